@@ -1,0 +1,79 @@
+# Shared flags and the helpers that turn each top folder into a library,
+# its tests into one test program and its benchmarks into one benchmark program.
+
+add_library(game_flags INTERFACE)
+target_compile_options(game_flags INTERFACE -Wall -Wextra -ffp-contract=off)
+target_include_directories(game_flags INTERFACE ${PROJECT_SOURCE_DIR})
+if(GAME_SANITIZE)
+  target_compile_options(game_flags INTERFACE
+    -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(game_flags INTERFACE -fsanitize=address,undefined)
+endif()
+if(GAME_FUZZ)
+  # Coverage for the fuzzer in every library; the fuzz binaries add the driver.
+  target_compile_options(game_flags INTERFACE -g -O1 -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(game_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# game_add_library(<folder> [DEPS targets...])
+# Every .cpp below <folder> is part of the library.
+function(game_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC game_flags ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE game_flags ${ARG_DEPS})
+  endif()
+endfunction()
+
+# game_add_tests(<folder> [DEPS extra targets...])
+# Every .cpp below tests/<folder> goes into the test program test_<folder>.
+function(game_add_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(test_${name} PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(test_${name}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# game_add_bench(<folder> [DEPS extra targets...])
+# Every .cpp below bench/<folder> goes into bench_<folder>; built, never run by ctest.
+function(game_add_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/${name}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(bench_${name} ${srcs})
+  target_link_libraries(bench_${name} PRIVATE ${name} ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(bench_${name} PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# game_add_fuzz(<name> SOURCE <file> DEPS <targets...>)
+# The target's checked-in corpus (tests/fuzz/corpus/<name>) always replays as
+# an ordinary test; with GAME_FUZZ on a clang build a libFuzzer binary
+# fuzz_<name> is built as well.
+function(game_add_fuzz name)
+  cmake_parse_arguments(ARG "" "SOURCE" "DEPS" ${ARGN})
+  add_executable(replay_${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
+  target_link_libraries(replay_${name} PRIVATE ${ARG_DEPS})
+  add_test(NAME fuzz_replay.${name}
+    COMMAND replay_${name} ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  if(GAME_FUZZ)
+    add_executable(fuzz_${name} ${ARG_SOURCE})
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  endif()
+endfunction()
