@@ -1,6 +1,7 @@
 #pragma once
 // An integer position or offset, laid out as a Win32 POINT.
 #include "foundation/C2IntOps.h"
+#include "platform/D3DXMath.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,8 @@ public:
 
     constexpr C2Point() = default;
     constexpr C2Point(int32_t x_, int32_t y_) : x(x_), y(y_) {}
+    // Each component truncated toward zero.
+    explicit C2Point(const D3DXVECTOR2& v) : x(c2int::TruncFloat(v.x)), y(c2int::TruncFloat(v.y)) {}
 
     C2Point& Set(const C2Point& other)
     {
@@ -52,6 +55,8 @@ public:
     }
 
     bool operator==(const C2Point& q) const = default;
+
+    D3DXVECTOR2 ToVector2() const { return D3DXVECTOR2(static_cast<float>(x), static_cast<float>(y)); }
 };
 
 static_assert(sizeof(C2Point) == 8 && offsetof(C2Point, x) == 0 && offsetof(C2Point, y) == 4);

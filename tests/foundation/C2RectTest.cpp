@@ -91,6 +91,8 @@ TEST(C2Point, ArithmeticTruncatesTowardZero)
     EXPECT_EQ(C2Point(1, -2) * 3, C2Point(3, -6));
     EXPECT_EQ(3 * C2Point(1, -2), C2Point(3, -6));
     EXPECT_EQ(C2Point(), C2Point(0, 0));
+    EXPECT_EQ(C2Point(D3DXVECTOR2(1.9f, -1.9f)), C2Point(1, -1));
+    EXPECT_EQ(C2Point(3, -4).ToVector2(), D3DXVECTOR2(3.0f, -4.0f));
     EXPECT_EQ(C2Size(9, -9) /= 4, C2Size(2, -2));
     EXPECT_EQ(C2Size(9, -9) *= 1.5f, C2Size(13, -13));
     // Conversions the x86 truncation gives INT32_MIN for, without undefined behaviour here.
