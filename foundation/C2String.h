@@ -193,6 +193,8 @@ private:
     template <class T> static platform::FormatArg MakeFormatArg(const T& value) { return platform::ToFormatArg(value); }
 
     void InitUnits(const char16_t* units, int32_t length);
+    // Growth that keeps the text, for appending and inserting up to n units.
+    void GrowKeeping(int32_t n);
     int32_t NextCapacity(int32_t n) const;
     void AppendWidened(const char* text);
 
