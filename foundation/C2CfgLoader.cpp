@@ -118,8 +118,8 @@ bool WriteLines(const C2String& path, const A2Array<C2String>& lines)
             bytes.push_back(units[i] <= 0xFF ? static_cast<char>(units[i]) : '?');
         bytes.push_back('\n');
     }
-    return platform::WriteFileAtomic(std::u16string_view(Units(path), static_cast<size_t>(path.GetLength())), bytes.data(),
-                                     bytes.size());
+    return platform::WriteFileAtomic(std::u16string_view(Units(path), static_cast<size_t>(path.GetLength())),
+                                     bytes.data(), bytes.size());
 }
 
 bool ReadBody(const C2String& path, std::vector<uint8_t>& bytes)

@@ -70,8 +70,8 @@ public:
     static bool ParseSection(const uint8_t* text, int32_t length, int32_t& position, CSection& section);
 
 private:
-    static bool ParseSectionAt(const uint8_t* text, int32_t length, int32_t& position, CSection& section,
-                               int32_t depth, char16_t* buffer);
+    static bool ParseSectionAt(const uint8_t* text, int32_t length, int32_t& position, CSection& section, int32_t depth,
+                               char16_t* buffer);
 };
 
 // The key/value map of one configuration text; keys compare exactly, letter case included. Each

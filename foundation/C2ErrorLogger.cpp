@@ -1,8 +1,6 @@
 #include "foundation/C2ErrorLogger.h"
 
-C2ErrorLogger::C2ErrorLogger(const C2String& fileName) : m_fileName(fileName)
-{
-}
+C2ErrorLogger::C2ErrorLogger(const C2String& fileName) : m_fileName(fileName) {}
 
 C2ErrorLogger::~C2ErrorLogger()
 {

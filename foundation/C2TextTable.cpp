@@ -2,9 +2,9 @@
 
 #include "foundation/CXML.h"
 #include "foundation/CXMLElement.h"
+#include "foundation/FileListing.h"
 #include "foundation/HashName.h"
 #include "foundation/ReadFileBytes.h"
-#include "foundation/TextUtilities.h"
 #include "platform/FileSystem.h"
 #include "platform/TextChars.h"
 
@@ -13,11 +13,6 @@
 namespace
 {
 const char16_t* const kReportFile = u"LOGS\\XMLReport.txt";
-
-std::u16string_view View(const C2String& s)
-{
-    return std::u16string_view(s.GetBuffer() ? s.GetBuffer() : u"", static_cast<size_t>(s.GetLength()));
-}
 
 C2String FromView(std::u16string_view v)
 {

@@ -1,8 +1,8 @@
 #include "foundation/CLogger.h"
 
-#include "foundation/TextUtilities.h"
-#include "platform/LocalTime.h"
+#include "foundation/FileListing.h"
 #include "platform/FileSystem.h"
+#include "platform/LocalTime.h"
 
 #include <string>
 #include <string_view>
@@ -33,10 +33,10 @@ std::string Narrow(const C2String& s)
 CLogger::CLogger()
 {
     const platform::LocalTime now = platform::GetLocalTime();
-    m_fileName = GetBaseDirectory() + u"Logs\\system" +
-                 C2String::FromFormat(u"%02d.%02d.%02d.%02d.%02d", now.month, now.day, now.hour, now.minute,
-                                      now.second) +
-                 u".log";
+    m_fileName =
+        GetBaseDirectory() + u"Logs\\system" +
+        C2String::FromFormat(u"%02d.%02d.%02d.%02d.%02d", now.month, now.day, now.hour, now.minute, now.second) +
+        u".log";
     for (int32_t i = 0; i < kChannelCount; ++i)
     {
         m_aThresholds[i] = 1;

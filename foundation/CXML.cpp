@@ -15,9 +15,7 @@ const char16_t* const kReportFile = u"LOGS\\XMLReport.txt";
 
 } // namespace
 
-CXML::CXML() : m_pReportLog(std::make_unique<C2ErrorLogger>(C2String(kReportFile)))
-{
-}
+CXML::CXML() : m_pReportLog(std::make_unique<C2ErrorLogger>(C2String(kReportFile))) {}
 
 CXML::CXML(const C2String& path) : CXML()
 {

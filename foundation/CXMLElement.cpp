@@ -1,8 +1,6 @@
 #include "foundation/CXMLElement.h"
 
-CXMLElement::CXMLElement(const C2String& name, CXMLElement* parent) : m_name(name), m_pParent(parent)
-{
-}
+CXMLElement::CXMLElement(const C2String& name, CXMLElement* parent) : m_name(name), m_pParent(parent) {}
 
 CXMLElement::~CXMLElement()
 {
