@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class C2Archive;
+
 class C2String
 {
 public:
@@ -176,6 +178,14 @@ public:
     // A new wide copy that the caller releases with delete[]; null for null.
     static char16_t* NarrowToWide(const char* text);
     static char16_t CharToWide(char narrow) { return static_cast<unsigned char>(narrow); }
+
+    // The archive form: int32 length, then the units and a zero unit in string
+    // mode 1, else the narrowed bytes and a zero byte. Serialize stores or loads
+    // by the archive's direction; SaveIfStoring does nothing while loading.
+    void Serialize(C2Archive& archive);
+    void SaveIfStoring(C2Archive& archive) const;
+    void Save(C2Archive& archive) const;
+    void Load(C2Archive& archive);
 
 private:
     // A new string of exactly these units, with the capacity an assignment to
