@@ -187,6 +187,13 @@ public:
     void Save(C2Archive& archive) const;
     void Load(C2Archive& archive);
 
+    // Whether the whole string matches the pattern: '*' any run of units (also
+    // none), '?' any one unit, everything else itself, case-sensitively.
+    bool WildcardMatch(const char16_t* pattern) const;
+    // Makes the string the working directory the file layer resolves against;
+    // false when it names no folder.
+    bool SetAsCurrentDirectory() const;
+
 private:
     // A new string of exactly these units, with the capacity an assignment to
     // a new string gives.
