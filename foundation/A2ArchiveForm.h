@@ -14,11 +14,9 @@ struct D3DXVECTOR2;
 struct D3DXVECTOR3;
 struct D3DXVECTOR4;
 
-template <class T>
-struct A2ArchiveForm
+template <class T> struct A2ArchiveForm
 {
-    template <class ARCHIVE>
-    static void Serialize(ARCHIVE& archive, T& value)
+    template <class ARCHIVE> static void Serialize(ARCHIVE& archive, T& value)
     {
         const bool storing = archive.IsStoring();
         if constexpr (requires { value.Serialize(archive); })
@@ -63,8 +61,7 @@ struct A2ArchiveForm
 
 private:
     // The bytes of an integer as the unsigned type of its size.
-    template <class U, class ARCHIVE>
-    static void SerializeInteger(ARCHIVE& archive, T& value, bool storing)
+    template <class U, class ARCHIVE> static void SerializeInteger(ARCHIVE& archive, T& value, bool storing)
     {
         U raw = static_cast<U>(value);
         if constexpr (sizeof(U) == 1)
@@ -84,8 +81,7 @@ private:
 // outside input: a negative count is none, no room is reserved beyond what
 // the archive still holds (every element takes at least one byte), and the
 // loop ends at the first element that runs past the end of the archive.
-template <class ARCHIVE>
-class A2ArchiveLoad
+template <class ARCHIVE> class A2ArchiveLoad
 {
 public:
     explicit A2ArchiveLoad(ARCHIVE& archive) : m_archive(archive), m_overrunBefore(archive.HasOverrun())

@@ -204,8 +204,7 @@ public:
 
     // Count (int32), then the elements from index 0 up. Loading empties the
     // array first and appends by the Add rule; the reserve count ends at 0.
-    template <class ARCHIVE>
-    void Serialize(ARCHIVE& archive)
+    template <class ARCHIVE> void Serialize(ARCHIVE& archive)
     {
         if (archive.IsStoring())
         {

@@ -37,8 +37,7 @@ public:
     void Clear() { m_list.clear(); }
 
     // Count (int32), then the elements from front to back.
-    template <class ARCHIVE>
-    void Serialize(ARCHIVE& archive)
+    template <class ARCHIVE> void Serialize(ARCHIVE& archive)
     {
         if (archive.IsStoring())
         {

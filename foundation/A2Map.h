@@ -104,8 +104,7 @@ public:
 
     // Count (int32), then key and value of each entry in ascending key order.
     // Loading empties the map first; a repeated key overwrites the earlier value.
-    template <class ARCHIVE>
-    void Serialize(ARCHIVE& archive)
+    template <class ARCHIVE> void Serialize(ARCHIVE& archive)
     {
         if (archive.IsStoring())
         {
