@@ -1,6 +1,6 @@
 #include "platform/FatalMessage.h"
 
-#include "platform/UnicodeConvert.h"
+#include "platform/FileSystem.h"
 #include "platform/VideoSystem.h"
 
 #include <SDL.h>

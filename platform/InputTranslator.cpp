@@ -1,7 +1,7 @@
 #include "platform/InputTranslator.h"
 
+#include "platform/FileSystem.h"
 #include "platform/KeyState.h"
-#include "platform/UnicodeConvert.h"
 #include "platform/VirtualKeys.h"
 
 #include <SDL.h>

@@ -1,6 +1,6 @@
 #include "platform/Window.h"
 
-#include "platform/UnicodeConvert.h"
+#include "platform/FileSystem.h"
 #include "platform/VideoBackend.h"
 #include "platform/VideoSystem.h"
 

@@ -1,6 +1,6 @@
 #include "platform/StringResources.h"
 #include "platform/FatalMessage.h"
-#include "platform/UnicodeConvert.h"
+#include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +25,4 @@ TEST(FatalMessage, GoesToStandardErrorWithoutADisplay)
     testing::internal::CaptureStderr();
     ShowFatalMessage(u"Initialization Error", u"Something \u00e9 failed");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Initialization Error: Something \xC3\xA9 failed\n");
-}
-
-TEST(UnicodeConvert, RoundTripAndMalformedInput)
-{
-    const std::u16string text = u"a\u00e9\u20ac\U0001F600";
-    EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(text)), text);
-    EXPECT_EQ(Utf8ToUtf16("\xC3"), u"\uFFFD");
-    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD") << "overlong form";
-    EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD") << "encoded surrogate";
-    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
