@@ -929,6 +929,52 @@ void C2String::SplitAt(char16_t unit, C2String& before, C2String* after) const
         *after = tail;
 }
 
+void C2String::Split(A2Array<C2String>& out, char16_t separator, bool keepEmpty, int32_t start, int32_t count) const
+{
+    out.Clear();
+    // The range is kept inside the text: a start before it counts as 0 and
+    // the end is cut at the last unit, so no part reaches outside the text.
+    if (start < 0)
+        start = 0;
+    if (count < 0)
+        count = m_nLength - start;
+    const int32_t end = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(start) + count, m_nLength)) - 1;
+    if (start > end)
+        return;
+    int32_t previous = start - 1; // the position of the previous separator
+    for (int32_t i = Find(separator, start); i >= 0 && i <= end; i = Find(separator, i + 1))
+    {
+        if (i - previous > 1 || keepEmpty)
+            out.Add(C2String(m_pText + previous + 1, i - previous - 1));
+        previous = i;
+    }
+    if (end - previous > 0 || keepEmpty)
+        out.Add(C2String(m_pText + previous + 1, end - previous));
+}
+
+void C2String::Join(const A2Array<C2String>& parts, char16_t separator)
+{
+    // A part may be this very string: its text is kept before the string is emptied.
+    std::u16string self;
+    for (const C2String& part : parts)
+    {
+        if (&part == this)
+        {
+            self = m_pText;
+            break;
+        }
+    }
+    Clear();
+    bool first = true;
+    for (const C2String& part : parts)
+    {
+        if (!first)
+            AppendChar(separator);
+        Append(&part == this ? self.c_str() : part.m_pText);
+        first = false;
+    }
+}
+
 // --- Narrow text ------------------------------------------------------------
 
 const char* C2String::GetNarrow()

@@ -4,6 +4,7 @@
 // request. Units are handled one by one (no surrogate pairs, no combining
 // characters); case rules touch only the ASCII letters; the order is that of
 // the unsigned code units.
+#include "foundation/A2Array.h"
 #include "foundation/ConversionBuffers.h"
 #include "platform/TextFormat.h"
 
@@ -171,6 +172,12 @@ public:
     // Splitting at the first occurrence of the unit; without one, before is
     // the whole string and after is empty.
     void SplitAt(char16_t unit, C2String& before, C2String* after = nullptr) const;
+    // Replaces the array's contents by the parts of the range between the
+    // separators, leaving out empty parts unless keepEmpty is set. A count of
+    // -1 runs to the end.
+    void Split(A2Array<C2String>& out, char16_t separator, bool keepEmpty, int32_t start = 0, int32_t count = -1) const;
+    // The string becomes the texts in order with the separator between each two.
+    void Join(const A2Array<C2String>& parts, char16_t separator);
 
     // Narrow text (ISO 8859-1). The copy belongs to the string and lives until
     // the next GetNarrow or the string's end; a unit above U+00FF ends it.

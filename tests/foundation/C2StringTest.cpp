@@ -348,6 +348,83 @@ TEST(C2String, SplitAt)
     EXPECT_EQ(after, u"b");
 }
 
+std::vector<std::u16string> Parts(const A2Array<C2String>& array)
+{
+    std::vector<std::u16string> parts;
+    for (const C2String& part : array)
+        parts.emplace_back(part.GetBuffer());
+    return parts;
+}
+
+TEST(C2String, Split)
+{
+    struct Case
+    {
+        const char16_t* text;
+        bool keepEmpty;
+        int32_t start;
+        int32_t count;
+        std::vector<std::u16string> expected;
+    };
+    const Case cases[] = {
+        {u"a,,b", false, 0, -1, {u"a", u"b"}},
+        {u"a,,b", true, 0, -1, {u"a", u"", u"b"}},
+        {u"a,b,", false, 0, -1, {u"a", u"b"}},
+        {u"a,b,", true, 0, -1, {u"a", u"b", u""}},
+        {u",a", true, 0, -1, {u"", u"a"}},
+        {u"", false, 0, -1, {}},
+        {u"", true, 0, -1, {}},
+        {u"abc", true, 0, -1, {u"abc"}},
+        {u",", true, 0, -1, {u"", u""}},
+        {u",", false, 0, -1, {}},
+        {u"xx,ab,cd", false, 2, 3, {u"ab"}}, // only the units from 2 to 4 count
+        {u"xx,ab,cd", true, 2, 3, {u"", u"ab"}},
+        {u"xx,ab,cd", true, 3, -1, {u"ab", u"cd"}},
+        {u"xx,ab,cd", true, 3, 0, {}},
+        {u"ab,cd", true, -4, -1, {u"ab", u"cd"}}, // the range stays inside the text
+        {u"ab,cd", true, 3, 50, {u"cd"}},
+        {u"ab,cd", true, 9, -1, {}},
+    };
+    for (const Case& c : cases)
+    {
+        A2Array<C2String> out;
+        out.Add(C2String(u"stale"));
+        C2String(c.text).Split(out, u',', c.keepEmpty, c.start, c.count);
+        EXPECT_EQ(Parts(out), c.expected) << testing::PrintToString(C2String(c.text)) << " keep " << c.keepEmpty
+                                          << " from " << c.start << " count " << c.count;
+        if (c.expected.empty())
+        {
+            EXPECT_TRUE(out.IsSorted()); // emptied
+        }
+    }
+}
+
+TEST(C2String, Join)
+{
+    A2Array<C2String> parts;
+    C2String s(u"old text");
+    s.Join(parts, u',');
+    EXPECT_EQ(s, u"");
+    parts.Add(C2String(u"a"));
+    s.Join(parts, u',');
+    EXPECT_EQ(s, u"a");
+    parts.Add(C2String(u""));
+    parts.Add(C2String(u"c"));
+    s.Join(parts, u'\\');
+    EXPECT_EQ(s, u"a\\\\c");
+
+    // Splitting and joining again gives the text back when empty parts are kept.
+    C2String joined;
+    C2String(u"x;;y;").Split(parts, u';', true);
+    joined.Join(parts, u';');
+    EXPECT_EQ(joined, u"x;;y;");
+
+    // The string may be one of its own parts.
+    parts[1] = C2String(u"mid");
+    parts[1].Join(parts, u'+');
+    EXPECT_EQ(parts[1], u"x+mid+y+");
+}
+
 TEST(C2String, ComparisonsAndOrder)
 {
     EXPECT_EQ(C2String(u"A").CompareNoCase(u"a"), 0);
