@@ -1,5 +1,7 @@
 #include "foundation/C2Spline.h"
 
+#include "foundation/C2Archive.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -28,6 +30,22 @@ void C2Spline::Clear()
 {
     m_parameterCurve.Clear();
     m_path.Clear();
+}
+
+bool C2Spline::Serialize(C2Archive& archive)
+{
+    if (!m_parameterCurve.Serialize(archive))
+    {
+        if (!archive.IsStoring())
+            m_path.Clear();
+        return false;
+    }
+    if (!m_path.Serialize(archive))
+    {
+        m_parameterCurve.Clear();
+        return false;
+    }
+    return true;
 }
 
 void C2Spline::RebuildParameterCurve(int32_t samplesPerSegment)

@@ -1,5 +1,7 @@
 #include "foundation/CAnimCurve.h"
 
+#include "foundation/C2Archive.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
@@ -223,6 +225,72 @@ void CAnimCurve::Scale(float factor)
     }
 }
 
+// --- archive form ---
+
+bool CAnimCurve::Serialize(C2Archive& archive)
+{
+    const uint32_t version = archive.GetVersion();
+    const bool withChannelCount = version >= kVersionChannelCount;
+    const bool withOutTangents = version >= kVersionOutTangents;
+    if (archive.IsStoring())
+    {
+        archive.WriteInt32(m_interpolationType);
+        archive.WriteFloat(m_defaultValue);
+        if (withChannelCount)
+            archive.WriteInt16(m_channelCount);
+        archive.WriteInt32(m_keys.GetCount());
+        auto writeChannels = [&](const SCurveKey& key, const float* array) {
+            for (uint16_t c = 0; c < m_channelCount; ++c)
+                archive.WriteFloat(c < key.channelCount ? array[c] : 0.0f);
+        };
+        for (const SCurveKey* key : m_keys)
+        {
+            archive.WriteFloat(key->time);
+            writeChannels(*key, key->values.get());
+            writeChannels(*key, key->inTangents.get());
+            if (withOutTangents)
+                writeChannels(*key, key->outTangents.get());
+        }
+        return true;
+    }
+
+    Clear();
+    const bool overrunBefore = archive.HasOverrun();
+    archive.ReadInt32(m_interpolationType);
+    archive.ReadFloat(m_defaultValue);
+    if (withChannelCount)
+        archive.ReadInt16(m_channelCount);
+    int32_t count = 0;
+    archive.ReadInt32(count);
+    if (archive.HasOverrun() && !overrunBefore)
+        return false;
+
+    // Checked before anything is allocated: every key needs its time and its arrays.
+    const uint64_t floatsPerKey = 1 + static_cast<uint64_t>(m_channelCount) * (withOutTangents ? 3 : 2);
+    if (count < 0 || static_cast<uint64_t>(count) * floatsPerKey * 4 > archive.GetRemaining())
+        return false;
+    const uint32_t arrayBytes = static_cast<uint32_t>(m_channelCount) * 4;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        float time = 0.0f;
+        archive.ReadFloat(time);
+        auto* key = new SCurveKey(time, m_channelCount);
+        m_keys.Add(key);
+        archive.Read(key->values.get(), arrayBytes);
+        archive.Read(key->inTangents.get(), arrayBytes);
+        if (withOutTangents)
+            archive.Read(key->outTangents.get(), arrayBytes);
+        else
+            std::copy_n(key->inTangents.get(), m_channelCount, key->outTangents.get());
+    }
+    if (archive.HasOverrun() && !overrunBefore)
+    {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
 // --- baking ---
 
 namespace
@@ -246,10 +314,6 @@ float Channel0OrZero(const CAnimCurve* curve, float t)
     return curve ? curve->Evaluate(t, 0) : 0.0f;
 }
 
-float* Floats(float& f)
-{
-    return &f;
-}
 float* Floats(D3DXVECTOR2& v)
 {
     return &v.x;
@@ -369,8 +433,8 @@ void CAnimCurve::BakeChannelsToTable(S2Vector4Table& table) const
 
 namespace
 {
-template <class Table, size_t N> void Interleave(Table& table, const CAnimCurve* const (&curves)[N], float start,
-                                                 float length)
+template <class Table, size_t N>
+void Interleave(Table& table, const CAnimCurve* const (&curves)[N], float start, float length)
 {
     for (uint32_t i = 0; i < table.count; ++i)
     {

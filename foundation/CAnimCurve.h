@@ -37,8 +37,8 @@ struct SCurveKey
 class CAnimCurve
 {
 public:
-    static constexpr int32_t kHermite = 1;             // any other type interpolates linearly
-    static constexpr uint32_t kVersionChannelCount = 3; // archives from here on store the channel count
+    static constexpr int32_t kHermite = 1;               // any other type interpolates linearly
+    static constexpr uint32_t kVersionChannelCount = 3;  // archives from here on store the channel count
     static constexpr uint32_t kVersionOutTangents = 655; // and from here on the out-tangents
 
     CAnimCurve() = default;

@@ -1,5 +1,7 @@
 #include "foundation/CAnimCurve3D.h"
 
+#include "foundation/C2Archive.h"
+
 CAnimCurve3D::CAnimCurve3D(const CAnimCurve3D& other)
 {
     Assign(other);
@@ -186,4 +188,37 @@ void CAnimCurve3D::ComputeArcLengths(A2Array<float>& lengths, int32_t samplesPer
         return;
     for (int32_t i = 0; i < lengths.GetCount(); ++i)
         lengths[i] /= last;
+}
+
+bool CAnimCurve3D::Serialize(C2Archive& archive)
+{
+    if (archive.IsStoring())
+    {
+        archive.WriteInt32(m_keys.GetCount());
+        for (const SCurve3DKey* key : m_keys)
+            archive.Write(key, kKeyBytes);
+        return true;
+    }
+
+    Clear();
+    const bool overrunBefore = archive.HasOverrun();
+    int32_t count = 0;
+    archive.ReadInt32(count);
+    if (archive.HasOverrun() && !overrunBefore)
+        return false;
+    // Checked before anything is allocated.
+    if (count < 0 || static_cast<uint64_t>(count) * kKeyBytes > archive.GetRemaining())
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* key = new SCurve3DKey;
+        m_keys.Add(key);
+        archive.Read(key, kKeyBytes);
+    }
+    if (archive.HasOverrun() && !overrunBefore)
+    {
+        Clear();
+        return false;
+    }
+    return true;
 }
