@@ -1,64 +1,103 @@
 #include "foundation/FileListing.h"
 
+#include "foundation/BaseDirectory.h"
+#include "foundation/C2QZPK.h"
 #include "platform/FileSystem.h"
-
-#include <string>
-#include <string_view>
 
 namespace
 {
-// Folder nesting beyond this is not walked.
-constexpr int kMaxFolderDepth = 64;
 
-std::u16string_view View(const C2String& s)
+// Nested folders deeper than this are a link cycle, not game data.
+constexpr int kMaxListingDepth = 64;
+
+// The folder and pattern of a search path: folder + "/" + pattern with every
+// '\' turned into '/' and "//" folded once.
+void SplitSearch(const C2String& folder, const char16_t* pattern, C2String& searchFolder, C2String& searchPattern)
 {
-    return std::u16string_view(s.GetBuffer() != nullptr ? s.GetBuffer() : u"", static_cast<size_t>(s.GetLength()));
+    C2String search = folder + u"/" + C2String(pattern);
+    search.ReplaceChar(u'\\', u'/');
+    search.Replace(u"//", u"/");
+    const int32_t end = search.ReverseFindOneOf(u"/");
+    searchFolder = search.Left(end);
+    searchPattern = search.Mid(end);
 }
 
-C2String FromView(std::u16string_view v)
+void ListFilesRecursiveAt(const C2String& folder, const char16_t* pattern, A2Array<C2String>& out,
+                          const C2String& prefix, int depth)
 {
-    C2String s;
-    s.Assign(v.data(), static_cast<int32_t>(v.size()));
-    return s;
-}
-
-void ListRecursive(const C2String& folder, const char16_t* pattern, A2Array<C2String>& out, const C2String& prefix,
-                   int depth)
-{
-    if (depth > kMaxFolderDepth)
+    if (depth > kMaxListingDepth)
         return;
-    const std::u16string_view folderView = View(folder);
-    const std::vector<platform::DirEntry> all = platform::ListDirectory(folderView, u"*");
-    for (const platform::DirEntry& entry : all)
-    {
-        if (!entry.isDirectory || entry.isSymlink)
-            continue;
-        const C2String name = FromView(entry.name);
-        C2String sub = folder;
-        if (sub.GetLength() > 0 && sub.GetAt(sub.GetLength() - 1) != u'\\')
-            sub.AppendChar(u'\\');
-        sub.Append(name);
-        ListRecursive(sub, pattern, out, prefix + name + u"\\", depth + 1);
-    }
-    for (const platform::DirEntry& entry : platform::ListDirectory(folderView, pattern))
-        if (!entry.isDirectory)
-            out.Add(prefix + FromView(entry.name));
+    A2Array<C2String> subfolders;
+    ListDirectories(folder, subfolders);
+    for (const C2String& sub : subfolders)
+        ListFilesRecursiveAt(folder + u"\\" + sub, pattern, out, prefix + sub + u"\\", depth + 1);
+    ListFiles(folder, pattern, out, prefix, true);
 }
+
+void DeleteTreeAt(const C2String& folder, int depth)
+{
+    if (depth > kMaxListingDepth)
+        return;
+    for (const platform::DirEntry& entry : platform::ListDirectory(folder.GetBuffer(), u"*"))
+    {
+        const C2String path = folder + u"\\" + C2String(entry.name.c_str());
+        if (entry.isDirectory && !entry.isSymlink)
+            DeleteTreeAt(path, depth + 1);
+        else
+            platform::DeleteFile(path.GetBuffer());
+    }
+    platform::RemoveDirectory(folder.GetBuffer());
+}
+
 } // namespace
 
-C2String GetBaseDirectory()
+void ListFiles(const C2String& folder, const char16_t* pattern, A2Array<C2String>& out, const C2String& prefix,
+               bool withPackage)
 {
-    static const C2String s_base = [] {
-        C2String base;
-        for (char16_t c : platform::GetProcessDirectory())
-            base.AppendChar(c == u'/' ? u'\\' : c);
-        base.AppendChar(u'\\');
-        return base;
-    }();
-    return s_base;
+    const char16_t* p = pattern ? pattern : u"*";
+    C2String searchFolder, searchPattern;
+    SplitSearch(folder, p, searchFolder, searchPattern);
+    for (const platform::DirEntry& entry : platform::ListDirectory(searchFolder.GetBuffer(), searchPattern.GetBuffer()))
+        if (!entry.isDirectory)
+            out.Add(prefix + C2String(entry.name.c_str()));
+    if (!withPackage)
+        return;
+    C2QZPK* reader = nullptr;
+    if (!C2QZPK::FindOrOpenForFolder(folder, reader))
+        return;
+    C2String lower(p);
+    lower.MakeLower();
+    for (const C2String& name : reader->ListFiles(lower.GetBuffer()))
+        out.Add(prefix + name);
 }
 
-void ListFilesRecursive(const C2String& folder, const char16_t* pattern, A2Array<C2String>& out, const C2String& prefix)
+void ListDirectories(const C2String& folder, A2Array<C2String>& out)
 {
-    ListRecursive(folder, pattern, out, prefix, 0);
+    C2String searchFolder, searchPattern;
+    SplitSearch(folder + u"\\", u"*.*", searchFolder, searchPattern);
+    for (const platform::DirEntry& entry : platform::ListDirectory(searchFolder.GetBuffer(), searchPattern.GetBuffer()))
+        if (entry.isDirectory)
+            out.Add(C2String(entry.name.c_str()));
+}
+
+void ListFilesRecursive(const C2String& folder, const char16_t* pattern, A2Array<C2String>& out,
+                        const C2String& prefix)
+{
+    ListFilesRecursiveAt(folder, pattern, out, prefix, 0);
+}
+
+bool FindFileRecursive(const char16_t* folder, C2String& name, bool fullPath)
+{
+    const C2String root = GetBaseDirectory() + C2String(folder);
+    A2Array<C2String> found;
+    ListFilesRecursive(root, name.GetBuffer(), found, C2String());
+    if (found.IsEmpty())
+        return false;
+    name = fullPath ? root + u"\\" + found[0] : found[0];
+    return true;
+}
+
+void DeleteDirectoryTree(const C2String& folder)
+{
+    DeleteTreeAt(folder, 0);
 }
