@@ -346,6 +346,15 @@ void C2String::Append(const C2String& other)
     Append(other.m_pText, MeasureWithin(other.m_pText, other.m_nLength));
 }
 
+void C2String::GrowDiscarding(int32_t n)
+{
+    const int32_t capacity = NextCapacity(n);
+    char16_t* block = AllocateUnits(capacity);
+    ReleaseUnits(m_pText);
+    m_pText = block;
+    m_nCapacity = capacity;
+}
+
 void C2String::GrowKeeping(int32_t n)
 {
     const int32_t capacity = NextCapacity(n);
