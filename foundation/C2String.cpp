@@ -529,7 +529,22 @@ int32_t C2String::Compare(const char16_t* text) const
 
 int32_t C2String::Compare(const C2String& other) const
 {
-    return CompareTexts(m_pText, other.m_pText);
+    // Both texts are readable up to the shorter length; equal runs without a
+    // zero unit are skipped eight units at a time before the unit-wise compare.
+    const int32_t limit = std::min(m_nLength, other.m_nLength);
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= limit; i += 8)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_pText + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(other.m_pText + i));
+        const __m128i same = _mm_andnot_si128(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(a, b));
+        if (_mm_movemask_epi8(same) != 0xFFFF)
+            break;
+    }
+#endif
+    return CompareTexts(m_pText + i, other.m_pText + i);
 }
 
 int32_t C2String::CompareNoCase(const char16_t* text) const
@@ -732,7 +747,7 @@ int32_t C2String::Replace(const char16_t* oldText, const char16_t* newText, int3
     result.append(m_pText + p, static_cast<size_t>(m_nLength - p));
     if (result.size() > static_cast<size_t>(INT32_MAX))
         throw std::bad_alloc();
-    Assign(result.c_str());
+    Assign(result.data(), MeasureWithin(result.data(), static_cast<int32_t>(result.size())));
     return replaced;
 }
 
@@ -891,7 +906,8 @@ int32_t C2String::FormatArgs(const char16_t* format, const platform::FormatArg* 
         Clear();
         return -1;
     }
-    Assign(scratch.c_str());
+    // The formatted text up to its first zero unit (a %c of 0 ends it).
+    Assign(scratch.data(), MeasureWithin(scratch.data(), written));
     if (scratch.capacity() > 65536)
         std::u16string().swap(scratch);
     return written;
