@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "navigation/quadnet/QuadNetVersions.h"
+#include "foundation/Geometry.h"
 
 using QuadNetMath::GridIndex;
 using QuadNetMath::TruncToInt;
@@ -302,7 +302,7 @@ void LightingCell(float f, int32_t size, int32_t& i, int32_t& i1, float& t)
 
 void HalfProbeToFloat(const S2HalfSHCoefficients& probe, S2SHCoefficients& out)
 {
-    D3DXFloat16To32Array(out.m_aValues, reinterpret_cast<const D3DXFLOAT16*>(probe.m_aValues),
+    D3DXFloat16To32Array(out.m_aValues, probe.m_aValues,
                          S2SHCoefficients::kFloatCount);
 }
 } // namespace
@@ -346,8 +346,9 @@ void C2SubQuadNet::SampleLighting(const D3DXVECTOR2& point, S2SHCoefficients& co
 
 const C2SubQuadNet::ALinkList* C2SubQuadNet::FindPointLinks(int32_t point) const
 {
-    auto it = m_Links.find(point);
-    return it != m_Links.end() ? &it->second : nullptr;
+    if (!m_Links.Contains(point))
+        return nullptr;
+    return &m_Links.Get(point);
 }
 
 C2SubQuadNet::ALinkList C2SubQuadNet::GetPointLinks(int32_t point) const

@@ -88,7 +88,7 @@ public:
 
     // Bilinear height with clamping; the flag reports a clamped sample.
     float SampleHeight(float x, float y, const float* grid, bool* clamped) const;
-    float SampleHeight(float x, float y, bool* clamped) const { return SampleHeight(x, y, m_pHeights, clamped); }
+    float SampleHeight(float x, float y, bool* clamped) const { return SampleHeight(x, y, m_pHeights.get(), clamped); }
     float SampleFractional(float u, float v) const;
     void SampleLighting(const D3DXVECTOR2& point, S2SHCoefficients& coefficients, float& lightFactor) const;
     // Bilinear sample of the second height grid minus the first over whole cells.

@@ -51,7 +51,7 @@ bool C2SubQuadNet::Serialize(C2Archive& archive, SQuadNetLoadError& error, int32
     if (Load(archive, error, index))
         return true;
     ReleaseData();
-    m_Links.clear();
+    m_Links.Clear();
     return false;
 }
 
@@ -146,7 +146,7 @@ void C2SubQuadNet::Store(C2Archive& archive) const
         {
             float values[28] = {};
             if (i < held)
-                D3DXFloat16To32Array(values, reinterpret_cast<const D3DXFLOAT16*>(m_pProbes[i].m_aValues), 28);
+                D3DXFloat16To32Array(values, m_pProbes[i].m_aValues, 28);
             WriteBytes(archive, values, sizeof(values));
         }
     }
@@ -155,7 +155,7 @@ void C2SubQuadNet::Store(C2Archive& archive) const
     Write(archive, m_fCellHeight);
     Write(archive, m_fStepLength);
 
-    Write(archive, static_cast<int32_t>(m_Links.size()));
+    Write(archive, m_Links.GetCount());
     for (const auto& [point, links] : m_Links)
     {
         Write(archive, point);
@@ -175,7 +175,7 @@ bool C2SubQuadNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t in
 {
     using namespace QuadNetIO;
     ReleaseData();
-    m_Links.clear();
+    m_Links.Clear();
     const uint32_t v = archive.GetVersion();
 
     auto fail = [&](const char* what)
@@ -307,7 +307,7 @@ bool C2SubQuadNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t in
         {
             float values[28];
             ReadBytes(archive, values, sizeof(values));
-            D3DXFloat32To16Array(reinterpret_cast<D3DXFLOAT16*>(m_pProbes[i].m_aValues), values, 28);
+            D3DXFloat32To16Array(m_pProbes[i].m_aValues, values, 28);
         }
     }
 

@@ -4,15 +4,14 @@
 
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2GridWalker.h"
-#include "foundation/GeometryHelpers.h"
+#include "foundation/C2ConstIds.h"
+#include "foundation/Geometry.h"
 #include "navigation/quadnet/C2QuadNet.h"
 
 using QuadNetMath::TruncToInt;
 
 namespace
 {
-// Tuning constant that picks the grid walk (1) or the marching method (0).
-constexpr int32_t kConstIntersectNetPro3000 = 3171;
 // The ray is cut with the rectangle over this multiple of its direction, and
 // the grid walk heads this far along it.
 constexpr float kEntryLength = 10000.0f;
@@ -90,7 +89,7 @@ bool C2SubQuadNet::FindWalkStart(const D3DXVECTOR3& start, const D3DXVECTOR3& di
     for (int32_t edge = 0; edge < 4; ++edge)
     {
         D3DXVECTOR2 crossing;
-        if (!SegmentIntersection2D(from, to, ring[edge], ring[(edge + 1) & 3], &crossing))
+        if (!SegmentIntersection2D(&from, &to, &ring[edge], &ring[(edge + 1) & 3], &crossing))
             continue;
         const float dx = crossing.x - from.x;
         const float dy = crossing.y - from.y;
@@ -123,7 +122,7 @@ bool C2SubQuadNet::IntersectSegment(const D3DXVECTOR3& start, const D3DXVECTOR3&
     D3DXVECTOR2 walkStart;
     if (!FindWalkStart(start, direction, walkStart))
         return false;
-    if (C2ConstArray::GetInt(kConstIntersectNetPro3000) == 0)
+    if (C2ConstArray::GetInt(ConstId::INTERSECT_NET_PRO_3000) == 0)
         return IntersectByMarching(start, direction, walkStart, hit, maxLength);
     return IntersectByGridWalk(start, direction, walkStart, hit);
 }
@@ -144,8 +143,11 @@ bool C2SubQuadNet::IntersectByGridWalk(const D3DXVECTOR3& start, const D3DXVECTO
         length = static_cast<float>(kWalkLength * (1e8 / reach));
     }
     const D3DXVECTOR2 far(walkStart.x + direction.x * length, walkStart.y + direction.y * length);
-    C2GridWalker walker(walkStart, far, m_fCellWidth, m_fCellHeight, m_vMin);
-    const bool majorY = walker.IsMajorAxisY();
+    C2GridWalker walker(&walkStart, &far, m_fCellWidth, m_fCellHeight, &m_vMin);
+    // The walker's own rule for its major axis: y only when it spans more cells.
+    const double spanX = (static_cast<double>(far.x) - walkStart.x) / m_fCellWidth;
+    const double spanY = (static_cast<double>(far.y) - walkStart.y) / m_fCellHeight;
+    const bool majorY = std::fabs(spanY) > std::fabs(spanX);
     const float rayStart = majorY ? start.y : start.x;
     const float rayFar = majorY ? far.y : far.x;
 
@@ -153,17 +155,17 @@ bool C2SubQuadNet::IntersectByGridWalk(const D3DXVECTOR3& start, const D3DXVECTO
     float y = 0.0f;
     int32_t column = 0;
     int32_t row = 0;
-    walker.GetPosition(x, y);
+    walker.GetPosition(&x, &y);
     if (!CellOf(*this, x, y, column, row))
     {
-        walker.StepAndGetPosition(x, y);
+        walker.StepAndGetPosition(&x, &y);
         if (!CellOf(*this, x, y, column, row))
             return false;
     }
 
     float previous = 1.0f;
     bool crossed = false;
-    while (walker.StepAndGetPosition(x, y))
+    while (walker.StepAndGetPosition(&x, &y))
     {
         if (!CellOf(*this, x, y, column, row))
             return false;

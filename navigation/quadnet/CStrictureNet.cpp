@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/GeometryHelpers.h"
+#include "foundation/Geometry.h"
 #include "navigation/quadnet/QuadNetArchiveIO.h"
 #include "navigation/quadnet/SQuadNetLoadError.h"
 
@@ -268,7 +268,7 @@ bool CStrictureNet::ClipToRectangle(D3DXVECTOR2& from, D3DXVECTOR2& to) const
     for (int32_t edge = 0; edge < 4; ++edge)
     {
         D3DXVECTOR2 crossing;
-        if (!SegmentIntersection2D(from, to, ring[edge], ring[(edge + 1) & 3], &crossing))
+        if (!SegmentIntersection2D(&from, &to, &ring[edge], &ring[(edge + 1) & 3], &crossing))
             continue;
         // The crossing lies on the border; keep float rounding from pushing it out.
         crossing.x = std::clamp(crossing.x, m_vMin.x, m_vMax.x);

@@ -11,9 +11,7 @@ namespace QuadNetIO
 {
 inline uint64_t Remaining(const C2Archive& archive)
 {
-    const uint64_t size = archive.GetSize();
-    const uint64_t position = archive.GetPosition();
-    return size > position ? size - position : 0;
+    return archive.GetRemaining();
 }
 
 inline void WriteBytes(C2Archive& archive, const void* data, uint64_t count)
