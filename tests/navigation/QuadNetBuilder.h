@@ -4,12 +4,14 @@
 // its own, then loaded through C2QuadNet::Serialize.
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "foundation/C2Archive.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "navigation/quadnet/CStrictureNet.h"
 
 class CQuadNetBuilder
 {
@@ -47,8 +49,8 @@ public:
         std::vector<S2StrictureNetPoint> points;
     };
 
-    std::vector<SSubNet> subNets;
-    std::vector<SStrictureNet> strictureNets;
+    std::deque<SSubNet> subNets; // references stay valid as sub-nets are added
+    std::deque<SStrictureNet> strictureNets;
     D3DXVECTOR2 boundsMin{-8000.0f, -8000.0f};
     D3DXVECTOR2 boundsMax{8000.0f, 8000.0f};
     float quadWidth = 1.0f;
