@@ -167,46 +167,14 @@ public:
     void ReadDouble(double& value) { Read(&value, 8); }
 
     // Vectors, colours, quaternions and matrices: plain float records.
-    template <class T>
-    void WriteVector2(const T& v)
-    {
-        WriteFloats<T, 2>(v);
-    }
-    template <class T>
-    void ReadVector2(T& v)
-    {
-        ReadFloats<T, 2>(v);
-    }
-    template <class T>
-    void WriteVector3(const T& v)
-    {
-        WriteFloats<T, 3>(v);
-    }
-    template <class T>
-    void ReadVector3(T& v)
-    {
-        ReadFloats<T, 3>(v);
-    }
-    template <class T>
-    void WriteVector4(const T& v)
-    {
-        WriteFloats<T, 4>(v);
-    }
-    template <class T>
-    void ReadVector4(T& v)
-    {
-        ReadFloats<T, 4>(v);
-    }
-    template <class T>
-    void WriteMatrix(const T& m)
-    {
-        WriteFloats<T, 16>(m);
-    }
-    template <class T>
-    void ReadMatrix(T& m)
-    {
-        ReadFloats<T, 16>(m);
-    }
+    template <class T> void WriteVector2(const T& v) { WriteFloats<T, 2>(v); }
+    template <class T> void ReadVector2(T& v) { ReadFloats<T, 2>(v); }
+    template <class T> void WriteVector3(const T& v) { WriteFloats<T, 3>(v); }
+    template <class T> void ReadVector3(T& v) { ReadFloats<T, 3>(v); }
+    template <class T> void WriteVector4(const T& v) { WriteFloats<T, 4>(v); }
+    template <class T> void ReadVector4(T& v) { ReadFloats<T, 4>(v); }
+    template <class T> void WriteMatrix(const T& m) { WriteFloats<T, 16>(m); }
+    template <class T> void ReadMatrix(T& m) { ReadFloats<T, 16>(m); }
     void WriteRect(const C2Rect& rect);
     void ReadRect(C2Rect& rect);
 
@@ -257,14 +225,12 @@ private:
         PackageReader,    // reads go through a package reader at an offset
     };
 
-    template <class T, int N>
-    void WriteFloats(const T& v)
+    template <class T, int N> void WriteFloats(const T& v)
     {
         static_assert(sizeof(T) == N * sizeof(float) && std::is_trivially_copyable_v<T>);
         Write(&v, N * sizeof(float));
     }
-    template <class T, int N>
-    void ReadFloats(T& v)
+    template <class T, int N> void ReadFloats(T& v)
     {
         static_assert(sizeof(T) == N * sizeof(float) && std::is_trivially_copyable_v<T>);
         Read(&v, N * sizeof(float));
