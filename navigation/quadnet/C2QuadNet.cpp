@@ -1,5 +1,6 @@
 #include "navigation/quadnet/C2QuadNet.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -24,6 +25,7 @@ C2QuadNet::~C2QuadNet()
 void C2QuadNet::Clear()
 {
     m_SubNets.DeleteAll();
+    BuildSubNetIndex();
     m_CoverageCells.Clear();
     m_fQuadWidth = 0.0f;
     m_fQuadHeight = 0.0f;
@@ -61,25 +63,77 @@ int32_t C2QuadNet::TotalQuadCount() const
 // ---------------------------------------------------------------------------
 // Sub-nets, quads and points
 
-C2SubQuadNet* C2QuadNet::FindSubNetAt(float x, float y) const
+void C2QuadNet::BuildSubNetIndex()
 {
-    for (C2SubQuadNet* subNet : m_SubNets)
+    m_SubNetRects.clear();
+    m_IndexStart.clear();
+    m_IndexSubNets.clear();
+    m_nIndexColumns = 0;
+    m_nIndexRows = 0;
+    D3DXVECTOR2 min, max;
+    if (!GetTotalBounds(min, max))
+        return;
+    for (const C2SubQuadNet* subNet : m_SubNets)
+        m_SubNetRects.push_back({subNet->m_vMin.x, subNet->m_vMin.y, subNet->m_vMax.x, subNet->m_vMax.y});
+    // One bucket per axis when the extent gives no usable scale.
+    auto inverse = [](float low, float high, int32_t& count)
     {
-        if (subNet->Contains(x, y))
-            return subNet;
+        const float scale = static_cast<float>(kIndexSide) / (high - low);
+        count = std::isfinite(scale) && scale > 0.0f ? kIndexSide : 1;
+        return count > 1 ? scale : 0.0f;
+    };
+    m_vIndexOrigin = min;
+    m_fIndexInverseX = inverse(min.x, max.x, m_nIndexColumns);
+    m_fIndexInverseY = inverse(min.y, max.y, m_nIndexRows);
+    const int32_t buckets = m_nIndexColumns * m_nIndexRows;
+    std::vector<std::vector<uint8_t>> lists(static_cast<size_t>(buckets));
+    const int32_t count = m_SubNets.GetCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        // Bucketing is monotonic, so every point of the closed rectangle lands
+        // in a bucket between those of its corners.
+        const SSubNetRect& r = m_SubNetRects[static_cast<size_t>(i)];
+        const int32_t x0 = IndexBucket(r.minX, min.x, m_fIndexInverseX, m_nIndexColumns);
+        const int32_t x1 = IndexBucket(r.maxX, min.x, m_fIndexInverseX, m_nIndexColumns);
+        const int32_t y0 = IndexBucket(r.minY, min.y, m_fIndexInverseY, m_nIndexRows);
+        const int32_t y1 = IndexBucket(r.maxY, min.y, m_fIndexInverseY, m_nIndexRows);
+        for (int32_t by = std::max(y0, 0); by <= y1; ++by)
+            for (int32_t bx = std::max(x0, 0); bx <= x1; ++bx)
+                lists[static_cast<size_t>(bx + by * m_nIndexColumns)].push_back(static_cast<uint8_t>(i));
     }
-    return nullptr;
+    m_IndexStart.reserve(static_cast<size_t>(buckets) + 1);
+    for (const auto& list : lists)
+    {
+        m_IndexStart.push_back(static_cast<int32_t>(m_IndexSubNets.size()));
+        m_IndexSubNets.insert(m_IndexSubNets.end(), list.begin(), list.end());
+    }
+    m_IndexStart.push_back(static_cast<int32_t>(m_IndexSubNets.size()));
 }
 
 int32_t C2QuadNet::FindSubNetIndexAt(float x, float y) const
 {
-    const int32_t count = m_SubNets.GetCount();
-    for (int32_t i = 0; i < count; ++i)
+    if (m_nIndexColumns == 0)
+        return -1;
+    const int32_t bx = IndexBucket(x, m_vIndexOrigin.x, m_fIndexInverseX, m_nIndexColumns);
+    const int32_t by = IndexBucket(y, m_vIndexOrigin.y, m_fIndexInverseY, m_nIndexRows);
+    if (bx < 0 || by < 0)
+        return -1;
+    const size_t bucket = static_cast<size_t>(bx + by * m_nIndexColumns);
+    const SSubNetRect* rects = m_SubNetRects.data();
+    for (int32_t k = m_IndexStart[bucket]; k < m_IndexStart[bucket + 1]; ++k)
     {
-        if (m_SubNets[i]->Contains(x, y))
+        const int32_t i = m_IndexSubNets[static_cast<size_t>(k)];
+        const SSubNetRect& r = rects[i];
+        if (r.minX <= x && x <= r.maxX && r.minY <= y && y <= r.maxY)
             return i;
     }
     return -1;
+}
+
+C2SubQuadNet* C2QuadNet::FindSubNetAt(float x, float y) const
+{
+    const int32_t index = FindSubNetIndexAt(x, y);
+    return index >= 0 ? *(m_SubNets.begin() + index) : nullptr;
 }
 
 C2SubQuadNet* C2QuadNet::FindSubNet(int32_t selector, float x, float y) const

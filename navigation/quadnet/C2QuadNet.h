@@ -3,6 +3,7 @@
 // nets. It comes ready-made from the level file and answers the game logic's
 // height, blocking, neighbour, line and ray queries.
 #include <cstdint>
+#include <vector>
 
 #include "foundation/A2Array.h"
 #include "foundation/C2Archive.h"
@@ -169,7 +170,33 @@ private:
     // The quad position of a record in this net, through its own sub-net byte.
     bool GetRecordPosition(const S2QuadNetPoint* record, D3DXVECTOR2& out) const;
 
+    // The sub-net search index: buckets over the sub-nets' total rectangle, each
+    // listing in index order the sub-nets whose rectangle reaches into it. A
+    // search scans only the point's bucket and so finds the same first sub-net
+    // as a scan of all of them. Built when the net is loaded.
+    struct SSubNetRect
+    {
+        float minX, minY, maxX, maxY;
+    };
+    static constexpr int32_t kIndexSide = 32;
+    void BuildSubNetIndex();
+    int32_t IndexBucket(float value, float origin, float inverse, int32_t count) const
+    {
+        const float f = (value - origin) * inverse;
+        if (!(f >= 0.0f))
+            return -1;
+        return f < static_cast<float>(count) ? static_cast<int32_t>(f) : count - 1;
+    }
+
     A2Array<C2SubQuadNet*> m_SubNets;
+    std::vector<SSubNetRect> m_SubNetRects;
+    std::vector<int32_t> m_IndexStart;
+    std::vector<uint8_t> m_IndexSubNets;
+    D3DXVECTOR2 m_vIndexOrigin{0.0f, 0.0f};
+    float m_fIndexInverseX = 0.0f;
+    float m_fIndexInverseY = 0.0f;
+    int32_t m_nIndexColumns = 0;
+    int32_t m_nIndexRows = 0;
     A2Array<CStrictureNet*> m_StrictureNets;
     D3DXVECTOR2 m_vBoundsMin{-8000.0f, -8000.0f};
     D3DXVECTOR2 m_vBoundsMax{8000.0f, 8000.0f};

@@ -116,6 +116,7 @@ bool C2QuadNet::Load(C2Archive& archive)
     }
     for (C2SubQuadNet* subNet : m_SubNets)
         subNet->m_pOwner = this;
+    BuildSubNetIndex();
 
     if (Remaining(archive) < 28)
         return fail("truncated bounds and quad size");

@@ -263,3 +263,43 @@ TEST(QuadNetLookup, LightingSamplesInterpolateProbesAndLightBytes)
     net->SampleLighting({5.0f, 1.0f}, coefficients, light);
     EXPECT_EQ(light, -1.0f); // off the net: nothing written
 }
+
+TEST(QuadNetLookup, SubNetSearchMatchesAScanInIndexOrder)
+{
+    // Overlapping sub-nets of many sizes; points on and around every corner
+    // and edge must find the same first sub-net as a scan of all of them.
+    CQuadNetBuilder builder;
+    uint32_t state = 7;
+    auto next = [&](float scale)
+    {
+        state = state * 214013u + 2531011u;
+        return static_cast<float>((state >> 16) & 0x7FFF) / 32768.0f * scale;
+    };
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        const float x = next(300.0f) - 50.0f;
+        const float y = next(200.0f) - 20.0f;
+        builder.AddSubNet({x, y}, {x + 1.0f + next(80.0f), y + 1.0f + next(60.0f)}, 2, 2);
+    }
+    auto net = builder.Build();
+    ASSERT_EQ(net->GetLoadError(), nullptr);
+    auto scan = [&](float x, float y)
+    {
+        for (int32_t i = 0; i < net->GetSubNetCount(); ++i)
+            if (net->GetSubNet(i)->Contains(x, y))
+                return i;
+        return -1;
+    };
+    std::vector<D3DXVECTOR2> points;
+    for (int32_t i = 0; i < net->GetSubNetCount(); ++i)
+    {
+        const C2SubQuadNet* s = net->GetSubNet(i);
+        for (float x : {s->m_vMin.x, s->m_vMax.x, std::nextafter(s->m_vMax.x, 1e9f), std::nextafter(s->m_vMin.x, -1e9f)})
+            for (float y : {s->m_vMin.y, s->m_vMax.y, std::nextafter(s->m_vMax.y, 1e9f), std::nextafter(s->m_vMin.y, -1e9f)})
+                points.emplace_back(x, y);
+    }
+    for (int32_t i = 0; i < 2000; ++i)
+        points.emplace_back(next(400.0f) - 80.0f, next(300.0f) - 50.0f);
+    for (const D3DXVECTOR2& p : points)
+        ASSERT_EQ(net->FindSubNetIndexAt(p.x, p.y), scan(p.x, p.y)) << p.x << "," << p.y;
+}
