@@ -20,9 +20,11 @@
 #include <string>
 #include <type_traits>
 
+#include "foundation/C2String.h"
+
 class C2QZPK;
 class C2Rect;
-class C2String;
+class SIDHolder;
 
 class C2Archive : public I2Serializable
 {
@@ -86,6 +88,8 @@ public:
     // the opens and ClearOverrun.
     bool HasOverrun() const { return m_overrun; }
     void ClearOverrun() { m_overrun = false; }
+    // For readers that refuse a length before reading anything for it.
+    void SetOverrun() { m_overrun = true; }
 
     // ---- files and memory images ----
     bool OpenRead(const char16_t* name, bool allowPackages);
@@ -186,6 +190,8 @@ public:
     void ReadZString(C2String& text);
     // byteCount / 4 floats from the archive become half floats in destination.
     void ReadHalfFloats(uint16_t* destination, uint32_t byteCount);
+    // int32 id, then uint32 kind.
+    void SerializeID(SIDHolder& holder);
 
     void WriteCheckMarker();
     bool ReadCheckMarker();
