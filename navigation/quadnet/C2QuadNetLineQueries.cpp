@@ -90,9 +90,11 @@ bool C2QuadNet::IsLineBlocked(const D3DXVECTOR2& from, const D3DXVECTOR2& to, ui
     for (int32_t step = 0; step < budget && currentX != endPosition.x; ++step)
     {
         S2QuadNetPoint* next = GetNeighbourQuad(current, directionX);
-        D3DXVECTOR2 nextPosition;
-        if (next == nullptr || !GetRecordPosition(next, nextPosition))
+        if (next == nullptr)
             return result;
+        D3DXVECTOR2 nextPosition;
+        if (!GetRecordPosition(next, nextPosition))
+            return false; // a record naming an absent sub-net
         const float xn = nextPosition.x;
         S2QuadNetPoint* onLine = FindQuadAt(kAnySubNet, xn, m * xn + c);
         if (onLine == nullptr)
@@ -110,9 +112,11 @@ bool C2QuadNet::IsLineBlocked(const D3DXVECTOR2& from, const D3DXVECTOR2& to, ui
     for (int32_t step = 0; step < budget && currentY != endPosition.y; ++step)
     {
         S2QuadNetPoint* next = GetNeighbourQuad(current, directionY);
-        D3DXVECTOR2 nextPosition;
-        if (next == nullptr || !GetRecordPosition(next, nextPosition))
+        if (next == nullptr)
             return result;
+        D3DXVECTOR2 nextPosition;
+        if (!GetRecordPosition(next, nextPosition))
+            return false; // a record naming an absent sub-net
         const float yn = nextPosition.y;
         S2QuadNetPoint* onLine = FindQuadAt(kAnySubNet, yn * inverseM - c * inverseM, yn);
         if (onLine == nullptr)

@@ -107,7 +107,7 @@ bool C2SubQuadNet::FindWalkStart(const D3DXVECTOR3& start, const D3DXVECTOR3& di
 bool C2SubQuadNet::IntersectSegment(const D3DXVECTOR3& start, const D3DXVECTOR3& direction, D3DXVECTOR3& hit,
                                     float maxLength) const
 {
-    if (!HasQuads())
+    if (!HasQuads() || m_pHeights == nullptr)
         return false;
     if (direction.x == 0.0f && direction.y == 0.0f)
     {
