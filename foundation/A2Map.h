@@ -1,0 +1,105 @@
+#pragma once
+// Ordered map; iteration is in ascending key order. For pointer values only
+// the explicit Delete operations delete the pointed objects.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <type_traits>
+#include <utility>
+
+template <class KEY, class VALUE, class ARG_VALUE = VALUE, class LESS = std::less<KEY>> class A2Map
+{
+public:
+    using MapType = std::map<KEY, VALUE, LESS>;
+    using iterator = typename MapType::iterator;
+    using const_iterator = typename MapType::const_iterator;
+
+    A2Map() = default;
+    A2Map(const A2Map&) = default;
+    A2Map(A2Map&&) noexcept = default;
+    A2Map& operator=(const A2Map&) = default;
+    A2Map& operator=(A2Map&&) noexcept = default;
+    virtual ~A2Map() = default;
+
+    int32_t GetCount() const { return static_cast<int32_t>(m_map.size()); }
+    bool IsEmpty() const { return m_map.empty(); }
+
+    iterator begin() { return m_map.begin(); }
+    iterator end() { return m_map.end(); }
+    const_iterator begin() const { return m_map.begin(); }
+    const_iterator end() const { return m_map.end(); }
+
+    // A missing key throws the integer 0 and inserts nothing.
+    VALUE& Get(const KEY& key)
+    {
+        auto it = m_map.find(key);
+        if (it == m_map.end())
+            throw 0;
+        return it->second;
+    }
+
+    const VALUE& Get(const KEY& key) const
+    {
+        auto it = m_map.find(key);
+        if (it == m_map.end())
+            throw 0;
+        return it->second;
+    }
+
+    VALUE& GetValue(const KEY& key) { return Get(key); }
+    const VALUE& GetValue(const KEY& key) const { return Get(key); }
+    VALUE& At(const KEY& key) { return Get(key); }
+    const VALUE& At(const KEY& key) const { return Get(key); }
+
+    VALUE FindValue(const KEY& key) const requires std::is_pointer_v<VALUE>
+    {
+        auto it = m_map.find(key);
+        return it == m_map.end() ? nullptr : it->second;
+    }
+
+    bool Contains(const KEY& key) const { return m_map.find(key) != m_map.end(); }
+
+    VALUE& Subscript(const KEY& key) { return m_map[key]; }
+    VALUE& GetOrAdd(const KEY& key) { return m_map[key]; }
+    VALUE& operator[](const KEY& key) { return m_map[key]; }
+
+    void Set(const KEY& key, ARG_VALUE value) { m_map.insert_or_assign(key, std::forward<ARG_VALUE>(value)); }
+
+    void Erase(const KEY& key) { m_map.erase(key); }
+
+    iterator Erase(const_iterator position) { return m_map.erase(position); }
+
+    void Clear() { m_map.clear(); }
+
+    void InsertAll(const A2Map& other)
+    {
+        if (&other == this)
+            return;
+        for (const auto& entry : other.m_map)
+            m_map.insert_or_assign(entry.first, entry.second);
+    }
+
+    void Merge(const A2Map& other) { InsertAll(other); }
+    void CopyStrings(const A2Map& other) { InsertAll(other); }
+
+    void DeleteAll() requires std::is_pointer_v<VALUE>
+    {
+        for (auto& entry : m_map)
+            delete entry.second;
+        m_map.clear();
+    }
+
+    void DeleteAllAndClear() requires std::is_pointer_v<VALUE> { DeleteAll(); }
+
+    void DeleteAndErase(const KEY& key) requires std::is_pointer_v<VALUE>
+    {
+        auto it = m_map.find(key);
+        if (it == m_map.end())
+            return;
+        delete it->second;
+        m_map.erase(it);
+    }
+
+protected:
+    MapType m_map;
+};

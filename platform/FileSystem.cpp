@@ -1,0 +1,671 @@
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace platform
+{
+namespace
+{
+
+char16_t UpperUnit(char16_t u)
+{
+    return (u >= u'a' && u <= u'z') ? static_cast<char16_t>(u - 32) : u;
+}
+
+char UpperByte(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+// ASCII-only folding works on UTF-8 bytes directly: every byte of a multi-byte
+// sequence is 0x80 or above and stays as it is.
+std::string FoldName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = UpperByte(c);
+    return folded;
+}
+
+bool IsContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// What the cache knows of one folder: its names by folded spelling.
+struct FolderListing
+{
+    std::unordered_map<std::string, std::string> byFold;
+    timespec mtime{};
+    // Listed while the folder's time stamp was still fresh: a change in the same
+    // clock tick would not move the stamp, so a miss always reads the folder again.
+    bool fresh = true;
+};
+
+std::mutex g_cacheMutex;
+std::unordered_map<std::string, FolderListing> g_cache;
+
+std::mutex g_workingMutex;
+std::string g_workingDirectory; // real path; empty until first use, then the process directory
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Reads a folder into a listing; false when it cannot be read.
+bool ReadFolder(const std::string& folder, FolderListing& listing)
+{
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return false;
+    listing.byFold.clear();
+    listing.mtime = st.st_mtim;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    listing.fresh = now.tv_sec - st.st_mtim.tv_sec < 2;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        auto [it, inserted] = listing.byFold.try_emplace(FoldName(name), name);
+        // Of names that differ only in letter case the smallest wins, whatever
+        // order the directory hands them out in.
+        if (!inserted && std::string_view(it->second) > name)
+            it->second = std::string(name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+// The disk's spelling of a component of a folder, by folded name.
+bool LookupInFolder(const std::string& folder, const std::string& component, std::string& real)
+{
+    const std::string folded = FoldName(component);
+    const std::string folderKey = folder.empty() ? "/" : folder;
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    auto it = g_cache.find(folderKey);
+    if (it != g_cache.end())
+    {
+        auto found = it->second.byFold.find(folded);
+        if (found != it->second.byFold.end() && PathExists(folder + "/" + found->second))
+        {
+            real = found->second;
+            return true;
+        }
+        if (found == it->second.byFold.end() && !it->second.fresh)
+        {
+            // Not known: read the folder again only when it changed since.
+            struct stat st;
+            if (::stat(folderKey.c_str(), &st) == 0 && SameTime(st.st_mtim, it->second.mtime))
+                return false;
+        }
+    }
+    FolderListing listing;
+    if (!ReadFolder(folderKey, listing))
+    {
+        g_cache.erase(folderKey);
+        return false;
+    }
+    auto found = listing.byFold.find(folded);
+    const bool ok = found != listing.byFold.end();
+    if (ok)
+        real = found->second;
+    g_cache[folderKey] = std::move(listing);
+    return ok;
+}
+
+void ForgetFolder(const std::string& realPath)
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_cache.erase(realPath);
+    const size_t slash = realPath.rfind('/');
+    if (slash != std::string::npos)
+        g_cache.erase(slash == 0 ? std::string("/") : realPath.substr(0, slash));
+}
+
+std::string ParentOf(const std::string& realPath)
+{
+    const size_t slash = realPath.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : realPath.substr(0, slash);
+}
+
+std::string WorkingDirectoryUtf8()
+{
+    const std::u16string& process = GetProcessDirectory();
+    std::lock_guard<std::mutex> lock(g_workingMutex);
+    if (g_workingDirectory.empty())
+        g_workingDirectory = Utf16ToUtf8(process);
+    return g_workingDirectory;
+}
+
+// Splits a slash path into components, folding "." and "..".
+void AppendComponents(std::vector<std::string>& parts, std::string_view path)
+{
+    size_t i = 0;
+    while (i <= path.size())
+    {
+        size_t j = path.find('/', i);
+        if (j == std::string_view::npos)
+            j = path.size();
+        const std::string_view part = path.substr(i, j - i);
+        if (part == "..")
+        {
+            if (!parts.empty())
+                parts.pop_back();
+        }
+        else if (!part.empty() && part != ".")
+            parts.emplace_back(part);
+        i = j + 1;
+    }
+}
+
+} // namespace
+
+std::u16string Utf8ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n)
+    {
+        const unsigned char b = s[i];
+        if (b < 0x80)
+        {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        size_t len = 0;
+        uint32_t cp = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF)
+            len = 2, cp = b & 0x1F;
+        else if (b >= 0xE0 && b <= 0xEF)
+        {
+            len = 3, cp = b & 0x0F;
+            if (b == 0xE0)
+                lo = 0xA0;
+            if (b == 0xED)
+                hi = 0x9F; // no encoded surrogates
+        }
+        else if (b >= 0xF0 && b <= 0xF4)
+        {
+            len = 4, cp = b & 0x07;
+            if (b == 0xF0)
+                lo = 0x90;
+            if (b == 0xF4)
+                hi = 0x8F;
+        }
+        bool ok = len != 0 && i + len <= n && s[i + 1] >= lo && s[i + 1] <= hi;
+        for (size_t k = 2; ok && k < len; ++k)
+            ok = IsContinuation(s[i + k]);
+        if (!ok)
+        {
+            out.push_back(static_cast<char16_t>(0xDC00 + b));
+            ++i;
+            continue;
+        }
+        for (size_t k = 1; k < len; ++k)
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        if (cp >= 0x10000)
+        {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        }
+        else
+            out.push_back(static_cast<char16_t>(cp));
+        i += len;
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        uint32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+        {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        else if (cp >= 0xDC80 && cp <= 0xDCFF)
+        {
+            out.push_back(static_cast<char>(cp - 0xDC00)); // an escaped raw byte
+            continue;
+        }
+        if (cp < 0x80)
+            out.push_back(static_cast<char>(cp));
+        else if (cp < 0x800)
+        {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+        else if (cp < 0x10000)
+        {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+        else
+        {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+bool LessFileNameNoCase(std::u16string_view a, std::u16string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+    {
+        const char16_t ua = UpperUnit(a[i]), ub = UpperUnit(b[i]);
+        if (ua != ub)
+            return ua < ub;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+bool MatchFilePattern(std::u16string_view name, std::u16string_view pattern)
+{
+    if (pattern == u"*.*" || pattern == u"*")
+        return true;
+    size_t n = 0, p = 0;
+    size_t starP = std::u16string_view::npos, starN = 0;
+    while (n < name.size())
+    {
+        if (p < pattern.size() && pattern[p] == u'*')
+        {
+            starP = p++;
+            starN = n;
+        }
+        else if (p < pattern.size() && (pattern[p] == u'?' || UpperUnit(pattern[p]) == UpperUnit(name[n])))
+        {
+            ++p;
+            ++n;
+        }
+        else if (starP != std::u16string_view::npos)
+        {
+            p = starP + 1;
+            n = ++starN;
+        }
+        else
+            return false;
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+const std::u16string& GetProcessDirectory()
+{
+    static const std::u16string directory = [] {
+        std::string buffer(4096, '\0');
+        while (::getcwd(buffer.data(), buffer.size()) == nullptr)
+        {
+            if (errno != ERANGE || buffer.size() > (1u << 20))
+                return std::u16string(u"/");
+            buffer.resize(buffer.size() * 2);
+        }
+        buffer.resize(std::strlen(buffer.c_str()));
+        return Utf8ToUtf16(buffer);
+    }();
+    return directory;
+}
+
+void SetWorkingDirectory(std::u16string_view gamePath)
+{
+    std::string real = ResolvePath(gamePath);
+    std::lock_guard<std::mutex> lock(g_workingMutex);
+    g_workingDirectory = std::move(real);
+}
+
+std::u16string GetWorkingDirectory()
+{
+    return Utf8ToUtf16(WorkingDirectoryUtf8());
+}
+
+bool IsRootedPath(std::u16string_view gamePath)
+{
+    return !gamePath.empty() && (gamePath[0] == u'/' || gamePath[0] == u'\\');
+}
+
+std::string ResolvePath(std::u16string_view gamePath)
+{
+    std::string path = Utf16ToUtf8(gamePath);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::vector<std::string> parts;
+    if (!IsRootedPath(gamePath))
+        AppendComponents(parts, WorkingDirectoryUtf8());
+    AppendComponents(parts, path);
+
+    std::string joined;
+    for (const std::string& part : parts)
+        joined += "/" + part;
+    if (joined.empty())
+        return "/";
+    if (PathExists(joined))
+        return joined; // spelled as on disk: the common case costs one call
+
+    std::string current;
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        std::string candidate = current + "/" + parts[i];
+        std::string real;
+        if (PathExists(candidate))
+            current = std::move(candidate);
+        else if (LookupInFolder(current, parts[i], real))
+            current += "/" + real;
+        else
+        {
+            // Missing from here on: keep the rest as written.
+            for (size_t k = i; k < parts.size(); ++k)
+                current += "/" + parts[k];
+            break;
+        }
+    }
+    return current;
+}
+
+std::vector<DirEntry> ListDirectory(std::u16string_view gameFolder, std::u16string_view pattern)
+{
+    std::vector<DirEntry> entries;
+    const std::string folder = ResolvePath(gameFolder);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return entries;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string_view name8(entry->d_name);
+        if (name8 == "." || name8 == "..")
+            continue;
+        DirEntry e;
+        e.name = Utf8ToUtf16(name8);
+        if (!MatchFilePattern(e.name, pattern))
+            continue;
+        const std::string full = folder + "/" + std::string(name8);
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN)
+        {
+            struct stat st;
+            if (::lstat(full.c_str(), &st) != 0)
+                continue;
+            type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+        }
+        e.isSymlink = type == DT_LNK;
+        if (e.isSymlink)
+        {
+            struct stat st;
+            e.isDirectory = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        else
+            e.isDirectory = type == DT_DIR;
+        entries.push_back(std::move(e));
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return LessFileNameNoCase(a.name, b.name); });
+    return entries;
+}
+
+CreateDirResult CreateDirectory(std::u16string_view gamePath)
+{
+    const std::string real = ResolvePath(gamePath);
+    if (::mkdir(real.c_str(), 0777) == 0)
+    {
+        ForgetFolder(real);
+        return CreateDirResult::Created;
+    }
+    return errno == EEXIST ? CreateDirResult::AlreadyExists : CreateDirResult::Failed;
+}
+
+bool DeleteFile(std::u16string_view gamePath)
+{
+    const std::string real = ResolvePath(gamePath);
+    struct stat st;
+    if (::lstat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    // unlink removes a symbolic link itself and never touches what it points to.
+    const bool ok = ::unlink(real.c_str()) == 0;
+    ForgetFolder(real);
+    return ok;
+}
+
+bool RemoveDirectory(std::u16string_view gamePath)
+{
+    const std::string real = ResolvePath(gamePath);
+    struct stat st;
+    if (::lstat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    const bool ok = ::rmdir(real.c_str()) == 0;
+    ForgetFolder(real);
+    return ok;
+}
+
+bool FileExists(std::u16string_view gamePath)
+{
+    struct stat st;
+    return ::stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(std::u16string_view gamePath)
+{
+    struct stat st;
+    return ::stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void ClearPathCache()
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_cache.clear();
+}
+
+// ---- File ------------------------------------------------------------------
+
+File::~File()
+{
+    Close();
+}
+
+File::File(File&& other) noexcept : m_fd(other.m_fd), m_size(other.m_size)
+{
+    other.m_fd = -1;
+    other.m_size = 0;
+}
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other)
+    {
+        Close();
+        m_fd = other.m_fd;
+        m_size = other.m_size;
+        other.m_fd = -1;
+        other.m_size = 0;
+    }
+    return *this;
+}
+
+bool File::Open(std::u16string_view gamePath)
+{
+    Close();
+    const std::string real = ResolvePath(gamePath);
+    int fd;
+    do
+        fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+void File::Close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_size = 0;
+}
+
+size_t File::Read(void* destination, size_t count)
+{
+    if (m_fd < 0)
+        return 0;
+    auto* out = static_cast<char*>(destination);
+    size_t done = 0;
+    while (done < count)
+    {
+        const ssize_t got = ::read(m_fd, out + done, count - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+bool File::Seek(uint64_t offset)
+{
+    return m_fd >= 0 && offset <= static_cast<uint64_t>(INT64_MAX) &&
+           ::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+uint64_t File::Tell() const
+{
+    if (m_fd < 0)
+        return 0;
+    const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+    return at < 0 ? 0 : static_cast<uint64_t>(at);
+}
+
+// ---- AtomicFileWriter --------------------------------------------------------
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    Abort();
+}
+
+bool AtomicFileWriter::Open(std::u16string_view gamePath)
+{
+    Abort();
+    m_finalPath = ResolvePath(gamePath);
+    const std::string folder = ParentOf(m_finalPath);
+    const std::string name = m_finalPath.substr(m_finalPath.rfind('/') + 1);
+    m_tempPath = folder + "/." + name + ".XXXXXX";
+    const int fd = ::mkostemp(m_tempPath.data(), O_CLOEXEC);
+    if (fd < 0)
+    {
+        m_tempPath.clear();
+        return false;
+    }
+    // The new file takes the old one's permissions, or the usual ones for a new file.
+    struct stat st;
+    const mode_t mode = ::stat(m_finalPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    ::fchmod(fd, mode);
+    m_fd = fd;
+    m_failed = false;
+    return true;
+}
+
+bool AtomicFileWriter::Write(const void* source, size_t count)
+{
+    if (m_fd < 0 || m_failed)
+        return false;
+    const auto* in = static_cast<const char*>(source);
+    size_t done = 0;
+    while (done < count)
+    {
+        const ssize_t put = ::write(m_fd, in + done, count - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+        {
+            m_failed = true;
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit()
+{
+    if (m_fd < 0)
+        return false;
+    if (m_failed || ::fsync(m_fd) != 0)
+    {
+        Abort();
+        return false;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 || ::rename(m_tempPath.c_str(), m_finalPath.c_str()) != 0)
+    {
+        ::unlink(m_tempPath.c_str());
+        m_tempPath.clear();
+        return false;
+    }
+    ForgetFolder(m_finalPath);
+    m_tempPath.clear();
+    return true;
+}
+
+void AtomicFileWriter::Abort()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_tempPath.empty())
+        ::unlink(m_tempPath.c_str());
+    m_fd = -1;
+    m_tempPath.clear();
+}
+
+bool WriteFileAtomic(std::u16string_view gamePath, const void* data, size_t size)
+{
+    AtomicFileWriter writer;
+    return writer.Open(gamePath) && writer.Write(data, size) && writer.Commit();
+}
+
+} // namespace platform

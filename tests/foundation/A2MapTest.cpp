@@ -1,0 +1,113 @@
+#include "foundation/A2Map.h"
+#include "foundation/A2List.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+struct Tracked
+{
+    static int alive;
+    Tracked() { ++alive; }
+    virtual ~Tracked() { --alive; }
+};
+int Tracked::alive = 0;
+} // namespace
+
+TEST(A2Map, GetThrowsZeroOnMissingKeyAndInsertsNothing)
+{
+    A2Map<int, std::string> m;
+    m.Set(2, "two");
+    for (auto get :
+         {+[](A2Map<int, std::string>& map) { map.Get(5); }, +[](A2Map<int, std::string>& map) { map.GetValue(5); },
+          +[](A2Map<int, std::string>& map) { map.At(5); }})
+    {
+        try
+        {
+            get(m);
+            FAIL() << "no throw";
+        }
+        catch (int value)
+        {
+            EXPECT_EQ(value, 0);
+        }
+    }
+    EXPECT_EQ(m.GetCount(), 1);
+    EXPECT_FALSE(m.Contains(5));
+    EXPECT_EQ(m.Get(2), "two");
+
+    EXPECT_EQ(m.Subscript(5), ""); // inserts a default value
+    EXPECT_TRUE(m.Contains(5));
+    m.Set(2, "deux");
+    EXPECT_EQ(m.GetValue(2), "deux");
+    m.Erase(2);
+    m.Erase(9);
+    EXPECT_EQ(m.GetCount(), 1);
+    EXPECT_FALSE((A2Map<int, int>().Contains(0)));
+}
+
+TEST(A2Map, IteratesInKeyOrderAndMergesOverwriting)
+{
+    A2Map<int32_t, int> m;
+    m.Set(30, 3);
+    m.Set(-10, 1);
+    m.Set(20, 2);
+    A2Map<int32_t, int> other;
+    other.Set(20, 200);
+    other.Set(40, 400);
+    m.InsertAll(other);
+    std::vector<std::pair<int, int>> entries(m.begin(), m.end());
+    EXPECT_EQ(entries, (std::vector<std::pair<int, int>>{{-10, 1}, {20, 200}, {30, 3}, {40, 400}}));
+
+    A2Map<int32_t, int> copy(m);
+    copy.Set(-10, 9);
+    EXPECT_EQ(m.Get(-10), 1);
+}
+
+TEST(A2Map, PointerValuesAreDeletedOnlyOnRequest)
+{
+    Tracked::alive = 0;
+    {
+        A2Map<uint32_t, Tracked*> m;
+        m.Set(1, new Tracked);
+        m.Set(2, new Tracked);
+        m.Set(3, nullptr);
+        m.Set(4, new Tracked);
+        EXPECT_EQ(m.FindValue(9), nullptr);
+        Tracked* kept = m.FindValue(1);
+        m.Erase(1); // the pointer only
+        EXPECT_EQ(Tracked::alive, 3);
+        delete kept;
+        m.DeleteAndErase(2);
+        EXPECT_EQ(Tracked::alive, 1);
+        EXPECT_FALSE(m.Contains(2));
+        m.DeleteAndErase(7);
+        m.DeleteAllAndClear();
+        EXPECT_EQ(Tracked::alive, 0);
+        EXPECT_EQ(m.GetCount(), 0);
+        m.Set(5, new Tracked);
+        kept = m.Get(5);
+        m.Clear();
+        EXPECT_EQ(Tracked::alive, 1);
+        delete kept;
+    }
+    EXPECT_EQ(Tracked::alive, 0);
+}
+
+TEST(A2List, KeepsInsertionOrderThroughRemoval)
+{
+    A2List<int> l;
+    for (int v : {3, 1, 4, 1, 5})
+        l.PushBack(v);
+    for (auto it = l.begin(); it != l.end();)
+        it = (*it == 1) ? l.Erase(it) : std::next(it);
+    EXPECT_EQ(std::vector<int>(l.begin(), l.end()), (std::vector<int>{3, 4, 5}));
+    A2List<int> copy(l);
+    l.Clear();
+    EXPECT_TRUE(l.IsEmpty());
+    EXPECT_EQ(copy.GetCount(), 3);
+}

@@ -1,0 +1,152 @@
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <thread>
+
+namespace
+{
+class C2ConstArrayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { C2ConstArray::RegisterDebugSwitches(); }
+};
+
+std::map<int32_t, int> CountRegistered(int (*key)(int32_t))
+{
+    std::map<int32_t, int> counts;
+    for (int32_t id = 0; id < C2ConstArray::kEntryCount; ++id)
+        if (!C2ConstArray::GetName(id).empty())
+            ++counts[key(id)];
+    return counts;
+}
+} // namespace
+
+TEST_F(C2ConstArrayTest, RegistersEveryConstantWithItsGroupAndType)
+{
+    auto all = CountRegistered([](int32_t) { return 0; });
+    EXPECT_EQ(all[0], 466);
+
+    auto byType = CountRegistered([](int32_t id) { return static_cast<int>(C2ConstArray::GetType(id)); });
+    EXPECT_EQ(byType, (std::map<int32_t, int>{{E2CT_FLOAT, 260}, {E2CT_TEXT, 2}, {E2CT_INT, 204}}));
+
+    auto byGroup = CountRegistered([](int32_t id) { return static_cast<int>(C2ConstArray::GetGroup(id)); });
+    EXPECT_EQ(byGroup,
+              (std::map<int32_t, int>{
+                  {2, 1}, {5, 6}, {7, 6}, {8, 279}, {9, 3}, {11, 3}, {12, 6}, {13, 21}, {14, 16}, {17, 6}, {18, 119}}));
+
+    // Only ids 0-24 and 2802-3243 are filled, and every name finds its own id.
+    for (int32_t id = 0; id < C2ConstArray::kEntryCount; ++id)
+    {
+        std::u16string name = C2ConstArray::GetName(id);
+        bool registered = id <= 24 || (id >= 2802 && id <= 3243 && id != 3051);
+        EXPECT_EQ(!name.empty(), registered) << id;
+        if (registered)
+        {
+            EXPECT_EQ(C2ConstArray::IndexOf(name), id);
+        }
+    }
+}
+
+TEST_F(C2ConstArrayTest, DefaultsReadByTheirType)
+{
+    EXPECT_EQ(C2ConstArray::GetInt(ConstId::CONTROLLER_ENABLED), 0);
+    EXPECT_EQ(C2ConstArray::GetInt(ConstId::IS_GC_BUILD), 0);
+    EXPECT_EQ(C2ConstArray::GetInt(ConstId::DONT_PLAY_SAME_SOUNDS), 1);
+    EXPECT_FLOAT_EQ(C2ConstArray::GetFloat(ConstId::HALCYRCAMERA_MIN_FOV), 60.0f);
+    EXPECT_FLOAT_EQ(C2ConstArray::GetFloat(ConstId::SOLDIER_CASUAL_MULTIPLIER_HP), -0.7f);
+    EXPECT_FLOAT_EQ(C2ConstArray::GetFloat(ConstId::SOLDIER_HARD_MULTIPLIER_HP), 0.0f);
+    EXPECT_EQ(std::u16string(C2ConstArray::GetText(ConstId::CAMPAIGN_START_MAP)), u"terep");
+    EXPECT_EQ(std::u16string(C2ConstArray::GetText(ConstId::SPAWNENEMY_DEFAULT_SOLDIER)), u"Bandita");
+    EXPECT_EQ(C2ConstArray::GetInt(ConstId::SOLDIER_MAX_ATTACKERS_PER_COMPANION), 4);
+    EXPECT_EQ(C2ConstArray::GetInt(ConstId::SOLDIER_MAX_ATTACKERS_PER_HERO), 3);
+
+    // Never registered, and outside the table: zero and empty text.
+    for (int32_t id : {100, 3051, -1, C2ConstArray::kEntryCount})
+    {
+        EXPECT_EQ(C2ConstArray::GetInt(id), 0);
+        EXPECT_EQ(C2ConstArray::GetFloat(id), 0.0f);
+        EXPECT_EQ(std::u16string(C2ConstArray::GetText(id)), u"");
+    }
+}
+
+TEST_F(C2ConstArrayTest, SettersByIdAndByName)
+{
+    C2ConstArray::SetFloat(ConstId::SIGHT_RANGE, 123.5f);
+    EXPECT_EQ(C2ConstArray::GetFloat(ConstId::SIGHT_RANGE), 123.5f);
+    C2ConstArray::SetIntByName(u"HERO_BASE_HP", 77);
+    EXPECT_EQ(C2ConstArray::GetInt(ConstId::HERO_BASE_HP), 77);
+    EXPECT_EQ(C2ConstArray::GetIntByName(u"HERO_BASE_HP"), 77);
+    C2ConstArray::SetFloatByName(u"SIGHT_RANGE", 9.0f);
+    EXPECT_EQ(C2ConstArray::GetFloatByName(u"SIGHT_RANGE"), 9.0f);
+    C2ConstArray::SetTextByName(u"CAMPAIGN_START_MAP", u"falu");
+    EXPECT_EQ(std::u16string(C2ConstArray::GetTextByName(u"CAMPAIGN_START_MAP")), u"falu");
+    EXPECT_EQ(C2ConstArray::GetTypeByName(u"CAMPAIGN_START_MAP"), E2CT_TEXT);
+
+    // Names are case-sensitive; unknown names read as zero and change nothing.
+    EXPECT_EQ(C2ConstArray::IndexOf(u"hero_base_hp"), -1);
+    EXPECT_FALSE(C2ConstArray::Exists(u"hero_base_hp"));
+    EXPECT_TRUE(C2ConstArray::Exists(u"HERO_BASE_HP"));
+    C2ConstArray::SetIntByName(u"hero_base_hp", 5);
+    EXPECT_EQ(C2ConstArray::GetIntByName(u"hero_base_hp"), 0);
+    EXPECT_EQ(C2ConstArray::GetInt(ConstId::HERO_BASE_HP), 77);
+
+    // Registering again restores the default.
+    C2ConstArray::RegisterInt(ConstId::HERO_BASE_HP, E2CG_UNIT, u"HERO_BASE_HP", 150);
+    EXPECT_EQ(C2ConstArray::GetInt(ConstId::HERO_BASE_HP), 150);
+}
+
+TEST_F(C2ConstArrayTest, SetTextNeverWritesPastItsSlotAndOldPointersStayValid)
+{
+    const char16_t* before = C2ConstArray::GetText(ConstId::CAMPAIGN_START_MAP);
+    std::u16string longText(500, u'x');
+    C2ConstArray::SetText(ConstId::CAMPAIGN_START_MAP, longText);
+    EXPECT_EQ(std::u16string(C2ConstArray::GetText(ConstId::CAMPAIGN_START_MAP)),
+              std::u16string(C2ConstArray::kMaxTextLength, u'x'));
+    EXPECT_EQ(std::u16string(before), u"terep");
+}
+
+TEST(C2ConstArrayFiles, ParseHexAndGroupFileNames)
+{
+    struct Case
+    {
+        const char16_t* text;
+        int32_t value;
+    } cases[] = {{u"0x1F", 31},      {u"0X1f", 31}, {u"0x1G", 0}, {u"12", 12},
+                 {u"0x", 0},         {u" -7z", -7}, {u"", 0},     {u"99999999999", INT32_MAX},
+                 {u"0xFFFFFFFF", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(C2ConstArray::ParseHex(c.text), c.value)
+            << std::string(c.text, c.text + std::u16string(c.text).size());
+
+    EXPECT_EQ(C2ConstArray::MakeGroupFileName(u"Cfg\\ConstArray\\ConstArray.cfg", 8),
+              u"Cfg\\ConstArray\\ConstArray_Unit.cfg");
+    EXPECT_EQ(C2ConstArray::MakeGroupFileName(u"Consts", 17), u"Consts_MultiPlayer");
+}
+
+TEST_F(C2ConstArrayTest, ReadersOnOtherThreadsSeeWholeValues)
+{
+    const std::u16string a(150, u'a'), b(150, u'b');
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i)
+        {
+            C2ConstArray::SetText(ConstId::SPAWNENEMY_DEFAULT_SOLDIER, (i & 1) ? a : b);
+            C2ConstArray::SetFloat(ConstId::SIGHT_RANGE, (i & 1) ? 1.0f : 2.0f);
+        }
+        stop = true;
+    });
+    bool whole = true;
+    while (!stop)
+    {
+        std::u16string text = C2ConstArray::GetText(ConstId::SPAWNENEMY_DEFAULT_SOLDIER);
+        whole = whole && (text == a || text == b || text == u"Bandita");
+        float f = C2ConstArray::GetFloat(ConstId::SIGHT_RANGE);
+        whole = whole && (f == 1.0f || f == 2.0f || f == 450.0f);
+    }
+    writer.join();
+    EXPECT_TRUE(whole);
+}

@@ -1,0 +1,200 @@
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        std::string templ = (fs::temp_directory_path() / "fstestXXXXXX").string();
+        path = ::mkdtemp(templ.data());
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::u16string Game(const std::string& rel) const { return platform::Utf8ToUtf16(path + "\\" + rel); }
+    std::string path;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(FileSystem, Utf8RoundTripKeepsEveryName)
+{
+    struct Case
+    {
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"abc", u"abc"},
+        {"\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9"},
+        {"\xE2\x82\xAC", u"\u20AC"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"a\xFF" "b", u"a\xDCFF" "b"},       // invalid byte escaped
+        {"\xC0\x80", u"\xDCC0\xDC80"},       // overlong form escaped byte by byte
+        {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"}, // encoded surrogate escaped
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(platform::Utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(platform::Utf16ToUtf8(c.utf16), c.utf8) << c.utf8;
+    }
+}
+
+TEST(FileSystem, PatternsMatchWithoutCase)
+{
+    struct Case
+    {
+        std::u16string name, pattern;
+        bool match;
+    };
+    const Case cases[] = {
+        {u"Soldier.CFG", u"*.cfg", true}, {u"noext", u"*.*", true},   {u"a.cfg", u"?.cfg", true},
+        {u"ab.cfg", u"?.cfg", false},     {u"a.cfgx", u"*.cfg", false}, {u"", u"*", true},
+        {u"abc", u"a*c", true},           {u"abc", u"b*", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::MatchFilePattern(c.name, c.pattern), c.match)
+            << std::string(c.name.begin(), c.name.end()) << " " << std::string(c.pattern.begin(), c.pattern.end());
+}
+
+TEST(FileSystem, ResolvesAnyLetterCaseAndSlashStyle)
+{
+    TempFolder t;
+    fs::create_directories(t.path + "/Cfg/Soldier");
+    WriteBytes(t.path + "/Cfg/Soldier/Orc.cfg", "orc");
+    const std::string expected = t.path + "/Cfg/Soldier/Orc.cfg";
+    for (const char* rel : {"Cfg\\Soldier\\Orc.cfg", "cfg\\soldier\\orc.CFG", "CFG/SOLDIER//ORC.CFG",
+                            "cfg\\.\\x\\..\\soldier\\orc.cfg"})
+        EXPECT_EQ(platform::ResolvePath(t.Game(rel)), expected) << rel;
+
+    // Missing parts keep their spelling, so the result names a file to create.
+    EXPECT_EQ(platform::ResolvePath(t.Game("cfg\\New\\File.txt")), t.path + "/Cfg/New/File.txt");
+}
+
+TEST(FileSystem, CacheSeesFilesCreatedAndRemovedLater)
+{
+    TempFolder t;
+    fs::create_directories(t.path + "/Data");
+    WriteBytes(t.path + "/Data/One.txt", "1");
+    EXPECT_EQ(platform::ResolvePath(t.Game("data\\one.txt")), t.path + "/Data/One.txt");
+    // Created behind the layer's back, right after the folder was listed.
+    WriteBytes(t.path + "/Data/Two.txt", "2");
+    EXPECT_EQ(platform::ResolvePath(t.Game("data\\TWO.TXT")), t.path + "/Data/Two.txt");
+    // Renamed: the cached spelling no longer exists and is not used.
+    fs::rename(t.path + "/Data/Two.txt", t.path + "/Data/tWo.txt");
+    EXPECT_EQ(platform::ResolvePath(t.Game("data\\TWO.TXT")), t.path + "/Data/tWo.txt");
+}
+
+TEST(FileSystem, WorkingDirectoryResolvesRelativePaths)
+{
+    TempFolder t;
+    fs::create_directories(t.path + "/Models");
+    WriteBytes(t.path + "/Models/a.bin", "a");
+    const std::u16string saved = platform::GetWorkingDirectory();
+    platform::SetWorkingDirectory(t.Game("models"));
+    EXPECT_EQ(platform::GetWorkingDirectory(), platform::Utf8ToUtf16(t.path + "/Models"));
+    EXPECT_TRUE(platform::FileExists(u"A.BIN"));
+    platform::SetWorkingDirectory(saved);
+    EXPECT_FALSE(platform::FileExists(u"A.BIN"));
+}
+
+TEST(FileSystem, ListingIsSortedByUpperCasedUnits)
+{
+    TempFolder t;
+    for (const char* name : {"b.cfg", "A.cfg", "_x.cfg", "a_b.cfg", "Z.txt", "c.CFG"})
+        WriteBytes(t.path + "/" + name, "x");
+    fs::create_directories(t.path + "/Sub.cfg");
+    const auto entries = platform::ListDirectory(t.Game(""), u"*.cfg");
+    std::vector<std::u16string> names;
+    for (const auto& e : entries)
+        names.push_back(e.name);
+    // '_' (0x5F) sorts after the upper-case letters: A, A_B, B, C, SUB, _X.
+    const std::vector<std::u16string> expected = {u"A.cfg", u"a_b.cfg", u"b.cfg", u"c.CFG", u"Sub.cfg", u"_x.cfg"};
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(entries[4].isDirectory);
+    EXPECT_TRUE(platform::ListDirectory(t.Game("missing")).empty());
+}
+
+TEST(FileSystem, AtomicRewriteReplacesWholeOrNothing)
+{
+    TempFolder t;
+    const std::string target = t.path + "/Save.dat";
+    WriteBytes(target, "old contents");
+    ASSERT_TRUE(platform::WriteFileAtomic(t.Game("SAVE.DAT"), "new", 3));
+    EXPECT_EQ(ReadBytes(target), "new");
+
+    {
+        platform::AtomicFileWriter writer;
+        ASSERT_TRUE(writer.Open(t.Game("save.dat")));
+        ASSERT_TRUE(writer.Write("half", 4));
+        // Dropped before Commit: as if the program died mid-write.
+    }
+    EXPECT_EQ(ReadBytes(target), "new");
+    size_t count = 0;
+    for (const auto& e : fs::directory_iterator(t.path))
+        count += e.is_regular_file();
+    EXPECT_EQ(count, 1u) << "no temporary file left behind";
+}
+
+TEST(FileSystem, DeletionNeverFollowsLinks)
+{
+    TempFolder t;
+    fs::create_directories(t.path + "/Keep");
+    WriteBytes(t.path + "/Keep/precious.txt", "p");
+    fs::create_directory_symlink(t.path + "/Keep", t.path + "/LinkDir");
+    fs::create_symlink(t.path + "/Keep/precious.txt", t.path + "/link.txt");
+
+    EXPECT_FALSE(platform::RemoveDirectory(t.Game("LinkDir")));
+    EXPECT_TRUE(platform::DeleteFile(t.Game("LinkDir")));
+    EXPECT_TRUE(platform::DeleteFile(t.Game("LINK.TXT")));
+    EXPECT_EQ(ReadBytes(t.path + "/Keep/precious.txt"), "p");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(t.path + "/link.txt")));
+}
+
+TEST(FileSystem, CreateDirectoryReportsExisting)
+{
+    TempFolder t;
+    EXPECT_EQ(platform::CreateDirectory(t.Game("New")), platform::CreateDirResult::Created);
+    EXPECT_EQ(platform::CreateDirectory(t.Game("new")), platform::CreateDirResult::AlreadyExists);
+    EXPECT_EQ(platform::CreateDirectory(t.Game("a\\b")), platform::CreateDirResult::Failed);
+    EXPECT_TRUE(platform::DirectoryExists(t.Game("NEW")));
+}
+
+TEST(FileSystem, FileReadsRegularFilesOnly)
+{
+    TempFolder t;
+    WriteBytes(t.path + "/f.bin", "0123456789");
+    platform::File f;
+    EXPECT_FALSE(f.Open(t.Game("")));
+    ASSERT_TRUE(f.Open(t.Game("F.BIN")));
+    EXPECT_EQ(f.Size(), 10u);
+    char buf[16] = {};
+    ASSERT_TRUE(f.Seek(6));
+    EXPECT_EQ(f.Read(buf, sizeof buf), 4u);
+    EXPECT_EQ(std::string(buf), "6789");
+}
