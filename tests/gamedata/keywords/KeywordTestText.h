@@ -11,7 +11,7 @@ inline std::u16string Text(const char16_t* text)
 
 inline std::u16string Text(const C2String& text)
 {
-    return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
+    return std::u16string(text.GetBuffer(), static_cast<size_t>(text.GetLength()));
 }
 
 inline C2String Str(const std::u16string& text)
