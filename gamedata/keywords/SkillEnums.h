@@ -1,8 +1,16 @@
 #pragma once
 // The enumerations named by keywords in the skill definition files.
-#include "foundation/E2Event.h"
+#include "foundation/CEventHandler.h"
 
 #include <cstdint>
+
+// The game events that skill actions name as their trigger.
+inline constexpr E2Event E2EVENT_NONE = static_cast<E2Event>(0);
+inline constexpr E2Event E2EVENT_DAMAGE_TAKEN = static_cast<E2Event>(10);
+inline constexpr E2Event E2EVENT_STRIKE = static_cast<E2Event>(11);
+inline constexpr E2Event E2EVENT_STRUCK = static_cast<E2Event>(12);
+inline constexpr E2Event E2EVENT_DEATH = static_cast<E2Event>(13);
+inline constexpr E2Event E2EVENT_SOLDIER_PULL_COLLISION = static_cast<E2Event>(14);
 
 enum ECastTarget : int32_t
 {
