@@ -49,6 +49,13 @@ inline int32_t TruncFloat(float f)
     return static_cast<int32_t>(f);
 }
 
+inline int32_t TruncDouble(double d)
+{
+    if (!(d >= -2147483648.0 && d < 2147483648.0))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(d);
+}
+
 inline int32_t MulFloat(int32_t a, float f)
 {
     return TruncFloat(static_cast<float>(a) * f);
