@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class C2Archive;
+
 class CHeroProperties
 {
 public:
@@ -15,6 +17,10 @@ public:
     virtual ~CHeroProperties() = default;
 
     bool operator==(const CHeroProperties& other) const;
+
+    // Class, initial skills and the four attributes; mana and rage are not
+    // stored. The hero unit stores its properties through this.
+    virtual void Serialize(C2Archive& archive);
 
     EHeroClass herocaste = HERO_CLASS_NINCS;
     A2Map<C2String, int32_t> heroinitialskills; // skill name to level

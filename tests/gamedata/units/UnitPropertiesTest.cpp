@@ -48,11 +48,7 @@ TEST(UnitPropertiesTest, ModelKeyPrefersOverrideThenForcedModelThenName)
     {
         uint32_t overrideKey, forcedHash, nameHash, expected;
     } cases[] = {
-        {0, 0, 7, 7},
-        {0, 5, 7, 5},
-        {3, 5, 7, 3},
-        {3, 0, 7, 3},
-        {0, 0, 0, 0},
+        {0, 0, 7, 7}, {0, 5, 7, 5}, {3, 5, 7, 3}, {3, 0, 7, 3}, {0, 0, 0, 0},
     };
     for (const Case& c : cases)
     {
