@@ -1,5 +1,8 @@
 #pragma once
 // Keywords of the skill definition files, both ways.
+// A parse function ignores the case of the ASCII letters only and gives its
+// table's fallback, silently, for a word the table does not hold; a keyword
+// function gives its table's default text for a value without a keyword.
 #include "foundation/C2String.h"
 #include "gamedata/keywords/SkillEnums.h"
 
