@@ -177,6 +177,57 @@ void BM_BareBilinearLookup(benchmark::State& state)
 }
 BENCHMARK(BM_BareBilinearLookup);
 
+// The same two lookups on points that stay within a 32 x 32 window of one
+// sub-net, as the queries of a unit and its surroundings do: the heights are
+// in the cache, and what is left is the cost of the search and the arithmetic.
+std::vector<D3DXVECTOR2> LocalPoints()
+{
+    const D3DXVECTOR2 base = Net().GetSubNet(27)->m_vMin;
+    auto points = Points(4096);
+    for (auto& p : points)
+        p = D3DXVECTOR2(base.x + 100.0f + std::fmod(p.x, 32.0f), base.y + 100.0f + std::fmod(p.y, 32.0f));
+    return points;
+}
+
+void BM_QuadNetGetHeightAtLocal(benchmark::State& state)
+{
+    const C2QuadNet& net = Net();
+    const auto points = LocalPoints();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const D3DXVECTOR2& p = points[i++ & 4095];
+        benchmark::DoNotOptimize(net.GetHeightAt(255, p.x, p.y, nullptr));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QuadNetGetHeightAtLocal);
+
+void BM_BareBilinearLookupLocal(benchmark::State& state)
+{
+    const C2SubQuadNet& grid = *Net().GetSubNet(27);
+    const float* heights = grid.m_pHeights.get();
+    auto points = LocalPoints();
+    for (auto& p : points)
+        p = D3DXVECTOR2(p.x - grid.m_vMin.x, p.y - grid.m_vMin.y);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const D3DXVECTOR2& p = points[i++ & 4095];
+        const int32_t ix = static_cast<int32_t>(p.x);
+        const int32_t iy = static_cast<int32_t>(p.y);
+        const float tx = p.x - static_cast<float>(ix);
+        const float ty = p.y - static_cast<float>(iy);
+        const float* row0 = heights + iy * kSide + ix;
+        const float* row1 = row0 + kSide;
+        const float top = row0[0] + (row0[1] - row0[0]) * tx;
+        const float bottom = row1[0] + (row1[1] - row1[0]) * tx;
+        benchmark::DoNotOptimize(top + (bottom - top) * ty);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareBilinearLookupLocal);
+
 // Lines of 200 cells inside one sub-net (the last sub-net, the worst case of
 // the sub-net search), along x, along y and diagonally.
 struct SLine

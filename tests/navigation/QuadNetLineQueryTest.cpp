@@ -204,3 +204,59 @@ TEST(QuadNetSlope, FlatGroundGivesIdentityAndASlopePitches)
     for (int32_t i = 0; i < 16; ++i)
         EXPECT_NEAR((&out._11)[i], (&expected._11)[i], 1e-6f) << i;
 }
+
+TEST(QuadNetSearch, ClampFreePointAndEdgePoint)
+{
+    auto builder = MakeGrid();
+    for (int32_t row = 3; row <= 6; ++row)
+        for (int32_t column = 3; column <= 6; ++column)
+            builder.subNets[0].Quad(column, row).m_nObstacleFlags = 1;
+    auto net = builder.Build();
+
+    // Off the net: moved to the nearest edge quad.
+    D3DXVECTOR2 point(-3.0f, 1.2f);
+    EXPECT_TRUE(net->ClampToNet(point, 1));
+    EXPECT_EQ(point.x, 0.0f);
+    EXPECT_EQ(point.y, 1.0f);
+    point = D3DXVECTOR2(4.0f, 4.0f);
+    EXPECT_FALSE(net->ClampToNet(point, 1));
+
+    // A free point stays; a blocked one is walked out of the block.
+    D3DXVECTOR2 free;
+    ASSERT_TRUE(net->FindFreePointNear({1.0f, 1.0f}, 0.5f, 1, free));
+    EXPECT_EQ(free.x, 1.0f);
+    ASSERT_TRUE(net->FindFreePointNear({4.5f, 4.5f}, 0.5f, 1, free));
+    EXPECT_TRUE(net->IsCircleFree(free, 0.5f, 1));
+
+    // Half a quad and 0.1 from the quad's position toward a point.
+    const D3DXVECTOR2 edge = net->GetQuadEdgePoint({0, 11}, {5.0f, 1.0f}, true);
+    EXPECT_FLOAT_EQ(edge.x, 1.6f);
+    EXPECT_FLOAT_EQ(edge.y, 1.0f);
+    EXPECT_EQ(net->GetQuadEdgePoint({0, 100}, {5.0f, 1.0f}, true).x, 0.0f);
+
+    // Inside the block every point is near a blocked edge; on free ground none.
+    EXPECT_TRUE(net->IsNearBlockedEdge({4.2f, 4.2f}, 1));
+    EXPECT_FALSE(net->IsNearBlockedEdge({1.2f, 1.2f}, 1));
+    EXPECT_FALSE(net->IsNearBlockedEdge({20.0f, 1.2f}, 1));
+}
+
+TEST(QuadNetSearch, RayQuadAndLayerSamples)
+{
+    C2ConstArray::RegisterInt(ConstId::INTERSECT_NET_PRO_3000, 18, u"INTERSECT_NET_PRO_3000", 1);
+    auto builder = MakeGrid();
+    auto& s = builder.subNets[0];
+    for (size_t i = 0; i < s.heights.size(); ++i)
+    {
+        s.heights[i] = 2.0f;
+        s.layer[i] = 5.0f;
+    }
+    auto net = builder.Build(634); // the second grid travels below 635
+    const SQuadNetPointIndex quad = net->FindRayQuad({-2.0f, 4.3f, 9.2f}, {1.0f, 0.0f, -1.0f});
+    EXPECT_EQ(quad, SQuadNetPointIndex(0, 5 + 4 * 10));
+    EXPECT_EQ(net->FindRayQuad({-2.0f, 4.3f, 9.2f}, {-1.0f, 0.0f, -1.0f}), SQuadNetPointIndex());
+    EXPECT_FLOAT_EQ(net->GetLayerDepthAt(255, 3.5f, 2.5f), 3.0f);
+    EXPECT_FLOAT_EQ(net->GetLayerHeightAt(255, 3.5f, 2.5f), 5.0f);
+    EXPECT_FLOAT_EQ(net->GetSubNet(0)->SampleFractional(0.5f, 0.5f), 2.0f);
+    EXPECT_EQ(net->GetSubNet(0)->SampleFractional(1.5f, 0.5f), 0.0f);
+    EXPECT_FLOAT_EQ(net->GetHeightAtNormalized(0.5f, 0.5f), 2.0f);
+}
