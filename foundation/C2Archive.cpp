@@ -596,9 +596,12 @@ bool C2Archive::ReadCompressedBlock()
     std::vector<uint8_t> block(length);
     if (m_file.Read(block.data(), length) != length)
         return false;
+    // The window holds one block; an archive whose declared total is smaller
+    // needs no more than that (a block that inflates to more fails).
+    const uint32_t window = std::max<uint32_t>(1, std::min(kCompressedBlockSize, m_size));
     if (!m_data)
-        m_data = static_cast<uint8_t*>(Allocate(kCompressedBlockSize));
-    uLongf inflated = kCompressedBlockSize;
+        m_data = static_cast<uint8_t*>(Allocate(window));
+    uLongf inflated = window;
     if (uncompress(m_data, &inflated, block.data(), length) != Z_OK)
     {
         m_capacity = 0; // the window was overwritten: nothing of it is valid
