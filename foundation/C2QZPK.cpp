@@ -263,7 +263,17 @@ bool C2QZPK::Open()
         m_dataStart = archive->GetPosition();
         archive->Seek(static_cast<uint32_t>(m_dataStart + dataSize));
     }
-    if (!ReadIndex(*archive, fileSize))
+    // The index in one read: parsing it value by value from the file would
+    // cost a system call per field, every frame the package is opened again.
+    const uint64_t indexBytes = archive->GetRemaining();
+    std::vector<uint8_t> index(static_cast<size_t>(indexBytes));
+    archive->Read(index.data(), static_cast<uint32_t>(indexBytes));
+    if (archive->HasOverrun())
+        return false;
+    C2Archive indexArchive;
+    indexArchive.SetData(index.data(), static_cast<uint32_t>(indexBytes));
+    indexArchive.RewindForLoad();
+    if (!ReadIndex(indexArchive, fileSize))
         return false;
     if (!m_memoryMode)
         m_archive = std::move(archive); // stays open for the reader's life
