@@ -2,6 +2,8 @@
 // Growable array with the engine's reserve rule, a sorted flag and lazily
 // sorted lookups. Elements are held by value; for pointer elements only the
 // explicit Delete operations delete the pointed objects.
+#include "foundation/A2ArchiveForm.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -198,6 +200,32 @@ public:
     {
         Sort();
         m_elements.erase(std::unique(m_elements.begin(), m_elements.end()), m_elements.end());
+    }
+
+    // Count (int32), then the elements from index 0 up. Loading empties the
+    // array first and appends by the Add rule; the reserve count ends at 0.
+    template <class ARCHIVE> void Serialize(ARCHIVE& archive)
+    {
+        if (archive.IsStoring())
+        {
+            archive.WriteInt32(GetCount());
+            for (T& element : m_elements)
+                A2ArchiveForm<T>::Serialize(archive, element);
+            return;
+        }
+        Clear();
+        A2ArchiveLoad<ARCHIVE> load(archive);
+        m_reserveCount = static_cast<size_t>(load.Reservable());
+        m_elements.reserve(m_reserveCount);
+        for (int32_t i = 0; i < load.Count() && load.More(); ++i)
+        {
+            T element{};
+            A2ArchiveForm<T>::Serialize(archive, element);
+            if (!load.Whole())
+                break;
+            Add(std::move(element));
+        }
+        m_reserveCount = 0;
     }
 
     // Where v goes among n sorted elements: 0 when v <= a[0], n when v >= a[n-1],

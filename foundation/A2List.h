@@ -1,6 +1,8 @@
 #pragma once
 // Doubly linked list in insertion order. For pointer elements the list owns
 // the pointers only, never the pointed objects.
+#include "foundation/A2ArchiveForm.h"
+
 #include <cstdint>
 #include <list>
 #include <utility>
@@ -33,6 +35,28 @@ public:
     iterator Erase(const_iterator position) { return m_list.erase(position); }
 
     void Clear() { m_list.clear(); }
+
+    // Count (int32), then the elements from front to back.
+    template <class ARCHIVE> void Serialize(ARCHIVE& archive)
+    {
+        if (archive.IsStoring())
+        {
+            archive.WriteInt32(GetCount());
+            for (T& element : m_list)
+                A2ArchiveForm<T>::Serialize(archive, element);
+            return;
+        }
+        Clear();
+        A2ArchiveLoad<ARCHIVE> load(archive);
+        for (int32_t i = 0; i < load.Count() && load.More(); ++i)
+        {
+            T element{};
+            A2ArchiveForm<T>::Serialize(archive, element);
+            if (!load.Whole())
+                break;
+            m_list.push_back(std::move(element));
+        }
+    }
 
 protected:
     ListType m_list;

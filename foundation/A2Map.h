@@ -1,6 +1,8 @@
 #pragma once
 // Ordered map; iteration is in ascending key order. For pointer values only
 // the explicit Delete operations delete the pointed objects.
+#include "foundation/A2ArchiveForm.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -98,6 +100,35 @@ public:
             return;
         delete it->second;
         m_map.erase(it);
+    }
+
+    // Count (int32), then key and value of each entry in ascending key order.
+    // Loading empties the map first; a repeated key overwrites the earlier value.
+    template <class ARCHIVE> void Serialize(ARCHIVE& archive)
+    {
+        if (archive.IsStoring())
+        {
+            archive.WriteInt32(GetCount());
+            for (auto& entry : m_map)
+            {
+                KEY key = entry.first;
+                A2ArchiveForm<KEY>::Serialize(archive, key);
+                A2ArchiveForm<VALUE>::Serialize(archive, entry.second);
+            }
+            return;
+        }
+        Clear();
+        A2ArchiveLoad<ARCHIVE> load(archive);
+        for (int32_t i = 0; i < load.Count() && load.More(); ++i)
+        {
+            KEY key{};
+            VALUE value{};
+            A2ArchiveForm<KEY>::Serialize(archive, key);
+            A2ArchiveForm<VALUE>::Serialize(archive, value);
+            if (!load.Whole())
+                break;
+            m_map.insert_or_assign(std::move(key), std::move(value));
+        }
     }
 
 protected:

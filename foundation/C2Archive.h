@@ -20,9 +20,11 @@
 #include <string>
 #include <type_traits>
 
+#include "foundation/C2String.h"
+
 class C2QZPK;
 class C2Rect;
-class C2String;
+class SIDHolder;
 
 class C2Archive : public I2Serializable
 {
@@ -86,6 +88,8 @@ public:
     // the opens and ClearOverrun.
     bool HasOverrun() const { return m_overrun; }
     void ClearOverrun() { m_overrun = false; }
+    // For readers that refuse a length before reading anything for it.
+    void SetOverrun() { m_overrun = true; }
 
     // ---- files and memory images ----
     bool OpenRead(const char16_t* name, bool allowPackages);
@@ -167,46 +171,14 @@ public:
     void ReadDouble(double& value) { Read(&value, 8); }
 
     // Vectors, colours, quaternions and matrices: plain float records.
-    template <class T>
-    void WriteVector2(const T& v)
-    {
-        WriteFloats<T, 2>(v);
-    }
-    template <class T>
-    void ReadVector2(T& v)
-    {
-        ReadFloats<T, 2>(v);
-    }
-    template <class T>
-    void WriteVector3(const T& v)
-    {
-        WriteFloats<T, 3>(v);
-    }
-    template <class T>
-    void ReadVector3(T& v)
-    {
-        ReadFloats<T, 3>(v);
-    }
-    template <class T>
-    void WriteVector4(const T& v)
-    {
-        WriteFloats<T, 4>(v);
-    }
-    template <class T>
-    void ReadVector4(T& v)
-    {
-        ReadFloats<T, 4>(v);
-    }
-    template <class T>
-    void WriteMatrix(const T& m)
-    {
-        WriteFloats<T, 16>(m);
-    }
-    template <class T>
-    void ReadMatrix(T& m)
-    {
-        ReadFloats<T, 16>(m);
-    }
+    template <class T> void WriteVector2(const T& v) { WriteFloats<T, 2>(v); }
+    template <class T> void ReadVector2(T& v) { ReadFloats<T, 2>(v); }
+    template <class T> void WriteVector3(const T& v) { WriteFloats<T, 3>(v); }
+    template <class T> void ReadVector3(T& v) { ReadFloats<T, 3>(v); }
+    template <class T> void WriteVector4(const T& v) { WriteFloats<T, 4>(v); }
+    template <class T> void ReadVector4(T& v) { ReadFloats<T, 4>(v); }
+    template <class T> void WriteMatrix(const T& m) { WriteFloats<T, 16>(m); }
+    template <class T> void ReadMatrix(T& m) { ReadFloats<T, 16>(m); }
     void WriteRect(const C2Rect& rect);
     void ReadRect(C2Rect& rect);
 
@@ -218,6 +190,8 @@ public:
     void ReadZString(C2String& text);
     // byteCount / 4 floats from the archive become half floats in destination.
     void ReadHalfFloats(uint16_t* destination, uint32_t byteCount);
+    // int32 id, then uint32 kind.
+    void SerializeID(SIDHolder& holder);
 
     void WriteCheckMarker();
     bool ReadCheckMarker();
@@ -257,14 +231,12 @@ private:
         PackageReader,    // reads go through a package reader at an offset
     };
 
-    template <class T, int N>
-    void WriteFloats(const T& v)
+    template <class T, int N> void WriteFloats(const T& v)
     {
         static_assert(sizeof(T) == N * sizeof(float) && std::is_trivially_copyable_v<T>);
         Write(&v, N * sizeof(float));
     }
-    template <class T, int N>
-    void ReadFloats(T& v)
+    template <class T, int N> void ReadFloats(T& v)
     {
         static_assert(sizeof(T) == N * sizeof(float) && std::is_trivially_copyable_v<T>);
         Read(&v, N * sizeof(float));

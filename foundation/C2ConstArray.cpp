@@ -1,5 +1,8 @@
 #include "foundation/C2ConstArray.h"
 
+#include "foundation/C2CfgLoader.h"
+#include "platform/TextNumbers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -41,6 +44,11 @@ STextPool& TextPool()
     return s_pool;
 }
 
+std::u16string_view View(const C2String& s)
+{
+    return std::u16string_view(s.GetBuffer() != nullptr ? s.GetBuffer() : u"", static_cast<size_t>(s.GetLength()));
+}
+
 char16_t FoldAscii(char16_t c)
 {
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
@@ -71,7 +79,7 @@ bool IsBlank(char16_t c)
 
 // --- S2ConstEntry -------------------------------------------------------------------------------
 
-C2ConstArray::S2ConstEntry::S2ConstEntry(std::u16string_view n, const void* value, int32_t t, int32_t g)
+C2ConstArray::S2ConstEntry::S2ConstEntry(const C2String& n, const void* value, int32_t t, int32_t g)
     : name(n), group(g), text(u""), type(t)
 {
     if (value == nullptr)
@@ -109,7 +117,7 @@ C2ConstArray::S2ConstEntry& C2ConstArray::S2ConstEntry::operator=(const S2ConstE
 
 bool C2ConstArray::S2ConstEntry::operator==(const S2ConstEntry& other) const
 {
-    if (type != other.type || lock.load() != other.lock.load() || group != other.group || name != other.name)
+    if (type != other.type || lock.load() != other.lock.load() || group != other.group || !name.Equals(other.name))
         return false;
     switch (type)
     {
@@ -134,7 +142,7 @@ const char16_t* C2ConstArray::PublishText(std::u16string_view value)
     return pool.texts.back().c_str();
 }
 
-void C2ConstArray::Register(int32_t id, int32_t group, std::u16string_view name, int32_t type, uint32_t bits,
+void C2ConstArray::Register(int32_t id, int32_t group, const char16_t* name, int32_t type, uint32_t bits,
                             std::u16string_view value)
 {
     if (!IsValidId(id))
@@ -142,7 +150,7 @@ void C2ConstArray::Register(int32_t id, int32_t group, std::u16string_view name,
     SNameIndex& index = NameIndex();
     std::unique_lock<std::shared_mutex> guard(index.mutex);
     S2ConstEntry& entry = s_aEntries[id];
-    entry.name.assign(name);
+    entry.name = name;
     entry.group = group;
     entry.type = type;
     entry.bits.store(bits, std::memory_order_relaxed);
@@ -151,24 +159,24 @@ void C2ConstArray::Register(int32_t id, int32_t group, std::u16string_view name,
     index.ids[std::u16string(name)] = id;
 }
 
-void C2ConstArray::RegisterFloat(int32_t id, int32_t group, std::u16string_view name, float value)
+void C2ConstArray::RegisterFloat(int32_t id, int32_t group, const char16_t* name, float value)
 {
     Register(id, group, name, E2CT_FLOAT, std::bit_cast<uint32_t>(value), {});
 }
 
-void C2ConstArray::RegisterInt(int32_t id, int32_t group, std::u16string_view name, int32_t value)
+void C2ConstArray::RegisterInt(int32_t id, int32_t group, const char16_t* name, int32_t value)
 {
     Register(id, group, name, E2CT_INT, static_cast<uint32_t>(value), {});
 }
 
-void C2ConstArray::RegisterHex(int32_t id, int32_t group, std::u16string_view name, int32_t value)
+void C2ConstArray::RegisterHex(int32_t id, int32_t group, const char16_t* name, int32_t value)
 {
     Register(id, group, name, E2CT_HEX, static_cast<uint32_t>(value), {});
 }
 
-void C2ConstArray::RegisterText(int32_t id, int32_t group, std::u16string_view name, std::u16string_view value)
+void C2ConstArray::RegisterText(int32_t id, int32_t group, const char16_t* name, const char16_t* value)
 {
-    Register(id, group, name, E2CT_TEXT, 0, value);
+    Register(id, group, name, E2CT_TEXT, 0, value != nullptr ? value : u"");
 }
 
 void C2ConstArray::Clear()
@@ -177,8 +185,7 @@ void C2ConstArray::Clear()
     std::unique_lock<std::shared_mutex> guard(index.mutex);
     for (S2ConstEntry& entry : s_aEntries)
     {
-        entry.name.clear();
-        entry.name.shrink_to_fit();
+        entry.name = C2String();
     }
     index.ids.clear();
 }
@@ -205,7 +212,7 @@ bool C2ConstArray::IsLocked(int32_t id)
     return IsValidId(id) && s_aEntries[id].lock.load(std::memory_order_relaxed);
 }
 
-std::u16string C2ConstArray::GetName(int32_t id)
+C2String C2ConstArray::GetName(int32_t id)
 {
     if (!IsValidId(id))
         return {};
@@ -225,66 +232,66 @@ void C2ConstArray::SetInt(int32_t id, int32_t value)
         s_aEntries[id].bits.store(static_cast<uint32_t>(value), std::memory_order_relaxed);
 }
 
-void C2ConstArray::SetText(int32_t id, std::u16string_view value)
+void C2ConstArray::SetText(int32_t id, const C2String& value)
 {
     if (IsValidId(id) && !s_aEntries[id].lock.load(std::memory_order_relaxed))
-        s_aEntries[id].text.store(PublishText(value), std::memory_order_release);
+        s_aEntries[id].text.store(PublishText(View(value)), std::memory_order_release);
 }
 
 // --- By name ------------------------------------------------------------------------------------
 
-int32_t C2ConstArray::IndexOf(std::u16string_view name)
+int32_t C2ConstArray::IndexOf(const C2String& name)
 {
     SNameIndex& index = NameIndex();
     std::shared_lock<std::shared_mutex> guard(index.mutex);
-    auto it = index.ids.find(name);
+    auto it = index.ids.find(View(name));
     return it == index.ids.end() ? -1 : it->second;
 }
 
-bool C2ConstArray::Exists(std::u16string_view name)
+bool C2ConstArray::Exists(const C2String& name)
 {
     return IndexOf(name) >= 0;
 }
 
-float C2ConstArray::GetFloatByName(std::u16string_view name)
+float C2ConstArray::GetFloatByName(const C2String& name)
 {
     int32_t id = IndexOf(name);
     return id >= 0 ? GetFloat(id) : 0.0f;
 }
 
-int32_t C2ConstArray::GetIntByName(std::u16string_view name)
+int32_t C2ConstArray::GetIntByName(const C2String& name)
 {
     int32_t id = IndexOf(name);
     return id >= 0 ? GetInt(id) : 0;
 }
 
-const char16_t* C2ConstArray::GetTextByName(std::u16string_view name)
+const char16_t* C2ConstArray::GetTextByName(const C2String& name)
 {
     int32_t id = IndexOf(name);
     return id >= 0 ? GetText(id) : u"";
 }
 
-int32_t C2ConstArray::GetTypeByName(std::u16string_view name)
+int32_t C2ConstArray::GetTypeByName(const C2String& name)
 {
     int32_t id = IndexOf(name);
     return id >= 0 ? GetType(id) : 0;
 }
 
-void C2ConstArray::SetFloatByName(std::u16string_view name, float value)
+void C2ConstArray::SetFloatByName(const C2String& name, float value)
 {
     int32_t id = IndexOf(name);
     if (id >= 0)
         SetFloat(id, value);
 }
 
-void C2ConstArray::SetIntByName(std::u16string_view name, int32_t value)
+void C2ConstArray::SetIntByName(const C2String& name, int32_t value)
 {
     int32_t id = IndexOf(name);
     if (id >= 0)
         SetInt(id, value);
 }
 
-void C2ConstArray::SetTextByName(std::u16string_view name, std::u16string_view value)
+void C2ConstArray::SetTextByName(const C2String& name, const C2String& value)
 {
     int32_t id = IndexOf(name);
     if (id >= 0)
@@ -298,23 +305,12 @@ const char16_t* C2ConstArray::GetGroupName(int32_t group)
     return (group >= 0 && group < kGroupCount) ? kGroupNames[group] : u"";
 }
 
-std::u16string C2ConstArray::MakeGroupFileName(std::u16string_view base, int32_t group)
+C2String C2ConstArray::MakeGroupFileName(const C2String& base, int32_t group)
 {
-    std::u16string result;
-    size_t dot = base.rfind(u'.');
-    if (dot == std::u16string_view::npos)
-    {
-        result.assign(base);
-        result += u'_';
-        result += GetGroupName(group);
-        return result;
-    }
-    result.assign(base.substr(0, dot));
-    result += u'_';
-    result += GetGroupName(group);
-    result += u'.';
-    result.append(base.substr(dot + 1));
-    return result;
+    const int32_t dot = base.ReverseFind(u'.');
+    if (dot < 0)
+        return C2String::FromFormat(u"%s_%s", base, GetGroupName(group));
+    return C2String::FromFormat(u"%s_%s.%s", base.Left(dot), GetGroupName(group), base.Mid(dot + 1));
 }
 
 namespace
@@ -342,8 +338,9 @@ int32_t ParseDecimal(std::u16string_view text)
 }
 } // namespace
 
-int32_t C2ConstArray::ParseHex(std::u16string_view text)
+int32_t C2ConstArray::ParseHex(const C2String& hexText)
 {
+    const std::u16string_view text = View(hexText);
     if (text.size() < 2 || text[0] != u'0' || (text[1] != u'x' && text[1] != u'X'))
         return ParseDecimal(text);
     uint32_t value = 0;
@@ -362,4 +359,93 @@ int32_t C2ConstArray::ParseHex(std::u16string_view text)
         value = value * 16 + digit; // wraps like the 32-bit original
     }
     return static_cast<int32_t>(value);
+}
+
+// --- Files --------------------------------------------------------------------------------------
+
+C2String C2ConstArray::ValueToText(int32_t id)
+{
+    switch (GetType(id))
+    {
+    case E2CT_FLOAT:
+        return C2String::FromFormat(u"%f", static_cast<double>(GetFloat(id)));
+    case E2CT_TEXT:
+        return C2String(GetText(id));
+    case E2CT_HEX:
+        return C2String::FromFormat(u"0x%X", static_cast<uint32_t>(GetInt(id)));
+    default:
+        return C2String::FromFormat(u"%d", GetInt(id));
+    }
+}
+
+void C2ConstArray::GatherGroup(int32_t group, A2Map<C2String, C2String>& out)
+{
+    for (int32_t id = 0; id < kEntryCount; ++id)
+    {
+        const C2String name = GetName(id);
+        if (IsLocked(id) || name.GetLength() == 0 || (group != E2CG_ALL && GetGroup(id) != group))
+            continue;
+        out.Set(name, ValueToText(id));
+    }
+}
+
+bool C2ConstArray::Save(const C2String& path, int32_t group)
+{
+    A2Map<C2String, C2String> values;
+    GatherGroup(group, values);
+    return SaveKeyValueFile(path, values);
+}
+
+bool C2ConstArray::SaveAll(const C2String& base)
+{
+    bool all = true;
+    for (int32_t g = 1; g < kGroupCount; ++g)
+    {
+        A2Map<C2String, C2String> values;
+        GatherGroup(g, values);
+        all = SaveKeyValueFile(MakeGroupFileName(base, g), values) && all;
+    }
+    return all;
+}
+
+bool C2ConstArray::LoadFromFile(const C2String& path, bool allowChanges)
+{
+    A2Map<C2String, C2String> values;
+    if (!LoadKeyValueFile(path, values))
+        return false;
+    for (const auto& pair : values)
+    {
+        const int32_t id = IndexOf(pair.first);
+        if (id < 0)
+            continue;
+        S2ConstEntry& entry = s_aEntries[id];
+        const char16_t* text = pair.second.GetBuffer() != nullptr ? pair.second.GetBuffer() : u"";
+        switch (entry.type)
+        {
+        case E2CT_FLOAT:
+            entry.bits.store(std::bit_cast<uint32_t>(static_cast<float>(platform::ParseDouble(text))),
+                             std::memory_order_relaxed);
+            break;
+        case E2CT_TEXT:
+            entry.text.store(PublishText(View(pair.second)), std::memory_order_release);
+            break;
+        case E2CT_HEX:
+            entry.bits.store(static_cast<uint32_t>(ParseHex(pair.second)), std::memory_order_relaxed);
+            break;
+        default:
+            entry.bits.store(static_cast<uint32_t>(platform::ParseLong(text)), std::memory_order_relaxed);
+            break;
+        }
+        entry.lock.store(!allowChanges, std::memory_order_relaxed);
+    }
+    return true;
+}
+
+bool C2ConstArray::LoadAll(const C2String& base, bool allowChanges)
+{
+    LoadFromFile(base, allowChanges);
+    bool all = true;
+    for (int32_t g = 1; g < kGroupCount; ++g)
+        all = LoadFromFile(MakeGroupFileName(base, g), allowChanges) && all;
+    return all;
 }

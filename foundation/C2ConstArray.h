@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/A2Map.h"
+#include "foundation/C2String.h"
+
 // Kind of value a tuning constant holds.
 enum E2ConstType : int32_t
 {
@@ -49,17 +52,18 @@ public:
     static constexpr int32_t kEntryCount = 4800;
     static constexpr int32_t kMaxTextLength = 199;
     static constexpr int32_t kGroupCount = 19;
+    static constexpr const char16_t* kDefaultFile = u"Cfg\\ConstArray\\ConstArray.cfg";
 
     struct S2ConstEntry
     {
-        constexpr S2ConstEntry() : text(u"") {}
+        S2ConstEntry() : text(u"") {}
         // value points to a float or int32 (types 0, 2, 3) or a zero-terminated text (type 1).
-        S2ConstEntry(std::u16string_view name, const void* value, int32_t type, int32_t group);
+        S2ConstEntry(const C2String& name, const void* value, int32_t type, int32_t group);
         S2ConstEntry(const S2ConstEntry& other);
         S2ConstEntry& operator=(const S2ConstEntry& other);
         bool operator==(const S2ConstEntry& other) const;
 
-        std::u16string name;
+        C2String name;
         int32_t group = E2CG_OTHER;
         std::atomic<uint32_t> bits{0};     // int32 or float storage
         std::atomic<const char16_t*> text; // text storage, never freed while the process runs
@@ -70,10 +74,10 @@ public:
     virtual ~C2ConstArray() = default;
 
     // Registration
-    static void RegisterFloat(int32_t id, int32_t group, std::u16string_view name, float value);
-    static void RegisterInt(int32_t id, int32_t group, std::u16string_view name, int32_t value);
-    static void RegisterText(int32_t id, int32_t group, std::u16string_view name, std::u16string_view value);
-    static void RegisterHex(int32_t id, int32_t group, std::u16string_view name, int32_t value);
+    static void RegisterFloat(int32_t id, int32_t group, const char16_t* name, float value);
+    static void RegisterInt(int32_t id, int32_t group, const char16_t* name, int32_t value);
+    static void RegisterText(int32_t id, int32_t group, const char16_t* name, const char16_t* value);
+    static void RegisterHex(int32_t id, int32_t group, const char16_t* name, int32_t value);
     static void RegisterDebugSwitches();
     static void RegisterGameConstants();
     static void Clear();
@@ -89,34 +93,40 @@ public:
     }
     static const char16_t* GetText(int32_t id);
     static int32_t GetType(int32_t id);
-    static std::u16string GetName(int32_t id);
+    static C2String GetName(int32_t id);
     static int32_t GetGroup(int32_t id);
     static bool IsLocked(int32_t id);
     static void SetFloat(int32_t id, float value);
     static void SetInt(int32_t id, int32_t value);
-    static void SetText(int32_t id, std::u16string_view value);
+    static void SetText(int32_t id, const C2String& value);
 
     // By name (case-sensitive)
-    static int32_t IndexOf(std::u16string_view name);
-    static bool Exists(std::u16string_view name);
-    static float GetFloatByName(std::u16string_view name);
-    static int32_t GetIntByName(std::u16string_view name);
-    static const char16_t* GetTextByName(std::u16string_view name);
-    static int32_t GetTypeByName(std::u16string_view name);
-    static void SetFloatByName(std::u16string_view name, float value);
-    static void SetIntByName(std::u16string_view name, int32_t value);
-    static void SetTextByName(std::u16string_view name, std::u16string_view value);
+    static int32_t IndexOf(const C2String& name);
+    static bool Exists(const C2String& name);
+    static float GetFloatByName(const C2String& name);
+    static int32_t GetIntByName(const C2String& name);
+    static const char16_t* GetTextByName(const C2String& name);
+    static int32_t GetTypeByName(const C2String& name);
+    static void SetFloatByName(const C2String& name, float value);
+    static void SetIntByName(const C2String& name, int32_t value);
+    static void SetTextByName(const C2String& name, const C2String& value);
 
-    // Files
-    static std::u16string MakeGroupFileName(std::u16string_view base, int32_t group);
-    static int32_t ParseHex(std::u16string_view text);
+    // Files: key/value files of name=value lines, one per group
+    static bool Save(const C2String& path, int32_t group);
+    static bool SaveAll(const C2String& base = kDefaultFile);
+    static bool LoadFromFile(const C2String& path, bool allowChanges);
+    static bool LoadAll(const C2String& base = kDefaultFile, bool allowChanges = true);
+    static C2String MakeGroupFileName(const C2String& base, int32_t group);
+    static int32_t ParseHex(const C2String& text);
     static const char16_t* GetGroupName(int32_t group);
 
     static bool IsValidId(int32_t id) { return static_cast<uint32_t>(id) < static_cast<uint32_t>(kEntryCount); }
 
 private:
-    static void Register(int32_t id, int32_t group, std::u16string_view name, int32_t type, uint32_t bits,
+    static void Register(int32_t id, int32_t group, const char16_t* name, int32_t type, uint32_t bits,
                          std::u16string_view text);
+    static C2String ValueToText(int32_t id);
+    static void GatherGroup(int32_t group, A2Map<C2String, C2String>& out);
     static const char16_t* PublishText(std::u16string_view text);
 
     static S2ConstEntry s_aEntries[kEntryCount];

@@ -1,5 +1,7 @@
 #include "foundation/C2RandomGenerator.h"
 
+#include "foundation/A2Map.h"
+#include "foundation/C2Archive.h"
 #include "foundation/C2IntOps.h"
 #include "platform/Random.h"
 
@@ -145,4 +147,50 @@ void C2RandomGenerator::Reset()
 const char16_t* C2RandomGenerator::GetStreamName(uint8_t stream)
 {
     return stream < kStreamCount ? kStreamNames[stream] : nullptr;
+}
+
+void C2RandomGenerator::Serialize(C2Archive& archive)
+{
+    const bool positionList = archive.GetVersion() >= kVersionPositionList;
+    if (archive.IsStoring())
+    {
+        if (positionList)
+        {
+            archive.WriteInt8(static_cast<uint8_t>(kStreamCount));
+            for (uint32_t position : m_positions)
+                archive.WriteInt32(static_cast<int32_t>(position));
+        }
+        else
+        {
+            A2Map<uint8_t, int32_t> positions;
+            for (uint8_t stream = 0; stream < kStreamCount; ++stream)
+                positions.Set(stream, static_cast<int32_t>(m_positions[stream]));
+            positions.Serialize(archive);
+        }
+        return;
+    }
+
+    Reset();
+    if (positionList)
+    {
+        uint8_t count = 0;
+        archive.ReadInt8(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            int32_t position = 0;
+            archive.ReadInt32(position);
+            if (i < static_cast<uint32_t>(kStreamCount))
+                m_positions[i] = Reduce(position);
+        }
+    }
+    else
+    {
+        A2Map<uint8_t, int32_t> positions;
+        positions.Serialize(archive);
+        for (const auto& [stream, position] : positions)
+        {
+            if (stream < kStreamCount)
+                m_positions[stream] = Reduce(position);
+        }
+    }
 }

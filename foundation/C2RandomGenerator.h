@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+class C2Archive;
+
 enum ERandomGroup : uint8_t
 {
     RG_BATTLE_SYSTEM = 0,
@@ -21,6 +23,9 @@ class C2RandomGenerator
 public:
     static constexpr int32_t kStreamCount = 5;
     static constexpr int32_t kTableSize = 100000;
+    // From this archive version on the positions are a byte count and int32
+    // values; before it, a map from stream byte to int32 position.
+    static constexpr uint32_t kVersionPositionList = 266;
 
     // Calendar time in seconds; tests pass their own to fix the start positions.
     using CalendarTimeSource = int64_t (*)();
@@ -50,6 +55,8 @@ public:
     void SetPosition(uint8_t stream, int32_t position);
     uint32_t GetPosition(uint8_t stream) const;
     void Reset();
+    // Stores the five positions, or loads them (all 0 first, each loaded one reduced into range).
+    void Serialize(C2Archive& archive);
 
     static const char16_t* GetStreamName(uint8_t stream);
 

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class C2Archive;
+
 class C2String
 {
 public:
@@ -183,6 +185,21 @@ public:
     // A new wide copy that the caller releases with delete[]; null for null.
     static char16_t* NarrowToWide(const char* text);
     static char16_t CharToWide(char narrow) { return static_cast<unsigned char>(narrow); }
+
+    // The archive form: int32 length, then the units and a zero unit in string
+    // mode 1, else the narrowed bytes and a zero byte. Serialize stores or loads
+    // by the archive's direction; SaveIfStoring does nothing while loading.
+    void Serialize(C2Archive& archive);
+    void SaveIfStoring(C2Archive& archive) const;
+    void Save(C2Archive& archive) const;
+    void Load(C2Archive& archive);
+
+    // Whether the whole string matches the pattern: '*' any run of units (also
+    // none), '?' any one unit, everything else itself, case-sensitively.
+    bool WildcardMatch(const char16_t* pattern) const;
+    // Makes the string the working directory the file layer resolves against;
+    // false when it names no folder.
+    bool SetAsCurrentDirectory() const;
 
 private:
     // A new string of exactly these units, with the capacity an assignment to

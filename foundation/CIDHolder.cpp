@@ -1,5 +1,6 @@
 #include "foundation/CIDHolder.h"
 
+#include "foundation/C2Archive.h"
 #include "foundation/C2IntOps.h"
 
 #include <limits>
@@ -93,4 +94,35 @@ void CIDHolder::ResetIdCounters()
 void CIDHolder::ResetIdCounter(const SIDHolder& holder)
 {
     IdCounters().Set(holder.kind, 1);
+}
+
+void CIDHolder::Serialize(C2Archive& archive)
+{
+    archive.SerializeID(*this);
+}
+
+void CIDHolder::SerializeIdCounters(C2Archive& archive)
+{
+    auto& counters = IdCounters();
+    if (archive.IsStoring())
+    {
+        archive.WriteInt32(counters.GetCount());
+        for (const auto& [counterKind, next] : counters)
+        {
+            archive.WriteInt32(static_cast<int32_t>(counterKind));
+            archive.WriteInt32(next);
+        }
+        return;
+    }
+    A2ArchiveLoad<C2Archive> load(archive);
+    for (int32_t i = 0; i < load.Count() && load.More(); ++i)
+    {
+        int32_t counterKind = 0;
+        uint32_t next = 0;
+        archive.ReadInt32(counterKind);
+        archive.ReadInt32(next);
+        if (!load.Whole())
+            break;
+        counters.Set(static_cast<EID_HOLDER_TYPE>(counterKind), next);
+    }
 }

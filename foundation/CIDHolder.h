@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class C2Archive;
 class CPlayer;
 
 // The unit-property ids belong to the game data; only the type is needed here.
@@ -21,6 +22,9 @@ public:
     CIDHolder(const CIDHolder&) = default;
     CIDHolder& operator=(const CIDHolder&) = default;
     ~CIDHolder() override = default;
+
+    // The id as int32, then the kind as 4 bytes.
+    virtual void Serialize(C2Archive& archive);
 
     virtual const D3DXVECTOR3& GetPosition();
     virtual const D3DXVECTOR3& GetDirection();
@@ -40,6 +44,9 @@ public:
     // Every kind starts again at id 1.
     static void ResetIdCounters();
     static void ResetIdCounter(const SIDHolder& holder);
+    // int32 entry count, then kind and next id of each kind in ascending
+    // order. Loading replaces the next id of each loaded kind; other kinds keep theirs.
+    static void SerializeIdCounters(C2Archive& archive);
     // Next id per kind, in ascending kind order.
     static A2Map<EID_HOLDER_TYPE, uint32_t>& IdCounters();
 

@@ -53,7 +53,7 @@ public:
 private:
     const FormatArg& NextArg()
     {
-        static const FormatArg missing;
+        static const FormatArg missing{};
         return m_next < m_count ? m_args[m_next++] : missing;
     }
 

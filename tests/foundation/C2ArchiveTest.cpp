@@ -397,8 +397,10 @@ TEST(C2Archive, CorruptAndTruncatedFilesFailToOpen)
         {"block beyond the file", Concat(Concat(Concat(compressed, U32(1000)), U32(5000)), block)},
         {"huge block length", Concat(Concat(Concat(compressed, U32(1000)), U32(0xFFFFFFF0)), block)},
         {"garbage block", Concat(Concat(Concat(compressed, U32(1000)), U32(4)), Bytes({1, 2, 3, 4}))},
-        {"total larger than the blocks", Concat(Concat(Concat(compressed, U32(4000000000u)), U32(uint32_t(block.size()))), block)},
-        {"total smaller than the blocks", Concat(Concat(Concat(compressed, U32(999)), U32(uint32_t(block.size()))), block)},
+        {"total larger than the blocks",
+         Concat(Concat(Concat(compressed, U32(4000000000u)), U32(uint32_t(block.size()))), block)},
+        {"total smaller than the blocks",
+         Concat(Concat(Concat(compressed, U32(999)), U32(uint32_t(block.size()))), block)},
         {"block above 8 MiB", Concat(Concat(Concat(compressed, U32(8388609)), U32(uint32_t(tooBig.size()))), tooBig)},
     };
     for (const Case& c : cases)

@@ -1,6 +1,8 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,7 +21,7 @@ std::map<int32_t, int> CountRegistered(int (*key)(int32_t))
 {
     std::map<int32_t, int> counts;
     for (int32_t id = 0; id < C2ConstArray::kEntryCount; ++id)
-        if (!C2ConstArray::GetName(id).empty())
+        if (C2ConstArray::GetName(id).GetLength() > 0)
             ++counts[key(id)];
     return counts;
 }
@@ -41,9 +43,9 @@ TEST_F(C2ConstArrayTest, RegistersEveryConstantWithItsGroupAndType)
     // Only ids 0-24 and 2802-3243 are filled, and every name finds its own id.
     for (int32_t id = 0; id < C2ConstArray::kEntryCount; ++id)
     {
-        std::u16string name = C2ConstArray::GetName(id);
+        C2String name = C2ConstArray::GetName(id);
         bool registered = id <= 24 || (id >= 2802 && id <= 3243 && id != 3051);
-        EXPECT_EQ(!name.empty(), registered) << id;
+        EXPECT_EQ(name.GetLength() > 0, registered) << id;
         if (registered)
         {
             EXPECT_EQ(C2ConstArray::IndexOf(name), id);
@@ -103,7 +105,7 @@ TEST_F(C2ConstArrayTest, SetTextNeverWritesPastItsSlotAndOldPointersStayValid)
 {
     const char16_t* before = C2ConstArray::GetText(ConstId::CAMPAIGN_START_MAP);
     std::u16string longText(500, u'x');
-    C2ConstArray::SetText(ConstId::CAMPAIGN_START_MAP, longText);
+    C2ConstArray::SetText(ConstId::CAMPAIGN_START_MAP, longText.c_str());
     EXPECT_EQ(std::u16string(C2ConstArray::GetText(ConstId::CAMPAIGN_START_MAP)),
               std::u16string(C2ConstArray::kMaxTextLength, u'x'));
     EXPECT_EQ(std::u16string(before), u"terep");
@@ -134,7 +136,7 @@ TEST_F(C2ConstArrayTest, ReadersOnOtherThreadsSeeWholeValues)
     std::thread writer([&] {
         for (int i = 0; i < 2000; ++i)
         {
-            C2ConstArray::SetText(ConstId::SPAWNENEMY_DEFAULT_SOLDIER, (i & 1) ? a : b);
+            C2ConstArray::SetText(ConstId::SPAWNENEMY_DEFAULT_SOLDIER, ((i & 1) ? a : b).c_str());
             C2ConstArray::SetFloat(ConstId::SIGHT_RANGE, (i & 1) ? 1.0f : 2.0f);
         }
         stop = true;
@@ -149,4 +151,46 @@ TEST_F(C2ConstArrayTest, ReadersOnOtherThreadsSeeWholeValues)
     }
     writer.join();
     EXPECT_TRUE(whole);
+}
+
+TEST_F(C2ConstArrayTest, SaveAndLoadGroupFiles)
+{
+    TempFolder folder;
+    const C2String all = folder.GamePath(u"All.cfg");
+    ASSERT_TRUE(C2ConstArray::Save(all, E2CG_ALL));
+    const std::string text = folder.ReadFile("All.cfg");
+    EXPECT_NE(text.find("\nSTRATEGY_OPTIONS_FOG_OF_WAR_INTENSITY_MIN=0.300000\n"), std::string::npos);
+    EXPECT_NE(text.find("\nCAMPAIGN_START_MAP=terep\n"), std::string::npos);
+    EXPECT_NE(text.find("\nSOLDIER_NORMAL_MULTIPLIER_HP=-0.320000\n"), std::string::npos);
+    // Name order: ACTOR_... before ALWAYS_... before ARTIFACT_...
+    EXPECT_LT(text.find("ACTOR_SIZE_MULTIPLIER_FOR_HIGHLIT="), text.find("ALWAYS_KILL_WITH_PHYSICS="));
+    EXPECT_LT(text.find("ALWAYS_KILL_WITH_PHYSICS="), text.find("ARTIFACT_ALCHEMY_CAPACITY_MAX="));
+    size_t lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    EXPECT_EQ(lines, 467u); // the leading empty line and one line per constant
+
+    // A base name and its group files; loading without changes locks what it set.
+    const C2String base = folder.GamePath(u"Const.cfg");
+    ASSERT_TRUE(C2ConstArray::SaveAll(base));
+    EXPECT_TRUE(folder.Exists("Const_Unit.cfg"));
+    EXPECT_TRUE(folder.Exists("Const_Other.cfg"));
+    folder.WriteFile("Const_Unit.cfg", "HERO_BASE_HP=  321xyz\nSIGHT_RANGE=abc\nNOT_A_CONSTANT=1\n");
+    folder.WriteFile("Const_Other.cfg", "CAMPAIGN_START_MAP=" + std::string(300, 'm') + "\n");
+    // Groups without constants give files with no pairs, which do not count as read.
+    EXPECT_FALSE(C2ConstArray::LoadAll(base, false));
+    EXPECT_EQ(C2ConstArray::GetInt(ConstId::HERO_BASE_HP), 321);
+    EXPECT_EQ(C2ConstArray::GetFloat(ConstId::SIGHT_RANGE), 0.0f);
+    EXPECT_EQ(std::u16string(C2ConstArray::GetText(ConstId::CAMPAIGN_START_MAP)).size(), 199u);
+    EXPECT_TRUE(C2ConstArray::IsLocked(ConstId::HERO_BASE_HP));
+    C2ConstArray::SetInt(ConstId::HERO_BASE_HP, 5);
+    EXPECT_EQ(C2ConstArray::GetInt(ConstId::HERO_BASE_HP), 321);
+
+    // Locked entries are left out of a save; registering again clears the lock.
+    ASSERT_TRUE(C2ConstArray::Save(all, E2CG_UNIT));
+    EXPECT_EQ(folder.ReadFile("All.cfg").find("HERO_BASE_HP="), std::string::npos);
+    C2ConstArray::RegisterInt(ConstId::HERO_BASE_HP, E2CG_UNIT, u"HERO_BASE_HP", 150);
+    EXPECT_FALSE(C2ConstArray::IsLocked(ConstId::HERO_BASE_HP));
+
+    C2ConstArray::RegisterText(ConstId::CAMPAIGN_START_MAP, E2CG_OTHER, u"CAMPAIGN_START_MAP", u"terep");
 }

@@ -1,5 +1,7 @@
 #include "foundation/C2RandomGenerator.h"
 
+#include "foundation/C2Archive.h"
+
 #include "platform/Random.h"
 
 #include <gtest/gtest.h>
@@ -177,4 +179,50 @@ TEST(C2RandomGenerator, WeightedIndex)
     EXPECT_EQ(g.RandWeightedIndex(s, Weights({3, 3, 4})), 2);
     g.SetPosition(s, 0); // r = 0
     EXPECT_EQ(g.RandWeightedIndex(s, Weights({0, 1, 9})), 1);
+}
+
+TEST(C2RandomGenerator, ArchiveFormsByVersion)
+{
+    C2RandomGenerator g(FixedTime);
+    for (uint8_t s = 0; s < C2RandomGenerator::kStreamCount; ++s)
+        g.SetPosition(s, 1000 * s + 7);
+    struct Case
+    {
+        uint32_t version;
+        uint32_t bytes;
+    };
+    const Case cases[] = {{266, 1 + 5 * 4}, {721, 21}, {265, 4 + 5 * (1 + 4)}, {1, 29}};
+    for (const Case& c : cases)
+    {
+        C2Archive archive;
+        archive.SetVersion(c.version);
+        g.Serialize(archive);
+        EXPECT_EQ(archive.GetSize(), c.bytes) << "version " << c.version;
+        archive.RewindForLoad();
+        C2RandomGenerator loaded(LaterTime);
+        loaded.Serialize(archive);
+        for (uint8_t s = 0; s < C2RandomGenerator::kStreamCount; ++s)
+            EXPECT_EQ(loaded.GetPosition(s), g.GetPosition(s)) << "version " << c.version;
+        EXPECT_FALSE(archive.HasOverrun());
+    }
+
+    // Loading reduces into range, drops streams past the fifth and zeroes what is missing.
+    const uint8_t list[] = {6, 0xA5, 0x86, 0x01, 0x00, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 9, 0};
+    C2Archive archive;
+    archive.SetData(list, sizeof(list));
+    archive.RewindForLoad();
+    C2RandomGenerator loaded(LaterTime);
+    loaded.Serialize(archive);
+    EXPECT_EQ(loaded.GetPosition(0), 5u); // 100,005
+    EXPECT_EQ(loaded.GetPosition(4), 4u);
+    EXPECT_TRUE(archive.HasOverrun()); // the sixth value is cut
+
+    const uint8_t map[] = {2, 0, 0, 0, 7, 1, 0, 0, 0, 2, 0xA5, 0x86, 0x01, 0x00};
+    C2Archive old;
+    old.SetData(map, sizeof(map));
+    old.SetVersion(265);
+    old.RewindForLoad();
+    loaded.Serialize(old);
+    for (uint8_t s = 0; s < C2RandomGenerator::kStreamCount; ++s)
+        EXPECT_EQ(loaded.GetPosition(s), s == 2 ? 5u : 0u);
 }

@@ -1,5 +1,7 @@
 #include "foundation/CIDHolder.h"
 
+#include "foundation/C2Archive.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,4 +126,45 @@ TEST(CIDHolder, ApplyModifiers)
     float v = 1;
     h.ApplyModifiers(kSpellPower, v, &other);
     EXPECT_EQ(h.seenOther, &other);
+}
+
+TEST(CIDHolder, ArchiveForms)
+{
+    CIDHolder::ResetIdCounters();
+    CIDHolder item(kItem);
+    CIDHolder second(kItem);
+    C2Archive archive;
+    second.Serialize(archive);
+    const uint8_t expected[] = {2, 0, 0, 0, 6, 0, 0, 0};
+    ASSERT_EQ(archive.GetSize(), sizeof(expected));
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    archive.GetBuffer(&data, &size);
+    EXPECT_EQ(std::vector<uint8_t>(data, data + size), std::vector<uint8_t>(std::begin(expected), std::end(expected)));
+    archive.RewindForLoad();
+    item.Serialize(archive);
+    EXPECT_EQ(item, SIDHolder(kItem, 2));
+
+    // Counters: {kind 1 -> 4, kind 6 -> 3} stored in kind order.
+    CIDHolder player(kPlayer), p2(kPlayer), p3(kPlayer);
+    C2Archive counters;
+    CIDHolder::SerializeIdCounters(counters);
+    EXPECT_EQ(counters.GetSize(), 4u + 2 * 8);
+    CIDHolder::ResetIdCounters();
+    CIDHolder soldier(kSoldier); // kinds missing from the archive keep their counters
+    counters.RewindForLoad();
+    CIDHolder::SerializeIdCounters(counters);
+    EXPECT_EQ(CIDHolder(kPlayer).id, 4u);
+    EXPECT_EQ(CIDHolder(kItem).id, 3u);
+    EXPECT_EQ(CIDHolder(kSoldier).id, 2u);
+
+    // A cut entry is not taken.
+    const uint8_t cut[] = {2, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0, 6, 0, 0, 0, 9};
+    C2Archive in;
+    in.SetData(cut, sizeof(cut));
+    in.RewindForLoad();
+    CIDHolder::SerializeIdCounters(in);
+    EXPECT_TRUE(in.HasOverrun());
+    EXPECT_EQ(CIDHolder::IdCounters().Get(kPlayer), 9u);
+    EXPECT_EQ(CIDHolder::IdCounters().Get(kItem), 4u);
 }

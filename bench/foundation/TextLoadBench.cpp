@@ -1,0 +1,127 @@
+// Loading speed of the text readers: 5 MB of XML texts through the text table and 5 MB of
+// configuration text through the sectioned and key/value readers, from files in a temporary folder.
+#include "foundation/C2CfgLoader.h"
+#include "foundation/C2TextTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+constexpr size_t kTargetBytes = 5u << 20;
+
+struct BenchFolder
+{
+    BenchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "textbench_XXXXXX").string();
+        root = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~BenchFolder() { std::filesystem::remove_all(root); }
+
+    size_t Write(const std::string& relative, const std::string& bytes) const
+    {
+        std::filesystem::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative, std::ios::binary) << bytes;
+        return bytes.size();
+    }
+    C2String GamePath(const std::string& relative) const
+    {
+        std::string path = (root / relative).string();
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        return C2String(path.c_str());
+    }
+    std::filesystem::path root;
+};
+
+std::string MakeXmlTexts()
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Texts>\n";
+    for (int group = 0; text.size() < kTargetBytes; ++group)
+    {
+        text += "  <group" + std::to_string(group) + ">\n";
+        for (int i = 0; i < 20; ++i)
+        {
+            const std::string n = std::to_string(i);
+            text += "    <entry" + n + ">\n      <ENG>The traveller number " + n +
+                    " finds &lt;gold&gt; near the old mill</ENG>\n      <GER>Der Reisende Nummer " + n +
+                    " findet Gold bei der alten M\xC3\xBChle</GER>\n    </entry" + n + ">\n";
+        }
+        text += "  </group" + std::to_string(group) + ">\n";
+    }
+    return text + "</Texts>\n";
+}
+
+std::string MakeSections()
+{
+    std::string text = "# generated sections\n";
+    for (int i = 0; text.size() < kTargetBytes; ++i)
+    {
+        const std::string n = std::to_string(i);
+        text += "Item" + n + "\n{\n\tModel=item_model_" + n +
+                "\n\tDamage=4, 9, 12\n\tSkills=Slash, Parry, Lunge\n"
+                "\tPrice=" +
+                n + "\n\t// a comment line\n\tUpgrade\n\t{\n\t\tCost=150\n\t\tBonus=2;3\n\t}\n}\n";
+    }
+    return text;
+}
+
+std::string MakeKeyValues()
+{
+    std::string text = "# generated pairs\n";
+    for (int i = 0; text.size() < kTargetBytes; ++i)
+        text += "SOME_TUNING_VALUE_NUMBER_" + std::to_string(i) + "=" + std::to_string(i * 7) + ".250000\n";
+    return text;
+}
+
+void BM_LoadXmlTexts(benchmark::State& state)
+{
+    BenchFolder folder;
+    folder.Write("Strings/Lang.xml", "<?xml?>\n<L><Languages>ENG;GER</Languages><LanguageName><ENG>English</ENG>"
+                                     "<GER>Deutsch</GER></LanguageName></L>");
+    const size_t bytes = folder.Write("Strings/Texts.xml", MakeXmlTexts());
+    for (auto _ : state)
+    {
+        C2TextTable table(folder.GamePath("Strings/Lang.xml"), u"ENG");
+        benchmark::DoNotOptimize(table.GetTextCount());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_LoadXmlTexts)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSections(benchmark::State& state)
+{
+    BenchFolder folder;
+    const size_t bytes = folder.Write("Cfg/Items.cfg", MakeSections());
+    const C2String path = folder.GamePath("Cfg/Items.cfg");
+    for (auto _ : state)
+    {
+        A2Array<C2CfgLoader::CSection> sections;
+        C2CfgLoader::LoadSections(path, sections, false);
+        benchmark::DoNotOptimize(sections.GetCount());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_LoadSections)->Unit(benchmark::kMillisecond);
+
+void BM_LoadKeyValueFile(benchmark::State& state)
+{
+    BenchFolder folder;
+    const size_t bytes = folder.Write("Cfg/Values.cfg", MakeKeyValues());
+    const C2String path = folder.GamePath("Cfg/Values.cfg");
+    for (auto _ : state)
+    {
+        A2Map<C2String, C2String> map;
+        LoadKeyValueFile(path, map);
+        benchmark::DoNotOptimize(map.GetCount());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_LoadKeyValueFile)->Unit(benchmark::kMillisecond);
+} // namespace

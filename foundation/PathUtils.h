@@ -1,0 +1,20 @@
+#pragma once
+// Path texts: '\' and '/' both separate unless said otherwise.
+#include "foundation/A2Array.h"
+#include "foundation/C2String.h"
+
+// Cuts the text from the last '.' on (which may lie in a folder name).
+void StripExtension(C2String& path);
+// Upper-cases, turns '\' into '/' and folds every "//" into "/".
+void NormalizePath(C2String& path);
+// The text up to and including the last separator; empty without one.
+C2String GetDirectoryPart(const C2String& path);
+// folder = up to and including the last separator, name = the rest.
+void SplitPath(const C2String& path, C2String& folder, C2String& name);
+void SplitPath(const char16_t* path, C2String& folder, C2String& name);
+// A list of zero-terminated texts ended by an empty one: one text is appended
+// as it is; with more, the first is a folder and each other a file in it.
+void SplitPathList(const char16_t* list, A2Array<C2String>& out);
+// Creates every missing folder of the path; with lastIsFile a last part that
+// holds a '.' names a file and is not created. The first part must exist.
+bool CreateDirectoryPath(const C2String& path, bool lastIsFile);
