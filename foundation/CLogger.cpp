@@ -1,6 +1,6 @@
 #include "foundation/CLogger.h"
 
-#include "foundation/FileListing.h"
+#include "foundation/BaseDirectory.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
 
