@@ -1,21 +1,20 @@
 #pragma once
-// An integer position or offset, laid out as a Win32 POINT.
+// An integer position or offset. It is the window layer's POINT with
+// operations, so that it is handed to window calls as it is.
 #include "foundation/C2IntOps.h"
 #include "platform/D3DXMath.h"
+#include "platform/WindowMessages.h"
 
 #include <cstddef>
 #include <cstdint>
 
-class C2Point
+class C2Point : public platform::Point
 {
 public:
-    int32_t x = 0;
-    int32_t y = 0;
-
     constexpr C2Point() = default;
-    constexpr C2Point(int32_t x_, int32_t y_) : x(x_), y(y_) {}
+    constexpr C2Point(int32_t x_, int32_t y_) : platform::Point{x_, y_} {}
     // Each component truncated toward zero.
-    explicit C2Point(const D3DXVECTOR2& v) : x(c2int::TruncFloat(v.x)), y(c2int::TruncFloat(v.y)) {}
+    explicit C2Point(const D3DXVECTOR2& v) : platform::Point{c2int::TruncFloat(v.x), c2int::TruncFloat(v.y)} {}
 
     C2Point& Set(const C2Point& other)
     {
@@ -54,7 +53,10 @@ public:
         return *this;
     }
 
-    bool operator==(const C2Point& q) const = default;
+    bool operator==(const C2Point& q) const { return x == q.x && y == q.y; }
+
+    platform::Point& AsPOINT() { return *this; }
+    const platform::Point& AsPOINT() const { return *this; }
 
     D3DXVECTOR2 ToVector2() const { return D3DXVECTOR2(static_cast<float>(x), static_cast<float>(y)); }
 };

@@ -1,14 +1,16 @@
 #pragma once
-// An integer rectangle laid out as a Win32 RECT. Nothing keeps left <= right
+// An integer rectangle: the window layer's RECT with operations, so that it is
+// handed to window calls as it is. Nothing keeps left <= right
 // or top <= bottom; every operation works on the four values as they stand.
 #include "foundation/C2IntOps.h"
 #include "foundation/C2Point.h"
 #include "foundation/C2Size.h"
+#include "platform/WindowMessages.h"
 
 #include <cstddef>
 #include <cstdint>
 
-class C2Rect
+class C2Rect : public platform::Rect
 {
 public:
     // Anchor flags of AlignTo; the first set of 0x01, 0x02, 0x04 places the
@@ -20,21 +22,16 @@ public:
     static constexpr uint32_t kAlignTop = 0x10;
     static constexpr uint32_t kAlignBottom = 0x20;
 
-    // Owners assign the edges before reading them; they start at 0 so that a
-    // forgotten assignment reads a defined value.
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-
+    // Owners assign the edges before reading them; they start at 0 (as the
+    // window layer's RECT does) so that a forgotten assignment reads a defined value.
     constexpr C2Rect() = default;
-    constexpr C2Rect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
+    constexpr C2Rect(int32_t l, int32_t t, int32_t r, int32_t b) : platform::Rect{l, t, r, b} {}
     constexpr C2Rect(const C2Point& topLeft, const C2Point& bottomRight)
-        : left(topLeft.x), top(topLeft.y), right(bottomRight.x), bottom(bottomRight.y)
+        : platform::Rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}
     {
     }
     C2Rect(const C2Point& topLeft, const C2Size& size)
-        : left(topLeft.x), top(topLeft.y), right(c2int::Add(topLeft.x, size.cx)), bottom(c2int::Add(topLeft.y, size.cy))
+        : platform::Rect{topLeft.x, topLeft.y, c2int::Add(topLeft.x, size.cx), c2int::Add(topLeft.y, size.cy)}
     {
     }
 
@@ -44,7 +41,13 @@ public:
         return *this;
     }
 
-    bool operator==(const C2Rect& r) const = default;
+    bool operator==(const C2Rect& r) const
+    {
+        return left == r.left && top == r.top && right == r.right && bottom == r.bottom;
+    }
+
+    platform::Rect& AsRECT() { return *this; }
+    const platform::Rect& AsRECT() const { return *this; }
 
     C2Rect& Offset(int32_t dx, int32_t dy);
     C2Rect& Offset(const C2Point& p) { return Offset(p.x, p.y); }

@@ -63,6 +63,23 @@ void C2Spline::RebuildParameterCurve(int32_t samplesPerSegment)
 
 namespace
 {
+// The first s with lengths[s] <= d < lengths[s + 1], -1 when there is none. Over lengths
+// that never decrease at most one s qualifies: the one before the first length above d.
+int32_t FindLengthSegment(const std::vector<float>& lengths, float d, bool sorted)
+{
+    const int32_t m = static_cast<int32_t>(lengths.size());
+    if (sorted)
+    {
+        const int32_t s =
+            static_cast<int32_t>(std::upper_bound(lengths.begin(), lengths.end(), d) - lengths.begin()) - 1;
+        return s >= 0 && s + 1 < m && lengths[s] <= d && d < lengths[s + 1] ? s : -1;
+    }
+    for (int32_t s = 0; s + 1 < m; ++s)
+        if (lengths[s] <= d && d < lengths[s + 1])
+            return s;
+    return -1;
+}
+
 void SetPoint(D3DXVECTOR3& entry, const D3DXVECTOR3& p)
 {
     entry = p;
@@ -95,6 +112,8 @@ template <class Table> void C2Spline::SamplePointsImpl(Table& table, int32_t sam
         lengths[i] = static_cast<float>(sum);
     }
     const bool normalised = sum > static_cast<double>(FLT_MIN);
+    // A finite sum gives lengths that never decrease.
+    const bool sortedLengths = std::isfinite(sum);
     if (normalised)
     {
         const float inv = static_cast<float>(1.0 / sum);
@@ -129,14 +148,9 @@ template <class Table> void C2Spline::SamplePointsImpl(Table& table, int32_t sam
         D3DXVECTOR3 p = points[0];
         if (d >= 1.0f || (normalised && d >= lengths[m - 1]))
             p = points[m - 1];
-        for (int32_t s = 0; s + 1 < m; ++s)
-        {
-            if (lengths[s] <= d && d < lengths[s + 1])
-            {
-                p = points[s] + (points[s + 1] - points[s]) * ((d - lengths[s]) / (lengths[s + 1] - lengths[s]));
-                break;
-            }
-        }
+        const int32_t s = FindLengthSegment(lengths, d, sortedLengths);
+        if (s >= 0)
+            p = points[s] + (points[s + 1] - points[s]) * ((d - lengths[s]) / (lengths[s + 1] - lengths[s]));
         SetPoint(table.samples[j], p);
     }
     SetPoint(table.samples[n - 1], points[m - 1]);

@@ -98,16 +98,7 @@ void CIDHolder::ResetIdCounter(const SIDHolder& holder)
 
 void CIDHolder::Serialize(C2Archive& archive)
 {
-    int32_t storedKind = kind;
-    if (archive.IsStoring())
-    {
-        archive.WriteInt32(id);
-        archive.WriteInt32(storedKind);
-        return;
-    }
-    archive.ReadInt32(id);
-    archive.ReadInt32(storedKind);
-    kind = static_cast<EID_HOLDER_TYPE>(storedKind);
+    archive.SerializeID(*this);
 }
 
 void CIDHolder::SerializeIdCounters(C2Archive& archive)

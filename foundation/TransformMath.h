@@ -33,7 +33,7 @@ void SetMatrixInHalfArray(uint16_t* palette, uint32_t index, const D3DXMATRIX* m
 
 // Height z of the triangle list below (x, y), found with a ray from z = 10000 downward;
 // 0 when no triangle lies below. The triangle hit last (one process-wide index) is tried
-// first and *hitCached tells whether it was hit again. With fullSearch every triangle is
+// first; when it is hit again *hitCached is set (it is never cleared). With fullSearch every triangle is
 // tried in order, otherwise only the candidates. A remembered or candidate triangle index
 // that lies outside this list is skipped: the remembered one may come from another mesh.
 float GetMeshHeightAt(float x, float y, bool fullSearch, const uint32_t* indices, const D3DXVECTOR3* vertices,

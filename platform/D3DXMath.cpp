@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 
 // --- operators ---
 
@@ -110,6 +111,39 @@ bool D3DXMATRIX::operator==(const D3DXMATRIX& o) const
             if (m[r][c] != o.m[r][c])
                 return false;
     return true;
+}
+
+std::ostream& operator<<(std::ostream& os, const D3DXVECTOR2& v)
+{
+    return os << '(' << v.x << ", " << v.y << ')';
+}
+
+std::ostream& operator<<(std::ostream& os, const D3DXVECTOR3& v)
+{
+    return os << '(' << v.x << ", " << v.y << ", " << v.z << ')';
+}
+
+std::ostream& operator<<(std::ostream& os, const D3DXVECTOR4& v)
+{
+    return os << '(' << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ')';
+}
+
+std::ostream& operator<<(std::ostream& os, const D3DXQUATERNION& q)
+{
+    return os << '(' << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ')';
+}
+
+std::ostream& operator<<(std::ostream& os, const D3DXPLANE& p)
+{
+    return os << '(' << p.a << ", " << p.b << ", " << p.c << ", " << p.d << ')';
+}
+
+std::ostream& operator<<(std::ostream& os, const D3DXMATRIX& m)
+{
+    os << '[';
+    for (int r = 0; r < 4; ++r)
+        os << (r ? "; " : "") << m.m[r][0] << ' ' << m.m[r][1] << ' ' << m.m[r][2] << ' ' << m.m[r][3];
+    return os << ']';
 }
 
 // --- 2D vectors ---

@@ -6,6 +6,7 @@
 // those, each returns its out-pointer and the out-pointer may alias an input.
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 
 struct D3DXVECTOR2
 {
@@ -156,6 +157,14 @@ static_assert(sizeof(D3DXMATRIX) == 64);
 static_assert(offsetof(D3DXVECTOR3, z) == 8);
 static_assert(offsetof(D3DXQUATERNION, w) == 12);
 static_assert(offsetof(D3DXPLANE, d) == 12);
+
+// Readable values in test failures (the pointer conversions would print addresses).
+std::ostream& operator<<(std::ostream& os, const D3DXVECTOR2& v);
+std::ostream& operator<<(std::ostream& os, const D3DXVECTOR3& v);
+std::ostream& operator<<(std::ostream& os, const D3DXVECTOR4& v);
+std::ostream& operator<<(std::ostream& os, const D3DXQUATERNION& q);
+std::ostream& operator<<(std::ostream& os, const D3DXPLANE& p);
+std::ostream& operator<<(std::ostream& os, const D3DXMATRIX& m);
 
 // --- 2D vectors ---
 float D3DXVec2Length(const D3DXVECTOR2* v);

@@ -78,6 +78,15 @@ TEST(C2Rect, Arithmetic)
     EXPECT_EQ(C2Rect(0, 0, 5, 5).Center(), C2Point(2, 2));
     EXPECT_EQ(C2Rect(0, 0, -5, -5).Center(), C2Point(-2, -2));
     EXPECT_NE(a, q);
+
+    C2Rect r(1, 2, 3, 4);
+    platform::Rect& win = r.AsRECT();
+    win.right = 30;
+    EXPECT_EQ(r, C2Rect(1, 2, 30, 4));
+    EXPECT_EQ(static_cast<void*>(&win), static_cast<void*>(&r));
+    C2Point p(5, 6);
+    p.AsPOINT().y = -6;
+    EXPECT_EQ(p, C2Point(5, -6));
 }
 
 TEST(C2Point, ArithmeticTruncatesTowardZero)

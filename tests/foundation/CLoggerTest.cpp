@@ -1,4 +1,5 @@
 #include "foundation/CLogger.h"
+#include "foundation/BaseDirectory.h"
 #include "foundation/C2ErrorLogger.h"
 #include "foundation/BaseDirectory.h"
 #include "platform/FileSystem.h"

@@ -2,7 +2,9 @@
 #include "foundation/A2List.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2Archive.h"
+#include "foundation/C2String.h"
 #include "foundation/CEventHandler.h"
+#include "foundation/SIDHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -182,4 +184,24 @@ TEST(ContainerArchive, TruncatedOrCorruptCountsLoadWhatIsThere)
     m.Serialize(in.archive);
     EXPECT_EQ(m.GetCount(), 2);
     EXPECT_TRUE(in.archive.HasOverrun());
+}
+
+TEST(ContainerArchive, StringsAndIdsRoundTrip)
+{
+    A2Map<SIDHolder, A2Array<C2String>> m;
+    m.Subscript(SIDHolder(EID_HOLDER_TYPE(6), 2)).Add(u"sword");
+    m.Subscript(SIDHolder(EID_HOLDER_TYPE(3), 9)).Add(u"hero");
+    m.Subscript(SIDHolder(EID_HOLDER_TYPE(3), 9)).Add(u"");
+    C2Archive archive;
+    m.Serialize(archive);
+    // count, {id 9, kind 3, 2 texts}, {id 2, kind 6, 1 text}: ids are 8 bytes each.
+    EXPECT_EQ(archive.GetSize(), 4u + (8 + 4 + (4 + 10) + (4 + 2)) + (8 + 4 + (4 + 12)));
+    archive.RewindForLoad();
+    A2Map<SIDHolder, A2Array<C2String>> loaded;
+    loaded.Serialize(archive);
+    ASSERT_EQ(loaded.GetCount(), 2);
+    EXPECT_EQ(loaded.begin()->first, SIDHolder(EID_HOLDER_TYPE(3), 9));
+    EXPECT_TRUE(loaded.Get(SIDHolder(EID_HOLDER_TYPE(3), 9)).Equals(m.Get(SIDHolder(EID_HOLDER_TYPE(3), 9))));
+    EXPECT_TRUE(loaded.Get(SIDHolder(EID_HOLDER_TYPE(6), 2)).Equals(m.Get(SIDHolder(EID_HOLDER_TYPE(6), 2))));
+    EXPECT_FALSE(archive.HasOverrun());
 }

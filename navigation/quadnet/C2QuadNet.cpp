@@ -1,0 +1,504 @@
+#include "navigation/quadnet/C2QuadNet.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "navigation/quadnet/CStrictureNet.h"
+
+using QuadNetMath::TruncToInt;
+
+namespace
+{
+C2QuadNet::NetSource g_GameThreadNet = nullptr;
+C2QuadNet::NetSource g_RenderThreadNet = nullptr;
+} // namespace
+
+C2QuadNet::C2QuadNet() = default;
+
+C2QuadNet::~C2QuadNet()
+{
+    Clear();
+    m_StrictureNets.DeleteAll();
+}
+
+void C2QuadNet::Clear()
+{
+    m_SubNets.DeleteAll();
+    BuildSubNetIndex();
+    m_CoverageCells.Clear();
+    m_fQuadWidth = 0.0f;
+    m_fQuadHeight = 0.0f;
+    m_fThirdSetting = 0.0f;
+    m_nCoverageColumns = 0;
+    m_nCoverageRows = 0;
+}
+
+void C2QuadNet::SetAnyThreadSources(NetSource gameThreadNet, NetSource renderThreadNet)
+{
+    g_GameThreadNet = gameThreadNet;
+    g_RenderThreadNet = renderThreadNet;
+}
+
+void C2QuadNet::ReleaseQuadRecords()
+{
+    for (C2SubQuadNet* subNet : m_SubNets)
+        subNet->ReleaseQuadRecords();
+}
+
+void C2QuadNet::ReleaseLightingData()
+{
+    for (C2SubQuadNet* subNet : m_SubNets)
+        subNet->ReleaseLightingData();
+}
+
+int32_t C2QuadNet::TotalQuadCount() const
+{
+    int64_t total = 0;
+    for (const C2SubQuadNet* subNet : m_SubNets)
+        total += subNet->m_nCount;
+    return total > INT32_MAX - 2 ? INT32_MAX - 2 : static_cast<int32_t>(total);
+}
+
+// ---------------------------------------------------------------------------
+// Sub-nets, quads and points
+
+void C2QuadNet::BuildSubNetIndex()
+{
+    m_SubNetRects.clear();
+    m_IndexStart.clear();
+    m_IndexSubNets.clear();
+    m_nIndexColumns = 0;
+    m_nIndexRows = 0;
+    D3DXVECTOR2 min, max;
+    if (!GetTotalBounds(min, max))
+        return;
+    for (const C2SubQuadNet* subNet : m_SubNets)
+        m_SubNetRects.push_back({subNet->m_vMin.x, subNet->m_vMin.y, subNet->m_vMax.x, subNet->m_vMax.y});
+    // One bucket per axis when the extent gives no usable scale.
+    auto inverse = [](float low, float high, int32_t& count)
+    {
+        const float scale = static_cast<float>(kIndexSide) / (high - low);
+        count = std::isfinite(scale) && scale > 0.0f ? kIndexSide : 1;
+        return count > 1 ? scale : 0.0f;
+    };
+    m_vIndexOrigin = min;
+    m_fIndexInverseX = inverse(min.x, max.x, m_nIndexColumns);
+    m_fIndexInverseY = inverse(min.y, max.y, m_nIndexRows);
+    const int32_t buckets = m_nIndexColumns * m_nIndexRows;
+    std::vector<std::vector<uint8_t>> lists(static_cast<size_t>(buckets));
+    const int32_t count = m_SubNets.GetCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        // Bucketing is monotonic, so every point of the closed rectangle lands
+        // in a bucket between those of its corners.
+        const SSubNetRect& r = m_SubNetRects[static_cast<size_t>(i)];
+        const int32_t x0 = IndexBucket(r.minX, min.x, m_fIndexInverseX, m_nIndexColumns);
+        const int32_t x1 = IndexBucket(r.maxX, min.x, m_fIndexInverseX, m_nIndexColumns);
+        const int32_t y0 = IndexBucket(r.minY, min.y, m_fIndexInverseY, m_nIndexRows);
+        const int32_t y1 = IndexBucket(r.maxY, min.y, m_fIndexInverseY, m_nIndexRows);
+        for (int32_t by = std::max(y0, 0); by <= y1; ++by)
+            for (int32_t bx = std::max(x0, 0); bx <= x1; ++bx)
+                lists[static_cast<size_t>(bx + by * m_nIndexColumns)].push_back(static_cast<uint8_t>(i));
+    }
+    m_IndexStart.reserve(static_cast<size_t>(buckets) + 1);
+    for (const auto& list : lists)
+    {
+        m_IndexStart.push_back(static_cast<int32_t>(m_IndexSubNets.size()));
+        m_IndexSubNets.insert(m_IndexSubNets.end(), list.begin(), list.end());
+    }
+    m_IndexStart.push_back(static_cast<int32_t>(m_IndexSubNets.size()));
+}
+
+int32_t C2QuadNet::FindSubNetIndexAt(float x, float y) const
+{
+    if (m_nIndexColumns == 0)
+        return -1;
+    const int32_t bx = IndexBucket(x, m_vIndexOrigin.x, m_fIndexInverseX, m_nIndexColumns);
+    const int32_t by = IndexBucket(y, m_vIndexOrigin.y, m_fIndexInverseY, m_nIndexRows);
+    if (bx < 0 || by < 0)
+        return -1;
+    const size_t bucket = static_cast<size_t>(bx + by * m_nIndexColumns);
+    const SSubNetRect* rects = m_SubNetRects.data();
+    for (int32_t k = m_IndexStart[bucket]; k < m_IndexStart[bucket + 1]; ++k)
+    {
+        const int32_t i = m_IndexSubNets[static_cast<size_t>(k)];
+        const SSubNetRect& r = rects[i];
+        if (r.minX <= x && x <= r.maxX && r.minY <= y && y <= r.maxY)
+            return i;
+    }
+    return -1;
+}
+
+C2SubQuadNet* C2QuadNet::FindSubNetAt(float x, float y) const
+{
+    const int32_t index = FindSubNetIndexAt(x, y);
+    return index >= 0 ? *(m_SubNets.begin() + index) : nullptr;
+}
+
+C2SubQuadNet* C2QuadNet::FindSubNet(int32_t selector, float x, float y) const
+{
+    if (selector == kAnySubNet)
+        return FindSubNetAt(x, y);
+    return GetSubNet(selector);
+}
+
+S2QuadNetPoint* C2QuadNet::FindQuadAt(int32_t selector, float x, float y) const
+{
+    const C2SubQuadNet* subNet = FindSubNet(selector, x, y);
+    return subNet != nullptr ? subNet->FindQuadAt(x, y) : nullptr;
+}
+
+S2QuadNetPoint* C2QuadNet::FindQuadWithMargin(int32_t selector, const D3DXVECTOR2& point, float margin) const
+{
+    if (!(m_vBoundsMin.x - margin <= point.x && point.x <= m_vBoundsMax.x + margin &&
+          m_vBoundsMin.y - margin <= point.y && point.y <= m_vBoundsMax.y + margin))
+        return nullptr;
+    return FindQuadAt(selector, point.x, point.y);
+}
+
+int32_t C2QuadNet::FindQuadIndexAt(int32_t selector, float x, float y) const
+{
+    const C2SubQuadNet* subNet = FindSubNet(selector, x, y);
+    return subNet != nullptr ? subNet->FindQuadIndexAt(x, y) : -1;
+}
+
+bool C2QuadNet::LocateSubNet(SQuadNetPointIndex& index, float x, float y) const
+{
+    if (index.m_nSubNet == SQuadNetPointIndex::kAnySubNet)
+    {
+        const int32_t found = FindSubNetIndexAt(x, y);
+        if (found < 0)
+            return false;
+        index.m_nSubNet = static_cast<uint8_t>(found);
+    }
+    const C2SubQuadNet* subNet = GetSubNet(index.m_nSubNet);
+    if (subNet == nullptr || index.m_nSubNet == SQuadNetPointIndex::kAnySubNet)
+        return false;
+    return subNet->FindQuadIndex(x, y, index.m_nPoint);
+}
+
+SQuadNetPointIndex C2QuadNet::GetPointIndexAt(float x, float y) const
+{
+    const int32_t subNet = FindSubNetIndexAt(x, y);
+    if (subNet < 0)
+        return SQuadNetPointIndex();
+    const int32_t point = m_SubNets[subNet]->FindQuadIndexAt(x, y);
+    if (point < 0)
+        return SQuadNetPointIndex();
+    return SQuadNetPointIndex(static_cast<uint8_t>(subNet), point);
+}
+
+S2QuadNetPoint* C2QuadNet::GetQuad(const SQuadNetPointIndex& index) const
+{
+    if (index.m_nSubNet == SQuadNetPointIndex::kAnySubNet)
+        return nullptr;
+    const C2SubQuadNet* subNet = GetSubNet(index.m_nSubNet);
+    return subNet != nullptr ? subNet->GetQuad(index.m_nPoint) : nullptr;
+}
+
+S2QuadNetPoint* C2QuadNet::GetQuadAt(int32_t subNet, int32_t column, int32_t row) const
+{
+    const C2SubQuadNet* net = subNet == kAnySubNet ? nullptr : GetSubNet(subNet);
+    return net != nullptr ? net->GetQuadAt(column, row) : nullptr;
+}
+
+bool C2QuadNet::GetQuadCoords(const S2QuadNetPoint* record, int32_t& column, int32_t& row) const
+{
+    if (record == nullptr || record->m_nSubNet == SQuadNetPointIndex::kAnySubNet)
+        return false;
+    const C2SubQuadNet* subNet = GetSubNet(record->m_nSubNet);
+    if (subNet == nullptr)
+        return false;
+    return subNet->GetQuadCoords(record, column, row) >= 0;
+}
+
+bool C2QuadNet::GetIndexCoords(const SQuadNetPointIndex& index, int32_t& column, int32_t& row) const
+{
+    const C2SubQuadNet* subNet =
+        index.m_nSubNet == SQuadNetPointIndex::kAnySubNet ? nullptr : GetSubNet(index.m_nSubNet);
+    if (subNet == nullptr)
+        return false;
+    subNet->GetIndexCoords(index.m_nPoint, column, row);
+    return true;
+}
+
+bool C2QuadNet::GetPointPosition(const SQuadNetPointIndex& index, D3DXVECTOR3& out) const
+{
+    const S2QuadNetPoint* record = GetQuad(index);
+    if (record == nullptr)
+        return false;
+    m_SubNets[index.m_nSubNet]->GetQuadCenter(*record, out);
+    return true;
+}
+
+void C2QuadNet::GetQuadCenter(const S2QuadNetPoint* record, D3DXVECTOR3& out) const
+{
+    if (record == nullptr || record->m_nSubNet == SQuadNetPointIndex::kAnySubNet)
+        return;
+    const C2SubQuadNet* subNet = GetSubNet(record->m_nSubNet);
+    if (subNet != nullptr)
+        subNet->GetQuadCenter(*record, out);
+}
+
+bool C2QuadNet::GetQuadPositionOf(const SQuadNetPointIndex& index, D3DXVECTOR2& out) const
+{
+    const S2QuadNetPoint* record = GetQuad(index);
+    if (record == nullptr)
+        return false;
+    m_SubNets[index.m_nSubNet]->GetQuadPosition(*record, out);
+    return true;
+}
+
+bool C2QuadNet::GetQuadWithData(const SQuadNetPointIndex& index, D3DXVECTOR2& position, float& value) const
+{
+    const S2QuadNetPoint* record = GetQuad(index);
+    if (record == nullptr)
+        return false;
+    const C2SubQuadNet* subNet = m_SubNets[index.m_nSubNet];
+    if (subNet->m_pLayerHeights == nullptr)
+        return false;
+    subNet->GetQuadPosition(*record, position);
+    value = subNet->m_pLayerHeights[index.m_nPoint];
+    return true;
+}
+
+bool C2QuadNet::GetGridPoint(int32_t subNet, int32_t column, int32_t row, D3DXVECTOR3& out) const
+{
+    const C2SubQuadNet* net = subNet == kAnySubNet ? nullptr : GetSubNet(subNet);
+    if (net == nullptr || column < 0 || column >= net->m_nWidth || row < 0 || row >= net->m_nHeight)
+        return false;
+    const int32_t index = column + row * net->m_nWidth;
+    if (net->m_pQuads != nullptr)
+    {
+        net->GetQuadCenter(net->m_pQuads[index], out);
+        return true;
+    }
+    out.x = net->m_vMin.x + static_cast<float>(column) / static_cast<float>(net->m_nWidth - 1) *
+                                (net->m_vMax.x - net->m_vMin.x);
+    out.y = net->m_vMin.y + static_cast<float>(row) / static_cast<float>(net->m_nHeight - 1) *
+                                (net->m_vMax.y - net->m_vMin.y);
+    out.z = net->GetQuadHeight(index);
+    return true;
+}
+
+bool C2QuadNet::SnapToGrid(int32_t selector, const D3DXVECTOR2& point, int32_t& column, int32_t& row) const
+{
+    const C2SubQuadNet* subNet = FindSubNet(selector, point.x, point.y);
+    if (subNet == nullptr)
+        return false;
+    return subNet->FindQuadCoords(point.x, point.y, column, row);
+}
+
+D3DXVECTOR2 C2QuadNet::GetQuadPositionAnyThread(const S2QuadNetPoint* record)
+{
+    const C2QuadNet* net = g_GameThreadNet != nullptr ? g_GameThreadNet() : nullptr;
+    if (net == nullptr && g_RenderThreadNet != nullptr)
+        net = g_RenderThreadNet();
+    if (net == nullptr || record == nullptr || record->m_nSubNet == SQuadNetPointIndex::kAnySubNet)
+        return D3DXVECTOR2(FLT_MAX, FLT_MAX);
+    const C2SubQuadNet* subNet = net->GetSubNet(record->m_nSubNet);
+    if (subNet == nullptr)
+        return D3DXVECTOR2(FLT_MAX, FLT_MAX);
+    D3DXVECTOR2 position;
+    subNet->GetQuadPosition(*record, position);
+    return position;
+}
+
+bool C2QuadNet::GetRecordPosition(const S2QuadNetPoint* record, D3DXVECTOR2& out) const
+{
+    if (record == nullptr || record->m_nSubNet == SQuadNetPointIndex::kAnySubNet)
+        return false;
+    const C2SubQuadNet* subNet = GetSubNet(record->m_nSubNet);
+    if (subNet == nullptr)
+        return false;
+    subNet->GetQuadPosition(*record, out);
+    return true;
+}
+
+bool C2QuadNet::GetTotalBounds(D3DXVECTOR2& min, D3DXVECTOR2& max) const
+{
+    if (m_SubNets.GetCount() == 0)
+        return false;
+    D3DXVECTOR2 low = m_SubNets[0]->m_vMin;
+    D3DXVECTOR2 high = m_SubNets[0]->m_vMax;
+    for (const C2SubQuadNet* subNet : m_SubNets)
+    {
+        low.x = std::min(low.x, subNet->m_vMin.x);
+        low.y = std::min(low.y, subNet->m_vMin.y);
+        high.x = std::max(high.x, subNet->m_vMax.x);
+        high.y = std::max(high.y, subNet->m_vMax.y);
+    }
+    min = low;
+    max = high;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Heights and lighting
+
+float C2QuadNet::GetHeightAt(int32_t selector, float x, float y, bool* clamped) const
+{
+    const C2SubQuadNet* subNet = FindSubNet(selector, x, y);
+    if (subNet == nullptr)
+        return 0.0f;
+    return subNet->SampleHeight(x, y, subNet->m_pHeights.get(), clamped);
+}
+
+float C2QuadNet::GetHeightAtNormalized(float u, float v) const
+{
+    const float x = m_vBoundsMin.x + u * (m_vBoundsMax.x - m_vBoundsMin.x);
+    const float y = m_vBoundsMin.y + v * (m_vBoundsMax.y - m_vBoundsMin.y);
+    return GetHeightAt(kAnySubNet, x, y, nullptr);
+}
+
+float C2QuadNet::GetHeightAtPoint(int32_t /*selector*/, const D3DXVECTOR2& point) const
+{
+    // The quad is always searched by rectangle; its own index names the height.
+    return GetPointHeight(FindQuadAt(kAnySubNet, point));
+}
+
+float C2QuadNet::GetPointHeight(const S2QuadNetPoint* record) const
+{
+    if (record == nullptr || record->m_nSubNet == SQuadNetPointIndex::kAnySubNet)
+        return 0.0f;
+    const C2SubQuadNet* subNet = GetSubNet(record->m_nSubNet);
+    return subNet != nullptr ? subNet->GetQuadHeight(record->m_nPoint) : 0.0f;
+}
+
+float C2QuadNet::GetQuadHeightOf(const SQuadNetPointIndex& index) const
+{
+    const C2SubQuadNet* subNet =
+        index.m_nSubNet == SQuadNetPointIndex::kAnySubNet ? nullptr : GetSubNet(index.m_nSubNet);
+    return subNet != nullptr ? subNet->GetQuadHeight(index.m_nPoint) : 0.0f;
+}
+
+float C2QuadNet::GetGridHeight(int32_t subNet, int32_t column, int32_t row) const
+{
+    const C2SubQuadNet* net = subNet == kAnySubNet ? nullptr : GetSubNet(subNet);
+    return net != nullptr ? net->GetGridHeight(column, row) : 0.0f;
+}
+
+float C2QuadNet::GetLayerHeightAt(int32_t selector, float x, float y, bool* clamped) const
+{
+    const C2SubQuadNet* subNet = FindSubNet(selector, x, y);
+    if (subNet == nullptr)
+        return 0.0f;
+    return subNet->SampleHeight(x, y, subNet->m_pLayerHeights.get(), clamped);
+}
+
+float C2QuadNet::GetLayerDepthAt(int32_t selector, float x, float y) const
+{
+    const C2SubQuadNet* subNet = FindSubNet(selector, x, y);
+    return subNet != nullptr ? subNet->SampleLayerDepth(x, y) : 0.0f;
+}
+
+void C2QuadNet::SampleLighting(const D3DXVECTOR2& point, S2SHCoefficients& coefficients, float& lightFactor) const
+{
+    const C2SubQuadNet* subNet = FindSubNetAt(point.x, point.y);
+    if (subNet != nullptr)
+        subNet->SampleLighting(point, coefficients, lightFactor);
+}
+
+// ---------------------------------------------------------------------------
+// Distances and neighbours
+
+float C2QuadNet::QuadDistance(const SQuadNetPointIndex& a, const SQuadNetPointIndex& b) const
+{
+    const S2QuadNetPoint* recordA = GetQuad(a);
+    const S2QuadNetPoint* recordB = GetQuad(b);
+    if (recordA == nullptr || recordB == nullptr)
+        return -1.0f;
+    if (a.m_nSubNet == b.m_nSubNet)
+    {
+        const C2SubQuadNet* subNet = m_SubNets[a.m_nSubNet];
+        int32_t columnA, rowA, columnB, rowB;
+        if (subNet->GetQuadCoords(recordA, columnA, rowA) < 0 || subNet->GetQuadCoords(recordB, columnB, rowB) < 0)
+            return -1.0f;
+        return QuadNetMath::OctileDistance(static_cast<float>(std::abs(columnA - columnB)),
+                                           static_cast<float>(std::abs(rowA - rowB)));
+    }
+    D3DXVECTOR2 positionA, positionB;
+    if (!GetRecordPosition(recordA, positionA) || !GetRecordPosition(recordB, positionB))
+        return -1.0f;
+    // Quad size checked positive at load; a net without sub-nets never gets here.
+    const float stepsX =
+        static_cast<float>(TruncToInt(std::fabs(positionA.x - positionB.x) / m_fQuadWidth + 0.5f));
+    const float stepsY =
+        static_cast<float>(TruncToInt(std::fabs(positionA.y - positionB.y) / m_fQuadHeight + 0.5f));
+    return QuadNetMath::OctileDistance(stepsX, stepsY);
+}
+
+bool C2QuadNet::ArePointsLinked(const SQuadNetPointIndex& a, const SQuadNetPointIndex& b) const
+{
+    if (a == b)
+        return true;
+    if (a.IsEmpty() || b.IsEmpty())
+        return false;
+    const C2SubQuadNet* subNetA = a.m_nSubNet == SQuadNetPointIndex::kAnySubNet ? nullptr : GetSubNet(a.m_nSubNet);
+    const C2SubQuadNet* subNetB = b.m_nSubNet == SQuadNetPointIndex::kAnySubNet ? nullptr : GetSubNet(b.m_nSubNet);
+    if (subNetA == nullptr || subNetB == nullptr)
+        return false;
+    const C2SubQuadNet::ALinkList* links = subNetA->FindPointLinks(a.m_nPoint);
+    return links != nullptr && links->Contains(b);
+}
+
+SQuadNetPointIndex C2QuadNet::GetNeighbourPointIndex(const SQuadNetPointIndex& index, int32_t direction) const
+{
+    const C2SubQuadNet* subNet =
+        index.m_nSubNet == SQuadNetPointIndex::kAnySubNet ? nullptr : GetSubNet(index.m_nSubNet);
+    if (subNet == nullptr)
+        return SQuadNetPointIndex();
+    // The point itself, then the points linked to it, in stored order.
+    auto tryStep = [&](const SQuadNetPointIndex& candidate, SQuadNetPointIndex& result)
+    {
+        const C2SubQuadNet* net =
+            candidate.m_nSubNet == SQuadNetPointIndex::kAnySubNet ? nullptr : GetSubNet(candidate.m_nSubNet);
+        if (net == nullptr || net->GetQuad(candidate.m_nPoint) == nullptr)
+            return false;
+        int32_t column, row;
+        net->GetIndexCoords(candidate.m_nPoint, column, row);
+        const int32_t point = net->StepIndex(column, row, direction);
+        if (point < 0)
+            return false;
+        result = SQuadNetPointIndex(candidate.m_nSubNet, point);
+        return true;
+    };
+    SQuadNetPointIndex result;
+    if (tryStep(index, result))
+        return result;
+    if (const C2SubQuadNet::ALinkList* links = subNet->FindPointLinks(index.m_nPoint))
+    {
+        for (const SQuadNetPointIndex& link : *links)
+        {
+            if (tryStep(link, result))
+                return result;
+        }
+    }
+    return SQuadNetPointIndex();
+}
+
+SQuadNetPointIndex C2QuadNet::GetNeighbourPointIndex(const S2QuadNetPoint* record, int32_t direction) const
+{
+    if (record == nullptr)
+        return SQuadNetPointIndex();
+    return GetNeighbourPointIndex(SQuadNetPointIndex(record->m_nSubNet, record->m_nPoint), direction);
+}
+
+S2QuadNetPoint* C2QuadNet::GetNeighbourQuad(const S2QuadNetPoint* record, int32_t direction) const
+{
+    if (record == nullptr)
+        return nullptr;
+    return GetQuad(GetNeighbourPointIndex(record, direction));
+}
+
+S2QuadNetPoint* C2QuadNet::GetNeighbourQuadTowards(const S2QuadNetPoint* record, const D3DXVECTOR2& direction) const
+{
+    return GetNeighbourQuad(record, GetDirectionCode(direction));
+}
+
+SQuadNetPointIndex C2QuadNet::GetNeighbourPointIndexTowards(const SQuadNetPointIndex& index,
+                                                            const D3DXVECTOR2& direction) const
+{
+    return GetNeighbourPointIndex(index, GetDirectionCode(direction));
+}
