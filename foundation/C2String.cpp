@@ -3,18 +3,70 @@
 #include "platform/TextChars.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
 
 using Traits = std::char_traits<char16_t>;
 
+// Text blocks live in the C heap so that growth can use realloc: the block
+// still grows exactly by the growth rule, but the allocator may extend it in
+// place instead of copying.
 char16_t* AllocateUnits(int32_t capacity)
 {
-    return new char16_t[static_cast<size_t>(capacity) + 1];
+    void* block = std::malloc((static_cast<size_t>(capacity) + 1) * sizeof(char16_t));
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return static_cast<char16_t*>(block);
+}
+
+char16_t* ReallocateUnits(char16_t* block, int32_t capacity)
+{
+    void* grown = std::realloc(block, (static_cast<size_t>(capacity) + 1) * sizeof(char16_t));
+    if (grown == nullptr)
+        throw std::bad_alloc();
+    return static_cast<char16_t*>(grown);
+}
+
+void ReleaseUnits(char16_t* block)
+{
+    std::free(block);
+}
+
+// Index of the first zero unit among the first limit units, else limit. A
+// string's text normally has no zero before its end, so this mostly runs
+// through the whole text: eight units at a time, never reading past the limit.
+int32_t MeasureWithin(const char16_t* text, int32_t limit)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= limit; i += 8)
+    {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)) != 0)
+            break;
+    }
+#else
+    for (; i + 4 <= limit; i += 4)
+    {
+        uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        if (((word - 0x0001000100010001ull) & ~word & 0x8000800080008000ull) != 0)
+            break;
+    }
+#endif
+    while (i < limit && text[i] != 0)
+        ++i;
+    return i;
 }
 
 // Length of a zero-terminated text; a text too long for an int32 length
@@ -73,7 +125,7 @@ int32_t SearchUnits(const char16_t* hay, int32_t hayLength, const char16_t* need
         p = Traits::find(p, static_cast<size_t>(end - p), first);
         if (p == nullptr)
             return -1;
-        if (Traits::compare(p + 1, needle + 1, static_cast<size_t>(needleLength - 1)) == 0)
+        if (std::memcmp(p + 1, needle + 1, static_cast<size_t>(needleLength - 1) * sizeof(char16_t)) == 0)
             return static_cast<int32_t>(p - hay);
     }
     return -1;
@@ -143,7 +195,7 @@ C2String::C2String(const char16_t* units, int32_t length)
 
 C2String::~C2String()
 {
-    delete[] m_pText;
+    ReleaseUnits(m_pText);
     delete[] m_pNarrow;
 }
 
@@ -161,7 +213,7 @@ void C2String::InitUnits(const char16_t* units, int32_t length)
 
 void C2String::Free()
 {
-    delete[] m_pText;
+    ReleaseUnits(m_pText);
     delete[] m_pNarrow;
     m_pText = nullptr;
     m_pNarrow = nullptr;
@@ -200,7 +252,7 @@ void C2String::Assign(const char16_t* text, int32_t length)
         const int32_t capacity = NextCapacity(n);
         char16_t* block = AllocateUnits(capacity);
         CopyUnits(block, text, n);
-        delete[] m_pText;
+        ReleaseUnits(m_pText);
         m_pText = block;
         m_nCapacity = capacity;
     }
@@ -214,7 +266,47 @@ void C2String::Assign(const char16_t* text, int32_t length)
 
 void C2String::Assign(const C2String& other)
 {
-    Assign(other.m_pText);
+    // The other text up to its first zero unit, which lies at its length at
+    // the latest. When it fits, measuring and copying are one pass.
+    if (&other == this || other.m_nLength > m_nCapacity)
+    {
+        Assign(other.m_pText, MeasureWithin(other.m_pText, other.m_nLength));
+        return;
+    }
+    const char16_t* from = other.m_pText;
+    const int32_t limit = other.m_nLength;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 32 <= limit; i += 32)
+    {
+        const __m128i* source = reinterpret_cast<const __m128i*>(from + i);
+        const __m128i a = _mm_loadu_si128(source);
+        const __m128i b = _mm_loadu_si128(source + 1);
+        const __m128i c = _mm_loadu_si128(source + 2);
+        const __m128i d = _mm_loadu_si128(source + 3);
+        const __m128i zeros = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero)),
+                                           _mm_or_si128(_mm_cmpeq_epi16(c, zero), _mm_cmpeq_epi16(d, zero)));
+        if (_mm_movemask_epi8(zeros) != 0)
+            break;
+        __m128i* target = reinterpret_cast<__m128i*>(m_pText + i);
+        _mm_storeu_si128(target, a);
+        _mm_storeu_si128(target + 1, b);
+        _mm_storeu_si128(target + 2, c);
+        _mm_storeu_si128(target + 3, d);
+    }
+    for (; i + 8 <= limit; i += 8)
+    {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(m_pText + i), units);
+    }
+#endif
+    for (; i < limit && from[i] != 0; ++i)
+        m_pText[i] = from[i];
+    m_pText[i] = 0;
+    m_nLength = i;
 }
 
 void C2String::AssignChar(char16_t unit)
@@ -275,27 +367,38 @@ void C2String::Append(const char16_t* text, int32_t length)
     const int32_t total = AddLengths(m_nLength, n);
     if (total > m_nCapacity)
     {
-        // The old text is kept; the old block goes only after the appended
-        // units are copied, in case they come from this string.
-        const int32_t capacity = NextCapacity(total);
-        char16_t* block = AllocateUnits(capacity);
-        CopyUnits(block, m_pText, m_nLength);
-        CopyUnits(block + m_nLength, text, n);
-        delete[] m_pText;
-        m_pText = block;
-        m_nCapacity = capacity;
+        // The appended units may come from this string's own block, which
+        // growing can move.
+        const bool own = PointsInto(text, m_pText, m_nCapacity);
+        const ptrdiff_t offset = own ? text - m_pText : 0;
+        GrowKeeping(total);
+        if (own)
+            text = m_pText + offset;
     }
-    else
-    {
-        CopyUnits(m_pText + m_nLength, text, n);
-    }
+    CopyUnits(m_pText + m_nLength, text, n);
     m_nLength = total;
     m_pText[total] = 0;
 }
 
 void C2String::Append(const C2String& other)
 {
-    Append(other.m_pText);
+    Append(other.m_pText, MeasureWithin(other.m_pText, other.m_nLength));
+}
+
+void C2String::GrowDiscarding(int32_t n)
+{
+    const int32_t capacity = NextCapacity(n);
+    char16_t* block = AllocateUnits(capacity);
+    ReleaseUnits(m_pText);
+    m_pText = block;
+    m_nCapacity = capacity;
+}
+
+void C2String::GrowKeeping(int32_t n)
+{
+    const int32_t capacity = NextCapacity(n);
+    m_pText = ReallocateUnits(m_pText, capacity);
+    m_nCapacity = capacity;
 }
 
 void C2String::AppendChar(char16_t unit)
@@ -314,14 +417,7 @@ void C2String::AppendWidened(const char* text)
     const int32_t n = MeasureNarrow(text);
     const int32_t total = AddLengths(m_nLength, n);
     if (total > m_nCapacity)
-    {
-        const int32_t capacity = NextCapacity(total);
-        char16_t* block = AllocateUnits(capacity);
-        CopyUnits(block, m_pText, m_nLength);
-        delete[] m_pText;
-        m_pText = block;
-        m_nCapacity = capacity;
-    }
+        GrowKeeping(total);
     for (int32_t i = 0; i < n; ++i)
         m_pText[m_nLength + i] = CharToWide(text[i]);
     m_nLength = total;
@@ -381,35 +477,35 @@ void C2String::Clear()
 
 C2String C2String::Concat(const C2String& left, char16_t right)
 {
-    C2String result(left.m_pText);
+    C2String result(left.m_pText, MeasureWithin(left.m_pText, left.m_nLength));
     result.AppendChar(right);
     return result;
 }
 
 C2String C2String::Concat(const C2String& left, const C2String& right)
 {
-    C2String result(left.m_pText);
+    C2String result(left.m_pText, MeasureWithin(left.m_pText, left.m_nLength));
     result.Append(right);
     return result;
 }
 
 C2String C2String::Concat(const C2String& left, const char16_t* right)
 {
-    C2String result(left.m_pText);
+    C2String result(left.m_pText, MeasureWithin(left.m_pText, left.m_nLength));
     result.Append(right);
     return result;
 }
 
 C2String C2String::Concat(const C2String& left, char right)
 {
-    C2String result(left.m_pText);
+    C2String result(left.m_pText, MeasureWithin(left.m_pText, left.m_nLength));
     result.AppendNarrowChar(right);
     return result;
 }
 
 C2String C2String::Concat(const C2String& left, const char* right)
 {
-    C2String result(left.m_pText);
+    C2String result(left.m_pText, MeasureWithin(left.m_pText, left.m_nLength));
     result.AppendNarrow(right);
     return result;
 }
@@ -472,7 +568,22 @@ int32_t C2String::Compare(const char16_t* text) const
 
 int32_t C2String::Compare(const C2String& other) const
 {
-    return CompareTexts(m_pText, other.m_pText);
+    // Both texts are readable up to the shorter length; equal runs without a
+    // zero unit are skipped eight units at a time before the unit-wise compare.
+    const int32_t limit = std::min(m_nLength, other.m_nLength);
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= limit; i += 8)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_pText + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(other.m_pText + i));
+        const __m128i same = _mm_andnot_si128(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(a, b));
+        if (_mm_movemask_epi8(same) != 0xFFFF)
+            break;
+    }
+#endif
+    return CompareTexts(m_pText + i, other.m_pText + i);
 }
 
 int32_t C2String::CompareNoCase(const char16_t* text) const
@@ -675,7 +786,7 @@ int32_t C2String::Replace(const char16_t* oldText, const char16_t* newText, int3
     result.append(m_pText + p, static_cast<size_t>(m_nLength - p));
     if (result.size() > static_cast<size_t>(INT32_MAX))
         throw std::bad_alloc();
-    Assign(result.c_str());
+    Assign(result.data(), MeasureWithin(result.data(), static_cast<int32_t>(result.size())));
     return replaced;
 }
 
@@ -707,28 +818,17 @@ int32_t C2String::Insert(int32_t index, const char16_t* text)
     const int32_t n = MeasureText(text);
     index = std::clamp(index, 0, m_nLength);
     const int32_t total = AddLengths(m_nLength, n);
+    std::u16string own;
+    if (PointsInto(text, m_pText, m_nCapacity))
+    {
+        // Text from this string's own block: moved units would change it.
+        own.assign(text, static_cast<size_t>(n));
+        text = own.c_str();
+    }
     if (total > m_nCapacity)
-    {
-        const int32_t capacity = NextCapacity(total);
-        char16_t* block = AllocateUnits(capacity);
-        CopyUnits(block, m_pText, index);
-        CopyUnits(block + index, text, n);
-        CopyUnits(block + index + n, m_pText + index, m_nLength - index);
-        delete[] m_pText;
-        m_pText = block;
-        m_nCapacity = capacity;
-    }
-    else
-    {
-        std::u16string own;
-        if (PointsInto(text, m_pText, m_nCapacity))
-        {
-            own.assign(text, static_cast<size_t>(n));
-            text = own.c_str();
-        }
-        CopyUnits(m_pText + index + n, m_pText + index, m_nLength - index);
-        CopyUnits(m_pText + index, text, n);
-    }
+        GrowKeeping(total);
+    CopyUnits(m_pText + index + n, m_pText + index, m_nLength - index);
+    CopyUnits(m_pText + index, text, n);
     m_nLength = total;
     m_pText[total] = 0;
     return m_nLength;
@@ -845,7 +945,8 @@ int32_t C2String::FormatArgs(const char16_t* format, const platform::FormatArg* 
         Clear();
         return -1;
     }
-    Assign(scratch.c_str());
+    // The formatted text up to its first zero unit (a %c of 0 ends it).
+    Assign(scratch.data(), MeasureWithin(scratch.data(), written));
     if (scratch.capacity() > 65536)
         std::u16string().swap(scratch);
     return written;

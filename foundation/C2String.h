@@ -8,6 +8,7 @@
 #include "foundation/ConversionBuffers.h"
 #include "platform/TextFormat.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class C2Archive;
@@ -210,6 +211,12 @@ private:
     template <class T> static platform::FormatArg MakeFormatArg(const T& value) { return platform::ToFormatArg(value); }
 
     void InitUnits(const char16_t* units, int32_t length);
+    // Growth that keeps the text, for appending and inserting up to n units.
+    void GrowKeeping(int32_t n);
+    // Growth for an assignment of n units: the old text is not kept. Text
+    // blocks come from the C heap (growth uses realloc), so code outside
+    // C2String.cpp replaces the block only through these two.
+    void GrowDiscarding(int32_t n);
     int32_t NextCapacity(int32_t n) const;
     void AppendWidened(const char* text);
 

@@ -61,13 +61,7 @@ void C2String::Load(C2Archive& archive)
     if (wide)
     {
         if (length > m_nCapacity)
-        {
-            const int32_t capacity = NextCapacity(length);
-            char16_t* block = new char16_t[static_cast<size_t>(capacity) + 1];
-            delete[] m_pText;
-            m_pText = block;
-            m_nCapacity = capacity;
-        }
+            GrowDiscarding(length);
         m_pText[0] = 0;
         archive.Read(m_pText, static_cast<uint32_t>(bytes));
         // The stored terminator is not trusted: the text ends at its first zero unit.

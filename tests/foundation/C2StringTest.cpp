@@ -110,6 +110,25 @@ TEST(C2String, AssignAndAppendForms)
     EXPECT_EQ(s, u"rstuvwxy");
 }
 
+TEST(C2String, AssigningAStringTakesItsTextUpToTheFirstZeroUnit)
+{
+    const std::u16string text(70, u'k');
+    for (int32_t zeroAt = 0; zeroAt <= 70; ++zeroAt)
+    {
+        C2String source(text.c_str());
+        source.SetAt(zeroAt, 0);
+        C2String roomy(std::u16string(100, u'r').c_str());
+        roomy = source;
+        EXPECT_EQ(roomy.GetLength(), zeroAt);
+        EXPECT_EQ(roomy, text.substr(0, static_cast<size_t>(zeroAt)).c_str());
+        C2String small;
+        small = source;
+        EXPECT_EQ(small.GetLength(), zeroAt);
+        const C2String copy(source); // the copy constructor takes the whole length
+        EXPECT_EQ(copy.GetLength(), 70);
+    }
+}
+
 TEST(C2String, TextInsideTheStringMayBeUsedToChangeIt)
 {
     C2String s(u"abcdefgh");
@@ -450,6 +469,27 @@ TEST(C2String, ComparisonsAndOrder)
     const char16_t* expected[] = {u"B", u"_", u"a", u"ab", u"abc", u"\u00E9"};
     for (size_t i = 0; i < keys.size(); ++i)
         EXPECT_EQ(keys[i], expected[i]) << i;
+
+    // Long common runs, with a difference or a zero unit at every position.
+    const std::u16string base = u"Models\\Characters\\Hero\\Textures\\hero_diffuse.dds";
+    for (size_t i = 0; i < base.size(); ++i)
+    {
+        std::u16string changed = base;
+        changed[i] = static_cast<char16_t>(changed[i] + 1);
+        EXPECT_EQ(C2String(base.c_str()).Compare(C2String(changed.c_str())), -1) << i;
+        EXPECT_EQ(C2String(changed.c_str()).Compare(C2String(base.c_str())), 1) << i;
+        EXPECT_EQ(C2String(base.c_str()).Compare(C2String(base.substr(0, i).c_str())), 1) << i;
+        C2String cut(base.c_str());
+        cut.SetAt(static_cast<int32_t>(i), 0); // a zero unit ends the compared text
+        EXPECT_EQ(cut.Compare(C2String(base.substr(0, i).c_str())), 0) << i;
+        if (i + 1 < base.size())
+        {
+            C2String cutOtherTail(cut);
+            cutOtherTail.SetAt(cut.GetLength() - 1, u'#');
+            EXPECT_EQ(cut.Compare(cutOtherTail), 0) << i; // nothing after the zero unit counts
+        }
+    }
+    EXPECT_EQ(C2String(base.c_str()).Compare(C2String(base.c_str())), 0);
 
     struct Prefix
     {
