@@ -203,6 +203,21 @@ void BM_QuadNetGetHeightAtLocal(benchmark::State& state)
 }
 BENCHMARK(BM_QuadNetGetHeightAtLocal);
 
+// The same local points with the sub-net given: the sample alone, no search.
+void BM_QuadNetGetHeightAtLocalSelected(benchmark::State& state)
+{
+    const C2QuadNet& net = Net();
+    const auto points = LocalPoints();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const D3DXVECTOR2& p = points[i++ & 4095];
+        benchmark::DoNotOptimize(net.GetHeightAt(27, p.x, p.y, nullptr));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QuadNetGetHeightAtLocalSelected);
+
 void BM_BareBilinearLookupLocal(benchmark::State& state)
 {
     const C2SubQuadNet& grid = *Net().GetSubNet(27);
