@@ -211,6 +211,9 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
     const bool widescreen = IsWidescreen(logical.cx, logical.cy);
     CThreadScheduler::GetInstance();
 
+    if (setup.GetSaveGameFolder != nullptr)
+        C2Archive::TempFolder = setup.GetSaveGameFolder();
+
     C2Size rendering = GetResolutionTableEntry(FindNearestAspectRatio(logical), options.nResolutionLevel);
     bool coresWindowed = switches.bWindowed || windowedWindow;
     if (options.bAffectGuiResolution)
@@ -240,6 +243,8 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
         CThreadScheduler::GetInstance()->Run();
     }
 
+    if (setup.DeleteOptions != nullptr)
+        setup.DeleteOptions();
     C2ConstArray::Clear();
     CSteamHolder::DestroyInstance();
     DestroyOcclusionCullingManager();

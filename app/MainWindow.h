@@ -23,10 +23,16 @@ struct S2DisplayOptions
     bool bHardwareMeasured = false;
 };
 
+// What the entry point needs of the settings, from the program, so that the
+// application frame names no game class.
 struct S2ProgramSetup
 {
     S2CoreSet cores;
     S2DisplayOptions options;
+    // The save-game folder (the archive's spill folder); null leaves it empty.
+    C2String (*GetSaveGameFolder)() = nullptr;
+    // Deletes the settings singleton at the tear-down.
+    void (*DeleteOptions)() = nullptr;
 };
 
 // The window's class and title string resources.

@@ -5,6 +5,7 @@
 #include "audio/CAudioSystemThread.h"
 #include "gamelogic/CGameCoreThread.h"
 #include "platform/FileSystem.h"
+#include "profile/C2Options.h"
 #include "platform/WindowMessages.h"
 
 #include <string>
@@ -35,6 +36,11 @@ CCoreThreadInterchangeData* CreateGraphicsInitializeData(const S2CoreStartParams
     return data;
 }
 
+C2String GetSaveGameFolder()
+{
+    return C2Options::GetInstance()->GetSaveGameFolder(false);
+}
+
 CCoreThreadInterchangeData* CreateAudioInitializeData(const S2CoreStartParams& /*params*/)
 {
     return new CAudioSystemThread::CInitializeData();
@@ -52,5 +58,7 @@ int main(int argc, char** argv)
     setup.cores.game = {CGameCoreThread::GetControl(), &CreateGameInitializeData};
     setup.cores.graphics = {CGraphicsCoreThread::GetControl(), &CreateGraphicsInitializeData};
     setup.cores.audio = {CAudioSystemThread::GetControl(), &CreateAudioInitializeData};
+    setup.GetSaveGameFolder = &GetSaveGameFolder;
+    setup.DeleteOptions = &DeleteOptionsInstance;
     return wWinMain(JoinArguments(arguments), platform::SW_SHOWDEFAULT, setup);
 }
