@@ -15,7 +15,12 @@
 #include "navigation/quadnet/C2QuadNet.h"
 #include "tests/navigation/QuadNetBuilder.h"
 
-// Counts heap allocations, to show that the queries make none.
+// Counts heap allocations, to show that the queries make none. The counting
+// operators pair malloc with free on purpose; GCC cannot see that once it
+// inlines them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 namespace
 {
 std::atomic<uint64_t> g_Allocations{0};
