@@ -1,7 +1,10 @@
 #include "app/CBaseCore.h"
+#include "app/C2LoadingScreen.h"
+#include "app/CGraphicsCoreThread.h"
 
 #include "app/CPadState.h"
 #include "app/CThreadScheduler.h"
+#include "foundation/C2Archive.h"
 #include "app/InputCommands.h"
 #include "app/MainWindowState.h"
 #include "platform/Clock.h"
@@ -67,6 +70,7 @@ CBaseCore::CBaseCore(platform::Window* window, int32_t width, int32_t height, bo
     m_bCoresCreated = true;
 
     CThreadScheduler::GetInstance()->Register(&CBaseCore::FrameCallback, -1);
+    CGraphicsCoreThread::SetCaptureReceiver(&CBaseCore::CaptureReceiver);
 
     if (g_bGamepadEnabled.load())
     {
@@ -108,6 +112,47 @@ void CBaseCore::RunFrame()
     PrepareTerrainForView();
     if (m_pPadState)
         m_pPadState->RepeatKeys();
+    ReturnCaptureBuffers();
+}
+
+void CBaseCore::CaptureReceiver(SCaptureBufferElement* buffer)
+{
+    if (s_pFrameCore != nullptr)
+    {
+        s_pFrameCore->AddCaptureBuffer(buffer);
+        return;
+    }
+    // No base core to take it: the frame comes back at once.
+    buffer->pArchive->RewindForLoad();
+    buffer->lock.Lock();
+    buffer->bInUse = false;
+    buffer->lock.Unlock();
+    CGraphicsCoreThread::ReleaseCaptureBuffer();
+}
+
+void CBaseCore::AddCaptureBuffer(SCaptureBufferElement* buffer)
+{
+    m_captureLock.Lock();
+    m_captureBuffers.Add(buffer);
+    m_captureLock.Unlock();
+}
+
+void CBaseCore::ReturnCaptureBuffers()
+{
+    m_captureLock.Lock();
+    A2Array<SCaptureBufferElement*> buffers(m_captureBuffers);
+    m_captureBuffers.Clear();
+    m_captureLock.Unlock();
+    for (SCaptureBufferElement* buffer : buffers)
+    {
+        if (buffer == nullptr)
+            break;
+        buffer->pArchive->RewindForLoad();
+        buffer->lock.Lock();
+        buffer->bInUse = false;
+        buffer->lock.Unlock();
+        CGraphicsCoreThread::ReleaseCaptureBuffer();
+    }
 }
 
 void CBaseCore::StartCoresWhenReady()
@@ -163,6 +208,7 @@ bool CBaseCore::RunStopSequence()
     if (!quit)
         return true;
 
+    C2LoadingScreen::DestroyInstance();
     m_cores.graphics.control.RequestQuit();
     m_cores.game.control.RequestQuit();
     m_cores.audio.control.RequestQuit();

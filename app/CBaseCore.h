@@ -20,6 +20,7 @@ namespace platform
 class Window;
 }
 class CPadState;
+struct SCaptureBufferElement;
 
 class CBaseCore
 {
@@ -61,6 +62,8 @@ public:
 
     // For the pad code: a command for the game core.
     void PostToGameCore(CCoreThreadInterchangeData* command);
+    // A captured frame from the graphics core; the next frame gives it back.
+    void AddCaptureBuffer(SCaptureBufferElement* buffer);
 
 private:
     static bool PadStateReceiver(int32_t pad, const platform::PadState& previous, const platform::PadState& current);
@@ -71,6 +74,8 @@ private:
     // True when the frame goes on after the stop sequence ran.
     bool RunStopSequence();
     void PrepareTerrainForView();
+    static void CaptureReceiver(SCaptureBufferElement* buffer);
+    void ReturnCaptureBuffers();
     void TranslateMouse(uint32_t message, uint64_t wParam, int64_t lParam);
     // Client pixels to the rendering size, truncated toward zero.
     bool ScaleToRendering(int32_t x, int32_t y, float& outX, float& outY) const;
@@ -98,5 +103,7 @@ private:
     S2CameraParams m_camera;
     CCoreSemaphore m_cameraLock;
     std::unique_ptr<CPadState> m_pPadState;
+    A2Array<SCaptureBufferElement*> m_captureBuffers;
+    CCoreSemaphore m_captureLock;
     S2CoreSet m_cores;
 };

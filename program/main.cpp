@@ -57,6 +57,7 @@ int main(int argc, char** argv)
     S2ProgramSetup setup;
     setup.cores.game = {CGameCoreThread::GetControl(), &CreateGameInitializeData};
     setup.cores.graphics = {CGraphicsCoreThread::GetControl(), &CreateGraphicsInitializeData};
+    CGraphicsCoreThread::SetGameCorePoster(&CGameCoreThread::PostCommand);
     setup.cores.audio = {CAudioSystemThread::GetControl(), &CreateAudioInitializeData};
     setup.GetSaveGameFolder = &GetSaveGameFolder;
     setup.DeleteOptions = &DeleteOptionsInstance;
