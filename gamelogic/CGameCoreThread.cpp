@@ -29,6 +29,4 @@ void CGameCoreThread::RunFrame()
     platform::Sleep(1);
 }
 
-void CGameCoreThread::Shutdown()
-{
-}
+void CGameCoreThread::Shutdown() {}
