@@ -2,13 +2,9 @@
 
 // Without a Steam client nothing of these reaches the service.
 
-void CSteamHolder::RunCallbacks()
-{
-}
+void CSteamHolder::RunCallbacks() {}
 
-void CSteamHolder::SetUpUser()
-{
-}
+void CSteamHolder::SetUpUser() {}
 
 bool CSteamHolder::WriteCloudFile(const C2String& /*name*/, C2Archive& /*archive*/)
 {

@@ -10,8 +10,8 @@
 
 struct SRandomLootEntry
 {
-    int32_t kind = 0;    // 0 nothing, 2 gold, 4 item
-    uint32_t value = 0;  // gold: (max << 16) | min; item: HashName of its name
+    int32_t kind = 0;   // 0 nothing, 2 gold, 4 item
+    uint32_t value = 0; // gold: (max << 16) | min; item: HashName of its name
     int32_t weight = 0;
 };
 
