@@ -269,6 +269,11 @@ void C2LevelPropertyContainer::Store(C2Archive& archive)
         for (C2HidingArea* area : m_HidingAreas)
             area->Serialize(archive);
     }
+    // Only a store at an old version meets this gate (storing writes the
+    // archive's version, normally the current one); the int keeps such an
+    // archive readable by the loader.
+    if (version < RegionVersion::kNoInterimInt)
+        archive.WriteInt32(static_cast<int32_t>(0));
     if (version >= RegionVersion::kStoredVectors)
     {
         archive.WriteVector3(m_vStored0);
