@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -21,6 +22,7 @@ constexpr uint32_t kGrowthStepCap = 1048676;
 // Deflate cannot shrink data by more than about 1032:1; a block length above
 // what compressBound allows for 8 MiB is corrupt.
 const uLong kMaxCompressedBlock = compressBound(C2Archive::kCompressedBlockSize);
+constexpr uint64_t kMaxDeflateRatio = 1032;
 
 void PutU32(uint8_t* at, uint32_t value)
 {
@@ -538,40 +540,36 @@ bool C2Archive::InflateWholeBody(uint64_t remaining)
         return false;
     const uint32_t total = GetU32(word);
     remaining -= 4;
+    // Deflate packs at most about 1032 bytes into one: a declared total beyond
+    // that for the bytes that follow is corrupt, and nothing is allocated for it.
+    if (total > remaining * kMaxDeflateRatio)
+        return false;
 
-    std::vector<uint8_t> block;
+    // The compressed body in one read (it is no larger than the file), the
+    // inflated data in one buffer of the declared size.
+    std::unique_ptr<uint8_t[]> body(new uint8_t[remaining ? remaining : 1]);
+    if (m_file.Read(body.get(), remaining) != remaining)
+        return false;
+    m_data = static_cast<uint8_t*>(Allocate(total));
+    m_capacity = total;
+
     uint64_t consumed = 0;
     uint32_t fill = 0;
     while (consumed < remaining)
     {
-        if (remaining - consumed < 4 || m_file.Read(word, 4) != 4)
+        if (remaining - consumed < 4)
             return false;
+        const uint32_t length = GetU32(body.get() + consumed);
         consumed += 4;
-        const uint32_t length = GetU32(word);
         if (length > kMaxCompressedBlock || length > remaining - consumed)
             return false;
-        block.resize(length);
-        if (m_file.Read(block.data(), length) != length)
-            return false;
-        consumed += length;
         const uint32_t room = std::min(kCompressedBlockSize, total - fill);
         if (room == 0)
             return false; // more data than the declared total
-        // The buffer grows with what actually inflates, so a forged total cannot
-        // make it allocate more than the data fills.
-        if (static_cast<uint64_t>(fill) + room > m_capacity)
-        {
-            const uint64_t capacity =
-                std::min<uint64_t>(total, std::max<uint64_t>(2ull * m_capacity, uint64_t(fill) + room));
-            void* grown = std::realloc(m_data, capacity);
-            if (!grown)
-                throw std::bad_alloc();
-            m_data = static_cast<uint8_t*>(grown);
-            m_capacity = static_cast<uint32_t>(capacity);
-        }
         uLongf inflated = room;
-        if (uncompress(m_data + fill, &inflated, block.data(), length) != Z_OK)
+        if (uncompress(m_data + fill, &inflated, body.get() + consumed, length) != Z_OK)
             return false;
+        consumed += length;
         fill += static_cast<uint32_t>(inflated);
     }
     // A total the blocks do not fill would leave bytes that were never written.
@@ -596,9 +594,12 @@ bool C2Archive::ReadCompressedBlock()
     std::vector<uint8_t> block(length);
     if (m_file.Read(block.data(), length) != length)
         return false;
+    // The window holds one block; an archive whose declared total is smaller
+    // needs no more than that (a block that inflates to more fails).
+    const uint32_t window = std::max<uint32_t>(1, std::min(kCompressedBlockSize, m_size));
     if (!m_data)
-        m_data = static_cast<uint8_t*>(Allocate(kCompressedBlockSize));
-    uLongf inflated = kCompressedBlockSize;
+        m_data = static_cast<uint8_t*>(Allocate(window));
+    uLongf inflated = window;
     if (uncompress(m_data, &inflated, block.data(), length) != Z_OK)
     {
         m_capacity = 0; // the window was overwritten: nothing of it is valid

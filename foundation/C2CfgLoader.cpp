@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace
@@ -17,10 +18,14 @@ const char16_t* Units(const C2String& s)
     return s.GetBuffer() != nullptr ? s.GetBuffer() : u"";
 }
 
-C2String MakeString(const char16_t* units, int32_t length)
+// A string of the units, built in one allocation: the unit after them is the caller's own and is
+// borrowed for a terminator while the string is made.
+C2String MakeString(char16_t* units, int32_t length)
 {
-    C2String s;
-    s.Assign(units, length);
+    const char16_t saved = units[length];
+    units[length] = 0;
+    C2String s(units);
+    units[length] = saved;
     return s;
 }
 
@@ -88,7 +93,7 @@ bool HasUnit(const char16_t* units, int32_t begin, int32_t end, char16_t unit)
 // The lines of a key/value file or line list: the bytes between line ends, empty ones skipped.
 template <class F> void ForEachPlainLine(const uint8_t* text, size_t length, int32_t maxBytes, F&& onLine)
 {
-    std::vector<char16_t> buffer(static_cast<size_t>(maxBytes));
+    std::vector<char16_t> buffer(static_cast<size_t>(maxBytes) + 1);
     size_t i = 0;
     while (i < length)
     {
@@ -129,6 +134,25 @@ bool ReadBody(const C2String& path, std::vector<uint8_t>& bytes)
 } // namespace
 
 // --- CSection -----------------------------------------------------------------------------------
+
+C2CfgLoader::CSection::CSection(CSection&& other) noexcept
+    : m_name(other.m_name), m_children(std::move(other.m_children)), m_keys(std::move(other.m_keys)),
+      m_bKeepOrder(other.m_bKeepOrder), m_lines(std::move(other.m_lines))
+{
+}
+
+C2CfgLoader::CSection& C2CfgLoader::CSection::operator=(CSection&& other) noexcept
+{
+    if (this != &other)
+    {
+        m_name = other.m_name;
+        m_children = std::move(other.m_children);
+        m_keys = std::move(other.m_keys);
+        m_bKeepOrder = other.m_bKeepOrder;
+        m_lines = std::move(other.m_lines);
+    }
+    return *this;
+}
 
 C2String C2CfgLoader::CSection::GetValue(const C2String& key) const
 {
@@ -188,10 +212,11 @@ void C2CfgLoader::CSection::ToKeyValueMap(A2Map<C2String, C2String>& out) const
 
 bool C2CfgLoader::CSection::AddLine(const C2String& line)
 {
-    return AddLineUnits(Units(line), line.GetLength());
+    std::vector<char16_t> units(Units(line), Units(line) + line.GetLength() + 1);
+    return AddLineUnits(units.data(), line.GetLength());
 }
 
-bool C2CfgLoader::CSection::AddLineUnits(const char16_t* line, int32_t length)
+bool C2CfgLoader::CSection::AddLineUnits(char16_t* line, int32_t length)
 {
     const char16_t* eq = std::find(line, line + length, u'=');
     if (eq == line + length)
@@ -227,7 +252,7 @@ bool C2CfgLoader::CSection::AddLineUnits(const char16_t* line, int32_t length)
     const C2String key = MakeString(line + keyBegin, keyEnd - keyBegin);
     if (m_bKeepOrder)
         m_lines.Add(SSectionLine{key, values});
-    m_keys.Set(key, values);
+    m_keys.Set(key, std::move(values));
     return true;
 }
 
@@ -297,14 +322,14 @@ bool C2CfgLoader::ReadLine(const uint8_t* text, int32_t length, int32_t& positio
     int32_t start = 0, count = 0;
     if (!NextSectionLine(text, length, position, start, count))
         return false;
-    char16_t buffer[kMaxSectionLineBytes];
+    char16_t buffer[kMaxSectionLineBytes + 1];
     out = MakeString(buffer, Widen(text + start, count, kMaxSectionLineBytes, buffer));
     return true;
 }
 
 bool C2CfgLoader::ReadSectionName(const uint8_t* text, int32_t length, int32_t& position, C2String& name)
 {
-    char16_t buffer[kMaxSectionLineBytes];
+    char16_t buffer[kMaxSectionLineBytes + 1];
     int32_t begin = 0, end = 0;
     if (!NextContentLine(text, length, position, buffer, begin, end))
         return false;
@@ -317,7 +342,7 @@ bool C2CfgLoader::ReadSectionName(const uint8_t* text, int32_t length, int32_t& 
 bool C2CfgLoader::ParseSection(const uint8_t* text, int32_t length, int32_t& position, CSection& section)
 {
     // One line buffer for the whole nest: a line is copied out before a nested section is read.
-    std::vector<char16_t> buffer(kMaxSectionLineBytes);
+    std::vector<char16_t> buffer(kMaxSectionLineBytes + 1);
     return ParseSectionAt(text, length, position, section, 0, buffer.data());
 }
 
@@ -357,13 +382,16 @@ void C2CfgLoader::ParseSections(const uint8_t* text, size_t size, A2Array<CSecti
     const int32_t length = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX));
     int32_t position = 0;
     C2String name;
+    // One line buffer for the whole file: a large allocation per section would make the allocator
+    // consolidate its small blocks every time.
+    std::vector<char16_t> buffer(kMaxSectionLineBytes + 1);
     while (ReadSectionName(text, length, position, name))
     {
         const int32_t index = out.Add(CSection());
         CSection& section = out[index];
         section.m_name = name;
         section.m_bKeepOrder = keepOrder;
-        if (!ParseSection(text, length, position, section))
+        if (!ParseSectionAt(text, length, position, section, 0, buffer.data()))
         {
             out.RemoveAt(index);
             break;
@@ -393,10 +421,10 @@ bool C2CfgLoader::SaveSections(const C2String& path, const A2Array<CSection>& se
 
 void ParseKeyValueText(const uint8_t* text, size_t length, A2Map<C2String, C2String>& map)
 {
-    ForEachPlainLine(text, length, C2CfgLoader::kMaxKeyValueLineBytes, [&](const char16_t* line, int32_t n) {
+    ForEachPlainLine(text, length, C2CfgLoader::kMaxKeyValueLineBytes, [&](char16_t* line, int32_t n) {
         if (line[0] == u'#')
             return;
-        const char16_t* eq = std::find(line, line + n, u'=');
+        char16_t* eq = std::find(line, line + n, u'=');
         if (eq == line + n)
             return;
         const int32_t k = static_cast<int32_t>(eq - line);
@@ -406,7 +434,7 @@ void ParseKeyValueText(const uint8_t* text, size_t length, A2Map<C2String, C2Str
 
 void ParseTextLines(const uint8_t* text, size_t length, A2Array<C2String>& lines)
 {
-    ForEachPlainLine(text, length, C2CfgLoader::kMaxTextLineBytes, [&](const char16_t* line, int32_t n) {
+    ForEachPlainLine(text, length, C2CfgLoader::kMaxTextLineBytes, [&](char16_t* line, int32_t n) {
         if (line[0] != u'#')
             lines.Add(MakeString(line, n));
     });

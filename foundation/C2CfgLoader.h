@@ -35,6 +35,9 @@ public:
         CSection() = default;
         CSection(const CSection&) = default;
         CSection& operator=(const CSection&) = default;
+        // Moves keep the containers' growth from copying whole subtrees.
+        CSection(CSection&& other) noexcept;
+        CSection& operator=(CSection&& other) noexcept;
         virtual ~CSection() = default;
 
         C2String GetValue(const C2String& key) const;
@@ -54,7 +57,7 @@ public:
         A2Array<SSectionLine> m_lines;
 
     private:
-        bool AddLineUnits(const char16_t* line, int32_t length);
+        bool AddLineUnits(char16_t* line, int32_t length);
         friend class C2CfgLoader;
     };
 

@@ -23,6 +23,9 @@ public:
         (void)format;
     }
 
+    // Always false: callers skip building report texts that would be dropped.
+    bool WritesAnything() const { return false; }
+
     const C2String& GetFileName() const { return m_fileName; }
 
 private:

@@ -48,6 +48,13 @@ BoostState& Boost()
     return state;
 }
 
+// Entry names come from the file and are put behind a folder by the listings:
+// a name that is not a plain file name could lead out of the folder.
+bool IsPlainEntryName(const C2String& name)
+{
+    return name.GetLength() > 0 && name.FindOneOf(u"\\/:") < 0 && name != u"." && name != u"..";
+}
+
 class PackLockGuard
 {
 public:
@@ -256,7 +263,17 @@ bool C2QZPK::Open()
         m_dataStart = archive->GetPosition();
         archive->Seek(static_cast<uint32_t>(m_dataStart + dataSize));
     }
-    if (!ReadIndex(*archive, fileSize))
+    // The index in one read: parsing it value by value from the file would
+    // cost a system call per field, every frame the package is opened again.
+    const uint64_t indexBytes = archive->GetRemaining();
+    std::vector<uint8_t> index(static_cast<size_t>(indexBytes));
+    archive->Read(index.data(), static_cast<uint32_t>(indexBytes));
+    if (archive->HasOverrun())
+        return false;
+    C2Archive indexArchive;
+    indexArchive.SetData(index.data(), static_cast<uint32_t>(indexBytes));
+    indexArchive.RewindForLoad();
+    if (!ReadIndex(indexArchive, fileSize))
         return false;
     if (!m_memoryMode)
         m_archive = std::move(archive); // stays open for the reader's life
@@ -279,7 +296,7 @@ bool C2QZPK::ReadIndex(C2Archive& archive, uint64_t /*fileSize*/)
         archive.ReadInt64(entry.size);
         if (archive.HasOverrun())
             return false;
-        if (entry.size == 0)
+        if (entry.size == 0 || !IsPlainEntryName(entry.name))
             continue;
         // An entry must lie inside the data block.
         if (entry.offset > m_dataSize || entry.size > m_dataSize - entry.offset)

@@ -266,8 +266,47 @@ void C2String::Assign(const char16_t* text, int32_t length)
 
 void C2String::Assign(const C2String& other)
 {
-    // The other text up to its first zero unit, which lies at its length at the latest.
-    Assign(other.m_pText, MeasureWithin(other.m_pText, other.m_nLength));
+    // The other text up to its first zero unit, which lies at its length at
+    // the latest. When it fits, measuring and copying are one pass.
+    if (&other == this || other.m_nLength > m_nCapacity)
+    {
+        Assign(other.m_pText, MeasureWithin(other.m_pText, other.m_nLength));
+        return;
+    }
+    const char16_t* from = other.m_pText;
+    const int32_t limit = other.m_nLength;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 32 <= limit; i += 32)
+    {
+        const __m128i* source = reinterpret_cast<const __m128i*>(from + i);
+        const __m128i a = _mm_loadu_si128(source);
+        const __m128i b = _mm_loadu_si128(source + 1);
+        const __m128i c = _mm_loadu_si128(source + 2);
+        const __m128i d = _mm_loadu_si128(source + 3);
+        const __m128i zeros = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero)),
+                                           _mm_or_si128(_mm_cmpeq_epi16(c, zero), _mm_cmpeq_epi16(d, zero)));
+        if (_mm_movemask_epi8(zeros) != 0)
+            break;
+        __m128i* target = reinterpret_cast<__m128i*>(m_pText + i);
+        _mm_storeu_si128(target, a);
+        _mm_storeu_si128(target + 1, b);
+        _mm_storeu_si128(target + 2, c);
+        _mm_storeu_si128(target + 3, d);
+    }
+    for (; i + 8 <= limit; i += 8)
+    {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(m_pText + i), units);
+    }
+#endif
+    for (; i < limit && from[i] != 0; ++i)
+        m_pText[i] = from[i];
+    m_pText[i] = 0;
+    m_nLength = i;
 }
 
 void C2String::AssignChar(char16_t unit)

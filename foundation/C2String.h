@@ -8,6 +8,7 @@
 #include "foundation/ConversionBuffers.h"
 #include "platform/TextFormat.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class C2Archive;

@@ -9,6 +9,8 @@
 #include "platform/TextChars.h"
 
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -38,20 +40,40 @@ bool LoadLanguageListFromText(A2Map<C2String, C2String>& languages, const std::u
     if (close == std::u16string_view::npos)
         return false;
     const size_t namesTag = all.find(u"<LanguageName>");
+    if (namesTag == std::u16string_view::npos)
+        return languages.GetCount() > 0; // no display names, so no language
+
+    // The first "<code>" and the first "</code>" after the names tag, for every tag there, in one pass:
+    // searching the text once per listed code would make a long list quadratic.
+    std::unordered_map<std::u16string_view, size_t> firstOpen, firstClose;
+    size_t greater = namesTag;
+    for (size_t p = all.find(u'<', namesTag); p != std::u16string_view::npos; p = all.find(u'<', p + 1))
+    {
+        if (greater <= p)
+            greater = all.find(u'>', p + 1);
+        if (greater == std::u16string_view::npos)
+            break;
+        firstOpen.try_emplace(all.substr(p + 1, greater - p - 1), p);
+        if (p + 1 < greater && all[p + 1] == u'/')
+            firstClose.try_emplace(all.substr(p + 2, greater - p - 2), p);
+    }
 
     std::u16string_view list = all.substr(listStart, close - listStart);
-    while (namesTag != std::u16string_view::npos)
+    for (;;)
     {
         const size_t semicolon = list.find(u';');
         const std::u16string_view code = list.substr(0, semicolon);
-        if (!code.empty())
+        // A code holding an angle bracket cannot name an element of its own.
+        if (!code.empty() && code.find_first_of(u"<>") == std::u16string_view::npos)
         {
-            std::u16string openTag = u"<" + std::u16string(code) + u">";
-            std::u16string closeTag = u"</" + std::u16string(code) + u">";
-            const size_t a = all.find(openTag, namesTag);
-            const size_t b = all.find(closeTag, namesTag);
-            if (a != std::u16string_view::npos && b != std::u16string_view::npos && b >= a + openTag.size())
-                languages.Set(FromView(code), FromView(all.substr(a + openTag.size(), b - a - openTag.size())));
+            const auto a = firstOpen.find(code);
+            const auto b = firstClose.find(code);
+            if (a != firstOpen.end() && b != firstClose.end())
+            {
+                const size_t nameStart = a->second + code.size() + 2;
+                if (b->second >= nameStart)
+                    languages.Set(FromView(code), FromView(all.substr(nameStart, b->second - nameStart)));
+            }
         }
         if (semicolon == std::u16string_view::npos)
             break;
@@ -171,21 +193,38 @@ void C2TextTable::LoadXmlFile(const C2String& path)
     if (LoadLanguageListFromText(fileLanguages, xml.GetPreparedText()))
         m_languages.InsertAll(fileLanguages);
 
-    A2Array<CXMLElement*> elements;
-    xml.GetRoot()->CollectElements(elements, true);
-    for (const CXMLElement* element : elements)
+    StoreTexts(*xml.GetRoot(), std::u16string());
+}
+
+// Walks the descendants in the order of CXMLElement::CollectElements (an element's children, then
+// each child's own collection) and builds each element's lower-cased dotted path from its parent's,
+// instead of walking up to the root for every element.
+void C2TextTable::StoreTexts(const CXMLElement& parent, const std::u16string& parentPath)
+{
+    const int32_t count = parent.m_children.GetCount();
+    std::vector<std::u16string> paths(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
     {
-        C2String path = element->GetPath();
-        path.MakeLower();
-        path.ReplaceChar(u'\\', u'.');
-        const int32_t dot = path.ReverseFind(u'.');
-        if (dot < 0)
+        const CXMLElement& child = *parent.m_children[i];
+        std::u16string& path = paths[static_cast<size_t>(i)];
+        path.reserve(parentPath.size() + 1 + static_cast<size_t>(child.m_name.GetLength()));
+        path = parentPath;
+        if (parent.m_pParent != nullptr)
+            path.push_back(u'.'); // below the root; the root's own name is not part of a path
+        for (int32_t k = 0; k < child.m_name.GetLength(); ++k)
+        {
+            const char16_t c = platform::ToLowerAscii(child.m_name.GetAt(k));
+            path.push_back(c == u'\\' ? u'.' : c);
+        }
+        const size_t dot = path.rfind(u'.');
+        if (dot == std::u16string::npos)
             continue;
-        if (m_language.CompareNoCase(path.GetBuffer() + dot + 1) != 0)
+        if (m_language.CompareNoCase(path.c_str() + dot + 1) != 0)
             continue;
-        path.Truncate(dot);
-        m_texts.Set(HashName(path.GetBuffer()), element->m_text);
+        m_texts.Set(HashName(path.data(), dot), child.m_text);
     }
+    for (int32_t i = 0; i < count; ++i)
+        StoreTexts(*parent.m_children[i], paths[static_cast<size_t>(i)]);
 }
 
 bool C2TextTable::FormatsMatch(const char16_t* a, const char16_t* b)

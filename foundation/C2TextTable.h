@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class CXMLElement;
+
 // The localized texts of the current language, keyed by the hash of the lower-cased dotted key.
 class C2TextTable
 {
@@ -37,6 +39,8 @@ public:
     static bool FormatsMatch(const char16_t* a, const char16_t* b);
 
 private:
+    void StoreTexts(const CXMLElement& parent, const std::u16string& parentPath);
+
     // The texts by key hash, with a lookup that hands out the stored text without copying.
     class CTextMap : public A2Map<uint32_t, C2String>
     {

@@ -52,22 +52,34 @@ bool CXML::LoadText(const uint8_t* data, size_t size)
 {
     Clear();
     PrepareText(data, size, m_prepared);
+    m_noGreaterFrom = std::u16string::npos;
     size_t pos = 0;
     m_pRoot = Parse(nullptr, pos, 0);
     m_bLoaded = true;
     return true;
 }
 
+namespace
+{
+// White space of the wide classification; the common ASCII case without a call.
+inline bool IsSpace(char16_t c)
+{
+    return c < 0x80 ? (c == u' ' || (c >= 0x09 && c <= 0x0D)) : platform::IsTextSpace(c);
+}
+} // namespace
+
 void CXML::PrepareText(const uint8_t* data, size_t size, std::u16string& out)
 {
-    std::u16string decoded;
+    // The decoded text is scratch; keeping its storage per thread spares a large allocation per file.
+    thread_local std::u16string decoded;
+    decoded.clear();
     DecodeUtf8(data, size, decoded);
 
     // Trim white space at both ends.
     size_t begin = 0, end = decoded.size();
-    while (begin < end && platform::IsTextSpace(decoded[begin]))
+    while (begin < end && IsSpace(decoded[begin]))
         ++begin;
-    while (end > begin && platform::IsTextSpace(decoded[end - 1]))
+    while (end > begin && IsSpace(decoded[end - 1]))
         --end;
 
     // The prolog: everything up to "?>" and the one character after it. A file without one keeps
@@ -112,7 +124,7 @@ void CXML::PrepareText(const uint8_t* data, size_t size, std::u16string& out)
             i += 2;
             continue;
         }
-        if (c == u' ' || !platform::IsTextSpace(c))
+        if (c == u' ' || !IsSpace(c))
             out.push_back(c);
         ++i;
     }
@@ -122,8 +134,8 @@ C2String CXML::UnescapeText(const char16_t* text, size_t length)
 {
     // "&lt;", then "&gt;", then backslash-n; none of the replacements can form another pattern, so
     // one pass gives the same result as three.
-    std::u16string out;
-    out.reserve(length);
+    thread_local std::u16string out;
+    out.clear();
     for (size_t i = 0; i < length; ++i)
     {
         const char16_t c = text[i];
@@ -150,14 +162,14 @@ C2String CXML::UnescapeText(const char16_t* text, size_t length)
         }
         out.push_back(c);
     }
-    C2String result;
-    result.Assign(out.data(), static_cast<int32_t>(out.size()));
-    return result;
+    // A zero unit inside the text would end the string early; the preparation stops at the first zero
+    // byte, so none gets here.
+    return C2String(out.c_str());
 }
 
 CXMLElement* CXML::Parse(CXMLElement* parent, size_t& pos, int32_t depth)
 {
-    const std::u16string& text = m_prepared;
+    std::u16string& text = m_prepared;
     const size_t a = text.find(u'<', pos);
     if (a == std::u16string::npos)
         return nullptr;
@@ -169,24 +181,37 @@ CXMLElement* CXML::Parse(CXMLElement* parent, size_t& pos, int32_t depth)
         m_pReportLog->Write(0, u"Elements nested too deeply. File: %s", m_fileName);
         return nullptr;
     }
-    const size_t c = text.find(u'>', pos);
+    // Once no '>' follows some position, none follows any later one: remember it, so a text full of
+    // '<' without '>' is not searched to its end again for every '<'.
+    size_t c = std::u16string::npos;
+    if (pos < m_noGreaterFrom)
+    {
+        c = text.find(u'>', pos);
+        if (c == std::u16string::npos)
+            m_noGreaterFrom = pos;
+    }
     const C2String parentPath = C2String();
     if (c == std::u16string::npos || c < a)
     {
-        m_pReportLog->Write(0, u"Found ending tag before closing tag! It should be around the child of: %s. File: %s",
-                            parent ? parent->GetPath() : parentPath, m_fileName);
+        if (m_pReportLog->WritesAnything())
+            m_pReportLog->Write(0,
+                                u"Found ending tag before closing tag! It should be around the child of: %s. File: %s",
+                                parent ? parent->GetPath() : parentPath, m_fileName);
         pos = a + 1;
         return nullptr;
     }
     if (c == a + 1)
     {
-        m_pReportLog->Write(0, u"Found empty tag! It should be around the child of: %s. File: %s",
-                            parent ? parent->GetPath() : parentPath, m_fileName);
+        if (m_pReportLog->WritesAnything())
+            m_pReportLog->Write(0, u"Found empty tag! It should be around the child of: %s. File: %s",
+                                parent ? parent->GetPath() : parentPath, m_fileName);
         pos = a + 1;
         return nullptr;
     }
-    C2String name;
-    name.Assign(text.data() + a + 1, static_cast<int32_t>(c - a - 1));
+    // The '>' after the name is borrowed as its terminator while the name is made.
+    text[c] = 0;
+    const C2String name(text.data() + a + 1);
+    text[c] = u'>';
     pos = c + 1;
 
     CXMLElement* element = new CXMLElement(name, parent);
@@ -214,21 +239,21 @@ CXMLElement* CXML::Parse(CXMLElement* parent, size_t& pos, int32_t depth)
         pos += nameLength + 3;
         return element;
     }
-    const size_t gt = text.find(u'>', pos);
+    const size_t gt = pos < m_noGreaterFrom ? text.find(u'>', pos) : std::u16string::npos;
     const size_t skipTo = gt == std::u16string::npos ? text.size() : gt + 1;
-    if (parent != nullptr)
+    if (m_pReportLog->WritesAnything())
     {
         C2String found;
         found.Assign(text.data() + pos, static_cast<int32_t>(skipTo - pos));
-        m_pReportLog->Write(0,
-                            u"Closer tag is different what we expected! It should be %s but its %s! It should be "
-                            u"around the child of: %s. File: %s",
-                            C2String(u"</") + name + u">", found, parent->GetPath(), m_fileName);
-    }
-    else
-    {
-        m_pReportLog->Write(0, u"Closer tag is different what we expected! It should be %s but its %s! File: %s",
-                            C2String(u"</") + name + u">", C2String(), m_fileName);
+        const C2String expected = C2String(u"</") + name + u">";
+        if (parent != nullptr)
+            m_pReportLog->Write(0,
+                                u"Closer tag is different what we expected! It should be %s but its %s! It should "
+                                u"be around the child of: %s. File: %s",
+                                expected, found, parent->GetPath(), m_fileName);
+        else
+            m_pReportLog->Write(0, u"Closer tag is different what we expected! It should be %s but its %s! File: %s",
+                                expected, found, m_fileName);
     }
     pos = skipTo;
     return element;

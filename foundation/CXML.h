@@ -51,4 +51,5 @@ private:
     bool m_bLoaded = false;
     C2String m_fileName;
     std::u16string m_prepared;
+    size_t m_noGreaterFrom = std::u16string::npos; // no '>' at or after this position
 };

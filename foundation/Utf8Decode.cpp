@@ -12,20 +12,22 @@ bool IsContinuation(uint8_t b)
 
 void DecodeUtf8(const uint8_t* data, size_t size, std::u16string& out)
 {
-    // Worst case one unit per byte; reserve once so long files do not regrow the buffer.
-    out.reserve(out.size() + size);
+    // At most one unit per byte: size the output once and write through a pointer.
+    const size_t start = out.size();
+    out.resize(start + size);
+    char16_t* dst = out.data() + start;
+    char16_t* const first = dst;
     size_t i = 0;
     while (i < size)
     {
+        // Runs of ASCII, the bulk of the text files, without the checks below.
+        while (i < size && data[i] != 0 && data[i] < 0x80)
+            *dst++ = data[i++];
+        if (i >= size)
+            break;
         const uint8_t b = data[i];
-        if (b < 0x80)
-        {
-            if (b == 0)
-                return;
-            out.push_back(b);
-            ++i;
-            continue;
-        }
+        if (b == 0)
+            break; // a zero byte ends the text
         // Length and the allowed range of the second byte (excludes overlongs, surrogates, > U+10FFFF).
         int length;
         uint8_t lo = 0x80, hi = 0xBF;
@@ -55,7 +57,7 @@ void DecodeUtf8(const uint8_t* data, size_t size, std::u16string& out)
         }
         else
         {
-            out.push_back(kReplacement);
+            *dst++ = kReplacement;
             ++i;
             continue;
         }
@@ -80,20 +82,21 @@ void DecodeUtf8(const uint8_t* data, size_t size, std::u16string& out)
         if (!valid)
         {
             // The well-formed prefix is one replacement; the offending byte is examined again.
-            out.push_back(kReplacement);
+            *dst++ = kReplacement;
             i = j;
             continue;
         }
         if (cp >= 0x10000)
         {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *dst++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *dst++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         }
         else
         {
-            out.push_back(static_cast<char16_t>(cp));
+            *dst++ = static_cast<char16_t>(cp);
         }
         i = j;
     }
+    out.resize(start + static_cast<size_t>(dst - first));
 }

@@ -1,13 +1,12 @@
 #include "platform/Cursor.h"
 
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/VideoBackend.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 namespace platform
@@ -97,26 +96,25 @@ std::unique_ptr<Cursor> LoadCursorFromBytes(const uint8_t* data, size_t size, in
     return std::make_unique<Cursor>(std::move(animation), cursorSize);
 }
 
-std::unique_ptr<Cursor> LoadCursorFromFile(const std::string& path, int32_t cursorSize, std::string* error)
+std::unique_ptr<Cursor> LoadCursorFromFile(std::u16string_view gamePath, int32_t cursorSize, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        if (error != nullptr)
-            *error = "cannot open " + path;
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes;
-    char buffer[65536];
-    while (in && bytes.size() <= kMaxCursorFileSize)
-    {
-        in.read(buffer, sizeof buffer);
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-    }
+    File file;
     std::string why;
-    std::unique_ptr<Cursor> cursor = LoadCursorFromBytes(bytes.data(), bytes.size(), cursorSize, &why);
+    std::vector<uint8_t> bytes;
+    if (!file.Open(gamePath))
+        why = "cannot open the file";
+    else if (file.Size() > kMaxCursorFileSize)
+        why = "file too large";
+    else
+    {
+        bytes.resize(static_cast<size_t>(file.Size()));
+        bytes.resize(file.Read(bytes.data(), bytes.size()));
+    }
+    std::unique_ptr<Cursor> cursor;
+    if (why.empty())
+        cursor = LoadCursorFromBytes(bytes.data(), bytes.size(), cursorSize, &why);
     if (!cursor && error != nullptr)
-        *error = path + ": " + why;
+        *error = Utf16ToUtf8(gamePath) + ": " + why;
     return cursor;
 }
 

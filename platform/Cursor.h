@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SDL_Cursor;
@@ -39,8 +40,8 @@ private:
 // Null when the bytes are no usable cursor (the reason goes to `error`).
 std::unique_ptr<Cursor> LoadCursorFromBytes(const uint8_t* data, size_t size, int32_t cursorSize = kDefaultCursorSize,
                                             std::string* error = nullptr);
-// Reads a file by its real path (the caller maps game paths).
-std::unique_ptr<Cursor> LoadCursorFromFile(const std::string& path, int32_t cursorSize = kDefaultCursorSize,
+// Reads a cursor file by its game path (relative to the working directory).
+std::unique_ptr<Cursor> LoadCursorFromFile(std::u16string_view gamePath, int32_t cursorSize = kDefaultCursorSize,
                                            std::string* error = nullptr);
 
 // Shows a cursor (null hides the pointer) and returns the one shown before.

@@ -51,6 +51,8 @@ struct FolderListing
     bool fresh = true;
 };
 
+constexpr int64_t kFreshListingNs = 100000000; // 100 ms
+
 std::mutex g_cacheMutex;
 std::unordered_map<std::string, FolderListing> g_cache;
 
@@ -81,7 +83,9 @@ bool ReadFolder(const std::string& folder, FolderListing& listing)
     listing.mtime = st.st_mtim;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    listing.fresh = now.tv_sec - st.st_mtim.tv_sec < 2;
+    // File system time stamps move in clock ticks of a few milliseconds.
+    const int64_t ageNs = (int64_t(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000 + (now.tv_nsec - st.st_mtim.tv_nsec);
+    listing.fresh = ageNs < kFreshListingNs;
     while (const dirent* entry = ::readdir(dir))
     {
         const std::string_view name(entry->d_name);
@@ -98,7 +102,8 @@ bool ReadFolder(const std::string& folder, FolderListing& listing)
 }
 
 // The disk's spelling of a component of a folder, by folded name.
-bool LookupInFolder(const std::string& folder, const std::string& component, std::string& real)
+bool LookupInFolder(const std::string& folder, const std::string& component, std::string& real,
+                    const struct stat* folderStat)
 {
     const std::string folded = FoldName(component);
     const std::string folderKey = folder.empty() ? "/" : folder;
@@ -116,7 +121,9 @@ bool LookupInFolder(const std::string& folder, const std::string& component, std
         {
             // Not known: read the folder again only when it changed since.
             struct stat st;
-            if (::stat(folderKey.c_str(), &st) == 0 && SameTime(st.st_mtim, it->second.mtime))
+            if (!folderStat && ::stat(folderKey.c_str(), &st) == 0)
+                folderStat = &st;
+            if (folderStat && SameTime(folderStat->st_mtim, it->second.mtime))
                 return false;
         }
     }
@@ -179,6 +186,75 @@ void AppendComponents(std::vector<std::string>& parts, std::string_view path)
             parts.emplace_back(part);
         i = j + 1;
     }
+}
+
+
+struct GamePath
+{
+    std::vector<std::string> parts;
+    std::string joined; // the path as written, with '/' and from the root
+};
+
+GamePath SplitGamePath(std::u16string_view gamePath)
+{
+    GamePath out;
+    std::string path = Utf16ToUtf8(gamePath);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (!IsRootedPath(gamePath))
+        AppendComponents(out.parts, WorkingDirectoryUtf8());
+    AppendComponents(out.parts, path);
+    for (const std::string& part : out.parts)
+        out.joined += "/" + part;
+    if (out.joined.empty())
+        out.joined = "/";
+    return out;
+}
+
+// The disk's spelling of a path that does not exist as written.
+std::string ResolveMissing(const GamePath& path)
+{
+    const std::vector<std::string>& parts = path.parts;
+    if (parts.empty())
+        return "/";
+    // Most misses differ only near the end (a file that is not on disk, a name
+    // in other letters): start from the deepest folder that exists as written,
+    // whose time stamp then tells the cache whether it changed.
+    std::string current;
+    size_t first = 0;
+    struct stat folderStat;
+    bool haveFolderStat = false;
+    for (size_t n = parts.size() - 1; n > 0; --n)
+    {
+        std::string prefix;
+        for (size_t k = 0; k < n; ++k)
+            prefix += "/" + parts[k];
+        if (::stat(prefix.c_str(), &folderStat) == 0)
+        {
+            current = std::move(prefix);
+            first = n;
+            haveFolderStat = S_ISDIR(folderStat.st_mode);
+            break;
+        }
+    }
+    for (size_t i = first; i < parts.size(); ++i)
+    {
+        std::string real;
+        std::string candidate = current + "/" + parts[i];
+        const bool known = i == first && haveFolderStat;
+        // The first component after the prefix is known not to exist as written.
+        if (i != first && PathExists(candidate))
+            current = std::move(candidate);
+        else if (LookupInFolder(current, parts[i], real, known ? &folderStat : nullptr))
+            current += "/" + real;
+        else
+        {
+            // Missing from here on: keep the rest as written.
+            for (size_t k = i; k < parts.size(); ++k)
+                current += "/" + parts[k];
+            break;
+        }
+    }
+    return current;
 }
 
 } // namespace
@@ -365,39 +441,10 @@ bool IsRootedPath(std::u16string_view gamePath)
 
 std::string ResolvePath(std::u16string_view gamePath)
 {
-    std::string path = Utf16ToUtf8(gamePath);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    std::vector<std::string> parts;
-    if (!IsRootedPath(gamePath))
-        AppendComponents(parts, WorkingDirectoryUtf8());
-    AppendComponents(parts, path);
-
-    std::string joined;
-    for (const std::string& part : parts)
-        joined += "/" + part;
-    if (joined.empty())
-        return "/";
-    if (PathExists(joined))
-        return joined; // spelled as on disk: the common case costs one call
-
-    std::string current;
-    for (size_t i = 0; i < parts.size(); ++i)
-    {
-        std::string candidate = current + "/" + parts[i];
-        std::string real;
-        if (PathExists(candidate))
-            current = std::move(candidate);
-        else if (LookupInFolder(current, parts[i], real))
-            current += "/" + real;
-        else
-        {
-            // Missing from here on: keep the rest as written.
-            for (size_t k = i; k < parts.size(); ++k)
-                current += "/" + parts[k];
-            break;
-        }
-    }
-    return current;
+    GamePath path = SplitGamePath(gamePath);
+    if (PathExists(path.joined))
+        return path.joined; // spelled as on disk: the common case costs one call
+    return ResolveMissing(path);
 }
 
 std::vector<DirEntry> ListDirectory(std::u16string_view gameFolder, std::u16string_view pattern)
@@ -495,6 +542,18 @@ void ClearPathCache()
 
 // ---- File ------------------------------------------------------------------
 
+namespace
+{
+int OpenForReading(const std::string& real)
+{
+    int fd;
+    do
+        fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+} // namespace
+
 File::~File()
 {
     Close();
@@ -522,11 +581,16 @@ File& File::operator=(File&& other) noexcept
 bool File::Open(std::u16string_view gamePath)
 {
     Close();
-    const std::string real = ResolvePath(gamePath);
-    int fd;
-    do
-        fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    // As written first: a file spelled as on disk opens with one call, and a
+    // miss costs only the lookups that prove it missing.
+    const GamePath path = SplitGamePath(gamePath);
+    int fd = OpenForReading(path.joined);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+    {
+        const std::string real = ResolveMissing(path);
+        if (real != path.joined)
+            fd = OpenForReading(real);
+    }
     if (fd < 0)
         return false;
     struct stat st;

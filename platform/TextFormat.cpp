@@ -133,7 +133,6 @@ bool Formatter::Integer(const Spec& specIn)
     {
         spec.bits = 64;
         spec.precision = 16;
-        spec.flags &= ~kAlternate;
     }
 
     bool negative = false;
@@ -190,10 +189,11 @@ bool Formatter::Integer(const Spec& specIn)
         else if (spec.flags & kSpace)
             prefixBuffer[prefixLength++] = u' ';
     }
-    else if ((c == u'x' || c == u'X') && (spec.flags & kAlternate))
+    else if (base == 16 && (spec.flags & kAlternate) && magnitude != 0)
     {
+        // The hexadecimal prefix, left out for a zero value; %p counts as %X.
         prefixBuffer[prefixLength++] = u'0';
-        prefixBuffer[prefixLength++] = c;
+        prefixBuffer[prefixLength++] = upper ? u'X' : u'x';
     }
     if (!Room(zeros))
         return false;

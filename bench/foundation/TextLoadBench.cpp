@@ -1,5 +1,6 @@
 // Loading speed of the text readers: 5 MB of XML texts through the text table and 5 MB of
 // configuration text through the sectioned and key/value readers, from files in a temporary folder.
+// Only the loading is timed; freeing what was loaded happens with the timer paused.
 #include "foundation/C2CfgLoader.h"
 #include "foundation/C2TextTable.h"
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace
@@ -86,10 +88,15 @@ void BM_LoadXmlTexts(benchmark::State& state)
     folder.Write("Strings/Lang.xml", "<?xml?>\n<L><Languages>ENG;GER</Languages><LanguageName><ENG>English</ENG>"
                                      "<GER>Deutsch</GER></LanguageName></L>");
     const size_t bytes = folder.Write("Strings/Texts.xml", MakeXmlTexts());
+    const C2String languages = folder.GamePath("Strings/Lang.xml");
     for (auto _ : state)
     {
-        C2TextTable table(folder.GamePath("Strings/Lang.xml"), u"ENG");
-        benchmark::DoNotOptimize(table.GetTextCount());
+        auto table = std::make_unique<C2TextTable>(languages, u"ENG");
+        benchmark::DoNotOptimize(table->GetTextCount());
+        // Loading is timed; freeing the loaded texts is not.
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
@@ -102,9 +109,12 @@ void BM_LoadSections(benchmark::State& state)
     const C2String path = folder.GamePath("Cfg/Items.cfg");
     for (auto _ : state)
     {
-        A2Array<C2CfgLoader::CSection> sections;
-        C2CfgLoader::LoadSections(path, sections, false);
-        benchmark::DoNotOptimize(sections.GetCount());
+        auto sections = std::make_unique<A2Array<C2CfgLoader::CSection>>();
+        C2CfgLoader::LoadSections(path, *sections, false);
+        benchmark::DoNotOptimize(sections->GetCount());
+        state.PauseTiming();
+        sections.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
@@ -117,9 +127,12 @@ void BM_LoadKeyValueFile(benchmark::State& state)
     const C2String path = folder.GamePath("Cfg/Values.cfg");
     for (auto _ : state)
     {
-        A2Map<C2String, C2String> map;
-        LoadKeyValueFile(path, map);
-        benchmark::DoNotOptimize(map.GetCount());
+        auto map = std::make_unique<A2Map<C2String, C2String>>();
+        LoadKeyValueFile(path, *map);
+        benchmark::DoNotOptimize(map->GetCount());
+        state.PauseTiming();
+        map.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }

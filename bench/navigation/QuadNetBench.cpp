@@ -15,7 +15,12 @@
 #include "navigation/quadnet/C2QuadNet.h"
 #include "tests/navigation/QuadNetBuilder.h"
 
-// Counts heap allocations, to show that the queries make none.
+// Counts heap allocations, to show that the queries make none. The counting
+// operators pair malloc with free on purpose; GCC cannot see that once it
+// inlines them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 namespace
 {
 std::atomic<uint64_t> g_Allocations{0};
@@ -202,6 +207,21 @@ void BM_QuadNetGetHeightAtLocal(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_QuadNetGetHeightAtLocal);
+
+// The same local points with the sub-net given: the sample alone, no search.
+void BM_QuadNetGetHeightAtLocalSelected(benchmark::State& state)
+{
+    const C2QuadNet& net = Net();
+    const auto points = LocalPoints();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const D3DXVECTOR2& p = points[i++ & 4095];
+        benchmark::DoNotOptimize(net.GetHeightAt(27, p.x, p.y, nullptr));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QuadNetGetHeightAtLocalSelected);
 
 void BM_BareBilinearLookupLocal(benchmark::State& state)
 {

@@ -74,7 +74,8 @@ void C2QuadNet::BuildSubNetIndex()
     if (!GetTotalBounds(min, max))
         return;
     for (const C2SubQuadNet* subNet : m_SubNets)
-        m_SubNetRects.push_back({subNet->m_vMin.x, subNet->m_vMin.y, subNet->m_vMax.x, subNet->m_vMax.y});
+        m_SubNetRects.push_back({subNet->m_vMin.x, subNet->m_vMin.y, subNet->m_vMax.x, subNet->m_vMax.y,
+                                 const_cast<C2SubQuadNet*>(subNet)});
     // One bucket per axis when the extent gives no usable scale.
     auto inverse = [](float low, float high, int32_t& count)
     {
@@ -110,30 +111,36 @@ void C2QuadNet::BuildSubNetIndex()
     m_IndexStart.push_back(static_cast<int32_t>(m_IndexSubNets.size()));
 }
 
-int32_t C2QuadNet::FindSubNetIndexAt(float x, float y) const
+const C2QuadNet::SSubNetRect* C2QuadNet::FindSubNetEntry(float x, float y) const
 {
     if (m_nIndexColumns == 0)
-        return -1;
+        return nullptr;
     const int32_t bx = IndexBucket(x, m_vIndexOrigin.x, m_fIndexInverseX, m_nIndexColumns);
     const int32_t by = IndexBucket(y, m_vIndexOrigin.y, m_fIndexInverseY, m_nIndexRows);
     if (bx < 0 || by < 0)
-        return -1;
+        return nullptr;
     const size_t bucket = static_cast<size_t>(bx + by * m_nIndexColumns);
     const SSubNetRect* rects = m_SubNetRects.data();
-    for (int32_t k = m_IndexStart[bucket]; k < m_IndexStart[bucket + 1]; ++k)
+    const uint8_t* candidates = m_IndexSubNets.data();
+    for (int32_t k = m_IndexStart[bucket], end = m_IndexStart[bucket + 1]; k < end; ++k)
     {
-        const int32_t i = m_IndexSubNets[static_cast<size_t>(k)];
-        const SSubNetRect& r = rects[i];
+        const SSubNetRect& r = rects[candidates[k]];
         if (r.minX <= x && x <= r.maxX && r.minY <= y && y <= r.maxY)
-            return i;
+            return &r;
     }
-    return -1;
+    return nullptr;
+}
+
+int32_t C2QuadNet::FindSubNetIndexAt(float x, float y) const
+{
+    const SSubNetRect* entry = FindSubNetEntry(x, y);
+    return entry != nullptr ? static_cast<int32_t>(entry - m_SubNetRects.data()) : -1;
 }
 
 C2SubQuadNet* C2QuadNet::FindSubNetAt(float x, float y) const
 {
-    const int32_t index = FindSubNetIndexAt(x, y);
-    return index >= 0 ? *(m_SubNets.begin() + index) : nullptr;
+    const SSubNetRect* entry = FindSubNetEntry(x, y);
+    return entry != nullptr ? entry->subNet : nullptr;
 }
 
 C2SubQuadNet* C2QuadNet::FindSubNet(int32_t selector, float x, float y) const

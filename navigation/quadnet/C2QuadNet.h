@@ -177,9 +177,12 @@ private:
     struct SSubNetRect
     {
         float minX, minY, maxX, maxY;
+        C2SubQuadNet* subNet;
     };
     static constexpr int32_t kIndexSide = 32;
     void BuildSubNetIndex();
+    // The index's entry of the first sub-net that holds a point, or null.
+    const SSubNetRect* FindSubNetEntry(float x, float y) const;
     int32_t IndexBucket(float value, float origin, float inverse, int32_t count) const
     {
         const float f = (value - origin) * inverse;

@@ -194,7 +194,12 @@ void C2QuadNet::BuildCoverageCells()
             const int32_t cy = QuadNetMath::TruncToInt((position.y - m_vBoundsMin.y) * 0.02f);
             if (cx < 0 || cy < 0 || cx >= columns || cy >= m_nCoverageRows)
                 continue;
-            const int32_t cell = cy + cx * m_nCoverageRows;
+            // Bounds from a level file can make the grid too large to number
+            // its cells in 32 bits; such cells are left out.
+            const int64_t number = static_cast<int64_t>(cy) + static_cast<int64_t>(cx) * m_nCoverageRows;
+            if (number > INT32_MAX)
+                continue;
+            const auto cell = static_cast<int32_t>(number);
             // The list stays sorted, so the bisection finds a cell already held.
             if (m_CoverageCells.BinarySearch(cell) < 0)
                 m_CoverageCells.InsertSorted(cell);

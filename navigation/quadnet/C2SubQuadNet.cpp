@@ -210,33 +210,43 @@ float C2SubQuadNet::SampleHeight(float x, float y, const float* grid, bool* clam
     bool flag = false;
     const float fx = (x - m_vMin.x) / (m_vMax.x - m_vMin.x) * static_cast<float>(m_nWidth - 1);
     const float fy = (y - m_vMin.y) / (m_vMax.y - m_vMin.y) * static_cast<float>(m_nHeight - 1);
-    int32_t ix = TruncToInt(fx);
-    int32_t iy = TruncToInt(fy);
-    float tx = fx - static_cast<float>(ix);
-    float ty = fy - static_cast<float>(iy);
-    if (ix >= m_nWidth - 1)
+    // Truncation toward zero with the clamps folded in: trunc(f) >= W - 1 is
+    // f >= W - 1, and trunc(f) < 0 is f <= -1 (NaN is taken as below).
+    int32_t ix, iy;
+    float tx, ty;
+    if (fx >= static_cast<float>(m_nWidth - 1))
     {
         ix = m_nWidth - 2;
         tx = 1.0f;
         flag = true;
     }
-    if (iy >= m_nHeight - 1)
-    {
-        iy = m_nHeight - 2;
-        ty = 1.0f;
-        flag = true;
-    }
-    if (ix < 0)
+    else if (!(fx > -1.0f))
     {
         ix = 0;
         tx = 0.0f;
         flag = true;
     }
-    if (iy < 0)
+    else
+    {
+        ix = static_cast<int32_t>(fx);
+        tx = fx - static_cast<float>(ix);
+    }
+    if (fy >= static_cast<float>(m_nHeight - 1))
+    {
+        iy = m_nHeight - 2;
+        ty = 1.0f;
+        flag = true;
+    }
+    else if (!(fy > -1.0f))
     {
         iy = 0;
         ty = 0.0f;
         flag = true;
+    }
+    else
+    {
+        iy = static_cast<int32_t>(fy);
+        ty = fy - static_cast<float>(iy);
     }
     if (clamped != nullptr)
         *clamped = flag;

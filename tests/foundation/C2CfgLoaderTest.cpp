@@ -1,4 +1,5 @@
 #include "foundation/C2CfgLoader.h"
+#include "foundation/C2QZPK.h"
 
 #include "TempFolder.h"
 
@@ -226,4 +227,27 @@ TEST(C2CfgLoaderFiles, SampleData)
     ACfgArray playlist;
     ASSERT_TRUE(LoadTextLines(GAME_SOURCE_DIR "/data/Cfg/Samples/Playlist.cfg", playlist));
     EXPECT_EQ(playlist.GetCount(), 3);
+}
+
+TEST(C2CfgLoaderFiles, FallsBackToTheFolderPackage)
+{
+    TempFolder folder;
+    folder.WriteFile("Pack/Weapons.cfg", kSword);
+    folder.WriteFile("Pack/List.cfg", "a\nb\n");
+    {
+        C2QZPK builder(folder.GamePath(u"Pack\\"));
+        builder.AddFile(folder.GamePath(u"Pack\\Weapons.cfg"));
+        builder.AddFile(folder.GamePath(u"Pack\\List.cfg"));
+        ASSERT_TRUE(builder.Save());
+    }
+    std::filesystem::remove(folder.Root() / "Pack/Weapons.cfg");
+    std::filesystem::remove(folder.Root() / "Pack/List.cfg");
+
+    A2Array<C2CfgLoader::CSection> sections;
+    EXPECT_TRUE(C2CfgLoader::LoadSections(folder.GamePath(u"Pack\\Weapons.cfg"), sections, false));
+    EXPECT_EQ(Dump(sections), Dump(Parse(kSword)));
+    A2Array<C2String> lines;
+    EXPECT_TRUE(LoadTextLines(folder.GamePath(u"Pack\\List.cfg"), lines));
+    EXPECT_EQ(lines.GetCount(), 2);
+    C2QZPK::CloseThreadPacks();
 }

@@ -204,6 +204,15 @@ TEST_F(C2QZPKTest, EntriesAndNames)
     EXPECT_TRUE(listed[0] == u"Cfg\\disk.cfg");
 }
 
+TEST_F(C2QZPKTest, EntryNamesThatLeadOutOfTheFolderAreSkipped)
+{
+    t.Put("Files.QZPK", MakePackage({{"..", "1"}, {"..\\up.txt", "2"}, {"a/b.txt", "3"}, {"c:x", "4"}, {"ok.txt", "5"}}));
+    C2QZPK* reader = nullptr;
+    ASSERT_TRUE(C2QZPK::FindOrOpenForFolder(G(t.Game("")), reader));
+    ASSERT_EQ(reader->GetFileCount(), 1);
+    EXPECT_TRUE(reader->GetEntryName(0) == u"ok.txt");
+}
+
 TEST_F(C2QZPKTest, CorruptPackagesDoNotOpen)
 {
     const std::vector<uint8_t> good = MakePackage({{"a.txt", "abc"}});

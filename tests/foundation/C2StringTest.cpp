@@ -110,6 +110,25 @@ TEST(C2String, AssignAndAppendForms)
     EXPECT_EQ(s, u"rstuvwxy");
 }
 
+TEST(C2String, AssigningAStringTakesItsTextUpToTheFirstZeroUnit)
+{
+    const std::u16string text(70, u'k');
+    for (int32_t zeroAt = 0; zeroAt <= 70; ++zeroAt)
+    {
+        C2String source(text.c_str());
+        source.SetAt(zeroAt, 0);
+        C2String roomy(std::u16string(100, u'r').c_str());
+        roomy = source;
+        EXPECT_EQ(roomy.GetLength(), zeroAt);
+        EXPECT_EQ(roomy, text.substr(0, static_cast<size_t>(zeroAt)).c_str());
+        C2String small;
+        small = source;
+        EXPECT_EQ(small.GetLength(), zeroAt);
+        const C2String copy(source); // the copy constructor takes the whole length
+        EXPECT_EQ(copy.GetLength(), 70);
+    }
+}
+
 TEST(C2String, TextInsideTheStringMayBeUsedToChangeIt)
 {
     C2String s(u"abcdefgh");

@@ -1,7 +1,7 @@
 #include "foundation/CLogger.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ErrorLogger.h"
-#include "foundation/FileListing.h"
+#include "foundation/BaseDirectory.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
 

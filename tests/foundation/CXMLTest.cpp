@@ -210,3 +210,20 @@ TEST(C2TextTable, FormatsMatch)
     for (const Case& c : cases)
         EXPECT_EQ(C2TextTable::FormatsMatch(c.a, c.b), c.match) << Narrow(c.a) << " / " << Narrow(c.b);
 }
+
+TEST(CXML, HostileTextsFinishQuickly)
+{
+    // Many '<' and no '>', and many empty tags inside a deep nest: each must stay linear.
+    const std::string noGreater = "<?x?>\n<r>" + std::string(2000000, '<');
+    std::string emptyTags = "<?x?>\n";
+    for (int i = 0; i < 300; ++i)
+        emptyTags += "<a>";
+    for (int i = 0; i < 200000; ++i)
+        emptyTags += "<>";
+    for (const std::string& text : {noGreater, emptyTags})
+    {
+        CXML xml;
+        EXPECT_TRUE(xml.LoadText(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+        EXPECT_NE(xml.GetRoot(), nullptr);
+    }
+}

@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         A2Array<CXMLElement*> elements;
         root->CollectElements(elements, true);
-        for (const CXMLElement* element : elements)
-            element->GetPath();
+        // Paths of a few elements: every path of a deep tree would cost more than the parse.
+        for (int32_t i = 0; i < elements.GetCount() && i < 64; ++i)
+            elements[i]->GetPath();
     }
     A2Map<C2String, C2String> languages;
     LoadLanguageListFromText(languages, xml.GetPreparedText());

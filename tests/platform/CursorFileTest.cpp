@@ -249,7 +249,7 @@ TEST(Cursor, LoadedCursorsAreScaledAndTrackedAsCurrent)
     EXPECT_EQ(cursor->Animation().frames[0].hotspotY, 16);
     bytes.resize(10);
     EXPECT_EQ(LoadCursorFromBytes(bytes.data(), bytes.size(), kDefaultCursorSize, &error), nullptr);
-    EXPECT_EQ(LoadCursorFromFile("/nonexistent/idle.cur", kDefaultCursorSize, &error), nullptr);
+    EXPECT_EQ(LoadCursorFromFile(u"\\nonexistent\\idle.cur", kDefaultCursorSize, &error), nullptr);
     EXPECT_NE(error.find("idle.cur"), std::string::npos);
 
     EXPECT_EQ(SetCursor(cursor.get()), nullptr);

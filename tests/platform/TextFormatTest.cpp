@@ -58,6 +58,10 @@ TEST(TextFormat, Integers)
         {u"%x %X", {ToFormatArg(255), ToFormatArg(255)}, u"ff FF"},
         {u"%#x %#X %#o %o", {ToFormatArg(255), ToFormatArg(255), ToFormatArg(8), ToFormatArg(8)}, u"0xff 0XFF 010 10"},
         {u"%08x", {ToFormatArg(0xBEEF)}, u"0000beef"},
+        {u"%#x|%#o|%#.0o", {ToFormatArg(0), ToFormatArg(0), ToFormatArg(0)}, u"0|0|0"},
+        {u"%#08x|%#p",
+         {ToFormatArg(0xBEEF), ToFormatArg(reinterpret_cast<const void*>(uintptr_t{0xAB}))},
+         u"0x00beef|0X00000000000000AB"},
         {u"%hd %hu %hhu", {ToFormatArg(65535), ToFormatArg(65537), ToFormatArg(511)}, u"-1 1 255"},
         {u"%d", {ToFormatArg(int64_t{0x100000005})}, u"5"},  // %d reads 32 bits
         {u"%ld", {ToFormatArg(int64_t{0x100000005})}, u"5"}, // the platform's long is 32 bits

@@ -1,0 +1,43 @@
+#include "foundation/GetText.h"
+
+#include "foundation/C2String.h"
+#include "foundation/C2TextTable.h"
+#include "foundation/HashName.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<const C2TextTable*> g_activeTable{nullptr};
+}
+
+void SetActiveTextTable(const C2TextTable* table)
+{
+    g_activeTable.store(table);
+}
+
+const C2TextTable* GetActiveTextTable()
+{
+    return g_activeTable.load();
+}
+
+const char16_t* GetText(const char16_t* key, bool nullIfMissing)
+{
+    if (!key)
+        return u"";
+    C2String lower(key);
+    lower.MakeLower();
+    const C2TextTable* table = GetActiveTextTable();
+    const char16_t* text = table ? table->FindById(HashName(lower.GetBuffer()), true) : nullptr;
+    if (text)
+        return text;
+    return nullIfMissing ? nullptr : key;
+}
+
+const char16_t* GetTextById(uint32_t hash, bool nullIfMissing)
+{
+    const C2TextTable* table = GetActiveTextTable();
+    if (table)
+        return table->FindById(hash, nullIfMissing);
+    return nullIfMissing ? nullptr : u"";
+}
