@@ -17,7 +17,7 @@ namespace
 // The file decides how many entries of each family are made, also for
 // entries it gives no key. One file may make at most this many, all families
 // and nesting levels together; a file asking for more is refused.
-constexpr int64_t kMaxEntriesPerFile = 1 << 18;
+constexpr int64_t kMaxEntriesPerFile = 1 << 16;
 
 const char16_t* Units(const C2String& text)
 {

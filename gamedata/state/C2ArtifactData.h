@@ -25,11 +25,6 @@ public:
 class C2ArtifactData
 {
 public:
-    C2ArtifactData() = default;
-    C2ArtifactData(const C2ArtifactData&) = default;
-    C2ArtifactData& operator=(const C2ArtifactData&) = default;
-    ~C2ArtifactData() = default;
-
     C2ArtifactData& CopyFrom(const C2ArtifactData& source) { return *this = source; }
 
     void Serialize(C2Archive& archive) { SerializeNested(archive, 0); }

@@ -12,11 +12,6 @@ class C2Archive;
 class C2ScriptData
 {
 public:
-    C2ScriptData() = default;
-    C2ScriptData(const C2ScriptData&) = default;
-    C2ScriptData& operator=(const C2ScriptData&) = default;
-    ~C2ScriptData() = default;
-
     int32_t GetInt(const char16_t* name, int32_t defaultValue) const;
     float GetFloat(const char16_t* name, float defaultValue) const;
     C2String GetString(const char16_t* name, const char16_t* defaultValue) const;
