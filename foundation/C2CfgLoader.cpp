@@ -181,8 +181,8 @@ bool C2CfgLoader::CSection::GetVector2(const C2String& key, float& x, float& y) 
     if (semicolon < 0)
         return true;
     const C2String first = value.Left(semicolon);
-    x = static_cast<float>(platform::ParseDouble(Units(first)));
-    y = static_cast<float>(platform::ParseDouble(Units(value) + semicolon + 1));
+    x = platform::ParseFloat(Units(first));
+    y = platform::ParseFloat(Units(value) + semicolon + 1);
     return true;
 }
 
@@ -501,7 +501,7 @@ bool ACfgMap::GetFloat(const C2String& key, float& out) const
 {
     if (!Contains(key))
         return false;
-    out = static_cast<float>(platform::ParseDouble(Units(Get(key))));
+    out = platform::ParseFloat(Units(Get(key)));
     return true;
 }
 

@@ -423,7 +423,7 @@ bool C2ConstArray::LoadFromFile(const C2String& path, bool allowChanges)
         switch (entry.type)
         {
         case E2CT_FLOAT:
-            entry.bits.store(std::bit_cast<uint32_t>(static_cast<float>(platform::ParseDouble(text))),
+            entry.bits.store(std::bit_cast<uint32_t>(platform::ParseFloat(text)),
                              std::memory_order_relaxed);
             break;
         case E2CT_TEXT:

@@ -1,5 +1,7 @@
 #include "platform/TextNumbers.h"
 
+#include <limits>
+
 #include "platform/TextChars.h"
 
 #include <clocale>
@@ -176,6 +178,26 @@ double ParseDouble(const char16_t* text, const char16_t** end)
 double ParseDouble(const char* text, const char** end)
 {
     return ParseDoubleImpl(text, end);
+}
+
+float NarrowToFloat(double value)
+{
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (value > kMax)
+        return std::numeric_limits<float>::infinity();
+    if (value < -kMax)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+float ParseFloat(const char16_t* text, const char16_t** end)
+{
+    return NarrowToFloat(ParseDoubleImpl(text, end));
+}
+
+float ParseFloat(const char* text, const char** end)
+{
+    return NarrowToFloat(ParseDoubleImpl(text, end));
 }
 
 } // namespace platform

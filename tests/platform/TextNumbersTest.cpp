@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -129,3 +130,22 @@ TEST(TextNumbers, ParseDoubleReadsDecimalTextOnly)
 }
 
 } // namespace
+
+TEST(TextNumbers, ParseFloatTurnsOutOfRangeValuesIntoInfinities)
+{
+    struct Case
+    {
+        const char* text;
+        float expected;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"1.5", 1.5f}, {"-2", -2.0f}, {"1e300", inf}, {"-1e300", -inf}, {"3.4028234e38", 3.4028234e38f}, {"1e-300", 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(platform::ParseFloat(c.text), c.expected) << c.text;
+        std::u16string wide(c.text, c.text + std::char_traits<char>::length(c.text));
+        EXPECT_EQ(platform::ParseFloat(wide.c_str()), c.expected) << c.text;
+    }
+}
