@@ -75,7 +75,8 @@ public:
     void SetInverted(bool inverted) { m_bInverted = inverted; }
     int32_t GetPointCount() const { return static_cast<int32_t>(m_Points.size()); }
     const D3DXVECTOR2* GetPoints() const { return m_Points.data(); }
-    const D3DXVECTOR2& GetPoint(int32_t index) const { return m_Points[static_cast<size_t>(index)]; }
+    // A bad index throws std::out_of_range instead of reading outside the ring.
+    const D3DXVECTOR2& GetPoint(int32_t index) const { return m_Points.at(static_cast<size_t>(index)); }
     // Smallest and largest x and y of the stored points ((0, 0) for an empty ring).
     const D3DXVECTOR2& GetRingMin() const { return m_vRingMin; }
     const D3DXVECTOR2& GetRingMax() const { return m_vRingMax; }
