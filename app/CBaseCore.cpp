@@ -3,6 +3,7 @@
 #include "app/CPadState.h"
 #include "app/CThreadScheduler.h"
 #include "app/InputCommands.h"
+#include "app/SCaptureBufferElement.h"
 #include "app/MainWindowState.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
@@ -108,6 +109,35 @@ void CBaseCore::RunFrame()
     PrepareTerrainForView();
     if (m_pPadState)
         m_pPadState->RepeatKeys();
+    ReturnCaptureBuffers();
+}
+
+void CBaseCore::AddCaptureBuffer(SCaptureBufferElement* buffer)
+{
+    m_captureLock.Lock();
+    m_captureBuffers.Add(buffer);
+    m_captureLock.Unlock();
+}
+
+void CBaseCore::ReturnCaptureBuffers()
+{
+    A2Array<SCaptureBufferElement*> taken;
+    m_captureLock.Lock();
+    for (SCaptureBufferElement* buffer : m_captureBuffers)
+        taken.Add(buffer);
+    m_captureBuffers.Clear();
+    m_captureLock.Unlock();
+    for (SCaptureBufferElement* buffer : taken)
+    {
+        if (buffer == nullptr)
+            break;
+        buffer->archive.RewindForLoad();
+        buffer->lock.Lock();
+        buffer->bInUse = false;
+        buffer->lock.Unlock();
+        if (m_cores.graphics.ReleaseCaptureBuffer != nullptr)
+            m_cores.graphics.ReleaseCaptureBuffer();
+    }
 }
 
 void CBaseCore::StartCoresWhenReady()

@@ -20,6 +20,7 @@ namespace platform
 class Window;
 }
 class CPadState;
+struct SCaptureBufferElement;
 
 class CBaseCore
 {
@@ -55,6 +56,7 @@ public:
     const C2String& GetCommandLine() const { return m_commandLine; }
     int32_t GetFramesPerSecond();
     bool PostPadState(int32_t pad, const platform::PadState& previous, const platform::PadState& current);
+    void AddCaptureBuffer(SCaptureBufferElement* buffer);
 
     CPadState* GetPadState() const { return m_pPadState.get(); }
     bool AreCoresStarted() const { return m_bCoresStarted; }
@@ -71,6 +73,7 @@ private:
     // True when the frame goes on after the stop sequence ran.
     bool RunStopSequence();
     void PrepareTerrainForView();
+    void ReturnCaptureBuffers();
     void TranslateMouse(uint32_t message, uint64_t wParam, int64_t lParam);
     // Client pixels to the rendering size, truncated toward zero.
     bool ScaleToRendering(int32_t x, int32_t y, float& outX, float& outY) const;
@@ -91,6 +94,8 @@ private:
     bool m_bCoresCreated = false;
     bool m_bCoresStarted = false;
     A2Array<S2AppMessage> m_messages;
+    A2Array<SCaptureBufferElement*> m_captureBuffers;
+    CCoreSemaphore m_captureLock;
     CCoreSemaphore m_messageLock;
     C2String m_commandLine;
     bool m_bVSync;

@@ -73,7 +73,8 @@ public:
     static void SetInitializeData(CCoreThreadInterchangeData* data)
     {
         CreateInstance();
-        if (IsInitializedNoCreate())
+        // A quitting core will never take it: nothing would free it.
+        if (s_bQuitting.load() || IsInitializedNoCreate())
         {
             delete data;
             return;

@@ -29,3 +29,15 @@ void CGraphicsCoreThread::RunFrame()
 void CGraphicsCoreThread::Shutdown()
 {
 }
+
+void CGraphicsCoreThread::ReleaseCaptureBuffer()
+{
+    s_captureInUseLock.Lock();
+    --s_nCaptureBuffersInUse;
+    if (s_nCaptureBuffersInUse == 0 && s_bCaptureBlocked)
+    {
+        s_bCaptureBlocked = false;
+        s_captureGate.Unlock();
+    }
+    s_captureInUseLock.Unlock();
+}

@@ -37,7 +37,15 @@ public:
     void RunFrame();
     void Shutdown();
 
+    // The base core took one captured frame back; the last one out opens the capture gate again.
+    static void ReleaseCaptureBuffer();
+
 private:
+    static inline int32_t s_nCaptureBuffersInUse = 0;
+    static inline bool s_bCaptureBlocked = false;
+    static inline CCoreSemaphore s_captureInUseLock;
+    static inline CCoreSemaphore s_captureGate;
+
     platform::Window* m_pWindow = nullptr;
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;

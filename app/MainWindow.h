@@ -35,8 +35,8 @@ struct S2ProgramSetup
     void (*DeleteOptions)() = nullptr;
 };
 
-// The window's class and title string resources.
-constexpr uint32_t kWindowStyleCaption = 8; // with WS_POPUP when not windowed
+// The window style's caption value; combined with WS_POPUP when not windowed.
+constexpr uint32_t kWindowStyleCaption = 8;
 
 // Program-wide state of the entry point.
 extern platform::Window* g_pMainWindow;

@@ -56,7 +56,8 @@ int main(int argc, char** argv)
 
     S2ProgramSetup setup;
     setup.cores.game = {CGameCoreThread::GetControl(), &CreateGameInitializeData};
-    setup.cores.graphics = {CGraphicsCoreThread::GetControl(), &CreateGraphicsInitializeData};
+    setup.cores.graphics = {CGraphicsCoreThread::GetControl(), &CreateGraphicsInitializeData,
+                            &CGraphicsCoreThread::ReleaseCaptureBuffer};
     setup.cores.audio = {CAudioSystemThread::GetControl(), &CreateAudioInitializeData};
     setup.GetSaveGameFolder = &GetSaveGameFolder;
     setup.DeleteOptions = &DeleteOptionsInstance;

@@ -5,6 +5,7 @@
 #include "app/InputCommands.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowState.h"
+#include "app/SCaptureBufferElement.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/VideoSystem.h"
@@ -63,6 +64,8 @@ template <int Core> struct CFakeCore
         data->SetType(Core == kGame ? 2 : Core == kGraphics ? 3 : 7);
         return data;
     }
+    static inline int32_t released = 0;
+    static void ReleaseCaptureBuffer() { ++released; }
     static S2CoreHooks Hooks()
     {
         S2CoreThreadControl control;
@@ -73,7 +76,7 @@ template <int Core> struct CFakeCore
         control.Resume = &Resume;
         control.RequestQuit = &RequestQuit;
         control.PostCommand = &PostCommand;
-        return S2CoreHooks{control, &CreateInitializeData};
+        return S2CoreHooks{control, &CreateInitializeData, &ReleaseCaptureBuffer};
     }
 };
 using CGame = CFakeCore<kGame>;
@@ -460,4 +463,33 @@ TEST_F(CBaseCoreTest, ActivationMessagesPauseAndResumeTheCoresByTheSwitches)
     baseCore->RunFrame();
     EXPECT_EQ(TakePosted(), (std::vector<SSeen>{{kGame, 23, 0, 0, 'x'}, {kGraphics, 23, 0, 0, 'x'}}));
     g_pMainWindow = nullptr;
+}
+
+TEST_F(CBaseCoreTest, CaptureBuffersGoBackRewoundAndFreeUpToTheFirstNull)
+{
+    CreateBaseCore();
+    SCaptureBufferElement buffers[3];
+    for (SCaptureBufferElement& buffer : buffers)
+    {
+        buffer.archive.WriteInt32(7);
+        buffer.bInUse = true;
+    }
+    CGraphics::released = 0;
+    baseCore->AddCaptureBuffer(&buffers[0]);
+    baseCore->AddCaptureBuffer(&buffers[1]);
+    baseCore->AddCaptureBuffer(nullptr);
+    baseCore->AddCaptureBuffer(&buffers[2]);
+    baseCore->RunFrame();
+    EXPECT_EQ(CGraphics::released, 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_FALSE(buffers[i].bInUse);
+        EXPECT_FALSE(buffers[i].archive.IsStoring());
+        int32_t value = 0;
+        buffers[i].archive.ReadInt32(value);
+        EXPECT_EQ(value, 7);
+    }
+    EXPECT_TRUE(buffers[2].bInUse) << "after the null: dropped with the list";
+    baseCore->RunFrame();
+    EXPECT_EQ(CGraphics::released, 2);
 }
