@@ -206,7 +206,7 @@ GamePath SplitGamePath(std::u16string_view gamePath)
     for (const std::string& part : out.parts)
         out.joined += "/" + part;
     if (out.joined.empty())
-        out.joined = "/";
+        out.joined.push_back('/');
     return out;
 }
 
