@@ -487,3 +487,18 @@ TEST(LevelPropertyContainer, StricturesBecomeTreesTiedToFreeQuads)
     // Quads behind the wall are not reached in a straight line.
     EXPECT_FALSE(stricture->GetNode(2)->HasPointLink(SQuadNetPointIndex(0, 44)));
 }
+
+TEST(LevelPropertyArchive, EmptiedSlotsKeepTheIndicesOfOthers)
+{
+    C2LevelPropertyContainer container;
+    for (int32_t i = 0; i < 3; ++i)
+        container.AddObstacle(new C2Obstacle(Ring(Box(20.0f * i, 0, 20.0f * i + 10, 10))), 1);
+    container.GetObstacle(0, 1)->m_SubRegions.Add(2);
+    container.RemoveObstacle(1, 1, true);
+    C2LevelPropertyContainer loaded;
+    ASSERT_TRUE(Load(loaded, Store(container, C2Archive::CurrentVersion), C2Archive::CurrentVersion));
+    ASSERT_EQ(loaded.GetObstacleCount(1), 3);
+    EXPECT_TRUE(loaded.GetObstacle(1, 1)->IsEmpty());
+    EXPECT_FALSE(loaded.GetObstacle(1, 1)->ContainsPoint({25, 5}));
+    EXPECT_FLOAT_EQ(loaded.GetObstacle(loaded.GetObstacle(0, 1)->m_SubRegions[0], 1)->GetPoint(0).x, 40.0f);
+}
