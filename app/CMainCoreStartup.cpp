@@ -46,6 +46,7 @@
 #include "quests/QuestKeywords.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "skills/C2SkillMap.h"
+#include "skills/C2SkillRecordReader.h"
 #include "skills/CMagicPool.h"
 #include "skills/CSkillTreeMap.h"
 #include "ui/CIconArraySource.h"
@@ -187,7 +188,7 @@ void CMainCore::LoadRegistries()
     RecordStep(u"item sets");
 
     m_pEnchantments = new CArtifactEnchantmentMap(DataPath(u"cfg\\Artifact\\enchantments.cfg"));
-    m_pEnchantments->Load();
+    m_pEnchantments->Load(C2SkillRecordReader());
     RecordStep(u"enchantments");
 
     m_pTrapProperties = new CTrapPropertiesMap(DataPath(u"cfg\\Traps\\traps.cfg"));
