@@ -48,13 +48,6 @@ BoostState& Boost()
     return state;
 }
 
-// Entry names come from the file and are put behind a folder by the listings:
-// a name that is not a plain file name could lead out of the folder.
-bool IsPlainEntryName(const C2String& name)
-{
-    return name.GetLength() > 0 && name.FindOneOf(u"\\/:") < 0 && name != u"." && name != u"..";
-}
-
 class PackLockGuard
 {
 public:
@@ -296,7 +289,8 @@ bool C2QZPK::ReadIndex(C2Archive& archive, uint64_t /*fileSize*/)
         archive.ReadInt64(entry.size);
         if (archive.HasOverrun())
             return false;
-        if (entry.size == 0 || !IsPlainEntryName(entry.name))
+        // Entry names are put behind a folder by the listings.
+        if (entry.size == 0 || !IsPlainFileName(entry.name))
             continue;
         // An entry must lie inside the data block.
         if (entry.offset > m_dataSize || entry.size > m_dataSize - entry.offset)

@@ -5,6 +5,7 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
 #include "gamedata/keywords/SkillKeywords.h"
 #include "gamedata/keywords/UnitItemKeywords.h"
 #include "gamedata/units/CCritterProperties.h"
@@ -346,12 +347,6 @@ void ReadEffectList(const AUnitKeyMap& map, const char16_t* countKey, const char
     }
 }
 
-// A name that comes from a file must stay one file name inside the unit folder.
-bool IsPlainFileName(const C2String& name)
-{
-    return name.GetLength() > 0 && name.FindOneOf(u"\\/:") < 0 && !name.Equals(u"..") && !name.Equals(u".");
-}
-
 // ---- writing ----
 
 void AddLine(A2Array<C2String>& lines, const char16_t* key, const C2String& text)
@@ -628,6 +623,7 @@ void WriteUnitTail(const CUnitProperties& unit, A2Array<C2String>& lines)
 
 bool LoadModelTypeFile(const C2String& modelType, AUnitKeyMap& map)
 {
+    // A name that comes from a file must stay one file name inside the unit folder.
     if (!IsPlainFileName(modelType))
         return false;
     return LoadKeyValueFile(GetBaseDirectory() + C2String::FromFormat(kUnitPropertiesFileFormat, modelType), map);
