@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/TextChars.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,11 +17,6 @@ namespace platform
 {
 namespace
 {
-
-char16_t UpperUnit(char16_t u)
-{
-    return (u >= u'a' && u <= u'z') ? static_cast<char16_t>(u - 32) : u;
-}
 
 char UpperByte(char c)
 {
@@ -366,7 +363,7 @@ bool LessFileNameNoCase(std::u16string_view a, std::u16string_view b)
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i)
     {
-        const char16_t ua = UpperUnit(a[i]), ub = UpperUnit(b[i]);
+        const char16_t ua = ToUpperAscii(a[i]), ub = ToUpperAscii(b[i]);
         if (ua != ub)
             return ua < ub;
     }
@@ -388,7 +385,7 @@ bool MatchFilePattern(std::u16string_view name, std::u16string_view pattern)
             starP = p++;
             starN = n;
         }
-        else if (p < pattern.size() && (pattern[p] == u'?' || UpperUnit(pattern[p]) == UpperUnit(name[n])))
+        else if (p < pattern.size() && (pattern[p] == u'?' || ToUpperAscii(pattern[p]) == ToUpperAscii(name[n])))
         {
             ++p;
             ++n;
