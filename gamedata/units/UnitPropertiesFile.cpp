@@ -16,8 +16,6 @@
 #include "platform/TextNumbers.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 
 namespace
 {
@@ -36,77 +34,49 @@ uint32_t HashLower(const C2String& text)
     return HashName(Units(lower));
 }
 
-const C2String* Find(const AUnitKeyMap& map, const C2String& key)
+// Converts the key's value into out; false, and out untouched, without the key.
+template <class T, class Convert> bool ReadValue(const AUnitKeyMap& map, const C2String& key, T& out, Convert convert)
 {
-    return map.Contains(key) ? &map.Get(key) : nullptr;
-}
-
-// The wide-text to double conversion narrowed to 32 bits; a value beyond the
-// float range becomes an infinity instead of an undefined conversion.
-float ToFloat(const C2String& text)
-{
-    const double value = platform::ParseDouble(Units(text));
-    if (value > static_cast<double>(FLT_MAX))
-        return INFINITY;
-    if (value < -static_cast<double>(FLT_MAX))
-        return -INFINITY;
-    return static_cast<float>(value);
+    if (!map.Contains(key))
+        return false;
+    out = convert(map.Get(key));
+    return true;
 }
 
 bool ReadText(const AUnitKeyMap& map, const C2String& key, C2String& out)
 {
-    const C2String* value = Find(map, key);
-    if (value == nullptr)
-        return false;
-    out = *value;
-    return true;
+    return ReadValue(map, key, out, [](const C2String& value) { return value; });
 }
 
 bool ReadInt(const AUnitKeyMap& map, const C2String& key, int32_t& out)
 {
-    const C2String* value = Find(map, key);
-    if (value == nullptr)
-        return false;
-    out = platform::ParseLong(Units(*value));
-    return true;
+    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseLong(Units(value)); });
 }
 
+// A value beyond the float range becomes an infinity instead of an undefined conversion.
 bool ReadFloat(const AUnitKeyMap& map, const C2String& key, float& out)
 {
-    const C2String* value = Find(map, key);
-    if (value == nullptr)
-        return false;
-    out = ToFloat(*value);
-    return true;
+    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseFloat(Units(value)); });
 }
 
 // A flag is an int: any value other than 0 is true.
 bool ReadFlag(const AUnitKeyMap& map, const C2String& key, bool& out)
 {
-    const C2String* value = Find(map, key);
-    if (value == nullptr)
-        return false;
-    out = platform::ParseLong(Units(*value)) != 0;
-    return true;
+    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseLong(Units(value)) != 0; });
 }
 
 template <class E> bool ReadKeyword(const AUnitKeyMap& map, const C2String& key, E& out, E (*parse)(const C2String&))
 {
-    const C2String* value = Find(map, key);
-    if (value == nullptr)
-        return false;
-    out = parse(*value);
-    return true;
+    return ReadValue(map, key, out, parse);
 }
 
 // Split at ";", empty items dropped, blanks kept; the target is emptied first.
 bool ReadList(const AUnitKeyMap& map, const C2String& key, A2Array<C2String>& out)
 {
-    const C2String* value = Find(map, key);
-    if (value == nullptr)
+    if (!map.Contains(key))
         return false;
     out.Clear();
-    value->Split(out, u';', false);
+    map.Get(key).Split(out, u';', false);
     return true;
 }
 
