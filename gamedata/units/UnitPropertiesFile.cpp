@@ -619,15 +619,47 @@ bool ReadEffectDesc(const AUnitKeyMap& map, const C2String& prefix, SEffectDesc&
     return true;
 }
 
-void InheritAnimations(CUnitProperties& unit)
+namespace
+{
+// The key map of a unit's model type file, read from disk at most once: the
+// skeleton type and the inherited animations both come from it.
+class CModelTypeKeys
+{
+public:
+    explicit CModelTypeKeys(const C2String& modelType) : m_modelType(modelType) {}
+
+    // Null when the file cannot be read.
+    const AUnitKeyMap* Get()
+    {
+        if (!m_read)
+        {
+            m_read = true;
+            m_loaded = LoadModelTypeFile(m_modelType, m_keys);
+        }
+        return m_loaded ? &m_keys : nullptr;
+    }
+
+private:
+    C2String m_modelType;
+    AUnitKeyMap m_keys;
+    bool m_read = false;
+    bool m_loaded = false;
+};
+
+void InheritAnimationsFrom(CUnitProperties& unit, CModelTypeKeys& model)
 {
     if (unit.animations.GetCount() > 0 || unit.forcemodeltype.GetLength() == 0)
         return;
-    AUnitKeyMap model;
-    if (!LoadModelTypeFile(unit.forcemodeltype, model))
-        return;
-    if (ReadList(model, u"animations", unit.animations))
+    const AUnitKeyMap* keys = model.Get();
+    if (keys != nullptr && ReadList(*keys, u"animations", unit.animations))
         HashNames(unit.animations, unit.animationhashes);
+}
+} // namespace
+
+void InheritAnimations(CUnitProperties& unit)
+{
+    CModelTypeKeys model(unit.forcemodeltype);
+    InheritAnimationsFrom(unit, model);
 }
 
 void ReadUnitProperties(const AUnitKeyMap& map, CUnitSoldierHeroProperties& set, const C2String& name, bool rawRead)
@@ -638,11 +670,11 @@ void ReadUnitProperties(const AUnitKeyMap& map, CUnitSoldierHeroProperties& set,
 
     ReadUnitKeys(map, *unit);
 
+    CModelTypeKeys model(unit->forcemodeltype);
     if (unit->SkeletonType.GetLength() == 0 && unit->forcemodeltype.GetLength() > 0)
     {
-        AUnitKeyMap model;
-        if (LoadModelTypeFile(unit->forcemodeltype, model))
-            ReadText(model, u"SkeletonType", unit->SkeletonType);
+        if (const AUnitKeyMap* keys = model.Get())
+            ReadText(*keys, u"SkeletonType", unit->SkeletonType);
     }
 
     if (!rawRead)
@@ -679,7 +711,7 @@ void ReadUnitProperties(const AUnitKeyMap& map, CUnitSoldierHeroProperties& set,
     }
 
     if (!rawRead && unit->animationhashes.GetCount() == 0)
-        InheritAnimations(*unit);
+        InheritAnimationsFrom(*unit, model);
 
     if (unit->ishero)
     {
