@@ -194,6 +194,17 @@ public:
         s_inFlightLock.Unlock();
     }
 
+    // Whether no command waits in the queue now (the main core keeps its wait
+    // cursor until the graphics core has taken every queued command).
+    static bool IsQueueEmpty()
+    {
+        CreateInstance();
+        s_queueLock.Lock();
+        const bool empty = s_pInstance == nullptr || s_pInstance->m_queue.empty();
+        s_queueLock.Unlock();
+        return empty;
+    }
+
     static int32_t GetInFlightCount()
     {
         CreateInstance();

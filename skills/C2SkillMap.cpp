@@ -88,7 +88,7 @@ void C2SkillMap::ReadCommonActionKeys(const A2Map<C2String, C2String>& map, cons
 
 C2SkillAction* C2SkillMap::ReadAction(const A2Map<C2String, C2String>& map, const C2String& prefix)
 {
-    const C2String* word = Find(map, prefix + u"actiontype");
+    const C2String* word = ::Find(map, prefix + u"actiontype");
     if (word == nullptr)
         return nullptr;
     const EActionType type = StringToEActionType(*word);

@@ -120,8 +120,7 @@ struct SLevel
 SLevel& Level()
 {
     static SLevel level;
-    static const bool checked = []
-    {
+    static const bool checked = [] {
         // The container must answer exactly as the reference does.
         for (const auto& [a, b] : level.segments)
         {

@@ -250,9 +250,9 @@ void C2MapData::SerializeGated(C2Archive& archive)
     if (version >= kVersionTrapNetCells)
         SerializeValue(archive, trapnetTopLeft);
     if (version >= kVersionTrapSlots)
-        SerializeMap(archive, trapslots, 8, false);
+        SerializeMapOfLists(archive, trapslots, 9);
     if (version >= kVersionModelToHide)
-        SerializeMap(archive, ModelToHideType, 8, false);
+        SerializeMapOfLists(archive, ModelToHideType, 4);
     if (version >= kVersionMinimapName)
         archive.SerializeString(minimapname);
     else if (!archive.IsStoring())

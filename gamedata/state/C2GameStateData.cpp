@@ -10,7 +10,8 @@ using namespace gamedata;
 namespace
 {
 constexpr uint32_t kMinQuestBytes = 28;
-constexpr uint32_t kMinMarkerBytes = 4 * 4 + 4 + 8 + 4;
+// Before version 648 a marker has no task or text key.
+constexpr uint32_t kMinMarkerBytes = 4 + 4 + 4 + 4 + 8 + 4;
 constexpr uint32_t kMinItemBytes = 38;
 constexpr uint32_t kMinScriptBytes = 4 + 1 + 12;
 

@@ -88,6 +88,38 @@ void SerializeMap(C2Archive& archive, A2Map<K, V, A, L>& map, uint32_t minEntryB
     }
 }
 
+// A map whose values are lists: int32 count, then per entry the key and the
+// list (its count and elements). A loaded list replaces the entry of its key.
+template <class K, class T, class A, class L>
+void SerializeMapOfLists(C2Archive& archive, A2Map<K, A2Array<T>, A, L>& map, uint32_t minElementBytes)
+{
+    if (archive.IsStoring())
+    {
+        archive.WriteInt32(map.GetCount());
+        for (auto& entry : map)
+        {
+            K key = entry.first;
+            A2ArchiveForm<K>::Serialize(archive, key);
+            SerializeList(archive, entry.second, minElementBytes);
+        }
+        return;
+    }
+    map.Clear();
+    int32_t count = 0;
+    if (!ReadCount(archive, count, 8))
+        return;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        K key{};
+        A2Array<T> list;
+        A2ArchiveForm<K>::Serialize(archive, key);
+        SerializeList(archive, list, minElementBytes);
+        if (archive.HasOverrun())
+            return;
+        map.Set(key, std::move(list));
+    }
+}
+
 // One value of any archive form, in either direction.
 template <class T> void SerializeValue(C2Archive& archive, T& value) { A2ArchiveForm<T>::Serialize(archive, value); }
 

@@ -294,7 +294,8 @@ C2HidingArea* C2LevelPropertyContainer::GetHidingArea(int32_t index) const
 
 void C2LevelPropertyContainer::AddHidingArea(C2HidingArea* area)
 {
-    m_HidingAreas.Add(area);
+    if (area != nullptr)
+        m_HidingAreas.Add(area);
 }
 
 void C2LevelPropertyContainer::RemoveHidingArea(int32_t index)
@@ -319,7 +320,8 @@ SAmbientSound* C2LevelPropertyContainer::GetAmbientSound(int32_t index) const
 
 void C2LevelPropertyContainer::AddAmbientSound(SAmbientSound* sound)
 {
-    m_AmbientSounds.Add(sound);
+    if (sound != nullptr)
+        m_AmbientSounds.Add(sound);
 }
 
 void C2LevelPropertyContainer::RemoveAmbientSound(int32_t index)

@@ -72,14 +72,14 @@ public:
     // Hiding areas.
     int32_t GetHidingAreaCount() const { return m_HidingAreas.GetCount(); }
     C2HidingArea* GetHidingArea(int32_t index) const;
-    void AddHidingArea(C2HidingArea* area);
+    void AddHidingArea(C2HidingArea* area); // null is ignored
     void RemoveHidingArea(int32_t index);
     bool IsInHidingArea(const D3DXVECTOR2& point) const;
 
     // Ambient sounds.
     int32_t GetAmbientSoundCount() const { return m_AmbientSounds.GetCount(); }
     SAmbientSound* GetAmbientSound(int32_t index) const;
-    void AddAmbientSound(SAmbientSound* sound);
+    void AddAmbientSound(SAmbientSound* sound); // null is ignored
     void RemoveAmbientSound(int32_t index);
 
     // Strictures.

@@ -210,8 +210,7 @@ void C2LevelPropertyContainer::Store(C2Archive& archive)
 
     // An emptied slot is stored as an empty obstacle, so that the indices of the
     // others (sub-regions, placement entries) mean the same after loading.
-    auto storeObstacle = [&](C2Obstacle* obstacle, int32_t flag)
-    {
+    auto storeObstacle = [&](C2Obstacle* obstacle, int32_t flag) {
         if (obstacle != nullptr)
         {
             obstacle->Serialize(archive);
@@ -261,7 +260,12 @@ void C2LevelPropertyContainer::Store(C2Archive& archive)
         }
         archive.WriteInt32(m_Strictures.GetCount());
         for (C2Stricture* stricture : m_Strictures)
-            stricture->Serialize(archive);
+        {
+            if (stricture != nullptr)
+                stricture->Serialize(archive);
+            else
+                archive.WriteInt32(static_cast<int32_t>(0)); // the form of a stricture without nodes
+        }
     }
     if (version >= RegionVersion::kHidingAreas)
     {

@@ -115,8 +115,7 @@ void C2LevelPropertyContainer::AttachStricture(int32_t strictureIndex)
         if (!subNet->FindQuadCoords(position.x, position.y, column, row))
             continue;
 
-        auto tryQuad = [&](int32_t c, int32_t r, bool needClearLine)
-        {
+        auto tryQuad = [&](int32_t c, int32_t r, bool needClearLine) {
             const S2QuadNetPoint* quad = subNet->GetQuadAt(c, r);
             if (quad == nullptr || (quad->m_nObstacleFlags & 1) != 0 || quad->m_nGroundType == kGroundTypeNoStand)
                 return;

@@ -101,8 +101,7 @@ void C2Obstacle::UpdateBoundingBox()
 bool C2Obstacle::ContainsPoint(const D3DXVECTOR2& p, bool withSubRegions) const
 {
     const bool useSubRegions = withSubRegions && m_pContainer != nullptr;
-    auto inEverySubRegion = [&]()
-    {
+    auto inEverySubRegion = [&]() {
         for (int32_t index : m_SubRegions)
         {
             const C2Obstacle* sub = m_pContainer->GetObstacle(index, m_nFlags);
@@ -129,6 +128,9 @@ float C2Obstacle::GetOutlineDistance(int32_t from, int32_t to) const
     const int32_t count = GetPointCount();
     if (from < 0 || from >= count || to < 0 || to >= count)
         return -1.0f;
+    if (static_cast<int32_t>(m_EdgeLengths.size()) != count)
+        return 0.0f; // the ring changed without its derived data
+
     float distance = 0.0f;
     // At most one lap: the closing point and vertex 0 are one place.
     for (int32_t steps = 0; steps < count; ++steps)
@@ -220,8 +222,7 @@ void C2Obstacle::Serialize(C2Archive& archive)
     m_Name = C2String();
     m_nNameHash = -1;
     m_bActive = true;
-    auto refuse = [&]()
-    {
+    auto refuse = [&]() {
         archive.SetOverrun();
         Clear();
         m_SubRegions.Clear();

@@ -172,10 +172,10 @@ bool C2RegionPro3000::PointOnEdge(int32_t k, const D3DXVECTOR2& p) const
 {
     const D3DXVECTOR2& a = m_Points[static_cast<size_t>(k) - 1];
     const D3DXVECTOR2& b = m_Points[static_cast<size_t>(k)];
-    if (p.x < std::min(a.x, b.x) || p.x > std::max(a.x, b.x) || p.y < std::min(a.y, b.y) ||
-        p.y > std::max(a.y, b.y))
+    if (p.x < std::min(a.x, b.x) || p.x > std::max(a.x, b.x) || p.y < std::min(a.y, b.y) || p.y > std::max(a.y, b.y))
         return false;
-    // Exact for float input: the differences and their products fit a double.
+    // In double: for coordinates of comparable scale the differences and their
+    // products are exact, so a point on an edge tests as on it.
     const double cross = (static_cast<double>(b.x) - a.x) * (static_cast<double>(p.y) - a.y) -
                          (static_cast<double>(b.y) - a.y) * (static_cast<double>(p.x) - a.x);
     return cross == 0.0;
@@ -286,9 +286,10 @@ void C2RegionPro3000::Serialize(C2Archive& archive)
         archive.SetOverrun();
         return;
     }
+    // The points are stored as they lie in memory: x then y, little-endian floats.
+    static_assert(sizeof(D3DXVECTOR2) == 8);
     std::vector<D3DXVECTOR2> ring(static_cast<size_t>(count));
-    for (D3DXVECTOR2& p : ring)
-        archive.ReadVector2(p);
+    archive.Read(ring.data(), static_cast<uint32_t>(count) * 8u);
     if (archive.HasOverrun() || !(ring.back() == ring.front()))
     {
         archive.SetOverrun();

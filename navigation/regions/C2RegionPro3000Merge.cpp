@@ -179,8 +179,7 @@ void C2RegionPro3000::Split(A2Array<C2RegionPro3000*>& out, const C2RegionPro300
     std::map<int32_t, int32_t> crossingOnEdge; // a later crossing on the same edge wins
     for (int32_t i = 0; i < n; ++i)
         crossingOnEdge[crossings[static_cast<size_t>(i)].edge] = i;
-    auto edgeCrossing = [&](int32_t vertex) -> int32_t
-    {
+    auto edgeCrossing = [&](int32_t vertex) -> int32_t {
         const auto found = crossingOnEdge.find(vertex);
         return found == crossingOnEdge.end() ? -1 : found->second;
     };
@@ -188,7 +187,8 @@ void C2RegionPro3000::Split(A2Array<C2RegionPro3000*>& out, const C2RegionPro300
     std::vector<char> inside(static_cast<size_t>(n - 1), 0);
     for (int32_t i = 0; i + 1 < n; ++i)
     {
-        const D3DXVECTOR2 middle = (crossings[static_cast<size_t>(i)].point + crossings[static_cast<size_t>(i) + 1].point) * 0.5f;
+        const D3DXVECTOR2 middle =
+            (crossings[static_cast<size_t>(i)].point + crossings[static_cast<size_t>(i) + 1].point) * 0.5f;
         inside[static_cast<size_t>(i)] = region.ContainsPoint(middle) ? 1 : 0;
     }
     auto spanInside = [&](int32_t span) { return span >= 0 && span < n - 1 && inside[static_cast<size_t>(span)] != 0; };
@@ -199,8 +199,7 @@ void C2RegionPro3000::Split(A2Array<C2RegionPro3000*>& out, const C2RegionPro300
 
     // A walk visits each vertex and each crossing at most once when it closes.
     const int32_t walkBound = vertices + 2 * n + 4;
-    auto emit = [&](const std::vector<D3DXVECTOR2>& path)
-    {
+    auto emit = [&](const std::vector<D3DXVECTOR2>& path) {
         if (path.size() < 3)
             return;
         auto piece = std::make_unique<C2RegionPro3000>();

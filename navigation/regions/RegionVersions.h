@@ -6,15 +6,15 @@
 namespace RegionVersion
 {
 // Level property container.
-inline constexpr uint32_t kStoredVectors = 69;       // the five stored vectors
-inline constexpr uint32_t kAmbientSounds = 298;      // ambient sound records
-inline constexpr uint32_t kCameraFloorHeight = 448;  // camera floor height
-inline constexpr uint32_t kNoLeadingInt = 469;       // older files start with an unused int32
-inline constexpr uint32_t kNoInterimInt = 470;       // older files hold an unused int32 before the vectors
-inline constexpr uint32_t kHidingAreas = 475;        // hiding areas
-inline constexpr uint32_t kObstacleLists = 488;      // one obstacle list per flag value
-inline constexpr uint32_t kViewDirection = 502;      // the default camera's view direction
-inline constexpr uint32_t kStrictures = 633;         // point map and strictures
+inline constexpr uint32_t kStoredVectors = 69;      // the five stored vectors
+inline constexpr uint32_t kAmbientSounds = 298;     // ambient sound records
+inline constexpr uint32_t kCameraFloorHeight = 448; // camera floor height
+inline constexpr uint32_t kNoLeadingInt = 469;      // older files start with an unused int32
+inline constexpr uint32_t kNoInterimInt = 470;      // older files hold an unused int32 before the vectors
+inline constexpr uint32_t kHidingAreas = 475;       // hiding areas
+inline constexpr uint32_t kObstacleLists = 488;     // one obstacle list per flag value
+inline constexpr uint32_t kViewDirection = 502;     // the default camera's view direction
+inline constexpr uint32_t kStrictures = 633;        // point map and strictures
 
 // Polygon region.
 inline constexpr uint32_t kInvertedFlag = 482;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "QuadNetBuilder.h"
 #include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
 #include "navigation/quadnet/C2Stricture.h"
@@ -12,7 +13,6 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "navigation/regions/SAmbientSound.h"
-#include "QuadNetBuilder.h"
 
 namespace
 {
@@ -214,7 +214,7 @@ TEST(LevelPropertyArchive, VersionGates)
     {
         uint32_t version;
         int32_t list1, list2, list4; // obstacle counts per list
-        int32_t flagsOfSecond;      // flags of list 1's second obstacle, or of list 2's first
+        int32_t flagsOfSecond;       // flags of list 1's second obstacle, or of list 2's first
         int32_t hidingAreas;
         int32_t strictures;
         float volume, heightOffset, firstDelay, minInterval;
@@ -364,7 +364,7 @@ TEST(LevelPropertyContainer, FreeWidthSteps)
     C2LevelPropertyContainer container;
     container.AddObstacle(new C2Obstacle(Ring(Box(40, 120, 60, 180))), 1);
     EXPECT_FALSE(container.HasObstacleBeside(&a, &b, 100.0f)); // tests w = 50 only
-    EXPECT_TRUE(container.HasObstacleBeside(&a, &b, 160.0f));   // w = 150 hits
+    EXPECT_TRUE(container.HasObstacleBeside(&a, &b, 160.0f));  // w = 150 hits
     EXPECT_FALSE(container.HasObstacleBeside(&a, &b, 40.0f));
     container.AddObstacle(new C2Obstacle(Ring(Box(40, 120, 60, 180))), 2);
     EXPECT_FALSE(container.SegmentHitsObstacles(&a, &b));
@@ -452,8 +452,8 @@ TEST(LevelPropertyContainer, StricturesBecomeTreesTiedToFreeQuads)
 {
     CQuadNetBuilder builder;
     auto& subNet = builder.AddSubNet({0, 0}, {90, 90}, 10, 10); // quads every 10 units
-    subNet.Quad(0, 0).m_nObstacleFlags = 1;                      // blocked: no link
-    subNet.Quad(9, 9).m_nGroundType = 8;                         // no standing: no link
+    subNet.Quad(0, 0).m_nObstacleFlags = 1;                     // blocked: no link
+    subNet.Quad(9, 9).m_nGroundType = 8;                        // no standing: no link
     std::unique_ptr<C2QuadNet> net = builder.Build();
     C2LevelPropertyContainer container(net.get());
     container.AddObstacle(new C2Obstacle(Ring(Box(44, 30, 46, 50))), 1); // a wall between two nodes
@@ -486,4 +486,19 @@ TEST(LevelPropertyContainer, StricturesBecomeTreesTiedToFreeQuads)
     EXPECT_TRUE(links->Contains(std::pair<int32_t, int32_t>(0, 2)));
     // Quads behind the wall are not reached in a straight line.
     EXPECT_FALSE(stricture->GetNode(2)->HasPointLink(SQuadNetPointIndex(0, 44)));
+}
+
+TEST(LevelPropertyArchive, EmptiedSlotsKeepTheIndicesOfOthers)
+{
+    C2LevelPropertyContainer container;
+    for (int32_t i = 0; i < 3; ++i)
+        container.AddObstacle(new C2Obstacle(Ring(Box(20.0f * i, 0, 20.0f * i + 10, 10))), 1);
+    container.GetObstacle(0, 1)->m_SubRegions.Add(2);
+    container.RemoveObstacle(1, 1, true);
+    C2LevelPropertyContainer loaded;
+    ASSERT_TRUE(Load(loaded, Store(container, C2Archive::CurrentVersion), C2Archive::CurrentVersion));
+    ASSERT_EQ(loaded.GetObstacleCount(1), 3);
+    EXPECT_TRUE(loaded.GetObstacle(1, 1)->IsEmpty());
+    EXPECT_FALSE(loaded.GetObstacle(1, 1)->ContainsPoint({25, 5}));
+    EXPECT_FLOAT_EQ(loaded.GetObstacle(loaded.GetObstacle(0, 1)->m_SubRegions[0], 1)->GetPoint(0).x, 40.0f);
 }

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "QuadNetBuilder.h"
 #include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
 #include "navigation/regions/C2HidingArea.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
-#include "QuadNetBuilder.h"
 
 namespace
 {
@@ -140,10 +140,8 @@ TEST(Obstacle, ArchiveGates)
     const int32_t bridge = static_cast<int32_t>(HashName(u"Bridge"));
     const Case cases[] = {
         {519, u"Bridge", false, false, -1}, // no name before 520
-        {534, u"Bridge", false, true, bridge},
-        {534, u"", false, false, -1},
-        {535, u"Bridge", false, false, bridge},
-        {721, u"", true, true, -1},
+        {534, u"Bridge", false, true, bridge},  {534, u"", false, false, -1},
+        {535, u"Bridge", false, false, bridge}, {721, u"", true, true, -1},
     };
     for (const Case& c : cases)
     {

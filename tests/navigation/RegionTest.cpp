@@ -87,8 +87,8 @@ TEST(RegionOrientation, Table)
     {
         SCOPED_TRACE(c.name);
         C2RegionPro3000 region;
-        ASSERT_TRUE(region.SetPolygon(c.points.data(), static_cast<int32_t>(c.points.size()), c.enclosedOnly,
-                                      c.outside));
+        ASSERT_TRUE(
+            region.SetPolygon(c.points.data(), static_cast<int32_t>(c.points.size()), c.enclosedOnly, c.outside));
         EXPECT_EQ(region.GetPointCount(), c.count);
         EXPECT_EQ(region.GetPoint(0), region.GetPoint(region.GetPointCount() - 1));
         EXPECT_EQ(region.IsInverted(), c.inverted);
@@ -134,13 +134,27 @@ TEST(RegionContainment, VerticesEdgesAndCollinearPoints)
     };
     const Case cases[] = {
         // Vertices and edges belong to the region.
-        {{0, 0}, true}, {{10, 0}, true}, {{10, 10}, true}, {{0, 10}, true},
-        {{5, 0}, true}, {{10, 5}, true}, {{5, 10}, true}, {{0, 5}, true},
+        {{0, 0}, true},
+        {{10, 0}, true},
+        {{10, 10}, true},
+        {{0, 10}, true},
+        {{5, 0}, true},
+        {{10, 5}, true},
+        {{5, 10}, true},
+        {{0, 5}, true},
         // Within one unit of an edge, on both sides.
-        {{9.5f, 5}, true}, {{0.5f, 5}, true}, {{10.5f, 5}, false}, {{-0.5f, 5}, false},
+        {{9.5f, 5}, true},
+        {{0.5f, 5}, true},
+        {{10.5f, 5}, false},
+        {{-0.5f, 5}, false},
         // On the lines of edges but beyond them.
-        {{15, 0}, false}, {{-5, 0}, false}, {{15, 10}, false}, {{-5, 10}, false}, {{0, 15}, false},
-        {{5, 5}, true}, {{50, 5}, false},
+        {{15, 0}, false},
+        {{-5, 0}, false},
+        {{15, 10}, false},
+        {{-5, 10}, false},
+        {{0, 15}, false},
+        {{5, 5}, true},
+        {{50, 5}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(square.ContainsPoint(c.p), c.inside) << c.p.x << ", " << c.p.y;
@@ -155,7 +169,7 @@ TEST(RegionContainment, VerticesEdgesAndCollinearPoints)
 TEST(RegionContainment, RayThroughVerticesAndAlongEdges)
 {
     const C2RegionPro3000 diamond = Make({{0, -10}, {10, 0}, {0, 10}, {-10, 0}});
-    EXPECT_TRUE(diamond.ContainsPoint({-5, 0}));  // the ray crosses the ring at vertex (10, 0)
+    EXPECT_TRUE(diamond.ContainsPoint({-5, 0}));   // the ray crosses the ring at vertex (10, 0)
     EXPECT_FALSE(diamond.ContainsPoint({-20, 0})); // through two vertices: in and out
 
     const C2RegionPro3000 triangle = Make({{0, 0}, {10, 0}, {5, 5}});
@@ -332,8 +346,7 @@ TEST(RegionArchive, RoundTripAndVersionGate)
 
 TEST(RegionArchive, RefusesRingsThatAreNoPolygon)
 {
-    auto bytes = [](int32_t count, const Points& points)
-    {
+    auto bytes = [](int32_t count, const Points& points) {
         std::vector<uint8_t> out(1, 0);
         out.resize(5);
         std::memcpy(&out[1], &count, 4);

@@ -26,7 +26,9 @@ bool LoadMap(const Bytes& bytes, uint32_t version, C2MapData& out)
     const bool ok = out.Load(archive);
     EXPECT_EQ(ok, !archive.HasOverrun());
     if (ok)
+    {
         EXPECT_EQ(archive.GetRemaining(), 0u);
+    }
     return ok;
 }
 
@@ -151,7 +153,8 @@ TEST(C2MapDataArchive, TrapSlotPointsOfOlderArchivesBecomeCells)
 {
     C2MapData map;
     Bytes bytes = StoreMap(map, 694);
-    bytes.resize(bytes.size() - 8);
+    ASSERT_GE(bytes.size(), 8u);
+    bytes.erase(bytes.end() - 8, bytes.end());
     AppendValue<int32_t>(bytes, 1);
     AppendValue<uint32_t>(bytes, 3);
     AppendValue<int32_t>(bytes, 3);
@@ -203,7 +206,9 @@ TEST(C2MapDataArchive, SingleInteractPositionOfOlderArchives)
         EXPECT_EQ(archive.GetRemaining(), 0u);
         ASSERT_EQ(object.interactposition.GetCount(), c.count);
         if (c.count == 1)
+        {
             EXPECT_EQ(object.interactposition[0], D3DXVECTOR2(c.x, c.y));
+        }
         EXPECT_FLOAT_EQ(object.BBScale, 1.0f);
     }
 }

@@ -25,7 +25,9 @@ bool LoadState(const Bytes& bytes, uint32_t version, C2GameStateData& out)
     const bool ok = out.Load(archive);
     // A whole load consumes exactly the form.
     if (ok)
+    {
         EXPECT_EQ(archive.GetRemaining(), 0u);
+    }
     return ok;
 }
 
@@ -267,7 +269,8 @@ TEST(C2GameStateData, LairTrapPointsOfOlderArchivesBecomeCells)
 {
     C2GameStateData state;
     Bytes bytes = StoreState(state, 680);
-    bytes.resize(bytes.size() - 8); // the two empty counts
+    ASSERT_GE(bytes.size(), 8u);
+    bytes.erase(bytes.end() - 8, bytes.end()); // the two empty counts
     AppendValue<int32_t>(bytes, 3);
     for (float v : {66.0f, 50.0f, 66.0f, 49.4f, -20.0f, 0.0f})
         AppendValue(bytes, v);

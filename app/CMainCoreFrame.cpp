@@ -1,0 +1,83 @@
+// One game-logic frame of the main core, run by the game core between
+// creating the frame record and handing it to the graphics core.
+#include "app/CBaseCore.h"
+#include "app/CGraphicsCoreThread.h"
+#include "app/CMainCore.h"
+#include "app/CThreadScheduler.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowState.h"
+#include "cameras/CCameraManager.h"
+#include "foundation/C2QZPK.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamelogic/C2AreaVisualizer.h"
+#include "gamelogic/C2Selector.h"
+#include "gamelogic/CGLBattleCore.h"
+#include "gamelogic/CGLMenuCore.h"
+#include "gamelogic/CGameCoreThread.h"
+#include "net/CSteamHolder.h"
+#include "platform/Clock.h"
+#include "render/device/RenderCoreSettings.h"
+#include "render/environment/TerrainPreparation.h"
+
+void CMainCore::UpdateCursorFromGraphicsQueue()
+{
+    // The wait cursor of a switch or of start-up stays until the graphics
+    // thread has taken every queued command.
+    if (CGraphicsCoreThread::IsQueueEmpty())
+        m_nCursorIndex = g_bGamepadEnabled.load() ? kCursorNone : kCursorIdle;
+}
+
+void CMainCore::RunFrame(CCoreThreadInterchangeData* record)
+{
+    // The network transport and its statistics join with the multiplayer games.
+
+    const uint32_t now = platform::TimeGetTime();
+    if (now - m_nLastSteamCallbackTime >= kSteamCallbackIntervalMs)
+    {
+        m_nLastSteamCallbackTime = now;
+        CSteamHolder::GetInstance()->RunCallbacks();
+    }
+
+    const float realStep = CGameCoreThread::GetFrameTime();
+
+    CCameraManager* cameras = CCameraManager::GetInstance();
+    if (g_bParallelCulling.load())
+    {
+        const S2CameraParams& camera = cameras->GetCameraParams();
+        if (g_pBaseCore != nullptr)
+            g_pBaseCore->SetCameraParams(camera);
+        if (CThreadScheduler::GetInstance()->GetThreadCount() < 4)
+        {
+            const D3DXMATRIX viewProjection = camera.mViewProjection;
+            PrepareGlobalTerrain(viewProjection, camera);
+        }
+    }
+
+    if (m_pLevelProperties != nullptr && m_pQuadNet != nullptr && m_pAreaVisualizer != nullptr)
+        m_pAreaVisualizer->SubmitToFrame(record);
+
+    const float gameStep = CGameCoreThread::GetScaledFrameTime();
+
+    if (m_pGameControl != nullptr)
+        m_pGameControl->Update(gameStep);
+
+    C2Selector* selector = C2Selector::GetInstance();
+    selector->Update(gameStep, nullptr);
+    selector->CopyCursorPoint(record);
+
+    UpdateCursorFromGraphicsQueue();
+
+    if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
+        m_pMenuCore->RunFrame(record);
+    else if (s_nCoreMode == kModeLevel && m_pBattleCore != nullptr)
+        m_pBattleCore->RunFrame(record);
+
+    if (m_pGameControl != nullptr)
+        m_pGameControl->RequestChangeMap(gameStep);
+
+    CThreadScheduler::GetInstance()->SetCursor(m_nCursorIndex, false);
+
+    cameras->Update(realStep, nullptr);
+
+    C2QZPK::CloseThreadPacks();
+}
