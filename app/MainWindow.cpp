@@ -102,8 +102,7 @@ C2String LoadResourceText(uint32_t id)
 }
 } // namespace
 
-platform::LRESULT WndProc(platform::Window* window, uint32_t message, platform::WPARAM wParam,
-                          platform::LPARAM lParam)
+platform::LRESULT WndProc(platform::Window* window, uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam)
 {
     switch (message)
     {
@@ -116,8 +115,7 @@ platform::LRESULT WndProc(platform::Window* window, uint32_t message, platform::
             std::_Exit(0);
         }
         break;
-    case platform::WM_ACTIVATE:
-    {
+    case platform::WM_ACTIVATE: {
         const uint16_t state = platform::LoWord(wParam);
         if (state == platform::WA_ACTIVE)
             g_bWindowActive.store(true);
@@ -185,8 +183,8 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
 
     const C2String title = LoadResourceText(platform::kStringTitle);
     const uint32_t style = windowedWindow ? kWindowStyleCaption : (platform::WS_POPUP | kWindowStyleCaption);
-    platform::Window* window = platform::CreateWindow(windowClass.className, title.GetBuffer(), style, 0, 0,
-                                                      windowSize.cx, windowSize.cy);
+    platform::Window* window =
+        platform::CreateWindow(windowClass.className, title.GetBuffer(), style, 0, 0, windowSize.cx, windowSize.cy);
     if (window == nullptr)
         return 0;
     platform::ShowWindow(window, showCommand);
