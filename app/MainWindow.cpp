@@ -9,6 +9,7 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2QZPK.h"
+#include "foundation/ObjectRegistry.h"
 #include "net/CSteamHolder.h"
 #include "platform/Clock.h"
 #include "platform/Gamepad.h"
@@ -173,6 +174,7 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
     windowClass.className = LoadResourceText(platform::kStringWindowClass).GetBuffer();
     platform::RegisterWindowClass(windowClass);
 
+    GetObjectRegistry();
     C2QZPK::SetLoadIntoMemory(true);
 
     S2DisplayOptions options = setup.options;
@@ -254,6 +256,7 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
     GetThreadDirectory().Free();
     C2Archive::TempFolder.Free();
     FreeBaseDirectory();
+    DestroyObjectRegistry();
     C2QZPK::SetLoadIntoMemory(false);
     platform::DestroyWindow(window);
     g_pMainWindow = nullptr;
