@@ -1,12 +1,11 @@
 #include "app/CBaseCore.h"
 #include "app/C2LoadingScreen.h"
-#include "app/CGraphicsCoreThread.h"
 
 #include "app/CPadState.h"
 #include "app/CThreadScheduler.h"
-#include "foundation/C2Archive.h"
 #include "app/InputCommands.h"
 #include "app/MainWindowState.h"
+#include "app/SCaptureBufferElement.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/VideoSystem.h"
@@ -70,7 +69,6 @@ CBaseCore::CBaseCore(platform::Window* window, int32_t width, int32_t height, bo
     m_bCoresCreated = true;
 
     CThreadScheduler::GetInstance()->Register(&CBaseCore::FrameCallback, -1);
-    CGraphicsCoreThread::SetCaptureReceiver(&CBaseCore::CaptureReceiver);
 
     if (g_bGamepadEnabled.load())
     {
@@ -115,21 +113,6 @@ void CBaseCore::RunFrame()
     ReturnCaptureBuffers();
 }
 
-void CBaseCore::CaptureReceiver(SCaptureBufferElement* buffer)
-{
-    if (s_pFrameCore != nullptr)
-    {
-        s_pFrameCore->AddCaptureBuffer(buffer);
-        return;
-    }
-    // No base core to take it: the frame comes back at once.
-    buffer->pArchive->RewindForLoad();
-    buffer->lock.Lock();
-    buffer->bInUse = false;
-    buffer->lock.Unlock();
-    CGraphicsCoreThread::ReleaseCaptureBuffer();
-}
-
 void CBaseCore::AddCaptureBuffer(SCaptureBufferElement* buffer)
 {
     m_captureLock.Lock();
@@ -139,19 +122,22 @@ void CBaseCore::AddCaptureBuffer(SCaptureBufferElement* buffer)
 
 void CBaseCore::ReturnCaptureBuffers()
 {
+    A2Array<SCaptureBufferElement*> taken;
     m_captureLock.Lock();
-    A2Array<SCaptureBufferElement*> buffers(m_captureBuffers);
+    for (SCaptureBufferElement* buffer : m_captureBuffers)
+        taken.Add(buffer);
     m_captureBuffers.Clear();
     m_captureLock.Unlock();
-    for (SCaptureBufferElement* buffer : buffers)
+    for (SCaptureBufferElement* buffer : taken)
     {
         if (buffer == nullptr)
             break;
-        buffer->pArchive->RewindForLoad();
+        buffer->archive.RewindForLoad();
         buffer->lock.Lock();
         buffer->bInUse = false;
         buffer->lock.Unlock();
-        CGraphicsCoreThread::ReleaseCaptureBuffer();
+        if (m_cores.graphics.ReleaseCaptureBuffer != nullptr)
+            m_cores.graphics.ReleaseCaptureBuffer();
     }
 }
 
@@ -360,8 +346,7 @@ void CBaseCore::TranslateMouse(uint32_t message, uint64_t wParam, int64_t lParam
     };
     switch (message)
     {
-    case platform::WM_MOUSEMOVE:
-    {
+    case platform::WM_MOUSEMOVE: {
         auto* command = new CCTID_WM_MOUSEMOVE();
         command->x = x;
         command->y = y;
@@ -371,13 +356,26 @@ void CBaseCore::TranslateMouse(uint32_t message, uint64_t wParam, int64_t lParam
         PostToGraphics(command);
         break;
     }
-    case platform::WM_LBUTTONDOWN: fill(new CCTID_WM_BUTTONDOWN(), 0); break;
-    case platform::WM_MBUTTONDOWN: fill(new CCTID_WM_BUTTONDOWN(), 1); break;
-    case platform::WM_RBUTTONDOWN: fill(new CCTID_WM_BUTTONDOWN(), 2); break;
-    case platform::WM_LBUTTONUP: fill(new CCTID_WM_BUTTONUP(), 0); break;
-    case platform::WM_MBUTTONUP: fill(new CCTID_WM_BUTTONUP(), 1); break;
-    case platform::WM_RBUTTONUP: fill(new CCTID_WM_BUTTONUP(), 2); break;
-    default: break;
+    case platform::WM_LBUTTONDOWN:
+        fill(new CCTID_WM_BUTTONDOWN(), 0);
+        break;
+    case platform::WM_MBUTTONDOWN:
+        fill(new CCTID_WM_BUTTONDOWN(), 1);
+        break;
+    case platform::WM_RBUTTONDOWN:
+        fill(new CCTID_WM_BUTTONDOWN(), 2);
+        break;
+    case platform::WM_LBUTTONUP:
+        fill(new CCTID_WM_BUTTONUP(), 0);
+        break;
+    case platform::WM_MBUTTONUP:
+        fill(new CCTID_WM_BUTTONUP(), 1);
+        break;
+    case platform::WM_RBUTTONUP:
+        fill(new CCTID_WM_BUTTONUP(), 2);
+        break;
+    default:
+        break;
     }
 }
 
@@ -432,14 +430,14 @@ bool CBaseCore::TranslateMessage(uint32_t message, uint64_t wParam, int64_t lPar
     case platform::WM_MBUTTONDBLCLK:
         PostToBoth(new CCTID_MouseDblClick(1), new CCTID_MouseDblClick(1));
         break;
-    case platform::WM_MOUSEWHEEL:
-    {
+    case platform::WM_MOUSEWHEEL: {
         // Whole notches, truncated toward zero.
         const int32_t steps = platform::GetWheelDelta(wParam) / platform::WHEEL_DELTA;
         PostToBoth(new CCTIDInt(kMouseWheel, steps), new CCTIDInt(kMouseWheel, steps));
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return true;
 }

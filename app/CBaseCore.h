@@ -56,14 +56,13 @@ public:
     const C2String& GetCommandLine() const { return m_commandLine; }
     int32_t GetFramesPerSecond();
     bool PostPadState(int32_t pad, const platform::PadState& previous, const platform::PadState& current);
+    void AddCaptureBuffer(SCaptureBufferElement* buffer);
 
     CPadState* GetPadState() const { return m_pPadState.get(); }
     bool AreCoresStarted() const { return m_bCoresStarted; }
 
     // For the pad code: a command for the game core.
     void PostToGameCore(CCoreThreadInterchangeData* command);
-    // A captured frame from the graphics core; the next frame gives it back.
-    void AddCaptureBuffer(SCaptureBufferElement* buffer);
 
 private:
     static bool PadStateReceiver(int32_t pad, const platform::PadState& previous, const platform::PadState& current);
@@ -74,7 +73,6 @@ private:
     // True when the frame goes on after the stop sequence ran.
     bool RunStopSequence();
     void PrepareTerrainForView();
-    static void CaptureReceiver(SCaptureBufferElement* buffer);
     void ReturnCaptureBuffers();
     void TranslateMouse(uint32_t message, uint64_t wParam, int64_t lParam);
     // Client pixels to the rendering size, truncated toward zero.
@@ -96,6 +94,8 @@ private:
     bool m_bCoresCreated = false;
     bool m_bCoresStarted = false;
     A2Array<S2AppMessage> m_messages;
+    A2Array<SCaptureBufferElement*> m_captureBuffers;
+    CCoreSemaphore m_captureLock;
     CCoreSemaphore m_messageLock;
     C2String m_commandLine;
     bool m_bVSync;
@@ -103,7 +103,5 @@ private:
     S2CameraParams m_camera;
     CCoreSemaphore m_cameraLock;
     std::unique_ptr<CPadState> m_pPadState;
-    A2Array<SCaptureBufferElement*> m_captureBuffers;
-    CCoreSemaphore m_captureLock;
     S2CoreSet m_cores;
 };

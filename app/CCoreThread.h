@@ -73,7 +73,8 @@ public:
     static void SetInitializeData(CCoreThreadInterchangeData* data)
     {
         CreateInstance();
-        if (IsInitializedNoCreate())
+        // A quitting core will never take it: nothing would free it.
+        if (s_bQuitting.load() || IsInitializedNoCreate())
         {
             delete data;
             return;
@@ -191,6 +192,17 @@ public:
                                            s_pInstance->m_queue.end());
         s_queueLock.Unlock();
         s_inFlightLock.Unlock();
+    }
+
+    // Whether no command waits in the queue now (the main core keeps its wait
+    // cursor until the graphics core has taken every queued command).
+    static bool IsQueueEmpty()
+    {
+        CreateInstance();
+        s_queueLock.Lock();
+        const bool empty = s_pInstance == nullptr || s_pInstance->m_queue.empty();
+        s_queueLock.Unlock();
+        return empty;
     }
 
     static int32_t GetInFlightCount()
@@ -518,8 +530,8 @@ private:
         s_fixedFrameTimeLock.Lock();
         // No earlier reading: the first frame measures 0.
         const int64_t last = s_nLastCounter != 0 ? s_nLastCounter : counter;
-        const float measured = static_cast<float>(static_cast<double>(counter - last) /
-                                                  static_cast<double>(frequency) * 1000.0);
+        const float measured =
+            static_cast<float>(static_cast<double>(counter - last) / static_cast<double>(frequency) * 1000.0);
         s_fFrameTime = s_nFixedFrameTime > 0 ? static_cast<float>(s_nFixedFrameTime) : measured;
         s_nLastCounter = counter;
         s_frameTimeLock.Unlock();

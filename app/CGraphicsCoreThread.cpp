@@ -58,15 +58,6 @@ C2String& CaptureFileBase()
     return *s_pCaptureFileBase;
 }
 
-void GiveBackAtOnce(SCaptureBufferElement* buffer)
-{
-    buffer->pArchive->RewindForLoad();
-    buffer->lock.Lock();
-    buffer->bInUse = false;
-    buffer->lock.Unlock();
-    CGraphicsCoreThread::ReleaseCaptureBuffer();
-}
-
 template <class T> T* As(CCoreThreadInterchangeData* command)
 {
     return dynamic_cast<T*>(command);
@@ -89,6 +80,15 @@ void CGraphicsCoreThread::PostToGameCore(CCoreThreadInterchangeData* command)
 void CGraphicsCoreThread::SetCaptureReceiver(CaptureReceiver receiver)
 {
     s_captureReceiver.store(receiver);
+}
+
+void CGraphicsCoreThread::GiveBackCaptureBuffer(SCaptureBufferElement* buffer)
+{
+    buffer->archive.RewindForLoad();
+    buffer->lock.Lock();
+    buffer->bInUse = false;
+    buffer->lock.Unlock();
+    ReleaseCaptureBuffer();
 }
 
 CGraphicsCoreThread::CGraphicsCoreThread()
@@ -195,8 +195,8 @@ void CGraphicsCoreThread::CaptureFrame()
     }
     if (!chosen)
         return;
-    chosen->pArchive->RewindForStore();
-    m_pDevice->CopyBackBufferToArchive(*chosen->pArchive, nullptr, 1.0f);
+    chosen->archive.RewindForStore();
+    m_pDevice->CopyBackBufferToArchive(chosen->archive, nullptr, 1.0f);
     {
         std::lock_guard<std::mutex> guard(s_fileBaseLock);
         C2String number;
@@ -212,7 +212,7 @@ void CGraphicsCoreThread::CaptureFrame()
     if (CaptureReceiver receiver = s_captureReceiver.load())
         receiver(chosen);
     else
-        GiveBackAtOnce(chosen);
+        GiveBackCaptureBuffer(chosen);
 }
 
 void CGraphicsCoreThread::CreateCaptureBuffers()
@@ -220,11 +220,6 @@ void CGraphicsCoreThread::CreateCaptureBuffers()
     CThreadScheduler* scheduler = CThreadScheduler::GetInstance();
     scheduler->SetThreadCount(1);
     s_pCaptureBuffers = new SCaptureBufferElement[kCaptureBufferCount];
-    for (int32_t i = 0; i < kCaptureBufferCount; ++i)
-    {
-        s_pCaptureBuffers[i].pArchive = new C2Archive();
-        s_pCaptureBuffers[i].pFileName = new C2String();
-    }
     m_pCaptureBuffers = s_pCaptureBuffers;
     delete m_pVirtualCursors;
     m_pVirtualCursors = new CVirtualCursorSet();

@@ -7,6 +7,7 @@
 // in memory buffers.
 #include "app/CCoreThread.h"
 #include "app/CoreCommandTypes.h"
+#include "app/SCaptureBufferElement.h"
 #include "foundation/C2String.h"
 #include "foundation/CCoreSemaphore.h"
 
@@ -18,19 +19,9 @@ namespace platform
 class Window;
 }
 
-class C2Archive;
 class CDevice;
 class CRenderCore;
 class CVirtualCursorSet;
-
-// One captured frame handed between the graphics core and the base core.
-struct SCaptureBufferElement
-{
-    C2Archive* pArchive = nullptr; // memory archive holding the frame
-    bool bInUse = false;           // under the lock
-    CCoreSemaphore lock;
-    C2String* pFileName = nullptr; // owned
-};
 
 class CGraphicsCoreThread : public CCoreThread<CGraphicsCoreThread>
 {
@@ -58,6 +49,8 @@ public:
     // one the frame is given back at once. Set before capture starts.
     using CaptureReceiver = void (*)(SCaptureBufferElement* buffer);
     static void SetCaptureReceiver(CaptureReceiver receiver);
+    // Rewinds the buffer for reading, clears its in-use flag and counts it back.
+    static void GiveBackCaptureBuffer(SCaptureBufferElement* buffer);
     // How answers reach the game core (its PostCommand), set by the program,
     // which knows the game's classes; without one an answer is dropped.
     using CommandPoster = void (*)(CCoreThreadInterchangeData* command);

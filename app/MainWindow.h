@@ -35,8 +35,8 @@ struct S2ProgramSetup
     void (*DeleteOptions)() = nullptr;
 };
 
-// The window's class and title string resources.
-constexpr uint32_t kWindowStyleCaption = 8; // with WS_POPUP when not windowed
+// The window style's caption value; combined with WS_POPUP when not windowed.
+constexpr uint32_t kWindowStyleCaption = 8;
 
 // Program-wide state of the entry point.
 extern platform::Window* g_pMainWindow;
@@ -49,5 +49,4 @@ extern std::atomic<bool> g_bProfilerEnabled;
 // The command line is the program's arguments; returns 0.
 int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2ProgramSetup& setup);
 
-platform::LRESULT WndProc(platform::Window* window, uint32_t message, platform::WPARAM wParam,
-                          platform::LPARAM lParam);
+platform::LRESULT WndProc(platform::Window* window, uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam);

@@ -27,6 +27,8 @@ struct S2CoreHooks
 {
     S2CoreThreadControl control;
     CCoreThreadInterchangeData* (*CreateInitializeData)(const S2CoreStartParams& params) = nullptr;
+    // The graphics core's: one captured frame came back from the base core.
+    void (*ReleaseCaptureBuffer)() = nullptr;
 };
 
 struct S2CoreSet

@@ -10,6 +10,7 @@ namespace platform
 {
 class Window;
 }
+class CMainCore;
 
 class CGameCoreThread : public CCoreThread<CGameCoreThread>
 {
@@ -32,6 +33,10 @@ public:
     void Shutdown();
 
 private:
+    // Runs the two phases of a requested core switch; true while one is under way.
+    bool RunCoreSwitch();
+
+    CMainCore* m_pMainCore = nullptr;
     platform::Window* m_pWindow = nullptr;
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;

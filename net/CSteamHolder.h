@@ -3,6 +3,9 @@
 // so the holder reports that Steam did not start and ignores what needs it.
 #include <cstdint>
 
+class C2Archive;
+class C2String;
+
 class CSteamHolder
 {
 public:
@@ -14,6 +17,15 @@ public:
     // Keeps the lobby to join once Steam runs; ignored while it does not.
     void SetPendingLobby(uint64_t lobbyId);
     uint64_t GetPendingLobby() const { return m_nPendingLobby; }
+
+    // The service's callbacks, run by the main core's frame at intervals.
+    void RunCallbacks();
+    // Sets up the current user once the main core starts.
+    void SetUpUser();
+    // Writes the archive as the cloud file of that name; false without Steam.
+    bool WriteCloudFile(const C2String& name, C2Archive& archive);
+    // Keeps the cloud copy of a save written to disk in step; false without Steam.
+    bool SaveUserFile(const C2String& path, C2Archive& archive, bool overwrite);
 
 private:
     CSteamHolder() = default;

@@ -4,9 +4,9 @@
 #include "foundation/HashName.h"
 #include "gamedata/keywords/SkillKeywords.h"
 #include "gamedata/keywords/UnitItemKeywords.h"
+#include "gamedata/registries/SCondition.h"
 #include "platform/TextNumbers.h"
 #include "skills/C2SkillAction.h"
-#include "skills/SCondition.h"
 
 namespace
 {
@@ -88,7 +88,7 @@ void C2SkillMap::ReadCommonActionKeys(const A2Map<C2String, C2String>& map, cons
 
 C2SkillAction* C2SkillMap::ReadAction(const A2Map<C2String, C2String>& map, const C2String& prefix)
 {
-    const C2String* word = Find(map, prefix + u"actiontype");
+    const C2String* word = ::Find(map, prefix + u"actiontype");
     if (word == nullptr)
         return nullptr;
     const EActionType type = StringToEActionType(*word);

@@ -5,6 +5,7 @@
 #include "app/InputCommands.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowState.h"
+#include "app/SCaptureBufferElement.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/VideoSystem.h"
@@ -63,6 +64,8 @@ template <int Core> struct CFakeCore
         data->SetType(Core == kGame ? 2 : Core == kGraphics ? 3 : 7);
         return data;
     }
+    static inline int32_t released = 0;
+    static void ReleaseCaptureBuffer() { ++released; }
     static S2CoreHooks Hooks()
     {
         S2CoreThreadControl control;
@@ -73,15 +76,14 @@ template <int Core> struct CFakeCore
         control.Resume = &Resume;
         control.RequestQuit = &RequestQuit;
         control.PostCommand = &PostCommand;
-        return S2CoreHooks{control, &CreateInitializeData};
+        return S2CoreHooks{control, &CreateInitializeData, &ReleaseCaptureBuffer};
     }
 };
 using CGame = CFakeCore<kGame>;
 using CGraphics = CFakeCore<kGraphics>;
 using CAudio = CFakeCore<kAudio>;
 
-platform::LRESULT TestProc(platform::Window* window, uint32_t message, platform::WPARAM wParam,
-                           platform::LPARAM lParam)
+platform::LRESULT TestProc(platform::Window* window, uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam)
 {
     return platform::DefWindowProc(window, message, wParam, lParam);
 }
@@ -172,8 +174,8 @@ protected:
     void CreateBaseCore()
     {
         S2CoreSet cores{CGame::Hooks(), CGraphics::Hooks(), CAudio::Hooks()};
-        baseCore = std::make_unique<CBaseCore>(window, 1280, 720, false, true, 0, nullptr, false, C2Size(1920, 1080),
-                                               cores);
+        baseCore =
+            std::make_unique<CBaseCore>(window, 1280, 720, false, true, 0, nullptr, false, C2Size(1920, 1080), cores);
     }
 
     void PutCursorAt(int32_t x, int32_t y)
@@ -230,20 +232,20 @@ TEST_F(CBaseCoreTest, ClicksBecomeMouseStatesForBothCoresAndButtonsForGraphicsSc
         baseCore->PostWindowMessage(c.down, c.flag, at);
         baseCore->RunFrame();
         EXPECT_EQ(TakePosted(), (std::vector<SSeen>{{kGame, 18, 639.0f, 359.0f, held},
-                                                   {kGraphics, 18, 639.0f, 359.0f, held},
-                                                   {kGraphics, 26, 639.0f, 359.0f, c.button}}));
+                                                    {kGraphics, 18, 639.0f, 359.0f, held},
+                                                    {kGraphics, 26, 639.0f, 359.0f, c.button}}));
         baseCore->TranslateMessage(c.up, 0, at);
         EXPECT_EQ(TakePosted(), (std::vector<SSeen>{{kGame, 18, 639.0f, 359.0f, 0},
-                                                   {kGraphics, 18, 639.0f, 359.0f, 0},
-                                                   {kGraphics, 27, 639.0f, 359.0f, c.button}}));
+                                                    {kGraphics, 18, 639.0f, 359.0f, 0},
+                                                    {kGraphics, 27, 639.0f, 359.0f, c.button}}));
     }
 
     // The mouse state carries the cursor now, the move its own position.
     PutCursorAt(30, 60);
     baseCore->TranslateMessage(platform::WM_MOUSEMOVE, 0, platform::MakeLParam(1919, 1079));
     EXPECT_EQ(TakePosted(), (std::vector<SSeen>{{kGame, 18, 20.0f, 40.0f, 0},
-                                               {kGraphics, 18, 20.0f, 40.0f, 0},
-                                               {kGraphics, 28, 1279.0f, 719.0f, 0}}));
+                                                {kGraphics, 18, 20.0f, 40.0f, 0},
+                                                {kGraphics, 28, 1279.0f, 719.0f, 0}}));
 }
 
 TEST_F(CBaseCoreTest, WheelDoubleClicksKeysAndCharacters)
@@ -346,8 +348,8 @@ TEST_F(CBaseCoreTest, HoldingPadAPressesRepeatsAndLongPressesThenReleasesThePart
     pressed.gamepad.buttons = platform::kPadA;
     const int32_t repeat = 0x10000; // a non-zero lParam: the repeat bit
     const auto press = [](int32_t code, int32_t extra = 0) {
-        return std::vector<SSeen>{{kGame, 24, 0, 0, code | extra}, {kGraphics, 24, 0, 0, code | extra},
-                                  {kGraphics, 31, 0, 0, code}};
+        return std::vector<SSeen>{
+            {kGame, 24, 0, 0, code | extra}, {kGraphics, 24, 0, 0, code | extra}, {kGraphics, 31, 0, 0, code}};
     };
     const auto release = [](int32_t code) {
         return std::vector<SSeen>{{kGame, 25, 0, 0, code}, {kGraphics, 25, 0, 0, code}, {kGraphics, 32, 0, 0, code}};
@@ -365,12 +367,12 @@ TEST_F(CBaseCoreTest, HoldingPadAPressesRepeatsAndLongPressesThenReleasesThePart
         std::vector<SSeen> expected;
     };
     const Step steps[] = {
-        {500, {}},                                    // 500 ms held: not yet
-        {1, press(CPadState::kA, repeat)},            // 501: first repeat
-        {250, {}},                                    // 250 since the repeat: not yet
-        {1, press(CPadState::kA, repeat)},            // 252: the next one
-        {248, {}},                                    // 1000 held
-        {1, press(CPadState::kAHeld)},                // 1001: the long press as well
+        {500, {}},                         // 500 ms held: not yet
+        {1, press(CPadState::kA, repeat)}, // 501: first repeat
+        {250, {}},                         // 250 since the repeat: not yet
+        {1, press(CPadState::kA, repeat)}, // 252: the next one
+        {248, {}},                         // 1000 held
+        {1, press(CPadState::kAHeld)},     // 1001: the long press as well
     };
     for (const Step& step : steps)
     {
@@ -398,11 +400,11 @@ TEST_F(CBaseCoreTest, ReleasingStartPressesEscapeFirst)
     TakePosted();
     baseCore->GetPadState()->ReleaseButton(platform::kPadStart);
     EXPECT_EQ(TakePosted(), (std::vector<SSeen>{{kGame, 21, 0, 0, static_cast<int32_t>(platform::VK_ESCAPE)},
-                                               {kGraphics, 21, 0, 0, static_cast<int32_t>(platform::VK_ESCAPE)},
-                                               {kGraphics, 29, 0, 0, static_cast<int32_t>(platform::VK_ESCAPE)},
-                                               {kGame, 25, 0, 0, CPadState::kStart},
-                                               {kGraphics, 25, 0, 0, CPadState::kStart},
-                                               {kGraphics, 32, 0, 0, CPadState::kStart}}));
+                                                {kGraphics, 21, 0, 0, static_cast<int32_t>(platform::VK_ESCAPE)},
+                                                {kGraphics, 29, 0, 0, static_cast<int32_t>(platform::VK_ESCAPE)},
+                                                {kGame, 25, 0, 0, CPadState::kStart},
+                                                {kGraphics, 25, 0, 0, CPadState::kStart},
+                                                {kGraphics, 32, 0, 0, CPadState::kStart}}));
 }
 
 TEST_F(CBaseCoreTest, WithoutTheGamepadSwitchPadStatesAreRefused)
@@ -460,4 +462,33 @@ TEST_F(CBaseCoreTest, ActivationMessagesPauseAndResumeTheCoresByTheSwitches)
     baseCore->RunFrame();
     EXPECT_EQ(TakePosted(), (std::vector<SSeen>{{kGame, 23, 0, 0, 'x'}, {kGraphics, 23, 0, 0, 'x'}}));
     g_pMainWindow = nullptr;
+}
+
+TEST_F(CBaseCoreTest, CaptureBuffersGoBackRewoundAndFreeUpToTheFirstNull)
+{
+    CreateBaseCore();
+    SCaptureBufferElement buffers[3];
+    for (SCaptureBufferElement& buffer : buffers)
+    {
+        buffer.archive.WriteInt32(7);
+        buffer.bInUse = true;
+    }
+    CGraphics::released = 0;
+    baseCore->AddCaptureBuffer(&buffers[0]);
+    baseCore->AddCaptureBuffer(&buffers[1]);
+    baseCore->AddCaptureBuffer(nullptr);
+    baseCore->AddCaptureBuffer(&buffers[2]);
+    baseCore->RunFrame();
+    EXPECT_EQ(CGraphics::released, 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_FALSE(buffers[i].bInUse);
+        EXPECT_FALSE(buffers[i].archive.IsStoring());
+        int32_t value = 0;
+        buffers[i].archive.ReadInt32(value);
+        EXPECT_EQ(value, 7);
+    }
+    EXPECT_TRUE(buffers[2].bInUse) << "after the null: dropped with the list";
+    baseCore->RunFrame();
+    EXPECT_EQ(CGraphics::released, 2);
 }

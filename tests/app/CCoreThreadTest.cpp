@@ -100,7 +100,7 @@ protected:
 TEST_F(CCoreThreadTest, TickInitialisesOnceWaitsForStartAndRunsFramesWithCommands)
 {
     using Core = CTestCore<1>;
-    Core::Tick(); // not even created: nothing
+    Core::Tick();                        // not even created: nothing
     EXPECT_FALSE(Core::IsInitialized()); // creates and registers
     EXPECT_FALSE(CThreadScheduler::GetInstance()->HasNoFunctions());
     Core::Tick();
@@ -231,6 +231,8 @@ TEST_F(CCoreThreadTest, QuitShutsAnInitialisedCoreDownOnceAndDropsWhatWaits)
     EXPECT_FALSE(Core::IsInitialized());
 
     Core::PostCommand(new CCountedCommand(22)); // deleted at once, on this thread
+    Core::SetFrameData(new CCountedCommand(10));
+    Core::SetInitializeData(new CCountedCommand(2));
     EXPECT_EQ(g_commands.nAlive, 0);
     EXPECT_TRUE(CThreadScheduler::GetInstance()->HasNoFunctions()) << "creates nothing after quitting";
 }

@@ -48,7 +48,7 @@ void GiveBackHeldBuffers()
 {
     for (SCaptureBufferElement* buffer : g_heldBuffers)
     {
-        buffer->pArchive->RewindForLoad();
+        buffer->archive.RewindForLoad();
         buffer->lock.Lock();
         buffer->bInUse = false;
         buffer->lock.Unlock();
@@ -338,8 +338,8 @@ TEST_F(CGraphicsCoreThreadTest, CapturedFramesAreNamedAndTheGateIsBounded)
     EXPECT_EQ(*g_heldBuffers[0]->pFileName, C2String(u"Capture\\Capture00000.jpg"));
     EXPECT_EQ(CThreadScheduler::GetInstance()->GetThreadCount(), 1);
     int32_t width = 0;
-    g_heldBuffers[0]->pArchive->RewindForLoad();
-    g_heldBuffers[0]->pArchive->ReadInt32(width);
+    g_heldBuffers[0]->archive.RewindForLoad();
+    g_heldBuffers[0]->archive.ReadInt32(width);
     EXPECT_EQ(width, 64);
     GiveBackHeldBuffers();
     Core::StopCapture();
@@ -360,7 +360,7 @@ TEST_F(CGraphicsCoreThreadTest, CapturedFramesAreNamedAndTheGateIsBounded)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         for (SCaptureBufferElement* buffer : held)
         {
-            buffer->pArchive->RewindForLoad();
+            buffer->archive.RewindForLoad();
             buffer->lock.Lock();
             buffer->bInUse = false;
             buffer->lock.Unlock();
