@@ -75,8 +75,14 @@ void C2QuadNet::BuildSubNetIndex()
     double smallest = std::numeric_limits<double>::infinity();
     for (const C2SubQuadNet* subNet : m_SubNets)
     {
-        m_SubNetRects.push_back({subNet->m_vMin.x, subNet->m_vMin.y, subNet->m_vMax.x, subNet->m_vMax.y,
-                                 const_cast<C2SubQuadNet*>(subNet)});
+        SSubNetRect rect{subNet->m_vMin.x, subNet->m_vMin.y, subNet->m_vMax.x, subNet->m_vMax.y,
+                         const_cast<C2SubQuadNet*>(subNet), true};
+        // Closed rectangles overlap when they overlap on both axes.
+        for (const SSubNetRect& before : m_SubNetRects)
+            if (before.minX <= rect.maxX && rect.minX <= before.maxX && before.minY <= rect.maxY &&
+                rect.minY <= before.maxY)
+                rect.alone = false;
+        m_SubNetRects.push_back(rect);
         smallest = std::min({smallest, static_cast<double>(subNet->m_vMax.x) - subNet->m_vMin.x,
                              static_cast<double>(subNet->m_vMax.y) - subNet->m_vMin.y});
     }
@@ -182,7 +188,7 @@ const C2QuadNet::SSubNetRect* C2QuadNet::ScanIndexList(uint32_t offset, float x,
     for (uint32_t k = 1, n = list[0]; k <= n; ++k)
     {
         const SSubNetRect& r = rects[list[k]];
-        if (r.minX <= x && x <= r.maxX && r.minY <= y && y <= r.maxY)
+        if (r.Contains(x, y))
             return &r;
     }
     return nullptr;

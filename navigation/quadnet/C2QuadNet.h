@@ -169,6 +169,12 @@ private:
     int32_t TotalQuadCount() const { return m_nTotalQuadCount; }
     // The quad position of a record in this net, through its own sub-net byte.
     bool GetRecordPosition(const S2QuadNetPoint* record, D3DXVECTOR2& out) const;
+    // The line walk's quads: FindQuadAt (255, ...) and GetNeighbourQuad that
+    // also keep where the quad lies.
+    struct SWalkQuad;
+    bool FindWalkQuad(float x, float y, SWalkQuad& out) const;
+    bool StepWalkQuad(SWalkQuad& quad, int32_t direction) const;
+    bool StepWalkQuadAcross(SWalkQuad& quad, int32_t direction) const;
 
     // The sub-net search index, built when the net is loaded: a grid of cells
     // over the sub-nets' total rectangle. A cell that lies wholly inside the
@@ -180,6 +186,11 @@ private:
     {
         float minX, minY, maxX, maxY;
         C2SubQuadNet* subNet;
+        // No sub-net before this one overlaps its rectangle: a point inside it
+        // has this sub-net as its first, without a search.
+        bool alone;
+
+        bool Contains(float x, float y) const { return minX <= x && x <= maxX && minY <= y && y <= maxY; }
     };
     // A cell value below kMaxSubNets names its sub-net; from kIndexListBase on
     // it is kIndexListBase plus the offset of the cell's list in m_IndexLists
