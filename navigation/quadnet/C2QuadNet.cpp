@@ -76,7 +76,8 @@ void C2QuadNet::BuildSubNetIndex()
     for (const C2SubQuadNet* subNet : m_SubNets)
     {
         SSubNetRect rect{subNet->m_vMin.x, subNet->m_vMin.y, subNet->m_vMax.x, subNet->m_vMax.y,
-                         const_cast<C2SubQuadNet*>(subNet), true};
+                         const_cast<C2SubQuadNet*>(subNet), true, subNet->ColumnPositionsRoundTrip(),
+                         subNet->RowPositionsRoundTrip()};
         // Closed rectangles overlap when they overlap on both axes.
         for (const SSubNetRect& before : m_SubNetRects)
             if (before.minX <= rect.maxX && rect.minX <= before.maxX && before.minY <= rect.maxY &&

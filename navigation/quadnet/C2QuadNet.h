@@ -189,6 +189,9 @@ private:
         // No sub-net before this one overlaps its rectangle: a point inside it
         // has this sub-net as its first, without a search.
         bool alone;
+        // C2SubQuadNet::ColumnPositionsRoundTrip and RowPositionsRoundTrip.
+        bool exactColumns;
+        bool exactRows;
 
         bool Contains(float x, float y) const { return minX <= x && x <= maxX && minY <= y && y <= maxY; }
     };

@@ -156,16 +156,19 @@ bool C2QuadNet::IsLineBlocked(const D3DXVECTOR2& from, const D3DXVECTOR2& to, ui
     const float m = (to.y - from.y) / (to.x - from.x);
     const float c = from.y - m * from.x;
 
-    // The position of a neighbour: from its tracked column and its index when
-    // it stands at its own place (the same values GetRecordPosition reads),
-    // else from the record as stored.
-    auto position = [&](const SWalkQuad& quad, D3DXVECTOR2& out)
+    // Each step takes the neighbour of the current quad, the neighbour's
+    // position, and the quad on the line at that position (FindQuadAt (255,
+    // ...)). The shortcut below applies when the neighbour stands at its own
+    // place in a sub-net that no earlier sub-net overlaps and that holds the
+    // point on the line: that sub-net is then the first by rectangle, and where
+    // its positions round back exactly (checked for every column and row at
+    // load) the quad keeps the neighbour's column (pass along x) or row (pass
+    // along y), so only the other coordinate needs rounding. It also keeps the
+    // next step independent of the last division, so steps overlap.
+    auto shortcut = [&](const SWalkQuad& next, bool exact, float x, float y)
     {
-        if (!quad.IsOwnPlace())
-            return GetRecordPosition(quad.record, out);
-        out.x = quad.subNet->GetQuadPositionX(quad.column);
-        out.y = quad.subNet->GetQuadPositionY(quad.record->m_nPoint);
-        return true;
+        const SSubNetRect& rect = m_SubNetRects[static_cast<size_t>(next.subNetIndex)];
+        return exact && rect.alone && next.IsOwnPlace() && rect.Contains(x, y);
     };
 
     const int32_t directionX = startPosition.x < endPosition.x ? 5 : 4;
@@ -176,11 +179,25 @@ bool C2QuadNet::IsLineBlocked(const D3DXVECTOR2& from, const D3DXVECTOR2& to, ui
         SWalkQuad next = current;
         if (!StepWalkQuad(next, directionX))
             return result;
+        const C2SubQuadNet* subNet = next.subNet;
+        const bool exact = m_SubNetRects[static_cast<size_t>(next.subNetIndex)].exactColumns;
         D3DXVECTOR2 nextPosition;
-        if (!position(next, nextPosition))
+        if (exact && next.IsOwnPlace())
+            nextPosition.x = subNet->GetQuadPositionX(next.column); // what GetRecordPosition reads
+        else if (!GetRecordPosition(next.record, nextPosition))
             return false; // a record naming an absent sub-net
         const float xn = nextPosition.x;
-        if (!FindWalkQuad(xn, m * xn + c, current))
+        const float y = m * xn + c;
+        if (shortcut(next, exact, xn, y))
+        {
+            const int32_t row = QuadNetMath::TruncToInt((y - subNet->m_vMin.y) / subNet->m_fCellHeight + 0.5f);
+            if (row < 0 || row >= subNet->m_nHeight)
+                return result;
+            current = next;
+            current.row = row;
+            current.record = &subNet->m_pQuads[next.column + row * subNet->m_nWidth];
+        }
+        else if (!FindWalkQuad(xn, y, current))
             return result;
         if (visit(current.record))
             return true;
@@ -196,11 +213,25 @@ bool C2QuadNet::IsLineBlocked(const D3DXVECTOR2& from, const D3DXVECTOR2& to, ui
         SWalkQuad next = current;
         if (!StepWalkQuad(next, directionY))
             return result;
+        const C2SubQuadNet* subNet = next.subNet;
+        const bool exact = m_SubNetRects[static_cast<size_t>(next.subNetIndex)].exactRows;
         D3DXVECTOR2 nextPosition;
-        if (!position(next, nextPosition))
+        if (exact && next.IsOwnPlace())
+            nextPosition.y = subNet->GetQuadPositionY(next.row * subNet->m_nWidth); // any index of the row
+        else if (!GetRecordPosition(next.record, nextPosition))
             return false; // a record naming an absent sub-net
         const float yn = nextPosition.y;
-        if (!FindWalkQuad(yn * inverseM - c * inverseM, yn, current))
+        const float x = yn * inverseM - c * inverseM;
+        if (shortcut(next, exact, x, yn))
+        {
+            const int32_t column = QuadNetMath::TruncToInt((x - subNet->m_vMin.x) / subNet->m_fCellWidth + 0.5f);
+            if (column < 0 || column >= subNet->m_nWidth)
+                return result;
+            current = next;
+            current.column = column;
+            current.record = &subNet->m_pQuads[column + next.row * subNet->m_nWidth];
+        }
+        else if (!FindWalkQuad(x, yn, current))
             return result;
         if (visit(current.record))
             return true;

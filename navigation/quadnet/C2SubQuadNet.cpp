@@ -49,6 +49,33 @@ void C2SubQuadNet::ReleaseLightingData()
 // ---------------------------------------------------------------------------
 // Rounding, positions and steps
 
+bool C2SubQuadNet::ColumnPositionsRoundTrip() const
+{
+    for (int32_t column = 0; column < m_nWidth; ++column)
+        if (TruncToInt((GetQuadPositionX(column) - m_vMin.x) / m_fCellWidth + 0.5f) != column)
+            return false;
+    return m_nWidth > 0;
+}
+
+bool C2SubQuadNet::RowPositionsRoundTrip() const
+{
+    if (m_nWidth <= 0 || m_nHeight <= 0)
+        return false;
+    for (int32_t row = 0; row < m_nHeight; ++row)
+    {
+        // The row taken from an index, trunc(index x (1 / W)), never falls as
+        // the index grows: the first and last index of the row bound the rest.
+        const int32_t first = row * m_nWidth;
+        const int32_t last = first + m_nWidth - 1;
+        if (TruncToInt(static_cast<float>(first) * m_fInvWidth) != row ||
+            TruncToInt(static_cast<float>(last) * m_fInvWidth) != row)
+            return false;
+        if (TruncToInt((GetQuadPositionY(first) - m_vMin.y) / m_fCellHeight + 0.5f) != row)
+            return false;
+    }
+    return true;
+}
+
 int32_t C2SubQuadNet::FindQuadIndexAt(float x, float y) const
 {
     int32_t index = 0;

@@ -78,6 +78,13 @@ public:
                m_vMin.y;
     }
 
+    // Whether the position of every column rounds back to that column, and
+    // whether every index of a row gives the row's position and that position
+    // rounds back to the row. Float rounding could break either on an odd
+    // grid; the line walk takes the shortcut only where they hold.
+    bool ColumnPositionsRoundTrip() const;
+    bool RowPositionsRoundTrip() const;
+
     // Column and row of an index; the checked form answers false outside the grid.
     void GetIndexCoords(int32_t index, int32_t& column, int32_t& row) const;
     bool GetIndexCoordsChecked(int32_t index, int32_t& column, int32_t& row) const;
