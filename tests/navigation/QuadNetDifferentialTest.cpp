@@ -301,6 +301,9 @@ std::unique_ptr<C2QuadNet> MakeNet(uint32_t seed)
         {0.0f, 47.0f, 63.0f, 20.0f, 46, 15},     {50.0f, 10.0f, 40.3f, 30.1f, 32, 25},
         {-30.5f, -20.25f, 29.5f, 66.0f, 30, 67}, {63.0f, 40.1f, 57.3f, 27.0f, 58, 28},
         {10.1f, 5.3f, 2.2f, 1.7f, 3, 2},         {-30.5f, 45.75f, 150.0f, 30.0f, 76, 16},
+        // Far out with cells below the float spacing there: grid positions do
+        // not round back to their column or row.
+        {70000.0f, 69990.0f, 0.116f, 0.087f, 30, 30},
     };
     for (const SRect& r : rects)
     {
@@ -359,6 +362,9 @@ std::unique_ptr<C2QuadNet> MakeNet(uint32_t seed)
     builder.boundsMax = {130.0f, 80.0f};
     auto net = builder.Build();
     EXPECT_EQ(net->GetLoadError(), nullptr);
+    EXPECT_FALSE(net->GetSubNet(10)->ColumnPositionsRoundTrip());
+    EXPECT_FALSE(net->GetSubNet(10)->RowPositionsRoundTrip());
+    EXPECT_TRUE(net->GetSubNet(0)->ColumnPositionsRoundTrip());
     return net;
 }
 
