@@ -174,7 +174,7 @@ private:
     struct SWalkQuad;
     bool FindWalkQuad(float x, float y, SWalkQuad& out) const;
     bool StepWalkQuad(SWalkQuad& quad, int32_t direction) const;
-    bool StepWalkQuadAcross(SWalkQuad& quad, int32_t direction) const;
+    SWalkQuad StepWalkQuadAcross(const S2QuadNetPoint* record, int32_t direction) const;
 
     // The sub-net search index, built when the net is loaded: a grid of cells
     // over the sub-nets' total rectangle. A cell that lies wholly inside the

@@ -66,21 +66,27 @@ inline bool C2QuadNet::StepWalkQuad(SWalkQuad& quad, int32_t direction) const
         quad.record = &subNet->m_pQuads[column + row * subNet->m_nWidth];
         return true;
     }
-    return StepWalkQuadAcross(quad, direction);
+    // Returned by value, so that the walk's quad stays in registers.
+    const SWalkQuad across = StepWalkQuadAcross(quad.record, direction);
+    if (across.record == nullptr)
+        return false;
+    quad = across;
+    return true;
 }
 
-// Across a border (through the links) or from a record placed elsewhere.
-bool C2QuadNet::StepWalkQuadAcross(SWalkQuad& quad, int32_t direction) const
+// Across a border (through the links) or from a record placed elsewhere;
+// a null record when there is no neighbour.
+C2QuadNet::SWalkQuad C2QuadNet::StepWalkQuadAcross(const S2QuadNetPoint* record, int32_t direction) const
 {
-    const SQuadNetPointIndex next = GetNeighbourPointIndex(quad.record, direction);
-    S2QuadNetPoint* record = GetQuad(next);
-    if (record == nullptr)
-        return false;
-    quad.record = record;
+    SWalkQuad quad;
+    const SQuadNetPointIndex next = GetNeighbourPointIndex(record, direction);
+    quad.record = GetQuad(next);
+    if (quad.record == nullptr)
+        return quad;
     quad.subNet = m_SubNets[next.m_nSubNet];
     quad.subNetIndex = next.m_nSubNet;
     quad.subNet->GetIndexCoords(next.m_nPoint, quad.column, quad.row);
-    return true;
+    return quad;
 }
 
 bool C2QuadNet::IsLineBlocked(const D3DXVECTOR2& from, const D3DXVECTOR2& to, uint32_t mask,
