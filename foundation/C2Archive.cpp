@@ -196,8 +196,15 @@ uint64_t C2Archive::GetRemaining() const
         return m_file.Size() > at ? m_file.Size() - at : 0;
     }
     case Medium::CompressedStream: {
-        const uint64_t done = m_windowBase + m_position;
-        return m_size > done ? m_size - done : 0;
+        // The declared total is outside input: what remains is bounded by what
+        // the rest of the file can inflate to, so that nothing sized by this
+        // answer can exceed about 1032 times the file.
+        const uint64_t inWindow = m_capacity > m_position ? m_capacity - m_position : 0;
+        const uint64_t windowEnd = m_windowBase + m_capacity;
+        const uint64_t declaredRest = m_size > windowEnd ? m_size - windowEnd : 0;
+        const uint64_t at = m_file.IsOpen() ? m_file.Tell() : 0;
+        const uint64_t fileRest = m_file.Size() > at ? m_file.Size() - at : 0;
+        return inWindow + std::min(declaredRest, fileRest * kMaxDeflateRatio);
     }
     case Medium::PackageReader:
         return m_packageSize > m_position ? m_packageSize - m_position : 0;
@@ -490,6 +497,8 @@ bool C2Archive::OpenRead(const char16_t* name, bool allowPackages)
             if (remaining < 4 || m_file.Read(total, 4) != 4)
                 return FailOpen();
             m_size = GetU32(total);
+            if (m_size > (remaining - 4) * kMaxDeflateRatio)
+                return FailOpen(); // more than the blocks that follow can hold
             m_bodyOffset = m_file.Tell();
             m_medium = Medium::CompressedStream;
             ReadCompressedBlock();

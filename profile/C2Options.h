@@ -57,8 +57,22 @@ public:
     // Empty while no profile is selected (the profile list is not built yet).
     C2String GetSelectedProfileId() const { return C2String(); }
 
+    // Replaces the language code when the new one differs, ignoring letter case.
+    // The settings store is not built yet, so the change lives for this run.
+    void SetLanguage(const C2String& code);
+
     // The binding map: a key has one command, a command may have several keys.
     A2Map<SCmdKeyReg, SCmdKeyRegType> KeyBindings;
+
+    // Volume levels 0 to 10 and the language code, with the defaults of a
+    // first start.
+    uint8_t MasterVolume = 8;
+    uint8_t MusicVolume = 6;
+    uint8_t SoundVolume = 8;
+    uint8_t BattleSoundVolume = 8;
+    uint8_t TerrainSoundVolume = 8;
+    uint8_t SpeechVolume = 8;
+    C2String Language = u"eng";
 };
 
 void DeleteOptionsInstance();

@@ -1,5 +1,6 @@
 #include "foundation/C2Archive.h"
 #include "foundation/C2Rect.h"
+#include "foundation/C2String.h"
 
 #include "FileTestHelpers.h"
 
@@ -429,6 +430,30 @@ TEST(C2Archive, CorruptAndTruncatedFilesFailToOpen)
     C2Archive good;
     ASSERT_TRUE(good.OpenRead(t.Game("good.dat").c_str(), false));
     EXPECT_EQ(ArchiveData(good), payload);
+}
+
+TEST(C2Archive, CompressedStreamDoesNotTrustItsDeclaredTotal)
+{
+    TestFolder t;
+    // A block whose data announces a string of 0x7FFFFFF0 units.
+    std::vector<uint8_t> payload = U32(0x7FFFFFF0);
+    payload.resize(64, 'a');
+    const std::vector<uint8_t> block = Deflate(payload);
+    const std::vector<uint8_t> head = Concat(Header(721, 1), Bytes({2}));
+    t.Put("forged.dat", Concat(Concat(Concat(head, U32(0xF0000000u)), U32(uint32_t(block.size()))), block));
+    t.Put("large.dat", Concat(Concat(Concat(head, U32(10000)), U32(uint32_t(block.size()))), block));
+    C2Archive forged;
+    forged.OpenWriteStream(nullptr, true, false);
+    EXPECT_FALSE(forged.OpenRead(t.Game("forged.dat").c_str(), false)) << "more than the blocks can hold";
+
+    C2Archive a;
+    a.OpenWriteStream(nullptr, true, false);
+    ASSERT_TRUE(a.OpenRead(t.Game("large.dat").c_str(), false));
+    EXPECT_EQ(a.GetRemaining(), 64u) << "the window, and nothing after it in the file";
+    C2String text(u"x");
+    a.SerializeString(text); // allocates nothing for the forged length
+    EXPECT_TRUE(a.HasOverrun());
+    EXPECT_EQ(text.GetLength(), 0);
 }
 
 TEST(C2Archive, MissingFileFailsWithoutPackages)

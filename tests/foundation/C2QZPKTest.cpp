@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 namespace
 {
 
@@ -174,6 +177,35 @@ TEST_F(C2QZPKTest, ReaderLivesUntilTheThreadClosesItsPacks)
     C2QZPK::CloseThreadPacks();
     C2Archive c;
     EXPECT_FALSE(c.OpenRead(G(t.Game("b.txt")), true));
+}
+
+TEST_F(C2QZPKTest, EachThreadHasItsOwnReaders)
+{
+    t.Put("Files.QZPK", MakePackage({{"a.txt", "A"}}));
+    C2QZPK* mine = nullptr;
+    ASSERT_TRUE(C2QZPK::FindOrOpenForFolder(G(t.Game("")), mine));
+    C2QZPK* same = nullptr;
+    ASSERT_TRUE(C2QZPK::FindOrOpenForFolder(G(t.Game("")) + u"\\", same));
+    EXPECT_EQ(same, mine) << "one reader per thread and folder";
+
+    std::promise<void> opened, closed;
+    C2QZPK* theirs = nullptr;
+    bool theirsKept = false;
+    std::thread other([&] {
+        C2QZPK::FindOrOpenForFolder(G(t.Game("")), theirs);
+        opened.set_value();
+        closed.get_future().wait();
+        // The first thread closed its packs; this thread's reader is still there.
+        C2QZPK* again = nullptr;
+        theirsKept = C2QZPK::FindOrOpenForFolder(G(t.Game("")), again) && again == theirs;
+        C2QZPK::CloseThreadPacks();
+    });
+    opened.get_future().wait();
+    EXPECT_NE(theirs, mine);
+    C2QZPK::CloseThreadPacks();
+    closed.set_value();
+    other.join();
+    EXPECT_TRUE(theirsKept);
 }
 
 TEST_F(C2QZPKTest, EntriesAndNames)

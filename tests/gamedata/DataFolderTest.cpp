@@ -3,10 +3,17 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2QZPK.h"
 #include "foundation/HashName.h"
+#include "gamedata/registries/CAltarPropertiesMap.h"
+#include "gamedata/registries/CArtifactAlchemyRecipeMap.h"
+#include "gamedata/registries/CArtifactEnchantmentMap.h"
+#include "gamedata/registries/CArtifactSetMap.h"
+#include "gamedata/registries/CRandomEncounterMap.h"
+#include "gamedata/registries/CShrinePropertiesMap.h"
 #include "gamedata/units/CHeroProperties.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "skills/C2SkillRecordReader.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +104,55 @@ TEST_F(DataFolderTest, UnitTypes)
     ASSERT_NE(moth, nullptr);
     EXPECT_TRUE(moth->unit->iscritter);
     EXPECT_EQ(Narrow(moth->unit->SkeletonType), "insect_small");
+}
+
+TEST_F(DataFolderTest, EveryRegistry)
+{
+    CArtifactSetMap sets(Path(u"cfg\\Artifact\\artifactsets.cfg"));
+    ASSERT_TRUE(sets.Load(nullptr));
+    EXPECT_EQ(sets.Get(u"wardens_vigil").GetCount(), 3);
+
+    CArtifactEnchantmentMap enchantments(Path(u"cfg\\Artifact\\enchantments.cfg"));
+    enchantments.Load(C2SkillRecordReader());
+    EXPECT_EQ(enchantments.GetCount(), 4);
+    const SArtifactEnchantment* keen = enchantments.FindValue(HashName(u"keen_edge"));
+    ASSERT_NE(keen, nullptr);
+    EXPECT_EQ(keen->levels.GetCount(), 3);
+    EXPECT_FLOAT_EQ(keen->levels[2].maxCost, 0.35f);
+    const SArtifactEnchantment* mark = enchantments.FindValue(HashName(u"hunters_mark"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->trophy);
+    EXPECT_EQ(mark->actions.Get(ENCHANTMENT_ACTIVATE_STRUCK).GetCount(), 1);
+    EXPECT_EQ(mark->conditions.GetCount(), 1);
+    EXPECT_NE(enchantments.FindValue(HashName(u"hitpointsbonus_fix_self_Unique")), nullptr);
+
+    CArtifactAlchemyRecipeMap recipes(Path(u"cfg\\Artifact\\alchemyrecipes.cfg"));
+    ASSERT_TRUE(recipes.Load());
+    EXPECT_EQ(Narrow(recipes.FindRecipe(u"Toad_Oil", u"reed_bundle")), "bog_salve"); // key order
+    EXPECT_EQ(Narrow(recipes.FindRecipe(u"reed_bundle", u"old_idol")), "");
+
+    CShrinePropertiesMap shrines(Path(u"cfg\\Shrines\\ShrineTypes.cfg"));
+    shrines.Load();
+    EXPECT_EQ(shrines.GetCount(), 2);
+    EXPECT_EQ(Narrow(shrines.GetEffectPath(SHRINE_EFFECT_FOREST)), "Effects\\Shrines\\forest_glow");
+
+    CAltarPropertiesMap altars(Path(u"cfg\\Shrines\\AltarTypes.cfg"));
+    altars.Load();
+    ASSERT_NE(altars.FindValue(Key(u"bogaltar")), nullptr);
+    EXPECT_EQ(altars.FindValue(Key(u"bogaltar"))->effects.GetCount(), 3);
+
+    CRandomEncounterMap encounters(Path(u"cfg\\RandomEncounters\\RandomEncounters.cfg"),
+                                   Path(u"cfg\\RandomEncounters\\RandomAbilities.cfg"));
+    encounters.Load();
+    EXPECT_EQ(encounters.GetEncounters().GetCount(), 2);
+    const CRandomEncounter* patrol = encounters.FindValue(Key(u"mirepatrol"));
+    ASSERT_NE(patrol, nullptr);
+    ASSERT_EQ(patrol->soldiers.GetCount(), 2);
+    EXPECT_EQ(patrol->soldiers[0].unitType, Key(u"mirefolk_spearman"));
+    A2Array<uint32_t> pool;
+    encounters.GetSkillPool(patrol->id, pool);
+    ASSERT_EQ(pool.GetCount(), 4);
+    EXPECT_EQ(pool[3], Key(CRandomEncounterMap::kExtraMinionsAbility));
 }
 
 TEST(DataPackageTest, CommittedPackageIsWhatItsSourcesBuild)

@@ -1,0 +1,32 @@
+#pragma once
+// The base of every object that one core hands to another: commands, the
+// initialise commands and the per-frame record. A posted object belongs to
+// the receiving core, which handles it on its own thread and deletes it.
+#include <cstdint>
+
+class CCoreThreadInterchangeData
+{
+public:
+    CCoreThreadInterchangeData() = default;
+    virtual ~CCoreThreadInterchangeData() = default;
+    CCoreThreadInterchangeData(const CCoreThreadInterchangeData&) = delete;
+    CCoreThreadInterchangeData& operator=(const CCoreThreadInterchangeData&) = delete;
+
+    // Commands that carry their own action override this; receivers that let
+    // commands run themselves call it instead of switching on the type.
+    virtual void Execute() {}
+
+    int32_t GetType() const { return m_nType; }
+    void SetType(int32_t type) { m_nType = type; }
+
+    // A handler that takes the command over sets this, so the core does not delete it.
+    void SetKeepAlive(bool keep) { m_bKeepAlive = keep; }
+    bool IsKeptAlive() const { return m_bKeepAlive; }
+
+protected:
+    explicit CCoreThreadInterchangeData(int32_t type) : m_nType(type) {}
+
+private:
+    int32_t m_nType = 0;
+    bool m_bKeepAlive = false;
+};

@@ -1,0 +1,7 @@
+#include "gamecontrol/CClientGameControl.h"
+
+void CClientGameControl::Update(float /*step*/) {}
+
+void CClientGameControl::RequestChangeMap(float /*step*/) {}
+
+void CClientGameControl::Reset() {}

@@ -1,0 +1,102 @@
+#include "gamelogic/CGameCoreThread.h"
+
+#include "app/CBaseCore.h"
+#include "app/CGraphicsCoreThread.h"
+#include "app/CMainCore.h"
+#include "app/InputCommands.h"
+#include "app/MainWindow.h"
+#include "cameras/CCameraManager.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "platform/Clock.h"
+#include "units/CEntityManager.h"
+
+CGameCoreThread::CGameCoreThread()
+{
+    ResetFrameClock();
+}
+
+void CGameCoreThread::Initialize(CCoreThreadInterchangeData* data)
+{
+    auto* init = dynamic_cast<CInitializeData*>(data);
+    if (init == nullptr || init->GetType() != CoreCommandType::kInitializeGame)
+        return;
+    m_pWindow = init->pWindow;
+    m_nWidth = init->nWidth;
+    m_nHeight = init->nHeight;
+    m_pMainCore = CMainCore::GetInstance(true);
+    m_pMainCore->Initialize(m_pWindow, m_nWidth, m_nHeight);
+}
+
+void CGameCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
+{
+    if (command == nullptr || m_pMainCore == nullptr)
+        return;
+    const int32_t type = command->GetType();
+    // Escape or Enter ends a full-screen video and goes no further.
+    if (type >= CoreCommandType::kKeyDown && type <= CoreCommandType::kChar && m_pMainCore->IsForegroundVideoPlaying())
+    {
+        auto* key = dynamic_cast<CCTIDWLParams*>(command);
+        if (key != nullptr && (key->wParam == 27 || key->wParam == 13))
+        {
+            m_pMainCore->SetForegroundVideoPlaying(false);
+            return;
+        }
+    }
+    CCameraManager::GetInstance()->HandleInputCommand(command);
+}
+
+bool CGameCoreThread::RunCoreSwitch()
+{
+    if (CMainCore::GetNextCoreMode() == CMainCore::kModeNone)
+        return false;
+    if (m_pMainCore->IsReady())
+    {
+        // Phase one: stop drawing the old scene, unload it and note every
+        // command the graphics core still has to execute.
+        if (!CGraphicsCoreThread::IsQuitting())
+        {
+            CGraphicsCoreThread::SetFrameData(nullptr);
+            CGraphicsCoreThread::ClearFrameData();
+        }
+        m_pMainCore->BeginCoreSwitch();
+        CGraphicsCoreThread::SnapshotQueue();
+        CCameraManager::GetInstance()->SetCameraType(CCameraManager::kNoCamera);
+        if (m_pMainCore->GetEntityManager() != nullptr)
+            m_pMainCore->GetEntityManager()->Clear();
+        return true;
+    }
+    // Phase two, once the graphics core has executed all of them.
+    if (CGraphicsCoreThread::GetInFlightCount() == 0)
+        m_pMainCore->FinishCoreSwitch();
+    return true;
+}
+
+void CGameCoreThread::RunFrame()
+{
+    if (m_pMainCore == nullptr || CMainCore::GetCoreMode() == CMainCore::kModeEnding)
+    {
+        platform::Sleep(1);
+        return;
+    }
+    if (CMainCore::GetCoreMode() == CMainCore::kModeNone && CMainCore::GetNextCoreMode() == CMainCore::kModeNone)
+    {
+        // The quick-start game ("nomenu", NO_MENU) joins with the profile; until
+        // then every start opens the main menu.
+        CMainCore::SetNextCoreMode(CMainCore::kModeMenu);
+    }
+    RunCoreSwitch();
+    if (m_pMainCore->IsReady())
+        m_pMainCore->RunFrame(nullptr);
+    else
+        platform::Sleep(1);
+}
+
+void CGameCoreThread::Shutdown()
+{
+    if (m_pMainCore == nullptr)
+        return;
+    m_pMainCore->Shutdown();
+    CMainCore::DestroyInstance();
+    m_pMainCore = nullptr;
+}

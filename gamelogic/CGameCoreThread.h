@@ -1,0 +1,43 @@
+#pragma once
+// The game core: runs the game logic's frame on its scheduler slot. The main
+// core and the game-logic cores join its frame as they are built.
+#include "app/CCoreThread.h"
+#include "app/CoreCommandTypes.h"
+
+#include <cstdint>
+
+namespace platform
+{
+class Window;
+}
+class CMainCore;
+
+class CGameCoreThread : public CCoreThread<CGameCoreThread>
+{
+public:
+    class CInitializeData : public CCoreThreadInterchangeData
+    {
+    public:
+        CInitializeData() : CCoreThreadInterchangeData(CoreCommandType::kInitializeGame) {}
+
+        int32_t nWidth = 0;
+        int32_t nHeight = 0;
+        platform::Window* pWindow = nullptr;
+    };
+
+    CGameCoreThread();
+
+    void Initialize(CCoreThreadInterchangeData* data);
+    void HandleCommand(CCoreThreadInterchangeData* command);
+    void RunFrame();
+    void Shutdown();
+
+private:
+    // Runs the two phases of a requested core switch; true while one is under way.
+    bool RunCoreSwitch();
+
+    CMainCore* m_pMainCore = nullptr;
+    platform::Window* m_pWindow = nullptr;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+};

@@ -1,0 +1,28 @@
+#include "items/CTrapPropertiesMap.h"
+
+#include "foundation/C2CfgLoader.h"
+#include "foundation/HashName.h"
+
+void CTrapPropertiesMap::Load()
+{
+    A2Array<C2CfgLoader::CSection> sections;
+    if (!C2CfgLoader::LoadSections(m_path, sections, true))
+        return;
+    for (const C2CfgLoader::CSection& section : sections)
+    {
+        auto* trap = new STrapProperties();
+        trap->name = section.GetValue(u"Name").ToLower();
+        trap->id = HashName(trap->name.GetBuffer());
+        if (m_traps.Contains(trap->id))
+            m_traps.DeleteAndErase(trap->id);
+        m_traps.Set(trap->id, trap);
+    }
+}
+
+A2Array<C2String> CTrapPropertiesMap::GetTrapNames() const
+{
+    A2Array<C2String> names;
+    for (const auto& entry : m_traps)
+        names.Add(entry.second->name);
+    return names;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The holder of the online service. This build has no Steam client to start,
+// so the holder reports that Steam did not start and ignores what needs it.
+#include <cstdint>
+
+class C2Archive;
+class C2String;
+
+class CSteamHolder
+{
+public:
+    static CSteamHolder* GetInstance();
+    static void DestroyInstance();
+
+    bool IsSteamRunning() const { return m_bSteamRunning; }
+
+    // Keeps the lobby to join once Steam runs; ignored while it does not.
+    void SetPendingLobby(uint64_t lobbyId);
+    uint64_t GetPendingLobby() const { return m_nPendingLobby; }
+
+    // The service's callbacks, run by the main core's frame at intervals.
+    void RunCallbacks();
+    // Sets up the current user once the main core starts.
+    void SetUpUser();
+    // Writes the archive as the cloud file of that name; false without Steam.
+    bool WriteCloudFile(const C2String& name, C2Archive& archive);
+    // Keeps the cloud copy of a save written to disk in step; false without Steam.
+    bool SaveUserFile(const C2String& path, C2Archive& archive, bool overwrite);
+
+private:
+    CSteamHolder() = default;
+
+    bool m_bSteamRunning = false;
+    uint64_t m_nPendingLobby = 0;
+};

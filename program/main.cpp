@@ -1,0 +1,65 @@
+// The program: the entry point over the libraries, with the game's three cores.
+#include "app/CGraphicsCoreThread.h"
+#include "app/CommandLine.h"
+#include "app/MainWindow.h"
+#include "audio/CAudioSystemThread.h"
+#include "gamelogic/CGameCoreThread.h"
+#include "platform/FileSystem.h"
+#include "platform/WindowMessages.h"
+#include "profile/C2Options.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+CCoreThreadInterchangeData* CreateGameInitializeData(const S2CoreStartParams& params)
+{
+    auto* data = new CGameCoreThread::CInitializeData();
+    data->nWidth = params.nWidth;
+    data->nHeight = params.nHeight;
+    data->pWindow = params.pWindow;
+    return data;
+}
+
+CCoreThreadInterchangeData* CreateGraphicsInitializeData(const S2CoreStartParams& params)
+{
+    auto* data = new CGraphicsCoreThread::CInitializeData();
+    data->pWindow = params.pWindow;
+    data->nWidth = params.nWidth;
+    data->nHeight = params.nHeight;
+    data->bWindowed = params.bWindowed;
+    data->bWidescreen = params.bWidescreen;
+    data->nDeviceValue = params.nDeviceValue;
+    data->bFlag = true;
+    data->bVSync = params.bVSync;
+    return data;
+}
+
+C2String GetSaveGameFolder()
+{
+    return C2Options::GetInstance()->GetSaveGameFolder(false);
+}
+
+CCoreThreadInterchangeData* CreateAudioInitializeData(const S2CoreStartParams& /*params*/)
+{
+    return new CAudioSystemThread::CInitializeData();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The switches are looked for in the arguments only, not in the program's path.
+    std::vector<std::u16string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(platform::Utf8ToUtf16(argv[i]));
+
+    S2ProgramSetup setup;
+    setup.cores.game = {CGameCoreThread::GetControl(), &CreateGameInitializeData};
+    setup.cores.graphics = {CGraphicsCoreThread::GetControl(), &CreateGraphicsInitializeData,
+                            &CGraphicsCoreThread::ReleaseCaptureBuffer};
+    setup.cores.audio = {CAudioSystemThread::GetControl(), &CreateAudioInitializeData};
+    setup.GetSaveGameFolder = &GetSaveGameFolder;
+    setup.DeleteOptions = &DeleteOptionsInstance;
+    return wWinMain(JoinArguments(arguments), platform::SW_SHOWDEFAULT, setup);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Deletes the occlusion-culling manager singleton when it exists; called once at shutdown.
+void DestroyOcclusionCullingManager();

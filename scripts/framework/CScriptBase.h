@@ -1,0 +1,13 @@
+#pragma once
+// The base of every script that the scripting module runs.
+class CScriptBase
+{
+public:
+    CScriptBase() = default;
+    CScriptBase(const CScriptBase&) = delete;
+    CScriptBase& operator=(const CScriptBase&) = delete;
+    virtual ~CScriptBase() = default;
+
+    // A script that answers true outlives a clear of the module (a core switch).
+    virtual bool KeepAfterFinish() const { return false; }
+};

@@ -1,0 +1,30 @@
+#include "scripts/framework/CScriptingModule.h"
+
+#include "scripts/framework/CScriptBase.h"
+
+CScriptingModule::~CScriptingModule()
+{
+    Clear();
+}
+
+void CScriptingModule::AddScript(CScriptBase* script)
+{
+    if (script != nullptr)
+        m_running.Add(script);
+}
+
+void CScriptingModule::Clear()
+{
+    // A kept script lives on outside the module; whoever marked it keeps it.
+    for (CScriptBase* script : m_running)
+        if (!script->KeepAfterFinish())
+            delete script;
+    m_running.Clear();
+    m_nCursor = 0;
+    m_finished.Clear();
+}
+
+void ClearScriptNameMap()
+{
+    // The script name map joins with the script factory; nothing is built yet.
+}

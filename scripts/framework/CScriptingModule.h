@@ -1,0 +1,32 @@
+#pragma once
+// The running scripts of the game. Script classes join through the script
+// factory; until then the module holds only what is added to it.
+#include "foundation/A2Array.h"
+
+#include <cstdint>
+
+class CScriptBase;
+
+class CScriptingModule
+{
+public:
+    CScriptingModule() = default;
+    CScriptingModule(const CScriptingModule&) = delete;
+    CScriptingModule& operator=(const CScriptingModule&) = delete;
+    virtual ~CScriptingModule();
+
+    // Takes the script over and appends it to the running list.
+    void AddScript(CScriptBase* script);
+    // Deletes every running script whose KeepAfterFinish is false, empties the
+    // running list, sets the cursor to 0 and empties the finished list.
+    void Clear();
+    int32_t GetRunningCount() const { return m_running.GetCount(); }
+
+private:
+    A2Array<CScriptBase*> m_running;
+    A2Array<int32_t> m_finished;
+    int32_t m_nCursor = 0;
+};
+
+// Empties the lazily built map of script names.
+void ClearScriptNameMap();

@@ -1,0 +1,11 @@
+#pragma once
+// The live casts of the whole run. Casts join it once they are built; until
+// then the pool is created empty and stays so.
+class CMagicPool
+{
+public:
+    CMagicPool() = default;
+    CMagicPool(const CMagicPool&) = delete;
+    CMagicPool& operator=(const CMagicPool&) = delete;
+    virtual ~CMagicPool() = default;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The skill trees of the hero classes, read once from a key=value file. Each
+// class's keys sit under its class keyword and "."; the mastery feats of the
+// file join when the mastery window is built.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
+#include "foundation/C2String.h"
+#include "gamedata/keywords/UnitItemEnums.h"
+
+#include <cstdint>
+
+struct S2SkillTreeItem
+{
+    uint32_t skill = 0;
+    int32_t maxLevel = 10;
+    int32_t levelRequirement = 1;
+    A2Array<uint32_t> requiredSkills;
+    int32_t category = 0;
+};
+
+struct S2SkillTree
+{
+    A2Array<S2SkillTreeItem> items;
+    uint32_t primaryAttackSkill = 0;
+    uint32_t secondaryAttackSkill = 0;
+};
+
+class CSkillTreeMap
+{
+public:
+    explicit CSkillTreeMap(const C2String& fileName) : m_fileName(fileName) {}
+    CSkillTreeMap(const CSkillTreeMap&) = delete;
+    CSkillTreeMap& operator=(const CSkillTreeMap&) = delete;
+    ~CSkillTreeMap() = default;
+
+    // A missing file or one without a pair leaves the registry unchanged.
+    void Load();
+    const S2SkillTree* GetTree(EHeroClass heroClass) const;
+    const S2SkillTreeItem* FindItem(EHeroClass heroClass, uint32_t skill) const;
+    uint32_t GetPrimaryAttackSkill(EHeroClass heroClass) const;
+    uint32_t GetSecondaryAttackSkill(EHeroClass heroClass) const;
+
+private:
+    C2String m_fileName;
+    A2Map<int32_t, S2SkillTree> m_trees;
+};

@@ -1,0 +1,115 @@
+// The core switch menu -> level -> menu -> ending, driven by the game core's
+// and the graphics core's ticks as the program runs them.
+#include "app/CMainCore.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamelogic/CGLBattleCore.h"
+#include "gamelogic/CGLMenuCore.h"
+#include "gamelogic/CGameCoreThread.h"
+#include "tests/app/MainCoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace maincoretest;
+
+namespace
+{
+class MainCoreSwitchTest : public DataFolderFixture
+{
+};
+
+void RunGameTick()
+{
+    CGameCoreThread::Tick();
+}
+} // namespace
+
+TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
+{
+    RunGraphicsTick();
+    auto* init = new CGameCoreThread::CInitializeData();
+    init->nWidth = 1280;
+    init->nHeight = 720;
+    CGameCoreThread::SetInitializeData(init);
+    CGameCoreThread::Start();
+
+    // The first tick initialises the main core and, with nothing in flight,
+    // finishes the start-up switch to the menu at once.
+    RunGameTick();
+    ASSERT_TRUE(CMainCore::HasInstance());
+    CMainCore* core = CMainCore::GetInstance(true);
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
+    EXPECT_EQ(CMainCore::GetNextCoreMode(), CMainCore::kModeNone);
+    EXPECT_EQ(core->GetPreviousCoreMode(), CMainCore::kModeNone);
+    EXPECT_TRUE(core->IsReady());
+    EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorIdle);
+    EXPECT_NE(core->GetSkillMap(), nullptr);
+
+    // To a level, as the game message that carries the level asks for it:
+    // phase one unloads and notes what the graphics core still has to do.
+    C2MapData level;
+    level.name = u"mire_crossing";
+    core->SetMapDescription(level);
+    level.name = u"changed later by the sender";
+    CGraphicsCoreThread::PostCommand(new CNotedCommand(57));
+    CMainCore::SetNextCoreMode(CMainCore::kModeLevel);
+    RunGameTick();
+    EXPECT_FALSE(core->IsReady());
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
+    EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorLoading);
+    EXPECT_EQ(CGraphicsCoreThread::GetInFlightCount(), 1);
+    // Phase two waits for the graphics core.
+    RunGameTick();
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
+    RunGraphicsTick();
+    // A command queued after phase one keeps the wait cursor past the switch.
+    CGraphicsCoreThread::PostCommand(new CNotedCommand(57));
+    RunGameTick();
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeLevel);
+    EXPECT_EQ(core->GetPreviousCoreMode(), CMainCore::kModeMenu);
+    EXPECT_TRUE(core->IsReady());
+    EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorLoading);
+    // The level core keeps its own copy; the pending one is gone.
+    EXPECT_EQ(core->GetPendingMapDescription(), nullptr);
+    ASSERT_NE(core->GetBattleCore()->GetMapDescription(), nullptr);
+    EXPECT_TRUE(core->GetBattleCore()->GetMapDescription()->name.Equals(u"mire_crossing"));
+    RunGraphicsTick();
+    RunGameTick();
+    EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorIdle);
+
+    // A level that follows a level unloads everything and prepares the level
+    // core again with the new description.
+    level.name = u"heron_rookery";
+    core->SetMapDescription(level);
+    CMainCore::SetNextCoreMode(CMainCore::kModeLevel);
+    RunGameTick();
+    RunGameTick();
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeLevel);
+    EXPECT_EQ(core->GetPreviousCoreMode(), CMainCore::kModeLevel);
+    EXPECT_TRUE(core->GetBattleCore()->GetMapDescription()->name.Equals(u"heron_rookery"));
+
+    // A level that the level core may leave goes back to the menu.
+    core->RequestExit();
+    EXPECT_EQ(CMainCore::GetNextCoreMode(), CMainCore::kModeMenu);
+    RunGameTick();
+    RunGraphicsTick();
+    RunGameTick();
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
+    EXPECT_EQ(core->GetPreviousCoreMode(), CMainCore::kModeLevel);
+    EXPECT_TRUE(core->IsReady());
+
+    // The menu's exit ends the program: nothing loads and the frame stops.
+    core->RequestExit();
+    EXPECT_EQ(CMainCore::GetNextCoreMode(), CMainCore::kModeEnding);
+    RunGameTick();
+    RunGraphicsTick();
+    RunGameTick();
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeEnding);
+    EXPECT_FALSE(core->IsReady());
+    core->RequestExit(); // nothing in the ending mode
+    EXPECT_EQ(CMainCore::GetNextCoreMode(), CMainCore::kModeNone);
+
+    // The game core's shutdown takes the main core down.
+    CGameCoreThread::RequestQuit();
+    RunGameTick();
+    EXPECT_FALSE(CMainCore::HasInstance());
+}
