@@ -47,11 +47,11 @@ TEST_F(ScaledCursorPosTest, ClientPixelsScaleToTheLogicalSize)
         C2Point expected;
     };
     const Case cases[] = {
-        {360, 270, C2Size(1280, 720), C2Point(640, 360)},  // the middle
-        {40, 30, C2Size(1280, 720), C2Point(0, 0)},        // the client's corner
-        {41, 31, C2Size(1000, 1000), C2Point(1, 2)},       // 1.5625 and 2.083 truncate
-        {360, 270, C2Size(320, 240), C2Point(160, 120)},   // scaling down
-        {360, 270, C2Size(), C2Point(320, 240)},           // no logical size yet: client pixels
+        {360, 270, C2Size(1280, 720), C2Point(640, 360)}, // the middle
+        {40, 30, C2Size(1280, 720), C2Point(0, 0)},       // the client's corner
+        {41, 31, C2Size(1000, 1000), C2Point(1, 2)},      // 1.5625 and 2.083 truncate
+        {360, 270, C2Size(320, 240), C2Point(160, 120)},  // scaling down
+        {360, 270, C2Size(), C2Point(320, 240)},          // no logical size yet: client pixels
     };
     for (const Case& c : cases)
     {
