@@ -18,6 +18,7 @@
 class C2AreaVisualizer;
 class C2Archive;
 class C2LevelPropertyContainer;
+class C2MapData;
 class C2QuadNet;
 class C2RandomGenerator;
 class C2SkillMap;
@@ -138,6 +139,8 @@ public:
     void OnSenseMapLoaded(void* /*senseMap*/) {}
     void OnFrameDrawn();
     void OnFinishedLoad();
+    // Keeps a copy of the map description for the next level to prepare.
+    void SetMapDescription(const C2MapData& map);
 
     CIconArraySource* GetIconArraySource(EMainCoreArraySources value) const;
     CImageArraySource* GetImageArraySource(EMainCoreArraySources value) const;
@@ -169,6 +172,7 @@ public:
     int32_t GetScreenHeight() const { return m_nScreenHeight; }
     C2TextTable* GetTextTable() const { return m_pTextTable; }
     C2RandomGenerator* GetRandomGenerator() const { return m_pRandom; }
+    const C2MapData* GetPendingMapDescription() const { return m_pPendingMap; }
     CLogger* GetLogger() const { return m_pLogger; }
     C2Options* GetOptions() const { return m_pOptions; }
     CAudioManager* GetAudioManager() const { return m_pAudioManager; }
@@ -223,6 +227,7 @@ private:
     int32_t m_nScreenHeight = 0;
     C2TextTable* m_pTextTable = nullptr;
     C2RandomGenerator* m_pRandom = nullptr;
+    C2MapData* m_pPendingMap = nullptr;
     CLogger* m_pLogger = nullptr;
     C2Options* m_pOptions = nullptr;
     A2Map<EMainCoreArraySources, CIconArraySource*> m_iconSources;

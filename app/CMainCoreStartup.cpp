@@ -19,6 +19,7 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/keywords/ConditionKeywords.h"
 #include "gamedata/keywords/SkillKeywords.h"
+#include "gamedata/map/C2MapData.h"
 #include "gamedata/registries/CAltarPropertiesMap.h"
 #include "gamedata/registries/CArtifactAlchemyRecipeMap.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
@@ -34,12 +35,14 @@
 #include "items/CChestPropertiesMap.h"
 #include "items/CTrapPropertiesMap.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "navigation/regions/C2LevelPropertyContainer.h"
 #include "net/CSteamHolder.h"
 #include "profile/C2Options.h"
 #include "profile/CCharacterProfile.h"
 #include "quests/QuestKeywords.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "skills/C2SkillMap.h"
+#include "skills/C2SkillRecordReader.h"
 #include "skills/CMagicPool.h"
 #include "skills/CSkillTreeMap.h"
 #include "ui/CIconArraySource.h"
@@ -162,7 +165,7 @@ void CMainCore::LoadRegistries()
     RecordStep(u"item sets");
 
     m_pEnchantments = new CArtifactEnchantmentMap(DataPath(u"cfg\\Artifact\\enchantments.cfg"));
-    m_pEnchantments->Load();
+    m_pEnchantments->Load(C2SkillRecordReader());
     RecordStep(u"enchantments");
 
     m_pTrapProperties = new CTrapPropertiesMap(DataPath(u"cfg\\Traps\\traps.cfg"));
@@ -272,7 +275,7 @@ void CMainCore::Shutdown()
     Destroy(m_pTrapProperties);
     Destroy(m_pScriptingModule);
     Destroy(m_pQuadNet);
-    m_pLevelProperties = nullptr;
+    Destroy(m_pLevelProperties);
     Destroy(m_pProfile);
     Destroy(m_pLootLists);
     Destroy(m_pAlchemyRecipes);
@@ -323,11 +326,12 @@ CMainCore::~CMainCore()
     Destroy(m_pMagicPool);
     Destroy(m_pScriptingModule);
     Destroy(m_pQuadNet);
-    m_pLevelProperties = nullptr;
+    Destroy(m_pLevelProperties);
     if (GetActiveTextTable() == m_pTextTable)
         SetActiveTextTable(nullptr);
     Destroy(m_pTextTable);
     Destroy(m_pRandom);
+    Destroy(m_pPendingMap);
     Destroy(m_pLogger);
     Destroy(m_pProfile);
     Destroy(m_pLootLists);

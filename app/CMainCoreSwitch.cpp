@@ -6,11 +6,13 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowState.h"
 #include "audio/CAudioManager.h"
+#include "gamedata/map/C2MapData.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/CGLBattleCore.h"
 #include "gamelogic/CGLMenuCore.h"
 #include "gamelogic/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "navigation/regions/C2LevelPropertyContainer.h"
 #include "scripts/framework/CScriptingModule.h"
 
 void CMainCore::BeginCoreSwitch()
@@ -37,7 +39,8 @@ void CMainCore::UnloadContent()
         m_pScriptingModule->Clear();
 
     SetQuadNet(nullptr);
-    SetLevelPropertyContainer(nullptr);
+    delete m_pLevelProperties;
+    m_pLevelProperties = nullptr;
 
     C2Selector::GetInstance()->Reset();
     C2Selector::GetInstance()->Reset();
@@ -82,7 +85,11 @@ void CMainCore::PrepareBattleCore()
 {
     if (m_pBattleCore == nullptr)
         return;
+    if (m_pPendingMap != nullptr)
+        m_pBattleCore->SetMapDescription(*m_pPendingMap);
     m_pBattleCore->Load();
+    delete m_pPendingMap;
+    m_pPendingMap = nullptr;
     m_pBattleCore->CreateUI();
 }
 
@@ -96,7 +103,8 @@ void CMainCore::ReloadMenuCore()
 
 void CMainCore::SetQuadNet(C2QuadNet* net)
 {
-    delete m_pQuadNet;
+    if (net != m_pQuadNet)
+        delete m_pQuadNet;
     m_pQuadNet = net;
     C2Selector::GetInstance()->Reset();
     if (m_pBattleCore != nullptr)
@@ -105,6 +113,8 @@ void CMainCore::SetQuadNet(C2QuadNet* net)
 
 void CMainCore::SetLevelPropertyContainer(C2LevelPropertyContainer* container)
 {
+    if (container != m_pLevelProperties)
+        delete m_pLevelProperties;
     m_pLevelProperties = container;
     if (container != nullptr)
     {
@@ -114,4 +124,11 @@ void CMainCore::SetLevelPropertyContainer(C2LevelPropertyContainer* container)
             m_pMenuCore->OnLevelPropertiesLoaded();
     }
     C2Selector::GetInstance()->Reset();
+}
+
+void CMainCore::SetMapDescription(const C2MapData& map)
+{
+    auto* copy = new C2MapData(map);
+    delete m_pPendingMap;
+    m_pPendingMap = copy;
 }

@@ -3,11 +3,12 @@
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
+#include "gamedata/registries/IArtifactSetLists.h"
 #include "items/SArtifactProperties.h"
 
 #include <cstdint>
 
-class CArtifactPropertiesMap
+class CArtifactPropertiesMap : public IArtifactSetLists
 {
 public:
     CArtifactPropertiesMap() = default;
@@ -18,7 +19,7 @@ public:
 
     // For every definition with a set name, in id order, its name appended to
     // the list of that set, the list created with its first member.
-    void GetSetLists(A2Map<C2String, A2Array<C2String>>& sets) const;
+    void GetSetLists(A2Map<C2String, A2Array<C2String>>& sets) const override;
 
     // Reads the file: every top-level section is one definition, kept under the
     // hash of its "Name" (case kept); a later definition of the same id

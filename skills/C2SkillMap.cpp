@@ -4,9 +4,9 @@
 #include "foundation/HashName.h"
 #include "gamedata/keywords/SkillKeywords.h"
 #include "gamedata/keywords/UnitItemKeywords.h"
+#include "gamedata/registries/SCondition.h"
 #include "platform/TextNumbers.h"
 #include "skills/C2SkillAction.h"
-#include "skills/SCondition.h"
 
 namespace
 {

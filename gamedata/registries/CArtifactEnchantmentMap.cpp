@@ -5,8 +5,6 @@
 #include "gamedata/keywords/SkillKeywords.h"
 #include "gamedata/keywords/UnitItemKeywords.h"
 #include "platform/TextNumbers.h"
-#include "skills/C2SkillAction.h"
-#include "skills/C2SkillMap.h"
 
 #include <algorithm>
 
@@ -45,7 +43,7 @@ bool FlagOf(const CSection& section, const char16_t* key)
     return section.HasKey(key) && !section.GetValue(key).Equals(u"0");
 }
 
-void ReadChildren(const CSection& section, SArtifactEnchantment& definition)
+void ReadChildren(const CSection& section, const ISkillRecordReader& skills, SArtifactEnchantment& definition)
 {
     for (const CSection& child : section.m_children)
     {
@@ -62,12 +60,15 @@ void ReadChildren(const CSection& section, SArtifactEnchantment& definition)
                 StringToEEnchantmentActionActivateType(child.GetValue(u"ActivationType"));
             if (activation == ENCHANTMENT_ACTIVATE_COUNT)
                 activation = ENCHANTMENT_ACTIVATE_STRIKE;
-            if (C2SkillAction* action = C2SkillMap::ReadAction(keys, C2String()))
+            if (C2SkillAction* action = skills.ReadAction(keys, C2String()))
+            {
+                definition.actionDeleter = skills.GetActionDeleter();
                 definition.actions[activation].Add(action);
+            }
             continue;
         }
         SCondition condition;
-        C2SkillMap::ReadCondition(keys, C2String(), condition);
+        skills.ReadCondition(keys, C2String(), condition);
         (isPrecondition ? definition.preconditions : definition.conditions).Add(condition);
     }
 }
@@ -109,7 +110,7 @@ SArtifactEnchantment::~SArtifactEnchantment()
 {
     for (auto& entry : actions)
         for (C2SkillAction* action : entry.second)
-            delete action;
+            actionDeleter(action);
 }
 
 CArtifactEnchantmentMap::CArtifactEnchantmentMap(const C2String& path) : m_path(path) {}
@@ -126,7 +127,7 @@ void CArtifactEnchantmentMap::Store(SArtifactEnchantment* definition)
     Set(definition->id, definition);
 }
 
-void CArtifactEnchantmentMap::Load()
+void CArtifactEnchantmentMap::Load(const ISkillRecordReader& skills)
 {
     A2Array<CSection> sections;
     if (!C2CfgLoader::LoadSections(m_path, sections, false))
@@ -152,7 +153,7 @@ void CArtifactEnchantmentMap::Load()
         {
             definition->targetType = ENCHANTMENT_TARGET_SELF;
         }
-        ReadChildren(section, *definition);
+        ReadChildren(section, skills, *definition);
 
         if (!section.HasKey(u"Name"))
         {

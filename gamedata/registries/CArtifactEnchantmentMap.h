@@ -4,6 +4,7 @@
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
+#include "gamedata/registries/ISkillRecordReader.h"
 #include "gamedata/registries/SArtifactEnchantment.h"
 
 #include <cstdint>
@@ -16,8 +17,9 @@ public:
     CArtifactEnchantmentMap& operator=(const CArtifactEnchantmentMap&) = delete;
     ~CArtifactEnchantmentMap() override;
 
-    // A missing or unreadable file leaves the registry empty.
-    void Load();
+    // A missing or unreadable file leaves the registry empty. skills: the skill
+    // system's reader of the actions and conditions.
+    void Load(const ISkillRecordReader& skills);
 
     // Ids in ascending order of the definitions of the type; for 5 (none)
     // every definition that is not unique.

@@ -1,10 +1,10 @@
 #include "gamedata/registries/CArtifactSetMap.h"
 
 #include "gamedata/registries/ArtifactNameLists.h"
-#include "items/CArtifactPropertiesMap.h"
-#include "units/CHero.h"
+#include "gamedata/registries/IArtifactSetLists.h"
+#include "gamedata/registries/IArtifactWearer.h"
 
-bool CArtifactSetMap::Load(const CArtifactPropertiesMap* artifacts)
+bool CArtifactSetMap::Load(const IArtifactSetLists* artifacts)
 {
     Clear();
     if (LoadArtifactNameLists(m_path, *this))
@@ -18,7 +18,7 @@ bool CArtifactSetMap::Load(const CArtifactPropertiesMap* artifacts)
     return true;
 }
 
-int32_t CArtifactSetMap::CountWornItems(const C2String& setName, const CHero* hero) const
+int32_t CArtifactSetMap::CountWornItems(const C2String& setName, const IArtifactWearer* hero) const
 {
     if (hero == nullptr || !Contains(setName))
         return 0;

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-class CArtifactPropertiesMap;
-class CHero;
+class IArtifactSetLists;
+class IArtifactWearer;
 
 class CArtifactSetMap : public A2Map<C2String, A2Array<C2String>>
 {
@@ -18,9 +18,9 @@ public:
 
     // artifacts: the main core's item definition registry, null when it does
     // not exist. True when the file was read or the sets came from the definitions.
-    bool Load(const CArtifactPropertiesMap* artifacts);
+    bool Load(const IArtifactSetLists* artifacts);
     // How many members of the set (name compared exactly) the hero wears.
-    int32_t CountWornItems(const C2String& setName, const CHero* hero) const;
+    int32_t CountWornItems(const C2String& setName, const IArtifactWearer* hero) const;
 
 private:
     C2String m_path;

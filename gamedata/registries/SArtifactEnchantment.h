@@ -7,7 +7,8 @@
 #include "foundation/C2String.h"
 #include "gamedata/keywords/SkillEnums.h"
 #include "gamedata/keywords/UnitItemEnums.h"
-#include "skills/SCondition.h"
+#include "gamedata/registries/ISkillRecordReader.h"
+#include "gamedata/registries/SCondition.h"
 
 #include <cstdint>
 
@@ -29,7 +30,7 @@ struct SArtifactEnchantment
     SArtifactEnchantment() = default;
     SArtifactEnchantment(const SArtifactEnchantment&) = delete;
     SArtifactEnchantment& operator=(const SArtifactEnchantment&) = delete;
-    // Deletes the skill actions it owns.
+    // Frees the skill actions it owns with actionDeleter.
     ~SArtifactEnchantment();
 
     C2String name;
@@ -46,5 +47,6 @@ struct SArtifactEnchantment
     A2Array<SCondition> preconditions;
     A2Array<SCondition> conditions;
     A2Map<EEnchantmentActionActivateType, A2Array<C2SkillAction*>> actions;
+    SkillActionDeleter actionDeleter = nullptr; // given by whoever adds actions
     A2Array<SLevel> levels;
 };

@@ -1,6 +1,7 @@
 // The core switch menu -> level -> menu -> ending, driven by the game core's
 // and the graphics core's ticks as the program runs them.
 #include "app/CMainCore.h"
+#include "gamedata/map/C2MapData.h"
 #include "gamelogic/CGLBattleCore.h"
 #include "gamelogic/CGLMenuCore.h"
 #include "gamelogic/CGameCoreThread.h"
@@ -43,7 +44,12 @@ TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
     EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorIdle);
     EXPECT_NE(core->GetSkillMap(), nullptr);
 
-    // To a level: phase one unloads and notes what the graphics core still has to do.
+    // To a level, as the game message that carries the level asks for it:
+    // phase one unloads and notes what the graphics core still has to do.
+    C2MapData level;
+    level.name = u"mire_crossing";
+    core->SetMapDescription(level);
+    level.name = u"changed later by the sender";
     CGraphicsCoreThread::PostCommand(new CNotedCommand(57));
     CMainCore::SetNextCoreMode(CMainCore::kModeLevel);
     RunGameTick();
@@ -62,9 +68,24 @@ TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
     EXPECT_EQ(core->GetPreviousCoreMode(), CMainCore::kModeMenu);
     EXPECT_TRUE(core->IsReady());
     EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorLoading);
+    // The level core keeps its own copy; the pending one is gone.
+    EXPECT_EQ(core->GetPendingMapDescription(), nullptr);
+    ASSERT_NE(core->GetBattleCore()->GetMapDescription(), nullptr);
+    EXPECT_TRUE(core->GetBattleCore()->GetMapDescription()->name.Equals(u"mire_crossing"));
     RunGraphicsTick();
     RunGameTick();
     EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorIdle);
+
+    // A level that follows a level unloads everything and prepares the level
+    // core again with the new description.
+    level.name = u"heron_rookery";
+    core->SetMapDescription(level);
+    CMainCore::SetNextCoreMode(CMainCore::kModeLevel);
+    RunGameTick();
+    RunGameTick();
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeLevel);
+    EXPECT_EQ(core->GetPreviousCoreMode(), CMainCore::kModeLevel);
+    EXPECT_TRUE(core->GetBattleCore()->GetMapDescription()->name.Equals(u"heron_rookery"));
 
     // A level that the level core may leave goes back to the menu.
     core->RequestExit();

@@ -13,6 +13,7 @@
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "skills/C2SkillRecordReader.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST_F(DataFolderTest, EveryRegistry)
     EXPECT_EQ(sets.Get(u"wardens_vigil").GetCount(), 3);
 
     CArtifactEnchantmentMap enchantments(Path(u"cfg\\Artifact\\enchantments.cfg"));
-    enchantments.Load();
+    enchantments.Load(C2SkillRecordReader());
     EXPECT_EQ(enchantments.GetCount(), 4);
     const SArtifactEnchantment* keen = enchantments.FindValue(HashName(u"keen_edge"));
     ASSERT_NE(keen, nullptr);

@@ -3,8 +3,8 @@
 #include "foundation/C2CfgLoader.h"
 #include "foundation/HashName.h"
 #include "gamedata/keywords/UnitItemEnums.h"
+#include "gamedata/registries/SCondition.h"
 #include "skills/C2SkillAction.h"
-#include "skills/SCondition.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "foundation/HashName.h"
 #include "skills/C2SkillAction.h"
+#include "skills/C2SkillRecordReader.h"
 #include "tests/gamedata/registries/RegistryTestFile.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,11 @@ protected:
     CArtifactEnchantmentMap& Load(const std::string& text)
     {
         m_map = std::make_unique<CArtifactEnchantmentMap>(m_file.Write("enchantments.cfg", text));
-        m_map->Load();
+        m_map->Load(m_skills);
         return *m_map;
     }
 
+    C2SkillRecordReader m_skills;
     RegistryTestFile m_file;
     std::unique_ptr<CArtifactEnchantmentMap> m_map;
 };
@@ -33,7 +35,7 @@ protected:
 TEST_F(CArtifactEnchantmentMapTest, MissingFileLeavesTheRegistryEmpty)
 {
     CArtifactEnchantmentMap map(m_file.Missing());
-    map.Load();
+    map.Load(m_skills);
     EXPECT_EQ(map.GetCount(), 0);
     EXPECT_EQ(map.FindValue(Id(u"anything")), nullptr);
     EXPECT_EQ(map.GetIdsOfType(ARTIFACT_ENCHANTMENT_COUNT).GetCount(), 0);

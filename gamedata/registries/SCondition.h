@@ -1,6 +1,7 @@
 #pragma once
 // One condition of a modifier, an enchantment or a skill area: which test and
-// its operand.
+// its operand. Plain data, kept with game data so that the registries can
+// hold it without the skill system, which evaluates it.
 #include "gamedata/keywords/SkillEnums.h"
 
 #include <cstdint>
