@@ -3,8 +3,8 @@
 #include "app/CPadState.h"
 #include "app/CThreadScheduler.h"
 #include "app/InputCommands.h"
-#include "app/SCaptureBufferElement.h"
 #include "app/MainWindowState.h"
+#include "app/SCaptureBufferElement.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/VideoSystem.h"
@@ -344,8 +344,7 @@ void CBaseCore::TranslateMouse(uint32_t message, uint64_t wParam, int64_t lParam
     };
     switch (message)
     {
-    case platform::WM_MOUSEMOVE:
-    {
+    case platform::WM_MOUSEMOVE: {
         auto* command = new CCTID_WM_MOUSEMOVE();
         command->x = x;
         command->y = y;
@@ -355,13 +354,26 @@ void CBaseCore::TranslateMouse(uint32_t message, uint64_t wParam, int64_t lParam
         PostToGraphics(command);
         break;
     }
-    case platform::WM_LBUTTONDOWN: fill(new CCTID_WM_BUTTONDOWN(), 0); break;
-    case platform::WM_MBUTTONDOWN: fill(new CCTID_WM_BUTTONDOWN(), 1); break;
-    case platform::WM_RBUTTONDOWN: fill(new CCTID_WM_BUTTONDOWN(), 2); break;
-    case platform::WM_LBUTTONUP: fill(new CCTID_WM_BUTTONUP(), 0); break;
-    case platform::WM_MBUTTONUP: fill(new CCTID_WM_BUTTONUP(), 1); break;
-    case platform::WM_RBUTTONUP: fill(new CCTID_WM_BUTTONUP(), 2); break;
-    default: break;
+    case platform::WM_LBUTTONDOWN:
+        fill(new CCTID_WM_BUTTONDOWN(), 0);
+        break;
+    case platform::WM_MBUTTONDOWN:
+        fill(new CCTID_WM_BUTTONDOWN(), 1);
+        break;
+    case platform::WM_RBUTTONDOWN:
+        fill(new CCTID_WM_BUTTONDOWN(), 2);
+        break;
+    case platform::WM_LBUTTONUP:
+        fill(new CCTID_WM_BUTTONUP(), 0);
+        break;
+    case platform::WM_MBUTTONUP:
+        fill(new CCTID_WM_BUTTONUP(), 1);
+        break;
+    case platform::WM_RBUTTONUP:
+        fill(new CCTID_WM_BUTTONUP(), 2);
+        break;
+    default:
+        break;
     }
 }
 
@@ -416,14 +428,14 @@ bool CBaseCore::TranslateMessage(uint32_t message, uint64_t wParam, int64_t lPar
     case platform::WM_MBUTTONDBLCLK:
         PostToBoth(new CCTID_MouseDblClick(1), new CCTID_MouseDblClick(1));
         break;
-    case platform::WM_MOUSEWHEEL:
-    {
+    case platform::WM_MOUSEWHEEL: {
         // Whole notches, truncated toward zero.
         const int32_t steps = platform::GetWheelDelta(wParam) / platform::WHEEL_DELTA;
         PostToBoth(new CCTIDInt(kMouseWheel, steps), new CCTIDInt(kMouseWheel, steps));
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return true;
 }

@@ -8,7 +8,8 @@
 class CCTID_MC_GamepadStick : public CCoreThreadInterchangeData
 {
 public:
-    CCTID_MC_GamepadStick(int16_t x, int16_t y) : CCoreThreadInterchangeData(CoreCommandType::kGamepadStick), m_x(x), m_y(y)
+    CCTID_MC_GamepadStick(int16_t x, int16_t y)
+        : CCoreThreadInterchangeData(CoreCommandType::kGamepadStick), m_x(x), m_y(y)
     {
     }
 

@@ -530,8 +530,8 @@ private:
         s_fixedFrameTimeLock.Lock();
         // No earlier reading: the first frame measures 0.
         const int64_t last = s_nLastCounter != 0 ? s_nLastCounter : counter;
-        const float measured = static_cast<float>(static_cast<double>(counter - last) /
-                                                  static_cast<double>(frequency) * 1000.0);
+        const float measured =
+            static_cast<float>(static_cast<double>(counter - last) / static_cast<double>(frequency) * 1000.0);
         s_fFrameTime = s_nFixedFrameTime > 0 ? static_cast<float>(s_nFixedFrameTime) : measured;
         s_nLastCounter = counter;
         s_frameTimeLock.Unlock();

@@ -22,13 +22,9 @@ void CGraphicsCoreThread::HandleCommand(CCoreThreadInterchangeData* /*command*/)
     // No command is handled before the render core exists; the tick deletes it.
 }
 
-void CGraphicsCoreThread::RunFrame()
-{
-}
+void CGraphicsCoreThread::RunFrame() {}
 
-void CGraphicsCoreThread::Shutdown()
-{
-}
+void CGraphicsCoreThread::Shutdown() {}
 
 void CGraphicsCoreThread::ReleaseCaptureBuffer()
 {

@@ -10,6 +10,7 @@
 #include "gamelogic/CGLBattleCore.h"
 #include "gamelogic/CGLMenuCore.h"
 #include "net/CSteamHolder.h"
+#include "net/INetworkBase.h"
 #include "profile/C2Options.h"
 #include "profile/CCharacterProfile.h"
 #include "ui/CIconArraySource.h"
@@ -138,7 +139,8 @@ void CMainCore::RequestExit()
         if (m_pBattleCore == nullptr || !m_pBattleCore->CanLeave())
             return;
         SetNextCoreMode(kModeMenu);
-        // The network transport joins with the multiplayer games; without one there is nothing to disconnect.
+        if (m_pNetwork != nullptr)
+            m_pNetwork->Disconnect(1);
         if (m_pGameControl != nullptr)
             m_pGameControl->Reset();
     }

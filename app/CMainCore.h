@@ -40,6 +40,7 @@ class CGLBattleCore;
 class CGLMenuCore;
 class CIconArraySource;
 class CImageArraySource;
+class INetworkBase;
 class CLogger;
 class CMagicPool;
 class CRandomEncounterMap;
@@ -186,6 +187,8 @@ public:
     CAltarPropertiesMap* GetAltarPropertiesMap() const { return m_pAltarProperties; }
     CRandomEncounterMap* GetRandomEncounterMap() const { return m_pRandomEncounters; }
     CClientGameControl* GetGameControl() const { return m_pGameControl; }
+    // The one transport, null when neither Steam nor the local network could start.
+    INetworkBase* GetNetwork() const { return m_pNetwork; }
     bool HasGUITexture(uint32_t id) const { return m_guiTextureNames.Contains(id); }
 
     // Names of the steps of start-up and shutdown as they run, for the logs
@@ -202,6 +205,8 @@ private:
     void LoadRegistries();
     void RecordStep(const char16_t* step);
     void UpdateCursorFromGraphicsQueue();
+    void CreateNetworkTransport();
+    void UpdateNetworkStatistics();
 
     static CMainCore* s_pInstance;
     static uint32_t s_nOwnerThreadId;
@@ -249,6 +254,7 @@ private:
     CChestPropertiesMap* m_pChestProperties = nullptr;
     CAltarPropertiesMap* m_pAltarProperties = nullptr;
     CRandomEncounterMap* m_pRandomEncounters = nullptr;
+    INetworkBase* m_pNetwork = nullptr;
     CClientGameControl* m_pGameControl = nullptr;
 
     uint32_t m_nLastSteamCallbackTime = 0;

@@ -15,6 +15,7 @@
 #include "gamelogic/CGLMenuCore.h"
 #include "gamelogic/CGameCoreThread.h"
 #include "net/CSteamHolder.h"
+#include "net/INetworkBase.h"
 #include "platform/Clock.h"
 #include "render/device/RenderCoreSettings.h"
 #include "render/environment/TerrainPreparation.h"
@@ -27,9 +28,24 @@ void CMainCore::UpdateCursorFromGraphicsQueue()
         m_nCursorIndex = g_bGamepadEnabled.load() ? kCursorNone : kCursorIdle;
 }
 
+void CMainCore::UpdateNetworkStatistics()
+{
+    if (m_pNetwork == nullptr)
+        return;
+    m_pNetwork->Update();
+    if (m_pNetwork->m_nConnectionState != INetworkBase::kStateConnected && m_pNetwork->m_pServer == nullptr)
+        return;
+    const float receivedKilobits = static_cast<float>(m_pNetwork->m_nBytesReceived) * 8.0f / 1024.0f;
+    const float sentKilobits = static_cast<float>(m_pNetwork->m_nBytesSent) * 8.0f / 1024.0f;
+    m_pNetwork->m_nBytesReceived = 0;
+    m_pNetwork->m_nBytesSent = 0;
+    (void)receivedKilobits; // PENDING graphs
+    (void)sentKilobits;
+}
+
 void CMainCore::RunFrame(CCoreThreadInterchangeData* record)
 {
-    // The network transport and its statistics join with the multiplayer games.
+    UpdateNetworkStatistics();
 
     const uint32_t now = platform::TimeGetTime();
     if (now - m_nLastSteamCallbackTime >= kSteamCallbackIntervalMs)

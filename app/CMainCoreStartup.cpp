@@ -7,6 +7,8 @@
 #include "cameras/CCameraManager.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/C2TextTable.h"
 #include "foundation/CEventHandler.h"
@@ -36,6 +38,8 @@
 #include "items/CTrapPropertiesMap.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
+#include "net/CNetworkEnet.h"
+#include "net/CNetworkSteam.h"
 #include "net/CSteamHolder.h"
 #include "profile/C2Options.h"
 #include "profile/CCharacterProfile.h"
@@ -133,9 +137,28 @@ void CMainCore::Initialize(void* windowHandle, int32_t width, int32_t height)
     m_pAudioManager->LoadSoundTables();
     m_nCursorIndex = kCursorNone;
     m_pGameControl = new CClientGameControl();
-    // The network transports join with the multiplayer games; without one the
-    // program plays without network games.
     RecordStep(u"cores");
+    CreateNetworkTransport();
+}
+
+void CMainCore::CreateNetworkTransport()
+{
+    if (m_pNetwork != nullptr)
+        return;
+    if (C2ConstArray::GetInt(ConstId::MULTIPLAYER_FORCE_LAN) == 0)
+    {
+        m_pNetwork = new CNetworkSteam(m_pGameControl);
+        if (!m_pNetwork->Initialize())
+            Destroy(m_pNetwork);
+    }
+    if (m_pNetwork == nullptr)
+    {
+        m_pNetwork = new CNetworkEnet(m_pGameControl);
+        if (!m_pNetwork->Initialize())
+            Destroy(m_pNetwork);
+    }
+    // Without a transport the program plays without network games.
+    RecordStep(m_pNetwork != nullptr ? u"network" : u"no network");
 }
 
 void CMainCore::LoadRegistries()
@@ -287,6 +310,7 @@ void CMainCore::Shutdown()
         SetActiveTextTable(nullptr);
     Destroy(m_pTextTable);
     Destroy(m_pAreaVisualizer);
+    Destroy(m_pNetwork);
     Destroy(m_pGameControl);
     RecordStep(u"destroy registries");
 
@@ -342,6 +366,7 @@ CMainCore::~CMainCore()
     Destroy(m_pRandomEncounters);
     Destroy(m_pAudioManager);
     Destroy(m_pAreaVisualizer);
+    Destroy(m_pNetwork);
     Destroy(m_pGameControl);
 
     m_iconSources.DeleteAll();

@@ -11,10 +11,20 @@ namespace
 // Button bits in the order a pad change is taken: left, right, up, down, A,
 // B, X, Y, Start, Back, right thumb, left thumb, right shoulder, left shoulder.
 constexpr uint16_t kButtonOrder[] = {
-    platform::kPadDpadLeft,  platform::kPadDpadRight,    platform::kPadDpadUp,       platform::kPadDpadDown,
-    platform::kPadA,         platform::kPadB,            platform::kPadX,            platform::kPadY,
-    platform::kPadStart,     platform::kPadBack,         platform::kPadRightThumb,   platform::kPadLeftThumb,
-    platform::kPadRightShoulder, platform::kPadLeftShoulder,
+    platform::kPadDpadLeft,
+    platform::kPadDpadRight,
+    platform::kPadDpadUp,
+    platform::kPadDpadDown,
+    platform::kPadA,
+    platform::kPadB,
+    platform::kPadX,
+    platform::kPadY,
+    platform::kPadStart,
+    platform::kPadBack,
+    platform::kPadRightThumb,
+    platform::kPadLeftThumb,
+    platform::kPadRightShoulder,
+    platform::kPadLeftShoulder,
 };
 
 int16_t DeadZone(int16_t value)
@@ -23,29 +33,42 @@ int16_t DeadZone(int16_t value)
 }
 } // namespace
 
-CPadState::CPadState(CBaseCore* baseCore) : m_pBaseCore(baseCore)
-{
-}
+CPadState::CPadState(CBaseCore* baseCore) : m_pBaseCore(baseCore) {}
 
 int32_t CPadState::GetButtonCode(uint16_t button)
 {
     switch (button)
     {
-    case platform::kPadDpadUp: return kDpadUp;
-    case platform::kPadDpadDown: return kDpadDown;
-    case platform::kPadDpadLeft: return kDpadLeft;
-    case platform::kPadDpadRight: return kDpadRight;
-    case platform::kPadStart: return kStart;
-    case platform::kPadBack: return kBack;
-    case platform::kPadLeftThumb: return kLeftThumb;
-    case platform::kPadRightThumb: return kRightThumb;
-    case platform::kPadLeftShoulder: return kLeftShoulder;
-    case platform::kPadRightShoulder: return kRightShoulder;
-    case platform::kPadA: return kA;
-    case platform::kPadB: return kB;
-    case platform::kPadX: return kX;
-    case platform::kPadY: return kY;
-    default: return kNoKey;
+    case platform::kPadDpadUp:
+        return kDpadUp;
+    case platform::kPadDpadDown:
+        return kDpadDown;
+    case platform::kPadDpadLeft:
+        return kDpadLeft;
+    case platform::kPadDpadRight:
+        return kDpadRight;
+    case platform::kPadStart:
+        return kStart;
+    case platform::kPadBack:
+        return kBack;
+    case platform::kPadLeftThumb:
+        return kLeftThumb;
+    case platform::kPadRightThumb:
+        return kRightThumb;
+    case platform::kPadLeftShoulder:
+        return kLeftShoulder;
+    case platform::kPadRightShoulder:
+        return kRightShoulder;
+    case platform::kPadA:
+        return kA;
+    case platform::kPadB:
+        return kB;
+    case platform::kPadX:
+        return kX;
+    case platform::kPadY:
+        return kY;
+    default:
+        return kNoKey;
     }
 }
 
@@ -53,13 +76,20 @@ int32_t CPadState::GetHeldPartner(int32_t code)
 {
     switch (code)
     {
-    case kStart: return kStartHeld;
-    case kBack: return kBackHeld;
-    case kY: return kYHeld;
-    case kB: return kBHeld;
-    case kA: return kAHeld;
-    case kX: return kXHeld;
-    default: return kNoKey;
+    case kStart:
+        return kStartHeld;
+    case kBack:
+        return kBackHeld;
+    case kY:
+        return kYHeld;
+    case kB:
+        return kBHeld;
+    case kA:
+        return kAHeld;
+    case kX:
+        return kXHeld;
+    default:
+        return kNoKey;
     }
 }
 
@@ -67,13 +97,20 @@ int32_t CPadState::GetButtonOfHeldCode(int32_t code)
 {
     switch (code)
     {
-    case kXHeld: return kX;
-    case kYHeld: return kY;
-    case kAHeld: return kA;
-    case kBHeld: return kB;
-    case kStartHeld: return kStart;
-    case kBackHeld: return kBack;
-    default: return kNoKey;
+    case kXHeld:
+        return kX;
+    case kYHeld:
+        return kY;
+    case kAHeld:
+        return kA;
+    case kBHeld:
+        return kB;
+    case kStartHeld:
+        return kStart;
+    case kBackHeld:
+        return kBack;
+    default:
+        return kNoKey;
     }
 }
 

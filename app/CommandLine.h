@@ -10,17 +10,17 @@
 
 struct S2CommandLineSwitches
 {
-    bool bWindowed = false;         // "win": the cores run windowed
-    bool bHighRes = false;          // "highres": view distances x 10
+    bool bWindowed = false; // "win": the cores run windowed
+    bool bHighRes = false;  // "highres": view distances x 10
     bool bPauseOnDeactivation = true;
     bool bMinimizeOnDeactivation = true;
-    bool bProfile = false;          // "profile": the profiler graphs
-    bool bHasResolution = false;    // "res=W,H": the logical rendering size
+    bool bProfile = false;       // "profile": the profiler graphs
+    bool bHasResolution = false; // "res=W,H": the logical rendering size
     int32_t nResolutionWidth = 0;
     int32_t nResolutionHeight = 0;
-    bool bHasLobby = false;         // "+connect_lobby ID" with a valid Steam id
+    bool bHasLobby = false; // "+connect_lobby ID" with a valid Steam id
     uint64_t nLobbyId = 0;
-    int32_t nQuitAfterMs = -1;      // "quitafter=MS": end by itself (headless runs)
+    int32_t nQuitAfterMs = -1; // "quitafter=MS": end by itself (headless runs)
 };
 
 // The arguments after the program's path, joined by single blanks.

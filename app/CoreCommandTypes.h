@@ -50,8 +50,8 @@ inline constexpr int32_t kDisableLoadingScreen = 98;
 // Main-core commands, to the game core.
 inline constexpr int32_t kFirstMainCore = 99;
 inline constexpr int32_t kLastMainCore = 134;
-inline constexpr int32_t kFrameDrawn = 120;    // a CCTIDBool: a requested frame was drawn
-inline constexpr int32_t kGamepadStick = 125;  // the left stick, from the base core's pad code
+inline constexpr int32_t kFrameDrawn = 120;   // a CCTIDBool: a requested frame was drawn
+inline constexpr int32_t kGamepadStick = 125; // the left stick, from the base core's pad code
 
 // Audio commands, game core to audio core, and the audio core's two replies.
 inline constexpr int32_t kFirstAudio = 142;

@@ -9,6 +9,7 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2QZPK.h"
+#include "foundation/ObjectRegistry.h"
 #include "net/CSteamHolder.h"
 #include "platform/Clock.h"
 #include "platform/Gamepad.h"
@@ -102,8 +103,7 @@ C2String LoadResourceText(uint32_t id)
 }
 } // namespace
 
-platform::LRESULT WndProc(platform::Window* window, uint32_t message, platform::WPARAM wParam,
-                          platform::LPARAM lParam)
+platform::LRESULT WndProc(platform::Window* window, uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam)
 {
     switch (message)
     {
@@ -116,8 +116,7 @@ platform::LRESULT WndProc(platform::Window* window, uint32_t message, platform::
             std::_Exit(0);
         }
         break;
-    case platform::WM_ACTIVATE:
-    {
+    case platform::WM_ACTIVATE: {
         const uint16_t state = platform::LoWord(wParam);
         if (state == platform::WA_ACTIVE)
             g_bWindowActive.store(true);
@@ -175,6 +174,7 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
     windowClass.className = LoadResourceText(platform::kStringWindowClass).GetBuffer();
     platform::RegisterWindowClass(windowClass);
 
+    GetObjectRegistry();
     C2QZPK::SetLoadIntoMemory(true);
 
     S2DisplayOptions options = setup.options;
@@ -185,8 +185,8 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
 
     const C2String title = LoadResourceText(platform::kStringTitle);
     const uint32_t style = windowedWindow ? kWindowStyleCaption : (platform::WS_POPUP | kWindowStyleCaption);
-    platform::Window* window = platform::CreateWindow(windowClass.className, title.GetBuffer(), style, 0, 0,
-                                                      windowSize.cx, windowSize.cy);
+    platform::Window* window =
+        platform::CreateWindow(windowClass.className, title.GetBuffer(), style, 0, 0, windowSize.cx, windowSize.cy);
     if (window == nullptr)
         return 0;
     platform::ShowWindow(window, showCommand);
@@ -256,6 +256,7 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
     GetThreadDirectory().Free();
     C2Archive::TempFolder.Free();
     FreeBaseDirectory();
+    DestroyObjectRegistry();
     C2QZPK::SetLoadIntoMemory(false);
     platform::DestroyWindow(window);
     g_pMainWindow = nullptr;

@@ -49,5 +49,4 @@ extern std::atomic<bool> g_bProfilerEnabled;
 // The command line is the program's arguments; returns 0.
 int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2ProgramSetup& setup);
 
-platform::LRESULT WndProc(platform::Window* window, uint32_t message, platform::WPARAM wParam,
-                          platform::LPARAM lParam);
+platform::LRESULT WndProc(platform::Window* window, uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam);

@@ -38,8 +38,8 @@ bool S2CameraRay::operator==(const S2CameraRay& other) const
     for (int i = 0; i < 3; ++i)
         if (afReciprocal[i] != other.afReciprocal[i] || anSign[i] != other.anSign[i])
             return false;
-    return SameVector(vOrigin, other.vOrigin) && SameVector(vDirection, other.vDirection) &&
-           fStart == other.fStart && fEnd == other.fEnd;
+    return SameVector(vOrigin, other.vOrigin) && SameVector(vDirection, other.vDirection) && fStart == other.fStart &&
+           fEnd == other.fEnd;
 }
 
 S2CameraParams::S2CameraParams()

@@ -16,10 +16,6 @@ void CAudioSystemThread::ExecuteCommand(CCoreThreadInterchangeData* command)
         command->Execute();
 }
 
-void CAudioSystemThread::Update()
-{
-}
+void CAudioSystemThread::Update() {}
 
-void CAudioSystemThread::Shutdown()
-{
-}
+void CAudioSystemThread::Shutdown() {}

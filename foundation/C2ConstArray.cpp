@@ -1,6 +1,7 @@
 #include "foundation/C2ConstArray.h"
 
 #include "foundation/C2CfgLoader.h"
+#include "platform/TextChars.h"
 #include "platform/TextNumbers.h"
 
 #include <algorithm>
@@ -47,22 +48,6 @@ STextPool& TextPool()
 std::u16string_view View(const C2String& s)
 {
     return std::u16string_view(s.GetBuffer() != nullptr ? s.GetBuffer() : u"", static_cast<size_t>(s.GetLength()));
-}
-
-char16_t FoldAscii(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
-
-bool EqualNoCase(const char16_t* a, const char16_t* b)
-{
-    for (;; ++a, ++b)
-    {
-        if (FoldAscii(*a) != FoldAscii(*b))
-            return false;
-        if (*a == 0)
-            return true;
-    }
 }
 
 const char16_t* const kGroupNames[C2ConstArray::kGroupCount] = {
@@ -124,7 +109,7 @@ bool C2ConstArray::S2ConstEntry::operator==(const S2ConstEntry& other) const
     case E2CT_FLOAT:
         return std::bit_cast<float>(bits.load()) == std::bit_cast<float>(other.bits.load());
     case E2CT_TEXT:
-        return EqualNoCase(text.load(), other.text.load());
+        return platform::CompareNoCase(text.load(), other.text.load()) == 0;
     default:
         return bits.load() == other.bits.load();
     }

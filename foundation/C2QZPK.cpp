@@ -48,13 +48,6 @@ BoostState& Boost()
     return state;
 }
 
-// Entry names come from the file and are put behind a folder by the listings:
-// a name that is not a plain file name could lead out of the folder.
-bool IsPlainEntryName(const C2String& name)
-{
-    return name.GetLength() > 0 && name.FindOneOf(u"\\/:") < 0 && name != u"." && name != u"..";
-}
-
 class PackLockGuard
 {
 public:
@@ -98,7 +91,7 @@ bool C2QZPK::GetLoadIntoMemory()
 
 // ---- lookups ---------------------------------------------------------------------
 
-void C2QZPK::SplitPackagePath(const C2String& path, C2String& folder, C2String& name)
+C2String C2QZPK::PackagePath(const C2String& path)
 {
     C2String p(path);
     // A path from the root of this file system is absolute as well as one with a drive.
@@ -106,7 +99,12 @@ void C2QZPK::SplitPackagePath(const C2String& path, C2String& folder, C2String& 
         p.Insert(0, GetBaseDirectory());
     p.ReplaceChar(u'/', u'\\');
     p.Replace(u"\\\\", u"\\");
-    SplitPath(p, folder, name);
+    return p;
+}
+
+void C2QZPK::SplitPackagePath(const C2String& path, C2String& folder, C2String& name)
+{
+    SplitPath(PackagePath(path), folder, name);
     folder.MakeLower();
     name.MakeLower();
 }
@@ -120,8 +118,15 @@ C2QZPK* C2QZPK::FindOpenReader(uint32_t folderHash)
     return nullptr;
 }
 
-C2QZPK* C2QZPK::OpenReader(const C2String& folder)
+C2QZPK* C2QZPK::FindOrOpenReader(const C2String& folder)
 {
+    const uint32_t folderHash = HashName(folder.GetBuffer());
+    {
+        PackLockGuard guard;
+        // A reader that lacks an entry still answers for its folder: no second one opens.
+        if (C2QZPK* reader = FindOpenReader(folderHash))
+            return reader;
+    }
     auto* reader = new C2QZPK(folder);
     if (!reader->Open())
     {
@@ -135,57 +140,25 @@ bool C2QZPK::LoadFile(const C2String& path, C2QZPK*& reader, uint8_t*& block, in
 {
     C2String folder, name;
     SplitPackagePath(path, folder, name);
-    const uint32_t folderHash = HashName(folder.GetBuffer());
-    const uint32_t nameHash = HashName(name.GetBuffer());
-    {
-        PackLockGuard guard;
-        reader = FindOpenReader(folderHash);
-        // A reader that lacks the entry answers for its folder: no second one opens.
-        if (reader)
-            return reader->FindFile(nameHash, block, size, owned);
-    }
-    reader = OpenReader(folder);
-    if (!reader)
-        return false;
-    return reader->FindFile(nameHash, block, size, owned);
+    reader = FindOrOpenReader(folder);
+    return reader != nullptr && reader->FindFile(HashName(name.GetBuffer()), block, size, owned);
 }
 
 bool C2QZPK::OpenFileStream(const C2String& path, C2QZPK*& reader, int32_t& offset, int32_t& size, bool& owned)
 {
     C2String folder, name;
     SplitPackagePath(path, folder, name);
-    const uint32_t folderHash = HashName(folder.GetBuffer());
-    const uint32_t nameHash = HashName(name.GetBuffer());
-    {
-        PackLockGuard guard;
-        reader = FindOpenReader(folderHash);
-        if (reader)
-            return reader->FindFileOffset(nameHash, offset, size, owned);
-    }
-    reader = OpenReader(folder);
-    if (!reader)
-        return false;
-    return reader->FindFileOffset(nameHash, offset, size, owned);
+    reader = FindOrOpenReader(folder);
+    return reader != nullptr && reader->FindFileOffset(HashName(name.GetBuffer()), offset, size, owned);
 }
 
 bool C2QZPK::FindOrOpenForFolder(const C2String& folderPath, C2QZPK*& reader)
 {
-    C2String folder(folderPath);
-    if (folder.Find(u':') < 0 && folder.GetAt(0) != u'/' && folder.GetAt(0) != u'\\')
-        folder.Insert(0, GetBaseDirectory());
-    folder.ReplaceChar(u'/', u'\\');
-    folder.Replace(u"\\\\", u"\\");
+    C2String folder = PackagePath(folderPath);
     if (folder.GetLength() == 0 || folder.GetAt(folder.GetLength() - 1) != u'\\')
         folder.AppendChar(u'\\');
     folder.MakeLower();
-    const uint32_t folderHash = HashName(folder.GetBuffer());
-    {
-        PackLockGuard guard;
-        reader = FindOpenReader(folderHash);
-        if (reader)
-            return true;
-    }
-    reader = OpenReader(folder);
+    reader = FindOrOpenReader(folder);
     return reader != nullptr;
 }
 
@@ -296,7 +269,8 @@ bool C2QZPK::ReadIndex(C2Archive& archive, uint64_t /*fileSize*/)
         archive.ReadInt64(entry.size);
         if (archive.HasOverrun())
             return false;
-        if (entry.size == 0 || !IsPlainEntryName(entry.name))
+        // Entry names are put behind a folder by the listings.
+        if (entry.size == 0 || !IsPlainFileName(entry.name))
             continue;
         // An entry must lie inside the data block.
         if (entry.offset > m_dataSize || entry.size > m_dataSize - entry.offset)

@@ -92,11 +92,14 @@ public:
     static void ReleaseBoostSpace(uint8_t* pointer);
 
 private:
-    // Makes a path absolute and uniform and gives the lower-cased folder (with
-    // its backslash) and file name.
+    // Makes a path absolute and uniform: backslashes, no doubled separator.
+    static C2String PackagePath(const C2String& path);
+    // The same, split into the lower-cased folder (with its backslash) and file name.
     static void SplitPackagePath(const C2String& path, C2String& folder, C2String& name);
     static C2QZPK* FindOpenReader(uint32_t folderHash);
-    static C2QZPK* OpenReader(const C2String& folder);
+    // The calling thread's reader of the (lower-cased) folder, opened on first
+    // use; null when the folder has no readable package.
+    static C2QZPK* FindOrOpenReader(const C2String& folder);
     bool ReadIndex(C2Archive& archive, uint64_t fileSize);
 
     std::unique_ptr<C2Archive> m_archive;

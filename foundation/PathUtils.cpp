@@ -18,6 +18,11 @@ void NormalizePath(C2String& path)
     }
 }
 
+bool IsPlainFileName(const C2String& name)
+{
+    return name.GetLength() > 0 && name.FindOneOf(u"\\/:") < 0 && !name.Equals(u".") && !name.Equals(u"..");
+}
+
 C2String GetDirectoryPart(const C2String& path)
 {
     const int32_t end = path.ReverseFindOneOf(u"\\/");

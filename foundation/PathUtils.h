@@ -15,6 +15,10 @@ void SplitPath(const char16_t* path, C2String& folder, C2String& name);
 // A list of zero-terminated texts ended by an empty one: one text is appended
 // as it is; with more, the first is a folder and each other a file in it.
 void SplitPathList(const char16_t* list, A2Array<C2String>& out);
+// Whether a name that came from a file or a tool is one plain file name: not
+// empty, no separator or drive colon, not "." or "..". Such a name is put
+// behind a folder and must not lead out of it.
+bool IsPlainFileName(const C2String& name);
 // Creates every missing folder of the path; with lastIsFile a last part that
 // holds a '.' names a file and is not created. The first part must exist.
 bool CreateDirectoryPath(const C2String& path, bool lastIsFile);

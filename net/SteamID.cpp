@@ -13,10 +13,14 @@ bool IsValid(uint64_t id)
     const uint32_t instance = GetInstance(id);
     switch (type)
     {
-    case kTypeIndividual: return account != 0 && instance <= kMaxIndividualInstance;
-    case kTypeClan: return account != 0 && instance == 0;
-    case kTypeGameServer: return account != 0;
-    default: return true;
+    case kTypeIndividual:
+        return account != 0 && instance <= kMaxIndividualInstance;
+    case kTypeClan:
+        return account != 0 && instance == 0;
+    case kTypeGameServer:
+        return account != 0;
+    default:
+        return true;
     }
 }
 

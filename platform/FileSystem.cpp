@@ -1,5 +1,8 @@
 #include "platform/FileSystem.h"
 
+#include "platform/TextChars.h"
+#include "platform/Utf8Sequence.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,11 +19,6 @@ namespace platform
 namespace
 {
 
-char16_t UpperUnit(char16_t u)
-{
-    return (u >= u'a' && u <= u'z') ? static_cast<char16_t>(u - 32) : u;
-}
-
 char UpperByte(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
@@ -34,11 +32,6 @@ std::string FoldName(std::string_view name)
     for (char& c : folded)
         c = UpperByte(c);
     return folded;
-}
-
-bool IsContinuation(unsigned char b)
-{
-    return (b & 0xC0) == 0x80;
 }
 
 // What the cache knows of one folder: its names by folded spelling.
@@ -263,7 +256,7 @@ std::u16string Utf8ToUtf16(std::string_view text)
 {
     std::u16string out;
     out.reserve(text.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const size_t n = text.size();
     size_t i = 0;
     while (i < n)
@@ -275,47 +268,16 @@ std::u16string Utf8ToUtf16(std::string_view text)
             ++i;
             continue;
         }
-        size_t len = 0;
-        uint32_t cp = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF)
-            len = 2, cp = b & 0x1F;
-        else if (b >= 0xE0 && b <= 0xEF)
+        const SUtf8Sequence sequence = ReadUtf8Sequence(s + i, n - i);
+        if (!sequence.valid)
         {
-            len = 3, cp = b & 0x0F;
-            if (b == 0xE0)
-                lo = 0xA0;
-            if (b == 0xED)
-                hi = 0x9F; // no encoded surrogates
-        }
-        else if (b >= 0xF0 && b <= 0xF4)
-        {
-            len = 4, cp = b & 0x07;
-            if (b == 0xF0)
-                lo = 0x90;
-            if (b == 0xF4)
-                hi = 0x8F;
-        }
-        bool ok = len != 0 && i + len <= n && s[i + 1] >= lo && s[i + 1] <= hi;
-        for (size_t k = 2; ok && k < len; ++k)
-            ok = IsContinuation(s[i + k]);
-        if (!ok)
-        {
-            out.push_back(static_cast<char16_t>(0xDC00 + b));
+            out.push_back(static_cast<char16_t>(0xDC00 + b)); // the raw byte, escaped
             ++i;
             continue;
         }
-        for (size_t k = 1; k < len; ++k)
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        if (cp >= 0x10000)
-        {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        }
-        else
-            out.push_back(static_cast<char16_t>(cp));
-        i += len;
+        char16_t units[2];
+        out.append(units, PutUtf16(sequence.codePoint, units));
+        i += sequence.length;
     }
     return out;
 }
@@ -366,7 +328,7 @@ bool LessFileNameNoCase(std::u16string_view a, std::u16string_view b)
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i)
     {
-        const char16_t ua = UpperUnit(a[i]), ub = UpperUnit(b[i]);
+        const char16_t ua = ToUpperAscii(a[i]), ub = ToUpperAscii(b[i]);
         if (ua != ub)
             return ua < ub;
     }
@@ -388,7 +350,7 @@ bool MatchFilePattern(std::u16string_view name, std::u16string_view pattern)
             starP = p++;
             starN = n;
         }
-        else if (p < pattern.size() && (pattern[p] == u'?' || UpperUnit(pattern[p]) == UpperUnit(name[n])))
+        else if (p < pattern.size() && (pattern[p] == u'?' || ToUpperAscii(pattern[p]) == ToUpperAscii(name[n])))
         {
             ++p;
             ++n;

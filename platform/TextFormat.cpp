@@ -1,5 +1,7 @@
 #include "platform/TextFormat.h"
 
+#include "platform/TextChars.h"
+
 #include <algorithm>
 #include <bit>
 #include <clocale>
@@ -283,8 +285,8 @@ bool Formatter::Real(const Spec& specIn)
         return Field(spec, std::u16string_view(&prefix, prefix ? 1 : 0), length, [&] {
             for (size_t i = 0; i < length; ++i)
             {
-                const char b = body[i];
-                m_out.push_back(static_cast<char16_t>(upper && b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b));
+                const char16_t unit = static_cast<unsigned char>(body[i]);
+                m_out.push_back(upper ? ToUpperAscii(unit) : unit);
             }
         });
     }

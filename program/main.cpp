@@ -5,8 +5,8 @@
 #include "audio/CAudioSystemThread.h"
 #include "gamelogic/CGameCoreThread.h"
 #include "platform/FileSystem.h"
-#include "profile/C2Options.h"
 #include "platform/WindowMessages.h"
+#include "profile/C2Options.h"
 
 #include <string>
 #include <vector>

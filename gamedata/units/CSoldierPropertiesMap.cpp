@@ -2,6 +2,7 @@
 
 #include "foundation/C2CfgLoader.h"
 #include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
 #include "gamedata/units/CCritterProperties.h"
 #include "gamedata/units/CHeroProperties.h"
 #include "gamedata/units/CSoldierProperties.h"
@@ -125,7 +126,7 @@ void CSoldierPropertiesMap::SaveChanged(const CSoldierPropertiesMap& reference, 
             continue;
         const C2String& name = set->unit->name;
         // A name made by an editing tool must stay one file of this folder.
-        if (name.GetLength() == 0 || name.FindOneOf(u"\\/:") >= 0 || name.Equals(u"..") || name.Equals(u"."))
+        if (!IsPlainFileName(name))
         {
             failures.Add(name);
             continue;

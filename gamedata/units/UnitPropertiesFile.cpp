@@ -5,6 +5,7 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
 #include "gamedata/keywords/SkillKeywords.h"
 #include "gamedata/keywords/UnitItemKeywords.h"
 #include "gamedata/units/CCritterProperties.h"
@@ -15,8 +16,6 @@
 #include "platform/TextNumbers.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 
 namespace
 {
@@ -35,77 +34,49 @@ uint32_t HashLower(const C2String& text)
     return HashName(Units(lower));
 }
 
-const C2String* Find(const AUnitKeyMap& map, const C2String& key)
+// Converts the key's value into out; false, and out untouched, without the key.
+template <class T, class Convert> bool ReadValue(const AUnitKeyMap& map, const C2String& key, T& out, Convert convert)
 {
-    return map.Contains(key) ? &map.Get(key) : nullptr;
-}
-
-// The wide-text to double conversion narrowed to 32 bits; a value beyond the
-// float range becomes an infinity instead of an undefined conversion.
-float ToFloat(const C2String& text)
-{
-    const double value = platform::ParseDouble(Units(text));
-    if (value > static_cast<double>(FLT_MAX))
-        return INFINITY;
-    if (value < -static_cast<double>(FLT_MAX))
-        return -INFINITY;
-    return static_cast<float>(value);
+    if (!map.Contains(key))
+        return false;
+    out = convert(map.Get(key));
+    return true;
 }
 
 bool ReadText(const AUnitKeyMap& map, const C2String& key, C2String& out)
 {
-    const C2String* value = Find(map, key);
-    if (value == nullptr)
-        return false;
-    out = *value;
-    return true;
+    return ReadValue(map, key, out, [](const C2String& value) { return value; });
 }
 
 bool ReadInt(const AUnitKeyMap& map, const C2String& key, int32_t& out)
 {
-    const C2String* value = Find(map, key);
-    if (value == nullptr)
-        return false;
-    out = platform::ParseLong(Units(*value));
-    return true;
+    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseLong(Units(value)); });
 }
 
+// A value beyond the float range becomes an infinity instead of an undefined conversion.
 bool ReadFloat(const AUnitKeyMap& map, const C2String& key, float& out)
 {
-    const C2String* value = Find(map, key);
-    if (value == nullptr)
-        return false;
-    out = ToFloat(*value);
-    return true;
+    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseFloat(Units(value)); });
 }
 
 // A flag is an int: any value other than 0 is true.
 bool ReadFlag(const AUnitKeyMap& map, const C2String& key, bool& out)
 {
-    const C2String* value = Find(map, key);
-    if (value == nullptr)
-        return false;
-    out = platform::ParseLong(Units(*value)) != 0;
-    return true;
+    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseLong(Units(value)) != 0; });
 }
 
 template <class E> bool ReadKeyword(const AUnitKeyMap& map, const C2String& key, E& out, E (*parse)(const C2String&))
 {
-    const C2String* value = Find(map, key);
-    if (value == nullptr)
-        return false;
-    out = parse(*value);
-    return true;
+    return ReadValue(map, key, out, parse);
 }
 
 // Split at ";", empty items dropped, blanks kept; the target is emptied first.
 bool ReadList(const AUnitKeyMap& map, const C2String& key, A2Array<C2String>& out)
 {
-    const C2String* value = Find(map, key);
-    if (value == nullptr)
+    if (!map.Contains(key))
         return false;
     out.Clear();
-    value->Split(out, u';', false);
+    map.Get(key).Split(out, u';', false);
     return true;
 }
 
@@ -344,12 +315,6 @@ void ReadEffectList(const AUnitKeyMap& map, const char16_t* countKey, const char
         if (ReadEffectDesc(map, C2String::FromFormat(prefixFormat, i), effect))
             effects.Add(effect);
     }
-}
-
-// A name that comes from a file must stay one file name inside the unit folder.
-bool IsPlainFileName(const C2String& name)
-{
-    return name.GetLength() > 0 && name.FindOneOf(u"\\/:") < 0 && !name.Equals(u"..") && !name.Equals(u".");
 }
 
 // ---- writing ----
@@ -628,6 +593,7 @@ void WriteUnitTail(const CUnitProperties& unit, A2Array<C2String>& lines)
 
 bool LoadModelTypeFile(const C2String& modelType, AUnitKeyMap& map)
 {
+    // A name that comes from a file must stay one file name inside the unit folder.
     if (!IsPlainFileName(modelType))
         return false;
     return LoadKeyValueFile(GetBaseDirectory() + C2String::FromFormat(kUnitPropertiesFileFormat, modelType), map);
@@ -653,15 +619,47 @@ bool ReadEffectDesc(const AUnitKeyMap& map, const C2String& prefix, SEffectDesc&
     return true;
 }
 
-void InheritAnimations(CUnitProperties& unit)
+namespace
+{
+// The key map of a unit's model type file, read from disk at most once: the
+// skeleton type and the inherited animations both come from it.
+class CModelTypeKeys
+{
+public:
+    explicit CModelTypeKeys(const C2String& modelType) : m_modelType(modelType) {}
+
+    // Null when the file cannot be read.
+    const AUnitKeyMap* Get()
+    {
+        if (!m_read)
+        {
+            m_read = true;
+            m_loaded = LoadModelTypeFile(m_modelType, m_keys);
+        }
+        return m_loaded ? &m_keys : nullptr;
+    }
+
+private:
+    C2String m_modelType;
+    AUnitKeyMap m_keys;
+    bool m_read = false;
+    bool m_loaded = false;
+};
+
+void InheritAnimationsFrom(CUnitProperties& unit, CModelTypeKeys& model)
 {
     if (unit.animations.GetCount() > 0 || unit.forcemodeltype.GetLength() == 0)
         return;
-    AUnitKeyMap model;
-    if (!LoadModelTypeFile(unit.forcemodeltype, model))
-        return;
-    if (ReadList(model, u"animations", unit.animations))
+    const AUnitKeyMap* keys = model.Get();
+    if (keys != nullptr && ReadList(*keys, u"animations", unit.animations))
         HashNames(unit.animations, unit.animationhashes);
+}
+} // namespace
+
+void InheritAnimations(CUnitProperties& unit)
+{
+    CModelTypeKeys model(unit.forcemodeltype);
+    InheritAnimationsFrom(unit, model);
 }
 
 void ReadUnitProperties(const AUnitKeyMap& map, CUnitSoldierHeroProperties& set, const C2String& name, bool rawRead)
@@ -672,11 +670,11 @@ void ReadUnitProperties(const AUnitKeyMap& map, CUnitSoldierHeroProperties& set,
 
     ReadUnitKeys(map, *unit);
 
+    CModelTypeKeys model(unit->forcemodeltype);
     if (unit->SkeletonType.GetLength() == 0 && unit->forcemodeltype.GetLength() > 0)
     {
-        AUnitKeyMap model;
-        if (LoadModelTypeFile(unit->forcemodeltype, model))
-            ReadText(model, u"SkeletonType", unit->SkeletonType);
+        if (const AUnitKeyMap* keys = model.Get())
+            ReadText(*keys, u"SkeletonType", unit->SkeletonType);
     }
 
     if (!rawRead)
@@ -713,7 +711,7 @@ void ReadUnitProperties(const AUnitKeyMap& map, CUnitSoldierHeroProperties& set,
     }
 
     if (!rawRead && unit->animationhashes.GetCount() == 0)
-        InheritAnimations(*unit);
+        InheritAnimationsFrom(*unit, model);
 
     if (unit->ishero)
     {

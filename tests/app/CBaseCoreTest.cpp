@@ -83,8 +83,7 @@ using CGame = CFakeCore<kGame>;
 using CGraphics = CFakeCore<kGraphics>;
 using CAudio = CFakeCore<kAudio>;
 
-platform::LRESULT TestProc(platform::Window* window, uint32_t message, platform::WPARAM wParam,
-                           platform::LPARAM lParam)
+platform::LRESULT TestProc(platform::Window* window, uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam)
 {
     return platform::DefWindowProc(window, message, wParam, lParam);
 }
@@ -175,8 +174,8 @@ protected:
     void CreateBaseCore()
     {
         S2CoreSet cores{CGame::Hooks(), CGraphics::Hooks(), CAudio::Hooks()};
-        baseCore = std::make_unique<CBaseCore>(window, 1280, 720, false, true, 0, nullptr, false, C2Size(1920, 1080),
-                                               cores);
+        baseCore =
+            std::make_unique<CBaseCore>(window, 1280, 720, false, true, 0, nullptr, false, C2Size(1920, 1080), cores);
     }
 
     void PutCursorAt(int32_t x, int32_t y)
@@ -233,20 +232,20 @@ TEST_F(CBaseCoreTest, ClicksBecomeMouseStatesForBothCoresAndButtonsForGraphicsSc
         baseCore->PostWindowMessage(c.down, c.flag, at);
         baseCore->RunFrame();
         EXPECT_EQ(TakePosted(), (std::vector<SSeen>{{kGame, 18, 639.0f, 359.0f, held},
-                                                   {kGraphics, 18, 639.0f, 359.0f, held},
-                                                   {kGraphics, 26, 639.0f, 359.0f, c.button}}));
+                                                    {kGraphics, 18, 639.0f, 359.0f, held},
+                                                    {kGraphics, 26, 639.0f, 359.0f, c.button}}));
         baseCore->TranslateMessage(c.up, 0, at);
         EXPECT_EQ(TakePosted(), (std::vector<SSeen>{{kGame, 18, 639.0f, 359.0f, 0},
-                                                   {kGraphics, 18, 639.0f, 359.0f, 0},
-                                                   {kGraphics, 27, 639.0f, 359.0f, c.button}}));
+                                                    {kGraphics, 18, 639.0f, 359.0f, 0},
+                                                    {kGraphics, 27, 639.0f, 359.0f, c.button}}));
     }
 
     // The mouse state carries the cursor now, the move its own position.
     PutCursorAt(30, 60);
     baseCore->TranslateMessage(platform::WM_MOUSEMOVE, 0, platform::MakeLParam(1919, 1079));
     EXPECT_EQ(TakePosted(), (std::vector<SSeen>{{kGame, 18, 20.0f, 40.0f, 0},
-                                               {kGraphics, 18, 20.0f, 40.0f, 0},
-                                               {kGraphics, 28, 1279.0f, 719.0f, 0}}));
+                                                {kGraphics, 18, 20.0f, 40.0f, 0},
+                                                {kGraphics, 28, 1279.0f, 719.0f, 0}}));
 }
 
 TEST_F(CBaseCoreTest, WheelDoubleClicksKeysAndCharacters)
@@ -349,8 +348,8 @@ TEST_F(CBaseCoreTest, HoldingPadAPressesRepeatsAndLongPressesThenReleasesThePart
     pressed.gamepad.buttons = platform::kPadA;
     const int32_t repeat = 0x10000; // a non-zero lParam: the repeat bit
     const auto press = [](int32_t code, int32_t extra = 0) {
-        return std::vector<SSeen>{{kGame, 24, 0, 0, code | extra}, {kGraphics, 24, 0, 0, code | extra},
-                                  {kGraphics, 31, 0, 0, code}};
+        return std::vector<SSeen>{
+            {kGame, 24, 0, 0, code | extra}, {kGraphics, 24, 0, 0, code | extra}, {kGraphics, 31, 0, 0, code}};
     };
     const auto release = [](int32_t code) {
         return std::vector<SSeen>{{kGame, 25, 0, 0, code}, {kGraphics, 25, 0, 0, code}, {kGraphics, 32, 0, 0, code}};
@@ -368,12 +367,12 @@ TEST_F(CBaseCoreTest, HoldingPadAPressesRepeatsAndLongPressesThenReleasesThePart
         std::vector<SSeen> expected;
     };
     const Step steps[] = {
-        {500, {}},                                    // 500 ms held: not yet
-        {1, press(CPadState::kA, repeat)},            // 501: first repeat
-        {250, {}},                                    // 250 since the repeat: not yet
-        {1, press(CPadState::kA, repeat)},            // 252: the next one
-        {248, {}},                                    // 1000 held
-        {1, press(CPadState::kAHeld)},                // 1001: the long press as well
+        {500, {}},                         // 500 ms held: not yet
+        {1, press(CPadState::kA, repeat)}, // 501: first repeat
+        {250, {}},                         // 250 since the repeat: not yet
+        {1, press(CPadState::kA, repeat)}, // 252: the next one
+        {248, {}},                         // 1000 held
+        {1, press(CPadState::kAHeld)},     // 1001: the long press as well
     };
     for (const Step& step : steps)
     {
@@ -401,11 +400,11 @@ TEST_F(CBaseCoreTest, ReleasingStartPressesEscapeFirst)
     TakePosted();
     baseCore->GetPadState()->ReleaseButton(platform::kPadStart);
     EXPECT_EQ(TakePosted(), (std::vector<SSeen>{{kGame, 21, 0, 0, static_cast<int32_t>(platform::VK_ESCAPE)},
-                                               {kGraphics, 21, 0, 0, static_cast<int32_t>(platform::VK_ESCAPE)},
-                                               {kGraphics, 29, 0, 0, static_cast<int32_t>(platform::VK_ESCAPE)},
-                                               {kGame, 25, 0, 0, CPadState::kStart},
-                                               {kGraphics, 25, 0, 0, CPadState::kStart},
-                                               {kGraphics, 32, 0, 0, CPadState::kStart}}));
+                                                {kGraphics, 21, 0, 0, static_cast<int32_t>(platform::VK_ESCAPE)},
+                                                {kGraphics, 29, 0, 0, static_cast<int32_t>(platform::VK_ESCAPE)},
+                                                {kGame, 25, 0, 0, CPadState::kStart},
+                                                {kGraphics, 25, 0, 0, CPadState::kStart},
+                                                {kGraphics, 32, 0, 0, CPadState::kStart}}));
 }
 
 TEST_F(CBaseCoreTest, WithoutTheGamepadSwitchPadStatesAreRefused)

@@ -100,7 +100,7 @@ protected:
 TEST_F(CCoreThreadTest, TickInitialisesOnceWaitsForStartAndRunsFramesWithCommands)
 {
     using Core = CTestCore<1>;
-    Core::Tick(); // not even created: nothing
+    Core::Tick();                        // not even created: nothing
     EXPECT_FALSE(Core::IsInitialized()); // creates and registers
     EXPECT_FALSE(CThreadScheduler::GetInstance()->HasNoFunctions());
     Core::Tick();

@@ -3,6 +3,8 @@
 #include "app/CMainCore.h"
 #include "audio/CAudioManager.h"
 #include "cameras/CCameraManager.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
 #include "foundation/C2TextTable.h"
 #include "foundation/GetText.h"
 #include "foundation/HashName.h"
@@ -17,6 +19,7 @@
 #include "items/CArtifactPropertiesMap.h"
 #include "items/CChestPropertiesMap.h"
 #include "items/CTrapPropertiesMap.h"
+#include "net/CNetworkEnet.h"
 #include "profile/C2Options.h"
 #include "skills/C2SkillMap.h"
 #include "skills/CSkillTreeMap.h"
@@ -122,10 +125,10 @@ TEST_F(MainCoreStartupTest, StartUpOnTheSampleDataLoadsEveryRegistry)
     EXPECT_NE(core->GetDataChecksum(), 0);
 
     // The loading list runs in its fixed order.
-    EXPECT_EQ(Steps(*core),
-              (std::vector<std::string>{"texts", "interface pictures", "unit properties", "entities", "skills",
-                                        "skill trees", "items", "item sets", "enchantments", "traps", "alchemy recipes",
-                                        "shrines", "altars", "random encounters", "chests", "loot lists", "cores"}));
+    EXPECT_EQ(Steps(*core), (std::vector<std::string>{
+                                "texts", "interface pictures", "unit properties", "entities", "skills", "skill trees",
+                                "items", "item sets", "enchantments", "traps", "alchemy recipes", "shrines", "altars",
+                                "random encounters", "chests", "loot lists", "cores", "network"}));
 }
 
 TEST_F(MainCoreStartupTest, ShutdownTakesEverythingApartInOrder)
@@ -224,6 +227,26 @@ TEST_F(MainCoreStartupTest, IconInBothFormatsMakesOneEntryAndMissingFolderStaysE
     core->RegisterImageFolder(MCAS_AVATARS, u"NoSuchFolder");
     ASSERT_NE(core->GetImageArraySource(MCAS_AVATARS), nullptr);
     EXPECT_EQ(core->GetImageArraySource(MCAS_AVATARS)->GetCount(), 0);
+}
+
+TEST_F(MainCoreStartupTest, WithoutSteamTheLocalNetworkTransportStarts)
+{
+    for (int32_t forceLan : {0, 1})
+    {
+        C2ConstArray::SetInt(ConstId::MULTIPLAYER_FORCE_LAN, forceLan);
+        CMainCore* core = CMainCore::GetInstance(true);
+        core->Initialize(nullptr, 800, 600);
+        auto* lan = dynamic_cast<CNetworkEnet*>(core->GetNetwork());
+        ASSERT_NE(lan, nullptr) << forceLan;
+        EXPECT_TRUE(lan->IsInitialized());
+        // The frame services it; with nothing connected there is nothing to count.
+        core->RunFrame(nullptr);
+        EXPECT_EQ(lan->m_nBytesReceived, 0u);
+        core->Shutdown();
+        EXPECT_EQ(core->GetNetwork(), nullptr);
+        CMainCore::DestroyInstance();
+    }
+    C2ConstArray::SetInt(ConstId::MULTIPLAYER_FORCE_LAN, 0);
 }
 
 TEST(MainCoreSteamPath, PrefixRecognisedInAnyLetterCase)

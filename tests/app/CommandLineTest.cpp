@@ -16,11 +16,11 @@ TEST(CommandLine, SwitchesAreSearchedAnywhereInTheArguments)
     };
     const Case cases[] = {
         {u"", false, false, true, true, false},
-        {u"nopause", false, false, true, false, false},           // minimising off, pausing stays
-        {u"nominimize", false, false, false, false, false},       // both off
+        {u"nopause", false, false, true, false, false},     // minimising off, pausing stays
+        {u"nominimize", false, false, false, false, false}, // both off
         {u"nopause nominimize", false, false, false, false, false},
-        {u"-window highres", true, true, true, true, false},      // "win" inside another word counts
-        {u"profile WIN", false, false, true, true, true},         // case-sensitive
+        {u"-window highres", true, true, true, true, false}, // "win" inside another word counts
+        {u"profile WIN", false, false, true, true, true},    // case-sensitive
     };
     for (const Case& c : cases)
     {
@@ -52,7 +52,7 @@ TEST(CommandLine, ResolutionSwitchSetsTheLogicalSize)
     const Case cases[] = {
         {u"res=1280,720", 1280, 720},
         {u"win res=1680,1050 nopause", 1680, 1050},
-        {u"res= 1680,1050", 0, 0}, // cut at its first blank
+        {u"res= 1680,1050", 0, 0},              // cut at its first blank
         {u"quitafter=5 res=800,600", 800, 600}, // another '=' before it does not mislead
         {u"res=abc", 0, 0},
         {u"res=1024", 1024, 0},
@@ -96,10 +96,11 @@ TEST(CommandLine, SteamIdRules)
         bool valid;
     };
     const Case cases[] = {
-        {id(1, 1, 1, 5), true},   {id(1, 1, 4, 5), true},   {id(1, 1, 5, 5), false}, {id(1, 1, 1, 0), false},
-        {id(1, 7, 0, 5), true},   {id(1, 7, 1, 5), false},  {id(1, 7, 0, 0), false}, {id(1, 3, 9, 5), true},
-        {id(1, 3, 0, 0), false},  {id(4, 10, 7, 0), true},  {id(5, 1, 1, 5), false}, {id(0, 1, 1, 5), false},
-        {id(1, 0, 0, 5), false},  {id(1, 11, 0, 5), false}, {0, false},
+        {id(1, 1, 1, 5), true},  {id(1, 1, 4, 5), true},   {id(1, 1, 5, 5), false},
+        {id(1, 1, 1, 0), false}, {id(1, 7, 0, 5), true},   {id(1, 7, 1, 5), false},
+        {id(1, 7, 0, 0), false}, {id(1, 3, 9, 5), true},   {id(1, 3, 0, 0), false},
+        {id(4, 10, 7, 0), true}, {id(5, 1, 1, 5), false},  {id(0, 1, 1, 5), false},
+        {id(1, 0, 0, 5), false}, {id(1, 11, 0, 5), false}, {0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SteamID::IsValid(c.id), c.valid) << std::hex << c.id;
@@ -113,7 +114,7 @@ TEST(CommandLine, WidescreenIsSixteenByNineOrSixteenByTenAsFloats)
         bool widescreen;
     };
     const Case cases[] = {
-        {1280, 720, true}, {1920, 1080, true}, {1680, 1050, true}, {1280, 800, true},
+        {1280, 720, true},   {1920, 1080, true}, {1680, 1050, true}, {1280, 800, true},
         {1280, 1024, false}, {1366, 768, false}, {1024, 768, false}, {1280, 0, false},
     };
     for (const Case& c : cases)

@@ -86,8 +86,12 @@ TEST(S2CameraParams, RoundTripAtEachVersion)
         bool origin, render, secondFov;
     };
     const Case cases[] = {
-        {61, 581, false, false, false},  {62, 593, true, false, false},  {129, 593, true, false, false},
-        {130, 657, true, true, false},   {334, 657, true, true, false},  {335, 661, true, true, true},
+        {61, 581, false, false, false},
+        {62, 593, true, false, false},
+        {129, 593, true, false, false},
+        {130, 657, true, true, false},
+        {334, 657, true, true, false},
+        {335, 661, true, true, true},
         {C2Archive::CurrentVersion, 661, true, true, true},
     };
     const S2CameraParams written = MakeDistinct();

@@ -70,6 +70,21 @@ TEST(PathUtils, WildcardMatch)
         EXPECT_EQ(C2String(c.text).WildcardMatch(c.pattern), c.match);
 }
 
+TEST(PathUtils, IsPlainFileName)
+{
+    struct Case
+    {
+        const char16_t* name;
+        bool plain;
+    };
+    const Case cases[] = {
+        {u"files.qzpk", true}, {u"..x", true},       {u"", false},      {u".", false},      {u"..", false},
+        {u"a\\b", false},      {u"a/b", false},       {u"c:x", false},   {u"\\", false},     {u"name.cfg", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPlainFileName(C2String(c.name)), c.plain) << static_cast<int>(c.name[0]);
+}
+
 TEST(PathUtils, ThreadDirectory)
 {
     const C2String& base = GetBaseDirectory();

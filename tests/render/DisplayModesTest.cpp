@@ -38,10 +38,10 @@ TEST(DisplayModes, CheckKeepsASupportedModeAndWalksDownToOneOtherwise)
     };
     const Case cases[] = {
         {{1920, 1080}, {{1920, 1080}, {1280, 720}}, false, {1920, 1080}},
-        {{1280, 960}, {{2048, 1536}}, true, {2048, 1536}},           // column 5 of its row first
-        {{1920, 1080}, {{1280, 720}}, true, {1280, 720}},            // down from column 5
-        {{1000, 563}, {{900, 506}, {1600, 900}}, true, {900, 506}},  // not an entry: from column 0
-        {{1920, 1080}, {{3840, 2160}}, false, {1920, 1080}},         // nothing at or below: kept
+        {{1280, 960}, {{2048, 1536}}, true, {2048, 1536}},          // column 5 of its row first
+        {{1920, 1080}, {{1280, 720}}, true, {1280, 720}},           // down from column 5
+        {{1000, 563}, {{900, 506}, {1600, 900}}, true, {900, 506}}, // not an entry: from column 0
+        {{1920, 1080}, {{3840, 2160}}, false, {1920, 1080}},        // nothing at or below: kept
     };
     for (const Case& c : cases)
     {

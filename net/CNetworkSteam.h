@@ -1,0 +1,15 @@
+#pragma once
+// The transport over Steam peer-to-peer networking. It can run only while
+// Steam runs; the sessions, lobbies and packet layer join with the
+// multiplayer games.
+#include "net/INetworkBase.h"
+
+class CNetworkSteam : public INetworkBase
+{
+public:
+    explicit CNetworkSteam(CClientGameControl* gameControl) : INetworkBase(gameControl) {}
+
+    bool Initialize() override;
+    void Disconnect(int32_t /*reason*/) override { m_nConnectionState = 0; }
+    void Update() override {}
+};
