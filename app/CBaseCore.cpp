@@ -6,6 +6,7 @@
 #include "app/InputCommands.h"
 #include "app/MainWindowState.h"
 #include "app/SCaptureBufferElement.h"
+#include "foundation/ScaledCursorPos.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/VideoSystem.h"
@@ -52,6 +53,8 @@ CBaseCore::CBaseCore(platform::Window* window, int32_t width, int32_t height, bo
     if (commandLine != nullptr)
         m_commandLine = *commandLine;
     s_pFrameCore = this;
+    // Cursor positions read outside the input commands are scaled to the same logical size.
+    SetCursorLogicalSize(C2Size(width, height));
 
     platform::TimeBeginPeriod(1);
 
