@@ -7,6 +7,7 @@
 #include "app/CMainCore.h"
 #include "app/InputCommands.h"
 #include "app/MainWindow.h"
+#include "app/S2CameraParams.h"
 #include "cameras/CCameraManager.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -102,8 +103,12 @@ void CGameCoreThread::RunFrame()
         platform::Sleep(1);
         return;
     }
+    // One record per game frame; the graphics core's pending slot takes it over.
     auto* record = new CGameToGraphicsInterchangeData();
     m_pMainCore->RunFrame(record);
+    record->SetGameLogicFPS(GetFramesPerSecond());
+    record->SetGameFrameValue(0);
+    record->SetCameraParams(new S2CameraParams(CCameraManager::GetInstance()->GetCameraParams()));
     CGraphicsCoreThread::SetFrameData(record);
 }
 
