@@ -54,7 +54,9 @@ TEST(C2StringArchive, BytesOfBothModes)
     {
         EXPECT_EQ(Stored(C2String(c.text), c.mode), c.bytes);
         if (c.mode == 1 || c.text[0] == u'\0' || c.text[0] == u'a')
+        {
             EXPECT_TRUE(Loaded(c.bytes, c.mode) == C2String(c.text));
+        }
     }
 }
 
