@@ -23,15 +23,10 @@ namespace
 constexpr float kPi = 3.1415927f;
 constexpr float kOneOverPi = 0.31830987f;
 
-const char16_t* Units(const C2String& s)
-{
-    return s.GetBuffer() != nullptr ? s.GetBuffer() : u"";
-}
-
 uint32_t HashLower(const C2String& text)
 {
     const C2String lower = text.ToLower();
-    return HashName(Units(lower));
+    return HashName(UnitsOf(lower));
 }
 
 // Converts the key's value into out; false, and out untouched, without the key.
@@ -50,19 +45,19 @@ bool ReadText(const AUnitKeyMap& map, const C2String& key, C2String& out)
 
 bool ReadInt(const AUnitKeyMap& map, const C2String& key, int32_t& out)
 {
-    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseLong(Units(value)); });
+    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseLong(UnitsOf(value)); });
 }
 
 // A value beyond the float range becomes an infinity instead of an undefined conversion.
 bool ReadFloat(const AUnitKeyMap& map, const C2String& key, float& out)
 {
-    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseFloat(Units(value)); });
+    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseFloat(UnitsOf(value)); });
 }
 
 // A flag is an int: any value other than 0 is true.
 bool ReadFlag(const AUnitKeyMap& map, const C2String& key, bool& out)
 {
-    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseLong(Units(value)) != 0; });
+    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseLong(UnitsOf(value)) != 0; });
 }
 
 template <class E> bool ReadKeyword(const AUnitKeyMap& map, const C2String& key, E& out, E (*parse)(const C2String&))
@@ -181,7 +176,7 @@ void ReadSpells(const AUnitKeyMap& map, CSoldierProperties& soldier)
         {
             const int32_t close = spell.Find(u')', open + 1);
             const C2String inside = spell.Mid(open + 1, close >= 0 ? close - open - 1 : -1);
-            level = platform::ParseLong(Units(inside));
+            level = platform::ParseLong(UnitsOf(inside));
             spell.Truncate(open);
         }
         soldier.spelllevels.Add(level);
@@ -605,7 +600,7 @@ bool ReadEffectDesc(const AUnitKeyMap& map, const C2String& prefix, SEffectDesc&
     if (!ReadText(map, prefix + u"filename", filename) || filename.GetLength() == 0)
         return false;
     effect.filename = filename.ToLower();
-    effect.filenamehash = HashName(Units(effect.filename));
+    effect.filenamehash = HashName(UnitsOf(effect.filename));
     C2String linktype;
     ReadText(map, prefix + u"linktype", linktype);
     effect.linktype = StringToEEffectLinkType(linktype);
@@ -721,7 +716,7 @@ void ReadUnitProperties(const AUnitKeyMap& map, CUnitSoldierHeroProperties& set,
 
     unit->namehash = HashLower(unit->name);
     unit->forcemodeltype.MakeLower();
-    unit->forcemodeltypehash = HashName(Units(unit->forcemodeltype));
+    unit->forcemodeltypehash = HashName(UnitsOf(unit->forcemodeltype));
     unit->forcesoundtypehash = HashLower(unit->forcesoundtype);
 
     if (set.soldier != nullptr)
