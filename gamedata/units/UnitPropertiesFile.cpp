@@ -23,12 +23,6 @@ namespace
 constexpr float kPi = 3.1415927f;
 constexpr float kOneOverPi = 0.31830987f;
 
-uint32_t HashLower(const C2String& text)
-{
-    const C2String lower = text.ToLower();
-    return HashName(UnitsOf(lower));
-}
-
 // Converts the key's value into out; false, and out untouched, without the key.
 template <class T, class Convert> bool ReadValue(const AUnitKeyMap& map, const C2String& key, T& out, Convert convert)
 {
@@ -86,7 +80,7 @@ void HashNames(const A2Array<C2String>& names, A2Array<uint32_t>& hashes)
 {
     hashes.Clear();
     for (const C2String& name : names)
-        hashes.Add(HashLower(name));
+        hashes.Add(HashNameLower(name.GetBuffer()));
 }
 
 void ReadUnitKeys(const AUnitKeyMap& map, CUnitProperties& unit)
@@ -714,10 +708,10 @@ void ReadUnitProperties(const AUnitKeyMap& map, CUnitSoldierHeroProperties& set,
         ReadHeroKeys(map, *set.hero);
     }
 
-    unit->namehash = HashLower(unit->name);
+    unit->namehash = HashNameLower(unit->name.GetBuffer());
     unit->forcemodeltype.MakeLower();
     unit->forcemodeltypehash = HashName(UnitsOf(unit->forcemodeltype));
-    unit->forcesoundtypehash = HashLower(unit->forcesoundtype);
+    unit->forcesoundtypehash = HashNameLower(unit->forcesoundtype.GetBuffer());
 
     if (set.soldier != nullptr)
     {
