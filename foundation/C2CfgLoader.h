@@ -16,7 +16,9 @@ class C2CfgLoader
 public:
     // Longest line a reader takes; the rest of a longer line is dropped.
     static constexpr int32_t kMaxSectionLineBytes = 2046;
-    static constexpr int32_t kMaxKeyValueLineBytes = 4094;
+    // Key/value files hold the map descriptions, whose long values (the points of a large
+    // trigger) reach 8190 bytes; a shorter cap would cut those values.
+    static constexpr int32_t kMaxKeyValueLineBytes = 8190;
     static constexpr int32_t kMaxTextLineBytes = 2046;
     // Longest line a writer writes.
     static constexpr int32_t kMaxWrittenLineBytes = 2047;

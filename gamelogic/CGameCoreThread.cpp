@@ -1,10 +1,12 @@
 #include "gamelogic/CGameCoreThread.h"
 
 #include "app/CBaseCore.h"
+#include "app/CGameToGraphicsInterchangeData.h"
 #include "app/CGraphicsCoreThread.h"
 #include "app/CMainCore.h"
 #include "app/InputCommands.h"
 #include "app/MainWindow.h"
+#include "app/S2CameraParams.h"
 #include "cameras/CCameraManager.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -86,10 +88,18 @@ void CGameCoreThread::RunFrame()
         CMainCore::SetNextCoreMode(CMainCore::kModeMenu);
     }
     RunCoreSwitch();
-    if (m_pMainCore->IsReady())
-        m_pMainCore->RunFrame(nullptr);
-    else
+    if (!m_pMainCore->IsReady())
+    {
         platform::Sleep(1);
+        return;
+    }
+    // One record per game frame; the graphics core's pending slot takes it over.
+    auto* record = new CGameToGraphicsInterchangeData();
+    m_pMainCore->RunFrame(record);
+    record->SetGameLogicFPS(GetFramesPerSecond());
+    record->SetGameFrameValue(0);
+    record->SetCameraParams(new S2CameraParams(CCameraManager::GetInstance()->GetCameraParams()));
+    CGraphicsCoreThread::SetFrameData(record);
 }
 
 void CGameCoreThread::Shutdown()

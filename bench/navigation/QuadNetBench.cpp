@@ -271,10 +271,23 @@ std::vector<SLine> Lines()
     return lines;
 }
 
+// Lines of one kind (0 all, 1 along x or y, 2 diagonal).
+std::vector<SLine> LinesOfKind(int64_t kind)
+{
+    std::vector<SLine> lines;
+    for (const SLine& line : Lines())
+    {
+        const bool straight = line.from.x == line.to.x || line.from.y == line.to.y;
+        if (kind == 0 || (kind == 1) == straight)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
 void BM_QuadNetIsLineBlocked(benchmark::State& state)
 {
     const C2QuadNet& net = Net();
-    const auto lines = Lines();
+    const auto lines = LinesOfKind(state.range(0));
     int64_t cells = 0;
     size_t i = 0;
     const uint64_t allocations = g_Allocations.load();
@@ -289,7 +302,7 @@ void BM_QuadNetIsLineBlocked(benchmark::State& state)
     state.counters["ns_per_cell"] =
         benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_QuadNetIsLineBlocked);
+BENCHMARK(BM_QuadNetIsLineBlocked)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2);
 
 // The reference: an integer DDA over a bare flag grid, visiting the same cells.
 void BM_PlainGridDDA(benchmark::State& state)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "navigation/quadnet/CStrictureNet.h"
 
@@ -52,80 +53,143 @@ void C2QuadNet::ReleaseLightingData()
         subNet->ReleaseLightingData();
 }
 
-int32_t C2QuadNet::TotalQuadCount() const
-{
-    int64_t total = 0;
-    for (const C2SubQuadNet* subNet : m_SubNets)
-        total += subNet->m_nCount;
-    return total > INT32_MAX - 2 ? INT32_MAX - 2 : static_cast<int32_t>(total);
-}
-
 // ---------------------------------------------------------------------------
 // Sub-nets, quads and points
 
 void C2QuadNet::BuildSubNetIndex()
 {
     m_SubNetRects.clear();
-    m_IndexStart.clear();
-    m_IndexSubNets.clear();
+    m_IndexCells.clear();
+    m_IndexLists.clear();
     m_nIndexColumns = 0;
     m_nIndexRows = 0;
+    m_fIndexInverseX = 0.0f;
+    m_fIndexInverseY = 0.0f;
+    int64_t total = 0;
+    for (const C2SubQuadNet* subNet : m_SubNets)
+        total += subNet->m_nCount;
+    m_nTotalQuadCount = total > INT32_MAX - 2 ? INT32_MAX - 2 : static_cast<int32_t>(total);
     D3DXVECTOR2 min, max;
     if (!GetTotalBounds(min, max))
         return;
+    double smallest = std::numeric_limits<double>::infinity();
     for (const C2SubQuadNet* subNet : m_SubNets)
-        m_SubNetRects.push_back({subNet->m_vMin.x, subNet->m_vMin.y, subNet->m_vMax.x, subNet->m_vMax.y,
-                                 const_cast<C2SubQuadNet*>(subNet)});
-    // One bucket per axis when the extent gives no usable scale.
-    auto inverse = [](float low, float high, int32_t& count)
     {
-        const float scale = static_cast<float>(kIndexSide) / (high - low);
-        count = std::isfinite(scale) && scale > 0.0f ? kIndexSide : 1;
-        return count > 1 ? scale : 0.0f;
+        SSubNetRect rect{subNet->m_vMin.x, subNet->m_vMin.y, subNet->m_vMax.x, subNet->m_vMax.y,
+                         const_cast<C2SubQuadNet*>(subNet), true, subNet->ColumnPositionsRoundTrip(),
+                         subNet->RowPositionsRoundTrip()};
+        // Closed rectangles overlap when they overlap on both axes.
+        for (const SSubNetRect& before : m_SubNetRects)
+            if (before.minX <= rect.maxX && rect.minX <= before.maxX && before.minY <= rect.maxY &&
+                rect.minY <= before.maxY)
+                rect.alone = false;
+        m_SubNetRects.push_back(rect);
+        smallest = std::min({smallest, static_cast<double>(subNet->m_vMax.x) - subNet->m_vMin.x,
+                             static_cast<double>(subNet->m_vMax.y) - subNet->m_vMin.y});
+    }
+    const double extentX = static_cast<double>(max.x) - min.x;
+    const double extentY = static_cast<double>(max.y) - min.y;
+    const double side = std::max(smallest / 16.0, std::sqrt(extentX * extentY / kMaxIndexCells));
+    // The cell count of an axis; one cell when the extent gives no usable scale.
+    auto axis = [side](double extent, float low, float high, int32_t& count)
+    {
+        const double cells = side > 0.0 ? std::ceil(extent / side) : 1.0;
+        count = cells >= 1.0 ? static_cast<int32_t>(std::min(cells, 4096.0)) : 1;
+        const float inverse = static_cast<float>(count) / (high - low);
+        if (std::isfinite(inverse) && inverse > 0.0f)
+            return inverse;
+        count = 1;
+        return 0.0f;
     };
     m_vIndexOrigin = min;
-    m_fIndexInverseX = inverse(min.x, max.x, m_nIndexColumns);
-    m_fIndexInverseY = inverse(min.y, max.y, m_nIndexRows);
-    const int32_t buckets = m_nIndexColumns * m_nIndexRows;
-    std::vector<std::vector<uint8_t>> lists(static_cast<size_t>(buckets));
+    m_fIndexInverseX = axis(extentX, min.x, max.x, m_nIndexColumns);
+    m_fIndexInverseY = axis(extentY, min.y, max.y, m_nIndexRows);
+    const size_t cells = static_cast<size_t>(m_nIndexColumns) * static_cast<size_t>(m_nIndexRows);
+
+    // The cells a rectangle reaches into: bucketing is monotonic, so every point
+    // of the closed rectangle lands between the cells of its corners.
+    struct SSpan
+    {
+        int32_t x0, x1, y0, y1;
+    };
+    auto span = [&](const SSubNetRect& r)
+    {
+        return SSpan{std::max(IndexBucket(r.minX, min.x, m_fIndexInverseX, m_nIndexColumns), 0),
+                     IndexBucket(r.maxX, min.x, m_fIndexInverseX, m_nIndexColumns),
+                     std::max(IndexBucket(r.minY, min.y, m_fIndexInverseY, m_nIndexRows), 0),
+                     IndexBucket(r.maxY, min.y, m_fIndexInverseY, m_nIndexRows)};
+    };
+    // First pass: the first sub-net reaching into each cell, and whether the
+    // cell lies wholly inside it. Along an axis a cell b lies inside [low, high]
+    // when the float just below low falls in a cell before b and the float just
+    // above high in a cell after b: by monotonicity every value of cell b then
+    // lies within [low, high]. A point of such a cell is held by that sub-net,
+    // and by no sub-net before it, as those would reach into the cell too.
+    constexpr uint32_t kNone = 0xFFFFFFFFu;
+    std::vector<uint32_t> first(cells, kNone);
+    std::vector<uint8_t> whole(cells, 0);
+    std::vector<uint32_t> listCount(cells, 0);
     const int32_t count = m_SubNets.GetCount();
     for (int32_t i = 0; i < count; ++i)
     {
-        // Bucketing is monotonic, so every point of the closed rectangle lands
-        // in a bucket between those of its corners.
         const SSubNetRect& r = m_SubNetRects[static_cast<size_t>(i)];
-        const int32_t x0 = IndexBucket(r.minX, min.x, m_fIndexInverseX, m_nIndexColumns);
-        const int32_t x1 = IndexBucket(r.maxX, min.x, m_fIndexInverseX, m_nIndexColumns);
-        const int32_t y0 = IndexBucket(r.minY, min.y, m_fIndexInverseY, m_nIndexRows);
-        const int32_t y1 = IndexBucket(r.maxY, min.y, m_fIndexInverseY, m_nIndexRows);
-        for (int32_t by = std::max(y0, 0); by <= y1; ++by)
-            for (int32_t bx = std::max(x0, 0); bx <= x1; ++bx)
-                lists[static_cast<size_t>(bx + by * m_nIndexColumns)].push_back(static_cast<uint8_t>(i));
+        const SSpan s = span(r);
+        const float inf = std::numeric_limits<float>::infinity();
+        const int32_t insideX0 = IndexBucket(std::nextafter(r.minX, -inf), min.x, m_fIndexInverseX, m_nIndexColumns) + 1;
+        const int32_t insideX1 = IndexBucket(std::nextafter(r.maxX, inf), min.x, m_fIndexInverseX, m_nIndexColumns) - 1;
+        const int32_t insideY0 = IndexBucket(std::nextafter(r.minY, -inf), min.y, m_fIndexInverseY, m_nIndexRows) + 1;
+        const int32_t insideY1 = IndexBucket(std::nextafter(r.maxY, inf), min.y, m_fIndexInverseY, m_nIndexRows) - 1;
+        for (int32_t by = s.y0; by <= s.y1; ++by)
+            for (int32_t bx = s.x0; bx <= s.x1; ++bx)
+            {
+                const size_t cell = static_cast<size_t>(bx) + static_cast<size_t>(by) * m_nIndexColumns;
+                ++listCount[cell];
+                if (first[cell] != kNone)
+                    continue;
+                first[cell] = static_cast<uint32_t>(i);
+                whole[cell] = bx >= insideX0 && bx <= insideX1 && by >= insideY0 && by <= insideY1 ? 1 : 0;
+            }
     }
-    m_IndexStart.reserve(static_cast<size_t>(buckets) + 1);
-    for (const auto& list : lists)
+    // Second pass: the lists of the other cells. Cells that no sub-net reaches
+    // share the empty list at offset 0.
+    m_IndexCells.assign(cells, kIndexListBase);
+    m_IndexLists.push_back(0);
+    std::vector<uint32_t> fill(cells, 0);
+    for (size_t cell = 0; cell < cells; ++cell)
     {
-        m_IndexStart.push_back(static_cast<int32_t>(m_IndexSubNets.size()));
-        m_IndexSubNets.insert(m_IndexSubNets.end(), list.begin(), list.end());
+        if (first[cell] == kNone)
+            continue;
+        if (whole[cell] != 0)
+        {
+            m_IndexCells[cell] = first[cell];
+            continue;
+        }
+        m_IndexCells[cell] = kIndexListBase + static_cast<uint32_t>(m_IndexLists.size());
+        fill[cell] = static_cast<uint32_t>(m_IndexLists.size()) + 1;
+        m_IndexLists.push_back(static_cast<uint8_t>(listCount[cell]));
+        m_IndexLists.resize(m_IndexLists.size() + listCount[cell]);
     }
-    m_IndexStart.push_back(static_cast<int32_t>(m_IndexSubNets.size()));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const SSpan s = span(m_SubNetRects[static_cast<size_t>(i)]);
+        for (int32_t by = s.y0; by <= s.y1; ++by)
+            for (int32_t bx = s.x0; bx <= s.x1; ++bx)
+            {
+                const size_t cell = static_cast<size_t>(bx) + static_cast<size_t>(by) * m_nIndexColumns;
+                if (fill[cell] != 0)
+                    m_IndexLists[fill[cell]++] = static_cast<uint8_t>(i);
+            }
+    }
 }
 
-const C2QuadNet::SSubNetRect* C2QuadNet::FindSubNetEntry(float x, float y) const
+const C2QuadNet::SSubNetRect* C2QuadNet::ScanIndexList(uint32_t offset, float x, float y) const
 {
-    if (m_nIndexColumns == 0)
-        return nullptr;
-    const int32_t bx = IndexBucket(x, m_vIndexOrigin.x, m_fIndexInverseX, m_nIndexColumns);
-    const int32_t by = IndexBucket(y, m_vIndexOrigin.y, m_fIndexInverseY, m_nIndexRows);
-    if (bx < 0 || by < 0)
-        return nullptr;
-    const size_t bucket = static_cast<size_t>(bx + by * m_nIndexColumns);
+    const uint8_t* list = m_IndexLists.data() + offset;
     const SSubNetRect* rects = m_SubNetRects.data();
-    const uint8_t* candidates = m_IndexSubNets.data();
-    for (int32_t k = m_IndexStart[bucket], end = m_IndexStart[bucket + 1]; k < end; ++k)
+    for (uint32_t k = 1, n = list[0]; k <= n; ++k)
     {
-        const SSubNetRect& r = rects[candidates[k]];
-        if (r.minX <= x && x <= r.maxX && r.minY <= y && y <= r.maxY)
+        const SSubNetRect& r = rects[list[k]];
+        if (r.Contains(x, y))
             return &r;
     }
     return nullptr;

@@ -166,24 +166,59 @@ public:
 private:
     bool Load(C2Archive& archive);
     void Store(C2Archive& archive) const;
-    int32_t TotalQuadCount() const;
+    int32_t TotalQuadCount() const { return m_nTotalQuadCount; }
     // The quad position of a record in this net, through its own sub-net byte.
     bool GetRecordPosition(const S2QuadNetPoint* record, D3DXVECTOR2& out) const;
+    // The line walk's quads: FindQuadAt (255, ...) and GetNeighbourQuad that
+    // also keep where the quad lies.
+    struct SWalkQuad;
+    bool FindWalkQuad(float x, float y, SWalkQuad& out) const;
+    bool StepWalkQuad(SWalkQuad& quad, int32_t direction) const;
+    SWalkQuad StepWalkQuadAcross(const S2QuadNetPoint* record, int32_t direction) const;
 
-    // The sub-net search index: buckets over the sub-nets' total rectangle, each
-    // listing in index order the sub-nets whose rectangle reaches into it. A
-    // search scans only the point's bucket and so finds the same first sub-net
-    // as a scan of all of them. Built when the net is loaded.
+    // The sub-net search index, built when the net is loaded: a grid of cells
+    // over the sub-nets' total rectangle. A cell that lies wholly inside the
+    // first sub-net reaching into it names that sub-net, so a point there needs
+    // no rectangle test; any other cell lists, in index order, the sub-nets
+    // whose rectangle reaches into it. Either way a search finds the same first
+    // sub-net as a scan of all of them.
     struct SSubNetRect
     {
         float minX, minY, maxX, maxY;
         C2SubQuadNet* subNet;
+        // No sub-net before this one overlaps its rectangle: a point inside it
+        // has this sub-net as its first, without a search.
+        bool alone;
+        // C2SubQuadNet::ColumnPositionsRoundTrip and RowPositionsRoundTrip.
+        bool exactColumns;
+        bool exactRows;
+
+        bool Contains(float x, float y) const { return minX <= x && x <= maxX && minY <= y && y <= maxY; }
     };
-    static constexpr int32_t kIndexSide = 32;
+    // A cell value below kMaxSubNets names its sub-net; from kIndexListBase on
+    // it is kIndexListBase plus the offset of the cell's list in m_IndexLists
+    // (a count, then that many sub-net indices).
+    static constexpr uint32_t kIndexListBase = 256;
+    // Cells of about a sixteenth of the smallest sub-net side, at most this many.
+    static constexpr double kMaxIndexCells = 65536.0;
     void BuildSubNetIndex();
     // The index's entry of the first sub-net that holds a point, or null.
-    const SSubNetRect* FindSubNetEntry(float x, float y) const;
-    int32_t IndexBucket(float value, float origin, float inverse, int32_t count) const
+    const SSubNetRect* FindSubNetEntry(float x, float y) const
+    {
+        const int32_t bx = IndexBucket(x, m_vIndexOrigin.x, m_fIndexInverseX, m_nIndexColumns);
+        const int32_t by = IndexBucket(y, m_vIndexOrigin.y, m_fIndexInverseY, m_nIndexRows);
+        if (bx < 0 || by < 0)
+            return nullptr;
+        const uint32_t cell = m_IndexCells[static_cast<size_t>(bx + by * m_nIndexColumns)];
+        if (cell < static_cast<uint32_t>(kMaxSubNets))
+            return &m_SubNetRects[cell];
+        return ScanIndexList(cell - kIndexListBase, x, y);
+    }
+    const SSubNetRect* ScanIndexList(uint32_t offset, float x, float y) const;
+    // The cell of a coordinate along one axis: -1 before the origin (and for
+    // NaN), the last cell from the far end on. Monotonic in the value, which
+    // the index relies on. With no cells it answers -1.
+    static int32_t IndexBucket(float value, float origin, float inverse, int32_t count)
     {
         const float f = (value - origin) * inverse;
         if (!(f >= 0.0f))
@@ -193,13 +228,14 @@ private:
 
     A2Array<C2SubQuadNet*> m_SubNets;
     std::vector<SSubNetRect> m_SubNetRects;
-    std::vector<int32_t> m_IndexStart;
-    std::vector<uint8_t> m_IndexSubNets;
+    std::vector<uint32_t> m_IndexCells;
+    std::vector<uint8_t> m_IndexLists;
     D3DXVECTOR2 m_vIndexOrigin{0.0f, 0.0f};
     float m_fIndexInverseX = 0.0f;
     float m_fIndexInverseY = 0.0f;
     int32_t m_nIndexColumns = 0;
     int32_t m_nIndexRows = 0;
+    int32_t m_nTotalQuadCount = 0; // kept with the index: bounds the line walks
     A2Array<CStrictureNet*> m_StrictureNets;
     D3DXVECTOR2 m_vBoundsMin{-8000.0f, -8000.0f};
     D3DXVECTOR2 m_vBoundsMax{8000.0f, 8000.0f};

@@ -12,16 +12,95 @@ namespace
 constexpr int64_t kMaxCircleSamples = int64_t{1} << 24;
 } // namespace
 
+// A quad of a line walk together with the sub-net that holds it and its
+// column and row there, so that a step inside a sub-net needs neither the
+// division of an index into column and row nor a sub-net search.
+struct C2QuadNet::SWalkQuad
+{
+    S2QuadNetPoint* record = nullptr;
+    const C2SubQuadNet* subNet = nullptr;
+    int32_t subNetIndex = 0;
+    int32_t column = 0;
+    int32_t row = 0;
+
+    // A record names its own sub-net and point; the neighbour steps and the
+    // positions go by those stored values. When they are the record's own
+    // place (as the level's tools write them), they equal the tracked ones.
+    bool IsOwnPlace() const
+    {
+        return record->m_nSubNet == subNetIndex && record->m_nPoint == column + row * subNet->m_nWidth;
+    }
+};
+
+// FindQuadAt (255, ...) for a point near the walk's current quad: when the
+// current quad's sub-net holds the point and no sub-net before it overlaps
+// it, that sub-net is the first by rectangle and the search is skipped.
+inline bool C2QuadNet::FindWalkQuad(float x, float y, SWalkQuad& out) const
+{
+    const SSubNetRect* entry = &m_SubNetRects[static_cast<size_t>(out.subNetIndex)];
+    if (!(entry->alone && entry->Contains(x, y)))
+    {
+        entry = FindSubNetEntry(x, y);
+        if (entry == nullptr)
+            return false;
+    }
+    if (!entry->subNet->FindQuadCoords(x, y, out.column, out.row))
+        return false;
+    out.subNet = entry->subNet;
+    out.subNetIndex = static_cast<int32_t>(entry - m_SubNetRects.data());
+    out.record = &out.subNet->m_pQuads[out.column + out.row * out.subNet->m_nWidth];
+    return true;
+}
+
+inline bool C2QuadNet::StepWalkQuad(SWalkQuad& quad, int32_t direction) const
+{
+    // Inside the grid a record at its own place steps exactly as
+    // GetNeighbourQuad would step it: same column, row and width.
+    const int32_t column = quad.column + QuadNetMath::kDirectionColumn[direction];
+    const int32_t row = quad.row + QuadNetMath::kDirectionRow[direction];
+    const C2SubQuadNet* subNet = quad.subNet;
+    if (column >= 0 && column < subNet->m_nWidth && row >= 0 && row < subNet->m_nHeight && quad.IsOwnPlace())
+    {
+        quad.column = column;
+        quad.row = row;
+        quad.record = &subNet->m_pQuads[column + row * subNet->m_nWidth];
+        return true;
+    }
+    // Returned by value, so that the walk's quad stays in registers.
+    const SWalkQuad across = StepWalkQuadAcross(quad.record, direction);
+    if (across.record == nullptr)
+        return false;
+    quad = across;
+    return true;
+}
+
+// Across a border (through the links) or from a record placed elsewhere;
+// a null record when there is no neighbour.
+C2QuadNet::SWalkQuad C2QuadNet::StepWalkQuadAcross(const S2QuadNetPoint* record, int32_t direction) const
+{
+    SWalkQuad quad;
+    const SQuadNetPointIndex next = GetNeighbourPointIndex(record, direction);
+    quad.record = GetQuad(next);
+    if (quad.record == nullptr)
+        return quad;
+    quad.subNet = m_SubNets[next.m_nSubNet];
+    quad.subNetIndex = next.m_nSubNet;
+    quad.subNet->GetIndexCoords(next.m_nPoint, quad.column, quad.row);
+    return quad;
+}
+
 bool C2QuadNet::IsLineBlocked(const D3DXVECTOR2& from, const D3DXVECTOR2& to, uint32_t mask,
                               A2Array<S2QuadNetPoint*>* list, const void* keepA, const void* keepB,
                               uint8_t* mark) const
 {
     if (mark != nullptr)
         *mark = 0;
-    S2QuadNetPoint* start = FindQuadAt(kAnySubNet, from);
-    S2QuadNetPoint* end = FindQuadAt(kAnySubNet, to);
-    if (start == nullptr || end == nullptr)
+    SWalkQuad startQuad, endQuad;
+    if (m_SubNets.GetCount() == 0 || !FindWalkQuad(from.x, from.y, startQuad) ||
+        !FindWalkQuad(to.x, to.y, endQuad))
         return false;
+    S2QuadNetPoint* start = startQuad.record;
+    S2QuadNetPoint* end = endQuad.record;
     const bool endBlocked = QuadBlocks(end, mask);
     if (start == end)
         return QuadBlocks(start, mask);
@@ -61,18 +140,17 @@ bool C2QuadNet::IsLineBlocked(const D3DXVECTOR2& from, const D3DXVECTOR2& to, ui
             direction = startPosition.y < endPosition.y ? 7 : 2;
         else
             direction = startPosition.x < endPosition.x ? 5 : 4;
-        S2QuadNetPoint* current = start;
+        SWalkQuad current = startQuad;
         for (int32_t step = 0; step < budget; ++step)
         {
-            if (visit(current))
+            if (visit(current.record))
                 return true;
-            if (current == end)
+            if (current.record == end)
             {
                 addEndAgain();
                 return result;
             }
-            current = GetNeighbourQuad(current, direction);
-            if (current == nullptr)
+            if (!StepWalkQuad(current, direction))
                 return result;
         }
         return result;
@@ -84,46 +162,85 @@ bool C2QuadNet::IsLineBlocked(const D3DXVECTOR2& from, const D3DXVECTOR2& to, ui
     const float m = (to.y - from.y) / (to.x - from.x);
     const float c = from.y - m * from.x;
 
+    // Each step takes the neighbour of the current quad, the neighbour's
+    // position, and the quad on the line at that position (FindQuadAt (255,
+    // ...)). The shortcut below applies when the neighbour stands at its own
+    // place in a sub-net that no earlier sub-net overlaps and that holds the
+    // point on the line: that sub-net is then the first by rectangle, and where
+    // its positions round back exactly (checked for every column and row at
+    // load) the quad keeps the neighbour's column (pass along x) or row (pass
+    // along y), so only the other coordinate needs rounding. It also keeps the
+    // next step independent of the last division, so steps overlap.
+    auto shortcut = [&](const SWalkQuad& next, bool exact, float x, float y)
+    {
+        const SSubNetRect& rect = m_SubNetRects[static_cast<size_t>(next.subNetIndex)];
+        return exact && rect.alone && next.IsOwnPlace() && rect.Contains(x, y);
+    };
+
     const int32_t directionX = startPosition.x < endPosition.x ? 5 : 4;
-    S2QuadNetPoint* current = start;
+    SWalkQuad current = startQuad;
     float currentX = startPosition.x;
     for (int32_t step = 0; step < budget && currentX != endPosition.x; ++step)
     {
-        S2QuadNetPoint* next = GetNeighbourQuad(current, directionX);
-        if (next == nullptr)
+        SWalkQuad next = current;
+        if (!StepWalkQuad(next, directionX))
             return result;
+        const C2SubQuadNet* subNet = next.subNet;
+        const bool exact = m_SubNetRects[static_cast<size_t>(next.subNetIndex)].exactColumns;
         D3DXVECTOR2 nextPosition;
-        if (!GetRecordPosition(next, nextPosition))
+        if (exact && next.IsOwnPlace())
+            nextPosition.x = subNet->GetQuadPositionX(next.column); // what GetRecordPosition reads
+        else if (!GetRecordPosition(next.record, nextPosition))
             return false; // a record naming an absent sub-net
         const float xn = nextPosition.x;
-        S2QuadNetPoint* onLine = FindQuadAt(kAnySubNet, xn, m * xn + c);
-        if (onLine == nullptr)
+        const float y = m * xn + c;
+        if (shortcut(next, exact, xn, y))
+        {
+            const int32_t row = QuadNetMath::TruncToInt((y - subNet->m_vMin.y) / subNet->m_fCellHeight + 0.5f);
+            if (row < 0 || row >= subNet->m_nHeight)
+                return result;
+            current = next;
+            current.row = row;
+            current.record = &subNet->m_pQuads[next.column + row * subNet->m_nWidth];
+        }
+        else if (!FindWalkQuad(xn, y, current))
             return result;
-        if (visit(onLine))
+        if (visit(current.record))
             return true;
-        current = onLine;
         currentX = xn;
     }
 
     const int32_t directionY = startPosition.y < endPosition.y ? 7 : 2;
     const float inverseM = 1.0f / m;
-    current = start;
+    current = startQuad;
     float currentY = startPosition.y;
     for (int32_t step = 0; step < budget && currentY != endPosition.y; ++step)
     {
-        S2QuadNetPoint* next = GetNeighbourQuad(current, directionY);
-        if (next == nullptr)
+        SWalkQuad next = current;
+        if (!StepWalkQuad(next, directionY))
             return result;
+        const C2SubQuadNet* subNet = next.subNet;
+        const bool exact = m_SubNetRects[static_cast<size_t>(next.subNetIndex)].exactRows;
         D3DXVECTOR2 nextPosition;
-        if (!GetRecordPosition(next, nextPosition))
+        if (exact && next.IsOwnPlace())
+            nextPosition.y = subNet->GetQuadPositionY(next.row * subNet->m_nWidth); // any index of the row
+        else if (!GetRecordPosition(next.record, nextPosition))
             return false; // a record naming an absent sub-net
         const float yn = nextPosition.y;
-        S2QuadNetPoint* onLine = FindQuadAt(kAnySubNet, yn * inverseM - c * inverseM, yn);
-        if (onLine == nullptr)
+        const float x = yn * inverseM - c * inverseM;
+        if (shortcut(next, exact, x, yn))
+        {
+            const int32_t column = QuadNetMath::TruncToInt((x - subNet->m_vMin.x) / subNet->m_fCellWidth + 0.5f);
+            if (column < 0 || column >= subNet->m_nWidth)
+                return result;
+            current = next;
+            current.column = column;
+            current.record = &subNet->m_pQuads[column + next.row * subNet->m_nWidth];
+        }
+        else if (!FindWalkQuad(x, yn, current))
             return result;
-        if (visit(onLine))
+        if (visit(current.record))
             return true;
-        current = onLine;
         currentY = yn;
     }
     return result;

@@ -49,26 +49,31 @@ void C2SubQuadNet::ReleaseLightingData()
 // ---------------------------------------------------------------------------
 // Rounding, positions and steps
 
-bool C2SubQuadNet::FindQuadCoords(float x, float y, int32_t& column, int32_t& row) const
+bool C2SubQuadNet::ColumnPositionsRoundTrip() const
 {
-    column = TruncToInt((x - m_vMin.x) / m_fCellWidth + 0.5f);
-    row = TruncToInt((y - m_vMin.y) / m_fCellHeight + 0.5f);
-    return HasQuads() && column >= 0 && column < m_nWidth && row >= 0 && row < m_nHeight;
+    for (int32_t column = 0; column < m_nWidth; ++column)
+        if (TruncToInt((GetQuadPositionX(column) - m_vMin.x) / m_fCellWidth + 0.5f) != column)
+            return false;
+    return m_nWidth > 0;
 }
 
-bool C2SubQuadNet::FindQuadIndex(float x, float y, int32_t& index) const
+bool C2SubQuadNet::RowPositionsRoundTrip() const
 {
-    int32_t column = 0;
-    int32_t row = 0;
-    const bool exists = FindQuadCoords(x, y, column, row);
-    index = GridIndex(column, row, m_nWidth);
-    return exists;
-}
-
-S2QuadNetPoint* C2SubQuadNet::FindQuadAt(float x, float y) const
-{
-    int32_t index = 0;
-    return FindQuadIndex(x, y, index) ? &m_pQuads[index] : nullptr;
+    if (m_nWidth <= 0 || m_nHeight <= 0)
+        return false;
+    for (int32_t row = 0; row < m_nHeight; ++row)
+    {
+        // The row taken from an index, trunc(index x (1 / W)), never falls as
+        // the index grows: the first and last index of the row bound the rest.
+        const int32_t first = row * m_nWidth;
+        const int32_t last = first + m_nWidth - 1;
+        if (TruncToInt(static_cast<float>(first) * m_fInvWidth) != row ||
+            TruncToInt(static_cast<float>(last) * m_fInvWidth) != row)
+            return false;
+        if (TruncToInt((GetQuadPositionY(first) - m_vMin.y) / m_fCellHeight + 0.5f) != row)
+            return false;
+    }
+    return true;
 }
 
 int32_t C2SubQuadNet::FindQuadIndexAt(float x, float y) const
@@ -90,14 +95,6 @@ S2QuadNetPoint* C2SubQuadNet::GetQuadAt(int32_t column, int32_t row) const
     if (column < 0 || column >= m_nWidth || row < 0 || row >= m_nHeight)
         return nullptr;
     return GetQuad(column + row * m_nWidth);
-}
-
-void C2SubQuadNet::GetQuadPositionByIndex(int32_t index, D3DXVECTOR2& out) const
-{
-    // The stored index is taken as it is; a forged one only moves the position.
-    const int32_t column = m_nWidth > 0 ? index % m_nWidth : 0;
-    out.x = static_cast<float>(column) * m_fCellWidth + m_vMin.x;
-    out.y = static_cast<float>(TruncToInt(static_cast<float>(index) * m_fInvWidth)) * m_fCellHeight + m_vMin.y;
 }
 
 void C2SubQuadNet::GetQuadPosition(const S2QuadNetPoint& record, D3DXVECTOR2& out) const
@@ -198,68 +195,6 @@ float C2SubQuadNet::GetGridHeight(int32_t column, int32_t row) const
 
 // ---------------------------------------------------------------------------
 // Samples
-
-float C2SubQuadNet::SampleHeight(float x, float y, const float* grid, bool* clamped) const
-{
-    if (m_nCount <= 0 || grid == nullptr)
-    {
-        if (clamped != nullptr)
-            *clamped = true;
-        return 0.0f;
-    }
-    bool flag = false;
-    const float fx = (x - m_vMin.x) / (m_vMax.x - m_vMin.x) * static_cast<float>(m_nWidth - 1);
-    const float fy = (y - m_vMin.y) / (m_vMax.y - m_vMin.y) * static_cast<float>(m_nHeight - 1);
-    // Truncation toward zero with the clamps folded in: trunc(f) >= W - 1 is
-    // f >= W - 1, and trunc(f) < 0 is f <= -1 (NaN is taken as below).
-    int32_t ix, iy;
-    float tx, ty;
-    if (fx >= static_cast<float>(m_nWidth - 1))
-    {
-        ix = m_nWidth - 2;
-        tx = 1.0f;
-        flag = true;
-    }
-    else if (!(fx > -1.0f))
-    {
-        ix = 0;
-        tx = 0.0f;
-        flag = true;
-    }
-    else
-    {
-        ix = static_cast<int32_t>(fx);
-        tx = fx - static_cast<float>(ix);
-    }
-    if (fy >= static_cast<float>(m_nHeight - 1))
-    {
-        iy = m_nHeight - 2;
-        ty = 1.0f;
-        flag = true;
-    }
-    else if (!(fy > -1.0f))
-    {
-        iy = 0;
-        ty = 0.0f;
-        flag = true;
-    }
-    else
-    {
-        iy = static_cast<int32_t>(fy);
-        ty = fy - static_cast<float>(iy);
-    }
-    if (clamped != nullptr)
-        *clamped = flag;
-    const int32_t row0 = iy * m_nWidth;
-    const int32_t row1 = row0 + m_nWidth;
-    const float a = grid[ix + row0];
-    const float b = grid[ix + 1 + row0];
-    const float c = grid[ix + row1];
-    const float d = grid[ix + 1 + row1];
-    const float top = a + (b - a) * tx;
-    const float bottom = c + (d - c) * tx;
-    return top + (bottom - top) * ty;
-}
 
 float C2SubQuadNet::SampleFractional(float u, float v) const
 {

@@ -52,6 +52,7 @@ public:
     bool HasHeights() const { return m_pHeights != nullptr && m_nCount > 0; }
 
     // Rounds a point to a quad; index receives column + row x W in every case.
+    // Inline: they sit on the hottest paths of the net (every height and quad query).
     bool FindQuadIndex(float x, float y, int32_t& index) const;
     bool FindQuadCoords(float x, float y, int32_t& column, int32_t& row) const;
     S2QuadNetPoint* FindQuadAt(float x, float y) const;
@@ -68,6 +69,21 @@ public:
     void GetQuadPosition(const S2QuadNetPoint& record, D3DXVECTOR2& out) const;
     void GetQuadCenter(const S2QuadNetPoint& record, D3DXVECTOR3& out) const;
     void GetQuadPositionByIndex(int32_t index, D3DXVECTOR2& out) const;
+    // The two halves of a quad position: x from the index's column, y from the
+    // index through 1 / W (which may differ from the row the division gives).
+    float GetQuadPositionX(int32_t column) const { return static_cast<float>(column) * m_fCellWidth + m_vMin.x; }
+    float GetQuadPositionY(int32_t index) const
+    {
+        return static_cast<float>(QuadNetMath::TruncToInt(static_cast<float>(index) * m_fInvWidth)) * m_fCellHeight +
+               m_vMin.y;
+    }
+
+    // Whether the position of every column rounds back to that column, and
+    // whether every index of a row gives the row's position and that position
+    // rounds back to the row. Float rounding could break either on an odd
+    // grid; the line walk takes the shortcut only where they hold.
+    bool ColumnPositionsRoundTrip() const;
+    bool RowPositionsRoundTrip() const;
 
     // Column and row of an index; the checked form answers false outside the grid.
     void GetIndexCoords(int32_t index, int32_t& column, int32_t& row) const;
@@ -138,4 +154,81 @@ private:
     bool IntersectByMarching(const D3DXVECTOR3& start, const D3DXVECTOR3& direction, const D3DXVECTOR2& walkStart,
                              D3DXVECTOR3& hit, float maxLength) const;
     bool FindWalkStart(const D3DXVECTOR3& start, const D3DXVECTOR3& direction, D3DXVECTOR2& walkStart) const;
+    // One axis of the bilinear sample: cell and fraction of a grid coordinate,
+    // true when clamped.
+    static bool SampleAxis(float f, int32_t count, int32_t& cell, float& fraction);
 };
+
+inline bool C2SubQuadNet::FindQuadCoords(float x, float y, int32_t& column, int32_t& row) const
+{
+    column = QuadNetMath::TruncToInt((x - m_vMin.x) / m_fCellWidth + 0.5f);
+    row = QuadNetMath::TruncToInt((y - m_vMin.y) / m_fCellHeight + 0.5f);
+    return HasQuads() && column >= 0 && column < m_nWidth && row >= 0 && row < m_nHeight;
+}
+
+inline bool C2SubQuadNet::FindQuadIndex(float x, float y, int32_t& index) const
+{
+    int32_t column = 0;
+    int32_t row = 0;
+    const bool exists = FindQuadCoords(x, y, column, row);
+    index = QuadNetMath::GridIndex(column, row, m_nWidth);
+    return exists;
+}
+
+inline S2QuadNetPoint* C2SubQuadNet::FindQuadAt(float x, float y) const
+{
+    int32_t column = 0;
+    int32_t row = 0;
+    return FindQuadCoords(x, y, column, row) ? &m_pQuads[column + row * m_nWidth] : nullptr;
+}
+
+inline void C2SubQuadNet::GetQuadPositionByIndex(int32_t index, D3DXVECTOR2& out) const
+{
+    // The stored index is taken as it is; a forged one only moves the position.
+    out.x = GetQuadPositionX(m_nWidth > 0 ? index % m_nWidth : 0);
+    out.y = GetQuadPositionY(index);
+}
+
+inline bool C2SubQuadNet::SampleAxis(float f, int32_t count, int32_t& cell, float& fraction)
+{
+    // Truncation toward zero with the clamps folded in: trunc(f) >= count - 1
+    // is f >= count - 1, and trunc(f) < 0 is f <= -1 (NaN is taken as below).
+    if (f >= static_cast<float>(count - 1))
+    {
+        cell = count - 2;
+        fraction = 1.0f;
+        return true;
+    }
+    if (!(f > -1.0f))
+    {
+        cell = 0;
+        fraction = 0.0f;
+        return true;
+    }
+    cell = static_cast<int32_t>(f);
+    fraction = f - static_cast<float>(cell);
+    return false;
+}
+
+inline float C2SubQuadNet::SampleHeight(float x, float y, const float* grid, bool* clamped) const
+{
+    if (m_nCount <= 0 || grid == nullptr)
+    {
+        if (clamped != nullptr)
+            *clamped = true;
+        return 0.0f;
+    }
+    const float fx = (x - m_vMin.x) / (m_vMax.x - m_vMin.x) * static_cast<float>(m_nWidth - 1);
+    const float fy = (y - m_vMin.y) / (m_vMax.y - m_vMin.y) * static_cast<float>(m_nHeight - 1);
+    int32_t ix, iy;
+    float tx, ty;
+    const bool clampedX = SampleAxis(fx, m_nWidth, ix, tx);
+    const bool clampedY = SampleAxis(fy, m_nHeight, iy, ty);
+    if (clamped != nullptr)
+        *clamped = clampedX || clampedY;
+    const float* row0 = grid + ix + iy * m_nWidth;
+    const float* row1 = row0 + m_nWidth;
+    const float top = row0[0] + (row0[1] - row0[0]) * tx;
+    const float bottom = row1[0] + (row1[1] - row1[0]) * tx;
+    return top + (bottom - top) * ty;
+}

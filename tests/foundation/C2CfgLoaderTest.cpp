@@ -139,6 +139,25 @@ TEST(C2CfgLoaderSections, OverlongLinesAndDeepNestingLoadCleanly)
     EXPECT_EQ(Parse("A\n{\n}\n" + deep).GetCount(), 1); // the too-deep section is dropped, A stays
 }
 
+TEST(C2CfgLoaderFiles, KeyValueLinesKeep8190BytesAndCutLonger)
+{
+    // Map descriptions keep long point lists on one line: up to 8190 bytes survive whole.
+    struct Case
+    {
+        size_t valueBytes;
+        size_t keptBytes;
+    };
+    const Case cases[] = {{8188, 8188}, {9000, 8188}};
+    for (const Case& c : cases)
+    {
+        const std::string kv = "p=" + std::string(c.valueBytes, '7') + "\nnext=1";
+        A2Map<C2String, C2String> map;
+        ParseKeyValueText(reinterpret_cast<const uint8_t*>(kv.data()), kv.size(), map);
+        EXPECT_EQ(static_cast<size_t>(map.Get(u"p").GetLength()), c.keptBytes) << c.valueBytes;
+        EXPECT_EQ(Narrow(map.Get(u"next")), "1");
+    }
+}
+
 TEST(C2CfgLoaderFiles, KeyValueAndLineListForms)
 {
     const std::string kv = "\n#x=1\nnoequals\n key = value \na=b=c\na=again\n  #y=2\nlast=1";
