@@ -90,7 +90,10 @@ void C2QuadNet::BuildSubNetIndex()
     const double extentX = static_cast<double>(max.x) - min.x;
     const double extentY = static_cast<double>(max.y) - min.y;
     const double side = std::max(smallest / 16.0, std::sqrt(extentX * extentY / kMaxIndexCells));
-    // The cell count of an axis; one cell when the extent gives no usable scale.
+    // The cell count of an axis; one cell when the extent gives no usable
+    // scale (it may exceed the float range). That cell takes a scale of 1, not
+    // 0: an infinite distance times 0 would be NaN, and a rectangle reaching
+    // that far would fall out of every cell.
     auto axis = [side](double extent, float low, float high, int32_t& count)
     {
         const double cells = side > 0.0 ? std::ceil(extent / side) : 1.0;
@@ -99,7 +102,7 @@ void C2QuadNet::BuildSubNetIndex()
         if (std::isfinite(inverse) && inverse > 0.0f)
             return inverse;
         count = 1;
-        return 0.0f;
+        return 1.0f;
     };
     m_vIndexOrigin = min;
     m_fIndexInverseX = axis(extentX, min.x, max.x, m_nIndexColumns);

@@ -510,3 +510,56 @@ TEST(QuadNetDifferential, LineWalksMatchTheReference)
     EXPECT_EQ(mismatches, 0u);
     EXPECT_GT(walked, 200000u); // the lines really cross the net
 }
+
+TEST(QuadNetDifferential, SubNetSearchOnExtremeLayouts)
+{
+    // Layouts that push the search index to its limits: a rectangle spanning
+    // almost the whole float range, the most sub-nets a net holds all on one
+    // spot, a long thin strip of tiny sub-nets, and touching edges.
+    struct Case
+    {
+        const char* what;
+        std::vector<D3DXVECTOR4> rects; // min x, min y, max x, max y
+    };
+    std::vector<Case> cases;
+    cases.push_back({"huge", {{-3.0e38f, -1.0f, 3.0e38f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, {-1e30f, -1e30f, 1e30f, 1e30f}}});
+    Case same{"255 on one spot", {}};
+    for (int32_t i = 0; i < 255; ++i)
+        same.rects.push_back(i % 2 == 0 ? D3DXVECTOR4(0.0f, 0.0f, 10.0f, 10.0f) : D3DXVECTOR4(0.5f, 0.5f, 9.5f, 9.5f));
+    cases.push_back(same);
+    Case strip{"strip", {}};
+    for (int32_t i = 0; i < 200; ++i)
+        strip.rects.push_back(D3DXVECTOR4(static_cast<float>(i) * 50.0f, 0.0f, static_cast<float>(i) * 50.0f + 0.01f, 0.01f));
+    cases.push_back(strip);
+    Case touching{"touching", {}};
+    for (int32_t i = 0; i < 12; ++i)
+        touching.rects.push_back(D3DXVECTOR4(static_cast<float>(i % 4) * 0.3f, static_cast<float>(i / 4) * 0.7f,
+                                             static_cast<float>(i % 4 + 1) * 0.3f, static_cast<float>(i / 4 + 1) * 0.7f));
+    cases.push_back(touching);
+
+    CRandom random(5);
+    for (const Case& c : cases)
+    {
+        CQuadNetBuilder builder;
+        for (const D3DXVECTOR4& r : c.rects)
+        {
+            auto& s = builder.AddSubNet({r.x, r.y}, {r.z, r.w}, 2, 2);
+            s.cellWidth = std::min(s.cellWidth, 1e38f); // the extent itself may not be a float
+        }
+        auto net = builder.Build();
+        ASSERT_EQ(net->GetLoadError(), nullptr) << c.what;
+        std::vector<D3DXVECTOR2> points;
+        for (const D3DXVECTOR4& r : c.rects)
+            for (float x : {r.x, r.z, std::nextafter(r.x, -3.4e38f), std::nextafter(r.z, 3.4e38f), (r.x + r.z) * 0.5f})
+                for (float y : {r.y, r.w, std::nextafter(r.y, -3.4e38f), std::nextafter(r.w, 3.4e38f), (r.y + r.w) * 0.5f})
+                    points.emplace_back(x, y);
+        for (int32_t i = 0; i < 2000; ++i)
+        {
+            const D3DXVECTOR4& r = c.rects[static_cast<size_t>(random.Below(static_cast<int32_t>(c.rects.size())))];
+            points.emplace_back(random.Range(r.x, r.z) * 1.5f, random.Range(r.y, r.w) * 1.5f);
+        }
+        for (const D3DXVECTOR2& p : points)
+            ASSERT_EQ(net->FindSubNetIndexAt(p.x, p.y), Ref::FindSubNetIndex(*net, p.x, p.y))
+                << c.what << ": " << p.x << "," << p.y;
+    }
+}
