@@ -337,8 +337,10 @@ std::unique_ptr<C2QuadNet> MakeNet(uint32_t seed)
                     const auto& t = builder.subNets[b];
                     if (b == a || x < t.min.x - 2.0f || x > t.max.x + 2.0f || y < t.min.y - 2.0f || y > t.max.y + 2.0f)
                         continue;
-                    const int32_t c = std::clamp(static_cast<int32_t>((x - t.min.x) / t.cellWidth + 0.5f), 0, t.width - 1);
-                    const int32_t r = std::clamp(static_cast<int32_t>((y - t.min.y) / t.cellHeight + 0.5f), 0, t.height - 1);
+                    const int32_t c =
+                        std::clamp(static_cast<int32_t>((x - t.min.x) / t.cellWidth + 0.5f), 0, t.width - 1);
+                    const int32_t r =
+                        std::clamp(static_cast<int32_t>((y - t.min.y) / t.cellHeight + 0.5f), 0, t.height - 1);
                     links.emplace_back(static_cast<uint8_t>(b), c + r * t.width);
                 }
                 if (!links.empty())
@@ -522,19 +524,26 @@ TEST(QuadNetDifferential, SubNetSearchOnExtremeLayouts)
         std::vector<D3DXVECTOR4> rects; // min x, min y, max x, max y
     };
     std::vector<Case> cases;
-    cases.push_back({"huge", {{-3.0e38f, -1.0f, 3.0e38f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, {-1e30f, -1e30f, 1e30f, 1e30f}}});
+    cases.push_back(
+        {"huge", {{-3.0e38f, -1.0f, 3.0e38f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, {-1e30f, -1e30f, 1e30f, 1e30f}}});
     Case same{"255 on one spot", {}};
     for (int32_t i = 0; i < 255; ++i)
         same.rects.push_back(i % 2 == 0 ? D3DXVECTOR4(0.0f, 0.0f, 10.0f, 10.0f) : D3DXVECTOR4(0.5f, 0.5f, 9.5f, 9.5f));
     cases.push_back(same);
     Case strip{"strip", {}};
     for (int32_t i = 0; i < 200; ++i)
-        strip.rects.push_back(D3DXVECTOR4(static_cast<float>(i) * 50.0f, 0.0f, static_cast<float>(i) * 50.0f + 0.01f, 0.01f));
+    {
+        const float x = static_cast<float>(i) * 50.0f;
+        strip.rects.push_back(D3DXVECTOR4(x, 0.0f, x + 0.01f, 0.01f));
+    }
     cases.push_back(strip);
     Case touching{"touching", {}};
     for (int32_t i = 0; i < 12; ++i)
-        touching.rects.push_back(D3DXVECTOR4(static_cast<float>(i % 4) * 0.3f, static_cast<float>(i / 4) * 0.7f,
-                                             static_cast<float>(i % 4 + 1) * 0.3f, static_cast<float>(i / 4 + 1) * 0.7f));
+    {
+        const float x = static_cast<float>(i % 4) * 0.3f;
+        const float y = static_cast<float>(i / 4) * 0.7f;
+        touching.rects.push_back(D3DXVECTOR4(x, y, x + 0.3f, y + 0.7f));
+    }
     cases.push_back(touching);
 
     CRandom random(5);
@@ -550,9 +559,13 @@ TEST(QuadNetDifferential, SubNetSearchOnExtremeLayouts)
         ASSERT_EQ(net->GetLoadError(), nullptr) << c.what;
         std::vector<D3DXVECTOR2> points;
         for (const D3DXVECTOR4& r : c.rects)
-            for (float x : {r.x, r.z, std::nextafter(r.x, -3.4e38f), std::nextafter(r.z, 3.4e38f), (r.x + r.z) * 0.5f})
-                for (float y : {r.y, r.w, std::nextafter(r.y, -3.4e38f), std::nextafter(r.w, 3.4e38f), (r.y + r.w) * 0.5f})
+        {
+            const float xs[] = {r.x, r.z, std::nextafter(r.x, -3.4e38f), std::nextafter(r.z, 3.4e38f), (r.x + r.z) * 0.5f};
+            const float ys[] = {r.y, r.w, std::nextafter(r.y, -3.4e38f), std::nextafter(r.w, 3.4e38f), (r.y + r.w) * 0.5f};
+            for (float x : xs)
+                for (float y : ys)
                     points.emplace_back(x, y);
+        }
         for (int32_t i = 0; i < 2000; ++i)
         {
             const D3DXVECTOR4& r = c.rects[static_cast<size_t>(random.Below(static_cast<int32_t>(c.rects.size())))];
