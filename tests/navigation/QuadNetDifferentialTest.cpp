@@ -560,8 +560,9 @@ TEST(QuadNetDifferential, SubNetSearchOnExtremeLayouts)
         std::vector<D3DXVECTOR2> points;
         for (const D3DXVECTOR4& r : c.rects)
         {
-            const float xs[] = {r.x, r.z, std::nextafter(r.x, -3.4e38f), std::nextafter(r.z, 3.4e38f), (r.x + r.z) * 0.5f};
-            const float ys[] = {r.y, r.w, std::nextafter(r.y, -3.4e38f), std::nextafter(r.w, 3.4e38f), (r.y + r.w) * 0.5f};
+            const float far = 3.4e38f;
+            const float xs[] = {r.x, r.z, std::nextafter(r.x, -far), std::nextafter(r.z, far), (r.x + r.z) * 0.5f};
+            const float ys[] = {r.y, r.w, std::nextafter(r.y, -far), std::nextafter(r.w, far), (r.y + r.w) * 0.5f};
             for (float x : xs)
                 for (float y : ys)
                     points.emplace_back(x, y);
