@@ -1,10 +1,12 @@
 #include "app/CBaseCore.h"
+#include "app/C2LoadingScreen.h"
 
 #include "app/CPadState.h"
 #include "app/CThreadScheduler.h"
 #include "app/InputCommands.h"
 #include "app/MainWindowState.h"
 #include "app/SCaptureBufferElement.h"
+#include "foundation/ScaledCursorPos.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/VideoSystem.h"
@@ -51,6 +53,8 @@ CBaseCore::CBaseCore(platform::Window* window, int32_t width, int32_t height, bo
     if (commandLine != nullptr)
         m_commandLine = *commandLine;
     s_pFrameCore = this;
+    // Cursor positions read outside the input commands are scaled to the same logical size.
+    SetCursorLogicalSize(C2Size(width, height));
 
     platform::TimeBeginPeriod(1);
 
@@ -193,6 +197,7 @@ bool CBaseCore::RunStopSequence()
     if (!quit)
         return true;
 
+    C2LoadingScreen::DestroyInstance();
     m_cores.graphics.control.RequestQuit();
     m_cores.game.control.RequestQuit();
     m_cores.audio.control.RequestQuit();

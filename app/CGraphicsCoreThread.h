@@ -1,10 +1,17 @@
 #pragma once
 // The graphics core: pinned to scheduler slot 0, so it always runs on the
-// main thread that owns the window. The device and the render core join its
-// frame as they are built.
+// main thread that owns the window. It owns the device, holds the render
+// core, executes the render commands the game core posts, renders the newest
+// frame record once per graphics frame, switches and draws the loading
+// screen, and runs the video-capture mode, whose frames go to the base core
+// in memory buffers.
 #include "app/CCoreThread.h"
 #include "app/CoreCommandTypes.h"
+#include "app/SCaptureBufferElement.h"
+#include "foundation/C2String.h"
+#include "foundation/CCoreSemaphore.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace platform
@@ -12,9 +19,17 @@ namespace platform
 class Window;
 }
 
+class CDevice;
+class CRenderCore;
+class CVirtualCursorSet;
+
 class CGraphicsCoreThread : public CCoreThread<CGraphicsCoreThread>
 {
 public:
+    static constexpr int32_t kCaptureBufferCount = 30;
+    static constexpr float kCaptureFrameTime = 33.333f;
+    static constexpr uint32_t kCaptureSleep = 30;
+
     class CInitializeData : public CCoreThreadInterchangeData
     {
     public:
@@ -30,23 +45,57 @@ public:
         bool bVSync = false;
     };
 
+    // Where each captured frame goes (the base core's capture queue); without
+    // one the frame is given back at once. Set before capture starts.
+    using CaptureReceiver = void (*)(SCaptureBufferElement* buffer);
+    static void SetCaptureReceiver(CaptureReceiver receiver);
+    // Rewinds the buffer for reading, clears its in-use flag and counts it back.
+    static void GiveBackCaptureBuffer(SCaptureBufferElement* buffer);
+    // How answers reach the game core (its PostCommand), set by the program,
+    // which knows the game's classes; without one an answer is dropped.
+    using CommandPoster = void (*)(CCoreThreadInterchangeData* command);
+    static void SetGameCorePoster(CommandPoster poster);
+    static void PostToGameCore(CCoreThreadInterchangeData* command);
+
     CGraphicsCoreThread();
+    ~CGraphicsCoreThread();
 
     void Initialize(CCoreThreadInterchangeData* data);
     void HandleCommand(CCoreThreadInterchangeData* command);
     void RunFrame();
     void Shutdown();
 
-    // The base core took one captured frame back; the last one out opens the capture gate again.
+    // Capture operations, callable from any thread.
+    static void StartCapture();
+    static void StopCapture();
+    static bool IsCapturing();
+    static void GetCaptureFrameTime(float& frameTime);
     static void ReleaseCaptureBuffer();
+    static void SetCaptureFileBase(const C2String& base);
+    static int32_t GetCaptureBuffersInUse();
+    static void WaitCaptureFrameTime(float& frameTime);
+
+    // The running instance, or null; the render core reads its cursor set.
+    static CGraphicsCoreThread* GetRunningInstance();
+    CVirtualCursorSet* GetVirtualCursorSet() const { return m_pVirtualCursors; }
+    CDevice* GetDevice() const { return m_pDevice; }
+    CRenderCore* GetRenderCore() const { return m_pRenderCore; }
+    bool IsLoadingScreenOn() const { return m_bLoadingScreenOn; }
+    int32_t GetCaptureCounter() const { return m_nCaptureCounter; }
+    SCaptureBufferElement* GetCaptureBuffers() const { return m_pCaptureBuffers; }
 
 private:
-    static inline int32_t s_nCaptureBuffersInUse = 0;
-    static inline bool s_bCaptureBlocked = false;
-    static inline CCoreSemaphore s_captureInUseLock;
-    static inline CCoreSemaphore s_captureGate;
+    void SwitchLoadingScreen(bool on);
+    void CaptureFrame();
+    void CreateCaptureBuffers();
+    void RetainCaptureBuffer();
+    void CreateTextureAndSave(CCoreThreadInterchangeData* command);
+    static void PassCaptureGate();
 
-    platform::Window* m_pWindow = nullptr;
-    int32_t m_nWidth = 0;
-    int32_t m_nHeight = 0;
+    CDevice* m_pDevice = nullptr;
+    CRenderCore* m_pRenderCore = nullptr;
+    bool m_bLoadingScreenOn = false;
+    SCaptureBufferElement* m_pCaptureBuffers = nullptr;
+    int32_t m_nCaptureCounter = 0;
+    CVirtualCursorSet* m_pVirtualCursors = nullptr;
 };

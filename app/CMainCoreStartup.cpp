@@ -1,6 +1,8 @@
 // How the main core comes into being and goes away: what its constructor
 // creates, the loading list of Initialize, the data checksum, and the orders
 // of Shutdown and the destructor.
+#include "app/C2Mouse.h"
+#include "app/C2PrimitiveRenderData.h"
 #include "app/CMainCore.h"
 #include "app/CThreadScheduler.h"
 #include "audio/CAudioManager.h"
@@ -44,6 +46,8 @@
 #include "profile/C2Options.h"
 #include "profile/CCharacterProfile.h"
 #include "quests/QuestKeywords.h"
+#include "render/deferred/C2FontHelper.h"
+#include "render/models/C2AnimHelper.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "skills/C2SkillMap.h"
 #include "skills/C2SkillRecordReader.h"
@@ -84,6 +88,7 @@ CMainCore::CMainCore()
     s_nCoreMode = kModeNone;
     s_nNextCoreMode = kModeNone;
     m_nPreviousCoreMode = kModeNone;
+    m_pMouse = new C2Mouse();
     m_pOptions = C2Options::GetInstance();
     m_pLogger = new CLogger();
     // The developer console and the Steam statistics join when they are built
@@ -351,6 +356,7 @@ CMainCore::~CMainCore()
     Destroy(m_pScriptingModule);
     Destroy(m_pQuadNet);
     Destroy(m_pLevelProperties);
+    Destroy(m_pMouse);
     if (GetActiveTextTable() == m_pTextTable)
         SetActiveTextTable(nullptr);
     Destroy(m_pTextTable);
@@ -369,11 +375,17 @@ CMainCore::~CMainCore()
     Destroy(m_pNetwork);
     Destroy(m_pGameControl);
 
+    DestroyFontHelpers();
     m_iconSources.DeleteAll();
     m_iconSources.Clear();
     m_imageSources.DeleteAll();
     m_imageSources.Clear();
     m_guiTextureNames.Clear();
+    DestroyQueuedPrimitives();
+    // A run that ends without the switch to the ending mode (the window
+    // closed) never unloaded them; the graphics thread's models are not ours.
+    m_animHelpers.DeleteAll();
+    m_animHelpers.Clear();
     // Commands still held back would otherwise be lost with nobody to free them.
     for (CCoreThreadInterchangeData* command : m_deferredCommands)
         delete command;

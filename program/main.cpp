@@ -1,4 +1,5 @@
 // The program: the entry point over the libraries, with the game's three cores.
+#include "app/CBaseCore.h"
 #include "app/CGraphicsCoreThread.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
@@ -41,6 +42,15 @@ C2String GetSaveGameFolder()
     return C2Options::GetInstance()->GetSaveGameFolder(false);
 }
 
+// Captured frames go to the base core, which gives them back on its next frame.
+void HandCaptureBufferToBaseCore(SCaptureBufferElement* buffer)
+{
+    if (g_pBaseCore != nullptr)
+        g_pBaseCore->AddCaptureBuffer(buffer);
+    else
+        CGraphicsCoreThread::GiveBackCaptureBuffer(buffer);
+}
+
 CCoreThreadInterchangeData* CreateAudioInitializeData(const S2CoreStartParams& /*params*/)
 {
     return new CAudioSystemThread::CInitializeData();
@@ -58,6 +68,8 @@ int main(int argc, char** argv)
     setup.cores.game = {CGameCoreThread::GetControl(), &CreateGameInitializeData};
     setup.cores.graphics = {CGraphicsCoreThread::GetControl(), &CreateGraphicsInitializeData,
                             &CGraphicsCoreThread::ReleaseCaptureBuffer};
+    CGraphicsCoreThread::SetGameCorePoster(&CGameCoreThread::PostCommand);
+    CGraphicsCoreThread::SetCaptureReceiver(&HandCaptureBufferToBaseCore);
     setup.cores.audio = {CAudioSystemThread::GetControl(), &CreateAudioInitializeData};
     setup.GetSaveGameFolder = &GetSaveGameFolder;
     setup.DeleteOptions = &DeleteOptionsInstance;

@@ -27,8 +27,3 @@ float GetViewDistanceFactor()
 {
     return s_fViewDistanceFactor.load();
 }
-
-void DestroyDeviceObjectList()
-{
-    // No device objects exist before the device layer does.
-}

@@ -1,4 +1,5 @@
 #include "app/CBaseCore.h"
+#include "foundation/ScaledCursorPos.h"
 
 #include "app/CPadState.h"
 #include "app/CThreadScheduler.h"
@@ -246,6 +247,14 @@ TEST_F(CBaseCoreTest, ClicksBecomeMouseStatesForBothCoresAndButtonsForGraphicsSc
     EXPECT_EQ(TakePosted(), (std::vector<SSeen>{{kGame, 18, 20.0f, 40.0f, 0},
                                                 {kGraphics, 18, 20.0f, 40.0f, 0},
                                                 {kGraphics, 28, 1279.0f, 719.0f, 0}}));
+}
+
+TEST_F(CBaseCoreTest, CursorReadsOutsideTheCommandsUseTheSameLogicalSize)
+{
+    CreateBaseCore();
+    const C2Size size = GetCursorLogicalSize();
+    EXPECT_EQ(size.cx, 1280);
+    EXPECT_EQ(size.cy, 720);
 }
 
 TEST_F(CBaseCoreTest, WheelDoubleClicksKeysAndCharacters)

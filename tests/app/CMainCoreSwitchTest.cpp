@@ -5,6 +5,7 @@
 #include "gamelogic/CGLBattleCore.h"
 #include "gamelogic/CGLMenuCore.h"
 #include "gamelogic/CGameCoreThread.h"
+#include "render/device/CRenderCore.h"
 #include "tests/app/MainCoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,14 @@ TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
     EXPECT_TRUE(core->IsReady());
     EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorIdle);
     EXPECT_NE(core->GetSkillMap(), nullptr);
+
+    // Each game frame hands one record to the graphics core, which renders it.
+    CRenderCore* renderCore = CRenderCore::PeekInstance();
+    ASSERT_NE(renderCore, nullptr);
+    const int32_t rendered = renderCore->GetFramesRendered();
+    RunGameTick();
+    RunGraphicsTick();
+    EXPECT_EQ(renderCore->GetFramesRendered(), rendered + 1);
 
     // To a level, as the game message that carries the level asks for it:
     // phase one unloads and notes what the graphics core still has to do.

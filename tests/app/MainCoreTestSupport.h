@@ -44,7 +44,12 @@ inline void RunGraphicsTick()
     if (!started)
     {
         started = true;
-        CGraphicsCoreThread::SetInitializeData(new CGraphicsCoreThread::CInitializeData());
+        // The recording device needs a window value and a size; it never draws into the window.
+        auto* init = new CGraphicsCoreThread::CInitializeData();
+        init->pWindow = reinterpret_cast<platform::Window*>(uintptr_t{1});
+        init->nWidth = 64;
+        init->nHeight = 32;
+        CGraphicsCoreThread::SetInitializeData(init);
         CGraphicsCoreThread::Start();
     }
     CGraphicsCoreThread::Tick();

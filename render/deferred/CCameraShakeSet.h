@@ -1,0 +1,26 @@
+#pragma once
+// Camera shakes the render core applies to its view.
+#include "foundation/A2Map.h"
+
+#include <cstdint>
+
+struct SCameraShaker
+{
+    float fStrength = 0.0f;
+    float fFrequency = 0.0f;
+    float fDuration = 0.0f;
+    float fElapsed = 0.0f;
+};
+
+class CCameraShakeSet
+{
+public:
+    ~CCameraShakeSet() { m_shakers.DeleteAll(); }
+    // Takes ownership; stores it under the next id, which it returns.
+    int32_t Add(SCameraShaker* shaker);
+    int32_t GetCount() const { return m_shakers.GetCount(); }
+
+private:
+    A2Map<int32_t, SCameraShaker*> m_shakers;
+    int32_t m_nNextId = 1;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Timed post-processes (a post-process entry and its weight over time) and the
+// set that runs them.
+#include "foundation/A2Map.h"
+#include "render/environment/S2SampleTable.h"
+
+#include <cstdint>
+
+struct SDynamicPostProcess
+{
+    int32_t nId = 0;
+    uint32_t nEffectHash = 0; // the post-process entry
+    float fDuration = 0.0f;
+    float fElapsed = 0.0f;
+    bool bFinished = false;
+    S2FloatTable weight;
+};
+
+class CDynamicPostProcessSet
+{
+public:
+    ~CDynamicPostProcessSet() { Clear(); }
+
+    // Takes ownership: clears the finished flag and the elapsed time, stores it under its id
+    // (one already there under that id is deleted).
+    void Add(SDynamicPostProcess* postProcess);
+    void Remove(int32_t id) { m_entries.DeleteAndErase(id); }
+    void Clear() { m_entries.DeleteAll(); }
+    int32_t GetCount() const { return m_entries.GetCount(); }
+    SDynamicPostProcess* Find(int32_t id) const { return m_entries.FindValue(id); }
+
+private:
+    A2Map<int32_t, SDynamicPostProcess*> m_entries;
+};

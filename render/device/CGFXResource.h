@@ -1,0 +1,87 @@
+#pragma once
+// Device resources made through CDevice: textures, depth-stencil surfaces and
+// buffers. Each keeps its platform resource; the device that made it releases
+// that resource when it goes first, so an owner that outlives the device
+// holds an empty shell, never a dangling one.
+#include "platform/D3D9Device.h"
+#include "foundation/C2String.h"
+
+#include <cstdint>
+#include <memory>
+
+class CGFXResource
+{
+public:
+    CGFXResource();
+    virtual ~CGFXResource();
+    CGFXResource(const CGFXResource&) = delete;
+    CGFXResource& operator=(const CGFXResource&) = delete;
+
+    // Drops the platform resource (the device is going away).
+    virtual void ReleaseResource() = 0;
+};
+
+class CGFXTextureBase : public CGFXResource
+{
+public:
+    explicit CGFXTextureBase(std::unique_ptr<platform::D3D9Texture> texture);
+    // A surface the platform device owns (the back buffer, the default depth-stencil).
+    explicit CGFXTextureBase(platform::D3D9Texture* borrowed);
+    ~CGFXTextureBase() override;
+
+    uint32_t m_nWidth = 0;
+    uint32_t m_nHeight = 0;
+
+    platform::D3D9Texture* GetTexture() const { return m_pTexture; }
+    void ReleaseResource() override
+    {
+        m_texture.reset();
+        m_pTexture = nullptr;
+    }
+    // Refills from a new platform texture (a reload into the existing entry).
+    void Replace(std::unique_ptr<platform::D3D9Texture> texture);
+
+protected:
+    std::unique_ptr<platform::D3D9Texture> m_texture;
+    platform::D3D9Texture* m_pTexture = nullptr;
+};
+
+class CGFXTexture2D : public CGFXTextureBase
+{
+public:
+    using CGFXTextureBase::CGFXTextureBase;
+
+    // An uncompressed 32-bit TGA of level 0, rows bottom-up; false when the
+    // texture is not A8R8G8B8/X8R8G8B8 or the file cannot be written.
+    bool SaveToTGA(const C2String& path) const;
+};
+
+// A texture whose bytes the caller may lock and write.
+class CGFXLockableTexture2D : public CGFXTexture2D
+{
+public:
+    using CGFXTexture2D::CGFXTexture2D;
+};
+
+class CGFXDepthStencil : public CGFXTextureBase
+{
+public:
+    using CGFXTextureBase::CGFXTextureBase;
+};
+
+class CGFXBuffer : public CGFXResource
+{
+public:
+    CGFXBuffer(std::unique_ptr<platform::D3D9VertexBuffer> buffer, uint32_t kind, uint32_t stride);
+    ~CGFXBuffer() override;
+
+    platform::D3D9VertexBuffer* GetBuffer() const { return m_buffer.get(); }
+    uint32_t GetKind() const { return m_nKind; }
+    uint32_t GetStride() const { return m_nStride; }
+    void ReleaseResource() override { m_buffer.reset(); }
+
+private:
+    std::unique_ptr<platform::D3D9VertexBuffer> m_buffer;
+    uint32_t m_nKind;
+    uint32_t m_nStride;
+};
