@@ -305,6 +305,21 @@ TEST(RegionMerge, DegenerateInputTerminates)
     EXPECT_TRUE(merged.IsEmpty());
 }
 
+TEST(RegionMerge, RejectedFirstOutlineLeavesTheRegionEmpty)
+{
+    // The regions share the vertex (3, 2), and the outline walked first is
+    // rejected by the polygon check. The only other outline, a small triangle
+    // inside the second region, is not the union.
+    const C2RegionPro3000 a = Make({{0, 0}, {1, 0}, {2, 4}, {3, 2}, {3, 0}});
+    const C2RegionPro3000 b = Make({{2, 1}, {3, 2}, {0, 3}});
+    ASSERT_FALSE(a.IsEmpty());
+    ASSERT_FALSE(b.IsEmpty());
+    C2RegionPro3000 merged = Make(kSquareCcw);
+    merged.Merge(a, b);
+    EXPECT_TRUE(merged.IsEmpty());
+    EXPECT_FALSE(merged.IsInverted());
+}
+
 TEST(RegionSplit, CutsAcrossAndOwnsThePieces)
 {
     const C2RegionPro3000 square = Make(kSquareCcw);
