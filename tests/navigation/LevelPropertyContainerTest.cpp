@@ -431,6 +431,23 @@ TEST(LevelPropertyContainer, RemovalRenumbersSubRegions)
     EXPECT_FLOAT_EQ(container.GetObstacle(first->m_SubRegions[0], 1)->GetPoint(0).x, 60.0f);
 }
 
+TEST(LevelPropertyContainer, AnEmptiedSlotIsRemovedLikeAnyOther)
+{
+    C2LevelPropertyContainer container;
+    for (int32_t i = 0; i < 3; ++i)
+        container.AddObstacle(new C2Obstacle(Ring(Box(20.0f * i, 0, 20.0f * i + 10, 10))), 1);
+    const C2Obstacle* last = container.GetObstacle(2, 1);
+    container.RemoveObstacle(1, 1, true);
+    container.RemoveObstacle(1, 1, true); // already empty: the slot stays
+    ASSERT_EQ(container.GetObstacleCount(1), 3);
+    EXPECT_EQ(container.GetObstacle(1, 1), nullptr);
+    container.RemoveObstacle(1, 1, false);
+    ASSERT_EQ(container.GetObstacleCount(1), 2);
+    EXPECT_EQ(container.GetObstacle(1, 1), last);
+    container.RemoveObstacle(2, 1, false); // beyond the list: nothing
+    EXPECT_EQ(container.GetObstacleCount(1), 2);
+}
+
 TEST(LevelPropertyContainer, MergeObstacleGroup)
 {
     C2LevelPropertyContainer container;
