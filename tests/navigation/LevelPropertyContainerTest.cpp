@@ -279,6 +279,31 @@ TEST(LevelPropertyArchive, VersionGates)
     }
 }
 
+TEST(LevelPropertyArchive, BeforeListsTheListOfFlagOneIsMadeEvenWhenEmpty)
+{
+    const SLevel empty;
+    for (uint32_t version : {487u, 488u})
+    {
+        SCOPED_TRACE(version);
+        CLevelWriter writer;
+        C2LevelPropertyContainer container;
+        ASSERT_TRUE(Load(container, writer.Write(empty, version), version));
+        // Before 488 the single list is the list of flag 1; from 488 on the archive names the lists.
+        const bool listed = version < 488;
+        EXPECT_EQ(container.GetObstacleList(1) != nullptr, listed);
+        EXPECT_EQ(container.GetObstacleCount(1), 0);
+        const std::vector<uint8_t> bytes = Store(container, C2Archive::CurrentVersion);
+        ASSERT_GE(bytes.size(), 12u);
+        const std::vector<int32_t> expected = listed ? std::vector<int32_t>{1, 1, 0} : std::vector<int32_t>{0};
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            int32_t value = 0;
+            std::memcpy(&value, &bytes[4 * i], 4);
+            EXPECT_EQ(value, expected[i]) << "int " << i;
+        }
+    }
+}
+
 TEST(LevelPropertyArchive, RefusesCutForgedAndNewerData)
 {
     CLevelWriter writer;
