@@ -1,6 +1,8 @@
 #include "render/device/CRenderCore.h"
 
+#include "app/CCTIDBool.h"
 #include "app/CGameToGraphicsInterchangeData.h"
+#include "app/CGraphicsCoreThread.h"
 #include "app/CThreadScheduler.h"
 #include "app/LoadingScreenState.h"
 #include "platform/FileSystem.h"
@@ -164,6 +166,8 @@ void CRenderCore::ApplyGraphicsOptions(const COptionParams& options)
         m_options = options;
     g_bParallelCulling.store(CThreadScheduler::GetInstance()->GetThreadCount() >= 3);
     Note("ApplyGraphicsOptions", C2String(), options.ResolutionLevel);
+    // The options are applied: the settings may mark the hardware as measured.
+    CGraphicsCoreThread::PostToGameCore(new CCTIDBool(116, true));
 }
 
 void CRenderCore::PlayVideo(const C2String& path, uint8_t mode, const C2Rect& rect, bool flag)

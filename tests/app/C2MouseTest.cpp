@@ -2,6 +2,9 @@
 #include "app/InputCommands.h"
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
+#include "platform/VideoSystem.h"
+#include "platform/Window.h"
+#include "render/device/CDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -145,4 +148,34 @@ TEST_F(C2MouseTest, OnlyMovementOnBothAxesCountsAsActivity)
     CCTIDInt wheel(19, -1);
     mouse->HandleCommand(&wheel);
     EXPECT_EQ(mouse->m_nLastActivity, start + 200);
+}
+
+TEST_F(C2MouseTest, SetPositionMovesThePointerInClientPixels)
+{
+    ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
+    platform::WindowClass windowClass;
+    windowClass.procedure = [](platform::Window* w, uint32_t m, platform::WPARAM wp, platform::LPARAM lp) {
+        return platform::DefWindowProc(w, m, wp, lp);
+    };
+    windowClass.className = u"MouseTestClass";
+    ASSERT_TRUE(platform::RegisterWindowClass(windowClass));
+    platform::Window* window = platform::CreateWindow(u"MouseTestClass", u"Test", platform::WS_POPUP, 0, 0, 1000, 500);
+    ASSERT_NE(window, nullptr);
+    {
+        CDevice device(window, 0, C2Size(1600, 800), true, false);
+        mouse->SetPosition(800.0f, 400.0f);
+        platform::Point point;
+        ASSERT_TRUE(platform::GetCursorPos(point));
+        platform::ScreenToClient(window, point);
+        EXPECT_EQ(point.x, 500);
+        EXPECT_EQ(point.y, 250);
+        EXPECT_EQ(mouse->m_current.x, 800.0f);
+        // The same whole position again moves nothing.
+        platform::SetCursorPos(3, 3);
+        mouse->SetPosition(800.7f, 400.2f);
+        ASSERT_TRUE(platform::GetCursorPos(point));
+        EXPECT_EQ(point.x, 3);
+    }
+    platform::ShutdownVideo();
+    platform::UnregisterWindowClass(u"MouseTestClass");
 }

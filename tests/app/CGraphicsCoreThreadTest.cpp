@@ -213,7 +213,7 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
              options.ResolutionLevel = 6;
              return new CCTID_RC_OptionParams(options);
          },
-         [core] { return core->GetOptions().ResolutionLevel == 6; }},
+         [core] { return core->GetOptions().ResolutionLevel == 6 && g_answers.back() == 116; }},
         {"71", [] { return new CCTID_RC_PlayVideo(u"v.wmv", 1, C2Rect(), 0); }, [] { return Noted("PlayVideo"); }},
         {"75", [] { return new CCTID_RC_SetModelInstanceVisibility(77, true, true); },
          [] { return GetModelInstanceVisibilityMask(77) == 2u; }},
