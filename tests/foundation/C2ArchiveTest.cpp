@@ -211,8 +211,15 @@ TEST(C2Archive, CanReadChecksACountAgainstTheRemainingBytes)
         bool expected;
     };
     const Case cases[] = {
-        {0, 4, true},           {2, 4, true},  {3, 4, false}, {-1, 4, false}, {8, 1, true},
-        {9, 1, false},          {5, 0, true},  {-1, 0, false}, {int64_t(1) << 40, 8, false},
+        {0, 4, true},
+        {2, 4, true},
+        {3, 4, false},
+        {-1, 4, false},
+        {8, 1, true},
+        {9, 1, false},
+        {5, 0, true},
+        {-1, 0, false},
+        {int64_t(1) << 40, 8, false},
         {INT32_MAX, 1u << 20, false},
     };
     C2Archive a;
