@@ -20,6 +20,7 @@
 #include "gamelogic/CGameCoreThread.h"
 #include "net/CSteamHolder.h"
 #include "net/INetworkBase.h"
+#include "physics/C2PhysicsHandler.h"
 #include "platform/Clock.h"
 #include "render/device/RenderCoreSettings.h"
 #include "render/environment/TerrainPreparation.h"
@@ -85,7 +86,10 @@ void CMainCore::RunFrame(CCoreThreadInterchangeData* record)
     float gameStep = CGameCoreThread::GetScaledFrameTime();
     if (gameStep > 0.001f)
         CGraphicsCoreThread::GetCaptureFrameTime(gameStep);
-    // Physics joins with the physics handler: no scene to advance or pose yet.
+    C2PhysicsHandler* physics = C2PhysicsHandler::GetInstance();
+    if (gameStep != 0.0f)
+        physics->Simulate(gameStep);
+    physics->CollectRenderData(record);
 
     if (m_pGameControl != nullptr)
         m_pGameControl->Update(gameStep);

@@ -43,6 +43,7 @@
 #include "net/CNetworkEnet.h"
 #include "net/CNetworkSteam.h"
 #include "net/CSteamHolder.h"
+#include "physics/C2PhysicsHandler.h"
 #include "profile/C2Options.h"
 #include "profile/CCharacterProfile.h"
 #include "quests/QuestKeywords.h"
@@ -54,6 +55,7 @@
 #include "skills/CMagicPool.h"
 #include "skills/CSkillTreeMap.h"
 #include "ui/CIconArraySource.h"
+#include "ui/windows/menu/C2Console.h"
 #include "units/CEntityManager.h"
 #include "units/ComponentPools.h"
 #include "world/CRandomLootLists.h"
@@ -91,8 +93,8 @@ CMainCore::CMainCore()
     m_pMouse = new C2Mouse();
     m_pOptions = C2Options::GetInstance();
     m_pLogger = new CLogger();
-    // The developer console and the Steam statistics join when they are built
-    // (the statistics exist only while Steam runs, which it does not yet).
+    C2Console::GetInstance();
+    // The Steam statistics exist only while Steam runs, which it does not yet.
     m_pAudioManager = new CAudioManager();
     m_pAudioManager->SetMasterVolume(m_pOptions->MasterVolume);
     m_pAudioManager->SetMusicVolume(m_pOptions->MusicVolume);
@@ -391,5 +393,7 @@ CMainCore::~CMainCore()
         delete command;
     m_deferredCommands.Clear();
 
+    C2Console::DestroyInstance();
+    C2PhysicsHandler::DestroyInstance();
     CIDHolder::ResetIdCounters();
 }

@@ -16,6 +16,7 @@
 #include "gamelogic/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
+#include "physics/C2PhysicsHandler.h"
 #include "render/models/C2AnimHelper.h"
 #include "scripts/framework/CScriptingModule.h"
 
@@ -35,7 +36,10 @@ void CMainCore::UnloadContent()
     if (s_nNextCoreMode == kModeMenu)
         CGraphicsCoreThread::PostCommand(new CCTIDBool(CoreCommandType::kLoadingScreenSwitch, true));
 
-    // Physics joins with the physics handler; there is no scene to clear yet.
+    C2PhysicsHandler* physics = C2PhysicsHandler::GetInstance();
+    physics->ReleaseMeshes();
+    physics->ReleaseSoldierEntries();
+    physics->RemoveAllObjects();
 
     // Each core unloads its scene and loses its UI, the menu core first.
     if (m_pMenuCore != nullptr)
@@ -130,6 +134,8 @@ void CMainCore::SetQuadNet(C2QuadNet* net)
     C2Selector::GetInstance()->Reset();
     if (m_pBattleCore != nullptr)
         m_pBattleCore->OnQuadNetChanged();
+    if (net != nullptr)
+        C2PhysicsHandler::GetInstance()->BuildTerrain();
 }
 
 void CMainCore::SetLevelPropertyContainer(C2LevelPropertyContainer* container)

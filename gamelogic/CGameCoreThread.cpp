@@ -11,6 +11,7 @@
 #include "cameras/CCameraManager.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "physics/C2PhysicsHandler.h"
 #include "platform/Clock.h"
 #include "units/CEntityManager.h"
 
@@ -27,6 +28,7 @@ void CGameCoreThread::Initialize(CCoreThreadInterchangeData* data)
     m_pWindow = init->pWindow;
     m_nWidth = init->nWidth;
     m_nHeight = init->nHeight;
+    C2PhysicsHandler::GetInstance();
     m_pMainCore = CMainCore::GetInstance(true);
     m_pMainCore->Initialize(m_pWindow, m_nWidth, m_nHeight);
 }
