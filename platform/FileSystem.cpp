@@ -181,7 +181,6 @@ void AppendComponents(std::vector<std::string>& parts, std::string_view path)
     }
 }
 
-
 struct GamePath
 {
     std::vector<std::string> parts;
