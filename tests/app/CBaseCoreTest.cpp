@@ -580,3 +580,15 @@ TEST_F(CBaseCoreTest, PadButtonsTriggersAndSticksBecomePadKeysInTheirOrder)
     baseCore->GetPadState()->ReleaseButton(0x0400);
     EXPECT_TRUE(TakePosted().empty());
 }
+
+TEST_F(CBaseCoreTest, ClosingTheWindowEndsTheProcessAtOnceOnlyWhenTheBaseCoreExists)
+{
+    g_pBaseCore = nullptr;
+    for (uint32_t message : {platform::WM_DESTROY, platform::WM_QUIT})
+        WndProc(window, message, 0, 0); // default handling: the process goes on
+    CreateBaseCore();
+    g_pBaseCore = baseCore.get();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(WndProc(window, platform::WM_DESTROY, 0, 0), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(WndProc(window, platform::WM_QUIT, 0, 0), ::testing::ExitedWithCode(0), "");
+}
