@@ -12,10 +12,18 @@
 #include "foundation/A2List.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
+#include "physics/S2PhysicsActorLink.h"
+#include "platform/D3DXMath.h"
 
 #include <cstdint>
 
+class C2AnimHelper;
 class C2AreaVisualizer;
+class C2FontHelper;
+class C2Model;
+class C2Mouse;
+class C2PrimitiveRenderData;
+class CCTID_MC_Soldier_Loaded;
 class C2Archive;
 class C2LevelPropertyContainer;
 class C2MapData;
@@ -131,7 +139,18 @@ public:
     void SetForegroundVideoPlaying(bool playing) { m_bForegroundVideo = playing; }
     bool TakeIntroductionFlag();
 
+    // The main-core commands of the graphics thread that the game core passes
+    // on; true when the type is one of them. Owned payloads are taken out of
+    // the command; the game core deletes the command afterwards.
+    bool HandleMainCoreCommand(CCoreThreadInterchangeData* command);
+    // The key-down and key-up commands of Shift, Ctrl and Alt set the flag of
+    // the mouse history's open record.
+    void ApplyModifierKey(int32_t type, uint64_t virtualKey);
+
     // Main-core command handlers.
+    void RegisterFontHelper(C2FontHelper* helper);
+    void OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command);
+    void SetPhysicsData(const S2PhysicsData& record);
     void SetQuadNet(C2QuadNet* net);
     void SetLevelPropertyContainer(C2LevelPropertyContainer* container);
     void OnForegroundVideoPlayed(int32_t videoId);
@@ -142,6 +161,20 @@ public:
     void OnFinishedLoad();
     // Keeps a copy of the map description for the next level to prepare.
     void SetMapDescription(const C2MapData& map);
+
+    // The helper of a font, requested from the graphics thread on first use;
+    // null for a null face without a registered helper.
+    C2FontHelper* GetFontHelper(const char16_t* face, int32_t size, int32_t weight, int32_t flags);
+    C2FontHelper* FindFontHelper(uint64_t key) const;
+    static uint64_t MakeFontKey(const char16_t* face, int32_t size, int32_t weight, int32_t flags);
+    C2AnimHelper* FindAnimHelper(uint32_t modelId) const;
+    C2Model* FindModel(uint32_t modelId) const;
+    const D3DXVECTOR3* FindModelSize(uint32_t modelId) const;
+    const S2PhysicsData* FindPhysicsData(uint32_t objectId) const;
+    // Ownership passes; a null pointer is ignored.
+    void QueuePrimitive(C2PrimitiveRenderData* primitive);
+    C2PrimitiveRenderData* GetFirstQueuedPrimitive() const;
+    C2Mouse* GetMouse() const { return m_pMouse; }
 
     CIconArraySource* GetIconArraySource(EMainCoreArraySources value) const;
     CImageArraySource* GetImageArraySource(EMainCoreArraySources value) const;
@@ -202,6 +235,8 @@ private:
     CMainCore& operator=(const CMainCore&) = delete;
 
     void UnloadContent();
+    void DestroyQueuedPrimitives();
+    void DestroyFontHelpers();
     void LoadRegistries();
     void RecordStep(const char16_t* step);
     void UpdateCursorFromGraphicsQueue();
@@ -230,19 +265,27 @@ private:
     C2LevelPropertyContainer* m_pLevelProperties = nullptr;
     int32_t m_nScreenWidth = 0;
     int32_t m_nScreenHeight = 0;
+    C2Mouse* m_pMouse = nullptr;
     C2TextTable* m_pTextTable = nullptr;
     C2RandomGenerator* m_pRandom = nullptr;
     C2MapData* m_pPendingMap = nullptr;
     CLogger* m_pLogger = nullptr;
     C2Options* m_pOptions = nullptr;
+    A2Map<uint64_t, C2FontHelper*> m_fontHelpers;
     A2Map<EMainCoreArraySources, CIconArraySource*> m_iconSources;
     A2Map<EMainCoreArraySources, CImageArraySource*> m_imageSources;
     A2Map<uint32_t, C2String> m_guiTextureNames;
     CAudioManager* m_pAudioManager = nullptr;
     int32_t m_nDataChecksum = 0;
     C2AreaVisualizer* m_pAreaVisualizer = nullptr;
+    A2Map<uint64_t, C2AnimHelper*> m_animHelpers;
+    A2Map<uint32_t, uint64_t> m_modelAnimationKeys;
+    A2Map<uint32_t, C2Model*> m_models;
+    A2Map<uint32_t, S2PhysicsData> m_physicsData;
+    A2Map<uint32_t, D3DXVECTOR3> m_modelSizes;
     bool m_bLoadDeferral = false;
     A2Array<CCoreThreadInterchangeData*> m_deferredCommands;
+    A2List<C2PrimitiveRenderData*> m_queuedPrimitives;
     bool m_bReady = false;
     bool m_bForegroundVideo = false;
     bool m_bIntroduction = true;

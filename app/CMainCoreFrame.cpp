@@ -1,11 +1,15 @@
 // One game-logic frame of the main core, run by the game core between
 // creating the frame record and handing it to the graphics core.
+#include "app/C2Mouse.h"
+#include "app/C2PrimitiveRenderData.h"
 #include "app/CBaseCore.h"
+#include "app/CGameToGraphicsInterchangeData.h"
 #include "app/CGraphicsCoreThread.h"
 #include "app/CMainCore.h"
 #include "app/CThreadScheduler.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowState.h"
+#include "app/RenderCoreCommands.h"
 #include "cameras/CCameraManager.h"
 #include "foundation/C2QZPK.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -16,6 +20,7 @@
 #include "gamelogic/CGameCoreThread.h"
 #include "net/CSteamHolder.h"
 #include "net/INetworkBase.h"
+#include "physics/C2PhysicsHandler.h"
 #include "platform/Clock.h"
 #include "render/device/RenderCoreSettings.h"
 #include "render/environment/TerrainPreparation.h"
@@ -39,8 +44,11 @@ void CMainCore::UpdateNetworkStatistics()
     const float sentKilobits = static_cast<float>(m_pNetwork->m_nBytesSent) * 8.0f / 1024.0f;
     m_pNetwork->m_nBytesReceived = 0;
     m_pNetwork->m_nBytesSent = 0;
-    (void)receivedKilobits; // PENDING graphs
-    (void)sentKilobits;
+    if (receivedKilobits != 0.0f || sentKilobits != 0.0f)
+    {
+        PostRenderCommand(new CCTID_RC_DataGraphCustomData(3, receivedKilobits));
+        PostRenderCommand(new CCTID_RC_DataGraphCustomData(4, sentKilobits));
+    }
 }
 
 void CMainCore::RunFrame(CCoreThreadInterchangeData* record)
@@ -54,7 +62,10 @@ void CMainCore::RunFrame(CCoreThreadInterchangeData* record)
         CSteamHolder::GetInstance()->RunCallbacks();
     }
 
-    const float realStep = CGameCoreThread::GetFrameTime();
+    float realStep = CGameCoreThread::GetFrameTime();
+    // 33.333 ms while video capture is on.
+    if (realStep > 0.001f)
+        CGraphicsCoreThread::GetCaptureFrameTime(realStep);
 
     CCameraManager* cameras = CCameraManager::GetInstance();
     if (g_bParallelCulling.load())
@@ -72,7 +83,13 @@ void CMainCore::RunFrame(CCoreThreadInterchangeData* record)
     if (m_pLevelProperties != nullptr && m_pQuadNet != nullptr && m_pAreaVisualizer != nullptr)
         m_pAreaVisualizer->SubmitToFrame(record);
 
-    const float gameStep = CGameCoreThread::GetScaledFrameTime();
+    float gameStep = CGameCoreThread::GetScaledFrameTime();
+    if (gameStep > 0.001f)
+        CGraphicsCoreThread::GetCaptureFrameTime(gameStep);
+    C2PhysicsHandler* physics = C2PhysicsHandler::GetInstance();
+    if (gameStep != 0.0f)
+        physics->Simulate(gameStep);
+    physics->CollectRenderData(record);
 
     if (m_pGameControl != nullptr)
         m_pGameControl->Update(gameStep);
@@ -93,7 +110,19 @@ void CMainCore::RunFrame(CCoreThreadInterchangeData* record)
 
     CThreadScheduler::GetInstance()->SetCursor(m_nCursorIndex, false);
 
-    cameras->Update(realStep, nullptr);
+    // The queued primitives now belong to the frame record.
+    auto* frame = dynamic_cast<CGameToGraphicsInterchangeData*>(record);
+    if (frame != nullptr)
+    {
+        for (C2PrimitiveRenderData* primitive : m_queuedPrimitives)
+            frame->AddPrimitive(primitive);
+        m_queuedPrimitives.Clear();
+    }
+    DestroyQueuedPrimitives();
+
+    cameras->Update(realStep, frame);
+    if (m_pMouse != nullptr)
+        m_pMouse->EndFrame();
 
     C2QZPK::CloseThreadPacks();
 }

@@ -1,5 +1,6 @@
 // The main core's traffic to the graphics thread: load commands held back
 // while a core loads and posted as one batch.
+#include "app/C2LoadingScreen.h"
 #include "app/CGraphicsCoreThread.h"
 #include "app/CMainCore.h"
 
@@ -83,4 +84,6 @@ void CMainCore::SetLoadDeferral(bool defer)
         batch.Clear();
     }
     CGraphicsCoreThread::PostCommands(batch);
+    // The loading screen shows its progress against what the graphics core has still to do.
+    C2LoadingScreen::GetInstance()->SetActive(CGraphicsCoreThread::GetInFlightCount());
 }

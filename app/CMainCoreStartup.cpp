@@ -1,6 +1,8 @@
 // How the main core comes into being and goes away: what its constructor
 // creates, the loading list of Initialize, the data checksum, and the orders
 // of Shutdown and the destructor.
+#include "app/C2Mouse.h"
+#include "app/C2PrimitiveRenderData.h"
 #include "app/CMainCore.h"
 #include "app/CThreadScheduler.h"
 #include "audio/CAudioManager.h"
@@ -41,15 +43,19 @@
 #include "net/CNetworkEnet.h"
 #include "net/CNetworkSteam.h"
 #include "net/CSteamHolder.h"
+#include "physics/C2PhysicsHandler.h"
 #include "profile/C2Options.h"
 #include "profile/CCharacterProfile.h"
 #include "quests/QuestKeywords.h"
+#include "render/deferred/C2FontHelper.h"
+#include "render/models/C2AnimHelper.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "skills/C2SkillMap.h"
 #include "skills/C2SkillRecordReader.h"
 #include "skills/CMagicPool.h"
 #include "skills/CSkillTreeMap.h"
 #include "ui/CIconArraySource.h"
+#include "ui/windows/menu/C2Console.h"
 #include "units/CEntityManager.h"
 #include "units/ComponentPools.h"
 #include "world/CRandomLootLists.h"
@@ -84,10 +90,11 @@ CMainCore::CMainCore()
     s_nCoreMode = kModeNone;
     s_nNextCoreMode = kModeNone;
     m_nPreviousCoreMode = kModeNone;
+    m_pMouse = new C2Mouse();
     m_pOptions = C2Options::GetInstance();
     m_pLogger = new CLogger();
-    // The developer console and the Steam statistics join when they are built
-    // (the statistics exist only while Steam runs, which it does not yet).
+    C2Console::GetInstance();
+    // The Steam statistics exist only while Steam runs, which it does not yet.
     m_pAudioManager = new CAudioManager();
     m_pAudioManager->SetMasterVolume(m_pOptions->MasterVolume);
     m_pAudioManager->SetMusicVolume(m_pOptions->MusicVolume);
@@ -351,6 +358,7 @@ CMainCore::~CMainCore()
     Destroy(m_pScriptingModule);
     Destroy(m_pQuadNet);
     Destroy(m_pLevelProperties);
+    Destroy(m_pMouse);
     if (GetActiveTextTable() == m_pTextTable)
         SetActiveTextTable(nullptr);
     Destroy(m_pTextTable);
@@ -369,15 +377,23 @@ CMainCore::~CMainCore()
     Destroy(m_pNetwork);
     Destroy(m_pGameControl);
 
+    DestroyFontHelpers();
     m_iconSources.DeleteAll();
     m_iconSources.Clear();
     m_imageSources.DeleteAll();
     m_imageSources.Clear();
     m_guiTextureNames.Clear();
+    DestroyQueuedPrimitives();
+    // A run that ends without the switch to the ending mode (the window
+    // closed) never unloaded them; the graphics thread's models are not ours.
+    m_animHelpers.DeleteAll();
+    m_animHelpers.Clear();
     // Commands still held back would otherwise be lost with nobody to free them.
     for (CCoreThreadInterchangeData* command : m_deferredCommands)
         delete command;
     m_deferredCommands.Clear();
 
+    C2Console::DestroyInstance();
+    C2PhysicsHandler::DestroyInstance();
     CIDHolder::ResetIdCounters();
 }

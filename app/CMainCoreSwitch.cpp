@@ -1,7 +1,10 @@
 // The core switch between the menu, a level and the end, in two phases: the
 // game core's frame calls BeginCoreSwitch, waits until the graphics core has
 // executed every command queued before it, then calls FinishCoreSwitch.
+#include "app/C2LoadingScreen.h"
 #include "app/CBaseCore.h"
+#include "app/CCTIDBool.h"
+#include "app/CGraphicsCoreThread.h"
 #include "app/CMainCore.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowState.h"
@@ -13,6 +16,8 @@
 #include "gamelogic/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
+#include "physics/C2PhysicsHandler.h"
+#include "render/models/C2AnimHelper.h"
 #include "scripts/framework/CScriptingModule.h"
 
 void CMainCore::BeginCoreSwitch()
@@ -27,12 +32,22 @@ void CMainCore::BeginCoreSwitch()
 
 void CMainCore::UnloadContent()
 {
+    // Back to the menu: the graphics core shows the loading screen at once.
+    if (s_nNextCoreMode == kModeMenu)
+        CGraphicsCoreThread::PostCommand(new CCTIDBool(CoreCommandType::kLoadingScreenSwitch, true));
+
+    C2PhysicsHandler* physics = C2PhysicsHandler::GetInstance();
+    physics->ReleaseMeshes();
+    physics->ReleaseSoldierEntries();
+    physics->RemoveAllObjects();
+
     // Each core unloads its scene and loses its UI, the menu core first.
     if (m_pMenuCore != nullptr)
         m_pMenuCore->UnloadCore();
     if (m_pBattleCore != nullptr)
         m_pBattleCore->UnloadCore();
 
+    DestroyFontHelpers();
     m_guiTextureNames.Clear();
 
     if (m_pScriptingModule != nullptr)
@@ -45,12 +60,22 @@ void CMainCore::UnloadContent()
     C2Selector::GetInstance()->Reset();
     C2Selector::GetInstance()->Reset();
 
+    m_animHelpers.DeleteAll();
+    m_physicsData.Clear();
+    m_animHelpers.Clear();
+    m_modelAnimationKeys.Clear();
+    m_models.Clear();
+    m_modelSizes.Clear();
+
+    DestroyQueuedPrimitives();
+
     if (m_pAudioManager != nullptr)
         m_pAudioManager->StopAllSounds();
 }
 
 void CMainCore::FinishCoreSwitch()
 {
+    C2LoadingScreen::GetInstance()->SetActive(0);
     m_nPreviousCoreMode = s_nCoreMode;
     s_nCoreMode = s_nNextCoreMode;
     s_nNextCoreMode = kModeNone;
@@ -109,6 +134,8 @@ void CMainCore::SetQuadNet(C2QuadNet* net)
     C2Selector::GetInstance()->Reset();
     if (m_pBattleCore != nullptr)
         m_pBattleCore->OnQuadNetChanged();
+    if (net != nullptr)
+        C2PhysicsHandler::GetInstance()->BuildTerrain();
 }
 
 void CMainCore::SetLevelPropertyContainer(C2LevelPropertyContainer* container)

@@ -3,6 +3,7 @@
 #include "app/CBaseCore.h"
 #include "app/CThreadScheduler.h"
 #include "app/CommandLine.h"
+#include "app/MainCoreCommands.h"
 #include "app/MainWindowState.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
@@ -38,10 +39,14 @@ constexpr int32_t kWidescreenRow = 4;
 constexpr int32_t kThirdColumn = 2;
 
 // Ends the run after a time, as if the game had ended: for runs without a
-// display, where nobody can close the window.
+// display, where nobody can close the window. It asks the game core to exit
+// as the menu's exit does, and stops the cores itself when that has not ended
+// the run soon after (the game may be in a level, or not started yet).
 class CQuitTimer
 {
 public:
+    static constexpr uint32_t kFallbackMs = 2000;
+
     explicit CQuitTimer(uint32_t milliseconds) : m_nDelay(milliseconds), m_nStart(platform::TimeGetTime())
     {
         m_thread = platform::Thread::Create(&CQuitTimer::Routine, this, false);
@@ -56,9 +61,17 @@ private:
     static uint32_t Routine(void* parameter)
     {
         auto* timer = static_cast<CQuitTimer*>(parameter);
+        bool exitAsked = false;
         while (!timer->m_bCancelled.load())
         {
-            if (platform::TimeGetTime() - timer->m_nStart >= timer->m_nDelay)
+            const uint32_t elapsed = platform::TimeGetTime() - timer->m_nStart;
+            if (!exitAsked && elapsed >= timer->m_nDelay)
+            {
+                exitAsked = true;
+                if (g_pBaseCore != nullptr)
+                    g_pBaseCore->PostToGameCore(new CCTID_MC_Exit());
+            }
+            if (exitAsked && elapsed - timer->m_nDelay >= kFallbackMs)
             {
                 if (g_pBaseCore != nullptr)
                     g_pBaseCore->RequestQuit();

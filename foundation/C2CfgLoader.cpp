@@ -13,11 +13,6 @@
 
 namespace
 {
-const char16_t* Units(const C2String& s)
-{
-    return s.GetBuffer() != nullptr ? s.GetBuffer() : u"";
-}
-
 // A string of the units, built in one allocation: the unit after them is the caller's own and is
 // borrowed for a terminator while the string is made.
 C2String MakeString(char16_t* units, int32_t length)
@@ -118,12 +113,12 @@ bool WriteLines(const C2String& path, const A2Array<C2String>& lines)
     for (const C2String& line : lines)
     {
         const int32_t n = std::min(line.GetLength(), C2CfgLoader::kMaxWrittenLineBytes);
-        const char16_t* units = Units(line);
+        const char16_t* units = UnitsOf(line);
         for (int32_t i = 0; i < n; ++i)
             bytes.push_back(units[i] <= 0xFF ? static_cast<char>(units[i]) : '?');
         bytes.push_back('\n');
     }
-    return platform::WriteFileAtomic(std::u16string_view(Units(path), static_cast<size_t>(path.GetLength())),
+    return platform::WriteFileAtomic(std::u16string_view(UnitsOf(path), static_cast<size_t>(path.GetLength())),
                                      bytes.data(), bytes.size());
 }
 
@@ -181,8 +176,8 @@ bool C2CfgLoader::CSection::GetVector2(const C2String& key, float& x, float& y) 
     if (semicolon < 0)
         return true;
     const C2String first = value.Left(semicolon);
-    x = platform::ParseFloat(Units(first));
-    y = platform::ParseFloat(Units(value) + semicolon + 1);
+    x = platform::ParseFloat(UnitsOf(first));
+    y = platform::ParseFloat(UnitsOf(value) + semicolon + 1);
     return true;
 }
 
@@ -212,7 +207,7 @@ void C2CfgLoader::CSection::ToKeyValueMap(A2Map<C2String, C2String>& out) const
 
 bool C2CfgLoader::CSection::AddLine(const C2String& line)
 {
-    std::vector<char16_t> units(Units(line), Units(line) + line.GetLength() + 1);
+    std::vector<char16_t> units(UnitsOf(line), UnitsOf(line) + line.GetLength() + 1);
     return AddLineUnits(units.data(), line.GetLength());
 }
 
@@ -485,7 +480,7 @@ bool ACfgMap::GetInt(const C2String& key, int32_t& out) const
 {
     if (!Contains(key))
         return false;
-    out = platform::ParseLong(Units(Get(key)));
+    out = platform::ParseLong(UnitsOf(Get(key)));
     return true;
 }
 
@@ -493,7 +488,7 @@ bool ACfgMap::GetULong(const C2String& key, uint32_t& out) const
 {
     if (!Contains(key))
         return false;
-    out = platform::ParseULong(Units(Get(key)));
+    out = platform::ParseULong(UnitsOf(Get(key)));
     return true;
 }
 
@@ -501,7 +496,7 @@ bool ACfgMap::GetFloat(const C2String& key, float& out) const
 {
     if (!Contains(key))
         return false;
-    out = platform::ParseFloat(Units(Get(key)));
+    out = platform::ParseFloat(UnitsOf(Get(key)));
     return true;
 }
 

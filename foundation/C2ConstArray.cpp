@@ -45,11 +45,6 @@ STextPool& TextPool()
     return s_pool;
 }
 
-std::u16string_view View(const C2String& s)
-{
-    return std::u16string_view(s.GetBuffer() != nullptr ? s.GetBuffer() : u"", static_cast<size_t>(s.GetLength()));
-}
-
 const char16_t* const kGroupNames[C2ConstArray::kGroupCount] = {
     u"NoSaveLoad", u"Spell",   u"BattleAI", u"SMAI",        u"Core",   u"Player", u"Army",
     u"Form",       u"Unit",    u"Script",   u"Camera",      u"Engine", u"Visual", u"Sound",
@@ -220,7 +215,7 @@ void C2ConstArray::SetInt(int32_t id, int32_t value)
 void C2ConstArray::SetText(int32_t id, const C2String& value)
 {
     if (IsValidId(id) && !s_aEntries[id].lock.load(std::memory_order_relaxed))
-        s_aEntries[id].text.store(PublishText(View(value)), std::memory_order_release);
+        s_aEntries[id].text.store(PublishText(ViewOf(value)), std::memory_order_release);
 }
 
 // --- By name ------------------------------------------------------------------------------------
@@ -229,7 +224,7 @@ int32_t C2ConstArray::IndexOf(const C2String& name)
 {
     SNameIndex& index = NameIndex();
     std::shared_lock<std::shared_mutex> guard(index.mutex);
-    auto it = index.ids.find(View(name));
+    auto it = index.ids.find(ViewOf(name));
     return it == index.ids.end() ? -1 : it->second;
 }
 
@@ -325,7 +320,7 @@ int32_t ParseDecimal(std::u16string_view text)
 
 int32_t C2ConstArray::ParseHex(const C2String& hexText)
 {
-    const std::u16string_view text = View(hexText);
+    const std::u16string_view text = ViewOf(hexText);
     if (text.size() < 2 || text[0] != u'0' || (text[1] != u'x' && text[1] != u'X'))
         return ParseDecimal(text);
     uint32_t value = 0;
@@ -404,7 +399,7 @@ bool C2ConstArray::LoadFromFile(const C2String& path, bool allowChanges)
         if (id < 0)
             continue;
         S2ConstEntry& entry = s_aEntries[id];
-        const char16_t* text = pair.second.GetBuffer() != nullptr ? pair.second.GetBuffer() : u"";
+        const char16_t* text = UnitsOf(pair.second);
         switch (entry.type)
         {
         case E2CT_FLOAT:
@@ -412,7 +407,7 @@ bool C2ConstArray::LoadFromFile(const C2String& path, bool allowChanges)
                              std::memory_order_relaxed);
             break;
         case E2CT_TEXT:
-            entry.text.store(PublishText(View(pair.second)), std::memory_order_release);
+            entry.text.store(PublishText(ViewOf(pair.second)), std::memory_order_release);
             break;
         case E2CT_HEX:
             entry.bits.store(static_cast<uint32_t>(ParseHex(pair.second)), std::memory_order_relaxed);

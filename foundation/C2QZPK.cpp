@@ -310,9 +310,7 @@ bool C2QZPK::FindFile(uint32_t hash, uint8_t*& block, int32_t& size, bool& owned
 
 bool C2QZPK::FindFileByName(const char16_t* name, uint8_t*& block, int32_t& size, bool& owned)
 {
-    C2String lower(name);
-    lower.MakeLower();
-    return FindFile(HashName(lower.GetBuffer()), block, size, owned);
+    return FindFile(HashNameLower(name), block, size, owned);
 }
 
 bool C2QZPK::FindFileOffset(uint32_t hash, int32_t& offset, int32_t& size, bool& owned) const

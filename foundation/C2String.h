@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class C2Archive;
 
@@ -234,3 +235,15 @@ C2String operator+(const C2String& left, char right);
 C2String operator+(const C2String& left, const char* right);
 C2String operator+(const char16_t* left, const C2String& right);
 C2String operator+(char16_t left, const C2String& right);
+
+// The units of a string, never null: a string without a block reads as empty,
+// for the C-style readers and views that need a pointer.
+inline const char16_t* UnitsOf(const C2String& text)
+{
+    return text.GetBuffer() != nullptr ? text.GetBuffer() : u"";
+}
+
+inline std::u16string_view ViewOf(const C2String& text)
+{
+    return std::u16string_view(UnitsOf(text), static_cast<size_t>(text.GetLength()));
+}

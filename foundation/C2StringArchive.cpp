@@ -154,7 +154,7 @@ C2String C2Archive::TempFolder;
 
 void C2Archive::SetFileName(const C2String& name)
 {
-    m_fileName = name.GetBuffer() ? name.GetBuffer() : u"";
+    m_fileName = UnitsOf(name);
 }
 
 bool C2Archive::OpenRead(const C2String& name, bool allowPackages)

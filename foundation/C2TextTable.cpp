@@ -110,9 +110,7 @@ const char16_t* C2TextTable::Find(const char16_t* key, bool nullIfMissing) const
 {
     if (key == nullptr)
         return u"";
-    C2String lower(key);
-    lower.MakeLower();
-    if (const C2String* text = m_texts.Lookup(HashName(lower.GetBuffer())))
+    if (const C2String* text = m_texts.Lookup(HashNameLower(key)))
         return text->GetBuffer();
     return nullIfMissing ? nullptr : key;
 }

@@ -15,17 +15,12 @@ const char16_t* const kChannelNames[CLogger::kChannelCount] = {
     u"BattleCommand", u"Script",     u"BattleAI",     u"SMAI",    u"Magic",   u"Network",
 };
 
-std::u16string_view View(const C2String& s)
-{
-    return std::u16string_view(s.GetBuffer() != nullptr ? s.GetBuffer() : u"", static_cast<size_t>(s.GetLength()));
-}
-
 // Log files are narrow text: one byte per unit, '?' for a unit above U+00FF.
 std::string Narrow(const C2String& s)
 {
     std::string out;
     out.reserve(static_cast<size_t>(s.GetLength()));
-    for (char16_t c : View(s))
+    for (char16_t c : ViewOf(s))
         out.push_back(c <= 0xFF ? static_cast<char>(c) : '?');
     return out;
 }
@@ -93,7 +88,7 @@ void CLogger::WriteLine(int32_t channel, const C2String& message)
 
     if (m_pFile == nullptr)
     {
-        const std::string path = platform::ResolvePath(View(m_fileName));
+        const std::string path = platform::ResolvePath(ViewOf(m_fileName));
         m_pFile = std::fopen(path.c_str(), "a");
         if (m_pFile == nullptr)
             m_pFile = std::fopen(path.c_str(), "w");

@@ -27,7 +27,7 @@ public:
         if (!IsWritten(channel, level))
             return;
         C2String message;
-        message.Format(format.GetBuffer() != nullptr ? format.GetBuffer() : u"", args...);
+        message.Format(UnitsOf(format), args...);
         WriteLine(channel, message);
     }
 

@@ -25,10 +25,8 @@ const char16_t* GetText(const char16_t* key, bool nullIfMissing)
 {
     if (!key)
         return u"";
-    C2String lower(key);
-    lower.MakeLower();
     const C2TextTable* table = GetActiveTextTable();
-    const char16_t* text = table ? table->FindById(HashName(lower.GetBuffer()), true) : nullptr;
+    const char16_t* text = table ? table->FindById(HashNameLower(key), true) : nullptr;
     if (text)
         return text;
     return nullIfMissing ? nullptr : key;

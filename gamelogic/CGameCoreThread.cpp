@@ -1,5 +1,6 @@
 #include "gamelogic/CGameCoreThread.h"
 
+#include "app/C2Mouse.h"
 #include "app/CBaseCore.h"
 #include "app/CGameToGraphicsInterchangeData.h"
 #include "app/CGraphicsCoreThread.h"
@@ -10,6 +11,7 @@
 #include "cameras/CCameraManager.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "physics/C2PhysicsHandler.h"
 #include "platform/Clock.h"
 #include "units/CEntityManager.h"
 
@@ -26,6 +28,7 @@ void CGameCoreThread::Initialize(CCoreThreadInterchangeData* data)
     m_pWindow = init->pWindow;
     m_nWidth = init->nWidth;
     m_nHeight = init->nHeight;
+    C2PhysicsHandler::GetInstance();
     m_pMainCore = CMainCore::GetInstance(true);
     m_pMainCore->Initialize(m_pWindow, m_nWidth, m_nHeight);
 }
@@ -35,16 +38,25 @@ void CGameCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
     if (command == nullptr || m_pMainCore == nullptr)
         return;
     const int32_t type = command->GetType();
-    // Escape or Enter ends a full-screen video and goes no further.
-    if (type >= CoreCommandType::kKeyDown && type <= CoreCommandType::kChar && m_pMainCore->IsForegroundVideoPlaying())
+    if (type >= CoreCommandType::kKeyDown && type <= CoreCommandType::kChar)
     {
         auto* key = dynamic_cast<CCTIDWLParams*>(command);
-        if (key != nullptr && (key->wParam == 27 || key->wParam == 13))
+        if (key == nullptr)
+            return;
+        // Escape or Enter ends a full-screen video and goes no further.
+        if (m_pMainCore->IsForegroundVideoPlaying() && (key->wParam == 27 || key->wParam == 13))
         {
             m_pMainCore->SetForegroundVideoPlaying(false);
             return;
         }
+        // The active UI takes keys once the toolkit is built.
+        m_pMainCore->ApplyModifierKey(type, key->wParam);
+        return;
     }
+    if (m_pMainCore->HandleMainCoreCommand(command))
+        return;
+    if (m_pMainCore->GetMouse() != nullptr)
+        m_pMainCore->GetMouse()->HandleCommand(command);
     CCameraManager::GetInstance()->HandleInputCommand(command);
 }
 

@@ -66,8 +66,7 @@ CUnitSoldierHeroProperties* CSoldierPropertiesMap::CreateByName(const C2String& 
 {
     if (name.GetLength() == 0)
         return nullptr;
-    const C2String lower = name.ToLower();
-    const uint32_t key = HashName(lower.GetBuffer());
+    const uint32_t key = HashNameLower(name.GetBuffer());
     if (objects.Contains(key))
         return nullptr;
     CUnitSoldierHeroProperties* set = new CUnitSoldierHeroProperties();

@@ -23,17 +23,6 @@ namespace
 constexpr float kPi = 3.1415927f;
 constexpr float kOneOverPi = 0.31830987f;
 
-const char16_t* Units(const C2String& s)
-{
-    return s.GetBuffer() != nullptr ? s.GetBuffer() : u"";
-}
-
-uint32_t HashLower(const C2String& text)
-{
-    const C2String lower = text.ToLower();
-    return HashName(Units(lower));
-}
-
 // Converts the key's value into out; false, and out untouched, without the key.
 template <class T, class Convert> bool ReadValue(const AUnitKeyMap& map, const C2String& key, T& out, Convert convert)
 {
@@ -50,19 +39,19 @@ bool ReadText(const AUnitKeyMap& map, const C2String& key, C2String& out)
 
 bool ReadInt(const AUnitKeyMap& map, const C2String& key, int32_t& out)
 {
-    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseLong(Units(value)); });
+    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseLong(UnitsOf(value)); });
 }
 
 // A value beyond the float range becomes an infinity instead of an undefined conversion.
 bool ReadFloat(const AUnitKeyMap& map, const C2String& key, float& out)
 {
-    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseFloat(Units(value)); });
+    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseFloat(UnitsOf(value)); });
 }
 
 // A flag is an int: any value other than 0 is true.
 bool ReadFlag(const AUnitKeyMap& map, const C2String& key, bool& out)
 {
-    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseLong(Units(value)) != 0; });
+    return ReadValue(map, key, out, [](const C2String& value) { return platform::ParseLong(UnitsOf(value)) != 0; });
 }
 
 template <class E> bool ReadKeyword(const AUnitKeyMap& map, const C2String& key, E& out, E (*parse)(const C2String&))
@@ -91,7 +80,7 @@ void HashNames(const A2Array<C2String>& names, A2Array<uint32_t>& hashes)
 {
     hashes.Clear();
     for (const C2String& name : names)
-        hashes.Add(HashLower(name));
+        hashes.Add(HashNameLower(name.GetBuffer()));
 }
 
 void ReadUnitKeys(const AUnitKeyMap& map, CUnitProperties& unit)
@@ -181,7 +170,7 @@ void ReadSpells(const AUnitKeyMap& map, CSoldierProperties& soldier)
         {
             const int32_t close = spell.Find(u')', open + 1);
             const C2String inside = spell.Mid(open + 1, close >= 0 ? close - open - 1 : -1);
-            level = platform::ParseLong(Units(inside));
+            level = platform::ParseLong(UnitsOf(inside));
             spell.Truncate(open);
         }
         soldier.spelllevels.Add(level);
@@ -605,7 +594,7 @@ bool ReadEffectDesc(const AUnitKeyMap& map, const C2String& prefix, SEffectDesc&
     if (!ReadText(map, prefix + u"filename", filename) || filename.GetLength() == 0)
         return false;
     effect.filename = filename.ToLower();
-    effect.filenamehash = HashName(Units(effect.filename));
+    effect.filenamehash = HashName(UnitsOf(effect.filename));
     C2String linktype;
     ReadText(map, prefix + u"linktype", linktype);
     effect.linktype = StringToEEffectLinkType(linktype);
@@ -719,10 +708,10 @@ void ReadUnitProperties(const AUnitKeyMap& map, CUnitSoldierHeroProperties& set,
         ReadHeroKeys(map, *set.hero);
     }
 
-    unit->namehash = HashLower(unit->name);
+    unit->namehash = HashNameLower(unit->name.GetBuffer());
     unit->forcemodeltype.MakeLower();
-    unit->forcemodeltypehash = HashName(Units(unit->forcemodeltype));
-    unit->forcesoundtypehash = HashLower(unit->forcesoundtype);
+    unit->forcemodeltypehash = HashName(UnitsOf(unit->forcemodeltype));
+    unit->forcesoundtypehash = HashNameLower(unit->forcesoundtype.GetBuffer());
 
     if (set.soldier != nullptr)
     {

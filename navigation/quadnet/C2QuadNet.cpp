@@ -90,7 +90,10 @@ void C2QuadNet::BuildSubNetIndex()
     const double extentX = static_cast<double>(max.x) - min.x;
     const double extentY = static_cast<double>(max.y) - min.y;
     const double side = std::max(smallest / 16.0, std::sqrt(extentX * extentY / kMaxIndexCells));
-    // The cell count of an axis; one cell when the extent gives no usable scale.
+    // The cell count of an axis; one cell when the extent gives no usable
+    // scale (it may exceed the float range). That cell takes a scale of 1, not
+    // 0: an infinite distance times 0 would be NaN, and a rectangle reaching
+    // that far would fall out of every cell.
     auto axis = [side](double extent, float low, float high, int32_t& count)
     {
         const double cells = side > 0.0 ? std::ceil(extent / side) : 1.0;
@@ -99,13 +102,15 @@ void C2QuadNet::BuildSubNetIndex()
         if (std::isfinite(inverse) && inverse > 0.0f)
             return inverse;
         count = 1;
-        return 0.0f;
+        return 1.0f;
     };
     m_vIndexOrigin = min;
     m_fIndexInverseX = axis(extentX, min.x, max.x, m_nIndexColumns);
     m_fIndexInverseY = axis(extentY, min.y, max.y, m_nIndexRows);
     const size_t cells = static_cast<size_t>(m_nIndexColumns) * static_cast<size_t>(m_nIndexRows);
 
+    auto bucketX = [&](float x) { return IndexBucket(x, min.x, m_fIndexInverseX, m_nIndexColumns); };
+    auto bucketY = [&](float y) { return IndexBucket(y, min.y, m_fIndexInverseY, m_nIndexRows); };
     // The cells a rectangle reaches into: bucketing is monotonic, so every point
     // of the closed rectangle lands between the cells of its corners.
     struct SSpan
@@ -113,12 +118,7 @@ void C2QuadNet::BuildSubNetIndex()
         int32_t x0, x1, y0, y1;
     };
     auto span = [&](const SSubNetRect& r)
-    {
-        return SSpan{std::max(IndexBucket(r.minX, min.x, m_fIndexInverseX, m_nIndexColumns), 0),
-                     IndexBucket(r.maxX, min.x, m_fIndexInverseX, m_nIndexColumns),
-                     std::max(IndexBucket(r.minY, min.y, m_fIndexInverseY, m_nIndexRows), 0),
-                     IndexBucket(r.maxY, min.y, m_fIndexInverseY, m_nIndexRows)};
-    };
+    { return SSpan{std::max(bucketX(r.minX), 0), bucketX(r.maxX), std::max(bucketY(r.minY), 0), bucketY(r.maxY)}; };
     // First pass: the first sub-net reaching into each cell, and whether the
     // cell lies wholly inside it. Along an axis a cell b lies inside [low, high]
     // when the float just below low falls in a cell before b and the float just
@@ -126,6 +126,7 @@ void C2QuadNet::BuildSubNetIndex()
     // lies within [low, high]. A point of such a cell is held by that sub-net,
     // and by no sub-net before it, as those would reach into the cell too.
     constexpr uint32_t kNone = 0xFFFFFFFFu;
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
     std::vector<uint32_t> first(cells, kNone);
     std::vector<uint8_t> whole(cells, 0);
     std::vector<uint32_t> listCount(cells, 0);
@@ -134,11 +135,10 @@ void C2QuadNet::BuildSubNetIndex()
     {
         const SSubNetRect& r = m_SubNetRects[static_cast<size_t>(i)];
         const SSpan s = span(r);
-        const float inf = std::numeric_limits<float>::infinity();
-        const int32_t insideX0 = IndexBucket(std::nextafter(r.minX, -inf), min.x, m_fIndexInverseX, m_nIndexColumns) + 1;
-        const int32_t insideX1 = IndexBucket(std::nextafter(r.maxX, inf), min.x, m_fIndexInverseX, m_nIndexColumns) - 1;
-        const int32_t insideY0 = IndexBucket(std::nextafter(r.minY, -inf), min.y, m_fIndexInverseY, m_nIndexRows) + 1;
-        const int32_t insideY1 = IndexBucket(std::nextafter(r.maxY, inf), min.y, m_fIndexInverseY, m_nIndexRows) - 1;
+        const int32_t insideX0 = bucketX(std::nextafter(r.minX, -kInfinity)) + 1;
+        const int32_t insideX1 = bucketX(std::nextafter(r.maxX, kInfinity)) - 1;
+        const int32_t insideY0 = bucketY(std::nextafter(r.minY, -kInfinity)) + 1;
+        const int32_t insideY1 = bucketY(std::nextafter(r.maxY, kInfinity)) - 1;
         for (int32_t by = s.y0; by <= s.y1; ++by)
             for (int32_t bx = s.x0; bx <= s.x1; ++bx)
             {

@@ -300,3 +300,26 @@ TEST_F(MainCoreStartupTest, UnknownOrCurrentLanguageChangesNothing)
     EXPECT_TRUE(core->GetOptions()->Language.Equals(u"ENG"));
     core->GetOptions()->Language = before;
 }
+
+TEST_F(MainCoreStartupTest, VideosAndVoicesAreLookedUpForTheCurrentLanguage)
+{
+    CMainCore* core = CMainCore::GetInstance(true);
+    core->Initialize(nullptr, 800, 600);
+    const std::string language = core->GetLanguage().ToUpper().GetNarrow();
+    ASSERT_FALSE(language.empty());
+
+    TempFolder temp;
+    temp.MakeFolder("Videos/" + language + "/chapter1");
+    temp.MakeFolder("Videos/XYZ");
+    temp.MakeFolder("Sounds/Languages/" + language);
+    std::ofstream(temp.Root() / "Videos" / language / "intro.wmv") << "x";
+    std::ofstream(temp.Root() / "Videos" / language / "chapter1" / "bridge.ogg") << "x";
+    std::ofstream(temp.Root() / "Videos" / "XYZ" / "other.wmv") << "x";
+    GetBaseDirectory() = temp.GamePath(u"");
+
+    EXPECT_TRUE(CMainCore::VideoExists(u"intro"));
+    EXPECT_FALSE(CMainCore::VideoSoundExists(u"intro"));
+    EXPECT_TRUE(CMainCore::VideoSoundExists(u"bridge")); // sub-folders included
+    EXPECT_FALSE(CMainCore::VideoExists(u"other"));      // another language's folder
+    EXPECT_TRUE(core->HasVoiceLanguage());
+}

@@ -1,6 +1,9 @@
 // The core switch menu -> level -> menu -> ending, driven by the game core's
 // and the graphics core's ticks as the program runs them.
+#include "app/C2Mouse.h"
 #include "app/CMainCore.h"
+#include "app/InputCommands.h"
+#include "app/MainCoreCommands.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/CGLBattleCore.h"
 #include "gamelogic/CGLMenuCore.h"
@@ -106,10 +109,21 @@ TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
     EXPECT_EQ(core->GetPreviousCoreMode(), CMainCore::kModeLevel);
     EXPECT_TRUE(core->IsReady());
 
-    // The menu's exit ends the program: nothing loads and the frame stops.
-    core->RequestExit();
-    EXPECT_EQ(CMainCore::GetNextCoreMode(), CMainCore::kModeEnding);
+    // Escape ends a full-screen video and goes no further; Shift marks the
+    // open mouse record.
+    core->SetForegroundVideoPlaying(true);
+    CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyDown, 27, 0));
+    CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyDown, 16, 0));
     RunGameTick();
+    EXPECT_FALSE(core->IsForegroundVideoPlaying());
+    const A2Array<C2MouseParams*>& history = core->GetMouse()->m_history;
+    EXPECT_TRUE(history[history.GetCount() - 1]->bShift);
+
+    // The menu's exit, as the graphics thread or the headless timer sends it,
+    // ends the program: nothing loads and the frame stops.
+    CGameCoreThread::PostCommand(new CCTID_MC_Exit());
+    RunGameTick();
+    EXPECT_EQ(CMainCore::GetNextCoreMode(), CMainCore::kModeEnding);
     RunGraphicsTick();
     RunGameTick();
     EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeEnding);

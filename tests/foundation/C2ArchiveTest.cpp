@@ -1,6 +1,7 @@
 #include "foundation/C2Archive.h"
 #include "foundation/C2Rect.h"
 #include "foundation/C2String.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 #include "FileTestHelpers.h"
 
@@ -45,14 +46,6 @@ std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data)
     compress2(out.data(), &length, data.data(), data.size(), 9);
     out.resize(length);
     return out;
-}
-
-std::vector<uint8_t> ArchiveData(const C2Archive& a)
-{
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    a.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
 }
 
 } // namespace
@@ -169,7 +162,7 @@ TEST(C2Archive, HeaderFormsOnDisk)
     ASSERT_TRUE(c.OpenRead(t.Game("v94.dat").c_str(), false));
     EXPECT_EQ(c.GetVersion(), 94u);
     EXPECT_EQ(c.GetStringMode(), 0u);
-    EXPECT_EQ(ArchiveData(c), Bytes({2, 9}));
+    EXPECT_EQ(ArchiveBytes(c), Bytes({2, 9}));
 }
 
 TEST(C2Archive, HeaderlessFilesReadAsVersionZero)
@@ -188,7 +181,7 @@ TEST(C2Archive, HeaderlessFilesReadAsVersionZero)
         ASSERT_TRUE(a.OpenRead(t.Game("plain.bin").c_str(), false));
         EXPECT_EQ(a.GetVersion(), 0u);
         EXPECT_EQ(a.GetStringMode(), 1u);
-        EXPECT_EQ(ArchiveData(a), c.bytes);
+        EXPECT_EQ(ArchiveBytes(a), c.bytes);
     }
 }
 
@@ -268,7 +261,7 @@ TEST(C2Archive, NestedArchive)
     EXPECT_EQ(loaded.GetSize(), 10u);
     EXPECT_EQ(loaded.GetPosition(), 0u);
     EXPECT_EQ(loaded.GetVersion(), 300u);
-    EXPECT_EQ(ArchiveData(loaded), ArchiveData(inner));
+    EXPECT_EQ(ArchiveBytes(loaded), ArchiveBytes(inner));
 
     // A forged size larger than what follows allocates nothing and flags the outer archive.
     C2Archive forged;
@@ -294,7 +287,7 @@ TEST(C2Archive, MemoryImage)
     C2Archive b;
     EXPECT_TRUE(b.LoadFromMemory(block, length));
     EXPECT_EQ(b.GetStringMode(), 0u);
-    EXPECT_EQ(ArchiveData(b), Bytes({'d', 'a', 't', 'a'}));
+    EXPECT_EQ(ArchiveBytes(b), Bytes({'d', 'a', 't', 'a'}));
     EXPECT_FALSE(b.LoadFromMemory(block, 13));
     EXPECT_EQ(b.GetSize(), 0u);
     block[0] = 'X';
@@ -360,7 +353,7 @@ TEST(C2Archive, CompressedTwentyMegabytesRoundTrip)
     C2Archive whole;
     ASSERT_TRUE(whole.OpenRead(t.Game("big.dat").c_str(), false));
     EXPECT_EQ(whole.GetSize(), total);
-    EXPECT_TRUE(ArchiveData(whole) == data);
+    EXPECT_TRUE(ArchiveBytes(whole) == data);
 
     C2Archive streamed;
     streamed.OpenWriteStream(nullptr, true, false);
@@ -429,7 +422,7 @@ TEST(C2Archive, CorruptAndTruncatedFilesFailToOpen)
     t.Put("good.dat", Concat(Concat(Concat(compressed, U32(1000)), U32(uint32_t(block.size()))), block));
     C2Archive good;
     ASSERT_TRUE(good.OpenRead(t.Game("good.dat").c_str(), false));
-    EXPECT_EQ(ArchiveData(good), payload);
+    EXPECT_EQ(ArchiveBytes(good), payload);
 }
 
 TEST(C2Archive, CompressedStreamDoesNotTrustItsDeclaredTotal)

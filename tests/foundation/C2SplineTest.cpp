@@ -1,5 +1,6 @@
 #include "foundation/C2Spline.h"
 #include "foundation/C2Archive.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 #include <cmath>
 #include <cstring>
@@ -25,13 +26,6 @@ void ExpectNear(const V3& a, const V3& b, float eps)
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
-std::vector<uint8_t> Bytes(const C2Archive& archive)
-{
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
-}
 } // namespace
 
 TEST(CAnimCurve3D, EvaluatesByEqualSharesOfTheParameter)
@@ -222,7 +216,7 @@ TEST(C2Spline, ArchiveFormsAndCopies)
 
     C2Archive archive;
     ASSERT_TRUE(spline.Serialize(archive));
-    const std::vector<uint8_t> bytes = Bytes(archive);
+    const std::vector<uint8_t> bytes = ArchiveBytes(archive);
     EXPECT_EQ(bytes.size(), (4 + 4 + 2 + 4 + 3 * 16) + (4 + 40 * 3u));
 
     C2Spline loaded;

@@ -1,6 +1,7 @@
 #include "foundation/C2Archive.h"
 #include "foundation/C2String.h"
 #include "foundation/SIDHolder.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ std::vector<uint8_t> Stored(const C2String& text, uint32_t mode)
     a.SetStringMode(mode);
     C2String copy(text);
     a.SerializeString(copy);
-    uint8_t* data;
-    uint32_t size;
-    a.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
+    return ArchiveBytes(a);
 }
 
 C2String Loaded(const std::vector<uint8_t>& bytes, uint32_t mode, bool* overrun = nullptr)
@@ -56,7 +54,9 @@ TEST(C2StringArchive, BytesOfBothModes)
     {
         EXPECT_EQ(Stored(C2String(c.text), c.mode), c.bytes);
         if (c.mode == 1 || c.text[0] == u'\0' || c.text[0] == u'a')
+        {
             EXPECT_TRUE(Loaded(c.bytes, c.mode) == C2String(c.text));
+        }
     }
 }
 

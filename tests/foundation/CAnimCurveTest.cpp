@@ -1,5 +1,6 @@
 #include "foundation/CAnimCurve.h"
 #include "foundation/C2Archive.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 #include <cmath>
 #include <cstring>
@@ -228,10 +229,7 @@ std::vector<uint8_t> Store(CAnimCurve& curve, uint32_t version)
     C2Archive archive;
     archive.SetVersion(version);
     EXPECT_TRUE(curve.Serialize(archive));
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
+    return ArchiveBytes(archive);
 }
 
 bool Load(CAnimCurve& curve, const std::vector<uint8_t>& bytes, uint32_t version)

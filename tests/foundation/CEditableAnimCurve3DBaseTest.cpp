@@ -1,6 +1,7 @@
 #include "foundation/CEditableAnimCurve3DBase.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2Spline.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -18,13 +19,6 @@ void AddKeys(C2Spline& spline, int count)
     }
 }
 
-std::vector<uint8_t> Bytes(const C2Archive& archive)
-{
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
-}
 } // namespace
 
 TEST(CEditableAnimCurve3DBase, SelectsAndDeletesKeysByAddress)
@@ -61,7 +55,7 @@ TEST(CEditableAnimCurve3DBase, ArchiveFormStoresKeyIndices)
 
     C2Archive out;
     ASSERT_TRUE(editor.Serialize(out));
-    const std::vector<uint8_t> bytes = Bytes(out);
+    const std::vector<uint8_t> bytes = ArchiveBytes(out);
     const size_t splineBytes = (4 + 4 + 2 + 4) + (4 + 3 * 40);
     EXPECT_EQ(bytes.size(), splineBytes + 4 + 1 + 1 + 4 + 4 + 2 * 4);
 

@@ -1,6 +1,7 @@
 #include "foundation/CIDHolder.h"
 
 #include "foundation/C2Archive.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -137,10 +138,7 @@ TEST(CIDHolder, ArchiveForms)
     second.Serialize(archive);
     const uint8_t expected[] = {2, 0, 0, 0, 6, 0, 0, 0};
     ASSERT_EQ(archive.GetSize(), sizeof(expected));
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    EXPECT_EQ(std::vector<uint8_t>(data, data + size), std::vector<uint8_t>(std::begin(expected), std::end(expected)));
+    EXPECT_EQ(ArchiveBytes(archive), std::vector<uint8_t>(std::begin(expected), std::end(expected)));
     archive.RewindForLoad();
     item.Serialize(archive);
     EXPECT_EQ(item, SIDHolder(kItem, 2));

@@ -5,6 +5,7 @@
 #include "foundation/C2String.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/SIDHolder.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,6 @@
 
 namespace
 {
-std::vector<uint8_t> Stored(C2Archive& archive)
-{
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
-}
-
 std::vector<uint8_t> Le32(std::initializer_list<int32_t> values)
 {
     std::vector<uint8_t> out;
@@ -70,7 +63,7 @@ TEST(ContainerArchive, ArrayStoresCountThenElementsAndLoadsByTheAddRule)
         a.Add(v);
     C2Archive archive;
     a.Serialize(archive);
-    EXPECT_EQ(Stored(archive), Le32({3, 30, -1, 20}));
+    EXPECT_EQ(ArchiveBytes(archive), Le32({3, 30, -1, 20}));
 
     A2Array<int32_t> loaded;
     loaded.Add(99);
@@ -135,7 +128,7 @@ TEST(ContainerArchive, MapKeepsKeyOrderEmptiesFirstAndLastRepeatWins)
     expected.insert(expected.end(), five.begin(), five.end());
     f = 0.5f;
     expected.insert(expected.end(), reinterpret_cast<uint8_t*>(&f), reinterpret_cast<uint8_t*>(&f) + 4);
-    EXPECT_EQ(Stored(archive), expected);
+    EXPECT_EQ(ArchiveBytes(archive), expected);
 
     A2Map<int32_t, int32_t> loaded;
     loaded.Set(100, 1);

@@ -1,29 +1,18 @@
 #pragma once
-// A temporary folder for tests that touch the disk, removed with everything in it.
+// A temporary folder for tests that touch the disk, removed with everything in
+// it, seen through game paths and byte vectors.
 #include "platform/FileSystem.h"
+#include "tests/foundation/TempFolder.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-class TestFolder
+class TestFolder : public TempFolder
 {
 public:
-    TestFolder()
-    {
-        std::string templ = (std::filesystem::temp_directory_path() / "gametestXXXXXX").string();
-        path = ::mkdtemp(templ.data());
-    }
-    ~TestFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TestFolder(const TestFolder&) = delete;
-    TestFolder& operator=(const TestFolder&) = delete;
+    TestFolder() : path(Root().string()) {}
 
     // The game path (backslashes) of a name below the folder.
     std::u16string Game(const std::string& relative) const
@@ -43,5 +32,5 @@ public:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::string path;
+    const std::string path;
 };

@@ -28,3 +28,21 @@ TEST(HashName, KnownValues)
     EXPECT_EQ(HashNameA("\xE9"), 0xE9u);
     EXPECT_EQ(HashName(u"abcdef", 3), 0x3025F862u);
 }
+
+TEST(HashName, LowerHashesTheLowerCasedText)
+{
+    struct Case
+    {
+        const char16_t* text;
+        const char16_t* lower;
+    };
+    const Case cases[] = {
+        {u"", u""},
+        {u"abc", u"abc"},
+        {u"Cfg\\Soldier.CFG", u"cfg\\soldier.cfg"},
+        {u"\u00C9t\u00C9_Z@[", u"\u00C9t\u00C9_z@["}, // only 'A'-'Z' fold
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HashNameLower(c.text), HashName(c.lower)) << static_cast<int>(c.text[0]);
+    EXPECT_EQ(HashNameLower(nullptr), 0u);
+}

@@ -337,8 +337,10 @@ std::unique_ptr<C2QuadNet> MakeNet(uint32_t seed)
                     const auto& t = builder.subNets[b];
                     if (b == a || x < t.min.x - 2.0f || x > t.max.x + 2.0f || y < t.min.y - 2.0f || y > t.max.y + 2.0f)
                         continue;
-                    const int32_t c = std::clamp(static_cast<int32_t>((x - t.min.x) / t.cellWidth + 0.5f), 0, t.width - 1);
-                    const int32_t r = std::clamp(static_cast<int32_t>((y - t.min.y) / t.cellHeight + 0.5f), 0, t.height - 1);
+                    const int32_t c =
+                        std::clamp(static_cast<int32_t>((x - t.min.x) / t.cellWidth + 0.5f), 0, t.width - 1);
+                    const int32_t r =
+                        std::clamp(static_cast<int32_t>((y - t.min.y) / t.cellHeight + 0.5f), 0, t.height - 1);
                     links.emplace_back(static_cast<uint8_t>(b), c + r * t.width);
                 }
                 if (!links.empty())
@@ -509,4 +511,69 @@ TEST(QuadNetDifferential, LineWalksMatchTheReference)
     }
     EXPECT_EQ(mismatches, 0u);
     EXPECT_GT(walked, 200000u); // the lines really cross the net
+}
+
+TEST(QuadNetDifferential, SubNetSearchOnExtremeLayouts)
+{
+    // Layouts that push the search index to its limits: a rectangle spanning
+    // almost the whole float range, the most sub-nets a net holds all on one
+    // spot, a long thin strip of tiny sub-nets, and touching edges.
+    struct Case
+    {
+        const char* what;
+        std::vector<D3DXVECTOR4> rects; // min x, min y, max x, max y
+    };
+    std::vector<Case> cases;
+    cases.push_back(
+        {"huge", {{-3.0e38f, -1.0f, 3.0e38f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, {-1e30f, -1e30f, 1e30f, 1e30f}}});
+    Case same{"255 on one spot", {}};
+    for (int32_t i = 0; i < 255; ++i)
+        same.rects.push_back(i % 2 == 0 ? D3DXVECTOR4(0.0f, 0.0f, 10.0f, 10.0f) : D3DXVECTOR4(0.5f, 0.5f, 9.5f, 9.5f));
+    cases.push_back(same);
+    Case strip{"strip", {}};
+    for (int32_t i = 0; i < 200; ++i)
+    {
+        const float x = static_cast<float>(i) * 50.0f;
+        strip.rects.push_back(D3DXVECTOR4(x, 0.0f, x + 0.01f, 0.01f));
+    }
+    cases.push_back(strip);
+    Case touching{"touching", {}};
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        const float x = static_cast<float>(i % 4) * 0.3f;
+        const float y = static_cast<float>(i / 4) * 0.7f;
+        touching.rects.push_back(D3DXVECTOR4(x, y, x + 0.3f, y + 0.7f));
+    }
+    cases.push_back(touching);
+
+    CRandom random(5);
+    for (const Case& c : cases)
+    {
+        CQuadNetBuilder builder;
+        for (const D3DXVECTOR4& r : c.rects)
+        {
+            auto& s = builder.AddSubNet({r.x, r.y}, {r.z, r.w}, 2, 2);
+            s.cellWidth = std::min(s.cellWidth, 1e38f); // the extent itself may not be a float
+        }
+        auto net = builder.Build();
+        ASSERT_EQ(net->GetLoadError(), nullptr) << c.what;
+        std::vector<D3DXVECTOR2> points;
+        for (const D3DXVECTOR4& r : c.rects)
+        {
+            const float far = 3.4e38f;
+            const float xs[] = {r.x, r.z, std::nextafter(r.x, -far), std::nextafter(r.z, far), (r.x + r.z) * 0.5f};
+            const float ys[] = {r.y, r.w, std::nextafter(r.y, -far), std::nextafter(r.w, far), (r.y + r.w) * 0.5f};
+            for (float x : xs)
+                for (float y : ys)
+                    points.emplace_back(x, y);
+        }
+        for (int32_t i = 0; i < 2000; ++i)
+        {
+            const D3DXVECTOR4& r = c.rects[static_cast<size_t>(random.Below(static_cast<int32_t>(c.rects.size())))];
+            points.emplace_back(random.Range(r.x, r.z) * 1.5f, random.Range(r.y, r.w) * 1.5f);
+        }
+        for (const D3DXVECTOR2& p : points)
+            ASSERT_EQ(net->FindSubNetIndexAt(p.x, p.y), Ref::FindSubNetIndex(*net, p.x, p.y))
+                << c.what << ": " << p.x << "," << p.y;
+    }
 }

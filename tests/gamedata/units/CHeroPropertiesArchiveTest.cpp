@@ -1,6 +1,7 @@
 #include "gamedata/units/CHeroProperties.h"
 
 #include "foundation/C2Archive.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,7 @@ std::vector<uint8_t> Store(CHeroProperties& hero)
 {
     C2Archive archive;
     hero.Serialize(archive);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
+    return ArchiveBytes(archive);
 }
 
 void Load(CHeroProperties& hero, const std::vector<uint8_t>& bytes, C2Archive& archive)
