@@ -212,6 +212,13 @@ uint64_t C2Archive::GetRemaining() const
     return 0;
 }
 
+bool C2Archive::CanRead(int64_t count, uint64_t bytesEach) const
+{
+    if (count < 0)
+        return false;
+    return bytesEach == 0 || static_cast<uint64_t>(count) <= GetRemaining() / bytesEach;
+}
+
 void C2Archive::GetBuffer(uint8_t** data, uint32_t* size) const
 {
     if (!data || !size)
@@ -751,7 +758,7 @@ void C2Archive::Serialize(C2Archive& outer)
     outer.ReadInt32(n);
     // The stored size is outside input: it must fit in what the outer archive
     // still holds before anything is allocated for it.
-    if (n < 0 || static_cast<uint64_t>(n) > outer.GetRemaining())
+    if (!outer.CanRead(n, 1))
     {
         outer.m_overrun = true;
         return;

@@ -74,6 +74,10 @@ public:
     uint32_t GetCapacity() const { return m_capacity; }
     // The bytes a read can still get (0 while storing).
     uint64_t GetRemaining() const;
+    // Whether count records of bytesEach bytes can still be read; false for a
+    // negative count. A loader asks this of a count from the file before it
+    // allocates anything for it.
+    bool CanRead(int64_t count, uint64_t bytesEach) const;
     void GetBuffer(uint8_t** data, uint32_t* size) const;
     void SetFileName(const C2String& name);
     const std::u16string& GetFileName() const { return m_fileName; }

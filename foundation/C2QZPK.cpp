@@ -257,7 +257,7 @@ bool C2QZPK::ReadIndex(C2Archive& archive, uint64_t /*fileSize*/)
 {
     int32_t count = -1;
     archive.ReadInt32(count);
-    if (archive.HasOverrun() || count < 0 || static_cast<uint64_t>(count) > archive.GetRemaining() / kMinEntryBytes)
+    if (archive.HasOverrun() || !archive.CanRead(count, kMinEntryBytes))
         return false;
     for (int32_t i = 0; i < count; ++i)
     {

@@ -150,6 +150,21 @@ bool InSet(const char16_t* set, int32_t setLength, char16_t unit)
     return Traits::find(set, static_cast<size_t>(setLength), unit) != nullptr;
 }
 
+// The first of the units whose membership in the set is as asked; -1 for none
+// and for a null or empty set.
+int32_t FindFirstBySet(const char16_t* units, int32_t length, const char16_t* set, bool member)
+{
+    if (set == nullptr || set[0] == 0)
+        return -1;
+    const int32_t setLength = MeasureText(set);
+    for (int32_t i = 0; i < length; ++i)
+    {
+        if (InSet(set, setLength, units[i]) == member)
+            return i;
+    }
+    return -1;
+}
+
 bool PointsInto(const char16_t* p, const char16_t* block, int32_t capacity)
 {
     const auto address = reinterpret_cast<uintptr_t>(p);
@@ -657,15 +672,7 @@ int32_t C2String::FindNoCase(const C2String& text, int32_t start) const
 
 int32_t C2String::FindOneOf(const char16_t* set) const
 {
-    if (set == nullptr || set[0] == 0)
-        return -1;
-    const int32_t setLength = MeasureText(set);
-    for (int32_t i = 0; i < m_nLength; ++i)
-    {
-        if (InSet(set, setLength, m_pText[i]))
-            return i;
-    }
-    return -1;
+    return FindFirstBySet(m_pText, m_nLength, set, true);
 }
 
 int32_t C2String::FindOneOf(const C2String& set) const
@@ -675,15 +682,7 @@ int32_t C2String::FindOneOf(const C2String& set) const
 
 int32_t C2String::FindFirstNotOf(const char16_t* set) const
 {
-    if (set == nullptr || set[0] == 0)
-        return -1;
-    const int32_t setLength = MeasureText(set);
-    for (int32_t i = 0; i < m_nLength; ++i)
-    {
-        if (!InSet(set, setLength, m_pText[i]))
-            return i;
-    }
-    return -1;
+    return FindFirstBySet(m_pText, m_nLength, set, false);
 }
 
 int32_t C2String::FindFirstNotOf(const C2String& set) const

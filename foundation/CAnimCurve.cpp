@@ -267,7 +267,7 @@ bool CAnimCurve::Serialize(C2Archive& archive)
 
     // Checked before anything is allocated: every key needs its time and its arrays.
     const uint64_t floatsPerKey = 1 + static_cast<uint64_t>(m_channelCount) * (withOutTangents ? 3 : 2);
-    if (count < 0 || static_cast<uint64_t>(count) * floatsPerKey * 4 > archive.GetRemaining())
+    if (!archive.CanRead(count, floatsPerKey * 4))
         return false;
     const uint32_t arrayBytes = static_cast<uint32_t>(m_channelCount) * 4;
     for (int32_t i = 0; i < count; ++i)

@@ -207,7 +207,7 @@ bool CAnimCurve3D::Serialize(C2Archive& archive)
     if (archive.HasOverrun() && !overrunBefore)
         return false;
     // Checked before anything is allocated.
-    if (count < 0 || static_cast<uint64_t>(count) * kKeyBytes > archive.GetRemaining())
+    if (!archive.CanRead(count, kKeyBytes))
         return false;
     for (int32_t i = 0; i < count; ++i)
     {

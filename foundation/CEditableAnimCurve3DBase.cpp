@@ -61,8 +61,7 @@ bool CEditableAnimCurve3DBase::Serialize(C2Archive& archive)
     archive.ReadInt32(m_number);
     int32_t count = 0;
     archive.ReadInt32(count);
-    if ((archive.HasOverrun() && !overrunBefore) || count < 0 ||
-        static_cast<uint64_t>(count) * 4 > archive.GetRemaining())
+    if ((archive.HasOverrun() && !overrunBefore) || !archive.CanRead(count, 4))
         return false;
     for (int32_t i = 0; i < count; ++i)
     {

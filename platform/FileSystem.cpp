@@ -181,7 +181,6 @@ void AppendComponents(std::vector<std::string>& parts, std::string_view path)
     }
 }
 
-
 struct GamePath
 {
     std::vector<std::string> parts;
@@ -461,39 +460,48 @@ CreateDirResult CreateDirectory(std::u16string_view gamePath)
     return errno == EEXIST ? CreateDirResult::AlreadyExists : CreateDirResult::Failed;
 }
 
-bool DeleteFile(std::u16string_view gamePath)
+namespace
+{
+// Removes the file or link (directory false) or the empty folder (directory
+// true) that a game path names, when lstat finds it of that kind.
+bool RemoveEntry(std::u16string_view gamePath, bool directory)
 {
     const std::string real = ResolvePath(gamePath);
     struct stat st;
-    if (::lstat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (::lstat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode) != directory)
         return false;
     // unlink removes a symbolic link itself and never touches what it points to.
-    const bool ok = ::unlink(real.c_str()) == 0;
+    const bool ok = (directory ? ::rmdir(real.c_str()) : ::unlink(real.c_str())) == 0;
     ForgetFolder(real);
     return ok;
+}
+
+// The mode of what a game path names, links followed; 0 when nothing is there.
+mode_t ModeOf(std::u16string_view gamePath)
+{
+    struct stat st;
+    return ::stat(ResolvePath(gamePath).c_str(), &st) == 0 ? st.st_mode : 0;
+}
+} // namespace
+
+bool DeleteFile(std::u16string_view gamePath)
+{
+    return RemoveEntry(gamePath, false);
 }
 
 bool RemoveDirectory(std::u16string_view gamePath)
 {
-    const std::string real = ResolvePath(gamePath);
-    struct stat st;
-    if (::lstat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    const bool ok = ::rmdir(real.c_str()) == 0;
-    ForgetFolder(real);
-    return ok;
+    return RemoveEntry(gamePath, true);
 }
 
 bool FileExists(std::u16string_view gamePath)
 {
-    struct stat st;
-    return ::stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return S_ISREG(ModeOf(gamePath));
 }
 
 bool DirectoryExists(std::u16string_view gamePath)
 {
-    struct stat st;
-    return ::stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return S_ISDIR(ModeOf(gamePath));
 }
 
 void ClearPathCache()

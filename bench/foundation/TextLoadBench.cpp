@@ -4,6 +4,8 @@
 #include "foundation/C2CfgLoader.h"
 #include "foundation/C2TextTable.h"
 
+#include "BenchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,31 +18,24 @@ namespace
 {
 constexpr size_t kTargetBytes = 5u << 20;
 
-struct BenchFolder
+// Writes a file below the folder; returns its size.
+size_t Write(const BenchFolder& folder, const std::string& relative, const std::string& bytes)
 {
-    BenchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "textbench_XXXXXX").string();
-        root = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~BenchFolder() { std::filesystem::remove_all(root); }
+    const std::filesystem::path file = std::filesystem::path(folder.path) / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+    return bytes.size();
+}
 
-    size_t Write(const std::string& relative, const std::string& bytes) const
-    {
-        std::filesystem::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative, std::ios::binary) << bytes;
-        return bytes.size();
-    }
-    C2String GamePath(const std::string& relative) const
-    {
-        std::string path = (root / relative).string();
-        for (char& c : path)
-            if (c == '/')
-                c = '\\';
-        return C2String(path.c_str());
-    }
-    std::filesystem::path root;
-};
+// The game path of a file below the folder, backslashes throughout: the text
+// table finds its language file's folder by the last backslash.
+C2String GamePath(const BenchFolder& folder, std::string relative)
+{
+    for (char& c : relative)
+        if (c == '/')
+            c = '\\';
+    return C2String(folder.Game(relative).c_str());
+}
 
 std::string MakeXmlTexts()
 {
@@ -85,10 +80,10 @@ std::string MakeKeyValues()
 void BM_LoadXmlTexts(benchmark::State& state)
 {
     BenchFolder folder;
-    folder.Write("Strings/Lang.xml", "<?xml?>\n<L><Languages>ENG;GER</Languages><LanguageName><ENG>English</ENG>"
+    Write(folder, "Strings/Lang.xml", "<?xml?>\n<L><Languages>ENG;GER</Languages><LanguageName><ENG>English</ENG>"
                                      "<GER>Deutsch</GER></LanguageName></L>");
-    const size_t bytes = folder.Write("Strings/Texts.xml", MakeXmlTexts());
-    const C2String languages = folder.GamePath("Strings/Lang.xml");
+    const size_t bytes = Write(folder, "Strings/Texts.xml", MakeXmlTexts());
+    const C2String languages = GamePath(folder, "Strings/Lang.xml");
     for (auto _ : state)
     {
         auto table = std::make_unique<C2TextTable>(languages, u"ENG");
@@ -105,8 +100,8 @@ BENCHMARK(BM_LoadXmlTexts)->Unit(benchmark::kMillisecond);
 void BM_LoadSections(benchmark::State& state)
 {
     BenchFolder folder;
-    const size_t bytes = folder.Write("Cfg/Items.cfg", MakeSections());
-    const C2String path = folder.GamePath("Cfg/Items.cfg");
+    const size_t bytes = Write(folder, "Cfg/Items.cfg", MakeSections());
+    const C2String path = GamePath(folder, "Cfg/Items.cfg");
     for (auto _ : state)
     {
         auto sections = std::make_unique<A2Array<C2CfgLoader::CSection>>();
@@ -123,8 +118,8 @@ BENCHMARK(BM_LoadSections)->Unit(benchmark::kMillisecond);
 void BM_LoadKeyValueFile(benchmark::State& state)
 {
     BenchFolder folder;
-    const size_t bytes = folder.Write("Cfg/Values.cfg", MakeKeyValues());
-    const C2String path = folder.GamePath("Cfg/Values.cfg");
+    const size_t bytes = Write(folder, "Cfg/Values.cfg", MakeKeyValues());
+    const C2String path = GamePath(folder, "Cfg/Values.cfg");
     for (auto _ : state)
     {
         auto map = std::make_unique<A2Map<C2String, C2String>>();

@@ -7,6 +7,7 @@
 
 #include "foundation/A2Array.h"
 #include "foundation/C2Archive.h"
+#include "foundation/I2Copyable.h"
 #include "foundation/S2SHCoefficients.h"
 #include "navigation/quadnet/C2SubQuadNet.h"
 #include "navigation/quadnet/QuadNetMath.h"
@@ -17,7 +18,7 @@
 class CStrictureNet;
 struct S2StrictureNetPoint;
 
-class C2QuadNet : public I2Serializable
+class C2QuadNet : public I2Copyable<C2QuadNet>
 {
 public:
     // At most 255 sub-nets: index 255 is reserved for "any" and "none".

@@ -94,7 +94,7 @@ void C2HidingArea::Serialize(C2Archive& archive)
     archive.ReadInt32(count);
     if (archive.HasOverrun())
         return;
-    if (count < 0 || (count > 0 && count < 3) || static_cast<uint64_t>(count) * 8 + 16 > archive.GetRemaining())
+    if (count < 0 || static_cast<uint64_t>(count) * 8 + 16 > archive.GetRemaining())
     {
         archive.SetOverrun();
         return;

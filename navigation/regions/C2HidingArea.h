@@ -27,9 +27,9 @@ public:
     bool ContainsPoint(const D3DXVECTOR2& point) const;
     D3DXVECTOR3 GetCentre() const;
     void UpdateBoundingBox();
-    // Stores, or loads; a count that is negative, beyond the data, or too small
-    // for a polygon (1 or 2) is refused: the area stays empty and the archive's
-    // overrun flag rises.
+    // Stores, or loads the points as stored; a count that is negative or beyond
+    // the data is refused: the area stays empty and the archive's overrun flag
+    // rises.
     void Serialize(C2Archive& archive) override;
 
     int32_t GetCount() const { return static_cast<int32_t>(m_Points.size()); }

@@ -110,10 +110,11 @@ void C2LevelPropertyContainer::RemoveSlot(int32_t flag, int32_t index)
 
 void C2LevelPropertyContainer::RemoveObstacle(int32_t index, int32_t flag, bool keepSlot)
 {
-    C2Obstacle* obstacle = GetObstacle(index, flag);
-    if (obstacle == nullptr)
+    // An index outside the list names no slot; an emptied slot is removed like any other.
+    if (index < 0 || index >= GetObstacleCount(flag))
         return;
-    if (keepSlot)
+    C2Obstacle* obstacle = GetObstacle(index, flag);
+    if (keepSlot && obstacle != nullptr)
         obstacle->UnmarkQuadNet(m_pQuadNet);
     if (m_pIndexHolder != nullptr)
         m_pIndexHolder->ForgetObstacle(flag, index);

@@ -55,8 +55,7 @@ bool C2LevelPropertyContainer::LoadObstacles(C2Archive& archive, int32_t flag, b
     archive.ReadInt32(count);
     if (!CountFits(archive, count, kMinObstacleBytes))
         return Fail(archive, "obstacle count beyond the data");
-    if (count == 0 && !setFlags)
-        return true;
+    // The list exists from here on, even when it stays empty.
     AObstacleList& list = m_Obstacles[flag];
     for (int32_t i = 0; i < count; ++i)
     {

@@ -50,9 +50,9 @@ public:
     // With sub-regions (when a container is set).
     bool ContainsPoint(const D3DXVECTOR2& point) const override { return ContainsPoint(point, true); }
     bool ContainsPoint(const D3DXVECTOR2& point, bool withSubRegions) const;
-    // Stores, or loads after clearing; refused input (a ring that is not a
-    // polygon, counts beyond the data) leaves it empty and raises the archive's
-    // overrun flag.
+    // Stores, or loads after clearing; refused input (a single-point ring,
+    // counts beyond the data) leaves it empty and raises the archive's overrun
+    // flag.
     void Serialize(C2Archive& archive) override;
     void Reverse() override;
     virtual void CopyFrom(const C2Obstacle& other);

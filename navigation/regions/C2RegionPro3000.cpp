@@ -280,8 +280,9 @@ void C2RegionPro3000::Serialize(C2Archive& archive)
         m_bInverted = inverted;
         return;
     }
-    // A ring needs at least three stored points and must be closed.
-    if (count < 3 || static_cast<uint64_t>(count) * 8 > archive.GetRemaining())
+    // Loaded points are taken as stored. A single point is refused: the ring
+    // walk of one point (next vertex 1, previous vertex -1) reads outside it.
+    if (count < 2 || static_cast<uint64_t>(count) * 8 > archive.GetRemaining())
     {
         archive.SetOverrun();
         return;
@@ -290,11 +291,8 @@ void C2RegionPro3000::Serialize(C2Archive& archive)
     static_assert(sizeof(D3DXVECTOR2) == 8);
     std::vector<D3DXVECTOR2> ring(static_cast<size_t>(count));
     archive.Read(ring.data(), static_cast<uint32_t>(count) * 8u);
-    if (archive.HasOverrun() || !(ring.back() == ring.front()))
-    {
-        archive.SetOverrun();
+    if (archive.HasOverrun())
         return;
-    }
     m_bInverted = inverted;
     AdoptRing(std::move(ring));
 }

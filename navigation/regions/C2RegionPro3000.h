@@ -34,9 +34,10 @@ public:
     virtual bool SetPolygon(const D3DXVECTOR2* points, int32_t count, bool enclosedOnly,
                             D3DXVECTOR2 outside = NoOutsidePoint());
     virtual bool ContainsPoint(const D3DXVECTOR2& point) const;
-    // Stores, or loads after clearing. A loaded ring that is not closed or has
-    // fewer points than a polygon needs is refused: the region stays empty and
-    // the archive's overrun flag rises.
+    // Stores, or loads after clearing; loaded points are taken as stored,
+    // without validation or reorientation. A negative count, a count beyond the
+    // data or a single point is refused: the region stays empty and the
+    // archive's overrun flag rises.
     virtual void Serialize(C2Archive& archive);
     virtual void Reverse();
     virtual bool IntersectsSegment(const D3DXVECTOR2& a, const D3DXVECTOR2& b) const;

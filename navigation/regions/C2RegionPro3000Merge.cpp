@@ -126,12 +126,14 @@ void C2RegionPro3000::Merge(const C2RegionPro3000& a, const C2RegionPro3000& b)
         Assign(a);
         return;
     }
-    // Rejected outlines have no first point and describe nothing: drop them,
-    // then drop every piece that starts inside another (a hole of the union).
-    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const C2RegionPro3000& r) { return r.IsEmpty(); }),
-                 pieces.end());
+    // Drop every piece that starts inside another (a hole of the union).
+    // Rejected outlines stay, untested (they have no first point): when the
+    // first walk's outline was rejected, a later piece is only a part of the
+    // union, and the result is the empty first piece rather than that part.
     for (int32_t i = static_cast<int32_t>(pieces.size()) - 1; i >= 0; --i)
     {
+        if (pieces[static_cast<size_t>(i)].IsEmpty())
+            continue;
         for (int32_t k = 0; k < static_cast<int32_t>(pieces.size()); ++k)
         {
             if (k != i && pieces[static_cast<size_t>(k)].ContainsPoint(pieces[static_cast<size_t>(i)].GetPoint(0)))
@@ -144,7 +146,9 @@ void C2RegionPro3000::Merge(const C2RegionPro3000& a, const C2RegionPro3000& b)
     // More than one outline left means the regions only touch (along an edge
     // or at a vertex): one outline cannot describe their union, and taking
     // either would lose the other, so the merge fails.
-    if (pieces.size() == 1)
+    const auto outlines =
+        std::count_if(pieces.begin(), pieces.end(), [](const C2RegionPro3000& r) { return !r.IsEmpty(); });
+    if (outlines == 1)
         Assign(pieces.front());
 }
 

@@ -202,6 +202,38 @@ TEST(C2Archive, ReadPastTheEndChangesNothing)
     EXPECT_EQ(last, 6);
 }
 
+TEST(C2Archive, CanReadChecksACountAgainstTheRemainingBytes)
+{
+    struct Case
+    {
+        int64_t count;
+        uint64_t bytesEach;
+        bool expected;
+    };
+    const Case cases[] = {
+        {0, 4, true},
+        {2, 4, true},
+        {3, 4, false},
+        {-1, 4, false},
+        {8, 1, true},
+        {9, 1, false},
+        {5, 0, true},
+        {-1, 0, false},
+        {int64_t(1) << 40, 8, false},
+        {INT32_MAX, 1u << 20, false},
+    };
+    C2Archive a;
+    for (int i = 0; i < 8; ++i)
+        a.WriteInt8(uint8_t(i));
+    a.RewindForLoad();
+    for (const Case& c : cases)
+        EXPECT_EQ(a.CanRead(c.count, c.bytesEach), c.expected) << c.count << " x " << c.bytesEach;
+    uint32_t word = 0;
+    a.ReadInt32(word);
+    EXPECT_TRUE(a.CanRead(1, 4));
+    EXPECT_FALSE(a.CanRead(2, 4));
+}
+
 TEST(C2Archive, CheckMarkers)
 {
     C2Archive a;

@@ -15,10 +15,7 @@ public:
     TestFolder() : path(Root().string()) {}
 
     // The game path (backslashes) of a name below the folder.
-    std::u16string Game(const std::string& relative) const
-    {
-        return platform::Utf8ToUtf16(path + "\\" + relative);
-    }
+    std::u16string Game(const std::string& relative) const { return platform::Utf8ToUtf16(path + "\\" + relative); }
     std::string Real(const std::string& relative) const { return path + "/" + relative; }
 
     void Put(const std::string& relative, const std::vector<uint8_t>& bytes) const

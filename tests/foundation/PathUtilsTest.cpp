@@ -78,8 +78,8 @@ TEST(PathUtils, IsPlainFileName)
         bool plain;
     };
     const Case cases[] = {
-        {u"files.qzpk", true}, {u"..x", true},       {u"", false},      {u".", false},      {u"..", false},
-        {u"a\\b", false},      {u"a/b", false},       {u"c:x", false},   {u"\\", false},     {u"name.cfg", true},
+        {u"files.qzpk", true}, {u"..x", true},  {u"", false},    {u".", false},  {u"..", false},
+        {u"a\\b", false},      {u"a/b", false}, {u"c:x", false}, {u"\\", false}, {u"name.cfg", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsPlainFileName(C2String(c.name)), c.plain) << static_cast<int>(c.name[0]);

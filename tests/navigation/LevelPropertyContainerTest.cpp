@@ -279,6 +279,31 @@ TEST(LevelPropertyArchive, VersionGates)
     }
 }
 
+TEST(LevelPropertyArchive, BeforeListsTheListOfFlagOneIsMadeEvenWhenEmpty)
+{
+    const SLevel empty;
+    for (uint32_t version : {487u, 488u})
+    {
+        SCOPED_TRACE(version);
+        CLevelWriter writer;
+        C2LevelPropertyContainer container;
+        ASSERT_TRUE(Load(container, writer.Write(empty, version), version));
+        // Before 488 the single list is the list of flag 1; from 488 on the archive names the lists.
+        const bool listed = version < 488;
+        EXPECT_EQ(container.GetObstacleList(1) != nullptr, listed);
+        EXPECT_EQ(container.GetObstacleCount(1), 0);
+        const std::vector<uint8_t> bytes = Store(container, C2Archive::CurrentVersion);
+        ASSERT_GE(bytes.size(), 12u);
+        const std::vector<int32_t> expected = listed ? std::vector<int32_t>{1, 1, 0} : std::vector<int32_t>{0};
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            int32_t value = 0;
+            std::memcpy(&value, &bytes[4 * i], 4);
+            EXPECT_EQ(value, expected[i]) << "int " << i;
+        }
+    }
+}
+
 TEST(LevelPropertyArchive, RefusesCutForgedAndNewerData)
 {
     CLevelWriter writer;
@@ -295,11 +320,13 @@ TEST(LevelPropertyArchive, RefusesCutForgedAndNewerData)
     EXPECT_FALSE(Load(container, good, 722));
     EXPECT_NE(container.GetLoadError(), nullptr);
 
-    // An open obstacle ring: the whole section is refused.
+    // An open obstacle ring loads as stored.
     std::vector<uint8_t> open = good;
     const float moved = 99.0f;
     std::memcpy(&open[4 + 8 + 1 + 4], &moved, 4); // first point's x of the first obstacle
-    EXPECT_FALSE(Load(container, open, 721));
+    ASSERT_TRUE(Load(container, open, 721));
+    EXPECT_EQ(container.GetObstacle(0, 1)->GetPoint(0).x, 99.0f);
+    EXPECT_EQ(container.GetObstacle(0, 1)->GetPoint(4).x, 0.0f);
 }
 
 TEST(LevelPropertyContainer, LookupsCheckTheirIndex)
@@ -427,6 +454,23 @@ TEST(LevelPropertyContainer, RemovalRenumbersSubRegions)
     ASSERT_EQ(first->m_SubRegions.GetCount(), 1);
     EXPECT_EQ(first->m_SubRegions[0], 2); // still the obstacle at x = 60
     EXPECT_FLOAT_EQ(container.GetObstacle(first->m_SubRegions[0], 1)->GetPoint(0).x, 60.0f);
+}
+
+TEST(LevelPropertyContainer, AnEmptiedSlotIsRemovedLikeAnyOther)
+{
+    C2LevelPropertyContainer container;
+    for (int32_t i = 0; i < 3; ++i)
+        container.AddObstacle(new C2Obstacle(Ring(Box(20.0f * i, 0, 20.0f * i + 10, 10))), 1);
+    const C2Obstacle* last = container.GetObstacle(2, 1);
+    container.RemoveObstacle(1, 1, true);
+    container.RemoveObstacle(1, 1, true); // already empty: the slot stays
+    ASSERT_EQ(container.GetObstacleCount(1), 3);
+    EXPECT_EQ(container.GetObstacle(1, 1), nullptr);
+    container.RemoveObstacle(1, 1, false);
+    ASSERT_EQ(container.GetObstacleCount(1), 2);
+    EXPECT_EQ(container.GetObstacle(1, 1), last);
+    container.RemoveObstacle(2, 1, false); // beyond the list: nothing
+    EXPECT_EQ(container.GetObstacleCount(1), 2);
 }
 
 TEST(LevelPropertyContainer, MergeObstacleGroup)

@@ -106,6 +106,8 @@ TEST(Obstacle, DerivedDataOfSteeredKinds)
     EXPECT_FLOAT_EQ(obstacle.GetOutlineDistance(0, 4), 0.0f);
     EXPECT_FLOAT_EQ(obstacle.GetOutlineDistance(0, 5), -1.0f);
     EXPECT_FLOAT_EQ(obstacle.GetOutlineDistance(-1, 0), -1.0f);
+    // An empty obstacle of a steered kind has no index inside its ring.
+    EXPECT_FLOAT_EQ(C2Obstacle().GetOutlineDistance(0, 0), -1.0f);
 }
 
 TEST(Obstacle, OtherKindsKeepTheStoredBox)
@@ -288,7 +290,26 @@ TEST(HidingArea, ArchiveRecomputesTheBoxAndRefusesBadCounts)
     EXPECT_EQ(area.GetBoxMax(), D3DXVECTOR2(10, 10));
     EXPECT_TRUE(area.ContainsPoint({0, 5})); // on the box border
 
-    for (int32_t count : {-1, 1, 2, 1000})
+    // Fewer than three vertices load as stored; the box follows them.
+    for (int32_t count : {1, 2})
+    {
+        SObstacleBytes few;
+        few.I32(count);
+        for (int32_t i = 0; i < count; ++i)
+            few.F32(4.0f * static_cast<float>(i)), few.F32(2.0f);
+        few.F32(0), few.F32(0), few.F32(0), few.F32(0);
+        C2Archive in;
+        in.SetData(few.out.data(), static_cast<uint32_t>(few.out.size()));
+        in.RewindForLoad();
+        area.Serialize(in);
+        EXPECT_FALSE(in.HasOverrun()) << count;
+        EXPECT_EQ(in.GetRemaining(), 0u) << count;
+        EXPECT_EQ(area.GetCount(), count);
+        EXPECT_EQ(area.GetBoxMax(), D3DXVECTOR2(4.0f * static_cast<float>(count - 1), 2.0f));
+        EXPECT_FALSE(area.ContainsPoint({0, 2}));
+    }
+
+    for (int32_t count : {-1, 1000})
     {
         SObstacleBytes bad;
         bad.I32(count);

@@ -305,6 +305,21 @@ TEST(RegionMerge, DegenerateInputTerminates)
     EXPECT_TRUE(merged.IsEmpty());
 }
 
+TEST(RegionMerge, RejectedFirstOutlineLeavesTheRegionEmpty)
+{
+    // The regions share the vertex (3, 2), and the outline walked first is
+    // rejected by the polygon check. The only other outline, a small triangle
+    // inside the second region, is not the union.
+    const C2RegionPro3000 a = Make({{0, 0}, {1, 0}, {2, 4}, {3, 2}, {3, 0}});
+    const C2RegionPro3000 b = Make({{2, 1}, {3, 2}, {0, 3}});
+    ASSERT_FALSE(a.IsEmpty());
+    ASSERT_FALSE(b.IsEmpty());
+    C2RegionPro3000 merged = Make(kSquareCcw);
+    merged.Merge(a, b);
+    EXPECT_TRUE(merged.IsEmpty());
+    EXPECT_FALSE(merged.IsInverted());
+}
+
 TEST(RegionSplit, CutsAcrossAndOwnsThePieces)
 {
     const C2RegionPro3000 square = Make(kSquareCcw);
@@ -344,7 +359,7 @@ TEST(RegionArchive, RoundTripAndVersionGate)
     EXPECT_EQ(loaded.GetPointCount(), 5);
 }
 
-TEST(RegionArchive, RefusesRingsThatAreNoPolygon)
+TEST(RegionArchive, TakesRingsAsStoredAndRefusesBadCounts)
 {
     auto bytes = [](int32_t count, const Points& points) {
         std::vector<uint8_t> out(1, 0);
@@ -362,14 +377,28 @@ TEST(RegionArchive, RefusesRingsThatAreNoPolygon)
     EXPECT_TRUE(Load(region, bytes(0, {}), 721));
     EXPECT_TRUE(region.IsEmpty());
     EXPECT_TRUE(Load(region, bytes(3, {{0, 0}, {1, 0}, {0, 0}}), 721));
+
+    // Loaded points are neither validated nor reoriented: an open ring, a
+    // clockwise one and two points load as they are.
+    const Points open = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    for (const Points& stored : {open, kSquareCw, Points{{0, 0}, {0, 0}}})
+    {
+        ASSERT_TRUE(Load(region, bytes(static_cast<int32_t>(stored.size()), stored), 721));
+        ASSERT_EQ(region.GetPointCount(), static_cast<int32_t>(stored.size()));
+        for (size_t i = 0; i < stored.size(); ++i)
+            EXPECT_EQ(region.GetPoint(static_cast<int32_t>(i)), stored[i]);
+    }
+    ASSERT_TRUE(Load(region, bytes(4, open), 721));
+    EXPECT_EQ(region.GetNextVertex(3), 1);
+    EXPECT_EQ(region.GetPrevVertex(0), 2);
+
     struct Case
     {
         const char* name;
         std::vector<uint8_t> data;
     };
     const Case bad[] = {
-        {"open ring", bytes(4, {{0, 0}, {1, 0}, {1, 1}, {0, 1}})},
-        {"two points", bytes(2, {{0, 0}, {0, 0}})},
+        {"one point", bytes(1, {{0, 0}})},
         {"negative count", bytes(-1, {})},
         {"count beyond the data", bytes(1000000, {{0, 0}, {1, 0}, {0, 0}})},
         {"cut", std::vector<uint8_t>{0, 5, 0}},
