@@ -85,13 +85,6 @@ C2String WithSuffix(const char16_t* picture, const char16_t* suffix)
     return stem + suffix + u".dds";
 }
 
-uint32_t HashLower(const C2String& text)
-{
-    C2String lower(text);
-    lower.MakeLower();
-    return HashName(lower.GetBuffer());
-}
-
 struct SParams
 {
     S2ShaderParam* slot0 = nullptr;
@@ -176,7 +169,7 @@ void C2LoadingScreen::SetMap(int32_t mode, const A2Array<C2String>& places, cons
 {
     m_lock.Lock();
     m_listedPlaces.Clear();
-    m_nCurrentPlace = HashLower(map);
+    m_nCurrentPlace = HashNameLower(map.GetBuffer());
     C2String previous(previousMap), current(map);
     previous.MakeLower();
     current.MakeLower();
@@ -198,7 +191,7 @@ void C2LoadingScreen::SetMap(int32_t mode, const A2Array<C2String>& places, cons
     }
     for (const C2String& place : places)
     {
-        const uint32_t hash = HashLower(place);
+        const uint32_t hash = HashNameLower(place.GetBuffer());
         const SLoadingScreenMapDescriptor* descriptor = FindPlace(hash);
         if (descriptor && descriptor->nChapter == m_nChapter)
             m_listedPlaces.Add(hash);
