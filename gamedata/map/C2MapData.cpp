@@ -136,8 +136,7 @@ bool C2MapData::FindSoldier(uint32_t nameHash, C2SoldierData& out) const
     {
         for (const C2SoldierData& soldier : p.soldier)
         {
-            const C2String lower = soldier.name.ToLower();
-            if (HashName(lower.GetBuffer()) == nameHash)
+            if (HashNameLower(soldier.name.GetBuffer()) == nameHash)
             {
                 out = soldier;
                 return true;
