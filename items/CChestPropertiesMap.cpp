@@ -12,7 +12,7 @@ void CChestPropertiesMap::Load()
     {
         auto* chest = new CChestProperty();
         chest->name = section.m_name;
-        chest->id = HashName(chest->name.ToLower().GetBuffer());
+        chest->id = HashNameLower(chest->name.GetBuffer());
         chest->model = section.GetValue(u"Model");
         chest->effectLoop = section.GetValue(u"EffectLoop");
         chest->effectActivate = section.GetValue(u"EffectActivate");
