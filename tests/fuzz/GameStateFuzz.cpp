@@ -4,6 +4,7 @@
 #include "foundation/C2Archive.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamedata/state/StateArchiveVersions.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,10 +16,7 @@ template <class F> std::vector<uint8_t> StoreCurrent(F&& write)
 {
     C2Archive archive;
     write(archive);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
+    return ArchiveBytes(archive);
 }
 
 void Open(C2Archive& archive, const uint8_t* data, size_t size, uint32_t version)

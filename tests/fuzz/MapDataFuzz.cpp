@@ -5,6 +5,7 @@
 #include "foundation/C2CfgLoader.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/StateArchiveVersions.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,10 +17,7 @@ std::vector<uint8_t> StoreCurrent(C2MapData& map)
 {
     C2Archive archive;
     map.Serialize(archive);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
+    return ArchiveBytes(archive);
 }
 
 // Stored, loaded and stored again: the two stores agree.

@@ -1,6 +1,7 @@
 #pragma once
 // Storing and loading records through memory archives in tests.
 #include "foundation/C2Archive.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -15,10 +16,7 @@ template <class F> Bytes Store(uint32_t version, F&& write)
     C2Archive archive;
     archive.SetVersion(version);
     write(archive);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return Bytes(data, data + size);
+    return ArchiveBytes(archive);
 }
 
 // A loading archive over the bytes at the version.
