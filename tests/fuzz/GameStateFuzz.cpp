@@ -4,6 +4,7 @@
 #include "foundation/C2Archive.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamedata/state/StateArchiveVersions.h"
+#include "tests/fuzz/FuzzArchive.h"
 #include "tests/foundation/ArchiveBytes.h"
 
 #include <cstdint>
@@ -17,13 +18,6 @@ template <class F> std::vector<uint8_t> StoreCurrent(F&& write)
     C2Archive archive;
     write(archive);
     return ArchiveBytes(archive);
-}
-
-void Open(C2Archive& archive, const uint8_t* data, size_t size, uint32_t version)
-{
-    archive.SetData(data, static_cast<uint32_t>(size));
-    archive.RewindForLoad();
-    archive.SetVersion(version);
 }
 } // namespace
 
@@ -39,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     C2GameStateData state;
     C2Archive archive;
-    Open(archive, data, size, version);
+    OpenForLoad(archive, data, size, version);
     if (shortForm)
     {
         state.SerializeShortForm(archive);
@@ -47,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         const auto first = StoreCurrent([&](C2Archive& a) { state.SerializeShortForm(a); });
         C2Archive again;
-        Open(again, first.data(), first.size(), gamedata::kVersionCurrent);
+        OpenForLoad(again, first.data(), first.size(), gamedata::kVersionCurrent);
         C2GameStateData copy;
         copy.SerializeShortForm(again);
         if (again.HasOverrun() || again.GetRemaining() != 0 ||
@@ -59,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const auto first = StoreCurrent([&](C2Archive& a) { state.Serialize(a); });
     C2Archive again;
-    Open(again, first.data(), first.size(), gamedata::kVersionCurrent);
+    OpenForLoad(again, first.data(), first.size(), gamedata::kVersionCurrent);
     C2GameStateData copy;
     if (!copy.Load(again) || again.GetRemaining() != 0 || StoreCurrent([&](C2Archive& a) { copy.Serialize(a); }) != first)
         std::abort();

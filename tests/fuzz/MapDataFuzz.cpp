@@ -5,6 +5,7 @@
 #include "foundation/C2CfgLoader.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/StateArchiveVersions.h"
+#include "tests/fuzz/FuzzArchive.h"
 #include "tests/foundation/ArchiveBytes.h"
 
 #include <cstdint>
@@ -54,9 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
     {
         C2Archive archive;
-        archive.SetData(data, static_cast<uint32_t>(size));
-        archive.RewindForLoad();
-        archive.SetVersion(version);
+        OpenForLoad(archive, data, size, version);
         if (!map.Load(archive))
             return 0;
     }
