@@ -5,19 +5,30 @@
 #include "gamedata/state/C2GameStateData.h"
 #include "gamedata/state/StateArchiveVersions.h"
 #include "tests/fuzz/FuzzArchive.h"
-#include "tests/foundation/ArchiveBytes.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <vector>
 
 namespace
 {
-template <class F> std::vector<uint8_t> StoreCurrent(F&& write)
+void StoreShort(C2GameStateData& state, C2Archive& archive)
 {
-    C2Archive archive;
-    write(archive);
-    return ArchiveBytes(archive);
+    state.SerializeShortForm(archive);
+}
+
+bool LoadShort(C2GameStateData& state, C2Archive& archive)
+{
+    state.SerializeShortForm(archive);
+    return !archive.HasOverrun();
+}
+
+void StoreFull(C2GameStateData& state, C2Archive& archive)
+{
+    state.Serialize(archive);
+}
+
+bool LoadFull(C2GameStateData& state, C2Archive& archive)
+{
+    return state.Load(archive);
 }
 } // namespace
 
@@ -36,26 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     OpenForLoad(archive, data, size, version);
     if (shortForm)
     {
-        state.SerializeShortForm(archive);
-        if (archive.HasOverrun())
-            return 0;
-        const auto first = StoreCurrent([&](C2Archive& a) { state.SerializeShortForm(a); });
-        C2Archive again;
-        OpenForLoad(again, first.data(), first.size(), gamedata::kVersionCurrent);
-        C2GameStateData copy;
-        copy.SerializeShortForm(again);
-        if (again.HasOverrun() || again.GetRemaining() != 0 ||
-            StoreCurrent([&](C2Archive& a) { copy.SerializeShortForm(a); }) != first)
-            std::abort();
+        if (LoadShort(state, archive))
+            RequireStableStore(state, gamedata::kVersionCurrent, StoreShort, LoadShort);
         return 0;
     }
-    if (!state.Load(archive))
-        return 0;
-    const auto first = StoreCurrent([&](C2Archive& a) { state.Serialize(a); });
-    C2Archive again;
-    OpenForLoad(again, first.data(), first.size(), gamedata::kVersionCurrent);
-    C2GameStateData copy;
-    if (!copy.Load(again) || again.GetRemaining() != 0 || StoreCurrent([&](C2Archive& a) { copy.Serialize(a); }) != first)
-        std::abort();
+    if (LoadFull(state, archive))
+        RequireStableStore(state, gamedata::kVersionCurrent, StoreFull, LoadFull);
     return 0;
 }
