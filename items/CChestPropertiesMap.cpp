@@ -18,8 +18,7 @@ void CChestPropertiesMap::Load()
         chest->effectActivate = section.GetValue(u"EffectActivate");
         chest->sound = section.GetValue(u"Sound");
         chest->skill = section.GetValue(u"Skill");
-        if (m_chests.Contains(chest->id))
-            m_chests.DeleteAndErase(chest->id);
+        m_chests.DeleteAndErase(chest->id); // frees an earlier record of the same id
         m_chests.Set(chest->id, chest);
     }
 }
