@@ -4,6 +4,7 @@
 #include "app/CThreadScheduler.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
+#include "foundation/CCoreSemaphore.h"
 #include "foundation/FileListing.h"
 #include "foundation/HashName.h"
 #include "platform/Clock.h"
@@ -17,6 +18,8 @@ std::atomic<int32_t> g_nLoadingItemsDone{0};
 namespace
 {
 C2LoadingScreen* g_pLoadingScreen = nullptr;
+// The game thread asks for the instance during a core switch while the graphics thread may too.
+CCoreSemaphore g_instanceLock;
 std::atomic<uint32_t> g_nLastFrameTime{0};
 
 const char16_t* const kChapterBackgrounds[4] = {u"initial.dds", u"loadingscreen_ch01.dds", u"LoadingScreen_ch02.dds",
@@ -120,15 +123,21 @@ void DrawElement(const SParams& p, CGFXTexture2D* slot0, CGFXTexture2D* slot1, f
 
 C2LoadingScreen* C2LoadingScreen::GetInstance()
 {
+    g_instanceLock.Lock();
     if (!g_pLoadingScreen)
         g_pLoadingScreen = new C2LoadingScreen();
-    return g_pLoadingScreen;
+    C2LoadingScreen* instance = g_pLoadingScreen;
+    g_instanceLock.Unlock();
+    return instance;
 }
 
 void C2LoadingScreen::DestroyInstance()
 {
-    delete g_pLoadingScreen;
+    g_instanceLock.Lock();
+    C2LoadingScreen* instance = g_pLoadingScreen;
     g_pLoadingScreen = nullptr;
+    g_instanceLock.Unlock();
+    delete instance;
 }
 
 void C2LoadingScreen::ResetFrameClock()

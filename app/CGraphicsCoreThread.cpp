@@ -208,6 +208,9 @@ void CGraphicsCoreThread::CaptureFrame()
     chosen->lock.Lock();
     chosen->bInUse = true;
     chosen->lock.Unlock();
+    // Counted before the hand-over: the base core may give the buffer back at
+    // once from its own thread, and a count taken after that would never
+    // return to 0, keeping the gate shut.
     RetainCaptureBuffer();
     if (CaptureReceiver receiver = s_captureReceiver.load())
         receiver(chosen);

@@ -20,8 +20,8 @@
 
 CMainCore* CMainCore::s_pInstance = nullptr;
 uint32_t CMainCore::s_nOwnerThreadId = 0xFFFFFFFFu;
-int32_t CMainCore::s_nCoreMode = CMainCore::kModeNone;
-int32_t CMainCore::s_nNextCoreMode = CMainCore::kModeNone;
+std::atomic<int32_t> CMainCore::s_nCoreMode{CMainCore::kModeNone};
+std::atomic<int32_t> CMainCore::s_nNextCoreMode{CMainCore::kModeNone};
 
 void* g_pMainCoreWindowHandle = nullptr;
 

@@ -15,6 +15,7 @@
 #include "physics/S2PhysicsActorLink.h"
 #include "platform/D3DXMath.h"
 
+#include <atomic>
 #include <cstdint>
 
 class C2AnimHelper;
@@ -245,8 +246,9 @@ private:
 
     static CMainCore* s_pInstance;
     static uint32_t s_nOwnerThreadId;
-    static int32_t s_nCoreMode;
-    static int32_t s_nNextCoreMode;
+    // Written by the game thread only; the graphics thread reads them too.
+    static std::atomic<int32_t> s_nCoreMode;
+    static std::atomic<int32_t> s_nNextCoreMode;
 
     int32_t m_nPreviousCoreMode = kModeNone;
     CGLMenuCore* m_pMenuCore = nullptr;

@@ -48,6 +48,7 @@
 #include "profile/CCharacterProfile.h"
 #include "quests/QuestKeywords.h"
 #include "render/deferred/C2FontHelper.h"
+#include "render/environment/WeatherTypeKeywords.h"
 #include "render/models/C2AnimHelper.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "skills/C2SkillMap.h"
@@ -337,6 +338,7 @@ void CMainCore::Shutdown()
     ClearDiplomacyKeywordTables();
     ClearShrineEffectKeywordTable();
     ClearTerrainTypeNameTable();
+    ClearWeatherTypeTable();
     ClearScriptNameMap();
     ClearQuestKeywordTables();
     RecordStep(u"keyword tables");

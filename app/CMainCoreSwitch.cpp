@@ -77,7 +77,7 @@ void CMainCore::FinishCoreSwitch()
 {
     C2LoadingScreen::GetInstance()->SetActive(0);
     m_nPreviousCoreMode = s_nCoreMode;
-    s_nCoreMode = s_nNextCoreMode;
+    s_nCoreMode = s_nNextCoreMode.load();
     s_nNextCoreMode = kModeNone;
 
     CGameCoreThread::SetTimeScale(1.0f);

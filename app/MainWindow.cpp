@@ -190,7 +190,7 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
     GetObjectRegistry();
     C2QZPK::SetLoadIntoMemory(true);
 
-    S2DisplayOptions options = setup.options;
+    S2DisplayOptions options = setup.ReadDisplayOptions != nullptr ? setup.ReadDisplayOptions() : setup.options;
     const bool windowedWindow = options.bHardwareMeasured && options.bWindowedStyle;
     C2Size windowSize = desktop;
     if (windowedWindow)
@@ -224,6 +224,13 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
     const bool widescreen = IsWidescreen(logical.cx, logical.cy);
     CThreadScheduler::GetInstance();
 
+    if (!options.bHardwareMeasured && setup.ConfigureFirstStart != nullptr)
+    {
+        setup.ConfigureFirstStart(window);
+        if (setup.ReadDisplayOptions != nullptr)
+            options = setup.ReadDisplayOptions();
+    }
+
     if (setup.GetSaveGameFolder != nullptr)
         C2Archive::TempFolder = setup.GetSaveGameFolder();
 
@@ -237,6 +244,8 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
             int32_t column = 0;
             FindResolution(rendering, row, column);
             options.nResolutionLevel = column;
+            if (setup.SetResolutionLevel != nullptr)
+                setup.SetResolutionLevel(column);
         }
     }
     else

@@ -33,6 +33,14 @@ struct S2ProgramSetup
     C2String (*GetSaveGameFolder)() = nullptr;
     // Deletes the settings singleton at the tear-down.
     void (*DeleteOptions)() = nullptr;
+    // First start (the hardware was never measured): measures the machine on
+    // the window and lets the settings configure themselves from it.
+    void (*ConfigureFirstStart)(platform::Window* window) = nullptr;
+    // The display settings as they are now; read again after the first-start
+    // configuration, which may have changed them. Null keeps `options`.
+    S2DisplayOptions (*ReadDisplayOptions)() = nullptr;
+    // Stores the resolution level the display check fell back to, in memory only.
+    void (*SetResolutionLevel)(int32_t level) = nullptr;
 };
 
 // The window style's caption value; combined with WS_POPUP when not windowed.

@@ -192,6 +192,10 @@ void C2QuadNet::BuildCoverageCells()
                 continue;
             const int32_t cx = QuadNetMath::TruncToInt((position.x - m_vBoundsMin.x) * 0.02f);
             const int32_t cy = QuadNetMath::TruncToInt((position.y - m_vBoundsMin.y) * 0.02f);
+            // A quad a whole cell before the bounds' minimum would get a number
+            // outside the grid (negative, or naming a cell of another column)
+            // that a reader indexing by cell number would take: it is left out
+            // like the quads beyond the grid.
             if (cx < 0 || cy < 0 || cx >= columns || cy >= m_nCoverageRows)
                 continue;
             // Bounds from a level file can make the grid too large to number

@@ -123,7 +123,7 @@ bool C2Obstacle::ContainsPoint(const D3DXVECTOR2& p, bool withSubRegions) const
 
 float C2Obstacle::GetOutlineDistance(int32_t from, int32_t to) const
 {
-    if (!HasSteeringData() || m_EdgeLengths.empty())
+    if (!HasSteeringData())
         return 0.0f;
     const int32_t count = GetPointCount();
     if (from < 0 || from >= count || to < 0 || to >= count)

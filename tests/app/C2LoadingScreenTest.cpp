@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -145,4 +147,16 @@ TEST_F(C2LoadingScreenTest, TheTextureReloadShowsTheInitialPictureWithoutPlaces)
     clock.AdvanceMilliseconds(100);
     Screen()->Render();
     EXPECT_EQ(device->GetD3D()->CountCalls(platform::D3DCall::DrawPrimitive), 2u);
+}
+
+TEST_F(C2LoadingScreenTest, ThreadsAskingAtOnceShareOneInstance)
+{
+    std::vector<C2LoadingScreen*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = C2LoadingScreen::GetInstance(); });
+    for (std::thread& t : threads)
+        t.join();
+    for (C2LoadingScreen* instance : seen)
+        EXPECT_EQ(instance, seen[0]);
 }

@@ -1,6 +1,8 @@
 #include "app/CBaseCore.h"
 #include "foundation/ScaledCursorPos.h"
 
+#include "app/CCTID_MC_GamepadStick.h"
+
 #include "app/CPadState.h"
 #include "app/CThreadScheduler.h"
 #include "app/InputCommands.h"
@@ -133,6 +135,14 @@ std::vector<SSeen> TakePosted()
             s.value = code->nKeyCode;
         else if (auto* codeUp = dynamic_cast<CCTID_WM_KEYUP*>(posted.command.get()))
             s.value = codeUp->nKeyCode;
+        else if (auto* stick = dynamic_cast<CCTID_MC_GamepadStick*>(posted.command.get()))
+        {
+            int16_t stickX = 0;
+            int16_t stickY = 0;
+            stick->GetStick(stickX, stickY);
+            s.x = stickX;
+            s.y = stickY;
+        }
         seen.push_back(s);
     }
     g_posted.clear();
@@ -500,4 +510,85 @@ TEST_F(CBaseCoreTest, CaptureBuffersGoBackRewoundAndFreeUpToTheFirstNull)
     EXPECT_TRUE(buffers[2].bInUse) << "after the null: dropped with the list";
     baseCore->RunFrame();
     EXPECT_EQ(CGraphics::released, 2);
+}
+
+TEST_F(CBaseCoreTest, PadButtonsTriggersAndSticksBecomePadKeysInTheirOrder)
+{
+    g_bGamepadEnabled.store(true);
+    CreateBaseCore();
+    const auto press = [](int32_t code) {
+        return std::vector<SSeen>{{kGame, 24, 0, 0, code}, {kGraphics, 24, 0, 0, code}, {kGraphics, 31, 0, 0, code}};
+    };
+    const auto release = [](int32_t code) {
+        return std::vector<SSeen>{{kGame, 25, 0, 0, code}, {kGraphics, 25, 0, 0, code}, {kGraphics, 32, 0, 0, code}};
+    };
+    const auto stick = [](float x, float y) { return std::vector<SSeen>{{kGame, 125, x, y, 0}}; };
+    const auto join = [](std::initializer_list<std::vector<SSeen>> parts) {
+        std::vector<SSeen> all;
+        for (const std::vector<SSeen>& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const uint16_t allButtons = platform::kPadDpadUp | platform::kPadDpadDown | platform::kPadDpadLeft |
+                                platform::kPadDpadRight | platform::kPadStart | platform::kPadBack |
+                                platform::kPadLeftThumb | platform::kPadRightThumb | platform::kPadLeftShoulder |
+                                platform::kPadRightShoulder | platform::kPadA | platform::kPadB | platform::kPadX |
+                                platform::kPadY;
+    struct Step
+    {
+        const char* what;
+        platform::GamepadState state;
+        std::vector<SSeen> expected;
+    };
+    const Step steps[] = {
+        {"left trigger", {0, 1, 0}, join({press(CPadState::kLeftTrigger), stick(0, 0)})},
+        {"right trigger too", {0, 1, 200}, join({press(CPadState::kRightTrigger), stick(0, 0)})},
+        {"both let go", {}, join({release(CPadState::kLeftTrigger), release(CPadState::kRightTrigger), stick(0, 0)})},
+        {"left stick inside the dead zone on x", {0, 0, 0, 7999, -8000}, stick(0, -8000)},
+        {"left stick past the threshold", {0, 0, 0, 30001, -8000},
+         join({stick(30001, -8000), press(CPadState::kLeftStickRight)})},
+        {"exactly at the threshold is back", {0, 0, 0, 30000, 0},
+         join({stick(30000, 0), release(CPadState::kLeftStickRight)})},
+        {"right stick left and up", {0, 0, 0, 0, 0, -30001, 30001},
+         join({stick(0, 0), press(CPadState::kRightStickLeft), press(CPadState::kRightStickUp)})},
+        {"right stick across to the right", {0, 0, 0, 0, 0, 30001, 30001},
+         join({stick(0, 0), release(CPadState::kRightStickLeft), press(CPadState::kRightStickRight)})},
+        {"every button at once", {allButtons, 0, 0, 0, 0, 30001, 30001},
+         join({press(CPadState::kDpadLeft), press(CPadState::kDpadRight), press(CPadState::kDpadUp),
+               press(CPadState::kDpadDown), press(CPadState::kA), press(CPadState::kB), press(CPadState::kX),
+               press(CPadState::kY), press(CPadState::kStart), press(CPadState::kBack), press(CPadState::kRightThumb),
+               press(CPadState::kLeftThumb), press(CPadState::kRightShoulder), press(CPadState::kLeftShoulder),
+               stick(0, 0)})},
+    };
+    platform::PadState previous;
+    for (const Step& step : steps)
+    {
+        platform::PadState current;
+        current.packetNumber = previous.packetNumber + 1;
+        current.gamepad = step.state;
+        EXPECT_TRUE(baseCore->PostPadState(2, previous, current));
+        EXPECT_EQ(TakePosted(), step.expected) << step.what;
+        previous = current;
+    }
+    for (int32_t code : {CPadState::kLeftTrigger, CPadState::kLeftStickRight, CPadState::kRightStickLeft})
+        EXPECT_FALSE(baseCore->GetPadState()->IsPressed(code)) << code;
+    for (int32_t code : {CPadState::kRightStickRight, CPadState::kRightStickUp, CPadState::kA, CPadState::kLeftThumb})
+        EXPECT_TRUE(baseCore->GetPadState()->IsPressed(code)) << code;
+
+    // A bit that is no button has no code, and the code for none sends nothing.
+    baseCore->GetPadState()->PressButton(0x0400);
+    baseCore->GetPadState()->ReleaseButton(0x0400);
+    EXPECT_TRUE(TakePosted().empty());
+}
+
+TEST_F(CBaseCoreTest, ClosingTheWindowEndsTheProcessAtOnceOnlyWhenTheBaseCoreExists)
+{
+    g_pBaseCore = nullptr;
+    for (uint32_t message : {platform::WM_DESTROY, platform::WM_QUIT})
+        WndProc(window, message, 0, 0); // default handling: the process goes on
+    CreateBaseCore();
+    g_pBaseCore = baseCore.get();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(WndProc(window, platform::WM_DESTROY, 0, 0), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(WndProc(window, platform::WM_QUIT, 0, 0), ::testing::ExitedWithCode(0), "");
 }

@@ -68,6 +68,27 @@ public:
         log.frameRecords.push_back(this->GetFrameData());
     }
     void Shutdown() { ++log.nShutdown; }
+
+    // The frame locks' flags, as a capturing core would set them.
+    static void SetCaptureSwitch(bool on)
+    {
+        CTestCore::s_captureSwitch2Lock.Lock();
+        CTestCore::s_bCaptureSwitch2 = on;
+        CTestCore::s_captureSwitch2Lock.Unlock();
+    }
+    static void WantFrame()
+    {
+        CTestCore::s_frameWanted1Lock.Lock();
+        CTestCore::s_bFrameWanted1 = true;
+        CTestCore::s_frameWanted1Lock.Unlock();
+    }
+    static bool IsFrameWanted()
+    {
+        CTestCore::s_frameWanted1Lock.Lock();
+        const bool wanted = CTestCore::s_bFrameWanted1;
+        CTestCore::s_frameWanted1Lock.Unlock();
+        return wanted;
+    }
 };
 
 class CCoreThreadTest : public ::testing::Test
@@ -249,4 +270,48 @@ TEST_F(CCoreThreadTest, QuitBeforeInitialisationStillLeavesTheScheduler)
     EXPECT_EQ(Core::log.nShutdown, 0) << "a core that never started is not shut down";
     EXPECT_EQ(g_commands.nAlive, 0);
     EXPECT_TRUE(CThreadScheduler::GetInstance()->HasNoFunctions()) << "otherwise the scheduler could never stop";
+}
+
+TEST_F(CCoreThreadTest, WithACaptureSwitchOnlyAWantedFrameRunsAtTheCaptureRate)
+{
+    using Core = CTestCore<8>;
+    StartCore<Core>();
+    Core::SetCaptureSwitch(true);
+    for (int i = 0; i < 5; ++i)
+    {
+        Core::Tick();
+        clock.AdvanceMilliseconds(300);
+    }
+    EXPECT_TRUE(Core::log.frameTimes.empty()) << "no frame wanted: no frame";
+    // 0 + 300 + 300 + 300 + 300 passes 1000 ms on the fifth tick, after four counted ticks.
+    EXPECT_EQ(Core::GetFramesPerSecond(), 4) << "the frame counter counts all the same";
+
+    Core::WantFrame();
+    Core::Tick();
+    ASSERT_EQ(Core::log.frameTimes.size(), 1u);
+    EXPECT_FLOAT_EQ(Core::log.frameTimes[0], 1000.0f / 30.0f);
+    EXPECT_FALSE(Core::IsFrameWanted()) << "cleared after the frame";
+    Core::Tick();
+    EXPECT_EQ(Core::log.frameTimes.size(), 1u);
+
+    Core::SetCaptureSwitch(false);
+    Core::Tick();
+    EXPECT_EQ(Core::log.frameTimes.size(), 2u);
+}
+
+TEST_F(CCoreThreadTest, ABatchForAQuittingCoreStaysWithTheCaller)
+{
+    using Core = CTestCore<9>;
+    StartCore<Core>();
+    Core::RequestQuit();
+    A2Array<CCoreThreadInterchangeData*> batch;
+    batch.Add(new CCountedCommand(40));
+    batch.Add(new CCountedCommand(41));
+    Core::PostCommands(batch);
+    EXPECT_EQ(g_commands.nAlive, 2) << "not posted, not deleted";
+    Core::Tick();
+    EXPECT_TRUE(Core::log.handled.empty());
+    for (CCoreThreadInterchangeData* command : batch)
+        delete command;
+    EXPECT_EQ(g_commands.nAlive, 0);
 }

@@ -385,3 +385,37 @@ TEST_F(CGraphicsCoreThreadTest, CapturedFramesAreNamedAndTheGateIsBounded)
     Core::StopCapture();
     EXPECT_EQ(Core::GetCaptureBuffersInUse(), 0);
 }
+
+TEST_F(CGraphicsCoreThreadTest, ARecordOfAnotherTypeIsNotRendered)
+{
+    auto* record = new CGameToGraphicsInterchangeData();
+    record->SetType(11);
+    Core::SetFrameData(record);
+    const uint64_t before = Presents();
+    const int32_t frames = RenderCore()->GetFramesRendered();
+    Tick();
+    Tick();
+    EXPECT_EQ(Presents(), before);
+    EXPECT_EQ(RenderCore()->GetFramesRendered(), frames);
+    Core::SetFrameData(new CGameToGraphicsInterchangeData());
+    Tick();
+    EXPECT_EQ(Presents(), before + 1);
+}
+
+TEST_F(CGraphicsCoreThreadTest, TheVideoTypeReleasesTheLoadingScreenWhateverItCarries)
+{
+    TempFolder folder;
+    WriteLoadingScreenPictures(folder);
+    ScopedBaseDirectory base(folder);
+    C2LoadingScreen::GetInstance()->SetMap(4, A2Array<C2String>(), u"", u"terep_falu", u"ENG");
+    Post(new CCTIDBool(64, true));
+    ASSERT_TRUE(C2LoadingScreen::GetInstance()->HasResources());
+    auto* notAVideo = new CCTID_RC_SetEntityMaterial(1, 2, 3);
+    notAVideo->SetType(RenderCommandType::kPlayVideo);
+    Post(notAVideo);
+    EXPECT_FALSE(C2LoadingScreen::GetInstance()->HasResources());
+    EXPECT_FALSE(Noted("PlayVideo"));
+    EXPECT_TRUE(Instance()->IsLoadingScreenOn()) << "only the switch turns the loading state off";
+    Post(new CCTIDBool(64, false));
+    EXPECT_FALSE(Instance()->IsLoadingScreenOn());
+}

@@ -21,6 +21,7 @@
 #include "items/CTrapPropertiesMap.h"
 #include "net/CNetworkEnet.h"
 #include "profile/C2Options.h"
+#include "render/environment/WeatherTypeKeywords.h"
 #include "skills/C2SkillMap.h"
 #include "skills/CSkillTreeMap.h"
 #include "tests/app/MainCoreTestSupport.h"
@@ -135,6 +136,7 @@ TEST_F(MainCoreStartupTest, ShutdownTakesEverythingApartInOrder)
 {
     CMainCore* core = CMainCore::GetInstance(true);
     core->Initialize(nullptr, 1280, 720);
+    StringToE2WeatherType(u"dusk");
     const size_t startSteps = core->GetLifecycleLog().GetCount();
     core->Shutdown();
 
@@ -153,6 +155,7 @@ TEST_F(MainCoreStartupTest, ShutdownTakesEverythingApartInOrder)
     EXPECT_FALSE(C2Selector::HasInstance());
     EXPECT_FALSE(CCameraManager::HasInstance());
     EXPECT_EQ(GetComponentPool(0), nullptr);
+    EXPECT_FALSE(IsWeatherTypeTableBuilt());
     // What the destructor frees is still there until then.
     EXPECT_NE(core->GetMagicPool(), nullptr);
     EXPECT_NE(core->GetAudioManager(), nullptr);

@@ -59,8 +59,10 @@ public:
         Log(std::string("quit ") + kName);
         CRunCore::RequestQuit();
     }
-    static CCoreThreadInterchangeData* CreateInitializeData(const S2CoreStartParams&)
+    static inline S2CoreStartParams startParams;
+    static CCoreThreadInterchangeData* CreateInitializeData(const S2CoreStartParams& params)
     {
+        startParams = params;
         return new CCoreThreadInterchangeData();
     }
     static S2CoreHooks Hooks()
@@ -127,4 +129,51 @@ TEST_F(HeadlessStartTest, QuitSwitchEndsARunThatNothingElseEnds)
     for (const char* core : {"game", "graphics", "audio"})
         EXPECT_EQ(Count(std::string("shutdown ") + core), 1) << core;
     EXPECT_GT(CSecondGraphics::frames, 0);
+}
+
+namespace
+{
+int32_t g_firstStartCalls = 0;
+bool g_firstStartHadWindowAndNoBaseCore = false;
+bool g_configured = false;
+
+void ConfigureFirstStart(platform::Window* window)
+{
+    ++g_firstStartCalls;
+    g_firstStartHadWindowAndNoBaseCore = window != nullptr && window == g_pMainWindow && g_pBaseCore == nullptr;
+    g_configured = true;
+}
+
+// Unmeasured settings until the first-start configuration has run.
+S2DisplayOptions ReadDisplayOptions()
+{
+    S2DisplayOptions options;
+    options.bHardwareMeasured = g_configured;
+    options.bAffectGuiResolution = false;
+    options.bVSync = g_configured;
+    return options;
+}
+} // namespace
+
+TEST_F(HeadlessStartTest, FirstStartConfiguresTheSettingsOnTheWindowAndTheCoresSeeTheResult)
+{
+    S2ProgramSetup setup = MakeSetup<3>();
+    setup.ConfigureFirstStart = &ConfigureFirstStart;
+    setup.ReadDisplayOptions = &ReadDisplayOptions;
+    EXPECT_EQ(wWinMain(C2String(u"res=1280,720 quitafter=200"), 1, setup), 0);
+    EXPECT_EQ(g_firstStartCalls, 1);
+    EXPECT_TRUE(g_firstStartHadWindowAndNoBaseCore);
+    const S2CoreStartParams& params = CRunCore<3, 1>::startParams;
+    EXPECT_TRUE(params.bVSync) << "the settings are read again after the configuration";
+    EXPECT_EQ(params.nWidth, 1280);
+    EXPECT_EQ(params.nHeight, 720);
+    EXPECT_TRUE(params.bWindowed) << "without AffectGuiResolution the cores run windowed";
+    EXPECT_TRUE(params.bWidescreen);
+
+    // Measured settings skip it.
+    setup = MakeSetup<4>();
+    setup.ConfigureFirstStart = &ConfigureFirstStart;
+    setup.ReadDisplayOptions = &ReadDisplayOptions;
+    EXPECT_EQ(wWinMain(C2String(u"quitafter=100"), 1, setup), 0);
+    EXPECT_EQ(g_firstStartCalls, 1);
 }

@@ -106,6 +106,8 @@ TEST(Obstacle, DerivedDataOfSteeredKinds)
     EXPECT_FLOAT_EQ(obstacle.GetOutlineDistance(0, 4), 0.0f);
     EXPECT_FLOAT_EQ(obstacle.GetOutlineDistance(0, 5), -1.0f);
     EXPECT_FLOAT_EQ(obstacle.GetOutlineDistance(-1, 0), -1.0f);
+    // An empty obstacle of a steered kind has no index inside its ring.
+    EXPECT_FLOAT_EQ(C2Obstacle().GetOutlineDistance(0, 0), -1.0f);
 }
 
 TEST(Obstacle, OtherKindsKeepTheStoredBox)

@@ -370,6 +370,17 @@ TEST(QuadNetArchive, CoverageCellsAreRebuiltOnlyWhenTheColumnCountChanged)
     ASSERT_EQ(net->m_CoverageCells.GetCount(), 2);
     EXPECT_EQ(net->m_CoverageCells[0], 0);
     EXPECT_EQ(net->m_CoverageCells[1], 2);
+
+    // Quads a whole cell before the bounds (x -80 and -60) have no cell;
+    // those less than a cell before them (x -40 and -20) fall into column 0.
+    CQuadNetBuilder before;
+    before.AddSubNet({-80.0f, 10.0f}, {20.0f, 30.0f}, 6, 3);
+    before.boundsMin = {0.0f, 0.0f};
+    before.boundsMax = {200.0f, 100.0f};
+    net = before.Build();
+    net->BuildCoverageCells();
+    ASSERT_EQ(net->m_CoverageCells.GetCount(), 1);
+    EXPECT_EQ(net->m_CoverageCells[0], 0);
 }
 
 TEST(QuadNetArchive, LevelLoadSplitsTheNetBetweenThreads)
