@@ -68,36 +68,33 @@ private:
     uint32_t NameHashOf(const C2String& key) const { return HashNameLower(UnitsOf(TextOr(key, u""))); }
     uint32_t RawHashOf(const C2String& key) const { return HashName(UnitsOf(TextOr(key, u""))); }
 
-    // A pair cut at the first ';'; false (target untouched) without one.
-    bool FloatPair(const C2String& key, D3DXVECTOR2& out) const
-    {
-        C2String value;
-        if (!Text(key, value))
-            return false;
-        return ParseFloatPair(value, out);
-    }
-    static bool ParseFloatPair(const C2String& value, D3DXVECTOR2& out)
+    // A pair cut at the first ';', each side read by parse; false (targets
+    // untouched) without one.
+    template <class T, class Parse> static bool ParsePair(const C2String& value, T& x, T& y, Parse parse)
     {
         const int32_t cut = value.Find(u';');
         if (cut < 0)
             return false;
         const C2String before = value.Left(cut);
-        out.x = static_cast<float>(platform::ParseDouble(UnitsOf(before)));
-        out.y = static_cast<float>(platform::ParseDouble(UnitsOf(value) + cut + 1));
+        x = parse(UnitsOf(before));
+        y = parse(UnitsOf(value) + cut + 1);
         return true;
+    }
+    static bool ParseFloatPair(const C2String& value, D3DXVECTOR2& out)
+    {
+        return ParsePair(value, out.x, out.y,
+                         [](const char16_t* text) { return static_cast<float>(platform::ParseDouble(text)); });
+    }
+    bool FloatPair(const C2String& key, D3DXVECTOR2& out) const
+    {
+        C2String value;
+        return Text(key, value) && ParseFloatPair(value, out);
     }
     bool IntPair(const C2String& key, SMapCell& out) const
     {
         C2String value;
-        if (!Text(key, value))
-            return false;
-        const int32_t cut = value.Find(u';');
-        if (cut < 0)
-            return false;
-        const C2String before = value.Left(cut);
-        out.x = platform::ParseLong(UnitsOf(before));
-        out.y = platform::ParseLong(UnitsOf(value) + cut + 1);
-        return true;
+        return Text(key, value) &&
+               ParsePair(value, out.x, out.y, [](const char16_t* text) { return platform::ParseLong(text); });
     }
     A2Array<C2String> Parts(const C2String& key, char16_t separator) const
     {
