@@ -2,8 +2,8 @@
 // same number of bytes.
 #include "foundation/C2Archive.h"
 #include "gamedata/state/C2GameStateData.h"
-#include "tests/gamedata/GameDataSamples.h"
 #include "tests/foundation/ArchiveBytes.h"
+#include "tests/gamedata/GameDataSamples.h"
 
 #include <benchmark/benchmark.h>
 
