@@ -14,8 +14,7 @@ bool CArtifactPropertiesMap::Load()
         definition->name = section.GetValue(u"Name");
         definition->id = HashName(definition->name.GetBuffer());
         definition->SetName = section.GetValue(u"SetName").ToLower();
-        if (objects.Contains(definition->id))
-            objects.DeleteAndErase(definition->id);
+        objects.DeleteAndErase(definition->id); // frees an earlier record of the same id
         objects.Set(definition->id, definition);
     }
     return true;

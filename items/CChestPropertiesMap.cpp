@@ -12,14 +12,13 @@ void CChestPropertiesMap::Load()
     {
         auto* chest = new CChestProperty();
         chest->name = section.m_name;
-        chest->id = HashName(chest->name.ToLower().GetBuffer());
+        chest->id = HashNameLower(chest->name.GetBuffer());
         chest->model = section.GetValue(u"Model");
         chest->effectLoop = section.GetValue(u"EffectLoop");
         chest->effectActivate = section.GetValue(u"EffectActivate");
         chest->sound = section.GetValue(u"Sound");
         chest->skill = section.GetValue(u"Skill");
-        if (m_chests.Contains(chest->id))
-            m_chests.DeleteAndErase(chest->id);
+        m_chests.DeleteAndErase(chest->id); // frees an earlier record of the same id
         m_chests.Set(chest->id, chest);
     }
 }

@@ -13,8 +13,7 @@ void CTrapPropertiesMap::Load()
         auto* trap = new STrapProperties();
         trap->name = section.GetValue(u"Name").ToLower();
         trap->id = HashName(trap->name.GetBuffer());
-        if (m_traps.Contains(trap->id))
-            m_traps.DeleteAndErase(trap->id);
+        m_traps.DeleteAndErase(trap->id); // frees an earlier record of the same id
         m_traps.Set(trap->id, trap);
     }
 }

@@ -33,13 +33,40 @@ std::vector<uint8_t>& D3D9Texture::Level(uint32_t level)
 {
     static std::vector<uint8_t> none;
     none.clear();
+    if (level == 0)
+        ApplyPendingClear();
     return level < m_levels.size() ? m_levels[level] : none;
 }
 
 const std::vector<uint8_t>& D3D9Texture::Level(uint32_t level) const
 {
     static const std::vector<uint8_t> none;
+    if (level == 0)
+        ApplyPendingClear();
     return level < m_levels.size() ? m_levels[level] : none;
+}
+
+void D3D9Texture::ClearLevel0Later(uint32_t color)
+{
+    m_bClearPending = !m_levels.empty();
+    m_nClearColor = color;
+}
+
+void D3D9Texture::ApplyPendingClear() const
+{
+    if (!m_bClearPending)
+        return;
+    m_bClearPending = false;
+    std::vector<uint8_t>& bytes = m_levels[0];
+    const uint8_t pixel[4] = {static_cast<uint8_t>(m_nClearColor), static_cast<uint8_t>(m_nClearColor >> 8),
+                              static_cast<uint8_t>(m_nClearColor >> 16), static_cast<uint8_t>(m_nClearColor >> 24)};
+    // Fill by doubling copies, at memory speed.
+    const size_t total = bytes.size() / 4 * 4;
+    if (total == 0)
+        return;
+    std::memcpy(bytes.data(), pixel, 4);
+    for (size_t filled = 4; filled < total; filled *= 2)
+        std::memcpy(bytes.data() + filled, bytes.data(), std::min(filled, total - filled));
 }
 
 std::unique_ptr<D3D9Device> D3D9Device::Create(const D3DPRESENT_PARAMETERS& params)
@@ -181,13 +208,7 @@ HRESULT D3D9Device::Clear(uint32_t flags, uint32_t color, float z, uint32_t sten
 {
     D3D9Texture* target = m_renderTargets[0];
     if ((flags & D3DCLEAR_TARGET) && target && target->GetFormat() == D3DFMT_A8R8G8B8)
-    {
-        std::vector<uint8_t>& bytes = target->Level(0);
-        const uint8_t pixel[4] = {static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 8),
-                                  static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 24)};
-        for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
-            std::memcpy(&bytes[i], pixel, 4);
-    }
+        target->ClearLevel0Later(color);
     return Record({D3DCall::Clear, flags, color, stencil, 0, {z, 0, 0, 0}, target});
 }
 

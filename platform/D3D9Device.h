@@ -92,11 +92,18 @@ private:
     D3D9Texture(D3D9Device* device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                 D3DFORMAT format);
 
+    // A render target is cleared every frame but its pixels are rarely read: the clear colour
+    // is kept and written into level 0 only when someone asks for those bytes.
+    void ClearLevel0Later(uint32_t color);
+    void ApplyPendingClear() const;
+
     uint32_t m_width;
     uint32_t m_height;
     D3DFORMAT m_format;
     uint32_t m_usage;
-    std::vector<std::vector<uint8_t>> m_levels;
+    mutable std::vector<std::vector<uint8_t>> m_levels;
+    mutable bool m_bClearPending = false;
+    uint32_t m_nClearColor = 0;
 };
 
 class D3D9VertexBuffer final : public D3D9Resource

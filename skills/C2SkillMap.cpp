@@ -13,11 +13,6 @@ namespace
 
 using AKeyMap = A2Map<C2String, C2String>;
 
-const char16_t* Units(const C2String& s)
-{
-    return s.GetBuffer() != nullptr ? s.GetBuffer() : u"";
-}
-
 const C2String* Find(const AKeyMap& map, const C2String& key)
 {
     return map.Contains(key) ? &map.Get(key) : nullptr;
@@ -33,19 +28,19 @@ C2String Word(const AKeyMap& map, const C2String& key)
 void GetInt(const AKeyMap& map, const C2String& key, int32_t& out)
 {
     if (const C2String* value = Find(map, key))
-        out = platform::ParseLong(Units(*value));
+        out = platform::ParseLong(UnitsOf(*value));
 }
 
 void GetULong(const AKeyMap& map, const C2String& key, uint32_t& out)
 {
     if (const C2String* value = Find(map, key))
-        out = platform::ParseULong(Units(*value));
+        out = platform::ParseULong(UnitsOf(*value));
 }
 
 void GetFloat(const AKeyMap& map, const C2String& key, float& out)
 {
     if (const C2String* value = Find(map, key))
-        out = static_cast<float>(platform::ParseDouble(Units(*value)));
+        out = static_cast<float>(platform::ParseDouble(UnitsOf(*value)));
 }
 
 // False only for exactly "0".
@@ -117,7 +112,7 @@ void C2SkillMap::ReadCondition(const A2Map<C2String, C2String>& map, const C2Str
         condition.value = StringToESZARMAZAS(Word(map, valueKey));
         break;
     case CONDITION_TYPE_SKILL:
-        condition.value = static_cast<int32_t>(HashName(Units(Word(map, valueKey))));
+        condition.value = static_cast<int32_t>(HashName(UnitsOf(Word(map, valueKey))));
         break;
     case CONDITION_TYPE_SKILL_CATEGORY:
         condition.value = StringToESkillCategory(Word(map, valueKey));

@@ -27,11 +27,6 @@ C2String Key(const C2String& prefix, const char16_t* format, int32_t index, cons
     return prefix + indexed + key;
 }
 
-uint32_t HashLower(const C2String& name)
-{
-    return HashName(name.ToLower().GetBuffer());
-}
-
 struct SRow
 {
     int32_t levelRequirement = 1;
@@ -64,7 +59,7 @@ void CSkillTreeMap::Load()
         for (int32_t i = 0; i < skillCount; ++i)
         {
             S2SkillTreeItem item;
-            item.skill = HashLower(Value(map, Key(prefix, u"skill[%d].", i, u"name")));
+            item.skill = HashNameLower(Value(map, Key(prefix, u"skill[%d].", i, u"name")).GetBuffer());
             const int32_t row = Int(map, Key(prefix, u"skill[%d].", i, u"row"), 0);
             if (row >= 0 && row < rows.GetCount())
             {
@@ -74,7 +69,7 @@ void CSkillTreeMap::Load()
             A2Array<C2String> parts;
             Value(map, Key(prefix, u"skill[%d].", i, u"requiredskills")).Split(parts, u';', false);
             for (const C2String& part : parts)
-                item.requiredSkills.Add(HashLower(part));
+                item.requiredSkills.Add(HashNameLower(part.GetBuffer()));
             const C2String categoryText = Value(map, Key(prefix, u"skill[%d].", i, u"category"));
             if (categoryText.GetLength() > 0)
                 category = StringToESkillCategory(categoryText);

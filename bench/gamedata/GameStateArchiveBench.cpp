@@ -2,6 +2,7 @@
 // same number of bytes.
 #include "foundation/C2Archive.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "tests/foundation/ArchiveBytes.h"
 #include "tests/gamedata/GameDataSamples.h"
 
 #include <benchmark/benchmark.h>
@@ -48,10 +49,7 @@ std::vector<uint8_t> StoreBytes(C2GameStateData& state)
 {
     C2Archive archive;
     state.Serialize(archive);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
+    return ArchiveBytes(archive);
 }
 
 void BM_GameStateStore(benchmark::State& run)

@@ -136,8 +136,7 @@ bool C2MapData::FindSoldier(uint32_t nameHash, C2SoldierData& out) const
     {
         for (const C2SoldierData& soldier : p.soldier)
         {
-            const C2String lower = soldier.name.ToLower();
-            if (HashName(lower.GetBuffer()) == nameHash)
+            if (HashNameLower(soldier.name.GetBuffer()) == nameHash)
             {
                 out = soldier;
                 return true;
@@ -157,19 +156,7 @@ void C2MapData::Serialize(C2Archive& archive)
 
 bool C2MapData::Load(C2Archive& archive)
 {
-    if (archive.IsStoring())
-        return false;
-    if (archive.GetVersion() > kVersionCurrent || archive.HasOverrun())
-    {
-        archive.SetOverrun();
-        return false;
-    }
-    C2MapData loaded;
-    loaded.SerializeBody(archive);
-    if (archive.HasOverrun())
-        return false;
-    *this = std::move(loaded);
-    return true;
+    return LoadWhole(archive, *this, C2MapData(), &C2MapData::SerializeBody);
 }
 
 void C2MapData::SerializeBody(C2Archive& archive)

@@ -19,22 +19,6 @@ namespace
 // and nesting levels together; a file asking for more is refused.
 constexpr int64_t kMaxEntriesPerFile = 1 << 16;
 
-const char16_t* Units(const C2String& text)
-{
-    return text.GetBuffer() ? text.GetBuffer() : u"";
-}
-
-uint32_t NameHash(const C2String& text)
-{
-    const C2String lower = text.ToLower();
-    return HashName(Units(lower));
-}
-
-uint32_t RawHash(const C2String& text)
-{
-    return HashName(Units(text));
-}
-
 C2String Indexed(const C2String& prefix, const char16_t* pattern, int32_t index)
 {
     return prefix + C2String::FromFormat(pattern, index);
@@ -81,39 +65,36 @@ private:
         return value;
     }
     // Absent keys hash as the empty text, to 0.
-    uint32_t NameHashOf(const C2String& key) const { return NameHash(TextOr(key, u"")); }
-    uint32_t RawHashOf(const C2String& key) const { return RawHash(TextOr(key, u"")); }
+    uint32_t NameHashOf(const C2String& key) const { return HashNameLower(UnitsOf(TextOr(key, u""))); }
+    uint32_t RawHashOf(const C2String& key) const { return HashName(UnitsOf(TextOr(key, u""))); }
 
-    // A pair cut at the first ';'; false (target untouched) without one.
-    bool FloatPair(const C2String& key, D3DXVECTOR2& out) const
-    {
-        C2String value;
-        if (!Text(key, value))
-            return false;
-        return ParseFloatPair(value, out);
-    }
-    static bool ParseFloatPair(const C2String& value, D3DXVECTOR2& out)
+    // A pair cut at the first ';', each side read by parse; false (targets
+    // untouched) without one.
+    template <class T, class Parse> static bool ParsePair(const C2String& value, T& x, T& y, Parse parse)
     {
         const int32_t cut = value.Find(u';');
         if (cut < 0)
             return false;
         const C2String before = value.Left(cut);
-        out.x = static_cast<float>(platform::ParseDouble(Units(before)));
-        out.y = static_cast<float>(platform::ParseDouble(Units(value) + cut + 1));
+        x = parse(UnitsOf(before));
+        y = parse(UnitsOf(value) + cut + 1);
         return true;
+    }
+    static bool ParseFloatPair(const C2String& value, D3DXVECTOR2& out)
+    {
+        return ParsePair(value, out.x, out.y,
+                         [](const char16_t* text) { return static_cast<float>(platform::ParseDouble(text)); });
+    }
+    bool FloatPair(const C2String& key, D3DXVECTOR2& out) const
+    {
+        C2String value;
+        return Text(key, value) && ParseFloatPair(value, out);
     }
     bool IntPair(const C2String& key, SMapCell& out) const
     {
         C2String value;
-        if (!Text(key, value))
-            return false;
-        const int32_t cut = value.Find(u';');
-        if (cut < 0)
-            return false;
-        const C2String before = value.Left(cut);
-        out.x = platform::ParseLong(Units(before));
-        out.y = platform::ParseLong(Units(value) + cut + 1);
-        return true;
+        return Text(key, value) &&
+               ParsePair(value, out.x, out.y, [](const char16_t* text) { return platform::ParseLong(text); });
     }
     A2Array<C2String> Parts(const C2String& key, char16_t separator) const
     {
@@ -127,7 +108,7 @@ private:
     {
         A2Array<uint32_t> hashes;
         for (const C2String& part : Parts(key, separator))
-            hashes.Add(nameHash ? NameHash(part) : RawHash(part));
+            hashes.Add(nameHash ? HashNameLower(UnitsOf(part)) : HashName(UnitsOf(part)));
         return hashes;
     }
 
@@ -362,8 +343,8 @@ void CMapCfgReader::ReadTriggers()
         const A2Array<C2String> parts = Parts(r + u"points", u';');
         for (int32_t p = 0; p + 1 < parts.GetCount(); p += 2)
         {
-            trigger.points.Add(D3DXVECTOR2(static_cast<float>(platform::ParseDouble(Units(parts[p]))),
-                                           static_cast<float>(platform::ParseDouble(Units(parts[p + 1])))));
+            trigger.points.Add(D3DXVECTOR2(static_cast<float>(platform::ParseDouble(UnitsOf(parts[p]))),
+                                           static_cast<float>(platform::ParseDouble(UnitsOf(parts[p + 1])))));
         }
         if (trigger.points.GetCount() >= 3)
             m_map.trigger.Add(std::move(trigger));

@@ -66,8 +66,7 @@ void SWaveSoldier::Serialize(C2Archive& archive)
 
 void CWaveGroupData::AddSoldierType(const C2String& soldierType, int32_t count)
 {
-    const C2String lower = soldierType.ToLower();
-    Soldier.Add(SWaveSoldier{HashName(lower.GetBuffer()), count});
+    Soldier.Add(SWaveSoldier{HashNameLower(soldierType.GetBuffer()), count});
 }
 
 void CWaveGroupData::Serialize(C2Archive& archive)

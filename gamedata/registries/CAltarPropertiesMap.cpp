@@ -3,21 +3,6 @@
 #include "foundation/C2CfgLoader.h"
 #include "foundation/HashName.h"
 
-namespace
-{
-
-const char16_t* Units(const C2String& s)
-{
-    return s.GetBuffer() != nullptr ? s.GetBuffer() : u"";
-}
-
-uint32_t HashLower(const C2String& text)
-{
-    return HashName(Units(text.ToLower()));
-}
-
-} // namespace
-
 CAltarPropertiesMap::CAltarPropertiesMap(const C2String& path) : m_path(path) {}
 
 CAltarPropertiesMap::~CAltarPropertiesMap()
@@ -39,7 +24,7 @@ void CAltarPropertiesMap::Load()
     {
         CAltarProperty* altar = new CAltarProperty();
         altar->name = section.m_name;
-        altar->id = HashLower(section.m_name);
+        altar->id = HashNameLower(UnitsOf(section.m_name));
         altar->model = section.HasKey(u"Model") ? section.GetValue(u"Model") : section.m_name;
         for (const C2CfgLoader::CSection& group : section.m_children)
         {
@@ -48,9 +33,9 @@ void CAltarPropertiesMap::Load()
                 continue;
             // Hashed as written: skills are keyed by lower-cased names, so an
             // effect with capitals names no skill.
-            const uint32_t effect = HashName(Units(group.GetValue(u"Effect")));
+            const uint32_t effect = HashName(UnitsOf(group.GetValue(u"Effect")));
             for (const C2String& item : items)
-                altar->effects.Set(HashLower(item), effect);
+                altar->effects.Set(HashNameLower(UnitsOf(item)), effect);
         }
         DeleteAndErase(altar->id);
         Set(altar->id, altar);

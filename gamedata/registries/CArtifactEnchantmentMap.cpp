@@ -13,14 +13,9 @@ namespace
 
 using CSection = C2CfgLoader::CSection;
 
-const char16_t* Units(const C2String& s)
-{
-    return s.GetBuffer() != nullptr ? s.GetBuffer() : u"";
-}
-
 int32_t ToInt(const C2String& text)
 {
-    return platform::ParseLong(Units(text));
+    return platform::ParseLong(UnitsOf(text));
 }
 
 // "0" for each entry of the "MinValue" list.
@@ -164,7 +159,7 @@ void CArtifactEnchantmentMap::Load(const ISkillRecordReader& skills)
                 continue;
             }
             definition->name = propertyText + suffix + u"Unique";
-            definition->id = HashName(Units(definition->name));
+            definition->id = HashName(UnitsOf(definition->name));
             definition->type = ARTIFACT_ENCHANTMENT_UNIQUE;
             SArtifactEnchantment::SLevel row;
             row.maxValue = 1;
@@ -174,7 +169,7 @@ void CArtifactEnchantmentMap::Load(const ISkillRecordReader& skills)
         }
 
         definition->name = section.GetValue(u"Name");
-        definition->id = HashName(Units(definition->name));
+        definition->id = HashName(UnitsOf(definition->name));
         if (section.HasKey(u"Order"))
             definition->order = ToInt(section.GetValue(u"Order"));
         definition->group = section.GetValue(u"Group");

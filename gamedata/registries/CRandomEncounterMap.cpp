@@ -4,21 +4,6 @@
 #include "foundation/HashName.h"
 #include "platform/TextNumbers.h"
 
-namespace
-{
-
-const char16_t* Units(const C2String& s)
-{
-    return s.GetBuffer() != nullptr ? s.GetBuffer() : u"";
-}
-
-uint32_t HashLower(const C2String& text)
-{
-    return HashName(Units(text.ToLower()));
-}
-
-} // namespace
-
 CRandomEncounterMap::CRandomEncounterMap(const C2String& encounterPath, const C2String& abilitiesPath)
     : m_encounterPath(encounterPath), m_abilitiesPath(abilitiesPath)
 {
@@ -38,7 +23,7 @@ void CRandomEncounterMap::Load()
         {
             CRandomEncounter* encounter = new CRandomEncounter();
             encounter->name = section.m_name;
-            encounter->id = HashLower(section.m_name);
+            encounter->id = HashNameLower(UnitsOf(section.m_name));
 
             // Parts are not trimmed: a blank after a ";" belongs to the next name.
             A2Array<uint32_t> pool;
@@ -47,17 +32,17 @@ void CRandomEncounterMap::Load()
                 A2Array<C2String> names;
                 section.GetValue(u"SkillPool").Split(names, u';', false);
                 for (const C2String& name : names)
-                    pool.Add(HashLower(name));
+                    pool.Add(HashNameLower(UnitsOf(name)));
             }
             m_skillPools[encounter->id] = pool;
 
             for (const C2CfgLoader::CSection& child : section.m_children)
             {
                 CRandomEncounter::SSoldier soldier;
-                soldier.unitType = HashLower(child.m_name);
-                soldier.count = platform::ParseLong(Units(child.GetValue(u"Count")));
+                soldier.unitType = HashNameLower(UnitsOf(child.m_name));
+                soldier.count = platform::ParseLong(UnitsOf(child.GetValue(u"Count")));
                 if (child.HasKey(u"MinCount"))
-                    soldier.minCount = platform::ParseLong(Units(child.GetValue(u"MinCount")));
+                    soldier.minCount = platform::ParseLong(UnitsOf(child.GetValue(u"MinCount")));
                 encounter->soldiers.Add(soldier);
             }
             // A later section of the same id replaces the earlier, which is freed.
@@ -71,7 +56,7 @@ void CRandomEncounterMap::Load()
         return;
     A2Array<uint32_t> shared;
     for (const C2String& line : lines)
-        shared.Add(HashLower(line));
+        shared.Add(HashNameLower(UnitsOf(line)));
     for (auto& entry : m_skillPools)
         for (uint32_t ability : shared)
             entry.second.Add(ability);

@@ -7,21 +7,6 @@
 
 #include <iterator>
 
-namespace
-{
-
-const char16_t* Units(const C2String& s)
-{
-    return s.GetBuffer() != nullptr ? s.GetBuffer() : u"";
-}
-
-uint32_t HashLower(const C2String& text)
-{
-    return HashName(Units(text.ToLower()));
-}
-
-} // namespace
-
 CShrinePropertiesMap::CShrinePropertiesMap(const C2String& path) : m_path(path) {}
 
 CShrinePropertiesMap::~CShrinePropertiesMap()
@@ -46,8 +31,8 @@ void CShrinePropertiesMap::Load()
         {
             CShrineProperty* shrine = new CShrineProperty();
             shrine->name = section.m_name;
-            shrine->id = HashLower(section.m_name);
-            shrine->spell = HashLower(section.GetValue(u"Spell"));
+            shrine->id = HashNameLower(UnitsOf(section.m_name));
+            shrine->spell = HashNameLower(UnitsOf(section.GetValue(u"Spell")));
             DeleteAndErase(shrine->id);
             Set(shrine->id, shrine);
         }

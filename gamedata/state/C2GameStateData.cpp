@@ -48,19 +48,7 @@ void C2GameStateData::Serialize(C2Archive& archive)
 
 bool C2GameStateData::Load(C2Archive& archive)
 {
-    if (archive.IsStoring())
-        return false;
-    if (archive.GetVersion() > kVersionCurrent || archive.HasOverrun())
-    {
-        archive.SetOverrun();
-        return false;
-    }
-    C2GameStateData loaded;
-    loaded.SerializeBody(archive);
-    if (archive.HasOverrun())
-        return false;
-    *this = std::move(loaded);
-    return true;
+    return LoadWhole(archive, *this, C2GameStateData(), &C2GameStateData::SerializeBody);
 }
 
 void C2GameStateData::SerializeShortForm(C2Archive& archive)
@@ -70,16 +58,8 @@ void C2GameStateData::SerializeShortForm(C2Archive& archive)
         SerializeShortBody(archive);
         return;
     }
-    if (archive.GetVersion() > kVersionCurrent || archive.HasOverrun())
-    {
-        archive.SetOverrun();
-        return;
-    }
     // Only the fields of the short form change; the rest of this record stays.
-    C2GameStateData loaded(*this);
-    loaded.SerializeShortBody(archive);
-    if (!archive.HasOverrun())
-        *this = std::move(loaded);
+    LoadWhole(archive, *this, C2GameStateData(*this), &C2GameStateData::SerializeShortBody);
 }
 
 void C2GameStateData::SerializeShortBody(C2Archive& archive)

@@ -9,8 +9,7 @@ bool ReadCount(C2Archive& archive, int32_t& count, uint32_t minBytes)
     archive.ReadInt32(raw);
     if (archive.HasOverrun())
         return false;
-    const uint64_t need = static_cast<uint64_t>(raw < 0 ? 0 : raw) * (minBytes == 0 ? 1 : minBytes);
-    if (raw < 0 || need > archive.GetRemaining())
+    if (!archive.CanRead(raw, minBytes == 0 ? 1 : minBytes))
     {
         archive.SetOverrun();
         return false;

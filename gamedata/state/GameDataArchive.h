@@ -8,6 +8,7 @@
 #include "foundation/A2Map.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2String.h"
+#include "gamedata/state/StateArchiveVersions.h"
 
 #include <cstdint>
 #include <utility>
@@ -118,6 +119,26 @@ void SerializeMapOfLists(C2Archive& archive, A2Map<K, A2Array<T>, A, L>& map, ui
             return;
         map.Set(key, std::move(list));
     }
+}
+
+// A top-level record loads whole or not at all: from a loading archive of a
+// version this program can read, body fills loaded (a fresh record, or a copy
+// where the form changes only some fields), which replaces target only when
+// nothing overran. A version too new raises the overrun flag.
+template <class T> bool LoadWhole(C2Archive& archive, T& target, T loaded, void (T::*body)(C2Archive&))
+{
+    if (archive.IsStoring())
+        return false;
+    if (archive.GetVersion() > kVersionCurrent || archive.HasOverrun())
+    {
+        archive.SetOverrun();
+        return false;
+    }
+    (loaded.*body)(archive);
+    if (archive.HasOverrun())
+        return false;
+    target = std::move(loaded);
+    return true;
 }
 
 // One value of any archive form, in either direction.

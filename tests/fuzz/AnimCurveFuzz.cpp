@@ -2,6 +2,7 @@
 // from the input, then uses it the way the cameras and the bakers do.
 #include "foundation/C2Archive.h"
 #include "foundation/C2Spline.h"
+#include "tests/fuzz/FuzzArchive.h"
 
 #include <cstring>
 
@@ -12,9 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t version;
     std::memcpy(&version, data, 4);
     C2Archive archive;
-    archive.SetData(data + 4, static_cast<uint32_t>(size - 4));
-    archive.RewindForLoad();
-    archive.SetVersion(version);
+    OpenForLoad(archive, data + 4, size - 4, version);
 
     C2Spline spline;
     spline.Serialize(archive);

@@ -3,6 +3,7 @@
 // its value.
 #include "app/S2CameraParams.h"
 #include "foundation/C2Archive.h"
+#include "tests/fuzz/FuzzArchive.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(&version, data, 4);
     const size_t bodySize = size >= 4 ? size - 4 : 0;
     C2Archive archive;
-    archive.SetData(size >= 4 ? data + 4 : data, static_cast<uint32_t>(bodySize));
-    archive.RewindForLoad();
-    archive.SetVersion(version);
+    OpenForLoad(archive, size >= 4 ? data + 4 : data, bodySize, version);
     S2CameraParams camera;
     camera.Serialize(archive);
     S2CameraParams copy;

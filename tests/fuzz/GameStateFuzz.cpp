@@ -4,28 +4,31 @@
 #include "foundation/C2Archive.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamedata/state/StateArchiveVersions.h"
+#include "tests/fuzz/FuzzArchive.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <vector>
 
 namespace
 {
-template <class F> std::vector<uint8_t> StoreCurrent(F&& write)
+void StoreShort(C2GameStateData& state, C2Archive& archive)
 {
-    C2Archive archive;
-    write(archive);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
+    state.SerializeShortForm(archive);
 }
 
-void Open(C2Archive& archive, const uint8_t* data, size_t size, uint32_t version)
+bool LoadShort(C2GameStateData& state, C2Archive& archive)
 {
-    archive.SetData(data, static_cast<uint32_t>(size));
-    archive.RewindForLoad();
-    archive.SetVersion(version);
+    state.SerializeShortForm(archive);
+    return !archive.HasOverrun();
+}
+
+void StoreFull(C2GameStateData& state, C2Archive& archive)
+{
+    state.Serialize(archive);
+}
+
+bool LoadFull(C2GameStateData& state, C2Archive& archive)
+{
+    return state.Load(archive);
 }
 } // namespace
 
@@ -41,29 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     C2GameStateData state;
     C2Archive archive;
-    Open(archive, data, size, version);
+    OpenForLoad(archive, data, size, version);
     if (shortForm)
     {
-        state.SerializeShortForm(archive);
-        if (archive.HasOverrun())
-            return 0;
-        const auto first = StoreCurrent([&](C2Archive& a) { state.SerializeShortForm(a); });
-        C2Archive again;
-        Open(again, first.data(), first.size(), gamedata::kVersionCurrent);
-        C2GameStateData copy;
-        copy.SerializeShortForm(again);
-        if (again.HasOverrun() || again.GetRemaining() != 0 ||
-            StoreCurrent([&](C2Archive& a) { copy.SerializeShortForm(a); }) != first)
-            std::abort();
+        if (LoadShort(state, archive))
+            RequireStableStore(state, gamedata::kVersionCurrent, StoreShort, LoadShort);
         return 0;
     }
-    if (!state.Load(archive))
-        return 0;
-    const auto first = StoreCurrent([&](C2Archive& a) { state.Serialize(a); });
-    C2Archive again;
-    Open(again, first.data(), first.size(), gamedata::kVersionCurrent);
-    C2GameStateData copy;
-    if (!copy.Load(again) || again.GetRemaining() != 0 || StoreCurrent([&](C2Archive& a) { copy.Serialize(a); }) != first)
-        std::abort();
+    if (LoadFull(state, archive))
+        RequireStableStore(state, gamedata::kVersionCurrent, StoreFull, LoadFull);
     return 0;
 }

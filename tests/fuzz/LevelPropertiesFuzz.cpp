@@ -9,6 +9,7 @@
 #include "navigation/regions/C2HidingArea.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
+#include "tests/fuzz/FuzzArchive.h"
 
 namespace
 {
@@ -46,21 +47,15 @@ void QueryObstacles(C2LevelPropertyContainer& container, const D3DXVECTOR2& a, c
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 18)
-        return 0;
     // Two bytes pick the version (0 to 729, past the newest one), sixteen two points.
     uint16_t selector = 0;
-    std::memcpy(&selector, data, 2);
-    const uint32_t version = selector % 730u;
     float points[4];
-    std::memcpy(points, data + 2, sizeof(points));
-    data += 18;
-    size -= 18;
+    if (!TakeSelectorAndPoints(data, size, selector, points))
+        return 0;
+    const uint32_t version = selector % 730u;
 
     C2Archive archive;
-    archive.SetData(data, static_cast<uint32_t>(size));
-    archive.RewindForLoad();
-    archive.SetVersion(version);
+    OpenForLoad(archive, data, size, version);
     C2LevelPropertyContainer container;
     container.Serialize(archive);
     if (container.GetLoadError() != nullptr)

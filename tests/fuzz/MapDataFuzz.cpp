@@ -5,6 +5,7 @@
 #include "foundation/C2CfgLoader.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/StateArchiveVersions.h"
+#include "tests/fuzz/FuzzArchive.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,26 +13,14 @@
 
 namespace
 {
-std::vector<uint8_t> StoreCurrent(C2MapData& map)
+void Store(C2MapData& map, C2Archive& archive)
 {
-    C2Archive archive;
     map.Serialize(archive);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
 }
 
-// Stored, loaded and stored again: the two stores agree.
-void CheckStable(C2MapData& map)
+bool Load(C2MapData& map, C2Archive& archive)
 {
-    const std::vector<uint8_t> first = StoreCurrent(map);
-    C2Archive archive;
-    archive.SetData(first.data(), static_cast<uint32_t>(first.size()));
-    archive.RewindForLoad();
-    C2MapData again;
-    if (!again.Load(archive) || archive.GetRemaining() != 0 || StoreCurrent(again) != first)
-        std::abort();
+    return map.Load(archive);
 }
 } // namespace
 
@@ -56,14 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
     {
         C2Archive archive;
-        archive.SetData(data, static_cast<uint32_t>(size));
-        archive.RewindForLoad();
-        archive.SetVersion(version);
+        OpenForLoad(archive, data, size, version);
         if (!map.Load(archive))
             return 0;
     }
     C2MapData merged;
     merged.AssignState(map, false);
-    CheckStable(map);
+    // Stored, loaded and stored again: the two stores agree.
+    RequireStableStore(map, gamedata::kVersionCurrent, Store, Load);
     return 0;
 }

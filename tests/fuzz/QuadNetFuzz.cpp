@@ -9,6 +9,7 @@
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/quadnet/CStrictureNet.h"
 #include "navigation/quadnet/QuadNetLevelLoad.h"
+#include "tests/fuzz/FuzzArchive.h"
 
 namespace
 {
@@ -69,21 +70,15 @@ void RunQueries(const C2QuadNet& net, const D3DXVECTOR2& a, const D3DXVECTOR2& b
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 18)
-        return 0;
     // Two bytes pick the version (400 to 729, past the newest one), sixteen the query points.
     uint16_t selector = 0;
-    std::memcpy(&selector, data, 2);
-    const uint32_t version = 400 + selector % 330;
     float points[4];
-    std::memcpy(points, data + 2, sizeof(points));
-    data += 18;
-    size -= 18;
+    if (!TakeSelectorAndPoints(data, size, selector, points))
+        return 0;
+    const uint32_t version = 400 + selector % 330;
 
     C2Archive archive;
-    archive.SetData(data, static_cast<uint32_t>(size));
-    archive.RewindForLoad();
-    archive.SetVersion(version);
+    OpenForLoad(archive, data, size, version);
     C2QuadNet net;
     net.Serialize(archive);
     if (net.GetLoadError() != nullptr)

@@ -15,6 +15,7 @@
 #include "gamedata/units/CUnitProperties.h"
 #include "skills/C2SkillRecordReader.h"
 #include "tests/foundation/TempFolder.h"
+#include "tests/gamedata/GameDataTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +29,6 @@
 
 namespace
 {
-
-uint32_t Key(const char16_t* name)
-{
-    return HashName(C2String(name).ToLower().GetBuffer());
-}
-
-std::string Narrow(const C2String& s)
-{
-    std::string out;
-    for (int32_t i = 0; i < s.GetLength(); ++i)
-        out.push_back(static_cast<char>(s.GetAt(i)));
-    return out;
-}
 
 C2String GamePath(const std::string& real)
 {
@@ -87,20 +75,20 @@ TEST_F(DataFolderTest, UnitTypes)
     units.ResolveSkeletonTypes();
     EXPECT_EQ(units.objects.GetCount(), 6);
 
-    const CUnitSoldierHeroProperties* spearman = units.Find(Key(u"mirefolk_spearman"));
+    const CUnitSoldierHeroProperties* spearman = units.Find(NameKey(u"mirefolk_spearman"));
     ASSERT_NE(spearman, nullptr);
     EXPECT_EQ(Narrow(spearman->unit->SkeletonType), "mirefolk");
     EXPECT_EQ(spearman->unit->animations.GetCount(), 3);
     EXPECT_EQ(spearman->soldier->spelllevels[0], 2);
     EXPECT_FLOAT_EQ(spearman->soldier->ccresist, 0.3f);
 
-    const CUnitSoldierHeroProperties* warden = units.Find(Key(u"warden"));
+    const CUnitSoldierHeroProperties* warden = units.Find(NameKey(u"warden"));
     ASSERT_NE(warden, nullptr);
     ASSERT_NE(warden->hero, nullptr);
     EXPECT_EQ(warden->hero->heroinitialskills.GetCount(), 2);
 
     // Shipped only in the folder's package.
-    const CUnitSoldierHeroProperties* moth = units.Find(Key(u"lantern_moth"));
+    const CUnitSoldierHeroProperties* moth = units.Find(NameKey(u"lantern_moth"));
     ASSERT_NE(moth, nullptr);
     EXPECT_TRUE(moth->unit->iscritter);
     EXPECT_EQ(Narrow(moth->unit->SkeletonType), "insect_small");
@@ -138,21 +126,21 @@ TEST_F(DataFolderTest, EveryRegistry)
 
     CAltarPropertiesMap altars(Path(u"cfg\\Shrines\\AltarTypes.cfg"));
     altars.Load();
-    ASSERT_NE(altars.FindValue(Key(u"bogaltar")), nullptr);
-    EXPECT_EQ(altars.FindValue(Key(u"bogaltar"))->effects.GetCount(), 3);
+    ASSERT_NE(altars.FindValue(NameKey(u"bogaltar")), nullptr);
+    EXPECT_EQ(altars.FindValue(NameKey(u"bogaltar"))->effects.GetCount(), 3);
 
     CRandomEncounterMap encounters(Path(u"cfg\\RandomEncounters\\RandomEncounters.cfg"),
                                    Path(u"cfg\\RandomEncounters\\RandomAbilities.cfg"));
     encounters.Load();
     EXPECT_EQ(encounters.GetEncounters().GetCount(), 2);
-    const CRandomEncounter* patrol = encounters.FindValue(Key(u"mirepatrol"));
+    const CRandomEncounter* patrol = encounters.FindValue(NameKey(u"mirepatrol"));
     ASSERT_NE(patrol, nullptr);
     ASSERT_EQ(patrol->soldiers.GetCount(), 2);
-    EXPECT_EQ(patrol->soldiers[0].unitType, Key(u"mirefolk_spearman"));
+    EXPECT_EQ(patrol->soldiers[0].unitType, NameKey(u"mirefolk_spearman"));
     A2Array<uint32_t> pool;
     encounters.GetSkillPool(patrol->id, pool);
     ASSERT_EQ(pool.GetCount(), 4);
-    EXPECT_EQ(pool[3], Key(CRandomEncounterMap::kExtraMinionsAbility));
+    EXPECT_EQ(pool[3], NameKey(CRandomEncounterMap::kExtraMinionsAbility));
 }
 
 TEST(DataPackageTest, CommittedPackageIsWhatItsSourcesBuild)

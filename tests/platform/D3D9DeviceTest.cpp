@@ -59,6 +59,25 @@ TEST(D3D9Device, ClearFillsTheBackBufferAndAReleasedBufferIsUnbound)
     EXPECT_EQ(device->DrawPrimitive(platform::D3DPT_TRIANGLESTRIP, 0, 2), platform::D3DERR_INVALIDCALL);
 }
 
+TEST(D3D9Device, TheLastClearBeforeAReadDecidesEveryPixelAndLaterWritesStay)
+{
+    auto device = MakeDevice(3, 3); // nine pixels: not a power of two
+    device->Clear(platform::D3DCLEAR_TARGET, 0x01020304u, 1.0f, 0);
+    device->Clear(platform::D3DCLEAR_TARGET, 0xA0B0C0D0u, 1.0f, 0);
+    std::vector<uint8_t>& pixels = device->GetBackBuffer()->Level(0);
+    ASSERT_EQ(pixels.size(), 36u);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        EXPECT_EQ(pixels[i], 0xD0) << i;
+        EXPECT_EQ(pixels[i + 3], 0xA0) << i;
+    }
+    pixels[0] = 0x55; // a write after the clear is not undone by a later read
+    EXPECT_EQ(device->GetBackBuffer()->Level(0)[0], 0x55);
+    device->Clear(platform::D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+    EXPECT_EQ(device->GetBackBuffer()->Level(0)[0], 0xFF);
+    EXPECT_EQ(device->GetBackBuffer()->Level(0)[35], 0xFF);
+}
+
 TEST(D3D9Device, ALostDeviceResetsOnlyWhenItCan)
 {
     auto device = MakeDevice();

@@ -12,41 +12,13 @@
 
 using namespace testutil;
 
-namespace
-{
-Bytes StoreMap(C2MapData& map, uint32_t version = gamedata::kVersionCurrent)
-{
-    return Store(version, [&](C2Archive& archive) { map.Serialize(archive); });
-}
-
-bool LoadMap(const Bytes& bytes, uint32_t version, C2MapData& out)
-{
-    C2Archive archive;
-    OpenLoad(archive, bytes, version);
-    const bool ok = out.Load(archive);
-    EXPECT_EQ(ok, !archive.HasOverrun());
-    if (ok)
-    {
-        EXPECT_EQ(archive.GetRemaining(), 0u);
-    }
-    return ok;
-}
-
-C2MapData RoundTrip(C2MapData& map, uint32_t version)
-{
-    C2MapData loaded;
-    EXPECT_TRUE(LoadMap(StoreMap(map, version), version, loaded));
-    return loaded;
-}
-} // namespace
-
 TEST(C2MapDataArchive, StoreLoadStoreGivesTheSameBytes)
 {
     C2MapData map = samples::MakeFullMap(true);
-    const Bytes first = StoreMap(map);
+    const Bytes first = StoreRecord(map);
     C2MapData loaded;
-    ASSERT_TRUE(LoadMap(first, gamedata::kVersionCurrent, loaded));
-    EXPECT_EQ(FirstDifference(first, StoreMap(loaded)), -1);
+    ASSERT_TRUE(LoadRecord(first, gamedata::kVersionCurrent, loaded));
+    EXPECT_EQ(FirstDifference(first, StoreRecord(loaded)), -1);
 
     EXPECT_TRUE(loaded.name.Equals(u"Village"));
     EXPECT_EQ(loaded.player[0].soldier[0].id, 77);
@@ -68,8 +40,8 @@ TEST(C2MapDataArchive, CampaignStateMarkerAndMapOrder)
     C2MapData without;
     C2MapData with;
     with.gamestate.reset(new C2GameStateData());
-    const Bytes a = StoreMap(without);
-    const Bytes b = StoreMap(with);
+    const Bytes a = StoreRecord(without);
+    const Bytes b = StoreRecord(with);
     const Bytes state = Store(gamedata::kVersionCurrent, [&](C2Archive& ar) { with.gamestate->Serialize(ar); });
     // The description's form differs only by the marker byte and the state after it.
     EXPECT_EQ(b.size(), a.size() + state.size());
@@ -77,8 +49,8 @@ TEST(C2MapDataArchive, CampaignStateMarkerAndMapOrder)
     C2MapData keys;
     keys.trapslots[5];
     keys.trapslots[2];
-    const Bytes bytes = StoreMap(keys);
-    const Bytes none = StoreMap(without);
+    const Bytes bytes = StoreRecord(keys);
+    const Bytes none = StoreRecord(without);
     // Count, then key 2 (with an empty list) before key 5.
     // The empty form ends with the trap slot and model counts, an empty minimap
     // name and the two siege counts.
@@ -95,10 +67,10 @@ TEST(C2MapDataArchive, CampaignStateMarkerAndMapOrder)
 TEST(C2MapDataArchive, LoadingDiscardsAHeldCampaignState)
 {
     C2MapData without;
-    const Bytes bytes = StoreMap(without);
+    const Bytes bytes = StoreRecord(without);
     C2MapData target;
     target.gamestate.reset(new C2GameStateData());
-    ASSERT_TRUE(LoadMap(bytes, gamedata::kVersionCurrent, target));
+    ASSERT_TRUE(LoadRecord(bytes, gamedata::kVersionCurrent, target));
     EXPECT_FALSE(target.gamestate);
 }
 
@@ -152,7 +124,7 @@ TEST(C2MapDataArchive, OlderArchivesLeaveTheirMissingFieldsAtDefault)
 TEST(C2MapDataArchive, TrapSlotPointsOfOlderArchivesBecomeCells)
 {
     C2MapData map;
-    Bytes bytes = StoreMap(map, 694);
+    Bytes bytes = StoreRecord(map, 694);
     ASSERT_GE(bytes.size(), 8u);
     bytes.erase(bytes.end() - 8, bytes.end());
     AppendValue<int32_t>(bytes, 1);
@@ -168,7 +140,7 @@ TEST(C2MapDataArchive, TrapSlotPointsOfOlderArchivesBecomeCells)
     AppendValue<int32_t>(bytes, 0);
 
     C2MapData loaded;
-    ASSERT_TRUE(LoadMap(bytes, 694, loaded));
+    ASSERT_TRUE(LoadRecord(bytes, 694, loaded));
     const A2Array<C2TrapSlotData>& slots = loaded.trapslots.Get(3);
     ASSERT_EQ(slots.GetCount(), 3);
     const int32_t expected[][2] = {{2, 3}, {1, 1}, {0, 0}};
@@ -243,12 +215,12 @@ TEST(C2MapDataArchive, RecordFieldOrder)
 TEST(C2MapDataArchive, CutOrCorruptArchivesAreRefused)
 {
     C2MapData map = samples::MakeFullMap(true);
-    const Bytes whole = StoreMap(map);
+    const Bytes whole = StoreRecord(map);
     for (size_t length = 0; length < whole.size(); length += 1 + length / 64)
     {
         C2MapData target;
         target.weathertype = u"kept";
-        EXPECT_FALSE(LoadMap(Bytes(whole.begin(), whole.begin() + static_cast<long>(length)), gamedata::kVersionCurrent, target)) << length;
+        EXPECT_FALSE(LoadRecord(Bytes(whole.begin(), whole.begin() + static_cast<long>(length)), gamedata::kVersionCurrent, target)) << length;
         EXPECT_TRUE(target.weathertype.Equals(u"kept"));
         EXPECT_EQ(target.player.GetCount(), 0);
     }
@@ -258,13 +230,13 @@ TEST(C2MapDataArchive, CutOrCorruptArchivesAreRefused)
         Bytes corrupt = whole;
         std::memcpy(corrupt.data(), &count, 4); // the player count
         C2MapData target;
-        EXPECT_FALSE(LoadMap(corrupt, gamedata::kVersionCurrent, target)) << count;
+        EXPECT_FALSE(LoadRecord(corrupt, gamedata::kVersionCurrent, target)) << count;
     }
 
     C2MapData unsafe;
     unsafe.terrainpath = u"..\\..\\secret";
     C2MapData target;
-    EXPECT_FALSE(LoadMap(StoreMap(unsafe), gamedata::kVersionCurrent, target));
+    EXPECT_FALSE(LoadRecord(StoreRecord(unsafe), gamedata::kVersionCurrent, target));
     C2MapData newer;
-    EXPECT_FALSE(LoadMap(StoreMap(newer), gamedata::kVersionCurrent + 1, target));
+    EXPECT_FALSE(LoadRecord(StoreRecord(newer), gamedata::kVersionCurrent + 1, target));
 }

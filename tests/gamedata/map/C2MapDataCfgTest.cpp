@@ -3,6 +3,7 @@
 #include "foundation/C2CfgLoader.h"
 #include "foundation/HashName.h"
 #include "gamedata/keywords/UnitItemEnums.h"
+#include "tests/gamedata/GameDataTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@
 
 namespace
 {
-uint32_t NameHash(const char16_t* text)
-{
-    return HashName(C2String(text).ToLower().GetBuffer());
-}
-
 bool Read(const char* text, C2MapData& map, const char16_t* path = u"Cfg\\Map\\Test.cfg")
 {
     ACfgMap keys;
@@ -52,11 +48,11 @@ TEST(C2MapDataCfg, ListsAreCutButNotTrimmed)
     const C2MapData comma = ReadOk("playercount=1\nplayer[0].soldiercount=1\nplayer[0].soldier[0].skills=Fire, Ice\n");
     const A2Array<uint32_t>& skills = comma.player[0].soldier[0].skills;
     ASSERT_EQ(skills.GetCount(), 2);
-    EXPECT_EQ(skills[0], NameHash(u"fire"));
-    EXPECT_EQ(skills[1], NameHash(u" ice"));
+    EXPECT_EQ(skills[0], NameKey(u"fire"));
+    EXPECT_EQ(skills[1], NameKey(u" ice"));
     const C2MapData semicolon = ReadOk("playercount=1\nplayer[0].soldiercount=1\nplayer[0].soldier[0].skills=Fire;Ice\n");
     ASSERT_EQ(semicolon.player[0].soldier[0].skills.GetCount(), 1);
-    EXPECT_EQ(semicolon.player[0].soldier[0].skills[0], NameHash(u"fire;ice"));
+    EXPECT_EQ(semicolon.player[0].soldier[0].skills[0], NameKey(u"fire;ice"));
     const C2MapData music = ReadOk("music=a;;b;\nscripts=;s1\n");
     EXPECT_EQ(music.music.GetCount(), 2);
     EXPECT_EQ(music.scripts.GetCount(), 1);
@@ -202,7 +198,7 @@ TEST(C2MapDataCfg, HashKindsAndSoldierFlags)
                                  "door[0].requireditem=Old_Key\nplayercount=1\nplayer[0].soldiercount=3\n"
                                  "player[0].soldier[0].aigangindex=1\nplayer[0].soldier[1].uncontrollable=yes\n"
                                  "player[0].soldier[2].aigangindex=0\nplayer[0].enemycount=2\nplayer[0].enemy[1]=0\n");
-    EXPECT_EQ(map.entrance[0].requireditem, NameHash(u"old_key"));
+    EXPECT_EQ(map.entrance[0].requireditem, NameKey(u"old_key"));
     EXPECT_EQ(map.door[0].requireditem, HashName(u"Old_Key"));
     EXPECT_EQ(map.entrance[0].interactposition, D3DXVECTOR2(FLT_MAX, FLT_MAX));
     const A2Array<C2SoldierData>& soldiers = map.player[0].soldier;
@@ -278,7 +274,7 @@ TEST(C2MapDataCfg, SampleMapFiles)
     EXPECT_EQ(lair.ModelToHideType.Get(TRAP_POSITION_COLUMN).GetCount(), 2);
     ASSERT_EQ(lair.SiegeWave.GetCount(), 2);
     EXPECT_EQ(lair.SiegeWave[1][0].Soldier.GetCount(), 2);
-    EXPECT_EQ(lair.SiegeWave[1][0].Soldier[1].soldiertype, NameHash(u"goblin_shaman"));
+    EXPECT_EQ(lair.SiegeWave[1][0].Soldier[1].soldiertype, NameKey(u"goblin_shaman"));
     EXPECT_EQ(lair.SiegeWave[1][1].SpawnTimeAfterWaveMSec, 20000u);
     EXPECT_EQ(lair.SiegeWay[0].GetCount(), 3);
 

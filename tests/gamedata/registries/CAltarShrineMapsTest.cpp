@@ -10,11 +10,6 @@
 namespace
 {
 
-uint32_t Lower(const char16_t* name)
-{
-    return HashName(C2String(name).ToLower().GetBuffer());
-}
-
 int64_t FixedTime()
 {
     return 0;
@@ -29,13 +24,13 @@ TEST(CAltarPropertiesMapTest, ModelsAndItemEffects)
                                                       "G2\n{\nEffect=bless_b\nItems=toad\n}\nG3\n{\nEffect=none\n}\n}\n"
                                                       "Stone\n{\nModel=stone_01\n}\n"));
     map.Load();
-    const CAltarProperty* bog = map.FindValue(Lower(u"bog_altar"));
+    const CAltarProperty* bog = map.FindValue(NameKey(u"bog_altar"));
     ASSERT_NE(bog, nullptr);
-    EXPECT_EQ(RegistryTestFile::Narrow(bog->model), "Bog_Altar");
+    EXPECT_EQ(Narrow(bog->model), "Bog_Altar");
     ASSERT_EQ(bog->effects.GetCount(), 2);
-    EXPECT_EQ(bog->effects.Get(Lower(u"reed")), HashName(u"Bless_A")); // hashed as written
-    EXPECT_EQ(bog->effects.Get(Lower(u"toad")), HashName(u"bless_b")); // the later group wins
-    EXPECT_EQ(RegistryTestFile::Narrow(map.FindValue(Lower(u"stone"))->model), "stone_01");
+    EXPECT_EQ(bog->effects.Get(NameKey(u"reed")), HashName(u"Bless_A")); // hashed as written
+    EXPECT_EQ(bog->effects.Get(NameKey(u"toad")), HashName(u"bless_b")); // the later group wins
+    EXPECT_EQ(Narrow(map.FindValue(NameKey(u"stone"))->model), "stone_01");
 
     CAltarPropertiesMap missing(files.Missing());
     missing.Load();
@@ -52,14 +47,14 @@ TEST(CShrinePropertiesMapTest, ShrineTypesAndLocationPaths)
                                                         "Empty\n{\nOther=1\n}\n"));
     map.Load();
     ASSERT_EQ(map.GetCount(), 1);
-    EXPECT_EQ(map.FindValue(Lower(u"haste"))->spell, Lower(u"shrine_haste"));
-    EXPECT_EQ(RegistryTestFile::Narrow(map.GetEffectPath(SHRINE_EFFECT_FOREST)), "fx\\forest");
-    EXPECT_EQ(RegistryTestFile::Narrow(map.GetEffectPath(SHRINE_EFFECT_ROAD)), "fx\\road");
-    EXPECT_EQ(RegistryTestFile::Narrow(map.GetEffectPath(SHRINE_EFFECT_NONE)), "fx\\none");
+    EXPECT_EQ(map.FindValue(NameKey(u"haste"))->spell, NameKey(u"shrine_haste"));
+    EXPECT_EQ(Narrow(map.GetEffectPath(SHRINE_EFFECT_FOREST)), "fx\\forest");
+    EXPECT_EQ(Narrow(map.GetEffectPath(SHRINE_EFFECT_ROAD)), "fx\\road");
+    EXPECT_EQ(Narrow(map.GetEffectPath(SHRINE_EFFECT_NONE)), "fx\\none");
     EXPECT_EQ(map.GetEffectPath(SHRINE_EFFECT_BUILDING).GetLength(), 0);
     map.Clear();
     EXPECT_EQ(map.GetCount(), 0);
-    EXPECT_EQ(RegistryTestFile::Narrow(map.GetEffectPath(SHRINE_EFFECT_ROAD)), "fx\\road");
+    EXPECT_EQ(Narrow(map.GetEffectPath(SHRINE_EFFECT_ROAD)), "fx\\road");
 }
 
 TEST(CShrinePropertiesMapTest, RandomIdDrawsOnlyWhenThereAreShrines)
@@ -73,7 +68,7 @@ TEST(CShrinePropertiesMapTest, RandomIdDrawsOnlyWhenThereAreShrines)
 
     CShrinePropertiesMap one(files.Write("one.cfg", "Only\n{\nSpell=s\n}\n"));
     one.Load();
-    EXPECT_EQ(one.GetRandomId(random), Lower(u"only"));
+    EXPECT_EQ(one.GetRandomId(random), NameKey(u"only"));
     EXPECT_EQ(random.GetPosition(RG_CAMPAIGN), 1u);
 
     CShrinePropertiesMap three(files.Write("three.cfg", "A\n{\nSpell=s\n}\nB\n{\nSpell=s\n}\nC\n{\nSpell=s\n}\n"));

@@ -188,7 +188,7 @@ TEST_F(CArtifactEnchantmentMapTest, FieldsActionsAndConditions)
     const SArtifactEnchantment* e = map.FindValue(Id(u"full"));
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->type, ARTIFACT_ENCHANTMENT_MAGE);
-    EXPECT_EQ(RegistryTestFile::Narrow(e->group), "edge");
+    EXPECT_EQ(Narrow(e->group), "edge");
     EXPECT_TRUE(e->negative);
     EXPECT_EQ(e->targetType, ENCHANTMENT_TARGET_SELF);
     EXPECT_EQ(e->order, 255);
@@ -221,7 +221,7 @@ TEST_F(CArtifactEnchantmentMapTest, TypeQueries)
     EXPECT_EQ(map.GetNamesOfType(ARTIFACT_ENCHANTMENT_COUNT).GetCount(), 4);
     EXPECT_EQ(map.GetIdsOfType(ARTIFACT_ENCHANTMENT_UNIQUE).GetCount(), 1);
     ASSERT_EQ(map.GetNamesOfType(ARTIFACT_ENCHANTMENT_WARRIOR).GetCount(), 1);
-    EXPECT_EQ(RegistryTestFile::Narrow(map.GetNamesOfType(ARTIFACT_ENCHANTMENT_WARRIOR)[0]), "w1");
+    EXPECT_EQ(Narrow(map.GetNamesOfType(ARTIFACT_ENCHANTMENT_WARRIOR)[0]), "w1");
     EXPECT_TRUE(map.HasEnchantmentFor(ARTIFACT_ENCHANTMENT_GENERAL, ARTIFACT_SUBTYPE_RING));
     EXPECT_FALSE(map.HasEnchantmentFor(ARTIFACT_ENCHANTMENT_WARRIOR, ARTIFACT_SUBTYPE_RING));
 }

@@ -10,15 +10,10 @@
 namespace
 {
 
-uint32_t Lower(const char16_t* name)
-{
-    return HashName(C2String(name).ToLower().GetBuffer());
-}
-
 std::vector<uint32_t> Pool(const CRandomEncounterMap& map, const char16_t* encounter)
 {
     A2Array<uint32_t> pool;
-    map.GetSkillPool(Lower(encounter), pool);
+    map.GetSkillPool(NameKey(encounter), pool);
     return std::vector<uint32_t>(pool.begin(), pool.end());
 }
 
@@ -32,11 +27,11 @@ TEST(CRandomEncounterMapTest, PoolsAreOwnEntriesThenEveryAbility)
         const char* abilities; // null: no abilities file
         std::vector<uint32_t> pool;
     } cases[] = {
-        {"E\n{\nSkillPool=Alpha;;beta\n}\n", nullptr, {Lower(u"alpha"), Lower(u"beta")}},
-        {"E\n{\nSkillPool=alpha; beta\n}\n", nullptr, {Lower(u"alpha"), Lower(u" beta")}},
-        {"E\n{\n}\n", "one\ntwo\nThree\n", {Lower(u"one"), Lower(u"two"), Lower(u"three")}},
-        {"E\n{\n}\n", "# comment\n\nSolo\n", {Lower(u"solo")}},
-        {"E\n{\nSkillPool=solo,ignored\n}\n", "solo\n", {Lower(u"solo"), Lower(u"solo")}},
+        {"E\n{\nSkillPool=Alpha;;beta\n}\n", nullptr, {NameKey(u"alpha"), NameKey(u"beta")}},
+        {"E\n{\nSkillPool=alpha; beta\n}\n", nullptr, {NameKey(u"alpha"), NameKey(u" beta")}},
+        {"E\n{\n}\n", "one\ntwo\nThree\n", {NameKey(u"one"), NameKey(u"two"), NameKey(u"three")}},
+        {"E\n{\n}\n", "# comment\n\nSolo\n", {NameKey(u"solo")}},
+        {"E\n{\nSkillPool=solo,ignored\n}\n", "solo\n", {NameKey(u"solo"), NameKey(u"solo")}},
     };
     for (const Case& c : cases)
     {
@@ -55,14 +50,14 @@ TEST(CRandomEncounterMapTest, SoldierEntriesInFileOrder)
                                                  "Mire_Chief\n{\nCount=1\n}\nEmpty\n{\n}\n}\n"),
                             files.Missing());
     map.Load();
-    const CRandomEncounter* encounter = map.FindValue(Lower(u"bog_ambush"));
+    const CRandomEncounter* encounter = map.FindValue(NameKey(u"bog_ambush"));
     ASSERT_NE(encounter, nullptr);
-    EXPECT_EQ(RegistryTestFile::Narrow(encounter->name), "Bog_Ambush");
+    EXPECT_EQ(Narrow(encounter->name), "Bog_Ambush");
     ASSERT_EQ(encounter->soldiers.GetCount(), 3);
-    EXPECT_EQ(encounter->soldiers[0].unitType, Lower(u"mire_spear"));
+    EXPECT_EQ(encounter->soldiers[0].unitType, NameKey(u"mire_spear"));
     EXPECT_EQ(encounter->soldiers[0].count, 3);
     EXPECT_EQ(encounter->soldiers[0].minCount, 1);
-    EXPECT_EQ(encounter->soldiers[1].unitType, Lower(u"mire_chief"));
+    EXPECT_EQ(encounter->soldiers[1].unitType, NameKey(u"mire_chief"));
     EXPECT_EQ(encounter->soldiers[1].count, 1);
     EXPECT_EQ(encounter->soldiers[1].minCount, -1);
     EXPECT_EQ(encounter->soldiers[2].count, 0);
@@ -76,9 +71,9 @@ TEST(CRandomEncounterMapTest, SameNameInOtherCaseIsOneEncounter)
                             files.Write("a.cfg", "c\n"));
     map.Load();
     EXPECT_EQ(map.GetEncounters().GetCount(), 1);
-    EXPECT_EQ(RegistryTestFile::Narrow(map.FindValue(Lower(u"raid"))->name), "RAID");
-    EXPECT_EQ(map.FindValue(Lower(u"raid"))->soldiers.GetCount(), 2);
-    EXPECT_EQ(Pool(map, u"raid"), (std::vector<uint32_t>{Lower(u"b"), Lower(u"c")}));
+    EXPECT_EQ(Narrow(map.FindValue(NameKey(u"raid"))->name), "RAID");
+    EXPECT_EQ(map.FindValue(NameKey(u"raid"))->soldiers.GetCount(), 2);
+    EXPECT_EQ(Pool(map, u"raid"), (std::vector<uint32_t>{NameKey(u"b"), NameKey(u"c")}));
 }
 
 TEST(CRandomEncounterMapTest, UnknownIdsAndMissingFiles)
@@ -89,6 +84,6 @@ TEST(CRandomEncounterMapTest, UnknownIdsAndMissingFiles)
     EXPECT_EQ(map.GetEncounters().GetCount(), 0);
     A2Array<uint32_t> pool;
     pool.Add(7);
-    map.GetSkillPool(Lower(u"nothing"), pool);
+    map.GetSkillPool(NameKey(u"nothing"), pool);
     EXPECT_EQ(pool.GetCount(), 0);
 }

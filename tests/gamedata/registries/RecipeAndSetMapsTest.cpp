@@ -35,7 +35,7 @@ TEST(CArtifactAlchemyRecipeMapTest, RecipeMatching)
         RegistryTestFile files;
         CArtifactAlchemyRecipeMap map(files.Write("recipes.cfg", c.recipes));
         EXPECT_TRUE(map.Load());
-        EXPECT_EQ(RegistryTestFile::Narrow(map.FindRecipe(c.a, c.b)), c.expected) << c.recipes;
+        EXPECT_EQ(Narrow(map.FindRecipe(c.a, c.b)), c.expected) << c.recipes;
     }
     RegistryTestFile files;
     CArtifactAlchemyRecipeMap missing(files.Missing());

@@ -3,6 +3,7 @@
 #include "foundation/C2QZPK.h"
 #include "foundation/C2String.h"
 #include "tests/foundation/TempFolder.h"
+#include "tests/gamedata/GameDataTestText.h"
 
 #include <string>
 
@@ -15,14 +16,6 @@ public:
         return m_folder.GamePath(C2String(name.c_str()).GetBuffer());
     }
     C2String Missing() const { return m_folder.GamePath(u"missing.cfg"); }
-
-    static std::string Narrow(const C2String& s)
-    {
-        std::string out;
-        for (int32_t i = 0; i < s.GetLength(); ++i)
-            out.push_back(static_cast<char>(s.GetAt(i)));
-        return out;
-    }
 
 private:
     TempFolder m_folder;

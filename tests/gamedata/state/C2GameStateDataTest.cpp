@@ -11,34 +11,6 @@
 
 using namespace testutil;
 
-namespace
-{
-Bytes StoreState(C2GameStateData& state, uint32_t version = gamedata::kVersionCurrent)
-{
-    return Store(version, [&](C2Archive& archive) { state.Serialize(archive); });
-}
-
-bool LoadState(const Bytes& bytes, uint32_t version, C2GameStateData& out)
-{
-    C2Archive archive;
-    OpenLoad(archive, bytes, version);
-    const bool ok = out.Load(archive);
-    // A whole load consumes exactly the form.
-    if (ok)
-    {
-        EXPECT_EQ(archive.GetRemaining(), 0u);
-    }
-    return ok;
-}
-
-C2GameStateData RoundTrip(C2GameStateData& state, uint32_t version)
-{
-    C2GameStateData loaded;
-    EXPECT_TRUE(LoadState(StoreState(state, version), version, loaded));
-    return loaded;
-}
-} // namespace
-
 TEST(C2GameStateData, NewRecordHasTheDocumentedDefaults)
 {
     C2GameStateData state;
@@ -111,10 +83,10 @@ TEST(C2GameStateData, CopiesAreDeep)
 TEST(C2GameStateData, StoreLoadStoreGivesTheSameBytes)
 {
     C2GameStateData state = samples::MakeFullState();
-    const Bytes first = StoreState(state);
+    const Bytes first = StoreRecord(state);
     C2GameStateData loaded;
-    ASSERT_TRUE(LoadState(first, gamedata::kVersionCurrent, loaded));
-    const Bytes second = StoreState(loaded);
+    ASSERT_TRUE(LoadRecord(first, gamedata::kVersionCurrent, loaded));
+    const Bytes second = StoreRecord(loaded);
     EXPECT_EQ(FirstDifference(first, second), -1);
 
     // A few fields read back, beyond the bytes.
@@ -268,7 +240,7 @@ TEST(C2GameStateData, DeedRewardsBeforeAndAfterTheListForm)
 TEST(C2GameStateData, LairTrapPointsOfOlderArchivesBecomeCells)
 {
     C2GameStateData state;
-    Bytes bytes = StoreState(state, 680);
+    Bytes bytes = StoreRecord(state, 680);
     ASSERT_GE(bytes.size(), 8u);
     bytes.erase(bytes.end() - 8, bytes.end()); // the two empty counts
     AppendValue<int32_t>(bytes, 3);
@@ -280,7 +252,7 @@ TEST(C2GameStateData, LairTrapPointsOfOlderArchivesBecomeCells)
     AppendValue<uint32_t>(bytes, 0x44);
 
     C2GameStateData loaded;
-    ASSERT_TRUE(LoadState(bytes, 680, loaded));
+    ASSERT_TRUE(LoadRecord(bytes, 680, loaded));
     ASSERT_EQ(loaded.lairTrapCells.GetCount(), 3);
     const STrapCell expected[] = {{2, 2}, {2, 1}, {0, 0}};
     for (int32_t i = 0; i < 3; ++i)
@@ -295,9 +267,9 @@ TEST(C2GameStateData, LairTrapPointsOfOlderArchivesBecomeCells)
 TEST(C2GameStateData, ReturnPointIsDroppedWhenTheArchiveHasNone)
 {
     C2GameStateData empty;
-    const Bytes bytes = StoreState(empty);
+    const Bytes bytes = StoreRecord(empty);
     C2GameStateData target = samples::MakeFullState();
-    ASSERT_TRUE(LoadState(bytes, gamedata::kVersionCurrent, target));
+    ASSERT_TRUE(LoadRecord(bytes, gamedata::kVersionCurrent, target));
     EXPECT_FALSE(target.returnPoint);
 }
 

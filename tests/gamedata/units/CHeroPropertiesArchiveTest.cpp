@@ -2,6 +2,7 @@
 
 #include "foundation/C2Archive.h"
 #include "tests/foundation/ArchiveBytes.h"
+#include "tests/gamedata/ArchiveTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,7 @@ std::vector<uint8_t> Store(CHeroProperties& hero)
 
 void Load(CHeroProperties& hero, const std::vector<uint8_t>& bytes, C2Archive& archive)
 {
-    archive.SetData(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    archive.RewindForLoad();
+    testutil::OpenLoad(archive, bytes, C2Archive::CurrentVersion);
     hero.Serialize(archive);
 }
 

@@ -9,6 +9,7 @@
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "tests/foundation/TempFolder.h"
+#include "tests/gamedata/GameDataTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,6 @@
 
 namespace
 {
-
-uint32_t Key(const char16_t* name)
-{
-    return HashName(C2String(name).ToLower().GetBuffer());
-}
-
-std::string Narrow(const C2String& s)
-{
-    std::string out;
-    for (int32_t i = 0; i < s.GetLength(); ++i)
-        out.push_back(static_cast<char>(s.GetAt(i)));
-    return out;
-}
 
 // A unit folder in a fresh base directory: model types are read below the
 // base directory, so the test points it at its own folder for its duration.
@@ -79,31 +67,31 @@ TEST_F(SoldierPropertiesMapTest, RegistersEachReadableFileUnderItsLowerCasedName
     CSoldierPropertiesMap map(Folder());
     map.Load();
     ASSERT_EQ(map.objects.GetCount(), 1);
-    const CUnitSoldierHeroProperties* set = map.Find(Key(u"BOG_TROLL"));
+    const CUnitSoldierHeroProperties* set = map.Find(NameKey(u"BOG_TROLL"));
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(Narrow(set->unit->name), "Bog_Troll");
     EXPECT_EQ(set->soldier->HP, 400);
-    EXPECT_EQ(map.Find(Key(u"notes")), nullptr);
+    EXPECT_EQ(map.Find(NameKey(u"notes")), nullptr);
 }
 
 TEST_F(SoldierPropertiesMapTest, LaterFileOfADuplicateHashWins)
 {
     // Two names whose lower-cased forms hash alike.
-    ASSERT_EQ(Key(u"unit_zbolhh"), Key(u"unit_aqpnax"));
+    ASSERT_EQ(NameKey(u"unit_zbolhh"), NameKey(u"unit_aqpnax"));
     Put("unit_zbolhh.cfg", "issoldier=1\nHP=2\n");
     Put("Unit_Aqpnax.cfg", "issoldier=1\nHP=1\n");
     {
         CSoldierPropertiesMap map(Folder());
         map.Load();
         ASSERT_EQ(map.objects.GetCount(), 1);
-        EXPECT_EQ(map.Find(Key(u"unit_aqpnax"))->soldier->HP, 2); // listed last on disk
+        EXPECT_EQ(map.Find(NameKey(u"unit_aqpnax"))->soldier->HP, 2); // listed last on disk
     }
     // Package entries are listed after the disk, whatever their names.
     Pack({"Unit_Aqpnax.cfg"});
     CSoldierPropertiesMap map(Folder());
     map.Load();
     ASSERT_EQ(map.objects.GetCount(), 1);
-    const CUnitSoldierHeroProperties* set = map.Find(Key(u"unit_zbolhh"));
+    const CUnitSoldierHeroProperties* set = map.Find(NameKey(u"unit_zbolhh"));
     EXPECT_EQ(set->soldier->HP, 1);
     EXPECT_EQ(Narrow(set->unit->name), "unit_aqpnax"); // package names are lower-cased
 }
@@ -116,14 +104,14 @@ TEST_F(SoldierPropertiesMapTest, ModelTypeGivesSkeletonAndAnimations)
     Put("OwnSkeleton.cfg", "forcemodeltype=Model_A\nSkeletonType=mine\nanimations=own\n");
     CSoldierPropertiesMap map(Folder());
     map.Load();
-    const CUnitProperties* user = map.Find(Key(u"user"))->unit;
+    const CUnitProperties* user = map.Find(NameKey(u"user"))->unit;
     ASSERT_EQ(user->animations.GetCount(), 2); // the model type's own model type is not followed
     EXPECT_EQ(Narrow(user->animations[1]), "a_walk");
-    EXPECT_EQ(user->animationhashes[1], Key(u"a_walk"));
+    EXPECT_EQ(user->animationhashes[1], NameKey(u"a_walk"));
     EXPECT_EQ(Narrow(user->SkeletonType), "skel_a");
     EXPECT_EQ(Narrow(user->forcemodeltype), "model_a");
 
-    EXPECT_EQ(Narrow(map.Find(Key(u"ownskeleton"))->unit->animations[0]), "own");
+    EXPECT_EQ(Narrow(map.Find(NameKey(u"ownskeleton"))->unit->animations[0]), "own");
 }
 
 TEST_F(SoldierPropertiesMapTest, ResolveTakesTheRegisteredModelsSkeleton)
@@ -133,10 +121,10 @@ TEST_F(SoldierPropertiesMapTest, ResolveTakesTheRegisteredModelsSkeleton)
     Put("Orphan.cfg", "forcemodeltype=Missing\nSkeletonType=orphan\n");
     CSoldierPropertiesMap map(Folder());
     map.Load();
-    EXPECT_EQ(Narrow(map.Find(Key(u"ownskeleton"))->unit->SkeletonType), "mine");
+    EXPECT_EQ(Narrow(map.Find(NameKey(u"ownskeleton"))->unit->SkeletonType), "mine");
     map.ResolveSkeletonTypes();
-    EXPECT_EQ(Narrow(map.Find(Key(u"ownskeleton"))->unit->SkeletonType), "skel_model");
-    EXPECT_EQ(Narrow(map.Find(Key(u"orphan"))->unit->SkeletonType), "orphan");
+    EXPECT_EQ(Narrow(map.Find(NameKey(u"ownskeleton"))->unit->SkeletonType), "skel_model");
+    EXPECT_EQ(Narrow(map.Find(NameKey(u"orphan"))->unit->SkeletonType), "orphan");
 }
 
 TEST_F(SoldierPropertiesMapTest, ResolveFollowsKeyOrder)
@@ -148,10 +136,10 @@ TEST_F(SoldierPropertiesMapTest, ResolveFollowsKeyOrder)
     Put("User.cfg", "forcemodeltype=Model_A\n");
     CSoldierPropertiesMap map(Folder());
     map.Load();
-    const bool aFirst = Key(u"model_a") < Key(u"user");
+    const bool aFirst = NameKey(u"model_a") < NameKey(u"user");
     map.ResolveSkeletonTypes();
-    EXPECT_EQ(Narrow(map.Find(Key(u"model_a"))->unit->SkeletonType), "skel_b");
-    EXPECT_EQ(Narrow(map.Find(Key(u"user"))->unit->SkeletonType), aFirst ? "skel_b" : "skel_a");
+    EXPECT_EQ(Narrow(map.Find(NameKey(u"model_a"))->unit->SkeletonType), "skel_b");
+    EXPECT_EQ(Narrow(map.Find(NameKey(u"user"))->unit->SkeletonType), aFirst ? "skel_b" : "skel_a");
 }
 
 TEST_F(SoldierPropertiesMapTest, ModelTypeNamesCannotLeaveTheUnitFolder)
@@ -160,7 +148,7 @@ TEST_F(SoldierPropertiesMapTest, ModelTypeNamesCannotLeaveTheUnitFolder)
     Put("Sneaky.cfg", "forcemodeltype=..\\..\\secret\n");
     CSoldierPropertiesMap map(Folder());
     map.Load();
-    const CUnitProperties* unit = map.Find(Key(u"sneaky"))->unit;
+    const CUnitProperties* unit = map.Find(NameKey(u"sneaky"))->unit;
     EXPECT_EQ(unit->SkeletonType.GetLength(), 0);
     EXPECT_EQ(unit->animations.GetCount(), 0);
 }
@@ -178,20 +166,20 @@ TEST_F(SoldierPropertiesMapTest, CreateByNameAndRemove)
     EXPECT_TRUE(fresh->unit && fresh->soldier && fresh->hero && fresh->critter);
     EXPECT_FALSE(fresh->unit->issoldier || fresh->unit->ishero || fresh->unit->iscritter);
     EXPECT_EQ(Narrow(fresh->unit->name), "Fresh_One");
-    EXPECT_EQ(map.Find(Key(u"fresh_one")), fresh);
+    EXPECT_EQ(map.Find(NameKey(u"fresh_one")), fresh);
     EXPECT_EQ(fresh->soldier->unit, fresh->unit);
 
-    CUnitSoldierHeroProperties* copy = map.CreateByName(u"Copy", map.Find(Key(u"known")));
+    CUnitSoldierHeroProperties* copy = map.CreateByName(u"Copy", map.Find(NameKey(u"known")));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->soldier->HP, 77);
     EXPECT_EQ(copy->hero, nullptr);
     EXPECT_EQ(copy->critter->unit, copy->unit);
-    EXPECT_EQ(copy->unit->namehash, Key(u"copy"));
+    EXPECT_EQ(copy->unit->namehash, NameKey(u"copy"));
 
-    map.Remove(Key(u"nobody"));
+    map.Remove(NameKey(u"nobody"));
     EXPECT_EQ(map.objects.GetCount(), 3);
-    map.Remove(Key(u"copy"));
-    EXPECT_EQ(map.Find(Key(u"copy")), nullptr);
+    map.Remove(NameKey(u"copy"));
+    EXPECT_EQ(map.Find(NameKey(u"copy")), nullptr);
 }
 
 TEST_F(SoldierPropertiesMapTest, SaveChangedWritesOnlyWhatDiffers)
@@ -208,7 +196,7 @@ TEST_F(SoldierPropertiesMapTest, SaveChangedWritesOnlyWhatDiffers)
     EXPECT_EQ(failures.GetCount(), 0);
     EXPECT_EQ(m_temp.ReadFile("Cfg/Soldier/Alpha.cfg"), "issoldier=1\nHP=10\n"); // untouched
 
-    edited.Find(Key(u"beta"))->soldier->HP = 25;
+    edited.Find(NameKey(u"beta"))->soldier->HP = 25;
     edited.CreateByName(u"Gamma", nullptr);
     edited.SaveChanged(reference, failures);
     EXPECT_EQ(failures.GetCount(), 0);
@@ -220,7 +208,7 @@ TEST_F(SoldierPropertiesMapTest, SaveChangedWritesOnlyWhatDiffers)
 
     CSoldierPropertiesMap reread(Folder());
     reread.Load();
-    EXPECT_EQ(reread.Find(Key(u"beta"))->soldier->HP, 25);
+    EXPECT_EQ(reread.Find(NameKey(u"beta"))->soldier->HP, 25);
 }
 
 TEST_F(SoldierPropertiesMapTest, SaveChangedReportsNamesThatCannotBeFiles)

@@ -7,6 +7,7 @@
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamedata/units/CUnitSoldierHeroProperties.h"
+#include "tests/gamedata/GameDataTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,6 @@ AUnitKeyMap Keys(const std::string& text)
     AUnitKeyMap map;
     ParseKeyValueText(reinterpret_cast<const uint8_t*>(text.data()), text.size(), map);
     return map;
-}
-
-std::string Narrow(const C2String& s)
-{
-    std::string out;
-    for (int32_t i = 0; i < s.GetLength(); ++i)
-        out.push_back(static_cast<char>(s.GetAt(i)));
-    return out;
 }
 
 // Owns the records a read creates, as the registry would.
