@@ -1,5 +1,6 @@
 #include "render/device/CGFXResource.h"
 
+#include "foundation/C2String.h"
 #include "platform/FileSystem.h"
 #include "render/device/CDevice.h"
 
@@ -69,8 +70,7 @@ bool CGFXTexture2D::SaveToTGA(const C2String& path) const
         const uint8_t* source = pixels.data() + static_cast<size_t>(height - 1 - y) * row;
         std::copy(source, source + row, file.begin() + 18 + static_cast<ptrdiff_t>(y * row));
     }
-    return platform::WriteFileAtomic(std::u16string_view(path.GetBuffer(), static_cast<size_t>(path.GetLength())),
-                                     file.data(), file.size());
+    return platform::WriteFileAtomic(ViewOf(path), file.data(), file.size());
 }
 
 CGFXBuffer::CGFXBuffer(std::unique_ptr<platform::D3D9VertexBuffer> buffer, uint32_t kind, uint32_t stride)

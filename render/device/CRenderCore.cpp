@@ -5,6 +5,7 @@
 #include "app/CGraphicsCoreThread.h"
 #include "app/CThreadScheduler.h"
 #include "app/LoadingScreenState.h"
+#include "foundation/C2String.h"
 #include "platform/FileSystem.h"
 #include "render/device/CDevice.h"
 #include "render/device/CGFXResource.h"
@@ -255,9 +256,7 @@ bool CRenderCore::WriteScreenshot(const C2String& fileName)
         std::copy(pixels.begin() + static_cast<ptrdiff_t>((height - 1 - y) * row),
                   pixels.begin() + static_cast<ptrdiff_t>((height - y) * row),
                   file.begin() + 54 + static_cast<ptrdiff_t>(y * row));
-    return platform::WriteFileAtomic(
-        std::u16string_view(fileName.GetBuffer(), static_cast<size_t>(fileName.GetLength())), file.data(),
-        file.size());
+    return platform::WriteFileAtomic(ViewOf(fileName), file.data(), file.size());
 }
 
 void CRenderCore::SaveTerrainTexture(const C2String& fileName)
