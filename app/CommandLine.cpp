@@ -53,13 +53,19 @@ template <class T> T ReadDecimal(const char16_t* text)
     return value == kMin ? kMax : -value;
 }
 
-// The text from the first position on, cut at its first blank.
-C2String UpToBlank(const C2String& text, int32_t start)
+// The position of the first blank at or after start; the length when there is none.
+int32_t BlankFrom(const C2String& text, int32_t start)
 {
     int32_t end = start;
     while (end < text.GetLength() && !IsBlank(text.GetBuffer()[end]))
         ++end;
-    return text.Mid(start, end - start);
+    return end;
+}
+
+// The text from the first position on, cut at its first blank.
+C2String UpToBlank(const C2String& text, int32_t start)
+{
+    return text.Mid(start, BlankFrom(text, start) - start);
 }
 } // namespace
 
@@ -117,10 +123,7 @@ S2CommandLineSwitches ParseCommandLineSwitches(const C2String& commandLine)
     if (lobby >= 0)
     {
         C2String text = commandLine.Mid(lobby);
-        int32_t cut = kLobbyCutFrom;
-        while (cut < text.GetLength() && !IsBlank(text.GetBuffer()[cut]))
-            ++cut;
-        text = text.Left(cut);
+        text = text.Left(BlankFrom(text, kLobbyCutFrom));
         const C2String prefix(kLobbyPrefix);
         const int32_t at = text.Find(prefix);
         if (at >= 0)
