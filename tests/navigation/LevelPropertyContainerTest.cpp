@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "NavigationTestSupport.h"
 #include "QuadNetBuilder.h"
 #include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
@@ -13,20 +14,9 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "navigation/regions/SAmbientSound.h"
-#include "tests/foundation/ArchiveBytes.h"
 
 namespace
 {
-using Points = std::vector<D3DXVECTOR2>;
-
-A2Array<D3DXVECTOR2> Ring(const Points& points)
-{
-    A2Array<D3DXVECTOR2> out;
-    for (const D3DXVECTOR2& p : points)
-        out.Add(p);
-    return out;
-}
-
 Points Box(float x0, float y0, float x1, float y1)
 {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
@@ -178,10 +168,7 @@ bool Load(C2LevelPropertyContainer& container, const std::vector<uint8_t>& bytes
 
 std::vector<uint8_t> Store(C2LevelPropertyContainer& container, uint32_t version)
 {
-    C2Archive archive;
-    archive.SetVersion(version);
-    container.Serialize(archive);
-    return ArchiveBytes(archive);
+    return StoredBytes(container, version);
 }
 
 SLevel SampleLevel()

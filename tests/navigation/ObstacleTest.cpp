@@ -3,26 +3,16 @@
 #include <cstring>
 #include <vector>
 
+#include "NavigationTestSupport.h"
 #include "QuadNetBuilder.h"
 #include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
 #include "navigation/regions/C2HidingArea.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
-#include "tests/foundation/ArchiveBytes.h"
 
 namespace
 {
-using Points = std::vector<D3DXVECTOR2>;
-
-A2Array<D3DXVECTOR2> Ring(const Points& points)
-{
-    A2Array<D3DXVECTOR2> out;
-    for (const D3DXVECTOR2& p : points)
-        out.Add(p);
-    return out;
-}
-
 const Points kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
 // A writer of the obstacle's stored form at any version, field by field.
@@ -159,10 +149,7 @@ TEST(Obstacle, ArchiveGates)
         EXPECT_EQ(obstacle.m_vBoxMax, D3DXVECTOR2(10, 10)); // recomputed for kind 1
 
         // What the obstacle stores at that version reads back the same.
-        C2Archive archive;
-        archive.SetVersion(c.version);
-        obstacle.Serialize(archive);
-        const C2Obstacle again = LoadObstacle(ArchiveBytes(archive), c.version);
+        const C2Obstacle again = LoadObstacle(StoredBytes(obstacle, c.version), c.version);
         EXPECT_TRUE(static_cast<const C2RegionPro3000&>(again) == obstacle);
         EXPECT_EQ(again.m_bSwitchable, obstacle.m_bSwitchable);
     }

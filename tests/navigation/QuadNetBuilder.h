@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/C2Archive.h"
-#include "tests/foundation/ArchiveBytes.h"
+#include "tests/navigation/NavigationTestSupport.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/quadnet/CStrictureNet.h"
 
@@ -225,9 +225,6 @@ public:
     // The bytes a net stores at a version.
     static std::vector<uint8_t> Store(const C2QuadNet& net, uint32_t version)
     {
-        C2Archive archive;
-        archive.SetVersion(version);
-        const_cast<C2QuadNet&>(net).Serialize(archive);
-        return ArchiveBytes(archive);
+        return StoredBytes(const_cast<C2QuadNet&>(net), version);
     }
 };

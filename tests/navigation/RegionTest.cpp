@@ -4,14 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "NavigationTestSupport.h"
 #include "foundation/C2Archive.h"
 #include "navigation/regions/C2RegionPro3000.h"
-#include "tests/foundation/ArchiveBytes.h"
 
 namespace
 {
-using Points = std::vector<D3DXVECTOR2>;
-
 const Points kSquareCcw = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 const Points kSquareCw = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
 
@@ -38,10 +36,7 @@ float SignedArea(const C2RegionPro3000& region)
 
 std::vector<uint8_t> Store(C2RegionPro3000& region, uint32_t version)
 {
-    C2Archive archive;
-    archive.SetVersion(version);
-    region.Serialize(archive);
-    return ArchiveBytes(archive);
+    return StoredBytes(region, version);
 }
 
 bool Load(C2RegionPro3000& region, const std::vector<uint8_t>& bytes, uint32_t version)
