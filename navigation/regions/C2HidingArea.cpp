@@ -1,9 +1,8 @@
 #include "navigation/regions/C2HidingArea.h"
 
-#include <algorithm>
-
 #include "foundation/C2Archive.h"
 #include "foundation/Geometry.h"
+#include "navigation/regions/PointBounds.h"
 
 void C2HidingArea::SetPoints(const D3DXVECTOR2* points, int32_t count)
 {
@@ -32,21 +31,7 @@ void C2HidingArea::Assign(const C2HidingArea& other)
 
 void C2HidingArea::UpdateBoundingBox()
 {
-    // Straight minima and maxima: a centre-and-half-extent form can round a
-    // vertex just outside its own box.
-    if (m_Points.empty())
-    {
-        m_vBoxMin = m_vBoxMax = D3DXVECTOR2(0.0f, 0.0f);
-        return;
-    }
-    m_vBoxMin = m_vBoxMax = m_Points[0];
-    for (const D3DXVECTOR2& p : m_Points)
-    {
-        m_vBoxMin.x = std::min(m_vBoxMin.x, p.x);
-        m_vBoxMin.y = std::min(m_vBoxMin.y, p.y);
-        m_vBoxMax.x = std::max(m_vBoxMax.x, p.x);
-        m_vBoxMax.y = std::max(m_vBoxMax.y, p.y);
-    }
+    GetPointBounds(m_Points, m_vBoxMin, m_vBoxMax);
 }
 
 bool C2HidingArea::ContainsPoint(const D3DXVECTOR2& p) const

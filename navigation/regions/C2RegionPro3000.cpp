@@ -5,6 +5,7 @@
 
 #include "foundation/C2Archive.h"
 #include "foundation/Geometry.h"
+#include "navigation/regions/PointBounds.h"
 #include "navigation/regions/RegionVersions.h"
 
 C2RegionPro3000::C2RegionPro3000(const A2Array<D3DXVECTOR2>& points)
@@ -45,20 +46,7 @@ void C2RegionPro3000::AdoptRing(std::vector<D3DXVECTOR2>&& points)
 
 void C2RegionPro3000::UpdateRingBounds()
 {
-    if (m_Points.empty())
-    {
-        m_vRingMin = D3DXVECTOR2(0.0f, 0.0f);
-        m_vRingMax = D3DXVECTOR2(0.0f, 0.0f);
-        return;
-    }
-    m_vRingMin = m_vRingMax = m_Points[0];
-    for (const D3DXVECTOR2& p : m_Points)
-    {
-        m_vRingMin.x = std::min(m_vRingMin.x, p.x);
-        m_vRingMin.y = std::min(m_vRingMin.y, p.y);
-        m_vRingMax.x = std::max(m_vRingMax.x, p.x);
-        m_vRingMax.y = std::max(m_vRingMax.y, p.y);
-    }
+    GetPointBounds(m_Points, m_vRingMin, m_vRingMax);
 }
 
 bool C2RegionPro3000::SetPolygon(const A2Array<D3DXVECTOR2>& points, bool enclosedOnly, D3DXVECTOR2 outside)
