@@ -3,11 +3,11 @@
 #include "app/CGraphicsCoreThread.h"
 #include "app/CThreadScheduler.h"
 #include "foundation/BaseDirectory.h"
-#include "foundation/C2Archive.h"
 #include "foundation/CCoreSemaphore.h"
 #include "foundation/FileListing.h"
 #include "foundation/HashName.h"
 #include "platform/Clock.h"
+#include "render/device/C2TextureLoader.h"
 #include "render/device/CDevice.h"
 #include "render/device/CGFXResource.h"
 
@@ -85,13 +85,6 @@ C2String WithSuffix(const char16_t* picture, const char16_t* suffix)
     return stem + suffix + u".dds";
 }
 
-uint32_t HashLower(const C2String& text)
-{
-    C2String lower(text);
-    lower.MakeLower();
-    return HashName(lower.GetBuffer());
-}
-
 struct SParams
 {
     S2ShaderParam* slot0 = nullptr;
@@ -104,8 +97,7 @@ struct SParams
     CDevice* device = nullptr;
 };
 
-void DrawElement(const SParams& p, CGFXTexture2D* slot0, CGFXTexture2D* slot1, float x, float y,
-                 const char* technique)
+void DrawElement(const SParams& p, CGFXTexture2D* slot0, CGFXTexture2D* slot1, float x, float y, const char* technique)
 {
     D3DXVECTOR2 size(C2LoadingScreen::kDefaultTextureWidth, C2LoadingScreen::kDefaultTextureHeight);
     if (slot0)
@@ -176,7 +168,7 @@ void C2LoadingScreen::SetMap(int32_t mode, const A2Array<C2String>& places, cons
 {
     m_lock.Lock();
     m_listedPlaces.Clear();
-    m_nCurrentPlace = HashLower(map);
+    m_nCurrentPlace = HashNameLower(map.GetBuffer());
     C2String previous(previousMap), current(map);
     previous.MakeLower();
     current.MakeLower();
@@ -198,7 +190,7 @@ void C2LoadingScreen::SetMap(int32_t mode, const A2Array<C2String>& places, cons
     }
     for (const C2String& place : places)
     {
-        const uint32_t hash = HashLower(place);
+        const uint32_t hash = HashNameLower(place.GetBuffer());
         const SLoadingScreenMapDescriptor* descriptor = FindPlace(hash);
         if (descriptor && descriptor->nChapter == m_nChapter)
             m_listedPlaces.Add(hash);
@@ -220,18 +212,8 @@ C2String C2LoadingScreen::PictureFolder() const
 
 CGFXTexture2D* C2LoadingScreen::LoadPicture(const C2String& path)
 {
-    CDevice* device = GetDevice();
-    if (!device)
-        return nullptr;
-    C2Archive archive;
-    if (!archive.OpenRead(path, true))
-        return nullptr;
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
     CGFXTexture2D* texture = nullptr;
-    if (data && size)
-        device->CreateTextureFromMemory(data, size, texture, true, false);
+    C2TextureLoader::ReadInto(path, texture);
     return texture;
 }
 
@@ -343,8 +325,8 @@ void C2LoadingScreen::Render()
     device->SetStageVector2(p.rtSize, D3DXVECTOR2(static_cast<float>(width), static_cast<float>(height)));
     D3DXVECTOR2 backgroundSize(kDefaultTextureWidth, kDefaultTextureHeight);
     if (m_pBackground)
-        backgroundSize = D3DXVECTOR2(static_cast<float>(m_pBackground->m_nWidth),
-                                     static_cast<float>(m_pBackground->m_nHeight));
+        backgroundSize =
+            D3DXVECTOR2(static_cast<float>(m_pBackground->m_nWidth), static_cast<float>(m_pBackground->m_nHeight));
     device->SetStageVector2(p.bgTexSize, backgroundSize);
     device->SetStageFloat(p.progress, m_fProgress);
 

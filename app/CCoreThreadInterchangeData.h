@@ -26,6 +26,17 @@ public:
 protected:
     explicit CCoreThreadInterchangeData(int32_t type) : m_nType(type) {}
 
+    // Moves the caller's object into an owning slot: what the slot held is
+    // deleted (unless it is that same object) and the caller's pointer cleared.
+    template <class T>
+    static void Adopt(T*& slot, T*& given)
+    {
+        if (given != slot)
+            delete slot;
+        slot = given;
+        given = nullptr;
+    }
+
 private:
     int32_t m_nType = 0;
     bool m_bKeepAlive = false;

@@ -5,6 +5,7 @@
 #include "render/models/S2ModelInstance.h"
 
 #include <algorithm>
+#include <utility>
 
 CGameToGraphicsInterchangeData::CGameToGraphicsInterchangeData() : CCoreThreadInterchangeData(kTypeId)
 {
@@ -32,9 +33,7 @@ void CGameToGraphicsInterchangeData::SetCameraParams(S2CameraParams* params)
 
 S2CameraParams* CGameToGraphicsInterchangeData::TakeCameraParams()
 {
-    S2CameraParams* params = m_pCameraParams;
-    m_pCameraParams = nullptr;
-    return params;
+    return std::exchange(m_pCameraParams, nullptr);
 }
 
 void CGameToGraphicsInterchangeData::ReleaseRecordArray()

@@ -83,6 +83,25 @@ A2Array<C2String> ListTwoPatterns(const C2String& folder, const char16_t* first,
     ListFiles(fullFolder, second, names, C2String(), true);
     return names;
 }
+
+// Calls add(id, base) once per lower-case base name, the file name without its
+// ending of endingLength units, of the folder's files of either pattern.
+template <class Add>
+void ForEachBaseOnce(const C2String& folder, const char16_t* first, const char16_t* second, int32_t endingLength,
+                     Add add)
+{
+    const A2Array<C2String> names = ListTwoPatterns(folder, first, second);
+    A2Array<uint32_t> seen;
+    for (const C2String& name : names)
+    {
+        const C2String base = name.Left(name.GetLength() - endingLength).ToLower();
+        const uint32_t id = HashName(base.GetBuffer());
+        if (seen.Contains(id))
+            continue;
+        seen.Add(id);
+        add(id, base);
+    }
+}
 } // namespace
 
 CMainCore::CMainCore()
@@ -244,40 +263,23 @@ void CMainCore::RegisterArraySources()
 
 void CMainCore::RegisterIconFolder(EMainCoreArraySources value, const C2String& folder)
 {
-    const A2Array<C2String> names = ListTwoPatterns(folder, u"*_idle.dds", u"*_idle.tga");
     auto* source = new CIconArraySource();
     delete m_iconSources.FindValue(value);
     m_iconSources.Set(value, source);
-    A2Array<uint32_t> seen;
-    for (const C2String& name : names)
-    {
-        // "_idle.dds" and "_idle.tga" are both 9 long.
-        const C2String base = name.Left(name.GetLength() - 9).ToLower();
-        const uint32_t id = HashName(base.GetBuffer());
-        if (seen.Contains(id))
-            continue;
-        seen.Add(id);
+    // "_idle.dds" and "_idle.tga" are both 9 long.
+    ForEachBaseOnce(folder, u"*_idle.dds", u"*_idle.tga", 9, [&](uint32_t id, const C2String& base) {
         const C2String stem = folder + u"\\" + base;
         source->Add(id, stem + u"_idle.tga", stem + u"_rollover.tga", stem + u"_pressed.tga", 0);
-    }
+    });
 }
 
 void CMainCore::RegisterImageFolder(EMainCoreArraySources value, const C2String& folder)
 {
-    const A2Array<C2String> names = ListTwoPatterns(folder, u"*.dds", u"*.tga");
     auto* source = new CImageArraySource();
     delete m_imageSources.FindValue(value);
     m_imageSources.Set(value, source);
-    A2Array<uint32_t> seen;
-    for (const C2String& name : names)
-    {
-        const C2String base = name.Left(name.GetLength() - 4).ToLower();
-        const uint32_t id = HashName(base.GetBuffer());
-        if (seen.Contains(id))
-            continue;
-        seen.Add(id);
-        source->Add(id, folder + u"\\" + base + u".tga", 0);
-    }
+    ForEachBaseOnce(folder, u"*.dds", u"*.tga", 4,
+                    [&](uint32_t id, const C2String& base) { source->Add(id, folder + u"\\" + base + u".tga", 0); });
 }
 
 void CMainCore::Shutdown()

@@ -6,6 +6,7 @@
 #include "ui/windows/menu/C2Console.h"
 
 #include <cstring>
+#include <utility>
 
 CCTID_MC_QuadNet_Loaded::~CCTID_MC_QuadNet_Loaded()
 {
@@ -14,9 +15,7 @@ CCTID_MC_QuadNet_Loaded::~CCTID_MC_QuadNet_Loaded()
 
 C2QuadNet* CCTID_MC_QuadNet_Loaded::TakeQuadNet()
 {
-    C2QuadNet* net = m_pNet;
-    m_pNet = nullptr;
-    return net;
+    return std::exchange(m_pNet, nullptr);
 }
 
 CCTID_MC_LevelPropertyContainer_Loaded::~CCTID_MC_LevelPropertyContainer_Loaded()
@@ -26,9 +25,7 @@ CCTID_MC_LevelPropertyContainer_Loaded::~CCTID_MC_LevelPropertyContainer_Loaded(
 
 C2LevelPropertyContainer* CCTID_MC_LevelPropertyContainer_Loaded::TakeContainer()
 {
-    C2LevelPropertyContainer* container = m_pContainer;
-    m_pContainer = nullptr;
-    return container;
+    return std::exchange(m_pContainer, nullptr);
 }
 
 void CCTID_MC_CallGUIEventHandler::Execute()
@@ -86,9 +83,7 @@ CCTID_MC_Soldier_Loaded::~CCTID_MC_Soldier_Loaded()
 
 C2AnimHelper* CCTID_MC_Soldier_Loaded::TakeAnimData()
 {
-    C2AnimHelper* data = m_pAnimData;
-    m_pAnimData = nullptr;
-    return data;
+    return std::exchange(m_pAnimData, nullptr);
 }
 
 void CCTID_MC_ConsoleMsg::Execute()

@@ -15,6 +15,7 @@
 #include "render/models/C2AnimHelper.h"
 
 #include <cstdint>
+#include <utility>
 
 class C2QuadNet;
 class C2LevelPropertyContainer;
@@ -279,9 +280,7 @@ public:
     }
     void* TakeSenseMap()
     {
-        void* map = m_pSenseMap;
-        m_pSenseMap = nullptr;
-        return map;
+        return std::exchange(m_pSenseMap, nullptr);
     }
 
 private:
@@ -297,9 +296,7 @@ public:
     }
     C2FontHelper* TakeFont()
     {
-        C2FontHelper* font = m_pFont;
-        m_pFont = nullptr;
-        return font;
+        return std::exchange(m_pFont, nullptr);
     }
 
 private:

@@ -10,6 +10,8 @@
 #include "render/device/CRenderCore.h"
 #include "render/environment/S2SampleTable.h"
 
+#include <utility>
+
 namespace
 {
 C2String DefaultName(const C2String& given, const char16_t* format)
@@ -93,9 +95,7 @@ CCTID_RC_SetQuadNet::~CCTID_RC_SetQuadNet()
 
 C2QuadNet* CCTID_RC_SetQuadNet::TakeQuadNet()
 {
-    C2QuadNet* net = m_pNet;
-    m_pNet = nullptr;
-    return net;
+    return std::exchange(m_pNet, nullptr);
 }
 
 CCTID_RC_ShotPostProcess::~CCTID_RC_ShotPostProcess()
@@ -105,17 +105,12 @@ CCTID_RC_ShotPostProcess::~CCTID_RC_ShotPostProcess()
 
 void CCTID_RC_ShotPostProcess::SetPostProcess(SDynamicPostProcess*& postProcess)
 {
-    if (postProcess != m_pPostProcess)
-        delete m_pPostProcess;
-    m_pPostProcess = postProcess;
-    postProcess = nullptr;
+    Adopt(m_pPostProcess, postProcess);
 }
 
 SDynamicPostProcess* CCTID_RC_ShotPostProcess::TakePostProcess()
 {
-    SDynamicPostProcess* postProcess = m_pPostProcess;
-    m_pPostProcess = nullptr;
-    return postProcess;
+    return std::exchange(m_pPostProcess, nullptr);
 }
 
 CCTID_RC_CinematicCameraData::~CCTID_RC_CinematicCameraData()
@@ -125,17 +120,12 @@ CCTID_RC_CinematicCameraData::~CCTID_RC_CinematicCameraData()
 
 void CCTID_RC_CinematicCameraData::SetData(S2CinematicCameraData*& data)
 {
-    if (data != m_pData)
-        delete m_pData;
-    m_pData = data;
-    data = nullptr;
+    Adopt(m_pData, data);
 }
 
 S2CinematicCameraData* CCTID_RC_CinematicCameraData::TakeData()
 {
-    S2CinematicCameraData* data = m_pData;
-    m_pData = nullptr;
-    return data;
+    return std::exchange(m_pData, nullptr);
 }
 
 CCTID_RC_OptionParams::CCTID_RC_OptionParams(const COptionParams& params)
@@ -161,17 +151,12 @@ CCTID_RC_CameraShaker::~CCTID_RC_CameraShaker()
 
 void CCTID_RC_CameraShaker::SetShaker(SCameraShaker*& shaker)
 {
-    if (shaker != m_pShaker)
-        delete m_pShaker;
-    m_pShaker = shaker;
-    shaker = nullptr;
+    Adopt(m_pShaker, shaker);
 }
 
 SCameraShaker* CCTID_RC_CameraShaker::TakeShaker()
 {
-    SCameraShaker* shaker = m_pShaker;
-    m_pShaker = nullptr;
-    return shaker;
+    return std::exchange(m_pShaker, nullptr);
 }
 
 CCTID_RC_Physics_Debug_Data::~CCTID_RC_Physics_Debug_Data()
@@ -181,9 +166,7 @@ CCTID_RC_Physics_Debug_Data::~CCTID_RC_Physics_Debug_Data()
 
 C2PrimitiveRenderData* CCTID_RC_Physics_Debug_Data::TakePrimitive()
 {
-    C2PrimitiveRenderData* primitive = m_pPrimitive;
-    m_pPrimitive = nullptr;
-    return primitive;
+    return std::exchange(m_pPrimitive, nullptr);
 }
 
 void CCTID_RC_CreateTexture2D::TakeData(uint32_t*& pixels, int32_t& width, int32_t& height, C2String& name)

@@ -15,6 +15,7 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "navigation/regions/SAmbientSound.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 namespace
 {
@@ -190,10 +191,7 @@ void BM_ContainerLoad(benchmark::State& state)
     SLevel& level = Level();
     C2Archive stored;
     level.container.Serialize(stored);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    stored.GetBuffer(&data, &size);
-    const std::vector<uint8_t> bytes(data, data + size);
+    const std::vector<uint8_t> bytes = ArchiveBytes(stored);
     C2Archive archive;
     archive.SetData(bytes.data(), static_cast<uint32_t>(bytes.size()));
     for (auto _ : state)

@@ -89,7 +89,7 @@ bool C2QuadNet::Load(C2Archive& archive)
         int32_t count = 0;
         Read(archive, count);
         // A stricture net takes at least 24 bytes.
-        if (count < 0 || static_cast<uint64_t>(count) * 24 > Remaining(archive))
+        if (!archive.CanRead(count, 24))
             return fail("stricture net count exceeds the bytes that remain");
         for (int32_t i = 0; i < count; ++i)
         {

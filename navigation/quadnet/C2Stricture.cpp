@@ -66,7 +66,7 @@ bool C2StrictureNode::Serialize(C2Archive& archive)
         return false;
     int32_t nodeLinks = 0;
     Read(archive, nodeLinks);
-    if (nodeLinks < 0 || static_cast<uint64_t>(nodeLinks) * 8 > Remaining(archive))
+    if (!archive.CanRead(nodeLinks, 8))
         return false;
     for (int32_t i = 0; i < nodeLinks; ++i)
     {
@@ -230,7 +230,7 @@ bool C2Stricture::Serialize(C2Archive& archive)
     int32_t count = 0;
     Read(archive, count);
     // A node takes at least 16 bytes: two counts and a position.
-    if (count < 0 || static_cast<uint64_t>(count) * 16 > Remaining(archive))
+    if (!archive.CanRead(count, 16))
         return false;
     for (int32_t i = 0; i < count; ++i)
     {

@@ -149,15 +149,7 @@ int32_t C2SubQuadNet::GetQuadCoords(const S2QuadNetPoint* record, int32_t& colum
 
 int32_t C2SubQuadNet::StepIndex(int32_t column, int32_t row, int32_t direction) const
 {
-    if (column < 0 || column >= m_nWidth || row < 0 || row >= m_nHeight)
-        return -1;
-    if (direction < 1 || direction > 8)
-        return column + row * m_nWidth;
-    const int32_t newColumn = column + QuadNetMath::kDirectionColumn[direction];
-    const int32_t newRow = row + QuadNetMath::kDirectionRow[direction];
-    if (newColumn < 0 || newColumn >= m_nWidth || newRow < 0 || newRow >= m_nHeight)
-        return -1;
-    return newColumn + newRow * m_nWidth;
+    return QuadNetMath::StepIndex(column, row, direction, m_nWidth, m_nHeight);
 }
 
 SQuadNetPointIndex C2SubQuadNet::StepQuad(const S2QuadNetPoint* record, int32_t direction) const

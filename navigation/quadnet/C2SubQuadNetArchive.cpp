@@ -323,7 +323,7 @@ bool C2SubQuadNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t in
     int32_t entries = 0;
     Read(archive, entries);
     // Each entry takes at least its key and its count.
-    if (entries < 0 || static_cast<uint64_t>(entries) * 8 > Remaining(archive))
+    if (!archive.CanRead(entries, 8))
         return fail("link count exceeds the bytes that remain");
     for (int32_t e = 0; e < entries; ++e)
     {
@@ -333,7 +333,7 @@ bool C2SubQuadNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t in
         int32_t count = 0;
         Read(archive, point);
         Read(archive, count);
-        if (count < 0 || static_cast<uint64_t>(count) * 5 > Remaining(archive))
+        if (!archive.CanRead(count, 5))
             return fail("link list exceeds the bytes that remain");
         ALinkList links;
         for (int32_t i = 0; i < count; ++i)

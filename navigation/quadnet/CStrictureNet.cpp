@@ -182,15 +182,7 @@ bool CStrictureNet::GetIndexCoords(int32_t index, int32_t& column, int32_t& row)
 
 int32_t CStrictureNet::StepIndex(int32_t column, int32_t row, int32_t direction) const
 {
-    if (column < 0 || column >= m_nWidth || row < 0 || row >= m_nHeight)
-        return -1;
-    if (direction < 1 || direction > 8)
-        return column + row * m_nWidth;
-    const int32_t newColumn = column + QuadNetMath::kDirectionColumn[direction];
-    const int32_t newRow = row + QuadNetMath::kDirectionRow[direction];
-    if (newColumn < 0 || newColumn >= m_nWidth || newRow < 0 || newRow >= m_nHeight)
-        return -1;
-    return newColumn + newRow * m_nWidth;
+    return QuadNetMath::StepIndex(column, row, direction, m_nWidth, m_nHeight);
 }
 
 int32_t CStrictureNet::GetNeighbourIndex(int32_t index, int32_t direction) const

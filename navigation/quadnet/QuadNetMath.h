@@ -43,6 +43,21 @@ inline float OctileDistance(float a, float b)
 inline constexpr int32_t kDirectionColumn[9] = {0, -1, 0, 1, -1, 1, -1, 0, 1};
 inline constexpr int32_t kDirectionRow[9] = {0, -1, -1, -1, 0, 0, 1, 1, 1};
 
+// Index of the cell one step from (column, row) in a width x height grid; the
+// cell itself for a code outside 1 to 8, -1 when either lies outside the grid.
+inline int32_t StepIndex(int32_t column, int32_t row, int32_t direction, int32_t width, int32_t height)
+{
+    if (column < 0 || column >= width || row < 0 || row >= height)
+        return -1;
+    if (direction < 1 || direction > 8)
+        return column + row * width;
+    const int32_t newColumn = column + kDirectionColumn[direction];
+    const int32_t newRow = row + kDirectionRow[direction];
+    if (newColumn < 0 || newColumn >= width || newRow < 0 || newRow >= height)
+        return -1;
+    return newColumn + newRow * width;
+}
+
 // Code of the neighbour that lies in the direction of a 2D vector; 0 for the zero vector.
 inline int32_t GetDirectionCode(float x, float y)
 {

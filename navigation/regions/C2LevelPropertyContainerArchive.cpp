@@ -24,7 +24,7 @@ constexpr uint64_t kMinAmbientSoundBytes = 20;
 
 bool CountFits(C2Archive& archive, int32_t count, uint64_t minBytes)
 {
-    return !archive.HasOverrun() && count >= 0 && static_cast<uint64_t>(count) * minBytes <= archive.GetRemaining();
+    return !archive.HasOverrun() && archive.CanRead(count, minBytes);
 }
 } // namespace
 

@@ -246,7 +246,7 @@ void C2Obstacle::Serialize(C2Archive& archive)
     {
         int32_t count = 0;
         archive.ReadInt32(count);
-        if (count < 0 || static_cast<uint64_t>(count) * 4 > archive.GetRemaining())
+        if (!archive.CanRead(count, 4))
             return refuse();
         for (int32_t i = 0; i < count; ++i)
         {
@@ -259,7 +259,7 @@ void C2Obstacle::Serialize(C2Archive& archive)
     {
         int32_t count = 0;
         archive.ReadInt32(count);
-        if (count < 0 || static_cast<uint64_t>(count) * 5 > archive.GetRemaining())
+        if (!archive.CanRead(count, 5))
             return refuse();
         for (int32_t i = 0; i < count; ++i)
         {

@@ -282,7 +282,7 @@ void C2RegionPro3000::Serialize(C2Archive& archive)
     }
     // Loaded points are taken as stored. A single point is refused: the ring
     // walk of one point (next vertex 1, previous vertex -1) reads outside it.
-    if (count < 2 || static_cast<uint64_t>(count) * 8 > archive.GetRemaining())
+    if (count < 2 || !archive.CanRead(count, 8))
     {
         archive.SetOverrun();
         return;

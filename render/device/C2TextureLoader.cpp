@@ -11,9 +11,7 @@ C2TextureLoader* g_pLoader = nullptr;
 
 uint32_t PathKey(const C2String& path)
 {
-    C2String lower(path);
-    lower.MakeLower();
-    return HashName(lower.GetBuffer());
+    return HashNameLower(path.GetBuffer());
 }
 } // namespace
 

@@ -17,10 +17,13 @@ public:
     // Reads the file again into the texture's entry; nothing for a path never loaded.
     bool ReloadTexture(const C2String& path);
 
+    // Reads the file into the texture (a new one when it is null), outside the
+    // table: for callers that own and release what they read.
+    static bool ReadInto(const C2String& path, CGFXTexture2D*& texture);
+
 private:
     C2TextureLoader() = default;
     ~C2TextureLoader();
-    static bool ReadInto(const C2String& path, CGFXTexture2D*& texture);
 
     A2Map<uint32_t, CGFXTexture2D*> m_textures; // by the hash of the lower-case path
 };

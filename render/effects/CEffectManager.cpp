@@ -31,9 +31,7 @@ void CEffectManager::Clear()
 
 uint16_t CEffectManager::LoadEffect(const C2String& name, int32_t value)
 {
-    C2String lower(name);
-    lower.MakeLower();
-    const uint32_t hash = HashName(lower.GetBuffer());
+    const uint32_t hash = HashNameLower(name.GetBuffer());
     if (m_effects.Contains(hash))
         return m_effects.Get(hash).nId;
     SEffect effect;

@@ -40,7 +40,7 @@ namespace
 {
 uint32_t Key(const char16_t* name)
 {
-    return HashName(C2String(name).ToLower().GetBuffer());
+    return HashNameLower(name);
 }
 
 std::vector<std::string> Steps(const CMainCore& core)

@@ -1,10 +1,12 @@
 #include "app/S2CameraParams.h"
 
 #include "foundation/C2Archive.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -128,12 +130,10 @@ TEST(S2CameraParams, SecondFieldOfViewFollowsTheFieldOfViewFromVersion335)
     camera.fFieldOfView = 0.5f;
     camera.fSecondFieldOfView = 0.25f;
     camera.Serialize(archive);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    ASSERT_GE(size, 44u);
+    const std::vector<uint8_t> bytes = ArchiveBytes(archive);
+    ASSERT_GE(bytes.size(), 44u);
     float stored[2] = {};
-    std::memcpy(stored, data + 36, sizeof(stored)); // after eye, target and up
+    std::memcpy(stored, bytes.data() + 36, sizeof(stored)); // after eye, target and up
     EXPECT_EQ(stored[0], 0.5f);
     EXPECT_EQ(stored[1], 0.25f);
 }
@@ -143,11 +143,9 @@ TEST(S2CameraParams, CutArchiveLeavesTheRestAndRaisesOverrun)
     C2Archive archive;
     S2CameraParams source = MakeDistinct();
     source.Serialize(archive);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
+    const std::vector<uint8_t> bytes = ArchiveBytes(archive);
     C2Archive cut;
-    cut.SetData(data, 40);
+    cut.SetData(bytes.data(), 40);
     cut.RewindForLoad();
     S2CameraParams loaded;
     loaded.Serialize(cut);

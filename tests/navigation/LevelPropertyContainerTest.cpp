@@ -13,6 +13,7 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "navigation/regions/SAmbientSound.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 namespace
 {
@@ -180,10 +181,7 @@ std::vector<uint8_t> Store(C2LevelPropertyContainer& container, uint32_t version
     C2Archive archive;
     archive.SetVersion(version);
     container.Serialize(archive);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
+    return ArchiveBytes(archive);
 }
 
 SLevel SampleLevel()

@@ -9,6 +9,7 @@
 #include "navigation/regions/C2HidingArea.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 namespace
 {
@@ -161,10 +162,7 @@ TEST(Obstacle, ArchiveGates)
         C2Archive archive;
         archive.SetVersion(c.version);
         obstacle.Serialize(archive);
-        uint8_t* data = nullptr;
-        uint32_t size = 0;
-        archive.GetBuffer(&data, &size);
-        const C2Obstacle again = LoadObstacle(std::vector<uint8_t>(data, data + size), c.version);
+        const C2Obstacle again = LoadObstacle(ArchiveBytes(archive), c.version);
         EXPECT_TRUE(static_cast<const C2RegionPro3000&>(again) == obstacle);
         EXPECT_EQ(again.m_bSwitchable, obstacle.m_bSwitchable);
     }

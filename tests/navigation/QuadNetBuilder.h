@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/C2Archive.h"
+#include "tests/foundation/ArchiveBytes.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/quadnet/CStrictureNet.h"
 
@@ -227,9 +228,6 @@ public:
         C2Archive archive;
         archive.SetVersion(version);
         const_cast<C2QuadNet&>(net).Serialize(archive);
-        uint8_t* data = nullptr;
-        uint32_t size = 0;
-        archive.GetBuffer(&data, &size);
-        return std::vector<uint8_t>(data, data + size);
+        return ArchiveBytes(archive);
     }
 };

@@ -6,6 +6,7 @@
 
 #include "foundation/C2Archive.h"
 #include "navigation/regions/C2RegionPro3000.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 namespace
 {
@@ -40,10 +41,7 @@ std::vector<uint8_t> Store(C2RegionPro3000& region, uint32_t version)
     C2Archive archive;
     archive.SetVersion(version);
     region.Serialize(archive);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
+    return ArchiveBytes(archive);
 }
 
 bool Load(C2RegionPro3000& region, const std::vector<uint8_t>& bytes, uint32_t version)
