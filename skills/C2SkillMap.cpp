@@ -40,7 +40,7 @@ void GetULong(const AKeyMap& map, const C2String& key, uint32_t& out)
 void GetFloat(const AKeyMap& map, const C2String& key, float& out)
 {
     if (const C2String* value = Find(map, key))
-        out = static_cast<float>(platform::ParseDouble(UnitsOf(*value)));
+        out = platform::ParseFloat(UnitsOf(*value));
 }
 
 // False only for exactly "0".

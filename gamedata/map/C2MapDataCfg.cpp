@@ -83,7 +83,7 @@ private:
     static bool ParseFloatPair(const C2String& value, D3DXVECTOR2& out)
     {
         return ParsePair(value, out.x, out.y,
-                         [](const char16_t* text) { return static_cast<float>(platform::ParseDouble(text)); });
+                         [](const char16_t* text) { return platform::ParseFloat(text); });
     }
     bool FloatPair(const C2String& key, D3DXVECTOR2& out) const
     {
@@ -343,8 +343,8 @@ void CMapCfgReader::ReadTriggers()
         const A2Array<C2String> parts = Parts(r + u"points", u';');
         for (int32_t p = 0; p + 1 < parts.GetCount(); p += 2)
         {
-            trigger.points.Add(D3DXVECTOR2(static_cast<float>(platform::ParseDouble(UnitsOf(parts[p]))),
-                                           static_cast<float>(platform::ParseDouble(UnitsOf(parts[p + 1])))));
+            trigger.points.Add(D3DXVECTOR2(platform::ParseFloat(UnitsOf(parts[p])),
+                                           platform::ParseFloat(UnitsOf(parts[p + 1]))));
         }
         if (trigger.points.GetCount() >= 3)
             m_map.trigger.Add(std::move(trigger));

@@ -1,7 +1,6 @@
 #include "foundation/CLogger.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ErrorLogger.h"
-#include "foundation/BaseDirectory.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
 
@@ -14,7 +13,9 @@
 
 namespace
 {
-platform::LocalTime FixedTime()
+// Each test starts its loggers at its own second, so the tests (run as parallel
+// processes) never share a log file.
+template <int Second> platform::LocalTime FixedTime()
 {
     platform::LocalTime t;
     t.year = 2026;
@@ -22,30 +23,29 @@ platform::LocalTime FixedTime()
     t.day = 14;
     t.hour = 9;
     t.minute = 5;
-    t.second = 27;
+    t.second = Second;
     t.milliseconds = 42;
     return t;
 }
 
 // The logger writes below the base directory; the test owns the one file it makes there.
-class CLoggerTest : public ::testing::Test
+template <int Second> class CLoggerTestAt : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        platform::SetLocalTimeSource(&FixedTime);
+        platform::SetLocalTimeSource(&FixedTime<Second>);
         const C2String base = GetBaseDirectory();
         m_logs = std::filesystem::path(platform::ResolvePath(std::u16string(base.GetBuffer()) + u"Logs"));
-        m_createdFolder = std::filesystem::create_directories(m_logs);
-        m_file = m_logs / "system03.14.09.05.27.log";
+        // The folder stays: tests in parallel processes share it.
+        std::filesystem::create_directories(m_logs);
+        m_file = m_logs / ("system03.14.09.05." + std::to_string(Second) + ".log");
         std::filesystem::remove(m_file);
     }
     void TearDown() override
     {
         platform::SetLocalTimeSource(nullptr);
         std::filesystem::remove(m_file);
-        if (m_createdFolder)
-            std::filesystem::remove(m_logs);
     }
     std::string ReadLog() const
     {
@@ -56,8 +56,9 @@ protected:
     }
 
     std::filesystem::path m_logs, m_file;
-    bool m_createdFolder = false;
 };
+using CLoggerTest = CLoggerTestAt<27>;
+using CLoggerLongTest = CLoggerTestAt<28>;
 } // namespace
 
 TEST_F(CLoggerTest, ThresholdsChannelsAndSharedFileName)
@@ -77,12 +78,12 @@ TEST_F(CLoggerTest, ThresholdsChannelsAndSharedFileName)
                          "09:05:27:042:         Network: Ann joined\n");
 }
 
-TEST_F(CLoggerTest, LongMessagesAreCut)
+TEST_F(CLoggerLongTest, LongMessagesAreCut)
 {
     CLogger logger;
     logger.Log(0, 1, u"%s", C2String(std::u16string(5000, u'x').c_str()));
     const std::string log = ReadLog();
-    EXPECT_EQ(log.size(), std::string("09:05:27:042:        MainCore: ").size() + 3999 + 1);
+    EXPECT_EQ(log.size(), std::string("09:05:28:042:        MainCore: ").size() + 3999 + 1);
 }
 
 TEST(C2ErrorLogger, WritesNothing)
