@@ -84,7 +84,7 @@ bool C2QuadNet::Load(C2Archive& archive)
     if (v >= QuadNetVersion::kStrictureNets)
     {
         m_StrictureNets.DeleteAll();
-        if (Remaining(archive) < 4)
+        if (archive.GetRemaining() < 4)
             return fail("truncated stricture net count");
         int32_t count = 0;
         Read(archive, count);
@@ -101,7 +101,7 @@ bool C2QuadNet::Load(C2Archive& archive)
     }
 
     Clear();
-    if (Remaining(archive) < 4)
+    if (archive.GetRemaining() < 4)
         return fail("truncated sub-net count");
     int32_t count = 0;
     Read(archive, count);
@@ -118,7 +118,7 @@ bool C2QuadNet::Load(C2Archive& archive)
         subNet->m_pOwner = this;
     BuildSubNetIndex();
 
-    if (Remaining(archive) < 28)
+    if (archive.GetRemaining() < 28)
         return fail("truncated bounds and quad size");
     Read(archive, m_vBoundsMin.x);
     Read(archive, m_vBoundsMin.y);
@@ -135,11 +135,11 @@ bool C2QuadNet::Load(C2Archive& archive)
 
     if (v >= QuadNetVersion::kCoverageCells)
     {
-        if (Remaining(archive) < 4)
+        if (archive.GetRemaining() < 4)
             return fail("truncated coverage cells");
         int32_t cells = 0;
         Read(archive, cells);
-        if (cells < 0 || static_cast<uint64_t>(cells) * 4 + 4 > Remaining(archive))
+        if (cells < 0 || static_cast<uint64_t>(cells) * 4 + 4 > archive.GetRemaining())
             return fail("coverage cell count exceeds the bytes that remain");
         for (int32_t i = 0; i < cells; ++i)
         {
@@ -150,7 +150,7 @@ bool C2QuadNet::Load(C2Archive& archive)
         Read(archive, m_nCoverageColumns);
         if (v >= QuadNetVersion::kCoverageRows)
         {
-            if (Remaining(archive) < 4)
+            if (archive.GetRemaining() < 4)
                 return fail("truncated coverage row count");
             Read(archive, m_nCoverageRows);
         }

@@ -62,7 +62,7 @@ bool C2StrictureNode::Serialize(C2Archive& archive)
         return true;
     }
     Clear();
-    if (Remaining(archive) < 4)
+    if (archive.GetRemaining() < 4)
         return false;
     int32_t nodeLinks = 0;
     Read(archive, nodeLinks);
@@ -77,11 +77,11 @@ bool C2StrictureNode::Serialize(C2Archive& archive)
         m_NodeLinks.Add(index);
         m_NodeLinkCosts.Add(cost);
     }
-    if (Remaining(archive) < 4)
+    if (archive.GetRemaining() < 4)
         return false;
     int32_t pointLinks = 0;
     Read(archive, pointLinks);
-    if (pointLinks < 0 || static_cast<uint64_t>(pointLinks) * 9 + 8 > Remaining(archive))
+    if (pointLinks < 0 || static_cast<uint64_t>(pointLinks) * 9 + 8 > archive.GetRemaining())
     {
         Clear();
         return false;
@@ -225,7 +225,7 @@ bool C2Stricture::Serialize(C2Archive& archive)
         return true;
     }
     Clear();
-    if (Remaining(archive) < 4)
+    if (archive.GetRemaining() < 4)
         return false;
     int32_t count = 0;
     Read(archive, count);

@@ -185,7 +185,7 @@ bool C2SubQuadNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t in
         return false;
     };
 
-    if (Remaining(archive) < 24)
+    if (archive.GetRemaining() < 24)
         return fail("truncated header");
     Read(archive, m_vMin.x);
     Read(archive, m_vMin.y);
@@ -208,7 +208,7 @@ bool C2SubQuadNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t in
     int32_t probeHeight = height;
     if (v >= QuadNetVersion::kProbeGridSize)
     {
-        if (Remaining(archive) < 8)
+        if (archive.GetRemaining() < 8)
             return fail("truncated probe size");
         Read(archive, probeWidth);
         Read(archive, probeHeight);
@@ -230,7 +230,7 @@ bool C2SubQuadNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t in
     else if (v >= QuadNetVersion::kFloatLightingProbes)
         needed += kFloatProbeSize * n;
     needed += 12 + 4 + (v >= QuadNetVersion::kSubNetFlag ? 1 : 0);
-    if (Remaining(archive) < needed)
+    if (archive.GetRemaining() < needed)
         return fail("grid sizes exceed the bytes that remain");
 
     m_nWidth = width;
@@ -259,7 +259,7 @@ bool C2SubQuadNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t in
     }
     if (layerPresent)
     {
-        if (Remaining(archive) < 4 * n)
+        if (archive.GetRemaining() < 4 * n)
             return fail("truncated second height grid");
         m_pLayerHeights = std::make_unique<float[]>(n);
         ReadBytes(archive, m_pLayerHeights.get(), 4 * n);
@@ -267,13 +267,13 @@ bool C2SubQuadNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t in
 
     if (v >= QuadNetVersion::kRawQuadRecords)
     {
-        if (Remaining(archive) < sizeof(S2QuadNetPoint) * n)
+        if (archive.GetRemaining() < sizeof(S2QuadNetPoint) * n)
             return fail("truncated quad records");
         ReadBytes(archive, m_pQuads.get(), sizeof(S2QuadNetPoint) * n);
     }
     else
     {
-        if (Remaining(archive) < kOldRecordSize * n)
+        if (archive.GetRemaining() < kOldRecordSize * n)
             return fail("truncated quad records");
         const bool packed = v < QuadNetVersion::kUnpackedQuadRecords;
         for (uint64_t i = 0; i < n; ++i)
@@ -293,14 +293,14 @@ bool C2SubQuadNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t in
 
     if (v >= QuadNetVersion::kHalfLightingProbes)
     {
-        if (Remaining(archive) < sizeof(S2HalfSHCoefficients) * probes + n)
+        if (archive.GetRemaining() < sizeof(S2HalfSHCoefficients) * probes + n)
             return fail("truncated lighting");
         ReadBytes(archive, m_pProbes.get(), sizeof(S2HalfSHCoefficients) * probes);
         ReadBytes(archive, m_pLightFactors.get(), n);
     }
     else if (v >= QuadNetVersion::kFloatLightingProbes)
     {
-        if (Remaining(archive) < kFloatProbeSize * n)
+        if (archive.GetRemaining() < kFloatProbeSize * n)
             return fail("truncated lighting");
         // The probe grid equals the quad grid at these versions.
         for (uint64_t i = 0; i < n; ++i)
@@ -311,7 +311,7 @@ bool C2SubQuadNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t in
         }
     }
 
-    if (Remaining(archive) < 16)
+    if (archive.GetRemaining() < 16)
         return fail("truncated cell sizes");
     Read(archive, m_fCellWidth);
     Read(archive, m_fCellHeight);
@@ -327,7 +327,7 @@ bool C2SubQuadNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t in
         return fail("link count exceeds the bytes that remain");
     for (int32_t e = 0; e < entries; ++e)
     {
-        if (Remaining(archive) < 8)
+        if (archive.GetRemaining() < 8)
             return fail("truncated link entry");
         int32_t point = 0;
         int32_t count = 0;
@@ -348,7 +348,7 @@ bool C2SubQuadNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t in
 
     if (v >= QuadNetVersion::kSubNetFlag)
     {
-        if (Remaining(archive) < 1)
+        if (archive.GetRemaining() < 1)
             return fail("truncated flag byte");
         Read(archive, m_nFlags);
     }

@@ -59,7 +59,7 @@ bool CStrictureNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t i
         Release();
         return false;
     };
-    if (Remaining(archive) < 24)
+    if (archive.GetRemaining() < 24)
         return fail("truncated header");
     D3DXVECTOR2 min, max;
     int32_t width = 0;
@@ -78,7 +78,7 @@ bool CStrictureNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t i
     if (!(max.x > min.x) || !(max.y > min.y))
         return fail("rectangle has no extent");
     const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-    if (count > static_cast<uint64_t>(INT32_MAX) || count * sizeof(S2StrictureNetPoint) > Remaining(archive))
+    if (count > static_cast<uint64_t>(INT32_MAX) || count * sizeof(S2StrictureNetPoint) > archive.GetRemaining())
         return fail("grid size exceeds the bytes that remain");
 
     m_vMin = min;

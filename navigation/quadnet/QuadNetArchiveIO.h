@@ -9,11 +9,6 @@
 
 namespace QuadNetIO
 {
-inline uint64_t Remaining(const C2Archive& archive)
-{
-    return archive.GetRemaining();
-}
-
 inline void WriteBytes(C2Archive& archive, const void* data, uint64_t count)
 {
     archive.Write(data, static_cast<uint32_t>(count));
