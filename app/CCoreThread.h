@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // The operations of one core as plain functions, so that code that must not
@@ -57,14 +58,10 @@ public:
         s_instanceLock.Lock();
         if (s_pInstance == nullptr)
         {
-            s_processorCountLock.Lock();
-            s_nProcessorCount = platform::GetProcessorCount();
-            s_processorCountLock.Unlock();
+            WriteLocked(s_nProcessorCount, s_processorCountLock, platform::GetProcessorCount());
             s_pInstance = new T();
             // T's constructor may have pinned the core to a slot.
-            s_preferredSlotLock.Lock();
-            const int32_t slot = s_nPreferredSlot;
-            s_preferredSlotLock.Unlock();
+            const int32_t slot = ReadLocked(s_nPreferredSlot, s_preferredSlotLock);
             CThreadScheduler::GetInstance()->Register(&CCoreThread::Tick, slot);
         }
         s_instanceLock.Unlock();
@@ -83,13 +80,13 @@ public:
         delete s_pPendingInitialize;
         s_pPendingInitialize = data;
         s_pendingInitializeLock.Unlock();
-        SetFlag(s_bInitializeReady, s_initializeReadyLock, true);
+        WriteLocked(s_bInitializeReady, s_initializeReadyLock, true);
     }
 
     static void Start()
     {
         CreateInstance();
-        SetFlag(s_bRunning, s_runningLock, true);
+        WriteLocked(s_bRunning, s_runningLock, true);
     }
 
     static bool IsInitialized()
@@ -162,17 +159,15 @@ public:
         CreateInstance();
         if (s_bQuitting.load())
             return;
-        s_pendingRecordLock.Lock();
-        s_bClearFrameRecord = true;
-        s_pendingRecordLock.Unlock();
+        WriteLocked(s_bClearFrameRecord, s_pendingRecordLock, true);
     }
 
-    static void Pause() { SetFlag(s_bPaused, s_pausedLock, true); }
+    static void Pause() { WriteLocked(s_bPaused, s_pausedLock, true); }
 
     static void Resume()
     {
-        SetFlag(s_bPaused, s_pausedLock, false);
-        SetFlag(s_bSleeping, s_sleepingLock, false);
+        WriteLocked(s_bPaused, s_pausedLock, false);
+        WriteLocked(s_bSleeping, s_sleepingLock, false);
         s_wakeSemaphore.Unlock();
     }
 
@@ -214,7 +209,7 @@ public:
         return count;
     }
 
-    static float GetFrameTime() { return GetFloat(s_fFrameTime, s_frameTimeLock); }
+    static float GetFrameTime() { return ReadLocked(s_fFrameTime, s_frameTimeLock); }
 
     static float GetScaledFrameTime()
     {
@@ -228,21 +223,17 @@ public:
 
     static void SetTimeScale(float scale)
     {
-        s_timeScaleLock.Lock();
-        s_fTimeScale = scale;
-        s_timeScaleLock.Unlock();
+        WriteLocked(s_fTimeScale, s_timeScaleLock, scale);
     }
 
-    static int32_t GetFramesPerSecond() { return GetInt(s_nFramesPerSecond, s_framesPerSecondLock); }
+    static int32_t GetFramesPerSecond() { return ReadLocked(s_nFramesPerSecond, s_framesPerSecondLock); }
 
     // Milliseconds every frame is taken to last, or -1 to measure them.
     static void SetFixedFrameTime(int32_t milliseconds)
     {
-        s_fixedFrameTimeLock.Lock();
-        s_nFixedFrameTime = milliseconds;
-        s_fixedFrameTimeLock.Unlock();
+        WriteLocked(s_nFixedFrameTime, s_fixedFrameTimeLock, milliseconds);
     }
-    static int32_t GetFixedFrameTime() { return GetInt(s_nFixedFrameTime, s_fixedFrameTimeLock); }
+    static int32_t GetFixedFrameTime() { return ReadLocked(s_nFixedFrameTime, s_fixedFrameTimeLock); }
 
     static S2CoreThreadControl GetControl()
     {
@@ -265,19 +256,17 @@ public:
             TickQuitting();
             return;
         }
-        if (GetFlag(s_bPaused, s_pausedLock))
+        if (ReadLocked(s_bPaused, s_pausedLock))
         {
             // Paused time must not count as frame time.
             const int64_t counter = platform::QueryPerformanceCounter();
-            s_lastCounterLock.Lock();
-            s_nLastCounter = counter;
-            s_lastCounterLock.Unlock();
+            WriteLocked(s_nLastCounter, s_lastCounterLock, counter);
             platform::Sleep(1);
             return;
         }
         if (!IsInitializedNoCreate())
         {
-            if (HasSuspendRecord() || !GetFlag(s_bInitializeReady, s_initializeReadyLock))
+            if (HasSuspendRecord() || !ReadLocked(s_bInitializeReady, s_initializeReadyLock))
             {
                 platform::Sleep(1);
                 return;
@@ -289,9 +278,9 @@ public:
             delete s_pPendingInitialize;
             s_pPendingInitialize = nullptr;
             s_pendingInitializeLock.Unlock();
-            SetFlag(s_bInitialized, s_initializedLock, true);
+            WriteLocked(s_bInitialized, s_initializedLock, true);
         }
-        if (!GetFlag(s_bRunning, s_runningLock) || HasSuspendRecord())
+        if (!ReadLocked(s_bRunning, s_runningLock) || HasSuspendRecord())
         {
             platform::Sleep(1);
             return;
@@ -316,21 +305,15 @@ protected:
     // For T's constructor.
     static void SetPreferredSlot(int32_t slot)
     {
-        s_preferredSlotLock.Lock();
-        s_nPreferredSlot = slot;
-        s_preferredSlotLock.Unlock();
+        WriteLocked(s_nPreferredSlot, s_preferredSlotLock, slot);
     }
     static void ResetFrameClock()
     {
-        s_frameTimeLock.Lock();
-        s_fFrameTime = 0.0f;
-        s_frameTimeLock.Unlock();
+        WriteLocked(s_fFrameTime, s_frameTimeLock, 0.0f);
         SetTimeScale(1.0f);
-        s_lastCounterLock.Lock();
-        s_nLastCounter = 0;
-        s_lastCounterLock.Unlock();
+        WriteLocked(s_nLastCounter, s_lastCounterLock, 0);
     }
-    static int32_t GetProcessorCount() { return GetInt(s_nProcessorCount, s_processorCountLock); }
+    static int32_t GetProcessorCount() { return ReadLocked(s_nProcessorCount, s_processorCountLock); }
 
     // The record taken from the pending slot, owned by the core.
     CCoreThreadInterchangeData* GetFrameData() const { return m_pFrameData; }
@@ -348,35 +331,24 @@ protected:
     static inline CCoreSemaphore s_frameDoneLock;
 
 private:
-    static bool GetFlag(const bool& flag, CCoreSemaphore& lock)
+    // A per-core static read or written under its own lock.
+    template <class V>
+    static V ReadLocked(const V& field, CCoreSemaphore& lock)
     {
         lock.Lock();
-        const bool value = flag;
+        const V value = field;
         lock.Unlock();
         return value;
     }
-    static void SetFlag(bool& flag, CCoreSemaphore& lock, bool value)
+    template <class V>
+    static void WriteLocked(V& field, CCoreSemaphore& lock, std::type_identity_t<V> value)
     {
         lock.Lock();
-        flag = value;
+        field = value;
         lock.Unlock();
-    }
-    static int32_t GetInt(const int32_t& field, CCoreSemaphore& lock)
-    {
-        lock.Lock();
-        const int32_t value = field;
-        lock.Unlock();
-        return value;
-    }
-    static float GetFloat(const float& field, CCoreSemaphore& lock)
-    {
-        lock.Lock();
-        const float value = field;
-        lock.Unlock();
-        return value;
     }
 
-    static bool IsInitializedNoCreate() { return GetFlag(s_bInitialized, s_initializedLock); }
+    static bool IsInitializedNoCreate() { return ReadLocked(s_bInitialized, s_initializedLock); }
 
     static bool HasSuspendRecord()
     {
@@ -396,7 +368,7 @@ private:
 
     static void WakeIfSleeping()
     {
-        if (GetFlag(s_bSleeping, s_sleepingLock))
+        if (ReadLocked(s_bSleeping, s_sleepingLock))
             Resume();
     }
 
@@ -405,9 +377,7 @@ private:
         if (s_bShutdownDone)
             return;
         s_bShutdownDone = true;
-        s_initializedLock.Lock();
-        const bool initialized = s_bInitialized;
-        s_initializedLock.Unlock();
+        const bool initialized = ReadLocked(s_bInitialized, s_initializedLock);
 
         s_queueLock.Lock();
         T* instance = s_pInstance;
@@ -440,11 +410,9 @@ private:
             s_pendingInitializeLock.Unlock();
         }
 
-        s_instanceLock.Lock();
-        s_pInstance = nullptr;
-        s_instanceLock.Unlock();
+        WriteLocked(s_pInstance, s_instanceLock, nullptr);
         delete instance; // unregisters the tick
-        SetFlag(s_bInitialized, s_initializedLock, false);
+        WriteLocked(s_bInitialized, s_initializedLock, false);
     }
 
     static void RunOneFrame()
