@@ -4,6 +4,7 @@
 #include "app/CPadState.h"
 #include "app/CThreadScheduler.h"
 #include "app/InputCommands.h"
+#include "app/LockedValue.h"
 #include "app/MainWindowState.h"
 #include "app/SCaptureBufferElement.h"
 #include "foundation/ScaledCursorPos.h"
@@ -180,9 +181,7 @@ void CBaseCore::CountFrame()
         m_nFpsTimerStart = now;
     if (now >= m_nFpsTimerStart + 1000)
     {
-        m_fpsLock.Lock();
-        m_nFramesPerSecond = m_nFrameCounter;
-        m_fpsLock.Unlock();
+        WriteLocked(m_nFramesPerSecond, m_fpsLock, m_nFrameCounter);
         m_nFrameCounter = 0;
         m_nFpsTimerStart = now;
     }
@@ -191,9 +190,7 @@ void CBaseCore::CountFrame()
 
 bool CBaseCore::RunStopSequence()
 {
-    m_quitLock.Lock();
-    const bool quit = m_bQuit;
-    m_quitLock.Unlock();
+    const bool quit = ReadLocked(m_bQuit, m_quitLock);
     if (!quit)
         return true;
 
@@ -219,9 +216,7 @@ void CBaseCore::PrepareTerrainForView()
 {
     if (!g_bParallelCulling.load())
         return;
-    m_cameraLock.Lock();
-    const S2CameraParams camera = m_camera;
-    m_cameraLock.Unlock();
+    const S2CameraParams camera = ReadLocked(m_camera, m_cameraLock);
     if (CThreadScheduler::GetInstance()->GetThreadCount() >= 3)
         PrepareGlobalTerrain(camera.mViewProjection, camera);
 }
@@ -235,9 +230,7 @@ void CBaseCore::PostWindowMessage(uint32_t message, uint64_t wParam, int64_t lPa
 
 void CBaseCore::RequestQuit()
 {
-    m_quitLock.Lock();
-    m_bQuit = true;
-    m_quitLock.Unlock();
+    WriteLocked(m_bQuit, m_quitLock, true);
 }
 
 void CBaseCore::SetPaused(bool paused)
@@ -253,17 +246,12 @@ void CBaseCore::SetPaused(bool paused)
 
 void CBaseCore::SetCameraParams(const S2CameraParams& camera)
 {
-    m_cameraLock.Lock();
-    m_camera = camera;
-    m_cameraLock.Unlock();
+    WriteLocked(m_camera, m_cameraLock, camera);
 }
 
 int32_t CBaseCore::GetFramesPerSecond()
 {
-    m_fpsLock.Lock();
-    const int32_t fps = m_nFramesPerSecond;
-    m_fpsLock.Unlock();
-    return fps;
+    return ReadLocked(m_nFramesPerSecond, m_fpsLock);
 }
 
 bool CBaseCore::PostPadState(int32_t /*pad*/, const platform::PadState& previous, const platform::PadState& current)

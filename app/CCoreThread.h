@@ -15,6 +15,7 @@
 // operations run, so a core may post to itself or to others from them.
 #include "app/CCoreThreadInterchangeData.h"
 #include "app/CThreadScheduler.h"
+#include "app/LockedValue.h"
 #include "foundation/A2Array.h"
 #include "foundation/CCoreSemaphore.h"
 #include "platform/Clock.h"
@@ -24,7 +25,6 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 // The operations of one core as plain functions, so that code that must not
@@ -331,22 +331,6 @@ protected:
     static inline CCoreSemaphore s_frameDoneLock;
 
 private:
-    // A per-core static read or written under its own lock.
-    template <class V>
-    static V ReadLocked(const V& field, CCoreSemaphore& lock)
-    {
-        lock.Lock();
-        const V value = field;
-        lock.Unlock();
-        return value;
-    }
-    template <class V>
-    static void WriteLocked(V& field, CCoreSemaphore& lock, std::type_identity_t<V> value)
-    {
-        lock.Lock();
-        field = value;
-        lock.Unlock();
-    }
 
     static bool IsInitializedNoCreate() { return ReadLocked(s_bInitialized, s_initializedLock); }
 

@@ -4,6 +4,7 @@
 #include "app/CCTIDBool.h"
 #include "app/CGameToGraphicsInterchangeData.h"
 #include "app/CThreadScheduler.h"
+#include "app/LockedValue.h"
 #include "app/MainCoreCommands.h"
 #include "app/RenderCoreCommands.h"
 #include "foundation/C2Archive.h"
@@ -291,10 +292,7 @@ void CGraphicsCoreThread::SetCaptureFileBase(const C2String& base)
 
 int32_t CGraphicsCoreThread::GetCaptureBuffersInUse()
 {
-    s_inUseLock.Lock();
-    const int32_t count = s_nCaptureBuffersInUse;
-    s_inUseLock.Unlock();
-    return count;
+    return ReadLocked(s_nCaptureBuffersInUse, s_inUseLock);
 }
 
 void CGraphicsCoreThread::WaitCaptureFrameTime(float& frameTime)

@@ -1,5 +1,6 @@
 #include "app/CThreadScheduler.h"
 
+#include "app/LockedValue.h"
 #include "app/MainWindowState.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -29,17 +30,12 @@ const char16_t* const kCursorFiles[CThreadScheduler::kCursorCount] = {
 
 bool IsStopped()
 {
-    g_stopLock.Lock();
-    const bool stopped = g_bStop;
-    g_stopLock.Unlock();
-    return stopped;
+    return ReadLocked(g_bStop, g_stopLock);
 }
 
 void SetStopped(bool stopped)
 {
-    g_stopLock.Lock();
-    g_bStop = stopped;
-    g_stopLock.Unlock();
+    WriteLocked(g_bStop, g_stopLock, stopped);
 }
 
 // Runs a table's entries in order without holding its lock while a function
@@ -189,26 +185,19 @@ bool CThreadScheduler::HasNoFunctions()
 
 void CThreadScheduler::SetThreadCount(int32_t count)
 {
-    m_countLock.Lock();
-    m_nSlotsInUse = count;
-    m_countLock.Unlock();
+    WriteLocked(m_nSlotsInUse, m_countLock, count);
 }
 
 int32_t CThreadScheduler::GetThreadCount()
 {
-    m_countLock.Lock();
-    const int32_t count = m_nSlotsInUse;
-    m_countLock.Unlock();
-    return count;
+    return ReadLocked(m_nSlotsInUse, m_countLock);
 }
 
 void CThreadScheduler::SetCursor(int32_t index, bool applyNow)
 {
     if (index < 0 || index >= kCursorCount)
         return;
-    m_cursorLock.Lock();
-    m_nRequestedCursor = index;
-    m_cursorLock.Unlock();
+    WriteLocked(m_nRequestedCursor, m_cursorLock, index);
     if (applyNow)
     {
         platform::SetCursor(m_cursors[index].get());
@@ -308,9 +297,7 @@ void CThreadScheduler::ApplyCursorMoves()
 
 void CThreadScheduler::ApplyCursorRequest()
 {
-    m_cursorLock.Lock();
-    const int32_t requested = m_nRequestedCursor;
-    m_cursorLock.Unlock();
+    const int32_t requested = ReadLocked(m_nRequestedCursor, m_cursorLock);
     if (requested != m_nCurrentCursor)
     {
         platform::SetCursor(m_cursors[requested].get());
