@@ -31,6 +31,18 @@ int16_t DeadZone(int16_t value)
 {
     return value >= -CPadState::kStickDeadZone && value <= CPadState::kStickDeadZone ? 0 : value;
 }
+
+// The buttons that have a held code, each with it.
+struct SHeldPair
+{
+    int32_t button;
+    int32_t held;
+};
+constexpr SHeldPair kHeldPairs[] = {
+    {CPadState::kStart, CPadState::kStartHeld}, {CPadState::kBack, CPadState::kBackHeld},
+    {CPadState::kY, CPadState::kYHeld},         {CPadState::kB, CPadState::kBHeld},
+    {CPadState::kA, CPadState::kAHeld},         {CPadState::kX, CPadState::kXHeld},
+};
 } // namespace
 
 CPadState::CPadState(CBaseCore* baseCore) : m_pBaseCore(baseCore) {}
@@ -74,44 +86,18 @@ int32_t CPadState::GetButtonCode(uint16_t button)
 
 int32_t CPadState::GetHeldPartner(int32_t code)
 {
-    switch (code)
-    {
-    case kStart:
-        return kStartHeld;
-    case kBack:
-        return kBackHeld;
-    case kY:
-        return kYHeld;
-    case kB:
-        return kBHeld;
-    case kA:
-        return kAHeld;
-    case kX:
-        return kXHeld;
-    default:
-        return kNoKey;
-    }
+    for (const SHeldPair& pair : kHeldPairs)
+        if (pair.button == code)
+            return pair.held;
+    return kNoKey;
 }
 
 int32_t CPadState::GetButtonOfHeldCode(int32_t code)
 {
-    switch (code)
-    {
-    case kXHeld:
-        return kX;
-    case kYHeld:
-        return kY;
-    case kAHeld:
-        return kA;
-    case kBHeld:
-        return kB;
-    case kStartHeld:
-        return kStart;
-    case kBackHeld:
-        return kBack;
-    default:
-        return kNoKey;
-    }
+    for (const SHeldPair& pair : kHeldPairs)
+        if (pair.held == code)
+            return pair.button;
+    return kNoKey;
 }
 
 bool CPadState::IsPressed(int32_t code)
