@@ -22,21 +22,21 @@ bool FindValue(const C2String& text, const char16_t* key, C2String& value)
     return true;
 }
 
-void ReadFloat(const C2String& text, const char16_t* key, float& field)
+void ReadField(const C2String& text, const char16_t* key, float& field)
 {
     C2String value;
     if (FindValue(text, key, value))
         field = platform::ParseFloat(value.GetBuffer());
 }
 
-void ReadInt(const C2String& text, const char16_t* key, int32_t& field)
+void ReadField(const C2String& text, const char16_t* key, int32_t& field)
 {
     C2String value;
     if (FindValue(text, key, value))
         field = platform::ParseLong(value.GetBuffer());
 }
 
-void WriteFloat(C2String& text, const char16_t* key, float value)
+void WriteField(C2String& text, const char16_t* key, float value)
 {
     if (value == 0.0f)
         return;
@@ -45,7 +45,7 @@ void WriteFloat(C2String& text, const char16_t* key, float value)
     text.Append(pair);
 }
 
-void WriteInt(C2String& text, const char16_t* key, int32_t value)
+void WriteField(C2String& text, const char16_t* key, int32_t value)
 {
     if (value == 0)
         return;
@@ -53,25 +53,23 @@ void WriteInt(C2String& text, const char16_t* key, int32_t value)
     pair.Format(u"%s%d;", key, value);
     text.Append(pair);
 }
-} // namespace
 
-bool SUnitRangeModifiers::operator==(const SUnitRangeModifiers& other) const
+// Every field with its key, in the order they are written.
+template <class Modifiers, class Visit> void ForEachField(Modifiers& m, Visit visit)
 {
-    return fSightRangeFactor == other.fSightRangeFactor && nMaxSightRange == other.nMaxSightRange &&
-           fShootingRangeFactor == other.fShootingRangeFactor && fShootingFactor == other.fShootingFactor &&
-           fMoveFactor == other.fMoveFactor && fDamageFactor == other.fDamageFactor &&
-           nDefenseBonus == other.nDefenseBonus;
+    visit(u"sightrf:", m.fSightRangeFactor);
+    visit(u"sightrmax:", m.nMaxSightRange);
+    visit(u"shootingrf:", m.fShootingRangeFactor);
+    visit(u"shootingf:", m.fShootingFactor);
+    visit(u"movef:", m.fMoveFactor);
+    visit(u"damagef:", m.fDamageFactor);
+    visit(u"defensebonus:", m.nDefenseBonus);
 }
+} // namespace
 
 void SUnitRangeModifiers::WriteText(C2String& text) const
 {
-    WriteFloat(text, u"sightrf:", fSightRangeFactor);
-    WriteInt(text, u"sightrmax:", nMaxSightRange);
-    WriteFloat(text, u"shootingrf:", fShootingRangeFactor);
-    WriteFloat(text, u"shootingf:", fShootingFactor);
-    WriteFloat(text, u"movef:", fMoveFactor);
-    WriteFloat(text, u"damagef:", fDamageFactor);
-    WriteInt(text, u"defensebonus:", nDefenseBonus);
+    ForEachField(*this, [&text](const char16_t* key, auto value) { WriteField(text, key, value); });
 }
 
 void SUnitRangeModifiers::ReadText(const char16_t* text)
@@ -79,11 +77,5 @@ void SUnitRangeModifiers::ReadText(const char16_t* text)
     if (text == nullptr)
         return;
     const C2String source(text);
-    ReadFloat(source, u"sightrf:", fSightRangeFactor);
-    ReadInt(source, u"sightrmax:", nMaxSightRange);
-    ReadFloat(source, u"shootingrf:", fShootingRangeFactor);
-    ReadFloat(source, u"shootingf:", fShootingFactor);
-    ReadFloat(source, u"movef:", fMoveFactor);
-    ReadFloat(source, u"damagef:", fDamageFactor);
-    ReadInt(source, u"defensebonus:", nDefenseBonus);
+    ForEachField(*this, [&source](const char16_t* key, auto& field) { ReadField(source, key, field); });
 }

@@ -16,8 +16,7 @@ struct SUnitRangeModifiers
     float fDamageFactor = 0.0f;
     int32_t nDefenseBonus = 0;
 
-    bool operator==(const SUnitRangeModifiers& other) const;
-    bool operator!=(const SUnitRangeModifiers& other) const { return !(*this == other); }
+    bool operator==(const SUnitRangeModifiers& other) const = default;
 
     void WriteText(C2String& text) const;
     void ReadText(const char16_t* text);
