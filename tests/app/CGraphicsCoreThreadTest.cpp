@@ -47,13 +47,7 @@ void HoldBuffer(SCaptureBufferElement* buffer)
 void GiveBackHeldBuffers()
 {
     for (SCaptureBufferElement* buffer : g_heldBuffers)
-    {
-        buffer->archive.RewindForLoad();
-        buffer->lock.Lock();
-        buffer->bInUse = false;
-        buffer->lock.Unlock();
-        Core::ReleaseCaptureBuffer();
-    }
+        Core::GiveBackCaptureBuffer(buffer);
     g_heldBuffers.clear();
 }
 
@@ -359,13 +353,7 @@ TEST_F(CGraphicsCoreThreadTest, CapturedFramesAreNamedAndTheGateIsBounded)
     std::thread returner([held] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         for (SCaptureBufferElement* buffer : held)
-        {
-            buffer->archive.RewindForLoad();
-            buffer->lock.Lock();
-            buffer->bInUse = false;
-            buffer->lock.Unlock();
-            Core::ReleaseCaptureBuffer();
-        }
+            Core::GiveBackCaptureBuffer(buffer);
     });
     Tick();
     returner.join();
