@@ -169,10 +169,7 @@ void C2LoadingScreen::SetMap(int32_t mode, const A2Array<C2String>& places, cons
     m_lock.Lock();
     m_listedPlaces.Clear();
     m_nCurrentPlace = HashNameLower(map.GetBuffer());
-    C2String previous(previousMap), current(map);
-    previous.MakeLower();
-    current.MakeLower();
-    if (previous == C2String(u"terep_cave_boss") && current == C2String(u"terep_gyarnegyed"))
+    if (previousMap.EqualsNoCase(u"terep_cave_boss") && map.EqualsNoCase(u"terep_gyarnegyed"))
     {
         m_nCurrentPlace = HashName(u"terep_gyarnegyed_2");
         if (!m_listedPlaces.Contains(m_nCurrentPlace))
