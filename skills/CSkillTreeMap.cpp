@@ -6,6 +6,8 @@
 #include "gamedata/keywords/UnitItemKeywords.h"
 #include "platform/TextNumbers.h"
 
+#include <algorithm>
+
 namespace
 {
 using AKeyMap = A2Map<C2String, C2String>;
@@ -25,6 +27,15 @@ C2String Key(const C2String& prefix, const char16_t* format, int32_t index, cons
     C2String indexed;
     indexed.Format(format, index);
     return prefix + indexed + key;
+}
+
+// A row or skill count comes from a hand-edited file: a huge one would run the
+// reader for billions of keys, so counts beyond this are read as this many.
+constexpr int32_t kMaxTreeEntries = 4096;
+
+int32_t Count(const AKeyMap& map, const C2String& key)
+{
+    return std::clamp(Int(map, key, 0), 0, kMaxTreeEntries);
 }
 
 struct SRow
@@ -47,7 +58,7 @@ void CSkillTreeMap::Load()
         const C2String prefix = EHeroClassToString(heroClass) + u".";
         S2SkillTree tree;
         A2Array<SRow> rows;
-        const int32_t rowCount = Int(map, prefix + u"rowcount", 0);
+        const int32_t rowCount = Count(map, prefix + u"rowcount");
         for (int32_t r = 0; r < rowCount; ++r)
         {
             SRow row;
@@ -55,7 +66,7 @@ void CSkillTreeMap::Load()
             row.maxLevel = Int(map, Key(prefix, u"row[%d].", r, u"maxlevel"), 10);
             rows.Add(row);
         }
-        const int32_t skillCount = Int(map, prefix + u"skillcount", 0);
+        const int32_t skillCount = Count(map, prefix + u"skillcount");
         for (int32_t i = 0; i < skillCount; ++i)
         {
             S2SkillTreeItem item;
