@@ -41,3 +41,10 @@ private:
     int32_t m_nType = 0;
     bool m_bKeepAlive = false;
 };
+
+// A command of a fixed type that carries nothing but its type.
+template <int32_t TYPE> class CCommandNoPayload : public CCoreThreadInterchangeData
+{
+public:
+    CCommandNoPayload() : CCoreThreadInterchangeData(TYPE) {}
+};

@@ -40,17 +40,11 @@ inline constexpr int32_t kEnableLoadingScreen = 97, kDisableLoadingScreen = 98, 
                          kFinishedLoad = 134;
 } // namespace MainCommandType
 
-template <int32_t TYPE> class CMainCommandNoPayload : public CCoreThreadInterchangeData
-{
-public:
-    CMainCommandNoPayload() : CCoreThreadInterchangeData(TYPE) {}
-};
-
-using CCTID_DisableLoadingScreen = CMainCommandNoPayload<MainCommandType::kDisableLoadingScreen>;
-using CCTID_MC_Exit = CMainCommandNoPayload<MainCommandType::kExit>;
-using CCTID_MC_BackgroundVideoLoaded = CMainCommandNoPayload<MainCommandType::kBackgroundVideoLoaded>;
-using CCTID_MC_CinematicCameraEnded = CMainCommandNoPayload<MainCommandType::kCinematicCameraEnded>;
-using CCTID_MC_Finished_Load = CMainCommandNoPayload<MainCommandType::kFinishedLoad>;
+using CCTID_DisableLoadingScreen = CCommandNoPayload<MainCommandType::kDisableLoadingScreen>;
+using CCTID_MC_Exit = CCommandNoPayload<MainCommandType::kExit>;
+using CCTID_MC_BackgroundVideoLoaded = CCommandNoPayload<MainCommandType::kBackgroundVideoLoaded>;
+using CCTID_MC_CinematicCameraEnded = CCommandNoPayload<MainCommandType::kCinematicCameraEnded>;
+using CCTID_MC_Finished_Load = CCommandNoPayload<MainCommandType::kFinishedLoad>;
 
 // One int32 whose low byte or whole value the receiver reads.
 template <int32_t TYPE> class CMainCommandValue : public CCoreThreadInterchangeData

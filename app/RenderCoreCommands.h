@@ -42,18 +42,11 @@ inline constexpr int32_t kUnloadAll = 33, kLoadTerrain = 34, kLoadSoldier = 35, 
                          kCreateTexture2D = 96;
 } // namespace RenderCommandType
 
-// A command without payload of a fixed type.
-template <int32_t TYPE> class CRenderCommandNoPayload : public CCoreThreadInterchangeData
-{
-public:
-    CRenderCommandNoPayload() : CCoreThreadInterchangeData(TYPE) {}
-};
-
-using CCTID_RC_UnloadAll = CRenderCommandNoPayload<RenderCommandType::kUnloadAll>;
-using CCTID_RC_ClearEffects = CRenderCommandNoPayload<RenderCommandType::kClearEffects>;
-using CCTID_RC_ClearEntities = CRenderCommandNoPayload<RenderCommandType::kClearEntities>;
-using CCTID_RC_RefreshLocationBBox = CRenderCommandNoPayload<RenderCommandType::kRefreshLocationBBox>;
-using CCTID_RC_RequestFinishLoad = CRenderCommandNoPayload<RenderCommandType::kRequestFinishLoad>;
+using CCTID_RC_UnloadAll = CCommandNoPayload<RenderCommandType::kUnloadAll>;
+using CCTID_RC_ClearEffects = CCommandNoPayload<RenderCommandType::kClearEffects>;
+using CCTID_RC_ClearEntities = CCommandNoPayload<RenderCommandType::kClearEntities>;
+using CCTID_RC_RefreshLocationBBox = CCommandNoPayload<RenderCommandType::kRefreshLocationBBox>;
+using CCTID_RC_RequestFinishLoad = CCommandNoPayload<RenderCommandType::kRequestFinishLoad>;
 
 // A command whose payload is one int32 flag read by its low byte.
 template <int32_t TYPE> class CRenderCommandFlag : public CCoreThreadInterchangeData
