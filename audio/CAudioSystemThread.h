@@ -1,8 +1,8 @@
 #pragma once
 // The audio core: executes the audio commands and mixes one audio frame per
 // tick on its scheduler slot. The audio system joins it as it is built.
-#include "app/CCoreThread.h"
-#include "app/CoreCommandTypes.h"
+#include "app/core/CCoreThread.h"
+#include "app/core/CoreCommandTypes.h"
 
 class CAudioSystemThread : public CCoreThread<CAudioSystemThread>
 {

@@ -1,6 +1,6 @@
 #include "cameras/CCameraManager.h"
 
-#include "app/CCoreThreadInterchangeData.h"
+#include "app/core/CCoreThreadInterchangeData.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // The active camera of the game and the singleton that switches it. The
 // fifteen camera kinds join as they are built; until then no kind can be
 // created, the type stays 15 (none) and the view is the default record.
-#include "app/S2CameraParams.h"
+#include "app/core/S2CameraParams.h"
 
 #include <cstdint>
 

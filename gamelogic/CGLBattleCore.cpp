@@ -1,6 +1,6 @@
 #include "gamelogic/CGLBattleCore.h"
 
-#include "app/CMainCore.h"
+#include "app/main/CMainCore.h"
 #include "gamedata/map/C2MapData.h"
 
 CGLBattleCore::~CGLBattleCore()

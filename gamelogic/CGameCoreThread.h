@@ -1,8 +1,8 @@
 #pragma once
 // The game core: runs the game logic's frame on its scheduler slot. The main
 // core and the game-logic cores join its frame as they are built.
-#include "app/CCoreThread.h"
-#include "app/CoreCommandTypes.h"
+#include "app/core/CCoreThread.h"
+#include "app/core/CoreCommandTypes.h"
 
 #include <cstdint>
 

@@ -1,8 +1,9 @@
 // The program: the entry point over the libraries, with the game's three cores.
-#include "app/CBaseCore.h"
-#include "app/CGraphicsCoreThread.h"
-#include "app/CommandLine.h"
-#include "app/MainWindow.h"
+#include "app/core/GameCorePost.h"
+#include "app/main/CBaseCore.h"
+#include "app/main/CGraphicsCoreThread.h"
+#include "app/main/CommandLine.h"
+#include "app/main/MainWindow.h"
 #include "audio/CAudioSystemThread.h"
 #include "gamelogic/CGameCoreThread.h"
 #include "platform/FileSystem.h"
@@ -68,7 +69,7 @@ int main(int argc, char** argv)
     setup.cores.game = {CGameCoreThread::GetControl(), &CreateGameInitializeData};
     setup.cores.graphics = {CGraphicsCoreThread::GetControl(), &CreateGraphicsInitializeData,
                             &CGraphicsCoreThread::ReleaseCaptureBuffer};
-    CGraphicsCoreThread::SetGameCorePoster(&CGameCoreThread::PostCommand);
+    SetGameCorePoster(&CGameCoreThread::PostCommand);
     CGraphicsCoreThread::SetCaptureReceiver(&HandCaptureBufferToBaseCore);
     setup.cores.audio = {CAudioSystemThread::GetControl(), &CreateAudioInitializeData};
     setup.GetSaveGameFolder = &GetSaveGameFolder;

@@ -1,6 +1,6 @@
 #include "ui/KeyText.h"
 
-#include "app/MainWindowState.h"
+#include "app/core/MainWindowState.h"
 #include "foundation/GetText.h"
 #include "platform/KeyNames.h"
 #include "profile/C2Options.h"

@@ -1,5 +1,6 @@
 #include "render/device/CDevice.h"
 
+#include "app/core/C2Mouse.h"
 #include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
 #include "platform/D3DXTexture.h"
@@ -16,6 +17,18 @@
 namespace
 {
 std::atomic<CDevice*> g_pDevice{nullptr};
+
+// The mouse moves the system cursor over the device's window, scaled from the back buffer.
+bool CursorTargetOfDevice(C2Mouse::SCursorTarget& target)
+{
+    CDevice* device = g_pDevice.load();
+    if (!device || !device->GetWindowHandle())
+        return false;
+    target.window = device->GetWindowHandle();
+    target.width = device->GetBackBufferSize()[0];
+    target.height = device->GetBackBufferSize()[1];
+    return true;
+}
 
 uint8_t FloatToByte(float value, float gamma)
 {
@@ -72,6 +85,7 @@ CDevice::CDevice(platform::Window* window, uint64_t deviceValue, const C2Size& s
         std::exit(1);
     }
     g_pDevice.store(this);
+    C2Mouse::SetCursorTargetSource(&CursorTargetOfDevice);
     WrapSurfaces();
     m_d3d->SetRenderState(platform::D3DRS_ALPHATESTENABLE, 1);
 }

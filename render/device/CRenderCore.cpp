@@ -1,10 +1,10 @@
 #include "render/device/CRenderCore.h"
 
-#include "app/CCTIDBool.h"
-#include "app/CGameToGraphicsInterchangeData.h"
-#include "app/CGraphicsCoreThread.h"
-#include "app/CThreadScheduler.h"
-#include "app/LoadingScreenState.h"
+#include "app/core/CCTIDBool.h"
+#include "render/frame/CGameToGraphicsInterchangeData.h"
+#include "app/core/GameCorePost.h"
+#include "app/core/CThreadScheduler.h"
+#include "app/core/LoadingScreenState.h"
 #include "foundation/C2String.h"
 #include "platform/FileSystem.h"
 #include "render/device/CDevice.h"
@@ -168,7 +168,7 @@ void CRenderCore::ApplyGraphicsOptions(const COptionParams& options)
     g_bParallelCulling.store(CThreadScheduler::GetInstance()->GetThreadCount() >= 3);
     Note("ApplyGraphicsOptions", C2String(), options.ResolutionLevel);
     // The options are applied: the settings may mark the hardware as measured.
-    CGraphicsCoreThread::PostToGameCore(new CCTIDBool(116, true));
+    PostToGameCore(new CCTIDBool(116, true));
 }
 
 void CRenderCore::PlayVideo(const C2String& path, uint8_t mode, const C2Rect& rect, bool flag)

@@ -5,14 +5,14 @@
 // here too; those whose subsystems (level files, models, interface, videos,
 // fog of war, statistics graphs) come later are noted in the operation
 // journal, which tests and the developer overlay read.
-#include "app/C2AuxModelInstanceBuffer.h"
-#include "app/C2Mouse.h"
-#include "app/S2CameraParams.h"
+#include "app/core/C2AuxModelInstanceBuffer.h"
+#include "app/core/C2Mouse.h"
+#include "app/core/S2CameraParams.h"
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2Rect.h"
 #include "foundation/C2String.h"
-#include "profile/COptionParams.h"
+#include "render/device/COptionParams.h"
 #include "render/deferred/CCameraShakeSet.h"
 #include "render/deferred/CLightningMeshSet.h"
 #include "render/deferred/SDynamicPostProcess.h"

@@ -1,7 +1,7 @@
 // A camera record read from arbitrary bytes at the version the first four
 // bytes name: the read stays inside the bytes, and what it could not read keeps
 // its value.
-#include "app/S2CameraParams.h"
+#include "app/core/S2CameraParams.h"
 #include "foundation/C2Archive.h"
 #include "tests/fuzz/FuzzArchive.h"
 

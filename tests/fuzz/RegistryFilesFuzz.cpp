@@ -1,7 +1,7 @@
 // One file's bytes read as each registry file that the main core loads at
 // start-up (skill tree, items, traps, chests, loot lists), and as the text
 // form of the unit range modifiers.
-#include "app/SUnitRangeModifiers.h"
+#include "app/main/SUnitRangeModifiers.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2QZPK.h"
 #include "foundation/C2String.h"

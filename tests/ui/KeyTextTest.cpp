@@ -1,6 +1,6 @@
 #include "ui/KeyText.h"
 
-#include "app/MainWindowState.h"
+#include "app/core/MainWindowState.h"
 #include "profile/C2Options.h"
 
 #include <gtest/gtest.h>

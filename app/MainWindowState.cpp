@@ -1,4 +1,0 @@
-#include "app/MainWindowState.h"
-
-std::atomic<bool> g_bWindowActive{true};
-std::atomic<bool> g_bGamepadEnabled{false};

@@ -1,0 +1,4 @@
+#include "app/core/MainWindowState.h"
+
+std::atomic<bool> g_bWindowActive{true};
+std::atomic<bool> g_bGamepadEnabled{false};

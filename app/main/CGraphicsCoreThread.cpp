@@ -1,0 +1,700 @@
+#include "app/main/CGraphicsCoreThread.h"
+
+#include "app/core/GameCorePost.h"
+
+#include "app/main/C2LoadingScreen.h"
+#include "app/core/CCTIDBool.h"
+#include "render/frame/CGameToGraphicsInterchangeData.h"
+#include "app/core/CThreadScheduler.h"
+#include "app/core/LockedValue.h"
+#include "app/main/MainCoreCommands.h"
+#include "render/device/RenderCoreCommands.h"
+#include "foundation/C2Archive.h"
+#include "foundation/C2QZPK.h"
+#include "platform/Clock.h"
+#include "render/device/COptionParams.h"
+#include "render/deferred/C2GUIManager.h"
+#include "render/deferred/CHelperTextures.h"
+#include "render/deferred/SDynamicPostProcess.h"
+#include "render/device/CDevice.h"
+#include "render/device/CGFXResource.h"
+#include "render/device/C2TextureLoader.h"
+#include "render/device/CRenderCore.h"
+#include "render/environment/C2Terrain.h"
+#include "render/environment/CVirtualCursorSet.h"
+#include "render/environment/LevelDataPath.h"
+#include "render/environment/S2SampleTable.h"
+#include "render/models/ModelInstanceVisibility.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace
+{
+// The capture state outlives the core: the base core may still hold buffers.
+std::atomic<bool> s_bCaptureOn{false};
+std::atomic<CGraphicsCoreThread::CaptureReceiver> s_captureReceiver{nullptr};
+SCaptureBufferElement* s_pCaptureBuffers = nullptr;
+CCoreSemaphore s_inUseLock;
+int32_t s_nCaptureBuffersInUse = 0;
+std::mutex s_fileBaseLock;
+C2String* s_pCaptureFileBase = nullptr;
+int32_t s_nCaptureCounter = 0;
+
+// The capture gate: held by the graphics core while all buffers are out.
+// Every wait on it is bounded, so the main thread can never hang on a base
+// core that does not give buffers back.
+std::mutex s_gateLock;
+std::condition_variable s_gateOpened;
+bool s_bGateHeld = false;
+bool s_bCaptureBlocked = false;
+constexpr auto kGateTimeout = std::chrono::milliseconds(1000);
+
+std::atomic<CGraphicsCoreThread*> s_pRunning{nullptr};
+
+C2String& CaptureFileBase()
+{
+    if (!s_pCaptureFileBase)
+        s_pCaptureFileBase = new C2String(u"Capture\\Capture");
+    return *s_pCaptureFileBase;
+}
+
+template <class T> T* As(CCoreThreadInterchangeData* command)
+{
+    return dynamic_cast<T*>(command);
+}
+} // namespace
+
+void CGraphicsCoreThread::SetCaptureReceiver(CaptureReceiver receiver)
+{
+    s_captureReceiver.store(receiver);
+}
+
+void CGraphicsCoreThread::GiveBackCaptureBuffer(SCaptureBufferElement* buffer)
+{
+    buffer->archive.RewindForLoad();
+    buffer->lock.Lock();
+    buffer->bInUse = false;
+    buffer->lock.Unlock();
+    ReleaseCaptureBuffer();
+}
+
+CGraphicsCoreThread::CGraphicsCoreThread()
+{
+    ResetFrameClock();
+    // Rendering happens on the main thread.
+    SetPreferredSlot(0);
+    s_pRunning.store(this);
+}
+
+CGraphicsCoreThread::~CGraphicsCoreThread()
+{
+    CGraphicsCoreThread* self = this;
+    s_pRunning.compare_exchange_strong(self, nullptr);
+    delete m_pVirtualCursors;
+    m_pVirtualCursors = nullptr;
+}
+
+CGraphicsCoreThread* CGraphicsCoreThread::GetRunningInstance()
+{
+    return s_pRunning.load();
+}
+
+void CGraphicsCoreThread::Initialize(CCoreThreadInterchangeData* data)
+{
+    auto* init = dynamic_cast<CInitializeData*>(data);
+    if (init == nullptr || init->GetType() != CoreCommandType::kInitializeGraphics)
+        return;
+    m_pDevice = new CDevice(init->pWindow, init->nDeviceValue, C2Size(init->nWidth, init->nHeight), init->bWindowed,
+                            init->bVSync);
+    // Its first call makes this thread the graphics thread.
+    m_pRenderCore = CRenderCore::GetInstance();
+}
+
+void CGraphicsCoreThread::Shutdown()
+{
+    DestroyRenderCore();
+    m_pRenderCore = nullptr;
+    GetLevelDataBasePath().Free();
+    ReleaseFontResources();
+    delete m_pDevice;
+    m_pDevice = nullptr;
+}
+
+void CGraphicsCoreThread::RunFrame()
+{
+    auto* record = dynamic_cast<CGameToGraphicsInterchangeData*>(GetFrameData());
+    if (record && record->GetType() == CGameToGraphicsInterchangeData::kTypeId)
+    {
+        CheckDeviceLost();
+        if (m_pVirtualCursors)
+            m_pVirtualCursors->SetCurrent(CThreadScheduler::GetInstance()->GetCurrentCursor());
+        C2QZPK::CloseThreadPacks();
+        // The tick holds the frame locks while RunFrame runs.
+        const bool frameDone = s_bFrameDone;
+        if (!m_bLoadingScreenOn && !frameDone && m_pRenderCore)
+        {
+            float t = GetFrameTime();
+            if (t > 0.001f && s_bCaptureOn.load())
+            {
+                PassCaptureGate();
+                t = kCaptureFrameTime;
+            }
+            m_pRenderCore->Frame(t, record);
+            if (s_bCaptureOn.load())
+                platform::Sleep(kCaptureSleep);
+        }
+    }
+    else
+    {
+        platform::Sleep(1);
+    }
+    CaptureFrame();
+}
+
+void CGraphicsCoreThread::PassCaptureGate()
+{
+    std::unique_lock<std::mutex> guard(s_gateLock);
+    s_gateOpened.wait_for(guard, kGateTimeout, [] { return !s_bGateHeld; });
+}
+
+void CGraphicsCoreThread::CaptureFrame()
+{
+    if (!s_bCaptureOn.load() || !m_pDevice)
+        return;
+    if (!s_pCaptureBuffers)
+        CreateCaptureBuffers();
+    SCaptureBufferElement* chosen = nullptr;
+    for (int attempt = 0; attempt < 2 && !chosen; ++attempt)
+    {
+        for (int32_t i = 0; i < kCaptureBufferCount; ++i)
+        {
+            SCaptureBufferElement& buffer = s_pCaptureBuffers[i];
+            buffer.lock.Lock();
+            const bool free = !buffer.bInUse;
+            buffer.lock.Unlock();
+            if (free)
+                chosen = &buffer;
+        }
+        // All out: wait (bounded) for the base core to give them back, then
+        // look once more; a frame that still finds none is not captured.
+        if (!chosen && attempt == 0 && s_bCaptureOn.load())
+            PassCaptureGate();
+    }
+    if (!chosen)
+        return;
+    chosen->archive.RewindForStore();
+    m_pDevice->CopyBackBufferToArchive(chosen->archive, nullptr, 1.0f);
+    {
+        std::lock_guard<std::mutex> guard(s_fileBaseLock);
+        C2String number;
+        number.Format(u"%5.5d", s_nCaptureCounter);
+        *chosen->pFileName = CaptureFileBase() + number + u"." + u"jpg";
+        ++s_nCaptureCounter;
+    }
+    m_nCaptureCounter = s_nCaptureCounter;
+    chosen->lock.Lock();
+    chosen->bInUse = true;
+    chosen->lock.Unlock();
+    // Counted before the hand-over: the base core may give the buffer back at
+    // once from its own thread, and a count taken after that would never
+    // return to 0, keeping the gate shut.
+    RetainCaptureBuffer();
+    if (CaptureReceiver receiver = s_captureReceiver.load())
+        receiver(chosen);
+    else
+        GiveBackCaptureBuffer(chosen);
+}
+
+void CGraphicsCoreThread::CreateCaptureBuffers()
+{
+    CThreadScheduler* scheduler = CThreadScheduler::GetInstance();
+    scheduler->SetThreadCount(1);
+    s_pCaptureBuffers = new SCaptureBufferElement[kCaptureBufferCount];
+    m_pCaptureBuffers = s_pCaptureBuffers;
+    delete m_pVirtualCursors;
+    m_pVirtualCursors = new CVirtualCursorSet();
+    for (int32_t i = 0; i < CThreadScheduler::kCursorCount; ++i)
+        m_pVirtualCursors->Add(scheduler->GetCursorHandle(i));
+}
+
+void CGraphicsCoreThread::RetainCaptureBuffer()
+{
+    s_inUseLock.Lock();
+    ++s_nCaptureBuffersInUse;
+    if (s_nCaptureBuffersInUse >= kCaptureBufferCount)
+    {
+        std::lock_guard<std::mutex> guard(s_gateLock);
+        s_bGateHeld = true;
+        s_bCaptureBlocked = true;
+    }
+    s_inUseLock.Unlock();
+}
+
+void CGraphicsCoreThread::ReleaseCaptureBuffer()
+{
+    s_inUseLock.Lock();
+    if (s_nCaptureBuffersInUse > 0)
+        --s_nCaptureBuffersInUse;
+    if (s_nCaptureBuffersInUse == 0)
+    {
+        std::lock_guard<std::mutex> guard(s_gateLock);
+        if (s_bCaptureBlocked)
+        {
+            s_bCaptureBlocked = false;
+            s_bGateHeld = false;
+            s_gateOpened.notify_all();
+        }
+    }
+    s_inUseLock.Unlock();
+}
+
+void CGraphicsCoreThread::StartCapture()
+{
+    s_bCaptureOn.store(true);
+}
+
+void CGraphicsCoreThread::StopCapture()
+{
+    s_bCaptureOn.store(false);
+}
+
+bool CGraphicsCoreThread::IsCapturing()
+{
+    return s_bCaptureOn.load();
+}
+
+void CGraphicsCoreThread::GetCaptureFrameTime(float& frameTime)
+{
+    if (s_bCaptureOn.load())
+        frameTime = kCaptureFrameTime;
+}
+
+void CGraphicsCoreThread::SetCaptureFileBase(const C2String& base)
+{
+    std::lock_guard<std::mutex> guard(s_fileBaseLock);
+    CaptureFileBase() = base;
+    s_nCaptureCounter = 0;
+}
+
+int32_t CGraphicsCoreThread::GetCaptureBuffersInUse()
+{
+    return ReadLocked(s_nCaptureBuffersInUse, s_inUseLock);
+}
+
+void CGraphicsCoreThread::WaitCaptureFrameTime(float& frameTime)
+{
+    if (!s_bCaptureOn.load())
+        return;
+    frameTime = kCaptureFrameTime;
+    PassCaptureGate();
+}
+
+void CGraphicsCoreThread::SwitchLoadingScreen(bool on)
+{
+    if (on == m_bLoadingScreenOn)
+        return;
+    m_bLoadingScreenOn = on;
+    if (on)
+    {
+        C2QZPK::SetLoadIntoMemory(true);
+        C2LoadingScreen::GetInstance()->LoadResources();
+        C2LoadingScreen::GetInstance()->Render();
+        g_bLoadingScreenShown.store(true);
+        return;
+    }
+    C2QZPK::SetLoadIntoMemory(false);
+    C2LoadingScreen::GetInstance()->ReleaseTextures();
+    if (m_pRenderCore && m_pRenderCore->m_pTerrain)
+    {
+        m_pRenderCore->CullAndPrepareModels(m_pRenderCore->m_cameraParams.mViewProjection,
+                                            m_pRenderCore->m_cameraParams);
+        m_pRenderCore->m_bAfterLoading = true;
+    }
+}
+
+void CGraphicsCoreThread::CreateTextureAndSave(CCoreThreadInterchangeData* command)
+{
+    auto* create = As<CCTID_RC_CreateTexture2D>(command);
+    if (!create || !m_pDevice || !create->GetPixels() || create->GetWidth() <= 0 || create->GetHeight() <= 0)
+        return;
+    S2TextureDesc desc;
+    desc.nWidth = static_cast<uint32_t>(create->GetWidth());
+    desc.nHeight = static_cast<uint32_t>(create->GetHeight());
+    desc.nFormat = platform::D3DFMT_A8R8G8B8;
+    desc.nFlags = 0;
+    S2InitialData initial{create->GetPixels(), desc.nWidth * 4};
+    CGFXTextureBase* texture = nullptr;
+    if (m_pDevice->CreateTexture2D(desc, &initial, texture) && texture)
+    {
+        if (auto* texture2D = dynamic_cast<CGFXTexture2D*>(texture))
+            texture2D->SaveToTGA(create->GetFileName());
+        delete texture;
+    }
+}
+
+void CGraphicsCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
+{
+    if (!command)
+        return;
+    const int32_t type = command->GetType();
+    using namespace RenderCommandType;
+    if (m_bLoadingScreenOn)
+    {
+        CThreadScheduler::GetInstance()->PumpMessages();
+        if (type == kLoadTerrain || type == kLoadSoldier || type == kLoadAuxModel || type == kLoadGUITexture ||
+            type == kLoadGUIFont || type == kSetQuadNet || type == kLoadEffect || type == kRequestFinishLoad)
+            C2LoadingScreen::GetInstance()->Render();
+    }
+    CRenderCore* core = m_pRenderCore;
+    switch (type)
+    {
+    case CoreCommandType::kKeyDown:
+    case CoreCommandType::kKeyUp:
+    case CoreCommandType::kChar:
+        return;
+    case kUnloadAll:
+        if (As<CCTID_RC_UnloadAll>(command) && core)
+            core->ClearScene();
+        return;
+    case kLoadTerrain:
+        if (auto* c = As<CCTID_RC_LoadTerrain>(command); c && core)
+        {
+            C2String path;
+            bool flag = true;
+            c->GetData(path, flag);
+            core->LoadLevel(path, flag);
+        }
+        return;
+    case kLoadSoldier:
+        if (auto* c = As<CCTID_RC_LoadSoldier>(command); c && core)
+        {
+            C2String path, second;
+            int32_t modelId = 0;
+            A2Array<uint32_t> ids;
+            bool flag = false;
+            c->GetData(path, modelId, ids, flag, second);
+            core->AddModel(path, modelId, ids, flag, second);
+        }
+        return;
+    case kLoadAuxModel:
+        if (auto* c = As<CCTID_RC_LoadAuxModel>(command); c && core)
+        {
+            C2String path;
+            int32_t auxType = 0;
+            c->GetData(path, auxType);
+            core->AddSceneModel(path, auxType, 0);
+        }
+        return;
+    case kChangeWeather:
+        if (auto* c = As<CCTID_RC_ChangeWeather>(command))
+            c->Execute();
+        return;
+    case kBlendWeather:
+        if (auto* c = As<CCTID_RC_BlendWeather>(command); c && core)
+            core->m_weather.UpdateBlend(c->GetBlend());
+        return;
+    case kCampaignChangeWeather:
+        if (auto* c = As<CCTID_RC_CampaignChangeWeather>(command))
+            c->Execute();
+        return;
+    case kScreenShot:
+        if (auto* c = As<CCTID_RC_ScreenShot>(command))
+            c->Execute();
+        return;
+    case kSaveHeightMap:
+        if (auto* c = As<CCTID_RC_SaveHeightMap>(command))
+            c->Execute();
+        return;
+    case kLoadGUITexture:
+        if (auto* c = As<CCTID_RC_LoadGUITexture>(command); c && core)
+        {
+            int32_t id = 0;
+            C2String path;
+            c->GetData(id, path);
+            core->GetGUITexture(id, path);
+        }
+        return;
+    case kReLoadTexture:
+        if (auto* c = As<CCTID_RC_ReLoadTexture>(command))
+        {
+            C2TextureLoader::GetInstance()->ReloadTexture(c->GetPath());
+            if (core && core->m_pGUIManager)
+                core->m_pGUIManager->ReloadTexture(c->GetPath());
+        }
+        return;
+    case kLoadGUIFont:
+        if (auto* c = As<CCTID_RC_LoadGUIFont>(command); c && core)
+        {
+            C2String name;
+            int32_t size = 0, weight = 0;
+            bool s1 = false, s2 = false, s3 = false;
+            c->GetData(name, size, weight, s1, s2, s3);
+            core->ForwardToGUI(name, size, weight, s1, s2, s3);
+        }
+        return;
+    case kLoadShaders:
+        if (auto* c = As<CCTID_RC_LoadShaders>(command))
+        {
+            c->Execute();
+            CHelperTextures* helper = CHelperTextures::GetInstance();
+            helper->CreateNoiseTexture();
+            helper->CreateRotateNoiseTexture();
+            helper->CreateMLAAAreaTable();
+            LoadFrozenStatusTextures(helper);
+        }
+        return;
+    case kSetQuadNet:
+        return;
+    case kClearEffects:
+        if (As<CCTID_RC_ClearEffects>(command))
+            CEffectManager::GetInstance()->Clear();
+        return;
+    case kLoadEffect:
+        if (auto* c = As<CCTID_RC_LoadEffect>(command))
+        {
+            C2String name;
+            int32_t value = 0;
+            c->GetData(name, value);
+            CEffectManager::GetInstance()->LoadEffect(name, value);
+        }
+        return;
+    case kPlayEffect:
+        if (auto* c = As<CCTID_RC_PlayEffect>(command))
+        {
+            CEffectManager::SSystemEffectID key;
+            S2EffectPlacement first, second;
+            float start = 0.0f;
+            bool f1 = false, f2 = false;
+            c->GetData(key, first, second, start, f1, f2);
+            CEffectManager::GetInstance()->StartEffectInstance(key, first, second, start);
+        }
+        return;
+    case kFadeOutEffect:
+        if (auto* c = As<CCTID_RC_FadeOutEffect>(command))
+        {
+            CEffectManager::SSystemEffectID key;
+            float time = 0.0f;
+            c->GetData(key, time);
+            CEffectManager::GetInstance()->FadeOutSystemEffect(key, time);
+        }
+        return;
+    case kStopEffect:
+        if (auto* c = As<CCTID_RC_StopEffect>(command))
+        {
+            CEffectManager::SSystemEffectID key;
+            float time = 0.0f;
+            c->GetData(key, time);
+            CEffectManager::GetInstance()->StopSystemEffect(key, time);
+        }
+        return;
+    case kPauseEffects:
+        if (auto* c = As<CCTID_RC_PauseEffects>(command))
+            CEffectManager::GetInstance()->SetRenderFlag(c->GetFlag() ? 1 : 0);
+        return;
+    case kClearEntities:
+        if (As<CCTID_RC_ClearEntities>(command))
+            CEffectManager::GetInstance()->ProcessRemovals();
+        return;
+    case kPlayTerrainEffect:
+        if (auto* c = As<CCTID_RC_PlayTerrainEffect>(command))
+            CEffectManager::GetInstance()->StopEffect(c->GetEffectId());
+        return;
+    case kEffectVisibility:
+        if (auto* c = As<CCTID_RC_EffectVisibility>(command))
+        {
+            int32_t group = 0;
+            bool visible = false;
+            c->GetData(group, visible);
+            if (visible)
+                CEffectManager::GetInstance()->SetGroupInstanceFlag(group);
+            else
+                CEffectManager::GetInstance()->ClearGroupInstanceFlag(group);
+        }
+        return;
+    case kShotLightning:
+        if (auto* c = As<CCTID_RC_ShotLightning>(command); c && core)
+            core->m_lightning.Add(*c->GetBolt());
+        return;
+    case kShotPostProcess:
+        if (auto* c = As<CCTID_RC_ShotPostProcess>(command); c && core)
+        {
+            if (SDynamicPostProcess* postProcess = c->TakePostProcess())
+                core->m_postProcesses.Add(postProcess);
+        }
+        return;
+    case kDeletePostProcess:
+        if (auto* c = As<CCTID_RC_DeletePostProcess>(command); c && core)
+        {
+            if (c->GetId() != 0)
+                core->m_postProcesses.Remove(c->GetId());
+            else
+                core->m_postProcesses.Clear();
+        }
+        return;
+    case kCinematicCameraData:
+        if (auto* c = As<CCTID_RC_CinematicCameraData>(command))
+            CRenderCore::GetInstance()->SetCinematicCameraData(c->TakeData());
+        return;
+    case kLoadingScreen:
+        if (auto* c = As<CCTIDBool>(command))
+            SwitchLoadingScreen(c->GetValue());
+        return;
+    case kSMBorderAnimList:
+        return;
+    case kInitializeHexaCells:
+        if (auto* c = As<CCTID_RC_InitializeHexaCells>(command))
+        {
+            A2Array<D3DXVECTOR2> cells;
+            float size = 0.0f;
+            c->GetData(cells, size);
+            CRenderCore::GetInstance()->CreateFogOfWar(cells, size);
+        }
+        return;
+    case kVisibleHexaCells:
+        if (auto* c = As<CCTID_RC_VisibleHexaCells>(command))
+        {
+            bool flag = false;
+            A2Array<D3DXVECTOR2> positions;
+            c->GetData(flag, positions);
+            CRenderCore::GetInstance()->UpdateFogOfWar(flag, std::move(positions));
+        }
+        return;
+    case kOptionParams:
+        if (auto* c = As<CCTID_RC_OptionParams>(command); c && core)
+        {
+            COptionParams options;
+            c->GetParams(&options);
+            core->ApplyGraphicsOptions(options);
+        }
+        return;
+    case kPlayVideo:
+        C2LoadingScreen::GetInstance()->ReleaseTextures();
+        if (auto* c = As<CCTID_RC_PlayVideo>(command); c && core)
+        {
+            C2String path;
+            uint8_t mode = 0;
+            C2Rect rect;
+            bool flag = false;
+            c->GetData(path, mode, rect, flag);
+            core->PlayVideo(path, mode, rect, flag);
+        }
+        return;
+    case kGUIPlayVideo:
+        if (auto* c = As<CCTID_RC_GUIPlayVideo>(command); c && core && core->m_pGUIManager)
+        {
+            C2String path;
+            C2Rect rect;
+            int32_t id = 0, value = 0;
+            bool f1 = false, f2 = false, f3 = false;
+            c->GetData(path, rect, id, f1, f2, f3, value);
+            core->m_pGUIManager->CreateVideoPlayer(path, rect, id, (f1 ? 1u : 0u) | (f2 ? 2u : 0u) | (f3 ? 4u : 0u),
+                                                   value);
+        }
+        return;
+    case kGUIStopVideo:
+        if (auto* c = As<CCTID_RC_GUIStopVideo>(command); c && core && core->m_pGUIManager)
+            core->m_pGUIManager->StopVideo(c->GetVideoId());
+        return;
+    case kGUIVideoAlpha:
+        if (auto* c = As<CCTID_RC_GUIVideoAlpha>(command); c && core && core->m_pGUIManager)
+        {
+            int32_t id = 0;
+            float alpha = 1.0f;
+            c->GetData(id, alpha);
+            core->m_pGUIManager->SetVideoAlpha(id, alpha);
+        }
+        return;
+    case kSetModelInstanceVisibility:
+        if (auto* c = As<CCTID_RC_SetModelInstanceVisibility>(command))
+        {
+            int32_t id = 0;
+            bool bit = false, on = false;
+            c->GetData(id, bit, on);
+            SetModelInstanceVisibilityBit(static_cast<uint32_t>(id), bit ? 1 : 0, on);
+        }
+        return;
+    case kEnableDataGraphs:
+        if (auto* c = As<CCTID_RC_EnableDataGraphs>(command))
+            CRenderCore::GetInstance()->CreateDebugGraphs(c->GetFlag());
+        return;
+    case kDataGraphCustomData:
+        if (auto* c = As<CCTID_RC_DataGraphCustomData>(command))
+        {
+            int32_t graph = 0;
+            float value = 0.0f;
+            c->GetData(graph, value);
+            CRenderCore::GetInstance()->AddDebugGraphValue(graph, value);
+        }
+        return;
+    case kDisableRender:
+        if (auto* c = As<CCTID_RC_DisableRender>(command); c && core)
+            core->m_bRenderDisabled = c->GetFlag();
+        return;
+    case kRefreshLocationBBox:
+        if (core)
+            core->SendModelBoundingBoxes();
+        return;
+    case kEnableQuadnetRender:
+        return;
+    case kCameraShaker:
+        if (auto* c = As<CCTID_RC_CameraShaker>(command); c && core)
+            core->m_cameraShakes.Add(c->TakeShaker());
+        return;
+    case kRemoveGrass:
+        if (auto* c = As<CCTID_RC_RemoveGrass>(command); c && core && core->m_pTerrain)
+        {
+            D3DXVECTOR3 centre;
+            const float radius = c->GetData(centre);
+            core->m_pTerrain->RemoveGrass(centre, radius * radius);
+        }
+        return;
+    case kGLTerrainEffectSetState:
+        if (auto* c = As<CCTID_RC_GLTerrainEffect_SetState>(command))
+        {
+            int32_t effect = 0, first = 0, second = 0;
+            c->GetData(effect, first, second);
+            CEffectManager::GetInstance()->ForwardToEffect(static_cast<uint16_t>(effect),
+                                                           static_cast<uint16_t>(first), second);
+        }
+        return;
+    case kSetEntityAttachedMeshGroup:
+        if (auto* c = As<CCTID_RC_SetEntityAttachedMeshGroup>(command))
+        {
+            int32_t model = 0, entity = 0, value = 0;
+            C2String name;
+            bool flag = false;
+            c->GetData(model, entity, value, name, flag);
+            CRenderCore::GetInstance()->CreateModelEntityWithAnimation(model, entity, value, name, flag);
+        }
+        return;
+    case kSetEntityMaterial:
+        if (auto* c = As<CCTID_RC_SetEntityMaterial>(command))
+        {
+            int32_t model = 0, entity = 0, value = 0;
+            c->GetData(model, entity, value);
+            CRenderCore::GetInstance()->CreateModelEntity(model, entity, value);
+        }
+        return;
+    case kPhysicsDebugData:
+        if (auto* c = As<CCTID_RC_Physics_Debug_Data>(command); c && core)
+            core->ReplaceHeldPrimitive(c->TakePrimitive());
+        return;
+    case kRequestFinishLoad:
+        if (As<CCTID_RC_RequestFinishLoad>(command))
+            PostToGameCore(new CCTID_MC_Finished_Load());
+        return;
+    case kCreateTexture2D:
+        CreateTextureAndSave(command);
+        return;
+    case kAddEffectInstances:
+    case kUpdateEffectInstances:
+    case kDeleteEffectInstances:
+    case kStopEffectEntity:
+    default:
+        if (core)
+            core->m_mouse.HandleCommand(command);
+        return;
+    }
+}

@@ -1,0 +1,224 @@
+// What the graphics thread delivers to the game logic (models, animation
+// data, fonts, physics records, level data) and the lookups over it, and the
+// requests that go the other way at most once per key.
+#include "app/core/C2Mouse.h"
+#include "app/core/C2PrimitiveRenderData.h"
+#include "app/core/CCTIDBool.h"
+#include "app/main/CMainCore.h"
+#include "app/main/MainCoreCommands.h"
+#include "render/device/RenderCoreCommands.h"
+#include "foundation/HashName.h"
+#include "gamelogic/CGLBattleCore.h"
+#include "gamelogic/CGLMenuCore.h"
+#include "render/deferred/C2FontHelper.h"
+#include "render/models/C2AnimHelper.h"
+
+#include <cstring>
+
+bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
+{
+    if (command == nullptr)
+        return false;
+    switch (command->GetType())
+    {
+    case MainCommandType::kExit:
+        RequestExit();
+        return true;
+    case MainCommandType::kQuadNetLoaded:
+        if (auto* loaded = dynamic_cast<CCTID_MC_QuadNet_Loaded*>(command))
+            SetQuadNet(loaded->TakeQuadNet());
+        return true;
+    case MainCommandType::kLevelPropertyContainerLoaded:
+        if (auto* loaded = dynamic_cast<CCTID_MC_LevelPropertyContainer_Loaded*>(command))
+            SetLevelPropertyContainer(loaded->TakeContainer());
+        return true;
+    case MainCommandType::kSoldierLoaded:
+        if (auto* loaded = dynamic_cast<CCTID_MC_Soldier_Loaded*>(command))
+            OnSoldierModelLoaded(loaded);
+        return true;
+    case MainCommandType::kGUISenseMapLoaded:
+        // Nothing keeps the sense map, so it stays with the command, which frees it.
+        OnSenseMapLoaded(nullptr);
+        return true;
+    case MainCommandType::kGUIFontLoaded:
+        if (auto* loaded = dynamic_cast<CCTID_MC_GUIFont_Loaded*>(command))
+            RegisterFontHelper(loaded->TakeFont());
+        return true;
+    case MainCommandType::kForegroundVideoPlayed:
+        if (auto* played = dynamic_cast<CCTID_MC_ForegroundVideoPlayed*>(command))
+            OnForegroundVideoPlayed(played->GetValue());
+        return true;
+    case MainCommandType::kForegroundVideoLoaded:
+        OnForegroundVideoLoaded();
+        return true;
+    case MainCommandType::kBackgroundVideoLoaded:
+        OnBackgroundVideoLoaded();
+        return true;
+    case MainCommandType::kFrameDrawn:
+        OnFrameDrawn();
+        return true;
+    case MainCommandType::kPhysicsObjectInit:
+        if (auto* init = dynamic_cast<CCTID_MC_Physics_Object_Init*>(command))
+        {
+            S2PhysicsData record;
+            while (init->PopRecord(record))
+                if (record.nKind != 4)
+                    SetPhysicsData(record);
+        }
+        return true;
+    case MainCommandType::kFinishedLoad:
+        OnFinishedLoad();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainCore::ApplyModifierKey(int32_t type, uint64_t virtualKey)
+{
+    constexpr int32_t kKeyDown = 21;
+    constexpr int32_t kKeyUp = 22;
+    if (m_pMouse == nullptr || m_pMouse->m_history.IsEmpty() || (type != kKeyDown && type != kKeyUp))
+        return;
+    const bool down = type == kKeyDown;
+    C2MouseParams* record = m_pMouse->m_history[m_pMouse->m_history.GetCount() - 1];
+    switch (virtualKey)
+    {
+    case 16: // VK_SHIFT
+        record->bShift = down;
+        break;
+    case 17: // VK_CONTROL
+        record->bCtrl = down;
+        break;
+    case 18: // VK_MENU
+        record->bAlt = down;
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainCore::RegisterFontHelper(C2FontHelper* helper)
+{
+    if (helper == nullptr)
+        return;
+    // The helper it replaces may still be in use by the interface, which got
+    // it from GetFontHelper, so it is not destroyed here.
+    m_fontHelpers.Set(helper->GetKey(), helper);
+}
+
+void CMainCore::OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command)
+{
+    const uint32_t modelId = static_cast<uint32_t>(command->GetModelId());
+    if (C2AnimHelper* helper = command->TakeAnimData())
+    {
+        const uint64_t key = helper->m_nAnimationKey;
+        m_modelAnimationKeys.Set(modelId, key);
+        if (m_animHelpers.Contains(key))
+            delete helper;
+        else
+            m_animHelpers.Set(key, helper);
+    }
+    m_models.Set(modelId, command->GetModel());
+    if (s_nCoreMode == kModeLevel && m_pBattleCore != nullptr)
+        m_pBattleCore->OnSoldierModelLoaded(command);
+    else if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
+        m_pMenuCore->OnModelLoaded(command);
+    // The three values are the model's extent floats, carried as their 32-bit patterns.
+    D3DXVECTOR3 size;
+    std::memcpy(&size.x, &command->GetModelValues()[0], sizeof(float));
+    std::memcpy(&size.y, &command->GetModelValues()[1], sizeof(float));
+    std::memcpy(&size.z, &command->GetModelValues()[2], sizeof(float));
+    m_modelSizes.Set(modelId, size);
+}
+
+void CMainCore::SetPhysicsData(const S2PhysicsData& record)
+{
+    const uint32_t id = static_cast<uint32_t>(record.nObjectId);
+    if (!m_physicsData.Contains(id))
+        m_physicsData.Set(id, record);
+}
+
+uint64_t CMainCore::MakeFontKey(const char16_t* face, int32_t size, int32_t weight, int32_t flags)
+{
+    // The four parts are added as 64-bit integers, not combined bit by bit.
+    const uint64_t hash = face != nullptr ? HashName(face) : 0;
+    const int32_t weightPart = static_cast<int32_t>(static_cast<uint32_t>(weight) << 16);
+    const uint32_t flagsPart = static_cast<uint32_t>(flags) << 24;
+    return (hash << 32) + static_cast<uint64_t>(static_cast<int64_t>(weightPart)) + static_cast<uint64_t>(flagsPart) +
+           static_cast<uint64_t>(static_cast<int64_t>(size));
+}
+
+C2FontHelper* CMainCore::GetFontHelper(const char16_t* face, int32_t size, int32_t weight, int32_t flags)
+{
+    const uint64_t key = MakeFontKey(face, size, weight, flags);
+    if (C2FontHelper* helper = m_fontHelpers.FindValue(key))
+        return helper;
+    if (face == nullptr)
+        return nullptr;
+    auto* helper = new C2FontHelper(C2String(face), size, weight, flags, key);
+    m_fontHelpers.Set(key, helper);
+    PostRenderCommand(new CCTID_RC_LoadGUIFont(C2String(face), size, weight, (flags & 0x01) != 0, (flags & 0x02) != 0,
+                                               (flags & 0x10) != 0));
+    return helper;
+}
+
+C2FontHelper* CMainCore::FindFontHelper(uint64_t key) const
+{
+    return m_fontHelpers.FindValue(key);
+}
+
+void CMainCore::DestroyFontHelpers()
+{
+    m_fontHelpers.DeleteAll();
+    m_fontHelpers.Clear();
+}
+
+void CMainCore::LoadGUITexture(uint32_t id, const C2String& fileName)
+{
+    CMainCore* core = GetInstance(true);
+    if (fileName.GetLength() == 0 || core->m_guiTextureNames.Contains(id))
+        return;
+    core->m_guiTextureNames.Set(id, fileName);
+    PostRenderCommand(new CCTID_RC_LoadGUITexture(static_cast<int32_t>(id), fileName));
+}
+
+C2AnimHelper* CMainCore::FindAnimHelper(uint32_t modelId) const
+{
+    if (!m_modelAnimationKeys.Contains(modelId))
+        return nullptr;
+    return m_animHelpers.FindValue(m_modelAnimationKeys.Get(modelId));
+}
+
+C2Model* CMainCore::FindModel(uint32_t modelId) const
+{
+    return m_models.FindValue(modelId);
+}
+
+const D3DXVECTOR3* CMainCore::FindModelSize(uint32_t modelId) const
+{
+    return m_modelSizes.Contains(modelId) ? &m_modelSizes.Get(modelId) : nullptr;
+}
+
+const S2PhysicsData* CMainCore::FindPhysicsData(uint32_t objectId) const
+{
+    return m_physicsData.Contains(objectId) ? &m_physicsData.Get(objectId) : nullptr;
+}
+
+void CMainCore::QueuePrimitive(C2PrimitiveRenderData* primitive)
+{
+    if (primitive != nullptr)
+        m_queuedPrimitives.PushBack(primitive);
+}
+
+C2PrimitiveRenderData* CMainCore::GetFirstQueuedPrimitive() const
+{
+    return m_queuedPrimitives.IsEmpty() ? nullptr : *m_queuedPrimitives.begin();
+}
+
+void CMainCore::DestroyQueuedPrimitives()
+{
+    for (C2PrimitiveRenderData* primitive : m_queuedPrimitives)
+        delete primitive;
+    m_queuedPrimitives.Clear();
+}

@@ -1,0 +1,161 @@
+// The core switch between the menu, a level and the end, in two phases: the
+// game core's frame calls BeginCoreSwitch, waits until the graphics core has
+// executed every command queued before it, then calls FinishCoreSwitch.
+#include "app/main/C2LoadingScreen.h"
+#include "app/main/CBaseCore.h"
+#include "app/core/CCTIDBool.h"
+#include "app/main/CGraphicsCoreThread.h"
+#include "app/main/CMainCore.h"
+#include "app/main/MainWindow.h"
+#include "app/core/MainWindowState.h"
+#include "audio/CAudioManager.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamelogic/C2Selector.h"
+#include "gamelogic/CGLBattleCore.h"
+#include "gamelogic/CGLMenuCore.h"
+#include "gamelogic/CGameCoreThread.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "navigation/regions/C2LevelPropertyContainer.h"
+#include "physics/C2PhysicsHandler.h"
+#include "render/models/C2AnimHelper.h"
+#include "scripts/framework/CScriptingModule.h"
+
+void CMainCore::BeginCoreSwitch()
+{
+    if (s_nNextCoreMode == kModeNone)
+        return;
+    if (s_nNextCoreMode != kModeMenu)
+        m_nCursorIndex = g_bGamepadEnabled.load() ? kCursorNone : kCursorLoading;
+    UnloadContent();
+    m_bReady = false;
+}
+
+void CMainCore::UnloadContent()
+{
+    // Back to the menu: the graphics core shows the loading screen at once.
+    if (s_nNextCoreMode == kModeMenu)
+        CGraphicsCoreThread::PostCommand(new CCTIDBool(CoreCommandType::kLoadingScreenSwitch, true));
+
+    C2PhysicsHandler* physics = C2PhysicsHandler::GetInstance();
+    physics->ReleaseMeshes();
+    physics->ReleaseSoldierEntries();
+    physics->RemoveAllObjects();
+
+    // Each core unloads its scene and loses its UI, the menu core first.
+    if (m_pMenuCore != nullptr)
+        m_pMenuCore->UnloadCore();
+    if (m_pBattleCore != nullptr)
+        m_pBattleCore->UnloadCore();
+
+    DestroyFontHelpers();
+    m_guiTextureNames.Clear();
+
+    if (m_pScriptingModule != nullptr)
+        m_pScriptingModule->Clear();
+
+    SetQuadNet(nullptr);
+    delete m_pLevelProperties;
+    m_pLevelProperties = nullptr;
+
+    C2Selector::GetInstance()->Reset();
+    C2Selector::GetInstance()->Reset();
+
+    m_animHelpers.DeleteAll();
+    m_physicsData.Clear();
+    m_animHelpers.Clear();
+    m_modelAnimationKeys.Clear();
+    m_models.Clear();
+    m_modelSizes.Clear();
+
+    DestroyQueuedPrimitives();
+
+    if (m_pAudioManager != nullptr)
+        m_pAudioManager->StopAllSounds();
+}
+
+void CMainCore::FinishCoreSwitch()
+{
+    C2LoadingScreen::GetInstance()->SetActive(0);
+    m_nPreviousCoreMode = s_nCoreMode;
+    s_nCoreMode = s_nNextCoreMode.load();
+    s_nNextCoreMode = kModeNone;
+
+    CGameCoreThread::SetTimeScale(1.0f);
+
+    m_bLoadDeferral = true;
+    if (s_nCoreMode == kModeMenu)
+    {
+        if (m_pMenuCore != nullptr)
+        {
+            m_pMenuCore->Load();
+            m_pMenuCore->CreateUI();
+        }
+    }
+    else if (s_nCoreMode == kModeLevel)
+    {
+        PrepareBattleCore();
+    }
+    SetLoadDeferral(false);
+
+    if (s_nCoreMode == kModeEnding)
+    {
+        if (g_pBaseCore != nullptr)
+            g_pBaseCore->RequestQuit();
+        return;
+    }
+    m_bReady = true;
+}
+
+void CMainCore::PrepareBattleCore()
+{
+    if (m_pBattleCore == nullptr)
+        return;
+    if (m_pPendingMap != nullptr)
+        m_pBattleCore->SetMapDescription(*m_pPendingMap);
+    m_pBattleCore->Load();
+    delete m_pPendingMap;
+    m_pPendingMap = nullptr;
+    m_pBattleCore->CreateUI();
+}
+
+void CMainCore::ReloadMenuCore()
+{
+    if (m_pMenuCore == nullptr)
+        return;
+    m_pMenuCore->Load();
+    m_pMenuCore->CreateUI();
+}
+
+void CMainCore::SetQuadNet(C2QuadNet* net)
+{
+    if (net != m_pQuadNet)
+        delete m_pQuadNet;
+    m_pQuadNet = net;
+    C2Selector::GetInstance()->Reset();
+    if (m_pBattleCore != nullptr)
+        m_pBattleCore->OnQuadNetChanged();
+    if (net != nullptr)
+        C2PhysicsHandler::GetInstance()->BuildTerrain();
+}
+
+void CMainCore::SetLevelPropertyContainer(C2LevelPropertyContainer* container)
+{
+    if (container != m_pLevelProperties)
+        delete m_pLevelProperties;
+    m_pLevelProperties = container;
+    if (container != nullptr)
+    {
+        if (s_nCoreMode == kModeLevel && m_pBattleCore != nullptr)
+            m_pBattleCore->OnLevelPropertiesLoaded();
+        else if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
+            m_pMenuCore->OnLevelPropertiesLoaded();
+    }
+    C2Selector::GetInstance()->Reset();
+}
+
+void CMainCore::SetMapDescription(const C2MapData& map)
+{
+    auto* copy = new C2MapData(map);
+    delete m_pPendingMap;
+    m_pPendingMap = copy;
+}

@@ -1,0 +1,410 @@
+#include "app/core/CCTIDBool.h"
+#include "app/core/GameCorePost.h"
+#include "render/frame/CGameToGraphicsInterchangeData.h"
+#include "app/main/CGraphicsCoreThread.h"
+#include "app/main/C2LoadingScreen.h"
+#include "app/core/CThreadScheduler.h"
+#include "app/core/InputCommands.h"
+#include "app/main/MainCoreCommands.h"
+#include "render/device/RenderCoreCommands.h"
+#include "foundation/C2Archive.h"
+#include "platform/Clock.h"
+#include "platform/VideoSystem.h"
+#include "render/device/COptionParams.h"
+#include "render/deferred/CCameraShakeSet.h"
+#include "render/deferred/CHelperTextures.h"
+#include "render/deferred/SDynamicPostProcess.h"
+#include "render/device/CDevice.h"
+#include "render/device/CRenderCore.h"
+#include "render/environment/S2SampleTable.h"
+#include "render/models/ModelInstanceVisibility.h"
+#include "tests/app/main/GraphicsTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Core = CGraphicsCoreThread;
+
+std::vector<int32_t> g_answers;
+std::vector<SCaptureBufferElement*> g_heldBuffers;
+
+void RecordAnswer(CCoreThreadInterchangeData* command)
+{
+    g_answers.push_back(command->GetType());
+    delete command;
+}
+
+void HoldBuffer(SCaptureBufferElement* buffer)
+{
+    g_heldBuffers.push_back(buffer);
+}
+
+void GiveBackHeldBuffers()
+{
+    for (SCaptureBufferElement* buffer : g_heldBuffers)
+        Core::GiveBackCaptureBuffer(buffer);
+    g_heldBuffers.clear();
+}
+
+// One graphics core for the whole suite: a core that has quit cannot start again.
+class CGraphicsCoreThreadTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
+        platform::SetClockSource(&s_clock);
+        auto* init = new Core::CInitializeData();
+        init->pWindow = reinterpret_cast<platform::Window*>(uintptr_t{1});
+        init->nWidth = 64;
+        init->nHeight = 32;
+        init->bWindowed = true;
+        Core::SetInitializeData(init);
+        Core::Start();
+        SetGameCorePoster(&RecordAnswer);
+        Tick();
+    }
+    static void TearDownTestSuite()
+    {
+        Core::RequestQuit();
+        Tick();
+        SetGameCorePoster(nullptr);
+        Core::SetCaptureReceiver(nullptr);
+        C2LoadingScreen::DestroyInstance();
+        CEffectManager::DestroyInstance();
+        CHelperTextures::DestroyInstance();
+        platform::SetClockSource(nullptr);
+        CThreadScheduler::DestroyInstance();
+        platform::ShutdownVideo();
+    }
+
+    static void Tick()
+    {
+        s_clock.AdvanceMilliseconds(16);
+        CCoreThread<Core>::Tick();
+    }
+    static void Post(CCoreThreadInterchangeData* command)
+    {
+        Core::PostCommand(command);
+        Tick();
+    }
+    static Core* Instance() { return Core::GetRunningInstance(); }
+    static CRenderCore* RenderCore() { return Instance()->GetRenderCore(); }
+    static platform::D3D9Device* D3D() { return Instance()->GetDevice()->GetD3D(); }
+    static uint64_t Presents() { return D3D()->CountCalls(platform::D3DCall::Present); }
+    static bool Noted(const char* name)
+    {
+        for (const S2RenderCoreCall& call : RenderCore()->GetCalls())
+            if (call.sName == name)
+                return true;
+        return false;
+    }
+
+    static inline platform::SteppedClock s_clock{10000000};
+};
+} // namespace
+
+TEST_F(CGraphicsCoreThreadTest, RendersTheCurrentRecordOncePerGraphicsFrame)
+{
+    ASSERT_NE(Instance(), nullptr);
+    ASSERT_NE(RenderCore(), nullptr);
+    EXPECT_TRUE(RenderCore()->IsGraphicsThread());
+    const uint64_t before = Presents();
+    const int32_t frames = RenderCore()->GetFramesRendered();
+    Tick();
+    EXPECT_EQ(Presents(), before); // no record yet
+    auto* record = new CGameToGraphicsInterchangeData();
+    auto* camera = new S2CameraParams();
+    camera->fAspect = 2.0f;
+    record->SetCameraParams(camera);
+    record->AddPrimitive(new C2PrimitiveRenderData(0, new float[3], 1, 0, 0, nullptr));
+    Core::SetFrameData(record);
+    Tick();
+    EXPECT_EQ(Presents(), before + 1);
+    EXPECT_EQ(RenderCore()->m_cameraParams.fAspect, 2.0f);
+    EXPECT_EQ(record->GetPrimitiveCount(), 0);
+    Tick();
+    EXPECT_EQ(Presents(), before + 2); // the same record again
+    // Two records between frames: the first is dropped unrendered.
+    Core::SetFrameData(new CGameToGraphicsInterchangeData());
+    Core::SetFrameData(new CGameToGraphicsInterchangeData());
+    Tick();
+    EXPECT_EQ(RenderCore()->GetFramesRendered(), frames + 3);
+}
+
+TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
+{
+    Core::SetFrameData(new CGameToGraphicsInterchangeData());
+    CRenderCore* core = RenderCore();
+    CEffectManager* effects = CEffectManager::GetInstance();
+    struct Case
+    {
+        const char* name;
+        std::function<CCoreThreadInterchangeData*()> make;
+        std::function<bool()> done;
+    };
+    CEffectManager::SSystemEffectID key{1, 2, 3};
+    A2Array<D3DXVECTOR2> cells;
+    cells.Add(D3DXVECTOR2(1, 1));
+    const int32_t shaderLoads = Instance()->GetDevice()->GetShaderLoadCount();
+    const std::vector<Case> cases = {
+        {"34", [] { return new CCTID_RC_LoadTerrain(u"level.qzr"); }, [] { return Noted("LoadLevel"); }},
+        {"35", [] { return new CCTID_RC_LoadSoldier(u"m.qzm", 1, A2Array<uint32_t>(), false, u""); },
+         [] { return Noted("AddModel"); }},
+        {"36", [] { return new CCTID_RC_LoadAuxModel(u"a.qzm", 2); }, [] { return Noted("AddSceneModel"); }},
+        {"37", [] { return new CCTID_RC_ChangeWeather(3, 2000.0f); },
+         [core] { return core->m_weather.GetTargetType() == 3; }},
+        {"39", [] { return new CCTID_RC_CampaignChangeWeather(1, 5, 0.0f); },
+         [core] { return core->m_weather.GetTargetType() == 5; }},
+        {"42", [] { return new CCTID_RC_LoadGUITexture(4, u"t.dds"); }, [] { return Noted("GetGUITexture"); }},
+        {"44", [] { return new CCTID_RC_LoadGUIFont(u"Arial", 10, 400, false, false, false); },
+         [] { return Noted("ForwardToGUI"); }},
+        {"45", [] { return new CCTID_RC_LoadShaders(); },
+         [shaderLoads] {
+             return Instance()->GetDevice()->GetShaderLoadCount() == shaderLoads + 1 &&
+                    CHelperTextures::GetInstance()->m_nFrozenStatusLoads == 1;
+         }},
+        {"48", [] { return new CCTID_RC_LoadEffect(u"Fire", 1); }, [effects] { return effects->GetEffectCount() == 1; }},
+        {"49", [key] { return new CCTID_RC_PlayEffect(key, {}, {}, 0.5f, false, false); },
+         [effects, key] { return effects->FindInstance(key) != nullptr; }},
+        {"51", [key] { return new CCTID_RC_StopEffect(key, 0.0f); },
+         [effects, key] { return effects->FindInstance(key) != nullptr; }},
+        {"57", [] { return new CCTID_RC_ClearEntities(); },
+         [effects, key] { return effects->FindInstance(key) == nullptr; }},
+        {"52", [] { return new CCTID_RC_PauseEffects(1); }, [effects] { return effects->GetRenderFlag() == 1; }},
+        {"59", [] { return new CCTID_RC_EffectVisibility(7, true); },
+         [effects] { return effects->IsGroupFlagSet(7); }},
+        {"60", [] { return new CCTID_RC_ShotLightning(S2LightningBolt{}); },
+         [core] { return core->m_lightning.GetCount() == 1; }},
+        {"61",
+         [] {
+             auto* command = new CCTID_RC_ShotPostProcess();
+             auto* postProcess = new SDynamicPostProcess();
+             postProcess->nId = 9;
+             command->SetPostProcess(postProcess);
+             return command;
+         },
+         [core] { return core->m_postProcesses.Find(9) != nullptr; }},
+        {"62", [] { return new CCTID_RC_DeletePostProcess(); }, [core] { return core->m_postProcesses.GetCount() == 0; }},
+        {"63",
+         [] {
+             auto* command = new CCTID_RC_CinematicCameraData();
+             auto* path = new S2CinematicCameraData();
+             command->SetData(path);
+             return command;
+         },
+         [core] { return core->GetCinematicCameraData() != nullptr; }},
+        {"68", [cells] { return new CCTID_RC_InitializeHexaCells(cells); }, [] { return Noted("CreateFogOfWar"); }},
+        {"69", [cells] { return new CCTID_RC_VisibleHexaCells(1, cells); }, [] { return Noted("UpdateFogOfWar"); }},
+        {"70",
+         [] {
+             COptionParams options;
+             options.ResolutionLevel = 6;
+             return new CCTID_RC_OptionParams(options);
+         },
+         [core] { return core->GetOptions().ResolutionLevel == 6 && g_answers.back() == 116; }},
+        {"71", [] { return new CCTID_RC_PlayVideo(u"v.wmv", 1, C2Rect(), 0); }, [] { return Noted("PlayVideo"); }},
+        {"75", [] { return new CCTID_RC_SetModelInstanceVisibility(77, true, true); },
+         [] { return GetModelInstanceVisibilityMask(77) == 2u; }},
+        {"78", [] { return new CCTID_RC_EnableDataGraphs(1); }, [] { return Noted("CreateDebugGraphs"); }},
+        {"79", [] { return new CCTID_RC_DataGraphCustomData(3, 1.5f); }, [] { return Noted("AddDebugGraphValue"); }},
+        {"83", [] { return new CCTID_RC_RefreshLocationBBox(); }, [] { return Noted("SendModelBoundingBoxes"); }},
+        {"86",
+         [] {
+             auto* command = new CCTID_RC_CameraShaker();
+             auto* shaker = new SCameraShaker();
+             command->SetShaker(shaker);
+             return command;
+         },
+         [core] { return core->m_cameraShakes.GetCount() == 1; }},
+        {"90", [] { return new CCTID_RC_SetEntityAttachedMeshGroup(1, 2, 3, u"walk", true); },
+         [] { return Noted("CreateModelEntityWithAnimation"); }},
+        {"91", [] { return new CCTID_RC_SetEntityMaterial(1, 2, 3); }, [] { return Noted("CreateModelEntity"); }},
+        {"93", [] { return new CCTID_RC_Physics_Debug_Data(new C2PrimitiveRenderData(0, new float[3], 1, 0, 0, nullptr)); },
+         [core] { return core->GetHeldPrimitive() != nullptr; }},
+        {"95", [] { return new CCTID_RC_RequestFinishLoad(); },
+         [] { return !g_answers.empty() && g_answers.back() == 134; }},
+        {"18",
+         [] {
+             auto* state = new CCTID_MouseStateParams();
+             state->x = 12.0f;
+             state->y = 5.0f;
+             return state;
+         },
+         [core] { return core->m_mouse.m_previous.x == 12.0f; }},
+    };
+    for (const Case& c : cases)
+    {
+        core->ClearCalls();
+        Post(c.make());
+        EXPECT_TRUE(c.done()) << "type " << c.name;
+    }
+
+    // A class that does not match its type id has no effect.
+    core->ClearCalls();
+    auto* wrong = new CCTID_RC_SetEntityMaterial(1, 2, 3);
+    wrong->SetType(RenderCommandType::kSetEntityAttachedMeshGroup);
+    Post(wrong);
+    EXPECT_FALSE(Noted("CreateModelEntityWithAnimation"));
+
+    // Ignored types leave no trace in the render core and draw nothing extra.
+    D3D()->ClearCallRecord();
+    Core::ClearFrameData();
+    Tick();
+    const size_t calls = D3D()->GetCallRecord().size();
+    for (CCoreThreadInterchangeData* ignored :
+         std::initializer_list<CCoreThreadInterchangeData*>{new CCTID_RC_SetQuadNet(nullptr),
+                                                           new CCTID_RC_StopEffectEntity(1, 2, true),
+                                                           new CCTID_RC_SMBorderAnimList(A2Array<int32_t>()),
+                                                           new CCTID_RC_EnableQuadnetRender(1),
+                                                           new CCTIDWLParams(21, 65, 0),
+                                                           new CCTID_DisableLoadingScreen()})
+        Post(ignored);
+    EXPECT_TRUE(core->GetCalls().empty());
+    EXPECT_EQ(D3D()->GetCallRecord().size(), calls);
+}
+
+TEST_F(CGraphicsCoreThreadTest, DisabledRenderingDrawsNoFrame)
+{
+    Core::SetFrameData(new CGameToGraphicsInterchangeData());
+    Post(new CCTID_RC_DisableRender(1));
+    const uint64_t before = Presents();
+    Tick();
+    EXPECT_EQ(Presents(), before);
+    Post(new CCTID_RC_DisableRender(0));
+    EXPECT_EQ(Presents(), before + 1);
+}
+
+TEST_F(CGraphicsCoreThreadTest, CreatesATextureAndSavesItAsTGA)
+{
+    TempFolder folder;
+    const C2String path = folder.GamePath(u"avatar.tga");
+    auto* pixels = new uint32_t[4]{0xff000001u, 0xff000002u, 0xff000003u, 0xff000004u};
+    Post(new CCTID_RC_CreateTexture2D(path, 2, 2, pixels));
+    ASSERT_TRUE(folder.Exists("avatar.tga"));
+    const std::string file = folder.ReadFile("avatar.tga");
+    ASSERT_EQ(file.size(), 18u + 16u);
+    EXPECT_EQ(static_cast<uint8_t>(file[18]), 3); // bottom row first
+}
+
+TEST_F(CGraphicsCoreThreadTest, TheLoadingScreenReplacesWorldFrames)
+{
+    TempFolder folder;
+    WriteLoadingScreenPictures(folder);
+    ScopedBaseDirectory base(folder);
+    C2LoadingScreen::GetInstance()->SetMap(4, A2Array<C2String>(), u"", u"terep_falu", u"ENG");
+    Core::SetFrameData(new CGameToGraphicsInterchangeData());
+    const int32_t frames = RenderCore()->GetFramesRendered();
+    Post(new CCTIDBool(64, true));
+    EXPECT_TRUE(Instance()->IsLoadingScreenOn());
+    EXPECT_TRUE(g_bLoadingScreenShown.load());
+    EXPECT_TRUE(C2LoadingScreen::GetInstance()->HasResources());
+    const uint64_t textures = D3D()->CountCalls(platform::D3DCall::CreateTexture);
+    Post(new CCTIDBool(64, true));
+    EXPECT_EQ(D3D()->CountCalls(platform::D3DCall::CreateTexture), textures); // nothing reloaded
+    Core::SetFrameData(new CGameToGraphicsInterchangeData());
+    const uint64_t presents = Presents();
+    s_clock.AdvanceMilliseconds(40); // the loading screen draws at most every 33 ms
+    Post(new CCTID_RC_LoadTerrain(u"level.qzr")); // a load command draws the loading screen first
+    EXPECT_EQ(RenderCore()->GetFramesRendered(), frames);
+    EXPECT_EQ(Presents(), presents + 1);
+    Post(new CCTIDBool(64, false));
+    EXPECT_FALSE(C2LoadingScreen::GetInstance()->HasResources());
+    EXPECT_EQ(RenderCore()->GetFramesRendered(), frames + 1);
+    EXPECT_FALSE(g_bLoadingScreenShown.load());
+}
+
+TEST_F(CGraphicsCoreThreadTest, CapturedFramesAreNamedAndTheGateIsBounded)
+{
+    Core::SetCaptureReceiver(&HoldBuffer);
+    Core::SetFrameData(new CGameToGraphicsInterchangeData());
+    Core::StartCapture();
+    float frameTime = 5.0f;
+    Core::GetCaptureFrameTime(frameTime);
+    EXPECT_FLOAT_EQ(frameTime, 33.333f);
+    Tick();
+    ASSERT_EQ(g_heldBuffers.size(), 1u);
+    EXPECT_EQ(*g_heldBuffers[0]->pFileName, C2String(u"Capture\\Capture00000.jpg"));
+    EXPECT_EQ(CThreadScheduler::GetInstance()->GetThreadCount(), 1);
+    int32_t width = 0;
+    g_heldBuffers[0]->archive.RewindForLoad();
+    g_heldBuffers[0]->archive.ReadInt32(width);
+    EXPECT_EQ(width, 64);
+    GiveBackHeldBuffers();
+    Core::StopCapture();
+    Tick();
+    EXPECT_TRUE(g_heldBuffers.empty());
+    Core::StartCapture();
+    while (g_heldBuffers.size() < 30)
+        Tick();
+    EXPECT_EQ(*g_heldBuffers.back()->pFileName, C2String(u"Capture\\Capture00030.jpg"));
+    EXPECT_EQ(Core::GetCaptureBuffersInUse(), 30);
+
+    // All 30 out: the next frame waits until the base core gives them back.
+    auto start = std::chrono::steady_clock::now();
+    std::vector<SCaptureBufferElement*> held = g_heldBuffers;
+    g_heldBuffers.clear();
+    // Another thread gives every buffer back, as the base core does.
+    std::thread returner([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (SCaptureBufferElement* buffer : held)
+            Core::GiveBackCaptureBuffer(buffer);
+    });
+    Tick();
+    returner.join();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(90));
+    EXPECT_EQ(g_heldBuffers.size(), 1u);
+
+    // Nobody gives them back: the waits are bounded and the frame is not captured.
+    while (g_heldBuffers.size() < 30)
+        Tick();
+    start = std::chrono::steady_clock::now();
+    Tick();
+    const auto bounded = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(bounded, std::chrono::milliseconds(3000));
+    EXPECT_EQ(g_heldBuffers.size(), 30u);
+    GiveBackHeldBuffers();
+    Core::StopCapture();
+    EXPECT_EQ(Core::GetCaptureBuffersInUse(), 0);
+}
+
+TEST_F(CGraphicsCoreThreadTest, ARecordOfAnotherTypeIsNotRendered)
+{
+    auto* record = new CGameToGraphicsInterchangeData();
+    record->SetType(11);
+    Core::SetFrameData(record);
+    const uint64_t before = Presents();
+    const int32_t frames = RenderCore()->GetFramesRendered();
+    Tick();
+    Tick();
+    EXPECT_EQ(Presents(), before);
+    EXPECT_EQ(RenderCore()->GetFramesRendered(), frames);
+    Core::SetFrameData(new CGameToGraphicsInterchangeData());
+    Tick();
+    EXPECT_EQ(Presents(), before + 1);
+}
+
+TEST_F(CGraphicsCoreThreadTest, TheVideoTypeReleasesTheLoadingScreenWhateverItCarries)
+{
+    TempFolder folder;
+    WriteLoadingScreenPictures(folder);
+    ScopedBaseDirectory base(folder);
+    C2LoadingScreen::GetInstance()->SetMap(4, A2Array<C2String>(), u"", u"terep_falu", u"ENG");
+    Post(new CCTIDBool(64, true));
+    ASSERT_TRUE(C2LoadingScreen::GetInstance()->HasResources());
+    auto* notAVideo = new CCTID_RC_SetEntityMaterial(1, 2, 3);
+    notAVideo->SetType(RenderCommandType::kPlayVideo);
+    Post(notAVideo);
+    EXPECT_FALSE(C2LoadingScreen::GetInstance()->HasResources());
+    EXPECT_FALSE(Noted("PlayVideo"));
+    EXPECT_TRUE(Instance()->IsLoadingScreenOn()) << "only the switch turns the loading state off";
+    Post(new CCTIDBool(64, false));
+    EXPECT_FALSE(Instance()->IsLoadingScreenOn());
+}

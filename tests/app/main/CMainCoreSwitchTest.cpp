@@ -1,0 +1,138 @@
+// The core switch menu -> level -> menu -> ending, driven by the game core's
+// and the graphics core's ticks as the program runs them.
+#include "app/core/C2Mouse.h"
+#include "app/main/CMainCore.h"
+#include "app/core/InputCommands.h"
+#include "app/main/MainCoreCommands.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamelogic/CGLBattleCore.h"
+#include "gamelogic/CGLMenuCore.h"
+#include "gamelogic/CGameCoreThread.h"
+#include "render/device/CRenderCore.h"
+#include "tests/app/main/MainCoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace maincoretest;
+
+namespace
+{
+class MainCoreSwitchTest : public DataFolderFixture
+{
+};
+
+void RunGameTick()
+{
+    CGameCoreThread::Tick();
+}
+} // namespace
+
+TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
+{
+    RunGraphicsTick();
+    auto* init = new CGameCoreThread::CInitializeData();
+    init->nWidth = 1280;
+    init->nHeight = 720;
+    CGameCoreThread::SetInitializeData(init);
+    CGameCoreThread::Start();
+
+    // The first tick initialises the main core and, with nothing in flight,
+    // finishes the start-up switch to the menu at once.
+    RunGameTick();
+    ASSERT_TRUE(CMainCore::HasInstance());
+    CMainCore* core = CMainCore::GetInstance(true);
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
+    EXPECT_EQ(CMainCore::GetNextCoreMode(), CMainCore::kModeNone);
+    EXPECT_EQ(core->GetPreviousCoreMode(), CMainCore::kModeNone);
+    EXPECT_TRUE(core->IsReady());
+    EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorIdle);
+    EXPECT_NE(core->GetSkillMap(), nullptr);
+
+    // Each game frame hands one record to the graphics core, which renders it.
+    CRenderCore* renderCore = CRenderCore::PeekInstance();
+    ASSERT_NE(renderCore, nullptr);
+    const int32_t rendered = renderCore->GetFramesRendered();
+    RunGameTick();
+    RunGraphicsTick();
+    EXPECT_EQ(renderCore->GetFramesRendered(), rendered + 1);
+
+    // To a level, as the game message that carries the level asks for it:
+    // phase one unloads and notes what the graphics core still has to do.
+    C2MapData level;
+    level.name = u"mire_crossing";
+    core->SetMapDescription(level);
+    level.name = u"changed later by the sender";
+    CGraphicsCoreThread::PostCommand(new CNotedCommand(57));
+    CMainCore::SetNextCoreMode(CMainCore::kModeLevel);
+    RunGameTick();
+    EXPECT_FALSE(core->IsReady());
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
+    EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorLoading);
+    EXPECT_EQ(CGraphicsCoreThread::GetInFlightCount(), 1);
+    // Phase two waits for the graphics core.
+    RunGameTick();
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
+    RunGraphicsTick();
+    // A command queued after phase one keeps the wait cursor past the switch.
+    CGraphicsCoreThread::PostCommand(new CNotedCommand(57));
+    RunGameTick();
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeLevel);
+    EXPECT_EQ(core->GetPreviousCoreMode(), CMainCore::kModeMenu);
+    EXPECT_TRUE(core->IsReady());
+    EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorLoading);
+    // The level core keeps its own copy; the pending one is gone.
+    EXPECT_EQ(core->GetPendingMapDescription(), nullptr);
+    ASSERT_NE(core->GetBattleCore()->GetMapDescription(), nullptr);
+    EXPECT_TRUE(core->GetBattleCore()->GetMapDescription()->name.Equals(u"mire_crossing"));
+    RunGraphicsTick();
+    RunGameTick();
+    EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorIdle);
+
+    // A level that follows a level unloads everything and prepares the level
+    // core again with the new description.
+    level.name = u"heron_rookery";
+    core->SetMapDescription(level);
+    CMainCore::SetNextCoreMode(CMainCore::kModeLevel);
+    RunGameTick();
+    RunGameTick();
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeLevel);
+    EXPECT_EQ(core->GetPreviousCoreMode(), CMainCore::kModeLevel);
+    EXPECT_TRUE(core->GetBattleCore()->GetMapDescription()->name.Equals(u"heron_rookery"));
+
+    // A level that the level core may leave goes back to the menu.
+    core->RequestExit();
+    EXPECT_EQ(CMainCore::GetNextCoreMode(), CMainCore::kModeMenu);
+    RunGameTick();
+    RunGraphicsTick();
+    RunGameTick();
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
+    EXPECT_EQ(core->GetPreviousCoreMode(), CMainCore::kModeLevel);
+    EXPECT_TRUE(core->IsReady());
+
+    // Escape ends a full-screen video and goes no further; Shift marks the
+    // open mouse record.
+    core->SetForegroundVideoPlaying(true);
+    CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyDown, 27, 0));
+    CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyDown, 16, 0));
+    RunGameTick();
+    EXPECT_FALSE(core->IsForegroundVideoPlaying());
+    const A2Array<C2MouseParams*>& history = core->GetMouse()->m_history;
+    EXPECT_TRUE(history[history.GetCount() - 1]->bShift);
+
+    // The menu's exit, as the graphics thread or the headless timer sends it,
+    // ends the program: nothing loads and the frame stops.
+    CGameCoreThread::PostCommand(new CCTID_MC_Exit());
+    RunGameTick();
+    EXPECT_EQ(CMainCore::GetNextCoreMode(), CMainCore::kModeEnding);
+    RunGraphicsTick();
+    RunGameTick();
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeEnding);
+    EXPECT_FALSE(core->IsReady());
+    core->RequestExit(); // nothing in the ending mode
+    EXPECT_EQ(CMainCore::GetNextCoreMode(), CMainCore::kModeNone);
+
+    // The game core's shutdown takes the main core down.
+    CGameCoreThread::RequestQuit();
+    RunGameTick();
+    EXPECT_FALSE(CMainCore::HasInstance());
+}

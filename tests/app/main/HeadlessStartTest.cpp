@@ -1,0 +1,179 @@
+#include "app/main/CBaseCore.h"
+#include "app/core/CCoreThread.h"
+#include "app/core/CThreadScheduler.h"
+#include "app/main/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::mutex g_mutex;
+std::vector<std::string> g_events;
+
+void Log(const std::string& event)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_events.push_back(event);
+}
+
+int32_t Count(const std::string& event)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    int32_t count = 0;
+    for (const std::string& e : g_events)
+        count += e == event ? 1 : 0;
+    return count;
+}
+
+// A core of the run; the game core ends the game after some frames, as the
+// main core does in its "ending" mode, unless the run ends by the quit switch.
+template <int N, int Kind> class CRunCore : public CCoreThread<CRunCore<N, Kind>>
+{
+public:
+    static constexpr const char* kName = Kind == 0 ? "game" : Kind == 1 ? "graphics" : "audio";
+    static inline int32_t quitAfterFrames = -1;
+    static inline int32_t frames = 0;
+
+    CRunCore()
+    {
+        CRunCore::ResetFrameClock();
+        if (Kind == 1)
+            CRunCore::SetPreferredSlot(0);
+    }
+    void Initialize(CCoreThreadInterchangeData*) { Log(std::string("initialise ") + kName); }
+    void HandleCommand(CCoreThreadInterchangeData*) {}
+    void RunFrame()
+    {
+        if (++frames == quitAfterFrames && g_pBaseCore != nullptr)
+            g_pBaseCore->RequestQuit();
+    }
+    void Shutdown() { Log(std::string("shutdown ") + kName); }
+
+    static void RequestQuitLogged()
+    {
+        Log(std::string("quit ") + kName);
+        CRunCore::RequestQuit();
+    }
+    static inline S2CoreStartParams startParams;
+    static CCoreThreadInterchangeData* CreateInitializeData(const S2CoreStartParams& params)
+    {
+        startParams = params;
+        return new CCoreThreadInterchangeData();
+    }
+    static S2CoreHooks Hooks()
+    {
+        S2CoreThreadControl control = CRunCore::GetControl();
+        control.RequestQuit = &RequestQuitLogged;
+        return S2CoreHooks{control, &CreateInitializeData};
+    }
+};
+
+using CFirstGame = CRunCore<1, 0>;
+using CFirstGraphics = CRunCore<1, 1>;
+using CFirstAudio = CRunCore<1, 2>;
+using CSecondGraphics = CRunCore<2, 1>;
+
+template <int N> S2ProgramSetup MakeSetup()
+{
+    S2ProgramSetup setup;
+    setup.cores = S2CoreSet{CRunCore<N, 0>::Hooks(), CRunCore<N, 1>::Hooks(), CRunCore<N, 2>::Hooks()};
+    return setup;
+}
+
+class HeadlessStartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_events.clear();
+    }
+};
+} // namespace
+
+TEST_F(HeadlessStartTest, RunsTheCoresAndStopsThemInOrderWhenTheGameEnds)
+{
+    CFirstGame::quitAfterFrames = 20;
+    EXPECT_EQ(wWinMain(C2String(u"win res=1280,720 nopause"), 1, MakeSetup<1>()), 0);
+
+    EXPECT_GE(CFirstGame::frames, 20);
+    EXPECT_GT(CFirstGraphics::frames, 0);
+    EXPECT_GT(CFirstAudio::frames, 0);
+    for (const char* core : {"game", "graphics", "audio"})
+    {
+        EXPECT_EQ(Count(std::string("initialise ") + core), 1) << core;
+        EXPECT_EQ(Count(std::string("shutdown ") + core), 1) << core;
+    }
+    // The first stop frame asks graphics, game and audio to quit, in that order,
+    // before any core has shut down.
+    std::lock_guard<std::mutex> lock(g_mutex);
+    std::vector<std::string> quits;
+    for (const std::string& e : g_events)
+        if (e.rfind("quit ", 0) == 0 || e.rfind("shutdown ", 0) == 0)
+            quits.push_back(e);
+    ASSERT_GE(quits.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(quits.begin(), quits.begin() + 3),
+              (std::vector<std::string>{"quit graphics", "quit game", "quit audio"}));
+    EXPECT_EQ(g_pBaseCore, nullptr);
+}
+
+TEST_F(HeadlessStartTest, QuitSwitchEndsARunThatNothingElseEnds)
+{
+    EXPECT_EQ(wWinMain(C2String(u"quitafter=300"), 1, MakeSetup<2>()), 0);
+    for (const char* core : {"game", "graphics", "audio"})
+        EXPECT_EQ(Count(std::string("shutdown ") + core), 1) << core;
+    EXPECT_GT(CSecondGraphics::frames, 0);
+}
+
+namespace
+{
+int32_t g_firstStartCalls = 0;
+bool g_firstStartHadWindowAndNoBaseCore = false;
+bool g_configured = false;
+
+void ConfigureFirstStart(platform::Window* window)
+{
+    ++g_firstStartCalls;
+    g_firstStartHadWindowAndNoBaseCore = window != nullptr && window == g_pMainWindow && g_pBaseCore == nullptr;
+    g_configured = true;
+}
+
+// Unmeasured settings until the first-start configuration has run.
+S2DisplayOptions ReadDisplayOptions()
+{
+    S2DisplayOptions options;
+    options.bHardwareMeasured = g_configured;
+    options.bAffectGuiResolution = false;
+    options.bVSync = g_configured;
+    return options;
+}
+} // namespace
+
+TEST_F(HeadlessStartTest, FirstStartConfiguresTheSettingsOnTheWindowAndTheCoresSeeTheResult)
+{
+    S2ProgramSetup setup = MakeSetup<3>();
+    setup.ConfigureFirstStart = &ConfigureFirstStart;
+    setup.ReadDisplayOptions = &ReadDisplayOptions;
+    EXPECT_EQ(wWinMain(C2String(u"res=1280,720 quitafter=200"), 1, setup), 0);
+    EXPECT_EQ(g_firstStartCalls, 1);
+    EXPECT_TRUE(g_firstStartHadWindowAndNoBaseCore);
+    const S2CoreStartParams& params = CRunCore<3, 1>::startParams;
+    EXPECT_TRUE(params.bVSync) << "the settings are read again after the configuration";
+    EXPECT_EQ(params.nWidth, 1280);
+    EXPECT_EQ(params.nHeight, 720);
+    EXPECT_TRUE(params.bWindowed) << "without AffectGuiResolution the cores run windowed";
+    EXPECT_TRUE(params.bWidescreen);
+
+    // Measured settings skip it.
+    setup = MakeSetup<4>();
+    setup.ConfigureFirstStart = &ConfigureFirstStart;
+    setup.ReadDisplayOptions = &ReadDisplayOptions;
+    EXPECT_EQ(wWinMain(C2String(u"quitafter=100"), 1, setup), 0);
+    EXPECT_EQ(g_firstStartCalls, 1);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Shared pieces of the main core's tests: the sample data folder as the base
+// directory, and commands that note their type when they are destroyed.
+#include "app/core/CCoreThreadInterchangeData.h"
+#include "app/main/CGraphicsCoreThread.h"
+#include "foundation/BaseDirectory.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2QZPK.h"
+#include "foundation/C2String.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace maincoretest
+{
+inline std::vector<int32_t>& DestroyedTypes()
+{
+    static std::vector<int32_t> types;
+    return types;
+}
+
+class CNotedCommand : public CCoreThreadInterchangeData
+{
+public:
+    explicit CNotedCommand(int32_t type) { SetType(type); }
+    ~CNotedCommand() override { DestroyedTypes().push_back(GetType()); }
+};
+
+inline C2String GamePath(const std::string& real)
+{
+    C2String out;
+    for (char c : real)
+        out.AppendChar(c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Starts the graphics core once per process and runs one of its ticks, which
+// executes (and deletes) every queued command in order.
+inline void RunGraphicsTick()
+{
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        // The recording device needs a window value and a size; it never draws into the window.
+        auto* init = new CGraphicsCoreThread::CInitializeData();
+        init->pWindow = reinterpret_cast<platform::Window*>(uintptr_t{1});
+        init->nWidth = 64;
+        init->nHeight = 32;
+        CGraphicsCoreThread::SetInitializeData(init);
+        CGraphicsCoreThread::Start();
+    }
+    CGraphicsCoreThread::Tick();
+}
+
+// The base directory is the data folder, as it is the game's folder at run time.
+class DataFolderFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        C2ConstArray::RegisterGameConstants();
+        m_savedBase = GetBaseDirectory();
+        GetBaseDirectory() = GamePath(std::string(GAME_SOURCE_DIR) + "/data/");
+    }
+    void TearDown() override
+    {
+        C2QZPK::CloseThreadPacks();
+        GetBaseDirectory() = m_savedBase;
+    }
+
+    C2String m_savedBase;
+};
+} // namespace maincoretest

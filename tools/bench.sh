@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the benchmarks optimised (no sanitizers) and runs them.
+# Usage: tools/bench.sh [bench_program] [--benchmark_filter=...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+. tools/env.sh
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF "${launcher[@]}" >/dev/null
+cmake --build build/bench -j "$jobs"
+programs=(build/bench/bench_*)
+if [ $# -gt 0 ] && [ -x "build/bench/$1" ]; then programs=("build/bench/$1"); shift; fi
+for p in "${programs[@]}"; do "$p" "$@"; done
