@@ -53,7 +53,7 @@ const D3DXVECTOR3& CIDHolder::GetPoint()
     return NoPosition();
 }
 
-int32_t CIDHolder::GetTransform(D3DXMATRIX* out, bool, int32_t)
+int32_t CIDHolder::GetTransform(D3DXMATRIX* out, bool, bool, int32_t)
 {
     if (out)
         D3DXMatrixIdentity(out);

@@ -31,10 +31,14 @@ public:
     virtual int32_t GetSpellPower();
     virtual CPlayer* GetPlayer();
     virtual const D3DXVECTOR3& GetPoint();
-    // Writes the identity matrix; actors write their world matrix.
-    virtual int32_t GetTransform(D3DXMATRIX* out, bool rotate, int32_t mode);
+    // Writes the identity matrix; actors write their world matrix, with the
+    // rotation and the scale when asked, at a bone when the index is not negative.
+    virtual int32_t GetTransform(D3DXMATRIX* out, bool rotate, bool scale, int32_t bone);
     // Kind 0: flat addition, 1: percentage, 2: flat addition after the percentage.
     virtual float GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other);
+    // The object's own initialisation: game objects reset their transform,
+    // units set themselves up for a level. Nothing here.
+    virtual void Init() {}
 
     // value = (value + add) x max(0, 100 + percent) x 0.01 + post, in single precision.
     void ApplyModifiers(EProperty property, float& value, CIDHolder* other = nullptr);

@@ -1,22 +1,77 @@
 #include "foundation/FormatCheck.h"
 
-#include <cstring>
-
 namespace
 {
-constexpr char16_t kConversions[] = u"cCdiouxXeEfgGaAnPsS";
+using Kind = platform::FormatArg::Kind;
 
-bool IsConversion(char16_t unit)
+enum class Wants
 {
-    for (const char16_t* c = kConversions; *c; ++c)
-        if (*c == unit)
-            return true;
-    return false;
+    Number,
+    Real,
+    Text,
+    Address,
+    Invalid,
+};
+
+Wants WantsOf(char16_t conversion)
+{
+    switch (conversion)
+    {
+    case u'd': case u'i': case u'u': case u'o': case u'x': case u'X': case u'c': case u'C':
+        return Wants::Number;
+    case u'e': case u'E': case u'f': case u'F': case u'g': case u'G': case u'a': case u'A':
+        return Wants::Real;
+    case u's': case u'S':
+        return Wants::Text;
+    case u'p':
+        return Wants::Address;
+    default:
+        return Wants::Invalid;
+    }
 }
 
-bool IsText(const platform::FormatArg& arg)
+bool Fits(Wants wants, Kind kind)
 {
-    return arg.kind == platform::FormatArg::Kind::WideText || arg.kind == platform::FormatArg::Kind::NarrowText;
+    switch (wants)
+    {
+    case Wants::Number:
+        return kind == Kind::Integer;
+    case Wants::Real:
+        return kind == Kind::Real;
+    case Wants::Text:
+        return kind == Kind::WideText || kind == Kind::NarrowText;
+    case Wants::Address:
+        return kind == Kind::Pointer || kind == Kind::Integer;
+    default:
+        return false;
+    }
+}
+
+bool IsFlag(char16_t unit)
+{
+    return unit == u'-' || unit == u'+' || unit == u' ' || unit == u'#' || unit == u'0';
+}
+
+bool IsDigit(char16_t unit)
+{
+    return unit >= u'0' && unit <= u'9';
+}
+
+// Skips the size prefixes of the formatter (h hh l ll L I I32 I64 j z t w).
+const char16_t* SkipSize(const char16_t* p)
+{
+    for (;;)
+    {
+        if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2')
+            p += 3;
+        else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4')
+            p += 3;
+        else if (*p == u'h' || *p == u'l' || *p == u'L' || *p == u'I' || *p == u'j' || *p == u'z' || *p == u't' ||
+                 *p == u'w')
+            ++p;
+        else
+            return p;
+    }
 }
 } // namespace
 
@@ -24,35 +79,54 @@ bool FormatMatchesArguments(const char16_t* format, const platform::FormatArg* a
 {
     if (!format)
         return false;
-    int32_t length = 0;
-    while (format[length])
-        ++length;
-    int32_t n = 0;
-    for (int32_t j = 0; j < length - 1;)
+    int32_t used = 0;
+    auto take = [&](Wants wants) {
+        if (used >= count || !args || !Fits(wants, args[used].kind))
+            return false;
+        ++used;
+        return true;
+    };
+    for (const char16_t* p = format; *p;)
     {
-        if (format[j] != u'%')
+        if (*p != u'%')
         {
-            ++j;
+            ++p;
             continue;
         }
-        if (format[j + 1] == u'%')
-        {
-            j += 2;
-            continue;
-        }
-        for (int32_t k = j + 1; k < length; ++k)
-        {
-            if (!IsConversion(format[k]))
-                continue;
-            if (format[k] == u's' || format[k] == u'S')
-            {
-                if (n >= count || !args || !IsText(args[n]))
-                    return false;
-            }
+        ++p;
+        if (*p == 0)
             break;
+        if (*p == u'%')
+        {
+            ++p;
+            continue;
         }
-        ++n;
-        j += 2;
+        while (IsFlag(*p))
+            ++p;
+        if (*p == u'*')
+        {
+            if (!take(Wants::Number))
+                return false;
+            ++p;
+        }
+        while (IsDigit(*p))
+            ++p;
+        if (*p == u'.')
+        {
+            ++p;
+            if (*p == u'*')
+            {
+                if (!take(Wants::Number))
+                    return false;
+                ++p;
+            }
+            while (IsDigit(*p))
+                ++p;
+        }
+        p = SkipSize(p);
+        if (*p == 0 || !take(WantsOf(*p)))
+            return false;
+        ++p;
     }
-    return n == count;
+    return used == count;
 }

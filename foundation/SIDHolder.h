@@ -3,9 +3,41 @@
 // game objects are keyed by it; it orders by kind (signed), then id (unsigned).
 #include <cstdint>
 
-// Kinds of identified objects; the subsystems that own the objects give the values.
+// Kinds of identified objects. Each kind has its own id counter; stored files
+// and game messages carry the numbers, so they never change.
 enum EID_HOLDER_TYPE : int32_t
 {
+    EID_NONE = 0,
+    EID_PLAYER = 1,
+    EID_AI_SQUAD = 2,
+    EID_SOLDIER = 3, // heroes and companions too
+    EID_UNIT_ACTOR = 4,
+    EID_TIMED_MODIFIER = 5, // also the sources of potion modifiers and plain blockers
+    EID_ARTIFACT = 6,
+    EID_WORLD = 7,
+    EID_MAGIC = 8, // live casts and the realm's magic dummies
+    EID_SKILL_ACTION = 9,
+    EID_TIMED_ACTION = 10,
+    EID_ENTRANCE = 11,
+    EID_TREASURE_CHEST = 12,
+    EID_DOOR = 13,
+    EID_LOOT = 14,
+    EID_SHRINE = 15,
+    EID_TROPHY_DISPLAY = 16,
+    EID_SPELL = 17,
+    EID_TRAP = 18,
+    EID_REWARD = 19,
+    EID_BODY_PART = 20,
+    EID_OBSTACLE = 21,
+    EID_INTERACTABLE = 22,
+    EID_AREA_EFFECT = 23,
+    EID_ALTAR = 24,
+    EID_WAYPOINT = 25,
+    EID_TERRAIN_OBJECT = 26,
+    EID_EFFECT_OBJECT = 27,
+    EID_CRITTER = 28,
+    EID_MASTERY_FEAT = 29,
+    EID_ANY = 30, // names no object: every kind, in modifier queries
 };
 
 class SIDHolder

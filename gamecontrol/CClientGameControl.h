@@ -1,19 +1,147 @@
 #pragma once
-// The sender and receiver of game messages, always present. The local
-// server, the realm and the message maps join as the game messages are
-// built; until then a frame has nothing to update and a reset nothing to drop.
-class CClientGameControl
+// The client side of the game-control protocol, one per process for the whole
+// run, also in single-player games. It sends every game message of the local
+// player, applies the messages that arrive, keeps the users of the network
+// game, owns the local server while this machine hosts and the local realm
+// while it is the realm master of its map, and keeps the client-side state of
+// remote units.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
+#include "foundation/C2String.h"
+#include "foundation/CEventHandler.h"
+#include "foundation/SIDHolder.h"
+#include "gamecontrol/SSoldierCommand.h"
+#include "gamecontrol/SSoldierPosInterpolator.h"
+#include "gamecontrol/SSoldierTimeStamps.h"
+#include "gamecontrol/SUser.h"
+#include "gamecontrol/protocol/CGameMessageTable.h"
+#include "gamecontrol/protocol/INetworkClientGameLogic.h"
+#include "gamelogic/battle/SBattleCommand.h"
+#include "platform/D3DXMath.h"
+
+#include <cstdint>
+#include <utility>
+
+class C2Archive;
+class CClientEffectAction;
+class CClientGameModeInfo;
+class CHero;
+class CMagicDummy;
+class CRealmControl;
+class CServerGameControl;
+
+class CClientGameControl : public INetworkClientGameLogic, public CEventHandler
 {
 public:
-    CClientGameControl() = default;
+    // States: 0 fresh, 1 idle, 2 in a game, 3 ended, 4 disconnected.
+    static constexpr int32_t kStateFresh = 0;
+    static constexpr int32_t kStateIdle = 1;
+
+    // A received block kept for later.
+    struct SStoredMessage
+    {
+        uint8_t* m_Block = nullptr; // owned copy
+        uint32_t m_Length = 0;
+    };
+    // A map change waiting for its delay.
+    struct SMapChange
+    {
+        C2String m_Map;
+        C2String m_Entry;
+        D3DXVECTOR2 m_Position{0.0f, 0.0f};
+        float m_Delay = 0.0f; // ms
+    };
+
+    CClientGameControl();
     CClientGameControl(const CClientGameControl&) = delete;
     CClientGameControl& operator=(const CClientGameControl&) = delete;
-    virtual ~CClientGameControl() = default;
+    ~CClientGameControl() override;
 
-    // Per-frame update of the local server, realm, stored messages and timers.
+    void OnMessage(uint32_t sender, const uint8_t* block, uint32_t length) override;
+    void OnConnectionEvent(int32_t event, uint64_t parameter) override;
+    void OnGameEnd() override;
+    void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
+    bool IsEventEnabled() override { return true; }
+
+    void ResetState();
+    void Reset();
+    void ClearWorldState();
+    CServerGameControl* CreateServerControl();
+    void ConnectToLocalServer();
+    uint32_t GetServerUserId() const { return 1; }
+    void BecomeRealmMaster(const C2String& mapName, const A2Array<uint32_t>& userIds);
+    void PassToRealm(uint32_t sender, const uint8_t* block, uint32_t length);
+
+    // Target 0 the realm, 1 the server; a channel other than 0 or 1 is 0.
+    void SendGameMessage(int32_t target, const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
+    void SendArchiveMessage(int32_t target, int32_t id, C2Archive& archive, bool reliable, int32_t channel);
+
+    SUser* FindUser(uint32_t userId);
+    uint32_t FindUserIdByHero(uint32_t unitId);
+    A2Array<uint32_t> CollectUserUnitIds(bool heroesOnly);
+    A2Array<CHero*> GetUserHeroes(bool heroesOnly);
+    SUser* GetOwnUser(bool& playing);
+    bool IsRealmMasterReady();
+
+    SSoldierCommand& GetSoldierCommand(uint32_t unitId);
+    SSoldierTimeStamps& GetSoldierTimeStamps(const SIDHolder& holder);
+    CMagicDummy* GetMagicDummy(uint32_t id, const D3DXVECTOR3& position, bool create);
+    uint32_t FindLocalEffectId(uint32_t networkEffectId);
+    uint32_t FindNetworkEffectId(uint32_t localEffectId);
+
+    void StoreMessage(const uint8_t* block, uint32_t length);
+    void ReplayStoredMessages();
+
+    uint32_t GetTime();
+    static uint32_t GetGameControlTime();
+
+    static void DescribeGameMessage(CClientGameControl* control, const uint8_t* block, uint32_t length,
+                                    int32_t direction);
+    void SetMultiplayerLogLevel(int32_t level);
+
+    // Per frame: the local server and realm, stored messages and timers; step in ms.
     void Update(float step);
     // After the cores' frame: counts a pending map change down and sends it when due.
-    void RequestChangeMap(float step);
-    // Deletes the local server and realm control and clears the client-side state.
-    void Reset();
+    void UpdateMapChange(float step);
+
+    CServerGameControl* GetLocalServer() const { return m_LocalServer; }
+    CRealmControl* GetLocalRealm() const { return m_LocalRealm; }
+    int32_t GetState() const { return m_State; }
+    uint32_t GetOwnUserId() const { return m_OwnUserId; }
+    void SetOwnUserId(uint32_t id) { m_OwnUserId = id; }
+    uint32_t GetRealmMasterId() const { return m_RealmMasterId; }
+    void SetRealmMasterId(uint32_t id) { m_RealmMasterId = id; }
+    A2Map<uint32_t, SUser>& GetUsers() { return m_Users; }
+    CGameMessageTable<CClientGameControl>& GetMessageTable() { return m_MessageTable; }
+
+protected:
+    CServerGameControl* m_LocalServer = nullptr; // owned
+    CRealmControl* m_LocalRealm = nullptr;       // owned
+    int32_t m_State = kStateFresh;
+    A2Map<uint32_t, SUser> m_Users;
+    uint32_t m_OwnUserId = 0; // 1 when playing alone
+    A2Map<uint32_t, CMagicDummy*> m_MagicDummies; // owned
+    A2Map<SIDHolder, SSoldierTimeStamps> m_UnitTimeStamps;
+    A2Map<uint32_t, SSoldierCommand> m_UnitCommands;
+    A2Map<uint32_t, SSoldierPosInterpolator> m_PositionInterpolators;
+    SMapChange* m_PendingMapChange = nullptr; // owned
+    uint32_t m_LastMessageTime = 0;
+    uint8_t m_SavedPauseSwitch = 0;
+    uint32_t m_LastPositionReportTime = 0;
+    SBattleCommand m_LastUnitCommand;
+    int32_t m_MessageLogLevel = 0;
+    uint32_t m_RealmMasterId = 0; // 0 while there is none
+    CClientGameModeInfo* m_GameModeInfo = nullptr; // owned
+    A2Array<SStoredMessage> m_StoredMessages;
+    uint32_t m_ClockBase = 0;
+    uint32_t m_LastTimeRequest = 0;
+    uint32_t m_TimeRequestSendTime = 0;
+    uint32_t m_LastWorldChangeTime = 0;
+    A2Map<uint32_t, uint32_t> m_EffectIds; // network effect id to local effect id
+    A2Map<EGameControlMessages, std::pair<int32_t, uint32_t>> m_MessageStatistics; // count, bytes
+    A2Map<uint32_t, CClientEffectAction*> m_ClientEffectActions; // owned
+    CGameMessageTable<CClientGameControl> m_MessageTable;
+
+private:
+    void DeleteOwnedState();
 };

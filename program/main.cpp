@@ -5,7 +5,7 @@
 #include "app/main/CommandLine.h"
 #include "app/main/MainWindow.h"
 #include "audio/CAudioSystemThread.h"
-#include "gamelogic/CGameCoreThread.h"
+#include "gamelogic/cores/CGameCoreThread.h"
 #include "platform/FileSystem.h"
 #include "platform/WindowMessages.h"
 #include "profile/C2Options.h"

@@ -7,8 +7,8 @@
 #include "foundation/FileListing.h"
 #include "foundation/PathUtils.h"
 #include "gamecontrol/CClientGameControl.h"
-#include "gamelogic/CGLBattleCore.h"
-#include "gamelogic/CGLMenuCore.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGLMenuCore.h"
 #include "net/CSteamHolder.h"
 #include "net/INetworkBase.h"
 #include "profile/C2Options.h"
@@ -151,15 +151,15 @@ void CMainCore::OnForegroundVideoPlayed(int32_t videoId)
     if (s_nCoreMode == kModeLevel && m_pBattleCore != nullptr)
         m_pBattleCore->OnForegroundVideoPlayed(videoId);
     else if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
-        m_pMenuCore->PlayIntroVideos(videoId);
+        m_pMenuCore->PlayIntroVideos(videoId != 0);
 }
 
-void CMainCore::OnFrameDrawn()
+void CMainCore::OnRenderResumed()
 {
     if (s_nCoreMode == kModeLevel && m_pBattleCore != nullptr)
-        m_pBattleCore->OnFrameDrawn();
+        m_pBattleCore->OnRenderResumed();
     else if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
-        m_pMenuCore->OnFrameDrawn();
+        m_pMenuCore->SetHideLoadingScreen(0);
 }
 
 void CMainCore::OnFinishedLoad()

@@ -158,7 +158,8 @@ public:
     void OnForegroundVideoLoaded() {}
     void OnBackgroundVideoLoaded() {}
     void OnSenseMapLoaded(void* /*senseMap*/) {}
-    void OnFrameDrawn();
+    // Command 120: rendering resumed after the loading screen.
+    void OnRenderResumed();
     void OnFinishedLoad();
     // Keeps a copy of the map description for the next level to prepare.
     void SetMapDescription(const C2MapData& map);

@@ -8,8 +8,8 @@
 #include "app/main/MainCoreCommands.h"
 #include "render/device/RenderCoreCommands.h"
 #include "foundation/HashName.h"
-#include "gamelogic/CGLBattleCore.h"
-#include "gamelogic/CGLMenuCore.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGLMenuCore.h"
 #include "render/deferred/C2FontHelper.h"
 #include "render/models/C2AnimHelper.h"
 
@@ -55,7 +55,7 @@ bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
         OnBackgroundVideoLoaded();
         return true;
     case MainCommandType::kFrameDrawn:
-        OnFrameDrawn();
+        OnRenderResumed();
         return true;
     case MainCommandType::kPhysicsObjectInit:
         if (auto* init = dynamic_cast<CCTID_MC_Physics_Object_Init*>(command))
@@ -121,9 +121,9 @@ void CMainCore::OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command)
     }
     m_models.Set(modelId, command->GetModel());
     if (s_nCoreMode == kModeLevel && m_pBattleCore != nullptr)
-        m_pBattleCore->OnSoldierModelLoaded(command);
+        m_pBattleCore->OnSoldierLoaded(command);
     else if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
-        m_pMenuCore->OnModelLoaded(command);
+        m_pMenuCore->OnSoldierModelLoaded(command);
     // The three values are the model's extent floats, carried as their 32-bit patterns.
     D3DXVECTOR3 size;
     std::memcpy(&size.x, &command->GetModelValues()[0], sizeof(float));

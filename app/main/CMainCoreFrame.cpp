@@ -15,9 +15,9 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamelogic/C2AreaVisualizer.h"
 #include "gamelogic/C2Selector.h"
-#include "gamelogic/CGLBattleCore.h"
-#include "gamelogic/CGLMenuCore.h"
-#include "gamelogic/CGameCoreThread.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGLMenuCore.h"
+#include "gamelogic/cores/CGameCoreThread.h"
 #include "net/CSteamHolder.h"
 #include "net/INetworkBase.h"
 #include "physics/C2PhysicsHandler.h"
@@ -100,13 +100,14 @@ void CMainCore::RunFrame(CCoreThreadInterchangeData* record)
 
     UpdateCursorFromGraphicsQueue();
 
+    auto* frameData = dynamic_cast<CGameToGraphicsInterchangeData*>(record);
     if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
-        m_pMenuCore->RunFrame(record);
+        m_pMenuCore->RunFrame(frameData);
     else if (s_nCoreMode == kModeLevel && m_pBattleCore != nullptr)
-        m_pBattleCore->RunFrame(record);
+        m_pBattleCore->RunFrame(frameData);
 
     if (m_pGameControl != nullptr)
-        m_pGameControl->RequestChangeMap(gameStep);
+        m_pGameControl->UpdateMapChange(gameStep);
 
     CThreadScheduler::GetInstance()->SetCursor(m_nCursorIndex, false);
 

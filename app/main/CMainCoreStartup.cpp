@@ -33,8 +33,8 @@
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamelogic/C2AreaVisualizer.h"
 #include "gamelogic/C2Selector.h"
-#include "gamelogic/CGLBattleCore.h"
-#include "gamelogic/CGLMenuCore.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGLMenuCore.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "items/CChestPropertiesMap.h"
 #include "items/CTrapPropertiesMap.h"
@@ -57,8 +57,8 @@
 #include "skills/CSkillTreeMap.h"
 #include "ui/CIconArraySource.h"
 #include "ui/windows/menu/C2Console.h"
-#include "units/CEntityManager.h"
-#include "units/ComponentPools.h"
+#include "units/registry/CEntityManager.h"
+#include "units/components/CComponentPool.h"
 #include "world/CRandomLootLists.h"
 
 namespace
@@ -159,8 +159,8 @@ void CMainCore::Initialize(void* windowHandle, int32_t width, int32_t height)
     m_pProfile = new CCharacterProfile();
     m_pMenuCore = new CGLMenuCore();
     m_pBattleCore = new CGLBattleCore();
-    m_pMenuCore->EndFrame();
-    m_pBattleCore->EndFrame();
+    m_pMenuCore->Initialize();
+    m_pBattleCore->Initialize();
     m_pAudioManager->LoadSoundTables();
     m_nCursorIndex = kCursorNone;
     m_pGameControl = new CClientGameControl();
@@ -287,12 +287,12 @@ void CMainCore::Shutdown()
     if (m_pMenuCore != nullptr)
     {
         m_pMenuCore->ReleaseFrameData();
-        m_pMenuCore->UnloadCore();
+        m_pMenuCore->Release();
     }
     if (m_pBattleCore != nullptr)
     {
         m_pBattleCore->ReleaseFrameData();
-        m_pBattleCore->UnloadCore();
+        m_pBattleCore->Release();
     }
     RecordStep(u"unload cores");
 

@@ -11,9 +11,9 @@
 #include "audio/CAudioManager.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/C2Selector.h"
-#include "gamelogic/CGLBattleCore.h"
-#include "gamelogic/CGLMenuCore.h"
-#include "gamelogic/CGameCoreThread.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGLMenuCore.h"
+#include "gamelogic/cores/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "physics/C2PhysicsHandler.h"
@@ -43,9 +43,9 @@ void CMainCore::UnloadContent()
 
     // Each core unloads its scene and loses its UI, the menu core first.
     if (m_pMenuCore != nullptr)
-        m_pMenuCore->UnloadCore();
+        m_pMenuCore->Release();
     if (m_pBattleCore != nullptr)
-        m_pBattleCore->UnloadCore();
+        m_pBattleCore->Release();
 
     DestroyFontHelpers();
     m_guiTextureNames.Clear();
@@ -111,7 +111,7 @@ void CMainCore::PrepareBattleCore()
     if (m_pBattleCore == nullptr)
         return;
     if (m_pPendingMap != nullptr)
-        m_pBattleCore->SetMapDescription(*m_pPendingMap);
+        m_pBattleCore->SetMapDescription(m_pPendingMap);
     m_pBattleCore->Load();
     delete m_pPendingMap;
     m_pPendingMap = nullptr;

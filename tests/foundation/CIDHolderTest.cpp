@@ -75,7 +75,7 @@ TEST(CIDHolder, BaseAnswers)
     EXPECT_EQ(h.GetPlayer(), nullptr);
     D3DXMATRIX m;
     m._12 = 5;
-    EXPECT_EQ(h.GetTransform(&m, false, 0), 0);
+    EXPECT_EQ(h.GetTransform(&m, true, true, -1), 0);
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     EXPECT_EQ(m, identity);

@@ -27,7 +27,7 @@
 #include "tests/app/main/MainCoreTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 #include "ui/CIconArraySource.h"
-#include "units/ComponentPools.h"
+#include "units/components/CComponentPool.h"
 #include "world/CRandomLootLists.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "app/core/InputCommands.h"
 #include "app/main/MainCoreCommands.h"
 #include "gamedata/map/C2MapData.h"
-#include "gamelogic/CGLBattleCore.h"
-#include "gamelogic/CGLMenuCore.h"
-#include "gamelogic/CGameCoreThread.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGLMenuCore.h"
+#include "gamelogic/cores/CGameCoreThread.h"
 #include "render/device/CRenderCore.h"
 #include "tests/app/main/MainCoreTestSupport.h"
 

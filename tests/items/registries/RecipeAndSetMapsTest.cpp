@@ -5,7 +5,7 @@
 #include "items/CArtifact.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "tests/gamedata/registries/RegistryTestFile.h"
-#include "units/CHero.h"
+#include "units/hero/CHero.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,8 @@ TEST(CArtifactSetMapTest, CountWornItems)
     CArtifact helm(HashName(u"helm"));
     CArtifact coat(HashName(u"coat"));
     CHero hero;
-    hero.equipment[0] = &helm;
-    hero.equipment[11] = &coat;
+    hero.SetEquipment(EQUIP_SLOT_WEAPON1, &helm);
+    hero.SetEquipment(EQUIP_SLOT_RING2, &coat);
     EXPECT_EQ(sets.CountWornItems(u"Vigil", &hero), 3); // a member listed twice counts twice
     EXPECT_EQ(sets.CountWornItems(u"vigil", &hero), 0);
     EXPECT_EQ(sets.CountWornItems(u"Vigil", nullptr), 0);

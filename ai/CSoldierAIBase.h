@@ -1,0 +1,11 @@
+#pragma once
+// The base of the soldiers' AI controllers. The controllers and their rules
+// join with the AI; a soldier owns its controller.
+class CSoldierAIBase
+{
+public:
+    CSoldierAIBase() = default;
+    CSoldierAIBase(const CSoldierAIBase&) = delete;
+    CSoldierAIBase& operator=(const CSoldierAIBase&) = delete;
+    virtual ~CSoldierAIBase() = default;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The light entity that carries a live spell's effects for the realm (holder
+// kind 8). Its state and replication join with the magic dummies.
+#include "foundation/CIDHolder.h"
+#include "units/components/CComponentOwner.h"
+
+class CMagicDummy : public CIDHolder, public CComponentOwner
+{
+public:
+    CMagicDummy() : CIDHolder(EID_MAGIC) { owningObject = this; }
+    CMagicDummy(const CMagicDummy&) = delete;
+    CMagicDummy& operator=(const CMagicDummy&) = delete;
+    ~CMagicDummy() override = default;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// The realm master's object: the authoritative state of one map for the users
+// who play on it. It exists only on the realm master's machine, owned by the
+// client game control; every send to the realm's users goes through it.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
+#include "foundation/C2String.h"
+#include "foundation/SIDHolder.h"
+#include "gamecontrol/SSoldierMessageInfo.h"
+#include "gamecontrol/protocol/CGameMessageTable.h"
+#include "platform/D3DXMath.h"
+
+#include <cstdint>
+
+class C2Archive;
+class CClientGameControl;
+class CMagicDummy;
+
+class CRealmControl
+{
+public:
+    // Where a user that entered and has no character yet is to appear.
+    struct SUserTeleportTarget
+    {
+        C2String m_EntryName; // a map dummy or waypoint; may be empty
+        D3DXVECTOR2 m_EntryPoint{3.4028235e38f, 3.4028235e38f}; // both FLT_MAX: no point
+    };
+
+    // Until the routing to users is built, every send hands the packed block
+    // to this sink; without one the block goes nowhere.
+    using SendSink = void (*)(void* context, const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
+
+    CRealmControl(CClientGameControl* owner, const C2String& mapName);
+    CRealmControl(const CRealmControl&) = delete;
+    CRealmControl& operator=(const CRealmControl&) = delete;
+    virtual ~CRealmControl();
+
+    // A block from a user; fromServer: the server delivered it.
+    virtual void OnMessage(uint32_t sender, const uint8_t* block, uint32_t length, bool fromServer);
+
+    void SendToUser(uint32_t userId, const uint8_t* block, uint32_t length, bool reliable, bool anyRealm,
+                    int32_t channel);
+    void SendArchiveToUser(uint32_t userId, int32_t id, C2Archive& archive, bool reliable, bool anyRealm,
+                           int32_t channel);
+    void SendToAllUsers(const uint8_t* block, uint32_t length, bool reliable, uint32_t exceptedUser,
+                        bool includeLocal, int32_t stateMask, int32_t channel);
+    void SendArchiveToAllUsers(int32_t id, C2Archive& archive, bool reliable, uint32_t exceptedUser,
+                               bool includeLocal, int32_t stateMask, int32_t channel);
+    void SendToUsersInRange(const uint8_t* block, uint32_t length, const D3DXVECTOR2& point, bool nearReliable,
+                            int32_t channel);
+    void SendArchiveToUsersInRange(int32_t id, C2Archive& archive, const D3DXVECTOR2& point, bool nearReliable,
+                                   int32_t channel);
+    void SendChatToUser(uint32_t userId, const C2String& text);
+    void BroadcastChat(const C2String& text, uint32_t exceptedUser);
+    void Update();
+    void TakeOverRealm(const A2Array<uint32_t>& users);
+
+    void SetSendSink(SendSink sink, void* context)
+    {
+        m_SendSink = sink;
+        m_SendSinkContext = context;
+    }
+
+    CClientGameControl* GetOwner() const { return m_Owner; }
+    A2Array<uint32_t>& GetUsers() { return m_Users; }
+    const C2String& GetMapName() const { return m_MapName; }
+    bool IsClosed() const { return m_Closed; }
+    float GetNearRange() const { return m_NearRange; }
+    float GetFarRange() const { return m_FarRange; }
+    CGameMessageTable<CRealmControl>& GetMessageTable() { return m_MessageTable; }
+
+protected:
+    CClientGameControl* m_Owner; // not owned
+    A2Array<uint32_t> m_Users;
+    A2Array<uint32_t> m_LoadedUsers;
+    A2Map<uint32_t, SUserTeleportTarget> m_TeleportTargets;
+    A2Map<uint32_t, CMagicDummy*> m_MagicDummies;               // owned, by live magic id
+    A2Map<uint32_t, SSoldierMessageInfo*> m_SoldierMessageInfos; // owned
+    A2Map<SIDHolder, SMovingActorInfo> m_MovingActorInfos;
+    uint32_t m_LastSliceTime = 0;      // timeGetTime, ms
+    uint32_t m_LastSmallSliceTime = 0; // timeGetTime, ms
+    C2String m_MapName;
+    bool m_Closed = false;
+    float m_NearRange = 0.0f;
+    float m_FarRange = 0.0f;
+    CGameMessageTable<CRealmControl> m_MessageTable;
+    SendSink m_SendSink = nullptr;
+    void* m_SendSinkContext = nullptr;
+
+private:
+    void HandToSink(const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
+};

@@ -1,0 +1,135 @@
+#include "gamelogic/cores/CGLBattleCore.h"
+
+#include "app/main/CMainCore.h"
+#include "cameras/CCameraManager.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "foundation/GameUnbuilt.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamelogic/cores/CGameCoreThread.h"
+
+namespace
+{
+constexpr uint32_t kPlayerColours[] = {0xFFFFFFFFu, 0xFF00FFFFu, 0xFFFFFF00u, 0xFF000000u};
+constexpr int32_t kLevelCamera = 12;
+} // namespace
+
+// The world, the object manager and the battle services (floating texts,
+// throwing, active spells, deeds, banters, sentences, tutorials,
+// conversations) join with their subsystems; until then their pointers stay
+// null, and so construction creates none and destruction deletes none.
+CGLBattleCore::CGLBattleCore()
+{
+    for (int32_t flag = 0; flag < BATTLE_INFO_FLAG_COUNT; ++flag)
+        m_InfoFlags.Set(static_cast<EBATTLE_INFO_FLAG>(flag), false);
+    for (uint32_t colour : kPlayerColours)
+        m_PlayerColours.Add(colour);
+    m_MapCfgPath = u"Cfg/Map/test.cfg";
+}
+
+CGLBattleCore::~CGLBattleCore()
+{
+    delete m_MapData;
+    m_MapData = nullptr;
+    for (auto& entry : m_ModelAnimations)
+        delete entry.second;
+    m_ModelAnimations.Clear();
+}
+
+void CGLBattleCore::SetMapDescription(const C2MapData* map)
+{
+    C2MapData* copy = map != nullptr ? new C2MapData(*map) : nullptr;
+    delete m_MapData;
+    m_MapData = copy;
+}
+
+void CGLBattleCore::Load()
+{
+    GameLeastForm("CGLBattleCore::Load");
+    m_FrameData = nullptr;
+    m_LeaveDeadline = 0;
+    m_LoadingScreenUp = 1;
+    m_LoadingScreenHideSent = 0;
+    m_LevelLoaded = 0;
+    m_LevelPropertiesLoaded = 0;
+    m_LevelReady = 0;
+    m_LevelStarted = 0;
+    // The level itself is loaded by LoadLevel once level loading is built.
+    if (CCameraManager::HasInstance())
+        CCameraManager::GetInstance()->SetCameraType(kLevelCamera);
+    m_CameraPlaced = 0;
+    m_StartState = 0;
+    CGameCoreThread::SetTimeScale(1.0f);
+    m_GameSpeed = 1.0f;
+    m_PauseCount = 0;
+    m_CinematicCount = 0;
+    m_CinematicFlag = 0;
+    m_PathSearchCount = 0;
+}
+
+void CGLBattleCore::Initialize()
+{
+    GameLeastForm("CGLBattleCore::Initialize");
+    m_LeaveDeadline = 0;
+    m_CinematicCount = 0;
+    m_CinematicFlag = 0;
+    m_SightTimer = 0.0f;
+    m_NextSoundGroupId = 1;
+    for (int32_t i = 0; i < kKeyCount; ++i)
+        m_Keys[i] = m_PrevKeys[i] = 0;
+    m_AIRunning = C2ConstArray::GetInt(ConstId::BATTLE_AI_ENABLED) == 1 ? 1 : 0;
+    if (C2ConstArray::GetInt(ConstId::COLOR_SOLDIERS_ON) == 1)
+        m_InfoFlags.Set(static_cast<EBATTLE_INFO_FLAG>(2), true);
+}
+
+void CGLBattleCore::RunFrame(CGameToGraphicsInterchangeData* frame)
+{
+    GameLeastForm("CGLBattleCore::RunFrame");
+    m_FrameData = frame;
+    m_FrameData = nullptr;
+}
+
+void CGLBattleCore::Unload()
+{
+    GameLeastForm("CGLBattleCore::Unload");
+    m_FrameData = nullptr;
+    m_LevelLoaded = 0;
+}
+
+void CGLBattleCore::OnFinishedLoad()
+{
+    GameLeastForm("CGLBattleCore::OnFinishedLoad");
+    m_LevelLoaded = 1;
+}
+
+void CGLBattleCore::OnRenderResumed()
+{
+    GameLeastForm("CGLBattleCore::OnRenderResumed");
+    m_LoadingScreenUp = 0;
+}
+
+void CGLBattleCore::OnForegroundVideoPlayed(int32_t)
+{
+    GameLeastForm("CGLBattleCore::OnForegroundVideoPlayed");
+    if (CMainCore::HasInstance())
+        CMainCore::GetInstance(true)->SetForegroundVideoPlaying(false);
+}
+
+bool CGLBattleCore::CanLeave()
+{
+    GameLeastForm("CGLBattleCore::CanLeave");
+    return true;
+}
+
+void CGLBattleCore::OnSoldierLoaded(CCoreThreadInterchangeData*) { GameLeastForm("CGLBattleCore::OnSoldierLoaded"); }
+void CGLBattleCore::OnQuadNetChanged() { GameLeastForm("CGLBattleCore::OnQuadNetChanged"); }
+void CGLBattleCore::OnLevelPropertiesLoaded() { GameLeastForm("CGLBattleCore::OnLevelPropertiesLoaded"); }
+void CGLBattleCore::RegisterIconSources(int32_t) { GameLeastForm("CGLBattleCore::RegisterIconSources"); }
+void CGLBattleCore::CreateWindows() { GameLeastForm("CGLBattleCore::CreateWindows"); }
+
+void CGLBattleCore::OnEscape(int32_t) { GameUnbuilt("CGLBattleCore::OnEscape"); }
+bool CGLBattleCore::Serialize(C2Archive&) { GameUnbuilt("CGLBattleCore::Serialize"); }
+void CGLBattleCore::AddDebugCircle(const C2String&, float, uint32_t, const SIDHolder&, const D3DXVECTOR2&) { GameUnbuilt("CGLBattleCore::AddDebugCircle"); }
+void CGLBattleCore::SetAIRunning(bool) { GameUnbuilt("CGLBattleCore::SetAIRunning"); }
+void CGLBattleCore::SetBattleInfoFlag(EBATTLE_INFO_FLAG, bool) { GameUnbuilt("CGLBattleCore::SetBattleInfoFlag"); }
+bool CGLBattleCore::IsBattleInfoFlagSet(EBATTLE_INFO_FLAG) { GameUnbuilt("CGLBattleCore::IsBattleInfoFlagSet"); }

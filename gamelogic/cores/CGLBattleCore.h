@@ -1,0 +1,244 @@
+#pragma once
+// The game-logic core that runs a level (core mode 1). Created once with the
+// menu core; each visit to a level loads it and the next core switch releases
+// it. It owns the level's world, objects and battle services, the pending
+// player action, the command log and the fixed arrays of the path searches.
+#include "foundation/A2Array.h"
+#include "foundation/A2List.h"
+#include "foundation/A2Map.h"
+#include "foundation/A2StaticArray.h"
+#include "foundation/C2String.h"
+#include "foundation/SIDHolder.h"
+#include "gamelogic/battle/SBattleCommand.h"
+#include "gamelogic/battle/SSoldierGroupAudio.h"
+#include "gamelogic/cores/CGLBaseCore.h"
+#include "navigation/quadnet/SQuadNetPointIndex.h"
+#include "platform/D3DXMath.h"
+#include "world/actors/CAnimActor.h"
+
+#include <cstdint>
+#include <utility>
+
+class C2Archive;
+class C2ArrowManager;
+class C2MapData;
+class C2Spell;
+class C2UIPopup;
+class C2UISoldierInfo;
+class CActiveSpellsManager;
+class CBadassDeedTracker;
+class CConversationRunner;
+class CCoreThreadInterchangeData;
+class CFloatingTextManager;
+class CGameObjectManager;
+class CPlacementChecker;
+class CSentenceManager;
+class CSimplifiedConversationManager;
+class CThrowingManager;
+class CTutorialManager;
+class CWorld;
+
+// The developer overlay switches of the battle core, 0-12.
+enum EBATTLE_INFO_FLAG : int32_t
+{
+    BATTLE_INFO_FLAG_COUNT = 13,
+};
+
+// The pending player action chosen in the UI (target mode of a spell, stop,
+// speed change). A point whose x is FLT_MAX counts as not set.
+struct SBattleInfo
+{
+    int32_t Mode = 0; // 0 none
+    int32_t Param1 = 0;
+    int32_t Param2 = 0; // an int or a float's bits, by mode
+    C2Spell* Spell = nullptr;
+    D3DXVECTOR3 TargetPoint{3.4028235e38f, 0.0f, 0.0f};
+    D3DXVECTOR3 Point1{3.4028235e38f, 0.0f, 0.0f};
+    D3DXVECTOR3 Point2{3.4028235e38f, 0.0f, 0.0f};
+    D3DXVECTOR3 Point3{3.4028235e38f, 0.0f, 0.0f};
+    D3DXVECTOR3 Point4{3.4028235e38f, 0.0f, 0.0f};
+    int32_t Extra = 0;
+    SIDHolder Target;
+    uint8_t Flag = 0;
+};
+
+class CGLBattleCore : public CGLBaseCore
+{
+public:
+    // A named overlay circle drawn each frame.
+    struct SDebugCircle
+    {
+        C2String Text;
+        SIDHolder Anchor;
+        D3DXVECTOR2 Position{0.0f, 0.0f};
+        float Radius = 0.0f;
+        uint32_t Colour = 0; // ARGB
+    };
+    // One fight-info overlay text.
+    struct STextOut
+    {
+        D3DXVECTOR3 Position{0.0f, 0.0f, 0.0f};
+        C2String Text;
+        uint32_t Colour = 0; // ARGB; the alpha byte is replaced when drawn
+        float Age = 0.0f;    // ms
+    };
+    // One node of the unit path search; equal nodes differ at most in UnitId.
+    struct SNode
+    {
+        SQuadNetPointIndex Parent;
+        SQuadNetPointIndex Point;
+        float CostFromStart = -1.0f;
+        float CostToTarget = -1.0f;
+        float TotalCost = -1.0f;
+        int32_t Depth = -1;
+        uint32_t UnitId = 0;
+    };
+    // One box of the lair's path-finding graph.
+    struct SLairPathFindingAABB
+    {
+        D3DXVECTOR2 Min{0.0f, 0.0f};
+        D3DXVECTOR2 Max{0.0f, 0.0f};
+        A2Array<int32_t> Points; // waypoints in the box, in increasing index order
+    };
+    // One waypoint of the lair's path-finding graph.
+    struct SLairPathfindingPoint
+    {
+        D3DXVECTOR2 Position{0.0f, 0.0f};
+        A2Array<int32_t> Boxes;
+        A2Map<int32_t, float> Neighbours; // linked waypoint to the straight distance
+    };
+    // One entry of the lair route search.
+    struct SLairNode
+    {
+        int32_t FirstPoint = -1;
+        int32_t Point = -1;
+        float Cost = 0.0f;
+    };
+
+    static constexpr int32_t kOpenNodeCount = 1000;
+    static constexpr int32_t kNodeCount = 10000;
+    static constexpr int32_t kLairNodeCount = 100;
+    static constexpr int32_t kKeyCount = 10;
+
+    CGLBattleCore();
+    ~CGLBattleCore() override;
+
+    void RunFrame(CGameToGraphicsInterchangeData* frame) override;
+    void Initialize() override;
+    void ReleaseFrameData() override { m_FrameData = nullptr; }
+    void OnEscape(int32_t value) override;
+    void Load() override;
+    void OnQuadNetChanged() override;
+    void OnLevelPropertiesLoaded() override;
+    void Unload() override;
+    void RegisterIconSources(int32_t value) override;
+    void CreateWindows() override;
+    virtual bool Serialize(C2Archive& archive);
+    virtual void OnSoldierLoaded(CCoreThreadInterchangeData* command);
+
+    // Replaces the kept map description by a copy of the given one; null deletes it.
+    void SetMapDescription(const C2MapData* map);
+    const C2MapData* GetMapDescription() const { return m_MapData; }
+    void AddDebugCircle(const C2String& text, float radius, uint32_t colour, const SIDHolder& anchor,
+                        const D3DXVECTOR2& position);
+    // The graphics thread finished loading the level.
+    void OnFinishedLoad();
+    // Command 120: rendering resumed after the loading screen.
+    void OnRenderResumed();
+    void OnForegroundVideoPlayed(int32_t videoId);
+    // Whether the level may be left now.
+    bool CanLeave();
+    void SetAIRunning(bool running);
+    void SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on);
+    bool IsBattleInfoFlagSet(EBATTLE_INFO_FLAG flag);
+
+    CGameToGraphicsInterchangeData* GetFrameData() const { return m_FrameData; }
+    const SBattleInfo& GetPendingAction() const { return m_Action; }
+    float GetGameSpeed() const { return m_GameSpeed; }
+    int32_t GetPauseCount() const { return m_PauseCount; }
+    uint8_t IsLevelLoaded() const { return m_LevelLoaded; }
+    uint8_t IsLoadingScreenUp() const { return m_LoadingScreenUp; }
+    uint8_t IsAIRunning() const { return m_AIRunning; }
+    const SBattleCommandLog& GetCommandLog() const { return m_CommandLog; }
+    int32_t GetLocalPlayerId() const { return m_LocalPlayerId; }
+    int32_t GetLocalHeroId() const { return m_LocalHeroId; }
+    const A2Array<uint32_t>& GetPlayerColours() const { return m_PlayerColours; }
+    const C2String& GetMapCfgPath() const { return m_MapCfgPath; }
+
+protected:
+    CGameToGraphicsInterchangeData* m_FrameData = nullptr; // only inside RunFrame
+    uint8_t m_StartState = 0;
+    uint32_t m_LeaveDeadline = 0; // timeGetTime value
+    int32_t m_LocalPlayerId = 0;
+    int32_t m_HumanPlayerId = 0;
+    int32_t m_LocalHeroId = 0;
+    SBattleInfo m_Action;
+    C2MapData* m_MapData = nullptr; // owned copy
+    uint8_t m_LoadingScreenUp = 1;
+    uint8_t m_LoadingScreenHideSent = 0;
+    C2String m_LevelFolder;
+    A2Map<EBATTLE_INFO_FLAG, bool> m_InfoFlags;
+    A2Map<uint32_t, CAnimActor::AnimationSet*> m_ModelAnimations; // owned sets by model id
+    A2Array<int32_t> m_RequestedModelIds;  // kept sorted
+    A2Array<int32_t> m_RequestedEffectIds; // kept sorted
+    C2ArrowManager* m_Arrows = nullptr;    // owned
+    SBattleCommandLog m_CommandLog;
+    C2String m_CurrentMapName;
+    float m_GameSpeed = 1.0f;
+    int32_t m_PauseCount = 0;
+    A2Array<uint32_t> m_PlayerColours;
+    C2String m_MapCfgPath;
+    float m_GameTime = 0.0f; // ms
+    CWorld* m_World = nullptr; // owned
+    A2Array<STextOut> m_DebugTexts;
+    A2Map<int32_t, int32_t> m_TextStack; // x * 10000 + y to the index of the last text there
+    A2Array<SDebugCircle> m_DebugCircles;
+    CFloatingTextManager* m_FloatingTexts = nullptr;     // owned
+    CThrowingManager* m_Throwing = nullptr;              // owned
+    CActiveSpellsManager* m_ActiveSpells = nullptr;      // owned
+    CBadassDeedTracker* m_DeedTracker = nullptr;         // owned
+    CSimplifiedConversationManager* m_Banters = nullptr; // owned
+    CSentenceManager* m_Sentences = nullptr;             // owned
+    CTutorialManager* m_Tutorial = nullptr;              // owned
+    CConversationRunner* m_Conversations = nullptr;      // owned
+    C2UIPopup* m_Popup = nullptr;                        // owned
+    uint8_t m_CameraPlaced = 0;
+    A2Array<int32_t> m_PendingKillIds;
+    SIDHolder m_HoveredObject;
+    A2Map<SIDHolder, C2UISoldierInfo*> m_SoldierInfos;
+    int32_t m_GameTimeMs = 0;
+    float m_GameTimeFraction = 0.0f; // ms
+    uint8_t m_LevelLoaded = 0;
+    uint8_t m_LevelPropertiesLoaded = 0;
+    uint8_t m_LevelReady = 0;
+    uint8_t m_LevelStarted = 0;
+    int32_t m_CinematicCount = 0;
+    uint8_t m_CinematicFlag = 0;
+    A2Map<uint32_t, float> m_SightTimes; // soldier id to ms left
+    float m_SightTimer = 0.0f;
+    A2Map<int32_t, float> m_AmbientTimers; // ambient source index to seconds
+    uint8_t m_MusicState = 0;
+    A2Array<SSoldierGroupAudio> m_GroupAudio;
+    float m_FootstepTimer = 0.0f; // ms
+    int32_t m_NextSoundGroupId = 1;
+    uint8_t m_ClickConsumed = 0;
+    uint32_t m_PressTime = 0; // timeGetTime value; 0 no press in progress
+    uint8_t m_PressOnUI = 0;
+    CGameObjectManager* m_GameObjects = nullptr; // owned
+    uint8_t m_Keys[kKeyCount] = {};
+    uint8_t m_PrevKeys[kKeyCount] = {};
+    D3DXVECTOR2 m_PadStick{0.0f, 0.0f};
+    CPlacementChecker* m_PlacementChecker = nullptr; // owned
+    A2Array<SLairPathfindingPoint> m_LairPoints;
+    A2Array<SLairPathFindingAABB> m_LairBoxes;
+    A2StaticArray<SNode, kOpenNodeCount> m_OpenNodes;
+    A2StaticArray<std::pair<SQuadNetPointIndex, int32_t>, kNodeCount> m_PointIndex;
+    A2StaticArray<SNode, kNodeCount> m_Nodes;
+    A2StaticArray<SLairNode, kLairNodeCount> m_LairNodes;
+    A2StaticArray<int32_t, kLairNodeCount> m_LairPath;
+    int32_t m_PathSearchCount = 0;
+    uint8_t m_AIRunning = 1;
+    float m_FadeTime = 0.0f;  // ms, real time
+    uint32_t m_LowHealthSound = 0; // sound handle
+    uint32_t m_VideoSound = 0;     // sound handle
+};

@@ -1,0 +1,15 @@
+#pragma once
+// A skill that a unit (or a trap, a player) has learned: its level, cooldown,
+// powerups and live casts. The spell's rules join with the learned spells;
+// here it is a holder of kind 17 with its component owner.
+#include "foundation/CIDHolder.h"
+#include "units/components/CComponentOwner.h"
+
+class C2Spell : public CIDHolder, public CComponentOwner
+{
+public:
+    C2Spell() : CIDHolder(EID_SPELL) { owningObject = this; }
+    C2Spell(const C2Spell&) = delete;
+    C2Spell& operator=(const C2Spell&) = delete;
+    ~C2Spell() override = default;
+};

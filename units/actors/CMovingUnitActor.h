@@ -1,0 +1,110 @@
+#pragma once
+// The unit that moves over the level's navigation net: every hero, companion,
+// soldier and critter. Its state says where it goes and what it faces; it
+// stops, turns, rides a carrier, moves vertically and mirrors its movement to
+// the other players.
+#include "foundation/A2Array.h"
+#include "gamedata/keywords/UnitItemEnums.h"
+#include "units/actors/CUnitActor.h"
+
+#include <cstdint>
+
+class CMovingUnitActor : public CUnitActor
+{
+public:
+    explicit CMovingUnitActor(int32_t kind);
+    CMovingUnitActor(CUnitProperties* unitProperties, int32_t kind);
+    CMovingUnitActor(const CMovingUnitActor& other);
+    ~CMovingUnitActor() override;
+
+    void Serialize(C2Archive& archive) override;
+    // Resets the movement state; does not call the base operation.
+    void Init() override;
+    bool IsMovingUnit() override { return true; }
+    void OnBeforeSetPosition(const D3DXVECTOR3& newPosition) override;
+    void ResetState() override;
+    void Update(float dt) override;
+
+    virtual void UpdateVerticalMove(float dt);
+    virtual bool CanMove() { return true; }
+    virtual bool CanTurn() { return true; }
+    virtual void AdjustFaceDirection(D3DXVECTOR2& /*direction*/) {}
+    virtual int32_t GetObstacleType() { return 1; }
+    virtual bool IsHero() { return false; }
+    virtual bool CanPlayTurnAnimation(const D3DXVECTOR2& direction);
+    virtual bool UsesProPathfinder() { return false; }
+    virtual bool MovesStraight() { return false; }
+    virtual float GetTurnSpeedFactor() { return 1.0f; }
+    virtual void SetSoldierFlag(ESOLDIERFLAG /*flag*/, bool /*on*/, float /*duration*/, bool /*local*/) {}
+    virtual bool HasSoldierFlag(ESOLDIERFLAG /*flag*/) { return false; }
+    // Radians per second.
+    virtual float GetTurnSpeed();
+
+    void SetDestination(const D3DXVECTOR3& point);
+    bool SetMoveAndFace(const D3DXVECTOR2& moveTo, const D3DXVECTOR2& faceTo);
+    bool MoveToObject(CActor* object);
+    void SetPath(const A2Array<D3DXVECTOR2>& newPath);
+    void GetDestination2D(D3DXVECTOR2& out);
+    void Stop();
+    void StopAndSync();
+    void StopAndClearTarget();
+    void DirectMove(const D3DXVECTOR2& direction);
+    void SetFacePoint(const D3DXVECTOR3& face, bool noSend);
+    void UpdateFacePoint(const D3DXVECTOR3& face);
+    void SetFaceSoldier(int32_t soldierId, bool noSend);
+    bool FindBlockedCircle(const D3DXVECTOR2& point, D3DXVECTOR2* centre, float* r2, bool deeperOnly);
+    void AddBlockedCircle(const D3DXVECTOR2& centre, float r2);
+    void RemoveBlockedCircle(const D3DXVECTOR2& centre, float r2);
+    void UpdatePush(const D3DXVECTOR2& velocity);
+    bool GetCarrierMatrix(D3DXMATRIX& out);
+    // Whether the unit faces the direction after this step; dt in seconds.
+    bool TurnTowards(const D3DXVECTOR2& direction, float dt);
+
+    const D3DXVECTOR3& GetDestination() const { return destination; }
+    const D3DXVECTOR3& GetFaceVector() const { return faceVector; }
+    const SIDHolder& GetTargetObject() const { return targetObject; }
+    const A2Array<D3DXVECTOR2>& GetPath() const { return path; }
+    float GetMoveSpeed() const { return moveSpeed; }
+    void SetMoveSpeed(float speed) { moveSpeed = speed; }
+    float GetMeasuredSpeed() const { return measuredSpeed; }
+    void SetMeasuredSpeed(float speed) { measuredSpeed = speed; }
+    int32_t GetPathSearchProfile() const { return pathSearchProfile; }
+    void SetPathSearchProfile(int32_t profile) { pathSearchProfile = profile; }
+
+protected:
+    float replanTimer = 0.0f; // s
+    int32_t failedPlans = 0;
+    bool collisionCheckPending = false;
+    D3DXVECTOR3 lastPosition{3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
+    D3DXVECTOR3 reserved{0.0f, 0.0f, 0.0f}; // stored and loaded, used by nothing else
+    bool isMoving = false;
+    float measuredSpeed = 0.0f; // map units per second
+    D3DXVECTOR3 destination{3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
+    D3DXVECTOR3 faceVector{0.0f, 0.0f, 0.0f};
+    bool turnRequested = false;
+    int32_t faceSoldierId = 0;
+    SIDHolder targetObject;
+    D3DXVECTOR2 directMoveDirection{0.0f, 0.0f};
+    D3DXVECTOR2 pushDirection{0.0f, 0.0f};
+    float pushPower = 0.0f;
+    float turnAccumulated = 0.0f;
+    float turnRate = 0.0f;
+    bool detourActive = false;
+    A2Array<D3DXVECTOR2> waypoints;
+    int32_t detourCount = 0;
+    // The last element is the next point to walk to, the first the one nearest the destination.
+    A2Array<D3DXVECTOR2> path;
+    float aheadTimer = 0.0f; // s
+    float moveSpeed = 0.0f;
+    A2Array<D3DXVECTOR3> blockedCircles; // (x, y, r squared)
+    // 3 means 1 for heroes and 0 for the others.
+    int32_t pathSearchProfile = 3;
+    SIDHolder carrier;
+    int32_t carrierBone = -1;
+    bool carrierHeightOnly = false;
+    D3DXVECTOR3 carrierOffset{0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 verticalMoveTarget{3.4028235e38f, 0.0f, 0.0f};
+    float verticalMoveSpeed = 0.0f;
+    float verticalSpeed = 0.0f;
+    float verticalAcceleration = 0.0f;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// The base of every unit of a battle: heroes, companions, soldiers and critters
+// derive from it through CMovingUnitActor; a plain unit actor is a unit that
+// never moves. It adds the unit type's record, the unit's name, the matrix it
+// was last drawn with, its permanent effects, service markers and sounds.
+#include "foundation/A2Map.h"
+#include "foundation/C2String.h"
+#include "gamedata/keywords/SkillEnums.h"
+#include "world/actors/CAnimActor.h"
+
+#include <cstdint>
+
+class C2InteractionData;
+class CUnitProperties;
+
+class CUnitActor : public CAnimActor
+{
+public:
+    explicit CUnitActor(int32_t kind);
+    CUnitActor(CUnitProperties* unitProperties, int32_t kind);
+    CUnitActor(const CUnitActor& other);
+    ~CUnitActor() override;
+
+    int32_t GetTransform(D3DXMATRIX* out, bool rotate, bool scale, int32_t bone) override;
+    float GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other) override;
+    void Init() override;
+    void GetDisplayName(C2String& out) override;
+    D3DXVECTOR3 GetScale() override;
+    // The component owner's initialisation runs the unit's.
+    void InitComponents() override { Init(); }
+
+    // Creates the effect and modifier components, identity render matrix, not on the ground.
+    virtual void ResetState();
+    // One game frame, dt in milliseconds.
+    virtual void Update(float dt);
+    virtual void PlaceAt(const D3DXVECTOR3& position, const D3DXVECTOR3& direction);
+    virtual void InitEffects();
+    virtual C2String GetNameKey();
+    virtual void GetBodyPartMatrix(E2BodyPart part, D3DXMATRIX& out);
+
+    D3DXVECTOR3 GetAnimBoxCentre();
+    void GetAnimBox(D3DXVECTOR3& centre, D3DXVECTOR3& halfExtents);
+    uint32_t PlaySound(uint32_t eventKey, bool flagA, bool flagB, int32_t variantKey, bool local);
+    void AddPropertyEffects();
+    C2String GetInteractionDisplayName();
+    void StoreInteractionData(A2Array<C2InteractionData>& out);
+    void UpdateServiceMarkers();
+
+    void SetRenderMatrix(const D3DXMATRIX& matrix) { renderMatrix = matrix; }
+    const D3DXMATRIX& GetRenderMatrix() const { return renderMatrix; }
+    CUnitProperties* GetUnitProperties() const { return properties; }
+    void SetUnitProperties(CUnitProperties* unitProperties) { properties = unitProperties; }
+    const C2String& GetName() const { return name; }
+    void SetName(const C2String& text) { name = text; }
+    bool IsPlacedOnGround() const { return placedOnGround; }
+
+protected:
+    CUnitProperties* properties = nullptr; // not owned; null for a unit made without one
+    bool placedOnGround = false;
+    C2String name;
+    D3DXMATRIX renderMatrix;
+    A2Map<int32_t, uint32_t> serviceMarkers; // preloaded effect index to effect handle
+};

@@ -1,0 +1,76 @@
+#pragma once
+// The hero's fighting partner: a hero unit that belongs to its owner hero,
+// follows it under the companion AI and changes between forms (0 base,
+// 1 melee, 2 ranged, 3 ghost, 4 dead), each with its own unit-property set.
+// It keeps private copies of its properties that each form rewrites.
+#include "foundation/A2Array.h"
+#include "units/hero/CHero.h"
+
+#include <cstdint>
+
+class CCompanion : public CHero
+{
+public:
+    CCompanion();
+    CCompanion(const CHeroProperties& heroProperties, const CSoldierProperties& soldierProperties);
+    ~CCompanion() override;
+
+    // The hero's operations the companion replaces, in slot order.
+    int32_t GetSpellPower() override { return 0; }
+    void Init() override;
+    // The companion's defaults; the bases' constructors have set theirs.
+    void ResetState() override;
+    void Resurrect() override;
+    void OnDeath(CSoldier* killer) override;
+    int32_t GetResistance(EDamageType type) override;
+    float GetShootingRange() override;
+    void OnBecameVisible() override;
+    void UpdateHero(float ms) override;
+    int32_t GetExperienceForLevel(int32_t level) override;
+    void LevelUp() override;
+    int32_t GetMaxMana() override { return 0; }
+    bool IsPropertyApplicable(EProperty property, const A2Array<SCondition>& conditions) override;
+    bool CanEquipInSlot(CArtifact* item, int32_t slot) override;
+    // Both weapons, the amulet, the armour and both rings.
+    bool UsesEquipmentSlot(int32_t slot) override;
+
+    CHero* GetOwnerHero();
+    void AttachToOwner(uint32_t heroId);
+    float GetDamageFactor();
+    void SetForm(int32_t form);
+    void ApplyFormData();
+    void ApplyFormFlags();
+    static C2String GetFormPropertiesName(int32_t form);
+    static bool IsFightingForm(int32_t value);
+
+    int32_t GetForm() const { return m_Form; }
+    int32_t GetBehaviour() const { return m_Behaviour; }
+    uint32_t GetOwnerId() const { return m_OwnerId; }
+    const A2Array<uint32_t>& GetShoppingBanters() const { return m_ShoppingBanters; }
+    const A2Array<uint32_t>& GetReturnBanters() const { return m_ReturnBanters; }
+
+protected:
+    int32_t m_Form = 0;
+    int32_t m_Behaviour = 1;         // 1 melee, 2 ranged, 3 ghost
+    int32_t m_PreviousBehaviour = 3;
+    int32_t m_SwitchOption = 0;
+    int32_t m_LootTypeMask = 0;
+    int32_t m_LootValueLimit = 0;
+    int32_t m_ErrandStartTime = 0;   // battle time in ms; 0 no errand
+    bool m_BackLineFlag = true;
+    uint32_t m_OwnerId = 0;
+    float m_PotionThreshold = 0.0f;  // fraction of the maximum hit points
+    bool m_BuyHealthPotions = false;
+    bool m_BuyManaPotions = false;
+    int32_t m_HealthPotionsToBuy = 0;
+    int32_t m_ManaPotionsToBuy = 0;
+    uint32_t m_LootTarget = 0;
+    CUnitProperties m_OwnUnitProperties;
+    CSoldierProperties m_OwnSoldierProperties;
+    int32_t m_CurrentShoppingBanter = 0;
+    A2Array<uint32_t> m_ShoppingBanters;
+    A2Array<uint32_t> m_ReturnBanters;
+    int32_t m_ShoppingBanterIndex = -1;
+    int32_t m_ReturnBanterIndex = -1;
+    float m_RespawnTimer = 0.0f; // s
+};

@@ -1,0 +1,7 @@
+#include "units/components/CComponent.h"
+
+void CComponent::SetOwner(CComponentOwner* newOwner)
+{
+    OnOwnerChanged(owner, newOwner);
+    owner = newOwner;
+}

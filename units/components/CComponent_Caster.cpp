@@ -1,0 +1,10 @@
+#include "units/components/CComponent_Caster.h"
+
+#include "foundation/GameUnbuilt.h"
+
+void CComponent_Caster::OnTakenFromPool() { GameUnbuilt("CComponent_Caster::OnTakenFromPool"); }
+int32_t CComponent_Caster::Update(float) { GameUnbuilt("CComponent_Caster::Update"); }
+void CComponent_Caster::OnOwnerChanged(CComponentOwner*, CComponentOwner*) { GameUnbuilt("CComponent_Caster::OnOwnerChanged"); }
+void CComponent_Caster::Serialize(C2Archive&) { GameUnbuilt("CComponent_Caster::Serialize"); }
+void CComponent_Caster::AfterLoad() { GameUnbuilt("CComponent_Caster::AfterLoad"); }
+void CComponent_Caster::OnReturnedToPool() { GameUnbuilt("CComponent_Caster::OnReturnedToPool"); }

@@ -1,0 +1,178 @@
+#pragma once
+// The unit a player controls: the hero of a local or remote user and, through
+// CCompanion, the hero's companion. A soldier with attributes and points,
+// experience and levels, mana and rage, twelve equipment slots, two weapon
+// sets, the skill bar with its pages and stored actions, and the per-skill
+// action levels. It holds its own copies of its unit and soldier properties.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
+#include "gamedata/registries/IArtifactWearer.h"
+#include "gamedata/units/CHeroProperties.h"
+#include "gamedata/units/CSoldierProperties.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "units/hero/SHeroAction.h"
+#include "units/hero/SSkillBarPage.h"
+#include "units/soldier/CSoldier.h"
+
+#include <cstdint>
+
+class CArtifact;
+struct SCondition;
+
+// Equipment slots; slot 12 stands for the consumed items.
+enum EHeroArtfactSlotType : int32_t
+{
+    EQUIP_SLOT_WEAPON1 = 0, // melee weapon of weapon set 1
+    EQUIP_SLOT_WEAPON2 = 1, // ranged weapon of weapon set 2
+    EQUIP_SLOT_HELMET = 2,
+    EQUIP_SLOT_AMULET = 3,
+    EQUIP_SLOT_ARMOR = 4,
+    EQUIP_SLOT_GLOVES = 5,
+    EQUIP_SLOT_BOOTS = 6,
+    EQUIP_SLOT_CAPE = 7,
+    EQUIP_SLOT_BELT = 8,
+    EQUIP_SLOT_TROPHY = 9,
+    EQUIP_SLOT_RING1 = 10,
+    EQUIP_SLOT_RING2 = 11,
+    EQUIP_SLOT_NONE = 12,
+};
+
+// The item sets ask the hero what it wears; game data sits below the units
+// and reaches it through IArtifactWearer.
+class CHero : public CSoldier, public CHeroProperties, public IArtifactWearer
+{
+public:
+    static constexpr int32_t kEquipmentSlotCount = 12;
+    static constexpr int32_t kSkillBarPageCount = 2;
+    static constexpr int32_t kExtraSkillSlotCount = 4;
+
+    // For a hero loaded from an archive.
+    CHero();
+    // From the unit type's hero and soldier parts, of which the hero keeps copies.
+    CHero(const CHeroProperties& heroProperties, const CSoldierProperties& soldierProperties);
+    // Copies every field (the item pointers, not the items); the property
+    // pointers point at the copy's own property records.
+    CHero(const CHero& other);
+    ~CHero() override;
+
+    // CSoldier's operations the hero replaces, in slot order.
+    void Serialize(C2Archive& archive) override;
+    int32_t GetSpellPower() override;
+    void Init() override;
+    void GetDisplayName(C2String& out) override;
+    void OnModelSet() override;
+    bool IsEnemy(CSoldier* other) override;
+    void Resurrect() override;
+    void OnDeath(CSoldier* killer) override;
+    int32_t GetMaxHealth(bool raw) override;
+    void GetDamageRange(int32_t& minimum, int32_t& maximum, CIDHolder* target, int32_t mode) override;
+    float GetAttackRate() override;
+    bool IsRanged() override;
+    int32_t GetResistance(EDamageType type) override;
+    int32_t GetResistanceAgainst(EDamageType type, int32_t attack) override;
+    int32_t GetAttack() override;
+    int32_t GetDefense() override;
+    void ResetHealthToMax() override;
+    bool TryDodge(CSoldier* attacker, int32_t attack) override;
+    int32_t GetSkillWeaponSet(int32_t skillId) override;
+    float GetMeleeRange() override;
+    float GetMeleeRangeSq() override;
+    float GetShootingRange() override;
+    void OnDealtHit(CSoldier* victim, float damage) override;
+    void OnKill(CSoldier* victim) override;
+    void ApplyLifeSteal(CSoldier* victim, float applied, float damage, int32_t attackKind, C2Skill* skill,
+                        float factor) override;
+    void OnDamageTaken(CSoldier* attacker, float applied, float damage, int32_t attackKind, C2Skill* skill,
+                       float factor) override;
+    void OnHitTaken(CSoldier* attacker, float damage) override;
+    void UpdateHero(float ms) override;
+    int32_t GetDamageBonusPercent() override;
+    bool ExecuteCommand(bool firstStep, float dt) override;
+    void Update(float dt) override;
+    // The component owner's reaction to changed modifiers: the soldier's, then
+    // the items' modifiers are applied again.
+    void AfterLoad() override;
+
+    // The hero's own operations, in slot order.
+    virtual bool CanEquip(CArtifact* item);
+    // The experience needed for a level; 0 or less means the next level.
+    virtual int32_t GetExperienceForLevel(int32_t level);
+    virtual void LevelUp();
+    virtual int32_t GetMaxMana();
+    virtual bool IsPropertyApplicable(EProperty property, const A2Array<SCondition>& conditions);
+    virtual bool CanEquipInSlot(CArtifact* item, int32_t slot);
+    virtual bool UsesEquipmentSlot(int32_t /*slot*/) { return true; }
+    virtual void SetGhostForm(bool on);
+
+    bool IsWearingItem(const C2String& itemName) const override;
+
+    void RequestWeaponSwitch();
+    bool HasPreciseHitVictim(uint32_t unitId);
+    CHero* GetCompanion();
+    bool IsItemEquipped(CArtifact* item);
+    bool IsEquipSlotFilled(int32_t slot);
+    CArtifact* FindEquippedItemByType(uint32_t typeId);
+    bool IsItemTypeEquipped(const C2String& typeName);
+    CArtifact* FindEquippedItemByName(const C2String& typeName);
+
+    int32_t GetLevel() const { return m_Level; }
+    int32_t GetExperience() const { return m_Experience; }
+    float GetMana() const { return m_Mana; }
+    int32_t GetRage() const { return m_Rage; }
+    bool IsFirstWeaponSet() const { return m_FirstWeaponSet; }
+    int32_t GetSkillBarPage() const { return m_SkillBarPage; }
+    const SSkillBarPage& GetSkillBarPageRecord(int32_t page) const { return m_SkillBarPages[page]; }
+    CArtifact* GetEquipment(int32_t slot) const { return m_Equipment[slot]; }
+    void SetEquipment(int32_t slot, CArtifact* item) { m_Equipment[slot] = item; }
+    int32_t GetTeam() const { return m_Team; }
+    void SetTeam(int32_t team) { m_Team = team; }
+    CUnitProperties& GetOwnUnitProperties() { return m_UnitProperties; }
+    CSoldierProperties& GetOwnSoldierProperties() { return m_SoldierProperties; }
+
+protected:
+    int32_t m_SkillPoints = 0;
+    int32_t m_AbilityPoints = 0;
+    int32_t m_Experience = 0;
+    int32_t m_Level = 1;
+    float m_LeaveBattleTimer = 0.0f; // ms
+    float m_HpRegenTimer = 0.0f;
+    float m_ManaRegenTimer = 0.0f;
+    float m_RageDecayTimer = 0.0f;
+    CArtifact* m_Equipment[kEquipmentSlotCount] = {}; // not owned
+    A2Array<CArtifact*> m_ConsumedItems;              // not owned
+    bool m_FirstWeaponSet = true;
+    float m_Mana = 0.0f;
+    int32_t m_Rage = 0;
+    int32_t m_SkillBarPage = 0;
+    SSkillBarPage m_SkillBarPages[kSkillBarPageCount];
+    SHeroAction m_SpecialSlot;
+    // What the last action-slot use started: 0 nothing, 1 attack, 2 cast, 3 move, 4 interaction.
+    int32_t m_PendingAction = 0;
+    SIDHolder m_AttackTarget;
+    SIDHolder m_InteractTarget;
+    int32_t m_TargetLostTime = 0;
+    // [0] and [1] the switched-on skills, [2] and [3] those of action slots 2 and 3.
+    int32_t m_ExtraSkillSlots[kExtraSkillSlotCount] = {};
+    A2Array<int32_t> m_SlotActions[2];
+    A2Map<uint32_t, A2Array<int32_t>> m_SkillActionLevels;
+    int32_t m_LastMaxMana = -1;
+    CAnimActor* m_InteractionObject = nullptr; // not owned
+    D3DXVECTOR2 m_LastClickPoint{3.4028235e38f, 3.4028235e38f};
+    D3DXVECTOR2 m_LastMovePoint{3.4028235e38f, 3.4028235e38f};
+    int32_t m_LastTerrainType = 0;
+    int32_t m_TerrainEffect = 0;
+    float m_TerrainEffectTimer = 0.0f; // s
+    float m_PotionCooldown[2] = {};     // s; quick slots 22 (health) and 23 (mana)
+    uint8_t m_StoredFlag = 0;
+    int32_t m_HeldSlot = -1;
+    A2Array<uint32_t> m_PreciseHitVictims;
+    int32_t m_Team = 0;
+    int32_t m_CustomColor = 0;
+    uint8_t m_CustomColorFlag = 0;
+    CUnitProperties m_UnitProperties;
+    CSoldierProperties m_SoldierProperties;
+
+private:
+    // The unit, soldier and inner unit-properties pointers at the hero's own copies.
+    void PointAtOwnProperties();
+};

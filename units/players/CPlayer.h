@@ -1,0 +1,62 @@
+#pragma once
+// One side of a battle: the human player, another human in a networked game,
+// or a computer-controlled faction. It keeps the units that belong to it, the
+// players it is hostile to, a name and a colour; player-wide modifiers and
+// spells live in its component owner.
+#include "foundation/A2Array.h"
+#include "foundation/A2List.h"
+#include "foundation/C2String.h"
+#include "foundation/CIDHolder.h"
+#include "units/components/CComponentOwner.h"
+
+#include <cstdint>
+
+class CSoldier;
+class SBattleCommand;
+
+class CPlayer : public CIDHolder, public CComponentOwner
+{
+public:
+    CPlayer();
+    CPlayer(const CPlayer&) = delete;
+    CPlayer& operator=(const CPlayer&) = delete;
+    ~CPlayer() override;
+
+    void Serialize(C2Archive& archive) override;
+    CPlayer* GetPlayer() override { return this; }
+    float GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other) override;
+    void Init() override {}
+    void AfterLoad() override {}
+
+    void AddHero(CSoldier* unit);
+    void RemoveHero(CSoldier* unit);
+    void GetHeroList(A2List<CSoldier*>& out);
+    void GetEnemyHeroes(A2List<CSoldier*>& out);
+    bool IsEnemyId(uint32_t id);
+    bool IsEnemy(CPlayer* other);
+    int32_t GetEnemyCount();
+    uint32_t GetEnemyId(int32_t index);
+    CPlayer* GetEnemy(int32_t index);
+    void AddEnemy(uint32_t id);
+    void AddEnemyPlayer(CPlayer* other);
+    void RemoveEnemy(uint32_t id);
+    void SetEnemy(uint32_t id, bool enemy);
+    void SetAIControlled(bool on) { aiControlled = on; }
+    bool IssueCommand(const SBattleCommand& command);
+    // Called every frame; a player has nothing to do.
+    void Update() {}
+
+    const C2String& GetName() const { return name; }
+    void SetName(const C2String& text) { name = text; }
+    uint32_t GetColour() const { return colour; }
+    void SetColour(uint32_t argb) { colour = argb; }
+    bool IsAIControlled() const { return aiControlled; }
+    const A2Array<CSoldier*>& GetHeroes() const { return heroes; }
+
+protected:
+    C2String name;
+    A2Array<CSoldier*> heroes; // not owned
+    A2Array<uint32_t> enemyPlayerIds;
+    bool aiControlled = false;
+    uint32_t colour = 0xff000000;
+};

@@ -1,0 +1,124 @@
+#pragma once
+// The registry of every game object that lives in a battle: soldiers (heroes
+// and companions among them), players, artifacts, spells, traps, AI squads,
+// plain unit actors, critters and body parts, each kind in a map by id. Other
+// code walks the maps directly, in ascending id order. One instance for the
+// whole run; emptied between levels.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
+#include "foundation/C2String.h"
+
+#include <cstdint>
+
+class C2Archive;
+class C2Skill;
+class C2Spell;
+class CAISquad;
+class CArtifact;
+class CBodyPartBase;
+class CCritter;
+class CHero;
+class CIDHolder;
+class CMovingUnitActor;
+class CPlayer;
+class CSoldier;
+class CSoldierPropertiesMap;
+class CTrap;
+class CUnitActor;
+class CUnitSoldierHeroProperties;
+class SIDHolder;
+
+class CEntityManager
+{
+public:
+    explicit CEntityManager(CSoldierPropertiesMap* soldierProperties);
+    CEntityManager(const CEntityManager&) = delete;
+    CEntityManager& operator=(const CEntityManager&) = delete;
+    // Empties the registry first.
+    virtual ~CEntityManager();
+
+    virtual void Serialize(C2Archive& archive);
+    virtual void ResolveReferences();
+
+    // Look-ups; null when the id is not registered.
+    CSoldier* GetSoldier(uint32_t id) const { return m_Soldiers.FindValue(id); }
+    CHero* GetHero(uint32_t id) const { return m_Heroes.FindValue(id); }
+    CPlayer* GetPlayer(uint32_t id) const { return m_Players.FindValue(id); }
+    CArtifact* GetArtifact(uint32_t id) const { return m_Artifacts.FindValue(id); }
+    C2Spell* GetSpell(uint32_t id) const { return m_Spells.FindValue(id); }
+    CTrap* GetTrap(uint32_t id) const { return m_Traps.FindValue(id); }
+    CAISquad* GetSquad(uint32_t id) const { return m_Squads.FindValue(id); }
+    CUnitActor* GetUnitActor(uint32_t id) const { return m_UnitActors.FindValue(id); }
+    CCritter* GetCritter(uint32_t id) const { return m_Critters.FindValue(id); }
+    CBodyPartBase* GetBodyPart(uint32_t id) const { return m_BodyParts.FindValue(id); }
+    CUnitSoldierHeroProperties* GetUnitProperties(uint32_t nameHash);
+    CIDHolder* FindObject(int32_t kind, uint32_t id);
+    CMovingUnitActor* GetSoldierByHolder(const SIDHolder& holder);
+
+    // Creation; each object takes its id from its constructor.
+    CHero* CreateHero(uint32_t propertiesId);
+    CSoldier* CreateUnitFromProperties(uint32_t propertiesId);
+    CSoldier* CreateUnitByName(const C2String& name);
+    CUnitActor* CreateUnitActor(uint32_t propertiesId);
+    CCritter* CreateCritter(uint32_t propertiesId);
+    CHero* CreateHeroByName(const C2String& name);
+    CUnitActor* CreateUnitActorByName(const C2String& name);
+    CCritter* CreateCritterByName(const C2String& name);
+    CPlayer* CreatePlayer();
+    CAISquad* CreateSquad();
+    CArtifact* CreateArtifact();
+    C2Spell* CreateSpell(C2Skill* skill, const SIDHolder& owner);
+    CTrap* CreateTrap(uint32_t trapType);
+    CSoldier* CloneSoldier(const CSoldier& soldier);
+    CHero* CloneHero(const CHero& hero);
+    void AddArtifact(CArtifact* artifact);
+    void AddSquad(CAISquad* squad);
+    void AddBodyPart(CBodyPartBase* bodyPart);
+
+    // Deletion.
+    void DeleteSoldier(CSoldier* soldier);
+    void DeleteSoldierById(uint32_t id);
+    void DeleteHero(CHero* hero);
+    void DeleteSoldiers(A2Array<CSoldier*>& soldiers);
+    void DeletePlayer(uint32_t id);
+    void DeletePlayer(CPlayer* player);
+    void DeleteUnitActor(uint32_t id);
+    void DeleteUnitActor(CUnitActor* unitActor);
+    void DeleteCritter(uint32_t id);
+    void DeleteCritter(CCritter* critter);
+    void DeleteTrap(uint32_t id);
+    void DeleteSpell(C2Spell* spell);
+    void DeleteBodyPart(uint32_t id);
+    void DeleteBodyPart(CBodyPartBase* bodyPart);
+    void DeleteSquad(CAISquad* squad);
+    void DeleteSquad(uint32_t id);
+    int32_t DeleteArtifact(CArtifact* artifact, bool oneOfStack, bool queue);
+    int32_t DeleteArtifactById(uint32_t id, bool oneOfStack, bool queue);
+    void DeleteQueuedArtifacts();
+    // Deletes every object of every map and empties them; announces nothing.
+    void Clear();
+
+    void RememberUniqueItem(const CArtifact& item);
+    void ForgetUniqueItem(const CArtifact& item);
+
+    // Level passes.
+    void InitialiseUnits();
+    void ActivateAll();
+
+    CSoldierPropertiesMap* GetSoldierProperties() const { return m_SoldierPropertiesMap; }
+
+    CSoldierPropertiesMap* m_SoldierPropertiesMap; // not owned
+    A2Map<uint32_t, CSoldier*> m_Soldiers;          // owning; heroes and companions too
+    A2Map<uint32_t, CPlayer*> m_Players;            // owning
+    A2Map<uint32_t, CHero*> m_Heroes;               // not owning: the soldier map owns them
+    A2Map<uint32_t, CArtifact*> m_Artifacts;        // owning
+    A2Map<uint32_t, C2Spell*> m_Spells;             // owning
+    A2Map<uint32_t, CTrap*> m_Traps;                // owning
+    A2Map<uint32_t, CAISquad*> m_Squads;            // owning
+    A2Map<uint32_t, CUnitActor*> m_UnitActors;      // owning; neither soldiers nor critters
+    A2Map<uint32_t, CCritter*> m_Critters;          // owning
+    A2Map<uint32_t, CBodyPartBase*> m_BodyParts;    // owning
+    A2Array<uint32_t> m_UniqueItems;                // definition ids, sorted, duplicates kept
+    A2Array<CArtifact*> m_QueuedArtifacts;          // owning; deletion deferred
+    A2Map<uint32_t, int32_t> m_UsedUnitProperties;  // properties id to 1
+};

@@ -1,0 +1,225 @@
+#pragma once
+// The fighting unit of a battle: every enemy, guard, summoned creature and
+// ally, and through CHero and CCompanion the player's hero and companion. Its
+// state: health and shields, the 29 timed flags, death, the current command,
+// the AI controller, the last damage taken.
+#include "foundation/A2Map.h"
+#include "foundation/C2String.h"
+#include "gamedata/keywords/UnitItemEnums.h"
+#include "gamelogic/battle/SBattleCommand.h"
+#include "physics/C2PhysicsHolder.h"
+#include "units/actors/CMovingUnitActor.h"
+
+#include <cstdint>
+
+class C2Skill;
+class C2Spell;
+class CPlayer;
+class CSoldierAIBase;
+class CSoldierProperties;
+
+class CSoldier : public CMovingUnitActor, public C2PhysicsHolder
+{
+public:
+    // One ESOLDIERFLAG: its on state and the time left (-1: no expiry).
+    struct SFlag
+    {
+        float time = 0.0f;
+        bool on = false;
+    };
+    // A text shown over the soldier until its time runs out.
+    struct STimedLabel
+    {
+        C2String text;
+        float milliseconds = 0.0f;
+    };
+    // Bone matrices that freeze the body pose after a physics death.
+    struct SPoseCache;
+
+    static constexpr int32_t kFlagCount = SOLDIERFLAG_COUNT;
+    static constexpr int32_t kDeathTimerCount = 7;
+
+    CSoldier();
+    explicit CSoldier(CSoldierProperties* soldierProperties);
+    // Copies every field; the owned AI controller, pose cache and label are not
+    // shared with the copy (it starts without them).
+    CSoldier(const CSoldier& other);
+    ~CSoldier() override;
+
+    // Replaced operations of the bases, in their slot order.
+    void Serialize(C2Archive& archive) override;
+    int32_t GetSpellPower() override;
+    CPlayer* GetPlayer() override { return player; }
+    float GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other) override;
+    void Init() override;
+    bool IsAttackable() override;
+    void GetDisplayName(C2String& out) override;
+    bool UsesRandomIdleVariants() override;
+    void PlayAnimation(E2AnimationType type, uint8_t pendingMark, int32_t variant, bool refuseIfHeld) override;
+    bool PlayActionAnimation(E2AnimationType type, uint8_t pendingMark, bool holdAtEnd, float delay, bool refuseIfHeld,
+                             int32_t variant) override;
+    void PlayAnimationEffect(int32_t index) override;
+    bool GetBoneWorldMatrix(int32_t bone, D3DXMATRIX& out) override;
+    void ResetState() override;
+    void Update(float dt) override;
+    void PlaceAt(const D3DXVECTOR3& position, const D3DXVECTOR3& direction) override;
+    void InitEffects() override;
+    C2String GetNameKey() override;
+    bool CanMove() override;
+    bool CanTurn() override;
+    void OnBeforeSetPosition(const D3DXVECTOR3& newPosition) override;
+    int32_t GetObstacleType() override;
+    bool IsHero() override;
+    bool CanPlayTurnAnimation(const D3DXVECTOR2& direction) override;
+    bool UsesProPathfinder() override;
+    bool MovesStraight() override;
+    float GetTurnSpeedFactor() override;
+    void SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool local) override;
+    bool HasSoldierFlag(ESOLDIERFLAG flag) override;
+    float GetTurnSpeed() override;
+    // The component owner's reaction after loading and to changed modifiers.
+    void AfterLoad() override;
+
+    // Operations the soldier adds, in slot order.
+    virtual void ReloadModelAndSkills();
+    virtual bool IsEnemy(CSoldier* other);
+    virtual void Resurrect();
+    virtual void OnDeath(CSoldier* killer);
+    virtual int32_t GetMaxHealth(bool raw);
+    virtual void GetDamageRange(int32_t& minimum, int32_t& maximum, CIDHolder* target, int32_t mode);
+    virtual float GetAttackRate();
+    virtual bool IsRanged();
+    virtual int32_t GetResistance(EDamageType type);
+    virtual int32_t GetResistanceAgainst(EDamageType type, int32_t attack);
+    virtual int32_t GetAttack();
+    virtual int32_t GetDefense();
+    virtual int32_t GetHealthTenths();
+    virtual void ResetHealthToMax();
+    // The hero rolls its dodge; a soldier never dodges.
+    virtual bool TryDodge(CSoldier* /*attacker*/, int32_t /*attack*/) { return false; }
+    // The hero answers 1 or 2 from its skill tree.
+    virtual int32_t GetSkillWeaponSet(int32_t /*skillId*/) { return 0; }
+    virtual float ApplyDamageReduction(float damage, float factor);
+    virtual float GetMeleeRange();
+    virtual float GetMeleeRangeSq();
+    virtual float GetShootingRange();
+    virtual void OnDealtHit(CSoldier* victim, float damage);
+    virtual void OnKill(CSoldier* victim);
+    virtual void ApplyLifeSteal(CSoldier* victim, float applied, float damage, int32_t attackKind, C2Skill* skill,
+                                float factor);
+    virtual void OnDamageTaken(CSoldier* attacker, float applied, float damage, int32_t attackKind, C2Skill* skill,
+                               float factor);
+    virtual void OnHitTaken(CSoldier* attacker, float damage);
+    virtual void OnAppeared() {}
+    virtual void OnBecameVisible() {}
+    virtual bool StartAppear();
+    // Per-frame hook of heroes; nothing for a soldier.
+    virtual void UpdateHero(float /*ms*/) {}
+    virtual void ChooseMoveAnimation(float ms);
+    virtual bool CheckAppear();
+    // The hero adds its own percent.
+    virtual int32_t GetDamageBonusPercent() { return 0; }
+    virtual bool ExecuteCommand(bool firstStep, float dt);
+    virtual void UpdateRegeneration(float ms);
+
+    // Reads.
+    int32_t GetProperty(EProperty property, CIDHolder* context);
+    float GetHealth() const { return health; }
+    float GetCastRate();
+    float GetMovementSpeed(bool raw);
+    int32_t GetFrontResistance();
+    int32_t GetVulnerability();
+    int32_t GetAttackAgainst(int32_t attack, CIDHolder* target);
+    float ApplyElementDamageProperty(EDamageType type, float value);
+    float ApplyElementIncreaseProperty(EDamageType type, float value);
+    float GetCrowdControlResistance();
+    float GetShieldMaxHealth();
+    int32_t GetMaterial();
+    D3DXVECTOR3 GetCenterPosition();
+    const C2String& GetDescription();
+    void BuildDescription();
+    C2Spell* FindSpell(int32_t skillId);
+    uint32_t GetPlayerId();
+    bool IsAIBusy();
+    bool IsActivatedAndCalm();
+
+    // Writes.
+    void SetPlayer(CPlayer* newPlayer) { player = newPlayer; }
+    // Deletes the old controller and takes ownership of the new one.
+    void SetAIController(CSoldierAIBase* controller);
+    void ResetAI();
+    void SetHealth(float value);
+    void SetBaseMaxHealth(int32_t value) { baseMaxHealth = value; }
+    void RescaleHealthToMax();
+    void AddShieldHealth(float amount);
+    void AddResistance(int32_t damageTypeMask, int32_t amount);
+    void SetResistance(int32_t damageTypeMask, int32_t value);
+    void RegisterAttacker(CSoldier* attacker);
+    void SetTimedLabel(const C2String& text, float milliseconds);
+
+    CSoldierProperties* GetSoldierProperties() const { return soldierProperties; }
+    void SetSoldierProperties(CSoldierProperties* record) { soldierProperties = record; }
+    CSoldierAIBase* GetAIController() const { return aiController; }
+    bool IsAlive() const { return alive; }
+    int32_t GetBaseMaxHealth() const { return baseMaxHealth; }
+    const SFlag& GetFlag(int32_t flag) const { return flags[flag]; }
+    const SBattleCommand& GetCommand() const { return command; }
+    int32_t GetSquadId() const { return squadId; }
+    void SetSquadId(int32_t id) { squadId = id; }
+    int32_t GetDeathKind() const { return deathKind; }
+
+protected:
+    CPlayer* player = nullptr; // not owned
+    int32_t baseMaxHealth = 0;
+    float health = 0.0f;
+    float shieldHealth = 0.0f;
+    float textRemainder = 0.0f;
+    int32_t rescaleReference = -1;
+    int32_t damageOverrideMin = 0;
+    int32_t damageOverrideMax = 0;
+    bool alive = true;
+    bool deathProcessed = false;
+    int32_t pendingStrikeSkill = 0;
+    int32_t furyCount = 0;
+    float regenerationPool = 0.0f;
+    float regenerationTimer = 0.0f; // ms
+    SPoseCache* poseCache = nullptr; // owned when poseCacheOwned
+    bool poseCacheOwned = false;
+    float catchUpSpeed = 0.0f;
+    bool activated = false;
+    float activationTimer = 0.0f; // ms
+    A2Map<EDamageType, int32_t> baseResistances;
+    SFlag flags[kFlagCount];
+    // Seconds into the freeze, lightning, burning, poison, arcane and splatter
+    // death looks, and into corpse decay.
+    float deathTimers[kDeathTimerCount] = {};
+    int32_t deathKind = 0; // EHalalType; 0 while alive or undecided
+    int32_t materialOverride = -1;
+    SBattleCommand command; // kind 9: none
+    int32_t commandStartTime = 0;
+    int32_t lastAttackTime = 0;
+    int32_t lastStrikeTime = 0;
+    C2String description;
+    C2String displayNameOverride;
+    CSoldierProperties* soldierProperties = nullptr; // not owned
+    STimedLabel* timedLabel = nullptr;                // owned
+    CSoldierAIBase* aiController = nullptr;           // owned
+    int32_t squadId = 0;
+    int32_t lastStrikeTargetId = 0;
+    EDamageType lastDamageType = DAMAGE_TYPE_NONE;
+    float lastDamage = 0.0f;
+    bool lastDamageCritical = false;
+    int32_t lastAttackerId = 0;
+    float lastHealthLoss = 0.0f;
+    float lastRawDamage = 0.0f;
+    bool forceSpecialDeath = false;
+    int32_t specialDeathBonus = 0;
+    int32_t lastDamageSkillId = 0;
+    C2String appearAnimation;
+    float commandElapsed = 0.0f; // s
+    float hitAnimationCooldown = 0.0f; // s
+    A2Map<uint32_t, float> recentAttackers; // soldier id to seconds left
+
+private:
+    void ClearLastDamage();
+};
