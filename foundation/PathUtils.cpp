@@ -23,6 +23,28 @@ bool IsPlainFileName(const C2String& name)
     return name.GetLength() > 0 && name.FindOneOf(u"\\/:") < 0 && !name.Equals(u".") && !name.Equals(u"..");
 }
 
+bool IsSafeGamePath(const C2String& name)
+{
+    const int32_t length = name.GetLength();
+    const char16_t* text = name.GetBuffer();
+    if (length == 0 || text == nullptr || text[0] == u'/')
+        return false;
+    int32_t componentStart = 0;
+    for (int32_t i = 0; i <= length; ++i)
+    {
+        const char16_t unit = i < length ? text[i] : u'\0';
+        if (unit == u':')
+            return false;
+        if (unit == u'\\' || unit == u'/' || unit == u'\0')
+        {
+            if (i - componentStart == 2 && text[componentStart] == u'.' && text[componentStart + 1] == u'.')
+                return false;
+            componentStart = i + 1;
+        }
+    }
+    return true;
+}
+
 C2String GetDirectoryPart(const C2String& path)
 {
     const int32_t end = path.ReverseFindOneOf(u"\\/");

@@ -19,6 +19,12 @@ void SplitPathList(const char16_t* list, A2Array<C2String>& out);
 // empty, no separator or drive colon, not "." or "..". Such a name is put
 // behind a folder and must not lead out of it.
 bool IsPlainFileName(const C2String& name);
+// The one rule for a name from data or a peer that becomes part of a game
+// path: it is refused when it is empty, has a ".." component, holds a ':'
+// (a drive or a stream) or starts with '/' (a host path). A leading '\'
+// means the base directory and is accepted. Callers for which an empty name
+// means "none" test for that before they ask.
+bool IsSafeGamePath(const C2String& name);
 // Creates every missing folder of the path; with lastIsFile a last part that
 // holds a '.' names a file and is not created. The first part must exist.
 bool CreateDirectoryPath(const C2String& path, bool lastIsFile);

@@ -43,6 +43,8 @@ struct Store
     std::string badBytes;
     bool haveBadBytes = false;
     uint64_t rewrites = 0;
+    // A handle that wrote was closed while others were open.
+    bool flushPending = false;
     std::set<RegKeyHandle*> handles;
 };
 
@@ -323,6 +325,45 @@ LSTATUS RegSetValueExW(HKEY key, const char16_t* name, DWORD /*reserved*/, DWORD
     return ERROR_SUCCESS;
 }
 
+LSTATUS RegQueryInfoKeyW(HKEY key, char16_t* keyClass, DWORD* classLength, DWORD* /*reserved*/, DWORD* subKeys,
+                         DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values, DWORD* maxValueNameLength,
+                         DWORD* maxValueLength, DWORD* securityDescriptor, void* /*lastWriteTime*/)
+{
+    Store& store = GetStore();
+    std::lock_guard<std::mutex> guard(store.lock);
+    if (!IsValid(store, key))
+        return ERROR_INVALID_HANDLE;
+    if ((key->access & KEY_QUERY_VALUE) == 0)
+        return ERROR_ACCESS_DENIED;
+    EnsureLoaded(store);
+    if (keyClass != nullptr && classLength != nullptr && *classLength > 0)
+        keyClass[0] = 0;
+    for (DWORD* zero : {classLength, maxSubKeyLength, maxClassLength, maxValueNameLength, maxValueLength,
+                        securityDescriptor})
+        if (zero != nullptr)
+            *zero = 0;
+    const std::u16string folded = FoldRegistryName(key->path);
+    auto it = store.tree.find(folded);
+    if (values != nullptr)
+        *values = it != store.tree.end() ? static_cast<DWORD>(it->second.values.size()) : 0;
+    if (subKeys != nullptr)
+    {
+        // Direct children: one more component than the key.
+        const std::u16string prefix = folded.empty() ? folded : folded + u"\\";
+        DWORD count = 0;
+        for (auto child = store.tree.lower_bound(prefix); child != store.tree.end(); ++child)
+        {
+            const std::u16string& path = child->first;
+            if (path.compare(0, prefix.size(), prefix) != 0)
+                break;
+            if (path.size() > prefix.size() && path.find(u'\\', prefix.size()) == std::u16string::npos)
+                ++count;
+        }
+        *subKeys = count;
+    }
+    return ERROR_SUCCESS;
+}
+
 LSTATUS RegCloseKey(HKEY key)
 {
     Store& store = GetStore();
@@ -331,9 +372,13 @@ LSTATUS RegCloseKey(HKEY key)
         return ERROR_SUCCESS;
     if (store.handles.erase(key) == 0)
         return ERROR_INVALID_HANDLE;
-    if (key->wrote)
-        Rewrite(store);
+    store.flushPending = store.flushPending || key->wrote;
     delete key;
+    if (store.flushPending && store.handles.empty())
+    {
+        store.flushPending = false;
+        Rewrite(store);
+    }
     return ERROR_SUCCESS;
 }
 

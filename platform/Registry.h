@@ -57,7 +57,13 @@ LSTATUS RegCreateKeyExW(HKEY key, const char16_t* subKey, DWORD reserved, const 
 LSTATUS RegQueryValueExW(HKEY key, const char16_t* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
 // Stores the bytes as given (a REG_SZ includes its terminating zero).
 LSTATUS RegSetValueExW(HKEY key, const char16_t* name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
-// Closing a handle that changed the store rewrites the file.
+// The counts of a key's direct sub-keys and values; every other out
+// parameter that is given is set to 0 (classes, lengths and times are not kept).
+LSTATUS RegQueryInfoKeyW(HKEY key, char16_t* keyClass, DWORD* classLength, DWORD* reserved, DWORD* subKeys,
+                         DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values, DWORD* maxValueNameLength,
+                         DWORD* maxValueLength, DWORD* securityDescriptor, void* lastWriteTime);
+// Closing a handle that changed the store rewrites the file, once no other
+// handle is open, so that a run of changes through nested keys writes it once.
 LSTATUS RegCloseKey(HKEY key);
 
 // The store's file as a real path. The file is read when a key is first

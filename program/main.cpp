@@ -8,7 +8,7 @@
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "platform/FileSystem.h"
 #include "platform/WindowMessages.h"
-#include "profile/C2Options.h"
+#include "profile/options/C2Options.h"
 
 #include <string>
 #include <vector>
@@ -36,6 +36,25 @@ CCoreThreadInterchangeData* CreateGraphicsInitializeData(const S2CoreStartParams
     data->bFlag = true;
     data->bVSync = params.bVSync;
     return data;
+}
+
+S2DisplayOptions ReadDisplayOptions()
+{
+    C2Options* options = C2Options::GetInstance();
+    S2DisplayOptions display;
+    display.nResolutionLevel = options->ResolutionLevel;
+    display.bWindowedStyle = options->WindowedStyle;
+    display.bAffectGuiResolution = options->AffectGuiResolution;
+    display.bVSync = options->VSync;
+    display.bHardwareMeasured = options->IsHardwareMeasured();
+    return display;
+}
+
+// The display check's fallback lives for this run; the options window or the
+// render core's fallback stores a level of their own.
+void KeepResolutionLevel(int32_t level)
+{
+    C2Options::GetInstance()->SetResolutionLevel(level, true);
 }
 
 C2String GetSaveGameFolder()
@@ -74,5 +93,10 @@ int main(int argc, char** argv)
     setup.cores.audio = {CAudioSystemThread::GetControl(), &CreateAudioInitializeData};
     setup.GetSaveGameFolder = &GetSaveGameFolder;
     setup.DeleteOptions = &DeleteOptionsInstance;
+    // The settings store is made here, before the core threads start. The
+    // first start's hardware probe is not built yet, so ConfigureFirstStart
+    // stays empty and the settings keep their defaults.
+    setup.ReadDisplayOptions = &ReadDisplayOptions;
+    setup.SetResolutionLevel = &KeepResolutionLevel;
     return wWinMain(JoinArguments(arguments), platform::SW_SHOWDEFAULT, setup);
 }

@@ -3,7 +3,7 @@
 #include "app/core/MainWindowState.h"
 #include "foundation/GetText.h"
 #include "platform/KeyNames.h"
-#include "profile/C2Options.h"
+#include "profile/options/C2Options.h"
 
 namespace
 {

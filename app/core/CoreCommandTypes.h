@@ -50,6 +50,12 @@ inline constexpr int32_t kDisableLoadingScreen = 98;
 // Main-core commands, to the game core.
 inline constexpr int32_t kFirstMainCore = 99;
 inline constexpr int32_t kLastMainCore = 134;
+// The render core's answers to the options (type 70): applied, or a value it
+// fell back to, which the settings store keeps.
+inline constexpr int32_t kOptionsApplied = 116;       // a CCTIDBool
+inline constexpr int32_t kResolutionFallback = 117;   // a CCTIDInt: the resolution level
+inline constexpr int32_t kShadowDetailFallback = 118; // a CCTIDInt: the shadow detail
+inline constexpr int32_t kHDRFallback = 119;          // a CCTIDInt: HDR on (1) or off (0)
 inline constexpr int32_t kFrameDrawn = 120;   // a CCTIDBool: a requested frame was drawn
 inline constexpr int32_t kGamepadStick = 125; // the left stick, from the base core's pad code
 

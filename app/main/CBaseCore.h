@@ -54,6 +54,8 @@ public:
     void SetPaused(bool paused);
     void SetCameraParams(const S2CameraParams& camera);
     const C2String& GetCommandLine() const { return m_commandLine; }
+    // The display size the cores were started with.
+    C2Size GetDisplaySize() const { return C2Size(m_nWidth, m_nHeight); }
     int32_t GetFramesPerSecond();
     bool PostPadState(int32_t pad, const platform::PadState& previous, const platform::PadState& current);
     void AddCaptureBuffer(SCaptureBufferElement* buffer);

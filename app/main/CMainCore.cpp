@@ -11,8 +11,8 @@
 #include "gamelogic/cores/CGLMenuCore.h"
 #include "net/CSteamHolder.h"
 #include "net/INetworkBase.h"
-#include "profile/C2Options.h"
-#include "profile/CCharacterProfile.h"
+#include "profile/options/C2Options.h"
+#include "profile/character/CCharacterProfile.h"
 #include "ui/CIconArraySource.h"
 
 #include <functional>
@@ -228,11 +228,12 @@ bool CMainCore::SaveProfile(const C2String& path)
     auto* archive = new C2Archive();
     archive->RewindForStore();
     C2String target = path;
+    bool saved = false;
     if (StripSteamPrefix(target))
     {
         if (m_pProfile != nullptr)
             m_pProfile->Serialize(*archive);
-        CSteamHolder::GetInstance()->WriteCloudFile(target, *archive);
+        saved = CSteamHolder::GetInstance()->WriteCloudFile(target, *archive);
     }
     else
     {
@@ -242,11 +243,12 @@ bool CMainCore::SaveProfile(const C2String& path)
         archive->SetFileName(target);
         if (m_pProfile != nullptr)
             m_pProfile->Serialize(*archive);
-        archive->SaveToFile(target, false, true);
-        CSteamHolder::GetInstance()->SaveUserFile(target, *archive, true);
+        saved = archive->SaveToFile(target, false, true);
+        if (saved)
+            CSteamHolder::GetInstance()->SaveUserFile(target, *archive, true);
     }
     delete archive;
-    return true;
+    return saved;
 }
 
 bool CMainCore::SerializeProfile(C2Archive& archive)

@@ -44,8 +44,8 @@
 #include "net/CNetworkSteam.h"
 #include "net/CSteamHolder.h"
 #include "physics/C2PhysicsHandler.h"
-#include "profile/C2Options.h"
-#include "profile/CCharacterProfile.h"
+#include "profile/options/C2Options.h"
+#include "profile/character/CCharacterProfile.h"
 #include "quests/QuestKeywords.h"
 #include "render/deferred/C2FontHelper.h"
 #include "render/environment/WeatherTypeKeywords.h"
@@ -165,6 +165,8 @@ void CMainCore::Initialize(void* windowHandle, int32_t width, int32_t height)
     m_nCursorIndex = kCursorNone;
     m_pGameControl = new CClientGameControl();
     RecordStep(u"cores");
+    // The render core starts from the stored settings.
+    C2Options::SendOptionParamsToRenderCore(*m_pOptions);
     CreateNetworkTransport();
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/C2CfgLoader.h"
 #include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
 #include "gamedata/keywords/ConditionKeywords.h"
 #include "gamedata/keywords/UnitItemKeywords.h"
 #include "gamedata/state/GameDataArchive.h"
@@ -662,7 +663,8 @@ void CMapCfgReader::ReadInteractions(const C2String& prefix, A2Array<C2Interacti
 // Names that become file paths stay inside the game's folders.
 bool CMapCfgReader::PathsAreSafe() const
 {
-    using gamedata::IsSafeGamePath;
+    // An empty name means none.
+    const auto IsSafeGamePath = [](const C2String& name) { return name.GetLength() == 0 || ::IsSafeGamePath(name); };
     if (!IsSafeGamePath(m_map.terrainpath) || !IsSafeGamePath(m_map.minimapname))
         return false;
     for (const C2String& track : m_map.music)

@@ -144,10 +144,7 @@ template <class T> bool LoadWhole(C2Archive& archive, T& target, T loaded, void 
 // One value of any archive form, in either direction.
 template <class T> void SerializeValue(C2Archive& archive, T& value) { A2ArchiveForm<T>::Serialize(archive, value); }
 
-// Whether a name from a file or a peer may become part of a game path: no
-// ".." component, no absolute path, no drive letter or other ':'.
-bool IsSafeGamePath(const C2String& name);
-
-// Raises the archive's overrun flag for an unsafe name, so that the load fails.
+// Raises the archive's overrun flag for a name that may not become part of a
+// game path (IsSafeGamePath), so that the load fails; an empty name means none.
 void RequireSafeGamePath(C2Archive& archive, const C2String& name);
 } // namespace gamedata

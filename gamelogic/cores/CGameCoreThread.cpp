@@ -13,6 +13,7 @@
 #include "foundation/C2ConstIds.h"
 #include "physics/C2PhysicsHandler.h"
 #include "platform/Clock.h"
+#include "profile/options/C2Options.h"
 #include "units/registry/CEntityManager.h"
 
 CGameCoreThread::CGameCoreThread()
@@ -53,7 +54,7 @@ void CGameCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
         m_pMainCore->ApplyModifierKey(type, key->wParam);
         return;
     }
-    if (m_pMainCore->HandleMainCoreCommand(command))
+    if (HandleOptionsReply(command) || m_pMainCore->HandleMainCoreCommand(command))
         return;
     if (m_pMainCore->GetMouse() != nullptr)
         m_pMainCore->GetMouse()->HandleCommand(command);

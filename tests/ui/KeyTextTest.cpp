@@ -1,7 +1,7 @@
 #include "ui/KeyText.h"
 
 #include "app/core/MainWindowState.h"
-#include "profile/C2Options.h"
+#include "profile/options/C2Options.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "items/CChestPropertiesMap.h"
 #include "items/CTrapPropertiesMap.h"
 #include "net/CNetworkEnet.h"
-#include "profile/C2Options.h"
+#include "profile/options/C2Options.h"
 #include "render/environment/WeatherTypeKeywords.h"
 #include "skills/C2SkillMap.h"
 #include "skills/CSkillTreeMap.h"
