@@ -285,8 +285,8 @@ TEST_F(MainCoreStartupTest, SaveProfileToDiskCreatesTheFolders)
     core->Initialize(nullptr, 800, 600);
     EXPECT_TRUE(core->SaveProfile(temp.GamePath(u"Profiles\\one\\hero.sav")));
     EXPECT_TRUE(std::filesystem::exists(temp.Root() / "Profiles" / "one" / "hero.sav"));
-    // A cloud path never reaches the disk.
-    EXPECT_TRUE(core->SaveProfile(u"steam:\\hero.sav"));
+    // A cloud path never reaches the disk; without Steam it is not saved at all, and says so.
+    EXPECT_FALSE(core->SaveProfile(u"steam:\\hero.sav"));
     EXPECT_FALSE(std::filesystem::exists("hero.sav"));
 }
 

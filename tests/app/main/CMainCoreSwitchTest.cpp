@@ -45,7 +45,8 @@ TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
     EXPECT_EQ(CMainCore::GetNextCoreMode(), CMainCore::kModeNone);
     EXPECT_EQ(core->GetPreviousCoreMode(), CMainCore::kModeNone);
     EXPECT_TRUE(core->IsReady());
-    EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorIdle);
+    // The settings sent at start-up still wait for the graphics core.
+    EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorNone);
     EXPECT_NE(core->GetSkillMap(), nullptr);
 
     // Each game frame hands one record to the graphics core, which renders it.
@@ -55,6 +56,8 @@ TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
     RunGameTick();
     RunGraphicsTick();
     EXPECT_EQ(renderCore->GetFramesRendered(), rendered + 1);
+    RunGameTick();
+    EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorIdle) << "nothing is left in flight";
 
     // To a level, as the game message that carries the level asks for it:
     // phase one unloads and notes what the graphics core still has to do.

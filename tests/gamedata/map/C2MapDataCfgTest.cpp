@@ -238,7 +238,7 @@ TEST(C2MapDataCfg, RefusedFilesLeaveTheRecordUntouched)
         "npccount=200000\nnpc[0].interactioncount=200000\n",
         "terrainpath=..\\..\\etc\\passwd\n",        // names that become paths stay inside
         "minimapname=C:\\x.tga\n",
-        "objecttypecount=1\nobjecttype[0].model=\\abs\nobjecttype[0].instancecount=1\n",
+        "objecttypecount=1\nobjecttype[0].model=/abs\nobjecttype[0].instancecount=1\n",
     };
     for (const char* text : refused)
     {
