@@ -53,9 +53,16 @@ function(game_add_tests name)
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOME=${test_home};XDG_CONFIG_HOME=${test_home}/.config")
+    DISCOVERY_TIMEOUT 60)
+  # The environment is set after the discovery: its PROPERTIES option splits a
+  # list value at each ';' and would keep only the first variable.
+  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_environment.cmake)
+  file(WRITE ${env_script}
+    "if(test_${name}_TESTS)\n"
+    "  set_tests_properties(\${test_${name}_TESTS} PROPERTIES ENVIRONMENT\n"
+    "    \"SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOME=${test_home};XDG_CONFIG_HOME=${test_home}/.config\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
 
 # game_add_bench(<name> [DIR <folder>] [DEPS extra targets...])
