@@ -19,6 +19,9 @@ void CAudioSoundInstance::ReleaseVoice()
 bool CAudioSoundInstance::RecreateVoice(const WAVEFORMATEX& format)
 {
     DestroyVoice();
+    // The new voice starts stopped: the instance must not go on counting as playing.
+    m_bLooping = false;
+    m_bPlaying.store(false);
     IXAudio2* engine = CAudioSystem::GetInstance()->GetXAudio2();
     if (engine == nullptr)
         return false;

@@ -369,4 +369,31 @@ TEST_F(CAudioSystemTest, CommandsCallTheirOperations)
     EXPECT_FLOAT_EQ(System()->GetCategoryVolume(2), 0.25f);
     EXPECT_TRUE(System()->IsMusicPlaying(41));
 }
+TEST_F(CAudioSystemTest, OperationsNoCommandCalls)
+{
+    const uint16_t sound = System()->CreateSound(PutSound("g.wav", 48000), 2, 0);
+    ASSERT_EQ(System()->AddNewSoundInstance(sound, 1), 1);
+    ASSERT_TRUE(System()->PlaySoundInstance(sound, 1, true, 0.0f));
+    EXPECT_TRUE(System()->IsSoundPlaying(sound));
+    EXPECT_FALSE(System()->IsAnyBusy());
+
+    // A new engine: the sound stays, its instance gets a new voice, stopped.
+    ASSERT_TRUE(System()->RecreateDevice());
+    ASSERT_NE(System()->FindSound(sound), nullptr);
+    ASSERT_NE(System()->FindSound(sound)->FindInstance(1)->GetVoice(), nullptr);
+    EXPECT_EQ(System()->GetDeviceDetails().OutputFormat.Format.nChannels, 2);
+    EXPECT_FALSE(System()->IsSoundInstancePlaying(sound, 1)) << "nothing is restarted";
+
+    ASSERT_TRUE(System()->PlaySoundInstance(sound, 1, true, 0.0f));
+    System()->StopCategory(1);
+    EXPECT_TRUE(System()->IsSoundInstancePlaying(sound, 1)) << "another category";
+    System()->StopCategory(2);
+    EXPECT_FALSE(System()->IsSoundInstancePlaying(sound, 1));
+    EXPECT_EQ(EndedInstancesOf(*UpdateAndTakeSync()), (InstancePairs{{sound, 1}}));
+
+    EXPECT_FALSE(System()->IsAnyFading());
+    System()->SetSoundVolume(sound, 0.0f, 100);
+    EXPECT_TRUE(System()->IsAnyFading());
+    EXPECT_EQ(System()->GetSoundCategory(999), 1);
+}
 } // namespace
