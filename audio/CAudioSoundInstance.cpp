@@ -29,6 +29,9 @@ bool CAudioSoundInstance::RecreateVoice(const WAVEFORMATEX& format)
     if (engine->CreateSourceVoice(&voice, &format, 0, XAUDIO2_DEFAULT_FREQ_RATIO, this) < 0)
         return false;
     m_pVoice = voice;
+    XAUDIO2_VOICE_DETAILS details = {};
+    m_pVoice->GetVoiceDetails(&details);
+    m_nSourceChannels = details.InputChannels;
     return true;
 }
 
@@ -89,14 +92,12 @@ bool CAudioSoundInstance::UpdateOutputMatrix(float left, float right)
 {
     if (m_pVoice == nullptr)
         return false;
-    XAUDIO2_VOICE_DETAILS details = {};
-    m_pVoice->GetVoiceDetails(&details);
     const XAUDIO2_DEVICE_DETAILS& device = CAudioSystem::GetInstance()->GetDeviceDetails();
     const uint32_t outputs = device.OutputFormat.Format.nChannels;
-    if (!BuildSoundSpeakerMatrix(details.InputChannels, outputs, device.OutputFormat.dwChannelMask, left, right,
+    if (!BuildSoundSpeakerMatrix(m_nSourceChannels, outputs, device.OutputFormat.dwChannelMask, left, right,
                                  m_matrix))
         return false;
-    return m_pVoice->SetOutputMatrix(nullptr, details.InputChannels, outputs, m_matrix.data()) >= 0;
+    return m_pVoice->SetOutputMatrix(nullptr, m_nSourceChannels, outputs, m_matrix.data()) >= 0;
 }
 
 void CAudioSoundInstance::Set3DParams(bool is3D, float maximumDistance, float minimumDistance, float fourthValue)

@@ -61,6 +61,7 @@ private:
     void DestroyVoice();
 
     platform::IXAudio2SourceVoice* m_pVoice = nullptr;
+    uint32_t m_nSourceChannels = 0; // of the voice, read when it is made
     CAudioVolume m_volume;
     bool m_b3D = false;
     D3DXVECTOR3 m_position;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 using platform::E_FAIL;
 using platform::HRESULT;
@@ -16,7 +17,8 @@ constexpr char kFormatTag[4] = {'f', 'm', 't', ' '};
 constexpr char kDataTag[4] = {'d', 'a', 't', 'a'};
 // The fmt chunk's fields before the optional extra size.
 constexpr uint32_t kBaseFormatBytes = 16;
-constexpr size_t kScanWindow = 32 * 1024;
+constexpr size_t kFirstScanWindow = 4 * 1024;
+constexpr size_t kLastScanWindow = 1024 * 1024;
 
 uint16_t ReadU16(const uint8_t* p)
 {
@@ -123,21 +125,25 @@ HRESULT CAudioWaveFile::Reset()
 
 bool CAudioWaveFile::SkipPastTag(const char tag[4])
 {
-    char window[kScanWindow];
+    // The window starts small (the tag is usually a few bytes on) and doubles,
+    // so that a long chunk before it costs about one read of the file.
+    std::vector<char> window(kFirstScanWindow);
     uint64_t base = m_file.Tell();
     for (;;)
     {
-        const size_t got = m_file.Read(window, sizeof(window));
-        const std::string_view bytes(window, got);
+        const size_t got = m_file.Read(window.data(), window.size());
+        const std::string_view bytes(window.data(), got);
         const size_t found = bytes.find(std::string_view(tag, 4));
         if (found != std::string_view::npos)
             return m_file.Seek(base + found + 4);
-        if (got < sizeof(window))
+        if (got < window.size())
             return false;
         // The next window starts three bytes back, so a tag across the seam is found.
         base += got - 3;
         if (!m_file.Seek(base))
             return false;
+        if (window.size() < kLastScanWindow)
+            window.resize(window.size() * 2);
     }
 }
 

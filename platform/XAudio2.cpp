@@ -69,7 +69,7 @@ void FAUDIOCALL BridgePassStart(FAudioVoiceCallback* callback, uint32_t bytesReq
 template <class INTERFACE> class CVoice : public INTERFACE
 {
 public:
-    CVoice(CEngine* engine, FAudioVoice* voice) : m_pEngine(engine), m_pVoice(voice) {}
+    CVoice(CEngine* engine, FAudioVoice* voice) : m_pEngine(engine), m_pVoice(voice) { CacheChannels(); }
     virtual ~CVoice() = default;
 
     void GetVoiceDetails(XAUDIO2_VOICE_DETAILS* details) override
@@ -103,20 +103,25 @@ public:
     }
 
     FAudioVoice* Inner() const { return m_pVoice; }
-    uint32_t InputChannels() const
-    {
-        FAudioVoiceDetails inner = {};
-        FAudioVoice_GetVoiceDetails(m_pVoice, &inner);
-        return inner.InputChannels;
-    }
+    // Fixed for the voice's life; kept, since every 3D update checks its matrix against it.
+    uint32_t InputChannels() const { return m_nInputChannels; }
 
 protected:
     // Checks the matrix against both voices and finds the FAudio destination.
     FAudioVoice* MatrixDestination(IXAudio2Voice* destination, uint32_t sourceChannels,
                                    uint32_t destinationChannels) const;
 
+    void CacheChannels()
+    {
+        FAudioVoiceDetails inner = {};
+        if (m_pVoice != nullptr)
+            FAudioVoice_GetVoiceDetails(m_pVoice, &inner);
+        m_nInputChannels = inner.InputChannels;
+    }
+
     CEngine* m_pEngine;
     FAudioVoice* m_pVoice;
+    uint32_t m_nInputChannels = 0;
 };
 
 class CMasteringVoice final : public CVoice<IXAudio2MasteringVoice>
@@ -131,7 +136,11 @@ class CSourceVoice final : public CVoice<IXAudio2SourceVoice>
 public:
     CSourceVoice(CEngine* engine, uint16_t blockAlign) : CVoice(engine, nullptr), m_nBlockAlign(blockAlign) {}
 
-    void Attach(FAudioVoice* voice) { m_pVoice = voice; }
+    void Attach(FAudioVoice* voice)
+    {
+        m_pVoice = voice;
+        CacheChannels();
+    }
     SCallbackBridge* Bridge() { return &m_bridge; }
 
     HRESULT Start(uint32_t flags, uint32_t operationSet) override

@@ -37,9 +37,16 @@ inline void Put32(std::vector<uint8_t>& out, uint32_t v)
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+// Byte by byte: g++ 12 warns falsely about range inserts into byte vectors.
+inline void PutBytes(std::vector<uint8_t>& out, const uint8_t* bytes, size_t count)
+{
+    out.reserve(out.size() + count);
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(bytes[i]);
+}
 inline void PutTag(std::vector<uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    PutBytes(out, reinterpret_cast<const uint8_t*>(tag), 4);
 }
 
 inline std::vector<uint8_t> MakeWave(const SWaveSpec& spec)
@@ -52,7 +59,7 @@ inline std::vector<uint8_t> MakeWave(const SWaveSpec& spec)
     {
         PutTag(out, "LIST");
         Put32(out, spec.nLeadingChunkBytes);
-        out.insert(out.end(), spec.nLeadingChunkBytes, 'x');
+        out.resize(out.size() + spec.nLeadingChunkBytes, 'x');
     }
     const uint16_t blockAlign =
         spec.nBlockAlign != 0 ? spec.nBlockAlign : static_cast<uint16_t>(spec.nChannels * spec.nBits / 8);
@@ -67,14 +74,14 @@ inline std::vector<uint8_t> MakeWave(const SWaveSpec& spec)
     if (spec.nFormatBytes > 16)
     {
         Put16(out, static_cast<uint16_t>(spec.extra.size()));
-        out.insert(out.end(), spec.extra.begin(), spec.extra.end());
+        PutBytes(out, spec.extra.data(), spec.extra.size());
     }
     if (spec.bDataChunk)
     {
         PutTag(out, "data");
         Put32(out, spec.nStatedDataBytes >= 0 ? static_cast<uint32_t>(spec.nStatedDataBytes)
                                               : static_cast<uint32_t>(spec.data.size()));
-        out.insert(out.end(), spec.data.begin(), spec.data.end());
+        PutBytes(out, spec.data.data(), spec.data.size());
     }
     const uint32_t riffSize = static_cast<uint32_t>(out.size() - 8);
     std::memcpy(out.data() + 4, &riffSize, 4);
