@@ -96,7 +96,7 @@ TEST_F(CAudioMusicTest, StoppedStreamedMusicStaysStopped)
 
 TEST_F(CAudioMusicTest, MusicLoadedWholePlaysAndReportsItsEnd)
 {
-    const uint16_t id = System()->CreateMusic(PutPcm("whole.wav", 4 * 441), 0, false, 0); // 10 ms
+    const uint16_t id = System()->CreateMusic(PutPcm("whole.wav", 4 * 8820), 0, false, 0); // 200 ms
     ASSERT_NE(id, 0);
     EXPECT_EQ(EndedMusicOf(*UpdateAndTakeSync()), (std::set<uint16_t>{id})) << "not played yet";
     ASSERT_TRUE(System()->PlayMusic(id, false));
