@@ -2,6 +2,7 @@
 
 #include "foundation/C2Archive.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace
@@ -93,91 +94,161 @@ bool SBattleCommand::Serialize(C2Archive& archive)
     return false;
 }
 
+namespace
+{
+// The form is assembled in a small buffer and moved through the archive in a
+// few block copies; a command is sent and logged often.
+class CFormWriter
+{
+public:
+    template <class T> void Put(const T& value)
+    {
+        std::memcpy(m_bytes + m_used, &value, sizeof(T));
+        m_used += sizeof(T);
+    }
+    // The form's lengths are few and known: each is copied as a fixed size.
+    void WriteTo(C2Archive& archive) const
+    {
+        switch (m_used)
+        {
+        case 10: return archive.Write(m_bytes, 10);
+        case 13: return archive.Write(m_bytes, 13);
+        case 18: return archive.Write(m_bytes, 18);
+        case 21: return archive.Write(m_bytes, 21);
+        case 26: return archive.Write(m_bytes, 26);
+        case 29: return archive.Write(m_bytes, 29);
+        default: return archive.Write(m_bytes, m_used);
+        }
+    }
+
+private:
+    uint8_t m_bytes[40] = {};
+    uint32_t m_used = 0;
+};
+} // namespace
+
 void SBattleCommand::Store(C2Archive& archive) const
 {
-    archive.Write(&Kind, 4);
-    archive.WriteInt16(static_cast<uint16_t>(UnitId));
-    archive.WriteFloat(Delay);
     const bool hasTarget = HasTarget();
+    CFormWriter form;
+    form.Put(Kind);
+    form.Put(static_cast<uint16_t>(UnitId));
+    form.Put(Delay);
     if (CarriesTarget(Kind))
     {
-        archive.WriteInt16(static_cast<uint16_t>(Target.id));
-        archive.WriteInt8(static_cast<uint8_t>(Target.kind));
+        form.Put(static_cast<uint16_t>(Target.id));
+        form.Put(static_cast<uint8_t>(Target.kind));
     }
     if (CarriesPoint(Kind, hasTarget))
-        archive.WriteVector2(Point);
+        form.Put(Point);
     if (CarriesDirection(Kind, hasTarget))
-        archive.WriteVector2(Direction);
-    if (CarriesSkill(Kind))
+        form.Put(Direction);
+    if (!CarriesSkill(Kind))
     {
-        archive.WriteInt32(SkillId);
-        archive.WriteInt32(Extras.GetCount());
-        for (int32_t value : Extras)
-            archive.WriteInt32(value);
+        form.WriteTo(archive);
+        return;
     }
+    const int32_t count = Extras.GetCount();
+    form.Put(SkillId);
+    form.Put(count);
+    form.WriteTo(archive);
+    // The host is little-endian like the form: the values go as one block.
+    if (count > 0)
+        archive.Write(&Extras[0], static_cast<uint32_t>(count) * 4);
     if (Kind == KIND_CAST)
         archive.WriteInt8(CastFlag);
 }
 
 bool SBattleCommand::Load(C2Archive& archive)
 {
-    // Every step checks what remains first, so a short form reads nothing past
-    // its end and the record stays as it was.
-    auto has = [&archive](uint64_t bytes) { return !archive.HasOverrun() && archive.GetRemaining() >= bytes; };
-    SBattleCommand read(*this);
-    if (!has(4 + 2 + 4))
+    // What remains is measured once and every part is checked against it
+    // before it is read; nothing is stored until the whole form is known to
+    // be there, so a short form or an impossible extras count leaves the
+    // record as it was and nothing is allocated for it.
+    if (archive.HasOverrun())
         return false;
-    archive.Read(&read.Kind, 4);
+    uint64_t remaining = archive.GetRemaining();
+    uint8_t bytes[24];
+    auto read = [&archive, &remaining, &bytes](uint32_t count) {
+        if (remaining < count)
+            return false;
+        archive.Read(bytes, count);
+        remaining -= count;
+        return true;
+    };
+    auto at = [&bytes](auto& value, uint32_t offset) { std::memcpy(&value, bytes + offset, sizeof(value)); };
+
+    int32_t kind = 0;
     uint16_t unitId = 0;
-    archive.ReadInt16(unitId);
-    read.UnitId = unitId;
-    archive.ReadFloat(read.Delay);
-    if (CarriesTarget(read.Kind))
+    float delay = 0.0f;
+    if (!read(10))
+        return false;
+    at(kind, 0);
+    at(unitId, 4);
+    at(delay, 6);
+    uint16_t targetId = static_cast<uint16_t>(Target.id);
+    uint8_t targetKind = static_cast<uint8_t>(Target.kind);
+    const bool readTarget = CarriesTarget(kind);
+    if (readTarget)
     {
-        if (!has(2 + 1))
+        if (!read(3))
             return false;
-        uint16_t targetId = 0;
-        uint8_t targetKind = 0;
-        archive.ReadInt16(targetId);
-        archive.ReadInt8(targetKind);
-        read.Target = SIDHolder(static_cast<EID_HOLDER_TYPE>(targetKind), targetId);
+        at(targetId, 0);
+        at(targetKind, 2);
     }
-    const bool hasTarget = read.HasTarget();
-    if (CarriesPoint(read.Kind, hasTarget))
+    const bool hasTarget = readTarget ? (targetId != 0 && targetKind != 0) : HasTarget();
+    const bool readPoint = CarriesPoint(kind, hasTarget);
+    const bool readDirection = CarriesDirection(kind, hasTarget);
+    const bool readSkill = CarriesSkill(kind);
+    // Fixed sizes let each copy be a few moves instead of a library call.
+    const uint32_t rest = (readPoint ? 8u : 0u) + (readDirection ? 8u : 0u) + (readSkill ? 8u : 0u);
+    if ((rest == 8 && !read(8)) || (rest == 16 && !read(16)) || (rest == 24 && !read(24)))
+        return false;
+    uint32_t offset = 0;
+    D3DXVECTOR2 point = Point;
+    if (readPoint)
     {
-        if (!has(8))
-            return false;
-        archive.ReadVector2(read.Point);
+        at(point, offset);
+        offset += 8;
     }
-    if (CarriesDirection(read.Kind, hasTarget))
+    D3DXVECTOR2 direction = Direction;
+    if (readDirection)
     {
-        if (!has(8))
-            return false;
-        archive.ReadVector2(read.Direction);
+        at(direction, offset);
+        offset += 8;
     }
-    if (CarriesSkill(read.Kind))
+    int32_t skillId = SkillId;
+    int32_t count = 0;
+    if (readSkill)
     {
-        int32_t count = 0;
-        if (!has(4 + 4))
-            return false;
-        archive.ReadInt32(read.SkillId);
-        archive.ReadInt32(count);
-        if (count < 0 || static_cast<uint64_t>(count) > archive.GetRemaining() / 4)
-            return false;
-        read.Extras.Clear();
+        at(skillId, offset);
+        at(count, offset + 4);
+    }
+    if (count < 0 || static_cast<uint64_t>(count) > remaining / 4)
+        return false;
+    const uint64_t tail = static_cast<uint64_t>(count) * 4 + (kind == KIND_CAST ? 1 : 0);
+    if (remaining < tail || archive.HasOverrun())
+        return false;
+
+    Kind = kind;
+    UnitId = unitId;
+    Delay = delay;
+    if (readTarget)
+        Target = SIDHolder(static_cast<EID_HOLDER_TYPE>(targetKind), targetId);
+    Point = point;
+    Direction = direction;
+    if (readSkill)
+    {
+        SkillId = skillId;
+        Extras.Clear();
         for (int32_t i = 0; i < count; ++i)
         {
             int32_t value = 0;
             archive.ReadInt32(value);
-            read.Extras.Add(value);
+            Extras.Add(value);
         }
     }
-    if (read.Kind == KIND_CAST)
-    {
-        if (!has(1))
-            return false;
-        archive.ReadInt8(read.CastFlag);
-    }
-    Assign(read);
+    if (kind == KIND_CAST)
+        archive.ReadInt8(CastFlag);
     return true;
 }

@@ -40,10 +40,10 @@ public:
     }
     virtual ~SBattleCommand() = default;
 
-    // Stores or loads the record by the archive's direction. A load reads into
-    // a copy and takes it over only when the whole form was read; a short
-    // form or an impossible extras count fails, leaves the record as it was and
-    // marks the archive overrun so that a list being loaded stops there.
+    // Stores or loads the record by the archive's direction. A load stores
+    // nothing until the whole form is known to be there; a short form or an
+    // impossible extras count fails, leaves the record as it was and marks the
+    // archive overrun so that a list being loaded stops there.
     virtual bool Serialize(C2Archive& archive);
 
     // Copies every field, the extras with their reserve count.
