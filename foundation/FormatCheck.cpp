@@ -103,25 +103,24 @@ bool FormatMatchesArguments(const char16_t* format, const platform::FormatArg* a
         }
         while (IsFlag(*p))
             ++p;
-        if (*p == u'*')
-        {
-            if (!take(Wants::Number))
-                return false;
-            ++p;
-        }
-        while (IsDigit(*p))
-            ++p;
-        if (*p == u'.')
-        {
-            ++p;
+        // The width, then the precision: digits, or a '*' that takes a number.
+        auto skipCount = [&]() {
             if (*p == u'*')
             {
-                if (!take(Wants::Number))
-                    return false;
                 ++p;
+                return take(Wants::Number);
             }
             while (IsDigit(*p))
                 ++p;
+            return true;
+        };
+        if (!skipCount())
+            return false;
+        if (*p == u'.')
+        {
+            ++p;
+            if (!skipCount())
+                return false;
         }
         p = SkipSize(p);
         if (*p == 0 || !take(WantsOf(*p)))
