@@ -239,6 +239,9 @@ bool C2CfgLoader::CSection::AddLineUnits(char16_t* line, int32_t length)
             {
                 int32_t b = pieceBegin, e = i;
                 TrimRange(line, b, e);
+                // The string's own trim leaves a piece of blanks only as it is.
+                if (b == e)
+                    b = pieceBegin, e = i;
                 values.Add(MakeString(line + b, e - b));
             }
             pieceBegin = i + 1;

@@ -94,8 +94,8 @@ bool C2QZPK::GetLoadIntoMemory()
 C2String C2QZPK::PackagePath(const C2String& path)
 {
     C2String p(path);
-    // A path from the root of this file system is absolute as well as one with a drive.
-    if (p.Find(u':') < 0 && p.GetAt(0) != u'/' && p.GetAt(0) != u'\\')
+    // A game path, even one with a leading backslash, lies below the base directory.
+    if (!IsHostPath(p))
         p.Insert(0, GetBaseDirectory());
     p.ReplaceChar(u'/', u'\\');
     p.Replace(u"\\\\", u"\\");

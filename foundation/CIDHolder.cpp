@@ -8,9 +8,12 @@
 CIDHolder::CIDHolder(EID_HOLDER_TYPE kind_)
 {
     kind = kind_;
-    uint32_t& next = IdCounters().Subscript(kind_);
-    if (next == 0)
-        next = 1;
+    // Only a missing counter starts at 1; one that exists hands out its value, 0 included
+    // (a loaded counter, or one that wrapped).
+    auto& counters = IdCounters();
+    if (!counters.Contains(kind_))
+        counters.Set(kind_, 1);
+    uint32_t& next = counters.Get(kind_);
     id = next;
     ++next;
 }

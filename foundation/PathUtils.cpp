@@ -45,6 +45,11 @@ bool IsSafeGamePath(const C2String& name)
     return true;
 }
 
+bool IsHostPath(const C2String& path)
+{
+    return path.GetAt(0) == u'/' || path.Find(u':') >= 0;
+}
+
 C2String GetDirectoryPart(const C2String& path)
 {
     const int32_t end = path.ReverseFindOneOf(u"\\/");

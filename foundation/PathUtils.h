@@ -25,6 +25,11 @@ bool IsPlainFileName(const C2String& name);
 // means the base directory and is accepted. Callers for which an empty name
 // means "none" test for that before they ask.
 bool IsSafeGamePath(const C2String& name);
+// Whether a path stands as it is on the host: one from the root of this file
+// system (a leading '/') or one with a drive colon. Every other path, one that
+// begins with a backslash included, is a game path below the base directory
+// (the same rule as IsSafeGamePath's).
+bool IsHostPath(const C2String& path);
 // Creates every missing folder of the path; with lastIsFile a last part that
 // holds a '.' names a file and is not created. The first part must exist.
 bool CreateDirectoryPath(const C2String& path, bool lastIsFile);

@@ -182,10 +182,14 @@ double ParseDouble(const char* text, const char** end)
 
 float NarrowToFloat(double value)
 {
-    constexpr double kMax = std::numeric_limits<float>::max();
-    if (value > kMax)
+    // Round to nearest, as the C library's float conversion does: only values at
+    // or beyond the largest float plus half a step (2^128 - 2^103, a tie that
+    // rounds to the even 2^128) overflow. The largest float itself is the game's
+    // "no position" marker and must survive its decimal spellings.
+    constexpr double kOverflow = 0x1.ffffffp+127;
+    if (value >= kOverflow)
         return std::numeric_limits<float>::infinity();
-    if (value < -kMax)
+    if (value <= -kOverflow)
         return -std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
 }

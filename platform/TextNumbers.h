@@ -28,8 +28,9 @@ uint32_t ParseULong(const char* text, const char** end = nullptr, int base = 10)
 double ParseDouble(const char16_t* text, const char16_t** end = nullptr);
 double ParseDouble(const char* text, const char** end = nullptr);
 
-// ParseDouble narrowed to float as the hardware does it: a value beyond the
-// float range becomes an infinity of its sign (a plain cast would be undefined).
+// ParseDouble narrowed to float as the hardware does it, rounding to nearest: a
+// value at or beyond the largest float plus half a step becomes an infinity of
+// its sign (a plain cast would be undefined), anything short of it a finite float.
 float ParseFloat(const char16_t* text, const char16_t** end = nullptr);
 float ParseFloat(const char* text, const char** end = nullptr);
 

@@ -14,12 +14,12 @@
 namespace
 {
 
-// A real path as a game path: the platform layer turns backslashes back.
+// A real path as a host path: its leading "/" stays, the platform layer turns the backslashes back.
 C2String GamePath(const std::filesystem::path& path)
 {
     C2String out;
     for (char c : path.string())
-        out.AppendChar(c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
+        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
     return out;
 }
 

@@ -70,6 +70,8 @@ TEST(C2CfgLoaderSections, SnippetTable)
         {"single value keeps its blank", "A\n{\nk= v\n}\n", "A{k=[ v];}"},
         {"empty value is ignored", "A\n{\nk=\nj=1\n}\n", "A{j=[1];}"},
         {"commas only give no values", "A\n{\nk=,,\n}\n", "A{k=[];}"},
+        {"a piece of blanks only keeps its blanks", "A\n{\nk=a, ,b,\t\t\n}\n", "A{k=[a| |b];}"},
+        {"blank pieces between commas", "A\n{\nk=a,  ,b\n}\n", "A{k=[a|  |b];}"},
         {"comments", "# top\nA\n{\n  # c\n  // c\n//\nk=v // not a comment\n}\n", "A{k=[v // not a comment];}"},
         {"duplicate key keeps the last line", "A\n{\nk=1\nk=2,3\n}\n", "A{k=[2|3];}"},
         {"closing brace with trailing text", "A\n{\nk=v\n} trailing\nB\n{\n}\n", "A{k=[v];}B{}"},

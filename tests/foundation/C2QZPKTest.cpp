@@ -1,3 +1,4 @@
+#include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2QZPK.h"
 #include "foundation/FileListing.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -138,6 +140,28 @@ TEST_F(C2QZPKTest, ArchiveFallsBackToThePackageInAnySpelling)
     EXPECT_FALSE(a.OpenRead(G(t.Game("Data\\first.bin")), false));
     EXPECT_FALSE(a.OpenRead(G(t.Game("Data\\third.bin")), true));
     EXPECT_FALSE(a.OpenRead(G(t.Game("Other\\first.bin")), true));
+}
+
+TEST_F(C2QZPKTest, LeadingBackslashIsBelowTheBaseDirectory)
+{
+    std::filesystem::create_directories(t.Real("Data"));
+    t.Put("Data/Files.QZPK", MakePackage({{"first.bin", "11111"}}));
+    const C2String savedBase = GetBaseDirectory();
+    GetBaseDirectory() = G(t.Game(""));
+    // A game path with a leading backslash and one without find the same entry; a host path
+    // from the root stands as it is.
+    for (C2String path : {C2String(u"\\Data\\first.bin"), C2String(u"Data\\first.bin"), G(t.Game("Data\\first.bin"))})
+    {
+        C2QZPK* reader = nullptr;
+        uint8_t* block = nullptr;
+        int32_t size = 0;
+        bool owned = false;
+        EXPECT_TRUE(C2QZPK::LoadFile(path, reader, block, size, owned)) << path.GetNarrow();
+        EXPECT_EQ(size, 5) << path.GetNarrow();
+        if (owned)
+            std::free(block);
+    }
+    GetBaseDirectory() = savedBase;
 }
 
 TEST_F(C2QZPKTest, ArchivesInsideAPackage)

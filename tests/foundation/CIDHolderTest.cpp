@@ -46,6 +46,11 @@ TEST(CIDHolder, IdsCountPerKindFromOneAfterAReset)
     EXPECT_EQ(CIDHolder(kPlayer).id, 2u);
     CIDHolder::ResetIdCounters();
     EXPECT_EQ(CIDHolder(kPlayer).id, 1u);
+
+    // A counter that exists with the value 0 hands out 0; only a missing one starts at 1.
+    CIDHolder::IdCounters().Set(kSoldier, 0);
+    EXPECT_EQ(CIDHolder(kSoldier).id, 0u);
+    EXPECT_EQ(CIDHolder(kSoldier).id, 1u);
 }
 
 TEST(CIDHolder, OrderIsKindThenUnsignedId)

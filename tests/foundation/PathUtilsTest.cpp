@@ -85,6 +85,21 @@ TEST(PathUtils, IsPlainFileName)
         EXPECT_EQ(IsPlainFileName(C2String(c.name)), c.plain) << static_cast<int>(c.name[0]);
 }
 
+TEST(PathUtils, IsHostPath)
+{
+    struct Case
+    {
+        const char16_t* path;
+        bool host;
+    };
+    const Case cases[] = {
+        {u"/home/x/Cfg", true}, {u"c:\\Game", true}, {u"\\Cfg\\a.cfg", false}, {u"Cfg\\a.cfg", false},
+        {u"", false},           {u"./a", false},       {u"\\\\share\\a", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsHostPath(C2String(c.path)), c.host) << static_cast<int>(c.path[0]);
+}
+
 TEST(PathUtils, ThreadDirectory)
 {
     const C2String& base = GetBaseDirectory();

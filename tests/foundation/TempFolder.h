@@ -33,13 +33,13 @@ public:
 
     const std::filesystem::path& Root() const { return m_root; }
 
-    // The folder as a game path: backslashes, rooted, followed by the relative game path.
+    // The folder as a host path (its leading "/" kept, backslashes after it), followed by the relative game path.
     C2String GamePath(const char16_t* relative) const
     {
         std::string root = m_root.string();
         C2String path;
         for (char c : root)
-            path.AppendChar(c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
+            path.AppendChar(c == '/' && path.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
         path.AppendChar(u'\\');
         path.Append(relative);
         return path;

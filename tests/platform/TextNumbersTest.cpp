@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -131,7 +132,7 @@ TEST(TextNumbers, ParseDoubleReadsDecimalTextOnly)
 
 } // namespace
 
-TEST(TextNumbers, ParseFloatTurnsOutOfRangeValuesIntoInfinities)
+TEST(TextNumbers, ParseFloatRoundsToNearestAndOverflowsOnlyPastTheLargestFloat)
 {
     struct Case
     {
@@ -141,6 +142,10 @@ TEST(TextNumbers, ParseFloatTurnsOutOfRangeValuesIntoInfinities)
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         {"1.5", 1.5f}, {"-2", -2.0f}, {"1e300", inf}, {"-1e300", -inf}, {"3.4028234e38", 3.4028234e38f}, {"1e-300", 0.0f},
+        // The decimal spellings of the largest float round to it, not to infinity.
+        {"3.4028235e38", FLT_MAX}, {"3.40282347e+38", FLT_MAX}, {"-3.4028235e38", -FLT_MAX},
+        // Just below half a step beyond it still rounds down; the halfway value overflows.
+        {"3.4028235677973362e38", FLT_MAX}, {"3.4028235677973366e38", inf}, {"-3.4028235677973366e38", -inf},
     };
     for (const Case& c : cases)
     {

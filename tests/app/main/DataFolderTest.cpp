@@ -34,7 +34,7 @@ C2String GamePath(const std::string& real)
 {
     C2String out;
     for (char c : real)
-        out.AppendChar(c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
+        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
     return out;
 }
 
