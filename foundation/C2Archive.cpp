@@ -1,6 +1,7 @@
 #include "foundation/C2Archive.h"
 
 #include "foundation/C2Rect.h"
+#include "platform/LargeBlock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +20,8 @@ constexpr uint8_t kTag[5] = {'C', '2', 'A', 'R', 0};
 constexpr uint32_t kFirstGrowthExtra = 65536;
 constexpr uint32_t kFirstGrowthMinimum = 256;
 constexpr uint32_t kGrowthStepCap = 1048676;
+// From this capacity on the buffer is a large block (see Grow).
+constexpr uint64_t kLargeBlockCapacity = platform::kLargeBlockGranularity;
 // Deflate cannot shrink data by more than about 1032:1; a block length above
 // what compressBound allows for 8 MiB is corrupt.
 const uLong kMaxCompressedBlock = compressBound(C2Archive::kCompressedBlockSize);
@@ -67,10 +70,13 @@ void C2Archive::FreeData()
         if (!m_borrowed)
             std::free(m_packageBlock);
     }
+    else if (m_blockBytes != 0)
+        platform::FreeLargeBlock(m_data, m_blockBytes);
     else
         std::free(m_data);
     m_packageBlock = nullptr;
     m_data = nullptr;
+    m_blockBytes = 0;
 }
 
 void C2Archive::CloseFiles()
@@ -257,16 +263,30 @@ void C2Archive::Grow(uint32_t count)
                                       needed);
     capacity = std::min<uint64_t>(capacity, UINT32_MAX);
 
-    // Grows in place where the allocator can (no spill file: the original moved
-    // every step through a temporary file to keep one buffer at a time, which
-    // realloc gives without the disk).
-    if (m_packageBlock)
+    // No spill file: the original moved every step through a temporary file to
+    // keep one buffer at a time, which growing in place gives without the disk.
+    // Past the first steps a buffer is a large block of whole huge pages that
+    // grows by remapping: the 1 MiB steps then copy nothing, and filling the
+    // buffer faults once per huge page instead of once per small page.
+    if (m_blockBytes != 0)
     {
-        auto* fresh = static_cast<uint8_t*>(Allocate(capacity));
+        void* grown = platform::ResizeLargeBlock(m_data, m_blockBytes, capacity);
+        if (!grown)
+            throw std::bad_alloc();
+        m_data = static_cast<uint8_t*>(grown);
+        m_blockBytes = capacity;
+    }
+    else if (m_packageBlock || capacity >= kLargeBlockCapacity)
+    {
+        const bool large = capacity >= kLargeBlockCapacity;
+        auto* fresh = static_cast<uint8_t*>(large ? platform::AllocateLargeBlock(capacity) : Allocate(capacity));
+        if (!fresh)
+            throw std::bad_alloc();
         if (m_data && m_size)
             std::memcpy(fresh, m_data, std::min<uint64_t>(m_size, capacity));
         FreeData();
         m_data = fresh;
+        m_blockBytes = large ? capacity : 0;
     }
     else
     {

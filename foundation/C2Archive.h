@@ -265,6 +265,8 @@ private:
 
     uint8_t* m_data = nullptr;
     uint8_t* m_packageBlock = nullptr;
+    // The bytes asked for when m_data is a large block of the platform; 0 when it is from malloc.
+    uint64_t m_blockBytes = 0;
     uint32_t m_capacity = 0;
     uint32_t m_size = 0;
     uint32_t m_position = 0;

@@ -70,6 +70,50 @@ TEST(C2Archive, GrowsWithTheOriginalCapacities)
     EXPECT_EQ(b.GetSize(), 2000001u);
 }
 
+TEST(C2Archive, LargeBuffersKeepTheirBytesAndCapacitiesAcrossGrowth)
+{
+    // Small writes through many growth steps past the point where the buffer
+    // becomes a remapped large block, a gap left by Seek, then a nested copy.
+    C2Archive a;
+    uint64_t expectedCapacity = 65536 + 256;
+    constexpr uint32_t kValues = 3u << 20; // 12 MiB of int32
+    for (uint32_t i = 0; i < kValues; ++i)
+    {
+        a.WriteInt32(i);
+        if (a.GetSize() > expectedCapacity)
+            expectedCapacity = std::min(2 * expectedCapacity, expectedCapacity + 1048676);
+        ASSERT_EQ(a.GetCapacity(), expectedCapacity) << i;
+    }
+    a.Seek(a.GetSize() + 8);
+    a.WriteInt32(uint32_t(77));
+    EXPECT_EQ(a.GetSize(), kValues * 4 + 12);
+
+    C2Archive outer;
+    a.Serialize(outer);
+    outer.RewindForLoad();
+    C2Archive copy;
+    copy.Serialize(outer);
+    ASSERT_FALSE(outer.HasOverrun());
+    for (C2Archive* archive : {&a, &copy})
+    {
+        archive->RewindForLoad();
+        uint32_t value = 0, mismatches = 0;
+        for (uint32_t i = 0; i < kValues; ++i)
+        {
+            archive->ReadInt32(value);
+            mismatches += value != i;
+        }
+        EXPECT_EQ(mismatches, 0u);
+        uint32_t gap[2] = {9, 9};
+        archive->Read(gap, 8);
+        EXPECT_EQ(gap[0], 0u);
+        EXPECT_EQ(gap[1], 0u);
+        archive->ReadInt32(value);
+        EXPECT_EQ(value, 77u);
+        EXPECT_FALSE(archive->HasOverrun());
+    }
+}
+
 TEST(C2Archive, SmallRecordByteForByte)
 {
     TestFolder t;
