@@ -186,6 +186,8 @@ public:
     void SetLanguage(const C2String& code);
     void SelectLanguage(const C2String& displayName);
     bool HasVoiceLanguage() const;
+    // Writes the profile to the file, or to the cloud for a "Steam:\" path;
+    // true when it was written.
     bool SaveProfile(const C2String& path);
     bool SerializeProfile(C2Archive& archive);
 
