@@ -81,9 +81,9 @@ long FileTell(void* file)
     return std::ftell(static_cast<FILE*>(file));
 }
 
+// The same work by hand: open the file, make a buffer for the whole PCM, decode into it.
 void BM_DecodeOggBare(benchmark::State& state)
 {
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kPcmBytes]);
     platform::OggSourceCallbacks callbacks;
     callbacks.read = &FileRead;
     callbacks.seek = &FileSeek;
@@ -92,6 +92,7 @@ void BM_DecodeOggBare(benchmark::State& state)
     for (auto _ : state)
     {
         FILE* file = std::fopen(Files().oggPath.c_str(), "rb");
+        std::unique_ptr<uint8_t[]> buffer(new uint8_t[kPcmBytes]);
         platform::OggVorbisDecoder decoder;
         decoder.Open(file, callbacks);
         uint32_t done = 0;
