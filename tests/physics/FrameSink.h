@@ -1,6 +1,6 @@
 #pragma once
 // Collects the primitives the physics code queues for a frame.
-#include "app/C2PrimitiveRenderData.h"
+#include "app/core/C2PrimitiveRenderData.h"
 #include "physics/I2PhysicsFrameData.h"
 
 #include <memory>
