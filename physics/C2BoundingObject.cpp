@@ -1,7 +1,7 @@
 #include "physics/C2BoundingObject.h"
 
 #include "app/core/C2PrimitiveRenderData.h"
-#include "foundation/C2Archive.h"
+#include "physics/PhysicsArchive.h"
 #include "physics/I2PhysicsFrameData.h"
 #include "physics/PhysicsMath.h"
 #include "physics/PhysicsVersions.h"
@@ -374,18 +374,10 @@ void C2BoundingCapsule::CopyFrom(const C2BoundingCapsule& other)
 
 bool C2BoundingCapsule::Serialize(C2Archive& archive)
 {
-    if (archive.IsStoring())
-    {
-        archive.WriteVector3(m_vFirst);
-        archive.WriteVector3(m_vSecond);
-        archive.WriteFloat(m_fRadius);
-        SerializeTransform(archive);
-        return true;
-    }
-    archive.ReadVector3(m_vFirst);
-    archive.ReadVector3(m_vSecond);
-    archive.ReadFloat(m_fRadius);
+    SerializeValues(archive, m_vFirst, m_vSecond, m_fRadius);
     SerializeTransform(archive);
+    if (archive.IsStoring())
+        return true;
     MarkMeshStale();
     return !archive.HasOverrun();
 }

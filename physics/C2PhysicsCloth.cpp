@@ -1,6 +1,6 @@
 #include "physics/C2PhysicsCloth.h"
 
-#include "foundation/C2Archive.h"
+#include "physics/PhysicsArchive.h"
 #include "physics/PhysicsIdCounter.h"
 #include "physics/PhysicsMath.h"
 #include "platform/PhysXCooking.h"
@@ -152,32 +152,22 @@ void C2PhysicsCloth::CopyFrom(const C2PhysicsCloth& other)
 
 bool C2PhysicsCloth::Serialize(C2Archive& archive)
 {
-    float* settings[8] = {&m_fThickness, &m_fDensity, &m_fBendingStiffness, &m_fStretchingStiffness,
-                          &m_fDampingCoefficient, &m_fFriction, &m_fPressure, &m_fTearFactor};
+    if (!archive.IsStoring())
+        ReleaseMeshAndBuffers();
+    SerializeValues(archive, m_nId, m_sName, m_nAttachedShapeId);
     if (archive.IsStoring())
-    {
-        archive.WriteInt32(m_nId);
-        archive.WriteString(m_sName);
-        archive.WriteInt32(m_nAttachedShapeId);
         archive.Write(&m_globalPose, sizeof m_globalPose);
-        for (float* value : settings)
-            archive.WriteFloat(*value);
-        for (bool value : m_switches)
-            archive.WriteBool(value);
-        StoreMesh(archive);
-        m_link.Serialize(archive);
-        return true;
-    }
-    ReleaseMeshAndBuffers();
-    archive.ReadInt32(m_nId);
-    archive.SerializeString(m_sName);
-    archive.ReadInt32(m_nAttachedShapeId);
-    archive.Read(&m_globalPose, sizeof m_globalPose);
-    for (float* value : settings)
-        archive.ReadFloat(*value);
+    else
+        archive.Read(&m_globalPose, sizeof m_globalPose);
+    SerializeValues(archive, m_fThickness, m_fDensity, m_fBendingStiffness, m_fStretchingStiffness,
+                    m_fDampingCoefficient, m_fFriction, m_fPressure, m_fTearFactor);
     for (bool& value : m_switches)
-        archive.ReadBool(value);
-    return LoadMesh(archive);
+        SerializeValues(archive, value);
+    if (!archive.IsStoring())
+        return LoadMesh(archive);
+    StoreMesh(archive);
+    m_link.Serialize(archive);
+    return true;
 }
 
 void C2PhysicsCloth::StoreMesh(C2Archive& archive) const

@@ -1,6 +1,6 @@
 #include "physics/C2PhysicsJoint.h"
 
-#include "foundation/C2Archive.h"
+#include "physics/PhysicsArchive.h"
 #include "physics/C2PhysicsActor.h"
 #include "physics/C2PhysicsObjectBase.h"
 #include "physics/PhysicsIdCounter.h"
@@ -106,41 +106,16 @@ C2PhysicsJoint* C2PhysicsJoint::CopyOf(const C2PhysicsJoint& joint)
 bool C2PhysicsJoint::Serialize(C2Archive& archive)
 {
     const bool padded = archive.GetVersion() < kVersionJointPadding;
+    // The kind is written here and read by the owner, which chose the class by it.
     if (archive.IsStoring())
-    {
         archive.WriteInt32(m_nKind);
-        archive.WriteInt32(m_nId);
-        archive.WriteString(m_sName);
-        archive.WriteInt32(m_nFirstActorId);
-        archive.WriteInt32(m_nSecondActorId);
-        archive.WriteVector3(m_vAxis);
-    }
-    else
-    {
-        archive.ReadInt32(m_nId);
-        archive.SerializeString(m_sName);
-        archive.ReadInt32(m_nFirstActorId);
-        archive.ReadInt32(m_nSecondActorId);
-        archive.ReadVector3(m_vAxis);
-    }
+    SerializeValues(archive, m_nId, m_sName, m_nFirstActorId, m_nSecondActorId, m_vAxis);
     if (padded)
         SerializePadding(archive, kOldAxisPadding);
-    if (archive.IsStoring())
-        archive.WriteVector3(m_vAnchor);
-    else
-        archive.ReadVector3(m_vAnchor);
+    SerializeValues(archive, m_vAnchor);
     if (padded)
         SerializePadding(archive, kOldAnchorPadding);
-    if (archive.IsStoring())
-    {
-        archive.WriteFloat(m_fMaxForce);
-        archive.WriteFloat(m_fMaxTorque);
-    }
-    else
-    {
-        archive.ReadFloat(m_fMaxForce);
-        archive.ReadFloat(m_fMaxTorque);
-    }
+    SerializeValues(archive, m_fMaxForce, m_fMaxTorque);
     SerializeKind(archive);
     return archive.IsStoring() || !archive.HasOverrun();
 }
@@ -235,16 +210,7 @@ void C2PhysicsJoint::RotateAround(const C2PhysicsObjectBase* object, const NxQua
 
 void C2PhysicsJointLimit::SerializeValues(C2Archive& archive)
 {
-    if (archive.IsStoring())
-    {
-        archive.WriteFloat(m_fValue);
-        archive.WriteFloat(m_fRestitution);
-        archive.WriteFloat(m_fHardness);
-        return;
-    }
-    archive.ReadFloat(m_fValue);
-    archive.ReadFloat(m_fRestitution);
-    archive.ReadFloat(m_fHardness);
+    ::SerializeValues(archive, m_fValue, m_fRestitution, m_fHardness);
 }
 
 void C2PhysicsJointLimit::CopyValues(const C2PhysicsJointLimit& other)
@@ -256,16 +222,7 @@ void C2PhysicsJointLimit::CopyValues(const C2PhysicsJointLimit& other)
 
 void S2PhysicsJointSpring::Serialize(C2Archive& archive)
 {
-    if (archive.IsStoring())
-    {
-        archive.WriteFloat(fSpring);
-        archive.WriteFloat(fDamper);
-        archive.WriteFloat(fTargetValue);
-        return;
-    }
-    archive.ReadFloat(fSpring);
-    archive.ReadFloat(fDamper);
-    archive.ReadFloat(fTargetValue);
+    SerializeValues(archive, fSpring, fDamper, fTargetValue);
 }
 
 // ---- C2PhysicsRevoluteJoint ----
@@ -301,14 +258,7 @@ void C2PhysicsRevoluteJoint::SerializeKind(C2Archive& archive)
     m_lowLimit.SerializeValues(archive);
     m_highLimit.SerializeValues(archive);
     m_spring.Serialize(archive);
-    if (archive.IsStoring())
-    {
-        archive.WriteBool(m_bLimitEnabled);
-        archive.WriteBool(m_bSpringEnabled);
-        return;
-    }
-    archive.ReadBool(m_bLimitEnabled);
-    archive.ReadBool(m_bSpringEnabled);
+    SerializeValues(archive, m_bLimitEnabled, m_bSpringEnabled);
 }
 
 // ---- C2PhysicsSphericalJoint ----
@@ -362,23 +312,13 @@ void C2PhysicsSphericalJoint::SetSwingAxis(const NxVec3& axis)
 
 void C2PhysicsSphericalJoint::SerializeKind(C2Archive& archive)
 {
-    if (archive.IsStoring())
-        archive.WriteVector3(m_vSwingAxis);
-    else
-        archive.ReadVector3(m_vSwingAxis);
+    SerializeValues(archive, m_vSwingAxis);
     m_twistLowLimit.SerializeValues(archive);
     m_twistHighLimit.SerializeValues(archive);
     m_swingLimit.SerializeValues(archive);
     m_twistSpring.Serialize(archive);
     m_swingSpring.Serialize(archive);
     m_jointSpring.Serialize(archive);
-    bool* flags[5] = {&m_bTwistLimitEnabled, &m_bSwingLimitEnabled, &m_bTwistSpringEnabled, &m_bSwingSpringEnabled,
-                      &m_bJointSpringEnabled};
-    for (bool* flag : flags)
-    {
-        if (archive.IsStoring())
-            archive.WriteBool(*flag);
-        else
-            archive.ReadBool(*flag);
-    }
+    SerializeValues(archive, m_bTwistLimitEnabled, m_bSwingLimitEnabled, m_bTwistSpringEnabled, m_bSwingSpringEnabled,
+                    m_bJointSpringEnabled);
 }

@@ -1,6 +1,6 @@
 #include "physics/C2PhysicsMaterial.h"
 
-#include "foundation/C2Archive.h"
+#include "physics/PhysicsArchive.h"
 #include "physics/PhysicsIdCounter.h"
 
 namespace
@@ -16,20 +16,7 @@ C2PhysicsMaterial::C2PhysicsMaterial() : m_nId(g_materialIds.Next())
 
 void C2PhysicsMaterial::Serialize(C2Archive& archive)
 {
-    if (archive.IsStoring())
-    {
-        archive.WriteInt32(m_nId);
-        archive.WriteString(m_sName);
-        archive.WriteFloat(m_fRestitution);
-        archive.WriteFloat(m_fStaticFriction);
-        archive.WriteFloat(m_fDynamicFriction);
-        return;
-    }
-    archive.ReadInt32(m_nId);
-    archive.SerializeString(m_sName);
-    archive.ReadFloat(m_fRestitution);
-    archive.ReadFloat(m_fStaticFriction);
-    archive.ReadFloat(m_fDynamicFriction);
+    SerializeValues(archive, m_nId, m_sName, m_fRestitution, m_fStaticFriction, m_fDynamicFriction);
 }
 
 int32_t C2PhysicsMaterial::Renumber()

@@ -1,6 +1,6 @@
 #include "physics/C2PhysicsShape.h"
 
-#include "foundation/C2Archive.h"
+#include "physics/PhysicsArchive.h"
 #include "physics/C2PhysicsActor.h"
 #include "physics/C2PhysicsHandler.h"
 #include "physics/PhysicsIdCounter.h"
@@ -377,10 +377,7 @@ void C2PhysicsSphereShape::SetRadius(float radius)
 
 bool C2PhysicsSphereShape::SerializeGeometry(C2Archive& archive)
 {
-    if (archive.IsStoring())
-        archive.WriteFloat(m_fRadius);
-    else
-        archive.ReadFloat(m_fRadius);
+    SerializeValues(archive, m_fRadius);
     return true;
 }
 
@@ -476,16 +473,7 @@ void C2PhysicsCapsuleShape::SetHeight(float height)
 
 bool C2PhysicsCapsuleShape::SerializeGeometry(C2Archive& archive)
 {
-    if (archive.IsStoring())
-    {
-        archive.WriteFloat(m_fRadius);
-        archive.WriteFloat(m_fHeight);
-    }
-    else
-    {
-        archive.ReadFloat(m_fRadius);
-        archive.ReadFloat(m_fHeight);
-    }
+    SerializeValues(archive, m_fRadius, m_fHeight);
     return true;
 }
 
@@ -566,10 +554,7 @@ void C2PhysicsBoxShape::SetHalfExtents(const NxVec3& halfExtents)
 
 bool C2PhysicsBoxShape::SerializeGeometry(C2Archive& archive)
 {
-    if (archive.IsStoring())
-        archive.WriteVector3(m_vHalfExtents);
-    else
-        archive.ReadVector3(m_vHalfExtents);
+    SerializeValues(archive, m_vHalfExtents);
     return true;
 }
 
