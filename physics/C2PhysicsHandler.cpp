@@ -1,5 +1,7 @@
 #include "physics/C2PhysicsHandler.h"
 
+#include "physics/C2PhysicsObjectBase.h"
+
 namespace
 {
 C2PhysicsHandler* g_pPhysicsHandler = nullptr;
@@ -21,4 +23,17 @@ void C2PhysicsHandler::DestroyInstance()
 bool C2PhysicsHandler::HasInstance()
 {
     return g_pPhysicsHandler != nullptr;
+}
+
+C2PhysicsActor* C2PhysicsHandler::FindActor(int32_t actorId) const
+{
+    for (C2PhysicsObjectBase* object : m_objects)
+        if (C2PhysicsActor* actor = object->FindActor(actorId))
+            return actor;
+    return nullptr;
+}
+
+void C2PhysicsHandler::ReleaseObject(C2PhysicsObjectBase* object)
+{
+    m_objects.Remove(object);
 }

@@ -2,15 +2,50 @@
 // Records of the physics system that travel between the cores by value.
 #include "platform/D3DXMath.h"
 
+#include <cstddef>
 #include <cstdint>
 
-// An actor's pose by object and bone.
+class C2Archive;
+
+// The link of a physics actor to a rendered model: a frame the actor moves, a
+// bone the actor follows, or (built from cloths for the renderer) a mesh part
+// whose vertices the simulation writes. Copied as a whole into the frame record.
 struct S2PhysicsActorLink
 {
-    uint32_t nObjectId = 0;
-    int32_t nBone = -1;
-    D3DXMATRIX mPose;
+    enum EKind : int32_t
+    {
+        kFrame = 1,
+        kBone = 2,
+        kClothMesh = 3,
+        kUnread = 4, // a link being read, until its stored kind replaces it
+    };
+
+    int32_t nKind = kUnread;
+    int32_t nModelId = -1;    // terrain model index, a unit's id, or -1
+    int32_t nEntityId = -1;   // placed entity of the model (a unit's id)
+    int32_t nExtraId = -1;    // stored and compared only
+    int32_t nFrameIndex = -1; // frame link: the model frame; cloth: the mesh index
+    int32_t nBoneIndex = -1;  // bone link: the bone; cloth: the subset index
+    D3DXMATRIX mCurrent{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};   // sent to the renderer
+    D3DXMATRIX mOffset{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};    // actor relative to frame or bone
+    D3DXMATRIX mReference{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // owner's world matrix or bone offset
+    float* pPositions = nullptr; // cloth records: vertex positions
+    float* pNormals = nullptr;   // cloth records: vertex normals
+    int32_t nObjectId = -1;      // filled when the record goes to the renderer
+    int32_t nActorId = -1;
+
+    // The 88-byte record: kind, model, entity and extra ids, frame and bone
+    // indices, offset matrix. Loading reads over the link and sets the current
+    // and reference matrices to the identity.
+    void Serialize(C2Archive& archive);
+
+    static constexpr uint32_t kStoredSize = 88;
 };
+
+static_assert(sizeof(S2PhysicsActorLink) == 240);
+static_assert(offsetof(S2PhysicsActorLink, mCurrent) == 24);
+static_assert(offsetof(S2PhysicsActorLink, pPositions) == 216);
+static_assert(offsetof(S2PhysicsActorLink, nObjectId) == 232);
 
 // The physics state record of an object; kind 4 describes a physics object to build.
 struct S2PhysicsData

@@ -1,4 +1,5 @@
 #include "platform/D3DXMath.h"
+#include "platform/D3D9Types.h"
 
 #include <cmath>
 #include <cstring>
@@ -287,6 +288,46 @@ D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, cons
     D3DXVECTOR4 r;
     D3DXVec3Transform(&r, v, m);
     *out = D3DXVECTOR3(r.x / r.w, r.y / r.w, r.z / r.w);
+    return out;
+}
+
+D3DXVECTOR3* D3DXVec3TransformCoordArray(D3DXVECTOR3* out, uint32_t outStride, const D3DXVECTOR3* in, uint32_t inStride,
+                                         const D3DXMATRIX* m, uint32_t n)
+{
+    // Byte strides as the caller's records lay the points out; copied through
+    // memcpy so that no record needs to be a D3DXVECTOR3 array.
+    auto* target = reinterpret_cast<unsigned char*>(out);
+    const auto* source = reinterpret_cast<const unsigned char*>(in);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        D3DXVECTOR3 p;
+        std::memcpy(&p, source + static_cast<size_t>(i) * inStride, sizeof p);
+        D3DXVec3TransformCoord(&p, &p, m);
+        std::memcpy(target + static_cast<size_t>(i) * outStride, &p, sizeof p);
+    }
+    return out;
+}
+
+D3DXVECTOR3* D3DXVec3Project(D3DXVECTOR3* out, const D3DXVECTOR3* v, const platform::D3DVIEWPORT9* viewport,
+                             const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world)
+{
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    if (world)
+        D3DXMatrixMultiply(&m, &m, world);
+    if (view)
+        D3DXMatrixMultiply(&m, &m, view);
+    if (projection)
+        D3DXMatrixMultiply(&m, &m, projection);
+    D3DXVECTOR3 p;
+    D3DXVec3TransformCoord(&p, v, &m);
+    if (viewport)
+    {
+        p.x = static_cast<float>(viewport->X) + (1.0f + p.x) * static_cast<float>(viewport->Width) / 2.0f;
+        p.y = static_cast<float>(viewport->Y) + (1.0f - p.y) * static_cast<float>(viewport->Height) / 2.0f;
+        p.z = viewport->MinZ + p.z * (viewport->MaxZ - viewport->MinZ);
+    }
+    *out = p;
     return out;
 }
 

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <iosfwd>
 
+namespace platform
+{
+struct D3DVIEWPORT9;
+}
+
 struct D3DXVECTOR2
 {
     float x = 0.0f;
@@ -194,6 +199,14 @@ D3DXVECTOR3* D3DXVec3Hermite(D3DXVECTOR3* out, const D3DXVECTOR3* p1, const D3DX
                              const D3DXVECTOR3* t2, float s);
 // (x, y, z, 1) x M, divided by the resulting w.
 D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);
+// n points read every inStride bytes, transformed as D3DXVec3TransformCoord, written
+// every outStride bytes.
+D3DXVECTOR3* D3DXVec3TransformCoordArray(D3DXVECTOR3* out, uint32_t outStride, const D3DXVECTOR3* in, uint32_t inStride,
+                                         const D3DXMATRIX* m, uint32_t n);
+// Object space to the viewport: world x view x projection, divided by w, then x and y to
+// pixels (y down) and z into MinZ..MaxZ. A null matrix is the identity.
+D3DXVECTOR3* D3DXVec3Project(D3DXVECTOR3* out, const D3DXVECTOR3* v, const platform::D3DVIEWPORT9* viewport,
+                             const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world);
 // (x, y, z, 0) x M: no translation.
 D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);
 // (x, y, z, 1) x M, the full four components.

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libogg-dev libvorbis-dev libfftw3-dev libenet-dev libsdl2-dev libfaudio-dev
+  zlib1g-dev libogg-dev libvorbis-dev libfftw3-dev libenet-dev libsdl2-dev libfaudio-dev libbullet-dev
   clang libclang-rt-14-dev
 )
 

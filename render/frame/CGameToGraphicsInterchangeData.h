@@ -11,6 +11,7 @@
 #include "foundation/A2Map.h"
 #include "foundation/C2Rect.h"
 #include "foundation/C2String.h"
+#include "physics/I2PhysicsFrameData.h"
 #include "physics/S2PhysicsActorLink.h"
 #include "render/models/E2AuxModelType.h"
 
@@ -20,7 +21,7 @@ struct S2CameraParams;
 struct S2ModelInstance;
 struct SCameraShaker;
 
-class CGameToGraphicsInterchangeData : public CCoreThreadInterchangeData
+class CGameToGraphicsInterchangeData : public CCoreThreadInterchangeData, public I2PhysicsFrameData
 {
 public:
     static constexpr int32_t kTypeId = 10;
@@ -49,7 +50,7 @@ public:
     A2Array<S2PhysicsActorLink>& GetPhysicsActorLinks() { return m_physicsLinks; }
     A2Array<S2PhysicsActorLink>& GetPhysicsUpdates() { return m_physicsUpdates; }
 
-    void AddPrimitive(C2PrimitiveRenderData* primitive);
+    void AddPrimitive(C2PrimitiveRenderData* primitive) override;
     // The first primitive (the caller owns it), or null when none is left.
     void PopPrimitive(C2PrimitiveRenderData** primitive);
     int32_t GetPrimitiveCount() const { return m_primitives.GetCount(); }

@@ -235,7 +235,7 @@ TEST_F(CommandOwnership, PhysicsRecordsPopInTheirOrder)
     for (uint32_t i = 1; i <= 3; ++i)
     {
         S2PhysicsActorLink link;
-        link.nObjectId = i;
+        link.nObjectId = static_cast<int32_t>(i);
         data.AddRecord(link);
         S2PhysicsData record;
         record.nObjectId = static_cast<int32_t>(i);
@@ -243,7 +243,7 @@ TEST_F(CommandOwnership, PhysicsRecordsPopInTheirOrder)
     }
     S2PhysicsActorLink link;
     S2PhysicsData record;
-    for (uint32_t expected : {3u, 2u, 1u})
+    for (int32_t expected : {3, 2, 1})
     {
         ASSERT_TRUE(data.PopRecord(link));
         EXPECT_EQ(link.nObjectId, expected);
