@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libogg-dev libvorbis-dev libfftw3-dev libenet-dev libsdl2-dev libfaudio-dev libbullet-dev
+  libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-droid-fallback
   clang libclang-rt-14-dev
 )
 

@@ -156,7 +156,7 @@ C2FontHelper* CMainCore::GetFontHelper(const char16_t* face, int32_t size, int32
         return helper;
     if (face == nullptr)
         return nullptr;
-    auto* helper = new C2FontHelper(C2String(face), size, weight, flags, key);
+    auto* helper = new C2FontHelper(face, static_cast<uint32_t>(size), weight, static_cast<uint32_t>(flags), key);
     m_fontHelpers.Set(key, helper);
     PostRenderCommand(new CCTID_RC_LoadGUIFont(C2String(face), size, weight, (flags & 0x01) != 0, (flags & 0x02) != 0,
                                                (flags & 0x10) != 0));
