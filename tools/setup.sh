@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libogg-dev libvorbis-dev libfftw3-dev libenet-dev libsdl2-dev libfaudio-dev
+  libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri glslang-tools
   clang libclang-rt-14-dev
 )
 
