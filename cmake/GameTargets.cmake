@@ -40,6 +40,8 @@ function(game_add_tests name)
     set(ARG_DIR ${name})
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
+  # Tests that need an OpenGL context live in gl/ and build apart (game_add_gl_tests).
+  list(FILTER srcs EXCLUDE REGEX "/tests/${ARG_DIR}/gl/")
   if(NOT srcs)
     return()
   endif()
@@ -63,6 +65,24 @@ function(game_add_tests name)
     "    \"SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOME=${test_home};XDG_CONFIG_HOME=${test_home}/.config\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
+endfunction()
+
+# game_add_gl_tests(<folder>)
+# The tests below tests/<folder>/gl/ need an OpenGL 4.5 context: they build into
+# test_<folder>_gl and carry the CTest labels "gl" and "slow". They fail, never
+# skip, when no context can be made (Mesa's llvmpipe on EGL serves headless runs).
+function(game_add_gl_tests name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/gl/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name}_gl ${srcs})
+  target_link_libraries(test_${name}_gl PRIVATE ${name} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(test_${name}_gl
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "gl;slow" ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # game_add_bench(<name> [DIR <folder>] [DEPS extra targets...])

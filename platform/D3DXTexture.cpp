@@ -1,33 +1,213 @@
 #include "platform/D3DXTexture.h"
 
+#include "platform/BmpImage.h"
 #include "platform/DdsImage.h"
+#include "platform/TgaImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform
 {
-
-std::unique_ptr<D3D9Texture> CreateTextureFromFileInMemory(D3D9Device& device, const void* data, size_t size,
-                                                           std::string* error)
+namespace
 {
-    DdsImage image;
-    if (!ReadDdsImage(static_cast<const uint8_t*>(data), size, image, error))
-        return nullptr;
-    std::unique_ptr<D3D9Texture> texture = device.CreateTexture(
-        image.width, image.height, static_cast<uint32_t>(image.levels.size()), 0, image.format);
-    if (!texture)
+// One picture read from a file: its levels (rows tightly packed, top first).
+struct Picture
+{
+    D3DXIMAGE_INFO info;
+    D3DFORMAT format = D3DFMT_UNKNOWN; // of the levels below
+    std::vector<std::vector<uint8_t>> levels;
+};
+
+HRESULT ReadPicture(const uint8_t* data, size_t size, Picture& picture, bool withPixels, std::string* error)
+{
+    if (data == nullptr || size == 0)
+    {
+        if (error)
+            *error = "no bytes";
+        return D3DXERR_INVALIDDATA;
+    }
+    if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0)
+    {
+        DdsImage dds;
+        if (!ReadDdsImage(data, size, dds, error))
+            return D3DXERR_INVALIDDATA;
+        picture.info = D3DXIMAGE_INFO{dds.width,    dds.height,        1, static_cast<uint32_t>(dds.levels.size()),
+                                      dds.format,   D3DRTYPE_TEXTURE, D3DXIFF_DDS};
+        picture.format = dds.format;
+        if (withPixels)
+            for (const DdsLevel& level : dds.levels)
+                picture.levels.emplace_back(level.bytes, level.bytes + level.size);
+        return D3D_OK;
+    }
+    DecodedImage image;
+    D3DXIMAGE_FILEFORMAT fileFormat;
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+    {
+        fileFormat = D3DXIFF_BMP;
+        if (!ReadBmpImage(data, size, image, error))
+            return D3DXERR_INVALIDDATA;
+    }
+    else if (LooksLikeTga(data, size))
+    {
+        fileFormat = D3DXIFF_TGA;
+        if (!ReadTgaImage(data, size, image, error))
+            return D3DXERR_INVALIDDATA;
+    }
+    else
+    {
+        if (error)
+            *error = "not a DDS, TGA or BMP picture";
+        return D3DXERR_INVALIDDATA;
+    }
+    picture.info = D3DXIMAGE_INFO{image.width, image.height, 1, 1, image.fileFormat, D3DRTYPE_TEXTURE, fileFormat};
+    picture.format = image.format;
+    if (withPixels)
+        picture.levels.push_back(std::move(image.pixels));
+    return D3D_OK;
+}
+
+bool TakesFileSize(uint32_t value)
+{
+    return value == 0 || value == D3DX_DEFAULT || value == D3DX_DEFAULT_NONPOW2 || value == D3DX_FROM_FILE;
+}
+
+uint32_t AverageOf(uint32_t sum, uint32_t count)
+{
+    return (sum + count / 2) / count;
+}
+} // namespace
+
+bool MakeNextMipLevel(D3DFORMAT format, uint32_t width, uint32_t height, const uint8_t* pixels,
+                      std::vector<uint8_t>& next)
+{
+    const bool floats = format == D3DFMT_R32F || format == D3DFMT_G32R32F || format == D3DFMT_A32B32G32R32F;
+    const bool bytes = format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8B8G8R8 ||
+                       format == D3DFMT_A8 || format == D3DFMT_L8 || format == D3DFMT_R8G8B8;
+    if (!floats && !bytes)
+        return false;
+    const uint32_t unit = FormatUnitBytes(format);
+    const uint32_t nw = std::max(1u, width / 2), nh = std::max(1u, height / 2);
+    next.assign(static_cast<size_t>(nw) * nh * unit, 0);
+    const uint32_t channels = floats ? unit / 4 : unit;
+    for (uint32_t y = 0; y < nh; ++y)
+        for (uint32_t x = 0; x < nw; ++x)
+        {
+            // An odd edge averages the pixels that exist.
+            const uint32_t xs[2] = {std::min(2 * x, width - 1), std::min(2 * x + 1, width - 1)};
+            const uint32_t ys[2] = {std::min(2 * y, height - 1), std::min(2 * y + 1, height - 1)};
+            for (uint32_t c = 0; c < channels; ++c)
+            {
+                if (floats)
+                {
+                    float sum = 0.0f;
+                    for (uint32_t sy : ys)
+                        for (uint32_t sx : xs)
+                        {
+                            float v;
+                            std::memcpy(&v, pixels + (static_cast<size_t>(sy) * width + sx) * unit + c * 4, 4);
+                            sum += v;
+                        }
+                    const float average = sum / 4.0f;
+                    std::memcpy(next.data() + (static_cast<size_t>(y) * nw + x) * unit + c * 4, &average, 4);
+                }
+                else
+                {
+                    uint32_t sum = 0;
+                    for (uint32_t sy : ys)
+                        for (uint32_t sx : xs)
+                            sum += pixels[(static_cast<size_t>(sy) * width + sx) * unit + c];
+                    next[(static_cast<size_t>(y) * nw + x) * unit + c] = static_cast<uint8_t>(AverageOf(sum, 4));
+                }
+            }
+        }
+    return true;
+}
+
+HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, uint32_t size, D3DXIMAGE_INFO* info, std::string* error)
+{
+    if (info == nullptr)
+        return D3DERR_INVALIDCALL;
+    Picture picture;
+    const HRESULT result = ReadPicture(static_cast<const uint8_t*>(data), size, picture, false, error);
+    if (result == D3D_OK)
+        *info = picture.info;
+    return result;
+}
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(D3D9Device* device, const void* data, uint32_t size, uint32_t width,
+                                            uint32_t height, uint32_t mipLevels, uint32_t usage, D3DFORMAT format,
+                                            D3DPOOL pool, uint32_t, uint32_t, uint32_t, D3DXIMAGE_INFO* sourceInfo,
+                                            void*, D3D9Texture** texture, std::string* error)
+{
+    if (device == nullptr || texture == nullptr)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    Picture picture;
+    HRESULT result = ReadPicture(static_cast<const uint8_t*>(data), size, picture, true, error);
+    if (result != D3D_OK)
+        return result;
+    if (sourceInfo)
+        *sourceInfo = picture.info;
+    const D3DXIMAGE_INFO& info = picture.info;
+    if ((!TakesFileSize(width) && width != info.Width) || (!TakesFileSize(height) && height != info.Height) ||
+        (format != D3DFMT_FROM_FILE && format != D3DFMT_UNKNOWN && format != picture.format))
+    {
+        if (error)
+            *error = "scaling and format conversion are not supported";
+        return D3DERR_NOTAVAILABLE;
+    }
+
+    // A full chain below what the file holds is averaged from the last level it has.
+    uint32_t fullChain = 1;
+    for (uint32_t edge = std::max(info.Width, info.Height); edge > 1; edge >>= 1)
+        ++fullChain;
+    uint32_t levels = 1;
+    if (mipLevels == D3DX_FROM_FILE)
+        levels = info.MipLevels;
+    else if (mipLevels == 0 || mipLevels == D3DX_DEFAULT)
+        levels = fullChain;
+    else
+        levels = std::min(mipLevels, fullChain);
+    while (picture.levels.size() < levels)
+    {
+        const uint32_t l = static_cast<uint32_t>(picture.levels.size()) - 1;
+        std::vector<uint8_t> next;
+        if (!MakeNextMipLevel(picture.format, std::max(1u, info.Width >> l), std::max(1u, info.Height >> l),
+                              picture.levels.back().data(), next))
+            break; // compressed pictures keep the levels they have
+        picture.levels.push_back(std::move(next));
+    }
+    levels = std::min<uint32_t>(levels, static_cast<uint32_t>(picture.levels.size()));
+
+    // Pictures are written through locks: a default-pool texture is made dynamic for that.
+    if (pool == D3DPOOL_DEFAULT)
+        usage |= D3DUSAGE_DYNAMIC;
+    D3DRef<D3D9Texture> made;
+    result = device->CreateTexture(info.Width, info.Height, levels, usage, picture.format, pool, made.Out());
+    if (result != D3D_OK)
     {
         if (error)
             *error = "the device refused the texture";
-        return nullptr;
+        return result;
     }
-    for (uint32_t i = 0; i < image.levels.size(); ++i)
+    for (uint32_t level = 0; level < levels; ++level)
     {
-        std::vector<uint8_t>& level = texture->Level(i);
-        if (level.size() == image.levels[i].size)
-            std::memcpy(level.data(), image.levels[i].bytes, level.size());
+        D3DLOCKED_RECT locked;
+        result = made->LockRect(level, &locked, nullptr, 0);
+        if (result != D3D_OK)
+            return result;
+        const std::vector<uint8_t>& bytes = picture.levels[level];
+        const uint32_t w = std::max(1u, info.Width >> level), h = std::max(1u, info.Height >> level);
+        const uint32_t rowBytes = RowPitchOf(picture.format, w), rows = RowCountOf(picture.format, h);
+        for (uint32_t row = 0; row < rows && (static_cast<size_t>(row) + 1) * rowBytes <= bytes.size(); ++row)
+            std::memcpy(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(row) * locked.Pitch,
+                        bytes.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
+        made->UnlockRect(level);
     }
-    return texture;
+    *texture = made.Get();
+    (*texture)->AddRef();
+    return D3D_OK;
 }
 
 } // namespace platform

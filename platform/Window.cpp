@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/D3D9Device.h"
 #include "platform/FileSystem.h"
 #include "platform/VideoBackend.h"
 #include "platform/VideoSystem.h"
@@ -56,6 +57,9 @@ Window* CreateWindow(const std::u16string& className, const std::u16string& titl
 
     const bool popup = (style & WS_POPUP) != 0;
     Uint32 flags = SDL_WINDOW_HIDDEN;
+    // The OpenGL device draws into the window itself on a desktop (headless it draws on EGL).
+    if (GetChosenDeviceBackend() == D3D9BackendKind::OpenGL && HasDisplay())
+        flags |= SDL_WINDOW_OPENGL;
     if (popup)
         flags |= SDL_WINDOW_BORDERLESS;
     SDL_Window* sdl = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), x, y, width, height, flags);

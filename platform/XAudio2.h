@@ -10,7 +10,7 @@
 // matrices. This layer refuses them the same way (XAUDIO2_E_INVALID_CALL, nothing
 // passed on), so a corrupt sound file can never make the mixer read outside a
 // buffer.
-#include "platform/D3D9Types.h" // HRESULT, E_FAIL
+#include "platform/D3D9Types.h" // HRESULT, E_FAIL, S_FALSE
 
 #include <cstdint>
 
@@ -18,7 +18,6 @@ namespace platform
 {
 
 inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT S_FALSE = 1;
 inline constexpr HRESULT XAUDIO2_E_INVALID_CALL = static_cast<HRESULT>(0x88960001u);
 inline constexpr HRESULT XAUDIO2_E_DEVICE_INVALIDATED = static_cast<HRESULT>(0x88960004u);
 

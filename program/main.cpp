@@ -6,6 +6,7 @@
 #include "app/main/MainWindow.h"
 #include "audio/CAudioSystemThread.h"
 #include "gamelogic/cores/CGameCoreThread.h"
+#include "platform/D3D9Device.h"
 #include "platform/FileSystem.h"
 #include "platform/WindowMessages.h"
 #include "profile/options/C2Options.h"
@@ -83,6 +84,9 @@ int main(int argc, char** argv)
     std::vector<std::u16string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.push_back(platform::Utf8ToUtf16(argv[i]));
+
+    // The game draws with OpenGL; the choice comes before the window, which is made for it.
+    platform::ChooseDeviceBackend(platform::D3D9BackendKind::OpenGL);
 
     S2ProgramSetup setup;
     setup.cores.game = {CGameCoreThread::GetControl(), &CreateGameInitializeData};

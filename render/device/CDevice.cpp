@@ -101,6 +101,7 @@ CDevice::~CDevice()
     g_pDevice.compare_exchange_strong(self, nullptr);
     m_pBackBuffer.reset();
     m_pDepthStencil.reset();
+    m_pVertexType0.Reset();
     m_d3d.reset();
 }
 
@@ -119,8 +120,9 @@ platform::D3DPRESENT_PARAMETERS CDevice::MakeParameters() const
 
 void CDevice::WrapSurfaces()
 {
-    m_pBackBuffer = std::make_unique<CGFXTextureBase>(m_d3d->GetBackBuffer());
-    m_pDepthStencil = std::make_unique<CGFXTextureBase>(m_d3d->GetAutoDepthStencil());
+    m_pBackBuffer = std::make_unique<CGFXTextureBase>(platform::D3DRef<platform::D3D9Surface>(m_d3d->BackBuffer()));
+    m_pDepthStencil =
+        std::make_unique<CGFXTextureBase>(platform::D3DRef<platform::D3D9Surface>(m_d3d->AutoDepthStencil()));
 }
 
 void CDevice::GetScreenSize(int32_t& width, int32_t& height) const
@@ -154,30 +156,37 @@ void CDevice::ReloadShaders()
 bool CDevice::CreateTexture2D(const S2TextureDesc& desc, const S2InitialData* initial, CGFXTextureBase*& texture)
 {
     texture = nullptr;
-    const bool depth = (desc.nFlags & S2TextureDesc::kFlagDepthStencil) != 0;
-    uint32_t usage = 0;
-    if (depth)
-        usage |= platform::D3D9Texture::kUsageDepthStencil;
-    if (desc.nFlags & S2TextureDesc::kFlagRenderTarget)
-        usage |= platform::D3D9Texture::kUsageRenderTarget;
-    auto created = m_d3d->CreateTexture(desc.nWidth, desc.nHeight, desc.nMipLevels == 0 ? 1 : desc.nMipLevels,
-                                        usage, static_cast<platform::D3DFORMAT>(desc.nFormat));
-    if (!created)
-        return false;
-    if (initial && initial->pData && !platform::IsBlockCompressed(created->GetFormat()))
+    const auto format = static_cast<platform::D3DFORMAT>(desc.nFormat);
+    if (desc.nFlags & S2TextureDesc::kFlagDepthStencil)
     {
-        const size_t row = static_cast<size_t>(desc.nWidth) * platform::FormatUnitBytes(created->GetFormat());
+        platform::D3DRef<platform::D3D9Surface> surface;
+        if (m_d3d->CreateDepthStencilSurface(desc.nWidth, desc.nHeight, format, 0, 0, false, surface.Out()) !=
+            platform::D3D_OK)
+            return false;
+        texture = new CGFXDepthStencil(std::move(surface));
+        return true;
+    }
+    const bool target = (desc.nFlags & S2TextureDesc::kFlagRenderTarget) != 0;
+    platform::D3DRef<platform::D3D9Texture> created;
+    if (m_d3d->CreateTexture(desc.nWidth, desc.nHeight, desc.nMipLevels == 0 ? 1 : desc.nMipLevels,
+                             target ? platform::D3DUSAGE_RENDERTARGET : 0u, format,
+                             target ? platform::D3DPOOL_DEFAULT : platform::D3DPOOL_MANAGED,
+                             created.Out()) != platform::D3D_OK)
+        return false;
+    platform::D3DLOCKED_RECT locked;
+    if (initial && initial->pData && !target && created->LockRect(0, &locked, nullptr, 0) == platform::D3D_OK)
+    {
+        const uint32_t row = platform::RowPitchOf(format, desc.nWidth);
         if (initial->nRowPitch >= row)
         {
-            std::vector<uint8_t>& level = created->Level(0);
             const uint8_t* source = static_cast<const uint8_t*>(initial->pData);
-            for (uint32_t y = 0; y < desc.nHeight; ++y)
-                std::memcpy(level.data() + y * row, source + static_cast<size_t>(y) * initial->nRowPitch, row);
+            for (uint32_t y = 0; y < platform::RowCountOf(format, desc.nHeight); ++y)
+                std::memcpy(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
+                            source + static_cast<size_t>(y) * initial->nRowPitch, row);
         }
+        created->UnlockRect(0);
     }
-    if (depth)
-        texture = new CGFXDepthStencil(std::move(created));
-    else if (desc.nFlags & S2TextureDesc::kFlagLockable)
+    if (desc.nFlags & S2TextureDesc::kFlagLockable)
         texture = new CGFXLockableTexture2D(std::move(created));
     else
         texture = new CGFXTexture2D(std::move(created));
@@ -187,8 +196,11 @@ bool CDevice::CreateTexture2D(const S2TextureDesc& desc, const S2InitialData* in
 bool CDevice::CreateTextureFromMemory(const void* data, uint32_t size, CGFXTexture2D*& texture, bool, bool)
 {
     // The picture keeps the mip levels its file holds.
-    auto created = platform::CreateTextureFromFileInMemory(*m_d3d, data, size);
-    if (!created)
+    platform::D3DRef<platform::D3D9Texture> created;
+    if (platform::D3DXCreateTextureFromFileInMemoryEx(
+            m_d3d.get(), data, size, platform::D3DX_DEFAULT_NONPOW2, platform::D3DX_DEFAULT_NONPOW2,
+            platform::D3DX_FROM_FILE, 0, platform::D3DFMT_FROM_FILE, platform::D3DPOOL_MANAGED, platform::D3DX_DEFAULT,
+            platform::D3DX_DEFAULT, 0, nullptr, nullptr, created.Out()) != platform::D3D_OK)
         return false;
     if (texture)
         texture->Replace(std::move(created));
@@ -201,26 +213,78 @@ platform::HRESULT CDevice::CreateBuffer(const S2BufferDesc& desc, const void* in
                                         CGFXBuffer*& buffer)
 {
     buffer = nullptr;
-    if (desc.nKind != S2BufferDesc::kVertexBuffer && desc.nKind != S2BufferDesc::kIndexBuffer)
+    platform::D3DRef<platform::D3D9Buffer> created;
+    platform::HRESULT result = platform::E_FAIL;
+    if (desc.nKind == S2BufferDesc::kVertexBuffer)
+    {
+        platform::D3D9VertexBuffer* vertices = nullptr;
+        result = m_d3d->CreateVertexBuffer(desc.nByteSize, 0, 0, platform::D3DPOOL_MANAGED, &vertices);
+        created = platform::D3DRef<platform::D3D9Buffer>::Adopt(vertices);
+    }
+    else if (desc.nKind == S2BufferDesc::kIndexBuffer)
+    {
+        platform::D3D9IndexBuffer* indices = nullptr;
+        result = m_d3d->CreateIndexBuffer(desc.nByteSize, 0, platform::D3DFMT_INDEX16, platform::D3DPOOL_MANAGED,
+                                          &indices);
+        created = platform::D3DRef<platform::D3D9Buffer>::Adopt(indices);
+    }
+    if (result != platform::D3D_OK)
         return platform::E_FAIL;
-    auto created = m_d3d->CreateVertexBuffer(desc.nByteSize);
-    if (!created)
-        return platform::E_FAIL;
-    if (initial)
-        std::memcpy(created->Bytes().data(), initial, desc.nByteSize);
+    void* bytes = nullptr;
+    if (initial && created->Lock(0, 0, &bytes, 0) == platform::D3D_OK)
+    {
+        std::memcpy(bytes, initial, desc.nByteSize);
+        created->Unlock();
+    }
     buffer = new CGFXBuffer(std::move(created), desc.nKind, stride);
     return platform::D3D_OK;
 }
 
+bool CDevice::ReadSurface(platform::D3D9Surface* surface, std::vector<uint8_t>& bytes, uint32_t& width,
+                          uint32_t& height, platform::D3DFORMAT& format)
+{
+    platform::D3DSURFACE_DESC desc;
+    if (surface == nullptr || surface->GetDesc(&desc) != platform::D3D_OK || platform::IsBlockCompressed(desc.Format))
+        return false;
+    platform::D3DRef<platform::D3D9Surface> readable(surface);
+    if (desc.Usage & platform::D3DUSAGE_RENDERTARGET)
+    {
+        if (m_d3d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, platform::D3DPOOL_SYSTEMMEM,
+                                              readable.Out()) != platform::D3D_OK ||
+            m_d3d->GetRenderTargetData(surface, readable.Get()) != platform::D3D_OK)
+            return false;
+    }
+    platform::D3DLOCKED_RECT locked;
+    if (readable->LockRect(&locked, nullptr, platform::D3DLOCK_READONLY) != platform::D3D_OK)
+        return false;
+    const size_t row = platform::RowPitchOf(desc.Format, desc.Width);
+    bytes.resize(row * desc.Height);
+    for (uint32_t y = 0; y < desc.Height; ++y)
+        std::memcpy(bytes.data() + y * row, static_cast<const uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
+                    row);
+    readable->UnlockRect();
+    width = desc.Width;
+    height = desc.Height;
+    format = desc.Format;
+    return true;
+}
+
+bool CDevice::ReadPixels(platform::D3D9Surface* surface, std::vector<uint8_t>& pixels, uint32_t& width,
+                         uint32_t& height)
+{
+    platform::D3DFORMAT format = platform::D3DFMT_UNKNOWN;
+    return ReadSurface(surface, pixels, width, height, format) &&
+           (format == platform::D3DFMT_A8R8G8B8 || format == platform::D3DFMT_X8R8G8B8);
+}
+
 bool CDevice::CopyBackBufferToArchive(C2Archive& archive, CGFXTextureBase* target, float gamma)
 {
-    const platform::D3D9Texture* texture = target ? target->GetTexture() : m_d3d->GetBackBuffer();
-    if (!texture)
+    std::vector<uint8_t> bytes;
+    uint32_t width = 0, height = 0;
+    platform::D3DFORMAT format = platform::D3DFMT_UNKNOWN;
+    if (!ReadSurface(target ? target->GetSurface() : m_d3d->BackBuffer(), bytes, width, height, format))
         return false;
-    const platform::D3DFORMAT format = texture->GetFormat();
-    const uint32_t width = texture->GetWidth(), height = texture->GetHeight();
     const uint64_t pixelCount = static_cast<uint64_t>(width) * height;
-    const std::vector<uint8_t>& bytes = texture->Level(0);
     std::vector<uint8_t> argb(static_cast<size_t>(pixelCount) * 4);
     switch (format)
     {
@@ -271,12 +335,12 @@ void CDevice::EndScene()
 
 void CDevice::Present()
 {
-    m_d3d->Present(m_pPresentWindow);
+    m_d3d->Present(nullptr, nullptr, m_pPresentWindow);
 }
 
 void CDevice::Clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil)
 {
-    m_d3d->Clear(flags, color, depth, stencil);
+    m_d3d->Clear(0, nullptr, flags, color, depth, stencil);
 }
 
 void CDevice::SetViewport(uint32_t x, uint32_t y, uint32_t width, uint32_t height, float minZ, float maxZ)
@@ -286,14 +350,17 @@ void CDevice::SetViewport(uint32_t x, uint32_t y, uint32_t width, uint32_t heigh
 
 void CDevice::SetRenderTargets(CGFXTextureBase* const* targets, uint32_t count, CGFXTextureBase* depth)
 {
-    for (uint32_t i = 0; i < platform::D3D9Device::kMaxRenderTargets; ++i)
+    for (uint32_t i = 0; i < platform::kMaxRenderTargets; ++i)
     {
         CGFXTextureBase* target = i < count ? targets[i] : nullptr;
         if (i == 0 && target == nullptr)
             continue;
-        m_d3d->SetRenderTarget(i, target ? target->GetTexture() : nullptr);
+        // Unbinding an empty slot is a call the original accepts everywhere.
+        if (target == nullptr && m_d3d->RenderTarget(i) == nullptr)
+            continue;
+        m_d3d->SetRenderTarget(i, target ? target->GetSurface() : nullptr);
     }
-    m_d3d->SetDepthStencilSurface(depth ? depth->GetTexture() : nullptr);
+    m_d3d->SetDepthStencilSurface(depth ? depth->GetSurface() : nullptr);
 }
 
 S2ShaderParam* CDevice::GetShaderParam(const char* name)
@@ -344,11 +411,23 @@ void CDevice::ApplyShaderPass(uint32_t techniqueHash, uint32_t pass, bool)
 void CDevice::SetVertexType(int32_t type)
 {
     m_d3d->SetVertexType(static_cast<uint32_t>(type));
+    if (type != 0)
+        return;
+    if (!m_pVertexType0)
+    {
+        const platform::D3DVERTEXELEMENT9 elements[] = {
+            {0, 0, platform::D3DDECLTYPE_FLOAT2, platform::D3DDECLMETHOD_DEFAULT, platform::D3DDECLUSAGE_POSITION, 0},
+            {0, 8, platform::D3DDECLTYPE_FLOAT2, platform::D3DDECLMETHOD_DEFAULT, platform::D3DDECLUSAGE_TEXCOORD, 0},
+            platform::D3DDECL_END};
+        m_d3d->CreateVertexDeclaration(elements, m_pVertexType0.Out());
+    }
+    m_d3d->SetVertexDeclaration(m_pVertexType0.Get());
 }
 
 void CDevice::SetStreamSources(CGFXBuffer* buffer, uint32_t stride)
 {
-    m_d3d->SetStreamSource(0, buffer ? buffer->GetBuffer() : nullptr, 0, stride);
+    m_d3d->SetStreamSource(0, buffer ? dynamic_cast<platform::D3D9VertexBuffer*>(buffer->GetBuffer()) : nullptr, 0,
+                           stride);
 }
 
 void CDevice::DrawPrimitive(uint32_t vertexCount)

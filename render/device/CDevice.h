@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <vector>
 
 class C2Archive;
 class CGFXResource;
@@ -96,6 +97,12 @@ public:
 
     // Appends int32 width, height, byte count (width x height x 4) and the pixels as 32-bit ARGB.
     bool CopyBackBufferToArchive(C2Archive& archive, CGFXTextureBase* target, float gamma);
+    // The bytes of a surface (rows from the top, tightly packed) in its own format: render targets are read
+    // back from the device, other surfaces locked. False when it cannot be read.
+    bool ReadSurface(platform::D3D9Surface* surface, std::vector<uint8_t>& bytes, uint32_t& width, uint32_t& height,
+                     platform::D3DFORMAT& format);
+    // The same for 32-bit colour surfaces only, as B, G, R, A bytes.
+    bool ReadPixels(platform::D3D9Surface* surface, std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height);
 
     void BeginScene();
     void EndScene();
@@ -152,6 +159,8 @@ private:
     int32_t m_nPrimitiveType = platform::D3DPT_TRIANGLESTRIP;
     int32_t m_nShaderLoads = 0;
     std::unique_ptr<platform::D3D9Device> m_d3d;
+    // The declaration of vertex type 0 (position and texture coordinate, two floats each).
+    platform::D3DRef<platform::D3D9VertexDeclaration> m_pVertexType0;
     std::unique_ptr<CGFXTextureBase> m_pBackBuffer;
     std::unique_ptr<CGFXTextureBase> m_pDepthStencil;
     A2Map<uint32_t, S2ShaderParam*> m_params;

@@ -18,43 +18,39 @@ CGFXResource::~CGFXResource()
         device->RemoveResource(this);
 }
 
-CGFXTextureBase::CGFXTextureBase(std::unique_ptr<platform::D3D9Texture> texture) : m_texture(std::move(texture))
+CGFXTextureBase::CGFXTextureBase(platform::D3DRef<platform::D3D9Texture> texture)
 {
-    m_pTexture = m_texture.get();
-    if (m_pTexture)
-    {
-        m_nWidth = m_pTexture->GetWidth();
-        m_nHeight = m_pTexture->GetHeight();
-    }
+    Replace(std::move(texture));
 }
 
-CGFXTextureBase::CGFXTextureBase(platform::D3D9Texture* borrowed) : m_pTexture(borrowed)
+CGFXTextureBase::CGFXTextureBase(platform::D3DRef<platform::D3D9Surface> surface) : m_surface(std::move(surface))
 {
-    if (m_pTexture)
+    if (m_surface)
     {
-        m_nWidth = m_pTexture->GetWidth();
-        m_nHeight = m_pTexture->GetHeight();
+        m_nWidth = m_surface->GetWidth();
+        m_nHeight = m_surface->GetHeight();
     }
 }
 
 CGFXTextureBase::~CGFXTextureBase() = default;
 
-void CGFXTextureBase::Replace(std::unique_ptr<platform::D3D9Texture> texture)
+void CGFXTextureBase::Replace(platform::D3DRef<platform::D3D9Texture> texture)
 {
     m_texture = std::move(texture);
-    m_pTexture = m_texture.get();
-    m_nWidth = m_pTexture ? m_pTexture->GetWidth() : 0;
-    m_nHeight = m_pTexture ? m_pTexture->GetHeight() : 0;
+    m_surface.Reset();
+    if (m_texture)
+        m_texture->GetSurfaceLevel(0, m_surface.Out());
+    m_nWidth = m_texture ? m_texture->GetWidth() : 0;
+    m_nHeight = m_texture ? m_texture->GetHeight() : 0;
 }
 
 bool CGFXTexture2D::SaveToTGA(const C2String& path) const
 {
-    const platform::D3D9Texture* texture = GetTexture();
-    if (!texture || path.GetLength() == 0 ||
-        (texture->GetFormat() != platform::D3DFMT_A8R8G8B8 && texture->GetFormat() != platform::D3DFMT_X8R8G8B8))
+    CDevice* device = GetDevice();
+    std::vector<uint8_t> pixels;
+    uint32_t width = 0, height = 0;
+    if (device == nullptr || path.GetLength() == 0 || !device->ReadPixels(GetSurface(), pixels, width, height))
         return false;
-    const uint32_t width = texture->GetWidth(), height = texture->GetHeight();
-    const std::vector<uint8_t>& pixels = texture->Level(0);
     std::vector<uint8_t> file(18 + static_cast<size_t>(width) * height * 4);
     file[2] = 2; // uncompressed true colour
     file[12] = static_cast<uint8_t>(width);
@@ -73,7 +69,7 @@ bool CGFXTexture2D::SaveToTGA(const C2String& path) const
     return platform::WriteFileAtomic(ViewOf(path), file.data(), file.size());
 }
 
-CGFXBuffer::CGFXBuffer(std::unique_ptr<platform::D3D9VertexBuffer> buffer, uint32_t kind, uint32_t stride)
+CGFXBuffer::CGFXBuffer(platform::D3DRef<platform::D3D9Buffer> buffer, uint32_t kind, uint32_t stride)
     : m_buffer(std::move(buffer)), m_nKind(kind), m_nStride(stride)
 {
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Device resources made through CDevice: textures, depth-stencil surfaces and
-// buffers. Each keeps its platform resource; the device that made it releases
-// that resource when it goes first, so an owner that outlives the device
-// holds an empty shell, never a dangling one.
+// buffers. Each holds a reference to its platform object; the device that
+// made it drops that reference when it goes first, so an owner that outlives
+// the device holds an empty shell, never a dangling one.
 #include "platform/D3D9Device.h"
 #include "foundation/C2String.h"
 
@@ -24,26 +24,28 @@ public:
 class CGFXTextureBase : public CGFXResource
 {
 public:
-    explicit CGFXTextureBase(std::unique_ptr<platform::D3D9Texture> texture);
-    // A surface the platform device owns (the back buffer, the default depth-stencil).
-    explicit CGFXTextureBase(platform::D3D9Texture* borrowed);
+    explicit CGFXTextureBase(platform::D3DRef<platform::D3D9Texture> texture);
+    // A surface of its own: the back buffer, a depth-stencil surface.
+    explicit CGFXTextureBase(platform::D3DRef<platform::D3D9Surface> surface);
     ~CGFXTextureBase() override;
 
     uint32_t m_nWidth = 0;
     uint32_t m_nHeight = 0;
 
-    platform::D3D9Texture* GetTexture() const { return m_pTexture; }
+    platform::D3D9Texture* GetTexture() const { return m_texture.Get(); }
+    // The surface it draws into: level 0 of the texture, or the surface of its own.
+    platform::D3D9Surface* GetSurface() const { return m_surface.Get(); }
     void ReleaseResource() override
     {
-        m_texture.reset();
-        m_pTexture = nullptr;
+        m_texture.Reset();
+        m_surface.Reset();
     }
     // Refills from a new platform texture (a reload into the existing entry).
-    void Replace(std::unique_ptr<platform::D3D9Texture> texture);
+    void Replace(platform::D3DRef<platform::D3D9Texture> texture);
 
 protected:
-    std::unique_ptr<platform::D3D9Texture> m_texture;
-    platform::D3D9Texture* m_pTexture = nullptr;
+    platform::D3DRef<platform::D3D9Texture> m_texture;
+    platform::D3DRef<platform::D3D9Surface> m_surface;
 };
 
 class CGFXTexture2D : public CGFXTextureBase
@@ -72,16 +74,16 @@ public:
 class CGFXBuffer : public CGFXResource
 {
 public:
-    CGFXBuffer(std::unique_ptr<platform::D3D9VertexBuffer> buffer, uint32_t kind, uint32_t stride);
+    CGFXBuffer(platform::D3DRef<platform::D3D9Buffer> buffer, uint32_t kind, uint32_t stride);
     ~CGFXBuffer() override;
 
-    platform::D3D9VertexBuffer* GetBuffer() const { return m_buffer.get(); }
+    platform::D3D9Buffer* GetBuffer() const { return m_buffer.Get(); }
     uint32_t GetKind() const { return m_nKind; }
     uint32_t GetStride() const { return m_nStride; }
-    void ReleaseResource() override { m_buffer.reset(); }
+    void ReleaseResource() override { m_buffer.Reset(); }
 
 private:
-    std::unique_ptr<platform::D3D9VertexBuffer> m_buffer;
+    platform::D3DRef<platform::D3D9Buffer> m_buffer;
     uint32_t m_nKind;
     uint32_t m_nStride;
 };

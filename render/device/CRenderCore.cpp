@@ -228,12 +228,12 @@ void CRenderCore::SaveScreenshot(const C2String& fileName, bool deferred, int32_
 
 bool CRenderCore::WriteScreenshot(const C2String& fileName)
 {
-    platform::D3D9Device* d3d = GetD3DDevice();
-    const platform::D3D9Texture* back = d3d ? d3d->GetBackBuffer() : nullptr;
-    if (!back || fileName.GetLength() == 0)
+    CDevice* device = GetDevice();
+    std::vector<uint8_t> pixels;
+    uint32_t width = 0, height = 0;
+    if (!device || fileName.GetLength() == 0 || !device->ReadPixels(GetD3DDevice()->BackBuffer(), pixels, width, height))
         return false;
     // A 32-bit bottom-up BMP of the back buffer.
-    const uint32_t width = back->GetWidth(), height = back->GetHeight();
     const uint32_t imageBytes = width * height * 4;
     std::vector<uint8_t> file(54 + static_cast<size_t>(imageBytes));
     auto put32 = [&](size_t at, uint32_t v) {
@@ -250,7 +250,6 @@ bool CRenderCore::WriteScreenshot(const C2String& fileName)
     file[26] = 1;
     file[28] = 32;
     put32(34, imageBytes);
-    const std::vector<uint8_t>& pixels = back->Level(0);
     const size_t row = static_cast<size_t>(width) * 4;
     for (uint32_t y = 0; y < height; ++y)
         std::copy(pixels.begin() + static_cast<ptrdiff_t>((height - 1 - y) * row),

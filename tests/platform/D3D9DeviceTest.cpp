@@ -1,25 +1,68 @@
+// The device front on the recording back-end: checks, references, locks,
+// draw ranges, read-back, refusals, queries, state blocks, device loss.
 #include "platform/D3D9Device.h"
+#include "platform/D3D9RecordingBackend.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <thread>
+
 namespace
 {
-std::unique_ptr<platform::D3D9Device> MakeDevice(uint32_t width = 8, uint32_t height = 4)
+using namespace platform;
+
+std::unique_ptr<D3D9Device> MakeDevice(uint32_t width = 8, uint32_t height = 4)
 {
-    platform::D3DPRESENT_PARAMETERS params;
+    D3DPRESENT_PARAMETERS params;
     params.BackBufferWidth = width;
     params.BackBufferHeight = height;
-    params.hDeviceWindow = reinterpret_cast<platform::Window*>(uintptr_t{1});
-    return platform::D3D9Device::Create(params);
+    params.hDeviceWindow = reinterpret_cast<Window*>(uintptr_t{1});
+    return D3D9Device::Create(params, D3D9BackendKind::Recording);
+}
+
+// Pixels of a render target as B, G, R, A bytes, read back as the original does.
+std::vector<uint8_t> ReadBack(D3D9Device& device, D3D9Surface* target)
+{
+    D3DSURFACE_DESC desc;
+    target->GetDesc(&desc);
+    D3DRef<D3D9Surface> copy;
+    EXPECT_EQ(device.CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, copy.Out()),
+              D3D_OK);
+    EXPECT_EQ(device.GetRenderTargetData(target, copy.Get()), D3D_OK);
+    D3DLOCKED_RECT locked;
+    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto* bytes = static_cast<const uint8_t*>(locked.pBits);
+    std::vector<uint8_t> pixels(bytes, bytes + static_cast<size_t>(locked.Pitch) * desc.Height);
+    copy->UnlockRect();
+    return pixels;
+}
+
+// A buffer of `size` bytes with a two-float position declaration bound to stream 0.
+struct Geometry
+{
+    D3DRef<D3D9VertexBuffer> vertices;
+    D3DRef<D3D9VertexDeclaration> declaration;
+};
+
+Geometry BindGeometry(D3D9Device& device, uint32_t size, uint32_t stride = 8)
+{
+    Geometry g;
+    EXPECT_EQ(device.CreateVertexBuffer(size, 0, 0, D3DPOOL_MANAGED, g.vertices.Out()), D3D_OK);
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END};
+    EXPECT_EQ(device.CreateVertexDeclaration(elements, g.declaration.Out()), D3D_OK);
+    device.SetVertexDeclaration(g.declaration.Get());
+    device.SetStreamSource(0, g.vertices.Get(), 0, stride);
+    return g;
 }
 } // namespace
 
 TEST(D3D9Device, RefusesADeviceWithoutWindowOrSize)
 {
-    platform::D3DPRESENT_PARAMETERS params;
+    D3DPRESENT_PARAMETERS params;
     params.BackBufferWidth = 8;
     params.BackBufferHeight = 8;
-    EXPECT_FALSE(platform::D3D9Device::Create(params));
+    EXPECT_FALSE(D3D9Device::Create(params, D3D9BackendKind::Recording));
     EXPECT_FALSE(MakeDevice(0, 8));
     EXPECT_FALSE(MakeDevice(20000, 8));
 }
@@ -27,69 +70,240 @@ TEST(D3D9Device, RefusesADeviceWithoutWindowOrSize)
 TEST(D3D9Device, ChecksScenesAndRecordsTheCalls)
 {
     auto device = MakeDevice();
-    auto buffer = device->CreateVertexBuffer(64);
-    device->SetStreamSource(0, buffer.get(), 0, 16);
-    EXPECT_EQ(device->DrawPrimitive(platform::D3DPT_TRIANGLESTRIP, 0, 2), platform::D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->EndScene(), platform::D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->BeginScene(), platform::D3D_OK);
-    EXPECT_EQ(device->BeginScene(), platform::D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->DrawPrimitive(platform::D3DPT_TRIANGLESTRIP, 0, 2), platform::D3D_OK);
-    EXPECT_EQ(device->Present(), platform::D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->EndScene(), platform::D3D_OK);
-    EXPECT_EQ(device->Present(), platform::D3D_OK);
-    EXPECT_EQ(device->CountCalls(platform::D3DCall::DrawPrimitive), 2u);
+    Geometry g = BindGeometry(*device, 64);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->EndScene(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->BeginScene(), D3D_OK);
+    EXPECT_EQ(device->BeginScene(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(device->Present(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->EndScene(), D3D_OK);
+    EXPECT_EQ(device->Present(), D3D_OK);
+    EXPECT_EQ(device->CountCalls(D3DCall::DrawPrimitive), 2u);
     const auto record = device->GetCallRecord();
     ASSERT_FALSE(record.empty());
-    EXPECT_EQ(record.back().call, platform::D3DCall::Present);
+    EXPECT_EQ(record.back().call, D3DCall::Present);
     EXPECT_EQ(record.back().a, 1u);
 }
 
-TEST(D3D9Device, ClearFillsTheBackBufferAndAReleasedBufferIsUnbound)
+TEST(D3D9Device, DrawRangesAreCheckedAgainstTheBoundStreamsAndIndices)
 {
-    auto device = MakeDevice(2, 2);
-    device->Clear(platform::D3DCLEAR_TARGET, 0x11223344u, 1.0f, 0);
-    const auto& pixels = device->GetBackBuffer()->Level(0);
-    ASSERT_EQ(pixels.size(), 16u);
-    EXPECT_EQ(pixels[0], 0x44);
-    EXPECT_EQ(pixels[3], 0x11);
-    auto buffer = device->CreateVertexBuffer(64);
-    device->SetStreamSource(0, buffer.get(), 0, 16);
-    buffer.reset();
+    auto device = MakeDevice();
+    Geometry g = BindGeometry(*device, 8 * 6); // six vertices of 8 bytes
+    D3DRef<D3D9IndexBuffer> indices;
+    ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, indices.Out()), D3D_OK);
+    device->SetIndices(indices.Get());
     device->BeginScene();
-    EXPECT_EQ(device->DrawPrimitive(platform::D3DPT_TRIANGLESTRIP, 0, 2), platform::D3DERR_INVALIDCALL);
+    struct Case
+    {
+        bool indexed;
+        D3DPRIMITIVETYPE type;
+        uint32_t start;   // vertex, or index
+        uint32_t count;   // primitives
+        int32_t base;     // indexed: base vertex
+        uint32_t vertices; // indexed: vertices the indices reach
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {false, D3DPT_TRIANGLELIST, 0, 2, 0, 0, D3D_OK},              // vertices 0..5
+        {false, D3DPT_TRIANGLELIST, 1, 2, 0, 0, D3DERR_INVALIDCALL},  // vertex 6 is past the end
+        {false, D3DPT_TRIANGLESTRIP, 2, 2, 0, 0, D3D_OK},             // vertices 2..5
+        {false, D3DPT_LINELIST, 0, 0, 0, 0, D3DERR_INVALIDCALL},      // nothing to draw
+        {true, D3DPT_TRIANGLELIST, 0, 2, 0, 6, D3D_OK},               // indices 0..5
+        {true, D3DPT_TRIANGLELIST, 1, 2, 0, 6, D3DERR_INVALIDCALL},   // index 6 is past the end
+        {true, D3DPT_TRIANGLELIST, 0, 1, 3, 3, D3D_OK},               // vertices 3..5
+        {true, D3DPT_TRIANGLELIST, 0, 1, 4, 3, D3DERR_INVALIDCALL},   // vertex 6
+        {true, D3DPT_TRIANGLELIST, 0, 1, -1, 3, D3DERR_INVALIDCALL},  // vertex -1
+    };
+    for (const Case& c : cases)
+    {
+        const HRESULT result = c.indexed ? device->DrawIndexedPrimitive(c.type, c.base, 0, c.vertices, c.start, c.count)
+                                         : device->DrawPrimitive(c.type, c.start, c.count);
+        EXPECT_EQ(result, c.expected) << c.indexed << " " << c.start << " " << c.count << " " << c.base;
+    }
+    // Without a declaration nothing is drawn.
+    device->SetVertexDeclaration(nullptr);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);
 }
 
-TEST(D3D9Device, TheLastClearBeforeAReadDecidesEveryPixelAndLaterWritesStay)
+TEST(D3D9Device, BindingsHoldReferences)
+{
+    auto device = MakeDevice();
+    D3D9VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &buffer), D3D_OK);
+    device->SetStreamSource(0, buffer, 0, 8);
+    EXPECT_EQ(buffer->Release(), 1u); // the stream still holds it
+    D3DRef<D3D9VertexDeclaration> declaration;
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END};
+    device->CreateVertexDeclaration(elements, declaration.Out());
+    device->SetVertexDeclaration(declaration.Get());
+    device->BeginScene();
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    const uint64_t released = device->CountCalls(D3DCall::ReleaseResource);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    EXPECT_EQ(device->CountCalls(D3DCall::ReleaseResource), released + 1);
+
+    // A level surface shares its texture's count.
+    D3DRef<D3D9Texture> texture;
+    ASSERT_EQ(device->CreateTexture(4, 4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out()), D3D_OK);
+    EXPECT_EQ(texture->GetLevelCount(), 3u);
+    D3D9Surface* level = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(1, &level), D3D_OK);
+    EXPECT_EQ(level->GetWidth(), 2u);
+    EXPECT_EQ(texture->AddRef(), 3u);
+    texture->Release();
+    level->Release();
+}
+
+TEST(D3D9Device, ClearsAreReadBackAndLaterClearsWin)
 {
     auto device = MakeDevice(3, 3); // nine pixels: not a power of two
-    device->Clear(platform::D3DCLEAR_TARGET, 0x01020304u, 1.0f, 0);
-    device->Clear(platform::D3DCLEAR_TARGET, 0xA0B0C0D0u, 1.0f, 0);
-    std::vector<uint8_t>& pixels = device->GetBackBuffer()->Level(0);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x01020304u, 1.0f, 0);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xA0B0C0D0u, 1.0f, 0);
+    std::vector<uint8_t> pixels = ReadBack(*device, device->BackBuffer());
     ASSERT_EQ(pixels.size(), 36u);
     for (size_t i = 0; i < pixels.size(); i += 4)
     {
         EXPECT_EQ(pixels[i], 0xD0) << i;
         EXPECT_EQ(pixels[i + 3], 0xA0) << i;
     }
-    pixels[0] = 0x55; // a write after the clear is not undone by a later read
-    EXPECT_EQ(device->GetBackBuffer()->Level(0)[0], 0x55);
-    device->Clear(platform::D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
-    EXPECT_EQ(device->GetBackBuffer()->Level(0)[0], 0xFF);
-    EXPECT_EQ(device->GetBackBuffer()->Level(0)[35], 0xFF);
+    // A clear of rectangles touches only them, inside the viewport.
+    const D3DRECT rect{1, 1, 9, 2};
+    device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    pixels = ReadBack(*device, device->BackBuffer());
+    EXPECT_EQ(pixels[(1 * 3 + 0) * 4 + 3], 0xA0);
+    EXPECT_EQ(pixels[(1 * 3 + 1) * 4 + 3], 0xFF);
+    EXPECT_EQ(pixels[(1 * 3 + 2) * 4 + 0], 0x00);
+    EXPECT_EQ(pixels[(2 * 3 + 2) * 4 + 0], 0xD0);
+    // Depth without a depth surface is refused.
+    device->SetDepthStencilSurface(nullptr);
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+}
+
+TEST(D3D9Device, LocksAreCheckedAndDiscardGivesFreshMemory)
+{
+    auto device = MakeDevice();
+    D3DRef<D3D9Texture> target;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, target.Out()),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    EXPECT_EQ(target->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);
+
+    D3DRef<D3D9Texture> texture;
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, texture.Out()), D3D_OK);
+    const D3DRECT inside{4, 4, 8, 8}, past{4, 4, 12, 8}, unaligned{1, 0, 4, 4};
+    EXPECT_EQ(texture->LockRect(0, &locked, &past, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(texture->LockRect(0, &locked, &unaligned, 0), D3DERR_INVALIDCALL);
+    ASSERT_EQ(texture->LockRect(0, &locked, &inside, 0), D3D_OK);
+    EXPECT_EQ(locked.Pitch, 16); // two 8-byte blocks a row
+    EXPECT_EQ(texture->LockRect(0, &locked, &inside, 0), D3DERR_INVALIDCALL); // locked twice
+    EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
+    EXPECT_EQ(texture->UnlockRect(0), D3DERR_INVALIDCALL);
+
+    D3DRef<D3D9VertexBuffer> buffer;
+    ASSERT_EQ(device->CreateVertexBuffer(16, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, buffer.Out()),
+              D3D_OK);
+    void* bytes = nullptr;
+    EXPECT_EQ(buffer->Lock(8, 16, &bytes, 0), D3DERR_INVALIDCALL);
+    ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
+    std::memset(bytes, 0xAB, 16);
+    buffer->Unlock();
+    ASSERT_EQ(buffer->Lock(4, 4, &bytes, D3DLOCK_DISCARD), D3D_OK);
+    EXPECT_EQ(static_cast<uint8_t*>(bytes)[0], 0u);
+    buffer->Unlock();
+}
+
+TEST(D3D9Device, TheRecordingBackEndRefusesWhatATestTellsItTo)
+{
+    auto device = MakeDevice();
+    D3D9RecordingBackend* recording = device->GetRecordingBackend();
+    ASSERT_NE(recording, nullptr);
+    recording->RefuseFormat(D3DFMT_A16B16G16R16F);
+    recording->RefuseSizesAbove(1024);
+    D3DRef<D3D9Texture> texture;
+    EXPECT_EQ(device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A16B16G16R16F, D3DPOOL_DEFAULT,
+                                    texture.Out()),
+              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(device->CreateTexture(2048, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out()),
+              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture.Out()),
+              D3D_OK);
+    // Arguments the original refuses everywhere.
+    EXPECT_EQ(device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out()),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->CreateTexture(4, 4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out()), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, static_cast<D3DFORMAT>(3), D3DPOOL_MANAGED, texture.Out()),
+              D3DERR_INVALIDCALL);
+}
+
+TEST(D3D9Device, OcclusionQueriesCountTheViewportWhenSomethingWasDrawn)
+{
+    auto device = MakeDevice(8, 4);
+    Geometry g = BindGeometry(*device, 64);
+    D3DRef<D3D9Query> query;
+    ASSERT_EQ(device->CreateQuery(D3DQUERYTYPE_OCCLUSION, query.Out()), D3D_OK);
+    uint32_t samples = 99;
+    EXPECT_EQ(query->GetData(&samples, 4, D3DGETDATA_FLUSH), S_FALSE);
+    device->BeginScene();
+    query->Issue(D3DISSUE_BEGIN);
+    query->Issue(D3DISSUE_END);
+    EXPECT_EQ(query->GetData(&samples, 4, 0), D3D_OK);
+    EXPECT_EQ(samples, 0u);
+    query->Issue(D3DISSUE_BEGIN);
+    device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
+    query->Issue(D3DISSUE_END);
+    EXPECT_EQ(query->GetData(&samples, 4, 0), D3D_OK);
+    EXPECT_EQ(samples, 32u);
+}
+
+TEST(D3D9Device, AStateBlockPutsBackWhatItCaptured)
+{
+    auto device = MakeDevice();
+    D3DRef<D3D9StateBlock> block;
+    ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, block.Out()), D3D_OK);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_STENCILENABLE, 1);
+    device->SetSamplerState(D3DVERTEXTEXTURESAMPLER0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    const float reg[4] = {1, 2, 3, 4};
+    device->SetPixelShaderConstantF(223, reg, 1);
+    const D3DRECT scissor{1, 1, 2, 2};
+    device->SetScissorRect(&scissor);
+    ASSERT_EQ(block->Apply(), D3D_OK);
+    EXPECT_EQ(device->GetRenderState(D3DRS_CULLMODE), D3DCULL_CCW);
+    EXPECT_EQ(device->GetRenderState(D3DRS_STENCILENABLE), 0u);
+    EXPECT_EQ(device->GetSamplerState(D3DVERTEXTEXTURESAMPLER0, D3DSAMP_MAGFILTER), D3DTEXF_POINT);
+    float back[4];
+    device->GetPixelShaderConstantF(223, back, 1);
+    EXPECT_EQ(back[3], 0.0f);
+    D3DRECT now;
+    device->GetScissorRect(&now);
+    EXPECT_EQ(now.right, 8);
+}
+
+TEST(D3D9Device, CallsFromAnotherThreadAreRefused)
+{
+    auto device = MakeDevice();
+    HRESULT result = D3D_OK;
+    std::thread other([&] { result = device->SetRenderState(D3DRS_ZENABLE, 0); });
+    other.join();
+    EXPECT_EQ(result, D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->GetRenderState(D3DRS_ZENABLE), 1u);
 }
 
 TEST(D3D9Device, ALostDeviceResetsOnlyWhenItCan)
 {
     auto device = MakeDevice();
-    device->SetLost(true, false);
-    EXPECT_EQ(device->TestCooperativeLevel(), platform::D3DERR_DEVICELOST);
-    EXPECT_EQ(device->Present(), platform::D3DERR_DEVICELOST);
-    platform::D3DPRESENT_PARAMETERS params = device->GetPresentParameters();
-    EXPECT_EQ(device->Reset(params), platform::D3DERR_DEVICELOST);
-    device->SetLost(true, true);
-    EXPECT_EQ(device->TestCooperativeLevel(), platform::D3DERR_DEVICENOTRESET);
+    D3D9RecordingBackend* recording = device->GetRecordingBackend();
+    recording->SetLost(true, false);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(device->Present(), D3DERR_DEVICELOST);
+    D3DPRESENT_PARAMETERS params = device->GetPresentParameters();
+    EXPECT_EQ(device->Reset(params), D3DERR_DEVICELOST);
+    recording->SetLost(true, true);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     params.BackBufferWidth = 16;
-    EXPECT_EQ(device->Reset(params), platform::D3D_OK);
-    EXPECT_EQ(device->TestCooperativeLevel(), platform::D3D_OK);
-    EXPECT_EQ(device->GetBackBuffer()->GetWidth(), 16u);
+    EXPECT_EQ(device->Reset(params), D3D_OK);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(device->BackBuffer()->GetWidth(), 16u);
+    EXPECT_EQ(device->GetViewport().Width, 16u);
 }

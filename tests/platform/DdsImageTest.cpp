@@ -74,10 +74,18 @@ TEST(DdsImage, ReadsArgbAndMakesATextureWithItsPixels)
     params.hDeviceWindow = window;
     auto device = platform::D3D9Device::Create(params);
     ASSERT_TRUE(device);
-    auto texture = platform::CreateTextureFromFileInMemory(*device, bytes.data(), bytes.size());
-    ASSERT_TRUE(texture);
+    platform::D3DRef<platform::D3D9Texture> texture;
+    ASSERT_EQ(platform::D3DXCreateTextureFromFileInMemoryEx(
+                  device.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), platform::D3DX_DEFAULT,
+                  platform::D3DX_DEFAULT, platform::D3DX_FROM_FILE, 0, platform::D3DFMT_FROM_FILE,
+                  platform::D3DPOOL_MANAGED, platform::D3DX_DEFAULT, platform::D3DX_DEFAULT, 0, nullptr, nullptr,
+                  texture.Out()),
+              platform::D3D_OK);
     EXPECT_EQ(texture->GetWidth(), 2u);
-    EXPECT_EQ(texture->Level(0)[15], 16);
+    platform::D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, platform::D3DLOCK_READONLY), platform::D3D_OK);
+    EXPECT_EQ(static_cast<const uint8_t*>(locked.pBits)[locked.Pitch + 7], 16);
+    texture->UnlockRect(0);
 }
 
 TEST(DdsImage, RefusesTruncatedAndCorruptBytes)

@@ -1,4 +1,5 @@
 #include "foundation/C2Archive.h"
+#include "platform/D3D9RecordingBackend.h"
 #include "render/device/CDevice.h"
 #include "render/device/CGFXDeviceObject.h"
 #include "render/device/CGFXResource.h"
@@ -79,10 +80,10 @@ TEST(CDevice, ALostDeviceIsResetAndTheListedObjectsAreTold)
     CCountingObject listed, unlisted;
     AddDeviceObject(&listed);
     EXPECT_TRUE(CheckDeviceLost());
-    device.GetD3D()->SetLost(true, false);
+    device.GetD3D()->GetRecordingBackend()->SetLost(true, false);
     EXPECT_FALSE(CheckDeviceLost());
     EXPECT_TRUE(device.IsRenderingPaused());
-    device.GetD3D()->SetLost(true, true);
+    device.GetD3D()->GetRecordingBackend()->SetLost(true, true);
     EXPECT_TRUE(CheckDeviceLost());
     EXPECT_FALSE(device.IsRenderingPaused());
     EXPECT_EQ(listed.lost, 1);

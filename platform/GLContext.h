@@ -1,0 +1,34 @@
+#pragma once
+// An OpenGL 4.5 core context for the device's back-end, through libepoxy:
+// SDL2's GL context on the program's window when video has a display, else
+// EGL without any surface (a 1 x 1 pbuffer where the driver needs one).
+// Robust buffer access is asked for when offered, and a debug context always.
+// The context is current on the thread that made it, which alone uses it.
+#include <memory>
+#include <string>
+
+namespace platform
+{
+
+class Window;
+
+class GLContext
+{
+public:
+    virtual ~GLContext() = default;
+    // Null with the reason when no 4.5 core context can be made.
+    static std::unique_ptr<GLContext> Create(Window* window, std::string* error);
+
+    // True when the context draws into a window (present blits and swaps), false when headless.
+    virtual bool HasWindow() const = 0;
+    // The window's drawable size in pixels; 0 x 0 headless.
+    virtual void GetDrawableSize(int& width, int& height) const = 0;
+    // Shows the window's back buffer; `interval` 0 does not wait for the display, 1 does.
+    virtual void Swap(int interval) = 0;
+    bool IsRobust() const { return m_robust; }
+
+protected:
+    bool m_robust = false;
+};
+
+} // namespace platform
