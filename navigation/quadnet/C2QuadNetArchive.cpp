@@ -44,8 +44,9 @@ void C2QuadNet::Store(C2Archive& archive) const
     if (v >= QuadNetVersion::kStrictureNets)
     {
         Write(archive, m_StrictureNets.GetCount());
+        SQuadNetLoadError unused;
         for (CStrictureNet* net : m_StrictureNets)
-            net->Serialize(archive);
+            net->Serialize(archive, unused);
     }
     Write(archive, m_SubNets.GetCount());
     SQuadNetLoadError unused;

@@ -29,15 +29,11 @@ void CStrictureNet::Release()
     m_fCellDiagonal = 0.0f;
 }
 
-void CStrictureNet::Serialize(C2Archive& archive)
+bool CStrictureNet::Serialize(C2Archive& archive, SQuadNetLoadError& error, int32_t index)
 {
     using namespace QuadNetIO;
     if (!archive.IsStoring())
-    {
-        SQuadNetLoadError error;
-        Load(archive, error, 0);
-        return;
-    }
+        return Load(archive, error, index);
     Write(archive, m_vMin.x);
     Write(archive, m_vMin.y);
     Write(archive, m_vMax.x);
@@ -46,6 +42,7 @@ void CStrictureNet::Serialize(C2Archive& archive)
     Write(archive, m_nHeight);
     if (m_pPoints != nullptr && m_nCount > 0)
         WriteBytes(archive, m_pPoints.get(), sizeof(S2StrictureNetPoint) * static_cast<uint64_t>(m_nCount));
+    return true;
 }
 
 bool CStrictureNet::Load(C2Archive& archive, SQuadNetLoadError& error, int32_t index)

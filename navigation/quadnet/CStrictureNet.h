@@ -33,8 +33,9 @@ public:
     CStrictureNet& operator=(const CStrictureNet&) = delete;
 
     void Release();
-    // Stores the net; loading goes through Load, which can refuse the input.
-    void Serialize(C2Archive& archive);
+    // Stores the net (true), or loads it as Load does: a refused load answers
+    // false with its reason in the error, as the sub-nets report theirs.
+    bool Serialize(C2Archive& archive, SQuadNetLoadError& error, int32_t index = 0);
     bool Load(C2Archive& archive, SQuadNetLoadError& error, int32_t index);
     void Build(float cellWidth, float cellHeight, const D3DXVECTOR2& a, const D3DXVECTOR2& b, uint8_t netIndex);
     void SetNetIndex(uint8_t index);

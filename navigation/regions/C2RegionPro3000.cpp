@@ -268,9 +268,11 @@ void C2RegionPro3000::Serialize(C2Archive& archive)
         m_bInverted = inverted;
         return;
     }
-    // Loaded points are taken as stored. A single point is refused: the ring
-    // walk of one point (next vertex 1, previous vertex -1) reads outside it.
-    if (count < 2 || !archive.CanRead(count, 8))
+    // Loaded points are taken as stored, neither validated nor reoriented, but
+    // only as a ring the walks can use: at least three points, the last one
+    // repeating the first. A shorter ring makes the walks read outside it, an
+    // open one makes containment and the edge walks wrong.
+    if (count < 3 || !archive.CanRead(count, 8))
     {
         archive.SetOverrun();
         return;
@@ -281,6 +283,11 @@ void C2RegionPro3000::Serialize(C2Archive& archive)
     archive.Read(ring.data(), static_cast<uint32_t>(count) * 8u);
     if (archive.HasOverrun())
         return;
+    if (!(ring.front().x == ring.back().x && ring.front().y == ring.back().y))
+    {
+        archive.SetOverrun();
+        return;
+    }
     m_bInverted = inverted;
     AdoptRing(std::move(ring));
 }

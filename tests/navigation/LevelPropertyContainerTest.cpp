@@ -305,13 +305,13 @@ TEST(LevelPropertyArchive, RefusesCutForgedAndNewerData)
     EXPECT_FALSE(Load(container, good, 722));
     EXPECT_NE(container.GetLoadError(), nullptr);
 
-    // An open obstacle ring loads as stored.
+    // An open obstacle ring is refused, with the reason, and nothing is kept.
     std::vector<uint8_t> open = good;
     const float moved = 99.0f;
     std::memcpy(&open[4 + 8 + 1 + 4], &moved, 4); // first point's x of the first obstacle
-    ASSERT_TRUE(Load(container, open, 721));
-    EXPECT_EQ(container.GetObstacle(0, 1)->GetPoint(0).x, 99.0f);
-    EXPECT_EQ(container.GetObstacle(0, 1)->GetPoint(4).x, 0.0f);
+    EXPECT_FALSE(Load(container, open, 721));
+    EXPECT_NE(container.GetLoadError(), nullptr);
+    EXPECT_EQ(container.GetObstacleCount(1), 0);
 }
 
 TEST(LevelPropertyContainer, LookupsCheckTheirIndex)

@@ -371,19 +371,19 @@ TEST(RegionArchive, TakesRingsAsStoredAndRefusesBadCounts)
     EXPECT_TRUE(region.IsEmpty());
     EXPECT_TRUE(Load(region, bytes(3, {{0, 0}, {1, 0}, {0, 0}}), 721));
 
-    // Loaded points are neither validated nor reoriented: an open ring, a
-    // clockwise one and two points load as they are.
-    const Points open = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    for (const Points& stored : {open, kSquareCw, Points{{0, 0}, {0, 0}}})
+    // Loaded closed rings are neither validated nor reoriented: a clockwise one
+    // and one whose edges cross load as they are.
+    const Points clockwise = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+    const Points crossing = {{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}};
+    for (const Points& stored : {clockwise, crossing})
     {
         ASSERT_TRUE(Load(region, bytes(static_cast<int32_t>(stored.size()), stored), 721));
         ASSERT_EQ(region.GetPointCount(), static_cast<int32_t>(stored.size()));
         for (size_t i = 0; i < stored.size(); ++i)
             EXPECT_EQ(region.GetPoint(static_cast<int32_t>(i)), stored[i]);
     }
-    ASSERT_TRUE(Load(region, bytes(4, open), 721));
-    EXPECT_EQ(region.GetNextVertex(3), 1);
-    EXPECT_EQ(region.GetPrevVertex(0), 2);
+    EXPECT_EQ(region.GetNextVertex(4), 1);
+    EXPECT_EQ(region.GetPrevVertex(0), 3);
 
     struct Case
     {
@@ -392,6 +392,9 @@ TEST(RegionArchive, TakesRingsAsStoredAndRefusesBadCounts)
     };
     const Case bad[] = {
         {"one point", bytes(1, {{0, 0}})},
+        {"two points", bytes(2, {{0, 0}, {0, 0}})},
+        {"open ring", bytes(4, kSquareCcw)},
+        {"last point differs from the first", bytes(3, {{0, 0}, {1, 0}, {0, 1e-6f}})},
         {"negative count", bytes(-1, {})},
         {"count beyond the data", bytes(1000000, {{0, 0}, {1, 0}, {0, 0}})},
         {"cut", std::vector<uint8_t>{0, 5, 0}},

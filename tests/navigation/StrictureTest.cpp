@@ -85,6 +85,32 @@ TEST(StrictureNet, LineWalkIsClippedToTheRectangle)
     EXPECT_EQ(list[0]->m_nPoint, 24); // the end first on a diagonal walk
 }
 
+TEST(StrictureNet, SerializeReportsWhyALoadIsRefused)
+{
+    CStrictureNet net;
+    net.Build(1.0f, 1.0f, {0.0f, 0.0f}, {4.0f, 2.0f}, 0);
+    SQuadNetLoadError error;
+    C2Archive archive;
+    ASSERT_TRUE(net.Serialize(archive, error));
+    archive.RewindForLoad();
+    CStrictureNet loaded;
+    ASSERT_TRUE(loaded.Serialize(archive, error, 3));
+    EXPECT_FALSE(error.IsSet());
+    EXPECT_EQ(loaded.GetCount(), 15);
+
+    // Cut inside the header: refused, with the net's index, the record and the offset.
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    archive.GetBuffer(&bytes, &size);
+    C2Archive cut;
+    cut.Write(bytes, 20);
+    cut.RewindForLoad();
+    EXPECT_FALSE(loaded.Serialize(cut, error, 3));
+    ASSERT_TRUE(error.IsSet());
+    EXPECT_STREQ(error.m_szText, "navigation net: stricture net 3: truncated header (archive offset 0)");
+    EXPECT_EQ(loaded.GetCount(), 0);
+}
+
 TEST(StrictureNet, NeighbourFallsBackToTheQuadNet)
 {
     CQuadNetBuilder builder;

@@ -1,14 +1,17 @@
 // Every keyword table of the data files, checked through its public functions
-// only: each listed keyword parses back to its value (in any letter case),
-// every other text gives the table's fallback, and unlisted values give the
-// table's default text.
+// against KeywordList.txt, a list of every keyword written out apart from the
+// code: each value gives its listed keyword and every other value the table's
+// default text; each keyword parses back to its value (in any letter case),
+// every other text gives the table's fallback.
 #include "gamedata/keywords/ConditionKeywords.h"
 #include "gamedata/keywords/SkillKeywords.h"
 #include "gamedata/keywords/UnitItemKeywords.h"
+#include "platform/FileSystem.h"
 #include "tests/gamedata/keywords/KeywordTestText.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -574,13 +577,52 @@ std::vector<int32_t> BuildSequence(const STableCase& table)
     return values;
 }
 
-// What the parse map must hold: the folded keyword of each value of the build
-// sequence, a later value replacing an earlier one, then the extra entries.
+// The written list: keyword function name -> value -> keyword.
+using AKeywordList = std::map<std::string, std::map<int32_t, std::u16string>>;
+
+const AKeywordList& WrittenList()
+{
+    static const AKeywordList list = [] {
+        AKeywordList read;
+        std::ifstream in(GAME_SOURCE_DIR "/tests/gamedata/keywords/KeywordList.txt", std::ios::binary);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            if (line.empty() || line[0] == '#')
+                continue;
+            const size_t first = line.find('\t');
+            const size_t second = line.find('\t', first + 1);
+            if (first == std::string::npos || second == std::string::npos)
+            {
+                ADD_FAILURE() << "a list line without two tabs: " << line;
+                continue;
+            }
+            const int32_t value = std::stoi(line.substr(first + 1, second - first - 1));
+            read[line.substr(0, first)][value] = platform::Utf8ToUtf16(line.substr(second + 1));
+        }
+        return read;
+    }();
+    return list;
+}
+
+// The listed keyword of a value, or the table's default text.
+std::u16string ListedKeyword(const STableCase& table, int32_t value)
+{
+    const auto found = WrittenList().find(table.name);
+    if (found == WrittenList().end())
+        return table.defaultText;
+    const auto keyword = found->second.find(value);
+    return keyword == found->second.end() ? std::u16string(table.defaultText) : keyword->second;
+}
+
+// What the parse map must hold: the folded listed keyword of each value of the
+// build sequence (the default text where none is listed), a later value
+// replacing an earlier one, then the extra entries.
 std::map<std::u16string, int32_t> ExpectedMap(const STableCase& table)
 {
     std::map<std::u16string, int32_t> map;
     for (int32_t v : BuildSequence(table))
-        map[LowerAscii(table.keyword(v))] = v;
+        map[LowerAscii(ListedKeyword(table, v))] = v;
     for (const auto& [value, keyword] : table.extras)
         map[LowerAscii(keyword)] = value;
     return map;
@@ -613,6 +655,32 @@ TEST_P(KeywordTablesTest, KeywordsAndDefaultText)
     EXPECT_EQ(count, table.keywordCount);
     EXPECT_EQ(table.keyword(INT32_MIN), table.defaultText);
     EXPECT_EQ(table.keyword(INT32_MAX), table.defaultText);
+}
+
+TEST_P(KeywordTablesTest, EveryValueGivesItsListedKeyword)
+{
+    const STableCase& table = GetParam();
+    ASSERT_TRUE(WrittenList().count(table.name)) << "the list has no keywords of " << table.name;
+    // Every listed value lies in the scanned range.
+    for (int32_t v = kScanFirst; v <= kScanLast; ++v)
+    {
+        const std::u16string keyword = table.keyword(v);
+        const std::u16string listed = ListedKeyword(table, v);
+        EXPECT_TRUE(keyword == listed) << "value " << v << ": \"" << Narrow(keyword) << "\", listed \"" << Narrow(listed)
+                                       << "\"";
+    }
+}
+
+TEST(KeywordListTest, EveryListedTableIsTested)
+{
+    for (const auto& [name, keywords] : WrittenList())
+    {
+        bool tested = false;
+        for (const STableCase& table : Tables())
+            tested = tested || name == table.name;
+        EXPECT_TRUE(tested) << name;
+    }
+    EXPECT_EQ(WrittenList().size(), Tables().size());
 }
 
 TEST_P(KeywordParseTest, EveryKeywordParsesInAnyLetterCase)
