@@ -25,6 +25,8 @@ void C2AuxModelInstanceBuffer::Clear()
     m_pMatrices = nullptr;
     m_pValues = nullptr;
     m_nCount = 0;
+    // Without arrays there is no room: the next append grows first instead of writing through null.
+    m_nCapacity = 0;
 }
 
 void C2AuxModelInstanceBuffer::Take(D3DXMATRIX*& matrices, int32_t*& values, int32_t& count)

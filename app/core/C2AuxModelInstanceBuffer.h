@@ -15,7 +15,7 @@ public:
 
     // Capacity + capacity / 3, at least 100; the old contents move over.
     void Grow();
-    // Frees both arrays; the count becomes 0.
+    // Frees both arrays; count and capacity become 0.
     void Clear();
     // Hands out both arrays and the count and clears all three.
     void Take(D3DXMATRIX*& matrices, int32_t*& values, int32_t& count);

@@ -176,15 +176,24 @@ public:
     static bool IsQuitting() { return s_bQuitting.load(); }
 
     // Lists every command queued now, so that a waiting core can poll until
-    // all of them have been handled.
+    // all of them have been handled. A command already listed by an earlier
+    // snapshot is listed once: handling removes one entry, and a second one
+    // would keep the count above zero for ever (a batch posted and the next
+    // switch's snapshot taken before the core runs).
     static void SnapshotQueue()
     {
         CreateInstance();
         s_queueLock.Lock();
         s_inFlightLock.Lock();
         if (s_pInstance != nullptr)
-            s_pInstance->m_inFlight.insert(s_pInstance->m_inFlight.end(), s_pInstance->m_queue.begin(),
-                                           s_pInstance->m_queue.end());
+        {
+            auto& inFlight = s_pInstance->m_inFlight;
+            const size_t listed = inFlight.size();
+            for (CCoreThreadInterchangeData* command : s_pInstance->m_queue)
+                if (std::find(inFlight.begin(), inFlight.begin() + static_cast<std::ptrdiff_t>(listed), command) ==
+                    inFlight.begin() + static_cast<std::ptrdiff_t>(listed))
+                    inFlight.push_back(command);
+        }
         s_queueLock.Unlock();
         s_inFlightLock.Unlock();
     }
@@ -318,6 +327,15 @@ protected:
     // The record taken from the pending slot, owned by the core.
     CCoreThreadInterchangeData* GetFrameData() const { return m_pFrameData; }
 
+    // For T's frame: deletes the record waiting in the core's own pending slot
+    // (not while it quits: the quit frees it) and the one it holds.
+    void DropFrameData()
+    {
+        SetFrameData(nullptr);
+        delete m_pFrameData;
+        m_pFrameData = nullptr;
+    }
+
     // The frame locks' flags, for T's frame functions (read them under their locks).
     static inline bool s_bCaptureSwitch1 = false;
     static inline bool s_bFrameWanted1 = false;
@@ -358,9 +376,9 @@ private:
 
     static void TickQuitting()
     {
-        if (s_bShutdownDone)
+        // Once, whichever thread ticks the quitting core first.
+        if (s_bShutdownDone.exchange(true))
             return;
-        s_bShutdownDone = true;
         const bool initialized = ReadLocked(s_bInitialized, s_initializedLock);
 
         s_queueLock.Lock();
@@ -520,7 +538,7 @@ private:
     static inline int32_t s_nProcessorCount = 0;
     static inline CCoreSemaphore s_processorCountLock;
     static inline std::atomic<bool> s_bQuitting{false};
-    static inline bool s_bShutdownDone = false; // the tick's own
+    static inline std::atomic<bool> s_bShutdownDone{false};
     static inline bool s_bPaused = false;
     static inline CCoreSemaphore s_pausedLock;
     static inline bool s_bSleeping = false;

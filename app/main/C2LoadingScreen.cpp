@@ -11,11 +11,29 @@
 #include "render/device/CDevice.h"
 #include "render/device/CGFXResource.h"
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 C2LoadingScreen* g_pLoadingScreen = nullptr;
-// The game thread asks for the instance during a core switch while the graphics thread may too.
+// The game thread asks for the instance during a core switch while the graphics thread may too;
+// the graphics thread holds it for each use (see CInstanceUse).
 CCoreSemaphore g_instanceLock;
+// The thread that holds the instance lock for a use, so that its own nested asks do not wait.
+std::atomic<std::thread::id> g_useThread{};
+
+bool HeldByThisThread()
+{
+    return g_useThread.load() == std::this_thread::get_id();
+}
+
+C2LoadingScreen* InstanceUnderLock(C2LoadingScreen* (*create)())
+{
+    if (!g_pLoadingScreen)
+        g_pLoadingScreen = create();
+    return g_pLoadingScreen;
+}
 std::atomic<uint32_t> g_nLastFrameTime{0};
 
 const char16_t* const kChapterBackgrounds[4] = {u"initial.dds", u"loadingscreen_ch01.dds", u"LoadingScreen_ch02.dds",
@@ -109,23 +127,46 @@ void DrawElement(const SParams& p, CGFXTexture2D* slot0, CGFXTexture2D* slot1, f
 }
 } // namespace
 
+C2LoadingScreen::CInstanceUse::CInstanceUse()
+{
+    m_bNested = HeldByThisThread();
+    if (!m_bNested)
+    {
+        g_instanceLock.Lock();
+        g_useThread.store(std::this_thread::get_id());
+    }
+    m_pScreen = InstanceUnderLock([] { return new C2LoadingScreen(); });
+}
+
+C2LoadingScreen::CInstanceUse::~CInstanceUse()
+{
+    if (m_bNested)
+        return;
+    g_useThread.store(std::thread::id());
+    g_instanceLock.Unlock();
+}
+
 C2LoadingScreen* C2LoadingScreen::GetInstance()
 {
+    if (HeldByThisThread())
+        return InstanceUnderLock([] { return new C2LoadingScreen(); });
     g_instanceLock.Lock();
-    if (!g_pLoadingScreen)
-        g_pLoadingScreen = new C2LoadingScreen();
-    C2LoadingScreen* instance = g_pLoadingScreen;
+    C2LoadingScreen* instance = InstanceUnderLock([] { return new C2LoadingScreen(); });
     g_instanceLock.Unlock();
     return instance;
 }
 
 void C2LoadingScreen::DestroyInstance()
 {
-    g_instanceLock.Lock();
-    C2LoadingScreen* instance = g_pLoadingScreen;
+    // Inside a use of this very thread the lock is already held; a use of another
+    // thread (the graphics core drawing) is waited for.
+    const bool held = HeldByThisThread();
+    if (!held)
+        g_instanceLock.Lock();
+    delete g_pLoadingScreen;
     g_pLoadingScreen = nullptr;
-    g_instanceLock.Unlock();
-    delete instance;
+    if (!held)
+        g_instanceLock.Unlock();
 }
 
 void C2LoadingScreen::ResetFrameClock()

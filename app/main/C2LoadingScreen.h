@@ -39,7 +39,28 @@ public:
     static constexpr float kDefaultTextureWidth = 1920.0f;
     static constexpr float kDefaultTextureHeight = 1080.0f;
 
+    // The graphics thread's hold on the instance for one use (a draw, a load, a
+    // release, a command handled while the screen is on): DestroyInstance, called
+    // by the game thread on the exit command, waits until no use runs, so that it
+    // never frees the screen in the middle of a draw. Uses nest on one thread, and
+    // GetInstance inside a use does not wait for it (a loader that redraws).
+    class CInstanceUse
+    {
+    public:
+        CInstanceUse();
+        ~CInstanceUse();
+        CInstanceUse(const CInstanceUse&) = delete;
+        CInstanceUse& operator=(const CInstanceUse&) = delete;
+        C2LoadingScreen* operator->() const { return m_pScreen; }
+        C2LoadingScreen* Get() const { return m_pScreen; }
+
+    private:
+        C2LoadingScreen* m_pScreen = nullptr;
+        bool m_bNested = false;
+    };
+
     static C2LoadingScreen* GetInstance();
+    // Deletes the instance under the instance lock, once no use runs.
     static void DestroyInstance();
 
     void SetMap(int32_t mode, const A2Array<C2String>& places, const C2String& previousMap, const C2String& map,

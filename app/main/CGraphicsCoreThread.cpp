@@ -299,13 +299,14 @@ void CGraphicsCoreThread::SwitchLoadingScreen(bool on)
     if (on)
     {
         C2QZPK::SetLoadIntoMemory(true);
-        C2LoadingScreen::GetInstance()->LoadResources();
-        C2LoadingScreen::GetInstance()->Render();
+        C2LoadingScreen::CInstanceUse screen;
+        screen->LoadResources();
+        screen->Render();
         g_bLoadingScreenShown.store(true);
         return;
     }
     C2QZPK::SetLoadIntoMemory(false);
-    C2LoadingScreen::GetInstance()->ReleaseTextures();
+    C2LoadingScreen::CInstanceUse().Get()->ReleaseTextures();
     if (m_pRenderCore && m_pRenderCore->m_pTerrain)
     {
         m_pRenderCore->CullAndPrepareModels(m_pRenderCore->m_cameraParams.mViewProjection,
@@ -338,15 +339,27 @@ void CGraphicsCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
 {
     if (!command)
         return;
+    if (!m_bLoadingScreenOn)
+    {
+        ExecuteCommand(command);
+        return;
+    }
+    // The loaders redraw the screen while the command runs: it is held for the
+    // whole command, so that the game thread's exit cannot free it meanwhile.
+    C2LoadingScreen::CInstanceUse screen;
+    CThreadScheduler::GetInstance()->PumpMessages();
+    using namespace RenderCommandType;
+    const int32_t type = command->GetType();
+    if (type == kLoadTerrain || type == kLoadSoldier || type == kLoadAuxModel || type == kLoadGUITexture ||
+        type == kLoadGUIFont || type == kSetQuadNet || type == kLoadEffect || type == kRequestFinishLoad)
+        screen->Render();
+    ExecuteCommand(command);
+}
+
+void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
+{
     const int32_t type = command->GetType();
     using namespace RenderCommandType;
-    if (m_bLoadingScreenOn)
-    {
-        CThreadScheduler::GetInstance()->PumpMessages();
-        if (type == kLoadTerrain || type == kLoadSoldier || type == kLoadAuxModel || type == kLoadGUITexture ||
-            type == kLoadGUIFont || type == kSetQuadNet || type == kLoadEffect || type == kRequestFinishLoad)
-            C2LoadingScreen::GetInstance()->Render();
-    }
     CRenderCore* core = m_pRenderCore;
     switch (type)
     {
@@ -570,7 +583,7 @@ void CGraphicsCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
         }
         return;
     case kPlayVideo:
-        C2LoadingScreen::GetInstance()->ReleaseTextures();
+        C2LoadingScreen::CInstanceUse().Get()->ReleaseTextures();
         if (auto* c = As<CCTID_RC_PlayVideo>(command); c && core)
         {
             C2String path;

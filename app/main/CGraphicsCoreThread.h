@@ -80,6 +80,8 @@ public:
     SCaptureBufferElement* GetCaptureBuffers() const { return m_pCaptureBuffers; }
 
 private:
+    // One command's work; HandleCommand adds the loading screen's part.
+    void ExecuteCommand(CCoreThreadInterchangeData* command);
     void SwitchLoadingScreen(bool on);
     void CaptureFrame();
     void CreateCaptureBuffers();

@@ -146,12 +146,12 @@ void CMainCore::RequestExit()
     }
 }
 
-void CMainCore::OnForegroundVideoPlayed(int32_t videoId)
+void CMainCore::OnForegroundVideoPlayed(uint8_t value)
 {
     if (s_nCoreMode == kModeLevel && m_pBattleCore != nullptr)
-        m_pBattleCore->OnForegroundVideoPlayed(videoId);
+        m_pBattleCore->OnForegroundVideoPlayed(value);
     else if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
-        m_pMenuCore->PlayIntroVideos(videoId != 0);
+        m_pMenuCore->PlayIntroVideos(value != 0);
 }
 
 void CMainCore::OnRenderResumed()

@@ -154,7 +154,8 @@ public:
     void SetPhysicsData(const S2PhysicsData& record);
     void SetQuadNet(C2QuadNet* net);
     void SetLevelPropertyContainer(C2LevelPropertyContainer* container);
-    void OnForegroundVideoPlayed(int32_t videoId);
+    // The low byte of the command's value is all that is passed on.
+    void OnForegroundVideoPlayed(uint8_t value);
     void OnForegroundVideoLoaded() {}
     void OnBackgroundVideoLoaded() {}
     void OnSenseMapLoaded(void* /*senseMap*/) {}

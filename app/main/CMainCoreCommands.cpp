@@ -4,6 +4,7 @@
 #include "app/core/C2Mouse.h"
 #include "app/core/C2PrimitiveRenderData.h"
 #include "app/core/CCTIDBool.h"
+#include "app/main/C2LoadingScreen.h"
 #include "app/main/CMainCore.h"
 #include "app/main/MainCoreCommands.h"
 #include "render/device/RenderCoreCommands.h"
@@ -13,8 +14,6 @@
 #include "render/deferred/C2FontHelper.h"
 #include "render/models/C2AnimHelper.h"
 
-#include <cstring>
-
 bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
 {
     if (command == nullptr)
@@ -23,6 +22,7 @@ bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
     {
     case MainCommandType::kExit:
         RequestExit();
+        C2LoadingScreen::DestroyInstance();
         return true;
     case MainCommandType::kQuadNetLoaded:
         if (auto* loaded = dynamic_cast<CCTID_MC_QuadNet_Loaded*>(command))
@@ -46,7 +46,7 @@ bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
         return true;
     case MainCommandType::kForegroundVideoPlayed:
         if (auto* played = dynamic_cast<CCTID_MC_ForegroundVideoPlayed*>(command))
-            OnForegroundVideoPlayed(played->GetValue());
+            OnForegroundVideoPlayed(played->GetLowByte());
         return true;
     case MainCommandType::kForegroundVideoLoaded:
         OnForegroundVideoLoaded();
@@ -124,12 +124,7 @@ void CMainCore::OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command)
         m_pBattleCore->OnSoldierLoaded(command);
     else if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
         m_pMenuCore->OnSoldierModelLoaded(command);
-    // The three values are the model's extent floats, carried as their 32-bit patterns.
-    D3DXVECTOR3 size;
-    std::memcpy(&size.x, &command->GetModelValues()[0], sizeof(float));
-    std::memcpy(&size.y, &command->GetModelValues()[1], sizeof(float));
-    std::memcpy(&size.z, &command->GetModelValues()[2], sizeof(float));
-    m_modelSizes.Set(modelId, size);
+    m_modelSizes.Set(modelId, command->GetModelExtent());
 }
 
 void CMainCore::SetPhysicsData(const S2PhysicsData& record)

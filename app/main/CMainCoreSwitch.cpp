@@ -131,6 +131,9 @@ void CMainCore::SetQuadNet(C2QuadNet* net)
     if (net != m_pQuadNet)
         delete m_pQuadNet;
     m_pQuadNet = net;
+    // Switching or removing an obstacle marks the net the game walks on.
+    if (m_pLevelProperties != nullptr)
+        m_pLevelProperties->SetQuadNet(net);
     C2Selector::GetInstance()->Reset();
     if (m_pBattleCore != nullptr)
         m_pBattleCore->OnQuadNetChanged();
@@ -145,6 +148,7 @@ void CMainCore::SetLevelPropertyContainer(C2LevelPropertyContainer* container)
     m_pLevelProperties = container;
     if (container != nullptr)
     {
+        container->SetQuadNet(m_pQuadNet);
         if (s_nCoreMode == kModeLevel && m_pBattleCore != nullptr)
             m_pBattleCore->OnLevelPropertiesLoaded();
         else if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)

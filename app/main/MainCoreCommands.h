@@ -38,6 +38,14 @@ inline constexpr int32_t kEnableLoadingScreen = 97, kDisableLoadingScreen = 98, 
                          kPlayParticleSound = 128, kStopParticleSound = 129, kSetParticleSoundPosition = 130,
                          kSetParticleSoundVolume = 131, kPhysicsObjectInit = 132, kPhysicsData = 133,
                          kFinishedLoad = 134;
+
+// The main-core commands that carry their own action: the game core calls their
+// Execute on its thread instead of handing them to the main core.
+constexpr bool IsSelfExecuting(int32_t type)
+{
+    return type == kCallGUIEventHandler || type == kHandleUIMessage || type == kCallMsgWindowFunc ||
+           type == kConsoleMsg || (type >= kLoadParticleSound && type <= kSetParticleSoundVolume);
+}
 } // namespace MainCommandType
 
 using CCTID_DisableLoadingScreen = CCommandNoPayload<MainCommandType::kDisableLoadingScreen>;
@@ -206,13 +214,10 @@ public:
     const S2AnimationDescriptor& GetAt(int32_t index) const { return m_descriptors[index]; }
     C2AnimHelper* TakeAnimData();
     C2Model* GetModel() const { return m_pModel; }
-    void SetModelValues(int32_t a, int32_t b, int32_t c)
-    {
-        m_anModelValues[0] = a;
-        m_anModelValues[1] = b;
-        m_anModelValues[2] = c;
-    }
-    const int32_t* GetModelValues() const { return m_anModelValues; }
+    // The model's extent on the three axes, as floats: the 32-bit values the
+    // command carries are float patterns, so there is no integer setter.
+    void SetModelExtent(const D3DXVECTOR3& extent) { m_vModelExtent = extent; }
+    const D3DXVECTOR3& GetModelExtent() const { return m_vModelExtent; }
     int32_t AddInstanceData(const SGLModelInstanceData& data) { return m_instanceData.Add(data); }
     const A2Array<SGLModelInstanceData>& GetInstanceData() const { return m_instanceData; }
 
@@ -220,7 +225,7 @@ private:
     int32_t m_nModelId;
     A2Array<S2AnimationDescriptor> m_descriptors;
     C2AnimHelper* m_pAnimData;
-    int32_t m_anModelValues[3] = {};
+    D3DXVECTOR3 m_vModelExtent{0.0f, 0.0f, 0.0f};
     C2Model* m_pModel;
     A2Array<SGLModelInstanceData> m_instanceData;
 };

@@ -13,6 +13,7 @@
 #include "foundation/ObjectRegistry.h"
 #include "net/CSteamHolder.h"
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/Gamepad.h"
 #include "platform/StringResources.h"
 #include "platform/Thread.h"
@@ -22,8 +23,11 @@
 #include "render/device/DisplayModes.h"
 #include "render/device/RenderCoreSettings.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 platform::Window* g_pMainWindow = nullptr;
 CBaseCore* g_pBaseCore = nullptr;
@@ -163,8 +167,24 @@ platform::LRESULT WndProc(platform::Window* window, uint32_t message, platform::
     return platform::DefWindowProc(window, message, wParam, lParam);
 }
 
+bool HasGameData(const C2String& folder)
+{
+    const std::u16string base(folder.GetBuffer() ? folder.GetBuffer() : u"");
+    return platform::DirectoryExists(base + u"Cfg") || platform::DirectoryExists(base + u"Strings");
+}
+
 int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2ProgramSetup& setup)
 {
+    if (!HasGameData(GetBaseDirectory()))
+    {
+        std::string folder = platform::Utf16ToUtf8(GetBaseDirectory().GetBuffer() ? GetBaseDirectory().GetBuffer() : u"");
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        std::fprintf(stderr,
+                     "The folder %s holds none of the game's data (no Cfg folder, no text tables in Strings).\n"
+                     "Start the game from its data folder (tools/run.sh does).\n",
+                     folder.c_str());
+        return 1;
+    }
     platform::InitVideo(platform::VideoBackendKind::Auto);
     CSteamHolder::GetInstance();
     C2ConstArray::RegisterDebugSwitches();

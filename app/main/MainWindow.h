@@ -54,7 +54,13 @@ extern std::atomic<bool> g_bPauseOnDeactivation;
 extern std::atomic<bool> g_bMinimizeOnDeactivation;
 extern std::atomic<bool> g_bProfilerEnabled;
 
-// The command line is the program's arguments; returns 0.
+// The command line is the program's arguments. Returns 0, or 1 at once, with a
+// message on standard error, when the base directory holds none of the game's
+// data (see HasGameData): a start from the wrong folder would show nothing.
 int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2ProgramSetup& setup);
+
+// Whether the folder holds any of the data that start-up reads: the "Cfg"
+// folder of the data files or the "Strings" folder of the text tables.
+bool HasGameData(const C2String& folder);
 
 platform::LRESULT WndProc(platform::Window* window, uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam);

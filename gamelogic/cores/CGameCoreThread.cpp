@@ -6,6 +6,7 @@
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "app/core/InputCommands.h"
+#include "app/main/MainCoreCommands.h"
 #include "app/main/MainWindow.h"
 #include "app/core/S2CameraParams.h"
 #include "cameras/CCameraManager.h"
@@ -54,6 +55,11 @@ void CGameCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
         m_pMainCore->ApplyModifierKey(type, key->wParam);
         return;
     }
+    if (MainCommandType::IsSelfExecuting(type))
+    {
+        command->Execute();
+        return;
+    }
     if (HandleOptionsReply(command) || m_pMainCore->HandleMainCoreCommand(command))
         return;
     if (m_pMainCore->GetMouse() != nullptr)
@@ -81,9 +87,13 @@ bool CGameCoreThread::RunCoreSwitch()
             m_pMainCore->GetEntityManager()->Clear();
         return true;
     }
-    // Phase two, once the graphics core has executed all of them.
+    // Phase two, once the graphics core has executed all of them: the game
+    // core's own frame records of the old scene go too.
     if (CGraphicsCoreThread::GetInFlightCount() == 0)
+    {
+        DropFrameData();
         m_pMainCore->FinishCoreSwitch();
+    }
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -159,4 +161,31 @@ TEST_F(C2LoadingScreenTest, ThreadsAskingAtOnceShareOneInstance)
         t.join();
     for (C2LoadingScreen* instance : seen)
         EXPECT_EQ(instance, seen[0]);
+}
+
+TEST_F(C2LoadingScreenTest, TheExitOnAnotherThreadWaitsUntilNoDrawRuns)
+{
+    std::atomic<bool> destroyed{false};
+    std::thread game;
+    {
+        // A draw on this thread, the graphics thread's.
+        C2LoadingScreen::CInstanceUse screen;
+        screen->SetMap(2, Places({}), C2String(), C2String(u"terep_lair"), C2String());
+        game = std::thread([&destroyed] {
+            C2LoadingScreen::DestroyInstance();
+            destroyed.store(true);
+        });
+        // The draw's own loaders ask for the screen again without waiting for themselves.
+        EXPECT_EQ(C2LoadingScreen::GetInstance(), screen.Get());
+        {
+            C2LoadingScreen::CInstanceUse nested;
+            EXPECT_EQ(nested.Get(), screen.Get());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(destroyed.load()) << "freed in the middle of a draw";
+        EXPECT_EQ(screen->GetChapter(), 2);
+    }
+    game.join();
+    EXPECT_TRUE(destroyed.load());
+    EXPECT_EQ(C2LoadingScreen::GetInstance()->GetChapter(), 0);
 }

@@ -10,11 +10,14 @@
 #include "foundation/HashName.h"
 #include "render/deferred/C2FontHelper.h"
 #include "render/models/C2AnimHelper.h"
+#include "app/main/C2LoadingScreen.h"
+#include "foundation/HashName.h"
+#include "navigation/regions/C2LevelPropertyContainer.h"
+#include "navigation/regions/C2Obstacle.h"
 #include "tests/app/main/MainCoreTestSupport.h"
+#include "tests/navigation/QuadNetBuilder.h"
 
 #include <gtest/gtest.h>
-
-#include <bit>
 
 using namespace maincoretest;
 
@@ -39,8 +42,7 @@ protected:
     CCTID_MC_Soldier_Loaded* SoldierLoaded(int32_t modelId, C2AnimHelper* helper)
     {
         auto* command = new CCTID_MC_Soldier_Loaded(modelId, helper, nullptr);
-        command->SetModelValues(std::bit_cast<int32_t>(1.5f), std::bit_cast<int32_t>(2.0f),
-                                std::bit_cast<int32_t>(-0.25f));
+        command->SetModelExtent(D3DXVECTOR3(1.5f, 2.0f, -0.25f));
         return command;
     }
 
@@ -175,4 +177,61 @@ TEST_F(MainCoreDeliveriesTest, CommandsOutsideTheTableAreNotTheMainCores)
     CNotedCommand mouseState(18);
     EXPECT_FALSE(m_pCore->HandleMainCoreCommand(&mouseState));
     EXPECT_FALSE(m_pCore->HandleMainCoreCommand(nullptr));
+}
+
+TEST_F(MainCoreDeliveriesTest, TheLevelPropertiesSwitchObstaclesOnTheGamesNetInEitherOrderOfArrival)
+{
+    for (bool netFirst : {true, false})
+    {
+        CQuadNetBuilder builder;
+        builder.AddSubNet({0, 0}, {30, 30}, 4, 4).Quad(1, 1).m_nObstacleFlags = 0x05;
+        C2QuadNet* net = builder.Build().release();
+        auto* container = new C2LevelPropertyContainer();
+        auto* gate = new C2Obstacle(Ring({{0, 0}, {5, 0}, {5, 5}, {0, 5}}));
+        gate->SetName(C2String(u"Gate"));
+        gate->m_bSwitchable = true;
+        gate->m_CoveredPoints.Add(SQuadNetPointIndex(0, 5));
+        container->AddObstacle(gate, 1);
+
+        CCTID_MC_QuadNet_Loaded netLoaded(net);
+        CCTID_MC_LevelPropertyContainer_Loaded propertiesLoaded(container);
+        if (netFirst)
+            m_pCore->HandleMainCoreCommand(&netLoaded);
+        m_pCore->HandleMainCoreCommand(&propertiesLoaded);
+        if (!netFirst)
+            m_pCore->HandleMainCoreCommand(&netLoaded);
+        ASSERT_EQ(m_pCore->GetLevelPropertyContainer(), container);
+        EXPECT_EQ(container->GetQuadNet(), net);
+
+        container->SetObstaclesActive(static_cast<int32_t>(HashName(u"Gate")), false);
+        EXPECT_EQ(net->GetQuad(SQuadNetPointIndex(0, 5))->m_nObstacleFlags, 0x04) << netFirst;
+        container->SetObstaclesActive(static_cast<int32_t>(HashName(u"Gate")), true);
+        EXPECT_EQ(net->GetQuad(SQuadNetPointIndex(0, 5))->m_nObstacleFlags, 0x05) << netFirst;
+
+        // The net going away leaves the container without it.
+        m_pCore->SetQuadNet(nullptr);
+        EXPECT_EQ(container->GetQuadNet(), nullptr);
+        m_pCore->SetLevelPropertyContainer(nullptr);
+    }
+}
+
+TEST_F(MainCoreDeliveriesTest, TheVideoPlayedValuePassesItsLowByteOnly)
+{
+    // The handler hands GetLowByte on, into a byte-wide parameter.
+    EXPECT_EQ(CCTID_MC_ForegroundVideoPlayed(0x1FF).GetLowByte(), 0xFF);
+    EXPECT_EQ(CCTID_MC_ForegroundVideoPlayed(0x100).GetLowByte(), 0);
+    m_pCore->SetForegroundVideoPlaying(true);
+    CCTID_MC_ForegroundVideoPlayed played(0x100);
+    EXPECT_TRUE(m_pCore->HandleMainCoreCommand(&played));
+}
+
+TEST_F(MainCoreDeliveriesTest, TheExitCommandAlsoDestroysTheLoadingScreen)
+{
+    C2LoadingScreen::GetInstance()->SetMap(2, A2Array<C2String>(), C2String(), C2String(u"terep_lair"), C2String());
+    ASSERT_EQ(C2LoadingScreen::GetInstance()->GetChapter(), 2);
+    CCTID_MC_Exit exit;
+    EXPECT_TRUE(m_pCore->HandleMainCoreCommand(&exit));
+    // A new instance, with nothing chosen.
+    EXPECT_EQ(C2LoadingScreen::GetInstance()->GetChapter(), 0);
+    C2LoadingScreen::DestroyInstance();
 }

@@ -53,6 +53,20 @@ TEST_F(MainCoreRenderTest, DeferredBatchEndsInExactlyOneFinishRequest)
     EXPECT_EQ(CGraphicsCoreThread::GetInFlightCount(), 0);
 }
 
+TEST_F(MainCoreRenderTest, ASecondSnapshotOfTheSameQueueListsEachCommandOnce)
+{
+    // A batch posted when the deferral ends, then at once the next switch's
+    // first phase snapshots the same queue before the graphics core runs.
+    m_pCore->SetLoadDeferral(true);
+    for (int32_t type : {34, 48, 53})
+        CMainCore::PostRenderCommand(new CNotedCommand(type));
+    m_pCore->SetLoadDeferral(false);
+    CGraphicsCoreThread::SnapshotQueue();
+    EXPECT_EQ(CGraphicsCoreThread::GetInFlightCount(), 3);
+    RunGraphicsTick();
+    EXPECT_EQ(CGraphicsCoreThread::GetInFlightCount(), 0);
+}
+
 TEST_F(MainCoreRenderTest, LoadCommandWithoutDeferralGoesStraightToTheQueue)
 {
     CMainCore::PostRenderCommand(new CNotedCommand(35));

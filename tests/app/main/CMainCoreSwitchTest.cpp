@@ -9,9 +9,15 @@
 #include "gamelogic/cores/CGLMenuCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "render/device/CRenderCore.h"
+#include "ui/C2UIEventFunctors.h"
+#include "ui/windows/menu/C2Console.h"
 #include "tests/app/main/MainCoreTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace maincoretest;
 
@@ -25,7 +31,89 @@ void RunGameTick()
 {
     CGameCoreThread::Tick();
 }
+
+struct SCalls
+{
+    std::vector<std::string> calls;
+};
+
+class CRecordedEvent : public C2UIEventFunctor
+{
+public:
+    explicit CRecordedEvent(SCalls& log) : m_log(log) {}
+    void OnEvent(uint32_t elementId, int32_t messageType, float, const C2String&, int32_t extra) override
+    {
+        m_log.calls.push_back("event " + std::to_string(elementId) + " " + std::to_string(messageType) + " " +
+                              std::to_string(extra));
+    }
+
+private:
+    SCalls& m_log;
+};
+
+class CRecordedCallback : public C2MsgWindowCallback
+{
+public:
+    explicit CRecordedCallback(SCalls& log) : m_log(log) {}
+    ~CRecordedCallback() override { m_log.calls.push_back("callback deleted"); }
+    void Call(int32_t first, int32_t second) override
+    {
+        m_log.calls.push_back("callback " + std::to_string(first) + " " + std::to_string(second));
+    }
+
+private:
+    SCalls& m_log;
+};
+
+// Initialises the game core and lets it reach the menu.
+void StartGameCore()
+{
+    RunGraphicsTick();
+    auto* init = new CGameCoreThread::CInitializeData();
+    init->nWidth = 1280;
+    init->nHeight = 720;
+    CGameCoreThread::SetInitializeData(init);
+    CGameCoreThread::Start();
+    RunGameTick();
+}
 } // namespace
+
+TEST_F(MainCoreSwitchTest, TheGameCoreExecutesTheSelfExecutingCommands)
+{
+    StartGameCore();
+    ASSERT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
+    SCalls log;
+    CRecordedEvent receiver(log);
+    CGameCoreThread::PostCommand(new CCTID_MC_CallGUIEventHandler(&receiver, 7, 3, 0.5f, C2String(u"x"), 9));
+    CGameCoreThread::PostCommand(new CCTID_MC_CallMsgWindowFunc(new CRecordedCallback(log), 4, 5));
+    CGameCoreThread::PostCommand(new CCTID_MC_ConsoleMsg(2, C2String(u"loaded")));
+    const int32_t lines = C2Console::GetInstance()->GetLines().GetCount();
+    RunGameTick();
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"event 7 3 9", "callback 4 5", "callback deleted"}));
+    ASSERT_EQ(C2Console::GetInstance()->GetLines().GetCount(), lines + 1);
+    EXPECT_TRUE(C2Console::GetInstance()->GetLines()[lines].sText.Equals(u"loaded"));
+
+    CGameCoreThread::RequestQuit();
+    RunGameTick();
+}
+
+TEST_F(MainCoreSwitchTest, FinishingASwitchDropsTheGameCoresOwnFrameRecords)
+{
+    StartGameCore();
+    ASSERT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
+    CMainCore::SetNextCoreMode(CMainCore::kModeMenu);
+    RunGameTick(); // phase one
+    // A record for the game core: the next tick takes it as its current one.
+    CGameCoreThread::SetFrameData(new CNotedCommand(77));
+    DestroyedTypes().clear();
+    RunGraphicsTick();
+    RunGameTick(); // phase two
+    EXPECT_EQ(CMainCore::GetNextCoreMode(), CMainCore::kModeNone);
+    EXPECT_EQ(std::count(DestroyedTypes().begin(), DestroyedTypes().end(), 77), 1);
+
+    CGameCoreThread::RequestQuit();
+    RunGameTick();
+}
 
 TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
 {

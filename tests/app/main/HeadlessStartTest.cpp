@@ -2,6 +2,9 @@
 #include "app/core/CCoreThread.h"
 #include "app/core/CThreadScheduler.h"
 #include "app/main/MainWindow.h"
+#include "foundation/BaseDirectory.h"
+#include "tests/app/main/MainCoreTestSupport.h"
+#include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,13 @@ template <int N> S2ProgramSetup MakeSetup()
     return setup;
 }
 
+// The game starts in its data folder; a run ends by freeing the base directory,
+// so each run is given it again.
+void UseDataFolder()
+{
+    GetBaseDirectory() = maincoretest::GamePath(std::string(GAME_SOURCE_DIR) + "/data/");
+}
+
 class HeadlessStartTest : public ::testing::Test
 {
 protected:
@@ -93,7 +103,9 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         std::lock_guard<std::mutex> lock(g_mutex);
         g_events.clear();
+        UseDataFolder();
     }
+    void TearDown() override { FreeBaseDirectory(); }
 };
 } // namespace
 
@@ -171,9 +183,30 @@ TEST_F(HeadlessStartTest, FirstStartConfiguresTheSettingsOnTheWindowAndTheCoresS
     EXPECT_TRUE(params.bWidescreen);
 
     // Measured settings skip it.
+    UseDataFolder();
     setup = MakeSetup<4>();
     setup.ConfigureFirstStart = &ConfigureFirstStart;
     setup.ReadDisplayOptions = &ReadDisplayOptions;
     EXPECT_EQ(wWinMain(C2String(u"quitafter=100"), 1, setup), 0);
     EXPECT_EQ(g_firstStartCalls, 1);
+}
+
+TEST_F(HeadlessStartTest, AFolderWithoutTheGameDataEndsAtOnceWithAMessage)
+{
+    TempFolder empty;
+    GetBaseDirectory() = empty.GamePath(u"");
+    EXPECT_FALSE(HasGameData(GetBaseDirectory()));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(wWinMain(C2String(u"quitafter=100"), 1, MakeSetup<5>()), 1);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(empty.Root().string()), std::string::npos) << message;
+    EXPECT_NE(message.find("Cfg"), std::string::npos) << message;
+    EXPECT_EQ(Count("initialise game"), 0);
+    EXPECT_EQ(g_pMainWindow, nullptr);
+
+    // One of the two folders is enough; letter case does not matter.
+    empty.MakeFolder("strings");
+    EXPECT_TRUE(HasGameData(GetBaseDirectory()));
+    UseDataFolder();
+    EXPECT_TRUE(HasGameData(GetBaseDirectory()));
 }
