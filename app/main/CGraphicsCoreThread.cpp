@@ -698,3 +698,5 @@ void CGraphicsCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
         return;
     }
 }
+
+template class CCoreThread<CGraphicsCoreThread>;

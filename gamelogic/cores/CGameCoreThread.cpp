@@ -123,3 +123,5 @@ void CGameCoreThread::Shutdown()
     CMainCore::DestroyInstance();
     m_pMainCore = nullptr;
 }
+
+template class CCoreThread<CGameCoreThread>;
