@@ -4,10 +4,20 @@
 add_library(game_flags INTERFACE)
 target_compile_options(game_flags INTERFACE -Wall -Wextra -ffp-contract=off)
 target_include_directories(game_flags INTERFACE ${PROJECT_SOURCE_DIR})
+# The sanitizer build is the test build, and its cost was measured per
+# compile unit: -O1 with full debug information spent most of its time in
+# optimisation and variable tracking. -Og keeps the inlining the reports show
+# as frames and runs the tests about as fast; line tables (-g1) give every
+# frame its function, file and line. Together they take well under half the
+# CPU time. For variables in a debugger, configure with
+# -DGAME_SANITIZE_DEBUG_INFO=-g. Test programs link without PIE: relocating
+# a large sanitized program took a third of each test's start-up.
+set(GAME_SANITIZE_DEBUG_INFO "-g1" CACHE STRING "Debug information of the sanitizer build (-g1: line tables)")
 if(GAME_SANITIZE)
   target_compile_options(game_flags INTERFACE
-    -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_options(game_flags INTERFACE -fsanitize=address,undefined)
+    -Og ${GAME_SANITIZE_DEBUG_INFO} -fsanitize=address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer)
+  target_link_options(game_flags INTERFACE -fsanitize=address,undefined -no-pie)
 endif()
 if(GAME_FUZZ)
   # Coverage for the fuzzer in every library; the fuzz binaries add the driver.
@@ -32,6 +42,16 @@ function(game_add_library name)
   endif()
 endfunction()
 
+# game_add_test_support(<name> <files...>)
+# Test helpers with bodies that the benchmarks of <name> use as well: they are
+# compiled once, into test_support_<name>, which test_<name> and bench_<name>
+# link. Call it before game_add_tests and game_add_bench.
+function(game_add_test_support name)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/)
+  add_library(test_support_${name} STATIC ${ARGN})
+  target_link_libraries(test_support_${name} PUBLIC ${name})
+endfunction()
+
 # game_add_tests(<name> [DIR <folder>] [DEPS extra targets...])
 # Every .cpp below tests/<folder> (default: <name>) goes into the test program test_<name>.
 function(game_add_tests name)
@@ -42,11 +62,22 @@ function(game_add_tests name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
   # Tests that need an OpenGL context live in gl/ and build apart (game_add_gl_tests).
   list(FILTER srcs EXCLUDE REGEX "/tests/${ARG_DIR}/gl/")
+  if(TARGET test_support_${name})
+    get_target_property(support test_support_${name} SOURCES)
+    list(REMOVE_ITEM srcs ${support})
+  endif()
   if(NOT srcs)
     return()
   endif()
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(TARGET test_support_${name})
+    target_link_libraries(test_${name} PRIVATE test_support_${name})
+  endif()
+  # The foundation's helpers (the temporary folder) serve the tests of every folder above it.
+  if(TARGET test_support_foundation AND NOT name STREQUAL "platform")
+    target_link_libraries(test_${name} PRIVATE test_support_foundation)
+  endif()
   target_compile_definitions(test_${name} PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # The settings store and the save games of a test program stay below the
   # build tree, never in the user's own folders.
@@ -98,6 +129,9 @@ function(game_add_bench name)
   endif()
   add_executable(bench_${name} ${srcs})
   target_link_libraries(bench_${name} PRIVATE ${name} ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  if(TARGET test_support_${name})
+    target_link_libraries(bench_${name} PRIVATE test_support_${name})
+  endif()
   target_compile_definitions(bench_${name} PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
 
@@ -107,7 +141,12 @@ endfunction()
 # fuzz_<name> is built as well.
 function(game_add_fuzz name)
   cmake_parse_arguments(ARG "" "SOURCE" "DEPS" ${ARGN})
-  add_executable(replay_${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
+  # One replay driver for all targets, compiled once.
+  if(NOT TARGET fuzz_replay_main)
+    add_library(fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
+    target_link_libraries(fuzz_replay_main PRIVATE game_flags)
+  endif()
+  add_executable(replay_${name} ${ARG_SOURCE} $<TARGET_OBJECTS:fuzz_replay_main>)
   target_link_libraries(replay_${name} PRIVATE ${ARG_DEPS})
   add_test(NAME fuzz_replay.${name}
     COMMAND replay_${name} ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})

@@ -711,3 +711,5 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
         return;
     }
 }
+
+template class CCoreThread<CGraphicsCoreThread>;

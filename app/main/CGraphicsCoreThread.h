@@ -96,3 +96,7 @@ private:
     int32_t m_nCaptureCounter = 0;
     CVirtualCursorSet* m_pVirtualCursors = nullptr;
 };
+
+// The core machinery for this core is compiled once, in CGraphicsCoreThread.cpp,
+// not in every file that posts to it.
+extern template class CCoreThread<CGraphicsCoreThread>;

@@ -38,10 +38,16 @@ template <class T> void SerializeNestedLists(C2Archive& archive, A2Array<A2Array
 }
 } // namespace
 
+C2MapData::C2MapData() = default;
+
 C2MapData::C2MapData(const C2MapData& other)
 {
     *this = other;
 }
+
+C2MapData::C2MapData(C2MapData&& other) = default;
+C2MapData& C2MapData::operator=(C2MapData&& other) = default;
+C2MapData::~C2MapData() = default;
 
 C2MapData& C2MapData::operator=(const C2MapData& other)
 {

@@ -2,6 +2,10 @@
 // The description of one map: what stands on it when it is entered, its areas
 // and links, the lair's trap net and siege, the map-wide settings, and the
 // changeable state of a map that has been played.
+//
+// Records that hold lists of other records declare their copies, moves and
+// destructor here and default them in the source file: inline, every file
+// that copied one compiled all the nested list copies again.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
@@ -23,13 +27,13 @@ class C2Archive;
 class C2MapData
 {
 public:
-    C2MapData() = default;
+    C2MapData();
     // A full deep copy: AssignState with full set, then the arrays that only the text file gives.
     C2MapData(const C2MapData& other);
-    C2MapData(C2MapData&&) = default;
+    C2MapData(C2MapData&& other);
     C2MapData& operator=(const C2MapData& other);
-    C2MapData& operator=(C2MapData&&) = default;
-    ~C2MapData() = default;
+    C2MapData& operator=(C2MapData&& other);
+    ~C2MapData();
 
     // Copies the source into this record. With full false it merges a saved
     // state into a freshly read description: the text file's named points,

@@ -185,3 +185,18 @@ void C2CheckpointData::Serialize(C2Archive& archive)
     SerializeValue(archive, position);
     SerializeValue(archive, reached);
 }
+
+C2ObjectData::C2ObjectData(const C2ObjectData& other) = default;
+C2ObjectData::C2ObjectData(C2ObjectData&& other) = default;
+C2ObjectData& C2ObjectData::operator=(const C2ObjectData& other) = default;
+C2ObjectData& C2ObjectData::operator=(C2ObjectData&& other) = default;
+C2ObjectData::~C2ObjectData() = default;
+
+C2TriggerData::C2TriggerData(const C2TriggerData& other) = default;
+C2TriggerData::C2TriggerData(C2TriggerData&& other) = default;
+C2TriggerData& C2TriggerData::operator=(const C2TriggerData& other) = default;
+C2TriggerData& C2TriggerData::operator=(C2TriggerData&& other) = default;
+C2TriggerData::~C2TriggerData() = default;
+
+C2InteractableObjectData::C2InteractableObjectData(const C2InteractableObjectData& other) = default;
+C2InteractableObjectData::~C2InteractableObjectData() = default;

@@ -1,5 +1,9 @@
 #pragma once
 // The map description's records of placed objects, areas, links and points.
+//
+// Records that hold lists of other records declare their copies, moves and
+// destructor here and default them in the source file: inline, every file
+// that copied one compiled all the nested list copies again.
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
 #include "gamedata/map/C2MapUnitData.h"
@@ -13,6 +17,13 @@ class C2Archive;
 class C2ObjectData
 {
 public:
+    C2ObjectData() = default;
+    C2ObjectData(const C2ObjectData& other);
+    C2ObjectData(C2ObjectData&& other);
+    C2ObjectData& operator=(const C2ObjectData& other);
+    C2ObjectData& operator=(C2ObjectData&& other);
+    ~C2ObjectData();
+
     void Serialize(C2Archive& archive);
 
     int32_t id = 0;
@@ -28,6 +39,13 @@ public:
 class C2TriggerData
 {
 public:
+    C2TriggerData() = default;
+    C2TriggerData(const C2TriggerData& other);
+    C2TriggerData(C2TriggerData&& other);
+    C2TriggerData& operator=(const C2TriggerData& other);
+    C2TriggerData& operator=(C2TriggerData&& other);
+    ~C2TriggerData();
+
     void Serialize(C2Archive& archive);
 
     A2Array<D3DXVECTOR2> points;
@@ -114,9 +132,10 @@ class C2InteractableObjectData
 {
 public:
     C2InteractableObjectData() = default;
-    C2InteractableObjectData(const C2InteractableObjectData&) = default;
+    C2InteractableObjectData(const C2InteractableObjectData& other);
     // AssignState, then interactposition and Obstacle_eVagy.
     C2InteractableObjectData& operator=(const C2InteractableObjectData& source);
+    ~C2InteractableObjectData();
 
     void Serialize(C2Archive& archive);
     // Everything but interactposition and Obstacle_eVagy.

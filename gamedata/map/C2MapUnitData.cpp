@@ -99,3 +99,33 @@ void C2CritterData::Serialize(C2Archive& archive)
     SerializeList(archive, idleanim, 4);
     SerializeList(archive, interaction, kMinInteractionBytes);
 }
+
+C2InteractionData::C2InteractionData(const C2InteractionData& other) = default;
+C2InteractionData::C2InteractionData(C2InteractionData&& other) = default;
+C2InteractionData& C2InteractionData::operator=(const C2InteractionData& other) = default;
+C2InteractionData& C2InteractionData::operator=(C2InteractionData&& other) = default;
+C2InteractionData::~C2InteractionData() = default;
+
+C2SoldierData::C2SoldierData(const C2SoldierData& other) = default;
+C2SoldierData::C2SoldierData(C2SoldierData&& other) = default;
+C2SoldierData& C2SoldierData::operator=(const C2SoldierData& other) = default;
+C2SoldierData& C2SoldierData::operator=(C2SoldierData&& other) = default;
+C2SoldierData::~C2SoldierData() = default;
+
+C2PlayerData::C2PlayerData(const C2PlayerData& other) = default;
+C2PlayerData::C2PlayerData(C2PlayerData&& other) = default;
+C2PlayerData& C2PlayerData::operator=(const C2PlayerData& other) = default;
+C2PlayerData& C2PlayerData::operator=(C2PlayerData&& other) = default;
+C2PlayerData::~C2PlayerData() = default;
+
+C2NPCData::C2NPCData(const C2NPCData& other) = default;
+C2NPCData::C2NPCData(C2NPCData&& other) noexcept = default;
+C2NPCData& C2NPCData::operator=(const C2NPCData& other) = default;
+C2NPCData& C2NPCData::operator=(C2NPCData&& other) noexcept = default;
+C2NPCData::~C2NPCData() = default;
+
+C2CritterData::C2CritterData(const C2CritterData& other) = default;
+C2CritterData::C2CritterData(C2CritterData&& other) noexcept = default;
+C2CritterData& C2CritterData::operator=(const C2CritterData& other) = default;
+C2CritterData& C2CritterData::operator=(C2CritterData&& other) noexcept = default;
+C2CritterData::~C2CritterData() = default;

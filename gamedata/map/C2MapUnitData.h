@@ -1,6 +1,10 @@
 #pragma once
 // The map description's records of who stands on a map: players with their
 // soldiers and AI gangs, NPCs and critters, and the interactions they offer.
+//
+// Records that hold lists of other records declare their copies, moves and
+// destructor here and default them in the source file: inline, every file
+// that copied one compiled all the nested list copies again.
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
 #include "gamedata/state/TOwnedCopy.h"
@@ -22,6 +26,13 @@ public:
 class C2InteractionData
 {
 public:
+    C2InteractionData() = default;
+    C2InteractionData(const C2InteractionData& other);
+    C2InteractionData(C2InteractionData&& other);
+    C2InteractionData& operator=(const C2InteractionData& other);
+    C2InteractionData& operator=(C2InteractionData&& other);
+    ~C2InteractionData();
+
     void Serialize(C2Archive& archive);
 
     int32_t type = 0; // EINTERACTION_TYPE
@@ -44,6 +55,13 @@ public:
 class C2SoldierData
 {
 public:
+    C2SoldierData() = default;
+    C2SoldierData(const C2SoldierData& other);
+    C2SoldierData(C2SoldierData&& other);
+    C2SoldierData& operator=(const C2SoldierData& other);
+    C2SoldierData& operator=(C2SoldierData&& other);
+    ~C2SoldierData();
+
     void Serialize(C2Archive& archive);
 
     // Soldiers order by their AI gang index (signed).
@@ -69,6 +87,13 @@ public:
 class C2PlayerData
 {
 public:
+    C2PlayerData() = default;
+    C2PlayerData(const C2PlayerData& other);
+    C2PlayerData(C2PlayerData&& other);
+    C2PlayerData& operator=(const C2PlayerData& other);
+    C2PlayerData& operator=(C2PlayerData&& other);
+    ~C2PlayerData();
+
     void Serialize(C2Archive& archive);
 
     int32_t id = 0;
@@ -82,6 +107,13 @@ public:
 class C2NPCData
 {
 public:
+    C2NPCData() = default;
+    C2NPCData(const C2NPCData& other);
+    C2NPCData(C2NPCData&& other) noexcept;
+    C2NPCData& operator=(const C2NPCData& other);
+    C2NPCData& operator=(C2NPCData&& other) noexcept;
+    ~C2NPCData();
+
     void Serialize(C2Archive& archive);
 
     int32_t id = 0;
@@ -95,6 +127,13 @@ public:
 class C2CritterData
 {
 public:
+    C2CritterData() = default;
+    C2CritterData(const C2CritterData& other);
+    C2CritterData(C2CritterData&& other) noexcept;
+    C2CritterData& operator=(const C2CritterData& other);
+    C2CritterData& operator=(C2CritterData&& other) noexcept;
+    ~C2CritterData();
+
     void Serialize(C2Archive& archive);
 
     int32_t id = 0;

@@ -97,3 +97,9 @@ void SerializeInventory(C2Archive& archive, C2InventoryMap& inventory)
         inventory.Set(key, std::move(item));
     }
 }
+
+C2ArtifactData::C2ArtifactData(const C2ArtifactData& other) = default;
+C2ArtifactData::C2ArtifactData(C2ArtifactData&& other) noexcept = default;
+C2ArtifactData& C2ArtifactData::operator=(const C2ArtifactData& other) = default;
+C2ArtifactData& C2ArtifactData::operator=(C2ArtifactData&& other) noexcept = default;
+C2ArtifactData::~C2ArtifactData() = default;

@@ -1,5 +1,9 @@
 #pragma once
 // One item instance as it is kept in saves, inventories and map descriptions.
+//
+// Records that hold lists of other records declare their copies, moves and
+// destructor here and default them in the source file: inline, every file
+// that copied one compiled all the nested list copies again.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "gamedata/keywords/UnitItemEnums.h"
@@ -25,6 +29,13 @@ public:
 class C2ArtifactData
 {
 public:
+    C2ArtifactData() = default;
+    C2ArtifactData(const C2ArtifactData& other);
+    C2ArtifactData(C2ArtifactData&& other) noexcept;
+    C2ArtifactData& operator=(const C2ArtifactData& other);
+    C2ArtifactData& operator=(C2ArtifactData&& other) noexcept;
+    ~C2ArtifactData();
+
     C2ArtifactData& CopyFrom(const C2ArtifactData& source) { return *this = source; }
 
     void Serialize(C2Archive& archive) { SerializeNested(archive, 0); }

@@ -172,3 +172,17 @@ void C2CompanionData::SerializeCompanion(C2Archive& archive)
     else if (!archive.IsStoring())
         previousBehaviour = 3;
 }
+
+C2CharacterData::C2CharacterData() = default;
+C2CharacterData::C2CharacterData(const C2CharacterData& other) = default;
+C2CharacterData::C2CharacterData(C2CharacterData&& other) noexcept = default;
+C2CharacterData& C2CharacterData::operator=(const C2CharacterData& other) = default;
+C2CharacterData& C2CharacterData::operator=(C2CharacterData&& other) noexcept = default;
+C2CharacterData::~C2CharacterData() = default;
+
+C2CompanionData::C2CompanionData() = default;
+C2CompanionData::C2CompanionData(const C2CompanionData& other) = default;
+C2CompanionData::C2CompanionData(C2CompanionData&& other) noexcept = default;
+C2CompanionData& C2CompanionData::operator=(const C2CompanionData& other) = default;
+C2CompanionData& C2CompanionData::operator=(C2CompanionData&& other) noexcept = default;
+C2CompanionData::~C2CompanionData() = default;

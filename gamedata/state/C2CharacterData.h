@@ -1,5 +1,9 @@
 #pragma once
 // The saved hero and companion: skills, items, points, bars and running effects.
+//
+// Records that hold lists of other records declare their copies, moves and
+// destructor here and default them in the source file: inline, every file
+// that copied one compiled all the nested list copies again.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "gamedata/state/C2ArtifactData.h"
@@ -68,12 +72,12 @@ struct SCooldown
 class C2CharacterData
 {
 public:
-    C2CharacterData() = default;
-    C2CharacterData(const C2CharacterData&) = default;
-    C2CharacterData(C2CharacterData&&) = default;
-    C2CharacterData& operator=(const C2CharacterData&) = default;
-    C2CharacterData& operator=(C2CharacterData&&) = default;
-    virtual ~C2CharacterData() = default;
+    C2CharacterData();
+    C2CharacterData(const C2CharacterData& other);
+    C2CharacterData(C2CharacterData&& other) noexcept;
+    C2CharacterData& operator=(const C2CharacterData& other);
+    C2CharacterData& operator=(C2CharacterData&& other) noexcept;
+    virtual ~C2CharacterData();
 
     void Serialize(C2Archive& archive);
 
@@ -107,12 +111,12 @@ public:
 class C2CompanionData : public C2CharacterData
 {
 public:
-    C2CompanionData() = default;
-    C2CompanionData(const C2CompanionData&) = default;
-    C2CompanionData(C2CompanionData&&) = default;
-    C2CompanionData& operator=(const C2CompanionData&) = default;
-    C2CompanionData& operator=(C2CompanionData&&) = default;
-    ~C2CompanionData() override = default;
+    C2CompanionData();
+    C2CompanionData(const C2CompanionData& other);
+    C2CompanionData(C2CompanionData&& other) noexcept;
+    C2CompanionData& operator=(const C2CompanionData& other);
+    C2CompanionData& operator=(C2CompanionData&& other) noexcept;
+    ~C2CompanionData() override;
 
     // The character form, then the companion settings.
     void SerializeCompanion(C2Archive& archive);

@@ -368,3 +368,10 @@ void C2GameStateData::SerializeSaveTime(C2Archive& archive)
     for (uint16_t* field : fields)
         SerializeValue(archive, *field);
 }
+
+C2GameStateData::C2GameStateData() = default;
+C2GameStateData::C2GameStateData(const C2GameStateData& other) = default;
+C2GameStateData::C2GameStateData(C2GameStateData&& other) = default;
+C2GameStateData& C2GameStateData::operator=(const C2GameStateData& other) = default;
+C2GameStateData& C2GameStateData::operator=(C2GameStateData&& other) = default;
+C2GameStateData::~C2GameStateData() = default;

@@ -1,6 +1,10 @@
 #pragma once
 // The whole persistent progress of one character: the body of a save game,
 // optionally kept with a map description, and in a short form sent to peers.
+//
+// Records that hold lists of other records declare their copies, moves and
+// destructor here and default them in the source file: inline, every file
+// that copied one compiled all the nested list copies again.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
@@ -51,12 +55,12 @@ struct STrapCell
 class C2GameStateData
 {
 public:
-    C2GameStateData() = default;
-    C2GameStateData(const C2GameStateData&) = default;
-    C2GameStateData(C2GameStateData&&) = default;
-    C2GameStateData& operator=(const C2GameStateData&) = default;
-    C2GameStateData& operator=(C2GameStateData&&) = default;
-    ~C2GameStateData() = default;
+    C2GameStateData();
+    C2GameStateData(const C2GameStateData& other);
+    C2GameStateData(C2GameStateData&& other);
+    C2GameStateData& operator=(const C2GameStateData& other);
+    C2GameStateData& operator=(C2GameStateData&& other);
+    ~C2GameStateData();
 
     // The save-game form at the archive's version. A load is checked: it
     // reads into a new record and takes it over only when the whole form was

@@ -42,3 +42,9 @@ void C2QuestMarkerData::Serialize(C2Archive& archive)
     SerializeValue(archive, position);
     SerializeValue(archive, markKind);
 }
+
+C2QuestData::C2QuestData(const C2QuestData& other) = default;
+C2QuestData::C2QuestData(C2QuestData&& other) noexcept = default;
+C2QuestData& C2QuestData::operator=(const C2QuestData& other) = default;
+C2QuestData& C2QuestData::operator=(C2QuestData&& other) noexcept = default;
+C2QuestData::~C2QuestData() = default;

@@ -1,5 +1,9 @@
 #pragma once
 // The saved state of quests and of the quest markers placed by quest commands.
+//
+// Records that hold lists of other records declare their copies, moves and
+// destructor here and default them in the source file: inline, every file
+// that copied one compiled all the nested list copies again.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
@@ -22,6 +26,13 @@ public:
 class C2QuestData
 {
 public:
+    C2QuestData() = default;
+    C2QuestData(const C2QuestData& other);
+    C2QuestData(C2QuestData&& other) noexcept;
+    C2QuestData& operator=(const C2QuestData& other);
+    C2QuestData& operator=(C2QuestData&& other) noexcept;
+    ~C2QuestData();
+
     // The state a quest is in once it is completed (archives before 721 keep no other record of it).
     static constexpr int32_t kStateCompleted = 2;
 

@@ -45,3 +45,9 @@ void C2ScriptData::Serialize(C2Archive& archive)
     gamedata::SerializeMap(archive, floats, 8, false);
     gamedata::SerializeMap(archive, strings, 8, false);
 }
+
+C2ScriptData::C2ScriptData(const C2ScriptData& other) = default;
+C2ScriptData::C2ScriptData(C2ScriptData&& other) = default;
+C2ScriptData& C2ScriptData::operator=(const C2ScriptData& other) = default;
+C2ScriptData& C2ScriptData::operator=(C2ScriptData&& other) = default;
+C2ScriptData::~C2ScriptData() = default;

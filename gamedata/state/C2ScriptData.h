@@ -1,6 +1,10 @@
 #pragma once
 // The saved variables of one script: three name-keyed maps, names compared
 // exactly (case-sensitive, by UTF-16 unit).
+//
+// Records that hold lists of other records declare their copies, moves and
+// destructor here and default them in the source file: inline, every file
+// that copied one compiled all the nested list copies again.
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
@@ -12,6 +16,13 @@ class C2Archive;
 class C2ScriptData
 {
 public:
+    C2ScriptData() = default;
+    C2ScriptData(const C2ScriptData& other);
+    C2ScriptData(C2ScriptData&& other);
+    C2ScriptData& operator=(const C2ScriptData& other);
+    C2ScriptData& operator=(C2ScriptData&& other);
+    ~C2ScriptData();
+
     int32_t GetInt(const char16_t* name, int32_t defaultValue) const;
     float GetFloat(const char16_t* name, float defaultValue) const;
     C2String GetString(const char16_t* name, const char16_t* defaultValue) const;

@@ -30,3 +30,8 @@ bool CSoldierProperties::operator==(const CSoldierProperties& other) const
            resurrect.Equals(other.resurrect) && banters.Equals(other.banters) &&
            TimeBetweenBanters == other.TimeBetweenBanters && canfall == other.canfall && slidefall == other.slidefall;
 }
+
+CSoldierProperties::CSoldierProperties() = default;
+CSoldierProperties::CSoldierProperties(const CSoldierProperties& other) = default;
+CSoldierProperties& CSoldierProperties::operator=(const CSoldierProperties& other) = default;
+CSoldierProperties::~CSoldierProperties() = default;

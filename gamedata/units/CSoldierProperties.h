@@ -13,10 +13,12 @@ class CUnitProperties;
 class CSoldierProperties
 {
 public:
-    CSoldierProperties() = default;
-    CSoldierProperties(const CSoldierProperties&) = default;
-    CSoldierProperties& operator=(const CSoldierProperties&) = default;
-    virtual ~CSoldierProperties() = default;
+    // Defined in the source file: inline, every file that made or copied a
+    // record compiled all of its strings and lists again.
+    CSoldierProperties();
+    CSoldierProperties(const CSoldierProperties& other);
+    CSoldierProperties& operator=(const CSoldierProperties& other);
+    virtual ~CSoldierProperties();
 
     // Compares every field but unit and quality.
     bool operator==(const CSoldierProperties& other) const;

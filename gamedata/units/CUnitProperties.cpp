@@ -25,3 +25,8 @@ bool CUnitProperties::operator==(const CUnitProperties& other) const
            InFrameAnimBlend == other.InFrameAnimBlend && modeloverridekey == other.modeloverridekey &&
            soundatten == other.soundatten && soundrange == other.soundrange;
 }
+
+CUnitProperties::CUnitProperties() = default;
+CUnitProperties::CUnitProperties(const CUnitProperties& other) = default;
+CUnitProperties& CUnitProperties::operator=(const CUnitProperties& other) = default;
+CUnitProperties::~CUnitProperties() = default;

@@ -12,10 +12,12 @@
 class CUnitProperties
 {
 public:
-    CUnitProperties() = default;
-    CUnitProperties(const CUnitProperties&) = default;
-    CUnitProperties& operator=(const CUnitProperties&) = default;
-    virtual ~CUnitProperties() = default;
+    // Defined in the source file: inline, every file that made or copied a
+    // record compiled all of its strings and lists again.
+    CUnitProperties();
+    CUnitProperties(const CUnitProperties& other);
+    CUnitProperties& operator=(const CUnitProperties& other);
+    virtual ~CUnitProperties();
 
     // The key of the model the unit shows: the run-time override, else the
     // forced model type, else the unit type itself.

@@ -133,3 +133,5 @@ void CGameCoreThread::Shutdown()
     CMainCore::DestroyInstance();
     m_pMainCore = nullptr;
 }
+
+template class CCoreThread<CGameCoreThread>;

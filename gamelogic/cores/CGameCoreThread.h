@@ -41,3 +41,7 @@ private:
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
 };
+
+// The core machinery for this core is compiled once, in CGameCoreThread.cpp,
+// not in every file that posts to it.
+extern template class CCoreThread<CGameCoreThread>;
