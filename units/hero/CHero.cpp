@@ -116,3 +116,4 @@ bool CHero::IsEquipSlotFilled(int32_t) { GameUnbuilt("CHero::IsEquipSlotFilled")
 CArtifact* CHero::FindEquippedItemByType(uint32_t) { GameUnbuilt("CHero::FindEquippedItemByType"); }
 bool CHero::IsItemTypeEquipped(const C2String&) { GameUnbuilt("CHero::IsItemTypeEquipped"); }
 CArtifact* CHero::FindEquippedItemByName(const C2String&) { GameUnbuilt("CHero::FindEquippedItemByName"); }
+int32_t CHero::GetMaxRage() { GameUnbuilt("CHero::GetMaxRage"); }
