@@ -8,4 +8,7 @@ public:
     CMagicPool(const CMagicPool&) = delete;
     CMagicPool& operator=(const CMagicPool&) = delete;
     virtual ~CMagicPool() = default;
+
+    // Updates the live casts by the step in milliseconds; the pool holds none yet.
+    void Update(float /*step*/) {}
 };

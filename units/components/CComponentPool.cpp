@@ -49,4 +49,9 @@ CComponentPool* GetComponentPool(int32_t kind)
     return g_pools[kind];
 }
 
-int32_t UpdateAllComponents(float, CComponent**) { GameUnbuilt("UpdateAllComponents"); }
+// The pools hand out no components until they are built, so none is active.
+int32_t UpdateAllComponents(float, CComponent**)
+{
+    GameLeastForm("UpdateAllComponents");
+    return 0;
+}
