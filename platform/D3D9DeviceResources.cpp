@@ -34,6 +34,13 @@ HRESULT D3D9Device::CheckTextureArguments(uint32_t width, uint32_t height, uint3
     if ((usage & D3DUSAGE_RENDERTARGET) && IsBlockCompressed(format))
         return D3DERR_INVALIDCALL;
     const uint32_t full = FullChainLevels(width, height, depth);
+    // A texture that makes its own mips shows one level, as on the original platform.
+    if (usage & D3DUSAGE_AUTOGENMIPMAP)
+    {
+        if (levels > 1 || (usage & D3DUSAGE_DEPTHSTENCIL) || type == D3DRTYPE_VOLUMETEXTURE)
+            return D3DERR_INVALIDCALL;
+        levels = 1;
+    }
     if (levels == 0)
         levels = full;
     if (levels > full)
@@ -313,7 +320,9 @@ HRESULT D3D9Device::IssueQuery(D3D9Query& query, uint32_t flags)
     {
         query.m_begun = true;
         query.m_issued = false;
+        query.m_ready = false;
         query.m_drawsAtBegin = m_draws;
+        m_backend->IssueQuery(query, flags, 0, m_state);
     }
     else
     {
@@ -322,19 +331,27 @@ HRESULT D3D9Device::IssueQuery(D3D9Query& query, uint32_t flags)
             query.m_drawsAtBegin = m_draws;
         query.m_begun = false;
         query.m_issued = true;
-        uint32_t value = 0;
-        if (m_backend->QueryResult(query, m_draws - query.m_drawsAtBegin, m_state, value) == D3D_OK)
-            query.m_result = value;
+        query.m_ready = false;
+        m_backend->IssueQuery(query, flags, m_draws - query.m_drawsAtBegin, m_state);
     }
     return Record({D3DCall::IssueQuery, query.m_type, flags, 0, 0, {}, &query, result});
 }
 
-HRESULT D3D9Device::GetQueryData(D3D9Query& query, void* data, uint32_t size, uint32_t)
+HRESULT D3D9Device::GetQueryData(D3D9Query& query, void* data, uint32_t size, uint32_t flags)
 {
-    if (!OnOwnerThread() || (data && size < query.GetDataSize()))
+    if (!OnOwnerThread() || (data && size < query.GetDataSize()) || (flags & ~D3DGETDATA_FLUSH) != 0)
         return D3DERR_INVALIDCALL;
     if (!query.m_issued)
         return S_FALSE;
+    // As on the original platform the answer never waits: "not ready" until the result exists.
+    if (!query.m_ready)
+    {
+        uint32_t value = 0;
+        if (m_backend->QueryResult(query, (flags & D3DGETDATA_FLUSH) != 0, value) != D3D_OK)
+            return S_FALSE;
+        query.m_result = value;
+        query.m_ready = true;
+    }
     if (data)
         std::memcpy(data, &query.m_result, sizeof query.m_result);
     return D3D_OK;
