@@ -73,6 +73,8 @@ public:
                        uint32_t color, float z, uint32_t stencil) = 0;
     virtual HRESULT Draw(D3D9DeviceState& state, const D3D9DrawCall& draw) = 0;
     virtual HRESULT Present(const D3DRECT* source, const D3DRECT* destination, Window* window) = 0;
+    // Writes `bytes` (rows `rowPitch` apart) into a rectangle (`box`) of a default-pool surface or texture level.
+    virtual void WritePixels(D3D9Surface& destination, const D3DBOX& box, const uint8_t* bytes, uint32_t rowPitch) = 0;
     // Copies a render target's pixels into a system-memory surface of the same size and format.
     virtual HRESULT ReadRenderTarget(D3D9Surface& target, D3D9Surface& destination) = 0;
     // Begins (D3DISSUE_BEGIN) or ends (D3DISSUE_END) a query; `drawsSinceBegin`

@@ -293,6 +293,40 @@ HRESULT D3D9Device::GetRenderTargetData(D3D9Surface* target, D3D9Surface* destin
     return Record({D3DCall::GetRenderTargetData, 0, 0, 0, 0, {}, target, result});
 }
 
+HRESULT D3D9Device::UpdateSurface(D3D9Surface* source, const D3DRECT* sourceRect, D3D9Surface* destination,
+                                  const D3DPOINT* destinationPoint)
+{
+    HRESULT result = D3D_OK;
+    const D3DRECT whole = source ? D3DRECT{0, 0, static_cast<int32_t>(source->GetWidth()),
+                                           static_cast<int32_t>(source->GetHeight())}
+                                 : D3DRECT{};
+    const D3DRECT r = sourceRect ? *sourceRect : whole;
+    const D3DPOINT at = destinationPoint ? *destinationPoint : D3DPOINT{};
+    const D3D9Subresource* from = source ? source->Data() : nullptr;
+    if (!OnOwnerThread() || from == nullptr || destination == nullptr || source->GetDevice() != this ||
+        destination->GetDevice() != this || source->GetPool() != D3DPOOL_SYSTEMMEM ||
+        destination->GetPool() != D3DPOOL_DEFAULT || source->GetFormat() != destination->GetFormat() ||
+        (destination->GetUsage() & D3DUSAGE_DEPTHSTENCIL) || from->locked || from->bytes.empty() ||
+        IsBlockCompressed(source->GetFormat()))
+        result = D3DERR_INVALIDCALL;
+    else if (r.left < 0 || r.top < 0 || r.left >= r.right || r.top >= r.bottom || r.right > whole.right ||
+             r.bottom > whole.bottom || at.x < 0 || at.y < 0 ||
+             static_cast<int64_t>(at.x) + (r.right - r.left) > destination->GetWidth() ||
+             static_cast<int64_t>(at.y) + (r.bottom - r.top) > destination->GetHeight())
+        result = D3DERR_INVALIDCALL;
+    else
+    {
+        const auto x = static_cast<uint32_t>(at.x), y = static_cast<uint32_t>(at.y);
+        const D3DBOX box{x, y, x + static_cast<uint32_t>(r.right - r.left), y + static_cast<uint32_t>(r.bottom - r.top),
+                         0, 1};
+        const uint8_t* first = from->bytes.data() + static_cast<size_t>(r.top) * from->rowPitch +
+                               static_cast<size_t>(r.left) * FormatUnitBytes(source->GetFormat());
+        m_backend->WritePixels(*destination, box, first, from->rowPitch);
+    }
+    return Record({D3DCall::UpdateSurface, static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 0, 0, {},
+                   destination, result});
+}
+
 HRESULT D3D9Device::CreateQuery(D3DQUERYTYPE type, D3D9Query** query)
 {
     HRESULT result = D3D_OK;

@@ -428,28 +428,55 @@ void GLBackend::Upload(D3D9Resource& resource, uint32_t subresource, const D3DBO
     else
     {
         const uint32_t unit = FormatUnitBytes(resource.GetFormat());
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(sub->rowPitch / unit));
-        glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, static_cast<GLint>(sub->slicePitch / sub->rowPitch));
         const uint32_t front = volume ? box.Front : 0;
         const uint8_t* first = sub->bytes.data() + static_cast<size_t>(front) * sub->slicePitch +
                                static_cast<size_t>(box.Top) * sub->rowPitch + static_cast<size_t>(box.Left) * unit;
-        const auto x = static_cast<GLint>(box.Left), y = static_cast<GLint>(box.Top);
-        const auto width = static_cast<GLsizei>(box.Right - box.Left);
-        const auto height = static_cast<GLsizei>(box.Bottom - box.Top);
         if (volume)
-            glTextureSubImage3D(texture->name, level, x, y, static_cast<GLint>(front), width, height,
-                                static_cast<GLsizei>(box.Back - box.Front), format.format, format.type, first);
-        else if (cube)
-            glTextureSubImage3D(texture->name, level, x, y, face, width, height, 1, format.format, format.type,
-                                first);
+        {
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(sub->rowPitch / unit));
+            glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, static_cast<GLint>(sub->slicePitch / sub->rowPitch));
+            glTextureSubImage3D(texture->name, level, static_cast<GLint>(box.Left), static_cast<GLint>(box.Top),
+                                static_cast<GLint>(front), static_cast<GLsizei>(box.Right - box.Left),
+                                static_cast<GLsizei>(box.Bottom - box.Top), static_cast<GLsizei>(box.Back - box.Front),
+                                format.format, format.type, first);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
+        }
         else
-            glTextureSubImage2D(texture->name, level, x, y, width, height, format.format, format.type, first);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
+            WriteRows(texture->name, level, cube ? face : -1, box, format, first, sub->rowPitch, unit);
     }
     // The original makes the lower levels of such a texture from its first level when that changes.
     if (level == 0 && (resource.GetUsage() & D3DUSAGE_AUTOGENMIPMAP))
         glGenerateTextureMipmap(texture->name);
+}
+
+void GLBackend::WriteRows(GLuint texture, GLint level, GLint layer, const D3DBOX& box, const GLFormat& format,
+                          const uint8_t* first, uint32_t rowPitch, uint32_t unit)
+{
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / unit));
+    const auto x = static_cast<GLint>(box.Left), y = static_cast<GLint>(box.Top);
+    const auto width = static_cast<GLsizei>(box.Right - box.Left);
+    const auto height = static_cast<GLsizei>(box.Bottom - box.Top);
+    if (layer >= 0)
+        glTextureSubImage3D(texture, level, x, y, layer, width, height, 1, format.format, format.type, first);
+    else
+        glTextureSubImage2D(texture, level, x, y, width, height, format.format, format.type, first);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void GLBackend::WritePixels(D3D9Surface& destination, const D3DBOX& box, const uint8_t* bytes, uint32_t rowPitch)
+{
+    DeleteDiscarded();
+    GLuint texture = 0;
+    GLint level = 0, layer = -1;
+    const GLFormat* format = FindGLFormat(destination.GetFormat());
+    if (!AttachmentOf(&destination, texture, level, layer) || format == nullptr || format->compressed ||
+        format->d3d == D3DFMT_D24S8)
+        return;
+    WriteRows(texture, level, layer, box, *format, bytes, rowPitch, FormatUnitBytes(destination.GetFormat()));
+    const D3D9BaseTexture* container = destination.GetContainer();
+    if (level == 0 && container && (container->GetUsage() & D3DUSAGE_AUTOGENMIPMAP))
+        glGenerateTextureMipmap(texture);
 }
 
 void GLBackend::ApplySamplers(D3D9DeviceState& state)

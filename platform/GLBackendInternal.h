@@ -121,6 +121,7 @@ public:
                float z, uint32_t stencil) override;
     HRESULT Draw(D3D9DeviceState& state, const D3D9DrawCall& draw) override;
     HRESULT Present(const D3DRECT* source, const D3DRECT* destination, Window* window) override;
+    void WritePixels(D3D9Surface& destination, const D3DBOX& box, const uint8_t* bytes, uint32_t rowPitch) override;
     HRESULT ReadRenderTarget(D3D9Surface& target, D3D9Surface& destination) override;
     void IssueQuery(D3D9Query& query, uint32_t flags, uint64_t drawsSinceBegin,
                     const D3D9DeviceState& state) override;
@@ -141,6 +142,8 @@ private:
     HRESULT MakeDeclaration(D3D9VertexDeclaration& declaration);
     HRESULT MakeShader(D3D9Shader& shader);
     GLuint MakeProgram(GLenum stage, const char* text, std::string* log);
+    static void WriteRows(GLuint texture, GLint level, GLint layer, const D3DBOX& box, const GLFormat& format,
+                          const uint8_t* first, uint32_t rowPitch, uint32_t unit);
     // The texture and level a surface draws into; false when it has none.
     bool AttachmentOf(D3D9Surface* surface, GLuint& texture, GLint& level, GLint& layer) const;
     void ApplyTargets(D3D9DeviceState& state);
