@@ -2,6 +2,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/GLBackendInternal.h"
+#include "platform/PixelConversion.h"
 
 #include <algorithm>
 #include <cstring>
@@ -218,14 +219,11 @@ void GLBackend::DeleteDiscarded()
         glDeleteSync(fence);
 }
 
-HRESULT GLBackend::CheckResource(D3DRESOURCETYPE type, D3DFORMAT format, uint32_t usage, uint32_t, uint32_t) const
+HRESULT GLBackend::CheckResource(D3DRESOURCETYPE, D3DFORMAT format, uint32_t usage, uint32_t, uint32_t) const
 {
     const GLFormat* gl = FindGLFormat(format);
     if (gl == nullptr)
         return D3DERR_INVALIDCALL;
-    // GL has no block-compressed volumes.
-    if (type == D3DRTYPE_VOLUMETEXTURE && gl->compressed)
-        return D3DERR_NOTAVAILABLE;
     // Signed and 24-bit colours cannot be drawn into.
     if ((usage & D3DUSAGE_RENDERTARGET) && (format == D3DFMT_Q8W8V8U8 || format == D3DFMT_R8G8B8))
         return D3DERR_NOTAVAILABLE;
@@ -248,7 +246,9 @@ HRESULT GLBackend::Start(const D3DPRESENT_PARAMETERS& params, D3D9Surface& backB
 
 GLuint GLBackend::MakeTexture(D3D9Resource& resource, GLenum target, uint32_t levels, GLuint& name)
 {
-    const GLFormat* format = FindGLFormat(resource.GetFormat());
+    // GL has no block-compressed volumes: such a volume is kept decoded, as 8-bit colours.
+    const bool decodedVolume = target == GL_TEXTURE_3D && IsBlockCompressed(resource.GetFormat());
+    const GLFormat* format = FindGLFormat(decodedVolume ? D3DFMT_A8R8G8B8 : resource.GetFormat());
     const D3D9Subresource* first = resource.GetSubresource(0);
     if (format == nullptr || first == nullptr)
         return 0;
@@ -414,7 +414,21 @@ void GLBackend::Upload(D3D9Resource& resource, uint32_t subresource, const D3DBO
     const bool cube = resource.GetType() == D3DRTYPE_CUBETEXTURE;
     const bool volume = resource.GetType() == D3DRTYPE_VOLUMETEXTURE;
     const GLFormat& format = *texture->format;
-    if (format.compressed)
+    if (volume && IsBlockCompressed(resource.GetFormat()))
+    {
+        // Decoded slice by slice into the 8-bit colours the volume keeps.
+        FloatPicture slice;
+        std::vector<uint8_t> pixels(static_cast<size_t>(sub->width) * sub->height * 4);
+        for (uint32_t z = 0; z < sub->depth; ++z)
+        {
+            DecodePixels(resource.GetFormat(), sub->bytes.data() + static_cast<size_t>(z) * sub->slicePitch,
+                         sub->rowPitch, sub->width, sub->height, slice);
+            EncodePixels(slice, D3DFMT_A8R8G8B8, pixels.data(), sub->width * 4);
+            glTextureSubImage3D(texture->name, level, 0, 0, static_cast<GLint>(z), static_cast<GLsizei>(sub->width),
+                                static_cast<GLsizei>(sub->height), 1, format.format, format.type, pixels.data());
+        }
+    }
+    else if (format.compressed)
     {
         // Block-compressed levels go up whole (the lock's box is in whole blocks anyway).
         const auto width = static_cast<GLsizei>(sub->width), height = static_cast<GLsizei>(sub->height);

@@ -3,7 +3,9 @@
 // back from a 4 x 4 headless target against values worked out by hand.
 #include "GLDeviceFixture.h"
 
+#include "platform/BmpImage.h"
 #include "platform/D3D9QueryWait.h"
+#include "platform/D3DXSurface.h"
 
 #include <array>
 
@@ -379,5 +381,78 @@ TEST_F(GLAdvanced, AFloatTargetReadsBackItsValue)
         std::memcpy(&value, &bytes[i * 4], 4);
         EXPECT_EQ(value, 0.25f) << i;
     }
+    // Converted to A8R8G8B8 (0.25 is 64; the channels R32F lacks read 1) and written as a BMP file.
+    D3DRef<D3D9Surface> argb;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, argb.Out()), D3D_OK);
+    ASSERT_EQ(D3DXLoadSurfaceFromSurface(argb.Get(), nullptr, nullptr, target.Get(), nullptr, nullptr,
+                                         D3DX_FILTER_POINT, 0),
+              D3D_OK);
+    std::vector<uint8_t> file;
+    ASSERT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_BMP, argb.Get(), nullptr, nullptr), D3D_OK);
+    DecodedImage image;
+    ASSERT_TRUE(ReadBmpImage(file.data(), file.size(), image));
+    ASSERT_EQ(image.pixels.size(), 64u);
+    for (int p = 0; p < 16; ++p)
+        EXPECT_EQ(PixelAt(image.pixels, p % 4, p / 4), 0xFF40FFFFu) << p;
     device->SetRenderTarget(0, device->BackBuffer());
+}
+
+TEST_F(GLAdvanced, ATextureThatMakesItsOwnMipsFillsThemFromItsFirstLevel)
+{
+    const char* lowestLevel = R"(#version 450
+layout(binding = 0) uniform sampler2D sSlot0;
+layout(location = 0) out vec4 outColor;
+void main() { outColor = textureLod(sSlot0, vec2(0.5), 2.0); }
+)";
+    UseShaders(kColorVertexShader, lowestLevel);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    D3DRef<D3D9Texture> texture;
+    ASSERT_EQ(device->CreateTexture(4, 4, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out()),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &kRed, 4);
+    texture->UnlockRect(0);
+    device->SetTexture(0, texture.Get());
+    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    DrawTriangles(kFront, 1);
+    EXPECT_EQ(RedRows(ReadBack(*device)), kAllRed);
+}
+
+TEST_F(GLAdvanced, AVolumeSamplesItsSlicesEvenBlockCompressed)
+{
+    const char* volumeShader = R"(#version 450
+layout(binding = 0) uniform sampler3D sVolume;
+layout(std140, binding = 1) uniform PixelRegisters { vec4 c[224]; };
+layout(location = 0) out vec4 outColor;
+void main() { outColor = texture(sVolume, vec3(0.5, 0.5, c[0].x)); }
+)";
+    UseShaders(kColorVertexShader, volumeShader);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // 4 x 4 x 2 DXT1: slice 0 one red block, slice 1 one blue block (colour 0 of each, every index 0).
+    D3DRef<D3D9VolumeTexture> volume;
+    ASSERT_EQ(device->CreateVolumeTexture(4, 4, 2, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, volume.Out()), D3D_OK);
+    D3DLOCKED_BOX locked;
+    ASSERT_EQ(volume->LockBox(0, &locked, nullptr, 0), D3D_OK);
+    const uint8_t red[8] = {0x00, 0xF8}, blue[8] = {0x1F, 0x00};
+    std::memcpy(locked.pBits, red, 8);
+    std::memcpy(static_cast<uint8_t*>(locked.pBits) + locked.SlicePitch, blue, 8);
+    volume->UnlockBox(0);
+    device->SetTexture(0, volume.Get());
+    struct Case
+    {
+        float z;
+        uint32_t color;
+    };
+    for (const Case& c : {Case{0.25f, kRed}, Case{0.75f, 0xFF0000FFu}})
+    {
+        const float registers[4] = {c.z, 0, 0, 0};
+        device->SetPixelShaderConstantF(0, registers, 1);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        DrawTriangles(kFront, 1);
+        EXPECT_EQ(PixelAt(ReadBack(*device), 2, 2) & 0xFFFFFFu, c.color & 0xFFFFFFu) << c.z;
+    }
 }
