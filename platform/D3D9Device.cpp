@@ -412,7 +412,10 @@ void D3D9Device::SetGammaRamp(uint32_t swapChain, uint32_t flags, const D3DGAMMA
     if (!OnOwnerThread() || swapChain != 0 || ramp == nullptr)
         result = D3DERR_INVALIDCALL;
     else
+    {
         m_gammaRamp = *ramp;
+        m_backend->SetGammaRamp(m_gammaRamp);
+    }
     Record({D3DCall::SetGammaRamp, swapChain, flags, 0, 0, {}, nullptr, result});
 }
 

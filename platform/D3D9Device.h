@@ -71,6 +71,7 @@ enum class D3DCall : uint8_t
     Lock,
     Unlock,
     GetRenderTargetData,
+    UpdateSurface,
     IssueQuery,
     ApplyStateBlock,
     ReleaseResource,
@@ -217,6 +218,10 @@ public:
                                         D3D9Surface** surface);
     // Copies a render target into a system-memory surface of the same size and format.
     HRESULT GetRenderTargetData(D3D9Surface* target, D3D9Surface* destination);
+    // Copies a rectangle of a system-memory surface to a point of a default-pool surface of the same format
+    // (null: the whole source to the origin).
+    HRESULT UpdateSurface(D3D9Surface* source, const D3DRECT* sourceRect, D3D9Surface* destination,
+                          const D3DPOINT* destinationPoint);
     HRESULT CreateQuery(D3DQUERYTYPE type, D3D9Query** query);
     HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, D3D9StateBlock** block);
 
