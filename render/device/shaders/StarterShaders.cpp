@@ -40,9 +40,9 @@ out gl_PerVertex { vec4 gl_Position; };
 layout(location = 0) out vec2 vTexCoord;
 void main()
 {
-    vec2 layout = max(c[2].xy, vec2(1.0));
+    vec2 area = max(c[2].xy, vec2(1.0));
     vec2 pixel = c[1].xy + inTexCoord * c[0].xy;
-    vec2 ndc = pixel / layout * 2.0 - 1.0;
+    vec2 ndc = pixel / area * 2.0 - 1.0;
     gl_Position = vec4(ndc.x, -ndc.y, 0.5, 1.0);
     vTexCoord = inTexCoord;
 }
