@@ -75,11 +75,6 @@ enum class D3DCall : uint8_t
     IssueQuery,
     ApplyStateBlock,
     ReleaseResource,
-    // The simplified calls of the first device user, until its callers move to the calls above.
-    SetVertexType,
-    SetEffectValue,
-    SetEffectTexture,
-    BeginPass,
     Count
 };
 
@@ -224,12 +219,6 @@ public:
                           const D3DPOINT* destinationPoint);
     HRESULT CreateQuery(D3DQUERYTYPE type, D3D9Query** query);
     HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, D3D9StateBlock** block);
-
-    // The simplified calls of the first device user: recorded, no effect.
-    HRESULT SetVertexType(uint32_t vertexType);
-    void SetEffectValue(uint32_t nameHash, const float* values, uint32_t count);
-    void SetEffectTexture(uint32_t nameHash, D3D9BaseTexture* texture);
-    void BeginPass(uint32_t techniqueHash, uint32_t pass);
 
     std::vector<D3DCallRecord> GetCallRecord() const;
     uint64_t CountCalls(D3DCall call) const;
