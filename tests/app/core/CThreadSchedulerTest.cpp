@@ -7,13 +7,13 @@
 #include "platform/MessagePump.h"
 #include "platform/VideoSystem.h"
 #include "platform/Window.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/platform/CursorBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -143,17 +143,12 @@ class CThreadSchedulerRunTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // A data folder with some of the cursors, in another letter case than the code asks for.
-        folder = std::filesystem::temp_directory_path() /
-                 ("scheduler_test_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(folder / "ui" / "cursors");
+        // A data folder with some of the cursors, in another letter case than the
+        // code asks for; a fresh one for each test, whatever else runs beside it.
+        const std::vector<uint8_t> bytes = cursorbytes::SmallCursor();
         for (const char* name : {"idle.cur", "LOADING.cur", "attack.cur"})
-        {
-            const std::vector<uint8_t> bytes = cursorbytes::SmallCursor();
-            std::ofstream(folder / "ui" / "cursors" / name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        platform::SetWorkingDirectory(platform::Utf8ToUtf16(folder.string()));
+            folder.WriteFile(std::string("ui/cursors/") + name, std::string(bytes.begin(), bytes.end()));
+        platform::SetWorkingDirectory(platform::Utf8ToUtf16(folder.Root().string()));
         ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
     }
 
@@ -162,10 +157,9 @@ protected:
         CThreadScheduler::DestroyInstance();
         platform::ShutdownVideo();
         platform::SetWorkingDirectory(platform::GetProcessDirectory());
-        std::filesystem::remove_all(folder);
     }
 
-    std::filesystem::path folder;
+    TempFolder folder;
 };
 } // namespace
 
