@@ -346,6 +346,7 @@ TEST_F(GLAdvanced, CubeFacesDrawnIntoOrWrittenAreSampledByDirection)
         ASSERT_EQ(drawn->GetCubeMapSurface(f, 0, surface.Out()), D3D_OK);
         ASSERT_EQ(device->SetRenderTarget(0, surface.Get()), D3D_OK);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0);
+        EXPECT_EQ(PixelAt(ReadTarget(*device, surface.Get()), 3, 3), color) << "face " << face;
         D3DLOCKED_RECT locked;
         ASSERT_EQ(written->LockRect(f, 0, &locked, nullptr, 0), D3D_OK);
         for (int y = 0; y < 4; ++y)
