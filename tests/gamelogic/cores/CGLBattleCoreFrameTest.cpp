@@ -3,9 +3,15 @@
 #include "app/core/S2GUIRenderData.h"
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
+#include "foundation/HashName.h"
+#include "gamedata/units/CSoldierPropertiesMap.h"
+#include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
+#include "render/models/S2ModelInstance.h"
+#include "units/actors/CUnitActor.h"
+#include "units/registry/CEntityManager.h"
 
 #include <gtest/gtest.h>
 
@@ -142,5 +148,60 @@ TEST_F(BattleFrame, DebugCirclesReplaceTheirNamesakes)
     CGameToGraphicsInterchangeData record;
     battle.RunFrame(&record);
     EXPECT_EQ(record.GetPrimitiveCount(), 4) << "a text and a circle for each of the two names";
+}
+} // namespace
+
+namespace
+{
+// A registry with one shown and one hidden unit actor of a scaled type.
+class ModelRecords : public ::testing::Test
+{
+protected:
+    ModelRecords() : properties(C2String()), entities(&properties)
+    {
+        auto* unit = new CUnitProperties();
+        unit->scale = D3DXVECTOR3(2.0f, 2.0f, 2.0f);
+        unit->GlobalMaterial = 5;
+        unit->namehash = kStatue;
+        properties.objects.Set(kStatue, new CUnitSoldierHeroProperties(unit, nullptr, nullptr, nullptr));
+    }
+
+    const uint32_t kStatue = HashName(u"statue");
+    CSoldierPropertiesMap properties;
+    CEntityManager entities;
+    CGLBattleCore battle;
+};
+
+TEST_F(ModelRecords, AUnitActorFacesItsDirectionWhereItStands)
+{
+    CUnitActor* shown = entities.CreateUnitActor(kStatue);
+    shown->SetPosition(D3DXVECTOR3(10.0f, 20.0f, 3.0f));
+    shown->SetDirection(D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+    CUnitActor* hidden = entities.CreateUnitActor(kStatue);
+    hidden->SetShown(false);
+
+    A2Array<SSoldierInstanceTemp> entries;
+    battle.CollectUnitEntries(&entities, entries);
+    ASSERT_EQ(entries.GetCount(), 1);
+    EXPECT_EQ(entries[0].unit, shown);
+    EXPECT_EQ(entries[0].friendly, 0);
+
+    S2ModelInstance record;
+    battle.FillModelRecord(entries[0], record);
+    EXPECT_EQ(record.nInstanceId, shown->id);
+    EXPECT_EQ(record.nModelId, kStatue);
+    EXPECT_EQ(record.nGlobalMaterial, 5);
+    EXPECT_EQ(record.nSortWeight, 1);
+    EXPECT_EQ(record.bAlive, 1);
+    EXPECT_EQ(record.nReserved, -1);
+    EXPECT_EQ(record.nCustomColor, 30);
+    // The model looks along -y; the record turns that onto the unit's direction.
+    D3DXVECTOR3 facing;
+    const D3DXVECTOR3 modelFront(0.0f, -1.0f, 0.0f);
+    D3DXVec3TransformNormal(&facing, &modelFront, &record.mWorld);
+    EXPECT_NEAR(facing.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(facing.y, 0.0f, 1e-5f);
+    EXPECT_EQ(D3DXVECTOR3(record.mWorld._41, record.mWorld._42, record.mWorld._43), D3DXVECTOR3(10.0f, 20.0f, 3.0f));
+    EXPECT_EQ(shown->GetRenderMatrix(), record.mWorld) << "the unit keeps the matrix it is drawn with";
 }
 } // namespace
