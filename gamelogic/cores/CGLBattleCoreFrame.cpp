@@ -500,7 +500,7 @@ void CGLBattleCore::FillModelRecord(const SSoldierInstanceTemp& entry, S2ModelIn
 {
     CUnitActor& unit = *entry.unit;
     CUnitProperties* properties = unit.GetUnitProperties();
-    auto* soldier = unit.id != 0 && unit.kind == EID_SOLDIER ? static_cast<CSoldier*>(&unit) : nullptr;
+    auto* soldier = unit.kind == EID_SOLDIER ? static_cast<CSoldier*>(&unit) : nullptr;
     auto* critter = unit.kind == EID_CRITTER ? static_cast<CCritter*>(&unit) : nullptr;
     auto* moving = soldier != nullptr ? static_cast<CMovingUnitActor*>(soldier)
                                       : static_cast<CMovingUnitActor*>(critter);
@@ -533,10 +533,10 @@ void CGLBattleCore::FillModelRecord(const SSoldierInstanceTemp& entry, S2ModelIn
     out.nInstanceId = unit.id;
     if (moving != nullptr)
     {
-        const D3DXVECTOR2 movement = Velocity(*moving, 1.0f);
-        out.vMovement = movement;
+        // The push that the unit's last move left, which the renderer sways the model by.
+        out.vMovement = moving->GetPushDirection();
         out.fSize = unit.GetSize().x;
-        out.fSpeed = moving->GetMeasuredSpeed();
+        out.fSpeed = moving->GetPushPower();
     }
     out.nOutline = entry.outline;
     out.nFriendly = entry.friendly;

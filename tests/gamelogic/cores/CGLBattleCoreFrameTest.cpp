@@ -4,6 +4,7 @@
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
+#include "gamedata/map/C2MapData.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -203,5 +204,33 @@ TEST_F(ModelRecords, AUnitActorFacesItsDirectionWhereItStands)
     EXPECT_NEAR(facing.y, 0.0f, 1e-5f);
     EXPECT_EQ(D3DXVECTOR3(record.mWorld._41, record.mWorld._42, record.mWorld._43), D3DXVECTOR3(10.0f, 20.0f, 3.0f));
     EXPECT_EQ(shown->GetRenderMatrix(), record.mWorld) << "the unit keeps the matrix it is drawn with";
+}
+} // namespace
+
+namespace
+{
+TEST(BattleCoreLifetime, AFreshCoreIsQuietAndLoadClearsTheReadiness)
+{
+    CTestBattleCore battle;
+    for (int32_t flag = 0; flag < BATTLE_INFO_FLAG_COUNT; ++flag)
+        EXPECT_FALSE(battle.IsBattleInfoFlagSet(static_cast<EBATTLE_INFO_FLAG>(flag))) << flag;
+    EXPECT_EQ(battle.GetGameSpeed(), 1.0f);
+    EXPECT_EQ(battle.GetPauseCount(), 0);
+    EXPECT_EQ(battle.GetFrameData(), nullptr);
+    EXPECT_EQ(battle.GetPendingAction().Mode, 0);
+    EXPECT_EQ(battle.GetPendingAction().TargetPoint.x, 3.4028235e38f);
+    EXPECT_EQ(battle.GetPlayerColours().GetCount(), 4);
+
+    C2MapData map;
+    map.name = u"fen";
+    battle.SetMapDescription(&map);
+    ASSERT_NE(battle.GetMapDescription(), nullptr);
+    battle.SetMapDescription(nullptr);
+    EXPECT_EQ(battle.GetMapDescription(), nullptr);
+
+    battle.MakeReady();
+    battle.Load();
+    EXPECT_FALSE(battle.IsLevelReady());
+    EXPECT_EQ(battle.IsLoadingScreenUp(), 1);
 }
 } // namespace
