@@ -27,6 +27,8 @@ std::atomic<int64_t> g_allocations{0};
 // build that the benchmarks are measured with; under the sanitizers the
 // counter stays 0.
 #if !defined(__SANITIZE_ADDRESS__)
+// The replacements pair malloc with free themselves.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);

@@ -4,6 +4,7 @@
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
+#include "foundation/TransformMath.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitProperties.h"
@@ -146,9 +147,10 @@ TEST_F(BattleFrame, DebugCirclesReplaceTheirNamesakes)
     battle.AddDebugCircle(u"a", 5.0f, 0xFFFF0000u, SIDHolder(), D3DXVECTOR2(1.0f, 2.0f));
     battle.AddDebugCircle(u"a", 9.0f, 0xFF00FF00u, SIDHolder(), D3DXVECTOR2(1.0f, 2.0f));
     battle.AddDebugCircle(u"b", 3.0f, 0xFF0000FFu, SIDHolder(), D3DXVECTOR2(0.0f, 0.0f));
+    battle.AddDebugCircle(u"c", 3.0f, 0xFF0000FFu, SIDHolder(EID_UNIT_ACTOR, 999), D3DXVECTOR2(0.0f, 0.0f));
     CGameToGraphicsInterchangeData record;
     battle.RunFrame(&record);
-    EXPECT_EQ(record.GetPrimitiveCount(), 4) << "a text and a circle for each of the two names";
+    EXPECT_EQ(record.GetPrimitiveCount(), 4) << "a text and a circle for each of the two names; none for a lost anchor";
 }
 } // namespace
 
@@ -232,5 +234,30 @@ TEST(BattleCoreLifetime, AFreshCoreIsQuietAndLoadClearsTheReadiness)
     battle.Load();
     EXPECT_FALSE(battle.IsLevelReady());
     EXPECT_EQ(battle.IsLoadingScreenUp(), 1);
+}
+} // namespace
+
+namespace
+{
+// The record's turn is the one of the published angle and rotation functions.
+TEST(ModelRecordTurn, MatchesTheAngleToTheModelsFacing)
+{
+    const D3DXVECTOR2 directions[] = {{1.0f, 0.0f}, {0.0f, 1.0f}, {-0.6f, 0.8f}, {3.0f, -4.0f}, {0.0f, 0.0f}};
+    CGLBattleCore battle;
+    for (const D3DXVECTOR2& d : directions)
+    {
+        CUnitActor unit(EID_UNIT_ACTOR);
+        unit.SetDirection(D3DXVECTOR3(d.x, d.y, 0.0f));
+        SSoldierInstanceTemp entry;
+        entry.unit = &unit;
+        S2ModelInstance record;
+        battle.FillModelRecord(entry, record);
+        D3DXMATRIX expected;
+        D3DXMatrixRotationZ(&expected, -AngleBetween(d.x, d.y, 0.0f, -1.0f));
+        for (int32_t row = 0; row < 3; ++row)
+            for (int32_t column = 0; column < 3; ++column)
+                EXPECT_NEAR(record.mWorld.m[row][column], expected.m[row][column], 1e-6f)
+                    << d.x << ", " << d.y << " at " << row << column;
+    }
 }
 } // namespace
