@@ -1,6 +1,10 @@
 #pragma once
 // The live casts of the whole run. Casts join it once they are built; until
 // then the pool is created empty and stays so.
+#include <cstdint>
+
+class C2Magic;
+
 class CMagicPool
 {
 public:
@@ -11,4 +15,7 @@ public:
 
     // Updates the live casts by the step in milliseconds; the pool holds none yet.
     void Update(float /*step*/) {}
+
+    // The live cast of an id, null when it has ended.
+    C2Magic* FindMagic(uint32_t id);
 };

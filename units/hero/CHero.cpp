@@ -117,3 +117,4 @@ CArtifact* CHero::FindEquippedItemByType(uint32_t) { GameUnbuilt("CHero::FindEqu
 bool CHero::IsItemTypeEquipped(const C2String&) { GameUnbuilt("CHero::IsItemTypeEquipped"); }
 CArtifact* CHero::FindEquippedItemByName(const C2String&) { GameUnbuilt("CHero::FindEquippedItemByName"); }
 void CHero::RemoveItem(CArtifact*) { GameUnbuilt("CHero::RemoveItem"); }
+int32_t CHero::GetMaxRage() { GameUnbuilt("CHero::GetMaxRage"); }

@@ -123,6 +123,7 @@ public:
     int32_t GetExperience() const { return m_Experience; }
     float GetMana() const { return m_Mana; }
     int32_t GetRage() const { return m_Rage; }
+    int32_t GetMaxRage();
     bool IsFirstWeaponSet() const { return m_FirstWeaponSet; }
     int32_t GetSkillBarPage() const { return m_SkillBarPage; }
     const SSkillBarPage& GetSkillBarPageRecord(int32_t page) const { return m_SkillBarPages[page]; }
