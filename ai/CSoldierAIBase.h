@@ -8,4 +8,9 @@ public:
     CSoldierAIBase(const CSoldierAIBase&) = delete;
     CSoldierAIBase& operator=(const CSoldierAIBase&) = delete;
     virtual ~CSoldierAIBase() = default;
+
+    // Told when the soldier's animation ended, and when its model's
+    // animations became known; the controllers that care answer.
+    virtual void OnAnimationEnd() {}
+    virtual void OnModelSet() {}
 };

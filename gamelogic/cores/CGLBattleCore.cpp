@@ -134,3 +134,4 @@ void CGLBattleCore::SetAIRunning(bool) { GameUnbuilt("CGLBattleCore::SetAIRunnin
 void CGLBattleCore::SetBattleInfoFlag(EBATTLE_INFO_FLAG, bool) { GameUnbuilt("CGLBattleCore::SetBattleInfoFlag"); }
 bool CGLBattleCore::IsBattleInfoFlagSet(EBATTLE_INFO_FLAG) { GameUnbuilt("CGLBattleCore::IsBattleInfoFlagSet"); }
 bool CGLBattleCore::CollectObstaclesNear(const D3DXVECTOR2&, const D3DXVECTOR2&, int32_t) { GameUnbuilt("CGLBattleCore::CollectObstaclesNear"); }
+void CGLBattleCore::PreloadSkillModels(const C2String&) { GameUnbuilt("CGLBattleCore::PreloadSkillModels"); }

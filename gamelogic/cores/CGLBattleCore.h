@@ -167,6 +167,8 @@ public:
     CActiveSpellsManager* GetActiveSpellsManager() const { return m_ActiveSpells; }
     // Whether an edge of an obstacle polygon of the list crosses the segment between the two points.
     bool CollectObstaclesNear(const D3DXVECTOR2& from, const D3DXVECTOR2& to, int32_t obstacleList);
+    // Asks the graphics thread to load a model (once per name).
+    void PreloadSkillModels(const C2String& name);
 
 protected:
     CGameToGraphicsInterchangeData* m_FrameData = nullptr; // only inside RunFrame
