@@ -1,8 +1,6 @@
 #include "gamecontrol/CClientGameControl.h"
 
 #include "app/main/CMainCore.h"
-#include "platform/Clock.h"
-
 #include "app/main/MainWindow.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -12,6 +10,7 @@
 #include "gamecontrol/CMagicDummy.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
+#include "platform/Clock.h"
 
 namespace
 {
