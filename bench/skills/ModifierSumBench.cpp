@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace
 {
 A2Array<C2Modifier> TwentyModifiers()
@@ -30,15 +32,17 @@ BENCHMARK(BM_SumModifierValues);
 
 void BM_PlainSumOfTwentyFloats(benchmark::State& state)
 {
-    float values[20];
+    std::vector<float> values(20);
     for (int i = 0; i < 20; ++i)
-        values[i] = static_cast<float>(i);
+        values[static_cast<size_t>(i)] = static_cast<float>(i);
+    const float* data = values.data();
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(values);
+        benchmark::DoNotOptimize(data);
+        benchmark::ClobberMemory();
         float sum = 0.0f;
-        for (float value : values)
-            sum += value;
+        for (int i = 0; i < 20; ++i)
+            sum += data[i];
         benchmark::DoNotOptimize(sum);
     }
 }
