@@ -1,6 +1,8 @@
 #pragma once
 // The base of the soldiers' AI controllers. The controllers and their rules
 // join with the AI; a soldier owns its controller.
+#include "platform/D3DXMath.h"
+
 class CSoldierAIBase
 {
 public:
@@ -9,6 +11,8 @@ public:
     CSoldierAIBase& operator=(const CSoldierAIBase&) = delete;
     virtual ~CSoldierAIBase() = default;
 
+    // Told before the soldier's position changes.
+    virtual void OnSoldierMoved(const D3DXVECTOR3& /*newPosition*/) {}
     // Told when the soldier's animation ended, and when its model's
     // animations became known; the controllers that care answer.
     virtual void OnAnimationEnd() {}

@@ -114,6 +114,8 @@ public:
     CArtifact* FindEquippedItemByType(uint32_t typeId);
     bool IsItemTypeEquipped(const C2String& typeName);
     CArtifact* FindEquippedItemByName(const C2String& typeName);
+    // Takes the item off wherever the hero wears it.
+    void RemoveItem(CArtifact* item);
 
     int32_t GetLevel() const { return m_Level; }
     int32_t GetExperience() const { return m_Experience; }
