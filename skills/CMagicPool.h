@@ -17,5 +17,7 @@ public:
     void Update(float /*step*/) {}
 
     // The live cast of an id, null when it has ended.
-    C2Magic* FindMagic(uint32_t id);
+    C2Magic* Find(uint32_t id);
+    // Interrupts the live casts aimed at a unit.
+    void InterruptMagicsOnTarget(uint32_t targetId);
 };

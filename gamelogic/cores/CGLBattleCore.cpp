@@ -167,3 +167,4 @@ void CGLBattleCore::SetPadStick(int16_t x, int16_t y)
 void CGLBattleCore::OnAuxModelLoaded(const CCTID_MC_Aux_Model_Loaded&) {}
 void CGLBattleCore::OnTerrainEffectLoaded(const CCTID_MC_GLTerrainEffect_Loaded&) {}
 bool CGLBattleCore::CollectObstaclesNear(const D3DXVECTOR2&, const D3DXVECTOR2&, int32_t) { GameUnbuilt("CGLBattleCore::CollectObstaclesNear"); }
+void CGLBattleCore::PreloadSkillModels(const C2String&) { GameUnbuilt("CGLBattleCore::PreloadSkillModels"); }
