@@ -577,7 +577,7 @@ HRESULT CDevice::CommitAndDrawIndexed(uint32_t indexCount, uint32_t startIndex, 
 {
     if (commit && m_pCachedVariant)
         for (const CShaderPassParam& binding : m_pCachedVariant->m_bindings)
-            binding.Apply(true);
+            binding.Apply(true, m_d3d.get());
     return DrawIndexedPrimitive(indexCount, startIndex, baseVertexIndex, minVertexIndex, vertexCount);
 }
 
