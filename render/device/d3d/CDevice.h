@@ -380,9 +380,9 @@ private:
     void RecreateShaderObjects();
     void WriteAlphaRef();
     bool CreateVariantShader(SShaderVariant& variant, bool vertex, const std::vector<uint8_t>& code);
+    // A 2D texture (of class T) from image file bytes, as CreateTextureFromMemory describes.
     template <class T>
-    platform::HRESULT CreateFromFile(const void* data, uint32_t size, T** inOut, bool shaderTexture, bool fullMip,
-                                     platform::D3DRESOURCETYPE type);
+    platform::HRESULT CreateFromFile(const void* data, uint32_t size, T** inOut, bool shaderTexture, bool fullMip);
 
     platform::Window* m_pDeviceWindow;
     platform::Window* m_pPresentWindow;
