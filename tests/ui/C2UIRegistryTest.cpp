@@ -77,3 +77,12 @@ TEST(C2UIRegistry, OwnWindowHandlersAreReplacedAndCalledWithTheWindowId)
     const std::vector<std::pair<uint32_t, bool>> expected = {{9, true}, {1009, false}};
     EXPECT_EQ(recorder.calls, expected);
 }
+
+TEST(C2UIRegistry, AnElementOutsideAWindowHasNoKey)
+{
+    UIHarness harness;
+    C2UIDummy element;
+    element.SetManager(&harness.UI());
+    harness.UI().RegisterElementKey(MakeControlKey(3, 3), element.GetElementId());
+    EXPECT_EQ(element.GetKey(), 0u);
+}
