@@ -2,9 +2,11 @@
 
 #include "foundation/GameUnbuilt.h"
 #include "ui/C2UI.h"
+#include "ui/C2Window.h"
 
-// The UI manager and its windows join with the UI toolkit; until then a core
-// creates no UI, and every step that has one to drop tests for it.
+// The UI manager is created once the toolkit loads its fonts and popup
+// images; until then a core creates no UI, and every step that has one to
+// drop tests for it.
 CGLBaseCore::CGLBaseCore() = default;
 
 CGLBaseCore::~CGLBaseCore()
@@ -25,12 +27,24 @@ void CGLBaseCore::CreateUI()
 
 void CGLBaseCore::Release()
 {
-    GameLeastForm("CGLBaseCore::Release");
     Unload();
-    delete m_UI;
-    m_UI = nullptr;
+    if (m_UI != nullptr)
+    {
+        m_UI->ClearHandlerContainers();
+        delete m_UI;
+        m_UI = nullptr;
+    }
     m_Windows.Clear();
 }
 
-void CGLBaseCore::AddWindow(C2Window*) { GameUnbuilt("CGLBaseCore::AddWindow"); }
-void CGLBaseCore::ApplyTextsToWindows() { GameUnbuilt("CGLBaseCore::ApplyTextsToWindows"); }
+void CGLBaseCore::AddWindow(C2Window* window)
+{
+    if (window != nullptr)
+        m_Windows.Set(window->GetWindowId(), window);
+}
+
+void CGLBaseCore::ApplyTextsToWindows()
+{
+    for (auto& entry : m_Windows)
+        entry.second->ApplyTexts();
+}

@@ -504,7 +504,7 @@ void CGLBattleCore::FillModelRecord(const SSoldierInstanceTemp& entry, S2ModelIn
     auto* moving = soldier != nullptr ? static_cast<CMovingUnitActor*>(soldier)
                                       : static_cast<CMovingUnitActor*>(critter);
 
-    out = S2ModelInstance();
+    // Every field is written, so the frame's array is not cleared first.
     out.nModelId = properties != nullptr ? properties->GetModelKey() : 0;
 
     // Scale x turn about z x translation. The turn is by minus the angle from
@@ -529,16 +529,21 @@ void CGLBattleCore::FillModelRecord(const SSoldierInstanceTemp& entry, S2ModelIn
     out.bAlive = entry.dead ? 0 : 1;
     out.nSortWeight = entry.dead ? 100 : 1;
     out.nInstanceId = unit.id;
-    if (moving != nullptr)
-    {
-        // The push that the unit's last move left, which the renderer sways the model by.
-        out.vMovement = moving->GetPushDirection();
-        out.fSize = unit.GetSize().x;
-        out.fSpeed = moving->GetPushPower();
-    }
+    out.pBones = nullptr; // the physics pose joins with the soldiers' ragdolls
+    out.bPoseLocked = 0;
+    out.bPhysicsDriven = 0;
+    // The push that the unit's last move left, which the renderer sways the model by.
+    out.vMovement = moving != nullptr ? moving->GetPushDirection() : D3DXVECTOR2(0.0f, 0.0f);
+    out.fSize = moving != nullptr ? unit.GetSize().x : 0.0f;
+    out.fSpeed = moving != nullptr ? moving->GetPushPower() : 0.0f;
     out.nOutline = entry.outline;
     out.nFriendly = entry.friendly;
     out.bLooping = unit.IsReturnPending() ? 0 : 1;
+    out.nOverlayEffect = 0;
+    out.fOverlayLength = 1.0f;
+    out.nCustomColor = 30;
+    out.bCustomColorFlag = 0;
+    out.nReserved = -1;
     out.nGlobalMaterial = properties != nullptr ? properties->GlobalMaterial : 0;
     if (soldier != nullptr)
     {

@@ -18,7 +18,16 @@
 #include "physics/C2PhysicsHandler.h"
 #include "platform/Clock.h"
 #include "profile/options/C2Options.h"
+#include "ui/C2UI.h"
 #include "units/registry/CEntityManager.h"
+
+namespace
+{
+// The window messages of key down, key up and character, and of the pad's keys.
+constexpr int32_t kKeyMessages[] = {0x100, 0x101, 0x102};
+constexpr int32_t kPadKeyDownMessage = 0x10A;
+constexpr int32_t kPadKeyUpMessage = 0x10B;
+} // namespace
 
 CGameCoreThread::CGameCoreThread()
 {
@@ -61,7 +70,9 @@ void CGameCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
             m_pMainCore->SetForegroundVideoPlaying(false);
             return;
         }
-        // The active UI takes keys once the toolkit is built.
+        if (C2UI* ui = m_pMainCore->GetActiveUI())
+            ui->HandleInput(kKeyMessages[type - CoreCommandType::kKeyDown], key->wParam, key->lParam, nullptr, nullptr,
+                            nullptr);
         m_pMainCore->ApplyModifierKey(type, key->wParam);
         return;
     }
@@ -72,7 +83,12 @@ void CGameCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
         return;
     if (type == CoreCommandType::kPadKeyDown || type == CoreCommandType::kPadKeyUp)
     {
-        // Pad keys go to the active UI alone; the toolkit's input joins with it.
+        // Pad keys go to the active UI alone.
+        auto* key = dynamic_cast<CCTIDWLParams*>(command);
+        C2UI* ui = m_pMainCore->GetActiveUI();
+        if (key != nullptr && ui != nullptr)
+            ui->HandleInput(type == CoreCommandType::kPadKeyDown ? kPadKeyDownMessage : kPadKeyUpMessage, key->wParam,
+                            key->lParam, nullptr, nullptr, nullptr);
         return;
     }
     if (MainCommandType::IsSelfExecuting(type))

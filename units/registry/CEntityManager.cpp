@@ -18,6 +18,8 @@
 #include "units/players/CPlayer.h"
 #include "units/registry/CBodyPartBase.h"
 #include "units/traps/CTrap.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIFunctors.h"
 
 namespace
 {
@@ -345,8 +347,11 @@ int32_t CEntityManager::DeleteArtifactById(uint32_t id, bool oneOfStack, bool qu
 
 void CEntityManager::DeleteQueuedArtifacts()
 {
-    // The UI's drag state joins with the toolkit; until then nothing is dragged.
-    DeleteQueuedArtifactsExcept(nullptr);
+    const CArtifact* dragged = nullptr;
+    C2UI* ui = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetActiveUI() : nullptr;
+    if (ui != nullptr && ui->IsDragActive())
+        dragged = dynamic_cast<const CArtifact*>(ui->GetDragInfo().object);
+    DeleteQueuedArtifactsExcept(dragged);
 }
 
 void CEntityManager::DeleteQueuedArtifactsExcept(const CArtifact* dragged)

@@ -36,3 +36,39 @@ TEST(GLBaseCore, CreateUIBuildsTheWindowsBeforeTheIconSourcesAndReleaseUnloads)
     EXPECT_EQ(core.FindWindow(1), nullptr);
 }
 } // namespace
+
+#include "ui/C2UI.h"
+#include "ui/C2Window.h"
+
+namespace
+{
+class CCountingWindow : public C2Window
+{
+public:
+    CCountingWindow(C2UI* ui, uint32_t id, int32_t& texts) : C2Window(ui, id), m_texts(texts) {}
+    bool OnEscape() override { return false; }
+    void ApplyTexts() override { ++m_texts; }
+
+private:
+    int32_t& m_texts;
+};
+
+TEST(GLBaseCore, WindowsAreFoundByTheirIdUntilTheCoreIsReleased)
+{
+    C2UI ui; // owns the windows
+    int32_t texts = 0;
+    auto* first = new CCountingWindow(&ui, 40, texts);
+    auto* second = new CCountingWindow(&ui, 41, texts);
+    auto* again = new CCountingWindow(&ui, 40, texts);
+    CNotingCore core;
+    core.AddWindow(first);
+    core.AddWindow(second);
+    core.AddWindow(again);
+    EXPECT_EQ(core.FindWindow(40), again) << "a window under a taken id replaces the entry";
+    EXPECT_EQ(core.FindWindow(41), second);
+    core.ApplyTextsToWindows();
+    EXPECT_EQ(texts, 2);
+    core.Release();
+    EXPECT_EQ(core.FindWindow(41), nullptr);
+}
+} // namespace

@@ -9,6 +9,7 @@
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "ai/CAISquad.h"
 #include "items/CArtifact.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
@@ -97,6 +98,36 @@ TEST_F(Registry, DeletingAHeroLeavesNoEntryInEitherMap)
         EXPECT_EQ(manager.GetHero(id), nullptr);
     }
     EXPECT_TRUE(player->GetHeroes().IsEmpty());
+}
+
+TEST_F(Registry, AUnitBelongsToOnePlayerAtATime)
+{
+    CPlayer* first = manager.CreatePlayer();
+    CPlayer* second = manager.CreatePlayer();
+    CSoldier* soldier = manager.CreateUnitFromProperties(kGrunt);
+    first->AddHero(soldier);
+    second->AddHero(soldier);
+    EXPECT_TRUE(first->GetHeroes().IsEmpty());
+    ASSERT_EQ(second->GetHeroes().GetCount(), 1);
+    EXPECT_EQ(soldier->GetPlayer(), second);
+    first->AddEnemy(second->id);
+    first->AddEnemy(second->id);
+    EXPECT_EQ(first->GetEnemyCount(), 1);
+    EXPECT_FALSE(second->IsEnemy(first)) << "hostility is one-way";
+}
+
+TEST_F(Registry, DeletingASquadReleasesItsLivingMembers)
+{
+    CAISquad* squad = manager.CreateSquad();
+    CSoldier* soldier = manager.CreateUnitFromProperties(kGrunt);
+    soldier->SetSquadId(static_cast<int32_t>(squad->id));
+    squad->AddSoldier(soldier->id);
+    squad->AddSoldier(soldier->id);
+    EXPECT_EQ(squad->GetMembers().GetCount(), 1);
+    const uint32_t squadId = squad->id;
+    manager.DeleteSquad(squadId);
+    EXPECT_EQ(manager.GetSquad(squadId), nullptr);
+    EXPECT_EQ(soldier->GetSquadId(), -1);
 }
 
 TEST_F(Registry, UnitActorsAreFoundThroughTheActorRegistry)
@@ -308,6 +339,26 @@ TEST_F(Registry, MapSoldiersArePlacedAndBelongToTheirPlayer)
     EXPECT_EQ(soldier->GetDirection(), D3DXVECTOR3(0.0f, -1.0f, 0.0f));
     EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_HOLD));
     EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED)) << "neither hidden nor appeared: appeared";
+}
+
+TEST_F(Registry, GangSoldiersJoinTheSquadOfTheirGang)
+{
+    C2SoldierData inGang = SoldierRecord(0);
+    inGang.aigangindex = 0;
+    C2SoldierData noGang = SoldierRecord(0);
+    noGang.aigangindex = 3; // names no gang of the player
+    C2MapData map = MapWithSoldiers({inGang, noGang});
+    C2AIGangData gang;
+    gang.id = 30;
+    gang.name = u"wolves";
+    map.player[0].aigang.Add(gang);
+    manager.CreateFromMapData(map);
+    CAISquad* squad = manager.GetSquad(30);
+    ASSERT_NE(squad, nullptr);
+    EXPECT_EQ(squad->GetName(), C2String(u"wolves"));
+    ASSERT_EQ(squad->GetMembers().GetCount(), 1);
+    CPlayer* player = manager.m_Players.begin()->second;
+    EXPECT_EQ(squad->GetMembers()[0], player->GetHeroes()[0]->id);
 }
 
 TEST_F(Registry, ARepeatedPlayerIdIsSkipped)
