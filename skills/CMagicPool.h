@@ -17,4 +17,7 @@ public:
     C2Magic* Find(uint32_t id);
     // Interrupts the live casts aimed at a unit.
     void InterruptMagicsOnTarget(uint32_t targetId);
+
+    // Updates the live casts by the step in milliseconds; the pool holds none yet.
+    void Update(float /*step*/) {}
 };

@@ -88,10 +88,14 @@ public:
     float GetIdleChangeTimer() const { return m_IdleChangeTimer; }
     float GetBlendWeight() const { return m_BlendWeight; }
     CAnimEventInfoBase* GetPendingEventInfo() const { return m_PendingEventInfo; }
+    int32_t GetClipId() const { return m_ClipId; }
+    int32_t GetPreviousClipId() const { return m_PreviousClipId; }
+    float GetPreviousFrame() const { return m_PreviousFrame; }
+    // The current animation returns to another when it ends (a one-shot).
+    bool IsReturnPending() const { return m_ReturnPending != 0; }
     int32_t GetLoopStart() const { return m_LoopStart; }
     int32_t GetEndFrame() const { return m_EndFrame; }
     bool IsHoldingAtEnd() const { return m_HoldAtEnd != 0; }
-    bool IsReturnPending() const { return m_ReturnPending != 0; }
     E2AnimationType GetQueuedType() const { return m_QueuedType; }
 
 protected:
