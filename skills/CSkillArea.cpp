@@ -168,6 +168,9 @@ bool CRectArea::GetCorners(const D3DXVECTOR3& at, const D3DXVECTOR3& facing, D3D
     if (IsUnsetPoint(at))
         return false;
     D3DXVECTOR2 d(facing.x, facing.y);
+    // Without a ground facing there is no rectangle (every corner would coincide).
+    if (d.x == 0.0f && d.y == 0.0f)
+        return false;
     D3DXVec2Normalize(&d, &d);
     const D3DXVECTOR3 unit(d.x, d.y, 0.0f);
     D3DXVECTOR3 centre = at;

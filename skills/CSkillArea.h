@@ -125,7 +125,8 @@ public:
     bool IsInside(const D3DXVECTOR2& point) const override;
     D3DXVECTOR3 GetExtent(int32_t add) const override;
     D3DXVECTOR3 GetAimPoint() const override { return centered ? position : endPoint; }
-    // The beam's corners for a position and direction; false when the position is unset.
+    // The beam's corners for a position and direction; false when the position
+    // is unset or the direction has no ground part.
     bool GetCorners(const D3DXVECTOR3& at, const D3DXVECTOR3& facing, D3DXVECTOR3 corners[4]) const;
 
     int32_t width = 0;

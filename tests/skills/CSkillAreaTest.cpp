@@ -30,6 +30,8 @@ TEST(CSkillAreaTest, ShapeTests)
     EXPECT_TRUE(rect.IsInside(D3DXVECTOR2(99.0f, 0.0f)));
     EXPECT_FALSE(rect.IsInside(D3DXVECTOR2(-1.0f, 0.0f)));
     EXPECT_EQ(rect.GetAimPoint().x, FLT_MAX); // the end point of a beam not yet placed
+    rect.direction = D3DXVECTOR3(0.0f, 0.0f, 1.0f);
+    EXPECT_FALSE(rect.IsInside(D3DXVECTOR2(1.0f, 0.0f)));
 
     CMultiCircleArea multi;
     EXPECT_FALSE(multi.IsInside(D3DXVECTOR2(0.0f, 0.0f)));
