@@ -4,3 +4,4 @@
 
 void CollectSoldiersInRadius(A2Array<CSoldier*>&, const D3DXVECTOR2&, float, const SIDHolder&, int32_t, bool) { GameUnbuilt("CollectSoldiersInRadius"); }
 bool IsAnySoldierInRadius(const D3DXVECTOR2&, float, const SIDHolder&, int32_t) { GameUnbuilt("IsAnySoldierInRadius"); }
+CHero* FindNearestHero(const D3DXVECTOR2&, float*) { GameUnbuilt("FindNearestHero"); }

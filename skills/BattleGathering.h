@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class CHero;
 class CSoldier;
 
 // Appends the living soldiers within radius of the point (plus their own size
@@ -16,3 +17,6 @@ void CollectSoldiersInRadius(A2Array<CSoldier*>& out, const D3DXVECTOR2& point, 
                              int32_t sideFilter, bool ignoreUnitRadius);
 // Whether any soldier that passes the side filter lies within radius of the point.
 bool IsAnySoldierInRadius(const D3DXVECTOR2& point, float radius, const SIDHolder& source, int32_t sideFilter);
+// The living hero nearest to the point in the ground plane; null when none
+// lives. The squared distance goes to the optional out value (FLT_MAX when none).
+CHero* FindNearestHero(const D3DXVECTOR2& point, float* squaredDistance = nullptr);

@@ -1,18 +1,124 @@
 #pragma once
-// One skill definition, as far as the registry reads it so far: its name (the
-// file name without extension, lower-cased) and its id, the name's hash.
+// One skill definition: how it is activated and at what it is cast, its target
+// area, its per-level costs, the settings a live cast reads, its AI hints and
+// the actions that make up its effect. Read once from the skill folder; read-only
+// afterwards apart from the totem model id that preloading sets.
+#include "foundation/A2Array.h"
 #include "foundation/C2String.h"
 #include "gamedata/keywords/SkillEnums.h"
+#include "platform/D3DXMath.h"
+#include "skills/CParamObject.h"
 
+#include <cfloat>
 #include <cstdint>
 
-struct C2Skill
+class C2SkillAction;
+class CSkillArea;
+
+struct CCastTarget
 {
+    ECastTarget castTarget = ECastTarget(0);
+    ETargetSide targetSoldierSide = ETargetSide(0);
+    bool casterZOfs = false;
+    bool oriented = false;
+    int32_t orientedCastDistance = 0;
+};
+
+// One action of a skill and its per-level table; the skill owns the action.
+struct CSkillActionData
+{
+    C2SkillAction* action = nullptr;
+    A2Array<float> levelValues;
+};
+
+// The per-level rule shared by every per-level table. One entry scales from
+// level index 0; with more, the last entry is the step added per level from
+// index n - 1 on (also for negative indexes). Integer tables wrap in 32 bits.
+int32_t LevelValue(const A2Array<int32_t>& table, int32_t level);
+float LevelValue(const A2Array<float>& table, int32_t level);
+
+struct C2Skill : public CParamObject
+{
+    C2Skill() = default;
+    // A copy clones the area and the actions, so that each copy deletes its own.
+    C2Skill(const C2Skill& other);
+    C2Skill& operator=(const C2Skill&) = delete;
+    ~C2Skill() override;
+
+    int32_t GetManaCost(int32_t level) const { return LevelValue(manaCosts, level); }
+    float GetCooldown(int32_t level) const { return LevelValue(cooldowns, level); }
+    int32_t GetDuration(int32_t level) const { return LevelValue(durations, level); }
+    CCastTarget GetFirstCastTarget() const;
+    EPowerupType GetPowerupType(int32_t index) const;
+    uint32_t GetUpgradeSkill(int32_t tier) const;
+    // Grows the list with zeros up to the tier; the tier must not be negative.
+    void SetUpgradeSkill(int32_t tier, uint32_t skill);
+    void ResetActions();
+    float GetActionValue(int32_t level, int32_t valueType) const;
+    float GetDisplayRange(int32_t level) const;
+    void PreloadAssets();
+
     C2String name;
     uint32_t id = 0;
-    EActivationType activationType = ACTIVATION_NONE;
+    EActivationType activationType = EActivationType(0);
+    A2Array<CCastTarget> castTargets;
+    CSkillArea* area = nullptr;
+    EAreaTarget areaTarget = EAreaTarget(0);
+    C2String masteryOf;
+    int32_t masteryTier = 0;
+    int32_t learnCost = 1;
+    int32_t goldCost = 0;
+    bool useAsAttack = false;
+    int32_t castRange = 0;
+    int32_t castRangeMin = 0;
+    int32_t castTime = 0;
+    bool instantCast = false;
+    int32_t castManaReq = 0;
+    A2Array<int32_t> manaCosts;
+    A2Array<float> cooldowns; // seconds
+    A2Array<int32_t> durations;
+    int32_t durationBonus = 0;
+    int32_t delay = 0;
+    bool canStopAtCasterDeath = true;
+    bool canStopAtTargetDeath = true;
+    bool pauseCooldown = false;
+    int32_t prepareAnimationType = 77; // no animation
+    int32_t prepareAnimPlayMode = 3;   // no mode; the file reader always sets one
+    float prepareTimeSec = 0.0f;
+    int32_t animationType = 0;
+    int32_t maintainAnimationType = 0;
+    int32_t boneToLink = 0;
+    bool casterBoneRotate = false;
+    D3DXVECTOR3 casterPosTranslate{FLT_MAX, 0.0f, 0.0f}; // x = FLT_MAX: not set
+    bool homing = false;
+    bool orientToTarget = false;
+    int32_t travelingSpeed = 0;
+    int32_t castTargetZOfs = 0;
+    int32_t maintainTravelingSpeed = 0;
+    int32_t totemHpMulOfSpellPower = 0;
+    C2String totemModel;
+    uint32_t totemModelId = 0;
+    int32_t totemFadeDurationMsec = 900;
+    bool totemCollideWithSoldiers = true;
+    C2String totemIdleEffectFileName;
+    C2String bombEffectFileName;
+    float leeching = 1.0f;
     ESkillCategory category = ESkillCategory(0);
+    ESkillCountType countType = ESkillCountType(0);
     uint32_t flags = 0; // tested by the "skill_flag" condition
+    bool positive = false;
+    uint32_t masteryOfId = 0;
+    A2Array<uint32_t> upgradeSkills; // by tier; 0 = none
+    EAICategory aiCategory = EAICategory(0);
+    float aiTimeToWaitBeforeFirstCastSec = 0.0f;
+    float aiTimeToWaitAfterCastAiGroupSec = 0.0f;
+    int32_t aiCountMax = -1;
+    bool aiCanAiCastOnSameTarget = true;
+    bool aiCanAiCastOnCompanion = true;
+    int32_t aiPriority = 0;
+    CSkillActionData precastAction;
+    A2Array<CSkillActionData> actions;
+    A2Array<EPowerupType> powerups; // never holds 0
 };
 
 inline uint32_t HashedObjectKey(const C2Skill& skill)

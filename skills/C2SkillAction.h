@@ -16,6 +16,9 @@ public:
     C2SkillAction& operator=(const C2SkillAction&) = default;
     virtual ~C2SkillAction() = default;
 
+    // A copy of the same kind; the caller owns it.
+    virtual C2SkillAction* Clone() const { return new C2SkillAction(*this); }
+
     // The common action keys under the prefix.
     virtual void ReadKeys(const A2Map<C2String, C2String>& map, const C2String& prefix);
     // Called once by the factory after every key is read.

@@ -6,51 +6,12 @@
 #include "gamedata/keywords/UnitItemKeywords.h"
 #include "gamedata/registries/SCondition.h"
 #include "platform/TextNumbers.h"
+#include "skills/C2Modifier.h"
 #include "skills/C2SkillAction.h"
+#include "skills/CSkillArea.h"
+#include "skills/SkillFileKeys.h"
 
-namespace
-{
-
-using AKeyMap = A2Map<C2String, C2String>;
-
-const C2String* Find(const AKeyMap& map, const C2String& key)
-{
-    return map.Contains(key) ? &map.Get(key) : nullptr;
-}
-
-// A word: a missing key reads as the empty text, which gives the table's fallback.
-C2String Word(const AKeyMap& map, const C2String& key)
-{
-    const C2String* value = Find(map, key);
-    return value != nullptr ? *value : C2String();
-}
-
-void GetInt(const AKeyMap& map, const C2String& key, int32_t& out)
-{
-    if (const C2String* value = Find(map, key))
-        out = platform::ParseLong(UnitsOf(*value));
-}
-
-void GetULong(const AKeyMap& map, const C2String& key, uint32_t& out)
-{
-    if (const C2String* value = Find(map, key))
-        out = platform::ParseULong(UnitsOf(*value));
-}
-
-void GetFloat(const AKeyMap& map, const C2String& key, float& out)
-{
-    if (const C2String* value = Find(map, key))
-        out = platform::ParseFloat(UnitsOf(*value));
-}
-
-// False only for exactly "0".
-void GetBool(const AKeyMap& map, const C2String& key, bool& out)
-{
-    if (const C2String* value = Find(map, key))
-        out = !value->Equals(u"0");
-}
-
-} // namespace
+using namespace skillfile;
 
 void C2SkillAction::ReadKeys(const A2Map<C2String, C2String>& map, const C2String& prefix)
 {
@@ -83,7 +44,7 @@ void C2SkillMap::ReadCommonActionKeys(const A2Map<C2String, C2String>& map, cons
 
 C2SkillAction* C2SkillMap::ReadAction(const A2Map<C2String, C2String>& map, const C2String& prefix)
 {
-    const C2String* word = ::Find(map, prefix + u"actiontype");
+    const C2String* word = skillfile::Find(map, prefix + u"actiontype");
     if (word == nullptr)
         return nullptr;
     const EActionType type = StringToEActionType(*word);
@@ -124,4 +85,176 @@ void C2SkillMap::ReadCondition(const A2Map<C2String, C2String>& map, const C2Str
         break;
     }
     }
+}
+
+CSkillArea* C2SkillMap::ReadArea(const A2Map<C2String, C2String>& map, const C2String& prefix)
+{
+    CSkillArea* area = CSkillArea::CreateArea(StringToESkillAreaType(Word(map, prefix + u"areatype")));
+    if (area == nullptr)
+        return nullptr;
+    ReadAreaKeys(map, prefix, *area);
+    switch (area->areaType)
+    {
+    case SKILL_AREA_CIRCLE:
+        GetInt(map, prefix + u"radius", static_cast<CCircleArea*>(area)->radius);
+        break;
+    case SKILL_AREA_ARC: {
+        auto* arc = static_cast<CArcArea*>(area);
+        GetInt(map, prefix + u"radius", arc->radius);
+        GetInt(map, prefix + u"angle", arc->angle);
+        break;
+    }
+    case SKILL_AREA_RECT: {
+        auto* rect = static_cast<CRectArea*>(area);
+        GetInt(map, prefix + u"width", rect->width);
+        GetInt(map, prefix + u"height", rect->height);
+        GetBool(map, prefix + u"centered", rect->centered);
+        GetBool(map, prefix + u"alignendpostoterrain", rect->alignEndPosToTerrain);
+        GetBool(map, prefix + u"collidewithsoldiers", rect->collideWithSoldiers);
+        GetInt(map, prefix + u"advancechance", rect->advanceChance);
+        GetInt(map, prefix + u"advancetime", rect->advanceTime);
+        break;
+    }
+    default:
+        break;
+    }
+    return area;
+}
+
+void C2SkillMap::ReadAreaKeys(const A2Map<C2String, C2String>& map, const C2String& prefix, CSkillArea& area)
+{
+    area.travelPath = StringToETravelPath(Word(map, prefix + u"travelpath"));
+    GetInt(map, prefix + u"pathparam", area.pathParam);
+    GetFloat(map, prefix + u"forceaheadtime", area.forceAheadTime);
+    GetBool(map, prefix + u"impactwithground", area.impactWithGround);
+    GetBool(map, prefix + u"collidewithactors", area.collideWithActors);
+    GetBool(map, prefix + u"collidewithobstacles", area.collideWithObstacles);
+    GetInt(map, prefix + u"powerupbonus", area.powerupBonus);
+    GetBool(map, prefix + u"gathertargets", area.gatherTargets);
+    GetBool(map, prefix + u"companions", area.companions);
+    GetBool(map, prefix + u"obstacles", area.obstacles);
+    GetBool(map, prefix + u"chests", area.chests);
+    GetBool(map, prefix + u"traps", area.traps);
+    GetBool(map, prefix + u"caster", area.caster);
+    const int32_t count = GetCount(map, prefix + u"conditioncount");
+    for (int32_t i = 0; i < count; ++i)
+    {
+        SCondition condition;
+        ReadCondition(map, Indexed(prefix, u"condition[%d].", i), condition);
+        area.conditions.Add(condition);
+    }
+}
+
+void C2SkillMap::ReadModifier(const A2Map<C2String, C2String>& map, const C2String& prefix, C2Modifier& modifier)
+{
+    modifier.priorityGroup = StringToEModifierPriorityGroup(Word(map, prefix + u"prioritygroup"));
+    modifier.property = StringToEProperty(Word(map, prefix + u"property"));
+    GetFloat(map, prefix + u"value", modifier.value);
+    const int32_t preconditionCount = GetCount(map, prefix + u"preconditioncount");
+    for (int32_t i = 0; i < preconditionCount; ++i)
+    {
+        SCondition condition;
+        ReadCondition(map, Indexed(prefix, u"precondition[%d].", i), condition);
+        modifier.preconditions.Add(condition);
+    }
+    const int32_t conditionCount = GetCount(map, prefix + u"conditioncount");
+    for (int32_t i = 0; i < conditionCount; ++i)
+    {
+        SCondition condition;
+        ReadCondition(map, Indexed(prefix, u"condition[%d].", i), condition);
+        modifier.conditions.Add(condition);
+    }
+}
+
+void C2SkillMap::WriteArea(A2Array<C2String>& lines, const C2String& prefix, const CSkillArea* area) const
+{
+    if (area == nullptr)
+        return;
+    WriteAreaKeys(lines, prefix, *area);
+    switch (area->areaType)
+    {
+    case SKILL_AREA_CIRCLE:
+        IntLine(lines, prefix + u"radius", static_cast<const CCircleArea*>(area)->radius);
+        break;
+    case SKILL_AREA_ARC: {
+        const auto* arc = static_cast<const CArcArea*>(area);
+        IntLine(lines, prefix + u"radius", arc->radius);
+        IntLine(lines, prefix + u"angle", arc->angle);
+        break;
+    }
+    case SKILL_AREA_RECT: {
+        const auto* rect = static_cast<const CRectArea*>(area);
+        IntLine(lines, prefix + u"width", rect->width);
+        IntLine(lines, prefix + u"height", rect->height);
+        BoolLine(lines, prefix + u"centered", rect->centered);
+        BoolLine(lines, prefix + u"alignendpostoterrain", rect->alignEndPosToTerrain);
+        BoolLine(lines, prefix + u"collidewithsoldiers", rect->collideWithSoldiers);
+        IntLine(lines, prefix + u"advancechance", rect->advanceChance);
+        IntLine(lines, prefix + u"advancetime", rect->advanceTime);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void C2SkillMap::WriteAreaKeys(A2Array<C2String>& lines, const C2String& prefix, const CSkillArea& area) const
+{
+    Line(lines, prefix + u"areatype", ESkillAreaTypeToString(area.areaType));
+    Line(lines, prefix + u"travelpath", ETravelPathToString(area.travelPath));
+    IntLine(lines, prefix + u"pathparam", area.pathParam);
+    FloatLine(lines, prefix + u"forceaheadtime", area.forceAheadTime);
+    BoolLine(lines, prefix + u"impactwithground", area.impactWithGround);
+    BoolLine(lines, prefix + u"collidewithactors", area.collideWithActors);
+    BoolLine(lines, prefix + u"collidewithobstacles", area.collideWithObstacles);
+    IntLine(lines, prefix + u"powerupbonus", area.powerupBonus);
+    BoolLine(lines, prefix + u"gathertargets", area.gatherTargets);
+    BoolLine(lines, prefix + u"companions", area.companions);
+    BoolLine(lines, prefix + u"obstacles", area.obstacles);
+    BoolLine(lines, prefix + u"chests", area.chests);
+    BoolLine(lines, prefix + u"traps", area.traps);
+    BoolLine(lines, prefix + u"caster", area.caster);
+    IntLine(lines, prefix + u"conditioncount", area.conditions.GetCount());
+    for (int32_t i = 0; i < area.conditions.GetCount(); ++i)
+        WriteCondition(lines, Indexed(prefix, u"condition[%d].", i), area.conditions[i]);
+}
+
+void C2SkillMap::WriteCondition(A2Array<C2String>& lines, const C2String& prefix, const SCondition& condition) const
+{
+    Line(lines, prefix + u"conditiontype", EConditionTypeToString(condition.type));
+    const C2String value = ConditionValueText(condition);
+    if (value.GetLength() > 0)
+        Line(lines, prefix + u"value", value);
+}
+
+C2String C2SkillMap::ConditionValueText(const SCondition& condition) const
+{
+    switch (condition.type)
+    {
+    case CONDITION_TYPE_FEGYVERNEM:
+        return EFEGYVERNEMToString(condition.value);
+    case CONDITION_TYPE_SZARMAZAS:
+        return ESZARMAZASToString(condition.value);
+    case CONDITION_TYPE_SKILL: {
+        const C2Skill* skill = Find(static_cast<uint32_t>(condition.value));
+        return skill != nullptr ? skill->name : C2String();
+    }
+    case CONDITION_TYPE_SKILL_CATEGORY:
+        return ESkillCategoryToString(condition.value);
+    default:
+        return C2String::FromFormat(u"%d", condition.value);
+    }
+}
+
+void C2SkillMap::WriteModifier(A2Array<C2String>& lines, const C2String& prefix, const C2Modifier& modifier) const
+{
+    Line(lines, prefix + u"prioritygroup", EModifierPriorityGroupToString(modifier.priorityGroup));
+    Line(lines, prefix + u"property", EPropertyToString(modifier.property));
+    FloatLine(lines, prefix + u"value", modifier.value);
+    IntLine(lines, prefix + u"preconditioncount", modifier.preconditions.GetCount());
+    for (int32_t i = 0; i < modifier.preconditions.GetCount(); ++i)
+        WriteCondition(lines, Indexed(prefix, u"precondition[%d].", i), modifier.preconditions[i]);
+    IntLine(lines, prefix + u"conditioncount", modifier.conditions.GetCount());
+    for (int32_t i = 0; i < modifier.conditions.GetCount(); ++i)
+        WriteCondition(lines, Indexed(prefix, u"condition[%d].", i), modifier.conditions[i]);
 }

@@ -1,6 +1,8 @@
 #include "skills/CSkillTreeMap.h"
 
 #include "foundation/C2CfgLoader.h"
+#include "foundation/FormatText.h"
+#include "foundation/GetText.h"
 #include "foundation/HashName.h"
 #include "gamedata/keywords/SkillKeywords.h"
 #include "gamedata/keywords/UnitItemKeywords.h"
@@ -36,6 +38,27 @@ constexpr int32_t kMaxTreeEntries = 4096;
 int32_t Count(const AKeyMap& map, const C2String& key)
 {
     return std::clamp(Int(map, key, 0), 0, kMaxTreeEntries);
+}
+
+SMasteryFeat ReadMasteryFeat(const AKeyMap& map, const C2String& prefix)
+{
+    SMasteryFeat feat;
+    feat.nameId = Value(map, prefix + u"nameid");
+    feat.iconName = Value(map, prefix + u"iconname");
+    feat.masteryCategory = StringToESkillCategory(Value(map, prefix + u"masterycategory"));
+    feat.masteryGroupLevel = Int(map, prefix + u"masterygrouplevel", 0);
+    const int32_t count = Count(map, prefix + u"modifiercount");
+    for (int32_t m = 0; m < count; ++m)
+    {
+        const C2String modifierPrefix = Key(prefix, u"modifier[%d].", m, u"");
+        C2Modifier modifier;
+        modifier.priorityGroup = StringToEModifierPriorityGroup(Value(map, modifierPrefix + u"type"));
+        modifier.property = StringToEProperty(Value(map, modifierPrefix + u"property"));
+        const C2String value = Value(map, modifierPrefix + u"value");
+        modifier.value = platform::ParseFloat(value.GetBuffer());
+        feat.modifiers.Add(modifier);
+    }
+    return feat;
 }
 
 struct SRow
@@ -93,6 +116,12 @@ void CSkillTreeMap::Load()
                 item.maxLevel = 5;
             tree.items.Add(item);
         }
+        const int32_t featCount = Count(map, prefix + u"masteryfeatcount");
+        for (int32_t j = 0; j < featCount; ++j)
+        {
+            SMasteryFeat feat = ReadMasteryFeat(map, Key(prefix, u"masteryfeat[%d].", j, u""));
+            tree.masteryFeats.GetOrAdd(feat.masteryCategory).Add(feat);
+        }
         m_trees.Set(heroClass, tree);
     }
 }
@@ -123,4 +152,22 @@ uint32_t CSkillTreeMap::GetSecondaryAttackSkill(EHeroClass heroClass) const
 {
     const S2SkillTree* tree = GetTree(heroClass);
     return tree != nullptr ? tree->secondaryAttackSkill : 0;
+}
+
+C2String SMasteryFeat::BuildTooltip() const
+{
+    C2String text = GetText(UnitsOf(C2String::FromFormat(u"MasteryFeats.%s.Name", nameId)));
+    text += FormatText(GetText(u"MasteryFeats.MasteryLevel"), masteryGroupLevel);
+    text += u"\n";
+    for (int32_t j = 0; j < modifiers.GetCount(); ++j)
+    {
+        C2String value = C2String::FromFormat(u"%.0f", static_cast<double>(modifiers[j].value));
+        if (modifiers[j].priorityGroup == MODIFIER_PRIORITY_BONUS_PERCENT)
+            value += u"%";
+        const C2String key = C2String::FromFormat(u"MasteryFeats.%s.Desc_%d", nameId, j);
+        text += FormatText(GetText(UnitsOf(key)), value);
+        if (j + 1 < modifiers.GetCount())
+            text += u"\n";
+    }
+    return text;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The skill trees of the hero classes, read once from a key=value file. Each
-// class's keys sit under its class keyword and "."; the mastery feats of the
-// file join when the mastery window is built.
+// class's keys sit under its class keyword and ".".
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
+#include "gamedata/keywords/SkillEnums.h"
 #include "gamedata/keywords/UnitItemEnums.h"
+#include "skills/C2Modifier.h"
 
 #include <cstdint>
 
@@ -18,11 +19,26 @@ struct S2SkillTreeItem
     int32_t category = 0;
 };
 
+// A bonus of the mastery window, filed under a skill category. Its modifiers
+// carry group, property and value only.
+struct SMasteryFeat
+{
+    C2String nameId; // text-key stem
+    C2String iconName;
+    ESkillCategory masteryCategory = ESkillCategory(0);
+    int32_t masteryGroupLevel = 0;
+    A2Array<C2Modifier> modifiers;
+
+    // The name, the level line, then one line per modifier; no newline at the end.
+    C2String BuildTooltip() const;
+};
+
 struct S2SkillTree
 {
     A2Array<S2SkillTreeItem> items;
     uint32_t primaryAttackSkill = 0;
     uint32_t secondaryAttackSkill = 0;
+    A2Map<ESkillCategory, A2Array<SMasteryFeat>> masteryFeats; // each list in file order
 };
 
 class CSkillTreeMap

@@ -1,6 +1,8 @@
 #pragma once
 // The animation kinds. The numbering is shared with the model files and the
 // animation-type name table; 77 means none.
+#include "foundation/C2String.h"
+
 #include <cstdint>
 
 enum E2AnimationType : int32_t
@@ -86,3 +88,9 @@ enum E2AnimationType : int32_t
 };
 
 inline constexpr int32_t kAnimationTypeCount = 77;
+
+// The name data files use for a value; the empty text for a value outside 0-76.
+const C2String& AnimationTypeName(int32_t type);
+// The value of a name, compared without regard to case; ANIM_NONE when no
+// name matches.
+E2AnimationType AnimationTypeFromName(const C2String& name);

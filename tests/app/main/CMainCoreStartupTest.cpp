@@ -84,8 +84,11 @@ TEST_F(MainCoreStartupTest, StartUpOnTheSampleDataLoadsEveryRegistry)
     ASSERT_NE(core->GetSoldierPropertiesMap(), nullptr);
     EXPECT_NE(core->GetSoldierPropertiesMap()->Find(Key(u"warden")), nullptr);
     ASSERT_NE(core->GetSkillMap(), nullptr);
-    EXPECT_EQ(core->GetSkillMap()->objects.GetCount(), 3);
-    EXPECT_NE(core->GetSkillMap()->Find(Key(u"ember_bolt")), nullptr);
+    EXPECT_EQ(core->GetSkillMap()->objects.GetCount(), 4);
+    const C2Skill* emberBolt = core->GetSkillMap()->Find(Key(u"ember_bolt"));
+    ASSERT_NE(emberBolt, nullptr);
+    EXPECT_NE(emberBolt->area, nullptr);
+    EXPECT_EQ(emberBolt->GetUpgradeSkill(0), Key(u"searing_bolt"));
     ASSERT_NE(core->GetSkillTreeMap(), nullptr);
     EXPECT_EQ(core->GetSkillTreeMap()->GetPrimaryAttackSkill(HERO_CLASS_KELMOTH), Key(u"cleave"));
     const S2SkillTreeItem* warcry = core->GetSkillTreeMap()->FindItem(HERO_CLASS_KELMOTH, Key(u"warcry"));
