@@ -781,6 +781,11 @@ HRESULT CDevice::CreateAnyTextureFromMemory(const void* data, uint32_t size, CGF
     }
 }
 
+HRESULT CDevice::SaveTextureToMemory(const CGFXTexture2D* texture, uint32_t fileFormat, std::vector<uint8_t>& out)
+{
+    return texture ? texture->EncodeLevel0(fileFormat, out) : E_FAIL;
+}
+
 // ---- loading picture -------------------------------------------------------------
 
 void CDevice::DrawLoadingPicture(const C2String* fileName)

@@ -246,6 +246,9 @@ public:
                                                     bool shaderTexture, bool fullMip);
     platform::HRESULT CreateCubeTextureFromMemory(const void* data, uint32_t size, CGFXTextureCube** inOut,
                                                   bool shaderTexture, bool fullMip);
+    // An image file (BMP, TGA or DDS: a D3DXIMAGE_FILEFORMAT) of the texture's level 0 in memory.
+    platform::HRESULT SaveTextureToMemory(const CGFXTexture2D* texture, uint32_t fileFormat,
+                                          std::vector<uint8_t>& out);
     platform::HRESULT CreateAnyTextureFromMemory(const void* data, uint32_t size, CGFXTextureBase** inOut,
                                                  bool shaderTexture, bool fullMip);
 

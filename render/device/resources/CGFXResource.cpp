@@ -1,6 +1,7 @@
 #include "render/device/resources/CGFXResource.h"
 
 #include "foundation/CCoreSemaphore.h"
+#include "platform/D3DXTexture.h"
 #include "platform/FileSystem.h"
 #include "render/device/d3d/CDevice.h"
 
@@ -525,25 +526,139 @@ HRESULT CGFXTexture2D::Resize(float scale)
     return D3D_OK;
 }
 
-bool CGFXTexture2D::SaveToTGA(const C2String& path) const
+namespace
+{
+void Put16(std::vector<uint8_t>& out, size_t at, uint32_t value)
+{
+    out[at] = static_cast<uint8_t>(value);
+    out[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Put32(std::vector<uint8_t>& out, size_t at, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        out[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Rows bottom-up after a header of `header` bytes (BMP and TGA).
+void PutRowsBottomUp(std::vector<uint8_t>& out, size_t header, const uint32_t* pixels, uint32_t width,
+                     uint32_t height)
+{
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (uint32_t y = 0; y < height; ++y)
+        // B, G, R, A in memory is the order both formats store.
+        std::memcpy(out.data() + header + y * row, pixels + static_cast<size_t>(height - 1 - y) * width, row);
+}
+
+// The 128-byte header of an uncompressed A8R8G8B8 DDS of one level.
+void PutDdsHeader(std::vector<uint8_t>& out, uint32_t width, uint32_t height, bool cube)
+{
+    std::memcpy(out.data(), "DDS ", 4);
+    Put32(out, 4, 124);
+    Put32(out, 8, 0x100F); // caps, height, width, pitch, pixel format
+    Put32(out, 12, height);
+    Put32(out, 16, width);
+    Put32(out, 20, width * 4);
+    Put32(out, 28, 1);
+    Put32(out, 76, 32);
+    Put32(out, 80, 0x41); // RGB with alpha
+    Put32(out, 88, 32);
+    Put32(out, 92, 0x00FF0000);
+    Put32(out, 96, 0x0000FF00);
+    Put32(out, 100, 0x000000FF);
+    Put32(out, 104, 0xFF000000u);
+    Put32(out, 108, cube ? 0x1008u : 0x1000u);
+    Put32(out, 112, cube ? 0xFE00u : 0u); // all six faces
+}
+
+HRESULT WriteFile(const C2String& path, const std::vector<uint8_t>& bytes)
+{
+    if (path.GetLength() == 0)
+        return E_FAIL;
+    return WriteFileAtomic(ViewOf(path), bytes.data(), bytes.size()) ? D3D_OK : E_FAIL;
+}
+} // namespace
+
+HRESULT CGFXTexture2D::EncodeLevel0(uint32_t fileFormat, std::vector<uint8_t>& out) const
 {
     std::vector<uint32_t> pixels;
     uint32_t width = 0, height = 0;
-    if (path.GetLength() == 0 || !ReadLevel0(pixels, width, height) || width > 0xFFFF || height > 0xFFFF)
-        return false;
-    std::vector<uint8_t> file(18 + static_cast<size_t>(width) * height * 4);
-    file[2] = 2; // uncompressed true colour
-    file[12] = static_cast<uint8_t>(width);
-    file[13] = static_cast<uint8_t>(width >> 8);
-    file[14] = static_cast<uint8_t>(height);
-    file[15] = static_cast<uint8_t>(height >> 8);
-    file[16] = 32;
-    file[17] = 8; // eight alpha bits, rows from the bottom
-    const size_t row = static_cast<size_t>(width) * 4;
-    for (uint32_t y = 0; y < height; ++y)
-        // B, G, R, A in memory is the order TGA stores.
-        std::memcpy(file.data() + 18 + y * row, pixels.data() + static_cast<size_t>(height - 1 - y) * width, row);
-    return WriteFileAtomic(ViewOf(path), file.data(), file.size());
+    if (fileFormat == D3DXIFF_JPG || fileFormat == D3DXIFF_PNG)
+        return D3DERR_NOTAVAILABLE;
+    if (!ReadLevel0(pixels, width, height) || width > 0xFFFF || height > 0xFFFF)
+        return E_FAIL;
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    switch (fileFormat)
+    {
+    case D3DXIFF_BMP:
+        out.assign(54 + bytes, 0);
+        out[0] = 'B';
+        out[1] = 'M';
+        Put32(out, 2, static_cast<uint32_t>(out.size()));
+        Put32(out, 10, 54);
+        Put32(out, 14, 40);
+        Put32(out, 18, width);
+        Put32(out, 22, height);
+        Put16(out, 26, 1);
+        Put16(out, 28, 32);
+        Put32(out, 34, static_cast<uint32_t>(bytes));
+        PutRowsBottomUp(out, 54, pixels.data(), width, height);
+        return D3D_OK;
+    case D3DXIFF_TGA:
+        out.assign(18 + bytes, 0);
+        out[2] = 2; // uncompressed true colour
+        Put16(out, 12, width);
+        Put16(out, 14, height);
+        out[16] = 32;
+        out[17] = 8; // eight alpha bits, rows from the bottom
+        PutRowsBottomUp(out, 18, pixels.data(), width, height);
+        return D3D_OK;
+    case D3DXIFF_DDS:
+        out.assign(128 + bytes, 0);
+        PutDdsHeader(out, width, height, false);
+        std::memcpy(out.data() + 128, pixels.data(), bytes);
+        return D3D_OK;
+    default:
+        return E_FAIL;
+    }
+}
+
+HRESULT CGFXTexture2D::SaveToBMP(const C2String& path) const
+{
+    std::vector<uint8_t> bytes;
+    const HRESULT result = EncodeLevel0(D3DXIFF_BMP, bytes);
+    return result == D3D_OK ? WriteFile(path, bytes) : result;
+}
+
+HRESULT CGFXTexture2D::SaveToJPG(const C2String&) const
+{
+    return D3DERR_NOTAVAILABLE;
+}
+
+HRESULT CGFXTexture2D::SaveToDDS(const C2String& path) const
+{
+    std::vector<uint8_t> bytes;
+    const HRESULT result = EncodeLevel0(D3DXIFF_DDS, bytes);
+    return result == D3D_OK ? WriteFile(path, bytes) : result;
+}
+
+HRESULT CGFXTexture2D::SaveToTGA(const C2String& path) const
+{
+    std::vector<uint8_t> bytes;
+    const HRESULT result = EncodeLevel0(D3DXIFF_TGA, bytes);
+    return result == D3D_OK ? WriteFile(path, bytes) : result;
+}
+
+HRESULT CGFXTexture2D::SaveToBMPMemory(std::vector<uint8_t>& out) const
+{
+    CDevice* device = GetDevice();
+    return device ? device->SaveTextureToMemory(this, D3DXIFF_BMP, out) : E_FAIL;
+}
+
+HRESULT CGFXTexture2D::SaveToDDSMemory(std::vector<uint8_t>& out) const
+{
+    CDevice* device = GetDevice();
+    return device ? device->SaveTextureToMemory(this, D3DXIFF_DDS, out) : E_FAIL;
 }
 
 void CGFXTexture2D::AdoptTargetSurface(D3D9Surface* surface)
@@ -819,6 +934,30 @@ void CGFXTextureCube::OnResetDevice()
 D3D9Surface* CGFXTextureCube::GetFace(int32_t face) const
 {
     return face >= 0 && face < 6 ? m_faces[face].Get() : nullptr;
+}
+
+HRESULT CGFXTextureCube::SaveToDDS(const C2String& path) const
+{
+    if (!m_texture)
+        return E_FAIL;
+    D3DSURFACE_DESC level;
+    if (m_texture->GetLevelDesc(0, &level) != D3D_OK || !IsArgb(level.Format) ||
+        (level.Usage & D3DUSAGE_RENDERTARGET))
+        return E_FAIL;
+    const size_t face = static_cast<size_t>(level.Width) * level.Height * 4;
+    std::vector<uint8_t> bytes(128 + 6 * face, 0);
+    PutDdsHeader(bytes, level.Width, level.Height, true);
+    for (uint32_t f = 0; f < 6; ++f)
+    {
+        D3DLOCKED_RECT locked;
+        auto* cube = const_cast<D3D9CubeTexture*>(m_texture.Get());
+        if (cube->LockRect(static_cast<D3DCUBEMAP_FACES>(f), 0, &locked, nullptr, D3DLOCK_READONLY) != D3D_OK)
+            return E_FAIL;
+        CopyRows(bytes.data() + 128 + f * face, level.Width * 4, static_cast<const uint8_t*>(locked.pBits),
+                 static_cast<uint32_t>(locked.Pitch), level.Width * 4, level.Height);
+        cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(f), 0);
+    }
+    return WriteFile(path, bytes);
 }
 
 D3DFORMAT GetReadableDepthFormat(D3DFORMAT format)

@@ -225,9 +225,17 @@ public:
     platform::HRESULT CopyToSystemMemory(platform::D3D9Texture** out) const;
     // Replaces the texture by a one-level copy scaled by `scale`.
     platform::HRESULT Resize(float scale);
-    // An uncompressed 32-bit TGA of level 0, rows bottom-up; false when level 0
-    // is not A8R8G8B8/X8R8G8B8 or the file cannot be written.
-    bool SaveToTGA(const C2String& path) const;
+    // Level 0 in an image file: uncompressed 32-bit BMP and TGA (rows bottom-up) and
+    // A8R8G8B8 DDS. E_FAIL when level 0 is not A8R8G8B8/X8R8G8B8 or the file cannot be
+    // written; JPG has no encoder here and is refused (D3DERR_NOTAVAILABLE).
+    platform::HRESULT SaveToBMP(const C2String& path) const;
+    platform::HRESULT SaveToJPG(const C2String& path) const;
+    platform::HRESULT SaveToDDS(const C2String& path) const;
+    platform::HRESULT SaveToTGA(const C2String& path) const;
+    platform::HRESULT SaveToBMPMemory(std::vector<uint8_t>& out) const;
+    platform::HRESULT SaveToDDSMemory(std::vector<uint8_t>& out) const;
+    // The bytes of level 0 as a file of the format (a D3DXIMAGE_FILEFORMAT).
+    platform::HRESULT EncodeLevel0(uint32_t fileFormat, std::vector<uint8_t>& out) const;
 
 protected:
     explicit CGFXTexture2D(int32_t kind) : CGFXTextureBase(kind) {}
@@ -320,6 +328,8 @@ public:
     void OnResetDevice() override;
     platform::D3D9Surface* GetFace(int32_t face) const;
     platform::D3D9CubeTexture* GetTexture() const { return m_texture.Get(); }
+    // Level 0 of the six faces as an A8R8G8B8 cube DDS; E_FAIL for other formats and render targets.
+    platform::HRESULT SaveToDDS(const C2String& path) const;
 
 private:
     void ReleaseFaces();

@@ -1,5 +1,6 @@
 #include "render/device/resources/CGFXResource.h"
 
+#include "platform/D3DXTexture.h"
 #include "tests/render/device/DeviceTestFixture.h"
 
 #include <vector>
@@ -231,4 +232,33 @@ TEST_F(CGFXResourceTest, ADynamicBufferIsLockedWithDiscardAndALockableTextureWit
     ASSERT_EQ(static_cast<CGFXTexture2DLockable*>(texture)->Lock(&bytes, &pitch), D3D_OK);
     EXPECT_EQ(pitch, 32);
     static_cast<CGFXTexture2DLockable*>(texture)->Unlock();
+}
+
+TEST_F(CGFXResourceTest, SavedPicturesReadBackAsTheSamePixels)
+{
+    uint32_t pixels[32];
+    for (uint32_t i = 0; i < 32; ++i)
+        pixels[i] = 0xFF000000u | (i << 16) | (31 - i);
+    SGFXTextureDesc desc = TargetDesc(GFXBIND_SHADER_RESOURCE); // 8 x 4
+    const SGFXSubresourceData initial{pixels, 32};
+    CGFXTexture2D* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture2D(&desc, &initial, &texture), D3D_OK);
+    std::unique_ptr<CGFXTexture2D> owned(texture);
+    for (uint32_t format : {uint32_t{D3DXIFF_BMP}, uint32_t{D3DXIFF_TGA}, uint32_t{D3DXIFF_DDS}})
+    {
+        std::vector<uint8_t> file;
+        ASSERT_EQ(device->SaveTextureToMemory(texture, format, file), D3D_OK) << format;
+        CGFXTexture2D* loaded = nullptr;
+        ASSERT_EQ(device->CreateTextureFromMemory(file.data(), static_cast<uint32_t>(file.size()), &loaded, true,
+                                                  false),
+                  D3D_OK)
+            << format;
+        std::unique_ptr<CGFXTexture2D> ownedLoaded(loaded);
+        EXPECT_EQ(loaded->m_nWidth, 8u);
+        EXPECT_EQ(loaded->ReadTexel(0.25f, 0.5f), pixels[2 * 8 + 2]) << format; // texel (2, 2)
+    }
+    EXPECT_EQ(texture->SaveToJPG(u"shot.jpg"), D3DERR_NOTAVAILABLE);
+    std::vector<uint8_t> file;
+    EXPECT_EQ(texture->SaveToDDSMemory(file), D3D_OK);
+    EXPECT_EQ(file.size(), 128u + 32u * 4u);
 }
