@@ -225,6 +225,8 @@ public:
     CAltarPropertiesMap* GetAltarPropertiesMap() const { return m_pAltarProperties; }
     CRandomEncounterMap* GetRandomEncounterMap() const { return m_pRandomEncounters; }
     CClientGameControl* GetGameControl() const { return m_pGameControl; }
+    // Puts another client game control in place; the core owns it and deletes the one it had.
+    void SetGameControl(CClientGameControl* control);
     // The one transport, null when neither Steam nor the local network could start.
     INetworkBase* GetNetwork() const { return m_pNetwork; }
     bool HasGUITexture(uint32_t id) const { return m_guiTextureNames.Contains(id); }

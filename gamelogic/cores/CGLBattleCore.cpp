@@ -133,3 +133,4 @@ void CGLBattleCore::AddDebugCircle(const C2String&, float, uint32_t, const SIDHo
 void CGLBattleCore::SetAIRunning(bool) { GameUnbuilt("CGLBattleCore::SetAIRunning"); }
 void CGLBattleCore::SetBattleInfoFlag(EBATTLE_INFO_FLAG, bool) { GameUnbuilt("CGLBattleCore::SetBattleInfoFlag"); }
 bool CGLBattleCore::IsBattleInfoFlagSet(EBATTLE_INFO_FLAG) { GameUnbuilt("CGLBattleCore::IsBattleInfoFlagSet"); }
+bool CGLBattleCore::CollectObstaclesNear(const D3DXVECTOR2&, const D3DXVECTOR2&, int32_t) { GameUnbuilt("CGLBattleCore::CollectObstaclesNear"); }

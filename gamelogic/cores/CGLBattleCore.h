@@ -164,6 +164,9 @@ public:
     int32_t GetLocalHeroId() const { return m_LocalHeroId; }
     const A2Array<uint32_t>& GetPlayerColours() const { return m_PlayerColours; }
     const C2String& GetMapCfgPath() const { return m_MapCfgPath; }
+    CActiveSpellsManager* GetActiveSpellsManager() const { return m_ActiveSpells; }
+    // Whether an edge of an obstacle polygon of the list crosses the segment between the two points.
+    bool CollectObstaclesNear(const D3DXVECTOR2& from, const D3DXVECTOR2& to, int32_t obstacleList);
 
 protected:
     CGameToGraphicsInterchangeData* m_FrameData = nullptr; // only inside RunFrame

@@ -37,6 +37,8 @@ public:
     virtual void InitEffects();
     virtual C2String GetNameKey();
     virtual void GetBodyPartMatrix(E2BodyPart part, D3DXMATRIX& out);
+    // Starts the unit when the level's units are activated.
+    virtual void Activate();
 
     D3DXVECTOR3 GetAnimBoxCentre();
     void GetAnimBox(D3DXVECTOR3& centre, D3DXVECTOR3& halfExtents);

@@ -167,6 +167,8 @@ public:
     int32_t GetSquadId() const { return squadId; }
     void SetSquadId(int32_t id) { squadId = id; }
     int32_t GetDeathKind() const { return deathKind; }
+    const C2String& GetAppearAnimation() const { return appearAnimation; }
+    void SetAppearAnimation(const C2String& name) { appearAnimation = name; }
 
 protected:
     CPlayer* player = nullptr; // not owned
