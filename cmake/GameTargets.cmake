@@ -19,11 +19,6 @@ if(GAME_SANITIZE)
     -fno-omit-frame-pointer)
   target_link_options(game_flags INTERFACE -fsanitize=address,undefined -no-pie)
 endif()
-if(GAME_FUZZ)
-  # Coverage for the fuzzer in every library; the fuzz binaries add the driver.
-  target_compile_options(game_flags INTERFACE -g -O1 -fsanitize=fuzzer-no-link,address,undefined)
-  target_link_options(game_flags INTERFACE -fsanitize=address,undefined)
-endif()
 # The threaded tests' second build: ThreadSanitizer cannot share a program
 # with AddressSanitizer, so it has a build tree of its own (tools/test.sh
 # builds only the test programs of the threaded folders there).
@@ -34,6 +29,11 @@ if(GAME_TSAN)
   target_compile_options(game_flags INTERFACE
     -Og ${GAME_SANITIZE_DEBUG_INFO} -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(game_flags INTERFACE -fsanitize=thread)
+endif()
+if(GAME_FUZZ)
+  # Coverage for the fuzzer in every library; the fuzz binaries add the driver.
+  target_compile_options(game_flags INTERFACE -g -O1 -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(game_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
 # game_add_library(<name> [DIR <folder>] [DEPS targets...])

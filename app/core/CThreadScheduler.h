@@ -2,8 +2,10 @@
 // Runs the per-frame work of the program. Every core tick and the base core's
 // frame are functions registered here with a preferred worker slot; slot 0 is
 // the main thread, which also pumps the window messages, polls the pads and
-// applies cursor requests, and slots 1 and up are worker threads. The
-// scheduler stops when the last function unregisters.
+// applies cursor requests, and slots 1 and up are worker threads. A function
+// runs on one thread at a time, also when a rebuilt table moves it to another
+// slot while its old runner is still inside it. The scheduler stops when the
+// last function unregisters.
 #include "foundation/A2Array.h"
 #include "foundation/CCoreSemaphore.h"
 #include "platform/Gamepad.h"
