@@ -571,6 +571,8 @@ void C2UI::ForgetElement(const C2UIElement* element)
     if (m_pCapturedElement == element)
         m_pCapturedElement = nullptr;
     m_Popups.Remove(const_cast<C2UIElement*>(element));
+    if (C2UIElement* tooltip = element->GetTooltip())
+        m_Popups.Remove(tooltip);
 }
 
 void C2UI::StartDrag(const SDragDropInfo& info)

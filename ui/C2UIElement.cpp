@@ -97,6 +97,11 @@ C2UIElement::C2UIElement() = default;
 
 C2UIElement::~C2UIElement()
 {
+    // The manager must not keep pointing at an element that is gone. Parents
+    // are not searched: they may already be freed when a window goes.
+    C2UI* manager = m_pManager != nullptr ? m_pManager : (m_pWindow != nullptr ? m_pWindow->GetManager() : nullptr);
+    if (manager != nullptr)
+        manager->ForgetElement(this);
     if (m_pTooltip != this)
         delete m_pTooltip;
     if (m_pCompanion != this)
@@ -358,11 +363,6 @@ uint32_t Modulate(uint32_t a, uint32_t b)
 uint32_t AlphaByte(float alpha)
 {
     return static_cast<uint32_t>(std::clamp(uiround::Trunc(alpha * 255.0f), 0, 255));
-}
-
-uint64_t InfoValue(SDragDropInfo* info)
-{
-    return reinterpret_cast<uint64_t>(info);
 }
 } // namespace
 

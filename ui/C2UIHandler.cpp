@@ -233,6 +233,16 @@ void C2UIHandler::UpdateWindowDrag(const C2MouseParams& mouse)
         window->SetPosition(x, y);
 }
 
+void C2UIHandler::SortByDrawOrder(std::vector<C2UIElement*>& elements)
+{
+    // Equal draw orders keep element-id order (ids are unique within a window).
+    std::sort(elements.begin(), elements.end(), [](const C2UIElement* a, const C2UIElement* b) {
+        if (a->GetDrawOrder() != b->GetDrawOrder())
+            return a->GetDrawOrder() < b->GetDrawOrder();
+        return a->GetElementId() < b->GetElementId();
+    });
+}
+
 void C2UIHandler::DrawWindow()
 {
     uidefer::Scope scope;
@@ -263,10 +273,7 @@ void C2UIHandler::DrawWindow()
         }
         m_DrawList.push_back(element);
     }
-    // Equal draw orders keep element-id order.
-    std::stable_sort(m_DrawList.begin(), m_DrawList.end(), [](const C2UIElement* a, const C2UIElement* b) {
-        return a->GetDrawOrder() < b->GetDrawOrder();
-    });
+    SortByDrawOrder(m_DrawList);
     for (C2UIElement* element : m_DrawList)
         element->Draw();
 }
@@ -290,9 +297,7 @@ C2UIElement* C2UIHandler::FindFocusElement(const C2MouseParams* mouse, bool reme
     m_DrawList.clear();
     for (const auto& [id, element] : m_Elements)
         m_DrawList.push_back(element);
-    std::stable_sort(m_DrawList.begin(), m_DrawList.end(), [](const C2UIElement* a, const C2UIElement* b) {
-        return a->GetDrawOrder() < b->GetDrawOrder();
-    });
+    SortByDrawOrder(m_DrawList);
     for (auto it = m_DrawList.rbegin(); it != m_DrawList.rend(); ++it)
     {
         if (!(*it)->HitTest(mouse))

@@ -103,6 +103,7 @@ protected:
     // Sets the own flags and writes them to the manager's container.
     void ApplyOwnState(bool enabled, bool visible);
     void UpdateWindowDrag(const C2MouseParams& mouse);
+    static void SortByDrawOrder(std::vector<C2UIElement*>& elements);
     // Moves the gamepad focus along rows of the layout; true when it moved.
     bool MoveGamepadFocus(int32_t button);
 

@@ -245,3 +245,48 @@ bool C2Window::IsDragging() const
 {
     return m_pManager != nullptr && m_pManager->IsDragActive();
 }
+
+namespace
+{
+void PlacePart(C2UIElement* part, const C2Rect& rect)
+{
+    if (part == nullptr)
+        return;
+    part->SetScreenRect(rect);
+    part->Draw();
+}
+
+void PlaceCorner(C2UIElement* corner, int32_t x, int32_t y, uint32_t flags)
+{
+    if (corner == nullptr)
+        return;
+    C2Rect rect = corner->GetScreenRect();
+    rect.AlignTo(x, y, flags);
+    PlacePart(corner, rect);
+}
+} // namespace
+
+void LayoutNineSliceFrame(const C2Rect& r, C2UIElement* topLeft, C2UIElement* topRight, C2UIElement* bottomLeft,
+                          C2UIElement* bottomRight, C2UIElement* top, C2UIElement* bottom, C2UIElement* left,
+                          C2UIElement* right, C2UIElement* centre)
+{
+    PlaceCorner(topLeft, r.left, r.top, C2Rect::kAlignLeft | C2Rect::kAlignTop);
+    PlaceCorner(topRight, r.right, r.top, C2Rect::kAlignRight | C2Rect::kAlignTop);
+    PlaceCorner(bottomLeft, r.left, r.bottom, C2Rect::kAlignLeft | C2Rect::kAlignBottom);
+    PlaceCorner(bottomRight, r.right, r.bottom, C2Rect::kAlignRight | C2Rect::kAlignBottom);
+    // The border follows the top-left corner; a corner of no size gives 10.
+    int32_t w = 10, h = 10;
+    if (topLeft != nullptr)
+    {
+        const C2Rect& corner = topLeft->GetScreenRect();
+        w = corner.right - corner.left != 0 ? corner.right - corner.left : 10;
+        h = corner.bottom - corner.top != 0 ? corner.bottom - corner.top : 10;
+    }
+    PlacePart(top, C2Rect(r.left + w, r.top, r.right - w, r.top + h));
+    PlacePart(bottom, C2Rect(r.left + w, r.bottom - h, r.right - w, r.bottom));
+    PlacePart(left, C2Rect(r.left, r.top + h, r.left + w, r.bottom - h));
+    PlacePart(right, C2Rect(r.right - w, r.top + h, r.right, r.bottom - h));
+    if (centre != nullptr)
+        centre->SetProperty(UIProp::FractionReset, 0.0f, nullptr, 0);
+    PlacePart(centre, C2Rect(r.left + w, r.top + h, r.right - w, r.bottom - h));
+}

@@ -164,3 +164,25 @@ TEST_F(Drawing, TextItemsCarryFontScaleAndClip)
     EXPECT_EQ(text.pClipRect->right, 32);
     EXPECT_FLOAT_EQ(items[2]->GetTextScale(), 2.0f);
 }
+
+TEST(UINineSlice, CornersKeepTheirSizeEdgesAndCentreFill)
+{
+    UIHarness harness(1024, 768);
+    C2UIImage parts[9];
+    for (C2UIImage& part : parts)
+    {
+        part.SetManager(&harness.UI());
+        part.SetScreenRect(C2Rect(0, 0, 8, 6));
+    }
+    CGameToGraphicsInterchangeData frame;
+    harness.UI().SetFrameData(&frame);
+    LayoutNineSliceFrame(C2Rect(100, 100, 200, 150), &parts[0], &parts[1], &parts[2], &parts[3], &parts[4],
+                         &parts[5], &parts[6], &parts[7], &parts[8]);
+    harness.UI().SetFrameData(nullptr);
+    EXPECT_EQ(UIHarness::Items(frame).GetCount(), 9);
+    EXPECT_EQ(parts[1].GetScreenRect(), C2Rect(192, 100, 200, 106));
+    EXPECT_EQ(parts[3].GetScreenRect(), C2Rect(192, 144, 200, 150));
+    EXPECT_EQ(parts[4].GetScreenRect(), C2Rect(108, 100, 192, 106));
+    EXPECT_EQ(parts[7].GetScreenRect(), C2Rect(192, 106, 200, 144));
+    EXPECT_EQ(parts[8].GetScreenRect(), C2Rect(108, 106, 192, 144));
+}

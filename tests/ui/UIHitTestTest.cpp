@@ -1,6 +1,7 @@
 // Hit testing excludes the right and bottom edges; the click report includes them.
 #include "app/core/C2Mouse.h"
 #include "tests/support/UIHarness.h"
+#include "ui/C2SenseMap.h"
 #include "ui/C2UIElement.h"
 
 #include <gtest/gtest.h>
@@ -52,4 +53,41 @@ TEST(UIHitTest, EdgesOfHitTestAndClickReport)
     EXPECT_EQ(window->GetFocusElement(), cover);
     cover->SetDrawOrder(-5);
     EXPECT_EQ(window->FindFocusElement(&inside, false), element);
+}
+
+namespace
+{
+// Stands in for an element that took a mask from the registry.
+class MaskedDummy : public C2UIDummy
+{
+public:
+    void UseMask(C2SenseMap* map) { m_pSenseMap = map; }
+};
+} // namespace
+
+TEST(UIHitTest, SenseMappedElementIsHitOnlyOnSetPixels)
+{
+    C2SenseMap map;
+    map.Create(10, 3);
+    map.SetBit(9, 2, true);
+    EXPECT_TRUE(map.GetBit(9, 2));
+    EXPECT_FALSE(map.GetBit(10, 0));
+    EXPECT_EQ(map.GetBitCount(), 32u);
+    UIHarness harness(1024, 768);
+    MaskedDummy element;
+    element.SetScreenRect(C2Rect(0, 0, 100, 30));
+    element.UseMask(&map);
+    C2MouseParams mouse;
+    struct Case
+    {
+        float x, y;
+        bool hit;
+    };
+    for (const Case& c : {Case{95.0f, 25.0f, true}, Case{5.0f, 5.0f, false}, Case{89.0f, 25.0f, false}})
+    {
+        mouse.x = c.x;
+        mouse.y = c.y;
+        EXPECT_EQ(element.HitTest(&mouse), c.hit) << c.x << ", " << c.y;
+    }
+    element.UseMask(nullptr);
 }
