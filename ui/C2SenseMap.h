@@ -24,6 +24,9 @@ public:
     bool ReadBits(C2Archive& archive);
     void WriteBits(C2Archive& archive);
     bool GetBit(uint32_t x, uint32_t y) const;
+    // An empty mask of the size, and its pixels one by one (the content tools' side).
+    void Create(uint32_t width, uint32_t height);
+    void SetBit(uint32_t x, uint32_t y, bool on);
 
     uint32_t GetWidth() const { return m_nWidth; }
     uint32_t GetHeight() const { return m_nHeight; }

@@ -1,11 +1,15 @@
 #include "ui/C2UI.h"
 
+#include "app/core/C2Mouse.h"
+#include "app/main/CMainCore.h"
 #include "foundation/GameUnbuilt.h"
 #include "profile/options/C2Options.h"
 #include "ui/C2SenseMap.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIHandler.h"
 #include "ui/C2Window.h"
+#include "ui/UIDeferredDelete.h"
+#include "ui/UIRounding.h"
 
 namespace
 {
@@ -39,6 +43,7 @@ C2UI::C2UI() : m_pSenseMaps(new C2SenseMapRegistry())
 
 C2UI::~C2UI()
 {
+    EndDrag();
     ClearHandlerContainers();
     // Font files are installed by LoadFonts, which is not built yet: nothing to remove.
     delete m_pSenseMaps;
@@ -62,6 +67,9 @@ void C2UI::ClearHandlerContainers()
     m_PopupImages.DeleteAll();
     m_pPressedElement = nullptr;
     m_pFocusElement = nullptr;
+    m_pDragCandidate = nullptr;
+    m_pCapturedElement = nullptr;
+    m_Popups.Clear();
     m_OpenWindows.Clear();
 }
 
@@ -184,10 +192,6 @@ void C2UI::ApplyHandlerStates()
 {
     GameUnbuilt("C2UI::ApplyHandlerStates");
 }
-void C2UI::SetModal(C2UIHandler*, bool)
-{
-    GameUnbuilt("C2UI::SetModal");
-}
 void C2UI::DisableInputForModal()
 {
     GameUnbuilt("C2UI::DisableInputForModal");
@@ -207,22 +211,6 @@ void C2UI::BlockInputExceptWindow(uint32_t)
 void C2UI::UnblockInput()
 {
     GameUnbuilt("C2UI::UnblockInput");
-}
-void C2UI::AddOpenWindow(C2UIHandler*)
-{
-    GameUnbuilt("C2UI::AddOpenWindow");
-}
-void C2UI::RemoveOpenWindow(C2UIHandler*)
-{
-    GameUnbuilt("C2UI::RemoveOpenWindow");
-}
-void C2UI::CloseWindowGroup(int32_t)
-{
-    GameUnbuilt("C2UI::CloseWindowGroup");
-}
-bool C2UI::IsWindowGroupOpen(int32_t) const
-{
-    GameUnbuilt("C2UI::IsWindowGroupOpen");
 }
 void C2UI::HideAllWindowsExcept(uint32_t)
 {
@@ -264,22 +252,6 @@ void C2UI::LoadPopupImages()
 {
     GameUnbuilt("C2UI::LoadPopupImages");
 }
-void C2UI::LayoutToScreen(float&, float&, uint32_t)
-{
-    GameUnbuilt("C2UI::LayoutToScreen");
-}
-void C2UI::ScreenToLayout(float&, float&, uint32_t)
-{
-    GameUnbuilt("C2UI::ScreenToLayout");
-}
-void C2UI::RectLayoutToScreen(C2Rect&, uint32_t)
-{
-    GameUnbuilt("C2UI::RectLayoutToScreen");
-}
-void C2UI::RectScreenToLayout(C2Rect&, uint32_t)
-{
-    GameUnbuilt("C2UI::RectScreenToLayout");
-}
 bool C2UI::HandleInput(int32_t, uint64_t, int64_t, const bool*, const bool*, const bool*)
 {
     GameUnbuilt("C2UI::HandleInput");
@@ -300,30 +272,6 @@ void C2UI::Draw()
 {
     GameUnbuilt("C2UI::Draw");
 }
-void C2UI::SetFocus(C2UIElement*)
-{
-    GameUnbuilt("C2UI::SetFocus");
-}
-bool C2UI::CaptureElement(C2UIElement*)
-{
-    GameUnbuilt("C2UI::CaptureElement");
-}
-void C2UI::StartDrag(const SDragDropInfo&)
-{
-    GameUnbuilt("C2UI::StartDrag");
-}
-void C2UI::CancelDragFrom(C2Window*)
-{
-    GameUnbuilt("C2UI::CancelDragFrom");
-}
-void C2UI::ClearDrag()
-{
-    GameUnbuilt("C2UI::ClearDrag");
-}
-void C2UI::SetDragTarget(C2Window*, int32_t)
-{
-    GameUnbuilt("C2UI::SetDragTarget");
-}
 void C2UI::SetLastPress(C2UIHandler*, uint32_t)
 {
     GameUnbuilt("C2UI::SetLastPress");
@@ -339,10 +287,6 @@ bool C2UI::UnswallowKeyRelease(uint32_t)
 void C2UI::LoadFonts()
 {
     GameUnbuilt("C2UI::LoadFonts");
-}
-C2String C2UI::GetFont(int32_t) const
-{
-    GameUnbuilt("C2UI::GetFont");
 }
 EUIFontType C2UI::FindFontType(const C2String&) const
 {
@@ -415,4 +359,282 @@ void C2UI::LoadCommandKeys()
     const C2Options* options = C2Options::GetInstance();
     for (const auto& [key, value] : options->KeyBindings)
         AddCommandKey(key, value);
+}
+
+// ---------------------------------------------------------------------------
+// Modal marks, open windows and groups.
+
+void C2UI::SetModal(C2UIHandler* window, bool modal)
+{
+    m_bModalActive = false;
+    for (SHandlerContainer* container : m_Containers)
+    {
+        if (container->handler == window)
+        {
+            container->modal = modal;
+            if (window != nullptr)
+                window->MirrorState(window->AcceptsInput(), window->IsVisible(), modal);
+        }
+        if (container->modal && container->handler != nullptr && !IsBlocked(container->handler->GetWindowId()))
+            m_bModalActive = true;
+    }
+    NotifyHandlerStates();
+}
+
+void C2UI::AddOpenWindow(C2UIHandler* window)
+{
+    m_OpenWindows.Add(window);
+}
+
+void C2UI::RemoveOpenWindow(C2UIHandler* window)
+{
+    m_OpenWindows.Remove(window);
+    if (window == nullptr)
+        return;
+    // Windows opened with this one close with it; a window already closing is
+    // no longer visible, so partners that name each other end here.
+    const A2Array<C2UIHandler*> open = m_OpenWindows;
+    for (C2UIHandler* handler : open)
+    {
+        auto* owned = dynamic_cast<C2Window*>(handler);
+        if (owned != nullptr && owned->GetPartnerWindowId() == window->GetWindowId())
+            owned->Hide();
+    }
+}
+
+void C2UI::CloseWindowGroup(int32_t group)
+{
+    const A2Array<C2UIHandler*> open = m_OpenWindows;
+    for (C2UIHandler* handler : open)
+    {
+        auto* window = dynamic_cast<C2Window*>(handler);
+        if (window != nullptr && window->GetWindowGroup() == group)
+            window->Hide();
+    }
+}
+
+bool C2UI::IsWindowGroupOpen(int32_t group) const
+{
+    for (C2UIHandler* handler : m_OpenWindows)
+    {
+        auto* window = dynamic_cast<C2Window*>(handler);
+        if (window != nullptr && window->GetWindowGroup() == group)
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Layout space (1600 x 1080) and the screen.
+
+namespace
+{
+constexpr float kLayoutWidth = 1600.0f;
+constexpr float kLayoutHeight = 1080.0f;
+constexpr float kLayoutAspect = 1.4814814f;
+
+struct SLayoutScreen
+{
+    float W, H;     // screen size
+    bool wide;      // wider than the layout space
+    float Wl, Hl;   // the layout space's extent on this screen
+};
+
+SLayoutScreen ReadScreen()
+{
+    SLayoutScreen s{};
+    if (CMainCore::HasInstance())
+    {
+        const CMainCore* core = CMainCore::GetInstance();
+        s.W = static_cast<float>(core->GetScreenWidth());
+        s.H = static_cast<float>(core->GetScreenHeight());
+    }
+    s.wide = s.H > 0.0f && s.W / s.H >= kLayoutAspect;
+    s.Hl = s.wide ? s.H : s.W * 0.675f;
+    s.Wl = s.wide ? s.H * kLayoutAspect : s.W;
+    return s;
+}
+} // namespace
+
+void C2UI::LayoutToScreen(float& x, float& y, uint32_t anchorFlags)
+{
+    const SLayoutScreen s = ReadScreen();
+    if (!(anchorFlags & 0x10))
+    {
+        const float yl = y / kLayoutHeight * s.Hl;
+        if (anchorFlags & 0x20)
+            y = s.H - (s.Hl - yl);
+        else if (anchorFlags & 0x08)
+            y = s.H * 0.5f - (s.Hl * 0.5f - yl);
+        else
+            y = y / kLayoutHeight * s.H;
+    }
+    else
+    {
+        y = y / kLayoutHeight * s.Hl;
+    }
+    if (!(anchorFlags & 0x01))
+    {
+        const float xl = x / kLayoutWidth * s.Wl;
+        const float margin = 0.2f * s.Wl;
+        if (anchorFlags & 0x02)
+            x = s.W - (s.Wl - xl) - margin;
+        else if (anchorFlags & 0x04)
+            x = s.W * 0.5f - (s.Wl * 0.5f - xl) - margin * 0.5f;
+        else
+            x = x / kLayoutWidth * s.W;
+    }
+    else
+    {
+        x = x / kLayoutWidth * s.Wl;
+    }
+}
+
+void C2UI::ScreenToLayout(float& x, float& y, uint32_t anchorFlags)
+{
+    const SLayoutScreen s = ReadScreen();
+    // A screen of no size maps everything to the origin.
+    y = s.Hl > 0.0f ? y / s.Hl * kLayoutHeight : 0.0f;
+    x = s.Wl > 0.0f ? x / s.Wl * kLayoutWidth : 0.0f;
+    if (anchorFlags & 0x02)
+        x += 320.0f;
+    else if (anchorFlags & 0x04)
+        x += 160.0f;
+}
+
+void C2UI::RectLayoutToScreen(C2Rect& rect, uint32_t anchorFlags)
+{
+    float left = static_cast<float>(rect.left), top = static_cast<float>(rect.top);
+    float right = static_cast<float>(rect.right), bottom = static_cast<float>(rect.bottom);
+    LayoutToScreen(left, top, anchorFlags);
+    LayoutToScreen(right, bottom, anchorFlags == 0 ? 0x22u : anchorFlags);
+    rect = C2Rect(uiround::Half(left), uiround::Half(top), uiround::Half(right), uiround::Half(bottom));
+}
+
+void C2UI::RectScreenToLayout(C2Rect& rect, uint32_t anchorFlags)
+{
+    float left = static_cast<float>(rect.left), top = static_cast<float>(rect.top);
+    float right = static_cast<float>(rect.right), bottom = static_cast<float>(rect.bottom);
+    ScreenToLayout(left, top, anchorFlags);
+    ScreenToLayout(right, bottom, anchorFlags);
+    rect = C2Rect(uiround::Half(left), uiround::Half(top), uiround::Half(right), uiround::Half(bottom));
+}
+
+// ---------------------------------------------------------------------------
+// Focus, capture and drag bookkeeping.
+
+void C2UI::SetFocus(C2UIElement* element)
+{
+    if (element == m_pFocusElement)
+        return;
+    C2Mouse* mouse = CMainCore::HasInstance() ? CMainCore::GetInstance()->GetMouse() : nullptr;
+    C2MouseParams* current = mouse != nullptr ? &mouse->m_current : nullptr;
+    const C2MouseParams* previous = mouse != nullptr ? &mouse->m_previous : nullptr;
+    uidefer::Scope scope;
+    C2UIElement* old = m_pFocusElement;
+    m_pFocusElement = nullptr;
+    if (old != nullptr)
+    {
+        old->OnFocusLost();
+        C2Window* oldWindow = old->GetWindow();
+        if (element != nullptr && oldWindow != nullptr && element->GetWindow() == oldWindow &&
+            oldWindow->GetFocusElement() == old)
+            oldWindow->SetFocusElement(nullptr);
+        old->UpdateFrame(0.0f, current, previous);
+    }
+    if (element == nullptr)
+        return;
+    m_pFocusElement = element;
+    element->OnFocusGained();
+    if (C2Window* window = element->GetWindow())
+        window->SetFocusElement(element);
+    element->UpdateFrame(0.0f, current, previous);
+}
+
+bool C2UI::CaptureElement(C2UIElement* element)
+{
+    if (m_pCapturedElement != nullptr && m_pCapturedElement != element)
+        return false;
+    m_pCapturedElement = element;
+    return true;
+}
+
+void C2UI::ForgetElement(const C2UIElement* element)
+{
+    if (element == nullptr)
+        return;
+    if (m_pFocusElement == element)
+        m_pFocusElement = nullptr;
+    if (m_pPressedElement == element)
+        m_pPressedElement = nullptr;
+    if (m_pDragCandidate == element)
+        m_pDragCandidate = nullptr;
+    if (m_pCapturedElement == element)
+        m_pCapturedElement = nullptr;
+    m_Popups.Remove(const_cast<C2UIElement*>(element));
+    if (C2UIElement* tooltip = element->GetTooltip())
+        m_Popups.Remove(tooltip);
+}
+
+void C2UI::StartDrag(const SDragDropInfo& info)
+{
+    // A drag started over a running one ends the old one first, with its copies.
+    if (m_bDragActive)
+        EndDrag();
+    m_nAcceptedDropTarget = 0;
+    m_DragInfo = info;
+    m_bDragActive = true;
+}
+
+C2UIElement* C2UI::FindDragSource() const
+{
+    if (m_DragInfo.sourceWindow == nullptr)
+        return nullptr;
+    const uint32_t id = GetElementId(m_DragInfo.sourceKey);
+    return id == kNoElementId ? nullptr : m_DragInfo.sourceWindow->FindElement(id);
+}
+
+void C2UI::CancelDragFrom(C2Window* window)
+{
+    if (!m_bDragActive || window == nullptr || m_DragInfo.sourceWindow != window)
+        return;
+    if (C2UIElement* source = FindDragSource())
+        source->SetProperty(UIProp::DragCancel, 0.0f, nullptr, reinterpret_cast<uint64_t>(&m_DragInfo));
+    EndDrag();
+}
+
+void C2UI::ClearDrag()
+{
+    EndDrag();
+}
+
+void C2UI::EndDrag()
+{
+    // The copies made for the drag belong to the manager's record, however the drag ends.
+    for (A2Array<C2UIElement*>* list : {&m_DragInfo.dragAlong, &m_DragInfo.attached})
+    {
+        for (C2UIElement* element : *list)
+        {
+            if (element != nullptr && element->IsDragCopy())
+                uidefer::Delete(element);
+        }
+        list->Clear();
+    }
+    m_DragInfo = SDragDropInfo();
+    m_nAcceptedDropTarget = 0;
+    m_bDragActive = false;
+}
+
+void C2UI::SetDragTarget(C2Window* window, int32_t elementId)
+{
+    m_pDropWindow = window;
+    m_nDropElement = elementId;
+}
+
+C2String C2UI::GetFont(int32_t fontType) const
+{
+    // Types beyond the five named faces read as the general font.
+    if (fontType < 0 || fontType >= 5)
+        fontType = UIFONT_GENERAL;
+    return m_FontNames[fontType];
 }

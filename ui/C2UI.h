@@ -156,6 +156,9 @@ public:
     C2UIElement* GetPressedElement() const { return m_pPressedElement; }
     void SetPressedElement(C2UIElement* element) { m_pPressedElement = element; }
     C2UIElement* GetDragCandidate() const { return m_pDragCandidate; }
+    void SetDragCandidate(C2UIElement* element) { m_pDragCandidate = element; }
+    // Drops every pointer the manager keeps to an element that is going away.
+    void ForgetElement(const C2UIElement* element);
     bool CaptureElement(C2UIElement* element);
     void ReleaseCapture() { m_pCapturedElement = nullptr; }
     C2UIElement* GetCapturedElement() const { return m_pCapturedElement; }
@@ -165,6 +168,11 @@ public:
     void SetDragTarget(C2Window* window, int32_t elementId);
     bool IsDragActive() const { return m_bDragActive; }
     const SDragDropInfo& GetDragInfo() const { return m_DragInfo; }
+    SDragDropInfo& GetDragInfo() { return m_DragInfo; }
+    // The element the running drag started from; null when none.
+    C2UIElement* FindDragSource() const;
+    C2Window* GetDropWindow() const { return m_pDropWindow; }
+    int32_t GetDropElement() const { return m_nDropElement; }
     void SetLastPress(C2UIHandler* window, uint32_t elementId);
     void SwallowKeyRelease(uint32_t keyCode);
     bool UnswallowKeyRelease(uint32_t keyCode);
@@ -198,6 +206,8 @@ public:
 
 private:
     bool IsBlocked(uint32_t windowId) const;
+    // Ends the drag and deletes the copies made for it.
+    void EndDrag();
 
     A2Map<EUIMsgType, C2FunctorWindow*> m_OwnHandlers; // owned
     A2Array<SHandlerContainer*> m_Containers;          // owned, registration (stacking) order

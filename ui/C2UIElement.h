@@ -18,10 +18,20 @@
 #include <cstdint>
 
 class C2FontHelper;
+struct S2GUIRenderData;
 class C2SenseMap;
 class C2UI;
 class C2Window;
 struct C2MouseParams;
+
+// What the value of a mouse message (54 to 69) points to.
+struct SUIMouseInfo
+{
+    int32_t x = 0; // cursor, truncated
+    int32_t y = 0;
+    uint8_t ctrl = 0;
+    uint8_t shift = 0;
+};
 
 // The message type of a gamepad button, 0 for a button that has none.
 EUIMsgType GamepadButtonToUIMsgType(int32_t button);
@@ -177,7 +187,29 @@ public:
     void UpdateTooltip(bool force);
     void QueueText(float x, float y, uint32_t colour, const char16_t* text, float scale);
 
+    // The rectangle hit testing and the anchor point use: the screen
+    // rectangle, or what images and texts actually draw.
+    virtual C2Rect GetHitRect() const;
+
     // Read access for the window, the manager and the tests.
+    bool IsDragCopy() const { return m_bIsDragCopy; }
+    int32_t GetClickReport() const { return m_nClickReport; }
+    bool IsGamepadFocusable() const { return m_bGamepadFocusable; }
+    void SetGamepadFocusable(bool focusable) { m_bGamepadFocusable = focusable; }
+    bool IsNoWrap() const { return m_bNoWrap; }
+    void SetNoWrap(bool noWrap) { m_bNoWrap = noWrap; }
+    bool IsPopupDrawnInPlace() const { return m_bPopupDrawnInPlace; }
+    void SetPopupDrawnInPlace(bool inPlace) { m_bPopupDrawnInPlace = inPlace; }
+    C2UIElement* GetTooltip() const { return m_pTooltip; }
+    C2UIElement* GetHighlightImage() const { return m_pHighlightImage; }
+    uint32_t GetAdditiveColour() const { return m_nAdditiveColour; }
+    float GetAutoHideTime() const { return m_fAutoHideTime; }
+    const D3DXMATRIX& GetDrawTransform() const { return m_DrawTransform; }
+    int32_t GetTextureId() const { return m_nTextureId; }
+    uint32_t GetAnchorFlags() const { return m_nAnchorFlags; }
+    void SetAnchorFlags(uint32_t flags) { m_nAnchorFlags = flags; }
+    void SetDropHighlightOn(bool on) { m_bDropHighlightOn = on; }
+    bool IsMouseEnabled() const { return m_bMouseEnabled; }
     uint32_t GetElementId() const { return m_nElementId; }
     int32_t GetKind() const { return m_nKind; }
     bool IsVisible() const { return m_bVisible; }
@@ -269,8 +301,22 @@ protected:
     bool m_bDragEnabled = false;
     bool m_bDropEnabled = false;
 
+    // Hands a render item to the manager's frame record (deleted when there is none).
+    void QueueItem(S2GUIRenderData* item);
+    void RebuildTransform();
+
 private:
     C2UI* FindManager() const;
+    void SetBaseProperty(uint32_t id, float value, const char16_t* text, uint64_t intValue);
+    // The element's own colour under the disabled and dimmed colours, low 24 bits.
+    uint32_t GetBaseDrawColour() const;
+    // Visible, enabled and in an enabled window and page: takes the mouse and runs its timer.
+    bool IsClickable() const;
+    void UpdateMouse(C2MouseParams* mouse, const C2MouseParams* previous);
+    bool InvokeDragDrop(EUIMsgType type, SDragDropInfo& info);
+    static void CollectVisuals(const A2Array<C2UIElement*>& from, A2Array<C2UIElement*>& visuals, bool makeCopies);
+    static void DeleteDragCopies(SDragDropInfo& info);
+    void Drop(SDragDropInfo& info);
 };
 
 // An invisible element used as a hover or click area.

@@ -1,9 +1,17 @@
 #include "ui/C2UIHandler.h"
 
-#include "foundation/GameUnbuilt.h"
+#include "app/core/C2Mouse.h"
+#include "app/core/MainWindowState.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
+#include "ui/C2UIPopup.h"
 #include "ui/C2Window.h"
+#include "ui/UIDeferredDelete.h"
+#include "ui/UIRounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -13,7 +21,8 @@ uint32_t s_nextElementId = 1;
 
 template <class Functor> void Rebind(A2Map<EUIMsgType, Functor*>& map, EUIMsgType type, Functor* functor)
 {
-    delete map.FindValue(type);
+    // The functor may be the one running now: it goes once the dispatch returns.
+    uidefer::Delete(map.FindValue(type));
     map.Erase(type);
     if (functor != nullptr)
         map.Set(type, functor);
@@ -68,6 +77,7 @@ bool C2UIHandler::DispatchToHandlers(uint32_t elementId, EUIMsgType type, float 
                                      uint64_t intValue)
 {
     const uint32_t key = m_pManager != nullptr ? m_pManager->GetElementKey(elementId) : kNoControlKey;
+    uidefer::Scope scope;
     if (C2FunctorPreHF* pre = m_PreHandlers.FindValue(type))
     {
         if (!pre->Invoke(key, type, value, text, intValue))
@@ -100,48 +110,432 @@ void C2UIHandler::TakeLastClick(uint32_t& elementId, int32_t& value)
     m_nLastClickReport = 0;
 }
 
-// The frame, drawing, input and state changes come with the window's own step.
-void C2UIHandler::RemoveElement(uint32_t)
+
+// ---------------------------------------------------------------------------
+// Elements.
+
+void C2UIHandler::RemoveElement(uint32_t controlKey)
 {
-    GameUnbuilt("C2UIHandler::RemoveElement");
+    if (m_pManager == nullptr)
+        return;
+    const uint32_t id = m_pManager->GetElementId(controlKey);
+    C2UIElement* element = id == kNoElementId ? nullptr : m_Elements.FindValue(id);
+    if (element == nullptr)
+        return;
+    // A drag from the element ends with it; nothing may point at it afterwards.
+    if (m_pManager->IsDragActive() && m_pManager->FindDragSource() == element)
+        m_pManager->CancelDragFrom(m_pManager->GetDragInfo().sourceWindow);
+    m_pManager->ForgetElement(element);
+    if (m_pFocusElement == element)
+        m_pFocusElement = nullptr;
+    m_DragHandles.Remove(element);
+    m_pManager->RemoveElementKey(controlKey);
+    m_Elements.Erase(id);
+    // The element's own handler may be running: it goes once the dispatch returns.
+    uidefer::Delete(element);
 }
-void C2UIHandler::AddElementHandle(C2UIElement*)
+
+void C2UIHandler::AddElementHandle(C2UIElement* element)
 {
-    GameUnbuilt("C2UIHandler::AddElementHandle");
+    if (AddElementInternal(element) == 0)
+        return;
+    element->SetManager(m_pManager);
+    if (!m_DragHandles.Contains(element))
+        m_DragHandles.Add(element);
+    const C2Rect& screen = element->GetScreenRect();
+    m_WindowRect.right = m_WindowRect.left + (screen.right - screen.left);
+    m_WindowRect.bottom = m_WindowRect.top + (screen.bottom - screen.top);
 }
-void C2UIHandler::SetPropertyOnList(const A2Array<uint32_t>&, uint32_t, float, const char16_t*, uint64_t)
+
+void C2UIHandler::SetPropertyOnList(const A2Array<uint32_t>& elementIds, uint32_t propertyId, float value,
+                                    const char16_t* text, uint64_t intValue)
 {
-    GameUnbuilt("C2UIHandler::SetPropertyOnList");
+    for (uint32_t id : elementIds)
+    {
+        if (C2UIElement* element = m_Elements.FindValue(id))
+            element->SetProperty(propertyId, value, text, intValue);
+    }
 }
-void C2UIHandler::SetElementText(uint32_t, uint32_t, const char16_t*)
+
+void C2UIHandler::SetElementText(uint32_t elementId, uint32_t propertyId, const char16_t* text)
 {
-    GameUnbuilt("C2UIHandler::SetElementText");
+    C2UIElement* element = m_Elements.FindValue(elementId);
+    if (element == nullptr)
+        return;
+    if (propertyId == UIProp::SecondaryText)
+        element->SetSecondaryText(text);
+    else if (propertyId == UIProp::TertiaryText)
+        element->SetTertiaryText(text);
+    element->SetPropertyEx(propertyId, 0.0f, text, 0);
 }
-void C2UIHandler::UpdateFrame(float, C2MouseParams*, const C2MouseParams*)
+
+// ---------------------------------------------------------------------------
+// The frame.
+
+void C2UIHandler::UpdateFrame(float frameTime, C2MouseParams* mouse, const C2MouseParams* previous)
 {
-    GameUnbuilt("C2UIHandler::UpdateFrame");
+    uidefer::Scope scope;
+    Update(frameTime, mouse, previous);
+    if (!m_bVisible)
+        return;
+    m_nLastClickedElement = 0;
+    m_nLastClickReport = 0;
+    DispatchToHandlers(0, UIMSG_FRAME_TICK, frameTime, nullptr, 0);
+    // Handlers may add or remove elements: walk the ids and look each up again.
+    const A2Array<uint32_t> ids = GetElementIds();
+    for (int32_t i = ids.GetCount() - 1; i >= 0; --i)
+    {
+        C2UIElement* element = m_Elements.FindValue(ids[i]);
+        if (element == nullptr)
+            continue;
+        element->FirePostHandler(ids[i], UIMSG_FRAME_TICK, frameTime, nullptr, 0);
+        if (m_Elements.FindValue(ids[i]) != element)
+            continue;
+        element->UpdateFrame(frameTime, mouse, previous);
+        if (element->GetClickReport() != 0 && ids[i] != 0)
+        {
+            m_nLastClickedElement = ids[i];
+            m_nLastClickReport = element->GetClickReport();
+        }
+    }
+    if (m_bMovable && mouse != nullptr)
+        UpdateWindowDrag(*mouse);
+    UpdateVisible(frameTime);
 }
+
+void C2UIHandler::UpdateWindowDrag(const C2MouseParams& mouse)
+{
+    if (!mouse.bDown[0])
+    {
+        m_bBeingDragged = false;
+        return;
+    }
+    if (!m_bBeingDragged)
+    {
+        C2UIElement* focus = m_pManager != nullptr ? m_pManager->GetFocus() : nullptr;
+        const bool onHandle = focus != nullptr && m_DragHandles.Contains(focus);
+        const auto left = static_cast<float>(m_WindowRect.left);
+        const auto right = static_cast<float>(m_WindowRect.right);
+        const auto top = static_cast<float>(m_WindowRect.top);
+        if (!mouse.bDragging[0] && m_pManager != nullptr && !m_pManager->IsDragActive() && onHandle &&
+            left < mouse.x && mouse.x < right && top < mouse.y && mouse.y < top + 10.0f)
+        {
+            m_bBeingDragged = true;
+            m_DragOffset[0] = mouse.x - left;
+            m_DragOffset[1] = mouse.y - top;
+        }
+        return;
+    }
+    float x = mouse.x - m_DragOffset[0];
+    float y = mouse.y - m_DragOffset[1];
+    C2UI::ScreenToLayout(x, y, 17);
+    if (auto* window = dynamic_cast<C2Window*>(this))
+        window->SetPosition(x, y);
+}
+
+void C2UIHandler::SortByDrawOrder(std::vector<C2UIElement*>& elements)
+{
+    // Equal draw orders keep element-id order (ids are unique within a window).
+    std::sort(elements.begin(), elements.end(), [](const C2UIElement* a, const C2UIElement* b) {
+        if (a->GetDrawOrder() != b->GetDrawOrder())
+            return a->GetDrawOrder() < b->GetDrawOrder();
+        return a->GetElementId() < b->GetElementId();
+    });
+}
+
 void C2UIHandler::DrawWindow()
 {
-    GameUnbuilt("C2UIHandler::DrawWindow");
+    uidefer::Scope scope;
+    if (m_bLayoutDirty)
+    {
+        DispatchToHandlers(0, UIMSG_LAYOUT_REFRESHED, 0.0f, nullptr, 0);
+        for (const auto& [id, element] : m_Elements)
+            element->RefreshTree();
+        m_bLayoutDirty = false;
+    }
+    m_DrawList.clear();
+    for (const auto& [id, element] : m_Elements)
+    {
+        if (!element->IsDrawnByWindow())
+            continue;
+        if (element->GetKind() == UIKIND_POPUP)
+        {
+            if (element->IsPopupDrawnInPlace())
+            {
+                static_cast<C2UIPopup*>(element)->RebuildIfSet();
+                element->Draw();
+            }
+            else if (element->IsEffectivelyVisible() && m_pManager != nullptr)
+            {
+                m_pManager->RegisterElement(element);
+            }
+            continue;
+        }
+        m_DrawList.push_back(element);
+    }
+    SortByDrawOrder(m_DrawList);
+    for (C2UIElement* element : m_DrawList)
+        element->Draw();
 }
-C2UIElement* C2UIHandler::FindFocusElement(const C2MouseParams*, bool)
+
+C2UIElement* C2UIHandler::FindFocusElement(const C2MouseParams* mouse, bool remember)
 {
-    GameUnbuilt("C2UIHandler::FindFocusElement");
+    if (g_bGamepadEnabled)
+    {
+        auto usable = [](const C2UIElement* e) {
+            return e->IsEffectivelyEnabled() && e->IsEffectivelyVisible() && e->IsGamepadFocusable();
+        };
+        if (m_pFocusElement != nullptr && usable(m_pFocusElement))
+            return m_pFocusElement;
+        for (const auto& [id, element] : m_Elements)
+        {
+            if (usable(element))
+                return element;
+        }
+        return nullptr;
+    }
+    m_DrawList.clear();
+    for (const auto& [id, element] : m_Elements)
+        m_DrawList.push_back(element);
+    SortByDrawOrder(m_DrawList);
+    for (auto it = m_DrawList.rbegin(); it != m_DrawList.rend(); ++it)
+    {
+        if (!(*it)->HitTest(mouse))
+            continue;
+        if (remember)
+            m_pFocusElement = *it;
+        return *it;
+    }
+    return nullptr;
 }
-bool C2UIHandler::HandleGamepadInput(int32_t, int32_t, int64_t)
+
+bool C2UIHandler::HandleKey(int32_t message, uint64_t key, int64_t value)
 {
-    GameUnbuilt("C2UIHandler::HandleGamepadInput");
+    uidefer::Scope scope;
+    const A2Array<uint32_t> ids = GetElementIds();
+    for (int32_t i = ids.GetCount() - 1; i >= 0; --i)
+    {
+        C2UIElement* element = m_Elements.FindValue(ids[i]);
+        if (element == nullptr || !element->IsEffectivelyEnabled() || !element->IsEffectivelyVisible())
+            continue;
+        if (element->HandleKey(message, key, value))
+            return true;
+    }
+    return false;
 }
-bool C2UIHandler::HandleKey(int32_t, uint64_t, int64_t)
+
+namespace
 {
-    GameUnbuilt("C2UIHandler::HandleKey");
+enum class EMove
+{
+    None,
+    Left,
+    Right,
+    Up,
+    Down
+};
+
+EMove DirectionOf(int32_t button)
+{
+    switch (button)
+    {
+    case 6:
+    case 19:
+        return EMove::Left;
+    case 7:
+    case 20:
+        return EMove::Right;
+    case 8:
+    case 22:
+        return EMove::Up;
+    case 9:
+    case 21:
+        return EMove::Down;
+    default:
+        return EMove::None;
+    }
 }
-void C2UIHandler::SetInputEnabled(bool, bool)
+
+struct SFocusCandidate
 {
-    GameUnbuilt("C2UIHandler::SetInputEnabled");
+    C2UIElement* element;
+    uint32_t id;
+    float cx, cy;
+    int32_t row;
+};
+
+SFocusCandidate Describe(C2UIElement* element, uint32_t id)
+{
+    const C2Rect& r = element->GetLayoutRect();
+    const float cx = (static_cast<float>(r.left) + static_cast<float>(r.right)) * 0.5f;
+    const float cy = (static_cast<float>(r.top) + static_cast<float>(r.bottom)) * 0.5f;
+    return {element, id, cx, cy, uiround::Trunc(0.04f * cy)};
 }
-void C2UIHandler::SetVisibleState(bool, bool)
+} // namespace
+
+bool C2UIHandler::MoveGamepadFocus(int32_t button)
 {
-    GameUnbuilt("C2UIHandler::SetVisibleState");
+    const EMove move = DirectionOf(button);
+    if (move == EMove::None || m_pFocusElement == nullptr)
+        return false;
+    std::vector<SFocusCandidate> all;
+    const SFocusCandidate* focus = nullptr;
+    for (const auto& [id, element] : m_Elements)
+    {
+        if (element->IsEffectivelyEnabled() && element->IsEffectivelyVisible() && element->IsGamepadFocusable())
+            all.push_back(Describe(element, id));
+    }
+    SFocusCandidate current = Describe(m_pFocusElement, m_pFocusElement->GetElementId());
+    for (const SFocusCandidate& c : all)
+    {
+        if (c.element == m_pFocusElement)
+            focus = &c;
+    }
+    if (focus != nullptr)
+        current = *focus;
+    const bool noWrap = m_pFocusElement->IsNoWrap();
+    C2UIElement* chosen = nullptr;
+    if (move == EMove::Left || move == EMove::Right)
+    {
+        std::vector<SFocusCandidate> row;
+        for (const SFocusCandidate& c : all)
+        {
+            if (c.row == current.row)
+                row.push_back(c);
+        }
+        std::sort(row.begin(), row.end(), [](const SFocusCandidate& a, const SFocusCandidate& b) {
+            const C2Rect& ra = a.element->GetLayoutRect();
+            const C2Rect& rb = b.element->GetLayoutRect();
+            return ra.left != rb.left ? ra.left < rb.left : a.id < b.id;
+        });
+        const auto at = std::find_if(row.begin(), row.end(),
+                                     [&](const SFocusCandidate& c) { return c.element == m_pFocusElement; });
+        if (row.empty() || at == row.end())
+            return false;
+        auto index = static_cast<int32_t>(at - row.begin());
+        const auto count = static_cast<int32_t>(row.size());
+        index += move == EMove::Right ? 1 : -1;
+        if (index < 0 || index >= count)
+        {
+            if (noWrap)
+                return false;
+            index = (index + count) % count;
+        }
+        chosen = row[static_cast<size_t>(index)].element;
+    }
+    else
+    {
+        std::vector<int32_t> rows;
+        for (const SFocusCandidate& c : all)
+            rows.push_back(c.row);
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        const auto at = std::find(rows.begin(), rows.end(), current.row);
+        if (rows.empty() || at == rows.end())
+            return false;
+        auto index = static_cast<int32_t>(at - rows.begin());
+        const auto count = static_cast<int32_t>(rows.size());
+        index += move == EMove::Down ? 1 : -1;
+        if (index < 0 || index >= count)
+        {
+            if (noWrap)
+                return false;
+            index = (index + count) % count;
+        }
+        const int32_t targetRow = rows[static_cast<size_t>(index)];
+        float best = 0.0f;
+        for (const SFocusCandidate& c : all)
+        {
+            if (c.row != targetRow)
+                continue;
+            const float dx = c.cx - current.cx;
+            const float dy = c.cy - current.cy;
+            const float distance = dx * dx + dy * dy;
+            if (chosen == nullptr || distance < best)
+            {
+                chosen = c.element;
+                best = distance;
+            }
+        }
+    }
+    if (chosen == nullptr || chosen == m_pFocusElement)
+        return false;
+    if (chosen == m_pFocusElement->GetLinkedElement() || chosen->GetLinkedElement() == m_pFocusElement)
+        return false;
+    m_pFocusElement = chosen->GetLinkedElement() != nullptr ? chosen->GetLinkedElement() : chosen;
+    return true;
+}
+
+bool C2UIHandler::HandleGamepadInput(int32_t message, int32_t button, int64_t /*value*/)
+{
+    uidefer::Scope scope;
+    const bool direction = DirectionOf(button) != EMove::None;
+    if (direction && m_pFocusElement != nullptr)
+    {
+        if (message == UIMSG_PAD_DOWN && MoveGamepadFocus(button))
+            return true;
+        if (message == UIMSG_PAD_UP)
+        {
+            m_pFocusElement->HandleGamepadButton(message, button);
+            return true;
+        }
+    }
+    const A2Array<uint32_t> ids = GetElementIds();
+    for (int32_t i = ids.GetCount() - 1; i >= 0; --i)
+    {
+        C2UIElement* element = m_Elements.FindValue(ids[i]);
+        if (element == nullptr || !element->IsEffectivelyEnabled() || !element->IsEffectivelyVisible())
+            continue;
+        if (element->HandleGamepadButton(message, button))
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Input and visibility states.
+
+void C2UIHandler::ApplyOwnState(bool enabled, bool visible)
+{
+    m_bAcceptsInput = enabled;
+    m_bVisible = visible;
+    if (m_pManager == nullptr)
+        return;
+    bool containerEnabled = false, containerVisible = false, modal = false;
+    int32_t layer = 0;
+    m_pManager->GetHandlerState(this, containerEnabled, containerVisible, layer, modal);
+    m_pManager->SetHandlerState(this, enabled, visible, layer, modal);
+    m_pManager->NotifyHandlerStates();
+}
+
+void C2UIHandler::SetInputEnabled(bool enabled, bool recursive)
+{
+    if (recursive && m_pManager != nullptr)
+    {
+        for (uint32_t id : A2Array<uint32_t>(m_SubWindows))
+        {
+            if (C2UIHandler* sub = m_pManager->GetHandler(id); sub != nullptr && sub != this)
+                sub->SetInputEnabled(enabled, true);
+        }
+    }
+    if (m_bAcceptsInput == enabled)
+        return;
+    ApplyOwnState(enabled, m_bVisible);
+}
+
+void C2UIHandler::SetVisibleState(bool visible, bool recursive)
+{
+    if (recursive && m_pManager != nullptr)
+    {
+        for (uint32_t id : A2Array<uint32_t>(m_SubWindows))
+        {
+            if (C2UIHandler* sub = m_pManager->GetHandler(id); sub != nullptr && sub != this)
+                sub->SetVisibleState(visible, true);
+        }
+    }
+    if (m_bVisible == visible)
+        return;
+    if (visible)
+        m_bLayoutDirty = true;
+    ApplyOwnState(m_bAcceptsInput, visible);
 }

@@ -10,6 +10,7 @@
 #include "ui/UIIds.h"
 
 #include <cstdint>
+#include <vector>
 
 class C2UI;
 class C2UIElement;
@@ -76,6 +77,14 @@ public:
     bool IsDrawnLast() const { return m_bDrawnLast; }
     bool AreElementsEnabled() const { return m_bElementsEnabled; }
     C2UIElement* GetFocusElement() const { return m_pFocusElement; }
+    float GetScreenX() const { return m_ScreenPos[0]; }
+    float GetScreenY() const { return m_ScreenPos[1]; }
+    const C2Rect& GetWindowRect() const { return m_WindowRect; }
+    bool IsMovable() const { return m_bMovable; }
+    void SetMovable(bool movable) { m_bMovable = movable; }
+    bool IsBeingDragged() const { return m_bBeingDragged; }
+    bool IsLayoutDirty() const { return m_bLayoutDirty; }
+    void SetElementsEnabled(bool enabled) { m_bElementsEnabled = enabled; }
     void SetFocusElement(C2UIElement* element) { m_pFocusElement = element; }
     const A2Map<uint32_t, C2UIElement*>& GetElements() const { return m_Elements; }
     bool HasPostHandler(EUIMsgType type) const { return m_PostHandlers.Contains(type); }
@@ -91,6 +100,13 @@ public:
     static uint32_t NextElementId();
 
 protected:
+    // Sets the own flags and writes them to the manager's container.
+    void ApplyOwnState(bool enabled, bool visible);
+    void UpdateWindowDrag(const C2MouseParams& mouse);
+    static void SortByDrawOrder(std::vector<C2UIElement*>& elements);
+    // Moves the gamepad focus along rows of the layout; true when it moved.
+    bool MoveGamepadFocus(int32_t button);
+
     uint32_t m_nHandlerNumber;
     uint32_t m_nLastClickedElement = 0;
     int32_t m_nLastClickReport = 0;
@@ -116,6 +132,8 @@ protected:
     uint32_t m_nAnchorFlags = 17;
     A2Array<uint32_t> m_SubWindows;
     bool m_bReportsPresses = true;
+    // Scratch list of the draw and cursor passes, kept to spare an allocation per frame.
+    std::vector<C2UIElement*> m_DrawList;
     // The window's own id (0 for a handler that is not a window); C2Window sets it.
     uint32_t m_nWindowId = 0;
 };

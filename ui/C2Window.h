@@ -75,3 +75,10 @@ private:
     int32_t m_nWindowGroup = kNoGroup;
     uint32_t m_nPartnerWindowId = 0;
 };
+
+// Lays out and draws a frame of four corners, four edges and a centre inside
+// a screen rectangle; popup frames of text boxes, edit boxes, hot-key
+// controls and list boxes use it. Null parts are skipped.
+void LayoutNineSliceFrame(const C2Rect& rect, C2UIElement* topLeft, C2UIElement* topRight, C2UIElement* bottomLeft,
+                          C2UIElement* bottomRight, C2UIElement* top, C2UIElement* bottom, C2UIElement* left,
+                          C2UIElement* right, C2UIElement* centre);

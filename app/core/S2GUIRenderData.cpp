@@ -75,11 +75,11 @@ float S2GUIRenderData::GetTextScale() const
 
 void S2GUIRenderData::FreeOwned()
 {
-    delete pSourceRect;
+    delete pClipRect;
     delete pText;
     delete[] pTextScale;
     delete pMinimap;
-    pSourceRect = nullptr;
+    pClipRect = nullptr;
     pText = nullptr;
     pTextScale = nullptr;
     pMinimap = nullptr;
@@ -89,7 +89,7 @@ void S2GUIRenderData::CopyFrom(const S2GUIRenderData& other)
 {
     nKind = other.nKind;
     nTextureId = other.nTextureId;
-    pSourceRect = other.pSourceRect ? new C2Rect(*other.pSourceRect) : nullptr;
+    pClipRect = other.pClipRect ? new C2Rect(*other.pClipRect) : nullptr;
     pText = other.pText ? new C2String(*other.pText) : nullptr;
     pTextScale = nullptr;
     if (other.pTextScale)

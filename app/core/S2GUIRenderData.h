@@ -45,7 +45,7 @@ struct S2GUIRenderData
 
     int32_t nKind = 0;
     int32_t nTextureId = 0;
-    C2Rect* pSourceRect = nullptr;
+    C2Rect* pClipRect = nullptr; // scissor of the item in screen pixels; none for no clipping
     C2String* pText = nullptr;
     uint32_t* pTextScale = nullptr; // four 32-bit values; the first read as a float
     uint32_t nColor = 0xffffffffu;

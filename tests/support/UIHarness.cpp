@@ -86,6 +86,17 @@ bool UIHarness::Get(C2Window* window, uint32_t index, uint32_t propertyId, float
     return true;
 }
 
+std::unique_ptr<CGameToGraphicsInterchangeData> UIHarness::DrawWindow(C2Window* window)
+{
+    auto frame = std::make_unique<CGameToGraphicsInterchangeData>();
+    CGameToGraphicsInterchangeData* previous = m_ui->GetFrameData();
+    m_ui->SetFrameData(frame.get());
+    if (window != nullptr)
+        window->DrawWindow();
+    m_ui->SetFrameData(previous);
+    return frame;
+}
+
 std::unique_ptr<CGameToGraphicsInterchangeData> UIHarness::Frame(float ms)
 {
     m_clock.AdvanceMicroseconds(static_cast<int64_t>(ms * 1000.0f));

@@ -45,6 +45,17 @@ public:
     bool Get(C2Window* window, uint32_t index, uint32_t propertyId, float* floatOut, char16_t* text = nullptr,
              int32_t size = 0, uint64_t* valueOut = nullptr);
 
+    // The element added under a control index of the window; null when none.
+    C2UIElement* Element(C2Window* window, uint32_t index) const { return FindElement(window, index); }
+
+    // Draws one window into a fresh frame record (the manager's frame is not needed).
+    std::unique_ptr<CGameToGraphicsInterchangeData> DrawWindow(C2Window* window);
+    // The render items of a frame record, in the order they were queued.
+    static const A2Array<S2GUIRenderData*>& Items(CGameToGraphicsInterchangeData& frame)
+    {
+        return frame.GetGUIRenderData();
+    }
+
     // One interface frame of ms milliseconds; the frame record holds its GUI items.
     std::unique_ptr<CGameToGraphicsInterchangeData> Frame(float ms = 16.0f);
 

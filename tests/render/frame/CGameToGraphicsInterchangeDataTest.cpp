@@ -147,7 +147,7 @@ TEST(S2GUIRenderData, CopiesOwnPartsAndKeepTheDestinationsHighFlagBits)
 {
     S2GUIRenderData item;
     item.pText = new C2String(u"hi");
-    item.pSourceRect = new C2Rect(1, 2, 3, 4);
+    item.pClipRect = new C2Rect(1, 2, 3, 4);
     item.pTextScale = new uint32_t[4]{0x40000000u, 0, 0, 0};
     item.pMinimap = new S2MinimapRenderData();
     item.pMinimap->nMaskWidth = 2;
