@@ -4,8 +4,10 @@
 #include "app/core/CCoreThreadInterchangeData.h"
 #include "app/core/InputCommands.h"
 #include "cameras/CCameraBase.h"
+#include "cameras/CCameraCampaign.h"
 #include "cameras/CCameraClassic.h"
 #include "cameras/CCameraHalcyr.h"
+#include "cameras/CCameraQW1.h"
 #include "cameras/CameraWorld.h"
 #include "ui/C2UI.h"
 
@@ -61,22 +63,45 @@ CCameraManager::~CCameraManager()
     delete m_pCamera;
 }
 
+namespace
+{
+template <class T> CCameraBase* MakeCamera(const CCameraBase* from)
+{
+    return from != nullptr ? new T(*from) : new T();
+}
+
+struct SCameraKind
+{
+    int32_t type;
+    CCameraBase* (*create)(const CCameraBase* from);
+};
+
+// The kinds built so far; the others join as they are written.
+constexpr SCameraKind kKinds[] = {
+    {CCameraClassic::kType, &MakeCamera<CCameraClassic>},
+    {CCameraCampaign::kType, &MakeCamera<CCameraCampaign>},
+    {CCameraQW1::kType, &MakeCamera<CCameraQW1>},
+    {CCameraHalcyr::kType, &MakeCamera<CCameraHalcyr>},
+};
+
+const SCameraKind* FindKind(int32_t type)
+{
+    for (const SCameraKind& kind : kKinds)
+        if (kind.type == type)
+            return &kind;
+    return nullptr;
+}
+} // namespace
+
 CCameraBase* CCameraManager::CreateCamera(int32_t type, const CCameraBase* from)
 {
-    switch (type)
-    {
-    case CCameraClassic::kType:
-        return from != nullptr ? new CCameraClassic(*from) : new CCameraClassic();
-    case CCameraHalcyr::kType:
-        return from != nullptr ? new CCameraHalcyr(*from) : new CCameraHalcyr();
-    default:
-        return nullptr;
-    }
+    const SCameraKind* kind = FindKind(type);
+    return kind != nullptr ? kind->create(from) : nullptr;
 }
 
 bool CCameraManager::IsBuiltType(int32_t type)
 {
-    return type == CCameraClassic::kType || type == CCameraHalcyr::kType;
+    return FindKind(type) != nullptr;
 }
 
 void CCameraManager::SetCameraType(int32_t type)
@@ -227,6 +252,12 @@ D3DXVECTOR2 CCameraManager::GetBoundsMax() const
 void CCameraManager::LoadCameraPaths(const C2String& fileName)
 {
     RunOnCamera([&](CCameraBase& camera) { camera.LoadPaths(fileName); });
+}
+
+void CCameraManager::SetCampaignBounds(const D3DXVECTOR2& boundsMin, const D3DXVECTOR2& boundsMax)
+{
+    if (GetCameraType() == CCameraCampaign::kType)
+        static_cast<CCameraCampaign*>(m_pCamera)->SetBounds(boundsMin, boundsMax);
 }
 
 void CCameraManager::TrackSoldier(CSoldier* soldier)

@@ -60,6 +60,8 @@ public:
     D3DXVECTOR2 GetBoundsMin() const;
     D3DXVECTOR2 GetBoundsMax() const;
     void LoadCameraPaths(const C2String& fileName);
+    // Only the campaign camera has bounds of its own.
+    void SetCampaignBounds(const D3DXVECTOR2& boundsMin, const D3DXVECTOR2& boundsMax);
 
     void TrackSoldier(CSoldier* soldier);
     void StopTrackingSoldier();

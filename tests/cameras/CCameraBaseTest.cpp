@@ -15,6 +15,7 @@ protected:
     void SetUp() override
     {
         CameraWorldTest::SetUp();
+        C2ConstArray::RegisterDebugSwitches();
         C2ConstArray::RegisterGameConstants();
     }
 };
@@ -32,6 +33,8 @@ TEST_F(CameraBaseTest, TheBattleCameraFollowsThePlanAtOnceAndTheHeightExponentia
     for (const Case& c : cases)
     {
         CCameraHalcyr camera;
+        camera.m_fZoom = camera.m_fWantedZoom;
+        camera.Snap();
         camera.Snap();
         camera.m_fFollowFactor = c.factor;
         const D3DXVECTOR3 wanted = camera.GetCameraParams().vEye;

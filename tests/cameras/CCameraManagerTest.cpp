@@ -15,6 +15,7 @@ protected:
     void SetUp() override
     {
         CameraWorldTest::SetUp();
+        C2ConstArray::RegisterDebugSwitches();
         C2ConstArray::RegisterGameConstants();
         m_pManager = CCameraManager::GetInstance();
     }

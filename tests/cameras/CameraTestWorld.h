@@ -29,13 +29,13 @@ protected:
         SetCameraWorldOverride(nullptr);
         PointerOverUI = false;
     }
-    // A 256 x 256 flat net at height 10 over -8000..8000.
-    void AddFlatNet()
+    // A 256 x 256 flat net (height 10 unless given) over -8000..8000.
+    void AddFlatNet(float ground = 10.0f)
     {
         CQuadNetBuilder builder;
         CQuadNetBuilder::SSubNet& sub = builder.AddSubNet({-8000, -8000}, {8000, 8000}, 256, 256);
         for (float& height : sub.heights)
-            height = 10.0f;
+            height = ground;
         m_pNet = builder.Build();
         m_World.quadNet = m_pNet.get();
     }
