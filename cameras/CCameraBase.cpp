@@ -293,7 +293,10 @@ void CCameraBase::ClampToLevel(bool useTarget, const D3DXVECTOR2* boundsMin, con
 
 void CCameraBase::Rotate(const D3DXVECTOR2& /*delta*/) {}
 
-void CCameraBase::Pan(const D3DXVECTOR2& /*amount*/) {}
+bool CCameraBase::Pan(const D3DXVECTOR2& /*amount*/)
+{
+    return true;
+}
 
 void CCameraBase::Snap()
 {

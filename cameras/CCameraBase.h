@@ -46,7 +46,8 @@ public:
     virtual void ClampToLevel(bool useTarget, const D3DXVECTOR2* boundsMin = nullptr,
                               const D3DXVECTOR2* boundsMax = nullptr);
     virtual void Rotate(const D3DXVECTOR2& delta);
-    virtual void Pan(const D3DXVECTOR2& amount);
+    // False when the pan was refused (the soldier-following camera ends its tracking instead).
+    virtual bool Pan(const D3DXVECTOR2& amount);
 
     // Reaches the wanted view at once, also while smoothing, and marks the view changed.
     void Snap();

@@ -86,7 +86,7 @@ void CCameraClassic::Rotate(const D3DXVECTOR2& delta)
     m_fWantedPitch -= delta.y;
 }
 
-void CCameraClassic::Pan(const D3DXVECTOR2& amount)
+bool CCameraClassic::Pan(const D3DXVECTOR2& amount)
 {
     const D3DXVECTOR3 d = m_vWantedTarget - m_vWantedEye;
     D3DXVECTOR3 across;
@@ -97,6 +97,7 @@ void CCameraClassic::Pan(const D3DXVECTOR2& amount)
     const D3DXVECTOR3 shift = (across * amount.x + d * amount.y) * speed;
     m_vWantedEye += shift;
     m_vWantedTarget += shift;
+    return true;
 }
 
 void CCameraClassic::HandleKeysUpTo(float elapsedMs, int32_t lastKey)

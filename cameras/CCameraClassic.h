@@ -24,7 +24,7 @@ public:
     void SerializeExtra(C2Archive& archive) override;
     void ApplyOrientation() override;
     void Rotate(const D3DXVECTOR2& delta) override;
-    void Pan(const D3DXVECTOR2& amount) override;
+    bool Pan(const D3DXVECTOR2& amount) override;
 
     // The zoom parameter t of the shown zoom: 1 - (1 - z)^1.8 here.
     virtual float ZoomParameter() const;

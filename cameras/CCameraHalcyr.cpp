@@ -5,12 +5,10 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/Geometry.h"
-#include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CGameObject.h"
-#include "app/main/CMainCore.h"
 
 namespace
 {
@@ -19,10 +17,8 @@ constexpr float kDegrees = 0.017453292f;
 // The actor a script named, when the registry still holds it.
 CGameObject* FindFollowedActor(const SIDHolder& actor)
 {
-    if ((actor.id == 0 && actor.kind == 0) || !CMainCore::HasInstance())
-        return nullptr;
-    CEntityManager* entities = CMainCore::GetInstance(false)->GetEntityManager();
-    if (entities == nullptr)
+    CEntityManager* entities = GetCameraWorld().entities;
+    if ((actor.id == 0 && actor.kind == 0) || entities == nullptr)
         return nullptr;
     return dynamic_cast<CGameObject*>(entities->FindObject(actor.kind, actor.id));
 }
@@ -71,7 +67,7 @@ void CCameraHalcyr::Update(float elapsedMs)
     // A named actor that is gone falls back to the hero; the name is kept.
     CGameObject* followed = FindFollowedActor(m_FollowedActor);
     if (followed == nullptr)
-        followed = C2Selector::HasInstance() ? C2Selector::GetInstance()->GetControlledSoldier() : nullptr;
+        followed = GetCameraControlledSoldier();
     if (followed != nullptr)
     {
         D3DXVECTOR3 point = followed->GetPosition() + m_vTargetOffset;
@@ -115,7 +111,7 @@ void CCameraHalcyr::Rotate(const D3DXVECTOR2& delta)
     m_fWantedPitch -= delta.y;
 }
 
-void CCameraHalcyr::Pan(const D3DXVECTOR2& amount)
+bool CCameraHalcyr::Pan(const D3DXVECTOR2& amount)
 {
     const D3DXVECTOR3 d = m_vWantedTarget - m_vWantedEye;
     D3DXVECTOR3 across;
@@ -129,6 +125,7 @@ void CCameraHalcyr::Pan(const D3DXVECTOR2& amount)
         m_vWantedEye.z += ground - m_vWantedTarget.z;
         m_vWantedTarget.z = ground;
     }
+    return true;
 }
 
 void CCameraHalcyr::SerializeExtra(C2Archive& archive)

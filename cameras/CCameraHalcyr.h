@@ -22,7 +22,7 @@ public:
     void SerializeExtra(C2Archive& archive) override;
     void ApplyOrientation() override;
     void Rotate(const D3DXVECTOR2& delta) override;
-    void Pan(const D3DXVECTOR2& amount) override;
+    bool Pan(const D3DXVECTOR2& amount) override;
 
     void SetScriptFollowMode(bool on);
 

@@ -8,8 +8,11 @@
 #include "cameras/CCameraClassic.h"
 #include "cameras/CCameraHalcyr.h"
 #include "cameras/CCameraQW1.h"
+#include "cameras/CCameraQW2.h"
+#include "cameras/CCameraSaltmere.h"
 #include "cameras/CameraWorld.h"
 #include "ui/C2UI.h"
+#include "units/soldier/CSoldier.h"
 
 #include <functional>
 #include <thread>
@@ -81,7 +84,9 @@ constexpr SCameraKind kKinds[] = {
     {CCameraClassic::kType, &MakeCamera<CCameraClassic>},
     {CCameraCampaign::kType, &MakeCamera<CCameraCampaign>},
     {CCameraQW1::kType, &MakeCamera<CCameraQW1>},
+    {CCameraQW2::kType, &MakeCamera<CCameraQW2>},
     {CCameraHalcyr::kType, &MakeCamera<CCameraHalcyr>},
+    {CCameraSaltmere::kType, &MakeCamera<CCameraSaltmere>},
 };
 
 const SCameraKind* FindKind(int32_t type)
@@ -266,6 +271,7 @@ void CCameraManager::TrackSoldier(CSoldier* soldier)
         return;
     const bool wasTracking = m_pTrackedSoldier != nullptr;
     m_pTrackedSoldier = soldier;
+    m_nTrackedSoldierId = soldier->id;
     if (!wasTracking)
     {
         m_nRememberedType = GetCameraType();
@@ -278,6 +284,7 @@ void CCameraManager::StopTrackingSoldier()
     if (m_pTrackedSoldier == nullptr)
         return;
     m_pTrackedSoldier = nullptr;
+    m_nTrackedSoldierId = 0;
     SetCameraType(m_nRememberedType);
     m_nRememberedType = kNoCamera;
 }

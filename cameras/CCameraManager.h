@@ -66,6 +66,8 @@ public:
     void TrackSoldier(CSoldier* soldier);
     void StopTrackingSoldier();
     CSoldier* GetTrackedSoldier() const { return m_pTrackedSoldier; }
+    // The tracked soldier's id, read without touching the soldier (it may be gone).
+    uint32_t GetTrackedSoldierId() const { return m_nTrackedSoldierId; }
     int32_t GetRememberedType() const { return m_nRememberedType; }
 
     void SaveCameraSlot(int32_t slot);
@@ -87,6 +89,7 @@ private:
     bool m_bInputLocked = false;
     bool m_bFastMove = false;
     CSoldier* m_pTrackedSoldier = nullptr;
+    uint32_t m_nTrackedSoldierId = 0;
     int32_t m_nRememberedType = kNoCamera;
     C2Archive m_ZoomArchive;
     C2Archive m_Slots[kSlotCount];

@@ -1,6 +1,8 @@
 #include "cameras/CameraWorld.h"
 
 #include "app/main/CMainCore.h"
+#include "gamelogic/C2Selector.h"
+#include "units/registry/CEntityManager.h"
 
 namespace
 {
@@ -20,6 +22,7 @@ SCameraWorld GetCameraWorld()
     world.levelProperties = core->GetLevelPropertyContainer();
     world.activeUI = core->GetActiveUI();
     world.battleCore = core->GetBattleCore();
+    world.entities = core->GetEntityManager();
     world.screenWidth = core->GetScreenWidth();
     world.screenHeight = core->GetScreenHeight();
     return world;
@@ -28,4 +31,13 @@ SCameraWorld GetCameraWorld()
 void SetCameraWorldOverride(const SCameraWorld* world)
 {
     g_pOverride = world;
+}
+
+CSoldier* GetCameraControlledSoldier()
+{
+    if (!C2Selector::HasInstance())
+        return nullptr;
+    const uint32_t id = C2Selector::GetInstance()->GetControlledSoldierId();
+    const CEntityManager* entities = GetCameraWorld().entities;
+    return id != 0 && entities != nullptr ? entities->GetSoldier(id) : nullptr;
 }

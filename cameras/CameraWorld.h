@@ -10,6 +10,8 @@ class C2QuadNet;
 class C2LevelPropertyContainer;
 class C2UI;
 class CGLBattleCore;
+class CEntityManager;
+class CSoldier;
 
 struct SCameraWorld
 {
@@ -18,6 +20,7 @@ struct SCameraWorld
     C2LevelPropertyContainer* levelProperties = nullptr;
     C2UI* activeUI = nullptr;
     CGLBattleCore* battleCore = nullptr;
+    CEntityManager* entities = nullptr;
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
 };
@@ -27,3 +30,7 @@ struct SCameraWorld
 SCameraWorld GetCameraWorld();
 // Null returns to the main core.
 void SetCameraWorldOverride(const SCameraWorld* world);
+
+// The soldier the local player controls (the selector's id in the world's
+// entity manager); null when none.
+CSoldier* GetCameraControlledSoldier();

@@ -30,6 +30,7 @@ public:
     {
         return m_nControlledSoldierId != 0 && soldierId == m_nControlledSoldierId;
     }
+    uint32_t GetControlledSoldierId() const { return m_nControlledSoldierId; }
     void SetControlledSoldier(uint32_t soldierId) { m_nControlledSoldierId = soldierId; }
     void ClearControlledSoldier() { m_nControlledSoldierId = 0; }
     // Fills a picking-ray record.

@@ -22,6 +22,8 @@ protected:
         m_World.screenHeight = 720;
         SetCameraWorldOverride(&m_World);
         PointerOverUI = false;
+        // Away from the screen edges, which pan and turn the strategy cameras.
+        SetCursor(640.0f, 360.0f);
     }
     void TearDown() override
     {
