@@ -1,35 +1,100 @@
 #pragma once
-// The active camera of the game and the singleton that switches it. The
-// fifteen camera kinds join as they are built; until then no kind can be
-// created, the type stays 15 (none) and the view is the default record.
+// The active camera of the game thread and the singleton that switches it,
+// feeds it the frame's input and time, and hands out its view record.
 #include "app/core/S2CameraParams.h"
+#include "foundation/C2Archive.h"
+#include "platform/D3DXMath.h"
 
 #include <cstdint>
 
+class CCameraBase;
+class CCameraHalcyr;
 class CCoreThreadInterchangeData;
 class CGameToGraphicsInterchangeData;
+class C2String;
+class CSoldier;
+
+// The display name of a camera type; null for 10 and for ids outside 0 to 14.
+const char16_t* CameraTypeName(uint32_t type);
 
 class CCameraManager
 {
 public:
     static constexpr int32_t kNoCamera = 15;
+    static constexpr int32_t kSlotCount = 4;
+    // The longest frame step a camera sees.
+    static constexpr float kMaxStepMs = 300.0f;
 
     static CCameraManager* GetInstance();
     static void DestroyInstance();
     static bool HasInstance();
 
-    // Switches the active camera; an id outside 0 to 14 leaves none.
+    virtual ~CCameraManager();
+    virtual void Serialize(C2Archive& archive);
+
+    // Switches the active camera; an id outside 0 to 14, or a kind not built
+    // yet, leaves none or the current one (see the source).
     void SetCameraType(int32_t type);
-    int32_t GetCameraType() const { return m_nType; }
-    const S2CameraParams& GetCameraParams() const { return m_params; }
+    int32_t GetCameraType() const;
+    // The active camera's view; without one, the last view the dropped camera showed.
+    const S2CameraParams& GetCameraParams() const;
+    CCameraBase* GetCamera() const { return m_pCamera; }
+    CCameraHalcyr* GetHalcyrCamera() const;
+
     // Per frame, after the active core's frame; the step is capped at 300 ms.
-    void Update(float elapsedMs, CGameToGraphicsInterchangeData* record);
+    void Update(float elapsedMs, CGameToGraphicsInterchangeData* record = nullptr);
     // True when the command was a camera command (types 11 to 17 and 19).
     bool HandleInputCommand(CCoreThreadInterchangeData* command);
 
-private:
-    CCameraManager() = default;
+    void SetControlKey(int32_t index, bool down);
+    void SetInputLocked(bool locked) { m_bInputLocked = locked; }
+    bool IsInputLocked() const { return m_bInputLocked; }
+    void SetFastMove(bool on) { m_bFastMove = on; }
+    bool IsFastMove() const { return m_bFastMove; }
 
-    int32_t m_nType = kNoCamera;
-    S2CameraParams m_params;
+    void SetEyePosition(bool smooth, const D3DXVECTOR3& point);
+    void SetTargetPosition(bool smooth, const D3DXVECTOR3& point);
+    void LookAt(bool smooth, const D3DXVECTOR3& point);
+    void SetZoom(bool keepShown, float zoom);
+    void SnapCamera();
+    D3DXVECTOR2 GetBoundsMin() const;
+    D3DXVECTOR2 GetBoundsMax() const;
+    void LoadCameraPaths(const C2String& fileName);
+    // Only the campaign camera has bounds of its own.
+    void SetCampaignBounds(const D3DXVECTOR2& boundsMin, const D3DXVECTOR2& boundsMax);
+
+    void TrackSoldier(CSoldier* soldier);
+    void StopTrackingSoldier();
+    CSoldier* GetTrackedSoldier() const { return m_pTrackedSoldier; }
+    // The tracked soldier's id, read without touching the soldier (it may be gone).
+    uint32_t GetTrackedSoldierId() const { return m_nTrackedSoldierId; }
+    int32_t GetRememberedType() const { return m_nRememberedType; }
+
+    void SaveCameraSlot(int32_t slot);
+    void LoadCameraSlot(int32_t slot);
+    void SerializeCameraSlot(int32_t slot, C2Archive& outer);
+
+private:
+    CCameraManager();
+    // A camera of the kind, copied from the given one when there is one; null
+    // for kinds that do not exist here.
+    static CCameraBase* CreateCamera(int32_t type, const CCameraBase* from);
+    static bool IsBuiltType(int32_t type);
+    // Runs one of the camera's own operations; a switch asked for meanwhile
+    // happens when it returns, so no camera is deleted inside its own call.
+    template <class F> void RunOnCamera(F&& operation);
+    void ApplySwitch(int32_t type);
+
+    CCameraBase* m_pCamera = nullptr;
+    bool m_bInputLocked = false;
+    bool m_bFastMove = false;
+    CSoldier* m_pTrackedSoldier = nullptr;
+    uint32_t m_nTrackedSoldierId = 0;
+    int32_t m_nRememberedType = kNoCamera;
+    C2Archive m_ZoomArchive;
+    C2Archive m_Slots[kSlotCount];
+    S2CameraParams m_LastParams;
+    int32_t m_nCallDepth = 0;
+    bool m_bSwitchPending = false;
+    int32_t m_nPendingType = kNoCamera;
 };

@@ -1,5 +1,8 @@
 #include "gamelogic/C2Selector.h"
 
+#include "app/main/CMainCore.h"
+#include "units/registry/CEntityManager.h"
+
 namespace
 {
 C2Selector* g_pSelector = nullptr;
@@ -21,4 +24,18 @@ void C2Selector::DestroyInstance()
 bool C2Selector::HasInstance()
 {
     return g_pSelector != nullptr;
+}
+
+CSoldier* C2Selector::GetControlledSoldier() const
+{
+    if (m_nControlledSoldierId == 0 || !CMainCore::HasInstance())
+        return nullptr;
+    const CEntityManager* entities = CMainCore::GetInstance(false)->GetEntityManager();
+    return entities != nullptr ? entities->GetSoldier(m_nControlledSoldierId) : nullptr;
+}
+
+void C2Selector::InitRay(S2CameraRay& ray, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, float start,
+                         float length)
+{
+    FillCameraRay(ray, origin, direction, start, length);
 }

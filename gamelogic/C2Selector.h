@@ -23,8 +23,19 @@ public:
     // The camera of the last rendered frame, which the picking uses.
     void SetCameraParams(const S2CameraParams& params) { m_CameraParams = params; }
     const S2CameraParams& GetCameraParams() const { return m_CameraParams; }
-    // The soldier the player steers; none while nothing is picked.
-    CSoldier* GetControlledSoldier() const { return nullptr; }
+    // The soldier the player steers, looked up by id in the entity manager;
+    // null when none is set or the manager no longer holds it.
+    CSoldier* GetControlledSoldier() const;
+    bool IsControlledSoldier(uint32_t soldierId) const
+    {
+        return m_nControlledSoldierId != 0 && soldierId == m_nControlledSoldierId;
+    }
+    uint32_t GetControlledSoldierId() const { return m_nControlledSoldierId; }
+    void SetControlledSoldier(uint32_t soldierId) { m_nControlledSoldierId = soldierId; }
+    void ClearControlledSoldier() { m_nControlledSoldierId = 0; }
+    // Fills a picking-ray record.
+    static void InitRay(S2CameraRay& ray, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, float start,
+                        float length);
     // The object under the mouse; none while nothing is picked.
     const SIDHolder& GetTarget() const { return m_Target; }
     // Drops a deleted soldier from the selection; nothing is selected yet.
@@ -35,4 +46,5 @@ private:
     int m_nResetCount = 0;
     S2CameraParams m_CameraParams;
     SIDHolder m_Target;
+    uint32_t m_nControlledSoldierId = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "foundation/C2Archive.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -98,4 +100,88 @@ void S2CameraParams::Serialize(C2Archive& archive)
         Transfer(archive, vCursorRayOrigin);
     if (version >= kVersionRenderMatrix)
         Transfer(archive, mRender);
+}
+
+void FillCameraRay(S2CameraRay& ray, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, float start,
+                   float length)
+{
+    constexpr float kLimit = 1e18f;
+    ray.vOrigin = origin;
+    ray.vDirection = direction;
+    const float components[3] = {direction.x, direction.y, direction.z};
+    for (int i = 0; i < 3; ++i)
+    {
+        const float c = components[i];
+        float reciprocal;
+        if (c == 0.0f || !std::isfinite(c))
+            reciprocal = std::signbit(c) ? -kLimit : kLimit;
+        else
+            reciprocal = std::clamp(1.0f / c, -kLimit, kLimit);
+        if (std::isnan(c))
+            reciprocal = kLimit;
+        ray.afReciprocal[i] = reciprocal;
+        ray.anSign[i] = std::signbit(c) ? 1 : 0;
+    }
+    ray.fStart = start;
+    ray.fEnd = length;
+}
+
+void S2CameraParams::DeriveView(float cursorX, float cursorY, float screenWidth, float screenHeight)
+{
+    D3DXMatrixLookAtLH(&mView, &vEye, &vTarget, &vUp);
+    D3DXMatrixPerspectiveFovLH(&mProjection, fFieldOfView, fAspect, fNearPlane, fFarPlane);
+    D3DXMatrixMultiply(&mViewProjection, &mView, &mProjection);
+    D3DXMatrixInverse(&mInverseView, nullptr, &mView);
+    D3DXMatrixInverse(&mInverseProjection, nullptr, &mProjection);
+    D3DXMatrixInverse(&mInverseViewProjection, nullptr, &mViewProjection);
+
+    const D3DXVECTOR3 toTarget = vTarget - vEye;
+    D3DXVec3Normalize(&vViewDirection, &toTarget);
+    D3DXVECTOR3 side;
+    D3DXVec3Cross(&side, &vViewDirection, &vUp);
+    D3DXVec3Normalize(&vRight, &side);
+
+    // A zero screen size or projection scale would divide by zero: the ray then
+    // runs along the view axis.
+    const float p11 = mProjection.m[0][0];
+    const float p22 = mProjection.m[1][1];
+    const float nx = screenWidth > 0.0f && p11 != 0.0f ? (2.0f * cursorX / screenWidth - 1.0f) / p11 : 0.0f;
+    const float ny = screenHeight > 0.0f && p22 != 0.0f ? -(2.0f * cursorY / screenHeight - 1.0f) / p22 : 0.0f;
+    const D3DXVECTOR3 row0(mInverseView.m[0][0], mInverseView.m[0][1], mInverseView.m[0][2]);
+    const D3DXVECTOR3 row1(mInverseView.m[1][0], mInverseView.m[1][1], mInverseView.m[1][2]);
+    const D3DXVECTOR3 row2(mInverseView.m[2][0], mInverseView.m[2][1], mInverseView.m[2][2]);
+    const D3DXVECTOR3 through = row0 * nx + row1 * ny + row2;
+    D3DXVECTOR3 rayDirection;
+    D3DXVec3Normalize(&rayDirection, &through);
+    vCursorRayOrigin = vEye;
+    vCursorRayDirection = rayDirection;
+    FillCameraRay(cursorRay, vEye, rayDirection, 0.0f, 1e18f);
+
+    D3DXVECTOR3 up;
+    D3DXVec3Cross(&up, &vRight, &vViewDirection);
+    const float halfHeight = std::tan(fFieldOfView * 0.5f) * fFarPlane;
+    const float halfWidth = halfHeight * fAspect;
+    const D3DXVECTOR3 centre = vEye + vViewDirection * fFarPlane;
+    avFarCorners[0] = centre + up * halfHeight + vRight * halfWidth;
+    avFarCorners[1] = centre - up * halfHeight + vRight * halfWidth;
+    avFarCorners[2] = centre + up * halfHeight - vRight * halfWidth;
+    avFarCorners[3] = centre - up * halfHeight - vRight * halfWidth;
+}
+
+void BuildCameraParams(S2CameraParams& record, const D3DXVECTOR3& eye, const D3DXVECTOR3& target,
+                       const D3DXVECTOR3& up, float fieldOfView, float secondFieldOfView, float aspect, float nearPlane,
+                       float farPlane, float heightValue, float cursorX, float cursorY, int32_t backBufferWidth,
+                       int32_t backBufferHeight)
+{
+    record.vEye = eye;
+    record.vTarget = target;
+    record.vUp = up;
+    record.fFieldOfView = fieldOfView;
+    record.fSecondFieldOfView = secondFieldOfView;
+    record.fAspect = aspect;
+    record.fNearPlane = nearPlane;
+    record.fFarPlane = farPlane;
+    record.fEyeHeight = heightValue;
+    record.bViewChanged = true;
+    record.DeriveView(cursorX, cursorY, static_cast<float>(backBufferWidth), static_cast<float>(backBufferHeight));
 }

@@ -63,4 +63,25 @@ struct S2CameraParams
     // Both directions; the archive's version decides the three later fields.
     // A field a version does not store keeps its value on loading.
     void Serialize(C2Archive& archive);
+
+    // Everything that follows from eye, target, up, field of view, aspect and
+    // the planes: the six matrices, view direction, side vector, the picking ray
+    // through the cursor (given in a screen of width x height pixels) and the
+    // four far-plane corners. A degenerate view (eye on the target, a zero
+    // field of view or screen) stays finite where the maths allows and never
+    // divides by zero.
+    void DeriveView(float cursorX, float cursorY, float screenWidth, float screenHeight);
 };
+
+// Fills a picking ray: reciprocals clamped to -1e18..1e18 (an axis the ray
+// does not move along gets the clamp), sign flags from the sign bits.
+void FillCameraRay(S2CameraRay& ray, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, float start,
+                   float length);
+
+// One complete view record from an evaluated view, as the graphics thread
+// builds it while it plays a cinematic path; the cursor is in back-buffer
+// pixels and the back-buffer size is passed in.
+void BuildCameraParams(S2CameraParams& record, const D3DXVECTOR3& eye, const D3DXVECTOR3& target,
+                       const D3DXVECTOR3& up, float fieldOfView, float secondFieldOfView, float aspect, float nearPlane,
+                       float farPlane, float heightValue, float cursorX, float cursorY, int32_t backBufferWidth,
+                       int32_t backBufferHeight);

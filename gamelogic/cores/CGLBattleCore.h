@@ -156,6 +156,12 @@ public:
     void SetPadStick(int16_t x, int16_t y);
     const D3DXVECTOR2& GetPadStick() const { return m_PadStick; }
     const uint8_t* GetKeys() const { return m_Keys; }
+    // The direct-movement keys (1 to 4) that the cameras set every frame.
+    void SetKey(int32_t index, bool down)
+    {
+        if (index >= 0 && index < kKeyCount)
+            m_Keys[index] = down ? 1 : 0;
+    }
     // Commands 107 and 126, for the level's world objects.
     void OnAuxModelLoaded(const CCTID_MC_Aux_Model_Loaded& command);
     void OnTerrainEffectLoaded(const CCTID_MC_GLTerrainEffect_Loaded& command);

@@ -1,0 +1,43 @@
+#include "cameras/CameraWorld.h"
+
+#include "app/main/CMainCore.h"
+#include "gamelogic/C2Selector.h"
+#include "units/registry/CEntityManager.h"
+
+namespace
+{
+const SCameraWorld* g_pOverride = nullptr;
+}
+
+SCameraWorld GetCameraWorld()
+{
+    if (g_pOverride != nullptr)
+        return *g_pOverride;
+    SCameraWorld world;
+    if (!CMainCore::HasInstance())
+        return world;
+    CMainCore* core = CMainCore::GetInstance(false);
+    world.mouse = core->GetMouse();
+    world.quadNet = core->GetQuadNet();
+    world.levelProperties = core->GetLevelPropertyContainer();
+    world.activeUI = core->GetActiveUI();
+    world.battleCore = core->GetBattleCore();
+    world.entities = core->GetEntityManager();
+    world.screenWidth = core->GetScreenWidth();
+    world.screenHeight = core->GetScreenHeight();
+    return world;
+}
+
+void SetCameraWorldOverride(const SCameraWorld* world)
+{
+    g_pOverride = world;
+}
+
+CSoldier* GetCameraControlledSoldier()
+{
+    if (!C2Selector::HasInstance())
+        return nullptr;
+    const uint32_t id = C2Selector::GetInstance()->GetControlledSoldierId();
+    const CEntityManager* entities = GetCameraWorld().entities;
+    return id != 0 && entities != nullptr ? entities->GetSoldier(id) : nullptr;
+}

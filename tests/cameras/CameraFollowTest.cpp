@@ -1,0 +1,187 @@
+// The cameras that stay with a unit: the battle camera following the hero or
+// a named actor, the soldier-following camera and the hero camera.
+#include "cameras/CCameraBase.h"
+#include "cameras/CCameraHalcyr.h"
+#include "cameras/CCameraQW2.h"
+#include "cameras/CCameraSaltmere.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/CIDHolder.h"
+#include "foundation/HashName.h"
+#include "gamedata/units/CSoldierProperties.h"
+#include "gamedata/units/CSoldierPropertiesMap.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "gamelogic/C2Selector.h"
+#include "tests/cameras/CameraTestWorld.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+
+#include <cmath>
+
+namespace
+{
+const uint32_t kGrunt = HashName(u"grunt");
+constexpr float kDegree = 0.017453292f;
+
+class CameraFollowTest : public CameraWorldTest
+{
+protected:
+    CameraFollowTest() : m_Properties(C2String()), m_Entities(&m_Properties) {}
+
+    void SetUp() override
+    {
+        CameraWorldTest::SetUp();
+        C2ConstArray::RegisterDebugSwitches();
+        C2ConstArray::RegisterGameConstants();
+        CIDHolder::ResetIdCounters();
+        auto* unit = new CUnitProperties();
+        auto* soldier = new CSoldierProperties();
+        soldier->unit = unit;
+        m_Properties.objects.Set(kGrunt, new CUnitSoldierHeroProperties(unit, soldier, nullptr, nullptr));
+        m_World.entities = &m_Entities;
+        m_pManager = CCameraManager::GetInstance();
+    }
+    void TearDown() override
+    {
+        C2Selector::DestroyInstance();
+        CameraWorldTest::TearDown();
+    }
+    CSoldier* Soldier(const D3DXVECTOR3& position, float height)
+    {
+        CSoldier* soldier = m_Entities.CreateUnitFromProperties(kGrunt);
+        soldier->SetPosition(position);
+        soldier->SetSize(D3DXVECTOR3(1.0f, 1.0f, height));
+        return soldier;
+    }
+    static void Control(const CSoldier* soldier)
+    {
+        C2Selector::GetInstance()->SetControlledSoldier(soldier != nullptr ? soldier->id : 0);
+    }
+
+    CSoldierPropertiesMap m_Properties;
+    CEntityManager m_Entities;
+    CCameraManager* m_pManager = nullptr;
+};
+} // namespace
+
+TEST_F(CameraFollowTest, TheBattleCameraLooksAtTheControlledSoldiersUpperBody)
+{
+    CSoldier* hero = Soldier(D3DXVECTOR3(1000, 2000, 50), 180.0f);
+    Control(hero);
+    CCameraHalcyr camera;
+    camera.Update(16.0f);
+    EXPECT_NEAR(camera.m_vWantedTarget.x, 1000.0f, 1e-3f);
+    EXPECT_NEAR(camera.m_vWantedTarget.y, 2000.0f, 1e-3f);
+    EXPECT_NEAR(camera.m_vWantedTarget.z, 95.0f, 1e-3f);
+
+    // A named actor that is gone falls back to the hero, and the name stays.
+    camera.m_FollowedActor = SIDHolder(hero->kind, 999);
+    camera.m_vWantedTarget = D3DXVECTOR3(0, 0, 0);
+    camera.Update(16.0f);
+    EXPECT_NEAR(camera.m_vWantedTarget.x, 1000.0f, 1e-3f);
+    EXPECT_EQ(camera.m_FollowedActor.id, 999u);
+
+    // A named actor that exists wins.
+    CSoldier* boss = Soldier(D3DXVECTOR3(-50, 70, 0), 40.0f);
+    camera.m_FollowedActor = *boss;
+    camera.Update(16.0f);
+    EXPECT_NEAR(camera.m_vWantedTarget.x, -50.0f, 1e-3f);
+    EXPECT_NEAR(camera.m_vWantedTarget.z, 10.0f, 1e-3f);
+}
+
+TEST_F(CameraFollowTest, TrackingASoldierSwitchesToQW2AndBack)
+{
+    CSoldier* a = Soldier(D3DXVECTOR3(10, 10, 0), 2.0f);
+    CSoldier* b = Soldier(D3DXVECTOR3(20, 20, 0), 2.0f);
+    m_pManager->SetCameraType(12);
+    m_pManager->TrackSoldier(a);
+    m_pManager->TrackSoldier(b);
+    EXPECT_EQ(m_pManager->GetCameraType(), 8);
+    EXPECT_EQ(m_pManager->GetTrackedSoldier(), b);
+    EXPECT_EQ(m_pManager->GetRememberedType(), 12);
+    m_pManager->StopTrackingSoldier();
+    EXPECT_EQ(m_pManager->GetCameraType(), 12);
+    EXPECT_EQ(m_pManager->GetRememberedType(), 15);
+}
+
+TEST_F(CameraFollowTest, QW2EndsTheTrackingWhenItsSoldierIsNoLongerControlled)
+{
+    CSoldier* hero = Soldier(D3DXVECTOR3(10, 10, 0), 2.0f);
+    CSoldier* other = Soldier(D3DXVECTOR3(20, 20, 0), 2.0f);
+    Control(hero);
+    m_pManager->SetCameraType(12);
+    m_pManager->TrackSoldier(hero);
+    m_pManager->Update(16.0f);
+    EXPECT_EQ(m_pManager->GetCameraType(), 8);
+    Control(other);
+    m_pManager->Update(16.0f);
+    EXPECT_EQ(m_pManager->GetCameraType(), 12);
+    EXPECT_EQ(m_pManager->GetTrackedSoldier(), nullptr);
+}
+
+TEST_F(CameraFollowTest, APanKeyEndsTheTrackingAndMovesNothing)
+{
+    CSoldier* hero = Soldier(D3DXVECTOR3(10, 10, 0), 2.0f);
+    Control(hero);
+    m_pManager->SetCameraType(12);
+    m_pManager->TrackSoldier(hero);
+    m_pManager->Update(16.0f);
+    m_pManager->SetControlKey(0, true);
+    m_pManager->Update(16.0f);
+    // The rest of the frame ran on the returned battle camera, which kept QW2's view.
+    EXPECT_EQ(m_pManager->GetCameraType(), 12);
+    EXPECT_EQ(m_pManager->GetTrackedSoldier(), nullptr);
+    EXPECT_TRUE(m_pManager->GetCamera()->IsKeyDown(0));
+    EXPECT_NEAR(m_pManager->GetCamera()->m_vWantedTarget.x, 10.0f, 1e-3f);
+}
+
+TEST_F(CameraFollowTest, QW2AtFullZoomLooksLevelFromAHundredBehind)
+{
+    AddFlatNet();
+    CCameraQW2 camera;
+    camera.m_fZoom = 1.0f;
+    camera.m_fWantedZoom = 1.0f;
+    camera.Update(16.0f);
+    camera.Update(16.0f);
+    const S2CameraParams& view = camera.GetCameraParams();
+    EXPECT_NEAR(camera.m_fPitch, 0.0f, 1e-5f);
+    const D3DXVECTOR3 gap = view.vTarget - view.vEye;
+    EXPECT_NEAR(D3DXVec3Length(&gap), 100.0f, 1e-2f);
+    EXPECT_NEAR(view.vTarget.z, 10.0f + 25.0f, 1e-3f);
+}
+
+TEST_F(CameraFollowTest, TheHeroCameraSwitchesBetweenCloseAndOverview)
+{
+    CSoldier* hero = Soldier(D3DXVECTOR3(0, 0, 0), 2.0f);
+    Control(hero);
+    CCameraSaltmere camera;
+    EXPECT_NEAR(CCameraSaltmere::OverviewDistance(0.95f), 300.0f, 1e-3f);
+    EXPECT_NEAR(camera.CloseDistance(0.45f), 72.5f, 1e-3f);
+
+    camera.m_fZoom = 0.95f;
+    camera.m_fWantedZoom = 0.95f;
+    camera.Update(16.0f);
+    EXPECT_TRUE(CCameraSaltmere::WasOverview());
+    EXPECT_NEAR(camera.m_fWantedPitch, -70.0f * kDegree, 1e-6f);
+    camera.HandleWheel(1);
+    EXPECT_NEAR(camera.m_fWantedZoom, 0.8833333f, 1e-6f);
+    camera.Update(16.0f); // the shown zoom takes the new value
+    camera.Update(16.0f);
+    EXPECT_FALSE(CCameraSaltmere::WasOverview());
+    EXPECT_NEAR(camera.m_fWantedPitch, -45.0f * kDegree, 1e-6f);
+}
+
+TEST_F(CameraFollowTest, TheHeroCameraWithoutAHeroNeitherFollowsNorScrolls)
+{
+    CCameraSaltmere camera;
+    camera.m_vWantedTarget = D3DXVECTOR3(5, 6, 7);
+    camera.Update(16.0f);
+    EXPECT_NEAR(camera.m_vWantedTarget.x, 5.0f, 1e-4f);
+    camera.m_fZoom = 0.95f;
+    camera.m_fWantedZoom = 0.95f;
+    camera.Update(16.0f);
+    SetCursor(0.0f, 360.0f);
+    const D3DXVECTOR3 target = camera.m_vWantedTarget;
+    camera.HandleScreenEdges(100.0f);
+    EXPECT_EQ(camera.m_vWantedTarget.x, target.x);
+    EXPECT_EQ(camera.m_vWantedTarget.y, target.y);
+}
