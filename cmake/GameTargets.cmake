@@ -112,17 +112,22 @@ function(game_add_tests name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
 
-# game_add_gl_tests(<folder>)
-# The tests below tests/<folder>/gl/ need an OpenGL 4.5 context: they build into
+# game_add_gl_tests(<name> [DIR <folder>])
+# The tests below tests/<folder>/gl/ (folder: the name unless given) need an OpenGL 4.5 context: they build into
 # test_<folder>_gl and carry the CTest labels "gl" and "slow". They fail, never
 # skip, when no context can be made (Mesa's llvmpipe on EGL serves headless runs).
 function(game_add_gl_tests name)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/gl/*.cpp)
+  cmake_parse_arguments(ARG "" "DIR" "" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${name})
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/gl/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(test_${name}_gl ${srcs})
   target_link_libraries(test_${name}_gl PRIVATE ${name} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(test_${name}_gl PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(test_${name}_gl
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     DISCOVERY_MODE PRE_TEST

@@ -1,11 +1,12 @@
-// Writes the shader descriptors and compiled shaders the device loads:
+// Writes the shader descriptors and shaders the device loads:
 // build_shaders <data folder>
-// fills <data folder>/CgShaders/DX9/ with "Globals.QZSD" and one descriptor
-// (and its shaders) per loaded group, so that the program starts.
+// builds <data folder>/Shaders/ into <data folder>/CgShaders/DX9/:
+// "Globals.QZSD" and one descriptor (and its programs) per loaded group.
 #include "foundation/C2String.h"
-#include "render/device/shaders/StarterShaders.h"
+#include "render/device/shaders/ShaderBuild.h"
 
 #include <cstdio>
+#include <string>
 #include <filesystem>
 #include <system_error>
 
@@ -37,9 +38,10 @@ int main(int argc, char** argv)
     }
     std::filesystem::create_directories(data / "CgShaders" / "DX9", ec);
     const C2String root = GamePath(data / "CgShaders" / "DX9") + u"\\";
-    if (!WriteStarterShaders(root))
+    std::string errors;
+    if (!BuildShaders(GamePath(data / "Shaders") + u"\\", root, &errors))
     {
-        std::fprintf(stderr, "build_shaders: could not write every file below %s\n", argv[1]);
+        std::fprintf(stderr, "build_shaders: %s", errors.c_str());
         return 1;
     }
     return 0;

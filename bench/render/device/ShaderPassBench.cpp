@@ -9,7 +9,7 @@
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
 #include "render/device/shaders/C2QZSDDataIO.h"
-#include "render/device/shaders/StarterShaders.h"
+#include "render/device/shaders/ShaderBuild.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +42,7 @@ struct SBenchDevice
         saved = GetBaseDirectory();
         GetBaseDirectory() = GamePath(root) + u"\\";
         const C2String shaders = GetBaseDirectory() + u"CgShaders\\DX9\\";
-        WriteStarterShaders(shaders);
+        BuildShaders(GamePath(GAME_SOURCE_DIR "/data/Shaders") + u"\\", shaders, nullptr);
         {
             C2QZSDDataIO descriptor(shaders + u"Static.QZSD", false);
             descriptor.AddTechnique(u"Bench", HashNameA("Bench"));

@@ -2,8 +2,8 @@
 // Pictures for the loading screen in a temporary base directory, as small
 // uncompressed DDS files.
 #include "foundation/BaseDirectory.h"
-#include "render/device/shaders/StarterShaders.h"
 #include "tests/foundation/TempFolder.h"
+#include "tests/render/device/ShaderTestData.h"
 
 #include <cstring>
 #include <string>
@@ -49,7 +49,7 @@ private:
 // shaders a device loads.
 inline void WriteLoadingScreenPictures(const TempFolder& folder)
 {
-    WriteStarterShaders(folder.GamePath(u"CgShaders\\DX9\\"));
+    BuildProjectShaders(folder.GamePath(u"CgShaders\\DX9\\"));
     folder.WriteFile("UI/LoadingScreens/progressbar.dds", MakeArgbDds(8, 2));
     folder.WriteFile("UI/LoadingScreens/progressbaralpha.dds", MakeArgbDds(8, 2));
     for (const char* language : {"ENG", "HUN"})

@@ -1,5 +1,5 @@
 #pragma once
-// A device on the recording back-end with the starter shaders in a temporary
+// A device on the recording back-end with the project's shaders in a temporary
 // base directory.
 #include "platform/D3D9RecordingBackend.h"
 #include "render/device/d3d/CDevice.h"

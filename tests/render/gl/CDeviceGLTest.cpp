@@ -1,4 +1,4 @@
-// The device on the OpenGL back-end: the starter shaders compile, and a pass
+// The device on the OpenGL back-end: the project's shaders compile, and a pass
 // selected with its parameters draws what they say.
 #include "foundation/HashName.h"
 #include "render/device/d3d/CDevice.h"
@@ -43,7 +43,7 @@ protected:
 
 TEST_F(CDeviceGLTest, TheFlatTechniqueFillsTheTargetWithItsColour)
 {
-    // Every variant of the starter set compiled.
+    // The flat technique compiled in every loaded group.
     for (int32_t group = 0; group < CDevice::kGroupCount; ++group)
     {
         if (!CDevice::IsGroupLoaded(group))

@@ -254,8 +254,25 @@ TEST_F(CDeviceTest, ALostDeviceIsResetAndEverythingRebuilt)
     D3D()->GetRecordingBackend()->SetLost(true, true);
     CheckDeviceLost();
     EXPECT_EQ(order, (std::vector<int>{1, 2, -1, -2}));
-    // Every variant is made again from its kept code: 9 groups of Flat, and the effect group's two more.
-    EXPECT_EQ(Count(D3DCall::CreateVertexShader) + Count(D3DCall::CreatePixelShader) - shadersBefore, 2u * 11u);
+    // Every variant is made again from its kept code: one vertex and one pixel shader per pass of every loaded group.
+    uint64_t passes = 0;
+    for (int32_t group = 0; group < CDevice::kGroupCount; ++group)
+    {
+        if (!CDevice::IsGroupLoaded(group))
+            continue;
+        C2String stem(CDevice::GetGroupFileName(group));
+        C2QZSDDataIO descriptor(shaders.ShaderRoot() + stem.Left(stem.GetLength() - 3) + u".QZSD", true);
+        for (int32_t t = 0; t < descriptor.GetTechniqueCount(); ++t)
+        {
+            C2String name;
+            uint32_t key = 0;
+            int32_t count = 0;
+            descriptor.GetTechnique(t, name, key, count);
+            passes += static_cast<uint64_t>(count);
+        }
+    }
+    ASSERT_GT(passes, 11u);
+    EXPECT_EQ(Count(D3DCall::CreateVertexShader) + Count(D3DCall::CreatePixelShader) - shadersBefore, 2u * passes);
     EXPECT_EQ(D3D()->GetRenderState(D3DRS_ZFUNC), D3DCMP_LESSEQUAL);
     EXPECT_EQ(D3D()->GetViewport().Width, 64u);
     EXPECT_EQ(D3D()->RenderTarget(0), D3D()->BackBuffer());

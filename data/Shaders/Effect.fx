@@ -1,0 +1,78 @@
+# Techniques of the group: a section per technique, a line per pass:
+# vertex type = vertex entry, pixel entry (bodies in GLSL\<entry>.glsl).
+Flat
+{
+	VITX_P2_T1=FlatVS,FlatPS
+}
+LoadingScreenBG
+{
+	VITX_P2_T1=LoadingScreenVS,LoadingScreenBGPS
+}
+LoadingScreenProgress
+{
+	VITX_P2_T1=LoadingScreenVS,LoadingScreenProgressPS
+}
+TEXT
+{
+	VITX_P2_T1=ClipSpaceVS,TextPS
+	VITX_P3_N_T1=WorldTexturedVS,TextPS
+}
+GUICOLORED
+{
+	VITX_P2_T1=GUIQuadColoredVS,GUIColoredPS
+	VITX_P2_C=ClipSpaceColoredVS,GUIColoredPS
+}
+GUIELEMENT
+{
+	VITX_P2_T1=GUIQuadVS,GUIElementPS
+}
+GUIELEMENT_CHARACTERCOLOR
+{
+	VITX_P2_T1=GUIQuadVS,GUIElementCharacterColorPS
+}
+GUIELEMENTSAT
+{
+	VITX_P2_T1=GUIQuadVS,GUIElementSatPS
+}
+GUIELEMENTFANCY
+{
+	VITX_P2_T1=GUIQuadVS,GUIElementFancyPS
+}
+GUIELEMENT_ALPHAMASKED
+{
+	VITX_P2_T1=GUIQuadVS,GUIElementAlphaMaskedPS
+}
+GUIELEMENT_MINIMAP
+{
+	VITX_P2_T1=GUIQuadVS,GUIElementMinimapPS
+}
+GUIELEMENT_MAGICBULB01
+{
+	VITX_P2_T1=GUIQuadVS,MagicBulbFillPS
+}
+GUIELEMENT_MAGICBULB02
+{
+	VITX_P2_T1=GUIQuadVS,MagicBulbGlowPS
+}
+GUIELEMENT_MAGICBULB03
+{
+	VITX_P2_T1=GUIQuadVS,MagicBulbPS
+}
+PRD
+{
+	VITX_P2_T1=ClipSpaceVS,PrimitivePS
+	VITX_P3=WorldVS,PrimitivePS
+	VITX_P3_N_T1=WorldTexturedVS,PrimitivePS
+}
+PRD_TEX
+{
+	VITX_P3_N_T1=WorldTexturedVS,PrimitiveTexturedPS
+}
+CURSOR
+{
+	VITX_P2_T1=ScreenQuadVS,CursorPS
+}
+WMV
+{
+	VITX_P2_T1=VideoVS,VideoPS
+}

@@ -1,0 +1,6 @@
+ZK_PARAM(float4, g_vDiffuseColor)
+
+void main()
+{
+    zkWriteColor(g_vDiffuseColor);
+}

@@ -1,0 +1,251 @@
+// The shader build: the checked-in output is what the sources give, every
+// program is valid GLSL for its stage, the markers become registers and
+// accessors, and the global samplers scan as the descriptor needs them.
+#include "foundation/HashName.h"
+#include "render/device/shaders/GlobalSamplerScan.h"
+#include "render/device/shaders/ShaderBuild.h"
+#include "render/device/resources/VertexTypes.h"
+#include "tests/foundation/TempFolder.h"
+#include "tests/render/device/ShaderTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::string> FilesBelow(const fs::path& root)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files.push_back(fs::relative(entry.path(), root).generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+const fs::path kCheckedIn = fs::path(GAME_SOURCE_DIR) / "data" / "CgShaders" / "DX9";
+} // namespace
+
+TEST(ShaderBuildTest, RegeneratingGivesTheCheckedInFilesByteForByte)
+{
+    TempFolder folder;
+    BuildProjectShaders(folder.GamePath(u"CgShaders\\DX9\\"));
+    const fs::path built = folder.Root() / "CgShaders" / "DX9";
+    const std::vector<std::string> expected = FilesBelow(kCheckedIn);
+    ASSERT_EQ(FilesBelow(built), expected) << "run build_shaders data and check in data/CgShaders";
+    for (const std::string& file : expected)
+        ASSERT_EQ(ReadBytes(built / file), ReadBytes(kCheckedIn / file)) << "first differing file: " << file;
+    // A second build over the first changes nothing and leaves no stale program.
+    folder.WriteFile("CgShaders/DX9/Effect/OldVS.bin", "old");
+    BuildProjectShaders(folder.GamePath(u"CgShaders\\DX9\\"));
+    EXPECT_EQ(FilesBelow(built), expected);
+}
+
+TEST(ShaderBuildTest, GlslangValidatorAcceptsEveryProgramForItsStage)
+{
+    // One run per stage: the validator compiles each file on its own and names the failing ones.
+    std::string files[2];
+    size_t programs = 0;
+    for (const std::string& file : FilesBelow(kCheckedIn))
+    {
+        if (file.size() < 4 || file.substr(file.size() - 4) != ".bin")
+            continue;
+        ++programs;
+        // Vertex programs carry their vertex type's name after the entry.
+        const bool vertex = file.find("VS_VITX_") != std::string::npos;
+        files[vertex ? 0 : 1] += " '" + (kCheckedIn / file).string() + "'";
+    }
+    EXPECT_GT(programs, 50u);
+    for (int stage = 0; stage < 2; ++stage)
+    {
+        const std::string command =
+            std::string("glslangValidator -S ") + (stage == 0 ? "vert" : "frag") + files[stage] + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char chunk[4096];
+        size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            output.append(chunk, got);
+        EXPECT_EQ(pclose(pipe), 0) << output;
+    }
+}
+
+TEST(ShaderBuildTest, MarkersBecomeRegistersInDeclarationOrderAndSamplersUnits)
+{
+    const std::string body = "ZK_PARAM(float4x4, g_matA)\n"
+                             "  ZK_PARAM(float[5], g_afB)\n"
+                             "ZK_PARAM(float4[3], g_avC)\n"
+                             "ZK_PARAM(float2, g_vD)\n"
+                             "ZK_PARAM(int, g_iE)\n"
+                             "ZK_SAMPLER2D(s_Slot0Linear)\n"
+                             "ZK_SAMPLERCUBE(s_Cube)\n"
+                             "void main() { zkSetPosition(g_matA * vec4(inPosition, 0.0, 1.0)); }\n";
+    SShaderProgramText program;
+    std::string error;
+    ASSERT_TRUE(GenerateShaderProgram(0, body, {"DX9"}, VITX_P2_T1, program, error)) << error;
+    struct SRow
+    {
+        const char16_t* name;
+        int32_t kind, type, components, arraySize, reg, unit;
+    };
+    const SRow rows[] = {
+        {u"g_matA", 2, 10, 16, 1, 0, -1}, {u"g_afB", 2, 16, 1, 5, 4, -1}, {u"g_avC", 2, 16, 4, 3, 6, -1},
+        {u"g_vD", 2, 3, 2, 1, 9, -1},     {u"g_iE", 1, 0, 1, 1, 10, -1},  {u"s_Slot0Linear", 5, 13, 1, 1, -1, 0},
+        {u"s_Cube", 7, 15, 1, 1, -1, 1},
+    };
+    ASSERT_EQ(program.parameters.GetCount(), 7);
+    for (int32_t i = 0; i < 7; ++i)
+    {
+        const SShaderParameterDesc& p = program.parameters[i];
+        const SRow& row = rows[i];
+        EXPECT_EQ(p.Name, C2String(row.name)) << i;
+        EXPECT_EQ(p.Stage, 0) << i;
+        EXPECT_EQ(p.Kind, row.kind) << i;
+        EXPECT_EQ(p.Type, row.type) << i;
+        EXPECT_EQ(p.Components, row.components) << i;
+        EXPECT_EQ(p.ArraySize, row.arraySize) << i;
+        EXPECT_EQ(p.Register, row.reg) << i;
+        EXPECT_EQ(p.TextureUnit, row.unit) << i;
+    }
+    const std::string& text = program.text;
+    EXPECT_EQ(text.rfind("#version 450\n#define DX9 1\n", 0), 0u);
+    EXPECT_NE(text.find("#define g_matA mat4(zkC[0], zkC[1], zkC[2], zkC[3])"), std::string::npos);
+    EXPECT_NE(text.find("#define g_afB(i) (zkC[4 + (i) / 4][(i) % 4])"), std::string::npos);
+    EXPECT_NE(text.find("#define g_avC(i) (zkC[6 + (i)])"), std::string::npos);
+    EXPECT_NE(text.find("#define g_iE int(zkC[10].x)"), std::string::npos);
+    // Vertex samplers are units 16 and up.
+    EXPECT_NE(text.find("layout(binding = 16) uniform sampler2D s_Slot0Linear;"), std::string::npos);
+    EXPECT_NE(text.find("layout(binding = 17) uniform samplerCube s_Cube;"), std::string::npos);
+    EXPECT_NE(text.find("layout(location = 0) in vec2 inPosition;"), std::string::npos);
+    EXPECT_NE(text.find("layout(location = 4) in vec2 inTexCoord0;"), std::string::npos);
+    EXPECT_NE(text.find("gl_ClipDistance[0] = dot(position, zkClipPlane0);"), std::string::npos);
+
+    // A pixel program gets the alpha reference after its own parameters.
+    ASSERT_TRUE(GenerateShaderProgram(2, "ZK_PARAM(float4, g_vX)\nvoid main() { zkWriteColor(g_vX); }\n", {},
+                                      VITX_COUNT, program, error));
+    ASSERT_EQ(program.parameters.GetCount(), 2);
+    EXPECT_EQ(program.parameters[1].Name, C2String(u"g_fAlphaRef"));
+    EXPECT_EQ(program.parameters[1].Register, 1);
+    EXPECT_NE(program.text.find("if (colour.a < g_fAlphaRef)"), std::string::npos);
+}
+
+TEST(ShaderBuildTest, MalformedMarkersAndTooManyRegistersFail)
+{
+    const char* const bodies[] = {
+        "ZK_PARAM(float4x4 g_matA)\n",          "ZK_PARAM(double, g_dA)\n",
+        "ZK_PARAM(float4, g_vA)\nZK_PARAM(float4, g_vA)\n", "ZK_PARAM(float, g_fAlphaRef)\n",
+        "ZK_PARAM(float[0], g_afA)\n",          "ZK_PARAM(int[4], g_aiA)\n",
+        "ZK_PARAM(float4, g_vA) trailing\n",    "ZK_PARAM(float4x4[57], g_amA)\n",
+        "ZK_SAMPLER2D(s_A, s_B)\n",             "ZK_PARAM(float4, 1bad)\n",
+    };
+    for (const char* body : bodies)
+    {
+        SShaderProgramText program;
+        std::string error;
+        EXPECT_FALSE(GenerateShaderProgram(2, body, {}, VITX_COUNT, program, error)) << body;
+        EXPECT_FALSE(error.empty()) << body;
+    }
+}
+
+TEST(ShaderBuildTest, GlobalSamplerScanReadsTheStateValues)
+{
+    auto scan = [](const std::string& entries, const char* declaration = "sampler2D s_Slot0 = sampler_state") {
+        return ScanGlobalSamplers(std::string(declaration) + "\n{\n" + entries + "};\n");
+    };
+    struct SCase
+    {
+        const char* entries;
+        int32_t addressU;
+        uint32_t border;
+        float bias;
+    };
+    const SCase cases[] = {
+        {"AddressU = Wrap;\n", 1, 0, -1000.0f},
+        {"AddressU = WRAP;\n", 1, 0, -1000.0f},
+        {"AddressU = Wrap ;\n", 4, 0, -1000.0f}, // the space belongs to the value
+        {"AddressU = Mirror;\nBorderColor = 0xff00ff00;\n", 2, 0xFF00FF00u, -1000.0f},
+        {"BorderColor = 255;\n", 4, 255, -1000.0f},
+        {"BorderColor = float4(1, 0, 0.5, 1);\n", 4, 0xFFFF0080u, -1000.0f},
+        {"MipMapLodBias = -0.5;\n", 4, 0, -0.5f},
+    };
+    for (const SCase& c : cases)
+    {
+        const std::vector<SShaderSamplerDesc> samplers = scan(c.entries);
+        ASSERT_EQ(samplers.size(), 1u) << c.entries;
+        EXPECT_EQ(samplers[0].AddressU, c.addressU) << c.entries;
+        EXPECT_EQ(static_cast<uint32_t>(samplers[0].BorderColor), c.border) << c.entries;
+        EXPECT_EQ(samplers[0].MipMapLodBias, c.bias) << c.entries;
+    }
+    const std::vector<SShaderSamplerDesc> full =
+        scan("Texture = <g_tSlot0>;\nMinFilter = Point;\nMagFilter = Anisotropic;\nMipFilter = Linear;\n");
+    ASSERT_EQ(full.size(), 1u);
+    EXPECT_EQ(full[0].Name, C2String(u"s_Slot0"));
+    EXPECT_EQ(full[0].Texture, C2String(u"g_tSlot0"));
+    EXPECT_EQ(full[0].MinFilter, 0);
+    EXPECT_EQ(full[0].MagFilter, 2);
+    EXPECT_EQ(full[0].MipFilter, 1);
+    EXPECT_EQ(full[0].AddressV, 4);
+    EXPECT_EQ(full[0].BorderColor, 0);
+
+    // A name followed directly by '=' keeps it; a block without "sampler_state" or without "};" gives nothing.
+    const std::vector<SShaderSamplerDesc> glued = scan("", "sampler2D s= sampler_state");
+    ASSERT_EQ(glued.size(), 1u);
+    EXPECT_EQ(glued[0].Name, C2String(u"s="));
+    EXPECT_TRUE(scan("", "sampler2D s_A = other").empty());
+    EXPECT_TRUE(ScanGlobalSamplers("sampler2D s_A = sampler_state\n{\nAddressU = Wrap;\n").empty());
+    EXPECT_TRUE(ScanGlobalSamplers("").empty());
+}
+
+TEST(ShaderBuildTest, DescriptorsHoldPassesByVertexTypeWithTheirProgramNames)
+{
+    TempFolder folder;
+    BuildProjectShaders(folder.GamePath(u"CgShaders\\DX9\\"));
+    C2QZSDDataIO effect(folder.GamePath(u"CgShaders\\DX9\\Effect.QZSD"), true);
+    A2Array<SShaderParameterDesc> parameters;
+    int32_t type = -1;
+    C2String vs, ps;
+    effect.GetPass(HashNameA("TEXT"), 1, type, vs, ps, parameters);
+    EXPECT_EQ(type, VITX_P3_N_T1);
+    EXPECT_EQ(vs, C2String(u"WorldTexturedVS_VITX_P3_N_T1.vs9"));
+    EXPECT_EQ(ps, C2String(u"TextPS.ps9"));
+    // Vertex parameters first, then the pixel program's, the alpha reference last.
+    ASSERT_GT(parameters.GetCount(), 2);
+    EXPECT_EQ(parameters[0].Name, C2String(u"g_matTransform"));
+    EXPECT_EQ(parameters[0].Stage, 0);
+    EXPECT_EQ(parameters[parameters.GetCount() - 1].Name, C2String(u"g_fAlphaRef"));
+    EXPECT_EQ(parameters[parameters.GetCount() - 1].Stage, 2);
+
+    // The packed atlas types share their name with the unpacked ones: one program, a pass for each.
+    C2QZSDDataIO standard(folder.GamePath(u"CgShaders\\DX9\\Standard_Forward.QZSD"), true);
+    std::vector<int32_t> types;
+    C2String name;
+    uint32_t key = 0;
+    int32_t passes = 0;
+    for (int32_t t = 0; t < standard.GetTechniqueCount(); ++t)
+        standard.GetTechnique(t, name, key, passes);
+    ASSERT_EQ(name, C2String(u"Flat"));
+    for (int32_t p = 0; p < passes; ++p)
+    {
+        standard.GetPass(key, p, type, vs, ps, parameters);
+        types.push_back(type);
+        if (type == VITX_P3_N_T1_BI_TA_ATLAS_PACKED)
+            EXPECT_EQ(vs, C2String(u"FlatMeshVS_VITX_P3_N_T1_BI_TA_ATLAS.vs9"));
+    }
+    EXPECT_EQ(types, (std::vector<int32_t>{0, 2, 4, 6, 8, 10, 12, 14, 15, 17, 18, 20, 21, 51}));
+}

@@ -1,0 +1,164 @@
+// The project's techniques on the OpenGL back-end: every one resolves and
+// compiles for its vertex types, and a GUI element lands on the pixels its
+// transform names.
+#include "foundation/HashName.h"
+#include "render/device/d3d/CDevice.h"
+#include "render/device/resources/CGFXResource.h"
+#include "render/device/resources/VertexTypes.h"
+#include "tests/render/device/ShaderTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace platform;
+
+namespace
+{
+class ShaderTechniquesGLTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ChooseDeviceBackend(D3D9BackendKind::OpenGL);
+        device = std::make_unique<CDevice>(reinterpret_cast<Window*>(uintptr_t{1}), nullptr, C2Size(16, 8), true,
+                                           false);
+        ASSERT_NE(device->GetD3D(), nullptr) << "no OpenGL 4.5 core context";
+        ASSERT_EQ(device->GetD3D()->GetBackendKind(), D3D9BackendKind::OpenGL);
+    }
+    void TearDown() override
+    {
+        if (device && device->GetD3D())
+        {
+            EXPECT_EQ(device->GetD3D()->CountBackendErrors(), 0u);
+        }
+        device.reset();
+        ChooseDeviceBackend(D3D9BackendKind::Recording);
+    }
+
+    ScopedShaderBase shaders;
+    std::unique_ptr<CDevice> device;
+};
+
+struct STechniqueRow
+{
+    std::vector<int32_t> groups;
+    const char* name;
+    std::vector<int32_t> vertexTypes;
+};
+} // namespace
+
+TEST_F(ShaderTechniquesGLTest, EveryTechniqueResolvesAndCompilesForItsVertexTypes)
+{
+    const std::vector<int32_t> meshTypes = {0, 2, 4, 6, 8, 10, 12, 14, 15, 17, 18, 20, 21, 51};
+    const std::vector<STechniqueRow> rows = {
+        {{0, 1, 2, 4}, "Flat", {0}},
+        {{6, 7, 9, 10, 11}, "Flat", meshTypes},
+        {{1}, "LoadingScreenBG", {0}},
+        {{1}, "LoadingScreenProgress", {0}},
+        {{2}, "MIP_Copy", {0}},
+        {{2}, "MIP_GenMipLevelWrap", {0}},
+        {{1}, "WMV", {0}},
+        {{2}, "WindFieldSplat", {0}},
+        {{2}, "WindFieldPass0", {0}},
+        {{2}, "WindFieldPass1", {0}},
+        {{1}, "TEXT", {0, 6}},
+        {{1}, "GUICOLORED", {0, 1}},
+        {{1}, "GUIELEMENT", {0}},
+        {{1}, "GUIELEMENT_CHARACTERCOLOR", {0}},
+        {{1}, "GUIELEMENTSAT", {0}},
+        {{1}, "GUIELEMENTFANCY", {0}},
+        {{1}, "GUIELEMENT_ALPHAMASKED", {0}},
+        {{1}, "GUIELEMENT_MINIMAP", {0}},
+        {{1}, "GUIELEMENT_MAGICBULB01", {0}},
+        {{1}, "GUIELEMENT_MAGICBULB02", {0}},
+        {{1}, "GUIELEMENT_MAGICBULB03", {0}},
+        {{1}, "PRD", {0, 2, 6}},
+        {{1}, "PRD_TEX", {6}},
+        {{1}, "CURSOR", {0}},
+    };
+    for (const STechniqueRow& row : rows)
+        for (int32_t group : row.groups)
+            for (int32_t type : row.vertexTypes)
+            {
+                EXPECT_EQ(device->ApplyShaderPass(group, HashNameA(row.name), type, false), D3D_OK)
+                    << row.name << " group " << group << " type " << type;
+                const CDevice::STechnique* technique = device->FindTechnique(group, HashNameA(row.name));
+                ASSERT_NE(technique, nullptr) << row.name;
+                EXPECT_TRUE(technique->m_variants[type].m_vertexShader) << row.name << " type " << type;
+                EXPECT_TRUE(technique->m_variants[type].m_pixelShader) << row.name << " type " << type;
+            }
+    // Every pixel program reads the alpha reference the device sets.
+    EXPECT_NE(device->GetShaderParam("g_fAlphaRef"), nullptr);
+}
+
+TEST_F(ShaderTechniquesGLTest, AGuiElementPutsItsTopLeftTexelWhereItsTransformPlacesIt)
+{
+    // A 4 x 4 picture, red in its top-left texel and blue elsewhere, drawn 4 x 4 pixels large with its
+    // top-left corner at pixel (5, 2) of the 16 x 8 target: the unit quad is one pixel, the transform's
+    // rows scale it and its last row moves it (row-vector convention).
+    uint32_t texels[16];
+    for (uint32_t& texel : texels)
+        texel = 0xFF0000FFu;
+    texels[0] = 0xFFFF0000u;
+    SGFXTextureDesc desc;
+    desc.Width = desc.Height = 4;
+    desc.BindFlags = GFXBIND_SHADER_RESOURCE;
+    const SGFXSubresourceData initial{texels, 16};
+    CGFXTexture2D* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture2D(&desc, &initial, &texture), D3D_OK);
+    std::unique_ptr<CGFXTexture2D> ownedTexture(texture);
+
+    const float w = 16.0f, h = 8.0f;
+    const float quad[24] = {0, 0, 0, 0, 0, 1 / h, 0, 1, 1 / w, 1 / h, 1, 1,
+                            1 / w, 1 / h, 1, 1, 1 / w, 0, 1, 0, 0, 0, 0, 0};
+    SGFXBufferDesc bufferDesc;
+    bufferDesc.ByteWidth = sizeof quad;
+    bufferDesc.BindFlags = GFXBIND_VERTEX_BUFFER;
+    CGFXBuffer* buffer = nullptr;
+    ASSERT_EQ(device->CreateBuffer(&bufferDesc, quad, D3DFMT_VERTEXDATA, 16, &buffer), D3D_OK);
+    std::unique_ptr<CGFXBuffer> ownedBuffer(buffer);
+    CGFXVertexBuffer* stream = static_cast<CGFXVertexBuffer*>(buffer);
+    const uint32_t stride = 16;
+
+    D3DXMATRIX transform;
+    D3DXMatrixIdentity(&transform);
+    transform._11 = 4.0f;
+    transform._22 = 4.0f;
+    transform._41 = 5.0f / w;
+    transform._42 = 2.0f / h;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    CDevice::SetMatrix(device->GetShaderParam("g_matUITransform"), transform);
+    CDevice::SetMatrix(device->GetShaderParam("g_matUITexTransform"), identity);
+    CDevice::SetVector4(device->GetShaderParam("g_vDiffuseColor"), D3DXVECTOR4(1, 1, 1, 1));
+    CDevice::SetTexture(device->GetShaderParam("g_tSlot0"), texture);
+
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0, 0, 0, 1.0f, 0); // black
+    device->SetStreamSources(0, 1, &stream, &stride, nullptr);
+    device->SetPrimitiveType(D3DPT_TRIANGLELIST);
+    ASSERT_EQ(device->ApplyShaderPass(1, HashNameA("GUIELEMENT"), VITX_P2_T1, true), D3D_OK);
+    EXPECT_EQ(device->DrawPrimitive(6), D3D_OK);
+    device->EndScene();
+
+    std::vector<uint8_t> pixels;
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(device->ReadPixels(device->GetD3D()->BackBuffer(), pixels, width, height));
+    ASSERT_EQ(width, 16u);
+    ASSERT_EQ(height, 8u);
+    // B, G, R, A bytes.
+    auto at = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &pixels[(y * width + x) * 4];
+        return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+    };
+    EXPECT_EQ(at(5, 2), 0xFF0000u);
+    EXPECT_EQ(at(6, 2), 0x0000FFu);
+    EXPECT_EQ(at(5, 3), 0x0000FFu);
+    EXPECT_EQ(at(8, 5), 0x0000FFu);
+    EXPECT_EQ(at(4, 2), 0u);
+    EXPECT_EQ(at(5, 1), 0u);
+    EXPECT_EQ(at(9, 2), 0u);
+    EXPECT_EQ(at(5, 6), 0u);
+}
