@@ -1,6 +1,7 @@
 #include "ui/C2Window.h"
 
 #include "foundation/CEventHandler.h"
+#include "foundation/GameUnbuilt.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/UIDeferredDelete.h"
