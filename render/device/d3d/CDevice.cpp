@@ -702,9 +702,33 @@ uint32_t LevelsFromFile(const D3DXIMAGE_INFO& info, bool fullMip)
         return 1;
     return info.MipLevels <= 1 ? 0 : info.MipLevels;
 }
+
+// The platform's reader for each kind of texture, with the sizes and levels taken from the file.
+HRESULT ReadTexture(D3D9Device* device, const void* data, uint32_t size, const D3DXIMAGE_INFO& info, uint32_t levels,
+                    D3D9Texture** out)
+{
+    return D3DXCreateTextureFromFileInMemoryEx(device, data, size, info.Width, info.Height, levels, 0,
+                                               D3DFMT_FROM_FILE, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                               nullptr, nullptr, out);
+}
+HRESULT ReadTexture(D3D9Device* device, const void* data, uint32_t size, const D3DXIMAGE_INFO& info, uint32_t levels,
+                    D3D9CubeTexture** out)
+{
+    return D3DXCreateCubeTextureFromFileInMemoryEx(device, data, size, info.Width, levels, 0, D3DFMT_FROM_FILE,
+                                                   D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
+                                                   out);
+}
+// A volume keeps the levels its file holds.
+HRESULT ReadTexture(D3D9Device* device, const void* data, uint32_t size, const D3DXIMAGE_INFO& info, uint32_t,
+                    D3D9VolumeTexture** out)
+{
+    return D3DXCreateVolumeTextureFromFileInMemoryEx(device, data, size, info.Width, info.Height, info.Depth,
+                                                     D3DX_FROM_FILE, 0, D3DFMT_FROM_FILE, D3DPOOL_MANAGED,
+                                                     D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, out);
+}
 } // namespace
 
-template <class T>
+template <class T, class Platform>
 HRESULT CDevice::CreateFromFile(const void* data, uint32_t size, T** inOut, bool shaderTexture, bool fullMip)
 {
     if (inOut == nullptr)
@@ -713,11 +737,8 @@ HRESULT CDevice::CreateFromFile(const void* data, uint32_t size, T** inOut, bool
     HRESULT result = D3DXGetImageInfoFromFileInMemory(data, size, &info);
     if (result != D3D_OK)
         return result;
-    D3DRef<D3D9Texture> texture;
-    if (D3DXCreateTextureFromFileInMemoryEx(m_d3d.get(), data, size, info.Width, info.Height,
-                                            LevelsFromFile(info, fullMip), 0, D3DFMT_FROM_FILE, D3DPOOL_MANAGED,
-                                            D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
-                                            texture.Out()) != D3D_OK)
+    D3DRef<Platform> texture;
+    if (ReadTexture(m_d3d.get(), data, size, info, LevelsFromFile(info, fullMip), texture.Out()) != D3D_OK)
         return E_FAIL;
     if (*inOut == nullptr)
         *inOut = new T();
@@ -727,30 +748,41 @@ HRESULT CDevice::CreateFromFile(const void* data, uint32_t size, T** inOut, bool
 HRESULT CDevice::CreateTextureFromMemory(const void* data, uint32_t size, CGFXTexture2D** inOut, bool shaderTexture,
                                          bool fullMip)
 {
-    return CreateFromFile(data, size, inOut, shaderTexture, fullMip);
+    return CreateFromFile<CGFXTexture2D, D3D9Texture>(data, size, inOut, shaderTexture, fullMip);
 }
 
 HRESULT CDevice::CreateLockableTextureFromMemory(const void* data, uint32_t size, CGFXTexture2DLockable** inOut,
                                                  bool shaderTexture, bool fullMip)
 {
-    return CreateFromFile(data, size, inOut, shaderTexture, fullMip);
+    return CreateFromFile<CGFXTexture2DLockable, D3D9Texture>(data, size, inOut, shaderTexture, fullMip);
 }
 
-HRESULT CDevice::CreateVolumeTextureFromMemory(const void* data, uint32_t size, CGFXTexture3D**, bool, bool)
+HRESULT CDevice::CreateVolumeTextureFromMemory(const void* data, uint32_t size, CGFXTexture3D** inOut,
+                                               bool shaderTexture, bool fullMip)
 {
-    // The platform's image reader makes 2D textures only: volume files are refused.
-    D3DXIMAGE_INFO info;
-    const HRESULT result = D3DXGetImageInfoFromFileInMemory(data, size, &info);
-    return result != D3D_OK ? result : E_FAIL;
+    return CreateFromFile<CGFXTexture3D, D3D9VolumeTexture>(data, size, inOut, shaderTexture, fullMip);
 }
 
-HRESULT CDevice::CreateCubeTextureFromMemory(const void* data, uint32_t size, CGFXTextureCube**, bool, bool)
+HRESULT CDevice::CreateCubeTextureFromMemory(const void* data, uint32_t size, CGFXTextureCube** inOut,
+                                             bool shaderTexture, bool fullMip)
 {
-    // As for volumes: cube files need a reader the platform does not have yet.
-    D3DXIMAGE_INFO info;
-    const HRESULT result = D3DXGetImageInfoFromFileInMemory(data, size, &info);
-    return result != D3D_OK ? result : E_FAIL;
+    return CreateFromFile<CGFXTextureCube, D3D9CubeTexture>(data, size, inOut, shaderTexture, fullMip);
 }
+
+namespace
+{
+// A caller's texture of another kind than the file's is refused; a null one is made.
+template <class T, class Create>
+HRESULT CreateKind(CGFXTextureBase** inOut, Create create)
+{
+    auto* texture = dynamic_cast<T*>(*inOut);
+    if (*inOut != nullptr && texture == nullptr)
+        return E_FAIL;
+    const HRESULT result = create(&texture);
+    *inOut = texture;
+    return result;
+}
+} // namespace
 
 HRESULT CDevice::CreateAnyTextureFromMemory(const void* data, uint32_t size, CGFXTextureBase** inOut,
                                             bool shaderTexture, bool fullMip)
@@ -763,19 +795,18 @@ HRESULT CDevice::CreateAnyTextureFromMemory(const void* data, uint32_t size, CGF
     switch (info.ResourceType)
     {
     case D3DRTYPE_TEXTURE:
-    {
-        auto* texture = dynamic_cast<CGFXTexture2D*>(*inOut);
-        if (*inOut != nullptr && texture == nullptr)
-            return E_FAIL;
-        const HRESULT result = CreateTextureFromMemory(data, size, &texture, shaderTexture, fullMip);
-        *inOut = texture;
-        return result;
-    }
+        return CreateKind<CGFXTexture2D>(inOut, [&](CGFXTexture2D** texture) {
+            return CreateTextureFromMemory(data, size, texture, shaderTexture, fullMip);
+        });
     case D3DRTYPE_VOLUMETEXTURE:
     case D3DRTYPE_VOLUME:
-        return CreateVolumeTextureFromMemory(data, size, nullptr, shaderTexture, fullMip);
+        return CreateKind<CGFXTexture3D>(inOut, [&](CGFXTexture3D** texture) {
+            return CreateVolumeTextureFromMemory(data, size, texture, shaderTexture, fullMip);
+        });
     case D3DRTYPE_CUBETEXTURE:
-        return CreateCubeTextureFromMemory(data, size, nullptr, shaderTexture, fullMip);
+        return CreateKind<CGFXTextureCube>(inOut, [&](CGFXTextureCube** texture) {
+            return CreateCubeTextureFromMemory(data, size, texture, shaderTexture, fullMip);
+        });
     default:
         return E_FAIL;
     }

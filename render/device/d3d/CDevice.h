@@ -383,8 +383,8 @@ private:
     void RecreateShaderObjects();
     void WriteAlphaRef();
     bool CreateVariantShader(SShaderVariant& variant, bool vertex, const std::vector<uint8_t>& code);
-    // A 2D texture (of class T) from image file bytes, as CreateTextureFromMemory describes.
-    template <class T>
+    // A texture of class T over a platform texture of kind Platform, from image file bytes.
+    template <class T, class Platform>
     platform::HRESULT CreateFromFile(const void* data, uint32_t size, T** inOut, bool shaderTexture, bool fullMip);
 
     platform::Window* m_pDeviceWindow;

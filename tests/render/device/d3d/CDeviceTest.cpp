@@ -233,6 +233,55 @@ TEST_F(CDeviceTest, TexturesFromFilesGetTheMipLevelsAsked)
     EXPECT_EQ(none, nullptr);
 }
 
+TEST_F(CDeviceTest, CubeAndVolumeFilesMakeTexturesOfTheirKind)
+{
+    // One-level 4 x 4 ARGB files: a cube map of six faces, a volume of four slices.
+    std::string cube = MakeDds(4, 1);
+    cube.resize(128 + 6 * 64);
+    const uint32_t cubeCaps = 0x200 | 0xFC00;
+    std::memcpy(cube.data() + 112, &cubeCaps, 4);
+    std::string volume = MakeDds(4, 1);
+    volume.resize(128 + 4 * 64);
+    const uint32_t volumeCaps = 0x200000, depth = 4, flags = 0x1007 | 0x800000;
+    std::memcpy(volume.data() + 112, &volumeCaps, 4);
+    std::memcpy(volume.data() + 24, &depth, 4);
+    std::memcpy(volume.data() + 8, &flags, 4);
+
+    CGFXTextureCube* cubeTexture = nullptr;
+    ASSERT_EQ(device->CreateCubeTextureFromMemory(cube.data(), static_cast<uint32_t>(cube.size()), &cubeTexture, true,
+                                                  false),
+              D3D_OK);
+    std::unique_ptr<CGFXTextureCube> ownedCube(cubeTexture);
+    EXPECT_NE(cubeTexture->GetTexture(), nullptr);
+
+    CGFXTexture3D* volumeTexture = nullptr;
+    ASSERT_EQ(device->CreateVolumeTextureFromMemory(volume.data(), static_cast<uint32_t>(volume.size()),
+                                                    &volumeTexture, true, false),
+              D3D_OK);
+    std::unique_ptr<CGFXTexture3D> ownedVolume(volumeTexture);
+    EXPECT_NE(volumeTexture->GetTexture(), nullptr);
+
+    // The kind follows the file; a caller's texture of another kind is refused and kept.
+    CGFXTextureBase* any = nullptr;
+    ASSERT_EQ(device->CreateAnyTextureFromMemory(cube.data(), static_cast<uint32_t>(cube.size()), &any, true, false),
+              D3D_OK);
+    std::unique_ptr<CGFXTextureBase> ownedAny(any);
+    EXPECT_NE(dynamic_cast<CGFXTextureCube*>(any), nullptr);
+    CGFXTextureBase* wrongKind = ownedVolume.get();
+    EXPECT_NE(device->CreateAnyTextureFromMemory(cube.data(), static_cast<uint32_t>(cube.size()), &wrongKind, true,
+                                                 false),
+              D3D_OK);
+    EXPECT_EQ(wrongKind, ownedVolume.get());
+
+    // A 2D file is no cube map.
+    const std::string flat = MakeDds(4, 1);
+    CGFXTextureCube* notCube = nullptr;
+    EXPECT_NE(device->CreateCubeTextureFromMemory(flat.data(), static_cast<uint32_t>(flat.size()), &notCube, true,
+                                                  false),
+              D3D_OK);
+    EXPECT_EQ(notCube, nullptr);
+}
+
 TEST_F(CDeviceTest, ALostDeviceIsResetAndEverythingRebuilt)
 {
     std::vector<int> order;
