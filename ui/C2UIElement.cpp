@@ -987,12 +987,6 @@ bool C2UIElement::HitTest(const C2MouseParams* mouse)
 {
     if (mouse == nullptr || !m_bMouseEnabled || !m_bHitFlag || !IsEffectivelyVisible())
         return false;
-    if (m_pWindow != nullptr)
-    {
-        const C2UI* manager = FindManager();
-        if (manager != nullptr && manager->GetCapturedElement() != nullptr && manager->GetCapturedElement() != this)
-            return false;
-    }
     C2Rect rect = GetHitRect();
     if (IsClipped())
         rect = Intersect(rect, GetEffectiveClipRect());
@@ -1001,6 +995,13 @@ bool C2UIElement::HitTest(const C2MouseParams* mouse)
     if (!(static_cast<float>(rect.left) <= x && x < static_cast<float>(rect.right) &&
           static_cast<float>(rect.top) <= y && y < static_cast<float>(rect.bottom)))
         return false;
+    // Tested after the rectangle: the cursor search rejects most elements there, cheaply.
+    if (m_pWindow != nullptr)
+    {
+        const C2UI* manager = FindManager();
+        if (manager != nullptr && manager->GetCapturedElement() != nullptr && manager->GetCapturedElement() != this)
+            return false;
+    }
     if (m_pSenseMap == nullptr)
         return true;
     const float width = static_cast<float>(rect.right - rect.left);
@@ -1306,7 +1307,7 @@ void C2UIElement::UpdateFrame(float frameTime, C2MouseParams* mouse, const C2Mou
             m_nClickReport = m_nClickReportValue;
     }
     Update(frameTime, mouse);
-    if (IsClickable() && m_fAutoHideTime != FLT_MAX)
+    if (m_fAutoHideTime != FLT_MAX && IsClickable())
     {
         m_fAutoHideTime -= frameTime;
         if (m_fAutoHideTime <= 0.0f)

@@ -182,8 +182,11 @@ void C2UIHandler::UpdateFrame(float frameTime, C2MouseParams* mouse, const C2Mou
     m_nLastClickReport = 0;
     DispatchToHandlers(0, UIMSG_FRAME_TICK, frameTime, nullptr, 0);
     // Handlers may add or remove elements: walk the ids and look each up again.
-    const A2Array<uint32_t> ids = GetElementIds();
-    for (int32_t i = ids.GetCount() - 1; i >= 0; --i)
+    std::vector<uint32_t> ids;
+    ids.reserve(static_cast<size_t>(m_Elements.GetCount()));
+    for (const auto& entry : m_Elements)
+        ids.push_back(entry.first);
+    for (auto i = static_cast<int32_t>(ids.size()) - 1; i >= 0; --i)
     {
         C2UIElement* element = m_Elements.FindValue(ids[i]);
         if (element == nullptr)
@@ -236,11 +239,20 @@ void C2UIHandler::UpdateWindowDrag(const C2MouseParams& mouse)
 void C2UIHandler::SortByDrawOrder(std::vector<C2UIElement*>& elements)
 {
     // Equal draw orders keep element-id order (ids are unique within a window).
-    std::sort(elements.begin(), elements.end(), [](const C2UIElement* a, const C2UIElement* b) {
-        if (a->GetDrawOrder() != b->GetDrawOrder())
-            return a->GetDrawOrder() < b->GetDrawOrder();
-        return a->GetElementId() < b->GetElementId();
-    });
+    // One packed key per element keeps the sort off the elements themselves.
+    thread_local std::vector<std::pair<int64_t, C2UIElement*>> keyed;
+    keyed.clear();
+    keyed.reserve(elements.size());
+    for (C2UIElement* element : elements)
+    {
+        const int64_t key = static_cast<int64_t>(element->GetDrawOrder()) * (int64_t{1} << 32) +
+                            static_cast<int64_t>(element->GetElementId());
+        keyed.emplace_back(key, element);
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        elements[i] = keyed[i].second;
 }
 
 void C2UIHandler::DrawWindow()

@@ -10,6 +10,7 @@
 #include "ui/C2Window.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -61,6 +62,15 @@ public:
     bool OnEscape() override { return false; }
     void ApplyTexts() override {}
 };
+
+// glibc hands the top of the heap back to the system once more than 128 KB
+// lie free there: a frame of 1,000 items crosses that line every iteration
+// and would time page faults instead of the work. Keep the heap.
+const int g_KeepHeap = [] {
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    return 0;
+}();
 
 struct Scene
 {
@@ -142,8 +152,9 @@ void BM_FillQuadsReference(benchmark::State& state)
     {
         const uint64_t before = g_Allocations.load(std::memory_order_relaxed);
         CGameToGraphicsInterchangeData frame;
-        for (C2UIElement* element : elements)
+        for (int64_t i = 0; i < state.range(0); ++i)
         {
+            const C2UIElement* element = elements[static_cast<size_t>(i) % elements.size()];
             auto* item = new S2GUIRenderData();
             FillQuad(item, *element);
             frame.AddGUIRenderData(item);
@@ -154,7 +165,7 @@ void BM_FillQuadsReference(benchmark::State& state)
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_FillQuadsReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillQuadsReference)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_FindFocusElement(benchmark::State& state)
 {
