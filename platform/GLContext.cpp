@@ -199,4 +199,26 @@ std::unique_ptr<GLContext> GLContext::Create(Window* window, std::string* error)
     return nullptr;
 }
 
+size_t CompileGLSLProgramsDirectly(const std::vector<std::pair<bool, std::string>>& programs)
+{
+    size_t failed = 0;
+    std::vector<GLuint> made;
+    made.reserve(programs.size());
+    for (const auto& [vertex, text] : programs)
+    {
+        const char* source = text.c_str();
+        const GLuint program = glCreateShaderProgramv(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, 1, &source);
+        GLint linked = GL_FALSE;
+        if (program)
+            glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (linked != GL_TRUE)
+            ++failed;
+        made.push_back(program);
+    }
+    // Deleted together at the end, as a shader reload releases the previous set.
+    for (GLuint program : made)
+        glDeleteProgram(program);
+    return failed;
+}
+
 } // namespace platform

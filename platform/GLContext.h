@@ -6,6 +6,8 @@
 // The context is current on the thread that made it, which alone uses it.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform
 {
@@ -30,5 +32,11 @@ public:
 protected:
     bool m_robust = false;
 };
+
+// The baseline of shader-load measurements: with the calling thread's current
+// context, makes each GLSL text a separable program of its stage (true:
+// vertex, false: fragment) and checks that it linked, then deletes them all.
+// The count of programs that did not link.
+size_t CompileGLSLProgramsDirectly(const std::vector<std::pair<bool, std::string>>& programs);
 
 } // namespace platform

@@ -249,3 +249,35 @@ TEST(ShaderBuildTest, DescriptorsHoldPassesByVertexTypeWithTheirProgramNames)
     }
     EXPECT_EQ(types, (std::vector<int32_t>{0, 2, 4, 6, 8, 10, 12, 14, 15, 17, 18, 20, 21, 51}));
 }
+
+TEST(ShaderBuildTest, FaultsInTheSourcesAreReportedByFileAndName)
+{
+    // A copy of the project's sources with one fault at a time in the effect group's technique file.
+    struct SCase
+    {
+        const char* techniques;
+        const char* reported;
+    };
+    const SCase cases[] = {
+        {"Flat\n{\n\tVITX_P9=FlatVS,FlatPS\n}\n", "VITX_P9 names no vertex type"},
+        {"Flat\n{\n\tVITX_P2_T1=FlatVS,FlatPS\n\tvitx_p2_t1=FlatVS,FlatPS\n}\n", "given twice"},
+        {"Flat\n{\n\tVITX_P2_T1=FlatVS\n}\n", "wants a vertex and a pixel entry"},
+        {"Flat\n{\n\tVITX_P2_T1=MissingVS,FlatPS\n}\n", "no body for MissingVS"},
+        {"Flat\n{\n\tVITX_P2_T1=FlatVS,FlatPS\n}\nOdd\n{\n\tVITX_P2_T1=FlatPS,FlatVS\n}\n",
+         "is both a vertex and a pixel entry"},
+        {"Flat\n{\n\tVITX_P2_T1=FlatVS,UnknownSamplerPS\n}\n", "sampler s_Nowhere is not in Globals.fx"},
+        {"", "Effect.fx: no technique"},
+    };
+    for (const SCase& c : cases)
+    {
+        TempFolder folder;
+        fs::copy(fs::path(GAME_SOURCE_DIR) / "data" / "Shaders", folder.Root() / "Shaders", fs::copy_options::recursive);
+        folder.WriteFile("Shaders/Effect.fx", c.techniques);
+        folder.WriteFile("Shaders/GLSL/UnknownSamplerPS.glsl",
+                         "ZK_SAMPLER2D(s_Nowhere)\nvoid main() { zkWriteColor(vec4(1.0)); }\n");
+        std::string errors;
+        EXPECT_FALSE(BuildShaders(folder.GamePath(u"Shaders\\"), folder.GamePath(u"CgShaders\\DX9\\"), &errors))
+            << c.reported;
+        EXPECT_NE(errors.find(c.reported), std::string::npos) << errors;
+    }
+}

@@ -1,0 +1,124 @@
+// The device's shader load on OpenGL (llvmpipe headless): every descriptor of
+// data/CgShaders read, every pass's programs compiled and linked, against
+// compiling and linking the same GLSL texts directly in the same run.
+// Mesa's shader cache is off, so both sides compile for real every time.
+#include "foundation/BaseDirectory.h"
+#include "platform/D3D9Device.h"
+#include "platform/FileSystem.h"
+#include "platform/GLContext.h"
+#include "render/device/d3d/CDevice.h"
+#include "render/device/shaders/C2QZSDDataIO.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+[[maybe_unused]] const bool g_noShaderCache = setenv("MESA_SHADER_CACHE_DISABLE", "true", 1) == 0;
+
+C2String HostGamePath(const std::string& path)
+{
+    C2String out;
+    for (char c : path)
+        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct SLoadBench
+{
+    SLoadBench()
+    {
+        GetBaseDirectory() = HostGamePath(std::string(GAME_SOURCE_DIR) + "/data/");
+        platform::ChooseDeviceBackend(platform::D3D9BackendKind::OpenGL);
+        device = std::make_unique<CDevice>(reinterpret_cast<platform::Window*>(uintptr_t{1}), nullptr,
+                                           C2Size(64, 32), true, false);
+        // The programs the device makes: a vertex and a pixel program per pass of every loaded group.
+        const std::string root = std::string(GAME_SOURCE_DIR) + "/data/CgShaders/DX9/";
+        for (int32_t group = 0; group < CDevice::kGroupCount; ++group)
+        {
+            if (!CDevice::IsGroupLoaded(group))
+                continue;
+            C2String stem(CDevice::GetGroupFileName(group));
+            stem = stem.Left(stem.GetLength() - 3);
+            const std::string folder = root + platform::Utf16ToUtf8(ViewOf(stem)) + "/";
+            C2QZSDDataIO descriptor(HostGamePath(root) + stem + u".QZSD", true);
+            for (int32_t t = 0; t < descriptor.GetTechniqueCount(); ++t)
+            {
+                C2String name;
+                uint32_t key = 0;
+                int32_t passes = 0;
+                descriptor.GetTechnique(t, name, key, passes);
+                for (int32_t p = 0; p < passes; ++p)
+                {
+                    int32_t type = 0;
+                    C2String vs, ps;
+                    A2Array<SShaderParameterDesc> parameters;
+                    descriptor.GetPass(key, p, type, vs, ps, parameters);
+                    for (const C2String* shader : {&vs, &ps})
+                    {
+                        std::string file = platform::Utf16ToUtf8(ViewOf(*shader));
+                        file = file.substr(0, file.size() - 4) + ".bin";
+                        programs.emplace_back(shader == &vs, ReadText(folder + file));
+                    }
+                }
+            }
+        }
+    }
+
+    std::unique_ptr<CDevice> device;
+    std::vector<std::pair<bool, std::string>> programs;
+};
+
+SLoadBench& Bench()
+{
+    static SLoadBench bench;
+    return bench;
+}
+
+void BM_DeviceShaderLoad(benchmark::State& state)
+{
+    SLoadBench& bench = Bench();
+    if (!bench.device->GetD3D() || bench.device->GetD3D()->GetBackendKind() != platform::D3D9BackendKind::OpenGL)
+    {
+        state.SkipWithError("no OpenGL 4.5 core context");
+        return;
+    }
+    for (auto _ : state)
+        bench.device->ReloadShaders();
+    state.counters["programs"] = static_cast<double>(bench.programs.size());
+}
+BENCHMARK(BM_DeviceShaderLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_DirectCompileAndLink(benchmark::State& state)
+{
+    SLoadBench& bench = Bench();
+    if (!bench.device->GetD3D() || bench.device->GetD3D()->GetBackendKind() != platform::D3D9BackendKind::OpenGL)
+    {
+        state.SkipWithError("no OpenGL 4.5 core context");
+        return;
+    }
+    size_t failed = 0;
+    for (auto _ : state)
+        failed += platform::CompileGLSLProgramsDirectly(bench.programs);
+    if (failed > 0)
+        state.SkipWithError("a program did not link");
+    state.counters["programs"] = static_cast<double>(bench.programs.size());
+}
+BENCHMARK(BM_DirectCompileAndLink)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+} // namespace
