@@ -5,6 +5,7 @@
 #include "app/core/InputCommands.h"
 #include "cameras/CCameraBase.h"
 #include "cameras/CCameraCampaign.h"
+#include "cameras/CCameraCinematic.h"
 #include "cameras/CCameraClassic.h"
 #include "cameras/CCameraHalcyr.h"
 #include "cameras/CCameraQW1.h"
@@ -85,6 +86,7 @@ constexpr SCameraKind kKinds[] = {
     {CCameraCampaign::kType, &MakeCamera<CCameraCampaign>},
     {CCameraQW1::kType, &MakeCamera<CCameraQW1>},
     {CCameraQW2::kType, &MakeCamera<CCameraQW2>},
+    {CCameraCinematic::kType, &MakeCamera<CCameraCinematic>},
     {CCameraHalcyr::kType, &MakeCamera<CCameraHalcyr>},
     {CCameraSaltmere::kType, &MakeCamera<CCameraSaltmere>},
 };
@@ -165,6 +167,11 @@ const S2CameraParams& CCameraManager::GetCameraParams() const
 CCameraHalcyr* CCameraManager::GetHalcyrCamera() const
 {
     return GetCameraType() == CCameraHalcyr::kType ? static_cast<CCameraHalcyr*>(m_pCamera) : nullptr;
+}
+
+CCameraCinematic* CCameraManager::GetCinematicCamera() const
+{
+    return GetCameraType() == CCameraCinematic::kType ? static_cast<CCameraCinematic*>(m_pCamera) : nullptr;
 }
 
 void CCameraManager::Update(float elapsedMs, CGameToGraphicsInterchangeData* /*record*/)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CCameraBase;
+class CCameraCinematic;
 class CCameraHalcyr;
 class CCoreThreadInterchangeData;
 class CGameToGraphicsInterchangeData;
@@ -40,6 +41,7 @@ public:
     const S2CameraParams& GetCameraParams() const;
     CCameraBase* GetCamera() const { return m_pCamera; }
     CCameraHalcyr* GetHalcyrCamera() const;
+    CCameraCinematic* GetCinematicCamera() const;
 
     // Per frame, after the active core's frame; the step is capped at 300 ms.
     void Update(float elapsedMs, CGameToGraphicsInterchangeData* record = nullptr);
