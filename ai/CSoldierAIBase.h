@@ -13,4 +13,8 @@ public:
 
     // Told before the soldier's position changes.
     virtual void OnSoldierMoved(const D3DXVECTOR3& /*newPosition*/) {}
+    // Told when the soldier's animation ended, and when its model's
+    // animations became known; the controllers that care answer.
+    virtual void OnAnimationEnd() {}
+    virtual void OnModelSet() {}
 };

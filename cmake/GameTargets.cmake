@@ -24,6 +24,17 @@ if(GAME_FUZZ)
   target_compile_options(game_flags INTERFACE -g -O1 -fsanitize=fuzzer-no-link,address,undefined)
   target_link_options(game_flags INTERFACE -fsanitize=address,undefined)
 endif()
+# The threaded tests' second build: ThreadSanitizer cannot share a program
+# with AddressSanitizer, so it has a build tree of its own (tools/test.sh
+# builds only the test programs of the threaded folders there).
+if(GAME_TSAN)
+  if(GAME_SANITIZE OR GAME_FUZZ)
+    message(FATAL_ERROR "GAME_TSAN cannot be combined with GAME_SANITIZE or GAME_FUZZ")
+  endif()
+  target_compile_options(game_flags INTERFACE
+    -Og ${GAME_SANITIZE_DEBUG_INFO} -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(game_flags INTERFACE -fsanitize=thread)
+endif()
 
 # game_add_library(<name> [DIR <folder>] [DEPS targets...])
 # Every .cpp below <folder> (default: <name>) is part of the library.
@@ -83,10 +94,13 @@ function(game_add_tests name)
   # build tree, never in the user's own folders.
   set(test_home ${PROJECT_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${test_home})
+  # Each test carries its program's name as a label, so that a build of a few
+  # programs runs only their tests (ctest -L test_app).
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS test_${name})
   # The environment is set after the discovery: its PROPERTIES option splits a
   # list value at each ';' and would keep only the first variable.
   set(env_script ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_environment.cmake)

@@ -1,5 +1,6 @@
 #include "gamecontrol/CClientGameControl.h"
 
+#include "app/main/CMainCore.h"
 #include "app/main/MainWindow.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -9,6 +10,7 @@
 #include "gamecontrol/CMagicDummy.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
+#include "platform/Clock.h"
 
 namespace
 {
@@ -160,8 +162,6 @@ uint32_t CClientGameControl::FindLocalEffectId(uint32_t) { GameUnbuilt("CClientG
 uint32_t CClientGameControl::FindNetworkEffectId(uint32_t) { GameUnbuilt("CClientGameControl::FindNetworkEffectId"); }
 void CClientGameControl::StoreMessage(const uint8_t*, uint32_t) { GameUnbuilt("CClientGameControl::StoreMessage"); }
 void CClientGameControl::ReplayStoredMessages() { GameUnbuilt("CClientGameControl::ReplayStoredMessages"); }
-uint32_t CClientGameControl::GetTime() { GameUnbuilt("CClientGameControl::GetTime"); }
-uint32_t CClientGameControl::GetGameControlTime() { GameUnbuilt("CClientGameControl::GetGameControlTime"); }
 void CClientGameControl::DescribeGameMessage(CClientGameControl*, const uint8_t*, uint32_t, int32_t) { GameUnbuilt("CClientGameControl::DescribeGameMessage"); }
 void CClientGameControl::SetMultiplayerLogLevel(int32_t) { GameUnbuilt("CClientGameControl::SetMultiplayerLogLevel"); }
 
@@ -174,4 +174,19 @@ uint32_t CClientGameControl::FindUserIdByHero(uint32_t unitId)
             return entry.first;
     }
     return 0;
+}
+
+// Milliseconds since the clock base; 0 while the base lies ahead.
+uint32_t CClientGameControl::GetTime()
+{
+    const uint32_t now = platform::TimeGetTime();
+    return now >= m_ClockBase ? now - m_ClockBase : 0;
+}
+
+uint32_t CClientGameControl::GetGameControlTime()
+{
+    if (!CMainCore::HasInstance())
+        return 0;
+    CClientGameControl* control = CMainCore::GetInstance(true)->GetGameControl();
+    return control != nullptr ? control->GetTime() : 0;
 }

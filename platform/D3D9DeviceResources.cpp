@@ -319,8 +319,13 @@ HRESULT D3D9Device::UpdateSurface(D3D9Surface* source, const D3DRECT* sourceRect
         const auto x = static_cast<uint32_t>(at.x), y = static_cast<uint32_t>(at.y);
         const D3DBOX box{x, y, x + static_cast<uint32_t>(r.right - r.left), y + static_cast<uint32_t>(r.bottom - r.top),
                          0, 1};
-        const uint8_t* first = from->bytes.data() + static_cast<size_t>(r.top) * from->rowPitch +
-                               static_cast<size_t>(r.left) * FormatUnitBytes(source->GetFormat());
+        const uint32_t unit = FormatUnitBytes(source->GetFormat());
+        const uint8_t* first =
+            from->bytes.data() + static_cast<size_t>(r.top) * from->rowPitch + static_cast<size_t>(r.left) * unit;
+        // A destination that keeps its bytes (a dynamic texture, a plain surface) keeps them current for its locks.
+        D3D9Subresource* to = destination->Data();
+        if (!destination->IsTarget() && to != nullptr && !to->bytes.empty())
+            to->WriteRows(box, unit, first, from->rowPitch);
         m_backend->WritePixels(*destination, box, first, from->rowPitch);
     }
     return Record({D3DCall::UpdateSurface, static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 0, 0, {},

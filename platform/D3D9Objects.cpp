@@ -7,6 +7,15 @@
 namespace platform
 {
 
+void D3D9Subresource::WriteRows(const D3DBOX& box, uint32_t unitBytes, const uint8_t* rows, uint32_t sourcePitch)
+{
+    const size_t rowBytes = static_cast<size_t>(box.Right - box.Left) * unitBytes;
+    for (uint32_t y = box.Top; y < box.Bottom; ++y)
+        std::memcpy(bytes.data() + static_cast<size_t>(y) * rowPitch + static_cast<size_t>(box.Left) * unitBytes,
+                    rows + static_cast<size_t>(y - box.Top) * sourcePitch, rowBytes);
+}
+
+
 D3D9Object::D3D9Object(D3D9Device* device) : m_device(device) {}
 
 D3D9Object::~D3D9Object() = default;

@@ -125,6 +125,8 @@ struct D3D9Subresource
     uint32_t lockFlags = 0;
     D3DBOX lockBox; // in pixels (bytes for buffers)
     uint64_t ByteSize() const { return static_cast<uint64_t>(slicePitch) * depth; }
+    // Copies rows `sourcePitch` apart into the rectangle (`box`, in pixels of `unitBytes`) of its bytes.
+    void WriteRows(const D3DBOX& box, uint32_t unitBytes, const uint8_t* rows, uint32_t sourcePitch);
 };
 
 class D3D9Resource : public D3D9Object

@@ -191,16 +191,12 @@ void D3D9RecordingBackend::Clear(D3D9DeviceState& state, uint32_t count, const D
 void D3D9RecordingBackend::WritePixels(D3D9Surface& destination, const D3DBOX& box, const uint8_t* bytes,
                                        uint32_t rowPitch)
 {
-    if (destination.IsTarget())
-        ApplyPending(destination);
+    // The front keeps the bytes of the other surfaces; a target's are this back-end's.
     D3D9Subresource* sub = destination.Data();
-    if (sub == nullptr || sub->bytes.empty())
+    if (!destination.IsTarget() || sub == nullptr || sub->bytes.empty())
         return;
-    const uint32_t unit = FormatUnitBytes(destination.GetFormat());
-    const size_t rowBytes = static_cast<size_t>(box.Right - box.Left) * unit;
-    for (uint32_t y = box.Top; y < box.Bottom; ++y)
-        std::memcpy(sub->bytes.data() + static_cast<size_t>(y) * sub->rowPitch + static_cast<size_t>(box.Left) * unit,
-                    bytes + static_cast<size_t>(y - box.Top) * rowPitch, rowBytes);
+    ApplyPending(destination);
+    sub->WriteRows(box, FormatUnitBytes(destination.GetFormat()), bytes, rowPitch);
 }
 
 HRESULT D3D9RecordingBackend::ReadRenderTarget(D3D9Surface& target, D3D9Surface& destination)

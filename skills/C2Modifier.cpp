@@ -117,9 +117,20 @@ void C2Modifier::Serialize(C2Archive& archive)
 
 float SumModifierValues(const A2Array<C2Modifier>& modifiers, int32_t group, int32_t property, CIDHolder* context)
 {
+    // Every property read folds the lists: skip what cannot match before
+    // looking at conditions (adding the 0 of a mismatch changes no sum).
     float sum = 0.0f;
     for (const C2Modifier& modifier : modifiers)
-        sum += modifier.GetValueIfMatches(group, property, context);
+    {
+        if (modifier.priorityGroup != group || modifier.property != property)
+            continue;
+        if (!modifier.conditions.IsEmpty()) [[unlikely]]
+        {
+            if (!EvaluateConditions(modifier.conditions, context))
+                continue;
+        }
+        sum += modifier.value;
+    }
     return sum;
 }
 

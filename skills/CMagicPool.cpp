@@ -2,4 +2,5 @@
 
 #include "foundation/GameUnbuilt.h"
 
-C2Magic* CMagicPool::FindMagic(uint32_t) { GameUnbuilt("CMagicPool::FindMagic"); }
+C2Magic* CMagicPool::Find(uint32_t) { GameUnbuilt("CMagicPool::Find"); }
+void CMagicPool::InterruptMagicsOnTarget(uint32_t) { GameUnbuilt("CMagicPool::InterruptMagicsOnTarget"); }

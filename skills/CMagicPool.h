@@ -13,9 +13,11 @@ public:
     CMagicPool& operator=(const CMagicPool&) = delete;
     virtual ~CMagicPool() = default;
 
-    // The live cast of an id, null when it has ended.
-    C2Magic* FindMagic(uint32_t id);
-
     // Updates the live casts by the step in milliseconds; the pool holds none yet.
     void Update(float /*step*/) {}
+
+    // The live cast of an id, null when it has ended.
+    C2Magic* Find(uint32_t id);
+    // Interrupts the live casts aimed at a unit.
+    void InterruptMagicsOnTarget(uint32_t targetId);
 };

@@ -141,9 +141,10 @@ void C2UI::SetHandlerState(C2UIHandler* handler, bool enabled, bool visible, int
         container->visible = visible;
         container->layer = layer;
         container->modal = modal;
-        break;
+        NotifyHandlerStates();
+        return;
     }
-    NotifyHandlerStates();
+    // A window the manager does not hold changes nothing.
 }
 
 void C2UI::NotifyHandlerStates()

@@ -117,12 +117,17 @@ C2Window* C2UIElement::GetWindow() const
 
 C2UI* C2UIElement::FindManager() const
 {
+    // Parts added without a key have no manager of their own; their window's serves.
+    if (m_pManager != nullptr)
+        return m_pManager;
     C2Window* window = GetWindow();
     return window != nullptr ? window->GetManager() : nullptr;
 }
 
 uint32_t C2UIElement::GetKey() const
 {
+    if (GetWindow() == nullptr)
+        return 0;
     C2UI* manager = FindManager();
     return manager != nullptr ? manager->GetElementKey(m_nElementId) : 0;
 }

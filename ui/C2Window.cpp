@@ -94,6 +94,8 @@ void C2Window::StartDrag(const SDragDropInfo&)
 {
     GameUnbuilt("C2Window::StartDrag");
 }
+void C2Window::ReportDragTarget(uint32_t) { GameUnbuilt("C2Window::ReportDragTarget"); }
+void C2Window::ClearDrag() { GameUnbuilt("C2Window::ClearDrag"); }
 bool C2Window::IsDragging() const
 {
     GameUnbuilt("C2Window::IsDragging");

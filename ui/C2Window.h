@@ -52,6 +52,9 @@ public:
     void HandleMessage(EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void ReportPress(uint32_t elementId);
     void StartDrag(const SDragDropInfo& info);
+    // Tells the manager the element under a drag, when the window takes drops.
+    void ReportDragTarget(uint32_t elementId);
+    void ClearDrag();
     bool IsDragging() const;
 
     int32_t GetWindowGroup() const { return m_nWindowGroup; }

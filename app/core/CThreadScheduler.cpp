@@ -8,14 +8,42 @@
 #include "platform/VideoSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace
 {
-// Shared with the worker threads: each slot's function table with its lock,
-// and the stop flag with its lock.
+// Whether a function is being run, one per function the tables ever held.
+// The tables are rebuilt on every pass, and a function moves to another slot
+// when registrations come and go or the slots in use change, possibly while
+// its old runner is still inside it. The new runner then passes it by until
+// that run has ended, and the flag's release and acquire hand the function's
+// memory from one run to the next, on whichever runner it ends up.
+struct SRunClaim
+{
+    ThreadFunction function = nullptr;
+    std::atomic<bool> bRunning{false};
+};
+
+// Looked up and extended on the main thread only (it builds the tables); never
+// shrinks, because a runner may still hold a claim of a function that left.
+SRunClaim* ClaimOf(ThreadFunction function)
+{
+    static auto* claims = new std::deque<SRunClaim>;
+    for (SRunClaim& claim : *claims)
+        if (claim.function == function)
+            return &claim;
+    SRunClaim& claim = claims->emplace_back();
+    claim.function = function;
+    return &claim;
+}
+
+// Shared with the worker threads: each slot's function table (and the claims
+// of its functions) with its lock, and the stop flag with its lock.
 ThreadFunction g_tables[CThreadScheduler::kTableCount][CThreadScheduler::kTableSize] = {};
+SRunClaim* g_claims[CThreadScheduler::kTableCount][CThreadScheduler::kTableSize] = {};
 CCoreSemaphore g_tableLocks[CThreadScheduler::kTableCount];
 bool g_bStop = false;
 CCoreSemaphore g_stopLock;
@@ -39,22 +67,37 @@ void SetStopped(bool stopped)
 }
 
 // Runs a table's entries in order without holding its lock while a function
-// runs, so that a function may register, unregister or change anything.
+// runs, so that a function may register, unregister or change anything. A
+// function another runner is still inside is passed by this time.
 void RunTable(int32_t slot)
 {
     CCoreSemaphore& lock = g_tableLocks[slot];
     lock.Lock();
     int32_t entry = 0;
     ThreadFunction function = g_tables[slot][entry];
+    SRunClaim* claim = g_claims[slot][entry];
     while (function != nullptr)
     {
         lock.Unlock();
-        function();
+        if (!claim->bRunning.exchange(true, std::memory_order_acquire))
+        {
+            function();
+            claim->bRunning.store(false, std::memory_order_release);
+        }
         lock.Lock();
         ++entry;
         function = entry < CThreadScheduler::kTableSize ? g_tables[slot][entry] : nullptr;
+        claim = entry < CThreadScheduler::kTableSize ? g_claims[slot][entry] : nullptr;
     }
     lock.Unlock();
+}
+
+void ClearTable(int32_t slot)
+{
+    g_tableLocks[slot].Lock();
+    std::fill(std::begin(g_tables[slot]), std::end(g_tables[slot]), nullptr);
+    std::fill(std::begin(g_claims[slot]), std::end(g_claims[slot]), nullptr);
+    g_tableLocks[slot].Unlock();
 }
 
 // Writes a function into the first free entry of its table; the last entry
@@ -63,6 +106,7 @@ void RunTable(int32_t slot)
 // that it does not silently stop running; a pinned one keeps to its slot.
 void PlaceFunction(ThreadFunction function, int32_t slot, bool pinned, int32_t slotCount)
 {
+    SRunClaim* claim = ClaimOf(function);
     const int32_t attempts = pinned ? 1 : slotCount;
     for (int32_t attempt = 0; attempt < attempts; ++attempt)
     {
@@ -74,6 +118,7 @@ void PlaceFunction(ThreadFunction function, int32_t slot, bool pinned, int32_t s
             if (g_tables[target][entry] == nullptr)
             {
                 g_tables[target][entry] = function;
+                g_claims[target][entry] = claim;
                 lock.Unlock();
                 return;
             }
@@ -117,11 +162,7 @@ CThreadScheduler::CThreadScheduler(int32_t processorCount)
     m_nSlotsInUse = m_nCreatedSlots;
 
     for (int32_t slot = 0; slot < kTableCount; ++slot)
-    {
-        g_tableLocks[slot].Lock();
-        std::fill(std::begin(g_tables[slot]), std::end(g_tables[slot]), nullptr);
-        g_tableLocks[slot].Unlock();
-    }
+        ClearTable(slot);
     // A scheduler made after an earlier one stopped starts out running.
     SetStopped(false);
     m_padReader = platform::GetPadState;
@@ -311,11 +352,7 @@ void CThreadScheduler::RunPass()
     const int32_t slotCount = std::max(std::min(m_nCreatedSlots, slotsInUse), 1);
 
     for (int32_t slot = 0; slot < kTableCount; ++slot)
-    {
-        g_tableLocks[slot].Lock();
-        std::fill(std::begin(g_tables[slot]), std::end(g_tables[slot]), nullptr);
-        g_tableLocks[slot].Unlock();
-    }
+        ClearTable(slot);
 
     A2Array<S2SortedThreadFunction> list;
     m_registrationLock.Lock();

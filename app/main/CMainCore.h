@@ -219,6 +219,8 @@ public:
     }
     C2TextTable* GetTextTable() const { return m_pTextTable; }
     C2RandomGenerator* GetRandomGenerator() const { return m_pRandom; }
+    // Puts another generator in place; the core owns it and deletes the one it had.
+    void SetRandomGenerator(C2RandomGenerator* generator);
     const C2MapData* GetPendingMapDescription() const { return m_pPendingMap; }
     CLogger* GetLogger() const { return m_pLogger; }
     C2Options* GetOptions() const { return m_pOptions; }

@@ -411,3 +411,11 @@ void CMainCore::SetGameControl(CClientGameControl* control)
     Destroy(m_pGameControl);
     m_pGameControl = control;
 }
+
+void CMainCore::SetRandomGenerator(C2RandomGenerator* generator)
+{
+    if (generator == m_pRandom)
+        return;
+    Destroy(m_pRandom);
+    m_pRandom = generator;
+}

@@ -123,7 +123,6 @@ void CGLBattleCore::CreateWindows() { GameLeastForm("CGLBattleCore::CreateWindow
 void CGLBattleCore::OnEscape(int32_t) { GameUnbuilt("CGLBattleCore::OnEscape"); }
 bool CGLBattleCore::Serialize(C2Archive&) { GameUnbuilt("CGLBattleCore::Serialize"); }
 void CGLBattleCore::SetAIRunning(bool) { GameUnbuilt("CGLBattleCore::SetAIRunning"); }
-bool CGLBattleCore::CollectObstaclesNear(const D3DXVECTOR2&, const D3DXVECTOR2&, int32_t) { GameUnbuilt("CGLBattleCore::CollectObstaclesNear"); }
 
 void CGLBattleCore::SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on)
 {
@@ -167,3 +166,5 @@ void CGLBattleCore::SetPadStick(int16_t x, int16_t y)
 // core owns one, their models and effects have nowhere to go.
 void CGLBattleCore::OnAuxModelLoaded(const CCTID_MC_Aux_Model_Loaded&) {}
 void CGLBattleCore::OnTerrainEffectLoaded(const CCTID_MC_GLTerrainEffect_Loaded&) {}
+bool CGLBattleCore::CollectObstaclesNear(const D3DXVECTOR2&, const D3DXVECTOR2&, int32_t) { GameUnbuilt("CGLBattleCore::CollectObstaclesNear"); }
+void CGLBattleCore::PreloadSkillModels(const C2String&) { GameUnbuilt("CGLBattleCore::PreloadSkillModels"); }

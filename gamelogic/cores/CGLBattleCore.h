@@ -206,6 +206,8 @@ public:
     CActiveSpellsManager* GetActiveSpellsManager() const { return m_ActiveSpells; }
     // Whether an edge of an obstacle polygon of the list crosses the segment between the two points.
     bool CollectObstaclesNear(const D3DXVECTOR2& from, const D3DXVECTOR2& to, int32_t obstacleList);
+    // Asks the graphics thread to load a model (once per name).
+    void PreloadSkillModels(const C2String& name);
 
 protected:
     // The frame's steps that belong to the battle's other services; each runs

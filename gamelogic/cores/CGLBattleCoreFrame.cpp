@@ -14,7 +14,6 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/GameUnbuilt.h"
-#include "foundation/TransformMath.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/C2Selector.h"
@@ -500,7 +499,7 @@ void CGLBattleCore::FillModelRecord(const SSoldierInstanceTemp& entry, S2ModelIn
 {
     CUnitActor& unit = *entry.unit;
     CUnitProperties* properties = unit.GetUnitProperties();
-    auto* soldier = unit.id != 0 && unit.kind == EID_SOLDIER ? static_cast<CSoldier*>(&unit) : nullptr;
+    auto* soldier = unit.kind == EID_SOLDIER ? static_cast<CSoldier*>(&unit) : nullptr;
     auto* critter = unit.kind == EID_CRITTER ? static_cast<CCritter*>(&unit) : nullptr;
     auto* moving = soldier != nullptr ? static_cast<CMovingUnitActor*>(soldier)
                                       : static_cast<CMovingUnitActor*>(critter);
@@ -508,19 +507,18 @@ void CGLBattleCore::FillModelRecord(const SSoldierInstanceTemp& entry, S2ModelIn
     out = S2ModelInstance();
     out.nModelId = properties != nullptr ? properties->GetModelKey() : 0;
 
-    // Scale, then the turn from the model's own facing (0, -1), then the position.
+    // Scale x turn about z x translation. The turn is by minus the angle from
+    // the unit's direction to the model's own facing (0, -1): atan2(y, x) + pi/2,
+    // whose cosine and sine are -y and x of the normalised direction, so the
+    // matrix is written out without trigonometry. A zero direction turns by pi/2.
     const D3DXVECTOR3 scale = properties != nullptr ? properties->scale : D3DXVECTOR3(1.0f, 1.0f, 1.0f);
     const D3DXVECTOR3& direction = unit.GetDirection();
-    const float angle = AngleBetween(direction.x, direction.y, 0.0f, -1.0f);
-    D3DXMATRIX scaling;
-    D3DXMATRIX rotation;
-    D3DXMATRIX translation;
-    D3DXMatrixScaling(&scaling, scale.x, scale.y, scale.z);
-    D3DXMatrixRotationZ(&rotation, -angle);
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    const float c = length > 0.0f ? -direction.y / length : 0.0f;
+    const float s = length > 0.0f ? direction.x / length : 1.0f;
     const D3DXVECTOR3& position = unit.GetPosition();
-    D3DXMatrixTranslation(&translation, position.x, position.y, position.z);
-    D3DXMatrixMultiply(&out.mWorld, &scaling, &rotation);
-    D3DXMatrixMultiply(&out.mWorld, &out.mWorld, &translation);
+    out.mWorld = D3DXMATRIX(scale.x * c, scale.x * s, 0.0f, 0.0f, -scale.y * s, scale.y * c, 0.0f, 0.0f, 0.0f, 0.0f,
+                            scale.z, 0.0f, position.x, position.y, position.z, 1.0f);
     unit.SetRenderMatrix(out.mWorld);
 
     out.nAnimation = unit.GetClipId();
@@ -533,10 +531,10 @@ void CGLBattleCore::FillModelRecord(const SSoldierInstanceTemp& entry, S2ModelIn
     out.nInstanceId = unit.id;
     if (moving != nullptr)
     {
-        const D3DXVECTOR2 movement = Velocity(*moving, 1.0f);
-        out.vMovement = movement;
+        // The push that the unit's last move left, which the renderer sways the model by.
+        out.vMovement = moving->GetPushDirection();
         out.fSize = unit.GetSize().x;
-        out.fSpeed = moving->GetMeasuredSpeed();
+        out.fSpeed = moving->GetPushPower();
     }
     out.nOutline = entry.outline;
     out.nFriendly = entry.friendly;
@@ -588,8 +586,11 @@ void CGLBattleCore::DrawDebugCircles()
         D3DXVECTOR3 position(circle.Position.x, circle.Position.y, 0.0f);
         if (circle.Anchor.kind != EID_NONE)
         {
-            if (CActor* anchor = CActor::FindActor(circle.Anchor))
-                position += anchor->GetPosition();
+            // A circle whose anchor is gone is not drawn.
+            CActor* anchor = CActor::FindActor(circle.Anchor);
+            if (anchor == nullptr)
+                continue;
+            position += anchor->GetPosition();
         }
         AddText(m_FrameData, position + D3DXVECTOR3(0.0f, 0.0f, 10.0f), circle.Text);
         auto* ring = new S2PrimitiveGroundCircle(position, circle.Radius, kCircleSegments, 0);

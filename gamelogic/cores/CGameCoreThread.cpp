@@ -65,6 +65,11 @@ void CGameCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
         m_pMainCore->ApplyModifierKey(type, key->wParam);
         return;
     }
+    // Types 1 and 101 carry nothing for the game core.
+    constexpr int32_t kNothing = 1;
+    constexpr int32_t kNothingEither = 101;
+    if (type == kNothing || type == kNothingEither)
+        return;
     if (type == CoreCommandType::kPadKeyDown || type == CoreCommandType::kPadKeyUp)
     {
         // Pad keys go to the active UI alone; the toolkit's input joins with it.

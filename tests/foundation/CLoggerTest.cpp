@@ -3,6 +3,7 @@
 #include "foundation/C2ErrorLogger.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
+#include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,13 +89,11 @@ TEST_F(CLoggerLongTest, LongMessagesAreCut)
 
 TEST(C2ErrorLogger, WritesNothing)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "errlog_test";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "Report.txt").string();
+    const TempFolder dir;
+    const std::string path = (dir.Root() / "Report.txt").string();
     {
         C2ErrorLogger log(C2String(path.c_str()));
         log.Write(0, u"Could not open xml file: %s", C2String(u"x"));
     }
-    EXPECT_FALSE(std::filesystem::exists(path));
-    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(dir.Exists("Report.txt"));
 }

@@ -160,6 +160,16 @@ TEST(D3DXSurface, LoadsIntoARenderTargetAndSavesFilesThatReadBack)
                                          D3DX_DEFAULT, 0),
               D3D_OK);
 
+    // UpdateSurface into a dynamic default-pool texture: its locks see the pixels.
+    D3DRef<D3D9Texture> dynamic;
+    D3DRef<D3D9Surface> level;
+    ASSERT_EQ(device->CreateTexture(2, 2, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, dynamic.Out()), D3D_OK);
+    ASSERT_EQ(dynamic->GetSurfaceLevel(0, level.Out()), D3D_OK);
+    ASSERT_EQ(device->UpdateSurface(source.Get(), nullptr, level.Get(), nullptr), D3D_OK);
+    EXPECT_EQ(BytesOf(*level.Get()), pixels);
+    const D3DRECT outside{1, 1, 3, 3};
+    EXPECT_EQ(device->UpdateSurface(source.Get(), &outside, level.Get(), nullptr), D3DERR_INVALIDCALL);
+
     std::vector<uint8_t> file;
     ASSERT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_BMP, target.Get(), nullptr, nullptr), D3D_OK);
     DecodedImage image;

@@ -67,6 +67,8 @@ public:
     const D3DXVECTOR2& GetDirectMoveDirection() const { return directMoveDirection; }
     bool IsMoving() const { return isMoving; }
     const D3DXVECTOR3& GetLastPosition() const { return lastPosition; }
+    const D3DXVECTOR2& GetPushDirection() const { return pushDirection; }
+    float GetPushPower() const { return pushPower; }
     const SIDHolder& GetTargetObject() const { return targetObject; }
     const A2Array<D3DXVECTOR2>& GetPath() const { return path; }
     float GetMoveSpeed() const { return moveSpeed; }

@@ -186,7 +186,7 @@ bool CComponent_Modifier::AddModifier(const SIDHolder& source, const C2Modifier&
         // The active-spells entry of a live cast joins with the live casts:
         // the look-up finds the cast that the entry describes.
         if (CMagicPool* pool = MagicPool())
-            pool->FindMagic(source.id);
+            pool->Find(source.id);
     }
     if (owner != nullptr && g_modifierSyncSuspendCount == 0)
     {
@@ -331,7 +331,7 @@ void CComponent_Modifier::DescribeModifiers(C2String& out) const
         {
             // The skill's name of a live cast joins with the live casts.
             if (CMagicPool* pool = MagicPool())
-                pool->FindMagic(modifier.source.id);
+                pool->Find(modifier.source.id);
         }
         else
         {

@@ -6,7 +6,6 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/GameUnbuilt.h"
-#include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
@@ -15,6 +14,7 @@
 #include "units/soldier/CSoldier.h"
 #include "world/interactions/CInteraction.h"
 #include "world/interactions/CInteraction_Entrance.h"
+#include "world/interactions/InteractionUse.h"
 
 #include <cmath>
 #include <cstring>
@@ -266,32 +266,8 @@ void CActor::Interact(CSoldier* user)
 {
     if (m_Interaction == nullptr)
         return;
-    if (!m_Interaction->RunsLocally() && user != nullptr)
-    {
-        CClientGameControl* control = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetGameControl() : nullptr;
-        const uint32_t userId = control != nullptr ? control->FindUserIdByHero(user->id) : 0;
-        // A soldier of no user (0) is used here: there is no machine to send the use to.
-        if (userId != 0 && userId != control->GetOwnUserId())
-        {
-            if (CRealmControl* realm = control->GetLocalRealm())
-            {
-                uint8_t block[12] = {};
-                const uint16_t message = EGCM_HERO_USE_INTERACTION;
-                const auto soldierId = static_cast<uint16_t>(user->id);
-                const auto actorId = static_cast<uint16_t>(id);
-                const int32_t ownInteraction = -1;
-                Put(block, 0, &message, 2);
-                Put(block, 2, &soldierId, 2);
-                Put(block, 4, &actorId, 2);
-                block[6] = static_cast<uint8_t>(kind);
-                Put(block, 8, &ownInteraction, 4);
-                realm->SendToUser(userId, block, sizeof(block), true, false, 0);
-            }
-            return;
-        }
-    }
-    m_Interaction->SetOwner(this);
-    m_Interaction->Interact(user);
+    if (!UseInteraction(*m_Interaction, *this, user, -1))
+        return;
     delete m_SetAsideInteraction;
     m_SetAsideInteraction = nullptr;
 }

@@ -1,26 +1,113 @@
 #include "world/actors/CAnimActor.h"
 
+#include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/GameUnbuilt.h"
+#include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/LocalRealm.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "platform/Random.h"
+#include "skills/CMagicPool.h"
+#include "skills/EffectPlayback.h"
+#include "units/actors/CUnitActor.h"
 #include "units/animation/CAnimEventInfoBase.h"
+#include "units/soldier/CSoldier.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace
 {
+// Animation frames count ticks of 0.2 ms; clip lengths and times are milliseconds.
+constexpr int32_t kTicksPerMs = 5;
+constexpr float kSecondsPerTick = 0.0002f;
+constexpr int32_t kPlayingUsers = 4;
+
 // The game's generator when the main core has one; an actor made without it
-// (outside a running game) starts at frame 0 with the base idle-change time.
+// (outside a running game) gets no random spread.
 C2RandomGenerator* Generator()
 {
     return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetRandomGenerator() : nullptr;
+}
+
+int32_t Ticks(int64_t milliseconds)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(milliseconds * kTicksPerMs, INT32_MIN, INT32_MAX));
+}
+
+int32_t FrameCountOf(const S2AnimationDescriptor& clip)
+{
+    return std::max(0, Ticks(clip.nLength));
+}
+
+// int(value) for a frame: a frame that is not finite or out of range is
+// treated as the nearest representable tick, never undefined.
+int32_t WholeTicks(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483520.0f)
+        return INT32_MAX;
+    if (value <= -2147483520.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+// rand() % n with the platform's sequence; 0 for no choice.
+int32_t RandomBelow(int32_t count)
+{
+    return count > 0 ? platform::NextRandom() % count : 0;
+}
+
+float IdleChangeBase()
+{
+    return C2ConstArray::GetFloat(CMainCore::GetCoreMode() == CMainCore::kModeMenu
+                                      ? ConstId::SOLDIER_IDLECHANGE_TIMEBASE_MENU_MSEC
+                                      : ConstId::SOLDIER_IDLECHANGE_TIMEBASE_MSEC);
+}
+
+bool StartsAtRandomFrame(EID_HOLDER_TYPE kind)
+{
+    return kind == EID_SOLDIER || kind == EID_UNIT_ACTOR || kind == EID_CRITTER;
+}
+
+// A frame effect whose text is a whole decimal number names one of the
+// unit's own animation effects; any other text is an effect file.
+bool ParseEffectIndex(const C2String& text, int32_t& index)
+{
+    const int32_t length = text.GetLength();
+    if (length == 0 || length > 9)
+        return false;
+    int32_t value = 0;
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const char16_t unit = text.GetBuffer()[i];
+        if (unit < u'0' || unit > u'9')
+            return false;
+        value = value * 10 + (unit - u'0');
+    }
+    index = value;
+    return true;
+}
+
+template <size_t N> void Put(uint8_t (&block)[N], size_t offset, const void* value, size_t size)
+{
+    std::memcpy(block + offset, value, size);
 }
 } // namespace
 
 CAnimActor::CAnimActor(EID_HOLDER_TYPE holderType) : CActor(holderType)
 {
+    m_Frame = static_cast<float>(RandomBelow(100));
     C2RandomGenerator* random = Generator();
-    m_Frame = random != nullptr ? static_cast<float>(random->RandInt(RG_GFX, 100)) : 0.0f;
     const float spread = C2ConstArray::GetFloat(ConstId::SOLDIER_IDLECHANGE_TIMEADDRND_MSEC);
     m_IdleChangeTimer = C2ConstArray::GetFloat(ConstId::SOLDIER_IDLECHANGE_TIMEBASE_MSEC) +
                         (random != nullptr ? random->RandFloat(RG_GFX, spread) : 0.0f);
@@ -126,38 +213,661 @@ bool CAnimActor::IsDeathAnimation(E2AnimationType type)
     return IsOneOf(type, {8, 15, 27, 57});
 }
 
-void CAnimActor::Serialize(C2Archive&) { GameUnbuilt("CAnimActor::Serialize"); }
-void CAnimActor::PlayAnimation(E2AnimationType, uint8_t, int32_t, bool) { GameUnbuilt("CAnimActor::PlayAnimation"); }
-bool CAnimActor::PlayActionAnimation(E2AnimationType, uint8_t, bool, float, bool, int32_t) { GameUnbuilt("CAnimActor::PlayActionAnimation"); }
+
+// ---- look-ups --------------------------------------------------------------------
+
+bool CAnimActor::HasAnimation(E2AnimationType type)
+{
+    return GetVariantCount(type) > 0;
+}
+
+int32_t CAnimActor::GetVariantCount(E2AnimationType type)
+{
+    if (m_AnimationSet == nullptr || !m_AnimationSet->Contains(type))
+        return 0;
+    return m_AnimationSet->Get(type).GetCount();
+}
+
+S2AnimationDescriptor* CAnimActor::GetAnimationRecord(E2AnimationType type, int32_t variant)
+{
+    if (variant < 0 || variant >= GetVariantCount(type))
+        return nullptr;
+    return &m_AnimationSet->Get(type)[variant];
+}
+
+int32_t CAnimActor::FindAnimationIndex(E2AnimationType type, uint32_t nameHash)
+{
+    const int32_t count = GetVariantCount(type);
+    for (int32_t i = 0; i < count; ++i)
+        if (static_cast<uint32_t>(m_AnimationSet->Get(type)[i].nNameHash) == nameHash)
+            return i;
+    return -1;
+}
+
+int32_t CAnimActor::FindAnimation(E2AnimationType type, const C2String& name)
+{
+    return FindAnimationIndex(type, HashNameLower(name.GetBuffer()));
+}
+
+float CAnimActor::GetAnimationDuration(E2AnimationType type, int32_t variant)
+{
+    const S2AnimationDescriptor* clip = GetAnimationRecord(type, variant < 0 ? 0 : variant);
+    return clip != nullptr ? static_cast<float>(FrameCountOf(*clip)) * kSecondsPerTick : 0.0f;
+}
+
+float CAnimActor::GetEventTime(int32_t index)
+{
+    if (index < 0 || index >= m_CurrentClip.aEvents.GetCount())
+        return 0.0f;
+    return static_cast<float>(Ticks(m_CurrentClip.aEvents[index])) * kSecondsPerTick;
+}
+
+bool CAnimActor::IsShooting()
+{
+    return IsShootAnimation(m_CurrentType);
+}
+
+bool CAnimActor::IsCasting()
+{
+    return IsCastAnimation(m_CurrentType);
+}
+
+bool CAnimActor::IsFalling()
+{
+    return IsFallAnimation(m_CurrentType);
+}
+
+bool CAnimActor::IsStandingUp()
+{
+    return IsStandUpAnimation(m_CurrentType);
+}
+
+bool CAnimActor::IsMoving()
+{
+    return IsMoveAnimation(m_CurrentType);
+}
+
+bool CAnimActor::IsAttacking(bool pastStrike)
+{
+    if (!pastStrike)
+        return IsAttackAnimation(m_CurrentType);
+    if (!IsAttackAnimation(m_CurrentType) || m_PendingMark == 0)
+        return false;
+    const A2Array<uint32_t>& events = m_CurrentClip.aEvents;
+    return events.GetCount() < 2 || m_Frame > static_cast<float>(Ticks(events[1]));
+}
+
+// ---- events ----------------------------------------------------------------------
+
+void CAnimActor::SetAnimEvent(int32_t key, CAnimEventInfoBase* event)
+{
+    if (m_AnimEvents.Contains(key))
+    {
+        CAnimEventInfoBase* former = m_AnimEvents.Get(key);
+        if (former == event)
+            return;
+        delete former;
+    }
+    m_AnimEvents.Set(key, event);
+}
+
+void CAnimActor::RemoveAnimEvent(int32_t key)
+{
+    if (!m_AnimEvents.Contains(key))
+        return;
+    delete m_AnimEvents.Get(key);
+    m_AnimEvents.Erase(key);
+}
+
+void CAnimActor::SetPendingEventInfo(CAnimEventInfoBase* event)
+{
+    if (m_PendingEventInfo != event)
+        delete m_PendingEventInfo;
+    m_PendingEventInfo = event;
+}
+
+void CAnimActor::FireAnimEvent(int32_t key)
+{
+    if (!m_AnimEvents.Contains(key))
+        return;
+    // Out of the map before it runs: the event may start another animation,
+    // which deletes the events that are left.
+    CAnimEventInfoBase* event = m_AnimEvents.Get(key);
+    m_AnimEvents.Erase(key);
+    event->Perform(this);
+    delete event;
+}
+
+void CAnimActor::FinishPending()
+{
+    m_PendingMark = 0;
+    CRealmControl* realm = GetSharedRealmControl();
+    if (realm == nullptr)
+        return;
+    uint8_t block[12] = {};
+    const uint16_t message = EGCM_PENDING_FINISHED;
+    const auto actorId = static_cast<uint16_t>(id);
+    const uint32_t time = CClientGameControl::GetGameControlTime();
+    Put(block, 0, &message, 2);
+    Put(block, 2, &actorId, 2);
+    block[4] = static_cast<uint8_t>(kind);
+    Put(block, 8, &time, 4);
+    realm->SendToAllUsers(block, sizeof(block), true, 0, false, kPlayingUsers, 0);
+}
+
+void CAnimActor::SendUnitAnim(bool action, bool holdAtEnd, float delay)
+{
+    CRealmControl* realm = GetSharedRealmControl();
+    if (realm == nullptr)
+        return;
+    uint8_t block[32] = {};
+    const uint16_t message = EGCM_UNIT_ANIM;
+    const uint32_t time = CClientGameControl::GetGameControlTime();
+    const auto actorId = static_cast<uint16_t>(id);
+    const int32_t type = m_CurrentType;
+    const float sentDelay = action ? delay : 0.0f;
+    const int32_t variant = m_CurrentVariant;
+    Put(block, 0, &message, 2);
+    Put(block, 4, &time, 4);
+    block[8] = static_cast<uint8_t>(kind);
+    Put(block, 10, &actorId, 2);
+    Put(block, 12, &type, 4);
+    block[16] = action && holdAtEnd ? 1 : 0;
+    block[17] = action ? 1 : 0;
+    block[18] = m_PendingMark;
+    Put(block, 20, &sentDelay, 4);
+    Put(block, 24, &variant, 4);
+    block[28] = action ? 1 : 0;
+    const D3DXVECTOR3& position = GetPosition();
+    realm->SendToUsersInRange(block, sizeof(block), D3DXVECTOR2(position.x, position.y), true, 0);
+}
+
+// ---- starting and playing ----------------------------------------------------------
+
+void CAnimActor::BeginClip(E2AnimationType type, int32_t variant, bool returnAfter, bool holdAtEnd,
+                           E2AnimationType returnType, int32_t returnVariant, bool randomFirstFrame)
+{
+    const int32_t count = GetVariantCount(type);
+    m_Speed = 1.0f;
+    const int32_t chosen = variant < 0 ? RandomBelow(count) : std::min(variant, count - 1);
+    const S2AnimationDescriptor clip = m_AnimationSet->Get(type)[chosen];
+    const int32_t frames = FrameCountOf(clip);
+
+    // A start during a blend keeps blending from the older clip.
+    if (m_BlendWeight < 0.5f)
+    {
+        m_PreviousClipId = m_ClipId;
+        m_PreviousFrame = m_Frame;
+        m_PreviousType = m_CurrentType;
+    }
+    m_Frame = 0.0f;
+    if (randomFirstFrame && m_CurrentType == ANIM_NONE && StartsAtRandomFrame(kind) && frames > 1)
+        if (C2RandomGenerator* random = Generator())
+            m_Frame = random->RandFloat(RG_GFX, static_cast<float>(frames - 1));
+    m_LoopStart = 0;
+    m_EndFrame = frames;
+    m_RootMotionApplied = D3DXVECTOR2(0.0f, 0.0f);
+    m_BlendWeight = 1.0f;
+    m_HoldAtEnd = holdAtEnd ? 1 : 0;
+
+    if (m_ReturnPending == 0 && returnAfter)
+    {
+        m_ReturnPending = 1;
+        m_ReturnType = returnType == ANIM_NONE ? m_CurrentType : returnType;
+        m_ReturnVariant = returnVariant < 0 ? m_CurrentVariant : returnVariant;
+    }
+    else if (m_ReturnPending != 0 && !returnAfter)
+    {
+        m_ReturnPending = 0;
+    }
+
+    const E2AnimationType former = m_CurrentType;
+    m_CurrentClip = clip;
+    m_CurrentVariant = chosen;
+    m_ClipId = clip.nEntryIndex;
+    m_CurrentType = type;
+    m_ActionFlag = returnAfter ? 1 : 0;
+
+    UpdateLoopSounds(type, former);
+    m_PendingMark = 0;
+    for (auto& entry : m_AnimEvents)
+        delete entry.second;
+    m_AnimEvents.Clear();
+    if (m_PendingEventInfo != nullptr)
+    {
+        CAnimEventInfoBase* pending = m_PendingEventInfo;
+        m_PendingEventInfo = nullptr;
+        if (pending->GetType() == CAnimEventInfoBase::kTypeMagic && CMainCore::HasInstance())
+            if (CMagicPool* pool = CMainCore::GetInstance(true)->GetMagicPool())
+                pool->InterruptMagicsOnTarget(id);
+        delete pending;
+    }
+}
+
+bool CAnimActor::StartAnimation(E2AnimationType type, int32_t variant, bool returnAfter, bool holdAtEnd,
+                                E2AnimationType returnType, int32_t returnVariant, bool refuseIfHeld)
+{
+    if (m_AnimationSet == nullptr || type == ANIM_NONE || (refuseIfHeld && m_HoldAtEnd != 0) ||
+        GetVariantCount(type) == 0)
+        return false;
+    BeginClip(type, variant, returnAfter, holdAtEnd, returnType, returnVariant, true);
+    return true;
+}
+
+bool CAnimActor::StartAnimationRange(E2AnimationType type, int32_t firstTick, int32_t lastTick, int32_t variant)
+{
+    if (m_AnimationSet == nullptr || type == ANIM_NONE || GetVariantCount(type) == 0)
+        return false;
+    // Plays a part of a clip and stops on its last tick, then returns to what played before.
+    BeginClip(type, variant, true, true, ANIM_NONE, -1, false);
+    const int32_t frames = FrameCountOf(m_CurrentClip);
+    m_LoopStart = std::min(firstTick, frames - 1);
+    m_Frame = static_cast<float>(m_LoopStart);
+    m_EndFrame = lastTick < 0 ? frames : std::min(lastTick, frames - 1);
+    return true;
+}
+
+void CAnimActor::PlayAnimation(E2AnimationType type, uint8_t pendingMark, int32_t variant, bool refuseIfHeld)
+{
+    if (type == m_CurrentType && (variant == -1 || variant == m_CurrentVariant))
+        return;
+    if (variant == -1 && IsIdleAnimation(type) && !UsesRandomIdleVariants())
+        variant = 0;
+    const uint8_t formerMark = m_PendingMark;
+    if (!StartAnimation(type, variant, false, false, ANIM_NONE, -1, refuseIfHeld))
+        return;
+    m_PendingMark = pendingMark;
+    if (formerMark != 0 || !(IsIdleAnimation(type) || IsMoveAnimation(type)))
+        SendUnitAnim(false, false, 0.0f);
+}
+
+bool CAnimActor::PlayActionAnimation(E2AnimationType type, uint8_t pendingMark, bool holdAtEnd, float delay,
+                                     bool refuseIfHeld, int32_t variant)
+{
+    if (delay > 0.0f)
+    {
+        m_QueuedType = type;
+        m_QueuedDelay = delay;
+        m_QueuedPendingMark = pendingMark;
+        return true;
+    }
+    const bool heldOnLastTick = m_HoldAtEnd != 0 && m_Frame >= static_cast<float>(m_EndFrame - 1);
+    if (type != m_CurrentType || (variant != -1 && variant != m_CurrentVariant) || heldOnLastTick)
+    {
+        const uint8_t formerMark = m_PendingMark;
+        if (!StartAnimation(type, variant, true, holdAtEnd, ANIM_NONE, -1, refuseIfHeld))
+            return false;
+        m_PendingMark = pendingMark;
+        if (formerMark != 0 || !(IsIdleAnimation(type) || IsMoveAnimation(type) || type == ANIM_APPEAR))
+            SendUnitAnim(true, holdAtEnd, delay);
+        return true;
+    }
+    if (pendingMark == m_PendingMark)
+        return false;
+    m_PendingMark = pendingMark;
+    SendUnitAnim(true, holdAtEnd, delay);
+    return false;
+}
+
+// ---- the frame -------------------------------------------------------------------
+
+void CAnimActor::Update(float dt)
+{
+    m_IdleChangeTimer -= dt;
+    if (m_QueuedType != ANIM_NONE)
+    {
+        m_QueuedDelay -= dt;
+        if (m_QueuedDelay <= 0.0f)
+        {
+            const E2AnimationType type = m_QueuedType;
+            const uint8_t mark = m_QueuedPendingMark;
+            m_QueuedType = ANIM_NONE;
+            m_QueuedDelay = 0.0f;
+            m_QueuedPendingMark = 0;
+            PlayActionAnimation(type, mark, false, 0.0f, false, -1);
+        }
+    }
+
+    const float s = dt * m_Speed;
+    ApplyRootMotion(s);
+    if (m_HoldAtEnd != 0 && m_Frame >= static_cast<float>(m_EndFrame - 1))
+        return;
+
+    const float newFrame = m_Frame + static_cast<float>(kTicksPerMs) * s;
+    const int32_t from = WholeTicks(m_Frame);
+    const int32_t to = WholeTicks(newFrame);
+    // Both ends count: an event on the tick the frame starts from and one on
+    // the tick it reaches fire in the same frame.
+    const E2AnimationType playing = m_CurrentType;
+    for (int32_t index = 0; index < m_CurrentClip.aEvents.GetCount(); ++index)
+    {
+        const int32_t tick = Ticks(m_CurrentClip.aEvents[index]);
+        if (tick < from || tick > to)
+            continue;
+        FireAnimEvent(index);
+        if (m_CurrentType != playing)
+            return;
+    }
+    const A2Map<uint32_t, C2String> effects = m_CurrentClip.mEventEffects;
+    for (const auto& effect : effects)
+    {
+        const int32_t tick = Ticks(effect.first);
+        if (tick < from || tick > to)
+            continue;
+        int32_t effectIndex = 0;
+        if (ParseEffectIndex(effect.second, effectIndex))
+            PlayAnimationEffect(effectIndex);
+        else
+            PlayEffectAtPosition(HashName(effect.second.GetBuffer()), m_ModelId, id, -1);
+    }
+
+    m_Frame = newFrame;
+    if (to >= m_EndFrame - 1)
+    {
+        if (m_EndFrame > 0)
+        {
+            const int64_t span = static_cast<int64_t>(m_EndFrame) - m_LoopStart;
+            const bool looping = m_HoldAtEnd == 0 && m_ReturnPending == 0 && span > 0;
+            if (looping)
+                m_Frame = static_cast<float>(m_LoopStart + static_cast<int64_t>(to) % span);
+            else
+                m_Frame = static_cast<float>(m_EndFrame - 1);
+            OnAnimationEnd();
+            if (m_HoldAtEnd != 0)
+                return;
+        }
+        else
+        {
+            m_Frame = 0.0f;
+            m_RootMotionApplied = D3DXVECTOR2(0.0f, 0.0f);
+        }
+    }
+
+    if (IsIdleAnimation(m_CurrentType) && !UsesRandomIdleVariants() && m_IdleChangeTimer < 0.0f)
+    {
+        m_IdleChangeDue = 1;
+        C2RandomGenerator* random = Generator();
+        const float spread = C2ConstArray::GetFloat(ConstId::SOLDIER_IDLECHANGE_TIMEADDRND_MSEC);
+        m_IdleChangeTimer = (random != nullptr ? random->RandFloat(RG_GFX, spread) : 0.0f) + IdleChangeBase();
+    }
+
+    if (m_BlendWeight > 0.0f)
+    {
+        m_BlendWeight -= s * 0.02f;
+        if (m_BlendWeight <= 0.05f)
+        {
+            m_BlendWeight = 0.0f;
+            m_PreviousType = ANIM_NONE;
+        }
+    }
+    if (m_BlendWeight == 0.0f)
+        m_PreviousType = ANIM_NONE;
+
+    if (m_IdleLoopSound != 0 || m_WalkLoopSound != 0)
+        GameUnbuilt("CAnimActor::Update loop sound positions");
+}
+
+void CAnimActor::ApplyRootMotion(float s)
+{
+    if (m_CurrentClip.mShifts.IsEmpty())
+        return;
+    const int32_t whole = WholeTicks(m_Frame);
+    const D3DXVECTOR2* shift = nullptr;
+    int32_t keyTick = 0;
+    for (const auto& entry : m_CurrentClip.mShifts)
+    {
+        const int32_t tick = Ticks(entry.first);
+        if (tick > whole)
+        {
+            shift = &entry.second;
+            keyTick = tick;
+            break;
+        }
+    }
+    if (shift == nullptr)
+        return;
+    D3DXVECTOR2 facing;
+    GetDirection2D(facing);
+    // The clip's shifts are authored facing -x: turn them onto the facing.
+    const float angle = std::atan2(0.0f, -1.0f) - std::atan2(facing.y, facing.x);
+    const float c = std::cos(angle);
+    const float sn = std::sin(angle);
+    const D3DXVECTOR2 offset(shift->x * 2.0f, shift->y * 2.0f);
+    const D3DXVECTOR2 rotated(offset.x * c - offset.y * sn, offset.x * sn + offset.y * c);
+    const float f = std::min(1.0f, s / (static_cast<float>(keyTick) - m_Frame));
+    const D3DXVECTOR2 step((rotated.x - m_RootMotionApplied.x) * f, (rotated.y - m_RootMotionApplied.y) * f);
+    const D3DXVECTOR3& position = GetPosition();
+    SetPosition(D3DXVECTOR3(position.x + step.x, position.y + step.y, position.z));
+    m_RootMotionApplied.x += step.x;
+    m_RootMotionApplied.y += step.y;
+}
+
+void CAnimActor::OnAnimationEnd()
+{
+    if (m_PendingEventInfo != nullptr)
+    {
+        const E2AnimationType playing = m_CurrentType;
+        // Out of its slot while it runs: the event may start an animation,
+        // which would delete the pending event under it.
+        CAnimEventInfoBase* event = m_PendingEventInfo;
+        m_PendingEventInfo = nullptr;
+        event->Perform(this);
+        CAnimEventInfoBase* followUp = event->TakeFollowUp();
+        delete event;
+        SetPendingEventInfo(followUp);
+        if (m_CurrentType != playing)
+            return;
+    }
+    if (m_HoldAtEnd != 0)
+        return;
+    if (kind == EID_SOLDIER)
+        if (auto* soldier = dynamic_cast<CSoldier*>(this))
+            if (CSoldierAIBase* ai = soldier->GetAIController())
+                ai->OnAnimationEnd();
+    if (m_ReturnPending != 0)
+    {
+        m_ReturnPending = 0;
+        m_PendingMark = 0;
+        if (m_ReturnType != ANIM_NONE && m_HoldAtEnd == 0 && GetVariantCount(m_ReturnType) > 0)
+        {
+            BeginClip(m_ReturnType, m_ReturnVariant, false, false, ANIM_NONE, -1, true);
+        }
+    }
+
+    if (!IsIdleAnimation(m_CurrentType) || (m_IdleChangeDue == 0 && !UsesRandomIdleVariants()))
+        return;
+    const bool randomVariants = UsesRandomIdleVariants();
+    A2Array<C2String>& names = GetIdleVariantNames();
+    const int32_t first = !randomVariants && names.GetCount() > 1 ? 1 : 0;
+    A2Array<int32_t> found;
+    for (int32_t i = first; i < names.GetCount(); ++i)
+    {
+        const int32_t index = FindAnimation(m_CurrentType, names[i]);
+        if (index >= 0)
+            found.Add(index);
+    }
+    int32_t chosen = -1;
+    const int32_t count = GetVariantCount(m_CurrentType);
+    if (!found.IsEmpty())
+        chosen = found[RandomBelow(found.GetCount())];
+    else if (names.IsEmpty() && count >= 2)
+        chosen = randomVariants ? RandomBelow(count) : 1 + RandomBelow(count - 1);
+    m_IdleChangeDue = 0;
+    if (randomVariants || !names.IsEmpty())
+    {
+        PlayAnimation(m_CurrentType, 0, chosen, true);
+        m_ReturnPending = 0;
+    }
+    else
+    {
+        PlayActionAnimation(m_CurrentType, 0, false, 0.0f, true, chosen);
+    }
+}
+
+void CAnimActor::OnModelSet()
+{
+    A2Array<C2String>& names = GetIdleVariantNames();
+    if (names.IsEmpty())
+        return;
+    const int32_t variant = FindAnimation(ANIM_IDLE, names[0]);
+    m_CurrentType = ANIM_NONE;
+    PlayAnimation(ANIM_IDLE, 0, variant, true);
+    if (kind == EID_SOLDIER)
+        if (auto* soldier = dynamic_cast<CSoldier*>(this))
+            if (CSoldierAIBase* ai = soldier->GetAIController())
+                ai->OnModelSet();
+}
+
+void CAnimActor::SetModel(int32_t modelId, AnimationSet* animationSet)
+{
+    const E2AnimationType former = m_CurrentType;
+    const bool changed = modelId != m_ModelId;
+    m_ModelId = modelId;
+    m_AnimationSet = animationSet;
+    if (changed && modelId != 0)
+    {
+        m_Speed = 1.0f;
+        m_ClipId = 0;
+        m_CurrentVariant = 0;
+        m_ReturnPending = 0;
+        m_ReturnType = ANIM_NONE;
+        m_ReturnVariant = -1;
+        m_QueuedType = ANIM_NONE;
+        m_QueuedDelay = 0.0f;
+        m_QueuedPendingMark = 0;
+        m_BlendWeight = 0.0f;
+        m_CurrentType = ANIM_NONE;
+        m_PreviousType = ANIM_NONE;
+        m_PreviousClipId = -1;
+        PlayAnimation(former == ANIM_NONE ? ANIM_IDLE : former, 0, -1, true);
+    }
+    m_ModelSet = 1;
+    OnModelSet();
+}
+
+void CAnimActor::RequestModel(const C2String& name)
+{
+    m_AnimationSet = nullptr;
+    m_ModelSet = 0;
+    if (!CMainCore::HasInstance())
+        return;
+    if (CGLBattleCore* battle = CMainCore::GetInstance(true)->GetBattleCore())
+        battle->PreloadSkillModels(name);
+}
+
+// ---- archive form ------------------------------------------------------------------
+
+void CAnimActor::Serialize(C2Archive& archive)
+{
+    CActor::Serialize(archive);
+    if (archive.IsStoring())
+    {
+        archive.WriteInt32(m_ClipId);
+        m_CurrentClip.Serialize(archive);
+        archive.WriteInt32(m_CurrentVariant);
+        archive.WriteInt32(static_cast<int32_t>(m_ReturnType));
+        archive.WriteInt32(m_ReturnVariant);
+        archive.WriteFloat(m_Frame);
+        archive.WriteFloat(0.0f); // reserved
+        archive.WriteFloat(m_IdleChangeTimer);
+        archive.WriteInt8(m_ReturnPending);
+        archive.WriteInt8(m_HoldAtEnd);
+        archive.WriteInt8(m_IdleChangeDue);
+        archive.WriteFloat(m_BlendWeight);
+        archive.WriteInt32(m_PreviousClipId);
+        archive.WriteFloat(m_PreviousFrame);
+        // The events' own archive forms join with the events: none is stored yet.
+        archive.WriteInt32(0);
+        archive.WriteInt8(static_cast<uint8_t>(0));
+        return;
+    }
+    if (archive.HasOverrun())
+        return;
+    int32_t clipId = 0;
+    S2AnimationDescriptor clip;
+    int32_t variant = 0;
+    int32_t returnType = ANIM_NONE;
+    int32_t returnVariant = -1;
+    float frame = 0.0f;
+    float reserved = 0.0f;
+    float idleTimer = 0.0f;
+    uint8_t returnPending = 0;
+    uint8_t hold = 0;
+    uint8_t idleDue = 0;
+    float blend = 0.0f;
+    int32_t previousClip = -1;
+    float previousFrame = 0.0f;
+    int32_t eventCount = 0;
+    uint8_t pending = 0;
+    archive.ReadInt32(clipId);
+    clip.Serialize(archive);
+    archive.ReadInt32(variant);
+    archive.ReadInt32(returnType);
+    archive.ReadInt32(returnVariant);
+    archive.ReadFloat(frame);
+    archive.ReadFloat(reserved);
+    archive.ReadFloat(idleTimer);
+    archive.ReadInt8(returnPending);
+    archive.ReadInt8(hold);
+    archive.ReadInt8(idleDue);
+    archive.ReadFloat(blend);
+    archive.ReadInt32(previousClip);
+    archive.ReadFloat(previousFrame);
+    archive.ReadInt32(eventCount);
+    archive.ReadInt8(pending);
+    // Stored events need their kinds' archive forms, which this program lacks:
+    // the rest of such an archive cannot be read in step.
+    if (archive.HasOverrun() || eventCount != 0 || pending != 0 || returnType < 0 || returnType > ANIM_NONE)
+    {
+        archive.SetOverrun();
+        return;
+    }
+    m_ClipId = clipId;
+    m_CurrentClip = clip;
+    m_CurrentType = clip.nAnimationType >= 0 && clip.nAnimationType <= ANIM_NONE
+                        ? static_cast<E2AnimationType>(clip.nAnimationType)
+                        : ANIM_NONE;
+    m_CurrentVariant = variant;
+    m_ReturnType = static_cast<E2AnimationType>(returnType);
+    m_ReturnVariant = returnVariant;
+    m_Frame = frame;
+    m_Reserved = 0.0f;
+    m_IdleChangeTimer = idleTimer;
+    m_ReturnPending = returnPending;
+    m_HoldAtEnd = hold;
+    m_IdleChangeDue = idleDue;
+    m_BlendWeight = blend;
+    m_PreviousClipId = previousClip;
+    m_PreviousFrame = previousFrame;
+    m_EndFrame = FrameCountOf(clip);
+    m_LoopStart = 0;
+}
+
+// ---- sounds and bones --------------------------------------------------------------
+
+// The loop sounds of units join with the units' sounds and the audio manager:
+// a unit's start of an animation reaches them; other actors have none.
+void CAnimActor::UpdateLoopSounds(E2AnimationType, E2AnimationType)
+{
+    if (dynamic_cast<CUnitActor*>(this) != nullptr)
+        GameUnbuilt("CAnimActor::UpdateLoopSounds");
+}
+
+void CAnimActor::StopLoopSounds()
+{
+    if (m_IdleLoopSound != 0 || m_WalkLoopSound != 0)
+        GameUnbuilt("CAnimActor::StopLoopSounds");
+}
+
+void CAnimActor::SetWalkLoopSound(uint32_t nameHash)
+{
+    if (nameHash == m_WalkLoopSoundOverride)
+        return;
+    m_WalkLoopSoundOverride = nameHash;
+    if (m_WalkLoopSound != 0)
+        GameUnbuilt("CAnimActor::SetWalkLoopSound");
+}
+
 bool CAnimActor::GetBoneWorldMatrix(int32_t, D3DXMATRIX&) { GameUnbuilt("CAnimActor::GetBoneWorldMatrix"); }
-void CAnimActor::FireAnimEvent(int32_t) { GameUnbuilt("CAnimActor::FireAnimEvent"); }
-void CAnimActor::OnAnimationEnd() { GameUnbuilt("CAnimActor::OnAnimationEnd"); }
-void CAnimActor::OnModelSet() { GameUnbuilt("CAnimActor::OnModelSet"); }
-void CAnimActor::SetModel(int32_t, AnimationSet*) { GameUnbuilt("CAnimActor::SetModel"); }
-void CAnimActor::RequestModel(const C2String&) { GameUnbuilt("CAnimActor::RequestModel"); }
-bool CAnimActor::HasAnimation(E2AnimationType) { GameUnbuilt("CAnimActor::HasAnimation"); }
-int32_t CAnimActor::GetVariantCount(E2AnimationType) { GameUnbuilt("CAnimActor::GetVariantCount"); }
-S2AnimationDescriptor* CAnimActor::GetAnimationRecord(E2AnimationType, int32_t) { GameUnbuilt("CAnimActor::GetAnimationRecord"); }
-int32_t CAnimActor::FindAnimationIndex(E2AnimationType, uint32_t) { GameUnbuilt("CAnimActor::FindAnimationIndex"); }
-int32_t CAnimActor::FindAnimation(E2AnimationType, const C2String&) { GameUnbuilt("CAnimActor::FindAnimation"); }
-float CAnimActor::GetAnimationDuration(E2AnimationType, int32_t) { GameUnbuilt("CAnimActor::GetAnimationDuration"); }
-float CAnimActor::GetEventTime(int32_t) { GameUnbuilt("CAnimActor::GetEventTime"); }
 int32_t CAnimActor::GetBodyPartBone(int32_t) { GameUnbuilt("CAnimActor::GetBodyPartBone"); }
 bool CAnimActor::GetBoneMatrix(int32_t, D3DXMATRIX&) { GameUnbuilt("CAnimActor::GetBoneMatrix"); }
-bool CAnimActor::StartAnimation(E2AnimationType, int32_t, bool, bool, E2AnimationType, int32_t, bool) { GameUnbuilt("CAnimActor::StartAnimation"); }
-bool CAnimActor::StartAnimationRange(E2AnimationType, int32_t, int32_t, int32_t) { GameUnbuilt("CAnimActor::StartAnimationRange"); }
-void CAnimActor::Update(float) { GameUnbuilt("CAnimActor::Update"); }
-void CAnimActor::SetAnimEvent(int32_t, CAnimEventInfoBase*) { GameUnbuilt("CAnimActor::SetAnimEvent"); }
-void CAnimActor::RemoveAnimEvent(int32_t) { GameUnbuilt("CAnimActor::RemoveAnimEvent"); }
-void CAnimActor::SetPendingEventInfo(CAnimEventInfoBase*) { GameUnbuilt("CAnimActor::SetPendingEventInfo"); }
-void CAnimActor::FinishPending() { GameUnbuilt("CAnimActor::FinishPending"); }
-bool CAnimActor::IsShooting() { GameUnbuilt("CAnimActor::IsShooting"); }
-bool CAnimActor::IsCasting() { GameUnbuilt("CAnimActor::IsCasting"); }
-bool CAnimActor::IsFalling() { GameUnbuilt("CAnimActor::IsFalling"); }
-bool CAnimActor::IsStandingUp() { GameUnbuilt("CAnimActor::IsStandingUp"); }
-bool CAnimActor::IsMoving() { GameUnbuilt("CAnimActor::IsMoving"); }
-bool CAnimActor::IsAttacking(bool) { GameUnbuilt("CAnimActor::IsAttacking"); }
-void CAnimActor::StopLoopSounds() { GameUnbuilt("CAnimActor::StopLoopSounds"); }
-void CAnimActor::SetWalkLoopSound(uint32_t) { GameUnbuilt("CAnimActor::SetWalkLoopSound"); }
-void CAnimActor::ApplyRootMotion(float) { GameUnbuilt("CAnimActor::ApplyRootMotion"); }
-void CAnimActor::UpdateLoopSounds(E2AnimationType, E2AnimationType) { GameUnbuilt("CAnimActor::UpdateLoopSounds"); }

@@ -93,8 +93,18 @@ public:
     float GetPreviousFrame() const { return m_PreviousFrame; }
     // The current animation returns to another when it ends (a one-shot).
     bool IsReturnPending() const { return m_ReturnPending != 0; }
+    int32_t GetLoopStart() const { return m_LoopStart; }
+    int32_t GetEndFrame() const { return m_EndFrame; }
+    bool IsHoldingAtEnd() const { return m_HoldAtEnd != 0; }
+    E2AnimationType GetQueuedType() const { return m_QueuedType; }
 
 protected:
+    // Steps 2 to 9 of a start, for a type that has a variant.
+    void BeginClip(E2AnimationType type, int32_t variant, bool returnAfter, bool holdAtEnd,
+                   E2AnimationType returnType, int32_t returnVariant, bool randomFirstFrame);
+    // UNIT_ANIM to the users near the actor, when the realm holds others.
+    void SendUnitAnim(bool action, bool holdAtEnd, float delay);
+
     AnimationSet* m_AnimationSet = nullptr; // not owned; null until the model is known
     int32_t m_ModelId = 0;
     int32_t m_ClipId = 0;

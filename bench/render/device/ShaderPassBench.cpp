@@ -113,6 +113,9 @@ void BM_DevicePasses(benchmark::State& state)
     const uint32_t key = HashNameA("Bench");
     device.BeginScene();
     device.SetPrimitiveType(platform::D3DPT_TRIANGLELIST);
+    // Resolved once, before the frames, as a renderer's first frame does.
+    for (CShaderParamHandle& handle : g_handles)
+        handle.Get();
     uint64_t lookups = 0, frames = 0;
     float value = 0.0f;
     for (auto _ : state)
@@ -130,8 +133,7 @@ void BM_DevicePasses(benchmark::State& state)
         ++frames;
     }
     device.EndScene();
-    // The first frame resolves the eight handles; the others look nothing up.
-    state.counters["lookups"] = frames > 1 ? static_cast<double>(lookups - kParams) / static_cast<double>(frames - 1) : 0;
+    state.counters["lookups"] = frames > 0 ? static_cast<double>(lookups) / static_cast<double>(frames) : 0.0;
     device.GetD3D()->ClearCallRecord();
 }
 BENCHMARK(BM_DevicePasses)->Unit(benchmark::kMillisecond);

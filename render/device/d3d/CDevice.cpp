@@ -577,7 +577,7 @@ HRESULT CDevice::CommitAndDrawIndexed(uint32_t indexCount, uint32_t startIndex, 
 {
     if (commit && m_pCachedVariant)
         for (const CShaderPassParam& binding : m_pCachedVariant->m_bindings)
-            binding.Apply(true);
+            binding.Apply(true, m_d3d.get());
     return DrawIndexedPrimitive(indexCount, startIndex, baseVertexIndex, minVertexIndex, vertexCount);
 }
 
@@ -702,16 +702,10 @@ uint32_t LevelsFromFile(const D3DXIMAGE_INFO& info, bool fullMip)
         return 1;
     return info.MipLevels <= 1 ? 0 : info.MipLevels;
 }
-
-HRESULT AttachTo(CGFXTexture2D* wrapper, D3D9Texture* texture, D3DFORMAT format, bool shaderTexture)
-{
-    return wrapper->Attach(texture, format, shaderTexture, false);
-}
 } // namespace
 
 template <class T>
-HRESULT CDevice::CreateFromFile(const void* data, uint32_t size, T** inOut, bool shaderTexture, bool fullMip,
-                                D3DRESOURCETYPE)
+HRESULT CDevice::CreateFromFile(const void* data, uint32_t size, T** inOut, bool shaderTexture, bool fullMip)
 {
     if (inOut == nullptr)
         return E_FAIL;
@@ -727,19 +721,19 @@ HRESULT CDevice::CreateFromFile(const void* data, uint32_t size, T** inOut, bool
         return E_FAIL;
     if (*inOut == nullptr)
         *inOut = new T();
-    return AttachTo(*inOut, texture.Get(), info.Format, shaderTexture);
+    return (*inOut)->Attach(texture.Get(), info.Format, shaderTexture, false);
 }
 
 HRESULT CDevice::CreateTextureFromMemory(const void* data, uint32_t size, CGFXTexture2D** inOut, bool shaderTexture,
                                          bool fullMip)
 {
-    return CreateFromFile(data, size, inOut, shaderTexture, fullMip, D3DRTYPE_TEXTURE);
+    return CreateFromFile(data, size, inOut, shaderTexture, fullMip);
 }
 
 HRESULT CDevice::CreateLockableTextureFromMemory(const void* data, uint32_t size, CGFXTexture2DLockable** inOut,
                                                  bool shaderTexture, bool fullMip)
 {
-    return CreateFromFile(data, size, inOut, shaderTexture, fullMip, D3DRTYPE_TEXTURE);
+    return CreateFromFile(data, size, inOut, shaderTexture, fullMip);
 }
 
 HRESULT CDevice::CreateVolumeTextureFromMemory(const void* data, uint32_t size, CGFXTexture3D**, bool, bool)

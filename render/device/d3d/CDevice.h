@@ -19,6 +19,7 @@
 #include "render/device/shaders/C2QZSDDataIO.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -78,7 +79,36 @@ public:
         CShaderParam& operator=(const CShaderParam&) = delete;
 
         // Copies at most the capacity; the upload size becomes at least 16; the mask clears.
-        void Write(const void* bytes, uint32_t count);
+        void Write(const void* bytes, uint32_t count)
+        {
+            // The vectors of every frame: a fixed copy the compiler makes inline.
+            if (count == 16 && m_buffer.size() >= 16)
+            {
+                std::memcpy(m_buffer.data(), bytes, 16);
+                m_nUploadSize = 16;
+                m_nUploadMask = 0;
+                return;
+            }
+            WriteBounded(bytes, count);
+        }
+        void WriteBounded(const void* bytes, uint32_t count);
+        // One float4 stored straight into the buffer (no 16-byte copy of a just-built temporary).
+        void WriteVector(float x, float y, float z, float w)
+        {
+            if (m_buffer.size() < 16)
+            {
+                const float v[4] = {x, y, z, w};
+                WriteBounded(v, 16);
+                return;
+            }
+            uint8_t* to = m_buffer.data();
+            std::memcpy(to, &x, 4);
+            std::memcpy(to + 4, &y, 4);
+            std::memcpy(to + 8, &z, 4);
+            std::memcpy(to + 12, &w, 4);
+            m_nUploadSize = 16;
+            m_nUploadMask = 0;
+        }
         void SetTexture(platform::D3D9BaseTexture* texture);
 
         C2String Name;
@@ -97,6 +127,8 @@ public:
     {
     public:
         void Apply(bool onlyIfChanged) const;
+        // The same on a device the caller has at hand (the device's own loops).
+        void Apply(bool onlyIfChanged, platform::D3D9Device* device) const;
 
         uint32_t m_nNameHash = 0;
         uint16_t m_nRegister = 0;
@@ -250,9 +282,21 @@ public:
     static void SetInt(CShaderParam* param, int32_t value);
     static void SetFloat(CShaderParam* param, float value);
     static void SetFloatArray(CShaderParam* param, const float* values, uint32_t count);
-    static void SetVector2(CShaderParam* param, const D3DXVECTOR2& value);
-    static void SetVector3(CShaderParam* param, const D3DXVECTOR3& value);
-    static void SetVector4(CShaderParam* param, const D3DXVECTOR4& value);
+    static void SetVector2(CShaderParam* param, const D3DXVECTOR2& value)
+    {
+        if (param)
+            param->WriteVector(value.x, value.y, 0.0f, 0.0f);
+    }
+    static void SetVector3(CShaderParam* param, const D3DXVECTOR3& value)
+    {
+        if (param)
+            param->WriteVector(value.x, value.y, value.z, 0.0f);
+    }
+    static void SetVector4(CShaderParam* param, const D3DXVECTOR4& value)
+    {
+        if (param)
+            param->WriteVector(value.x, value.y, value.z, value.w);
+    }
     static void SetColor(CShaderParam* param, const D3DXVECTOR4& value) { SetVector4(param, value); }
     static void SetLinearColor(CShaderParam* param, const D3DXVECTOR4& color, float intensity);
     static void SetLinearColor3(CShaderParam* param, const D3DXVECTOR3& color, float intensity);
@@ -336,9 +380,9 @@ private:
     void RecreateShaderObjects();
     void WriteAlphaRef();
     bool CreateVariantShader(SShaderVariant& variant, bool vertex, const std::vector<uint8_t>& code);
+    // A 2D texture (of class T) from image file bytes, as CreateTextureFromMemory describes.
     template <class T>
-    platform::HRESULT CreateFromFile(const void* data, uint32_t size, T** inOut, bool shaderTexture, bool fullMip,
-                                     platform::D3DRESOURCETYPE type);
+    platform::HRESULT CreateFromFile(const void* data, uint32_t size, T** inOut, bool shaderTexture, bool fullMip);
 
     platform::Window* m_pDeviceWindow;
     platform::Window* m_pPresentWindow;

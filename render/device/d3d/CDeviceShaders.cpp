@@ -41,8 +41,18 @@ constexpr SGroup kGroups[CDevice::kGroupCount] = {
 std::atomic<uint64_t> g_nParamLookups{0};
 
 // The cached handles resolved so far: the graphics thread's, but a handle may die on another thread.
-std::mutex g_handleLock;
-std::vector<CShaderParamHandle*> g_handles;
+// Never destroyed: handles are often statics of other files, which may go after these.
+struct SHandleList
+{
+    std::mutex lock;
+    std::vector<CShaderParamHandle*> handles;
+};
+
+SHandleList& Handles()
+{
+    static auto* list = new SHandleList();
+    return *list;
+}
 
 int32_t ParamTypeOfKind(int32_t kind)
 {
@@ -128,7 +138,7 @@ CDevice::CShaderParam::CShaderParam(const C2String& name, int32_t type, int32_t 
 
 CDevice::CShaderParam::~CShaderParam() = default;
 
-void CDevice::CShaderParam::Write(const void* bytes, uint32_t count)
+void CDevice::CShaderParam::WriteBounded(const void* bytes, uint32_t count)
 {
     const uint32_t b = std::min(count, GetCapacity());
     if (b > 0)
@@ -166,27 +176,6 @@ void CDevice::SetFloatArray(CShaderParam* param, const float* values, uint32_t c
 {
     if (param && values)
         param->Write(values, static_cast<uint32_t>(std::min<uint64_t>(4ull * count, UINT32_MAX)));
-}
-
-void CDevice::SetVector2(CShaderParam* param, const D3DXVECTOR2& value)
-{
-    const float v[4] = {value.x, value.y, 0.0f, 0.0f};
-    if (param)
-        param->Write(v, 16);
-}
-
-void CDevice::SetVector3(CShaderParam* param, const D3DXVECTOR3& value)
-{
-    const float v[4] = {value.x, value.y, value.z, 0.0f};
-    if (param)
-        param->Write(v, 16);
-}
-
-void CDevice::SetVector4(CShaderParam* param, const D3DXVECTOR4& value)
-{
-    const float v[4] = {value.x, value.y, value.z, value.w};
-    if (param)
-        param->Write(v, 16);
 }
 
 void CDevice::SetLinearColor(CShaderParam* param, const D3DXVECTOR4& color, float k)
@@ -253,9 +242,13 @@ CDevice::CShaderParam* CDevice::FindShaderParam(int32_t, const char* name)
 
 void CDevice::CShaderPassParam::Apply(bool onlyIfChanged) const
 {
+    Apply(onlyIfChanged, nullptr);
+}
+
+void CDevice::CShaderPassParam::Apply(bool onlyIfChanged, D3D9Device* device) const
+{
     CShaderParam* param = m_pParam;
-    D3D9Device* device = GetD3DDevice();
-    if (param == nullptr || device == nullptr)
+    if (param == nullptr)
         return;
     const uint8_t stageFlag = m_nStage == 0 ? 1 : (m_nStage == 2 ? 2 : 0);
     if (onlyIfChanged)
@@ -266,6 +259,8 @@ void CDevice::CShaderPassParam::Apply(bool onlyIfChanged) const
     }
     else
         param->m_nUploadMask = 0;
+    if (device == nullptr && (device = GetD3DDevice()) == nullptr)
+        return;
 
     auto upload = [&](const float* values, uint32_t registers) {
         if (m_nStage == 0)
@@ -352,6 +347,14 @@ const CDevice::STechnique* CDevice::FindTechnique(int32_t group, uint32_t key) c
 
 HRESULT CDevice::ApplyShaderPass(int32_t group, uint32_t techniqueKey, int32_t vertexType, bool useCache)
 {
+    // The cached pass needs no lookup: every change of the tables forgets it.
+    if (useCache && m_pCachedVariant && group == m_nCachedGroup && techniqueKey == m_nCachedKey &&
+        vertexType == m_nCachedVertexType)
+    {
+        for (const CShaderPassParam& binding : m_pCachedVariant->m_bindings)
+            binding.Apply(true, m_d3d.get());
+        return D3D_OK;
+    }
     const STechnique* technique = FindTechnique(group, techniqueKey);
     if (technique == nullptr || vertexType < 0 || vertexType >= VITX_COUNT)
         return E_FAIL;
@@ -370,7 +373,7 @@ HRESULT CDevice::ApplyShaderPass(int32_t group, uint32_t techniqueKey, int32_t v
         m_d3d->SetPixelShader(variant.m_pixelShader.Get());
     }
     for (const CShaderPassParam& binding : variant.m_bindings)
-        binding.Apply(!changed);
+        binding.Apply(!changed, m_d3d.get());
     m_nCachedGroup = group;
     m_nCachedKey = techniqueKey;
     m_nCachedVertexType = vertexType;
@@ -571,8 +574,9 @@ void CDevice::RecreateShaderObjects()
 
 CShaderParamHandle::~CShaderParamHandle()
 {
-    std::lock_guard<std::mutex> guard(g_handleLock);
-    g_handles.erase(std::remove(g_handles.begin(), g_handles.end(), this), g_handles.end());
+    SHandleList& list = Handles();
+    std::lock_guard<std::mutex> guard(list.lock);
+    list.handles.erase(std::remove(list.handles.begin(), list.handles.end(), this), list.handles.end());
 }
 
 CDevice::CShaderParam* CShaderParamHandle::Get()
@@ -583,8 +587,9 @@ CDevice::CShaderParam* CShaderParamHandle::Get()
     if (device == nullptr)
         return nullptr;
     {
-        std::lock_guard<std::mutex> guard(g_handleLock);
-        g_handles.push_back(this);
+        SHandleList& list = Handles();
+        std::lock_guard<std::mutex> guard(list.lock);
+        list.handles.push_back(this);
     }
     m_pParam = device->FindShaderParam(0, m_pName);
     m_eState = EState::Resolved;
@@ -593,11 +598,12 @@ CDevice::CShaderParam* CShaderParamHandle::Get()
 
 void CShaderParamHandle::InvalidateAll()
 {
-    std::lock_guard<std::mutex> guard(g_handleLock);
-    for (CShaderParamHandle* handle : g_handles)
+    SHandleList& list = Handles();
+    std::lock_guard<std::mutex> guard(list.lock);
+    for (CShaderParamHandle* handle : list.handles)
     {
         handle->m_eState = EState::Unresolved;
         handle->m_pParam = nullptr;
     }
-    g_handles.clear();
+    list.handles.clear();
 }

@@ -8,12 +8,17 @@ namespace
 {
 // The graphics thread is the list's only user; the lock only keeps a stray
 // registration from another thread from tearing the vector.
-std::mutex g_listLock;
+// Never destroyed: device objects held by statics of other files may unregister after it.
+std::mutex& ListLock()
+{
+    static auto* lock = new std::mutex();
+    return *lock;
+}
 std::vector<CGFXDeviceObject*>* g_pList = nullptr;
 
 CGFXDeviceObject* At(size_t index)
 {
-    std::lock_guard<std::mutex> guard(g_listLock);
+    std::lock_guard<std::mutex> guard(ListLock());
     return g_pList && index < g_pList->size() ? (*g_pList)[index] : nullptr;
 }
 
@@ -31,7 +36,7 @@ template <class F> void ForEachListed(F&& call)
 
 void CGFXDeviceObject::Register(CGFXDeviceObject* object)
 {
-    std::lock_guard<std::mutex> guard(g_listLock);
+    std::lock_guard<std::mutex> guard(ListLock());
     if (!g_pList)
         g_pList = new std::vector<CGFXDeviceObject*>();
     if (std::find(g_pList->begin(), g_pList->end(), object) == g_pList->end())
@@ -40,7 +45,7 @@ void CGFXDeviceObject::Register(CGFXDeviceObject* object)
 
 void CGFXDeviceObject::Unregister(CGFXDeviceObject* object)
 {
-    std::lock_guard<std::mutex> guard(g_listLock);
+    std::lock_guard<std::mutex> guard(ListLock());
     if (!g_pList)
         return;
     auto it = std::find(g_pList->begin(), g_pList->end(), object);
@@ -50,13 +55,13 @@ void CGFXDeviceObject::Unregister(CGFXDeviceObject* object)
 
 bool CGFXDeviceObject::IsRegistered(const CGFXDeviceObject* object)
 {
-    std::lock_guard<std::mutex> guard(g_listLock);
+    std::lock_guard<std::mutex> guard(ListLock());
     return g_pList && std::find(g_pList->begin(), g_pList->end(), object) != g_pList->end();
 }
 
 size_t CGFXDeviceObject::GetRegisteredCount()
 {
-    std::lock_guard<std::mutex> guard(g_listLock);
+    std::lock_guard<std::mutex> guard(ListLock());
     return g_pList ? g_pList->size() : 0;
 }
 
@@ -72,7 +77,7 @@ void NotifyDeviceReset()
 
 void DestroyDeviceObjectList()
 {
-    std::lock_guard<std::mutex> guard(g_listLock);
+    std::lock_guard<std::mutex> guard(ListLock());
     delete g_pList;
     g_pList = nullptr;
 }

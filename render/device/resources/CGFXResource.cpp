@@ -50,16 +50,17 @@ std::vector<uint32_t> Scale(const std::vector<uint32_t>& pixels, uint32_t w, uin
     return out;
 }
 
+// Both live until the process ends (never destroyed): a texture held by a static may go after them.
 CCoreSemaphore& RecordLock()
 {
-    static CCoreSemaphore lock;
-    return lock;
+    static CCoreSemaphore* lock = new CCoreSemaphore();
+    return *lock;
 }
 
 std::vector<const CGFXTextureBase*>& Record()
 {
-    static std::vector<const CGFXTextureBase*> record;
-    return record;
+    static auto* record = new std::vector<const CGFXTextureBase*>();
+    return *record;
 }
 } // namespace
 

@@ -1,18 +1,19 @@
 #include "app/core/CThreadScheduler.h"
 
 #include "app/core/MainWindowState.h"
+#include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "platform/VideoSystem.h"
 #include "platform/Window.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/platform/CursorBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -142,17 +143,12 @@ class CThreadSchedulerRunTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // A data folder with some of the cursors, in another letter case than the code asks for.
-        folder = std::filesystem::temp_directory_path() /
-                 ("scheduler_test_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(folder / "ui" / "cursors");
+        // A data folder with some of the cursors, in another letter case than the
+        // code asks for; a fresh one for each test, whatever else runs beside it.
+        const std::vector<uint8_t> bytes = cursorbytes::SmallCursor();
         for (const char* name : {"idle.cur", "LOADING.cur", "attack.cur"})
-        {
-            const std::vector<uint8_t> bytes = cursorbytes::SmallCursor();
-            std::ofstream(folder / "ui" / "cursors" / name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        platform::SetWorkingDirectory(platform::Utf8ToUtf16(folder.string()));
+            folder.WriteFile(std::string("ui/cursors/") + name, std::string(bytes.begin(), bytes.end()));
+        platform::SetWorkingDirectory(platform::Utf8ToUtf16(folder.Root().string()));
         ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
     }
 
@@ -161,10 +157,9 @@ protected:
         CThreadScheduler::DestroyInstance();
         platform::ShutdownVideo();
         platform::SetWorkingDirectory(platform::GetProcessDirectory());
-        std::filesystem::remove_all(folder);
     }
 
-    std::filesystem::path folder;
+    TempFolder folder;
 };
 } // namespace
 
@@ -230,6 +225,83 @@ TEST_F(CThreadSchedulerRunTest, RunPumpsMessagesAppliesRequestsAndStopsWhenTheLa
     ASSERT_FALSE(g_windowMessages.empty());
     EXPECT_EQ(g_windowMessages[0], platform::WM_USER + 7);
     platform::UnregisterWindowClass(u"SchedulerTest");
+}
+
+namespace
+{
+// A function that moves between the main thread and worker 1 while the worker
+// is still inside it: the slots in use go from two to one as soon as the
+// worker has entered it, and back once the main thread has run it.
+constexpr int kMoves = 5;
+std::atomic<int> g_inside{0};
+std::atomic<bool> g_overlapped{false};
+std::atomic<bool> g_workerInside{false};
+std::atomic<int> g_mainRuns{0};
+std::atomic<int> g_workerRuns{0};
+std::atomic<int> g_moves{0};
+int g_plainRuns = 0; // no lock of its own: only the hand-over orders it
+
+void MovesBetweenSlots()
+{
+    if (g_inside.fetch_add(1) != 0)
+        g_overlapped = true;
+    ++g_plainRuns;
+    if (std::this_thread::get_id() == g_mainThread)
+    {
+        ++g_mainRuns;
+    }
+    else
+    {
+        ++g_workerRuns;
+        g_workerInside = true;
+        platform::Sleep(20); // many passes of the main thread
+        g_workerInside = false;
+    }
+    g_inside.fetch_sub(1);
+}
+
+// Pinned to the main thread, one call per pass.
+void ShiftSlots()
+{
+    static int32_t seen = 0; // runs of the side that has the function now, when it got it
+    CThreadScheduler* scheduler = CThreadScheduler::GetInstance();
+    if (scheduler->GetThreadCount() == 2)
+    {
+        if (g_workerRuns > seen && g_workerInside)
+        {
+            seen = g_mainRuns;
+            scheduler->SetThreadCount(1); // the next pass lists it for the main thread
+        }
+    }
+    else if (g_mainRuns > seen)
+    {
+        if (++g_moves == kMoves)
+        {
+            scheduler->Unregister(MovesBetweenSlots);
+            scheduler->Unregister(ShiftSlots);
+            return;
+        }
+        seen = g_workerRuns;
+        scheduler->SetThreadCount(2);
+    }
+}
+} // namespace
+
+TEST_F(CThreadSchedulerRunTest, AFunctionMovedToAnotherSlotNeverRunsTwiceAtOnce)
+{
+    CThreadScheduler* scheduler = CThreadScheduler::GetInstance();
+    if (scheduler->GetCreatedSlotCount() < 2)
+        GTEST_SKIP() << "one processor: every function runs on the main thread";
+    g_mainThread = std::this_thread::get_id();
+    scheduler->SetThreadCount(2);
+    scheduler->Register(ShiftSlots, 0);
+    scheduler->Register(MovesBetweenSlots, -1);
+    scheduler->Run();
+
+    EXPECT_FALSE(g_overlapped.load()) << "the main thread ran it while the worker was still inside";
+    EXPECT_EQ(g_moves.load(), kMoves);
+    EXPECT_GE(g_workerRuns.load(), kMoves);
+    EXPECT_EQ(g_plainRuns, g_mainRuns.load() + g_workerRuns.load());
 }
 
 namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -35,12 +37,14 @@ int32_t Count(const std::string& event)
 
 // A core of the run; the game core ends the game after some frames, as the
 // main core does in its "ending" mode, unless the run ends by the quit switch.
+// It waits until the other two cores have run a frame as well, however the
+// threads were scheduled.
 template <int N, int Kind> class CRunCore : public CCoreThread<CRunCore<N, Kind>>
 {
 public:
     static constexpr const char* kName = Kind == 0 ? "game" : Kind == 1 ? "graphics" : "audio";
     static inline int32_t quitAfterFrames = -1;
-    static inline int32_t frames = 0;
+    static inline std::atomic<int32_t> frames{0};
 
     CRunCore()
     {
@@ -52,7 +56,8 @@ public:
     void HandleCommand(CCoreThreadInterchangeData*) {}
     void RunFrame()
     {
-        if (++frames == quitAfterFrames && g_pBaseCore != nullptr)
+        if (++frames >= quitAfterFrames && quitAfterFrames >= 0 && CRunCore<N, 1>::frames > 0 &&
+            CRunCore<N, 2>::frames > 0 && g_pBaseCore != nullptr)
             g_pBaseCore->RequestQuit();
     }
     void Shutdown() { Log(std::string("shutdown ") + kName); }
@@ -114,24 +119,31 @@ TEST_F(HeadlessStartTest, RunsTheCoresAndStopsThemInOrderWhenTheGameEnds)
     CFirstGame::quitAfterFrames = 20;
     EXPECT_EQ(wWinMain(C2String(u"win res=1280,720 nopause"), 1, MakeSetup<1>()), 0);
 
-    EXPECT_GE(CFirstGame::frames, 20);
-    EXPECT_GT(CFirstGraphics::frames, 0);
-    EXPECT_GT(CFirstAudio::frames, 0);
+    EXPECT_GE(CFirstGame::frames.load(), 20);
+    EXPECT_GT(CFirstGraphics::frames.load(), 0);
+    EXPECT_GT(CFirstAudio::frames.load(), 0);
     for (const char* core : {"game", "graphics", "audio"})
     {
         EXPECT_EQ(Count(std::string("initialise ") + core), 1) << core;
         EXPECT_EQ(Count(std::string("shutdown ") + core), 1) << core;
     }
-    // The first stop frame asks graphics, game and audio to quit, in that order,
-    // before any core has shut down.
+    // The first stop frame asks graphics, game and audio to quit, in that order.
+    // Each core shuts down on its own thread once it was asked: the graphics
+    // core may be down before the audio core is asked.
     std::lock_guard<std::mutex> lock(g_mutex);
     std::vector<std::string> quits;
     for (const std::string& e : g_events)
-        if (e.rfind("quit ", 0) == 0 || e.rfind("shutdown ", 0) == 0)
+        if (e.rfind("quit ", 0) == 0)
             quits.push_back(e);
     ASSERT_GE(quits.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(quits.begin(), quits.begin() + 3),
               (std::vector<std::string>{"quit graphics", "quit game", "quit audio"}));
+    for (const char* core : {"game", "graphics", "audio"})
+    {
+        const auto quit = std::find(g_events.begin(), g_events.end(), std::string("quit ") + core);
+        const auto shutdown = std::find(g_events.begin(), g_events.end(), std::string("shutdown ") + core);
+        EXPECT_LT(quit, shutdown) << core;
+    }
     EXPECT_EQ(g_pBaseCore, nullptr);
 }
 
@@ -140,7 +152,7 @@ TEST_F(HeadlessStartTest, QuitSwitchEndsARunThatNothingElseEnds)
     EXPECT_EQ(wWinMain(C2String(u"quitafter=300"), 1, MakeSetup<2>()), 0);
     for (const char* core : {"game", "graphics", "audio"})
         EXPECT_EQ(Count(std::string("shutdown ") + core), 1) << core;
-    EXPECT_GT(CSecondGraphics::frames, 0);
+    EXPECT_GT(CSecondGraphics::frames.load(), 0);
 }
 
 namespace

@@ -7,6 +7,8 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2QZPK.h"
 #include "foundation/C2String.h"
+#include "platform/Registry.h"
+#include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,8 @@ inline void RunGraphicsTick()
 }
 
 // The base directory is the data folder, as it is the game's folder at run time.
+// Each test has a settings store of its own: test programs run side by side,
+// and one that changes a setting must not change what another reads.
 class DataFolderFixture : public ::testing::Test
 {
 protected:
@@ -64,13 +68,18 @@ protected:
         C2ConstArray::RegisterGameConstants();
         m_savedBase = GetBaseDirectory();
         GetBaseDirectory() = GamePath(std::string(GAME_SOURCE_DIR) + "/data/");
+        m_savedSettings = platform::GetRegistryFilePath();
+        platform::SetRegistryFilePath((m_settings.Root() / "registry.reg").string());
     }
     void TearDown() override
     {
         C2QZPK::CloseThreadPacks();
         GetBaseDirectory() = m_savedBase;
+        platform::SetRegistryFilePath(m_savedSettings);
     }
 
     C2String m_savedBase;
+    TempFolder m_settings;
+    std::string m_savedSettings;
 };
 } // namespace maincoretest

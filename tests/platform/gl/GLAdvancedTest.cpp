@@ -331,33 +331,50 @@ TEST_F(GLAdvanced, AStateBlockBringsBackWhatItCapturedOnBothBackEnds)
     }
 }
 
-TEST_F(GLAdvanced, ACubeFaceIsATargetAndSampledByDirection)
+TEST_F(GLAdvanced, CubeFacesDrawnIntoOrWrittenAreSampledByDirection)
 {
-    D3DRef<D3D9CubeTexture> cube;
-    ASSERT_EQ(device->CreateCubeTexture(4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, cube.Out()),
+    // +X red, every other face blue: once drawn into as targets, once written through locks.
+    D3DRef<D3D9CubeTexture> drawn, written;
+    ASSERT_EQ(device->CreateCubeTexture(4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, drawn.Out()),
               D3D_OK);
+    ASSERT_EQ(device->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, written.Out()), D3D_OK);
     for (uint32_t face = 0; face < 6; ++face)
     {
+        const auto f = static_cast<D3DCUBEMAP_FACES>(face);
+        const uint32_t color = f == D3DCUBEMAP_FACE_POSITIVE_X ? kRed : 0xFF0000FFu;
         D3DRef<D3D9Surface> surface;
-        ASSERT_EQ(cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, surface.Out()), D3D_OK);
+        ASSERT_EQ(drawn->GetCubeMapSurface(f, 0, surface.Out()), D3D_OK);
         ASSERT_EQ(device->SetRenderTarget(0, surface.Get()), D3D_OK);
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, face == D3DCUBEMAP_FACE_POSITIVE_X ? kRed : 0xFF0000FFu, 1.0f, 0);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0);
+        EXPECT_EQ(PixelAt(ReadTarget(*device, surface.Get()), 3, 3), color) << "face " << face;
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(written->LockRect(f, 0, &locked, nullptr, 0), D3D_OK);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &color, 4);
+        written->UnlockRect(f, 0);
     }
     device->SetRenderTarget(0, device->BackBuffer());
     UseShaders(kColorVertexShader, kCubePixelShader);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetTexture(0, cube.Get());
     struct Case
     {
         float direction[4];
         uint32_t color;
     };
-    for (const Case& c : {Case{{1, 0, 0, 0}, kRed}, Case{{-1, 0, 0, 0}, 0xFF0000FFu}, Case{{0, 0, 1, 0}, 0xFF0000FFu}})
+    for (D3D9CubeTexture* cube : {drawn.Get(), written.Get()})
     {
-        device->SetPixelShaderConstantF(0, c.direction, 1);
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-        DrawTriangles(kFront, 1);
-        EXPECT_EQ(PixelAt(ReadBack(*device), 1, 1) & 0xFFFFFFu, c.color & 0xFFFFFFu) << c.direction[0];
+        device->SetTexture(0, cube);
+        for (const Case& c :
+             {Case{{1, 0, 0, 0}, kRed}, Case{{-1, 0, 0, 0}, 0xFF0000FFu}, Case{{0, 0, 1, 0}, 0xFF0000FFu}})
+        {
+            device->SetPixelShaderConstantF(0, c.direction, 1);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            DrawTriangles(kFront, 1);
+            EXPECT_EQ(PixelAt(ReadBack(*device), 1, 1) & 0xFFFFFFu, c.color & 0xFFFFFFu)
+                << (cube == drawn.Get() ? "drawn" : "written") << " direction " << c.direction[0] << ","
+                << c.direction[2];
+        }
     }
 }
 
@@ -455,4 +472,24 @@ void main() { outColor = texture(sVolume, vec3(0.5, 0.5, c[0].x)); }
         DrawTriangles(kFront, 1);
         EXPECT_EQ(PixelAt(ReadBack(*device), 2, 2) & 0xFFFFFFu, c.color & 0xFFFFFFu) << c.z;
     }
+}
+
+TEST_F(GLAdvanced, ATargetSmallerThanTheDepthSurfaceIsDrawnWhole)
+{
+    D3DRef<D3D9Surface> small;
+    ASSERT_EQ(device->CreateRenderTarget(2, 2, D3DFMT_A8R8G8B8, 0, 0, false, small.Out()), D3D_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, small.Get()), D3D_OK); // the 4 x 4 depth surface stays
+    UseShaders(kColorVertexShader, kColorPixelShader);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    DrawTriangles(kFront, 1);
+    const std::vector<uint8_t> pixels = ReadTarget(*device, small.Get());
+    ASSERT_EQ(pixels.size(), 16u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        uint32_t value;
+        std::memcpy(&value, &pixels[i * 4], 4);
+        EXPECT_EQ(value, kRed) << i;
+    }
+    device->SetRenderTarget(0, device->BackBuffer());
 }

@@ -119,7 +119,9 @@ protected:
     void TearDown() override
     {
         if (device)
+        {
             EXPECT_EQ(device->CountBackendErrors(), 0u);
+        }
     }
 
     void UseShaders(const char* vertex, const char* pixel)

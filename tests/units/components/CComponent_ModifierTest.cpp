@@ -160,6 +160,17 @@ TEST_F(ModifierComponentTest, RemovingTheModifiersOfOneSourceKeepsTheOthers)
     EXPECT_EQ(DeliveredEvents(), std::vector<uint64_t>{70});
 }
 
+TEST_F(ModifierComponentTest, RemovingADeedRewardsModifiersTellsTheOtherMachines)
+{
+    ModifierSyncSuspend();
+    Component().AddModifier(SIDHolder(EID_REWARD, 5), Modifier(MODIFIER_PRIORITY_BASE_FIX, PROPERTY_MANA, 1));
+    ModifierSyncResume();
+    Component().RemoveModifiersOfSource(SIDHolder(EID_REWARD, 5));
+    ASSERT_EQ(sink.blocks.size(), 1u);
+    EXPECT_EQ(sink.blocks[0], (std::vector<uint8_t>{0x74, 0x02, 0x03, 0x46, 0x00, 0x13, 0x05, 0x00}));
+    EXPECT_EQ(DeliveredEvents(), std::vector<uint64_t>{70});
+}
+
 TEST_F(ModifierComponentTest, TheDescriptionGroupsByProperty)
 {
     ModifierSyncSuspend();

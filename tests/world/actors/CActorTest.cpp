@@ -2,6 +2,7 @@
 // overlap, the world matrix, the registry and the archive form.
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
+#include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
 #include "world/interactions/CInteraction.h"
 
@@ -107,6 +108,14 @@ TEST(CActorTest, TheWorldMatrixScalesThenTurnsTheModelOntoTheFacingThenMoves)
     static_cast<CComponentOwner&>(actor).GetWorldMatrix(&viaOwner, true, true, -1);
     actor.GetTransform(&direct, true, true, -1);
     EXPECT_EQ(std::memcmp(&viaOwner, &direct, sizeof(direct)), 0);
+}
+
+TEST(CActorTest, NoAttackerOrNoNavigationNetIsOutOfRange)
+{
+    CActor door(EID_DOOR);
+    EXPECT_FALSE(door.IsInAttackRange(nullptr));
+    CSoldier attacker;
+    EXPECT_FALSE(door.IsInAttackRange(&attacker)) << "no level is loaded";
 }
 
 TEST(CActorTest, ACopyReplacesTheRegistryEntryAndDestroyingEitherErasesIt)

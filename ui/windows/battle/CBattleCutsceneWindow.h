@@ -1,10 +1,14 @@
 #pragma once
 // The cutscene and conversation window (window 69).
+#include "foundation/A2Map.h"
 #include "foundation/C2String.h"
 #include "foundation/CEventHandler.h"
+#include "foundation/SIDHolder.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
+
+class CGameObject;
 
 class CBattleCutsceneWindow : public C2Window, public CEventHandler
 {
@@ -29,4 +33,7 @@ public:
     void StartFade(int32_t mode, float milliseconds);
     void Skip(bool whole);
     void EndConversation();
+    void BeginConversation(CGameObject* speaker, bool localUserOwns);
+    void ShowLine(const SIDHolder& speaker, const C2String& textKey, const C2String& voiceFile, float durationMs);
+    void ShowAnswers(const A2Map<int32_t, C2String>& answers);
 };

@@ -36,6 +36,10 @@ void CBattleSkillsWindow::SetGroup(int32_t, bool)
     GameUnbuilt("CBattleSkillsWindow::SetGroup");
 }
 void CBattleSkillsWindow::UpdatePage() {}
+bool CBattleSkillsWindow::GetSpellIconDesc(int32_t, C2String&, A2Array<SSpellDesc>&) const
+{
+    GameUnbuilt("CBattleSkillsWindow::GetSpellIconDesc");
+}
 void CBattleSkillsWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleSkillsWindow::OnEvent");

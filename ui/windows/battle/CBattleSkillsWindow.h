@@ -1,5 +1,8 @@
 #pragma once
 // The skills window (window 22): skill levels, power-up tiers and masteries, with the steps learned while open.
+#include "foundation/A2Array.h"
+#include "foundation/C2Point.h"
+#include "foundation/C2String.h"
 #include "foundation/CEventHandler.h"
 #include "ui/C2Window.h"
 
@@ -14,6 +17,15 @@ public:
         uint32_t skillId = 0;
         int32_t level = -1; // -1: not learned
         int32_t powerupCount = 0;
+    };
+    // One icon place of a tab.
+    struct SSpellDesc
+    {
+        int32_t spellId = 0; // 0: an empty slot
+        C2Point position;
+        A2Array<C2Point> powerupPositions;
+        int32_t page = 0;
+        bool upperBlock = false;
     };
     // One pending step, undone when the window closes without accepting.
     struct SLearnedHistory
@@ -38,6 +50,7 @@ public:
     virtual void UpdatePage();
     virtual void BuildSkillTree(bool keep) = 0;
     virtual void ClearSkillIcons() = 0;
+    virtual bool GetSpellIconDesc(int32_t type, C2String& text, A2Array<SSpellDesc>& icons) const;
 
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 

@@ -33,3 +33,7 @@ void CBattleMainWindow_XBOX::UpdatePopupLayout()
 {
     GameUnbuilt("CBattleMainWindow_XBOX::UpdatePopupLayout");
 }
+void CBattleMainWindow_XBOX::OnEvent(E2Event, uint64_t, void*)
+{
+    GameUnbuilt("CBattleMainWindow_XBOX::OnEvent");
+}

@@ -18,6 +18,8 @@ public:
     void UpdateLevelUpAnimation(float elapsedMs) override;
     void UpdatePopupLayout() override;
 
+    void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
+
     // Built with the window; declared for the code that calls them.
     void SetPopupOpen(bool open);
 };

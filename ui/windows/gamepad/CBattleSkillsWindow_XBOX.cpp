@@ -9,6 +9,10 @@ CBattleSkillsWindow_XBOX::CBattleSkillsWindow_XBOX(C2UI* manager, uint32_t windo
 
 CBattleSkillsWindow_XBOX::~CBattleSkillsWindow_XBOX() = default;
 
+void CBattleSkillsWindow_XBOX::Update(float, C2MouseParams*, const C2MouseParams*)
+{
+    GameUnbuilt("CBattleSkillsWindow_XBOX::Update");
+}
 void CBattleSkillsWindow_XBOX::ApplyTexts() {}
 void CBattleSkillsWindow_XBOX::UpdatePage()
 {

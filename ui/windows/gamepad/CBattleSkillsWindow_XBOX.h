@@ -10,6 +10,7 @@ public:
     CBattleSkillsWindow_XBOX(C2UI* manager, uint32_t windowId);
     ~CBattleSkillsWindow_XBOX() override;
 
+    void Update(float frameTime, C2MouseParams* mouse, const C2MouseParams* previous) override;
     void ApplyTexts() override;
     void UpdatePage() override;
     void BuildSkillTree(bool keep) override;

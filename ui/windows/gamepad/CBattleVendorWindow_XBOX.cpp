@@ -26,6 +26,10 @@ void CBattleVendorWindow_XBOX::SellArtifact(CArtifact*, bool, int32_t)
 {
     GameUnbuilt("CBattleVendorWindow_XBOX::SellArtifact");
 }
+void CBattleVendorWindow_XBOX::UpdateControls()
+{
+    GameUnbuilt("CBattleVendorWindow_XBOX::UpdateControls");
+}
 void CBattleVendorWindow_XBOX::Fill(bool)
 {
     GameUnbuilt("CBattleVendorWindow_XBOX::Fill");

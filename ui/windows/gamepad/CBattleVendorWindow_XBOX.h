@@ -15,6 +15,7 @@ public:
     void OnHide() override;
     bool BuyArtifact(CArtifact* artifact, int32_t targetSlot, int32_t index, bool forCompanion, int32_t count) override;
     void SellArtifact(CArtifact* artifact, bool fromCompanion, int32_t count) override;
+    void UpdateControls() override;
     void Fill(bool front) override;
     void FillShopItems() override;
     void ClearItemViews() override;

@@ -14,4 +14,7 @@ public:
     void UpdateVisible(float frameTime) override;
     void ApplyTexts() override;
     void OnShow() override;
+
+    // Built with the window; declared for the code that calls them.
+    void SelectTab(int32_t index);
 };

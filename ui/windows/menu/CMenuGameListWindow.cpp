@@ -10,4 +10,16 @@ bool CMenuGameListWindow::OnEscape()
 {
     return false;
 }
+void CMenuGameListWindow::Update(float, C2MouseParams*, const C2MouseParams*)
+{
+    GameUnbuilt("CMenuGameListWindow::Update");
+}
 void CMenuGameListWindow::ApplyTexts() {}
+void CMenuGameListWindow::OnShow()
+{
+    GameUnbuilt("CMenuGameListWindow::OnShow");
+}
+void CMenuGameListWindow::OnHide()
+{
+    GameUnbuilt("CMenuGameListWindow::OnHide");
+}

@@ -11,5 +11,8 @@ public:
     ~CMenuGameListWindow() override;
 
     bool OnEscape() override;
+    void Update(float frameTime, C2MouseParams* mouse, const C2MouseParams* previous) override;
     void ApplyTexts() override;
+    void OnShow() override;
+    void OnHide() override;
 };

@@ -1,5 +1,7 @@
 #pragma once
 // The lobby (window 13).
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
 #include "foundation/C2String.h"
 #include "ui/C2Window.h"
 
@@ -17,4 +19,5 @@ public:
     // Built with the window; declared for the code that calls them.
     void AddChatLine(const C2String& line);
     void Refresh();
+    void UpdateMembers(const A2Map<int32_t, A2Array<uint32_t>>& teams);
 };

@@ -31,7 +31,15 @@ void CBattleMainWindow_Win::UpdateLevelUpAnimation(float)
 {
     GameUnbuilt("CBattleMainWindow_Win::UpdateLevelUpAnimation");
 }
-void CBattleMainWindow_Win::UpdateTexts(uint32_t)
+void CBattleMainWindow_Win::UpdatePowerUpCombo(float)
+{
+    GameUnbuilt("CBattleMainWindow_Win::UpdatePowerUpCombo");
+}
+bool CBattleMainWindow_Win::UpdateTexts(uint32_t)
 {
     GameUnbuilt("CBattleMainWindow_Win::UpdateTexts");
+}
+void CBattleMainWindow_Win::OnEvent(E2Event, uint64_t, void*)
+{
+    GameUnbuilt("CBattleMainWindow_Win::OnEvent");
 }

@@ -17,6 +17,9 @@ public:
     void UpdateSkillBar(float elapsedMs) override;
     void UpdatePotionAnimation(float elapsedMs) override;
     void UpdateLevelUpAnimation(float elapsedMs) override;
+    void UpdatePowerUpCombo(float elapsedMs) override;
 
-    virtual void UpdateTexts(uint32_t controlIndex);
+    virtual bool UpdateTexts(uint32_t controlIndex);
+
+    void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 };

@@ -9,7 +9,19 @@ CBattleSkillsWindow_Win::CBattleSkillsWindow_Win(C2UI* manager, uint32_t windowI
 
 CBattleSkillsWindow_Win::~CBattleSkillsWindow_Win() = default;
 
+void CBattleSkillsWindow_Win::Update(float, C2MouseParams*, const C2MouseParams*)
+{
+    GameUnbuilt("CBattleSkillsWindow_Win::Update");
+}
 void CBattleSkillsWindow_Win::ApplyTexts() {}
+void CBattleSkillsWindow_Win::OnShow()
+{
+    GameUnbuilt("CBattleSkillsWindow_Win::OnShow");
+}
+void CBattleSkillsWindow_Win::OnHide()
+{
+    GameUnbuilt("CBattleSkillsWindow_Win::OnHide");
+}
 void CBattleSkillsWindow_Win::UpdatePage()
 {
     GameUnbuilt("CBattleSkillsWindow_Win::UpdatePage");

@@ -10,7 +10,10 @@ public:
     CBattleSkillsWindow_Win(C2UI* manager, uint32_t windowId);
     ~CBattleSkillsWindow_Win() override;
 
+    void Update(float frameTime, C2MouseParams* mouse, const C2MouseParams* previous) override;
     void ApplyTexts() override;
+    void OnShow() override;
+    void OnHide() override;
     void UpdatePage() override;
     void BuildSkillTree(bool keep) override;
     void ClearSkillIcons() override;

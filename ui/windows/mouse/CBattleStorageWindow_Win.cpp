@@ -9,6 +9,10 @@ CBattleStorageWindow_Win::CBattleStorageWindow_Win(C2UI* manager, uint32_t windo
 
 CBattleStorageWindow_Win::~CBattleStorageWindow_Win() = default;
 
+void CBattleStorageWindow_Win::Update(float, C2MouseParams*, const C2MouseParams*)
+{
+    GameUnbuilt("CBattleStorageWindow_Win::Update");
+}
 void CBattleStorageWindow_Win::ApplyTexts() {}
 void CBattleStorageWindow_Win::FillGrid()
 {

@@ -10,6 +10,7 @@ public:
     CBattleStorageWindow_Win(C2UI* manager, uint32_t windowId);
     ~CBattleStorageWindow_Win() override;
 
+    void Update(float frameTime, C2MouseParams* mouse, const C2MouseParams* previous) override;
     void ApplyTexts() override;
     void FillGrid() override;
     void ClearItemViews() override;

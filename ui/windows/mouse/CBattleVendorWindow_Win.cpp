@@ -9,10 +9,26 @@ CBattleVendorWindow_Win::CBattleVendorWindow_Win(C2UI* manager, uint32_t windowI
 
 CBattleVendorWindow_Win::~CBattleVendorWindow_Win() = default;
 
+void CBattleVendorWindow_Win::Update(float, C2MouseParams*, const C2MouseParams*)
+{
+    GameUnbuilt("CBattleVendorWindow_Win::Update");
+}
 void CBattleVendorWindow_Win::ApplyTexts() {}
+bool CBattleVendorWindow_Win::BuyArtifact(CArtifact*, int32_t, int32_t, bool, int32_t)
+{
+    GameUnbuilt("CBattleVendorWindow_Win::BuyArtifact");
+}
+void CBattleVendorWindow_Win::SellArtifact(CArtifact*, bool, int32_t)
+{
+    GameUnbuilt("CBattleVendorWindow_Win::SellArtifact");
+}
 void CBattleVendorWindow_Win::Fill(bool)
 {
     GameUnbuilt("CBattleVendorWindow_Win::Fill");
+}
+void CBattleVendorWindow_Win::UpdateControls()
+{
+    GameUnbuilt("CBattleVendorWindow_Win::UpdateControls");
 }
 void CBattleVendorWindow_Win::FillShopItems()
 {

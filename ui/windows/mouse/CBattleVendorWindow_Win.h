@@ -10,8 +10,12 @@ public:
     CBattleVendorWindow_Win(C2UI* manager, uint32_t windowId);
     ~CBattleVendorWindow_Win() override;
 
+    void Update(float frameTime, C2MouseParams* mouse, const C2MouseParams* previous) override;
     void ApplyTexts() override;
+    bool BuyArtifact(CArtifact* artifact, int32_t targetSlot, int32_t index, bool forCompanion, int32_t count) override;
+    void SellArtifact(CArtifact* artifact, bool fromCompanion, int32_t count) override;
     void Fill(bool front) override;
+    void UpdateControls() override;
     void FillShopItems() override;
     void ClearItemViews() override;
     void RemoveShopItemView(CArtifact* artifact) override;

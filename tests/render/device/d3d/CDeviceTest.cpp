@@ -143,8 +143,25 @@ TEST_F(CDeviceTest, DrawsDeriveTheirCountsAndTheStreamZeroVertices)
     device->SetStreamSources(0, 1, &vertices, &stride, nullptr);
     EXPECT_EQ(device->GetStream0VertexCount(), 100);
 
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 99};
+    desc.ByteWidth = sizeof indices;
+    desc.BindFlags = GFXBIND_INDEX_BUFFER;
+    CGFXBuffer* indexBuffer = nullptr;
+    ASSERT_EQ(device->CreateBuffer(&desc, indices, D3DFMT_INDEX16, 2, &indexBuffer), D3D_OK);
+    std::unique_ptr<CGFXBuffer> ownedIndices(indexBuffer);
+    auto* indexed = static_cast<CGFXIndexBuffer*>(indexBuffer);
+    const uint64_t made = Count(D3DCall::CreateIndexBuffer);
+    device->SetIndexBuffer(indexed, D3DFMT_INDEX16);
+    EXPECT_EQ(Count(D3DCall::CreateIndexBuffer), made); // the format it has: bound as it is
+
     device->ApplyShaderPass(0, HashNameA("Flat"), VITX_P2_T1, true);
     ASSERT_EQ(device->BeginScene(), D3D_OK);
+    // Vertex count 0 means the 100 vertices of stream 0: index 99 is in range.
+    EXPECT_EQ(device->DrawIndexedPrimitive(6, 0, 0, 0, 0), D3D_OK);
+    device->SetIndexBuffer(indexed, D3DFMT_INDEX32);
+    EXPECT_EQ(Count(D3DCall::CreateIndexBuffer), made + 1);
+    EXPECT_EQ(indexed->GetBuffer()->GetFormat(), D3DFMT_INDEX32);
+    EXPECT_EQ(indexed->GetElementSize(), 4u);
     D3D()->ClearCallRecord();
     EXPECT_EQ(device->DrawPrimitive(7, 0), D3D_OK);
     EXPECT_EQ(device->DrawPrimitive(7, 0, true), D3D_OK); // skipped
@@ -167,6 +184,20 @@ TEST_F(CDeviceTest, InstancingSetsAndResetsTheFrequencies)
     EXPECT_EQ(device->ResetInstancing(), D3D_OK);
     EXPECT_EQ(D3D()->GetState().streams[2].frequency, 1u);
     EXPECT_EQ(Count(D3DCall::SetStreamSourceFreq), 6u);
+}
+
+TEST_F(CDeviceTest, TheGammaRampSpreadsAroundTheOffset)
+{
+    device->SetGammaRamp(128, 64, 1.0f);
+    D3DGAMMARAMP ramp;
+    D3D()->GetGammaRamp(0, &ramp);
+    EXPECT_EQ(ramp.red[127], 32768); // (127 - 127) / 128 x 16384 + 128 x 256
+    EXPECT_EQ(ramp.green[255], 32768 + 16384);
+    EXPECT_EQ(ramp.blue[0], 32768 - 16256);
+    device->SetGammaRamp(0, 255, 100.0f); // the exponent is held at 1.9 and 0.1
+    D3D()->GetGammaRamp(0, &ramp);
+    EXPECT_EQ(ramp.red[0], 0);
+    EXPECT_EQ(ramp.red[255], 65280);
 }
 
 TEST_F(CDeviceTest, ClearsToTheBytesOfItsChannels)

@@ -185,3 +185,50 @@ TEST_F(CGFXResourceTest, BuffersAreMadeByTheirBindFlagsAndDynamicOnesListed)
     EXPECT_EQ(device->CreateBuffer(&desc, nullptr, D3DFMT_VERTEXDATA, 16, &none), E_FAIL);
     EXPECT_EQ(device->CreateBuffer(&desc, nullptr, D3DFMT_VERTEXDATA, 16, nullptr), E_FAIL);
 }
+
+TEST_F(CGFXResourceTest, ATextureMovedAsideComesBackWithItsView)
+{
+    SGFXTextureDesc desc = TargetDesc(GFXBIND_SHADER_RESOURCE);
+    CGFXTexture2D* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture2D(&desc, nullptr, &texture), D3D_OK);
+    std::unique_ptr<CGFXTexture2D> owned(texture);
+    D3D9Texture* held = texture->GetTexture();
+    EXPECT_EQ(texture->DetachTexture(), D3D_OK);
+    EXPECT_EQ(texture->GetTexture(), nullptr);
+    EXPECT_EQ(texture->GetShaderResourceView(), nullptr);
+    EXPECT_EQ(texture->RestoreTexture(), D3D_OK);
+    EXPECT_EQ(texture->GetTexture(), held);
+    EXPECT_EQ(texture->GetShaderResourceView(), held);
+    EXPECT_EQ(texture->m_nWidth, 8u);
+    EXPECT_EQ(texture->GetPool(), D3DPOOL_MANAGED); // the attach leaves the pool as it was
+}
+
+TEST_F(CGFXResourceTest, ADynamicBufferIsLockedWithDiscardAndALockableTextureWithout)
+{
+    SGFXBufferDesc desc;
+    desc.ByteWidth = 32;
+    desc.BindFlags = GFXBIND_VERTEX_BUFFER;
+    desc.AccessKind = GFXACCESS_DYNAMIC;
+    CGFXBuffer* buffer = nullptr;
+    ASSERT_EQ(device->CreateBuffer(&desc, nullptr, D3DFMT_VERTEXDATA, 16, &buffer), D3D_OK);
+    std::unique_ptr<CGFXBuffer> owned(buffer);
+    D3D()->ClearCallRecord();
+    void* bytes = nullptr;
+    ASSERT_EQ(buffer->Lock(&bytes, 0), D3D_OK);
+    buffer->Unlock();
+    const std::vector<D3DCallRecord> record = D3D()->GetCallRecord();
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(record.front().call, D3DCall::Lock);
+    EXPECT_NE(record.front().b & D3DLOCK_DISCARD, 0u); // fresh memory every time
+
+    SGFXTextureDesc textureDesc = TargetDesc(GFXBIND_SHADER_RESOURCE);
+    textureDesc.CPUAccess = GFXCPU_LOCKABLE;
+    CGFXTexture2D* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture2D(&textureDesc, nullptr, &texture), D3D_OK);
+    std::unique_ptr<CGFXTexture2D> ownedTexture(texture);
+    ASSERT_TRUE(texture->IsKindOf(GFXKIND_LOCKABLE));
+    int32_t pitch = 0;
+    ASSERT_EQ(static_cast<CGFXTexture2DLockable*>(texture)->Lock(&bytes, &pitch), D3D_OK);
+    EXPECT_EQ(pitch, 32);
+    static_cast<CGFXTexture2DLockable*>(texture)->Unlock();
+}

@@ -1,0 +1,137 @@
+// The battle frame's model records of 2000 unit actors (the unit list and one
+// record per unit, with its matrix), against copying 2000 finished records
+// with memcpy. Both allocate the frame's record array once per frame; the
+// allocation counter shows that nothing else is allocated per unit.
+#include "foundation/CIDHolder.h"
+#include "foundation/HashName.h"
+#include "gamedata/units/CSoldierPropertiesMap.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "render/models/S2ModelInstance.h"
+#include "units/actors/CUnitActor.h"
+#include "units/registry/CEntityManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace
+{
+std::atomic<int64_t> g_allocations{0};
+}
+
+// The counting allocator replaces the sanitizer's own only in the optimised
+// build that the benchmarks are measured with; under the sanitizers the
+// counter stays 0.
+#if !defined(__SANITIZE_ADDRESS__)
+// The replacements pair malloc with free themselves.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size != 0 ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[](size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, size_t) noexcept
+{
+    std::free(p);
+}
+#endif
+
+namespace
+{
+constexpr int32_t kUnits = 2000;
+
+// A registry of 2000 unit actors of one type, spread over the map and turned
+// in different directions.
+struct SUnitScene
+{
+    SUnitScene() : properties(C2String()), entities(&properties)
+    {
+        auto* unit = new CUnitProperties();
+        unit->scale = D3DXVECTOR3(1.5f, 1.5f, 1.5f);
+        const uint32_t key = HashName(u"statue");
+        properties.objects.Set(key, new CUnitSoldierHeroProperties(unit, nullptr, nullptr, nullptr));
+        for (int32_t i = 0; i < kUnits; ++i)
+        {
+            CUnitActor* actor = entities.CreateUnitActor(key);
+            actor->SetPosition(D3DXVECTOR3(static_cast<float>(i % 50) * 40.0f, static_cast<float>(i / 50) * 40.0f, 0.0f));
+            actor->SetDirection(D3DXVECTOR3(static_cast<float>(i % 7) - 3.0f, 1.0f, 0.0f));
+        }
+    }
+
+    CSoldierPropertiesMap properties;
+    CEntityManager entities;
+};
+
+void BM_UnitModelRecords(benchmark::State& state)
+{
+    SUnitScene scene;
+    auto* core = new CGLBattleCore();
+    A2Array<SSoldierInstanceTemp> entries;
+    core->CollectUnitEntries(&scene.entities, entries); // the list's room, as after the first frame
+    int64_t allocations = 0;
+    for (auto _ : state)
+    {
+        const int64_t before = g_allocations.load(std::memory_order_relaxed);
+        core->CollectUnitEntries(&scene.entities, entries);
+        const int32_t count = entries.GetCount();
+        auto* records = new S2ModelInstance[count];
+        for (int32_t i = 0; i < count; ++i)
+            core->FillModelRecord(entries[i], records[i]);
+        benchmark::DoNotOptimize(records);
+        ReleaseModelInstanceArray(records, count);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocations_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * kUnits);
+    delete core;
+}
+BENCHMARK(BM_UnitModelRecords)->Unit(benchmark::kMicrosecond);
+
+void BM_ModelRecordsMemcpy(benchmark::State& state)
+{
+    auto* source = new S2ModelInstance[kUnits];
+    int64_t allocations = 0;
+    for (auto _ : state)
+    {
+        const int64_t before = g_allocations.load(std::memory_order_relaxed);
+        auto* records = new S2ModelInstance[kUnits];
+        std::memcpy(static_cast<void*>(records), source, sizeof(S2ModelInstance) * kUnits);
+        benchmark::DoNotOptimize(records);
+        ReleaseModelInstanceArray(records, kUnits);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocations_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * kUnits);
+    delete[] source;
+}
+BENCHMARK(BM_ModelRecordsMemcpy)->Unit(benchmark::kMicrosecond);
+} // namespace

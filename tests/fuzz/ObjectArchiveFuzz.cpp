@@ -1,0 +1,81 @@
+// The archive forms of the objects on a map, as saves and peers bring them:
+// the first byte chooses a component owner (0), a modifier (1), an actor (2)
+// or an animated actor (3), the rest is its form. A read stays inside the
+// bytes; what loads without overrun stores and loads again without overrun.
+#include "foundation/C2Archive.h"
+#include "foundation/CIDHolder.h"
+#include "skills/C2Modifier.h"
+#include "tests/fuzz/FuzzArchive.h"
+#include "units/components/CComponentOwner.h"
+#include "units/components/CComponentPool.h"
+#include "world/actors/CAnimActor.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+class CThing : public CIDHolder, public CComponentOwner
+{
+public:
+    CThing() : CIDHolder(EID_WORLD) { owningObject = this; }
+    void SerializeOwner(C2Archive& archive) { CComponentOwner::Serialize(archive); }
+};
+
+template <class T, class Serialize> void LoadAndStoreAgain(const uint8_t* data, size_t size, Serialize serialize)
+{
+    C2Archive archive;
+    OpenForLoad(archive, data, size, C2Archive::CurrentVersion);
+    T loaded;
+    serialize(loaded, archive);
+    if (archive.HasOverrun())
+        return;
+    C2Archive out;
+    serialize(loaded, out);
+    const std::vector<uint8_t> stored = ArchiveBytes(out);
+    C2Archive again;
+    OpenForLoad(again, stored.data(), stored.size(), C2Archive::CurrentVersion);
+    T reloaded;
+    serialize(reloaded, again);
+    if (again.HasOverrun() || again.GetRemaining() != 0)
+        std::abort();
+}
+
+struct SDoor : CActor
+{
+    SDoor() : CActor(EID_DOOR) {}
+};
+
+struct SObstacle : CAnimActor
+{
+    SObstacle() : CAnimActor(EID_OBSTACLE) {}
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool pools = (CreateComponentPools(), true);
+    (void)pools;
+    if (size < 1)
+        return 0;
+    const uint8_t selector = data[0];
+    ++data;
+    --size;
+    switch (selector % 4)
+    {
+    case 0:
+        LoadAndStoreAgain<CThing>(data, size, [](CThing& owner, C2Archive& archive) { owner.SerializeOwner(archive); });
+        break;
+    case 1:
+        LoadAndStoreAgain<C2Modifier>(data, size, [](C2Modifier& modifier, C2Archive& archive) { modifier.Serialize(archive); });
+        break;
+    case 2:
+        LoadAndStoreAgain<SDoor>(data, size, [](SDoor& actor, C2Archive& archive) { actor.Serialize(archive); });
+        break;
+    default:
+        LoadAndStoreAgain<SObstacle>(data, size, [](SObstacle& actor, C2Archive& archive) { actor.Serialize(archive); });
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,57 @@
+#include "world/interactions/InteractionUse.h"
+
+#include "app/main/CMainCore.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "units/soldier/CSoldier.h"
+#include "world/actors/CActor.h"
+#include "world/interactions/CInteraction.h"
+
+#include <cstring>
+
+namespace
+{
+// The user whose hero the soldier is, when that user is not this machine's; 0 otherwise.
+uint32_t RemoteUserOf(CSoldier& user, CClientGameControl*& control)
+{
+    control = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetGameControl() : nullptr;
+    if (control == nullptr)
+        return 0;
+    // A soldier of no user (0) has no other machine to go to: it is used here.
+    const uint32_t userId = control->FindUserIdByHero(user.id);
+    return userId != control->GetOwnUserId() ? userId : 0;
+}
+
+void SendHeroUse(CRealmControl& realm, uint32_t userId, CSoldier& user, CActor& owner, int32_t entryIndex)
+{
+    uint8_t block[12] = {};
+    const uint16_t message = EGCM_HERO_USE_INTERACTION;
+    const auto soldierId = static_cast<uint16_t>(user.id);
+    const auto actorId = static_cast<uint16_t>(owner.id);
+    std::memcpy(block, &message, 2);
+    std::memcpy(block + 2, &soldierId, 2);
+    std::memcpy(block + 4, &actorId, 2);
+    block[6] = static_cast<uint8_t>(owner.kind);
+    std::memcpy(block + 8, &entryIndex, 4);
+    realm.SendToUser(userId, block, sizeof(block), true, false, 0);
+}
+} // namespace
+
+bool UseInteraction(CInteraction& interaction, CActor& owner, CSoldier* user, int32_t entryIndex)
+{
+    if (!interaction.RunsLocally() && user != nullptr)
+    {
+        CClientGameControl* control = nullptr;
+        const uint32_t remoteUser = RemoteUserOf(*user, control);
+        if (remoteUser != 0)
+        {
+            if (CRealmControl* realm = control->GetLocalRealm())
+                SendHeroUse(*realm, remoteUser, *user, owner, entryIndex);
+            return false;
+        }
+    }
+    interaction.SetOwner(&owner);
+    interaction.Interact(user);
+    return true;
+}
