@@ -12,6 +12,7 @@
 #include "cameras/CCameraQW2.h"
 #include "cameras/CCameraSaltmere.h"
 #include "cameras/CameraWorld.h"
+#include "foundation/GameUnbuilt.h"
 #include "ui/C2UI.h"
 #include "units/soldier/CSoldier.h"
 
@@ -264,6 +265,16 @@ D3DXVECTOR2 CCameraManager::GetBoundsMax() const
 void CCameraManager::LoadCameraPaths(const C2String& fileName)
 {
     RunOnCamera([&](CCameraBase& camera) { camera.LoadPaths(fileName); });
+}
+
+void CCameraManager::SetIntelligentZoom(bool on)
+{
+    if (on && (IsIntelligentZoomActive() || m_pCamera == nullptr || !m_pCamera->SupportsIntelligentZoom() ||
+               !IsBuiltType(kIntelligentZoom)))
+        return;
+    if (!on && !IsIntelligentZoomActive())
+        return;
+    GameUnbuilt("CCameraManager::SetIntelligentZoom");
 }
 
 void CCameraManager::SetCampaignBounds(const D3DXVECTOR2& boundsMin, const D3DXVECTOR2& boundsMax)
