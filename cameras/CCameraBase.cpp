@@ -74,7 +74,11 @@ float CCameraBase::GroundHeightAt(float x, float y)
 void CCameraBase::Update(float elapsedMs)
 {
     ApplyOrientation();
-    const S2CameraParams before = m_Params;
+    // What the changed flag compares against (the whole record is not needed).
+    const D3DXVECTOR3 eyeBefore = m_Params.vEye;
+    const D3DXVECTOR3 targetBefore = m_Params.vTarget;
+    const D3DXVECTOR3 upBefore = m_Params.vUp;
+    const float fieldOfViewBefore = m_Params.fFieldOfView;
 
     if (m_fFollowFactor > kNoSmoothing)
     {
@@ -120,9 +124,9 @@ void CCameraBase::Update(float elapsedMs)
     if (world.screenHeight != 0)
         m_Params.fAspect = static_cast<float>(world.screenWidth) / static_cast<float>(world.screenHeight);
 
-    m_Params.bViewChanged = Differs(m_Params.vEye, before.vEye) || Differs(m_Params.vTarget, before.vTarget) ||
-                            Differs(m_Params.vUp, before.vUp) ||
-                            std::fabs(m_Params.fFieldOfView - before.fFieldOfView) > kChangeThreshold;
+    m_Params.bViewChanged = Differs(m_Params.vEye, eyeBefore) || Differs(m_Params.vTarget, targetBefore) ||
+                            Differs(m_Params.vUp, upBefore) ||
+                            std::fabs(m_Params.fFieldOfView - fieldOfViewBefore) > kChangeThreshold;
 
     float cursorX = 0.0f;
     float cursorY = 0.0f;

@@ -5,12 +5,14 @@
 #include "app/core/InputCommands.h"
 #include "cameras/CCameraBase.h"
 #include "cameras/CCameraCampaign.h"
+#include "cameras/CCameraCinematic.h"
 #include "cameras/CCameraClassic.h"
 #include "cameras/CCameraHalcyr.h"
 #include "cameras/CCameraQW1.h"
 #include "cameras/CCameraQW2.h"
 #include "cameras/CCameraSaltmere.h"
 #include "cameras/CameraWorld.h"
+#include "foundation/GameUnbuilt.h"
 #include "ui/C2UI.h"
 #include "units/soldier/CSoldier.h"
 
@@ -85,6 +87,7 @@ constexpr SCameraKind kKinds[] = {
     {CCameraCampaign::kType, &MakeCamera<CCameraCampaign>},
     {CCameraQW1::kType, &MakeCamera<CCameraQW1>},
     {CCameraQW2::kType, &MakeCamera<CCameraQW2>},
+    {CCameraCinematic::kType, &MakeCamera<CCameraCinematic>},
     {CCameraHalcyr::kType, &MakeCamera<CCameraHalcyr>},
     {CCameraSaltmere::kType, &MakeCamera<CCameraSaltmere>},
 };
@@ -165,6 +168,11 @@ const S2CameraParams& CCameraManager::GetCameraParams() const
 CCameraHalcyr* CCameraManager::GetHalcyrCamera() const
 {
     return GetCameraType() == CCameraHalcyr::kType ? static_cast<CCameraHalcyr*>(m_pCamera) : nullptr;
+}
+
+CCameraCinematic* CCameraManager::GetCinematicCamera() const
+{
+    return GetCameraType() == CCameraCinematic::kType ? static_cast<CCameraCinematic*>(m_pCamera) : nullptr;
 }
 
 void CCameraManager::Update(float elapsedMs, CGameToGraphicsInterchangeData* /*record*/)
@@ -257,6 +265,16 @@ D3DXVECTOR2 CCameraManager::GetBoundsMax() const
 void CCameraManager::LoadCameraPaths(const C2String& fileName)
 {
     RunOnCamera([&](CCameraBase& camera) { camera.LoadPaths(fileName); });
+}
+
+void CCameraManager::SetIntelligentZoom(bool on)
+{
+    if (on && (IsIntelligentZoomActive() || m_pCamera == nullptr || !m_pCamera->SupportsIntelligentZoom() ||
+               !IsBuiltType(kIntelligentZoom)))
+        return;
+    if (!on && !IsIntelligentZoomActive())
+        return;
+    GameUnbuilt("CCameraManager::SetIntelligentZoom");
 }
 
 void CCameraManager::SetCampaignBounds(const D3DXVECTOR2& boundsMin, const D3DXVECTOR2& boundsMax)

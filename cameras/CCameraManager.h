@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CCameraBase;
+class CCameraCinematic;
 class CCameraHalcyr;
 class CCoreThreadInterchangeData;
 class CGameToGraphicsInterchangeData;
@@ -22,6 +23,7 @@ class CCameraManager
 public:
     static constexpr int32_t kNoCamera = 15;
     static constexpr int32_t kSlotCount = 4;
+    static constexpr int32_t kIntelligentZoom = 9;
     // The longest frame step a camera sees.
     static constexpr float kMaxStepMs = 300.0f;
 
@@ -40,6 +42,11 @@ public:
     const S2CameraParams& GetCameraParams() const;
     CCameraBase* GetCamera() const { return m_pCamera; }
     CCameraHalcyr* GetHalcyrCamera() const;
+    CCameraCinematic* GetCinematicCamera() const;
+    bool IsIntelligentZoomActive() const { return GetCameraType() == kIntelligentZoom; }
+    // Starting needs the intelligent-zoom kind, which is not built yet: until
+    // it is, neither switching on nor off changes anything.
+    void SetIntelligentZoom(bool on);
 
     // Per frame, after the active core's frame; the step is capped at 300 ms.
     void Update(float elapsedMs, CGameToGraphicsInterchangeData* record = nullptr);

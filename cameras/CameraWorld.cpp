@@ -1,5 +1,6 @@
 #include "cameras/CameraWorld.h"
 
+#include "app/core/CCoreThreadInterchangeData.h"
 #include "app/main/CMainCore.h"
 #include "gamelogic/C2Selector.h"
 #include "units/registry/CEntityManager.h"
@@ -14,6 +15,7 @@ SCameraWorld GetCameraWorld()
     if (g_pOverride != nullptr)
         return *g_pOverride;
     SCameraWorld world;
+    world.postRenderCommand = &CMainCore::PostRenderCommand;
     if (!CMainCore::HasInstance())
         return world;
     CMainCore* core = CMainCore::GetInstance(false);
@@ -40,4 +42,13 @@ CSoldier* GetCameraControlledSoldier()
     const uint32_t id = C2Selector::GetInstance()->GetControlledSoldierId();
     const CEntityManager* entities = GetCameraWorld().entities;
     return id != 0 && entities != nullptr ? entities->GetSoldier(id) : nullptr;
+}
+
+void PostCameraRenderCommand(CCoreThreadInterchangeData* command)
+{
+    const SCameraWorld world = GetCameraWorld();
+    if (world.postRenderCommand != nullptr)
+        world.postRenderCommand(command);
+    else
+        delete command;
 }

@@ -12,6 +12,7 @@ class C2UI;
 class CGLBattleCore;
 class CEntityManager;
 class CSoldier;
+class CCoreThreadInterchangeData;
 
 struct SCameraWorld
 {
@@ -21,6 +22,8 @@ struct SCameraWorld
     C2UI* activeUI = nullptr;
     CGLBattleCore* battleCore = nullptr;
     CEntityManager* entities = nullptr;
+    // Where render commands go (the main core's poster); takes ownership.
+    void (*postRenderCommand)(CCoreThreadInterchangeData* command) = nullptr;
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
 };
@@ -34,3 +37,6 @@ void SetCameraWorldOverride(const SCameraWorld* world);
 // The soldier the local player controls (the selector's id in the world's
 // entity manager); null when none.
 CSoldier* GetCameraControlledSoldier();
+
+// Hands a command to the graphics thread through the world's poster; deleted without one.
+void PostCameraRenderCommand(CCoreThreadInterchangeData* command);

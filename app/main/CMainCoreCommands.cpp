@@ -5,6 +5,8 @@
 #include "app/core/C2PrimitiveRenderData.h"
 #include "app/core/CCTIDBool.h"
 #include "app/core/CCTID_MC_GamepadStick.h"
+#include "cameras/CCameraCinematic.h"
+#include "cameras/CCameraManager.h"
 #include "gamelogic/C2Selector.h"
 #include "app/main/C2LoadingScreen.h"
 #include "app/main/CMainCore.h"
@@ -78,6 +80,15 @@ bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
     case MainCommandType::kCameraBaseParams:
         if (auto* params = dynamic_cast<CCTID_MC_CameraBaseParams*>(command))
             C2Selector::GetInstance()->SetCameraParams(params->GetParams());
+        return true;
+    case MainCommandType::kCinematicCameraEnded:
+        if (CCameraCinematic* cinematic = CCameraManager::GetInstance()->GetCinematicCamera())
+            cinematic->SetFinished(true);
+        return true;
+    case MainCommandType::kCinematicCameraBaseParams:
+        if (auto* params = dynamic_cast<CCTID_MC_CinematicCameraBaseParams*>(command))
+            if (CCameraCinematic* cinematic = CCameraManager::GetInstance()->GetCinematicCamera())
+                cinematic->SetCameraParams(params->GetParams());
         return true;
     case MainCommandType::kGamepadStick:
         if (auto* stick = dynamic_cast<CCTID_MC_GamepadStick*>(command); stick != nullptr && m_pBattleCore)

@@ -1,0 +1,38 @@
+#pragma once
+// The camera of a cinematic flight, which the graphics thread plays: it only
+// shows the view records that come back and has no input or movement of its
+// own. Constructing or destroying it stops any flight still playing.
+#include "cameras/CCameraBase.h"
+
+class CCameraCinematic : public CCameraBase
+{
+public:
+    static constexpr int32_t kType = 10;
+
+    CCameraCinematic();
+    CCameraCinematic(const CCameraBase& other);
+    ~CCameraCinematic() override;
+
+    void Update(float /*elapsedMs*/) override {}
+    void HandleWheel(int32_t /*steps*/) override {}
+    void MoveEye(bool /*smooth*/, const D3DXVECTOR3& /*point*/) override {}
+    void MoveTarget(bool /*smooth*/, const D3DXVECTOR3& /*point*/) override {}
+    float LookAt(bool /*smooth*/, const D3DXVECTOR3& /*point*/) override { return m_fWantedPitch; }
+    int32_t GetType() const override { return kType; }
+    void SerializeExtra(C2Archive& /*archive*/) override {}
+    void ApplyOrientation() override {}
+    void ClampToLevel(bool /*useTarget*/, const D3DXVECTOR2* /*boundsMin*/ = nullptr,
+                      const D3DXVECTOR2* /*boundsMax*/ = nullptr) override
+    {
+    }
+
+    // A view record the graphics thread evaluated.
+    void SetCameraParams(const S2CameraParams& params) { m_Params = params; }
+    // A change to true stops the flight.
+    void SetFinished(bool finished);
+    bool IsFinished() const { return m_bFinished; }
+    // Tells the graphics thread to drop its post-process and the path it plays.
+    static void StopCinematic();
+
+    bool m_bFinished = false;
+};
