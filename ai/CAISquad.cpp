@@ -10,3 +10,9 @@ void CAISquad::AddSoldier(uint32_t soldierId)
     if (!m_Members.Contains(soldierId))
         m_Members.Add(soldierId);
 }
+
+// The squad's targets, formation and orders join with the AI squads.
+void CAISquad::Update(float /*dt*/)
+{
+    GameLeastForm("CAISquad::Update");
+}

@@ -17,6 +17,8 @@ public:
     CAISquad& operator=(const CAISquad&) = delete;
     ~CAISquad() override = default;
 
+    // One frame of the squad's AI, dt in seconds.
+    void Update(float dt);
     // Adds the soldier's id once.
     void AddSoldier(uint32_t soldierId);
 

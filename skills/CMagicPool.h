@@ -15,4 +15,7 @@ public:
 
     // The live cast of an id, null when it has ended.
     C2Magic* FindMagic(uint32_t id);
+
+    // Updates the live casts by the step in milliseconds; the pool holds none yet.
+    void Update(float /*step*/) {}
 };

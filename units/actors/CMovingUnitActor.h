@@ -66,6 +66,7 @@ public:
     const D3DXVECTOR3& GetFaceVector() const { return faceVector; }
     const D3DXVECTOR2& GetDirectMoveDirection() const { return directMoveDirection; }
     bool IsMoving() const { return isMoving; }
+    const D3DXVECTOR3& GetLastPosition() const { return lastPosition; }
     const SIDHolder& GetTargetObject() const { return targetObject; }
     const A2Array<D3DXVECTOR2>& GetPath() const { return path; }
     float GetMoveSpeed() const { return moveSpeed; }

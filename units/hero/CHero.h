@@ -118,6 +118,8 @@ public:
     void RemoveItem(CArtifact* item);
 
     int32_t GetLevel() const { return m_Level; }
+    int32_t GetCustomColor() const { return m_CustomColor; }
+    uint8_t GetCustomColorFlag() const { return m_CustomColorFlag; }
     int32_t GetExperience() const { return m_Experience; }
     float GetMana() const { return m_Mana; }
     int32_t GetRage() const { return m_Rage; }
