@@ -30,6 +30,12 @@ public:
     void LoadSoundTables() {}
     // Nothing plays yet, so there is nothing to stop.
     void StopAllSounds() {}
+    // Advances the sounds by whole milliseconds; nothing plays yet.
+    void Update(uint32_t /*elapsedMs*/) {}
+    // The listener of the 3D sounds; null clears it. Nothing plays yet.
+    void SetListenerPosition(const void* /*position*/) {}
+    // Fades one sound instance's volume; nothing plays yet.
+    void SetSoundInstanceVolume(uint32_t /*handle*/, float /*volume*/, int32_t /*fadeMs*/) {}
 
 private:
     uint8_t m_nMaster = 0;

@@ -149,7 +149,6 @@ void CClientGameControl::ConnectToLocalServer() { GameUnbuilt("CClientGameContro
 void CClientGameControl::PassToRealm(uint32_t, const uint8_t*, uint32_t) { GameUnbuilt("CClientGameControl::PassToRealm"); }
 void CClientGameControl::SendArchiveMessage(int32_t, int32_t, C2Archive&, bool, int32_t) { GameUnbuilt("CClientGameControl::SendArchiveMessage"); }
 SUser* CClientGameControl::FindUser(uint32_t) { GameUnbuilt("CClientGameControl::FindUser"); }
-uint32_t CClientGameControl::FindUserIdByHero(uint32_t) { GameUnbuilt("CClientGameControl::FindUserIdByHero"); }
 A2Array<uint32_t> CClientGameControl::CollectUserUnitIds(bool) { GameUnbuilt("CClientGameControl::CollectUserUnitIds"); }
 A2Array<CHero*> CClientGameControl::GetUserHeroes(bool) { GameUnbuilt("CClientGameControl::GetUserHeroes"); }
 SUser* CClientGameControl::GetOwnUser(bool&) { GameUnbuilt("CClientGameControl::GetOwnUser"); }
@@ -165,3 +164,14 @@ uint32_t CClientGameControl::GetTime() { GameUnbuilt("CClientGameControl::GetTim
 uint32_t CClientGameControl::GetGameControlTime() { GameUnbuilt("CClientGameControl::GetGameControlTime"); }
 void CClientGameControl::DescribeGameMessage(CClientGameControl*, const uint8_t*, uint32_t, int32_t) { GameUnbuilt("CClientGameControl::DescribeGameMessage"); }
 void CClientGameControl::SetMultiplayerLogLevel(int32_t) { GameUnbuilt("CClientGameControl::SetMultiplayerLogLevel"); }
+
+uint32_t CClientGameControl::FindUserIdByHero(uint32_t unitId)
+{
+    for (const auto& entry : m_Users)
+    {
+        const SUser& user = entry.second;
+        if (static_cast<uint32_t>(user.m_HeroId) == unitId || static_cast<uint32_t>(user.m_CompanionId) == unitId)
+            return entry.first;
+    }
+    return 0;
+}

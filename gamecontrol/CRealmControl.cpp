@@ -1,10 +1,14 @@
 #include "gamecontrol/CRealmControl.h"
 
+#include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/GameUnbuilt.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CMagicDummy.h"
+
+#include <cstring>
+#include <vector>
 
 CRealmControl::CRealmControl(CClientGameControl* owner, const C2String& mapName) : m_Owner(owner), m_MapName(mapName)
 {
@@ -59,8 +63,24 @@ void CRealmControl::SendToUsersInRange(const uint8_t* block, uint32_t length, co
     HandToSink(block, length, nearReliable, channel);
 }
 
+// An archive message is its 16-bit id followed by the archive's bytes.
+void CRealmControl::SendArchiveToAllUsers(int32_t id, C2Archive& archive, bool reliable, uint32_t exceptedUser,
+                                          bool includeLocal, int32_t stateMask, int32_t channel)
+{
+    GameLeastForm("CRealmControl::SendArchiveToAllUsers");
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    archive.GetBuffer(&data, &size);
+    std::vector<uint8_t> block(2 + static_cast<size_t>(size));
+    const auto id16 = static_cast<uint16_t>(id);
+    std::memcpy(block.data(), &id16, 2);
+    if (size != 0)
+        std::memcpy(block.data() + 2, data, size);
+    SendToAllUsers(block.data(), static_cast<uint32_t>(block.size()), reliable, exceptedUser, includeLocal, stateMask,
+                   channel);
+}
+
 void CRealmControl::SendArchiveToUser(uint32_t, int32_t, C2Archive&, bool, bool, int32_t) { GameUnbuilt("CRealmControl::SendArchiveToUser"); }
-void CRealmControl::SendArchiveToAllUsers(int32_t, C2Archive&, bool, uint32_t, bool, int32_t, int32_t) { GameUnbuilt("CRealmControl::SendArchiveToAllUsers"); }
 void CRealmControl::SendArchiveToUsersInRange(int32_t, C2Archive&, const D3DXVECTOR2&, bool, int32_t) { GameUnbuilt("CRealmControl::SendArchiveToUsersInRange"); }
 void CRealmControl::SendChatToUser(uint32_t, const C2String&) { GameUnbuilt("CRealmControl::SendChatToUser"); }
 void CRealmControl::BroadcastChat(const C2String&, uint32_t) { GameUnbuilt("CRealmControl::BroadcastChat"); }

@@ -43,6 +43,10 @@ struct D3D9DrawCall
     int32_t baseVertex = 0;   // indexed
     uint32_t minIndex = 0;    // indexed
     uint32_t vertexCount = 0; // indexed: the vertices the indices may reach
+    // Instancing (indexed draws only): the instances drawn, and a bit per
+    // stream that advances once per instance instead of once per vertex.
+    uint32_t instances = 1;
+    uint32_t instanceStreams = 0;
 };
 
 class D3D9Backend
@@ -69,11 +73,19 @@ public:
                        uint32_t color, float z, uint32_t stencil) = 0;
     virtual HRESULT Draw(D3D9DeviceState& state, const D3D9DrawCall& draw) = 0;
     virtual HRESULT Present(const D3DRECT* source, const D3DRECT* destination, Window* window) = 0;
+    // Writes `bytes` (rows `rowPitch` apart) into a rectangle (`box`) of a default-pool surface or texture level.
+    virtual void WritePixels(D3D9Surface& destination, const D3DBOX& box, const uint8_t* bytes, uint32_t rowPitch) = 0;
     // Copies a render target's pixels into a system-memory surface of the same size and format.
     virtual HRESULT ReadRenderTarget(D3D9Surface& target, D3D9Surface& destination) = 0;
-    // The result of an ended query; S_FALSE while it is not ready.
-    virtual HRESULT QueryResult(D3D9Query& query, uint64_t drawsSinceBegin, const D3D9DeviceState& state,
-                                uint32_t& result) = 0;
+    // Begins (D3DISSUE_BEGIN) or ends (D3DISSUE_END) a query; `drawsSinceBegin`
+    // counts the draws of the interval an occlusion query ends.
+    virtual void IssueQuery(D3D9Query& query, uint32_t flags, uint64_t drawsSinceBegin,
+                            const D3D9DeviceState& state) = 0;
+    // The result of an ended query, or S_FALSE while it is not ready. Never
+    // waits; `flush` sends the commands still queued on to the GPU.
+    virtual HRESULT QueryResult(D3D9Query& query, bool flush, uint32_t& result) = 0;
+    // The ramp the present pass maps the back buffer's colours through.
+    virtual void SetGammaRamp(const D3DGAMMARAMP&) {}
     // Errors the back-end's driver reported (GL debug messages of type error).
     virtual uint64_t CountErrors() const { return 0; }
 };

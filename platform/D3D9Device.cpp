@@ -412,7 +412,10 @@ void D3D9Device::SetGammaRamp(uint32_t swapChain, uint32_t flags, const D3DGAMMA
     if (!OnOwnerThread() || swapChain != 0 || ramp == nullptr)
         result = D3DERR_INVALIDCALL;
     else
+    {
         m_gammaRamp = *ramp;
+        m_backend->SetGammaRamp(m_gammaRamp);
+    }
     Record({D3DCall::SetGammaRamp, swapChain, flags, 0, 0, {}, nullptr, result});
 }
 
@@ -576,29 +579,6 @@ D3D9BaseTexture* D3D9Device::GetTexture(uint32_t sampler) const
 {
     const uint32_t slot = SamplerSlotOf(sampler);
     return slot != kNoSamplerSlot ? m_state.textures[slot].Get() : nullptr;
-}
-
-HRESULT D3D9Device::SetVertexType(uint32_t vertexType)
-{
-    return Record({D3DCall::SetVertexType, vertexType});
-}
-
-void D3D9Device::SetEffectValue(uint32_t nameHash, const float* values, uint32_t count)
-{
-    D3DCallRecord record{D3DCall::SetEffectValue, nameHash, count};
-    for (uint32_t i = 0; values && i < count && i < 4; ++i)
-        record.values[i] = values[i];
-    Record(record);
-}
-
-void D3D9Device::SetEffectTexture(uint32_t nameHash, D3D9BaseTexture* texture)
-{
-    Record({D3DCall::SetEffectTexture, nameHash, 0, 0, 0, {}, texture});
-}
-
-void D3D9Device::BeginPass(uint32_t techniqueHash, uint32_t pass)
-{
-    Record({D3DCall::BeginPass, techniqueHash, pass});
 }
 
 std::vector<D3DCallRecord> D3D9Device::GetCallRecord() const

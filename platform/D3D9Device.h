@@ -71,14 +71,10 @@ enum class D3DCall : uint8_t
     Lock,
     Unlock,
     GetRenderTargetData,
+    UpdateSurface,
     IssueQuery,
     ApplyStateBlock,
     ReleaseResource,
-    // The simplified calls of the first device user, until its callers move to the calls above.
-    SetVertexType,
-    SetEffectValue,
-    SetEffectTexture,
-    BeginPass,
     Count
 };
 
@@ -217,14 +213,12 @@ public:
                                         D3D9Surface** surface);
     // Copies a render target into a system-memory surface of the same size and format.
     HRESULT GetRenderTargetData(D3D9Surface* target, D3D9Surface* destination);
+    // Copies a rectangle of a system-memory surface to a point of a default-pool surface of the same format
+    // (null: the whole source to the origin).
+    HRESULT UpdateSurface(D3D9Surface* source, const D3DRECT* sourceRect, D3D9Surface* destination,
+                          const D3DPOINT* destinationPoint);
     HRESULT CreateQuery(D3DQUERYTYPE type, D3D9Query** query);
     HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, D3D9StateBlock** block);
-
-    // The simplified calls of the first device user: recorded, no effect.
-    HRESULT SetVertexType(uint32_t vertexType);
-    void SetEffectValue(uint32_t nameHash, const float* values, uint32_t count);
-    void SetEffectTexture(uint32_t nameHash, D3D9BaseTexture* texture);
-    void BeginPass(uint32_t techniqueHash, uint32_t pass);
 
     std::vector<D3DCallRecord> GetCallRecord() const;
     uint64_t CountCalls(D3DCall call) const;

@@ -41,6 +41,35 @@ bool DeclarationOfFVF(uint32_t fvf, std::vector<D3DVERTEXELEMENT9>& elements)
         add(D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, i);
     return true;
 }
+
+// The instancing the stream frequencies ask for. Direct3D 9 knows one form:
+// streams 0..n-1 INDEXEDDATA | instance count, stream n INSTANCEDATA | 1, the
+// others 1, with an indexed draw; every other setting is refused.
+HRESULT InstancingOf(const D3D9DeviceState& state, bool indexed, uint32_t& instances, uint32_t& instanceStreams)
+{
+    instances = 1;
+    instanceStreams = 0;
+    bool any = false;
+    for (const D3D9StreamBinding& binding : state.streams)
+        any = any || binding.frequency != 1;
+    if (!any)
+        return D3D_OK;
+    const uint32_t geometry = state.streams[0].frequency;
+    const uint32_t count = geometry & ~(D3DSTREAMSOURCE_INDEXEDDATA | D3DSTREAMSOURCE_INSTANCEDATA);
+    if (!indexed || (geometry & D3DSTREAMSOURCE_INDEXEDDATA) == 0 || count == 0)
+        return D3DERR_INVALIDCALL;
+    uint32_t n = 1;
+    while (n < kMaxStreams && state.streams[n].frequency == geometry)
+        ++n;
+    if (n == kMaxStreams || state.streams[n].frequency != (D3DSTREAMSOURCE_INSTANCEDATA | 1u))
+        return D3DERR_INVALIDCALL;
+    for (uint32_t i = n + 1; i < kMaxStreams; ++i)
+        if (state.streams[i].frequency != 1)
+            return D3DERR_INVALIDCALL;
+    instances = count;
+    instanceStreams = 1u << n;
+    return D3D_OK;
+}
 } // namespace
 
 HRESULT D3D9Device::SetStreamSource(uint32_t stream, D3D9VertexBuffer* buffer, uint32_t offset, uint32_t stride)
@@ -315,8 +344,11 @@ HRESULT D3D9Device::CheckDrawRanges(const D3D9DrawCall& draw) const
         const D3D9StreamBinding& binding = m_state.streams[stream];
         if (!binding.buffer)
             return D3DERR_INVALIDCALL;
+        // A stream read once per instance must hold the last instance.
+        const int64_t lastElement = (draw.instanceStreams >> stream) & 1u ? int64_t{draw.instances} - 1 : last;
         const uint64_t bytes = static_cast<uint64_t>(binding.offset) +
-                               static_cast<uint64_t>(binding.stride) * static_cast<uint64_t>(last) + streamEnd[stream];
+                               static_cast<uint64_t>(binding.stride) * static_cast<uint64_t>(lastElement) +
+                               streamEnd[stream];
         if (bytes > binding.buffer->GetSize())
             return D3DERR_INVALIDCALL;
     }
@@ -333,7 +365,7 @@ HRESULT D3D9Device::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, u
     HRESULT result = D3D_OK;
     if (!OnOwnerThread() || !m_inScene || !ValidPrimitiveType(type) || primitiveCount == 0)
         result = D3DERR_INVALIDCALL;
-    else
+    else if ((result = InstancingOf(m_state, false, draw.instances, draw.instanceStreams)) == D3D_OK)
         result = CheckDrawRanges(draw);
     if (result == D3D_OK)
     {
@@ -359,7 +391,7 @@ HRESULT D3D9Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVert
     HRESULT result = D3D_OK;
     if (!OnOwnerThread() || !m_inScene || !ValidPrimitiveType(type) || primitiveCount == 0)
         result = D3DERR_INVALIDCALL;
-    else
+    else if ((result = InstancingOf(m_state, true, draw.instances, draw.instanceStreams)) == D3D_OK)
         result = CheckDrawRanges(draw);
     if (result == D3D_OK)
     {

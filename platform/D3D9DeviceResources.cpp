@@ -34,6 +34,13 @@ HRESULT D3D9Device::CheckTextureArguments(uint32_t width, uint32_t height, uint3
     if ((usage & D3DUSAGE_RENDERTARGET) && IsBlockCompressed(format))
         return D3DERR_INVALIDCALL;
     const uint32_t full = FullChainLevels(width, height, depth);
+    // A texture that makes its own mips shows one level, as on the original platform.
+    if (usage & D3DUSAGE_AUTOGENMIPMAP)
+    {
+        if (levels > 1 || (usage & D3DUSAGE_DEPTHSTENCIL) || type == D3DRTYPE_VOLUMETEXTURE)
+            return D3DERR_INVALIDCALL;
+        levels = 1;
+    }
     if (levels == 0)
         levels = full;
     if (levels > full)
@@ -286,6 +293,40 @@ HRESULT D3D9Device::GetRenderTargetData(D3D9Surface* target, D3D9Surface* destin
     return Record({D3DCall::GetRenderTargetData, 0, 0, 0, 0, {}, target, result});
 }
 
+HRESULT D3D9Device::UpdateSurface(D3D9Surface* source, const D3DRECT* sourceRect, D3D9Surface* destination,
+                                  const D3DPOINT* destinationPoint)
+{
+    HRESULT result = D3D_OK;
+    const D3DRECT whole = source ? D3DRECT{0, 0, static_cast<int32_t>(source->GetWidth()),
+                                           static_cast<int32_t>(source->GetHeight())}
+                                 : D3DRECT{};
+    const D3DRECT r = sourceRect ? *sourceRect : whole;
+    const D3DPOINT at = destinationPoint ? *destinationPoint : D3DPOINT{};
+    const D3D9Subresource* from = source ? source->Data() : nullptr;
+    if (!OnOwnerThread() || from == nullptr || destination == nullptr || source->GetDevice() != this ||
+        destination->GetDevice() != this || source->GetPool() != D3DPOOL_SYSTEMMEM ||
+        destination->GetPool() != D3DPOOL_DEFAULT || source->GetFormat() != destination->GetFormat() ||
+        (destination->GetUsage() & D3DUSAGE_DEPTHSTENCIL) || from->locked || from->bytes.empty() ||
+        IsBlockCompressed(source->GetFormat()))
+        result = D3DERR_INVALIDCALL;
+    else if (r.left < 0 || r.top < 0 || r.left >= r.right || r.top >= r.bottom || r.right > whole.right ||
+             r.bottom > whole.bottom || at.x < 0 || at.y < 0 ||
+             static_cast<int64_t>(at.x) + (r.right - r.left) > destination->GetWidth() ||
+             static_cast<int64_t>(at.y) + (r.bottom - r.top) > destination->GetHeight())
+        result = D3DERR_INVALIDCALL;
+    else
+    {
+        const auto x = static_cast<uint32_t>(at.x), y = static_cast<uint32_t>(at.y);
+        const D3DBOX box{x, y, x + static_cast<uint32_t>(r.right - r.left), y + static_cast<uint32_t>(r.bottom - r.top),
+                         0, 1};
+        const uint8_t* first = from->bytes.data() + static_cast<size_t>(r.top) * from->rowPitch +
+                               static_cast<size_t>(r.left) * FormatUnitBytes(source->GetFormat());
+        m_backend->WritePixels(*destination, box, first, from->rowPitch);
+    }
+    return Record({D3DCall::UpdateSurface, static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 0, 0, {},
+                   destination, result});
+}
+
 HRESULT D3D9Device::CreateQuery(D3DQUERYTYPE type, D3D9Query** query)
 {
     HRESULT result = D3D_OK;
@@ -313,7 +354,9 @@ HRESULT D3D9Device::IssueQuery(D3D9Query& query, uint32_t flags)
     {
         query.m_begun = true;
         query.m_issued = false;
+        query.m_ready = false;
         query.m_drawsAtBegin = m_draws;
+        m_backend->IssueQuery(query, flags, 0, m_state);
     }
     else
     {
@@ -322,19 +365,27 @@ HRESULT D3D9Device::IssueQuery(D3D9Query& query, uint32_t flags)
             query.m_drawsAtBegin = m_draws;
         query.m_begun = false;
         query.m_issued = true;
-        uint32_t value = 0;
-        if (m_backend->QueryResult(query, m_draws - query.m_drawsAtBegin, m_state, value) == D3D_OK)
-            query.m_result = value;
+        query.m_ready = false;
+        m_backend->IssueQuery(query, flags, m_draws - query.m_drawsAtBegin, m_state);
     }
     return Record({D3DCall::IssueQuery, query.m_type, flags, 0, 0, {}, &query, result});
 }
 
-HRESULT D3D9Device::GetQueryData(D3D9Query& query, void* data, uint32_t size, uint32_t)
+HRESULT D3D9Device::GetQueryData(D3D9Query& query, void* data, uint32_t size, uint32_t flags)
 {
-    if (!OnOwnerThread() || (data && size < query.GetDataSize()))
+    if (!OnOwnerThread() || (data && size < query.GetDataSize()) || (flags & ~D3DGETDATA_FLUSH) != 0)
         return D3DERR_INVALIDCALL;
     if (!query.m_issued)
         return S_FALSE;
+    // As on the original platform the answer never waits: "not ready" until the result exists.
+    if (!query.m_ready)
+    {
+        uint32_t value = 0;
+        if (m_backend->QueryResult(query, (flags & D3DGETDATA_FLUSH) != 0, value) != D3D_OK)
+            return S_FALSE;
+        query.m_result = value;
+        query.m_ready = true;
+    }
     if (data)
         std::memcpy(data, &query.m_result, sizeof query.m_result);
     return D3D_OK;

@@ -350,6 +350,7 @@ private:
     D3DQUERYTYPE m_type;
     bool m_begun = false;
     bool m_issued = false;
+    bool m_ready = false; // the result of the last end is in m_result
     uint64_t m_drawsAtBegin = 0;
     uint32_t m_result = 0;
 };

@@ -43,6 +43,12 @@ void FillRect(D3D9Subresource& sub, D3DFORMAT format, uint32_t color, uint32_t l
                     firstRow, rowBytes);
 }
 
+// The result of an ended query, known at once.
+struct RecordedQuery final : D3D9BackendObject
+{
+    uint32_t value = 0;
+};
+
 void ApplyPending(D3D9Surface& surface)
 {
     PendingClear& pending = PendingOf(surface);
@@ -182,6 +188,21 @@ void D3D9RecordingBackend::Clear(D3D9DeviceState& state, uint32_t count, const D
     }
 }
 
+void D3D9RecordingBackend::WritePixels(D3D9Surface& destination, const D3DBOX& box, const uint8_t* bytes,
+                                       uint32_t rowPitch)
+{
+    if (destination.IsTarget())
+        ApplyPending(destination);
+    D3D9Subresource* sub = destination.Data();
+    if (sub == nullptr || sub->bytes.empty())
+        return;
+    const uint32_t unit = FormatUnitBytes(destination.GetFormat());
+    const size_t rowBytes = static_cast<size_t>(box.Right - box.Left) * unit;
+    for (uint32_t y = box.Top; y < box.Bottom; ++y)
+        std::memcpy(sub->bytes.data() + static_cast<size_t>(y) * sub->rowPitch + static_cast<size_t>(box.Left) * unit,
+                    bytes + static_cast<size_t>(y - box.Top) * rowPitch, rowBytes);
+}
+
 HRESULT D3D9RecordingBackend::ReadRenderTarget(D3D9Surface& target, D3D9Surface& destination)
 {
     ApplyPending(target);
@@ -193,13 +214,25 @@ HRESULT D3D9RecordingBackend::ReadRenderTarget(D3D9Surface& target, D3D9Surface&
     return D3D_OK;
 }
 
-HRESULT D3D9RecordingBackend::QueryResult(D3D9Query& query, uint64_t drawsSinceBegin, const D3D9DeviceState& state,
-                                          uint32_t& result)
+void D3D9RecordingBackend::IssueQuery(D3D9Query& query, uint32_t flags, uint64_t drawsSinceBegin,
+                                      const D3D9DeviceState& state)
 {
+    if (flags != D3DISSUE_END)
+        return;
+    auto result = std::make_unique<RecordedQuery>();
     if (query.GetType() == D3DQUERYTYPE_EVENT)
-        result = 1;
+        result->value = 1;
     else
-        result = drawsSinceBegin > 0 ? state.viewport.Width * state.viewport.Height : 0;
+        result->value = drawsSinceBegin > 0 ? state.viewport.Width * state.viewport.Height : 0;
+    query.SetBackendObject(std::move(result));
+}
+
+HRESULT D3D9RecordingBackend::QueryResult(D3D9Query& query, bool, uint32_t& result)
+{
+    const auto* recorded = dynamic_cast<const RecordedQuery*>(query.GetBackendObject());
+    if (recorded == nullptr)
+        return S_FALSE;
+    result = recorded->value;
     return D3D_OK;
 }
 

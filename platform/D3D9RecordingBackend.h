@@ -34,9 +34,11 @@ public:
                float z, uint32_t stencil) override;
     HRESULT Draw(D3D9DeviceState&, const D3D9DrawCall&) override { return D3D_OK; }
     HRESULT Present(const D3DRECT*, const D3DRECT*, Window*) override { return D3D_OK; }
+    void WritePixels(D3D9Surface& destination, const D3DBOX& box, const uint8_t* bytes, uint32_t rowPitch) override;
     HRESULT ReadRenderTarget(D3D9Surface& target, D3D9Surface& destination) override;
-    HRESULT QueryResult(D3D9Query& query, uint64_t drawsSinceBegin, const D3D9DeviceState& state,
-                        uint32_t& result) override;
+    void IssueQuery(D3D9Query& query, uint32_t flags, uint64_t drawsSinceBegin,
+                    const D3D9DeviceState& state) override;
+    HRESULT QueryResult(D3D9Query& query, bool flush, uint32_t& result) override;
 
 private:
     std::vector<D3DFORMAT> m_refusedFormats;

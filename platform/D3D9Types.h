@@ -329,6 +329,12 @@ struct D3DRECT
     int32_t bottom = 0;
 };
 
+struct D3DPOINT
+{
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
 struct D3DBOX
 {
     uint32_t Left = 0;

@@ -16,6 +16,8 @@ struct Picture
 {
     D3DXIMAGE_INFO info;
     D3DFORMAT format = D3DFMT_UNKNOWN; // of the levels below
+    uint32_t faces = 1;
+    // Face after face, each face's levels in order (a volume level holds its slices one after the other).
     std::vector<std::vector<uint8_t>> levels;
 };
 
@@ -32,9 +34,10 @@ HRESULT ReadPicture(const uint8_t* data, size_t size, Picture& picture, bool wit
         DdsImage dds;
         if (!ReadDdsImage(data, size, dds, error))
             return D3DXERR_INVALIDDATA;
-        picture.info = D3DXIMAGE_INFO{dds.width,    dds.height,        1, static_cast<uint32_t>(dds.levels.size()),
-                                      dds.format,   D3DRTYPE_TEXTURE, D3DXIFF_DDS};
+        picture.info = D3DXIMAGE_INFO{dds.width,  dds.height, dds.depth, dds.levelCount,
+                                      dds.format, dds.type,   D3DXIFF_DDS};
         picture.format = dds.format;
+        picture.faces = dds.faces;
         if (withPixels)
             for (const DdsLevel& level : dds.levels)
                 picture.levels.emplace_back(level.bytes, level.bytes + level.size);
@@ -135,15 +138,30 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, uint32_t size, D3DXIM
     return result;
 }
 
-HRESULT D3DXCreateTextureFromFileInMemoryEx(D3D9Device* device, const void* data, uint32_t size, uint32_t width,
-                                            uint32_t height, uint32_t mipLevels, uint32_t usage, D3DFORMAT format,
-                                            D3DPOOL pool, uint32_t, uint32_t, uint32_t, D3DXIMAGE_INFO* sourceInfo,
-                                            void*, D3D9Texture** texture, std::string* error)
+namespace
 {
-    if (device == nullptr || texture == nullptr)
-        return D3DERR_INVALIDCALL;
-    *texture = nullptr;
-    Picture picture;
+uint32_t FullChainOf(uint32_t width, uint32_t height, uint32_t depth)
+{
+    uint32_t levels = 1;
+    for (uint32_t edge = std::max({width, height, depth}); edge > 1; edge >>= 1)
+        ++levels;
+    return levels;
+}
+
+uint32_t LevelsAsked(uint32_t mipLevels, const D3DXIMAGE_INFO& info)
+{
+    const uint32_t fullChain = FullChainOf(info.Width, info.Height, info.ResourceType == D3DRTYPE_VOLUMETEXTURE ? info.Depth : 1);
+    if (mipLevels == D3DX_FROM_FILE)
+        return info.MipLevels;
+    if (mipLevels == 0 || mipLevels == D3DX_DEFAULT)
+        return fullChain;
+    return std::min(mipLevels, fullChain);
+}
+
+// Reads the picture and checks what the caller asks of it: sizes and format as the file's.
+HRESULT ReadForTexture(const void* data, uint32_t size, uint32_t width, uint32_t height, D3DFORMAT format,
+                       D3DRESOURCETYPE type, Picture& picture, D3DXIMAGE_INFO* sourceInfo, std::string* error)
+{
     HRESULT result = ReadPicture(static_cast<const uint8_t*>(data), size, picture, true, error);
     if (result != D3D_OK)
         return result;
@@ -157,28 +175,75 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(D3D9Device* device, const void* data
             *error = "scaling and format conversion are not supported";
         return D3DERR_NOTAVAILABLE;
     }
-
-    // A full chain below what the file holds is averaged from the last level it has.
-    uint32_t fullChain = 1;
-    for (uint32_t edge = std::max(info.Width, info.Height); edge > 1; edge >>= 1)
-        ++fullChain;
-    uint32_t levels = 1;
-    if (mipLevels == D3DX_FROM_FILE)
-        levels = info.MipLevels;
-    else if (mipLevels == 0 || mipLevels == D3DX_DEFAULT)
-        levels = fullChain;
-    else
-        levels = std::min(mipLevels, fullChain);
-    while (picture.levels.size() < levels)
+    // A 2D texture takes a cube map's first face; cube and volume textures need files of their kind.
+    const bool fits = type == D3DRTYPE_TEXTURE ? info.ResourceType != D3DRTYPE_VOLUMETEXTURE : info.ResourceType == type;
+    if (!fits)
     {
-        const uint32_t l = static_cast<uint32_t>(picture.levels.size()) - 1;
-        std::vector<uint8_t> next;
-        if (!MakeNextMipLevel(picture.format, std::max(1u, info.Width >> l), std::max(1u, info.Height >> l),
-                              picture.levels.back().data(), next))
-            break; // compressed pictures keep the levels they have
-        picture.levels.push_back(std::move(next));
+        if (error)
+            *error = "the picture is not of the texture's kind";
+        return D3DXERR_INVALIDDATA;
     }
-    levels = std::min<uint32_t>(levels, static_cast<uint32_t>(picture.levels.size()));
+    return D3D_OK;
+}
+
+// Makes each face's levels up to `levels` by averaging the last one the file holds;
+// returns the levels every face then has (compressed pictures keep what they have).
+uint32_t CompleteLevels(Picture& picture, uint32_t faces, uint32_t levels)
+{
+    const D3DXIMAGE_INFO& info = picture.info;
+    const uint32_t fileLevels = info.MipLevels;
+    std::vector<std::vector<std::vector<uint8_t>>> byFace(faces);
+    uint32_t made = levels;
+    for (uint32_t face = 0; face < faces; ++face)
+    {
+        auto& own = byFace[face];
+        for (uint32_t l = 0; l < std::min(levels, fileLevels); ++l)
+            own.push_back(std::move(picture.levels[static_cast<size_t>(face) * fileLevels + l]));
+        while (own.size() < levels)
+        {
+            const uint32_t l = static_cast<uint32_t>(own.size()) - 1;
+            std::vector<uint8_t> next;
+            if (!MakeNextMipLevel(picture.format, std::max(1u, info.Width >> l), std::max(1u, info.Height >> l),
+                                  own.back().data(), next))
+                break;
+            own.push_back(std::move(next));
+        }
+        made = std::min(made, static_cast<uint32_t>(own.size()));
+    }
+    picture.levels.clear();
+    for (auto& own : byFace)
+        for (uint32_t l = 0; l < made; ++l)
+            picture.levels.push_back(std::move(own[l]));
+    return made;
+}
+
+// Copies a picture level (rows tightly packed, slices one after the other) into a locked level.
+void CopyLevel(const std::vector<uint8_t>& bytes, D3DFORMAT format, uint32_t width, uint32_t height, uint32_t slices,
+               uint8_t* to, uint32_t rowPitch, uint32_t slicePitch)
+{
+    const uint32_t rowBytes = RowPitchOf(format, width), rows = RowCountOf(format, height);
+    size_t from = 0;
+    for (uint32_t slice = 0; slice < slices; ++slice)
+        for (uint32_t row = 0; row < rows && from + rowBytes <= bytes.size(); ++row, from += rowBytes)
+            std::memcpy(to + static_cast<size_t>(slice) * slicePitch + static_cast<size_t>(row) * rowPitch,
+                        bytes.data() + from, rowBytes);
+}
+} // namespace
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(D3D9Device* device, const void* data, uint32_t size, uint32_t width,
+                                            uint32_t height, uint32_t mipLevels, uint32_t usage, D3DFORMAT format,
+                                            D3DPOOL pool, uint32_t, uint32_t, uint32_t, D3DXIMAGE_INFO* sourceInfo,
+                                            void*, D3D9Texture** texture, std::string* error)
+{
+    if (device == nullptr || texture == nullptr)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    Picture picture;
+    HRESULT result = ReadForTexture(data, size, width, height, format, D3DRTYPE_TEXTURE, picture, sourceInfo, error);
+    if (result != D3D_OK)
+        return result;
+    const D3DXIMAGE_INFO& info = picture.info;
+    const uint32_t levels = CompleteLevels(picture, 1, LevelsAsked(mipLevels, info));
 
     // Pictures are written through locks: a default-pool texture is made dynamic for that.
     if (pool == D3DPOOL_DEFAULT)
@@ -197,13 +262,101 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(D3D9Device* device, const void* data
         result = made->LockRect(level, &locked, nullptr, 0);
         if (result != D3D_OK)
             return result;
-        const std::vector<uint8_t>& bytes = picture.levels[level];
-        const uint32_t w = std::max(1u, info.Width >> level), h = std::max(1u, info.Height >> level);
-        const uint32_t rowBytes = RowPitchOf(picture.format, w), rows = RowCountOf(picture.format, h);
-        for (uint32_t row = 0; row < rows && (static_cast<size_t>(row) + 1) * rowBytes <= bytes.size(); ++row)
-            std::memcpy(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(row) * locked.Pitch,
-                        bytes.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
+        CopyLevel(picture.levels[level], picture.format, std::max(1u, info.Width >> level),
+                  std::max(1u, info.Height >> level), 1, static_cast<uint8_t*>(locked.pBits), locked.Pitch, 0);
         made->UnlockRect(level);
+    }
+    *texture = made.Get();
+    (*texture)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(D3D9Device* device, const void* data, uint32_t size, uint32_t edge,
+                                                uint32_t mipLevels, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
+                                                uint32_t, uint32_t, uint32_t, D3DXIMAGE_INFO* sourceInfo, void*,
+                                                D3D9CubeTexture** texture, std::string* error)
+{
+    if (device == nullptr || texture == nullptr)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    Picture picture;
+    HRESULT result = ReadForTexture(data, size, edge, edge, format, D3DRTYPE_CUBETEXTURE, picture, sourceInfo, error);
+    if (result != D3D_OK)
+        return result;
+    const D3DXIMAGE_INFO& info = picture.info;
+    const uint32_t levels = CompleteLevels(picture, 6, LevelsAsked(mipLevels, info));
+    if (pool == D3DPOOL_DEFAULT)
+        usage |= D3DUSAGE_DYNAMIC;
+    D3DRef<D3D9CubeTexture> made;
+    result = device->CreateCubeTexture(info.Width, levels, usage, picture.format, pool, made.Out());
+    if (result != D3D_OK)
+    {
+        if (error)
+            *error = "the device refused the cube texture";
+        return result;
+    }
+    for (uint32_t face = 0; face < 6; ++face)
+        for (uint32_t level = 0; level < levels; ++level)
+        {
+            const auto f = static_cast<D3DCUBEMAP_FACES>(face);
+            D3DLOCKED_RECT locked;
+            result = made->LockRect(f, level, &locked, nullptr, 0);
+            if (result != D3D_OK)
+                return result;
+            const uint32_t w = std::max(1u, info.Width >> level);
+            CopyLevel(picture.levels[static_cast<size_t>(face) * levels + level], picture.format, w, w, 1,
+                      static_cast<uint8_t*>(locked.pBits), locked.Pitch, 0);
+            made->UnlockRect(f, level);
+        }
+    *texture = made.Get();
+    (*texture)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT D3DXCreateVolumeTextureFromFileInMemoryEx(D3D9Device* device, const void* data, uint32_t size,
+                                                  uint32_t width, uint32_t height, uint32_t depth, uint32_t mipLevels,
+                                                  uint32_t usage, D3DFORMAT format, D3DPOOL pool, uint32_t, uint32_t,
+                                                  uint32_t, D3DXIMAGE_INFO* sourceInfo, void*,
+                                                  D3D9VolumeTexture** texture, std::string* error)
+{
+    if (device == nullptr || texture == nullptr)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    Picture picture;
+    HRESULT result =
+        ReadForTexture(data, size, width, height, format, D3DRTYPE_VOLUMETEXTURE, picture, sourceInfo, error);
+    if (result != D3D_OK)
+        return result;
+    const D3DXIMAGE_INFO& info = picture.info;
+    if (!TakesFileSize(depth) && depth != info.Depth)
+    {
+        if (error)
+            *error = "scaling is not supported";
+        return D3DERR_NOTAVAILABLE;
+    }
+    // Volumes keep the levels their file holds: no lower levels are averaged for them.
+    const uint32_t levels = std::min(LevelsAsked(mipLevels, info), info.MipLevels);
+    if (pool == D3DPOOL_DEFAULT)
+        usage |= D3DUSAGE_DYNAMIC;
+    D3DRef<D3D9VolumeTexture> made;
+    result = device->CreateVolumeTexture(info.Width, info.Height, info.Depth, levels, usage, picture.format, pool,
+                                         made.Out());
+    if (result != D3D_OK)
+    {
+        if (error)
+            *error = "the device refused the volume texture";
+        return result;
+    }
+    for (uint32_t level = 0; level < levels; ++level)
+    {
+        D3DLOCKED_BOX locked;
+        result = made->LockBox(level, &locked, nullptr, 0);
+        if (result != D3D_OK)
+            return result;
+        CopyLevel(picture.levels[level], picture.format, std::max(1u, info.Width >> level),
+                  std::max(1u, info.Height >> level), std::max(1u, info.Depth >> level),
+                  static_cast<uint8_t*>(locked.pBits), locked.RowPitch, locked.SlicePitch);
+        made->UnlockBox(level);
     }
     *texture = made.Get();
     (*texture)->AddRef();

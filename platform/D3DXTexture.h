@@ -1,8 +1,8 @@
 #pragma once
 // Textures made from an image file held in memory, as the original's D3DX
 // does it (D3DXGetImageInfoFromFileInMemory,
-// D3DXCreateTextureFromFileInMemoryEx): DDS (the file's format and levels),
-// TGA and BMP pictures. The texture gets one level, the file's levels, or a
+// D3DXCreateTextureFromFileInMemoryEx and its cube and volume forms): DDS
+// (the file's kind, format and levels), TGA and BMP pictures. The texture gets one level, the file's levels, or a
 // full chain made by averaging 2 x 2 pixels.
 #include "platform/D3D9Device.h"
 
@@ -50,6 +50,20 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(D3D9Device* device, const void* data
                                             D3DPOOL pool, uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
                                             D3DXIMAGE_INFO* sourceInfo, void* palette, D3D9Texture** texture,
                                             std::string* error = nullptr);
+
+// The same for cube textures (from cube-map files) and volume textures (from
+// volume files; they keep the levels the file holds).
+HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(D3D9Device* device, const void* data, uint32_t size, uint32_t edge,
+                                                uint32_t mipLevels, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
+                                                uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
+                                                D3DXIMAGE_INFO* sourceInfo, void* palette, D3D9CubeTexture** texture,
+                                                std::string* error = nullptr);
+HRESULT D3DXCreateVolumeTextureFromFileInMemoryEx(D3D9Device* device, const void* data, uint32_t size,
+                                                  uint32_t width, uint32_t height, uint32_t depth, uint32_t mipLevels,
+                                                  uint32_t usage, D3DFORMAT format, D3DPOOL pool, uint32_t filter,
+                                                  uint32_t mipFilter, uint32_t colorKey, D3DXIMAGE_INFO* sourceInfo,
+                                                  void* palette, D3D9VolumeTexture** texture,
+                                                  std::string* error = nullptr);
 
 // The next level of a picture of `format` (rows tightly packed): each pixel the average of up to 2 x 2.
 // False for a format that cannot be averaged (compressed, signed, half floats).

@@ -1,5 +1,6 @@
 #include "platform/DdsImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform
@@ -18,6 +19,7 @@ constexpr uint32_t DDPF_FOURCC = 0x4;
 constexpr uint32_t DDPF_RGB = 0x40;
 constexpr uint32_t DDPF_LUMINANCE = 0x20000;
 constexpr uint32_t DDSCAPS2_CUBEMAP = 0x200;
+constexpr uint32_t DDSCAPS2_CUBEMAP_ALLFACES = 0xFC00;
 constexpr uint32_t DDSCAPS2_VOLUME = 0x200000;
 
 uint32_t ReadU32(const uint8_t* p)
@@ -89,19 +91,25 @@ bool ReadDdsImage(const uint8_t* data, size_t size, DdsImage& image, std::string
     const uint32_t height = ReadU32(h + 8);
     const uint32_t width = ReadU32(h + 12);
     const uint32_t mipCount = ReadU32(h + 24);
+    const uint32_t depth = ReadU32(h + 20);
     const uint32_t caps2 = ReadU32(h + 108);
     if (width == 0 || height == 0 || width > DdsImage::kMaxDimension || height > DdsImage::kMaxDimension)
         return Fail(image, error, "DDS: width or height out of range");
-    if (caps2 & (DDSCAPS2_CUBEMAP | DDSCAPS2_VOLUME))
-        return Fail(image, error, "DDS: cube maps and volumes are not supported");
+    const bool cube = (caps2 & DDSCAPS2_CUBEMAP) != 0;
+    const bool volume = !cube && (caps2 & DDSCAPS2_VOLUME) != 0;
+    if (cube && ((caps2 & DDSCAPS2_CUBEMAP_ALLFACES) != DDSCAPS2_CUBEMAP_ALLFACES || width != height))
+        return Fail(image, error, "DDS: a cube map without all six square faces");
+    if (volume && (depth == 0 || depth > DdsImage::kMaxDepth))
+        return Fail(image, error, "DDS: volume depth out of range");
     if ((ReadU32(h + 76) & DDPF_FOURCC) && ReadU32(h + 80) == MakeFourCC('D', 'X', '1', '0'))
         return Fail(image, error, "DDS: the extended header is not supported");
     const D3DFORMAT format = FormatOf(h + 72);
     if (format == D3DFMT_UNKNOWN)
         return Fail(image, error, "DDS: unsupported pixel format");
 
+    const uint32_t slices = volume ? depth : 1;
     uint32_t fullChain = 1;
-    for (uint32_t d = width > height ? width : height; d > 1; d >>= 1)
+    for (uint32_t d = std::max({width, height, slices}); d > 1; d >>= 1)
         ++fullChain;
     uint32_t levels = 1;
     if ((flags & DDSD_MIPMAPCOUNT) && mipCount > 0)
@@ -111,18 +119,28 @@ bool ReadDdsImage(const uint8_t* data, size_t size, DdsImage& image, std::string
         levels = mipCount;
     }
 
+    // Every face and every slice is checked against the bytes that remain before it is taken.
+    const uint32_t faces = cube ? 6 : 1;
     uint64_t offset = DdsImage::kHeaderBytes;
-    uint32_t w = width, hgt = height;
-    for (uint32_t i = 0; i < levels; ++i)
+    for (uint32_t face = 0; face < faces; ++face)
     {
-        const uint64_t bytes = LevelByteSize(format, w, hgt);
-        if (bytes > size - offset)
-            return Fail(image, error, "DDS: a mip level runs past the end of the data");
-        image.levels.push_back(DdsLevel{w, hgt, data + offset, static_cast<uint32_t>(bytes)});
-        offset += bytes;
-        w = w > 1 ? w / 2 : 1;
-        hgt = hgt > 1 ? hgt / 2 : 1;
+        uint32_t w = width, hgt = height, d = slices;
+        for (uint32_t i = 0; i < levels; ++i)
+        {
+            const uint64_t bytes = LevelByteSize(format, w, hgt) * d;
+            if (bytes > size - offset || bytes > UINT32_MAX)
+                return Fail(image, error, "DDS: a mip level runs past the end of the data");
+            image.levels.push_back(DdsLevel{w, hgt, d, data + offset, static_cast<uint32_t>(bytes)});
+            offset += bytes;
+            w = w > 1 ? w / 2 : 1;
+            hgt = hgt > 1 ? hgt / 2 : 1;
+            d = d > 1 ? d / 2 : 1;
+        }
     }
+    image.type = cube ? D3DRTYPE_CUBETEXTURE : volume ? D3DRTYPE_VOLUMETEXTURE : D3DRTYPE_TEXTURE;
+    image.depth = slices;
+    image.faces = faces;
+    image.levelCount = levels;
     image.format = format;
     image.width = width;
     image.height = height;

@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform
 {
@@ -18,6 +20,27 @@ void ShowFatalMessage(const char16_t* caption, const char16_t* text)
     std::fflush(stderr);
     if (HasDisplay())
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
+
+namespace
+{
+void ShowAndExit(const char16_t* caption, const char16_t* text, int exitCode)
+{
+    ShowFatalMessage(caption, text);
+    std::exit(exitCode);
+}
+
+std::atomic<FatalSink> g_sink{&ShowAndExit};
+} // namespace
+
+void FatalExit(const char16_t* caption, const char16_t* text, int exitCode)
+{
+    g_sink.load()(caption, text, exitCode);
+}
+
+FatalSink SetFatalSink(FatalSink sink)
+{
+    return g_sink.exchange(sink != nullptr ? sink : &ShowAndExit);
 }
 
 } // namespace platform

@@ -1,64 +1,16 @@
 #include "platform/GLBackend.h"
 
 #include "platform/DebugOutput.h"
-#include "platform/GLContext.h"
-#include "platform/GLFormats.h"
-
-#include <epoxy/gl.h>
+#include "platform/GLBackendInternal.h"
+#include "platform/PixelConversion.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <mutex>
-#include <thread>
-#include <vector>
 
-namespace platform
+namespace platform::gl
 {
 namespace
 {
-class GLBackend;
-
-enum class GLKind
-{
-    Texture,
-    Buffer,
-    VertexArray,
-    Program,
-};
-
-// Every GL name goes back through the back-end: an object released on another
-// thread (where no context is current) leaves its name for the owner to delete.
-struct GLObject : D3D9BackendObject
-{
-    GLObject(GLBackend* owner, GLKind kind, GLuint name) : backend(owner), kind(kind), name(name) {}
-    ~GLObject() override;
-    GLBackend* backend;
-    GLKind kind;
-    GLuint name;
-};
-
-struct GLTexture final : GLObject
-{
-    GLTexture(GLBackend* owner, GLuint name, const GLFormat* format) : GLObject(owner, GLKind::Texture, name),
-                                                                       format(format)
-    {
-    }
-    const GLFormat* format;
-};
-
-struct GLDeclaration final : GLObject
-{
-    using GLObject::GLObject;
-    uint32_t streams = 0; // bit per stream the declaration reads
-    bool positionT = false;
-    bool texcoord0 = false;
-    // The vertex buffers last given to the vertex array, to skip repeats.
-    GLuint boundBuffer[kMaxStreams] = {};
-    uint32_t boundOffset[kMaxStreams] = {};
-    uint32_t boundStride[kMaxStreams] = {};
-    GLuint boundIndices = 0;
-};
 
 const char* const kFixedVertexShader = R"(#version 450
 layout(location = 0) in vec4 inPosition;
@@ -93,83 +45,19 @@ void main()
 )";
 
 constexpr uint32_t kDeviceBlockBytes = 16;
+} // namespace
 
-class GLBackend final : public D3D9Backend
-{
-public:
-    GLBackend(std::unique_ptr<GLContext> context) : m_context(std::move(context)), m_owner(std::this_thread::get_id())
-    {
-    }
-    ~GLBackend() override;
-    bool Init(std::string* error);
-
-    D3D9BackendKind Kind() const override { return D3D9BackendKind::OpenGL; }
-    bool Supports(D3D9Feature) const override { return false; }
-    bool KeepsTargetBytes() const override { return false; }
-    HRESULT CooperativeLevel() const override { return D3D_OK; }
-    HRESULT CheckResource(D3DRESOURCETYPE type, D3DFORMAT format, uint32_t usage, uint32_t width,
-                          uint32_t height) const override;
-    HRESULT Start(const D3DPRESENT_PARAMETERS& params, D3D9Surface& backBuffer, D3D9Surface* depth) override;
-    HRESULT CreateObject(D3D9Object& object) override;
-    void Upload(D3D9Resource& resource, uint32_t subresource, const D3DBOX& box) override;
-    void Clear(D3D9DeviceState& state, uint32_t count, const D3DRECT* rects, uint32_t flags, uint32_t color,
-               float z, uint32_t stencil) override;
-    HRESULT Draw(D3D9DeviceState& state, const D3D9DrawCall& draw) override;
-    HRESULT Present(const D3DRECT* source, const D3DRECT* destination, Window* window) override;
-    HRESULT ReadRenderTarget(D3D9Surface& target, D3D9Surface& destination) override;
-    HRESULT QueryResult(D3D9Query&, uint64_t, const D3D9DeviceState&, uint32_t&) override
-    {
-        return D3DERR_NOTAVAILABLE;
-    }
-    uint64_t CountErrors() const override { return m_errors.load(); }
-
-    void Discard(GLKind kind, GLuint name);
-
-private:
-    static void GLAPIENTRY OnDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
-                                          const GLchar* message, const void* user);
-    void DeleteNow(GLKind kind, GLuint name);
-    void DeleteDiscarded();
-    GLuint MakeTexture(D3D9Resource& resource, GLenum target, uint32_t levels, GLuint& name);
-    HRESULT MakeBuffer(D3D9Buffer& buffer);
-    HRESULT MakeDeclaration(D3D9VertexDeclaration& declaration);
-    HRESULT MakeShader(D3D9Shader& shader);
-    GLuint MakeProgram(GLenum stage, const char* text, std::string* log);
-    // The texture and level a surface draws into; false when it has none.
-    bool AttachmentOf(D3D9Surface* surface, GLuint& texture, GLint& level, GLint& layer) const;
-    void ApplyTargets(D3D9DeviceState& state);
-    void ApplyViewport(const D3D9DeviceState& state);
-    void ApplyRenderStates(const D3D9DeviceState& state, bool force);
-    void ApplySamplers(D3D9DeviceState& state);
-    void ApplyConstants(D3D9DeviceState& state);
-    void RestoreWriteMasks(const D3D9DeviceState& state);
-
-    std::unique_ptr<GLContext> m_context;
-    std::thread::id m_owner;
-    std::atomic<uint64_t> m_errors{0};
-    std::mutex m_discardLock;
-    std::vector<std::pair<GLKind, GLuint>> m_discarded;
-
-    D3DPRESENT_PARAMETERS m_params;
-    GLuint m_drawFramebuffer = 0;
-    GLuint m_presentFramebuffer = 0;
-    GLuint m_pipeline = 0;
-    GLuint m_fixedPipeline = 0;
-    GLuint m_fixedVertexProgram = 0;
-    GLuint m_fixedPixelProgram = 0;
-    GLuint m_registerBuffers[3] = {};
-    GLuint m_samplers[kSamplerSlotCount] = {};
-    bool m_anisotropy = false;
-    uint32_t m_applied[kRenderStateCount] = {};
-    bool m_statesApplied = false;
-    GLuint m_boundPipeline = 0;
-    GLuint m_boundVertexArray = 0;
-};
 
 GLObject::~GLObject()
 {
     if (backend && name)
         backend->Discard(kind, name);
+}
+
+GLQuery::~GLQuery()
+{
+    if (backend)
+        backend->DiscardFence(fence);
 }
 
 bool GLBackend::Init(std::string* error)
@@ -193,9 +81,7 @@ bool GLBackend::Init(std::string* error)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
-    glCreateFramebuffers(1, &m_drawFramebuffer);
     glCreateFramebuffers(1, &m_presentFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFramebuffer);
     glCreateProgramPipelines(1, &m_pipeline);
     glCreateProgramPipelines(1, &m_fixedPipeline);
 
@@ -222,14 +108,27 @@ bool GLBackend::Init(std::string* error)
     }
     glUseProgramStages(m_fixedPipeline, GL_VERTEX_SHADER_BIT, m_fixedVertexProgram);
     glUseProgramStages(m_fixedPipeline, GL_FRAGMENT_SHADER_BIT, m_fixedPixelProgram);
+    if (!MakeGammaProgram())
+    {
+        if (error)
+            *error = "the present program does not compile";
+        return false;
+    }
     return true;
 }
 
 GLBackend::~GLBackend()
 {
     DeleteDiscarded();
-    glDeleteFramebuffers(1, &m_drawFramebuffer);
+    if (m_activeOcclusion)
+        glEndQuery(GL_SAMPLES_PASSED);
+    for (const GLFramebuffer& framebuffer : m_framebuffers)
+        glDeleteFramebuffers(1, &framebuffer.name);
     glDeleteFramebuffers(1, &m_presentFramebuffer);
+    glDeleteFramebuffers(1, &m_gammaFramebuffer);
+    glDeleteTextures(1, &m_gammaTable);
+    glDeleteTextures(1, &m_gammaTarget);
+    glDeleteProgram(m_gammaProgram);
     glDeleteProgramPipelines(1, &m_pipeline);
     glDeleteProgramPipelines(1, &m_fixedPipeline);
     glDeleteProgram(m_fixedVertexProgram);
@@ -267,7 +166,16 @@ void GLBackend::DeleteNow(GLKind kind, GLuint name)
     switch (kind)
     {
     case GLKind::Texture:
+        ForgetFramebuffersOf(name);
         glDeleteTextures(1, &name);
+        break;
+    case GLKind::Query:
+        if (m_activeOcclusion == name)
+        {
+            glEndQuery(GL_SAMPLES_PASSED);
+            m_activeOcclusion = 0;
+        }
+        glDeleteQueries(1, &name);
         break;
     case GLKind::Buffer:
         glDeleteBuffers(1, &name);
@@ -283,15 +191,32 @@ void GLBackend::DeleteNow(GLKind kind, GLuint name)
     }
 }
 
+void GLBackend::DiscardFence(GLsync fence)
+{
+    if (fence == nullptr)
+        return;
+    if (std::this_thread::get_id() == m_owner)
+    {
+        glDeleteSync(fence);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_discardLock);
+    m_discardedFences.push_back(fence);
+}
+
 void GLBackend::DeleteDiscarded()
 {
     std::vector<std::pair<GLKind, GLuint>> discarded;
+    std::vector<GLsync> fences;
     {
         std::lock_guard<std::mutex> lock(m_discardLock);
         discarded.swap(m_discarded);
+        fences.swap(m_discardedFences);
     }
     for (const auto& entry : discarded)
         DeleteNow(entry.first, entry.second);
+    for (GLsync fence : fences)
+        glDeleteSync(fence);
 }
 
 HRESULT GLBackend::CheckResource(D3DRESOURCETYPE, D3DFORMAT format, uint32_t usage, uint32_t, uint32_t) const
@@ -315,15 +240,25 @@ HRESULT GLBackend::Start(const D3DPRESENT_PARAMETERS& params, D3D9Surface& backB
     if (depth && CreateObject(*depth) != D3D_OK)
         return D3DERR_INVALIDCALL;
     m_statesApplied = false;
+    m_framebufferStale = true;
     return D3D_OK;
 }
 
 GLuint GLBackend::MakeTexture(D3D9Resource& resource, GLenum target, uint32_t levels, GLuint& name)
 {
-    const GLFormat* format = FindGLFormat(resource.GetFormat());
+    // GL has no block-compressed volumes: such a volume is kept decoded, as 8-bit colours.
+    const bool decodedVolume = target == GL_TEXTURE_3D && IsBlockCompressed(resource.GetFormat());
+    const GLFormat* format = FindGLFormat(decodedVolume ? D3DFMT_A8R8G8B8 : resource.GetFormat());
     const D3D9Subresource* first = resource.GetSubresource(0);
     if (format == nullptr || first == nullptr)
         return 0;
+    // A texture that makes its own mips shows one level; GL keeps the whole chain behind it.
+    if (resource.GetUsage() & D3DUSAGE_AUTOGENMIPMAP)
+    {
+        levels = 1;
+        for (uint32_t edge = std::max({first->width, first->height, first->depth}); edge > 1; edge >>= 1)
+            ++levels;
+    }
     glCreateTextures(target, 1, &name);
     if (target == GL_TEXTURE_3D)
         glTextureStorage3D(name, static_cast<GLsizei>(levels), format->internalFormat,
@@ -343,6 +278,14 @@ HRESULT GLBackend::CreateObject(D3D9Object& object)
     DeleteDiscarded();
     if (auto* declaration = dynamic_cast<D3D9VertexDeclaration*>(&object))
         return MakeDeclaration(*declaration);
+    if (auto* query = dynamic_cast<D3D9Query*>(&object))
+    {
+        GLuint name = 0;
+        if (query->GetType() == D3DQUERYTYPE_OCCLUSION)
+            glCreateQueries(GL_SAMPLES_PASSED, 1, &name);
+        query->SetBackendObject(std::make_unique<GLQuery>(this, name));
+        return D3D_OK;
+    }
     if (auto* shader = dynamic_cast<D3D9Shader*>(&object))
         return MakeShader(*shader);
     if (auto* buffer = dynamic_cast<D3D9Buffer*>(&object))
@@ -365,8 +308,11 @@ HRESULT GLBackend::CreateObject(D3D9Object& object)
             return D3D_OK;
         return MakeTexture(*surface, GL_TEXTURE_2D, 1, name) ? D3D_OK : D3DERR_INVALIDCALL;
     }
-    // Cube and volume textures come with the advanced features.
-    return D3DERR_NOTAVAILABLE;
+    if (auto* cube = dynamic_cast<D3D9CubeTexture*>(resource))
+        return MakeTexture(*cube, GL_TEXTURE_CUBE_MAP, cube->GetLevelCount(), name) ? D3D_OK : D3DERR_INVALIDCALL;
+    if (auto* volume = dynamic_cast<D3D9VolumeTexture*>(resource))
+        return MakeTexture(*volume, GL_TEXTURE_3D, volume->GetLevelCount(), name) ? D3D_OK : D3DERR_INVALIDCALL;
+    return D3DERR_INVALIDCALL;
 }
 
 HRESULT GLBackend::MakeBuffer(D3D9Buffer& buffer)
@@ -462,147 +408,89 @@ void GLBackend::Upload(D3D9Resource& resource, uint32_t subresource, const D3DBO
     auto* base = dynamic_cast<D3D9BaseTexture*>(&resource);
     if (texture == nullptr)
         return;
-    const GLint level = base ? static_cast<GLint>(subresource % base->GetLevelCount()) : 0;
+    const uint32_t levels = base ? base->GetLevelCount() : 1;
+    const auto level = static_cast<GLint>(subresource % levels);
+    const auto face = static_cast<GLint>(subresource / levels);
+    const bool cube = resource.GetType() == D3DRTYPE_CUBETEXTURE;
+    const bool volume = resource.GetType() == D3DRTYPE_VOLUMETEXTURE;
     const GLFormat& format = *texture->format;
-    if (format.compressed)
+    if (volume && IsBlockCompressed(resource.GetFormat()))
     {
-        glCompressedTextureSubImage2D(texture->name, level, 0, 0, static_cast<GLsizei>(sub->width),
-                                      static_cast<GLsizei>(sub->height), format.internalFormat,
-                                      static_cast<GLsizei>(sub->slicePitch), sub->bytes.data());
-        return;
+        // Decoded slice by slice into the 8-bit colours the volume keeps.
+        FloatPicture slice;
+        std::vector<uint8_t> pixels(static_cast<size_t>(sub->width) * sub->height * 4);
+        for (uint32_t z = 0; z < sub->depth; ++z)
+        {
+            DecodePixels(resource.GetFormat(), sub->bytes.data() + static_cast<size_t>(z) * sub->slicePitch,
+                         sub->rowPitch, sub->width, sub->height, slice);
+            EncodePixels(slice, D3DFMT_A8R8G8B8, pixels.data(), sub->width * 4);
+            glTextureSubImage3D(texture->name, level, 0, 0, static_cast<GLint>(z), static_cast<GLsizei>(sub->width),
+                                static_cast<GLsizei>(sub->height), 1, format.format, format.type, pixels.data());
+        }
     }
-    const uint32_t unit = FormatUnitBytes(resource.GetFormat());
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(sub->rowPitch / unit));
-    const uint8_t* first = sub->bytes.data() + static_cast<size_t>(box.Top) * sub->rowPitch +
-                           static_cast<size_t>(box.Left) * unit;
-    glTextureSubImage2D(texture->name, level, static_cast<GLint>(box.Left), static_cast<GLint>(box.Top),
-                        static_cast<GLsizei>(box.Right - box.Left), static_cast<GLsizei>(box.Bottom - box.Top),
-                        format.format, format.type, first);
+    else if (format.compressed)
+    {
+        // Block-compressed levels go up whole (the lock's box is in whole blocks anyway).
+        const auto width = static_cast<GLsizei>(sub->width), height = static_cast<GLsizei>(sub->height);
+        if (cube)
+            glCompressedTextureSubImage3D(texture->name, level, 0, 0, face, width, height, 1, format.internalFormat,
+                                          static_cast<GLsizei>(sub->slicePitch), sub->bytes.data());
+        else
+            glCompressedTextureSubImage2D(texture->name, level, 0, 0, width, height, format.internalFormat,
+                                          static_cast<GLsizei>(sub->slicePitch), sub->bytes.data());
+    }
+    else
+    {
+        const uint32_t unit = FormatUnitBytes(resource.GetFormat());
+        const uint32_t front = volume ? box.Front : 0;
+        const uint8_t* first = sub->bytes.data() + static_cast<size_t>(front) * sub->slicePitch +
+                               static_cast<size_t>(box.Top) * sub->rowPitch + static_cast<size_t>(box.Left) * unit;
+        if (volume)
+        {
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(sub->rowPitch / unit));
+            glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, static_cast<GLint>(sub->slicePitch / sub->rowPitch));
+            glTextureSubImage3D(texture->name, level, static_cast<GLint>(box.Left), static_cast<GLint>(box.Top),
+                                static_cast<GLint>(front), static_cast<GLsizei>(box.Right - box.Left),
+                                static_cast<GLsizei>(box.Bottom - box.Top), static_cast<GLsizei>(box.Back - box.Front),
+                                format.format, format.type, first);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
+        }
+        else
+            WriteRows(texture->name, level, cube ? face : -1, box, format, first, sub->rowPitch, unit);
+    }
+    // The original makes the lower levels of such a texture from its first level when that changes.
+    if (level == 0 && (resource.GetUsage() & D3DUSAGE_AUTOGENMIPMAP))
+        glGenerateTextureMipmap(texture->name);
+}
+
+void GLBackend::WriteRows(GLuint texture, GLint level, GLint layer, const D3DBOX& box, const GLFormat& format,
+                          const uint8_t* first, uint32_t rowPitch, uint32_t unit)
+{
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / unit));
+    const auto x = static_cast<GLint>(box.Left), y = static_cast<GLint>(box.Top);
+    const auto width = static_cast<GLsizei>(box.Right - box.Left);
+    const auto height = static_cast<GLsizei>(box.Bottom - box.Top);
+    if (layer >= 0)
+        glTextureSubImage3D(texture, level, x, y, layer, width, height, 1, format.format, format.type, first);
+    else
+        glTextureSubImage2D(texture, level, x, y, width, height, format.format, format.type, first);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
-bool GLBackend::AttachmentOf(D3D9Surface* surface, GLuint& texture, GLint& level, GLint& layer) const
+void GLBackend::WritePixels(D3D9Surface& destination, const D3DBOX& box, const uint8_t* bytes, uint32_t rowPitch)
 {
-    if (surface == nullptr)
-        return false;
-    D3D9Resource* owner = surface;
-    level = 0;
-    layer = -1;
-    if (D3D9BaseTexture* container = surface->GetContainer())
-    {
-        owner = container;
-        level = static_cast<GLint>(surface->GetContainerIndex() % container->GetLevelCount());
-        if (container->GetFaceCount() > 1)
-            layer = static_cast<GLint>(surface->GetContainerIndex() / container->GetLevelCount());
-    }
-    auto* object = static_cast<GLObject*>(owner->GetBackendObject());
-    texture = object ? object->name : 0;
-    return texture != 0;
-}
-
-void GLBackend::ApplyTargets(D3D9DeviceState& state)
-{
-    if (!(state.dirty & D3D9DeviceState::kDirtyTargets))
-        return;
-    state.dirty &= ~D3D9DeviceState::kDirtyTargets;
+    DeleteDiscarded();
     GLuint texture = 0;
     GLint level = 0, layer = -1;
-    if (AttachmentOf(state.renderTargets[0].Get(), texture, level, layer))
-        glNamedFramebufferTexture(m_drawFramebuffer, GL_COLOR_ATTACHMENT0, texture, level);
-    else
-        glNamedFramebufferTexture(m_drawFramebuffer, GL_COLOR_ATTACHMENT0, 0, 0);
-    if (AttachmentOf(state.depthStencil.Get(), texture, level, layer))
-        glNamedFramebufferTexture(m_drawFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, texture, level);
-    else
-        glNamedFramebufferTexture(m_drawFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
-}
-
-void GLBackend::ApplyViewport(const D3D9DeviceState& state)
-{
-    // With the upper-left origin, framebuffer row 0 is the top row: the original's Y needs no flip.
-    const D3DVIEWPORT9& v = state.viewport;
-    glViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
-               static_cast<GLsizei>(v.Height));
-    glDepthRangef(v.MinZ, v.MaxZ);
-}
-
-void GLBackend::ApplyRenderStates(const D3D9DeviceState& state, bool force)
-{
-    const uint32_t* rs = state.renderStates;
-    auto changed = [&](std::initializer_list<uint32_t> states) {
-        bool any = force;
-        for (uint32_t s : states)
-            any = any || m_applied[s] != rs[s];
-        return any;
-    };
-    auto toggle = [](GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); };
-    if (changed({D3DRS_ZENABLE}))
-        toggle(GL_DEPTH_TEST, rs[D3DRS_ZENABLE] != 0);
-    if (changed({D3DRS_ZWRITEENABLE}))
-        glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    if (changed({D3DRS_ZFUNC}))
-        glDepthFunc(GLCompareFunc(rs[D3DRS_ZFUNC]));
-    if (changed({D3DRS_CULLMODE}))
-    {
-        // Clockwise is the front: culling counter-clockwise faces culls the back.
-        const uint32_t cull = rs[D3DRS_CULLMODE];
-        toggle(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
-        glCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
-    }
-    if (changed({D3DRS_FILLMODE}))
-        glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_POINT       ? GL_POINT
-                                         : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
-                                                                                   : GL_FILL);
-    if (changed({D3DRS_ALPHABLENDENABLE}))
-        toggle(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != 0);
-    if (changed({D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_SEPARATEALPHABLENDENABLE, D3DRS_SRCBLENDALPHA,
-                 D3DRS_DESTBLENDALPHA}))
-    {
-        const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
-        glBlendFuncSeparate(GLBlendFactor(rs[D3DRS_SRCBLEND], true), GLBlendFactor(rs[D3DRS_DESTBLEND], false),
-                            GLBlendFactor(separate ? rs[D3DRS_SRCBLENDALPHA] : rs[D3DRS_SRCBLEND], true),
-                            GLBlendFactor(separate ? rs[D3DRS_DESTBLENDALPHA] : rs[D3DRS_DESTBLEND], false));
-    }
-    if (changed({D3DRS_BLENDOP, D3DRS_BLENDOPALPHA, D3DRS_SEPARATEALPHABLENDENABLE}))
-    {
-        const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
-        glBlendEquationSeparate(GLBlendEquation(rs[D3DRS_BLENDOP]),
-                                GLBlendEquation(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]));
-    }
-    if (changed({D3DRS_BLENDFACTOR}))
-    {
-        const uint32_t c = rs[D3DRS_BLENDFACTOR];
-        glBlendColor(static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
-                     static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f);
-    }
-    if (changed({D3DRS_COLORWRITEENABLE}))
-    {
-        const uint32_t mask = rs[D3DRS_COLORWRITEENABLE];
-        glColorMaski(0, mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
-    }
-    if (changed({D3DRS_DEPTHBIAS, D3DRS_SLOPESCALEDEPTHBIAS}))
-    {
-        float bias, slope;
-        std::memcpy(&bias, &rs[D3DRS_DEPTHBIAS], 4);
-        std::memcpy(&slope, &rs[D3DRS_SLOPESCALEDEPTHBIAS], 4);
-        const bool on = bias != 0.0f || slope != 0.0f;
-        toggle(GL_POLYGON_OFFSET_FILL, on);
-        toggle(GL_POLYGON_OFFSET_LINE, on);
-        toggle(GL_POLYGON_OFFSET_POINT, on);
-        // The original's bias is in depth units; a 24-bit buffer's smallest step is 2^-24.
-        glPolygonOffset(slope, bias * 16777216.0f);
-    }
-    // Fog, the alpha test, antialiased lines and multisampling are recorded
-    // only: the shaders do the alpha test against "g_fAlphaRef".
-    std::copy(rs, rs + kRenderStateCount, m_applied);
-}
-
-void GLBackend::RestoreWriteMasks(const D3D9DeviceState& state)
-{
-    const uint32_t mask = state.renderStates[D3DRS_COLORWRITEENABLE];
-    glColorMaski(0, mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
-    glDepthMask(state.renderStates[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    glStencilMask(0xFFFFFFFFu);
+    const GLFormat* format = FindGLFormat(destination.GetFormat());
+    if (!AttachmentOf(&destination, texture, level, layer) || format == nullptr || format->compressed ||
+        format->d3d == D3DFMT_D24S8)
+        return;
+    WriteRows(texture, level, layer, box, *format, bytes, rowPitch, FormatUnitBytes(destination.GetFormat()));
+    const D3D9BaseTexture* container = destination.GetContainer();
+    if (level == 0 && container && (container->GetUsage() & D3DUSAGE_AUTOGENMIPMAP))
+        glGenerateTextureMipmap(texture);
 }
 
 void GLBackend::ApplySamplers(D3D9DeviceState& state)
@@ -677,12 +565,23 @@ void GLBackend::Clear(D3D9DeviceState& state, uint32_t count, const D3DRECT* rec
 {
     DeleteDiscarded();
     ApplyTargets(state);
-    // The original clears the viewport, or the given rectangles inside it, whatever the write masks say.
-    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The original clears the viewport, or the given rectangles inside it, and
+    // inside the scissor rectangle while that test is on, whatever the write masks say.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFFFFFFFFu);
     glEnable(GL_SCISSOR_TEST);
     const D3DVIEWPORT9& v = state.viewport;
+    int64_t areaLeft = v.X, areaTop = v.Y, areaRight = static_cast<int64_t>(v.X) + v.Width,
+            areaBottom = static_cast<int64_t>(v.Y) + v.Height;
+    if (state.renderStates[D3DRS_SCISSORTESTENABLE])
+    {
+        const D3DRECT& s = state.scissor;
+        areaLeft = std::clamp<int64_t>(s.left, areaLeft, areaRight);
+        areaTop = std::clamp<int64_t>(s.top, areaTop, areaBottom);
+        areaRight = std::clamp<int64_t>(s.right, areaLeft, areaRight);
+        areaBottom = std::clamp<int64_t>(s.bottom, areaTop, areaBottom);
+    }
     const float rgba[4] = {static_cast<float>((color >> 16) & 0xFF) / 255.0f,
                            static_cast<float>((color >> 8) & 0xFF) / 255.0f, static_cast<float>(color & 0xFF) / 255.0f,
                            static_cast<float>(color >> 24) / 255.0f};
@@ -690,8 +589,7 @@ void GLBackend::Clear(D3D9DeviceState& state, uint32_t count, const D3DRECT* rec
     const uint32_t areas = count == 0 ? 1 : count;
     for (uint32_t i = 0; i < areas; ++i)
     {
-        int64_t left = v.X, top = v.Y, right = static_cast<int64_t>(v.X) + v.Width,
-                bottom = static_cast<int64_t>(v.Y) + v.Height;
+        int64_t left = areaLeft, top = areaTop, right = areaRight, bottom = areaBottom;
         if (count > 0)
         {
             left = std::clamp<int64_t>(rects[i].left, left, right);
@@ -701,19 +599,20 @@ void GLBackend::Clear(D3D9DeviceState& state, uint32_t count, const D3DRECT* rec
         }
         glScissor(static_cast<GLint>(left), static_cast<GLint>(top), static_cast<GLsizei>(right - left),
                   static_cast<GLsizei>(bottom - top));
-        if (flags & D3DCLEAR_TARGET)
-            glClearNamedFramebufferfv(m_drawFramebuffer, GL_COLOR, 0, rgba);
+        // Every bound target is cleared, as the original does.
+        for (GLint target = 0; (flags & D3DCLEAR_TARGET) && target < static_cast<GLint>(kMaxRenderTargets); ++target)
+            if (m_framebufferKey.color[target].texture != 0)
+                glClearNamedFramebufferfv(m_framebuffer, GL_COLOR, target, rgba);
         if (depth && stencilToo)
-            glClearNamedFramebufferfi(m_drawFramebuffer, GL_DEPTH_STENCIL, 0, z, static_cast<GLint>(stencil & 0xFF));
+            glClearNamedFramebufferfi(m_framebuffer, GL_DEPTH_STENCIL, 0, z, static_cast<GLint>(stencil & 0xFF));
         else if (depth)
-            glClearNamedFramebufferfv(m_drawFramebuffer, GL_DEPTH, 0, &z);
+            glClearNamedFramebufferfv(m_framebuffer, GL_DEPTH, 0, &z);
         else if (stencilToo)
         {
             const GLint value = static_cast<GLint>(stencil & 0xFF);
-            glClearNamedFramebufferiv(m_drawFramebuffer, GL_STENCIL, 0, &value);
+            glClearNamedFramebufferiv(m_framebuffer, GL_STENCIL, 0, &value);
         }
     }
-    glDisable(GL_SCISSOR_TEST);
     RestoreWriteMasks(state);
 }
 
@@ -738,6 +637,11 @@ HRESULT GLBackend::Draw(D3D9DeviceState& state, const D3D9DrawCall& draw)
         ApplyViewport(state);
         state.dirty &= ~D3D9DeviceState::kDirtyViewport;
     }
+    if (state.dirty & D3D9DeviceState::kDirtyScissor)
+    {
+        ApplyScissor(state);
+        state.dirty &= ~D3D9DeviceState::kDirtyScissor;
+    }
     if ((state.dirty & D3D9DeviceState::kDirtyRenderStates) || !m_statesApplied)
     {
         ApplyRenderStates(state, !m_statesApplied);
@@ -746,6 +650,18 @@ HRESULT GLBackend::Draw(D3D9DeviceState& state, const D3D9DrawCall& draw)
     }
     ApplySamplers(state);
     ApplyConstants(state);
+    // Pre-transformed vertices are never clipped by user planes.
+    const bool clip = !fixed && (state.renderStates[D3DRS_CLIPPLANEENABLE] & 1u) != 0;
+    if (clip != m_clipDistance || (state.dirty & D3D9DeviceState::kDirtyClipPlanes))
+    {
+        // Plane 0 goes to the device block the shaders read for gl_ClipDistance[0]; while it is
+        // off the block holds zeros, which clip nothing even where a driver keeps the distance on.
+        const float off[4] = {};
+        glNamedBufferSubData(m_registerBuffers[2], 0, 16, clip ? state.clipPlanes[0] : off);
+        clip ? glEnable(GL_CLIP_DISTANCE0) : glDisable(GL_CLIP_DISTANCE0);
+        m_clipDistance = clip;
+        state.dirty &= ~D3D9DeviceState::kDirtyClipPlanes;
+    }
 
     if (fixed)
     {
@@ -797,6 +713,12 @@ HRESULT GLBackend::Draw(D3D9DeviceState& state, const D3D9DrawCall& draw)
             declaration->boundOffset[stream] = binding.offset;
             declaration->boundStride[stream] = binding.stride;
         }
+        const uint32_t divisor = (draw.instanceStreams >> stream) & 1u;
+        if (((declaration->boundDivisors >> stream) & 1u) != divisor)
+        {
+            glVertexArrayBindingDivisor(vertexArray, stream, divisor);
+            declaration->boundDivisors ^= 1u << stream;
+        }
     }
     state.dirty &= ~(D3D9DeviceState::kDirtyStreams | D3D9DeviceState::kDirtyDeclaration);
 
@@ -814,67 +736,28 @@ HRESULT GLBackend::Draw(D3D9DeviceState& state, const D3D9DrawCall& draw)
         declaration->boundIndices = indexBuffer;
     }
     const uintptr_t offset = static_cast<uintptr_t>(draw.startIndex) * indices->IndexBytes();
-    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(draw.elements),
-                             indices->IndexBytes() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(offset), draw.baseVertex);
+    const GLenum indexType = indices->IndexBytes() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    if (draw.instanceStreams != 0)
+        glDrawElementsInstancedBaseVertex(mode, static_cast<GLsizei>(draw.elements), indexType,
+                                          reinterpret_cast<const void*>(offset), static_cast<GLsizei>(draw.instances),
+                                          draw.baseVertex);
+    else
+        glDrawElementsBaseVertex(mode, static_cast<GLsizei>(draw.elements), indexType,
+                                 reinterpret_cast<const void*>(offset), draw.baseVertex);
     return D3D_OK;
 }
 
-HRESULT GLBackend::Present(const D3DRECT* source, const D3DRECT* destination, Window*)
-{
-    DeleteDiscarded();
-    if (!m_context->HasWindow())
-    {
-        glFlush();
-        return D3D_OK;
-    }
-    int windowWidth = 0, windowHeight = 0;
-    m_context->GetDrawableSize(windowWidth, windowHeight);
-    const D3DRECT whole{0, 0, static_cast<int32_t>(m_params.BackBufferWidth),
-                        static_cast<int32_t>(m_params.BackBufferHeight)};
-    const D3DRECT from = source ? *source : whole;
-    const D3DRECT to = destination ? *destination : D3DRECT{0, 0, windowWidth, windowHeight};
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const float black[4] = {0, 0, 0, 1};
-    glClearNamedFramebufferfv(0, GL_COLOR, 0, black);
-    // The back buffer's row 0 is its top row; the window's row 0 is its bottom row.
-    const bool scaled = (from.right - from.left) != (to.right - to.left) || (from.bottom - from.top) != (to.bottom - to.top);
-    glBlitNamedFramebuffer(m_presentFramebuffer, 0, from.left, from.top, from.right, from.bottom, to.left,
-                           windowHeight - to.top, to.right, windowHeight - to.bottom, GL_COLOR_BUFFER_BIT,
-                           scaled ? GL_LINEAR : GL_NEAREST);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFramebuffer);
-    const uint32_t mask = m_applied[D3DRS_COLORWRITEENABLE];
-    if (m_statesApplied)
-        glColorMaski(0, mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
-    m_context->Swap(m_params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
-    return D3D_OK;
-}
+} // namespace platform::gl
 
-HRESULT GLBackend::ReadRenderTarget(D3D9Surface& target, D3D9Surface& destination)
+namespace platform
 {
-    DeleteDiscarded();
-    GLuint texture = 0;
-    GLint level = 0, layer = -1;
-    D3D9Subresource* to = destination.Data();
-    const GLFormat* format = FindGLFormat(target.GetFormat());
-    if (!AttachmentOf(&target, texture, level, layer) || to == nullptr || to->bytes.empty() || format == nullptr ||
-        format->compressed)
-        return D3DERR_INVALIDCALL;
-    const GLint z = layer < 0 ? 0 : layer;
-    glGetTextureSubImage(texture, level, 0, 0, z, static_cast<GLsizei>(to->width), static_cast<GLsizei>(to->height), 1,
-                         format->format, format->type, static_cast<GLsizei>(to->bytes.size()), to->bytes.data());
-    return D3D_OK;
-}
-} // namespace
 
 std::unique_ptr<D3D9Backend> CreateGLBackend(const D3DPRESENT_PARAMETERS& params, std::string* error)
 {
     std::unique_ptr<GLContext> context = GLContext::Create(params.hDeviceWindow, error);
     if (!context)
         return nullptr;
-    auto backend = std::make_unique<GLBackend>(std::move(context));
+    auto backend = std::make_unique<gl::GLBackend>(std::move(context));
     if (!backend->Init(error))
         return nullptr;
     return backend;

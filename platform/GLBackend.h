@@ -11,7 +11,13 @@
 // - A shader's code is the GLSL 4.50 text of one stage, made a separable
 //   program. The float registers are std140 blocks: binding 0 holds the 256
 //   vertex registers (vec4 c[256]), binding 1 the 224 pixel registers,
-//   binding 2 the device's own values (vec4 clip plane 0, zero for now).
+//   binding 2 the device's own values: vec4 clip plane 0 in clip space while
+//   D3DRS_CLIPPLANEENABLE bit 0 is set, zero otherwise; a vertex shader
+//   writes gl_ClipDistance[0] = dot(gl_Position, plane).
+// - Render targets 0-3 are fragment outputs 0-3; cube faces are layers 0-5 in
+//   the original's face order, sampled through samplerCube as they are.
+// - Stencil: clockwise faces are GL's front faces, so the D3DRS_CCW_* states
+//   are the back-face states in two-sided mode.
 // - Vertex inputs have locations by usage: POSITION 0, BLENDWEIGHT 1,
 //   BLENDINDICES 2, NORMAL 3, TEXCOORD0-7 4-11, BINORMAL 12, TANGENT 13,
 //   COLOR0-1 14-15; stream i is vertex binding i.

@@ -216,4 +216,28 @@ GLint GLAddressMode(uint32_t address)
     }
 }
 
+GLenum GLStencilOp(uint32_t op)
+{
+    // The original's INCRSAT and DECRSAT saturate; its INCR and DECR wrap.
+    switch (op)
+    {
+    case D3DSTENCILOP_ZERO:
+        return GL_ZERO;
+    case D3DSTENCILOP_REPLACE:
+        return GL_REPLACE;
+    case D3DSTENCILOP_INCRSAT:
+        return GL_INCR;
+    case D3DSTENCILOP_DECRSAT:
+        return GL_DECR;
+    case D3DSTENCILOP_INVERT:
+        return GL_INVERT;
+    case D3DSTENCILOP_INCR:
+        return GL_INCR_WRAP;
+    case D3DSTENCILOP_DECR:
+        return GL_DECR_WRAP;
+    default:
+        return GL_KEEP;
+    }
+}
+
 } // namespace platform

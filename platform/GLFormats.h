@@ -41,5 +41,6 @@ GLenum GLCompareFunc(uint32_t cmp);
 GLenum GLBlendFactor(uint32_t blend, bool source);
 GLenum GLBlendEquation(uint32_t op);
 GLint GLAddressMode(uint32_t address);
+GLenum GLStencilOp(uint32_t op);
 
 } // namespace platform

@@ -5,6 +5,8 @@
 #include "foundation/CIDHolder.h"
 #include "units/components/CComponentOwner.h"
 
+struct C2Skill;
+
 class C2Spell : public CIDHolder, public CComponentOwner
 {
 public:
@@ -12,4 +14,13 @@ public:
     C2Spell(const C2Spell&) = delete;
     C2Spell& operator=(const C2Spell&) = delete;
     ~C2Spell() override = default;
+
+    // The skill the spell is of.
+    const C2Skill* GetSkill() const;
+    // The unit (or trap, player) that learned the spell.
+    CIDHolder* GetCaster() const;
+    // Stops the spell's live casts, removing them from the pool when asked.
+    void StopMagics(bool remove);
+    // Starts the cast of a passive spell.
+    void ActivatePassive();
 };

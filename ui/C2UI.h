@@ -1,12 +1,27 @@
 #pragma once
-// The interface manager. So far it holds its command keys: the key bindings
-// of the settings, registered by a running id, which its key handling matches
-// against the key messages. Elements, windows and the message handling join
-// as the toolkit is built.
+// The interface manager of one game-logic core: the registry of windows with
+// their handler containers (input, visibility, layer, modal), the control
+// keys of their elements, the modal machinery, the open windows and groups,
+// its own window handlers, the routing of messages and properties that other
+// code sends to windows, the command keys of the settings, fonts, sense maps
+// and the mapping between the 1600 x 1080 layout space and the screen. It
+// runs on the game thread; PostWindowMessage and PostElementProperty may be
+// called from any thread.
+#include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
+#include "foundation/C2String.h"
+#include "ui/C2UIFunctors.h"
+#include "ui/UIIds.h"
 
 #include <cstdint>
 
+class C2Rect;
+class C2SenseMapRegistry;
+class C2UIElement;
+class C2UIHandler;
+class C2Window;
+class CGameToGraphicsInterchangeData;
+struct C2MouseParams;
 struct SCmdKeyReg;
 struct SCmdKeyRegType;
 struct SCommandKey;
@@ -32,25 +47,191 @@ struct SCommandKey
 uint32_t MakeHotKey(uint64_t keyCode, bool ctrl, bool alt, bool shift);
 uint64_t SplitHotKey(uint32_t value, bool& ctrl, bool& alt, bool& shift);
 
+// True while the pointer is over an interface element; cameras, picking and
+// the battle core read it. Game thread only.
+extern bool PointerOverUI;
+
+// Post a window message or an element property to the game thread's active
+// manager (command 104); any thread.
+void PostWindowMessage(uint32_t windowId, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+void PostElementProperty(uint32_t windowId, uint32_t controlKey, uint32_t propertyId, float value, const char16_t* text,
+                         uint64_t intValue);
+
+bool IsAltKeyDown();
+bool IsCtrlKeyDown();
+bool IsShiftKeyDown();
+
 class C2UI
 {
 public:
+    // One registered window: what the manager lets it do.
+    struct SHandlerContainer
+    {
+        C2UIHandler* handler = nullptr;
+        bool enabled = false; // takes input
+        bool visible = false;
+        int32_t layer = 0; // 0 drawn before the popups, 1 after
+        bool modal = false;
+    };
+
     C2UI();
     C2UI(const C2UI&) = delete;
     C2UI& operator=(const C2UI&) = delete;
-    virtual ~C2UI() = default;
+    // Deletes the windows, the images, the sense maps and the own handlers.
+    virtual ~C2UI();
 
+    // Registration and look-up.
+    // A new window starts closed: input off, hidden, layer 0, not modal.
+    void AddHandler(C2UIHandler* handler);
+    void RemoveHandler(C2UIHandler* handler);
+    C2UIHandler* GetHandler(uint32_t windowId) const { return m_Handlers.FindValue(windowId); }
+    void RegisterElementKey(uint32_t controlKey, uint32_t elementId) { m_ElementKeys.Set(controlKey, elementId); }
+    void RemoveElementKey(uint32_t controlKey) { m_ElementKeys.Erase(controlKey); }
+    // The element id of a control key, kNoElementId when none.
+    uint32_t GetElementId(uint32_t controlKey) const;
+    // The lowest control key of an element id, kNoControlKey when none.
+    uint32_t GetElementKey(uint32_t elementId) const;
+    void RegisterElement(C2UIElement* popup);
+    void ClearHandlerContainers();
+    const A2Array<SHandlerContainer*>& GetHandlerContainers() const { return m_Containers; }
+
+    // Handler states.
+    void GetHandlerState(C2UIHandler* handler, bool& enabled, bool& visible, int32_t& layer, bool& modal) const;
+    void SetHandlerState(C2UIHandler* handler, bool enabled, bool visible, int32_t layer, bool modal);
+    void ApplyHandlerStates();
+    void SetModal(C2UIHandler* window, bool modal);
+    void DisableInputForModal();
+    void PushModalState();
+    void PopModalState();
+    void BlockInputExceptWindow(uint32_t windowId);
+    void UnblockInput();
+    // Sends message 45 to every window that binds it.
+    void NotifyHandlerStates();
+    bool IsModalActive() const { return m_bModalActive; }
+
+    // Open windows and groups.
+    void AddOpenWindow(C2UIHandler* window);
+    void RemoveOpenWindow(C2UIHandler* window);
+    void CloseWindowGroup(int32_t group);
+    bool IsWindowGroupOpen(int32_t group) const;
+    void HideAllWindowsExcept(uint32_t windowId);
+    void NotifyAllWindows();
+    void SetShowBypass(bool bypass) { m_bShowBypass = bypass; }
+    bool GetShowBypass() const { return m_bShowBypass; }
+    // Replaces (and deletes) the manager's own functor of the type.
+    void SetMessageHandler(EUIMsgType type, C2FunctorWindow* functor);
+    // Calls the manager's own functor of the type with (window id, flag).
+    void OnWindowEvent(EUIMsgType type, uint32_t windowId, bool flag);
+    const A2Array<C2UIHandler*>& GetOpenWindows() const { return m_OpenWindows; }
+
+    // Messages and properties.
+    void SendWindowMessage(uint32_t windowId, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void SetElementPropertyByKey(uint32_t windowId, uint32_t controlKey, uint32_t propertyId, float value,
+                                 const char16_t* text, uint64_t intValue);
+    void NotifyVideoFinished(uint32_t elementId);
+
+    // Message boxes (window 1).
+    void ShowMessageBox(const char16_t* text, C2FunctorMsgBox* functor, uint64_t value, int32_t kind);
+    void ShowMessage(const char16_t* text);
+    void ShowMessage(const char16_t* text, C2FunctorMsgBox* functor, uint64_t value);
+    void AskYesNo(const char16_t* text, C2FunctorMsgBox* functor, uint64_t value);
+
+    // Popup frame and layout space.
+    void LoadPopupImages();
+    const A2Array<C2UIElement*>& GetPopupImages() const { return m_PopupImages; }
+    static void LayoutToScreen(float& x, float& y, uint32_t anchorFlags);
+    static void ScreenToLayout(float& x, float& y, uint32_t anchorFlags);
+    static void RectLayoutToScreen(C2Rect& rect, uint32_t anchorFlags);
+    static void RectScreenToLayout(C2Rect& rect, uint32_t anchorFlags);
+
+    // Input, the frame and drawing.
+    bool HandleInput(int32_t message, uint64_t wParam, int64_t lParam, const bool* alt, const bool* ctrl,
+                     const bool* shift);
+    void Update(float frameTime, bool drawNow);
+    void UpdateWhenActive();
+    void RouteMouse(float stepTime, const C2MouseParams& current, const C2MouseParams& previous);
+    void Draw();
+    void SetFocus(C2UIElement* element);
+    C2UIElement* GetFocus() const { return m_pFocusElement; }
+    C2UIElement* GetPressedElement() const { return m_pPressedElement; }
+    void SetPressedElement(C2UIElement* element) { m_pPressedElement = element; }
+    C2UIElement* GetDragCandidate() const { return m_pDragCandidate; }
+    bool CaptureElement(C2UIElement* element);
+    void ReleaseCapture() { m_pCapturedElement = nullptr; }
+    C2UIElement* GetCapturedElement() const { return m_pCapturedElement; }
+    void StartDrag(const SDragDropInfo& info);
+    void CancelDragFrom(C2Window* window);
+    void ClearDrag();
+    void SetDragTarget(C2Window* window, int32_t elementId);
+    bool IsDragActive() const { return m_bDragActive; }
+    const SDragDropInfo& GetDragInfo() const { return m_DragInfo; }
+    void SetLastPress(C2UIHandler* window, uint32_t elementId);
+    void SwallowKeyRelease(uint32_t keyCode);
+    bool UnswallowKeyRelease(uint32_t keyCode);
+    void SetFrameData(CGameToGraphicsInterchangeData* frame) { m_pFrameData = frame; }
+    CGameToGraphicsInterchangeData* GetFrameData() const { return m_pFrameData; }
+
+    // Fonts.
+    void LoadFonts();
+    C2String GetFont(int32_t fontType) const;
+    EUIFontType FindFontType(const C2String& face) const;
+    bool IsUppercaseFontType(int32_t fontType) const;
+
+    // Command keys.
     // Registers the binding for the key's message and, when it fires on
     // release, a second entry for the release message.
     void AddCommandKey(const SCmdKeyReg& key, const SCmdKeyRegType& value);
     void ClearCommandKeys() { m_commandKeys.Clear(); }
     uint32_t InsertCommandKey(const SCommandKey& entry);
-    void RemoveCommandKey(uint32_t id) { m_commandKeys.Erase(id); }
+    void RemoveCommandKey(uint32_t id)
+    {
+        m_commandKeys.Erase(id);
+        m_stashedCommandKeys.Erase(id);
+    }
     // Registers every binding of the settings, in key order.
     void LoadCommandKeys();
+    void StashCommandKeys();
+    void RestoreCommandKeys();
     const A2Map<uint32_t, SCommandKey>& GetCommandKeys() const { return m_commandKeys; }
 
+    C2SenseMapRegistry* GetSenseMapRegistry() const { return m_pSenseMaps; }
+
 private:
+    bool IsBlocked(uint32_t windowId) const;
+
+    A2Map<EUIMsgType, C2FunctorWindow*> m_OwnHandlers; // owned
+    A2Array<SHandlerContainer*> m_Containers;          // owned, registration (stacking) order
+    A2Map<uint32_t, C2UIHandler*> m_Handlers;          // by window id
+    A2Array<uint32_t> m_BlockedWindows;
+    bool m_bModalActive = false;
+    bool m_bDeferredDraw = true;
+    SDragDropInfo m_DragInfo;
+    bool m_bDragActive = false;
+    bool m_bShowBypass = false;
+    C2Window* m_pDropWindow = nullptr;
+    int32_t m_nDropElement = 0;
+    C2Window* m_pPreviousDropWindow = nullptr;
+    int32_t m_nPreviousDropElement = 0;
+    int32_t m_nAcceptedDropTarget = 0;
+    C2UIElement* m_pCapturedElement = nullptr;
+    C2UIElement* m_pFocusElement = nullptr;
+    C2UIElement* m_pPressedElement = nullptr;
+    C2UIElement* m_pDragCandidate = nullptr;
+    A2Array<A2Array<SHandlerContainer>> m_ModalStack;
     A2Map<uint32_t, SCommandKey> m_commandKeys;
     uint32_t m_nNextCommandKeyId = 0;
+    A2Map<uint32_t, SCommandKey> m_stashedCommandKeys;
+    const SCommandKey* m_pRunningCommandKey = nullptr;
+    A2Array<C2UIElement*> m_Popups;
+    A2Array<C2UIElement*> m_PopupImages; // owned: the nine images of the popup frame
+    A2Array<C2String> m_FontFiles;
+    C2String m_FontNames[5];
+    A2Array<EUIFontType> m_UppercaseFontTypes;
+    A2Map<uint32_t, uint32_t> m_ElementKeys; // control key -> element id
+    CGameToGraphicsInterchangeData* m_pFrameData = nullptr;
+    C2SenseMapRegistry* m_pSenseMaps = nullptr; // owned
+    A2Array<C2UIHandler*> m_OpenWindows;
+    A2Array<uint32_t> m_SwallowedKeyReleases;
+    C2UIHandler* m_pLastPressWindow = nullptr;
+    uint32_t m_nLastPressElement = 0;
 };

@@ -8,8 +8,9 @@
 #include "foundation/HashName.h"
 #include "platform/Clock.h"
 #include "render/device/C2TextureLoader.h"
-#include "render/device/CDevice.h"
-#include "render/device/CGFXResource.h"
+#include "render/device/d3d/CDevice.h"
+#include "render/device/resources/CGFXResource.h"
+#include "render/device/resources/VertexTypes.h"
 
 #include <atomic>
 #include <thread>
@@ -99,15 +100,18 @@ C2String WithSuffix(const char16_t* picture, const char16_t* suffix)
     return stem + suffix + u".dds";
 }
 
+// The 2D techniques of the effect group, drawn with vertex type 0.
+constexpr int32_t kEffectGroup = 1;
+
 struct SParams
 {
-    S2ShaderParam* slot0 = nullptr;
-    S2ShaderParam* slot1 = nullptr;
-    S2ShaderParam* texSize = nullptr;
-    S2ShaderParam* texPos = nullptr;
-    S2ShaderParam* rtSize = nullptr;
-    S2ShaderParam* bgTexSize = nullptr;
-    S2ShaderParam* progress = nullptr;
+    CDevice::CShaderParam* slot0 = nullptr;
+    CDevice::CShaderParam* slot1 = nullptr;
+    CDevice::CShaderParam* texSize = nullptr;
+    CDevice::CShaderParam* texPos = nullptr;
+    CDevice::CShaderParam* rtSize = nullptr;
+    CDevice::CShaderParam* bgTexSize = nullptr;
+    CDevice::CShaderParam* progress = nullptr;
     CDevice* device = nullptr;
 };
 
@@ -116,13 +120,13 @@ void DrawElement(const SParams& p, CGFXTexture2D* slot0, CGFXTexture2D* slot1, f
     D3DXVECTOR2 size(C2LoadingScreen::kDefaultTextureWidth, C2LoadingScreen::kDefaultTextureHeight);
     if (slot0)
         size = D3DXVECTOR2(static_cast<float>(slot0->m_nWidth), static_cast<float>(slot0->m_nHeight));
-    p.device->SetStageVector2(p.texSize, size);
-    p.device->SetStageVector2(p.texPos, D3DXVECTOR2(x, y));
+    CDevice::SetStageVector2(0, p.texSize, size);
+    CDevice::SetStageVector2(0, p.texPos, D3DXVECTOR2(x, y));
     if (slot0)
-        p.device->SetTexture(p.slot0, slot0);
+        CDevice::SetTexture(p.slot0, slot0);
     if (slot1)
-        p.device->SetTexture(p.slot1, slot1);
-    p.device->ApplyShaderPass(HashNameA(technique), 0, false);
+        CDevice::SetTexture(p.slot1, slot1);
+    p.device->ApplyShaderPass(kEffectGroup, HashNameA(technique), VITX_P2_T1, true);
     p.device->DrawPrimitive(4);
 }
 } // namespace
@@ -273,10 +277,14 @@ void C2LoadingScreen::LoadResources()
     if (CDevice* device = GetDevice())
     {
         const float quad[16] = {-1, -1, 0, 1, 1, -1, 1, 1, -1, 1, 0, 0, 1, 1, 1, 0};
-        S2BufferDesc desc;
-        desc.nByteSize = sizeof quad;
-        desc.nKind = S2BufferDesc::kVertexBuffer;
-        device->CreateBuffer(desc, quad, 0, 16, m_pQuad);
+        SGFXBufferDesc desc;
+        desc.ByteWidth = sizeof quad;
+        desc.BindFlags = GFXBIND_VERTEX_BUFFER;
+        CGFXBuffer* quadBuffer = nullptr;
+        if (device->CreateBuffer(&desc, quad, platform::D3DFMT_VERTEXDATA, 16, &quadBuffer) == platform::D3D_OK)
+            m_pQuad = static_cast<CGFXVertexBuffer*>(quadBuffer);
+        else
+            delete quadBuffer;
     }
     m_fProgress = 0.0f;
     m_lock.Unlock();
@@ -339,35 +347,35 @@ void C2LoadingScreen::Render()
     p.bgTexSize = device->GetShaderParam("g_vLSBGTexSize");
     p.progress = device->GetShaderParam("g_fLSProgress");
 
+    platform::D3D9Device* d3d = device->GetD3D();
     device->BeginScene();
-    device->SetTexture(p.slot0, nullptr);
-    device->SetTexture(p.slot1, nullptr);
-    int32_t width = 0, height = 0;
-    device->GetScreenSize(width, height);
-    device->SetViewport(0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f);
+    const int32_t width = device->GetScreenSize()[0], height = device->GetScreenSize()[1];
+    device->SetViewport(S2Viewport{0, 0, width, height, 0.0f, 1.0f});
     CGFXTextureBase* target = device->GetBackBufferTexture();
-    device->SetRenderTargets(&target, 1, device->GetDefaultDepthStencil());
-    device->Clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER | platform::D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    device->SetRenderTargets(1, &target, device->GetDefaultDepthStencil());
+    device->Clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER | platform::D3DCLEAR_STENCIL, 0.0f, 0.0f,
+                  0.0f, 0.0f, 1.0f, 0);
 
-    device->SetVertexType(0);
-    device->SetStreamSources(m_pQuad, 16);
+    const uint32_t stride = 16;
+    CGFXVertexBuffer* quad = m_pQuad;
+    device->SetStreamSources(0, 1, &quad, &stride, nullptr);
     device->SetPrimitiveType(platform::D3DPT_TRIANGLESTRIP);
-    device->SetRenderState(platform::D3DRS_ZENABLE, 0);
+    d3d->SetRenderState(platform::D3DRS_ZENABLE, 0);
     device->SetAlphaTest(false);
-    device->SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 0);
+    d3d->SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 0);
 
-    device->SetStageVector2(p.rtSize, D3DXVECTOR2(static_cast<float>(width), static_cast<float>(height)));
+    CDevice::SetStageVector2(0, p.rtSize, D3DXVECTOR2(static_cast<float>(width), static_cast<float>(height)));
     D3DXVECTOR2 backgroundSize(kDefaultTextureWidth, kDefaultTextureHeight);
     if (m_pBackground)
         backgroundSize =
             D3DXVECTOR2(static_cast<float>(m_pBackground->m_nWidth), static_cast<float>(m_pBackground->m_nHeight));
-    device->SetStageVector2(p.bgTexSize, backgroundSize);
-    device->SetStageFloat(p.progress, m_fProgress);
+    CDevice::SetStageVector2(0, p.bgTexSize, backgroundSize);
+    CDevice::SetStageFloat(0, p.progress, m_fProgress);
 
     DrawElement(p, m_pBackground, nullptr, 0.0f, 0.0f, "LoadingScreenBG");
-    device->SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 1);
-    device->SetRenderState(platform::D3DRS_SRCBLEND, platform::D3DBLEND_SRCALPHA);
-    device->SetRenderState(platform::D3DRS_DESTBLEND, platform::D3DBLEND_INVSRCALPHA);
+    d3d->SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 1);
+    d3d->SetRenderState(platform::D3DRS_SRCBLEND, platform::D3DBLEND_SRCALPHA);
+    d3d->SetRenderState(platform::D3DRS_DESTBLEND, platform::D3DBLEND_INVSRCALPHA);
     DrawElement(p, m_pProgressBar, m_pProgressBarAlpha, kProgressBarX, kProgressBarY, "LoadingScreenProgress");
     for (int32_t i = 0; i < m_listedPlaces.GetCount(); ++i)
     {
@@ -388,12 +396,10 @@ void C2LoadingScreen::Render()
                         "LoadingScreenBG");
     }
 
-    device->SetRenderState(platform::D3DRS_ZENABLE, 1);
+    d3d->SetRenderState(platform::D3DRS_ZENABLE, 1);
     device->SetAlphaTest(true);
-    device->SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 0);
-    device->SetTexture(p.slot0, nullptr);
-    device->SetTexture(p.slot1, nullptr);
+    d3d->SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 0);
     device->EndScene();
-    device->Present();
+    device->Present(nullptr, false);
     m_lock.Unlock();
 }

@@ -11,11 +11,11 @@
 #include "foundation/C2String.h"
 #include "foundation/CCoreSemaphore.h"
 #include "platform/D3DXMath.h"
-#include "render/device/CGFXDeviceObject.h"
+#include "render/device/resources/CGFXDeviceObject.h"
 
 #include <cstdint>
 
-class CGFXBuffer;
+class CGFXVertexBuffer;
 class CGFXTexture2D;
 
 struct SLoadingScreenMapDescriptor
@@ -32,6 +32,10 @@ struct SLoadingScreenMapDescriptor
 class C2LoadingScreen : public CGFXDeviceObject
 {
 public:
+    // Its pictures and quad are managed: nothing to let go of on a lost device.
+    void OnLostDevice() override {}
+    void OnResetDevice() override {}
+
     static constexpr uint32_t kFrameInterval = 33;
     static constexpr int32_t kSetMapFromLevel = 4;
     static constexpr float kProgressBarX = 495.0f;
@@ -93,7 +97,7 @@ private:
     int32_t m_nWorkCount = -1;
     float m_fProgress = 0.0f;
     A2Map<uint32_t, SLoadingScreenMapDescriptor> m_places;
-    CGFXBuffer* m_pQuad = nullptr;
+    CGFXVertexBuffer* m_pQuad = nullptr;
     CGFXTexture2D* m_pBackground = nullptr;
     CGFXTexture2D* m_pProgressBar = nullptr;
     CGFXTexture2D* m_pProgressBarAlpha = nullptr;

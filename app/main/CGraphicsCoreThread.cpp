@@ -16,8 +16,8 @@
 #include "render/deferred/C2GUIManager.h"
 #include "render/deferred/CHelperTextures.h"
 #include "render/deferred/SDynamicPostProcess.h"
-#include "render/device/CDevice.h"
-#include "render/device/CGFXResource.h"
+#include "render/device/d3d/CDevice.h"
+#include "render/device/resources/CGFXResource.h"
 #include "render/device/C2TextureLoader.h"
 #include "render/device/CRenderCore.h"
 #include "render/environment/C2Terrain.h"
@@ -106,8 +106,9 @@ void CGraphicsCoreThread::Initialize(CCoreThreadInterchangeData* data)
     auto* init = dynamic_cast<CInitializeData*>(data);
     if (init == nullptr || init->GetType() != CoreCommandType::kInitializeGraphics)
         return;
-    m_pDevice = new CDevice(init->pWindow, init->nDeviceValue, C2Size(init->nWidth, init->nHeight), init->bWindowed,
-                            init->bVSync);
+    // The device value names the window presents go to (0: the device's own).
+    m_pDevice = new CDevice(init->pWindow, reinterpret_cast<platform::Window*>(static_cast<uintptr_t>(init->nDeviceValue)),
+                            C2Size(init->nWidth, init->nHeight), init->bWindowed, init->bVSync);
     // Its first call makes this thread the graphics thread.
     m_pRenderCore = CRenderCore::GetInstance();
 }
@@ -320,17 +321,16 @@ void CGraphicsCoreThread::CreateTextureAndSave(CCoreThreadInterchangeData* comma
     auto* create = As<CCTID_RC_CreateTexture2D>(command);
     if (!create || !m_pDevice || !create->GetPixels() || create->GetWidth() <= 0 || create->GetHeight() <= 0)
         return;
-    S2TextureDesc desc;
-    desc.nWidth = static_cast<uint32_t>(create->GetWidth());
-    desc.nHeight = static_cast<uint32_t>(create->GetHeight());
-    desc.nFormat = platform::D3DFMT_A8R8G8B8;
-    desc.nFlags = 0;
-    S2InitialData initial{create->GetPixels(), desc.nWidth * 4};
-    CGFXTextureBase* texture = nullptr;
-    if (m_pDevice->CreateTexture2D(desc, &initial, texture) && texture)
+    SGFXTextureDesc desc;
+    desc.Width = static_cast<uint32_t>(create->GetWidth());
+    desc.Height = static_cast<uint32_t>(create->GetHeight());
+    desc.Format = platform::D3DFMT_A8R8G8B8;
+    desc.BindFlags = GFXBIND_SHADER_RESOURCE;
+    SGFXSubresourceData initial{create->GetPixels(), desc.Width * 4};
+    CGFXTexture2D* texture = nullptr;
+    if (m_pDevice->CreateTexture2D(&desc, &initial, &texture) == platform::D3D_OK && texture)
     {
-        if (auto* texture2D = dynamic_cast<CGFXTexture2D*>(texture))
-            texture2D->SaveToTGA(create->GetFileName());
+        texture->SaveToTGA(create->GetFileName());
         delete texture;
     }
 }

@@ -1,8 +1,8 @@
 #include "app/main/CLoadingScreenCoreThread.h"
 
 #include "platform/Clock.h"
-#include "render/device/CDevice.h"
-#include "render/device/CGFXResource.h"
+#include "render/device/d3d/CDevice.h"
+#include "render/device/resources/CGFXResource.h"
 
 CLoadingScreenCoreThread::CLoadingScreenCoreThread()
 {
@@ -17,10 +17,14 @@ void CLoadingScreenCoreThread::Initialize(CCoreThreadInterchangeData* data)
         return;
     // Two triangles that cover the screen: (x, y, u, v) per vertex.
     const float vertices[24] = {-1, -1, 0, 1, -1, 1, 0, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, -1, 1, 1, -1, -1, 0, 1};
-    S2BufferDesc desc;
-    desc.nByteSize = sizeof vertices;
-    desc.nKind = S2BufferDesc::kVertexBuffer;
-    device->CreateBuffer(desc, vertices, 0, 16, m_pVertexBuffer);
+    SGFXBufferDesc desc;
+    desc.ByteWidth = sizeof vertices;
+    desc.BindFlags = GFXBIND_VERTEX_BUFFER;
+    if (device->CreateBuffer(&desc, vertices, platform::D3DFMT_VERTEXDATA, 16, &m_pVertexBuffer) != platform::D3D_OK)
+    {
+        delete m_pVertexBuffer;
+        m_pVertexBuffer = nullptr;
+    }
 }
 
 void CLoadingScreenCoreThread::HandleCommand(CCoreThreadInterchangeData* command)

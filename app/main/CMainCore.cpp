@@ -113,6 +113,8 @@ bool CMainCore::TakeIntroductionFlag()
 
 C2UI* CMainCore::GetActiveUI() const
 {
+    if (m_pActiveUIOverride != nullptr)
+        return m_pActiveUIOverride;
     if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
         return m_pMenuCore->GetUI();
     if (s_nCoreMode == kModeLevel && m_pBattleCore != nullptr)

@@ -129,6 +129,8 @@ public:
     int32_t GetPreviousCoreMode() const { return m_nPreviousCoreMode; }
     void RequestExit();
     C2UI* GetActiveUI() const;
+    // Test seam: while set, the manager GetActiveUI answers whatever the core mode.
+    void SetActiveUIOverride(C2UI* ui) { m_pActiveUIOverride = ui; }
     void OnEscapeKey();
     void SetCursorIndex(int32_t index) { m_nCursorIndex = index; }
     int32_t GetCursorIndex() const { return m_nCursorIndex; }
@@ -209,6 +211,12 @@ public:
     C2LevelPropertyContainer* GetLevelPropertyContainer() const { return m_pLevelProperties; }
     int32_t GetScreenWidth() const { return m_nScreenWidth; }
     int32_t GetScreenHeight() const { return m_nScreenHeight; }
+    // Test seam: the screen size that start-up would take from the window.
+    void SetScreenSize(int32_t width, int32_t height)
+    {
+        m_nScreenWidth = width;
+        m_nScreenHeight = height;
+    }
     C2TextTable* GetTextTable() const { return m_pTextTable; }
     C2RandomGenerator* GetRandomGenerator() const { return m_pRandom; }
     const C2MapData* GetPendingMapDescription() const { return m_pPendingMap; }
@@ -225,6 +233,8 @@ public:
     CAltarPropertiesMap* GetAltarPropertiesMap() const { return m_pAltarProperties; }
     CRandomEncounterMap* GetRandomEncounterMap() const { return m_pRandomEncounters; }
     CClientGameControl* GetGameControl() const { return m_pGameControl; }
+    // Puts another client game control in place; the core owns it and deletes the one it had.
+    void SetGameControl(CClientGameControl* control);
     // The one transport, null when neither Steam nor the local network could start.
     INetworkBase* GetNetwork() const { return m_pNetwork; }
     bool HasGUITexture(uint32_t id) const { return m_guiTextureNames.Contains(id); }
@@ -271,6 +281,7 @@ private:
     C2LevelPropertyContainer* m_pLevelProperties = nullptr;
     int32_t m_nScreenWidth = 0;
     int32_t m_nScreenHeight = 0;
+    C2UI* m_pActiveUIOverride = nullptr;
     C2Mouse* m_pMouse = nullptr;
     C2TextTable* m_pTextTable = nullptr;
     C2RandomGenerator* m_pRandom = nullptr;

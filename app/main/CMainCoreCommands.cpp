@@ -4,6 +4,8 @@
 #include "app/core/C2Mouse.h"
 #include "app/core/C2PrimitiveRenderData.h"
 #include "app/core/CCTIDBool.h"
+#include "app/core/CCTID_MC_GamepadStick.h"
+#include "gamelogic/C2Selector.h"
 #include "app/main/C2LoadingScreen.h"
 #include "app/main/CMainCore.h"
 #include "app/main/MainCoreCommands.h"
@@ -68,6 +70,27 @@ bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
         return true;
     case MainCommandType::kFinishedLoad:
         OnFinishedLoad();
+        return true;
+    case MainCommandType::kAuxModelLoaded:
+        if (auto* loaded = dynamic_cast<CCTID_MC_Aux_Model_Loaded*>(command); loaded != nullptr && m_pBattleCore)
+            m_pBattleCore->OnAuxModelLoaded(*loaded);
+        return true;
+    case MainCommandType::kCameraBaseParams:
+        if (auto* params = dynamic_cast<CCTID_MC_CameraBaseParams*>(command))
+            C2Selector::GetInstance()->SetCameraParams(params->GetParams());
+        return true;
+    case MainCommandType::kGamepadStick:
+        if (auto* stick = dynamic_cast<CCTID_MC_GamepadStick*>(command); stick != nullptr && m_pBattleCore)
+        {
+            int16_t x = 0;
+            int16_t y = 0;
+            stick->GetStick(x, y);
+            m_pBattleCore->SetPadStick(x, y);
+        }
+        return true;
+    case MainCommandType::kGLTerrainEffectLoaded:
+        if (auto* loaded = dynamic_cast<CCTID_MC_GLTerrainEffect_Loaded*>(command); loaded != nullptr && m_pBattleCore)
+            m_pBattleCore->OnTerrainEffectLoaded(*loaded);
         return true;
     default:
         return false;

@@ -403,3 +403,11 @@ CMainCore::~CMainCore()
     C2PhysicsHandler::DestroyInstance();
     CIDHolder::ResetIdCounters();
 }
+
+void CMainCore::SetGameControl(CClientGameControl* control)
+{
+    if (control == m_pGameControl)
+        return;
+    Destroy(m_pGameControl);
+    m_pGameControl = control;
+}

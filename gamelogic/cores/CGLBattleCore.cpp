@@ -82,13 +82,6 @@ void CGLBattleCore::Initialize()
         m_InfoFlags.Set(static_cast<EBATTLE_INFO_FLAG>(2), true);
 }
 
-void CGLBattleCore::RunFrame(CGameToGraphicsInterchangeData* frame)
-{
-    GameLeastForm("CGLBattleCore::RunFrame");
-    m_FrameData = frame;
-    m_FrameData = nullptr;
-}
-
 void CGLBattleCore::Unload()
 {
     GameLeastForm("CGLBattleCore::Unload");
@@ -129,7 +122,48 @@ void CGLBattleCore::CreateWindows() { GameLeastForm("CGLBattleCore::CreateWindow
 
 void CGLBattleCore::OnEscape(int32_t) { GameUnbuilt("CGLBattleCore::OnEscape"); }
 bool CGLBattleCore::Serialize(C2Archive&) { GameUnbuilt("CGLBattleCore::Serialize"); }
-void CGLBattleCore::AddDebugCircle(const C2String&, float, uint32_t, const SIDHolder&, const D3DXVECTOR2&) { GameUnbuilt("CGLBattleCore::AddDebugCircle"); }
 void CGLBattleCore::SetAIRunning(bool) { GameUnbuilt("CGLBattleCore::SetAIRunning"); }
-void CGLBattleCore::SetBattleInfoFlag(EBATTLE_INFO_FLAG, bool) { GameUnbuilt("CGLBattleCore::SetBattleInfoFlag"); }
-bool CGLBattleCore::IsBattleInfoFlagSet(EBATTLE_INFO_FLAG) { GameUnbuilt("CGLBattleCore::IsBattleInfoFlagSet"); }
+bool CGLBattleCore::CollectObstaclesNear(const D3DXVECTOR2&, const D3DXVECTOR2&, int32_t) { GameUnbuilt("CGLBattleCore::CollectObstaclesNear"); }
+
+void CGLBattleCore::SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on)
+{
+    if (m_InfoFlags.Contains(flag))
+        m_InfoFlags.Set(flag, on);
+}
+
+// Every flag is present from construction; an unknown one reads as off.
+bool CGLBattleCore::IsBattleInfoFlagSet(EBATTLE_INFO_FLAG flag)
+{
+    return m_InfoFlags.Contains(flag) && m_InfoFlags.Get(flag);
+}
+
+void CGLBattleCore::AddDebugCircle(const C2String& text, float radius, uint32_t colour, const SIDHolder& anchor,
+                                   const D3DXVECTOR2& position)
+{
+    for (int32_t i = 0; i < m_DebugCircles.GetCount(); ++i)
+    {
+        if (m_DebugCircles[i].Text == text)
+        {
+            m_DebugCircles.RemoveAt(i);
+            break;
+        }
+    }
+    SDebugCircle circle;
+    circle.Text = text;
+    circle.Anchor = anchor;
+    circle.Position = position;
+    circle.Radius = radius;
+    circle.Colour = colour;
+    m_DebugCircles.Add(circle);
+}
+
+void CGLBattleCore::SetPadStick(int16_t x, int16_t y)
+{
+    m_PadStick = D3DXVECTOR2(static_cast<float>(x), static_cast<float>(y));
+    m_Keys[9] = x != 0 || y != 0 ? 1 : 0;
+}
+
+// The level's world objects join with the object manager; until the battle
+// core owns one, their models and effects have nowhere to go.
+void CGLBattleCore::OnAuxModelLoaded(const CCTID_MC_Aux_Model_Loaded&) {}
+void CGLBattleCore::OnTerrainEffectLoaded(const CCTID_MC_GLTerrainEffect_Loaded&) {}

@@ -11,6 +11,7 @@
 #include "foundation/SIDHolder.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/battle/SSoldierGroupAudio.h"
+#include "gamelogic/battle/SSoldierInstanceTemp.h"
 #include "gamelogic/cores/CGLBaseCore.h"
 #include "navigation/quadnet/SQuadNetPointIndex.h"
 #include "platform/D3DXMath.h"
@@ -26,6 +27,8 @@ class C2Spell;
 class C2UIPopup;
 class C2UISoldierInfo;
 class CActiveSpellsManager;
+class CCTID_MC_Aux_Model_Loaded;
+class CCTID_MC_GLTerrainEffect_Loaded;
 class CBadassDeedTracker;
 class CConversationRunner;
 class CCoreThreadInterchangeData;
@@ -33,10 +36,13 @@ class CFloatingTextManager;
 class CGameObjectManager;
 class CPlacementChecker;
 class CSentenceManager;
+class CEntityManager;
+class CSoldier;
 class CSimplifiedConversationManager;
 class CThrowingManager;
 class CTutorialManager;
 class CWorld;
+struct S2ModelInstance;
 
 // The developer overlay switches of the battle core, 0-12.
 enum EBATTLE_INFO_FLAG : int32_t
@@ -146,13 +152,40 @@ public:
     // Command 120: rendering resumed after the loading screen.
     void OnRenderResumed();
     void OnForegroundVideoPlayed(int32_t videoId);
+    // Command 125: the pad stick's axes, and the stick flag while either is not 0.
+    void SetPadStick(int16_t x, int16_t y);
+    const D3DXVECTOR2& GetPadStick() const { return m_PadStick; }
+    const uint8_t* GetKeys() const { return m_Keys; }
+    // Commands 107 and 126, for the level's world objects.
+    void OnAuxModelLoaded(const CCTID_MC_Aux_Model_Loaded& command);
+    void OnTerrainEffectLoaded(const CCTID_MC_GLTerrainEffect_Loaded& command);
     // Whether the level may be left now.
     bool CanLeave();
     void SetAIRunning(bool running);
     void SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on);
     bool IsBattleInfoFlagSet(EBATTLE_INFO_FLAG flag);
 
+    // The game thread's last frame time times the game's time scale, read
+    // under the frame-time lock and then the time-scale lock (milliseconds).
+    static float GetGameTimeStep();
+    // The frame's step: the game time step capped at 200 ms per unit of game
+    // speed; a step above 0.001 ms becomes the capture step while a video is captured.
+    static float ComputeTimeStep(float gameTimeStep, float gameSpeed);
+    // Sets the level running once it is loaded, its properties have arrived,
+    // it has started and the host is ready.
+    bool IsLevelReady();
+    // The soldier dies in the next frame.
+    void AddListedSoldierId(int32_t id) { m_PendingKillIds.Add(id); }
+    // Step 28 of the frame: one entry per shown unit, soldiers by player first.
+    void CollectUnitEntries(CEntityManager* entities, A2Array<SSoldierInstanceTemp>& entries);
+    // Step 29 for one entry: the unit's model record with its matrix, outline and overlay.
+    void FillModelRecord(const SSoldierInstanceTemp& entry, S2ModelInstance& out);
+
     CGameToGraphicsInterchangeData* GetFrameData() const { return m_FrameData; }
+    float GetGameTime() const { return m_GameTime; }
+    int32_t GetGameTimeMs() const { return m_GameTimeMs; }
+    const A2Array<int32_t>& GetPendingKillIds() const { return m_PendingKillIds; }
+    float GetFadeTime() const { return m_FadeTime; }
     const SBattleInfo& GetPendingAction() const { return m_Action; }
     float GetGameSpeed() const { return m_GameSpeed; }
     int32_t GetPauseCount() const { return m_PauseCount; }
@@ -164,8 +197,41 @@ public:
     int32_t GetLocalHeroId() const { return m_LocalHeroId; }
     const A2Array<uint32_t>& GetPlayerColours() const { return m_PlayerColours; }
     const C2String& GetMapCfgPath() const { return m_MapCfgPath; }
+    CActiveSpellsManager* GetActiveSpellsManager() const { return m_ActiveSpells; }
+    // Whether an edge of an obstacle polygon of the list crosses the segment between the two points.
+    bool CollectObstaclesNear(const D3DXVECTOR2& from, const D3DXVECTOR2& to, int32_t obstacleList);
 
 protected:
+    // The frame's steps that belong to the battle's other services; each runs
+    // the least of its service until that service is built.
+    void KeepMusicPlaying();
+    void PlaceInitialCamera();
+    void RemoveFinishedCorpses();
+    void UpdateSight(float step);
+    void SeparateUnits(float dt);
+    void PutUnitsOutOfObstacles();
+    void UpdateUnitSounds(float step, bool forced);
+    void UpdateAmbientSounds(float dt);
+    void HandleMouseActions(CGameToGraphicsInterchangeData* record);
+    void ExecutePendingAction();
+    void DrawFightInfo(float step);
+    void DrawMagicInfo(float step);
+    void DrawPathOverlay();
+    void DrawObstacleOverlay();
+    void DrawObstacleNumbers();
+    void DrawSoldierLabels();
+    void UpdateHoverInfo();
+    void UpdateCursor();
+
+    void RunLevelFrame(CGameToGraphicsInterchangeData* record);
+    // Steers the controlled soldier by the movement keys or the pad stick.
+    void DirectControl(CSoldier& soldier);
+    void UpdateUnits(float step, float dt);
+    void SubmitUnits(CGameToGraphicsInterchangeData* record);
+    void AddFullScreenQuad(CGameToGraphicsInterchangeData* record, uint32_t colour);
+    void DrawDebugCircles();
+    void UpdateLowHealth(CGameToGraphicsInterchangeData* record);
+
     CGameToGraphicsInterchangeData* m_FrameData = nullptr; // only inside RunFrame
     uint8_t m_StartState = 0;
     uint32_t m_LeaveDeadline = 0; // timeGetTime value
@@ -241,4 +307,5 @@ protected:
     float m_FadeTime = 0.0f;  // ms, real time
     uint32_t m_LowHealthSound = 0; // sound handle
     uint32_t m_VideoSound = 0;     // sound handle
+    A2Array<SSoldierInstanceTemp> m_UnitEntries; // the frame's unit list, kept for its room
 };

@@ -1,6 +1,9 @@
 #include "gamelogic/cores/CGameCoreThread.h"
 
 #include "app/core/C2Mouse.h"
+#include "app/main/C2LoadingScreen.h"
+#include "audio/CAudioManager.h"
+#include "profile/character/CCharacterProfile.h"
 #include "app/main/CBaseCore.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "app/main/CGraphicsCoreThread.h"
@@ -37,9 +40,16 @@ void CGameCoreThread::Initialize(CCoreThreadInterchangeData* data)
 
 void CGameCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
 {
-    if (command == nullptr || m_pMainCore == nullptr)
+    if (command == nullptr)
         return;
     const int32_t type = command->GetType();
+    if (m_pMainCore == nullptr)
+    {
+        // Before the main core exists only the exit's own step runs.
+        if (type == MainCommandType::kExit)
+            OnExit();
+        return;
+    }
     if (type >= CoreCommandType::kKeyDown && type <= CoreCommandType::kChar)
     {
         auto* key = dynamic_cast<CCTIDWLParams*>(command);
@@ -53,6 +63,11 @@ void CGameCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
         }
         // The active UI takes keys once the toolkit is built.
         m_pMainCore->ApplyModifierKey(type, key->wParam);
+        return;
+    }
+    if (type == CoreCommandType::kPadKeyDown || type == CoreCommandType::kPadKeyUp)
+    {
+        // Pad keys go to the active UI alone; the toolkit's input joins with it.
         return;
     }
     if (MainCommandType::IsSelfExecuting(type))
@@ -104,11 +119,16 @@ void CGameCoreThread::RunFrame()
         platform::Sleep(1);
         return;
     }
+    if (CAudioManager* audio = m_pMainCore->GetAudioManager())
+        audio->Update(static_cast<uint32_t>(GetFrameTime()));
     if (CMainCore::GetCoreMode() == CMainCore::kModeNone && CMainCore::GetNextCoreMode() == CMainCore::kModeNone)
     {
-        // The quick-start game ("nomenu", NO_MENU) joins with the profile; until
-        // then every start opens the main menu.
-        CMainCore::SetNextCoreMode(CMainCore::kModeMenu);
+        const C2String commandLine = g_pBaseCore != nullptr ? g_pBaseCore->GetCommandLine() : C2String();
+        CCharacterProfile* profile = m_pMainCore->GetProfile();
+        if (IsQuickStart(commandLine, C2ConstArray::GetInt(ConstId::NO_MENU)) && profile != nullptr)
+            profile->CreateQuickStartCharacter();
+        else
+            CMainCore::SetNextCoreMode(CMainCore::kModeMenu);
     }
     RunCoreSwitch();
     if (!m_pMainCore->IsReady())
@@ -120,9 +140,28 @@ void CGameCoreThread::RunFrame()
     auto* record = new CGameToGraphicsInterchangeData();
     m_pMainCore->RunFrame(record);
     record->SetGameLogicFPS(GetFramesPerSecond());
-    record->SetGameFrameValue(0);
+    record->SetGameFrameValue(m_FrameValue);
     record->SetCameraParams(new S2CameraParams(CCameraManager::GetInstance()->GetCameraParams()));
     CGraphicsCoreThread::SetFrameData(record);
+}
+
+bool CGameCoreThread::IsQuickStart(const C2String& commandLine, int32_t noMenu)
+{
+    if (noMenu == 1)
+        return true;
+    A2Array<C2String> parts;
+    commandLine.Split(parts, u' ', false);
+    for (const C2String& part : parts)
+        if (part.EqualsNoCase(u"nomenu"))
+            return true;
+    return false;
+}
+
+void CGameCoreThread::OnExit()
+{
+    if (m_pMainCore != nullptr)
+        m_pMainCore->RequestExit();
+    C2LoadingScreen::DestroyInstance();
 }
 
 void CGameCoreThread::Shutdown()

@@ -3,6 +3,7 @@
 // core and the game-logic cores join its frame as they are built.
 #include "app/core/CCoreThread.h"
 #include "app/core/CoreCommandTypes.h"
+#include "foundation/C2String.h"
 
 #include <cstdint>
 
@@ -31,11 +32,20 @@ public:
     void HandleCommand(CCoreThreadInterchangeData* command);
     void RunFrame();
     void Shutdown();
+    // Leaves the current core and destroys the loading screen, as the exit command does.
+    void OnExit();
+
+    // The start-up choice: the quick-start game when the tuning constant asks
+    // for it or a blank-separated part of the command line is "nomenu" in any
+    // letter case; otherwise the menu.
+    static bool IsQuickStart(const C2String& commandLine, int32_t noMenu);
 
 private:
     // Runs the two phases of a requested core switch; true while one is under way.
     bool RunCoreSwitch();
 
+    // Written into every frame record; nothing on the game thread advances it.
+    int32_t m_FrameValue = 0;
     CMainCore* m_pMainCore = nullptr;
     platform::Window* m_pWindow = nullptr;
     int32_t m_nWidth = 0;

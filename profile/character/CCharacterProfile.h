@@ -14,4 +14,8 @@ public:
 
     // Stores or loads the whole profile by the archive's direction.
     void Serialize(C2Archive& /*archive*/) {}
+    // Creates the quick-start character and starts its game.
+    void CreateQuickStartCharacter();
+    // One battle frame of the profile's own bookkeeping (milliseconds).
+    void Update(float step);
 };

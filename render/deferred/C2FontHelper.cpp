@@ -2,7 +2,7 @@
 
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
-#include "render/device/CDevice.h"
+#include "render/device/d3d/CDevice.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,7 +17,10 @@ float DeviceUIScale()
     int32_t width = 0;
     int32_t height = 0;
     if (CDevice* device = GetDevice())
-        device->GetScreenSize(width, height);
+    {
+        width = device->GetScreenSize()[0];
+        height = device->GetScreenSize()[1];
+    }
     return ComputeFontUIScale(width, height);
 }
 

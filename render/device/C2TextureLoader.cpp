@@ -2,8 +2,8 @@
 
 #include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
-#include "render/device/CDevice.h"
-#include "render/device/CGFXResource.h"
+#include "render/device/d3d/CDevice.h"
+#include "render/device/resources/CGFXResource.h"
 
 namespace
 {
@@ -44,7 +44,7 @@ bool C2TextureLoader::ReadInto(const C2String& path, CGFXTexture2D*& texture)
     uint8_t* data = nullptr;
     uint32_t size = 0;
     archive.GetBuffer(&data, &size);
-    return data && size && device->CreateTextureFromMemory(data, size, texture, true, false);
+    return data && size && device->CreateTextureFromMemory(data, size, &texture, true, false) == platform::D3D_OK;
 }
 
 CGFXTexture2D* C2TextureLoader::GetTexture(const C2String& path)

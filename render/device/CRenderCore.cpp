@@ -7,8 +7,8 @@
 #include "app/core/LoadingScreenState.h"
 #include "foundation/C2String.h"
 #include "platform/FileSystem.h"
-#include "render/device/CDevice.h"
-#include "render/device/CGFXResource.h"
+#include "render/device/d3d/CDevice.h"
+#include "render/device/resources/CGFXResource.h"
 #include "render/device/RenderCoreSettings.h"
 #include "render/environment/S2SampleTable.h"
 #include "render/models/S2ModelInstance.h"
@@ -94,15 +94,15 @@ void CRenderCore::Frame(float, CGameToGraphicsInterchangeData* record)
     }
 
     CDevice* device = GetDevice();
-    if (device && !m_bRenderDisabled && !device->IsRenderingPaused())
+    if (device && !m_bRenderDisabled)
     {
         device->BeginScene();
         CGFXTextureBase* target = device->GetBackBufferTexture();
-        device->SetRenderTargets(&target, 1, device->GetDefaultDepthStencil());
-        device->Clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER | platform::D3DCLEAR_STENCIL,
-                      0xff000000u, 1.0f, 0);
+        device->SetRenderTargets(1, &target, device->GetDefaultDepthStencil());
+        device->Clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER | platform::D3DCLEAR_STENCIL, 0.0f,
+                      0.0f, 0.0f, 1.0f, 1.0f, 0);
         device->EndScene();
-        device->Present();
+        device->Present(nullptr, false);
         ++m_nFramesRendered;
         g_bLoadingScreenShown.store(false);
         if (m_bScreenshotPending)

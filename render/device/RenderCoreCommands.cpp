@@ -6,7 +6,7 @@
 #include "render/device/COptionParams.h"
 #include "render/deferred/CCameraShakeSet.h"
 #include "render/deferred/SDynamicPostProcess.h"
-#include "render/device/CDevice.h"
+#include "render/device/d3d/CDevice.h"
 #include "render/device/CRenderCore.h"
 #include "render/environment/S2SampleTable.h"
 

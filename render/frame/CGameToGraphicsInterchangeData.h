@@ -78,6 +78,9 @@ public:
     const C2Rect& GetOverlayRect() const { return m_rcOverlay; }
     void SetCursorWorldPoint(const D3DXVECTOR3& point) { m_vCursorWorldPoint = point; }
     const D3DXVECTOR3& GetCursorWorldPoint() const { return m_vCursorWorldPoint; }
+    // 0 while the level is paused.
+    void SetGameSpeed(float speed) { m_fGameSpeed = speed; }
+    float GetGameSpeed() const { return m_fGameSpeed; }
     void SetLowHealthFactor(float factor) { m_fLowHealthFactor = factor; }
     float GetLowHealthFactor() const { return m_fLowHealthFactor; }
 
@@ -103,4 +106,5 @@ private:
     A2Array<SCameraShaker*> m_cameraShakers;
     D3DXVECTOR3 m_vCursorWorldPoint{0.0f, 0.0f, -100000.0f};
     float m_fLowHealthFactor = 0.0f;
+    float m_fGameSpeed = 1.0f;
 };

@@ -1,6 +1,8 @@
 #pragma once
-// One animated model instance of a frame, as the frame record carries it. The
-// record owns each instance's bone-matrix block.
+// One animated model instance of a frame, as the frame record carries it: the
+// model, where it stands, its two blended animations, the pose the physics
+// wrote, and what the renderer draws over it. The record owns each
+// instance's bone-matrix block.
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
@@ -13,10 +15,31 @@ struct S2BoneMatrixBlock
 
 struct S2ModelInstance
 {
-    uint32_t nInstanceId = 0;
     uint32_t nModelId = 0;
     D3DXMATRIX mWorld;
-    S2BoneMatrixBlock* pBones = nullptr;
+    int32_t nAnimation = 0;
+    int32_t nAnimationTime = 0;
+    int32_t nPreviousAnimation = 0;
+    int32_t nPreviousAnimationTime = 0;
+    float fBlend = 1.0f;
+    S2BoneMatrixBlock* pBones = nullptr; // the physics pose; null while the animation drives the bones
+    uint8_t bPoseLocked = 0;
+    uint8_t bAlive = 1;
+    int16_t nSortWeight = 1; // 100 for dead units
+    uint32_t nInstanceId = 0; // the unit's id
+    uint8_t bPhysicsDriven = 0;
+    D3DXVECTOR2 vMovement{0.0f, 0.0f};
+    float fSize = 0.0f;
+    float fSpeed = 0.0f;
+    int32_t nOutline = 0;
+    int32_t nFriendly = 0;
+    uint8_t bLooping = 0;
+    int32_t nOverlayEffect = 0; // 0 none, 1-8
+    float fOverlayLength = 1.0f; // s
+    int32_t nCustomColor = 30;
+    uint8_t bCustomColorFlag = 0;
+    int32_t nReserved = -1;
+    int32_t nGlobalMaterial = 0;
 };
 
 // Frees every instance's bone-matrix block (returning its bone-texture slot to

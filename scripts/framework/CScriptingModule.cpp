@@ -1,5 +1,7 @@
 #include "scripts/framework/CScriptingModule.h"
 
+#include "foundation/GameUnbuilt.h"
+
 #include "scripts/framework/CScriptBase.h"
 
 CScriptingModule::~CScriptingModule()
@@ -27,4 +29,11 @@ void CScriptingModule::Clear()
 void ClearScriptNameMap()
 {
     // The script name map joins with the script factory; nothing is built yet.
+}
+
+void CScriptingModule::Update(int32_t /*count*/)
+{
+    // Nothing runs while no script is running; a script's update joins with the scripts.
+    if (!m_running.IsEmpty())
+        GameUnbuilt("CScriptingModule::Update");
 }

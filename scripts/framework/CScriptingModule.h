@@ -21,6 +21,8 @@ public:
     // running list, sets the cursor to 0 and empties the finished list.
     void Clear();
     int32_t GetRunningCount() const { return m_running.GetCount(); }
+    // Updates up to count running scripts, round robin.
+    void Update(int32_t count);
 
 private:
     A2Array<CScriptBase*> m_running;

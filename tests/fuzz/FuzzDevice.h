@@ -1,12 +1,13 @@
 #pragma once
-// One recording device for the image fuzz targets, and a texture made on it
-// from the fuzzed bytes as the game makes its textures.
+// One recording device for the image fuzz targets, and textures made on it
+// from the fuzzed bytes as the game makes its textures (2D, and cube or volume
+// textures from the files of those kinds).
 #include "platform/D3DXTexture.h"
 
 #include <cstddef>
 #include <cstdint>
 
-inline void CreateFuzzTexture(const uint8_t* data, size_t size)
+inline platform::D3D9Device* FuzzDevice()
 {
     static auto device = [] {
         platform::D3DPRESENT_PARAMETERS params;
@@ -15,9 +16,23 @@ inline void CreateFuzzTexture(const uint8_t* data, size_t size)
         params.hDeviceWindow = reinterpret_cast<platform::Window*>(uintptr_t{1});
         return platform::D3D9Device::Create(params, platform::D3D9BackendKind::Recording);
     }();
-    platform::D3DRef<platform::D3D9Texture> texture;
-    platform::D3DXCreateTextureFromFileInMemoryEx(
-        device.get(), data, static_cast<uint32_t>(size), platform::D3DX_DEFAULT_NONPOW2,
-        platform::D3DX_DEFAULT_NONPOW2, platform::D3DX_DEFAULT, 0, platform::D3DFMT_FROM_FILE, platform::D3DPOOL_MANAGED,
-        platform::D3DX_DEFAULT, platform::D3DX_DEFAULT, 0, nullptr, nullptr, texture.Out());
+    return device.get();
+}
+
+inline void CreateFuzzTexture(const uint8_t* data, size_t size)
+{
+    using namespace platform;
+    const auto bytes = static_cast<uint32_t>(size);
+    D3DRef<D3D9Texture> texture;
+    D3DXCreateTextureFromFileInMemoryEx(FuzzDevice(), data, bytes, D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2,
+                                        D3DX_DEFAULT, 0, D3DFMT_FROM_FILE, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
+                                        0, nullptr, nullptr, texture.Out());
+    D3DRef<D3D9CubeTexture> cube;
+    D3DXCreateCubeTextureFromFileInMemoryEx(FuzzDevice(), data, bytes, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                            D3DFMT_FROM_FILE, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
+                                            nullptr, cube.Out());
+    D3DRef<D3D9VolumeTexture> volume;
+    D3DXCreateVolumeTextureFromFileInMemoryEx(FuzzDevice(), data, bytes, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
+                                              D3DX_FROM_FILE, 0, D3DFMT_FROM_FILE, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                              D3DX_DEFAULT, 0, nullptr, nullptr, volume.Out());
 }

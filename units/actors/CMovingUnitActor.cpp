@@ -1,6 +1,8 @@
 #include "units/actors/CMovingUnitActor.h"
 
+#include "app/main/CMainCore.h"
 #include "foundation/GameUnbuilt.h"
+#include "navigation/quadnet/C2QuadNet.h"
 
 namespace
 {
@@ -54,23 +56,83 @@ void CMovingUnitActor::ResetState()
     verticalAcceleration = 0.0f;
 }
 
+void CMovingUnitActor::OnBeforeSetPosition(const D3DXVECTOR3& newPosition)
+{
+    if (newPosition.x != m_Position.x || newPosition.y != m_Position.y)
+        isMoving = true;
+    if (lastPosition.x == kUnset3.x)
+        lastPosition = newPosition;
+}
+
+void CMovingUnitActor::SetDestination(const D3DXVECTOR3& point)
+{
+    D3DXVECTOR2 target(point.x, point.y);
+    if (FindBlockedCircleAt(target))
+        return;
+    // A point off the level's net is taken to the nearest net point.
+    C2QuadNet* net = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetQuadNet() : nullptr;
+    if (net != nullptr && net->FindSubNetAt(target.x, target.y) == nullptr)
+    {
+        SQuadNetPointIndex index;
+        D3DXVECTOR3 onNet;
+        if (!net->FindPointNear(index, target) || !net->GetPointPosition(index, onNet))
+            return;
+        target = D3DXVECTOR2(onNet.x, onNet.y);
+    }
+    isMoving = target.x != m_Position.x || target.y != m_Position.y;
+    if (target.x != destination.x || target.y != destination.y)
+        waypoints.Clear();
+    failedPlans = 0;
+    destination = D3DXVECTOR3(target.x, target.y, point.z);
+}
+
+bool CMovingUnitActor::FindBlockedCircleAt(const D3DXVECTOR2& point) const
+{
+    for (const D3DXVECTOR3& circle : blockedCircles)
+    {
+        const float dx = point.x - circle.x;
+        const float dy = point.y - circle.y;
+        if (dx * dx + dy * dy <= circle.z)
+            return true;
+    }
+    return false;
+}
+
+void CMovingUnitActor::SetPath(const A2Array<D3DXVECTOR2>& newPath)
+{
+    path = newPath;
+    detourActive = false;
+    detourCount = 0;
+}
+
+void CMovingUnitActor::DirectMove(const D3DXVECTOR2& direction)
+{
+    const float dx = direction.x - directMoveDirection.x;
+    const float dy = direction.y - directMoveDirection.y;
+    if (dx * dx + dy * dy < 0.004f)
+        return;
+    // Telling the other users (SOLDIER_DIRECT_MOVE) joins with the realm control.
+    directMoveDirection = direction;
+}
+
+void CMovingUnitActor::UpdateFacePoint(const D3DXVECTOR3& face)
+{
+    if (!turnRequested)
+        faceVector = face;
+}
+
 void CMovingUnitActor::Serialize(C2Archive&) { GameUnbuilt("CMovingUnitActor::Serialize"); }
-void CMovingUnitActor::OnBeforeSetPosition(const D3DXVECTOR3&) { GameUnbuilt("CMovingUnitActor::OnBeforeSetPosition"); }
 void CMovingUnitActor::Update(float) { GameUnbuilt("CMovingUnitActor::Update"); }
 void CMovingUnitActor::UpdateVerticalMove(float) { GameUnbuilt("CMovingUnitActor::UpdateVerticalMove"); }
 bool CMovingUnitActor::CanPlayTurnAnimation(const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::CanPlayTurnAnimation"); }
 float CMovingUnitActor::GetTurnSpeed() { GameUnbuilt("CMovingUnitActor::GetTurnSpeed"); }
-void CMovingUnitActor::SetDestination(const D3DXVECTOR3&) { GameUnbuilt("CMovingUnitActor::SetDestination"); }
 bool CMovingUnitActor::SetMoveAndFace(const D3DXVECTOR2&, const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::SetMoveAndFace"); }
 bool CMovingUnitActor::MoveToObject(CActor*) { GameUnbuilt("CMovingUnitActor::MoveToObject"); }
-void CMovingUnitActor::SetPath(const A2Array<D3DXVECTOR2>&) { GameUnbuilt("CMovingUnitActor::SetPath"); }
 void CMovingUnitActor::GetDestination2D(D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::GetDestination2D"); }
 void CMovingUnitActor::Stop() { GameUnbuilt("CMovingUnitActor::Stop"); }
 void CMovingUnitActor::StopAndSync() { GameUnbuilt("CMovingUnitActor::StopAndSync"); }
 void CMovingUnitActor::StopAndClearTarget() { GameUnbuilt("CMovingUnitActor::StopAndClearTarget"); }
-void CMovingUnitActor::DirectMove(const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::DirectMove"); }
 void CMovingUnitActor::SetFacePoint(const D3DXVECTOR3&, bool) { GameUnbuilt("CMovingUnitActor::SetFacePoint"); }
-void CMovingUnitActor::UpdateFacePoint(const D3DXVECTOR3&) { GameUnbuilt("CMovingUnitActor::UpdateFacePoint"); }
 void CMovingUnitActor::SetFaceSoldier(int32_t, bool) { GameUnbuilt("CMovingUnitActor::SetFaceSoldier"); }
 bool CMovingUnitActor::FindBlockedCircle(const D3DXVECTOR2&, D3DXVECTOR2*, float*, bool) { GameUnbuilt("CMovingUnitActor::FindBlockedCircle"); }
 void CMovingUnitActor::AddBlockedCircle(const D3DXVECTOR2&, float) { GameUnbuilt("CMovingUnitActor::AddBlockedCircle"); }

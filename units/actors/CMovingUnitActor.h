@@ -57,11 +57,16 @@ public:
     void RemoveBlockedCircle(const D3DXVECTOR2& centre, float r2);
     void UpdatePush(const D3DXVECTOR2& velocity);
     bool GetCarrierMatrix(D3DXMATRIX& out);
+    // Whether the point lies in one of the blocked circles.
+    bool FindBlockedCircleAt(const D3DXVECTOR2& point) const;
     // Whether the unit faces the direction after this step; dt in seconds.
     bool TurnTowards(const D3DXVECTOR2& direction, float dt);
 
     const D3DXVECTOR3& GetDestination() const { return destination; }
     const D3DXVECTOR3& GetFaceVector() const { return faceVector; }
+    const D3DXVECTOR2& GetDirectMoveDirection() const { return directMoveDirection; }
+    bool IsMoving() const { return isMoving; }
+    const D3DXVECTOR3& GetLastPosition() const { return lastPosition; }
     const SIDHolder& GetTargetObject() const { return targetObject; }
     const A2Array<D3DXVECTOR2>& GetPath() const { return path; }
     float GetMoveSpeed() const { return moveSpeed; }

@@ -48,3 +48,4 @@ void CUnitActor::AddPropertyEffects() { GameUnbuilt("CUnitActor::AddPropertyEffe
 C2String CUnitActor::GetInteractionDisplayName() { GameUnbuilt("CUnitActor::GetInteractionDisplayName"); }
 void CUnitActor::StoreInteractionData(A2Array<C2InteractionData>&) { GameUnbuilt("CUnitActor::StoreInteractionData"); }
 void CUnitActor::UpdateServiceMarkers() { GameUnbuilt("CUnitActor::UpdateServiceMarkers"); }
+void CUnitActor::Activate() { GameUnbuilt("CUnitActor::Activate"); }

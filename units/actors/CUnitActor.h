@@ -37,6 +37,8 @@ public:
     virtual void InitEffects();
     virtual C2String GetNameKey();
     virtual void GetBodyPartMatrix(E2BodyPart part, D3DXMATRIX& out);
+    // Starts the unit when the level's units are activated.
+    virtual void Activate();
 
     D3DXVECTOR3 GetAnimBoxCentre();
     void GetAnimBox(D3DXVECTOR3& centre, D3DXVECTOR3& halfExtents);
@@ -53,10 +55,14 @@ public:
     const C2String& GetName() const { return name; }
     void SetName(const C2String& text) { name = text; }
     bool IsPlacedOnGround() const { return placedOnGround; }
+    // Whether the unit is drawn; scripts hide units.
+    bool IsShown() const { return shown; }
+    void SetShown(bool on) { shown = on; }
 
 protected:
     CUnitProperties* properties = nullptr; // not owned; null for a unit made without one
     bool placedOnGround = false;
+    bool shown = true;
     C2String name;
     D3DXMATRIX renderMatrix;
     A2Map<int32_t, uint32_t> serviceMarkers; // preloaded effect index to effect handle

@@ -1,6 +1,6 @@
 #include "units/components/CComponentOwner.h"
 
-#include "foundation/GameUnbuilt.h"
+#include "foundation/C2Archive.h"
 #include "platform/D3DXMath.h"
 #include "units/components/CComponentPool.h"
 
@@ -70,11 +70,13 @@ CComponent* CComponentOwner::CreateComponent(int32_t kind)
         return nullptr;
     if (slots[kind] != nullptr)
         return slots[kind];
-    // A pool without storage hands nothing out yet: the slot stays empty.
+    // A kind whose pool has no storage yet hands nothing out: the slot stays empty.
     CComponentPool* pool = GetComponentPool(kind);
-    if (pool == nullptr || pool->GetCapacity() == 0)
+    if (pool == nullptr)
         return nullptr;
     CComponent* component = pool->Take();
+    if (component == nullptr)
+        return nullptr;
     if (slots[kind] != nullptr)
     {
         pool->Put(component);
@@ -115,6 +117,73 @@ void CComponentOwner::DestroyComponent(int32_t kind)
         pool->Put(component);
 }
 
-void CComponentOwner::Serialize(C2Archive&) { GameUnbuilt("CComponentOwner::Serialize"); }
-bool CComponentOwner::UpdateComponent(int32_t, float, int32_t&) { GameUnbuilt("CComponentOwner::UpdateComponent"); }
-bool CComponentOwner::UpdateComponents(float, int32_t&, int32_t&) { GameUnbuilt("CComponentOwner::UpdateComponents"); }
+void CComponentOwner::Serialize(C2Archive& archive)
+{
+    if (archive.IsStoring())
+    {
+        archive.WriteInt32(kComponentKindCount);
+        for (CComponent* component : slots)
+        {
+            archive.WriteBool(component != nullptr);
+            if (component != nullptr)
+                component->Serialize(archive);
+        }
+        return;
+    }
+    int32_t count = 0;
+    archive.ReadInt32(count);
+    // A count past the six slots, or a component this program cannot read,
+    // leaves the rest of the archive unreadable: the load fails.
+    if (archive.HasOverrun() || count < 0 || count > kComponentKindCount)
+    {
+        archive.SetOverrun();
+        return;
+    }
+    for (int32_t kind = 0; kind < count; ++kind)
+    {
+        bool present = false;
+        archive.ReadBool(present);
+        if (archive.HasOverrun())
+            return;
+        if (!present)
+            continue;
+        CComponent* component = CreateComponent(kind);
+        if (component == nullptr)
+        {
+            archive.SetOverrun();
+            return;
+        }
+        component->Serialize(archive);
+        if (archive.HasOverrun())
+            return;
+    }
+}
+
+bool CComponentOwner::UpdateComponent(int32_t kind, float dt, int32_t& status)
+{
+    status = 0;
+    CComponent* component = GetComponent(kind);
+    if (component == nullptr)
+        return true;
+    const int32_t result = component->Update(dt);
+    if (result < 0)
+    {
+        status = result;
+        return false;
+    }
+    return true;
+}
+
+bool CComponentOwner::UpdateComponents(float dt, int32_t& failedKind, int32_t& status)
+{
+    for (int32_t kind = 0; kind < kComponentKindCount; ++kind)
+    {
+        if (!UpdateComponent(kind, dt, status))
+        {
+            failedKind = kind;
+            return false;
+        }
+    }
+    status = 0;
+    return true;
+}

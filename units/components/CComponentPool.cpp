@@ -1,30 +1,144 @@
 #include "units/components/CComponentPool.h"
 
-#include "foundation/GameUnbuilt.h"
+#include "units/components/CComponent_Modifier.h"
+
+#include <functional>
 
 namespace
 {
 CComponentPool* g_pools[kComponentKindCount] = {};
+
+template <class T> const CComponentPool::SKindStorage* StorageOf()
+{
+    static const CComponentPool::SKindStorage storage{
+        [](int32_t count) -> void* { return new T[static_cast<size_t>(count)]; },
+        [](void* block) { delete[] static_cast<T*>(block); },
+        [](void* block, int32_t index) -> CComponent* { return static_cast<T*>(block) + index; },
+        static_cast<int32_t>(sizeof(T)),
+    };
+    return &storage;
 }
 
-CComponentPool::CComponentPool(int32_t kind, int32_t /*capacity*/, int32_t growthStep) : type(kind), growth(growthStep)
+// The kinds whose component class is built; the others join with their classes.
+const CComponentPool::SKindStorage* StorageOfKind(int32_t kind)
 {
+    switch (kind)
+    {
+    case COMPONENT_MODIFIER:
+        return StorageOf<CComponent_Modifier>();
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+CComponentPool::CComponentPool(int32_t kind, int32_t initialCapacity, int32_t growthStep)
+    : type(kind), storage(StorageOfKind(kind)), growth(growthStep)
+{
+    if (storage != nullptr)
+        Grow(initialCapacity);
 }
 
 CComponentPool::~CComponentPool()
 {
-    // An empty pool has nothing to free; one with storage goes through Release.
-    if (capacity > 0)
-        Release();
+    Release();
 }
 
-CComponent* CComponentPool::Take() { GameUnbuilt("CComponentPool::Take"); }
-void CComponentPool::Put(CComponent*) { GameUnbuilt("CComponentPool::Put"); }
-void CComponentPool::Grow(int32_t) { GameUnbuilt("CComponentPool::Grow"); }
-void CComponentPool::Allocate(int32_t) { GameUnbuilt("CComponentPool::Allocate"); }
-int32_t CComponentPool::GetElementSize() const { GameUnbuilt("CComponentPool::GetElementSize"); }
-void CComponentPool::Release() { GameUnbuilt("CComponentPool::Release"); }
-int32_t CComponentPool::UpdateAll(float, CComponent**) { GameUnbuilt("CComponentPool::UpdateAll"); }
+CComponent* CComponentPool::Take()
+{
+    if (storage == nullptr)
+        return nullptr;
+    while (freeIndices.empty())
+        Grow(capacity + (growth > 0 ? growth : 1));
+    CComponent* component = pointers[static_cast<size_t>(freeIndices.back())];
+    component->OnTakenFromPool();
+    freeIndices.pop_back();
+    return component;
+}
+
+void CComponentPool::Put(CComponent* component)
+{
+    const int32_t index = IndexOf(component);
+    if (index < 0)
+        return;
+    component->OnReturnedToPool();
+    freeIndices.push_back(index);
+}
+
+void CComponentPool::Grow(int32_t newCapacity)
+{
+    if (storage == nullptr || newCapacity <= capacity)
+        return;
+    const int32_t oldCapacity = capacity;
+    Allocate(newCapacity);
+    for (int32_t index = oldCapacity; index < newCapacity; ++index)
+        freeIndices.push_back(index);
+    capacity = newCapacity;
+}
+
+void CComponentPool::Allocate(int32_t newCapacity)
+{
+    if (storage == nullptr || newCapacity <= capacity)
+        return;
+    const int32_t count = newCapacity - capacity;
+    SBlock block{storage->makeBlock(count), capacity, count};
+    blocks.push_back(block);
+    pointers.reserve(static_cast<size_t>(newCapacity));
+    for (int32_t i = 0; i < count; ++i)
+        pointers.push_back(storage->elementAt(block.data, i));
+}
+
+int32_t CComponentPool::GetElementSize() const
+{
+    return storage != nullptr ? storage->elementSize : 0;
+}
+
+void CComponentPool::Release()
+{
+    for (const SBlock& block : blocks)
+        storage->freeBlock(block.data);
+    blocks.clear();
+    pointers.clear();
+    freeIndices.clear();
+    capacity = 0;
+}
+
+int32_t CComponentPool::IndexOf(const CComponent* component) const
+{
+    if (component == nullptr || storage == nullptr)
+        return -1;
+    const std::less<const void*> less;
+    for (const SBlock& block : blocks)
+    {
+        const CComponent* first = storage->elementAt(block.data, 0);
+        const CComponent* last = storage->elementAt(block.data, block.count - 1);
+        if (less(component, first) || less(last, component))
+            continue;
+        const auto offset = reinterpret_cast<const char*>(component) - reinterpret_cast<const char*>(first);
+        return block.first + static_cast<int32_t>(offset / storage->elementSize);
+    }
+    return -1;
+}
+
+int32_t CComponentPool::UpdateAll(float dt, CComponent** failed)
+{
+    // The capacity is read again at every step: a component taken during the
+    // walk (which may grow the pool) is updated in the same pass.
+    for (int32_t index = 0; index < capacity; ++index)
+    {
+        CComponent* component = pointers[static_cast<size_t>(index)];
+        if (component->GetOwner() == nullptr)
+            continue;
+        const int32_t status = component->Update(dt);
+        if (status < 0)
+        {
+            if (failed != nullptr)
+                *failed = component;
+            return status;
+        }
+    }
+    return 0;
+}
 
 void CreateComponentPools()
 {
@@ -49,4 +163,15 @@ CComponentPool* GetComponentPool(int32_t kind)
     return g_pools[kind];
 }
 
-int32_t UpdateAllComponents(float, CComponent**) { GameUnbuilt("UpdateAllComponents"); }
+int32_t UpdateAllComponents(float dt, CComponent** failed)
+{
+    for (CComponentPool* pool : g_pools)
+    {
+        if (pool == nullptr)
+            continue;
+        const int32_t status = pool->UpdateAll(dt, failed);
+        if (status < 0)
+            return status;
+    }
+    return 0;
+}

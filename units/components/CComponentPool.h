@@ -1,46 +1,77 @@
 #pragma once
 // One pool per component kind (0 soldier/hero, 1 modifier, 2 caster, 3 effect,
-// 4 action, 5 loot): the components of the kind side by side in one array,
-// handed out from a stack of free indices and taken back, growing by a fixed
-// step when it runs dry. The six pools are reached by kind.
+// 4 action, 5 loot): the components of the kind handed out from a stack of free
+// indices and taken back, growing by a fixed step when it runs dry. The six
+// pools are reached by kind.
+//
+// Storage is a list of blocks, each an array of the kind's components
+// constructed in place; a growth adds a block and never moves a component, so
+// a component pointer stays valid for the life of the pool.
 #include "units/components/CComponent.h"
 
 #include <cstdint>
+#include <cstddef>
+#include <vector>
 
 class CComponentPool
 {
 public:
-    // The storage and its growth join with the rest of the pools; until then
-    // a pool holds no component (capacity 0) and hands none out.
+    // How the pool makes and frees the blocks of its kind; a kind whose class
+    // is not built yet has none, and its pool holds no component.
+    struct SKindStorage
+    {
+        void* (*makeBlock)(int32_t count);
+        void (*freeBlock)(void* block);
+        CComponent* (*elementAt)(void* block, int32_t index);
+        int32_t elementSize;
+    };
+
+    // Grows to the capacity at once when the kind has storage.
     CComponentPool(int32_t kind, int32_t capacity, int32_t growthStep);
     CComponentPool(const CComponentPool&) = delete;
     CComponentPool& operator=(const CComponentPool&) = delete;
     ~CComponentPool();
 
-    // A free component, told OnTakenFromPool; its owner is still null.
+    // A free component, told OnTakenFromPool; its owner is still null. Null
+    // only for a kind without storage.
     CComponent* Take();
-    // Takes back a component that is already detached.
+    // Takes back a component of this pool that is already detached.
     void Put(CComponent* component);
+    // Adds the elements up to the new capacity and puts their indices on the
+    // free stack in rising order, so the highest is handed out first.
     void Grow(int32_t newCapacity);
+    // Adds one block for the elements from the capacity up to the new capacity.
     void Allocate(int32_t newCapacity);
     int32_t GetElementSize() const;
+    // Frees every block and empties the free stack.
     void Release();
-    // Updates every attached component; the first negative status stops it.
+    // Updates every attached component by index; the first negative status
+    // stops it and is returned, with the component through failed.
     int32_t UpdateAll(float dt, CComponent** failed);
 
     int32_t GetType() const { return type; }
     int32_t GetCapacity() const { return capacity; }
     int32_t GetGrowthStep() const { return growth; }
-    int32_t GetFreeCount() const { return freeCount; }
+    int32_t GetFreeCount() const { return static_cast<int32_t>(freeIndices.size()); }
+    bool HasStorage() const { return storage != nullptr; }
     // The element at an index below the capacity.
-    CComponent* GetAt(int32_t index) const { return pointers[index]; }
+    CComponent* GetAt(int32_t index) const { return pointers[static_cast<size_t>(index)]; }
+    // The index of an element of this pool, -1 for any other pointer.
+    int32_t IndexOf(const CComponent* component) const;
 
 private:
+    struct SBlock
+    {
+        void* data;
+        int32_t first; // index of its first element
+        int32_t count;
+    };
+
     int32_t type;
-    CComponent* objects = nullptr; // the array of the kind, one block
-    CComponent** pointers = nullptr;
-    int32_t* freeIndices = nullptr;
-    int32_t freeCount = 0;
+    const SKindStorage* storage = nullptr;
+    std::vector<SBlock> blocks;
+    std::vector<CComponent*> pointers; // element i of the pool
+    std::vector<int32_t> freeIndices;  // a stack; the top is handed out next
     int32_t capacity = 0;
     int32_t growth;
 };

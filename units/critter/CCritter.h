@@ -46,6 +46,7 @@ public:
     bool IsAlive() const { return m_Alive; }
     uint32_t GetKillerId() const { return m_KillerId; }
     bool GetEventFlag() const { return m_EventFlag; }
+    bool DiedWithoutAnimation() const { return m_DiedWithoutAnimation; }
 
 protected:
     CCritterProperties* m_CritterProperties = nullptr; // not owned

@@ -116,3 +116,5 @@ bool CHero::IsEquipSlotFilled(int32_t) { GameUnbuilt("CHero::IsEquipSlotFilled")
 CArtifact* CHero::FindEquippedItemByType(uint32_t) { GameUnbuilt("CHero::FindEquippedItemByType"); }
 bool CHero::IsItemTypeEquipped(const C2String&) { GameUnbuilt("CHero::IsItemTypeEquipped"); }
 CArtifact* CHero::FindEquippedItemByName(const C2String&) { GameUnbuilt("CHero::FindEquippedItemByName"); }
+void CHero::RemoveItem(CArtifact*) { GameUnbuilt("CHero::RemoveItem"); }
+int32_t CHero::GetMaxRage() { GameUnbuilt("CHero::GetMaxRage"); }

@@ -114,11 +114,16 @@ public:
     CArtifact* FindEquippedItemByType(uint32_t typeId);
     bool IsItemTypeEquipped(const C2String& typeName);
     CArtifact* FindEquippedItemByName(const C2String& typeName);
+    // Takes the item off wherever the hero wears it.
+    void RemoveItem(CArtifact* item);
 
     int32_t GetLevel() const { return m_Level; }
+    int32_t GetCustomColor() const { return m_CustomColor; }
+    uint8_t GetCustomColorFlag() const { return m_CustomColorFlag; }
     int32_t GetExperience() const { return m_Experience; }
     float GetMana() const { return m_Mana; }
     int32_t GetRage() const { return m_Rage; }
+    int32_t GetMaxRage();
     bool IsFirstWeaponSet() const { return m_FirstWeaponSet; }
     int32_t GetSkillBarPage() const { return m_SkillBarPage; }
     const SSkillBarPage& GetSkillBarPageRecord(int32_t page) const { return m_SkillBarPages[page]; }

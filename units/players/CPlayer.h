@@ -51,6 +51,9 @@ public:
     uint32_t GetColour() const { return colour; }
     void SetColour(uint32_t argb) { colour = argb; }
     bool IsAIControlled() const { return aiControlled; }
+    // The player that owns the map's NPC soldiers.
+    void SetNPC(bool on) { npc = on; }
+    bool IsNPC() const { return npc; }
     const A2Array<CSoldier*>& GetHeroes() const { return heroes; }
 
 protected:
@@ -59,4 +62,5 @@ protected:
     A2Array<uint32_t> enemyPlayerIds;
     bool aiControlled = false;
     uint32_t colour = 0xff000000;
+    bool npc = false;
 };

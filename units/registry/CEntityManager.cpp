@@ -1,14 +1,55 @@
 #include "units/registry/CEntityManager.h"
 
 #include "ai/CAISquad.h"
+#include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
 #include "foundation/GameUnbuilt.h"
+#include "foundation/HashName.h"
+#include "gamedata/units/CCritterProperties.h"
+#include "gamedata/units/CSoldierPropertiesMap.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "gamelogic/C2Selector.h"
+#include "gamelogic/CPlacementChecker.h"
 #include "items/CArtifact.h"
 #include "skills/C2Spell.h"
+#include "units/companion/CCompanion.h"
 #include "units/critter/CCritter.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CBodyPartBase.h"
 #include "units/traps/CTrap.h"
+
+namespace
+{
+// The hero mark of the stored form: a companion has a mark of its own so that
+// it comes back as a companion.
+constexpr uint8_t kMarkSoldier = 0;
+constexpr uint8_t kMarkHero = 1;
+constexpr uint8_t kMarkCompanion = 2;
+
+// The smallest stored record of each list: a soldier's id and mark, a
+// player's or an artifact's id.
+constexpr uint64_t kSoldierRecordBytes = 5;
+constexpr uint64_t kIdBytes = 4;
+
+constexpr uint32_t kFirstPlayerColour = 0xff3f6fffu;
+constexpr uint32_t kSecondPlayerColour = 0xfff00f0fu;
+
+// Deletes the object stored under the id and erases the id.
+template <class T> void DeleteById(A2Map<uint32_t, T*>& map, uint32_t id)
+{
+    map.DeleteAndErase(id);
+}
+
+// Erases the object's id, then deletes the object; nothing for null.
+template <class T> void DeleteObject(A2Map<uint32_t, T*>& map, T* object)
+{
+    if (object == nullptr)
+        return;
+    map.Erase(object->id);
+    delete object;
+}
+} // namespace
 
 CEntityManager::CEntityManager(CSoldierPropertiesMap* soldierProperties) : m_SoldierPropertiesMap(soldierProperties)
 {
@@ -17,6 +58,315 @@ CEntityManager::CEntityManager(CSoldierPropertiesMap* soldierProperties) : m_Sol
 CEntityManager::~CEntityManager()
 {
     Clear();
+}
+
+// ---- look-ups ----
+
+CUnitSoldierHeroProperties* CEntityManager::GetUnitProperties(uint32_t nameHash)
+{
+    return m_SoldierPropertiesMap != nullptr ? m_SoldierPropertiesMap->Find(nameHash) : nullptr;
+}
+
+CIDHolder* CEntityManager::FindObject(int32_t kind, uint32_t id)
+{
+    switch (kind)
+    {
+    case EID_PLAYER:
+        return GetPlayer(id);
+    case EID_SOLDIER:
+        return GetSoldier(id);
+    case EID_TRAP:
+        return GetTrap(id);
+    default:
+        break;
+    }
+    auto& actors = CActor::GetActorRegistry();
+    if (actors.IsEmpty())
+        return nullptr;
+    return actors.FindValue(SIDHolder(static_cast<EID_HOLDER_TYPE>(kind), id));
+}
+
+CMovingUnitActor* CEntityManager::GetSoldierByHolder(const SIDHolder& holder)
+{
+    if (holder.kind == EID_SOLDIER)
+        return GetSoldier(holder.id);
+    if (holder.kind == EID_CRITTER)
+        return GetCritter(holder.id);
+    return nullptr;
+}
+
+// ---- creation ----
+
+CHero* CEntityManager::CreateHero(uint32_t propertiesId)
+{
+    CUnitSoldierHeroProperties* set = GetUnitProperties(propertiesId);
+    if (set == nullptr || set->unit == nullptr || !set->unit->ishero || set->hero == nullptr || set->soldier == nullptr)
+        return nullptr;
+    CHero* hero = set->unit->iscompanion ? new CCompanion(*set->hero, *set->soldier) : new CHero(*set->hero, *set->soldier);
+    m_Heroes.Set(hero->id, hero);
+    m_Soldiers.Set(hero->id, hero);
+    m_UsedUnitProperties.Set(propertiesId, 1);
+    return hero;
+}
+
+CSoldier* CEntityManager::CreateUnitFromProperties(uint32_t propertiesId)
+{
+    CUnitSoldierHeroProperties* set = GetUnitProperties(propertiesId);
+    if (set == nullptr)
+        return nullptr;
+    if (set->hero != nullptr)
+        return CreateHero(propertiesId);
+    if (set->soldier == nullptr)
+        return nullptr;
+    auto* soldier = new CSoldier(set->soldier);
+    m_Soldiers.Set(soldier->id, soldier);
+    m_UsedUnitProperties.Set(propertiesId, 1);
+    return soldier;
+}
+
+CSoldier* CEntityManager::CreateUnitByName(const C2String& name)
+{
+    return CreateUnitFromProperties(HashNameLower(name.GetBuffer()));
+}
+
+CUnitActor* CEntityManager::CreateUnitActor(uint32_t propertiesId)
+{
+    CUnitSoldierHeroProperties* set = GetUnitProperties(propertiesId);
+    if (set == nullptr)
+        return nullptr;
+    auto* actor = new CUnitActor(set->unit, EID_UNIT_ACTOR);
+    m_UnitActors.Set(actor->id, actor);
+    return actor;
+}
+
+CCritter* CEntityManager::CreateCritter(uint32_t propertiesId)
+{
+    CUnitSoldierHeroProperties* set = GetUnitProperties(propertiesId);
+    if (set == nullptr || set->critter == nullptr)
+        return nullptr;
+    auto* critter = new CCritter(set->critter, EID_CRITTER);
+    m_Critters.Set(critter->id, critter);
+    return critter;
+}
+
+CHero* CEntityManager::CreateHeroByName(const C2String& name)
+{
+    return CreateHero(HashName(name.GetBuffer()));
+}
+
+CUnitActor* CEntityManager::CreateUnitActorByName(const C2String& name)
+{
+    return CreateUnitActor(HashName(name.GetBuffer()));
+}
+
+CCritter* CEntityManager::CreateCritterByName(const C2String& name)
+{
+    return CreateCritter(HashName(name.GetBuffer()));
+}
+
+CPlayer* CEntityManager::CreatePlayer()
+{
+    auto* player = new CPlayer();
+    m_Players.Set(player->id, player);
+    if (m_Players.GetCount() == 1)
+        player->SetColour(kFirstPlayerColour);
+    else if (m_Players.GetCount() == 2)
+        player->SetColour(kSecondPlayerColour);
+    return player;
+}
+
+CAISquad* CEntityManager::CreateSquad()
+{
+    auto* squad = new CAISquad();
+    m_Squads.Set(squad->id, squad);
+    return squad;
+}
+
+CArtifact* CEntityManager::CreateArtifact()
+{
+    auto* artifact = new CArtifact();
+    m_Artifacts.Set(artifact->id, artifact);
+    return artifact;
+}
+
+C2Spell* CEntityManager::CreateSpell(C2Skill* skill, const SIDHolder& owner)
+{
+    // The spell's skill and caster join with the learned spells.
+    GameLeastForm("CEntityManager::CreateSpell");
+    (void)skill;
+    (void)owner;
+    auto* spell = new C2Spell();
+    m_Spells.Set(spell->id, spell);
+    return spell;
+}
+
+CTrap* CEntityManager::CreateTrap(uint32_t trapType)
+{
+    CTrap* trap = CTrap::Create(trapType);
+    if (trap != nullptr)
+        m_Traps.Set(trap->id, trap);
+    return trap;
+}
+
+void CEntityManager::AddArtifact(CArtifact* artifact)
+{
+    if (artifact != nullptr)
+        m_Artifacts.Set(artifact->id, artifact);
+}
+
+void CEntityManager::AddSquad(CAISquad* squad)
+{
+    if (squad != nullptr)
+        m_Squads.Set(squad->id, squad);
+}
+
+void CEntityManager::AddBodyPart(CBodyPartBase* bodyPart)
+{
+    if (bodyPart == nullptr)
+        return;
+    m_BodyParts.Set(bodyPart->id, bodyPart);
+    bodyPart->UpdatePlacement(false);
+}
+
+// ---- deletion ----
+
+void CEntityManager::DeleteSoldier(CSoldier* soldier)
+{
+    if (soldier == nullptr)
+        return;
+    if (CPlayer* player = soldier->GetPlayer())
+        player->RemoveHero(soldier);
+    const uint32_t id = soldier->id;
+    m_Soldiers.Erase(id);
+    if (m_Heroes.FindValue(id) == soldier)
+        m_Heroes.Erase(id);
+    delete soldier;
+    if (C2Selector::HasInstance())
+        C2Selector::GetInstance()->ForgetSoldier(id);
+}
+
+void CEntityManager::DeleteSoldierById(uint32_t id)
+{
+    DeleteSoldier(GetSoldier(id));
+}
+
+void CEntityManager::DeleteHero(CHero* hero)
+{
+    if (hero == nullptr)
+        return;
+    m_Heroes.Erase(hero->id);
+    DeleteSoldier(hero);
+}
+
+void CEntityManager::DeleteSoldiers(A2Array<CSoldier*>& soldiers)
+{
+    for (CSoldier* soldier : soldiers)
+        DeleteSoldier(soldier);
+    soldiers.Clear();
+}
+
+void CEntityManager::DeletePlayer(uint32_t id) { DeleteById(m_Players, id); }
+void CEntityManager::DeletePlayer(CPlayer* player) { DeleteObject(m_Players, player); }
+void CEntityManager::DeleteUnitActor(uint32_t id) { DeleteById(m_UnitActors, id); }
+void CEntityManager::DeleteUnitActor(CUnitActor* unitActor) { DeleteObject(m_UnitActors, unitActor); }
+void CEntityManager::DeleteCritter(uint32_t id) { DeleteById(m_Critters, id); }
+void CEntityManager::DeleteCritter(CCritter* critter) { DeleteObject(m_Critters, critter); }
+void CEntityManager::DeleteTrap(uint32_t id) { DeleteById(m_Traps, id); }
+
+void CEntityManager::DeleteSpell(C2Spell* spell)
+{
+    if (spell != nullptr)
+        DeleteById(m_Spells, spell->id);
+}
+
+void CEntityManager::DeleteBodyPart(uint32_t id)
+{
+    CBodyPartBase* bodyPart = GetBodyPart(id);
+    if (bodyPart == nullptr)
+        return;
+    bodyPart->UpdatePlacement(true);
+    DeleteById(m_BodyParts, id);
+}
+
+void CEntityManager::DeleteBodyPart(CBodyPartBase* bodyPart)
+{
+    if (bodyPart != nullptr)
+        DeleteBodyPart(bodyPart->id);
+}
+
+void CEntityManager::DeleteSquad(CAISquad* squad)
+{
+    if (squad == nullptr)
+        return;
+    for (uint32_t memberId : squad->GetMembers())
+    {
+        CSoldier* soldier = GetSoldier(memberId);
+        if (soldier != nullptr && soldier->IsAlive())
+            soldier->SetSquadId(-1);
+    }
+    m_Squads.Erase(squad->id);
+    delete squad;
+}
+
+void CEntityManager::DeleteSquad(uint32_t id)
+{
+    DeleteSquad(GetSquad(id));
+}
+
+int32_t CEntityManager::DeleteArtifact(CArtifact* artifact, bool oneOfStack, bool queue)
+{
+    if (artifact == nullptr)
+        return 0;
+    if (artifact->stackCount > 1 && oneOfStack)
+    {
+        // Taking one piece out of the hero's or the companion's inventory
+        // joins with the inventories; a piece that lies in neither is counted off.
+        GameLeastForm("CEntityManager::DeleteArtifact");
+        --artifact->stackCount;
+        return 0;
+    }
+    if (artifact->owningHero != nullptr)
+        artifact->owningHero->RemoveItem(artifact);
+    // The profile's steps (inventories, storage, its artifact list) join with
+    // the character profile.
+    artifact->DeleteInsertedArtifacts();
+    m_Artifacts.Erase(artifact->id);
+    if (queue)
+        m_QueuedArtifacts.Add(artifact);
+    else
+        delete artifact;
+    return 0;
+}
+
+int32_t CEntityManager::DeleteArtifactById(uint32_t id, bool oneOfStack, bool queue)
+{
+    return DeleteArtifact(GetArtifact(id), oneOfStack, queue);
+}
+
+void CEntityManager::DeleteQueuedArtifacts()
+{
+    // The UI's drag state joins with the toolkit; until then nothing is dragged.
+    DeleteQueuedArtifactsExcept(nullptr);
+}
+
+void CEntityManager::DeleteQueuedArtifactsExcept(const CArtifact* dragged)
+{
+    if (m_QueuedArtifacts.IsEmpty())
+        return;
+    CArtifact* kept = nullptr;
+    for (CArtifact* artifact : m_QueuedArtifacts)
+    {
+        if (artifact == nullptr)
+            continue;
+        if (artifact == dragged)
+            kept = artifact;
+        else
+            delete artifact;
+    }
+    m_QueuedArtifacts.Clear();
+    // The item on the mouse stays alive until a frame in which it is dropped.
+    if (kept != nullptr)
+        m_QueuedArtifacts.Add(kept);
 }
 
 void CEntityManager::Clear()
@@ -36,49 +386,158 @@ void CEntityManager::Clear()
     m_Squads.DeleteAll();
 }
 
-void CEntityManager::Serialize(C2Archive&) { GameUnbuilt("CEntityManager::Serialize"); }
-void CEntityManager::ResolveReferences() { GameUnbuilt("CEntityManager::ResolveReferences"); }
-CUnitSoldierHeroProperties* CEntityManager::GetUnitProperties(uint32_t) { GameUnbuilt("CEntityManager::GetUnitProperties"); }
-CIDHolder* CEntityManager::FindObject(int32_t, uint32_t) { GameUnbuilt("CEntityManager::FindObject"); }
-CMovingUnitActor* CEntityManager::GetSoldierByHolder(const SIDHolder&) { GameUnbuilt("CEntityManager::GetSoldierByHolder"); }
-CHero* CEntityManager::CreateHero(uint32_t) { GameUnbuilt("CEntityManager::CreateHero"); }
-CSoldier* CEntityManager::CreateUnitFromProperties(uint32_t) { GameUnbuilt("CEntityManager::CreateUnitFromProperties"); }
-CSoldier* CEntityManager::CreateUnitByName(const C2String&) { GameUnbuilt("CEntityManager::CreateUnitByName"); }
-CUnitActor* CEntityManager::CreateUnitActor(uint32_t) { GameUnbuilt("CEntityManager::CreateUnitActor"); }
-CCritter* CEntityManager::CreateCritter(uint32_t) { GameUnbuilt("CEntityManager::CreateCritter"); }
-CHero* CEntityManager::CreateHeroByName(const C2String&) { GameUnbuilt("CEntityManager::CreateHeroByName"); }
-CUnitActor* CEntityManager::CreateUnitActorByName(const C2String&) { GameUnbuilt("CEntityManager::CreateUnitActorByName"); }
-CCritter* CEntityManager::CreateCritterByName(const C2String&) { GameUnbuilt("CEntityManager::CreateCritterByName"); }
-CPlayer* CEntityManager::CreatePlayer() { GameUnbuilt("CEntityManager::CreatePlayer"); }
-CAISquad* CEntityManager::CreateSquad() { GameUnbuilt("CEntityManager::CreateSquad"); }
-CArtifact* CEntityManager::CreateArtifact() { GameUnbuilt("CEntityManager::CreateArtifact"); }
-C2Spell* CEntityManager::CreateSpell(C2Skill*, const SIDHolder&) { GameUnbuilt("CEntityManager::CreateSpell"); }
-CTrap* CEntityManager::CreateTrap(uint32_t) { GameUnbuilt("CEntityManager::CreateTrap"); }
-CSoldier* CEntityManager::CloneSoldier(const CSoldier&) { GameUnbuilt("CEntityManager::CloneSoldier"); }
-CHero* CEntityManager::CloneHero(const CHero&) { GameUnbuilt("CEntityManager::CloneHero"); }
-void CEntityManager::AddArtifact(CArtifact*) { GameUnbuilt("CEntityManager::AddArtifact"); }
-void CEntityManager::AddSquad(CAISquad*) { GameUnbuilt("CEntityManager::AddSquad"); }
-void CEntityManager::AddBodyPart(CBodyPartBase*) { GameUnbuilt("CEntityManager::AddBodyPart"); }
-void CEntityManager::DeleteSoldier(CSoldier*) { GameUnbuilt("CEntityManager::DeleteSoldier"); }
-void CEntityManager::DeleteSoldierById(uint32_t) { GameUnbuilt("CEntityManager::DeleteSoldierById"); }
-void CEntityManager::DeleteHero(CHero*) { GameUnbuilt("CEntityManager::DeleteHero"); }
-void CEntityManager::DeleteSoldiers(A2Array<CSoldier*>&) { GameUnbuilt("CEntityManager::DeleteSoldiers"); }
-void CEntityManager::DeletePlayer(uint32_t) { GameUnbuilt("CEntityManager::DeletePlayer"); }
-void CEntityManager::DeletePlayer(CPlayer*) { GameUnbuilt("CEntityManager::DeletePlayer"); }
-void CEntityManager::DeleteUnitActor(uint32_t) { GameUnbuilt("CEntityManager::DeleteUnitActor"); }
-void CEntityManager::DeleteUnitActor(CUnitActor*) { GameUnbuilt("CEntityManager::DeleteUnitActor"); }
-void CEntityManager::DeleteCritter(uint32_t) { GameUnbuilt("CEntityManager::DeleteCritter"); }
-void CEntityManager::DeleteCritter(CCritter*) { GameUnbuilt("CEntityManager::DeleteCritter"); }
-void CEntityManager::DeleteTrap(uint32_t) { GameUnbuilt("CEntityManager::DeleteTrap"); }
-void CEntityManager::DeleteSpell(C2Spell*) { GameUnbuilt("CEntityManager::DeleteSpell"); }
-void CEntityManager::DeleteBodyPart(uint32_t) { GameUnbuilt("CEntityManager::DeleteBodyPart"); }
-void CEntityManager::DeleteBodyPart(CBodyPartBase*) { GameUnbuilt("CEntityManager::DeleteBodyPart"); }
-void CEntityManager::DeleteSquad(CAISquad*) { GameUnbuilt("CEntityManager::DeleteSquad"); }
-void CEntityManager::DeleteSquad(uint32_t) { GameUnbuilt("CEntityManager::DeleteSquad"); }
-int32_t CEntityManager::DeleteArtifact(CArtifact*, bool, bool) { GameUnbuilt("CEntityManager::DeleteArtifact"); }
-int32_t CEntityManager::DeleteArtifactById(uint32_t, bool, bool) { GameUnbuilt("CEntityManager::DeleteArtifactById"); }
-void CEntityManager::DeleteQueuedArtifacts() { GameUnbuilt("CEntityManager::DeleteQueuedArtifacts"); }
-void CEntityManager::RememberUniqueItem(const CArtifact&) { GameUnbuilt("CEntityManager::RememberUniqueItem"); }
-void CEntityManager::ForgetUniqueItem(const CArtifact&) { GameUnbuilt("CEntityManager::ForgetUniqueItem"); }
-void CEntityManager::InitialiseUnits() { GameUnbuilt("CEntityManager::InitialiseUnits"); }
-void CEntityManager::ActivateAll() { GameUnbuilt("CEntityManager::ActivateAll"); }
+// ---- unique items ----
+
+void CEntityManager::RememberUniqueItem(const CArtifact& item)
+{
+    m_UniqueItems.InsertSorted(item.definitionId);
+}
+
+void CEntityManager::ForgetUniqueItem(const CArtifact& item)
+{
+    const int32_t index = m_UniqueItems.BinarySearch(item.definitionId);
+    if (index >= 0)
+        m_UniqueItems.RemoveAt(index);
+}
+
+// ---- level passes ----
+
+void CEntityManager::InitialiseUnits()
+{
+    for (auto& entry : m_Soldiers)
+        entry.second->Init();
+    for (auto& entry : m_UnitActors)
+        entry.second->Init();
+    for (auto& entry : m_Critters)
+        entry.second->Init();
+}
+
+void CEntityManager::ActivateAll()
+{
+    for (auto& entry : m_Soldiers)
+        entry.second->Activate();
+    for (auto& entry : m_UnitActors)
+        entry.second->Activate();
+    for (auto& entry : m_Traps)
+        entry.second->DropToGround();
+}
+
+// ---- stored form ----
+
+bool CEntityManager::Serialize(C2Archive& archive)
+{
+    if (archive.IsStoring())
+    {
+        archive.WriteCheckMarker();
+        archive.WriteInt32(m_Soldiers.GetCount());
+        for (auto& [id, soldier] : m_Soldiers)
+        {
+            archive.WriteInt32(id);
+            uint8_t mark = kMarkSoldier;
+            if (m_Heroes.Contains(id))
+                mark = dynamic_cast<CCompanion*>(soldier) != nullptr ? kMarkCompanion : kMarkHero;
+            archive.WriteInt8(mark);
+            soldier->Serialize(archive);
+        }
+        archive.WriteCheckMarker();
+        archive.WriteInt32(m_Players.GetCount());
+        for (auto& [id, player] : m_Players)
+        {
+            archive.WriteInt32(id);
+            player->Serialize(archive);
+        }
+        archive.WriteInt32(m_Artifacts.GetCount());
+        for (auto& [id, artifact] : m_Artifacts)
+        {
+            archive.WriteInt32(id);
+            artifact->Serialize(archive);
+        }
+        return true;
+    }
+
+    // A failed load must not leave half a registry: everything is read into a
+    // fresh one, which the destructor empties when the form is refused.
+    CEntityManager fresh(m_SoldierPropertiesMap);
+    if (!archive.ReadCheckMarker())
+        return false;
+    int32_t count = 0;
+    archive.ReadInt32(count);
+    if (archive.HasOverrun() || !archive.CanRead(count, kSoldierRecordBytes))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        uint32_t id = 0;
+        uint8_t mark = 0;
+        archive.ReadInt32(id);
+        archive.ReadInt8(mark);
+        if (archive.HasOverrun() || mark > kMarkCompanion)
+            return false;
+        CSoldier* soldier = nullptr;
+        if (mark == kMarkCompanion)
+            soldier = new CCompanion();
+        else if (mark == kMarkHero)
+            soldier = new CHero();
+        else
+            soldier = new CSoldier();
+        // Registered before it loads, so that the fresh registry frees it on failure.
+        fresh.m_Soldiers.Set(id, soldier);
+        if (mark != kMarkSoldier)
+            fresh.m_Heroes.Set(id, static_cast<CHero*>(soldier));
+        soldier->Serialize(archive);
+        if (archive.HasOverrun())
+            return false;
+    }
+    if (!archive.ReadCheckMarker())
+        return false;
+    archive.ReadInt32(count);
+    if (archive.HasOverrun() || !archive.CanRead(count, kIdBytes))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* player = new CPlayer();
+        uint32_t id = 0;
+        archive.ReadInt32(id);
+        fresh.m_Players.Set(id, player);
+        player->Serialize(archive);
+        if (archive.HasOverrun())
+            return false;
+    }
+    archive.ReadInt32(count);
+    if (archive.HasOverrun() || !archive.CanRead(count, kIdBytes))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* artifact = new CArtifact();
+        uint32_t id = 0;
+        archive.ReadInt32(id);
+        fresh.m_Artifacts.Set(id, artifact);
+        artifact->Serialize(archive);
+        if (archive.HasOverrun())
+            return false;
+    }
+
+    m_Players.DeleteAll();
+    m_Soldiers.DeleteAll();
+    m_Heroes.Clear();
+    m_Artifacts.DeleteAll();
+    m_Soldiers = fresh.m_Soldiers;
+    m_Heroes = fresh.m_Heroes;
+    m_Players = fresh.m_Players;
+    m_Artifacts = fresh.m_Artifacts;
+    fresh.m_Soldiers.Clear();
+    fresh.m_Heroes.Clear();
+    fresh.m_Players.Clear();
+    fresh.m_Artifacts.Clear();
+    return true;
+}
+
+void CEntityManager::ResolveReferences()
+{
+    // The component owner's after-load step is where components resolve what
+    // they stored by id; the owners' own after-load reactions are not run here.
+    for (auto& entry : m_Soldiers)
+        entry.second->CComponentOwner::AfterLoad();
+    for (auto& entry : m_Players)
+        entry.second->CComponentOwner::AfterLoad();
+    // An artifact's components join with the items.
+}

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class C2Archive;
+class C2MapData;
 class C2Skill;
 class C2Spell;
 class CAISquad;
@@ -37,7 +38,9 @@ public:
     // Empties the registry first.
     virtual ~CEntityManager();
 
-    virtual void Serialize(C2Archive& archive);
+    // Loading reads into a fresh registry and takes its soldiers, players and
+    // artifacts only when all of it was read; false leaves the registry as it was.
+    virtual bool Serialize(C2Archive& archive);
     virtual void ResolveReferences();
 
     // Look-ups; null when the id is not registered.
@@ -69,8 +72,6 @@ public:
     CArtifact* CreateArtifact();
     C2Spell* CreateSpell(C2Skill* skill, const SIDHolder& owner);
     CTrap* CreateTrap(uint32_t trapType);
-    CSoldier* CloneSoldier(const CSoldier& soldier);
-    CHero* CloneHero(const CHero& hero);
     void AddArtifact(CArtifact* artifact);
     void AddSquad(CAISquad* squad);
     void AddBodyPart(CBodyPartBase* bodyPart);
@@ -95,11 +96,17 @@ public:
     int32_t DeleteArtifact(CArtifact* artifact, bool oneOfStack, bool queue);
     int32_t DeleteArtifactById(uint32_t id, bool oneOfStack, bool queue);
     void DeleteQueuedArtifacts();
+    // Deletes the queued artifacts but the dragged one, which stays queued.
+    void DeleteQueuedArtifactsExcept(const CArtifact* dragged);
     // Deletes every object of every map and empties them; announces nothing.
     void Clear();
 
     void RememberUniqueItem(const CArtifact& item);
     void ForgetUniqueItem(const CArtifact& item);
+
+    // Fills the registry with the players, squads, soldiers, NPCs, critters and
+    // traps of a map description, giving recorded ids back to their objects.
+    void CreateFromMapData(const C2MapData& map);
 
     // Level passes.
     void InitialiseUnits();

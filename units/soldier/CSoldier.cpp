@@ -108,6 +108,30 @@ void CSoldier::SetAIController(CSoldierAIBase* controller)
     aiController = controller;
 }
 
+void CSoldier::OnBeforeSetPosition(const D3DXVECTOR3& newPosition)
+{
+    CMovingUnitActor::OnBeforeSetPosition(newPosition);
+    if (aiController != nullptr)
+        aiController->OnSoldierMoved(newPosition);
+}
+
+bool CSoldier::HasSoldierFlag(ESOLDIERFLAG flag)
+{
+    return flag >= 0 && flag < kFlagCount && flags[flag].on;
+}
+
+void CSoldier::SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool local)
+{
+    if (flag < 0 || flag >= kFlagCount)
+        return;
+    // The direct form only stores the pair; the host's rules and the
+    // announcement of the other form join with the soldier flags.
+    if (!local)
+        GameUnbuilt("CSoldier::SetSoldierFlag");
+    flags[flag].on = on;
+    flags[flag].time = duration;
+}
+
 void CSoldier::Serialize(C2Archive&) { GameUnbuilt("CSoldier::Serialize"); }
 int32_t CSoldier::GetSpellPower() { GameUnbuilt("CSoldier::GetSpellPower"); }
 float CSoldier::GetModifierValue(int32_t, EProperty, CIDHolder*) { GameUnbuilt("CSoldier::GetModifierValue"); }
@@ -125,15 +149,12 @@ void CSoldier::InitEffects() { GameUnbuilt("CSoldier::InitEffects"); }
 C2String CSoldier::GetNameKey() { GameUnbuilt("CSoldier::GetNameKey"); }
 bool CSoldier::CanMove() { GameUnbuilt("CSoldier::CanMove"); }
 bool CSoldier::CanTurn() { GameUnbuilt("CSoldier::CanTurn"); }
-void CSoldier::OnBeforeSetPosition(const D3DXVECTOR3&) { GameUnbuilt("CSoldier::OnBeforeSetPosition"); }
 int32_t CSoldier::GetObstacleType() { GameUnbuilt("CSoldier::GetObstacleType"); }
 bool CSoldier::IsHero() { GameUnbuilt("CSoldier::IsHero"); }
 bool CSoldier::CanPlayTurnAnimation(const D3DXVECTOR2&) { GameUnbuilt("CSoldier::CanPlayTurnAnimation"); }
 bool CSoldier::UsesProPathfinder() { GameUnbuilt("CSoldier::UsesProPathfinder"); }
 bool CSoldier::MovesStraight() { GameUnbuilt("CSoldier::MovesStraight"); }
 float CSoldier::GetTurnSpeedFactor() { GameUnbuilt("CSoldier::GetTurnSpeedFactor"); }
-void CSoldier::SetSoldierFlag(ESOLDIERFLAG, bool, float, bool) { GameUnbuilt("CSoldier::SetSoldierFlag"); }
-bool CSoldier::HasSoldierFlag(ESOLDIERFLAG) { GameUnbuilt("CSoldier::HasSoldierFlag"); }
 float CSoldier::GetTurnSpeed() { GameUnbuilt("CSoldier::GetTurnSpeed"); }
 void CSoldier::AfterLoad() { GameUnbuilt("CSoldier::AfterLoad"); }
 void CSoldier::ReloadModelAndSkills() { GameUnbuilt("CSoldier::ReloadModelAndSkills"); }
@@ -190,3 +211,5 @@ void CSoldier::AddResistance(int32_t, int32_t) { GameUnbuilt("CSoldier::AddResis
 void CSoldier::SetResistance(int32_t, int32_t) { GameUnbuilt("CSoldier::SetResistance"); }
 void CSoldier::RegisterAttacker(CSoldier*) { GameUnbuilt("CSoldier::RegisterAttacker"); }
 void CSoldier::SetTimedLabel(const C2String&, float) { GameUnbuilt("CSoldier::SetTimedLabel"); }
+bool CSoldier::GiveCommand(const SBattleCommand&) { GameUnbuilt("CSoldier::GiveCommand"); }
+void CSoldier::Die(CSoldier*, int32_t) { GameUnbuilt("CSoldier::Die"); }

@@ -145,6 +145,10 @@ public:
 
     // Writes.
     void SetPlayer(CPlayer* newPlayer) { player = newPlayer; }
+    // Gives the soldier a copy of the command.
+    bool GiveCommand(const SBattleCommand& newCommand);
+    // Kills the soldier with the death kind (EHalalType).
+    void Die(CSoldier* killer, int32_t kind);
     // Deletes the old controller and takes ownership of the new one.
     void SetAIController(CSoldierAIBase* controller);
     void ResetAI();
@@ -161,12 +165,17 @@ public:
     void SetSoldierProperties(CSoldierProperties* record) { soldierProperties = record; }
     CSoldierAIBase* GetAIController() const { return aiController; }
     bool IsAlive() const { return alive; }
+    bool IsActivated() const { return activated; }
+    float GetDeathTimer(int32_t index) const { return deathTimers[index]; }
+    int32_t GetMaterialOverride() const { return materialOverride; }
     int32_t GetBaseMaxHealth() const { return baseMaxHealth; }
     const SFlag& GetFlag(int32_t flag) const { return flags[flag]; }
     const SBattleCommand& GetCommand() const { return command; }
     int32_t GetSquadId() const { return squadId; }
     void SetSquadId(int32_t id) { squadId = id; }
     int32_t GetDeathKind() const { return deathKind; }
+    const C2String& GetAppearAnimation() const { return appearAnimation; }
+    void SetAppearAnimation(const C2String& name) { appearAnimation = name; }
 
 protected:
     CPlayer* player = nullptr; // not owned

@@ -1,13 +1,68 @@
 #include "world/actors/CActor.h"
 
+#include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "foundation/CEventHandler.h"
 #include "foundation/GameUnbuilt.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/LocalRealm.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "units/soldier/CSoldier.h"
 #include "world/interactions/CInteraction.h"
+#include "world/interactions/CInteraction_Entrance.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
 
 namespace
 {
+constexpr E2Event kEventInteractionEnabled = static_cast<E2Event>(44);
+constexpr uint8_t kEventInteractionChanged = 3; // EVENT sub-kind: the actor's interaction changed
+constexpr int32_t kPlayingUsers = 4;
+constexpr int32_t kObstacleListShooting = 6;
+constexpr int32_t kAllSubNets = 255;
+
 SIDHolder KeyOf(const CActor& actor)
 {
     return SIDHolder(static_cast<const SIDHolder&>(actor));
+}
+
+bool IsUnset(const D3DXVECTOR3& v)
+{
+    return v.x == CIDHolder::NoPosition().x;
+}
+
+template <size_t N> void Put(uint8_t (&block)[N], size_t offset, const void* value, size_t size)
+{
+    std::memcpy(block + offset, value, size);
+}
+
+// EVENT (665) sub-kind 3: the other users drop their copy of the actor's interaction.
+void SendInteractionChanged(CActor& actor)
+{
+    CRealmControl* realm = GetSharedRealmControl();
+    if (realm == nullptr)
+        return;
+    uint8_t block[12] = {};
+    const uint16_t id = EGCM_EVENT;
+    const auto actorId = static_cast<uint16_t>(actor.id);
+    const int32_t holderType = actor.kind;
+    Put(block, 0, &id, 2);
+    Put(block, 2, &actorId, 2);
+    block[4] = kEventInteractionChanged;
+    Put(block, 8, &holderType, 4);
+    realm->SendToAllUsers(block, sizeof(block), true, 0, false, kPlayingUsers, 0);
+}
+
+C2QuadNet* QuadNet()
+{
+    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetQuadNet() : nullptr;
 }
 } // namespace
 
@@ -53,6 +108,7 @@ CActor* CActor::FindActor(const SIDHolder& holder)
 
 void CActor::InitComponents()
 {
+    CComponentOwner::InitComponents();
     ResetTransform();
 }
 
@@ -61,16 +117,253 @@ int32_t CActor::GetWorldMatrix(D3DXMATRIX* out, bool rotate, bool scale, int32_t
     return GetTransform(out, rotate, scale, bone);
 }
 
-void CActor::Serialize(C2Archive&) { GameUnbuilt("CActor::Serialize"); }
-int32_t CActor::GetTransform(D3DXMATRIX*, bool, bool, int32_t) { GameUnbuilt("CActor::GetTransform"); }
-float CActor::GetRadiusTowards(const CGameObject*) { GameUnbuilt("CActor::GetRadiusTowards"); }
-int32_t CActor::GetInteractionType() { GameUnbuilt("CActor::GetInteractionType"); }
-float CActor::GetInteractionRange() { GameUnbuilt("CActor::GetInteractionRange"); }
-bool CActor::IsInteractionEnabled() { GameUnbuilt("CActor::IsInteractionEnabled"); }
-void CActor::SetInteraction(CInteraction*) { GameUnbuilt("CActor::SetInteraction"); }
-void CActor::DetachInteraction(bool) { GameUnbuilt("CActor::DetachInteraction"); }
-void CActor::SetInteractionEnabled(bool) { GameUnbuilt("CActor::SetInteractionEnabled"); }
-void CActor::Interact(CSoldier*) { GameUnbuilt("CActor::Interact"); }
+void CActor::Serialize(C2Archive& archive)
+{
+    const bool loading = !archive.IsStoring();
+    if (loading && GetActorRegistry().FindValue(KeyOf(*this)) == this)
+        GetActorRegistry().Erase(KeyOf(*this));
+    CGameObject::Serialize(archive);
+    if (loading)
+        EnterRegistry();
+    if (!loading)
+    {
+        archive.WriteInt8(static_cast<uint8_t>(m_Interaction != nullptr ? 1 : 0));
+        if (m_Interaction != nullptr)
+        {
+            archive.WriteInt32(static_cast<int32_t>(m_Interaction->GetKind()));
+            m_Interaction->Serialize(archive);
+        }
+        return;
+    }
+    uint8_t present = 0;
+    archive.ReadInt8(present);
+    if (archive.HasOverrun() || present == 0)
+        return;
+    int32_t kind = 0;
+    archive.ReadInt32(kind);
+    if (archive.HasOverrun())
+        return;
+    CInteraction* interaction = CreateInteraction(static_cast<EINTERACTION_TYPE>(kind));
+    if (interaction == nullptr)
+    {
+        // The interaction's own form (kind and range) follows all the same:
+        // skipping it keeps the rest of the archive in step.
+        uint8_t skipped[8];
+        archive.Read(skipped, sizeof(skipped));
+        return;
+    }
+    interaction->Serialize(archive);
+    if (archive.HasOverrun())
+    {
+        delete interaction;
+        return;
+    }
+    delete m_Interaction;
+    m_Interaction = interaction;
+    m_Interaction->SetOwner(this);
+}
+
+// S x R x T: the model's -y axis turned onto the facing, at the display position.
+int32_t CActor::GetTransform(D3DXMATRIX* out, bool rotate, bool scale, int32_t)
+{
+    if (out == nullptr)
+        return 0;
+    const D3DXVECTOR3& position = IsUnset(GetDisplayPosition()) ? GetPosition() : GetDisplayPosition();
+    D3DXMatrixTranslation(out, position.x, position.y, position.z);
+    if (rotate)
+    {
+        const D3DXVECTOR3& direction = GetDirection();
+        D3DXMATRIX rotation;
+        D3DXMatrixRotationZ(&rotation, std::atan2(direction.y, direction.x) + std::numbers::pi_v<float> / 2.0f);
+        D3DXMatrixMultiply(out, &rotation, out);
+    }
+    const D3DXVECTOR3 scaling = GetScale();
+    if (scale && !IsUnset(scaling))
+    {
+        D3DXMATRIX scaleMatrix;
+        D3DXMatrixScaling(&scaleMatrix, scaling.x, scaling.y, scaling.z);
+        D3DXMatrixMultiply(out, &scaleMatrix, out);
+    }
+    return 0;
+}
+
+float CActor::GetRadiusTowards(const CGameObject* other)
+{
+    // Critters crowd: two of them keep twice their size apart.
+    if (other != nullptr && kind == EID_CRITTER && other->kind == EID_CRITTER)
+        return m_Size.x * 2.0f;
+    return m_Size.x;
+}
+
+int32_t CActor::GetInteractionType()
+{
+    return m_Interaction != nullptr ? static_cast<int32_t>(m_Interaction->GetKind()) : 0;
+}
+
+float CActor::GetInteractionRange()
+{
+    return m_Interaction != nullptr ? m_Interaction->GetRange() : -1.0f;
+}
+
+bool CActor::IsInteractionEnabled()
+{
+    return m_Interaction != nullptr && m_Interaction->IsEnabled();
+}
+
+void CActor::SetInteraction(CInteraction* interaction)
+{
+    if (m_Interaction != nullptr)
+    {
+        delete m_Interaction;
+        m_Interaction = nullptr;
+        SendInteractionChanged(*this);
+    }
+    m_Interaction = interaction;
+    if (m_Interaction != nullptr)
+        m_Interaction->SetOwner(this);
+}
+
+void CActor::DetachInteraction(bool keepAside)
+{
+    if (keepAside)
+    {
+        // An interaction set aside before and never used again would be lost.
+        if (m_SetAsideInteraction != m_Interaction)
+            delete m_SetAsideInteraction;
+        m_SetAsideInteraction = m_Interaction;
+    }
+    else
+    {
+        delete m_Interaction;
+    }
+    m_Interaction = nullptr;
+    SendInteractionChanged(*this);
+}
+
+void CActor::SetInteractionEnabled(bool enabled)
+{
+    // Only entrances are switched on and off.
+    auto* entrance = dynamic_cast<CInteraction_Entrance*>(m_Interaction);
+    if (entrance == nullptr || entrance->IsEnabled() == enabled)
+        return;
+    // An entrance object with an enable sound name plays it here; such objects
+    // join with the entrance objects.
+    entrance->SetEnabled(enabled);
+    CEventHandler::PostEvent(kEventInteractionEnabled, id);
+    if (CRealmControl* realm = GetSharedRealmControl())
+    {
+        uint8_t block[6] = {};
+        const uint16_t message = EGCM_ENTRANCE_ENABLE;
+        const auto actorId = static_cast<uint16_t>(id);
+        Put(block, 0, &message, 2);
+        Put(block, 2, &actorId, 2);
+        block[4] = enabled ? 1 : 0;
+        realm->SendToAllUsers(block, sizeof(block), true, 0, false, kPlayingUsers, 0);
+    }
+}
+
+void CActor::Interact(CSoldier* user)
+{
+    if (m_Interaction == nullptr)
+        return;
+    if (!m_Interaction->RunsLocally() && user != nullptr)
+    {
+        CClientGameControl* control = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetGameControl() : nullptr;
+        const uint32_t userId = control != nullptr ? control->FindUserIdByHero(user->id) : 0;
+        // A soldier of no user (0) is used here: there is no machine to send the use to.
+        if (userId != 0 && userId != control->GetOwnUserId())
+        {
+            if (CRealmControl* realm = control->GetLocalRealm())
+            {
+                uint8_t block[12] = {};
+                const uint16_t message = EGCM_HERO_USE_INTERACTION;
+                const auto soldierId = static_cast<uint16_t>(user->id);
+                const auto actorId = static_cast<uint16_t>(id);
+                const int32_t ownInteraction = -1;
+                Put(block, 0, &message, 2);
+                Put(block, 2, &soldierId, 2);
+                Put(block, 4, &actorId, 2);
+                block[6] = static_cast<uint8_t>(kind);
+                Put(block, 8, &ownInteraction, 4);
+                realm->SendToUser(userId, block, sizeof(block), true, false, 0);
+            }
+            return;
+        }
+    }
+    m_Interaction->SetOwner(this);
+    m_Interaction->Interact(user);
+    delete m_SetAsideInteraction;
+    m_SetAsideInteraction = nullptr;
+}
+
+bool CActor::IsInAttackRange(CSoldier* attacker)
+{
+    C2QuadNet* net = QuadNet();
+    if (attacker == nullptr || net == nullptr)
+        return false;
+    const D3DXVECTOR3& own = GetPosition();
+    const D3DXVECTOR3& from = attacker->GetPosition();
+    const float dx = own.x - from.x;
+    const float dy = own.y - from.y;
+    const float distanceSq = dx * dx + dy * dy;
+    const float dz = own.z - from.z;
+    if (!attacker->IsRanged())
+    {
+        if (std::fabs(dz) >= 25.0f)
+            return false;
+        const float reach = attacker->GetMeleeRange();
+        const float size = m_Size.x;
+        return distanceSq <= attacker->GetMeleeRangeSq() + 2.0f * reach * size + size * size;
+    }
+    const float range = attacker->GetShootingRange();
+    if (distanceSq > range * range)
+        return false;
+    if (std::fabs(dz) > 20.0f)
+    {
+        // The ground between them must rise in steps a shot can follow.
+        const float distance = std::sqrt(distanceSq);
+        const float steps = distance * 0.05f;
+        if (!(steps >= 1.0f) || steps > 1.0e6f)
+            return false;
+        const auto count = static_cast<int32_t>(steps);
+        const float stepX = dx / distance * 20.0f;
+        const float stepY = dy / distance * 20.0f;
+        float previous = from.z;
+        for (int32_t i = 1; i <= count; ++i)
+        {
+            const float height =
+                net->GetHeightAt(kAllSubNets, from.x + stepX * static_cast<float>(i), from.y + stepY * static_cast<float>(i));
+            if (std::fabs(height - previous) > 25.0f)
+                return false;
+            previous = height;
+        }
+        if (dz * dz / distanceSq > C2ConstArray::GetFloat(ConstId::BATTLE_SOLDIER_SHOOT_MAX_MEREDEKSEG_SQ))
+            return false;
+    }
+    CGLBattleCore* battle = CMainCore::GetInstance(true)->GetBattleCore();
+    if (battle == nullptr)
+        return true;
+    return !battle->CollectObstaclesNear(D3DXVECTOR2(from.x, from.y), D3DXVECTOR2(own.x, own.y), kObstacleListShooting);
+}
+
+float CActor::GetPushOverlap(CActor* a, CActor* b, D3DXVECTOR3& away, float& distance)
+{
+    const D3DXVECTOR3& pa = a->GetPosition();
+    const D3DXVECTOR3& pb = b->GetPosition();
+    away = D3DXVECTOR3(pa.x - pb.x, pa.y - pb.y, 0.0f);
+    if (away.x == 0.0f && away.y == 0.0f)
+    {
+        away = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
+        distance = 1.0f;
+    }
+    else
+    {
+        distance = std::sqrt(away.x * away.x + away.y * away.y);
+    }
+    const float multiplier = C2ConstArray::GetFloat(ConstId::SOLDIER_PATHFINDING_PUSH_RADIUS_MULTIPLIER);
+    return multiplier * (a->GetRadiusTowards(b) + b->GetRadiusTowards(a)) - distance;
+}
+
 int32_t CActor::PlayEffect(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { GameUnbuilt("CActor::PlayEffect"); }
 void CActor::RemoveEffect(uint32_t, int32_t) { GameUnbuilt("CActor::RemoveEffect"); }
 int32_t CActor::GetEffectCount() { GameUnbuilt("CActor::GetEffectCount"); }
@@ -78,8 +371,6 @@ void CActor::SetObjectEffectName(int32_t, const C2String&) { GameUnbuilt("CActor
 void CActor::LoadObjectEffect(int32_t, const C2String&) { GameUnbuilt("CActor::LoadObjectEffect"); }
 void CActor::PlayObjectEffect(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { GameUnbuilt("CActor::PlayObjectEffect"); }
 void CActor::ClearObjectEffects() { GameUnbuilt("CActor::ClearObjectEffects"); }
-bool CActor::IsInAttackRange(CSoldier*) { GameUnbuilt("CActor::IsInAttackRange"); }
-float CActor::GetPushOverlap(CActor*, CActor*, D3DXVECTOR3&, float&) { GameUnbuilt("CActor::GetPushOverlap"); }
 void CActor::DropToGround() { GameUnbuilt("CActor::DropToGround"); }
 void CActor::UpdatePlacement(bool) { GameUnbuilt("CActor::UpdatePlacement"); }
 void CActor::TrackDistanceWalked() { GameUnbuilt("CActor::TrackDistanceWalked"); }

@@ -88,6 +88,11 @@ public:
     float GetIdleChangeTimer() const { return m_IdleChangeTimer; }
     float GetBlendWeight() const { return m_BlendWeight; }
     CAnimEventInfoBase* GetPendingEventInfo() const { return m_PendingEventInfo; }
+    int32_t GetClipId() const { return m_ClipId; }
+    int32_t GetPreviousClipId() const { return m_PreviousClipId; }
+    float GetPreviousFrame() const { return m_PreviousFrame; }
+    // The current animation returns to another when it ends (a one-shot).
+    bool IsReturnPending() const { return m_ReturnPending != 0; }
 
 protected:
     AnimationSet* m_AnimationSet = nullptr; // not owned; null until the model is known

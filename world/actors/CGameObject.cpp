@@ -1,6 +1,11 @@
 #include "world/actors/CGameObject.h"
 
-#include "foundation/GameUnbuilt.h"
+#include "foundation/C2Archive.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 CGameObject::CGameObject(EID_HOLDER_TYPE holderType) : CIDHolder(holderType)
 {
@@ -37,6 +42,51 @@ void CGameObject::SetDirection(const D3DXVECTOR3& direction)
     m_Direction = direction;
 }
 
-void CGameObject::Serialize(C2Archive&) { GameUnbuilt("CGameObject::Serialize"); }
-float CGameObject::GetRadiusTowards(const CGameObject*) { GameUnbuilt("CGameObject::GetRadiusTowards"); }
-void CGameObject::GetDirection2D(D3DXVECTOR2&) { GameUnbuilt("CGameObject::GetDirection2D"); }
+// Identity, then position, direction, shape centre and size; the squared
+// size is derived and not stored.
+void CGameObject::Serialize(C2Archive& archive)
+{
+    CIDHolder::Serialize(archive);
+    if (archive.IsStoring())
+    {
+        archive.WriteVector3(m_Position);
+        archive.WriteVector3(m_Direction);
+        archive.WriteVector3(m_ShapeCentre);
+        archive.WriteVector3(m_Size);
+        return;
+    }
+    archive.ReadVector3(m_Position);
+    archive.ReadVector3(m_Direction);
+    archive.ReadVector3(m_ShapeCentre);
+    archive.ReadVector3(m_Size);
+}
+
+float CGameObject::GetRadiusTowards(const CGameObject* other)
+{
+    if (other == nullptr || m_Size.y == m_Size.x)
+        return m_Size.x;
+    const D3DXVECTOR3& from = m_Position;
+    const D3DXVECTOR3& to = const_cast<CGameObject*>(other)->GetPosition();
+    const D3DXVECTOR3 toward(to.x - from.x, to.y - from.y, to.z - from.z);
+    const D3DXVECTOR3& facing = m_Direction;
+    const float facingLength = std::sqrt(facing.x * facing.x + facing.y * facing.y + facing.z * facing.z);
+    const float towardLength = std::sqrt(toward.x * toward.x + toward.y * toward.y + toward.z * toward.z);
+    float cosine = -1.0f;
+    if (facingLength != 0.0f && towardLength != 0.0f)
+        cosine = (facing.x * toward.x + facing.y * toward.y + facing.z * toward.z) / (facingLength * towardLength);
+    const float angle = std::acos(std::clamp(cosine, -1.0f, 1.0f));
+    const float sine = std::sin(angle);
+    const float cos = std::cos(angle);
+    const float sum = m_Size.y * m_Size.y * sine * sine + m_SizeXSquared * cos * cos;
+    // Collision checks run this for every pair of nearby objects: one step of
+    // the bit approximation of 1/sqrt, with no refinement, is what they rely on.
+    const float inverseRoot = std::bit_cast<float>(0x5F3759DFu - (std::bit_cast<uint32_t>(sum) >> 1));
+    return m_Size.x * m_Size.y * inverseRoot;
+}
+
+void CGameObject::GetDirection2D(D3DXVECTOR2& out)
+{
+    const D3DXVECTOR3& direction = GetDirection();
+    const D3DXVECTOR2 flat(direction.x, direction.y);
+    D3DXVec2Normalize(&out, &flat);
+}

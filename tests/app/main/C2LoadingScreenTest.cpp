@@ -3,7 +3,7 @@
 #include "foundation/HashName.h"
 #include "platform/Clock.h"
 #include "platform/VideoSystem.h"
-#include "render/device/CDevice.h"
+#include "render/device/d3d/CDevice.h"
 #include "tests/app/main/GraphicsTestData.h"
 
 #include <gtest/gtest.h>
@@ -105,8 +105,9 @@ TEST_F(C2LoadingScreenTest, DrawsAtMostOnceIn33MillisecondsWhileLoaded)
     TempFolder folder;
     WriteLoadingScreenPictures(folder);
     ScopedBaseDirectory base(folder);
-    device = std::make_unique<CDevice>(reinterpret_cast<platform::Window*>(uintptr_t{1}), 0, C2Size(64, 32), true,
-                                       false);
+    device = std::make_unique<CDevice>(reinterpret_cast<platform::Window*>(uintptr_t{1}), nullptr, C2Size(64, 32),
+                                       true, false);
+    device->GetD3D()->ClearCallRecord();
     Screen()->SetMap(4, Places({u"terep_falu"}), u"", u"terep_falu", u"hun");
     EXPECT_EQ(Screen()->GetLanguageFolder(), C2String(u"HUN"));
     Screen()->Render();
@@ -141,14 +142,18 @@ TEST_F(C2LoadingScreenTest, TheTextureReloadShowsTheInitialPictureWithoutPlaces)
     TempFolder folder;
     WriteLoadingScreenPictures(folder);
     ScopedBaseDirectory base(folder);
-    device = std::make_unique<CDevice>(reinterpret_cast<platform::Window*>(uintptr_t{1}), 0, C2Size(64, 32), true,
-                                       false);
+    device = std::make_unique<CDevice>(reinterpret_cast<platform::Window*>(uintptr_t{1}), nullptr, C2Size(64, 32),
+                                       true, false);
+    device->GetD3D()->ClearCallRecord();
     Screen()->SetMap(0, Places({}), u"", u"", u"");
     Screen()->SetActive(1);
     Screen()->LoadResources();
     clock.AdvanceMilliseconds(100);
     Screen()->Render();
     EXPECT_EQ(device->GetD3D()->CountCalls(platform::D3DCall::DrawPrimitive), 2u);
+    // The background and the bar: the effect group's two 2D techniques for vertex type 0, each bound once.
+    EXPECT_NE(device->FindTechnique(1, HashNameA("LoadingScreenBG")), nullptr);
+    EXPECT_EQ(device->GetD3D()->CountCalls(platform::D3DCall::SetVertexShader), 2u);
 }
 
 TEST_F(C2LoadingScreenTest, ThreadsAskingAtOnceShareOneInstance)

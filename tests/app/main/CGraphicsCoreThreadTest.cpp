@@ -14,11 +14,12 @@
 #include "render/deferred/CCameraShakeSet.h"
 #include "render/deferred/CHelperTextures.h"
 #include "render/deferred/SDynamicPostProcess.h"
-#include "render/device/CDevice.h"
+#include "render/device/d3d/CDevice.h"
 #include "render/device/CRenderCore.h"
 #include "render/environment/S2SampleTable.h"
 #include "render/models/ModelInstanceVisibility.h"
 #include "tests/app/main/GraphicsTestData.h"
+#include "tests/render/device/ShaderTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
+        s_shaders = new ScopedShaderBase();
         platform::SetClockSource(&s_clock);
         auto* init = new Core::CInitializeData();
         init->pWindow = reinterpret_cast<platform::Window*>(uintptr_t{1});
@@ -82,6 +84,8 @@ protected:
         platform::SetClockSource(nullptr);
         CThreadScheduler::DestroyInstance();
         platform::ShutdownVideo();
+        delete s_shaders;
+        s_shaders = nullptr;
     }
 
     static void Tick()
@@ -107,6 +111,8 @@ protected:
     }
 
     static inline platform::SteppedClock s_clock{10000000};
+    // The base directory of the suite: the device loads (and reloads) its shaders there.
+    static inline ScopedShaderBase* s_shaders = nullptr;
 };
 } // namespace
 

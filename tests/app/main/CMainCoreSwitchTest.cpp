@@ -1,6 +1,7 @@
 // The core switch menu -> level -> menu -> ending, driven by the game core's
 // and the graphics core's ticks as the program runs them.
 #include "app/core/C2Mouse.h"
+#include "app/core/CCTID_MC_GamepadStick.h"
 #include "app/main/CMainCore.h"
 #include "app/core/InputCommands.h"
 #include "app/main/MainCoreCommands.h"
@@ -155,15 +156,17 @@ TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
     level.name = u"changed later by the sender";
     CGraphicsCoreThread::PostCommand(new CNotedCommand(57));
     CMainCore::SetNextCoreMode(CMainCore::kModeLevel);
+    const int32_t renderedBeforeSwitch = renderCore->GetFramesRendered();
     RunGameTick();
     EXPECT_FALSE(core->IsReady());
     EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
     EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorLoading);
     EXPECT_EQ(CGraphicsCoreThread::GetInFlightCount(), 1);
-    // Phase two waits for the graphics core.
+    // Phase two waits for the graphics core, and no frame record is made meanwhile.
     RunGameTick();
     EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
     RunGraphicsTick();
+    EXPECT_EQ(renderCore->GetFramesRendered(), renderedBeforeSwitch);
     // A command queued after phase one keeps the wait cursor past the switch.
     CGraphicsCoreThread::PostCommand(new CNotedCommand(57));
     RunGameTick();
@@ -178,6 +181,17 @@ TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
     RunGraphicsTick();
     RunGameTick();
     EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorIdle);
+
+    // The pad stick reaches the level core; a stick at rest clears its flag
+    // but is stored all the same.
+    CGameCoreThread::PostCommand(new CCTID_MC_GamepadStick(300, -2));
+    RunGameTick();
+    EXPECT_EQ(core->GetBattleCore()->GetPadStick(), D3DXVECTOR2(300.0f, -2.0f));
+    EXPECT_EQ(core->GetBattleCore()->GetKeys()[9], 1);
+    CGameCoreThread::PostCommand(new CCTID_MC_GamepadStick(0, 0));
+    RunGameTick();
+    EXPECT_EQ(core->GetBattleCore()->GetPadStick(), D3DXVECTOR2(0.0f, 0.0f));
+    EXPECT_EQ(core->GetBattleCore()->GetKeys()[9], 0);
 
     // A level that follows a level unloads everything and prepares the level
     // core again with the new description.

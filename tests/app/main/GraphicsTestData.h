@@ -2,6 +2,7 @@
 // Pictures for the loading screen in a temporary base directory, as small
 // uncompressed DDS files.
 #include "foundation/BaseDirectory.h"
+#include "render/device/shaders/StarterShaders.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <cstring>
@@ -44,9 +45,11 @@ private:
     C2String m_saved;
 };
 
-// The progress bar pictures, the chapter 1 map and the pictures of "terep_falu" in ENG and HUN.
+// The progress bar pictures, the chapter 1 map and the pictures of "terep_falu" in ENG and HUN, and the
+// shaders a device loads.
 inline void WriteLoadingScreenPictures(const TempFolder& folder)
 {
+    WriteStarterShaders(folder.GamePath(u"CgShaders\\DX9\\"));
     folder.WriteFile("UI/LoadingScreens/progressbar.dds", MakeArgbDds(8, 2));
     folder.WriteFile("UI/LoadingScreens/progressbaralpha.dds", MakeArgbDds(8, 2));
     for (const char* language : {"ENG", "HUN"})

@@ -1,7 +1,8 @@
 #include "app/core/C2Mouse.h"
 #include "platform/VideoSystem.h"
 #include "platform/Window.h"
-#include "render/device/CDevice.h"
+#include "render/device/d3d/CDevice.h"
+#include "tests/render/device/ShaderTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,8 @@ TEST(CDeviceCursorTest, SetPositionMovesThePointerInClientPixels)
     platform::Window* window = platform::CreateWindow(u"MouseTestClass", u"Test", platform::WS_POPUP, 0, 0, 1000, 500);
     ASSERT_NE(window, nullptr);
     {
-        CDevice device(window, 0, C2Size(1600, 800), true, false);
+        ScopedShaderBase shaders;
+        CDevice device(window, nullptr, C2Size(1600, 800), true, false);
         mouse->SetPosition(800.0f, 400.0f);
         platform::Point point;
         ASSERT_TRUE(platform::GetCursorPos(point));

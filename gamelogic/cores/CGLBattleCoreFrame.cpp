@@ -1,0 +1,642 @@
+// One frame of the running level: the readiness gate, game time, direct
+// control, the update of every system in its fixed order, and the frame
+// record's unit models, overlays and screen effects.
+#include "ai/CAISquad.h"
+#include "app/core/C2Mouse.h"
+#include "app/core/CCTIDBool.h"
+#include "app/core/CoreCommandTypes.h"
+#include "app/core/S2GUIRenderData.h"
+#include "app/main/CGraphicsCoreThread.h"
+#include "app/main/CMainCore.h"
+#include "audio/CAudioManager.h"
+#include "cameras/CCameraManager.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "foundation/CEventHandler.h"
+#include "foundation/GameUnbuilt.h"
+#include "foundation/TransformMath.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "gamelogic/C2Selector.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGameCoreThread.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "platform/Clock.h"
+#include "profile/character/CCharacterProfile.h"
+#include "render/frame/CGameToGraphicsInterchangeData.h"
+#include "render/models/S2ModelInstance.h"
+#include "scripts/framework/CScriptingModule.h"
+#include "skills/CMagicPool.h"
+#include "units/components/CComponentPool.h"
+#include "units/critter/CCritter.h"
+#include "units/hero/CHero.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "units/traps/CTrap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr uint32_t kLabelColour = 0xFF007FFFu;
+constexpr int32_t kWorldTextKind = 8;
+constexpr int32_t kCircleSegments = 20;
+constexpr int32_t kScriptsPerFrame = 5;
+constexpr int32_t kPendingKillDeathKind = 9;
+constexpr int32_t kCameraHalcyr = 12;
+constexpr float kUnset = 3.4028235e38f;
+
+// The soldier flag that lets a dead soldier take part in the movement pass.
+constexpr ESOLDIERFLAG kFlagMovesWhenDead = SOLDIERFLAG_CHICKEN;
+
+CMainCore* MainCore()
+{
+    return CMainCore::HasInstance() ? CMainCore::GetInstance(true) : nullptr;
+}
+
+CEntityManager* Entities()
+{
+    CMainCore* core = MainCore();
+    return core != nullptr ? core->GetEntityManager() : nullptr;
+}
+
+C2Selector* Selector()
+{
+    return C2Selector::HasInstance() ? C2Selector::GetInstance() : nullptr;
+}
+
+CSoldier* ControlledSoldier()
+{
+    C2Selector* selector = Selector();
+    return selector != nullptr ? selector->GetControlledSoldier() : nullptr;
+}
+
+void AddText(CGameToGraphicsInterchangeData* record, const D3DXVECTOR3& position, const C2String& text)
+{
+    auto* payload = new S2PrimitiveText(position, text.GetBuffer() != nullptr ? text.GetBuffer() : u"");
+    payload->nColor = kLabelColour;
+    record->AddPrimitive(new C2PrimitiveRenderData(kWorldTextKind, payload, 1, kLabelColour, 1, nullptr));
+}
+
+C2String IdText(uint32_t id)
+{
+    C2String text;
+    text.Format(u"%d", static_cast<int32_t>(id));
+    return text;
+}
+
+// Velocity of a unit over the frame, 0 while its previous position is unset.
+D3DXVECTOR2 Velocity(CMovingUnitActor& unit, float dt)
+{
+    const D3DXVECTOR3& last = unit.GetLastPosition();
+    if (last.x == kUnset || dt <= 0.0f)
+        return D3DXVECTOR2(0.0f, 0.0f);
+    const D3DXVECTOR3& position = unit.GetPosition();
+    return D3DXVECTOR2((position.x - last.x) / dt, (position.y - last.y) / dt);
+}
+
+void AfterMove(CMovingUnitActor& unit, const D3DXVECTOR2& velocity, float dt)
+{
+    unit.UpdatePush(velocity);
+    unit.SetMeasuredSpeed(D3DXVec2Length(&velocity));
+    unit.UpdateVerticalMove(dt);
+    unit.TrackDistanceWalked();
+}
+
+// The overlay a soldier's death look or freeze puts on its model.
+void SoldierOverlay(CSoldier& soldier, S2ModelInstance& out)
+{
+    float longest = 0.0f;
+    for (int32_t i = 0; i < CSoldier::kDeathTimerCount; ++i)
+        longest = std::max(longest, soldier.GetDeathTimer(i));
+    if (longest == 0.0f)
+        return;
+    auto set = [&out](int32_t effect, int32_t lengthConst) {
+        out.nOverlayEffect = effect;
+        out.fOverlayLength = C2ConstArray::GetFloat(lengthConst);
+    };
+    if (!soldier.IsAlive() && !soldier.IsHero())
+    {
+        switch (soldier.GetDeathKind())
+        {
+        case 3:
+            set(3, ConstId::SOLDIER_BURNING_LENGTH_SEC);
+            break;
+        case 4:
+            set(1, ConstId::SOLDIER_FREEZE_LENGTH_SEC);
+            break;
+        case 5:
+            set(2, ConstId::SOLDIER_LIGHTNING_PORLADAS_LENGTH_SEC);
+            break;
+        case 6:
+            set(6, ConstId::SOLDIER_POISON_GREEN_BURNING_LENGTH_SEC);
+            break;
+        case 7:
+            set(7, ConstId::SOLDIER_ARCANE_PORLADAS_LENGTH_SEC);
+            break;
+        case 8:
+            set(4, ConstId::SOLDIER_POSSZANAS_LENGTH_SEC);
+            break;
+        default:
+            if (longest > C2ConstArray::GetFloat(ConstId::SOLDIER_CORPSE_DECAY_DELAY_SEC))
+                set(8, ConstId::SOLDIER_CORPSE_DECAY_LENGTH_SEC);
+            break;
+        }
+        return;
+    }
+    if (soldier.HasSoldierFlag(SOLDIERFLAG_FREEZE))
+        set(1, ConstId::SOLDIER_FREEZE_LENGTH_SEC);
+}
+} // namespace
+
+float CGLBattleCore::GetGameTimeStep()
+{
+    return CGameCoreThread::GetScaledFrameTime();
+}
+
+float CGLBattleCore::ComputeTimeStep(float gameTimeStep, float gameSpeed)
+{
+    float step = std::min(gameTimeStep, gameSpeed * 200.0f);
+    if (step > 0.001f)
+        CGraphicsCoreThread::GetCaptureFrameTime(step);
+    return step;
+}
+
+bool CGLBattleCore::IsLevelReady()
+{
+    if (m_LevelReady)
+        return true;
+    if (!m_LevelLoaded || !m_LevelPropertiesLoaded || !m_LevelStarted)
+        return false;
+    // The audio proxy is never busy; a joined game waits for the host.
+    CMainCore* core = MainCore();
+    CClientGameControl* control = core != nullptr ? core->GetGameControl() : nullptr;
+    if (control != nullptr && !control->IsRealmMasterReady())
+        return false;
+    m_LevelReady = 1;
+    if (m_StartState == 0)
+        m_StartState = 1;
+    return true;
+}
+
+void CGLBattleCore::AddFullScreenQuad(CGameToGraphicsInterchangeData* record, uint32_t colour)
+{
+    CMainCore* core = MainCore();
+    const float width = core != nullptr ? static_cast<float>(core->GetScreenWidth()) : 0.0f;
+    const float height = core != nullptr ? static_cast<float>(core->GetScreenHeight()) : 0.0f;
+    auto* quad = new S2GUIRenderData();
+    quad->nKind = S2GUIRenderData::kKindQuad;
+    quad->nTextureId = -1;
+    quad->anValues[0] = -1;
+    quad->anValues[1] = -1;
+    quad->nColor = colour;
+    D3DXMatrixScaling(&quad->mTransform, width, height, 1.0f);
+    record->AddGUIRenderData(quad);
+}
+
+void CGLBattleCore::RunFrame(CGameToGraphicsInterchangeData* record)
+{
+    if (record == nullptr)
+    {
+        platform::Sleep(1);
+        return;
+    }
+    if (!IsLevelReady())
+    {
+        platform::Sleep(1);
+        AddFullScreenQuad(record, kOpaqueBlack);
+        return;
+    }
+    RunLevelFrame(record);
+}
+
+void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
+{
+    CMainCore* core = MainCore();
+    m_FrameData = record;
+    if (!m_LoadingScreenUp)
+        KeepMusicPlaying();
+    if (!m_CameraPlaced)
+        PlaceInitialCamera();
+    // The "Pre-Alpha Build" label of IS_GC_BUILD needs the UI's fonts.
+
+    const float step = ComputeTimeStep(GetGameTimeStep(), m_GameSpeed);
+    m_GameTime += step;
+    m_GameTimeFraction += step;
+    if (m_GameTimeFraction >= 1.0f)
+    {
+        const float whole = std::floor(m_GameTimeFraction);
+        m_GameTimeMs += static_cast<int32_t>(whole);
+        m_GameTimeFraction -= whole;
+    }
+    const float dt = step * 0.001f;
+
+    CGraphicsCoreThread* graphics = CGraphicsCoreThread::GetRunningInstance();
+    if (graphics == nullptr || !graphics->IsLoadingScreenOn())
+    {
+        if (m_FadeTime > 0.0f)
+            m_FadeTime = std::max(0.0f, m_FadeTime - CGameCoreThread::GetFrameTime());
+        RemoveFinishedCorpses();
+        if (core != nullptr && core->GetProfile() != nullptr)
+            core->GetProfile()->Update(step);
+        UpdateAllComponents(step);
+        if (m_PauseCount <= 0 && core != nullptr && core->GetScriptingModule() != nullptr)
+            core->GetScriptingModule()->Update(kScriptsPerFrame);
+        CSoldier* controlled = ControlledSoldier();
+        if (controlled != nullptr && !controlled->HasSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE) && m_CinematicCount < 1)
+            DirectControl(*controlled);
+        if (core != nullptr && core->GetAudioManager() != nullptr)
+        {
+            const bool levelCamera = CCameraManager::HasInstance() &&
+                                     CCameraManager::GetInstance()->GetCameraType() == kCameraHalcyr;
+            const D3DXVECTOR3* listener = levelCamera && controlled != nullptr ? &controlled->GetPosition() : nullptr;
+            core->GetAudioManager()->SetListenerPosition(listener);
+        }
+        if (core == nullptr || core->GetQuadNet() == nullptr)
+        {
+            m_FrameData = nullptr;
+            return;
+        }
+        UpdateUnits(step, dt);
+        UpdateUnitSounds(step, false);
+        UpdateAmbientSounds(dt);
+        if (core->GetMagicPool() != nullptr)
+            core->GetMagicPool()->Update(step);
+        // The active spells, deeds, banters, sentences and conversations
+        // update here once the battle core owns them.
+        m_PendingKillIds.Clear();
+        HandleMouseActions(record);
+        ExecutePendingAction();
+    }
+
+    if (C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) != 0)
+        DrawFightInfo(step);
+    if (C2ConstArray::GetInt(ConstId::MAGIC_INFO_ON) != 0)
+        DrawMagicInfo(step);
+    if (C2ConstArray::GetInt(ConstId::RENDER_PATH_ON) != 0)
+        DrawPathOverlay();
+    if (C2ConstArray::GetInt(ConstId::RENDER_OBSTACLE_ON) != 0)
+        DrawObstacleOverlay();
+    SubmitUnits(record);
+    if (IsBattleInfoFlagSet(static_cast<EBATTLE_INFO_FLAG>(3)))
+        DrawObstacleNumbers();
+    DrawSoldierLabels();
+    DrawDebugCircles();
+    // The UI step (windows, hover label, cursor, info panels, speech bubbles,
+    // popup) runs once the core has a UI.
+    if (m_UI != nullptr)
+    {
+        UpdateHoverInfo();
+        UpdateCursor();
+    }
+    record->SetGameSpeed(m_PauseCount > 0 ? 0.0f : m_GameSpeed);
+    if (CEntityManager* entities = Entities())
+        entities->DeleteQueuedArtifacts();
+    CEventHandler::UpdateDelayedEvents(step);
+    if (m_LeaveDeadline != 0 && m_LeaveDeadline < platform::TimeGetTime() && core != nullptr)
+        core->RequestExit();
+    if (m_FadeTime > 0.0f)
+    {
+        const float alpha = m_FadeTime >= 500.0f ? 1.0f : m_FadeTime * 0.002f;
+        uint32_t alphaByte = 0;
+        if (alpha >= 1.0f)
+            alphaByte = 255;
+        else if (alpha > 0.0f)
+            alphaByte = static_cast<uint32_t>(static_cast<int32_t>(alpha * 255.0f + 0.5f));
+        AddFullScreenQuad(record, alphaByte << 24);
+    }
+    UpdateLowHealth(record);
+    m_FrameData = nullptr;
+    std::copy(std::begin(m_Keys), std::end(m_Keys), std::begin(m_PrevKeys));
+    if (m_LoadingScreenUp && !m_LoadingScreenHideSent)
+    {
+        CMainCore::PostRenderCommand(new CCTIDBool(CoreCommandType::kLoadingScreenSwitch, false));
+        m_LoadingScreenHideSent = 1;
+    }
+}
+
+void CGLBattleCore::DirectControl(CSoldier& soldier)
+{
+    const bool directMoving = soldier.GetCommand().Kind == SBattleCommand::KIND_DIRECT_MOVE;
+    auto stop = [&soldier] { soldier.GiveCommand(SBattleCommand(SBattleCommand::KIND_STOP, 0)); };
+    auto move = [&soldier](const D3DXVECTOR2& direction) {
+        SBattleCommand command(SBattleCommand::KIND_DIRECT_MOVE, 1);
+        command.Direction = direction;
+        soldier.GiveCommand(command);
+    };
+    // A modal window takes the input; the UI's modal mode joins with the toolkit.
+    const S2CameraParams& camera = CCameraManager::GetInstance()->GetCameraParams();
+    D3DXVECTOR2 forward(camera.vViewDirection.x, camera.vViewDirection.y);
+    D3DXVec2Normalize(&forward, &forward);
+    D3DXVECTOR2 right(camera.vRight.x, camera.vRight.y);
+    D3DXVec2Normalize(&right, &right);
+    CMainCore* core = MainCore();
+    C2Mouse* mouse = core != nullptr ? core->GetMouse() : nullptr;
+    const bool buttonHeld = mouse != nullptr && (mouse->m_current.bDown[0] || mouse->m_current.bDown[2]);
+    if (!buttonHeld && !m_Keys[9])
+    {
+        D3DXVECTOR2 v(0.0f, 0.0f);
+        if (m_Keys[3])
+            v += forward;
+        if (m_Keys[4])
+            v -= forward;
+        if (m_Keys[2])
+            v += D3DXVECTOR2(-forward.y, forward.x);
+        if (m_Keys[1])
+            v += D3DXVECTOR2(forward.y, -forward.x);
+        if (v.x == 0.0f && v.y == 0.0f)
+        {
+            if (directMoving)
+                stop();
+        }
+        else
+        {
+            move(v);
+        }
+    }
+    if (m_Keys[9] && !m_Keys[5] && !m_Keys[6] && !m_Keys[7] && !m_Keys[8])
+    {
+        D3DXVECTOR2 stick = m_PadStick;
+        D3DXVec2Normalize(&stick, &stick);
+        D3DXVECTOR2 v = forward * stick.y - right * stick.x;
+        D3DXVec2Normalize(&v, &v);
+        if (v.x == 0.0f && v.y == 0.0f)
+        {
+            if (directMoving)
+                stop();
+        }
+        else
+        {
+            move(v);
+        }
+    }
+}
+
+void CGLBattleCore::UpdateUnits(float step, float dt)
+{
+    CEntityManager* entities = Entities();
+    if (entities == nullptr)
+        return;
+    if (m_AIRunning && m_CinematicCount < 1)
+        for (auto& entry : entities->m_Squads)
+            entry.second->Update(dt);
+    for (auto& entry : entities->m_Traps)
+        entry.second->Update(step);
+    UpdateSight(step);
+    for (auto& playerEntry : entities->m_Players)
+    {
+        // A soldier may leave the list while it updates, so it is walked by a copy.
+        const A2Array<CSoldier*> soldiers = playerEntry.second->GetHeroes();
+        for (CSoldier* soldier : soldiers)
+        {
+            const int32_t index = m_PendingKillIds.Find(static_cast<int32_t>(soldier->id));
+            if (index >= 0)
+            {
+                soldier->Die(nullptr, kPendingKillDeathKind);
+                m_PendingKillIds.RemoveAt(index);
+            }
+            soldier->Update(step);
+        }
+    }
+    for (auto& entry : entities->m_Critters)
+        entry.second->Update(dt);
+    // The throwing manager updates here once the battle core owns it.
+    if (m_PauseCount <= 0)
+    {
+        if (C2ConstArray::GetInt(ConstId::SOLDIER_COLLISIONS_ON) == 1)
+            SeparateUnits(dt);
+        PutUnitsOutOfObstacles();
+        for (auto& entry : entities->m_Critters)
+            AfterMove(*entry.second, Velocity(*entry.second, dt), dt);
+        C2QuadNet* net = MainCore()->GetQuadNet();
+        for (auto& playerEntry : entities->m_Players)
+        {
+            for (CSoldier* soldier : playerEntry.second->GetHeroes())
+            {
+                if ((!soldier->IsAlive() && !soldier->HasSoldierFlag(kFlagMovesWhenDead)) || !soldier->IsActivated())
+                    continue;
+                const D3DXVECTOR3 position = soldier->GetPosition();
+                if (net->FindSubNetAt(position.x, position.y) == nullptr)
+                {
+                    SQuadNetPointIndex index;
+                    D3DXVECTOR3 onNet;
+                    if (!net->FindPointNear(index, D3DXVECTOR2(position.x, position.y)) ||
+                        !net->GetPointPosition(index, onNet))
+                        continue;
+                    soldier->SetPosition(onNet);
+                }
+                AfterMove(*soldier, Velocity(*soldier, dt), dt);
+            }
+        }
+    }
+    for (auto& entry : entities->m_UnitActors)
+        entry.second->Update(step);
+}
+
+void CGLBattleCore::CollectUnitEntries(CEntityManager* entities, A2Array<SSoldierInstanceTemp>& entries)
+{
+    entries.Clear();
+    if (entities == nullptr)
+        return;
+    C2Selector* selector = Selector();
+    const SIDHolder hovered = selector != nullptr ? selector->GetTarget() : SIDHolder();
+    CSoldier* controlled = ControlledSoldier();
+    CPlayer* local = entities->GetPlayer(static_cast<uint32_t>(m_HumanPlayerId));
+    const bool idLabels = IsBattleInfoFlagSet(static_cast<EBATTLE_INFO_FLAG>(1));
+    for (auto& playerEntry : entities->m_Players)
+    {
+        CPlayer* player = playerEntry.second;
+        bool enemy = local != nullptr && local->IsEnemy(player);
+        for (CSoldier* soldier : player->GetHeroes())
+        {
+            if (!enemy && controlled != nullptr && soldier->IsEnemy(controlled))
+                enemy = true;
+            if (idLabels && m_FrameData != nullptr)
+            {
+                D3DXVECTOR3 at = soldier->GetPosition();
+                at.z += 10.0f;
+                AddText(m_FrameData, at, IdText(soldier->id));
+            }
+            if (!soldier->IsShown() || !soldier->IsActivated() || soldier->HasSoldierFlag(SOLDIERFLAG_INVISIBLE))
+                continue;
+            SSoldierInstanceTemp entry;
+            entry.unit = soldier;
+            entry.dead = soldier->IsAlive() ? 0 : 1;
+            entry.enemy = enemy ? 1 : 0;
+            entry.outline = hovered == static_cast<const SIDHolder&>(*soldier) ? (enemy ? 2 : 1) : 0;
+            entry.friendly = enemy ? 0 : 1;
+            entries.Add(entry);
+        }
+    }
+    auto addPlain = [&](CUnitActor* unit) {
+        SSoldierInstanceTemp entry;
+        entry.unit = unit;
+        entry.outline = hovered == static_cast<const SIDHolder&>(*unit) ? 1 : 0;
+        entries.Add(entry);
+    };
+    for (auto& entry : entities->m_UnitActors)
+        if (entry.second->IsShown())
+            addPlain(entry.second);
+    const bool critterLabels = IsBattleInfoFlagSet(static_cast<EBATTLE_INFO_FLAG>(11));
+    for (auto& entry : entities->m_Critters)
+    {
+        CCritter* critter = entry.second;
+        if (!critter->IsShown())
+            continue;
+        if (critterLabels && m_FrameData != nullptr)
+        {
+            D3DXVECTOR3 at = critter->GetPosition();
+            at.y += 10.0f;
+            at.z += 10.0f;
+            AddText(m_FrameData, at, IdText(critter->id));
+        }
+        addPlain(critter);
+    }
+}
+
+void CGLBattleCore::FillModelRecord(const SSoldierInstanceTemp& entry, S2ModelInstance& out)
+{
+    CUnitActor& unit = *entry.unit;
+    CUnitProperties* properties = unit.GetUnitProperties();
+    auto* soldier = unit.id != 0 && unit.kind == EID_SOLDIER ? static_cast<CSoldier*>(&unit) : nullptr;
+    auto* critter = unit.kind == EID_CRITTER ? static_cast<CCritter*>(&unit) : nullptr;
+    auto* moving = soldier != nullptr ? static_cast<CMovingUnitActor*>(soldier)
+                                      : static_cast<CMovingUnitActor*>(critter);
+
+    out = S2ModelInstance();
+    out.nModelId = properties != nullptr ? properties->GetModelKey() : 0;
+
+    // Scale, then the turn from the model's own facing (0, -1), then the position.
+    const D3DXVECTOR3 scale = properties != nullptr ? properties->scale : D3DXVECTOR3(1.0f, 1.0f, 1.0f);
+    const D3DXVECTOR3& direction = unit.GetDirection();
+    const float angle = AngleBetween(direction.x, direction.y, 0.0f, -1.0f);
+    D3DXMATRIX scaling;
+    D3DXMATRIX rotation;
+    D3DXMATRIX translation;
+    D3DXMatrixScaling(&scaling, scale.x, scale.y, scale.z);
+    D3DXMatrixRotationZ(&rotation, -angle);
+    const D3DXVECTOR3& position = unit.GetPosition();
+    D3DXMatrixTranslation(&translation, position.x, position.y, position.z);
+    D3DXMatrixMultiply(&out.mWorld, &scaling, &rotation);
+    D3DXMatrixMultiply(&out.mWorld, &out.mWorld, &translation);
+    unit.SetRenderMatrix(out.mWorld);
+
+    out.nAnimation = unit.GetClipId();
+    out.nAnimationTime = static_cast<int32_t>(unit.GetFrame());
+    out.nPreviousAnimation = unit.GetPreviousClipId();
+    out.nPreviousAnimationTime = static_cast<int32_t>(unit.GetPreviousFrame());
+    out.fBlend = unit.GetBlendWeight();
+    out.bAlive = entry.dead ? 0 : 1;
+    out.nSortWeight = entry.dead ? 100 : 1;
+    out.nInstanceId = unit.id;
+    if (moving != nullptr)
+    {
+        const D3DXVECTOR2 movement = Velocity(*moving, 1.0f);
+        out.vMovement = movement;
+        out.fSize = unit.GetSize().x;
+        out.fSpeed = moving->GetMeasuredSpeed();
+    }
+    out.nOutline = entry.outline;
+    out.nFriendly = entry.friendly;
+    out.bLooping = unit.IsReturnPending() ? 0 : 1;
+    out.nGlobalMaterial = properties != nullptr ? properties->GlobalMaterial : 0;
+    if (soldier != nullptr)
+    {
+        if (!soldier->IsAlive() && soldier->GetInteractionType() != 0 && entry.outline != 0)
+            out.nOutline = 1;
+        if (soldier->IsAlive() && IsBattleInfoFlagSet(static_cast<EBATTLE_INFO_FLAG>(2)))
+            out.nOutline = 0;
+        SoldierOverlay(*soldier, out);
+        if (soldier->GetMaterialOverride() >= 0)
+            out.nGlobalMaterial = soldier->GetMaterialOverride();
+        if (auto* hero = dynamic_cast<CHero*>(soldier))
+        {
+            out.nCustomColor = hero->GetCustomColor();
+            out.bCustomColorFlag = hero->GetCustomColorFlag();
+        }
+    }
+    if (critter != nullptr && !critter->IsAlive() && critter->DiedWithoutAnimation())
+    {
+        out.nOverlayEffect = 4;
+        out.fOverlayLength = C2ConstArray::GetFloat(ConstId::SOLDIER_POSSZANAS_LENGTH_SEC);
+    }
+}
+
+void CGLBattleCore::SubmitUnits(CGameToGraphicsInterchangeData* record)
+{
+    // The list keeps its room from frame to frame, so a frame allocates only
+    // the record array it hands over.
+    CollectUnitEntries(Entities(), m_UnitEntries);
+    const int32_t count = m_UnitEntries.GetCount();
+    if (count == 0)
+        return;
+    auto* records = new S2ModelInstance[count];
+    for (int32_t i = 0; i < count; ++i)
+        FillModelRecord(m_UnitEntries[i], records[i]);
+    // The world objects add their records here once the object manager is built.
+    record->SetRecordArray(records, count);
+}
+
+void CGLBattleCore::DrawDebugCircles()
+{
+    if (m_FrameData == nullptr)
+        return;
+    for (const SDebugCircle& circle : m_DebugCircles)
+    {
+        D3DXVECTOR3 position(circle.Position.x, circle.Position.y, 0.0f);
+        if (circle.Anchor.kind != EID_NONE)
+        {
+            if (CActor* anchor = CActor::FindActor(circle.Anchor))
+                position += anchor->GetPosition();
+        }
+        AddText(m_FrameData, position + D3DXVECTOR3(0.0f, 0.0f, 10.0f), circle.Text);
+        auto* ring = new S2PrimitiveGroundCircle(position, circle.Radius, kCircleSegments, 0);
+        m_FrameData->AddPrimitive(
+            new C2PrimitiveRenderData(C2PrimitiveRenderData::kTypeGroundCircle, ring, 1, circle.Colour, 1, nullptr));
+    }
+}
+
+void CGLBattleCore::UpdateLowHealth(CGameToGraphicsInterchangeData* record)
+{
+    CEntityManager* entities = Entities();
+    CHero* hero = entities != nullptr ? entities->GetHero(static_cast<uint32_t>(m_LocalHeroId)) : nullptr;
+    CMainCore* core = MainCore();
+    CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr;
+    if (hero == nullptr)
+    {
+        record->SetLowHealthFactor(0.0f);
+        if (audio != nullptr)
+            audio->SetSoundInstanceVolume(m_LowHealthSound, 0.0f, 250);
+        return;
+    }
+    const float maximum = static_cast<float>(hero->GetMaxHealth(false));
+    const float threshold = C2ConstArray::GetFloat(ConstId::HERO_WARN_BELOW_HP_PERCENT);
+    float ratio = maximum > 0.0f && threshold > 0.0f ? hero->GetHealth() / maximum * 100.0f / threshold : 1.0f;
+    ratio = std::min(ratio, 1.0f);
+    record->SetLowHealthFactor(1.0f - ratio);
+    if (audio != nullptr)
+        audio->SetSoundInstanceVolume(m_LowHealthSound, hero->IsAlive() ? 1.0f - ratio : 0.0f, 100);
+}
+
+// ---- the frame's calls into services built with their own Parts ----
+
+void CGLBattleCore::KeepMusicPlaying() { GameLeastForm("CGLBattleCore::KeepMusicPlaying"); }
+void CGLBattleCore::PlaceInitialCamera() { GameLeastForm("CGLBattleCore::PlaceInitialCamera"); }
+void CGLBattleCore::RemoveFinishedCorpses() { GameLeastForm("CGLBattleCore::RemoveFinishedCorpses"); }
+void CGLBattleCore::UpdateSight(float) { GameLeastForm("CGLBattleCore::UpdateSight"); }
+void CGLBattleCore::SeparateUnits(float) { GameLeastForm("CGLBattleCore::SeparateUnits"); }
+void CGLBattleCore::PutUnitsOutOfObstacles() { GameLeastForm("CGLBattleCore::PutUnitsOutOfObstacles"); }
+void CGLBattleCore::UpdateUnitSounds(float, bool) { GameLeastForm("CGLBattleCore::UpdateUnitSounds"); }
+void CGLBattleCore::UpdateAmbientSounds(float) { GameLeastForm("CGLBattleCore::UpdateAmbientSounds"); }
+void CGLBattleCore::HandleMouseActions(CGameToGraphicsInterchangeData*) { GameLeastForm("CGLBattleCore::HandleMouseActions"); }
+void CGLBattleCore::ExecutePendingAction() { GameLeastForm("CGLBattleCore::ExecutePendingAction"); }
+void CGLBattleCore::DrawFightInfo(float) { GameLeastForm("CGLBattleCore::DrawFightInfo"); }
+void CGLBattleCore::DrawMagicInfo(float) { GameLeastForm("CGLBattleCore::DrawMagicInfo"); }
+void CGLBattleCore::DrawPathOverlay() { GameLeastForm("CGLBattleCore::DrawPathOverlay"); }
+void CGLBattleCore::DrawObstacleOverlay() { GameLeastForm("CGLBattleCore::DrawObstacleOverlay"); }
+void CGLBattleCore::DrawObstacleNumbers() { GameLeastForm("CGLBattleCore::DrawObstacleNumbers"); }
+void CGLBattleCore::DrawSoldierLabels() { GameLeastForm("CGLBattleCore::DrawSoldierLabels"); }
+void CGLBattleCore::UpdateHoverInfo() { GameLeastForm("CGLBattleCore::UpdateHoverInfo"); }
+void CGLBattleCore::UpdateCursor() { GameLeastForm("CGLBattleCore::UpdateCursor"); }

@@ -1,0 +1,11 @@
+#pragma once
+// The heroic deeds: statistics that the game's subsystems report and the
+// rewards that follow from them.
+#include <cstdint>
+
+class CBadassManager
+{
+public:
+    // Adds progress to a deed statistic of a unit.
+    static void OnBadassEvent(uint32_t unitId, int32_t event, int32_t parameter, int32_t count);
+};

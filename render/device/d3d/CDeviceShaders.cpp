@@ -1,0 +1,603 @@
+// The shader half of the device: parameters, bindings, technique tables,
+// loading from the descriptors and compiled shaders, and the selection of a
+// pass with its uploads.
+#include "render/device/d3d/CDevice.h"
+
+#include "foundation/BaseDirectory.h"
+#include "foundation/C2Archive.h"
+#include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
+#include "platform/DebugOutput.h"
+#include "platform/FatalMessage.h"
+#include "platform/FileSystem.h"
+#include "render/device/resources/CGFXResource.h"
+#include "render/device/resources/VertexTypes.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+using namespace platform;
+
+namespace
+{
+struct SGroup
+{
+    const char16_t* file;
+    bool loaded;
+};
+constexpr SGroup kGroups[CDevice::kGroupCount] = {
+    {u"Static.fx", true},          {u"Effect.fx", true},
+    {u"PostProcess.fx", true},     {u"Deferred.fx", false},
+    {u"Particles.fx", true},       {u"Debug.fx", false},
+    {u"Reflection.fx", true},      {u"Shadow.fx", true},
+    {u"Standard.fx", false},       {u"Standard_Forward.fx", true},
+    {u"Standard_Forward_RS.fx", true}, {u"Standard_Forward_Degraded.fx", true},
+    {u"Billboard.fx", false},
+};
+
+std::atomic<uint64_t> g_nParamLookups{0};
+
+// The cached handles resolved so far: the graphics thread's, but a handle may die on another thread.
+std::mutex g_handleLock;
+std::vector<CShaderParamHandle*> g_handles;
+
+int32_t ParamTypeOfKind(int32_t kind)
+{
+    switch (kind)
+    {
+    case 0:
+        return CDevice::PARAM_BOOL;
+    case 1:
+        return CDevice::PARAM_INT;
+    case 2:
+        return CDevice::PARAM_FLOAT;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        return CDevice::PARAM_TEXTURE;
+    default:
+        return CDevice::PARAM_OTHER;
+    }
+}
+
+bool AddressMode(int32_t mode, uint32_t& value)
+{
+    static const uint32_t kModes[] = {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_BORDER};
+    if (mode < 0 || mode > 3)
+        return false;
+    value = kModes[mode];
+    return true;
+}
+
+bool FilterMode(int32_t mode, uint32_t& value)
+{
+    static const uint32_t kFilters[] = {D3DTEXF_POINT, D3DTEXF_LINEAR, D3DTEXF_ANISOTROPIC};
+    if (mode < 0 || mode > 2)
+        return false;
+    value = kFilters[mode];
+    return true;
+}
+
+// A shader's compiled bytes: the ".bin" beside its name (from disk or the folder's package).
+bool ReadCompiledShader(const C2String& path, std::vector<uint8_t>& code)
+{
+    C2String bin = path;
+    StripExtension(bin);
+    bin += u".bin";
+    C2Archive archive;
+    if (!archive.OpenRead(bin, true))
+        return false;
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    archive.GetBuffer(&bytes, &size);
+    if (bytes == nullptr || size == 0)
+        return false;
+    code.assign(bytes, bytes + size);
+    return true;
+}
+} // namespace
+
+const char16_t* CDevice::GetGroupFileName(int32_t group)
+{
+    return group >= 0 && group < kGroupCount ? kGroups[group].file : nullptr;
+}
+
+bool CDevice::IsGroupLoaded(int32_t group)
+{
+    return group >= 0 && group < kGroupCount && kGroups[group].loaded;
+}
+
+uint64_t CDevice::GetParamLookupCount()
+{
+    return g_nParamLookups.load();
+}
+
+// ---- parameters ------------------------------------------------------------------
+
+CDevice::CShaderParam::CShaderParam(const C2String& name, int32_t type, int32_t count)
+    : Name(name), m_nType(type), m_nCount(count)
+{
+    if (type == PARAM_FLOAT || type == PARAM_INT || type == PARAM_BOOL)
+        m_buffer.assign(std::max<size_t>(16, 4 * static_cast<size_t>(std::max(count, 0))), 0);
+}
+
+CDevice::CShaderParam::~CShaderParam() = default;
+
+void CDevice::CShaderParam::Write(const void* bytes, uint32_t count)
+{
+    const uint32_t b = std::min(count, GetCapacity());
+    if (b > 0)
+        std::memcpy(m_buffer.data(), bytes, b);
+    m_nUploadSize = std::max(16u, b);
+    m_nUploadMask = 0;
+}
+
+void CDevice::CShaderParam::SetTexture(D3D9BaseTexture* texture)
+{
+    m_texture = D3DRef<D3D9BaseTexture>(texture);
+    m_nUploadMask = 0;
+}
+
+void CDevice::SetBool(CShaderParam* param, bool value)
+{
+    const int32_t word = value ? 1 : 0;
+    if (param)
+        param->Write(&word, 4);
+}
+
+void CDevice::SetInt(CShaderParam* param, int32_t value)
+{
+    if (param)
+        param->Write(&value, 4);
+}
+
+void CDevice::SetFloat(CShaderParam* param, float value)
+{
+    if (param)
+        param->Write(&value, 4);
+}
+
+void CDevice::SetFloatArray(CShaderParam* param, const float* values, uint32_t count)
+{
+    if (param && values)
+        param->Write(values, static_cast<uint32_t>(std::min<uint64_t>(4ull * count, UINT32_MAX)));
+}
+
+void CDevice::SetVector2(CShaderParam* param, const D3DXVECTOR2& value)
+{
+    const float v[4] = {value.x, value.y, 0.0f, 0.0f};
+    if (param)
+        param->Write(v, 16);
+}
+
+void CDevice::SetVector3(CShaderParam* param, const D3DXVECTOR3& value)
+{
+    const float v[4] = {value.x, value.y, value.z, 0.0f};
+    if (param)
+        param->Write(v, 16);
+}
+
+void CDevice::SetVector4(CShaderParam* param, const D3DXVECTOR4& value)
+{
+    const float v[4] = {value.x, value.y, value.z, value.w};
+    if (param)
+        param->Write(v, 16);
+}
+
+void CDevice::SetLinearColor(CShaderParam* param, const D3DXVECTOR4& color, float k)
+{
+    const float v[4] = {std::pow(color.x, 2.2f) * k, std::pow(color.y, 2.2f) * k, std::pow(color.z, 2.2f) * k,
+                        color.w};
+    if (param)
+        param->Write(v, 16);
+}
+
+void CDevice::SetLinearColor3(CShaderParam* param, const D3DXVECTOR3& color, float k)
+{
+    const float v[4] = {std::pow(color.x, 2.2f) * k, std::pow(color.y, 2.2f) * k, std::pow(color.z, 2.2f) * k, 1.0f};
+    if (param)
+        param->Write(v, 16);
+}
+
+void CDevice::SetMatrix(CShaderParam* param, const D3DXMATRIX& value)
+{
+    if (param)
+        param->Write(&value, 64);
+}
+
+void CDevice::SetMatrixArray(CShaderParam* param, const D3DXMATRIX* values, uint32_t count)
+{
+    if (param && values)
+        param->Write(values, static_cast<uint32_t>(std::min<uint64_t>(64ull * count, UINT32_MAX)));
+}
+
+void CDevice::SetStageMatrixPointers(int32_t, CShaderParam* param, const D3DXMATRIX* const* values, uint32_t count)
+{
+    if (param == nullptr || values == nullptr)
+        return;
+    // The scratch of the original held 64 matrices and took no more.
+    static D3DXMATRIX scratch[kMaxMatrixPointers];
+    count = std::min<uint32_t>(count, kMaxMatrixPointers);
+    for (uint32_t i = 0; i < count; ++i)
+        if (values[i])
+            scratch[i] = *values[i];
+    param->Write(scratch, 64 * count);
+}
+
+void CDevice::SetBytes(CShaderParam* param, const void* bytes, uint32_t count)
+{
+    if (param && bytes)
+        param->Write(bytes, count);
+}
+
+void CDevice::SetTexture(CShaderParam* param, CGFXResource* texture)
+{
+    if (param && texture)
+        param->SetTexture(texture->GetShaderResourceView());
+}
+
+CDevice::CShaderParam* CDevice::FindShaderParam(int32_t, const char* name)
+{
+    g_nParamLookups.fetch_add(1, std::memory_order_relaxed);
+    if (name == nullptr)
+        return nullptr;
+    return m_params.FindValue(HashNameA(name));
+}
+
+// ---- bindings --------------------------------------------------------------------
+
+void CDevice::CShaderPassParam::Apply(bool onlyIfChanged) const
+{
+    CShaderParam* param = m_pParam;
+    D3D9Device* device = GetD3DDevice();
+    if (param == nullptr || device == nullptr)
+        return;
+    const uint8_t stageFlag = m_nStage == 0 ? 1 : (m_nStage == 2 ? 2 : 0);
+    if (onlyIfChanged)
+    {
+        if (param->m_nUploadMask & stageFlag)
+            return;
+        param->m_nUploadMask |= stageFlag;
+    }
+    else
+        param->m_nUploadMask = 0;
+
+    auto upload = [&](const float* values, uint32_t registers) {
+        if (m_nStage == 0)
+            device->SetVertexShaderConstantF(m_nRegister, values, registers);
+        else if (m_nStage == 2)
+            device->SetPixelShaderConstantF(m_nRegister, values, registers);
+    };
+    switch (param->m_nType)
+    {
+    case PARAM_FLOAT:
+        if (param->m_nUploadSize / 16 > 0)
+            upload(reinterpret_cast<const float*>(param->m_buffer.data()), param->m_nUploadSize / 16);
+        break;
+    case PARAM_INT:
+    {
+        int32_t value = 0;
+        std::memcpy(&value, param->m_buffer.data(), 4);
+        const float f = static_cast<float>(value);
+        const float v[4] = {f, f, f, f};
+        upload(v, 1);
+        break;
+    }
+    case PARAM_BOOL:
+    {
+        int32_t value = 0;
+        std::memcpy(&value, param->m_buffer.data(), 4);
+        const float f = value != 0 ? 1.0f : 0.0f;
+        const float v[4] = {f, f, f, f};
+        upload(v, 1);
+        break;
+    }
+    case PARAM_TEXTURE:
+    {
+        if (m_nSampler > 15 || (m_nStage != 0 && m_nStage != 2))
+            break;
+        const uint32_t sampler = m_nStage == 2 ? m_nSampler : D3DVERTEXTEXTURESAMPLER0 + m_nSampler;
+        if (device->SetTexture(sampler, param->m_texture.Get()) != D3D_OK)
+            break;
+        if (m_pSampler == nullptr || !param->m_texture)
+            break;
+        uint32_t value = 0;
+        if (AddressMode(m_pSampler->AddressU, value))
+            device->SetSamplerState(sampler, D3DSAMP_ADDRESSU, value);
+        if (AddressMode(m_pSampler->AddressV, value))
+            device->SetSamplerState(sampler, D3DSAMP_ADDRESSV, value);
+        if (AddressMode(m_pSampler->AddressW, value))
+            device->SetSamplerState(sampler, D3DSAMP_ADDRESSW, value);
+        if (FilterMode(m_pSampler->MinFilter, value))
+            device->SetSamplerState(sampler, D3DSAMP_MINFILTER, value);
+        if (FilterMode(m_pSampler->MagFilter, value))
+            device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, value);
+        if (FilterMode(m_pSampler->MipFilter, value))
+            device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, value);
+        if (m_pSampler->MipMapLodBias >= -100.0f)
+        {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &m_pSampler->MipMapLodBias, 4);
+            device->SetSamplerState(sampler, D3DSAMP_MIPMAPLODBIAS, bits);
+        }
+        device->SetSamplerState(sampler, D3DSAMP_BORDERCOLOR, static_cast<uint32_t>(m_pSampler->BorderColor));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- passes ----------------------------------------------------------------------
+
+void CDevice::ForgetShaderPass()
+{
+    m_nCachedGroup = kNoGroup;
+    m_nCachedKey = 0;
+    m_nCachedVertexType = VITX_COUNT;
+    m_pCachedVariant = nullptr;
+}
+
+const CDevice::STechnique* CDevice::FindTechnique(int32_t group, uint32_t key) const
+{
+    if (group < 0 || group >= kGroupCount)
+        return nullptr;
+    return m_techniques[group].FindValue(key);
+}
+
+HRESULT CDevice::ApplyShaderPass(int32_t group, uint32_t techniqueKey, int32_t vertexType, bool useCache)
+{
+    const STechnique* technique = FindTechnique(group, techniqueKey);
+    if (technique == nullptr || vertexType < 0 || vertexType >= VITX_COUNT)
+        return E_FAIL;
+    const SShaderVariant& variant = technique->m_variants[vertexType];
+    if (!variant.m_declaration)
+        return E_FAIL;
+    const bool changed = !useCache || group != m_nCachedGroup || techniqueKey != m_nCachedKey ||
+                         vertexType != m_nCachedVertexType || m_pCachedVariant != &variant;
+    if (changed)
+    {
+        HRESULT result = m_d3d->SetVertexDeclaration(variant.m_declaration.Get());
+        if (result != D3D_OK)
+            return result;
+        if ((result = m_d3d->SetVertexShader(variant.m_vertexShader.Get())) != D3D_OK)
+            return result;
+        m_d3d->SetPixelShader(variant.m_pixelShader.Get());
+    }
+    for (const CShaderPassParam& binding : variant.m_bindings)
+        binding.Apply(!changed);
+    m_nCachedGroup = group;
+    m_nCachedKey = techniqueKey;
+    m_nCachedVertexType = vertexType;
+    m_pCachedVariant = &variant;
+    return D3D_OK;
+}
+
+// ---- loading ---------------------------------------------------------------------
+
+bool CDevice::CreateVariantShader(SShaderVariant& variant, bool vertex, const std::vector<uint8_t>& code)
+{
+    if (code.empty())
+        return false;
+    const auto size = static_cast<uint32_t>(code.size());
+    if (vertex)
+        return m_d3d->CreateVertexShader(code.data(), size, variant.m_vertexShader.Out()) == D3D_OK;
+    return m_d3d->CreatePixelShader(code.data(), size, variant.m_pixelShader.Out()) == D3D_OK;
+}
+
+void CDevice::LoadGroup(int32_t group, const C2String& root, const C2QZSDDataIO& descriptor, const C2String& stem)
+{
+    for (int32_t t = 0; t < descriptor.GetTechniqueCount(); ++t)
+    {
+        C2String name;
+        uint32_t key = 0;
+        int32_t passCount = 0;
+        descriptor.GetTechnique(t, name, key, passCount);
+        auto* technique = new STechnique();
+        for (int32_t p = 0; p < passCount; ++p)
+        {
+            int32_t vertexType = VITX_COUNT;
+            C2String vertexShader, pixelShader;
+            A2Array<SShaderParameterDesc> parameters;
+            descriptor.GetPass(key, p, vertexType, vertexShader, pixelShader, parameters);
+            // A pass for no known vertex type has no variant to fill.
+            if (vertexType < 0 || vertexType >= VITX_COUNT)
+                continue;
+            SShaderVariant& variant = technique->m_variants[vertexType];
+            const D3DVERTEXELEMENT9* elements = nullptr;
+            GetVertexTypeDesc(vertexType, &elements, nullptr, nullptr);
+            variant.m_declaration.Reset();
+            m_d3d->CreateVertexDeclaration(elements, variant.m_declaration.Out());
+            // A compiled shader that is missing or refused leaves the variant without it.
+            variant.m_vertexShader.Reset();
+            variant.m_pixelShader.Reset();
+            variant.m_vertexCode.clear();
+            variant.m_pixelCode.clear();
+            if (vertexShader.GetLength() > 0 &&
+                ReadCompiledShader(root + stem + u"\\" + vertexShader, variant.m_vertexCode) &&
+                !CreateVariantShader(variant, true, variant.m_vertexCode))
+                OutputDebugStringA(("shader not accepted: " + Utf16ToUtf8(ViewOf(vertexShader)) + "\n").c_str());
+            if (pixelShader.GetLength() > 0 &&
+                ReadCompiledShader(root + stem + u"\\" + pixelShader, variant.m_pixelCode) &&
+                !CreateVariantShader(variant, false, variant.m_pixelCode))
+                OutputDebugStringA(("shader not accepted: " + Utf16ToUtf8(ViewOf(pixelShader)) + "\n").c_str());
+            for (const SShaderParameterDesc& desc : parameters)
+            {
+                const uint32_t hash = HashName(UnitsOf(desc.Name));
+                CShaderParam* param = m_params.FindValue(hash);
+                if (param == nullptr)
+                {
+                    param = new CShaderParam(desc.Name, ParamTypeOfKind(desc.Kind),
+                                             static_cast<int32_t>(desc.Components) * desc.ArraySize);
+                    m_params.Set(hash, param);
+                }
+                // Only the vertex and pixel stages have registers here, and a binding must fit in them.
+                if (desc.Stage != 0 && desc.Stage != 2)
+                    continue;
+                if (desc.Register >= 0)
+                {
+                    const int64_t limit = desc.Stage == 0 ? kVertexRegisters : kPixelRegisters;
+                    const int64_t registers = std::max<int64_t>(1, param->GetCapacity() / 16);
+                    if (param->m_nType != PARAM_TEXTURE && desc.Register + registers > limit)
+                        continue;
+                }
+                CShaderPassParam binding;
+                binding.m_nNameHash = hash;
+                binding.m_nRegister = static_cast<uint16_t>(desc.Register >= 0 && desc.Register <= 0xFFFF ? desc.Register : 0);
+                binding.m_nSampler = static_cast<uint8_t>(desc.TextureUnit >= 0 && desc.TextureUnit < 255 ? desc.TextureUnit : 255);
+                binding.m_nStage = desc.Stage;
+                binding.m_pParam = param;
+                variant.m_bindings.Add(binding);
+                std::stable_sort(variant.m_bindings.begin(), variant.m_bindings.end(),
+                                 [](const CShaderPassParam& a, const CShaderPassParam& b) {
+                                     return a.m_nNameHash < b.m_nNameHash;
+                                 });
+            }
+        }
+        if (STechnique* old = m_techniques[group].FindValue(key))
+            delete old;
+        m_techniques[group].Set(key, technique);
+    }
+}
+
+void CDevice::LinkSamplers()
+{
+    for (auto& table : m_techniques)
+        for (auto& entry : table)
+            for (SShaderVariant& variant : entry.second->m_variants)
+                for (CShaderPassParam& binding : variant.m_bindings)
+                {
+                    if (m_samplers.Contains(binding.m_nNameHash))
+                    {
+                        const SShaderSamplerDesc& sampler = m_samplers.Get(binding.m_nNameHash);
+                        binding.m_pSampler = &sampler;
+                        // A sampler whose texture names no parameter binds nothing.
+                        binding.m_pParam = m_params.FindValue(HashName(UnitsOf(sampler.Texture)));
+                    }
+                    else
+                        binding.m_pParam = m_params.FindValue(binding.m_nNameHash);
+                }
+}
+
+void CDevice::LoadShaders()
+{
+    CShaderParamHandle::InvalidateAll();
+    UnloadShaders();
+    ++m_nShaderLoads;
+    if (!m_d3d)
+        return;
+    const C2String root = GetBaseDirectory() + u"CgShaders\\DX9\\";
+    {
+        C2QZSDDataIO globals(root + u"Globals.QZSD", true);
+        for (int32_t i = 0; i < globals.GetSamplerCount(); ++i)
+        {
+            const SShaderSamplerDesc& sampler = globals.GetSampler(i);
+            m_samplers.Set(HashName(UnitsOf(sampler.Name)), sampler);
+            const uint32_t texture = HashName(UnitsOf(sampler.Texture));
+            if (!m_params.Contains(texture))
+                m_params.Set(texture, new CShaderParam(sampler.Texture, PARAM_TEXTURE, 0));
+        }
+    }
+    for (int32_t group = 0; group < kGroupCount; ++group)
+    {
+        if (!kGroups[group].loaded)
+            continue;
+        C2String stem(kGroups[group].file);
+        StripExtension(stem);
+        const C2String path = root + stem + u".QZSD";
+        C2QZSDDataIO descriptor(path, true);
+        if (descriptor.GetTechniqueCount() == 0)
+        {
+            // The renderer cannot draw without the group: the process ends (a failure, exit code 1).
+            FatalExit(UnitsOf(path), u"Shader loading error", 1);
+            return;
+        }
+        LoadGroup(group, root, descriptor, stem);
+    }
+    LinkSamplers();
+    m_pAlphaRefParam = FindShaderParam(0, kAlphaRefParam);
+}
+
+void CDevice::UnloadShaders()
+{
+    ForgetShaderPass();
+    for (auto& table : m_techniques)
+    {
+        table.DeleteAll();
+        table.Clear();
+    }
+    m_samplers.Clear();
+    m_params.DeleteAll();
+    m_params.Clear();
+    m_pAlphaRefParam = nullptr;
+}
+
+void CDevice::ReleaseShaderObjects()
+{
+    ForgetShaderPass();
+    for (auto& table : m_techniques)
+        for (auto& entry : table)
+            for (SShaderVariant& variant : entry.second->m_variants)
+            {
+                variant.m_declaration.Reset();
+                variant.m_vertexShader.Reset();
+                variant.m_pixelShader.Reset();
+            }
+}
+
+void CDevice::RecreateShaderObjects()
+{
+    for (auto& table : m_techniques)
+        for (auto& entry : table)
+            for (int32_t type = 0; type < VITX_COUNT; ++type)
+            {
+                SShaderVariant& variant = entry.second->m_variants[type];
+                if (!variant.HasCode())
+                    continue;
+                const D3DVERTEXELEMENT9* elements = nullptr;
+                GetVertexTypeDesc(type, &elements, nullptr, nullptr);
+                m_d3d->CreateVertexDeclaration(elements, variant.m_declaration.Out());
+                CreateVariantShader(variant, true, variant.m_vertexCode);
+                CreateVariantShader(variant, false, variant.m_pixelCode);
+            }
+}
+
+// ---- cached handles --------------------------------------------------------------
+
+CShaderParamHandle::~CShaderParamHandle()
+{
+    std::lock_guard<std::mutex> guard(g_handleLock);
+    g_handles.erase(std::remove(g_handles.begin(), g_handles.end(), this), g_handles.end());
+}
+
+CDevice::CShaderParam* CShaderParamHandle::Get()
+{
+    if (m_eState == EState::Resolved)
+        return m_pParam;
+    CDevice* device = GetDevice();
+    if (device == nullptr)
+        return nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_handleLock);
+        g_handles.push_back(this);
+    }
+    m_pParam = device->FindShaderParam(0, m_pName);
+    m_eState = EState::Resolved;
+    return m_pParam;
+}
+
+void CShaderParamHandle::InvalidateAll()
+{
+    std::lock_guard<std::mutex> guard(g_handleLock);
+    for (CShaderParamHandle* handle : g_handles)
+    {
+        handle->m_eState = EState::Unresolved;
+        handle->m_pParam = nullptr;
+    }
+    g_handles.clear();
+}

@@ -1,0 +1,8 @@
+#include "skills/C2Spell.h"
+
+#include "foundation/GameUnbuilt.h"
+
+const C2Skill* C2Spell::GetSkill() const { GameUnbuilt("C2Spell::GetSkill"); }
+CIDHolder* C2Spell::GetCaster() const { GameUnbuilt("C2Spell::GetCaster"); }
+void C2Spell::StopMagics(bool) { GameUnbuilt("C2Spell::StopMagics"); }
+void C2Spell::ActivatePassive() { GameUnbuilt("C2Spell::ActivatePassive"); }

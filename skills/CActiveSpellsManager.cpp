@@ -1,0 +1,5 @@
+#include "skills/CActiveSpellsManager.h"
+
+#include "foundation/GameUnbuilt.h"
+
+void CActiveSpellsManager::RemoveSpell(const SIDHolder&, bool) { GameUnbuilt("CActiveSpellsManager::RemoveSpell"); }

@@ -1,0 +1,238 @@
+#include "render/device/d3d/CDevice.h"
+
+#include "foundation/HashName.h"
+#include "platform/FatalMessage.h"
+#include "render/device/resources/VertexTypes.h"
+#include "render/device/resources/CGFXResource.h"
+#include "tests/render/device/DeviceTestFixture.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace
+{
+std::u16string g_fatalCaption, g_fatalText;
+int g_fatalCode = -1;
+
+void RecordFatal(const char16_t* caption, const char16_t* text, int code)
+{
+    g_fatalCaption = caption;
+    g_fatalText = text;
+    g_fatalCode = code;
+}
+
+// An uncompressed A8R8G8B8 DDS of `levels` mip levels.
+std::string MakeDds(uint32_t edge, uint32_t levels)
+{
+    size_t bytes = 0;
+    for (uint32_t level = 0, e = edge; level < levels; ++level, e = e > 1 ? e / 2 : 1)
+        bytes += static_cast<size_t>(e) * e * 4;
+    std::string file(128 + bytes, '\0');
+    auto put = [&](size_t at, uint32_t value) { std::memcpy(file.data() + at, &value, 4); };
+    std::memcpy(file.data(), "DDS ", 4);
+    put(4, 124);
+    put(8, 0x1007 | (levels > 1 ? 0x20000u : 0u));
+    put(12, edge);
+    put(16, edge);
+    put(28, levels);
+    put(76, 32);
+    put(80, 0x41);
+    put(88, 32);
+    put(92, 0xff0000);
+    put(96, 0xff00);
+    put(100, 0xff);
+    put(104, 0xff000000u);
+    put(108, 0x1000 | (levels > 1 ? 0x400008u : 0u));
+    return file;
+}
+
+struct CListedProbe : CGFXDeviceObject
+{
+    std::vector<int>* order = nullptr;
+    int id = 0;
+    void OnLostDevice() override { order->push_back(id); }
+    void OnResetDevice() override { order->push_back(-id); }
+    ~CListedProbe() override { Unregister(this); }
+};
+
+using CDeviceTest = DeviceTest;
+} // namespace
+
+TEST(CDeviceRules, PrimitiveCountsFollowTheTypeAndNeverWrap)
+{
+    struct Case
+    {
+        int32_t type;
+        uint32_t elements, primitives;
+    };
+    for (const Case& c : {Case{D3DPT_TRIANGLELIST, 7, 2}, Case{D3DPT_TRIANGLESTRIP, 2, 0}, Case{D3DPT_TRIANGLESTRIP, 1, 0},
+                          Case{D3DPT_TRIANGLEFAN, 5, 3}, Case{D3DPT_LINESTRIP, 0, 0}, Case{D3DPT_LINESTRIP, 4, 3},
+                          Case{D3DPT_LINELIST, 5, 2}, Case{D3DPT_POINTLIST, 9, 9}, Case{0, 30, 0}})
+        EXPECT_EQ(CDevice::PrimitiveCount(c.type, c.elements), c.primitives) << c.type << " " << c.elements;
+}
+
+TEST(CDeviceRules, ClearColoursAndPresentRectangles)
+{
+    EXPECT_EQ(CDevice::ClearColor(0.5f, 1.2f, -0.1f, 1.0f), 0xFF80FF00u);
+    EXPECT_EQ(CDevice::ClearColor(NAN, 0.0f, 0.0f, 0.0f), 0u);
+    struct Case
+    {
+        int32_t rect[4], width, height;
+        D3DRECT source, destination;
+    };
+    const Case cases[] = {
+        {{0, 0, 1280, 720}, 1920, 1080, {320, 180, 1600, 900}, {0, 0, 1280, 720}},
+        {{0, 0, 1920, 1080}, 3840, 2160, {0, 0, 3840, 2160}, {0, 0, 1920, 1080}},
+        {{0, 0, 2000, 1200}, 1920, 1080, {0, 0, 1920, 1080}, {40, 60, 1960, 1140}},
+        {{100, 50, 1380, 770}, 1920, 1080, {320, 180, 1600, 900}, {0, 0, 1280, 720}},
+    };
+    for (const Case& c : cases)
+    {
+        D3DRECT source, destination;
+        CDevice::ComputePresentRects(c.rect, c.width, c.height, source, destination);
+        EXPECT_EQ(std::memcmp(&source, &c.source, sizeof source), 0)
+            << source.left << "," << source.top << "," << source.right << "," << source.bottom;
+        EXPECT_EQ(std::memcmp(&destination, &c.destination, sizeof destination), 0)
+            << destination.left << "," << destination.top << "," << destination.right << "," << destination.bottom;
+    }
+}
+
+TEST(CDeviceCreation, AFailedCreationShowsTheStartUpMessageAndEndsWithCodeOne)
+{
+    const FatalSink before = SetFatalSink(&RecordFatal);
+    {
+        CDevice device(nullptr, nullptr, C2Size(0, 0), true, false);
+        EXPECT_EQ(device.GetD3D(), nullptr);
+    }
+    SetFatalSink(before);
+    EXPECT_EQ(g_fatalCaption, u"Initialization Error");
+    EXPECT_EQ(g_fatalText, u"DirectX 9.0c 2010 June or Later Required!");
+    EXPECT_EQ(g_fatalCode, 1);
+}
+
+TEST_F(CDeviceTest, CreationLeavesTheDefaultsAndTheAlphaReferenceInTheShaders)
+{
+    EXPECT_EQ(GetDevice(), device.get());
+    EXPECT_EQ(D3D()->GetRenderState(D3DRS_ZFUNC), D3DCMP_LESSEQUAL);
+    EXPECT_EQ(D3D()->GetRenderState(D3DRS_ALPHATESTENABLE), 0u);
+    EXPECT_EQ(D3D()->GetSamplerState(3, D3DSAMP_ADDRESSU), D3DTADDRESS_WRAP);
+    EXPECT_EQ(device->GetAlphaRef(), 90);
+    EXPECT_FALSE(device->IsAlphaTestOn());
+    EXPECT_EQ(device->GetBackBufferTexture()->GetRenderTargetView(), D3D()->BackBuffer());
+    EXPECT_EQ(device->GetDefaultDepthStencil()->GetSurface(), D3D()->AutoDepthStencil());
+    EXPECT_EQ(device->GetPrimitiveType(), D3DPT_TRIANGLELIST);
+    // Black, then the loading picture (none here): two presents.
+    EXPECT_EQ(Count(D3DCall::Present), 2u);
+    EXPECT_EQ(device->ResetInstancing(), D3D_OK);
+    EXPECT_EQ(Count(D3DCall::SetStreamSourceFreq), 0u);
+}
+
+TEST_F(CDeviceTest, DrawsDeriveTheirCountsAndTheStreamZeroVertices)
+{
+    SGFXBufferDesc desc;
+    desc.ByteWidth = 3600;
+    desc.BindFlags = GFXBIND_VERTEX_BUFFER;
+    CGFXBuffer* buffer = nullptr;
+    ASSERT_EQ(device->CreateBuffer(&desc, nullptr, D3DFMT_VERTEXDATA, 36, &buffer), D3D_OK);
+    std::unique_ptr<CGFXBuffer> owned(buffer);
+    CGFXVertexBuffer* vertices = static_cast<CGFXVertexBuffer*>(buffer);
+    const uint32_t stride = 36;
+    device->SetStreamSources(0, 1, &vertices, &stride, nullptr);
+    EXPECT_EQ(device->GetStream0VertexCount(), 100);
+
+    device->ApplyShaderPass(0, HashNameA("Flat"), VITX_P2_T1, true);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    D3D()->ClearCallRecord();
+    EXPECT_EQ(device->DrawPrimitive(7, 0), D3D_OK);
+    EXPECT_EQ(device->DrawPrimitive(7, 0, true), D3D_OK); // skipped
+    device->SetPrimitiveType(D3DPT_TRIANGLESTRIP);
+    device->DrawPrimitive(1, 0);
+    device->EndScene();
+    const std::vector<D3DCallRecord> record = D3D()->GetCallRecord();
+    std::vector<uint32_t> primitives;
+    for (const D3DCallRecord& call : record)
+        if (call.call == D3DCall::DrawPrimitive)
+            primitives.push_back(call.c);
+    EXPECT_EQ(primitives, (std::vector<uint32_t>{2, 0}));
+}
+
+TEST_F(CDeviceTest, InstancingSetsAndResetsTheFrequencies)
+{
+    EXPECT_EQ(device->SetInstancing(2, 10), D3D_OK);
+    EXPECT_EQ(D3D()->GetState().streams[0].frequency, D3DSTREAMSOURCE_INDEXEDDATA | 10u);
+    EXPECT_EQ(D3D()->GetState().streams[2].frequency, D3DSTREAMSOURCE_INSTANCEDATA | 1u);
+    EXPECT_EQ(device->ResetInstancing(), D3D_OK);
+    EXPECT_EQ(D3D()->GetState().streams[2].frequency, 1u);
+    EXPECT_EQ(Count(D3DCall::SetStreamSourceFreq), 6u);
+}
+
+TEST_F(CDeviceTest, ClearsToTheBytesOfItsChannels)
+{
+    D3D()->ClearCallRecord();
+    device->Clear(D3DCLEAR_TARGET, 0.5f, 1.2f, -0.1f, 1.0f, 1.0f, 0);
+    const std::vector<D3DCallRecord> record = D3D()->GetCallRecord();
+    ASSERT_EQ(record.size(), 1u);
+    EXPECT_EQ(record[0].b, 0xFF80FF00u);
+}
+
+TEST_F(CDeviceTest, TexturesFromFilesGetTheMipLevelsAsked)
+{
+    struct Case
+    {
+        uint32_t fileLevels;
+        bool fullMip;
+        uint32_t levels;
+    };
+    for (const Case& c : {Case{1, true, 5}, Case{5, true, 5}, Case{5, false, 1}, Case{1, false, 1}})
+    {
+        const std::string file = MakeDds(16, c.fileLevels);
+        CGFXTexture2D* texture = nullptr;
+        ASSERT_EQ(device->CreateTextureFromMemory(file.data(), static_cast<uint32_t>(file.size()), &texture, true,
+                                                  c.fullMip),
+                  D3D_OK);
+        std::unique_ptr<CGFXTexture2D> owned(texture);
+        EXPECT_EQ(texture->GetTexture()->GetLevelCount(), c.levels) << c.fileLevels << " " << c.fullMip;
+        EXPECT_EQ(texture->GetShaderResourceView(), texture->GetTexture());
+    }
+    CGFXTexture2D* none = nullptr;
+    EXPECT_NE(device->CreateTextureFromMemory("nope", 4, &none, true, false), D3D_OK);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(CDeviceTest, ALostDeviceIsResetAndEverythingRebuilt)
+{
+    std::vector<int> order;
+    CListedProbe first, second;
+    first.order = second.order = &order;
+    first.id = 1;
+    second.id = 2;
+    CGFXDeviceObject::Register(&first);
+    CGFXDeviceObject::Register(&second);
+    CDevice::CShaderParam* color = device->GetShaderParam("g_vDiffuseColor");
+    ASSERT_NE(color, nullptr);
+    CDevice::SetVector4(color, D3DXVECTOR4(1, 2, 3, 4));
+    D3D()->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    device->SetViewport(S2Viewport{1, 1, 2, 2, 0.0f, 1.0f});
+    const uint64_t shadersBefore = Count(D3DCall::CreateVertexShader) + Count(D3DCall::CreatePixelShader);
+
+    CheckDeviceLost(); // not lost: nothing
+    EXPECT_TRUE(order.empty());
+    D3D()->GetRecordingBackend()->SetLost(true, true);
+    CheckDeviceLost();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, -1, -2}));
+    // Every variant is made again from its kept code: 9 groups of Flat, and the effect group's two more.
+    EXPECT_EQ(Count(D3DCall::CreateVertexShader) + Count(D3DCall::CreatePixelShader) - shadersBefore, 2u * 11u);
+    EXPECT_EQ(D3D()->GetRenderState(D3DRS_ZFUNC), D3DCMP_LESSEQUAL);
+    EXPECT_EQ(D3D()->GetViewport().Width, 64u);
+    EXPECT_EQ(D3D()->RenderTarget(0), D3D()->BackBuffer());
+    EXPECT_EQ(device->GetBackBufferTexture()->GetRenderTargetView(), D3D()->BackBuffer());
+    EXPECT_EQ(D3D()->GetCallRecord().back().call, D3DCall::Clear);
+    EXPECT_EQ(color->m_nUploadMask, 0);
+    float kept[4];
+    std::memcpy(kept, color->m_buffer.data(), 16);
+    EXPECT_EQ(kept[3], 4.0f); // values survive
+    EXPECT_EQ(device->ApplyShaderPass(0, HashNameA("Flat"), VITX_P2_T1, true), D3D_OK);
+}

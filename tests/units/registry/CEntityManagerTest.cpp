@@ -1,0 +1,366 @@
+// The entity registry: creation with ids and colours, deletion, the queued and
+// unique items, its stored form, and filling it from a map description with
+// the ids that a captured map recorded.
+#include "foundation/C2Archive.h"
+#include "foundation/CIDHolder.h"
+#include "foundation/HashName.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/units/CHeroProperties.h"
+#include "gamedata/units/CSoldierProperties.h"
+#include "gamedata/units/CSoldierPropertiesMap.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "items/CArtifact.h"
+#include "units/hero/CHero.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+namespace
+{
+const uint32_t kGrunt = HashName(u"grunt");
+const uint32_t kKnight = HashName(u"knight");
+
+// A unit-properties registry with a plain soldier type and a hero type.
+class Registry : public ::testing::Test
+{
+protected:
+    Registry() : properties(C2String()), manager(&properties)
+    {
+        CIDHolder::ResetIdCounters();
+        Add(kGrunt, false);
+        Add(kKnight, true);
+    }
+
+    void Add(uint32_t key, bool hero)
+    {
+        auto* unit = new CUnitProperties();
+        unit->ishero = hero;
+        auto* soldier = new CSoldierProperties();
+        soldier->unit = unit;
+        CHeroProperties* heroPart = hero ? new CHeroProperties() : nullptr;
+        properties.objects.Set(key, new CUnitSoldierHeroProperties(unit, soldier, heroPart, nullptr));
+    }
+
+    static C2SoldierData SoldierRecord(int32_t id)
+    {
+        C2SoldierData record;
+        record.id = id;
+        record.type = kGrunt;
+        record.position = D3DXVECTOR2(10.0f, 20.0f);
+        return record;
+    }
+
+    CSoldierPropertiesMap properties;
+    CEntityManager manager;
+};
+
+TEST_F(Registry, PlayerColoursGoToTheFirstTwoPlayers)
+{
+    const uint32_t colours[] = {0xff3f6fffu, 0xfff00f0fu, 0xff000000u};
+    for (uint32_t colour : colours)
+        EXPECT_EQ(manager.CreatePlayer()->GetColour(), colour);
+}
+
+TEST_F(Registry, CreationFromPropertiesPicksTheClassAndRecordsTheType)
+{
+    CSoldier* grunt = manager.CreateUnitFromProperties(kGrunt);
+    ASSERT_NE(grunt, nullptr);
+    EXPECT_EQ(dynamic_cast<CHero*>(grunt), nullptr);
+    CSoldier* knight = manager.CreateUnitFromProperties(kKnight);
+    ASSERT_NE(dynamic_cast<CHero*>(knight), nullptr);
+    EXPECT_EQ(manager.GetHero(knight->id), knight);
+    EXPECT_EQ(manager.CreateUnitFromProperties(HashName(u"nobody")), nullptr);
+    EXPECT_EQ(manager.CreateHero(kGrunt), nullptr) << "not a hero type";
+    EXPECT_EQ(manager.m_Soldiers.GetCount(), 2);
+    EXPECT_TRUE(manager.m_UsedUnitProperties.Contains(kGrunt));
+    EXPECT_TRUE(manager.m_UsedUnitProperties.Contains(kKnight));
+}
+
+TEST_F(Registry, DeletingAHeroLeavesNoEntryInEitherMap)
+{
+    CPlayer* player = manager.CreatePlayer();
+    CHero* first = manager.CreateHero(kKnight);
+    CHero* second = manager.CreateHero(kKnight);
+    player->AddHero(first);
+    const uint32_t firstId = first->id;
+    const uint32_t secondId = second->id;
+    manager.DeleteSoldier(first);
+    manager.DeleteHero(second);
+    for (uint32_t id : {firstId, secondId})
+    {
+        EXPECT_EQ(manager.GetSoldier(id), nullptr);
+        EXPECT_EQ(manager.GetHero(id), nullptr);
+    }
+    EXPECT_TRUE(player->GetHeroes().IsEmpty());
+}
+
+TEST_F(Registry, UnitActorsAreFoundThroughTheActorRegistry)
+{
+    CUnitActor* actor = manager.CreateUnitActor(kGrunt);
+    ASSERT_NE(actor, nullptr);
+    manager.m_UnitActors.Erase(actor->id); // not through this map
+    EXPECT_EQ(manager.FindObject(EID_UNIT_ACTOR, actor->id), actor);
+    delete actor;
+    EXPECT_EQ(manager.FindObject(EID_UNIT_ACTOR, 12345), nullptr);
+}
+
+TEST_F(Registry, OnePieceOfAStackInNoInventoryIsCountedOff)
+{
+    CArtifact* stack = manager.CreateArtifact();
+    stack->stackCount = 5;
+    EXPECT_EQ(manager.DeleteArtifact(stack, true, false), 0);
+    EXPECT_EQ(stack->stackCount, 4);
+    EXPECT_EQ(manager.GetArtifact(stack->id), stack);
+}
+
+TEST_F(Registry, TheDraggedArtifactStaysQueued)
+{
+    CArtifact* dragged = manager.CreateArtifact();
+    CArtifact* other = manager.CreateArtifact();
+    manager.DeleteArtifact(dragged, false, true);
+    manager.DeleteArtifact(other, false, true);
+    EXPECT_EQ(manager.GetArtifact(dragged->id), nullptr);
+    ASSERT_EQ(manager.m_QueuedArtifacts.GetCount(), 2);
+    manager.DeleteQueuedArtifactsExcept(dragged);
+    ASSERT_EQ(manager.m_QueuedArtifacts.GetCount(), 1);
+    EXPECT_EQ(manager.m_QueuedArtifacts[0], dragged);
+    manager.DeleteQueuedArtifacts();
+    EXPECT_TRUE(manager.m_QueuedArtifacts.IsEmpty());
+}
+
+TEST_F(Registry, UniqueItemsStaySortedWithDuplicates)
+{
+    const uint32_t ids[] = {30, 10, 20, 10};
+    for (uint32_t id : ids)
+        manager.RememberUniqueItem(CArtifact(id));
+    std::vector<uint32_t> list(manager.m_UniqueItems.begin(), manager.m_UniqueItems.end());
+    EXPECT_EQ(list, (std::vector<uint32_t>{10, 10, 20, 30}));
+    manager.ForgetUniqueItem(CArtifact(10));
+    manager.ForgetUniqueItem(CArtifact(99));
+    list.assign(manager.m_UniqueItems.begin(), manager.m_UniqueItems.end());
+    EXPECT_EQ(list, (std::vector<uint32_t>{10, 20, 30}));
+}
+
+TEST_F(Registry, ClearEmptiesEveryMap)
+{
+    manager.CreatePlayer();
+    manager.CreateHero(kKnight);
+    manager.CreateSquad();
+    manager.CreateArtifact();
+    manager.RememberUniqueItem(CArtifact(4));
+    manager.Clear();
+    EXPECT_TRUE(manager.m_Players.IsEmpty());
+    EXPECT_TRUE(manager.m_Soldiers.IsEmpty());
+    EXPECT_TRUE(manager.m_Heroes.IsEmpty());
+    EXPECT_TRUE(manager.m_Squads.IsEmpty());
+    EXPECT_TRUE(manager.m_Artifacts.IsEmpty());
+    EXPECT_TRUE(manager.m_UniqueItems.IsEmpty());
+    EXPECT_TRUE(manager.m_UsedUnitProperties.IsEmpty());
+}
+
+// ---- stored form ----
+
+std::vector<uint8_t> Bytes(const C2Archive& archive)
+{
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    archive.GetBuffer(&data, &size);
+    return std::vector<uint8_t>(data, data + size);
+}
+
+void LoadBytes(C2Archive& archive, const std::vector<uint8_t>& bytes)
+{
+    archive.SetData(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    archive.RewindForLoad();
+}
+
+void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    std::memcpy(bytes.data() + at, &value, 4);
+}
+
+TEST_F(Registry, AnEmptyRegistryStoresAsMarkersAndZeroCounts)
+{
+    C2Archive archive;
+    ASSERT_TRUE(manager.Serialize(archive));
+    const uint32_t first = C2Archive::kCheckCounterStart + 1;
+    std::vector<uint8_t> expected(20, 0);
+    Put32(expected, 0, first);
+    Put32(expected, 8, first + 1);
+    EXPECT_EQ(Bytes(archive), expected);
+
+    CEntityManager loaded(&properties);
+    archive.RewindForLoad();
+    EXPECT_TRUE(loaded.Serialize(archive));
+    EXPECT_TRUE(loaded.m_Soldiers.IsEmpty());
+    EXPECT_TRUE(loaded.m_Players.IsEmpty());
+}
+
+TEST_F(Registry, ARefusedFormLeavesTheRegistryAsItWas)
+{
+    C2Archive stored;
+    ASSERT_TRUE(CEntityManager(&properties).Serialize(stored));
+    const std::vector<uint8_t> good = Bytes(stored);
+    struct Case
+    {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"bad first marker", 0, 0x12345678u},
+        {"bad second marker", 8, 0x12345678u},
+        {"a million soldiers in 20 bytes", 4, 1000000u},
+        {"a negative soldier count", 4, 0xFFFFFFFFu},
+        {"players beyond the end", 12, 3u},
+        {"artifacts beyond the end", 16, 2u},
+    };
+    CPlayer* player = manager.CreatePlayer();
+    CHero* hero = manager.CreateHero(kKnight);
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = good;
+        Put32(bytes, c.at, c.value);
+        C2Archive archive;
+        LoadBytes(archive, bytes);
+        EXPECT_FALSE(manager.Serialize(archive)) << c.what;
+        EXPECT_EQ(manager.GetPlayer(player->id), player) << c.what;
+        EXPECT_EQ(manager.GetHero(hero->id), hero) << c.what;
+    }
+    C2Archive truncated;
+    LoadBytes(truncated, std::vector<uint8_t>(good.begin(), good.begin() + 14));
+    EXPECT_FALSE(manager.Serialize(truncated));
+    EXPECT_EQ(manager.m_Soldiers.GetCount(), 1);
+}
+
+// ---- filling from a map description ----
+
+// One local player whose map soldiers are the given records.
+C2MapData MapWithSoldiers(const std::vector<C2SoldierData>& soldiers)
+{
+    C2MapData map;
+    map.localplayer = 0;
+    C2PlayerData player;
+    for (const C2SoldierData& soldier : soldiers)
+        player.soldier.Add(soldier);
+    map.player.Add(player);
+    return map;
+}
+
+TEST_F(Registry, RecordedSoldierIdsAreGivenBackAndTheCounterStaysAbove)
+{
+    struct Case
+    {
+        const char* what;
+        bool hasCounter;
+        uint32_t counter;
+        std::vector<int32_t> recordIds;
+        std::vector<uint32_t> expectedIds;
+        uint32_t expectedCounter;
+    };
+    const Case cases[] = {
+        {"counter below the id", true, 12, {40}, {40}, 41},
+        {"counter above the id", true, 90, {40}, {40}, 90},
+        {"no counter counts as 1", false, 0, {40}, {40}, 41},
+        {"a repeated id is skipped", true, 12, {40, 40}, {40}, 41},
+        {"an id beyond 16 bits is drawn anew", true, 12, {70000}, {12}, 13},
+        {"no id is drawn anew", true, 7, {0}, {7}, 8},
+    };
+    for (const Case& c : cases)
+    {
+        manager.Clear();
+        CIDHolder::ResetIdCounters();
+        if (c.hasCounter)
+            CIDHolder::IdCounters().Set(EID_SOLDIER, c.counter);
+        std::vector<C2SoldierData> records;
+        for (int32_t id : c.recordIds)
+            records.push_back(SoldierRecord(id));
+        manager.CreateFromMapData(MapWithSoldiers(records));
+        std::vector<uint32_t> ids;
+        for (const auto& entry : manager.m_Soldiers)
+            ids.push_back(entry.first);
+        EXPECT_EQ(ids, c.expectedIds) << c.what;
+        EXPECT_EQ(CIDHolder::IdCounters().Get(EID_SOLDIER), c.expectedCounter) << c.what;
+    }
+}
+
+TEST_F(Registry, MapSoldiersArePlacedAndBelongToTheirPlayer)
+{
+    C2SoldierData record = SoldierRecord(0);
+    record.name = u"Sentry";
+    record.orient = D3DXVECTOR2(0.0f, -1.0f);
+    record.flags.Add(SOLDIERFLAG_HOLD);
+    manager.CreateFromMapData(MapWithSoldiers({record}));
+    ASSERT_EQ(manager.m_Players.GetCount(), 1);
+    CPlayer* player = manager.m_Players.begin()->second;
+    EXPECT_FALSE(player->IsAIControlled());
+    ASSERT_EQ(player->GetHeroes().GetCount(), 1);
+    CSoldier* soldier = player->GetHeroes()[0];
+    EXPECT_EQ(soldier->GetPlayer(), player);
+    EXPECT_EQ(soldier->GetName(), C2String(u"Sentry"));
+    EXPECT_EQ(soldier->GetPosition(), D3DXVECTOR3(10.0f, 20.0f, 0.0f));
+    EXPECT_EQ(soldier->GetDestination(), D3DXVECTOR3(10.0f, 20.0f, 0.0f));
+    EXPECT_EQ(soldier->GetDirection(), D3DXVECTOR3(0.0f, -1.0f, 0.0f));
+    EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_HOLD));
+    EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED)) << "neither hidden nor appeared: appeared";
+}
+
+TEST_F(Registry, ARepeatedPlayerIdIsSkipped)
+{
+    C2MapData map;
+    map.localplayer = 0;
+    C2PlayerData player;
+    player.id = 5;
+    map.player.Add(player);
+    map.player.Add(player);
+    manager.CreateFromMapData(map);
+    ASSERT_EQ(manager.m_Players.GetCount(), 1);
+    EXPECT_NE(manager.GetPlayer(5), nullptr);
+    EXPECT_EQ(manager.GetPlayer(5)->GetEnemyCount(), 0) << "the skipped record made no player to be hostile to";
+}
+
+TEST_F(Registry, RelationsFollowListPositions)
+{
+    C2MapData noLists;
+    noLists.localplayer = 0;
+    noLists.player.Add(C2PlayerData());
+    noLists.player.Add(C2PlayerData());
+    manager.CreateFromMapData(noLists);
+    ASSERT_EQ(manager.m_Players.GetCount(), 2);
+    CPlayer* a = manager.m_Players.begin()->second;
+    CPlayer* b = std::next(manager.m_Players.begin())->second;
+    EXPECT_TRUE(a->IsEnemy(b));
+    EXPECT_TRUE(b->IsEnemy(a));
+    EXPECT_TRUE(b->IsAIControlled());
+
+    C2MapData listed = noLists;
+    listed.player[0].enemy.Add(0);
+    listed.player[1].ally.Add(5); // names no player: ignored
+    manager.CreateFromMapData(listed);
+    CPlayer* first = manager.m_Players.begin()->second;
+    CPlayer* second = std::next(manager.m_Players.begin())->second;
+    ASSERT_EQ(first->GetEnemyCount(), 1);
+    EXPECT_EQ(first->GetEnemyId(0), second->id) << "entry 0 names the player at position 1";
+    EXPECT_FALSE(second->IsEnemy(first));
+}
+
+TEST_F(Registry, RecordedPlayerIdsMoveTheirCounter)
+{
+    CIDHolder::IdCounters().Set(EID_PLAYER, 3);
+    C2MapData map;
+    map.localplayer = 0;
+    C2PlayerData player;
+    player.id = 9;
+    player.name = u"Red";
+    map.player.Add(player);
+    manager.CreateFromMapData(map);
+    ASSERT_NE(manager.GetPlayer(9), nullptr);
+    EXPECT_EQ(manager.GetPlayer(9)->GetName(), C2String(u"Red"));
+    EXPECT_EQ(CIDHolder::IdCounters().Get(EID_PLAYER), 10u);
+}
+} // namespace

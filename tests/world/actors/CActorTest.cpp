@@ -1,0 +1,169 @@
+// Game objects and actors: the radius towards another object, the push
+// overlap, the world matrix, the registry and the archive form.
+#include "foundation/C2Archive.h"
+#include "foundation/C2ConstArray.h"
+#include "world/actors/CActor.h"
+#include "world/interactions/CInteraction.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+uint32_t Bits(float value)
+{
+    return std::bit_cast<uint32_t>(value);
+}
+
+TEST(CGameObjectTest, TheRadiusTowardsAnotherObjectFollowsTheEllipseApproximately)
+{
+    CGameObject object(EID_DOOR);
+    object.SetSize(D3DXVECTOR3(1.0f, 2.0f, 1.0f));
+    CGameObject ahead(EID_DOOR);
+    ahead.SetPosition(D3DXVECTOR3(0.0f, 5.0f, 0.0f));
+    CGameObject beside(EID_DOOR);
+    beside.SetPosition(D3DXVECTOR3(5.0f, 0.0f, 0.0f));
+
+    EXPECT_EQ(Bits(object.GetRadiusTowards(&ahead)), 0x3FF759DFu) << object.GetRadiusTowards(&ahead);
+    EXPECT_FLOAT_EQ(object.GetRadiusTowards(&ahead), 1.9324301f);
+    EXPECT_EQ(Bits(object.GetRadiusTowards(&beside)), 0x3F7759DFu) << object.GetRadiusTowards(&beside);
+    EXPECT_FLOAT_EQ(object.GetRadiusTowards(&beside), 0.96621507f);
+    EXPECT_EQ(object.GetRadiusTowards(nullptr), 1.0f);
+
+    CGameObject round(EID_DOOR);
+    round.SetSize(D3DXVECTOR3(3.0f, 3.0f, 1.0f));
+    EXPECT_EQ(round.GetRadiusTowards(&ahead), 3.0f);
+
+    D3DXVECTOR2 direction;
+    object.SetDirection(D3DXVECTOR3(3.0f, 4.0f, 9.0f));
+    object.GetDirection2D(direction);
+    EXPECT_FLOAT_EQ(direction.x, 0.6f);
+    EXPECT_FLOAT_EQ(direction.y, 0.8f);
+}
+
+TEST(CActorTest, CrittersCountTwiceTheirSizeAndPushOverlapUsesBothRadii)
+{
+    C2ConstArray::RegisterGameConstants();
+    CActor critter(EID_CRITTER);
+    critter.SetSize(D3DXVECTOR3(3.0f, 5.0f, 1.0f));
+    CActor other(EID_CRITTER);
+    CActor door(EID_DOOR);
+    EXPECT_EQ(critter.GetRadiusTowards(&other), 6.0f);
+    EXPECT_EQ(critter.GetRadiusTowards(&door), 3.0f);
+    EXPECT_EQ(critter.GetRadiusTowards(nullptr), 3.0f);
+
+    CActor a(EID_DOOR);
+    CActor b(EID_DOOR);
+    a.SetSize(D3DXVECTOR3(10.0f, 10.0f, 1.0f));
+    b.SetSize(D3DXVECTOR3(6.0f, 6.0f, 1.0f));
+    D3DXVECTOR3 away;
+    float distance = 0.0f;
+    EXPECT_EQ(CActor::GetPushOverlap(&a, &b, away, distance), 7.0f);
+    EXPECT_EQ(away, D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(distance, 1.0f);
+
+    a.SetPosition(D3DXVECTOR3(3.0f, 4.0f, 9.0f));
+    EXPECT_EQ(CActor::GetPushOverlap(&a, &b, away, distance), 3.0f);
+    EXPECT_EQ(away, D3DXVECTOR3(3.0f, 4.0f, 0.0f));
+    EXPECT_EQ(distance, 5.0f);
+}
+
+D3DXVECTOR3 Transformed(CActor& actor, bool rotate, bool scale, const D3DXVECTOR3& point)
+{
+    D3DXMATRIX matrix;
+    actor.GetTransform(&matrix, rotate, scale, -1);
+    D3DXVECTOR3 out;
+    D3DXVec3TransformCoord(&out, &point, &matrix);
+    return out;
+}
+
+void ExpectNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-5f);
+    EXPECT_NEAR(a.y, b.y, 1e-5f);
+    EXPECT_NEAR(a.z, b.z, 1e-5f);
+}
+
+TEST(CActorTest, TheWorldMatrixScalesThenTurnsTheModelOntoTheFacingThenMoves)
+{
+    CActor actor(EID_DOOR);
+    actor.SetDirection(D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+    ExpectNear(Transformed(actor, true, true, D3DXVECTOR3(0.0f, -1.0f, 0.0f)), D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+
+    actor.SetPosition(D3DXVECTOR3(5.0f, 6.0f, 7.0f));
+    actor.SetScale(D3DXVECTOR3(2.0f, 2.0f, 2.0f));
+    ExpectNear(Transformed(actor, true, true, D3DXVECTOR3(0.0f, -1.0f, 0.0f)), D3DXVECTOR3(7.0f, 6.0f, 7.0f));
+    ExpectNear(Transformed(actor, false, true, D3DXVECTOR3(0.0f, -1.0f, 0.0f)), D3DXVECTOR3(5.0f, 4.0f, 7.0f));
+    ExpectNear(Transformed(actor, false, false, D3DXVECTOR3(0.0f, -1.0f, 0.0f)), D3DXVECTOR3(5.0f, 5.0f, 7.0f));
+
+    actor.SetDisplayPosition(D3DXVECTOR3(1.0f, 1.0f, 1.0f));
+    ExpectNear(Transformed(actor, false, false, D3DXVECTOR3(0.0f, 0.0f, 0.0f)), D3DXVECTOR3(1.0f, 1.0f, 1.0f));
+
+    D3DXMATRIX viaOwner;
+    D3DXMATRIX direct;
+    static_cast<CComponentOwner&>(actor).GetWorldMatrix(&viaOwner, true, true, -1);
+    actor.GetTransform(&direct, true, true, -1);
+    EXPECT_EQ(std::memcmp(&viaOwner, &direct, sizeof(direct)), 0);
+}
+
+TEST(CActorTest, ACopyReplacesTheRegistryEntryAndDestroyingEitherErasesIt)
+{
+    auto* original = new CActor(EID_DOOR);
+    const SIDHolder key(EID_DOOR, original->id);
+    EXPECT_EQ(CActor::FindActor(key), original);
+    auto* copy = new CActor(*original);
+    EXPECT_EQ(copy->id, original->id);
+    EXPECT_EQ(CActor::FindActor(key), copy);
+    delete original;
+    EXPECT_EQ(CActor::FindActor(key), nullptr);
+    delete copy;
+    EXPECT_EQ(CActor::FindActor(key), nullptr);
+}
+
+std::vector<uint8_t> Store(CActor& actor)
+{
+    C2Archive archive;
+    actor.Serialize(archive);
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    archive.GetBuffer(&data, &size);
+    return std::vector<uint8_t>(data, data + size);
+}
+
+TEST(CActorTest, TheArchiveFormRoundTripsAndSkipsAnInteractionNoClassReads)
+{
+    CActor actor(EID_DOOR);
+    actor.SetPosition(D3DXVECTOR3(1.0f, 2.0f, 3.0f));
+    actor.SetDirection(D3DXVECTOR3(0.0f, -1.0f, 0.0f));
+    actor.SetSize(D3DXVECTOR3(4.0f, 5.0f, 6.0f));
+    std::vector<uint8_t> bytes = Store(actor);
+    ASSERT_EQ(bytes.size(), 8u + 48u + 1u);
+
+    // The same actor twice, the first with an interaction of kind 31 whose
+    // class this program does not build: its 8 bytes are read and dropped.
+    std::vector<uint8_t> two(bytes.begin(), bytes.end() - 1);
+    const uint8_t withInteraction[] = {1, 31, 0, 0, 0, 31, 0, 0, 0, 0, 0, 0xA0, 0x41};
+    two.insert(two.end(), std::begin(withInteraction), std::end(withInteraction));
+    two.insert(two.end(), bytes.begin(), bytes.end());
+
+    C2Archive archive;
+    archive.SetData(two.data(), static_cast<uint32_t>(two.size()));
+    archive.RewindForLoad();
+    for (int i = 0; i < 2; ++i)
+    {
+        CActor loaded(EID_DOOR);
+        loaded.Serialize(archive);
+        ASSERT_FALSE(archive.HasOverrun()) << i;
+        EXPECT_EQ(loaded.id, actor.id);
+        EXPECT_EQ(loaded.GetPosition(), actor.GetPosition());
+        EXPECT_EQ(loaded.GetDirection(), actor.GetDirection());
+        EXPECT_EQ(loaded.GetSize(), actor.GetSize());
+        EXPECT_EQ(loaded.GetInteraction(), nullptr);
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_DOOR, actor.id)), &loaded) << "found under the loaded id";
+    }
+    EXPECT_EQ(archive.GetRemaining(), 0u);
+}
+} // namespace

@@ -1,0 +1,285 @@
+#pragma once
+// The base of every widget: an identity inside its window, a rectangle in
+// the 1600 x 1080 layout space and its screen form, the visibility and
+// enable cascades, colours, a font, a tree of children, a tooltip popup,
+// handler functors per message type, sense maps and drag and drop. A window
+// owns its elements; the manager drives them every frame.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
+#include "foundation/C2Point.h"
+#include "foundation/C2Rect.h"
+#include "foundation/C2Size.h"
+#include "foundation/C2String.h"
+#include "platform/D3DXMath.h"
+#include "ui/C2UIFunctors.h"
+#include "ui/UIIds.h"
+
+#include <cfloat>
+#include <cstdint>
+
+class C2FontHelper;
+class C2SenseMap;
+class C2UI;
+class C2Window;
+struct C2MouseParams;
+
+// The message type of a gamepad button, 0 for a button that has none.
+EUIMsgType GamepadButtonToUIMsgType(int32_t button);
+
+class C2UIElement
+{
+public:
+    C2UIElement();
+    C2UIElement(const C2UIElement&) = delete;
+    C2UIElement& operator=(const C2UIElement&) = delete;
+
+    // Virtual operations, in slot order.
+    virtual C2Rect* GetRenderClipRect();
+    virtual C2UIElement* CreateDragCopy() { return nullptr; }
+    virtual void SetMouseEnabled(bool enabled);
+    virtual void SetScreenRect(const C2Rect& rect);
+    virtual void OnFocusGained();
+    virtual void OnFocusLost();
+    virtual bool GetPropertyEx(uint32_t /*id*/, float* /*floatOut*/, char16_t* /*text*/, int32_t /*size*/,
+                               uint64_t* /*valueOut*/)
+    {
+        return false;
+    }
+    virtual bool SetPropertyEx(uint32_t /*id*/, float /*value*/, const char16_t* /*text*/, uint64_t /*intValue*/)
+    {
+        return false;
+    }
+    virtual void Update(float /*frameTime*/, const C2MouseParams* /*mouse*/) {}
+    virtual bool DrawContent() { return false; }
+    virtual bool HandleKey(int32_t /*message*/, uint64_t /*keyCode*/, int64_t /*value*/) { return false; }
+    virtual bool HandleGamepadButton(int32_t message, int32_t button);
+    virtual bool FirePostHandler(uint32_t elementId, EUIMsgType type, float value, const char16_t* text,
+                                 uint64_t intValue);
+    virtual bool FirePreHandler(uint32_t elementId, EUIMsgType type, float value, const char16_t* text,
+                                uint64_t intValue, bool& result);
+    virtual void OnMarkChanged() {}
+    virtual void OnAttach() {}
+    virtual void OnTabPageChanged() {}
+    virtual void OnInputFocusGained() {}
+    virtual void OnInputFocusLost() {}
+    virtual void OnLayout(const C2Rect& /*rect*/) {}
+    virtual void Refresh() {}
+    virtual void OnAnchorChanged() {}
+    virtual void ClearTooltip();
+    virtual void AddTooltipLine(const char16_t* text);
+    virtual void SetTooltipText(const char16_t* text);
+    virtual ~C2UIElement();
+    virtual void Draw();
+    virtual void ResetSize(const C2Rect& /*rect*/, uint32_t /*flags*/) {}
+    virtual void SetRect(const C2Point& topLeft, const C2Size& size, bool flag = false);
+    virtual void SetRect(const C2Point& topLeft, const C2Point& bottomRight, bool flag = false);
+    virtual void SetRect(const C2Rect& rect, bool flag = false);
+    virtual void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool flag = false);
+    virtual void UpdateLayout();
+    virtual void SetRectShared(const C2Rect& rect);
+    virtual void Move(float dx, float dy);
+    virtual void MoveTo(const C2Point& point, uint32_t alignment);
+    virtual void SetArrayImage(const char16_t* /*text*/, int32_t /*first*/, int32_t /*second*/) {}
+    virtual int32_t AddPage(const char16_t* /*title*/) { return -1; }
+    virtual void AddToPage(int32_t /*page*/, C2UIElement* /*element*/) {}
+    virtual void SetAnimatedIconImages(const char16_t* /*idle*/, const char16_t* /*rollover*/,
+                                       const char16_t* /*pressed*/, const char16_t* /*overlay*/, int32_t /*frames*/,
+                                       bool /*makeCompanion*/)
+    {
+    }
+    virtual void SetIconImagesWithOverlay(const char16_t* /*idle*/, const char16_t* /*rollover*/,
+                                          const char16_t* /*pressed*/, const char16_t* /*overlay*/,
+                                          bool /*makeCompanion*/)
+    {
+    }
+    virtual void SetAnimatedIconFrames(int32_t /*frames*/) {}
+    virtual void SetIconImages(const char16_t* /*idle*/, const char16_t* /*rollover*/, const char16_t* /*pressed*/,
+                               bool /*makeCompanion*/)
+    {
+    }
+    virtual void SetAnimatedImage(const char16_t* /*path*/, int32_t /*frames*/, bool /*makeCompanion*/) {}
+    virtual void SetImage(const char16_t* /*path*/, bool /*makeCompanion*/) {}
+    virtual void SetFont(uint32_t size, uint32_t fontType, uint32_t flags, uint32_t weight);
+    virtual void SetAlignment(uint32_t flags) { m_nAlignment = flags; }
+    virtual void SetSecondaryText(const char16_t* /*text*/) {}
+    virtual const char16_t* GetText() { return nullptr; }
+    virtual void SelectByKey(int32_t /*key*/) {}
+    virtual void SetIndicatorValue(float /*value*/) {}
+    virtual void SetText(const char16_t* /*text*/) {}
+    virtual void SetTextNumber(const int32_t* /*number*/) {}
+    virtual void SetTextFloat(const float* /*number*/) {}
+    virtual void SetCheckValue(int32_t /*state*/) {}
+    virtual void SetCheckLabel(const char16_t* /*text*/) {}
+    virtual void SetCheckMode(bool /*mode*/) {}
+    virtual void SetTertiaryText(const char16_t* /*text*/) {}
+    virtual void ClearText() {}
+    virtual void SetTooltip(uint32_t placementFlags, uint32_t anchorFlags, C2UIElement* anchor);
+    virtual C2Point GetAnchorPoint(uint32_t flags);
+    virtual void SetTooltipFont(uint32_t size, uint32_t fontType, uint32_t flags, uint32_t weight);
+    virtual void ResetTooltip() {}
+    virtual bool HitTest(const C2MouseParams* mouse);
+    virtual void ShowDropHighlight();
+    virtual void HideDropHighlight();
+    virtual int32_t GetValue() { return m_nValue; }
+    virtual void SetTextEx(const char16_t* /*text*/, bool /*atFront*/) {}
+
+    // Tree and identity.
+    void AttachToWindow(C2Window* window, uint32_t elementId);
+    C2Window* GetWindow() const;
+    void AddChild(C2UIElement* child);
+    void RemoveChild(C2UIElement* child);
+    bool AddAttachedElement(C2UIElement* element);
+    bool AddDragAlongElement(C2UIElement* element);
+    void SetLinkedElement(C2UIElement* element) { m_pLinkedElement = element; }
+    void SetDrawnByWindow(bool drawn) { m_bDrawnByWindow = drawn; }
+    // The tooltip popup (a C2UIPopup) of the element or of its nearest parent that has one.
+    C2UIElement* GetFirstChildUp() const;
+    C2UIElement* GetChild(int32_t index) const;
+    // (window id << 16) + control index, asked from the window's manager; 0 without a window.
+    uint32_t GetKey() const;
+
+    // Properties (numbers in UIProp).
+    bool SetProperty(uint32_t id, float value, const char16_t* text, uint64_t intValue);
+    bool GetProperty(uint32_t id, float* floatOut, char16_t* text, int32_t size, uint64_t* valueOut);
+
+    // Messages and handlers.
+    void SetMessageHandler(EUIMsgType type, C2FunctorPostHF* functor);
+    void SetPreHandler(EUIMsgType type, C2FunctorPreHF* functor);
+    void SetDragDrop(C2FunctorDragDrop* functor, bool dragEnabled, bool dropEnabled);
+    void DispatchMessage(C2MouseParams* mouse, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void DragCheck(C2MouseParams* mouse);
+    void CollectDragVisuals(A2Array<C2UIElement*>& visuals, bool makeCopies);
+    void CollectAttachedVisuals(A2Array<C2UIElement*>& visuals, bool makeCopies);
+    void RequestSenseMap(const char16_t* imagePath);
+    void SetDropHighlightImage(const char16_t* imagePath);
+
+    // Geometry and state.
+    void SetPosition(float x, float y, uint32_t anchorFlags);
+    void SetMirrored(bool mirrored);
+    void MoveClipRect(float dx, float dy);
+    void SetClipRect(const C2Rect& rect, bool on);
+    void SetAnchorRecursive(uint32_t flags);
+    C2Rect GetEffectiveClipRect() const;
+    bool IsClipped() const;
+    void SetVisible(bool visible);
+    void SetEnabled(bool enabled);
+    bool IsEffectivelyVisible() const;
+    bool IsEffectivelyEnabled() const;
+    void SetTabPage(C2UIElement* page);
+    void TakeInputFocus();
+    void ReleaseInputFocus();
+    void RefreshTree();
+    C2FontHelper* GetFont();
+    uint32_t GetDrawColour(uint32_t extraColour) const;
+
+    // Frame work.
+    void UpdateFrame(float frameTime, C2MouseParams* mouse, const C2MouseParams* previous);
+    void UpdateTooltip(bool force);
+    void QueueText(float x, float y, uint32_t colour, const char16_t* text, float scale);
+
+    // Read access for the window, the manager and the tests.
+    uint32_t GetElementId() const { return m_nElementId; }
+    int32_t GetKind() const { return m_nKind; }
+    bool IsVisible() const { return m_bVisible; }
+    bool IsEnabled() const { return m_bEnabled; }
+    const C2Rect& GetLayoutRect() const { return m_LayoutRect; }
+    const C2Rect& GetScreenRect() const { return m_ScreenRect; }
+    C2UI* GetManager() const { return m_pManager; }
+    void SetManager(C2UI* manager) { m_pManager = manager; }
+    C2UIElement* GetParent() const { return m_pParent; }
+    C2UIElement* GetLinkedElement() const { return m_pLinkedElement; }
+    C2UIElement* GetCompanionElement() const { return m_pCompanion; }
+    bool IsDrawnByWindow() const { return m_bDrawnByWindow; }
+    int32_t GetDrawOrder() const { return m_nDrawOrder; }
+    void SetDrawOrder(int32_t order) { m_nDrawOrder = order; }
+    bool IsDragEnabled() const { return m_bDragEnabled; }
+    bool IsDropEnabled() const { return m_bDropEnabled; }
+    C2FunctorDragDrop* GetDragDrop() const { return m_pDragDrop; }
+    bool HasPostHandler(EUIMsgType type) const { return m_PostHandlers.Contains(type); }
+    bool HasPreHandler(EUIMsgType type) const { return m_PreHandlers.Contains(type); }
+
+protected:
+    uint32_t m_nElementId = 0;
+    int32_t m_nKind = UIKIND_ELEMENT;
+    bool m_bVisible = true;
+    bool m_bEnabled = true;
+    C2Rect m_LayoutRect{0, 0, 0, 0};
+    C2Rect m_ScreenRect{0, 0, 0, 0};
+    C2Rect m_ClipRect{0, 0, 1920, 1080};
+    float m_fAlpha = 1.0f;
+    C2UIElement* m_pTooltip = nullptr; // owned C2UIPopup
+    uint32_t m_nAnchorFlags = 17;
+    bool m_bIsDragCopy = false;
+    uint32_t m_nAlignment = 17;
+    int32_t m_nValue = -1;
+    int32_t m_nTextureId = 0;
+    C2Window* m_pWindow = nullptr;
+    C2UI* m_pManager = nullptr;
+    A2Array<C2SenseMap*> m_SenseMaps;
+    A2Array<int32_t> m_SenseMapUses;
+    C2SenseMap* m_pSenseMap = nullptr;
+    D3DXMATRIX m_DrawTransform;
+    int32_t m_nRenderMode = 0;
+    float m_fDepth = 0.2f;
+    bool m_bMouseInside = false;
+    C2FontHelper* m_pFont = nullptr;
+    uint32_t m_nFontSize = 0;
+    uint32_t m_nFontFlags = 0;
+    C2String m_FontName;
+    uint32_t m_nFontType = UIFONT_NONE;
+    uint64_t m_nFontKey = 0;
+    uint32_t m_nFontWeight = 0;
+    uint32_t m_nTextBackColour = 0xff000000u;
+    int32_t m_nClickReport = 0;
+    int32_t m_nClickReportValue = UIMSG_LEFT_CLICK;
+    C2UIElement* m_pCompanion = nullptr; // owned
+    A2Array<C2UIElement*> m_DragAlong;
+    A2Array<C2UIElement*> m_Attached;
+    C2UIElement* m_pHighlightImage = nullptr; // owned
+    A2Array<C2UIElement*> m_Children;
+    C2UIElement* m_pParent = nullptr;
+    bool m_bDrawnByWindow = true;
+    uint32_t m_nColour = 0x00ffffffu;
+    uint32_t m_nForegroundColour = 0xffffffffu;
+    uint32_t m_nSecondForegroundColour = 0;
+    uint32_t m_nDisabledColour = 0xff7f7f7fu;
+    uint32_t m_nDimmedColour = 0xff7f7f7fu;
+    uint32_t m_nAdditiveColour = 0x7f7f7fu;
+    bool m_bMarked = false;
+    bool m_bInputFocus = false;
+    bool m_bHitFlag = true;
+    bool m_bMirrored = false;
+    bool m_bMouseEnabled = true;
+    float m_fAutoHideTime = FLT_MAX;
+    float m_fRenderFactor = 1.0f;
+    C2UIElement* m_pTabPage = nullptr;
+    C2UIElement* m_pLinkedElement = nullptr;
+    uint32_t m_nTooltipPlacement = 0;
+    uint32_t m_nTooltipAnchor = 17;
+    bool m_bGamepadFocusable = false;
+    bool m_bNoWrap = false;
+    bool m_bPopupDrawnInPlace = false;
+    bool m_bClipping = false;
+    bool m_bDrawnAsDragCopy = false;
+    bool m_bDropHighlightOn = true;
+    int32_t m_nDrawOrder = 0;
+    A2Map<EUIMsgType, C2FunctorPreHF*> m_PreHandlers;   // owned
+    A2Map<EUIMsgType, C2FunctorPostHF*> m_PostHandlers; // owned
+    C2FunctorDragDrop* m_pDragDrop = nullptr;           // owned
+    bool m_bDragEnabled = false;
+    bool m_bDropEnabled = false;
+
+private:
+    C2UI* FindManager() const;
+};
+
+// An invisible element used as a hover or click area.
+class C2UIDummy : public C2UIElement
+{
+public:
+    C2UIDummy() { m_nKind = UIKIND_DUMMY; }
+    bool GetPropertyEx(uint32_t, float*, char16_t*, int32_t, uint64_t*) override { return false; }
+    bool SetPropertyEx(uint32_t, float, const char16_t*, uint64_t) override { return false; }
+    void Update(float, const C2MouseParams*) override {}
+    bool DrawContent() override;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The target information bar (window 10).
+#include "foundation/CEventHandler.h"
+#include "ui/C2Window.h"
+
+#include <cstdint>
+
+class C2BattleSoldierInfoWindow : public C2Window, public CEventHandler
+{
+public:
+    C2BattleSoldierInfoWindow(C2UI* manager, uint32_t windowId);
+    ~C2BattleSoldierInfoWindow() override;
+
+    void OnReset() override;
+    bool OnEscape() override;
+    void Update(float frameTime, C2MouseParams* mouse, const C2MouseParams* previous) override;
+    void ApplyTexts() override;
+
+    void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The alchemy window (window 31) of an altar: up to four operations on one or two inputs, priced and previewed.
+#include "foundation/C2String.h"
+#include "foundation/CEventHandler.h"
+#include "ui/C2Window.h"
+
+#include <cstdint>
+
+class CArtifact;
+
+class CBattleAlchemyWindow : public C2Window, public CEventHandler
+{
+public:
+    CBattleAlchemyWindow(C2UI* manager, uint32_t windowId);
+    ~CBattleAlchemyWindow() override;
+
+    bool OnEscape() override;
+    void ApplyTexts() override;
+    void OnShow() override;
+    void OnHide() override;
+
+    virtual void Refresh() = 0;
+    virtual void ShowWindow() = 0;
+
+    void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
+
+    // Built with the window; declared for the code that calls them.
+    void Open(const C2String& tabWords);
+    bool CanPutInput(CArtifact* artifact, int32_t slot);
+    void PutInput(CArtifact* artifact, int32_t slot);
+    void UpdatePreview();
+    void ClearPreview();
+    int32_t GetCost();
+    void ApplyOperation(uint64_t value, bool confirmed);
+    void ReturnInputs(bool updatePreview);
+    void ValidateTab();
+    C2String GetSlotLabel(int32_t slot);
+    bool MatchesInput(CArtifact* artifact);
+};

@@ -1,0 +1,34 @@
+#include "ui/windows/battle/CBattleStorageWindow.h"
+
+#include "foundation/GameUnbuilt.h"
+
+CBattleStorageWindow::CBattleStorageWindow(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId) {}
+
+CBattleStorageWindow::~CBattleStorageWindow() = default;
+
+void CBattleStorageWindow::OnReset()
+{
+    GameUnbuilt("CBattleStorageWindow::OnReset");
+}
+bool CBattleStorageWindow::OnEscape()
+{
+    return false;
+}
+void CBattleStorageWindow::ApplyTexts() {}
+void CBattleStorageWindow::OnShow()
+{
+    GameUnbuilt("CBattleStorageWindow::OnShow");
+}
+void CBattleStorageWindow::OnHide()
+{
+    GameUnbuilt("CBattleStorageWindow::OnHide");
+}
+void CBattleStorageWindow::Refresh(bool)
+{
+    GameUnbuilt("CBattleStorageWindow::Refresh");
+}
+void CBattleStorageWindow::UpdateTabs() {}
+void CBattleStorageWindow::OnEvent(E2Event, uint64_t, void*)
+{
+    GameUnbuilt("CBattleStorageWindow::OnEvent");
+}

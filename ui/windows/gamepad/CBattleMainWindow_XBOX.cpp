@@ -1,0 +1,35 @@
+#include "ui/windows/gamepad/CBattleMainWindow_XBOX.h"
+
+#include "foundation/GameUnbuilt.h"
+
+CBattleMainWindow_XBOX::CBattleMainWindow_XBOX(C2UI* manager, uint32_t windowId) : CBattleMainWindow(manager, windowId)
+{
+}
+
+CBattleMainWindow_XBOX::~CBattleMainWindow_XBOX() = default;
+
+bool CBattleMainWindow_XBOX::OnEscape()
+{
+    return false;
+}
+void CBattleMainWindow_XBOX::Update(float, C2MouseParams*, const C2MouseParams*)
+{
+    GameUnbuilt("CBattleMainWindow_XBOX::Update");
+}
+void CBattleMainWindow_XBOX::ApplyTexts() {}
+void CBattleMainWindow_XBOX::UpdateSkillBar(float)
+{
+    GameUnbuilt("CBattleMainWindow_XBOX::UpdateSkillBar");
+}
+void CBattleMainWindow_XBOX::UpdatePotionAnimation(float)
+{
+    GameUnbuilt("CBattleMainWindow_XBOX::UpdatePotionAnimation");
+}
+void CBattleMainWindow_XBOX::UpdateLevelUpAnimation(float)
+{
+    GameUnbuilt("CBattleMainWindow_XBOX::UpdateLevelUpAnimation");
+}
+void CBattleMainWindow_XBOX::UpdatePopupLayout()
+{
+    GameUnbuilt("CBattleMainWindow_XBOX::UpdatePopupLayout");
+}

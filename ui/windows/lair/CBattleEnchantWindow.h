@@ -1,0 +1,27 @@
+#pragma once
+// The enchant window (window 33).
+#include "foundation/CEventHandler.h"
+#include "ui/C2Window.h"
+
+#include <cstdint>
+
+class CArtifact;
+
+class CBattleEnchantWindow : public C2Window, public CEventHandler
+{
+public:
+    CBattleEnchantWindow(C2UI* manager, uint32_t windowId);
+    ~CBattleEnchantWindow() override;
+
+    bool OnEscape() override;
+    void UpdateVisible(float frameTime) override;
+    void ApplyTexts() override;
+    void OnShow() override;
+
+    void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
+
+    // Built with the window; declared for the code that calls them.
+    static bool IsEnchantable(CArtifact* artifact);
+    void Enchant();
+    void ClearEnchantments();
+};
