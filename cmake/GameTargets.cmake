@@ -4,6 +4,10 @@
 add_library(game_flags INTERFACE)
 target_compile_options(game_flags INTERFACE -Wall -Wextra -ffp-contract=off)
 target_include_directories(game_flags INTERFACE ${PROJECT_SOURCE_DIR})
+# A program loads only the shared libraries it calls: every test program links
+# platform, and loading all of platform's libraries (about 70 with their own)
+# took a fifth of the start-up of each test process.
+target_link_options(game_flags INTERFACE -Wl,--as-needed)
 # The sanitizer build is the test build, and its cost was measured per
 # compile unit: -O1 with full debug information spent most of its time in
 # optimisation and variable tracking. -Og keeps the inlining the reports show
@@ -36,6 +40,53 @@ if(GAME_FUZZ)
   target_link_options(game_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Precompiled headers. Parsing the standard headers took about half of the
+# time of a typical source file, and GoogleTest's header most of a short test
+# file's. Each set is parsed once, by a small owner target, and every library
+# (or test program, or benchmark program) reuses it: they share one set of
+# flags. Files still include what they use, so each compiles alone
+# (-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without). Measured with g++;
+# other compilers build without.
+set(GAME_STD_HEADERS
+  <algorithm> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdlib> <cstring> <functional> <limits>
+  <map> <memory> <mutex> <stdexcept> <string> <string_view> <thread> <type_traits> <utility> <vector>)
+set(GAME_USE_PCH OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  set(GAME_USE_PCH ON)
+endif()
+
+# game_add_pch_owner(<name> <link targets> -- <headers...>)
+function(game_add_pch_owner name)
+  cmake_parse_arguments(ARG "" "" "LINK;HEADERS;DEFINITIONS" ${ARGN})
+  set(source ${PROJECT_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// Owner of a shared precompiled header.\n")
+  endif()
+  add_library(${name} OBJECT ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# game_use_pch(<target> <owner>)
+function(game_use_pch target owner)
+  if(GAME_USE_PCH)
+    if(NOT TARGET ${owner})
+      if(owner STREQUAL "game_pch_std")
+        game_add_pch_owner(${owner} LINK game_flags HEADERS ${GAME_STD_HEADERS})
+      elseif(owner STREQUAL "game_pch_test")
+        game_add_pch_owner(${owner} LINK game_flags GTest::gtest HEADERS ${GAME_STD_HEADERS} <gtest/gtest.h>
+          DEFINITIONS GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+      elseif(owner STREQUAL "game_pch_bench")
+        game_add_pch_owner(${owner} LINK game_flags benchmark::benchmark
+          HEADERS ${GAME_STD_HEADERS} <benchmark/benchmark.h>
+          DEFINITIONS GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+      endif()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endif()
+endfunction()
+
 # game_add_library(<name> [DIR <folder>] [DEPS targets...])
 # Every .cpp below <folder> (default: <name>) is part of the library.
 function(game_add_library name)
@@ -47,6 +98,7 @@ function(game_add_library name)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC game_flags ${ARG_DEPS})
+    game_use_pch(${name} game_pch_std)
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE game_flags ${ARG_DEPS})
@@ -82,6 +134,7 @@ function(game_add_tests name)
   endif()
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  game_use_pch(test_${name} game_pch_test)
   if(TARGET test_support_${name})
     target_link_libraries(test_${name} PRIVATE test_support_${name})
   endif()
@@ -128,6 +181,7 @@ function(game_add_gl_tests name)
   add_executable(test_${name}_gl ${srcs})
   target_link_libraries(test_${name}_gl PRIVATE ${name} GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_${name}_gl PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  game_use_pch(test_${name}_gl game_pch_test)
   gtest_discover_tests(test_${name}_gl
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     DISCOVERY_MODE PRE_TEST
@@ -148,6 +202,7 @@ function(game_add_bench name)
   endif()
   add_executable(bench_${name} ${srcs})
   target_link_libraries(bench_${name} PRIVATE ${name} ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  game_use_pch(bench_${name} game_pch_bench)
   if(TARGET test_support_${name})
     target_link_libraries(bench_${name} PRIVATE test_support_${name})
   endif()

@@ -2,6 +2,7 @@
 
 #include "foundation/C2Rect.h"
 #include "platform/LargeBlock.h"
+#include "platform/Zlib.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <new>
 #include <stdexcept>
 #include <vector>
-#include <zlib.h>
 
 namespace
 {
@@ -24,7 +24,7 @@ constexpr uint32_t kGrowthStepCap = 1048676;
 constexpr uint64_t kLargeBlockCapacity = platform::kLargeBlockGranularity;
 // Deflate cannot shrink data by more than about 1032:1; a block length above
 // what compressBound allows for 8 MiB is corrupt.
-const uLong kMaxCompressedBlock = compressBound(C2Archive::kCompressedBlockSize);
+const size_t kMaxCompressedBlock = platform::ZlibCompressBound(C2Archive::kCompressedBlockSize);
 constexpr uint64_t kMaxDeflateRatio = 1032;
 
 void PutU32(uint8_t* at, uint32_t value)
@@ -602,8 +602,8 @@ bool C2Archive::InflateWholeBody(uint64_t remaining)
         const uint32_t room = std::min(kCompressedBlockSize, total - fill);
         if (room == 0)
             return false; // more data than the declared total
-        uLongf inflated = room;
-        if (uncompress(m_data + fill, &inflated, body.get() + consumed, length) != Z_OK)
+        size_t inflated = room;
+        if (!platform::ZlibUncompress(m_data + fill, inflated, body.get() + consumed, length))
             return false;
         consumed += length;
         fill += static_cast<uint32_t>(inflated);
@@ -635,8 +635,8 @@ bool C2Archive::ReadCompressedBlock()
     const uint32_t window = std::max<uint32_t>(1, std::min(kCompressedBlockSize, m_size));
     if (!m_data)
         m_data = static_cast<uint8_t*>(Allocate(window));
-    uLongf inflated = window;
-    if (uncompress(m_data, &inflated, block.data(), length) != Z_OK)
+    size_t inflated = window;
+    if (!platform::ZlibUncompress(m_data, inflated, block.data(), length))
     {
         m_capacity = 0; // the window was overwritten: nothing of it is valid
         m_position = 0;
@@ -717,8 +717,8 @@ bool C2Archive::SaveToFile(const char16_t* name, bool compress, bool writeHeader
     for (uint32_t at = 0; at < m_size;)
     {
         const uint32_t piece = std::min(kCompressedBlockSize, m_size - at);
-        uLongf length = out.size();
-        if (compress2(out.data(), &length, m_data + at, piece, kCompressionLevel) != Z_OK)
+        size_t length = out.size();
+        if (!platform::ZlibCompress(out.data(), length, m_data + at, piece, kCompressionLevel))
             return false;
         PutU32(word, static_cast<uint32_t>(length));
         if (!file.Write(word, 4) || !file.Write(out.data(), length))
@@ -831,8 +831,7 @@ uint32_t C2Archive::ComputeCrc32() const
 
 uint32_t C2Archive::ComputeCrc32(const void* data, size_t size)
 {
-    const uLong crc = crc32_z(0, static_cast<const Bytef*>(data), data ? size : 0);
-    return static_cast<uint32_t>(crc) ^ 0xFFFFFFFFu;
+    return platform::ZlibCrc32(data, data ? size : 0) ^ 0xFFFFFFFFu;
 }
 
 void C2Archive::WriteRect(const C2Rect& rect)

@@ -1,11 +1,11 @@
 #include "foundation/C2Archive.h"
+#include "platform/Zlib.h"
 
 #include "BenchFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
-#include <zlib.h>
 
 namespace
 {
@@ -150,14 +150,14 @@ BENCHMARK(BM_ArchiveCompressedSave)->Unit(benchmark::kMillisecond);
 static void BM_ZlibCompressAlone(benchmark::State& state)
 {
     const std::vector<uint8_t> bytes = SaveLikeBytes(kSaveBytes);
-    std::vector<uint8_t> out(compressBound(C2Archive::kCompressedBlockSize));
+    std::vector<uint8_t> out(platform::ZlibCompressBound(C2Archive::kCompressedBlockSize));
     for (auto _ : state)
     {
         for (uint32_t at = 0; at < kSaveBytes; at += C2Archive::kCompressedBlockSize)
         {
             const uint32_t piece = std::min(C2Archive::kCompressedBlockSize, kSaveBytes - at);
-            uLongf length = out.size();
-            compress2(out.data(), &length, bytes.data() + at, piece, 9);
+            size_t length = out.size();
+            platform::ZlibCompress(out.data(), length, bytes.data() + at, piece, 9);
             benchmark::DoNotOptimize(length);
         }
     }
@@ -189,9 +189,9 @@ static void BM_ZlibUncompressAlone(benchmark::State& state)
     for (uint32_t at = 0; at < kSaveBytes; at += C2Archive::kCompressedBlockSize)
     {
         const uint32_t piece = std::min(C2Archive::kCompressedBlockSize, kSaveBytes - at);
-        std::vector<uint8_t> out(compressBound(piece));
-        uLongf length = out.size();
-        compress2(out.data(), &length, bytes.data() + at, piece, 9);
+        std::vector<uint8_t> out(platform::ZlibCompressBound(piece));
+        size_t length = out.size();
+        platform::ZlibCompress(out.data(), length, bytes.data() + at, piece, 9);
         out.resize(length);
         blocks.push_back(std::move(out));
     }
@@ -201,8 +201,8 @@ static void BM_ZlibUncompressAlone(benchmark::State& state)
         uint32_t fill = 0;
         for (const auto& block : blocks)
         {
-            uLongf length = std::min(C2Archive::kCompressedBlockSize, kSaveBytes - fill);
-            uncompress(inflated.data() + fill, &length, block.data(), block.size());
+            size_t length = std::min(C2Archive::kCompressedBlockSize, kSaveBytes - fill);
+            platform::ZlibUncompress(inflated.data() + fill, length, block.data(), block.size());
             fill += uint32_t(length);
         }
         benchmark::DoNotOptimize(fill);

@@ -1,12 +1,12 @@
 #include "foundation/C2Archive.h"
 #include "foundation/C2Rect.h"
 #include "foundation/C2String.h"
+#include "platform/Zlib.h"
 #include "tests/foundation/ArchiveBytes.h"
 
 #include "FileTestHelpers.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace
 {
@@ -41,9 +41,9 @@ std::vector<uint8_t> U32(uint32_t v)
 
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data)
 {
-    uLongf length = compressBound(data.size());
+    size_t length = platform::ZlibCompressBound(data.size());
     std::vector<uint8_t> out(length);
-    compress2(out.data(), &length, data.data(), data.size(), 9);
+    platform::ZlibCompress(out.data(), length, data.data(), data.size(), 9);
     out.resize(length);
     return out;
 }
@@ -419,8 +419,8 @@ TEST(C2Archive, CompressedTwentyMegabytesRoundTrip)
     {
         std::memcpy(&read32, file.data() + at, 4);
         std::vector<uint8_t> out(8388608);
-        uLongf length = out.size();
-        ASSERT_EQ(uncompress(out.data(), &length, file.data() + at + 4, read32), Z_OK);
+        size_t length = out.size();
+        ASSERT_TRUE(platform::ZlibUncompress(out.data(), length, file.data() + at + 4, read32));
         inflatedSizes.push_back(uint32_t(length));
         at += 4 + read32;
     }
