@@ -297,6 +297,17 @@ void CCameraBase::ClampToLevel(bool useTarget, const D3DXVECTOR2* boundsMin, con
 
 void CCameraBase::Rotate(const D3DXVECTOR2& /*delta*/) {}
 
+void CCameraBase::OrbitWantedEye(float pitchLimit, float otherPitchLimit)
+{
+    m_fWantedPitch = std::clamp(m_fWantedPitch, std::min(pitchLimit, otherPitchLimit),
+                                std::max(pitchLimit, otherPitchLimit));
+    const D3DXVECTOR3 toTarget = m_vWantedTarget - m_vWantedEye;
+    const float distance = D3DXVec3Length(&toTarget);
+    D3DXVECTOR3 offset;
+    SphericalToVector(&offset, &m_fWantedYaw, &m_fWantedPitch, &distance);
+    m_vWantedEye = m_vWantedTarget - offset;
+}
+
 bool CCameraBase::Pan(const D3DXVECTOR2& /*amount*/)
 {
     return true;

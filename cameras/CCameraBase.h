@@ -75,6 +75,9 @@ public:
     int32_t m_nZoomSteps = 10;
 
 protected:
+    // Keeps the wanted pitch between two limits (in either order) and puts the
+    // wanted eye back at its distance from the wanted target along yaw and pitch.
+    void OrbitWantedEye(float pitchLimit, float otherPitchLimit);
     // The type of the manager's active camera; this camera's own without a manager.
     int32_t ActiveCameraType() const;
     // The navigation net's height under a point; 0 without a level.

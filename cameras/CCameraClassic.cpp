@@ -70,14 +70,8 @@ void CCameraClassic::Update(float elapsedMs)
 
 void CCameraClassic::ApplyOrientation()
 {
-    const float lowest = Interpolate(m_fLowestPitchAtZoom1, m_fLowestPitchAtZoom0);
-    const float highest = Interpolate(m_fHighestPitchAtZoom1, m_fHighestPitchAtZoom0);
-    m_fWantedPitch = std::clamp(m_fWantedPitch, std::min(lowest, highest), std::max(lowest, highest));
-    const D3DXVECTOR3 toTarget = m_vWantedTarget - m_vWantedEye;
-    const float distance = D3DXVec3Length(&toTarget);
-    D3DXVECTOR3 offset;
-    SphericalToVector(&offset, &m_fWantedYaw, &m_fWantedPitch, &distance);
-    m_vWantedEye = m_vWantedTarget - offset;
+    OrbitWantedEye(Interpolate(m_fLowestPitchAtZoom1, m_fLowestPitchAtZoom0),
+                   Interpolate(m_fHighestPitchAtZoom1, m_fHighestPitchAtZoom0));
 }
 
 void CCameraClassic::Rotate(const D3DXVECTOR2& delta)

@@ -186,7 +186,17 @@ function(game_add_gl_tests name)
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "gl;slow" ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    PROPERTIES LABELS "gl;slow")
+  # No leak check at exit here: LeakSanitizer stops every thread to scan them,
+  # and its tracer can crash on a Mesa worker thread that is ending. The same
+  # device front runs with the leak check in the recording back-end's tests.
+  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_gl_environment.cmake)
+  file(WRITE ${env_script}
+    "if(test_${name}_gl_TESTS)\n"
+    "  set_tests_properties(\${test_${name}_gl_TESTS} PROPERTIES ENVIRONMENT\n"
+    "    \"SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
 
 # game_add_bench(<name> [DIR <folder>] [DEPS extra targets...])

@@ -6,6 +6,7 @@
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
 #include "tests/render/device/ShaderTestData.h"
+#include "tests/render/gl/GLDeviceFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +17,10 @@ using namespace platform;
 
 namespace
 {
-class ShaderTechniquesGLTest : public testing::Test
+class ShaderTechniquesGLTest : public GLDeviceFixture
 {
 protected:
-    void SetUp() override
-    {
-        ChooseDeviceBackend(D3D9BackendKind::OpenGL);
-        device = std::make_unique<CDevice>(reinterpret_cast<Window*>(uintptr_t{1}), nullptr, C2Size(16, 8), true,
-                                           false);
-        ASSERT_NE(device->GetD3D(), nullptr) << "no OpenGL 4.5 core context";
-        ASSERT_EQ(device->GetD3D()->GetBackendKind(), D3D9BackendKind::OpenGL);
-    }
-    void TearDown() override
-    {
-        if (device && device->GetD3D())
-        {
-            EXPECT_EQ(device->GetD3D()->CountBackendErrors(), 0u);
-        }
-        device.reset();
-        ChooseDeviceBackend(D3D9BackendKind::Recording);
-    }
-
-    ScopedShaderBase shaders;
-    std::unique_ptr<CDevice> device;
+    ShaderTechniquesGLTest() : GLDeviceFixture(C2Size(16, 8)) {}
 };
 
 struct STechniqueRow
