@@ -23,7 +23,7 @@
 #include "render/environment/C2Terrain.h"
 #include "render/environment/CVirtualCursorSet.h"
 #include "render/environment/LevelDataPath.h"
-#include "render/environment/S2SampleTable.h"
+#include "app/core/S2CinematicCameraPath.h"
 #include "render/models/ModelInstanceVisibility.h"
 
 #include <chrono>

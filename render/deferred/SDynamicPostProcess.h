@@ -2,7 +2,7 @@
 // Timed post-processes (a post-process entry and its weight over time) and the
 // set that runs them.
 #include "foundation/A2Map.h"
-#include "render/environment/S2SampleTable.h"
+#include "foundation/S2SampleTables.h"
 
 #include <cstdint>
 

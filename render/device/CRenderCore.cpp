@@ -10,7 +10,7 @@
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/RenderCoreSettings.h"
-#include "render/environment/S2SampleTable.h"
+#include "app/core/S2CinematicCameraPath.h"
 #include "render/models/S2ModelInstance.h"
 
 #include <vector>
@@ -265,7 +265,7 @@ void CRenderCore::SaveTerrainTexture(const C2String& fileName)
         Note("SaveTerrainTexture", fileName);
 }
 
-void CRenderCore::SetCinematicCameraData(S2CinematicCameraData* data)
+void CRenderCore::SetCinematicCameraData(S2CinematicCameraPath* data)
 {
     if (data != m_pCinematic)
         delete m_pCinematic;

@@ -28,7 +28,7 @@ class CGameToGraphicsInterchangeData;
 class C2PrimitiveRenderData;
 class C2Terrain;
 class C2GUIManager;
-struct S2CinematicCameraData;
+struct S2CinematicCameraPath;
 
 // One operation the render core was asked to do.
 struct S2RenderCoreCall
@@ -77,14 +77,14 @@ public:
     void SaveScreenshot(const C2String& fileName, bool deferred, int32_t width, int32_t height);
     void SaveTerrainTexture(const C2String& fileName);
     // Ownership passes; the earlier path is deleted.
-    void SetCinematicCameraData(S2CinematicCameraData* data);
+    void SetCinematicCameraData(S2CinematicCameraPath* data);
     void CullAndPrepareModels(const D3DXMATRIX& viewProjection, const S2CameraParams& params);
 
     const std::vector<S2RenderCoreCall>& GetCalls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
     int32_t GetFramesRendered() const { return m_nFramesRendered; }
     C2PrimitiveRenderData* GetHeldPrimitive() const { return m_pHeldPrimitive; }
-    S2CinematicCameraData* GetCinematicCameraData() const { return m_pCinematic; }
+    S2CinematicCameraPath* GetCinematicCameraData() const { return m_pCinematic; }
     const COptionParams& GetOptions() const { return m_options; }
 
     C2WeatherSystem m_weather;
@@ -111,7 +111,7 @@ private:
     int32_t m_nFramesRendered = 0;
     COptionParams m_options;
     C2PrimitiveRenderData* m_pHeldPrimitive = nullptr;
-    S2CinematicCameraData* m_pCinematic = nullptr;
+    S2CinematicCameraPath* m_pCinematic = nullptr;
     A2Map<E2AuxModelType, C2AuxModelInstanceBuffer*> m_auxBuffers;
     C2String m_sPendingScreenshot;
     bool m_bScreenshotPending = false;

@@ -8,7 +8,7 @@
 #include "render/deferred/SDynamicPostProcess.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/CRenderCore.h"
-#include "render/environment/S2SampleTable.h"
+#include "app/core/S2CinematicCameraPath.h"
 
 #include <utility>
 
@@ -118,12 +118,12 @@ CCTID_RC_CinematicCameraData::~CCTID_RC_CinematicCameraData()
     delete m_pData;
 }
 
-void CCTID_RC_CinematicCameraData::SetData(S2CinematicCameraData*& data)
+void CCTID_RC_CinematicCameraData::SetData(S2CinematicCameraPath*& data)
 {
     Adopt(m_pData, data);
 }
 
-S2CinematicCameraData* CCTID_RC_CinematicCameraData::TakeData()
+S2CinematicCameraPath* CCTID_RC_CinematicCameraData::TakeData()
 {
     return std::exchange(m_pData, nullptr);
 }

@@ -19,7 +19,7 @@ class C2QuadNet;
 class COptionParams;
 class C2PrimitiveRenderData;
 struct SDynamicPostProcess;
-struct S2CinematicCameraData;
+struct S2CinematicCameraPath;
 struct SCameraShaker;
 
 namespace RenderCommandType
@@ -479,11 +479,11 @@ class CCTID_RC_CinematicCameraData : public CCoreThreadInterchangeData
 public:
     CCTID_RC_CinematicCameraData() : CCoreThreadInterchangeData(RenderCommandType::kCinematicCameraData) {}
     ~CCTID_RC_CinematicCameraData() override;
-    void SetData(S2CinematicCameraData*& data);
-    S2CinematicCameraData* TakeData();
+    void SetData(S2CinematicCameraPath*& data);
+    S2CinematicCameraPath* TakeData();
 
 private:
-    S2CinematicCameraData* m_pData = nullptr;
+    S2CinematicCameraPath* m_pData = nullptr;
 };
 
 class CCTID_RC_SMBorderAnimList : public CCoreThreadInterchangeData

@@ -16,7 +16,7 @@
 #include "render/deferred/SDynamicPostProcess.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/CRenderCore.h"
-#include "render/environment/S2SampleTable.h"
+#include "app/core/S2CinematicCameraPath.h"
 #include "render/models/ModelInstanceVisibility.h"
 #include "tests/app/main/GraphicsTestData.h"
 #include "tests/render/device/ShaderTestData.h"
@@ -201,7 +201,7 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
         {"63",
          [] {
              auto* command = new CCTID_RC_CinematicCameraData();
-             auto* path = new S2CinematicCameraData();
+             auto* path = new S2CinematicCameraPath();
              command->SetData(path);
              return command;
          },

@@ -6,7 +6,7 @@
 #include "render/device/COptionParams.h"
 #include "render/deferred/CCameraShakeSet.h"
 #include "render/deferred/SDynamicPostProcess.h"
-#include "render/environment/S2SampleTable.h"
+#include "app/core/S2CinematicCameraPath.h"
 #include "ui/C2UIEventFunctors.h"
 #include "ui/windows/menu/C2Console.h"
 
@@ -80,15 +80,15 @@ TEST_F(CommandOwnership, OwnedPayloadsAreFreedUnlessTaken)
         EXPECT_EQ(taken.TakePostProcess(), nullptr);
     }
     {
-        auto* path = new S2CinematicCameraData();
+        auto* path = new S2CinematicCameraPath();
         CCTID_RC_CinematicCameraData kept;
         kept.SetData(path);
-        auto* replacement = new S2CinematicCameraData();
+        auto* replacement = new S2CinematicCameraPath();
         kept.SetData(replacement); // deletes the first
         CCTID_RC_CinematicCameraData taken;
-        auto* third = new S2CinematicCameraData();
+        auto* third = new S2CinematicCameraPath();
         taken.SetData(third);
-        std::unique_ptr<S2CinematicCameraData> out(taken.TakeData());
+        std::unique_ptr<S2CinematicCameraPath> out(taken.TakeData());
     }
     {
         auto* shaker = new SCameraShaker();
