@@ -90,7 +90,12 @@ endfunction()
 # game_add_library(<name> [DIR <folder>] [DEPS targets...])
 # Every .cpp below <folder> (default: <name>) is part of the library.
 function(game_add_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_TEST" "DIR" "DEPS" ${ARGN})
+  if(ARG_PER_TEST)
+    set(ARG_PER_TEST PER_TEST)
+  else()
+    unset(ARG_PER_TEST)
+  endif()
   if(NOT ARG_DIR)
     set(ARG_DIR ${name})
   endif()
@@ -115,10 +120,46 @@ function(game_add_test_support name)
   target_link_libraries(test_support_${name} PUBLIC ${name})
 endfunction()
 
-# game_add_tests(<name> [DIR <folder>] [DEPS extra targets...])
-# Every .cpp below tests/<folder> (default: <name>) goes into the test program test_<name>.
+# game_register_tests(<program> [PER_TEST] LABELS <labels...> ENVIRONMENT <VAR=value...>)
+# Registers a test program's tests with CTest when CTest starts: one test per
+# GoogleTest suite (cmake/GameTestSuites.cmake), or with PER_TEST one per test,
+# for programs whose tests leave state in their process that the next test of
+# the same suite must not see.
+function(game_register_tests program)
+  cmake_parse_arguments(ARG "PER_TEST" "" "LABELS;ENVIRONMENT" ${ARGN})
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_tests.cmake)
+  if(ARG_PER_TEST)
+    gtest_discover_tests(${program}
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60)
+    # The properties are set after the discovery: its PROPERTIES option splits
+    # a list value at each ';' and would keep only the first variable.
+    file(WRITE ${include_file}
+      "if(${program}_TESTS)\n"
+      "  set_tests_properties(\${${program}_TESTS} PROPERTIES\n"
+      "    LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${ARG_ENVIRONMENT}\")\n"
+      "endif()\n")
+  else()
+    string(CONCAT content
+      "set(game_test_program \"$<TARGET_FILE:${program}>\")\n"
+      "set(game_test_dir \"${PROJECT_SOURCE_DIR}\")\n"
+      "set(game_test_labels \"${ARG_LABELS}\")\n"
+      "set(game_test_environment \"${ARG_ENVIRONMENT}\")\n"
+      "include(\"${PROJECT_SOURCE_DIR}/cmake/GameTestSuites.cmake\")\n")
+    file(GENERATE OUTPUT ${include_file} CONTENT "${content}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# game_add_tests(<name> [DIR <folder>] [PER_TEST] [DEPS extra targets...])
+# Every .cpp below tests/<folder> (default: <name>) goes into the test program
+# test_<name>; PER_TEST gives each test a process of its own (game_register_tests).
 function(game_add_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_TEST" "DIR" "DEPS" ${ARGN})
+  if(ARG_PER_TEST)
+    set(ARG_PER_TEST PER_TEST)
+  endif()
   if(NOT ARG_DIR)
     set(ARG_DIR ${name})
   endif()
@@ -149,20 +190,9 @@ function(game_add_tests name)
   file(MAKE_DIRECTORY ${test_home})
   # Each test carries its program's name as a label, so that a build of a few
   # programs runs only their tests (ctest -L test_app).
-  gtest_discover_tests(test_${name}
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS test_${name})
-  # The environment is set after the discovery: its PROPERTIES option splits a
-  # list value at each ';' and would keep only the first variable.
-  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_environment.cmake)
-  file(WRITE ${env_script}
-    "if(test_${name}_TESTS)\n"
-    "  set_tests_properties(\${test_${name}_TESTS} PROPERTIES ENVIRONMENT\n"
-    "    \"SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOME=${test_home};XDG_CONFIG_HOME=${test_home}/.config\")\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
+  game_register_tests(test_${name} ${ARG_PER_TEST}
+    LABELS test_${name}
+    ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=${test_home} XDG_CONFIG_HOME=${test_home}/.config)
 endfunction()
 
 # game_add_gl_tests(<name> [DIR <folder>])
@@ -182,21 +212,12 @@ function(game_add_gl_tests name)
   target_link_libraries(test_${name}_gl PRIVATE ${name} GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_${name}_gl PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   game_use_pch(test_${name}_gl game_pch_test)
-  gtest_discover_tests(test_${name}_gl
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "gl;slow")
   # No leak check at exit here: LeakSanitizer stops every thread to scan them,
   # and its tracer can crash on a Mesa worker thread that is ending. The same
   # device front runs with the leak check in the recording back-end's tests.
-  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_gl_environment.cmake)
-  file(WRITE ${env_script}
-    "if(test_${name}_gl_TESTS)\n"
-    "  set_tests_properties(\${test_${name}_gl_TESTS} PROPERTIES ENVIRONMENT\n"
-    "    \"SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1\")\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
+  game_register_tests(test_${name}_gl
+    LABELS gl slow
+    ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
 endfunction()
 
 # game_add_bench(<name> [DIR <folder>] [DEPS extra targets...])

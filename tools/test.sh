@@ -14,9 +14,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 600 "$@"
 
 # ThreadSanitizer cannot share a program with AddressSanitizer: the test
-# programs of the folders whose code runs on several threads get a build tree
-# of their own, and only they are built there (no benchmarks, no fuzz replays).
-tsan_programs=(test_foundation test_app_core test_app)
+# programs of the thread machinery (the foundation's primitives, the core
+# threads and their scheduler) get a build tree of their own, and only they are
+# built there. The main core's program is left out: it links the whole game,
+# and building that a second time would double a cold CI run.
+tsan_programs=(test_foundation test_app_core)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_TSAN=ON -DGAME_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}"
 # Its runtime expects a fixed memory layout and stops with "unexpected memory

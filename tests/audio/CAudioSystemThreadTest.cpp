@@ -87,11 +87,6 @@ TEST_F(CAudioSystemThreadTest, SubMillisecondFramesCarryTheirFraction)
     }
     Core::PostCommand(new CCTID_AS_SetCategoryVolume(4, 1.0f, 0));
     Tick(0);
-    Core instance;
-    EXPECT_EQ(instance.TakeWholeMilliseconds(-3.0f), 0u);
-    EXPECT_EQ(instance.TakeWholeMilliseconds(std::nanf("")), 0u);
-    EXPECT_EQ(instance.TakeWholeMilliseconds(2.5f), 2u);
-    EXPECT_EQ(instance.TakeWholeMilliseconds(2.5f), 3u);
 }
 
 TEST_F(CAudioSystemThreadTest, CommandsOfOneFrameApplyInPostingOrder)
@@ -300,3 +295,15 @@ TEST_F(CAudioSystemThreadTest, SoundComesOutAtTheRightLevelAndPan)
     Tick(0);
 }
 } // namespace
+
+// A core of its own, after the suite above has ended its core: a core's end
+// takes the shared core's place in the scheduler with it.
+TEST(CAudioSystemThreadFrameTime, CarriesTheFractionAndIgnoresNonsense)
+{
+    Core instance;
+    EXPECT_EQ(instance.TakeWholeMilliseconds(-3.0f), 0u);
+    EXPECT_EQ(instance.TakeWholeMilliseconds(std::nanf("")), 0u);
+    EXPECT_EQ(instance.TakeWholeMilliseconds(2.5f), 2u);
+    EXPECT_EQ(instance.TakeWholeMilliseconds(2.5f), 3u);
+    CThreadScheduler::DestroyInstance();
+}

@@ -76,8 +76,12 @@ TEST_F(KeyBindingsTest, StoredKeysReplaceKeepOrUnbind)
     EXPECT_FALSE(options.KeyBindings.Get(potion).command != CKT_USE_POTION_1);
     EXPECT_FALSE(options.IsKeyBound(KeyOf('Q'))) << "the default Q is gone";
     for (const auto& [key, value] : options.KeyBindings)
+    {
         if (key.keyCode == 'Q')
+        {
             EXPECT_FALSE(key.anyModifiers);
+        }
+    }
 
     EXPECT_TRUE(options.FindCommandKey(CKT_FORWARD, 0).anyModifiers) << "the bare default key keeps any-modifiers";
 
@@ -124,7 +128,11 @@ TEST_F(KeyBindingsTest, TheInterfaceRegistersReleaseEntries)
         fireOnRelease += value.fireOnRelease ? 1 : 0;
     EXPECT_EQ(releases, fireOnRelease);
     for (const auto& [id, entry] : ui.GetCommandKeys())
+    {
         if (entry.releaseEntry)
+        {
             EXPECT_EQ(entry.message, 257);
+        }
+    }
     DeleteOptionsInstance();
 }

@@ -2,6 +2,7 @@
 // A settings store of its own for each test, in a fresh folder, with the
 // render copies counted instead of posted, and direct access to the stored
 // values.
+#include "app/core/CCoreThreadInterchangeData.h"
 #include "foundation/C2ConstArray.h"
 #include "platform/Registry.h"
 #include "profile/options/C2Options.h"
