@@ -3,6 +3,9 @@
 // shows the view records that come back and has no input or movement of its
 // own. Constructing or destroying it stops any flight still playing.
 #include "cameras/CCameraBase.h"
+#include "foundation/A2Array.h"
+#include "foundation/C2Spline.h"
+#include "foundation/CAnimCurve.h"
 
 class CCameraCinematic : public CCameraBase
 {
@@ -36,3 +39,24 @@ public:
 
     bool m_bFinished = false;
 };
+
+// The curves of a fly-over before they are sampled: eye and target splines,
+// field of view and roll, and the flight's length in seconds.
+struct STourCurves
+{
+    C2Spline eye;
+    C2Spline target;
+    CAnimCurve fieldOfView;
+    CAnimCurve roll;
+    float duration = 0.0f;
+};
+
+// Keys a fly-over from far beyond the destination down to it, round each
+// waypoint in turn and back to the camera's wanted view. False (nothing
+// built) without a level or without a waypoint.
+bool BuildTourCurves(const CCameraBase& camera, const D3DXVECTOR3& destination, const A2Array<D3DXVECTOR3>& waypoints,
+                     STourCurves& tour);
+// Builds the fly-over, keeps it above the ground and smooth, and sends it to
+// the graphics thread with its three post-process shots.
+void BuildTourCinematic(const CCameraBase& camera, const D3DXVECTOR3& destination,
+                        const A2Array<D3DXVECTOR3>& waypoints);

@@ -11,6 +11,7 @@
 #include "cameras/CCameraQW1.h"
 #include "cameras/CCameraQW2.h"
 #include "cameras/CCameraSaltmere.h"
+#include "cameras/CCameraScripted.h"
 #include "cameras/CameraWorld.h"
 #include "foundation/GameUnbuilt.h"
 #include "ui/C2UI.h"
@@ -88,6 +89,7 @@ constexpr SCameraKind kKinds[] = {
     {CCameraQW1::kType, &MakeCamera<CCameraQW1>},
     {CCameraQW2::kType, &MakeCamera<CCameraQW2>},
     {CCameraCinematic::kType, &MakeCamera<CCameraCinematic>},
+    {CCameraScripted::kType, &MakeCamera<CCameraScripted>},
     {CCameraHalcyr::kType, &MakeCamera<CCameraHalcyr>},
     {CCameraSaltmere::kType, &MakeCamera<CCameraSaltmere>},
 };
@@ -173,6 +175,11 @@ CCameraHalcyr* CCameraManager::GetHalcyrCamera() const
 CCameraCinematic* CCameraManager::GetCinematicCamera() const
 {
     return GetCameraType() == CCameraCinematic::kType ? static_cast<CCameraCinematic*>(m_pCamera) : nullptr;
+}
+
+CCameraScripted* CCameraManager::GetScriptedCamera() const
+{
+    return GetCameraType() == CCameraScripted::kType ? static_cast<CCameraScripted*>(m_pCamera) : nullptr;
 }
 
 void CCameraManager::Update(float elapsedMs, CGameToGraphicsInterchangeData* /*record*/)

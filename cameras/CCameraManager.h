@@ -10,6 +10,7 @@
 class CCameraBase;
 class CCameraCinematic;
 class CCameraHalcyr;
+class CCameraScripted;
 class CCoreThreadInterchangeData;
 class CGameToGraphicsInterchangeData;
 class C2String;
@@ -43,6 +44,7 @@ public:
     CCameraBase* GetCamera() const { return m_pCamera; }
     CCameraHalcyr* GetHalcyrCamera() const;
     CCameraCinematic* GetCinematicCamera() const;
+    CCameraScripted* GetScriptedCamera() const;
     bool IsIntelligentZoomActive() const { return GetCameraType() == kIntelligentZoom; }
     // Starting needs the intelligent-zoom kind, which is not built yet: until
     // it is, neither switching on nor off changes anything.

@@ -25,6 +25,7 @@ SCameraWorld GetCameraWorld()
     world.activeUI = core->GetActiveUI();
     world.battleCore = core->GetBattleCore();
     world.entities = core->GetEntityManager();
+    world.random = core->GetRandomGenerator();
     world.screenWidth = core->GetScreenWidth();
     world.screenHeight = core->GetScreenHeight();
     return world;

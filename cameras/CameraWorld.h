@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class C2Mouse;
+class C2RandomGenerator;
 class C2QuadNet;
 class C2LevelPropertyContainer;
 class C2UI;
@@ -22,6 +23,7 @@ struct SCameraWorld
     C2UI* activeUI = nullptr;
     CGLBattleCore* battleCore = nullptr;
     CEntityManager* entities = nullptr;
+    C2RandomGenerator* random = nullptr;
     // Where render commands go (the main core's poster); takes ownership.
     void (*postRenderCommand)(CCoreThreadInterchangeData* command) = nullptr;
     int32_t screenWidth = 0;

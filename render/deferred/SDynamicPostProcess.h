@@ -14,6 +14,12 @@ struct SDynamicPostProcess
     float fElapsed = 0.0f;
     bool bFinished = false;
     S2FloatTable weight;
+    // What a camera shot asks for: the post-process kind, its value, when it
+    // starts (ms) and a vector; the renderer gives them their look.
+    int32_t nType = 0;
+    float fValue = 0.0f;
+    float fStartTime = 0.0f;
+    D3DXVECTOR4 vVector{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 class CDynamicPostProcessSet

@@ -188,3 +188,20 @@ TEST(CameraTypeNameTest, NamesFollowTheTypeTable)
             EXPECT_EQ(std::u16string(name), std::u16string(c.name)) << c.type;
     }
 }
+
+TEST_F(CameraManagerTest, TheIntelligentZoomSuitsTheGroundAndFollowingCameras)
+{
+    struct Case
+    {
+        int32_t type;
+        bool supports;
+    };
+    const Case cases[] = {{2, true},  {7, true},   {8, true},   {12, true},
+                          {13, true}, {6, false}, {10, false}, {11, false}};
+    for (const Case& c : cases)
+    {
+        m_pManager->SetCameraType(c.type);
+        ASSERT_EQ(m_pManager->GetCameraType(), c.type);
+        EXPECT_EQ(m_pManager->GetCamera()->SupportsIntelligentZoom(), c.supports) << c.type;
+    }
+}
