@@ -69,13 +69,19 @@ inline int32_t GetCount(const AKeyMap& map, const C2String& key)
     return std::clamp(count, 0, kMaxRecordCount);
 }
 
-// The items of a comma list, empty items dropped.
-inline A2Array<C2String> GetItems(const AKeyMap& map, const C2String& key)
+// The items of a list joined by another separator, empty items dropped.
+inline A2Array<C2String> GetItemsSplitAt(const AKeyMap& map, const C2String& key, char16_t separator)
 {
     A2Array<C2String> items;
     if (const C2String* value = Find(map, key))
-        value->Split(items, u',', false);
+        value->Split(items, separator, false);
     return items;
+}
+
+// The items of a comma list, empty items dropped.
+inline A2Array<C2String> GetItems(const AKeyMap& map, const C2String& key)
+{
+    return GetItemsSplitAt(map, key, u',');
 }
 
 inline void GetIntList(const AKeyMap& map, const C2String& key, A2Array<int32_t>& out)

@@ -1,7 +1,7 @@
 #include "skills/C2Skill.h"
 
 #include "foundation/HashName.h"
-#include "skills/C2SkillAction.h"
+#include "skills/actions/DamageActions.h"
 #include "skills/C2SkillMap.h"
 #include "skills/CSkillArea.h"
 
@@ -78,7 +78,7 @@ TEST(C2SkillTest, CreateSkillCopiesTheTemplateWithItsOwnAreaAndActions)
     base.castRange = 300;
     base.area = new CCircleArea();
     static_cast<CCircleArea*>(base.area)->radius = 40;
-    base.actions.Add(CSkillActionData{new C2SkillAction(ACTION_TYPE_DAMAGE), Table<float>({3.0f})});
+    base.actions.Add(CSkillActionData{new CDamageAction(), Table<float>({3.0f})});
 
     C2Skill* copy = map.CreateSkill(u"ember copy", &base);
     ASSERT_NE(copy, nullptr);
