@@ -15,6 +15,7 @@ public:
     // The copy places its own effects.
     CEffectAction(const CEffectAction& other);
     C2SkillAction* Clone() const override;
+    void AfterRead() override;
 
     EPowerupType disallowedPowerup = POWERUP_NONE;
     C2String fileName; // an effect file or a folder of them, under "effects\"

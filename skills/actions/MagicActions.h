@@ -70,6 +70,7 @@ class CBarrierAction : public C2SkillAction
 public:
     CBarrierAction() : C2SkillAction(ACTION_TYPE_BARRIER) { actionTarget = ACTION_TARGET_SOLDIER; }
     C2SkillAction* Clone() const override;
+    void AfterRead() override;
 
     C2String modelName;
     D3DXVECTOR3 modelScale{FLT_MAX, 0.0f, 0.0f};

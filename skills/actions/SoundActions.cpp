@@ -1,6 +1,9 @@
 #include "skills/actions/SoundActions.h"
 
+#include "foundation/BaseDirectory.h"
+#include "foundation/FileListing.h"
 #include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
 
 C2SkillAction* CSoundAction::Clone() const { return new CSoundAction(*this); }
 C2SkillAction* CThunderthrOWerEffectAction::Clone() const { return new CThunderthrOWerEffectAction(*this); }
@@ -33,4 +36,16 @@ void COnStopEffectAction::AfterRead()
 void CTowerBeamEffectAction::AfterRead()
 {
     effectId = LowerAndHash(fileName);
+}
+
+// The name part may hold a wildcard: every matching variant is listed, and a
+// run draws one of them.
+void CSoundAction::AfterRead()
+{
+    files.Clear();
+    if (fileName.GetLength() == 0 || !IsSafeGamePath(fileName))
+        return;
+    C2String folder, pattern;
+    SplitPath(fileName, folder, pattern);
+    ListFiles(GetBaseDirectory() + folder, pattern.GetBuffer(), files, folder, true);
 }

@@ -12,6 +12,7 @@ class CSoundAction : public C2SkillAction
 public:
     CSoundAction() : C2SkillAction(ACTION_TYPE_SOUND) {}
     C2SkillAction* Clone() const override;
+    void AfterRead() override;
 
     C2String fileName;
     int32_t attenuation = 0;

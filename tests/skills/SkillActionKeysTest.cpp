@@ -1,6 +1,9 @@
 // The action kinds: the factory, each kind's own keys, the writer, clones and
 // level values.
+#include "foundation/BaseDirectory.h"
 #include "foundation/C2CfgLoader.h"
+#include "foundation/C2QZPK.h"
+#include "foundation/HashName.h"
 #include "gamedata/registries/SCondition.h"
 #include "skills/C2Modifier.h"
 #include "skills/C2SkillMap.h"
@@ -17,6 +20,7 @@
 #include "skills/actions/SpawnActions.h"
 #include "skills/actions/SummonActions.h"
 #include "skills/actions/UberEffectActions.h"
+#include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -479,4 +483,46 @@ TEST(SkillActionKeysTest, DamageTypeConditionTestsThePlainDamageKind)
     EXPECT_FALSE(EvaluateCondition(condition, &heal));
     condition.value = 8;
     EXPECT_FALSE(EvaluateCondition(condition, &fire));
+}
+
+// Effect, sound and barrier actions name files or folders below the base
+// directory; after reading they list what those names stand for.
+TEST(SkillActionKeysTest, NamedFoldersAreListedAfterReading)
+{
+    TempFolder temp;
+    const C2String savedBase = GetBaseDirectory();
+    GetBaseDirectory() = temp.GamePath(u"");
+    temp.WriteFile("Effects/Fire/B.QZE", "x");
+    temp.WriteFile("Effects/Fire/a.qze", "x");
+    temp.WriteFile("Effects/Fire/notes.txt", "x");
+    temp.WriteFile("Sfx/boom1.wav", "x");
+    temp.WriteFile("Sfx/boom2.wav", "x");
+    temp.WriteFile("Sfx/other.wav", "x");
+    temp.WriteFile("Models/GameObjects/Skills/Wall/w1.QZM", "x");
+
+    const ActionPtr folder = Read("actiontype=effect\nfilename=Fire\\\nlinktype=skeleton\n");
+    const auto& effect = As<CEffectAction>(folder);
+    ASSERT_EQ(effect.files.GetCount(), 2);
+    EXPECT_EQ(effect.files[0], u"fire\\a.qze");
+    EXPECT_EQ(effect.files[1], u"fire\\b.qze");
+    EXPECT_TRUE(effect.boneLinked);
+    const ActionPtr single = Read("actiontype=effect\nfilename=Fire\\A.QZE\n");
+    ASSERT_EQ(As<CEffectAction>(single).files.GetCount(), 1);
+    EXPECT_EQ(As<CEffectAction>(single).files[0], u"fire\\a.qze");
+    // A name that leads out of the game's folders lists nothing.
+    EXPECT_TRUE(As<CEffectAction>(Read("actiontype=effect\nfilename=..\\..\\\n")).files.IsEmpty());
+
+    const ActionPtr sound = Read("actiontype=sound\nfilename=Sfx\\boom*.wav\n");
+    ASSERT_EQ(As<CSoundAction>(sound).files.GetCount(), 2);
+    EXPECT_EQ(As<CSoundAction>(sound).files[0], u"Sfx\\boom1.wav");
+
+    const ActionPtr wall = Read("actiontype=barrier\nmodel=Wall\\\n");
+    const auto& barrier = As<CBarrierAction>(wall);
+    ASSERT_EQ(barrier.modelPaths.GetCount(), 1);
+    EXPECT_EQ(barrier.modelPaths[0], u"models\\gameobjects\\skills\\wall\\w1.qzm");
+    ASSERT_EQ(barrier.modelIds.GetCount(), 1);
+    EXPECT_EQ(static_cast<uint32_t>(barrier.modelIds[0]), HashName(barrier.modelPaths[0].GetBuffer()));
+
+    C2QZPK::CloseThreadPacks();
+    GetBaseDirectory() = savedBase;
 }
