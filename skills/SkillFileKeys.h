@@ -101,6 +101,20 @@ inline C2String Indexed(const C2String& prefix, const char16_t* pattern, int32_t
     return prefix + C2String::FromFormat(pattern, index);
 }
 
+// Written lines back into a key map: each "key=value" line at its first "=";
+// a line without a key is left out.
+inline AKeyMap KeyMapFromLines(const A2Array<C2String>& lines)
+{
+    AKeyMap map;
+    for (const C2String& line : lines)
+    {
+        const int32_t eq = line.Find(u'=');
+        if (eq > 0)
+            map.Set(line.Left(eq), line.Mid(eq + 1));
+    }
+    return map;
+}
+
 inline void Line(A2Array<C2String>& lines, const C2String& key, const C2String& value)
 {
     lines.Add(key + u"=" + value);

@@ -4,27 +4,11 @@
 #include "skills/C2Skill.h"
 #include "skills/C2SkillAction.h"
 #include "skills/C2SkillMap.h"
+#include "skills/SkillFileKeys.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-namespace
-{
-
-A2Map<C2String, C2String> FromLines(const A2Array<C2String>& lines)
-{
-    A2Map<C2String, C2String> map;
-    for (const C2String& line : lines)
-    {
-        const int32_t eq = line.Find(u'=');
-        if (eq > 0)
-            map.Set(line.Left(eq), line.Mid(eq + 1));
-    }
-    return map;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -34,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::unique_ptr<C2Skill> skill(skills.ReadObject(map, u"Fuzz Skill"));
     A2Array<C2String> lines;
     skills.WriteObject(lines, *skill);
-    std::unique_ptr<C2Skill> back(skills.ReadObject(FromLines(lines), u"Fuzz Skill"));
+    std::unique_ptr<C2Skill> back(skills.ReadObject(skillfile::KeyMapFromLines(lines), u"Fuzz Skill"));
 
     for (const CSkillActionData& data : skill->actions)
     {
         A2Array<C2String> actionLines;
         skills.WriteAction(actionLines, u"action[0].", *data.action);
-        std::unique_ptr<C2SkillAction> again(C2SkillMap::ReadAction(FromLines(actionLines), u"action[0]."));
+        std::unique_ptr<C2SkillAction> again(C2SkillMap::ReadAction(skillfile::KeyMapFromLines(actionLines), u"action[0]."));
         std::unique_ptr<C2SkillAction> clone(data.action->Clone());
         clone->SetLevelValueIfSet(data.levelValues.GetCount() > 0 ? data.levelValues[0] : 0.0f);
     }

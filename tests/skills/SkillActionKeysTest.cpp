@@ -7,6 +7,7 @@
 #include "gamedata/registries/SCondition.h"
 #include "skills/C2Modifier.h"
 #include "skills/C2SkillMap.h"
+#include "skills/SkillFileKeys.h"
 #include "skills/actions/AttackActions.h"
 #include "skills/actions/CCircleOfTimelessnessAction.h"
 #include "skills/actions/CEffectAction.h"
@@ -62,18 +63,6 @@ A2Array<C2String> Write(const C2SkillAction& action, const char16_t* prefix = u"
     return lines;
 }
 
-A2Map<C2String, C2String> FromLines(const A2Array<C2String>& lines)
-{
-    A2Map<C2String, C2String> map;
-    for (const C2String& line : lines)
-    {
-        const int32_t eq = line.Find(u'=');
-        if (eq > 0)
-            map.Set(line.Left(eq), line.Mid(eq + 1));
-    }
-    return map;
-}
-
 std::string Narrow(const C2String& text)
 {
     std::string out;
@@ -93,7 +82,7 @@ std::string Joined(const A2Array<C2String>& lines)
 // The value a key was written with; "(none)" when it was not written.
 std::string Written(const A2Array<C2String>& lines, const char16_t* key)
 {
-    const auto map = FromLines(lines);
+    const auto map = skillfile::KeyMapFromLines(lines);
     return map.Contains(key) ? Narrow(map.Get(key)) : "(none)";
 }
 
@@ -217,14 +206,14 @@ TEST(SkillActionKeysTest, EveryKindReadsWritesAndClonesItsOwnKeys)
         EXPECT_EQ(action->leeching, 0.25f);
 
         const A2Array<C2String> first = Write(*action);
-        const ActionPtr again(C2SkillMap::ReadAction(FromLines(first), C2String()));
+        const ActionPtr again(C2SkillMap::ReadAction(skillfile::KeyMapFromLines(first), C2String()));
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(Joined(Write(*again)), Joined(first));
 
         // Every own key the writer keeps comes back with the value given.
         A2Array<C2String> ownLines;
         C2String(c.keys).Split(ownLines, u'\n', false);
-        for (const auto& entry : FromLines(ownLines))
+        for (const auto& entry : skillfile::KeyMapFromLines(ownLines))
         {
             const std::string expected = c.written ? Narrow(entry.second) : "(none)";
             EXPECT_EQ(Written(first, entry.first.GetBuffer()), expected) << Narrow(entry.first);
