@@ -7,7 +7,7 @@
 class CSummonSpiderAction : public CSpawnAction
 {
 public:
-    CSummonSpiderAction() : CSpawnAction(ACTION_TYPE_SUMMON_SPIDER, ACTION_TARGET_CAST_TARGET) {}
+    CSummonSpiderAction() : CSpawnAction(ACTION_TYPE_SUMMON_SPIDER, ACTION_TARGET_CASTER) {}
     C2SkillAction* Clone() const override;
 
     int32_t count = 0;
