@@ -2,6 +2,9 @@
 // What the game plays. The sound tables and the commands to the audio core
 // join as the audio is built; so far the manager keeps the six volume levels
 // (0 to 10) that the options give it.
+#include "foundation/C2String.h"
+#include "foundation/GameUnbuilt.h"
+
 #include <cstdint>
 
 class CAudioManager
@@ -28,6 +31,8 @@ public:
 
     // Fills the fixed sound tables at start-up; none is built yet.
     void LoadSoundTables() {}
+    // Registers a sound file and loads it on first use; the hash of its name.
+    uint32_t LoadSound(const C2String& /*fileName*/) { GameUnbuilt("CAudioManager::LoadSound"); }
     // Nothing plays yet, so there is nothing to stop.
     void StopAllSounds() {}
     // Advances the sounds by whole milliseconds; nothing plays yet.

@@ -49,6 +49,20 @@ inline int32_t TruncFloat(float f)
     return static_cast<int32_t>(f);
 }
 
+// Truncated toward zero and held at the int range; NaN gives 0. For values
+// from data files, where the wrapping machine conversion would turn a huge
+// amount into its opposite.
+inline int32_t TruncSaturated(float f)
+{
+    if (std::isnan(f))
+        return 0;
+    if (f >= 2147483648.0f)
+        return std::numeric_limits<int32_t>::max();
+    if (f <= -2147483648.0f)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(f);
+}
+
 inline int32_t TruncDouble(double d)
 {
     if (!(d >= -2147483648.0 && d < 2147483648.0))

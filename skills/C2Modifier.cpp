@@ -6,7 +6,7 @@
 #include "skills/BattleGathering.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
-#include "skills/SkillActionQueries.h"
+#include "skills/actions/DamageActions.h"
 #include "units/hero/CHero.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
@@ -199,10 +199,10 @@ bool EvaluateCondition(const SCondition& condition, CIDHolder* object)
         return hero != nullptr && hero->GetRage() == hero->GetMaxRage();
     }
     case CONDITION_TYPE_DAMAGETYPE: {
-        if (object->kind != EID_SKILL_ACTION)
-            return false;
-        int32_t damageType = 0;
-        return GetSkillActionDamageType(object, damageType) && damageType == condition.value;
+        // Only the plain damage kind has a damage type to test.
+        auto* action = object->kind == EID_SKILL_ACTION ? dynamic_cast<C2SkillAction*>(object) : nullptr;
+        return action != nullptr && action->actionType == ACTION_TYPE_DAMAGE &&
+               static_cast<CDamageAction*>(action)->damageType == condition.value;
     }
     case CONDITION_TYPE_ATACKABLE: {
         // A soldier answers by its own test; any other actor answers no.

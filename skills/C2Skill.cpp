@@ -1,10 +1,21 @@
 #include "skills/C2Skill.h"
 
+#include "app/main/CMainCore.h"
+#include "audio/CAudioManager.h"
+#include "foundation/BaseDirectory.h"
 #include "foundation/GameUnbuilt.h"
+#include "foundation/HashName.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "render/device/RenderCoreCommands.h"
 #include "skills/C2SkillAction.h"
+#include "skills/C2SkillMap.h"
 #include "skills/CSkillArea.h"
+#include "skills/actions/CEffectAction.h"
+#include "skills/actions/MagicActions.h"
+#include "skills/actions/SoundActions.h"
 
 #include <cstdint>
+#include <set>
 
 int32_t LevelValue(const A2Array<int32_t>& table, int32_t level)
 {
@@ -125,7 +136,83 @@ float C2Skill::GetDisplayRange(int32_t) const
     GameUnbuilt("C2Skill::GetDisplayRange");
 }
 
+namespace
+{
+
+CGLBattleCore* BattleCore()
+{
+    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetBattleCore() : nullptr;
+}
+
+// Skills name each other through missile, create-magic and mine actions; a
+// modded set may name them in a circle, so each skill is preloaded once.
+void Preload(C2Skill& skill, const C2SkillMap* registry, std::set<uint32_t>& visited)
+{
+    if (!visited.insert(skill.id).second)
+        return;
+    // Without a main core there is no graphics thread to load for.
+    if (skill.totemModel.GetLength() > 0)
+    {
+        const C2String path = GetBaseDirectory() + u"models\\" + skill.totemModel;
+        skill.totemModelId = HashName(path.GetBuffer());
+        if (CMainCore::HasInstance())
+            CMainCore::PostRenderCommand(new CCTID_RC_LoadSoldier(path, static_cast<int32_t>(skill.totemModelId),
+                                                                  A2Array<uint32_t>(), false, C2String()));
+    }
+    CGLBattleCore* battle = BattleCore();
+    if (battle != nullptr)
+    {
+        if (skill.totemIdleEffectFileName.GetLength() > 0)
+            battle->RequestEffect(skill.totemIdleEffectFileName);
+        if (skill.bombEffectFileName.GetLength() > 0)
+            battle->RequestEffect(skill.bombEffectFileName);
+    }
+    for (CSkillActionData& data : skill.actions)
+    {
+        C2SkillAction* action = data.action;
+        switch (action->actionType)
+        {
+        case ACTION_TYPE_MAGIC_MISSILES:
+        case ACTION_TYPE_CREATE_MAGIC:
+        case ACTION_TYPE_MINE: {
+            const C2String& name = action->actionType == ACTION_TYPE_MAGIC_MISSILES
+                                       ? static_cast<CMagicMissilesAction*>(action)->skillName
+                                   : action->actionType == ACTION_TYPE_CREATE_MAGIC
+                                       ? static_cast<CCreateMagicAction*>(action)->skillName
+                                       : static_cast<CMineAction*>(action)->skillName;
+            C2Skill* named = registry != nullptr ? registry->Find(HashName(name.ToLower().GetBuffer())) : nullptr;
+            if (named != nullptr)
+                Preload(*named, registry, visited);
+            break;
+        }
+        case ACTION_TYPE_EFFECT:
+            if (battle != nullptr)
+                for (const C2String& file : static_cast<CEffectAction*>(action)->files)
+                    battle->RequestEffect(file);
+            break;
+        case ACTION_TYPE_SOUND: {
+            CAudioManager* audio = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetAudioManager() : nullptr;
+            if (audio != nullptr)
+                for (const C2String& file : static_cast<CSoundAction*>(action)->files)
+                    audio->LoadSound(file);
+            break;
+        }
+        default:
+            action->PreloadAssets();
+            break;
+        }
+    }
+}
+
+} // namespace
+
 void C2Skill::PreloadAssets()
 {
-    GameUnbuilt("C2Skill::PreloadAssets");
+    PreloadAssets(CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetSkillMap() : nullptr);
+}
+
+void C2Skill::PreloadAssets(const C2SkillMap* registry)
+{
+    std::set<uint32_t> visited;
+    Preload(*this, registry, visited);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class C2SkillAction;
+class C2SkillMap;
 class CSkillArea;
 
 struct CCastTarget
@@ -56,7 +57,12 @@ struct C2Skill : public CParamObject
     void ResetActions();
     float GetActionValue(int32_t level, int32_t valueType) const;
     float GetDisplayRange(int32_t level) const;
+    // Asks the graphics and audio threads to load what the skill needs: its
+    // totem model, its effects and sounds, and what its actions name, the
+    // skills cast by its actions included (from the main core's registry).
     void PreloadAssets();
+    // The same, with the skills that actions name looked up in the given registry.
+    void PreloadAssets(const C2SkillMap* registry);
 
     C2String name;
     uint32_t id = 0;

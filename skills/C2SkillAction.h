@@ -1,28 +1,63 @@
 #pragma once
-// A step of a skill: the kind of action and the keys every action kind has.
-// The classes of the single kinds derive from it; whoever holds an action
-// deletes it through the virtual destructor.
-#include "foundation/A2Map.h"
-#include "foundation/C2String.h"
+// A step of a skill. The skill definition keeps one prototype of each action
+// as read from its file; a live cast clones the prototypes and runs the clones.
+// The classes of the single kinds (skills/actions/) derive from it; whoever
+// holds an action deletes it through the virtual destructor.
+#include "foundation/A2Array.h"
+#include "foundation/CEventHandler.h"
+#include "foundation/CIDHolder.h"
 #include "gamedata/keywords/SkillEnums.h"
+#include "skills/CParamObject.h"
 
 #include <cstdint>
 
-class C2SkillAction
+class C2Magic;
+class C2Spell;
+struct SActionContext;
+
+// Base of every runnable action. A copy is an object of its own, so it draws
+// a fresh id of its kind instead of sharing the original's.
+class CActionBase : public CIDHolder
 {
 public:
-    explicit C2SkillAction(EActionType type) : actionType(type) {}
-    C2SkillAction(const C2SkillAction&) = default;
-    C2SkillAction& operator=(const C2SkillAction&) = default;
-    virtual ~C2SkillAction() = default;
+    explicit CActionBase(EID_HOLDER_TYPE holderKind) : CIDHolder(holderKind) {}
+    CActionBase(const CActionBase& other) : CIDHolder(other.kind) {}
+    CActionBase& operator=(const CActionBase&) = delete;
+    ~CActionBase() override = default;
+};
 
-    // A copy of the same kind; the caller owns it.
-    virtual C2SkillAction* Clone() const { return new C2SkillAction(*this); }
+class C2SkillAction : public CActionBase, public CEventHandler, public CParamObject
+{
+public:
+    explicit C2SkillAction(EActionType type);
+    // Copies the parameters, the run state and the attachments; the two
+    // target lists start empty.
+    C2SkillAction(const C2SkillAction& other);
+    C2SkillAction& operator=(const C2SkillAction&) = delete;
+    ~C2SkillAction() override = default;
 
-    // The common action keys under the prefix.
-    virtual void ReadKeys(const A2Map<C2String, C2String>& map, const C2String& prefix);
-    // Called once by the factory after every key is read.
+    // A heap copy of the same class; the caller owns it.
+    virtual C2SkillAction* Clone() const = 0;
+    // Called once by the action factory after every key is read.
     virtual void AfterRead() {}
+    // Asks the other threads to load what the action needs.
+    virtual void PreloadAssets() {}
+    // The level's value becomes the action's main amount; actions without one ignore it.
+    virtual void SetLevelValue(float /*value*/) {}
+    // The common action keys under the prefix; the kinds that read their own
+    // keys read these first.
+    virtual void ReadKeys(const A2Map<C2String, C2String>& map, const C2String& prefix);
+
+    // A level value of 0 leaves the action's own amount.
+    void SetLevelValueIfSet(float value)
+    {
+        if (value != 0.0f)
+            SetLevelValue(value);
+    }
+
+    // Gated actions collect their targets from the events they registered for,
+    // which only the cast's update cycle does.
+    void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
     EActionType actionType;
     EActionTarget actionTarget = ACTION_TARGET_CAST_TARGET;
@@ -44,4 +79,15 @@ public:
     int32_t lockId = 0;
     uint32_t customTagId = 0;
     float leeching = 0.0f;
+    float elapsed = 0.0f; // milliseconds toward the delay or the next period
+    int32_t runCount = 0;
+    bool finished = false;
+    bool eventRegistered = false;
+    SIDHolder owner;
+    C2Magic* magic = nullptr;
+    C2Spell* spell = nullptr;
+    C2SkillAction* prototype = nullptr;
+    A2Array<SIDHolder> affectedTargets;
+    A2Array<SIDHolder> eventTargets;
 };
+

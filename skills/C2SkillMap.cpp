@@ -7,57 +7,10 @@
 #include "gamedata/registries/SCondition.h"
 #include "platform/TextNumbers.h"
 #include "skills/C2Modifier.h"
-#include "skills/C2SkillAction.h"
 #include "skills/CSkillArea.h"
 #include "skills/SkillFileKeys.h"
 
 using namespace skillfile;
-
-void C2SkillAction::ReadKeys(const A2Map<C2String, C2String>& map, const C2String& prefix)
-{
-    C2SkillMap::ReadCommonActionKeys(map, prefix, *this);
-}
-
-void C2SkillMap::ReadCommonActionKeys(const A2Map<C2String, C2String>& map, const C2String& prefix,
-                                      C2SkillAction& action)
-{
-    action.actionTarget = StringToEActionTarget(Word(map, prefix + u"actiontarget"));
-    GetInt(map, prefix + u"delay", action.delay);
-    GetInt(map, prefix + u"periodtime", action.periodTime);
-    GetInt(map, prefix + u"refreshcount", action.refreshCount);
-    GetULong(map, prefix + u"stateflags", action.stateFlags);
-    GetBool(map, prefix + u"oncepertarget", action.oncePerTarget);
-    GetBool(map, prefix + u"defertargets", action.deferTargets);
-    GetInt(map, prefix + u"tocustomtargets", action.toCustomTargets);
-    GetInt(map, prefix + u"duration", action.duration);
-    GetBool(map, prefix + u"stackable", action.stackable);
-    action.event = StringToE2Event(Word(map, prefix + u"event"));
-    GetInt(map, prefix + u"chance", action.chance);
-    action.powerup = StringToEPowerupType(Word(map, prefix + u"powerup"));
-    GetFloat(map, prefix + u"powerupbonus", action.powerupBonus);
-    action.durationPowerup = StringToEPowerupType(Word(map, prefix + u"durationpowerup"));
-    GetInt(map, prefix + u"durationbonus", action.durationBonus);
-    GetInt(map, prefix + u"lockid", action.lockId);
-    GetULong(map, prefix + u"customtagid", action.customTagId);
-    GetFloat(map, prefix + u"leeching", action.leeching);
-}
-
-C2SkillAction* C2SkillMap::ReadAction(const A2Map<C2String, C2String>& map, const C2String& prefix)
-{
-    const C2String* word = skillfile::Find(map, prefix + u"actiontype");
-    if (word == nullptr)
-        return nullptr;
-    const EActionType type = StringToEActionType(*word);
-    if (type == ACTION_TYPE_NONE || type == static_cast<EActionType>(55))
-        return nullptr;
-    // The classes of the single action kinds, with their own keys, belong to
-    // the skill system; until they exist every kind is made as the common
-    // action of its type.
-    C2SkillAction* action = new C2SkillAction(type);
-    action->ReadKeys(map, prefix);
-    action->AfterRead();
-    return action;
-}
 
 void C2SkillMap::ReadCondition(const A2Map<C2String, C2String>& map, const C2String& prefix, SCondition& condition)
 {

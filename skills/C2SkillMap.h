@@ -14,6 +14,10 @@ class C2SkillAction;
 class CSkillArea;
 struct SCondition;
 
+// A new action of the kind with its class's defaults; null for "none",
+// "unknown" and values without a kind. The caller owns it.
+C2SkillAction* CreateSkillAction(EActionType type);
+
 class C2SkillMap : public CStaticHashedObjectMap<C2Skill>
 {
 public:
@@ -43,6 +47,9 @@ public:
     static void ReadCondition(const A2Map<C2String, C2String>& map, const C2String& prefix, SCondition& condition);
     static void ReadModifier(const A2Map<C2String, C2String>& map, const C2String& prefix, C2Modifier& modifier);
 
+    // "actiontype", the common keys and the own keys of the action's kind.
+    void WriteAction(A2Array<C2String>& lines, const C2String& prefix, const C2SkillAction& action) const;
+    void WriteCommonActionKeys(A2Array<C2String>& lines, const C2String& prefix, const C2SkillAction& action) const;
     // Nothing for a null area.
     void WriteArea(A2Array<C2String>& lines, const C2String& prefix, const CSkillArea* area) const;
     void WriteAreaKeys(A2Array<C2String>& lines, const C2String& prefix, const CSkillArea& area) const;

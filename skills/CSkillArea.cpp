@@ -1,6 +1,7 @@
 #include "skills/CSkillArea.h"
 
 #include "foundation/C2Archive.h"
+#include "foundation/C2IntOps.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,18 +16,6 @@ constexpr float kDegToRad = 0.017453292f;
 int32_t AddWrapped(int32_t a, int64_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-// Float to int, truncated toward zero, saturated at the int range (NaN gives 0).
-int32_t TruncSaturated(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 bool InsideCircle(const D3DXVECTOR3& centre, float radius, const D3DXVECTOR2& point)
@@ -151,8 +140,8 @@ void CRectArea::Grow(int32_t add, int32_t level)
 
 void CRectArea::Scale(float factor)
 {
-    width = TruncSaturated(static_cast<float>(width) * factor);
-    height = TruncSaturated(static_cast<float>(height) * factor);
+    width = c2int::TruncSaturated(static_cast<float>(width) * factor);
+    height = c2int::TruncSaturated(static_cast<float>(height) * factor);
     currentLength = static_cast<float>(height);
 }
 

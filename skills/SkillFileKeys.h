@@ -69,13 +69,19 @@ inline int32_t GetCount(const AKeyMap& map, const C2String& key)
     return std::clamp(count, 0, kMaxRecordCount);
 }
 
-// The items of a comma list, empty items dropped.
-inline A2Array<C2String> GetItems(const AKeyMap& map, const C2String& key)
+// The items of a list joined by another separator, empty items dropped.
+inline A2Array<C2String> GetItemsSplitAt(const AKeyMap& map, const C2String& key, char16_t separator)
 {
     A2Array<C2String> items;
     if (const C2String* value = Find(map, key))
-        value->Split(items, u',', false);
+        value->Split(items, separator, false);
     return items;
+}
+
+// The items of a comma list, empty items dropped.
+inline A2Array<C2String> GetItems(const AKeyMap& map, const C2String& key)
+{
+    return GetItemsSplitAt(map, key, u',');
 }
 
 inline void GetIntList(const AKeyMap& map, const C2String& key, A2Array<int32_t>& out)
@@ -93,6 +99,20 @@ inline void GetFloatList(const AKeyMap& map, const C2String& key, A2Array<float>
 inline C2String Indexed(const C2String& prefix, const char16_t* pattern, int32_t index)
 {
     return prefix + C2String::FromFormat(pattern, index);
+}
+
+// Written lines back into a key map: each "key=value" line at its first "=";
+// a line without a key is left out.
+inline AKeyMap KeyMapFromLines(const A2Array<C2String>& lines)
+{
+    AKeyMap map;
+    for (const C2String& line : lines)
+    {
+        const int32_t eq = line.Find(u'=');
+        if (eq > 0)
+            map.Set(line.Left(eq), line.Mid(eq + 1));
+    }
+    return map;
 }
 
 inline void Line(A2Array<C2String>& lines, const C2String& key, const C2String& value)

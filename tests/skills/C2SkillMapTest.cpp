@@ -7,6 +7,7 @@
 #include "skills/C2Modifier.h"
 #include "skills/C2SkillAction.h"
 #include "skills/CSkillArea.h"
+#include "skills/SkillFileKeys.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,19 +29,6 @@ std::unique_ptr<C2Skill> ReadSkill(const std::string& text, const char16_t* name
 {
     C2SkillMap map{C2String()};
     return std::unique_ptr<C2Skill>(map.ReadObject(Keys(text), name));
-}
-
-// Lines "key=value" back into a key map, as the file loader would read them.
-A2Map<C2String, C2String> FromLines(const A2Array<C2String>& lines)
-{
-    A2Map<C2String, C2String> map;
-    for (const C2String& line : lines)
-    {
-        const int32_t eq = line.Find(u'=');
-        if (eq > 0)
-            map.Set(line.Left(eq), line.Mid(eq + 1));
-    }
-    return map;
 }
 
 } // namespace
@@ -184,7 +172,7 @@ TEST(C2SkillMapTest, WrittenSkillKeepsItsSkillLevelKeysOnly)
     C2SkillMap map{C2String()};
     A2Array<C2String> lines;
     map.WriteObject(lines, *skill);
-    std::unique_ptr<C2Skill> back(map.ReadObject(FromLines(lines), u"test"));
+    std::unique_ptr<C2Skill> back(map.ReadObject(skillfile::KeyMapFromLines(lines), u"test"));
 
     EXPECT_EQ(back->activationType, 1);
     ASSERT_EQ(back->castTargets.GetCount(), 1);
@@ -223,7 +211,7 @@ TEST(C2SkillMapTest, NoPreparationAnimationWritesAnEmptyValue)
     C2Skill skill;
     A2Array<C2String> lines;
     map.WriteObject(lines, skill);
-    const A2Map<C2String, C2String> keys = FromLines(lines);
+    const A2Map<C2String, C2String> keys = skillfile::KeyMapFromLines(lines);
     EXPECT_TRUE(keys.Get(u"prepareanimationtype").Equals(u""));
     EXPECT_TRUE(keys.Get(u"prepareanimplaymode").Equals(u""));
     EXPECT_FALSE(keys.Contains(u"masterytier"));
@@ -268,7 +256,7 @@ TEST(C2SkillMapTest, ModifierKeys)
     A2Array<C2String> lines;
     map.WriteModifier(lines, u"mod.", modifier);
     C2Modifier back;
-    C2SkillMap::ReadModifier(FromLines(lines), u"mod.", back);
+    C2SkillMap::ReadModifier(skillfile::KeyMapFromLines(lines), u"mod.", back);
     EXPECT_EQ(back.property, modifier.property);
     EXPECT_TRUE(back.Equals(modifier));
 }
@@ -295,7 +283,7 @@ TEST(C2SkillMapTest, ConditionsWrittenAndReadBack)
         A2Array<C2String> lines;
         map.WriteCondition(lines, u"c.", c.condition);
         SCondition back;
-        C2SkillMap::ReadCondition(FromLines(lines), u"c.", back);
+        C2SkillMap::ReadCondition(skillfile::KeyMapFromLines(lines), u"c.", back);
         EXPECT_EQ(back.type, c.condition.type);
         EXPECT_EQ(back.value, c.readBack) << c.condition.type << " " << c.condition.value;
     }

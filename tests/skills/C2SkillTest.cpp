@@ -1,9 +1,11 @@
 #include "skills/C2Skill.h"
 
+#include "foundation/BaseDirectory.h"
 #include "foundation/HashName.h"
-#include "skills/C2SkillAction.h"
 #include "skills/C2SkillMap.h"
 #include "skills/CSkillArea.h"
+#include "skills/actions/DamageActions.h"
+#include "skills/actions/MagicActions.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +80,7 @@ TEST(C2SkillTest, CreateSkillCopiesTheTemplateWithItsOwnAreaAndActions)
     base.castRange = 300;
     base.area = new CCircleArea();
     static_cast<CCircleArea*>(base.area)->radius = 40;
-    base.actions.Add(CSkillActionData{new C2SkillAction(ACTION_TYPE_DAMAGE), Table<float>({3.0f})});
+    base.actions.Add(CSkillActionData{new CDamageAction(), Table<float>({3.0f})});
 
     C2Skill* copy = map.CreateSkill(u"ember copy", &base);
     ASSERT_NE(copy, nullptr);
@@ -99,4 +101,32 @@ TEST(C2SkillTest, CreateSkillCopiesTheTemplateWithItsOwnAreaAndActions)
     EXPECT_TRUE(plain->name.Equals(u"plain skill"));
     EXPECT_EQ(plain->prepareAnimPlayMode, 3);
     EXPECT_EQ(plain->learnCost, 1);
+}
+
+TEST(C2SkillTest, PreloadingFollowsNamedSkillsOnceEach)
+{
+    C2SkillMap map{C2String()};
+    C2Skill* bolt = map.CreateSkill(u"bolt", nullptr);
+    C2Skill* turret = map.CreateSkill(u"turret", nullptr);
+    bolt->totemModel = u"bolt.qzm";
+    turret->totemModel = u"turret.qzm";
+    // Each names the other, in any case: preloading must still end.
+    auto* create = new CCreateMagicAction();
+    create->skillName = u"Turret";
+    bolt->actions.Add(CSkillActionData{create, {}});
+    auto* mine = new CMineAction();
+    mine->skillName = u"bolt";
+    turret->actions.Add(CSkillActionData{mine, {}});
+    auto* missing = new CMagicMissilesAction();
+    missing->skillName = u"no such skill";
+    turret->actions.Add(CSkillActionData{missing, {}});
+
+    bolt->PreloadAssets(&map);
+    EXPECT_EQ(bolt->totemModelId, HashName((GetBaseDirectory() + u"models\\bolt.qzm").GetBuffer()));
+    EXPECT_EQ(turret->totemModelId, HashName((GetBaseDirectory() + u"models\\turret.qzm").GetBuffer()));
+
+    // Without a registry the named skill is not reached.
+    turret->totemModelId = 0;
+    bolt->PreloadAssets(nullptr);
+    EXPECT_EQ(turret->totemModelId, 0u);
 }

@@ -23,6 +23,7 @@
 #include "profile/options/C2Options.h"
 #include "render/environment/WeatherTypeKeywords.h"
 #include "skills/C2SkillMap.h"
+#include "skills/actions/DamageActions.h"
 #include "skills/CSkillTreeMap.h"
 #include "tests/app/main/MainCoreTestSupport.h"
 #include "tests/foundation/TempFolder.h"
@@ -89,6 +90,10 @@ TEST_F(MainCoreStartupTest, StartUpOnTheSampleDataLoadsEveryRegistry)
     ASSERT_NE(emberBolt, nullptr);
     EXPECT_NE(emberBolt->area, nullptr);
     EXPECT_EQ(emberBolt->GetUpgradeSkill(0), Key(u"searing_bolt"));
+    ASSERT_EQ(emberBolt->actions.GetCount(), 1);
+    const auto* burst = dynamic_cast<const CDamageAction*>(emberBolt->actions[0].action);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->damageType, EDamageType(4)); // fire
     ASSERT_NE(core->GetSkillTreeMap(), nullptr);
     EXPECT_EQ(core->GetSkillTreeMap()->GetPrimaryAttackSkill(HERO_CLASS_KELMOTH), Key(u"cleave"));
     const S2SkillTreeItem* warcry = core->GetSkillTreeMap()->FindItem(HERO_CLASS_KELMOTH, Key(u"warcry"));
