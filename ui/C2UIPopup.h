@@ -67,6 +67,8 @@ public:
         m_Offset[1] = y;
     }
     float GetOffsetX() const { return m_Offset[0]; }
+    float GetFixedX() const { return m_FixedPosition[0]; }
+    float GetFixedY() const { return m_FixedPosition[1]; }
     void SetPictureMode(bool on) { m_bPictureMode = on; }
     const C2String& GetPopupText() const { return m_Text; }
     bool NeedsRebuild() const { return m_bDirty; }
