@@ -89,6 +89,16 @@ void C2UI::RemoveHandler(C2UIHandler* handler)
     if (handler == nullptr)
         return;
     m_BlockedWindows.Remove(handler->GetWindowId());
+    // Nothing the frame keeps may point at the window once it has left.
+    if (m_pDropWindow == handler)
+        m_pDropWindow = nullptr;
+    if (m_pPreviousDropWindow == handler)
+        m_pPreviousDropWindow = nullptr;
+    if (m_pLastPressWindow == handler)
+        m_pLastPressWindow = nullptr;
+    if (m_bDragActive && m_DragInfo.sourceWindow == handler)
+        EndDrag();
+    m_OpenWindows.Remove(handler);
     for (int32_t i = 0; i < m_Containers.GetCount(); ++i)
     {
         if (m_Containers[i]->handler != handler)
