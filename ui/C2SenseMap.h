@@ -20,6 +20,9 @@ public:
     ~C2SenseMap() { FreeBits(); }
 
     bool Load(const char16_t* imageName);
+    // The file's data after the archive header: version, size and the runs.
+    // False, with no bits kept, for anything the writer does not make.
+    bool ReadMap(C2Archive& archive);
     bool Save(const C2String& imagePath);
     bool ReadBits(C2Archive& archive);
     void WriteBits(C2Archive& archive);

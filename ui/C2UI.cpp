@@ -2,7 +2,8 @@
 
 #include "app/core/C2Mouse.h"
 #include "app/main/CMainCore.h"
-#include "foundation/GameUnbuilt.h"
+#include "app/main/MainCoreCommands.h"
+#include "app/core/GameCorePost.h"
 #include "profile/options/C2Options.h"
 #include "ui/C2SenseMap.h"
 #include "ui/C2UIElement.h"
@@ -10,14 +11,11 @@
 #include "ui/C2Window.h"
 #include "ui/UIDeferredDelete.h"
 #include "ui/UIRounding.h"
+#include "ui/C2UIImage.h"
+#include "ui/windows/WindowIds.h"
+#include "ui/windows/menu/C2MsgBoxWindow.h"
+#include "platform/Gdi.h"
 
-namespace
-{
-constexpr int32_t kKeyDown = 256;
-constexpr int32_t kKeyUp = 257;
-constexpr int32_t kPadDown = 266;
-constexpr int32_t kPadUp = 267;
-} // namespace
 
 uint32_t MakeHotKey(uint64_t keyCode, bool ctrl, bool alt, bool shift)
 {
@@ -45,7 +43,8 @@ C2UI::~C2UI()
 {
     EndDrag();
     ClearHandlerContainers();
-    // Font files are installed by LoadFonts, which is not built yet: nothing to remove.
+    for (const C2String& file : m_FontFiles)
+        platform::RemoveFontResourceExW(file.GetBuffer(), platform::FR_PRIVATE, nullptr);
     delete m_pSenseMaps;
     m_OwnHandlers.DeleteAll();
 }
@@ -90,6 +89,16 @@ void C2UI::RemoveHandler(C2UIHandler* handler)
     if (handler == nullptr)
         return;
     m_BlockedWindows.Remove(handler->GetWindowId());
+    // Nothing the frame keeps may point at the window once it has left.
+    if (m_pDropWindow == handler)
+        m_pDropWindow = nullptr;
+    if (m_pPreviousDropWindow == handler)
+        m_pPreviousDropWindow = nullptr;
+    if (m_pLastPressWindow == handler)
+        m_pLastPressWindow = nullptr;
+    if (m_bDragActive && m_DragInfo.sourceWindow == handler)
+        EndDrag();
+    m_OpenWindows.Remove(handler);
     for (int32_t i = 0; i < m_Containers.GetCount(); ++i)
     {
         if (m_Containers[i]->handler != handler)
@@ -184,181 +193,234 @@ void C2UI::OnWindowEvent(EUIMsgType type, uint32_t windowId, bool flag)
 
 bool C2UI::IsBlocked(uint32_t windowId) const
 {
-    return m_BlockedWindows.Contains(windowId);
+    if (m_BlockedWindows.IsEmpty())
+        return false;
+    return m_BlockedWindows.BinarySearch(windowId) >= 0;
 }
 
-// Built with the modal machinery, input routing, drawing, fonts and message boxes.
+// ---------------------------------------------------------------------------
+// The modal machinery and blocking.
+
 void C2UI::ApplyHandlerStates()
 {
-    GameUnbuilt("C2UI::ApplyHandlerStates");
+    m_bModalActive = false;
+    for (int32_t i = 0; i < m_Containers.GetCount(); ++i)
+    {
+        SHandlerContainer* container = m_Containers[i];
+        if (container->handler == nullptr)
+            continue;
+        container->handler->MirrorState(container->enabled, container->visible, container->modal);
+        if (container->modal && container->enabled && container->visible &&
+            !IsBlocked(container->handler->GetWindowId()))
+            m_bModalActive = true;
+    }
+    NotifyHandlerStates();
 }
+
 void C2UI::DisableInputForModal()
 {
-    GameUnbuilt("C2UI::DisableInputForModal");
+    for (SHandlerContainer* container : m_Containers)
+    {
+        container->modal = false;
+        if (container->handler != nullptr)
+            container->handler->MirrorState(container->handler->AcceptsInput(), container->handler->IsVisible(),
+                                            false);
+    }
+    m_bModalActive = false;
+    NotifyHandlerStates();
 }
+
 void C2UI::PushModalState()
 {
-    GameUnbuilt("C2UI::PushModalState");
+    A2Array<SHandlerContainer> records;
+    for (const SHandlerContainer* container : m_Containers)
+        records.Add(*container);
+    m_ModalStack.Add(std::move(records));
 }
+
 void C2UI::PopModalState()
 {
-    GameUnbuilt("C2UI::PopModalState");
+    if (m_ModalStack.IsEmpty())
+        return;
+    // Records are matched by window, not by position: a window removed since
+    // the push would shift every later record onto the wrong container.
+    // Containers added since the push keep their state.
+    const A2Array<SHandlerContainer> records = m_ModalStack[m_ModalStack.GetCount() - 1];
+    m_ModalStack.RemoveAt(m_ModalStack.GetCount() - 1);
+    for (SHandlerContainer* container : m_Containers)
+    {
+        for (const SHandlerContainer& record : records)
+        {
+            if (record.handler != container->handler)
+                continue;
+            *container = record;
+            break;
+        }
+    }
+    ApplyHandlerStates();
 }
-void C2UI::BlockInputExceptWindow(uint32_t)
+
+void C2UI::BlockInputExceptWindow(uint32_t windowId)
 {
-    GameUnbuilt("C2UI::BlockInputExceptWindow");
+    m_BlockedWindows.Clear();
+    for (const SHandlerContainer* container : m_Containers)
+    {
+        const C2UIHandler* handler = container->handler;
+        if (handler == nullptr)
+            continue;
+        const auto* window = dynamic_cast<const C2Window*>(handler);
+        if (window != nullptr && window->GetWindowId() == windowId)
+            continue;
+        if (!m_BlockedWindows.Contains(handler->GetWindowId()))
+            m_BlockedWindows.InsertSorted(handler->GetWindowId());
+    }
+    ApplyHandlerStates();
 }
+
 void C2UI::UnblockInput()
 {
-    GameUnbuilt("C2UI::UnblockInput");
+    m_BlockedWindows.Clear();
+    ApplyHandlerStates();
 }
-void C2UI::HideAllWindowsExcept(uint32_t)
+
+void C2UI::HideAllWindowsExcept(uint32_t windowId)
 {
-    GameUnbuilt("C2UI::HideAllWindowsExcept");
+    A2Array<C2UIHandler*> handlers;
+    for (const auto& entry : m_Handlers)
+        handlers.Add(entry.second);
+    for (C2UIHandler* handler : handlers)
+    {
+        auto* window = dynamic_cast<C2Window*>(handler);
+        if (window != nullptr && window->IsVisible() && window->GetWindowId() != windowId)
+            window->Hide();
+    }
 }
+
 void C2UI::NotifyAllWindows()
 {
-    GameUnbuilt("C2UI::NotifyAllWindows");
+    A2Array<C2UIHandler*> handlers;
+    for (const auto& entry : m_Handlers)
+        handlers.Add(entry.second);
+    for (C2UIHandler* handler : handlers)
+    {
+        if (handler != nullptr)
+            handler->OnReset();
+    }
 }
-void C2UI::SendWindowMessage(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+
+// ---------------------------------------------------------------------------
+// Messages and properties.
+
+bool C2UI::HoldsHandler(const C2UIHandler* handler) const
 {
-    GameUnbuilt("C2UI::SendWindowMessage");
+    for (const SHandlerContainer* container : m_Containers)
+    {
+        if (container->handler == handler)
+            return true;
+    }
+    return false;
 }
-void C2UI::SetElementPropertyByKey(uint32_t, uint32_t, uint32_t, float, const char16_t*, uint64_t)
+
+void C2UI::SendWindowMessage(uint32_t windowId, EUIMsgType type, float value, const char16_t* text,
+                             uint64_t intValue)
 {
-    GameUnbuilt("C2UI::SetElementPropertyByKey");
+    if (windowId != kAllWindows)
+    {
+        if (auto* window = dynamic_cast<C2Window*>(GetHandler(windowId)))
+            window->HandleMessage(type, value, text, intValue);
+        return;
+    }
+    // Every window, hidden ones too, in container order; a handler may add or remove windows.
+    A2Array<C2UIHandler*> handlers;
+    for (const SHandlerContainer* container : m_Containers)
+        handlers.Add(container->handler);
+    for (C2UIHandler* handler : handlers)
+    {
+        if (!HoldsHandler(handler))
+            continue;
+        if (auto* window = dynamic_cast<C2Window*>(handler))
+            window->HandleMessage(type, value, text, intValue);
+    }
 }
-void C2UI::NotifyVideoFinished(uint32_t)
+
+void C2UI::SetElementPropertyByKey(uint32_t windowId, uint32_t controlKey, uint32_t propertyId, float value,
+                                   const char16_t* text, uint64_t intValue)
 {
-    GameUnbuilt("C2UI::NotifyVideoFinished");
+    auto* window = dynamic_cast<C2Window*>(GetHandler(windowId));
+    const uint32_t elementId = GetElementId(controlKey);
+    if (window == nullptr || elementId == kNoElementId)
+        return;
+    window->SetElementProperty(elementId, propertyId, value, text, intValue);
 }
-void C2UI::ShowMessageBox(const char16_t*, C2FunctorMsgBox*, uint64_t, int32_t)
+
+void C2UI::NotifyVideoFinished(uint32_t elementId)
 {
-    GameUnbuilt("C2UI::ShowMessageBox");
+    for (const auto& [id, handler] : m_Handlers)
+    {
+        C2UIElement* element = handler != nullptr ? handler->FindElement(elementId) : nullptr;
+        if (element == nullptr)
+            continue;
+        // Only the video element reports the end of its video.
+        if (element->GetKind() == UIKIND_VIDEO)
+            element->DispatchMessage(nullptr, UIMSG_VIDEO_FINISHED, 0.0f, nullptr, 0);
+        return;
+    }
 }
-void C2UI::ShowMessage(const char16_t*)
+
+// ---------------------------------------------------------------------------
+// Message boxes.
+
+void C2UI::ShowMessageBox(const char16_t* text, C2FunctorMsgBox* functor, uint64_t value, int32_t kind)
 {
-    GameUnbuilt("C2UI::ShowMessage");
+    auto* box = dynamic_cast<C2MsgBoxWindow*>(GetHandler(WindowId::MessageBox));
+    if (box == nullptr)
+    {
+        // Nobody will answer: the callback is the manager's to free.
+        delete functor;
+        return;
+    }
+    box->Setup(text, functor, value, kind);
 }
-void C2UI::ShowMessage(const char16_t*, C2FunctorMsgBox*, uint64_t)
+
+void C2UI::ShowMessage(const char16_t* text)
 {
-    GameUnbuilt("C2UI::ShowMessage");
+    ShowMessageBox(text, nullptr, 0, 0);
 }
-void C2UI::AskYesNo(const char16_t*, C2FunctorMsgBox*, uint64_t)
+
+void C2UI::ShowMessage(const char16_t* text, C2FunctorMsgBox* functor, uint64_t value)
 {
-    GameUnbuilt("C2UI::AskYesNo");
+    ShowMessageBox(text, functor, value, 0);
 }
+
+void C2UI::AskYesNo(const char16_t* text, C2FunctorMsgBox* functor, uint64_t value)
+{
+    ShowMessageBox(text, functor, value, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The popup frame.
+
 void C2UI::LoadPopupImages()
 {
-    GameUnbuilt("C2UI::LoadPopupImages");
-}
-bool C2UI::HandleInput(int32_t, uint64_t, int64_t, const bool*, const bool*, const bool*)
-{
-    GameUnbuilt("C2UI::HandleInput");
-}
-void C2UI::Update(float, bool)
-{
-    GameUnbuilt("C2UI::Update");
-}
-void C2UI::UpdateWhenActive()
-{
-    GameUnbuilt("C2UI::UpdateWhenActive");
-}
-void C2UI::RouteMouse(float, const C2MouseParams&, const C2MouseParams&)
-{
-    GameUnbuilt("C2UI::RouteMouse");
-}
-void C2UI::Draw()
-{
-    GameUnbuilt("C2UI::Draw");
-}
-void C2UI::SetLastPress(C2UIHandler*, uint32_t)
-{
-    GameUnbuilt("C2UI::SetLastPress");
-}
-void C2UI::SwallowKeyRelease(uint32_t)
-{
-    GameUnbuilt("C2UI::SwallowKeyRelease");
-}
-bool C2UI::UnswallowKeyRelease(uint32_t)
-{
-    GameUnbuilt("C2UI::UnswallowKeyRelease");
-}
-void C2UI::LoadFonts()
-{
-    GameUnbuilt("C2UI::LoadFonts");
-}
-EUIFontType C2UI::FindFontType(const C2String&) const
-{
-    GameUnbuilt("C2UI::FindFontType");
-}
-bool C2UI::IsUppercaseFontType(int32_t) const
-{
-    GameUnbuilt("C2UI::IsUppercaseFontType");
-}
-void C2UI::StashCommandKeys()
-{
-    GameUnbuilt("C2UI::StashCommandKeys");
-}
-void C2UI::RestoreCommandKeys()
-{
-    GameUnbuilt("C2UI::RestoreCommandKeys");
+    // In the order popups index them: corners, top and bottom, left and right, centre.
+    static const char16_t* const kNames[] = {u"topleft.tga",       u"topright.tga",         u"bottomleft.tga",
+                                             u"bottomright.tga",   u"horizontaltop.tga",    u"horizontalbottom.tga",
+                                             u"verticalleft.tga",  u"verticalright.tga",    u"repeatingitem.tga"};
+    m_PopupImages.DeleteAll();
+    for (const char16_t* name : kNames)
+    {
+        auto* image = new C2UIImage();
+        image->SetManager(this);
+        image->SetImage((C2String(u"UI\\Element\\popup\\") + C2String(name)).GetBuffer(), false);
+        image->SetRect(0, 0, 8, 8);
+        m_PopupImages.Add(image);
+    }
 }
 
-void PostWindowMessage(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+void C2UI::SetLastPress(C2UIHandler* window, uint32_t elementId)
 {
-    GameUnbuilt("PostWindowMessage");
-}
-void PostElementProperty(uint32_t, uint32_t, uint32_t, float, const char16_t*, uint64_t)
-{
-    GameUnbuilt("PostElementProperty");
-}
-bool IsAltKeyDown()
-{
-    GameUnbuilt("IsAltKeyDown");
-}
-bool IsCtrlKeyDown()
-{
-    GameUnbuilt("IsCtrlKeyDown");
-}
-bool IsShiftKeyDown()
-{
-    GameUnbuilt("IsShiftKeyDown");
-}
-
-void C2UI::AddCommandKey(const SCmdKeyReg& key, const SCmdKeyRegType& value)
-{
-    SCommandKey entry;
-    entry.message = key.message;
-    entry.keyCode = key.keyCode;
-    entry.alt = key.alt;
-    entry.shift = key.shift;
-    entry.ctrl = key.ctrl;
-    entry.anyModifiers = key.anyModifiers;
-    entry.extra = value.extra;
-    InsertCommandKey(entry);
-    if (!value.fireOnRelease)
-        return;
-    if (key.message == kKeyDown)
-        entry.message = kKeyUp;
-    else if (key.message == kPadDown)
-        entry.message = kPadUp;
-    entry.releaseEntry = true;
-    InsertCommandKey(entry);
-}
-
-uint32_t C2UI::InsertCommandKey(const SCommandKey& entry)
-{
-    const uint32_t id = m_nNextCommandKeyId++;
-    m_commandKeys.Set(id, entry);
-    return id;
-}
-
-void C2UI::LoadCommandKeys()
-{
-    const C2Options* options = C2Options::GetInstance();
-    for (const auto& [key, value] : options->KeyBindings)
-        AddCommandKey(key, value);
+    m_pLastPressWindow = window;
+    m_nLastPressElement = elementId;
 }
 
 // ---------------------------------------------------------------------------
@@ -631,10 +693,24 @@ void C2UI::SetDragTarget(C2Window* window, int32_t elementId)
     m_nDropElement = elementId;
 }
 
-C2String C2UI::GetFont(int32_t fontType) const
+// ---------------------------------------------------------------------------
+// Posting from any thread (command 104). Only numbers and a copied text cross
+// the thread: the command names a window and a control index, and the game
+// thread finds the element when it executes it.
+
+void PostWindowMessage(uint32_t windowId, EUIMsgType type, float value, const char16_t* text, uint64_t intValue)
 {
-    // Types beyond the five named faces read as the general font.
-    if (fontType < 0 || fontType >= 5)
-        fontType = UIFONT_GENERAL;
-    return m_FontNames[fontType];
+    PostToGameCore(new CCTID_MC_HandleUIMessage(static_cast<int32_t>(windowId), -1, static_cast<int32_t>(type), value,
+                                                C2String(text != nullptr ? text : u""),
+                                                static_cast<int32_t>(static_cast<uint32_t>(intValue))));
+}
+
+void PostElementProperty(uint32_t windowId, uint32_t controlKey, uint32_t propertyId, float value, const char16_t* text,
+                         uint64_t intValue)
+{
+    // A full control key names the same index as its low half.
+    PostToGameCore(new CCTID_MC_HandleUIMessage(static_cast<int32_t>(windowId), static_cast<int32_t>(controlKey & 0xFFFF),
+                                                static_cast<int32_t>(propertyId), value,
+                                                C2String(text != nullptr ? text : u""),
+                                                static_cast<int32_t>(static_cast<uint32_t>(intValue))));
 }

@@ -14,6 +14,7 @@
 #include "ui/UIIds.h"
 
 #include <cstdint>
+#include <functional>
 
 class C2Rect;
 class C2SenseMapRegistry;
@@ -26,22 +27,26 @@ struct SCmdKeyReg;
 struct SCmdKeyRegType;
 struct SCommandKey;
 
-// Called for a matched command key with the key message.
-using HotKeyCallback = void (*)(const SCommandKey& entry, int32_t message);
+// What a command key calls: (message, key, lParam, alt, shift, ctrl).
+using CommandKeyCallback = std::function<void(int32_t message, uint64_t key, int64_t lParam, bool alt, bool shift,
+                                              bool ctrl)>;
 
-// One registered command key.
+// One entry of the manager's command-key map.
 struct SCommandKey
 {
-    int32_t message = 256; // EUIMsgType: 256 key down, 257 key up, 266/267 pad button down/up
+    int32_t message = 256; // 256 key down, 257 key up, 266/267 pad key down/up
     uint64_t keyCode = 0;
     bool alt = false;
     bool shift = false;
     bool ctrl = false;
-    bool releaseEntry = false; // the entry of a key's release
-    bool extra = false;        // copied from the binding, not read
-    HotKeyCallback callback = nullptr;
+    bool repeat = false; // also fires on auto-repeat (lParam bit 30)
+    CommandKeyCallback callback;
     bool anyModifiers = false;
 };
+
+// The callback of every command key: finds the binding again in the settings
+// and hands its command to ExecuteGameCommand.
+void OnCommandKey(int32_t message, uint64_t key, int64_t lParam, bool alt, bool shift, bool ctrl);
 
 // Key code in bits 0-15, Shift bit 16, Ctrl bit 17, Alt bit 18.
 uint32_t MakeHotKey(uint64_t keyCode, bool ctrl, bool alt, bool shift);
@@ -108,6 +113,7 @@ public:
     // Sends message 45 to every window that binds it.
     void NotifyHandlerStates();
     bool IsModalActive() const { return m_bModalActive; }
+    bool IsBlocked(uint32_t windowId) const;
 
     // Open windows and groups.
     void AddOpenWindow(C2UIHandler* window);
@@ -201,11 +207,28 @@ public:
     void StashCommandKeys();
     void RestoreCommandKeys();
     const A2Map<uint32_t, SCommandKey>& GetCommandKeys() const { return m_commandKeys; }
+    const A2Map<uint32_t, SCommandKey>& GetStashedCommandKeys() const { return m_stashedCommandKeys; }
+    // The command key being fired, null between keys.
+    const SCommandKey* GetRunningCommandKey() const { return m_pRunningCommandKey; }
+    const A2Array<C2String>& GetFontFiles() const { return m_FontFiles; }
+    const A2Array<C2UIElement*>& GetFramePopups() const { return m_Popups; }
+    C2UIHandler* GetLastPressWindow() const { return m_pLastPressWindow; }
+    uint32_t GetLastPressElement() const { return m_nLastPressElement; }
 
     C2SenseMapRegistry* GetSenseMapRegistry() const { return m_pSenseMaps; }
 
 private:
-    bool IsBlocked(uint32_t windowId) const;
+    bool HoldsHandler(const C2UIHandler* handler) const;
+    // Input may reach the container's window: not blocked, enabled, visible,
+    // and modal while a modal window is open.
+    bool IsEligible(const SHandlerContainer* container) const;
+    void FireCommandKeys(int32_t message, uint64_t wParam, int64_t lParam, bool alt, bool shift, bool ctrl,
+                         bool& used);
+    void RouteMouseGamepad(float stepTime, C2MouseParams& current, const C2MouseParams& previous);
+    // One mouse step of a running drag: the drag images follow, targets are told, the drop ends it.
+    void StepDrag(float stepTime, C2MouseParams& current, const C2MouseParams& previous);
+    void DrawLayer(int32_t layer);
+    void DrawPopups();
     // Ends the drag and deletes the copies made for it.
     void EndDrag();
 

@@ -108,7 +108,17 @@ C2UIElement::~C2UIElement()
         delete m_pCompanion;
     if (m_pHighlightImage != this)
         delete m_pHighlightImage;
-    // Sense maps are handed out only once the registry loads them; none are held before.
+    if (manager != nullptr && manager->GetSenseMapRegistry() != nullptr)
+    {
+        for (int32_t i = 0; i < m_SenseMaps.GetCount(); ++i)
+        {
+            for (int32_t use = 0; use < m_SenseMapUses[i]; ++use)
+            {
+                C2SenseMap* map = m_SenseMaps[i];
+                manager->GetSenseMapRegistry()->Release(map);
+            }
+        }
+    }
     m_PreHandlers.DeleteAll();
     m_PostHandlers.DeleteAll();
     delete m_pDragDrop;
@@ -512,9 +522,14 @@ bool C2UIElement::IsClipped() const
 
 C2Rect* C2UIElement::GetRenderClipRect()
 {
+    return MakeRenderClipRect(m_ScreenRect);
+}
+
+C2Rect* C2UIElement::MakeRenderClipRect(const C2Rect& area) const
+{
     if (!IsClipped())
         return nullptr;
-    C2Rect clip = Intersect(m_ScreenRect, GetEffectiveClipRect());
+    C2Rect clip = Intersect(area, GetEffectiveClipRect());
     const int32_t width = std::max(ScreenWidth(), 0);
     const int32_t height = std::max(ScreenHeight(), 0);
     clip.left = std::clamp(clip.left, 0, width);
@@ -1285,9 +1300,22 @@ void C2UIElement::Drop(SDragDropInfo& info)
     DeleteDragCopies(info);
 }
 
-void C2UIElement::RequestSenseMap(const char16_t*)
+void C2UIElement::RequestSenseMap(const char16_t* imagePath)
 {
-    GameUnbuilt("C2UIElement::RequestSenseMap");
+    C2UI* manager = FindManager();
+    C2SenseMapRegistry* registry = manager != nullptr ? manager->GetSenseMapRegistry() : nullptr;
+    m_pSenseMap = registry != nullptr ? registry->Acquire(imagePath) : nullptr;
+    if (m_pSenseMap == nullptr)
+        return;
+    // Each request is one use, given back when the element goes.
+    const int32_t index = m_SenseMaps.Find(m_pSenseMap);
+    if (index >= 0)
+    {
+        ++m_SenseMapUses[index];
+        return;
+    }
+    m_SenseMaps.Add(m_pSenseMap);
+    m_SenseMapUses.Add(1);
 }
 
 // ---------------------------------------------------------------------------

@@ -201,6 +201,9 @@ public:
     bool IsPopupDrawnInPlace() const { return m_bPopupDrawnInPlace; }
     void SetPopupDrawnInPlace(bool inPlace) { m_bPopupDrawnInPlace = inPlace; }
     C2UIElement* GetTooltip() const { return m_pTooltip; }
+    void SetShadowColour(uint32_t colour) { m_nTextBackColour = colour; }
+    uint32_t GetTooltipPlacement() const { return m_nTooltipPlacement; }
+    uint32_t GetTooltipAnchor() const { return m_nTooltipAnchor; }
     C2UIElement* GetHighlightImage() const { return m_pHighlightImage; }
     uint32_t GetAdditiveColour() const { return m_nAdditiveColour; }
     float GetAutoHideTime() const { return m_fAutoHideTime; }
@@ -304,6 +307,8 @@ protected:
     // Hands a render item to the manager's frame record (deleted when there is none).
     void QueueItem(S2GUIRenderData* item);
     void RebuildTransform();
+    // The area cut by the clip rectangle and the screen, for a render item; null when not clipped.
+    C2Rect* MakeRenderClipRect(const C2Rect& area) const;
 
 private:
     C2UI* FindManager() const;

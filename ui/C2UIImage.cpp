@@ -16,6 +16,8 @@ void C2UIImage::SetImage(const char16_t* path, bool /*makeCompanion*/)
         return;
     }
     m_nTextureId = static_cast<int32_t>(HashName(path));
+    // Images that have a hit mask beside them react only on its pixels.
+    RequestSenseMap(path);
     CMainCore::LoadGUITexture(static_cast<uint32_t>(m_nTextureId), C2String(path));
 }
 

@@ -1,33 +1,96 @@
 #pragma once
-// The tooltip popup of an element: lines of text shown while its owner has
-// the focus. It is hidden until its owner shows it, and draws a little in
-// front of the elements (depth 0.1).
+// The tooltip popup of an element: a text with colour markup wrapped into
+// lines inside a frame of nine pictures (the manager's popup images), drawn
+// next to the mouse or at a place the manager's popup row gives it, clamped
+// to the screen. It is shown for one frame each time something shows it.
+#include "foundation/A2Array.h"
 #include "foundation/C2String.h"
 #include "ui/C2UIElement.h"
+
+#include <cfloat>
+
+class C2UITextBox;
 
 class C2UIPopup : public C2UIElement
 {
 public:
-    C2UIPopup();
+    // A row of frame pictures: left, middle and right piece.
+    struct SPopupDrawingLineDesc
+    {
+        int32_t left = 0;
+        int32_t middle = 0;
+        int32_t right = 0;
+    };
+    struct SPopupTextLineDesc
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        C2String text;
+    };
 
-    // Removes every line and marks the popup for rebuilding.
-    void Clear();
-    // Adds the text as a new line; an empty text adds nothing.
-    void AppendText(const char16_t* text);
+    C2UIPopup();
+    ~C2UIPopup() override;
+
+    void Update(float frameTime, const C2MouseParams* mouse) override;
+    bool DrawContent() override;
+    void OnAttach() override;
     // Replaces the text when it differs.
     void SetTooltipText(const char16_t* text) override;
+    // The popup's rectangle is its own: whatever is given, it takes (0, 0, 50, 30).
+    using C2UIElement::SetRect;
+    void SetRect(const C2Rect& rect, bool flag = false) override;
+    void SetFont(uint32_t size, uint32_t fontType, uint32_t flags, uint32_t weight) override;
+
+    // Removes the text, the lines and the frame rows, and marks the popup for rebuilding.
+    void Clear();
+    // Adds the text after a line break; an empty text adds nothing.
+    void AppendText(const char16_t* text);
+    // Lines and frame from the stored text.
+    void Rebuild();
     void RebuildIfSet();
 
     void SetOwner(C2UIElement* owner) { m_pOwner = owner; }
     C2UIElement* GetOwner() const { return m_pOwner; }
     void SetAnchorElement(C2UIElement* anchor) { m_pAnchorElement = anchor; }
     C2UIElement* GetAnchorElement() const { return m_pAnchorElement; }
+    void SetExtraElement(C2UIElement* element) { m_pExtraElement = element; }
+    C2UIElement* GetExtraElement() const { return m_pExtraElement; }
+    // The place the popup is drawn at; (FLT_MAX, 0) means at the mouse pointer.
+    void SetFixedPosition(float x, float y)
+    {
+        m_FixedPosition[0] = x;
+        m_FixedPosition[1] = y;
+    }
+    void SetOffset(float x, float y)
+    {
+        m_Offset[0] = x;
+        m_Offset[1] = y;
+    }
+    float GetOffsetX() const { return m_Offset[0]; }
+    float GetFixedX() const { return m_FixedPosition[0]; }
+    float GetFixedY() const { return m_FixedPosition[1]; }
+    void SetPictureMode(bool on) { m_bPictureMode = on; }
     const C2String& GetPopupText() const { return m_Text; }
-    bool NeedsRebuild() const { return m_bRebuild; }
+    bool NeedsRebuild() const { return m_bDirty; }
+    const A2Array<SPopupTextLineDesc>& GetTextLines() const { return m_TextLines; }
+    const A2Array<SPopupDrawingLineDesc>& GetDrawingLines() const { return m_DrawingLines; }
+    int32_t GetColumns() const { return m_nColumns; }
+    C2UITextBox* GetTextBox() const { return m_pTextBox; }
 
 private:
+    void CreateTextBox();
+    void Layout();
+
+    bool m_bPictureMode = false;
+    bool m_bDirty = false;
+    float m_Offset[2] = {0.0f, 0.0f};
+    float m_FixedPosition[2] = {FLT_MAX, 0.0f};
+    A2Array<SPopupDrawingLineDesc> m_DrawingLines;
+    A2Array<SPopupTextLineDesc> m_TextLines;
+    int32_t m_nColumns = 0;
+    C2UITextBox* m_pTextBox = nullptr; // owned
     C2String m_Text;
-    bool m_bRebuild = false;
+    C2UIElement* m_pExtraElement = nullptr;
     C2UIElement* m_pOwner = nullptr;         // the element the popup describes
-    C2UIElement* m_pAnchorElement = nullptr; // where it is placed
+    C2UIElement* m_pAnchorElement = nullptr; // where an anchored row is placed
 };

@@ -1,7 +1,6 @@
 #include "ui/C2Window.h"
 
 #include "foundation/CEventHandler.h"
-#include "foundation/GameUnbuilt.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/UIDeferredDelete.h"
@@ -241,8 +240,17 @@ void C2Window::StartDrag(const SDragDropInfo& info)
     if (m_pManager != nullptr)
         m_pManager->StartDrag(info);
 }
-void C2Window::ReportDragTarget(uint32_t) { GameUnbuilt("C2Window::ReportDragTarget"); }
-void C2Window::ClearDrag() { GameUnbuilt("C2Window::ClearDrag"); }
+void C2Window::ReportDragTarget(uint32_t elementId)
+{
+    if (m_bReportsPresses && m_pManager != nullptr)
+        m_pManager->SetDragTarget(this, static_cast<int32_t>(elementId));
+}
+
+void C2Window::ClearDrag()
+{
+    if (m_bReportsPresses && m_pManager != nullptr)
+        m_pManager->ClearDrag();
+}
 bool C2Window::IsDragging() const
 {
     return m_pManager != nullptr && m_pManager->IsDragActive();

@@ -17,6 +17,7 @@
 #include "gamelogic/cores/CGLMenuCore.h"
 #include "render/deferred/C2FontHelper.h"
 #include "render/models/C2AnimHelper.h"
+#include "ui/C2UI.h"
 
 bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
 {
@@ -51,6 +52,13 @@ bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
     case MainCommandType::kForegroundVideoPlayed:
         if (auto* played = dynamic_cast<CCTID_MC_ForegroundVideoPlayed*>(command))
             OnForegroundVideoPlayed(played->GetLowByte());
+        return true;
+    case MainCommandType::kGUIVideoPlayed:
+        if (auto* played = dynamic_cast<CCTID_MC_GUIVideoPlayed*>(command))
+        {
+            if (C2UI* ui = GetActiveUI())
+                ui->NotifyVideoFinished(static_cast<uint32_t>(played->GetVideoId()));
+        }
         return true;
     case MainCommandType::kForegroundVideoLoaded:
         OnForegroundVideoLoaded();

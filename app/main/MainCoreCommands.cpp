@@ -2,6 +2,8 @@
 
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
+#include "app/main/CMainCore.h"
+#include "ui/C2UI.h"
 #include "ui/C2UIEventFunctors.h"
 #include "ui/windows/menu/C2Console.h"
 
@@ -107,4 +109,52 @@ bool CCTID_MC_Physics_Data::PopRecord(S2PhysicsActorLink& record)
     record = m_records[m_records.GetCount() - 1];
     m_records.RemoveAt(m_records.GetCount() - 1);
     return true;
+}
+
+namespace
+{
+// Properties and window messages whose value is an address: one from another
+// thread would be an address in nobody's memory, so they are refused.
+bool CarriesPointer(int32_t propertyId)
+{
+    switch (propertyId)
+    {
+    case 18:
+    case 20:
+    case 35:
+    case 36:
+    case 71:
+    case 72:
+    case 73:
+    case 74:
+    case 200:
+        return true;
+    default:
+        return false;
+    }
+}
+constexpr int32_t kWindowMessageIndex = -1;
+constexpr int32_t kMoveWindowMessage = 18;
+} // namespace
+
+void CCTID_MC_HandleUIMessage::Execute()
+{
+    C2UI* ui = CMainCore::HasInstance() ? CMainCore::GetInstance()->GetActiveUI() : nullptr;
+    if (ui == nullptr)
+        return;
+    const C2String& text = m_sText;
+    const char16_t* units = text.GetBuffer() != nullptr ? text.GetBuffer() : u"";
+    const auto windowId = static_cast<uint32_t>(m_nWindowId);
+    const uint64_t value = static_cast<uint32_t>(m_nExtra);
+    if (m_nElementIndex == kWindowMessageIndex)
+    {
+        if (m_nMessageType == kMoveWindowMessage)
+            return;
+        ui->SendWindowMessage(windowId, static_cast<EUIMsgType>(m_nMessageType), GetFloatValue(), units, value);
+        return;
+    }
+    if (CarriesPointer(m_nMessageType) || m_nMessageType < 0)
+        return;
+    const uint32_t key = MakeControlKey(windowId & 0xFFFF, static_cast<uint32_t>(m_nElementIndex) & 0xFFFF);
+    ui->SetElementPropertyByKey(windowId, key, static_cast<uint32_t>(m_nMessageType), GetFloatValue(), units, value);
 }

@@ -170,6 +170,8 @@ public:
     int32_t GetIntValue() const;
     const C2String& GetText() const { return m_sText; }
     int32_t GetExtra() const { return m_nExtra; }
+    // On the game thread: the message or property reaches the active manager.
+    void Execute() override;
 
 private:
     int32_t m_nWindowId;

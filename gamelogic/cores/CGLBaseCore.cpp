@@ -1,12 +1,11 @@
 #include "gamelogic/cores/CGLBaseCore.h"
 
-#include "foundation/GameUnbuilt.h"
+#include "ui/windows/WindowIds.h"
+#include "ui/windows/menu/C2ConsoleWindow.h"
+#include "ui/windows/menu/C2MsgBoxWindow.h"
 #include "ui/C2UI.h"
 #include "ui/C2Window.h"
 
-// The UI manager is created once the toolkit loads its fonts and popup
-// images; until then a core creates no UI, and every step that has one to
-// drop tests for it.
 CGLBaseCore::CGLBaseCore() = default;
 
 CGLBaseCore::~CGLBaseCore()
@@ -17,11 +16,19 @@ CGLBaseCore::~CGLBaseCore()
 
 void CGLBaseCore::CreateUI()
 {
-    GameLeastForm("CGLBaseCore::CreateUI");
     delete m_UI;
     m_UI = nullptr;
     m_Windows.Clear();
+    m_UI = new C2UI();
+    // Windows shown or hidden by their constructors skip their checks and callbacks.
+    m_UI->SetShowBypass(true);
+    m_UI->LoadFonts();
+    m_UI->LoadPopupImages();
     CreateWindows();
+    AddWindow(new C2ConsoleWindow(m_UI, WindowId::Console));
+    // The message box is the top-most container.
+    AddWindow(new C2MsgBoxWindow(m_UI, WindowId::MessageBox));
+    m_UI->SetShowBypass(false);
     RegisterIconSources(0);
 }
 

@@ -1,5 +1,7 @@
 #include "render/device/CRenderCore.h"
 
+#include <atomic>
+
 #include "app/core/CCTIDBool.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "app/core/GameCorePost.h"
@@ -275,4 +277,19 @@ void CRenderCore::SetCinematicCameraData(S2CinematicCameraPath* data)
 void CRenderCore::CullAndPrepareModels(const D3DXMATRIX&, const S2CameraParams&)
 {
     Note("CullAndPrepareModels");
+}
+
+namespace
+{
+std::atomic<bool> s_guiRenderingEnabled{true};
+} // namespace
+
+bool IsGUIRenderingEnabled()
+{
+    return s_guiRenderingEnabled.load();
+}
+
+void SetGUIRenderingEnabled(bool enabled)
+{
+    s_guiRenderingEnabled.store(enabled);
 }

@@ -100,6 +100,10 @@ public:
 
 private:
     friend void DestroyRenderCore();
+
+// Whether the render core draws the interface; on at start. Any thread.
+bool IsGUIRenderingEnabled();
+void SetGUIRenderingEnabled(bool enabled);
     CRenderCore();
     ~CRenderCore();
     void Note(const char* name, const C2String& text = C2String(), int32_t a = 0, int32_t b = 0, int32_t c = 0,
@@ -118,3 +122,7 @@ private:
 };
 
 void DestroyRenderCore();
+
+// Whether the render core draws the interface; on at start. Any thread.
+bool IsGUIRenderingEnabled();
+void SetGUIRenderingEnabled(bool enabled);

@@ -121,7 +121,7 @@ TEST_F(KeyBindingsTest, TheInterfaceRegistersReleaseEntries)
     int presses = 0;
     int releases = 0;
     for (const auto& [id, entry] : ui.GetCommandKeys())
-        (entry.releaseEntry ? releases : presses)++;
+        (entry.message == 257 || entry.message == 267 ? releases : presses)++;
     EXPECT_EQ(presses, options->KeyBindings.GetCount());
     int fireOnRelease = 0;
     for (const auto& [key, value] : options->KeyBindings)
@@ -129,9 +129,9 @@ TEST_F(KeyBindingsTest, TheInterfaceRegistersReleaseEntries)
     EXPECT_EQ(releases, fireOnRelease);
     for (const auto& [id, entry] : ui.GetCommandKeys())
     {
-        if (entry.releaseEntry)
+        if (entry.message == 257)
         {
-            EXPECT_EQ(entry.message, 257);
+            EXPECT_TRUE(entry.repeat);
         }
     }
     DeleteOptionsInstance();

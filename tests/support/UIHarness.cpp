@@ -1,6 +1,8 @@
 #include "tests/support/UIHarness.h"
 
 #include "app/core/C2Mouse.h"
+#include "app/core/CoreCommandTypes.h"
+#include "app/core/InputCommands.h"
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
 #include "ui/C2UIElement.h"
@@ -10,10 +12,6 @@ namespace
 constexpr int32_t kKeyDown = 256;
 constexpr int32_t kKeyUp = 257;
 
-C2MouseParams& CurrentMouse()
-{
-    return CMainCore::GetInstance()->GetMouse()->m_current;
-}
 } // namespace
 
 UIHarness::UIHarness(int32_t screenWidth, int32_t screenHeight)
@@ -109,37 +107,43 @@ std::unique_ptr<CGameToGraphicsInterchangeData> UIHarness::Frame(float ms)
     return frame;
 }
 
+void UIHarness::SendMouseState(float x, float y)
+{
+    m_mouseX = x;
+    m_mouseY = y;
+    CCTID_MouseStateParams state;
+    state.x = x;
+    state.y = y;
+    state.bLeft = m_buttons[0];
+    state.bMiddle = m_buttons[1];
+    state.bRight = m_buttons[2];
+    CMainCore::GetInstance()->GetMouse()->HandleCommand(&state);
+}
+
 void UIHarness::MoveMouse(float x, float y)
 {
-    CMainCore::GetInstance()->GetMouse()->SetPosition(x, y);
-    C2MouseParams& mouse = CurrentMouse();
-    mouse.x = x;
-    mouse.y = y;
+    SendMouseState(x, y);
     Frame();
 }
 
 void UIHarness::Press(int32_t button)
 {
-    C2MouseParams& mouse = CurrentMouse();
-    mouse.bDown[button] = true;
-    mouse.bDownLatch[button] = true;
-    mouse.fPressX[button] = mouse.x;
-    mouse.fPressY[button] = mouse.y;
+    m_buttons[button] = true;
+    SendMouseState(m_mouseX, m_mouseY);
     Frame();
 }
 
 void UIHarness::Release(int32_t button)
 {
-    C2MouseParams& mouse = CurrentMouse();
-    mouse.bDown[button] = false;
-    mouse.bClicked[button] = !mouse.bDragging[button];
-    mouse.bDragging[button] = false;
+    m_buttons[button] = false;
+    SendMouseState(m_mouseX, m_mouseY);
     Frame();
 }
 
 void UIHarness::Wheel(int32_t delta)
 {
-    CurrentMouse().nWheel = delta;
+    CCTIDInt wheel(CoreCommandType::kMouseWheel, delta);
+    CMainCore::GetInstance()->GetMouse()->HandleCommand(&wheel);
     Frame();
 }
 
@@ -152,8 +156,6 @@ void UIHarness::Click(float x, float y, int32_t button)
 
 void UIHarness::DragTo(float x, float y)
 {
-    C2MouseParams& mouse = CurrentMouse();
-    mouse.bDragging[0] = mouse.bDown[0];
     MoveMouse(x, y);
 }
 
@@ -162,6 +164,7 @@ void UIHarness::Key(uint64_t virtualKey)
     const bool off = false;
     m_ui->HandleInput(kKeyDown, virtualKey, 0, &off, &off, &off);
     Frame();
-    m_ui->HandleInput(kKeyUp, virtualKey, 0, &off, &off, &off);
+    // A release carries bits 30 and 31.
+    m_ui->HandleInput(kKeyUp, virtualKey, 0xC0000001, &off, &off, &off);
     Frame();
 }

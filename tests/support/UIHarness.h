@@ -60,6 +60,8 @@ public:
     std::unique_ptr<CGameToGraphicsInterchangeData> Frame(float ms = 16.0f);
 
     // Input, each followed by one frame. Buttons: 0 left, 1 middle, 2 right.
+    // The mouse takes them as the game's input commands (18 to 20), so the
+    // snapshots of its history are the game's own.
     void MoveMouse(float x, float y);
     void Press(int32_t button = 0);
     void Release(int32_t button = 0);
@@ -68,6 +70,9 @@ public:
     void DragTo(float x, float y);
     // A key press and release of a virtual-key code.
     void Key(uint64_t virtualKey);
+    // The mouse state command alone, with no frame: several make one frame's history.
+    void SendMouseState(float x, float y);
+    void SetButton(int32_t button, bool down) { m_buttons[button] = down; }
 
 private:
     C2UIElement* FindElement(C2Window* window, uint32_t index) const;
@@ -77,4 +82,7 @@ private:
     bool m_previousGamepad = false;
     int32_t m_previousWidth = 0;
     int32_t m_previousHeight = 0;
+    float m_mouseX = 0.0f;
+    float m_mouseY = 0.0f;
+    bool m_buttons[3] = {};
 };

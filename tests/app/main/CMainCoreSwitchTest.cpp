@@ -10,7 +10,10 @@
 #include "gamelogic/cores/CGLMenuCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "render/device/CRenderCore.h"
+#include "app/core/GameCorePost.h"
+#include "ui/C2UI.h"
 #include "ui/C2UIEventFunctors.h"
+#include "ui/C2Window.h"
 #include "ui/windows/menu/C2Console.h"
 #include "tests/app/main/MainCoreTestSupport.h"
 
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace maincoretest;
@@ -93,6 +97,48 @@ TEST_F(MainCoreSwitchTest, TheGameCoreExecutesTheSelfExecutingCommands)
     EXPECT_EQ(log.calls, (std::vector<std::string>{"event 7 3 9", "callback 4 5", "callback deleted"}));
     ASSERT_EQ(C2Console::GetInstance()->GetLines().GetCount(), lines + 1);
     EXPECT_TRUE(C2Console::GetInstance()->GetLines()[lines].sText.Equals(u"loaded"));
+
+    CGameCoreThread::RequestQuit();
+    RunGameTick();
+}
+
+namespace
+{
+// Counts the texts applied, and on which thread.
+class CTextCountingWindow : public C2Window
+{
+public:
+    CTextCountingWindow(C2UI* ui, uint32_t id) : C2Window(ui, id) {}
+    bool OnEscape() override { return false; }
+    void ApplyTexts() override
+    {
+        ++texts;
+        thread = std::this_thread::get_id();
+    }
+    int32_t texts = 0;
+    std::thread::id thread;
+};
+} // namespace
+
+TEST_F(MainCoreSwitchTest, TheMenuCoresInterfaceEndsWithTheConsoleAndTheMessageBoxAndTakesPostedMessages)
+{
+    StartGameCore();
+    ASSERT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
+    C2UI* ui = CMainCore::GetInstance()->GetActiveUI();
+    ASSERT_NE(ui, nullptr);
+    const A2Array<C2UI::SHandlerContainer*>& containers = ui->GetHandlerContainers();
+    ASSERT_GE(containers.GetCount(), 2);
+    EXPECT_EQ(containers[containers.GetCount() - 2]->handler->GetWindowId(), 2u);
+    EXPECT_EQ(containers[containers.GetCount() - 1]->handler->GetWindowId(), 1u);
+    auto* window = new CTextCountingWindow(ui, 300);
+    SetGameCorePoster(&CGameCoreThread::PostCommand);
+    std::thread poster([] { PostWindowMessage(300, UIMSG_APPLY_TEXTS, 0.0f, nullptr, 0); });
+    poster.join();
+    SetGameCorePoster(nullptr);
+    EXPECT_EQ(window->texts, 0);
+    RunGameTick();
+    EXPECT_EQ(window->texts, 1);
+    EXPECT_EQ(window->thread, std::this_thread::get_id());
 
     CGameCoreThread::RequestQuit();
     RunGameTick();

@@ -72,3 +72,47 @@ TEST(GLBaseCore, WindowsAreFoundByTheirIdUntilTheCoreIsReleased)
     EXPECT_EQ(core.FindWindow(41), nullptr);
 }
 } // namespace
+
+#include "app/main/CMainCore.h"
+#include "ui/windows/menu/C2ConsoleWindow.h"
+#include "ui/windows/menu/C2MsgBoxWindow.h"
+
+namespace
+{
+// Windows of its own, shown by their constructors while the bypass is on.
+class CWindowedCore : public CNotingCore
+{
+public:
+    void CreateWindows() override
+    {
+        CNotingCore::CreateWindows();
+        auto* window = new CCountingWindow(m_UI, 40, texts);
+        window->Show(false);
+        bypassDuringCreation = m_UI->GetShowBypass();
+        AddWindow(window);
+    }
+    int32_t texts = 0;
+    bool bypassDuringCreation = false;
+};
+
+TEST(GLBaseCore, CreateUIEndsTheContainersWithTheConsoleAndTheMessageBox)
+{
+    CMainCore::GetInstance();
+    CWindowedCore core;
+    core.CreateUI();
+    C2UI* ui = core.GetUI();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_TRUE(core.bypassDuringCreation);
+    EXPECT_FALSE(ui->GetShowBypass());
+    const A2Array<C2UI::SHandlerContainer*>& containers = ui->GetHandlerContainers();
+    std::vector<uint32_t> ids;
+    for (const C2UI::SHandlerContainer* container : containers)
+        ids.push_back(container->handler->GetWindowId());
+    EXPECT_EQ(ids, (std::vector<uint32_t>{40, 2, 1}));
+    EXPECT_NE(dynamic_cast<C2MsgBoxWindow*>(core.FindWindow(1)), nullptr);
+    EXPECT_NE(dynamic_cast<C2ConsoleWindow*>(core.FindWindow(2)), nullptr);
+    EXPECT_EQ(ui->GetPopupImages().GetCount(), 9);
+    EXPECT_TRUE(core.FindWindow(40)->IsVisible());
+    EXPECT_EQ(core.calls, (std::vector<std::string>{"windows", "icons 0"}));
+}
+} // namespace

@@ -1,5 +1,9 @@
 #pragma once
-// The common message box (window 1): an OK box or a Yes/No box with a callback.
+// The common message box (window 1): an OK box or a Yes/No box with a
+// callback. It is modal: opening saves the manager's input state and switches
+// input off for every other window; the answer restores it before the
+// callback runs, so a callback may open the box again.
+#include "foundation/C2String.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
@@ -10,12 +14,25 @@ public:
     C2MsgBoxWindow(C2UI* manager, uint32_t windowId);
     ~C2MsgBoxWindow() override;
 
+    // Escape answers No in a Yes/No box, OK in an OK box; the key is used.
     bool OnEscape() override;
+    // Answers OK or Yes; the key is used.
     bool OnEnter() override;
     void ApplyTexts() override;
     void OnMessage176(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text,
                       uint64_t intValue) override;
 
-    // Built with the window; declared for the code that calls them.
+    // Kind 0: OK only; otherwise Yes and No. The box owns the callback.
     void Setup(const char16_t* text, C2FunctorMsgBox* functor, uint64_t value, int32_t kind);
+    // Closes the box, restores the input state, then tells the callback once.
+    void OnAnswer(bool answer);
+
+    const C2String& GetText() const { return m_Text; }
+    bool IsYesNo() const { return m_bYesNo; }
+
+private:
+    C2String m_Text;
+    C2FunctorMsgBox* m_pCallback = nullptr; // owned
+    uint64_t m_nCallbackValue = 0;
+    bool m_bYesNo = false;
 };

@@ -1,0 +1,149 @@
+// Colour markup, the markup remover, fitting a text in its box and its drawn pieces.
+#include "render/deferred/C2FontHelper.h"
+#include "tests/support/UIHarness.h"
+#include "tests/ui/UITestFonts.h"
+#include "ui/C2UIText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+struct SRun
+{
+    int32_t start, end;
+    uint32_t colour;
+    bool operator==(const SRun&) const = default;
+};
+
+std::vector<SRun> Runs(const A2Array<STextColor>& runs)
+{
+    std::vector<SRun> out;
+    for (const STextColor& run : runs)
+        out.push_back({run.start, run.end, run.colour});
+    return out;
+}
+
+std::u16string Units(const C2String& text)
+{
+    return text.GetBuffer() != nullptr ? std::u16string(text.GetBuffer()) : std::u16string();
+}
+} // namespace
+
+TEST(TextMarkup, DisplayTextAndRuns)
+{
+    struct Case
+    {
+        const char16_t* text;
+        bool upperCase;
+        const char16_t* display;
+        std::vector<SRun> runs;
+    };
+    const uint32_t outer = 0xFF0000FF, inner = 0xFF00FF00;
+    const Case cases[] = {
+        {u"[ffaaaaff]red[/ffaaaaff] plain", false, u"red plain", {{0, 3, 0xFFAAAAFF}}},
+        {u"[ff0000ff]a[ff00ff00]b[/ff00ff00]c[/ff0000ff]", false, u"abc", {{0, 1, outer}, {1, 2, inner}, {2, 3, outer}}},
+        {u"[ff0000ff]a[/ff00ff00]", false, u"a[/ff00ff00]", {{0, 12, outer}}},
+        {u"x[A255R10G20B30]y", false, u"xy", {{1, 2, 0xFF0A141E}}},
+        {u"[A255R300G0B0]x", false, u"x", {{0, 1, 0}}},
+        {u"[A99999999999R1G2B3]x", false, u"x", {{0, 1, 0}}},
+        {u"[a255r1g2b3]x", false, u"[a255r1g2b3]x", {}},
+        {u"[a255r1g2b3]x", true, u"X", {{0, 1, 0xFF010203}}},
+        {u"[ccff00ff]x", false, u"x", {{0, 1, 0xFFFFFFFF}}},
+        {u"[Cxyz]x[/Cabc]y", false, u"xy", {{0, 1, 0xFFFFFFFF}}},
+        {u"[aaff00ff]x", false, u"[aaff00ff]x", {}},
+        {u"[1]", false, u"[1]", {}},
+        {u"[ff aa]x", false, u"[ff aa]x", {}},
+        {u"/[ff0000ff]x", false, u"/[ff0000ff]x", {}},
+        {u"a[", false, u"a[", {}},
+    };
+    for (const Case& c : cases)
+    {
+        A2Array<STextColor> runs;
+        const C2String display = ParseColourMarkup(C2String(c.text), c.upperCase, runs);
+        EXPECT_EQ(Units(display), std::u16string(c.display)) << std::string(c.text, c.text + 4);
+        EXPECT_EQ(Runs(runs), c.runs) << Units(display).size();
+    }
+}
+
+TEST(TextMarkup, RemovingTagsTakesEachStretchFromABracketToTheNextClose)
+{
+    struct Case
+    {
+        const char16_t* text;
+        const char16_t* plain;
+    };
+    const Case cases[] = {{u"a[b]c[d", u"ac[d"}, {u"[[x]]y", u"]y"}, {u"no tags", u"no tags"}, {u"]a[", u"]a["}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Units(RemoveMarkupTags(C2String(c.text))), std::u16string(c.plain));
+}
+
+TEST(TextMarkup, SpacesAndTagBounds)
+{
+    EXPECT_EQ(CountSpacesUpTo(C2String(u"a b c"), 3), 1);
+    EXPECT_EQ(CountSpacesUpTo(C2String(u"a b c"), 0), -1);
+    int32_t open = 0, close = 0;
+    FindTagBounds(C2String(u"ab[cd]e"), 1, open, close);
+    EXPECT_EQ(open, 2);
+    EXPECT_EQ(close, 5);
+    FindTagBounds(C2String(u"ab[cd"), 0, open, close);
+    EXPECT_EQ(open, 2);
+    EXPECT_EQ(close, -1);
+}
+
+TEST(TextElement, ATextTwiceItsBoxDrawsAtHalfScaleInItsColours)
+{
+    UITestFonts fonts;
+    UIHarness harness;
+    harness.UI().LoadFonts();
+    auto* window = new CTestWindow(&harness.UI(), 300);
+    window->Show(false);
+    auto* text = new C2UIText();
+    window->AddElement(text, 1);
+    text->SetFont(16, UIFONT_TEXT, 0, 0);
+    ASSERT_NE(text->GetFont(), nullptr);
+    float extent[2] = {};
+    text->GetFont()->MeasureText(u"abcdefgh", extent);
+    const auto half = static_cast<int32_t>(extent[0] / 2.0f);
+    text->SetRect(0, 0, half, 200);
+    text->SetText(u"abcd[ff102030]efgh");
+    auto frame = harness.Frame();
+    EXPECT_NEAR(text->GetTextScale(), 0.5f, 0.05f);
+    std::vector<std::u16string> pieces;
+    std::vector<uint32_t> colours;
+    for (const S2GUIRenderData* item : UIHarness::Items(*frame))
+    {
+        pieces.push_back(Units(*item->pText));
+        colours.push_back(item->nColor);
+    }
+    EXPECT_EQ(pieces, (std::vector<std::u16string>{u"abcd", u"efgh"}));
+    ASSERT_EQ(colours.size(), 2u);
+    EXPECT_EQ(colours[1] & 0xFFFFFF, 0x102030u);
+    // The same text again changes nothing; clearing empties the display.
+    text->SetText(u"abcd[ff102030]efgh");
+    EXPECT_EQ(Units(text->GetDisplayText()), u"abcdefgh");
+    text->ClearText();
+    EXPECT_TRUE(harness.Frame()->GetGUIRenderData().IsEmpty());
+}
+
+TEST(TextElement, ArrayItemsAndTheShownKey)
+{
+    C2UIText text;
+    uint64_t shown = 0;
+    text.GetProperty(UIProp::ShownArrayText, nullptr, nullptr, 0, &shown);
+    EXPECT_EQ(shown, 0xFFFFFFFFu);
+    text.SetProperty(UIProp::SetArrayText, 0.0f, u"seven", 7);
+    EXPECT_FALSE(text.SelectArrayItem(8));
+    text.SetProperty(UIProp::ShowArrayText, 0.0f, nullptr, 7);
+    text.GetProperty(UIProp::ShownArrayText, nullptr, nullptr, 0, &shown);
+    EXPECT_EQ(shown, 7u);
+    EXPECT_EQ(std::u16string(text.GetText()), u"seven");
+    text.SetText(u"other");
+    text.GetProperty(UIProp::ShownArrayText, nullptr, nullptr, 0, &shown);
+    EXPECT_EQ(shown, 0xFFFFFFFFu);
+    const int32_t number = -2147483647 - 1;
+    text.SetTextNumber(&number);
+    EXPECT_EQ(std::u16string(text.GetText()), u"-2147483648");
+}

@@ -1,0 +1,718 @@
+#include "ui/C2UIText.h"
+
+#include "app/main/CMainCore.h"
+#include "render/deferred/C2FontHelper.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIPopup.h"
+#include "ui/C2Window.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A string of exactly these units.
+C2String UnitsString(const char16_t* units, int32_t length)
+{
+    C2String text;
+    text.Assign(units, length);
+    return text;
+}
+
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+
+// Text as a view of its units; an empty C2String may have no buffer.
+std::u16string_view View(const C2String& text)
+{
+    const char16_t* buffer = text.GetBuffer();
+    return buffer != nullptr ? std::u16string_view(buffer, static_cast<size_t>(text.GetLength()))
+                             : std::u16string_view();
+}
+
+C2String FromView(std::u16string_view view)
+{
+    return C2String(std::u16string(view).c_str());
+}
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+int32_t HexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// "A<alpha>R<red>G<green>B<blue>": decimal components between the capital
+// letters, an empty run counting 0. Digits saturate, so a component over 255
+// (however long) still makes a valid tag, of colour 0.
+bool ParseDecimalColour(std::u16string_view content, uint32_t& colour)
+{
+    static constexpr char16_t kLetters[] = {u'R', u'G', u'B'};
+    uint32_t components[4] = {};
+    size_t at = 1; // after the A
+    for (int32_t part = 0; part < 4; ++part)
+    {
+        uint32_t value = 0;
+        while (at < content.size() && IsDigit(content[at]))
+        {
+            value = std::min<uint32_t>(value * 10 + static_cast<uint32_t>(content[at] - u'0'), 256);
+            ++at;
+        }
+        components[part] = value;
+        if (part == 3)
+            break;
+        if (at >= content.size() || content[at] != kLetters[part])
+            return false;
+        ++at;
+    }
+    if (at != content.size())
+        return false;
+    for (uint32_t component : components)
+    {
+        if (component > 255)
+        {
+            colour = 0;
+            return true;
+        }
+    }
+    colour = components[0] << 24 | components[1] << 16 | components[2] << 8 | components[3];
+    return true;
+}
+
+bool ParseColour(std::u16string_view content, uint32_t& colour)
+{
+    if (content.empty())
+        return false;
+    switch (content[0])
+    {
+    case u'A':
+    case u'a':
+        return ParseDecimalColour(content, colour);
+    case u'C':
+    case u'c':
+        colour = kOpaqueWhite;
+        return content.size() >= 2;
+    case u'L':
+    case u'l':
+        return false;
+    default:
+        break;
+    }
+    if (content.size() != 8)
+        return false;
+    uint32_t value = 0;
+    for (char16_t c : content)
+    {
+        const int32_t digit = HexValue(c);
+        if (digit < 0)
+            return false;
+        value = value << 4 | static_cast<uint32_t>(digit);
+    }
+    colour = value;
+    return true;
+}
+
+// The colour of the tag whose "[" is at open; the position after its "]".
+bool ReadTag(std::u16string_view text, size_t open, bool closing, uint32_t& colour, size_t& after)
+{
+    const size_t start = open + (closing ? 2 : 1);
+    const size_t close = text.find(u']', start);
+    if (close == std::u16string_view::npos)
+        return false;
+    const std::u16string_view content = text.substr(start, close - start);
+    if (content.find(u' ') != std::u16string_view::npos || content.size() == 1)
+        return false;
+    if (!ParseColour(content, colour))
+        return false;
+    after = close + 1;
+    return true;
+}
+} // namespace
+
+C2String ParseColourMarkup(const C2String& sourceText, bool upperCase, A2Array<STextColor>& runs)
+{
+    runs.Clear();
+    C2String upper;
+    if (upperCase)
+        upper = sourceText.ToUpper();
+    const std::u16string_view source = View(upperCase ? upper : sourceText);
+    std::u16string out;
+    out.reserve(source.size());
+    std::vector<uint32_t> open;
+    std::vector<STextColor> found;
+    size_t i = 0;
+    while (i < source.size())
+    {
+        const char16_t c = source[i];
+        if (c != u'[')
+        {
+            const size_t next = source.find(u'[', i);
+            const size_t end = next == std::u16string_view::npos ? source.size() : next;
+            out.append(source.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        // A "[" after "/" and a "[" at the very end are plain characters.
+        if ((i > 0 && source[i - 1] == u'/') || i + 1 == source.size())
+        {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        const bool closing = source[i + 1] == u'/';
+        uint32_t colour = 0;
+        size_t after = 0;
+        const auto p = static_cast<int32_t>(out.size());
+        if (ReadTag(source, i, closing, colour, after))
+        {
+            if (!closing)
+            {
+                if (!open.empty())
+                    found.back().end = p;
+                found.push_back({p, 0, colour});
+                open.push_back(colour);
+                i = after;
+                continue;
+            }
+            if (!open.empty() && open.back() == colour)
+            {
+                found.back().end = p;
+                open.pop_back();
+                if (!open.empty())
+                    found.push_back({p, 0, open.back()});
+                i = after;
+                continue;
+            }
+        }
+        // Not a tag: the bracket shows, and so does the rest of the would-be tag.
+        out.push_back(c);
+        ++i;
+    }
+    const auto length = static_cast<int32_t>(out.size());
+    if (!open.empty())
+        found.back().end = length;
+    for (const STextColor& run : found)
+    {
+        if (run.start != run.end)
+            runs.Add(run);
+    }
+    return UnitsString(out.data(), static_cast<int32_t>(out.size()));
+}
+
+C2String RemoveMarkupTags(const C2String& textIn)
+{
+    // One pass with the result of removing the first stretch again and again:
+    // what lies before a removed "[" holds no "[" of its own.
+    const std::u16string_view text = View(textIn);
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const size_t open = text.find(u'[', i);
+        const size_t close = open == std::u16string_view::npos ? open : text.find(u']', open + 1);
+        if (close == std::u16string_view::npos)
+        {
+            out.append(text.substr(i));
+            break;
+        }
+        out.append(text.substr(i, open - i));
+        i = close + 1;
+    }
+    return UnitsString(out.data(), static_cast<int32_t>(out.size()));
+}
+
+C2String FindCharacterCountBreaks(const C2String& textIn, int32_t maxChars, A2Array<int32_t>& breakOrdinals)
+{
+    breakOrdinals.Clear();
+    std::u16string copy(View(textIn));
+    const auto length = static_cast<int64_t>(copy.size());
+    std::vector<int64_t> spaces;
+    for (int64_t i = 0; i < length; ++i)
+    {
+        if (copy[static_cast<size_t>(i)] == u' ')
+            spaces.push_back(i);
+    }
+    const int64_t reach = static_cast<int64_t>(std::max(maxChars, 0)) + 1;
+    int64_t start = 0;
+    while (start >= 0)
+    {
+        const size_t feed = copy.find(u'\n', static_cast<size_t>(start) + 1);
+        const int64_t e = feed == std::u16string::npos ? -1 : static_cast<int64_t>(feed);
+        const auto firstSpace = std::lower_bound(spaces.begin(), spaces.end(), start + reach);
+        const int64_t d = firstSpace == spaces.end() ? -1 : *firstSpace;
+        if (d >= 0 && ((e >= 0 && d < e) || (e < 0 && d != length - 1)))
+        {
+            breakOrdinals.Add(static_cast<int32_t>(firstSpace - spaces.begin()));
+            copy[static_cast<size_t>(d)] = u'\n';
+            start = d;
+        }
+        else
+        {
+            start = e;
+        }
+    }
+    return UnitsString(copy.data(), static_cast<int32_t>(copy.size()));
+}
+
+C2String ApplyBreakOrdinals(const C2String& textIn, const A2Array<int32_t>& ordinals)
+{
+    std::u16string copy(View(textIn));
+    std::vector<size_t> spaces;
+    for (size_t i = 0; i < copy.size(); ++i)
+    {
+        if (copy[i] == u' ')
+            spaces.push_back(i);
+    }
+    for (int32_t ordinal : ordinals)
+    {
+        if (ordinal >= 0 && static_cast<size_t>(ordinal) < spaces.size())
+            copy[spaces[static_cast<size_t>(ordinal)]] = u'\n';
+    }
+    return UnitsString(copy.data(), static_cast<int32_t>(copy.size()));
+}
+
+C2String BreakLinesByCharacterCount(const C2String& text, int32_t maxChars)
+{
+    A2Array<int32_t> ordinals;
+    FindCharacterCountBreaks(RemoveMarkupTags(text), maxChars, ordinals);
+    return ApplyBreakOrdinals(text, ordinals);
+}
+
+int32_t CountSpacesUpTo(const C2String& textIn, int32_t position)
+{
+    const std::u16string_view text = View(textIn);
+    if (position <= 0)
+        return -1;
+    int32_t count = 0;
+    for (size_t i = 0; i < text.size() && static_cast<int64_t>(i) <= position; ++i)
+    {
+        if (text[i] == u' ')
+            ++count;
+    }
+    return count - 1;
+}
+
+void FindTagBounds(const C2String& textIn, int32_t from, int32_t& open, int32_t& close)
+{
+    const std::u16string_view text = View(textIn);
+    open = -1;
+    close = -1;
+    if (from < 0 || static_cast<size_t>(from) >= text.size())
+        return;
+    const size_t o = text.find(u'[', static_cast<size_t>(from));
+    if (o == std::u16string_view::npos)
+        return;
+    open = static_cast<int32_t>(o);
+    const size_t c = text.find(u']', o + 1);
+    close = c == std::u16string_view::npos ? -1 : static_cast<int32_t>(c);
+}
+
+float ComputeTextFitScale(C2FontHelper* font, const char16_t* text, float boxWidth, float boxHeight)
+{
+    if (font == nullptr)
+        return 1.0f;
+    float extent[2] = {0.0f, 0.0f};
+    font->MeasureText(text, extent);
+    return C2UIText::ComputeFitScale(extent[0], extent[1], boxWidth, boxHeight);
+}
+
+// ---------------------------------------------------------------------------
+
+C2UIText::C2UIText()
+{
+    m_nKind = UIKIND_TEXT;
+    m_fDepth = 0.4f;
+}
+
+C2UIText::~C2UIText() = default;
+
+float C2UIText::ComputeFitScale(float extentWidth, float extentHeight, float boxWidth, float boxHeight)
+{
+    C2UI::LayoutToScreen(boxWidth, boxHeight, 17);
+    if (extentWidth <= boxWidth && extentHeight <= boxHeight)
+        return 1.0f;
+    const float scale = std::min(boxWidth / extentWidth, boxHeight / extentHeight);
+    // A box of no size or a broken measure draws nothing rather than something huge.
+    return scale == scale ? std::clamp(scale, 0.0f, 1.0f) : 0.0f;
+}
+
+bool C2UIText::IsUppercaseFont() const
+{
+    const C2UI* manager = m_pManager != nullptr ? m_pManager : (GetWindow() != nullptr ? GetWindow()->GetManager() : nullptr);
+    return manager != nullptr && manager->IsUppercaseFontType(static_cast<int32_t>(m_nFontType));
+}
+
+C2String C2UIText::ParseMarkup(const C2String& source)
+{
+    return ParseColourMarkup(source, IsUppercaseFont(), m_ColourRuns);
+}
+
+C2Rect* C2UIText::GetRenderClipRect()
+{
+    return MakeRenderClipRect(GetTextRect());
+}
+
+C2UIElement* C2UIText::CreateDragCopy()
+{
+    auto* copy = new C2UIText();
+    copy->CopyFrom(*this);
+    return copy;
+}
+
+bool C2UIText::GetPropertyEx(uint32_t id, float* /*floatOut*/, char16_t* text, int32_t size, uint64_t* valueOut)
+{
+    switch (id)
+    {
+    case UIProp::GetText:
+        if (text != nullptr && size > 0)
+        {
+            const std::u16string_view view = View(m_Text);
+            const size_t count = std::min(view.size(), static_cast<size_t>(size - 1));
+            std::copy_n(view.begin(), count, text);
+            text[count] = u'\0';
+        }
+        return true;
+    case UIProp::TextLength:
+        if (valueOut != nullptr)
+            *valueOut = static_cast<uint64_t>(m_Text.GetLength());
+        return true;
+    case UIProp::ShownArrayText:
+        if (valueOut != nullptr)
+            *valueOut = m_bHasSelectedItem ? m_nSelectedItemKey : 0xFFFFFFFFu;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool C2UIText::SetPropertyEx(uint32_t id, float /*value*/, const char16_t* text, uint64_t intValue)
+{
+    switch (id)
+    {
+    case UIProp::ShowArrayText:
+        SelectArrayItem(static_cast<uint32_t>(intValue));
+        return true;
+    case UIProp::SetArrayText:
+        AddArrayItem(C2String(text != nullptr ? text : u""), static_cast<uint32_t>(intValue), nullptr);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void C2UIText::Update(float frameTime, const C2MouseParams* mouse)
+{
+    if (m_pTooltip != nullptr && IsEffectivelyVisible() && IsEffectivelyEnabled())
+        m_pTooltip->Update(frameTime, mouse);
+}
+
+bool C2UIText::DrawContent()
+{
+    LayoutAndDrawText();
+    UpdateTooltip(false);
+    return true;
+}
+
+void C2UIText::SetRect(const C2Rect& rect, bool /*flag*/)
+{
+    const int32_t width = rect.right - rect.left;
+    const int32_t height = rect.bottom - rect.top;
+    if (width > 0 && height > 0)
+    {
+        m_LayoutRect = rect;
+        m_fMaxWidth = static_cast<float>(width);
+        m_fMaxHeight = static_cast<float>(height);
+    }
+    else
+    {
+        // The text is placed relative to a point; a positive side still bounds it.
+        if (width > 0)
+            m_fMaxWidth = static_cast<float>(width);
+        if (height > 0)
+            m_fMaxHeight = static_cast<float>(height);
+        m_LayoutRect = C2Rect(rect.left, rect.top, rect.left, rect.top);
+    }
+    UpdateLayout();
+}
+
+void C2UIText::SetText(const char16_t* text)
+{
+    const C2String wanted(text != nullptr ? text : u"");
+    if (wanted == m_Text)
+        return;
+    m_Text = wanted;
+    m_bHasSelectedItem = false;
+    RefreshText();
+}
+
+void C2UIText::SetTextNumber(const int32_t* number)
+{
+    m_Text = C2String();
+    if (number != nullptr)
+        m_Text = C2String::FromFormat(u"%d", *number);
+    m_bHasSelectedItem = false;
+    RefreshText();
+}
+
+void C2UIText::SetTextFloat(const float* number)
+{
+    m_Text = C2String();
+    if (number != nullptr)
+        m_Text = C2String::FromFormat(u"%f", static_cast<double>(*number));
+    m_bHasSelectedItem = false;
+    RefreshText();
+}
+
+void C2UIText::ClearText()
+{
+    m_Text = C2String();
+    m_bHasSelectedItem = false;
+    RefreshText();
+}
+
+void C2UIText::ResetTooltip()
+{
+    if (auto* popup = static_cast<C2UIPopup*>(m_pTooltip))
+        popup->Clear();
+}
+
+void C2UIText::SetTextEx(const char16_t* text, bool atFront)
+{
+    const C2String added(text != nullptr ? text : u"");
+    m_Text = atFront ? added + m_Text : m_Text + added;
+    m_bHasSelectedItem = false;
+    RefreshText();
+}
+
+void C2UIText::RefreshText()
+{
+    m_DisplayText = C2String();
+    m_ColourRuns.Clear();
+}
+
+void C2UIText::SetDisplayText(const C2String& text)
+{
+    m_DisplayText = ParseMarkup(text);
+    LayoutAndDrawText();
+}
+
+void C2UIText::LayoutAndDrawText()
+{
+    C2FontHelper* font = GetFont();
+    if (font == nullptr)
+        return;
+    if (m_DisplayText.GetLength() == 0)
+        m_DisplayText = ParseMarkup(m_Text);
+    float extent[2] = {0.0f, 0.0f};
+    font->MeasureText(m_DisplayText.GetBuffer() != nullptr ? m_DisplayText.GetBuffer() : u"", extent);
+    const float w = extent[0];
+    const float h = extent[1];
+    m_fTextScale = ComputeFitScale(w, h, m_fMaxWidth, m_fMaxHeight);
+    const auto left = static_cast<float>(m_ScreenRect.left);
+    const auto top = static_cast<float>(m_ScreenRect.top);
+    const auto right = static_cast<float>(m_ScreenRect.right);
+    const auto bottom = static_cast<float>(m_ScreenRect.bottom);
+    float x = left;
+    if (m_nAlignment & 0x04)
+        x = left + (right - left) * 0.5f - m_fTextScale * w * 0.5f;
+    else if ((m_nAlignment & 0x02) && !(m_nAlignment & 0x01))
+        x = right - m_fTextScale * w;
+    float y = top;
+    if (m_nAlignment & 0x08)
+        y = top + (bottom - top) * 0.5f - m_fTextScale * h * 0.5f;
+    else if ((m_nAlignment & 0x20) && !(m_nAlignment & 0x10))
+        y = bottom - m_fTextScale * h;
+    auto whole = [](float v) {
+        return v == v ? static_cast<int32_t>(std::clamp(v, -2.0e9f, 2.0e9f)) : 0;
+    };
+    m_TextRect = C2Rect(whole(x), whole(y), whole(x + m_fTextScale * w), whole(y + m_fTextScale * h));
+    DrawColouredText(m_DisplayText, x, y, 0, m_fTextScale);
+}
+
+void C2UIText::DrawColouredText(const C2String& pieceIn, float x, float y, int32_t firstIndex, float scale)
+{
+    const std::u16string_view piece = View(pieceIn);
+    if (piece.empty())
+        return;
+    C2FontHelper* font = GetFont();
+    auto draw = [&](int32_t from, int32_t to, uint32_t colour) {
+        if (to <= from)
+            return;
+        const std::u16string part(piece.substr(static_cast<size_t>(from - firstIndex), static_cast<size_t>(to - from)));
+        QueueText(x, y, GetDrawColour(colour), part.c_str(), scale);
+        if (font != nullptr)
+        {
+            float extent[2] = {0.0f, 0.0f};
+            font->MeasureText(part.c_str(), extent);
+            x += extent[0] * scale;
+        }
+    };
+    const int32_t end = firstIndex + static_cast<int32_t>(piece.size());
+    uint32_t colour = m_nForegroundColour;
+    int32_t run = 0;
+    while (run < m_ColourRuns.GetCount() && m_ColourRuns[run].end <= firstIndex)
+        ++run;
+    int32_t at = firstIndex;
+    if (run < m_ColourRuns.GetCount() && m_ColourRuns[run].start < firstIndex)
+    {
+        const int32_t stop = std::min(m_ColourRuns[run].end, end);
+        draw(at, stop, m_ColourRuns[run].colour);
+        at = stop;
+        ++run;
+    }
+    while (at < end)
+    {
+        if (run >= m_ColourRuns.GetCount())
+        {
+            draw(at, end, colour);
+            break;
+        }
+        const STextColor& next = m_ColourRuns[run];
+        if (at >= next.start)
+        {
+            const int32_t stop = std::min(next.end, end);
+            draw(at, stop, next.colour);
+            at = stop;
+            ++run;
+            continue;
+        }
+        const int32_t stop = std::min(next.start, end);
+        draw(at, stop, colour);
+        at = stop;
+    }
+}
+
+bool C2UIText::SelectArrayItem(uint32_t key)
+{
+    if (!m_ArrayItems.Contains(key))
+        return false;
+    const STextArrayItem item = m_ArrayItems.Get(key);
+    SetText(item.text.GetBuffer() != nullptr ? item.text.GetBuffer() : u"");
+    if (auto* popup = static_cast<C2UIPopup*>(GetFirstChildUp()))
+    {
+        if (item.tooltip.GetLength() > 0)
+            SetTooltipText(item.tooltip.GetBuffer());
+        else
+            popup->Clear();
+    }
+    m_bHasSelectedItem = true;
+    m_nSelectedItemKey = key;
+    return true;
+}
+
+void C2UIText::AddArrayItem(const C2String& text, uint32_t key, const char16_t* tooltip)
+{
+    STextArrayItem& item = m_ArrayItems.GetOrAdd(key);
+    item.text = text;
+    item.tooltip = C2String(tooltip != nullptr ? tooltip : u"");
+}
+
+void C2UIText::AddArrayItems(const A2Map<uint32_t, STextArrayItem>& items)
+{
+    for (const auto& [key, item] : items)
+        AddArrayItem(item.text, key, item.tooltip.GetBuffer());
+}
+
+bool C2UIText::GetSelectedArrayItem(uint32_t& key) const
+{
+    if (!m_bHasSelectedItem)
+        return false;
+    key = m_nSelectedItemKey;
+    return true;
+}
+
+void C2UIText::CopyElementBase(const C2UIText& other)
+{
+    m_pFont = other.m_pFont;
+    m_nFontType = other.m_nFontType;
+    m_nFontKey = other.m_nFontKey;
+    m_nFontSize = other.m_nFontSize;
+    m_nFontFlags = other.m_nFontFlags;
+    m_nFontWeight = other.m_nFontWeight;
+    m_FontName = other.m_FontName;
+    m_pManager = other.m_pManager != nullptr
+                     ? other.m_pManager
+                     : (other.GetWindow() != nullptr ? other.GetWindow()->GetManager() : nullptr);
+    m_bVisible = other.m_bVisible;
+    m_bEnabled = other.m_bEnabled;
+    m_fDepth = other.m_fDepth;
+    m_fAlpha = other.m_fAlpha;
+    m_nAnchorFlags = other.m_nAnchorFlags;
+    m_nColour = other.m_nColour;
+    m_nForegroundColour = other.m_nForegroundColour;
+    m_nSecondForegroundColour = other.m_nSecondForegroundColour;
+    m_nDisabledColour = other.m_nDisabledColour;
+    m_nDimmedColour = other.m_nDimmedColour;
+    m_nAdditiveColour = other.m_nAdditiveColour;
+    m_nTextBackColour = other.m_nTextBackColour;
+    m_LayoutRect = other.m_LayoutRect;
+    m_ClipRect = other.m_ClipRect;
+    m_ScreenRect = other.m_ScreenRect;
+    if (const C2Window* window = other.GetWindow())
+    {
+        m_ScreenRect.Offset(-static_cast<int32_t>(window->GetScreenX()), -static_cast<int32_t>(window->GetScreenY()));
+    }
+    m_bMouseEnabled = false;
+    m_bClipping = false;
+    RebuildTransform();
+}
+
+void C2UIText::CopyFrom(const C2UIText& other)
+{
+    CopyElementBase(other);
+    m_Text = other.m_Text;
+    m_DisplayText = other.m_DisplayText;
+    m_nAlignment = other.m_nAlignment;
+    m_TextRect = other.m_TextRect;
+    m_ArrayItems = other.m_ArrayItems;
+    m_bHasSelectedItem = other.m_bHasSelectedItem;
+    m_nSelectedItemKey = other.m_nSelectedItemKey;
+    m_ColourRuns = other.m_ColourRuns;
+    m_fMaxWidth = other.m_fMaxWidth;
+    m_fMaxHeight = other.m_fMaxHeight;
+    m_fTextScale = other.m_fTextScale;
+}
+
+// ---------------------------------------------------------------------------
+
+C2UITextBox::C2UITextBox(int32_t withScrollBar) : m_bWithScrollBar(withScrollBar != 0)
+{
+    m_nKind = UIKIND_TEXT_BOX;
+}
+
+void C2UITextBox::LayoutAndDrawText()
+{
+    C2FontHelper* font = GetFont();
+    if (font == nullptr)
+        return;
+    if (m_DisplayText.GetLength() == 0)
+        m_DisplayText = ParseMarkup(m_Text);
+    float extent[2] = {0.0f, 0.0f};
+    font->MeasureText(u"Texg", extent);
+    const float lineHeight = extent[1] * m_fLineHeightFactor;
+    const std::u16string_view text = View(m_DisplayText);
+    size_t start = 0;
+    int32_t row = 0;
+    while (start <= text.size())
+    {
+        const size_t feed = text.find(u'\n', start);
+        const size_t stop = feed == std::u16string_view::npos ? text.size() : feed;
+        DrawColouredText(FromView(text.substr(start, stop - start)), static_cast<float>(m_ScreenRect.left),
+                         static_cast<float>(m_ScreenRect.top) + static_cast<float>(row) * lineHeight,
+                         static_cast<int32_t>(start), 1.0f);
+        if (feed == std::u16string_view::npos)
+            break;
+        start = feed + 1;
+        ++row;
+    }
+}

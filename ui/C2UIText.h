@@ -1,0 +1,132 @@
+#pragma once
+// The element that shows one piece of text: a label, a value, a title. The
+// text as set may hold colour markup; the element turns it into a display
+// text and colour runs, scales it down to fit its box, places it by its
+// alignment flags and draws it as coloured pieces. It can also hold keyed
+// items of which one is shown. The colour-tag parser, the markup remover and
+// the character-count line breaker of the popup live beside it.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
+#include "foundation/C2String.h"
+#include "ui/C2UIElement.h"
+
+#include <cfloat>
+#include <cstdint>
+
+class C2FontHelper;
+
+// A colour over [start, end) of a display text, 0xAARRGGBB as written.
+struct STextColor
+{
+    int32_t start = 0;
+    int32_t end = 0;
+    uint32_t colour = 0;
+};
+
+struct STextArrayItem
+{
+    C2String text;
+    C2String tooltip;
+};
+
+// The display text of a marked-up text and its colour runs; the source is
+// upper-cased first when upperCase is set.
+C2String ParseColourMarkup(const C2String& source, bool upperCase, A2Array<STextColor>& runs);
+// The text with every bracketed stretch taken out: from a "[" to the first
+// "]" after it, again and again until no "[" has a later "]".
+C2String RemoveMarkupTags(const C2String& text);
+// Breaks lines at the first space more than maxChars characters after each
+// line's start; records each replaced space's ordinal among the text's spaces.
+C2String FindCharacterCountBreaks(const C2String& text, int32_t maxChars, A2Array<int32_t>& breakOrdinals);
+// The spaces with those ordinals become line feeds.
+C2String ApplyBreakOrdinals(const C2String& text, const A2Array<int32_t>& ordinals);
+// Breaks found on the text without markup, applied to the text with it.
+C2String BreakLinesByCharacterCount(const C2String& text, int32_t maxChars);
+// The ordinal of the last space at or before the position; -1 when none or the position is not positive.
+int32_t CountSpacesUpTo(const C2String& text, int32_t position);
+// The first "[" at or after from and the first "]" after it; -1 when missing (close is -1 when open is).
+void FindTagBounds(const C2String& text, int32_t from, int32_t& open, int32_t& close);
+// The scale at which a text of the font fits the box (layout units); 1 without a font.
+float ComputeTextFitScale(C2FontHelper* font, const char16_t* text, float boxWidth, float boxHeight);
+
+class C2UIText : public C2UIElement
+{
+public:
+    C2UIText();
+    ~C2UIText() override;
+
+    // Overrides of the element base.
+    C2Rect* GetRenderClipRect() override;
+    C2UIElement* CreateDragCopy() override;
+    bool GetPropertyEx(uint32_t id, float* floatOut, char16_t* text, int32_t size, uint64_t* valueOut) override;
+    bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
+    void Update(float frameTime, const C2MouseParams* mouse) override;
+    bool DrawContent() override;
+    using C2UIElement::SetRect;
+    void SetRect(const C2Rect& rect, bool flag = false) override;
+    void SetAlignment(uint32_t flags) override { m_nAlignment = flags; }
+    const char16_t* GetText() override { return m_Text.GetBuffer() != nullptr ? m_Text.GetBuffer() : u""; }
+    void SetText(const char16_t* text) override;
+    void SetTextNumber(const int32_t* number) override;
+    void SetTextFloat(const float* number) override;
+    void ClearText() override;
+    void ResetTooltip() override;
+    void SetTextEx(const char16_t* text, bool atFront) override;
+    C2Rect GetHitRect() const override { return m_TextRect; }
+
+    // Operations the text element adds.
+    virtual void RefreshText();
+    virtual C2Rect GetTextRect() const { return m_TextRect; }
+    virtual void LayoutAndDrawText();
+    virtual void SetDisplayText(const C2String& text);
+
+    bool SelectArrayItem(uint32_t key);
+    void AddArrayItem(const C2String& text, uint32_t key, const char16_t* tooltip);
+    void AddArrayItems(const A2Map<uint32_t, STextArrayItem>& items);
+    bool GetSelectedArrayItem(uint32_t& key) const;
+    const A2Map<uint32_t, STextArrayItem>& GetArrayItems() const { return m_ArrayItems; }
+    void CopyFrom(const C2UIText& other);
+    // The display text of the source; rebuilds the colour runs.
+    C2String ParseMarkup(const C2String& source);
+    void DrawColouredText(const C2String& piece, float x, float y, int32_t firstIndex, float scale);
+    // The scale at which an extent (pixels) fits a box (layout units): at most 1.
+    static float ComputeFitScale(float extentWidth, float extentHeight, float boxWidth, float boxHeight);
+
+    const C2String& GetDisplayText() const { return m_DisplayText; }
+    const A2Array<STextColor>& GetColourRuns() const { return m_ColourRuns; }
+    float GetTextScale() const { return m_fTextScale; }
+    float GetMaxWidth() const { return m_fMaxWidth; }
+    float GetMaxHeight() const { return m_fMaxHeight; }
+    uint32_t GetAlignment() const { return m_nAlignment; }
+
+protected:
+    bool IsUppercaseFont() const;
+    // Copies what describes the element's look and place; the copy belongs to no window.
+    void CopyElementBase(const C2UIText& other);
+
+    C2String m_Text;
+    C2String m_DisplayText;
+    C2Rect m_TextRect{0, 0, 0, 0};
+    A2Map<uint32_t, STextArrayItem> m_ArrayItems;
+    bool m_bHasSelectedItem = false;
+    uint32_t m_nSelectedItemKey = 0;
+    A2Array<STextColor> m_ColourRuns;
+    float m_fMaxWidth = FLT_MAX;
+    float m_fMaxHeight = FLT_MAX;
+    float m_fTextScale = 1.0f;
+};
+
+// The multi-line text element. Built as far as the popup needs it: it draws
+// its text line by line at its line feeds, with its colour runs.
+class C2UITextBox : public C2UIText
+{
+public:
+    explicit C2UITextBox(int32_t withScrollBar);
+
+    C2Rect GetTextRect() const override { return m_ScreenRect; }
+    void LayoutAndDrawText() override;
+
+private:
+    bool m_bWithScrollBar = false;
+    float m_fLineHeightFactor = 1.0f;
+};
