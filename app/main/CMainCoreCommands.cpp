@@ -11,6 +11,7 @@
 #include "app/main/C2LoadingScreen.h"
 #include "app/main/CMainCore.h"
 #include "app/main/MainCoreCommands.h"
+#include "audio/CAudioManager.h"
 #include "render/device/RenderCoreCommands.h"
 #include "foundation/HashName.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -103,9 +104,38 @@ bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
         if (auto* loaded = dynamic_cast<CCTID_MC_GLTerrainEffect_Loaded*>(command); loaded != nullptr && m_pBattleCore)
             m_pBattleCore->OnTerrainEffectLoaded(*loaded);
         return true;
+    case MainCommandType::kLoadParticleSound:
+    case MainCommandType::kPlayParticleSound:
+    case MainCommandType::kStopParticleSound:
+    case MainCommandType::kSetParticleSoundPosition:
+    case MainCommandType::kSetParticleSoundVolume:
+        HandleParticleSoundCommand(command);
+        return true;
     default:
         return false;
     }
+}
+
+// The graphics core's sound emitters address their sounds by two ids: the
+// effect instance (first) and the emitter's sound item (second).
+void CMainCore::HandleParticleSoundCommand(CCoreThreadInterchangeData* command)
+{
+    if (m_pAudioManager == nullptr)
+        return;
+    if (auto* load = dynamic_cast<CCTID_MC_LoadParticleSound*>(command))
+        m_pAudioManager->LoadSound(load->GetPath());
+    else if (auto* play = dynamic_cast<CCTID_MC_PlayParticleSound*>(command))
+        // The hash travels in a signed field; it is the unsigned name hash.
+        m_pAudioManager->PlayParticleSound(play->m_nFirstId, play->m_nSecondId, static_cast<uint32_t>(play->m_nSound),
+                                           play->m_bLooping, play->m_vPosition, play->m_afDistances[0],
+                                           play->m_afDistances[1], play->m_fVolume);
+    else if (auto* stop = dynamic_cast<CCTID_MC_StopParticleSound*>(command))
+        m_pAudioManager->StopParticleSound(stop->m_nFirstId, stop->m_nSecondId, stop->m_nFadeTime);
+    else if (auto* place = dynamic_cast<CCTID_MC_SetParticleSoundPosition*>(command))
+        m_pAudioManager->SetParticleSoundPosition(place->m_nFirstId, place->m_nSecondId, place->m_vPosition);
+    else if (auto* volume = dynamic_cast<CCTID_MC_SetParticleSoundVolume*>(command))
+        m_pAudioManager->SetParticleSoundVolume(volume->m_nFirstId, volume->m_nSecondId, volume->m_fVolume,
+                                                volume->m_nFadeTime);
 }
 
 void CMainCore::ApplyModifierKey(int32_t type, uint64_t virtualKey)

@@ -2,7 +2,7 @@
 
 #include "app/core/C2Mouse.h"
 #include "app/main/C2LoadingScreen.h"
-#include "audio/CAudioManager.h"
+#include "audio/CAudioSystemHandler.h"
 #include "profile/character/CCharacterProfile.h"
 #include "app/main/CBaseCore.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
@@ -51,7 +51,12 @@ void CGameCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
 {
     if (command == nullptr)
         return;
+    // The audio core's replies correct the handler's mirrors before anything else.
+    if (CAudioSystemHandler::HasInstance())
+        CAudioSystemHandler::GetInstance()->HandleReply(command);
     const int32_t type = command->GetType();
+    if (type == CoreCommandType::kAudioInitializationError || type == CoreCommandType::kAudioSync)
+        return;
     if (m_pMainCore == nullptr)
     {
         // Before the main core exists only the exit's own step runs.
@@ -140,8 +145,7 @@ void CGameCoreThread::RunFrame()
         platform::Sleep(1);
         return;
     }
-    if (CAudioManager* audio = m_pMainCore->GetAudioManager())
-        audio->Update(static_cast<uint32_t>(GetFrameTime()));
+    m_pMainCore->UpdateAudio(static_cast<uint32_t>(GetFrameTime()));
     if (CMainCore::GetCoreMode() == CMainCore::kModeNone && CMainCore::GetNextCoreMode() == CMainCore::kModeNone)
     {
         const C2String commandLine = g_pBaseCore != nullptr ? g_pBaseCore->GetCommandLine() : C2String();
@@ -164,6 +168,9 @@ void CGameCoreThread::RunFrame()
     record->SetGameFrameValue(m_FrameValue);
     record->SetCameraParams(new S2CameraParams(CCameraManager::GetInstance()->GetCameraParams()));
     CGraphicsCoreThread::SetFrameData(record);
+    // The frame's sounds reach the audio core together, so no audio frame
+    // meets an instance between its creation and its play command.
+    CAudioSystemHandler::PostPendingCommands();
 }
 
 bool CGameCoreThread::IsQuickStart(const C2String& commandLine, int32_t noMenu)
