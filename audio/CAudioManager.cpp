@@ -1,6 +1,7 @@
 #include "audio/CAudioManager.h"
 
 #include "audio/CAudioSystemHandler.h"
+#include "audio/AudioMapLookup.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
@@ -263,7 +264,7 @@ uint32_t CAudioManager::PlaySound2DLooped(uint16_t sound, int32_t category, bool
 
 uint32_t CAudioManager::PlayLoadedSound2D(uint32_t hash, bool loop)
 {
-    const uint32_t* sound = m_sounds2D.Lookup(hash);
+    const uint32_t* sound = FindIn(m_sounds2D, hash);
     if (!m_bEnabled || sound == nullptr)
         return 0;
     return StartSound(kCategoryBattle, static_cast<uint16_t>(*sound), false, loop, kOrigin, 0.0f, 0.0f, 0, false, 0.0f,
@@ -273,7 +274,7 @@ uint32_t CAudioManager::PlayLoadedSound2D(uint32_t hash, bool loop)
 uint32_t CAudioManager::PlaySound3D(uint32_t hash, bool loop, const D3DXVECTOR3& position, float minimumDistance,
                                     float maximumDistance)
 {
-    const uint32_t* sound = m_sounds3D.Lookup(hash);
+    const uint32_t* sound = FindIn(m_sounds3D, hash);
     if (!m_bEnabled || sound == nullptr)
         return 0;
     // A negative distance selects the default; callers pass -1.
@@ -304,7 +305,7 @@ uint32_t CAudioManager::PlaySpeechLooped(uint16_t sound, bool ducks)
 uint32_t CAudioManager::PlayDialogueSound3D(uint32_t hash, bool loop, const D3DXVECTOR3& position,
                                             float minimumDistance, float maximumDistance)
 {
-    const uint32_t* sound = m_dialogueSounds.Lookup(hash);
+    const uint32_t* sound = FindIn(m_dialogueSounds, hash);
     if (!m_bEnabled || sound == nullptr)
         return 0;
     if (minimumDistance < 0.0f)

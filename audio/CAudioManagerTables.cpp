@@ -3,6 +3,7 @@
 #include "audio/CAudioManager.h"
 
 #include "audio/CAudioSystemHandler.h"
+#include "audio/AudioMapLookup.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
@@ -52,7 +53,7 @@ bool CAudioManager::RegisterPreloadedSound(const C2String& path, uint32_t id, bo
 
 bool CAudioManager::RegisterFeedbackSound(const C2String& path, EFeedbackSoundType type)
 {
-    SFeedbackSound* entry = m_feedbackSounds.Lookup(type);
+    SFeedbackSound* entry = FindIn(m_feedbackSounds, type);
     if (entry == nullptr)
         return false;
     const uint16_t sound = Handler()->CreateSound(path, kCategoryBattle);
@@ -95,7 +96,7 @@ bool CAudioManager::RegisterAnimEventSound(eAnimEventSoundType type, const C2Str
 
 uint32_t CAudioManager::PlayPreloaded(int32_t id, bool ducks, bool loop)
 {
-    const SPreloadedSoundProp* entry = m_preloadedSounds.Lookup(static_cast<uint32_t>(id));
+    const SPreloadedSoundProp* entry = FindIn(m_preloadedSounds, static_cast<uint32_t>(id));
     if (entry == nullptr)
         return 0;
     const uint16_t sound = static_cast<uint16_t>(entry->nSoundId);
@@ -119,7 +120,7 @@ uint32_t CAudioManager::PlayPreloadedSoundLooped(int32_t id, bool ducks)
 uint32_t CAudioManager::PlayPreloaded3D(int32_t id, const D3DXVECTOR3& position, float minimumDistance,
                                         float maximumDistance, bool loop)
 {
-    const SPreloadedSoundProp* entry = m_preloadedSounds.Lookup(static_cast<uint32_t>(id));
+    const SPreloadedSoundProp* entry = FindIn(m_preloadedSounds, static_cast<uint32_t>(id));
     if (!m_bEnabled || entry == nullptr)
         return 0;
     return StartSound(kCategorySound, static_cast<uint16_t>(entry->nSoundId), true, loop, position, maximumDistance,
@@ -142,7 +143,7 @@ uint32_t CAudioManager::PlayPreloadedSound3DLooped(int32_t id, const D3DXVECTOR3
 
 uint32_t CAudioManager::PlayFeedbackSound(EFeedbackSoundType type)
 {
-    SFeedbackSound* entry = m_feedbackSounds.Lookup(type);
+    SFeedbackSound* entry = FindIn(m_feedbackSounds, type);
     if (!m_bEnabled || entry == nullptr || entry->aSoundIds.IsEmpty())
         return 0;
     // Compared as a difference, so that the wrap of the millisecond clock cannot block a type for weeks.
@@ -163,7 +164,7 @@ uint32_t CAudioManager::PlayFeedbackSound(EFeedbackSoundType type)
 uint32_t CAudioManager::PlayAmbientSound(uint32_t key, const D3DXVECTOR3& position, float minimumDistance,
                                          float maximumDistance, bool replacesMusic, float volume, bool loop)
 {
-    const uint32_t* sound = m_ambientSounds.Lookup(key);
+    const uint32_t* sound = FindIn(m_ambientSounds, key);
     if (sound == nullptr)
         return 0;
     const float startValue = DrawFloatRange(RG_BATTLE_SYSTEM, 0.0f, 1.0f);
@@ -173,7 +174,7 @@ uint32_t CAudioManager::PlayAmbientSound(uint32_t key, const D3DXVECTOR3& positi
 
 uint32_t CAudioManager::PlayTerrainSound(ETerrainSoundType type)
 {
-    const A2Array<uint32_t>* sounds = m_terrainSounds.Lookup(type);
+    const A2Array<uint32_t>* sounds = FindIn(m_terrainSounds, type);
     if (sounds == nullptr || sounds->IsEmpty())
         return 0;
     const int32_t index = DrawIntRange(RG_BATTLE_SYSTEM, 0, sounds->GetCount());
@@ -184,7 +185,7 @@ uint32_t CAudioManager::PlayTerrainSound(ETerrainSoundType type)
 
 void CAudioManager::UpdateTerrainSound(ETerrainSoundType type, uint32_t& handle, float weight)
 {
-    const A2Array<uint32_t>* sounds = m_terrainSounds.Lookup(type);
+    const A2Array<uint32_t>* sounds = FindIn(m_terrainSounds, type);
     if (sounds == nullptr || sounds->IsEmpty())
         return;
     if (!IsSoundPlaying(handle))
@@ -216,7 +217,7 @@ void CAudioManager::UpdateTerrainSound(ETerrainSoundType type, uint32_t& handle,
 
 void CAudioManager::PlayAnimEventTypeSound(eAnimEventSoundType type, const D3DXVECTOR3& position)
 {
-    const A2Array<uint32_t>* sounds = m_animEventSounds.Lookup(type);
+    const A2Array<uint32_t>* sounds = FindIn(m_animEventSounds, type);
     if (sounds == nullptr || sounds->IsEmpty())
         return;
     const float range = C2ConstArray::GetFloat(ConstId::BATTLE_SOUND_ANIM_EVENT_SOUND_RANGE);
@@ -227,7 +228,7 @@ void CAudioManager::PlayAnimEventTypeSound(eAnimEventSoundType type, const D3DXV
     A2Array<uint32_t> candidates;
     for (uint32_t sound : *sounds)
     {
-        const uint32_t* last = m_animEventLastHandles.Lookup(sound);
+        const uint32_t* last = FindIn(m_animEventLastHandles, sound);
         if (last == nullptr ||
             !Handler()->IsSoundInstanceAlive(static_cast<uint16_t>(sound), static_cast<uint16_t>(*last & 0xFFFF)))
             candidates.Add(sound);

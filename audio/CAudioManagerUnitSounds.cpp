@@ -4,6 +4,7 @@
 #include "audio/CAudioManager.h"
 
 #include "audio/CAudioSystemHandler.h"
+#include "audio/AudioMapLookup.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
@@ -27,7 +28,7 @@ uint32_t CAudioManager::PlayAnimEventSound(uint32_t animationHash, const D3DXVEC
                                            bool /*unused*/, bool fadeIn, float range, float attenuation,
                                            uint32_t owner)
 {
-    A2Array<SSoldierAnimSoundDesc>* variants = m_soldierAnimSounds.Lookup(SAnimHashAndAnimSndType{setKey, animationHash});
+    A2Array<SSoldierAnimSoundDesc>* variants = FindIn(m_soldierAnimSounds, SAnimHashAndAnimSndType{setKey, animationHash});
     if (variants == nullptr || variants->IsEmpty())
         return 0;
     SSoldierAnimSoundDesc* chosen = nullptr;
@@ -108,10 +109,10 @@ void CAudioManager::RememberParticleSound(uint16_t effectId, uint16_t sourceId, 
 
 uint32_t CAudioManager::GetParticleSoundHandle(uint16_t effectId, uint16_t sourceId) const
 {
-    const A2Map<uint16_t, uint32_t>* source = m_particleSounds.Lookup(sourceId);
+    const A2Map<uint16_t, uint32_t>* source = FindIn(m_particleSounds, sourceId);
     if (source == nullptr)
         return 0;
-    const uint32_t* handle = source->Lookup(effectId);
+    const uint32_t* handle = FindIn(*source, effectId);
     return handle != nullptr ? *handle : 0;
 }
 
@@ -127,7 +128,7 @@ void CAudioManager::StopHandle(uint32_t handle, uint32_t fadeTime)
 
 void CAudioManager::StopParticleSound(uint16_t effectId, uint16_t sourceId, int32_t fadeTime)
 {
-    const A2Map<uint16_t, uint32_t>* source = m_particleSounds.Lookup(sourceId);
+    const A2Map<uint16_t, uint32_t>* source = FindIn(m_particleSounds, sourceId);
     if (source == nullptr)
         return;
     const uint32_t fade = fadeTime > 0 ? static_cast<uint32_t>(fadeTime) : 0;

@@ -1,6 +1,7 @@
 #include "audio/CAudioSystemHandler.h"
 
 #include "audio/AudioCommands.h"
+#include "audio/AudioMapLookup.h"
 #include "audio/AudioReplies.h"
 #include "audio/CAudioSystemThread.h"
 #include "foundation/BaseDirectory.h"
@@ -74,13 +75,13 @@ void CAudioSystemHandler::Post(CCoreThreadInterchangeData* command)
 
 bool CAudioSystemHandler::Holds(const InstanceMirror& mirror, uint16_t sound, uint16_t instance)
 {
-    const InstanceSet* set = mirror.Lookup(sound);
+    const InstanceSet* set = FindIn(mirror, sound);
     return set != nullptr && set->Contains(instance);
 }
 
 void CAudioSystemHandler::Remove(InstanceMirror& mirror, uint16_t sound, uint16_t instance)
 {
-    if (InstanceSet* set = mirror.Lookup(sound))
+    if (InstanceSet* set = FindIn(mirror, sound))
         set->Erase(instance);
 }
 
@@ -170,7 +171,7 @@ uint16_t CAudioSystemHandler::CreateSound(const C2String& fileName, int32_t cate
         return 0;
     const C2String lower = path.ToLower();
     const uint32_t hash = HashName(lower.GetBuffer());
-    if (const uint16_t* known = m_soundIdsByName.Lookup(hash))
+    if (const uint16_t* known = FindIn(m_soundIdsByName, hash))
         return *known;
     // The WAV reader reads the disk only, so a file only inside a package is no sound.
     if (!platform::FileExists(lower.GetBuffer()))
@@ -189,8 +190,8 @@ void CAudioSystemHandler::DeleteSound(uint16_t sound, uint32_t fadeTime)
     if (fadeTime != 0)
     {
         // An empty set counts as absent.
-        const InstanceSet* live = m_live.Lookup(sound);
-        const InstanceSet* fading = m_volumeFading.Lookup(sound);
+        const InstanceSet* live = FindIn(m_live, sound);
+        const InstanceSet* fading = FindIn(m_volumeFading, sound);
         if (live != nullptr && !live->IsEmpty())
             m_fadingOut.Set(sound, *live);
         else if (fading != nullptr && !fading->IsEmpty())
@@ -207,7 +208,7 @@ void CAudioSystemHandler::DeleteSound(uint16_t sound, uint32_t fadeTime)
         if (entry->second != sound)
             continue;
         m_soundIdsByName.Erase(entry);
-        int32_t* named = m_namedSoundIds.Lookup(sound);
+        int32_t* named = FindIn(m_namedSoundIds, sound);
         if (named != nullptr && --*named <= 0)
             m_namedSoundIds.Erase(sound);
         break;
@@ -357,8 +358,8 @@ void CAudioSystemHandler::HandleReply(const CCoreThreadInterchangeData* command)
         return;
     for (const auto& sound : sync->GetEndedInstances())
     {
-        InstanceSet* live = m_live.Lookup(sound.first);
-        InstanceSet* fading = m_volumeFading.Lookup(sound.first);
+        InstanceSet* live = FindIn(m_live, sound.first);
+        InstanceSet* fading = FindIn(m_volumeFading, sound.first);
         for (const auto& instance : sound.second)
         {
             if (live != nullptr)

@@ -60,17 +60,6 @@ public:
     }
 
     bool Contains(const KEY& key) const { return m_map.find(key) != m_map.end(); }
-    // The value under the key, null when absent; nothing is inserted.
-    VALUE* Lookup(const KEY& key)
-    {
-        auto it = m_map.find(key);
-        return it == m_map.end() ? nullptr : &it->second;
-    }
-    const VALUE* Lookup(const KEY& key) const
-    {
-        auto it = m_map.find(key);
-        return it == m_map.end() ? nullptr : &it->second;
-    }
 
     VALUE& Subscript(const KEY& key) { return m_map[key]; }
     VALUE& GetOrAdd(const KEY& key) { return m_map[key]; }
