@@ -122,11 +122,6 @@ public:
 
     // One game-logic frame with the record the game core just created.
     void RunFrame(CCoreThreadInterchangeData* record);
-    // The audio manager's frame: it first gets the active camera's view, the
-    // ready flag and the audio quality, which it cannot read itself.
-    void UpdateAudio(uint32_t elapsedMs);
-    // Commands 127-131 of the particle sound emitters, run on the audio manager.
-    void HandleParticleSoundCommand(CCoreThreadInterchangeData* command);
     void BeginCoreSwitch();
     void FinishCoreSwitch();
     void PrepareBattleCore();

@@ -19,6 +19,31 @@
 #include "render/deferred/C2FontHelper.h"
 #include "render/models/C2AnimHelper.h"
 
+namespace
+{
+// The graphics core's sound emitters address their sounds by two ids: the
+// effect instance (first) and the emitter's sound item (second).
+void RunParticleSoundCommand(CAudioManager* audio, CCoreThreadInterchangeData* command)
+{
+    if (audio == nullptr)
+        return;
+    if (auto* load = dynamic_cast<CCTID_MC_LoadParticleSound*>(command))
+        audio->LoadSound(load->GetPath());
+    else if (auto* play = dynamic_cast<CCTID_MC_PlayParticleSound*>(command))
+        // The hash travels in a signed field; it is the unsigned name hash.
+        audio->PlayParticleSound(play->m_nFirstId, play->m_nSecondId, static_cast<uint32_t>(play->m_nSound),
+                                           play->m_bLooping, play->m_vPosition, play->m_afDistances[0],
+                                           play->m_afDistances[1], play->m_fVolume);
+    else if (auto* stop = dynamic_cast<CCTID_MC_StopParticleSound*>(command))
+        audio->StopParticleSound(stop->m_nFirstId, stop->m_nSecondId, stop->m_nFadeTime);
+    else if (auto* place = dynamic_cast<CCTID_MC_SetParticleSoundPosition*>(command))
+        audio->SetParticleSoundPosition(place->m_nFirstId, place->m_nSecondId, place->m_vPosition);
+    else if (auto* volume = dynamic_cast<CCTID_MC_SetParticleSoundVolume*>(command))
+        audio->SetParticleSoundVolume(volume->m_nFirstId, volume->m_nSecondId, volume->m_fVolume,
+                                                volume->m_nFadeTime);
+}
+} // namespace
+
 bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
 {
     if (command == nullptr)
@@ -109,33 +134,11 @@ bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
     case MainCommandType::kStopParticleSound:
     case MainCommandType::kSetParticleSoundPosition:
     case MainCommandType::kSetParticleSoundVolume:
-        HandleParticleSoundCommand(command);
+        RunParticleSoundCommand(m_pAudioManager, command);
         return true;
     default:
         return false;
     }
-}
-
-// The graphics core's sound emitters address their sounds by two ids: the
-// effect instance (first) and the emitter's sound item (second).
-void CMainCore::HandleParticleSoundCommand(CCoreThreadInterchangeData* command)
-{
-    if (m_pAudioManager == nullptr)
-        return;
-    if (auto* load = dynamic_cast<CCTID_MC_LoadParticleSound*>(command))
-        m_pAudioManager->LoadSound(load->GetPath());
-    else if (auto* play = dynamic_cast<CCTID_MC_PlayParticleSound*>(command))
-        // The hash travels in a signed field; it is the unsigned name hash.
-        m_pAudioManager->PlayParticleSound(play->m_nFirstId, play->m_nSecondId, static_cast<uint32_t>(play->m_nSound),
-                                           play->m_bLooping, play->m_vPosition, play->m_afDistances[0],
-                                           play->m_afDistances[1], play->m_fVolume);
-    else if (auto* stop = dynamic_cast<CCTID_MC_StopParticleSound*>(command))
-        m_pAudioManager->StopParticleSound(stop->m_nFirstId, stop->m_nSecondId, stop->m_nFadeTime);
-    else if (auto* place = dynamic_cast<CCTID_MC_SetParticleSoundPosition*>(command))
-        m_pAudioManager->SetParticleSoundPosition(place->m_nFirstId, place->m_nSecondId, place->m_vPosition);
-    else if (auto* volume = dynamic_cast<CCTID_MC_SetParticleSoundVolume*>(command))
-        m_pAudioManager->SetParticleSoundVolume(volume->m_nFirstId, volume->m_nSecondId, volume->m_fVolume,
-                                                volume->m_nFadeTime);
 }
 
 void CMainCore::ApplyModifierKey(int32_t type, uint64_t virtualKey)

@@ -6,7 +6,6 @@
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
-#include "audio/CAudioManager.h"
 #include "app/core/CThreadScheduler.h"
 #include "app/main/MainWindow.h"
 #include "app/core/MainWindowState.h"
@@ -50,15 +49,6 @@ void CMainCore::UpdateNetworkStatistics()
         PostRenderCommand(new CCTID_RC_DataGraphCustomData(3, receivedKilobits));
         PostRenderCommand(new CCTID_RC_DataGraphCustomData(4, sentKilobits));
     }
-}
-
-void CMainCore::UpdateAudio(uint32_t elapsedMs)
-{
-    if (m_pAudioManager == nullptr)
-        return;
-    m_pAudioManager->SetAudioHighLevel(m_pOptions != nullptr && m_pOptions->AudioHighLevel);
-    m_pAudioManager->SetListenerCamera(CCameraManager::GetInstance()->GetCameraParams(), IsReady());
-    m_pAudioManager->Update(elapsedMs);
 }
 
 void CMainCore::RunFrame(CCoreThreadInterchangeData* record)

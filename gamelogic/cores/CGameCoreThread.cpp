@@ -2,6 +2,7 @@
 
 #include "app/core/C2Mouse.h"
 #include "app/main/C2LoadingScreen.h"
+#include "audio/CAudioManager.h"
 #include "audio/CAudioSystemHandler.h"
 #include "profile/character/CCharacterProfile.h"
 #include "app/main/CBaseCore.h"
@@ -145,7 +146,15 @@ void CGameCoreThread::RunFrame()
         platform::Sleep(1);
         return;
     }
-    m_pMainCore->UpdateAudio(static_cast<uint32_t>(GetFrameTime()));
+    if (CAudioManager* audio = m_pMainCore->GetAudioManager())
+    {
+        // What the manager cannot read itself: the audio quality, and the
+        // active camera's view with the ready flag that gates the listener.
+        const C2Options* options = m_pMainCore->GetOptions();
+        audio->SetAudioHighLevel(options != nullptr && options->AudioHighLevel);
+        audio->SetListenerCamera(CCameraManager::GetInstance()->GetCameraParams(), m_pMainCore->IsReady());
+        audio->Update(static_cast<uint32_t>(GetFrameTime()));
+    }
     if (CMainCore::GetCoreMode() == CMainCore::kModeNone && CMainCore::GetNextCoreMode() == CMainCore::kModeNone)
     {
         const C2String commandLine = g_pBaseCore != nullptr ? g_pBaseCore->GetCommandLine() : C2String();
