@@ -173,8 +173,10 @@ uint16_t CAudioSystemHandler::CreateSound(const C2String& fileName, int32_t cate
     const uint32_t hash = HashName(lower.GetBuffer());
     if (const uint16_t* known = FindIn(m_soundIdsByName, hash))
         return *known;
-    // The WAV reader reads the disk only, so a file only inside a package is no sound.
-    if (!platform::FileExists(lower.GetBuffer()))
+    // The WAV reader reads the disk only, so a file only inside a package is no
+    // sound. The file layer ignores letter case, so the spelling as given
+    // answers as the lower-cased one would, and mostly without a folder search.
+    if (!platform::FileExists(path.GetBuffer()))
         return 0;
     const uint16_t id = TakeSoundId();
     if (id == 0)

@@ -67,7 +67,7 @@ class CBenchScope
 public:
     explicit CBenchScope(const C2String& base) : m_saved(GetBaseDirectory())
     {
-        C2ConstArray::RegisterGameConstants();
+        C2ConstArray::RegisterDebugSwitches();
         platform::SetClockSource(&m_clock);
         CAudioSystemHandler::SetPoster(&DropCommand);
         GetBaseDirectory() = base;

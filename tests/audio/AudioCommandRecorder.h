@@ -141,7 +141,7 @@ class CAudioGameSideFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        C2ConstArray::RegisterGameConstants();
+        C2ConstArray::RegisterDebugSwitches();
         platform::SetClockSource(&m_clock);
         m_savedBase = GetBaseDirectory();
         GetBaseDirectory() = m_folder.GamePath(u"");
