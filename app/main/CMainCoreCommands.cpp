@@ -11,6 +11,7 @@
 #include "app/main/C2LoadingScreen.h"
 #include "app/main/CMainCore.h"
 #include "app/main/MainCoreCommands.h"
+#include "audio/CAudioManager.h"
 #include "render/device/RenderCoreCommands.h"
 #include "foundation/HashName.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -18,6 +19,31 @@
 #include "render/deferred/C2FontHelper.h"
 #include "render/models/C2AnimHelper.h"
 #include "ui/C2UI.h"
+
+namespace
+{
+// The graphics core's sound emitters address their sounds by two ids: the
+// effect instance (first) and the emitter's sound item (second).
+void RunParticleSoundCommand(CAudioManager* audio, CCoreThreadInterchangeData* command)
+{
+    if (audio == nullptr)
+        return;
+    if (auto* load = dynamic_cast<CCTID_MC_LoadParticleSound*>(command))
+        audio->LoadSound(load->GetPath());
+    else if (auto* play = dynamic_cast<CCTID_MC_PlayParticleSound*>(command))
+        // The hash travels in a signed field; it is the unsigned name hash.
+        audio->PlayParticleSound(play->m_nFirstId, play->m_nSecondId, static_cast<uint32_t>(play->m_nSound),
+                                           play->m_bLooping, play->m_vPosition, play->m_afDistances[0],
+                                           play->m_afDistances[1], play->m_fVolume);
+    else if (auto* stop = dynamic_cast<CCTID_MC_StopParticleSound*>(command))
+        audio->StopParticleSound(stop->m_nFirstId, stop->m_nSecondId, stop->m_nFadeTime);
+    else if (auto* place = dynamic_cast<CCTID_MC_SetParticleSoundPosition*>(command))
+        audio->SetParticleSoundPosition(place->m_nFirstId, place->m_nSecondId, place->m_vPosition);
+    else if (auto* volume = dynamic_cast<CCTID_MC_SetParticleSoundVolume*>(command))
+        audio->SetParticleSoundVolume(volume->m_nFirstId, volume->m_nSecondId, volume->m_fVolume,
+                                                volume->m_nFadeTime);
+}
+} // namespace
 
 bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
 {
@@ -110,6 +136,13 @@ bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
     case MainCommandType::kGLTerrainEffectLoaded:
         if (auto* loaded = dynamic_cast<CCTID_MC_GLTerrainEffect_Loaded*>(command); loaded != nullptr && m_pBattleCore)
             m_pBattleCore->OnTerrainEffectLoaded(*loaded);
+        return true;
+    case MainCommandType::kLoadParticleSound:
+    case MainCommandType::kPlayParticleSound:
+    case MainCommandType::kStopParticleSound:
+    case MainCommandType::kSetParticleSoundPosition:
+    case MainCommandType::kSetParticleSoundVolume:
+        RunParticleSoundCommand(m_pAudioManager, command);
         return true;
     default:
         return false;

@@ -116,6 +116,8 @@ CMainCore::CMainCore()
     C2Console::GetInstance();
     // The Steam statistics exist only while Steam runs, which it does not yet.
     m_pAudioManager = new CAudioManager();
+    m_pAudioManager->SetRandomGenerator(m_pRandom);
+    m_pAudioManager->SetAudioHighLevel(m_pOptions->AudioHighLevel);
     m_pAudioManager->SetMasterVolume(m_pOptions->MasterVolume);
     m_pAudioManager->SetMusicVolume(m_pOptions->MusicVolume);
     m_pAudioManager->SetSoundVolume(m_pOptions->SoundVolume);
@@ -161,6 +163,7 @@ void CMainCore::Initialize(void* windowHandle, int32_t width, int32_t height)
     m_pBattleCore = new CGLBattleCore();
     m_pMenuCore->Initialize();
     m_pBattleCore->Initialize();
+    m_pAudioManager->SetLanguage(GetLanguage(), HasVoiceLanguage());
     m_pAudioManager->LoadSoundTables();
     m_nCursorIndex = kCursorNone;
     m_pGameControl = new CClientGameControl();
@@ -368,6 +371,8 @@ CMainCore::~CMainCore()
     if (GetActiveTextTable() == m_pTextTable)
         SetActiveTextTable(nullptr);
     Destroy(m_pTextTable);
+    if (m_pAudioManager != nullptr)
+        m_pAudioManager->SetRandomGenerator(nullptr);
     Destroy(m_pRandom);
     Destroy(m_pPendingMap);
     Destroy(m_pLogger);

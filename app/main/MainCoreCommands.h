@@ -44,7 +44,7 @@ inline constexpr int32_t kEnableLoadingScreen = 97, kDisableLoadingScreen = 98, 
 constexpr bool IsSelfExecuting(int32_t type)
 {
     return type == kCallGUIEventHandler || type == kHandleUIMessage || type == kCallMsgWindowFunc ||
-           type == kConsoleMsg || (type >= kLoadParticleSound && type <= kSetParticleSoundVolume);
+           type == kConsoleMsg;
 }
 } // namespace MainCommandType
 

@@ -3,6 +3,7 @@
 #include "app/core/C2Mouse.h"
 #include "app/main/C2LoadingScreen.h"
 #include "audio/CAudioManager.h"
+#include "audio/CAudioSystemHandler.h"
 #include "profile/character/CCharacterProfile.h"
 #include "app/main/CBaseCore.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
@@ -51,7 +52,12 @@ void CGameCoreThread::HandleCommand(CCoreThreadInterchangeData* command)
 {
     if (command == nullptr)
         return;
+    // The audio core's replies correct the handler's mirrors before anything else.
+    if (CAudioSystemHandler::HasInstance())
+        CAudioSystemHandler::GetInstance()->HandleReply(command);
     const int32_t type = command->GetType();
+    if (type == CoreCommandType::kAudioInitializationError || type == CoreCommandType::kAudioSync)
+        return;
     if (m_pMainCore == nullptr)
     {
         // Before the main core exists only the exit's own step runs.
@@ -141,7 +147,14 @@ void CGameCoreThread::RunFrame()
         return;
     }
     if (CAudioManager* audio = m_pMainCore->GetAudioManager())
+    {
+        // What the manager cannot read itself: the audio quality, and the
+        // active camera's view with the ready flag that gates the listener.
+        const C2Options* options = m_pMainCore->GetOptions();
+        audio->SetAudioHighLevel(options != nullptr && options->AudioHighLevel);
+        audio->SetListenerCamera(CCameraManager::GetInstance()->GetCameraParams(), m_pMainCore->IsReady());
         audio->Update(static_cast<uint32_t>(GetFrameTime()));
+    }
     if (CMainCore::GetCoreMode() == CMainCore::kModeNone && CMainCore::GetNextCoreMode() == CMainCore::kModeNone)
     {
         const C2String commandLine = g_pBaseCore != nullptr ? g_pBaseCore->GetCommandLine() : C2String();
@@ -164,6 +177,9 @@ void CGameCoreThread::RunFrame()
     record->SetGameFrameValue(m_FrameValue);
     record->SetCameraParams(new S2CameraParams(CCameraManager::GetInstance()->GetCameraParams()));
     CGraphicsCoreThread::SetFrameData(record);
+    // The frame's sounds reach the audio core together, so no audio frame
+    // meets an instance between its creation and its play command.
+    CAudioSystemHandler::PostPendingCommands();
 }
 
 bool CGameCoreThread::IsQuickStart(const C2String& commandLine, int32_t noMenu)

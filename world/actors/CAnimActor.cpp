@@ -2,6 +2,7 @@
 
 #include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
+#include "audio/CAudioManager.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -125,6 +126,17 @@ CAnimActor::CAnimActor(const CAnimActor& other)
       m_WalkLoopSoundOverride(other.m_WalkLoopSoundOverride)
 {
 }
+
+namespace
+{
+// The audio manager while the actor holds a loop sound, else null.
+CAudioManager* LoopSoundAudio(uint32_t idleLoop, uint32_t walkLoop)
+{
+    if (idleLoop == 0 && walkLoop == 0)
+        return nullptr;
+    return CMainCore::HasInstance() ? CMainCore::GetInstance(false)->GetAudioManager() : nullptr;
+}
+} // namespace
 
 CAnimActor::~CAnimActor()
 {
@@ -603,8 +615,11 @@ void CAnimActor::Update(float dt)
     if (m_BlendWeight == 0.0f)
         m_PreviousType = ANIM_NONE;
 
-    if (m_IdleLoopSound != 0 || m_WalkLoopSound != 0)
-        GameUnbuilt("CAnimActor::Update loop sound positions");
+    // The loop sounds follow the actor.
+    if (CAudioManager* audio = LoopSoundAudio(m_IdleLoopSound, m_WalkLoopSound))
+        for (uint32_t handle : {m_IdleLoopSound, m_WalkLoopSound})
+            if (handle != 0 && audio->IsSoundPlaying(handle))
+                audio->SetSoundPosition(handle, GetPosition());
 }
 
 void CAnimActor::ApplyRootMotion(float s)
@@ -855,8 +870,11 @@ void CAnimActor::UpdateLoopSounds(E2AnimationType, E2AnimationType)
 
 void CAnimActor::StopLoopSounds()
 {
-    if (m_IdleLoopSound != 0 || m_WalkLoopSound != 0)
-        GameUnbuilt("CAnimActor::StopLoopSounds");
+    constexpr int32_t kLoopFadeOut = 500;
+    if (CAudioManager* audio = LoopSoundAudio(m_IdleLoopSound, m_WalkLoopSound))
+        for (uint32_t handle : {m_IdleLoopSound, m_WalkLoopSound})
+            if (handle != 0)
+                audio->StopSound(handle, true, kLoopFadeOut);
 }
 
 void CAnimActor::SetWalkLoopSound(uint32_t nameHash)
@@ -864,8 +882,14 @@ void CAnimActor::SetWalkLoopSound(uint32_t nameHash)
     if (nameHash == m_WalkLoopSoundOverride)
         return;
     m_WalkLoopSoundOverride = nameHash;
-    if (m_WalkLoopSound != 0)
-        GameUnbuilt("CAnimActor::SetWalkLoopSound");
+    CAudioManager* audio = LoopSoundAudio(m_IdleLoopSound, m_WalkLoopSound);
+    if (audio == nullptr || m_WalkLoopSound == 0)
+        return;
+    if (audio->IsSoundPlaying(m_WalkLoopSound) || audio->IsSoundFadingOut(m_WalkLoopSound))
+    {
+        audio->StopSound(m_WalkLoopSound, true, 0);
+        m_WalkLoopSound = 0;
+    }
 }
 
 bool CAnimActor::GetBoneWorldMatrix(int32_t, D3DXMATRIX&) { GameUnbuilt("CAnimActor::GetBoneWorldMatrix"); }

@@ -1,0 +1,376 @@
+#include "audio/CAudioSystemHandler.h"
+
+#include "audio/AudioCommands.h"
+#include "audio/AudioMapLookup.h"
+#include "audio/AudioReplies.h"
+#include "audio/CAudioSystemThread.h"
+#include "foundation/BaseDirectory.h"
+#include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
+#include "platform/FileSystem.h"
+
+namespace
+{
+CAudioSystemHandler* g_pAudioSystemHandler = nullptr;
+CAudioSystemHandler::Poster g_poster = nullptr;
+
+A2Array<CCoreThreadInterchangeData*>& PendingCommands()
+{
+    static A2Array<CCoreThreadInterchangeData*> pending;
+    return pending;
+}
+
+void GatherCommand(CCoreThreadInterchangeData* command)
+{
+    PendingCommands().Add(command);
+}
+} // namespace
+
+CAudioSystemHandler* CAudioSystemHandler::GetInstance()
+{
+    if (g_pAudioSystemHandler == nullptr)
+        g_pAudioSystemHandler = new CAudioSystemHandler();
+    return g_pAudioSystemHandler;
+}
+
+bool CAudioSystemHandler::HasInstance()
+{
+    return g_pAudioSystemHandler != nullptr;
+}
+
+void CAudioSystemHandler::DestroyInstance()
+{
+    delete g_pAudioSystemHandler;
+    g_pAudioSystemHandler = nullptr;
+    PostPendingCommands();
+}
+
+void CAudioSystemHandler::SetPoster(Poster poster)
+{
+    g_poster = poster;
+}
+
+void CAudioSystemHandler::PostPendingCommands()
+{
+    A2Array<CCoreThreadInterchangeData*>& pending = PendingCommands();
+    if (pending.IsEmpty())
+        return;
+    A2Array<CCoreThreadInterchangeData*> batch;
+    std::swap(batch, pending);
+    CCoreThread<CAudioSystemThread>::PostCommands(batch);
+    // A quitting audio core leaves the batch with us; nobody would run it.
+    if (CCoreThread<CAudioSystemThread>::IsQuitting())
+        batch.DeleteAll();
+}
+
+CAudioSystemHandler::~CAudioSystemHandler()
+{
+    Clear();
+}
+
+void CAudioSystemHandler::Post(CCoreThreadInterchangeData* command)
+{
+    (g_poster != nullptr ? g_poster : &GatherCommand)(command);
+}
+
+bool CAudioSystemHandler::Holds(const InstanceMirror& mirror, uint16_t sound, uint16_t instance)
+{
+    const InstanceSet* set = FindIn(mirror, sound);
+    return set != nullptr && set->Contains(instance);
+}
+
+void CAudioSystemHandler::Remove(InstanceMirror& mirror, uint16_t sound, uint16_t instance)
+{
+    if (InstanceSet* set = FindIn(mirror, sound))
+        set->Erase(instance);
+}
+
+uint16_t CAudioSystemHandler::TakeSoundId()
+{
+    // The counter wraps within a long session: 0 and ids still in use are skipped.
+    for (int32_t tries = 0; tries <= 0xFFFF; ++tries)
+    {
+        const uint16_t id = m_nNextSoundId++;
+        if (id != 0 && !m_namedSoundIds.Contains(id) && !m_liveMusic.Contains(id))
+            return id;
+    }
+    return 0;
+}
+
+bool CAudioSystemHandler::IsInstanceIdInUse(uint16_t id) const
+{
+    for (const InstanceMirror* mirror : {&m_live, &m_volumeFading, &m_fadingOut})
+        for (const auto& sound : *mirror)
+            if (sound.second.Contains(id))
+                return true;
+    return false;
+}
+
+uint16_t CAudioSystemHandler::TakeInstanceId()
+{
+    for (int32_t tries = 0; tries <= 0xFFFF; ++tries)
+    {
+        const uint16_t id = m_nNextInstanceId++;
+        if (m_nNextInstanceId == 0)
+            m_bInstancesWrapped = true;
+        if (id != 0 && (!m_bInstancesWrapped || !IsInstanceIdInUse(id)))
+            return id;
+    }
+    return 0;
+}
+
+bool CAudioSystemHandler::MakeAudioPath(const C2String& name, C2String& path)
+{
+    const C2String& base = GetBaseDirectory();
+    if (base.GetLength() > 0 && name.GetLength() > base.GetLength() && name.StartsWith(base, true))
+    {
+        if (!IsSafeGamePath(name.Mid(base.GetLength())))
+            return false;
+        path = name;
+        return true;
+    }
+    if (!IsSafeGamePath(name))
+        return false;
+    path = base + (name.GetAt(0) == u'\\' ? name.Mid(1) : name);
+    return true;
+}
+
+void CAudioSystemHandler::Init()
+{
+    Post(new CCTID_AS_Init());
+}
+
+void CAudioSystemHandler::Clear()
+{
+    m_nNextSoundId = 1;
+    m_nNextInstanceId = 1;
+    m_bInstancesWrapped = false;
+    m_live.Clear();
+    m_volumeFading.Clear();
+    m_fadingOut.Clear();
+    m_liveMusic.Clear();
+    m_soundIdsByName.Clear();
+    m_namedSoundIds.Clear();
+    Post(new CCTID_AS_Clear());
+}
+
+void CAudioSystemHandler::SetMasterVolume(float volume)
+{
+    Post(new CCTID_AS_SetMasterVolume(volume));
+}
+
+void CAudioSystemHandler::SetCategoryVolume(int32_t category, float volume, uint32_t fadeTime)
+{
+    Post(new CCTID_AS_SetCategoryVolume(category, volume, fadeTime));
+}
+
+uint16_t CAudioSystemHandler::CreateSound(const C2String& fileName, int32_t category)
+{
+    C2String path;
+    if (!MakeAudioPath(fileName, path))
+        return 0;
+    const C2String lower = path.ToLower();
+    const uint32_t hash = HashName(lower.GetBuffer());
+    if (const uint16_t* known = FindIn(m_soundIdsByName, hash))
+        return *known;
+    // The WAV reader reads the disk only, so a file only inside a package is no
+    // sound. The file layer ignores letter case, so the spelling as given
+    // answers as the lower-cased one would, and mostly without a folder search.
+    if (!platform::FileExists(path.GetBuffer()))
+        return 0;
+    const uint16_t id = TakeSoundId();
+    if (id == 0)
+        return 0;
+    Post(new CCTID_AS_CreateSound(path, category, id));
+    m_soundIdsByName.Set(hash, id);
+    ++m_namedSoundIds[id];
+    return id;
+}
+
+void CAudioSystemHandler::DeleteSound(uint16_t sound, uint32_t fadeTime)
+{
+    if (fadeTime != 0)
+    {
+        // An empty set counts as absent.
+        const InstanceSet* live = FindIn(m_live, sound);
+        const InstanceSet* fading = FindIn(m_volumeFading, sound);
+        if (live != nullptr && !live->IsEmpty())
+            m_fadingOut.Set(sound, *live);
+        else if (fading != nullptr && !fading->IsEmpty())
+            m_fadingOut.Set(sound, *fading);
+    }
+    else
+    {
+        m_fadingOut.Erase(sound);
+    }
+    m_live.Erase(sound);
+    m_volumeFading.Erase(sound);
+    for (auto entry = m_soundIdsByName.begin(); entry != m_soundIdsByName.end(); ++entry)
+    {
+        if (entry->second != sound)
+            continue;
+        m_soundIdsByName.Erase(entry);
+        int32_t* named = FindIn(m_namedSoundIds, sound);
+        if (named != nullptr && --*named <= 0)
+            m_namedSoundIds.Erase(sound);
+        break;
+    }
+    Post(new CCTID_AS_DeleteSound(sound, fadeTime));
+}
+
+void CAudioSystemHandler::SetSoundCategory(uint16_t sound, int32_t category)
+{
+    Post(new CCTID_AS_SetSoundCategory(sound, category));
+}
+
+void CAudioSystemHandler::SetSoundVolume(uint16_t sound, float volume, uint32_t fadeTime)
+{
+    Post(new CCTID_AS_SetSoundVolume(sound, volume, fadeTime));
+}
+
+void CAudioSystemHandler::StopAllInstancesOfSound(uint16_t sound)
+{
+    m_live.Erase(sound);
+    m_volumeFading.Erase(sound);
+    m_fadingOut.Erase(sound);
+    Post(new CCTID_AS_StopAllInstanceOfSound(sound));
+}
+
+uint16_t CAudioSystemHandler::AddNewSoundInstance(uint16_t sound)
+{
+    if (sound == 0)
+        return 0;
+    const uint16_t instance = TakeInstanceId();
+    if (instance == 0)
+        return 0;
+    Post(new CCTID_AS_AddNewSoundInstance(sound, instance));
+    return instance;
+}
+
+void CAudioSystemHandler::PlaySoundInstance(uint16_t sound, uint16_t instance, bool loop, float startValue)
+{
+    m_live[sound].Set(instance, instance);
+    Post(new CCTID_AS_PlaySoundInstance(sound, instance, loop, startValue));
+}
+
+void CAudioSystemHandler::StopSoundInstance(uint16_t sound, uint16_t instance)
+{
+    Remove(m_live, sound, instance);
+    Remove(m_volumeFading, sound, instance);
+    Remove(m_fadingOut, sound, instance);
+    Post(new CCTID_AS_StopSoundInstance(sound, instance));
+}
+
+void CAudioSystemHandler::RemoveSoundInstance(uint16_t sound, uint16_t instance, uint32_t fadeTime)
+{
+    Remove(m_live, sound, instance);
+    Remove(m_volumeFading, sound, instance);
+    if (fadeTime != 0)
+        m_fadingOut[sound].Set(instance, instance);
+    Post(new CCTID_AS_RemoveSoundInstance(sound, instance, fadeTime));
+}
+
+void CAudioSystemHandler::RemoveAllSoundInstances()
+{
+    m_live.Clear();
+    m_volumeFading.Clear();
+    m_fadingOut.Clear();
+    Post(new CCTID_AS_RemoveAllSoundInstance());
+}
+
+void CAudioSystemHandler::SetSoundInstanceVolume(uint16_t sound, uint16_t instance, float volume, uint32_t fadeTime)
+{
+    if (fadeTime != 0)
+        m_volumeFading[sound].Set(instance, instance);
+    Post(new CCTID_AS_SetSoundInstanceVolume(sound, instance, volume, fadeTime));
+}
+
+void CAudioSystemHandler::SetSoundInstancePosition(uint16_t sound, uint16_t instance, const D3DXVECTOR3& position)
+{
+    Post(new CCTID_AS_SetSoundInstancePosition(sound, instance, position));
+}
+
+void CAudioSystemHandler::SetSoundInstance3DParams(uint16_t sound, uint16_t instance, bool positional,
+                                                   float maximumDistance, float minimumDistance, float third)
+{
+    Post(new CCTID_AS_SetSoundInstance3DParams(sound, instance, positional, maximumDistance, minimumDistance, third));
+}
+
+void CAudioSystemHandler::ResetSoundFading(uint16_t sound, uint16_t instance)
+{
+    if (Holds(m_fadingOut, sound, instance))
+        m_live[sound].Set(instance, instance);
+    Post(new CCTID_AS_ResetSoundFading(sound, instance));
+}
+
+void CAudioSystemHandler::SetListenerTransformationMatrix(const D3DXMATRIX& matrix)
+{
+    Post(new CCTID_AS_SetListenerTransformationMatrixFor3DSounds(matrix));
+}
+
+uint16_t CAudioSystemHandler::CreateMusic(const C2String& fileName, int32_t category, bool streamed)
+{
+    C2String path;
+    if (!MakeAudioPath(fileName, path))
+        return 0;
+    const uint16_t id = TakeSoundId();
+    if (id == 0)
+        return 0;
+    Post(new CCTID_AS_CreateMusic(path, category, id, streamed));
+    return id;
+}
+
+void CAudioSystemHandler::PlayMusic(uint16_t music, bool loop)
+{
+    m_liveMusic.Set(music, music);
+    Post(new CCTID_AS_PlayMusic(music, loop));
+}
+
+void CAudioSystemHandler::SetMusicVolume(uint16_t music, float volume, uint32_t fadeTime)
+{
+    Post(new CCTID_AS_SetMusicVolume(music, volume, fadeTime));
+}
+
+void CAudioSystemHandler::StopMusic(uint16_t music)
+{
+    m_liveMusic.Erase(music);
+    Post(new CCTID_AS_StopMusic(music));
+}
+
+void CAudioSystemHandler::DeleteMusic(uint16_t music, uint32_t fadeTime)
+{
+    m_liveMusic.Erase(music);
+    Post(new CCTID_AS_DeleteMusic(music, fadeTime));
+}
+
+void CAudioSystemHandler::HandleReply(const CCoreThreadInterchangeData* command)
+{
+    if (command == nullptr)
+        return;
+    if (command->GetType() == CoreCommandType::kAudioInitializationError)
+    {
+        if (const auto* reply = dynamic_cast<const CCTID_AS_Ret_InitializationError*>(command))
+            m_bFailed = reply->HasFailed() ? 1 : 0;
+        return;
+    }
+    if (command->GetType() != CoreCommandType::kAudioSync)
+        return;
+    const auto* sync = dynamic_cast<const CCTID_AS_Ret_Sync*>(command);
+    if (sync == nullptr)
+        return;
+    for (const auto& sound : sync->GetEndedInstances())
+    {
+        InstanceSet* live = FindIn(m_live, sound.first);
+        InstanceSet* fading = FindIn(m_volumeFading, sound.first);
+        for (const auto& instance : sound.second)
+        {
+            if (live != nullptr)
+                live->Erase(instance.first);
+            // An ended instance fades no more; kept, its record would never be found finished.
+            if (fading != nullptr)
+                fading->Erase(instance.first);
+        }
+    }
+    for (const auto& music : sync->GetEndedMusic())
+        m_liveMusic.Erase(music.first);
+}

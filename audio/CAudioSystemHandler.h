@@ -1,0 +1,121 @@
+#pragma once
+// The game core's one door to the audio core. It hands out the 16-bit ids of
+// sounds, music and sound instances at once, turns each request into one audio
+// command and keeps mirrors of what it believes plays, so that the game asks
+// without waiting; the audio core's replies correct the mirrors.
+//
+// Commands go to a poster. The default one gathers them and hands them to the
+// audio core as one batch per game frame (PostPendingCommands): an instance
+// that an audio frame meets between its creation and its play command would
+// be reported ended while it plays. Tests install a recorder instead.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
+#include "foundation/C2String.h"
+#include "platform/D3DXMath.h"
+
+#include <cstdint>
+
+class CCoreThreadInterchangeData;
+
+class CAudioSystemHandler
+{
+public:
+    using Poster = void (*)(CCoreThreadInterchangeData* command);
+    using InstanceSet = A2Map<uint16_t, uint16_t>;
+    using InstanceMirror = A2Map<uint16_t, InstanceSet>;
+
+    static CAudioSystemHandler* GetInstance();
+    static bool HasInstance();
+    // Deletes the handler (its destructor clears the audio core's sounds).
+    static void DestroyInstance();
+
+    // Null goes back to the batched posting to the audio core.
+    static void SetPoster(Poster poster);
+    // Hands the commands gathered by the default poster to the audio core in one batch.
+    static void PostPendingCommands();
+
+    CAudioSystemHandler(const CAudioSystemHandler&) = delete;
+    CAudioSystemHandler& operator=(const CAudioSystemHandler&) = delete;
+    virtual ~CAudioSystemHandler();
+
+    bool HasInitializationError() const { return m_bFailed != 0; }
+    bool IsBusy() const { return false; }
+    bool IsSoundInstanceAlive(uint16_t sound, uint16_t instance) const { return Holds(m_live, sound, instance); }
+    bool IsSoundInstanceVolumeFading(uint16_t sound, uint16_t instance) const
+    {
+        return Holds(m_volumeFading, sound, instance);
+    }
+    bool IsSoundInstanceFadingOut(uint16_t sound, uint16_t instance) const
+    {
+        return Holds(m_fadingOut, sound, instance);
+    }
+    bool IsMusicAlive(uint16_t music) const { return m_liveMusic.Contains(music); }
+
+    void Init();
+    void Clear();
+    void SetMasterVolume(float volume);
+    void SetCategoryVolume(int32_t category, float volume, uint32_t fadeTime);
+    // 0 for a name outside the game's folders or a file not on disk.
+    uint16_t CreateSound(const C2String& fileName, int32_t category);
+    void DeleteSound(uint16_t sound, uint32_t fadeTime);
+    void SetSoundCategory(uint16_t sound, int32_t category);
+    void SetSoundVolume(uint16_t sound, float volume, uint32_t fadeTime);
+    void StopAllInstancesOfSound(uint16_t sound);
+    uint16_t AddNewSoundInstance(uint16_t sound);
+    void PlaySoundInstance(uint16_t sound, uint16_t instance, bool loop, float startValue);
+    void StopSoundInstance(uint16_t sound, uint16_t instance);
+    void RemoveSoundInstance(uint16_t sound, uint16_t instance, uint32_t fadeTime);
+    void RemoveAllSoundInstances();
+    void SetSoundInstanceVolume(uint16_t sound, uint16_t instance, float volume, uint32_t fadeTime);
+    void SetSoundInstancePosition(uint16_t sound, uint16_t instance, const D3DXVECTOR3& position);
+    void SetSoundInstance3DParams(uint16_t sound, uint16_t instance, bool positional, float maximumDistance,
+                                  float minimumDistance, float third);
+    void ResetSoundFading(uint16_t sound, uint16_t instance);
+    void SetListenerTransformationMatrix(const D3DXMATRIX& matrix);
+    // 0 (nothing posted) for a name outside the game's folders.
+    uint16_t CreateMusic(const C2String& fileName, int32_t category, bool streamed);
+    void PlayMusic(uint16_t music, bool loop);
+    void SetMusicVolume(uint16_t music, float volume, uint32_t fadeTime);
+    void StopMusic(uint16_t music);
+    void DeleteMusic(uint16_t music, uint32_t fadeTime);
+
+    // The audio core's replies; every other command is ignored.
+    void HandleReply(const CCoreThreadInterchangeData* command);
+
+    // The path a sound or music name stands for: a name that already starts
+    // with the base directory is checked after it and kept; another one gets
+    // the base directory (a leading backslash standing for it). False for a
+    // name that could leave the game's folders.
+    static bool MakeAudioPath(const C2String& name, C2String& path);
+
+    // Where the counters stand; tests move them to the end of their range.
+    void SetNextSoundId(uint16_t id) { m_nNextSoundId = id; }
+    void SetNextInstanceId(uint16_t id)
+    {
+        m_nNextInstanceId = id;
+        m_bInstancesWrapped = true;
+    }
+
+private:
+    CAudioSystemHandler() = default;
+
+    static bool Holds(const InstanceMirror& mirror, uint16_t sound, uint16_t instance);
+    static void Remove(InstanceMirror& mirror, uint16_t sound, uint16_t instance);
+    void Post(CCoreThreadInterchangeData* command);
+    uint16_t TakeSoundId();
+    uint16_t TakeInstanceId();
+    bool IsInstanceIdInUse(uint16_t id) const;
+
+    uint16_t m_nNextSoundId = 1;
+    uint16_t m_nNextInstanceId = 1;
+    uint8_t m_bFailed = 0;
+    InstanceMirror m_live;
+    InstanceMirror m_volumeFading;
+    InstanceMirror m_fadingOut;
+    A2Map<uint16_t, uint16_t> m_liveMusic;
+    A2Map<uint32_t, uint16_t> m_soundIdsByName;
+    // The ids the name map holds, so that a wrapped counter skips them.
+    A2Map<uint16_t, int32_t> m_namedSoundIds;
+    // Until the instance counter first wraps, every id it gives is fresh.
+    bool m_bInstancesWrapped = false;
+};
