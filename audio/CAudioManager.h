@@ -36,6 +36,9 @@ public:
     void SetListenerPosition(const void* /*position*/) {}
     // Fades one sound instance's volume; nothing plays yet.
     void SetSoundInstanceVolume(uint32_t /*handle*/, float /*volume*/, int32_t /*fadeMs*/) {}
+    // The world's sounds fall silent while the battle is paused.
+    void SetWorldSoundsMuted(bool muted) { m_bWorldSoundsMuted = muted; }
+    bool AreWorldSoundsMuted() const { return m_bWorldSoundsMuted; }
 
 private:
     uint8_t m_nMaster = 0;
@@ -44,4 +47,5 @@ private:
     uint8_t m_nBattleSound = 0;
     uint8_t m_nTerrainSound = 0;
     uint8_t m_nSpeech = 0;
+    bool m_bWorldSoundsMuted = false;
 };

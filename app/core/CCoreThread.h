@@ -234,6 +234,7 @@ public:
     {
         WriteLocked(s_fTimeScale, s_timeScaleLock, scale);
     }
+    static float GetTimeScale() { return ReadLocked(s_fTimeScale, s_timeScaleLock); }
 
     static int32_t GetFramesPerSecond() { return ReadLocked(s_nFramesPerSecond, s_framesPerSecondLock); }
 

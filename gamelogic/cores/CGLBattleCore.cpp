@@ -6,6 +6,7 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/GameUnbuilt.h"
 #include "gamedata/map/C2MapData.h"
+#include "gamelogic/battle/C2ArrowManager.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 
 namespace
@@ -31,6 +32,8 @@ CGLBattleCore::~CGLBattleCore()
 {
     delete m_MapData;
     m_MapData = nullptr;
+    delete m_Arrows;
+    m_Arrows = nullptr;
     for (auto& entry : m_ModelAnimations)
         delete entry.second;
     m_ModelAnimations.Clear();
@@ -67,21 +70,6 @@ void CGLBattleCore::Load()
     m_PathSearchCount = 0;
 }
 
-void CGLBattleCore::Initialize()
-{
-    GameLeastForm("CGLBattleCore::Initialize");
-    m_LeaveDeadline = 0;
-    m_CinematicCount = 0;
-    m_CinematicFlag = 0;
-    m_SightTimer = 0.0f;
-    m_NextSoundGroupId = 1;
-    for (int32_t i = 0; i < kKeyCount; ++i)
-        m_Keys[i] = m_PrevKeys[i] = 0;
-    m_AIRunning = C2ConstArray::GetInt(ConstId::BATTLE_AI_ENABLED) == 1 ? 1 : 0;
-    if (C2ConstArray::GetInt(ConstId::COLOR_SOLDIERS_ON) == 1)
-        m_InfoFlags.Set(static_cast<EBATTLE_INFO_FLAG>(2), true);
-}
-
 void CGLBattleCore::Unload()
 {
     GameLeastForm("CGLBattleCore::Unload");
@@ -108,12 +96,6 @@ void CGLBattleCore::OnForegroundVideoPlayed(int32_t)
         CMainCore::GetInstance(true)->SetForegroundVideoPlaying(false);
 }
 
-bool CGLBattleCore::CanLeave()
-{
-    GameLeastForm("CGLBattleCore::CanLeave");
-    return true;
-}
-
 void CGLBattleCore::OnSoldierLoaded(CCoreThreadInterchangeData*) { GameLeastForm("CGLBattleCore::OnSoldierLoaded"); }
 void CGLBattleCore::OnQuadNetChanged() { GameLeastForm("CGLBattleCore::OnQuadNetChanged"); }
 void CGLBattleCore::OnLevelPropertiesLoaded() { GameLeastForm("CGLBattleCore::OnLevelPropertiesLoaded"); }
@@ -121,8 +103,6 @@ void CGLBattleCore::RegisterIconSources(int32_t) { GameLeastForm("CGLBattleCore:
 void CGLBattleCore::CreateWindows() { GameLeastForm("CGLBattleCore::CreateWindows"); }
 
 void CGLBattleCore::OnEscape(int32_t) { GameUnbuilt("CGLBattleCore::OnEscape"); }
-bool CGLBattleCore::Serialize(C2Archive&) { GameUnbuilt("CGLBattleCore::Serialize"); }
-void CGLBattleCore::SetAIRunning(bool) { GameUnbuilt("CGLBattleCore::SetAIRunning"); }
 bool CGLBattleCore::CollectObstaclesNear(const D3DXVECTOR2&, const D3DXVECTOR2&, int32_t) { GameUnbuilt("CGLBattleCore::CollectObstaclesNear"); }
 
 void CGLBattleCore::SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on)

@@ -34,6 +34,8 @@ class CConversationRunner;
 class CCoreThreadInterchangeData;
 class CFloatingTextManager;
 class CGameObjectManager;
+class CHero;
+class CPlayer;
 class CPlacementChecker;
 class CSentenceManager;
 class CEntityManager;
@@ -167,7 +169,28 @@ public:
     void OnTerrainEffectLoaded(const CCTID_MC_GLTerrainEffect_Loaded& command);
     // Whether the level may be left now.
     bool CanLeave();
-    void SetAIRunning(bool running);
+
+    // Pause and speed act only in a single-user server game; unpausing always does.
+    void SetPaused(bool pause);
+    void SetGameSpeed(float delta);
+    void SetGameSpeedValue(float value);
+    void SetCinematicMode(bool enter, bool stopUnits, bool hideCursor);
+    void SetAIRunning(bool active);
+    void ToggleAIRunning();
+    // Game message 578: the network game starts the level.
+    void StartLevel();
+    void ActivateUnits();
+    // Developer switch of the second player slot.
+    void CycleHumanPlayer();
+    CPlayer* GetLocalPlayer() const;
+    CPlayer* GetHumanPlayer() const;
+    CHero* GetLocalHero() const;
+    void SetLocalHeroId(int32_t id);
+    void ResetSoundGroupIds();
+    int32_t GetCinematicCount() const { return m_CinematicCount; }
+    uint8_t GetCinematicFlag() const { return m_CinematicFlag; }
+    uint8_t IsLevelStarted() const { return m_LevelStarted; }
+    int32_t GetHumanPlayerId() const { return m_HumanPlayerId; }
     void SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on);
     bool IsBattleInfoFlagSet(EBATTLE_INFO_FLAG flag);
 
@@ -232,6 +255,9 @@ protected:
     void UpdateCursor();
 
     void RunLevelFrame(CGameToGraphicsInterchangeData* record);
+    void ApplyGameSpeed();
+    void ClearKeys();
+    void SwitchOffHeroSpells(CEntityManager& entities);
     // Steers the controlled soldier by the movement keys or the pad stick.
     void DirectControl(CSoldier& soldier);
     void UpdateUnits(float step, float dt);

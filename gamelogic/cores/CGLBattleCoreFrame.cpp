@@ -172,7 +172,7 @@ bool CGLBattleCore::IsLevelReady()
     // The audio proxy is never busy; a joined game waits for the host.
     CMainCore* core = MainCore();
     CClientGameControl* control = core != nullptr ? core->GetGameControl() : nullptr;
-    if (control != nullptr && !control->IsRealmMasterReady())
+    if (control != nullptr && !control->IsHostReady())
         return false;
     m_LevelReady = 1;
     if (m_StartState == 0)
