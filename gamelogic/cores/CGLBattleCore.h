@@ -227,6 +227,7 @@ public:
     const A2Array<uint32_t>& GetPlayerColours() const { return m_PlayerColours; }
     const C2String& GetMapCfgPath() const { return m_MapCfgPath; }
     CActiveSpellsManager* GetActiveSpellsManager() const { return m_ActiveSpells; }
+    CPlacementChecker* GetPlacementChecker() const { return m_PlacementChecker; }
     // Whether an edge of an obstacle polygon of the list crosses the segment between the two points.
     bool CollectObstaclesNear(const D3DXVECTOR2& from, const D3DXVECTOR2& to, int32_t obstacleList);
     // Asks the graphics thread to load a model (once per name).
