@@ -7,6 +7,8 @@
 #include "foundation/GameUnbuilt.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/battle/C2ArrowManager.h"
+#include "gamelogic/battle/CPlacementChecker.h"
+#include "navigation/regions/C2LevelPropertyContainer.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 
 namespace
@@ -34,6 +36,10 @@ CGLBattleCore::~CGLBattleCore()
     m_MapData = nullptr;
     delete m_Arrows;
     m_Arrows = nullptr;
+    if (CMainCore::HasInstance() && CMainCore::GetInstance(true)->GetLevelPropertyContainer() != nullptr)
+        CMainCore::GetInstance(true)->GetLevelPropertyContainer()->SetObstacleIndexHolder(nullptr);
+    delete m_PlacementChecker;
+    m_PlacementChecker = nullptr;
     for (auto& entry : m_ModelAnimations)
         delete entry.second;
     m_ModelAnimations.Clear();
@@ -46,59 +52,12 @@ void CGLBattleCore::SetMapDescription(const C2MapData* map)
     m_MapData = copy;
 }
 
-void CGLBattleCore::Load()
-{
-    GameLeastForm("CGLBattleCore::Load");
-    m_FrameData = nullptr;
-    m_LeaveDeadline = 0;
-    m_LoadingScreenUp = 1;
-    m_LoadingScreenHideSent = 0;
-    m_LevelLoaded = 0;
-    m_LevelPropertiesLoaded = 0;
-    m_LevelReady = 0;
-    m_LevelStarted = 0;
-    // The level itself is loaded by LoadLevel once level loading is built.
-    if (CCameraManager::HasInstance())
-        CCameraManager::GetInstance()->SetCameraType(kLevelCamera);
-    m_CameraPlaced = 0;
-    m_StartState = 0;
-    CGameCoreThread::SetTimeScale(1.0f);
-    m_GameSpeed = 1.0f;
-    m_PauseCount = 0;
-    m_CinematicCount = 0;
-    m_CinematicFlag = 0;
-    m_PathSearchCount = 0;
-}
 
-void CGLBattleCore::Unload()
-{
-    GameLeastForm("CGLBattleCore::Unload");
-    m_FrameData = nullptr;
-    m_LevelLoaded = 0;
-}
 
-void CGLBattleCore::OnFinishedLoad()
-{
-    GameLeastForm("CGLBattleCore::OnFinishedLoad");
-    m_LevelLoaded = 1;
-}
 
-void CGLBattleCore::OnRenderResumed()
-{
-    GameLeastForm("CGLBattleCore::OnRenderResumed");
-    m_LoadingScreenUp = 0;
-}
 
-void CGLBattleCore::OnForegroundVideoPlayed(int32_t)
-{
-    GameLeastForm("CGLBattleCore::OnForegroundVideoPlayed");
-    if (CMainCore::HasInstance())
-        CMainCore::GetInstance(true)->SetForegroundVideoPlaying(false);
-}
 
 void CGLBattleCore::OnSoldierLoaded(CCoreThreadInterchangeData*) { GameLeastForm("CGLBattleCore::OnSoldierLoaded"); }
-void CGLBattleCore::OnQuadNetChanged() { GameLeastForm("CGLBattleCore::OnQuadNetChanged"); }
-void CGLBattleCore::OnLevelPropertiesLoaded() { GameLeastForm("CGLBattleCore::OnLevelPropertiesLoaded"); }
 void CGLBattleCore::RegisterIconSources(int32_t) { GameLeastForm("CGLBattleCore::RegisterIconSources"); }
 void CGLBattleCore::CreateWindows() { GameLeastForm("CGLBattleCore::CreateWindows"); }
 

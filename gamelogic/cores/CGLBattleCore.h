@@ -121,11 +121,23 @@ public:
         int32_t FirstPoint = -1;
         int32_t Point = -1;
         float Cost = 0.0f;
+
+        // The open list runs from the dearest to the cheapest; equal costs by descending point.
+        bool operator<(const SLairNode& other) const
+        {
+            return Cost > other.Cost || (Cost == other.Cost && Point > other.Point);
+        }
+        bool operator==(const SLairNode& other) const
+        {
+            return Cost == other.Cost && Point == other.Point && FirstPoint == other.FirstPoint;
+        }
     };
 
     static constexpr int32_t kOpenNodeCount = 1000;
     static constexpr int32_t kNodeCount = 10000;
     static constexpr int32_t kLairNodeCount = 100;
+    // The graph's build is quadratic in its boxes and waypoints.
+    static constexpr int32_t kMaxLairEntries = 1000;
     static constexpr int32_t kKeyCount = 10;
 
     CGLBattleCore();
@@ -153,7 +165,23 @@ public:
     void OnFinishedLoad();
     // Command 120: rendering resumed after the loading screen.
     void OnRenderResumed();
-    void OnForegroundVideoPlayed(int32_t videoId);
+    void OnForegroundVideoPlayed(bool keepVideoFlag);
+    // The level build that Load runs.
+    void LoadLevel();
+    // Requests each unit type's model once per level, and the effects of the types and of the list.
+    void PreloadUnitAssets(A2Array<int32_t>& unitTypes, A2Array<C2String>& effectNames);
+    // The effect's id (the hash of the name as given); its load is posted the first time only.
+    int32_t RequestEffect(const C2String& effectFile);
+    void ApplyCameraConstants();
+    void SelectHalcyrCamera();
+    C2String GetMapImagePath() const;
+    void ClearLevel();
+    // The lair's path-finding graph from the map description's boxes and waypoints.
+    void BuildLairPathfinding(const C2MapData& map);
+    // The point to walk to now on the way through the lair; false leaves next untouched.
+    bool FindLairRoute(const D3DXVECTOR2& from, const D3DXVECTOR2& to, D3DXVECTOR2& next, bool exhaustive);
+    const A2Array<SLairPathfindingPoint>& GetLairPoints() const { return m_LairPoints; }
+    const A2Array<SLairPathFindingAABB>& GetLairBoxes() const { return m_LairBoxes; }
     // Command 125: the pad stick's axes, and the stick flag while either is not 0.
     void SetPadStick(int16_t x, int16_t y);
     const D3DXVECTOR2& GetPadStick() const { return m_PadStick; }
@@ -238,6 +266,7 @@ protected:
     // the least of its service until that service is built.
     void KeepMusicPlaying();
     void PlaceInitialCamera();
+    void PlaceCameraAt(const D3DXVECTOR2& target, const D3DXVECTOR2& direction);
     void RemoveFinishedCorpses();
     void UpdateSight(float step);
     void SeparateUnits(float dt);

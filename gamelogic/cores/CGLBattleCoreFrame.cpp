@@ -629,7 +629,6 @@ void CGLBattleCore::UpdateLowHealth(CGameToGraphicsInterchangeData* record)
 // ---- the frame's calls into services built with their own Parts ----
 
 void CGLBattleCore::KeepMusicPlaying() { GameLeastForm("CGLBattleCore::KeepMusicPlaying"); }
-void CGLBattleCore::PlaceInitialCamera() { GameLeastForm("CGLBattleCore::PlaceInitialCamera"); }
 void CGLBattleCore::RemoveFinishedCorpses() { GameLeastForm("CGLBattleCore::RemoveFinishedCorpses"); }
 void CGLBattleCore::UpdateSight(float) { GameLeastForm("CGLBattleCore::UpdateSight"); }
 void CGLBattleCore::SeparateUnits(float) { GameLeastForm("CGLBattleCore::SeparateUnits"); }
