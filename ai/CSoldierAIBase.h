@@ -17,4 +17,7 @@ public:
     // animations became known; the controllers that care answer.
     virtual void OnAnimationEnd() {}
     virtual void OnModelSet() {}
+    // Drops the current plan so that the next update chooses anew; the base
+    // controller keeps no plan.
+    virtual void ForceRethink() {}
 };

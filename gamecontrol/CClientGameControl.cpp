@@ -10,6 +10,7 @@
 #include "gamecontrol/CMagicDummy.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
+#include "gamelogic/C2Selector.h"
 #include "platform/Clock.h"
 
 namespace
@@ -154,7 +155,6 @@ SUser* CClientGameControl::FindUser(uint32_t) { GameUnbuilt("CClientGameControl:
 A2Array<uint32_t> CClientGameControl::CollectUserUnitIds(bool) { GameUnbuilt("CClientGameControl::CollectUserUnitIds"); }
 A2Array<CHero*> CClientGameControl::GetUserHeroes(bool) { GameUnbuilt("CClientGameControl::GetUserHeroes"); }
 SUser* CClientGameControl::GetOwnUser(bool&) { GameUnbuilt("CClientGameControl::GetOwnUser"); }
-bool CClientGameControl::IsRealmMasterReady() { GameUnbuilt("CClientGameControl::IsRealmMasterReady"); }
 SSoldierCommand& CClientGameControl::GetSoldierCommand(uint32_t) { GameUnbuilt("CClientGameControl::GetSoldierCommand"); }
 SSoldierTimeStamps& CClientGameControl::GetSoldierTimeStamps(const SIDHolder&) { GameUnbuilt("CClientGameControl::GetSoldierTimeStamps"); }
 CMagicDummy* CClientGameControl::GetMagicDummy(uint32_t, const D3DXVECTOR3&, bool) { GameUnbuilt("CClientGameControl::GetMagicDummy"); }
@@ -189,4 +189,30 @@ uint32_t CClientGameControl::GetGameControlTime()
         return 0;
     CClientGameControl* control = CMainCore::GetInstance(true)->GetGameControl();
     return control != nullptr ? control->GetTime() : 0;
+}
+
+bool CClientGameControl::IsRealmMasterReady()
+{
+    if (m_RealmMasterId == m_OwnUserId)
+        return true;
+    if (!m_Users.Contains(m_RealmMasterId))
+        return true;
+    return m_Users.Get(m_RealmMasterId).m_UserState == SUser::kStatePlaying;
+}
+
+bool CClientGameControl::IsHostReady()
+{
+    if (m_LocalServer != nullptr)
+        return true;
+    return m_Users.Contains(GetServerUserId()) &&
+           m_Users.Get(GetServerUserId()).m_UserState == SUser::kStatePlaying;
+}
+
+void CClientGameControl::OnMapLoaded()
+{
+    C2Selector::GetInstance()->Reset();
+    // The profile's explored map and its trophy slots join with the profile.
+    const uint16_t id = EGCM_MAP_LOADED;
+    const uint8_t block[2] = {static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8)};
+    SendGameMessage(0, block, sizeof(block), true, 0);
 }

@@ -82,6 +82,10 @@ public:
     A2Array<CHero*> GetUserHeroes(bool heroesOnly);
     SUser* GetOwnUser(bool& playing);
     bool IsRealmMasterReady();
+    // This machine hosts the game, or the host's user has loaded its map and plays.
+    bool IsHostReady();
+    // The level finished loading: the selector starts afresh and the realm hears MAP_LOADED.
+    void OnMapLoaded();
 
     SSoldierCommand& GetSoldierCommand(uint32_t unitId);
     SSoldierTimeStamps& GetSoldierTimeStamps(const SIDHolder& holder);

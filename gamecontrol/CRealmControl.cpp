@@ -86,3 +86,5 @@ void CRealmControl::SendChatToUser(uint32_t, const C2String&) { GameUnbuilt("CRe
 void CRealmControl::BroadcastChat(const C2String&, uint32_t) { GameUnbuilt("CRealmControl::BroadcastChat"); }
 void CRealmControl::Update() { GameUnbuilt("CRealmControl::Update"); }
 void CRealmControl::TakeOverRealm(const A2Array<uint32_t>&) { GameUnbuilt("CRealmControl::TakeOverRealm"); }
+
+void CRealmControl::SendMapDataSaved() { GameUnbuilt("CRealmControl::SendMapDataSaved"); }

@@ -54,6 +54,8 @@ public:
     void BroadcastChat(const C2String& text, uint32_t exceptedUser);
     void Update();
     void TakeOverRealm(const A2Array<uint32_t>& users);
+    // Tells the users that the map data is saved.
+    void SendMapDataSaved();
 
     void SetSendSink(SendSink sink, void* context)
     {

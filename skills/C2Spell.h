@@ -23,4 +23,10 @@ public:
     void StopMagics(bool remove);
     // Starts the cast of a passive spell.
     void ActivatePassive();
+    // A lasting spell (aura, buff) is on while it runs.
+    bool IsOn() const { return m_On; }
+    void SetOn(bool on) { m_On = on; }
+
+private:
+    bool m_On = false;
 };

@@ -20,4 +20,6 @@ public:
 
     // Updates the live casts by the step in milliseconds; the pool holds none yet.
     void Update(float /*step*/) {}
+    // Ends every live cast between levels; the pool holds none yet.
+    void Clear() {}
 };

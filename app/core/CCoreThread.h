@@ -198,6 +198,29 @@ public:
         s_inFlightLock.Unlock();
     }
 
+    // Deletes every queued command and returns their types, oldest first: a
+    // core that never runs (a test of the posting side) gives up its queue.
+    static std::vector<int32_t> DiscardQueue()
+    {
+        CreateInstance();
+        std::vector<CCoreThreadInterchangeData*> taken;
+        s_queueLock.Lock();
+        if (s_pInstance != nullptr)
+            taken.swap(s_pInstance->m_queue);
+        s_queueLock.Unlock();
+        s_inFlightLock.Lock();
+        if (s_pInstance != nullptr)
+            s_pInstance->m_inFlight.clear();
+        s_inFlightLock.Unlock();
+        std::vector<int32_t> types;
+        for (CCoreThreadInterchangeData* command : taken)
+        {
+            types.push_back(command->GetType());
+            delete command;
+        }
+        return types;
+    }
+
     // Whether no command waits in the queue now (the main core keeps its wait
     // cursor until the graphics core has taken every queued command).
     static bool IsQueueEmpty()
@@ -234,6 +257,7 @@ public:
     {
         WriteLocked(s_fTimeScale, s_timeScaleLock, scale);
     }
+    static float GetTimeScale() { return ReadLocked(s_fTimeScale, s_timeScaleLock); }
 
     static int32_t GetFramesPerSecond() { return ReadLocked(s_nFramesPerSecond, s_framesPerSecondLock); }
 

@@ -7,6 +7,7 @@
 #include "foundation/FileListing.h"
 #include "foundation/PathUtils.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CServerGameControl.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGLMenuCore.h"
 #include "net/CSteamHolder.h"
@@ -258,4 +259,11 @@ bool CMainCore::SerializeProfile(C2Archive& archive)
     if (m_pProfile != nullptr)
         m_pProfile->Serialize(archive);
     return true;
+}
+
+bool CMainCore::IsSinglePlayerServer() const
+{
+    if (m_pGameControl == nullptr || m_pGameControl->GetLocalServer() == nullptr)
+        return false;
+    return m_pGameControl->GetLocalServer()->GetUsers().GetCount() <= 1;
 }

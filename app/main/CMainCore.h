@@ -235,6 +235,9 @@ public:
     CAltarPropertiesMap* GetAltarPropertiesMap() const { return m_pAltarProperties; }
     CRandomEncounterMap* GetRandomEncounterMap() const { return m_pRandomEncounters; }
     CClientGameControl* GetGameControl() const { return m_pGameControl; }
+    // The game control hosts a local server that counts at most one connected
+    // user; pausing and speed changes are refused in every other game.
+    bool IsSinglePlayerServer() const;
     // Puts another client game control in place; the core owns it and deletes the one it had.
     void SetGameControl(CClientGameControl* control);
     // The one transport, null when neither Steam nor the local network could start.

@@ -6,6 +6,9 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/GameUnbuilt.h"
 #include "gamedata/map/C2MapData.h"
+#include "gamelogic/battle/C2ArrowManager.h"
+#include "gamelogic/battle/CPlacementChecker.h"
+#include "navigation/regions/C2LevelPropertyContainer.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 
 namespace
@@ -31,6 +34,12 @@ CGLBattleCore::~CGLBattleCore()
 {
     delete m_MapData;
     m_MapData = nullptr;
+    delete m_Arrows;
+    m_Arrows = nullptr;
+    if (CMainCore::HasInstance() && CMainCore::GetInstance(true)->GetLevelPropertyContainer() != nullptr)
+        CMainCore::GetInstance(true)->GetLevelPropertyContainer()->SetObstacleIndexHolder(nullptr);
+    delete m_PlacementChecker;
+    m_PlacementChecker = nullptr;
     for (auto& entry : m_ModelAnimations)
         delete entry.second;
     m_ModelAnimations.Clear();
@@ -43,86 +52,16 @@ void CGLBattleCore::SetMapDescription(const C2MapData* map)
     m_MapData = copy;
 }
 
-void CGLBattleCore::Load()
-{
-    GameLeastForm("CGLBattleCore::Load");
-    m_FrameData = nullptr;
-    m_LeaveDeadline = 0;
-    m_LoadingScreenUp = 1;
-    m_LoadingScreenHideSent = 0;
-    m_LevelLoaded = 0;
-    m_LevelPropertiesLoaded = 0;
-    m_LevelReady = 0;
-    m_LevelStarted = 0;
-    // The level itself is loaded by LoadLevel once level loading is built.
-    if (CCameraManager::HasInstance())
-        CCameraManager::GetInstance()->SetCameraType(kLevelCamera);
-    m_CameraPlaced = 0;
-    m_StartState = 0;
-    CGameCoreThread::SetTimeScale(1.0f);
-    m_GameSpeed = 1.0f;
-    m_PauseCount = 0;
-    m_CinematicCount = 0;
-    m_CinematicFlag = 0;
-    m_PathSearchCount = 0;
-}
 
-void CGLBattleCore::Initialize()
-{
-    GameLeastForm("CGLBattleCore::Initialize");
-    m_LeaveDeadline = 0;
-    m_CinematicCount = 0;
-    m_CinematicFlag = 0;
-    m_SightTimer = 0.0f;
-    m_NextSoundGroupId = 1;
-    for (int32_t i = 0; i < kKeyCount; ++i)
-        m_Keys[i] = m_PrevKeys[i] = 0;
-    m_AIRunning = C2ConstArray::GetInt(ConstId::BATTLE_AI_ENABLED) == 1 ? 1 : 0;
-    if (C2ConstArray::GetInt(ConstId::COLOR_SOLDIERS_ON) == 1)
-        m_InfoFlags.Set(static_cast<EBATTLE_INFO_FLAG>(2), true);
-}
 
-void CGLBattleCore::Unload()
-{
-    GameLeastForm("CGLBattleCore::Unload");
-    m_FrameData = nullptr;
-    m_LevelLoaded = 0;
-}
 
-void CGLBattleCore::OnFinishedLoad()
-{
-    GameLeastForm("CGLBattleCore::OnFinishedLoad");
-    m_LevelLoaded = 1;
-}
 
-void CGLBattleCore::OnRenderResumed()
-{
-    GameLeastForm("CGLBattleCore::OnRenderResumed");
-    m_LoadingScreenUp = 0;
-}
-
-void CGLBattleCore::OnForegroundVideoPlayed(int32_t)
-{
-    GameLeastForm("CGLBattleCore::OnForegroundVideoPlayed");
-    if (CMainCore::HasInstance())
-        CMainCore::GetInstance(true)->SetForegroundVideoPlaying(false);
-}
-
-bool CGLBattleCore::CanLeave()
-{
-    GameLeastForm("CGLBattleCore::CanLeave");
-    return true;
-}
 
 void CGLBattleCore::OnSoldierLoaded(CCoreThreadInterchangeData*) { GameLeastForm("CGLBattleCore::OnSoldierLoaded"); }
-void CGLBattleCore::OnQuadNetChanged() { GameLeastForm("CGLBattleCore::OnQuadNetChanged"); }
-void CGLBattleCore::OnLevelPropertiesLoaded() { GameLeastForm("CGLBattleCore::OnLevelPropertiesLoaded"); }
 void CGLBattleCore::RegisterIconSources(int32_t) { GameLeastForm("CGLBattleCore::RegisterIconSources"); }
 void CGLBattleCore::CreateWindows() { GameLeastForm("CGLBattleCore::CreateWindows"); }
 
 void CGLBattleCore::OnEscape(int32_t) { GameUnbuilt("CGLBattleCore::OnEscape"); }
-bool CGLBattleCore::Serialize(C2Archive&) { GameUnbuilt("CGLBattleCore::Serialize"); }
-void CGLBattleCore::SetAIRunning(bool) { GameUnbuilt("CGLBattleCore::SetAIRunning"); }
 bool CGLBattleCore::CollectObstaclesNear(const D3DXVECTOR2&, const D3DXVECTOR2&, int32_t) { GameUnbuilt("CGLBattleCore::CollectObstaclesNear"); }
 uint32_t CGLBattleCore::RequestEffect(const C2String&) { GameUnbuilt("CGLBattleCore::RequestEffect"); }
 

@@ -34,6 +34,8 @@ class CConversationRunner;
 class CCoreThreadInterchangeData;
 class CFloatingTextManager;
 class CGameObjectManager;
+class CHero;
+class CPlayer;
 class CPlacementChecker;
 class CSentenceManager;
 class CEntityManager;
@@ -119,11 +121,23 @@ public:
         int32_t FirstPoint = -1;
         int32_t Point = -1;
         float Cost = 0.0f;
+
+        // The open list runs from the dearest to the cheapest; equal costs by descending point.
+        bool operator<(const SLairNode& other) const
+        {
+            return Cost > other.Cost || (Cost == other.Cost && Point > other.Point);
+        }
+        bool operator==(const SLairNode& other) const
+        {
+            return Cost == other.Cost && Point == other.Point && FirstPoint == other.FirstPoint;
+        }
     };
 
     static constexpr int32_t kOpenNodeCount = 1000;
     static constexpr int32_t kNodeCount = 10000;
     static constexpr int32_t kLairNodeCount = 100;
+    // The graph's build is quadratic in its boxes and waypoints.
+    static constexpr int32_t kMaxLairEntries = 1000;
     static constexpr int32_t kKeyCount = 10;
 
     CGLBattleCore();
@@ -151,7 +165,23 @@ public:
     void OnFinishedLoad();
     // Command 120: rendering resumed after the loading screen.
     void OnRenderResumed();
-    void OnForegroundVideoPlayed(int32_t videoId);
+    void OnForegroundVideoPlayed(bool keepVideoFlag);
+    // The level build that Load runs.
+    void LoadLevel();
+    // Requests each unit type's model once per level, and the effects of the types and of the list.
+    void PreloadUnitAssets(A2Array<int32_t>& unitTypes, A2Array<C2String>& effectNames);
+    // The effect's id (the hash of the name as given); its load is posted the first time only.
+    int32_t RequestEffect(const C2String& effectFile);
+    void ApplyCameraConstants();
+    void SelectHalcyrCamera();
+    C2String GetMapImagePath() const;
+    void ClearLevel();
+    // The lair's path-finding graph from the map description's boxes and waypoints.
+    void BuildLairPathfinding(const C2MapData& map);
+    // The point to walk to now on the way through the lair; false leaves next untouched.
+    bool FindLairRoute(const D3DXVECTOR2& from, const D3DXVECTOR2& to, D3DXVECTOR2& next, bool exhaustive);
+    const A2Array<SLairPathfindingPoint>& GetLairPoints() const { return m_LairPoints; }
+    const A2Array<SLairPathFindingAABB>& GetLairBoxes() const { return m_LairBoxes; }
     // Command 125: the pad stick's axes, and the stick flag while either is not 0.
     void SetPadStick(int16_t x, int16_t y);
     const D3DXVECTOR2& GetPadStick() const { return m_PadStick; }
@@ -167,7 +197,28 @@ public:
     void OnTerrainEffectLoaded(const CCTID_MC_GLTerrainEffect_Loaded& command);
     // Whether the level may be left now.
     bool CanLeave();
-    void SetAIRunning(bool running);
+
+    // Pause and speed act only in a single-user server game; unpausing always does.
+    void SetPaused(bool pause);
+    void SetGameSpeed(float delta);
+    void SetGameSpeedValue(float value);
+    void SetCinematicMode(bool enter, bool stopUnits, bool hideCursor);
+    void SetAIRunning(bool active);
+    void ToggleAIRunning();
+    // Game message 578: the network game starts the level.
+    void StartLevel();
+    void ActivateUnits();
+    // Developer switch of the second player slot.
+    void CycleHumanPlayer();
+    CPlayer* GetLocalPlayer() const;
+    CPlayer* GetHumanPlayer() const;
+    CHero* GetLocalHero() const;
+    void SetLocalHeroId(int32_t id);
+    void ResetSoundGroupIds();
+    int32_t GetCinematicCount() const { return m_CinematicCount; }
+    uint8_t GetCinematicFlag() const { return m_CinematicFlag; }
+    uint8_t IsLevelStarted() const { return m_LevelStarted; }
+    int32_t GetHumanPlayerId() const { return m_HumanPlayerId; }
     void SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on);
     bool IsBattleInfoFlagSet(EBATTLE_INFO_FLAG flag);
 
@@ -204,6 +255,7 @@ public:
     const A2Array<uint32_t>& GetPlayerColours() const { return m_PlayerColours; }
     const C2String& GetMapCfgPath() const { return m_MapCfgPath; }
     CActiveSpellsManager* GetActiveSpellsManager() const { return m_ActiveSpells; }
+    CPlacementChecker* GetPlacementChecker() const { return m_PlacementChecker; }
     // Whether an edge of an obstacle polygon of the list crosses the segment between the two points.
     bool CollectObstaclesNear(const D3DXVECTOR2& from, const D3DXVECTOR2& to, int32_t obstacleList);
     // The effect id of a file under the effects folder (the hash of its
@@ -217,6 +269,7 @@ protected:
     // the least of its service until that service is built.
     void KeepMusicPlaying();
     void PlaceInitialCamera();
+    void PlaceCameraAt(const D3DXVECTOR2& target, const D3DXVECTOR2& direction);
     void RemoveFinishedCorpses();
     void UpdateSight(float step);
     void SeparateUnits(float dt);
@@ -235,6 +288,9 @@ protected:
     void UpdateCursor();
 
     void RunLevelFrame(CGameToGraphicsInterchangeData* record);
+    void ApplyGameSpeed();
+    void ClearKeys();
+    void SwitchOffHeroSpells(CEntityManager& entities);
     // Steers the controlled soldier by the movement keys or the pad stick.
     void DirectControl(CSoldier& soldier);
     void UpdateUnits(float step, float dt);

@@ -172,7 +172,7 @@ bool CGLBattleCore::IsLevelReady()
     // The audio proxy is never busy; a joined game waits for the host.
     CMainCore* core = MainCore();
     CClientGameControl* control = core != nullptr ? core->GetGameControl() : nullptr;
-    if (control != nullptr && !control->IsRealmMasterReady())
+    if (control != nullptr && !control->IsHostReady())
         return false;
     m_LevelReady = 1;
     if (m_StartState == 0)
@@ -629,7 +629,6 @@ void CGLBattleCore::UpdateLowHealth(CGameToGraphicsInterchangeData* record)
 // ---- the frame's calls into services built with their own Parts ----
 
 void CGLBattleCore::KeepMusicPlaying() { GameLeastForm("CGLBattleCore::KeepMusicPlaying"); }
-void CGLBattleCore::PlaceInitialCamera() { GameLeastForm("CGLBattleCore::PlaceInitialCamera"); }
 void CGLBattleCore::RemoveFinishedCorpses() { GameLeastForm("CGLBattleCore::RemoveFinishedCorpses"); }
 void CGLBattleCore::UpdateSight(float) { GameLeastForm("CGLBattleCore::UpdateSight"); }
 void CGLBattleCore::SeparateUnits(float) { GameLeastForm("CGLBattleCore::SeparateUnits"); }

@@ -117,7 +117,7 @@ void C2LevelPropertyContainer::RemoveObstacle(int32_t index, int32_t flag, bool 
     if (keepSlot && obstacle != nullptr)
         obstacle->UnmarkQuadNet(m_pQuadNet);
     if (m_pIndexHolder != nullptr)
-        m_pIndexHolder->ForgetObstacle(flag, index);
+        m_pIndexHolder->RemoveObstacle(flag, index);
     delete obstacle;
     if (keepSlot)
         m_Obstacles[flag][index] = nullptr;
@@ -171,7 +171,7 @@ void C2LevelPropertyContainer::MergeObstacleGroup(int32_t flag)
             outline->SetContainer(this);
             outline->UpdateDerivedData();
             if (m_pIndexHolder != nullptr)
-                m_pIndexHolder->ForgetObstacle(flag, i);
+                m_pIndexHolder->RemoveObstacle(flag, i);
             delete other;
             delete current;
             list[i] = outline;

@@ -51,7 +51,7 @@ public:
     C2Obstacle* GetObstacle(int32_t index, int32_t flag) const;
     C2Obstacle* GetObstacleFor(const SPlacementCheckerObstacleIndex& index) const
     {
-        return GetObstacle(index.m_nIndex, index.m_nFlag);
+        return GetObstacle(index.obstacle, index.kind);
     }
     int32_t GetObstacleCount(int32_t flag) const;
     const AObstacleList* GetObstacleList(int32_t flag) const;

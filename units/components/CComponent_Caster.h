@@ -1,6 +1,9 @@
 #pragma once
 // The owner's learned spells.
+#include "foundation/A2Array.h"
 #include "units/components/CComponent.h"
+
+class C2Spell;
 
 class CComponent_Caster : public CComponent
 {
@@ -12,4 +15,9 @@ public:
     void Serialize(C2Archive& archive) override;
     void AfterLoad() override;
     void OnReturnedToPool() override;
+    // The owner's learned spells, not owned (the entity manager holds them).
+    const A2Array<C2Spell*>& GetSpells() const { return m_Spells; }
+
+private:
+    A2Array<C2Spell*> m_Spells;
 };

@@ -9,7 +9,7 @@
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/C2Selector.h"
-#include "gamelogic/CPlacementChecker.h"
+#include "gamelogic/battle/CPlacementChecker.h"
 #include "items/CArtifact.h"
 #include "skills/C2Spell.h"
 #include "units/companion/CCompanion.h"

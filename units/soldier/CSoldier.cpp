@@ -211,5 +211,6 @@ void CSoldier::AddResistance(int32_t, int32_t) { GameUnbuilt("CSoldier::AddResis
 void CSoldier::SetResistance(int32_t, int32_t) { GameUnbuilt("CSoldier::SetResistance"); }
 void CSoldier::RegisterAttacker(CSoldier*) { GameUnbuilt("CSoldier::RegisterAttacker"); }
 void CSoldier::SetTimedLabel(const C2String&, float) { GameUnbuilt("CSoldier::SetTimedLabel"); }
-bool CSoldier::GiveCommand(const SBattleCommand&) { GameUnbuilt("CSoldier::GiveCommand"); }
+void CSoldier::Refill() { SetHealth(static_cast<float>(GetMaxHealth(false))); }
+bool CSoldier::GiveCommand(const SBattleCommand&, bool) { GameUnbuilt("CSoldier::GiveCommand"); }
 void CSoldier::Die(CSoldier*, int32_t) { GameUnbuilt("CSoldier::Die"); }

@@ -146,7 +146,11 @@ public:
     // Writes.
     void SetPlayer(CPlayer* newPlayer) { player = newPlayer; }
     // Gives the soldier a copy of the command.
-    bool GiveCommand(const SBattleCommand& newCommand);
+    // With immediate set on a machine that does not host the realm the
+    // acceptance checks are skipped.
+    bool GiveCommand(const SBattleCommand& newCommand, bool immediate = false);
+    // Sets the hit points to the maximum.
+    void Refill();
     // Kills the soldier with the death kind (EHalalType).
     void Die(CSoldier* killer, int32_t kind);
     // Deletes the old controller and takes ownership of the new one.

@@ -9,6 +9,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "units/soldier/CSoldier.h"
@@ -347,8 +348,28 @@ void CActor::SetObjectEffectName(int32_t, const C2String&) { GameUnbuilt("CActor
 void CActor::LoadObjectEffect(int32_t, const C2String&) { GameUnbuilt("CActor::LoadObjectEffect"); }
 void CActor::PlayObjectEffect(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { GameUnbuilt("CActor::PlayObjectEffect"); }
 void CActor::ClearObjectEffects() { GameUnbuilt("CActor::ClearObjectEffects"); }
-void CActor::DropToGround() { GameUnbuilt("CActor::DropToGround"); }
-void CActor::UpdatePlacement(bool) { GameUnbuilt("CActor::UpdatePlacement"); }
+void CActor::DropToGround()
+{
+    CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance(true) : nullptr;
+    const C2QuadNet* net = core != nullptr ? core->GetQuadNet() : nullptr;
+    D3DXVECTOR3 position = GetPosition();
+    position.z = net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, position.x, position.y) : 0.0f;
+    SetPosition(position);
+    UpdatePlacement(false);
+}
+
+void CActor::UpdatePlacement(bool remove)
+{
+    CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance(true) : nullptr;
+    CGLBattleCore* battle = core != nullptr ? core->GetBattleCore() : nullptr;
+    CPlacementChecker* checker = battle != nullptr ? battle->GetPlacementChecker() : nullptr;
+    if (checker == nullptr)
+        return;
+    if (remove)
+        checker->RemoveUnit(this);
+    else
+        checker->UpdateUnit(this);
+}
 void CActor::TrackDistanceWalked() { GameUnbuilt("CActor::TrackDistanceWalked"); }
 void CActor::MoveBy(const D3DXVECTOR2&) { GameUnbuilt("CActor::MoveBy"); }
 void CActor::MoveBy3D(const D3DXVECTOR3&) { GameUnbuilt("CActor::MoveBy3D"); }

@@ -207,7 +207,7 @@ TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
     EXPECT_FALSE(core->IsReady());
     EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
     EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorLoading);
-    EXPECT_EQ(CGraphicsCoreThread::GetInFlightCount(), 1);
+    EXPECT_EQ(CGraphicsCoreThread::GetInFlightCount(), 2) << "the noted command and the level core's unload";
     // Phase two waits for the graphics core, and no frame record is made meanwhile.
     RunGameTick();
     EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
@@ -245,6 +245,7 @@ TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
     core->SetMapDescription(level);
     CMainCore::SetNextCoreMode(CMainCore::kModeLevel);
     RunGameTick();
+    RunGraphicsTick(); // the level's unload
     RunGameTick();
     EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeLevel);
     EXPECT_EQ(core->GetPreviousCoreMode(), CMainCore::kModeLevel);

@@ -1,0 +1,5 @@
+#include "skills/SkillValueHelpers.h"
+
+#include "foundation/GameUnbuilt.h"
+
+void GrantGhastlyShape() { GameUnbuilt("GrantGhastlyShape"); }
