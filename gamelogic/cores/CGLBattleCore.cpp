@@ -63,7 +63,6 @@ void CGLBattleCore::CreateWindows() { GameLeastForm("CGLBattleCore::CreateWindow
 
 void CGLBattleCore::OnEscape(int32_t) { GameUnbuilt("CGLBattleCore::OnEscape"); }
 bool CGLBattleCore::CollectObstaclesNear(const D3DXVECTOR2&, const D3DXVECTOR2&, int32_t) { GameUnbuilt("CGLBattleCore::CollectObstaclesNear"); }
-uint32_t CGLBattleCore::RequestEffect(const C2String&) { GameUnbuilt("CGLBattleCore::RequestEffect"); }
 
 void CGLBattleCore::SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on)
 {

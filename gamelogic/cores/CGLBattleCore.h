@@ -258,9 +258,6 @@ public:
     CPlacementChecker* GetPlacementChecker() const { return m_PlacementChecker; }
     // Whether an edge of an obstacle polygon of the list crosses the segment between the two points.
     bool CollectObstaclesNear(const D3DXVECTOR2& from, const D3DXVECTOR2& to, int32_t obstacleList);
-    // The effect id of a file under the effects folder (the hash of its
-    // lower-cased name); the first request of a name has the graphics thread load it.
-    uint32_t RequestEffect(const C2String& fileName);
     // Asks the graphics thread to load a model (once per name).
     void PreloadSkillModels(const C2String& name);
 
