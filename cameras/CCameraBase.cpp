@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -86,7 +87,13 @@ void CCameraBase::Update(float elapsedMs)
         {
             // The plan position follows at once; a height gap closes to a
             // thousandth per second.
-            const float h = static_cast<float>(std::pow(1000.0, -static_cast<double>(elapsedMs) * 0.001));
+            // Frames mostly repeat their step: the power is worked out once per step.
+            if (!(elapsedMs == m_fHeightStepMs))
+            {
+                m_fHeightStepMs = elapsedMs;
+                m_fHeightStepFactor = static_cast<float>(std::pow(1000.0, -static_cast<double>(elapsedMs) * 0.001));
+            }
+            const float h = m_fHeightStepFactor;
             m_Params.vEye = D3DXVECTOR3(m_vWantedEye.x, m_vWantedEye.y,
                                         (m_Params.vEye.z - m_vWantedEye.z) * h + m_vWantedEye.z);
             m_Params.vTarget = D3DXVECTOR3(m_vWantedTarget.x, m_vWantedTarget.y,
@@ -119,7 +126,7 @@ void CCameraBase::Update(float elapsedMs)
         m_fZoom = (m_fZoom - s) * f + s;
     }
 
-    const SCameraWorld world = GetCameraWorld();
+    const SCameraWorld& world = GetCameraWorld();
     // A screen without height keeps the aspect it had.
     if (world.screenHeight != 0)
         m_Params.fAspect = static_cast<float>(world.screenWidth) / static_cast<float>(world.screenHeight);
@@ -172,24 +179,24 @@ void CCameraBase::HandleWheel(int32_t steps)
 void CCameraBase::MoveEye(bool smooth, const D3DXVECTOR3& point)
 {
     const D3DXVECTOR3 shift = point - m_vWantedEye;
-    m_vWantedEye += shift;
-    m_vWantedTarget += shift;
+    m_vWantedEye = m_vWantedEye + shift;
+    m_vWantedTarget = m_vWantedTarget + shift;
     if (!smooth)
     {
-        m_Params.vEye += shift;
-        m_Params.vTarget += shift;
+        m_Params.vEye = m_Params.vEye + shift;
+        m_Params.vTarget = m_Params.vTarget + shift;
     }
 }
 
 void CCameraBase::MoveTarget(bool smooth, const D3DXVECTOR3& point)
 {
     const D3DXVECTOR3 shift = point - m_vWantedTarget;
-    m_vWantedEye += shift;
-    m_vWantedTarget += shift;
+    m_vWantedEye = m_vWantedEye + shift;
+    m_vWantedTarget = m_vWantedTarget + shift;
     if (!smooth)
     {
-        m_Params.vEye += shift;
-        m_Params.vTarget += shift;
+        m_Params.vEye = m_Params.vEye + shift;
+        m_Params.vTarget = m_Params.vTarget + shift;
     }
 }
 
@@ -291,8 +298,8 @@ void CCameraBase::ClampToLevel(bool useTarget, const D3DXVECTOR2* boundsMin, con
     else if (p.y > high.y)
         dy = -(p.y - high.y);
     const D3DXVECTOR3 shift(dx, dy, 0.0f);
-    m_vWantedEye += shift;
-    m_vWantedTarget += shift;
+    m_vWantedEye = m_vWantedEye + shift;
+    m_vWantedTarget = m_vWantedTarget + shift;
 }
 
 void CCameraBase::Rotate(const D3DXVECTOR2& /*delta*/) {}
@@ -303,9 +310,24 @@ void CCameraBase::OrbitWantedEye(float pitchLimit, float otherPitchLimit)
                                 std::max(pitchLimit, otherPitchLimit));
     const D3DXVECTOR3 toTarget = m_vWantedTarget - m_vWantedEye;
     const float distance = D3DXVec3Length(&toTarget);
-    D3DXVECTOR3 offset;
-    SphericalToVector(&offset, &m_fWantedYaw, &m_fWantedPitch, &distance);
-    m_vWantedEye = m_vWantedTarget - offset;
+    m_vWantedEye = m_vWantedTarget - OrbitOffset(m_fWantedYaw, m_fWantedPitch, distance);
+}
+
+D3DXVECTOR3 CCameraBase::OrbitOffset(float yaw, float pitch, float distance)
+{
+    // The angles rarely change from one frame to the next: the sines and
+    // cosines are kept for the last pair (compared bit for bit, so a sign of
+    // zero or a NaN is never mistaken). The products are those of
+    // SphericalToVector, in its order, so the result is the same to the bit.
+    if (std::memcmp(&yaw, &m_fOrbitYaw, sizeof yaw) != 0 || std::memcmp(&pitch, &m_fOrbitPitch, sizeof pitch) != 0)
+    {
+        m_fOrbitYaw = yaw;
+        m_fOrbitPitch = pitch;
+        const float ce = std::cos(pitch);
+        m_vOrbitDirection = D3DXVECTOR3(std::cos(yaw) * ce, std::sin(yaw) * ce, std::sin(pitch));
+    }
+    return D3DXVECTOR3(m_vOrbitDirection.x * distance, m_vOrbitDirection.y * distance,
+                       m_vOrbitDirection.z * distance);
 }
 
 bool CCameraBase::Pan(const D3DXVECTOR2& /*amount*/)

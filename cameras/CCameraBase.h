@@ -6,6 +6,7 @@
 #include "app/core/S2CameraParams.h"
 #include "platform/D3DXMath.h"
 
+#include <cmath>
 #include <cstdint>
 
 class C2Archive;
@@ -78,6 +79,9 @@ protected:
     // Keeps the wanted pitch between two limits (in either order) and puts the
     // wanted eye back at its distance from the wanted target along yaw and pitch.
     void OrbitWantedEye(float pitchLimit, float otherPitchLimit);
+    // The offset from target to eye for a heading, pitch and distance, as
+    // SphericalToVector gives it.
+    D3DXVECTOR3 OrbitOffset(float yaw, float pitch, float distance);
     // The type of the manager's active camera; this camera's own without a manager.
     int32_t ActiveCameraType() const;
     // The navigation net's height under a point; 0 without a level.
@@ -87,4 +91,11 @@ protected:
 private:
     // Set by the wheel for the battle camera so its zoom shows at once.
     static bool s_bSkipHeightSmoothing;
+    // The height smoothing's last step and its factor.
+    float m_fHeightStepMs = -1.0f;
+    float m_fHeightStepFactor = 1.0f;
+    // The orbit direction of the last heading and pitch (NaN: none yet).
+    float m_fOrbitYaw = NAN;
+    float m_fOrbitPitch = NAN;
+    D3DXVECTOR3 m_vOrbitDirection;
 };

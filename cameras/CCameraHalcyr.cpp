@@ -17,8 +17,10 @@ constexpr float kDegrees = 0.017453292f;
 // The actor a script named, when the registry still holds it.
 CGameObject* FindFollowedActor(const SIDHolder& actor)
 {
+    if (actor.id == 0 && actor.kind == 0)
+        return nullptr;
     CEntityManager* entities = GetCameraWorld().entities;
-    if ((actor.id == 0 && actor.kind == 0) || entities == nullptr)
+    if (entities == nullptr)
         return nullptr;
     return dynamic_cast<CGameObject*>(entities->FindObject(actor.kind, actor.id));
 }
@@ -57,9 +59,7 @@ void CCameraHalcyr::ApplyOrientation()
     const float z = m_fZoom;
     m_fWantedPitch = m_fPitchAtZoom0 + (m_fPitchAtZoom1 - m_fPitchAtZoom0) * z;
     const float distance = m_fDistanceAtZoom0 + (m_fDistanceAtZoom1 - m_fDistanceAtZoom0) * z;
-    D3DXVECTOR3 offset;
-    SphericalToVector(&offset, &m_fWantedYaw, &m_fWantedPitch, &distance);
-    m_vWantedEye = m_vWantedTarget - offset;
+    m_vWantedEye = m_vWantedTarget - OrbitOffset(m_fWantedYaw, m_fWantedPitch, distance);
 }
 
 void CCameraHalcyr::Update(float elapsedMs)

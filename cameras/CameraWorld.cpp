@@ -10,11 +10,13 @@ namespace
 const SCameraWorld* g_pOverride = nullptr;
 }
 
-SCameraWorld GetCameraWorld()
+const SCameraWorld& GetCameraWorld()
 {
     if (g_pOverride != nullptr)
         return *g_pOverride;
-    SCameraWorld world;
+    // Read afresh on every call; one per thread, so no caller sees another's.
+    thread_local SCameraWorld world;
+    world = SCameraWorld();
     world.postRenderCommand = &CMainCore::PostRenderCommand;
     if (!CMainCore::HasInstance())
         return world;
@@ -47,7 +49,7 @@ CSoldier* GetCameraControlledSoldier()
 
 void PostCameraRenderCommand(CCoreThreadInterchangeData* command)
 {
-    const SCameraWorld world = GetCameraWorld();
+    const SCameraWorld& world = GetCameraWorld();
     if (world.postRenderCommand != nullptr)
         world.postRenderCommand(command);
     else

@@ -31,8 +31,8 @@ struct SCameraWorld
 };
 
 // The world as the main core holds it now (every field empty without one),
-// or the installed override.
-SCameraWorld GetCameraWorld();
+// or the installed override. The main core's is read afresh by every call.
+const SCameraWorld& GetCameraWorld();
 // Null returns to the main core.
 void SetCameraWorldOverride(const SCameraWorld* world);
 

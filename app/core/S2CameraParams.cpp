@@ -135,11 +135,11 @@ void S2CameraParams::DeriveView(float cursorX, float cursorY, float screenWidth,
     D3DXMatrixInverse(&mInverseProjection, nullptr, &mProjection);
     D3DXMatrixInverse(&mInverseViewProjection, nullptr, &mViewProjection);
 
-    const D3DXVECTOR3 toTarget = vTarget - vEye;
-    D3DXVec3Normalize(&vViewDirection, &toTarget);
-    D3DXVECTOR3 side;
-    D3DXVec3Cross(&side, &vViewDirection, &vUp);
-    D3DXVec3Normalize(&vRight, &side);
+    // The look-at has already normalised the direction (its third column) and
+    // the side vector: normalise(direction x up) is its first column negated,
+    // to the bit. 0 - x keeps a zero axis +0, as normalising a zero vector gives.
+    vViewDirection = D3DXVECTOR3(mView._13, mView._23, mView._33);
+    vRight = D3DXVECTOR3(0.0f - mView._11, 0.0f - mView._21, 0.0f - mView._31);
 
     // A zero screen size or projection scale would divide by zero: the ray then
     // runs along the view axis.
@@ -157,9 +157,10 @@ void S2CameraParams::DeriveView(float cursorX, float cursorY, float screenWidth,
     vCursorRayDirection = rayDirection;
     FillCameraRay(cursorRay, vEye, rayDirection, 0.0f, 1e18f);
 
-    D3DXVECTOR3 up;
-    D3DXVec3Cross(&up, &vRight, &vViewDirection);
-    const float halfHeight = std::tan(fFieldOfView * 0.5f) * fFarPlane;
+    // right x direction: the look-at's second column.
+    const D3DXVECTOR3 up(mView._12, mView._22, mView._32);
+    // The projection's y scale is 1 / tan(fov / 2): the tangent is not worked out twice.
+    const float halfHeight = p22 != 0.0f ? fFarPlane / p22 : std::tan(fFieldOfView * 0.5f) * fFarPlane;
     const float halfWidth = halfHeight * fAspect;
     const D3DXVECTOR3 centre = vEye + vViewDirection * fFarPlane;
     avFarCorners[0] = centre + up * halfHeight + vRight * halfWidth;

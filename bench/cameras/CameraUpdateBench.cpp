@@ -3,6 +3,8 @@
 // inverses, one ray). The camera's frame should stay within twice the maths.
 #include "app/core/C2Mouse.h"
 #include "cameras/CCameraHalcyr.h"
+#include "cameras/CCameraPath.h"
+#include "cameras/CCameraScripted.h"
 #include "cameras/CameraWorld.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/CIDHolder.h"
@@ -82,4 +84,42 @@ void BareViewMaths(benchmark::State& state)
     }
 }
 BENCHMARK(BareViewMaths);
+
+// One frame of the scripted camera (twenty base updates) playing a path of
+// 200 samples over the same net.
+void ScriptedCameraFrame(benchmark::State& state)
+{
+    CQuadNetBuilder builder;
+    for (float& height : builder.AddSubNet({-8000, -8000}, {8000, 8000}, 256, 256).heights)
+        height = 10.0f;
+    std::unique_ptr<C2QuadNet> net = builder.Build();
+    C2Mouse mouse;
+    SCameraWorld world;
+    world.mouse = &mouse;
+    world.quadNet = net.get();
+    world.screenWidth = 1280;
+    world.screenHeight = 720;
+    SetCameraWorldOverride(&world);
+
+    CCameraScripted camera;
+    auto* path = new CCameraPath();
+    for (uint32_t i = 0; i < path->m_Eye.count; ++i)
+    {
+        path->m_Eye.samples[i] = D3DXVECTOR3(static_cast<float>(i) * 10.0f, -100.0f, 200.0f);
+        path->m_Target.samples[i] = D3DXVECTOR3(static_cast<float>(i) * 10.0f, 0.0f, 10.0f);
+        path->m_FieldOfView.samples[i] = 0.8f;
+    }
+    for (S2FloatTable* table : {&path->m_FieldOfView, &path->m_Roll})
+        table->rangeLength = 1000.0f;
+    path->m_Eye.rangeLength = 1000.0f;
+    path->m_Target.rangeLength = 1000.0f;
+    camera.m_Paths.Add(path);
+    for (auto _ : state)
+    {
+        camera.Update(16.0f);
+        benchmark::DoNotOptimize(camera.GetCameraParams().cursorRay);
+    }
+    SetCameraWorldOverride(nullptr);
+}
+BENCHMARK(ScriptedCameraFrame);
 } // namespace
