@@ -479,8 +479,13 @@ bool RemoveEntry(std::u16string_view gamePath, bool directory)
 // The mode of what a game path names, links followed; 0 when nothing is there.
 mode_t ModeOf(std::u16string_view gamePath)
 {
+    // The path as written is tried first and its answer kept: the common case
+    // (spelled as on disk) costs one call, not a look-up and then a second one.
+    const GamePath path = SplitGamePath(gamePath);
     struct stat st;
-    return ::stat(ResolvePath(gamePath).c_str(), &st) == 0 ? st.st_mode : 0;
+    if (::stat(path.joined.c_str(), &st) == 0)
+        return st.st_mode;
+    return ::stat(ResolveMissing(path).c_str(), &st) == 0 ? st.st_mode : 0;
 }
 } // namespace
 
