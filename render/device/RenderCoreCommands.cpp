@@ -7,7 +7,7 @@
 #include "render/deferred/CCameraShakeSet.h"
 #include "render/deferred/SDynamicPostProcess.h"
 #include "render/device/d3d/CDevice.h"
-#include "render/device/CRenderCore.h"
+#include "render/device/core/CRenderCore.h"
 #include "render/environment/S2SampleTable.h"
 
 #include <utility>

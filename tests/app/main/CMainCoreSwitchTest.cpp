@@ -9,7 +9,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGLMenuCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
-#include "render/device/CRenderCore.h"
+#include "render/device/core/CRenderCore.h"
 #include "ui/C2UIEventFunctors.h"
 #include "ui/windows/menu/C2Console.h"
 #include "tests/app/main/MainCoreTestSupport.h"
