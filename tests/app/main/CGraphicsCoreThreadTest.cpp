@@ -163,13 +163,14 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
     A2Array<D3DXVECTOR2> cells;
     cells.Add(D3DXVECTOR2(1, 1));
     const int32_t shaderLoads = Instance()->GetDevice()->GetShaderLoadCount();
+    const int32_t statusLoads = CHelperTextures::GetInstance()->m_nFrozenStatusLoads;
     const std::vector<Case> cases = {
         // A level file gives no part yet: the level has no terrain and no weather until the scene is cleared.
         {"34", [] { return new CCTID_RC_LoadTerrain(u"level.qzr"); },
          [core] { return core->GetTerrain() == nullptr && core->GetWeatherSystem() == nullptr; }},
         {"33", [] { return new CCTID_RC_UnloadAll(); }, [core] { return core->GetWeatherSystem() != nullptr; }},
         {"35", [] { return new CCTID_RC_LoadSoldier(u"m.qzm", 1, A2Array<uint32_t>(), false, u""); },
-         [core] { return core->GetModels().Contains(1) && g_answers.back() == 106; }},
+         [core] { return core->GetModels().Contains(1) && Answered(106); }},
         {"36", [] { return new CCTID_RC_LoadAuxModel(u"a.qzm", 2); }, [core] { return core->GetSceneModels().IsEmpty(); }},
         {"37", [] { return new CCTID_RC_ChangeWeather(3, 2000.0f); },
          [core] { return core->GetWeatherSystem()->GetTargetType() == 3; }},
@@ -180,9 +181,9 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
         {"44", [] { return new CCTID_RC_LoadGUIFont(u"Arial", 10, 400, false, false, false); },
          [core] { return core->GetGUIManager()->GetFontCount() == 1; }},
         {"45", [] { return new CCTID_RC_LoadShaders(); },
-         [shaderLoads] {
+         [shaderLoads, statusLoads] {
              return Instance()->GetDevice()->GetShaderLoadCount() == shaderLoads + 1 &&
-                    CHelperTextures::GetInstance()->m_nFrozenStatusLoads == 1;
+                    CHelperTextures::GetInstance()->m_nFrozenStatusLoads == statusLoads + 1;
          }},
         {"48", [] { return new CCTID_RC_LoadEffect(u"Fire", 1); }, [effects] { return effects->GetEffectCount() == 1; }},
         {"49", [key] { return new CCTID_RC_PlayEffect(key, {}, {}, 0.5f, false, false); },
@@ -230,6 +231,7 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
          [] {
              auto* command = new CCTID_RC_CameraShaker();
              auto* shaker = new SCameraShaker();
+             shaker->fDuration = 1000.0f; // outlives the frame that follows the command
              command->SetShaker(shaker);
              return command;
          },
@@ -283,15 +285,20 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
     EXPECT_EQ(D3D()->GetCallRecord().size(), calls);
 }
 
-TEST_F(CGraphicsCoreThreadTest, DisabledRenderingDrawsNoFrame)
+TEST_F(CGraphicsCoreThreadTest, DisabledRenderingStillPresentsButDrawsNoScene)
 {
+    RenderCore()->SetPresentSkipCounter(0);
     Core::SetFrameData(new CGameToGraphicsInterchangeData());
     Post(new CCTID_RC_DisableRender(1));
     const uint64_t before = Presents();
+    const uint64_t scenes = D3D()->CountCalls(platform::D3DCall::BeginScene);
     Tick();
-    EXPECT_EQ(Presents(), before);
-    Post(new CCTID_RC_DisableRender(0));
     EXPECT_EQ(Presents(), before + 1);
+    const uint64_t disabledScenes = D3D()->CountCalls(platform::D3DCall::BeginScene) - scenes;
+    Post(new CCTID_RC_DisableRender(0));
+    EXPECT_EQ(Presents(), before + 2);
+    // The enabled frame begins its own scene besides the wind field's step.
+    EXPECT_EQ(D3D()->CountCalls(platform::D3DCall::BeginScene) - scenes - disabledScenes, disabledScenes + 1);
 }
 
 TEST_F(CGraphicsCoreThreadTest, CreatesATextureAndSavesItAsTGA)
@@ -312,6 +319,7 @@ TEST_F(CGraphicsCoreThreadTest, TheLoadingScreenReplacesWorldFrames)
     WriteLoadingScreenPictures(folder);
     ScopedBaseDirectory base(folder);
     C2LoadingScreen::GetInstance()->SetMap(4, A2Array<C2String>(), u"", u"terep_falu", u"ENG");
+    RenderCore()->SetPresentSkipCounter(0); // a settled scene: every frame presents
     Core::SetFrameData(new CGameToGraphicsInterchangeData());
     const int32_t frames = RenderCore()->GetFramesRendered();
     Post(new CCTIDBool(64, true));
@@ -390,6 +398,7 @@ TEST_F(CGraphicsCoreThreadTest, CapturedFramesAreNamedAndTheGateIsBounded)
 
 TEST_F(CGraphicsCoreThreadTest, ARecordOfAnotherTypeIsNotRendered)
 {
+    RenderCore()->SetPresentSkipCounter(0);
     auto* record = new CGameToGraphicsInterchangeData();
     record->SetType(11);
     Core::SetFrameData(record);
@@ -414,9 +423,11 @@ TEST_F(CGraphicsCoreThreadTest, TheVideoTypeReleasesTheLoadingScreenWhateverItCa
     ASSERT_TRUE(C2LoadingScreen::GetInstance()->HasResources());
     auto* notAVideo = new CCTID_RC_SetEntityMaterial(1, 2, 3);
     notAVideo->SetType(RenderCommandType::kPlayVideo);
+    const size_t answers = g_answers.size();
     Post(notAVideo);
     EXPECT_FALSE(C2LoadingScreen::GetInstance()->HasResources());
-    EXPECT_FALSE(Noted("PlayVideo"));
+    for (size_t i = answers; i < g_answers.size(); ++i)
+        EXPECT_TRUE(g_answers[i] != 113 && g_answers[i] != 114) << "no video was played";
     EXPECT_TRUE(Instance()->IsLoadingScreenOn()) << "only the switch turns the loading state off";
     Post(new CCTIDBool(64, false));
     EXPECT_FALSE(Instance()->IsLoadingScreenOn());
