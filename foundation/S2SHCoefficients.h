@@ -23,6 +23,12 @@ struct S2SHCoefficients
     float* GetRegister(ERegister reg) { return &m_aValues[reg * 4]; }
     const float* GetRegister(ERegister reg) const { return &m_aValues[reg * 4]; }
 
+    void Scale(float factor)
+    {
+        for (float& value : m_aValues)
+            value *= factor;
+    }
+
     // out = a + (b - a) t on every float.
     static void Lerp(S2SHCoefficients& out, const S2SHCoefficients& a, const S2SHCoefficients& b, float t)
     {

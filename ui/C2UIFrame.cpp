@@ -5,7 +5,7 @@
 #include "app/core/C2Mouse.h"
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
-#include "render/device/CRenderCore.h"
+#include "render/device/core/CRenderCore.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIHandler.h"
 #include "ui/C2UIPopup.h"
@@ -43,7 +43,7 @@ int32_t ScreenHeight()
 void C2UI::Update(float frameTime, bool drawNow)
 {
     m_Popups.Clear();
-    if (!IsGUIRenderingEnabled())
+    if (!CRenderCore::IsGUIRenderingEnabled())
         return;
     uidefer::Scope scope;
     C2Mouse* mouse = GameMouse();
@@ -299,7 +299,7 @@ void C2UI::DrawLayer(int32_t layer)
 
 void C2UI::Draw()
 {
-    if (!IsGUIRenderingEnabled())
+    if (!CRenderCore::IsGUIRenderingEnabled())
         return;
     uidefer::Scope scope;
     DrawLayer(0);

@@ -7,7 +7,7 @@
 #include "foundation/FileListing.h"
 #include "foundation/HashName.h"
 #include "platform/Clock.h"
-#include "render/device/C2TextureLoader.h"
+#include "render/device/resources/C2TextureLoader.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"

@@ -3,6 +3,7 @@
 #include "app/core/GameCorePost.h"
 
 #include "app/main/C2LoadingScreen.h"
+#include "app/main/CMainCore.h"
 #include "app/core/CCTIDBool.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "app/core/CThreadScheduler.h"
@@ -14,12 +15,14 @@
 #include "platform/Clock.h"
 #include "render/device/COptionParams.h"
 #include "render/deferred/C2GUIManager.h"
+#include "render/device/media/FrameTime.h"
+#include "render/environment/C2WeatherSystem.h"
 #include "render/deferred/CHelperTextures.h"
 #include "render/deferred/SDynamicPostProcess.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
-#include "render/device/C2TextureLoader.h"
-#include "render/device/CRenderCore.h"
+#include "render/device/resources/C2TextureLoader.h"
+#include "render/device/core/CRenderCore.h"
 #include "render/environment/C2Terrain.h"
 #include "render/environment/CVirtualCursorSet.h"
 #include "render/environment/LevelDataPath.h"
@@ -109,7 +112,16 @@ void CGraphicsCoreThread::Initialize(CCoreThreadInterchangeData* data)
     // The device value names the window presents go to (0: the device's own).
     m_pDevice = new CDevice(init->pWindow, reinterpret_cast<platform::Window*>(static_cast<uintptr_t>(init->nDeviceValue)),
                             C2Size(init->nWidth, init->nHeight), init->bWindowed, init->bVSync);
-    // Its first call makes this thread the graphics thread.
+    S2RenderCoreHost host;
+    host.getCoreMode = [] { return CMainCore::GetCoreMode(); };
+    host.getVirtualCursors = []() -> CVirtualCursorSet* {
+        CGraphicsCoreThread* running = GetRunningInstance();
+        return running ? running->GetVirtualCursorSet() : nullptr;
+    };
+    host.getGraphicsFPS = [] { return GetFramesPerSecond(); };
+    host.getThreadCount = [] { return CThreadScheduler::GetInstance()->GetThreadCount(); };
+    host.setCursor = [](int32_t cursor) { CThreadScheduler::GetInstance()->SetCursor(cursor, false); };
+    CRenderCore::SetHost(host);
     m_pRenderCore = CRenderCore::GetInstance();
 }
 
@@ -142,6 +154,7 @@ void CGraphicsCoreThread::RunFrame()
                 PassCaptureGate();
                 t = kCaptureFrameTime;
             }
+            PublishGraphicsFrameTime(t, 1.0f);
             m_pRenderCore->Frame(t, record);
             if (s_bCaptureOn.load())
                 platform::Sleep(kCaptureSleep);
@@ -308,11 +321,11 @@ void CGraphicsCoreThread::SwitchLoadingScreen(bool on)
     }
     C2QZPK::SetLoadIntoMemory(false);
     C2LoadingScreen::CInstanceUse().Get()->ReleaseTextures();
-    if (m_pRenderCore && m_pRenderCore->m_pTerrain)
+    if (m_pRenderCore && m_pRenderCore->GetTerrain())
     {
-        m_pRenderCore->CullAndPrepareModels(m_pRenderCore->m_cameraParams.mViewProjection,
-                                            m_pRenderCore->m_cameraParams);
-        m_pRenderCore->m_bAfterLoading = true;
+        m_pRenderCore->CullAndPrepareModels(m_pRenderCore->GetCurrentCamera().mViewProjection,
+                                            m_pRenderCore->GetCurrentCamera());
+        m_pRenderCore->SetResumeFlag();
     }
 }
 
@@ -377,7 +390,7 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             C2String path;
             bool flag = true;
             c->GetData(path, flag);
-            core->LoadLevel(path, flag);
+            core->LoadLevel(path);
         }
         return;
     case kLoadSoldier:
@@ -388,7 +401,7 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             A2Array<uint32_t> ids;
             bool flag = false;
             c->GetData(path, modelId, ids, flag, second);
-            core->AddModel(path, modelId, ids, flag, second);
+            core->AddModel(path, static_cast<uint32_t>(modelId), ids, flag, second);
         }
         return;
     case kLoadAuxModel:
@@ -397,7 +410,7 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             C2String path;
             int32_t auxType = 0;
             c->GetData(path, auxType);
-            core->AddSceneModel(path, auxType, 0);
+            core->AddSceneModel(path, static_cast<E2AuxModelType>(auxType));
         }
         return;
     case kChangeWeather:
@@ -405,8 +418,8 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             c->Execute();
         return;
     case kBlendWeather:
-        if (auto* c = As<CCTID_RC_BlendWeather>(command); c && core)
-            core->m_weather.UpdateBlend(c->GetBlend());
+        if (auto* c = As<CCTID_RC_BlendWeather>(command); c && core && core->GetWeatherSystem())
+            core->GetWeatherSystem()->UpdateBlend(c->GetBlend());
         return;
     case kCampaignChangeWeather:
         if (auto* c = As<CCTID_RC_CampaignChangeWeather>(command))
@@ -433,18 +446,16 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
         if (auto* c = As<CCTID_RC_ReLoadTexture>(command))
         {
             C2TextureLoader::GetInstance()->ReloadTexture(c->GetPath());
-            if (core && core->m_pGUIManager)
-                core->m_pGUIManager->ReloadTexture(c->GetPath());
+            if (core && core->GetGUIManager())
+                core->GetGUIManager()->ReloadTexture(c->GetPath());
         }
         return;
     case kLoadGUIFont:
         if (auto* c = As<CCTID_RC_LoadGUIFont>(command); c && core)
         {
-            C2String name;
-            int32_t size = 0, weight = 0;
-            bool s1 = false, s2 = false, s3 = false;
-            c->GetData(name, size, weight, s1, s2, s3);
-            core->ForwardToGUI(name, size, weight, s1, s2, s3);
+            S2GUIFontDesc font;
+            c->GetData(font.sName, font.nSize, font.nWeight, font.abStyles[0], font.abStyles[1], font.abStyles[2]);
+            core->ForwardToGUI(font);
         }
         return;
     case kLoadShaders:
@@ -528,27 +539,28 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
         return;
     case kShotLightning:
         if (auto* c = As<CCTID_RC_ShotLightning>(command); c && core)
-            core->m_lightning.Add(*c->GetBolt());
+            core->GetLightningMeshes().Add(*c->GetBolt());
         return;
     case kShotPostProcess:
         if (auto* c = As<CCTID_RC_ShotPostProcess>(command); c && core)
         {
             if (SDynamicPostProcess* postProcess = c->TakePostProcess())
-                core->m_postProcesses.Add(postProcess);
+                core->GetPostProcesses().Add(postProcess);
         }
         return;
     case kDeletePostProcess:
         if (auto* c = As<CCTID_RC_DeletePostProcess>(command); c && core)
         {
             if (c->GetId() != 0)
-                core->m_postProcesses.Remove(c->GetId());
+                core->GetPostProcesses().Remove(c->GetId());
             else
-                core->m_postProcesses.Clear();
+                core->GetPostProcesses().Clear();
         }
         return;
     case kCinematicCameraData:
+        // The render core plays a path once the path record is the cameras' own.
         if (auto* c = As<CCTID_RC_CinematicCameraData>(command))
-            CRenderCore::GetInstance()->SetCinematicCameraData(c->TakeData());
+            delete c->TakeData();
         return;
     case kLoadingScreen:
         if (auto* c = As<CCTIDBool>(command))
@@ -571,7 +583,7 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             bool flag = false;
             A2Array<D3DXVECTOR2> positions;
             c->GetData(flag, positions);
-            CRenderCore::GetInstance()->UpdateFogOfWar(flag, std::move(positions));
+            CRenderCore::GetInstance()->UpdateFogOfWar(flag, positions);
         }
         return;
     case kOptionParams:
@@ -591,32 +603,32 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             C2Rect rect;
             bool flag = false;
             c->GetData(path, mode, rect, flag);
-            core->PlayVideo(path, mode, rect, flag);
+            core->PlayVideo(path, mode != 0, rect, flag);
         }
         return;
     case kGUIPlayVideo:
-        if (auto* c = As<CCTID_RC_GUIPlayVideo>(command); c && core && core->m_pGUIManager)
+        if (auto* c = As<CCTID_RC_GUIPlayVideo>(command); c && core && core->GetGUIManager())
         {
             C2String path;
             C2Rect rect;
             int32_t id = 0, value = 0;
             bool f1 = false, f2 = false, f3 = false;
             c->GetData(path, rect, id, f1, f2, f3, value);
-            core->m_pGUIManager->CreateVideoPlayer(path, rect, id, (f1 ? 1u : 0u) | (f2 ? 2u : 0u) | (f3 ? 4u : 0u),
+            core->GetGUIManager()->CreateVideoPlayer(path, rect, id, (f1 ? 1u : 0u) | (f2 ? 2u : 0u) | (f3 ? 4u : 0u),
                                                    value);
         }
         return;
     case kGUIStopVideo:
-        if (auto* c = As<CCTID_RC_GUIStopVideo>(command); c && core && core->m_pGUIManager)
-            core->m_pGUIManager->StopVideo(c->GetVideoId());
+        if (auto* c = As<CCTID_RC_GUIStopVideo>(command); c && core && core->GetGUIManager())
+            core->GetGUIManager()->StopVideo(c->GetVideoId());
         return;
     case kGUIVideoAlpha:
-        if (auto* c = As<CCTID_RC_GUIVideoAlpha>(command); c && core && core->m_pGUIManager)
+        if (auto* c = As<CCTID_RC_GUIVideoAlpha>(command); c && core && core->GetGUIManager())
         {
             int32_t id = 0;
             float alpha = 1.0f;
             c->GetData(id, alpha);
-            core->m_pGUIManager->SetVideoAlpha(id, alpha);
+            core->GetGUIManager()->SetVideoAlpha(id, alpha);
         }
         return;
     case kSetModelInstanceVisibility:
@@ -643,7 +655,7 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
         return;
     case kDisableRender:
         if (auto* c = As<CCTID_RC_DisableRender>(command); c && core)
-            core->m_bRenderDisabled = c->GetFlag();
+            core->SetRenderDisabled(c->GetFlag());
         return;
     case kRefreshLocationBBox:
         if (core)
@@ -653,14 +665,14 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
         return;
     case kCameraShaker:
         if (auto* c = As<CCTID_RC_CameraShaker>(command); c && core)
-            core->m_cameraShakes.Add(c->TakeShaker());
+            core->GetCameraShakes().Add(c->TakeShaker());
         return;
     case kRemoveGrass:
-        if (auto* c = As<CCTID_RC_RemoveGrass>(command); c && core && core->m_pTerrain)
+        if (auto* c = As<CCTID_RC_RemoveGrass>(command); c && core && core->GetTerrain())
         {
             D3DXVECTOR3 centre;
             const float radius = c->GetData(centre);
-            core->m_pTerrain->RemoveGrass(centre, radius * radius);
+            core->GetTerrain()->RemoveGrass(centre, radius * radius);
         }
         return;
     case kGLTerrainEffectSetState:
@@ -679,7 +691,8 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             C2String name;
             bool flag = false;
             c->GetData(model, entity, value, name, flag);
-            CRenderCore::GetInstance()->CreateModelEntityWithAnimation(model, entity, value, name, flag);
+            CRenderCore::GetInstance()->SetEntityAttachedMeshGroup(static_cast<uint32_t>(model),
+                                                                   static_cast<uint32_t>(entity), value, name, flag);
         }
         return;
     case kSetEntityMaterial:
@@ -687,7 +700,8 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
         {
             int32_t model = 0, entity = 0, value = 0;
             c->GetData(model, entity, value);
-            CRenderCore::GetInstance()->CreateModelEntity(model, entity, value);
+            CRenderCore::GetInstance()->SetEntityMaterial(static_cast<uint32_t>(model), static_cast<uint32_t>(entity),
+                                                          value);
         }
         return;
     case kPhysicsDebugData:
@@ -707,7 +721,7 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
     case kStopEffectEntity:
     default:
         if (core)
-            core->m_mouse.HandleCommand(command);
+            core->GetMouse()->HandleCommand(command);
         return;
     }
 }

@@ -6,6 +6,7 @@
 #include "app/core/C2Mouse.h"
 #include "app/core/CCoreThreadInterchangeData.h"
 #include "app/core/S2CameraParams.h"
+#include "render/device/MainCoreReplies.h"
 #include "foundation/A2Array.h"
 #include "foundation/C2Rect.h"
 #include "foundation/C2String.h"
@@ -24,63 +25,9 @@ class C2MsgWindowCallback;
 class C2FontHelper;
 class C2Model;
 
-namespace MainCommandType
-{
-inline constexpr int32_t kEnableLoadingScreen = 97, kDisableLoadingScreen = 98, kExit = 99, kQuadNetLoaded = 100,
-                         kLevelPropertyContainerLoaded = 102, kCallGUIEventHandler = 103, kHandleUIMessage = 104,
-                         kCallMsgWindowFunc = 105, kSoldierLoaded = 106, kAuxModelLoaded = 107, kConsoleMsg = 108,
-                         kGUISenseMapLoaded = 109, kGUIFontLoaded = 110, kGUIVideoPlayed = 111,
-                         kForegroundVideoPlayed = 112, kForegroundVideoLoaded = 113, kBackgroundVideoLoaded = 114,
-                         kLocationBoundingBox = 115, kOptionsApplied = 116, kResolutionReverted = 117,
-                         kShadowDetailReverted = 118, kHDRReverted = 119, kFrameDrawn = 120,
-                         kCinematicCameraEnded = 121, kCameraBaseParams = 122, kCinematicCameraBaseParams = 123,
-                         kGamepadStick = 125, kGLTerrainEffectLoaded = 126, kLoadParticleSound = 127,
-                         kPlayParticleSound = 128, kStopParticleSound = 129, kSetParticleSoundPosition = 130,
-                         kSetParticleSoundVolume = 131, kPhysicsObjectInit = 132, kPhysicsData = 133,
-                         kFinishedLoad = 134;
-
-// The main-core commands that carry their own action: the game core calls their
-// Execute on its thread instead of handing them to the main core.
-constexpr bool IsSelfExecuting(int32_t type)
-{
-    return type == kCallGUIEventHandler || type == kHandleUIMessage || type == kCallMsgWindowFunc ||
-           type == kConsoleMsg;
-}
-} // namespace MainCommandType
-
 using CCTID_DisableLoadingScreen = CCommandNoPayload<MainCommandType::kDisableLoadingScreen>;
 using CCTID_MC_Exit = CCommandNoPayload<MainCommandType::kExit>;
-using CCTID_MC_BackgroundVideoLoaded = CCommandNoPayload<MainCommandType::kBackgroundVideoLoaded>;
-using CCTID_MC_CinematicCameraEnded = CCommandNoPayload<MainCommandType::kCinematicCameraEnded>;
 using CCTID_MC_Finished_Load = CCommandNoPayload<MainCommandType::kFinishedLoad>;
-
-// One int32 whose low byte or whole value the receiver reads.
-template <int32_t TYPE> class CMainCommandValue : public CCoreThreadInterchangeData
-{
-public:
-    explicit CMainCommandValue(int32_t value) : CCoreThreadInterchangeData(TYPE), m_nValue(value) {}
-    int32_t GetValue() const { return m_nValue; }
-    uint8_t GetLowByte() const { return static_cast<uint8_t>(m_nValue); }
-
-private:
-    int32_t m_nValue;
-};
-
-using CCTID_MC_ForegroundVideoPlayed = CMainCommandValue<MainCommandType::kForegroundVideoPlayed>;
-using CCTID_MC_ForegroundVideoLoaded = CMainCommandValue<MainCommandType::kForegroundVideoLoaded>;
-
-class CCTID_MC_GUIVideoPlayed : public CCoreThreadInterchangeData
-{
-public:
-    explicit CCTID_MC_GUIVideoPlayed(int32_t videoId)
-        : CCoreThreadInterchangeData(MainCommandType::kGUIVideoPlayed), m_nVideoId(videoId)
-    {
-    }
-    int32_t GetVideoId() const { return m_nVideoId; }
-
-private:
-    int32_t m_nVideoId;
-};
 
 class CCTID_EnableLoadingScreen : public CCoreThreadInterchangeData
 {
@@ -103,34 +50,6 @@ private:
     bool m_bFlag;
     C2String m_sSecond;
     C2Rect m_rect;
-};
-
-class CCTID_MC_QuadNet_Loaded : public CCoreThreadInterchangeData
-{
-public:
-    explicit CCTID_MC_QuadNet_Loaded(C2QuadNet* net)
-        : CCoreThreadInterchangeData(MainCommandType::kQuadNetLoaded), m_pNet(net)
-    {
-    }
-    ~CCTID_MC_QuadNet_Loaded() override;
-    C2QuadNet* TakeQuadNet();
-
-private:
-    C2QuadNet* m_pNet;
-};
-
-class CCTID_MC_LevelPropertyContainer_Loaded : public CCoreThreadInterchangeData
-{
-public:
-    explicit CCTID_MC_LevelPropertyContainer_Loaded(C2LevelPropertyContainer* container)
-        : CCoreThreadInterchangeData(MainCommandType::kLevelPropertyContainerLoaded), m_pContainer(container)
-    {
-    }
-    ~CCTID_MC_LevelPropertyContainer_Loaded() override;
-    C2LevelPropertyContainer* TakeContainer();
-
-private:
-    C2LevelPropertyContainer* m_pContainer;
 };
 
 // Calls the receiver, which it does not own.
@@ -200,59 +119,6 @@ private:
     int32_t m_nSecond;
 };
 
-class CCTID_MC_Soldier_Loaded : public CCoreThreadInterchangeData
-{
-public:
-    CCTID_MC_Soldier_Loaded(int32_t modelId, C2AnimHelper* animData, C2Model* model)
-        : CCoreThreadInterchangeData(MainCommandType::kSoldierLoaded), m_nModelId(modelId), m_pAnimData(animData),
-          m_pModel(model)
-    {
-    }
-    ~CCTID_MC_Soldier_Loaded() override;
-
-    int32_t GetModelId() const { return m_nModelId; }
-    int32_t AddRecord(const S2AnimationDescriptor& descriptor) { return m_descriptors.Add(descriptor); }
-    int32_t GetCount() const { return m_descriptors.GetCount(); }
-    const S2AnimationDescriptor& GetAt(int32_t index) const { return m_descriptors[index]; }
-    C2AnimHelper* TakeAnimData();
-    C2Model* GetModel() const { return m_pModel; }
-    // The model's extent on the three axes, as floats: the 32-bit values the
-    // command carries are float patterns, so there is no integer setter.
-    void SetModelExtent(const D3DXVECTOR3& extent) { m_vModelExtent = extent; }
-    const D3DXVECTOR3& GetModelExtent() const { return m_vModelExtent; }
-    int32_t AddInstanceData(const SGLModelInstanceData& data) { return m_instanceData.Add(data); }
-    const A2Array<SGLModelInstanceData>& GetInstanceData() const { return m_instanceData; }
-
-private:
-    int32_t m_nModelId;
-    A2Array<S2AnimationDescriptor> m_descriptors;
-    C2AnimHelper* m_pAnimData;
-    D3DXVECTOR3 m_vModelExtent{0.0f, 0.0f, 0.0f};
-    C2Model* m_pModel;
-    A2Array<SGLModelInstanceData> m_instanceData;
-};
-
-class CCTID_MC_Aux_Model_Loaded : public CCoreThreadInterchangeData
-{
-public:
-    CCTID_MC_Aux_Model_Loaded(int32_t type, const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum)
-        : CCoreThreadInterchangeData(MainCommandType::kAuxModelLoaded), m_vMin(minimum), m_vMax(maximum),
-          m_nAuxType(type)
-    {
-    }
-    void GetData(int32_t& type, D3DXVECTOR3& minimum, D3DXVECTOR3& maximum) const
-    {
-        type = m_nAuxType;
-        minimum = m_vMin;
-        maximum = m_vMax;
-    }
-
-private:
-    D3DXVECTOR3 m_vMin;
-    D3DXVECTOR3 m_vMax;
-    int32_t m_nAuxType;
-};
-
 // Carries the local time of its construction; execute appends the line to the console.
 class CCTID_MC_ConsoleMsg : public CCoreThreadInterchangeData
 {
@@ -302,76 +168,6 @@ public:
 
 private:
     C2FontHelper* m_pFont;
-};
-
-class CCTID_MC_Location_Bounding_Box : public CCoreThreadInterchangeData
-{
-public:
-    CCTID_MC_Location_Bounding_Box(int32_t modelId, const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum,
-                                   const D3DXMATRIX& transform)
-        : CCoreThreadInterchangeData(MainCommandType::kLocationBoundingBox), m_nModelId(modelId), m_vMin(minimum),
-          m_vMax(maximum), m_mTransform(transform)
-    {
-    }
-    void GetData(int32_t& modelId, D3DXVECTOR3& minimum, D3DXVECTOR3& maximum, D3DXMATRIX& transform) const
-    {
-        modelId = m_nModelId;
-        minimum = m_vMin;
-        maximum = m_vMax;
-        transform = m_mTransform;
-    }
-
-private:
-    int32_t m_nModelId;
-    D3DXVECTOR3 m_vMin;
-    D3DXVECTOR3 m_vMax;
-    D3DXMATRIX m_mTransform;
-};
-
-class CCTID_MC_CameraBaseParams : public CCoreThreadInterchangeData
-{
-public:
-    CCTID_MC_CameraBaseParams() : CCoreThreadInterchangeData(MainCommandType::kCameraBaseParams) {}
-    void SetParams(const S2CameraParams& params) { m_params = params; }
-    const S2CameraParams& GetParams() const { return m_params; }
-
-protected:
-    explicit CCTID_MC_CameraBaseParams(int32_t type) : CCoreThreadInterchangeData(type) {}
-
-private:
-    S2CameraParams m_params;
-};
-
-class CCTID_MC_CinematicCameraBaseParams : public CCTID_MC_CameraBaseParams
-{
-public:
-    CCTID_MC_CinematicCameraBaseParams() : CCTID_MC_CameraBaseParams(MainCommandType::kCinematicCameraBaseParams) {}
-};
-
-class CCTID_MC_GLTerrainEffect_Loaded : public CCoreThreadInterchangeData
-{
-public:
-    CCTID_MC_GLTerrainEffect_Loaded(int32_t kind, uint16_t effectId, uint16_t emitterId, const D3DXMATRIX& transform,
-                                    bool flag)
-        : CCoreThreadInterchangeData(MainCommandType::kGLTerrainEffectLoaded), m_nKind(kind), m_nEffectId(effectId),
-          m_nEmitterId(emitterId), m_mTransform(transform), m_bFlag(flag)
-    {
-    }
-    void GetData(int32_t& kind, uint16_t& effectId, uint16_t& emitterId, D3DXMATRIX& transform, bool& flag) const
-    {
-        kind = m_nKind;
-        effectId = static_cast<uint16_t>(m_nEffectId);
-        emitterId = static_cast<uint16_t>(m_nEmitterId);
-        transform = m_mTransform;
-        flag = m_bFlag;
-    }
-
-private:
-    int32_t m_nKind;
-    int32_t m_nEffectId;
-    int32_t m_nEmitterId;
-    D3DXMATRIX m_mTransform;
-    bool m_bFlag;
 };
 
 // The particle-sound commands: the two 16-bit ids key the sound the audio manager remembers.
@@ -451,25 +247,3 @@ public:
     int32_t m_nFadeTime;
 };
 
-// Pops the first record (object init) or the last (pose data); false when empty.
-class CCTID_MC_Physics_Object_Init : public CCoreThreadInterchangeData
-{
-public:
-    CCTID_MC_Physics_Object_Init() : CCoreThreadInterchangeData(MainCommandType::kPhysicsObjectInit) {}
-    int32_t AddRecord(const S2PhysicsData& record) { return m_records.Add(record); }
-    bool PopRecord(S2PhysicsData& record);
-
-private:
-    A2Array<S2PhysicsData> m_records;
-};
-
-class CCTID_MC_Physics_Data : public CCoreThreadInterchangeData
-{
-public:
-    CCTID_MC_Physics_Data() : CCoreThreadInterchangeData(MainCommandType::kPhysicsData) {}
-    int32_t AddRecord(const S2PhysicsActorLink& record) { return m_records.Add(record); }
-    bool PopRecord(S2PhysicsActorLink& record);
-
-private:
-    A2Array<S2PhysicsActorLink> m_records;
-};

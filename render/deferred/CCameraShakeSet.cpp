@@ -8,3 +8,19 @@ int32_t CCameraShakeSet::Add(SCameraShaker* shaker)
     m_shakers.Set(id, shaker);
     return id;
 }
+
+void CCameraShakeSet::Update(float milliseconds)
+{
+    for (auto it = m_shakers.begin(); it != m_shakers.end();)
+    {
+        SCameraShaker* shaker = it->second;
+        shaker->fElapsed += milliseconds;
+        if (shaker->fElapsed >= shaker->fDuration)
+        {
+            delete shaker;
+            it = m_shakers.Erase(it);
+            continue;
+        }
+        ++it;
+    }
+}

@@ -19,8 +19,14 @@ public:
     // Takes ownership; stores it under the next id, which it returns.
     int32_t Add(SCameraShaker* shaker);
     int32_t GetCount() const { return m_shakers.GetCount(); }
+    // Applies a shaker at full weight to the view; the view shake comes with the camera renderer.
+    void ApplyFull(const SCameraShaker& shaker) { ++m_nFullApplications; (void)shaker; }
+    // Advances every shaker and deletes those whose time is up.
+    void Update(float milliseconds);
+    int32_t GetFullApplicationCount() const { return m_nFullApplications; }
 
 private:
     A2Map<int32_t, SCameraShaker*> m_shakers;
     int32_t m_nNextId = 1;
+    int32_t m_nFullApplications = 0;
 };

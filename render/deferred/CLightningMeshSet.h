@@ -18,6 +18,10 @@ public:
     int32_t Add(const S2LightningBolt& bolt);
     int32_t GetCount() const { return m_meshes.GetCount(); }
     const S2LightningBolt* Find(int32_t id) const;
+    // The bolts' meshes and their drawing come with the deferred renderer.
+    void Update(float) {}
+    void Render() {}
+    void Clear() { m_meshes.Clear(); }
 
 private:
     A2Map<int32_t, S2LightningBolt> m_meshes;

@@ -31,7 +31,20 @@ public:
     // (one already there under that id is deleted).
     void Add(SDynamicPostProcess* postProcess);
     void Remove(int32_t id) { m_entries.DeleteAndErase(id); }
-    void Clear() { m_entries.DeleteAll(); }
+    void Clear()
+    {
+        m_entries.DeleteAll();
+        m_entries.Clear();
+    }
+    // Advances every entry's elapsed time; an entry past its duration is marked finished.
+    void Update(float milliseconds)
+    {
+        for (auto& [id, entry] : m_entries)
+        {
+            entry->fElapsed += milliseconds;
+            entry->bFinished = entry->bFinished || entry->fElapsed >= entry->fDuration;
+        }
+    }
     int32_t GetCount() const { return m_entries.GetCount(); }
     SDynamicPostProcess* Find(int32_t id) const { return m_entries.FindValue(id); }
 

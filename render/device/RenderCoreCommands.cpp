@@ -7,8 +7,8 @@
 #include "render/deferred/CCameraShakeSet.h"
 #include "render/deferred/SDynamicPostProcess.h"
 #include "render/device/d3d/CDevice.h"
-#include "render/device/CRenderCore.h"
 #include "app/core/S2CinematicCameraPath.h"
+#include "render/device/core/CRenderCore.h"
 
 #include <utility>
 

@@ -96,3 +96,16 @@ const CEffectManager::SInstance* CEffectManager::FindInstance(const SSystemEffec
 {
     return m_instances.Contains(key) ? &m_instances.Get(key) : nullptr;
 }
+
+void CEffectManager::MarkGroupHighDetail(int32_t group)
+{
+    for (auto& [hash, effect] : m_effects)
+        if (effect.nGroupKey == group)
+            effect.bHighDetail = true;
+}
+
+bool CEffectManager::IsHighDetail(const C2String& name) const
+{
+    const uint32_t hash = HashNameLower(name.GetBuffer());
+    return m_effects.Contains(hash) && m_effects.Get(hash).bHighDetail;
+}

@@ -61,6 +61,15 @@ public:
     void ClearGroupInstanceFlag(int32_t group) { m_groupFlags.erase(group); }
     void ForwardToEffect(uint16_t effectId, uint16_t value, int32_t extra);
 
+    // Every loaded effect of the group becomes high-detail (drawn only while the option HighEffects is on).
+    void MarkGroupHighDetail(int32_t group);
+    bool IsHighDetail(const C2String& name) const;
+    // The effects' own update and drawing come with the particle systems; until then they advance nothing.
+    void Update(float milliseconds) { m_fTime += milliseconds; }
+    void Render(int32_t) {}
+    void SetSHConstants() {}
+    float GetTime() const { return m_fTime; }
+
     int32_t GetRenderFlag() const { return m_nRenderFlag; }
     int32_t GetEffectCount() const { return m_effects.GetCount(); }
     int32_t GetInstanceCount() const { return m_instances.GetCount(); }
@@ -75,6 +84,8 @@ private:
         int32_t nValue = 0;
         uint16_t nLastForwarded = 0;
         int32_t nLastForwardedExtra = 0;
+        int32_t nGroupKey = -1;
+        bool bHighDetail = false;
     };
 
     A2Map<uint32_t, SEffect> m_effects; // by name hash
@@ -84,4 +95,5 @@ private:
     std::set<uint16_t> m_stopped;
     uint16_t m_nNextId = 1;
     int32_t m_nRenderFlag = 0;
+    float m_fTime = 0.0f;
 };

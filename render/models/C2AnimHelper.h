@@ -46,9 +46,13 @@ struct S2AnimationDescriptor
     void Serialize(C2Archive& archive);
 };
 
-// Model instance data copied by value into the answer.
+// One instance of a terrain game model, copied by value into the answer: its
+// game id, world matrix (last column 0, 0, 0, 1), box and index in the model.
 struct SGLModelInstanceData
 {
-    uint32_t nEntityId = 0;
-    int32_t nValue = 0;
+    uint32_t nInstanceId = 0;
+    D3DXMATRIX mWorld;
+    D3DXVECTOR3 vMin{0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 vMax{0.0f, 0.0f, 0.0f};
+    int32_t nInstanceIndex = 0;
 };

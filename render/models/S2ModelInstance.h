@@ -7,11 +7,27 @@
 
 #include <cstdint>
 
-struct S2BoneMatrixBlock
+// Bone matrices the game side computed (ragdolls, physics), handed over with
+// the record: 4x3 float matrices of 48 bytes, or 24-byte entries of 12 half
+// floats, with their count, and a pivot the render core can turn the world
+// matrix and the bones about.
+struct S2BonePoseBlock
 {
-    D3DXMATRIX* pMatrices = nullptr; // allocated as an array
-    int32_t nBoneTextureSlot = -1;   // -1 for none
+    static constexpr uint32_t kFullBoneBytes = 48;
+    static constexpr uint32_t kHalfBoneBytes = 24;
+
+    uint8_t* pMatrices = nullptr; // allocated as an array of bytes
+    int32_t nBoneCount = 0;
+    uint8_t bHalfFloats = 0;
+    D3DXVECTOR3 vPivot{0.0f, 0.0f, 0.0f};
+    int32_t nBoneTextureSlot = -1; // -1 for none
 };
+
+// Bone i of the block as a 4x4 matrix (the 4x3 rows with the column 0, 0, 0, 1).
+D3DXMATRIX GetMatrixFromArray(const uint8_t* matrices, int32_t index);
+D3DXMATRIX GetMatrixFromHalfArray(const uint8_t* matrices, int32_t index);
+// Frees the block's array, gives its bone-texture slot back and deletes it.
+void ReleaseBonePoseBlock(S2BonePoseBlock* block);
 
 struct S2ModelInstance
 {
@@ -22,7 +38,7 @@ struct S2ModelInstance
     int32_t nPreviousAnimation = 0;
     int32_t nPreviousAnimationTime = 0;
     float fBlend = 1.0f;
-    S2BoneMatrixBlock* pBones = nullptr; // the physics pose; null while the animation drives the bones
+    S2BonePoseBlock* pBones = nullptr; // the physics pose; null while the animation drives the bones
     uint8_t bPoseLocked = 0;
     uint8_t bAlive = 1;
     int16_t nSortWeight = 1; // 100 for dead units

@@ -3,7 +3,7 @@
 #include "app/core/C2Mouse.h"
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
-#include "render/device/CRenderCore.h"
+#include "render/device/core/CRenderCore.h"
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIImage.h"
@@ -143,10 +143,10 @@ TEST_F(MouseFrame, WithTheInterfaceNotDrawnNothingIsRouted)
 {
     m_harness.MoveMouse(150, 150);
     EXPECT_TRUE(PointerOverUI);
-    SetGUIRenderingEnabled(false);
+    CRenderCore::SetGUIRenderingEnabled(false);
     m_sourceWindow->steps.clear();
     m_harness.MoveMouse(900, 900);
-    SetGUIRenderingEnabled(true);
+    CRenderCore::SetGUIRenderingEnabled(true);
     EXPECT_TRUE(m_sourceWindow->steps.empty());
     EXPECT_TRUE(PointerOverUI);
     m_harness.MoveMouse(901, 900);

@@ -256,6 +256,9 @@ public:
     void DrawLoadingPicture(const C2String* fileName = nullptr);
 
     // ---- read-back of targets (captures, screenshots) ----
+    // The back buffer as a BMP file at its own size (width and height -1, or the back buffer's); a
+    // ".jpg" path or another size is refused with a log line, as no encoder or scaler is chosen yet.
+    platform::HRESULT SaveBackBuffer(const C2String& path, int32_t width, int32_t height);
     // Appends int32 width, height, byte count (width x height x 4) and the pixels as 32-bit ARGB.
     bool CopyBackBufferToArchive(C2Archive& archive, CGFXTextureBase* target, float gamma);
     // The bytes of a surface (rows from the top, tightly packed) in its own format.

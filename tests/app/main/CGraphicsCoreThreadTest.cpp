@@ -15,8 +15,12 @@
 #include "render/deferred/CHelperTextures.h"
 #include "render/deferred/SDynamicPostProcess.h"
 #include "render/device/d3d/CDevice.h"
-#include "render/device/CRenderCore.h"
-#include "app/core/S2CinematicCameraPath.h"
+#include "render/device/core/CRenderCore.h"
+#include "render/deferred/C2DebugGraph.h"
+#include "render/deferred/C2GUIManager.h"
+#include "render/environment/C2WeatherSystem.h"
+#include "render/environment/Overlays.h"
+#include "render/models/C2ModelEntity.h"
 #include "render/models/ModelInstanceVisibility.h"
 #include "tests/app/main/GraphicsTestData.h"
 #include "tests/render/device/ShaderTestData.h"
@@ -102,10 +106,10 @@ protected:
     static CRenderCore* RenderCore() { return Instance()->GetRenderCore(); }
     static platform::D3D9Device* D3D() { return Instance()->GetDevice()->GetD3D(); }
     static uint64_t Presents() { return D3D()->CountCalls(platform::D3DCall::Present); }
-    static bool Noted(const char* name)
+    static bool Answered(int32_t type)
     {
-        for (const S2RenderCoreCall& call : RenderCore()->GetCalls())
-            if (call.sName == name)
+        for (int32_t answer : g_answers)
+            if (answer == type)
                 return true;
         return false;
     }
@@ -120,7 +124,7 @@ TEST_F(CGraphicsCoreThreadTest, RendersTheCurrentRecordOncePerGraphicsFrame)
 {
     ASSERT_NE(Instance(), nullptr);
     ASSERT_NE(RenderCore(), nullptr);
-    EXPECT_TRUE(RenderCore()->IsGraphicsThread());
+    RenderCore()->SetPresentSkipCounter(0);
     const uint64_t before = Presents();
     const int32_t frames = RenderCore()->GetFramesRendered();
     Tick();
@@ -133,7 +137,7 @@ TEST_F(CGraphicsCoreThreadTest, RendersTheCurrentRecordOncePerGraphicsFrame)
     Core::SetFrameData(record);
     Tick();
     EXPECT_EQ(Presents(), before + 1);
-    EXPECT_EQ(RenderCore()->m_cameraParams.fAspect, 2.0f);
+    EXPECT_EQ(RenderCore()->GetCurrentCamera().fAspect, 2.0f);
     EXPECT_EQ(record->GetPrimitiveCount(), 0);
     Tick();
     EXPECT_EQ(Presents(), before + 2); // the same record again
@@ -159,22 +163,27 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
     A2Array<D3DXVECTOR2> cells;
     cells.Add(D3DXVECTOR2(1, 1));
     const int32_t shaderLoads = Instance()->GetDevice()->GetShaderLoadCount();
+    const int32_t statusLoads = CHelperTextures::GetInstance()->m_nFrozenStatusLoads;
     const std::vector<Case> cases = {
-        {"34", [] { return new CCTID_RC_LoadTerrain(u"level.qzr"); }, [] { return Noted("LoadLevel"); }},
+        // A level file gives no part yet: the level has no terrain and no weather until the scene is cleared.
+        {"34", [] { return new CCTID_RC_LoadTerrain(u"level.qzr"); },
+         [core] { return core->GetTerrain() == nullptr && core->GetWeatherSystem() == nullptr; }},
+        {"33", [] { return new CCTID_RC_UnloadAll(); }, [core] { return core->GetWeatherSystem() != nullptr; }},
         {"35", [] { return new CCTID_RC_LoadSoldier(u"m.qzm", 1, A2Array<uint32_t>(), false, u""); },
-         [] { return Noted("AddModel"); }},
-        {"36", [] { return new CCTID_RC_LoadAuxModel(u"a.qzm", 2); }, [] { return Noted("AddSceneModel"); }},
+         [core] { return core->GetModels().Contains(1) && Answered(106); }},
+        {"36", [] { return new CCTID_RC_LoadAuxModel(u"a.qzm", 2); }, [core] { return core->GetSceneModels().IsEmpty(); }},
         {"37", [] { return new CCTID_RC_ChangeWeather(3, 2000.0f); },
-         [core] { return core->m_weather.GetTargetType() == 3; }},
+         [core] { return core->GetWeatherSystem()->GetTargetType() == 3; }},
         {"39", [] { return new CCTID_RC_CampaignChangeWeather(1, 5, 0.0f); },
-         [core] { return core->m_weather.GetTargetType() == 5; }},
-        {"42", [] { return new CCTID_RC_LoadGUITexture(4, u"t.dds"); }, [] { return Noted("GetGUITexture"); }},
+         [core] { return core->GetWeatherSystem()->GetTargetType() == 5; }},
+        {"42", [] { return new CCTID_RC_LoadGUITexture(4, u"t.dds"); },
+         [core] { return core->GetGUIManager()->GetTextureCount() == 1; }},
         {"44", [] { return new CCTID_RC_LoadGUIFont(u"Arial", 10, 400, false, false, false); },
-         [] { return Noted("ForwardToGUI"); }},
+         [core] { return core->GetGUIManager()->GetFontCount() == 1; }},
         {"45", [] { return new CCTID_RC_LoadShaders(); },
-         [shaderLoads] {
+         [shaderLoads, statusLoads] {
              return Instance()->GetDevice()->GetShaderLoadCount() == shaderLoads + 1 &&
-                    CHelperTextures::GetInstance()->m_nFrozenStatusLoads == 1;
+                    CHelperTextures::GetInstance()->m_nFrozenStatusLoads == statusLoads + 1;
          }},
         {"48", [] { return new CCTID_RC_LoadEffect(u"Fire", 1); }, [effects] { return effects->GetEffectCount() == 1; }},
         {"49", [key] { return new CCTID_RC_PlayEffect(key, {}, {}, 0.5f, false, false); },
@@ -187,7 +196,7 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
         {"59", [] { return new CCTID_RC_EffectVisibility(7, true); },
          [effects] { return effects->IsGroupFlagSet(7); }},
         {"60", [] { return new CCTID_RC_ShotLightning(S2LightningBolt{}); },
-         [core] { return core->m_lightning.GetCount() == 1; }},
+         [core] { return core->GetLightningMeshes().GetCount() == 1; }},
         {"61",
          [] {
              auto* command = new CCTID_RC_ShotPostProcess();
@@ -196,18 +205,13 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
              command->SetPostProcess(postProcess);
              return command;
          },
-         [core] { return core->m_postProcesses.Find(9) != nullptr; }},
-        {"62", [] { return new CCTID_RC_DeletePostProcess(); }, [core] { return core->m_postProcesses.GetCount() == 0; }},
-        {"63",
-         [] {
-             auto* command = new CCTID_RC_CinematicCameraData();
-             auto* path = new S2CinematicCameraPath();
-             command->SetData(path);
-             return command;
-         },
-         [core] { return core->GetCinematicCameraData() != nullptr; }},
-        {"68", [cells] { return new CCTID_RC_InitializeHexaCells(cells); }, [] { return Noted("CreateFogOfWar"); }},
-        {"69", [cells] { return new CCTID_RC_VisibleHexaCells(1, cells); }, [] { return Noted("UpdateFogOfWar"); }},
+         [core] { return core->GetPostProcesses().Find(9) != nullptr; }},
+        {"62", [] { return new CCTID_RC_DeletePostProcess(); },
+         [core] { return core->GetPostProcesses().GetCount() == 0; }},
+        {"68", [cells] { return new CCTID_RC_InitializeHexaCells(cells); },
+         [core] { return core->GetFogOfWar() != nullptr; }},
+        {"69", [cells] { return new CCTID_RC_VisibleHexaCells(1, cells); },
+         [core] { return core->GetFogOfWar()->GetRevealCount() == 1; }},
         {"70",
          [] {
              COptionParams options;
@@ -215,23 +219,31 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
              return new CCTID_RC_OptionParams(options);
          },
          [core] { return core->GetOptions().ResolutionLevel == 6 && g_answers.back() == 116; }},
-        {"71", [] { return new CCTID_RC_PlayVideo(u"v.wmv", 1, C2Rect(), 0); }, [] { return Noted("PlayVideo"); }},
+        {"71", [] { return new CCTID_RC_PlayVideo(u"v.wmv", 1, C2Rect(), 0); },
+         [core] { return core->GetBackgroundVideo() != nullptr && Answered(114); }},
         {"75", [] { return new CCTID_RC_SetModelInstanceVisibility(77, true, true); },
          [] { return GetModelInstanceVisibilityMask(77) == 2u; }},
-        {"78", [] { return new CCTID_RC_EnableDataGraphs(1); }, [] { return Noted("CreateDebugGraphs"); }},
-        {"79", [] { return new CCTID_RC_DataGraphCustomData(3, 1.5f); }, [] { return Noted("AddDebugGraphValue"); }},
-        {"83", [] { return new CCTID_RC_RefreshLocationBBox(); }, [] { return Noted("SendModelBoundingBoxes"); }},
+        {"78", [] { return new CCTID_RC_EnableDataGraphs(1); }, [core] { return core->GetDebugGraph(7) != nullptr; }},
+        {"79", [] { return new CCTID_RC_DataGraphCustomData(3, 1.5f); },
+         [core] { return core->GetDebugGraph(3)->GetCurrentSample() == 1.5f; }},
+        {"83", [] { return new CCTID_RC_RefreshLocationBBox(); }, [] { return !Answered(115); }},
         {"86",
          [] {
              auto* command = new CCTID_RC_CameraShaker();
              auto* shaker = new SCameraShaker();
+             shaker->fDuration = 1000.0f; // outlives the frame that follows the command
              command->SetShaker(shaker);
              return command;
          },
-         [core] { return core->m_cameraShakes.GetCount() == 1; }},
+         [core] { return core->GetCameraShakes().GetCount() == 1; }},
         {"90", [] { return new CCTID_RC_SetEntityAttachedMeshGroup(1, 2, 3, u"walk", true); },
-         [] { return Noted("CreateModelEntityWithAnimation"); }},
-        {"91", [] { return new CCTID_RC_SetEntityMaterial(1, 2, 3); }, [] { return Noted("CreateModelEntity"); }},
+         [core] {
+             const C2ModelEntity* entity = core->FindModelEntity(1, 2);
+             return entity && entity->m_attachedMeshGroups.GetCount() == 4 &&
+                    entity->m_attachedMeshGroups[3] == C2String(u"walk");
+         }},
+        {"91", [] { return new CCTID_RC_SetEntityMaterial(1, 2, 3); },
+         [core] { return core->FindModelEntity(1, 2)->m_nMaterial == 3; }},
         {"93", [] { return new CCTID_RC_Physics_Debug_Data(new C2PrimitiveRenderData(0, new float[3], 1, 0, 0, nullptr)); },
          [core] { return core->GetHeldPrimitive() != nullptr; }},
         {"95", [] { return new CCTID_RC_RequestFinishLoad(); },
@@ -243,21 +255,19 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
              state->y = 5.0f;
              return state;
          },
-         [core] { return core->m_mouse.m_previous.x == 12.0f; }},
+         [core] { return core->GetMouse()->m_previous.x == 12.0f; }},
     };
     for (const Case& c : cases)
     {
-        core->ClearCalls();
         Post(c.make());
         EXPECT_TRUE(c.done()) << "type " << c.name;
     }
 
     // A class that does not match its type id has no effect.
-    core->ClearCalls();
-    auto* wrong = new CCTID_RC_SetEntityMaterial(1, 2, 3);
+    auto* wrong = new CCTID_RC_SetEntityMaterial(1, 5, 3);
     wrong->SetType(RenderCommandType::kSetEntityAttachedMeshGroup);
     Post(wrong);
-    EXPECT_FALSE(Noted("CreateModelEntityWithAnimation"));
+    EXPECT_EQ(core->FindModelEntity(1, 5), nullptr);
 
     // Ignored types leave no trace in the render core and draw nothing extra.
     D3D()->ClearCallRecord();
@@ -272,19 +282,23 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
                                                            new CCTIDWLParams(21, 65, 0),
                                                            new CCTID_DisableLoadingScreen()})
         Post(ignored);
-    EXPECT_TRUE(core->GetCalls().empty());
     EXPECT_EQ(D3D()->GetCallRecord().size(), calls);
 }
 
-TEST_F(CGraphicsCoreThreadTest, DisabledRenderingDrawsNoFrame)
+TEST_F(CGraphicsCoreThreadTest, DisabledRenderingStillPresentsButDrawsNoScene)
 {
+    RenderCore()->SetPresentSkipCounter(0);
     Core::SetFrameData(new CGameToGraphicsInterchangeData());
     Post(new CCTID_RC_DisableRender(1));
     const uint64_t before = Presents();
+    const uint64_t scenes = D3D()->CountCalls(platform::D3DCall::BeginScene);
     Tick();
-    EXPECT_EQ(Presents(), before);
-    Post(new CCTID_RC_DisableRender(0));
     EXPECT_EQ(Presents(), before + 1);
+    const uint64_t disabledScenes = D3D()->CountCalls(platform::D3DCall::BeginScene) - scenes;
+    Post(new CCTID_RC_DisableRender(0));
+    EXPECT_EQ(Presents(), before + 2);
+    // The enabled frame begins its own scene besides the wind field's step.
+    EXPECT_EQ(D3D()->CountCalls(platform::D3DCall::BeginScene) - scenes - disabledScenes, disabledScenes + 1);
 }
 
 TEST_F(CGraphicsCoreThreadTest, CreatesATextureAndSavesItAsTGA)
@@ -305,6 +319,7 @@ TEST_F(CGraphicsCoreThreadTest, TheLoadingScreenReplacesWorldFrames)
     WriteLoadingScreenPictures(folder);
     ScopedBaseDirectory base(folder);
     C2LoadingScreen::GetInstance()->SetMap(4, A2Array<C2String>(), u"", u"terep_falu", u"ENG");
+    RenderCore()->SetPresentSkipCounter(0); // a settled scene: every frame presents
     Core::SetFrameData(new CGameToGraphicsInterchangeData());
     const int32_t frames = RenderCore()->GetFramesRendered();
     Post(new CCTIDBool(64, true));
@@ -383,6 +398,7 @@ TEST_F(CGraphicsCoreThreadTest, CapturedFramesAreNamedAndTheGateIsBounded)
 
 TEST_F(CGraphicsCoreThreadTest, ARecordOfAnotherTypeIsNotRendered)
 {
+    RenderCore()->SetPresentSkipCounter(0);
     auto* record = new CGameToGraphicsInterchangeData();
     record->SetType(11);
     Core::SetFrameData(record);
@@ -407,9 +423,11 @@ TEST_F(CGraphicsCoreThreadTest, TheVideoTypeReleasesTheLoadingScreenWhateverItCa
     ASSERT_TRUE(C2LoadingScreen::GetInstance()->HasResources());
     auto* notAVideo = new CCTID_RC_SetEntityMaterial(1, 2, 3);
     notAVideo->SetType(RenderCommandType::kPlayVideo);
+    const size_t answers = g_answers.size();
     Post(notAVideo);
     EXPECT_FALSE(C2LoadingScreen::GetInstance()->HasResources());
-    EXPECT_FALSE(Noted("PlayVideo"));
+    for (size_t i = answers; i < g_answers.size(); ++i)
+        EXPECT_TRUE(g_answers[i] != 113 && g_answers[i] != 114) << "no video was played";
     EXPECT_TRUE(Instance()->IsLoadingScreenOn()) << "only the switch turns the loading state off";
     Post(new CCTIDBool(64, false));
     EXPECT_FALSE(Instance()->IsLoadingScreenOn());

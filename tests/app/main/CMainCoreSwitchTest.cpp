@@ -9,7 +9,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGLMenuCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
-#include "render/device/CRenderCore.h"
+#include "render/device/core/CRenderCore.h"
 #include "app/core/GameCorePost.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIEventFunctors.h"

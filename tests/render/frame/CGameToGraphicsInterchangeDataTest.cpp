@@ -16,8 +16,8 @@ S2ModelInstance* MakeInstances(int32_t count, std::vector<int32_t>& slots)
     auto* instances = new S2ModelInstance[static_cast<size_t>(count)];
     for (int32_t i = 0; i < count; ++i)
     {
-        instances[i].pBones = new S2BoneMatrixBlock();
-        instances[i].pBones->pMatrices = new D3DXMATRIX[4];
+        instances[i].pBones = new S2BonePoseBlock();
+        instances[i].pBones->pMatrices = new uint8_t[4 * S2BonePoseBlock::kFullBoneBytes];
         instances[i].pBones->nBoneTextureSlot = AcquireBoneMatrixTexture();
         slots.push_back(instances[i].pBones->nBoneTextureSlot);
     }

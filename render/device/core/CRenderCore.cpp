@@ -1,0 +1,400 @@
+#include "render/device/core/CRenderCore.h"
+
+#include "app/core/C2PrimitiveRenderData.h"
+#include "app/core/GameCorePost.h"
+#include "foundation/BaseDirectory.h"
+#include "foundation/C2QZPK.h"
+#include "foundation/C2RandomGenerator.h"
+#include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "navigation/regions/C2LevelPropertyContainer.h"
+#include "render/deferred/C2DebugGraph.h"
+#include "render/deferred/C2GUIManager.h"
+#include "render/deferred/CHelperTextures.h"
+#include "render/deferred/CPrimitiveQueue.h"
+#include "render/deferred/CUnitBlobShadows.h"
+#include "render/deferred/OcclusionCulling.h"
+#include "render/device/MainCoreReplies.h"
+#include "render/device/core/RenderCoreShared.h"
+#include "render/device/d3d/CDevice.h"
+#include "render/device/media/CWMVPlayer.h"
+#include "render/device/resources/C2TextureLoader.h"
+#include "render/effects/CEffectManager.h"
+#include "render/environment/C2Terrain.h"
+#include "render/environment/LevelFile.h"
+#include "render/models/AuxMeshTable.h"
+#include "render/models/C2MeshRenderManager.h"
+#include "render/models/C2Model.h"
+#include "render/models/C2ModelEntity.h"
+
+namespace
+{
+CRenderCore* g_pRenderCore = nullptr;
+S2RenderCoreHost g_host;
+
+D3DXMATRIX Identity()
+{
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    return m;
+}
+} // namespace
+
+CRenderCore* CRenderCore::GetInstance()
+{
+    if (!g_pRenderCore)
+        new CRenderCore(); // the constructor stores the pointer as soon as it is registered
+    return g_pRenderCore;
+}
+
+CRenderCore* CRenderCore::PeekInstance()
+{
+    return g_pRenderCore;
+}
+
+void CRenderCore::SetHost(const S2RenderCoreHost& host)
+{
+    g_host = host;
+}
+
+const S2RenderCoreHost& CRenderCore::GetHost()
+{
+    return g_host;
+}
+
+void DestroyRenderCore()
+{
+    delete g_pRenderCore;
+    g_pRenderCore = nullptr;
+}
+
+CRenderCore::CRenderCore()
+{
+    CGFXDeviceObject::Register(this);
+    g_pRenderCore = this;
+    m_pRandom = new C2RandomGenerator();
+    m_pOptions = new COptionParams();
+    C2TextureLoader::GetInstance();
+    bool hdr = true;
+    bool created = false;
+    m_gBuffer.CreateTargets(m_pOptions->ShadowDetail, nullptr, hdr, created);
+    CHelperTextures* helper = CHelperTextures::GetInstance();
+    helper->CreateNoiseTexture();
+    helper->CreateRotateNoiseTexture();
+    helper->CreateMLAAAreaTable();
+    LoadFrozenStatusTextures(helper);
+    m_pWeather = new C2WeatherSystem();
+    m_pTerrain = new C2Terrain();
+    m_pPrimitives = new CPrimitiveQueue();
+    m_pMouse = new C2Mouse();
+    RenderShared().nRenderStage = RENDER_STAGE_NONE;
+    if (CDevice* device = GetDevice())
+        device->CreateStateBlock(&m_pStateBlock);
+    m_pSelection = new CSoldierSelectionVisualizer(u"UI\\SoldierSelection.bmp");
+    CreateDebugGraphs(false);
+    m_pGUIManager = new C2GUIManager();
+    InitAuxMeshTable();
+    LoadAuxMeshes();
+    if (g_host.profileSwitch)
+    {
+        const float height = GetDevice() ? static_cast<float>(GetDevice()->GetBackBufferSize()[1]) : 0.0f;
+        m_pProfiler = new CRuntimeProfiler(D3DXVECTOR4(0.0f, 0.0f, 600.0f, height), 14);
+        m_pProfiler->SetVisible(true);
+    }
+    m_windField.Create();
+}
+
+CRenderCore::~CRenderCore()
+{
+    ClearScene();
+    C2TextureLoader::DestroyInstance();
+    if (m_pSelection)
+        m_pSelection->ReleaseTexture();
+    delete m_pBackgroundVideo;
+    m_pBackgroundVideo = nullptr;
+    if (m_pStateBlock)
+        m_pStateBlock->Release();
+    m_pStateBlock = nullptr;
+    delete m_pPrimitives;
+    delete m_pMouse;
+    delete m_pNavigation;
+    delete m_pWeather;
+    delete m_pSelection;
+    delete m_pRandom;
+    for (C2DebugGraph*& graph : m_apDebugGraphs)
+    {
+        delete graph;
+        graph = nullptr;
+    }
+    delete m_pGUIManager;
+    delete m_pTerrain;
+    delete m_pFogOfWar;
+    delete m_pOptions;
+    delete m_pPhysicsDebugPrimitive;
+    delete m_pBlobShadows;
+    m_heldPrimitives.DeleteAll();
+    CHelperTextures::DestroyInstance();
+    CEffectManager::DestroyInstance();
+    C2MeshFaderManager::DestroyTable();
+    delete m_pProfiler;
+    DestroyAuxMeshTable();
+    CGFXDeviceObject::Unregister(this);
+}
+
+void CRenderCore::OnLostDevice()
+{
+    if (m_pStateBlock)
+        m_pStateBlock->Release();
+    m_pStateBlock = nullptr;
+}
+
+void CRenderCore::OnResetDevice()
+{
+    if (CDevice* device = GetDevice(); device && !m_pStateBlock)
+        device->CreateStateBlock(&m_pStateBlock);
+}
+
+void CRenderCore::SetTerrain(C2Terrain* terrain)
+{
+    if (terrain != m_pTerrain)
+        delete m_pTerrain;
+    m_pTerrain = terrain;
+}
+
+const S2WeatherSetting* CRenderCore::GetCurrentWeatherSetting() const
+{
+    return m_pWeather ? &m_pWeather->GetCurrentSetting() : nullptr;
+}
+
+C2ModelEntity* CRenderCore::FindOrCreateEntity(uint32_t modelId, uint32_t entityId)
+{
+    C2Model* model = m_models.FindValue(modelId);
+    if (!model)
+        return nullptr;
+    EntityMap& entities = m_entities.GetOrAdd(modelId);
+    if (C2ModelEntity* entity = entities.FindValue(entityId))
+        return entity;
+    auto* entity = new C2ModelEntity(entityId);
+    entity->Initialise(model);
+    entities.Set(entityId, entity);
+    return entity;
+}
+
+void CRenderCore::AddModel(const C2String& path, uint32_t modelId, const A2Array<uint32_t>& ids, bool,
+                           const C2String& skeletonName)
+{
+    if (m_models.Contains(modelId))
+        return;
+    EntityMap& entities = m_entities.GetOrAdd(modelId);
+    entities.DeleteAll();
+    entities.Clear();
+    auto* model = new C2Model();
+    m_models.Set(modelId, model);
+    model->RemoveAttachedEffects();
+    model->Load(path);
+    if (S2AuxMeshEntry* skeleton = FindAuxMesh(skeletonName))
+        model->BindSkeletonMesh(skeleton->pModel);
+    model->SetLODDistances(100.0f, 150.0f, 250.0f, 400.0f);
+    model->m_nModelClass = 4;
+    model->SetInstanceSwitch1(0);
+    model->SetRenderFlag(0);
+    SendModelLoaded(model, modelId, ids, nullptr);
+    m_nPresentSkip = 2;
+}
+
+void CRenderCore::AddSceneModel(const C2String& path, E2AuxModelType type)
+{
+    if (!m_sceneModels.Contains(type))
+    {
+        auto* model = new C2Model();
+        model->RemoveAttachedEffects();
+        if (model->Load(path) < 0)
+        {
+            delete model;
+        }
+        else
+        {
+            m_sceneModels.Set(type, model);
+            PostToGameCore(new CCTID_MC_Aux_Model_Loaded(type, model->m_vBoxCenter, model->m_vBoxSize));
+        }
+    }
+    m_nPresentSkip = 2;
+}
+
+void CRenderCore::SetEntityAttachedMeshGroup(uint32_t modelId, uint32_t entityId, int32_t slot, const C2String& name,
+                                             bool flag)
+{
+    if (C2ModelEntity* entity = FindOrCreateEntity(modelId, entityId))
+        entity->AttachMeshGroup(name, slot, flag);
+}
+
+void CRenderCore::SetEntityMaterial(uint32_t modelId, uint32_t entityId, int32_t material)
+{
+    if (C2ModelEntity* entity = FindOrCreateEntity(modelId, entityId))
+        entity->SetMaterial(material);
+}
+
+C2ModelEntity* CRenderCore::FindModelEntity(uint32_t modelId, uint32_t entityId) const
+{
+    if (!m_entities.Contains(modelId))
+        return nullptr;
+    return m_entities.Get(modelId).FindValue(entityId);
+}
+
+bool CRenderCore::GetEntityBoneWorldMatrix(uint32_t modelId, uint32_t entityId, int32_t bone, D3DXMATRIX& out) const
+{
+    const C2ModelEntity* entity = FindModelEntity(modelId, entityId);
+    if (!entity || entity->GetBoneCount() == 0 || bone < 0 || bone >= entity->GetBoneCount())
+    {
+        out = Identity();
+        return false;
+    }
+    const D3DXMATRIX bones = entity->GetBoneMatrix(bone);
+    D3DXMatrixMultiply(&out, &bones, &entity->GetWorldMatrix());
+    return true;
+}
+
+bool CRenderCore::GetEntityBoneWorldMatrixByKey(uint32_t modelId, uint32_t entityId, int32_t boneOrKey,
+                                                D3DXMATRIX& out) const
+{
+    const C2ModelEntity* entity = FindModelEntity(modelId, entityId);
+    const D3DXMATRIX* bone = entity ? entity->FindBoneMatrix(boneOrKey) : nullptr;
+    if (!bone)
+    {
+        out = Identity();
+        return false;
+    }
+    D3DXMatrixMultiply(&out, bone, &entity->GetWorldMatrix());
+    return true;
+}
+
+void CRenderCore::AddHeldPrimitive(C2PrimitiveRenderData* primitive)
+{
+    if (primitive)
+        m_heldPrimitives.Add(primitive);
+}
+
+void CRenderCore::SetEntityMatrixTable(uint32_t modelId, const A2Array<D3DXMATRIX>& matrices)
+{
+    m_entityMatrixTables.Set(modelId, matrices);
+}
+
+C2Model* CRenderCore::GetSceneModel(E2AuxModelType type) const
+{
+    return m_sceneModels.FindValue(type);
+}
+
+void CRenderCore::PlayTerrainModelAnimation(int32_t modelIndex, int32_t animation)
+{
+    // The terrain model's animation playback comes with the model system; the request is kept on its instances.
+    C2Model* model = m_pTerrain ? m_pTerrain->GetModel(modelIndex) : nullptr;
+    if (!model)
+        return;
+    for (S2ModelInstanceEntry& instance : model->GetInstances())
+        instance.nAnimation = animation;
+}
+
+void CRenderCore::SetTerrainModelMeshMatrix(int32_t modelIndex, int32_t meshIndex, const D3DXMATRIX& matrix)
+{
+    C2Model* model = m_pTerrain ? m_pTerrain->GetModel(modelIndex) : nullptr;
+    C2Mesh* mesh = model && model->m_pMeshGroup ? model->m_pMeshGroup->GetMesh(meshIndex) : nullptr;
+    if (mesh)
+        mesh->SetMatrix(matrix);
+}
+
+void CRenderCore::LoadLevel(const C2String& path)
+{
+    C2OcclusionCullingManager::GetInstance()->SetEnabled(false);
+    C2String folder, file;
+    SplitPath(path, folder, file);
+    const C2String savedDirectory = GetThreadDirectory();
+    SetThreadDirectory(folder);
+
+    C2TextureLoader* loader = C2TextureLoader::GetInstance();
+    C2String listPath = path;
+    StripExtension(listPath);
+    if (!loader->LoadTextureList(listPath))
+    {
+        C2String name = file;
+        StripExtension(name);
+        loader->SaveTextureList(A2Array<C2String>(), C2String(u"DEVKIT:\\") + name);
+    }
+
+    loader->SetRecording(true);
+    delete m_pTerrain;
+    m_pTerrain = nullptr;
+    delete m_pWeather;
+    m_pWeather = nullptr;
+    C2QuadNet* net = nullptr;
+    C2LevelPropertyContainer* properties = nullptr;
+    LoadLevelFile(path, m_pTerrain, m_pWeather, net, properties);
+    loader->SetRecording(false);
+
+    CEffectManager::GetInstance()->MarkGroupHighDetail(0);
+    for (int32_t i = 0; m_pTerrain && i < m_pTerrain->GetModelCount(); ++i)
+        m_pTerrain->GetModel(i)->ClearAttachedEffects();
+
+    delete m_pNavigation;
+    m_pNavigation = nullptr;
+    if (net)
+        m_pNavigation = net->Clone();
+    if (net)
+        PostToGameCore(new CCTID_MC_QuadNet_Loaded(net));
+    if (properties)
+        PostToGameCore(new CCTID_MC_LevelPropertyContainer_Loaded(properties));
+
+    if (m_pTerrain)
+    {
+        m_pTerrain->PrepareModels(m_currentCamera.mViewProjection, m_currentCamera);
+        RegisterTerrainGameModels();
+    }
+    SetThreadDirectory(savedDirectory);
+    C2QZPK::CloseThreadPacks();
+}
+
+void CRenderCore::ClearScene()
+{
+    if (C2TextureLoader* loader = C2TextureLoader::PeekInstance())
+        loader->Clear();
+    m_nPresentSkip = 2;
+
+    for (auto& [id, model] : m_models)
+        delete model;
+    m_models.Clear();
+    for (auto& [id, entities] : m_entities)
+        entities.DeleteAll();
+    m_entities.Clear();
+    m_sceneModels.DeleteAll();
+    m_sceneModels.Clear();
+    m_entityMatrixTables.Clear();
+
+    delete m_pFogOfWar;
+    m_pFogOfWar = nullptr;
+    delete m_pBlobShadows;
+    m_pBlobShadows = nullptr;
+    if (m_pTerrain)
+        m_pTerrain->Clear();
+    delete m_pTerrain;
+    m_pTerrain = nullptr;
+    delete m_pWeather;
+    m_pWeather = new C2WeatherSystem();
+    delete m_pNavigation;
+    m_pNavigation = nullptr;
+
+    if (m_pPrimitives)
+        m_pPrimitives->DeleteAll();
+    if (m_pGUIManager)
+        m_pGUIManager->Clear();
+    m_lights.Clear();
+    m_lightning.Clear();
+    m_postProcesses.Clear();
+    CEffectManager::GetInstance()->Clear();
+    delete m_pBackgroundVideo;
+    m_pBackgroundVideo = nullptr;
+
+    m_terrainTypes.ReleaseTexture();
+    ClearModelGlobalMap();
+    C2MeshRenderManager::DestroyInstance();
+    m_pulseCurve.clear();
+}

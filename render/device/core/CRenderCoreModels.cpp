@@ -1,0 +1,204 @@
+// The models the render core reports to the game core: loaded unit models,
+// the terrain's models that carry game ids, and their bounding boxes.
+#include "render/device/core/CRenderCore.h"
+
+#include "app/core/GameCorePost.h"
+#include "foundation/BaseDirectory.h"
+#include "foundation/HashName.h"
+#include "physics/C2PhysicsActor.h"
+#include "physics/C2PhysicsCloth.h"
+#include "physics/C2PhysicsObjectBase.h"
+#include "render/deferred/CUnitBlobShadows.h"
+#include "render/deferred/OcclusionCulling.h"
+#include "render/device/MainCoreReplies.h"
+#include "render/effects/CEffectManager.h"
+#include "render/environment/C2Terrain.h"
+#include "render/models/C2Model.h"
+
+namespace
+{
+void LoadLightningTexture()
+{
+    // The lightning meshes' texture, "\Textures\lightning.tga" below the base
+    // folder, is read by the lightning renderer, which comes with the deferred renderer.
+}
+
+D3DXMATRIX Identity()
+{
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    return m;
+}
+} // namespace
+
+void CRenderCore::SendModelLoaded(C2Model* model, uint32_t modelId, const A2Array<uint32_t>& ids,
+                                  const A2Array<SGLModelInstanceData>* instances)
+{
+    if (!model)
+        return;
+    const int32_t animationCount = model->GetAnimationCount();
+    const C2AnimationSet* set = model->m_pMeshGroup ? model->m_pMeshGroup->GetAnimationSet() : nullptr;
+    C2AnimHelper* animData = set ? new C2AnimHelper() : nullptr;
+    auto* command = new CCTID_MC_Soldier_Loaded(static_cast<int32_t>(modelId), animData, model);
+    command->SetModelExtent(model->m_vBoxSize);
+    if (instances)
+        for (const SGLModelInstanceData& instance : *instances)
+            command->AddInstanceData(instance);
+
+    auto record = [&](int32_t index) {
+        const S2AnimationEntry& entry = set->m_entries[index];
+        S2AnimationDescriptor descriptor;
+        descriptor.nEntryIndex = index;
+        descriptor.nAnimationType = entry.nId;
+        descriptor.nLength = entry.nLength;
+        descriptor.aEvents = entry.aEventTimes;
+        command->AddRecord(descriptor);
+    };
+    if (set && !ids.IsEmpty())
+    {
+        for (uint32_t id : ids)
+        {
+            for (int32_t i = 0; i < animationCount; ++i)
+            {
+                if (static_cast<uint32_t>(set->m_entries[i].nId) == id)
+                {
+                    record(i);
+                    break;
+                }
+            }
+        }
+    }
+    else if (set)
+    {
+        for (int32_t i = 0; i < animationCount; ++i)
+        {
+            record(i);
+            for (const C2String& effect : set->m_entries[i].aEffectNames)
+                if (effect.GetLength() > 1)
+                    CEffectManager::GetInstance()->LoadEffect(effect, 0);
+        }
+    }
+    PostToGameCore(command);
+
+    if (C2PhysicsObjectBase* physics = model->m_pPhysicsObject)
+    {
+        for (int32_t i = 0; i < physics->GetActorCount(); ++i)
+            if (C2PhysicsActor* actor = physics->GetActor(i))
+                for (S2PhysicsActorLink& link : actor->GetLinks())
+                    link.nModelId = static_cast<int32_t>(modelId);
+        for (int32_t i = 0; i < physics->GetClothCount(); ++i)
+        {
+            if (C2PhysicsCloth* cloth = physics->GetCloth(i))
+            {
+                S2PhysicsActorLink link = cloth->GetLink();
+                link.nModelId = static_cast<int32_t>(modelId);
+                cloth->SetLink(link);
+            }
+        }
+        auto* init = new CCTID_MC_Physics_Object_Init();
+        S2PhysicsData data;
+        data.nKind = 2;
+        data.nModelId = static_cast<int32_t>(modelId);
+        data.mTransform = Identity();
+        init->AddRecord(data);
+        PostToGameCore(init);
+    }
+}
+
+void CRenderCore::RegisterTerrainGameModels()
+{
+    m_gBuffer.InvalidateShadowMaps();
+    LoadLightningTexture();
+    delete m_pBlobShadows;
+    m_pBlobShadows = new CUnitBlobShadows();
+
+    if (m_pTerrain)
+    {
+        C2OcclusionCullingManager::GetInstance()->CollectTerrainModels(m_pTerrain);
+        if (C2PhysicsObjectBase* physics = m_pTerrain->TakePhysicsObject())
+        {
+            bool allStatic = true;
+            for (int32_t i = 0; i < physics->GetActorCount(); ++i)
+                allStatic = allStatic && physics->GetActor(i) && physics->GetActor(i)->IsStatic();
+            if (allStatic)
+            {
+                for (int32_t i = 0; i < physics->GetActorCount(); ++i)
+                {
+                    for (S2PhysicsActorLink& link : physics->GetActor(i)->GetLinks())
+                    {
+                        link.mCurrent = Identity();
+                        link.mOffset = Identity();
+                        link.mReference = Identity();
+                    }
+                }
+                auto* init = new CCTID_MC_Physics_Object_Init();
+                S2PhysicsData data;
+                data.nKind = 4;
+                data.mTransform = Identity();
+                init->AddRecord(data);
+                PostToGameCore(init);
+                // The game side builds the object from the record; the render side keeps none.
+            }
+            delete physics;
+        }
+
+        A2Array<C2Model*> models;
+        const C2String savedDirectory = GetThreadDirectory();
+        SetThreadDirectory(GetBaseDirectory());
+        m_pTerrain->ExtractGameModels(models);
+        SetThreadDirectory(savedDirectory);
+        for (int32_t i = 0; i < models.GetCount(); ++i)
+        {
+            C2Model* model = models[i];
+            A2Array<SGLModelInstanceData> instances;
+            for (int32_t j = 0; j < model->GetInstanceCount(); ++j)
+            {
+                SGLModelInstanceData data;
+                data.nInstanceId = model->GetInstanceSlotValue(j);
+                data.mWorld = model->GetInstanceMatrix(j);
+                data.mWorld._14 = 0.0f;
+                data.mWorld._24 = 0.0f;
+                data.mWorld._34 = 0.0f;
+                data.mWorld._44 = 1.0f;
+                model->GetBoundingBox(data.vMin, data.vMax, model->GetInstanceMatrix(j),
+                                      LookupModelGlobalMap(data.nInstanceId));
+                data.nInstanceIndex = j;
+                instances.Add(data);
+            }
+            model->DestroyInstances();
+            model->m_bTerrainGameModel = true;
+            C2String name;
+            name.Format(u"TerrainGLModel_%d", i);
+            const uint32_t key = HashName(name.GetBuffer());
+            if (C2Model* replaced = m_models.FindValue(key); replaced && replaced != model)
+                delete replaced; // a key registered again frees the model it replaces
+            m_models.Set(key, model);
+            EntityMap& entities = m_entities.GetOrAdd(key);
+            entities.DeleteAll();
+            entities.Clear();
+            SendModelLoaded(model, key, A2Array<uint32_t>(), &instances);
+        }
+    }
+    // Terrain effects report their running particle systems; no particle system runs before the effects exist.
+    m_nPresentSkip = 2;
+}
+
+void CRenderCore::SendModelBoundingBoxes()
+{
+    for (int32_t i = 0; m_pTerrain && i < m_pTerrain->GetModelCount(); ++i)
+    {
+        C2Model* model = m_pTerrain->GetModel(i);
+        if (!model || !model->m_bGameObject)
+            continue;
+        for (int32_t j = 0; j < model->GetInstanceCount(); ++j)
+        {
+            const uint32_t id = model->GetInstanceSlotValue(j);
+            if (id == 0)
+                continue;
+            D3DXVECTOR3 minimum, maximum;
+            model->GetBoundingBox(minimum, maximum, model->GetInstanceMatrix(j), LookupModelGlobalMap(id));
+            PostToGameCore(new CCTID_MC_Location_Bounding_Box(static_cast<int32_t>(id), minimum, maximum,
+                                                              model->GetInstanceMatrix(j)));
+        }
+    }
+}

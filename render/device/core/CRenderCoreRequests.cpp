@@ -1,0 +1,189 @@
+// The smaller requests the render core serves beside its scene: videos,
+// screenshots, the height map, weather changes, the fog of war, interface
+// textures and fonts, the 2D switches, the statistics graphs and the physics
+// debug primitive.
+#include "render/device/core/CRenderCore.h"
+
+#include "app/core/C2PrimitiveRenderData.h"
+#include "app/core/GameCorePost.h"
+#include "foundation/GameUnbuilt.h"
+#include "render/deferred/C2DebugGraph.h"
+#include "render/deferred/C2GUIManager.h"
+#include "render/device/MainCoreReplies.h"
+#include "render/device/core/RenderCoreShared.h"
+#include "render/device/d3d/CDevice.h"
+#include "render/device/media/CWMVPlayer.h"
+#include "render/device/resources/CGFXResource.h"
+#include "render/environment/C2Terrain.h"
+#include "render/environment/Overlays.h"
+
+namespace
+{
+struct SGraphRow
+{
+    const char16_t* name;
+    uint32_t color;
+    int32_t unit;
+    float top;
+};
+
+constexpr SGraphRow kGraphs[CRenderCore::kDebugGraphCount] = {
+    {u"FPS", 0x5544cccc, C2DebugGraph::kUnitMilliseconds, 80.0f},
+    {u"EmitterBB->UpdateParams", 0x55cc44cc, C2DebugGraph::kUnitMilliseconds, 180.0f},
+    {u"3", 0x55cc44ff, C2DebugGraph::kUnitMilliseconds, 280.0f},
+    {u"NetworkData::Incoming( kbit )", 0x55ccffcc, C2DebugGraph::kUnitNumber, 380.0f},
+    {u"NetworkData::Outgoing( kbit )", 0x55ff44cc, C2DebugGraph::kUnitNumber, 480.0f},
+    {u"Effect Count", 0x55ff44ff, C2DebugGraph::kUnitNumber, 580.0f},
+    {u"Effect_Entity Count", 0x55ff44ff, C2DebugGraph::kUnitNumber, 680.0f},
+    {u"Effect_Entity_Instance Count", 0x55ff44ff, C2DebugGraph::kUnitNumber, 780.0f},
+};
+} // namespace
+
+void CRenderCore::SetGUIRenderingEnabled(bool on)
+{
+    RenderShared().bGUIRenderingEnabled = on;
+}
+
+bool CRenderCore::IsGUIRenderingEnabled()
+{
+    return RenderShared().bGUIRenderingEnabled;
+}
+
+void CRenderCore::SetShowFPS(bool on)
+{
+    RenderShared().bShowFPS = on;
+}
+
+bool CRenderCore::IsShowFPS()
+{
+    return RenderShared().bShowFPS;
+}
+
+C2DebugGraph* CRenderCore::GetDebugGraph(int32_t slot) const
+{
+    return slot >= 0 && slot < kDebugGraphCount ? m_apDebugGraphs[slot] : nullptr;
+}
+
+void CRenderCore::PlayVideo(const C2String& path, bool background, const C2Rect& rect, bool loop)
+{
+    if (background)
+    {
+        delete m_pBackgroundVideo;
+        m_pBackgroundVideo = new CWMVPlayer();
+        m_pBackgroundVideo->SetTargetRect(rect);
+        m_pBackgroundVideo->Open(path, loop);
+        PostToGameCore(new CCTID_MC_BackgroundVideoLoaded());
+        m_pBackgroundVideo->Play(false, false, 0.0f);
+        return;
+    }
+    CWMVPlayer player;
+    player.SetTargetRect(rect);
+    player.Open(path, loop);
+    PostToGameCore(new CCTID_MC_ForegroundVideoLoaded(0));
+    const bool skipped = player.Play(true, true, 0.0f);
+    PostToGameCore(new CCTID_MC_ForegroundVideoPlayed(skipped ? 1 : 0));
+    const S2RenderCoreHost& host = GetHost();
+    if ((host.getCoreMode ? host.getCoreMode() : 0) == 0)
+    {
+        if (CDevice* device = GetDevice())
+            device->DrawLoadingPicture(nullptr);
+        if (host.setCursor)
+            host.setCursor(2);
+    }
+}
+
+void CRenderCore::SaveScreenshot(const C2String& path, bool pending, int32_t width, int32_t height)
+{
+    if (!pending)
+    {
+        WriteScreenshot(path, width, height);
+        return;
+    }
+    m_sScreenshotPath = path;
+    m_nScreenshotWidth = width;
+    m_nScreenshotHeight = height;
+    RenderShared().bScreenshotPending = true;
+}
+
+void CRenderCore::WriteScreenshot(const C2String& path, int32_t width, int32_t height)
+{
+    if (CDevice* device = GetDevice())
+        device->SaveBackBuffer(path, width, height);
+}
+
+void CRenderCore::SaveTerrainTexture(const C2String& path)
+{
+    if (m_pTerrain && m_pTerrain->GetHeightMapTexture())
+        m_pTerrain->GetHeightMapTexture()->SaveToTGA(path);
+}
+
+void CRenderCore::ChangeWeather(int32_t type, float blendTime)
+{
+    if (m_pWeather)
+        m_pWeather->ChangeWeather(type, blendTime);
+}
+
+void CRenderCore::CreateFogOfWar(const A2Array<D3DXVECTOR2>& points, float hexSize)
+{
+    if (!m_pFogOfWar)
+        m_pFogOfWar = new CFogOfWar();
+    m_pFogOfWar->Init(points, hexSize);
+}
+
+void CRenderCore::UpdateFogOfWar(bool flag, A2Array<D3DXVECTOR2>& points)
+{
+    if (m_pFogOfWar)
+        m_pFogOfWar->SetRevealPoints(flag, points);
+    points.Clear();
+}
+
+void CRenderCore::GetGUITexture(int32_t id, const C2String& path)
+{
+    m_pGUIManager->GetTexture(id, path);
+}
+
+void CRenderCore::ForwardToGUI(const S2GUIFontDesc& font)
+{
+    m_pGUIManager->LoadFont(font);
+    m_nPresentSkip = 2;
+}
+
+void CRenderCore::CreateDebugGraphs(bool on)
+{
+    for (C2DebugGraph*& graph : m_apDebugGraphs)
+    {
+        delete graph;
+        graph = nullptr;
+    }
+    if (!on)
+        return;
+    for (int32_t slot = 0; slot < kDebugGraphCount; ++slot)
+    {
+        const SGraphRow& row = kGraphs[slot];
+        m_apDebugGraphs[slot] = new C2DebugGraph(row.name, 300, row.color, D3DXVECTOR2(10.0f, row.top),
+                                                 D3DXVECTOR2(310.0f, row.top + 90.0f), row.unit);
+    }
+}
+
+void CRenderCore::AddDebugGraphValue(int32_t slot, float value)
+{
+    if (C2DebugGraph* graph = GetDebugGraph(slot))
+        graph->AddValue(value);
+}
+
+void CRenderCore::ReplaceHeldPrimitive(C2PrimitiveRenderData* primitive)
+{
+    if (primitive != m_pPhysicsDebugPrimitive)
+        delete m_pPhysicsDebugPrimitive;
+    m_pPhysicsDebugPrimitive = primitive;
+}
+
+void CRenderCore::SetCinematicCameraPath(S2CinematicCameraPath*)
+{
+    GameUnbuilt("CRenderCore::SetCinematicCameraPath");
+}
+
+void CRenderCore::AdvanceCinematicPath(float)
+{
+    GameUnbuilt("CRenderCore::AdvanceCinematicPath");
+}
