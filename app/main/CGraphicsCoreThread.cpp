@@ -558,9 +558,8 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
         }
         return;
     case kCinematicCameraData:
-        // The render core plays a path once the path record is the cameras' own.
         if (auto* c = As<CCTID_RC_CinematicCameraData>(command))
-            delete c->TakeData();
+            core->SetCinematicCameraPath(c->TakeData());
         return;
     case kLoadingScreen:
         if (auto* c = As<CCTIDBool>(command))

@@ -108,6 +108,7 @@ CRenderCore::CRenderCore()
 CRenderCore::~CRenderCore()
 {
     ClearScene();
+    SetCinematicCameraPath(nullptr);
     C2TextureLoader::DestroyInstance();
     if (m_pSelection)
         m_pSelection->ReleaseTexture();

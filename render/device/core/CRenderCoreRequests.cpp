@@ -4,8 +4,13 @@
 // debug primitive.
 #include "render/device/core/CRenderCore.h"
 
+#include <limits>
+
 #include "app/core/C2PrimitiveRenderData.h"
+#include "app/core/C2Mouse.h"
 #include "app/core/GameCorePost.h"
+#include "app/core/S2CameraParams.h"
+#include "app/core/S2CinematicCameraPath.h"
 #include "foundation/GameUnbuilt.h"
 #include "render/deferred/C2DebugGraph.h"
 #include "render/deferred/C2GUIManager.h"
@@ -16,6 +21,7 @@
 #include "render/device/resources/CGFXResource.h"
 #include "render/environment/C2Terrain.h"
 #include "render/environment/Overlays.h"
+#include "navigation/quadnet/C2QuadNet.h"
 
 namespace
 {
@@ -178,12 +184,60 @@ void CRenderCore::ReplaceHeldPrimitive(C2PrimitiveRenderData* primitive)
     m_pPhysicsDebugPrimitive = primitive;
 }
 
-void CRenderCore::SetCinematicCameraPath(S2CinematicCameraPath*)
+void CRenderCore::SetCinematicCameraPath(S2CinematicCameraPath* path)
 {
-    GameUnbuilt("CRenderCore::SetCinematicCameraPath");
+    if (path != m_pCinematicPath)
+        delete m_pCinematicPath;
+    m_pCinematicPath = path;
 }
 
-void CRenderCore::AdvanceCinematicPath(float)
+namespace
 {
-    GameUnbuilt("CRenderCore::AdvanceCinematicPath");
+constexpr float kTwoPi = 6.2831855f;
+} // namespace
+
+void CRenderCore::AdvanceCinematicPath(float milliseconds)
+{
+    S2CinematicCameraPath& path = *m_pCinematicPath;
+    // The clock runs on a smoothed frame time, so that one slow frame does not jolt the flight.
+    if (path.smoothedFrameTime <= std::numeric_limits<float>::min())
+        path.smoothedFrameTime = 30.0f;
+    path.smoothedFrameTime += (milliseconds - path.smoothedFrameTime) * 0.1f;
+    path.elapsedTime += path.smoothedFrameTime * 0.001f;
+
+    const float t = path.elapsedTime;
+    const D3DXVECTOR3 eye = path.eyeTrack.Evaluate(t);
+    const D3DXVECTOR3 target = path.targetTrack.Evaluate(t);
+    const float fieldOfView = path.fieldOfViewTrack.Evaluate(t);
+    const float roll = path.rollTrack.Evaluate(t);
+    const float ground = m_pNavigation ? m_pNavigation->GetHeightAt(255, eye.x, eye.y) : 100.0f;
+
+    // Up: square to the view in the plane of the view and the world's up, then rolled about the view.
+    D3DXVECTOR3 view = target - eye;
+    D3DXVec3Normalize(&view, &view);
+    const D3DXVECTOR3 worldUp(0.0f, 0.0f, 1.0f);
+    D3DXVECTOR3 side;
+    D3DXVec3Cross(&side, &worldUp, &view);
+    D3DXVECTOR3 up;
+    D3DXVec3Cross(&up, &side, &view);
+    D3DXMATRIX rollMatrix;
+    D3DXMatrixRotationAxis(&rollMatrix, &view, (roll - 0.5f) * kTwoPi);
+    D3DXVec3TransformNormal(&up, &up, &rollMatrix);
+
+    m_previousCamera = m_currentCamera;
+    const int32_t* backBuffer = GetDevice() ? GetDevice()->GetBackBufferSize() : nullptr;
+    const float cursorX = m_pMouse ? m_pMouse->m_current.x : 0.0f;
+    const float cursorY = m_pMouse ? m_pMouse->m_current.y : 0.0f;
+    BuildCameraParams(m_currentCamera, eye, target, up, fieldOfView, path.secondFieldOfView, m_previousCamera.fAspect,
+                      m_previousCamera.fNearPlane, m_previousCamera.fFarPlane, ground, cursorX, cursorY,
+                      backBuffer ? backBuffer[0] : 0, backBuffer ? backBuffer[1] : 0);
+    auto* params = new CCTID_MC_CinematicCameraBaseParams();
+    params->SetParams(m_currentCamera);
+    PostToGameCore(params);
+
+    if (path.elapsedTime > path.endTime)
+    {
+        SetCinematicCameraPath(nullptr);
+        PostToGameCore(new CCTID_MC_CinematicCameraEnded());
+    }
 }

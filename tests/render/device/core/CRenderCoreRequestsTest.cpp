@@ -1,4 +1,6 @@
+#include "app/core/S2CinematicCameraPath.h"
 #include "render/deferred/C2DebugGraph.h"
+#include "render/device/MainCoreReplies.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
@@ -46,4 +48,34 @@ TEST_F(CRenderCoreRequestsTest, APendingScreenshotIsSavedAsABitmapEvenWhileRende
     core->SaveScreenshot(folder.GamePath(u"small.bmp"), false, 32, 16);
     EXPECT_FALSE(folder.Exists("shot.jpg"));
     EXPECT_FALSE(folder.Exists("small.bmp"));
+}
+
+TEST_F(CRenderCoreRequestsTest, ACinematicPathFliesOnASmoothedClockAndEndsOnce)
+{
+    auto* path = new S2CinematicCameraPath();
+    path->eyeTrack.samples[0] = D3DXVECTOR3(0.0f, 0.0f, 500.0f);
+    path->eyeTrack.samples[1] = D3DXVECTOR3(100.0f, 0.0f, 500.0f);
+    path->targetTrack.samples[0] = path->targetTrack.samples[1] = D3DXVECTOR3(0.0f, 1000.0f, 0.0f);
+    path->fieldOfViewTrack.samples[0] = path->fieldOfViewTrack.samples[1] = 0.8f;
+    path->rollTrack.samples[0] = path->rollTrack.samples[1] = 0.5f;
+    path->secondFieldOfView = 0.6f;
+    path->endTime = 0.05f;
+    core->SetCinematicCameraPath(path);
+
+    CGameToGraphicsInterchangeData record;
+    core->Frame(16.0f, &record);
+    // The clock starts from 30 ms and eases towards the real frame: 28.6 ms.
+    auto views = PostedOf<CCTID_MC_CinematicCameraBaseParams>(MainCommandType::kCinematicCameraBaseParams);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_NEAR(views[0]->GetParams().vEye.x, 2.86f, 1e-3f);
+    EXPECT_FLOAT_EQ(views[0]->GetParams().fFieldOfView, 0.8f);
+    EXPECT_FLOAT_EQ(views[0]->GetParams().fSecondFieldOfView, 0.6f);
+    EXPECT_EQ(CountPosted(MainCommandType::kCinematicCameraEnded), 0);
+
+    core->Frame(16.0f, &record); // 27.34 ms more: past the end
+    EXPECT_EQ(CountPosted(MainCommandType::kCinematicCameraEnded), 1);
+    EXPECT_EQ(core->GetCinematicCameraPath(), nullptr);
+    core->Frame(16.0f, &record);
+    EXPECT_EQ(CountPosted(MainCommandType::kCinematicCameraBaseParams), 2);
+    EXPECT_EQ(CountPosted(MainCommandType::kCinematicCameraEnded), 1);
 }
