@@ -14,6 +14,7 @@
 #include "gamelogic/battle/SSoldierInstanceTemp.h"
 #include "gamelogic/cores/CGLBaseCore.h"
 #include "navigation/quadnet/SQuadNetPointIndex.h"
+#include "navigation/regions/IObstacleIndexHolder.h"
 #include "platform/D3DXMath.h"
 #include "world/actors/CAnimActor.h"
 
@@ -34,7 +35,9 @@ class CConversationRunner;
 class CCoreThreadInterchangeData;
 class CFloatingTextManager;
 class CGameObjectManager;
+class CActor;
 class CHero;
+class CMovingUnitActor;
 class CPlayer;
 class CPlacementChecker;
 class CSentenceManager;
@@ -256,6 +259,20 @@ public:
     const C2String& GetMapCfgPath() const { return m_MapCfgPath; }
     CActiveSpellsManager* GetActiveSpellsManager() const { return m_ActiveSpells; }
     CPlacementChecker* GetPlacementChecker() const { return m_PlacementChecker; }
+    // The first obstacle edge the segment crosses (both lengthened by one unit at
+    // each end); with both exit outputs, also where it leaves that obstacle.
+    bool GetNearestObstacle(const D3DXVECTOR2& from, const D3DXVECTOR2& to, D3DXVECTOR2& hitPoint,
+                            SPlacementCheckerObstacleIndex& hit, uint8_t mask, uint32_t exemptPlayer = 0,
+                            int32_t onlyObstacle = -1, float minimum = -1.0f, bool includeSwitchable = true,
+                            D3DXVECTOR2* exitPoint = nullptr, SPlacementCheckerObstacleIndex* exitIndex = nullptr,
+                            bool* severalCrossings = nullptr);
+    bool IsSegmentBlocked(const D3DXVECTOR2& from, const D3DXVECTOR2& to, uint8_t mask);
+    // Adds the actors whose circle the segment passes; true when the list is not empty.
+    bool GetUnitsOnSegment(const D3DXVECTOR2& from, const D3DXVECTOR2& to, A2Array<CActor*>& list);
+    // The target, or a point 5 units outside the obstacle that holds it; unset without a net or quad.
+    D3DXVECTOR2 GetReachablePoint(CMovingUnitActor* unit, const D3DXVECTOR2& target, const D3DXVECTOR2& start);
+    bool GetApproachPoint(CMovingUnitActor* unit, const D3DXVECTOR2& target, D3DXVECTOR2& out);
+    void NotifyOccupancyChanged(CMovingUnitActor* unit);
     // Whether an edge of an obstacle polygon of the list crosses the segment between the two points.
     bool CollectObstaclesNear(const D3DXVECTOR2& from, const D3DXVECTOR2& to, int32_t obstacleList);
     // Asks the graphics thread to load a model (once per name).

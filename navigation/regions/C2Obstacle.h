@@ -80,6 +80,10 @@ public:
     float m_fOutlineLength = 0.0f;
     bool m_bSwitchable = false;
     bool m_bActive = true;
+    // Queries that ask for a minimum skip obstacles below it; not archived.
+    float m_fThreshold = 0.0f;
+    // Players whose units the obstacle does not stop; not archived.
+    A2Array<uint32_t> m_ExemptPlayers;
     A2Array<SQuadNetPointIndex> m_CoveredPoints;
     C2String m_Name;
     int32_t m_nNameHash = -1;

@@ -98,6 +98,34 @@ bool CMovingUnitActor::FindBlockedCircleAt(const D3DXVECTOR2& point) const
     return false;
 }
 
+// With deeperOnly a circle counts only when the point is no farther from its
+// centre than the unit is: a step that leaves the circle is not blocked by it.
+bool CMovingUnitActor::FindBlockedCircle(const D3DXVECTOR2& point, D3DXVECTOR2* centre, float* r2, bool deeperOnly)
+{
+    const D3DXVECTOR3& position = GetPosition();
+    for (const D3DXVECTOR3& circle : blockedCircles)
+    {
+        const float dx = point.x - circle.x;
+        const float dy = point.y - circle.y;
+        const float pointSq = dx * dx + dy * dy;
+        if (pointSq > circle.z)
+            continue;
+        if (deeperOnly)
+        {
+            const float ux = position.x - circle.x;
+            const float uy = position.y - circle.y;
+            if (pointSq > ux * ux + uy * uy)
+                continue;
+        }
+        if (centre != nullptr)
+            *centre = D3DXVECTOR2(circle.x, circle.y);
+        if (r2 != nullptr)
+            *r2 = circle.z;
+        return true;
+    }
+    return false;
+}
+
 void CMovingUnitActor::SetPath(const A2Array<D3DXVECTOR2>& newPath)
 {
     path = newPath;
@@ -134,7 +162,6 @@ void CMovingUnitActor::StopAndSync() { GameUnbuilt("CMovingUnitActor::StopAndSyn
 void CMovingUnitActor::StopAndClearTarget() { GameUnbuilt("CMovingUnitActor::StopAndClearTarget"); }
 void CMovingUnitActor::SetFacePoint(const D3DXVECTOR3&, bool) { GameUnbuilt("CMovingUnitActor::SetFacePoint"); }
 void CMovingUnitActor::SetFaceSoldier(int32_t, bool) { GameUnbuilt("CMovingUnitActor::SetFaceSoldier"); }
-bool CMovingUnitActor::FindBlockedCircle(const D3DXVECTOR2&, D3DXVECTOR2*, float*, bool) { GameUnbuilt("CMovingUnitActor::FindBlockedCircle"); }
 void CMovingUnitActor::AddBlockedCircle(const D3DXVECTOR2&, float) { GameUnbuilt("CMovingUnitActor::AddBlockedCircle"); }
 void CMovingUnitActor::RemoveBlockedCircle(const D3DXVECTOR2&, float) { GameUnbuilt("CMovingUnitActor::RemoveBlockedCircle"); }
 void CMovingUnitActor::UpdatePush(const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::UpdatePush"); }

@@ -4,6 +4,7 @@
 #include "foundation/GameUnbuilt.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "units/components/CComponent_Effect.h"
+#include "units/players/CPlayer.h"
 
 struct CSoldier::SPoseCache
 {
@@ -158,7 +159,18 @@ float CSoldier::GetTurnSpeedFactor() { GameUnbuilt("CSoldier::GetTurnSpeedFactor
 float CSoldier::GetTurnSpeed() { GameUnbuilt("CSoldier::GetTurnSpeed"); }
 void CSoldier::AfterLoad() { GameUnbuilt("CSoldier::AfterLoad"); }
 void CSoldier::ReloadModelAndSkills() { GameUnbuilt("CSoldier::ReloadModelAndSkills"); }
-bool CSoldier::IsEnemy(CSoldier*) { GameUnbuilt("CSoldier::IsEnemy"); }
+bool CSoldier::IsEnemy(CSoldier* other)
+{
+    return other != nullptr && player != nullptr && other->GetPlayer() != nullptr &&
+           player->IsEnemyId(other->GetPlayer()->id);
+}
+
+bool CSoldier::IsTargetable()
+{
+    return alive && HasSoldierFlag(SOLDIERFLAG_HASAPPEARED) && !HasSoldierFlag(SOLDIERFLAG_INVISIBLE) &&
+           !HasSoldierFlag(SOLDIERFLAG_GHOST) && !HasSoldierFlag(SOLDIERFLAG_UNTARGETTABLE) &&
+           !HasSoldierFlag(SOLDIERFLAG_UNATTACKABLE);
+}
 void CSoldier::Resurrect() { GameUnbuilt("CSoldier::Resurrect"); }
 void CSoldier::OnDeath(CSoldier*) { GameUnbuilt("CSoldier::OnDeath"); }
 int32_t CSoldier::GetMaxHealth(bool) { GameUnbuilt("CSoldier::GetMaxHealth"); }

@@ -142,6 +142,8 @@ public:
     uint32_t GetPlayerId();
     bool IsAIBusy();
     bool IsActivatedAndCalm();
+    // Alive, has appeared, and neither invisible, ghost, untargettable nor unattackable.
+    bool IsTargetable();
 
     // Writes.
     void SetPlayer(CPlayer* newPlayer) { player = newPlayer; }

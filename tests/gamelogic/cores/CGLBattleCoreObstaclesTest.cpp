@@ -1,0 +1,103 @@
+// Obstacle and segment queries: the first edge a line crosses, blocked lines,
+// and where a unit can stand when its goal lies inside an obstacle.
+#include "app/main/CMainCore.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/regions/C2LevelPropertyContainer.h"
+#include "navigation/regions/C2Obstacle.h"
+#include "tests/gamelogic/battle/BattleTestNet.h"
+#include "units/actors/CMovingUnitActor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class Obstacles : public ::testing::Test
+{
+protected:
+    Obstacles()
+    {
+        core = CMainCore::GetInstance(true);
+        std::vector<std::string> rows(11, std::string(11, '.'));
+        for (int32_t r = 4; r <= 6; ++r)
+            rows[static_cast<size_t>(r)].replace(4, 3, "###");
+        core->SetQuadNet(MakeBattleNet(rows, 50.0f).release());
+        battle.OnQuadNetChanged();
+        auto* properties = new C2LevelPropertyContainer();
+        A2Array<D3DXVECTOR2> ring;
+        for (D3DXVECTOR2 p : {D3DXVECTOR2(200, 200), D3DXVECTOR2(300, 200), D3DXVECTOR2(300, 300),
+                              D3DXVECTOR2(200, 300), D3DXVECTOR2(200, 200)})
+            ring.Add(p);
+        properties->AddObstacle(new C2Obstacle(ring), 1);
+        core->SetLevelPropertyContainer(properties);
+        battle.OnLevelPropertiesLoaded();
+    }
+    ~Obstacles() override { CMainCore::DestroyInstance(); }
+
+    bool Hits(D3DXVECTOR2 from, D3DXVECTOR2 to, float minimum = -1.0f)
+    {
+        D3DXVECTOR2 point;
+        SPlacementCheckerObstacleIndex hit;
+        return battle.GetNearestObstacle(from, to, point, hit, 1, 0, -1, minimum, true);
+    }
+
+    CMainCore* core = nullptr;
+    CGLBattleCore battle;
+};
+
+TEST_F(Obstacles, TheLengtheningDecidesTouchesAndNearMisses)
+{
+    struct Case
+    {
+        D3DXVECTOR2 to;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {D3DXVECTOR2(199.0f, 250.0f), false}, // the lengthened end touches the edge
+        {D3DXVECTOR2(199.5f, 250.0f), true},  // half a unit short still crosses
+        {D3DXVECTOR2(150.0f, 250.0f), false},
+        {D3DXVECTOR2(380.0f, 250.0f), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Hits(D3DXVECTOR2(100.0f, 250.0f), c.to), c.crosses) << "to x " << c.to.x;
+}
+
+TEST_F(Obstacles, TheNearestEdgeAndTheExitAreFound)
+{
+    D3DXVECTOR2 point;
+    D3DXVECTOR2 exit;
+    SPlacementCheckerObstacleIndex hit;
+    SPlacementCheckerObstacleIndex exitIndex{1, -1, -1};
+    bool several = false;
+    ASSERT_TRUE(battle.GetNearestObstacle(D3DXVECTOR2(100, 250), D3DXVECTOR2(380, 250), point, hit, 1, 0, -1, -1.0f,
+                                          true, &exit, &exitIndex, &several));
+    EXPECT_EQ(hit.edge, 3) << "the west edge";
+    EXPECT_NEAR(point.x, 200.0f, 1.0f);
+    EXPECT_EQ(exitIndex.edge, 1) << "the east edge";
+    EXPECT_NEAR(exit.x, 300.0f, 1.0f);
+    EXPECT_FALSE(several);
+}
+
+TEST_F(Obstacles, AMinimumAboveTheThresholdIgnoresTheObstacle)
+{
+    EXPECT_FALSE(Hits(D3DXVECTOR2(100, 250), D3DXVECTOR2(380, 250), 200.0f));
+}
+
+TEST_F(Obstacles, BlockedLinesFollowTheMask)
+{
+    EXPECT_TRUE(battle.IsSegmentBlocked(D3DXVECTOR2(100, 250), D3DXVECTOR2(380, 250), 1));
+    EXPECT_FALSE(battle.IsSegmentBlocked(D3DXVECTOR2(100, 250), D3DXVECTOR2(380, 250), 2));
+    EXPECT_FALSE(battle.IsSegmentBlocked(D3DXVECTOR2(100, 100), D3DXVECTOR2(380, 100), 1));
+}
+
+TEST_F(Obstacles, AGoalInsideAnObstacleMovesOutsideOnTheUnitsSide)
+{
+    CMovingUnitActor unit(EID_SOLDIER);
+    unit.SetPosition(D3DXVECTOR3(100.0f, 250.0f, 0.0f));
+    const D3DXVECTOR2 unset(3.4028235e38f, 3.4028235e38f);
+    const D3DXVECTOR2 reachable = battle.GetReachablePoint(&unit, D3DXVECTOR2(250, 250), unset);
+    EXPECT_NEAR(reachable.x, 195.0f, 0.5f);
+    EXPECT_EQ(reachable.y, 250.0f);
+    EXPECT_EQ(battle.GetReachablePoint(&unit, D3DXVECTOR2(120, 250), unset), D3DXVECTOR2(120, 250));
+    EXPECT_EQ(battle.GetReachablePoint(&unit, D3DXVECTOR2(-300, 250), unset).x, unset.x) << "no quad there";
+}
+} // namespace
