@@ -12,6 +12,7 @@
 #include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
 #include "ui/C2UIFunctors.h"
+#include "ui/UIElementStore.h"
 #include "ui/UIIds.h"
 
 #include <cfloat>
@@ -226,7 +227,13 @@ public:
     C2UIElement* GetCompanionElement() const { return m_pCompanion; }
     bool IsDrawnByWindow() const { return m_bDrawnByWindow; }
     int32_t GetDrawOrder() const { return m_nDrawOrder; }
-    void SetDrawOrder(int32_t order) { m_nDrawOrder = order; }
+    void SetDrawOrder(int32_t order)
+    {
+        // Windows keep their elements sorted by draw order between frames.
+        if (order != m_nDrawOrder)
+            CUIElementStore::NoteDrawOrderChange();
+        m_nDrawOrder = order;
+    }
     bool IsDragEnabled() const { return m_bDragEnabled; }
     bool IsDropEnabled() const { return m_bDropEnabled; }
     C2FunctorDragDrop* GetDragDrop() const { return m_pDragDrop; }

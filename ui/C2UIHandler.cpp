@@ -181,24 +181,33 @@ void C2UIHandler::UpdateFrame(float frameTime, C2MouseParams* mouse, const C2Mou
     m_nLastClickedElement = 0;
     m_nLastClickReport = 0;
     DispatchToHandlers(0, UIMSG_FRAME_TICK, frameTime, nullptr, 0);
-    // Handlers may add or remove elements: walk the ids and look each up again.
-    std::vector<uint32_t> ids;
-    ids.reserve(static_cast<size_t>(m_Elements.GetCount()));
-    for (const auto& entry : m_Elements)
-        ids.push_back(entry.first);
-    for (auto i = static_cast<int32_t>(ids.size()) - 1; i >= 0; --i)
+    // Handlers may add or remove elements. The walk goes down the ids and,
+    // once the set has changed, finds its place again below the last id it
+    // visited; elements added meanwhile get higher ids and wait for the next frame.
+    int32_t index = m_Elements.GetCount() - 1;
+    uint64_t version = m_Elements.GetVersion();
+    while (index >= 0)
     {
-        C2UIElement* element = m_Elements.FindValue(ids[i]);
-        if (element == nullptr)
-            continue;
-        element->FirePostHandler(ids[i], UIMSG_FRAME_TICK, frameTime, nullptr, 0);
-        if (m_Elements.FindValue(ids[i]) != element)
-            continue;
-        element->UpdateFrame(frameTime, mouse, previous);
-        if (element->GetClickReport() != 0 && ids[i] != 0)
+        const auto [id, element] = m_Elements.At(index);
+        --index;
+        element->FirePostHandler(id, UIMSG_FRAME_TICK, frameTime, nullptr, 0);
+        if (m_Elements.GetVersion() != version)
         {
-            m_nLastClickedElement = ids[i];
+            index = m_Elements.LowerBound(id) - 1;
+            version = m_Elements.GetVersion();
+            if (m_Elements.FindValue(id) != element)
+                continue;
+        }
+        element->UpdateFrame(frameTime, mouse, previous);
+        if (element->GetClickReport() != 0 && id != 0)
+        {
+            m_nLastClickedElement = id;
             m_nLastClickReport = element->GetClickReport();
+        }
+        if (m_Elements.GetVersion() != version)
+        {
+            index = m_Elements.LowerBound(id) - 1;
+            version = m_Elements.GetVersion();
         }
     }
     if (m_bMovable && mouse != nullptr)
@@ -236,58 +245,38 @@ void C2UIHandler::UpdateWindowDrag(const C2MouseParams& mouse)
         window->SetPosition(x, y);
 }
 
-void C2UIHandler::SortByDrawOrder(std::vector<C2UIElement*>& elements)
-{
-    // Equal draw orders keep element-id order (ids are unique within a window).
-    // One packed key per element keeps the sort off the elements themselves.
-    thread_local std::vector<std::pair<int64_t, C2UIElement*>> keyed;
-    keyed.clear();
-    keyed.reserve(elements.size());
-    for (C2UIElement* element : elements)
-    {
-        const int64_t key = static_cast<int64_t>(element->GetDrawOrder()) * (int64_t{1} << 32) +
-                            static_cast<int64_t>(element->GetElementId());
-        keyed.emplace_back(key, element);
-    }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        elements[i] = keyed[i].second;
-}
-
 void C2UIHandler::DrawWindow()
 {
     uidefer::Scope scope;
     if (m_bLayoutDirty)
     {
         DispatchToHandlers(0, UIMSG_LAYOUT_REFRESHED, 0.0f, nullptr, 0);
-        for (const auto& [id, element] : m_Elements)
-            element->RefreshTree();
+        ForEachElement([](uint32_t, C2UIElement* element) { element->RefreshTree(); });
         m_bLayoutDirty = false;
     }
-    m_DrawList.clear();
-    for (const auto& [id, element] : m_Elements)
-    {
-        if (!element->IsDrawnByWindow())
-            continue;
-        if (element->GetKind() == UIKIND_POPUP)
+    // Popups go first, in id order: drawn in place, or handed to the manager,
+    // which draws them over every window.
+    ForEachElement([this](uint32_t, C2UIElement* element) {
+        if (!element->IsDrawnByWindow() || element->GetKind() != UIKIND_POPUP)
+            return;
+        if (element->IsPopupDrawnInPlace())
         {
-            if (element->IsPopupDrawnInPlace())
-            {
-                static_cast<C2UIPopup*>(element)->RebuildIfSet();
-                element->Draw();
-            }
-            else if (element->IsEffectivelyVisible() && m_pManager != nullptr)
-            {
-                m_pManager->RegisterElement(element);
-            }
-            continue;
+            static_cast<C2UIPopup*>(element)->RebuildIfSet();
+            element->Draw();
         }
-        m_DrawList.push_back(element);
+        else if (element->IsEffectivelyVisible() && m_pManager != nullptr)
+        {
+            m_pManager->RegisterElement(element);
+        }
+    });
+    // Indexed: a drawing element may make the list sort itself again.
+    const std::vector<C2UIElement*>& order = m_Elements.ByDrawOrder();
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        C2UIElement* element = order[i];
+        if (element->IsDrawnByWindow() && element->GetKind() != UIKIND_POPUP)
+            element->Draw();
     }
-    SortByDrawOrder(m_DrawList);
-    for (C2UIElement* element : m_DrawList)
-        element->Draw();
 }
 
 C2UIElement* C2UIHandler::FindFocusElement(const C2MouseParams* mouse, bool remember)
@@ -306,17 +295,15 @@ C2UIElement* C2UIHandler::FindFocusElement(const C2MouseParams* mouse, bool reme
         }
         return nullptr;
     }
-    m_DrawList.clear();
-    for (const auto& [id, element] : m_Elements)
-        m_DrawList.push_back(element);
-    SortByDrawOrder(m_DrawList);
-    for (auto it = m_DrawList.rbegin(); it != m_DrawList.rend(); ++it)
+    const std::vector<C2UIElement*>& order = m_Elements.ByDrawOrder();
+    for (size_t i = order.size(); i-- > 0;)
     {
-        if (!(*it)->HitTest(mouse))
+        C2UIElement* element = order[i];
+        if (!element->HitTest(mouse))
             continue;
         if (remember)
-            m_pFocusElement = *it;
-        return *it;
+            m_pFocusElement = element;
+        return element;
     }
     return nullptr;
 }

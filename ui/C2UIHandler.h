@@ -7,6 +7,7 @@
 #include "foundation/A2Map.h"
 #include "foundation/C2Rect.h"
 #include "ui/C2UIFunctors.h"
+#include "ui/UIElementStore.h"
 #include "ui/UIIds.h"
 
 #include <cstdint>
@@ -86,7 +87,7 @@ public:
     bool IsLayoutDirty() const { return m_bLayoutDirty; }
     void SetElementsEnabled(bool enabled) { m_bElementsEnabled = enabled; }
     void SetFocusElement(C2UIElement* element) { m_pFocusElement = element; }
-    const A2Map<uint32_t, C2UIElement*>& GetElements() const { return m_Elements; }
+    const CUIElementStore& GetElements() const { return m_Elements; }
     bool HasPostHandler(EUIMsgType type) const { return m_PostHandlers.Contains(type); }
     // The manager copies its container's flags in when it applies the states.
     void MirrorState(bool enabled, bool visible, bool modal)
@@ -103,14 +104,16 @@ protected:
     // Sets the own flags and writes them to the manager's container.
     void ApplyOwnState(bool enabled, bool visible);
     void UpdateWindowDrag(const C2MouseParams& mouse);
-    static void SortByDrawOrder(std::vector<C2UIElement*>& elements);
+    // Visits the elements in id order. The visitor may add or remove elements:
+    // the walk then finds its place again after the id it last visited.
+    template <class Visit> void ForEachElement(Visit&& visit);
     // Moves the gamepad focus along rows of the layout; true when it moved.
     bool MoveGamepadFocus(int32_t button);
 
     uint32_t m_nHandlerNumber;
     uint32_t m_nLastClickedElement = 0;
     int32_t m_nLastClickReport = 0;
-    A2Map<uint32_t, C2UIElement*> m_Elements; // owned
+    CUIElementStore m_Elements; // owned
     C2Rect m_WindowRect{0, 0, 0, 0};
     float m_ScreenPos[2] = {0.0f, 0.0f};
     float m_LayoutPos[2] = {0.0f, 0.0f};
@@ -132,8 +135,22 @@ protected:
     uint32_t m_nAnchorFlags = 17;
     A2Array<uint32_t> m_SubWindows;
     bool m_bReportsPresses = true;
-    // Scratch list of the draw and cursor passes, kept to spare an allocation per frame.
-    std::vector<C2UIElement*> m_DrawList;
     // The window's own id (0 for a handler that is not a window); C2Window sets it.
     uint32_t m_nWindowId = 0;
 };
+
+template <class Visit> void C2UIHandler::ForEachElement(Visit&& visit)
+{
+    uint64_t version = m_Elements.GetVersion();
+    for (int32_t index = 0; index < m_Elements.GetCount(); ++index)
+    {
+        const auto [id, element] = m_Elements.At(index);
+        visit(id, element);
+        if (m_Elements.GetVersion() == version)
+            continue;
+        version = m_Elements.GetVersion();
+        index = m_Elements.LowerBound(id);
+        if (index >= m_Elements.GetCount() || m_Elements.At(index).first != id)
+            --index;
+    }
+}

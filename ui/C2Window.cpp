@@ -16,7 +16,12 @@ C2Window::C2Window(C2UI* manager, uint32_t windowId) : C2UIHandler(manager)
     BindPostHandler(UIMSG_APPLY_TEXTS, new C2FuncPostHFSpec<C2Window>(this, &C2Window::OnApplyTextsRequest));
 }
 
-C2Window::~C2Window() = default;
+C2Window::~C2Window()
+{
+    // The elements go while the window is still whole: a widget may detach
+    // the parts it owns (a list its scroll bar) through it as it goes.
+    m_Elements.DeleteAll();
+}
 
 void C2Window::AddElement(C2UIElement* element, uint32_t controlIndex)
 {
