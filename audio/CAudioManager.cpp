@@ -271,17 +271,23 @@ uint32_t CAudioManager::PlayLoadedSound2D(uint32_t hash, bool loop)
                       1.0f);
 }
 
+// A negative distance selects the default (callers pass -1): the manager's
+// least distance, and ten times the least for the greatest.
+void CAudioManager::ApplyDefaultDistances(float& minimumDistance, float& maximumDistance) const
+{
+    if (minimumDistance < 0.0f)
+        minimumDistance = m_fDefaultMinimumDistance;
+    if (maximumDistance < 0.0f)
+        maximumDistance = 10.0f * minimumDistance;
+}
+
 uint32_t CAudioManager::PlaySound3D(uint32_t hash, bool loop, const D3DXVECTOR3& position, float minimumDistance,
                                     float maximumDistance)
 {
     const uint32_t* sound = FindIn(m_sounds3D, hash);
     if (!m_bEnabled || sound == nullptr)
         return 0;
-    // A negative distance selects the default; callers pass -1.
-    if (minimumDistance < 0.0f)
-        minimumDistance = m_fDefaultMinimumDistance;
-    if (maximumDistance < 0.0f)
-        maximumDistance = 10.0f * minimumDistance;
+    ApplyDefaultDistances(minimumDistance, maximumDistance);
     return StartSound(kCategoryBattle, static_cast<uint16_t>(*sound), true, loop, position, maximumDistance,
                       minimumDistance, 0, false, 0.0f, 1.0f);
 }
@@ -308,10 +314,7 @@ uint32_t CAudioManager::PlayDialogueSound3D(uint32_t hash, bool loop, const D3DX
     const uint32_t* sound = FindIn(m_dialogueSounds, hash);
     if (!m_bEnabled || sound == nullptr)
         return 0;
-    if (minimumDistance < 0.0f)
-        minimumDistance = m_fDefaultMinimumDistance;
-    if (maximumDistance < 0.0f)
-        maximumDistance = 10.0f * minimumDistance;
+    ApplyDefaultDistances(minimumDistance, maximumDistance);
     return StartSound(kCategorySpeech, static_cast<uint16_t>(*sound), true, loop, position, maximumDistance,
                       minimumDistance, 0, true, 0.0f, 1.0f);
 }

@@ -220,6 +220,7 @@ private:
     CAudioSystemHandler* Handler() const { return m_pHandler; }
     uint32_t LoadIntoTable(SoundTable& table, const C2String& name, int32_t category);
     uint32_t MusicFade(int32_t fadeTime) const;
+    void ApplyDefaultDistances(float& minimumDistance, float& maximumDistance) const;
     void SetAllStartedSoundsVolume(float volume);
     void ReleaseMusicDuck(uint32_t fadeTime);
     int32_t DrawInt(uint8_t stream, int32_t n);

@@ -38,6 +38,22 @@ int32_t ScreenHeight()
 {
     return CMainCore::HasInstance() ? CMainCore::GetInstance()->GetScreenHeight() : 0;
 }
+// Every open window runs its elements' mouse step, last registered first. A
+// step may close windows, so the count is read again each time round.
+void StepOpenWindows(const A2Array<C2UI::SHandlerContainer*>& containers, float stepTime, C2MouseParams& current,
+                     const C2MouseParams& previous)
+{
+    for (int32_t i = containers.GetCount() - 1; i >= 0; --i)
+    {
+        if (i >= containers.GetCount())
+            continue;
+        const C2UI::SHandlerContainer* container = containers[i];
+        C2UIHandler* handler = container->handler;
+        if (handler == nullptr || !container->enabled || !container->visible || !handler->IsVisible())
+            continue;
+        handler->UpdateFrame(stepTime, &current, &previous);
+    }
+}
 } // namespace
 
 void C2UI::Update(float frameTime, bool drawNow)
@@ -138,16 +154,7 @@ void C2UI::RouteMouse(float stepTime, const C2MouseParams& currentIn, const C2Mo
     }
 
     // Every open window runs its elements' mouse step, blocked and non-modal ones included.
-    for (int32_t i = m_Containers.GetCount() - 1; i >= 0; --i)
-    {
-        if (i >= m_Containers.GetCount())
-            continue;
-        const SHandlerContainer* container = m_Containers[i];
-        C2UIHandler* handler = container->handler;
-        if (handler == nullptr || !container->enabled || !container->visible || !handler->IsVisible())
-            continue;
-        handler->UpdateFrame(stepTime, &current, &previous);
-    }
+    StepOpenWindows(m_Containers, stepTime, current, previous);
 
     if (current.bDown[0] && !current.bDragging[0] && m_pFocusElement != nullptr &&
         m_pFocusElement == m_pPressedElement)
@@ -194,16 +201,7 @@ void C2UI::RouteMouseGamepad(float stepTime, C2MouseParams& current, const C2Mou
         if (m_pFocusElement != nullptr)
             m_pFocusElement->OnFocusGained();
     }
-    for (int32_t i = m_Containers.GetCount() - 1; i >= 0; --i)
-    {
-        if (i >= m_Containers.GetCount())
-            continue;
-        const SHandlerContainer* container = m_Containers[i];
-        C2UIHandler* handler = container->handler;
-        if (handler == nullptr || !container->enabled || !container->visible || !handler->IsVisible())
-            continue;
-        handler->UpdateFrame(stepTime, &current, &previous);
-    }
+    StepOpenWindows(m_Containers, stepTime, current, previous);
 }
 
 void C2UI::StepDrag(float stepTime, C2MouseParams& current, const C2MouseParams& previous)

@@ -160,6 +160,13 @@ bool CGLBattleCore::GetNearestObstacle(const D3DXVECTOR2& from, const D3DXVECTOR
         return D3DXVECTOR2(static_cast<float>(from.x + t * (static_cast<double>(to.x) - from.x)),
                            static_cast<float>(from.y + t * (static_cast<double>(to.y) - from.y)));
     };
+    // Where the query crosses another edge of the obstacle it hit first.
+    auto crossesAnotherEdge = [&](const SPlacementCheckerObstacleIndex& record, double& t) {
+        if ((record.kind & mask) == 0 || record.obstacle != hit.obstacle || record.edge == hit.edge)
+            return false;
+        const C2Obstacle* obstacle = properties->GetObstacleFor(record);
+        return obstacle != nullptr && EdgeCrossing(query, *obstacle, record.edge, 0.0, 1.0, t);
+    };
     if (C2ConstArray::GetInt(ConstId::SOLDIER_PATHFINDING_PRO3001_ON) == 0)
     {
         *exitPoint = D3DXVECTOR2(kUnset, kUnset);
@@ -168,11 +175,8 @@ bool CGLBattleCore::GetNearestObstacle(const D3DXVECTOR2& from, const D3DXVECTOR
         double farthest = 0.0;
         for (const SPlacementCheckerObstacleIndex& record : records)
         {
-            if ((record.kind & mask) == 0 || record.obstacle != hit.obstacle || record.edge == hit.edge)
-                continue;
-            const C2Obstacle* obstacle = properties->GetObstacleFor(record);
             double t = 0.0;
-            if (obstacle == nullptr || !EdgeCrossing(query, *obstacle, record.edge, 0.0, 1.0, t))
+            if (!crossesAnotherEdge(record, t))
                 continue;
             if (kept && severalCrossings != nullptr)
                 *severalCrossings = true;
@@ -193,11 +197,8 @@ bool CGLBattleCore::GetNearestObstacle(const D3DXVECTOR2& from, const D3DXVECTOR
     edges.InsertSorted(hit.edge);
     for (const SPlacementCheckerObstacleIndex& record : records)
     {
-        if ((record.kind & mask) == 0 || record.obstacle != hit.obstacle || record.edge == hit.edge)
-            continue;
-        const C2Obstacle* obstacle = properties->GetObstacleFor(record);
         double t = 0.0;
-        if (obstacle == nullptr || !EdgeCrossing(query, *obstacle, record.edge, 0.0, 1.0, t))
+        if (!crossesAnotherEdge(record, t))
             continue;
         crossings.InsertSorted(SLineDist{static_cast<float>(t), record.edge, crossingPoint(t)});
         edges.InsertSorted(record.edge);
