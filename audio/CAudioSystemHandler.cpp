@@ -14,10 +14,18 @@ namespace
 CAudioSystemHandler* g_pAudioSystemHandler = nullptr;
 CAudioSystemHandler::Poster g_poster = nullptr;
 
+// The commands gathered for the next batch. What is still here when the
+// process ends was never posted (no game frame ran after it): it is deleted.
+struct SPendingCommands
+{
+    A2Array<CCoreThreadInterchangeData*> commands;
+    ~SPendingCommands() { commands.DeleteAll(); }
+};
+
 A2Array<CCoreThreadInterchangeData*>& PendingCommands()
 {
-    static A2Array<CCoreThreadInterchangeData*> pending;
-    return pending;
+    static SPendingCommands pending;
+    return pending.commands;
 }
 
 void GatherCommand(CCoreThreadInterchangeData* command)
