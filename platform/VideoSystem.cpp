@@ -140,11 +140,6 @@ void ShutdownVideo()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void ShutdownMediaLibrary()
-{
-    SDL_Quit();
-}
-
 bool IsVideoInitialized()
 {
     return g_backendPointer.load() != nullptr;

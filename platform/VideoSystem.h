@@ -19,9 +19,6 @@ enum class VideoBackendKind
 bool InitVideo(VideoBackendKind kind = VideoBackendKind::Auto);
 // Destroys every window, empties the message queue and stops video.
 void ShutdownVideo();
-// At the program's very end, once video and audio have stopped: frees what the
-// media library keeps for the whole process (its hints and driver lists).
-void ShutdownMediaLibrary();
 bool IsVideoInitialized();
 // True when the back-end shows things to a user (windows, message boxes, cursors).
 bool HasDisplay();

@@ -304,6 +304,5 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
     g_pMainWindow = nullptr;
     platform::UnregisterWindowClass(windowClass.className);
     platform::ShutdownVideo();
-    platform::ShutdownMediaLibrary();
     return 0;
 }
