@@ -212,7 +212,9 @@ void CMainCore::LoadRegistries()
     RecordStep(u"skill trees");
 
     m_pArtifactProperties = new CArtifactPropertiesMap(DataPath(u"cfg\\Artifact\\artifacts.cfg"));
-    m_pArtifactProperties->Load();
+    // Without the file no item can be made; say which file it was.
+    if (!m_pArtifactProperties->Load())
+        m_pLogger->Log(0, 0, u"Cannot read the item definitions: %s", m_pArtifactProperties->GetPath());
     RecordStep(u"items");
 
     m_pArtifactSets = new CArtifactSetMap(DataPath(u"cfg\\Artifact\\artifactsets.cfg"));

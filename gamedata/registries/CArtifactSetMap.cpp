@@ -12,7 +12,7 @@ bool CArtifactSetMap::Load(const IArtifactSetLists* artifacts)
     if (artifacts == nullptr)
         return false;
     A2Map<C2String, A2Array<C2String>> sets;
-    artifacts->GetSetLists(sets);
+    artifacts->GetSetMembers(sets);
     for (const auto& entry : sets)
         Set(entry.first, entry.second);
     return true;

@@ -13,5 +13,5 @@ public:
 
     // For every definition with a set name, in id order, its name appended to
     // the list of that set, the list created with its first member.
-    virtual void GetSetLists(A2Map<C2String, A2Array<C2String>>& sets) const = 0;
+    virtual void GetSetMembers(A2Map<C2String, A2Array<C2String>>& sets) const = 0;
 };

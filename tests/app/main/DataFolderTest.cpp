@@ -13,6 +13,7 @@
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "items/CArtifactPropertiesMap.h"
 #include "skills/C2SkillRecordReader.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/gamedata/GameDataTestText.h"
@@ -96,13 +97,27 @@ TEST_F(DataFolderTest, UnitTypes)
 
 TEST_F(DataFolderTest, EveryRegistry)
 {
+    CArtifactPropertiesMap items(Path(u"cfg\\Artifact\\artifacts.cfg"));
+    ASSERT_TRUE(items.Load());
+    EXPECT_EQ(items.objects.GetCount(), 12);
+    EXPECT_EQ(items.GetSetMembers().Get(u"wardens_vigil").GetCount(), 3);
+    const SArtifactProperties* blade = items.FindByName(u"knight_blade");
+    ASSERT_NE(blade, nullptr);
+    EXPECT_EQ(blade->rarity, ARTIFACT_RARITY_EPIC);
+    EXPECT_EQ(blade->enchantments.GetCount(), 2);
+    const SArtifactProperties* oil = items.FindByName(u"toad_oil");
+    ASSERT_NE(oil, nullptr);
+    EXPECT_EQ(oil->type, ARTIFACT_TYPE_COMPONENT);
+    EXPECT_EQ(oil->rarity, ARTIFACT_RARITY_NORMAL);
+    EXPECT_EQ(items.FindByName(u"healing_draught")->GetPropertyValue(ARTIFACT_PROPERTY_STACKABLE), 10);
+
     CArtifactSetMap sets(Path(u"cfg\\Artifact\\artifactsets.cfg"));
     ASSERT_TRUE(sets.Load(nullptr));
     EXPECT_EQ(sets.Get(u"wardens_vigil").GetCount(), 3);
 
     CArtifactEnchantmentMap enchantments(Path(u"cfg\\Artifact\\enchantments.cfg"));
     enchantments.Load(C2SkillRecordReader());
-    EXPECT_EQ(enchantments.GetCount(), 4);
+    EXPECT_EQ(enchantments.GetCount(), 5);
     const SArtifactEnchantment* keen = enchantments.FindValue(HashName(u"keen_edge"));
     ASSERT_NE(keen, nullptr);
     EXPECT_EQ(keen->levels.GetCount(), 3);

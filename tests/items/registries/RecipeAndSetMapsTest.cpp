@@ -70,7 +70,7 @@ TEST(CArtifactSetMapTest, MissingFileTakesTheSetsFromTheItemDefinitions)
         auto* definition = new SArtifactProperties();
         definition->name = names[i];
         definition->id = HashName(names[i]);
-        definition->SetName = setNames[i];
+        definition->setName = setNames[i];
         artifacts.objects.Set(definition->id, definition);
     }
     CArtifactSetMap sets(files.Missing());
