@@ -3,11 +3,10 @@
 // pivot, against a flat loop that makes the same frustum tests and expands
 // the same bones into preallocated arrays, in the same run. Building the
 // records is not timed in either.
-#include "foundation/BaseDirectory.h"
+#include "bench/render/device/BenchShaderFolder.h"
 #include "render/deferred/ClipFrustum.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/d3d/CDevice.h"
-#include "render/device/shaders/ShaderBuild.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "render/models/C2Model.h"
 #include "render/models/S2ModelInstance.h"
@@ -28,24 +27,10 @@ constexpr int32_t kPosed = 200;
 constexpr int32_t kBones = 60;
 constexpr int32_t kModels = 10;
 
-C2String GamePath(const std::filesystem::path& path)
-{
-    C2String out;
-    for (char c : path.string())
-        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return out;
-}
-
 struct SBenchScene
 {
     SBenchScene()
     {
-        std::string folder = (std::filesystem::temp_directory_path() / "recordbenchXXXXXX").string();
-        root = mkdtemp(folder.data());
-        saved = GetBaseDirectory();
-        GetBaseDirectory() = GamePath(root) + u"\\";
-        BuildShaders(GamePath(GAME_SOURCE_DIR "/data/Shaders") + u"\\", GetBaseDirectory() + u"CgShaders\\DX9\\",
-                     nullptr);
         device = std::make_unique<CDevice>(reinterpret_cast<platform::Window*>(uintptr_t{1}), nullptr, C2Size(64, 64),
                                            true, false);
         core = CRenderCore::GetInstance();
@@ -73,13 +58,9 @@ struct SBenchScene
     {
         DestroyRenderCore();
         device.reset();
-        GetBaseDirectory() = saved;
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 
-    std::string root;
-    C2String saved;
+    CBenchShaderFolder folder{"recordbench"};
     std::unique_ptr<CDevice> device;
     CRenderCore* core = nullptr;
 };

@@ -2,14 +2,13 @@
 // cached handles and the committing indexed draw, against the same register
 // writes and draws made on the platform device directly, in the same run.
 // The counter "lookups" is the parameter lookups per frame (0 with cached handles).
-#include "foundation/BaseDirectory.h"
+#include "bench/render/device/BenchShaderFolder.h"
 #include "foundation/HashName.h"
 #include "platform/FileSystem.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
 #include "render/device/shaders/C2QZSDDataIO.h"
-#include "render/device/shaders/ShaderBuild.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,25 +23,12 @@ constexpr int kPasses = 1000;
 constexpr int kParams = 8;
 const char* const kNames[kParams] = {"g_v0", "g_v1", "g_v2", "g_v3", "g_v4", "g_v5", "g_v6", "g_v7"};
 
-C2String GamePath(const std::filesystem::path& path)
-{
-    C2String out;
-    for (char c : path.string())
-        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // A device on the recording back-end with a technique of eight pixel constants, and a quad to draw.
 struct SBenchDevice
 {
     SBenchDevice()
     {
-        std::string folder = (std::filesystem::temp_directory_path() / "shaderbenchXXXXXX").string();
-        root = mkdtemp(folder.data());
-        saved = GetBaseDirectory();
-        GetBaseDirectory() = GamePath(root) + u"\\";
-        const C2String shaders = GetBaseDirectory() + u"CgShaders\\DX9\\";
-        BuildShaders(GamePath(GAME_SOURCE_DIR "/data/Shaders") + u"\\", shaders, nullptr);
+        const C2String& shaders = folder.ShaderFolder();
         {
             C2QZSDDataIO descriptor(shaders + u"Static.QZSD", false);
             descriptor.AddTechnique(u"Bench", HashNameA("Bench"));
@@ -84,13 +70,9 @@ struct SBenchDevice
         quad.reset();
         index.reset();
         device.reset();
-        GetBaseDirectory() = saved;
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 
-    std::string root;
-    C2String saved;
+    CBenchShaderFolder folder{"shaderbench"};
     std::unique_ptr<CDevice> device;
     std::unique_ptr<CGFXVertexBuffer> quad;
     std::unique_ptr<CGFXIndexBuffer> index;
