@@ -114,14 +114,36 @@ uint32_t C2UI::GetElementId(uint32_t controlKey) const
     return m_ElementKeys.Contains(controlKey) ? m_ElementKeys.Get(controlKey) : kNoElementId;
 }
 
+namespace
+{
+uint64_t ElementKeyPair(uint32_t elementId, uint32_t controlKey)
+{
+    return (uint64_t{elementId} << 32) | controlKey;
+}
+} // namespace
+
+void C2UI::RegisterElementKey(uint32_t controlKey, uint32_t elementId)
+{
+    if (m_ElementKeys.Contains(controlKey))
+        m_KeysByElement.erase(ElementKeyPair(m_ElementKeys.Get(controlKey), controlKey));
+    m_ElementKeys.Set(controlKey, elementId);
+    m_KeysByElement.insert(ElementKeyPair(elementId, controlKey));
+}
+
+void C2UI::RemoveElementKey(uint32_t controlKey)
+{
+    if (!m_ElementKeys.Contains(controlKey))
+        return;
+    m_KeysByElement.erase(ElementKeyPair(m_ElementKeys.Get(controlKey), controlKey));
+    m_ElementKeys.Erase(controlKey);
+}
+
 uint32_t C2UI::GetElementKey(uint32_t elementId) const
 {
-    for (const auto& [key, id] : m_ElementKeys)
-    {
-        if (id == elementId)
-            return key;
-    }
-    return kNoControlKey;
+    const auto lowest = m_KeysByElement.lower_bound(ElementKeyPair(elementId, 0));
+    if (lowest == m_KeysByElement.end() || (*lowest >> 32) != elementId)
+        return kNoControlKey;
+    return static_cast<uint32_t>(*lowest);
 }
 
 void C2UI::RegisterElement(C2UIElement* popup)

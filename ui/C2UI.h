@@ -14,6 +14,7 @@
 #include "ui/UIIds.h"
 
 #include <cstdint>
+#include <set>
 #include <functional>
 
 class C2Rect;
@@ -90,8 +91,8 @@ public:
     void AddHandler(C2UIHandler* handler);
     void RemoveHandler(C2UIHandler* handler);
     C2UIHandler* GetHandler(uint32_t windowId) const { return m_Handlers.FindValue(windowId); }
-    void RegisterElementKey(uint32_t controlKey, uint32_t elementId) { m_ElementKeys.Set(controlKey, elementId); }
-    void RemoveElementKey(uint32_t controlKey) { m_ElementKeys.Erase(controlKey); }
+    void RegisterElementKey(uint32_t controlKey, uint32_t elementId);
+    void RemoveElementKey(uint32_t controlKey);
     // The element id of a control key, kNoElementId when none.
     uint32_t GetElementId(uint32_t controlKey) const;
     // The lowest control key of an element id, kNoControlKey when none.
@@ -261,6 +262,9 @@ private:
     C2String m_FontNames[5];
     A2Array<EUIFontType> m_UppercaseFontTypes;
     A2Map<uint32_t, uint32_t> m_ElementKeys; // control key -> element id
+    // The same pairs ordered by element id, then key ((id << 32) | key): every
+    // element asks for its key when it fires a handler, each frame.
+    std::set<uint64_t> m_KeysByElement;
     CGameToGraphicsInterchangeData* m_pFrameData = nullptr;
     C2SenseMapRegistry* m_pSenseMaps = nullptr; // owned
     A2Array<C2UIHandler*> m_OpenWindows;
