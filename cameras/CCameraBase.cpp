@@ -178,19 +178,16 @@ void CCameraBase::HandleWheel(int32_t steps)
 
 void CCameraBase::MoveEye(bool smooth, const D3DXVECTOR3& point)
 {
-    const D3DXVECTOR3 shift = point - m_vWantedEye;
-    m_vWantedEye = m_vWantedEye + shift;
-    m_vWantedTarget = m_vWantedTarget + shift;
-    if (!smooth)
-    {
-        m_Params.vEye = m_Params.vEye + shift;
-        m_Params.vTarget = m_Params.vTarget + shift;
-    }
+    Shift(smooth, point - m_vWantedEye);
 }
 
 void CCameraBase::MoveTarget(bool smooth, const D3DXVECTOR3& point)
 {
-    const D3DXVECTOR3 shift = point - m_vWantedTarget;
+    Shift(smooth, point - m_vWantedTarget);
+}
+
+void CCameraBase::Shift(bool smooth, const D3DXVECTOR3& shift)
+{
     m_vWantedEye = m_vWantedEye + shift;
     m_vWantedTarget = m_vWantedTarget + shift;
     if (!smooth)

@@ -89,6 +89,9 @@ protected:
     static bool HasLevel();
 
 private:
+    // Moves the wanted eye and target together (and the shown ones too unless smooth).
+    void Shift(bool smooth, const D3DXVECTOR3& shift);
+
     // Set by the wheel for the battle camera so its zoom shows at once.
     static bool s_bSkipHeightSmoothing;
     // The height smoothing's last step and its factor.
