@@ -40,6 +40,15 @@ if(GAME_FUZZ)
   target_link_options(game_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Tests and benchmarks that read the checked-in sample data find it through
+# GAME_SOURCE_DIR, defined in a generated header rather than on the compile
+# line: a path on every compile line would make each new checkout miss the
+# compiler cache for every test file, where now only the few readers miss.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/GameSourceDir.h
+  CONTENT "#pragma once\n#define GAME_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\"\n" @ONLY)
+add_library(game_source_dir INTERFACE)
+target_include_directories(game_source_dir INTERFACE ${PROJECT_BINARY_DIR}/generated)
+
 # Precompiled headers. Parsing the standard headers took about half of the
 # time of a typical source file, and GoogleTest's header most of a short test
 # file's. Each set is parsed once, by a small owner target, and every library
@@ -76,11 +85,10 @@ function(game_use_pch target owner)
         game_add_pch_owner(${owner} LINK game_flags HEADERS ${GAME_STD_HEADERS})
       elseif(owner STREQUAL "game_pch_test")
         game_add_pch_owner(${owner} LINK game_flags GTest::gtest HEADERS ${GAME_STD_HEADERS} <gtest/gtest.h>
-          DEFINITIONS GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+          )
       elseif(owner STREQUAL "game_pch_bench")
         game_add_pch_owner(${owner} LINK game_flags benchmark::benchmark
-          HEADERS ${GAME_STD_HEADERS} <benchmark/benchmark.h>
-          DEFINITIONS GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+          HEADERS ${GAME_STD_HEADERS} <benchmark/benchmark.h>)
       endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM ${owner})
@@ -147,6 +155,52 @@ function(game_register_tests program)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
+# Test and benchmark files compile in batches: a test file spends most of its
+# time instantiating and generating the same GoogleTest and container code as
+# its neighbours, and eight files compiled as one unit took less than half the
+# CPU time of the eight alone. Each batch is a generated file that includes its
+# members by their path below the source tree, so its text (and the compiler
+# cache's key) is the same in every checkout. Every file still compiles alone
+# (-DGAME_UNITY_BATCH=0), and helpers in a file's anonymous namespace must not
+# clash with its batch neighbours'.
+set(GAME_UNITY_BATCH 8 CACHE STRING "Test or benchmark files compiled together per unit (0: each alone)")
+
+# game_unity_sources(<out var> <target> <sources...>)
+function(game_unity_sources out target)
+  set(srcs ${ARGN})
+  if(NOT GAME_UNITY_BATCH GREATER 1)
+    set(${out} ${srcs} PARENT_SCOPE)
+    return()
+  endif()
+  list(SORT srcs)
+  set(batches)
+  set(content "")
+  set(count 0)
+  set(index 0)
+  foreach(src IN LISTS srcs)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL GAME_UNITY_BATCH)
+      set(batch ${PROJECT_BINARY_DIR}/unity/${target}_${index}.cpp)
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+      list(APPEND batches ${batch})
+      set(content "")
+      set(count 0)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    set(batch ${PROJECT_BINARY_DIR}/unity/${target}_${index}.cpp)
+    file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+    list(APPEND batches ${batch})
+  endif()
+  # A fixture in a test file's anonymous namespace is right for that file;
+  # included into a batch, GCC would warn as if the file were a header.
+  set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  set(${out} ${batches} PARENT_SCOPE)
+endfunction()
+
 # game_add_tests(<name> [DIR <folder>] [PER_TEST] [DEPS extra targets...])
 # Every .cpp below tests/<folder> (default: <name>) goes into the test program
 # test_<name>; PER_TEST gives each test a process of its own (game_register_tests).
@@ -168,6 +222,7 @@ function(game_add_tests name)
   if(NOT srcs)
     return()
   endif()
+  game_unity_sources(srcs test_${name} ${srcs})
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   game_use_pch(test_${name} game_pch_test)
@@ -178,7 +233,7 @@ function(game_add_tests name)
   if(TARGET test_support_foundation AND NOT name STREQUAL "platform")
     target_link_libraries(test_${name} PRIVATE test_support_foundation)
   endif()
-  target_compile_definitions(test_${name} PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(test_${name} PRIVATE game_source_dir)
   # The settings store and the save games of a test program stay below the
   # build tree, never in the user's own folders.
   set(test_home ${PROJECT_BINARY_DIR}/test-home/${name})
@@ -205,7 +260,7 @@ function(game_add_gl_tests name)
   endif()
   add_executable(test_${name}_gl ${srcs})
   target_link_libraries(test_${name}_gl PRIVATE ${name} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(test_${name}_gl PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(test_${name}_gl PRIVATE game_source_dir)
   game_use_pch(test_${name}_gl game_pch_test)
   # No leak check at exit here: LeakSanitizer stops every thread to scan them,
   # and its tracer can crash on a Mesa worker thread that is ending. The same
@@ -226,13 +281,14 @@ function(game_add_bench name)
   if(NOT srcs)
     return()
   endif()
+  game_unity_sources(srcs bench_${name} ${srcs})
   add_executable(bench_${name} ${srcs})
   target_link_libraries(bench_${name} PRIVATE ${name} ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   game_use_pch(bench_${name} game_pch_bench)
   if(TARGET test_support_${name})
     target_link_libraries(bench_${name} PRIVATE test_support_${name})
   endif()
-  target_compile_definitions(bench_${name} PRIVATE GAME_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(bench_${name} PRIVATE game_source_dir)
 endfunction()
 
 # game_add_fuzz(<name> SOURCE <file> DEPS <targets...>)

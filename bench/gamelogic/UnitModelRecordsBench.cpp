@@ -65,7 +65,7 @@ void operator delete[](void* p, size_t) noexcept
 
 namespace
 {
-constexpr int32_t kUnits = 2000;
+constexpr int32_t kModelUnits = 2000;
 
 // A registry of 2000 unit actors of one type, spread over the map and turned
 // in different directions.
@@ -77,7 +77,7 @@ struct SUnitScene
         unit->scale = D3DXVECTOR3(1.5f, 1.5f, 1.5f);
         const uint32_t key = HashName(u"statue");
         properties.objects.Set(key, new CUnitSoldierHeroProperties(unit, nullptr, nullptr, nullptr));
-        for (int32_t i = 0; i < kUnits; ++i)
+        for (int32_t i = 0; i < kModelUnits; ++i)
         {
             CUnitActor* actor = entities.CreateUnitActor(key);
             actor->SetPosition(D3DXVECTOR3(static_cast<float>(i % 50) * 40.0f, static_cast<float>(i / 50) * 40.0f, 0.0f));
@@ -110,27 +110,27 @@ void BM_UnitModelRecords(benchmark::State& state)
     }
     state.counters["allocations_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    state.SetItemsProcessed(state.iterations() * kUnits);
+    state.SetItemsProcessed(state.iterations() * kModelUnits);
     delete core;
 }
 BENCHMARK(BM_UnitModelRecords)->Unit(benchmark::kMicrosecond);
 
 void BM_ModelRecordsMemcpy(benchmark::State& state)
 {
-    auto* source = new S2ModelInstance[kUnits];
+    auto* source = new S2ModelInstance[kModelUnits];
     int64_t allocations = 0;
     for (auto _ : state)
     {
         const int64_t before = g_allocations.load(std::memory_order_relaxed);
-        auto* records = new S2ModelInstance[kUnits];
-        std::memcpy(static_cast<void*>(records), source, sizeof(S2ModelInstance) * kUnits);
+        auto* records = new S2ModelInstance[kModelUnits];
+        std::memcpy(static_cast<void*>(records), source, sizeof(S2ModelInstance) * kModelUnits);
         benchmark::DoNotOptimize(records);
-        ReleaseModelInstanceArray(records, kUnits);
+        ReleaseModelInstanceArray(records, kModelUnits);
         allocations += g_allocations.load(std::memory_order_relaxed) - before;
     }
     state.counters["allocations_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    state.SetItemsProcessed(state.iterations() * kUnits);
+    state.SetItemsProcessed(state.iterations() * kModelUnits);
     delete[] source;
 }
 BENCHMARK(BM_ModelRecordsMemcpy)->Unit(benchmark::kMicrosecond);

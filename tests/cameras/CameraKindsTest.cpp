@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float kDegree = 0.017453292f;
+constexpr float kOneDegree = 0.017453292f;
 
 class CameraKindsTest : public CameraWorldTest
 {
@@ -46,8 +46,8 @@ TEST_F(CameraKindsTest, TheBattleCameraChoosesItsDistanceByZoom)
         camera.Snap();
         const S2CameraParams& view = camera.GetCameraParams();
         EXPECT_NEAR(Distance(view.vEye, view.vTarget), distance, 1e-3f) << zoom;
-        EXPECT_NEAR(camera.m_fPitch, -45.0f * kDegree, 1e-6f) << zoom;
-        EXPECT_NEAR(view.fFieldOfView, 60.0f * kDegree, 1e-6f) << zoom;
+        EXPECT_NEAR(camera.m_fPitch, -45.0f * kOneDegree, 1e-6f) << zoom;
+        EXPECT_NEAR(view.fFieldOfView, 60.0f * kOneDegree, 1e-6f) << zoom;
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(CameraKindsTest, TheClassicCameraHangsOverTheGroundByZoom)
         {
             camera.m_fWantedPitch = asked;
             camera.ApplyOrientation();
-            EXPECT_NEAR(camera.m_fWantedPitch / kDegree, expected, 1e-3f) << c.zoom;
+            EXPECT_NEAR(camera.m_fWantedPitch / kOneDegree, expected, 1e-3f) << c.zoom;
         }
     }
 }
@@ -141,11 +141,11 @@ TEST_F(CameraKindsTest, QW1ZoomsLinearly)
 TEST_F(CameraKindsTest, TheCampaignCameraKeepsItsHeadingRange)
 {
     CCameraCampaign camera;
-    EXPECT_NEAR(camera.m_fWantedYaw, -90.0f * kDegree, 1e-6f);
+    EXPECT_NEAR(camera.m_fWantedYaw, -90.0f * kOneDegree, 1e-6f);
     camera.Rotate(D3DXVECTOR2(2.0f, 0.0f));
-    EXPECT_NEAR(camera.m_fWantedYaw, -60.0f * kDegree, 1e-6f);
+    EXPECT_NEAR(camera.m_fWantedYaw, -60.0f * kOneDegree, 1e-6f);
     camera.Rotate(D3DXVECTOR2(-5.0f, 0.0f));
-    EXPECT_NEAR(camera.m_fWantedYaw, -120.0f * kDegree, 1e-6f);
+    EXPECT_NEAR(camera.m_fWantedYaw, -120.0f * kOneDegree, 1e-6f);
 }
 
 TEST_F(CameraKindsTest, TheCampaignCameraScrollsOnlyAfterTheCursorRestedAtTheEdge)

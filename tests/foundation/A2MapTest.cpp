@@ -9,13 +9,13 @@
 
 namespace
 {
-struct Tracked
+struct TrackedValue
 {
     static int alive;
-    Tracked() { ++alive; }
-    virtual ~Tracked() { --alive; }
+    TrackedValue() { ++alive; }
+    virtual ~TrackedValue() { --alive; }
 };
-int Tracked::alive = 0;
+int TrackedValue::alive = 0;
 } // namespace
 
 TEST(A2Map, GetThrowsZeroOnMissingKeyAndInsertsNothing)
@@ -70,32 +70,32 @@ TEST(A2Map, IteratesInKeyOrderAndMergesOverwriting)
 
 TEST(A2Map, PointerValuesAreDeletedOnlyOnRequest)
 {
-    Tracked::alive = 0;
+    TrackedValue::alive = 0;
     {
-        A2Map<uint32_t, Tracked*> m;
-        m.Set(1, new Tracked);
-        m.Set(2, new Tracked);
+        A2Map<uint32_t, TrackedValue*> m;
+        m.Set(1, new TrackedValue);
+        m.Set(2, new TrackedValue);
         m.Set(3, nullptr);
-        m.Set(4, new Tracked);
+        m.Set(4, new TrackedValue);
         EXPECT_EQ(m.FindValue(9), nullptr);
-        Tracked* kept = m.FindValue(1);
+        TrackedValue* kept = m.FindValue(1);
         m.Erase(1); // the pointer only
-        EXPECT_EQ(Tracked::alive, 3);
+        EXPECT_EQ(TrackedValue::alive, 3);
         delete kept;
         m.DeleteAndErase(2);
-        EXPECT_EQ(Tracked::alive, 1);
+        EXPECT_EQ(TrackedValue::alive, 1);
         EXPECT_FALSE(m.Contains(2));
         m.DeleteAndErase(7);
         m.DeleteAllAndClear();
-        EXPECT_EQ(Tracked::alive, 0);
+        EXPECT_EQ(TrackedValue::alive, 0);
         EXPECT_EQ(m.GetCount(), 0);
-        m.Set(5, new Tracked);
+        m.Set(5, new TrackedValue);
         kept = m.Get(5);
         m.Clear();
-        EXPECT_EQ(Tracked::alive, 1);
+        EXPECT_EQ(TrackedValue::alive, 1);
         delete kept;
     }
-    EXPECT_EQ(Tracked::alive, 0);
+    EXPECT_EQ(TrackedValue::alive, 0);
 }
 
 TEST(A2List, KeepsInsertionOrderThroughRemoval)

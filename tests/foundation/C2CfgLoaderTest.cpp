@@ -2,6 +2,7 @@
 #include "foundation/C2QZPK.h"
 
 #include "TempFolder.h"
+#include "GameSourceDir.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 
 #include "TempFolder.h"
+#include "GameSourceDir.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 
 #include "navigation/quadnet/QuadNetLevelLoad.h"
 #include "tests/navigation/QuadNetBuilder.h"
+#include "GameSourceDir.h"
 
 namespace
 {

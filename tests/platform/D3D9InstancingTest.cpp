@@ -13,7 +13,7 @@ namespace
 {
 using namespace platform;
 
-std::unique_ptr<D3D9Device> MakeDevice()
+std::unique_ptr<D3D9Device> MakeInstancingDevice()
 {
     D3DPRESENT_PARAMETERS params;
     params.BackBufferWidth = 4;
@@ -49,7 +49,7 @@ TEST(D3D9Instancing, OnlyTheOriginalsOneFormIsDrawn)
     };
     for (const Case& c : cases)
     {
-        auto device = MakeDevice();
+        auto device = MakeInstancingDevice();
         // Stream 0: 4 vertices of one float; streams 1 and 2: 4 floats each (room for 4 instances).
         D3DRef<D3D9VertexBuffer> buffer;
         ASSERT_EQ(device->CreateVertexBuffer(16, 0, 0, D3DPOOL_MANAGED, buffer.Out()), D3D_OK);
@@ -78,7 +78,7 @@ TEST(D3D9Instancing, OnlyTheOriginalsOneFormIsDrawn)
 
 TEST(D3D9Instancing, AWaitForAQueryThatNeverEndsGivesUpWithALogLine)
 {
-    auto device = MakeDevice();
+    auto device = MakeInstancingDevice();
     D3DRef<D3D9Query> query;
     ASSERT_EQ(device->CreateQuery(D3DQUERYTYPE_EVENT, query.Out()), D3D_OK);
     static std::string logged;
@@ -96,7 +96,7 @@ TEST(D3D9Instancing, AWaitForAQueryThatNeverEndsGivesUpWithALogLine)
 
 TEST(D3D9Instancing, ATextureThatMakesItsOwnMipsShowsOneLevel)
 {
-    auto device = MakeDevice();
+    auto device = MakeInstancingDevice();
     D3DRef<D3D9Texture> texture;
     ASSERT_EQ(device->CreateTexture(64, 64, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
                                     texture.Out()),

@@ -20,7 +20,7 @@ namespace
 {
 using namespace platform;
 
-std::unique_ptr<D3D9Device> MakeDevice()
+std::unique_ptr<D3D9Device> MakeSurfaceDevice()
 {
     D3DPRESENT_PARAMETERS params;
     params.BackBufferWidth = 4;
@@ -81,7 +81,7 @@ uint32_t ArgbOf(D3D9Device& device, D3DFORMAT format, uint32_t width, uint32_t h
 
 TEST(D3DXSurface, ConvertsEveryColourFormatToArgb)
 {
-    auto device = MakeDevice();
+    auto device = MakeSurfaceDevice();
     const uint16_t halves[4] = {0x3C00, 0x3800, 0x0000, 0x3C00}; // 1, 0.5, 0, 1
     std::vector<uint8_t> dxt1(8, 0);
     dxt1[1] = 0xF8; // colour 0 pure red (5:6:5), colour 1 black, every index 0
@@ -113,7 +113,7 @@ TEST(D3DXSurface, ConvertsEveryColourFormatToArgb)
 
 TEST(D3DXSurface, FiltersScaleAsTheirNamesSay)
 {
-    auto device = MakeDevice();
+    auto device = MakeSurfaceDevice();
     struct Case
     {
         const char* name;
@@ -150,7 +150,7 @@ TEST(D3DXSurface, FiltersScaleAsTheirNamesSay)
 
 TEST(D3DXSurface, LoadsIntoARenderTargetAndSavesFilesThatReadBack)
 {
-    auto device = MakeDevice();
+    auto device = MakeSurfaceDevice();
     // A 2 x 2 picture with alpha, loaded into a render target through UpdateSurface.
     const std::vector<uint8_t> pixels = Bytes<uint32_t>({0x80FF0000u, 0xFF00FF00u, 0x400000FFu, 0xFFFFFFFFu});
     D3DRef<D3D9Surface> source = MakeSurface(*device, 2, 2, D3DFMT_A8R8G8B8, pixels);
@@ -191,7 +191,7 @@ TEST(D3DXSurface, LoadsIntoARenderTargetAndSavesFilesThatReadBack)
 
 TEST(D3DXSurface, DdsFilesKeepEveryLevelAndFace)
 {
-    auto device = MakeDevice();
+    auto device = MakeSurfaceDevice();
     D3DRef<D3D9CubeTexture> cube;
     ASSERT_EQ(device->CreateCubeTexture(4, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube.Out()), D3D_OK);
     for (uint32_t face = 0; face < 6; ++face)
@@ -225,7 +225,7 @@ TEST(D3DXSurface, DdsFilesKeepEveryLevelAndFace)
 
 TEST(D3DXSurface, FilesAreWrittenWholeOrNotAtAll)
 {
-    auto device = MakeDevice();
+    auto device = MakeSurfaceDevice();
     D3DRef<D3D9Surface> surface = MakeSurface(*device, 1, 1, D3DFMT_A8R8G8B8, Bytes<uint32_t>({0xFF102030u}));
     char folder[] = "/tmp/d3dx_surface_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);

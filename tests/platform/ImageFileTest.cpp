@@ -89,7 +89,7 @@ std::vector<uint8_t> MakeBmp(uint32_t bits, bool fromTop)
 }
 
 // The picture as a decoder gives it: alpha is the file's (32-bit TGA) or opaque.
-std::vector<uint8_t> Expected(bool keepAlpha)
+std::vector<uint8_t> ExpectedPixels(bool keepAlpha)
 {
     std::vector<uint8_t> out;
     for (const auto& row : kPixels)
@@ -127,7 +127,7 @@ TEST(ImageFile, TgaAndBmpOfEitherRowOrderDecodeToTheSamePixels)
         EXPECT_EQ(image.width, 3u) << c.name;
         EXPECT_EQ(image.height, 2u) << c.name;
         EXPECT_EQ(image.format, c.format) << c.name;
-        EXPECT_EQ(image.pixels, Expected(c.format == D3DFMT_A8R8G8B8)) << c.name;
+        EXPECT_EQ(image.pixels, ExpectedPixels(c.format == D3DFMT_A8R8G8B8)) << c.name;
     }
 }
 

@@ -37,7 +37,7 @@ namespace
 
 using ActionPtr = std::unique_ptr<C2SkillAction>;
 
-A2Map<C2String, C2String> Keys(const std::string& text)
+A2Map<C2String, C2String> ActionKeys(const std::string& text)
 {
     A2Map<C2String, C2String> map;
     ParseKeyValueText(reinterpret_cast<const uint8_t*>(text.data()), text.size(), map);
@@ -46,7 +46,7 @@ A2Map<C2String, C2String> Keys(const std::string& text)
 
 ActionPtr Read(const std::string& text)
 {
-    return ActionPtr(C2SkillMap::ReadAction(Keys(text), C2String()));
+    return ActionPtr(C2SkillMap::ReadAction(ActionKeys(text), C2String()));
 }
 
 template <class T> T& As(const ActionPtr& action)

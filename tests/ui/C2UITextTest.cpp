@@ -11,22 +11,22 @@
 
 namespace
 {
-struct SRun
+struct STextRun
 {
     int32_t start, end;
     uint32_t colour;
-    bool operator==(const SRun&) const = default;
+    bool operator==(const STextRun&) const = default;
 };
 
-std::vector<SRun> Runs(const A2Array<STextColor>& runs)
+std::vector<STextRun> Runs(const A2Array<STextColor>& runs)
 {
-    std::vector<SRun> out;
+    std::vector<STextRun> out;
     for (const STextColor& run : runs)
         out.push_back({run.start, run.end, run.colour});
     return out;
 }
 
-std::u16string Units(const C2String& text)
+std::u16string TextUnits(const C2String& text)
 {
     return text.GetBuffer() != nullptr ? std::u16string(text.GetBuffer()) : std::u16string();
 }
@@ -39,7 +39,7 @@ TEST(TextMarkup, DisplayTextAndRuns)
         const char16_t* text;
         bool upperCase;
         const char16_t* display;
-        std::vector<SRun> runs;
+        std::vector<STextRun> runs;
     };
     const uint32_t outer = 0xFF0000FF, inner = 0xFF00FF00;
     const Case cases[] = {
@@ -63,8 +63,8 @@ TEST(TextMarkup, DisplayTextAndRuns)
     {
         A2Array<STextColor> runs;
         const C2String display = ParseColourMarkup(C2String(c.text), c.upperCase, runs);
-        EXPECT_EQ(Units(display), std::u16string(c.display)) << std::string(c.text, c.text + 4);
-        EXPECT_EQ(Runs(runs), c.runs) << Units(display).size();
+        EXPECT_EQ(TextUnits(display), std::u16string(c.display)) << std::string(c.text, c.text + 4);
+        EXPECT_EQ(Runs(runs), c.runs) << TextUnits(display).size();
     }
 }
 
@@ -77,7 +77,7 @@ TEST(TextMarkup, RemovingTagsTakesEachStretchFromABracketToTheNextClose)
     };
     const Case cases[] = {{u"a[b]c[d", u"ac[d"}, {u"[[x]]y", u"]y"}, {u"no tags", u"no tags"}, {u"]a[", u"]a["}};
     for (const Case& c : cases)
-        EXPECT_EQ(Units(RemoveMarkupTags(C2String(c.text))), std::u16string(c.plain));
+        EXPECT_EQ(TextUnits(RemoveMarkupTags(C2String(c.text))), std::u16string(c.plain));
 }
 
 TEST(TextMarkup, SpacesAndTagBounds)
@@ -115,7 +115,7 @@ TEST(TextElement, ATextTwiceItsBoxDrawsAtHalfScaleInItsColours)
     std::vector<uint32_t> colours;
     for (const S2GUIRenderData* item : UIHarness::Items(*frame))
     {
-        pieces.push_back(Units(*item->pText));
+        pieces.push_back(TextUnits(*item->pText));
         colours.push_back(item->nColor);
     }
     EXPECT_EQ(pieces, (std::vector<std::u16string>{u"abcd", u"efgh"}));
@@ -123,7 +123,7 @@ TEST(TextElement, ATextTwiceItsBoxDrawsAtHalfScaleInItsColours)
     EXPECT_EQ(colours[1] & 0xFFFFFF, 0x102030u);
     // The same text again changes nothing; clearing empties the display.
     text->SetText(u"abcd[ff102030]efgh");
-    EXPECT_EQ(Units(text->GetDisplayText()), u"abcdefgh");
+    EXPECT_EQ(TextUnits(text->GetDisplayText()), u"abcdefgh");
     text->ClearText();
     EXPECT_TRUE(harness.Frame()->GetGUIRenderData().IsEmpty());
 }

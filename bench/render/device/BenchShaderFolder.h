@@ -6,6 +6,7 @@
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2String.h"
 #include "render/device/shaders/ShaderBuild.h"
+#include "GameSourceDir.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -8,6 +8,7 @@
 #include "platform/GLContext.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/shaders/C2QZSDDataIO.h"
+#include "GameSourceDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,7 +86,7 @@ struct SLoadBench
     std::vector<std::pair<bool, std::string>> programs;
 };
 
-SLoadBench& Bench()
+SLoadBench& LoadBench()
 {
     static SLoadBench bench;
     return bench;
@@ -93,7 +94,7 @@ SLoadBench& Bench()
 
 void BM_DeviceShaderLoad(benchmark::State& state)
 {
-    SLoadBench& bench = Bench();
+    SLoadBench& bench = LoadBench();
     if (!bench.device->GetD3D() || bench.device->GetD3D()->GetBackendKind() != platform::D3D9BackendKind::OpenGL)
     {
         state.SkipWithError("no OpenGL 4.5 core context");
@@ -107,7 +108,7 @@ BENCHMARK(BM_DeviceShaderLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_DirectCompileAndLink(benchmark::State& state)
 {
-    SLoadBench& bench = Bench();
+    SLoadBench& bench = LoadBench();
     if (!bench.device->GetD3D() || bench.device->GetD3D()->GetBackendKind() != platform::D3D9BackendKind::OpenGL)
     {
         state.SkipWithError("no OpenGL 4.5 core context");

@@ -78,7 +78,7 @@ struct SBenchDevice
     std::unique_ptr<CGFXIndexBuffer> index;
 };
 
-SBenchDevice& Bench()
+SBenchDevice& PassBench()
 {
     static SBenchDevice bench;
     return bench;
@@ -91,7 +91,7 @@ CShaderParamHandle g_handles[kParams] = {CShaderParamHandle(kNames[0]), CShaderP
 
 void BM_DevicePasses(benchmark::State& state)
 {
-    CDevice& device = *Bench().device;
+    CDevice& device = *PassBench().device;
     const uint32_t key = HashNameA("Bench");
     device.BeginScene();
     device.SetPrimitiveType(platform::D3DPT_TRIANGLELIST);
@@ -122,8 +122,8 @@ BENCHMARK(BM_DevicePasses)->Unit(benchmark::kMillisecond);
 
 void BM_PlatformDirect(benchmark::State& state)
 {
-    platform::D3D9Device& d3d = *Bench().device->GetD3D();
-    Bench().device->ApplyShaderPass(0, HashNameA("Bench"), VITX_P2_T1, false);
+    platform::D3D9Device& d3d = *PassBench().device->GetD3D();
+    PassBench().device->ApplyShaderPass(0, HashNameA("Bench"), VITX_P2_T1, false);
     d3d.BeginScene();
     float value = 0.0f;
     for (auto _ : state)

@@ -8,21 +8,21 @@ namespace
 {
 int g_deleted = 0;
 
-struct CCountedCommand : CCoreThreadInterchangeData
+struct CCountedStreamCommand : CCoreThreadInterchangeData
 {
-    ~CCountedCommand() override { ++g_deleted; }
+    ~CCountedStreamCommand() override { ++g_deleted; }
 };
 
 template <class Core> void RunIdleCore()
 {
     g_deleted = 0;
     // Any initialise command starts the core, whatever its class.
-    Core::SetInitializeData(new CCountedCommand());
+    Core::SetInitializeData(new CCountedStreamCommand());
     Core::Start();
     CCoreThread<Core>::Tick();
     EXPECT_TRUE(Core::IsInitialized());
     EXPECT_EQ(g_deleted, 1);
-    Core::PostCommand(new CCountedCommand());
+    Core::PostCommand(new CCountedStreamCommand());
     CCoreThread<Core>::Tick();
     EXPECT_EQ(g_deleted, 2);
     Core::RequestQuit();

@@ -17,6 +17,7 @@
 #include "skills/C2SkillRecordReader.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/gamedata/GameDataTestText.h"
+#include "GameSourceDir.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "foundation/BaseDirectory.h"
 #include "tests/app/main/MainCoreTestSupport.h"
 #include "tests/foundation/TempFolder.h"
+#include "GameSourceDir.h"
 
 #include <gtest/gtest.h>
 

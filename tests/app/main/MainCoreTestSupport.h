@@ -9,6 +9,7 @@
 #include "foundation/C2String.h"
 #include "platform/Registry.h"
 #include "tests/foundation/TempFolder.h"
+#include "GameSourceDir.h"
 
 #include <gtest/gtest.h>
 

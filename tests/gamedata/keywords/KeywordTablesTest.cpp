@@ -8,6 +8,7 @@
 #include "gamedata/keywords/UnitItemKeywords.h"
 #include "platform/FileSystem.h"
 #include "tests/gamedata/keywords/KeywordTestText.h"
+#include "GameSourceDir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "foundation/HashName.h"
 #include "gamedata/keywords/UnitItemEnums.h"
 #include "tests/gamedata/GameDataTestText.h"
+#include "GameSourceDir.h"
 
 #include <gtest/gtest.h>
 

@@ -136,7 +136,9 @@ TEST_F(BattleFrame, TheFadeDrawsABlackQuadOfItsAlpha)
         battle.RunFrame(&record);
         ASSERT_EQ(QuadCount(record), c.quads) << c.fadeMs;
         if (c.quads == 1)
+        {
             EXPECT_EQ(record.GetGUIRenderData()[0]->nColor, c.colour) << c.fadeMs;
+        }
     }
 }
 

@@ -24,7 +24,7 @@ namespace
 using Types = std::vector<int32_t>;
 using namespace RenderCommandType;
 
-class CTestBattleCore : public CGLBattleCore
+class CLevelTestCore : public CGLBattleCore
 {
 public:
     uint8_t IsStarted() const { return m_LevelStarted; }
@@ -62,7 +62,7 @@ protected:
     }
 
     CMainCore* core = nullptr;
-    CTestBattleCore battle;
+    CLevelTestCore battle;
 };
 
 TEST_F(Level, AMapWithoutUnitsLoadsStartsRunsPausesAndUnloads)

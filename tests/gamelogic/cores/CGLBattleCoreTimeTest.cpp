@@ -17,7 +17,7 @@
 
 namespace
 {
-class CTestBattleCore : public CGLBattleCore
+class CTimeTestCore : public CGLBattleCore
 {
 public:
     void SetLevelFlags(uint8_t loaded, uint8_t properties)
@@ -78,7 +78,7 @@ protected:
 
     CMainCore* core = nullptr;
     CClientGameControl* control = nullptr;
-    CTestBattleCore battle;
+    CTimeTestCore battle;
 };
 
 TEST_F(BattleTime, PausesNestAndUnpausingAtZeroReappliesTheSpeed)
@@ -225,7 +225,7 @@ TEST_F(BattleTime, TheSavedStateRoundTripsAndATruncatedOneChangesNothing)
     ASSERT_TRUE(battle.Serialize(out));
     const std::vector<uint8_t> stored = ArchiveBytes(out);
 
-    CTestBattleCore loaded;
+    CTimeTestCore loaded;
     C2Archive in;
     in.SetData(stored.data(), static_cast<uint32_t>(stored.size()));
     in.RewindForLoad();
@@ -238,7 +238,7 @@ TEST_F(BattleTime, TheSavedStateRoundTripsAndATruncatedOneChangesNothing)
     EXPECT_EQ(loaded.GetGameTime(), 1234.5f);
     EXPECT_EQ(loaded.GetGameTimeMs(), 1234);
 
-    CTestBattleCore untouched;
+    CTimeTestCore untouched;
     C2Archive shortIn;
     shortIn.SetData(stored.data(), static_cast<uint32_t>(stored.size() - 2));
     shortIn.RewindForLoad();

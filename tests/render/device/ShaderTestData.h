@@ -4,6 +4,7 @@
 #include "foundation/BaseDirectory.h"
 #include "render/device/shaders/ShaderBuild.h"
 #include "tests/foundation/TempFolder.h"
+#include "GameSourceDir.h"
 
 #include <gtest/gtest.h>
 

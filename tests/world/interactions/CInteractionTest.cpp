@@ -104,12 +104,12 @@ TEST(InteractionKindsTest, TheArchiveFormIsTheKindAndTheRange)
     EXPECT_EQ(loaded.GetRange(), 12.5f);
 }
 
-struct SSink
+struct SInteractionSink
 {
     std::vector<std::vector<uint8_t>> blocks;
     static void Take(void* context, const uint8_t* block, uint32_t length, bool, int32_t)
     {
-        static_cast<SSink*>(context)->blocks.emplace_back(block, block + length);
+        static_cast<SInteractionSink*>(context)->blocks.emplace_back(block, block + length);
     }
 };
 
@@ -136,7 +136,7 @@ protected:
         users.Add(1);
         users.Add(2);
         control->BecomeRealmMaster(C2String(u"Millbrook"), users);
-        control->GetLocalRealm()->SetSendSink(&SSink::Take, &sink);
+        control->GetLocalRealm()->SetSendSink(&SInteractionSink::Take, &sink);
         CMainCore::GetInstance(true)->SetGameControl(control);
     }
     void TearDown() override
@@ -145,7 +145,7 @@ protected:
         CMainCore::DestroyInstance();
     }
 
-    SSink sink;
+    SInteractionSink sink;
     CSoldier remoteHero;
     CSoldier localSoldier;
 };

@@ -17,7 +17,7 @@ namespace
 std::u16string g_fatalCaption, g_fatalText;
 int g_fatalCode = -1;
 
-void RecordFatal(const char16_t* caption, const char16_t* text, int code)
+void RecordDeviceFatal(const char16_t* caption, const char16_t* text, int code)
 {
     g_fatalCaption = caption;
     g_fatalText = text;
@@ -102,7 +102,7 @@ TEST(CDeviceRules, ClearColoursAndPresentRectangles)
 
 TEST(CDeviceCreation, AFailedCreationShowsTheStartUpMessageAndEndsWithCodeOne)
 {
-    const FatalSink before = SetFatalSink(&RecordFatal);
+    const FatalSink before = SetFatalSink(&RecordDeviceFatal);
     {
         CDevice device(nullptr, nullptr, C2Size(0, 0), true, false);
         EXPECT_EQ(device.GetD3D(), nullptr);

@@ -7,6 +7,7 @@
 #include "render/device/resources/VertexTypes.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/render/device/ShaderTestData.h"
+#include "GameSourceDir.h"
 
 #include <gtest/gtest.h>
 
@@ -245,7 +246,9 @@ TEST(ShaderBuildTest, DescriptorsHoldPassesByVertexTypeWithTheirProgramNames)
         standard.GetPass(key, p, type, vs, ps, parameters);
         types.push_back(type);
         if (type == VITX_P3_N_T1_BI_TA_ATLAS_PACKED)
+        {
             EXPECT_EQ(vs, C2String(u"FlatMeshVS_VITX_P3_N_T1_BI_TA_ATLAS.vs9"));
+        }
     }
     EXPECT_EQ(types, (std::vector<int32_t>{0, 2, 4, 6, 8, 10, 12, 14, 15, 17, 18, 20, 21, 51}));
 }
