@@ -20,4 +20,9 @@ public:
     // Drops the current plan so that the next update chooses anew; the base
     // controller keeps no plan.
     virtual void ForceRethink() {}
+    // Whether the controller is walking the soldier to a forced move target;
+    // the base controller keeps no plan.
+    virtual bool HasForcedMoveTarget() const { return false; }
+    // Gives the soldier a Stop command through the controller.
+    virtual void SendStopCommand();
 };

@@ -167,3 +167,5 @@ void CMovingUnitActor::RemoveBlockedCircle(const D3DXVECTOR2&, float) { GameUnbu
 void CMovingUnitActor::UpdatePush(const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::UpdatePush"); }
 bool CMovingUnitActor::GetCarrierMatrix(D3DXMATRIX&) { GameUnbuilt("CMovingUnitActor::GetCarrierMatrix"); }
 bool CMovingUnitActor::TurnTowards(const D3DXVECTOR2&, float) { GameUnbuilt("CMovingUnitActor::TurnTowards"); }
+void CMovingUnitActor::RefreshPath() { GameUnbuilt("CMovingUnitActor::RefreshPath"); }
+D3DXVECTOR2 CMovingUnitActor::FindDetour(D3DXVECTOR2&, const D3DXVECTOR2&, bool&, int32_t, const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::FindDetour"); }

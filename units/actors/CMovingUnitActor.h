@@ -61,6 +61,12 @@ public:
     bool FindBlockedCircleAt(const D3DXVECTOR2& point) const;
     // Whether the unit faces the direction after this step; dt in seconds.
     bool TurnTowards(const D3DXVECTOR2& direction, float dt);
+    // Shortcuts the path: the farthest of the next waypoints reachable in a straight line becomes the next.
+    void RefreshPath();
+    // The waypoint around the nearest obstacle polygon between start (unset: the position) and
+    // goal, unset when none is in the way; found is set when the goal itself had to be moved.
+    D3DXVECTOR2 FindDetour(D3DXVECTOR2& out, const D3DXVECTOR2& goal, bool& found, int32_t depth,
+                           const D3DXVECTOR2& start);
 
     const D3DXVECTOR3& GetDestination() const { return destination; }
     const D3DXVECTOR3& GetFaceVector() const { return faceVector; }
@@ -75,6 +81,9 @@ public:
     void SetMoveSpeed(float speed) { moveSpeed = speed; }
     float GetMeasuredSpeed() const { return measuredSpeed; }
     void SetMeasuredSpeed(float speed) { measuredSpeed = speed; }
+    // The threat a Fear command runs from; unset (FLT_MAX, FLT_MAX) otherwise.
+    const D3DXVECTOR2& GetFleePoint() const { return fleePoint; }
+    void SetFleePoint(const D3DXVECTOR2& point) { fleePoint = point; }
     int32_t GetPathSearchProfile() const { return pathSearchProfile; }
     void SetPathSearchProfile(int32_t profile) { pathSearchProfile = profile; }
 
@@ -106,6 +115,7 @@ protected:
     A2Array<D3DXVECTOR3> blockedCircles; // (x, y, r squared)
     // 3 means 1 for heroes and 0 for the others.
     int32_t pathSearchProfile = 3;
+    D3DXVECTOR2 fleePoint{3.4028235e38f, 3.4028235e38f};
     SIDHolder carrier;
     int32_t carrierBone = -1;
     bool carrierHeightOnly = false;
