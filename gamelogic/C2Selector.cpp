@@ -241,8 +241,11 @@ void C2Selector::InitRay(S2CameraRay& ray, const D3DXVECTOR3& origin, const D3DX
 
 void C2Selector::BuildRay(S2CameraParams& camera, float x, float y, float width, float height)
 {
-    const float nx = (2.0f * x / width - 1.0f) / camera.mProjection._11;
-    const float ny = -(2.0f * y / height - 1.0f) / camera.mProjection._22;
+    // A screen or projection without size looks straight ahead rather than dividing by zero.
+    const float p11 = camera.mProjection._11;
+    const float p22 = camera.mProjection._22;
+    const float nx = width > 0.0f && p11 != 0.0f ? (2.0f * x / width - 1.0f) / p11 : 0.0f;
+    const float ny = height > 0.0f && p22 != 0.0f ? -(2.0f * y / height - 1.0f) / p22 : 0.0f;
     const D3DXMATRIX& m = camera.mInverseView;
     D3DXVECTOR3 direction(nx * m._11 + ny * m._21 + m._31, nx * m._12 + ny * m._22 + m._32,
                           nx * m._13 + ny * m._23 + m._33);

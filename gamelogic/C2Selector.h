@@ -17,7 +17,7 @@ class CCoreThreadInterchangeData;
 class CSoldier;
 struct S2QuadNetPoint;
 
-class C2Selector
+class C2Selector final
 {
 public:
     // The class a candidate is sorted into when a filter list is given.

@@ -29,6 +29,7 @@ class C2UIPopup;
 class C2UISoldierInfo;
 class CActiveSpellsManager;
 class CCTID_MC_Aux_Model_Loaded;
+class CCTID_MC_Soldier_Loaded;
 class CCTID_MC_GLTerrainEffect_Loaded;
 class CBadassDeedTracker;
 class CConversationRunner;
@@ -46,6 +47,8 @@ class CSoldier;
 class CSimplifiedConversationManager;
 class CThrowingManager;
 class CTutorialManager;
+class CUnitProperties;
+class CUnitSoldierHeroProperties;
 class CWorld;
 struct S2ModelInstance;
 
@@ -309,6 +312,11 @@ public:
     D3DXVECTOR2 GetReachablePoint(CMovingUnitActor* unit, const D3DXVECTOR2& target, const D3DXVECTOR2& start);
     bool GetApproachPoint(CMovingUnitActor* unit, const D3DXVECTOR2& target, D3DXVECTOR2& out);
     void NotifyOccupancyChanged(CMovingUnitActor* unit);
+    // Puts a shoved unit back across the obstacle edge it was pushed through.
+    bool PushOutOfObstacle(CMovingUnitActor* unit);
+    // Moves a unit that slipped into an obstacle out of it: distance d from the nearest edge
+    // within the squared reach; a move longer than the re-check distance goes back.
+    bool PutOutOfObstacle(CMovingUnitActor* unit, float distance, float reachSq, float recheckSq);
     // Plans the unit's route over the navigation net and hands it to the unit.
     void FindUnitPath(CMovingUnitActor* unit);
     // The grid search of FindUnitPath toward the last point of the unit's path (its
@@ -321,8 +329,20 @@ public:
     void SetPathSearchCount(int32_t count) { m_PathSearchCount = count; }
     // Whether an edge of an obstacle polygon of the list crosses the segment between the two points.
     bool CollectObstaclesNear(const D3DXVECTOR2& from, const D3DXVECTOR2& to, int32_t obstacleList);
-    // Asks the graphics thread to load a model (once per name).
+    // Asks the graphics thread to load the model of the unit type of that name.
     void PreloadSkillModels(const C2String& name);
+    // Asks for a unit type's effects and model once per level; a model that has
+    // arrived is handed to the type's units at once.
+    void LoadSoldierModels(CUnitSoldierHeroProperties* set);
+    // The unit type of the name (any case), through LoadSoldierModels; nothing for an unknown one.
+    void PreloadUnitModelsByName(const C2String& name);
+    // A model has arrived: its animation map is kept and every unit showing it gets it. Without
+    // a command every unit gets its known map again.
+    void OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command);
+    // The pending action is dropped and the press that chose it is consumed.
+    void ResetPendingAction();
+    const A2Map<uint32_t, CAnimActor::AnimationSet*>& GetModelAnimations() const { return m_ModelAnimations; }
+    const A2Array<int32_t>& GetRequestedModelIds() const { return m_RequestedModelIds; }
 
 protected:
     // The frame's steps that belong to the battle's other services; each runs
@@ -347,6 +367,9 @@ protected:
     void UpdateHoverInfo();
     void UpdateCursor();
 
+    // The type's filtered animation map, cut from the full map of its model the first time.
+    CAnimActor::AnimationSet* FilteredAnimations(const CUnitProperties& unit, int32_t loadId);
+    void ApplyModelToUnits(CEntityManager& entities, const int32_t* model, CAnimActor::AnimationSet* map);
     void RunLevelFrame(CGameToGraphicsInterchangeData* record);
     void ApplyGameSpeed();
     void ClearKeys();

@@ -133,6 +133,17 @@ void CMovingUnitActor::SetPath(const A2Array<D3DXVECTOR2>& newPath)
     detourCount = 0;
 }
 
+void CMovingUnitActor::DropNextWaypoint()
+{
+    if (path.IsEmpty())
+    {
+        Stop();
+        return;
+    }
+    path.RemoveAt(path.GetCount() - 1);
+    detourActive = false;
+}
+
 void CMovingUnitActor::DirectMove(const D3DXVECTOR2& direction)
 {
     const float dx = direction.x - directMoveDirection.x;

@@ -61,6 +61,8 @@ public:
     bool FindBlockedCircleAt(const D3DXVECTOR2& point) const;
     // Whether the unit faces the direction after this step; dt in seconds.
     bool TurnTowards(const D3DXVECTOR2& direction, float dt);
+    // Removes the next waypoint, or stops the unit when the path is empty.
+    void DropNextWaypoint();
     // Shortcuts the path: the farthest of the next waypoints reachable in a straight line becomes the next.
     void RefreshPath();
     // The waypoint around the nearest obstacle polygon between start (unset: the position) and
@@ -73,6 +75,12 @@ public:
     const D3DXVECTOR2& GetDirectMoveDirection() const { return directMoveDirection; }
     bool IsMoving() const { return isMoving; }
     const D3DXVECTOR3& GetLastPosition() const { return lastPosition; }
+    // Set while the next waypoint is a side-step point put in front of another unit.
+    bool IsDetourActive() const { return detourActive; }
+    // Set by code that shoves the unit (the flee behaviour); the battle core puts a
+    // shoved unit back across an obstacle edge it was pushed through.
+    bool IsForceMoved() const { return forceMoved; }
+    void SetForceMoved(bool moved) { forceMoved = moved; }
     const D3DXVECTOR2& GetPushDirection() const { return pushDirection; }
     float GetPushPower() const { return pushPower; }
     const SIDHolder& GetTargetObject() const { return targetObject; }
@@ -116,6 +124,7 @@ protected:
     // 3 means 1 for heroes and 0 for the others.
     int32_t pathSearchProfile = 3;
     D3DXVECTOR2 fleePoint{3.4028235e38f, 3.4028235e38f};
+    bool forceMoved = false;
     SIDHolder carrier;
     int32_t carrierBone = -1;
     bool carrierHeightOnly = false;
