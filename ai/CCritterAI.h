@@ -1,6 +1,8 @@
 #pragma once
 // The AI of an ambient animal (the plain, dog and cat kinds join with the
 // critter AI); a critter owns its controller.
+#include <cstdint>
+
 class CCritterAI
 {
 public:
@@ -8,4 +10,8 @@ public:
     CCritterAI(const CCritterAI&) = delete;
     CCritterAI& operator=(const CCritterAI&) = delete;
     virtual ~CCritterAI() = default;
+
+    // The points of the first point list the critter walks between; the base
+    // controller holds none.
+    virtual int32_t GetFirstPointCount() const { return 0; }
 };

@@ -20,4 +20,12 @@ public:
     // Drops the current plan so that the next update chooses anew; the base
     // controller keeps no plan.
     virtual void ForceRethink() {}
+    // Whether the controller is walking the soldier to a forced move target;
+    // the base controller keeps no plan.
+    virtual bool HasForcedMoveTarget() const { return false; }
+    // Told after the battle core put the soldier out of an obstacle; the base
+    // controller keeps no state to turn round.
+    virtual void OnPushedOutOfObstacle() {}
+    // Gives the soldier a Stop command through the controller.
+    virtual void SendStopCommand();
 };

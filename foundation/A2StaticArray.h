@@ -71,6 +71,38 @@ public:
         return position;
     }
 
+    // Appends in arrival order (the array then no longer counts as sorted); dropped when full.
+    bool Add(ARG_T element)
+    {
+        if (m_count >= N)
+            return false;
+        m_elements[static_cast<size_t>(m_count)] = std::forward<ARG_T>(element);
+        ++m_count;
+        m_sorted = false;
+        return true;
+    }
+
+    // Inserts before the element at the position (0 .. count); dropped when full.
+    bool InsertAt(int32_t position, ARG_T element)
+    {
+        if (m_count >= N || position < 0 || position > m_count)
+            return false;
+        T* const first = m_elements.get();
+        std::move_backward(first + position, first + m_count, first + m_count + 1);
+        first[position] = std::forward<ARG_T>(element);
+        ++m_count;
+        return true;
+    }
+
+    void RemoveAt(int32_t position)
+    {
+        if (position < 0 || position >= m_count)
+            return;
+        T* const first = m_elements.get();
+        std::move(first + position + 1, first + m_count, first + position);
+        --m_count;
+    }
+
     T PopLast()
     {
         if (m_count == 0)
@@ -79,7 +111,11 @@ public:
         return m_elements[static_cast<size_t>(m_count)];
     }
 
-    void Clear() { m_count = 0; }
+    void Clear()
+    {
+        m_count = 0;
+        m_sorted = true;
+    }
 
 private:
     std::unique_ptr<T[]> m_elements;

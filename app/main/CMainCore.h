@@ -197,6 +197,8 @@ public:
     // The objects the rest of the game logic reaches through the main core.
     CGLMenuCore* GetMenuCore() const { return m_pMenuCore; }
     CGLBattleCore* GetBattleCore() const { return m_pBattleCore; }
+    // Test seam: puts a battle core in place; the core owns it and deletes the one it had.
+    void SetBattleCore(CGLBattleCore* battle);
     C2SkillMap* GetSkillMap() const { return m_pSkillMap; }
     CSkillTreeMap* GetSkillTreeMap() const { return m_pSkillTreeMap; }
     CArtifactPropertiesMap* GetArtifactPropertiesMap() const { return m_pArtifactProperties; }
@@ -205,6 +207,8 @@ public:
     CTrapPropertiesMap* GetTrapPropertiesMap() const { return m_pTrapProperties; }
     CSoldierPropertiesMap* GetSoldierPropertiesMap() const { return m_pSoldierProperties; }
     CEntityManager* GetEntityManager() const { return m_pEntityManager; }
+    // Test seam: puts a registry in place; the core owns it and deletes the one it had.
+    void SetEntityManager(CEntityManager* manager);
     CMagicPool* GetMagicPool() const { return m_pMagicPool; }
     CScriptingModule* GetScriptingModule() const { return m_pScriptingModule; }
     C2QuadNet* GetQuadNet() const { return m_pQuadNet; }

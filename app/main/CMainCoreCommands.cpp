@@ -196,7 +196,7 @@ void CMainCore::OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command)
     }
     m_models.Set(modelId, command->GetModel());
     if (s_nCoreMode == kModeLevel && m_pBattleCore != nullptr)
-        m_pBattleCore->OnSoldierLoaded(command);
+        m_pBattleCore->OnSoldierModelLoaded(command);
     else if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
         m_pMenuCore->OnSoldierModelLoaded(command);
     m_modelSizes.Set(modelId, command->GetModelExtent());

@@ -96,7 +96,7 @@ void CMainCore::RunFrame(CCoreThreadInterchangeData* record)
 
     C2Selector* selector = C2Selector::GetInstance();
     selector->Update(gameStep, nullptr);
-    selector->CopyCursorPoint(record);
+    selector->CopyGroundPoint(record);
 
     UpdateCursorFromGraphicsQueue();
 

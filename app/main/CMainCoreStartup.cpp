@@ -419,6 +419,22 @@ void CMainCore::SetGameControl(CClientGameControl* control)
     m_pGameControl = control;
 }
 
+void CMainCore::SetBattleCore(CGLBattleCore* battle)
+{
+    if (battle == m_pBattleCore)
+        return;
+    Destroy(m_pBattleCore);
+    m_pBattleCore = battle;
+}
+
+void CMainCore::SetEntityManager(CEntityManager* manager)
+{
+    if (manager == m_pEntityManager)
+        return;
+    Destroy(m_pEntityManager);
+    m_pEntityManager = manager;
+}
+
 void CMainCore::SetRandomGenerator(C2RandomGenerator* generator)
 {
     if (generator == m_pRandom)

@@ -37,7 +37,7 @@ void BattleCameraUpdate(benchmark::State& state)
     properties.objects.Set(grunt, new CUnitSoldierHeroProperties(unit, soldierProperties, nullptr, nullptr));
     CSoldier* soldier = entities.CreateUnitFromProperties(grunt);
     soldier->SetPosition(D3DXVECTOR3(100.0f, 200.0f, 10.0f));
-    C2Selector::GetInstance()->SetControlledSoldier(soldier->id);
+    C2Selector::GetInstance()->SetControlledSoldierId(soldier->id);
 
     C2Mouse mouse;
     SCameraWorld world;

@@ -57,12 +57,10 @@ void CGLBattleCore::SetMapDescription(const C2MapData* map)
 
 
 
-void CGLBattleCore::OnSoldierLoaded(CCoreThreadInterchangeData*) { GameLeastForm("CGLBattleCore::OnSoldierLoaded"); }
 void CGLBattleCore::RegisterIconSources(int32_t) { GameLeastForm("CGLBattleCore::RegisterIconSources"); }
 void CGLBattleCore::CreateWindows() { GameLeastForm("CGLBattleCore::CreateWindows"); }
 
 void CGLBattleCore::OnEscape(int32_t) { GameUnbuilt("CGLBattleCore::OnEscape"); }
-bool CGLBattleCore::CollectObstaclesNear(const D3DXVECTOR2&, const D3DXVECTOR2&, int32_t) { GameUnbuilt("CGLBattleCore::CollectObstaclesNear"); }
 
 void CGLBattleCore::SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on)
 {
@@ -106,4 +104,3 @@ void CGLBattleCore::SetPadStick(int16_t x, int16_t y)
 // core owns one, their models and effects have nowhere to go.
 void CGLBattleCore::OnAuxModelLoaded(const CCTID_MC_Aux_Model_Loaded&) {}
 void CGLBattleCore::OnTerrainEffectLoaded(const CCTID_MC_GLTerrainEffect_Loaded&) {}
-void CGLBattleCore::PreloadSkillModels(const C2String&) { GameUnbuilt("CGLBattleCore::PreloadSkillModels"); }

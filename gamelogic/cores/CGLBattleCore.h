@@ -29,6 +29,7 @@ class C2UIPopup;
 class C2UISoldierInfo;
 class CActiveSpellsManager;
 class CCTID_MC_Aux_Model_Loaded;
+class CCTID_MC_Soldier_Loaded;
 class CCTID_MC_GLTerrainEffect_Loaded;
 class CBadassDeedTracker;
 class CConversationRunner;
@@ -46,6 +47,8 @@ class CSoldier;
 class CSimplifiedConversationManager;
 class CThrowingManager;
 class CTutorialManager;
+class CUnitProperties;
+class CUnitSoldierHeroProperties;
 class CWorld;
 struct S2ModelInstance;
 
@@ -103,6 +106,42 @@ public:
         float TotalCost = -1.0f;
         int32_t Depth = -1;
         uint32_t UnitId = 0;
+
+        // A ranks below B (is expanded first) on a smaller total; on equal totals when A is
+        // nearer the target or B's point comes first.
+        static bool RanksBelow(const SNode& a, const SNode& b)
+        {
+            return a.TotalCost < b.TotalCost ||
+                   (a.TotalCost == b.TotalCost && (a.CostToTarget < b.CostToTarget || b.Point < a.Point));
+        }
+        // The open list is kept from the highest rank down, so that its last node is expanded next.
+        bool operator<(const SNode& other) const { return RanksBelow(other, *this); }
+        bool operator==(const SNode& other) const
+        {
+            return Parent == other.Parent && Point == other.Point && CostFromStart == other.CostFromStart &&
+                   CostToTarget == other.CostToTarget && TotalCost == other.TotalCost && Depth == other.Depth;
+        }
+    };
+    // How a unit path search ended, and so what is done to the unit.
+    enum EUnitPathOutcome : int32_t
+    {
+        UNIT_PATH_UNCHANGED = 0,    // no net, no free point near the start or the target, or no limits
+        UNIT_PATH_DIRECT = 1,       // the target is linked to the start: the route is the target alone
+        UNIT_PATH_REACHED = 2,      // a route to the target, or beside it when a unit stands there
+        UNIT_PATH_HALTED = 3,       // not reached: the route to the best point, the destination kept
+        UNIT_PATH_FLAG_UNIT = 4,    // as halted, and the unit gets the better path finding for a while
+        UNIT_PATH_AI_STOP = 5,      // not reached: the unit's AI stops it; the path is kept
+        UNIT_PATH_MOVE_DESTINATION = 6, // not reached: the destination moves to the best point
+        UNIT_PATH_STOP = 7,         // the target is occupied next to the start: the unit stops
+    };
+    struct SUnitPathResult
+    {
+        EUnitPathOutcome Outcome = UNIT_PATH_UNCHANGED;
+        A2Array<D3DXVECTOR2> Route; // the final point first, the next waypoint last
+        bool MovesDestination = false;
+        D3DXVECTOR2 Destination{3.4028235e38f, 3.4028235e38f};
+        // The unit reached its target and its better path finding was only lent for a while.
+        bool EndsProFlag = false;
     };
     // One box of the lair's path-finding graph.
     struct SLairPathFindingAABB
@@ -273,10 +312,37 @@ public:
     D3DXVECTOR2 GetReachablePoint(CMovingUnitActor* unit, const D3DXVECTOR2& target, const D3DXVECTOR2& start);
     bool GetApproachPoint(CMovingUnitActor* unit, const D3DXVECTOR2& target, D3DXVECTOR2& out);
     void NotifyOccupancyChanged(CMovingUnitActor* unit);
+    // Puts a shoved unit back across the obstacle edge it was pushed through.
+    bool PushOutOfObstacle(CMovingUnitActor* unit);
+    // Moves a unit that slipped into an obstacle out of it: distance d from the nearest edge
+    // within the squared reach; a move longer than the re-check distance goes back.
+    bool PutOutOfObstacle(CMovingUnitActor* unit, float distance, float reachSq, float recheckSq);
+    // Plans the unit's route over the navigation net and hands it to the unit.
+    void FindUnitPath(CMovingUnitActor* unit);
+    // The grid search of FindUnitPath toward the last point of the unit's path (its
+    // destination when the path is empty); it changes nothing but the search lists.
+    SUnitPathResult SearchUnitPath(CMovingUnitActor* unit);
+    // The point itself when the unit may stand there, else the first free quad of a flood
+    // around it; (255, -1) when there is none.
+    SQuadNetPointIndex FindNearestFreePoint(CMovingUnitActor* unit, const SQuadNetPointIndex& point);
+    int32_t GetPathSearchCount() const { return m_PathSearchCount; }
+    void SetPathSearchCount(int32_t count) { m_PathSearchCount = count; }
     // Whether an edge of an obstacle polygon of the list crosses the segment between the two points.
     bool CollectObstaclesNear(const D3DXVECTOR2& from, const D3DXVECTOR2& to, int32_t obstacleList);
-    // Asks the graphics thread to load a model (once per name).
+    // Asks the graphics thread to load the model of the unit type of that name.
     void PreloadSkillModels(const C2String& name);
+    // Asks for a unit type's effects and model once per level; a model that has
+    // arrived is handed to the type's units at once.
+    void LoadSoldierModels(CUnitSoldierHeroProperties* set);
+    // The unit type of the name (any case), through LoadSoldierModels; nothing for an unknown one.
+    void PreloadUnitModelsByName(const C2String& name);
+    // A model has arrived: its animation map is kept and every unit showing it gets it. Without
+    // a command every unit gets its known map again.
+    void OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command);
+    // The pending action is dropped and the press that chose it is consumed.
+    void ResetPendingAction();
+    const A2Map<uint32_t, CAnimActor::AnimationSet*>& GetModelAnimations() const { return m_ModelAnimations; }
+    const A2Array<int32_t>& GetRequestedModelIds() const { return m_RequestedModelIds; }
 
 protected:
     // The frame's steps that belong to the battle's other services; each runs
@@ -301,6 +367,9 @@ protected:
     void UpdateHoverInfo();
     void UpdateCursor();
 
+    // The type's filtered animation map, cut from the full map of its model the first time.
+    CAnimActor::AnimationSet* FilteredAnimations(const CUnitProperties& unit, int32_t loadId);
+    void ApplyModelToUnits(CEntityManager& entities, const int32_t* model, CAnimActor::AnimationSet* map);
     void RunLevelFrame(CGameToGraphicsInterchangeData* record);
     void ApplyGameSpeed();
     void ClearKeys();

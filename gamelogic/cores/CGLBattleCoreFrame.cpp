@@ -632,7 +632,6 @@ void CGLBattleCore::KeepMusicPlaying() { GameLeastForm("CGLBattleCore::KeepMusic
 void CGLBattleCore::RemoveFinishedCorpses() { GameLeastForm("CGLBattleCore::RemoveFinishedCorpses"); }
 void CGLBattleCore::UpdateSight(float) { GameLeastForm("CGLBattleCore::UpdateSight"); }
 void CGLBattleCore::SeparateUnits(float) { GameLeastForm("CGLBattleCore::SeparateUnits"); }
-void CGLBattleCore::PutUnitsOutOfObstacles() { GameLeastForm("CGLBattleCore::PutUnitsOutOfObstacles"); }
 void CGLBattleCore::UpdateUnitSounds(float, bool) { GameLeastForm("CGLBattleCore::UpdateUnitSounds"); }
 void CGLBattleCore::UpdateAmbientSounds(float) { GameLeastForm("CGLBattleCore::UpdateAmbientSounds"); }
 void CGLBattleCore::HandleMouseActions(CGameToGraphicsInterchangeData*) { GameLeastForm("CGLBattleCore::HandleMouseActions"); }

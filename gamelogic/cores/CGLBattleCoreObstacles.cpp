@@ -1,7 +1,11 @@
 // The geometric questions about the level's obstacles: which obstacle edge a
 // line meets first and where it leaves the obstacle again, whether a line is
 // blocked, which units it passes, and where a unit can stand near a goal.
+#include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
+#include "foundation/Geometry.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamedata/units/CCritterProperties.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "gamelogic/battle/CPlacementChecker.h"
@@ -11,11 +15,13 @@
 #include "navigation/regions/C2Obstacle.h"
 #include "units/actors/CMovingUnitActor.h"
 #include "units/critter/CCritter.h"
+#include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -338,4 +344,225 @@ void CGLBattleCore::NotifyOccupancyChanged(CMovingUnitActor* unit)
     if (unit->kind == EID_CRITTER && !static_cast<CCritter*>(unit)->IsAlive())
         return;
     m_PlacementChecker->MoveUnit(unit);
+}
+
+// The obstacle list is a mask of obstacle flags, as the line test takes it.
+bool CGLBattleCore::CollectObstaclesNear(const D3DXVECTOR2& from, const D3DXVECTOR2& to, int32_t obstacleList)
+{
+    return IsSegmentBlocked(from, to, static_cast<uint8_t>(obstacleList));
+}
+
+namespace
+{
+bool IsUnset(const D3DXVECTOR3& p)
+{
+    return p.x == kUnset && p.y == kUnset && p.z == kUnset;
+}
+
+D3DXVECTOR2 Flat(const D3DXVECTOR3& p)
+{
+    return D3DXVECTOR2(p.x, p.y);
+}
+
+// The distance from its square, estimated as the renderer of old did: the
+// inverse square root's first guess by its bit trick, without refinement.
+float EstimatedDistance(float squared)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &squared, sizeof(bits));
+    bits = 0x5F3759DFu - (bits >> 1);
+    float inverse = 0.0f;
+    std::memcpy(&inverse, &bits, sizeof(inverse));
+    return 1.0f / inverse;
+}
+
+// The unit's next waypoint, or its destination when its path is empty.
+D3DXVECTOR2 NextPoint(CMovingUnitActor& unit)
+{
+    const A2Array<D3DXVECTOR2>& path = unit.GetPath();
+    return path.IsEmpty() ? Flat(unit.GetDestination()) : path[path.GetCount() - 1];
+}
+
+bool HostsRealm()
+{
+    CMainCore* core = MainCore();
+    return core != nullptr && core->GetGameControl() != nullptr && core->GetGameControl()->GetLocalRealm() != nullptr;
+}
+} // namespace
+
+bool CGLBattleCore::PushOutOfObstacle(CMovingUnitActor* unit)
+{
+    if (unit == nullptr || !unit->IsForceMoved() || IsUnset(unit->GetLastPosition()))
+        return false;
+    unit->SetForceMoved(false);
+    const D3DXVECTOR2 position = Flat(unit->GetPosition());
+    D3DXVECTOR2 hitPoint;
+    SPlacementCheckerObstacleIndex hit{1, -1, -1};
+    if (!GetNearestObstacle(position, Flat(unit->GetLastPosition()), hitPoint, hit,
+                            static_cast<uint8_t>(unit->GetObstacleType()), 0, -1, -1.0f, true))
+        return false;
+    C2LevelPropertyContainer* properties = LevelProperties();
+    const C2Obstacle* obstacle = properties != nullptr ? properties->GetObstacleFor(hit) : nullptr;
+    if (obstacle == nullptr || !obstacle->ContainsPoint(position))
+        return false;
+    // One unit beyond the crossing, on the side the unit came from.
+    D3DXVECTOR2 away = hitPoint - position;
+    D3DXVec2Normalize(&away, &away);
+    unit->SetPosition(D3DXVECTOR3(hitPoint.x + away.x, hitPoint.y + away.y, 0.0f));
+    NotifyOccupancyChanged(unit);
+    return true;
+}
+
+bool CGLBattleCore::PutOutOfObstacle(CMovingUnitActor* unit, float distance, float reachSq, float recheckSq)
+{
+    C2LevelPropertyContainer* properties = LevelProperties();
+    if (unit == nullptr || properties == nullptr || m_PlacementChecker == nullptr)
+        return false;
+    if (unit->GetPosition() == unit->GetLastPosition())
+        return false;
+    const uint32_t mask = static_cast<uint32_t>(unit->GetObstacleType());
+    bool pushed = false;
+    for (int32_t pass = 0; pass < 2; ++pass)
+    {
+        const D3DXVECTOR3& last = unit->GetLastPosition();
+        const D3DXVECTOR2 position = Flat(unit->GetPosition());
+        const D3DXVECTOR2 moved = position - Flat(last);
+        if (moved.x == 0.0f && moved.y == 0.0f)
+            return false;
+        if (unit->IsForceMoved() && !IsUnset(last))
+            return PushOutOfObstacle(unit);
+        if (D3DXVec2LengthSq(&moved) > recheckSq)
+        {
+            // A long step into an obstacle goes back where it came from.
+            if (const C2LevelPropertyContainer::AObstacleList* list = properties->GetObstacleList(static_cast<int32_t>(mask)))
+            {
+                for (const C2Obstacle* obstacle : *list)
+                {
+                    if (obstacle == nullptr || !obstacle->m_bActive || !obstacle->ContainsPoint(position))
+                        continue;
+                    if (!IsUnset(last))
+                        unit->SetPosition(last);
+                    else
+                    {
+                        const C2QuadNet* net = QuadNet();
+                        SQuadNetPointIndex index;
+                        D3DXVECTOR3 onNet;
+                        if (net == nullptr || !net->FindPointNear(index, position) ||
+                            !net->GetPointPosition(index, onNet))
+                            continue;
+                        unit->SetPosition(onNet);
+                    }
+                    NotifyOccupancyChanged(unit);
+                    return true;
+                }
+            }
+        }
+        CPlacementChecker::AObstacleList records;
+        m_PlacementChecker->GetObstaclesAt(position, records, 0);
+        const C2Obstacle* nearest = nullptr;
+        int32_t edge = -1;
+        float best = 0.0f;
+        D3DXVECTOR2 offset(0.0f, 0.0f);
+        bool atEnd = false;
+        for (const SPlacementCheckerObstacleIndex& record : records)
+        {
+            if ((static_cast<uint32_t>(record.kind) & mask) == 0)
+                continue;
+            const C2Obstacle* obstacle = properties->GetObstacleFor(record);
+            if (obstacle == nullptr || !obstacle->m_bActive || record.edge < 0 ||
+                record.edge >= obstacle->GetPointCount())
+                continue;
+            const D3DXVECTOR2& p0 = obstacle->GetPoint(record.edge);
+            const D3DXVECTOR2& p1 = obstacle->GetPoint(obstacle->GetNextVertex(record.edge));
+            D3DXVECTOR2 fromEdge;
+            bool end = false;
+            const float s = DistanceSqPointSegment2D(&position, &p0, &p1, &fromEdge, &end);
+            if (nearest == nullptr || s < best)
+            {
+                nearest = obstacle;
+                edge = record.edge;
+                best = s;
+                offset = fromEdge;
+                atEnd = end;
+            }
+        }
+        if (nearest == nullptr || best >= reachSq)
+        {
+            if (!pushed)
+                return false;
+            break;
+        }
+        if (pushed)
+        {
+            // Still too close after one push: back to where the unit came from.
+            unit->SetPosition(last);
+            NotifyOccupancyChanged(unit);
+            return true;
+        }
+        const D3DXVECTOR2& p0 = nearest->GetPoint(edge);
+        const D3DXVECTOR2 e = nearest->GetPoint(nearest->GetNextVertex(edge)) - p0;
+        D3DXVECTOR2 n = atEnd ? offset : D3DXVECTOR2(e.y, -e.x);
+        D3DXVec2Normalize(&n, &n);
+        float r = EstimatedDistance(best);
+        if (atEnd || (position.y - p0.y) * e.x - (position.x - p0.x) * e.y <= 0.0f)
+            r = -r;
+        unit->MoveBy(n * (distance + 0.2f + r));
+        NotifyOccupancyChanged(unit);
+        pushed = true;
+        if (!unit->IsDetourActive())
+        {
+            const D3DXVECTOR2 next = NextPoint(*unit);
+            const D3DXVECTOR2 p1 = p0 + e;
+            if (DistanceSqPointSegment2D(&next, &p0, &p1) <= reachSq)
+                unit->DropNextWaypoint();
+        }
+    }
+    if (unit->IsDetourActive())
+        unit->DropNextWaypoint();
+    const D3DXVECTOR2 toDestination = Flat(unit->GetDestination()) - Flat(unit->GetPosition());
+    const D3DXVECTOR2& direct = unit->GetDirectMoveDirection();
+    if (direct.x == 0.0f && direct.y == 0.0f && D3DXVec2LengthSq(&toDestination) < 200.0f)
+    {
+        auto* soldier = unit->kind == EID_SOLDIER ? dynamic_cast<CSoldier*>(unit) : nullptr;
+        if (soldier != nullptr && soldier->GetCommand().Kind == SBattleCommand::KIND_MOVE && HostsRealm())
+            soldier->GiveCommand(SBattleCommand(SBattleCommand::KIND_STOP, 0));
+        else
+            unit->Stop();
+    }
+    return true;
+}
+
+void CGLBattleCore::PutUnitsOutOfObstacles()
+{
+    CMainCore* core = MainCore();
+    CEntityManager* entities = core != nullptr ? core->GetEntityManager() : nullptr;
+    if (m_PlacementChecker == nullptr || entities == nullptr || LevelProperties() == nullptr)
+        return;
+    const float walking = C2ConstArray::GetFloat(ConstId::SOLDIER_PUT_OUT_OF_OBSTACLE_DISTANCE);
+    const float throwing = C2ConstArray::GetFloat(ConstId::SOLDIER_PUT_OUT_OF_OBSTACLE_WHILE_THROWING_DISTANCE);
+    const float recheck = 0.64f * walking * walking;
+    for (auto& entry : entities->m_Soldiers)
+    {
+        CSoldier* soldier = entry.second;
+        if (soldier->GetPlayer() == nullptr || !(soldier->IsHero() || soldier->IsActivated()) ||
+            !soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED) || soldier->HasSoldierFlag(SOLDIERFLAG_NOCLIP))
+            continue;
+        const float d = soldier->HasSoldierFlag(SOLDIERFLAG_THROWING) ? throwing : walking;
+        if (!PutOutOfObstacle(soldier, d, d * d, recheck))
+            continue;
+        if (soldier->GetAIController() != nullptr)
+            soldier->GetAIController()->OnPushedOutOfObstacle();
+        if (soldier->HasSoldierFlag(SOLDIERFLAG_CHARGE))
+        {
+            soldier->SetSoldierFlag(SOLDIERFLAG_STUNNED, true,
+                                    C2ConstArray::GetFloat(ConstId::SOLDIER_STUNNED_AFTER_CHARGE_FAILED_TIMESEC), false);
+            soldier->SetSoldierFlag(SOLDIERFLAG_CHARGE, false, -1.0f, false);
+        }
+    }
+    for (auto& entry : entities->m_Critters)
+    {
+        const CCritterProperties* properties = entry.second->GetCritterProperties();
+        if (properties != nullptr && properties->avoidobstacles)
+            PutOutOfObstacle(entry.second, walking, walking * walking, recheck);
+    }
 }

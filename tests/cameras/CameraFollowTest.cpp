@@ -54,7 +54,7 @@ protected:
     }
     static void Control(const CSoldier* soldier)
     {
-        C2Selector::GetInstance()->SetControlledSoldier(soldier != nullptr ? soldier->id : 0);
+        C2Selector::GetInstance()->SetControlledSoldierId(soldier != nullptr ? soldier->id : 0);
     }
 
     CSoldierPropertiesMap m_Properties;

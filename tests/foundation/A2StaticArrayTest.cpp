@@ -52,3 +52,21 @@ TEST(A2StaticArray, FullArrayDropsInsertionButReturnsPosition)
     A2StaticArray<int, 100> copy(a);
     EXPECT_EQ(Values(copy), Values(a));
 }
+
+TEST(A2StaticArray, AppendInsertAtAndRemoveAtStayWithinTheCapacity)
+{
+    A2StaticArray<int, 3> a;
+    EXPECT_TRUE(a.Add(1));
+    EXPECT_FALSE(a.IsSorted());
+    EXPECT_TRUE(a.InsertAt(0, 7));
+    EXPECT_FALSE(a.InsertAt(5, 9)) << "past the end";
+    EXPECT_TRUE(a.InsertAt(2, 4));
+    EXPECT_EQ(Values(a), (std::vector<int>{7, 1, 4}));
+    EXPECT_FALSE(a.Add(5)) << "full";
+    EXPECT_FALSE(a.InsertAt(1, 5)) << "full";
+    a.RemoveAt(1);
+    a.RemoveAt(3);
+    EXPECT_EQ(Values(a), (std::vector<int>{7, 4}));
+    a.Clear();
+    EXPECT_TRUE(a.IsSorted());
+}

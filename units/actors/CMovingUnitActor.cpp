@@ -133,6 +133,17 @@ void CMovingUnitActor::SetPath(const A2Array<D3DXVECTOR2>& newPath)
     detourCount = 0;
 }
 
+void CMovingUnitActor::DropNextWaypoint()
+{
+    if (path.IsEmpty())
+    {
+        Stop();
+        return;
+    }
+    path.RemoveAt(path.GetCount() - 1);
+    detourActive = false;
+}
+
 void CMovingUnitActor::DirectMove(const D3DXVECTOR2& direction)
 {
     const float dx = direction.x - directMoveDirection.x;
@@ -167,3 +178,5 @@ void CMovingUnitActor::RemoveBlockedCircle(const D3DXVECTOR2&, float) { GameUnbu
 void CMovingUnitActor::UpdatePush(const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::UpdatePush"); }
 bool CMovingUnitActor::GetCarrierMatrix(D3DXMATRIX&) { GameUnbuilt("CMovingUnitActor::GetCarrierMatrix"); }
 bool CMovingUnitActor::TurnTowards(const D3DXVECTOR2&, float) { GameUnbuilt("CMovingUnitActor::TurnTowards"); }
+void CMovingUnitActor::RefreshPath() { GameUnbuilt("CMovingUnitActor::RefreshPath"); }
+D3DXVECTOR2 CMovingUnitActor::FindDetour(D3DXVECTOR2&, const D3DXVECTOR2&, bool&, int32_t, const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::FindDetour"); }

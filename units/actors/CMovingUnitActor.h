@@ -61,12 +61,26 @@ public:
     bool FindBlockedCircleAt(const D3DXVECTOR2& point) const;
     // Whether the unit faces the direction after this step; dt in seconds.
     bool TurnTowards(const D3DXVECTOR2& direction, float dt);
+    // Removes the next waypoint, or stops the unit when the path is empty.
+    void DropNextWaypoint();
+    // Shortcuts the path: the farthest of the next waypoints reachable in a straight line becomes the next.
+    void RefreshPath();
+    // The waypoint around the nearest obstacle polygon between start (unset: the position) and
+    // goal, unset when none is in the way; found is set when the goal itself had to be moved.
+    D3DXVECTOR2 FindDetour(D3DXVECTOR2& out, const D3DXVECTOR2& goal, bool& found, int32_t depth,
+                           const D3DXVECTOR2& start);
 
     const D3DXVECTOR3& GetDestination() const { return destination; }
     const D3DXVECTOR3& GetFaceVector() const { return faceVector; }
     const D3DXVECTOR2& GetDirectMoveDirection() const { return directMoveDirection; }
     bool IsMoving() const { return isMoving; }
     const D3DXVECTOR3& GetLastPosition() const { return lastPosition; }
+    // Set while the next waypoint is a side-step point put in front of another unit.
+    bool IsDetourActive() const { return detourActive; }
+    // Set by code that shoves the unit (the flee behaviour); the battle core puts a
+    // shoved unit back across an obstacle edge it was pushed through.
+    bool IsForceMoved() const { return forceMoved; }
+    void SetForceMoved(bool moved) { forceMoved = moved; }
     const D3DXVECTOR2& GetPushDirection() const { return pushDirection; }
     float GetPushPower() const { return pushPower; }
     const SIDHolder& GetTargetObject() const { return targetObject; }
@@ -75,6 +89,9 @@ public:
     void SetMoveSpeed(float speed) { moveSpeed = speed; }
     float GetMeasuredSpeed() const { return measuredSpeed; }
     void SetMeasuredSpeed(float speed) { measuredSpeed = speed; }
+    // The threat a Fear command runs from; unset (FLT_MAX, FLT_MAX) otherwise.
+    const D3DXVECTOR2& GetFleePoint() const { return fleePoint; }
+    void SetFleePoint(const D3DXVECTOR2& point) { fleePoint = point; }
     int32_t GetPathSearchProfile() const { return pathSearchProfile; }
     void SetPathSearchProfile(int32_t profile) { pathSearchProfile = profile; }
 
@@ -106,6 +123,8 @@ protected:
     A2Array<D3DXVECTOR3> blockedCircles; // (x, y, r squared)
     // 3 means 1 for heroes and 0 for the others.
     int32_t pathSearchProfile = 3;
+    D3DXVECTOR2 fleePoint{3.4028235e38f, 3.4028235e38f};
+    bool forceMoved = false;
     SIDHolder carrier;
     int32_t carrierBone = -1;
     bool carrierHeightOnly = false;

@@ -41,8 +41,19 @@ void CUnitActor::PlaceAt(const D3DXVECTOR3&, const D3DXVECTOR3&) { GameUnbuilt("
 void CUnitActor::InitEffects() { GameUnbuilt("CUnitActor::InitEffects"); }
 C2String CUnitActor::GetNameKey() { GameUnbuilt("CUnitActor::GetNameKey"); }
 void CUnitActor::GetBodyPartMatrix(E2BodyPart, D3DXMATRIX&) { GameUnbuilt("CUnitActor::GetBodyPartMatrix"); }
-D3DXVECTOR3 CUnitActor::GetAnimBoxCentre() { GameUnbuilt("CUnitActor::GetAnimBoxCentre"); }
-void CUnitActor::GetAnimBox(D3DXVECTOR3&, D3DXVECTOR3&) { GameUnbuilt("CUnitActor::GetAnimBox"); }
+// The boxes of the animation frames come with a model's animation data, which
+// the units do not carry yet: without a frame box there is no centre, and the
+// box handed in stays as it is.
+D3DXVECTOR3 CUnitActor::GetAnimBoxCentre()
+{
+    GameLeastForm("CUnitActor::GetAnimBoxCentre");
+    return CIDHolder::NoPosition();
+}
+
+void CUnitActor::GetAnimBox(D3DXVECTOR3& /*centre*/, D3DXVECTOR3& /*halfExtents*/)
+{
+    GameLeastForm("CUnitActor::GetAnimBox");
+}
 uint32_t CUnitActor::PlaySound(uint32_t, bool, bool, int32_t, bool) { GameUnbuilt("CUnitActor::PlaySound"); }
 void CUnitActor::AddPropertyEffects() { GameUnbuilt("CUnitActor::AddPropertyEffects"); }
 C2String CUnitActor::GetInteractionDisplayName() { GameUnbuilt("CUnitActor::GetInteractionDisplayName"); }

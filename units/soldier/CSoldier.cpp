@@ -3,6 +3,7 @@
 #include "ai/CSoldierAIBase.h"
 #include "foundation/GameUnbuilt.h"
 #include "gamedata/units/CSoldierProperties.h"
+#include "gamedata/units/CUnitProperties.h"
 #include "units/components/CComponent_Effect.h"
 #include "units/players/CPlayer.h"
 
@@ -150,8 +151,14 @@ void CSoldier::InitEffects() { GameUnbuilt("CSoldier::InitEffects"); }
 C2String CSoldier::GetNameKey() { GameUnbuilt("CSoldier::GetNameKey"); }
 bool CSoldier::CanMove() { GameUnbuilt("CSoldier::CanMove"); }
 bool CSoldier::CanTurn() { GameUnbuilt("CSoldier::CanTurn"); }
-int32_t CSoldier::GetObstacleType() { GameUnbuilt("CSoldier::GetObstacleType"); }
-bool CSoldier::IsHero() { GameUnbuilt("CSoldier::IsHero"); }
+int32_t CSoldier::GetObstacleType()
+{
+    return properties != nullptr ? properties->obstacletype : CMovingUnitActor::GetObstacleType();
+}
+bool CSoldier::IsHero()
+{
+    return properties != nullptr && properties->ishero;
+}
 bool CSoldier::CanPlayTurnAnimation(const D3DXVECTOR2&) { GameUnbuilt("CSoldier::CanPlayTurnAnimation"); }
 bool CSoldier::UsesProPathfinder() { GameUnbuilt("CSoldier::UsesProPathfinder"); }
 bool CSoldier::MovesStraight() { GameUnbuilt("CSoldier::MovesStraight"); }
@@ -212,7 +219,10 @@ D3DXVECTOR3 CSoldier::GetCenterPosition() { GameUnbuilt("CSoldier::GetCenterPosi
 const C2String& CSoldier::GetDescription() { GameUnbuilt("CSoldier::GetDescription"); }
 void CSoldier::BuildDescription() { GameUnbuilt("CSoldier::BuildDescription"); }
 C2Spell* CSoldier::FindSpell(int32_t) { GameUnbuilt("CSoldier::FindSpell"); }
-uint32_t CSoldier::GetPlayerId() { GameUnbuilt("CSoldier::GetPlayerId"); }
+uint32_t CSoldier::GetPlayerId()
+{
+    return player != nullptr ? player->id : 0;
+}
 bool CSoldier::IsAIBusy() { GameUnbuilt("CSoldier::IsAIBusy"); }
 bool CSoldier::IsActivatedAndCalm() { GameUnbuilt("CSoldier::IsActivatedAndCalm"); }
 void CSoldier::ResetAI() { GameUnbuilt("CSoldier::ResetAI"); }

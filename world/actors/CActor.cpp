@@ -371,5 +371,9 @@ void CActor::UpdatePlacement(bool remove)
         checker->UpdateUnit(this);
 }
 void CActor::TrackDistanceWalked() { GameUnbuilt("CActor::TrackDistanceWalked"); }
-void CActor::MoveBy(const D3DXVECTOR2&) { GameUnbuilt("CActor::MoveBy"); }
+void CActor::MoveBy(const D3DXVECTOR2& offset)
+{
+    const D3DXVECTOR3& p = GetPosition();
+    SetPosition(D3DXVECTOR3(p.x + offset.x, p.y + offset.y, p.z));
+}
 void CActor::MoveBy3D(const D3DXVECTOR3&) { GameUnbuilt("CActor::MoveBy3D"); }

@@ -6,8 +6,14 @@
 #include "navigation/regions/C2Obstacle.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
 #include "units/actors/CMovingUnitActor.h"
+#include "gamedata/units/CSoldierProperties.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "units/soldier/CSoldier.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
 
 namespace
 {
@@ -99,5 +105,67 @@ TEST_F(Obstacles, AGoalInsideAnObstacleMovesOutsideOnTheUnitsSide)
     EXPECT_EQ(reachable.y, 250.0f);
     EXPECT_EQ(battle.GetReachablePoint(&unit, D3DXVECTOR2(120, 250), unset), D3DXVECTOR2(120, 250));
     EXPECT_EQ(battle.GetReachablePoint(&unit, D3DXVECTOR2(-300, 250), unset).x, unset.x) << "no quad there";
+}
+
+class PushOut : public Obstacles
+{
+protected:
+    PushOut() { record.unit = &unit; }
+
+    // A soldier that stepped from one point to the other.
+    CSoldier& Stepped(D3DXVECTOR2 from, D3DXVECTOR2 to)
+    {
+        soldier = std::make_unique<CSoldier>(&record);
+        soldier->SetPosition(D3DXVECTOR3(from.x, from.y, 0.0f));
+        soldier->SetPosition(D3DXVECTOR3(to.x, to.y, 0.0f));
+        soldier->SetDestination(D3DXVECTOR3(480.0f, 480.0f, 0.0f));
+        return *soldier;
+    }
+
+    CUnitProperties unit;
+    CSoldierProperties record;
+    std::unique_ptr<CSoldier> soldier;
+};
+
+TEST_F(PushOut, ASoldierJustInsideIsPushedToItsDistanceFromTheEdge)
+{
+    struct Case
+    {
+        float distance;
+        float expected; // from the east edge
+    };
+    for (const Case& c : {Case{5.0f, 5.2f}, Case{15.0f, 15.2f}})
+    {
+        CSoldier& s = Stepped(D3DXVECTOR2(302.0f, 250.0f), D3DXVECTOR2(299.0f, 250.0f));
+        ASSERT_TRUE(battle.PutOutOfObstacle(&s, c.distance, c.distance * c.distance, 16.0f)) << c.distance;
+        EXPECT_NEAR(s.GetPosition().x - 300.0f, c.expected, c.expected * 0.04f) << c.distance;
+        EXPECT_EQ(s.GetPosition().y, 250.0f);
+    }
+}
+
+TEST_F(PushOut, StillTooCloseAfterOnePushGoesBackAndALongStepInGoesBack)
+{
+    CSoldier& close = Stepped(D3DXVECTOR2(302.0f, 250.0f), D3DXVECTOR2(299.0f, 250.0f));
+    ASSERT_TRUE(battle.PutOutOfObstacle(&close, 5.0f, 100.0f, 16.0f));
+    EXPECT_EQ(close.GetPosition(), D3DXVECTOR3(302.0f, 250.0f, 0.0f));
+
+    CSoldier& jumped = Stepped(D3DXVECTOR2(350.0f, 250.0f), D3DXVECTOR2(290.0f, 250.0f));
+    ASSERT_TRUE(battle.PutOutOfObstacle(&jumped, 5.0f, 25.0f, 16.0f));
+    EXPECT_EQ(jumped.GetPosition(), D3DXVECTOR3(350.0f, 250.0f, 0.0f));
+
+    CSoldier& outside = Stepped(D3DXVECTOR2(352.0f, 250.0f), D3DXVECTOR2(350.0f, 250.0f));
+    EXPECT_FALSE(battle.PutOutOfObstacle(&outside, 5.0f, 25.0f, 16.0f));
+    EXPECT_EQ(outside.GetPosition(), D3DXVECTOR3(350.0f, 250.0f, 0.0f));
+}
+
+TEST_F(PushOut, AShovedUnitGoesBackAcrossTheEdgeItWasPushedThrough)
+{
+    CSoldier& shoved = Stepped(D3DXVECTOR2(340.0f, 250.0f), D3DXVECTOR2(280.0f, 250.0f));
+    EXPECT_FALSE(battle.PushOutOfObstacle(&shoved)) << "not marked as shoved";
+    shoved.SetForceMoved(true);
+    ASSERT_TRUE(battle.PushOutOfObstacle(&shoved));
+    // One unit beyond the crossing, whose fraction is taken along the lengthened line.
+    EXPECT_NEAR(shoved.GetPosition().x, 280.0f + 60.0f * 21.0f / 62.0f + 1.0f, 0.01f);
+    EXPECT_FALSE(shoved.IsForceMoved());
 }
 } // namespace

@@ -1,0 +1,5 @@
+#include "ai/CSoldierAIBase.h"
+
+#include "foundation/GameUnbuilt.h"
+
+void CSoldierAIBase::SendStopCommand() { GameUnbuilt("CSoldierAIBase::SendStopCommand"); }

@@ -1,0 +1,560 @@
+// Unit path finding: a best-first search over the navigation net's quads,
+// one step straight or diagonal at a time, that steps around the units
+// standing in the way. Each search is bounded in depth and in nodes by the
+// unit's path-finding class; a unit that cannot reach its target walks to the
+// best point found, or is handed the better path finding or stopped.
+#include "ai/CCritterAI.h"
+#include "ai/CSoldierAIBase.h"
+#include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "gamedata/units/CCritterProperties.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "gamelogic/C2Selector.h"
+#include "gamelogic/battle/CPlacementChecker.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "units/actors/CMovingUnitActor.h"
+#include "units/critter/CCritter.h"
+#include "units/registry/CBodyPartBase.h"
+#include "units/soldier/CSoldier.h"
+#include "world/actors/CActor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr float kUnset = 3.4028235e38f;
+constexpr float kDiagonalStep = 1.4142135f;
+constexpr float kPi = 3.14159265358979f;
+// The first steps of a fleeing unit never lead toward the threat.
+constexpr int32_t kFleeDepth = 5;
+// A moving unit this close to its own destination counts as standing.
+constexpr float kArrivingDistanceSq = 2500.0f;
+constexpr float kArrivingMargin = 20.0f;
+// A step within this angle away from a unit is never blocked by it.
+constexpr float kLeavingAngle = 1.6f;
+constexpr float kProFlagSeconds = 15.0f;
+constexpr int32_t kHeroFloodPoints = 2000;
+constexpr int32_t kFloodPoints = 500;
+
+const C2QuadNet* QuadNet()
+{
+    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetQuadNet() : nullptr;
+}
+
+D3DXVECTOR2 Position2D(CGameObject* object)
+{
+    const D3DXVECTOR3& p = object->GetPosition();
+    return D3DXVECTOR2(p.x, p.y);
+}
+
+float DistanceSq(const D3DXVECTOR2& a, const D3DXVECTOR2& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+D3DXVECTOR2 PointCentre(const C2QuadNet& net, const SQuadNetPointIndex& point)
+{
+    D3DXVECTOR3 centre(0.0f, 0.0f, 0.0f);
+    net.GetPointPosition(point, centre);
+    return D3DXVECTOR2(centre.x, centre.y);
+}
+
+bool IsDiagonal(int32_t direction)
+{
+    return direction == 1 || direction == 3 || direction == 6 || direction == 8;
+}
+
+// A soldier by its identity: heroes and companions included; other moving units are not.
+CSoldier* AsSoldier(CGameObject* object)
+{
+    return object != nullptr && object->kind == EID_SOLDIER ? dynamic_cast<CSoldier*>(object) : nullptr;
+}
+
+bool IsCompanion(CSoldier* soldier)
+{
+    return soldier->GetUnitProperties() != nullptr && soldier->GetUnitProperties()->iscompanion;
+}
+
+bool HasTimedProFlag(CSoldier* soldier)
+{
+    const CSoldier::SFlag& flag = soldier->GetFlag(SOLDIERFLAG_PATHFINDERPROUSER);
+    return flag.on && flag.time >= 0.0f;
+}
+
+float CollisionRadii(CActor* a, CMovingUnitActor* b)
+{
+    return a->GetRadiusTowards(b) + b->GetRadiusTowards(a);
+}
+
+// Whether actor o keeps unit u off the quad whose centre is c.
+bool BlocksStep(CActor* o, CMovingUnitActor* u, const D3DXVECTOR2& c, float multiplier, bool movingRule)
+{
+    if (o->kind == EID_OBSTACLE && u->IsHero() && C2Selector::HasInstance() &&
+        C2Selector::GetInstance()->IsControlledSoldier(u->id))
+        return false;
+    const D3DXVECTOR2 op = Position2D(o);
+    const D3DXVECTOR2 up = Position2D(u);
+    const float radii = CollisionRadii(o, u);
+    CSoldier* os = AsSoldier(o);
+    CSoldier* us = AsSoldier(u);
+    if (os != nullptr && us != nullptr)
+    {
+        if (us->IsHero() && IsCompanion(os))
+            return false;
+        for (CSoldier* s : {os, us})
+        {
+            if (!s->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED) || s->HasSoldierFlag(SOLDIERFLAG_GHOST) ||
+                s->HasSoldierFlag(SOLDIERFLAG_NOCLIP))
+                return false;
+        }
+        if (os->IsMoving())
+        {
+            // A moving soldier is passed, unless it is about to arrive close to the unit.
+            if (!movingRule || (us->IsHero() && !IsCompanion(us)) ||
+                us->GetCommand().Kind == SBattleCommand::KIND_FEAR)
+                return false;
+            const D3DXVECTOR3& destination = os->GetDestination();
+            if (DistanceSq(op, D3DXVECTOR2(destination.x, destination.y)) > kArrivingDistanceSq)
+                return false;
+            const float reach = radii + kArrivingMargin;
+            if (DistanceSq(up, op) > reach * reach)
+                return false;
+        }
+    }
+    if (u->GetTargetObject() == *o)
+        return false;
+    if (o->kind == EID_BODY_PART)
+    {
+        auto* part = dynamic_cast<CBodyPartBase*>(o);
+        if (part != nullptr && part->GetOwnerSoldier() == u)
+            return false;
+    }
+    const float r = radii * multiplier;
+    const float stepSq = DistanceSq(c, op);
+    if (stepSq >= r * r)
+        return false;
+    if (DistanceSq(up, op) < stepSq)
+    {
+        float angle = std::atan2(c.y - op.y, c.x - op.x) - std::atan2(up.y - op.y, up.x - op.x);
+        while (angle > kPi)
+            angle -= 2.0f * kPi;
+        while (angle < -kPi)
+            angle += 2.0f * kPi;
+        if (std::fabs(angle) < kLeavingAngle)
+            return false;
+    }
+    return true;
+}
+
+// The depth and node limits of the unit's path-finding class; false for a class without them.
+bool GetSearchLimits(CMovingUnitActor* unit, int32_t& depth, int32_t& nodes)
+{
+    int32_t profile = unit->GetPathSearchProfile();
+    if (profile == 3)
+        profile = unit->IsHero() ? 1 : 0;
+    switch (profile)
+    {
+    case 0:
+        depth = C2ConstArray::GetInt(ConstId::SOLDIER_PATHFINDING_MAX_DEPTH);
+        nodes = C2ConstArray::GetInt(ConstId::SOLDIER_PATHFINDING_MAX_VISIT_COUNT);
+        return true;
+    case 1:
+        depth = C2ConstArray::GetInt(ConstId::HERO_PATHFINDING_MAX_DEPTH);
+        nodes = C2ConstArray::GetInt(ConstId::HERO_PATHFINDING_MAX_VISIT_COUNT);
+        return true;
+    case 2:
+        depth = C2ConstArray::GetInt(ConstId::SCRIPTED_PATHFINDING_MAX_DEPTH);
+        nodes = C2ConstArray::GetInt(ConstId::SCRIPTED_PATHFINDING_MAX_VISIT_COUNT);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A critter that walks its own points and neither flees nor wanders keeps its destination.
+bool CritterKeepsDestination(CMovingUnitActor* unit)
+{
+    if (unit->kind != EID_CRITTER)
+        return false;
+    auto* critter = dynamic_cast<CCritter*>(unit);
+    if (critter == nullptr || critter->GetAI() == nullptr || critter->GetAI()->GetFirstPointCount() < 1)
+        return false;
+    const CCritterProperties* properties = critter->GetCritterProperties();
+    return properties != nullptr && properties->fleerange <= 0.0f && properties->randommoverange <= 0.0f;
+}
+} // namespace
+
+SQuadNetPointIndex CGLBattleCore::FindNearestFreePoint(CMovingUnitActor* unit, const SQuadNetPointIndex& point)
+{
+    const C2QuadNet* net = QuadNet();
+    if (unit == nullptr || net == nullptr || net->GetQuad(point) == nullptr)
+        return SQuadNetPointIndex();
+    const uint32_t mask = static_cast<uint32_t>(unit->GetObstacleType());
+    if (!net->QuadIndexBlocks(point, mask))
+        return point;
+    // The directions toward the unit first, fixed once for the whole flood.
+    const D3DXVECTOR2 position = Position2D(unit);
+    std::pair<float, int32_t> order[8];
+    for (int32_t d = 1; d <= 8; ++d)
+    {
+        const SQuadNetPointIndex neighbour = net->GetNeighbourPointIndex(point, d);
+        order[d - 1] = {neighbour.IsEmpty() ? kUnset : DistanceSq(position, PointCentre(*net, neighbour)), d};
+    }
+    std::stable_sort(std::begin(order), std::end(order),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const int32_t limit = unit->IsHero() ? kHeroFloodPoints : kFloodPoints;
+    std::vector<SQuadNetPointIndex> queue{point};
+    A2Array<SQuadNetPointIndex> visited;
+    visited.Add(point);
+    for (size_t head = 0; head < queue.size() && static_cast<int32_t>(head) < limit; ++head)
+    {
+        const SQuadNetPointIndex current = queue[head];
+        for (const auto& entry : order)
+        {
+            const SQuadNetPointIndex neighbour = net->GetNeighbourPointIndex(current, entry.second);
+            if (neighbour.IsEmpty())
+                continue;
+            const int32_t at = visited.FindSorted(neighbour);
+            if (at < visited.GetCount() && visited[at] == neighbour)
+                continue;
+            if (!net->QuadIndexBlocks(neighbour, mask))
+                return neighbour;
+            queue.push_back(neighbour);
+            visited.InsertSorted(neighbour);
+        }
+    }
+    return SQuadNetPointIndex();
+}
+
+CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* unit)
+{
+    SUnitPathResult result;
+    const C2QuadNet* net = QuadNet();
+    if (unit == nullptr || net == nullptr)
+        return result;
+    const D3DXVECTOR2 position = Position2D(unit);
+    const A2Array<D3DXVECTOR2>& path = unit->GetPath();
+    const D3DXVECTOR3& destination = unit->GetDestination();
+    const D3DXVECTOR2 t = path.IsEmpty() ? D3DXVECTOR2(destination.x, destination.y) : path[path.GetCount() - 1];
+    SQuadNetPointIndex target = net->GetPointIndexAt(t);
+    const SQuadNetPointIndex start = net->GetPointIndexAt(position);
+    const uint32_t unitId = unit->id;
+
+    // Every node is stored in creation order, indexed by its point, and queued by rank.
+    auto findNode = [this](const SQuadNetPointIndex& point)
+    {
+        const int32_t at = m_PointIndex.FindSorted(std::pair<SQuadNetPointIndex, int32_t>(point, -1));
+        return at < m_PointIndex.GetCount() && m_PointIndex[at].first == point ? m_PointIndex[at].second : -1;
+    };
+    auto storeNode = [this](const SNode& node)
+    {
+        if (!m_Nodes.Add(node))
+            return -1;
+        const int32_t position = m_Nodes.GetCount() - 1;
+        m_PointIndex.InsertSorted(std::pair<SQuadNetPointIndex, int32_t>(node.Point, position));
+        return position;
+    };
+    auto addNode = [this, &storeNode](const SNode& node)
+    {
+        m_OpenNodes.InsertSorted(node);
+        return storeNode(node);
+    };
+
+    m_OpenNodes.Clear();
+    m_PointIndex.Clear();
+    m_Nodes.Clear();
+    const float h0 = net->QuadDistance(start, target);
+    addNode(SNode{SQuadNetPointIndex(), start, 0.0f, h0, h0, 0, unitId});
+
+    const SQuadNetPointIndex free = FindNearestFreePoint(unit, start);
+    if (free.IsEmpty())
+        return result;
+    target = FindNearestFreePoint(unit, target);
+    if (target.IsEmpty())
+        return result;
+    // The unit is already nearer to t than the free point is.
+    if (DistanceSq(t, PointCentre(*net, target)) > DistanceSq(t, position))
+        target = start;
+    if (net->ArePointsLinked(start, target))
+    {
+        result.Outcome = UNIT_PATH_DIRECT;
+        result.Route.Add(t);
+        return result;
+    }
+    if (!net->ArePointsLinked(free, start))
+    {
+        if (net->ArePointsLinked(free, target))
+        {
+            result.Outcome = UNIT_PATH_DIRECT;
+            result.Route.Add(t);
+            return result;
+        }
+        // The search leaves the blocked start from the free point, with the start as its parent.
+        m_OpenNodes.RemoveAt(m_OpenNodes.GetCount() - 1);
+        const float g = net->QuadDistance(start, free);
+        const float h = net->QuadDistance(free, target);
+        addNode(SNode{start, free, g, h, g + h, 1, unitId});
+    }
+    int32_t depthLimit = 0;
+    int32_t nodeLimit = 0;
+    if (!GetSearchLimits(unit, depthLimit, nodeLimit))
+        return result;
+
+    const float multiplier = C2ConstArray::GetFloat(ConstId::SOLDIER_PATHFINDING_COLLISION_RADIUS_MULTIPLIER);
+    const bool movingRule = C2ConstArray::GetInt(ConstId::PATHFINDER_REMEGES_OFF) != 0;
+    const bool hasEntities = CMainCore::GetInstance(true)->GetEntityManager() != nullptr;
+    const uint32_t mask = static_cast<uint32_t>(unit->GetObstacleType());
+    const D3DXVECTOR2 flee = unit->GetFleePoint();
+    const D3DXVECTOR2 targetCentre = PointCentre(*net, target);
+    CSoldier* soldier = AsSoldier(unit);
+
+    int32_t best = 0;
+    int32_t routeNode = -1;
+    bool reached = false;
+    bool halted = false;
+    CActor* occupant = nullptr;
+    A2Array<SIDHolder> occupants;
+    while (m_OpenNodes.GetCount() > 0 && !reached && occupant == nullptr)
+    {
+        const SNode n = m_OpenNodes.PopLast();
+        if (n.Depth >= depthLimit || m_Nodes.GetCount() > nodeLimit)
+        {
+            halted = true;
+            break;
+        }
+        for (int32_t d = 1; d <= 8; ++d)
+        {
+            const SQuadNetPointIndex nb = net->GetNeighbourPointIndex(n.Point, d);
+            if (nb.IsEmpty())
+                continue;
+            const float g = n.CostFromStart + (IsDiagonal(d) ? kDiagonalStep : 1.0f);
+            if (net->ArePointsLinked(nb, target))
+            {
+                storeNode(SNode{n.Point, target, g, 0.0f, g, n.Depth + 1, unitId});
+                routeNode = m_Nodes.GetCount() - 1;
+                reached = true;
+                break;
+            }
+            const S2QuadNetPoint* quad = net->GetQuad(nb);
+            if (quad == nullptr || !hasEntities)
+                continue;
+            if (C2QuadNet::QuadBlocks(quad, mask))
+                continue;
+            const D3DXVECTOR2 c = PointCentre(*net, nb);
+            if (unit->FindBlockedCircle(c, nullptr, nullptr, true))
+                continue;
+            if (n.Depth < kFleeDepth && flee.x != kUnset)
+            {
+                if ((c.x - position.x) * (flee.x - position.x) + (c.y - position.y) * (flee.y - position.y) > 0.0f)
+                    continue;
+            }
+            CActor* blocker = nullptr;
+            if (m_PlacementChecker != nullptr)
+            {
+                occupants.Clear();
+                m_PlacementChecker->GetUnitsAtQuad(quad, occupants, 0);
+                for (const SIDHolder& holder : occupants)
+                {
+                    CActor* actor = CActor::FindActor(holder);
+                    if (actor == nullptr || actor == unit || !actor->IsBlocking())
+                        continue;
+                    if (BlocksStep(actor, unit, c, multiplier, movingRule))
+                    {
+                        blocker = actor;
+                        break;
+                    }
+                }
+            }
+            if (blocker != nullptr)
+            {
+                const float r = CollisionRadii(blocker, unit) * multiplier;
+                if (DistanceSq(targetCentre, Position2D(blocker)) < r * r)
+                {
+                    occupant = blocker;
+                    break;
+                }
+                continue;
+            }
+            const int32_t known = findNode(nb);
+            if (known >= 0)
+            {
+                SNode& m = m_Nodes[known];
+                if (g < m.CostFromStart)
+                {
+                    int32_t open = -1;
+                    for (int32_t i = m_OpenNodes.GetCount() - 1; i >= 0 && open < 0; --i)
+                        open = m_OpenNodes[i] == m ? i : -1;
+                    if (open >= 0)
+                        m_OpenNodes.RemoveAt(open);
+                    m.CostFromStart = g;
+                    m.TotalCost = g + m.CostToTarget;
+                    m.Parent = n.Point;
+                    if (open >= 0)
+                        m_OpenNodes.InsertSorted(m);
+                }
+                continue;
+            }
+            const float h = net->QuadDistance(nb, target);
+            const int32_t stored = addNode(SNode{n.Point, nb, g, h, g + h, n.Depth + 1, unitId});
+            if (stored >= 0 && h < m_Nodes[best].CostToTarget)
+                best = stored;
+        }
+    }
+
+    if (occupant != nullptr)
+    {
+        const SIDHolder aimedAt = soldier != nullptr ? soldier->GetCommand().Target : SIDHolder();
+        if (occupant->IsMovingUnit() && !(aimedAt == *occupant))
+        {
+            halted = true;
+        }
+        else if (best == 0)
+        {
+            result.Outcome = UNIT_PATH_STOP;
+            return result;
+        }
+        else
+        {
+            // Walk up to the occupied target: the best point becomes the destination.
+            target = m_Nodes[best].Point;
+            result.MovesDestination = true;
+            result.Destination = PointCentre(*net, target);
+            routeNode = best;
+            reached = true;
+        }
+    }
+
+    if (!reached)
+    {
+        const SNode& b = m_Nodes[best];
+        routeNode = best;
+        CSoldierAIBase* ai = soldier != nullptr ? soldier->GetAIController() : nullptr;
+        const bool proUser = unit->HasSoldierFlag(SOLDIERFLAG_PATHFINDERPROUSER);
+        if ((soldier != nullptr && halted && ai != nullptr && ai->HasForcedMoveTarget() && proUser) ||
+            unit->IsHero() || (halted && b.Depth >= depthLimit))
+        {
+            result.Outcome = UNIT_PATH_HALTED;
+        }
+        else if (soldier != nullptr && !proUser &&
+                 m_PathSearchCount < C2ConstArray::GetInt(ConstId::SOLDIER_MAXPATHFINDIGPROSOLDIERCOUNT_AT_ONCE))
+        {
+            result.Outcome = UNIT_PATH_FLAG_UNIT;
+        }
+        else if (movingRule && ai != nullptr && b.Depth < static_cast<int32_t>(static_cast<float>(depthLimit) * 0.5f))
+        {
+            result.Outcome = UNIT_PATH_AI_STOP;
+            return result;
+        }
+        else if (CritterKeepsDestination(unit))
+        {
+            result.Outcome = UNIT_PATH_HALTED;
+        }
+        else
+        {
+            result.Outcome = UNIT_PATH_MOVE_DESTINATION;
+            result.MovesDestination = true;
+            result.Destination = PointCentre(*net, b.Point);
+        }
+        m_OpenNodes.Clear();
+    }
+    else
+    {
+        result.Outcome = UNIT_PATH_REACHED;
+        result.EndsProFlag = soldier != nullptr && path.IsEmpty() && HasTimedProFlag(soldier);
+        result.Route.Add(t);
+    }
+
+    // From the route's last node back along the parents, the start itself left out.
+    for (int32_t k = routeNode, steps = 0; k >= 0 && steps < m_Nodes.GetCount(); ++steps)
+    {
+        const SNode& node = m_Nodes[k];
+        if (node.Point.IsEmpty() || node.Point == start)
+            break;
+        result.Route.Add(PointCentre(*net, node.Point));
+        k = node.Parent.IsEmpty() ? -1 : findNode(node.Parent);
+    }
+    return result;
+}
+
+void CGLBattleCore::FindUnitPath(CMovingUnitActor* unit)
+{
+    if (unit == nullptr)
+        return;
+    const D3DXVECTOR3& destination = unit->GetDestination();
+    if (unit->HasSoldierFlag(SOLDIERFLAG_NOCLIP))
+    {
+        A2Array<D3DXVECTOR2> direct;
+        direct.Add(D3DXVECTOR2(destination.x, destination.y));
+        unit->SetPath(direct);
+        return;
+    }
+    if (QuadNet() == nullptr)
+        return;
+    const D3DXVECTOR2 unset(kUnset, kUnset);
+    if (unit->IsHero() || unit->HasSoldierFlag(SOLDIERFLAG_PATHFINDERPROUSER))
+    {
+        D3DXVECTOR2 next = unset;
+        const D3DXVECTOR2 goal(destination.x, destination.y);
+        if (FindLairRoute(Position2D(unit), goal, next, unit->IsHero()))
+        {
+            A2Array<D3DXVECTOR2> lair;
+            if (next.x != kUnset || next.y != kUnset)
+                lair.Add(next);
+            unit->SetPath(lair);
+        }
+        else
+        {
+            bool moved = false;
+            D3DXVECTOR2 waypoint = unset;
+            if (C2ConstArray::GetInt(ConstId::SOLDIER_PATHFINDING_PRO3001_ON) == 0)
+            {
+                unit->FindDetour(waypoint, goal, moved, 0, unset);
+                A2Array<D3DXVECTOR2> detour;
+                if (waypoint.x != kUnset)
+                    detour.Add(waypoint);
+                unit->SetPath(detour);
+            }
+            else
+            {
+                const A2Array<D3DXVECTOR2>& path = unit->GetPath();
+                unit->FindDetour(waypoint, path.IsEmpty() ? goal : path[path.GetCount() - 1], moved, 0, unset);
+            }
+            if (moved)
+                unit->SetDestination(D3DXVECTOR3(waypoint.x, waypoint.y, 0.0f));
+        }
+    }
+
+    SUnitPathResult result = SearchUnitPath(unit);
+    switch (result.Outcome)
+    {
+    case UNIT_PATH_UNCHANGED:
+        return;
+    case UNIT_PATH_DIRECT:
+        unit->SetPath(result.Route);
+        return;
+    case UNIT_PATH_STOP:
+        unit->Stop();
+        return;
+    case UNIT_PATH_AI_STOP:
+        if (CSoldier* soldier = AsSoldier(unit); soldier != nullptr && soldier->GetAIController() != nullptr)
+            soldier->GetAIController()->SendStopCommand();
+        return;
+    case UNIT_PATH_FLAG_UNIT:
+        unit->SetSoldierFlag(SOLDIERFLAG_PATHFINDERPROUSER, true, kProFlagSeconds, false);
+        break;
+    default:
+        break;
+    }
+    if (result.MovesDestination)
+        unit->SetDestination(D3DXVECTOR3(result.Destination.x, result.Destination.y, 0.0f));
+    if (result.EndsProFlag)
+        unit->SetSoldierFlag(SOLDIERFLAG_PATHFINDERPROUSER, false, -1.0f, false);
+    unit->SetPath(result.Route);
+    unit->RefreshPath();
+}
