@@ -8,11 +8,9 @@
 #include "platform/D3DXMath.h"
 #include "render/effects/CEmitterBaseData.h"
 #include "render/effects/CPSTransformData.h"
-#include "render/effects/SPSInstance.h"
+#include "render/effects/CParticleSystem.h"
 
 #include <cstdint>
-
-class CParticleSystem;
 
 // The particle state of an emitter born by an emitter of emitters. For every
 // other emitter only the tint and size multiplier matter, and they stay 1.

@@ -1,6 +1,7 @@
 #include "render/effects/CPSNode.h"
 
 #include "foundation/C2Archive.h"
+#include "render/effects/CEffect.h"
 #include "render/effects/CEmitterKindData.h"
 #include "render/effects/CGeneratorKindData.h"
 #include "render/effects/CParamsData.h"
@@ -76,6 +77,11 @@ void CPSNode::AddInput(uint32_t* reference, int32_t tag, const C2String& label)
     input.nTag = tag;
     input.label = label;
     m_Inputs.Add(input);
+}
+
+CPSNode* CPSNode::FindNode(uint32_t id) const
+{
+    return id != 0 && m_pOwner != nullptr ? m_pOwner->FindNode(id) : nullptr;
 }
 
 bool CPSNode::IsNodeValid(uint32_t id) const

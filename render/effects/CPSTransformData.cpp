@@ -3,9 +3,9 @@
 CPSTransformData::CPSTransformData()
 {
     D3DXMatrixIdentity(&m_mLocal);
-    D3DXMatrixIdentity(&m_mPrevLocal);
-    D3DXMatrixIdentity(&m_mWorld);
-    D3DXMatrixIdentity(&m_mPrevWorld);
+    m_mPrevLocal = m_mLocal;
+    m_mWorld = m_mLocal;
+    m_mPrevWorld = m_mLocal;
 }
 
 void CPSTransformData::SavePreviousTransforms()

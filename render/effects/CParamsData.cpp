@@ -70,9 +70,3 @@ void CParamsData::Scale(float factor)
     for (CParamBase* param : m_Params)
         param->Scale(factor);
 }
-
-void CParams::Init(const CParamsData& data)
-{
-    // Copying the array copies its sorted flag and its reserve too.
-    m_Params = data.m_Params;
-}

@@ -29,21 +29,3 @@ public:
     // Owned.
     A2Array<CParamBase*> m_Params;
 };
-
-// The runtime parameter set of a valid description: the description's own
-// parameter objects, shared and not owned, so it must not outlive them.
-class CParams
-{
-public:
-    explicit CParams(CEffect* owner) : m_pOwner(owner) {}
-    virtual ~CParams() = default;
-
-    void Init(const CParamsData& data);
-
-    CEffect* GetOwner() const { return m_pOwner; }
-    const A2Array<CParamBase*>& GetParams() const { return m_Params; }
-
-private:
-    CEffect* m_pOwner;
-    A2Array<CParamBase*> m_Params;
-};
