@@ -58,8 +58,7 @@ CGeneratorDotData::CGeneratorDotData(CEffect* owner) : CGeneratorBaseData(PSNODE
 
 CGeneratorSphereData::CGeneratorSphereData(CEffect* owner) : CGeneratorValueData(PSNODE_GENERATOR_SPHERE, owner) {}
 
-CGeneratorCylinderData::CGeneratorCylinderData(CEffect* owner)
-    : CGeneratorValueData(PSNODE_GENERATOR_CYLINDER, owner)
+CGeneratorCylinderData::CGeneratorCylinderData(CEffect* owner) : CGeneratorValueData(PSNODE_GENERATOR_CYLINDER, owner)
 {
 }
 

@@ -18,28 +18,50 @@ CPSNode* CPSNode::CreateByKind(CEffect* owner, int32_t kind)
 {
     switch (kind)
     {
-    case PSNODE_PARTICLE_SYSTEM: return new CParticleSystemData(owner);
-    case PSNODE_EMITTER_BB: return new CEmitterBBData(owner);
-    case PSNODE_EMITTER_MESH: return new CEmitterMeshData(owner);
-    case PSNODE_EMITTER_EMITTER: return new CEmitterEmitterData(owner);
-    case PSNODE_EMITTER_LIGHT: return new CEmitterLightData(owner);
-    case PSNODE_EMITTER_STRIPE: return new CEmitterStripeData(owner);
-    case PSNODE_EMITTER_LIGHTNING: return new CEmitterLightningData(owner);
-    case PSNODE_EMITTER_WIND: return new CEmitterWindData(owner);
-    case PSNODE_EMITTER_SOUND: return new CEmitterSoundData(owner);
-    case PSNODE_EMITTER_CHAIN: return new CEmitterChainData(owner);
-    case PSNODE_PARAMS: return new CParamsData(owner);
-    case PSNODE_GENERATOR_DOT: return new CGeneratorDotData(owner);
-    case PSNODE_GENERATOR_SPHERE: return new CGeneratorSphereData(owner);
-    case PSNODE_GENERATOR_SPLINE: return new CGeneratorSplineData(owner);
-    case PSNODE_GENERATOR_CYLINDER: return new CGeneratorCylinderData(owner);
-    case PSNODE_GENERATOR_BOX: return new CGeneratorBoxData(owner);
-    case PSNODE_GENERATOR_BONES: return new CGeneratorBonesData(owner);
-    case PSNODE_GENERATOR_EFFECT_TRAIL: return new CGeneratorEffectTrailData(owner);
-    case PSNODE_BILLBOARD: return new CPSBillboardData(owner);
-    case PSNODE_MESH: return new CPSMeshData(owner);
-    case PSNODE_SOUND: return new CPSSoundData(owner);
-    default: return nullptr;
+    case PSNODE_PARTICLE_SYSTEM:
+        return new CParticleSystemData(owner);
+    case PSNODE_EMITTER_BB:
+        return new CEmitterBBData(owner);
+    case PSNODE_EMITTER_MESH:
+        return new CEmitterMeshData(owner);
+    case PSNODE_EMITTER_EMITTER:
+        return new CEmitterEmitterData(owner);
+    case PSNODE_EMITTER_LIGHT:
+        return new CEmitterLightData(owner);
+    case PSNODE_EMITTER_STRIPE:
+        return new CEmitterStripeData(owner);
+    case PSNODE_EMITTER_LIGHTNING:
+        return new CEmitterLightningData(owner);
+    case PSNODE_EMITTER_WIND:
+        return new CEmitterWindData(owner);
+    case PSNODE_EMITTER_SOUND:
+        return new CEmitterSoundData(owner);
+    case PSNODE_EMITTER_CHAIN:
+        return new CEmitterChainData(owner);
+    case PSNODE_PARAMS:
+        return new CParamsData(owner);
+    case PSNODE_GENERATOR_DOT:
+        return new CGeneratorDotData(owner);
+    case PSNODE_GENERATOR_SPHERE:
+        return new CGeneratorSphereData(owner);
+    case PSNODE_GENERATOR_SPLINE:
+        return new CGeneratorSplineData(owner);
+    case PSNODE_GENERATOR_CYLINDER:
+        return new CGeneratorCylinderData(owner);
+    case PSNODE_GENERATOR_BOX:
+        return new CGeneratorBoxData(owner);
+    case PSNODE_GENERATOR_BONES:
+        return new CGeneratorBonesData(owner);
+    case PSNODE_GENERATOR_EFFECT_TRAIL:
+        return new CGeneratorEffectTrailData(owner);
+    case PSNODE_BILLBOARD:
+        return new CPSBillboardData(owner);
+    case PSNODE_MESH:
+        return new CPSMeshData(owner);
+    case PSNODE_SOUND:
+        return new CPSSoundData(owner);
+    default:
+        return nullptr;
     }
 }
 

@@ -38,43 +38,63 @@ void GatedFlag(C2Archive& archive, bool& flag, uint32_t firstVersion)
         effectio::Flag(archive, flag);
 }
 
-// Sample counts an editor may ask a spline to be baked into.
-constexpr int32_t kMaxSplineSamples = 65536;
-
 } // namespace
 
 CParamBase* CParamBase::Create(int32_t kind)
 {
     switch (kind)
     {
-    case PARAM_SPLINE: return new CParamSpline();
-    case PARAM_VELOCITY: return new CParamVelocity();
-    case PARAM_FORCE: return new CParamForce();
-    case PARAM_MOMENTUM: return new CParamMomentum();
-    case PARAM_NOISE: return new CParamNoise();
-    case PARAM_SIZE: return new CParamSize();
-    case PARAM_COLOR: return new CParamColor();
-    case PARAM_TEXTURE_FRAME: return new CParamTextureFrame();
-    case PARAM_ROTATE_AROUND_AXIS: return new CParamRotateAroundAxis();
-    case PARAM_ROTATE_XYZ: return new CParamRotateXYZ();
-    case PARAM_SOFTY: return new CParamSofty();
-    case PARAM_TEXTURE_POS: return new CParamTexturePos();
-    case PARAM_TARGET_VELOCITY: return new CParamTargetVelocity();
-    case PARAM_TARGET_FORCE: return new CParamTargetForce();
-    case PARAM_SPLINE_ALIGN: return new CParamSplineAlign();
-    case PARAM_HALO_DEFLECTOR: return new CParamHaloDeflector();
-    case PARAM_POSITION: return new CParamPosition();
-    default: return nullptr;
+    case PARAM_SPLINE:
+        return new CParamSpline();
+    case PARAM_VELOCITY:
+        return new CParamVelocity();
+    case PARAM_FORCE:
+        return new CParamForce();
+    case PARAM_MOMENTUM:
+        return new CParamMomentum();
+    case PARAM_NOISE:
+        return new CParamNoise();
+    case PARAM_SIZE:
+        return new CParamSize();
+    case PARAM_COLOR:
+        return new CParamColor();
+    case PARAM_TEXTURE_FRAME:
+        return new CParamTextureFrame();
+    case PARAM_ROTATE_AROUND_AXIS:
+        return new CParamRotateAroundAxis();
+    case PARAM_ROTATE_XYZ:
+        return new CParamRotateXYZ();
+    case PARAM_SOFTY:
+        return new CParamSofty();
+    case PARAM_TEXTURE_POS:
+        return new CParamTexturePos();
+    case PARAM_TARGET_VELOCITY:
+        return new CParamTargetVelocity();
+    case PARAM_TARGET_FORCE:
+        return new CParamTargetForce();
+    case PARAM_SPLINE_ALIGN:
+        return new CParamSplineAlign();
+    case PARAM_HALO_DEFLECTOR:
+        return new CParamHaloDeflector();
+    case PARAM_POSITION:
+        return new CParamPosition();
+    default:
+        return nullptr;
     }
 }
 
 const char16_t* CParamBase::GetKindName(int32_t kind)
 {
     static constexpr const char16_t* kNames[PARAM_KIND_COUNT] = {
-        u"none",         u"Spline",   u"Velocity",           u"Force",           u"Momentum",
-        u"Noise",        u"Size",     u"Color",              u"TextureFrame",    u"Rotate Around Axis",
-        u"Rotate-XYZ",   u"Softy",    u"Texture Offset",     u"Target - Velocity", u"Target - Force",
-        u"Spline - Aligned", u"Halo-Deflector", u"Position-XYZ",
+        u"none",           u"Spline",
+        u"Velocity",       u"Force",
+        u"Momentum",       u"Noise",
+        u"Size",           u"Color",
+        u"TextureFrame",   u"Rotate Around Axis",
+        u"Rotate-XYZ",     u"Softy",
+        u"Texture Offset", u"Target - Velocity",
+        u"Target - Force", u"Spline - Aligned",
+        u"Halo-Deflector", u"Position-XYZ",
     };
     return kind >= PARAM_SPLINE && kind < PARAM_KIND_COUNT ? kNames[kind] : u"";
 }
@@ -139,13 +159,10 @@ bool CParamSpline::Serialize(C2Archive& archive)
     {
         if (archive.GetVersion() >= kVersionSampleCount)
         {
+            // Storing leaves the path table as it is: emptying it here would
+            // lose the path of every node copied with editor data (an effect
+            // read by name has no spline to bake it again from).
             effectio::Value(archive, m_nSampleCount);
-            if (archive.IsStoring())
-            {
-                // The table is baked again from the spline at the stored count,
-                // so that it matches the spline it is stored with.
-                m_Spline.SamplePoints(m_Path, std::clamp(m_nSampleCount, 2, kMaxSplineSamples));
-            }
         }
         if (!m_Spline.Serialize(archive))
             return false;

@@ -49,8 +49,7 @@ TEST(CPSNode, IsKindSeparatesEmittersAndGenerators)
     {
         std::unique_ptr<CPSNode> node = Make(kind);
         const bool isEmitter = std::find(std::begin(emitters), std::end(emitters), kind) != std::end(emitters);
-        const bool isGenerator =
-            std::find(std::begin(generators), std::end(generators), kind) != std::end(generators);
+        const bool isGenerator = std::find(std::begin(generators), std::end(generators), kind) != std::end(generators);
         EXPECT_EQ(node->IsKind(PSNODE_EMITTER), isEmitter) << kind;
         EXPECT_EQ(node->IsKind(PSNODE_GENERATOR), isGenerator) << kind;
         emitterCount += node->IsKind(PSNODE_EMITTER) ? 1 : 0;

@@ -72,12 +72,9 @@ TEST(EmitterDescriptionRecord, OlderRecordsDeriveTheLowDetailSettings)
         int32_t perStepLow;
     };
     const Case cases[] = {
-        {{40, 0.002f, 5, 10.0f}, 28, 0.0014f, 5},
-        {{8, 0.005f, 6, 10.0f}, 8, 0.003f, 4},
-        {{60, 0.0005f, 16, 10.0f}, 36, 0.00045f, 9},
-        {{0, 0.0f, 0, 0.0f}, 0, 0.0f, 0},
-        {{11, 0.001f, 1, 0.0f}, 7, 0.0007f, 1},
-        {{51, 0.001f, 15, 0.0f}, 30, 0.0007f, 10},
+        {{40, 0.002f, 5, 10.0f}, 28, 0.0014f, 5},    {{8, 0.005f, 6, 10.0f}, 8, 0.003f, 4},
+        {{60, 0.0005f, 16, 10.0f}, 36, 0.00045f, 9}, {{0, 0.0f, 0, 0.0f}, 0, 0.0f, 0},
+        {{11, 0.001f, 1, 0.0f}, 7, 0.0007f, 1},      {{51, 0.001f, 15, 0.0f}, 30, 0.0007f, 10},
     };
     for (const Case& c : cases)
     {
@@ -104,7 +101,7 @@ TEST(EmitterDescriptionRecord, EachVersionReadsItsFields)
         int32_t maxLow;
     };
     const Case cases[] = {
-        {395, 0, 0, 1.0f, 120},  {509, 0, 0, 1.0f, 120},    {510, 12, 0, 1.0f, 120},
+        {395, 0, 0, 1.0f, 120},   {509, 0, 0, 1.0f, 120},    {510, 12, 0, 1.0f, 120},
         {587, 12, 14, 1.0f, 120}, {618, 12, 14, 0.75f, 120}, {652, 12, 14, 0.75f, 9},
     };
     for (const Case& c : cases)
@@ -205,7 +202,7 @@ TEST(BillboardResourceRecord, OlderVersionsKeepTheDefaults)
     };
     // Stored values: render group 2, grid level 3, target x 9, depth test off.
     const Case cases[] = {
-        {57, 1, 0, 0.0f, true},  {58, 2, 0, 0.0f, true},   {66, 2, 0, 0.0f, true},  {67, 2, 3, 0.0f, true},
+        {57, 1, 0, 0.0f, true},  {58, 2, 0, 0.0f, true},  {66, 2, 0, 0.0f, true},  {67, 2, 3, 0.0f, true},
         {111, 2, 3, 0.0f, true}, {112, 2, 3, 9.0f, true}, {702, 2, 3, 9.0f, true}, {703, 2, 3, 9.0f, false},
     };
     for (const Case& c : cases)
@@ -381,8 +378,8 @@ TEST(ParamRecords, ScaleTouchesOnlyTheCurvesOfItsKind)
         int32_t kind;
         bool scaled;
     };
-    const Case cases[] = {{PARAM_MOMENTUM, false}, {PARAM_TEXTURE_POS, true}, {PARAM_TARGET_VELOCITY, true},
-                          {PARAM_TARGET_FORCE, true}, {PARAM_POSITION, true}, {PARAM_SOFTY, false}};
+    const Case cases[] = {{PARAM_MOMENTUM, false},    {PARAM_TEXTURE_POS, true}, {PARAM_TARGET_VELOCITY, true},
+                          {PARAM_TARGET_FORCE, true}, {PARAM_POSITION, true},    {PARAM_SOFTY, false}};
     for (const Case& c : cases)
     {
         std::unique_ptr<CParamBase> param(CParamBase::Create(c.kind));
@@ -416,4 +413,3 @@ TEST(ParamRecords, DetachTablesKeepsTheSamplesInANewBuffer)
     EXPECT_EQ(color.m_Color.samples[5], D3DXVECTOR4(1, 2, 3, 4));
     EXPECT_EQ(color.m_Color.count, 128u);
 }
-
