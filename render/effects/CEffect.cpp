@@ -5,7 +5,7 @@
 #include "foundation/HashName.h"
 #include "render/device/media/FrameTime.h"
 #include "render/effects/CEffectManager.h"
-#include "render/effects/CEmitterBBData.h"
+#include "render/effects/CEmitterKindData.h"
 #include "render/effects/CGeneratorBase.h"
 #include "render/effects/CPSBillboard.h"
 #include "render/effects/CPSMesh.h"
@@ -81,8 +81,7 @@ void CEffect::ResetNodes(bool leaveEmpty)
     if (leaveEmpty)
         return;
     CPSNode* system = CPSNode::CreateByKind(this, kKindParticleSystem);
-    system->SetName(u"ParticleSystem");
-    m_nodes.Set(kSystemNodeId, system);
+        m_nodes.Set(kSystemNodeId, system);
     m_nNextNodeId = 2;
 }
 
@@ -266,7 +265,7 @@ void CEffect::ReadSystemSettings()
     const CParticleSystemData* data = GetSystemData();
     if (!data)
         return;
-    m_nGroupHash = HashName(data->m_sGroupName.GetBuffer());
+    m_nGroupHash = HashName(data->m_GroupName.GetBuffer());
     m_bUseRealTime = data->m_bUseRealTime;
     m_nInstancingMode = data->m_nInstancingMode;
     m_nFollowBone = data->m_nFollowBone;

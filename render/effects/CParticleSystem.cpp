@@ -53,7 +53,7 @@ void CParticleSystem::Init(const CParticleSystemData& data)
     DeleteEmitters();
     for (int32_t slot = 0; slot < kEmitterSlotCount; ++slot)
     {
-        const uint32_t id = static_cast<uint32_t>(data.m_anEmitterIds[slot]);
+        const uint32_t id = static_cast<uint32_t>(data.m_EmitterIds[slot]);
         if (id == 0 || !m_pEffect)
             continue;
         CPSNode* node = m_pEffect->FindNode(id);
@@ -62,8 +62,8 @@ void CParticleSystem::Init(const CParticleSystemData& data)
         if (CEmitterBase* emitter = CEmitterBase::Create(this, node))
             m_emitters.Add(emitter);
     }
-    m_vClipBoxCenter = data.m_vClipBoxCenter;
-    m_vClipBoxSize = data.m_vClipBoxSize;
+    m_vClipBoxCenter = data.m_vClipCenter;
+    m_vClipBoxSize = data.m_vClipSize;
     // Scaling, then rotation, then translation.
     D3DXMATRIX scale, rotation, translation;
     D3DXMatrixScaling(&scale, data.m_vObjectScale.x, data.m_vObjectScale.y, data.m_vObjectScale.z);
@@ -74,10 +74,10 @@ void CParticleSystem::Init(const CParticleSystemData& data)
     m_mObjectPlacement = scale * rotation * translation;
     m_bObjectFlag = data.m_bObjectFlag;
     m_bCameraShake = data.m_bCameraShake;
-    m_fCameraShakeNear = data.m_fCameraShakeNear;
-    m_fCameraShakeFar = data.m_fCameraShakeFar;
-    m_CameraShakeTable.Assign(data.m_CameraShakeTable);
-    m_mDescription = data.m_mMatrix;
+    m_fCameraShakeNear = data.m_fShakeNear;
+    m_fCameraShakeFar = data.m_fShakeFar;
+    m_CameraShakeTable.Assign(data.m_ShakeTable);
+    m_mDescription = data.m_mDescription;
     m_bCullUpdate = data.m_bCullUpdate;
     m_nSystemFadeMode = PS_FADE_NONE;
     m_fSystemFadeElapsed = 0.0f;

@@ -60,6 +60,8 @@ public:
 
     void Init(const CParticleSystemData& data);
     void DeleteEmitters();
+    // Takes the emitter over; Init builds them from the description.
+    void AddEmitter(CEmitterBase* emitter) { m_emitters.Add(emitter); }
 
     // Either matrix may be null.
     void SetTransform(const D3DXMATRIX* world, const D3DXMATRIX* target, bool reset, bool force);
