@@ -60,6 +60,8 @@ public:
 
     void Init(const CParticleSystemData& data);
     void DeleteEmitters();
+    // Takes the emitter over; Init builds them from the description.
+    void AddEmitter(CEmitterBase* emitter) { m_emitters.Add(emitter); }
 
     // Either matrix may be null.
     void SetTransform(const D3DXMATRIX* world, const D3DXMATRIX* target, bool reset, bool force);
@@ -89,6 +91,12 @@ public:
     void PrepareRender();
     void Render(int32_t pass);
     void DebugDraw();
+
+    // One step of a fade, shared by instances and whole systems: the elapsed
+    // time grows until the duration, the factor follows it (its complement
+    // when fading out), clamped to [0, 1]; a duration of 0 gives 0. Modes
+    // other than the fades give 1.
+    static float StepFade(int32_t mode, float duration, float& elapsed, float dt);
 
     void SetTrailPoints(const D3DXVECTOR3* points, int32_t count);
     const S2Vector3Table& GetTrailPoints() const { return m_TrailPoints; }
