@@ -1,6 +1,7 @@
 #include "render/effects/CEmitterBase.h"
 
 #include "foundation/GameUnbuilt.h"
+#include "render/effects/CEffectManager.h"
 
 #include <atomic>
 #include <cfloat>
@@ -66,7 +67,9 @@ void CEmitterBase::DebugDraw(SPSInstance& /*instance*/)
 
 void CEmitterBase::Update(CParticleSystem* /*system*/, const D3DXMATRIX& /*target*/)
 {
-    GameUnbuilt("CEmitterBase::Update");
+    // The cursor walks the word table from the description's seed, so a new
+    // emitter always draws the same sequence.
+    m_nRandomCursor = CEffectManager::GetInstance()->GetRandomWord(m_nRandomCursor);
 }
 
 void CEmitterBase::InitFromData(const CEmitterBaseData& data)

@@ -70,30 +70,7 @@ bool CEmitterEmitterData::Serialize(C2Archive& archive)
         Value(archive, m_ChildIds[0]);
         return !archive.HasOverrun();
     }
-    if (archive.IsStoring())
-    {
-        archive.WriteInt32(kChildCount);
-        for (uint32_t id : m_ChildIds)
-            archive.WriteInt32(id);
-        return true;
-    }
-    for (uint32_t& id : m_ChildIds)
-        id = 0;
-    int32_t count = 0;
-    archive.ReadInt32(count);
-    if (archive.HasOverrun() || !archive.CanRead(count, sizeof(uint32_t)))
-    {
-        archive.SetOverrun();
-        return false;
-    }
-    for (int32_t i = 0; i < count; ++i)
-    {
-        uint32_t id = 0;
-        archive.ReadInt32(id);
-        if (i < kChildCount)
-            m_ChildIds[i] = id;
-    }
-    return !archive.HasOverrun();
+    return effectio::IdList(archive, m_ChildIds, kChildCount);
 }
 
 bool CEmitterEmitterData::IsValid() const

@@ -16,31 +16,8 @@ bool CParticleSystemData::Serialize(C2Archive& archive)
     SerializeBase(archive);
     const uint32_t version = archive.GetVersion();
 
-    if (archive.IsStoring())
-    {
-        archive.WriteInt32(kEmitterSlotCount);
-        for (uint32_t id : m_EmitterIds)
-            archive.WriteInt32(id);
-    }
-    else
-    {
-        for (uint32_t& id : m_EmitterIds)
-            id = 0;
-        int32_t count = 0;
-        archive.ReadInt32(count);
-        if (archive.HasOverrun() || !archive.CanRead(count, sizeof(uint32_t)))
-        {
-            archive.SetOverrun();
-            return false;
-        }
-        for (int32_t i = 0; i < count; ++i)
-        {
-            uint32_t id = 0;
-            archive.ReadInt32(id);
-            if (i < kEmitterSlotCount)
-                m_EmitterIds[i] = id;
-        }
-    }
+    if (!effectio::IdList(archive, m_EmitterIds, kEmitterSlotCount))
+        return false;
 
     if (version < kVersionNoLeadingFloat)
         effectio::Unused<float>(archive);

@@ -41,4 +41,9 @@ template <class T> void Unused(C2Archive& archive)
 // count that the bytes left cannot hold (every text takes at least its length).
 bool StringList(C2Archive& archive, A2Array<C2String>& list);
 
+// int32 count, then the ids. Storing writes every slot; loading zeroes the
+// slots, refuses a count the bytes left cannot hold, keeps the first slots and
+// reads and drops the rest.
+bool IdList(C2Archive& archive, uint32_t* slots, int32_t slotCount);
+
 } // namespace effectio
