@@ -488,11 +488,10 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
         if (auto* c = As<CCTID_RC_PlayEffect>(command))
         {
             CEffectManager::SSystemEffectID key;
-            S2EffectPlacement first, second;
-            float start = 0.0f;
-            bool f1 = false, f2 = false;
-            c->GetData(key, first, second, start, f1, f2);
-            CEffectManager::GetInstance()->StartEffectInstance(key, first, second, start);
+            S2EffectPlacement placement;
+            float fadeInTime = 0.0f;
+            c->GetData(key, placement, fadeInTime);
+            CEffectManager::GetInstance()->StartEffectInstance(key, placement, fadeInTime);
         }
         return;
     case kFadeOutEffect:
@@ -501,7 +500,7 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             CEffectManager::SSystemEffectID key;
             float time = 0.0f;
             c->GetData(key, time);
-            CEffectManager::GetInstance()->FadeOutSystemEffect(key, time);
+            CEffectManager::GetInstance()->FadeOutKeyedEffect(key, time);
         }
         return;
     case kStopEffect:
@@ -510,31 +509,31 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             CEffectManager::SSystemEffectID key;
             float time = 0.0f;
             c->GetData(key, time);
-            CEffectManager::GetInstance()->StopSystemEffect(key, time);
+            CEffectManager::GetInstance()->StopKeyedEffect(key, time);
         }
         return;
     case kPauseEffects:
         if (auto* c = As<CCTID_RC_PauseEffects>(command))
-            CEffectManager::GetInstance()->SetRenderFlag(c->GetFlag() ? 1 : 0);
+            CEffectManager::GetInstance()->SetPaused(c->GetFlag());
         return;
     case kClearEntities:
         if (As<CCTID_RC_ClearEntities>(command))
-            CEffectManager::GetInstance()->ProcessRemovals();
+            CEffectManager::GetInstance()->ClearKeyedEffects();
         return;
     case kPlayTerrainEffect:
         if (auto* c = As<CCTID_RC_PlayTerrainEffect>(command))
-            CEffectManager::GetInstance()->StopEffect(c->GetEffectId());
+            CEffectManager::GetInstance()->RestartEffect(c->GetEffectId());
         return;
     case kEffectVisibility:
         if (auto* c = As<CCTID_RC_EffectVisibility>(command))
         {
-            int32_t group = 0;
+            uint32_t groupHash = 0;
             bool visible = false;
-            c->GetData(group, visible);
+            c->GetData(groupHash, visible);
             if (visible)
-                CEffectManager::GetInstance()->SetGroupInstanceFlag(group);
+                CEffectManager::GetInstance()->SetGroupInstanceFlag(groupHash);
             else
-                CEffectManager::GetInstance()->ClearGroupInstanceFlag(group);
+                CEffectManager::GetInstance()->ClearGroupInstanceFlag(groupHash);
         }
         return;
     case kShotLightning:
@@ -677,10 +676,10 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
     case kGLTerrainEffectSetState:
         if (auto* c = As<CCTID_RC_GLTerrainEffect_SetState>(command))
         {
-            int32_t effect = 0, first = 0, second = 0;
-            c->GetData(effect, first, second);
+            int32_t effect = 0, system = 0, phase = 0;
+            c->GetData(effect, system, phase);
             CEffectManager::GetInstance()->ForwardToEffect(static_cast<uint16_t>(effect),
-                                                           static_cast<uint16_t>(first), second);
+                                                           static_cast<uint16_t>(system), phase);
         }
         return;
     case kSetEntityAttachedMeshGroup:

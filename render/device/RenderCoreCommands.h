@@ -260,33 +260,27 @@ private:
     C2QuadNet* m_pNet;
 };
 
+// Starts (or moves) the instance the game keeps under a key of its own.
 class CCTID_RC_PlayEffect : public CCoreThreadInterchangeData
 {
 public:
-    CCTID_RC_PlayEffect(const CEffectManager::SSystemEffectID& key, const S2EffectPlacement& first,
-                        const S2EffectPlacement& second, float start, bool flag1, bool flag2)
-        : CCoreThreadInterchangeData(RenderCommandType::kPlayEffect), m_key(key), m_first(first), m_second(second),
-          m_fStart(start), m_bFlag1(flag1), m_bFlag2(flag2)
+    CCTID_RC_PlayEffect(const CEffectManager::SSystemEffectID& key, const S2EffectPlacement& placement,
+                        float fadeInTime)
+        : CCoreThreadInterchangeData(RenderCommandType::kPlayEffect), m_key(key), m_placement(placement),
+          m_fFadeInTime(fadeInTime)
     {
     }
-    void GetData(CEffectManager::SSystemEffectID& key, S2EffectPlacement& first, S2EffectPlacement& second,
-                 float& start, bool& flag1, bool& flag2) const
+    void GetData(CEffectManager::SSystemEffectID& key, S2EffectPlacement& placement, float& fadeInTime) const
     {
         key = m_key;
-        first = m_first;
-        second = m_second;
-        start = m_fStart;
-        flag1 = m_bFlag1;
-        flag2 = m_bFlag2;
+        placement = m_placement;
+        fadeInTime = m_fFadeInTime;
     }
 
 private:
     CEffectManager::SSystemEffectID m_key;
-    S2EffectPlacement m_first;
-    S2EffectPlacement m_second;
-    float m_fStart;
-    bool m_bFlag1;
-    bool m_bFlag2;
+    S2EffectPlacement m_placement;
+    float m_fFadeInTime;
 };
 
 // An instance key and a time: 50 fades the instance out, 51 stops it.
@@ -422,18 +416,20 @@ private:
 class CCTID_RC_EffectVisibility : public CCoreThreadInterchangeData
 {
 public:
-    CCTID_RC_EffectVisibility(int32_t group, bool visible)
-        : CCoreThreadInterchangeData(RenderCommandType::kEffectVisibility), m_nGroup(group), m_bVisible(visible)
+    // The group hash is the HashName of a particle-system description's group name.
+    CCTID_RC_EffectVisibility(uint32_t groupHash, bool visible)
+        : CCoreThreadInterchangeData(RenderCommandType::kEffectVisibility), m_nGroupHash(groupHash),
+          m_bVisible(visible)
     {
     }
-    void GetData(int32_t& group, bool& visible) const
+    void GetData(uint32_t& groupHash, bool& visible) const
     {
-        group = m_nGroup;
+        groupHash = m_nGroupHash;
         visible = m_bVisible;
     }
 
 private:
-    int32_t m_nGroup;
+    uint32_t m_nGroupHash;
     bool m_bVisible;
 };
 
@@ -703,22 +699,22 @@ private:
 class CCTID_RC_GLTerrainEffect_SetState : public CCoreThreadInterchangeData
 {
 public:
-    CCTID_RC_GLTerrainEffect_SetState(int32_t effectId, int32_t first, int32_t second)
+    CCTID_RC_GLTerrainEffect_SetState(int32_t effectId, int32_t systemId, int32_t phase)
         : CCoreThreadInterchangeData(RenderCommandType::kGLTerrainEffectSetState), m_nEffectId(effectId),
-          m_nFirst(first), m_nSecond(second)
+          m_nSystemId(systemId), m_nPhase(phase)
     {
     }
-    void GetData(int32_t& effectId, int32_t& first, int32_t& second) const
+    void GetData(int32_t& effectId, int32_t& systemId, int32_t& phase) const
     {
         effectId = m_nEffectId;
-        first = m_nFirst;
-        second = m_nSecond;
+        systemId = m_nSystemId;
+        phase = m_nPhase;
     }
 
 private:
     int32_t m_nEffectId;
-    int32_t m_nFirst;
-    int32_t m_nSecond;
+    int32_t m_nSystemId;
+    int32_t m_nPhase;
 };
 
 class CCTID_RC_SetEntityAttachedMeshGroup : public CCoreThreadInterchangeData

@@ -20,6 +20,7 @@
 #include "render/device/d3d/CDevice.h"
 #include "render/device/media/CWMVPlayer.h"
 #include "render/device/resources/C2TextureLoader.h"
+#include "render/effects/CEffect.h"
 #include "render/effects/CEffectManager.h"
 #include "render/environment/C2Terrain.h"
 #include "render/environment/LevelFile.h"
@@ -332,7 +333,10 @@ void CRenderCore::LoadLevel(const C2String& path)
     LoadLevelFile(path, m_pTerrain, m_pWeather, net, properties);
     loader->SetRecording(false);
 
-    CEffectManager::GetInstance()->MarkGroupHighDetail(0);
+    // Effects without a group name are drawn only while "HighEffects" is on.
+    for (auto& [id, effect] : CEffectManager::GetInstance()->GetEffects())
+        if (effect->m_nGroupHash == 0)
+            effect->m_bHighEffectsOnly = true;
     for (int32_t i = 0; m_pTerrain && i < m_pTerrain->GetModelCount(); ++i)
         m_pTerrain->GetModel(i)->ClearAttachedEffects();
 

@@ -7,6 +7,11 @@
 #include "app/core/InputCommands.h"
 #include "app/main/MainCoreCommands.h"
 #include "render/device/RenderCoreCommands.h"
+#include "render/effects/CEffect.h"
+#include "render/effects/CParticleSystem.h"
+#include "foundation/BaseDirectory.h"
+#include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
 #include "foundation/C2Archive.h"
 #include "platform/Clock.h"
 #include "platform/VideoSystem.h"
@@ -152,14 +157,12 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
 {
     Core::SetFrameData(new CGameToGraphicsInterchangeData());
     CRenderCore* core = RenderCore();
-    CEffectManager* effects = CEffectManager::GetInstance();
     struct Case
     {
         const char* name;
         std::function<CCoreThreadInterchangeData*()> make;
         std::function<bool()> done;
     };
-    CEffectManager::SSystemEffectID key{1, 2, 3};
     A2Array<D3DXVECTOR2> cells;
     cells.Add(D3DXVECTOR2(1, 1));
     const int32_t shaderLoads = Instance()->GetDevice()->GetShaderLoadCount();
@@ -185,16 +188,6 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
              return Instance()->GetDevice()->GetShaderLoadCount() == shaderLoads + 1 &&
                     CHelperTextures::GetInstance()->m_nFrozenStatusLoads == statusLoads + 1;
          }},
-        {"48", [] { return new CCTID_RC_LoadEffect(u"Fire", 1); }, [effects] { return effects->GetEffectCount() == 1; }},
-        {"49", [key] { return new CCTID_RC_PlayEffect(key, {}, {}, 0.5f, false, false); },
-         [effects, key] { return effects->FindInstance(key) != nullptr; }},
-        {"51", [key] { return new CCTID_RC_StopEffect(key, 0.0f); },
-         [effects, key] { return effects->FindInstance(key) != nullptr; }},
-        {"57", [] { return new CCTID_RC_ClearEntities(); },
-         [effects, key] { return effects->FindInstance(key) == nullptr; }},
-        {"52", [] { return new CCTID_RC_PauseEffects(1); }, [effects] { return effects->GetRenderFlag() == 1; }},
-        {"59", [] { return new CCTID_RC_EffectVisibility(7, true); },
-         [effects] { return effects->IsGroupFlagSet(7); }},
         {"60", [] { return new CCTID_RC_ShotLightning(S2LightningBolt{}); },
          [core] { return core->GetLightningMeshes().GetCount() == 1; }},
         {"61",
@@ -283,6 +276,66 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
                                                            new CCTID_DisableLoadingScreen()})
         Post(ignored);
     EXPECT_EQ(D3D()->GetCallRecord().size(), calls);
+}
+
+TEST_F(CGraphicsCoreThreadTest, HandsTheEffectCommandsToTheEffectManager)
+{
+    // No frame runs between the commands: a frame would let the effect's
+    // emitterless systems finish and drop the keyed instance.
+    Core::ClearFrameData();
+    {
+        CEffect stored;
+        C2Archive archive;
+        stored.SerializeNodes(archive);
+        ASSERT_TRUE(CreateDirectoryPath(GetBaseDirectory() + u"effects\\", false));
+        ASSERT_TRUE(archive.SaveToFile(GetBaseDirectory() + u"effects\\Fire.qze", false, true));
+    }
+    CEffectManager* effects = CEffectManager::GetInstance();
+    const CEffectManager::SSystemEffectID key{HashName(u"Fire.qze"), 2, 3};
+    auto system = [effects]() -> CParticleSystem* {
+        const CEffect* effect = effects->FindEffect(1);
+        return effect ? effect->FindParticleSystem(effect->GetFirstParticleSystemId()) : nullptr;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<CCoreThreadInterchangeData*()> make;
+        std::function<bool()> done;
+    };
+    const std::vector<Case> cases = {
+        {"48", [] { return new CCTID_RC_LoadEffect(u"Fire.qze", 0); },
+         [effects] { return effects->GetEffects().GetCount() == 1; }},
+        {"49", [key] { return new CCTID_RC_PlayEffect(key, S2EffectPlacement(), 0.5f); },
+         [effects, key] { return effects->GetKeyedInstances().Contains(key); }},
+        {"50", [key] { return new CCTID_RC_FadeOutEffect(key, 300.0f); },
+         [system] { return system() && system()->m_nSystemFadeMode == PS_FADE_OUT_REMOVE; }},
+        {"57", [] { return new CCTID_RC_ClearEntities(); },
+         [effects] { return effects->GetKeyedInstances().IsEmpty() && !effects->FindEffect(1)->GetParticleSystemCount(); }},
+        {"49", [key] { return new CCTID_RC_PlayEffect(key, S2EffectPlacement(), 0.0f); },
+         [effects, key] { return effects->GetKeyedInstances().Contains(key); }},
+        {"51", [key] { return new CCTID_RC_StopEffect(key, 0.0f); },
+         [effects, key] { return !effects->GetKeyedInstances().Contains(key); }},
+        {"52", [] { return new CCTID_RC_PauseEffects(1); }, [effects] { return effects->IsPaused(); }},
+        {"58",
+         [effects] {
+             D3DXMATRIX identity;
+             D3DXMatrixIdentity(&identity);
+             effects->SpawnInstance(1, effects->AddParticleSystem(1, identity), identity, 0.0f);
+             return new CCTID_RC_PlayTerrainEffect(1);
+         },
+         [system] { return system() && system()->IsRunning(); }},
+        {"59", [] { return new CCTID_RC_EffectVisibility(0, false); },
+         [system] { return !system()->HasActiveInstance(); }},
+        {"89", [effects] { return new CCTID_RC_GLTerrainEffect_SetState(1, effects->FindEffect(1)->GetFirstParticleSystemId(), 2); },
+         [system] { return system()->GetPhase() == 2; }},
+        {"47", [] { return new CCTID_RC_ClearEffects(); },
+         [effects] { return effects->GetEffects().IsEmpty() && !effects->IsPaused(); }},
+    };
+    for (const Case& c : cases)
+    {
+        Post(c.make());
+        EXPECT_TRUE(c.done()) << "type " << c.name;
+    }
 }
 
 TEST_F(CGraphicsCoreThreadTest, DisabledRenderingStillPresentsButDrawsNoScene)

@@ -1,0 +1,113 @@
+#pragma once
+// What every emitter kind shares: the interface the particle system drives (13
+// slots), the settings copied from the description, the emission timeline and
+// the particle state an emitter carries when it is itself the particle of an
+// emitter of emitters.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
+#include "platform/D3DXMath.h"
+#include "render/effects/CEmitterBaseData.h"
+#include "render/effects/CPSTransformData.h"
+#include "render/effects/CParticleSystem.h"
+
+#include <cstdint>
+
+// The particle state of an emitter born by an emitter of emitters. For every
+// other emitter only the tint and size multiplier matter, and they stay 1.
+struct SEmitterParticle
+{
+    float fLifetime = 0.0f;
+    float fAge = 0.0f;
+    float fPrevAge = 0.0f;
+    float fRelativeAge = 0.0f;
+    float fPrevRelativeAge = 0.0f;
+    uint16_t nBirthCursor = 0;
+    uint16_t nWorkingCursor = 0;
+    D3DXMATRIX mBirth;
+    D3DXVECTOR3 vInheritedVelocity{0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 vPositionOffset{0.0f, 0.0f, 0.0f};
+    D3DXVECTOR4 vTint{1.0f, 1.0f, 1.0f, 1.0f};
+    D3DXVECTOR3 vSizeMultiplier{1.0f, 1.0f, 1.0f};
+};
+
+class CEmitterBase : public CPSTransformData, public SEmitterParticle
+{
+public:
+    using InstanceMap = A2Map<uint16_t, SPSInstance>;
+
+    static constexpr int32_t kPhaseCount = CEmitterBaseData::kPhaseCount;
+    // Each emitter's sequence number is this much past the previous one's; the
+    // billboard kind adds texture-frame indices to it when sorting draws.
+    static constexpr int32_t kSequenceStep = 32;
+    // After a start the first emitting frame makes one spawn step at once.
+    static constexpr float kStartAccumulator = 1.001f;
+
+    explicit CEmitterBase(CParticleSystem* system);
+    ~CEmitterBase() override;
+
+    // The emitter of the description's kind, initialised from it; null for a
+    // node that is not an emitter or a kind without an emitter class.
+    static CEmitterBase* Create(CParticleSystem* system, const CPSNode* node);
+
+    // Slots 2-12, after SavePreviousTransforms (0) and the destructor (1).
+    virtual void Start();
+    virtual void Stop();
+    virtual bool IsFinished() const;
+    virtual bool HasParticles() const = 0;
+    virtual void OnInstanceAdded(SPSInstance& instance);
+    virtual void OnInstanceRemoved(SPSInstance& instance);
+    virtual void EndPrepare(InstanceMap& instances);
+    virtual void PrepareRender(SPSInstance& instance);
+    virtual void Render(SPSInstance& instance, int32_t pass);
+    virtual void DebugDraw(SPSInstance& instance);
+    virtual void Update(CParticleSystem* system, const D3DXMATRIX& target);
+
+    // Copies the description's settings, the timer keys and the seed.
+    void InitFromData(const CEmitterBaseData& data);
+    // One step of the timeline by the frame time: the spawning flag and the
+    // phase fraction.
+    void UpdateTiming();
+
+    CParticleSystem* GetParticleSystem() const { return m_pSystem; }
+    int32_t GetSequenceNumber() const { return m_nSequence; }
+
+    // Settings copied from the description.
+    float m_fMinLifetime = 0.0f;
+    float m_fMaxLifetime = 0.0f;
+    int32_t m_nMaxParticles = 0;
+    int32_t m_nMaxParticlesLow = 0;
+    float m_fSpawnRate = 0.0f;
+    float m_fSpawnRateLow = 0.0f;
+    int32_t m_nParticlesPerStep = 0;
+    int32_t m_nParticlesPerStepLow = 0;
+    int32_t m_nSortMode = 0;
+    bool m_bTwoGenerators = false;
+    float m_fSpawnPerUnit = 0.0f;
+    float m_fSpawnPerUnitLow = 0.0f;
+    float m_fSpeedToLifetime = 0.0f;
+    float m_fFurtherFactor = 0.0f;
+    float m_fLowAlphaFactor = 1.0f;
+    float m_fLowSizeFactor = 1.0f;
+    float m_LoopStart[kPhaseCount] = {0.0f, 0.0f, 0.0f};
+    float m_LoopEnd[kPhaseCount] = {1.0f, 1.0f, 1.0f};
+    uint32_t m_nGeneratorId = 0;
+    uint32_t m_nSecondGeneratorId = 0;
+    uint32_t m_ParamsIds[kPhaseCount] = {0, 0, 0};
+    A2Array<SEmitterTimerKey> m_TimerKeys;
+    uint16_t m_nRandomCursor = 0;
+
+    // Timeline and spawning.
+    float m_fTime = 0.0f;
+    float m_fPhaseFraction = 0.0f;
+    float m_fEndTime = 0.0f;
+    bool m_bSpawning = false;
+    bool m_bRunning = false;
+    float m_fSpawnAccumulator = kStartAccumulator;
+
+    D3DXVECTOR3 m_vVelocity{0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 m_vPrevVelocity{0.0f, 0.0f, 0.0f};
+
+private:
+    CParticleSystem* m_pSystem;
+    int32_t m_nSequence;
+};
