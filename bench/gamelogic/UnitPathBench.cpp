@@ -22,8 +22,8 @@
 
 namespace
 {
-constexpr int32_t kQuads = 256;
-constexpr float kQuad = 20.0f;
+constexpr int32_t kPathQuads = 256;
+constexpr float kPathQuad = 20.0f;
 constexpr int32_t kPairs = 64;
 
 uint32_t Next(uint32_t& state)
@@ -39,31 +39,31 @@ struct SPathField
         C2ConstArray::RegisterGameConstants();
         core = CMainCore::GetInstance(true);
         core->SetEntityManager(new CEntityManager(&soldierMap));
-        std::vector<std::string> rows(kQuads, std::string(kQuads, '.'));
+        std::vector<std::string> rows(kPathQuads, std::string(kPathQuads, '.'));
         uint32_t state = 7;
         // Scattered blocked quads and short walls.
-        for (int32_t i = 0; i < kQuads * kQuads / 12; ++i)
-            rows[Next(state) % kQuads][Next(state) % kQuads] = '#';
+        for (int32_t i = 0; i < kPathQuads * kPathQuads / 12; ++i)
+            rows[Next(state) % kPathQuads][Next(state) % kPathQuads] = '#';
         for (int32_t i = 0; i < 300; ++i)
         {
-            const uint32_t c = Next(state) % (kQuads - 12);
-            const uint32_t r = Next(state) % kQuads;
+            const uint32_t c = Next(state) % (kPathQuads - 12);
+            const uint32_t r = Next(state) % kPathQuads;
             for (uint32_t k = 0; k < 10; ++k)
                 rows[r][c + k] = '#';
         }
-        core->SetQuadNet(MakeBattleNet(rows, kQuad).release());
+        core->SetQuadNet(MakeBattleNet(rows, kPathQuad).release());
         battle.OnQuadNetChanged();
         for (int32_t i = 0; i < kPairs; ++i)
         {
             int32_t c, r, tc, tr;
             do
             {
-                c = static_cast<int32_t>(Next(state) % (kQuads - 40)) + 5;
-                r = static_cast<int32_t>(Next(state) % (kQuads - 10)) + 5;
+                c = static_cast<int32_t>(Next(state) % (kPathQuads - 40)) + 5;
+                r = static_cast<int32_t>(Next(state) % (kPathQuads - 10)) + 5;
                 tc = c + 25 + static_cast<int32_t>(Next(state) % 8);
                 tr = r + static_cast<int32_t>(Next(state) % 9) - 4;
-            } while (rows[r][c] == '#' || tr < 0 || tr >= kQuads || rows[tr][tc] == '#');
-            pairs.emplace_back(D3DXVECTOR2(c * kQuad, r * kQuad), D3DXVECTOR2(tc * kQuad, tr * kQuad));
+            } while (rows[r][c] == '#' || tr < 0 || tr >= kPathQuads || rows[tr][tc] == '#');
+            pairs.emplace_back(D3DXVECTOR2(c * kPathQuad, r * kPathQuad), D3DXVECTOR2(tc * kPathQuad, tr * kPathQuad));
         }
         soldierRecord.unit = &soldierUnit;
         heroUnit.ishero = true;

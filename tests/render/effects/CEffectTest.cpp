@@ -15,7 +15,7 @@ namespace
 {
 constexpr uint32_t kVersion = 721;
 
-D3DXMATRIX Translation(float x, float y, float z)
+D3DXMATRIX EffectTranslation(float x, float y, float z)
 {
     D3DXMATRIX m;
     D3DXMatrixTranslation(&m, x, y, z);
@@ -236,7 +236,7 @@ TEST(CEffect, EffectRecordGivesLoadedSystemsNewIds)
     for (int32_t i = 0; i < 4; ++i)
         stored.AddParticleSystem(Identity(), nullptr, true);
     stored.RemoveParticleSystem(1, 0.0f);
-    stored.SpawnInstance(3, Translation(1, 2, 3), 250.0f);
+    stored.SpawnInstance(3, EffectTranslation(1, 2, 3), 250.0f);
     ASSERT_EQ(stored.GetParticleSystemCount(), 3);
     C2Archive archive;
     ASSERT_TRUE(stored.Serialize(archive));
@@ -251,7 +251,7 @@ TEST(CEffect, EffectRecordGivesLoadedSystemsNewIds)
     EXPECT_EQ(ids, (std::vector<uint16_t>{1, 2, 3}));
     const SPSInstance* instance = loaded.FindParticleSystem(2)->FindInstance(1);
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(instance->mWorld, Translation(1, 2, 3));
+    EXPECT_EQ(instance->mWorld, EffectTranslation(1, 2, 3));
     EXPECT_EQ(instance->nFadeMode, PS_FADE_IN);
     EXPECT_EQ(instance->fFadeDuration, 250.0f);
 
@@ -273,7 +273,7 @@ TEST(CEffect, OldInstanceRecordsLoadWithoutFades)
 {
     EffectTestArchive file(92);
     file.I32(2);
-    D3DXMATRIX m = Translation(4, 5, 6);
+    D3DXMATRIX m = EffectTranslation(4, 5, 6);
     for (int32_t i = 0; i < 2; ++i)
         for (int32_t f = 0; f < 16; ++f)
             file.F32(static_cast<const float*>(m)[f]);
@@ -390,7 +390,7 @@ TEST(CEffect, TransformsApplyOncePerFrameUnlessForced)
 {
     CEffect effect;
     CParticleSystem system(&effect);
-    const D3DXMATRIX a = Translation(1, 0, 0), b = Translation(2, 0, 0), c = Translation(3, 0, 0);
+    const D3DXMATRIX a = EffectTranslation(1, 0, 0), b = EffectTranslation(2, 0, 0), c = EffectTranslation(3, 0, 0);
     system.SetTransform(&a, nullptr, true, false);
     EXPECT_EQ(system.m_mPrevWorld, a);
     system.SetTransform(&b, nullptr, false, false);
