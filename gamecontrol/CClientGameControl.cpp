@@ -11,6 +11,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamelogic/C2Selector.h"
+#include "net/INetworkBase.h"
 #include "platform/Clock.h"
 
 namespace
@@ -181,6 +182,13 @@ uint32_t CClientGameControl::GetTime()
 {
     const uint32_t now = platform::TimeGetTime();
     return now >= m_ClockBase ? now - m_ClockBase : 0;
+}
+
+INetworkBase* CClientGameControl::GetNetwork() const
+{
+    if (m_Network != nullptr)
+        return m_Network;
+    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetNetwork() : nullptr;
 }
 
 uint32_t CClientGameControl::GetGameControlTime()

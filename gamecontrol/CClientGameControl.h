@@ -15,7 +15,7 @@
 #include "gamecontrol/SSoldierTimeStamps.h"
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/CGameMessageTable.h"
-#include "gamecontrol/protocol/INetworkClientGameLogic.h"
+#include "net/INetworkClientGameLogic.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "platform/D3DXMath.h"
 
@@ -26,6 +26,7 @@ class C2Archive;
 class CClientEffectAction;
 class CClientGameModeInfo;
 class CHero;
+class INetworkBase;
 class CMagicDummy;
 class CRealmControl;
 class CServerGameControl;
@@ -108,6 +109,11 @@ public:
     // After the cores' frame: counts a pending map change down and sends it when due.
     void UpdateMapChange(float step);
 
+    // The machine's transport: the main core's, or the one given to a control
+    // that is not the main core's (an in-process machine of a test).
+    INetworkBase* GetNetwork() const;
+    void SetNetwork(INetworkBase* network) { m_Network = network; }
+
     CServerGameControl* GetLocalServer() const { return m_LocalServer; }
     CRealmControl* GetLocalRealm() const { return m_LocalRealm; }
     int32_t GetState() const { return m_State; }
@@ -145,6 +151,7 @@ protected:
     A2Map<EGameControlMessages, std::pair<int32_t, uint32_t>> m_MessageStatistics; // count, bytes
     A2Map<uint32_t, CClientEffectAction*> m_ClientEffectActions; // owned
     CGameMessageTable<CClientGameControl> m_MessageTable;
+    INetworkBase* m_Network = nullptr; // not owned; null: the main core's
 
 private:
     void DeleteOwnedState();
