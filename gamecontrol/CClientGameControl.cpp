@@ -150,7 +150,6 @@ void CClientGameControl::OnGameEnd() { GameUnbuilt("CClientGameControl::OnGameEn
 void CClientGameControl::OnEvent(E2Event, uint64_t, void*) { GameUnbuilt("CClientGameControl::OnEvent"); }
 void CClientGameControl::ClearWorldState() { GameUnbuilt("CClientGameControl::ClearWorldState"); }
 void CClientGameControl::ConnectToLocalServer() { GameUnbuilt("CClientGameControl::ConnectToLocalServer"); }
-void CClientGameControl::PassToRealm(uint32_t, const uint8_t*, uint32_t) { GameUnbuilt("CClientGameControl::PassToRealm"); }
 void CClientGameControl::SendArchiveMessage(int32_t, int32_t, C2Archive&, bool, int32_t) { GameUnbuilt("CClientGameControl::SendArchiveMessage"); }
 SUser* CClientGameControl::FindUser(uint32_t) { GameUnbuilt("CClientGameControl::FindUser"); }
 A2Array<uint32_t> CClientGameControl::CollectUserUnitIds(bool) { GameUnbuilt("CClientGameControl::CollectUserUnitIds"); }
@@ -223,4 +222,18 @@ void CClientGameControl::OnMapLoaded()
     const uint16_t id = EGCM_MAP_LOADED;
     const uint8_t block[2] = {static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8)};
     SendGameMessage(0, block, sizeof(block), true, 0);
+}
+
+// The local realm takes the block; a realm that closed on it goes at once.
+void CClientGameControl::PassToRealm(uint32_t sender, const uint8_t* block, uint32_t length, bool fromServer)
+{
+    if (m_LocalRealm == nullptr)
+        return;
+    m_LocalRealm->OnMessage(sender, block, length, fromServer);
+    if (m_LocalRealm != nullptr && m_LocalRealm->IsClosed())
+    {
+        delete m_LocalRealm;
+        m_LocalRealm = nullptr;
+        m_RealmMasterId = 0;
+    }
 }

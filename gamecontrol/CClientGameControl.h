@@ -71,7 +71,7 @@ public:
     void ConnectToLocalServer();
     uint32_t GetServerUserId() const { return 1; }
     void BecomeRealmMaster(const C2String& mapName, const A2Array<uint32_t>& userIds);
-    void PassToRealm(uint32_t sender, const uint8_t* block, uint32_t length);
+    void PassToRealm(uint32_t sender, const uint8_t* block, uint32_t length, bool fromServer = false);
 
     // Target 0 the realm, 1 the server; a channel other than 0 or 1 is 0.
     void SendGameMessage(int32_t target, const uint8_t* block, uint32_t length, bool reliable, int32_t channel);

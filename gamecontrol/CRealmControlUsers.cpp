@@ -68,7 +68,8 @@ void OnPlayerEnterRealm(CRealmControl& realm, uint32_t /*sender*/, const uint8_t
     A2Array<C2PlayerData> players;
     C2PlayerData& local = players[players.Add(C2PlayerData())];
     local.name = u"LocalPlayer";
-    players.Append(description->player);
+    for (const C2PlayerData& player : description->player)
+        players.Add(player);
     description->player = std::move(players);
     description->localplayer = 0;
 

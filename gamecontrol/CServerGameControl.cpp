@@ -216,7 +216,7 @@ bool CServerGameControl::SetNetworkGameOpen(bool open)
         g_bPauseOnDeactivation = false;
         g_bMinimizeOnDeactivation = false;
         g_bNetworkedGame = true;
-        if (m_Settings.m_GameName.IsEmpty())
+        if (m_Settings.m_GameName.GetLength() == 0)
         {
             const C2GameStateData* campaign = GetHostCampaign();
             m_Settings.m_GameName = campaign != nullptr

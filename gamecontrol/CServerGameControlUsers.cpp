@@ -150,21 +150,21 @@ void CServerGameControl::AcceptUser(uint32_t userId)
     {
         if (questFolder)
         {
-            map.Empty();
-            entrance.Empty();
+            map = C2String();
+            entrance = C2String();
         }
         const bool storedPosition = campaign != nullptr && (campaign->hero.position.x != FLT_MAX ||
                                                             campaign->hero.position.y != FLT_MAX);
-        if (storedPosition && !currentMap.IsEmpty())
+        if (storedPosition && !currentMap.GetLength() == 0)
         {
             map = currentMap;
-            entrance.Empty();
+            entrance = C2String();
             position = campaign->hero.position;
         }
-        else if (!storedPosition && map.IsEmpty())
+        else if (!storedPosition && map.GetLength() == 0)
         {
             map = currentMap;
-            entrance.Empty();
+            entrance = C2String();
         }
     }
     else
@@ -172,8 +172,8 @@ void CServerGameControl::AcceptUser(uint32_t userId)
         SendServerInfo(userId);
         if (C2ConstArray::GetInt(ConstId::NETWORK_SPAWN_AT_SERVER) == 1 || questFolder)
         {
-            map.Empty();
-            entrance.Empty();
+            map = C2String();
+            entrance = C2String();
         }
     }
     // With a game mode the mode takes the new player over; game modes join

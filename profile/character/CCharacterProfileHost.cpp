@@ -16,7 +16,7 @@ namespace
 // The battle core's description of the loaded level when path names it.
 C2MapData* LoadedDescriptionOf(const C2String& path, const C2String& currentMapPath)
 {
-    if (path.IsEmpty() || !path.EqualsNoCase(currentMapPath) || !CMainCore::HasInstance())
+    if (path.GetLength() == 0 || !path.EqualsNoCase(currentMapPath) || !CMainCore::HasInstance())
         return nullptr;
     CGLBattleCore* battle = CMainCore::GetInstance(true)->GetBattleCore();
     return battle != nullptr ? const_cast<C2MapData*>(battle->GetMapDescription()) : nullptr;
@@ -55,7 +55,7 @@ void CCharacterProfile::SetQuestFolder(const C2String& folder, bool reset)
     m_HasQuestFolder = false;
     m_QuestFolderReset = reset;
     m_QuestFolder = folder;
-    m_HasQuestFolder = !folder.IsEmpty();
+    m_HasQuestFolder = !folder.GetLength() == 0;
     m_SavingAllowed = false;
 }
 
@@ -66,7 +66,7 @@ C2MapData* CCharacterProfile::GetMapDescription(const C2String& path, bool readI
     const C2String key = MapKey(path);
     if (m_MapDescriptions.Contains(key))
         return m_MapDescriptions.Get(key);
-    if (!readIfMissing || path.IsEmpty())
+    if (!readIfMissing || path.GetLength() == 0)
         return nullptr;
     auto* description = new C2MapData();
     if (!description->LoadFromCfg(GetBaseDirectory() + u"Cfg\\Map\\" + path + u".cfg"))

@@ -56,9 +56,15 @@ protected:
         C2ConstArray::RegisterGameConstants();
         control.SetOwnUserId(1);
         CServerGameControl* server = control.CreateServerControl();
+        // The machine's own user has passed admission and entered its realm.
+        server->GetUsers().GetOrAdd(1).m_UserId = 1;
+        server->AcceptUser(1);
         server->GetMessageTable().Set(EGCM_CHAT, CGameMessageTable<CServerGameControl>::kArchivePayload,
                                       GAME_MESSAGE_FROM_ANYONE, ServerHandler);
-        control.BecomeRealmMaster(C2String(u"Millbrook"), A2Array<uint32_t>());
+        A2Array<uint32_t> users;
+        users.Add(1);
+        users.Add(7);
+        control.BecomeRealmMaster(C2String(u"Millbrook"), users);
         control.GetLocalRealm()->GetMessageTable().Set(EGCM_SOLDIER_EVENT, 20, GAME_MESSAGE_FROM_ANYONE,
                                                        RealmHandler);
     }
