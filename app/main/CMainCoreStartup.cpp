@@ -419,6 +419,22 @@ void CMainCore::SetGameControl(CClientGameControl* control)
     m_pGameControl = control;
 }
 
+void CMainCore::SetProfile(CCharacterProfile* profile)
+{
+    if (profile == m_pProfile)
+        return;
+    Destroy(m_pProfile);
+    m_pProfile = profile;
+}
+
+void CMainCore::SetBattleCore(CGLBattleCore* battle)
+{
+    if (battle == m_pBattleCore)
+        return;
+    Destroy(m_pBattleCore);
+    m_pBattleCore = battle;
+}
+
 void CMainCore::SetRandomGenerator(C2RandomGenerator* generator)
 {
     if (generator == m_pRandom)
