@@ -1,5 +1,6 @@
 #include "gamecontrol/protocol/GameMessageRecords.h"
 
+#include "app/main/CMainCore.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 
 #include <algorithm>
@@ -107,3 +108,14 @@ bool SGCM_UserState::Read(const uint8_t* block, uint32_t length, SGCM_UserState&
     out.m_State = GetGameMessageField<kSize, 4, int32_t>(block);
     return true;
 }
+
+SGCM_CheckSum MakeLocalCheckSum()
+{
+    SGCM_CheckSum sum;
+    if (!CMainCore::HasInstance())
+        return sum;
+    sum.m_Checksum = CMainCore::GetInstance(true)->GetDataChecksum();
+    return sum;
+}
+
+C2String GetLocalCharacterName() { return C2String(); }
