@@ -81,11 +81,14 @@ void BM_ClientOnMessage20(benchmark::State& state)
     control.GetMessageTable().Set(EGCM_SOLDIER_STOP, 20, GAME_MESSAGE_FROM_SERVER, Handle);
     uint8_t block[20];
     MakeBlock(block);
+    g_handled = 0;
     for (auto _ : state)
     {
         control.OnMessage(0, block, sizeof(block));
         benchmark::ClobberMemory();
     }
+    if (g_handled == 0)
+        state.SkipWithError("the row's handler never ran");
     benchmark::DoNotOptimize(g_handled);
     state.SetItemsProcessed(state.iterations());
 }

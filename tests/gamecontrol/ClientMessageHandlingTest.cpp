@@ -11,6 +11,7 @@
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "net/INetworkBase.h"
+#include "tests/gamecontrol/support/RecordingNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +22,6 @@
 namespace
 {
 using Bytes = std::vector<uint8_t>;
-
-class CRecordingNetwork : public INetworkBase
-{
-public:
-    CRecordingNetwork() : INetworkBase(nullptr) {}
-    bool Initialize() override { return true; }
-    void Disconnect(int32_t reason) override { disconnects.push_back(reason); }
-    void Update() override {}
-    bool Send(const uint8_t* block, uint32_t length, bool, int32_t) override
-    {
-        sent.emplace_back(block, block + length);
-        return true;
-    }
-    void RemovePeer(uint32_t user) override { removed.push_back(user); }
-
-    std::vector<int32_t> disconnects;
-    std::vector<Bytes> sent;
-    std::vector<uint32_t> removed;
-};
 
 struct SRealmSeen
 {
@@ -127,7 +109,8 @@ TEST_F(ClientMessageHandlingTest, FixedRecordsOfAnotherLengthChangeNothing)
     EXPECT_TRUE(control.GetUsers().Contains(4)) << "PLAYER_LEFT of 6 bytes";
     Receive(0, Of(left));
     EXPECT_FALSE(control.GetUsers().Contains(4)) << "PLAYER_LEFT of 4 bytes";
-    EXPECT_EQ(network.removed, std::vector<uint32_t>{4});
+    ASSERT_EQ(network.CallsOf("RemovePeer").size(), 1u);
+    EXPECT_EQ(network.CallsOf("RemovePeer")[0].user, 4u);
 
     // Ids the client has no row for fall through.
     for (uint16_t id : {uint16_t(EGCM_HERO_CAST), uint16_t(EGCM_REQUEST_TIME), uint16_t(500), uint16_t(673)})
@@ -136,7 +119,7 @@ TEST_F(ClientMessageHandlingTest, FixedRecordsOfAnotherLengthChangeNothing)
         std::memcpy(block.data(), &id, 2);
         Receive(0, block);
     }
-    EXPECT_TRUE(network.sent.empty());
+    EXPECT_TRUE(network.CallsOf("Send").empty());
 }
 
 TEST_F(ClientMessageHandlingTest, MessagesToTheRealmSpeakOnlyForTheirSender)
@@ -190,21 +173,21 @@ TEST_F(ClientMessageHandlingTest, TheChecksumIsAnsweredOrEndsTheConnection)
     };
     for (const Case& c : {Case{1, true}, Case{0, false}})
     {
-        network.sent.clear();
-        network.disconnects.clear();
+        network.calls.clear();
         C2ConstArray::SetInt(ConstId::MULTIPLAYER_CHECKSUM_CHECK, c.check);
         Receive(0, Of(host));
         if (c.disconnects)
         {
-            EXPECT_EQ(network.disconnects, std::vector<int32_t>{3});
-            EXPECT_TRUE(network.sent.empty());
+            ASSERT_EQ(network.CallsOf("Disconnect").size(), 1u);
+            EXPECT_EQ(network.CallsOf("Disconnect")[0].user, 3u);
+            EXPECT_TRUE(network.CallsOf("Send").empty());
             EXPECT_GT(network.GetLastErrorText().GetLength(), 0);
         }
         else
         {
-            ASSERT_EQ(network.sent.size(), 1u);
+            ASSERT_EQ(network.CallsOf("Send").size(), 1u);
             SGCM_CheckSum answer;
-            ASSERT_TRUE(SGCM_CheckSum::Read(network.sent[0].data(), 16, answer));
+            ASSERT_TRUE(SGCM_CheckSum::Read(network.CallsOf("Send")[0].block.data(), 16, answer));
             EXPECT_EQ(answer.m_Checksum, 0);
         }
     }
@@ -223,12 +206,13 @@ TEST_F(ClientMessageHandlingTest, AJoinedUserReplacesItsRecordAndTheOwnOneIntrod
     EXPECT_EQ(control.FindUser(4)->m_HeroId, 0);
     EXPECT_TRUE(control.FindUser(4)->m_Name == u"Brannoc");
     EXPECT_EQ(control.FindUser(4)->m_PlatformId, 77u);
-    EXPECT_TRUE(network.sent.empty()) << "another user: nothing to tell";
+    EXPECT_TRUE(network.CallsOf("Send").empty()) << "another user: nothing to tell";
 
     joined.m_UserId = 2;
     Receive(0, Of(joined));
-    ASSERT_EQ(network.sent.size(), 1u);
-    EXPECT_EQ(GetGameMessageBlockId(network.sent[0].data(), static_cast<uint32_t>(network.sent[0].size())),
+    const auto sent = network.CallsOf("Send");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(GetGameMessageBlockId(sent[0].block.data(), static_cast<uint32_t>(sent[0].block.size())),
               EGCM_PLAYER_INFO);
 }
 

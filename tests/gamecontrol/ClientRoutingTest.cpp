@@ -9,6 +9,7 @@
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "tests/gamecontrol/support/TestNetwork.h"
 #include "net/INetworkBase.h"
+#include "tests/gamecontrol/support/RecordingNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -20,46 +21,6 @@
 namespace
 {
 using Bytes = std::vector<uint8_t>;
-
-// A transport that records what it is asked and answers as configured.
-class CRecordingNetwork : public INetworkBase
-{
-public:
-    CRecordingNetwork() : INetworkBase(nullptr) {}
-    bool Initialize() override { return true; }
-    void Disconnect(int32_t reason) override { calls.push_back({"Disconnect", static_cast<uint32_t>(reason), {}, 0}); }
-    void Update() override {}
-    bool Send(const uint8_t* block, uint32_t length, bool, int32_t channel) override
-    {
-        calls.push_back({"Send", 0, Bytes(block, block + length), channel});
-        return true;
-    }
-    bool ConnectToPeer(uint32_t user) override
-    {
-        calls.push_back({"ConnectToPeer", user, {}, 0});
-        return true;
-    }
-    bool SendToPeer(uint32_t user, const uint8_t* block, uint32_t length, bool, int32_t channel) override
-    {
-        calls.push_back({"SendToPeer", user, Bytes(block, block + length), channel});
-        return connected.count(user) != 0;
-    }
-    bool HasPeer(uint32_t user, bool requireConnected) override
-    {
-        return connected.count(user) != 0 || (!requireConnected && known.count(user) != 0);
-    }
-
-    struct SCall
-    {
-        std::string what;
-        uint32_t user;
-        Bytes block;
-        int32_t channel;
-    };
-    std::vector<SCall> calls;
-    std::set<uint32_t> known;     // an entry, not yet connected
-    std::set<uint32_t> connected; // established
-};
 
 struct SSeen
 {
