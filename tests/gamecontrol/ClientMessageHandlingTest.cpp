@@ -141,7 +141,9 @@ TEST_F(ClientMessageHandlingTest, FixedRecordsOfAnotherLengthChangeNothing)
 
 TEST_F(ClientMessageHandlingTest, MessagesToTheRealmSpeakOnlyForTheirSender)
 {
-    control.BecomeRealmMaster(C2String(u"Millbrook"), A2Array<uint32_t>());
+    A2Array<uint32_t> users;
+    users.Add(4); // the realm takes blocks only from its own users
+    control.BecomeRealmMaster(C2String(u"Millbrook"), users);
     control.GetLocalRealm()->GetMessageTable().Set(EGCM_SOLDIER_EVENT, 20, GAME_MESSAGE_FROM_ANYONE, RealmProbe);
     Bytes inner(20, 0);
     const uint16_t id = EGCM_SOLDIER_EVENT;

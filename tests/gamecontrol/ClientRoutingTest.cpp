@@ -123,7 +123,9 @@ TEST_F(ClientRoutingTest, ALocalServerAndRealmTakeBlocksInMemory)
 {
     control.SetOwnUserId(1);
     control.CreateServerControl()->GetMessageTable().Set(EGCM_PASSWORD, 8, GAME_MESSAGE_FROM_ANYONE, ServerProbe);
-    control.BecomeRealmMaster(C2String(u"Millbrook"), A2Array<uint32_t>());
+    A2Array<uint32_t> users;
+    users.Add(1); // the realm takes blocks only from its own users
+    control.BecomeRealmMaster(C2String(u"Millbrook"), users);
     control.GetLocalRealm()->GetMessageTable().Set(EGCM_SOLDIER_EVENT, 20, GAME_MESSAGE_FROM_ANYONE, RealmProbe);
 
     Send(0, kRealmBlock);

@@ -174,7 +174,7 @@ TEST_F(RealmControl, AnEnteringUserIsListedAndGetsTheMapLeavingForgetsIt)
     EXPECT_TRUE(realm->GetTeleportTargets().Get(3).m_EntryName.Equals(u"Waypoint_Square"));
 
     ASSERT_EQ(SentTo(3, EGCM_MAP_INFO).size(), 1u);
-    const auto& info = SentTo(3, EGCM_MAP_INFO)[0];
+    const std::vector<uint8_t> info = SentTo(3, EGCM_MAP_INFO)[0];
     C2Archive answer;
     UnpackGameMessageArchive(info.data(), static_cast<uint32_t>(info.size()), answer);
     C2String map;
