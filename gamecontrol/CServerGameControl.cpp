@@ -350,5 +350,12 @@ void CServerGameControl::ResetForLocalGame()
 // Refreshing the foes' and friends' buffs from the difficulty, the number of
 // players and the lair trophies joins with the world buffs.
 void CServerGameControl::UpdateWorldBuffs() { GameLeastForm("CServerGameControl::UpdateWorldBuffs"); }
-void CServerGameControl::KickAndBanUser(uint32_t) { GameUnbuilt("CServerGameControl::KickAndBanUser"); }
+// Entering the user's connection in the Steam server's drop list joins with
+// the Steam transport; until then a ban is a kick.
+void CServerGameControl::KickAndBanUser(uint32_t userId)
+{
+    GameLeastForm("CServerGameControl::KickAndBanUser");
+    KickUser(userId);
+}
+// The game modes and their factory join with the game modes.
 void CServerGameControl::EnsureGameMode(const SGameModeSettings&) { GameUnbuilt("CServerGameControl::EnsureGameMode"); }
