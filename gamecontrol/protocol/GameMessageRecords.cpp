@@ -1,6 +1,8 @@
 #include "gamecontrol/protocol/GameMessageRecords.h"
 
 #include "app/main/CMainCore.h"
+#include "gamecontrol/HostCampaign.h"
+#include "gamedata/state/C2GameStateData.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 
 #include <algorithm>
@@ -112,10 +114,16 @@ bool SGCM_UserState::Read(const uint8_t* block, uint32_t length, SGCM_UserState&
 SGCM_CheckSum MakeLocalCheckSum()
 {
     SGCM_CheckSum sum;
-    if (!CMainCore::HasInstance())
-        return sum;
-    sum.m_Checksum = CMainCore::GetInstance(true)->GetDataChecksum();
+    if (CMainCore::HasInstance())
+        sum.m_Checksum = CMainCore::GetInstance(true)->GetDataChecksum();
+    sum.m_AdvanceLevel = GetHostAdvanceValue();
+    sum.m_HeroLevel = static_cast<uint8_t>(GetHostHeroLevel() & 0xFF);
+    sum.m_Safety = GetHostSafetyFlag();
     return sum;
 }
 
-C2String GetLocalCharacterName() { return C2String(); }
+C2String GetLocalCharacterName()
+{
+    const C2GameStateData* state = GetHostCampaign();
+    return state != nullptr ? state->characterName : C2String();
+}

@@ -141,8 +141,9 @@ TEST_F(ClientMessageHandlingTest, FixedRecordsOfAnotherLengthChangeNothing)
 
 TEST_F(ClientMessageHandlingTest, MessagesToTheRealmSpeakOnlyForTheirSender)
 {
-    A2Array<uint32_t> users;
-    users.Add(4); // the realm takes blocks only from its own users
+    A2Array<uint32_t> users; // the realm takes blocks of its own users
+    users.Add(2);
+    users.Add(4);
     control.BecomeRealmMaster(C2String(u"Millbrook"), users);
     control.GetLocalRealm()->GetMessageTable().Set(EGCM_SOLDIER_EVENT, 20, GAME_MESSAGE_FROM_ANYONE, RealmProbe);
     Bytes inner(20, 0);

@@ -5,7 +5,9 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
+#include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
+#include "tests/gamecontrol/support/TestNetwork.h"
 #include "net/INetworkBase.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +126,7 @@ TEST_F(ClientRoutingTest, ALocalServerAndRealmTakeBlocksInMemory)
     control.SetOwnUserId(1);
     control.CreateServerControl()->GetMessageTable().Set(EGCM_PASSWORD, 8, GAME_MESSAGE_FROM_ANYONE, ServerProbe);
     A2Array<uint32_t> users;
-    users.Add(1); // the realm takes blocks only from its own users
+    users.Add(1);
     control.BecomeRealmMaster(C2String(u"Millbrook"), users);
     control.GetLocalRealm()->GetMessageTable().Set(EGCM_SOLDIER_EVENT, 20, GAME_MESSAGE_FROM_ANYONE, RealmProbe);
 
@@ -236,5 +238,55 @@ TEST_F(ClientRoutingTest, ArchiveMessagesArePackedBehindTheirId)
     control.SendArchiveMessage(1, EGCM_CHAT, archive, true, 0);
     ASSERT_EQ(network.calls.size(), 1u);
     EXPECT_EQ(network.calls[0].block, (Bytes{0x41, 0x02, 9, 0, 0, 0}));
+}
+} // namespace
+
+namespace
+{
+class CSilentClient : public INetworkClientGameLogic
+{
+public:
+    void OnMessage(uint32_t, const uint8_t*, uint32_t) override {}
+    void OnConnectionEvent(int32_t, uint64_t) override {}
+    void OnGameEnd() override {}
+};
+
+// The host whose map another client masters: its realm blocks go to its own
+// user's realm record, which wraps them for that master.
+TEST(ClientRoutingOnTheHost, TheServersRealmOfTheOwnUserDeliversToItsMaster)
+{
+    C2ConstArray::RegisterGameConstants();
+    CTestNetworkHub hub;
+    CClientGameControl host;
+    CSilentClient remote;
+    CTestNetwork* a = hub.AddMachine(&host);
+    CTestNetwork* b = hub.AddMachine(&remote);
+    host.SetNetwork(a);
+    host.SetOwnUserId(1);
+    CServerGameControl* server = host.CreateServerControl();
+    ASSERT_TRUE(server->SetNetworkGameOpen(true));
+    hub.Join(b);
+    ASSERT_TRUE(hub.Pump());
+
+    host.SetRealmMasterId(2);
+    const size_t before = a->m_Calls.size();
+    host.SendGameMessage(0, kRealmBlock.data(), 20, true, 0);
+    EXPECT_EQ(a->m_Calls.size(), before) << "the own user in no realm: dropped";
+
+    CServerRealm* realm = server->CreateRealm(u"Millbrook");
+    realm->ResetToUser(2);
+    realm->AddUser(1, u"", D3DXVECTOR2(3.4028235e38f, 3.4028235e38f));
+    ASSERT_EQ(realm->GetMaster(), 2u);
+    a->m_Calls.clear();
+    host.SendGameMessage(0, kRealmBlock.data(), 20, true, 0);
+    ASSERT_EQ(a->m_Calls.size(), 1u);
+    EXPECT_STREQ(a->m_Calls[0].what, "SendToUser");
+    EXPECT_EQ(a->m_Calls[0].user, 2u);
+    SGCM_MessageToRealm envelope;
+    const Bytes& sent = a->m_Calls[0].block;
+    ASSERT_TRUE(ReadMessageToRealm(sent.data(), static_cast<uint32_t>(sent.size()), envelope));
+    EXPECT_EQ(envelope.m_Sender, 1);
+    EXPECT_EQ(Bytes(envelope.m_Inner, envelope.m_Inner + envelope.m_InnerLength), kRealmBlock);
+    server->SetNetworkGameOpen(false);
 }
 } // namespace
