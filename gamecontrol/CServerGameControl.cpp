@@ -218,9 +218,8 @@ bool CServerGameControl::SetNetworkGameOpen(bool open)
         g_bNetworkedGame = true;
         if (m_Settings.m_GameName.GetLength() == 0)
         {
-            const C2GameStateData* campaign = GetHostCampaign();
-            m_Settings.m_GameName = campaign != nullptr
-                                        ? C2String::FromFormat(u"%s's game", campaign->characterName)
+            m_Settings.m_GameName = GetHostCampaign() != nullptr
+                                        ? C2String::FromFormat(u"%s's game", GetLocalCharacterName())
                                         : C2String(u"Empty name!");
         }
         if (!transport->OpenServer(m_Settings, this, 0))
