@@ -218,9 +218,8 @@ bool CServerGameControl::SetNetworkGameOpen(bool open)
         g_bNetworkedGame = true;
         if (m_Settings.m_GameName.GetLength() == 0)
         {
-            const C2GameStateData* campaign = GetHostCampaign();
-            m_Settings.m_GameName = campaign != nullptr
-                                        ? C2String::FromFormat(u"%s's game", campaign->characterName)
+            m_Settings.m_GameName = GetHostCampaign() != nullptr
+                                        ? C2String::FromFormat(u"%s's game", GetLocalCharacterName())
                                         : C2String(u"Empty name!");
         }
         if (!transport->OpenServer(m_Settings, this, 0))
@@ -350,5 +349,12 @@ void CServerGameControl::ResetForLocalGame()
 // Refreshing the foes' and friends' buffs from the difficulty, the number of
 // players and the lair trophies joins with the world buffs.
 void CServerGameControl::UpdateWorldBuffs() { GameLeastForm("CServerGameControl::UpdateWorldBuffs"); }
-void CServerGameControl::KickAndBanUser(uint32_t) { GameUnbuilt("CServerGameControl::KickAndBanUser"); }
+// Entering the user's connection in the Steam server's drop list joins with
+// the Steam transport; until then a ban is a kick.
+void CServerGameControl::KickAndBanUser(uint32_t userId)
+{
+    GameLeastForm("CServerGameControl::KickAndBanUser");
+    KickUser(userId);
+}
+// The game modes and their factory join with the game modes.
 void CServerGameControl::EnsureGameMode(const SGameModeSettings&) { GameUnbuilt("CServerGameControl::EnsureGameMode"); }

@@ -68,12 +68,7 @@ void CServerGameControl::OnUserJoined(uint32_t userId)
     m_Users.Set(userId, user);
     m_AcceptedUsers.Remove(userId);
 
-    SGCM_CheckSum checksum;
-    checksum.m_Checksum = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetDataChecksum() : 0;
-    checksum.m_AdvanceLevel = GetHostAdvanceValue();
-    checksum.m_HeroLevel = static_cast<uint8_t>(GetHostHeroLevel());
-    checksum.m_Safety = GetHostSafetyFlag();
-    const auto record = checksum.ToRecord();
+    const auto record = MakeLocalCheckSum().ToRecord();
     SendToClient(userId, record.Data(), record.Size(), true, 0);
 }
 

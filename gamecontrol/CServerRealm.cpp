@@ -6,6 +6,7 @@
 #include "gamecontrol/HostCampaign.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamecontrol/protocol/LoopbackGuard.h"
 #include "gamedata/map/C2MapData.h"
@@ -44,11 +45,10 @@ void CServerRealm::SendToMaster(uint32_t userId, const uint8_t* block, uint32_t 
             client->PassToRealm(userId, block, length, true);
         return;
     }
-    C2Archive archive;
-    archive.WriteInt16(static_cast<uint16_t>(userId));
-    archive.WriteInt32(static_cast<int32_t>(length));
-    archive.Write(block, length);
-    m_Server->SendArchiveToClient(m_Master, EGCM_MESSAGE_TO_REALM, archive, reliable, channel);
+    uint32_t wrappedLength = 0;
+    std::unique_ptr<uint8_t[]> wrapped(PackMessageToRealm(userId, block, length, wrappedLength));
+    if (wrapped != nullptr)
+        m_Server->SendToClient(m_Master, wrapped.get(), wrappedLength, reliable, channel);
 }
 
 void CServerRealm::SendMessageToMaster(uint32_t userId, int32_t id, const C2Archive& archive, bool reliable,

@@ -135,10 +135,14 @@ TEST_F(GameMessageDispatchTest, ARowTakesOnlyTheSendersItAllows)
     const std::vector<uint8_t> block = Block(EGCM_HERO_CAST, 12);
     realm.OnMessage(1, block.data(), 12, false);
     EXPECT_TRUE(g_seen.empty()) << "the own user is not a remote one";
-    realm.OnMessage(7, block.data(), 12, true);
-    EXPECT_TRUE(g_seen.empty()) << "what the server delivered counts as the server's";
+    realm.OnMessage(0, block.data(), 12, true);
+    EXPECT_TRUE(g_seen.empty()) << "the server itself is not a remote user";
+    realm.OnMessage(9, block.data(), 12, false);
+    EXPECT_TRUE(g_seen.empty()) << "a user outside the realm";
     realm.OnMessage(7, block.data(), 12, false);
     EXPECT_EQ(g_seen.size(), 1u);
+    realm.OnMessage(7, block.data(), 12, true);
+    EXPECT_EQ(g_seen.size(), 2u) << "a realm user's block that the server delivered is still that user's";
 }
 
 TEST_F(GameMessageDispatchTest, TheRealmHandsItsSendsToTheInstalledSink)

@@ -94,9 +94,16 @@ TEST_F(RealmControl, AClientMasterConnectsToAnUnknownPeerAndRelaysMeanwhile)
     otherControl.BecomeRealmMaster(u"Millbrook", users);
     const std::vector<uint8_t> block = Block(EGCM_SOLDIER_FLAG, 10);
     otherControl.GetLocalRealm()->SendToUser(9, block.data(), 10, true, true, 0);
-    ASSERT_FALSE(other->m_Calls.empty());
+    ASSERT_EQ(other->m_Calls.size(), 2u);
     EXPECT_STREQ(other->m_Calls[0].what, "ConnectToPeer");
     EXPECT_EQ(other->m_Calls[0].user, 9u);
+    EXPECT_STREQ(other->m_Calls[1].what, "Send") << "meanwhile the server relays it";
+    SGCM_RelayMessage relay;
+    const std::vector<uint8_t>& sent = other->m_Calls[1].block;
+    ASSERT_TRUE(ReadRelayMessage(sent.data(), static_cast<uint32_t>(sent.size()), relay));
+    EXPECT_EQ(relay.m_Target, 9u);
+    EXPECT_TRUE(relay.m_AnyRealm);
+    EXPECT_EQ(std::vector<uint8_t>(relay.m_Inner, relay.m_Inner + relay.m_InnerLength), block);
 }
 
 TEST_F(RealmControl, BroadcastsFollowTheStateMaskAndTheExceptedUser)
@@ -174,7 +181,7 @@ TEST_F(RealmControl, AnEnteringUserIsListedAndGetsTheMapLeavingForgetsIt)
     EXPECT_TRUE(realm->GetTeleportTargets().Get(3).m_EntryName.Equals(u"Waypoint_Square"));
 
     ASSERT_EQ(SentTo(3, EGCM_MAP_INFO).size(), 1u);
-    const auto& info = SentTo(3, EGCM_MAP_INFO)[0];
+    const std::vector<uint8_t> info = SentTo(3, EGCM_MAP_INFO)[0];
     C2Archive answer;
     UnpackGameMessageArchive(info.data(), static_cast<uint32_t>(info.size()), answer);
     C2String map;

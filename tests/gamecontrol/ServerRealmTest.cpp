@@ -45,7 +45,7 @@ TEST_F(ServerRealm, TheFirstUserBuildsTheRealmAndLaterOnesAreAnnouncedToIt)
     EXPECT_EQ(realm->GetMaster(), 2u);
     ASSERT_EQ(SentTo(2, EGCM_CREATE_REALM).size(), 1u);
     C2Archive archive;
-    const auto& create = SentTo(2, EGCM_CREATE_REALM)[0];
+    const std::vector<uint8_t> create = SentTo(2, EGCM_CREATE_REALM)[0];
     UnpackGameMessageArchive(create.data(), static_cast<uint32_t>(create.size()), archive);
     C2String map;
     archive.SerializeString(map);
@@ -83,7 +83,7 @@ TEST_F(ServerRealm, TheMasterLeavingHandsTheMapToTheFirstRemainingUser)
         << "only the new master's copy holds the user list";
 
     C2Archive archive;
-    const auto& handOver = SentTo(3, EGCM_SET_REALM_MASTER)[0];
+    const std::vector<uint8_t> handOver = SentTo(3, EGCM_SET_REALM_MASTER)[0];
     UnpackGameMessageArchive(handOver.data(), static_cast<uint32_t>(handOver.size()), archive);
     uint16_t master = 0;
     A2Array<uint32_t> users;
