@@ -10,8 +10,21 @@
 #include "gamecontrol/CMagicDummy.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
+#include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "gamecontrol/protocol/GameMessageRecords.h"
+#include "foundation/GetText.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIFunctors.h"
 #include "gamelogic/C2Selector.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "units/hero/CHero.h"
+#include "net/INetworkBase.h"
 #include "platform/Clock.h"
+
+#include <cstring>
+#include <utility>
 
 namespace
 {
@@ -24,6 +37,7 @@ CClientGameControl::CClientGameControl()
     for (int32_t event : kListenedEvents)
         CEventHandler::Register(this, static_cast<E2Event>(event));
     m_MessageLogLevel = C2ConstArray::GetInt(ConstId::MULTIPLAYER_LOG_ON);
+    RegisterMessageRows();
     ResetState();
 }
 
@@ -69,9 +83,7 @@ void CClientGameControl::Reset()
     m_State = kStateFresh;
     m_Users.Clear();
     m_OwnUserId = 0;
-    m_UnitTimeStamps.Clear();
-    m_UnitCommands.Clear();
-    m_PositionInterpolators.Clear();
+    ClearRemoteUnitState();
     m_ClockBase = 0;
     m_LastTimeRequest = 0;
     m_TimeRequestSendTime = 0;
@@ -80,16 +92,59 @@ void CClientGameControl::Reset()
     m_LastUnitCommand = SBattleCommand();
 }
 
+void CClientGameControl::ClearRemoteUnitState()
+{
+    m_UnitTimeStamps.Clear();
+    m_UnitCommands.Clear();
+    m_PositionInterpolators.Clear();
+}
+
+void CClientGameControl::ClearWorldState()
+{
+    m_MagicDummies.DeleteAll();
+    ClearRemoteUnitState();
+    m_LastPositionReportTime = 0;
+    m_LastUnitCommand = SBattleCommand();
+    m_LastWorldChangeTime = 0;
+    m_EffectIds.Clear();
+    m_ClientEffectActions.DeleteAll();
+}
+
 CServerGameControl* CClientGameControl::CreateServerControl()
 {
     if (m_LocalServer != nullptr)
         return m_LocalServer;
     m_LocalServer = new CServerGameControl(this);
-    m_UnitCommands.Clear();
-    m_UnitTimeStamps.Clear();
     m_MagicDummies.DeleteAll();
-    m_PositionInterpolators.Clear();
+    ClearRemoteUnitState();
     return m_LocalServer;
+}
+
+// A game started or loaded on this machine: its own server takes user 1, and
+// the control connects to it as a remote client would.
+void CClientGameControl::ConnectToLocalServer()
+{
+    if (m_LocalServer == nullptr)
+        return;
+    m_Users.Clear();
+    m_OwnUserId = 1;
+    m_LocalServer->OnConnectionEvent(4, 1, nullptr);
+    m_LocalServer->OnConnectionEvent(6, 1, nullptr);
+    OnConnectionEvent(0, 1);
+}
+
+void CClientGameControl::PassToRealm(uint32_t sender, const uint8_t* block, uint32_t length, bool fromServer)
+{
+    if (m_LocalRealm == nullptr)
+        return;
+    m_LocalRealm->OnMessage(sender, block, length, fromServer);
+    // The handler may have closed the realm (its local user left it).
+    if (m_LocalRealm != nullptr && m_LocalRealm->IsClosed())
+    {
+        delete m_LocalRealm;
+        m_LocalRealm = nullptr;
+        m_RealmMasterId = 0;
+    }
 }
 
 void CClientGameControl::BecomeRealmMaster(const C2String& mapName, const A2Array<uint32_t>& userIds)
@@ -100,70 +155,10 @@ void CClientGameControl::BecomeRealmMaster(const C2String& mapName, const A2Arra
         m_LocalRealm->GetUsers().Add(user);
     m_RealmMasterId = m_OwnUserId;
     m_MagicDummies.DeleteAll();
-    m_UnitTimeStamps.Clear();
-    m_UnitCommands.Clear();
-    m_PositionInterpolators.Clear();
+    ClearRemoteUnitState();
     m_TimeRequestSendTime = 0;
     m_ClockBase = 0;
 }
-
-// The dispatch frame of the client's handlers: the rows say who may send
-// what; the handlers join with the client's message handling.
-void CClientGameControl::OnMessage(uint32_t sender, const uint8_t* block, uint32_t length)
-{
-    uint8_t from = GAME_MESSAGE_FROM_REMOTE_USER;
-    if (sender == 0)
-        from = GAME_MESSAGE_FROM_SERVER;
-    else if (sender == m_OwnUserId)
-        from = GAME_MESSAGE_FROM_LOCAL_USER;
-    m_MessageTable.Dispatch(*this, sender, from, block, length);
-}
-
-void CClientGameControl::SendGameMessage(int32_t target, const uint8_t* block, uint32_t length, bool,
-                                         int32_t channel)
-{
-    // The machine's own server and realm take the block in memory; routing to
-    // another machine (the server's realm records, the wrapped forms, the
-    // transport) joins with the message routing, and until then such blocks
-    // are dropped as blocks without a receiver are.
-    GameLeastForm("CClientGameControl::SendGameMessage");
-    if (channel != 0 && channel != 1)
-        channel = 0;
-    if (target == 1)
-    {
-        if (m_LocalServer != nullptr)
-            m_LocalServer->OnMessage(m_OwnUserId, block, length);
-        return;
-    }
-    if (m_RealmMasterId == 0)
-        return;
-    if (m_LocalRealm != nullptr)
-        m_LocalRealm->OnMessage(m_OwnUserId, block, length, false);
-}
-
-void CClientGameControl::Update(float) { GameLeastForm("CClientGameControl::Update"); }
-void CClientGameControl::UpdateMapChange(float) { GameLeastForm("CClientGameControl::UpdateMapChange"); }
-
-void CClientGameControl::OnConnectionEvent(int32_t, uint64_t) { GameUnbuilt("CClientGameControl::OnConnectionEvent"); }
-void CClientGameControl::OnGameEnd() { GameUnbuilt("CClientGameControl::OnGameEnd"); }
-void CClientGameControl::OnEvent(E2Event, uint64_t, void*) { GameUnbuilt("CClientGameControl::OnEvent"); }
-void CClientGameControl::ClearWorldState() { GameUnbuilt("CClientGameControl::ClearWorldState"); }
-void CClientGameControl::ConnectToLocalServer() { GameUnbuilt("CClientGameControl::ConnectToLocalServer"); }
-void CClientGameControl::PassToRealm(uint32_t, const uint8_t*, uint32_t) { GameUnbuilt("CClientGameControl::PassToRealm"); }
-void CClientGameControl::SendArchiveMessage(int32_t, int32_t, C2Archive&, bool, int32_t) { GameUnbuilt("CClientGameControl::SendArchiveMessage"); }
-SUser* CClientGameControl::FindUser(uint32_t) { GameUnbuilt("CClientGameControl::FindUser"); }
-A2Array<uint32_t> CClientGameControl::CollectUserUnitIds(bool) { GameUnbuilt("CClientGameControl::CollectUserUnitIds"); }
-A2Array<CHero*> CClientGameControl::GetUserHeroes(bool) { GameUnbuilt("CClientGameControl::GetUserHeroes"); }
-SUser* CClientGameControl::GetOwnUser(bool&) { GameUnbuilt("CClientGameControl::GetOwnUser"); }
-SSoldierCommand& CClientGameControl::GetSoldierCommand(uint32_t) { GameUnbuilt("CClientGameControl::GetSoldierCommand"); }
-SSoldierTimeStamps& CClientGameControl::GetSoldierTimeStamps(const SIDHolder&) { GameUnbuilt("CClientGameControl::GetSoldierTimeStamps"); }
-CMagicDummy* CClientGameControl::GetMagicDummy(uint32_t, const D3DXVECTOR3&, bool) { GameUnbuilt("CClientGameControl::GetMagicDummy"); }
-uint32_t CClientGameControl::FindLocalEffectId(uint32_t) { GameUnbuilt("CClientGameControl::FindLocalEffectId"); }
-uint32_t CClientGameControl::FindNetworkEffectId(uint32_t) { GameUnbuilt("CClientGameControl::FindNetworkEffectId"); }
-void CClientGameControl::StoreMessage(const uint8_t*, uint32_t) { GameUnbuilt("CClientGameControl::StoreMessage"); }
-void CClientGameControl::ReplayStoredMessages() { GameUnbuilt("CClientGameControl::ReplayStoredMessages"); }
-void CClientGameControl::DescribeGameMessage(CClientGameControl*, const uint8_t*, uint32_t, int32_t) { GameUnbuilt("CClientGameControl::DescribeGameMessage"); }
-void CClientGameControl::SetMultiplayerLogLevel(int32_t) { GameUnbuilt("CClientGameControl::SetMultiplayerLogLevel"); }
 
 uint32_t CClientGameControl::FindUserIdByHero(uint32_t unitId)
 {
@@ -181,6 +176,13 @@ uint32_t CClientGameControl::GetTime()
 {
     const uint32_t now = platform::TimeGetTime();
     return now >= m_ClockBase ? now - m_ClockBase : 0;
+}
+
+INetworkBase* CClientGameControl::GetNetwork() const
+{
+    if (m_Network != nullptr)
+        return m_Network;
+    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetNetwork() : nullptr;
 }
 
 uint32_t CClientGameControl::GetGameControlTime()
@@ -208,6 +210,9 @@ bool CClientGameControl::IsHostReady()
            m_Users.Get(GetServerUserId()).m_UserState == SUser::kStatePlaying;
 }
 
+void CClientGameControl::UpdateMapChange(float) { GameLeastForm("CClientGameControl::UpdateMapChange"); }
+void CClientGameControl::OnEvent(E2Event, uint64_t, void*) { GameUnbuilt("CClientGameControl::OnEvent"); }
+
 void CClientGameControl::OnMapLoaded()
 {
     C2Selector::GetInstance()->Reset();
@@ -216,3 +221,313 @@ void CClientGameControl::OnMapLoaded()
     const uint8_t block[2] = {static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8)};
     SendGameMessage(0, block, sizeof(block), true, 0);
 }
+
+// ---- users -------------------------------------------------------------------
+
+SUser* CClientGameControl::FindUser(uint32_t userId)
+{
+    return m_Users.Contains(userId) ? &m_Users.Get(userId) : nullptr;
+}
+
+A2Array<uint32_t> CClientGameControl::CollectUserUnitIds(bool heroesOnly)
+{
+    A2Array<uint32_t> ids;
+    for (const auto& entry : m_Users)
+    {
+        ids.Add(static_cast<uint32_t>(entry.second.m_HeroId));
+        if (!heroesOnly && entry.second.m_CompanionId != 0)
+            ids.Add(static_cast<uint32_t>(entry.second.m_CompanionId));
+    }
+    return ids;
+}
+
+A2Array<CHero*> CClientGameControl::GetUserHeroes(bool heroesOnly)
+{
+    A2Array<CHero*> heroes;
+    CEntityManager* entities = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetEntityManager() : nullptr;
+    if (entities == nullptr)
+        return heroes;
+    for (uint32_t id : CollectUserUnitIds(heroesOnly))
+    {
+        if (CHero* hero = entities->GetHero(id))
+            heroes.Add(hero);
+    }
+    return heroes;
+}
+
+SUser* CClientGameControl::GetOwnUser(bool& playing)
+{
+    SUser* user = FindUser(m_OwnUserId);
+    playing = user != nullptr && user->m_UserState == SUser::kStatePlaying;
+    return user;
+}
+
+// ---- remote unit state -------------------------------------------------------
+
+SSoldierCommand& CClientGameControl::GetSoldierCommand(uint32_t unitId)
+{
+    if (m_UnitCommands.Contains(unitId))
+        return m_UnitCommands.Get(unitId);
+    SSoldierCommand command;
+    command.m_UnitId = unitId;
+    return m_UnitCommands[unitId] = command;
+}
+
+SSoldierTimeStamps& CClientGameControl::GetSoldierTimeStamps(const SIDHolder& holder)
+{
+    if (m_UnitTimeStamps.Contains(holder))
+        return m_UnitTimeStamps.Get(holder);
+    SSoldierTimeStamps stamps;
+    stamps.m_Unit = holder;
+    return m_UnitTimeStamps[holder] = stamps;
+}
+
+CMagicDummy* CClientGameControl::GetMagicDummy(uint32_t id, const D3DXVECTOR3& position, bool create)
+{
+    CMagicDummy* dummy = m_MagicDummies.FindValue(id);
+    if (dummy == nullptr)
+    {
+        if (!create)
+            return nullptr;
+        CForcedIds forced(EID_MAGIC);
+        forced.Force(id);
+        dummy = new CMagicDummy();
+        m_MagicDummies.Set(id, dummy);
+    }
+    constexpr float kUnset = 3.4028235e38f;
+    if (position.x != kUnset || position.y != kUnset || position.z != kUnset)
+        dummy->SetPosition(position);
+    return dummy;
+}
+
+uint32_t CClientGameControl::FindLocalEffectId(uint32_t networkEffectId)
+{
+    return m_EffectIds.Contains(networkEffectId) ? m_EffectIds.Get(networkEffectId) : 0;
+}
+
+uint32_t CClientGameControl::FindNetworkEffectId(uint32_t localEffectId)
+{
+    for (const auto& entry : m_EffectIds)
+    {
+        if (entry.second == localEffectId)
+            return entry.first;
+    }
+    return 0;
+}
+
+// ---- stored messages ---------------------------------------------------------
+
+void CClientGameControl::StoreMessage(const uint8_t* block, uint32_t length, uint32_t sender)
+{
+    if (block == nullptr || length == 0)
+        return;
+    SStoredMessage message;
+    message.m_Block = new uint8_t[length];
+    std::memcpy(message.m_Block, block, length);
+    message.m_Length = length;
+    message.m_Sender = sender;
+    m_StoredMessages.Add(message);
+}
+
+void CClientGameControl::ReplayStoredMessages()
+{
+    A2Array<SStoredMessage> taken;
+    std::swap(taken, m_StoredMessages);
+    for (SStoredMessage& message : taken)
+    {
+        OnMessage(message.m_Sender, message.m_Block, message.m_Length);
+        delete[] message.m_Block;
+        message.m_Block = nullptr;
+    }
+    // A message is replayed at most once: what its replay stored again goes.
+    for (SStoredMessage& message : m_StoredMessages)
+        delete[] message.m_Block;
+    m_StoredMessages.Clear();
+}
+
+// ---- statistics --------------------------------------------------------------
+
+void CClientGameControl::DescribeGameMessage(CClientGameControl* control, const uint8_t* block, uint32_t length,
+                                             int32_t /*direction*/)
+{
+    const int32_t id = GetGameMessageBlockId(block, length);
+    if (control == nullptr || id < 0)
+        return;
+    auto& entry = control->m_MessageStatistics[static_cast<EGameControlMessages>(id)];
+    entry.first += 1;
+    entry.second += length;
+}
+
+void CClientGameControl::SetMultiplayerLogLevel(int32_t level)
+{
+    m_MessageLogLevel = level;
+    if (level == 0)
+        m_MessageStatistics.Clear();
+}
+
+// ---- the frame ---------------------------------------------------------------
+
+bool CClientGameControl::Update(float step)
+{
+    // The correction of remote units and the position and time reports join
+    // with the replication of units.
+    GameLeastForm("CClientGameControl::Update");
+    if (m_State == kStateFresh)
+        ResetState();
+    if (m_State == kStateEnded)
+    {
+        m_State = kStateFresh;
+        return false;
+    }
+    if (m_State != kStateInGame)
+        return false;
+    if (m_LocalServer != nullptr)
+        m_LocalServer->Update(step);
+    if (m_LocalRealm != nullptr)
+    {
+        m_LocalRealm->Update();
+        if (m_LocalRealm->IsClosed())
+        {
+            delete m_LocalRealm;
+            m_LocalRealm = nullptr;
+            m_RealmMasterId = 0;
+        }
+    }
+    return true;
+}
+
+// ---- the connection ----------------------------------------------------------
+
+void CClientGameControl::OnConnectionEvent(int32_t event, uint64_t parameter)
+{
+    switch (event)
+    {
+    case 0: // connected, with the own user id
+        if (m_State == kStateInGame)
+            return;
+        m_OwnUserId = static_cast<uint32_t>(parameter);
+        if (m_LocalServer == nullptr)
+        {
+            // A network game keeps running while the window is in the background.
+            m_SavedPauseSwitch = g_bPauseOnDeactivation.load() ? 1 : 0;
+            g_bPauseOnDeactivation = false;
+            g_bMinimizeOnDeactivation = false;
+        }
+        m_State = kStateInGame;
+        return;
+    case 1: // failed or refused
+    case 2:
+        Reset();
+        OnGameEnd();
+        g_bPauseOnDeactivation = m_SavedPauseSwitch != 0;
+        g_bMinimizeOnDeactivation = m_SavedPauseSwitch != 0;
+        return;
+    case 3:
+        OnDisconnected(static_cast<int32_t>(parameter));
+        return;
+    default:
+        return;
+    }
+}
+
+void CClientGameControl::OnGameEnd()
+{
+    delete m_GameModeInfo;
+    m_GameModeInfo = nullptr;
+    if (m_State == kStateEnded)
+        return;
+    m_State = kStateEnded;
+    if (INetworkBase* network = GetNetwork())
+        network->Disconnect(1);
+    if (m_LocalServer != nullptr)
+    {
+        m_LocalServer->CloseNetworkGame();
+        delete m_LocalServer;
+        m_LocalServer = nullptr;
+    }
+    delete m_LocalRealm;
+    m_LocalRealm = nullptr;
+}
+
+// The connection to the server is lost (reason 0 time-out, 1 user command,
+// 2 kicked, 3 the transport's own text).
+void CClientGameControl::OnDisconnected(int32_t reason)
+{
+    A2Array<uint32_t> others;
+    for (const auto& entry : m_Users)
+    {
+        if (entry.first != m_OwnUserId)
+            others.Add(entry.first);
+    }
+    for (uint32_t id : others)
+    {
+        if (id > 0xFFFF)
+            continue;
+        SGCM_PlayerLeft left;
+        left.m_UserId = static_cast<uint16_t>(id);
+        const auto record = left.ToRecord();
+        OnMessage(0, record.Data(), record.Size());
+    }
+    // A hosting machine goes on without the lost users.
+    if (m_State == kStateDisconnected || m_LocalServer != nullptr)
+        return;
+    m_State = kStateDisconnected;
+    if (!CMainCore::HasInstance())
+        return;
+    CMainCore* core = CMainCore::GetInstance(true);
+    const bool inBattle = CMainCore::GetCoreMode() == CMainCore::kModeLevel;
+    if (inBattle && core->GetBattleCore() != nullptr && !core->GetBattleCore()->IsLevelStarted())
+    {
+        core->RequestExit();
+        return;
+    }
+    C2String text;
+    switch (reason)
+    {
+    case 0:
+        text = GetText(u"common.network.disconnect.timeout");
+        break;
+    case 1:
+        text = GetText(u"common.network.disconnect.user_command");
+        break;
+    case 2:
+        text = GetText(u"common.network.disconnect.kick");
+        break;
+    case 3:
+        if (INetworkBase* network = GetNetwork())
+            text = network->GetLastErrorText();
+        break;
+    default:
+        text = GetText(u"common.network.disconnect.other");
+        break;
+    }
+    C2UI* ui = core->GetActiveUI();
+    if (inBattle)
+    {
+        text += u"\n";
+        text += GetText(u"common.network.disconnected");
+        if (ui != nullptr)
+            ui->ShowMessage(UnitsOf(text),
+                            new C2FuncMsgBoxSpec<CClientGameControl>(this, &CClientGameControl::OnDisconnectAnswer),
+                            0);
+        return;
+    }
+    if (ui != nullptr)
+        ui->ShowMessage(UnitsOf(text));
+    Reset();
+}
+
+void CClientGameControl::OnDisconnectAnswer(uint64_t value, bool answer)
+{
+    if (value == 0 && answer)
+    {
+        ContinueAsHost();
+        return;
+    }
+    if (CMainCore::HasInstance())
+        CMainCore::GetInstance(true)->RequestExit();
+}
+
+// Going on alone needs the profile's map capture and the server's taking over
+// of the local user, which join with the profile.
+void CClientGameControl::ContinueAsHost() { GameUnbuilt("CClientGameControl::ContinueAsHost"); }

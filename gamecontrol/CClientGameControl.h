@@ -9,13 +9,14 @@
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
 #include "foundation/CEventHandler.h"
+#include "foundation/CIDHolder.h"
 #include "foundation/SIDHolder.h"
 #include "gamecontrol/SSoldierCommand.h"
 #include "gamecontrol/SSoldierPosInterpolator.h"
 #include "gamecontrol/SSoldierTimeStamps.h"
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/CGameMessageTable.h"
-#include "gamecontrol/protocol/INetworkClientGameLogic.h"
+#include "net/INetworkClientGameLogic.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "platform/D3DXMath.h"
 
@@ -26,6 +27,7 @@ class C2Archive;
 class CClientEffectAction;
 class CClientGameModeInfo;
 class CHero;
+class INetworkBase;
 class CMagicDummy;
 class CRealmControl;
 class CServerGameControl;
@@ -36,12 +38,28 @@ public:
     // States: 0 fresh, 1 idle, 2 in a game, 3 ended, 4 disconnected.
     static constexpr int32_t kStateFresh = 0;
     static constexpr int32_t kStateIdle = 1;
+    static constexpr int32_t kStateInGame = 2;
+    static constexpr int32_t kStateEnded = 3;
+    static constexpr int32_t kStateDisconnected = 4;
 
-    // A received block kept for later.
+    // The kinds of SSoldierTimeStamps, in their order.
+    enum EStampKind : int32_t
+    {
+        STAMP_ORIENTATION = 0,
+        STAMP_ANIMATION = 1,
+        STAMP_MOVEMENT = 2,
+        STAMP_HEALTH = 3,
+        STAMP_FLAGS = 4,
+        STAMP_COMMAND = 5,
+        STAMP_LAST_EVENT = 6,
+    };
+
+    // A received block kept for later, with the sender it came from.
     struct SStoredMessage
     {
         uint8_t* m_Block = nullptr; // owned copy
         uint32_t m_Length = 0;
+        uint32_t m_Sender = 0;
     };
     // A map change waiting for its delay.
     struct SMapChange
@@ -60,6 +78,10 @@ public:
     void OnMessage(uint32_t sender, const uint8_t* block, uint32_t length) override;
     void OnConnectionEvent(int32_t event, uint64_t parameter) override;
     void OnGameEnd() override;
+    // The answer of the box that offers to go on alone after a lost connection.
+    void OnDisconnectAnswer(uint64_t value, bool answer);
+    // Goes on with the same game alone, hosting it on this machine.
+    void ContinueAsHost();
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
     bool IsEventEnabled() override { return true; }
 
@@ -70,7 +92,9 @@ public:
     void ConnectToLocalServer();
     uint32_t GetServerUserId() const { return 1; }
     void BecomeRealmMaster(const C2String& mapName, const A2Array<uint32_t>& userIds);
-    void PassToRealm(uint32_t sender, const uint8_t* block, uint32_t length);
+    // Hands a block to the local realm as the user's; fromServer: the server
+    // delivered it. A realm that reports itself closed afterwards is deleted.
+    void PassToRealm(uint32_t sender, const uint8_t* block, uint32_t length, bool fromServer = false);
 
     // Target 0 the realm, 1 the server; a channel other than 0 or 1 is 0.
     void SendGameMessage(int32_t target, const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
@@ -93,8 +117,40 @@ public:
     uint32_t FindLocalEffectId(uint32_t networkEffectId);
     uint32_t FindNetworkEffectId(uint32_t localEffectId);
 
-    void StoreMessage(const uint8_t* block, uint32_t length);
+    void StoreMessage(const uint8_t* block, uint32_t length, uint32_t sender = 0);
     void ReplayStoredMessages();
+
+    // ---- rules the message handlers share ----
+    // The newer test: true (and the stamp kept) when the stamp is later than
+    // the stored one of that kind; the not-older test also takes an equal one.
+    bool AcceptNewerStamp(const SIDHolder& unit, EStampKind kind, uint32_t stamp);
+    bool AcceptNotOlderStamp(const SIDHolder& unit, EStampKind kind, uint32_t stamp);
+    // An object that is not a unit through the actor registry, a unit through
+    // the entity manager; null when absent.
+    static CIDHolder* FindObjectByHolder(const SIDHolder& holder);
+    // After a message that changed units, objects or loot.
+    void StampWorldChange() { m_LastWorldChangeTime = GetTime(); }
+    uint32_t GetLastWorldChangeTime() const { return m_LastWorldChangeTime; }
+    // Keeps a message that needs the local hero until the own character is
+    // created; true when it was kept (no local hero yet).
+    bool DeferUntilLocalHero(uint32_t sender, const uint8_t* block, uint32_t length);
+    // Id counter sync: objects created while it lives with a forced id draw
+    // exactly that id; afterwards the counter of the kind is the larger of
+    // its first value (1 when it had none) and every forced id + 1.
+    class CForcedIds
+    {
+    public:
+        explicit CForcedIds(EID_HOLDER_TYPE kind);
+        ~CForcedIds();
+        CForcedIds(const CForcedIds&) = delete;
+        CForcedIds& operator=(const CForcedIds&) = delete;
+        // The next object of the kind takes this id.
+        void Force(uint32_t id);
+
+    private:
+        EID_HOLDER_TYPE m_Kind;
+        uint32_t m_Next;
+    };
 
     uint32_t GetTime();
     static uint32_t GetGameControlTime();
@@ -102,11 +158,22 @@ public:
     static void DescribeGameMessage(CClientGameControl* control, const uint8_t* block, uint32_t length,
                                     int32_t direction);
     void SetMultiplayerLogLevel(int32_t level);
+    const A2Map<EGameControlMessages, std::pair<int32_t, uint32_t>>& GetMessageStatistics() const
+    {
+        return m_MessageStatistics;
+    }
+    uint32_t GetLastMessageTime() const { return m_LastMessageTime; }
 
-    // Per frame: the local server and realm, stored messages and timers; step in ms.
-    void Update(float step);
+    // Per frame: the local server and realm, remote units and timers; step in
+    // ms. True when the running part ran.
+    bool Update(float step);
     // After the cores' frame: counts a pending map change down and sends it when due.
     void UpdateMapChange(float step);
+
+    // The machine's transport: the main core's, or the one given to a control
+    // that is not the main core's (an in-process machine of a test).
+    INetworkBase* GetNetwork() const;
+    void SetNetwork(INetworkBase* network) { m_Network = network; }
 
     CServerGameControl* GetLocalServer() const { return m_LocalServer; }
     CRealmControl* GetLocalRealm() const { return m_LocalRealm; }
@@ -145,7 +212,20 @@ protected:
     A2Map<EGameControlMessages, std::pair<int32_t, uint32_t>> m_MessageStatistics; // count, bytes
     A2Map<uint32_t, CClientEffectAction*> m_ClientEffectActions; // owned
     CGameMessageTable<CClientGameControl> m_MessageTable;
+    INetworkBase* m_Network = nullptr; // not owned; null: the main core's
 
 private:
     void DeleteOwnedState();
+    void ClearRemoteUnitState();
+    void OnDisconnected(int32_t reason);
+    void SendToServer(const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
+    void SendThroughServer(const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
+    void RegisterMessageRows();
+    // The handlers of the network game's own messages.
+    static void OnCheckSum(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length);
+    static void OnPlayerJoined(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length);
+    static void OnPlayerLeft(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length);
+    static void OnSetUserState(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length);
+    static void OnMessageToRealm(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length);
+    uint32_t& StampOf(const SIDHolder& unit, EStampKind kind);
 };

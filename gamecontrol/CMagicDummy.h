@@ -11,4 +11,11 @@ public:
     CMagicDummy(const CMagicDummy&) = delete;
     CMagicDummy& operator=(const CMagicDummy&) = delete;
     ~CMagicDummy() override = default;
+
+    // Where the dummy stands; its motion joins with the magic dummies.
+    void SetPosition(const D3DXVECTOR3& position) { m_Position = position; }
+    const D3DXVECTOR3& GetPosition() override { return m_Position; }
+
+private:
+    D3DXVECTOR3 m_Position{3.4028235e38f, 0.0f, 0.0f};
 };

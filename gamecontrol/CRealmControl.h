@@ -15,6 +15,8 @@
 class C2Archive;
 class CClientGameControl;
 class CMagicDummy;
+class CMovingUnitActor;
+struct SUser;
 
 class CRealmControl
 {
@@ -26,17 +28,35 @@ public:
         D3DXVECTOR2 m_EntryPoint{3.4028235e38f, 3.4028235e38f}; // both FLT_MAX: no point
     };
 
-    // Until the routing to users is built, every send hands the packed block
-    // to this sink; without one the block goes nowhere.
+    // A test seam: while a sink is installed, every block the realm sends
+    // goes to it instead of to the users.
     using SendSink = void (*)(void* context, const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
+
+    // Who sent a block, beside the bits of EGameMessageSender: a user that is
+    // not (or not yet) in the realm, whose block the server delivered. The
+    // server forwards only admitted users' blocks.
+    static constexpr uint8_t kFromAdmittedUser = 0x08;
+    // The realm's users, local or remote.
+    static constexpr uint8_t kFromRealmUser = GAME_MESSAGE_FROM_LOCAL_USER | GAME_MESSAGE_FROM_REMOTE_USER;
 
     CRealmControl(CClientGameControl* owner, const C2String& mapName);
     CRealmControl(const CRealmControl&) = delete;
     CRealmControl& operator=(const CRealmControl&) = delete;
     virtual ~CRealmControl();
 
-    // A block from a user; fromServer: the server delivered it.
+    // A block from a user (sender 0: the server itself); fromServer: the
+    // server delivered it. A block from a sender that may not send it is
+    // dropped.
     virtual void OnMessage(uint32_t sender, const uint8_t* block, uint32_t length, bool fromServer);
+    // Whether the unit is the user's hero, companion or one of its listed
+    // units: a handler that names a unit acts only on the sender's own.
+    bool IsUserUnit(uint32_t sender, uint32_t unitId) const;
+    bool IsRealmUser(uint32_t userId) const { return m_Users.Find(userId) >= 0; }
+    // PLAYER_ENTER_REALM: the user joins the list with where it is to appear.
+    void AddEnteringUser(uint32_t userId, const C2String& entryName, const D3DXVECTOR2& entryPoint);
+    // PLAYER_LEAVE_REALM: the user leaves the list; the local user's leaving
+    // closes the realm after its map state went to the server.
+    void RemoveLeavingUser(uint32_t userId);
 
     void SendToUser(uint32_t userId, const uint8_t* block, uint32_t length, bool reliable, bool anyRealm,
                     int32_t channel);
@@ -54,8 +74,14 @@ public:
     void BroadcastChat(const C2String& text, uint32_t exceptedUser);
     void Update();
     void TakeOverRealm(const A2Array<uint32_t>& users);
-    // Tells the users that the map data is saved.
+    // Sends the map's state to the server before this machine leaves it.
     void SendMapDataSaved();
+    // The replication of the realm's state (game, small and realm slices,
+    // path refreshes, loot announcements).
+    void SendGameSlice(uint32_t userId);
+    void SendSmallGameSlice(uint32_t userId);
+    void SendRealmSlice();
+    void SendPathRefresh(CMovingUnitActor* unit);
 
     void SetSendSink(SendSink sink, void* context)
     {
@@ -65,6 +91,7 @@ public:
 
     CClientGameControl* GetOwner() const { return m_Owner; }
     A2Array<uint32_t>& GetUsers() { return m_Users; }
+    const A2Map<uint32_t, SUserTeleportTarget>& GetTeleportTargets() const { return m_TeleportTargets; }
     const C2String& GetMapName() const { return m_MapName; }
     bool IsClosed() const { return m_Closed; }
     float GetNearRange() const { return m_NearRange; }
@@ -90,5 +117,7 @@ protected:
     void* m_SendSinkContext = nullptr;
 
 private:
-    void HandToSink(const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
+    void RegisterHandlers();
+    // The owner's record of a user, null when it has none.
+    const SUser* FindUserRecord(uint32_t userId) const;
 };

@@ -6,26 +6,34 @@
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
-#include "gamecontrol/SServerSettings.h"
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/CGameMessageTable.h"
-#include "gamecontrol/protocol/INetworkServerGameLogic.h"
 #include "gamedata/keywords/UnitItemEnums.h"
+#include "net/INetworkServerGameLogic.h"
+#include "net/SServerSettings.h"
+#include "platform/D3DXMath.h"
 
 #include <cstdint>
 #include <utility>
 
 class C2Archive;
+class C2GameStateData;
 class C2Modifier;
 class CClientGameControl;
 class CGameModeBase;
 class CServerRealm;
+class INetworkBase;
 class INetworkServerBase;
+struct SServerGameInfo;
 struct SGameModeSettings;
 
 class CServerGameControl : public INetworkServerGameLogic
 {
 public:
+    // Connection events of the transport.
+    static constexpr int32_t kEventUserLeft = 5;
+    static constexpr int32_t kEventUserJoined = 6;
+
     struct STeleportRequest
     {
         C2String m_MapName;
@@ -41,10 +49,10 @@ public:
     void OnConnectionEvent(int32_t kind, uint32_t user, void* data) override;
 
     void SendToClient(uint32_t userId, const uint8_t* block, uint32_t size, bool reliable, int32_t channel);
-    void SendArchiveToClient(uint32_t userId, int32_t id, C2Archive& archive, bool reliable, int32_t channel);
+    void SendArchiveToClient(uint32_t userId, int32_t id, const C2Archive& archive, bool reliable, int32_t channel);
     void SendToAllClients(const uint8_t* block, uint32_t size, bool reliable, uint32_t excludedUser, bool includeLocal,
                           int32_t stateMask, int32_t channel);
-    void SendArchiveToAllClients(int32_t id, C2Archive& archive, bool reliable, uint32_t excludedUser,
+    void SendArchiveToAllClients(int32_t id, const C2Archive& archive, bool reliable, uint32_t excludedUser,
                                  bool includeLocal, int32_t stateMask, int32_t channel);
     void SendChatToAllClients(const C2String& text, uint32_t excludedUser);
     CServerRealm* FindRealmOfUser(uint32_t userId);
@@ -63,11 +71,23 @@ public:
     void AcceptUser(uint32_t userId);
     void ResetForLocalGame();
     void Update(float frameTime);
+    // Recomputes the world buffs and sends them to everybody.
+    void UpdateWorldBuffs();
+
+    // Whether the user passed admission; until then only CHECKSUM and
+    // PASSWORD are taken from it.
+    bool IsUserAccepted(uint32_t userId) const { return m_AcceptedUsers.Find(userId) >= 0; }
+    bool IsLocalUser(uint32_t userId) const;
+    SUser* FindUser(uint32_t userId);
+    bool IsNetworkGameOpen() const { return m_NetworkServer != nullptr; }
+    // The machine's transport (its client's), null without one.
+    INetworkBase* GetTransport() const;
 
     SServerSettings& GetSettings() { return m_Settings; }
     CClientGameControl* GetClient() const { return m_Client; }
     A2Map<uint32_t, SUser>& GetUsers() { return m_Users; }
     A2Map<uint32_t, CServerRealm*>& GetRealms() { return m_Realms; }
+    A2Map<uint32_t, STeleportRequest>& GetTeleportRequests() { return m_TeleportRequests; }
     CGameMessageTable<CServerGameControl>& GetMessageTable() { return m_MessageTable; }
 
 protected:
@@ -84,5 +104,17 @@ protected:
     CGameModeBase* m_GameMode = nullptr; // owned
     uint32_t m_LastPingBroadcast = 0;    // timeGetTime, ms
     A2Map<uint32_t, uint32_t> m_RealmSliceStamps; // map-name hash to the newest slice's stamp
+    A2Array<uint32_t> m_AcceptedUsers;
     CGameMessageTable<CServerGameControl> m_MessageTable;
+
+private:
+    void RegisterHandlers();
+    void OnUserJoined(uint32_t userId);
+    void OnUserLeft(uint32_t userId);
+    void EraseLairTrophyModifiers(uint32_t userId);
+    bool DeliverToLocalClient(const uint8_t* block, uint32_t size);
+    void FillServerGameInfo(SServerGameInfo& info);
+    // INIT_CHANGE_MAP (514), reliable: map, entrance, position, delay.
+    void SendInitChangeMap(uint32_t userId, const C2String& map, const C2String& entrance, const D3DXVECTOR2& position,
+                           float delay);
 };

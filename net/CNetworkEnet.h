@@ -7,7 +7,7 @@
 class CNetworkEnet : public INetworkBase
 {
 public:
-    explicit CNetworkEnet(CClientGameControl* gameControl) : INetworkBase(gameControl) {}
+    explicit CNetworkEnet(INetworkClientGameLogic* gameLogic) : INetworkBase(gameLogic) {}
     ~CNetworkEnet() override;
 
     bool Initialize() override;

@@ -7,7 +7,7 @@
 class CNetworkSteam : public INetworkBase
 {
 public:
-    explicit CNetworkSteam(CClientGameControl* gameControl) : INetworkBase(gameControl) {}
+    explicit CNetworkSteam(INetworkClientGameLogic* gameLogic) : INetworkBase(gameLogic) {}
 
     bool Initialize() override;
     void Disconnect(int32_t /*reason*/) override { m_nConnectionState = 0; }

@@ -419,6 +419,14 @@ void CMainCore::SetGameControl(CClientGameControl* control)
     m_pGameControl = control;
 }
 
+void CMainCore::SetProfile(CCharacterProfile* profile)
+{
+    if (profile == m_pProfile)
+        return;
+    Destroy(m_pProfile);
+    m_pProfile = profile;
+}
+
 void CMainCore::SetBattleCore(CGLBattleCore* battle)
 {
     if (battle == m_pBattleCore)

@@ -34,6 +34,7 @@ CBaseCore* g_pBaseCore = nullptr;
 std::atomic<bool> g_bPauseOnDeactivation{true};
 std::atomic<bool> g_bMinimizeOnDeactivation{true};
 std::atomic<bool> g_bProfilerEnabled{false};
+std::atomic<bool> g_bNetworkedGame{false};
 
 namespace
 {

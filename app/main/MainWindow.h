@@ -53,6 +53,8 @@ extern CBaseCore* g_pBaseCore;
 extern std::atomic<bool> g_bPauseOnDeactivation;
 extern std::atomic<bool> g_bMinimizeOnDeactivation;
 extern std::atomic<bool> g_bProfilerEnabled;
+// Set while this machine hosts an open network game; assertion dialogs are not shown then.
+extern std::atomic<bool> g_bNetworkedGame;
 
 // The command line is the program's arguments. Returns 0, or 1 at once, with a
 // message on standard error, when the base directory holds none of the game's

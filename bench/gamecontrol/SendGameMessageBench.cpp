@@ -29,7 +29,9 @@ void BM_SendGameMessageToTheRealm(benchmark::State& state)
     C2ConstArray::RegisterGameConstants();
     CClientGameControl control;
     control.SetOwnUserId(1);
-    control.BecomeRealmMaster(C2String(u"Millbrook"), A2Array<uint32_t>());
+    A2Array<uint32_t> users; // the realm takes blocks of its own users only
+    users.Add(1);
+    control.BecomeRealmMaster(C2String(u"Millbrook"), users);
     control.GetLocalRealm()->GetMessageTable().Set(EGCM_SOLDIER_EVENT, 20, GAME_MESSAGE_FROM_ANYONE, Handle);
     uint8_t block[20];
     MakeBlock(block);
@@ -48,7 +50,9 @@ void BM_CallTheRealmHandler(benchmark::State& state)
     C2ConstArray::RegisterGameConstants();
     CClientGameControl control;
     control.SetOwnUserId(1);
-    control.BecomeRealmMaster(C2String(u"Millbrook"), A2Array<uint32_t>());
+    A2Array<uint32_t> users; // the realm takes blocks of its own users only
+    users.Add(1);
+    control.BecomeRealmMaster(C2String(u"Millbrook"), users);
     CRealmControl& realm = *control.GetLocalRealm();
     uint8_t block[20];
     MakeBlock(block);

@@ -16,7 +16,8 @@ enum EGameMessageSender : uint8_t
     GAME_MESSAGE_FROM_SERVER = 1,      // sender 0, or delivered by the server
     GAME_MESSAGE_FROM_LOCAL_USER = 2,  // this machine's own user
     GAME_MESSAGE_FROM_REMOTE_USER = 4, // any other user
-    GAME_MESSAGE_FROM_ANYONE = 7,
+    GAME_MESSAGE_FROM_REALM_MASTER = 8, // on a client: the realm master of its map
+    GAME_MESSAGE_FROM_ANYONE = 15,
 };
 
 template <class OWNER> class CGameMessageTable

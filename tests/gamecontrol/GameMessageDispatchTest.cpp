@@ -56,9 +56,15 @@ protected:
         C2ConstArray::RegisterGameConstants();
         control.SetOwnUserId(1);
         CServerGameControl* server = control.CreateServerControl();
+        // The machine's own user has passed admission and entered its realm.
+        server->GetUsers().GetOrAdd(1).m_UserId = 1;
+        server->AcceptUser(1);
         server->GetMessageTable().Set(EGCM_CHAT, CGameMessageTable<CServerGameControl>::kArchivePayload,
                                       GAME_MESSAGE_FROM_ANYONE, ServerHandler);
-        control.BecomeRealmMaster(C2String(u"Millbrook"), A2Array<uint32_t>());
+        A2Array<uint32_t> users;
+        users.Add(1);
+        users.Add(7);
+        control.BecomeRealmMaster(C2String(u"Millbrook"), users);
         control.GetLocalRealm()->GetMessageTable().Set(EGCM_SOLDIER_EVENT, 20, GAME_MESSAGE_FROM_ANYONE,
                                                        RealmHandler);
     }
@@ -129,10 +135,14 @@ TEST_F(GameMessageDispatchTest, ARowTakesOnlyTheSendersItAllows)
     const std::vector<uint8_t> block = Block(EGCM_HERO_CAST, 12);
     realm.OnMessage(1, block.data(), 12, false);
     EXPECT_TRUE(g_seen.empty()) << "the own user is not a remote one";
-    realm.OnMessage(7, block.data(), 12, true);
-    EXPECT_TRUE(g_seen.empty()) << "what the server delivered counts as the server's";
+    realm.OnMessage(0, block.data(), 12, true);
+    EXPECT_TRUE(g_seen.empty()) << "the server itself is not a remote user";
+    realm.OnMessage(9, block.data(), 12, false);
+    EXPECT_TRUE(g_seen.empty()) << "a user outside the realm";
     realm.OnMessage(7, block.data(), 12, false);
     EXPECT_EQ(g_seen.size(), 1u);
+    realm.OnMessage(7, block.data(), 12, true);
+    EXPECT_EQ(g_seen.size(), 2u) << "a realm user's block that the server delivered is still that user's";
 }
 
 TEST_F(GameMessageDispatchTest, TheRealmHandsItsSendsToTheInstalledSink)

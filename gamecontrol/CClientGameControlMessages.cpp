@@ -1,0 +1,234 @@
+// The client's receive side: every block addressed to this machine's client
+// reaches OnMessage, which counts it, checks who may send it and runs the
+// handler of its id. Rows name their senders: the server only, or the server
+// and this map's realm master; a direct peer that is not the realm master
+// reaches no row but MESSAGE_TO_REALM, whose handler checks the peer itself.
+#include "gamecontrol/CClientGameControl.h"
+
+#include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "foundation/FormatText.h"
+#include "foundation/GetText.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "gamecontrol/protocol/GameMessageEnvelopes.h"
+#include "gamecontrol/protocol/GameMessageRecords.h"
+#include "net/INetworkBase.h"
+#include "platform/Clock.h"
+#include "units/hero/CHero.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "world/actors/CActor.h"
+
+namespace
+{
+using Table = CGameMessageTable<CClientGameControl>;
+
+// What the server sends (its own messages, and those it relays for masters),
+// and what the realm master of this map sends as well.
+constexpr uint8_t kFromServer = GAME_MESSAGE_FROM_SERVER;
+constexpr uint8_t kFromServerOrMaster = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER;
+
+CEntityManager* Entities()
+{
+    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetEntityManager() : nullptr;
+}
+
+// A user's hero or companion leaves its player and the game.
+void DeleteUserUnit(CEntityManager* entities, int32_t unitId)
+{
+    if (entities == nullptr || unitId == 0)
+        return;
+    CHero* hero = entities->GetHero(static_cast<uint32_t>(unitId));
+    if (hero == nullptr)
+        return;
+    if (CPlayer* player = hero->GetPlayer())
+        player->RemoveHero(hero);
+    entities->DeleteHero(hero);
+}
+} // namespace
+
+void CClientGameControl::RegisterMessageRows()
+{
+    m_MessageTable.Set(EGCM_CHECKSUM, SGCM_CheckSum::kSize, kFromServer, &OnCheckSum);
+    m_MessageTable.Set(EGCM_PLAYER_JOINED, SGCM_PlayerJoined::kSize, kFromServer, &OnPlayerJoined);
+    m_MessageTable.Set(EGCM_PLAYER_LEFT, SGCM_PlayerLeft::kSize, kFromServer, &OnPlayerLeft);
+    m_MessageTable.Set(EGCM_SET_USER_STATE, SGCM_SetUserState::kSize, kFromServer, &OnSetUserState);
+    m_MessageTable.Set(EGCM_MESSAGE_TO_REALM, Table::kArchivePayload, GAME_MESSAGE_FROM_ANYONE, &OnMessageToRealm);
+}
+
+void CClientGameControl::OnMessage(uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    m_LastMessageTime = platform::TimeGetTime();
+    if (m_MessageLogLevel >= 3)
+        DescribeGameMessage(this, block, length, 2);
+    uint8_t from = GAME_MESSAGE_FROM_REMOTE_USER;
+    if (sender == 0)
+        from = GAME_MESSAGE_FROM_SERVER;
+    else if (sender == m_RealmMasterId)
+        from = GAME_MESSAGE_FROM_REALM_MASTER;
+    m_MessageTable.Dispatch(*this, sender, from, block, length);
+}
+
+// ---- shared rules ------------------------------------------------------------
+
+uint32_t& CClientGameControl::StampOf(const SIDHolder& unit, EStampKind kind)
+{
+    SSoldierTimeStamps& stamps = GetSoldierTimeStamps(unit);
+    switch (kind)
+    {
+    case STAMP_ORIENTATION:
+        return stamps.m_MessageStamp;
+    case STAMP_ANIMATION:
+        return stamps.m_OwnerStamp;
+    case STAMP_MOVEMENT:
+        return stamps.m_PositionStamp;
+    case STAMP_HEALTH:
+        return stamps.m_HealthStamp;
+    case STAMP_FLAGS:
+        return stamps.m_FlagStamp;
+    case STAMP_COMMAND:
+        return stamps.m_CommandStamp;
+    case STAMP_LAST_EVENT:
+    default:
+        return stamps.m_ResurrectionTime;
+    }
+}
+
+bool CClientGameControl::AcceptNewerStamp(const SIDHolder& unit, EStampKind kind, uint32_t stamp)
+{
+    uint32_t& stored = StampOf(unit, kind);
+    if (stamp <= stored)
+        return false;
+    stored = stamp;
+    return true;
+}
+
+bool CClientGameControl::AcceptNotOlderStamp(const SIDHolder& unit, EStampKind kind, uint32_t stamp)
+{
+    uint32_t& stored = StampOf(unit, kind);
+    if (stamp < stored)
+        return false;
+    stored = stamp;
+    return true;
+}
+
+CIDHolder* CClientGameControl::FindObjectByHolder(const SIDHolder& holder)
+{
+    if (CEntityManager* entities = Entities())
+        return entities->FindObject(holder.kind, holder.id);
+    return CActor::FindActor(holder);
+}
+
+bool CClientGameControl::DeferUntilLocalHero(uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    CGLBattleCore* battle = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetBattleCore() : nullptr;
+    if (battle != nullptr && battle->GetLocalHero() != nullptr)
+        return false;
+    StoreMessage(block, length, sender);
+    return true;
+}
+
+CClientGameControl::CForcedIds::CForcedIds(EID_HOLDER_TYPE kind) : m_Kind(kind)
+{
+    auto& counters = CIDHolder::IdCounters();
+    m_Next = counters.Contains(kind) ? counters.Get(kind) : 1;
+}
+
+void CClientGameControl::CForcedIds::Force(uint32_t id)
+{
+    CIDHolder::IdCounters().Set(m_Kind, id);
+    // An id at the top of the range leaves the counter where it was rather
+    // than wrapping it to 0.
+    if (id != UINT32_MAX && id + 1 > m_Next)
+        m_Next = id + 1;
+}
+
+CClientGameControl::CForcedIds::~CForcedIds() { CIDHolder::IdCounters().Set(m_Kind, m_Next); }
+
+// ---- the network game's own messages ---------------------------------------
+
+// The server asks whether both machines run the same game data; the answer
+// carries the local values the host admits users by.
+void CClientGameControl::OnCheckSum(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+{
+    SGCM_CheckSum received;
+    if (!SGCM_CheckSum::Read(block, length, received))
+        return;
+    const SGCM_CheckSum local = MakeLocalCheckSum();
+    if (C2ConstArray::GetInt(ConstId::MULTIPLAYER_CHECKSUM_CHECK) == 1 && received.m_Checksum != local.m_Checksum)
+    {
+        if (INetworkBase* network = self.GetNetwork())
+        {
+            network->SetLastErrorText(FormatText(C2String(GetText(u"common.network.checksum_error")),
+                                                 local.m_Checksum, received.m_Checksum));
+            network->Disconnect(3);
+        }
+        return;
+    }
+    const auto answer = local.ToRecord();
+    self.SendGameMessage(1, answer.Data(), answer.Size(), true, 0);
+}
+
+void CClientGameControl::OnPlayerJoined(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+{
+    SGCM_PlayerJoined joined;
+    if (!SGCM_PlayerJoined::Read(block, length, joined))
+        return;
+    SUser user;
+    user.m_UserId = joined.m_UserId;
+    user.m_Name = joined.m_Name;
+    user.m_PlatformId = joined.m_PlatformId;
+    self.m_Users.Set(joined.m_UserId, user);
+    if (joined.m_UserId == self.m_OwnUserId)
+    {
+        C2Archive archive;
+        archive.WriteString(GetLocalCharacterName());
+        self.SendArchiveMessage(1, EGCM_PLAYER_INFO, archive, true, 0);
+    }
+    // Refreshing a shown lobby joins with the lobby window.
+}
+
+void CClientGameControl::OnPlayerLeft(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+{
+    SGCM_PlayerLeft left;
+    if (!SGCM_PlayerLeft::Read(block, length, left))
+        return;
+    if (INetworkBase* network = self.GetNetwork())
+        network->RemovePeer(left.m_UserId);
+    SUser* user = self.FindUser(left.m_UserId);
+    if (user == nullptr)
+        return;
+    CEntityManager* entities = Entities();
+    DeleteUserUnit(entities, user->m_HeroId);
+    DeleteUserUnit(entities, user->m_CompanionId);
+    self.m_Users.Erase(left.m_UserId);
+}
+
+void CClientGameControl::OnSetUserState(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+{
+    SGCM_SetUserState state;
+    if (!SGCM_SetUserState::Read(block, length, state))
+        return;
+    if (SUser* user = self.FindUser(state.m_UserId))
+        user->m_UserState = state.m_State;
+}
+
+// A user's block for the realm this machine masters: from the server (which
+// relays for clients without a direct connection), or straight from the
+// user, who may speak only for itself.
+void CClientGameControl::OnMessageToRealm(CClientGameControl& self, uint32_t sender, const uint8_t* block,
+                                          uint32_t length)
+{
+    if (self.m_LocalRealm == nullptr)
+        return;
+    SGCM_MessageToRealm envelope;
+    if (!ReadMessageToRealm(block, length, envelope))
+        return;
+    if (sender != 0 && sender != envelope.m_Sender)
+        return;
+    self.PassToRealm(envelope.m_Sender, envelope.m_Inner, envelope.m_InnerLength, sender == 0);
+}

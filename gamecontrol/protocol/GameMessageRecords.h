@@ -1,0 +1,78 @@
+#pragma once
+// The fixed-layout messages of joining and leaving a network game. Each
+// record knows its size, builds its block field by field (padding zeroed) and
+// reads a received block only when its length is exactly the size.
+#include "foundation/C2String.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamecontrol/protocol/GameMessageRecord.h"
+
+#include <cstdint>
+
+// CHECKSUM (501), both ways: +4 the game-data checksum, +8 a campaign value
+// (-1 when the sender plays from its own quest folder, else its advance
+// level), +12 the hero's level, +13 the campaign's safety flag.
+struct SGCM_CheckSum
+{
+    static constexpr uint32_t kSize = 16;
+    int32_t m_Checksum = 0;
+    int32_t m_AdvanceLevel = 0;
+    uint8_t m_HeroLevel = 0;
+    uint8_t m_Safety = 0;
+
+    CGameMessageRecord<kSize> ToRecord() const;
+    static bool Read(const uint8_t* block, uint32_t length, SGCM_CheckSum& out);
+};
+
+// The CHECKSUM values of this machine: the host sends its own to a joining
+// user, and a client answers with its own.
+SGCM_CheckSum MakeLocalCheckSum();
+// The name of the local character, as PLAYER_INFO tells it.
+C2String GetLocalCharacterName();
+
+// PLAYER_JOINED (503): +2 the name, UTF-16 in 80 units with its terminator;
+// +162 the user id; +168 the transport's 64-bit id of the user.
+struct SGCM_PlayerJoined
+{
+    static constexpr uint32_t kSize = 176;
+    static constexpr uint32_t kNameUnits = 80;
+    C2String m_Name;
+    uint16_t m_UserId = 0;
+    uint64_t m_PlatformId = 0;
+
+    // A longer name is cut to 79 units so that the terminator fits.
+    CGameMessageRecord<kSize> ToRecord() const;
+    // The name ends at its terminator or after 80 units.
+    static bool Read(const uint8_t* block, uint32_t length, SGCM_PlayerJoined& out);
+};
+
+// PLAYER_LEFT (504): +2 the user id.
+struct SGCM_PlayerLeft
+{
+    static constexpr uint32_t kSize = 4;
+    uint16_t m_UserId = 0;
+
+    CGameMessageRecord<kSize> ToRecord() const;
+    static bool Read(const uint8_t* block, uint32_t length, SGCM_PlayerLeft& out);
+};
+
+// SET_USER_STATE (509): +2 the user id, +4 the state's low byte.
+struct SGCM_SetUserState
+{
+    static constexpr uint32_t kSize = 6;
+    uint16_t m_UserId = 0;
+    uint8_t m_State = 0;
+
+    CGameMessageRecord<kSize> ToRecord() const;
+    static bool Read(const uint8_t* block, uint32_t length, SGCM_SetUserState& out);
+};
+
+// USER_STATE (555): +2 the user id, +4 the state.
+struct SGCM_UserState
+{
+    static constexpr uint32_t kSize = 8;
+    uint16_t m_UserId = 0;
+    int32_t m_State = 0;
+
+    CGameMessageRecord<kSize> ToRecord() const;
+    static bool Read(const uint8_t* block, uint32_t length, SGCM_UserState& out);
+};
