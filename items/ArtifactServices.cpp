@@ -95,6 +95,6 @@ int32_t RandWeightedIndex(const A2Array<int32_t>& weights)
 
 int32_t AlchemyCapacityMax()
 {
-    return C2ConstArray::GetInt(ARTIFACT_ALCHEMY_CAPACITY_MAX);
+    return C2ConstArray::GetInt(ConstId::ARTIFACT_ALCHEMY_CAPACITY_MAX);
 }
 } // namespace artifact_services

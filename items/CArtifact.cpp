@@ -12,7 +12,7 @@
 #include "gamedata/state/C2ArtifactData.h"
 #include "items/ArtifactServices.h"
 #include "items/CArtifactPropertiesMap.h"
-#include "items/CInventory.h"
+#include "foundation/GameUnbuilt.h"
 #include "items/SArtifactProperties.h"
 #include "skills/C2SkillAction.h"
 #include "units/companion/CCompanion.h"
@@ -321,7 +321,9 @@ CHero* CArtifact::GetOwnerHero() const
             return companion->GetOwnerHero();
         return wearer;
     }
-    return inventory != nullptr ? inventory->GetHero() : nullptr;
+    if (inventory != nullptr)
+        GameUnbuilt("CArtifact::GetOwnerHero"); // the holding inventory's hero joins with the inventories
+    return nullptr;
 }
 
 C2String CArtifact::GetSetName() const
@@ -385,7 +387,7 @@ C2String CArtifact::SEnchantment::BuildText(int32_t shownValue, int32_t level, i
         }
     }
     key += u".Desc";
-    C2String text(GetText(key.GetBuffer()));
+    C2String text(::GetText(key.GetBuffer()));
 
     int64_t shown = shownValue;
     if (property == PROPERTY_HITPOINTS_PER_LEVEL || property == PROPERTY_HITPOINTS_PER_LEVEL + 1 ||
@@ -549,8 +551,8 @@ void CArtifact::RestoreFromData(const C2ArtifactData& data)
 void CArtifact::DeleteInsertedArtifacts()
 {
     CEntityManager* entities = artifact_services::Entities();
-    A2Array<CArtifact*> inserted;
-    inserted.Swap(insertedArtifacts);
+    A2Array<CArtifact*> inserted(insertedArtifacts);
+    insertedArtifacts.Clear();
     for (CArtifact* item : inserted)
     {
         if (item == nullptr)
