@@ -452,13 +452,15 @@ void CArtifact::Serialize(C2Archive& archive)
         archive.ReadInt32(amount);
         progress.Set(static_cast<EArtifactModifierCondition>(condition), amount);
     }
-    if (archive.HasOverrun())
+    // A form without its closing marker changes nothing either.
+    if (archive.HasOverrun() || !archive.ReadCheckMarker())
+    {
+        archive.SetOverrun();
         return;
+    }
     stackCount = loadedStack;
     equipped = loadedEquipped;
     conditionProgress = progress;
-    if (!archive.ReadCheckMarker())
-        archive.SetOverrun();
 }
 
 void CArtifact::StoreToData(C2ArtifactData& data) const
