@@ -416,9 +416,9 @@ C2String CArtifact::SEnchantment::GetText(int32_t itemType, int32_t level) const
 void CArtifact::Serialize(C2Archive& archive)
 {
     CIDHolder::Serialize(archive);
-    CComponentOwner::Serialize(archive);
     if (archive.IsStoring())
     {
+        CComponentOwner::Serialize(archive);
         archive.WriteInt32(stackCount);
         archive.WriteBool(equipped);
         archive.WriteInt32(conditionProgress.GetCount());
@@ -429,6 +429,34 @@ void CArtifact::Serialize(C2Archive& archive)
         }
         archive.WriteCheckMarker();
         return;
+    }
+
+    // An item holds its modifier component only: a form naming any other
+    // kind was not written by an item and is refused.
+    int32_t kinds = 0;
+    archive.ReadInt32(kinds);
+    if (archive.HasOverrun() || kinds < 0 || kinds > kComponentKindCount)
+    {
+        archive.SetOverrun();
+        return;
+    }
+    for (int32_t componentKind = 0; componentKind < kinds; ++componentKind)
+    {
+        bool present = false;
+        archive.ReadBool(present);
+        if (archive.HasOverrun())
+            return;
+        if (!present)
+            continue;
+        CComponent* component = componentKind == COMPONENT_MODIFIER ? CreateComponent(componentKind) : nullptr;
+        if (component == nullptr)
+        {
+            archive.SetOverrun();
+            return;
+        }
+        component->Serialize(archive);
+        if (archive.HasOverrun())
+            return;
     }
 
     int32_t loadedStack = 0;
