@@ -190,10 +190,7 @@ void LoadTypeWeights(const CArtifact& item, SRollState& state)
 
 void AppendEnchantment(CArtifact& item, SRollState& state, const CArtifact::SEnchantment& picked)
 {
-    CArtifact::SEnchantment added(picked);
-    added.AddActions(item);
-    added.text = added.BuildText(added.GetValue(item.GetType()), 0, kNoColorIndex);
-    item.enchantments.Add(added);
+    item.AddEnchantment(picked);
     state.takenIds.Add(picked.definition->id);
     if (picked.definition->group.GetLength() > 0)
         state.takenGroups.Add(picked.definition->group);
