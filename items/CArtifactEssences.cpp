@@ -76,6 +76,9 @@ bool CArtifact::InsertEssence(CArtifact* essence, bool& capped)
     capped = false;
     if (essence == nullptr || essence->GetType() != ARTIFACT_TYPE_COMPONENT || !CanHoldEssences(GetType()))
         return false;
+    // An essence already inside would merge with itself and be deleted under its caller.
+    if (insertedArtifacts.Contains(essence))
+        return false;
     const int64_t capacity = GetAlchemyValue(false, true);
     const int64_t cost = essence->GetAlchemyValue(false, true);
     const int64_t used = GetTotalAlchemyValue(false, true);

@@ -143,6 +143,7 @@ TEST_F(ArtifactStatisticsTest, InsertingTheSameEssenceAgainMergesIt)
     CArtifact* salt = Make(u"Salt");
     const uint32_t saltId = salt->id;
     ASSERT_TRUE(plate->InsertEssence(salt, capped));
+    EXPECT_FALSE(plate->InsertEssence(salt, capped)); // already inside: not merged with itself
     ASSERT_TRUE(plate->InsertEssence(Make(u"Salt"), capped));
     ASSERT_EQ(plate->insertedArtifacts.GetCount(), 1);
     EXPECT_EQ(plate->insertedArtifacts[0]->strength, 300);
@@ -200,4 +201,21 @@ TEST_F(ArtifactStatisticsTest, CombiningFollowsTheRecipeAndTheMeanStrength)
     EXPECT_EQ(brew->strength, 333);
     EXPECT_TRUE(capped);
     EXPECT_EQ(CArtifact::CombineEssences(salt, Make(u"Grit"), capped), nullptr);
+}
+
+TEST_F(ArtifactStatisticsTest, InventorySoundsFollowTheSubTypeAndNoHeroEquipsNothing)
+{
+    struct Case
+    {
+        const char16_t* item;
+        int32_t placed;
+    } cases[] = {{u"Blade", 29}, {u"Club", 28}, {u"Plate", 30}, {u"Band", 31}, {u"Moss", 33}};
+    for (const Case& c : cases)
+    {
+        CArtifact* item = Make(c.item);
+        EXPECT_EQ(item->GetInventorySound(true), c.placed) << c.placed;
+        EXPECT_EQ(item->GetInventorySound(false), 20);
+        EXPECT_FALSE(item->OnEquipped(nullptr));
+        EXPECT_EQ(item->wearer, nullptr);
+    }
 }
