@@ -3,6 +3,7 @@
 // and enchantment registries read from the test's own text, item sets and
 // recipes, and the campaign random stream. Torn down with the test.
 #include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/CIDHolder.h"
@@ -34,6 +35,7 @@ public:
     ArtifactTestWorld(const std::string& artifacts, const std::string& enchantments,
                       const std::string& recipes = std::string(), const std::string& sets = std::string())
     {
+        C2ConstArray::RegisterGameConstants();
         CreateComponentPools();
         CEventHandler::ClearAll();
         CMainCore* core = CMainCore::GetInstance(true);
