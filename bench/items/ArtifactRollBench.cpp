@@ -44,7 +44,7 @@ struct SItemWorld
                 out << "A\n{\nName=item_" << i << "\nType=" << kTypes[kind] << "\nSubType=" << kSubTypes[kind]
                     << "\nValue=" << 10 + i << "\nParry=5\nParryMax=15\nDefense=4\nDefenseMax=12\nDamageMin=4\n"
                     << "DamageMax=8\nAttackRate=100\nAlchemyPossible=1\nMinLevel=" << 1 + i % 20
-                    << "\nEnchantments=ench_" << i % kEnchantmentCount << "\n}\n";
+                    << "\nRarity=normal\nEnchantments=ench_" << i % kEnchantmentCount << "\n}\n";
             }
         }
         {
@@ -99,12 +99,16 @@ void BM_CreateRolledArtifact(benchmark::State& state)
 {
     SItemWorld world;
     const uint32_t id = HashName(u"item_0");
+    int64_t enchantments = 0;
     for (auto _ : state)
     {
         CArtifact* item = CArtifact::CreateRolled(id, 12, ARTIFACT_RARITY_RARE, -1.0f, -1);
         benchmark::DoNotOptimize(item);
+        enchantments += item->enchantments.GetCount();
         Discard(item);
     }
+    // A rare item rolls 3 to 5 besides the definition's one.
+    state.counters["enchantments"] = benchmark::Counter(static_cast<double>(enchantments), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CreateRolledArtifact)->Unit(benchmark::kMicrosecond);
 
