@@ -419,34 +419,53 @@ void CMainCore::SetGameControl(CClientGameControl* control)
     m_pGameControl = control;
 }
 
+namespace
+{
+template <class T> void Replace(T*& slot, T* object)
+{
+    if (object == slot)
+        return;
+    Destroy(slot);
+    slot = object;
+}
+} // namespace
+
 void CMainCore::SetProfile(CCharacterProfile* profile)
 {
-    if (profile == m_pProfile)
-        return;
-    Destroy(m_pProfile);
-    m_pProfile = profile;
+    Replace(m_pProfile, profile);
 }
 
 void CMainCore::SetBattleCore(CGLBattleCore* battle)
 {
-    if (battle == m_pBattleCore)
-        return;
-    Destroy(m_pBattleCore);
-    m_pBattleCore = battle;
-}
-
-void CMainCore::SetEntityManager(CEntityManager* manager)
-{
-    if (manager == m_pEntityManager)
-        return;
-    Destroy(m_pEntityManager);
-    m_pEntityManager = manager;
+    Replace(m_pBattleCore, battle);
 }
 
 void CMainCore::SetRandomGenerator(C2RandomGenerator* generator)
 {
-    if (generator == m_pRandom)
-        return;
-    Destroy(m_pRandom);
-    m_pRandom = generator;
+    Replace(m_pRandom, generator);
+}
+
+void CMainCore::SetEntityManager(CEntityManager* manager)
+{
+    Replace(m_pEntityManager, manager);
+}
+
+void CMainCore::SetArtifactPropertiesMap(CArtifactPropertiesMap* map)
+{
+    Replace(m_pArtifactProperties, map);
+}
+
+void CMainCore::SetEnchantmentMap(CArtifactEnchantmentMap* map)
+{
+    Replace(m_pEnchantments, map);
+}
+
+void CMainCore::SetArtifactSetMap(CArtifactSetMap* map)
+{
+    Replace(m_pArtifactSets, map);
+}
+
+void CMainCore::SetAlchemyRecipeMap(CArtifactAlchemyRecipeMap* map)
+{
+    Replace(m_pAlchemyRecipes, map);
 }

@@ -327,8 +327,8 @@ int32_t CEntityManager::DeleteArtifact(CArtifact* artifact, bool oneOfStack, boo
         --artifact->stackCount;
         return 0;
     }
-    if (artifact->owningHero != nullptr)
-        artifact->owningHero->RemoveItem(artifact);
+    if (artifact->wearer != nullptr)
+        artifact->wearer->RemoveItem(artifact);
     // The profile's steps (inventories, storage, its artifact list) join with
     // the character profile.
     artifact->DeleteInsertedArtifacts();
