@@ -16,6 +16,7 @@
 #include "units/hero/CHero.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -126,6 +127,9 @@ bool PickEnchantment(CArtifact& item, SRollState& state, int32_t level, float po
         return false;
     const int32_t subType = item.GetSubType();
     A2Array<uint32_t> excluded;
+    // Kept across the scans of one pick, so that it is allocated once.
+    std::vector<const SArtifactEnchantment*> candidates;
+    candidates.reserve(static_cast<size_t>(registry->GetCount()));
     for (;;)
     {
         int32_t typeIndex = -1;
@@ -139,21 +143,26 @@ bool PickEnchantment(CArtifact& item, SRollState& state, int32_t level, float po
             type = static_cast<EArtifactEnchantmentType>(state.types[typeIndex]);
         }
 
-        A2Array<const SArtifactEnchantment*> candidates;
-        for (const uint32_t candidateId : registry->GetIdsOfType(type))
+        // The registry's ids of the type in ascending order (a request for 5
+        // takes every type but unique), read in place.
+        candidates.clear();
+        for (const auto& [candidateId, definition] : *registry)
         {
-            if (state.takenIds.Contains(candidateId) || excluded.Contains(candidateId))
+            if (definition == nullptr)
                 continue;
-            const SArtifactEnchantment* definition = registry->FindValue(candidateId);
-            if (definition == nullptr || !definition->artifactTypes.Contains(static_cast<EArtifactSubType>(subType)))
+            const bool ofType = type == ARTIFACT_ENCHANTMENT_COUNT ? definition->type != ARTIFACT_ENCHANTMENT_UNIQUE
+                                                                   : definition->type == type;
+            if (!ofType || state.takenIds.Contains(candidateId) || excluded.Contains(candidateId))
+                continue;
+            if (!definition->artifactTypes.Contains(static_cast<EArtifactSubType>(subType)))
                 continue;
             if (definition->group.GetLength() > 0 && state.takenGroups.Contains(definition->group))
                 continue;
             if (!FitsPhase(*definition, phase) || !LevelRuleAdmits(*definition, level, power))
                 continue;
-            candidates.Add(definition);
+            candidates.push_back(definition);
         }
-        if (candidates.IsEmpty())
+        if (candidates.empty())
         {
             if (typeIndex < 0)
                 return false;
@@ -162,7 +171,8 @@ bool PickEnchantment(CArtifact& item, SRollState& state, int32_t level, float po
             continue;
         }
 
-        const SArtifactEnchantment* chosen = candidates[artifact_services::RandInt(candidates.GetCount())];
+        const SArtifactEnchantment* chosen =
+            candidates[static_cast<size_t>(artifact_services::RandInt(static_cast<int32_t>(candidates.size())))];
         CArtifact::SEnchantment candidate;
         candidate.definition = chosen;
         candidate.roll = static_cast<float>(artifact_services::RandInt(100)) * 0.01f;
