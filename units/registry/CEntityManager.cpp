@@ -335,8 +335,8 @@ int32_t CEntityManager::DeleteArtifact(CArtifact* artifact, bool oneOfStack, boo
             --artifact->stackCount;
         return removed;
     }
-    if (artifact->owningHero != nullptr)
-        artifact->owningHero->RemoveItem(artifact);
+    if (artifact->wearer != nullptr)
+        artifact->wearer->RemoveItem(artifact);
     if (profile != nullptr)
     {
         artifact->locked = false;
