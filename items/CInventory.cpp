@@ -105,12 +105,12 @@ CHero* CInventory::GetOwnerSoldier() const
     return nullptr;
 }
 
-CSoldier* CInventory::GetHero() const
+CHero* CInventory::GetHero() const
 {
     if (Battle() == nullptr)
         return nullptr;
     if (m_Kind == INVENTORY_SHOP)
-        return m_Keeper;
+        return dynamic_cast<CHero*>(m_Keeper);
     return LocalHero();
 }
 

@@ -65,8 +65,8 @@ public:
 
     // Queries.
     CHero* GetOwnerSoldier() const;
-    // The unit whose price modifiers apply to the items held here.
-    CSoldier* GetHero() const;
+    // The hero whose price modifiers apply to the items held here.
+    CHero* GetHero() const;
     int32_t GetPageCount() const;
     bool CanPlaceOnPage(const CArtifact* item, int32_t page) const;
     bool Contains(const CArtifact* item) const;
