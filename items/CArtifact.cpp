@@ -1,30 +1,84 @@
 // Item instances: creation from a definition, stacking, marks and both stored forms.
 #include "items/CArtifact.h"
 
+#include "foundation/C2Archive.h"
+#include "foundation/C2IntOps.h"
+#include "foundation/CEventHandler.h"
+#include "foundation/GetText.h"
+#include "foundation/HashName.h"
+#include "foundation/NamedColors.h"
+#include "gamedata/keywords/SkillKeywords.h"
+#include "gamedata/registries/SArtifactEnchantment.h"
+#include "gamedata/state/C2ArtifactData.h"
+#include "items/ArtifactServices.h"
+#include "items/CArtifactPropertiesMap.h"
 #include "foundation/GameUnbuilt.h"
+#include "items/SArtifactProperties.h"
+#include "skills/C2SkillAction.h"
+#include "units/companion/CCompanion.h"
+#include "units/components/CComponent_Modifier.h"
+#include "units/hero/CHero.h"
+#include "units/registry/CEntityManager.h"
 
-CArtifact* CArtifact::Create(uint32_t) { GameUnbuilt("CArtifact::Create"); }
-CArtifact* CArtifact::CreateWithEnchantment(uint32_t, uint32_t, int32_t, int32_t) { GameUnbuilt("CArtifact::CreateWithEnchantment"); }
-CArtifact* CArtifact::Clone(const CArtifact*) { GameUnbuilt("CArtifact::Clone"); }
-float CArtifact::GetModifierValue(int32_t, EProperty, CIDHolder*) { GameUnbuilt("CArtifact::GetModifierValue"); }
-int32_t CArtifact::GetPropertyValue(EArtifactPropertyType) const { GameUnbuilt("CArtifact::GetPropertyValue"); }
-int32_t CArtifact::GetStackSize() const { GameUnbuilt("CArtifact::GetStackSize"); }
-bool CArtifact::CanStackWith(const CArtifact*, bool) const { GameUnbuilt("CArtifact::CanStackWith"); }
-void CArtifact::GetCellSize(int32_t&, int32_t&) const { GameUnbuilt("CArtifact::GetCellSize"); }
-void CArtifact::SetNewFlag(bool) { GameUnbuilt("CArtifact::SetNewFlag"); }
-CHero* CArtifact::GetOwnerHero() const { GameUnbuilt("CArtifact::GetOwnerHero"); }
-C2String CArtifact::GetSetName() const { GameUnbuilt("CArtifact::GetSetName"); }
-int32_t CArtifact::GetType() const { GameUnbuilt("CArtifact::GetType"); }
-int32_t CArtifact::GetSubType() const { GameUnbuilt("CArtifact::GetSubType"); }
-void CArtifact::StoreToData(C2ArtifactData&) const { GameUnbuilt("CArtifact::StoreToData"); }
-void CArtifact::RestoreFromData(const C2ArtifactData&) { GameUnbuilt("CArtifact::RestoreFromData"); }
-void CArtifact::DeleteInsertedArtifacts() { GameUnbuilt("CArtifact::DeleteInsertedArtifacts"); }
-void CArtifact::Serialize(C2Archive&) { GameUnbuilt("CArtifact::Serialize"); }
-CComponent_Modifier* CArtifact::GetOwnModifiers() const { GameUnbuilt("CArtifact::GetOwnModifiers"); }
-int32_t CArtifact::SEnchantment::GetValue(int32_t) const { GameUnbuilt("CArtifact::SEnchantment::GetValue"); }
-C2String CArtifact::SEnchantment::BuildText(int32_t, int32_t, int32_t) const { GameUnbuilt("CArtifact::SEnchantment::BuildText"); }
-C2String CArtifact::SEnchantment::GetText(int32_t, int32_t) const { GameUnbuilt("CArtifact::SEnchantment::GetText"); }
-float CArtifact::SEnchantment::GetCostFactor(int32_t) const { GameUnbuilt("CArtifact::SEnchantment::GetCostFactor"); }
+#include <cstdlib>
+#include <limits>
+
+namespace
+{
+constexpr E2Event kEventEquipmentChanged = static_cast<E2Event>(5);
+constexpr E2Event kEventArtifactChanged = static_cast<E2Event>(26);
+constexpr int32_t kPropertyActionOnly = 128;
+
+// The property pair a kind of item rolls its strength from; false for kinds
+// that keep the definition's Strength.
+bool GetStrengthPair(const SArtifactProperties& definition, EArtifactPropertyType& first,
+                     EArtifactPropertyType& second)
+{
+    if (definition.type == ARTIFACT_TYPE_ARMOR)
+    {
+        first = ARTIFACT_PROPERTY_DEFENSE;
+        second = ARTIFACT_PROPERTY_DEFENSEMAX;
+        return true;
+    }
+    if (definition.subType == ARTIFACT_SUBTYPE_SWORD || definition.subType == ARTIFACT_SUBTYPE_TWOHANDEDSWORD)
+    {
+        first = ARTIFACT_PROPERTY_PARRY;
+        second = ARTIFACT_PROPERTY_PARRYMAX;
+        return true;
+    }
+    if (definition.type == ARTIFACT_TYPE_AMULET)
+    {
+        first = ARTIFACT_PROPERTY_SPELLENCHANTMENT;
+        second = ARTIFACT_PROPERTY_SPELLENCHANTMENTMAX;
+        return true;
+    }
+    return false;
+}
+
+bool IsStoredKind(int32_t kind)
+{
+    return kind == ENCHANTMENT_KIND_DEFINITION || kind == ENCHANTMENT_KIND_ROLLED || kind == ENCHANTMENT_KIND_ENCHANTING;
+}
+
+bool HasLevel(const SArtifactEnchantment& definition, int32_t levelIndex)
+{
+    return levelIndex >= 0 && levelIndex < definition.levels.GetCount();
+}
+
+C2String Decimal(int64_t value)
+{
+    return C2String::FromFormat(u"%I64d", value);
+}
+
+// The number as it replaces a placeholder, in the colour's tag unless no colour is asked.
+C2String Inserted(const C2String& text, int32_t colorIndex)
+{
+    C2String result(text);
+    if (colorIndex != kNoColorIndex)
+        WrapInColorTag(result, colorIndex);
+    return result;
+}
+} // namespace
 
 CArtifact::CArtifact(uint32_t definitionId_) : CIDHolder(EID_ARTIFACT), definitionId(definitionId_)
 {
@@ -32,6 +86,478 @@ CArtifact::CArtifact(uint32_t definitionId_) : CIDHolder(EID_ARTIFACT), definiti
     CreateComponent(COMPONENT_MODIFIER);
 }
 
-CArtifact::~CArtifact() = default;
+CArtifact::~CArtifact()
+{
+    ClearEnchantmentActions();
+}
 
-CArtifact* CreateArtifactFromName(const C2String&) { GameUnbuilt("CreateArtifactFromName"); }
+// ---- creation ----
+
+CArtifact* CArtifact::Create(uint32_t definitionId)
+{
+    const SArtifactProperties* definition = artifact_services::FindDefinition(definitionId);
+    CEntityManager* entities = artifact_services::Entities();
+    if (definition == nullptr || entities == nullptr)
+        return nullptr;
+    CArtifact* item = entities->CreateArtifact();
+    item->definition = definition;
+    item->definitionId = definition->id;
+    item->alchemyValue = definition->GetPropertyValue(ARTIFACT_PROPERTY_ALCHEMY);
+    item->strength = definition->strength;
+    item->rarity = definition->rarity;
+    item->quality = ARTIFACT_QUALITY_NORMAL;
+
+    EArtifactPropertyType first{};
+    EArtifactPropertyType second{};
+    if (GetStrengthPair(*definition, first, second))
+    {
+        if (definition->properties.Contains(first))
+        {
+            const int32_t low = definition->GetPropertyValue(first);
+            item->strength = low;
+            if (definition->properties.Contains(second))
+                item->strength =
+                    c2int::Add(low, artifact_services::RandInt(c2int::Sub(definition->GetPropertyValue(second), low)));
+        }
+    }
+    else if (definition->type == ARTIFACT_TYPE_QUESTITEM)
+    {
+        item->locked = true;
+    }
+
+    const bool essence = definition->type == ARTIFACT_TYPE_COMPONENT;
+    for (const SArtifactProperties::SEnchantment& entry : definition->enchantments)
+    {
+        const SArtifactEnchantment* enchantment = artifact_services::FindEnchantment(entry.id);
+        if (enchantment == nullptr)
+            continue;
+        SEnchantment added;
+        added.definition = enchantment;
+        added.levelIndex = enchantment->levels.GetCount() - 1;
+        added.kind = ENCHANTMENT_KIND_DEFINITION;
+        added.condition = entry.condition;
+        added.conditionAmount = entry.conditionValue;
+        added.value = -1;
+        added.roll = essence ? static_cast<float>(item->strength) / 100.0f
+                             : static_cast<float>(artifact_services::RandInt(100)) * 0.01f;
+        if (entry.minValue != -1 && entry.maxValue != -1)
+            added.value = c2int::Add(entry.minValue,
+                                     c2int::TruncSaturated(static_cast<float>(c2int::Sub(entry.maxValue, entry.minValue)) *
+                                                               added.roll +
+                                                           0.5f));
+        added.AddActions(*item);
+        added.text = added.BuildText(added.GetValue(definition->type), 0, kNoColorIndex);
+        item->enchantments.Add(added);
+    }
+    item->RefreshModifiers(nullptr);
+    return item;
+}
+
+CArtifact* CArtifact::CreateWithEnchantment(uint32_t definitionId, uint32_t enchantmentId, int32_t levelIndex,
+                                            int32_t rollPercent)
+{
+    const SArtifactProperties* definition = artifact_services::FindDefinition(definitionId);
+    CEntityManager* entities = artifact_services::Entities();
+    if (definition == nullptr || entities == nullptr)
+        return nullptr;
+    CArtifact* item = entities->CreateArtifact();
+    item->definition = definition;
+    item->definitionId = definition->id;
+    item->alchemyValue = definition->GetPropertyValue(ARTIFACT_PROPERTY_ALCHEMY);
+    item->quality = ARTIFACT_QUALITY_NORMAL;
+    const bool essence = definition->type == ARTIFACT_TYPE_COMPONENT;
+    item->rarity = definition->rarity;
+    if (item->rarity == ARTIFACT_RARITY_NORMAL)
+    {
+        if (definition->setName.GetLength() > 0)
+            item->rarity = ARTIFACT_RARITY_SET;
+        else if (definition->enchantments.IsEmpty() || essence)
+            item->rarity = ARTIFACT_RARITY_NORMAL;
+        else
+            item->rarity = ARTIFACT_RARITY_EPIC;
+    }
+
+    item->strength = definition->strength;
+    EArtifactPropertyType first{};
+    EArtifactPropertyType second{};
+    if (GetStrengthPair(*definition, first, second))
+    {
+        if (definition->properties.Contains(first))
+            item->strength = definition->GetPropertyValue(first);
+    }
+    else if (definition->type == ARTIFACT_TYPE_QUESTITEM)
+    {
+        item->locked = true;
+    }
+
+    for (const SArtifactProperties::SEnchantment& entry : definition->enchantments)
+    {
+        const SArtifactEnchantment* enchantment = artifact_services::FindEnchantment(entry.id);
+        if (enchantment == nullptr)
+            continue;
+        SEnchantment added;
+        added.definition = enchantment;
+        added.levelIndex = enchantment->levels.GetCount() - 1;
+        added.kind = ENCHANTMENT_KIND_DEFINITION;
+        added.condition = entry.condition;
+        added.conditionAmount = entry.conditionValue;
+        added.roll = essence ? static_cast<float>(item->strength) / 100.0f : 0.0f;
+        added.AddActions(*item);
+        added.text = added.BuildText(added.GetValue(definition->type), 0, kNoColorIndex);
+        item->enchantments.Add(added);
+    }
+    if (definition->unique)
+        entities->RememberUniqueItem(*item);
+
+    // A level outside the definition's table is skipped like an unknown id.
+    const SArtifactEnchantment* extra = artifact_services::FindEnchantment(enchantmentId);
+    if (extra != nullptr && HasLevel(*extra, levelIndex))
+    {
+        SEnchantment added;
+        added.definition = extra;
+        added.levelIndex = levelIndex;
+        added.kind = ENCHANTMENT_KIND_ROLLED;
+        added.roll = static_cast<float>(rollPercent) * 0.01f;
+        added.AddActions(*item);
+        added.text = added.BuildText(added.GetValue(definition->type), 0, kNoColorIndex);
+        item->enchantments.Add(added);
+        if (item->rarity == ARTIFACT_RARITY_NORMAL)
+            item->rarity = ARTIFACT_RARITY_MAGIC;
+    }
+    item->RefreshModifiers(nullptr);
+    return item;
+}
+
+CArtifact* CreateArtifactFromName(const C2String& name)
+{
+    return CArtifact::Create(HashName(name.GetBuffer()));
+}
+
+CArtifact* CArtifact::Clone(const CArtifact* source)
+{
+    if (source == nullptr)
+        return nullptr;
+    CArtifact* copy = Create(source->definitionId);
+    if (copy == nullptr)
+        return nullptr;
+    C2ArtifactData record;
+    source->StoreToData(record);
+    copy->RestoreFromData(record);
+    return copy;
+}
+
+// ---- queries ----
+
+float CArtifact::GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other)
+{
+    CComponent_Modifier* own = GetOwnModifiers();
+    return own != nullptr ? SumModifierValues(own->GetModifiers(), modifierKind, property, other) : 0.0f;
+}
+
+CComponent_Modifier* CArtifact::GetOwnModifiers() const
+{
+    return static_cast<CComponent_Modifier*>(GetComponent(COMPONENT_MODIFIER));
+}
+
+int32_t CArtifact::GetPropertyValue(EArtifactPropertyType property) const
+{
+    return definition != nullptr ? definition->GetPropertyValue(property) : 0;
+}
+
+int32_t CArtifact::GetType() const
+{
+    return definition != nullptr ? definition->type : ARTIFACT_TYPE_AKARMI;
+}
+
+int32_t CArtifact::GetSubType() const
+{
+    return definition != nullptr ? definition->subType : ARTIFACT_SUBTYPE_NONE;
+}
+
+int32_t CArtifact::GetStackSize() const
+{
+    const int32_t size = GetPropertyValue(ARTIFACT_PROPERTY_STACKABLE);
+    return size > 1 ? size : 1;
+}
+
+bool CArtifact::CanStackWith(const CArtifact* other, bool requireCounts) const
+{
+    if (other == nullptr || other->definitionId != definitionId)
+        return false;
+    if (GetStackSize() <= 1 || other->GetStackSize() <= 1)
+        return false;
+    if (requireCounts && (stackCount == 0 || other->stackCount == 0))
+        return false;
+    if (GetType() == ARTIFACT_TYPE_COMPONENT && strength != other->strength)
+        return false;
+    return true;
+}
+
+void CArtifact::GetCellSize(int32_t& width, int32_t& height) const
+{
+    if (definition != nullptr)
+    {
+        definition->GetCellSize(width, height);
+        return;
+    }
+    GetDefaultCellSize(ARTIFACT_SUBTYPE_NONE, width, height);
+}
+
+void CArtifact::SetNewFlag(bool on)
+{
+    if (isNew == on)
+        return;
+    isNew = on;
+    CEventHandler::PostEvent(kEventArtifactChanged, id);
+    if (equipped && wearer != nullptr)
+        CEventHandler::PostEvent(kEventEquipmentChanged, wearer->id);
+}
+
+CHero* CArtifact::GetOwnerHero() const
+{
+    if (wearer != nullptr)
+    {
+        if (auto* companion = dynamic_cast<CCompanion*>(wearer))
+            return companion->GetOwnerHero();
+        return wearer;
+    }
+    if (inventory != nullptr)
+        GameUnbuilt("CArtifact::GetOwnerHero"); // the holding inventory's hero joins with the inventories
+    return nullptr;
+}
+
+C2String CArtifact::GetSetName() const
+{
+    return definition != nullptr ? definition->setName : C2String();
+}
+
+// ---- one enchantment ----
+
+int32_t CArtifact::SEnchantment::GetValue(int32_t itemType) const
+{
+    if (value != -1)
+        return value;
+    if (definition == nullptr || !HasLevel(*definition, levelIndex))
+        return 0;
+    const SArtifactEnchantment::SLevel& level = definition->levels[levelIndex];
+    if (kind == ENCHANTMENT_KIND_ESSENCE || itemType == ARTIFACT_TYPE_COMPONENT)
+        return c2int::TruncSaturated(static_cast<float>(level.maxValue) * roll + static_cast<float>(level.minValue));
+    return c2int::Add(level.minValue,
+                      c2int::TruncSaturated(static_cast<float>(c2int::Sub(level.maxValue, level.minValue)) * roll + 0.5f));
+}
+
+float CArtifact::SEnchantment::GetCostFactor(int32_t itemType) const
+{
+    if (definition == nullptr || !HasLevel(*definition, levelIndex))
+        return 0.0f;
+    const SArtifactEnchantment::SLevel& level = definition->levels[levelIndex];
+    if (kind == ENCHANTMENT_KIND_ESSENCE || itemType == ARTIFACT_TYPE_COMPONENT)
+        return level.minCost + roll * level.maxCost;
+    return level.minCost + (level.maxCost - level.minCost) * roll;
+}
+
+C2String CArtifact::SEnchantment::BuildText(int32_t shownValue, int32_t level, int32_t colorIndex) const
+{
+    if (definition == nullptr)
+        return C2String();
+    const int32_t property = definition->property;
+    C2String key(u"Artifacts.Enchantment.");
+    key += definition->name;
+    if (property == PROPERTY_NONE || property == kPropertyActionOnly || !definition->preconditions.IsEmpty() ||
+        !definition->conditions.IsEmpty() ||
+        (definition->targetType != ENCHANTMENT_TARGET_ITEM && definition->targetType != ENCHANTMENT_TARGET_SELF))
+    {
+        for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+            key.Remove(digit);
+        key.Remove(u"Comp_");
+        key.Remove(u"Unique");
+    }
+    else
+    {
+        key = u"Property.";
+        key += EPropertyToString(property);
+        if (definition->targetType == ENCHANTMENT_TARGET_ITEM)
+            key += u".item";
+        if (shownValue < 0)
+            key += u".reduce";
+        if (definition->priorityGroup != MODIFIER_PRIORITY_BASE_FIX)
+        {
+            key += u".";
+            key += EModifierPriorityGroupToString(definition->priorityGroup);
+        }
+    }
+    key += u".Desc";
+    C2String text(::GetText(key.GetBuffer()));
+
+    int64_t shown = shownValue;
+    if (property == PROPERTY_HITPOINTS_PER_LEVEL || property == PROPERTY_HITPOINTS_PER_LEVEL + 1 ||
+        property == PROPERTY_HITPOINTS_PER_LEVEL + 2)
+        shown = static_cast<int64_t>(level) * shownValue;
+    else if (property == kPropertyActionOnly && definition->name.EqualsNoCase(u"Comp_DamageOverTime"))
+        shown = static_cast<int64_t>(shownValue) * 5;
+
+    const C2String amount = Decimal(std::llabs(shown));
+    const C2String perLevel = Decimal(std::llabs(static_cast<int64_t>(shownValue)));
+    const C2String sign(shownValue > 0 ? u"+" : u"-");
+    text.Replace(u"$SIGN$$VALUE$", Inserted(sign + amount, colorIndex).GetBuffer());
+    text.Replace(u"$SIGN$$VALUE_PER_LEVEL$", Inserted(sign + perLevel, colorIndex).GetBuffer());
+    text.Replace(u"$VALUE$", Inserted(amount, colorIndex).GetBuffer());
+    text.Replace(u"$VALUE_PER_LEVEL$", Inserted(perLevel, colorIndex).GetBuffer());
+    return text;
+}
+
+C2String CArtifact::SEnchantment::GetText(int32_t itemType, int32_t level) const
+{
+    return BuildText(GetValue(itemType), level, kNoColorIndex);
+}
+
+// ---- stored forms ----
+
+void CArtifact::Serialize(C2Archive& archive)
+{
+    CIDHolder::Serialize(archive);
+    CComponentOwner::Serialize(archive);
+    if (archive.IsStoring())
+    {
+        archive.WriteInt32(stackCount);
+        archive.WriteBool(equipped);
+        archive.WriteInt32(conditionProgress.GetCount());
+        for (const auto& [condition, amount] : conditionProgress)
+        {
+            archive.WriteInt32(static_cast<int32_t>(condition));
+            archive.WriteInt32(amount);
+        }
+        archive.WriteCheckMarker();
+        return;
+    }
+
+    int32_t loadedStack = 0;
+    bool loadedEquipped = false;
+    int32_t count = 0;
+    archive.ReadInt32(loadedStack);
+    archive.ReadBool(loadedEquipped);
+    archive.ReadInt32(count);
+    // Each entry is two int32s; a count the bytes cannot hold is refused before anything changes.
+    if (archive.HasOverrun() || count < 0 || !archive.CanRead(count, 8))
+    {
+        archive.SetOverrun();
+        return;
+    }
+    A2Map<EArtifactModifierCondition, int32_t> progress;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        int32_t condition = 0;
+        int32_t amount = 0;
+        archive.ReadInt32(condition);
+        archive.ReadInt32(amount);
+        progress.Set(static_cast<EArtifactModifierCondition>(condition), amount);
+    }
+    if (archive.HasOverrun())
+        return;
+    stackCount = loadedStack;
+    equipped = loadedEquipped;
+    conditionProgress = progress;
+    if (!archive.ReadCheckMarker())
+        archive.SetOverrun();
+}
+
+void CArtifact::StoreToData(C2ArtifactData& data) const
+{
+    data.quality = quality;
+    data.rarity = rarity;
+    data.conditionCounters = conditionProgress;
+    data.strength = strength;
+    data.alchemyValue = alchemyValue;
+    data.stackCount = stackCount;
+    data.identified = identified;
+    data.isNew = isNew;
+    data.enchantments.Clear();
+    for (const SEnchantment& enchantment : enchantments)
+    {
+        if (!IsStoredKind(enchantment.kind) || enchantment.definition == nullptr)
+            continue;
+        C2ArtifactEnchantmentData record;
+        record.enchantmentId = enchantment.definition->id;
+        record.levelIndex = enchantment.levelIndex;
+        record.rolledFraction = enchantment.roll;
+        record.kind = enchantment.kind;
+        record.value = enchantment.value;
+        record.extra1 = enchantment.condition;
+        record.extra2 = enchantment.conditionAmount;
+        data.enchantments.Add(record);
+    }
+    data.inserted.Clear();
+    for (const CArtifact* inserted : insertedArtifacts)
+    {
+        if (inserted == nullptr)
+            continue;
+        C2ArtifactData record;
+        record.propertiesId = inserted->definitionId;
+        inserted->StoreToData(record);
+        data.inserted.Add(record);
+    }
+}
+
+void CArtifact::RestoreFromData(const C2ArtifactData& data)
+{
+    RemoveModifiers(wearer);
+    ClearEnchantmentActions();
+    for (int32_t i = enchantments.GetCount() - 1; i >= 0; --i)
+        if (IsStoredKind(enchantments[i].kind))
+            enchantments.RemoveAt(i);
+    // Essences that were in the item before are forgotten, as a restore onto a
+    // fresh instance expects; they stay registered with the entity manager.
+    insertedArtifacts.Clear();
+
+    quality = data.quality;
+    rarity = data.rarity;
+    conditionProgress = data.conditionCounters;
+    strength = data.strength;
+    alchemyValue = data.alchemyValue;
+    stackCount = data.stackCount;
+    identified = data.identified;
+    isNew = data.isNew;
+
+    const int32_t type = GetType();
+    for (const C2ArtifactEnchantmentData& record : data.enchantments)
+    {
+        const SArtifactEnchantment* enchantment = artifact_services::FindEnchantment(record.enchantmentId);
+        if (enchantment == nullptr || !HasLevel(*enchantment, record.levelIndex))
+            continue;
+        SEnchantment restored;
+        restored.definition = enchantment;
+        restored.levelIndex = record.levelIndex;
+        restored.roll = record.rolledFraction;
+        restored.kind = record.kind;
+        restored.value = record.value;
+        restored.condition = record.extra1;
+        restored.conditionAmount = record.extra2;
+        restored.AddActions(*this);
+        restored.text = restored.BuildText(restored.GetValue(type), 0, kNoColorIndex);
+        enchantments.Add(restored);
+    }
+    for (const C2ArtifactData& record : data.inserted)
+    {
+        CArtifact* inserted = Create(record.propertiesId);
+        if (inserted == nullptr)
+            continue;
+        inserted->RestoreFromData(record);
+        insertedArtifacts.Add(inserted);
+    }
+    RebuildEssenceEnchantments();
+    RefreshModifiers(wearer);
+}
+
+void CArtifact::DeleteInsertedArtifacts()
+{
+    CEntityManager* entities = artifact_services::Entities();
+    A2Array<CArtifact*> inserted(insertedArtifacts);
+    insertedArtifacts.Clear();
+    for (CArtifact* item : inserted)
+    {
+        if (item == nullptr)
+            continue;
+        if (entities != nullptr)
+            entities->DeleteArtifact(item, false, false);
+    }
+}

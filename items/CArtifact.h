@@ -96,6 +96,7 @@ public:
     void SetNewFlag(bool on);
     CHero* GetOwnerHero() const;
     C2String GetSetName() const;
+    const SArtifactProperties* GetProperties() const { return definition; }
     int32_t GetType() const;
     int32_t GetSubType() const;
     void StoreToData(C2ArtifactData& data) const;

@@ -1,21 +1,350 @@
 // An item's enchantments as modifiers and actions, with their activation conditions.
 #include "items/CArtifact.h"
 
+#include "app/main/CMainCore.h"
+#include "foundation/CEventHandler.h"
 #include "foundation/GameUnbuilt.h"
+#include "gamecontrol/LocalRealm.h"
+#include "gamedata/registries/CArtifactSetMap.h"
+#include "gamedata/registries/SArtifactEnchantment.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "items/ArtifactServices.h"
+#include "skills/C2Spell.h"
+#include "skills/C2SkillAction.h"
+#include "skills/actions/ModifierActions.h"
+#include "units/components/CComponent_Caster.h"
+#include "units/components/CComponent_Modifier.h"
+#include "units/hero/CHero.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
 
-int32_t CArtifact::GetConditionProgress(int32_t) const { GameUnbuilt("CArtifact::GetConditionProgress"); }
-bool CArtifact::IsEnchantmentActive(int32_t) const { GameUnbuilt("CArtifact::IsEnchantmentActive"); }
-void CArtifact::AddConditionProgress(int32_t, int32_t) { GameUnbuilt("CArtifact::AddConditionProgress"); }
-A2Array<CArtifact::SCollectedModifier> CArtifact::CollectModifiers(bool) const { GameUnbuilt("CArtifact::CollectModifiers"); }
-void CArtifact::ApplyModifier(CSoldier*, const C2Modifier&, EArtifactEnchantmentTargetType) { GameUnbuilt("CArtifact::ApplyModifier"); }
-void CArtifact::RemoveModifiers(CSoldier*) { GameUnbuilt("CArtifact::RemoveModifiers"); }
-void CArtifact::RefreshModifiers(CSoldier*) { GameUnbuilt("CArtifact::RefreshModifiers"); }
-void CArtifact::Disenchant() { GameUnbuilt("CArtifact::Disenchant"); }
-void CArtifact::ClearEnchantmentActions() { GameUnbuilt("CArtifact::ClearEnchantmentActions"); }
-void CArtifact::RunEnchantmentActions(EEnchantmentActionActivateType, CIDHolder*) { GameUnbuilt("CArtifact::RunEnchantmentActions"); }
-int32_t CArtifact::CountEnchantmentsOfKind(int32_t, bool) const { GameUnbuilt("CArtifact::CountEnchantmentsOfKind"); }
-float CArtifact::GetAverageEnchantmentCost(int32_t) const { GameUnbuilt("CArtifact::GetAverageEnchantmentCost"); }
-int32_t CArtifact::GetEnchantingAlchemyCapacity() const { GameUnbuilt("CArtifact::GetEnchantingAlchemyCapacity"); }
-float CArtifact::GetEnchantmentManaAmount() const { GameUnbuilt("CArtifact::GetEnchantmentManaAmount"); }
-float CArtifact::GetEnchantmentHealAmount() const { GameUnbuilt("CArtifact::GetEnchantmentHealAmount"); }
-void CArtifact::SEnchantment::AddActions(CArtifact&) const { GameUnbuilt("CArtifact::SEnchantment::AddActions"); }
+#include <limits>
+
+namespace
+{
+constexpr E2Event kEventEquipmentChanged = static_cast<E2Event>(5);
+constexpr E2Event kEventArtifactChanged = static_cast<E2Event>(26);
+constexpr int32_t kPropertyActionOnly = 128;
+
+bool IsAlwaysActive(int32_t condition)
+{
+    return condition == ARTIFACT_MODIFIER_CONDITION_NONE || condition == ARTIFACT_MODIFIER_CONDITION_COUNT;
+}
+
+bool SameConditions(const A2Array<SCondition>& a, const A2Array<SCondition>& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (int32_t i = 0; i < a.GetCount(); ++i)
+        if (!(a[i] == b[i]))
+            return false;
+    return true;
+}
+
+bool SameModifierSlot(const CArtifact::SCollectedModifier& a, const CArtifact::SCollectedModifier& b)
+{
+    return a.second == b.second && a.first.property == b.first.property &&
+           a.first.priorityGroup == b.first.priorityGroup && SameConditions(a.first.preconditions, b.first.preconditions) &&
+           SameConditions(a.first.conditions, b.first.conditions);
+}
+
+CComponent_Modifier* ModifiersOf(const CComponentOwner* owner)
+{
+    return owner != nullptr ? static_cast<CComponent_Modifier*>(owner->GetComponent(COMPONENT_MODIFIER)) : nullptr;
+}
+
+CComponent_Caster* CasterOf(const CComponentOwner* owner)
+{
+    return owner != nullptr ? static_cast<CComponent_Caster*>(owner->GetComponent(COMPONENT_CASTER)) : nullptr;
+}
+
+CPlayer* LocalPlayer()
+{
+    if (!CMainCore::HasInstance())
+        return nullptr;
+    CGLBattleCore* battle = CMainCore::GetInstance(true)->GetBattleCore();
+    return battle != nullptr ? battle->GetLocalPlayer() : nullptr;
+}
+
+int32_t SaturatedSum(int32_t a, int32_t b)
+{
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(sum);
+}
+} // namespace
+
+// ---- activation ----
+
+int32_t CArtifact::GetConditionProgress(int32_t enchantmentIndex) const
+{
+    if (enchantmentIndex < 0 || enchantmentIndex >= enchantments.GetCount())
+        return 0;
+    const auto condition = static_cast<EArtifactModifierCondition>(enchantments[enchantmentIndex].condition);
+    return conditionProgress.Contains(condition) ? conditionProgress.Get(condition) : 0;
+}
+
+bool CArtifact::IsEnchantmentActive(int32_t enchantmentIndex) const
+{
+    if (enchantmentIndex < 0 || enchantmentIndex >= enchantments.GetCount())
+        return false;
+    const SEnchantment& enchantment = enchantments[enchantmentIndex];
+    if (IsAlwaysActive(enchantment.condition))
+        return true;
+    if (enchantment.condition == ARTIFACT_MODIFIER_CONDITION_SET)
+    {
+        // An item nobody wears counts no pieces of its set.
+        const CArtifactSetMap* sets = artifact_services::Sets();
+        const int32_t worn =
+            sets != nullptr && wearer != nullptr ? sets->CountWornItems(GetSetName(), wearer) : 0;
+        return worn >= enchantment.conditionAmount;
+    }
+    return GetConditionProgress(enchantmentIndex) >= enchantment.conditionAmount;
+}
+
+void CArtifact::AddConditionProgress(int32_t condition, int32_t amount)
+{
+    A2Array<uint8_t> before;
+    for (int32_t i = 0; i < enchantments.GetCount(); ++i)
+        before.Add(IsEnchantmentActive(i));
+    const auto key = static_cast<EArtifactModifierCondition>(condition);
+    if (conditionProgress.Contains(key))
+        conditionProgress[key] = SaturatedSum(conditionProgress[key], amount);
+    else
+        conditionProgress.Set(key, amount);
+    for (int32_t i = 0; i < enchantments.GetCount(); ++i)
+    {
+        if (IsEnchantmentActive(i) == (before[i] != 0))
+            continue;
+        RemoveModifiers(wearer);
+        RefreshModifiers(wearer);
+        return;
+    }
+}
+
+// ---- modifiers ----
+
+A2Array<CArtifact::SCollectedModifier> CArtifact::CollectModifiers(bool trophyGroup) const
+{
+    A2Array<SCollectedModifier> result;
+    // Essences act only through the item they are inserted into.
+    const int32_t type = GetType();
+    if (type == ARTIFACT_TYPE_COMPONENT)
+        return result;
+    for (int32_t i = 0; i < enchantments.GetCount(); ++i)
+    {
+        const SEnchantment& enchantment = enchantments[i];
+        const SArtifactEnchantment* definition = enchantment.definition;
+        if (definition == nullptr || !IsEnchantmentActive(i) || definition->trophy != trophyGroup ||
+            definition->property == kPropertyActionOnly)
+            continue;
+        SCollectedModifier made;
+        made.first.priorityGroup = definition->priorityGroup;
+        made.first.property = definition->property;
+        made.first.value = static_cast<float>(enchantment.GetValue(type));
+        made.first.preconditions = definition->preconditions;
+        made.first.conditions = definition->conditions;
+        made.second = definition->targetType;
+        bool merged = false;
+        for (SCollectedModifier& existing : result)
+        {
+            if (!SameModifierSlot(existing, made))
+                continue;
+            existing.first.value += made.first.value;
+            merged = true;
+            break;
+        }
+        if (!merged)
+            result.Add(made);
+    }
+    return result;
+}
+
+void CArtifact::ApplyModifier(CSoldier* unit, const C2Modifier& modifier, EArtifactEnchantmentTargetType targetType)
+{
+    const SIDHolder source(this);
+    switch (targetType)
+    {
+    case ENCHANTMENT_TARGET_ITEM:
+        if (CComponent_Modifier* own = GetOwnModifiers())
+            own->AddModifier(source, modifier);
+        break;
+    case ENCHANTMENT_TARGET_SPELL:
+        if (CComponent_Caster* caster = CasterOf(unit))
+            for (C2Spell* spell : caster->GetSpells())
+                if (CComponent_Modifier* modifiers = ModifiersOf(spell))
+                    modifiers->AddModifier(source, modifier);
+        break;
+    case ENCHANTMENT_TARGET_SELF:
+        if (CComponent_Modifier* modifiers = ModifiersOf(unit))
+            modifiers->AddModifier(source, modifier);
+        break;
+    case ENCHANTMENT_TARGET_FRIENDS:
+    case ENCHANTMENT_TARGET_FOES:
+    {
+        CEntityManager* entities = artifact_services::Entities();
+        CPlayer* local = LocalPlayer();
+        if (entities == nullptr || (targetType == ENCHANTMENT_TARGET_FRIENDS && local == nullptr))
+            break;
+        for (const auto& [playerId, player] : entities->GetPlayers())
+        {
+            const bool foe = local == nullptr || local->IsEnemy(player);
+            if (foe == (targetType == ENCHANTMENT_TARGET_FOES))
+                if (CComponent_Modifier* modifiers = ModifiersOf(player))
+                    modifiers->AddModifier(source, modifier);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    // Only the machine that hosts the realm re-runs the spells.
+    if (targetType == ENCHANTMENT_TARGET_SPELL && unit != nullptr && GetLocalRealmControl() != nullptr)
+        if (CComponent_Caster* caster = CasterOf(unit))
+            caster->RefreshSpells();
+}
+
+void CArtifact::RemoveModifiers(CSoldier* unit)
+{
+    const SIDHolder source(this);
+    if (unit != nullptr)
+    {
+        if (CComponent_Modifier* modifiers = ModifiersOf(unit))
+            modifiers->RemoveModifiersOfSource(source);
+        if (CComponent_Caster* caster = CasterOf(unit))
+            for (C2Spell* spell : caster->GetSpells())
+                if (CComponent_Modifier* modifiers = ModifiersOf(spell))
+                    modifiers->RemoveModifiersOfSource(source);
+    }
+    if (CEntityManager* entities = artifact_services::Entities())
+        for (const auto& [playerId, player] : entities->GetPlayers())
+            if (CComponent_Modifier* modifiers = ModifiersOf(player))
+                modifiers->RemoveModifiersOfSource(source);
+}
+
+void CArtifact::RefreshModifiers(CSoldier* unit)
+{
+    if (CComponent_Modifier* own = GetOwnModifiers())
+        own->RemoveModifiersOfSource(SIDHolder(this));
+    for (const SCollectedModifier& collected : CollectModifiers(false))
+        ApplyModifier(unit, collected.first, collected.second);
+}
+
+void CArtifact::Disenchant()
+{
+    for (int32_t i = enchantments.GetCount() - 1; i >= 0; --i)
+        if (enchantments[i].kind == ENCHANTMENT_KIND_ENCHANTING)
+            enchantments.RemoveAt(i);
+    ClearEnchantmentActions();
+    for (const SEnchantment& enchantment : enchantments)
+        enchantment.AddActions(*this);
+    RemoveModifiers(wearer);
+    RefreshModifiers(wearer);
+    if (wearer != nullptr)
+        CEventHandler::RaiseEvent(kEventEquipmentChanged, wearer->id);
+    CEventHandler::RaiseEvent(kEventArtifactChanged, id);
+}
+
+// ---- actions ----
+
+void CArtifact::SEnchantment::AddActions(CArtifact& item) const
+{
+    if (definition == nullptr)
+        return;
+    const float actionValue = static_cast<float>(GetValue(item.GetType()));
+    for (const auto& [activation, actions] : definition->actions)
+    {
+        A2Array<C2SkillAction*>& list = item.enchantmentActions[activation];
+        for (const C2SkillAction* action : actions)
+        {
+            C2SkillAction* clone = action != nullptr ? action->Clone() : nullptr;
+            if (clone == nullptr)
+                continue;
+            clone->SetLevelValue(actionValue);
+            list.Add(clone);
+        }
+    }
+}
+
+void CArtifact::ClearEnchantmentActions()
+{
+    for (auto& [activation, actions] : enchantmentActions)
+        for (C2SkillAction* action : actions)
+            delete action;
+    enchantmentActions.Clear();
+}
+
+void CArtifact::RunEnchantmentActions(EEnchantmentActionActivateType activation, CIDHolder* target)
+{
+    auto hasActions = [this](EEnchantmentActionActivateType type) {
+        return enchantmentActions.Contains(type) && !enchantmentActions.Get(type).IsEmpty();
+    };
+    const bool undoEquip = activation == ENCHANTMENT_ACTIVATE_UNEQUIP && hasActions(ENCHANTMENT_ACTIVATE_EQUIP);
+    if (!undoEquip && !hasActions(activation))
+        return;
+    (void)target;
+    // Undoing and executing the clones joins with the action framework's runtime.
+    GameUnbuilt("CArtifact::RunEnchantmentActions");
+}
+
+// ---- queries ----
+
+int32_t CArtifact::CountEnchantmentsOfKind(int32_t enchantmentKind, bool withoutTrophy) const
+{
+    int32_t count = 0;
+    for (const SEnchantment& enchantment : enchantments)
+    {
+        if (enchantment.kind != enchantmentKind)
+            continue;
+        if (withoutTrophy && enchantment.definition != nullptr && enchantment.definition->trophy)
+            continue;
+        ++count;
+    }
+    return count;
+}
+
+float CArtifact::GetAverageEnchantmentCost(int32_t enchantmentKind) const
+{
+    float sum = 0.0f;
+    int32_t count = 0;
+    for (const SEnchantment& enchantment : enchantments)
+    {
+        if (enchantment.kind != enchantmentKind)
+            continue;
+        sum += enchantment.GetCostFactor(GetType());
+        ++count;
+    }
+    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+}
+
+int32_t CArtifact::GetEnchantingAlchemyCapacity() const
+{
+    int32_t sum = 0;
+    for (const SEnchantment& enchantment : enchantments)
+        if (enchantment.kind == ENCHANTMENT_KIND_ENCHANTING && enchantment.definition != nullptr &&
+            enchantment.definition->property == PROPERTY_ALCHEMY_CAPACITY)
+            sum = SaturatedSum(sum, enchantment.GetValue(GetType()));
+    return sum;
+}
+
+float CArtifact::GetEnchantmentManaAmount() const
+{
+    for (const auto& [activation, actions] : enchantmentActions)
+        for (const C2SkillAction* action : actions)
+            if (dynamic_cast<const CManaAction*>(action) != nullptr)
+                // The amount query of the actions joins with the action framework's runtime.
+                GameUnbuilt("CArtifact::GetEnchantmentManaAmount");
+    return 0.0f;
+}
+
+float CArtifact::GetEnchantmentHealAmount() const
+{
+    for (const auto& [activation, actions] : enchantmentActions)
+        for (const C2SkillAction* action : actions)
+            if (dynamic_cast<const CHealAction*>(action) != nullptr)
+                GameUnbuilt("CArtifact::GetEnchantmentHealAmount");
+    return 0.0f;
+}

@@ -221,6 +221,13 @@ public:
     C2RandomGenerator* GetRandomGenerator() const { return m_pRandom; }
     // Puts another generator in place; the core owns it and deletes the one it had.
     void SetRandomGenerator(C2RandomGenerator* generator);
+    // Test seams like the generator's: the core owns what it is given and
+    // deletes what it had.
+    void SetEntityManager(CEntityManager* manager);
+    void SetArtifactPropertiesMap(CArtifactPropertiesMap* map);
+    void SetEnchantmentMap(CArtifactEnchantmentMap* map);
+    void SetArtifactSetMap(CArtifactSetMap* map);
+    void SetAlchemyRecipeMap(CArtifactAlchemyRecipeMap* map);
     const C2MapData* GetPendingMapDescription() const { return m_pPendingMap; }
     CLogger* GetLogger() const { return m_pLogger; }
     C2Options* GetOptions() const { return m_pOptions; }

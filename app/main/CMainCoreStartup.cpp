@@ -419,10 +419,43 @@ void CMainCore::SetGameControl(CClientGameControl* control)
     m_pGameControl = control;
 }
 
+namespace
+{
+template <class T> void Replace(T*& slot, T* object)
+{
+    if (object == slot)
+        return;
+    Destroy(slot);
+    slot = object;
+}
+} // namespace
+
 void CMainCore::SetRandomGenerator(C2RandomGenerator* generator)
 {
-    if (generator == m_pRandom)
-        return;
-    Destroy(m_pRandom);
-    m_pRandom = generator;
+    Replace(m_pRandom, generator);
+}
+
+void CMainCore::SetEntityManager(CEntityManager* manager)
+{
+    Replace(m_pEntityManager, manager);
+}
+
+void CMainCore::SetArtifactPropertiesMap(CArtifactPropertiesMap* map)
+{
+    Replace(m_pArtifactProperties, map);
+}
+
+void CMainCore::SetEnchantmentMap(CArtifactEnchantmentMap* map)
+{
+    Replace(m_pEnchantments, map);
+}
+
+void CMainCore::SetArtifactSetMap(CArtifactSetMap* map)
+{
+    Replace(m_pArtifactSets, map);
+}
+
+void CMainCore::SetAlchemyRecipeMap(CArtifactAlchemyRecipeMap* map)
+{
+    Replace(m_pAlchemyRecipes, map);
 }

@@ -8,3 +8,4 @@ void CComponent_Caster::OnOwnerChanged(CComponentOwner*, CComponentOwner*) { Gam
 void CComponent_Caster::Serialize(C2Archive&) { GameUnbuilt("CComponent_Caster::Serialize"); }
 void CComponent_Caster::AfterLoad() { GameUnbuilt("CComponent_Caster::AfterLoad"); }
 void CComponent_Caster::OnReturnedToPool() { GameUnbuilt("CComponent_Caster::OnReturnedToPool"); }
+void CComponent_Caster::RefreshSpells() { GameUnbuilt("CComponent_Caster::RefreshSpells"); }

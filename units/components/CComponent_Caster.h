@@ -15,6 +15,9 @@ public:
     void Serialize(C2Archive& archive) override;
     void AfterLoad() override;
     void OnReturnedToPool() override;
+    // Stops the live magics of the passive and on/off spells, re-evaluates the
+    // spells and switches the owner's switched-on skills on again.
+    void RefreshSpells();
     // The owner's learned spells, not owned (the entity manager holds them).
     const A2Array<C2Spell*>& GetSpells() const { return m_Spells; }
 

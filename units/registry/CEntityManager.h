@@ -47,6 +47,7 @@ public:
     CSoldier* GetSoldier(uint32_t id) const { return m_Soldiers.FindValue(id); }
     CHero* GetHero(uint32_t id) const { return m_Heroes.FindValue(id); }
     CPlayer* GetPlayer(uint32_t id) const { return m_Players.FindValue(id); }
+    const A2Map<uint32_t, CPlayer*>& GetPlayers() const { return m_Players; }
     CArtifact* GetArtifact(uint32_t id) const { return m_Artifacts.FindValue(id); }
     C2Spell* GetSpell(uint32_t id) const { return m_Spells.FindValue(id); }
     CTrap* GetTrap(uint32_t id) const { return m_Traps.FindValue(id); }
