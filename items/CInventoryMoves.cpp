@@ -462,8 +462,12 @@ void CInventory::Reinsert(const SInventoryIndex& oldIndex, CArtifact* item)
     if (DropItem(item, false, true))
         return;
     // Storage and shops cannot drop, and a missing owner or a refused drop
-    // leaves the item without a place: it stays where it was rather than vanish.
-    PlaceItem(oldIndex, item);
+    // leaves the item without a place: it stays where it was rather than
+    // vanish, beside whatever took that key meanwhile.
+    SInventoryIndex place = oldIndex;
+    while (m_Items.Contains(place) && place.cell < INT32_MAX)
+        ++place.cell;
+    PlaceItem(place, item);
 }
 
 void CInventory::RepairLayout()
