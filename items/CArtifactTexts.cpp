@@ -12,6 +12,7 @@
 #include "gamedata/keywords/UnitItemKeywords.h"
 #include "gamedata/registries/SArtifactEnchantment.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "items/ArtifactServices.h"
 #include "items/CInventory.h"
 #include "items/SArtifactProperties.h"
 #include "units/companion/CCompanion.h"
@@ -97,13 +98,6 @@ int32_t SaturatedInt(double value)
     return static_cast<int32_t>(value);
 }
 
-CHero* LocalHero()
-{
-    CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance(false) : nullptr;
-    CGLBattleCore* battle = core != nullptr ? core->GetBattleCore() : nullptr;
-    return battle != nullptr ? battle->GetLocalHero() : nullptr;
-}
-
 C2String SubTypeText(int32_t subType)
 {
     return Text(C2String(u"Artifacts.SubTypes.") + EArtifactSubTypeToString(subType));
@@ -136,6 +130,7 @@ void SortAndAppend(C2String& text, std::vector<SLine>& lines, bool startLines)
         }
     }
 }
+using artifact_services::LocalHero;
 } // namespace
 
 static int32_t NameColorIndex(const CArtifact& item)

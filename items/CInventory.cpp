@@ -12,6 +12,7 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "items/ArtifactServices.h"
 #include "items/CArtifact.h"
 #include "items/InventoryItemAccess.h"
 #include "profile/CBadassManager.h"
@@ -24,6 +25,8 @@
 #include <algorithm>
 
 using namespace inventory_item;
+using artifact_services::Entities;
+using artifact_services::LocalHero;
 
 namespace
 {
@@ -37,12 +40,6 @@ constexpr int32_t kMessageAddQuestItem = 568;
 
 CMainCore* Core() { return CMainCore::HasInstance() ? CMainCore::GetInstance(false) : nullptr; }
 
-CEntityManager* Entities()
-{
-    CMainCore* core = Core();
-    return core != nullptr ? core->GetEntityManager() : nullptr;
-}
-
 CCharacterProfile* Profile()
 {
     CMainCore* core = Core();
@@ -53,12 +50,6 @@ CGLBattleCore* Battle()
 {
     CMainCore* core = Core();
     return core != nullptr ? core->GetBattleCore() : nullptr;
-}
-
-CHero* LocalHero()
-{
-    CGLBattleCore* battle = Battle();
-    return battle != nullptr ? battle->GetLocalHero() : nullptr;
 }
 
 void DeleteItem(CArtifact* item, bool queue)
@@ -730,9 +721,9 @@ bool CInventory::MergeStack(CArtifact* source, CArtifact* target)
     bool merged = false;
     if (StackOf(source) - amount <= 0)
     {
-        // A locked source is left to the deletion, which unlocks it and takes
-        // it out of the profile's inventories.
-        RemoveItem(source, -1, false);
+        // Taken out even when locked: the deletion would take a locked source
+        // only out of the profile's inventories, leaving a shop's entry behind.
+        RemoveItem(source, -1, true);
         DeleteItem(source, true);
         merged = true;
     }

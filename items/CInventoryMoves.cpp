@@ -8,6 +8,7 @@
 #include "foundation/CEventHandler.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "items/ArtifactServices.h"
 #include "items/CArtifact.h"
 #include "items/CInventory.h"
 #include "items/InventoryItemAccess.h"
@@ -19,19 +20,13 @@
 #include <vector>
 
 using namespace inventory_item;
+using artifact_services::LocalHero;
 
 namespace
 {
 constexpr int32_t kMessageAddLootComplex = 625;
 
 CMainCore* Core() { return CMainCore::HasInstance() ? CMainCore::GetInstance(false) : nullptr; }
-
-CHero* LocalHero()
-{
-    CMainCore* core = Core();
-    CGLBattleCore* battle = core != nullptr ? core->GetBattleCore() : nullptr;
-    return battle != nullptr ? battle->GetLocalHero() : nullptr;
-}
 
 void PostInventoryChanged() { CEventHandler::PostEvent(static_cast<E2Event>(6), 0); }
 
@@ -67,8 +62,7 @@ void RememberAll(std::vector<SItemState>& states, const A2Map<SInventoryIndex, C
 // it back out of the queue undoes that.
 void Restore(const std::vector<SItemState>& states)
 {
-    CMainCore* core = Core();
-    CEntityManager* entities = core != nullptr ? core->GetEntityManager() : nullptr;
+    CEntityManager* entities = artifact_services::Entities();
     for (const SItemState& state : states)
     {
         InventoryOf(state.item) = state.inventory;
@@ -419,7 +413,17 @@ bool CInventory::HasBrokenGrid() const
     const int32_t cells = m_Columns * m_Rows;
     if (cells <= 0)
         return false;
-    std::vector<uint8_t> taken(static_cast<size_t>(cells), 0);
+    // One bit per cell of the page being walked; the usual grids fit on the stack.
+    constexpr int32_t kWordBits = 64;
+    uint64_t local[8];
+    std::vector<uint64_t> large;
+    const size_t words = static_cast<size_t>((cells + kWordBits - 1) / kWordBits);
+    uint64_t* taken = local;
+    if (words > sizeof(local) / sizeof(local[0]))
+    {
+        large.resize(words);
+        taken = large.data();
+    }
     int32_t page = 0;
     bool first = true;
     for (const auto& [index, item] : m_Items)
@@ -428,7 +432,7 @@ bool CInventory::HasBrokenGrid() const
             continue;
         if (first || index.page != page)
         {
-            std::fill(taken.begin(), taken.end(), 0);
+            std::fill(taken, taken + words, 0);
             page = index.page;
             first = false;
         }
@@ -443,12 +447,13 @@ bool CInventory::HasBrokenGrid() const
             return true;
         for (int32_t row = top; row < top + height; ++row)
         {
-            uint8_t* cell = &taken[static_cast<size_t>(left + row * m_Columns)];
-            for (int32_t column = 0; column < width; ++column)
+            for (int32_t cell = left + row * m_Columns, end = cell + width; cell < end; ++cell)
             {
-                if (cell[column] != 0)
+                uint64_t& word = taken[cell / kWordBits];
+                const uint64_t bit = uint64_t(1) << (cell % kWordBits);
+                if ((word & bit) != 0)
                     return true;
-                cell[column] = 1;
+                word |= bit;
             }
         }
     }

@@ -242,4 +242,36 @@ TEST_F(Inventory, StoredFormRestoresEveryItemAtItsKey)
     EXPECT_EQ(copy.GetItemAt(At(0, 24))->definitionId, definitions->FindByName(C2String(u"Sword"))->id);
     copy.Clear(false);
 }
+TEST_F(Inventory, DeletingAnItemTakesItOutOfTheProfilesInventories)
+{
+    CArtifact* potions = Make(u"Potion", 5);
+    profile->CompanionInventory.PlaceItem(At(0, 0), potions);
+    EXPECT_EQ(Entities()->DeleteArtifact(potions, true, true), 1);
+    EXPECT_EQ(potions->stackCount, 4);
+    EXPECT_TRUE(profile->CompanionInventory.Contains(potions));
+
+    CArtifact* relic = Make(u"Relic");
+    profile->StorageInventory.PlaceItem(At(2, 7), relic);
+    Entities()->DeleteArtifact(relic, false, true);
+    EXPECT_FALSE(profile->StorageInventory.Contains(relic));
+    EXPECT_FALSE(relic->locked);
+    EXPECT_EQ(Entities()->GetArtifact(relic->id), nullptr);
+}
+TEST_F(Inventory, MergingFillsTheTargetAndDeletesAnEmptiedSource)
+{
+    CInventory& bag = profile->StorageInventory;
+    CArtifact* target = Make(u"Potion", 8);
+    CArtifact* source = Make(u"Potion", 3);
+    bag.PlaceItem(At(0, 0), target);
+    bag.PlaceItem(At(0, 1), source);
+    EXPECT_FALSE(bag.MergeStack(source, target));
+    EXPECT_EQ(target->stackCount, 10);
+    EXPECT_EQ(source->stackCount, 1);
+    target->stackCount = 6;
+    EXPECT_TRUE(bag.MergeStack(source, target));
+    EXPECT_EQ(target->stackCount, 7);
+    EXPECT_FALSE(bag.Contains(source));
+    EXPECT_EQ(Entities()->GetArtifact(source->id), nullptr);
+    EXPECT_FALSE(bag.MergeStack(target, Make(u"Ring")));
+}
 } // namespace
