@@ -6,6 +6,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/C2IntOps.h"
 #include "foundation/FormatText.h"
 #include "foundation/GetText.h"
 #include "foundation/NamedColors.h"
@@ -87,15 +88,9 @@ void AddLabelled(C2String& text, const char16_t* label, const C2String& value)
     text += value;
 }
 
-int32_t SaturatedInt(double value)
+int32_t ClampToInt(int64_t value)
 {
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 C2String SubTypeText(int32_t subType)
@@ -299,8 +294,8 @@ C2String CArtifact::BuildTooltip(CIDHolder* viewer, uint32_t flags, CArtifact* c
                 const float minimum = GetDamageMin(false);
                 const float rawMinimum = GetDamageMin(true);
                 const float rawMaximum = GetDamageMax(true);
-                C2String low = C2String::FromFormat(u"%d", SaturatedInt(minimum));
-                C2String high = C2String::FromFormat(u"%d", SaturatedInt(maximum));
+                C2String low = C2String::FromFormat(u"%d", c2int::TruncSaturated(minimum));
+                C2String high = C2String::FromFormat(u"%d", c2int::TruncSaturated(maximum));
                 if (minimum != rawMinimum)
                     WrapInColorTag(low, minimum > rawMinimum ? kColorRaised : kColorLowered);
                 if (maximum != rawMaximum)
@@ -380,8 +375,7 @@ C2String CArtifact::BuildTooltip(CIDHolder* viewer, uint32_t flags, CArtifact* c
                     line.text += C2String(u" ") + bracket;
                     if (!active)
                         WrapInColorTag(line.text, kColorMet);
-                    line.key = SaturatedInt(double(definition->order) + double(enchantment.conditionAmount) * 1000.0 +
-                                            1000.0);
+                    line.key = ClampToInt(int64_t(definition->order) + int64_t(enchantment.conditionAmount) * 1000 + 1000);
                 }
                 else if (active)
                 {
@@ -445,7 +439,7 @@ C2String CArtifact::BuildTooltip(CIDHolder* viewer, uint32_t flags, CArtifact* c
                     others.erase(match);
                     if (mine == theirs)
                         continue;
-                    const int32_t difference = SaturatedInt(double(theirs) - double(mine));
+                    const int32_t difference = ClampToInt(int64_t(theirs) - int64_t(mine));
                     line.text = enchantment.BuildText(difference, level, theirs > mine ? kColorBetter : kColorWorse);
                 }
             }
@@ -530,7 +524,7 @@ int32_t CArtifact::GetBaseValue() const
     for (const SEnchantment& enchantment : enchantments)
         factor += enchantment.GetCostFactor(type);
     const float value = static_cast<float>(GetPropertyValue(ARTIFACT_PROPERTY_VALUE)) * factor;
-    return SaturatedInt(std::trunc(static_cast<double>(value)));
+    return c2int::TruncSaturated(value);
 }
 
 int32_t CArtifact::GetSellPrice(bool raw) const
@@ -542,7 +536,7 @@ int32_t CArtifact::GetSellPrice(bool raw) const
         if (CHero* owner = GetOwnerHero())
             owner->ApplyModifiers(PROPERTY_SELLING_PRICE, price, self);
     }
-    return SaturatedInt(std::trunc(static_cast<double>(price)));
+    return c2int::TruncSaturated(price);
 }
 
 int32_t CArtifact::GetBuyPrice(bool raw) const
@@ -558,5 +552,5 @@ int32_t CArtifact::GetBuyPrice(bool raw) const
         if (CHero* owner = GetOwnerHero())
             owner->ApplyModifiers(PROPERTY_BUYING_PRICE, price, self);
     }
-    return SaturatedInt(std::trunc(static_cast<double>(price)));
+    return c2int::TruncSaturated(price);
 }
