@@ -93,62 +93,73 @@ CArtifact::~CArtifact()
 
 // ---- creation ----
 
-CArtifact* CArtifact::Create(uint32_t definitionId)
+namespace
 {
-    const SArtifactProperties* definition = artifact_services::FindDefinition(definitionId);
-    CEntityManager* entities = artifact_services::Entities();
-    if (definition == nullptr || entities == nullptr)
-        return nullptr;
-    CArtifact* item = entities->CreateArtifact();
-    item->definition = definition;
-    item->definitionId = definition->id;
-    item->alchemyValue = definition->GetPropertyValue(ARTIFACT_PROPERTY_ALCHEMY);
-    item->strength = definition->strength;
-    item->rarity = definition->rarity;
+// What every creator gives a new instance. rolled: the strength and the
+// default enchantments draw on the campaign stream; else each takes its
+// lowest value and nothing is drawn.
+CArtifact* NewInstance(const SArtifactProperties& definition, CEntityManager& entities, bool rolled)
+{
+    CArtifact* item = entities.CreateArtifact();
+    item->definition = &definition;
+    item->definitionId = definition.id;
+    item->alchemyValue = definition.GetPropertyValue(ARTIFACT_PROPERTY_ALCHEMY);
+    item->strength = definition.strength;
+    item->rarity = definition.rarity;
     item->quality = ARTIFACT_QUALITY_NORMAL;
 
     EArtifactPropertyType first{};
     EArtifactPropertyType second{};
-    if (GetStrengthPair(*definition, first, second))
+    if (GetStrengthPair(definition, first, second))
     {
-        if (definition->properties.Contains(first))
+        if (definition.properties.Contains(first))
         {
-            const int32_t low = definition->GetPropertyValue(first);
+            const int32_t low = definition.GetPropertyValue(first);
             item->strength = low;
-            if (definition->properties.Contains(second))
+            if (rolled && definition.properties.Contains(second))
                 item->strength =
-                    c2int::Add(low, artifact_services::RandInt(c2int::Sub(definition->GetPropertyValue(second), low)));
+                    c2int::Add(low, artifact_services::RandInt(c2int::Sub(definition.GetPropertyValue(second), low)));
         }
     }
-    else if (definition->type == ARTIFACT_TYPE_QUESTITEM)
+    else if (definition.type == ARTIFACT_TYPE_QUESTITEM)
     {
         item->locked = true;
     }
 
-    const bool essence = definition->type == ARTIFACT_TYPE_COMPONENT;
-    for (const SArtifactProperties::SEnchantment& entry : definition->enchantments)
+    const bool essence = definition.type == ARTIFACT_TYPE_COMPONENT;
+    for (const SArtifactProperties::SEnchantment& entry : definition.enchantments)
     {
         const SArtifactEnchantment* enchantment = artifact_services::FindEnchantment(entry.id);
         if (enchantment == nullptr)
             continue;
-        SEnchantment added;
+        CArtifact::SEnchantment added;
         added.definition = enchantment;
         added.levelIndex = enchantment->levels.GetCount() - 1;
         added.kind = ENCHANTMENT_KIND_DEFINITION;
         added.condition = entry.condition;
         added.conditionAmount = entry.conditionValue;
         added.value = -1;
-        added.roll = essence ? static_cast<float>(item->strength) / 100.0f
-                             : static_cast<float>(artifact_services::RandInt(100)) * 0.01f;
-        if (entry.minValue != -1 && entry.maxValue != -1)
-            added.value = c2int::Add(entry.minValue,
-                                     c2int::TruncSaturated(static_cast<float>(c2int::Sub(entry.maxValue, entry.minValue)) *
-                                                               added.roll +
-                                                           0.5f));
-        added.AddActions(*item);
-        added.text = added.BuildText(added.GetValue(definition->type), 0, kNoColorIndex);
-        item->enchantments.Add(added);
+        if (essence)
+            added.roll = static_cast<float>(item->strength) / 100.0f;
+        else if (rolled)
+            added.roll = static_cast<float>(artifact_services::RandInt(100)) * 0.01f;
+        if (rolled && entry.minValue != -1 && entry.maxValue != -1)
+            added.value = c2int::Add(
+                entry.minValue,
+                c2int::TruncSaturated(static_cast<float>(c2int::Sub(entry.maxValue, entry.minValue)) * added.roll + 0.5f));
+        item->AddEnchantment(added);
     }
+    return item;
+}
+} // namespace
+
+CArtifact* CArtifact::Create(uint32_t definitionId)
+{
+    const SArtifactProperties* definition = artifact_services::FindDefinition(definitionId);
+    CEntityManager* entities = artifact_services::Entities();
+    if (definition == nullptr || entities == nullptr)
+        return nullptr;
+    CArtifact* item = NewInstance(*definition, *entities, true);
     item->RefreshModifiers(nullptr);
     return item;
 }
@@ -160,51 +171,13 @@ CArtifact* CArtifact::CreateWithEnchantment(uint32_t definitionId, uint32_t ench
     CEntityManager* entities = artifact_services::Entities();
     if (definition == nullptr || entities == nullptr)
         return nullptr;
-    CArtifact* item = entities->CreateArtifact();
-    item->definition = definition;
-    item->definitionId = definition->id;
-    item->alchemyValue = definition->GetPropertyValue(ARTIFACT_PROPERTY_ALCHEMY);
-    item->quality = ARTIFACT_QUALITY_NORMAL;
-    const bool essence = definition->type == ARTIFACT_TYPE_COMPONENT;
-    item->rarity = definition->rarity;
+    CArtifact* item = NewInstance(*definition, *entities, false);
     if (item->rarity == ARTIFACT_RARITY_NORMAL)
     {
         if (definition->setName.GetLength() > 0)
             item->rarity = ARTIFACT_RARITY_SET;
-        else if (definition->enchantments.IsEmpty() || essence)
-            item->rarity = ARTIFACT_RARITY_NORMAL;
-        else
+        else if (!definition->enchantments.IsEmpty() && definition->type != ARTIFACT_TYPE_COMPONENT)
             item->rarity = ARTIFACT_RARITY_EPIC;
-    }
-
-    item->strength = definition->strength;
-    EArtifactPropertyType first{};
-    EArtifactPropertyType second{};
-    if (GetStrengthPair(*definition, first, second))
-    {
-        if (definition->properties.Contains(first))
-            item->strength = definition->GetPropertyValue(first);
-    }
-    else if (definition->type == ARTIFACT_TYPE_QUESTITEM)
-    {
-        item->locked = true;
-    }
-
-    for (const SArtifactProperties::SEnchantment& entry : definition->enchantments)
-    {
-        const SArtifactEnchantment* enchantment = artifact_services::FindEnchantment(entry.id);
-        if (enchantment == nullptr)
-            continue;
-        SEnchantment added;
-        added.definition = enchantment;
-        added.levelIndex = enchantment->levels.GetCount() - 1;
-        added.kind = ENCHANTMENT_KIND_DEFINITION;
-        added.condition = entry.condition;
-        added.conditionAmount = entry.conditionValue;
-        added.roll = essence ? static_cast<float>(item->strength) / 100.0f : 0.0f;
-        added.AddActions(*item);
-        added.text = added.BuildText(added.GetValue(definition->type), 0, kNoColorIndex);
-        item->enchantments.Add(added);
     }
     if (definition->unique)
         entities->RememberUniqueItem(*item);
@@ -218,9 +191,7 @@ CArtifact* CArtifact::CreateWithEnchantment(uint32_t definitionId, uint32_t ench
         added.levelIndex = levelIndex;
         added.kind = ENCHANTMENT_KIND_ROLLED;
         added.roll = static_cast<float>(rollPercent) * 0.01f;
-        added.AddActions(*item);
-        added.text = added.BuildText(added.GetValue(definition->type), 0, kNoColorIndex);
-        item->enchantments.Add(added);
+        item->AddEnchantment(added);
         if (item->rarity == ARTIFACT_RARITY_NORMAL)
             item->rarity = ARTIFACT_RARITY_MAGIC;
     }
@@ -326,6 +297,14 @@ CHero* CArtifact::GetOwnerHero() const
     return nullptr;
 }
 
+void CArtifact::AddEnchantment(const SEnchantment& enchantment)
+{
+    SEnchantment added(enchantment);
+    added.AddActions(*this);
+    added.text = added.BuildText(added.GetValue(GetType()), 0, kNoColorIndex);
+    enchantments.Add(added);
+}
+
 C2String CArtifact::GetSetName() const
 {
     return definition != nullptr ? definition->setName : C2String();
@@ -416,9 +395,9 @@ C2String CArtifact::SEnchantment::GetText(int32_t itemType, int32_t level) const
 void CArtifact::Serialize(C2Archive& archive)
 {
     CIDHolder::Serialize(archive);
-    CComponentOwner::Serialize(archive);
     if (archive.IsStoring())
     {
+        CComponentOwner::Serialize(archive);
         archive.WriteInt32(stackCount);
         archive.WriteBool(equipped);
         archive.WriteInt32(conditionProgress.GetCount());
@@ -429,6 +408,34 @@ void CArtifact::Serialize(C2Archive& archive)
         }
         archive.WriteCheckMarker();
         return;
+    }
+
+    // An item holds its modifier component only: a form naming any other
+    // kind was not written by an item and is refused.
+    int32_t kinds = 0;
+    archive.ReadInt32(kinds);
+    if (archive.HasOverrun() || kinds < 0 || kinds > kComponentKindCount)
+    {
+        archive.SetOverrun();
+        return;
+    }
+    for (int32_t componentKind = 0; componentKind < kinds; ++componentKind)
+    {
+        bool present = false;
+        archive.ReadBool(present);
+        if (archive.HasOverrun())
+            return;
+        if (!present)
+            continue;
+        CComponent* component = componentKind == COMPONENT_MODIFIER ? CreateComponent(componentKind) : nullptr;
+        if (component == nullptr)
+        {
+            archive.SetOverrun();
+            return;
+        }
+        component->Serialize(archive);
+        if (archive.HasOverrun())
+            return;
     }
 
     int32_t loadedStack = 0;
@@ -452,13 +459,15 @@ void CArtifact::Serialize(C2Archive& archive)
         archive.ReadInt32(amount);
         progress.Set(static_cast<EArtifactModifierCondition>(condition), amount);
     }
-    if (archive.HasOverrun())
+    // A form without its closing marker changes nothing either.
+    if (archive.HasOverrun() || !archive.ReadCheckMarker())
+    {
+        archive.SetOverrun();
         return;
+    }
     stackCount = loadedStack;
     equipped = loadedEquipped;
     conditionProgress = progress;
-    if (!archive.ReadCheckMarker())
-        archive.SetOverrun();
 }
 
 void CArtifact::StoreToData(C2ArtifactData& data) const
@@ -518,7 +527,6 @@ void CArtifact::RestoreFromData(const C2ArtifactData& data)
     identified = data.identified;
     isNew = data.isNew;
 
-    const int32_t type = GetType();
     for (const C2ArtifactEnchantmentData& record : data.enchantments)
     {
         const SArtifactEnchantment* enchantment = artifact_services::FindEnchantment(record.enchantmentId);
@@ -532,9 +540,7 @@ void CArtifact::RestoreFromData(const C2ArtifactData& data)
         restored.value = record.value;
         restored.condition = record.extra1;
         restored.conditionAmount = record.extra2;
-        restored.AddActions(*this);
-        restored.text = restored.BuildText(restored.GetValue(type), 0, kNoColorIndex);
-        enchantments.Add(restored);
+        AddEnchantment(restored);
     }
     for (const C2ArtifactData& record : data.inserted)
     {

@@ -99,6 +99,8 @@ public:
     const SArtifactProperties* GetProperties() const { return definition; }
     int32_t GetType() const;
     int32_t GetSubType() const;
+    // Clones its actions, builds its text (no level, no colour) and appends it.
+    void AddEnchantment(const SEnchantment& enchantment);
     void StoreToData(C2ArtifactData& data) const;
     void RestoreFromData(const C2ArtifactData& data);
     // Deletes the inserted artifacts through the entity manager and empties the list.

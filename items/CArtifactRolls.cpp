@@ -15,10 +15,13 @@
 #include "units/components/CComponent_Modifier.h"
 #include "units/hero/CHero.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr E2Event kEventEquipmentChanged = static_cast<E2Event>(5);
 constexpr E2Event kEventArtifactChanged = static_cast<E2Event>(26);
+constexpr int32_t kMaxCapacityWeights = 10000;
 
 // Which enchantments a pick accepts: the ordinary ones, or a trophy's two extra ones.
 enum ERollPhase : int32_t
@@ -187,10 +190,7 @@ void LoadTypeWeights(const CArtifact& item, SRollState& state)
 
 void AppendEnchantment(CArtifact& item, SRollState& state, const CArtifact::SEnchantment& picked)
 {
-    CArtifact::SEnchantment added(picked);
-    added.AddActions(item);
-    added.text = added.BuildText(added.GetValue(item.GetType()), 0, kNoColorIndex);
-    item.enchantments.Add(added);
+    item.AddEnchantment(picked);
     state.takenIds.Add(picked.definition->id);
     if (picked.definition->group.GetLength() > 0)
         state.takenGroups.Add(picked.definition->group);
@@ -199,7 +199,10 @@ void AppendEnchantment(CArtifact& item, SRollState& state, const CArtifact::SEnc
 int32_t RolledCapacity(int32_t level)
 {
     const int32_t lowest = C2ConstArray::GetInt(ConstId::ARTIFACT_ALCHEMY_CAPACITY_MIN);
-    const int32_t n = c2int::Sub(c2int::Add(level, artifact_services::AlchemyCapacityMax()), c2int::Add(lowest, 30));
+    int32_t n = c2int::Sub(c2int::Add(level, artifact_services::AlchemyCapacityMax()), c2int::Add(lowest, 30));
+    // Item levels come from loot lists and peers: one weight per level must
+    // not become an allocation without bound.
+    n = std::min(n, kMaxCapacityWeights);
     A2Array<int32_t> weights;
     for (int32_t w = n; w >= 1; --w)
         weights.Add(w);

@@ -99,7 +99,7 @@ TEST_F(DataFolderTest, EveryRegistry)
 {
     CArtifactPropertiesMap items(Path(u"cfg\\Artifact\\artifacts.cfg"));
     ASSERT_TRUE(items.Load());
-    EXPECT_EQ(items.objects.GetCount(), 12);
+    EXPECT_EQ(items.objects.GetCount(), 14);
     EXPECT_EQ(items.GetSetMembers().Get(u"wardens_vigil").GetCount(), 3);
     const SArtifactProperties* blade = items.FindByName(u"knight_blade");
     ASSERT_NE(blade, nullptr);
@@ -109,6 +109,9 @@ TEST_F(DataFolderTest, EveryRegistry)
     ASSERT_NE(oil, nullptr);
     EXPECT_EQ(oil->type, ARTIFACT_TYPE_COMPONENT);
     EXPECT_EQ(oil->rarity, ARTIFACT_RARITY_NORMAL);
+    EXPECT_EQ(oil->enchantments.GetCount(), 3); // one per essence slot
+    EXPECT_NE(items.FindByName(u"marsh_tonic"), nullptr);
+    EXPECT_NE(items.FindByName(u"bog_salve"), nullptr);
     EXPECT_EQ(items.FindByName(u"healing_draught")->GetPropertyValue(ARTIFACT_PROPERTY_STACKABLE), 10);
 
     CArtifactSetMap sets(Path(u"cfg\\Artifact\\artifactsets.cfg"));
@@ -117,7 +120,7 @@ TEST_F(DataFolderTest, EveryRegistry)
 
     CArtifactEnchantmentMap enchantments(Path(u"cfg\\Artifact\\enchantments.cfg"));
     enchantments.Load(C2SkillRecordReader());
-    EXPECT_EQ(enchantments.GetCount(), 5);
+    EXPECT_EQ(enchantments.GetCount(), 8);
     const SArtifactEnchantment* keen = enchantments.FindValue(HashName(u"keen_edge"));
     ASSERT_NE(keen, nullptr);
     EXPECT_EQ(keen->levels.GetCount(), 3);

@@ -1,0 +1,126 @@
+// An item's enchantments as modifiers: merging, activation conditions,
+// essences and the enchantments the enchanting window adds and clears.
+#include "foundation/HashName.h"
+#include "gamedata/registries/SArtifactEnchantment.h"
+#include "items/CArtifact.h"
+#include "tests/items/ArtifactTestWorld.h"
+#include "units/components/CComponent_Modifier.h"
+#include "units/hero/CHero.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* kDefinitions = "A\n{\nName=Twin\nType=Weapon\nSubType=Sword\nDamageMin=4\nDamageMax=8\n"
+                           "Enchantments=sharp(value=10)\nEnchantments=sharp(value=6)\n}\n"
+                           "A\n{\nName=Patient\nType=Weapon\nSubType=Sword\nDamageMin=4\nDamageMax=8\n"
+                           "Enchantments=sharp(value=10;kill_soldier=10)\n}\n"
+                           "A\n{\nName=Moss\nType=Component\nSubType=Component\nStrength=100\nAlchemy=20\n"
+                           "Enchantments=sharp\n}\n"
+                           "A\n{\nName=Blade\nType=Weapon\nSubType=Sword\nDamageMin=4\nDamageMax=8\n}\n";
+
+uint32_t Id(const char16_t* name)
+{
+    return HashName(name);
+}
+
+const A2Array<C2Modifier>& OwnModifiers(const CArtifact& item)
+{
+    return item.GetOwnModifiers()->GetModifiers();
+}
+} // namespace
+
+TEST(CArtifactEnchantments, EqualModifiersMergeIntoOneSum)
+{
+    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
+    CArtifact* twin = CArtifact::Create(Id(u"Twin"));
+    ASSERT_NE(twin, nullptr);
+    const auto collected = twin->CollectModifiers(false);
+    ASSERT_EQ(collected.GetCount(), 1);
+    EXPECT_EQ(collected[0].first.property, PROPERTY_DAMAGE);
+    EXPECT_EQ(collected[0].first.value, 16.0f);
+    EXPECT_EQ(collected[0].second, ENCHANTMENT_TARGET_ITEM);
+    ASSERT_EQ(OwnModifiers(*twin).GetCount(), 1);
+    EXPECT_EQ(OwnModifiers(*twin)[0].source, SIDHolder(twin));
+    // +16 percent on the item itself.
+    EXPECT_FLOAT_EQ(twin->GetDamageMax(false), 8.0f * 1.16f);
+    EXPECT_EQ(twin->GetDamageMax(true), 8.0f);
+    EXPECT_TRUE(twin->CollectModifiers(true).IsEmpty()); // no trophy enchantments
+}
+
+TEST(CArtifactEnchantments, AKillConditionActivatesOnceItsProgressIsReached)
+{
+    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
+    CArtifact* patient = CArtifact::Create(Id(u"Patient"));
+    ASSERT_NE(patient, nullptr);
+    EXPECT_FALSE(patient->IsEnchantmentActive(0));
+    EXPECT_TRUE(OwnModifiers(*patient).IsEmpty());
+
+    patient->AddConditionProgress(ARTIFACT_MODIFIER_CONDITION_KILL_SOLDIER, 9);
+    patient->AddConditionProgress(ARTIFACT_MODIFIER_CONDITION_DAMAGE_DONE, 50); // another counter
+    EXPECT_EQ(patient->GetConditionProgress(0), 9);
+    EXPECT_TRUE(OwnModifiers(*patient).IsEmpty());
+
+    patient->AddConditionProgress(ARTIFACT_MODIFIER_CONDITION_KILL_SOLDIER, 1);
+    EXPECT_TRUE(patient->IsEnchantmentActive(0));
+    ASSERT_EQ(OwnModifiers(*patient).GetCount(), 1); // applied once, not twice
+    EXPECT_EQ(OwnModifiers(*patient)[0].value, 10.0f);
+
+    patient->AddConditionProgress(ARTIFACT_MODIFIER_CONDITION_KILL_SOLDIER, 5);
+    EXPECT_EQ(OwnModifiers(*patient).GetCount(), 1);
+    EXPECT_EQ(patient->GetConditionProgress(0), 15);
+    EXPECT_EQ(patient->GetConditionProgress(1), 0); // out of range
+    EXPECT_FALSE(patient->IsEnchantmentActive(-1));
+}
+
+TEST(CArtifactEnchantments, AnEssenceGivesNoModifiersOfItsOwn)
+{
+    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
+    CArtifact* moss = CArtifact::Create(Id(u"Moss"));
+    ASSERT_NE(moss, nullptr);
+    ASSERT_EQ(moss->enchantments.GetCount(), 1);
+    EXPECT_TRUE(moss->CollectModifiers(false).IsEmpty());
+    EXPECT_TRUE(OwnModifiers(*moss).IsEmpty());
+}
+
+TEST(CArtifactEnchantments, EnchantingAddsAnImprovingEnchantmentAndDisenchantingClearsIt)
+{
+    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
+    CArtifact* blade = CArtifact::Create(Id(u"Blade"));
+    ASSERT_NE(blade, nullptr);
+    ArtifactTestWorld::SetRollPosition(0);
+    // Level 0 without a hero: no enchantment admits it, nothing is drawn.
+    EXPECT_FALSE(blade->AddRandomEnchantment());
+    EXPECT_EQ(ArtifactTestWorld::RollPosition(), 0u);
+
+    CHero hero; // level 1
+    blade->wearer = &hero;
+    ASSERT_TRUE(blade->AddRandomEnchantment());
+    ASSERT_EQ(blade->enchantments.GetCount(), 1);
+    EXPECT_EQ(std::u16string(blade->enchantments[0].definition->name.GetBuffer()), u"keen_edge");
+    EXPECT_EQ(blade->enchantments[0].kind, ENCHANTMENT_KIND_ENCHANTING);
+    EXPECT_EQ(blade->CountEnchantmentsOfKind(ENCHANTMENT_KIND_ENCHANTING, true), 1);
+    auto* heroModifiers = static_cast<CComponent_Modifier*>(hero.GetComponent(COMPONENT_MODIFIER));
+    ASSERT_NE(heroModifiers, nullptr);
+    EXPECT_EQ(heroModifiers->GetModifiersBySourceKind(EID_ARTIFACT).GetCount(), 1);
+
+    blade->Disenchant();
+    EXPECT_TRUE(blade->enchantments.IsEmpty());
+    EXPECT_TRUE(heroModifiers->GetModifiersBySourceKind(EID_ARTIFACT).IsEmpty());
+    blade->wearer = nullptr;
+}
+
+TEST(CArtifactEnchantments, QueriesOverKindsAndCosts)
+{
+    ArtifactTestWorld world(kDefinitions,
+                            "C\n{\nName=capacity\nProperty=alchemy_capacity\nTargetType=item\nType=general\n"
+                            "ArtifactType=sword\nMinValue=4\nMaxValue=8\nMinCost=10\nMaxCost=30\nLevelLimit=1\n}\n");
+    CArtifact* blade = CArtifact::CreateWithEnchantment(Id(u"Blade"), Id(u"capacity"), 0, 50);
+    ASSERT_NE(blade, nullptr);
+    blade->enchantments[0].kind = ENCHANTMENT_KIND_ENCHANTING;
+    EXPECT_EQ(blade->GetEnchantingAlchemyCapacity(), 4 + 2);
+    EXPECT_FLOAT_EQ(blade->GetAverageEnchantmentCost(ENCHANTMENT_KIND_ENCHANTING), 0.1f + 0.2f * 0.5f);
+    EXPECT_EQ(blade->GetAverageEnchantmentCost(ENCHANTMENT_KIND_ROLLED), 0.0f);
+    EXPECT_EQ(blade->GetEnchantmentManaAmount(), 0.0f);
+    EXPECT_EQ(blade->GetEnchantmentHealAmount(), 0.0f);
+}
