@@ -237,6 +237,8 @@ public:
     int32_t GetDataChecksum() const { return m_nDataChecksum; }
     C2AreaVisualizer* GetAreaVisualizer() const { return m_pAreaVisualizer; }
     CCharacterProfile* GetProfile() const { return m_pProfile; }
+    // Test seam like the registries': the core owns the profile it is given.
+    void SetProfile(CCharacterProfile* profile);
     CRandomLootLists* GetRandomLootLists() const { return m_pLootLists; }
     CArtifactAlchemyRecipeMap* GetAlchemyRecipeMap() const { return m_pAlchemyRecipes; }
     CShrinePropertiesMap* GetShrinePropertiesMap() const { return m_pShrineProperties; }

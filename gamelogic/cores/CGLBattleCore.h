@@ -256,6 +256,7 @@ public:
     CPlayer* GetHumanPlayer() const;
     CHero* GetLocalHero() const;
     void SetLocalHeroId(int32_t id);
+    CTutorialManager* GetTutorialManager() const { return m_Tutorial; }
     void ResetSoundGroupIds();
     int32_t GetCinematicCount() const { return m_CinematicCount; }
     uint8_t GetCinematicFlag() const { return m_CinematicFlag; }

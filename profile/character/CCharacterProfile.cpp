@@ -1,6 +1,16 @@
 #include "profile/character/CCharacterProfile.h"
 
 #include "foundation/GameUnbuilt.h"
+#include "gamedata/state/C2GameStateData.h"
+
+CCharacterProfile::CCharacterProfile() { ResetItems(); }
+
+CCharacterProfile::~CCharacterProfile()
+{
+    ResetItems();
+    delete GameState;
+    m_MapDescriptions.DeleteAll();
+}
 
 // The new character, its campaign and the map change that starts its game
 // join with the profile's characters and saves; until then nothing starts and
@@ -10,8 +20,34 @@ void CCharacterProfile::CreateQuickStartCharacter()
     GameLeastForm("CCharacterProfile::CreateQuickStartCharacter");
 }
 
-// Checkpoints, deed rewards and the profile's timers join with the profile.
-void CCharacterProfile::Update(float /*step*/)
+void CCharacterProfile::SetGameState(C2GameStateData* state)
 {
-    GameLeastForm("CCharacterProfile::Update");
+    if (state == GameState)
+        return;
+    delete GameState;
+    GameState = state;
+}
+
+int32_t CCharacterProfile::GetExtraInventoryPages() const
+{
+    return GameState != nullptr ? GameState->extraInventoryPages : 0;
+}
+
+bool CCharacterProfile::GetAutoEquipChange() const { return GameState != nullptr && GameState->autoEquipChange; }
+
+bool CCharacterProfile::IsInLair() { GameUnbuilt("CCharacterProfile::IsInLair"); }
+
+uint32_t CCharacterProfile::AddArtifact(CArtifact*) { GameUnbuilt("CCharacterProfile::AddArtifact"); }
+
+void CCharacterProfile::ResetItems()
+{
+    HeroInventory.Clear(false);
+    CompanionInventory.Clear(false);
+    StorageInventory.Clear(false);
+}
+
+void CCharacterProfile::RepairInventoryLayouts()
+{
+    HeroInventory.RepairLayout();
+    CompanionInventory.RepairLayout();
 }

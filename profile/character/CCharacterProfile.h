@@ -1,20 +1,24 @@
 #pragma once
 // The playing character's persistent state and save games. Its story data,
-// save games and stash join as the profile is built; so far its archive form
-// is an empty body.
+// save games and stash join as the profile is built; so far it holds the
+// campaign state record, the three live inventories, the automatic-save
+// request and what the host's server and realm read, and its archive form is
+// an empty body.
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
+#include "items/CInventory.h"
 
 #include <cstdint>
 
 class C2Archive;
 class C2GameStateData;
 class C2MapData;
+class CArtifact;
 
 class CCharacterProfile
 {
 public:
-    CCharacterProfile() = default;
+    CCharacterProfile();
     CCharacterProfile(const CCharacterProfile&) = delete;
     CCharacterProfile& operator=(const CCharacterProfile&) = delete;
     virtual ~CCharacterProfile();
@@ -27,15 +31,43 @@ public:
     void Update(float step);
     // Grants the rewards of the heroic deeds already achieved; no deed is kept yet.
     void ApplyBadassRewards() {}
-    // Saves the character after the delay (ms); forced saves ignore the
-    // interval. Save games join with the profile; until then nothing is written.
-    void AutoSave(int32_t /*delayMs*/, bool /*forced*/) {}
+    // Asks for an automatic save after the delay (ms; 0: now); forced saves
+    // ignore the spacing from the last save.
+    void AutoSave(float delay, bool force);
+
+    // The campaign state; null until a game is loaded or a character created.
+    C2GameStateData* GetGameState() const { return GameState; }
+    // Takes ownership; the old state is deleted.
+    void SetGameState(C2GameStateData* state);
+    // Extra hero inventory pages earned; 0 without a campaign state.
+    int32_t GetExtraInventoryPages() const;
+    // The per-character option "swap equipped items for better ones".
+    bool GetAutoEquipChange() const;
+    // Whether the single-player game runs on the profile's lair map.
+    bool IsInLair();
+
+    // Empties the three inventories without deleting their items.
+    void ResetItems();
+    // Repairs the layouts of the hero's and the companion's inventories.
+    void RepairInventoryLayouts();
+    // Keeps an item under the next profile id and returns that id.
+    uint32_t AddArtifact(CArtifact* item);
+    // The inventories into the campaign state, as a save gathers them.
+    void UpdateSaveData(bool withPositions);
+    // The campaign state's inventories into the live ones, as a level start applies them.
+    void ApplySaveData();
+
+    CInventory HeroInventory{INVENTORY_HERO, 10, 5};
+    CInventory CompanionInventory{INVENTORY_COMPANION, 10, 5};
+    CInventory StorageInventory{INVENTORY_STORAGE, 10, 8};
+    C2GameStateData* GameState = nullptr; // owned
+    // Set at construction and when a game starts; the first frame with a
+    // local hero repairs the two carried inventories and clears it.
+    bool InventoryRepairPending = true;
+    uint32_t LastSaveTime = 0;         // TimeGetTime of the last save
+    float PendingAutosaveDelay = 0.0f; // ms until a scheduled automatic save
 
     // ---- what the host's server and realm read (CCharacterProfileHost.cpp) ----
-    // The campaign state; null until a game is loaded or a character is created.
-    C2GameStateData* GetGameState() const { return m_GameState; }
-    // Takes the record over (null: no campaign), deleting the one held.
-    void SetGameState(C2GameStateData* state);
     // The map whose level is loaded in battle.
     const C2String& GetCurrentMapPath() const { return m_CurrentMapPath; }
     void SetCurrentMapPath(const C2String& path) { m_CurrentMapPath = path; }
@@ -54,12 +86,9 @@ public:
     void SetMapState(const C2String& path, C2MapData* state);
     // A new description holding the running map's state, or null.
     C2MapData* CaptureMapState();
-    // Refreshes the campaign state from the running game.
-    void UpdateSaveData(bool beforeSave);
 
 private:
     C2String m_CurrentMapPath;
-    C2GameStateData* m_GameState = nullptr; // owned
     A2Map<C2String, C2MapData*> m_MapDescriptions; // owned, by lower-cased map name
     bool m_HasQuestFolder = false;
     C2String m_QuestFolder;

@@ -32,21 +32,6 @@ C2String MapKey(const C2String& path)
 }
 } // namespace
 
-CCharacterProfile::~CCharacterProfile()
-{
-    delete m_GameState;
-    m_GameState = nullptr;
-    m_MapDescriptions.DeleteAll();
-}
-
-void CCharacterProfile::SetGameState(C2GameStateData* state)
-{
-    if (state == m_GameState)
-        return;
-    delete m_GameState;
-    m_GameState = state;
-}
-
 // The quest and bossfight managers that load the folder's quests, and the
 // campaign progress a folder of its own starts afresh, join with the profile.
 void CCharacterProfile::SetQuestFolder(const C2String& folder, bool reset)
@@ -55,7 +40,7 @@ void CCharacterProfile::SetQuestFolder(const C2String& folder, bool reset)
     m_HasQuestFolder = false;
     m_QuestFolderReset = reset;
     m_QuestFolder = folder;
-    m_HasQuestFolder = !folder.GetLength() == 0;
+    m_HasQuestFolder = folder.GetLength() != 0;
     m_SavingAllowed = false;
 }
 
@@ -118,7 +103,3 @@ C2MapData* CCharacterProfile::CaptureMapState()
 
 // Gathering the running game into the campaign state joins with the save
 // data; until then the campaign state is what was loaded or created.
-void CCharacterProfile::UpdateSaveData(bool /*beforeSave*/)
-{
-    GameLeastForm("CCharacterProfile::UpdateSaveData");
-}

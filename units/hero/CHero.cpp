@@ -101,7 +101,6 @@ int32_t CHero::GetDamageBonusPercent() { GameUnbuilt("CHero::GetDamageBonusPerce
 bool CHero::ExecuteCommand(bool, float) { GameUnbuilt("CHero::ExecuteCommand"); }
 void CHero::Update(float) { GameUnbuilt("CHero::Update"); }
 void CHero::AfterLoad() { GameUnbuilt("CHero::AfterLoad"); }
-bool CHero::CanEquip(CArtifact*) { GameUnbuilt("CHero::CanEquip"); }
 int32_t CHero::GetExperienceForLevel(int32_t) { GameUnbuilt("CHero::GetExperienceForLevel"); }
 void CHero::LevelUp() { GameUnbuilt("CHero::LevelUp"); }
 int32_t CHero::GetMaxMana() { GameUnbuilt("CHero::GetMaxMana"); }

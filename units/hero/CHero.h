@@ -94,7 +94,8 @@ public:
     void AfterLoad() override;
 
     // The hero's own operations, in slot order.
-    virtual bool CanEquip(CArtifact* item);
+    // Whether the hero may wear the item in the slot (12: in any slot).
+    virtual bool CanEquip(CArtifact* item, int32_t slot, bool ignoreLevel);
     // The experience needed for a level; 0 or less means the next level.
     virtual int32_t GetExperienceForLevel(int32_t level);
     virtual void LevelUp();
@@ -116,6 +117,22 @@ public:
     CArtifact* FindEquippedItemByName(const C2String& typeName);
     // Takes the item off wherever the hero wears it.
     void RemoveItem(CArtifact* item);
+
+    // Equipment changes and the character sheet the inventory asks for.
+    // The slot 0-11 that holds the item, 12 for null or not worn.
+    int32_t FindEquippedSlot(const CArtifact* item) const;
+    // The first slot that may take the item (only empty ones unless
+    // occupiedToo), 12 when none.
+    int32_t FindEquipSlot(CArtifact* item, bool occupiedToo);
+    // Slot 0-11, or any other value to find one; 12 puts a potion or a
+    // consumable into the quick-use list.
+    void EquipItem(CArtifact* item, int32_t slot);
+    void UnequipItem(CArtifact* item, bool toInventory, int32_t page);
+    void UnequipSlot(int32_t slot, bool toInventory, int32_t page);
+    void ComputeStatValues(A2Array<int32_t>& out, int32_t weaponSet);
+    void ComputeStatValuesWithItem(A2Array<int32_t>& out, CArtifact* item, int32_t slot);
+    // Milliseconds left until the hero counts as out of battle; 0 or less: out of battle.
+    float GetLeaveBattleTimer() const { return m_LeaveBattleTimer; }
 
     int32_t GetLevel() const { return m_Level; }
     int32_t GetCustomColor() const { return m_CustomColor; }

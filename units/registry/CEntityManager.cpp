@@ -11,6 +11,7 @@
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "items/CArtifact.h"
+#include "profile/character/CCharacterProfile.h"
 #include "skills/C2Spell.h"
 #include "units/companion/CCompanion.h"
 #include "units/critter/CCritter.h"
@@ -319,18 +320,31 @@ int32_t CEntityManager::DeleteArtifact(CArtifact* artifact, bool oneOfStack, boo
 {
     if (artifact == nullptr)
         return 0;
+    CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance(false) : nullptr;
+    CCharacterProfile* profile = core != nullptr ? core->GetProfile() : nullptr;
     if (artifact->stackCount > 1 && oneOfStack)
     {
-        // Taking one piece out of the hero's or the companion's inventory
-        // joins with the inventories; a piece that lies in neither is counted off.
-        GameLeastForm("CEntityManager::DeleteArtifact");
-        --artifact->stackCount;
-        return 0;
+        int32_t removed = 0;
+        if (profile != nullptr)
+        {
+            removed = profile->HeroInventory.RemoveItem(artifact, 1, false);
+            if (removed == 0)
+                removed = profile->CompanionInventory.RemoveItem(artifact, 1, false);
+        }
+        if (removed == 0)
+            --artifact->stackCount;
+        return removed;
     }
     if (artifact->wearer != nullptr)
         artifact->wearer->RemoveItem(artifact);
-    // The profile's steps (inventories, storage, its artifact list) join with
-    // the character profile.
+    if (profile != nullptr)
+    {
+        artifact->locked = false;
+        profile->HeroInventory.RemoveItem(artifact, -1, false);
+        profile->CompanionInventory.RemoveItem(artifact, -1, false);
+        profile->StorageInventory.RemoveItem(artifact, -1, false);
+        // The profile's list of items by profile id joins with the profile.
+    }
     artifact->DeleteInsertedArtifacts();
     m_Artifacts.Erase(artifact->id);
     if (queue)
@@ -343,6 +357,16 @@ int32_t CEntityManager::DeleteArtifact(CArtifact* artifact, bool oneOfStack, boo
 int32_t CEntityManager::DeleteArtifactById(uint32_t id, bool oneOfStack, bool queue)
 {
     return DeleteArtifact(GetArtifact(id), oneOfStack, queue);
+}
+
+bool CEntityManager::RestoreQueuedArtifact(CArtifact* artifact)
+{
+    const int32_t index = artifact != nullptr ? m_QueuedArtifacts.Find(artifact) : -1;
+    if (index < 0)
+        return false;
+    m_QueuedArtifacts.RemoveAt(index);
+    m_Artifacts.Set(artifact->id, artifact);
+    return true;
 }
 
 void CEntityManager::DeleteQueuedArtifacts()

@@ -97,6 +97,9 @@ public:
     int32_t DeleteArtifact(CArtifact* artifact, bool oneOfStack, bool queue);
     int32_t DeleteArtifactById(uint32_t id, bool oneOfStack, bool queue);
     void DeleteQueuedArtifacts();
+    // Takes an artifact whose deletion is still queued back into the artifact
+    // map (a change that merged it away was undone); false when it is not queued.
+    bool RestoreQueuedArtifact(CArtifact* artifact);
     // Deletes the queued artifacts but the dragged one, which stays queued.
     void DeleteQueuedArtifactsExcept(const CArtifact* dragged);
     // Deletes every object of every map and empties them; announces nothing.

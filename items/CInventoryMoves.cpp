@@ -1,0 +1,518 @@
+// Moving items that are already in the game: within and between inventories
+// and equipment slots, onto the ground, and rearranging whole layouts. A move,
+// a swap or a sort either completes or leaves everything as it was.
+#include "app/main/CMainCore.h"
+#include "audio/AudioSoundTables.h"
+#include "audio/CAudioManager.h"
+#include "foundation/C2Archive.h"
+#include "foundation/CEventHandler.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "items/ArtifactServices.h"
+#include "items/CArtifact.h"
+#include "items/CInventory.h"
+#include "items/InventoryItemAccess.h"
+#include "profile/character/CCharacterProfile.h"
+#include "units/hero/CHero.h"
+#include "units/registry/CEntityManager.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace inventory_item;
+using artifact_services::LocalHero;
+
+namespace
+{
+constexpr int32_t kMessageAddLootComplex = 625;
+
+CMainCore* Core() { return CMainCore::HasInstance() ? CMainCore::GetInstance(false) : nullptr; }
+
+void PostInventoryChanged() { CEventHandler::PostEvent(static_cast<E2Event>(6), 0); }
+
+// What a failed move, swap or sort must give back to each item it touched.
+struct SItemState
+{
+    CArtifact* item;
+    CInventory* inventory;
+    int32_t stack;
+    bool isNew;
+    bool locked;
+};
+
+void Remember(std::vector<SItemState>& states, CArtifact* item)
+{
+    if (item == nullptr)
+        return;
+    for (const SItemState& state : states)
+    {
+        if (state.item == item)
+            return;
+    }
+    states.push_back({item, InventoryOf(item), StackOf(item), IsNewOf(item), IsLockedOf(item)});
+}
+
+void RememberAll(std::vector<SItemState>& states, const A2Map<SInventoryIndex, CArtifact*>& items)
+{
+    for (const auto& entry : items)
+        Remember(states, entry.second);
+}
+
+// A stack merged away while the change ran had its deletion queued; taking
+// it back out of the queue undoes that.
+void Restore(const std::vector<SItemState>& states)
+{
+    CEntityManager* entities = artifact_services::Entities();
+    for (const SItemState& state : states)
+    {
+        InventoryOf(state.item) = state.inventory;
+        StackOf(state.item) = state.stack;
+        IsNewOf(state.item) = state.isNew;
+        IsLockedOf(state.item) = state.locked;
+        if (entities != nullptr)
+            entities->RestoreQueuedArtifact(state.item);
+    }
+}
+
+// The sort order of a packed page: taller first, then wider, then by sub
+// type, definition id (unsigned), stack count and strength, each descending.
+bool SortsBefore(const CArtifact* a, const CArtifact* b)
+{
+    int32_t widthA = 1, heightA = 1, widthB = 1, heightB = 1;
+    SizeOf(a, widthA, heightA);
+    SizeOf(b, widthB, heightB);
+    if (heightA != heightB)
+        return heightA > heightB;
+    if (widthA != widthB)
+        return widthA > widthB;
+    if (SubTypeOf(a) != SubTypeOf(b))
+        return SubTypeOf(a) > SubTypeOf(b);
+    if (DefinitionIdOf(a) != DefinitionIdOf(b))
+        return DefinitionIdOf(a) > DefinitionIdOf(b);
+    if (StackOf(a) != StackOf(b))
+        return StackOf(a) > StackOf(b);
+    return StrengthOf(a) > StrengthOf(b);
+}
+} // namespace
+
+void CInventory::PlayFeedback(int32_t type) const
+{
+    CMainCore* core = Core();
+    if (type != FEEDBACK_NONE && core != nullptr && core->GetAudioManager() != nullptr)
+        core->GetAudioManager()->PlayFeedbackSound(static_cast<EFeedbackSoundType>(type));
+}
+
+void CInventory::PutItemAt(const SInventoryIndex& index, CArtifact* item)
+{
+    if (IsControllerLayout() || item == nullptr)
+        return;
+    if (IsEquippedOf(item))
+    {
+        CHero* owner = GetOwnerSoldier();
+        if (owner == nullptr)
+            return;
+        owner->UnequipItem(item, false, -1);
+    }
+    else if (CInventory* from = InventoryOf(item))
+    {
+        const SInventoryIndex old = from->GetIndexOf(item);
+        if (!old.IsNone())
+            from->m_Items.Erase(old);
+    }
+    PlaceItem(index, item);
+    PostInventoryChanged();
+}
+
+bool CInventory::MoveItemTo(CInventory* target, CArtifact* item, const SInventoryIndex& index, int32_t slot)
+{
+    if (target == nullptr || item == nullptr || IsLockedOf(item))
+        return false;
+
+    CHero* owner = GetOwnerSoldier();
+    const bool wasEquipped = IsEquippedOf(item);
+    int32_t oldSlot = EQUIP_SLOT_NONE;
+    SInventoryIndex oldIndex;
+    if (wasEquipped)
+    {
+        if (owner == nullptr)
+            return false;
+        oldSlot = owner->FindEquippedSlot(item);
+        owner->UnequipItem(item, false, -1);
+    }
+    else
+    {
+        oldIndex = GetIndexOf(item);
+        if (oldIndex.IsNone())
+            return false;
+        RemoveItem(item, -1, false);
+    }
+
+    if (slot == EQUIP_SLOT_NONE)
+    {
+        if (!index.IsNone() && target->CanPlaceOnPage(item, index.page) && target->IsPlaceFree(index, item) &&
+            target->AddItem(item, index, false, false, false, true))
+            return true;
+        if (target->AddItem(item, SInventoryIndex(), false, true, true, true))
+            return true;
+        if (target->m_Kind == INVENTORY_COMPANION)
+            PlayFeedback(FEEDBACK_COMPANION_INVENTORY_FULL);
+        else if (target->m_Kind == INVENTORY_HERO)
+            PlayFeedback(FEEDBACK_HERO_INVENTORY_FULL);
+    }
+    else
+    {
+        CHero* targetOwner = target->GetOwnerSoldier();
+        if (targetOwner != nullptr && targetOwner->CanEquip(item, slot, false))
+        {
+            targetOwner->EquipItem(item, slot);
+            return true;
+        }
+        PlayFeedback(target->m_Kind == INVENTORY_COMPANION ? FEEDBACK_COMPANION_CANT_USE : FEEDBACK_HERO_CANT_USE);
+    }
+
+    if (wasEquipped)
+        owner->EquipItem(item, oldSlot);
+    else
+        AddItem(item, oldIndex, false, false, false, true);
+    return false;
+}
+
+bool CInventory::SwapItems(CArtifact* item, CInventory* other, CArtifact* otherItem, int32_t cell)
+{
+    if (other == nullptr || item == nullptr || otherItem == nullptr || item == otherItem || IsLockedOf(item) ||
+        IsLockedOf(otherItem))
+        return false;
+    CHero* owner = GetOwnerSoldier();
+    CHero* otherOwner = other->GetOwnerSoldier();
+    const bool equippedA = IsEquippedOf(item);
+    const bool equippedB = IsEquippedOf(otherItem);
+    if ((equippedA && owner == nullptr) || (equippedB && otherOwner == nullptr))
+        return false;
+
+    int32_t slotA = EQUIP_SLOT_NONE, slotB = EQUIP_SLOT_NONE;
+    SInventoryIndex indexA, indexB;
+    if (equippedA)
+        slotA = owner->FindEquippedSlot(item);
+    else
+        indexA = GetIndexOf(item);
+    if (equippedB)
+        slotB = otherOwner->FindEquippedSlot(otherItem);
+    else
+        indexB = other->GetIndexOf(otherItem);
+    if ((equippedA && slotA == EQUIP_SLOT_NONE) || (!equippedA && indexA.IsNone()) ||
+        (equippedB && slotB == EQUIP_SLOT_NONE) || (!equippedB && indexB.IsNone()))
+        return false;
+
+    if ((!equippedB && !other->CanPlaceOnPage(item, indexB.page)) ||
+        (!equippedA && !CanPlaceOnPage(otherItem, indexA.page)))
+        return false;
+
+    const A2Map<SInventoryIndex, CArtifact*> itemsCopy = m_Items;
+    const A2Map<SInventoryIndex, CArtifact*> otherCopy = other->m_Items;
+    std::vector<SItemState> states;
+    Remember(states, item);
+    Remember(states, otherItem);
+
+    if (equippedA)
+        owner->UnequipSlot(slotA, false, -1);
+    else
+        m_Items.Erase(indexA);
+    if (equippedB)
+        otherOwner->UnequipSlot(slotB, false, -1);
+    else
+        other->m_Items.Erase(indexB);
+
+    bool placedA = false, placedB = false;
+    bool ok = true;
+    // A goes where B was.
+    if (equippedB)
+    {
+        if (otherOwner->CanEquip(item, slotB, false))
+        {
+            otherOwner->EquipItem(item, slotB);
+            placedA = true;
+        }
+        else
+        {
+            PlayFeedback(other->m_Kind == INVENTORY_COMPANION ? FEEDBACK_COMPANION_CANT_USE : FEEDBACK_HERO_CANT_USE);
+            ok = false;
+        }
+    }
+    else
+    {
+        SInventoryIndex place(indexB.page, cell != -1 ? cell : indexB.cell);
+        if (!other->IsPlaceFree(place, item))
+            place = indexB;
+        if (other->IsPlaceFree(place, item))
+            other->PlaceItem(place, item);
+        else
+        {
+            if (other->m_Kind == INVENTORY_COMPANION)
+                PlayFeedback(FEEDBACK_COMPANION_INVENTORY_FULL);
+            else if (other->m_Kind == INVENTORY_HERO)
+                PlayFeedback(FEEDBACK_HERO_INVENTORY_FULL);
+            ok = false;
+        }
+    }
+    // B goes where A was.
+    if (ok && equippedA)
+    {
+        if (owner->CanEquip(otherItem, slotA, false))
+        {
+            owner->EquipItem(otherItem, slotA);
+            placedB = true;
+        }
+        else
+        {
+            PlayFeedback(m_Kind == INVENTORY_COMPANION ? FEEDBACK_COMPANION_CANT_USE : FEEDBACK_HERO_CANT_USE);
+            ok = false;
+        }
+    }
+    else if (ok)
+    {
+        SInventoryIndex place = indexA;
+        if (!IsPlaceFree(place, otherItem))
+        {
+            place = SInventoryIndex(indexA.page, -1);
+            place.cell = FindPlace(otherItem, place, 0);
+        }
+        if (place.cell != -1)
+            PlaceItem(place, otherItem);
+        else
+        {
+            if (m_Kind == INVENTORY_COMPANION)
+                PlayFeedback(FEEDBACK_COMPANION_INVENTORY_FULL);
+            else if (m_Kind == INVENTORY_HERO)
+                PlayFeedback(FEEDBACK_HERO_INVENTORY_FULL);
+            ok = false;
+        }
+    }
+
+    if (ok)
+    {
+        PostInventoryChanged();
+        return true;
+    }
+    // Give the slots back their own items, then the maps and the items' state.
+    if (placedA)
+        otherOwner->UnequipItem(item, false, -1);
+    if (placedB)
+        owner->UnequipItem(otherItem, false, -1);
+    if (equippedA)
+        owner->EquipItem(item, slotA);
+    if (equippedB)
+        otherOwner->EquipItem(otherItem, slotB);
+    m_Items = itemsCopy;
+    other->m_Items = otherCopy;
+    Restore(states);
+    return false;
+}
+
+bool CInventory::SwapWithin(CArtifact* item, CArtifact* otherItem, int32_t cell)
+{
+    if (IsControllerLayout())
+        return false;
+    return SwapItems(item, this, otherItem, cell);
+}
+
+bool CInventory::DropItem(CArtifact* item, bool towardsCursor, bool force)
+{
+    if (item == nullptr)
+        return false;
+    if (!force && (IsLockedOf(item) || IsUniqueOf(item)))
+        return false;
+    if (!IsCarrier())
+        return false;
+    CHero* owner = GetOwnerSoldier();
+    CMainCore* core = Core();
+    CClientGameControl* control = core != nullptr ? core->GetGameControl() : nullptr;
+    if (owner == nullptr || control == nullptr)
+        return false;
+
+    const D3DXVECTOR3& position = owner->GetPosition();
+    const D3DXVECTOR2 point(position.x, position.y);
+    D3DXVECTOR2 direction(0.0f, 0.0f);
+    owner->GetDirection2D(direction);
+    // Towards the cursor needs the picking's target record, which joins with
+    // the selector; until then the drop keeps the owner's facing.
+    (void)towardsCursor;
+
+    if (IsEquippedOf(item))
+        owner->UnequipItem(item, false, -1);
+    // Forced drops take locked items too: left in the bag, one item would lie
+    // both there and on the ground.
+    RemoveItem(item, -1, force);
+
+    if (core->IsSinglePlayerServer())
+    {
+        // The local loot object joins with the world objects.
+        CCharacterProfile* profile = core->GetProfile();
+        if (profile != nullptr)
+            profile->AddArtifact(item);
+        return true;
+    }
+
+    int32_t ownerId = 0;
+    if (IsLockedOf(item) || IsUniqueOf(item))
+    {
+        CHero* hero = m_Kind == INVENTORY_COMPANION ? LocalHero() : owner;
+        ownerId = hero != nullptr ? static_cast<int32_t>(IdOf(hero)) : 0;
+    }
+    C2ArtifactData data;
+    data.propertiesId = DefinitionIdOf(item);
+    item->StoreToData(data);
+    C2Archive archive;
+    archive.WriteFloat(point.x);
+    archive.WriteFloat(point.y);
+    archive.WriteFloat(direction.x);
+    archive.WriteFloat(direction.y);
+    archive.WriteInt32(ownerId);
+    data.Serialize(archive);
+    control->SendArchiveMessage(0, kMessageAddLootComplex, archive, true, 0);
+    return true;
+}
+
+bool CInventory::SortPage(int32_t page, CArtifact* extraItem)
+{
+    if (IsControllerLayout())
+        return false;
+    const A2Map<SInventoryIndex, CArtifact*> copy = m_Items;
+    std::vector<SItemState> states;
+    RememberAll(states, copy);
+    Remember(states, extraItem);
+
+    std::vector<CArtifact*> list;
+    for (const auto& [index, item] : copy)
+    {
+        if (item == nullptr)
+            continue;
+        const bool taken = page == -1 ? !(IsCarrier() && (index.page == 0 || index.page == 3)) : index.page == page;
+        if (!taken)
+            continue;
+        RemoveItem(item, -1, true);
+        list.push_back(item);
+    }
+    if (extraItem != nullptr && std::find(list.begin(), list.end(), extraItem) == list.end())
+        list.push_back(extraItem);
+    std::stable_sort(list.begin(), list.end(), SortsBefore);
+
+    for (CArtifact* item : list)
+    {
+        if (!AddItem(item, SInventoryIndex(page, -1), false, false, false, true))
+        {
+            m_Items = copy;
+            Restore(states);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CInventory::HasBrokenGrid() const
+{
+    const int32_t cells = m_Columns * m_Rows;
+    if (cells <= 0)
+        return false;
+    // One bit per cell of the page being walked; the usual grids fit on the stack.
+    constexpr int32_t kWordBits = 64;
+    uint64_t local[8];
+    std::vector<uint64_t> large;
+    const size_t words = static_cast<size_t>((cells + kWordBits - 1) / kWordBits);
+    uint64_t* taken = local;
+    if (words > sizeof(local) / sizeof(local[0]))
+    {
+        large.resize(words);
+        taken = large.data();
+    }
+    int32_t page = 0;
+    bool first = true;
+    for (const auto& [index, item] : m_Items)
+    {
+        if (item == nullptr)
+            continue;
+        if (first || index.page != page)
+        {
+            std::fill(taken, taken + words, 0);
+            page = index.page;
+            first = false;
+        }
+        if (index.cell < 0 || index.cell >= cells)
+            return true;
+        int32_t width = 1, height = 1;
+        SizeOf(item, width, height);
+        const int32_t left = index.cell % m_Columns;
+        const int32_t top = index.cell / m_Columns;
+        // A block that reaches past the grid's edge lies partly outside it.
+        if (width < 1 || height < 1 || width > m_Columns - left || height > m_Rows - top)
+            return true;
+        for (int32_t row = top; row < top + height; ++row)
+        {
+            for (int32_t cell = left + row * m_Columns, end = cell + width; cell < end; ++cell)
+            {
+                uint64_t& word = taken[cell / kWordBits];
+                const uint64_t bit = uint64_t(1) << (cell % kWordBits);
+                if ((word & bit) != 0)
+                    return true;
+                word |= bit;
+            }
+        }
+    }
+    return false;
+}
+
+void CInventory::Reinsert(const SInventoryIndex& oldIndex, CArtifact* item)
+{
+    if (AddItem(item, SInventoryIndex(), false, false, true, true))
+        return;
+    if (DropItem(item, false, true))
+        return;
+    // Storage and shops cannot drop, and a missing owner or a refused drop
+    // leaves the item without a place: it stays where it was rather than
+    // vanish, beside whatever took that key meanwhile.
+    SInventoryIndex place = oldIndex;
+    while (m_Items.Contains(place) && place.cell < INT32_MAX)
+        ++place.cell;
+    PlaceItem(place, item);
+}
+
+void CInventory::RepairLayout()
+{
+    std::vector<std::pair<SInventoryIndex, CArtifact*>> misplaced;
+    for (const auto& [index, item] : m_Items)
+    {
+        if (item == nullptr || !HasKnownKind() || index.page < 0 || index.cell < 0 ||
+            (IsCarrier() && !CanPlaceOnPage(item, index.page)))
+            misplaced.emplace_back(index, item);
+    }
+    for (const auto& [index, item] : misplaced)
+    {
+        if (item == nullptr)
+        {
+            m_Items.Erase(index);
+            continue;
+        }
+        RemoveItem(item, -1, true);
+        Reinsert(index, item);
+    }
+
+    if (IsControllerLayout() || !HasBrokenGrid())
+        return;
+    A2Map<SInventoryIndex, CArtifact*> copy;
+    std::swap(copy, m_Items);
+    for (const auto& [index, item] : copy)
+    {
+        if (item != nullptr)
+            Reinsert(index, item);
+    }
+}
+
+void CInventory::Repack()
+{
+    A2Map<SInventoryIndex, CArtifact*> copy;
+    std::swap(copy, m_Items);
+    for (const auto& [index, item] : copy)
+    {
+        if (item != nullptr && !AddItem(item, index, true, false, true, true))
+            Reinsert(index, item);
+    }
+}

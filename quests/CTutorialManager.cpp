@@ -1,0 +1,5 @@
+#include "quests/CTutorialManager.h"
+
+#include "foundation/GameUnbuilt.h"
+
+void CTutorialManager::Show(int32_t) { GameUnbuilt("CTutorialManager::Show"); }
