@@ -424,23 +424,27 @@ std::vector<DirEntry> ListDirectory(std::u16string_view gameFolder, std::u16stri
         e.name = Utf8ToUtf16(name8);
         if (!MatchFilePattern(e.name, pattern))
             continue;
-        const std::string full = folder + "/" + std::string(name8);
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN)
         {
             struct stat st;
-            if (::lstat(full.c_str(), &st) != 0)
+            if (::lstat((folder + "/").append(name8).c_str(), &st) != 0)
                 continue;
-            type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+            type = IFTODT(st.st_mode);
         }
         e.isSymlink = type == DT_LNK;
         if (e.isSymlink)
         {
             struct stat st;
-            e.isDirectory = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            const bool found = ::stat((folder + "/").append(name8).c_str(), &st) == 0;
+            e.isDirectory = found && S_ISDIR(st.st_mode);
+            e.isFile = found && S_ISREG(st.st_mode);
         }
         else
+        {
             e.isDirectory = type == DT_DIR;
+            e.isFile = type == DT_REG;
+        }
         entries.push_back(std::move(e));
     }
     ::closedir(dir);
