@@ -4,11 +4,14 @@
 
 #include "audio/CAudioSystemHandler.h"
 #include "foundation/BaseDirectory.h"
-#include "foundation/FileListing.h"
+#include "foundation/C2FolderListing.h"
 #include "foundation/HashName.h"
 #include "foundation/PathUtils.h"
+#include "platform/TextChars.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <string_view>
 
 namespace
@@ -161,7 +164,18 @@ uint32_t StemHash(const C2String& fileName, bool cutVariant = false)
     std::u16string_view stem = name.substr(0, std::min(name.rfind(u'.'), name.size()));
     if (cutVariant)
         stem = stem.substr(0, std::min(stem.rfind(u'_'), stem.size()));
-    return HashNameLower(stem.data(), stem.size());
+    // Lower-cased on the stack: a catalogue hashes thousands of names in a row.
+    char16_t buffer[256];
+    std::u16string longer;
+    char16_t* lower = buffer;
+    if (stem.size() > std::size(buffer))
+    {
+        longer.resize(stem.size());
+        lower = longer.data();
+    }
+    for (size_t i = 0; i < stem.size(); ++i)
+        lower[i] = platform::ToLowerAscii(stem[i]);
+    return HashName(lower, stem.size());
 }
 } // namespace
 

@@ -134,7 +134,7 @@ bool CAudioSystemHandler::MakeAudioPath(const C2String& name, C2String& path)
     const C2String& base = GetBaseDirectory();
     if (base.GetLength() > 0 && name.GetLength() > base.GetLength() && name.StartsWith(base, true))
     {
-        if (!IsSafeGamePath(name.GetBuffer() + base.GetLength(), name.GetLength() - base.GetLength()))
+        if (!IsSafeGamePath(name.Mid(base.GetLength())))
             return false;
         path = name;
         return true;

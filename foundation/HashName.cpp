@@ -33,14 +33,6 @@ uint32_t HashNameLower(const char16_t* text)
     return h;
 }
 
-uint32_t HashNameLower(const char16_t* units, size_t count)
-{
-    uint32_t h = 0;
-    for (size_t i = 0; i < count; ++i)
-        h = h * kHashMultiplier + platform::ToLowerAscii(units[i]);
-    return h;
-}
-
 uint32_t HashNameA(const char* text)
 {
     uint32_t h = 0;

@@ -11,7 +11,6 @@ uint32_t HashName(const char16_t* units, size_t count);
 // The hash of the text with 'A'-'Z' lower-cased, as HashName gives it for a
 // lower-cased copy, without making one: the key of a lookup that ignores case.
 uint32_t HashNameLower(const char16_t* text);
-uint32_t HashNameLower(const char16_t* units, size_t count);
 // Over the bytes, each taken as unsigned.
 uint32_t HashNameA(const char* text);
 uint32_t HashNameA(const char* bytes, size_t count);

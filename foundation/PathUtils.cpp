@@ -25,12 +25,9 @@ bool IsPlainFileName(const C2String& name)
 
 bool IsSafeGamePath(const C2String& name)
 {
-    return IsSafeGamePath(name.GetBuffer(), name.GetLength());
-}
-
-bool IsSafeGamePath(const char16_t* text, int32_t length)
-{
-    if (length <= 0 || text == nullptr || text[0] == u'/')
+    const int32_t length = name.GetLength();
+    const char16_t* text = name.GetBuffer();
+    if (length == 0 || text == nullptr || text[0] == u'/')
         return false;
     int32_t componentStart = 0;
     for (int32_t i = 0; i <= length; ++i)

@@ -25,8 +25,6 @@ bool IsPlainFileName(const C2String& name);
 // means the base directory and is accepted. Callers for which an empty name
 // means "none" test for that before they ask.
 bool IsSafeGamePath(const C2String& name);
-// The same for the length units from text on, without a copy of them.
-bool IsSafeGamePath(const char16_t* text, int32_t length);
 // Whether a path stands as it is on the host: one from the root of this file
 // system (a leading '/') or one with a drive colon. Every other path, one that
 // begins with a backslash included, is a game path below the base directory

@@ -50,9 +50,6 @@ struct DirEntry
     std::u16string name;
     bool isDirectory = false;
     bool isSymlink = false;
-    // A regular file, links followed: what FileExists would have answered for
-    // it when the folder was read.
-    bool isFile = false;
 };
 
 // The entries of a folder that match the pattern ("." and ".." never), sorted

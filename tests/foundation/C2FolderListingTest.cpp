@@ -1,3 +1,4 @@
+#include "foundation/C2FolderListing.h"
 #include "foundation/C2QZPK.h"
 #include "foundation/FileListing.h"
 

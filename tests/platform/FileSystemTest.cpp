@@ -1,4 +1,5 @@
 #include "platform/FileSystem.h"
+#include "platform/FolderFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST(FileSystem, ListingSaysWhatFileExistsWouldSay)
     fs::create_symlink(t.path + "/file.wav", t.path + "/link.wav");
     fs::create_symlink(t.path + "/gone.wav", t.path + "/broken.wav");
     fs::create_directory_symlink(t.path + "/dir.wav", t.path + "/linkdir.wav");
-    const auto entries = platform::ListDirectory(t.Game(""), u"*.wav");
+    const auto entries = platform::ListFolderFiles(t.Game(""), u"*.wav");
     ASSERT_EQ(entries.size(), 5u);
     for (const auto& e : entries)
     {
