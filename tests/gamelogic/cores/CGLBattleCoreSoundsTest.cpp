@@ -13,6 +13,7 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/SAmbientSound.h"
 #include "platform/FileSystem.h"
+#include "tests/audio/AudioCommandRecorder.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +22,13 @@
 #include <string>
 #include <vector>
 
+using audiotest::CCommandRecorder;
+
 namespace
 {
 std::vector<std::unique_ptr<CCoreThreadInterchangeData>>& Posted()
 {
-    static std::vector<std::unique_ptr<CCoreThreadInterchangeData>> posted;
-    return posted;
-}
-
-void Record(CCoreThreadInterchangeData* command)
-{
-    Posted().emplace_back(command);
+    return CCommandRecorder::Commands();
 }
 
 // The plays posted since the last call: "sound loop" each.
@@ -77,7 +74,7 @@ protected:
         for (const char* name : {"Wind", "Bird", "Brook", "Choir"})
             m_folder.WriteFile(std::string("Sounds/Ambient/") + name + ".wav", "RIFF");
         platform::ClearPathCache();
-        CAudioSystemHandler::SetPoster(&Record);
+        CAudioSystemHandler::SetPoster(&CCommandRecorder::Post);
         m_core = CMainCore::GetInstance(true);
         m_core->SetQuadNet(new C2QuadNet());
         m_sources = new C2LevelPropertyContainer();
