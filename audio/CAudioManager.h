@@ -10,6 +10,7 @@
 // language, and each frame the active camera's view and its ready flag).
 #include "app/core/S2CameraParams.h"
 #include "audio/AudioSoundTables.h"
+#include "audio/CAudioSystemHandler.h"
 #include "foundation/A2Array.h"
 #include "foundation/A2List.h"
 #include "foundation/A2Map.h"
@@ -18,8 +19,9 @@
 
 #include <cstdint>
 
+class C2FolderListing;
 class C2RandomGenerator;
-class CAudioSystemHandler;
+struct SListedFile;
 
 class CAudioManager
 {
@@ -234,8 +236,17 @@ private:
     uint32_t PlayPreloaded3D(int32_t id, const D3DXVECTOR3& position, float minimumDistance, float maximumDistance,
                              bool loop);
     void StopHandle(uint32_t handle, uint32_t fadeTime);
+    using EFileCheck = CAudioSystemHandler::EFileCheck;
+    static EFileCheck CheckOf(const SListedFile& file);
+    bool RegisterAmbientSound(const C2String& path, uint32_t key, EFileCheck check);
+    bool RegisterTerrainSound(const C2String& path, ETerrainSoundType type, EFileCheck check);
+    bool RegisterAnimEventSound(eAnimEventSoundType type, const C2String& path, EFileCheck check);
+    // The catalogues read each folder once and take the disk answers from that reading.
+    void LoadTerrainSoundSet(ETerrainSoundType type, const C2FolderListing& listing);
+    void LoadAnimEventSoundSet(eAnimEventSoundType type, const C2FolderListing& listing);
+    void AddSoldierSound(const C2String& setPrefix, const C2String& fileName, uint32_t setKey, EFileCheck check);
     C2String SoldierFolder() const;
-    void ListSoundFiles(const C2String& folder, const C2String& pattern, A2Array<C2String>& files) const;
+    static void ListSoundFiles(const C2FolderListing& listing, const C2String& pattern, A2Array<SListedFile>& files);
 
     bool m_bEnabled = true;
     uint8_t m_nMaster = 0;

@@ -4,9 +4,15 @@
 
 #include "audio/CAudioSystemHandler.h"
 #include "foundation/BaseDirectory.h"
-#include "foundation/FileListing.h"
+#include "foundation/C2FolderListing.h"
 #include "foundation/HashName.h"
 #include "foundation/PathUtils.h"
+#include "platform/TextChars.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -142,31 +148,60 @@ const char16_t* AnimEventPattern(eAnimEventSoundType type)
 
 constexpr const char16_t* kSoundExtensions[] = {u".wav", u".ogg", u".xwma"};
 const C2String kAmbientFolder(u"Sounds\\Ambient\\");
+const C2String kAnimEventFolder(u"sounds\\AES\\");
 
-// The name without its extension, lower-cased.
-uint32_t StemHash(const C2String& fileName)
+C2String TerrainFolder(bool audioHighLevel)
 {
-    C2String stem(fileName);
-    StripExtension(stem);
-    stem.MakeLower();
-    return HashName(stem.GetBuffer());
+    return C2String(audioHighLevel ? u"sounds\\Terrain_High\\" : u"sounds\\Terrain\\");
+}
+
+// The hash of the name without its extension (cut at its last "."),
+// lower-cased; with cutVariant also cut before its last "_", so that
+// attack_heavy_02.wav gives the hash of "attack_heavy".
+uint32_t StemHash(const C2String& fileName, bool cutVariant = false)
+{
+    const std::u16string_view name(fileName.GetBuffer(), static_cast<size_t>(fileName.GetLength()));
+    std::u16string_view stem = name.substr(0, std::min(name.rfind(u'.'), name.size()));
+    if (cutVariant)
+        stem = stem.substr(0, std::min(stem.rfind(u'_'), stem.size()));
+    // Lower-cased on the stack: a catalogue hashes thousands of names in a row.
+    char16_t buffer[256];
+    std::u16string longer;
+    char16_t* lower = buffer;
+    if (stem.size() > std::size(buffer))
+    {
+        longer.resize(stem.size());
+        lower = longer.data();
+    }
+    for (size_t i = 0; i < stem.size(); ++i)
+        lower[i] = platform::ToLowerAscii(stem[i]);
+    return HashName(lower, stem.size());
 }
 } // namespace
 
-void CAudioManager::ListSoundFiles(const C2String& folder, const C2String& pattern, A2Array<C2String>& files) const
+CAudioManager::EFileCheck CAudioManager::CheckOf(const SListedFile& file)
+{
+    return file.bOnDisk ? EFileCheck::ListedOnDisk : EFileCheck::ListedNotOnDisk;
+}
+
+void CAudioManager::ListSoundFiles(const C2FolderListing& listing, const C2String& pattern,
+                                   A2Array<SListedFile>& files)
 {
     for (const char16_t* extension : kSoundExtensions)
-        ListFiles(GetBaseDirectory() + folder, (pattern + extension).GetBuffer(), files, C2String(), true);
+        listing.List((pattern + extension).GetBuffer(), files);
 }
 
 void CAudioManager::LoadSoundTables()
 {
     for (const SPreloadedFile& file : kPreloadedFiles)
         RegisterPreloadedSound(C2String(file.szFile), file.nId, false);
+    // Every set of one kind lists the same folder: it is read once for all of them.
+    const C2FolderListing terrain(GetBaseDirectory() + TerrainFolder(m_bAudioHighLevel));
     for (ETerrainSoundType type : kTerrainLoadOrder)
-        LoadTerrainSoundSet(type);
+        LoadTerrainSoundSet(type, terrain);
+    const C2FolderListing animEvents(GetBaseDirectory() + kAnimEventFolder);
     for (eAnimEventSoundType type : kAnimEventLoadOrder)
-        LoadAnimEventSoundSet(type);
+        LoadAnimEventSoundSet(type, animEvents);
     for (int32_t type = FEEDBACK_NONE; type <= FEEDBACK_HERO_INVENTORY_FULL; ++type)
         m_feedbackSounds.Set(type, SFeedbackSound(static_cast<EFeedbackSoundType>(type)));
     // A language without its own voice folder speaks English.
@@ -179,26 +214,35 @@ void CAudioManager::LoadSoundTables()
 
 void CAudioManager::LoadTerrainSoundSet(ETerrainSoundType type)
 {
+    LoadTerrainSoundSet(type, C2FolderListing(GetBaseDirectory() + TerrainFolder(m_bAudioHighLevel)));
+}
+
+void CAudioManager::LoadTerrainSoundSet(ETerrainSoundType type, const C2FolderListing& listing)
+{
     const char16_t* pattern = TerrainPattern(type);
     if (pattern == nullptr)
         return;
-    const C2String folder(m_bAudioHighLevel ? u"sounds\\Terrain_High\\" : u"sounds\\Terrain\\");
-    A2Array<C2String> files;
-    ListSoundFiles(folder, C2String(pattern), files);
-    for (const C2String& file : files)
-        RegisterTerrainSound(folder + file, type);
+    const C2String folder = TerrainFolder(m_bAudioHighLevel);
+    A2Array<SListedFile> files;
+    ListSoundFiles(listing, C2String(pattern), files);
+    for (const SListedFile& file : files)
+        RegisterTerrainSound(folder + file.sName, type, CheckOf(file));
 }
 
 void CAudioManager::LoadAnimEventSoundSet(eAnimEventSoundType type)
 {
+    LoadAnimEventSoundSet(type, C2FolderListing(GetBaseDirectory() + kAnimEventFolder));
+}
+
+void CAudioManager::LoadAnimEventSoundSet(eAnimEventSoundType type, const C2FolderListing& listing)
+{
     const char16_t* pattern = AnimEventPattern(type);
     if (pattern == nullptr)
         return;
-    const C2String folder(u"sounds\\AES\\");
-    A2Array<C2String> files;
-    ListSoundFiles(folder, C2String(pattern), files);
-    for (const C2String& file : files)
-        RegisterAnimEventSound(type, folder + file);
+    A2Array<SListedFile> files;
+    ListSoundFiles(listing, C2String(pattern), files);
+    for (const SListedFile& file : files)
+        RegisterAnimEventSound(type, kAnimEventFolder + file.sName, CheckOf(file));
 }
 
 C2String CAudioManager::SoldierFolder() const
@@ -215,30 +259,30 @@ void CAudioManager::LoadSoldierSounds(const C2String& folder, uint32_t setKey)
     if (!IsSafeGamePath(folder))
         return;
     const C2String setFolder = GetBaseDirectory() + SoldierFolder() + folder;
+    const C2String setPrefix = setFolder + u"\\";
+    const C2FolderListing listing(setFolder);
     for (const char16_t* pattern : {u"*.wav", u"*.ogg", u"*.xwma"})
     {
-        A2Array<C2String> files;
-        ListFiles(setFolder, pattern, files, C2String(), true);
-        for (const C2String& file : files)
-            AddSoldierSound(file, folder, setKey);
+        A2Array<SListedFile> files;
+        listing.List(pattern, files);
+        for (const SListedFile& file : files)
+            AddSoldierSound(setPrefix, file.sName, setKey, CheckOf(file));
     }
 }
 
 void CAudioManager::AddSoldierSound(const C2String& fileName, const C2String& folder, uint32_t setKey)
 {
-    const uint16_t sound =
-        Handler()->CreateSound(GetBaseDirectory() + SoldierFolder() + folder + u"\\" + fileName, kCategoryBattle);
+    AddSoldierSound(GetBaseDirectory() + SoldierFolder() + folder + u"\\", fileName, setKey, EFileCheck::LookUp);
+}
+
+void CAudioManager::AddSoldierSound(const C2String& setPrefix, const C2String& fileName, uint32_t setKey,
+                                    EFileCheck check)
+{
+    const uint16_t sound = Handler()->CreateSound(setPrefix + fileName, kCategoryBattle, check);
     if (sound == 0)
         return;
-    // attack_heavy_02.wav is a variant of "attack_heavy".
-    C2String animation(fileName);
-    StripExtension(animation);
-    const int32_t cut = animation.ReverseFind(u'_');
-    if (cut >= 0)
-        animation.Truncate(cut);
-    animation.MakeLower();
     SSoldierAnimSoundDesc variant;
-    variant.nAnimHash = HashName(animation.GetBuffer());
+    variant.nAnimHash = StemHash(fileName, true);
     variant.nSoundId = sound;
     variant.nSetKey = setKey;
     m_soldierAnimSounds[SAnimHashAndAnimSndType{setKey, variant.nAnimHash}].Add(variant);
@@ -248,13 +292,13 @@ bool CAudioManager::LoadAmbientSound(uint32_t key)
 {
     if (m_ambientSounds.Contains(key))
         return true;
-    A2Array<C2String> files;
-    ListSoundFiles(kAmbientFolder, C2String(u"*"), files);
-    for (const C2String& file : files)
+    A2Array<SListedFile> files;
+    ListSoundFiles(C2FolderListing(GetBaseDirectory() + kAmbientFolder), C2String(u"*"), files);
+    for (const SListedFile& file : files)
     {
-        if (StemHash(file) != key)
+        if (StemHash(file.sName) != key)
             continue;
-        RegisterAmbientSound(kAmbientFolder + file, key);
+        RegisterAmbientSound(kAmbientFolder + file.sName, key, CheckOf(file));
         return true;
     }
     return false;
@@ -262,8 +306,8 @@ bool CAudioManager::LoadAmbientSound(uint32_t key)
 
 void CAudioManager::LoadAmbientSoundFolder(const C2String& folder)
 {
-    A2Array<C2String> files;
-    ListSoundFiles(folder, C2String(u"*"), files);
-    for (const C2String& file : files)
-        RegisterAmbientSound(folder + file, StemHash(file));
+    A2Array<SListedFile> files;
+    ListSoundFiles(C2FolderListing(GetBaseDirectory() + folder), C2String(u"*"), files);
+    for (const SListedFile& file : files)
+        RegisterAmbientSound(folder + file.sName, StemHash(file.sName), CheckOf(file));
 }

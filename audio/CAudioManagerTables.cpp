@@ -65,9 +65,14 @@ bool CAudioManager::RegisterFeedbackSound(const C2String& path, EFeedbackSoundTy
 
 bool CAudioManager::RegisterAmbientSound(const C2String& path, uint32_t key)
 {
+    return RegisterAmbientSound(path, key, EFileCheck::LookUp);
+}
+
+bool CAudioManager::RegisterAmbientSound(const C2String& path, uint32_t key, EFileCheck check)
+{
     if (!m_bEnabled)
         return false;
-    const uint16_t sound = Handler()->CreateSound(path, kCategoryTerrain);
+    const uint16_t sound = Handler()->CreateSound(path, kCategoryTerrain, check);
     if (sound == 0)
         return false;
     m_ambientSounds.Set(key, sound);
@@ -76,9 +81,14 @@ bool CAudioManager::RegisterAmbientSound(const C2String& path, uint32_t key)
 
 bool CAudioManager::RegisterTerrainSound(const C2String& path, ETerrainSoundType type)
 {
+    return RegisterTerrainSound(path, type, EFileCheck::LookUp);
+}
+
+bool CAudioManager::RegisterTerrainSound(const C2String& path, ETerrainSoundType type, EFileCheck check)
+{
     if (!m_bEnabled)
         return false;
-    const uint16_t sound = Handler()->CreateSound(path, kCategoryTerrain);
+    const uint16_t sound = Handler()->CreateSound(path, kCategoryTerrain, check);
     if (sound == 0)
         return false;
     m_terrainSounds[type].Add(sound);
@@ -87,8 +97,13 @@ bool CAudioManager::RegisterTerrainSound(const C2String& path, ETerrainSoundType
 
 bool CAudioManager::RegisterAnimEventSound(eAnimEventSoundType type, const C2String& path)
 {
+    return RegisterAnimEventSound(type, path, EFileCheck::LookUp);
+}
+
+bool CAudioManager::RegisterAnimEventSound(eAnimEventSoundType type, const C2String& path, EFileCheck check)
+{
     // A missing file is kept as 0; a play that picks it starts nothing.
-    m_animEventSounds[type].Add(Handler()->CreateSound(path, kCategoryBattle));
+    m_animEventSounds[type].Add(Handler()->CreateSound(path, kCategoryBattle, check));
     return true;
 }
 

@@ -99,7 +99,9 @@ uint16_t CAudioSystemHandler::TakeSoundId()
     for (int32_t tries = 0; tries <= 0xFFFF; ++tries)
     {
         const uint16_t id = m_nNextSoundId++;
-        if (id != 0 && !m_namedSoundIds.Contains(id) && !m_liveMusic.Contains(id))
+        if (m_nNextSoundId == 0)
+            m_bSoundIdsWrapped = true;
+        if (id != 0 && (!m_bSoundIdsWrapped || !m_namesBySoundId.contains(id)) && !m_liveMusic.Contains(id))
             return id;
     }
     return 0;
@@ -152,13 +154,14 @@ void CAudioSystemHandler::Clear()
 {
     m_nNextSoundId = 1;
     m_nNextInstanceId = 1;
+    m_bSoundIdsWrapped = false;
     m_bInstancesWrapped = false;
     m_live.Clear();
     m_volumeFading.Clear();
     m_fadingOut.Clear();
     m_liveMusic.Clear();
-    m_soundIdsByName.Clear();
-    m_namedSoundIds.Clear();
+    m_soundIdsByName.clear();
+    m_namesBySoundId.clear();
     Post(new CCTID_AS_Clear());
 }
 
@@ -172,26 +175,27 @@ void CAudioSystemHandler::SetCategoryVolume(int32_t category, float volume, uint
     Post(new CCTID_AS_SetCategoryVolume(category, volume, fadeTime));
 }
 
-uint16_t CAudioSystemHandler::CreateSound(const C2String& fileName, int32_t category)
+uint16_t CAudioSystemHandler::CreateSound(const C2String& fileName, int32_t category, EFileCheck check)
 {
     C2String path;
     if (!MakeAudioPath(fileName, path))
         return 0;
-    const C2String lower = path.ToLower();
-    const uint32_t hash = HashName(lower.GetBuffer());
-    if (const uint16_t* known = FindIn(m_soundIdsByName, hash))
-        return *known;
+    const uint32_t hash = HashNameLower(path.GetBuffer());
+    if (const auto known = m_soundIdsByName.find(hash); known != m_soundIdsByName.end())
+        return known->second;
     // The WAV reader reads the disk only, so a file only inside a package is no
     // sound. The file layer ignores letter case, so the spelling as given
     // answers as the lower-cased one would, and mostly without a folder search.
-    if (!platform::FileExists(path.GetBuffer()))
+    const bool onDisk =
+        check == EFileCheck::LookUp ? platform::FileExists(path.GetBuffer()) : check == EFileCheck::ListedOnDisk;
+    if (!onDisk)
         return 0;
     const uint16_t id = TakeSoundId();
     if (id == 0)
         return 0;
     Post(new CCTID_AS_CreateSound(path, category, id));
-    m_soundIdsByName.Set(hash, id);
-    ++m_namedSoundIds[id];
+    m_soundIdsByName.emplace(hash, id);
+    m_namesBySoundId.emplace(id, hash);
     return id;
 }
 
@@ -213,15 +217,10 @@ void CAudioSystemHandler::DeleteSound(uint16_t sound, uint32_t fadeTime)
     }
     m_live.Erase(sound);
     m_volumeFading.Erase(sound);
-    for (auto entry = m_soundIdsByName.begin(); entry != m_soundIdsByName.end(); ++entry)
+    if (const auto named = m_namesBySoundId.find(sound); named != m_namesBySoundId.end())
     {
-        if (entry->second != sound)
-            continue;
-        m_soundIdsByName.Erase(entry);
-        int32_t* named = FindIn(m_namedSoundIds, sound);
-        if (named != nullptr && --*named <= 0)
-            m_namedSoundIds.Erase(sound);
-        break;
+        m_soundIdsByName.erase(named->second);
+        m_namesBySoundId.erase(named);
     }
     Post(new CCTID_AS_DeleteSound(sound, fadeTime));
 }

@@ -14,6 +14,7 @@
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 class CCoreThreadInterchangeData;
 
@@ -55,8 +56,17 @@ public:
     void Clear();
     void SetMasterVolume(float volume);
     void SetCategoryVolume(int32_t category, float volume, uint32_t fadeTime);
+    // What a caller knows of a sound file before CreateSound would ask the disk:
+    // a folder listing it has just read answers for each file it found.
+    enum class EFileCheck : uint8_t
+    {
+        LookUp,
+        ListedOnDisk,
+        ListedNotOnDisk,
+    };
+
     // 0 for a name outside the game's folders or a file not on disk.
-    uint16_t CreateSound(const C2String& fileName, int32_t category);
+    uint16_t CreateSound(const C2String& fileName, int32_t category, EFileCheck check = EFileCheck::LookUp);
     void DeleteSound(uint16_t sound, uint32_t fadeTime);
     void SetSoundCategory(uint16_t sound, int32_t category);
     void SetSoundVolume(uint16_t sound, float volume, uint32_t fadeTime);
@@ -89,7 +99,11 @@ public:
     static bool MakeAudioPath(const C2String& name, C2String& path);
 
     // Where the counters stand; tests move them to the end of their range.
-    void SetNextSoundId(uint16_t id) { m_nNextSoundId = id; }
+    void SetNextSoundId(uint16_t id)
+    {
+        m_nNextSoundId = id;
+        m_bSoundIdsWrapped = true;
+    }
     void SetNextInstanceId(uint16_t id)
     {
         m_nNextInstanceId = id;
@@ -113,9 +127,14 @@ private:
     InstanceMirror m_volumeFading;
     InstanceMirror m_fadingOut;
     A2Map<uint16_t, uint16_t> m_liveMusic;
-    A2Map<uint32_t, uint16_t> m_soundIdsByName;
-    // The ids the name map holds, so that a wrapped counter skips them.
-    A2Map<uint16_t, int32_t> m_namedSoundIds;
-    // Until the instance counter first wraps, every id it gives is fresh.
+    // Name hash -> sound id and back; each name has its own id. Hashed: a
+    // catalogue creates thousands of sounds in a row, and unloading them
+    // deletes each one.
+    std::unordered_map<uint32_t, uint16_t> m_soundIdsByName;
+    // Also the ids a wrapped counter must skip.
+    std::unordered_map<uint16_t, uint32_t> m_namesBySoundId;
+    // Until a counter first wraps, every id it gives is fresh: no name or
+    // instance can hold it yet.
+    bool m_bSoundIdsWrapped = false;
     bool m_bInstancesWrapped = false;
 };

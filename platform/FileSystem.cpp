@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include "platform/FolderFiles.h"
 #include "platform/TextChars.h"
 #include "platform/Utf8Sequence.h"
 
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -408,9 +410,13 @@ std::string ResolvePath(std::u16string_view gamePath)
     return ResolveMissing(path);
 }
 
-std::vector<DirEntry> ListDirectory(std::u16string_view gameFolder, std::u16string_view pattern)
+namespace
 {
-    std::vector<DirEntry> entries;
+// The entries of a folder that match the pattern, sorted; a FolderFile also
+// learns whether each is a regular file, from the same reading.
+template <class Entry> std::vector<Entry> ReadEntries(std::u16string_view gameFolder, std::u16string_view pattern)
+{
+    std::vector<Entry> entries;
     const std::string folder = ResolvePath(gameFolder);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
@@ -420,33 +426,48 @@ std::vector<DirEntry> ListDirectory(std::u16string_view gameFolder, std::u16stri
         const std::string_view name8(entry->d_name);
         if (name8 == "." || name8 == "..")
             continue;
-        DirEntry e;
+        Entry e;
         e.name = Utf8ToUtf16(name8);
         if (!MatchFilePattern(e.name, pattern))
             continue;
-        const std::string full = folder + "/" + std::string(name8);
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN)
         {
             struct stat st;
-            if (::lstat(full.c_str(), &st) != 0)
+            if (::lstat((folder + "/").append(name8).c_str(), &st) != 0)
                 continue;
-            type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+            type = IFTODT(st.st_mode);
         }
         e.isSymlink = type == DT_LNK;
+        bool isFile = type == DT_REG;
         if (e.isSymlink)
         {
             struct stat st;
-            e.isDirectory = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            const bool found = ::stat((folder + "/").append(name8).c_str(), &st) == 0;
+            e.isDirectory = found && S_ISDIR(st.st_mode);
+            isFile = found && S_ISREG(st.st_mode);
         }
         else
             e.isDirectory = type == DT_DIR;
+        if constexpr (std::is_same_v<Entry, FolderFile>)
+            e.isFile = isFile;
         entries.push_back(std::move(e));
     }
     ::closedir(dir);
     std::sort(entries.begin(), entries.end(),
-              [](const DirEntry& a, const DirEntry& b) { return LessFileNameNoCase(a.name, b.name); });
+              [](const Entry& a, const Entry& b) { return LessFileNameNoCase(a.name, b.name); });
     return entries;
+}
+} // namespace
+
+std::vector<DirEntry> ListDirectory(std::u16string_view gameFolder, std::u16string_view pattern)
+{
+    return ReadEntries<DirEntry>(gameFolder, pattern);
+}
+
+std::vector<FolderFile> ListFolderFiles(std::u16string_view gameFolder, std::u16string_view pattern)
+{
+    return ReadEntries<FolderFile>(gameFolder, pattern);
 }
 
 CreateDirResult CreateDirectory(std::u16string_view gamePath)

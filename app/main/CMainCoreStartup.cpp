@@ -11,6 +11,7 @@
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/C2QZPK.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/C2TextTable.h"
 #include "foundation/CEventHandler.h"
@@ -171,6 +172,10 @@ void CMainCore::Initialize(void* windowHandle, int32_t width, int32_t height)
     // The render core starts from the stored settings.
     C2Options::SendOptionParamsToRenderCore(*m_pOptions);
     CreateNetworkTransport();
+    // The packages the loading opened belong to this worker thread; the game
+    // core's frames may run on another one, whose end-of-frame close would
+    // never reach them.
+    C2QZPK::CloseThreadPacks();
 }
 
 void CMainCore::CreateNetworkTransport()

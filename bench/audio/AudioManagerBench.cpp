@@ -221,4 +221,24 @@ void BM_ListCatalogueFolders(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ListCatalogueFolders)->Unit(benchmark::kMillisecond);
+
+// Each of those folders listed once, every name, packages included: the least
+// reading the catalogues can do.
+void BM_ListCatalogueFoldersOnce(benchmark::State& state)
+{
+    CCatalogueTree tree;
+    CBenchScope scope(tree.folder.GamePath());
+    const C2String base = GetBaseDirectory();
+    for (auto _ : state)
+    {
+        A2Array<C2String> files;
+        ListFiles(base + u"sounds\\Terrain\\", u"*", files, C2String(), true);
+        ListFiles(base + u"sounds\\AES\\", u"*", files, C2String(), true);
+        for (int set = 0; set < kSoldierSets; ++set)
+            ListFiles(base + u"sounds\\Soldiers_Low\\Set" + C2String(std::to_string(set).c_str()), u"*", files,
+                      C2String(), true);
+        benchmark::DoNotOptimize(files.GetCount());
+    }
+}
+BENCHMARK(BM_ListCatalogueFoldersOnce)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -357,6 +357,12 @@ protected:
     void PutUnitsOutOfObstacles();
     void UpdateUnitSounds(float step, bool forced);
     void UpdateAmbientSounds(float dt);
+    // The level's ambient sound sources and its music.
+    void LoadAmbientSoundSets();
+    void StartAmbientSounds();
+    void PlayLevelMusic();
+    // Fades the level music out while the hero stands in a music source's reach; null: no hero.
+    void UpdateMusicZones(const D3DXVECTOR3* heroPosition);
     void HandleMouseActions(CGameToGraphicsInterchangeData* record);
     void ExecutePendingAction();
     void DrawFightInfo(float step);

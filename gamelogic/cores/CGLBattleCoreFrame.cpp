@@ -628,12 +628,10 @@ void CGLBattleCore::UpdateLowHealth(CGameToGraphicsInterchangeData* record)
 
 // ---- the frame's calls into services built with their own Parts ----
 
-void CGLBattleCore::KeepMusicPlaying() { GameLeastForm("CGLBattleCore::KeepMusicPlaying"); }
 void CGLBattleCore::RemoveFinishedCorpses() { GameLeastForm("CGLBattleCore::RemoveFinishedCorpses"); }
 void CGLBattleCore::UpdateSight(float) { GameLeastForm("CGLBattleCore::UpdateSight"); }
 void CGLBattleCore::SeparateUnits(float) { GameLeastForm("CGLBattleCore::SeparateUnits"); }
 void CGLBattleCore::UpdateUnitSounds(float, bool) { GameLeastForm("CGLBattleCore::UpdateUnitSounds"); }
-void CGLBattleCore::UpdateAmbientSounds(float) { GameLeastForm("CGLBattleCore::UpdateAmbientSounds"); }
 void CGLBattleCore::HandleMouseActions(CGameToGraphicsInterchangeData*) { GameLeastForm("CGLBattleCore::HandleMouseActions"); }
 void CGLBattleCore::ExecutePendingAction() { GameLeastForm("CGLBattleCore::ExecutePendingAction"); }
 void CGLBattleCore::DrawFightInfo(float) { GameLeastForm("CGLBattleCore::DrawFightInfo"); }

@@ -247,7 +247,7 @@ void CGLBattleCore::OnLevelPropertiesLoaded()
         properties->SetObstacleIndexHolder(m_PlacementChecker);
         m_PlacementChecker->BuildObstacleIndex(properties, 4);
     }
-    // The level's ambient sound sets load with the battle sounds.
+    LoadAmbientSoundSets();
     CMainCore::PostRenderCommand(new CCTID_RC_RequestFinishLoad());
     m_LevelPropertiesLoaded = 1;
 }
@@ -266,9 +266,11 @@ void CGLBattleCore::OnFinishedLoad()
 
 void CGLBattleCore::OnRenderResumed()
 {
-    // The level's ambient sounds and music start with the battle sounds.
-    if (m_LoadingScreenUp)
-        m_LoadingScreenUp = 0;
+    if (!m_LoadingScreenUp)
+        return;
+    m_LoadingScreenUp = 0;
+    StartAmbientSounds();
+    PlayLevelMusic();
 }
 
 void CGLBattleCore::OnForegroundVideoPlayed(bool keepVideoFlag)

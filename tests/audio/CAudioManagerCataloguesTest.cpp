@@ -149,3 +149,51 @@ TEST_F(CAudioManagerCataloguesTest, AFileOnlyInThePackageIsSkipped)
     EXPECT_EQ(Ids(Manager().GetTerrainSounds().Get(TERRAIN_RIVER)), (std::vector<uint16_t>{1}));
 }
 } // namespace
+
+namespace
+{
+// A set folder is read once; what it held as files on disk then decides, as a
+// look-up of each path would have.
+TEST_F(CAudioManagerCataloguesTest, ASoldierSetTakesOnlyTheFilesItsFolderHolds)
+{
+    PutSound("sounds\\Soldiers_Low\\Orc\\walk_01.wav");
+    PutSound("sounds\\Soldiers_Low\\Orc\\hit_01.wav");
+    const std::filesystem::path set = m_folder.Root() / "sounds/Soldiers_Low/Orc";
+    std::filesystem::create_directories(set / "folder_01.wav");
+    std::filesystem::create_symlink(set / "hit_01.wav", set / "linked_01.wav");
+    std::filesystem::create_symlink(set / "gone_01.wav", set / "broken_01.wav");
+    {
+        // The package holds walk_01.wav too, in its own letters: the same sound.
+        C2QZPK package(Base() + u"sounds\\Soldiers_Low\\Orc\\");
+        package.AddFile(Base() + u"sounds\\Soldiers_Low\\Orc\\walk_01.wav");
+        ASSERT_TRUE(package.Save());
+    }
+    platform::ClearPathCache();
+    const uint32_t key = HashName(u"orc");
+    Manager().LoadSoldierSounds(C2String(u"orc"), key);
+    EXPECT_EQ(Created(), (std::vector<std::string>{"sounds\\Soldiers_Low\\orc\\hit_01.wav",
+                                                   "sounds\\Soldiers_Low\\orc\\linked_01.wav",
+                                                   "sounds\\Soldiers_Low\\orc\\walk_01.wav"}));
+    EXPECT_FALSE(Manager().HasAnimEventSound(HashName(u"broken"), key));
+    EXPECT_FALSE(Manager().HasAnimEventSound(HashName(u"folder"), key));
+    EXPECT_EQ(Manager().GetSoldierAnimSounds().Get(CAudioManager::SAnimHashAndAnimSndType{key, HashName(u"walk")})
+                  .GetCount(),
+              2);
+}
+
+// Every load reads its folder anew.
+TEST_F(CAudioManagerCataloguesTest, AFileAddedBetweenLoadsIsFoundByTheNextOne)
+{
+    EXPECT_FALSE(Manager().LoadAmbientSound(HashName(u"wind")));
+    PutSound("Sounds\\Ambient\\Wind.wav");
+    EXPECT_TRUE(Manager().LoadAmbientSound(HashName(u"wind")));
+    EXPECT_EQ(Created(), (std::vector<std::string>{"Sounds\\Ambient\\Wind.wav"}));
+
+    PutSound("sounds\\Terrain\\Rain_01.wav");
+    Manager().LoadTerrainSoundSet(TERRAIN_RAIN);
+    PutSound("sounds\\Terrain\\Rain_02.wav");
+    Manager().LoadTerrainSoundSet(TERRAIN_RAIN);
+    EXPECT_EQ(Created(), (std::vector<std::string>{"sounds\\Terrain\\Rain_01.wav", "sounds\\Terrain\\Rain_02.wav"}));
+    EXPECT_EQ(Ids(Manager().GetTerrainSounds().Get(TERRAIN_RAIN)), (std::vector<uint16_t>{2, 2, 3}));
+}
+} // namespace

@@ -1,4 +1,5 @@
 #include "platform/FileSystem.h"
+#include "platform/FolderFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,26 @@ TEST(FileSystem, ListingIsSortedByUpperCasedUnits)
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(entries[4].isDirectory);
     EXPECT_TRUE(platform::ListDirectory(t.Game("missing")).empty());
+}
+
+TEST(FileSystem, ListingSaysWhatFileExistsWouldSay)
+{
+    TempFolder t;
+    WriteBytes(t.path + "/file.wav", "x");
+    fs::create_directories(t.path + "/dir.wav");
+    fs::create_symlink(t.path + "/file.wav", t.path + "/link.wav");
+    fs::create_symlink(t.path + "/gone.wav", t.path + "/broken.wav");
+    fs::create_directory_symlink(t.path + "/dir.wav", t.path + "/linkdir.wav");
+    const auto entries = platform::ListFolderFiles(t.Game(""), u"*.wav");
+    ASSERT_EQ(entries.size(), 5u);
+    for (const auto& e : entries)
+    {
+        const std::u16string path = t.Game(platform::Utf16ToUtf8(e.name));
+        EXPECT_EQ(e.isFile, platform::FileExists(path)) << platform::Utf16ToUtf8(e.name);
+        EXPECT_EQ(e.isDirectory, platform::DirectoryExists(path)) << platform::Utf16ToUtf8(e.name);
+    }
+    EXPECT_TRUE(entries[2].isFile); // file.wav
+    EXPECT_FALSE(entries[0].isFile); // broken.wav
 }
 
 TEST(FileSystem, AtomicRewriteReplacesWholeOrNothing)
