@@ -251,8 +251,6 @@ public:
     bool IsSinglePlayerServer() const;
     // Puts another client game control in place; the core owns it and deletes the one it had.
     void SetGameControl(CClientGameControl* control);
-    // Test seam: takes the profile over, destroying the one held.
-    void SetProfile(CCharacterProfile* profile);
     // The one transport, null when neither Steam nor the local network could start.
     INetworkBase* GetNetwork() const { return m_pNetwork; }
     bool HasGUITexture(uint32_t id) const { return m_guiTextureNames.Contains(id); }

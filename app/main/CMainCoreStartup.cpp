@@ -450,11 +450,6 @@ void CMainCore::SetRandomGenerator(C2RandomGenerator* generator)
     Replace(m_pRandom, generator);
 }
 
-void CMainCore::SetProfile(CCharacterProfile* profile)
-{
-    Replace(m_pProfile, profile);
-}
-
 void CMainCore::SetEntityManager(CEntityManager* manager)
 {
     Replace(m_pEntityManager, manager);

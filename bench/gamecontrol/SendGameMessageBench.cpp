@@ -10,14 +10,14 @@
 
 namespace
 {
-int64_t g_handled = 0;
+int64_t g_sendHandled = 0;
 
 void Handle(CRealmControl&, uint32_t sender, const uint8_t* block, uint32_t length)
 {
-    g_handled += sender + block[2] + length;
+    g_sendHandled += sender + block[2] + length;
 }
 
-void MakeBlock(uint8_t (&block)[20])
+void MakeSendBlock(uint8_t (&block)[20])
 {
     std::memset(block, 0, sizeof(block));
     const uint16_t id = EGCM_SOLDIER_EVENT;
@@ -34,13 +34,13 @@ void BM_SendGameMessageToTheRealm(benchmark::State& state)
     control.BecomeRealmMaster(C2String(u"Millbrook"), users);
     control.GetLocalRealm()->GetMessageTable().Set(EGCM_SOLDIER_EVENT, 20, GAME_MESSAGE_FROM_ANYONE, Handle);
     uint8_t block[20];
-    MakeBlock(block);
+    MakeSendBlock(block);
     for (auto _ : state)
     {
         control.SendGameMessage(0, block, sizeof(block), true, 0);
         benchmark::ClobberMemory();
     }
-    benchmark::DoNotOptimize(g_handled);
+    benchmark::DoNotOptimize(g_sendHandled);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SendGameMessageToTheRealm);
@@ -55,14 +55,14 @@ void BM_CallTheRealmHandler(benchmark::State& state)
     control.BecomeRealmMaster(C2String(u"Millbrook"), users);
     CRealmControl& realm = *control.GetLocalRealm();
     uint8_t block[20];
-    MakeBlock(block);
+    MakeSendBlock(block);
     void (*volatile handler)(CRealmControl&, uint32_t, const uint8_t*, uint32_t) = Handle;
     for (auto _ : state)
     {
         handler(realm, 1, block, sizeof(block));
         benchmark::ClobberMemory();
     }
-    benchmark::DoNotOptimize(g_handled);
+    benchmark::DoNotOptimize(g_sendHandled);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CallTheRealmHandler);

@@ -100,6 +100,3 @@ C2MapData* CCharacterProfile::CaptureMapState()
     GameLeastForm("CCharacterProfile::CaptureMapState");
     return nullptr;
 }
-
-// Gathering the running game into the campaign state joins with the save
-// data; until then the campaign state is what was loaded or created.

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265f;
+constexpr float kTransformPi = 3.14159265f;
 
 void ExpectMatrixNear(const D3DXMATRIX& a, const D3DXMATRIX& b, float eps = 1e-5f)
 {
@@ -38,13 +38,13 @@ D3DXMATRIX RotationZ(float a)
 
 TEST(TransformMath, AngleBetweenIsSignedAndNotWrapped)
 {
-    EXPECT_NEAR(AngleBetween(1, 0, 0, 1), kPi / 2, 1e-6f);
-    EXPECT_NEAR(AngleBetween(0, 1, 1, 0), -kPi / 2, 1e-6f);
+    EXPECT_NEAR(AngleBetween(1, 0, 0, 1), kTransformPi / 2, 1e-6f);
+    EXPECT_NEAR(AngleBetween(0, 1, 1, 0), -kTransformPi / 2, 1e-6f);
     const D3DXVECTOR2 a(-1, -0.001f), b(-1, 0.001f);
-    EXPECT_NEAR(AngleBetween(&a, &b), 2 * kPi - 0.002f, 1e-4f);
+    EXPECT_NEAR(AngleBetween(&a, &b), 2 * kTransformPi - 0.002f, 1e-4f);
     const D3DXVECTOR3 y(0, 1, 0), z(0, 0, 1), x(1, 0, 0);
-    EXPECT_NEAR(AngleBetweenYZ(&y, &z), kPi / 2, 1e-6f);
-    EXPECT_NEAR(AngleBetweenXZ(&x, &z), kPi / 2, 1e-6f);
+    EXPECT_NEAR(AngleBetweenYZ(&y, &z), kTransformPi / 2, 1e-6f);
+    EXPECT_NEAR(AngleBetweenXZ(&x, &z), kTransformPi / 2, 1e-6f);
 }
 
 TEST(TransformMath, BlendEndsAndEqualTransforms)
@@ -79,14 +79,14 @@ TEST(TransformMath, BlendCases)
         {"whole translation", Translation(10, 0, 0), true, false, Translation(10, 0, 0)},
         // (1, 1, 1) then lies 5 units off its straight path.
         {"whole translation, guarded", Translation(10, 0, 0), true, true, Identity()},
-        {"quarter turn", RotationZ(kPi / 2), false, false, RotationZ(kPi / 4)},
+        {"quarter turn", RotationZ(kTransformPi / 2), false, false, RotationZ(kTransformPi / 4)},
         // Off the chord by a squared distance of about 0.17.
-        {"quarter turn, guarded", RotationZ(kPi / 2), false, true, Identity()},
+        {"quarter turn, guarded", RotationZ(kTransformPi / 2), false, true, Identity()},
         // About 0.036: within the guard.
-        {"sixth turn, guarded", RotationZ(kPi / 3), false, true, RotationZ(kPi / 6)},
-        {"sixth turn", RotationZ(kPi / 3), false, false, RotationZ(kPi / 6)},
+        {"sixth turn, guarded", RotationZ(kTransformPi / 3), false, true, RotationZ(kTransformPi / 6)},
+        {"sixth turn", RotationZ(kTransformPi / 3), false, false, RotationZ(kTransformPi / 6)},
         // Beyond half a turn the blend takes the short way round.
-        {"three quarter turn", RotationZ(1.5f * kPi), false, false, RotationZ(-kPi / 4)},
+        {"three quarter turn", RotationZ(1.5f * kTransformPi), false, false, RotationZ(-kTransformPi / 4)},
     };
     const D3DXMATRIX a = Identity();
     for (const Case& c : cases)

@@ -22,24 +22,24 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-struct SSeen
+struct SRoutedSeen
 {
     std::string receiver;
     uint32_t sender;
     Bytes block;
 };
-std::vector<SSeen> g_seen;
+std::vector<SRoutedSeen> g_routedSeen;
 
-void RealmProbe(CRealmControl&, uint32_t sender, const uint8_t* block, uint32_t length)
+void RoutedRealmProbe(CRealmControl&, uint32_t sender, const uint8_t* block, uint32_t length)
 {
-    g_seen.push_back({"realm", sender, Bytes(block, block + length)});
+    g_routedSeen.push_back({"realm", sender, Bytes(block, block + length)});
 }
 void ServerProbe(CServerGameControl&, uint32_t sender, const uint8_t* block, uint32_t length)
 {
-    g_seen.push_back({"server", sender, Bytes(block, block + length)});
+    g_routedSeen.push_back({"server", sender, Bytes(block, block + length)});
 }
 
-Bytes Block(uint16_t id, size_t length)
+Bytes PatternBlock(uint16_t id, size_t length)
 {
     Bytes block(length, 0);
     std::memcpy(block.data(), &id, 2);
@@ -50,15 +50,15 @@ Bytes Block(uint16_t id, size_t length)
 
 // The probes: a realm row (20 bytes) and a server row the server takes from
 // a user it has not admitted yet (PASSWORD, 8 bytes).
-const Bytes kRealmBlock = Block(EGCM_SOLDIER_EVENT, 20);
-const Bytes kServerBlock = Block(EGCM_PASSWORD, 8);
+const Bytes kRealmBlock = PatternBlock(EGCM_SOLDIER_EVENT, 20);
+const Bytes kServerBlock = PatternBlock(EGCM_PASSWORD, 8);
 
 class ClientRoutingTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        g_seen.clear();
+        g_routedSeen.clear();
         C2ConstArray::RegisterGameConstants();
         control.SetNetwork(&network);
     }
@@ -89,16 +89,16 @@ TEST_F(ClientRoutingTest, ALocalServerAndRealmTakeBlocksInMemory)
     A2Array<uint32_t> users;
     users.Add(1);
     control.BecomeRealmMaster(C2String(u"Millbrook"), users);
-    control.GetLocalRealm()->GetMessageTable().Set(EGCM_SOLDIER_EVENT, 20, GAME_MESSAGE_FROM_ANYONE, RealmProbe);
+    control.GetLocalRealm()->GetMessageTable().Set(EGCM_SOLDIER_EVENT, 20, GAME_MESSAGE_FROM_ANYONE, RoutedRealmProbe);
 
     Send(0, kRealmBlock);
     Send(1, kServerBlock);
-    ASSERT_EQ(g_seen.size(), 2u);
-    EXPECT_EQ(g_seen[0].receiver, "realm");
-    EXPECT_EQ(g_seen[0].sender, 1u);
-    EXPECT_EQ(g_seen[0].block, kRealmBlock);
-    EXPECT_EQ(g_seen[1].receiver, "server");
-    EXPECT_EQ(g_seen[1].sender, 1u);
+    ASSERT_EQ(g_routedSeen.size(), 2u);
+    EXPECT_EQ(g_routedSeen[0].receiver, "realm");
+    EXPECT_EQ(g_routedSeen[0].sender, 1u);
+    EXPECT_EQ(g_routedSeen[0].block, kRealmBlock);
+    EXPECT_EQ(g_routedSeen[1].receiver, "server");
+    EXPECT_EQ(g_routedSeen[1].sender, 1u);
     EXPECT_TRUE(network.calls.empty()) << "no transport is touched";
 }
 
@@ -107,7 +107,7 @@ TEST_F(ClientRoutingTest, WithoutARealmMasterRealmBlocksAreDropped)
     control.SetOwnUserId(3);
     Send(0, kRealmBlock);
     EXPECT_TRUE(network.calls.empty());
-    EXPECT_TRUE(g_seen.empty());
+    EXPECT_TRUE(g_routedSeen.empty());
 }
 
 TEST_F(ClientRoutingTest, RealmBlocksFindTheirWayToARemoteMaster)

@@ -6,28 +6,31 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
+#include "tests/gamecontrol/support/TestBlocks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+using test_blocks::Block;
+
 namespace
 {
-struct SSeen
+struct SDispatchSeen
 {
     const char* receiver;
     uint32_t sender;
     int32_t id;
     uint32_t length;
 };
-std::vector<SSeen> g_seen;
+std::vector<SDispatchSeen> g_dispatchSeen;
 
 template <class OWNER> void Note(const char* receiver, uint32_t sender, const uint8_t* block, uint32_t length)
 {
     uint16_t id = 0;
     std::memcpy(&id, block, 2);
-    g_seen.push_back({receiver, sender, id, length});
+    g_dispatchSeen.push_back({receiver, sender, id, length});
 }
 
 void RealmHandler(CRealmControl&, uint32_t sender, const uint8_t* block, uint32_t length)
@@ -40,19 +43,12 @@ void ServerHandler(CServerGameControl&, uint32_t sender, const uint8_t* block, u
     Note<CServerGameControl>("server", sender, block, length);
 }
 
-std::vector<uint8_t> Block(uint16_t id, size_t length)
-{
-    std::vector<uint8_t> block(length, 0);
-    std::memcpy(block.data(), &id, length < 2 ? length : 2);
-    return block;
-}
-
 class GameMessageDispatchTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        g_seen.clear();
+        g_dispatchSeen.clear();
         C2ConstArray::RegisterGameConstants();
         control.SetOwnUserId(1);
         CServerGameControl* server = control.CreateServerControl();
@@ -82,17 +78,17 @@ TEST_F(GameMessageDispatchTest, TheRealmAndTheServerRowsTakeTheirBlocksOnce)
 {
     EXPECT_EQ(control.GetRealmMasterId(), 1u);
     Send(0, EGCM_SOLDIER_EVENT, 20);
-    ASSERT_EQ(g_seen.size(), 1u);
-    EXPECT_STREQ(g_seen[0].receiver, "realm");
-    EXPECT_EQ(g_seen[0].sender, 1u);
-    EXPECT_EQ(g_seen[0].id, EGCM_SOLDIER_EVENT);
-    EXPECT_EQ(g_seen[0].length, 20u);
+    ASSERT_EQ(g_dispatchSeen.size(), 1u);
+    EXPECT_STREQ(g_dispatchSeen[0].receiver, "realm");
+    EXPECT_EQ(g_dispatchSeen[0].sender, 1u);
+    EXPECT_EQ(g_dispatchSeen[0].id, EGCM_SOLDIER_EVENT);
+    EXPECT_EQ(g_dispatchSeen[0].length, 20u);
 
     Send(1, EGCM_CHAT, 9);
-    ASSERT_EQ(g_seen.size(), 2u);
-    EXPECT_STREQ(g_seen[1].receiver, "server");
-    EXPECT_EQ(g_seen[1].sender, 1u);
-    EXPECT_EQ(g_seen[1].id, EGCM_CHAT);
+    ASSERT_EQ(g_dispatchSeen.size(), 2u);
+    EXPECT_STREQ(g_dispatchSeen[1].receiver, "server");
+    EXPECT_EQ(g_dispatchSeen[1].sender, 1u);
+    EXPECT_EQ(g_dispatchSeen[1].id, EGCM_CHAT);
 }
 
 TEST_F(GameMessageDispatchTest, BlocksWithoutAReceiverOrARowAreDropped)
@@ -115,8 +111,8 @@ TEST_F(GameMessageDispatchTest, BlocksWithoutAReceiverOrARowAreDropped)
     for (const Case& c : cases)
     {
         Send(c.target, c.id, c.length);
-        EXPECT_TRUE(g_seen.empty()) << c.name;
-        g_seen.clear();
+        EXPECT_TRUE(g_dispatchSeen.empty()) << c.name;
+        g_dispatchSeen.clear();
     }
 }
 
@@ -124,7 +120,7 @@ TEST_F(GameMessageDispatchTest, NothingReachesTheRealmWithoutARealmMaster)
 {
     control.SetRealmMasterId(0);
     Send(0, EGCM_SOLDIER_EVENT, 20);
-    EXPECT_TRUE(g_seen.empty());
+    EXPECT_TRUE(g_dispatchSeen.empty());
 }
 
 TEST_F(GameMessageDispatchTest, ARowTakesOnlyTheSendersItAllows)
@@ -134,15 +130,15 @@ TEST_F(GameMessageDispatchTest, ARowTakesOnlyTheSendersItAllows)
                                 GAME_MESSAGE_FROM_REMOTE_USER, RealmHandler);
     const std::vector<uint8_t> block = Block(EGCM_HERO_CAST, 12);
     realm.OnMessage(1, block.data(), 12, false);
-    EXPECT_TRUE(g_seen.empty()) << "the own user is not a remote one";
+    EXPECT_TRUE(g_dispatchSeen.empty()) << "the own user is not a remote one";
     realm.OnMessage(0, block.data(), 12, true);
-    EXPECT_TRUE(g_seen.empty()) << "the server itself is not a remote user";
+    EXPECT_TRUE(g_dispatchSeen.empty()) << "the server itself is not a remote user";
     realm.OnMessage(9, block.data(), 12, false);
-    EXPECT_TRUE(g_seen.empty()) << "a user outside the realm";
+    EXPECT_TRUE(g_dispatchSeen.empty()) << "a user outside the realm";
     realm.OnMessage(7, block.data(), 12, false);
-    EXPECT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_dispatchSeen.size(), 1u);
     realm.OnMessage(7, block.data(), 12, true);
-    EXPECT_EQ(g_seen.size(), 2u) << "a realm user's block that the server delivered is still that user's";
+    EXPECT_EQ(g_dispatchSeen.size(), 2u) << "a realm user's block that the server delivered is still that user's";
 }
 
 TEST_F(GameMessageDispatchTest, TheRealmHandsItsSendsToTheInstalledSink)

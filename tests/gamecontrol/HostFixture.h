@@ -11,6 +11,7 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "profile/character/CCharacterProfile.h"
+#include "tests/gamecontrol/support/TestBlocks.h"
 #include "tests/gamecontrol/support/TestNetwork.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +34,7 @@ inline void HearLocal(CClientGameControl&, uint32_t sender, const uint8_t* block
     g_localHeard.push_back({sender, std::vector<uint8_t>(block, block + length)});
 }
 
-inline std::vector<uint8_t> Block(uint16_t id, size_t length)
-{
-    std::vector<uint8_t> block(length, 0);
-    std::memcpy(block.data(), &id, length < 2 ? length : 2);
-    return block;
-}
+using test_blocks::Block;
 } // namespace host_fixture
 
 class HostFixture : public ::testing::Test

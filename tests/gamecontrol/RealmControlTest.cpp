@@ -8,6 +8,7 @@
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "gamedata/map/C2MapData.h"
 #include "tests/gamecontrol/HostFixture.h"
+#include "GameSourceDir.h"
 
 #include <cfloat>
 

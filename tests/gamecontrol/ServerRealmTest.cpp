@@ -7,6 +7,7 @@
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "tests/gamecontrol/HostFixture.h"
+#include "GameSourceDir.h"
 
 #include <cfloat>
 

@@ -6,6 +6,7 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "tests/gamecontrol/support/TestBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,36 +14,31 @@
 #include <string>
 #include <vector>
 
+using test_blocks::Block;
+
 namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-struct SSeen
+struct SStartSeen
 {
     std::string receiver;
     uint32_t sender;
     int32_t id;
 };
-std::vector<SSeen> g_seen;
+std::vector<SStartSeen> g_startSeen;
 
 template <class OWNER> void Probe(OWNER&, uint32_t sender, const uint8_t* block, uint32_t length)
 {
     const char* receiver = std::is_same_v<OWNER, CRealmControl>       ? "realm"
                            : std::is_same_v<OWNER, CServerGameControl> ? "server"
                                                                        : "client";
-    g_seen.push_back({receiver, sender, GetGameMessageBlockId(block, length)});
-}
-
-Bytes Block(uint16_t id, size_t length)
-{
-    Bytes block(length, 0);
-    std::memcpy(block.data(), &id, 2);
-    return block;
+    g_startSeen.push_back({receiver, sender, GetGameMessageBlockId(block, length)});
 }
 
 TEST(SinglePlayerStart, EveryDispatcherHearsItsBlocksThroughTheRealRoads)
 {
-    g_seen.clear();
+    g_startSeen.clear();
     C2ConstArray::RegisterGameConstants();
     CClientGameControl control;
     CServerGameControl* server = control.CreateServerControl();
@@ -71,15 +67,15 @@ TEST(SinglePlayerStart, EveryDispatcherHearsItsBlocksThroughTheRealRoads)
     server->SendToClient(1, toClient.data(), 6, true, 0);
     control.GetLocalRealm()->SendToUser(1, toClient.data(), 6, true, false, 0);
 
-    ASSERT_EQ(g_seen.size(), 4u);
-    EXPECT_EQ(g_seen[0].receiver, "realm");
-    EXPECT_EQ(g_seen[0].sender, 1u);
-    EXPECT_EQ(g_seen[1].receiver, "server");
-    EXPECT_EQ(g_seen[1].sender, 1u);
-    EXPECT_EQ(g_seen[2].receiver, "client");
-    EXPECT_EQ(g_seen[2].sender, 0u) << "the server speaks as 0";
-    EXPECT_EQ(g_seen[3].receiver, "client");
-    EXPECT_EQ(g_seen[3].sender, 1u) << "the realm master is this machine's user";
+    ASSERT_EQ(g_startSeen.size(), 4u);
+    EXPECT_EQ(g_startSeen[0].receiver, "realm");
+    EXPECT_EQ(g_startSeen[0].sender, 1u);
+    EXPECT_EQ(g_startSeen[1].receiver, "server");
+    EXPECT_EQ(g_startSeen[1].sender, 1u);
+    EXPECT_EQ(g_startSeen[2].receiver, "client");
+    EXPECT_EQ(g_startSeen[2].sender, 0u) << "the server speaks as 0";
+    EXPECT_EQ(g_startSeen[3].receiver, "client");
+    EXPECT_EQ(g_startSeen[3].sender, 1u) << "the realm master is this machine's user";
 }
 
 TEST(SinglePlayerStart, TheUpdateRunsTheServerAndDropsAClosedRealm)

@@ -14,6 +14,7 @@
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/gamecontrol/support/TestNetwork.h"
+#include "GameSourceDir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,13 @@
 
 namespace
 {
-struct SHeard
+struct SMachineHeard
 {
     const char* where;
     uint32_t sender;
     int32_t id;
 };
-std::vector<SHeard> g_heard;
+std::vector<SMachineHeard> g_heard;
 
 void HeardByRealm(CRealmControl&, uint32_t sender, const uint8_t* block, uint32_t length)
 {
@@ -47,7 +48,7 @@ void HeardByClient(CClientGameControl&, uint32_t sender, const uint8_t* block, u
 int32_t Count(const char* where, int32_t id)
 {
     int32_t count = 0;
-    for (const SHeard& heard : g_heard)
+    for (const SMachineHeard& heard : g_heard)
         count += std::strcmp(heard.where, where) == 0 && heard.id == id ? 1 : 0;
     return count;
 }

@@ -7,6 +7,7 @@
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/CIDHolder.h"
+#include "foundation/HashName.h"
 #include "gamedata/registries/CArtifactAlchemyRecipeMap.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
 #include "gamedata/registries/CArtifactSetMap.h"
@@ -17,6 +18,12 @@
 #include "units/registry/CEntityManager.h"
 
 #include <string>
+
+// An item definition's or enchantment's id: the hash of its name.
+inline uint32_t ArtifactTestId(const char16_t* name)
+{
+    return HashName(name);
+}
 
 // The three enchantments every roll table of the item tests is written against.
 inline const char* kArtifactTestEnchantments = "K\n{\nName=keen_edge\nProperty=melee_damage\nPriorityGroup=bonus_fix\n"

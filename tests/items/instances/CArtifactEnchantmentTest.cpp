@@ -11,7 +11,7 @@
 
 namespace
 {
-const char* kDefinitions = "A\n{\nName=Twin\nType=Weapon\nSubType=Sword\nDamageMin=4\nDamageMax=8\n"
+const char* kEnchantmentDefinitions = "A\n{\nName=Twin\nType=Weapon\nSubType=Sword\nDamageMin=4\nDamageMax=8\n"
                            "Enchantments=sharp(value=10)\nEnchantments=sharp(value=6)\n}\n"
                            "A\n{\nName=Patient\nType=Weapon\nSubType=Sword\nDamageMin=4\nDamageMax=8\n"
                            "Enchantments=sharp(value=10;kill_soldier=10)\n}\n"
@@ -19,10 +19,6 @@ const char* kDefinitions = "A\n{\nName=Twin\nType=Weapon\nSubType=Sword\nDamageM
                            "Enchantments=sharp\n}\n"
                            "A\n{\nName=Blade\nType=Weapon\nSubType=Sword\nDamageMin=4\nDamageMax=8\n}\n";
 
-uint32_t Id(const char16_t* name)
-{
-    return HashName(name);
-}
 
 const A2Array<C2Modifier>& OwnModifiers(const CArtifact& item)
 {
@@ -32,8 +28,8 @@ const A2Array<C2Modifier>& OwnModifiers(const CArtifact& item)
 
 TEST(CArtifactEnchantments, EqualModifiersMergeIntoOneSum)
 {
-    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
-    CArtifact* twin = CArtifact::Create(Id(u"Twin"));
+    ArtifactTestWorld world(kEnchantmentDefinitions, kArtifactTestEnchantments);
+    CArtifact* twin = CArtifact::Create(ArtifactTestId(u"Twin"));
     ASSERT_NE(twin, nullptr);
     const auto collected = twin->CollectModifiers(false);
     ASSERT_EQ(collected.GetCount(), 1);
@@ -50,8 +46,8 @@ TEST(CArtifactEnchantments, EqualModifiersMergeIntoOneSum)
 
 TEST(CArtifactEnchantments, AKillConditionActivatesOnceItsProgressIsReached)
 {
-    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
-    CArtifact* patient = CArtifact::Create(Id(u"Patient"));
+    ArtifactTestWorld world(kEnchantmentDefinitions, kArtifactTestEnchantments);
+    CArtifact* patient = CArtifact::Create(ArtifactTestId(u"Patient"));
     ASSERT_NE(patient, nullptr);
     EXPECT_FALSE(patient->IsEnchantmentActive(0));
     EXPECT_TRUE(OwnModifiers(*patient).IsEmpty());
@@ -75,8 +71,8 @@ TEST(CArtifactEnchantments, AKillConditionActivatesOnceItsProgressIsReached)
 
 TEST(CArtifactEnchantments, AnEssenceGivesNoModifiersOfItsOwn)
 {
-    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
-    CArtifact* moss = CArtifact::Create(Id(u"Moss"));
+    ArtifactTestWorld world(kEnchantmentDefinitions, kArtifactTestEnchantments);
+    CArtifact* moss = CArtifact::Create(ArtifactTestId(u"Moss"));
     ASSERT_NE(moss, nullptr);
     ASSERT_EQ(moss->enchantments.GetCount(), 1);
     EXPECT_TRUE(moss->CollectModifiers(false).IsEmpty());
@@ -85,8 +81,8 @@ TEST(CArtifactEnchantments, AnEssenceGivesNoModifiersOfItsOwn)
 
 TEST(CArtifactEnchantments, EnchantingAddsAnImprovingEnchantmentAndDisenchantingClearsIt)
 {
-    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
-    CArtifact* blade = CArtifact::Create(Id(u"Blade"));
+    ArtifactTestWorld world(kEnchantmentDefinitions, kArtifactTestEnchantments);
+    CArtifact* blade = CArtifact::Create(ArtifactTestId(u"Blade"));
     ASSERT_NE(blade, nullptr);
     ArtifactTestWorld::SetRollPosition(0);
     // Level 0 without a hero: no enchantment admits it, nothing is drawn.
@@ -112,10 +108,10 @@ TEST(CArtifactEnchantments, EnchantingAddsAnImprovingEnchantmentAndDisenchanting
 
 TEST(CArtifactEnchantments, QueriesOverKindsAndCosts)
 {
-    ArtifactTestWorld world(kDefinitions,
+    ArtifactTestWorld world(kEnchantmentDefinitions,
                             "C\n{\nName=capacity\nProperty=alchemy_capacity\nTargetType=item\nType=general\n"
                             "ArtifactType=sword\nMinValue=4\nMaxValue=8\nMinCost=10\nMaxCost=30\nLevelLimit=1\n}\n");
-    CArtifact* blade = CArtifact::CreateWithEnchantment(Id(u"Blade"), Id(u"capacity"), 0, 50);
+    CArtifact* blade = CArtifact::CreateWithEnchantment(ArtifactTestId(u"Blade"), ArtifactTestId(u"capacity"), 0, 50);
     ASSERT_NE(blade, nullptr);
     blade->enchantments[0].kind = ENCHANTMENT_KIND_ENCHANTING;
     EXPECT_EQ(blade->GetEnchantingAlchemyCapacity(), 4 + 2);

@@ -15,7 +15,7 @@
 
 namespace
 {
-const char* kDefinitions =
+const char* kInstanceDefinitions =
     "A\n{\nName=Draught\nType=Potion\nSubType=HealthPotion\nStackable=10\n}\n"
     "A\n{\nName=Pebble\nType=Consumable\nSubType=Consumable\nStackable=1\n}\n"
     "A\n{\nName=Letter\nType=QuestItem\nSubType=Scroll\n}\n"
@@ -24,22 +24,18 @@ const char* kDefinitions =
     "A\n{\nName=Blade\nType=Weapon\nSubType=Sword\nDamageMin=4\nDamageMax=8\nParry=5\nParryMax=15\nAlchemy=40\n"
     "Enchantments=keen_edge(value=3;kill_soldier=5)\n}\n";
 
-uint32_t Id(const char16_t* name)
-{
-    return HashName(name);
-}
 
 class ArtifactInstanceTest : public ::testing::Test
 {
 protected:
-    ArtifactTestWorld world{kDefinitions, kArtifactTestEnchantments};
+    ArtifactTestWorld world{kInstanceDefinitions, kArtifactTestEnchantments};
 };
 } // namespace
 
 TEST_F(ArtifactInstanceTest, StackingNeedsOneStackableDefinitionAndEqualEssenceStrengths)
 {
-    CArtifact* a = CArtifact::Create(Id(u"Draught"));
-    CArtifact* b = CArtifact::Create(Id(u"Draught"));
+    CArtifact* a = CArtifact::Create(ArtifactTestId(u"Draught"));
+    CArtifact* b = CArtifact::Create(ArtifactTestId(u"Draught"));
     EXPECT_EQ(a->GetStackSize(), 10);
     EXPECT_TRUE(a->CanStackWith(b, true));
     b->stackCount = 0;
@@ -47,12 +43,12 @@ TEST_F(ArtifactInstanceTest, StackingNeedsOneStackableDefinitionAndEqualEssenceS
     EXPECT_TRUE(a->CanStackWith(b, false));
     EXPECT_FALSE(a->CanStackWith(nullptr, false));
 
-    CArtifact* p = CArtifact::Create(Id(u"Pebble"));
+    CArtifact* p = CArtifact::Create(ArtifactTestId(u"Pebble"));
     EXPECT_EQ(p->GetStackSize(), 1);
-    EXPECT_FALSE(p->CanStackWith(CArtifact::Create(Id(u"Pebble")), false));
+    EXPECT_FALSE(p->CanStackWith(CArtifact::Create(ArtifactTestId(u"Pebble")), false));
 
-    CArtifact* m = CArtifact::Create(Id(u"Moss"));
-    CArtifact* n = CArtifact::Create(Id(u"Moss"));
+    CArtifact* m = CArtifact::Create(ArtifactTestId(u"Moss"));
+    CArtifact* n = CArtifact::Create(ArtifactTestId(u"Moss"));
     EXPECT_TRUE(m->CanStackWith(n, true));
     n->strength = 150;
     EXPECT_FALSE(m->CanStackWith(n, true));
@@ -61,14 +57,14 @@ TEST_F(ArtifactInstanceTest, StackingNeedsOneStackableDefinitionAndEqualEssenceS
 
 TEST_F(ArtifactInstanceTest, OnlyQuestItemsAreLockedByCreation)
 {
-    EXPECT_TRUE(CArtifact::Create(Id(u"Letter"))->locked);
-    EXPECT_FALSE(CArtifact::Create(Id(u"Blade"))->locked);
-    EXPECT_FALSE(CArtifact::Create(Id(u"Draught"))->locked);
+    EXPECT_TRUE(CArtifact::Create(ArtifactTestId(u"Letter"))->locked);
+    EXPECT_FALSE(CArtifact::Create(ArtifactTestId(u"Blade"))->locked);
+    EXPECT_FALSE(CArtifact::Create(ArtifactTestId(u"Draught"))->locked);
 }
 
 TEST_F(ArtifactInstanceTest, TheArchiveFormCarriesStackEquippedAndProgress)
 {
-    CArtifact* blade = CArtifact::Create(Id(u"Blade"));
+    CArtifact* blade = CArtifact::Create(ArtifactTestId(u"Blade"));
     blade->stackCount = 3;
     blade->equipped = true;
     blade->AddConditionProgress(ARTIFACT_MODIFIER_CONDITION_KILL_SOLDIER, 7);
@@ -102,10 +98,10 @@ TEST_F(ArtifactInstanceTest, TheArchiveFormCarriesStackEquippedAndProgress)
 
 TEST_F(ArtifactInstanceTest, TheDataRecordKeepsStoredEnchantmentsAndRebuildsEssenceOnes)
 {
-    CArtifact* blade = CArtifact::CreateWithEnchantment(Id(u"Blade"), Id(u"sharp"), 0, 40);
+    CArtifact* blade = CArtifact::CreateWithEnchantment(ArtifactTestId(u"Blade"), ArtifactTestId(u"sharp"), 0, 40);
     ASSERT_NE(blade, nullptr);
     bool capped = false;
-    ASSERT_TRUE(blade->InsertEssence(CArtifact::Create(Id(u"Moss")), capped));
+    ASSERT_TRUE(blade->InsertEssence(CArtifact::Create(ArtifactTestId(u"Moss")), capped));
     blade->fixedPrice = 77;
     blade->quality = ARTIFACT_QUALITY_MASTERWORK;
     blade->strength = 13;
@@ -117,7 +113,7 @@ TEST_F(ArtifactInstanceTest, TheDataRecordKeepsStoredEnchantmentsAndRebuildsEsse
     blade->StoreToData(record);
     EXPECT_EQ(record.enchantments.GetCount(), 2); // the essence's is not stored
     ASSERT_EQ(record.inserted.GetCount(), 1);
-    EXPECT_EQ(record.inserted[0].propertiesId, Id(u"Moss"));
+    EXPECT_EQ(record.inserted[0].propertiesId, ArtifactTestId(u"Moss"));
 
     record.propertiesId = blade->definitionId;
     CArtifact* copy = CArtifact::Clone(blade);
@@ -142,7 +138,7 @@ TEST_F(ArtifactInstanceTest, TheDataRecordKeepsStoredEnchantmentsAndRebuildsEsse
     // Unknown enchantments and levels outside the table are skipped.
     record.enchantments[1].levelIndex = 5;
     record.enchantments[0].enchantmentId = 12345;
-    CArtifact* restored = CArtifact::Create(Id(u"Blade"));
+    CArtifact* restored = CArtifact::Create(ArtifactTestId(u"Blade"));
     restored->RestoreFromData(record);
     EXPECT_EQ(restored->CountEnchantmentsOfKind(ENCHANTMENT_KIND_DEFINITION, false), 0);
     EXPECT_EQ(restored->CountEnchantmentsOfKind(ENCHANTMENT_KIND_ROLLED, false), 0);
@@ -151,8 +147,8 @@ TEST_F(ArtifactInstanceTest, TheDataRecordKeepsStoredEnchantmentsAndRebuildsEsse
 
 TEST_F(ArtifactInstanceTest, DeletingAnItemDeletesItsInsertedEssences)
 {
-    CArtifact* blade = CArtifact::Create(Id(u"Blade"));
-    CArtifact* moss = CArtifact::Create(Id(u"Moss"));
+    CArtifact* blade = CArtifact::Create(ArtifactTestId(u"Blade"));
+    CArtifact* moss = CArtifact::Create(ArtifactTestId(u"Moss"));
     bool capped = false;
     ASSERT_TRUE(blade->InsertEssence(moss, capped));
     const uint32_t mossId = moss->id;
@@ -162,7 +158,7 @@ TEST_F(ArtifactInstanceTest, DeletingAnItemDeletesItsInsertedEssences)
 
 TEST(CArtifactEnchantmentText, SignsValuesAndKeys)
 {
-    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
+    ArtifactTestWorld world(kInstanceDefinitions, kArtifactTestEnchantments);
     world.folder.WriteFile("Strings/Lang.xml", "<?xml version=\"1.0\"?>\n<L><Languages>eng</Languages>"
                                                "<LanguageName><eng>English</eng></LanguageName></L>");
     world.folder.WriteFile("Strings/Items.xml",
@@ -177,7 +173,7 @@ TEST(CArtifactEnchantmentText, SignsValuesAndKeys)
         C2TextTable table(world.folder.GamePath(u"Strings\\Lang.xml"), u"eng");
         SetActiveTextTable(&table);
         CArtifact::SEnchantment keen;
-        keen.definition = ArtifactTestWorld::Core()->GetEnchantmentMap()->FindValue(Id(u"keen_edge"));
+        keen.definition = ArtifactTestWorld::Core()->GetEnchantmentMap()->FindValue(ArtifactTestId(u"keen_edge"));
         ASSERT_NE(keen.definition, nullptr);
         struct Case
         {

@@ -10,7 +10,7 @@
 
 namespace
 {
-const char* kDefinitions = "A\n{\nName=Plate\nType=Armor\nSubType=Armor\nDefense=10\nDefenseMax=20\n}\n"
+const char* kRollDefinitions = "A\n{\nName=Plate\nType=Armor\nSubType=Armor\nDefense=10\nDefenseMax=20\n}\n"
                            "A\n{\nName=Fang\nType=Weapon\nSubType=Sword\nParry=5\nParryMax=5\n"
                            "Enchantments=sharp(value=10|20)\n}\n"
                            "A\n{\nName=Blade\nType=Weapon\nSubType=Sword\nParry=5\nParryMax=15\nDamageMin=4\n"
@@ -19,10 +19,6 @@ const char* kDefinitions = "A\n{\nName=Plate\nType=Armor\nSubType=Armor\nDefense
                            "A\n{\nName=Relic\nType=Weapon\nSubType=Sword\nParry=5\nParryMax=15\nRarity=epic\n"
                            "Enchantments=sharp\n}\n";
 
-uint32_t Id(const char16_t* name)
-{
-    return HashName(name);
-}
 
 const char16_t* NameOf(const CArtifact::SEnchantment& enchantment)
 {
@@ -32,16 +28,16 @@ const char16_t* NameOf(const CArtifact::SEnchantment& enchantment)
 
 TEST(CArtifactRolls, TheFixtureEnchantmentsHaveTheirKnownIds)
 {
-    EXPECT_EQ(Id(u"keen_edge"), 1498165657u);
-    EXPECT_EQ(Id(u"sharp"), 2586408810u);
-    EXPECT_EQ(Id(u"vital"), 2646574988u);
+    EXPECT_EQ(ArtifactTestId(u"keen_edge"), 1498165657u);
+    EXPECT_EQ(ArtifactTestId(u"sharp"), 2586408810u);
+    EXPECT_EQ(ArtifactTestId(u"vital"), 2646574988u);
 }
 
 TEST(CArtifactRolls, CreateRollsTheStrengthOfArmour)
 {
-    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
+    ArtifactTestWorld world(kRollDefinitions, kArtifactTestEnchantments);
     ArtifactTestWorld::SetRollPosition(1);
-    CArtifact* plate = CArtifact::Create(Id(u"Plate"));
+    CArtifact* plate = CArtifact::Create(ArtifactTestId(u"Plate"));
     ASSERT_NE(plate, nullptr);
     EXPECT_EQ(plate->strength, 12);
     EXPECT_EQ(ArtifactTestWorld::RollPosition(), 2u);
@@ -51,9 +47,9 @@ TEST(CArtifactRolls, CreateRollsTheStrengthOfArmour)
 
 TEST(CArtifactRolls, CreateRollsADefaultEnchantmentWithoutAStrengthDraw)
 {
-    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
+    ArtifactTestWorld world(kRollDefinitions, kArtifactTestEnchantments);
     ArtifactTestWorld::SetRollPosition(2);
-    CArtifact* fang = CArtifact::Create(Id(u"Fang"));
+    CArtifact* fang = CArtifact::Create(ArtifactTestId(u"Fang"));
     ASSERT_NE(fang, nullptr);
     EXPECT_EQ(fang->strength, 5); // ParryMax not above Parry: no draw
     ASSERT_EQ(fang->enchantments.GetCount(), 1);
@@ -68,9 +64,9 @@ TEST(CArtifactRolls, CreateRollsADefaultEnchantmentWithoutAStrengthDraw)
 
 TEST(CArtifactRolls, CreateRolledRollsRarityCapacityQualityAndEnchantments)
 {
-    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
+    ArtifactTestWorld world(kRollDefinitions, kArtifactTestEnchantments);
     ArtifactTestWorld::SetRollPosition(10);
-    CArtifact* blade = CArtifact::CreateRolled(Id(u"Blade"), 10, ARTIFACT_RARITY_RANDOM, -1.0f, -1);
+    CArtifact* blade = CArtifact::CreateRolled(ArtifactTestId(u"Blade"), 10, ARTIFACT_RARITY_RANDOM, -1.0f, -1);
     ASSERT_NE(blade, nullptr);
     EXPECT_EQ(blade->strength, 6);
     EXPECT_EQ(blade->rarity, ARTIFACT_RARITY_RARE);
@@ -103,11 +99,11 @@ TEST(CArtifactRolls, ARejectedCandidateEndsTheRollInsteadOfDrawingForever)
     for (const int32_t start : {0, 5, 11})
     {
         SCOPED_TRACE(start);
-        ArtifactTestWorld world(kDefinitions, "S\n{\nName=sharp\nProperty=damage\nPriorityGroup=bonus_percent\n"
+        ArtifactTestWorld world(kRollDefinitions, "S\n{\nName=sharp\nProperty=damage\nPriorityGroup=bonus_percent\n"
                                               "TargetType=item\nType=general\nArtifactType=sword\nMinValue=10\n"
                                               "MaxValue=20\nLevelLimit=1\n}\n");
         ArtifactTestWorld::SetRollPosition(start);
-        CArtifact* blunt = CArtifact::CreateRolled(Id(u"Blunt"), 10, ARTIFACT_RARITY_MAGIC, -1.0f, 1);
+        CArtifact* blunt = CArtifact::CreateRolled(ArtifactTestId(u"Blunt"), 10, ARTIFACT_RARITY_MAGIC, -1.0f, 1);
         ASSERT_NE(blunt, nullptr);
         // Without damage a percent-damage enchantment improves nothing: rejected, excluded, done.
         EXPECT_TRUE(blunt->enchantments.IsEmpty());
@@ -117,9 +113,9 @@ TEST(CArtifactRolls, ARejectedCandidateEndsTheRollInsteadOfDrawingForever)
 
 TEST(CArtifactRolls, AnEpicDefinitionComesOutAsCreated)
 {
-    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
+    ArtifactTestWorld world(kRollDefinitions, kArtifactTestEnchantments);
     ArtifactTestWorld::SetRollPosition(10);
-    CArtifact* relic = CArtifact::CreateRolled(Id(u"Relic"), 10, ARTIFACT_RARITY_NORMAL, -1.0f, 4);
+    CArtifact* relic = CArtifact::CreateRolled(ArtifactTestId(u"Relic"), 10, ARTIFACT_RARITY_NORMAL, -1.0f, 4);
     ASSERT_NE(relic, nullptr);
     EXPECT_EQ(relic->rarity, ARTIFACT_RARITY_EPIC);
     ASSERT_EQ(relic->enchantments.GetCount(), 1);
@@ -129,18 +125,18 @@ TEST(CArtifactRolls, AnEpicDefinitionComesOutAsCreated)
 
 TEST(CArtifactRolls, UnknownDefinitionsCreateNothing)
 {
-    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
+    ArtifactTestWorld world(kRollDefinitions, kArtifactTestEnchantments);
     ArtifactTestWorld::SetRollPosition(4);
-    EXPECT_EQ(CArtifact::Create(Id(u"plate")), nullptr); // names are case-sensitive
-    EXPECT_EQ(CArtifact::CreateRolled(Id(u"Nothing"), 10, ARTIFACT_RARITY_RANDOM, -1.0f, -1), nullptr);
+    EXPECT_EQ(CArtifact::Create(ArtifactTestId(u"plate")), nullptr); // names are case-sensitive
+    EXPECT_EQ(CArtifact::CreateRolled(ArtifactTestId(u"Nothing"), 10, ARTIFACT_RARITY_RANDOM, -1.0f, -1), nullptr);
     EXPECT_EQ(ArtifactTestWorld::RollPosition(), 4u);
 }
 
 TEST(CArtifactRolls, CreateWithEnchantmentAddsOneMagicEnchantmentWithoutDrawing)
 {
-    ArtifactTestWorld world(kDefinitions, kArtifactTestEnchantments);
+    ArtifactTestWorld world(kRollDefinitions, kArtifactTestEnchantments);
     ArtifactTestWorld::SetRollPosition(7);
-    CArtifact* blade = CArtifact::CreateWithEnchantment(Id(u"Blade"), Id(u"keen_edge"), 2, 50);
+    CArtifact* blade = CArtifact::CreateWithEnchantment(ArtifactTestId(u"Blade"), ArtifactTestId(u"keen_edge"), 2, 50);
     ASSERT_NE(blade, nullptr);
     EXPECT_EQ(blade->strength, 5);
     EXPECT_EQ(blade->rarity, ARTIFACT_RARITY_MAGIC);
@@ -148,7 +144,7 @@ TEST(CArtifactRolls, CreateWithEnchantmentAddsOneMagicEnchantmentWithoutDrawing)
     EXPECT_EQ(blade->enchantments[0].kind, ENCHANTMENT_KIND_ROLLED);
     EXPECT_EQ(blade->enchantments[0].GetValue(blade->GetType()), 7 + 2); // 7 + trunc(3 x 0.5 + 0.5)
     // A level the enchantment does not have is skipped like an unknown id.
-    CArtifact* plain = CArtifact::CreateWithEnchantment(Id(u"Blade"), Id(u"keen_edge"), 3, 50);
+    CArtifact* plain = CArtifact::CreateWithEnchantment(ArtifactTestId(u"Blade"), ArtifactTestId(u"keen_edge"), 3, 50);
     ASSERT_NE(plain, nullptr);
     EXPECT_TRUE(plain->enchantments.IsEmpty());
     EXPECT_EQ(plain->rarity, ARTIFACT_RARITY_NORMAL);

@@ -9,7 +9,7 @@
 
 namespace
 {
-const char* kDefinitions =
+const char* kStatisticsDefinitions =
     "A\n{\nName=Plate\nType=Armor\nSubType=Armor\nDefense=10\nDefenseMax=20\nAlchemy=30\n}\n"
     "A\n{\nName=Blade\nType=Weapon\nSubType=Sword\nParry=5\nDamageMin=4\nDamageMax=8\nAttackRate=100\n"
     "Alchemy=30\n}\n"
@@ -24,14 +24,10 @@ const char* kDefinitions =
     "A\n{\nName=Grit\nType=Component\nSubType=Component\nStrength=100\nAlchemy=8\n}\n"
     "A\n{\nName=Brew\nType=Component\nSubType=Component\nStrength=200\nAlchemy=30\n}\n";
 
-uint32_t Id(const char16_t* name)
-{
-    return HashName(name);
-}
 
 CArtifact* Make(const char16_t* name)
 {
-    CArtifact* item = CArtifact::Create(Id(name));
+    CArtifact* item = CArtifact::Create(ArtifactTestId(name));
     EXPECT_NE(item, nullptr) << "no definition";
     return item;
 }
@@ -47,7 +43,7 @@ CArtifact::SEnchantment Rolled(float roll, int32_t kind = ENCHANTMENT_KIND_ROLLE
 class ArtifactStatisticsTest : public ::testing::Test
 {
 protected:
-    ArtifactTestWorld world{kDefinitions, kArtifactTestEnchantments, "R\n{\nName=Brew\nArtifacts=Salt,Moss\n}\n"};
+    ArtifactTestWorld world{kStatisticsDefinitions, kArtifactTestEnchantments, "R\n{\nName=Brew\nArtifacts=Salt,Moss\n}\n"};
 };
 } // namespace
 
