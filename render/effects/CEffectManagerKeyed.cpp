@@ -173,14 +173,28 @@ void CEffectManager::FollowKeyedInstances(bool highEffects)
             ++it;
             continue;
         }
-        if (effect->IsParticleSystemFinished(record.nSystemId))
+        CParticleSystem* system = effect->FindParticleSystem(record.nSystemId);
+        if (!system || system->IsFinished())
         {
             effect->RemoveParticleSystem(record.nSystemId, 0.0f);
             it = m_keyed.Erase(it);
             continue;
         }
         const S2EffectPlacement& placement = record.placement;
-        SetSystemEntities(*effect, record.nSystemId, placement);
+        system->SetSource(placement.placementAttachment.nObjectId,
+                          static_cast<int32_t>(placement.placementAttachment.nObjectKind));
+        system->SetTargetEntity(placement.targetAttachment.nObjectId,
+                                static_cast<int32_t>(placement.targetAttachment.nObjectKind));
+        // Most records are neither attached nor moved: they cost no matrix copies.
+        const bool placementAttached =
+            placement.placementAttachment.nObjectId != -1 && placement.placementAttachment.nObjectKind != 0;
+        const bool targetAttached =
+            placement.targetAttachment.nObjectId != -1 && placement.targetAttachment.nObjectKind != 0;
+        if (!placementAttached && !targetAttached && !record.bMoved)
+        {
+            ++it;
+            continue;
+        }
         D3DXMATRIX p = placement.mPlacement;
         D3DXMATRIX t = placement.mTarget;
         const bool a1 = ResolveAttachment(placement.placementAttachment, placement.bFollow, true, record.bMoved,
@@ -201,12 +215,11 @@ void CEffectManager::FollowKeyedInstances(bool highEffects)
         if (SharesSystem(*effect))
         {
             if (applyPlacement)
-                effect->SetInstanceTransform(record.nSystemId, record.nInstanceId, *applyPlacement);
+                system->SetInstanceMatrix(record.nInstanceId, *applyPlacement);
         }
         else
         {
-            effect->SetParticleSystemTransform(record.nSystemId, applyPlacement, applyTarget, record.bReset,
-                                               record.bReset);
+            system->SetTransform(applyPlacement, applyTarget, record.bReset, record.bReset);
         }
         record.bMoved = false;
         record.bReset = false;

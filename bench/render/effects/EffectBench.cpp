@@ -145,9 +145,9 @@ void BM_FollowKeyedInstances(benchmark::State& state)
             effect->FindParticleSystem(effect->GetFirstParticleSystemId())
                 ->AddEmitter(new CEndlessEmitter(effect->FindParticleSystem(effect->GetFirstParticleSystemId())));
     }
-    manager.Update(0.0f); // the first frame places every new instance once
+    manager.FollowKeyedInstances(true); // the first frame places every new instance once
     for (auto _ : state)
-        manager.Update(0.0f);
+        manager.FollowKeyedInstances(true);
     if (manager.GetKeyedInstances().GetCount() != kKeyedCount)
         state.SkipWithError("keyed instances were lost");
 }
