@@ -164,20 +164,33 @@ bool CEffectManager::ResolveAttachment(const S2EffectAttachment& attachment, boo
 
 void CEffectManager::FollowKeyedInstances(bool highEffects)
 {
+    // Records of one shared system follow each other in key order: the
+    // look-ups of the record before serve until the ids change or a system goes.
+    bool cached = false;
+    uint16_t cachedEffectId = 0, cachedSystemId = 0;
+    CEffect* effect = nullptr;
+    CParticleSystem* system = nullptr;
     for (auto it = m_keyed.begin(); it != m_keyed.end();)
     {
         SPSSystemEffectInstanceDesc& record = it->second;
-        CEffect* effect = FindEffect(record.nEffectId);
+        if (!cached || record.nEffectId != cachedEffectId || record.nSystemId != cachedSystemId)
+        {
+            effect = FindEffect(record.nEffectId);
+            system = effect ? effect->FindParticleSystem(record.nSystemId) : nullptr;
+            cached = true;
+            cachedEffectId = record.nEffectId;
+            cachedSystemId = record.nSystemId;
+        }
         if (!effect || (!highEffects && effect->m_bHighEffectsOnly))
         {
             ++it;
             continue;
         }
-        CParticleSystem* system = effect->FindParticleSystem(record.nSystemId);
         if (!system || system->IsFinished())
         {
             effect->RemoveParticleSystem(record.nSystemId, 0.0f);
             it = m_keyed.Erase(it);
+            cached = false;
             continue;
         }
         const S2EffectPlacement& placement = record.placement;
