@@ -56,17 +56,6 @@ template <class Entry> struct S2RangeSampleTable : S2SampleTableBase<Entry>
     // Both directions; false (table unchanged) when a load runs short.
     bool Serialize(C2Archive& archive);
 
-    // Copies as many samples as both tables hold, and the range; the count
-    // stays this table's.
-    void Assign(const S2RangeSampleTable& other)
-    {
-        const uint32_t n = std::min(this->count, other.count);
-        if (n > 0 && this->samples && other.samples)
-            std::copy(other.samples.get(), other.samples.get() + n, this->samples.get());
-        rangeLength = other.rangeLength;
-        rangeStart = other.rangeStart;
-    }
-
     // Where t lies in the range: (t - start) / length, without the division
     // when the length is 0.
     float RangePosition(float t) const;

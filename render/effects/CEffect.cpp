@@ -103,7 +103,19 @@ void CEffect::StoreNodes(C2Archive& archive)
         archive.WriteString(m_sEditorText);
 }
 
-bool CEffect::LoadNodes(C2Archive& archive, SNodeList& out)
+bool CEffect::LoadNodes(C2Archive& archive, SNodeList& list)
+{
+    list.sEditorText = m_sEditorText;
+    if (!ReadNodes(archive, list))
+    {
+        archive.SetOverrun();
+        return false;
+    }
+    SwapNodes(list);
+    return true;
+}
+
+bool CEffect::ReadNodes(C2Archive& archive, SNodeList& out)
 {
     // Records carry no length: a kind the reader does not know, or a node
     // that cannot load, leaves no way to find the next one, so the whole list fails.
@@ -160,15 +172,8 @@ bool CEffect::SerializeNodes(C2Archive& archive)
         StoreNodes(archive);
         return true;
     }
-    SNodeList loaded;
-    loaded.sEditorText = m_sEditorText;
-    if (!LoadNodes(archive, loaded))
-    {
-        archive.SetOverrun();
-        return false;
-    }
-    SwapNodes(loaded);
-    return true;
+    SNodeList previous;
+    return LoadNodes(archive, previous);
 }
 
 bool CEffect::Serialize(C2Archive& archive)
@@ -181,16 +186,11 @@ bool CEffect::Serialize(C2Archive& archive)
             system->Serialize(archive);
         return true;
     }
-    SNodeList loaded;
-    loaded.sEditorText = m_sEditorText;
-    if (!LoadNodes(archive, loaded))
-    {
-        archive.SetOverrun();
-        return false;
-    }
     // The systems are built from the loaded node 1, so the list goes in
     // first; a failure puts the old one back.
-    SwapNodes(loaded);
+    SNodeList previous;
+    if (!LoadNodes(archive, previous))
+        return false;
     int32_t count = 0;
     bool ok = archive.CanRead(1, 4);
     if (ok)
@@ -208,7 +208,7 @@ bool CEffect::Serialize(C2Archive& archive)
     if (!ok)
     {
         systems.DeleteAll();
-        SwapNodes(loaded);
+        SwapNodes(previous);
         archive.SetOverrun();
         return false;
     }

@@ -136,7 +136,10 @@ public:
 private:
     struct SNodeList;
 
-    bool LoadNodes(C2Archive& archive, SNodeList& out);
+    // Reads a node list into the given one and, when it is whole, swaps it
+    // in, so that the given list then holds the nodes the effect had.
+    bool LoadNodes(C2Archive& archive, SNodeList& list);
+    bool ReadNodes(C2Archive& archive, SNodeList& out);
     void StoreNodes(C2Archive& archive);
     void SwapNodes(SNodeList& other);
     void DeleteRuntimeObjects();

@@ -146,6 +146,9 @@ public:
 
     // ---- per frame ----
     void Update(float dt);
+    // The step of Update that moves the keyed instances after their model
+    // entities; high-effects-only effects stand still while the option is off.
+    void FollowKeyedInstances(bool highEffects);
     void Render(int32_t pass);
     void SetSHConstants();
 
@@ -165,7 +168,6 @@ private:
     void FillRandomTables();
     uint16_t TakeEffectId();
     CEffect* FindKeyedEffect(const SSystemEffectID& key, uint16_t& effectId) const;
-    void FollowKeyedInstances(bool highEffects);
     bool ResolveAttachment(const S2EffectAttachment& attachment, bool follow, bool isPlacement, bool moved,
                            CEffect& effect, uint16_t systemId, D3DXMATRIX& matrix);
     bool IsHighEffects() const;

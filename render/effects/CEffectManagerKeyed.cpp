@@ -164,23 +164,50 @@ bool CEffectManager::ResolveAttachment(const S2EffectAttachment& attachment, boo
 
 void CEffectManager::FollowKeyedInstances(bool highEffects)
 {
+    // Records of one shared system follow each other in key order: the
+    // look-ups of the record before serve until the ids change or a system goes.
+    bool cached = false;
+    uint16_t cachedEffectId = 0, cachedSystemId = 0;
+    CEffect* effect = nullptr;
+    CParticleSystem* system = nullptr;
     for (auto it = m_keyed.begin(); it != m_keyed.end();)
     {
         SPSSystemEffectInstanceDesc& record = it->second;
-        CEffect* effect = FindEffect(record.nEffectId);
+        if (!cached || record.nEffectId != cachedEffectId || record.nSystemId != cachedSystemId)
+        {
+            effect = FindEffect(record.nEffectId);
+            system = effect ? effect->FindParticleSystem(record.nSystemId) : nullptr;
+            cached = true;
+            cachedEffectId = record.nEffectId;
+            cachedSystemId = record.nSystemId;
+        }
         if (!effect || (!highEffects && effect->m_bHighEffectsOnly))
         {
             ++it;
             continue;
         }
-        if (effect->IsParticleSystemFinished(record.nSystemId))
+        if (!system || system->IsFinished())
         {
             effect->RemoveParticleSystem(record.nSystemId, 0.0f);
             it = m_keyed.Erase(it);
+            cached = false;
             continue;
         }
         const S2EffectPlacement& placement = record.placement;
-        SetSystemEntities(*effect, record.nSystemId, placement);
+        system->SetSource(placement.placementAttachment.nObjectId,
+                          static_cast<int32_t>(placement.placementAttachment.nObjectKind));
+        system->SetTargetEntity(placement.targetAttachment.nObjectId,
+                                static_cast<int32_t>(placement.targetAttachment.nObjectKind));
+        // Most records are neither attached nor moved: they cost no matrix copies.
+        const bool placementAttached =
+            placement.placementAttachment.nObjectId != -1 && placement.placementAttachment.nObjectKind != 0;
+        const bool targetAttached =
+            placement.targetAttachment.nObjectId != -1 && placement.targetAttachment.nObjectKind != 0;
+        if (!placementAttached && !targetAttached && !record.bMoved)
+        {
+            ++it;
+            continue;
+        }
         D3DXMATRIX p = placement.mPlacement;
         D3DXMATRIX t = placement.mTarget;
         const bool a1 = ResolveAttachment(placement.placementAttachment, placement.bFollow, true, record.bMoved,
@@ -201,12 +228,11 @@ void CEffectManager::FollowKeyedInstances(bool highEffects)
         if (SharesSystem(*effect))
         {
             if (applyPlacement)
-                effect->SetInstanceTransform(record.nSystemId, record.nInstanceId, *applyPlacement);
+                system->SetInstanceMatrix(record.nInstanceId, *applyPlacement);
         }
         else
         {
-            effect->SetParticleSystemTransform(record.nSystemId, applyPlacement, applyTarget, record.bReset,
-                                               record.bReset);
+            system->SetTransform(applyPlacement, applyTarget, record.bReset, record.bReset);
         }
         record.bMoved = false;
         record.bReset = false;

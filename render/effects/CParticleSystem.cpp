@@ -11,6 +11,20 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// A table assigned from another keeps its own count: as many samples as both
+// hold are copied, and the range.
+void AssignTable(S2Vector2Table& to, const S2Vector2Table& from)
+{
+    const uint32_t n = std::min(to.count, from.count);
+    if (n > 0 && to.samples && from.samples)
+        std::copy(from.samples.get(), from.samples.get() + n, to.samples.get());
+    to.rangeLength = from.rangeLength;
+    to.rangeStart = from.rangeStart;
+}
+} // namespace
+
 float CParticleSystem::StepFade(int32_t mode, float duration, float& elapsed, float dt)
 {
     if (mode != PS_FADE_IN && mode != PS_FADE_OUT && mode != PS_FADE_OUT_REMOVE)
@@ -76,7 +90,7 @@ void CParticleSystem::Init(const CParticleSystemData& data)
     m_bCameraShake = data.m_bCameraShake;
     m_fCameraShakeNear = data.m_fShakeNear;
     m_fCameraShakeFar = data.m_fShakeFar;
-    m_CameraShakeTable.Assign(data.m_ShakeTable);
+    AssignTable(m_CameraShakeTable, data.m_ShakeTable);
     m_mDescription = data.m_mDescription;
     m_bCullUpdate = data.m_bCullUpdate;
     m_nSystemFadeMode = PS_FADE_NONE;
@@ -381,26 +395,35 @@ void CParticleSystem::SetTrailPoints(const D3DXVECTOR3* points, int32_t count)
     std::copy(points, points + count, m_TrailPoints.samples.get());
 }
 
+namespace
+{
+// One instance's record, in either direction: its matrix, then the fade
+// factor, then the fade itself, as far as the version holds them.
+void SerializeInstanceRecord(C2Archive& archive, SPSInstance& instance)
+{
+    const uint32_t version = archive.GetVersion();
+    const bool storing = archive.IsStoring();
+    auto f32 = [&](float& v) { storing ? archive.WriteFloat(v) : archive.ReadFloat(v); };
+    storing ? archive.WriteMatrix(instance.mWorld) : archive.ReadMatrix(instance.mWorld);
+    if (version < CParticleSystem::kVersionInstanceRecord)
+        return;
+    f32(instance.fFadeFactor);
+    if (version < CParticleSystem::kVersionInstanceFade)
+        return;
+    storing ? archive.WriteInt32(instance.nFadeMode) : archive.ReadInt32(instance.nFadeMode);
+    f32(instance.fFadeDuration);
+    f32(instance.fFadeElapsed);
+}
+} // namespace
+
 bool CParticleSystem::Serialize(C2Archive& archive)
 {
     const uint32_t version = archive.GetVersion();
     if (archive.IsStoring())
     {
         archive.WriteInt32(m_instances.GetCount());
-        for (const auto& [id, instance] : m_instances)
-        {
-            archive.WriteMatrix(instance.mWorld);
-            if (version >= kVersionInstanceRecord)
-            {
-                archive.WriteFloat(instance.fFadeFactor);
-                if (version >= kVersionInstanceFade)
-                {
-                    archive.WriteInt32(instance.nFadeMode);
-                    archive.WriteFloat(instance.fFadeDuration);
-                    archive.WriteFloat(instance.fFadeElapsed);
-                }
-            }
-        }
+        for (auto& [id, instance] : m_instances)
+            SerializeInstanceRecord(archive, instance);
         return true;
     }
     const uint32_t recordBytes =
@@ -421,17 +444,7 @@ bool CParticleSystem::Serialize(C2Archive& archive)
     for (int32_t n = 0; n < count; ++n)
     {
         SPSInstance instance;
-        archive.ReadMatrix(instance.mWorld);
-        if (version >= kVersionInstanceRecord)
-        {
-            archive.ReadFloat(instance.fFadeFactor);
-            if (version >= kVersionInstanceFade)
-            {
-                archive.ReadInt32(instance.nFadeMode);
-                archive.ReadFloat(instance.fFadeDuration);
-                archive.ReadFloat(instance.fFadeElapsed);
-            }
-        }
+        SerializeInstanceRecord(archive, instance);
         const uint16_t id = TakeInstanceId();
         if (id == 0)
             break;
