@@ -1,6 +1,7 @@
 #include "profile/character/CCharacterProfile.h"
 
 #include "foundation/GameUnbuilt.h"
+#include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
 
 CCharacterProfile::CCharacterProfile() { ResetItems(); }

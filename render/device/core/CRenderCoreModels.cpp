@@ -14,6 +14,7 @@
 #include "render/effects/CEffectManager.h"
 #include "render/environment/C2Terrain.h"
 #include "render/models/C2Model.h"
+#include "render/models/C2ModelEntity.h"
 
 namespace
 {
