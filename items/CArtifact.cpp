@@ -4,6 +4,7 @@
 #include "foundation/C2Archive.h"
 #include "foundation/C2IntOps.h"
 #include "foundation/CEventHandler.h"
+#include "foundation/GameUnbuilt.h"
 #include "foundation/GetText.h"
 #include "foundation/HashName.h"
 #include "foundation/NamedColors.h"
@@ -12,7 +13,7 @@
 #include "gamedata/state/C2ArtifactData.h"
 #include "items/ArtifactServices.h"
 #include "items/CArtifactPropertiesMap.h"
-#include "foundation/GameUnbuilt.h"
+#include "items/CInventory.h"
 #include "items/SArtifactProperties.h"
 #include "skills/C2SkillAction.h"
 #include "units/companion/CCompanion.h"
@@ -292,9 +293,7 @@ CHero* CArtifact::GetOwnerHero() const
             return companion->GetOwnerHero();
         return wearer;
     }
-    if (inventory != nullptr)
-        GameUnbuilt("CArtifact::GetOwnerHero"); // the holding inventory's hero joins with the inventories
-    return nullptr;
+    return inventory != nullptr ? inventory->GetHero() : nullptr;
 }
 
 void CArtifact::AddEnchantment(const SEnchantment& enchantment)

@@ -27,6 +27,8 @@ TEST_F(Inventory, NewItemsFillTheFirstColumnTopDownOnTheFirstGearPage)
         EXPECT_EQ(bag.GetIndexOf(item).page, c.expected.page);
         EXPECT_EQ(bag.GetIndexOf(item).cell, c.expected.cell);
         EXPECT_EQ(item->inventory, &bag);
+        // No battle, so no local hero holds the bag.
+        EXPECT_EQ(item->GetOwnerHero(), nullptr);
     }
 }
 
@@ -136,7 +138,9 @@ TEST_F(Inventory, RemovingReturnsWhatWasTakenAndAnnouncesIt)
         EXPECT_EQ(profile->PendingAutosaveDelay, 500.0f) << c.count;
         EXPECT_EQ(bag.Contains(stack), c.left > 0) << c.count;
         if (c.left > 0)
+        {
             EXPECT_EQ(stack->stackCount, c.left);
+        }
         bag.Clear(false);
     }
 }
