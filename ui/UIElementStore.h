@@ -5,6 +5,7 @@
 // order in which they are drawn is kept sorted between frames: it is sorted
 // again only after an element came or went or some draw order changed.
 // Game thread only, like the whole toolkit.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
