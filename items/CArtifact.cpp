@@ -411,31 +411,9 @@ void CArtifact::Serialize(C2Archive& archive)
 
     // An item holds its modifier component only: a form naming any other
     // kind was not written by an item and is refused.
-    int32_t kinds = 0;
-    archive.ReadInt32(kinds);
-    if (archive.HasOverrun() || kinds < 0 || kinds > kComponentKindCount)
-    {
-        archive.SetOverrun();
+    LoadComponents(archive, 1u << COMPONENT_MODIFIER);
+    if (archive.HasOverrun())
         return;
-    }
-    for (int32_t componentKind = 0; componentKind < kinds; ++componentKind)
-    {
-        bool present = false;
-        archive.ReadBool(present);
-        if (archive.HasOverrun())
-            return;
-        if (!present)
-            continue;
-        CComponent* component = componentKind == COMPONENT_MODIFIER ? CreateComponent(componentKind) : nullptr;
-        if (component == nullptr)
-        {
-            archive.SetOverrun();
-            return;
-        }
-        component->Serialize(archive);
-        if (archive.HasOverrun())
-            return;
-    }
 
     int32_t loadedStack = 0;
     bool loadedEquipped = false;

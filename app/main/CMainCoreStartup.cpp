@@ -416,14 +416,6 @@ CMainCore::~CMainCore()
     CIDHolder::ResetIdCounters();
 }
 
-void CMainCore::SetGameControl(CClientGameControl* control)
-{
-    if (control == m_pGameControl)
-        return;
-    Destroy(m_pGameControl);
-    m_pGameControl = control;
-}
-
 namespace
 {
 template <class T> void Replace(T*& slot, T* object)
@@ -434,6 +426,11 @@ template <class T> void Replace(T*& slot, T* object)
     slot = object;
 }
 } // namespace
+
+void CMainCore::SetGameControl(CClientGameControl* control)
+{
+    Replace(m_pGameControl, control);
+}
 
 void CMainCore::SetProfile(CCharacterProfile* profile)
 {

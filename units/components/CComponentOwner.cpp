@@ -130,6 +130,11 @@ void CComponentOwner::Serialize(C2Archive& archive)
         }
         return;
     }
+    LoadComponents(archive, ~0u);
+}
+
+void CComponentOwner::LoadComponents(C2Archive& archive, uint32_t readableKinds)
+{
     int32_t count = 0;
     archive.ReadInt32(count);
     // A count past the six slots, or a component this program cannot read,
@@ -147,7 +152,7 @@ void CComponentOwner::Serialize(C2Archive& archive)
             return;
         if (!present)
             continue;
-        CComponent* component = CreateComponent(kind);
+        CComponent* component = (readableKinds >> kind & 1u) != 0 ? CreateComponent(kind) : nullptr;
         if (component == nullptr)
         {
             archive.SetOverrun();

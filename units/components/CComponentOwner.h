@@ -23,6 +23,9 @@ public:
     // CComponent::Init of every attached component, slot 0 to 5.
     virtual void InitComponents();
     virtual void Serialize(C2Archive& archive);
+    // The load half of Serialize, refusing (the load fails) a component whose
+    // kind is not in the mask.
+    void LoadComponents(C2Archive& archive, uint32_t readableKinds);
     // CComponent::AfterLoad of every attached component, slot 0 to 5.
     virtual void AfterLoad();
     // Where effects attached to this owner are placed: identity here, 0.

@@ -1,3 +1,0 @@
-#pragma once
-// The transport's side of this contract lives with the transport.
-#include "net/INetworkClientGameLogic.h"
