@@ -6,6 +6,7 @@
 #include "gamecontrol/protocol/ProfileMessageRecords.h"
 #include "items/CTrapPropertiesMap.h"
 #include "tests/foundation/TempFolder.h"
+#include "units/traps/CTrap.h"
 #include "tests/profile/character/support/ProfileWorld.h"
 
 #include <memory>
@@ -292,4 +293,31 @@ TEST_F(CharacterProfileShared, ReceivedBlocksApplyTheHostsChanges)
     control->GetLocalRealm()->OnMessage(2, request.Data(), request.Size(), true);
     EXPECT_TRUE(profile->HasGenerator(1));
     EXPECT_EQ(GeneratorSlotsHeard(EGCM_BUILD_GENERATOR), (std::vector<int32_t>{1}));
+}
+
+TEST_F(CharacterProfileShared, TrapsOfTheBattleTakeLairCapacity)
+{
+    TempFolder folder;
+    folder.WriteFile("traps.cfg", "A\n{\nName=Cage\nCapacityCost=35\n}\n");
+    auto* traps = new CTrapPropertiesMap(folder.GamePath(u"traps.cfg"));
+    traps->Load();
+    core->SetTrapPropertiesMap(traps);
+    auto* trap = new CTrap(HashName(u"cage"));
+    core->GetEntityManager()->m_Traps.Set(trap->id, trap);
+    BecomeRealmMaster({1});
+
+    for (int32_t slot : {0, 1, 3, 4, 6, 7})
+        state->lair.generators.slots[slot].built = true;
+    EXPECT_EQ(profile->GetUsedLairCapacity(), 55);
+    EXPECT_EQ(profile->GetFreeLairCapacity(), 5);
+    state->gold = 5000;
+    GiveItems(u"Ink_Essence", 1);
+    EXPECT_TRUE(profile->BuildGenerator(8, true)) << "an upgrade of 5 still fits";
+    EXPECT_EQ(profile->GetFreeLairCapacity(), 0);
+
+    // Without generator 1 the traps take more than is left, and the grid has
+    // built none that it could take away: the destruction still ends.
+    EXPECT_TRUE(profile->DestroyGenerator(1, false));
+    EXPECT_FALSE(profile->HasGenerator(1));
+    EXPECT_EQ(profile->GetFreeLairCapacity(), -30);
 }
