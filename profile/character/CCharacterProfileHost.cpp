@@ -1,36 +1,9 @@
 // What the hosting machine's server and realm read of the profile: the
-// campaign state, the current map, the quest folder and the stored map
-// descriptions. The quest and bossfight managers, the map-state capture and
+// campaign state, the current map and the quest folder. The quest and bossfight managers, the map-state capture and
 // the save data join with the rest of the profile.
 #include "profile/character/CCharacterProfile.h"
 
-#include "app/main/CMainCore.h"
-#include "foundation/BaseDirectory.h"
 #include "foundation/GameUnbuilt.h"
-#include "gamedata/map/C2MapData.h"
-#include "gamedata/state/C2GameStateData.h"
-#include "gamelogic/cores/CGLBattleCore.h"
-
-namespace
-{
-// The battle core's description of the loaded level when path names it.
-C2MapData* LoadedDescriptionOf(const C2String& path, const C2String& currentMapPath)
-{
-    if (path.GetLength() == 0 || !path.EqualsNoCase(currentMapPath) || !CMainCore::HasInstance())
-        return nullptr;
-    CGLBattleCore* battle = CMainCore::GetInstance(true)->GetBattleCore();
-    return battle != nullptr ? const_cast<C2MapData*>(battle->GetMapDescription()) : nullptr;
-}
-
-// The key of a map path: what follows its first backslash, lower-cased.
-C2String MapKey(const C2String& path)
-{
-    const int32_t slash = path.Find(u'\\');
-    C2String key = slash >= 0 ? path.Mid(slash + 1) : path;
-    key.MakeLower();
-    return key;
-}
-} // namespace
 
 // The quest and bossfight managers that load the folder's quests, and the
 // campaign progress a folder of its own starts afresh, join with the profile.
@@ -42,55 +15,6 @@ void CCharacterProfile::SetQuestFolder(const C2String& folder, bool reset)
     m_QuestFolder = folder;
     m_HasQuestFolder = folder.GetLength() != 0;
     m_SavingAllowed = false;
-}
-
-C2MapData* CCharacterProfile::GetMapDescription(const C2String& path, bool readIfMissing)
-{
-    if (C2MapData* loaded = LoadedDescriptionOf(path, m_CurrentMapPath))
-        return loaded;
-    const C2String key = MapKey(path);
-    if (m_MapDescriptions.Contains(key))
-        return m_MapDescriptions.Get(key);
-    if (!readIfMissing || path.GetLength() == 0)
-        return nullptr;
-    auto* description = new C2MapData();
-    if (!description->LoadFromCfg(GetBaseDirectory() + u"Cfg\\Map\\" + path + u".cfg"))
-    {
-        delete description;
-        return nullptr;
-    }
-    const C2String ownKey = description->name.ToLower();
-    m_MapDescriptions.DeleteAndErase(ownKey);
-    m_MapDescriptions.Set(ownKey, description);
-    return description;
-}
-
-void CCharacterProfile::ApplySavedMapState(C2MapData& description)
-{
-    const C2String key = description.name.ToLower();
-    if (m_ResetNextMapState)
-    {
-        m_MapDescriptions.DeleteAndErase(key);
-        m_ResetNextMapState = false;
-        return;
-    }
-    if (m_MapDescriptions.Contains(key) && m_MapDescriptions.Get(key) != &description)
-        description.AssignState(*m_MapDescriptions.Get(key), false);
-}
-
-void CCharacterProfile::SetMapState(const C2String& path, C2MapData* state)
-{
-    const C2String key = MapKey(path);
-    if (state != nullptr && m_MapDescriptions.Contains(key))
-        state->lootobjects = m_MapDescriptions.Get(key)->lootobjects;
-    m_MapDescriptions.DeleteAndErase(key);
-    if (state == nullptr)
-        return;
-    const C2String ownKey = state->name.ToLower();
-    m_MapDescriptions.DeleteAndErase(ownKey);
-    m_MapDescriptions.Set(ownKey, state);
-    if (LoadedDescriptionOf(path, m_CurrentMapPath) != nullptr)
-        CMainCore::GetInstance(true)->GetBattleCore()->SetMapDescription(state);
 }
 
 // Capturing the running map's objects into a description joins with the
