@@ -53,10 +53,10 @@ C2String CCharacterProfile::MapNameOfPath(const C2String& path) { return path.Mi
 C2MapData* CCharacterProfile::StoreMapDescription(C2MapData* description)
 {
     const C2String key = description->name.ToLower();
-    C2MapData* old = m_MapDescriptions.FindValue(key);
+    C2MapData* old = MapDescriptions.FindValue(key);
     if (old != description)
         delete old;
-    m_MapDescriptions.Set(key, description);
+    MapDescriptions.Set(key, description);
     return description;
 }
 
@@ -73,10 +73,10 @@ C2MapData* CCharacterProfile::ReadAndStoreMapDescription(const C2String& path)
 
 C2MapData* CCharacterProfile::GetMapDescription(const C2String& path, bool readIfMissing)
 {
-    if (path.EqualsNoCase(m_CurrentMapPath))
+    if (path.EqualsNoCase(CurrentMapPath))
         if (C2MapData* loaded = LoadedMapDescription())
             return loaded;
-    if (C2MapData* stored = m_MapDescriptions.FindValue(MapKeyOfPath(path)))
+    if (C2MapData* stored = MapDescriptions.FindValue(MapKeyOfPath(path)))
         return stored;
     if (!readIfMissing)
         return nullptr;
@@ -85,9 +85,9 @@ C2MapData* CCharacterProfile::GetMapDescription(const C2String& path, bool readI
 
 C2MapData* CCharacterProfile::GetMapDescriptionByHash(uint32_t hash, bool readIfMissing)
 {
-    if (HashNameLower(m_CurrentMapPath.GetBuffer()) == hash)
+    if (HashNameLower(CurrentMapPath.GetBuffer()) == hash)
         return LoadedMapDescription();
-    for (const auto& entry : m_MapDescriptions)
+    for (const auto& entry : MapDescriptions)
         if (HashName(entry.first.GetBuffer()) == hash)
             return entry.second;
     if (!readIfMissing)
@@ -123,21 +123,21 @@ C2MapData* CCharacterProfile::GetLairMapDescription()
         return nullptr;
     const C2String name = MapNameOfPath(GameState->lair.lairMapName);
     const C2String key = name.ToLower();
-    if (!m_MapDescriptions.Contains(key))
+    if (!MapDescriptions.Contains(key))
         ReadAndStoreMapDescription(name);
     // A file whose own name differs from the key was stored under its own name.
-    return m_MapDescriptions.FindValue(key);
+    return MapDescriptions.FindValue(key);
 }
 
 bool CCharacterProfile::ReadMapDescription(const C2String& path, C2MapData& out)
 {
-    if (path.EqualsNoCase(m_CurrentMapPath))
+    if (path.EqualsNoCase(CurrentMapPath))
         if (const C2MapData* loaded = LoadedMapDescription())
         {
             out = *loaded;
             return true;
         }
-    if (const C2MapData* stored = m_MapDescriptions.FindValue(path.ToLower()))
+    if (const C2MapData* stored = MapDescriptions.FindValue(path.ToLower()))
     {
         out = *stored;
         return true;
@@ -152,13 +152,13 @@ bool CCharacterProfile::ReadMapDescription(const C2String& path, C2MapData& out)
 void CCharacterProfile::ApplySavedMapState(C2MapData& description)
 {
     const C2String key = description.name.ToLower();
-    if (m_ResetNextMapState)
+    if (ResetNextMapState)
     {
-        m_MapDescriptions.DeleteAndErase(key);
-        m_ResetNextMapState = false;
+        MapDescriptions.DeleteAndErase(key);
+        ResetNextMapState = false;
         return;
     }
-    const C2MapData* stored = m_MapDescriptions.FindValue(key);
+    const C2MapData* stored = MapDescriptions.FindValue(key);
     if (stored != nullptr && stored != &description)
         description.AssignState(*stored, false);
 }
@@ -166,14 +166,14 @@ void CCharacterProfile::ApplySavedMapState(C2MapData& description)
 void CCharacterProfile::SetMapState(const C2String& path, C2MapData* state)
 {
     const C2String key = MapKeyOfPath(path);
-    C2MapData* stored = m_MapDescriptions.FindValue(key);
+    C2MapData* stored = MapDescriptions.FindValue(key);
     if (state != nullptr && stored != nullptr && stored != state)
         state->lootobjects = std::move(stored->lootobjects);
     // A state handed back while stored is kept, not deleted under the caller.
     if (stored == state)
-        m_MapDescriptions.Erase(key);
+        MapDescriptions.Erase(key);
     else
-        m_MapDescriptions.DeleteAndErase(key);
+        MapDescriptions.DeleteAndErase(key);
     if (state == nullptr)
         return;
     StoreMapDescription(state);
@@ -182,4 +182,4 @@ void CCharacterProfile::SetMapState(const C2String& path, C2MapData* state)
         BattleCoreOfMaps()->SetMapDescription(state);
 }
 
-void CCharacterProfile::ClearMapStates() { m_MapDescriptions.DeleteAll(); }
+void CCharacterProfile::ClearMapStates() { MapDescriptions.DeleteAll(); }
