@@ -44,7 +44,7 @@ public:
 // "arrival") set up as files; the profile has a campaign state.
 class LairMap : public ::testing::Test
 {
-protected:
+public:
     LairMap() : savedBase(GetBaseDirectory()), properties(C2String())
     {
         GetBaseDirectory() = temp.GamePath(u"");
