@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -66,6 +67,12 @@ bool HasLevel(const SArtifactEnchantment& definition, int32_t levelIndex)
 C2String Decimal(int64_t value)
 {
     return C2String::FromFormat(u"%I64d", value);
+}
+
+void AppendKeyword(std::u16string& key, const char16_t* keyword)
+{
+    if (keyword != nullptr)
+        key += keyword;
 }
 
 // The number as it replaces a placeholder, in the colour's tag unless no colour is asked.
@@ -295,10 +302,9 @@ CHero* CArtifact::GetOwnerHero() const
 
 void CArtifact::AddEnchantment(const SEnchantment& enchantment)
 {
-    SEnchantment added(enchantment);
+    SEnchantment& added = enchantments[enchantments.Add(enchantment)];
     added.AddActions(*this);
     added.text = added.BuildText(added.GetValue(GetType()), 0, kNoColorIndex);
-    enchantments.Add(added);
 }
 
 C2String CArtifact::GetSetName() const
@@ -336,21 +342,26 @@ C2String CArtifact::SEnchantment::BuildText(int32_t shownValue, int32_t level, i
     if (definition == nullptr)
         return C2String();
     const int32_t property = definition->property;
-    C2String key(u"Artifacts.Enchantment.");
-    key += definition->name;
+    // The property key is put together in one buffer: every enchantment an
+    // item gets builds its line.
+    std::u16string key;
     if (property == PROPERTY_NONE || property == kPropertyActionOnly || !definition->preconditions.IsEmpty() ||
         !definition->conditions.IsEmpty() ||
         (definition->targetType != ENCHANTMENT_TARGET_ITEM && definition->targetType != ENCHANTMENT_TARGET_SELF))
     {
+        C2String named(u"Artifacts.Enchantment.");
+        named += definition->name;
         for (char16_t digit = u'0'; digit <= u'9'; ++digit)
-            key.Remove(digit);
-        key.Remove(u"Comp_");
-        key.Remove(u"Unique");
+            named.Remove(digit);
+        named.Remove(u"Comp_");
+        named.Remove(u"Unique");
+        key = UnitsOf(named);
     }
     else
     {
-        key = u"Property.";
-        key += EPropertyToString(property);
+        key.reserve(96);
+        key += u"Property.";
+        AppendKeyword(key, EPropertyToString(property));
         if (definition->targetType == ENCHANTMENT_TARGET_ITEM)
             key += u".item";
         if (shownValue < 0)
@@ -358,11 +369,14 @@ C2String CArtifact::SEnchantment::BuildText(int32_t shownValue, int32_t level, i
         if (definition->priorityGroup != MODIFIER_PRIORITY_BASE_FIX)
         {
             key += u".";
-            key += EModifierPriorityGroupToString(definition->priorityGroup);
+            AppendKeyword(key, EModifierPriorityGroupToString(definition->priorityGroup));
         }
     }
     key += u".Desc";
-    C2String text(::GetText(key.GetBuffer()));
+    C2String text(::GetText(key.c_str()));
+    // Every placeholder starts with '$': a text without one needs no numbers.
+    if (text.Find(u'$') < 0)
+        return text;
 
     int64_t shown = shownValue;
     if (property == PROPERTY_HITPOINTS_PER_LEVEL || property == PROPERTY_HITPOINTS_PER_LEVEL + 1 ||

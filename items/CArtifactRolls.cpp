@@ -39,19 +39,6 @@ A2Array<int32_t> WeightsOf(std::initializer_list<int32_t> constantIds)
     return weights;
 }
 
-bool FitsPhase(const SArtifactEnchantment& definition, int32_t phase)
-{
-    switch (phase)
-    {
-    case ROLL_PHASE_TROPHY:
-        return definition.trophy && !definition.negative;
-    case ROLL_PHASE_TROPHY_NEGATIVE:
-        return definition.trophy && definition.negative;
-    default:
-        return !definition.trophy;
-    }
-}
-
 // A LevelLimitMax of 0 means no upper limit.
 bool BelowLimitMax(const SArtifactEnchantment::SLevel& row, int32_t level)
 {
@@ -106,29 +93,78 @@ int32_t PickLevelIndex(const SArtifactEnchantment& definition, int32_t level, fl
     return artifact_services::RandIntRange(0, count);
 }
 
-// What one roll of enchantments has used up so far.
+using SRollEntry = CArtifactEnchantmentMap::SRollEntry;
+
+// The one roll phase an enchantment can be picked in.
+int32_t PhaseOf(const SRollEntry& entry)
+{
+    if (!entry.trophy)
+        return ROLL_PHASE_ORDINARY;
+    return entry.negative ? ROLL_PHASE_TROPHY_NEGATIVE : ROLL_PHASE_TROPHY;
+}
+
+// What one roll of enchantments has left to pick from: the registry's
+// definitions that fit the item's sub type and the level rule, in ascending
+// id order, gathered once per roll; each pick scans only those still open.
 struct SRollState
 {
     A2Array<int32_t> types;
     A2Array<int32_t> weights;
-    A2Array<uint32_t> takenIds;
-    A2Array<C2String> takenGroups;
+    // Taken enchantments and the others of their group leave this list.
+    std::vector<const SRollEntry*> open;
+    // Every open entry is one that a pick accepts unless it is excluded.
+    bool openAllFit = false;
+    // The candidates of one scan; kept to be allocated once per roll.
+    std::vector<const SRollEntry*> candidates;
 };
+
+bool FitsSubType(const SRollEntry& entry, int32_t subType)
+{
+    return subType >= 0 && subType < 32 && (entry.subTypes & (1u << subType)) != 0;
+}
+
+// With no type weights every pick asks for type 5 (all but unique), and a
+// roll that stays in the ordinary phase takes no trophy enchantment: such a
+// roll leaves those out here, so that its picks draw straight from the open
+// list until a candidate is excluded. Call after LoadTypeWeights.
+void GatherOpenEnchantments(SRollState& state, int32_t subType, int32_t level, float power, bool ordinaryOnly)
+{
+    state.open.clear();
+    state.openAllFit = ordinaryOnly && state.types.IsEmpty();
+    const CArtifactEnchantmentMap* registry = artifact_services::Enchantments();
+    if (registry == nullptr)
+        return;
+    const std::vector<SRollEntry>& table = registry->GetRollTable();
+    state.open.reserve(table.size());
+    state.candidates.reserve(table.size());
+    for (const SRollEntry& entry : table)
+    {
+        if (state.openAllFit && (entry.type == ARTIFACT_ENCHANTMENT_UNIQUE || entry.trophy))
+            continue;
+        if (FitsSubType(entry, subType) && LevelRuleAdmits(*entry.definition, level, power))
+            state.open.push_back(&entry);
+    }
+}
+
+// No two enchantments of one item share an id or a group (0: none).
+void CloseEnchantment(SRollState& state, uint32_t id, int32_t group)
+{
+    std::erase_if(state.open,
+                  [&](const SRollEntry* entry) { return entry->id == id || (group != 0 && entry->group == group); });
+}
 
 // Picks one enchantment for the item (steps a to e of a roll): false when
 // rolling stops. A candidate the item would not gain from is excluded for the
 // rest of this pick, so that every pick ends even when none can improve it.
+// group: the roll table's number of the picked one's group.
 bool PickEnchantment(CArtifact& item, SRollState& state, int32_t level, float power, int32_t phase,
-                     CArtifact::SEnchantment& out)
+                     CArtifact::SEnchantment& out, int32_t& group)
 {
-    const CArtifactEnchantmentMap* registry = artifact_services::Enchantments();
-    if (registry == nullptr)
+    // Without a registry nothing is drawn.
+    if (artifact_services::Enchantments() == nullptr)
         return false;
-    const int32_t subType = item.GetSubType();
     A2Array<uint32_t> excluded;
-    // Kept across the scans of one pick, so that it is allocated once.
-    std::vector<const SArtifactEnchantment*> candidates;
-    candidates.reserve(static_cast<size_t>(registry->GetCount()));
+    std::vector<const SRollEntry*>& candidates = state.candidates;
     for (;;)
     {
         int32_t typeIndex = -1;
@@ -142,26 +178,22 @@ bool PickEnchantment(CArtifact& item, SRollState& state, int32_t level, float po
             type = static_cast<EArtifactEnchantmentType>(state.types[typeIndex]);
         }
 
-        // The registry's ids of the type in ascending order (a request for 5
-        // takes every type but unique), read in place.
-        candidates.clear();
-        for (const auto& [candidateId, definition] : *registry)
+        // The open definitions of the type (a request for 5 takes every type
+        // but unique), in ascending id order.
+        const bool direct = state.openAllFit && excluded.IsEmpty();
+        if (!direct)
         {
-            if (definition == nullptr)
-                continue;
-            const bool ofType = type == ARTIFACT_ENCHANTMENT_COUNT ? definition->type != ARTIFACT_ENCHANTMENT_UNIQUE
-                                                                   : definition->type == type;
-            if (!ofType || state.takenIds.Contains(candidateId) || excluded.Contains(candidateId))
-                continue;
-            if (!definition->artifactTypes.Contains(static_cast<EArtifactSubType>(subType)))
-                continue;
-            if (definition->group.GetLength() > 0 && state.takenGroups.Contains(definition->group))
-                continue;
-            if (!FitsPhase(*definition, phase) || !LevelRuleAdmits(*definition, level, power))
-                continue;
-            candidates.push_back(definition);
+            candidates.clear();
+            for (const SRollEntry* entry : state.open)
+            {
+                const bool ofType = type == ARTIFACT_ENCHANTMENT_COUNT ? entry->type != ARTIFACT_ENCHANTMENT_UNIQUE
+                                                                       : entry->type == type;
+                if (ofType && PhaseOf(*entry) == phase && !excluded.Contains(entry->id))
+                    candidates.push_back(entry);
+            }
         }
-        if (candidates.empty())
+        const size_t count = direct ? state.open.size() : candidates.size();
+        if (count == 0)
         {
             if (typeIndex < 0)
                 return false;
@@ -170,21 +202,22 @@ bool PickEnchantment(CArtifact& item, SRollState& state, int32_t level, float po
             continue;
         }
 
-        const SArtifactEnchantment* chosen =
-            candidates[static_cast<size_t>(artifact_services::RandInt(static_cast<int32_t>(candidates.size())))];
+        const auto index = static_cast<size_t>(artifact_services::RandInt(static_cast<int32_t>(count)));
+        const SRollEntry& chosen = direct ? *state.open[index] : *candidates[index];
         CArtifact::SEnchantment candidate;
-        candidate.definition = chosen;
+        candidate.definition = chosen.definition;
         candidate.roll = static_cast<float>(artifact_services::RandInt(100)) * 0.01f;
-        candidate.levelIndex = PickLevelIndex(*chosen, level, power);
+        candidate.levelIndex = PickLevelIndex(*chosen.definition, level, power);
         candidate.kind = ENCHANTMENT_KIND_ROLLED;
         candidate.value = -1;
         candidate.condition = ARTIFACT_MODIFIER_CONDITION_NONE;
         if (!item.WouldEnchantmentImprove(candidate))
         {
-            excluded.Add(chosen->id);
+            excluded.Add(chosen.id);
             continue;
         }
         out = candidate;
+        group = chosen.group;
         return true;
     }
 }
@@ -197,12 +230,10 @@ void LoadTypeWeights(const CArtifact& item, SRollState& state)
         definition->GetEnchantmentTypeWeights(state.types, state.weights);
 }
 
-void AppendEnchantment(CArtifact& item, SRollState& state, const CArtifact::SEnchantment& picked)
+void AppendEnchantment(CArtifact& item, SRollState& state, const CArtifact::SEnchantment& picked, int32_t group)
 {
     item.AddEnchantment(picked);
-    state.takenIds.Add(picked.definition->id);
-    if (picked.definition->group.GetLength() > 0)
-        state.takenGroups.Add(picked.definition->group);
+    CloseEnchantment(state, picked.definition->id, group);
 }
 
 int32_t RolledCapacity(int32_t level)
@@ -282,13 +313,15 @@ CArtifact* CArtifact::CreateRolled(uint32_t definitionId, int32_t level, int32_t
 
     SRollState state;
     LoadTypeWeights(*item, state);
+    GatherOpenEnchantments(state, item->GetSubType(), level, power, type != ARTIFACT_TYPE_TROPHY);
     int32_t phase = type == ARTIFACT_TYPE_TROPHY ? ROLL_PHASE_TROPHY : ROLL_PHASE_ORDINARY;
     while (left > 0 || phase != ROLL_PHASE_ORDINARY)
     {
         SEnchantment picked;
-        if (!PickEnchantment(*item, state, level, power, phase, picked))
+        int32_t group = 0;
+        if (!PickEnchantment(*item, state, level, power, phase, picked, group))
             break;
-        AppendEnchantment(*item, state, picked);
+        AppendEnchantment(*item, state, picked, group);
         if (phase == ROLL_PHASE_TROPHY)
         {
             phase = ROLL_PHASE_TROPHY_NEGATIVE;
@@ -373,19 +406,17 @@ bool CArtifact::AddRandomEnchantment()
     LoadTypeWeights(*this, state);
     CHero* levelSource = wearer != nullptr ? wearer : artifact_services::LocalHero();
     const int32_t level = levelSource != nullptr ? levelSource->GetLevel() : 0;
+    GatherOpenEnchantments(state, GetSubType(), level, -1.0f, true);
+    const CArtifactEnchantmentMap* registry = artifact_services::Enchantments();
     for (const SEnchantment& enchantment : enchantments)
-    {
-        if (enchantment.kind == ENCHANTMENT_KIND_ESSENCE || enchantment.definition == nullptr)
-            continue;
-        state.takenIds.Add(enchantment.definition->id);
-        if (enchantment.definition->group.GetLength() > 0)
-            state.takenGroups.Add(enchantment.definition->group);
-    }
+        if (registry != nullptr && enchantment.kind != ENCHANTMENT_KIND_ESSENCE && enchantment.definition != nullptr)
+            CloseEnchantment(state, enchantment.definition->id, registry->GetRollGroup(enchantment.definition->group));
     SEnchantment picked;
-    if (!PickEnchantment(*this, state, level, -1.0f, ROLL_PHASE_ORDINARY, picked))
+    int32_t group = 0;
+    if (!PickEnchantment(*this, state, level, -1.0f, ROLL_PHASE_ORDINARY, picked, group))
         return false;
     picked.kind = ENCHANTMENT_KIND_ENCHANTING;
-    AppendEnchantment(*this, state, picked);
+    AppendEnchantment(*this, state, picked, group);
     RemoveModifiers(wearer);
     RefreshModifiers(wearer);
     if (wearer != nullptr)

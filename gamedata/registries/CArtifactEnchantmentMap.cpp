@@ -7,6 +7,8 @@
 #include "platform/TextNumbers.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -193,6 +195,42 @@ void CArtifactEnchantmentMap::Load(const ISkillRecordReader& skills)
         }
         Set(definition->id, definition);
     }
+    BuildRollTable();
+}
+
+void CArtifactEnchantmentMap::BuildRollTable()
+{
+    static_assert(ARTIFACT_SUBTYPE_CANDLE < 32, "sub types fit the roll table's mask");
+    m_rollTable.clear();
+    m_rollTable.reserve(static_cast<size_t>(GetCount()));
+    // Texts compared as the strings compare them: up to the first zero unit.
+    std::map<std::u16string, int32_t> groups;
+    for (const auto& [id, definition] : *this)
+    {
+        SRollEntry entry;
+        entry.definition = definition;
+        entry.id = id;
+        entry.type = definition->type;
+        entry.trophy = definition->trophy;
+        entry.negative = definition->negative;
+        if (definition->group.GetLength() > 0)
+            entry.group =
+                groups.try_emplace(UnitsOf(definition->group), static_cast<int32_t>(groups.size()) + 1).first->second;
+        for (const EArtifactSubType subType : definition->artifactTypes)
+            if (subType >= 0 && subType < 32)
+                entry.subTypes |= 1u << subType;
+        m_rollTable.push_back(entry);
+    }
+}
+
+int32_t CArtifactEnchantmentMap::GetRollGroup(const C2String& group) const
+{
+    if (group.GetLength() == 0)
+        return 0;
+    for (const SRollEntry& entry : m_rollTable)
+        if (entry.group != 0 && entry.definition->group == group)
+            return entry.group;
+    return 0;
 }
 
 A2Array<uint32_t> CArtifactEnchantmentMap::GetIdsOfType(EArtifactEnchantmentType type) const

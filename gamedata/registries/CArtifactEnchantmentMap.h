@@ -8,6 +8,7 @@
 #include "gamedata/registries/SArtifactEnchantment.h"
 
 #include <cstdint>
+#include <vector>
 
 class CArtifactEnchantmentMap : public A2Map<uint32_t, SArtifactEnchantment*>
 {
@@ -30,8 +31,29 @@ public:
 
     const C2String& GetPath() const { return m_path; }
 
+    // A definition with the fields the item rolls filter on, side by side: a
+    // roll scans this flat table instead of walking the map.
+    struct SRollEntry
+    {
+        const SArtifactEnchantment* definition = nullptr;
+        uint32_t id = 0;
+        EArtifactEnchantmentType type = ARTIFACT_ENCHANTMENT_COUNT;
+        bool trophy = false;
+        bool negative = false;
+        int32_t group = 0;     // equal group texts share a number; 0: no group
+        uint32_t subTypes = 0; // bit n: the ArtifactType list holds sub type n
+    };
+    // Every definition in ascending id order. Load builds it; the registry is
+    // not changed afterwards.
+    const std::vector<SRollEntry>& GetRollTable() const { return m_rollTable; }
+    // The number the roll table gives the group text; 0 for no group or one
+    // no definition has.
+    int32_t GetRollGroup(const C2String& group) const;
+
 private:
     void Store(SArtifactEnchantment* definition);
+    void BuildRollTable();
 
     C2String m_path;
+    std::vector<SRollEntry> m_rollTable;
 };

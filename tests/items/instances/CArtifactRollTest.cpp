@@ -5,8 +5,11 @@
 #include "gamedata/registries/SArtifactEnchantment.h"
 #include "items/CArtifact.h"
 #include "tests/items/ArtifactTestWorld.h"
+#include "units/hero/CHero.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -108,6 +111,38 @@ TEST(CArtifactRolls, ARejectedCandidateEndsTheRollInsteadOfDrawingForever)
         // Without damage a percent-damage enchantment improves nothing: rejected, excluded, done.
         EXPECT_TRUE(blunt->enchantments.IsEmpty());
         EXPECT_EQ(ArtifactTestWorld::RollPosition(), static_cast<uint32_t>(start + 3));
+    }
+}
+
+TEST(CArtifactRolls, NoTwoEnchantmentsOfOneGroupAreRolled)
+{
+    // honed shares keen_edge's group: a roll takes one of them, then only sharp is left.
+    const std::string enchantments = std::string(kArtifactTestEnchantments) +
+                                     "H\n{\nName=honed\nProperty=melee_damage\nPriorityGroup=bonus_fix\n"
+                                     "Type=warrior\nGroup=edge\nArtifactType=sword\nMinValue=1\nMaxValue=2\n"
+                                     "LevelLimit=1\n}\n";
+    for (const uint32_t start : {0u, 3u, 8u, 13u})
+    {
+        SCOPED_TRACE(start);
+        ArtifactTestWorld world(kRollDefinitions, enchantments);
+        ArtifactTestWorld::SetRollPosition(start);
+        CArtifact* blade = CArtifact::CreateRolled(ArtifactTestId(u"Blade"), 10, ARTIFACT_RARITY_RARE, -1.0f, 3);
+        ASSERT_NE(blade, nullptr);
+        ASSERT_EQ(blade->enchantments.GetCount(), 2);
+        int32_t edges = 0;
+        for (const CArtifact::SEnchantment& rolled : blade->enchantments)
+            edges += rolled.definition->group == C2String(u"edge") ? 1 : 0;
+        EXPECT_EQ(edges, 1);
+
+        // Enchanting an item that holds one of the group offers only sharp.
+        CArtifact* held = CArtifact::CreateWithEnchantment(ArtifactTestId(u"Blade"), ArtifactTestId(u"honed"), 0, 50);
+        ASSERT_NE(held, nullptr);
+        CHero hero; // level 1
+        held->wearer = &hero;
+        ASSERT_TRUE(held->AddRandomEnchantment());
+        held->wearer = nullptr;
+        ASSERT_EQ(held->enchantments.GetCount(), 2);
+        EXPECT_EQ(std::u16string(NameOf(held->enchantments[1])), u"sharp");
     }
 }
 

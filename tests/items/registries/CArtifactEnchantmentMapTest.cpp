@@ -225,3 +225,42 @@ TEST_F(CArtifactEnchantmentMapTest, TypeQueries)
     EXPECT_TRUE(map.HasEnchantmentFor(ARTIFACT_ENCHANTMENT_GENERAL, ARTIFACT_SUBTYPE_RING));
     EXPECT_FALSE(map.HasEnchantmentFor(ARTIFACT_ENCHANTMENT_WARRIOR, ARTIFACT_SUBTYPE_RING));
 }
+
+TEST_F(CArtifactEnchantmentMapTest, RollTableFollowsTheMapWithGroupNumbersAndSubTypes)
+{
+    auto& map = Load("A\n{\nName=a\nProperty=mana\nType=warrior\nGroup=edge\nArtifactType=sword,armor\n}\n"
+                     "B\n{\nName=b\nProperty=mana\nType=general\nGroup=edge\nArtifactType=ring\n}\n"
+                     "C\n{\nName=c\nProperty=mana\nType=general\nArtifactType=ring\n}\n"
+                     "D\n{\nName=d\nProperty=mana\nType=mage\nGroup=Edge\n}\n"
+                     "U\n{\nProperty=hitpoints\n}\n");
+    const std::vector<CArtifactEnchantmentMap::SRollEntry>& table = map.GetRollTable();
+    ASSERT_EQ(table.size(), static_cast<size_t>(map.GetCount()));
+    size_t i = 0;
+    for (const auto& [id, definition] : map)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(table[i].id, id);
+        EXPECT_EQ(table[i].definition, definition);
+        EXPECT_EQ(table[i].type, definition->type);
+        ++i;
+    }
+    auto entryOf = [&](const char16_t* name) {
+        for (const CArtifactEnchantmentMap::SRollEntry& entry : table)
+            if (entry.id == Id(name))
+                return entry;
+        return CArtifactEnchantmentMap::SRollEntry();
+    };
+    // Groups compare as texts do: case counts.
+    EXPECT_NE(entryOf(u"a").group, 0);
+    EXPECT_EQ(entryOf(u"a").group, entryOf(u"b").group);
+    EXPECT_EQ(entryOf(u"c").group, 0);
+    EXPECT_NE(entryOf(u"d").group, 0);
+    EXPECT_NE(entryOf(u"d").group, entryOf(u"a").group);
+    EXPECT_EQ(map.GetRollGroup(C2String(u"edge")), entryOf(u"a").group);
+    EXPECT_EQ(map.GetRollGroup(C2String(u"Edge")), entryOf(u"d").group);
+    EXPECT_EQ(map.GetRollGroup(C2String(u"none")), 0);
+    EXPECT_EQ(map.GetRollGroup(C2String()), 0);
+    EXPECT_EQ(entryOf(u"a").subTypes, (1u << ARTIFACT_SUBTYPE_SWORD) | (1u << ARTIFACT_SUBTYPE_ARMOR));
+    EXPECT_EQ(entryOf(u"b").subTypes, 1u << ARTIFACT_SUBTYPE_RING);
+    EXPECT_EQ(entryOf(u"d").subTypes, 0u);
+}
