@@ -14,6 +14,7 @@ class C2Archive;
 class C2GameStateData;
 class C2MapData;
 class CArtifact;
+struct SSaveBody;
 
 class CCharacterProfile
 {
@@ -24,7 +25,7 @@ public:
     virtual ~CCharacterProfile();
 
     // Stores or loads the whole profile by the archive's direction.
-    void Serialize(C2Archive& /*archive*/) {}
+    void Serialize(C2Archive& archive);
     // Creates the quick-start character and starts its game.
     void CreateQuickStartCharacter();
     // One battle frame of the profile's own bookkeeping (milliseconds).
@@ -87,7 +88,43 @@ public:
     // A new description holding the running map's state, or null.
     C2MapData* CaptureMapState();
 
+    // ---- save games (CCharacterProfileArchive.cpp, CCharacterProfileSaves.cpp) ----
+    // Accepts a loading archive as the profile's save: a version from 646 to
+    // 721, a whole body and a cloud flag equal to LoadedFromCloud. A refused
+    // archive changes nothing.
+    bool LoadFromArchive(C2Archive& archive);
+    // Reads a save into the profile: a bare name from the save folder (".sav"
+    // added), a complete path with fullPath, or a "Steam:\" name from the cloud.
+    // False, and nothing changed, when it cannot be read or is refused.
+    bool LoadGame(const C2String& saveName, bool fullPath);
+    // The ordinary save of the running game; an empty path is the character's
+    // file in the save folder, whose two earlier versions rotate into "backup\"
+    // when backup is set. True when the file was written.
+    bool SaveCurrentGame(C2String path, bool backup);
+    // Writes the running game to a given file, never to the cloud.
+    bool SaveGame(const C2String& path);
+    // Copies the character part of a campaign state (items, money, deeds,
+    // options, hero and companion without their positions) over target's.
+    static void CopyCharacterState(C2GameStateData& target, const C2GameStateData& source);
+    // Runs the pending automatic save's countdown by one frame (milliseconds).
+    void UpdatePendingAutosave(float frameTime);
+    // The save folder of the selected player profile, ending in a backslash.
+    static C2String GetSaveFolder();
+    // Whether a character or save name may name a file of the save folder: a
+    // safe game path without '\' or '/'.
+    static bool IsSafeSaveName(const C2String& name);
+    bool LoadedFromCloud = false; // the character's saves live in the cloud
+
 private:
+    // Exchanges the campaign state and the stored map descriptions with a
+    // save body's; a second exchange puts them back.
+    void SwapSaveBody(SSaveBody& body);
+    // Takes over a save body that was read and accepted whole.
+    void TakeSaveBody(SSaveBody& body);
+    // Whether an automatic save may run now (switched on, not vetoed, no
+    // bossfight, and, unless forced, 30000 ms after the last save).
+    bool MayAutoSaveNow(bool force);
+
     C2String m_CurrentMapPath;
     A2Map<C2String, C2MapData*> m_MapDescriptions; // owned, by lower-cased map name
     bool m_HasQuestFolder = false;
