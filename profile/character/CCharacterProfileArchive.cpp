@@ -145,8 +145,8 @@ void CCharacterProfile::Serialize(C2Archive& archive)
     C2GameStateData empty;
     C2GameStateData& state = GameState != nullptr ? *GameState : empty;
     state.Serialize(archive);
-    archive.WriteInt32(m_MapDescriptions.GetCount());
-    for (auto& entry : m_MapDescriptions)
+    archive.WriteInt32(MapDescriptions.GetCount());
+    for (auto& entry : MapDescriptions)
     {
         archive.WriteString(entry.first);
         entry.second->Serialize(archive);
@@ -169,7 +169,7 @@ void CCharacterProfile::SwapSaveBody(SSaveBody& body)
     C2GameStateData* state = GameState;
     GameState = body.state.release();
     body.state.reset(state);
-    std::swap(static_cast<A2Map<C2String, C2MapData*>&>(body.maps), m_MapDescriptions);
+    std::swap(static_cast<A2Map<C2String, C2MapData*>&>(body.maps), MapDescriptions);
 }
 
 void CCharacterProfile::TakeSaveBody(SSaveBody& body)

@@ -3,6 +3,7 @@
 // the console's save, the automatic save with its countdown, and the frame
 // and save-data steps that the items need. Every write reports whether the
 // file was written; a failed write leaves the old file as it was.
+#include "ai/CBossfightManager.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
@@ -10,6 +11,7 @@
 #include "foundation/CEventHandler.h"
 #include "foundation/CLogger.h"
 #include "foundation/GameUnbuilt.h"
+#include "foundation/HashName.h"
 #include "foundation/PathUtils.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/SUser.h"
@@ -99,14 +101,6 @@ bool OpenSaveArchive(const C2String& saveName, bool fullPath, C2Archive& archive
     return archive.OpenRead(fullPath ? name : CCharacterProfile::GetSaveFolder() + name, true);
 }
 
-// Whether a save file exists with an archive header. Only the header is read.
-bool HasArchiveHeader(const C2String& path)
-{
-    C2Archive archive;
-    archive.OpenWriteStream(path, true, false);
-    return archive.OpenRead(path, true) && archive.GetVersion() != 0;
-}
-
 // The save before this one becomes the last backup, the last one the
 // second-to-last. A failed step is not reported: the save itself goes on.
 void RotateBackups(const C2String& savePath, const C2String& characterName)
@@ -128,6 +122,14 @@ bool CCharacterProfile::IsSafeSaveName(const C2String& name)
     return IsSafeGamePath(name) && name.Find(u'\\') < 0 && name.Find(u'/') < 0;
 }
 
+bool CCharacterProfile::IsSaveFile(const C2String& path)
+{
+    // A streamed archive reads the header alone, not the whole file.
+    C2Archive archive;
+    archive.OpenWriteStream(path, true, false);
+    return archive.OpenRead(path, true) && archive.GetVersion() != 0;
+}
+
 bool CCharacterProfile::LoadGame(const C2String& saveName, bool fullPath)
 {
     C2Archive archive;
@@ -145,7 +147,7 @@ bool CCharacterProfile::LoadGame(const C2String& saveName, bool fullPath)
 
 bool CCharacterProfile::SaveCurrentGame(C2String path, bool backup)
 {
-    if (!m_SavingAllowed || GameState == nullptr || !LocalUserAllowsSaving())
+    if (!SavingAllowed || GameState == nullptr || !LocalUserAllowsSaving())
         return false;
     // A save goes only to the storage the character was loaded from.
     if (GameState->cloudSave != LoadedFromCloud)
@@ -163,7 +165,7 @@ bool CCharacterProfile::SaveCurrentGame(C2String path, bool backup)
     else if (path.GetLength() == 0)
     {
         path = GetSaveFolder() + name + kSaveExtension;
-        if (backup && HasArchiveHeader(path))
+        if (backup && IsSaveFile(path))
             RotateBackups(path, name);
     }
 
@@ -178,7 +180,7 @@ bool CCharacterProfile::SaveCurrentGame(C2String path, bool backup)
     {
         // Only the main core's profile is the game's own.
     }
-    else if (!m_HasQuestFolder && !m_QuestFolderReset)
+    else if (!HasQuestFolder && !QuestFolderReset)
     {
         saved = core->SaveProfile(path);
     }
@@ -269,7 +271,8 @@ bool CCharacterProfile::MayAutoSaveNow(bool force)
         return false;
     if (force)
         return true;
-    // No bossfight can run before the bossfights exist.
+    if (BossfightManager != nullptr && BossfightManager->GetCurrentBossfight() != nullptr)
+        return false;
     return platform::TimeGetTime() - LastSaveTime >= kAutoSaveSpacingMs;
 }
 
@@ -301,7 +304,9 @@ void CCharacterProfile::UpdatePendingAutosave(float frameTime)
 
 void CCharacterProfile::Update(float step)
 {
-    // The quest window, the bossfight and the ink monster join with their managers.
+    // The quest window and the ink monster join with their owners.
+    if (BossfightManager != nullptr)
+        BossfightManager->Update(step);
     if (!HasLocalHero())
         return;
     if (InventoryRepairPending)
@@ -309,38 +314,48 @@ void CCharacterProfile::Update(float step)
         RepairInventoryLayouts();
         InventoryRepairPending = false;
     }
-    // Quest marks, the explored map and the checkpoints join with the profile.
+    // The attached quest marks, the explored map and the checkpoints join with the profile.
+    SaveDataJustApplied = false;
     UpdatePendingAutosave(step);
 }
 
-// Only the inventories are gathered so far: the units, quests, scripts, deeds
-// and the rest of the running game join with their owners.
+// The current map, the story data and the inventories are gathered so far:
+// the units, quests, scripts, deeds and the rest of the running game join with
+// their owners.
 void CCharacterProfile::UpdateSaveData(bool /*withPositions*/)
 {
     CGLBattleCore* battle = BattleCoreOrNull();
-    if (!m_SavingAllowed || GameState == nullptr || battle == nullptr || battle->GetLocalPlayer() == nullptr ||
+    if (!SavingAllowed || GameState == nullptr || battle == nullptr || battle->GetLocalPlayer() == nullptr ||
         FindLocalUser() == nullptr)
         return;
     GameLeastForm("CCharacterProfile::UpdateSaveData");
+    GameState->currentMap = CurrentMapPath;
+    GameState->storyData = GetStoryDataNames();
     // The storage goes to the shared stash file, not into the campaign state.
     HeroInventory.StoreToData(GameState->heroInventory);
     CompanionInventory.StoreToData(GameState->companionInventory);
 }
 
-// Only the inventories are applied so far; the rest of the running game joins
-// with its owners.
+// The inventories and the story data are applied so far; the rest of the
+// running game joins with its owners.
 void CCharacterProfile::ApplySaveData()
 {
     if (GameState == nullptr)
         return;
     GameLeastForm("CCharacterProfile::ApplySaveData");
-    // The items are the entity manager's; the inventories only forget them.
+    // The items are the entity manager's; the holders only forget them.
     HeroInventory.Clear(false);
     CompanionInventory.Clear(false);
     StorageInventory.Clear(false);
+    TrophySlots.Clear();
+    InkMonsterItems.Clear();
     HeroInventory.RestoreFromData(GameState->heroInventory);
     CompanionInventory.RestoreFromData(GameState->companionInventory);
-    m_SavingAllowed = true;
+    StoryData.Clear();
+    for (const C2String& name : GameState->storyData)
+        StoryData.Set(HashName(UnitsOf(name)), name);
+    SaveDataJustApplied = true;
+    SavingAllowed = true;
     if (!InventoryRepairPending)
         AutoSave(kMapEntryAutoSaveDelayMs, false);
 }
