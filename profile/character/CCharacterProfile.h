@@ -87,6 +87,11 @@ public:
     // A new description holding the running map's state, or null.
     C2MapData* CaptureMapState();
 
+    // ---- starting a game (CCharacterProfileStart.cpp) ----
+    // Marks a checkpoint of the current map as reached, tells the server
+    // unless the call came from it, and asks for an automatic save.
+    void ActivateCheckpoint(int32_t index, bool fromNetwork);
+
 private:
     C2String m_CurrentMapPath;
     A2Map<C2String, C2MapData*> m_MapDescriptions; // owned, by lower-cased map name
