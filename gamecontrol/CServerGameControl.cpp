@@ -311,7 +311,7 @@ void CServerGameControl::FillServerGameInfo(SServerGameInfo& info)
 {
     const C2GameStateData* campaign = GetHostCampaign();
     const CCharacterProfile* profile = GetHostProfile();
-    const bool questFolder = profile != nullptr && profile->HasQuestFolder();
+    const bool questFolder = profile != nullptr && profile->HasQuestFolder;
     info.m_GameName = m_Settings.m_GameName;
     info.m_PlayerCount = m_Users.GetCount();
     info.m_MaxPlayers = 3; // the game mode's limit joins with the game modes

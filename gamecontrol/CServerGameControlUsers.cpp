@@ -136,7 +136,7 @@ void CServerGameControl::AcceptUser(uint32_t userId)
     // portal, unless the user starts where the host is.
     const CCharacterProfile* profile = GetHostProfile();
     const C2GameStateData* campaign = GetHostCampaign();
-    const bool questFolder = profile != nullptr && profile->HasQuestFolder();
+    const bool questFolder = profile != nullptr && profile->HasQuestFolder;
     C2String map = campaign != nullptr ? campaign->currentMap : C2String();
     C2String entrance = u"Townportal";
     D3DXVECTOR2 position(FLT_MAX, FLT_MAX);

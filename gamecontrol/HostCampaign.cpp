@@ -18,7 +18,7 @@ const C2GameStateData* GetHostCampaign()
 int32_t GetHostAdvanceValue()
 {
     const CCharacterProfile* profile = GetHostProfile();
-    if (profile != nullptr && profile->HasQuestFolder())
+    if (profile != nullptr && profile->HasQuestFolder)
         return -1;
     const C2GameStateData* campaign = GetHostCampaign();
     return campaign != nullptr ? campaign->advanceLevel : 0;

@@ -2,6 +2,7 @@
 
 #include "foundation/C2CfgLoader.h"
 #include "foundation/HashName.h"
+#include "platform/TextNumbers.h"
 
 void CTrapPropertiesMap::Load()
 {
@@ -13,6 +14,12 @@ void CTrapPropertiesMap::Load()
         auto* trap = new STrapProperties();
         trap->name = section.GetValue(u"Name").ToLower();
         trap->id = HashName(trap->name.GetBuffer());
+        trap->ResearchCost = platform::ParseLong(UnitsOf(section.GetValue(u"ResearchCost")));
+        trap->StoryDataRequired = section.GetValue(u"StoryDataRequired");
+        trap->CapacityCost = platform::ParseLong(UnitsOf(section.GetValue(u"CapacityCost")));
+        if (section.HasKey(u"Enabled"))
+            trap->Enabled = platform::ParseLong(UnitsOf(section.GetValue(u"Enabled"))) != 0;
+        trap->RequiredItem = section.GetValue(u"RequiredItem");
         m_traps.DeleteAndErase(trap->id); // frees an earlier record of the same id
         m_traps.Set(trap->id, trap);
     }

@@ -3,6 +3,9 @@
 // rewards that follow from them.
 #include <cstdint>
 
+// The glory points at which glory levels 0-10 begin; 2147483647 beyond.
+int32_t GetGloryForLevel(int32_t level);
+
 class CBadassManager
 {
 public:

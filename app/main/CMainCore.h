@@ -230,6 +230,7 @@ public:
     void SetEnchantmentMap(CArtifactEnchantmentMap* map);
     void SetArtifactSetMap(CArtifactSetMap* map);
     void SetAlchemyRecipeMap(CArtifactAlchemyRecipeMap* map);
+    void SetTrapPropertiesMap(CTrapPropertiesMap* map);
     const C2MapData* GetPendingMapDescription() const { return m_pPendingMap; }
     CLogger* GetLogger() const { return m_pLogger; }
     C2Options* GetOptions() const { return m_pOptions; }

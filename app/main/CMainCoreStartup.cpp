@@ -471,3 +471,8 @@ void CMainCore::SetAlchemyRecipeMap(CArtifactAlchemyRecipeMap* map)
 {
     Replace(m_pAlchemyRecipes, map);
 }
+
+void CMainCore::SetTrapPropertiesMap(CTrapPropertiesMap* map)
+{
+    Replace(m_pTrapProperties, map);
+}

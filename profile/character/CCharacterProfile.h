@@ -1,40 +1,67 @@
 #pragma once
-// The playing character's persistent state and save games. Its story data,
-// save games and stash join as the profile is built; so far it holds the
-// campaign state record, the three live inventories, the automatic-save
-// request and what the host's server and realm read, and its archive form is
-// an empty body.
+// The state of the character being played: the campaign state that a save
+// game stores, and the live objects rebuilt from it while a game runs (the
+// three inventories, the items by profile id, the trophy and ink-monster
+// slots, the story data, the stored map descriptions, the explored grid, the
+// quest markers and the quest, bossfight and lair-trap services). The main
+// core creates one with itself and keeps it for the run; everything runs on
+// the game thread.
+//
+// The profile's operations live in several source files, one per topic:
+// CCharacterProfile.cpp (state, gold, glory, lair, story data, traps),
+// CCharacterProfileSaves.cpp / CCharacterProfileArchive.cpp (saves),
+// CCharacterProfileMaps.cpp, CCharacterProfileExplored.cpp,
+// CCharacterProfileLair.cpp (maps) and CCharacterProfileStart.cpp (starting).
+#include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
+#include "foundation/CEventHandler.h"
+#include "gamedata/state/C2LairData.h"
+#include "gamedata/state/C2QuestData.h"
 #include "items/CInventory.h"
+#include "platform/D3DXMath.h"
+#include "profile/character/SAttachedQuestMark.h"
+#include "ui/CPoiData.h"
 
 #include <cstdint>
+#include <vector>
 
 class C2Archive;
+class C2CharacterData;
+class C2CompanionData;
 class C2GameStateData;
 class C2MapData;
 class CArtifact;
+class CBossfightManager;
+class CLairTrapGrid;
+class CQuestManager;
 
-class CCharacterProfile
+// One lair generator slot of the campaign state; only its built flag changes.
+using GeneratorRecord = C2LairGeneratorSlot;
+
+class CCharacterProfile : public CEventHandler
 {
 public:
+    // The slots of the lair generators.
+    static constexpr int32_t kGeneratorSlotCount = C2LairGeneratorTable::kSlotCount;
+    // Ink monster slots a peer or a file may name; larger ones would only grow the list.
+    static constexpr int32_t kInkMonsterSlotLimit = 256;
+
     CCharacterProfile();
     CCharacterProfile(const CCharacterProfile&) = delete;
     CCharacterProfile& operator=(const CCharacterProfile&) = delete;
-    virtual ~CCharacterProfile();
+    ~CCharacterProfile() override;
 
-    // Stores or loads the whole profile by the archive's direction.
-    void Serialize(C2Archive& /*archive*/) {}
-    // Creates the quick-start character and starts its game.
-    void CreateQuickStartCharacter();
-    // One battle frame of the profile's own bookkeeping (milliseconds).
-    void Update(float step);
-    // Grants the rewards of the heroic deeds already achieved; no deed is kept yet.
-    void ApplyBadassRewards() {}
-    // Asks for an automatic save after the delay (ms; 0: now); forced saves
-    // ignore the spacing from the last save.
-    void AutoSave(float delay, bool force);
+    // Game events 47 (a script created a soldier) and 44 (an actor's
+    // interaction switched) move the quest marks.
+    void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
+    // ---- state, reset ----
+    // Forgets the live items, slots, explored grid and save timing, not the campaign state.
+    void ResetItems();
+    // Repairs the layouts of the hero's and the companion's inventories.
+    void RepairInventoryLayouts();
+    int32_t GetStoragePageCount() const { return 3; }
     // The campaign state; null until a game is loaded or a character created.
     C2GameStateData* GetGameState() const { return GameState; }
     // Takes ownership; the old state is deleted.
@@ -43,39 +70,114 @@ public:
     int32_t GetExtraInventoryPages() const;
     // The per-character option "swap equipped items for better ones".
     bool GetAutoEquipChange() const;
-    // Whether the single-player game runs on the profile's lair map.
-    bool IsInLair();
+    const C2String& GetCurrentMapPath() const { return CurrentMapPath; }
+    void SetCurrentMapPath(const C2String& path) { CurrentMapPath = path; }
 
-    // Empties the three inventories without deleting their items.
-    void ResetItems();
-    // Repairs the layouts of the hero's and the companion's inventories.
-    void RepairInventoryLayouts();
-    // Keeps an item under the next profile id and returns that id.
-    uint32_t AddArtifact(CArtifact* item);
+    // ---- gold, glory, perks ----
+    // Saturates at the int32 limits and never goes below 0.
+    void AddGold(int32_t amount);
+    // Negative amounts do nothing.
+    void AddGlory(int32_t points);
+    int32_t GetGloryLevel() const;
+    int32_t GetGloryForNextLevel() const;
+    void AddPerkPoints(int32_t n);
+    void AwardGloryLevels(int32_t levels);
+    int32_t GetGold() const;
+    int32_t GetGlory() const;
+    int32_t GetPerkPoints() const;
+
+    // ---- ink monster, trophies ----
+    void AddInkCharge(int32_t delta);
+    int32_t GetInkCharge() const;
+    CArtifact* GetInkMonsterItem(int32_t slot) const;
+    int32_t FindInkMonsterItemSlot(CArtifact* artifact) const;
+    // Negative slots and slots of kInkMonsterSlotLimit and above are refused.
+    void StoreInkMonsterItem(int32_t slot, CArtifact* artifact);
+    void SetTrophySlot(int32_t slot, CArtifact* artifact);
+    int32_t FindTrophySlot(CArtifact* artifact) const;
+    void AddTrophySlot();
+
+    // ---- items by profile id ----
+    uint32_t AddArtifact(CArtifact* artifact);
+    CArtifact* FindArtifact(uint32_t id) const;
+    void RemoveArtifact(uint32_t id);
+    void RemoveArtifactByPointer(CArtifact* artifact);
+    void RestoreMapArtifacts();
+
+    // ---- lair generators and capacity ----
+    bool HasGenerator(int32_t slot) const;
+    // A copy; an empty record outside 0-8 or without a campaign state.
+    GeneratorRecord GetGeneratorRecord(int32_t slot) const;
+    int32_t GetLairCapacity() const;
+    int32_t GetUsedLairCapacity() const;
+    int32_t GetFreeLairCapacity() const;
+    bool BuildGenerator(int32_t slot, bool fromNetwork);
+    bool DestroyGenerator(int32_t slot, bool fromNetwork);
+
+    // ---- waypoints: "map;waypoint", compared without regard to case ----
+    bool HasWaypoint(const C2String& key) const;
+    void AddWaypoint(const C2String& key);
+    void RemoveWaypoint(const C2String& key);
+    void ClearWaypoints();
+
+    // ---- story data: keyed by the hash of the name as written ----
+    bool HasStoryData(const C2String& name) const;
+    bool HasStoryDataByHash(uint32_t hash) const;
+    void AddStoryData(const C2String& name, bool reportDeed, bool fromNetwork);
+    void AddStoryDataList(const A2Array<C2String>& names, bool reportDeed, bool fromNetwork);
+    bool DeleteStoryData(const C2String& name, bool fromNetwork);
+    bool DeleteStoryDataByHash(uint32_t hash, bool fromNetwork);
+    void ClearStoryData();
+    A2Array<C2String> GetStoryDataNames() const;
+
+    // ---- traps ----
+    bool CanLearnTrap(uint32_t trapType) const;
+    bool LearnTrap(uint32_t trapType);
+    void ResetKnownTraps();
+
+    // ---- campaign and statistics ----
+    void SetAdvanceLevel(int32_t level);
+    // Saturates at the int32 limit.
+    int32_t& CountSkillUse(uint32_t skill);
+    uint32_t GetFavouriteSkill() const;
+    int32_t GetFavouriteSkillUseCount() const;
+    A2Array<int32_t> GetDeedRewardList(uint32_t deedKey) const;
+    // A folder that is not a safe game path is refused and changes nothing.
+    void SetQuestFolder(const C2String& folder, bool reset);
+    const C2String& GetQuestFolder() const { return QuestFolder; }
+    // The unit types the level load preloads for the character and its quests.
+    void CollectPreloadUnits(A2Array<int32_t>& list, void* context);
+    void FillDefaultHeroData(C2CharacterData& out);
+    void FillDefaultCompanionData(C2CompanionData& out);
+    void AddSkillRecord(int32_t skill, C2CharacterData& out, const A2Array<int32_t>& list);
+
+    // ---- save games (CCharacterProfileSaves.cpp) ----
+    // Stores or loads the whole profile by the archive's direction.
+    void Serialize(C2Archive& /*archive*/) {}
+    // One battle frame of the profile's own bookkeeping (milliseconds).
+    void Update(float step);
+    // Grants the rewards of the heroic deeds already achieved; no deed is kept yet.
+    void ApplyBadassRewards() {}
+    // Asks for an automatic save after the delay (ms; 0: now); forced saves
+    // ignore the spacing from the last save.
+    void AutoSave(float delay, bool force);
     // The inventories into the campaign state, as a save gathers them.
     void UpdateSaveData(bool withPositions);
     // The campaign state's inventories into the live ones, as a level start applies them.
     void ApplySaveData();
 
-    CInventory HeroInventory{INVENTORY_HERO, 10, 5};
-    CInventory CompanionInventory{INVENTORY_COMPANION, 10, 5};
-    CInventory StorageInventory{INVENTORY_STORAGE, 10, 8};
-    C2GameStateData* GameState = nullptr; // owned
-    // Set at construction and when a game starts; the first frame with a
-    // local hero repairs the two carried inventories and clears it.
-    bool InventoryRepairPending = true;
-    uint32_t LastSaveTime = 0;         // TimeGetTime of the last save
-    float PendingAutosaveDelay = 0.0f; // ms until a scheduled automatic save
+    // ---- starting a game (CCharacterProfileStart.cpp) ----
+    // Creates the quick-start character and starts its game.
+    void CreateQuickStartCharacter();
+    // Marks a checkpoint of the current map as reached, tells the server
+    // unless the call came from it, and asks for an automatic save.
+    void ActivateCheckpoint(int32_t index, bool fromNetwork);
 
-    // ---- what the host's server and realm read (CCharacterProfileHost.cpp) ----
-    // The map whose level is loaded in battle.
-    const C2String& GetCurrentMapPath() const { return m_CurrentMapPath; }
-    void SetCurrentMapPath(const C2String& path) { m_CurrentMapPath = path; }
-    bool HasQuestFolder() const { return m_HasQuestFolder; }
-    const C2String& GetQuestFolder() const { return m_QuestFolder; }
-    void SetQuestFolder(const C2String& folder, bool reset);
-    bool GetResetNextMapState() const { return m_ResetNextMapState; }
-    void SetResetNextMapState(bool reset) { m_ResetNextMapState = reset; }
+    // ---- maps (CCharacterProfileHost.cpp until the map files take them) ----
+    // Whether the single-player game runs on the profile's lair map.
+    bool IsInLair();
+    bool GetResetNextMapState() const { return ResetNextMapState; }
+    void SetResetNextMapState(bool reset) { ResetNextMapState = reset; }
     // The stored or loaded description of a map; read from its file when
     // missing and asked to. Borrowed: the profile owns it.
     C2MapData* GetMapDescription(const C2String& path, bool readIfMissing);
@@ -86,18 +188,45 @@ public:
     void SetMapState(const C2String& path, C2MapData* state);
     // A new description holding the running map's state, or null.
     C2MapData* CaptureMapState();
+    // Deletes every stored map description.
+    void DeleteMapDescriptions();
 
-    // ---- starting a game (CCharacterProfileStart.cpp) ----
-    // Marks a checkpoint of the current map as reached, tells the server
-    // unless the call came from it, and asks for an automatic save.
-    void ActivateCheckpoint(int32_t index, bool fromNetwork);
-
-private:
-    C2String m_CurrentMapPath;
-    A2Map<C2String, C2MapData*> m_MapDescriptions; // owned, by lower-cased map name
-    bool m_HasQuestFolder = false;
-    C2String m_QuestFolder;
-    bool m_QuestFolderReset = false;
-    bool m_ResetNextMapState = false;
-    bool m_SavingAllowed = false;
+    // ---- fields ----
+    C2String CurrentMapPath;
+    CInventory HeroInventory{INVENTORY_HERO, 10, 5};
+    CInventory CompanionInventory{INVENTORY_COMPANION, 10, 5};
+    CInventory StorageInventory{INVENTORY_STORAGE, 10, 8};
+    A2Array<CArtifact*> TrophySlots;     // not owned; null: an empty slot
+    A2Array<CArtifact*> InkMonsterItems; // not owned; null: an empty slot
+    A2Map<uint32_t, C2String> StoryData; // HashName of the name as written -> the name
+    int32_t CarriedValues[6] = {0, 0, 0, 0, 0, 0};
+    int32_t ExploredWidth = 0;
+    int32_t ExploredHeight = 0;
+    int32_t ExploredCellCount = 0;
+    bool MapRevealed = false;
+    bool ExploredGridReady = false;
+    std::vector<uint8_t> ExploredGrid; // one byte per cell
+    A2Map<uint32_t, D3DXVECTOR2> LastExploredPositions;
+    A2Array<C2QuestMarkerData> QuestMarkers;
+    A2Array<SAttachedQuestMark> AttachedQuestMarks;
+    CQuestManager* QuestManager = nullptr;         // owned
+    CBossfightManager* BossfightManager = nullptr; // owned
+    CLairTrapGrid* LairTrapGrid = nullptr;         // owned
+    C2GameStateData* GameState = nullptr;          // owned
+    A2Map<C2String, C2MapData*> MapDescriptions;   // owned, by lower-cased map name
+    uint32_t NextArtifactId = 1;
+    A2Map<uint32_t, CArtifact*> Artifacts; // not owned
+    A2Map<uint32_t, CPoiData> PointsOfInterest;
+    bool SaveDataJustApplied = false;
+    bool HasQuestFolder = false;
+    C2String QuestFolder;
+    bool QuestFolderReset = false;
+    // Set at construction and when a game starts; the first frame with a
+    // local hero repairs the two carried inventories and clears it.
+    bool InventoryRepairPending = true;
+    uint32_t LastSaveTime = 0;         // TimeGetTime of the last save
+    float PendingAutosaveDelay = 0.0f; // ms until a scheduled automatic save
+    bool ResetNextMapState = false;
+    bool SavingAllowed = false;
+    bool LoadedFromCloud = false;
 };

@@ -32,25 +32,13 @@ C2String MapKey(const C2String& path)
 }
 } // namespace
 
-// The quest and bossfight managers that load the folder's quests, and the
-// campaign progress a folder of its own starts afresh, join with the profile.
-void CCharacterProfile::SetQuestFolder(const C2String& folder, bool reset)
-{
-    GameLeastForm("CCharacterProfile::SetQuestFolder");
-    m_HasQuestFolder = false;
-    m_QuestFolderReset = reset;
-    m_QuestFolder = folder;
-    m_HasQuestFolder = folder.GetLength() != 0;
-    m_SavingAllowed = false;
-}
-
 C2MapData* CCharacterProfile::GetMapDescription(const C2String& path, bool readIfMissing)
 {
-    if (C2MapData* loaded = LoadedDescriptionOf(path, m_CurrentMapPath))
+    if (C2MapData* loaded = LoadedDescriptionOf(path, CurrentMapPath))
         return loaded;
     const C2String key = MapKey(path);
-    if (m_MapDescriptions.Contains(key))
-        return m_MapDescriptions.Get(key);
+    if (MapDescriptions.Contains(key))
+        return MapDescriptions.Get(key);
     if (!readIfMissing || path.GetLength() == 0)
         return nullptr;
     auto* description = new C2MapData();
@@ -60,36 +48,36 @@ C2MapData* CCharacterProfile::GetMapDescription(const C2String& path, bool readI
         return nullptr;
     }
     const C2String ownKey = description->name.ToLower();
-    m_MapDescriptions.DeleteAndErase(ownKey);
-    m_MapDescriptions.Set(ownKey, description);
+    MapDescriptions.DeleteAndErase(ownKey);
+    MapDescriptions.Set(ownKey, description);
     return description;
 }
 
 void CCharacterProfile::ApplySavedMapState(C2MapData& description)
 {
     const C2String key = description.name.ToLower();
-    if (m_ResetNextMapState)
+    if (ResetNextMapState)
     {
-        m_MapDescriptions.DeleteAndErase(key);
-        m_ResetNextMapState = false;
+        MapDescriptions.DeleteAndErase(key);
+        ResetNextMapState = false;
         return;
     }
-    if (m_MapDescriptions.Contains(key) && m_MapDescriptions.Get(key) != &description)
-        description.AssignState(*m_MapDescriptions.Get(key), false);
+    if (MapDescriptions.Contains(key) && MapDescriptions.Get(key) != &description)
+        description.AssignState(*MapDescriptions.Get(key), false);
 }
 
 void CCharacterProfile::SetMapState(const C2String& path, C2MapData* state)
 {
     const C2String key = MapKey(path);
-    if (state != nullptr && m_MapDescriptions.Contains(key))
-        state->lootobjects = m_MapDescriptions.Get(key)->lootobjects;
-    m_MapDescriptions.DeleteAndErase(key);
+    if (state != nullptr && MapDescriptions.Contains(key))
+        state->lootobjects = MapDescriptions.Get(key)->lootobjects;
+    MapDescriptions.DeleteAndErase(key);
     if (state == nullptr)
         return;
     const C2String ownKey = state->name.ToLower();
-    m_MapDescriptions.DeleteAndErase(ownKey);
-    m_MapDescriptions.Set(ownKey, state);
-    if (LoadedDescriptionOf(path, m_CurrentMapPath) != nullptr)
+    MapDescriptions.DeleteAndErase(ownKey);
+    MapDescriptions.Set(ownKey, state);
+    if (LoadedDescriptionOf(path, CurrentMapPath) != nullptr)
         CMainCore::GetInstance(true)->GetBattleCore()->SetMapDescription(state);
 }
 

@@ -3,8 +3,7 @@
 // multiplayer start) and the map's checkpoints.
 #include "app/main/CMainCore.h"
 #include "gamecontrol/CClientGameControl.h"
-#include "gamecontrol/protocol/EGameControlMessages.h"
-#include "gamecontrol/protocol/GameMessageRecord.h"
+#include "gamecontrol/protocol/ProfileMessageRecords.h"
 #include "gamedata/map/C2MapData.h"
 #include "profile/character/CCharacterProfile.h"
 
@@ -22,7 +21,7 @@ CClientGameControl* StartGameControl()
 
 void CCharacterProfile::ActivateCheckpoint(int32_t index, bool fromNetwork)
 {
-    C2MapData* map = GetMapDescription(m_CurrentMapPath, true);
+    C2MapData* map = GetMapDescription(CurrentMapPath, true);
     if (map == nullptr)
         return;
     if (index >= 0 && index < map->checkpoint.GetCount())
@@ -32,9 +31,9 @@ void CCharacterProfile::ActivateCheckpoint(int32_t index, bool fromNetwork)
         {
             if (CClientGameControl* control = StartGameControl())
             {
-                // ACTIVATE_CHECKPOINT: +4 the checkpoint's index.
-                CGameMessageRecord<8> block(EGCM_ACTIVATE_CHECKPOINT);
-                block.Put<4>(index);
+                SGCM_ActivateCheckpoint message;
+                message.m_Index = index;
+                const CGameMessageRecord<SGCM_ActivateCheckpoint::kSize> block = message.ToRecord();
                 control->SendGameMessage(1, block.Data(), block.Size(), true, 0);
             }
         }

@@ -343,7 +343,7 @@ int32_t CEntityManager::DeleteArtifact(CArtifact* artifact, bool oneOfStack, boo
         profile->HeroInventory.RemoveItem(artifact, -1, false);
         profile->CompanionInventory.RemoveItem(artifact, -1, false);
         profile->StorageInventory.RemoveItem(artifact, -1, false);
-        // The profile's list of items by profile id joins with the profile.
+        profile->RemoveArtifactByPointer(artifact);
     }
     artifact->DeleteInsertedArtifacts();
     m_Artifacts.Erase(artifact->id);

@@ -1,0 +1,21 @@
+#pragma once
+// The bossfights of the profile's quest folder. The profile creates it with
+// itself. Bossfight definitions join with the bossfights; until then a folder
+// holds none and no bossfight is current.
+#include "foundation/C2String.h"
+
+class CBossfight;
+
+class CBossfightManager
+{
+public:
+    // Reads the folder's bossfight definitions (none yet).
+    void LoadBossfights(const C2String& folder);
+    // The running bossfight; null when none runs.
+    CBossfight* GetCurrentBossfight() const { return m_Current; }
+    // Per-frame update of the current bossfight (milliseconds).
+    void Update(float step);
+
+private:
+    CBossfight* m_Current = nullptr; // none can start yet
+};

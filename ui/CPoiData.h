@@ -1,0 +1,23 @@
+#pragma once
+// A point of interest of the maps: its type, where it is, its name and icon.
+#include "foundation/C2String.h"
+#include "platform/D3DXMath.h"
+
+#include <cstdint>
+
+class CPoiData
+{
+public:
+    CPoiData() = default;
+    // Without an icon path the type's own icon is taken.
+    CPoiData(int32_t type, const D3DXVECTOR2& position, const C2String& name, const C2String& iconPath);
+
+    // The icon a type shows when none is given.
+    static C2String GetDefaultIcon(int32_t type);
+
+    int32_t Type = 0;
+    D3DXVECTOR2 Position{0.0f, 0.0f};
+    C2String Name;
+    C2String IconPath;
+    bool Shown = false; // the minimap draws only shown points
+};
