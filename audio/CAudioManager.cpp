@@ -31,23 +31,11 @@ float LevelVolume(uint8_t level)
     return static_cast<float>(level) * 0.1f;
 }
 
-uint16_t SoundOf(uint32_t handle)
-{
-    return static_cast<uint16_t>(handle >> 16);
-}
-
-uint16_t InstanceOf(uint32_t handle)
-{
-    return static_cast<uint16_t>(handle & 0xFFFF);
-}
-
 // Fade times below 0 mean at once, except where -1 stands for the music fade.
 uint32_t FadeOf(int32_t fadeTime)
 {
     return fadeTime > 0 ? static_cast<uint32_t>(fadeTime) : 0;
 }
-
-const D3DXVECTOR3 kOrigin(0.0f, 0.0f, 0.0f);
 } // namespace
 
 CAudioManager::CAudioManager()

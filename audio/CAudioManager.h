@@ -219,6 +219,12 @@ public:
     const ParticleSoundTable& GetParticleSounds() const { return m_particleSounds; }
 
 private:
+    // A playing sound's handle: the sound's id in the high 16 bits, its instance in the low 16.
+    static uint16_t SoundOf(uint32_t handle) { return static_cast<uint16_t>(handle >> 16); }
+    static uint16_t InstanceOf(uint32_t handle) { return static_cast<uint16_t>(handle & 0xFFFF); }
+    // Where sounds without a position play.
+    static inline const D3DXVECTOR3 kOrigin{0.0f, 0.0f, 0.0f};
+
     CAudioSystemHandler* Handler() const { return m_pHandler; }
     uint32_t LoadIntoTable(SoundTable& table, const C2String& name, int32_t category);
     uint32_t MusicFade(int32_t fadeTime) const;

@@ -11,8 +11,6 @@
 
 namespace
 {
-const D3DXVECTOR3 kOrigin(0.0f, 0.0f, 0.0f);
-
 uint32_t CooldownOf(EFeedbackSoundType type)
 {
     switch (type)

@@ -12,16 +12,6 @@
 namespace
 {
 constexpr int32_t kAnimSoundFadeIn = 500;
-
-uint16_t SoundOf(uint32_t handle)
-{
-    return static_cast<uint16_t>(handle >> 16);
-}
-
-uint16_t InstanceOf(uint32_t handle)
-{
-    return static_cast<uint16_t>(handle & 0xFFFF);
-}
 } // namespace
 
 uint32_t CAudioManager::PlayAnimEventSound(uint32_t animationHash, const D3DXVECTOR3& position, uint32_t setKey,

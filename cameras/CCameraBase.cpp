@@ -14,7 +14,6 @@
 namespace
 {
 constexpr int32_t kBattleCameraType = 12;
-constexpr int32_t kAnySubNet = 255;
 constexpr float kChangeThreshold = 3e-05f;
 
 bool Differs(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
@@ -69,7 +68,7 @@ bool CCameraBase::HasLevel()
 float CCameraBase::GroundHeightAt(float x, float y)
 {
     const C2QuadNet* net = GetCameraWorld().quadNet;
-    return net != nullptr ? net->GetHeightAt(kAnySubNet, x, y) : 0.0f;
+    return net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, x, y) : 0.0f;
 }
 
 void CCameraBase::Update(float elapsedMs)
@@ -147,7 +146,7 @@ void CCameraBase::Update(float elapsedMs)
                         static_cast<float>(world.screenHeight));
 
     m_Params.fEyeHeight =
-        world.quadNet != nullptr ? m_Params.vEye.z - world.quadNet->GetHeightAt(kAnySubNet, m_Params.vEye.x,
+        world.quadNet != nullptr ? m_Params.vEye.z - world.quadNet->GetHeightAt(C2QuadNet::kAnySubNet, m_Params.vEye.x,
                                                                                   m_Params.vEye.y)
                                  : 0.0f;
 }

@@ -76,6 +76,9 @@ public:
     int32_t m_nZoomSteps = 10;
 
 protected:
+    // Keyboard turning speed, radians per millisecond.
+    static constexpr float kTurnPerMs = 0.0012f;
+
     // Keeps the wanted pitch between two limits (in either order) and puts the
     // wanted eye back at its distance from the wanted target along yaw and pitch.
     void OrbitWantedEye(float pitchLimit, float otherPitchLimit);

@@ -45,7 +45,6 @@ void CCameraCinematic::StopCinematic()
 
 namespace
 {
-constexpr int32_t kAnySubNet = 255;
 constexpr float kTourWideFieldOfView = 1.3194689f;   // 75.6 degrees
 constexpr float kTourCloseFieldOfView = 0.81681406f; // 46.8 degrees
 constexpr float kTourFieldOfView = 1.0053097f;       // 57.6 degrees
@@ -75,7 +74,7 @@ D3DXVECTOR3 Normalised(const D3DXVECTOR3& v)
 // The point at the ground under it plus h.
 D3DXVECTOR3 AboveGround(const C2QuadNet& net, const D3DXVECTOR3& point, float h)
 {
-    return D3DXVECTOR3(point.x, point.y, net.GetHeightAt(kAnySubNet, point.x, point.y) + h);
+    return D3DXVECTOR3(point.x, point.y, net.GetHeightAt(C2QuadNet::kAnySubNet, point.x, point.y) + h);
 }
 
 void AddScalarKey(CAnimCurve& curve, float time, float value)
@@ -167,10 +166,10 @@ bool BuildTourCurves(const CCameraBase& camera, const D3DXVECTOR3& destination, 
         const float k = world.random != nullptr ? world.random->RandFloatRange(0, 1200.0f, 1600.0f) : 1200.0f;
         s *= k;
         p *= 5.0f * k;
-        const float groundW = net.GetHeightAt(kAnySubNet, w.x, w.y);
+        const float groundW = net.GetHeightAt(C2QuadNet::kAnySubNet, w.x, w.y);
         const auto aside = [&](const D3DXVECTOR3& point) {
             return D3DXVECTOR3(point.x, point.y,
-                               (net.GetHeightAt(kAnySubNet, point.x, point.y) + groundW) * 0.5f + 500.0f);
+                               (net.GetHeightAt(C2QuadNet::kAnySubNet, point.x, point.y) + groundW) * 0.5f + 500.0f);
         };
 
         b += 9.0f;
@@ -233,8 +232,8 @@ void BuildTourCinematic(const CCameraBase& camera, const D3DXVECTOR3& destinatio
     for (uint32_t i = 0; i < path->eyeTrack.count; ++i)
     {
         D3DXVECTOR3& eye = path->eyeTrack.samples[i];
-        const float ground = net.GetHeightAt(kAnySubNet, eye.x, eye.y);
-        const S2QuadNetPoint* quad = net.FindQuadAt(kAnySubNet, eye.x, eye.y);
+        const float ground = net.GetHeightAt(C2QuadNet::kAnySubNet, eye.x, eye.y);
+        const S2QuadNetPoint* quad = net.FindQuadAt(C2QuadNet::kAnySubNet, eye.x, eye.y);
         float clearance = ground + 20.0f;
         if (quad == nullptr || quad->m_nGroundType == kSurfaceHigh)
             clearance = ground + 100.0f;
@@ -247,11 +246,11 @@ void BuildTourCinematic(const CCameraBase& camera, const D3DXVECTOR3& destinatio
     for (uint32_t i = 0; i < path->eyeTrack.count; ++i)
     {
         D3DXVECTOR3& eye = path->eyeTrack.samples[i];
-        const float around = net.GetHeightAt(kAnySubNet, eye.x, eye.y) +
-                             net.GetHeightAt(kAnySubNet, eye.x + 140.0f, eye.y) +
-                             net.GetHeightAt(kAnySubNet, eye.x - 140.0f, eye.y) +
-                             net.GetHeightAt(kAnySubNet, eye.x, eye.y + 140.0f) +
-                             net.GetHeightAt(kAnySubNet, eye.x, eye.y - 140.0f);
+        const float around = net.GetHeightAt(C2QuadNet::kAnySubNet, eye.x, eye.y) +
+                             net.GetHeightAt(C2QuadNet::kAnySubNet, eye.x + 140.0f, eye.y) +
+                             net.GetHeightAt(C2QuadNet::kAnySubNet, eye.x - 140.0f, eye.y) +
+                             net.GetHeightAt(C2QuadNet::kAnySubNet, eye.x, eye.y + 140.0f) +
+                             net.GetHeightAt(C2QuadNet::kAnySubNet, eye.x, eye.y - 140.0f);
         eye.z = Clear(eye.z, around / 5.0f + 120.0f, 1.006);
     }
 

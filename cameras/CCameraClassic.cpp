@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr float kTurnPerMs = 0.0012f;
 constexpr float kLookPerMs = 0.001f;
 // MoveTarget never looks flatter than this (-21.6 degrees).
 constexpr float kSteepestMovePitch = -0.37699112f;

@@ -17,7 +17,6 @@ constexpr float kPitchAtZoom0 = 0.5711987f;
 // The near distance of the update (not the stored target height).
 constexpr float kNearDistance = 100.0f;
 constexpr float kSteepestMovePitch = -0.37699112f;
-constexpr float kTurnPerMs = 0.0012f;
 constexpr float kDragPan = 1.5f;
 
 D3DXVECTOR2 FlatNormalised(const D3DXVECTOR3& v)

@@ -14,7 +14,6 @@ namespace
 {
 constexpr float kOverviewPitch = -1.2217305f;   // -70 degrees
 constexpr float kFirstClosePitch = -0.7853982f; // -45 degrees
-constexpr float kTurnPerMs = 0.0012f;
 constexpr float kEdgePan = 0.0015f;
 constexpr float kChangeThreshold = 3e-05f;
 

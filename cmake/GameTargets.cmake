@@ -8,6 +8,13 @@ target_include_directories(game_flags INTERFACE ${PROJECT_SOURCE_DIR})
 # platform, and loading all of platform's libraries (about 70 with their own)
 # took a fifth of the start-up of each test process.
 target_link_options(game_flags INTERFACE -Wl,--as-needed)
+# Every test program links most of the game; the LLVM linker does that in about
+# a third of the time of the default one. Without it the default links.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld GAME_HAVE_LLD)
+if(GAME_HAVE_LLD)
+  target_link_options(game_flags INTERFACE -fuse-ld=lld)
+endif()
 # The sanitizer build is the test build, and its cost was measured per
 # compile unit: -O1 with full debug information spent most of its time in
 # optimisation and variable tracking. -Og keeps the inlining the reports show
@@ -104,6 +111,7 @@ function(game_add_library name)
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   if(srcs)
+    game_unity_sources(srcs ${name} ${srcs})
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC game_flags ${ARG_DEPS})
     game_use_pch(${name} game_pch_std)
@@ -155,15 +163,16 @@ function(game_register_tests program)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-# Test and benchmark files compile in batches: a test file spends most of its
-# time instantiating and generating the same GoogleTest and container code as
-# its neighbours, and eight files compiled as one unit took less than half the
-# CPU time of the eight alone. Each batch is a generated file that includes its
-# members by their path below the source tree, so its text (and the compiler
-# cache's key) is the same in every checkout. Every file still compiles alone
-# (-DGAME_UNITY_BATCH=0), and helpers in a file's anonymous namespace must not
-# clash with its batch neighbours'.
-set(GAME_UNITY_BATCH 8 CACHE STRING "Test or benchmark files compiled together per unit (0: each alone)")
+# Source files compile in batches, library, test and benchmark files alike: a
+# file spends most of its time parsing, instantiating and generating the same
+# headers, GoogleTest and container code as its neighbours, and eight files
+# compiled as one unit took less than half the CPU time of the eight alone.
+# Each batch is a generated file that includes its members by their path below
+# the source tree, so its text (and the compiler cache's key) is the same in
+# every checkout. Every file still compiles alone (-DGAME_UNITY_BATCH=0), and
+# names in a file's anonymous namespace must not clash with its batch
+# neighbours': what several files share goes into a header of their folder.
+set(GAME_UNITY_BATCH 8 CACHE STRING "Source files compiled together per unit (0: each alone)")
 
 # game_unity_sources(<out var> <target> <sources...>)
 function(game_unity_sources out target)
@@ -195,8 +204,8 @@ function(game_unity_sources out target)
     file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
     list(APPEND batches ${batch})
   endif()
-  # A fixture in a test file's anonymous namespace is right for that file;
-  # included into a batch, GCC would warn as if the file were a header.
+  # A type in a file's anonymous namespace is right for that file; included
+  # into a batch, GCC would warn as if the file were a header.
   set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
   set(${out} ${batches} PARENT_SCOPE)
 endfunction()

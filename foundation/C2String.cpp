@@ -255,6 +255,13 @@ void C2String::SetAt(int32_t index, char16_t unit)
 
 // --- Assignment -------------------------------------------------------------
 
+C2String C2String::FromUnits(const char16_t* text, int32_t length)
+{
+    C2String result;
+    result.Assign(text, length);
+    return result;
+}
+
 void C2String::Assign(const char16_t* text, int32_t length)
 {
     if (text == nullptr)

@@ -37,6 +37,8 @@ public:
 
     // Assignment. A length of -1 means up to the terminator.
     void Assign(const char16_t* text, int32_t length = -1);
+    // A new string assigned from the text as Assign does it.
+    static C2String FromUnits(const char16_t* text, int32_t length);
     void Assign(const C2String& other);
     void AssignChar(char16_t unit);
     void AssignNarrow(const char* text);

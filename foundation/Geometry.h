@@ -7,6 +7,17 @@
 
 #include <cstdint>
 
+// --- distances ---
+
+// Squared distance of two points of the ground plane; by reference, so that
+// computed points can be passed as they are.
+inline float DistanceSq2D(const D3DXVECTOR2& a, const D3DXVECTOR2& b)
+{
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    return dx * dx + dy * dy;
+}
+
 // --- angles ---
 
 // a brought into [-pi, pi] by whole turns (pi itself stays). Angles too large for

@@ -244,7 +244,7 @@ A2Array<uint32_t> CClientGameControl::CollectUserUnitIds(bool heroesOnly)
 A2Array<CHero*> CClientGameControl::GetUserHeroes(bool heroesOnly)
 {
     A2Array<CHero*> heroes;
-    CEntityManager* entities = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetEntityManager() : nullptr;
+    CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities == nullptr)
         return heroes;
     for (uint32_t id : CollectUserUnitIds(heroesOnly))

@@ -25,17 +25,12 @@
 
 namespace
 {
-using Table = CGameMessageTable<CClientGameControl>;
+using ClientTable = CGameMessageTable<CClientGameControl>;
 
 // What the server sends (its own messages, and those it relays for masters),
 // and what the realm master of this map sends as well.
 constexpr uint8_t kFromServer = GAME_MESSAGE_FROM_SERVER;
 constexpr uint8_t kFromServerOrMaster = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER;
-
-CEntityManager* Entities()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetEntityManager() : nullptr;
-}
 
 // A user's hero or companion leaves its player and the game.
 void DeleteUserUnit(CEntityManager* entities, int32_t unitId)
@@ -57,7 +52,7 @@ void CClientGameControl::RegisterMessageRows()
     m_MessageTable.Set(EGCM_PLAYER_JOINED, SGCM_PlayerJoined::kSize, kFromServer, &OnPlayerJoined);
     m_MessageTable.Set(EGCM_PLAYER_LEFT, SGCM_PlayerLeft::kSize, kFromServer, &OnPlayerLeft);
     m_MessageTable.Set(EGCM_SET_USER_STATE, SGCM_SetUserState::kSize, kFromServer, &OnSetUserState);
-    m_MessageTable.Set(EGCM_MESSAGE_TO_REALM, Table::kArchivePayload, GAME_MESSAGE_FROM_ANYONE, &OnMessageToRealm);
+    m_MessageTable.Set(EGCM_MESSAGE_TO_REALM, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_ANYONE, &OnMessageToRealm);
 }
 
 void CClientGameControl::OnMessage(uint32_t sender, const uint8_t* block, uint32_t length)
@@ -118,7 +113,7 @@ bool CClientGameControl::AcceptNotOlderStamp(const SIDHolder& unit, EStampKind k
 
 CIDHolder* CClientGameControl::FindObjectByHolder(const SIDHolder& holder)
 {
-    if (CEntityManager* entities = Entities())
+    if (CEntityManager* entities = CMainCore::FindEntityManager())
         return entities->FindObject(holder.kind, holder.id);
     return CActor::FindActor(holder);
 }
@@ -202,7 +197,7 @@ void CClientGameControl::OnPlayerLeft(CClientGameControl& self, uint32_t, const 
     SUser* user = self.FindUser(left.m_UserId);
     if (user == nullptr)
         return;
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     DeleteUserUnit(entities, user->m_HeroId);
     DeleteUserUnit(entities, user->m_CompanionId);
     self.m_Users.Erase(left.m_UserId);

@@ -27,19 +27,10 @@
 
 namespace
 {
-constexpr uint32_t kMaxUserId = 0xFFFF;          // user ids travel in 16 bits
 constexpr uint32_t kRealmSliceInterval = 10000;  // ms
 constexpr uint32_t kSmallSliceInterval = 5000;   // ms
 constexpr int32_t kMagicDummySourceKind = 8;     // modifiers a magic dummy gave
 constexpr int32_t kPlayingState = SUser::kStatePlaying;
-
-CMainCore* MainCore() { return CMainCore::HasInstance() ? CMainCore::GetInstance(true) : nullptr; }
-
-CEntityManager* Entities()
-{
-    CMainCore* core = MainCore();
-    return core != nullptr ? core->GetEntityManager() : nullptr;
-}
 
 int32_t ClampChannel(int32_t channel) { return channel == 0 || channel == 1 ? channel : 0; }
 } // namespace
@@ -105,7 +96,7 @@ void CRealmControl::SendToUser(uint32_t userId, const uint8_t* block, uint32_t l
     }
     if (m_Owner == nullptr || block == nullptr || length < 2)
         return;
-    if (userId > kMaxUserId)
+    if (userId > SUser::kMaxUserId)
     {
         // Cutting the id to 16 bits would hand the block to somebody else.
         LogGameControl(u"Block for user %d dropped: the id does not fit 16 bits", static_cast<int32_t>(userId));
@@ -196,7 +187,7 @@ void CRealmControl::SendToUsersInRange(const uint8_t* block, uint32_t length, co
         m_SendSink(m_SendSinkContext, block, length, nearReliable, ClampChannel(channel));
         return;
     }
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     const uint32_t local = m_Owner != nullptr ? m_Owner->GetOwnUserId() : 0;
     const float farSquared = m_FarRange * m_FarRange;
     const float nearSquared = m_NearRange * m_NearRange;
@@ -257,7 +248,7 @@ void CRealmControl::Update()
         SendSmallGameSlice(0);
         m_LastSmallSliceTime = now;
     }
-    if (CEntityManager* entities = Entities())
+    if (CEntityManager* entities = CMainCore::FindEntityManager())
     {
         A2Array<CCritter*> critters;
         for (auto& entry : entities->m_Critters)
@@ -275,7 +266,7 @@ void CRealmControl::TakeOverRealm(const A2Array<uint32_t>& users)
     m_SoldierMessageInfos.DeleteAll();
     // Emptying every hero's active-spell lists joins with the active spells;
     // the manager keeps no list to empty yet.
-    if (CEntityManager* entities = Entities())
+    if (CEntityManager* entities = CMainCore::FindEntityManager())
     {
         for (auto& entry : entities->m_Soldiers)
         {
@@ -287,7 +278,7 @@ void CRealmControl::TakeOverRealm(const A2Array<uint32_t>& users)
     }
     // Switching the casters' on-off spells, auras and passives over to this
     // machine joins with the caster component's spell runtime.
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     if (CGLBattleCore* battle = core != nullptr ? core->GetBattleCore() : nullptr)
         battle->SetAIRunning(C2ConstArray::GetInt(ConstId::BATTLE_AI_ENABLED) == 1);
     // Announcing the map's loot again joins with the game object manager's
@@ -306,7 +297,7 @@ void CRealmControl::SendMapDataSaved()
         return;
     SendGameSlice(0);
     SendRealmSlice();
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     CCharacterProfile* profile = core != nullptr ? core->GetProfile() : nullptr;
     std::unique_ptr<C2MapData> state(profile != nullptr ? profile->CaptureMapState() : nullptr);
     if (state == nullptr)

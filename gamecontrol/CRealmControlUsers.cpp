@@ -17,7 +17,7 @@
 
 namespace
 {
-using Table = CGameMessageTable<CRealmControl>;
+using RealmTable = CGameMessageTable<CRealmControl>;
 
 CCharacterProfile* Profile()
 {
@@ -90,7 +90,7 @@ void OnPlayerLeaveRealm(CRealmControl& realm, uint32_t /*sender*/, const uint8_t
 
 void CRealmControl::RegisterHandlers()
 {
-    m_MessageTable.Set(EGCM_PLAYER_ENTER_REALM, Table::kArchivePayload, GAME_MESSAGE_FROM_SERVER, OnPlayerEnterRealm);
+    m_MessageTable.Set(EGCM_PLAYER_ENTER_REALM, RealmTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, OnPlayerEnterRealm);
     m_MessageTable.Set(EGCM_PLAYER_LEAVE_REALM, 4, GAME_MESSAGE_FROM_SERVER, OnPlayerLeaveRealm);
 }
 

@@ -25,7 +25,6 @@
 namespace
 {
 constexpr uint32_t kPingInterval = 1000; // ms between USER_PINGS
-constexpr uint32_t kMaxUserId = 0xFFFF;   // user ids travel in 16 bits
 
 } // namespace
 
@@ -84,7 +83,7 @@ void CServerGameControl::SendToClient(uint32_t userId, const uint8_t* block, uin
 {
     if (channel != 0 && channel != 1)
         channel = 0;
-    if (userId > kMaxUserId)
+    if (userId > SUser::kMaxUserId)
     {
         // Cutting the id to 16 bits would hand the block to somebody else.
         LogGameControl(u"Block for user %d dropped: the id does not fit 16 bits", static_cast<int32_t>(userId));
@@ -121,7 +120,7 @@ void CServerGameControl::SendToAllClients(const uint8_t* block, uint32_t size, b
                 (entry.second.m_UserState & stateMask) != 0)
                 targets.Add(entry.first);
         for (uint32_t user : targets)
-            if (m_NetworkServer != nullptr && user <= kMaxUserId)
+            if (m_NetworkServer != nullptr && user <= SUser::kMaxUserId)
                 m_NetworkServer->SendToUser(user, block, size, reliable, channel);
     }
     if (includeLocal && m_Client != nullptr && !IsLocalUser(excludedUser))

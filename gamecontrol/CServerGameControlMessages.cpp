@@ -19,7 +19,7 @@
 
 namespace
 {
-using Table = CGameMessageTable<CServerGameControl>;
+using ServerTable = CGameMessageTable<CServerGameControl>;
 constexpr uint8_t kUsers = GAME_MESSAGE_FROM_LOCAL_USER | GAME_MESSAGE_FROM_REMOTE_USER;
 
 void SendRequestPassword(CServerGameControl& server, uint32_t user)
@@ -132,12 +132,12 @@ void ForwardToRealmMaster(CServerGameControl& server, uint32_t sender, const uin
 void CServerGameControl::RegisterHandlers()
 {
     for (int32_t id = kFirstGameControlMessage; id <= kLastGameControlMessage; ++id)
-        m_MessageTable.Set(id, Table::kArchivePayload, kUsers, ForwardToRealmMaster);
+        m_MessageTable.Set(id, ServerTable::kArchivePayload, kUsers, ForwardToRealmMaster);
     m_MessageTable.Set(EGCM_CHECKSUM, SGCM_CheckSum::kSize, kUsers, OnCheckSum);
-    m_MessageTable.Set(EGCM_RELAY_MESSAGE, Table::kArchivePayload, kUsers, OnRelayMessage);
+    m_MessageTable.Set(EGCM_RELAY_MESSAGE, ServerTable::kArchivePayload, kUsers, OnRelayMessage);
     m_MessageTable.Set(EGCM_USER_STATE, SGCM_UserState::kSize, kUsers, OnUserState);
     m_MessageTable.Set(EGCM_PASSWORD, 8, kUsers, OnPassword);
-    m_MessageTable.Set(EGCM_CLIENT_TO_REALM, Table::kArchivePayload, kUsers, OnClientToRealm);
+    m_MessageTable.Set(EGCM_CLIENT_TO_REALM, ServerTable::kArchivePayload, kUsers, OnClientToRealm);
 }
 
 void CServerGameControl::OnMessage(uint32_t user, const uint8_t* block, uint32_t size)

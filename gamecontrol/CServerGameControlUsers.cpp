@@ -20,7 +20,6 @@
 
 namespace
 {
-constexpr uint32_t kMaxUserId = 0xFFFF; // user ids travel in 16 bits
 
 SGCM_PlayerJoined PlayerJoinedOf(const SUser& user)
 {
@@ -44,7 +43,7 @@ void CServerGameControl::OnUserJoined(uint32_t userId)
 {
     // The local user is 1 and remote users 2-65535: any other id could not
     // be told apart from the server or would be cut in every 16-bit field.
-    if (userId == 0 || userId > kMaxUserId)
+    if (userId == 0 || userId > SUser::kMaxUserId)
     {
         LogGameControl(u"Connection of user %d refused: no valid user id", static_cast<int32_t>(userId));
         return;

@@ -13,6 +13,8 @@ struct SUser
     static constexpr int32_t kStateJoined = 1;
     static constexpr int32_t kStateChangingMap = 2;
     static constexpr int32_t kStatePlaying = 4;
+    // User ids travel in 16 bits.
+    static constexpr uint32_t kMaxUserId = 0xFFFF;
 
     uint32_t m_UserId = 0;
     uint64_t m_PlatformId = 0; // the user's Steam id, 0 when unknown

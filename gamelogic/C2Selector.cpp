@@ -39,20 +39,9 @@ constexpr int32_t kResurrectInteraction = 24;
 constexpr int32_t kDeadSoldiersInfoFlag = 7;
 constexpr int32_t kFlagsNoCursor = 0x01;
 
-CMainCore* MainCore()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(false) : nullptr;
-}
-
-CEntityManager* Entities()
-{
-    CMainCore* core = MainCore();
-    return core != nullptr ? core->GetEntityManager() : nullptr;
-}
-
 CGLBattleCore* Battle()
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetBattleCore() : nullptr;
 }
 
@@ -183,7 +172,7 @@ void C2Selector::CopyGroundPoint(CCoreThreadInterchangeData* record)
 
 CSoldier* C2Selector::GetControlledSoldier() const
 {
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     if (m_ControlledSoldierId == 0 || entities == nullptr)
         return nullptr;
     return entities->GetSoldier(m_ControlledSoldierId);
@@ -191,7 +180,7 @@ CSoldier* C2Selector::GetControlledSoldier() const
 
 void C2Selector::SetControlledSoldier(uint32_t soldierId)
 {
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     CGLBattleCore* battle = Battle();
     CSoldier* soldier = entities != nullptr ? entities->GetSoldier(soldierId) : nullptr;
     if (soldier == nullptr || battle == nullptr)
@@ -216,7 +205,7 @@ void C2Selector::ForgetSoldier(uint32_t soldierId)
 
 void C2Selector::ControlHoveredSoldier()
 {
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     CGLBattleCore* battle = Battle();
     if (entities == nullptr || battle == nullptr)
         return;
@@ -257,7 +246,7 @@ void C2Selector::BuildRay(S2CameraParams& camera, float x, float y, float width,
 
 void C2Selector::Update(float /*step*/, const AFilterList* filters)
 {
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     CGLBattleCore* battle = Battle();
     if (m_ControlledSoldierId != 0)
     {
@@ -290,7 +279,7 @@ void C2Selector::PickWithMouse(const AFilterList* filters)
         m_Target = SIDHolder();
         return;
     }
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     const C2Mouse* mouse = core->GetMouse();
     m_Filters.Clear();
     if (filters != nullptr)
@@ -494,7 +483,7 @@ bool C2Selector::CandidateLess(const SCandidate& a, const SCandidate& b)
 
 C2Selector::ESelectorFilter C2Selector::Classify(const SIDHolder& holder, CSoldier* controlled)
 {
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     switch (holder.kind)
     {
     case EID_SOLDIER:
@@ -545,7 +534,7 @@ int32_t C2Selector::GetPriority(const SIDHolder& holder)
         }
         return -1;
     }
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     CGLBattleCore* battle = Battle();
     // A soldier that is not hostile: 0, or -1 for the local human player's own.
     auto friendly = [battle](CSoldier& soldier)
@@ -625,7 +614,7 @@ bool C2Selector::FindTargetInDirection(CSoldier* unit, const D3DXVECTOR2& direct
     const float angle = -std::atan2(direction.y, direction.x);
     const float ca = std::cos(angle);
     const float sa = std::sin(angle);
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     CSoldier* best = nullptr;
     float bestScore = 0.0f;
     if (entities != nullptr)
@@ -683,7 +672,7 @@ bool C2Selector::FindTargetNear(CSoldier* unit, const D3DXVECTOR2& direction, fl
 {
     if (unit == nullptr)
         return false;
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     CSoldier* soldier =
         m_Target.kind == EID_SOLDIER && entities != nullptr ? entities->GetSoldier(m_Target.id) : nullptr;
     bool passes = true;

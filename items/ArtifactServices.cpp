@@ -12,51 +12,46 @@ namespace artifact_services
 {
 namespace
 {
-CMainCore* Core()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true) : nullptr;
-}
-
 C2RandomGenerator* Random()
 {
-    CMainCore* core = Core();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetRandomGenerator() : nullptr;
 }
 } // namespace
 
 CArtifactPropertiesMap* Definitions()
 {
-    CMainCore* core = Core();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetArtifactPropertiesMap() : nullptr;
 }
 
 CArtifactEnchantmentMap* Enchantments()
 {
-    CMainCore* core = Core();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetEnchantmentMap() : nullptr;
 }
 
 CArtifactSetMap* Sets()
 {
-    CMainCore* core = Core();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetArtifactSetMap() : nullptr;
 }
 
 CArtifactAlchemyRecipeMap* Recipes()
 {
-    CMainCore* core = Core();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetAlchemyRecipeMap() : nullptr;
 }
 
 CEntityManager* Entities()
 {
-    CMainCore* core = Core();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetEntityManager() : nullptr;
 }
 
 CHero* LocalHero()
 {
-    CMainCore* core = Core();
+    CMainCore* core = CMainCore::FindInstance();
     CGLBattleCore* battle = core != nullptr ? core->GetBattleCore() : nullptr;
     return battle != nullptr ? battle->GetLocalHero() : nullptr;
 }

@@ -11,6 +11,7 @@
 #include "gamedata/keywords/SkillKeywords.h"
 #include "gamedata/registries/SArtifactEnchantment.h"
 #include "gamedata/state/C2ArtifactData.h"
+#include "gamelogic/GameEvents.h"
 #include "items/ArtifactServices.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "items/CInventory.h"
@@ -26,10 +27,6 @@
 
 namespace
 {
-constexpr E2Event kEventEquipmentChanged = static_cast<E2Event>(5);
-constexpr E2Event kEventArtifactChanged = static_cast<E2Event>(26);
-constexpr int32_t kPropertyActionOnly = 128;
-
 // The property pair a kind of item rolls its strength from; false for kinds
 // that keep the definition's Strength.
 bool GetStrengthPair(const SArtifactProperties& definition, EArtifactPropertyType& first,
@@ -280,9 +277,9 @@ void CArtifact::SetNewFlag(bool on)
     if (isNew == on)
         return;
     isNew = on;
-    CEventHandler::PostEvent(kEventArtifactChanged, id);
+    CEventHandler::PostEvent(E2EVENT_ARTIFACT_CHANGED, id);
     if (equipped && wearer != nullptr)
-        CEventHandler::PostEvent(kEventEquipmentChanged, wearer->id);
+        CEventHandler::PostEvent(E2EVENT_UNIT_EQUIPMENT_CHANGED, wearer->id);
 }
 
 CHero* CArtifact::GetOwnerHero() const

@@ -46,6 +46,9 @@ inline constexpr int32_t kNoColorIndex = 169;
 class CArtifact : public CIDHolder, public CComponentOwner
 {
 public:
+    // An enchantment with this property has no value of its own: it only runs its actions.
+    static constexpr int32_t kPropertyActionOnly = 128;
+
     struct SEnchantment
     {
         const SArtifactEnchantment* definition = nullptr; // from the enchantment registry

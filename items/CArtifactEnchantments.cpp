@@ -7,10 +7,11 @@
 #include "gamecontrol/LocalRealm.h"
 #include "gamedata/registries/CArtifactSetMap.h"
 #include "gamedata/registries/SArtifactEnchantment.h"
+#include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/ArtifactServices.h"
-#include "skills/C2Spell.h"
 #include "skills/C2SkillAction.h"
+#include "skills/C2Spell.h"
 #include "skills/actions/ModifierActions.h"
 #include "units/components/CComponent_Caster.h"
 #include "units/components/CComponent_Modifier.h"
@@ -22,10 +23,6 @@
 
 namespace
 {
-constexpr E2Event kEventEquipmentChanged = static_cast<E2Event>(5);
-constexpr E2Event kEventArtifactChanged = static_cast<E2Event>(26);
-constexpr int32_t kPropertyActionOnly = 128;
-
 bool IsAlwaysActive(int32_t condition)
 {
     return condition == ARTIFACT_MODIFIER_CONDITION_NONE || condition == ARTIFACT_MODIFIER_CONDITION_COUNT;
@@ -244,8 +241,8 @@ void CArtifact::Disenchant()
     RemoveModifiers(wearer);
     RefreshModifiers(wearer);
     if (wearer != nullptr)
-        CEventHandler::RaiseEvent(kEventEquipmentChanged, wearer->id);
-    CEventHandler::RaiseEvent(kEventArtifactChanged, id);
+        CEventHandler::RaiseEvent(E2EVENT_UNIT_EQUIPMENT_CHANGED, wearer->id);
+    CEventHandler::RaiseEvent(E2EVENT_ARTIFACT_CHANGED, id);
 }
 
 // ---- actions ----

@@ -6,6 +6,7 @@
 #include "foundation/HashName.h"
 #include "gamedata/registries/CArtifactAlchemyRecipeMap.h"
 #include "gamedata/registries/SArtifactEnchantment.h"
+#include "gamelogic/GameEvents.h"
 #include "items/ArtifactServices.h"
 #include "items/SArtifactProperties.h"
 #include "units/hero/CHero.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-constexpr E2Event kEventEquipmentChanged = static_cast<E2Event>(5);
-
 bool CanHoldEssences(int32_t type)
 {
     return type == ARTIFACT_TYPE_WEAPON || type == ARTIFACT_TYPE_ARMOR || type == ARTIFACT_TYPE_AMULET ||
@@ -116,7 +115,7 @@ bool CArtifact::InsertEssence(CArtifact* essence, bool& capped)
         RemoveModifiers(wearer);
     RefreshModifiers(wearer);
     if (wearer != nullptr)
-        CEventHandler::RaiseEvent(kEventEquipmentChanged, wearer->id);
+        CEventHandler::RaiseEvent(E2EVENT_UNIT_EQUIPMENT_CHANGED, wearer->id);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/HashName.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
 #include "gamedata/registries/SArtifactEnchantment.h"
+#include "gamelogic/GameEvents.h"
 #include "items/ArtifactServices.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "items/SArtifactProperties.h"
@@ -20,8 +21,6 @@
 
 namespace
 {
-constexpr E2Event kEventEquipmentChanged = static_cast<E2Event>(5);
-constexpr E2Event kEventArtifactChanged = static_cast<E2Event>(26);
 constexpr int32_t kMaxCapacityWeights = 10000;
 
 // Which enchantments a pick accepts: the ordinary ones, or a trophy's two extra ones.
@@ -390,8 +389,8 @@ bool CArtifact::AddRandomEnchantment()
     RemoveModifiers(wearer);
     RefreshModifiers(wearer);
     if (wearer != nullptr)
-        CEventHandler::RaiseEvent(kEventEquipmentChanged, wearer->id);
-    CEventHandler::RaiseEvent(kEventArtifactChanged, id);
+        CEventHandler::RaiseEvent(E2EVENT_UNIT_EQUIPMENT_CHANGED, wearer->id);
+    CEventHandler::RaiseEvent(E2EVENT_ARTIFACT_CHANGED, id);
     return true;
 }
 

@@ -38,17 +38,15 @@ constexpr int32_t kTutorialInventoryFull = 23;
 constexpr int32_t kTutorialTownPortal = 27;
 constexpr int32_t kMessageAddQuestItem = 568;
 
-CMainCore* Core() { return CMainCore::HasInstance() ? CMainCore::GetInstance(false) : nullptr; }
-
 CCharacterProfile* Profile()
 {
-    CMainCore* core = Core();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetProfile() : nullptr;
 }
 
 CGLBattleCore* Battle()
 {
-    CMainCore* core = Core();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetBattleCore() : nullptr;
 }
 
@@ -454,7 +452,7 @@ bool CInventory::AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFu
     // server, which tells every client.
     if (m_Kind == INVENTORY_HERO && TypeOf(item) == ARTIFACT_TYPE_QUESTITEM && index.page != kQuestItemPage)
     {
-        CMainCore* core = Core();
+        CMainCore* core = CMainCore::FindInstance();
         CClientGameControl* control = core != nullptr ? core->GetGameControl() : nullptr;
         CServerGameControl* server = control != nullptr ? control->GetLocalServer() : nullptr;
         if (server == nullptr)
@@ -469,7 +467,7 @@ bool CInventory::AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFu
 
     if (autoEquip && IsIdentifiedOf(item) && IsCarrier())
     {
-        CMainCore* core = Core();
+        CMainCore* core = CMainCore::FindInstance();
         C2Options* options = core != nullptr ? core->GetOptions() : nullptr;
         CHero* owner = options != nullptr && options->AutoEquip ? GetOwnerSoldier() : nullptr;
         if (owner != nullptr && owner->CanEquip(item, EQUIP_SLOT_NONE, false))

@@ -26,8 +26,6 @@ namespace
 {
 constexpr int32_t kMessageAddLootComplex = 625;
 
-CMainCore* Core() { return CMainCore::HasInstance() ? CMainCore::GetInstance(false) : nullptr; }
-
 void PostInventoryChanged() { CEventHandler::PostEvent(static_cast<E2Event>(6), 0); }
 
 // What a failed move, swap or sort must give back to each item it touched.
@@ -97,7 +95,7 @@ bool SortsBefore(const CArtifact* a, const CArtifact* b)
 
 void CInventory::PlayFeedback(int32_t type) const
 {
-    CMainCore* core = Core();
+    CMainCore* core = CMainCore::FindInstance();
     if (type != FEEDBACK_NONE && core != nullptr && core->GetAudioManager() != nullptr)
         core->GetAudioManager()->PlayFeedbackSound(static_cast<EFeedbackSoundType>(type));
 }
@@ -324,7 +322,7 @@ bool CInventory::DropItem(CArtifact* item, bool towardsCursor, bool force)
     if (!IsCarrier())
         return false;
     CHero* owner = GetOwnerSoldier();
-    CMainCore* core = Core();
+    CMainCore* core = CMainCore::FindInstance();
     CClientGameControl* control = core != nullptr ? core->GetGameControl() : nullptr;
     if (owner == nullptr || control == nullptr)
         return false;

@@ -23,11 +23,6 @@ bool AllPositive(const NxVec3& v)
     return v.x > 0.0f && v.y > 0.0f && v.z > 0.0f;
 }
 
-float Dot(const NxVec3& a, const NxVec3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 NxVec3 Normalised(const NxVec3& v)
 {
     const float length = std::sqrt(Dot(v, v));

@@ -20,11 +20,6 @@ float Length(const NxVec3& v)
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-float Dot(const NxVec3& a, const NxVec3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 NxVec3 Cross(const NxVec3& a, const NxVec3& b)
 {
     return NxVec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
@@ -36,6 +31,11 @@ NxVec3 NormalisedOrSame(const NxVec3& v)
     return length != 0.0f ? v / length : v;
 }
 } // namespace
+
+float Dot(const NxVec3& a, const NxVec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 D3DXMATRIX MatrixFromNxMat34(const NxMat34& pose)
 {

@@ -14,6 +14,7 @@ D3DXMATRIX MatrixFromNxMat34(const NxMat34& pose);
 // The inverse conversion; the matrix's last column is ignored and a scale stays in the rotation.
 NxMat34 NxMat34FromMatrix(const D3DXMATRIX& matrix);
 NxVec3* CopyVector3(NxVec3* destination, const NxVec3* source);
+float Dot(const NxVec3& a, const NxVec3& b);
 
 // By cofactors; a determinant of exactly 0 gives the identity and false.
 bool InvertMatrix33(const NxMat33& rotation, NxMat33& out);

@@ -7,14 +7,14 @@ namespace platform
 {
 namespace
 {
-std::atomic<DebugOutputSink> g_sink{nullptr};
+std::atomic<DebugOutputSink> g_debugSink{nullptr};
 } // namespace
 
 void OutputDebugStringA(const char* text)
 {
     if (text == nullptr)
         return;
-    if (DebugOutputSink sink = g_sink.load())
+    if (DebugOutputSink sink = g_debugSink.load())
         sink(text);
     else
         std::fputs(text, stderr);
@@ -22,7 +22,7 @@ void OutputDebugStringA(const char* text)
 
 DebugOutputSink SetDebugOutputSink(DebugOutputSink sink)
 {
-    return g_sink.exchange(sink);
+    return g_debugSink.exchange(sink);
 }
 
 } // namespace platform

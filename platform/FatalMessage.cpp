@@ -30,17 +30,17 @@ void ShowAndExit(const char16_t* caption, const char16_t* text, int exitCode)
     std::exit(exitCode);
 }
 
-std::atomic<FatalSink> g_sink{&ShowAndExit};
+std::atomic<FatalSink> g_fatalSink{&ShowAndExit};
 } // namespace
 
 void FatalExit(const char16_t* caption, const char16_t* text, int exitCode)
 {
-    g_sink.load()(caption, text, exitCode);
+    g_fatalSink.load()(caption, text, exitCode);
 }
 
 FatalSink SetFatalSink(FatalSink sink)
 {
-    return g_sink.exchange(sink != nullptr ? sink : &ShowAndExit);
+    return g_fatalSink.exchange(sink != nullptr ? sink : &ShowAndExit);
 }
 
 } // namespace platform

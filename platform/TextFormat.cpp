@@ -1,6 +1,7 @@
 #include "platform/TextFormat.h"
 
 #include "platform/TextChars.h"
+#include "platform/TextLocale.h"
 
 #include <algorithm>
 #include <bit>
@@ -240,12 +241,6 @@ bool Formatter::Text(const Spec& spec)
     while (length < limit && text[length] != 0)
         ++length;
     return Field(spec, {}, length, [&] { m_out.append(text, length); });
-}
-
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
 }
 
 bool Formatter::Real(const Spec& specIn)

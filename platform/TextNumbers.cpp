@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/TextChars.h"
+#include "platform/TextLocale.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -97,12 +98,6 @@ template <class Char> uint32_t ParseULongImpl(const Char* text, const Char** end
     return s.negative ? 0u - value : value;
 }
 
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
 template <class Char> double ParseDoubleImpl(const Char* text, const Char** end)
 {
     if (end != nullptr)
@@ -149,6 +144,12 @@ template <class Char> double ParseDoubleImpl(const Char* text, const Char** end)
 }
 
 } // namespace
+
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
 
 int32_t ParseLong(const char16_t* text, const char16_t** end, int base)
 {

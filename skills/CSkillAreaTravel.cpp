@@ -15,7 +15,7 @@ namespace
 // The ground height under a point; 0 while no level (and so no net) is loaded.
 float GroundHeight(float x, float y)
 {
-    C2QuadNet* net = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetQuadNet() : nullptr;
+    C2QuadNet* net = CMainCore::FindQuadNet();
     return net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, x, y) : 0.0f;
 }
 

@@ -3,10 +3,10 @@
 #include "app/core/C2Mouse.h"
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
+#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "profile/options/C2Options.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
-#include "foundation/GameUnbuilt.h"
 #include "ui/C2SenseMap.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIImage.h"
@@ -14,6 +14,7 @@
 #include "ui/C2Window.h"
 #include "ui/UIDeferredDelete.h"
 #include "ui/UIRounding.h"
+#include "ui/UIScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -344,15 +345,6 @@ bool C2UIDummy::DrawContent()
 
 namespace
 {
-int32_t ScreenWidth()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance()->GetScreenWidth() : 0;
-}
-int32_t ScreenHeight()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance()->GetScreenHeight() : 0;
-}
-
 C2Rect Intersect(const C2Rect& a, const C2Rect& b)
 {
     return C2Rect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -420,8 +412,8 @@ void C2UIElement::RebuildTransform()
     const float right = static_cast<float>(m_bMirrored ? m_ScreenRect.left : m_ScreenRect.right);
     const float top = static_cast<float>(m_ScreenRect.top);
     const float bottom = static_cast<float>(m_ScreenRect.bottom);
-    const int32_t width = ScreenWidth();
-    const int32_t height = ScreenHeight();
+    const int32_t width = UIScreenWidth();
+    const int32_t height = UIScreenHeight();
     D3DXMatrixIdentity(&m_DrawTransform);
     m_DrawTransform._11 = right - left;
     m_DrawTransform._22 = bottom - top;
@@ -530,8 +522,8 @@ C2Rect* C2UIElement::MakeRenderClipRect(const C2Rect& area) const
     if (!IsClipped())
         return nullptr;
     C2Rect clip = Intersect(area, GetEffectiveClipRect());
-    const int32_t width = std::max(ScreenWidth(), 0);
-    const int32_t height = std::max(ScreenHeight(), 0);
+    const int32_t width = std::max(UIScreenWidth(), 0);
+    const int32_t height = std::max(UIScreenHeight(), 0);
     clip.left = std::clamp(clip.left, 0, width);
     clip.right = std::clamp(clip.right, 0, width);
     clip.top = std::clamp(clip.top, 0, height);
@@ -1436,4 +1428,16 @@ void C2UIElement::QueueText(float x, float y, uint32_t colour, const char16_t* t
     if (m_bDrawnAsDragCopy)
         item->nFlags |= S2GUIRenderData::kFlagScreenOrigin;
     QueueItem(item);
+}
+
+int32_t UIScreenWidth()
+{
+    CMainCore* core = CMainCore::FindInstance();
+    return core != nullptr ? core->GetScreenWidth() : 0;
+}
+
+int32_t UIScreenHeight()
+{
+    CMainCore* core = CMainCore::FindInstance();
+    return core != nullptr ? core->GetScreenHeight() : 0;
 }

@@ -11,6 +11,7 @@
 #include "ui/C2UIPopup.h"
 #include "ui/C2Window.h"
 #include "ui/UIDeferredDelete.h"
+#include "ui/UIScreen.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -29,15 +30,6 @@ void MarkHandled(C2MouseParams& record)
         mouse->MarkHandled(&record);
 }
 
-int32_t ScreenWidth()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance()->GetScreenWidth() : 0;
-}
-
-int32_t ScreenHeight()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance()->GetScreenHeight() : 0;
-}
 // Every open window runs its elements' mouse step, last registered first. A
 // step may close windows, so the count is read again each time round.
 void StepOpenWindows(const A2Array<C2UI::SHandlerContainer*>& containers, float stepTime, C2MouseParams& current,
@@ -365,13 +357,13 @@ void C2UI::DrawPopups()
     }
     if (row.empty())
         return;
-    x = std::max(std::min(x, ScreenWidth() - total), 0);
+    x = std::max(std::min(x, UIScreenWidth() - total), 0);
     if (flags & 0x10)
         y = std::max(y, 0);
     else if (flags & 0x20)
-        y = std::max(std::min(y, ScreenHeight()), 0);
+        y = std::max(std::min(y, UIScreenHeight()), 0);
     else if (flags & 0x08)
-        y = std::max(std::min(y, ScreenHeight() - tallest / 2), 0);
+        y = std::max(std::min(y, UIScreenHeight() - tallest / 2), 0);
 
     int32_t offset = -(total / 2);
     for (const SRow& entry : row)

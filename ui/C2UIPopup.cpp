@@ -10,6 +10,7 @@
 #include "ui/C2UIText.h"
 #include "ui/C2Window.h"
 #include "ui/UIDeferredDelete.h"
+#include "ui/UIScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +18,6 @@
 namespace
 {
 // A string of exactly these units.
-C2String UnitsString(const char16_t* units, int32_t length)
-{
-    C2String text;
-    text.Assign(units, length);
-    return text;
-}
 
 // Tooltips wrap at the first space more than this many characters into a line.
 constexpr int32_t kWrapCharacters = 40;
@@ -165,7 +160,7 @@ void C2UIPopup::Rebuild()
         if (units[i] != u'\n' && units[i] != u'\0')
             continue;
         SPopupTextLineDesc line;
-        line.text = UnitsString(units + start, i - start);
+        line.text = C2String::FromUnits(units + start, i - start);
         m_TextLines.Add(line);
         if (units[i] == u'\0')
             break;
@@ -268,8 +263,8 @@ bool C2UIPopup::DrawContent()
         y = Whole(my - static_cast<float>(height));
         if (y < 0)
             y = Whole(my) + kBelowPointer;
-        const int32_t screenWidth = CMainCore::HasInstance() ? CMainCore::GetInstance()->GetScreenWidth() : 0;
-        const int32_t screenHeight = CMainCore::HasInstance() ? CMainCore::GetInstance()->GetScreenHeight() : 0;
+        const int32_t screenWidth = UIScreenWidth();
+        const int32_t screenHeight = UIScreenHeight();
         x = std::min(x, screenWidth - width) + Whole(m_Offset[0]);
         y = std::min(y, screenHeight - height) + Whole(m_Offset[1]);
     }

@@ -13,12 +13,6 @@
 namespace
 {
 // A string of exactly these units.
-C2String UnitsString(const char16_t* units, int32_t length)
-{
-    C2String text;
-    text.Assign(units, length);
-    return text;
-}
 
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
@@ -205,7 +199,7 @@ C2String ParseColourMarkup(const C2String& sourceText, bool upperCase, A2Array<S
         if (run.start != run.end)
             runs.Add(run);
     }
-    return UnitsString(out.data(), static_cast<int32_t>(out.size()));
+    return C2String::FromUnits(out.data(), static_cast<int32_t>(out.size()));
 }
 
 C2String RemoveMarkupTags(const C2String& textIn)
@@ -228,7 +222,7 @@ C2String RemoveMarkupTags(const C2String& textIn)
         out.append(text.substr(i, open - i));
         i = close + 1;
     }
-    return UnitsString(out.data(), static_cast<int32_t>(out.size()));
+    return C2String::FromUnits(out.data(), static_cast<int32_t>(out.size()));
 }
 
 C2String FindCharacterCountBreaks(const C2String& textIn, int32_t maxChars, A2Array<int32_t>& breakOrdinals)
@@ -261,7 +255,7 @@ C2String FindCharacterCountBreaks(const C2String& textIn, int32_t maxChars, A2Ar
             start = e;
         }
     }
-    return UnitsString(copy.data(), static_cast<int32_t>(copy.size()));
+    return C2String::FromUnits(copy.data(), static_cast<int32_t>(copy.size()));
 }
 
 C2String ApplyBreakOrdinals(const C2String& textIn, const A2Array<int32_t>& ordinals)
@@ -278,7 +272,7 @@ C2String ApplyBreakOrdinals(const C2String& textIn, const A2Array<int32_t>& ordi
         if (ordinal >= 0 && static_cast<size_t>(ordinal) < spaces.size())
             copy[spaces[static_cast<size_t>(ordinal)]] = u'\n';
     }
-    return UnitsString(copy.data(), static_cast<int32_t>(copy.size()));
+    return C2String::FromUnits(copy.data(), static_cast<int32_t>(copy.size()));
 }
 
 C2String BreakLinesByCharacterCount(const C2String& text, int32_t maxChars)

@@ -9,6 +9,7 @@
 #include "ui/C2UISlider.h"
 #include "ui/C2Window.h"
 #include "ui/UIRounding.h"
+#include "ui/UIScreen.h"
 
 #include <algorithm>
 
@@ -335,8 +336,8 @@ void CUIListBase::UpdateSelectionQuad()
     const int32_t right = r.right + pad - m_nSkinMarginX - scrollBar;
     const int32_t top = GetRowTop(visibleRow) - pad;
     const int32_t barHeight = uiround::Trunc(height) + 2 * pad;
-    const int32_t screenWidth = CMainCore::HasInstance() ? CMainCore::GetInstance()->GetScreenWidth() : 0;
-    const int32_t screenHeight = CMainCore::HasInstance() ? CMainCore::GetInstance()->GetScreenHeight() : 0;
+    const int32_t screenWidth = UIScreenWidth();
+    const int32_t screenHeight = UIScreenHeight();
     D3DXMatrixIdentity(&m_SelectionQuad);
     m_SelectionQuad._11 = static_cast<float>(right - left) + 0.5f;
     m_SelectionQuad._22 = static_cast<float>(barHeight) + 0.5f;

@@ -8,12 +8,6 @@
 namespace
 {
 // A string of exactly these units.
-C2String UnitsString(const char16_t* units, int32_t length)
-{
-    C2String text;
-    text.Assign(units, length);
-    return text;
-}
 
 std::u16string Units(const C2String& text)
 {
@@ -23,7 +17,7 @@ std::u16string Units(const C2String& text)
 
 C2String ToString(const std::u16string& text)
 {
-    return UnitsString(text.data(), static_cast<int32_t>(text.size()));
+    return C2String::FromUnits(text.data(), static_cast<int32_t>(text.size()));
 }
 
 std::vector<std::u16string> SplitSyllables(const std::u16string& word)
@@ -177,7 +171,7 @@ void CWordProcessor::WrapText(A2Array<SWordProcessorTextLine>& lines, const char
         const char16_t* separator = nullptr;
         bool lineBreakPending = FindNextSeparator(at, separator);
         const char16_t* wordEnd = separator != nullptr ? separator : at + std::char_traits<char16_t>::length(at);
-        C2String word = UnitsString(at, static_cast<int32_t>(wordEnd - at));
+        C2String word = C2String::FromUnits(at, static_cast<int32_t>(wordEnd - at));
         while (word.GetLength() > 0 || lineBreakPending)
         {
             const bool complete = AddWordToLine(line, word, width);
@@ -198,7 +192,7 @@ void CWordProcessor::WrapText(A2Array<SWordProcessorTextLine>& lines, const char
             break;
         // A separator that ends the text stays at the end of the line.
         if (separator[1] == u'\0')
-            line += UnitsString(separator, 1);
+            line += C2String::FromUnits(separator, 1);
         at = separator + 1;
     }
     if (line.GetLength() > 0)

@@ -96,6 +96,12 @@ public:
     static CMainCore* GetInstance(bool create = true);
     static void DestroyInstance();
     static bool HasInstance();
+    // The main core when it exists, else null: game code also runs in tests that hold none.
+    static CMainCore* FindInstance() { return s_pInstance; }
+    // The main core's entity manager when both exist, else null.
+    static CEntityManager* FindEntityManager() { return s_pInstance != nullptr ? s_pInstance->m_pEntityManager : nullptr; }
+    // The main core's navigation net when both exist, else null.
+    static C2QuadNet* FindQuadNet() { return s_pInstance != nullptr ? s_pInstance->GetQuadNet() : nullptr; }
     static uint32_t GetOwnerThreadId();
 
     static int32_t GetCoreMode();

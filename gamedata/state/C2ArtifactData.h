@@ -38,6 +38,9 @@ public:
 
     C2ArtifactData& CopyFrom(const C2ArtifactData& source) { return *this = source; }
 
+    // The fewest bytes an item's archive form takes: list counts check against it.
+    static constexpr uint32_t kMinArchiveBytes = 38;
+
     void Serialize(C2Archive& archive) { SerializeNested(archive, 0); }
     // depth counts the items this one is inserted into; loads refuse nesting
     // beyond kMaxArtifactNesting.

@@ -13,7 +13,6 @@ constexpr int32_t kSlotPairs = C2SkillBarData::kSlotCount / 2;
 constexpr int32_t kHeroValueCount = 3;
 constexpr uint32_t kMinSkillBytes = 12;
 constexpr uint32_t kMinBuffBytes = 20;
-constexpr uint32_t kMinItemBytes = 38;
 } // namespace
 
 void C2SkillBarData::SetMissingDefaults()
@@ -77,8 +76,8 @@ void C2CharacterData::Serialize(C2Archive& archive)
 {
     const bool storing = archive.IsStoring();
     SerializeValue(archive, unitType);
-    SerializeMap(archive, equipment, 4 + kMinItemBytes, false);
-    SerializeList(archive, quickItems, kMinItemBytes);
+    SerializeMap(archive, equipment, 4 + C2ArtifactData::kMinArchiveBytes, false);
+    SerializeList(archive, quickItems, C2ArtifactData::kMinArchiveBytes);
     SerializeList(archive, skills, kMinSkillBytes);
     SerializeValue(archive, skillPoints);
     SerializeValue(archive, abilityPoints);

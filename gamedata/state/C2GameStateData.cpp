@@ -12,7 +12,6 @@ namespace
 constexpr uint32_t kMinQuestBytes = 28;
 // Before version 648 a marker has no task or text key.
 constexpr uint32_t kMinMarkerBytes = 4 + 4 + 4 + 4 + 8 + 4;
-constexpr uint32_t kMinItemBytes = 38;
 constexpr uint32_t kMinScriptBytes = 4 + 1 + 12;
 
 // Appends the values of source that list does not hold yet.
@@ -114,7 +113,7 @@ void C2GameStateData::SerializeBody(C2Archive& archive)
                 AppendNew(completedQuests, quest.questId);
     }
 
-    SerializeList(archive, questItems, kMinItemBytes);
+    SerializeList(archive, questItems, C2ArtifactData::kMinArchiveBytes);
     SerializeList(archive, scripts, kMinScriptBytes);
     SerializeList(archive, waypoints, 4);
     SerializeList(archive, shownTutorials, 4);

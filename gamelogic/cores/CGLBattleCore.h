@@ -79,6 +79,9 @@ struct SBattleInfo
 class CGLBattleCore : public CGLBaseCore
 {
 public:
+    // A coordinate of FLT_MAX marks a point that is not set.
+    static constexpr float kUnset = 3.4028235e38f;
+
     // A named overlay circle drawn each frame.
     struct SDebugCircle
     {

@@ -45,21 +45,9 @@ constexpr int32_t kCircleSegments = 20;
 constexpr int32_t kScriptsPerFrame = 5;
 constexpr int32_t kPendingKillDeathKind = 9;
 constexpr int32_t kCameraHalcyr = 12;
-constexpr float kUnset = 3.4028235e38f;
 
 // The soldier flag that lets a dead soldier take part in the movement pass.
 constexpr ESOLDIERFLAG kFlagMovesWhenDead = SOLDIERFLAG_CHICKEN;
-
-CMainCore* MainCore()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true) : nullptr;
-}
-
-CEntityManager* Entities()
-{
-    CMainCore* core = MainCore();
-    return core != nullptr ? core->GetEntityManager() : nullptr;
-}
 
 C2Selector* Selector()
 {
@@ -170,7 +158,7 @@ bool CGLBattleCore::IsLevelReady()
     if (!m_LevelLoaded || !m_LevelPropertiesLoaded || !m_LevelStarted)
         return false;
     // The audio proxy is never busy; a joined game waits for the host.
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     CClientGameControl* control = core != nullptr ? core->GetGameControl() : nullptr;
     if (control != nullptr && !control->IsHostReady())
         return false;
@@ -182,7 +170,7 @@ bool CGLBattleCore::IsLevelReady()
 
 void CGLBattleCore::AddFullScreenQuad(CGameToGraphicsInterchangeData* record, uint32_t colour)
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     const float width = core != nullptr ? static_cast<float>(core->GetScreenWidth()) : 0.0f;
     const float height = core != nullptr ? static_cast<float>(core->GetScreenHeight()) : 0.0f;
     auto* quad = new S2GUIRenderData();
@@ -213,7 +201,7 @@ void CGLBattleCore::RunFrame(CGameToGraphicsInterchangeData* record)
 
 void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     m_FrameData = record;
     if (!m_LoadingScreenUp)
         KeepMusicPlaying();
@@ -291,7 +279,7 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
         UpdateCursor();
     }
     record->SetGameSpeed(m_PauseCount > 0 ? 0.0f : m_GameSpeed);
-    if (CEntityManager* entities = Entities())
+    if (CEntityManager* entities = CMainCore::FindEntityManager())
         entities->DeleteQueuedArtifacts();
     CEventHandler::UpdateDelayedEvents(step);
     if (m_LeaveDeadline != 0 && m_LeaveDeadline < platform::TimeGetTime() && core != nullptr)
@@ -331,7 +319,7 @@ void CGLBattleCore::DirectControl(CSoldier& soldier)
     D3DXVec2Normalize(&forward, &forward);
     D3DXVECTOR2 right(camera.vRight.x, camera.vRight.y);
     D3DXVec2Normalize(&right, &right);
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     C2Mouse* mouse = core != nullptr ? core->GetMouse() : nullptr;
     const bool buttonHeld = mouse != nullptr && (mouse->m_current.bDown[0] || mouse->m_current.bDown[2]);
     if (!buttonHeld && !m_Keys[9])
@@ -375,7 +363,7 @@ void CGLBattleCore::DirectControl(CSoldier& soldier)
 
 void CGLBattleCore::UpdateUnits(float step, float dt)
 {
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities == nullptr)
         return;
     if (m_AIRunning && m_CinematicCount < 1)
@@ -409,7 +397,7 @@ void CGLBattleCore::UpdateUnits(float step, float dt)
         PutUnitsOutOfObstacles();
         for (auto& entry : entities->m_Critters)
             AfterMove(*entry.second, Velocity(*entry.second, dt), dt);
-        C2QuadNet* net = MainCore()->GetQuadNet();
+        C2QuadNet* net = CMainCore::FindInstance()->GetQuadNet();
         for (auto& playerEntry : entities->m_Players)
         {
             for (CSoldier* soldier : playerEntry.second->GetHeroes())
@@ -571,7 +559,7 @@ void CGLBattleCore::SubmitUnits(CGameToGraphicsInterchangeData* record)
 {
     // The list keeps its room from frame to frame, so a frame allocates only
     // the record array it hands over.
-    CollectUnitEntries(Entities(), m_UnitEntries);
+    CollectUnitEntries(CMainCore::FindEntityManager(), m_UnitEntries);
     const int32_t count = m_UnitEntries.GetCount();
     if (count == 0)
         return;
@@ -606,9 +594,9 @@ void CGLBattleCore::DrawDebugCircles()
 
 void CGLBattleCore::UpdateLowHealth(CGameToGraphicsInterchangeData* record)
 {
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     CHero* hero = entities != nullptr ? entities->GetHero(static_cast<uint32_t>(m_LocalHeroId)) : nullptr;
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr;
     if (hero == nullptr)
     {

@@ -3,6 +3,7 @@
 // waypoint on the way from a unit to its destination.
 #include "app/main/CMainCore.h"
 #include "foundation/CLogger.h"
+#include "foundation/Geometry.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 
@@ -31,12 +32,6 @@ float Distance(const D3DXVECTOR2& a, const D3DXVECTOR2& b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-float DistanceSq(const D3DXVECTOR2& a, const D3DXVECTOR2& b)
-{
-    const float dx = b.x - a.x;
-    const float dy = b.y - a.y;
-    return dx * dx + dy * dy;
-}
 } // namespace
 
 void CGLBattleCore::BuildLairPathfinding(const C2MapData& map)
@@ -138,7 +133,7 @@ bool CGLBattleCore::FindLairRoute(const D3DXVECTOR2& from, const D3DXVECTOR2& to
         {
             if (goals.BinarySearch(k) >= 0)
             {
-                const float sq = DistanceSq(to, m_LairPoints[k].Position);
+                const float sq = DistanceSq2D(to, m_LairPoints[k].Position);
                 if (nearestGoal < 0 || sq < nearestGoalSq)
                 {
                     nearestGoal = k;

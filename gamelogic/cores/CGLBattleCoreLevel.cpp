@@ -39,17 +39,6 @@ constexpr float kLevelFadeMs = 1000.0f;
 constexpr float kCameraDistance = 1500.0f;
 constexpr E2Event kEventVideoPlayed = static_cast<E2Event>(53);
 
-CMainCore* MainCore()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true) : nullptr;
-}
-
-CEntityManager* Entities()
-{
-    CMainCore* core = MainCore();
-    return core != nullptr ? core->GetEntityManager() : nullptr;
-}
-
 // Unit types of a unit: its type id, which is the name hash of its properties.
 void AddUnitType(CUnitActor* unit, A2Array<int32_t>& unitTypes)
 {
@@ -106,7 +95,7 @@ void CGLBattleCore::SelectHalcyrCamera()
 void CGLBattleCore::LoadLevel()
 {
     m_FadeTime = kLevelFadeMs;
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities != nullptr)
         entities->Clear();
     CIDHolder::ResetIdCounters();
@@ -168,7 +157,7 @@ void CGLBattleCore::LoadLevel()
 
 void CGLBattleCore::PreloadUnitAssets(A2Array<int32_t>& unitTypes, A2Array<C2String>& effectNames)
 {
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     for (int32_t type : unitTypes)
     {
         CUnitSoldierHeroProperties* set =
@@ -214,7 +203,7 @@ int32_t CGLBattleCore::RequestEffect(const C2String& effectFile)
 
 void CGLBattleCore::OnQuadNetChanged()
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     C2LevelPropertyContainer* properties = core != nullptr ? core->GetLevelPropertyContainer() : nullptr;
     if (properties != nullptr)
         properties->SetObstacleIndexHolder(nullptr);
@@ -229,7 +218,7 @@ void CGLBattleCore::OnQuadNetChanged()
         properties->SetObstacleIndexHolder(m_PlacementChecker);
     m_CameraPlaced = 0;
     // The world objects are grounded and registered by their manager once it joins.
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities == nullptr)
         return;
     for (auto& entry : entities->m_Soldiers)
@@ -240,7 +229,7 @@ void CGLBattleCore::OnQuadNetChanged()
 
 void CGLBattleCore::OnLevelPropertiesLoaded()
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     C2LevelPropertyContainer* properties = core != nullptr ? core->GetLevelPropertyContainer() : nullptr;
     if (properties != nullptr && m_PlacementChecker != nullptr)
     {
@@ -259,7 +248,7 @@ void CGLBattleCore::OnFinishedLoad()
     m_LoadingScreenHideSent = 0;
     CMainCore::PostRenderCommand(new CCTID_RC_ClearEntities());
     // The world objects' start and model passes run with their manager.
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     if (core != nullptr && core->GetGameControl() != nullptr)
         core->GetGameControl()->OnMapLoaded();
 }
@@ -288,14 +277,14 @@ C2String CGLBattleCore::GetMapImagePath() const
 
 void CGLBattleCore::PlaceInitialCamera()
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     const C2QuadNet* net = core != nullptr ? core->GetQuadNet() : nullptr;
     CPlayer* human = GetHumanPlayer();
     if (net == nullptr || human == nullptr)
         return;
     // Every soldier's zero-length movement step that grounds it runs with the unit movement.
     CSoldier* first = nullptr;
-    for (auto& entry : Entities()->m_Soldiers)
+    for (auto& entry : CMainCore::FindEntityManager()->m_Soldiers)
     {
         if (entry.second->GetPlayer() == human)
         {
@@ -315,7 +304,7 @@ void CGLBattleCore::PlaceInitialCamera()
 
 void CGLBattleCore::PlaceCameraAt(const D3DXVECTOR2& target, const D3DXVECTOR2& direction)
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     const C2QuadNet* net = core != nullptr ? core->GetQuadNet() : nullptr;
     const D3DXVECTOR2 eye(target.x - kCameraDistance * direction.x, target.y - kCameraDistance * direction.y);
     auto ground = [net](const D3DXVECTOR2& p) {
@@ -358,7 +347,7 @@ void CGLBattleCore::Unload()
     CMainCore::PostRenderCommand(new CCTID_RC_UnloadAll());
     ClearLevel();
     // The popup and the unit info panels join with the battle windows.
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     if (core != nullptr && core->GetAudioManager() != nullptr)
         core->GetAudioManager()->StopAllSounds();
     m_AmbientTimers.Clear();
@@ -379,7 +368,7 @@ void CGLBattleCore::ClearLevel()
     m_HoveredObject = SIDHolder();
     m_FrameData = nullptr;
     m_GroupAudio.Clear();
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     if (core != nullptr)
     {
         if (core->GetEntityManager() != nullptr)

@@ -20,11 +20,6 @@
 
 namespace
 {
-CEntityManager* Entities()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetEntityManager() : nullptr;
-}
-
 // The id the graphics thread loads the type's model under.
 int32_t LoadId(const CUnitProperties& unit)
 {
@@ -97,7 +92,7 @@ void CGLBattleCore::LoadSoldierModels(CUnitSoldierHeroProperties* set)
 void CGLBattleCore::PreloadUnitModelsByName(const C2String& name)
 {
     // The registry's unit properties are the main core's table.
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     if (name.GetLength() == 0 || entities == nullptr)
         return;
     if (CUnitSoldierHeroProperties* set = entities->GetUnitProperties(HashNameLower(name.GetBuffer())))
@@ -133,7 +128,7 @@ CAnimActor::AnimationSet* CGLBattleCore::FilteredAnimations(const CUnitPropertie
 
 void CGLBattleCore::OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command)
 {
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     if (command == nullptr)
     {
         // Every unit gets its known map again.

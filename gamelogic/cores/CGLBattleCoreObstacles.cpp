@@ -25,27 +25,16 @@
 
 namespace
 {
-constexpr float kUnset = 3.4028235e38f;
 constexpr double kMinimumDeterminant = 5e-5;
 constexpr double kLowParameter = 1e-7;
 constexpr double kHighParameter = 0.9999999;
 
-CMainCore* MainCore()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true) : nullptr;
-}
-
 C2LevelPropertyContainer* LevelProperties()
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetLevelPropertyContainer() : nullptr;
 }
 
-const C2QuadNet* QuadNet()
-{
-    CMainCore* core = MainCore();
-    return core != nullptr ? core->GetQuadNet() : nullptr;
-}
 
 struct SSegment
 {
@@ -100,7 +89,7 @@ struct SLineDist
 {
     float Fraction = -1.0f;
     int32_t Edge = -1;
-    D3DXVECTOR2 Point{kUnset, kUnset};
+    D3DXVECTOR2 Point{CGLBattleCore::kUnset, CGLBattleCore::kUnset};
 
     bool operator<(const SLineDist& other) const
     {
@@ -126,7 +115,7 @@ bool CGLBattleCore::GetNearestObstacle(const D3DXVECTOR2& from, const D3DXVECTOR
                                        bool* severalCrossings)
 {
     C2LevelPropertyContainer* properties = LevelProperties();
-    if (m_PlacementChecker == nullptr || properties == nullptr || QuadNet() == nullptr)
+    if (m_PlacementChecker == nullptr || properties == nullptr || CMainCore::FindQuadNet() == nullptr)
         return false;
     CPlacementChecker::AObstacleList records;
     m_PlacementChecker->GetObstaclesAlongSegment(from, to, records, 0);
@@ -229,7 +218,7 @@ bool CGLBattleCore::GetNearestObstacle(const D3DXVECTOR2& from, const D3DXVECTOR
 bool CGLBattleCore::IsSegmentBlocked(const D3DXVECTOR2& from, const D3DXVECTOR2& to, uint8_t mask)
 {
     C2LevelPropertyContainer* properties = LevelProperties();
-    if (m_PlacementChecker == nullptr || properties == nullptr || QuadNet() == nullptr)
+    if (m_PlacementChecker == nullptr || properties == nullptr || CMainCore::FindQuadNet() == nullptr)
         return false;
     CPlacementChecker::AObstacleList records;
     m_PlacementChecker->GetObstaclesAlongSegment(from, to, records, mask);
@@ -247,7 +236,7 @@ bool CGLBattleCore::IsSegmentBlocked(const D3DXVECTOR2& from, const D3DXVECTOR2&
 
 bool CGLBattleCore::GetUnitsOnSegment(const D3DXVECTOR2& from, const D3DXVECTOR2& to, A2Array<CActor*>& list)
 {
-    if (m_PlacementChecker != nullptr && QuadNet() != nullptr && LevelProperties() != nullptr)
+    if (m_PlacementChecker != nullptr && CMainCore::FindQuadNet() != nullptr && LevelProperties() != nullptr)
     {
         A2Array<SIDHolder> ids;
         m_PlacementChecker->GetUnitsAlongSegment(from, to, ids, 0);
@@ -276,7 +265,7 @@ D3DXVECTOR2 CGLBattleCore::GetReachablePoint(CMovingUnitActor* unit, const D3DXV
                                              const D3DXVECTOR2& start)
 {
     const D3DXVECTOR2 unset(kUnset, kUnset);
-    const C2QuadNet* net = QuadNet();
+    const C2QuadNet* net = CMainCore::FindQuadNet();
     if (unit == nullptr || net == nullptr)
         return unset;
     const S2QuadNetPoint* quad = net->FindQuadAt(C2QuadNet::kAnySubNet, target);
@@ -303,7 +292,7 @@ D3DXVECTOR2 CGLBattleCore::GetReachablePoint(CMovingUnitActor* unit, const D3DXV
 
 bool CGLBattleCore::GetApproachPoint(CMovingUnitActor* unit, const D3DXVECTOR2& target, D3DXVECTOR2& out)
 {
-    const C2QuadNet* net = QuadNet();
+    const C2QuadNet* net = CMainCore::FindQuadNet();
     if (unit == nullptr || net == nullptr)
         return false;
     const uint32_t mask = static_cast<uint32_t>(unit->GetObstacleType());
@@ -356,7 +345,7 @@ namespace
 {
 bool IsUnset(const D3DXVECTOR3& p)
 {
-    return p.x == kUnset && p.y == kUnset && p.z == kUnset;
+    return p.x == CGLBattleCore::kUnset && p.y == CGLBattleCore::kUnset && p.z == CGLBattleCore::kUnset;
 }
 
 D3DXVECTOR2 Flat(const D3DXVECTOR3& p)
@@ -385,7 +374,7 @@ D3DXVECTOR2 NextPoint(CMovingUnitActor& unit)
 
 bool HostsRealm()
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr && core->GetGameControl() != nullptr && core->GetGameControl()->GetLocalRealm() != nullptr;
 }
 } // namespace
@@ -444,7 +433,7 @@ bool CGLBattleCore::PutOutOfObstacle(CMovingUnitActor* unit, float distance, flo
                         unit->SetPosition(last);
                     else
                     {
-                        const C2QuadNet* net = QuadNet();
+                        const C2QuadNet* net = CMainCore::FindQuadNet();
                         SQuadNetPointIndex index;
                         D3DXVECTOR3 onNet;
                         if (net == nullptr || !net->FindPointNear(index, position) ||
@@ -534,7 +523,7 @@ bool CGLBattleCore::PutOutOfObstacle(CMovingUnitActor* unit, float distance, flo
 
 void CGLBattleCore::PutUnitsOutOfObstacles()
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     CEntityManager* entities = core != nullptr ? core->GetEntityManager() : nullptr;
     if (m_PlacementChecker == nullptr || entities == nullptr || LevelProperties() == nullptr)
         return;

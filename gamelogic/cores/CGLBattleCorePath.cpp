@@ -8,6 +8,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/Geometry.h"
 #include "gamedata/units/CCritterProperties.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/C2Selector.h"
@@ -26,7 +27,6 @@
 
 namespace
 {
-constexpr float kUnset = 3.4028235e38f;
 constexpr float kDiagonalStep = 1.4142135f;
 constexpr float kPi = 3.14159265358979f;
 // The first steps of a fleeing unit never lead toward the threat.
@@ -40,10 +40,6 @@ constexpr float kProFlagSeconds = 15.0f;
 constexpr int32_t kHeroFloodPoints = 2000;
 constexpr int32_t kFloodPoints = 500;
 
-const C2QuadNet* QuadNet()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetQuadNet() : nullptr;
-}
 
 D3DXVECTOR2 Position2D(CGameObject* object)
 {
@@ -51,12 +47,6 @@ D3DXVECTOR2 Position2D(CGameObject* object)
     return D3DXVECTOR2(p.x, p.y);
 }
 
-float DistanceSq(const D3DXVECTOR2& a, const D3DXVECTOR2& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
 
 D3DXVECTOR2 PointCentre(const C2QuadNet& net, const SQuadNetPointIndex& point)
 {
@@ -120,10 +110,10 @@ bool BlocksStep(CActor* o, CMovingUnitActor* u, const D3DXVECTOR2& c, float mult
                 us->GetCommand().Kind == SBattleCommand::KIND_FEAR)
                 return false;
             const D3DXVECTOR3& destination = os->GetDestination();
-            if (DistanceSq(op, D3DXVECTOR2(destination.x, destination.y)) > kArrivingDistanceSq)
+            if (DistanceSq2D(op, D3DXVECTOR2(destination.x, destination.y)) > kArrivingDistanceSq)
                 return false;
             const float reach = radii + kArrivingMargin;
-            if (DistanceSq(up, op) > reach * reach)
+            if (DistanceSq2D(up, op) > reach * reach)
                 return false;
         }
     }
@@ -136,10 +126,10 @@ bool BlocksStep(CActor* o, CMovingUnitActor* u, const D3DXVECTOR2& c, float mult
             return false;
     }
     const float r = radii * multiplier;
-    const float stepSq = DistanceSq(c, op);
+    const float stepSq = DistanceSq2D(c, op);
     if (stepSq >= r * r)
         return false;
-    if (DistanceSq(up, op) < stepSq)
+    if (DistanceSq2D(up, op) < stepSq)
     {
         float angle = std::atan2(c.y - op.y, c.x - op.x) - std::atan2(up.y - op.y, up.x - op.x);
         while (angle > kPi)
@@ -192,7 +182,7 @@ bool CritterKeepsDestination(CMovingUnitActor* unit)
 
 SQuadNetPointIndex CGLBattleCore::FindNearestFreePoint(CMovingUnitActor* unit, const SQuadNetPointIndex& point)
 {
-    const C2QuadNet* net = QuadNet();
+    const C2QuadNet* net = CMainCore::FindQuadNet();
     if (unit == nullptr || net == nullptr || net->GetQuad(point) == nullptr)
         return SQuadNetPointIndex();
     const uint32_t mask = static_cast<uint32_t>(unit->GetObstacleType());
@@ -204,7 +194,7 @@ SQuadNetPointIndex CGLBattleCore::FindNearestFreePoint(CMovingUnitActor* unit, c
     for (int32_t d = 1; d <= 8; ++d)
     {
         const SQuadNetPointIndex neighbour = net->GetNeighbourPointIndex(point, d);
-        order[d - 1] = {neighbour.IsEmpty() ? kUnset : DistanceSq(position, PointCentre(*net, neighbour)), d};
+        order[d - 1] = {neighbour.IsEmpty() ? kUnset : DistanceSq2D(position, PointCentre(*net, neighbour)), d};
     }
     std::stable_sort(std::begin(order), std::end(order),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -235,7 +225,7 @@ SQuadNetPointIndex CGLBattleCore::FindNearestFreePoint(CMovingUnitActor* unit, c
 CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* unit)
 {
     SUnitPathResult result;
-    const C2QuadNet* net = QuadNet();
+    const C2QuadNet* net = CMainCore::FindQuadNet();
     if (unit == nullptr || net == nullptr)
         return result;
     const D3DXVECTOR2 position = Position2D(unit);
@@ -279,7 +269,7 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
     if (target.IsEmpty())
         return result;
     // The unit is already nearer to t than the free point is.
-    if (DistanceSq(t, PointCentre(*net, target)) > DistanceSq(t, position))
+    if (DistanceSq2D(t, PointCentre(*net, target)) > DistanceSq2D(t, position))
         target = start;
     if (net->ArePointsLinked(start, target))
     {
@@ -374,7 +364,7 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
             if (blocker != nullptr)
             {
                 const float r = CollisionRadii(blocker, unit) * multiplier;
-                if (DistanceSq(targetCentre, Position2D(blocker)) < r * r)
+                if (DistanceSq2D(targetCentre, Position2D(blocker)) < r * r)
                 {
                     occupant = blocker;
                     break;
@@ -494,7 +484,7 @@ void CGLBattleCore::FindUnitPath(CMovingUnitActor* unit)
         unit->SetPath(direct);
         return;
     }
-    if (QuadNet() == nullptr)
+    if (CMainCore::FindQuadNet() == nullptr)
         return;
     const D3DXVECTOR2 unset(kUnset, kUnset);
     if (unit->IsHero() || unit->HasSoldierFlag(SOLDIERFLAG_PATHFINDERPROUSER))

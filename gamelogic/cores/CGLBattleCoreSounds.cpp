@@ -19,21 +19,16 @@ namespace
 // Any sub-net answers for the ground height.
 constexpr int32_t kAnySubNet = 255;
 
-CMainCore* MainCore()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true) : nullptr;
-}
-
 CAudioManager* Audio()
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetAudioManager() : nullptr;
 }
 
 // The level's sources, when the audio, the net and the level's properties are all there.
 C2LevelPropertyContainer* AmbientSources()
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     if (core == nullptr || core->GetAudioManager() == nullptr || core->GetQuadNet() == nullptr)
         return nullptr;
     return core->GetLevelPropertyContainer();
@@ -43,14 +38,14 @@ float PauseLength(const SAmbientSound& source)
 {
     if (source.m_fMinInterval >= source.m_fMaxInterval)
         return source.m_fMinInterval;
-    C2RandomGenerator* random = MainCore()->GetRandomGenerator();
+    C2RandomGenerator* random = CMainCore::FindInstance()->GetRandomGenerator();
     return random != nullptr ? random->RandFloatRange(RG_SOUNDS, source.m_fMinInterval, source.m_fMaxInterval)
                              : source.m_fMinInterval;
 }
 
 void PlayAmbientSource(const SAmbientSound& source, bool loop)
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     const D3DXVECTOR2& at = source.m_vPosition;
     const D3DXVECTOR3 position(at.x, at.y, core->GetQuadNet()->GetHeightAt(kAnySubNet, at.x, at.y) +
                                                source.m_fHeightOffset);
@@ -147,7 +142,7 @@ void CGLBattleCore::PlayLevelMusic()
     const A2Array<C2String>& tracks = m_MapData->music;
     if (tracks.IsEmpty())
         return;
-    C2RandomGenerator* random = MainCore()->GetRandomGenerator();
+    C2RandomGenerator* random = CMainCore::FindInstance()->GetRandomGenerator();
     const int32_t pick = random != nullptr ? random->RandInt(RG_SOUNDS, tracks.GetCount()) : 0;
     if (pick < 0 || pick >= tracks.GetCount())
         return;

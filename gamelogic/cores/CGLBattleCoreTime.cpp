@@ -39,20 +39,9 @@ constexpr uint32_t kSavingWindow = 68;
 constexpr int32_t kActivationKindPassive = 4;
 constexpr uint32_t kLeaveWaitMs = 1000;
 
-CMainCore* MainCore()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true) : nullptr;
-}
-
-CEntityManager* Entities()
-{
-    CMainCore* core = MainCore();
-    return core != nullptr ? core->GetEntityManager() : nullptr;
-}
-
 CClientGameControl* GameControl()
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetGameControl() : nullptr;
 }
 
@@ -64,13 +53,13 @@ CRealmControl* HostedRealm()
 
 bool IsSinglePlayerServer()
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr && core->IsSinglePlayerServer();
 }
 
 void SetWorldSoundsMuted(bool muted)
 {
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     if (core != nullptr && core->GetAudioManager() != nullptr)
         core->GetAudioManager()->SetWorldSoundsMuted(muted);
 }
@@ -84,19 +73,19 @@ void StopImmediately(CSoldier* soldier, const SBattleCommand& stop)
 
 CPlayer* CGLBattleCore::GetLocalPlayer() const
 {
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     return entities != nullptr ? entities->GetPlayer(static_cast<uint32_t>(m_LocalPlayerId)) : nullptr;
 }
 
 CPlayer* CGLBattleCore::GetHumanPlayer() const
 {
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     return entities != nullptr ? entities->GetPlayer(static_cast<uint32_t>(m_HumanPlayerId)) : nullptr;
 }
 
 CHero* CGLBattleCore::GetLocalHero() const
 {
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     return entities != nullptr ? entities->GetHero(static_cast<uint32_t>(m_LocalHeroId)) : nullptr;
 }
 
@@ -190,7 +179,7 @@ void CGLBattleCore::SetCinematicMode(bool enter, bool stopUnits, bool hideCursor
         return;
     m_CinematicFlag = hideCursor ? 1 : 0;
 
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     CHero* hero = GetLocalHero();
     CHero* companion = hero != nullptr ? hero->GetCompanion() : nullptr;
     if (m_CinematicCount > 0)
@@ -263,7 +252,7 @@ void CGLBattleCore::SetAIRunning(bool active)
     if (static_cast<uint8_t>(active ? 1 : 0) == m_AIRunning)
         return;
     m_AIRunning = active ? 1 : 0;
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities == nullptr)
         return;
     for (auto& entry : entities->m_Soldiers)
@@ -286,7 +275,7 @@ void CGLBattleCore::ToggleAIRunning() { SetAIRunning(m_AIRunning == 0); }
 void CGLBattleCore::StartLevel()
 {
     ActivateUnits();
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     // The hero's triggers are checked by the level's object manager, which
     // joins with the world objects; until then the level has no triggers.
     m_LevelStarted = 1;
@@ -300,7 +289,7 @@ void CGLBattleCore::StartLevel()
 
 void CGLBattleCore::ActivateUnits()
 {
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities != nullptr)
     {
         if (m_StartState == 0)
@@ -337,7 +326,7 @@ bool CGLBattleCore::CanLeave()
             window->Show(false);
         return false;
     }
-    CMainCore* core = MainCore();
+    CMainCore* core = CMainCore::FindInstance();
     if (core != nullptr && core->GetProfile() != nullptr)
         core->GetProfile()->AutoSave(0, true);
     if (CClientGameControl* control = GameControl())
@@ -347,7 +336,7 @@ bool CGLBattleCore::CanLeave()
 
 void CGLBattleCore::CycleHumanPlayer()
 {
-    CEntityManager* entities = Entities();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities == nullptr || entities->m_Players.GetCount() < 2)
         return;
     bool found = false;

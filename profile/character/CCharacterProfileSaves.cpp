@@ -19,7 +19,7 @@ constexpr int32_t kEventSaveAllowed = 46;
 
 bool HasLocalHero()
 {
-    CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance(false) : nullptr;
+    CMainCore* core = CMainCore::FindInstance();
     CGLBattleCore* battle = core != nullptr ? core->GetBattleCore() : nullptr;
     return battle != nullptr && battle->GetLocalHero() != nullptr;
 }

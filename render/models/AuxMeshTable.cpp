@@ -7,7 +7,7 @@
 namespace
 {
 constexpr int32_t kEntryCount = 5;
-const char16_t* const kNames[kEntryCount] = {u"Male", u"Female", u"Horse", u"MaleKA", u"HorseKA"};
+const char16_t* const kAuxMeshNames[kEntryCount] = {u"Male", u"Female", u"Horse", u"MaleKA", u"HorseKA"};
 
 S2AuxMeshEntry* g_pTable = nullptr;
 CCoreSemaphore g_lock;
@@ -21,8 +21,8 @@ void InitAuxMeshTable()
         g_pTable = new S2AuxMeshEntry[kEntryCount];
         for (int32_t i = 0; i < kEntryCount; ++i)
         {
-            g_pTable[i].sName = kNames[i];
-            g_pTable[i].nNameHash = HashName(kNames[i]);
+            g_pTable[i].sName = kAuxMeshNames[i];
+            g_pTable[i].nNameHash = HashName(kAuxMeshNames[i]);
         }
     }
     g_lock.Unlock();

@@ -70,7 +70,7 @@ void CMovingUnitActor::SetDestination(const D3DXVECTOR3& point)
     if (FindBlockedCircleAt(target))
         return;
     // A point off the level's net is taken to the nearest net point.
-    C2QuadNet* net = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetQuadNet() : nullptr;
+    C2QuadNet* net = CMainCore::FindQuadNet();
     if (net != nullptr && net->FindSubNetAt(target.x, target.y) == nullptr)
     {
         SQuadNetPointIndex index;

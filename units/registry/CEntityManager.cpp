@@ -320,7 +320,7 @@ int32_t CEntityManager::DeleteArtifact(CArtifact* artifact, bool oneOfStack, boo
 {
     if (artifact == nullptr)
         return 0;
-    CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance(false) : nullptr;
+    CMainCore* core = CMainCore::FindInstance();
     CCharacterProfile* profile = core != nullptr ? core->GetProfile() : nullptr;
     if (artifact->stackCount > 1 && oneOfStack)
     {

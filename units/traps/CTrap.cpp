@@ -28,7 +28,7 @@ CTrap::CTrap(uint32_t typeId) : CAnimActor(EID_TRAP), trapTypeId(typeId)
 
 CTrap::~CTrap()
 {
-    CEntityManager* entities = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetEntityManager() : nullptr;
+    CEntityManager* entities = CMainCore::FindEntityManager();
     for (STrapSpell& entry : spells)
     {
         delete entry.triggerArea;

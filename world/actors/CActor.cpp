@@ -13,6 +13,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "units/soldier/CSoldier.h"
+#include "world/actors/ActorMessages.h"
 #include "world/interactions/CInteraction.h"
 #include "world/interactions/CInteraction_Entrance.h"
 #include "world/interactions/InteractionUse.h"
@@ -25,7 +26,6 @@ namespace
 {
 constexpr E2Event kEventInteractionEnabled = static_cast<E2Event>(44);
 constexpr uint8_t kEventInteractionChanged = 3; // EVENT sub-kind: the actor's interaction changed
-constexpr int32_t kPlayingUsers = 4;
 constexpr int32_t kObstacleListShooting = 6;
 constexpr int32_t kAllSubNets = 255;
 
@@ -39,11 +39,6 @@ bool IsUnset(const D3DXVECTOR3& v)
     return v.x == CIDHolder::NoPosition().x;
 }
 
-template <size_t N> void Put(uint8_t (&block)[N], size_t offset, const void* value, size_t size)
-{
-    std::memcpy(block + offset, value, size);
-}
-
 // EVENT (665) sub-kind 3: the other users drop their copy of the actor's interaction.
 void SendInteractionChanged(CActor& actor)
 {
@@ -54,16 +49,16 @@ void SendInteractionChanged(CActor& actor)
     const uint16_t id = EGCM_EVENT;
     const auto actorId = static_cast<uint16_t>(actor.id);
     const int32_t holderType = actor.kind;
-    Put(block, 0, &id, 2);
-    Put(block, 2, &actorId, 2);
+    PutMessageField(block, 0, &id, 2);
+    PutMessageField(block, 2, &actorId, 2);
     block[4] = kEventInteractionChanged;
-    Put(block, 8, &holderType, 4);
-    realm->SendToAllUsers(block, sizeof(block), true, 0, false, kPlayingUsers, 0);
+    PutMessageField(block, 8, &holderType, 4);
+    realm->SendToAllUsers(block, sizeof(block), true, 0, false, kActorMessageUsers, 0);
 }
 
 C2QuadNet* QuadNet()
 {
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetQuadNet() : nullptr;
+    return CMainCore::FindQuadNet();
 }
 } // namespace
 
@@ -256,10 +251,10 @@ void CActor::SetInteractionEnabled(bool enabled)
         uint8_t block[6] = {};
         const uint16_t message = EGCM_ENTRANCE_ENABLE;
         const auto actorId = static_cast<uint16_t>(id);
-        Put(block, 0, &message, 2);
-        Put(block, 2, &actorId, 2);
+        PutMessageField(block, 0, &message, 2);
+        PutMessageField(block, 2, &actorId, 2);
         block[4] = enabled ? 1 : 0;
-        realm->SendToAllUsers(block, sizeof(block), true, 0, false, kPlayingUsers, 0);
+        realm->SendToAllUsers(block, sizeof(block), true, 0, false, kActorMessageUsers, 0);
     }
 }
 
@@ -350,7 +345,7 @@ void CActor::PlayObjectEffect(int32_t, int32_t, int32_t, int32_t, int32_t, int32
 void CActor::ClearObjectEffects() { GameUnbuilt("CActor::ClearObjectEffects"); }
 void CActor::DropToGround()
 {
-    CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance(true) : nullptr;
+    CMainCore* core = CMainCore::FindInstance();
     const C2QuadNet* net = core != nullptr ? core->GetQuadNet() : nullptr;
     D3DXVECTOR3 position = GetPosition();
     position.z = net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, position.x, position.y) : 0.0f;
@@ -360,7 +355,7 @@ void CActor::DropToGround()
 
 void CActor::UpdatePlacement(bool remove)
 {
-    CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance(true) : nullptr;
+    CMainCore* core = CMainCore::FindInstance();
     CGLBattleCore* battle = core != nullptr ? core->GetBattleCore() : nullptr;
     CPlacementChecker* checker = battle != nullptr ? battle->GetPlacementChecker() : nullptr;
     if (checker == nullptr)

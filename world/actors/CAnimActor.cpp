@@ -20,6 +20,7 @@
 #include "units/actors/CUnitActor.h"
 #include "units/animation/CAnimEventInfoBase.h"
 #include "units/soldier/CSoldier.h"
+#include "world/actors/ActorMessages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,6 @@ namespace
 // Animation frames count ticks of 0.2 ms; clip lengths and times are milliseconds.
 constexpr int32_t kTicksPerMs = 5;
 constexpr float kSecondsPerTick = 0.0002f;
-constexpr int32_t kPlayingUsers = 4;
 
 // The game's generator when the main core has one; an actor made without it
 // (outside a running game) gets no random spread.
@@ -97,11 +97,6 @@ bool ParseEffectIndex(const C2String& text, int32_t& index)
     }
     index = value;
     return true;
-}
-
-template <size_t N> void Put(uint8_t (&block)[N], size_t offset, const void* value, size_t size)
-{
-    std::memcpy(block + offset, value, size);
 }
 } // namespace
 
@@ -224,7 +219,6 @@ bool CAnimActor::IsDeathAnimation(E2AnimationType type)
 {
     return IsOneOf(type, {8, 15, 27, 57});
 }
-
 
 // ---- look-ups --------------------------------------------------------------------
 
@@ -360,11 +354,11 @@ void CAnimActor::FinishPending()
     const uint16_t message = EGCM_PENDING_FINISHED;
     const auto actorId = static_cast<uint16_t>(id);
     const uint32_t time = CClientGameControl::GetGameControlTime();
-    Put(block, 0, &message, 2);
-    Put(block, 2, &actorId, 2);
+    PutMessageField(block, 0, &message, 2);
+    PutMessageField(block, 2, &actorId, 2);
     block[4] = static_cast<uint8_t>(kind);
-    Put(block, 8, &time, 4);
-    realm->SendToAllUsers(block, sizeof(block), true, 0, false, kPlayingUsers, 0);
+    PutMessageField(block, 8, &time, 4);
+    realm->SendToAllUsers(block, sizeof(block), true, 0, false, kActorMessageUsers, 0);
 }
 
 void CAnimActor::SendUnitAnim(bool action, bool holdAtEnd, float delay)
@@ -379,16 +373,16 @@ void CAnimActor::SendUnitAnim(bool action, bool holdAtEnd, float delay)
     const int32_t type = m_CurrentType;
     const float sentDelay = action ? delay : 0.0f;
     const int32_t variant = m_CurrentVariant;
-    Put(block, 0, &message, 2);
-    Put(block, 4, &time, 4);
+    PutMessageField(block, 0, &message, 2);
+    PutMessageField(block, 4, &time, 4);
     block[8] = static_cast<uint8_t>(kind);
-    Put(block, 10, &actorId, 2);
-    Put(block, 12, &type, 4);
+    PutMessageField(block, 10, &actorId, 2);
+    PutMessageField(block, 12, &type, 4);
     block[16] = action && holdAtEnd ? 1 : 0;
     block[17] = action ? 1 : 0;
     block[18] = m_PendingMark;
-    Put(block, 20, &sentDelay, 4);
-    Put(block, 24, &variant, 4);
+    PutMessageField(block, 20, &sentDelay, 4);
+    PutMessageField(block, 24, &variant, 4);
     block[28] = action ? 1 : 0;
     const D3DXVECTOR3& position = GetPosition();
     realm->SendToUsersInRange(block, sizeof(block), D3DXVECTOR2(position.x, position.y), true, 0);
