@@ -22,6 +22,9 @@ public:
     void RunCallbacks();
     // Sets up the current user once the main core starts.
     void SetUpUser();
+    // Reads the cloud file of that name into the archive, ready to load; false
+    // without Steam or when the file cannot be read.
+    bool LoadUserFile(const C2String& name, C2Archive& archive);
     // Writes the archive as the cloud file of that name; false without Steam.
     bool WriteCloudFile(const C2String& name, C2Archive& archive);
     // Keeps the cloud copy of a save written to disk in step; false without Steam.

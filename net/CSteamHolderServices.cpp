@@ -6,6 +6,11 @@ void CSteamHolder::RunCallbacks() {}
 
 void CSteamHolder::SetUpUser() {}
 
+bool CSteamHolder::LoadUserFile(const C2String& /*name*/, C2Archive& /*archive*/)
+{
+    return false;
+}
+
 bool CSteamHolder::WriteCloudFile(const C2String& /*name*/, C2Archive& /*archive*/)
 {
     return false;

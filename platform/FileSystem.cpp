@@ -756,4 +756,40 @@ bool WriteFileAtomic(std::u16string_view gamePath, const void* data, size_t size
     return writer.Open(gamePath) && writer.Write(data, size) && writer.Commit();
 }
 
+bool RenameFile(std::u16string_view fromPath, std::u16string_view toPath)
+{
+    const std::string from = ResolvePath(fromPath);
+    const std::string to = ResolvePath(toPath);
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    const bool ok = ::rename(from.c_str(), to.c_str()) == 0;
+    ForgetFolder(from);
+    ForgetFolder(to);
+    return ok;
+}
+
+bool CopyFileAtomic(std::u16string_view fromPath, std::u16string_view toPath)
+{
+    File source;
+    if (!source.Open(fromPath))
+        return false;
+    AtomicFileWriter target;
+    if (!target.Open(toPath))
+        return false;
+    std::vector<char> chunk(static_cast<size_t>(std::min<uint64_t>(source.Size(), 1u << 20)) + 1);
+    uint64_t copied = 0;
+    for (;;)
+    {
+        const size_t got = source.Read(chunk.data(), chunk.size());
+        if (got == 0)
+            break;
+        if (!target.Write(chunk.data(), got))
+            return false;
+        copied += got;
+    }
+    // A file that shrank or could not be read to its end is not a copy.
+    return copied >= source.Size() && target.Commit();
+}
+
 } // namespace platform

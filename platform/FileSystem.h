@@ -132,4 +132,11 @@ private:
 // Writes a whole file at once through AtomicFileWriter.
 bool WriteFileAtomic(std::u16string_view gamePath, const void* data, size_t size);
 
+// Gives a file a new name in the same file system, replacing a file of that
+// name; false (and nothing changed) when the source is missing or the rename fails.
+bool RenameFile(std::u16string_view fromPath, std::u16string_view toPath);
+// Copies a regular file over another through AtomicFileWriter: the target is
+// afterwards either the old file or the whole copy.
+bool CopyFileAtomic(std::u16string_view fromPath, std::u16string_view toPath);
+
 } // namespace platform

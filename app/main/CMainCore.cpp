@@ -4,6 +4,7 @@
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2TextTable.h"
+#include "foundation/CLogger.h"
 #include "foundation/FileListing.h"
 #include "foundation/PathUtils.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -28,6 +29,9 @@ void* g_pMainCoreWindowHandle = nullptr;
 
 namespace
 {
+constexpr int32_t kLogChannelMainCore = 0;
+constexpr int32_t kLogLevelWarning = 1;
+
 uint32_t CurrentThreadId()
 {
     return static_cast<uint32_t>(std::hash<std::thread::id>()(std::this_thread::get_id()));
@@ -228,29 +232,31 @@ bool CMainCore::HasVoiceLanguage() const
 
 bool CMainCore::SaveProfile(const C2String& path)
 {
-    auto* archive = new C2Archive();
-    archive->RewindForStore();
+    if (m_pProfile == nullptr)
+        return false;
+    C2Archive archive;
+    archive.RewindForStore();
     C2String target = path;
     bool saved = false;
     if (StripSteamPrefix(target))
     {
-        if (m_pProfile != nullptr)
-            m_pProfile->Serialize(*archive);
-        saved = CSteamHolder::GetInstance()->WriteCloudFile(target, *archive);
+        m_pProfile->Serialize(archive);
+        saved = CSteamHolder::GetInstance()->WriteCloudFile(target, archive);
     }
     else
     {
         const int32_t lastSeparator = target.ReverseFind(u'\\');
         if (lastSeparator > 0)
             CreateDirectoryPath(target.Left(lastSeparator), false);
-        archive->SetFileName(target);
-        if (m_pProfile != nullptr)
-            m_pProfile->Serialize(*archive);
-        saved = archive->SaveToFile(target, false, true);
+        archive.SetFileName(target);
+        m_pProfile->Serialize(archive);
+        // The file is written whole or not at all: a failed write keeps the old save.
+        saved = archive.SaveToFile(target, false, true);
         if (saved)
-            CSteamHolder::GetInstance()->SaveUserFile(target, *archive, true);
+            CSteamHolder::GetInstance()->SaveUserFile(target, archive, true);
     }
-    delete archive;
+    if (!saved && m_pLogger != nullptr)
+        m_pLogger->Log(kLogChannelMainCore, kLogLevelWarning, C2String(u"The profile was not saved to \"%s\""), path);
     return saved;
 }
 

@@ -287,6 +287,12 @@ public:
     CGameToGraphicsInterchangeData* GetFrameData() const { return m_FrameData; }
     float GetGameTime() const { return m_GameTime; }
     int32_t GetGameTimeMs() const { return m_GameTimeMs; }
+    // The elapsed whole milliseconds as an old save stored them; the fraction starts afresh.
+    void SetGameTimeMs(int32_t ms)
+    {
+        m_GameTimeMs = ms;
+        m_GameTimeFraction = 0.0f;
+    }
     const A2Array<int32_t>& GetPendingKillIds() const { return m_PendingKillIds; }
     float GetFadeTime() const { return m_FadeTime; }
     const SBattleInfo& GetPendingAction() const { return m_Action; }

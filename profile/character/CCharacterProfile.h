@@ -36,6 +36,7 @@ class CArtifact;
 class CBossfightManager;
 class CLairTrapGrid;
 class CQuestManager;
+struct SSaveBody;
 
 // One lair generator slot of the campaign state; only its built flag changes.
 using GeneratorRecord = C2LairGeneratorSlot;
@@ -154,7 +155,7 @@ public:
 
     // ---- save games (CCharacterProfileSaves.cpp) ----
     // Stores or loads the whole profile by the archive's direction.
-    void Serialize(C2Archive& /*archive*/) {}
+    void Serialize(C2Archive& archive);
     // One battle frame of the profile's own bookkeeping (milliseconds).
     void Update(float step);
     // Grants the rewards of the heroic deeds already achieved; no deed is kept yet.
@@ -162,10 +163,37 @@ public:
     // Asks for an automatic save after the delay (ms; 0: now); forced saves
     // ignore the spacing from the last save.
     void AutoSave(float delay, bool force);
-    // The inventories into the campaign state, as a save gathers them.
+    // Brings the campaign state up to date from the running level; nothing
+    // while saving is not allowed or no level runs.
     void UpdateSaveData(bool withPositions);
-    // The campaign state's inventories into the live ones, as a level start applies them.
+    // Applies the campaign state to a freshly loaded level and allows saving.
     void ApplySaveData();
+    // Accepts a loading archive as the profile's save: a version from 646 to
+    // 721, a whole body and a cloud flag equal to LoadedFromCloud. A refused
+    // archive changes nothing.
+    bool LoadFromArchive(C2Archive& archive);
+    // Reads a save into the profile: a bare name from the save folder (".sav"
+    // added), a complete path with fullPath, or a "Steam:\" name from the cloud.
+    // False, and nothing changed, when it cannot be read or is refused.
+    bool LoadGame(const C2String& saveName, bool fullPath);
+    // The ordinary save of the running game; an empty path is the character's
+    // file in the save folder, whose two earlier versions rotate into "backup\"
+    // when backup is set. True when the file was written.
+    bool SaveCurrentGame(C2String path, bool backup);
+    // Writes the running game to a given file, never to the cloud.
+    bool SaveGame(const C2String& path);
+    // Copies the character part of a campaign state (items, money, deeds,
+    // options, hero and companion without their positions) over target's.
+    static void CopyCharacterState(C2GameStateData& target, const C2GameStateData& source);
+    // Runs the pending automatic save's countdown by one frame (milliseconds).
+    void UpdatePendingAutosave(float frameTime);
+    // The save folder of the selected player profile, ending in a backslash.
+    static C2String GetSaveFolder();
+    // Whether a character or save name may name a file of the save folder: a
+    // safe game path without '\' or '/'.
+    static bool IsSafeSaveName(const C2String& name);
+    // Whether a file exists and carries an archive header; only the header is read.
+    static bool IsSaveFile(const C2String& path);
 
     // ---- starting a game (CCharacterProfileStart.cpp) ----
     // Creates the quick-start character and starts its game.
@@ -294,4 +322,12 @@ private:
     C2CachedFileTree m_MapFiles;
     A2Array<uint32_t> m_MapFileHashes;
     uint32_t m_MapFileHashGeneration = 0;
+    // Exchanges the campaign state and the stored map descriptions with a
+    // save body's; a second exchange puts them back.
+    void SwapSaveBody(SSaveBody& body);
+    // Takes over a save body that was read and accepted whole.
+    void TakeSaveBody(SSaveBody& body);
+    // Whether an automatic save may run now (switched on, not vetoed, no
+    // bossfight, and, unless forced, 30000 ms after the last save).
+    bool MayAutoSaveNow(bool force);
 };

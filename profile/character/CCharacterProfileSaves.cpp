@@ -1,63 +1,312 @@
-// The profile's share of the frame, the automatic save and the save data
-// that the items need. Story data, deeds, quests, scripts, the explored map
-// and the save files themselves join with the profile.
+// Save games: where a character's file lives, reading it, the ordinary save
+// with its two backups, the scenario save that keeps a file's own campaign,
+// the console's save, the automatic save with its countdown, and the frame
+// and save-data steps that the items need. Every write reports whether the
+// file was written; a failed write leaves the old file as it was.
+#include "ai/CBossfightManager.h"
 #include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/CEventHandler.h"
+#include "foundation/CLogger.h"
 #include "foundation/GameUnbuilt.h"
+#include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/SUser.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "net/CSteamHolder.h"
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "profile/character/CCharacterProfile.h"
+#include "profile/character/SaveBody.h"
+#include "profile/options/C2Options.h"
 
 namespace
 {
 constexpr uint32_t kAutoSaveSpacingMs = 30000;
 constexpr float kMapEntryAutoSaveDelayMs = 500.0f;
 constexpr int32_t kEventSaveAllowed = 46;
+constexpr const char16_t* kSaveExtension = u".sav";
+constexpr const char16_t* kCloudPrefix = u"Steam:\\";
+constexpr const char16_t* kBackupFolder = u"backup\\";
+// The second backup's name: "_2" before the extension.
+constexpr const char16_t* kSecondBackupSuffix = u"_2";
+constexpr int32_t kLogChannelCampaign = 2;
+constexpr int32_t kLogLevelWarning = 1;
+constexpr int32_t kLogLevelInfo = 3;
+
+CMainCore* MainCoreOrNull() { return CMainCore::HasInstance() ? CMainCore::GetInstance(false) : nullptr; }
+
+void LogSave(int32_t level, const char16_t* format, const C2String& path)
+{
+    if (CMainCore* core = MainCoreOrNull())
+        if (CLogger* logger = core->GetLogger())
+            logger->Log(kLogChannelCampaign, level, C2String(format), path);
+}
+
+CGLBattleCore* BattleCoreOrNull()
+{
+    CMainCore* core = MainCoreOrNull();
+    return core != nullptr ? core->GetBattleCore() : nullptr;
+}
 
 bool HasLocalHero()
 {
-    CMainCore* core = CMainCore::FindInstance();
-    CGLBattleCore* battle = core != nullptr ? core->GetBattleCore() : nullptr;
+    CGLBattleCore* battle = BattleCoreOrNull();
     return battle != nullptr && battle->GetLocalHero() != nullptr;
+}
+
+// The local user's record, or null when there is no game control or no such user.
+SUser* FindLocalUser()
+{
+    CMainCore* core = MainCoreOrNull();
+    CClientGameControl* control = core != nullptr ? core->GetGameControl() : nullptr;
+    return control != nullptr ? control->FindUser(control->GetOwnUserId()) : nullptr;
+}
+
+// A save of the running game waits while the local user is between maps.
+bool LocalUserAllowsSaving()
+{
+    const SUser* user = FindLocalUser();
+    return user == nullptr || user->m_UserState == SUser::kStatePlaying;
 }
 
 // Any receiver of the event may veto saving now (a conversation, the point-reset windows).
 bool SavingIsAllowedNow()
 {
     bool allowed = true;
-    CEventHandler::RaiseEvent(static_cast<E2Event>(kEventSaveAllowed), 1, &allowed);
+    CEventHandler::RaiseEvent(static_cast<E2Event>(kEventSaveAllowed), 0, &allowed);
     return allowed;
 }
 
 bool AutoSaveIsOn() { return C2ConstArray::GetInt(ConstId::AUTOSAVE_ON) != 0; }
 
-// The save itself joins with the save games.
-void SaveNow() { GameLeastForm("CCharacterProfile::SaveCurrentGame"); }
+// Opens a save for loading: from the cloud for a "Steam:\" name, else from
+// disk; a bare name must be a safe file name of the save folder.
+bool OpenSaveArchive(const C2String& saveName, bool fullPath, C2Archive& archive, bool& fromCloud)
+{
+    C2String name = saveName;
+    fromCloud = CMainCore::StripSteamPrefix(name);
+    if (!fullPath)
+    {
+        if (!CCharacterProfile::IsSafeSaveName(name))
+            return false;
+        name += kSaveExtension;
+    }
+    if (fromCloud)
+        return CSteamHolder::GetInstance()->LoadUserFile(name, archive);
+    return archive.OpenRead(fullPath ? name : CCharacterProfile::GetSaveFolder() + name, true);
+}
+
+// The save before this one becomes the last backup, the last one the
+// second-to-last. A failed step is not reported: the save itself goes on.
+void RotateBackups(const C2String& savePath, const C2String& characterName)
+{
+    const C2String last = CCharacterProfile::GetSaveFolder() + kBackupFolder + characterName + kSaveExtension;
+    C2String secondLast = last;
+    secondLast.Insert(secondLast.GetLength() - 4, kSecondBackupSuffix);
+    CreateDirectoryPath(last, true);
+    platform::DeleteFile(ViewOf(secondLast));
+    platform::RenameFile(ViewOf(last), ViewOf(secondLast));
+    platform::CopyFileAtomic(ViewOf(savePath), ViewOf(last));
+}
 } // namespace
+
+C2String CCharacterProfile::GetSaveFolder() { return C2Options::GetInstance()->GetSaveGameFolder(true); }
+
+bool CCharacterProfile::IsSafeSaveName(const C2String& name)
+{
+    return IsSafeGamePath(name) && name.Find(u'\\') < 0 && name.Find(u'/') < 0;
+}
+
+bool CCharacterProfile::IsSaveFile(const C2String& path)
+{
+    // A streamed archive reads the header alone, not the whole file.
+    C2Archive archive;
+    archive.OpenWriteStream(path, true, false);
+    return archive.OpenRead(path, true) && archive.GetVersion() != 0;
+}
+
+bool CCharacterProfile::LoadGame(const C2String& saveName, bool fullPath)
+{
+    C2Archive archive;
+    bool fromCloud = false;
+    SSaveBody body;
+    if (!OpenSaveArchive(saveName, fullPath, archive, fromCloud) || !ReadAcceptedSave(archive, fromCloud, body))
+    {
+        LogSave(kLogLevelWarning, u"The save \"%s\" was not loaded", saveName);
+        return false;
+    }
+    TakeSaveBody(body);
+    LoadedFromCloud = fromCloud;
+    return true;
+}
+
+bool CCharacterProfile::SaveCurrentGame(C2String path, bool backup)
+{
+    if (!SavingAllowed || GameState == nullptr || !LocalUserAllowsSaving())
+        return false;
+    // A save goes only to the storage the character was loaded from.
+    if (GameState->cloudSave != LoadedFromCloud)
+        return false;
+    const C2String& name = GameState->characterName;
+    if ((GameState->cloudSave || path.GetLength() == 0) && !IsSafeSaveName(name))
+    {
+        LogSave(kLogLevelWarning, u"The character name \"%s\" cannot name a save file", name);
+        return false;
+    }
+    if (GameState->cloudSave)
+    {
+        path = C2String(kCloudPrefix) + name + kSaveExtension;
+    }
+    else if (path.GetLength() == 0)
+    {
+        path = GetSaveFolder() + name + kSaveExtension;
+        if (backup && IsSaveFile(path))
+            RotateBackups(path, name);
+    }
+
+    LastSaveTime = platform::TimeGetTime();
+    PendingAutosaveDelay = 0.0f;
+    UpdateSaveData(true);
+    CaptureMapState();
+
+    CMainCore* core = MainCoreOrNull();
+    bool saved = false;
+    if (core == nullptr || core->GetProfile() != this)
+    {
+        // Only the main core's profile is the game's own.
+    }
+    else if (!HasQuestFolder && !QuestFolderReset)
+    {
+        saved = core->SaveProfile(path);
+    }
+    else
+    {
+        // A scenario or another host's game changes only the character in the
+        // file: the file's own campaign is read apart and written back with it.
+        C2Archive archive;
+        bool fromCloud = false;
+        SSaveBody body;
+        if (OpenSaveArchive(path, true, archive, fromCloud) && ReadAcceptedSave(archive, fromCloud, body))
+        {
+            CopyCharacterState(*body.state, *GameState);
+            SwapSaveBody(body);
+            saved = core->SaveProfile(path);
+            SwapSaveBody(body);
+        }
+    }
+    LogSave(saved ? kLogLevelInfo : kLogLevelWarning, saved ? u"Saved \"%s\"" : u"The save \"%s\" was not written",
+            path);
+    return saved;
+}
+
+bool CCharacterProfile::SaveGame(const C2String& path)
+{
+    if (GameState == nullptr || !LocalUserAllowsSaving())
+        return false;
+    UpdateSaveData(true);
+    CaptureMapState();
+    // The file is a local one whatever the character's storage.
+    const bool cloudSave = GameState->cloudSave;
+    const bool loadedFromCloud = LoadedFromCloud;
+    GameState->cloudSave = false;
+    LoadedFromCloud = false;
+    C2Archive archive;
+    archive.RewindForStore();
+    Serialize(archive);
+    const bool saved = archive.SaveToFile(path, false, true);
+    GameState->cloudSave = cloudSave;
+    LoadedFromCloud = loadedFromCloud;
+    LogSave(saved ? kLogLevelInfo : kLogLevelWarning, saved ? u"Saved \"%s\"" : u"The save \"%s\" was not written",
+            path);
+    return saved;
+}
+
+void CCharacterProfile::CopyCharacterState(C2GameStateData& target, const C2GameStateData& source)
+{
+    if (&target == &source)
+        return;
+    target.hardcore = source.hardcore;
+    target.hardcoreDead = source.hardcoreDead;
+    target.extraInventoryPages = source.extraInventoryPages;
+    target.gold = source.gold;
+    target.glory = source.glory;
+    target.perkPoints = source.perkPoints;
+    target.entityArtifactIds = source.entityArtifactIds;
+    target.heroInventory = source.heroInventory;
+    target.companionInventory = source.companionInventory;
+    target.storage = source.storage;
+    target.profileValues = source.profileValues;
+    target.skillUseCounts = source.skillUseCounts;
+    target.deedProgress = source.deedProgress;
+    target.deedRewards = source.deedRewards;
+    target.saveTime = source.saveTime;
+    target.autoPowerup = source.autoPowerup;
+    target.autoPotionDrink = source.autoPotionDrink;
+    target.autoEquipChange = source.autoEquipChange;
+    // The file keeps the quests it knows and learns the character's.
+    for (uint32_t quest : source.completedQuests)
+        if (!target.completedQuests.Contains(quest))
+            target.completedQuests.Add(quest);
+    // The characters stand where the file's campaign left them.
+    const D3DXVECTOR2 heroPosition = target.hero.position;
+    const D3DXVECTOR2 heroDirection = target.hero.direction;
+    const D3DXVECTOR2 companionPosition = target.companion.position;
+    const D3DXVECTOR2 companionDirection = target.companion.direction;
+    target.hero = source.hero;
+    target.companion = source.companion;
+    target.hero.position = heroPosition;
+    target.hero.direction = heroDirection;
+    target.companion.position = companionPosition;
+    target.companion.direction = companionDirection;
+}
+
+bool CCharacterProfile::MayAutoSaveNow(bool force)
+{
+    if (!AutoSaveIsOn() || !SavingIsAllowedNow())
+        return false;
+    if (force)
+        return true;
+    if (BossfightManager != nullptr && BossfightManager->GetCurrentBossfight() != nullptr)
+        return false;
+    return platform::TimeGetTime() - LastSaveTime >= kAutoSaveSpacingMs;
+}
 
 void CCharacterProfile::AutoSave(float delay, bool force)
 {
-    if (!AutoSaveIsOn() || !SavingIsAllowedNow())
-        return;
-    // No bossfight can run before the bossfights exist.
-    if (!force && platform::TimeGetTime() - LastSaveTime < kAutoSaveSpacingMs)
+    if (!MayAutoSaveNow(force))
         return;
     if (delay != 0.0f)
     {
         PendingAutosaveDelay = delay;
         return;
     }
-    LastSaveTime = platform::TimeGetTime();
+    SaveCurrentGame(C2String(), true);
+}
+
+void CCharacterProfile::UpdatePendingAutosave(float frameTime)
+{
+    if (!(PendingAutosaveDelay > 0.0f))
+        return;
+    PendingAutosaveDelay -= frameTime;
+    // A countdown that lands exactly on 0 saves too: with a fixed frame time
+    // every delay that is a whole number of frames does.
+    if (PendingAutosaveDelay > 0.0f)
+        return;
     PendingAutosaveDelay = 0.0f;
-    SaveNow();
+    if (MayAutoSaveNow(false))
+        SaveCurrentGame(C2String(), true);
 }
 
 void CCharacterProfile::Update(float step)
 {
-    // The quest window, the bossfight and the ink monster join with their managers.
+    // The quest window and the ink monster join with their owners.
+    if (BossfightManager != nullptr)
+        BossfightManager->Update(step);
     if (!HasLocalHero())
         return;
     if (InventoryRepairPending)
@@ -65,40 +314,48 @@ void CCharacterProfile::Update(float step)
         RepairInventoryLayouts();
         InventoryRepairPending = false;
     }
-    // Quest marks, the explored map and the checkpoints join with the profile.
-    if (PendingAutosaveDelay > 0.0f)
-    {
-        PendingAutosaveDelay -= step;
-        if (PendingAutosaveDelay < 0.0f)
-        {
-            PendingAutosaveDelay = 0.0f;
-            if (AutoSaveIsOn() && SavingIsAllowedNow() && platform::TimeGetTime() - LastSaveTime >= kAutoSaveSpacingMs)
-            {
-                LastSaveTime = platform::TimeGetTime();
-                SaveNow();
-            }
-        }
-    }
+    // The attached quest marks, the explored map and the checkpoints join with the profile.
+    SaveDataJustApplied = false;
+    UpdatePendingAutosave(step);
 }
 
+// The current map, the story data and the inventories are gathered so far:
+// the units, quests, scripts, deeds and the rest of the running game join with
+// their owners.
 void CCharacterProfile::UpdateSaveData(bool /*withPositions*/)
 {
-    if (GameState == nullptr)
+    CGLBattleCore* battle = BattleCoreOrNull();
+    if (!SavingAllowed || GameState == nullptr || battle == nullptr || battle->GetLocalPlayer() == nullptr ||
+        FindLocalUser() == nullptr)
         return;
+    GameLeastForm("CCharacterProfile::UpdateSaveData");
+    GameState->currentMap = CurrentMapPath;
+    GameState->storyData = GetStoryDataNames();
     // The storage goes to the shared stash file, not into the campaign state.
     HeroInventory.StoreToData(GameState->heroInventory);
     CompanionInventory.StoreToData(GameState->companionInventory);
-    GameLeastForm("CCharacterProfile::UpdateSaveData");
 }
 
+// The inventories and the story data are applied so far; the rest of the
+// running game joins with its owners.
 void CCharacterProfile::ApplySaveData()
 {
     if (GameState == nullptr)
         return;
-    ResetItems();
+    GameLeastForm("CCharacterProfile::ApplySaveData");
+    // The items are the entity manager's; the holders only forget them.
+    HeroInventory.Clear(false);
+    CompanionInventory.Clear(false);
+    StorageInventory.Clear(false);
+    TrophySlots.Clear();
+    InkMonsterItems.Clear();
     HeroInventory.RestoreFromData(GameState->heroInventory);
     CompanionInventory.RestoreFromData(GameState->companionInventory);
-    GameLeastForm("CCharacterProfile::ApplySaveData");
+    StoryData.Clear();
+    for (const C2String& name : GameState->storyData)
+        StoryData.Set(HashName(UnitsOf(name)), name);
+    SaveDataJustApplied = true;
+    SavingAllowed = true;
     if (!InventoryRepairPending)
         AutoSave(kMapEntryAutoSaveDelayMs, false);
 }

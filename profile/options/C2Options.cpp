@@ -484,11 +484,13 @@ void C2Options::ClearHardwareMeasured()
 
 C2String C2Options::GetSaveGameFolder(bool withProfile) const
 {
-    if (C2ConstArray::GetInt(ConstId::IS_GC_BUILD) != 0)
-        return GetBaseDirectory() + u"SaveGames\\";
     // The original's USERPROFILE: the documents folder is $HOME/Documents here.
+    // Without a home the documents path would start at the file system's root,
+    // so the saves stay beside the program, as in the build that keeps them there.
     const char* home = std::getenv("HOME");
-    C2String folder(platform::Utf8ToUtf16(home ? home : "").c_str());
+    if (C2ConstArray::GetInt(ConstId::IS_GC_BUILD) != 0 || home == nullptr || home[0] == '\0')
+        return GetBaseDirectory() + u"SaveGames\\";
+    C2String folder(platform::Utf8ToUtf16(home).c_str());
     folder += u"\\Documents\\BrastilGames\\Zad Kelmoth\\SaveGame\\";
     if (withProfile)
     {

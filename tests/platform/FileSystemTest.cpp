@@ -182,6 +182,27 @@ TEST(FileSystem, AtomicRewriteReplacesWholeOrNothing)
     EXPECT_EQ(count, 1u) << "no temporary file left behind";
 }
 
+TEST(FileSystem, RenameAndCopyReplaceTheTarget)
+{
+    TempFolder t;
+    WriteBytes(t.path + "/a.sav", "first");
+    WriteBytes(t.path + "/b.sav", "second");
+    EXPECT_TRUE(platform::RenameFile(t.Game("A.SAV"), t.Game("b.sav")));
+    EXPECT_FALSE(fs::exists(t.path + "/a.sav"));
+    EXPECT_EQ(ReadBytes(t.path + "/b.sav"), "first");
+    EXPECT_FALSE(platform::RenameFile(t.Game("a.sav"), t.Game("c.sav"))) << "no source";
+
+    EXPECT_TRUE(platform::CopyFileAtomic(t.Game("B.sav"), t.Game("copy.sav")));
+    EXPECT_EQ(ReadBytes(t.path + "/copy.sav"), "first");
+    WriteBytes(t.path + "/b.sav", "");
+    EXPECT_TRUE(platform::CopyFileAtomic(t.Game("b.sav"), t.Game("copy.sav"))) << "an empty file copies";
+    EXPECT_EQ(ReadBytes(t.path + "/copy.sav"), "");
+    WriteBytes(t.path + "/copy.sav", "kept");
+    EXPECT_FALSE(platform::CopyFileAtomic(t.Game("missing.sav"), t.Game("copy.sav")));
+    EXPECT_FALSE(platform::CopyFileAtomic(t.Game("b.sav"), t.Game("nofolder/copy.sav")));
+    EXPECT_EQ(ReadBytes(t.path + "/copy.sav"), "kept");
+}
+
 TEST(FileSystem, DeletionNeverFollowsLinks)
 {
     TempFolder t;

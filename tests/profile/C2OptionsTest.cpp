@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 using C2OptionsTest = OptionsStoreTest;
 
@@ -171,4 +172,15 @@ TEST(C2OptionsStatic, SaveGameFolder)
     C2ConstArray::SetInt(ConstId::IS_GC_BUILD, 1);
     EXPECT_TRUE(options.GetSaveGameFolder(true) == GetBaseDirectory() + u"SaveGames\\");
     C2ConstArray::SetInt(ConstId::IS_GC_BUILD, 0);
+
+    // Without a home the saves stay beside the program, never at the file system's root.
+    const std::string kept = home ? home : "";
+    unsetenv("HOME");
+    EXPECT_TRUE(options.GetSaveGameFolder(true) == GetBaseDirectory() + u"SaveGames\\");
+    setenv("HOME", "", 1);
+    EXPECT_TRUE(options.GetSaveGameFolder(false) == GetBaseDirectory() + u"SaveGames\\");
+    if (home != nullptr)
+        setenv("HOME", kept.c_str(), 1);
+    else
+        unsetenv("HOME");
 }

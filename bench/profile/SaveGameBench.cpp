@@ -1,0 +1,153 @@
+// The ordinary save of a large character (a 2.7 MB campaign state, 50 stored
+// map descriptions), in milliseconds against a 16 ms frame, beside its parts
+// in the same run: storing the profile into an archive, and writing the
+// final bytes with the atomic writer. Saves are written uncompressed, so no
+// compression step belongs to it. Goal: the save within 1.2x of the parts' sum.
+#include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/PathUtils.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/state/C2GameStateData.h"
+#include "platform/FileSystem.h"
+#include "platform/Registry.h"
+#include "profile/character/CCharacterProfile.h"
+#include "profile/options/C2Options.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+constexpr int32_t kScriptCount = 50;
+constexpr int32_t kFogUnitsPerScript = 27000; // 54 KB of text each: about 2.7 MB in all
+constexpr int32_t kMapCount = 50;
+
+std::string SaveBenchFolder()
+{
+    static const std::string folder = [] {
+        std::string templ = (std::filesystem::temp_directory_path() / "savebench_XXXXXX").string();
+        const char* made = ::mkdtemp(templ.data());
+        return std::string(made != nullptr ? made : "/tmp");
+    }();
+    return folder;
+}
+
+void DiscardSaveBenchCommand(CCoreThreadInterchangeData* command) { delete command; }
+
+// Scripts keep their fog of war as text: the bulk of a late campaign's state.
+C2GameStateData* NewLargeState()
+{
+    auto* state = new C2GameStateData();
+    state->characterName = u"Bench";
+    state->currentMap = u"Village";
+    C2String fog;
+    for (int32_t i = 0; i < kFogUnitsPerScript; ++i)
+        fog.AppendChar(static_cast<char16_t>(u'A' + i % 26));
+    for (int32_t i = 0; i < kScriptCount; ++i)
+    {
+        C2ScriptData script;
+        script.scriptName = C2String::FromFormat(u"Script%d", i);
+        script.hasState = true;
+        script.strings[C2String(u"FogOfWarData")] = fog;
+        script.ints[C2String(u"ScriptState")] = i;
+        state->scripts.Add(script);
+    }
+    return state;
+}
+
+C2MapData* NewVisitedMap(int32_t index)
+{
+    auto* map = new C2MapData();
+    map->name = C2String::FromFormat(u"Map%02d", index);
+    for (int32_t cell = 0; cell < 400; ++cell)
+        map->exploredcells.Add(cell * 3);
+    return map;
+}
+
+// A main core whose profile holds the large character, saving into a folder of its own.
+struct SLargeCharacter
+{
+    SLargeCharacter()
+    {
+        C2ConstArray::RegisterGameConstants();
+        setenv("HOME", SaveBenchFolder().c_str(), 1);
+        platform::SetRegistryFilePath(SaveBenchFolder() + "/registry.reg");
+        C2Options::SetRenderCommandSink(&DiscardSaveBenchCommand);
+        core = CMainCore::GetInstance(true);
+        profile = new CCharacterProfile();
+        core->SetProfile(profile);
+        profile->SetGameState(NewLargeState());
+        for (int32_t i = 0; i < kMapCount; ++i)
+        {
+            C2MapData* map = NewVisitedMap(i);
+            profile->SetMapState(map->name, map);
+        }
+        profile->ApplySaveData(); // saving is allowed once a level's data is applied
+        path = CCharacterProfile::GetSaveFolder() + u"Bench.sav";
+    }
+    ~SLargeCharacter()
+    {
+        CMainCore::DestroyInstance();
+        DeleteOptionsInstance();
+        C2Options::SetRenderCommandSink(nullptr);
+    }
+
+    CMainCore* core = nullptr;
+    CCharacterProfile* profile = nullptr;
+    C2String path;
+};
+
+void BM_SaveCurrentGame(benchmark::State& state)
+{
+    SLargeCharacter character;
+    for (auto _ : state)
+        if (!character.profile->SaveCurrentGame(C2String(), false))
+            state.SkipWithError("the save was not written");
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(platform::ResolvePath(ViewOf(character.path))));
+}
+BENCHMARK(BM_SaveCurrentGame)->Unit(benchmark::kMillisecond);
+
+void BM_SaveCurrentGameWithBackups(benchmark::State& state)
+{
+    SLargeCharacter character;
+    for (auto _ : state)
+        character.profile->SaveCurrentGame(C2String(), true);
+}
+BENCHMARK(BM_SaveCurrentGameWithBackups)->Unit(benchmark::kMillisecond);
+
+void BM_ArchiveStoreAlone(benchmark::State& state)
+{
+    SLargeCharacter character;
+    for (auto _ : state)
+    {
+        C2Archive archive;
+        archive.RewindForStore();
+        character.profile->Serialize(archive);
+        benchmark::DoNotOptimize(archive.GetSize());
+    }
+}
+BENCHMARK(BM_ArchiveStoreAlone)->Unit(benchmark::kMillisecond);
+
+void BM_WriteFileAtomicAlone(benchmark::State& state)
+{
+    SLargeCharacter character;
+    C2Archive archive;
+    archive.RewindForStore();
+    character.profile->Serialize(archive);
+    uint8_t* block = nullptr;
+    uint32_t length = 0;
+    archive.SaveToMemory(&block, &length);
+    const C2String target = CCharacterProfile::GetSaveFolder() + u"Bytes.sav";
+    CreateDirectoryPath(target, true);
+    for (auto _ : state)
+        if (!platform::WriteFileAtomic(ViewOf(target), block, length))
+            state.SkipWithError("the bytes were not written");
+    delete[] block;
+}
+BENCHMARK(BM_WriteFileAtomicAlone)->Unit(benchmark::kMillisecond);
+} // namespace
