@@ -47,7 +47,7 @@ void LogSave(int32_t level, const char16_t* format, const C2String& path)
             logger->Log(kLogChannelCampaign, level, C2String(format), path);
 }
 
-CGLBattleCore* BattleCoreOrNull()
+CGLBattleCore* SaveFlowBattleCore()
 {
     CMainCore* core = MainCoreOrNull();
     return core != nullptr ? core->GetBattleCore() : nullptr;
@@ -55,7 +55,7 @@ CGLBattleCore* BattleCoreOrNull()
 
 bool HasLocalHero()
 {
-    CGLBattleCore* battle = BattleCoreOrNull();
+    CGLBattleCore* battle = SaveFlowBattleCore();
     return battle != nullptr && battle->GetLocalHero() != nullptr;
 }
 
@@ -324,7 +324,7 @@ void CCharacterProfile::Update(float step)
 // their owners.
 void CCharacterProfile::UpdateSaveData(bool /*withPositions*/)
 {
-    CGLBattleCore* battle = BattleCoreOrNull();
+    CGLBattleCore* battle = SaveFlowBattleCore();
     if (!SavingAllowed || GameState == nullptr || battle == nullptr || battle->GetLocalPlayer() == nullptr ||
         FindLocalUser() == nullptr)
         return;
