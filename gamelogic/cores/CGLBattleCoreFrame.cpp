@@ -78,7 +78,7 @@ C2String IdText(uint32_t id)
 D3DXVECTOR2 Velocity(CMovingUnitActor& unit, float dt)
 {
     const D3DXVECTOR3& last = unit.GetLastPosition();
-    if (last.x == kUnset || dt <= 0.0f)
+    if (last.x == CGLBattleCore::kUnset || dt <= 0.0f)
         return D3DXVECTOR2(0.0f, 0.0f);
     const D3DXVECTOR3& position = unit.GetPosition();
     return D3DXVECTOR2((position.x - last.x) / dt, (position.y - last.y) / dt);
