@@ -45,6 +45,13 @@ void C2FolderListing::List(const char16_t* pattern, A2Array<SListedFile>& out) c
         out.Add(SListedFile{name, IsFileOnDisk(name.GetBuffer())});
 }
 
+void C2FolderListing::ListFolders(A2Array<C2String>& out) const
+{
+    for (const platform::FolderFile& entry : m_entries)
+        if (entry.isDirectory)
+            out.Add(C2String(entry.name.c_str()));
+}
+
 bool C2FolderListing::IsFileOnDisk(const char16_t* name) const
 {
     const std::u16string_view wanted(name != nullptr ? name : u"");

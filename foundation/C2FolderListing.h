@@ -27,6 +27,8 @@ class C2FolderListing
 public:
     explicit C2FolderListing(const C2String& folder);
     void List(const char16_t* pattern, A2Array<SListedFile>& out) const;
+    // The subfolders on disk, in the order ListDirectories gives them.
+    void ListFolders(A2Array<C2String>& out) const;
     // Whether the folder held the name as a regular file, letter case ignored
     // as the file layer ignores it (an exact spelling wins over another case).
     bool IsFileOnDisk(const char16_t* name) const;

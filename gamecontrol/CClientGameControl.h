@@ -99,6 +99,8 @@ public:
     // Target 0 the realm, 1 the server; a channel other than 0 or 1 is 0.
     void SendGameMessage(int32_t target, const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
     void SendArchiveMessage(int32_t target, int32_t id, C2Archive& archive, bool reliable, int32_t channel);
+    // Asks the server to bring the own hero to a waypoint of a map, after the delay (ms).
+    void RequestTeleportToWaypoint(const C2String& mapName, const C2String& waypointName, float delay);
 
     SUser* FindUser(uint32_t userId);
     uint32_t FindUserIdByHero(uint32_t unitId);
@@ -175,6 +177,8 @@ public:
     INetworkBase* GetNetwork() const;
     void SetNetwork(INetworkBase* network) { m_Network = network; }
 
+    // The open lobby's game description; null when no lobby is open.
+    CClientGameModeInfo* GetGameModeInfo() const { return m_GameModeInfo; }
     CServerGameControl* GetLocalServer() const { return m_LocalServer; }
     CRealmControl* GetLocalRealm() const { return m_LocalRealm; }
     int32_t GetState() const { return m_State; }

@@ -106,3 +106,12 @@ void CClientGameControl::SendArchiveMessage(int32_t target, int32_t id, C2Archiv
     std::unique_ptr<uint8_t[]> block(PackGameMessageArchive(id, archive, length));
     SendGameMessage(target, block.get(), length, reliable, channel);
 }
+
+void CClientGameControl::RequestTeleportToWaypoint(const C2String& mapName, const C2String& waypointName, float delay)
+{
+    C2Archive archive;
+    archive.WriteString(mapName);
+    archive.WriteString(waypointName);
+    archive.WriteFloat(delay);
+    SendArchiveMessage(1, EGCM_TELEPORT_TO_WAYPOINT, archive, true, 0);
+}

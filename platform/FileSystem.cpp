@@ -54,6 +54,17 @@ std::unordered_map<std::string, FolderListing> g_cache;
 std::mutex g_workingMutex;
 std::string g_workingDirectory; // real path; empty until first use, then the process directory
 
+// Whether a time stamp lies within a few clock ticks of now: file system time
+// stamps move in ticks of a few milliseconds, so a change in the same tick as
+// the stamp would leave it as it is.
+bool IsFreshTime(const timespec& stamp)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t ageNs = (int64_t(now.tv_sec) - stamp.tv_sec) * 1000000000 + (now.tv_nsec - stamp.tv_nsec);
+    return ageNs < kFreshListingNs;
+}
+
 bool SameTime(const timespec& a, const timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -76,11 +87,7 @@ bool ReadFolder(const std::string& folder, FolderListing& listing)
         return false;
     listing.byFold.clear();
     listing.mtime = st.st_mtim;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    // File system time stamps move in clock ticks of a few milliseconds.
-    const int64_t ageNs = (int64_t(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000 + (now.tv_nsec - st.st_mtim.tv_nsec);
-    listing.fresh = ageNs < kFreshListingNs;
+    listing.fresh = IsFreshTime(st.st_mtim);
     while (const dirent* entry = ::readdir(dir))
     {
         const std::string_view name(entry->d_name);
@@ -497,18 +504,39 @@ bool RemoveEntry(std::u16string_view gamePath, bool directory)
     return ok;
 }
 
-// The mode of what a game path names, links followed; 0 when nothing is there.
-mode_t ModeOf(std::u16string_view gamePath)
+// What a game path names, links followed; false when nothing is there.
+bool StatOf(std::u16string_view gamePath, struct stat& st)
 {
     // The path as written is tried first and its answer kept: the common case
     // (spelled as on disk) costs one call, not a look-up and then a second one.
     const GamePath path = SplitGamePath(gamePath);
-    struct stat st;
     if (::stat(path.joined.c_str(), &st) == 0)
-        return st.st_mode;
-    return ::stat(ResolveMissing(path).c_str(), &st) == 0 ? st.st_mode : 0;
+        return true;
+    return ::stat(ResolveMissing(path).c_str(), &st) == 0;
+}
+
+// The mode of what a game path names, links followed; 0 when nothing is there.
+mode_t ModeOf(std::u16string_view gamePath)
+{
+    struct stat st;
+    return StatOf(gamePath, st) ? st.st_mode : 0;
 }
 } // namespace
+
+FolderStamp GetFolderStamp(std::u16string_view gameFolder)
+{
+    FolderStamp stamp;
+    struct stat st;
+    if (!StatOf(gameFolder, st) || !S_ISDIR(st.st_mode))
+        return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    stamp.nanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    stamp.settled = !IsFreshTime(st.st_mtim);
+    return stamp;
+}
 
 bool DeleteFile(std::u16string_view gamePath)
 {

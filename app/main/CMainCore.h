@@ -107,6 +107,8 @@ public:
     static int32_t GetCoreMode();
     static int32_t GetNextCoreMode();
     static void SetNextCoreMode(int32_t mode);
+    // Test seam: the core mode as a finished switch leaves it.
+    static void SetCoreModeForTest(int32_t mode) { s_nCoreMode = mode; }
 
     // Sends a render-core command to the graphics thread, or holds a load
     // command back while the load deferral flag is set. Ownership passes.

@@ -91,7 +91,7 @@ CCharacterProfile::~CCharacterProfile()
 {
     delete GameState;
     GameState = nullptr;
-    DeleteMapDescriptions();
+    ClearMapStates();
     ResetItems();
     delete QuestManager;
     delete BossfightManager;
@@ -145,12 +145,6 @@ int32_t CCharacterProfile::GetExtraInventoryPages() const
 }
 
 bool CCharacterProfile::GetAutoEquipChange() const { return GameState != nullptr && GameState->autoEquipChange; }
-
-void CCharacterProfile::DeleteMapDescriptions()
-{
-    MapDescriptions.DeleteAll();
-    MapDescriptions.Clear();
-}
 
 // The new character, its campaign and the map change that starts its game
 // join with the profile's characters and saves; until then nothing starts and
@@ -409,7 +403,7 @@ void CCharacterProfile::SetQuestFolder(const C2String& folder, bool reset)
             GameState->waypoints.Clear();
             GameState->hero.position = D3DXVECTOR2(FLT_MAX, FLT_MAX);
             GameState->hero.direction = D3DXVECTOR2(0.0f, 0.0f);
-            DeleteMapDescriptions();
+            ClearMapStates();
             QuestMarkers.Clear();
             GameState->storyData.Clear();
             GameState->quests.Clear();

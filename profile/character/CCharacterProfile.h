@@ -14,6 +14,7 @@
 // CCharacterProfileLair.cpp (maps) and CCharacterProfileStart.cpp (starting).
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
+#include "foundation/C2CachedFileTree.h"
 #include "foundation/C2String.h"
 #include "foundation/CEventHandler.h"
 #include "gamedata/state/C2LairData.h"
@@ -198,23 +199,72 @@ public:
     // Creates the quick-start character and starts its game.
     void CreateQuickStartCharacter();
 
-    // ---- maps (CCharacterProfileHost.cpp until the map files take them) ----
+    // ---- maps (CCharacterProfileHost.cpp) ----
     // Whether the single-player game runs on the profile's lair map.
     bool IsInLair();
     bool GetResetNextMapState() const { return ResetNextMapState; }
     void SetResetNextMapState(bool reset) { ResetNextMapState = reset; }
-    // The stored or loaded description of a map; read from its file when
-    // missing and asked to. Borrowed: the profile owns it.
+    // A new description holding the running map's state, or null.
+    C2MapData* CaptureMapState();
+
+    // ---- map descriptions (CCharacterProfileMaps.cpp) ----
+    // Descriptions handed out are borrowed: the profile (or the battle core,
+    // for the loaded map) owns them, and they last until the stored records
+    // change. A map path P is the file "Cfg\Map\" + P + ".cfg" below the base
+    // directory; a path that could lead out of that folder is never read.
+    // The loaded map's description, else the one stored under the key of the
+    // path (what follows its first backslash, lower-cased); read from the map
+    // file and stored under its own name when missing and readIfMissing is set.
     C2MapData* GetMapDescription(const C2String& path, bool readIfMissing);
+    // The same by HashName of a lower-cased map name; missing records are
+    // looked for among the map files of the map folder and its subfolders.
+    C2MapData* GetMapDescriptionByHash(uint32_t hash, bool readIfMissing);
+    // The description of the campaign state's lair map, read when missing.
+    C2MapData* GetLairMapDescription();
+    // A copy of the loaded, stored or file description; nothing is stored.
+    bool ReadMapDescription(const C2String& path, C2MapData& out);
     // Overwrites a freshly read description's changeable parts with the
     // stored state of its map, or forgets that state once after a reset.
     void ApplySavedMapState(C2MapData& description);
     // Takes the state over (null: forget it) as the stored state of a map.
     void SetMapState(const C2String& path, C2MapData* state);
-    // A new description holding the running map's state, or null.
-    C2MapData* CaptureMapState();
-    // Deletes every stored map description.
-    void DeleteMapDescriptions();
+    // Deletes every stored description.
+    void ClearMapStates();
+
+    // ---- explored map (CCharacterProfileExplored.cpp) ----
+    // The explored grid's area: the level's navigation bounds widened on every
+    // side by a tenth of their extent.
+    struct SExploredArea
+    {
+        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    };
+    // The area of the loaded level; false without a navigation net.
+    static bool GetExploredArea(SExploredArea& out);
+    // The grid for an area: one cell per 50 units, each side rounded up to a
+    // multiple of 4. False (and 0 x 0) unless the area is finite and both
+    // sides come out within 1..4096.
+    static bool GetExploredGridSize(const SExploredArea& area, int32_t& width, int32_t& height);
+    // Per frame: uncovers the cells around the heroes once one of them has moved.
+    void UpdateExploredMap();
+    bool IsExplored(const D3DXVECTOR2& point);
+    // Copies a whole grid in when its size is the current one.
+    void SetExploredMap(const uint8_t* cells, int32_t width, int32_t height);
+    void ClearExploredMap();
+    // Cell index becomes entry 0 (unexplored) or 1 (explored).
+    void SetExploredCell(int32_t index, int32_t entry);
+    // A new copy of the grid (the caller deletes it with delete[]) and its size.
+    void CopyExploredMap(uint8_t*& buffer, int32_t& width, int32_t& height);
+    // The whole current map counts as explored from now on.
+    void RevealExploredMap();
+
+    // ---- lair map, return point, teleport (CCharacterProfileLair.cpp) ----
+    // Makes the map the lair (empty: none) and enables its first waypoint; a
+    // map whose description cannot be read is not set.
+    void SetLair(const C2String& mapPath);
+    // Whether the teleport to the lair is allowed now.
+    bool CanTeleportToLair();
+    // Remembers where the local hero stands and asks the server for the lair's first waypoint.
+    void TeleportToLair(float delay);
 
     // ---- fields ----
     C2String CurrentMapPath;
@@ -256,6 +306,7 @@ public:
     bool LoadedFromCloud = false;
 
 private:
+    // ---- save games ----
     // Exchanges the campaign state and the stored map descriptions with a
     // save body's; a second exchange puts them back.
     void SwapSaveBody(SSaveBody& body);
@@ -264,4 +315,16 @@ private:
     // Whether an automatic save may run now (switched on, not vetoed, no
     // bossfight, and, unless forced, 30000 ms after the last save).
     bool MayAutoSaveNow(bool force);
+
+    // ---- map descriptions (CCharacterProfileMaps.cpp) ----
+    // The map name of a path: what follows its last backslash.
+    static C2String MapNameOfPath(const C2String& path);
+    // Stores a record under its own lower-cased name, deleting one it replaces.
+    C2MapData* StoreMapDescription(C2MapData* description);
+    C2MapData* ReadAndStoreMapDescription(const C2String& path);
+    // The map folder's files, listed once until the folder changes, and the
+    // hash of each one's lower-cased name without extension.
+    C2CachedFileTree m_MapFiles;
+    A2Array<uint32_t> m_MapFileHashes;
+    uint32_t m_MapFileHashGeneration = 0;
 };
