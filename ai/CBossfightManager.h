@@ -13,6 +13,7 @@ public:
     void LoadBossfights(const C2String& folder);
     // The running bossfight; null when none runs.
     CBossfight* GetCurrentBossfight() const { return m_Current; }
+    bool IsRunning() const { return m_Current != nullptr; }
     // Per-frame update of the current bossfight (milliseconds).
     void Update(float step);
 

@@ -6,6 +6,7 @@
 #include "gamecontrol/CClientGameControl.h"
 
 #include "app/main/CMainCore.h"
+#include "gamecontrol/ProfileMessageHandlers.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -53,6 +54,7 @@ void CClientGameControl::RegisterMessageRows()
     m_MessageTable.Set(EGCM_PLAYER_LEFT, SGCM_PlayerLeft::kSize, kFromServer, &OnPlayerLeft);
     m_MessageTable.Set(EGCM_SET_USER_STATE, SGCM_SetUserState::kSize, kFromServer, &OnSetUserState);
     m_MessageTable.Set(EGCM_MESSAGE_TO_REALM, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_ANYONE, &OnMessageToRealm);
+    RegisterProfileMessageRows(m_MessageTable);
 }
 
 void CClientGameControl::OnMessage(uint32_t sender, const uint8_t* block, uint32_t length)

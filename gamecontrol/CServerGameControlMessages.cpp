@@ -5,6 +5,7 @@
 #include "gamecontrol/CServerGameControl.h"
 
 #include "app/main/CMainCore.h"
+#include "gamecontrol/ProfileMessageHandlers.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -138,6 +139,7 @@ void CServerGameControl::RegisterHandlers()
     m_MessageTable.Set(EGCM_USER_STATE, SGCM_UserState::kSize, kUsers, OnUserState);
     m_MessageTable.Set(EGCM_PASSWORD, 8, kUsers, OnPassword);
     m_MessageTable.Set(EGCM_CLIENT_TO_REALM, ServerTable::kArchivePayload, kUsers, OnClientToRealm);
+    RegisterProfileMessageRows(m_MessageTable);
 }
 
 void CServerGameControl::OnMessage(uint32_t user, const uint8_t* block, uint32_t size)

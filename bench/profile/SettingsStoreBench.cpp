@@ -2,6 +2,7 @@
 // against writing the same bytes with the atomic writer alone, in the same
 // run: the store's own cost (building the text, the lock, the handles) is
 // the difference.
+#include "app/core/CCoreThreadInterchangeData.h"
 #include "foundation/C2ConstArray.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"

@@ -91,7 +91,7 @@ CCharacterProfile::~CCharacterProfile()
 {
     delete GameState;
     GameState = nullptr;
-    DeleteMapDescriptions();
+    ClearMapStates();
     ResetItems();
     delete QuestManager;
     delete BossfightManager;
@@ -145,12 +145,6 @@ int32_t CCharacterProfile::GetExtraInventoryPages() const
 }
 
 bool CCharacterProfile::GetAutoEquipChange() const { return GameState != nullptr && GameState->autoEquipChange; }
-
-void CCharacterProfile::DeleteMapDescriptions()
-{
-    MapDescriptions.DeleteAll();
-    MapDescriptions.Clear();
-}
 
 bool CCharacterProfile::IsInLair() { GameUnbuilt("CCharacterProfile::IsInLair"); }
 
@@ -401,7 +395,7 @@ void CCharacterProfile::SetQuestFolder(const C2String& folder, bool reset)
             GameState->waypoints.Clear();
             GameState->hero.position = D3DXVECTOR2(FLT_MAX, FLT_MAX);
             GameState->hero.direction = D3DXVECTOR2(0.0f, 0.0f);
-            DeleteMapDescriptions();
+            ClearMapStates();
             QuestMarkers.Clear();
             GameState->storyData.Clear();
             GameState->quests.Clear();

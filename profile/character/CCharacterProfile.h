@@ -219,8 +219,6 @@ public:
     void SetResetNextMapState(bool reset) { ResetNextMapState = reset; }
     // A new description holding the running map's state, or null.
     C2MapData* CaptureMapState();
-    // Deletes every stored map description.
-    void DeleteMapDescriptions();
 
     // ---- map descriptions (CCharacterProfileMaps.cpp) ----
     // Descriptions handed out are borrowed: the profile (or the battle core,

@@ -61,7 +61,7 @@ bool CCharacterProfile::CanTeleportToLair()
         if (loaded->name.EqualsNoCase(MapNameOfPath(GameState->lair.lairMapName)))
             return false;
     }
-    return BossfightManager == nullptr || BossfightManager->GetCurrentBossfight() == nullptr;
+    return BossfightManager == nullptr || !BossfightManager->IsRunning();
 }
 
 void CCharacterProfile::TeleportToLair(float delay)

@@ -26,12 +26,12 @@
 
 namespace
 {
-const char kDefinitions[] =
+const char kArtifactsCfg[] =
     "A\n{\nName=Blade\nType=Weapon\nSubType=Sword\nParry=5\nParryMax=15\nDamageMin=4\nDamageMax=8\nAlchemy=50\n"
     "Enchantments=keen_edge(value=3;kill_soldier=5)\n}\n"
     "A\n{\nName=Moss\nType=Component\nSubType=Component\nStrength=100\nAlchemy=20\nStackable=5\n"
     "Enchantments=sharp\nEnchantments=vital\nEnchantments=keen_edge\n}\n";
-const char kEnchantments[] =
+const char kEnchantmentsCfg[] =
     "K\n{\nName=keen_edge\nProperty=melee_damage\nPriorityGroup=bonus_fix\nType=warrior\nArtifactType=sword\n"
     "MinValue=2,4,7\nMaxValue=3,6,10\nLevelLimit=1,8,16\nLevelLimitMax=7,15,0\n}\n"
     "S\n{\nName=sharp\nProperty=damage\nPriorityGroup=bonus_percent\nTargetType=item\nType=general\n"
@@ -47,17 +47,17 @@ C2String WriteFile(const char* name, const char* text)
 }
 
 // One main core for the whole run, holding the registries the records name.
-void SetUpWorld()
+void SetUpArtifactWorld()
 {
     C2ConstArray::RegisterGameConstants();
     CreateComponentPools();
     CMainCore* core = CMainCore::GetInstance(true);
     core->SetRandomGenerator(new C2RandomGenerator());
     core->SetEntityManager(new CEntityManager(nullptr));
-    auto* definitions = new CArtifactPropertiesMap(WriteFile("artifacts.cfg", kDefinitions));
+    auto* definitions = new CArtifactPropertiesMap(WriteFile("artifacts.cfg", kArtifactsCfg));
     definitions->Load();
     core->SetArtifactPropertiesMap(definitions);
-    auto* enchantments = new CArtifactEnchantmentMap(WriteFile("enchantments.cfg", kEnchantments));
+    auto* enchantments = new CArtifactEnchantmentMap(WriteFile("enchantments.cfg", kEnchantmentsCfg));
     enchantments->Load(C2SkillRecordReader());
     core->SetEnchantmentMap(enchantments);
 }
@@ -65,7 +65,7 @@ void SetUpWorld()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = (SetUpWorld(), true);
+    static const bool ready = (SetUpArtifactWorld(), true);
     (void)ready;
     CEntityManager* entities = CMainCore::GetInstance(true)->GetEntityManager();
 

@@ -48,7 +48,7 @@ const SDefinition kDefinitions[] = {
 };
 constexpr uint32_t kDefinitionCount = sizeof(kDefinitions) / sizeof(kDefinitions[0]);
 
-void SetUpWorld()
+void SetUpInventoryWorld()
 {
     C2ConstArray::RegisterGameConstants();
     CreateComponentPools();
@@ -78,7 +78,7 @@ void Require(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = (SetUpWorld(), true);
+    static const bool ready = (SetUpInventoryWorld(), true);
     (void)ready;
     if (size < 1)
         return 0;

@@ -1,23 +1,42 @@
 // Replays every input of a fuzz target's corpus folder through the target, so
-// that an ordinary test run covers every input the fuzzer ever found.
+// that an ordinary test run covers every input the fuzzer ever found. One
+// program holds every target; the first argument names the one to run.
+#include "tests/fuzz/FuzzTargets.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+namespace
+{
+const SFuzzTarget* FindTarget(const char* name)
+{
+    for (size_t i = 0; i < kFuzzTargetCount; ++i)
+        if (std::strcmp(kFuzzTargets[i].name, name) == 0)
+            return &kFuzzTargets[i];
+    return nullptr;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 3)
     {
-        std::fprintf(stderr, "usage: %s <corpus folder or file>...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <target> <corpus folder or file>...\n", argv[0]);
+        return 2;
+    }
+    const SFuzzTarget* target = FindTarget(argv[1]);
+    if (target == nullptr)
+    {
+        std::fprintf(stderr, "no fuzz target named %s\n", argv[1]);
         return 2;
     }
     size_t count = 0;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 2; i < argc; ++i)
     {
         std::vector<std::filesystem::path> files;
         std::filesystem::path root(argv[i]);
@@ -33,12 +52,12 @@ int main(int argc, char** argv)
         {
             std::ifstream in(file, std::ios::binary);
             std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+            target->run(bytes.data(), bytes.size());
             ++count;
         }
     }
     // An empty input always runs too, so a target with no corpus yet is still exercised.
-    LLVMFuzzerTestOneInput(nullptr, 0);
+    target->run(nullptr, 0);
     std::printf("replayed %zu inputs\n", count);
     return 0;
 }

@@ -6,7 +6,10 @@
 #include "gamecontrol/protocol/ProfileMessageRecords.h"
 #include "items/CTrapPropertiesMap.h"
 #include "tests/foundation/TempFolder.h"
+#include "units/traps/CTrap.h"
 #include "tests/profile/character/support/ProfileWorld.h"
+
+#include <memory>
 
 namespace
 {
@@ -248,4 +251,73 @@ TEST_F(CharacterProfileShared, TrapsAreLearnedForGoldStoryDataAndItems)
     EXPECT_EQ(profile->HeroInventory.CountItemsOfType(HashName(u"Machine_part")), 1);
     EXPECT_TRUE(state->knownTraps.Contains(blades));
     EXPECT_FALSE(profile->LearnTrap(blades));
+}
+
+TEST_F(CharacterProfileShared, ReceivedBlocksApplyTheHostsChanges)
+{
+    // A client hears the host's story data and generator changes.
+    C2Archive archive;
+    archive.WriteString(u"Met_Witch");
+    uint32_t length = 0;
+    std::unique_ptr<uint8_t[]> add(PackGameMessageArchive(EGCM_ADD_STORYDATA, archive, length));
+    control->OnMessage(0, add.get(), length);
+    EXPECT_TRUE(profile->HasStoryData(u"Met_Witch"));
+    control->OnMessage(5, add.get(), length);
+    SGCM_DeleteStoryData remove;
+    remove.m_Hash = HashName(u"Met_Witch");
+    const auto removal = remove.ToRecord();
+    control->OnMessage(5, removal.Data(), removal.Size());
+    EXPECT_TRUE(profile->HasStoryData(u"Met_Witch")) << "only the server may send it";
+    control->OnMessage(0, removal.Data(), removal.Size());
+    EXPECT_FALSE(profile->HasStoryData(u"Met_Witch"));
+    const uint8_t truncated[] = {0x7A, 0x02, 9, 0, 0, 0, u'a', 0};
+    control->OnMessage(0, truncated, sizeof(truncated));
+    EXPECT_TRUE(profile->StoryData.IsEmpty()) << "a name longer than its block";
+
+    SGCM_GeneratorSlot build;
+    build.m_Slot = 0;
+    const auto record = build.ToRecord();
+    control->OnMessage(0, record.Data(), record.Size());
+    EXPECT_TRUE(profile->HasGenerator(0));
+
+    // The realm master builds a user's request and tells the others.
+    A2Array<uint32_t> users;
+    users.Add(1);
+    users.Add(2);
+    control->BecomeRealmMaster(u"Lair", users);
+    control->GetLocalRealm()->SetSendSink(profile_world::SinkOfRealm, nullptr);
+    build.m_Slot = 1;
+    state->gold = 3000;
+    GiveItems(u"Generator_plan", 1);
+    const auto request = build.ToRecord();
+    control->GetLocalRealm()->OnMessage(2, request.Data(), request.Size(), true);
+    EXPECT_TRUE(profile->HasGenerator(1));
+    EXPECT_EQ(GeneratorSlotsHeard(EGCM_BUILD_GENERATOR), (std::vector<int32_t>{1}));
+}
+
+TEST_F(CharacterProfileShared, TrapsOfTheBattleTakeLairCapacity)
+{
+    TempFolder folder;
+    folder.WriteFile("traps.cfg", "A\n{\nName=Cage\nCapacityCost=35\n}\n");
+    auto* traps = new CTrapPropertiesMap(folder.GamePath(u"traps.cfg"));
+    traps->Load();
+    core->SetTrapPropertiesMap(traps);
+    auto* trap = new CTrap(HashName(u"cage"));
+    core->GetEntityManager()->m_Traps.Set(trap->id, trap);
+    BecomeRealmMaster({1});
+
+    for (int32_t slot : {0, 1, 3, 4, 6, 7})
+        state->lair.generators.slots[slot].built = true;
+    EXPECT_EQ(profile->GetUsedLairCapacity(), 55);
+    EXPECT_EQ(profile->GetFreeLairCapacity(), 5);
+    state->gold = 5000;
+    GiveItems(u"Ink_Essence", 1);
+    EXPECT_TRUE(profile->BuildGenerator(8, true)) << "an upgrade of 5 still fits";
+    EXPECT_EQ(profile->GetFreeLairCapacity(), 0);
+
+    // Without generator 1 the traps take more than is left, and the grid has
+    // built none that it could take away: the destruction still ends.
+    EXPECT_TRUE(profile->DestroyGenerator(1, false));
+    EXPECT_FALSE(profile->HasGenerator(1));
+    EXPECT_EQ(profile->GetFreeLairCapacity(), -30);
 }

@@ -6,12 +6,10 @@
 #include "foundation/CIDHolder.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
-#include "gamedata/units/CHeroProperties.h"
-#include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
-#include "gamedata/units/CUnitProperties.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/navigation/QuadNetBuilder.h"
+#include "tests/profile/character/support/TestHeroType.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 
@@ -35,12 +33,7 @@ protected:
     {
         C2ConstArray::RegisterGameConstants();
         CIDHolder::ResetIdCounters();
-        auto* unit = new CUnitProperties();
-        unit->ishero = true;
-        auto* soldier = new CSoldierProperties();
-        soldier->unit = unit;
-        properties.objects.Set(kExplorerType,
-                               new CUnitSoldierHeroProperties(unit, soldier, new CHeroProperties(), nullptr));
+        AddTestHeroType(properties, kExplorerType);
         core = CMainCore::GetInstance(true);
         core->SetEntityManager(new CEntityManager(&properties));
         control = new CClientGameControl();

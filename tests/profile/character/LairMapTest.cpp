@@ -12,14 +12,12 @@
 #include "gamecontrol/CClientGameModeInfo.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
-#include "gamedata/units/CHeroProperties.h"
-#include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
-#include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
+#include "tests/profile/character/support/TestHeroType.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 
@@ -88,12 +86,7 @@ public:
 
     CHero* GiveLocalHero(float x, float y)
     {
-        auto* unit = new CUnitProperties();
-        unit->ishero = true;
-        auto* soldier = new CSoldierProperties();
-        soldier->unit = unit;
-        properties.objects.Set(kLairHeroType,
-                               new CUnitSoldierHeroProperties(unit, soldier, new CHeroProperties(), nullptr));
+        AddTestHeroType(properties, kLairHeroType);
         core->SetEntityManager(new CEntityManager(&properties));
         CHero* hero = core->GetEntityManager()->CreateHero(kLairHeroType);
         hero->SetPosition(D3DXVECTOR3(x, y, 0.0f));

@@ -25,12 +25,6 @@ D3DXMATRIX Translation(float x, float y, float z)
     return m;
 }
 
-std::string Bytes(const C2Archive& archive)
-{
-    const std::vector<uint8_t> bytes = ArchiveBytes(archive);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // An effect file (header and node list) in the folder's "effects" folder.
 void WriteEffectFile(const TempFolder& folder, const std::string& relative, int32_t instancingMode = 1)
 {

@@ -157,7 +157,9 @@ TEST(CEffect, EveryNodeKindStoresBackTheSameBytes)
     for (int32_t kind : kPSNodeKinds)
     {
         if (kind != PSNODE_PARTICLE_SYSTEM)
+        {
             ASSERT_NE(effect.AddNode(kind), 0u) << kind;
+        }
     }
     effect.GetSystemData()->m_EmitterIds[0] = 2;
     const std::vector<uint8_t> first = StoredNodes(effect);

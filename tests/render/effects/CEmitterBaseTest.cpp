@@ -48,7 +48,9 @@ void RunTimeline(const std::vector<SEmitterTimerKey>& keys, float frame, const s
         EXPECT_FLOAT_EQ(emitter.m_fPhaseFraction, step.phaseFraction) << step.time;
         // Not spawning primes the accumulator for a burst of whole spawn steps.
         if (!step.spawning)
+        {
             EXPECT_FLOAT_EQ(emitter.m_fSpawnAccumulator, 3.001f);
+        }
     }
 }
 

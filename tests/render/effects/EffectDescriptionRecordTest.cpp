@@ -56,7 +56,9 @@ template <class Node> std::unique_ptr<Node> Load(EffectTestArchive& file, bool e
     C2Archive& archive = file.ForLoad();
     EXPECT_EQ(node->Serialize(archive), expectSuccess);
     if (expectSuccess)
+    {
         EXPECT_EQ(archive.GetPosition(), archive.GetSize()) << "the record was not read to its end";
+    }
     return node;
 }
 
