@@ -35,6 +35,26 @@ LocalTime GetLocalTime()
     return source != nullptr ? source() : SystemLocalTime();
 }
 
+SYSTEMTIME GetLocalSystemTime()
+{
+    const LocalTime now = GetLocalTime();
+    // Sakamoto's rule on the proleptic Gregorian calendar.
+    static constexpr int32_t kMonthOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    const int32_t month = now.month >= 1 && now.month <= 12 ? now.month : 1;
+    const int32_t year = now.year - (month < 3 ? 1 : 0);
+    const int32_t weekday = ((year + year / 4 - year / 100 + year / 400 + kMonthOffsets[month - 1] + now.day) % 7 + 7) % 7;
+    SYSTEMTIME time;
+    time.wYear = static_cast<uint16_t>(now.year);
+    time.wMonth = static_cast<uint16_t>(now.month);
+    time.wDayOfWeek = static_cast<uint16_t>(weekday);
+    time.wDay = static_cast<uint16_t>(now.day);
+    time.wHour = static_cast<uint16_t>(now.hour);
+    time.wMinute = static_cast<uint16_t>(now.minute);
+    time.wSecond = static_cast<uint16_t>(now.second);
+    time.wMilliseconds = static_cast<uint16_t>(now.milliseconds);
+    return time;
+}
+
 void SetLocalTimeSource(LocalTimeSource source)
 {
     g_source.store(source);

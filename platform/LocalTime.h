@@ -1,6 +1,8 @@
 #pragma once
 // The calendar time of the local time zone (GetLocalTime of the original platform), with a hook so
 // tests can fix the time.
+#include "platform/SystemTime.h"
+
 #include <cstdint>
 
 namespace platform
@@ -18,6 +20,10 @@ struct LocalTime
 };
 
 LocalTime GetLocalTime();
+
+// The same time as the calendar record of saves, with the day of the week
+// (0 Sunday) worked out from the date.
+SYSTEMTIME GetLocalSystemTime();
 
 // Replaces the source of GetLocalTime; null restores the system clock.
 using LocalTimeSource = LocalTime (*)();

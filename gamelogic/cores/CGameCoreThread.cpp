@@ -160,7 +160,15 @@ void CGameCoreThread::RunFrame()
         const C2String commandLine = g_pBaseCore != nullptr ? g_pBaseCore->GetCommandLine() : C2String();
         CCharacterProfile* profile = m_pMainCore->GetProfile();
         if (IsQuickStart(commandLine, C2ConstArray::GetInt(ConstId::NO_MENU)) && profile != nullptr)
-            profile->CreateQuickStartCharacter();
+        {
+            // The map change of the started game leaves the starting mode
+            // frames later; the character is made and saved only once.
+            if (!m_QuickStarted)
+            {
+                m_QuickStarted = true;
+                profile->CreateQuickStartCharacter();
+            }
+        }
         else
             CMainCore::SetNextCoreMode(CMainCore::kModeMenu);
     }

@@ -46,6 +46,7 @@ private:
 
     // Written into every frame record; nothing on the game thread advances it.
     int32_t m_FrameValue = 0;
+    bool m_QuickStarted = false;
     CMainCore* m_pMainCore = nullptr;
     platform::Window* m_pWindow = nullptr;
     int32_t m_nWidth = 0;

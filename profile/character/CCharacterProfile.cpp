@@ -146,14 +146,6 @@ int32_t CCharacterProfile::GetExtraInventoryPages() const
 
 bool CCharacterProfile::GetAutoEquipChange() const { return GameState != nullptr && GameState->autoEquipChange; }
 
-// The new character, its campaign and the map change that starts its game
-// join with the profile's characters and saves; until then nothing starts and
-// the game core stays in its starting mode.
-void CCharacterProfile::CreateQuickStartCharacter()
-{
-    GameLeastForm("CCharacterProfile::CreateQuickStartCharacter");
-}
-
 bool CCharacterProfile::IsInLair() { GameUnbuilt("CCharacterProfile::IsInLair"); }
 
 // ---- gold, glory, perks --------------------------------------------------------

@@ -37,6 +37,7 @@ class CBossfightManager;
 class CLairTrapGrid;
 class CQuestManager;
 struct SSaveBody;
+enum EDifficultyLevel : int32_t;
 
 // One lair generator slot of the campaign state; only its built flag changes.
 using GeneratorRecord = C2LairGeneratorSlot;
@@ -182,6 +183,9 @@ public:
     bool SaveCurrentGame(C2String path, bool backup);
     // Writes the running game to a given file, never to the cloud.
     bool SaveGame(const C2String& path);
+    // Writes save folder + name + "_export.sav": the save's character (named
+    // as before) in a campaign started afresh. The profile then holds it.
+    bool ExportGame(const C2String& saveName);
     // Copies the character part of a campaign state (items, money, deeds,
     // options, hero and companion without their positions) over target's.
     static void CopyCharacterState(C2GameStateData& target, const C2GameStateData& source);
@@ -196,8 +200,20 @@ public:
     static bool IsSaveFile(const C2String& path);
 
     // ---- starting a game (CCharacterProfileStart.cpp) ----
+    // A new character in its own campaign state, saved at once. False, with
+    // nothing changed, for a name that cannot name a save file; otherwise
+    // whether the first save was written.
+    bool CreateNewCharacter(const C2String& name, EDifficultyLevel difficulty, bool hardcore, bool cloud);
     // Creates the quick-start character and starts its game.
     void CreateQuickStartCharacter();
+    // Loads the save and prepares its game: the local server, the start map
+    // (empty: the save's own map), the quest folder. False when the save
+    // cannot be loaded or the start map has no place to enter; the level
+    // itself is loaded afterwards by the game control's map change.
+    bool StartGame(const C2String& saveName, const C2String& startMap, bool fullPath, bool openSession);
+    // Marks a checkpoint of the current map as reached, tells the server
+    // unless the call came from it, and asks for an automatic save.
+    void ActivateCheckpoint(int32_t index, bool fromNetwork);
 
     // ---- maps (CCharacterProfileHost.cpp) ----
     // Whether the single-player game runs on the profile's lair map.

@@ -1,6 +1,6 @@
 // Save games: where a character's file lives, reading it, the ordinary save
 // with its two backups, the scenario save that keeps a file's own campaign,
-// the console's save, the automatic save with its countdown, and the frame
+// the console's save, the export, the automatic save with its countdown, and the frame
 // and save-data steps that the items need. Every write reports whether the
 // file was written; a failed write leaves the old file as it was.
 #include "ai/CBossfightManager.h"
@@ -23,6 +23,8 @@
 #include "profile/character/CCharacterProfile.h"
 #include "profile/character/SaveBody.h"
 #include "profile/options/C2Options.h"
+
+#include <memory>
 
 namespace
 {
@@ -223,6 +225,33 @@ bool CCharacterProfile::SaveGame(const C2String& path)
     LoadedFromCloud = loadedFromCloud;
     LogSaveResult(saved ? kSaveLogInfo : kSaveLogWarning, saved ? u"Saved \"%s\"" : u"The save \"%s\" was not written",
             path);
+    return saved;
+}
+
+bool CCharacterProfile::ExportGame(const C2String& saveName)
+{
+    // The export is named after the save, so only a plain save name can be exported.
+    if (!IsSafeSaveName(saveName) || !LoadGame(saveName, false))
+        return false;
+    std::unique_ptr<C2GameStateData> loaded(GameState);
+    GameState = nullptr;
+    const C2String exportName = saveName + u"_export";
+    // The new character starts the campaign afresh; its first save writes the export file once.
+    CreateNewCharacter(exportName, static_cast<EDifficultyLevel>(loaded->difficulty), false, false);
+    if (GameState == nullptr)
+        return false;
+    CopyCharacterState(*GameState, *loaded);
+    GameState->characterName = saveName;
+
+    const C2String path = GetSaveFolder() + exportName + kSaveFileExtension;
+    CreateDirectoryPath(path, true);
+    C2Archive archive;
+    archive.RewindForStore();
+    archive.SetFileName(path);
+    Serialize(archive);
+    const bool saved = archive.SaveToFile(path, false, true);
+    LogSaveResult(saved ? kSaveLogInfo : kSaveLogWarning, saved ? u"Exported \"%s\"" : u"The export \"%s\" was not written",
+                  path);
     return saved;
 }
 

@@ -387,3 +387,30 @@ TEST_F(SaveGamesTest, AutomaticSavesKeepTheirDistance)
         profile->PendingAutosaveDelay = 0.0f;
     }
 }
+
+TEST_F(SaveGamesTest, AnExportKeepsTheCharacterAndStartsTheCampaignAfresh)
+{
+    CCharacterProfile source;
+    C2GameStateData* state = SaveTestState(u"Hero", 50);
+    state->difficulty = 2;
+    state->hero.unitType = 7;
+    state->advanceLevel = 4;
+    source.SetGameState(state);
+    source.SetMapState(u"Village", SaveTestMap(u"Village"));
+    SaveTestPutFile(SavePath(u"Hero.sav"), SaveTestFileBytes(source, C2Archive::CurrentVersion));
+
+    EXPECT_TRUE(profile->ExportGame(u"Hero"));
+    CCharacterProfile exported;
+    ASSERT_TRUE(exported.LoadGame(u"Hero_export", false));
+    const C2GameStateData& result = *exported.GetGameState();
+    EXPECT_TRUE(result.characterName == u"Hero");
+    EXPECT_EQ(result.gold, 50);
+    EXPECT_EQ(result.hero.unitType, 7u);
+    EXPECT_EQ(result.difficulty, 2);
+    EXPECT_EQ(result.advanceLevel, 0);
+    EXPECT_EQ(exported.GetMapDescription(u"Village", false), nullptr);
+    EXPECT_EQ(SaveTestGoldInFile(SavePath(u"Hero.sav")), 50) << "the exported save stays as it was";
+
+    EXPECT_FALSE(profile->ExportGame(u"Missing"));
+    EXPECT_FALSE(profile->ExportGame(u"..\\Hero"));
+}
