@@ -115,6 +115,21 @@ void RotateBackups(const C2String& savePath, const C2String& characterName)
     platform::RenameFile(ViewOf(last), ViewOf(secondLast));
     platform::CopyFileAtomic(ViewOf(savePath), ViewOf(last));
 }
+// Writes the profile to a local file, uncompressed with an archive header.
+bool WriteProfileFile(CCharacterProfile& profile, const C2String& path)
+{
+    C2Archive archive;
+    archive.RewindForStore();
+    archive.SetFileName(path);
+    profile.Serialize(archive);
+    return archive.SaveToFile(path, false, true);
+}
+
+void LogWriteResult(bool written, const C2String& path)
+{
+    LogSaveResult(written ? kSaveLogInfo : kSaveLogWarning,
+                  written ? u"Saved \"%s\"" : u"The save \"%s\" was not written", path);
+}
 } // namespace
 
 C2String CCharacterProfile::GetSaveFolder() { return C2Options::GetInstance()->GetSaveGameFolder(true); }
@@ -201,8 +216,7 @@ bool CCharacterProfile::SaveCurrentGame(C2String path, bool backup)
             SwapSaveBody(body);
         }
     }
-    LogSaveResult(saved ? kSaveLogInfo : kSaveLogWarning, saved ? u"Saved \"%s\"" : u"The save \"%s\" was not written",
-            path);
+    LogWriteResult(saved, path);
     return saved;
 }
 
@@ -217,14 +231,10 @@ bool CCharacterProfile::SaveGame(const C2String& path)
     const bool loadedFromCloud = LoadedFromCloud;
     GameState->cloudSave = false;
     LoadedFromCloud = false;
-    C2Archive archive;
-    archive.RewindForStore();
-    Serialize(archive);
-    const bool saved = archive.SaveToFile(path, false, true);
+    const bool saved = WriteProfileFile(*this, path);
     GameState->cloudSave = cloudSave;
     LoadedFromCloud = loadedFromCloud;
-    LogSaveResult(saved ? kSaveLogInfo : kSaveLogWarning, saved ? u"Saved \"%s\"" : u"The save \"%s\" was not written",
-            path);
+    LogWriteResult(saved, path);
     return saved;
 }
 
@@ -239,19 +249,17 @@ bool CCharacterProfile::ExportGame(const C2String& saveName)
     // The new character starts the campaign afresh; its first save writes the export file once.
     CreateNewCharacter(exportName, static_cast<EDifficultyLevel>(loaded->difficulty), false, false);
     if (GameState == nullptr)
+    {
+        GameState = loaded.release();
         return false;
+    }
     CopyCharacterState(*GameState, *loaded);
     GameState->characterName = saveName;
 
     const C2String path = GetSaveFolder() + exportName + kSaveFileExtension;
     CreateDirectoryPath(path, true);
-    C2Archive archive;
-    archive.RewindForStore();
-    archive.SetFileName(path);
-    Serialize(archive);
-    const bool saved = archive.SaveToFile(path, false, true);
-    LogSaveResult(saved ? kSaveLogInfo : kSaveLogWarning, saved ? u"Exported \"%s\"" : u"The export \"%s\" was not written",
-                  path);
+    const bool saved = WriteProfileFile(*this, path);
+    LogWriteResult(saved, path);
     return saved;
 }
 

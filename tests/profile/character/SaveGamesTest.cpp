@@ -320,6 +320,15 @@ TEST_F(SaveGamesTest, ACloudCharacterGetsNoBackups)
     // Nor does a cloud name load without it.
     EXPECT_FALSE(profile->LoadGame(u"steam:\\Cloudy", false));
     EXPECT_TRUE(profile->LoadedFromCloud);
+
+    // The console's save writes a local file and leaves the character in the cloud.
+    const C2String copy = m_Folder.GamePath(u"copy.sav");
+    EXPECT_TRUE(profile->SaveGame(copy));
+    const std::optional<C2GameStateData> written = SaveTestStateInFile(copy);
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(written->cloudSave);
+    EXPECT_TRUE(profile->GetGameState()->cloudSave);
+    EXPECT_TRUE(profile->LoadedFromCloud);
 }
 
 TEST_F(SaveGamesTest, AScenarioSaveKeepsTheFilesCampaign)
