@@ -183,6 +183,9 @@ public:
     bool SaveCurrentGame(C2String path, bool backup);
     // Writes the running game to a given file, never to the cloud.
     bool SaveGame(const C2String& path);
+    // Writes save folder + name + "_export.sav": the save's character (named
+    // as before) in a campaign started afresh. The profile then holds it.
+    bool ExportGame(const C2String& saveName);
     // Copies the character part of a campaign state (items, money, deeds,
     // options, hero and companion without their positions) over target's.
     static void CopyCharacterState(C2GameStateData& target, const C2GameStateData& source);
@@ -319,6 +322,16 @@ public:
     bool LoadedFromCloud = false;
 
 private:
+    // ---- save games ----
+    // Exchanges the campaign state and the stored map descriptions with a
+    // save body's; a second exchange puts them back.
+    void SwapSaveBody(SSaveBody& body);
+    // Takes over a save body that was read and accepted whole.
+    void TakeSaveBody(SSaveBody& body);
+    // Whether an automatic save may run now (switched on, not vetoed, no
+    // bossfight, and, unless forced, 30000 ms after the last save).
+    bool MayAutoSaveNow(bool force);
+
     // ---- map descriptions (CCharacterProfileMaps.cpp) ----
     // The map name of a path: what follows its last backslash.
     static C2String MapNameOfPath(const C2String& path);
@@ -330,12 +343,4 @@ private:
     C2CachedFileTree m_MapFiles;
     A2Array<uint32_t> m_MapFileHashes;
     uint32_t m_MapFileHashGeneration = 0;
-    // Exchanges the campaign state and the stored map descriptions with a
-    // save body's; a second exchange puts them back.
-    void SwapSaveBody(SSaveBody& body);
-    // Takes over a save body that was read and accepted whole.
-    void TakeSaveBody(SSaveBody& body);
-    // Whether an automatic save may run now (switched on, not vetoed, no
-    // bossfight, and, unless forced, 30000 ms after the last save).
-    bool MayAutoSaveNow(bool force);
 };

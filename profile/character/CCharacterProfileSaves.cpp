@@ -1,6 +1,6 @@
 // Save games: where a character's file lives, reading it, the ordinary save
 // with its two backups, the scenario save that keeps a file's own campaign,
-// the console's save, the automatic save with its countdown, and the frame
+// the console's save, the export, the automatic save with its countdown, and the frame
 // and save-data steps that the items need. Every write reports whether the
 // file was written; a failed write leaves the old file as it was.
 #include "ai/CBossfightManager.h"
@@ -23,6 +23,8 @@
 #include "profile/character/CCharacterProfile.h"
 #include "profile/character/SaveBody.h"
 #include "profile/options/C2Options.h"
+
+#include <memory>
 
 namespace
 {
@@ -113,6 +115,21 @@ void RotateBackups(const C2String& savePath, const C2String& characterName)
     platform::RenameFile(ViewOf(last), ViewOf(secondLast));
     platform::CopyFileAtomic(ViewOf(savePath), ViewOf(last));
 }
+// Writes the profile to a local file, uncompressed with an archive header.
+bool WriteProfileFile(CCharacterProfile& profile, const C2String& path)
+{
+    C2Archive archive;
+    archive.RewindForStore();
+    archive.SetFileName(path);
+    profile.Serialize(archive);
+    return archive.SaveToFile(path, false, true);
+}
+
+void LogWriteResult(bool written, const C2String& path)
+{
+    LogSaveResult(written ? kSaveLogInfo : kSaveLogWarning,
+                  written ? u"Saved \"%s\"" : u"The save \"%s\" was not written", path);
+}
 } // namespace
 
 C2String CCharacterProfile::GetSaveFolder() { return C2Options::GetInstance()->GetSaveGameFolder(true); }
@@ -199,8 +216,7 @@ bool CCharacterProfile::SaveCurrentGame(C2String path, bool backup)
             SwapSaveBody(body);
         }
     }
-    LogSaveResult(saved ? kSaveLogInfo : kSaveLogWarning, saved ? u"Saved \"%s\"" : u"The save \"%s\" was not written",
-            path);
+    LogWriteResult(saved, path);
     return saved;
 }
 
@@ -215,14 +231,35 @@ bool CCharacterProfile::SaveGame(const C2String& path)
     const bool loadedFromCloud = LoadedFromCloud;
     GameState->cloudSave = false;
     LoadedFromCloud = false;
-    C2Archive archive;
-    archive.RewindForStore();
-    Serialize(archive);
-    const bool saved = archive.SaveToFile(path, false, true);
+    const bool saved = WriteProfileFile(*this, path);
     GameState->cloudSave = cloudSave;
     LoadedFromCloud = loadedFromCloud;
-    LogSaveResult(saved ? kSaveLogInfo : kSaveLogWarning, saved ? u"Saved \"%s\"" : u"The save \"%s\" was not written",
-            path);
+    LogWriteResult(saved, path);
+    return saved;
+}
+
+bool CCharacterProfile::ExportGame(const C2String& saveName)
+{
+    // The export is named after the save, so only a plain save name can be exported.
+    if (!IsSafeSaveName(saveName) || !LoadGame(saveName, false))
+        return false;
+    std::unique_ptr<C2GameStateData> loaded(GameState);
+    GameState = nullptr;
+    const C2String exportName = saveName + u"_export";
+    // The new character starts the campaign afresh; its first save writes the export file once.
+    CreateNewCharacter(exportName, static_cast<EDifficultyLevel>(loaded->difficulty), false, false);
+    if (GameState == nullptr)
+    {
+        GameState = loaded.release();
+        return false;
+    }
+    CopyCharacterState(*GameState, *loaded);
+    GameState->characterName = saveName;
+
+    const C2String path = GetSaveFolder() + exportName + kSaveFileExtension;
+    CreateDirectoryPath(path, true);
+    const bool saved = WriteProfileFile(*this, path);
+    LogWriteResult(saved, path);
     return saved;
 }
 

@@ -15,15 +15,15 @@
 
 namespace
 {
-void StoreProfile(CCharacterProfile& profile, C2Archive& archive) { profile.Serialize(archive); }
+void StoreSavedProfile(CCharacterProfile& profile, C2Archive& archive) { profile.Serialize(archive); }
 
-bool LoadProfile(CCharacterProfile& profile, C2Archive& archive) { return profile.LoadFromArchive(archive); }
+bool LoadSavedProfile(CCharacterProfile& profile, C2Archive& archive) { return profile.LoadFromArchive(archive); }
 
-std::vector<uint8_t> StoredBytes(CCharacterProfile& profile)
+std::vector<uint8_t> SavedProfileBytes(CCharacterProfile& profile)
 {
     C2Archive archive;
     archive.RewindForStore();
-    StoreProfile(profile, archive);
+    StoreSavedProfile(profile, archive);
     return ArchiveBytes(archive);
 }
 } // namespace
@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const C2String path(platform::Utf8ToUtf16(file).c_str());
 
     CCharacterProfile profile;
-    const std::vector<uint8_t> before = StoredBytes(profile);
+    const std::vector<uint8_t> before = SavedProfileBytes(profile);
     if (!profile.LoadGame(path, true))
     {
-        if (StoredBytes(profile) != before || profile.GetGameState() != nullptr || profile.LoadedFromCloud)
+        if (SavedProfileBytes(profile) != before || profile.GetGameState() != nullptr || profile.LoadedFromCloud)
             std::abort();
         return 0;
     }
-    RequireStableStore(profile, C2Archive::CurrentVersion, StoreProfile, LoadProfile);
+    RequireStableStore(profile, C2Archive::CurrentVersion, StoreSavedProfile, LoadSavedProfile);
     return 0;
 }

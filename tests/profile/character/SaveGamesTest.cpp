@@ -320,6 +320,15 @@ TEST_F(SaveGamesTest, ACloudCharacterGetsNoBackups)
     // Nor does a cloud name load without it.
     EXPECT_FALSE(profile->LoadGame(u"steam:\\Cloudy", false));
     EXPECT_TRUE(profile->LoadedFromCloud);
+
+    // The console's save writes a local file and leaves the character in the cloud.
+    const C2String copy = m_Folder.GamePath(u"copy.sav");
+    EXPECT_TRUE(profile->SaveGame(copy));
+    const std::optional<C2GameStateData> written = SaveTestStateInFile(copy);
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(written->cloudSave);
+    EXPECT_TRUE(profile->GetGameState()->cloudSave);
+    EXPECT_TRUE(profile->LoadedFromCloud);
 }
 
 TEST_F(SaveGamesTest, AScenarioSaveKeepsTheFilesCampaign)
@@ -386,4 +395,31 @@ TEST_F(SaveGamesTest, AutomaticSavesKeepTheirDistance)
         EXPECT_EQ(SaveTestGoldInFile(SavePath(u"Auto.sav")), c.saved ? 2 : 1) << c.what;
         profile->PendingAutosaveDelay = 0.0f;
     }
+}
+
+TEST_F(SaveGamesTest, AnExportKeepsTheCharacterAndStartsTheCampaignAfresh)
+{
+    CCharacterProfile source;
+    C2GameStateData* state = SaveTestState(u"Hero", 50);
+    state->difficulty = 2;
+    state->hero.unitType = 7;
+    state->advanceLevel = 4;
+    source.SetGameState(state);
+    source.SetMapState(u"Village", SaveTestMap(u"Village"));
+    SaveTestPutFile(SavePath(u"Hero.sav"), SaveTestFileBytes(source, C2Archive::CurrentVersion));
+
+    EXPECT_TRUE(profile->ExportGame(u"Hero"));
+    CCharacterProfile exported;
+    ASSERT_TRUE(exported.LoadGame(u"Hero_export", false));
+    const C2GameStateData& result = *exported.GetGameState();
+    EXPECT_TRUE(result.characterName == u"Hero");
+    EXPECT_EQ(result.gold, 50);
+    EXPECT_EQ(result.hero.unitType, 7u);
+    EXPECT_EQ(result.difficulty, 2);
+    EXPECT_EQ(result.advanceLevel, 0);
+    EXPECT_EQ(exported.GetMapDescription(u"Village", false), nullptr);
+    EXPECT_EQ(SaveTestGoldInFile(SavePath(u"Hero.sav")), 50) << "the exported save stays as it was";
+
+    EXPECT_FALSE(profile->ExportGame(u"Missing"));
+    EXPECT_FALSE(profile->ExportGame(u"..\\Hero"));
 }
