@@ -23,9 +23,9 @@
 
 namespace
 {
-constexpr int32_t kScriptCount = 50;
-constexpr int32_t kFogUnitsPerScript = 27000; // 54 KB of text each: about 2.7 MB in all
-constexpr int32_t kMapCount = 50;
+constexpr int32_t kSaveBenchScripts = 50;
+constexpr int32_t kSaveBenchFogUnits = 27000; // 54 KB of text each: about 2.7 MB in all
+constexpr int32_t kSaveBenchMaps = 50;
 
 std::string SaveBenchFolder()
 {
@@ -40,15 +40,15 @@ std::string SaveBenchFolder()
 void DiscardSaveBenchCommand(CCoreThreadInterchangeData* command) { delete command; }
 
 // Scripts keep their fog of war as text: the bulk of a late campaign's state.
-C2GameStateData* NewLargeState()
+C2GameStateData* NewSaveBenchState()
 {
     auto* state = new C2GameStateData();
     state->characterName = u"Bench";
     state->currentMap = u"Village";
     C2String fog;
-    for (int32_t i = 0; i < kFogUnitsPerScript; ++i)
+    for (int32_t i = 0; i < kSaveBenchFogUnits; ++i)
         fog.AppendChar(static_cast<char16_t>(u'A' + i % 26));
-    for (int32_t i = 0; i < kScriptCount; ++i)
+    for (int32_t i = 0; i < kSaveBenchScripts; ++i)
     {
         C2ScriptData script;
         script.scriptName = C2String::FromFormat(u"Script%d", i);
@@ -60,7 +60,7 @@ C2GameStateData* NewLargeState()
     return state;
 }
 
-C2MapData* NewVisitedMap(int32_t index)
+C2MapData* NewSaveBenchMap(int32_t index)
 {
     auto* map = new C2MapData();
     map->name = C2String::FromFormat(u"Map%02d", index);
@@ -70,9 +70,9 @@ C2MapData* NewVisitedMap(int32_t index)
 }
 
 // A main core whose profile holds the large character, saving into a folder of its own.
-struct SLargeCharacter
+struct SSaveBenchCharacter
 {
-    SLargeCharacter()
+    SSaveBenchCharacter()
     {
         C2ConstArray::RegisterGameConstants();
         setenv("HOME", SaveBenchFolder().c_str(), 1);
@@ -81,16 +81,16 @@ struct SLargeCharacter
         core = CMainCore::GetInstance(true);
         profile = new CCharacterProfile();
         core->SetProfile(profile);
-        profile->SetGameState(NewLargeState());
-        for (int32_t i = 0; i < kMapCount; ++i)
+        profile->SetGameState(NewSaveBenchState());
+        for (int32_t i = 0; i < kSaveBenchMaps; ++i)
         {
-            C2MapData* map = NewVisitedMap(i);
+            C2MapData* map = NewSaveBenchMap(i);
             profile->SetMapState(map->name, map);
         }
         profile->ApplySaveData(); // saving is allowed once a level's data is applied
         path = CCharacterProfile::GetSaveFolder() + u"Bench.sav";
     }
-    ~SLargeCharacter()
+    ~SSaveBenchCharacter()
     {
         CMainCore::DestroyInstance();
         DeleteOptionsInstance();
@@ -104,7 +104,7 @@ struct SLargeCharacter
 
 void BM_SaveCurrentGame(benchmark::State& state)
 {
-    SLargeCharacter character;
+    SSaveBenchCharacter character;
     for (auto _ : state)
         if (!character.profile->SaveCurrentGame(C2String(), false))
             state.SkipWithError("the save was not written");
@@ -114,15 +114,15 @@ BENCHMARK(BM_SaveCurrentGame)->Unit(benchmark::kMillisecond);
 
 void BM_SaveCurrentGameWithBackups(benchmark::State& state)
 {
-    SLargeCharacter character;
+    SSaveBenchCharacter character;
     for (auto _ : state)
         character.profile->SaveCurrentGame(C2String(), true);
 }
 BENCHMARK(BM_SaveCurrentGameWithBackups)->Unit(benchmark::kMillisecond);
 
-void BM_ArchiveStoreAlone(benchmark::State& state)
+void BM_SaveArchiveStoreAlone(benchmark::State& state)
 {
-    SLargeCharacter character;
+    SSaveBenchCharacter character;
     for (auto _ : state)
     {
         C2Archive archive;
@@ -131,11 +131,11 @@ void BM_ArchiveStoreAlone(benchmark::State& state)
         benchmark::DoNotOptimize(archive.GetSize());
     }
 }
-BENCHMARK(BM_ArchiveStoreAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveArchiveStoreAlone)->Unit(benchmark::kMillisecond);
 
-void BM_WriteFileAtomicAlone(benchmark::State& state)
+void BM_SaveWriteFileAtomicAlone(benchmark::State& state)
 {
-    SLargeCharacter character;
+    SSaveBenchCharacter character;
     C2Archive archive;
     archive.RewindForStore();
     character.profile->Serialize(archive);
@@ -149,5 +149,5 @@ void BM_WriteFileAtomicAlone(benchmark::State& state)
             state.SkipWithError("the bytes were not written");
     delete[] block;
 }
-BENCHMARK(BM_WriteFileAtomicAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWriteFileAtomicAlone)->Unit(benchmark::kMillisecond);
 } // namespace

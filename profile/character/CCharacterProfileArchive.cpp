@@ -24,16 +24,17 @@ namespace
 constexpr uint32_t kVersionTimesInCampaignState = gamedata::kVersionPlayTimeInState;
 // The least a stored map entry takes: the key's length and terminator (one
 // byte when narrow) and the description's first count.
-constexpr uint32_t kMinMapEntryBytes = 4 + 1 + 4;
+constexpr uint32_t kMinSavedMapEntryBytes = 4 + 1 + 4;
 
-CGLBattleCore* BattleCoreOrNull()
+CGLBattleCore* ArchiveBattleCore()
 {
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(false)->GetBattleCore() : nullptr;
+    CMainCore* core = CMainCore::FindInstance();
+    return core != nullptr ? core->GetBattleCore() : nullptr;
 }
 
-void WriteOldTail(C2Archive& archive, C2GameStateData& state)
+void WriteOldSaveTail(C2Archive& archive, C2GameStateData& state)
 {
-    const CGLBattleCore* battle = BattleCoreOrNull();
+    const CGLBattleCore* battle = ArchiveBattleCore();
     archive.WriteInt32(battle != nullptr ? battle->GetGameTimeMs() : 0);
     archive.WriteBool(static_cast<bool>(state.returnPoint));
     if (state.returnPoint)
@@ -46,7 +47,7 @@ void WriteOldTail(C2Archive& archive, C2GameStateData& state)
         archive.WriteInt16(field);
 }
 
-void ReadOldTail(C2Archive& archive, SSaveBody& body)
+void ReadOldSaveTail(C2Archive& archive, SSaveBody& body)
 {
     C2GameStateData& state = *body.state;
     archive.ReadInt32(body.gameTimeMs);
@@ -94,7 +95,7 @@ bool ReadSaveBody(C2Archive& archive, SSaveBody& body)
         return false;
     }
     int32_t count = 0;
-    if (!gamedata::ReadCount(archive, count, kMinMapEntryBytes))
+    if (!gamedata::ReadCount(archive, count, kMinSavedMapEntryBytes))
         return false;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -111,7 +112,7 @@ bool ReadSaveBody(C2Archive& archive, SSaveBody& body)
         body.maps.Set(key, description.release());
     }
     if (version < kVersionTimesInCampaignState)
-        ReadOldTail(archive, body);
+        ReadOldSaveTail(archive, body);
     if (archive.HasOverrun())
         return false;
     if (version <= gamedata::kVersionLastLairPositionReset)
@@ -152,7 +153,7 @@ void CCharacterProfile::Serialize(C2Archive& archive)
         entry.second->Serialize(archive);
     }
     if (archive.GetVersion() < kVersionTimesInCampaignState)
-        WriteOldTail(archive, state);
+        WriteOldSaveTail(archive, state);
 }
 
 bool CCharacterProfile::LoadFromArchive(C2Archive& archive)
@@ -176,7 +177,7 @@ void CCharacterProfile::TakeSaveBody(SSaveBody& body)
 {
     SwapSaveBody(body);
     if (body.hasGameTime)
-        if (CGLBattleCore* battle = BattleCoreOrNull())
+        if (CGLBattleCore* battle = ArchiveBattleCore())
             battle->SetGameTimeMs(body.gameTimeMs);
     // body now holds the previous campaign state and descriptions and deletes them.
 }

@@ -29,40 +29,40 @@ namespace
 constexpr uint32_t kAutoSaveSpacingMs = 30000;
 constexpr float kMapEntryAutoSaveDelayMs = 500.0f;
 constexpr int32_t kEventSaveAllowed = 46;
-constexpr const char16_t* kSaveExtension = u".sav";
-constexpr const char16_t* kCloudPrefix = u"Steam:\\";
-constexpr const char16_t* kBackupFolder = u"backup\\";
+constexpr const char16_t* kSaveFileExtension = u".sav";
+constexpr const char16_t* kSaveCloudPrefix = u"Steam:\\";
+constexpr const char16_t* kSaveBackupFolder = u"backup\\";
 // The second backup's name: "_2" before the extension.
 constexpr const char16_t* kSecondBackupSuffix = u"_2";
-constexpr int32_t kLogChannelCampaign = 2;
-constexpr int32_t kLogLevelWarning = 1;
-constexpr int32_t kLogLevelInfo = 3;
+constexpr int32_t kSaveLogChannel = 2;
+constexpr int32_t kSaveLogWarning = 1;
+constexpr int32_t kSaveLogInfo = 3;
 
-CMainCore* MainCoreOrNull() { return CMainCore::HasInstance() ? CMainCore::GetInstance(false) : nullptr; }
+CMainCore* SaveMainCore() { return CMainCore::FindInstance(); }
 
-void LogSave(int32_t level, const char16_t* format, const C2String& path)
+void LogSaveResult(int32_t level, const char16_t* format, const C2String& path)
 {
-    if (CMainCore* core = MainCoreOrNull())
+    if (CMainCore* core = SaveMainCore())
         if (CLogger* logger = core->GetLogger())
-            logger->Log(kLogChannelCampaign, level, C2String(format), path);
+            logger->Log(kSaveLogChannel, level, C2String(format), path);
 }
 
-CGLBattleCore* SaveFlowBattleCore()
+CGLBattleCore* SaveBattleCore()
 {
-    CMainCore* core = MainCoreOrNull();
+    CMainCore* core = SaveMainCore();
     return core != nullptr ? core->GetBattleCore() : nullptr;
 }
 
-bool HasLocalHero()
+bool SaveHasLocalHero()
 {
-    CGLBattleCore* battle = SaveFlowBattleCore();
+    CGLBattleCore* battle = SaveBattleCore();
     return battle != nullptr && battle->GetLocalHero() != nullptr;
 }
 
 // The local user's record, or null when there is no game control or no such user.
-SUser* FindLocalUser()
+SUser* SaveFindLocalUser()
 {
-    CMainCore* core = MainCoreOrNull();
+    CMainCore* core = SaveMainCore();
     CClientGameControl* control = core != nullptr ? core->GetGameControl() : nullptr;
     return control != nullptr ? control->FindUser(control->GetOwnUserId()) : nullptr;
 }
@@ -70,7 +70,7 @@ SUser* FindLocalUser()
 // A save of the running game waits while the local user is between maps.
 bool LocalUserAllowsSaving()
 {
-    const SUser* user = FindLocalUser();
+    const SUser* user = SaveFindLocalUser();
     return user == nullptr || user->m_UserState == SUser::kStatePlaying;
 }
 
@@ -94,7 +94,7 @@ bool OpenSaveArchive(const C2String& saveName, bool fullPath, C2Archive& archive
     {
         if (!CCharacterProfile::IsSafeSaveName(name))
             return false;
-        name += kSaveExtension;
+        name += kSaveFileExtension;
     }
     if (fromCloud)
         return CSteamHolder::GetInstance()->LoadUserFile(name, archive);
@@ -105,7 +105,7 @@ bool OpenSaveArchive(const C2String& saveName, bool fullPath, C2Archive& archive
 // second-to-last. A failed step is not reported: the save itself goes on.
 void RotateBackups(const C2String& savePath, const C2String& characterName)
 {
-    const C2String last = CCharacterProfile::GetSaveFolder() + kBackupFolder + characterName + kSaveExtension;
+    const C2String last = CCharacterProfile::GetSaveFolder() + kSaveBackupFolder + characterName + kSaveFileExtension;
     C2String secondLast = last;
     secondLast.Insert(secondLast.GetLength() - 4, kSecondBackupSuffix);
     CreateDirectoryPath(last, true);
@@ -137,7 +137,7 @@ bool CCharacterProfile::LoadGame(const C2String& saveName, bool fullPath)
     SSaveBody body;
     if (!OpenSaveArchive(saveName, fullPath, archive, fromCloud) || !ReadAcceptedSave(archive, fromCloud, body))
     {
-        LogSave(kLogLevelWarning, u"The save \"%s\" was not loaded", saveName);
+        LogSaveResult(kSaveLogWarning, u"The save \"%s\" was not loaded", saveName);
         return false;
     }
     TakeSaveBody(body);
@@ -155,16 +155,16 @@ bool CCharacterProfile::SaveCurrentGame(C2String path, bool backup)
     const C2String& name = GameState->characterName;
     if ((GameState->cloudSave || path.GetLength() == 0) && !IsSafeSaveName(name))
     {
-        LogSave(kLogLevelWarning, u"The character name \"%s\" cannot name a save file", name);
+        LogSaveResult(kSaveLogWarning, u"The character name \"%s\" cannot name a save file", name);
         return false;
     }
     if (GameState->cloudSave)
     {
-        path = C2String(kCloudPrefix) + name + kSaveExtension;
+        path = C2String(kSaveCloudPrefix) + name + kSaveFileExtension;
     }
     else if (path.GetLength() == 0)
     {
-        path = GetSaveFolder() + name + kSaveExtension;
+        path = GetSaveFolder() + name + kSaveFileExtension;
         if (backup && IsSaveFile(path))
             RotateBackups(path, name);
     }
@@ -174,7 +174,7 @@ bool CCharacterProfile::SaveCurrentGame(C2String path, bool backup)
     UpdateSaveData(true);
     CaptureMapState();
 
-    CMainCore* core = MainCoreOrNull();
+    CMainCore* core = SaveMainCore();
     bool saved = false;
     if (core == nullptr || core->GetProfile() != this)
     {
@@ -199,7 +199,7 @@ bool CCharacterProfile::SaveCurrentGame(C2String path, bool backup)
             SwapSaveBody(body);
         }
     }
-    LogSave(saved ? kLogLevelInfo : kLogLevelWarning, saved ? u"Saved \"%s\"" : u"The save \"%s\" was not written",
+    LogSaveResult(saved ? kSaveLogInfo : kSaveLogWarning, saved ? u"Saved \"%s\"" : u"The save \"%s\" was not written",
             path);
     return saved;
 }
@@ -221,7 +221,7 @@ bool CCharacterProfile::SaveGame(const C2String& path)
     const bool saved = archive.SaveToFile(path, false, true);
     GameState->cloudSave = cloudSave;
     LoadedFromCloud = loadedFromCloud;
-    LogSave(saved ? kLogLevelInfo : kLogLevelWarning, saved ? u"Saved \"%s\"" : u"The save \"%s\" was not written",
+    LogSaveResult(saved ? kSaveLogInfo : kSaveLogWarning, saved ? u"Saved \"%s\"" : u"The save \"%s\" was not written",
             path);
     return saved;
 }
@@ -307,7 +307,7 @@ void CCharacterProfile::Update(float step)
     // The quest window and the ink monster join with their owners.
     if (BossfightManager != nullptr)
         BossfightManager->Update(step);
-    if (!HasLocalHero())
+    if (!SaveHasLocalHero())
         return;
     if (InventoryRepairPending)
     {
@@ -324,9 +324,9 @@ void CCharacterProfile::Update(float step)
 // their owners.
 void CCharacterProfile::UpdateSaveData(bool /*withPositions*/)
 {
-    CGLBattleCore* battle = SaveFlowBattleCore();
+    CGLBattleCore* battle = SaveBattleCore();
     if (!SavingAllowed || GameState == nullptr || battle == nullptr || battle->GetLocalPlayer() == nullptr ||
-        FindLocalUser() == nullptr)
+        SaveFindLocalUser() == nullptr)
         return;
     GameLeastForm("CCharacterProfile::UpdateSaveData");
     GameState->currentMap = CurrentMapPath;

@@ -26,7 +26,7 @@ namespace
 void DropSaveTestRenderCommand(CCoreThreadInterchangeData* command) { delete command; }
 
 // A campaign state whose gold tells its saves apart.
-C2GameStateData* NewSaveState(const char16_t* name, int32_t gold)
+C2GameStateData* SaveTestState(const char16_t* name, int32_t gold)
 {
     auto* state = new C2GameStateData();
     state->characterName = name;
@@ -35,7 +35,7 @@ C2GameStateData* NewSaveState(const char16_t* name, int32_t gold)
     return state;
 }
 
-C2MapData* NewMapDescription(const char16_t* name)
+C2MapData* SaveTestMap(const char16_t* name)
 {
     auto* description = new C2MapData();
     description->name = name;
@@ -43,7 +43,7 @@ C2MapData* NewMapDescription(const char16_t* name)
 }
 
 // The profile's save body at a version.
-std::vector<uint8_t> ProfileBytes(CCharacterProfile& profile, uint32_t version = C2Archive::CurrentVersion)
+std::vector<uint8_t> SaveTestBodyBytes(CCharacterProfile& profile, uint32_t version = C2Archive::CurrentVersion)
 {
     C2Archive archive;
     archive.RewindForStore();
@@ -53,7 +53,7 @@ std::vector<uint8_t> ProfileBytes(CCharacterProfile& profile, uint32_t version =
 }
 
 // The bytes of a save file of the profile: header, compression byte, body.
-std::vector<uint8_t> SaveFileBytes(CCharacterProfile& profile, uint32_t version)
+std::vector<uint8_t> SaveTestFileBytes(CCharacterProfile& profile, uint32_t version)
 {
     C2Archive archive;
     archive.RewindForStore();
@@ -67,17 +67,17 @@ std::vector<uint8_t> SaveFileBytes(CCharacterProfile& profile, uint32_t version)
     return bytes;
 }
 
-std::filesystem::path OnDisk(const C2String& gamePath) { return platform::ResolvePath(ViewOf(gamePath)); }
+std::filesystem::path SaveTestOnDisk(const C2String& gamePath) { return platform::ResolvePath(ViewOf(gamePath)); }
 
-void PutFile(const C2String& gamePath, const std::vector<uint8_t>& bytes)
+void SaveTestPutFile(const C2String& gamePath, const std::vector<uint8_t>& bytes)
 {
-    std::filesystem::create_directories(OnDisk(gamePath).parent_path());
-    std::ofstream out(OnDisk(gamePath), std::ios::binary);
+    std::filesystem::create_directories(SaveTestOnDisk(gamePath).parent_path());
+    std::ofstream out(SaveTestOnDisk(gamePath), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The campaign state of a save file, or nothing when it does not read.
-std::optional<C2GameStateData> StateInFile(const C2String& gamePath)
+std::optional<C2GameStateData> SaveTestStateInFile(const C2String& gamePath)
 {
     C2Archive archive;
     C2GameStateData state;
@@ -86,9 +86,9 @@ std::optional<C2GameStateData> StateInFile(const C2String& gamePath)
     return state;
 }
 
-int32_t GoldInFile(const C2String& gamePath)
+int32_t SaveTestGoldInFile(const C2String& gamePath)
 {
-    const std::optional<C2GameStateData> state = StateInFile(gamePath);
+    const std::optional<C2GameStateData> state = SaveTestStateInFile(gamePath);
     return state ? state->gold : -1;
 }
 } // namespace
@@ -155,15 +155,15 @@ TEST_F(SaveGamesTest, SaveVersionsOutsideTheWindowAreRefused)
     for (const Case& c : cases)
     {
         CCharacterProfile source;
-        C2GameStateData* state = NewSaveState(u"Versions", 7);
+        C2GameStateData* state = SaveTestState(u"Versions", 7);
         state->returnPoint.reset(new C2ReturnPoint());
         state->returnPoint->mapName = u"Forest";
         state->returnPoint->position = D3DXVECTOR2(1.0f, 2.0f);
         state->saveTime.wYear = 2026;
         state->saveTime.wSecond = 42;
         source.SetGameState(state);
-        source.SetMapState(u"Village", NewMapDescription(u"Village"));
-        PutFile(SavePath(u"Versions.sav"), SaveFileBytes(source, c.version));
+        source.SetMapState(u"Village", SaveTestMap(u"Village"));
+        SaveTestPutFile(SavePath(u"Versions.sav"), SaveTestFileBytes(source, c.version));
 
         CCharacterProfile target;
         EXPECT_EQ(target.LoadGame(u"Versions", false), c.loads) << c.version;
@@ -198,14 +198,14 @@ TEST_F(SaveGamesTest, OldSavesOnTheLairForgetWhereTheCharactersStood)
     for (const Case& c : cases)
     {
         CCharacterProfile source;
-        C2GameStateData* state = NewSaveState(u"Lair", 1);
+        C2GameStateData* state = SaveTestState(u"Lair", 1);
         state->lair.lairMapName = c.lairMap;
         state->hero.position = D3DXVECTOR2(10.0f, 20.0f);
         state->hero.direction = D3DXVECTOR2(1.0f, 0.0f);
         state->companion.position = D3DXVECTOR2(30.0f, 40.0f);
         state->companion.direction = D3DXVECTOR2(0.0f, 1.0f);
         source.SetGameState(state);
-        const std::vector<uint8_t> bytes = SaveFileBytes(source, c.version);
+        const std::vector<uint8_t> bytes = SaveTestFileBytes(source, c.version);
         C2Archive archive;
         ASSERT_TRUE(archive.LoadFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size())));
 
@@ -222,25 +222,25 @@ TEST_F(SaveGamesTest, OldSavesOnTheLairForgetWhereTheCharactersStood)
 TEST_F(SaveGamesTest, AFailedLoadChangesNothing)
 {
     // The profile holds a cloud character; nothing of it may change.
-    C2GameStateData* kept = NewSaveState(u"Keeper", 5);
+    C2GameStateData* kept = SaveTestState(u"Keeper", 5);
     kept->cloudSave = true;
     profile->SetGameState(kept);
     profile->LoadedFromCloud = true;
-    profile->SetMapState(u"Village", NewMapDescription(u"Village"));
-    const std::vector<uint8_t> before = ProfileBytes(*profile);
+    profile->SetMapState(u"Village", SaveTestMap(u"Village"));
+    const std::vector<uint8_t> before = SaveTestBodyBytes(*profile);
 
     CCharacterProfile good;
-    good.SetGameState(NewSaveState(u"Bad", 9));
-    const std::vector<uint8_t> valid = SaveFileBytes(good, C2Archive::CurrentVersion);
+    good.SetGameState(SaveTestState(u"Bad", 9));
+    const std::vector<uint8_t> valid = SaveTestFileBytes(good, C2Archive::CurrentVersion);
     std::vector<uint8_t> truncated(valid.begin(), valid.end() - 3);
     // A body without map descriptions ends with their count.
     std::vector<uint8_t> countPastTheEnd = valid;
     countPastTheEnd[countPastTheEnd.size() - 4] = 0xE8;
     countPastTheEnd[countPastTheEnd.size() - 3] = 0x03;
     good.GetGameState()->cloudSave = true;
-    const std::vector<uint8_t> cloudOnDisk = SaveFileBytes(good, C2Archive::CurrentVersion);
+    const std::vector<uint8_t> cloudOnDisk = SaveTestFileBytes(good, C2Archive::CurrentVersion);
     good.GetGameState()->cloudSave = false;
-    const std::vector<uint8_t> tooNew = SaveFileBytes(good, 722);
+    const std::vector<uint8_t> tooNew = SaveTestFileBytes(good, 722);
 
     struct Case
     {
@@ -253,14 +253,14 @@ TEST_F(SaveGamesTest, AFailedLoadChangesNothing)
                           {"map count past the end", countPastTheEnd}};
     for (const Case& c : cases)
     {
-        PutFile(SavePath(u"Bad.sav"), c.bytes);
+        SaveTestPutFile(SavePath(u"Bad.sav"), c.bytes);
         EXPECT_FALSE(profile->LoadGame(u"Bad", false)) << c.what;
-        EXPECT_EQ(ProfileBytes(*profile), before) << c.what;
+        EXPECT_EQ(SaveTestBodyBytes(*profile), before) << c.what;
         EXPECT_EQ(profile->GetGameState(), kept) << c.what;
         EXPECT_TRUE(profile->LoadedFromCloud) << c.what;
     }
     // The same file whole loads, and takes the storage it was read from.
-    PutFile(SavePath(u"Bad.sav"), valid);
+    SaveTestPutFile(SavePath(u"Bad.sav"), valid);
     EXPECT_TRUE(profile->LoadGame(u"bad", false));
     EXPECT_EQ(profile->GetGameState()->gold, 9);
     EXPECT_FALSE(profile->LoadedFromCloud);
@@ -279,7 +279,7 @@ TEST_F(SaveGamesTest, UnsafeSaveNamesAreRefused)
         EXPECT_EQ(CCharacterProfile::IsSafeSaveName(c.name), c.safe) << C2String(c.name).GetNarrow();
 
     // A character whose name holds a separator is not saved beside the folder.
-    PlayCharacter(NewSaveState(u"..\\..\\Escape", 1));
+    PlayCharacter(SaveTestState(u"..\\..\\Escape", 1));
     EXPECT_FALSE(profile->SaveCurrentGame(C2String(), true));
     EXPECT_FALSE(profile->LoadGame(u"..\\Escape", false));
     EXPECT_FALSE(std::filesystem::exists(m_Folder.Root() / "Documents" / "Escape.sav"));
@@ -287,36 +287,36 @@ TEST_F(SaveGamesTest, UnsafeSaveNamesAreRefused)
 
 TEST_F(SaveGamesTest, ThreeSavesRotateTwoBackups)
 {
-    C2GameStateData* state = NewSaveState(u"X", 1);
+    C2GameStateData* state = SaveTestState(u"X", 1);
     PlayCharacter(state);
     for (int32_t gold = 1; gold <= 3; ++gold)
     {
         state->gold = gold;
         EXPECT_TRUE(profile->SaveCurrentGame(C2String(), true)) << gold;
     }
-    EXPECT_EQ(GoldInFile(SavePath(u"X.sav")), 3);
-    EXPECT_EQ(GoldInFile(SavePath(u"backup\\X.sav")), 2);
-    EXPECT_EQ(GoldInFile(SavePath(u"backup\\X_2.sav")), 1);
+    EXPECT_EQ(SaveTestGoldInFile(SavePath(u"X.sav")), 3);
+    EXPECT_EQ(SaveTestGoldInFile(SavePath(u"backup\\X.sav")), 2);
+    EXPECT_EQ(SaveTestGoldInFile(SavePath(u"backup\\X_2.sav")), 1);
 
     // A given path is written as it is, without backups.
     const C2String elsewhere = m_Folder.GamePath(u"elsewhere.sav");
     state->gold = 4;
     EXPECT_TRUE(profile->SaveCurrentGame(elsewhere, true));
-    EXPECT_EQ(GoldInFile(elsewhere), 4);
-    EXPECT_EQ(GoldInFile(SavePath(u"backup\\X.sav")), 2);
+    EXPECT_EQ(SaveTestGoldInFile(elsewhere), 4);
+    EXPECT_EQ(SaveTestGoldInFile(SavePath(u"backup\\X.sav")), 2);
 }
 
 TEST_F(SaveGamesTest, ACloudCharacterGetsNoBackups)
 {
-    C2GameStateData* state = NewSaveState(u"Cloudy", 1);
+    C2GameStateData* state = SaveTestState(u"Cloudy", 1);
     state->cloudSave = true;
     PlayCharacter(state);
     profile->LoadedFromCloud = true;
     // Without the online service the cloud cannot take it, and says so.
     EXPECT_FALSE(profile->SaveCurrentGame(C2String(), true));
     EXPECT_FALSE(profile->SaveCurrentGame(C2String(), true));
-    EXPECT_FALSE(std::filesystem::exists(OnDisk(SavePath(u"backup"))));
-    EXPECT_FALSE(std::filesystem::exists(OnDisk(SavePath(u"Cloudy.sav"))));
+    EXPECT_FALSE(std::filesystem::exists(SaveTestOnDisk(SavePath(u"backup"))));
+    EXPECT_FALSE(std::filesystem::exists(SaveTestOnDisk(SavePath(u"Cloudy.sav"))));
     // Nor does a cloud name load without it.
     EXPECT_FALSE(profile->LoadGame(u"steam:\\Cloudy", false));
     EXPECT_TRUE(profile->LoadedFromCloud);
@@ -326,16 +326,16 @@ TEST_F(SaveGamesTest, AScenarioSaveKeepsTheFilesCampaign)
 {
     // The file holds the scenario's progress and a visited map.
     CCharacterProfile file;
-    C2GameStateData* stored = NewSaveState(u"Scenarist", 1);
+    C2GameStateData* stored = SaveTestState(u"Scenarist", 1);
     stored->advanceLevel = 5;
     stored->hero.position = D3DXVECTOR2(5.0f, 5.0f);
     stored->completedQuests.Add(11);
     file.SetGameState(stored);
-    file.SetMapState(u"Forest", NewMapDescription(u"Forest"));
-    PutFile(SavePath(u"Scenarist.sav"), SaveFileBytes(file, C2Archive::CurrentVersion));
+    file.SetMapState(u"Forest", SaveTestMap(u"Forest"));
+    SaveTestPutFile(SavePath(u"Scenarist.sav"), SaveTestFileBytes(file, C2Archive::CurrentVersion));
 
     profile->SetQuestFolder(u"Scenario\\Test", false);
-    C2GameStateData* playing = NewSaveState(u"Scenarist", 999);
+    C2GameStateData* playing = SaveTestState(u"Scenarist", 999);
     playing->hero.unitType = 77;
     playing->hero.position = D3DXVECTOR2(9.0f, 9.0f);
     playing->completedQuests.Add(12);
@@ -372,7 +372,7 @@ TEST_F(SaveGamesTest, AutomaticSavesKeepTheirDistance)
                           {"at 30000 ms", 30000, 0.0f, {}, true},
                           {"delay 500 over 250 + 250", 30000, 500.0f, {250.0f, 250.0f}, true},
                           {"delay 500 after 250", 30000, 500.0f, {250.0f}, false}};
-    C2GameStateData* state = NewSaveState(u"Auto", 0);
+    C2GameStateData* state = SaveTestState(u"Auto", 0);
     PlayCharacter(state);
     for (const Case& c : cases)
     {
@@ -383,7 +383,7 @@ TEST_F(SaveGamesTest, AutomaticSavesKeepTheirDistance)
         profile->AutoSave(c.delay, false);
         for (float frame : c.frames)
             profile->UpdatePendingAutosave(frame);
-        EXPECT_EQ(GoldInFile(SavePath(u"Auto.sav")), c.saved ? 2 : 1) << c.what;
+        EXPECT_EQ(SaveTestGoldInFile(SavePath(u"Auto.sav")), c.saved ? 2 : 1) << c.what;
         profile->PendingAutosaveDelay = 0.0f;
     }
 }
