@@ -2,6 +2,8 @@
 // its character; the program ends; the next start loads that save back.
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "gamelogic/cores/CGameCoreThread.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "platform/FileSystem.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,6 +29,11 @@ std::string ReadSaveBytes(const C2String& gamePath)
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+bool SaveFileExists(const C2String& gamePath)
+{
+    return std::filesystem::exists(platform::ResolvePath(ViewOf(gamePath)));
 }
 
 // The documents folder of the saves is a temporary one.
@@ -87,4 +95,29 @@ TEST_F(QuickStartRestartTest, ANewCharacterStartedHeadlessIsSavedAndTheNextStart
     ASSERT_TRUE(core->SaveProfile(m_elsewhere.GamePath(u"again.sav")));
     EXPECT_EQ(m_elsewhere.ReadFile("again.sav"), firstRun);
     EXPECT_EQ(ReadSaveBytes(save), firstRun) << "a start does not write the save";
+}
+
+TEST_F(QuickStartRestartTest, TheGameThreadMakesTheQuickStartCharacterOnceWhileTheGameStarts)
+{
+    C2ConstArray::SetInt(ConstId::NO_MENU, 1);
+    RunGraphicsTick();
+    auto* init = new CGameCoreThread::CInitializeData();
+    init->nWidth = 1280;
+    init->nHeight = 720;
+    CGameCoreThread::SetInitializeData(init);
+    CGameCoreThread::Start();
+    CGameCoreThread::Tick();
+    CCharacterProfile* profile = CMainCore::GetInstance(false)->GetProfile();
+    ASSERT_NE(profile->GetGameState(), nullptr);
+    EXPECT_TRUE(SaveFileExists(CCharacterProfile::GetSaveFolder() + u"Zad Kelmoth.sav"));
+    // Gold earned after the start stays: later frames do not make the character anew.
+    profile->GetGameState()->gold = 77;
+    for (int32_t frame = 0; frame < 3; ++frame)
+        CGameCoreThread::Tick();
+    ASSERT_NE(profile->GetGameState(), nullptr);
+    EXPECT_EQ(profile->GetGameState()->gold, 77);
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeNone) << "the menu was not chosen";
+
+    CGameCoreThread::RequestQuit();
+    CGameCoreThread::Tick();
 }

@@ -18,6 +18,7 @@
 #include "profile/character/CCharacterProfile.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
+#include "tests/gamecontrol/support/TestNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -311,4 +312,20 @@ TEST_F(StartGameTest, ASaveMarkedForAMultiplayerStartIsCopiedAsItWasBeforeTheSta
 
     ASSERT_TRUE(m_profile->StartGame(u"Ayla", u"", false, false));
     EXPECT_EQ(ReadHostFile(copy), saved);
+}
+
+TEST_F(StartGameTest, TheServerCreationWindowsStartOpensTheNetworkSession)
+{
+    CTestNetworkHub hub;
+    m_control->SetNetwork(hub.AddMachine(m_control));
+    ASSERT_TRUE(m_profile->CreateNewCharacter(u"Ayla", DIFFICULTY_NORMAL, false, false));
+    ASSERT_TRUE(m_profile->StartGame(u"Ayla", u"", false, true));
+    CServerGameControl* server = m_control->GetLocalServer();
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(server->IsNetworkGameOpen());
+    EXPECT_EQ(hub.GetHost(), m_control->GetNetwork());
+    EXPECT_TRUE(server->GetSettings().m_GameName.Equals(u"Ayla's game"));
+    // The hub goes before the main core's control: close the game and hand the control its own transport back.
+    server->SetNetworkGameOpen(false);
+    m_control->SetNetwork(&m_network);
 }
