@@ -10,7 +10,7 @@
 
 int32_t CLairTrapGrid::GetUsedCapacity() const
 {
-    CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance(false) : nullptr;
+    CMainCore* core = CMainCore::FindInstance();
     CEntityManager* entities = core != nullptr ? core->GetEntityManager() : nullptr;
     CTrapPropertiesMap* types = core != nullptr ? core->GetTrapPropertiesMap() : nullptr;
     if (entities == nullptr || types == nullptr)

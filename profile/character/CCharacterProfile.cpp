@@ -46,7 +46,7 @@ int32_t SaturatingAdd(int32_t value, int64_t delta)
 
 CHero* LocalHero()
 {
-    CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance(true) : nullptr;
+    CMainCore* core = CMainCore::FindInstance();
     CGLBattleCore* battle = core != nullptr ? core->GetBattleCore() : nullptr;
     return battle != nullptr ? battle->GetLocalHero() : nullptr;
 }
@@ -299,7 +299,7 @@ void CCharacterProfile::RemoveArtifactByPointer(CArtifact* artifact)
 
 void CCharacterProfile::RestoreMapArtifacts()
 {
-    CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance(true) : nullptr;
+    CMainCore* core = CMainCore::FindInstance();
     CGLBattleCore* battle = core != nullptr ? core->GetBattleCore() : nullptr;
     const C2MapData* description = battle != nullptr ? battle->GetMapDescription() : nullptr;
     if (description == nullptr)

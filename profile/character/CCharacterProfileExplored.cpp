@@ -36,7 +36,7 @@ int32_t TruncClamped(float value, int32_t low, int32_t high)
 
 bool CCharacterProfile::GetExploredArea(SExploredArea& out)
 {
-    const C2QuadNet* net = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetQuadNet() : nullptr;
+    const C2QuadNet* net = CMainCore::FindQuadNet();
     D3DXVECTOR2 low, high;
     if (net == nullptr || !net->GetTotalBounds(low, high))
         return false;

@@ -40,18 +40,16 @@ constexpr int32_t kSaveLogChannel = 2;
 constexpr int32_t kSaveLogWarning = 1;
 constexpr int32_t kSaveLogInfo = 3;
 
-CMainCore* SaveMainCore() { return CMainCore::FindInstance(); }
-
 void LogSaveResult(int32_t level, const char16_t* format, const C2String& path)
 {
-    if (CMainCore* core = SaveMainCore())
+    if (CMainCore* core = CMainCore::FindInstance())
         if (CLogger* logger = core->GetLogger())
             logger->Log(kSaveLogChannel, level, C2String(format), path);
 }
 
 CGLBattleCore* SaveBattleCore()
 {
-    CMainCore* core = SaveMainCore();
+    CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetBattleCore() : nullptr;
 }
 
@@ -64,7 +62,7 @@ bool SaveHasLocalHero()
 // The local user's record, or null when there is no game control or no such user.
 SUser* SaveFindLocalUser()
 {
-    CMainCore* core = SaveMainCore();
+    CMainCore* core = CMainCore::FindInstance();
     CClientGameControl* control = core != nullptr ? core->GetGameControl() : nullptr;
     return control != nullptr ? control->FindUser(control->GetOwnUserId()) : nullptr;
 }
@@ -191,7 +189,7 @@ bool CCharacterProfile::SaveCurrentGame(C2String path, bool backup)
     UpdateSaveData(true);
     CaptureMapState();
 
-    CMainCore* core = SaveMainCore();
+    CMainCore* core = CMainCore::FindInstance();
     bool saved = false;
     if (core == nullptr || core->GetProfile() != this)
     {

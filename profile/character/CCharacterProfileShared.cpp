@@ -192,7 +192,7 @@ bool CCharacterProfile::DestroyGenerator(int32_t slot, bool fromNetwork)
         SendGeneratorToRealmUsers(EGCM_DESTROY_GENERATOR, slot);
 
     // Without the capacity the generator gave, traps go until the rest fits.
-    CEntityManager* entities = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetEntityManager() : nullptr;
+    CEntityManager* entities = CMainCore::FindEntityManager();
     if (slot <= 2 && entities != nullptr && LairTrapGrid != nullptr)
     {
         int32_t limit = entities->m_Traps.GetCount();
