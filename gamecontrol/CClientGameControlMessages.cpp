@@ -122,7 +122,7 @@ CIDHolder* CClientGameControl::FindObjectByHolder(const SIDHolder& holder)
 
 bool CClientGameControl::DeferUntilLocalHero(uint32_t sender, const uint8_t* block, uint32_t length)
 {
-    CGLBattleCore* battle = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetBattleCore() : nullptr;
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
     if (battle != nullptr && battle->GetLocalHero() != nullptr)
         return false;
     StoreMessage(block, length, sender);

@@ -20,18 +20,13 @@ namespace
 {
 using RealmTable = CGameMessageTable<CRealmControl>;
 
-CCharacterProfile* Profile()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetProfile() : nullptr;
-}
-
 // The description a user entering the map starts from: the running map's
 // state when this machine plays it, else the map file with the profile's
 // stored state. Null when neither exists.
 std::unique_ptr<C2MapData> DescriptionToSend(const C2String& mapName)
 {
-    CCharacterProfile* profile = Profile();
-    CGLBattleCore* battle = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetBattleCore() : nullptr;
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
     if (profile != nullptr && !profile->GetResetNextMapState() && battle != nullptr && battle->IsLevelLoaded() &&
         profile->GetCurrentMapPath().EqualsNoCase(mapName))
     {

@@ -309,7 +309,7 @@ void CServerGameControl::Update(float frameTime)
 void CServerGameControl::FillServerGameInfo(SServerGameInfo& info)
 {
     const C2GameStateData* campaign = GetHostCampaign();
-    const CCharacterProfile* profile = GetHostProfile();
+    const CCharacterProfile* profile = CMainCore::FindProfile();
     const bool questFolder = profile != nullptr && profile->HasQuestFolder;
     info.m_GameName = m_Settings.m_GameName;
     info.m_PlayerCount = m_Users.GetCount();
@@ -337,7 +337,7 @@ void CServerGameControl::ResetForLocalGame()
         m_AcceptedUsers.Add(local);
     }
     m_Realms.DeleteAll();
-    const CCharacterProfile* profile = GetHostProfile();
+    const CCharacterProfile* profile = CMainCore::FindProfile();
     CServerRealm* realm = CreateRealm(profile != nullptr ? profile->GetCurrentMapPath() : C2String());
     realm->ResetToUser(local);
     m_RealmSliceStamps.Clear();

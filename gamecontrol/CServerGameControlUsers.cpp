@@ -133,7 +133,7 @@ void CServerGameControl::AcceptUser(uint32_t userId)
 
     // The start place: the campaign's current story place by its town
     // portal, unless the user starts where the host is.
-    const CCharacterProfile* profile = GetHostProfile();
+    const CCharacterProfile* profile = CMainCore::FindProfile();
     const C2GameStateData* campaign = GetHostCampaign();
     const bool questFolder = profile != nullptr && profile->HasQuestFolder;
     C2String map = campaign != nullptr ? campaign->currentMap : C2String();
@@ -189,7 +189,7 @@ void CServerGameControl::SendInitChangeMap(uint32_t userId, const C2String& map,
 
 void CServerGameControl::SendServerInfo(uint32_t userId)
 {
-    CCharacterProfile* profile = GetHostProfile();
+    CCharacterProfile* profile = CMainCore::FindProfile();
     if (profile != nullptr)
         profile->UpdateSaveData(false);
     const C2GameStateData* held = GetHostCampaign();

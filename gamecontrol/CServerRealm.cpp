@@ -1,5 +1,6 @@
 #include "gamecontrol/CServerRealm.h"
 
+#include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerGameControl.h"
@@ -97,7 +98,7 @@ void CServerRealm::RemoveUser(uint32_t userId)
 
 void CServerRealm::SetMaster(uint32_t userId)
 {
-    CCharacterProfile* profile = GetHostProfile();
+    CCharacterProfile* profile = CMainCore::FindProfile();
     C2MapData* description = profile != nullptr ? profile->GetMapDescription(m_Map, true) : nullptr;
     if (m_Master == 0)
     {

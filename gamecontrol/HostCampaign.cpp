@@ -4,20 +4,15 @@
 #include "gamedata/state/C2GameStateData.h"
 #include "profile/character/CCharacterProfile.h"
 
-CCharacterProfile* GetHostProfile()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetProfile() : nullptr;
-}
-
 const C2GameStateData* GetHostCampaign()
 {
-    const CCharacterProfile* profile = GetHostProfile();
+    const CCharacterProfile* profile = CMainCore::FindProfile();
     return profile != nullptr ? profile->GetGameState() : nullptr;
 }
 
 int32_t GetHostAdvanceValue()
 {
-    const CCharacterProfile* profile = GetHostProfile();
+    const CCharacterProfile* profile = CMainCore::FindProfile();
     if (profile != nullptr && profile->HasQuestFolder)
         return -1;
     const C2GameStateData* campaign = GetHostCampaign();

@@ -1,13 +1,10 @@
 #pragma once
-// What the host's server reads of its own player: the profile and its
-// campaign state, through the main core.
+// What the host's server reads of its own player's campaign state, through
+// the main core's profile.
 #include <cstdint>
 
 class C2GameStateData;
-class CCharacterProfile;
 
-// The host's profile, null without a main core.
-CCharacterProfile* GetHostProfile();
 // The host's campaign state, null while the profile holds none.
 const C2GameStateData* GetHostCampaign();
 // -1 when the host plays from a quest folder of its own, else the campaign's

@@ -14,15 +14,10 @@ namespace
 constexpr uint8_t kFromServerOrRealmMaster = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER;
 constexpr uint8_t kFromUsers = GAME_MESSAGE_FROM_LOCAL_USER | GAME_MESSAGE_FROM_REMOTE_USER;
 
-CCharacterProfile* SharedCampaignProfile()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetProfile() : nullptr;
-}
-
 void ApplyGenerator(const uint8_t* block, uint32_t length, bool fromNetwork)
 {
     SGCM_GeneratorSlot message;
-    CCharacterProfile* profile = SharedCampaignProfile();
+    CCharacterProfile* profile = CMainCore::FindProfile();
     if (profile == nullptr || !SGCM_GeneratorSlot::Read(block, length, message))
         return;
     if (message.m_Id == EGCM_BUILD_GENERATOR)
@@ -44,7 +39,7 @@ bool ReadStoryDataName(const uint8_t* block, uint32_t length, C2String& name)
 void ApplyAddStoryData(const uint8_t* block, uint32_t length, bool fromNetwork)
 {
     C2String name;
-    CCharacterProfile* profile = SharedCampaignProfile();
+    CCharacterProfile* profile = CMainCore::FindProfile();
     if (profile != nullptr && ReadStoryDataName(block, length, name))
         profile->AddStoryData(name, true, fromNetwork);
 }
@@ -52,7 +47,7 @@ void ApplyAddStoryData(const uint8_t* block, uint32_t length, bool fromNetwork)
 void ApplyDeleteStoryData(const uint8_t* block, uint32_t length, bool fromNetwork)
 {
     SGCM_DeleteStoryData message;
-    CCharacterProfile* profile = SharedCampaignProfile();
+    CCharacterProfile* profile = CMainCore::FindProfile();
     if (profile != nullptr && SGCM_DeleteStoryData::Read(block, length, message))
         profile->DeleteStoryDataByHash(message.m_Hash, fromNetwork);
 }

@@ -47,7 +47,6 @@ float LevelValue(const A2Array<float>& table, int32_t level)
 
 namespace
 {
-
 CSkillActionData CloneActionData(const CSkillActionData& data)
 {
     CSkillActionData copy;
@@ -55,7 +54,6 @@ CSkillActionData CloneActionData(const CSkillActionData& data)
     copy.levelValues = data.levelValues;
     return copy;
 }
-
 } // namespace
 
 C2Skill::C2Skill(const C2Skill& other)
@@ -138,12 +136,6 @@ float C2Skill::GetDisplayRange(int32_t) const
 
 namespace
 {
-
-CGLBattleCore* BattleCore()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetBattleCore() : nullptr;
-}
-
 // Skills name each other through missile, create-magic and mine actions; a
 // modded set may name them in a circle, so each skill is preloaded once.
 void Preload(C2Skill& skill, const C2SkillMap* registry, std::set<uint32_t>& visited)
@@ -159,7 +151,7 @@ void Preload(C2Skill& skill, const C2SkillMap* registry, std::set<uint32_t>& vis
             CMainCore::PostRenderCommand(new CCTID_RC_LoadSoldier(path, static_cast<int32_t>(skill.totemModelId),
                                                                   A2Array<uint32_t>(), false, C2String()));
     }
-    CGLBattleCore* battle = BattleCore();
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
     if (battle != nullptr)
     {
         if (skill.totemIdleEffectFileName.GetLength() > 0)
@@ -203,7 +195,6 @@ void Preload(C2Skill& skill, const C2SkillMap* registry, std::set<uint32_t>& vis
         }
     }
 }
-
 } // namespace
 
 void C2Skill::PreloadAssets()

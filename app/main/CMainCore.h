@@ -102,6 +102,13 @@ public:
     static CEntityManager* FindEntityManager() { return s_pInstance != nullptr ? s_pInstance->m_pEntityManager : nullptr; }
     // The main core's navigation net when both exist, else null.
     static C2QuadNet* FindQuadNet() { return s_pInstance != nullptr ? s_pInstance->GetQuadNet() : nullptr; }
+    // The main core's battle core, character profile and game control when they exist, else null.
+    static CGLBattleCore* FindBattleCore() { return s_pInstance != nullptr ? s_pInstance->GetBattleCore() : nullptr; }
+    static CCharacterProfile* FindProfile() { return s_pInstance != nullptr ? s_pInstance->GetProfile() : nullptr; }
+    static CClientGameControl* FindGameControl()
+    {
+        return s_pInstance != nullptr ? s_pInstance->GetGameControl() : nullptr;
+    }
     static uint32_t GetOwnerThreadId();
 
     static int32_t GetCoreMode();

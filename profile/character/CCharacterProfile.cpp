@@ -51,11 +51,6 @@ CHero* LocalHero()
     return battle != nullptr ? battle->GetLocalHero() : nullptr;
 }
 
-CClientGameControl* GameControl()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetGameControl() : nullptr;
-}
-
 // The first slot of a list of pointers that holds the artifact, -1 when none.
 int32_t FindSlot(const A2Array<CArtifact*>& slots, const CArtifact* artifact)
 {
@@ -223,7 +218,7 @@ void CCharacterProfile::AddInkCharge(int32_t delta)
     message.m_UnitId = static_cast<uint16_t>(hero->id & 0xFFFFu);
     message.m_SkillKey = static_cast<uint16_t>(HashName(u"buff__summoninkmonster") & 0xFFFFu);
     message.m_Disabled = isEmpty ? 1 : 0;
-    if (CClientGameControl* control = GameControl())
+    if (CClientGameControl* control = CMainCore::FindGameControl())
     {
         const auto record = message.ToRecord();
         control->SendGameMessage(0, record.Data(), record.Size(), true, 0);
@@ -323,7 +318,7 @@ void CCharacterProfile::SetAdvanceLevel(int32_t level)
     if (GameState == nullptr)
         return;
     GameState->advanceLevel = level;
-    CClientGameControl* control = GameControl();
+    CClientGameControl* control = CMainCore::FindGameControl();
     if (CServerGameControl* server = control != nullptr ? control->GetLocalServer() : nullptr)
         server->UpdateWorldBuffs();
 }

@@ -16,15 +16,10 @@ namespace
 {
 const char16_t* const kMapFolder = u"Cfg\\Map\\";
 
-CGLBattleCore* BattleCoreOfMaps()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetBattleCore() : nullptr;
-}
-
 // The battle core's description of the loaded level, when there is one.
 C2MapData* LoadedMapDescription()
 {
-    CGLBattleCore* battle = BattleCoreOfMaps();
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
     return battle != nullptr ? const_cast<C2MapData*>(battle->GetMapDescription()) : nullptr;
 }
 
@@ -93,7 +88,7 @@ C2MapData* CCharacterProfile::GetMapDescriptionByHash(uint32_t hash, bool readIf
     if (!readIfMissing)
         return nullptr;
     const A2Array<C2String>& names = m_MapFiles.List(GetBaseDirectory() + kMapFolder, u"*.cfg");
-    if (m_MapFileHashGeneration != m_MapFiles.GetGeneration() || m_MapFileHashes.GetCount() != names.GetCount())
+    if (m_MapFileHashGeneration != m_MapFiles.GetGeneration())
     {
         // The hash of every listed name is kept with the listing: a miss then
         // costs the folder stamps and one comparison per file.
@@ -179,7 +174,7 @@ void CCharacterProfile::SetMapState(const C2String& path, C2MapData* state)
     StoreMapDescription(state);
     const C2MapData* loaded = LoadedMapDescription();
     if (loaded != nullptr && loaded->name.EqualsNoCase(path))
-        BattleCoreOfMaps()->SetMapDescription(state);
+        CMainCore::FindBattleCore()->SetMapDescription(state);
 }
 
 void CCharacterProfile::ClearMapStates() { MapDescriptions.DeleteAll(); }

@@ -34,14 +34,9 @@ constexpr int32_t kRealmUsersOnMap = 4;
 constexpr int32_t kAllClientsMask = 0x00FFFFFF;
 constexpr int32_t kEveryClientMask = -1;
 
-CClientGameControl* StoryGameControl()
-{
-    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetGameControl() : nullptr;
-}
-
 CServerGameControl* LocalServer()
 {
-    CClientGameControl* control = StoryGameControl();
+    CClientGameControl* control = CMainCore::FindGameControl();
     return control != nullptr ? control->GetLocalServer() : nullptr;
 }
 
@@ -58,7 +53,7 @@ void SendGeneratorToRealm(int32_t id, int32_t slot)
     message.m_Id = id;
     message.m_Slot = slot;
     const auto record = message.ToRecord();
-    if (CClientGameControl* control = StoryGameControl())
+    if (CClientGameControl* control = CMainCore::FindGameControl())
         control->SendGameMessage(0, record.Data(), record.Size(), true, 0);
 }
 
@@ -74,11 +69,10 @@ void SendGeneratorToRealmUsers(int32_t id, int32_t slot)
     realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, kRealmUsersOnMap, 0);
 }
 
-
 // Asks the host to add a story-data entry.
 void SendStoryDataToServer(const C2String& name)
 {
-    if (CClientGameControl* control = StoryGameControl())
+    if (CClientGameControl* control = CMainCore::FindGameControl())
     {
         C2Archive archive;
         archive.WriteString(name);
@@ -305,7 +299,7 @@ bool CCharacterProfile::DeleteStoryDataByHash(uint32_t hash, bool fromNetwork)
     const auto record = message.ToRecord();
     if (!fromNetwork && LocalServer() == nullptr)
     {
-        if (CClientGameControl* control = StoryGameControl())
+        if (CClientGameControl* control = CMainCore::FindGameControl())
             control->SendGameMessage(1, record.Data(), record.Size(), true, 0);
         return true;
     }

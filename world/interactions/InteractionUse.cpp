@@ -15,7 +15,7 @@ namespace
 // The user whose hero the soldier is, when that user is not this machine's; 0 otherwise.
 uint32_t RemoteUserOf(CSoldier& user, CClientGameControl*& control)
 {
-    control = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetGameControl() : nullptr;
+    control = CMainCore::FindGameControl();
     if (control == nullptr)
         return 0;
     // A soldier of no user (0) has no other machine to go to: it is used here.
