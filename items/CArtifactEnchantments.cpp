@@ -3,7 +3,6 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/CEventHandler.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamedata/registries/CArtifactSetMap.h"
 #include "gamedata/registries/SArtifactEnchantment.h"
@@ -12,6 +11,7 @@
 #include "items/ArtifactServices.h"
 #include "skills/C2SkillAction.h"
 #include "skills/C2Spell.h"
+#include "skills/SActionContext.h"
 #include "skills/actions/ModifierActions.h"
 #include "units/components/CComponent_Caster.h"
 #include "units/components/CComponent_Modifier.h"
@@ -276,15 +276,26 @@ void CArtifact::ClearEnchantmentActions()
 
 void CArtifact::RunEnchantmentActions(EEnchantmentActionActivateType activation, CIDHolder* target)
 {
-    auto hasActions = [this](EEnchantmentActionActivateType type) {
-        return enchantmentActions.Contains(type) && !enchantmentActions.Get(type).IsEmpty();
-    };
-    const bool undoEquip = activation == ENCHANTMENT_ACTIVATE_UNEQUIP && hasActions(ENCHANTMENT_ACTIVATE_EQUIP);
-    if (!undoEquip && !hasActions(activation))
+    // Item actions run outside any cast; the state they get says so.
+    constexpr int32_t kItemActionState = 4;
+    if (activation == ENCHANTMENT_ACTIVATE_UNEQUIP && enchantmentActions.Contains(ENCHANTMENT_ACTIVATE_EQUIP))
+        for (C2SkillAction* action : enchantmentActions.Get(ENCHANTMENT_ACTIVATE_EQUIP))
+        {
+            SActionContext context;
+            action->OnStop(context);
+        }
+    if (!enchantmentActions.Contains(activation))
         return;
-    (void)target;
-    // Undoing and executing the clones joins with the action framework's runtime.
-    GameUnbuilt("CArtifact::RunEnchantmentActions");
+    const SIDHolder caster(wearer);
+    for (C2SkillAction* action : enchantmentActions.Get(activation))
+    {
+        A2Array<SIDHolder> targets;
+        if (target != nullptr)
+            targets.Add(SIDHolder(target));
+        SActionContext context;
+        action->owner = caster;
+        action->Update(0.0f, targets, context, kItemActionState);
+    }
 }
 
 // ---- queries ----
@@ -327,21 +338,36 @@ int32_t CArtifact::GetEnchantingAlchemyCapacity() const
     return sum;
 }
 
+namespace
+{
+// Sums the amounts the item's actions of one class answer for a value kind: a
+// plain amount adds, a percentage scales what was summed so far.
+template <class ACTION>
+float SumEnchantmentActionAmounts(const A2Map<EEnchantmentActionActivateType, A2Array<C2SkillAction*>>& actionMap,
+                                  ESkillTextValueKind valueKind)
+{
+    float total = 0.0f;
+    for (const auto& [activation, actions] : actionMap)
+        for (const C2SkillAction* action : actions)
+        {
+            if (dynamic_cast<const ACTION*>(action) == nullptr)
+                continue;
+            float value = 0.0f;
+            bool percent = false;
+            if (!action->GetTooltipValue(value, valueKind, POWERUP_NONE, 0, 0, percent))
+                continue;
+            total = percent ? total * value / 100.0f : total + value;
+        }
+    return total;
+}
+} // namespace
+
 float CArtifact::GetEnchantmentManaAmount() const
 {
-    for (const auto& [activation, actions] : enchantmentActions)
-        for (const C2SkillAction* action : actions)
-            if (dynamic_cast<const CManaAction*>(action) != nullptr)
-                // The amount query of the actions joins with the action framework's runtime.
-                GameUnbuilt("CArtifact::GetEnchantmentManaAmount");
-    return 0.0f;
+    return SumEnchantmentActionAmounts<CManaAction>(enchantmentActions, SKILL_TEXT_VALUE_MANA);
 }
 
 float CArtifact::GetEnchantmentHealAmount() const
 {
-    for (const auto& [activation, actions] : enchantmentActions)
-        for (const C2SkillAction* action : actions)
-            if (dynamic_cast<const CHealAction*>(action) != nullptr)
-                GameUnbuilt("CArtifact::GetEnchantmentHealAmount");
-    return 0.0f;
+    return SumEnchantmentActionAmounts<CHealAction>(enchantmentActions, SKILL_TEXT_VALUE_HEAL);
 }

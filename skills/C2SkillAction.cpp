@@ -23,6 +23,32 @@ void C2SkillAction::ReadKeys(const A2Map<C2String, C2String>& map, const C2Strin
     C2SkillMap::ReadCommonActionKeys(map, prefix, *this);
 }
 
+bool C2SkillAction::GetTooltipValue(float& value, ESkillTextValueKind valueKind, EPowerupType powerupKind,
+                                    int32_t level, int32_t /*extra*/, bool& percent) const
+{
+    percent = false;
+    switch (valueKind)
+    {
+    case SKILL_TEXT_VALUE_CHANCE:
+        value = static_cast<float>(chance);
+        if (powerupKind == POWERUP_CHANCE)
+            value *= static_cast<float>(level);
+        return true;
+    case SKILL_TEXT_VALUE_DURATION_BONUS:
+        if (powerupKind == POWERUP_NONE || powerupKind != durationPowerup || durationPowerup != powerup)
+            return false;
+        value = static_cast<float>(level * durationBonus);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void C2SkillAction::Update(float, const A2Array<SIDHolder>&, SActionContext&, int32_t)
+{
+    GameUnbuilt("C2SkillAction::Update");
+}
+
 void C2SkillAction::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("C2SkillAction::OnEvent");

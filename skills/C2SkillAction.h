@@ -8,6 +8,7 @@
 #include "foundation/CIDHolder.h"
 #include "gamedata/keywords/SkillEnums.h"
 #include "skills/CParamObject.h"
+#include "skills/SkillTextValueKind.h"
 
 #include <cstdint>
 
@@ -24,6 +25,13 @@ public:
     CActionBase(const CActionBase& other) : CIDHolder(other.kind) {}
     CActionBase& operator=(const CActionBase&) = delete;
     ~CActionBase() override = default;
+
+    // One run: the frame time in milliseconds, the objects to work on, the
+    // update's context and the live cast's state (0 for timed copies).
+    virtual void Update(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context,
+                        int32_t magicState) = 0;
+    // Ends what the action started; most actions start nothing lasting.
+    virtual void OnStop(SActionContext& /*context*/) {}
 };
 
 class C2SkillAction : public CActionBase, public CEventHandler, public CParamObject
@@ -47,12 +55,29 @@ public:
     // The common action keys under the prefix; the kinds that read their own
     // keys read these first.
     virtual void ReadKeys(const A2Map<C2String, C2String>& map, const C2String& prefix);
+    // The amount a text placeholder of the given kind shows, for a powerup kind
+    // and its level; false when the action has no amount of that kind. A
+    // percentage sets `percent` and is reported times 100.
+    virtual bool GetTooltipValue(float& value, ESkillTextValueKind valueKind, EPowerupType powerupKind,
+                                 int32_t level, int32_t extra, bool& percent) const;
+    // Decides whether the action runs, when and on which objects.
+    void Update(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context,
+                int32_t magicState) override;
 
     // A level value of 0 leaves the action's own amount.
     void SetLevelValueIfSet(float value)
     {
         if (value != 0.0f)
             SetLevelValue(value);
+    }
+
+    // The common amount of the kinds: the amount, plus the level's bonus when
+    // the powerup asked for is the action's own.
+    float WithPowerup(float amount, EPowerupType powerupKind, int32_t level) const
+    {
+        if (powerupKind != POWERUP_NONE && powerupKind == powerup)
+            amount += static_cast<float>(level) * powerupBonus;
+        return amount;
     }
 
     // Gated actions collect their targets from the events they registered for,

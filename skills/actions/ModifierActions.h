@@ -52,6 +52,8 @@ public:
     CManaAction() : C2SkillAction(ACTION_TYPE_MANA) { actionTarget = ACTION_TARGET_SOLDIER; }
     C2SkillAction* Clone() const override;
     void SetLevelValue(float value) override { manaPoints = value; }
+    bool GetTooltipValue(float& value, ESkillTextValueKind valueKind, EPowerupType powerupKind, int32_t level,
+                         int32_t extra, bool& percent) const override;
 
     EActionValueType valueType = ACTION_VALUE_DEFAULT;
     bool percent = false;
@@ -79,6 +81,8 @@ public:
     CHealAction() : C2SkillAction(ACTION_TYPE_HEAL) { actionTarget = ACTION_TARGET_SOLDIER; }
     C2SkillAction* Clone() const override;
     void SetLevelValue(float value) override { heal = value; }
+    bool GetTooltipValue(float& value, ESkillTextValueKind valueKind, EPowerupType powerupKind, int32_t level,
+                         int32_t extra, bool& percent) const override;
 
     EActionTarget healTarget = ACTION_TARGET_CAST_TARGET;
     EActionValueType valueType = ACTION_VALUE_DEFAULT;

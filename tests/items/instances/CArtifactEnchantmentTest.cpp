@@ -3,11 +3,16 @@
 #include "foundation/HashName.h"
 #include "gamedata/registries/SArtifactEnchantment.h"
 #include "items/CArtifact.h"
+#include "skills/C2SkillAction.h"
+#include "skills/SActionContext.h"
 #include "tests/items/ArtifactTestWorld.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/hero/CHero.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -19,6 +24,32 @@ const char* kEnchantmentDefinitions = "A\n{\nName=Twin\nType=Weapon\nSubType=Swo
                            "Enchantments=sharp\n}\n"
                            "A\n{\nName=Blade\nType=Weapon\nSubType=Sword\nDamageMin=4\nDamageMax=8\n}\n";
 
+
+// Writes each call it gets into a shared log instead of acting.
+class CLoggingItemAction : public C2SkillAction
+{
+public:
+    CLoggingItemAction(std::string name_, std::vector<std::string>& log_)
+        : C2SkillAction(ACTION_TYPE_DUMMY), name(std::move(name_)), log(log_)
+    {
+    }
+    C2SkillAction* Clone() const override { return new CLoggingItemAction(name, log); }
+    void Update(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context,
+                int32_t magicState) override
+    {
+        log.push_back("run " + name + " frame " + std::to_string(frameTimeMs) + " state " +
+                      std::to_string(magicState) + " targets " + std::to_string(targets.GetCount()) +
+                      (targets.IsEmpty() ? std::string() : " target " + std::to_string(targets[0].id)) +
+                      " caster " + std::to_string(owner.id) + (context.magic == nullptr ? " fresh" : ""));
+    }
+    void OnStop(SActionContext& context) override
+    {
+        log.push_back("stop " + name + (context.magic == nullptr ? " fresh" : ""));
+    }
+
+    std::string name;
+    std::vector<std::string>& log;
+};
 
 const A2Array<C2Modifier>& OwnModifiers(const CArtifact& item)
 {
@@ -119,4 +150,53 @@ TEST(CArtifactEnchantments, QueriesOverKindsAndCosts)
     EXPECT_EQ(blade->GetAverageEnchantmentCost(ENCHANTMENT_KIND_ROLLED), 0.0f);
     EXPECT_EQ(blade->GetEnchantmentManaAmount(), 0.0f);
     EXPECT_EQ(blade->GetEnchantmentHealAmount(), 0.0f);
+}
+
+TEST(CArtifactEnchantments, ActionsRunPerActivationAndUnequipUndoesEquipFirst)
+{
+    ArtifactTestWorld world(kEnchantmentDefinitions, kArtifactTestEnchantments);
+    CArtifact* blade = CArtifact::Create(ArtifactTestId(u"Blade"));
+    ASSERT_NE(blade, nullptr);
+    CHero hero;
+    CHero struck;
+    blade->wearer = &hero;
+    std::vector<std::string> log;
+    auto& equip = blade->enchantmentActions[ENCHANTMENT_ACTIVATE_EQUIP];
+    equip.Add(new CLoggingItemAction("a", log));
+    equip.Add(new CLoggingItemAction("b", log));
+    blade->enchantmentActions[ENCHANTMENT_ACTIVATE_UNEQUIP].Add(new CLoggingItemAction("c", log));
+    const std::string run = " frame 0.000000 state 4 targets 1 target " + std::to_string(struck.id) + " caster " +
+                            std::to_string(hero.id) + " fresh";
+
+    blade->RunEnchantmentActions(ENCHANTMENT_ACTIVATE_UNEQUIP, &struck);
+    EXPECT_EQ(log, (std::vector<std::string>{"stop a fresh", "stop b fresh", "run c" + run}));
+
+    log.clear();
+    blade->RunEnchantmentActions(ENCHANTMENT_ACTIVATE_EQUIP, &struck);
+    EXPECT_EQ(log, (std::vector<std::string>{"run a" + run, "run b" + run}));
+
+    log.clear();
+    blade->RunEnchantmentActions(ENCHANTMENT_ACTIVATE_STRIKE, &struck); // none of that activation
+    EXPECT_TRUE(log.empty());
+    blade->wearer = nullptr;
+}
+
+TEST(CArtifactEnchantments, ManaAndHealAmountsSumTheItemsActions)
+{
+    // Mana actions in activation order: a plain 5 on strike, then a relative
+    // 2 on equip that scales the sum so far; the heal action counts apart.
+    ArtifactTestWorld world(
+        "A\n{\nName=Wellspring\nType=Weapon\nSubType=Sword\nDamageMin=4\nDamageMax=8\n"
+        "Enchantments=surge(value=2)\nEnchantments=flow(value=5)\nEnchantments=mend(value=7)\n}\n",
+        "F\n{\nName=flow\nProperty=mana\nType=general\nArtifactType=sword\nMinValue=1\nLevelLimit=1\n"
+        "action\n{\nActivationType=strike\nactiontype=mana\n}\n}\n"
+        "S\n{\nName=surge\nProperty=mana\nType=general\nArtifactType=sword\nMinValue=1\nLevelLimit=1\n"
+        "action\n{\nActivationType=equip\nactiontype=mana\npercent=1\n}\n}\n"
+        "M\n{\nName=mend\nProperty=hitpoints\nType=general\nArtifactType=sword\nMinValue=1\nLevelLimit=1\n"
+        "action\n{\nActivationType=struck\nactiontype=heal\n}\n}\n");
+    CArtifact* wellspring = CArtifact::Create(ArtifactTestId(u"Wellspring"));
+    ASSERT_NE(wellspring, nullptr);
+    ASSERT_EQ(wellspring->enchantments.GetCount(), 3);
+    EXPECT_FLOAT_EQ(wellspring->GetEnchantmentManaAmount(), 5.0f * 2.0f);
+    EXPECT_FLOAT_EQ(wellspring->GetEnchantmentHealAmount(), 7.0f);
 }
