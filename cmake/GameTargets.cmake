@@ -131,15 +131,21 @@ function(game_add_test_support name)
   target_link_libraries(test_support_${name} PUBLIC ${name})
 endfunction()
 
-# game_register_tests(<program> [PER_TEST] LABELS <labels...> ENVIRONMENT <VAR=value...>)
-# Registers a test program's tests with CTest when CTest starts: one test per
-# GoogleTest suite (cmake/GameTestSuites.cmake), or with PER_TEST one per test,
-# for programs whose tests leave state in their process that the next test of
-# the same suite must not see.
+# game_register_tests(<program> [PER_TEST] [COST <n>] LABELS <labels...> ENVIRONMENT <VAR=value...>)
+# Registers a test program with CTest as one test: the whole program runs in
+# one process. A sanitized test program spends about half a second starting
+# and ending (registering its globals with AddressSanitizer, the leak check at
+# exit), more than most of its suites take to run: with one process per suite
+# that start-up was two thirds of the test run. One suite alone runs as
+# `test_<folder> --gtest_filter='Suite.*'`. With PER_TEST each test gets a
+# process of its own, registered when CTest starts, for programs whose tests
+# leave state in their process that the next test must not see. COST (the
+# program's source files) lets CTest start the long programs first, so that
+# the short ones fill in at the end instead of one long program running alone.
 function(game_register_tests program)
-  cmake_parse_arguments(ARG "PER_TEST" "" "LABELS;ENVIRONMENT" ${ARGN})
-  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_tests.cmake)
+  cmake_parse_arguments(ARG "PER_TEST" "COST" "LABELS;ENVIRONMENT" ${ARGN})
   if(ARG_PER_TEST)
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_tests.cmake)
     gtest_discover_tests(${program}
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
       DISCOVERY_MODE PRE_TEST
@@ -151,16 +157,14 @@ function(game_register_tests program)
       "  set_tests_properties(\${${program}_TESTS} PROPERTIES\n"
       "    LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${ARG_ENVIRONMENT}\")\n"
       "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   else()
-    string(CONCAT content
-      "set(game_test_program \"$<TARGET_FILE:${program}>\")\n"
-      "set(game_test_dir \"${PROJECT_SOURCE_DIR}\")\n"
-      "set(game_test_labels \"${ARG_LABELS}\")\n"
-      "set(game_test_environment \"${ARG_ENVIRONMENT}\")\n"
-      "include(\"${PROJECT_SOURCE_DIR}/cmake/GameTestSuites.cmake\")\n")
-    file(GENERATE OUTPUT ${include_file} CONTENT "${content}")
+    add_test(NAME ${program} COMMAND ${program} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${program} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
+    if(ARG_COST)
+      set_tests_properties(${program} PROPERTIES COST ${ARG_COST})
+    endif()
   endif()
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # Source files compile in batches, library, test and benchmark files alike: a
@@ -243,6 +247,7 @@ function(game_add_tests name)
   if(NOT srcs)
     return()
   endif()
+  list(LENGTH srcs cost)
   game_unity_sources(srcs test_${name} ${srcs})
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -261,7 +266,7 @@ function(game_add_tests name)
   file(MAKE_DIRECTORY ${test_home})
   # Each test carries its program's name as a label, so that a build of a few
   # programs runs only their tests (ctest -L test_app).
-  game_register_tests(test_${name} ${ARG_PER_TEST}
+  game_register_tests(test_${name} ${ARG_PER_TEST} COST ${cost}
     LABELS test_${name}
     ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=${test_home} XDG_CONFIG_HOME=${test_home}/.config)
 endfunction()
@@ -279,6 +284,7 @@ function(game_add_gl_tests name)
   if(NOT srcs)
     return()
   endif()
+  list(LENGTH srcs cost)
   add_executable(test_${name}_gl ${srcs})
   target_link_libraries(test_${name}_gl PRIVATE ${name} GTest::gtest GTest::gtest_main)
   target_link_libraries(test_${name}_gl PRIVATE game_source_dir)
@@ -286,7 +292,7 @@ function(game_add_gl_tests name)
   # No leak check at exit here: LeakSanitizer stops every thread to scan them,
   # and its tracer can crash on a Mesa worker thread that is ending. The same
   # device front runs with the leak check in the recording back-end's tests.
-  game_register_tests(test_${name}_gl
+  game_register_tests(test_${name}_gl COST ${cost}
     LABELS gl slow
     ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
 endfunction()
