@@ -20,7 +20,12 @@ endif()
 # optimisation and variable tracking. -Og keeps the inlining the reports show
 # as frames and runs the tests about as fast; line tables (-g1) give every
 # frame its function, file and line. Together they take well under half the
-# CPU time. For variables in a debugger, configure with
+# CPU time. Measured and left: -O0 compiles slower here, since the
+# sanitizers' checks are then generated unoptimised (a batch of interface
+# files 13.7 s against 9-11 s at -Og); checks made through calls into the
+# runtime (asan-instrumentation-with-call-threshold=0) compile a tenth faster
+# but ran the navigation tests at half speed; benchmarks without sanitizers
+# compile no faster. For variables in a debugger, configure with
 # -DGAME_SANITIZE_DEBUG_INFO=-g. Test programs link without PIE: relocating
 # a large sanitized program took a third of each test's start-up.
 set(GAME_SANITIZE_DEBUG_INFO "-g1" CACHE STRING "Debug information of the sanitizer build (-g1: line tables)")

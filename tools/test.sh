@@ -18,6 +18,9 @@ ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 600 "$@"
 # threads and their scheduler) get a build tree of their own, and only they are
 # built there. The main core's program is left out: it links the whole game,
 # and building that a second time would double a cold CI run.
+# It is built after the test run, not during it: a build even at the lowest
+# priority slowed the render tests threefold (their threads wait by yielding,
+# and every yield hands the core to the build).
 tsan_programs=(test_foundation test_app_core)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_TSAN=ON -DGAME_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}"
