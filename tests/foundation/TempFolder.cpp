@@ -1,5 +1,7 @@
 #include "tests/foundation/TempFolder.h"
 
+#include "platform/FileSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,4 +75,17 @@ std::vector<std::string> TempFolder::ListFiles(const std::string& relative) cons
     for (const auto& e : std::filesystem::directory_iterator(m_root / relative))
         names.push_back(e.path().filename().string());
     return names;
+}
+
+std::string ReadGameFile(const C2String& gamePath)
+{
+    std::ifstream in(platform::ResolvePath(ViewOf(gamePath)), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool GameFileExists(const C2String& gamePath)
+{
+    return std::filesystem::exists(platform::ResolvePath(ViewOf(gamePath)));
 }

@@ -32,3 +32,8 @@ public:
 private:
     std::filesystem::path m_root;
 };
+
+// A file the game named by its game path, read or looked for where the game
+// resolves that path on the host.
+std::string ReadGameFile(const C2String& gamePath);
+bool GameFileExists(const C2String& gamePath);

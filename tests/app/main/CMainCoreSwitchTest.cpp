@@ -73,12 +73,7 @@ private:
 // Initialises the game core and lets it reach the menu.
 void StartGameCore()
 {
-    RunGraphicsTick();
-    auto* init = new CGameCoreThread::CInitializeData();
-    init->nWidth = 1280;
-    init->nHeight = 720;
-    CGameCoreThread::SetInitializeData(init);
-    CGameCoreThread::Start();
+    StartGameCoreThread();
     RunGameTick();
 }
 } // namespace
@@ -164,12 +159,7 @@ TEST_F(MainCoreSwitchTest, FinishingASwitchDropsTheGameCoresOwnFrameRecords)
 
 TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
 {
-    RunGraphicsTick();
-    auto* init = new CGameCoreThread::CInitializeData();
-    init->nWidth = 1280;
-    init->nHeight = 720;
-    CGameCoreThread::SetInitializeData(init);
-    CGameCoreThread::Start();
+    StartGameCoreThread();
 
     // The first tick initialises the main core and, with nothing in flight,
     // finishes the start-up switch to the menu at once.

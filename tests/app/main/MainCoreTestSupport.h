@@ -3,6 +3,7 @@
 // directory, and commands that note their type when they are destroyed.
 #include "app/core/CCoreThreadInterchangeData.h"
 #include "app/main/CGraphicsCoreThread.h"
+#include "gamelogic/cores/CGameCoreThread.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2QZPK.h"
@@ -56,6 +57,18 @@ inline void RunGraphicsTick()
         CGraphicsCoreThread::Start();
     }
     CGraphicsCoreThread::Tick();
+}
+
+// Starts the game core at a 1280 x 720 screen, after a graphics tick; its
+// first tick then creates the main core.
+inline void StartGameCoreThread()
+{
+    RunGraphicsTick();
+    auto* init = new CGameCoreThread::CInitializeData();
+    init->nWidth = 1280;
+    init->nHeight = 720;
+    CGameCoreThread::SetInitializeData(init);
+    CGameCoreThread::Start();
 }
 
 // The base directory is the data folder, as it is the game's folder at run time.

@@ -23,19 +23,6 @@ using namespace maincoretest;
 
 namespace
 {
-std::string ReadSaveBytes(const C2String& gamePath)
-{
-    std::ifstream in(platform::ResolvePath(ViewOf(gamePath)), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-bool SaveFileExists(const C2String& gamePath)
-{
-    return std::filesystem::exists(platform::ResolvePath(ViewOf(gamePath)));
-}
-
 // The documents folder of the saves is a temporary one.
 class QuickStartRestartTest : public DataFolderFixture
 {
@@ -80,7 +67,7 @@ TEST_F(QuickStartRestartTest, ANewCharacterStartedHeadlessIsSavedAndTheNextStart
         EXPECT_TRUE(core->GetProfile()->CurrentMapPath.Equals(u"terep"));
         EXPECT_NE(core->GetGameControl()->GetLocalServer(), nullptr);
         EXPECT_EQ(core->GetGameControl()->GetOwnUserId(), 1u);
-        firstRun = ReadSaveBytes(save);
+        firstRun = ReadGameFile(save);
         ASSERT_FALSE(firstRun.empty());
         core->Shutdown();
         CMainCore::DestroyInstance();
@@ -94,22 +81,17 @@ TEST_F(QuickStartRestartTest, ANewCharacterStartedHeadlessIsSavedAndTheNextStart
     // The loaded profile, written again, is the first run's file byte for byte.
     ASSERT_TRUE(core->SaveProfile(m_elsewhere.GamePath(u"again.sav")));
     EXPECT_EQ(m_elsewhere.ReadFile("again.sav"), firstRun);
-    EXPECT_EQ(ReadSaveBytes(save), firstRun) << "a start does not write the save";
+    EXPECT_EQ(ReadGameFile(save), firstRun) << "a start does not write the save";
 }
 
 TEST_F(QuickStartRestartTest, TheGameThreadMakesTheQuickStartCharacterOnceWhileTheGameStarts)
 {
     C2ConstArray::SetInt(ConstId::NO_MENU, 1);
-    RunGraphicsTick();
-    auto* init = new CGameCoreThread::CInitializeData();
-    init->nWidth = 1280;
-    init->nHeight = 720;
-    CGameCoreThread::SetInitializeData(init);
-    CGameCoreThread::Start();
+    StartGameCoreThread();
     CGameCoreThread::Tick();
     CCharacterProfile* profile = CMainCore::GetInstance(false)->GetProfile();
     ASSERT_NE(profile->GetGameState(), nullptr);
-    EXPECT_TRUE(SaveFileExists(CCharacterProfile::GetSaveFolder() + u"Zad Kelmoth.sav"));
+    EXPECT_TRUE(GameFileExists(CCharacterProfile::GetSaveFolder() + u"Zad Kelmoth.sav"));
     // Gold earned after the start stays: later frames do not make the character anew.
     profile->GetGameState()->gold = 77;
     for (int32_t frame = 0; frame < 3; ++frame)

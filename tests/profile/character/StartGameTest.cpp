@@ -52,19 +52,6 @@ constexpr const char* kEmptyMap = "terrainpath=Terrains\\Empty.QZR\n";
 
 platform::LocalTime StartTestLocalTime() { return {2026, 12, 15, 1, 2, 3, 456}; }
 
-std::string ReadHostFile(const C2String& gamePath)
-{
-    std::ifstream in(platform::ResolvePath(ViewOf(gamePath)), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-bool HostFileExists(const C2String& gamePath)
-{
-    return std::filesystem::exists(platform::ResolvePath(ViewOf(gamePath)));
-}
-
 class StartGameTest : public ::testing::Test
 {
 protected:
@@ -152,7 +139,7 @@ TEST_F(StartGameTest, TheQuickStartTakesItsDifficultyFromTheTuningConstantAndSta
         EXPECT_EQ(state->autoEquipChange, casual);
         EXPECT_FALSE(state->hardcore);
         EXPECT_FALSE(state->cloudSave);
-        EXPECT_TRUE(HostFileExists(SavePath(u"Zad Kelmoth")));
+        EXPECT_TRUE(GameFileExists(SavePath(u"Zad Kelmoth")));
 
         // Started: the campaign's first map, the local server with its defaults, user 1.
         EXPECT_TRUE(m_profile->CurrentMapPath.Equals(u"terep"));
@@ -198,11 +185,11 @@ TEST_F(StartGameTest, ANewCharacterIsSavedOnceWithItsOwnCampaignState)
     EXPECT_EQ(m_profile->QuestFolder.GetLength(), 0);
     EXPECT_FALSE(m_profile->SavingAllowed);
     EXPECT_FALSE(m_profile->LoadedFromCloud);
-    EXPECT_TRUE(HostFileExists(SavePath(u"Ayla")));
-    EXPECT_FALSE(HostFileExists(CCharacterProfile::GetSaveFolder() + u"backup")) << "a first save has nothing to back up";
+    EXPECT_TRUE(GameFileExists(SavePath(u"Ayla")));
+    EXPECT_FALSE(GameFileExists(CCharacterProfile::GetSaveFolder() + u"backup")) << "a first save has nothing to back up";
 
     // The file holds exactly the new campaign state: it starts as it was written.
-    const std::string saved = ReadHostFile(SavePath(u"Ayla"));
+    const std::string saved = ReadGameFile(SavePath(u"Ayla"));
     ASSERT_TRUE(m_profile->StartGame(u"Ayla", u"", false, false));
     ASSERT_TRUE(CMainCore::GetInstance(false)->SaveProfile(m_folder.GamePath(u"again.sav")));
     EXPECT_EQ(m_folder.ReadFile("again.sav"), saved);
@@ -224,9 +211,9 @@ TEST_F(StartGameTest, ANewCloudCharacterGoesToTheCloudPathAndNeverGetsBackups)
     ASSERT_NE(m_profile->GetGameState(), nullptr);
     EXPECT_TRUE(m_profile->GetGameState()->cloudSave);
     EXPECT_TRUE(m_profile->LoadedFromCloud);
-    EXPECT_FALSE(HostFileExists(SavePath(u"Skye")));
-    EXPECT_FALSE(HostFileExists(CCharacterProfile::GetSaveFolder() + u"backup"));
-    const std::string log = ReadHostFile(CMainCore::GetInstance(false)->GetLogger()->GetFileName());
+    EXPECT_FALSE(GameFileExists(SavePath(u"Skye")));
+    EXPECT_FALSE(GameFileExists(CCharacterProfile::GetSaveFolder() + u"backup"));
+    const std::string log = ReadGameFile(CMainCore::GetInstance(false)->GetLogger()->GetFileName());
     EXPECT_NE(log.find("Steam:\\Skye.sav"), std::string::npos) << log;
 }
 
@@ -303,15 +290,15 @@ TEST_F(StartGameTest, ASaveMarkedForAMultiplayerStartIsCopiedAsItWasBeforeTheSta
     ASSERT_TRUE(m_profile->CreateNewCharacter(u"Ayla", DIFFICULTY_NORMAL, false, false));
     m_profile->GetGameState()->multiplayerBackup = true;
     ASSERT_TRUE(CMainCore::GetInstance(false)->SaveProfile(SavePath(u"Ayla")));
-    const std::string saved = ReadHostFile(SavePath(u"Ayla"));
+    const std::string saved = ReadGameFile(SavePath(u"Ayla"));
     const C2String copy = CCharacterProfile::GetSaveFolder() + u"backup\\multi\\Ayla.sav";
 
     // Started from a full path, the save is not the one of the save folder: no copy.
     ASSERT_TRUE(m_profile->StartGame(SavePath(u"Ayla"), u"", true, false));
-    EXPECT_FALSE(HostFileExists(copy));
+    EXPECT_FALSE(GameFileExists(copy));
 
     ASSERT_TRUE(m_profile->StartGame(u"Ayla", u"", false, false));
-    EXPECT_EQ(ReadHostFile(copy), saved);
+    EXPECT_EQ(ReadGameFile(copy), saved);
 }
 
 TEST_F(StartGameTest, TheServerCreationWindowsStartOpensTheNetworkSession)
