@@ -6,7 +6,12 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 . tools/env.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF "${launcher[@]}" >/dev/null
-cmake --build build/bench -j "$jobs"
-programs=(build/bench/bench_*)
-if [ $# -gt 0 ] && [ -x "build/bench/$1" ]; then programs=("build/bench/$1"); shift; fi
+# One named program builds alone; without a name every benchmark is built.
+if [ $# -gt 0 ] && [[ "$1" == bench_* ]]; then
+  cmake --build build/bench -j "$jobs" --target "$1"
+  programs=("build/bench/$1"); shift
+else
+  cmake --build build/bench -j "$jobs"
+  programs=(build/bench/bench_*)
+fi
 for p in "${programs[@]}"; do "$p" "$@"; done
