@@ -170,7 +170,7 @@ public:
     CEntityManager* Entities() const { return m_Core->GetEntityManager(); }
     static uint32_t UserOf(uint8_t a) { return 1u + a % kUserCount; }
 
-    // Applies one operation; false when it is not one (too short).
+    // Applies one operation (the operation byte taken modulo OP_COUNT).
     void Apply(uint8_t op, uint8_t a, uint8_t b)
     {
         const uint32_t user = UserOf(a);
