@@ -121,7 +121,32 @@ public:
             Handler()->HandleReply(reply.get());
     }
 
+    // Ends the handler without tearing the engine down and empties the audio
+    // core, as a fresh start would leave it: starting and stopping the audio
+    // driver takes tens of milliseconds, too long for every fuzz input.
+    static void Recycle()
+    {
+        CAudioSystemHandler::SetPoster(&Drop);
+        CAudioSystemHandler::DestroyInstance();
+        CAudioSystemHandler::SetPoster(&Execute);
+        CAudioSystem* core = Core();
+        std::vector<uint16_t> ids;
+        for (const auto& entry : core->GetSounds())
+            ids.push_back(entry.first);
+        for (uint16_t id : ids)
+            core->DeleteSound(id, 0);
+        ids.clear();
+        for (const auto& entry : core->GetMusic())
+            ids.push_back(entry.first);
+        for (uint16_t id : ids)
+            core->DeleteMusic(id, 0);
+        // Long enough for every fade to end, which deletes what fades out.
+        core->Update(3600000);
+        Replies().clear();
+    }
+
 private:
+    static void Drop(CCoreThreadInterchangeData* command) { delete command; }
     static std::vector<std::unique_ptr<CCoreThreadInterchangeData>>& Replies()
     {
         static std::vector<std::unique_ptr<CCoreThreadInterchangeData>> replies;
