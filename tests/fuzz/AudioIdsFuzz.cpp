@@ -148,7 +148,10 @@ bool AudioIdsRun(CAudioIdsReader& in, SAudioIdsGame& game)
     const uint8_t op = in.Byte();
     const uint8_t a = in.Byte();
     const uint8_t b = in.Byte();
-    switch (op % 20)
+    // Starting the audio core again takes a few hundred milliseconds: only
+    // operation 19 itself does it, other bytes that fold onto it run a frame.
+    const int kind = op == 19 ? 19 : (op % 20 == 19 ? 15 : op % 20);
+    switch (kind)
     {
     case 0:
     {
@@ -169,7 +172,7 @@ bool AudioIdsRun(CAudioIdsReader& in, SAudioIdsGame& game)
         if (instance != 0)
         {
             game.AddHandle(sound, instance);
-            if (op % 20 == 3)
+            if (kind == 3)
             {
                 handler->SetSoundInstance3DParams(sound, instance, (b & 1) != 0, 5000.0f, 10.0f, 0.0f);
                 handler->PlaySoundInstance(sound, instance, (b & 2) != 0, 0.0f);
