@@ -52,6 +52,7 @@ public:
     uint32_t GetOwnClientId() const { return m_nOwnClientId; }
     int32_t GetLinkPort() const { return m_nLinkPort; }
     uint16_t GetDiscoveryPort() const { return m_DiscoveryPort; }
+    platform::EnetPeer* GetServerPeer() const { return m_pServerPeer; }
 
     // Hands a host whose peers were told to disconnect to the closing list.
     void AdoptClosingHost(platform::EnetHost* host, int32_t peerCount);
