@@ -69,6 +69,18 @@ bool CNetworkEnet::OpenServer(const SServerSettings& settings, INetworkServerGam
     return true;
 }
 
+void CNetworkEnet::DestroyServer()
+{
+    if (m_bInServerUpdate && m_pServer != nullptr && m_pStoppedServer == nullptr)
+    {
+        m_pServer->Stop();
+        m_pStoppedServer = m_pServer;
+        m_pServer = nullptr;
+        return;
+    }
+    INetworkBase::DestroyServer();
+}
+
 bool CNetworkEnet::Connect(const C2String& address, uint32_t port)
 {
     Disconnect(1);
@@ -201,7 +213,11 @@ void CNetworkEnet::Update()
     ServiceClosingHosts();
     if (m_pServer != nullptr)
     {
+        m_bInServerUpdate = true;
         m_pServer->Update();
+        m_bInServerUpdate = false;
+        delete m_pStoppedServer;
+        m_pStoppedServer = nullptr;
         if (m_pServer != nullptr)
         {
             m_nBytesReceived += m_pServer->m_nBytesReceived;

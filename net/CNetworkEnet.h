@@ -35,6 +35,9 @@ public:
 
     bool Initialize() override;
     bool OpenServer(const SServerSettings& settings, INetworkServerGameLogic* gameLogic, int32_t flags) override;
+    // Closing the game from inside the server's own update (a handler of its
+    // events) stops the server at once and deletes it when the update returns.
+    void DestroyServer() override;
     bool Connect(const C2String& address, uint32_t port) override;
     void Disconnect(int32_t reason) override;
     void Update() override;
@@ -104,6 +107,8 @@ private:
         uint32_t since;
     };
     std::vector<SClosingHost> m_ClosingHosts;
+    bool m_bInServerUpdate = false;
+    INetworkServerBase* m_pStoppedServer = nullptr; // closed during its own update
     uint16_t m_LinkPortBase;
     uint16_t m_DiscoveryPort;
 };

@@ -73,7 +73,7 @@ void CNetworkEnetServer::Update()
         }
         event.Release();
     }
-    if (m_pHost == nullptr)
+    if (m_pHost == nullptr || m_nState == 0)
         return;
 
     const uint32_t now = platform::TimeGetTime();
@@ -83,13 +83,15 @@ void CNetworkEnetServer::Update()
             overstayed.Add(entry.first);
     for (uint32_t clientId : overstayed)
     {
+        if (m_nState == 0)
+            return;
         if (!m_Clients.Contains(clientId))
             continue;
         platform::EnetDisconnect(m_Clients.Get(clientId)->m_pPeer, 0);
         RemoveClient(clientId, true);
     }
 
-    if (now - m_nLastPingTime > kPingIntervalMs)
+    if (m_nState != 0 && now - m_nLastPingTime > kPingIntervalMs)
     {
         m_nLastPingTime = now;
         uint8_t ping[kPingSize] = {};
@@ -114,7 +116,9 @@ void CNetworkEnetServer::OnPeerConnected(platform::EnetPeer* peer)
     const auto accept = MakeIdValue(kAccept, static_cast<int32_t>(clientId));
     SendControl(peer, accept.data(), accept.size());
     m_pServerLogic->OnConnectionEvent(4, clientId, nullptr);
-    m_pServerLogic->OnConnectionEvent(6, clientId, nullptr);
+    // A handler may have closed the game; its logic is gone then.
+    if (m_nState != 0)
+        m_pServerLogic->OnConnectionEvent(6, clientId, nullptr);
 }
 
 void CNetworkEnetServer::OnPeerDisconnected(platform::EnetPeer* peer)

@@ -295,3 +295,30 @@ TEST_F(NetworkEnet, DirectLinksComeUpThroughTheServerAndAreVerified)
     EXPECT_FALSE(b->RemovePeer(2)) << "an entry in its first state is forgotten with false";
     EXPECT_FALSE(b->HasPeer(2, false));
 }
+
+TEST_F(NetworkEnet, GameClosedFromTheServersOwnEventsIsDeletedAfterTheUpdate)
+{
+    // A server logic that closes the game on the first connection, as a host
+    // that ends its game from a handler does.
+    struct SClosingLogic : CRecordingServerLogic
+    {
+        void OnConnectionEvent(int32_t kind, uint32_t user, void* data) override
+        {
+            CRecordingServerLogic::OnConnectionEvent(kind, user, data);
+            if (kind == 4)
+                transport->DestroyServer();
+        }
+        CNetworkEnet* transport = nullptr;
+    };
+    CRecordingClientLogic hostLogic, clientLogic;
+    SClosingLogic serverLogic;
+    auto host = MakeTransport(hostLogic);
+    serverLogic.transport = host.get();
+    const uint16_t port = Host(*host, serverLogic);
+    auto client = MakeTransport(clientLogic);
+    ASSERT_TRUE(client->Connect(C2String(u"127.0.0.1"), port));
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), client.get()}); }, [&] { return !serverLogic.m_Log.empty(); }));
+    EXPECT_EQ(host->m_pServer, nullptr);
+    ASSERT_EQ(serverLogic.m_Log.size(), 1u) << "no event 6 for a game that was closed";
+    host->Update();
+}
