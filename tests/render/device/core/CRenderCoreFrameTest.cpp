@@ -38,8 +38,8 @@ public:
         Drop();
         m_record = new (m_storage) CGameToGraphicsInterchangeData();
         for (int32_t i = 0; i < primitives; ++i)
-            m_record->AddPrimitive(new C2PrimitiveRenderData(0, new uint8_t[12], 1, kFrameRecordColour + number, 0,
-                                                             nullptr));
+            m_record->AddPrimitive(
+                new C2PrimitiveRenderData(0, new uint8_t[12], 1, kFrameRecordColour + number, 0, nullptr));
         m_record->GetAuxModelBuffer(E2AuxModelType(0));
         return m_record;
     }
@@ -133,12 +133,12 @@ TEST_F(CRenderCoreFrameTest, RecordsAreKnownByTheirNumberAndEachHoldsOnePhysicsD
 {
     enum class Op
     {
-        NewRecord,     // the older record is freed, the newer made at its address, then a frame
-        SameRecord,    // a frame that repeats the record (the game thread stalls)
-        NoRecord,      // a frame without a record
-        SetPhysics,    // a new physics debug primitive
-        SetPhysicsBare,// one without vertex data
-        SamePhysics,   // the current one handed in again
+        NewRecord,      // the older record is freed, the newer made at its address, then a frame
+        SameRecord,     // a frame that repeats the record (the game thread stalls)
+        NoRecord,       // a frame without a record
+        SetPhysics,     // a new physics debug primitive
+        SetPhysicsBare, // one without vertex data
+        SamePhysics,    // the current one handed in again
         ClearPhysics,
         ClearScene,
     };
@@ -156,18 +156,42 @@ TEST_F(CRenderCoreFrameTest, RecordsAreKnownByTheirNumberAndEachHoldsOnePhysicsD
         {"records in turn at one address",
          {{Op::NewRecord, 2}, {Op::NewRecord, 1}, {Op::NewRecord, 0}, {Op::NewRecord, 3}}},
         {"a stalled game thread with a physics primitive",
-         {{Op::SetPhysics, 0}, {Op::NewRecord, 1}, {Op::SameRecord, 0}, {Op::SameRecord, 0}, {Op::NoRecord, 0},
-          {Op::SameRecord, 0}, {Op::NewRecord, 2}, {Op::SameRecord, 0}}},
+         {{Op::SetPhysics, 0},
+          {Op::NewRecord, 1},
+          {Op::SameRecord, 0},
+          {Op::SameRecord, 0},
+          {Op::NoRecord, 0},
+          {Op::SameRecord, 0},
+          {Op::NewRecord, 2},
+          {Op::SameRecord, 0}}},
         {"the primitive replaced and cleared halfway through a record",
-         {{Op::NewRecord, 1}, {Op::SetPhysics, 0}, {Op::SameRecord, 0}, {Op::SetPhysics, 0}, {Op::SameRecord, 0},
-          {Op::SameRecord, 0}, {Op::ClearPhysics, 0}, {Op::SameRecord, 0}, {Op::SetPhysicsBare, 0},
-          {Op::NewRecord, 1}, {Op::SameRecord, 0}}},
+         {{Op::NewRecord, 1},
+          {Op::SetPhysics, 0},
+          {Op::SameRecord, 0},
+          {Op::SetPhysics, 0},
+          {Op::SameRecord, 0},
+          {Op::SameRecord, 0},
+          {Op::ClearPhysics, 0},
+          {Op::SameRecord, 0},
+          {Op::SetPhysicsBare, 0},
+          {Op::NewRecord, 1},
+          {Op::SameRecord, 0}}},
         {"the current primitive handed in again",
-         {{Op::SetPhysics, 0}, {Op::NewRecord, 1}, {Op::SamePhysics, 0}, {Op::SameRecord, 0}, {Op::SamePhysics, 0},
+         {{Op::SetPhysics, 0},
+          {Op::NewRecord, 1},
+          {Op::SamePhysics, 0},
+          {Op::SameRecord, 0},
+          {Op::SamePhysics, 0},
           {Op::NewRecord, 0}}},
         {"a scene cleared between frames of one record",
-         {{Op::SetPhysics, 0}, {Op::NewRecord, 2}, {Op::ClearScene, 0}, {Op::SameRecord, 0}, {Op::NewRecord, 1},
-          {Op::ClearScene, 0}, {Op::NoRecord, 0}, {Op::NewRecord, 1}}},
+         {{Op::SetPhysics, 0},
+          {Op::NewRecord, 2},
+          {Op::ClearScene, 0},
+          {Op::SameRecord, 0},
+          {Op::NewRecord, 1},
+          {Op::ClearScene, 0},
+          {Op::NoRecord, 0},
+          {Op::NewRecord, 1}}},
     };
     for (const Case& c : cases)
     {
@@ -175,9 +199,9 @@ TEST_F(CRenderCoreFrameTest, RecordsAreKnownByTheirNumberAndEachHoldsOnePhysicsD
         core->ReplaceHeldPrimitive(nullptr);
         core->ClearScene();
         uint32_t recordNumber = 0, physicsNumber = 0;
-        int32_t recordPrimitives = 0;      // what the applied record carried
+        int32_t recordPrimitives = 0;        // what the applied record carried
         bool recordPrimitivesQueued = false; // false after a scene clear until the next record
-        bool framedSincePhysics = false;   // a frame ran since the physics primitive was set or the queue cleared
+        bool framedSincePhysics = false;     // a frame ran since the physics primitive was set or the queue cleared
         uint64_t lastSequence = 0;
         for (size_t i = 0; i < c.steps.size(); ++i)
         {
@@ -185,8 +209,7 @@ TEST_F(CRenderCoreFrameTest, RecordsAreKnownByTheirNumberAndEachHoldsOnePhysicsD
             bool frame = false;
             switch (step.op)
             {
-            case Op::NewRecord:
-            {
+            case Op::NewRecord: {
                 const void* before = slot.Get();
                 CGameToGraphicsInterchangeData* record = slot.Replace(++recordNumber, step.primitives);
                 if (before)
