@@ -84,7 +84,7 @@ void KeepDeviceLog(const char* text)
     g_deviceLog += text;
 }
 
-int CountLines(const std::string& text)
+int CountDeviceLogLines(const std::string& text)
 {
     int lines = 0;
     for (char c : text)
@@ -392,7 +392,7 @@ TEST_F(CDeviceTest, WaitsForAGPUThatNeverAnswersEndAfterTheLimitWithOneLogLine)
         c.wait(*device);
         SetDebugOutputSink(previous);
         SetClockSource(nullptr);
-        EXPECT_EQ(CountLines(g_deviceLog), c.lines) << c.name << ": " << g_deviceLog;
+        EXPECT_EQ(CountDeviceLogLines(g_deviceLog), c.lines) << c.name << ": " << g_deviceLog;
         if (c.lines > 0)
         {
             EXPECT_NE(g_deviceLog.find("CDevice::WaitForGPU gave up after 1000 ms"), std::string::npos) << c.name;
