@@ -89,14 +89,14 @@ bool TextureLoaderRefill(CDevice* device, const C2String& path, CGFXTextureBase*
     return true;
 }
 
-// The quality reload of one cached texture: the path moves to the target
-// folder when that file opens, then the texture is refilled from the path.
-// Persistent textures are left alone. True when the texture was refilled.
-bool TextureLoaderReloadForQuality(CDevice* device, C2String& path, CGFXTextureBase* texture,
+// The quality reload of one cached texture: the path (and the texture's file
+// name with it) moves to the target folder when that file opens, then the
+// texture is refilled from the path. Persistent textures are left alone.
+void TextureLoaderReloadForQuality(CDevice* device, C2String& path, CGFXTextureBase* texture,
                                    const C2String& targetFolder)
 {
     if (!texture || texture->IsPersistent())
-        return false;
+        return;
     const char16_t* const searched[6] = {kQualityFolders[0], kQualityFolders[1], kQualityFolders[2],
                                          kBakedFolders[0],   kBakedFolders[1],   kBakedFolders[2]};
     for (const char16_t* folder : searched)
@@ -107,10 +107,13 @@ bool TextureLoaderReloadForQuality(CDevice* device, C2String& path, CGFXTextureB
         candidate.Replace(folder, targetFolder.GetBuffer());
         C2Archive probe;
         if (probe.OpenRead(candidate, true))
+        {
             path = candidate;
+            texture->SetFileName(path);
+        }
         break;
     }
-    return TextureLoaderRefill(device, path, texture);
+    TextureLoaderRefill(device, path, texture);
 }
 
 template <class T> bool PassesKind(CGFXTextureBase* texture)
@@ -397,13 +400,11 @@ void C2TextureLoader::ReloadAllTextures()
     {
         if (g_screen.advance)
             g_screen.advance();
-        if (TextureLoaderReloadForQuality(device, entry.path, entry.texture, target) && entry.texture)
-            entry.texture->SetFileName(entry.path);
+        TextureLoaderReloadForQuality(device, entry.path, entry.texture, target);
         for (CGFXTextureBase* other : entry.otherKinds)
         {
             C2String path = other->GetFileName();
-            if (TextureLoaderReloadForQuality(device, path, other, target))
-                other->SetFileName(path);
+            TextureLoaderReloadForQuality(device, path, other, target);
         }
     }
     if (g_screen.end)

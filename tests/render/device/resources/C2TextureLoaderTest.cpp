@@ -187,6 +187,8 @@ TEST_F(C2TextureLoaderTest, SequencesKeepEveryLoadedTextureOwnedOnceUntilClear)
         desc.EdgeLength = 4;
         ASSERT_EQ(cube.Create(&desc), D3D_OK);
         ASSERT_EQ(cube.SaveToDDS(Path(u"m\\High\\sky.dds")), D3D_OK);
+        folder.WriteFile("m/Medium/keep", "x");
+        ASSERT_EQ(cube.SaveToDDS(Path(u"m\\Medium\\sky.dds")), D3D_OK);
     }
 
     enum class Op
@@ -198,6 +200,7 @@ TEST_F(C2TextureLoaderTest, SequencesKeepEveryLoadedTextureOwnedOnceUntilClear)
         Bad2D,     // "m\bad.tga": a file that is no picture
         Missing2D, // "m\none.tga": no file
         ReloadAll,
+        ReloadMedium, // a quality reload to the medium folder, where only the cube has a file
         ReloadSky,
         Clear,
         RedrawLoads, // from now on the loading screen's redraw loads "m\inner.tga"
@@ -211,7 +214,8 @@ TEST_F(C2TextureLoaderTest, SequencesKeepEveryLoadedTextureOwnedOnceUntilClear)
         {"a 2D texture, then a cube under the same key, then the 2D one again",
          {Op::Sky2D, Op::SkyCube, Op::Sky2D, Op::SkyCube, Op::SkyAny, Op::Clear, Op::SkyCube, Op::Sky2D}},
         {"kinds alternating across reloads",
-         {Op::SkyCube, Op::Sky2D, Op::ReloadAll, Op::SkyCube, Op::ReloadSky, Op::Sky2D, Op::Clear}},
+         {Op::SkyCube, Op::Sky2D, Op::ReloadAll, Op::SkyCube, Op::ReloadSky, Op::Sky2D, Op::ReloadMedium, Op::SkyCube,
+          Op::Sky2D, Op::Clear}},
         {"loads that fail halfway change nothing",
          {Op::Sky2D, Op::OddCube, Op::Sky2D, Op::Bad2D, Op::OddCube, Op::Missing2D, Op::SkyCube, Op::Bad2D}},
         {"a redraw that loads while a load ends",
@@ -273,6 +277,11 @@ TEST_F(C2TextureLoaderTest, SequencesKeepEveryLoadedTextureOwnedOnceUntilClear)
                 break;
             case Op::ReloadAll:
                 loader->ReloadAllTextures();
+                break;
+            case Op::ReloadMedium:
+                SetTextureQuality(1);
+                loader->ReloadAllTextures();
+                SetTextureQuality(2);
                 break;
             case Op::ReloadSky:
                 loader->ReloadTexture(Path(u"m\\sky.tga"));
