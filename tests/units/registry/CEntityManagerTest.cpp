@@ -14,6 +14,7 @@
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
+#include "world/actors/CActor.h"
 
 #include <gtest/gtest.h>
 
@@ -482,6 +483,7 @@ void ExpectRegistryRules(const CEntityManager& manager, const char* what)
     {
         ASSERT_EQ(soldier->id, id) << what;
         ASSERT_EQ(soldier->kind, EID_SOLDIER) << what;
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_SOLDIER, id)), soldier) << what << ": the actor key";
         if (CPlayer* player = soldier->GetPlayer())
         {
             ASSERT_EQ(manager.GetPlayer(player->id), player) << what << ": soldier " << id;
@@ -523,6 +525,7 @@ struct SRegistryBench
             break;
         case ERegistryOp::CreateSoldier:
             soldiers.push_back(manager.CreateUnitFromProperties(kGrunt));
+            soldierIds.push_back(soldiers.back()->id);
             break;
         case ERegistryOp::AddHero:
             players[o.a]->AddHero(soldiers[o.b]);
@@ -577,6 +580,7 @@ struct SRegistryBench
     CEntityManager& manager;
     std::vector<CPlayer*> players;
     std::vector<CSoldier*> soldiers;
+    std::vector<uint32_t> soldierIds;
     std::vector<CArtifact*> artifacts;
     std::vector<std::unique_ptr<CArtifact>> loose;
     bool lastAnswer = false;
@@ -613,6 +617,8 @@ TEST_F(Registry, EverySequenceKeepsEachObjectListedOnceUnderItsOwnIdAndNoLinkToA
         {"a loaded artifact deleted by its id leaves no entry",
          {{Op::Load, -1, -1, {{4, 4}}}, {Op::CreateArtifact}, {Op::DeleteArtifact, 0}, {Op::Clear}}, {}, 0, 0, 0,
          true},
+        {"a load replaces the soldiers and their actor keys go",
+         {{Op::CreateSoldier}, {Op::CreateSoldier}, {Op::Load, -1, -1, {{3, 3}}}}, {3}, 0, 0, 0, true},
         {"a loose artifact is registered under a free id",
          {{Op::CreateArtifact}, {Op::MakeLoose, 40}, {Op::AddLoose, 0}}, {1, 40}, 0, 0, 0, true},
         // Refused halfway.
@@ -633,6 +639,9 @@ TEST_F(Registry, EverySequenceKeepsEachObjectListedOnceUnderItsOwnIdAndNoLinkToA
         // Hostile records: the registry stays as it was.
         {"an artifact that reads another id", {{Op::CreateArtifact}, {Op::Load, -1, -1, {{7, 8}}}}, {1}, 0, 0, 0,
          false},
+        {"the live soldiers keep their actor keys through a refused load",
+         {{Op::CreateSoldier}, {Op::CreatePlayer}, {Op::AddHero, 0, 0}, {Op::Load, -1, -1, {{7, 7}, {7, 7}}}}, {},
+         0, 1, 1, false},
         {"an artifact that reads another kind",
          {{Op::CreateArtifact}, {Op::Load, -1, -1, {{7, 7, EID_SOLDIER}}}}, {1}, 0, 0, 0, false},
         {"one record id twice", {{Op::CreateArtifact}, {Op::Load, -1, -1, {{7, 7}, {7, 7}}}}, {1}, 0, 0, 0, false},
@@ -660,9 +669,9 @@ TEST_F(Registry, EverySequenceKeepsEachObjectListedOnceUnderItsOwnIdAndNoLinkToA
         EXPECT_EQ(manager.m_Players.GetCount(), c.players) << c.what;
         EXPECT_EQ(manager.m_Soldiers.GetCount(), c.soldiers) << c.what;
         EXPECT_EQ(bench.lastAnswer, c.lastAnswer) << c.what;
-        for (const auto& entry : manager.m_Soldiers)
-            EXPECT_EQ(CActor::FindActor(SIDHolder(EID_SOLDIER, entry.first)), entry.second) << c.what;
         manager.Clear();
+        for (uint32_t id : bench.soldierIds)
+            EXPECT_EQ(CActor::FindActor(SIDHolder(EID_SOLDIER, id)), nullptr) << c.what << ": soldier " << id;
         ExpectRegistryRules(manager, c.what);
     }
 }
