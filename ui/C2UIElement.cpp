@@ -853,6 +853,9 @@ void C2UIElement::SetDropHighlightImage(const char16_t* imagePath)
 
 bool C2UIElement::SetProperty(uint32_t id, float value, const char16_t* text, uint64_t intValue)
 {
+    // Several properties run handlers (a drop, a cancelled drag, the input
+    // focus) that may remove this element; the kind's part still runs after them.
+    uidefer::Scope scope;
     if (id >= 1 && id <= UIProp::LastBaseSetId)
         SetBaseProperty(id, value, text, intValue);
     return SetPropertyEx(id, value, text, intValue);
@@ -977,6 +980,8 @@ void C2UIElement::SetBaseProperty(uint32_t id, float value, const char16_t* text
 
 bool C2UIElement::GetProperty(uint32_t id, float* floatOut, char16_t* text, int32_t size, uint64_t* valueOut)
 {
+    // Asking whether a target accepts a drag runs its handler, which may remove it.
+    uidefer::Scope scope;
     // A buffer of no size takes nothing, whatever the kind would write.
     if (size <= 0)
         text = nullptr;

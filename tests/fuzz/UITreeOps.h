@@ -418,6 +418,21 @@ public:
             return true;
         case UIMSG_DRAG_DROP:
             RunNested(m_dropOp);
+            // The source the drop must answer: found by window and key once
+            // the target's handler has returned (it may have rebuilt it).
+            m_dropSourceSerial = 0;
+            if (m_dropSourceWindow != nullptr)
+            {
+                for (CTreeWindow* window : m_windows)
+                {
+                    if (window == nullptr || window != m_dropSourceWindow)
+                        continue;
+                    const uint32_t id = m_ui->GetElementId(m_dropSourceKey);
+                    if (const auto* source = dynamic_cast<const CTreeElement*>(
+                            id == kNoElementId ? nullptr : window->FindElement(id)))
+                        m_dropSourceSerial = source->m_serial;
+                }
+            }
             return m_dropTaken;
         case UIMSG_DRAG_REFUSED:
         case UIMSG_DRAG_TAKEN:
@@ -562,38 +577,31 @@ private:
         C2UIElement* target = Element(op.a);
         if (target == nullptr || !m_ui->IsDragActive() || m_inDrop)
             return;
-        const C2Window* sourceWindow = m_ui->GetDragInfo().sourceWindow;
-        const uint32_t sourceKey = m_ui->GetDragInfo().sourceKey;
+        m_dropSourceWindow = m_ui->GetDragInfo().sourceWindow;
+        m_dropSourceKey = m_ui->GetDragInfo().sourceKey;
+        m_dropSourceSerial = 0;
         m_dropTaken = (op.b & 1) != 0;
         m_dropOp = SOp{op.c, op.d, op.e, 0, 0, 0};
         const size_t logStart = m_dragLog.size();
         m_inDrop = true;
         target->SetProperty(UIProp::DragDrop, 0.0f, nullptr, reinterpret_cast<uint64_t>(&m_ui->GetDragInfo()));
         m_inDrop = false;
+        m_dropSourceWindow = nullptr;
         // The frame ends the drag after the drop.
         m_ui->ClearDrag();
         if (!m_dropTaken)
             return;
-        // A taken drop answers the source found again by window and key with
-        // 75, and never with 74 (the source would keep what the target took).
-        const CTreeElement* source = nullptr;
-        for (CTreeWindow* window : m_windows)
-        {
-            if (window != nullptr && window == sourceWindow)
-            {
-                const uint32_t id = m_ui->GetElementId(sourceKey);
-                source = id == kNoElementId ? nullptr : dynamic_cast<const CTreeElement*>(window->FindElement(id));
-            }
-        }
+        // A taken drop answers the source with 75, and never with 74 (the
+        // source would keep what the target took).
         bool taken = false;
         for (size_t i = logStart; i < m_dragLog.size(); ++i)
         {
             if (m_dragLog[i].second == UIMSG_DRAG_REFUSED)
                 m_error = "a taken drop told a source 74";
-            if (source != nullptr && m_dragLog[i] == std::make_pair(source->m_serial, int32_t{UIMSG_DRAG_TAKEN}))
+            if (m_dragLog[i] == std::make_pair(m_dropSourceSerial, int32_t{UIMSG_DRAG_TAKEN}))
                 taken = true;
         }
-        if (source != nullptr && !taken)
+        if (m_dropSourceSerial != 0 && !taken)
             m_error = "a taken drop did not tell the source found by its key";
     }
 
@@ -607,6 +615,9 @@ private:
     bool m_dropTaken = false;
     bool m_inDrop = false;
     SOp m_dropOp;
+    const C2Window* m_dropSourceWindow = nullptr;
+    uint32_t m_dropSourceKey = 0;
+    uint32_t m_dropSourceSerial = 0;
     int32_t m_windowFunctorCalls = 0;
 };
 

@@ -131,6 +131,12 @@ const std::vector<Case>& Cases()
              EXPECT_FALSE(Logged(w, 1, UIMSG_DRAG_REFUSED));
              EXPECT_TRUE(Logged(w, 2, UIMSG_DRAG_DROP));
          }},
+        {"a drop whose target removes the target itself",
+         {Add(0, 1), Add(1, 1), Do(OpStartDrag, E(0, 1), 1), Do(OpDrop, E(1, 1), 1, OpRemoveElement, E(1, 1))},
+         [](CWorld& w) {
+             EXPECT_EQ(w.Element(E(1, 1)), nullptr);
+             EXPECT_TRUE(Logged(w, 1, UIMSG_DRAG_TAKEN));
+         }},
         {"a drop whose target rebuilds the source tells the new source 75",
          {Add(0, 1), Add(1, 1), Do(OpStartDrag, E(0, 1), 1), Do(OpDrop, E(1, 1), 1, OpRebuild, E(0, 1))},
          [](CWorld& w) {
