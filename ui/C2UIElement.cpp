@@ -179,6 +179,10 @@ void C2UIElement::AddChild(C2UIElement* child)
         if (up == child)
             return;
     }
+    // An element has one parent: a move takes it out of the old parent's
+    // children, which would otherwise keep it after it is removed and freed.
+    if (child->m_pParent != nullptr && child->m_pParent != this)
+        child->m_pParent->RemoveChild(child);
     if (!m_Children.Contains(child))
         m_Children.Add(child);
     child->m_pParent = this;

@@ -60,6 +60,10 @@ const std::vector<Case>& Cases()
              EXPECT_EQ(w.Element(E(0, 1))->GetChildCount(), 0);
              EXPECT_EQ(w.Element(E(0, 3))->GetParent(), nullptr);
          }},
+        {"a child given a new parent leaves the old one's list",
+         {Add(0, 1), Add(0, 2), Add(0, 3), Do(OpAddChild, E(0, 1), E(0, 2)), Do(OpAddChild, E(0, 3), E(0, 2)),
+          Do(OpRemoveElement, E(0, 2)), Do(OpCascade, E(0, 1), 0)},
+         [](CWorld& w) { EXPECT_EQ(w.Element(E(0, 1))->GetChildCount(), 0); }},
         {"a removed child leaves its parent's list before the cascades run",
          {Add(0, 1), Add(0, 2), Do(OpAddChild, E(0, 1), E(0, 2)), Do(OpRemoveElement, E(0, 2)),
           Do(OpCascade, E(0, 1), 0), Do(OpCascade, E(0, 1), 3), Do(OpCascade, E(0, 1), 4)},
