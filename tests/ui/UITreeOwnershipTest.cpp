@@ -8,10 +8,12 @@
 #include <functional>
 #include <vector>
 
+// Inside the toolkit's test namespace: the helpers' short names stay out of
+// the files compiled in the same batch.
+namespace uitree
+{
 namespace
 {
-using namespace uitree;
-
 constexpr uint8_t E(int32_t slot, int32_t index)
 {
     return static_cast<uint8_t>(((slot & 3) << 3) | (index & 7));
@@ -50,7 +52,7 @@ struct Case
 };
 
 // Elements get serials 1, 2, 3 ... in the order they are added; every third has a companion.
-const std::vector<Case>& Cases()
+const std::vector<Case>& OwnershipCases()
 {
     static const std::vector<Case> cases = {
         {"a removed parent lets its children go",
@@ -203,7 +205,7 @@ const std::vector<Case>& Cases()
 
 TEST(UITreeOwnership, EveryRuleHoldsAfterEachOperation)
 {
-    for (const Case& c : Cases())
+    for (const Case& c : OwnershipCases())
     {
         CWorld world;
         for (size_t i = 0; i < c.ops.size(); ++i)
@@ -251,3 +253,4 @@ TEST(UITreeOwnership, ALaterWindowUnderTheSameIdKeepsItsRegistration)
     EXPECT_EQ(ui.GetHandler(kId), nullptr);
     EXPECT_TRUE(world.Check().empty()) << world.Check();
 }
+} // namespace uitree
