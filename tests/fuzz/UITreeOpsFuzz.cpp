@@ -3,7 +3,7 @@
 // target removing the source, windows shown, hidden and removed, modal states
 // pushed and popped. After each operation every ownership rule must hold:
 // nothing points at a removed element or window, nothing is freed twice or kept.
-#include "tests/fuzz/UITreeOps.h"
+#include "tests/ui/UITreeOps.h"
 
 #include <cstddef>
 #include <cstdint>

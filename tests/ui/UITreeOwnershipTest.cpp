@@ -1,7 +1,7 @@
 // Who holds what in the interface: sequences of operations (normal ones, ones
 // that fail halfway and ones run from inside handlers), each followed by a
 // check of every ownership rule. The same sequences seed the ui_tree_ops fuzz target.
-#include "tests/fuzz/UITreeOps.h"
+#include "tests/ui/UITreeOps.h"
 
 #include <gtest/gtest.h>
 
