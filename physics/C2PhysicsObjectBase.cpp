@@ -251,19 +251,22 @@ bool C2PhysicsObjectBase::CopyRenumbered(const C2PhysicsObjectBase& source)
     for (const C2PhysicsMaterial* material : source.m_materials)
     {
         auto* copy = new C2PhysicsMaterial(*material);
-        copy->Renumber();
         m_materials.Add(copy);
+        if (copy->Renumber() == CPhysicsIdCounter::kExhausted)
+            return fail();
         materials[material->GetId()] = copy->GetId();
     }
     for (const C2PhysicsActor* actor : source.m_actors)
     {
         auto* copy = new C2PhysicsActor(*actor);
-        copy->Renumber();
         m_actors.Add(copy);
+        if (copy->Renumber() == CPhysicsIdCounter::kExhausted)
+            return fail();
         for (C2PhysicsShape* shape : copy->GetShapes())
         {
             const int32_t oldId = shape->GetId();
-            shape->AssignNewId();
+            if (shape->AssignNewId() == CPhysicsIdCounter::kExhausted)
+                return fail();
             shape->SetActorId(copy->GetId());
             const auto material = materials.find(shape->GetMaterialId());
             if (material == materials.end())
@@ -279,8 +282,9 @@ bool C2PhysicsObjectBase::CopyRenumbered(const C2PhysicsObjectBase& source)
         C2PhysicsJoint* copy = C2PhysicsJoint::CopyOf(*joint);
         if (copy == nullptr)
             continue;
-        copy->AssignNewId();
         m_joints.Add(copy);
+        if (copy->AssignNewId() == CPhysicsIdCounter::kExhausted)
+            return fail();
         for (int side = 0; side < 2; ++side)
         {
             const int32_t id = side == 0 ? copy->GetFirstActorId() : copy->GetSecondActorId();
@@ -298,8 +302,9 @@ bool C2PhysicsObjectBase::CopyRenumbered(const C2PhysicsObjectBase& source)
     for (const C2PhysicsCloth* cloth : source.m_cloths)
     {
         auto* copy = new C2PhysicsCloth(*cloth);
-        copy->AssignNewId();
         m_cloths.Add(copy);
+        if (copy->AssignNewId() == CPhysicsIdCounter::kExhausted)
+            return fail();
         // A cloth that hangs from nothing keeps -1.
         if (copy->GetAttachedShapeId() == -1)
             continue;

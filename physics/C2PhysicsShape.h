@@ -50,7 +50,7 @@ public:
     bool Serialize(C2Archive& archive);
 
     // When the id is not below the counter, the counter becomes id + 1; false
-    // (and no change) when that would pass the largest int32.
+    // (and no change) for an id that would leave the counter no fresh id.
     bool SetId(int32_t id);
     int32_t AssignNewId();
     int32_t GetId() const { return m_nId; }
