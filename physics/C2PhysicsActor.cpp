@@ -181,9 +181,10 @@ bool C2PhysicsActor::Serialize(C2Archive& archive)
         ReservePhysicsArray(m_links, linkCount);
         for (int32_t i = 0; i < linkCount; ++i)
         {
-            S2PhysicsActorLink link;
-            link.Serialize(archive);
-            m_links.Add(link);
+            // Read in place: a link is 240 bytes, and copying each one in
+            // took as long as reading it.
+            const int32_t index = m_links.Add(S2PhysicsActorLink{});
+            m_links[index].Serialize(archive);
         }
     }
     else if (linkCount > 0 && !SerializeLegacyLinks(archive, linkCount))

@@ -9,6 +9,15 @@
 
 class I2PhysicsFrameData;
 
+// The identity, built inline: the matrix's element constructor is out of line,
+// and each loaded link and bounding volume starts from identities.
+inline D3DXMATRIX PhysicsIdentityMatrix()
+{
+    D3DXMATRIX m;
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    return m;
+}
+
 // Rows 0-2 are the rotation transposed, row 3 the translation.
 D3DXMATRIX MatrixFromNxMat34(const NxMat34& pose);
 // The inverse conversion; the matrix's last column is ignored and a scale stays in the rotation.
