@@ -62,7 +62,7 @@ std::unique_ptr<C2PhysicsShape> ReadFixtureShape(C2Archive& archive)
 }
 } // namespace
 
-TEST(PhysicsBlockFixture, CurrentBlockReadsEveryField)
+TEST(PhysicsBlockBytes, CurrentBlockReadsEveryField)
 {
     const std::vector<uint8_t> bytes = PhysicsFixtureBytes({
         "01000000",                   // material count
@@ -272,7 +272,7 @@ TEST(PhysicsBlockFixture, CurrentBlockReadsEveryField)
 
 // Gate 531: below it the bounding box carries a leading vector and a 3x3
 // identity, the bounding hull a leading vector; the sphere's already stopped.
-TEST(PhysicsBlockFixture, BoxAndHullRecordsBelow531)
+TEST(PhysicsBlockBytes, BoxAndHullRecordsBelow531)
 {
     const std::vector<uint8_t> bytes = PhysicsFixtureBytes({
         "02000000",                   // shape: kind 2, box
@@ -349,7 +349,7 @@ TEST(PhysicsBlockFixture, BoxAndHullRecordsBelow531)
 
 // Gate 530: below it the bounding sphere carries a leading vector, and the
 // sphere, capsule and box set their volume again from their own geometry.
-TEST(PhysicsBlockFixture, SphereRecordBelow530)
+TEST(PhysicsBlockBytes, SphereRecordBelow530)
 {
     const std::vector<uint8_t> bytes = PhysicsFixtureBytes({
         "00000000",                            // shape: kind 0, sphere
@@ -387,7 +387,7 @@ TEST(PhysicsBlockFixture, SphereRecordBelow530)
 }
 
 // Gate 529: below it a shape record carries no mass.
-TEST(PhysicsBlockFixture, CapsuleRecordBelow529)
+TEST(PhysicsBlockBytes, CapsuleRecordBelow529)
 {
     const std::vector<uint8_t> bytes = PhysicsFixtureBytes({
         "01000000",                            // shape: kind 1, capsule
@@ -429,7 +429,7 @@ TEST(PhysicsBlockFixture, CapsuleRecordBelow529)
 }
 
 // Gate 528: below it an actor record carries no dominance group or body values.
-TEST(PhysicsBlockFixture, ActorRecordBelow528)
+TEST(PhysicsBlockBytes, ActorRecordBelow528)
 {
     const std::vector<uint8_t> bytes = PhysicsFixtureBytes({
         "03000000",                   // actor: id 3
@@ -472,7 +472,7 @@ TEST(PhysicsBlockFixture, ActorRecordBelow528)
 }
 
 // Gate 526: below it a joint record carries 36 unused bytes after the axis and 12 after the anchor.
-TEST(PhysicsBlockFixture, RevoluteJointRecordBelow526)
+TEST(PhysicsBlockBytes, RevoluteJointRecordBelow526)
 {
     const std::vector<uint8_t> bytes = PhysicsFixtureBytes({
         "15000000",                   // joint id 21 (the kind, 2 revolute, is read by the object)
@@ -515,7 +515,7 @@ TEST(PhysicsBlockFixture, RevoluteJointRecordBelow526)
 
 // Gate 499: below it an actor carries no inverse or initial pose, and a shape
 // no inverse pose, actor id or bounding transform.
-TEST(PhysicsBlockFixture, ActorWithShapeBelow499)
+TEST(PhysicsBlockBytes, ActorWithShapeBelow499)
 {
     const std::vector<uint8_t> bytes = PhysicsFixtureBytes({
         "03000000",                   // actor: id 3
@@ -564,7 +564,7 @@ TEST(PhysicsBlockFixture, ActorWithShapeBelow499)
 }
 
 // Gate 494: below it an actor record ends after its links, without the links-to-renderer byte.
-TEST(PhysicsBlockFixture, ActorWithLinkBelow494)
+TEST(PhysicsBlockBytes, ActorWithLinkBelow494)
 {
     const std::vector<uint8_t> bytes = PhysicsFixtureBytes({
         "03000000",                   // actor: id 3
@@ -604,7 +604,7 @@ TEST(PhysicsBlockFixture, ActorWithLinkBelow494)
 }
 
 // Gate 492: below it links come as a legacy block and shapes carry no bounding record.
-TEST(PhysicsBlockFixture, ActorWithLegacyBoneLinksBelow492)
+TEST(PhysicsBlockBytes, ActorWithLegacyBoneLinksBelow492)
 {
     const std::vector<uint8_t> bytes = PhysicsFixtureBytes({
         "03000000",                            // actor: id 3
@@ -655,7 +655,7 @@ TEST(PhysicsBlockFixture, ActorWithLegacyBoneLinksBelow492)
 }
 
 // Gate 56: below it a legacy bone link is its bone index alone.
-TEST(PhysicsBlockFixture, ActorWithLegacyBoneLinksBelow56)
+TEST(PhysicsBlockBytes, ActorWithLegacyBoneLinksBelow56)
 {
     const std::vector<uint8_t> bytes = PhysicsFixtureBytes({
         "03000000",                   // actor: id 3
