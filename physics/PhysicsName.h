@@ -6,6 +6,7 @@
 #include "foundation/C2Archive.h"
 #include "foundation/C2String.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
