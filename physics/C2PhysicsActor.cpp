@@ -179,11 +179,13 @@ bool C2PhysicsActor::Serialize(C2Archive& archive)
             return false;
         }
         ReservePhysicsArray(m_links, linkCount);
+        // Each link is read in place over a copy of a stored new link: a link
+        // is 240 bytes, and building one field by field and copying it in took
+        // longer than reading it.
+        static const S2PhysicsActorLink unread;
         for (int32_t i = 0; i < linkCount; ++i)
         {
-            // Read in place: a link is 240 bytes, and copying each one in
-            // took as long as reading it.
-            const int32_t index = m_links.Add(S2PhysicsActorLink{});
+            const int32_t index = m_links.Add(unread);
             m_links[index].Serialize(archive);
         }
     }

@@ -9,13 +9,14 @@
 
 class I2PhysicsFrameData;
 
-// The identity, built inline: the matrix's element constructor is out of line,
-// and each loaded link and bounding volume starts from identities.
-inline D3DXMATRIX PhysicsIdentityMatrix()
+// The identity, to copy from: each loaded link and bounding volume starts from
+// identities, and the matrix's element constructor is out of line. A copy of a
+// stored matrix also moves whole 16-byte rows, where one built in place by
+// single elements stalls the wide reads that copy it on.
+inline const D3DXMATRIX& PhysicsIdentityMatrix()
 {
-    D3DXMATRIX m;
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
+    static const D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    return identity;
 }
 
 // Rows 0-2 are the rotation transposed, row 3 the translation.
