@@ -1,12 +1,15 @@
 // Mirrored effect messages as a peer delivers them: the first byte chooses
-// the receiver (PLAY_EFFECT, STOP_EFFECT, FADE_OUT_EFFECT or
-// PLAY_LIGHTNING_EFFECT), the rest is the block. A receiver reads inside the
+// the receiver (PLAY_EFFECT, STOP_EFFECT, FADE_OUT_EFFECT,
+// PLAY_LIGHTNING_EFFECT or the ATTACH_EFFECT payload reader), the rest is the
+// block. A receiver reads inside the
 // block, plays exactly one command for a block of its size and nothing for
 // any other, and keys an effect under the sender's origin.
 #include "app/core/CCoreThread.h"
 #include "app/main/CGraphicsCoreThread.h"
+#include "foundation/C2Archive.h"
 #include "render/device/RenderCoreCommands.h"
 #include "skills/EffectPlayback.h"
+#include "units/components/CComponent_Effect.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 4096)
         return 0;
-    const uint8_t choice = data[0] % 4;
+    const uint8_t choice = data[0] % 5;
+    if (choice == 4)
+    {
+        // The whole form or nothing: a read that fails leaves the record as it was.
+        C2Archive archive;
+        archive.SetData(data + 1, static_cast<uint32_t>(size - 1));
+        archive.RewindForLoad();
+        SAttachEffectMessage message;
+        message.instanceId = 0xABCDu;
+        const bool read = ReadAttachEffectMessage(archive, message);
+        if (read != (size - 1 == 170) || (!read && message.instanceId != 0xABCDu))
+            std::abort();
+        return 0;
+    }
     const uint8_t* block = data + 1;
     const uint32_t length = static_cast<uint32_t>(size - 1);
     uint32_t expectedLength = 0;
