@@ -2,6 +2,7 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
+#include "foundation/Geometry.h"
 #include "foundation/GameUnbuilt.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
@@ -9,9 +10,13 @@
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "gamedata/units/CUnitProperties.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "render/models/E2AnimationType.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -427,9 +432,73 @@ CClientGameControl* CMovingUnitActor::MovingGameControl()
 }
 
 void CMovingUnitActor::Update(float) { GameUnbuilt("CMovingUnitActor::Update"); }
-bool CMovingUnitActor::CanPlayTurnAnimation(const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::CanPlayTurnAnimation"); }
-float CMovingUnitActor::GetTurnSpeed() { GameUnbuilt("CMovingUnitActor::GetTurnSpeed"); }
 void CMovingUnitActor::UpdatePush(const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::UpdatePush"); }
-bool CMovingUnitActor::TurnTowards(const D3DXVECTOR2&, float) { GameUnbuilt("CMovingUnitActor::TurnTowards"); }
 void CMovingUnitActor::RefreshPath() { GameUnbuilt("CMovingUnitActor::RefreshPath"); }
 D3DXVECTOR2 CMovingUnitActor::FindDetour(D3DXVECTOR2&, const D3DXVECTOR2&, bool&, int32_t, const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::FindDetour"); }
+
+bool CMovingUnitActor::CanPlayTurnAnimation(const D3DXVECTOR2&)
+{
+    return HasAnimation(ANIM_TURN_LEFT);
+}
+
+float CMovingUnitActor::GetTurnSpeed()
+{
+    // The unit file reader has already multiplied "maxrotatepipersec" by pi.
+    const CUnitProperties* unit = GetUnitProperties();
+    return unit != nullptr && unit->maxrotatepipersec > 0.0f ? unit->maxrotatepipersec : 0.0f;
+}
+
+// The AI's turn hook joins with the AI's slots.
+bool CMovingUnitActor::TurnTowards(const D3DXVECTOR2& wanted, float dt)
+{
+    if (wanted.x == 0.0f && wanted.y == 0.0f)
+        return false;
+    D3DXVECTOR2 direction = wanted;
+    AdjustFaceDirection(direction);
+    if (!turnRequested)
+        faceVector = D3DXVECTOR3(direction.x, direction.y, 0.0f);
+    const D3DXVECTOR3& facing = GetDirection();
+    if (facing.x == direction.x && facing.y == direction.y)
+        return true;
+    const float cross = facing.x * direction.y - facing.y * direction.x;
+    const float dot = facing.x * direction.x + facing.y * direction.y;
+    const float angle = WrapAngle(std::atan2(cross, dot));
+    const float magnitude = std::fabs(angle);
+    const float pi = std::numbers::pi_v<float>;
+    float speed = GetTurnSpeed();
+    const bool animated = CanPlayTurnAnimation(direction);
+    if (animated)
+    {
+        const float duration = GetAnimationDuration(ANIM_TURN_LEFT, 0);
+        if (duration > 0.0f)
+            speed = (pi / 6.0f) / duration;
+        if (speed > 0.0f && magnitude / speed > 0.2f)
+            SetSoldierFlag(SOLDIERFLAG_TURNING, true, -1.0f, false);
+    }
+    if (!CanTurn())
+        return false;
+    if (!animated)
+        speed *= std::max(magnitude / pi, 0.1f);
+    const float step = std::fabs(GetTurnSpeedFactor() * speed * dt);
+    const bool reached = magnitude <= step;
+    // A frame of no time turns nothing and keeps the last rate.
+    if (dt > 0.0f)
+    {
+        const float turned = (angle < 0.0f ? -1.0f : 1.0f) * std::min(magnitude, step);
+        const float c = std::cos(turned);
+        const float sn = std::sin(turned);
+        D3DXVECTOR3 next(c, sn, 0.0f);
+        if (facing.x != 0.0f || facing.y != 0.0f)
+            next = D3DXVECTOR3(facing.x * c - facing.y * sn, facing.x * sn + facing.y * c, facing.z);
+        SetDirection(next);
+        turnAccumulated += turned;
+        turnRate = turnAccumulated / dt;
+    }
+    if (reached)
+    {
+        SetSoldierFlag(SOLDIERFLAG_ISTANTOROG, false, -1.0f, false);
+        if (faceSoldierId == 0)
+            turnRequested = false;
+    }
+    return reached;
+}

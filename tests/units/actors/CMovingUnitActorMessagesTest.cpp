@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -170,5 +171,46 @@ TEST_F(MovingUnitMessagesTest, BlockedCirclesAreAddedAndRemovedByValue)
     D3DXVECTOR2 destination;
     unit.GetDestination2D(destination);
     EXPECT_EQ(destination, D3DXVECTOR2(40.0f, 0.0f));
+}
+} // namespace
+
+namespace
+{
+// A unit with a turn speed of pi radians per second and no turn animation.
+class CTurningUnit : public CMovingUnitActor
+{
+public:
+    CTurningUnit() : CMovingUnitActor(EID_UNIT_ACTOR) {}
+    float GetTurnSpeed() override { return 3.14159265f; }
+};
+
+TEST(MovingUnitTurning, SmallTurnsGoAtATenthOfTheSpeedAndLargeOnesAtFullSpeed)
+{
+    struct Case
+    {
+        float angle;
+        float turned;
+        bool reached;
+    };
+    for (const Case& c : {Case{0.05f, 0.0314159f, false}, Case{3.0f, 0.3f, false}, Case{0.001f, 0.001f, true}})
+    {
+        CTurningUnit unit;
+        unit.SetDirection(D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+        const D3DXVECTOR2 wanted(std::cos(c.angle), std::sin(c.angle));
+        EXPECT_EQ(unit.TurnTowards(wanted, 0.1f), c.reached) << c.angle;
+        const float expected = c.reached ? c.angle : c.turned;
+        EXPECT_NEAR(std::atan2(unit.GetDirection().y, unit.GetDirection().x), expected, 2e-4f) << c.angle;
+        EXPECT_NEAR(unit.GetTurnAccumulated(), expected, 2e-4f);
+        EXPECT_NEAR(unit.GetTurnRate(), expected / 0.1f, 2e-3f);
+    }
+    CTurningUnit unit;
+    unit.SetDirection(D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+    unit.TurnTowards(D3DXVECTOR2(0.0f, 1.0f), 0.1f);
+    const float rate = unit.GetTurnRate();
+    const D3DXVECTOR3 facing = unit.GetDirection();
+    EXPECT_FALSE(unit.TurnTowards(D3DXVECTOR2(0.0f, 1.0f), 0.0f));
+    EXPECT_EQ(unit.GetDirection(), facing) << "no time, no turn";
+    EXPECT_EQ(unit.GetTurnRate(), rate);
+    EXPECT_FALSE(unit.TurnTowards(D3DXVECTOR2(0.0f, 0.0f), 0.1f));
 }
 } // namespace
