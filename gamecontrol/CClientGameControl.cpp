@@ -44,17 +44,67 @@ CClientGameControl::CClientGameControl()
 CClientGameControl::~CClientGameControl()
 {
     DeleteOwnedState();
+    m_RealmDeliveryDepth = 0;
+    DeleteRetiredRealms();
+    ClearStoredMessages();
+}
+
+void CClientGameControl::ClearStoredMessages()
+{
     for (SStoredMessage& message : m_StoredMessages)
         delete[] message.m_Block;
     m_StoredMessages.Clear();
+}
+
+void CClientGameControl::RetireLocalRealm()
+{
+    if (m_LocalRealm == nullptr)
+        return;
+    m_RetiredRealms.Add(m_LocalRealm);
+    m_LocalRealm = nullptr;
+    DeleteRetiredRealms();
+}
+
+void CClientGameControl::DeleteRetiredRealms()
+{
+    if (m_RealmDeliveryDepth > 0)
+        return;
+    // Deleting a realm runs no realm call, but take the list first anyway.
+    A2Array<CRealmControl*> retired;
+    std::swap(retired, m_RetiredRealms);
+    for (CRealmControl* realm : retired)
+        delete realm;
+}
+
+CClientGameControl::CRealmCall::CRealmCall(CClientGameControl* control, bool delivery)
+    : m_Control(control), m_Delivery(delivery)
+{
+    if (m_Control != nullptr)
+        ++m_Control->m_RealmDeliveryDepth;
+}
+
+CClientGameControl::CRealmCall::~CRealmCall()
+{
+    if (m_Control == nullptr)
+        return;
+    --m_Control->m_RealmDeliveryDepth;
+    // A realm that closed itself stops receiving at once; it is freed only
+    // when nothing of it can be running any more.
+    if (m_Control->m_LocalRealm != nullptr && m_Control->m_LocalRealm->IsClosed())
+    {
+        m_Control->m_RetiredRealms.Add(m_Control->m_LocalRealm);
+        m_Control->m_LocalRealm = nullptr;
+        m_Control->m_RealmMasterId = 0;
+    }
+    if (m_Delivery)
+        m_Control->DeleteRetiredRealms();
 }
 
 void CClientGameControl::DeleteOwnedState()
 {
     delete m_LocalServer;
     m_LocalServer = nullptr;
-    delete m_LocalRealm;
-    m_LocalRealm = nullptr;
+    RetireLocalRealm();
     delete m_PendingMapChange;
     m_PendingMapChange = nullptr;
     delete m_GameModeInfo;
@@ -79,6 +129,9 @@ void CClientGameControl::ResetState()
 void CClientGameControl::Reset()
 {
     DeleteOwnedState();
+    // Blocks held for the character belong to the game being left: replayed
+    // in the next one they would apply the last server's events there.
+    ClearStoredMessages();
     m_EffectIds.Clear();
     m_State = kStateFresh;
     m_Users.Clear();
@@ -137,19 +190,17 @@ void CClientGameControl::PassToRealm(uint32_t sender, const uint8_t* block, uint
 {
     if (m_LocalRealm == nullptr)
         return;
+    // The handler may close the realm (its local user left it) or a block it
+    // loops back may replace it; either way the realm goes only after the
+    // outermost call into it returned.
+    CRealmCall delivery(this, true);
     m_LocalRealm->OnMessage(sender, block, length, fromServer);
-    // The handler may have closed the realm (its local user left it).
-    if (m_LocalRealm != nullptr && m_LocalRealm->IsClosed())
-    {
-        delete m_LocalRealm;
-        m_LocalRealm = nullptr;
-        m_RealmMasterId = 0;
-    }
 }
 
 void CClientGameControl::BecomeRealmMaster(const C2String& mapName, const A2Array<uint32_t>& userIds)
 {
-    delete m_LocalRealm;
+    // The old realm may be the one whose handler brought us here.
+    RetireLocalRealm();
     m_LocalRealm = new CRealmControl(this, mapName);
     for (uint32_t user : userIds)
         m_LocalRealm->GetUsers().Add(user);
@@ -372,6 +423,8 @@ bool CClientGameControl::Update(float step)
     // The correction of remote units and the position and time reports join
     // with the replication of units.
     GameLeastForm("CClientGameControl::Update");
+    // Realms taken away inside a call that could not free them go now.
+    DeleteRetiredRealms();
     if (m_State == kStateFresh)
         ResetState();
     if (m_State == kStateEnded)
@@ -385,13 +438,10 @@ bool CClientGameControl::Update(float step)
         m_LocalServer->Update(step);
     if (m_LocalRealm != nullptr)
     {
+        // A closed realm goes when this call ends, unless a delivery that
+        // is still running (Update from inside a handler) ends it later.
+        CRealmCall delivery(this, true);
         m_LocalRealm->Update();
-        if (m_LocalRealm->IsClosed())
-        {
-            delete m_LocalRealm;
-            m_LocalRealm = nullptr;
-            m_RealmMasterId = 0;
-        }
     }
     return true;
 }
@@ -445,8 +495,7 @@ void CClientGameControl::OnGameEnd()
         delete m_LocalServer;
         m_LocalServer = nullptr;
     }
-    delete m_LocalRealm;
-    m_LocalRealm = nullptr;
+    RetireLocalRealm();
 }
 
 // The connection to the server is lost (reason 0 time-out, 1 user command,

@@ -119,8 +119,30 @@ public:
     uint32_t FindLocalEffectId(uint32_t networkEffectId);
     uint32_t FindNetworkEffectId(uint32_t localEffectId);
 
+    // A call into the local realm that may reach back into this control (a
+    // block the realm handles, the realm's frame, a realm send that loops
+    // back): while any runs, no realm is freed. When one ends, a realm that
+    // closed itself is taken away (realm master id 0); when the outermost
+    // delivery ends, what was taken away is freed. A realm's own sends open
+    // a plain call, which never frees: the realm that runs it may be on the
+    // stack of a caller that goes on using it.
+    class CRealmCall
+    {
+    public:
+        CRealmCall(CClientGameControl* control, bool delivery);
+        ~CRealmCall();
+        CRealmCall(const CRealmCall&) = delete;
+        CRealmCall& operator=(const CRealmCall&) = delete;
+
+    private:
+        CClientGameControl* m_Control;
+        bool m_Delivery;
+    };
+    int32_t GetRetiredRealmCount() const { return m_RetiredRealms.GetCount(); }
+
     void StoreMessage(const uint8_t* block, uint32_t length, uint32_t sender = 0);
     void ReplayStoredMessages();
+    int32_t GetStoredMessageCount() const { return m_StoredMessages.GetCount(); }
 
     // ---- rules the message handlers share ----
     // The newer test: true (and the stamp kept) when the stamp is later than
@@ -217,8 +239,18 @@ protected:
     A2Map<uint32_t, CClientEffectAction*> m_ClientEffectActions; // owned
     CGameMessageTable<CClientGameControl> m_MessageTable;
     INetworkBase* m_Network = nullptr; // not owned; null: the main core's
+    // Realm deliveries running on the stack (a realm handler can loop a block
+    // back into the realm), and the realms taken away meanwhile: a realm is
+    // freed only once no call into it runs.
+    int32_t m_RealmDeliveryDepth = 0;
+    A2Array<CRealmControl*> m_RetiredRealms; // owned
 
 private:
+    // Takes the local realm away: freed at once when no realm call runs,
+    // else when the outermost delivery ends.
+    void RetireLocalRealm();
+    void DeleteRetiredRealms();
+    void ClearStoredMessages();
     void DeleteOwnedState();
     void ClearRemoteUnitState();
     void OnDisconnected(int32_t reason);

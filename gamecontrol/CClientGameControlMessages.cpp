@@ -179,6 +179,16 @@ void CClientGameControl::OnPlayerJoined(CClientGameControl& self, uint32_t, cons
     user.m_UserId = joined.m_UserId;
     user.m_Name = joined.m_Name;
     user.m_PlatformId = joined.m_PlatformId;
+    // A user announced again keeps what it has in the game: its units are
+    // found and deleted through this record only (PLAYER_LEFT,
+    // REMOVE_CHARACTER), so a fresh record would leave them in the world
+    // owned by nobody. The announcement brings its name and platform id.
+    if (const SUser* known = self.FindUser(joined.m_UserId))
+    {
+        user = *known;
+        user.m_Name = joined.m_Name;
+        user.m_PlatformId = joined.m_PlatformId;
+    }
     self.m_Users.Set(joined.m_UserId, user);
     if (joined.m_UserId == self.m_OwnUserId)
     {

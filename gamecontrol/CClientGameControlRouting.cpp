@@ -33,7 +33,10 @@ void CClientGameControl::SendGameMessage(int32_t target, const uint8_t* block, u
     {
         CLoopbackGuard guard;
         if (guard.Entered())
+        {
+            CRealmCall delivery(this, true);
             m_LocalRealm->OnMessage(m_OwnUserId, block, length, false);
+        }
         return;
     }
     if (m_LocalServer != nullptr)

@@ -96,6 +96,9 @@ void CRealmControl::SendToUser(uint32_t userId, const uint8_t* block, uint32_t l
     }
     if (m_Owner == nullptr || block == nullptr || length < 2)
         return;
+    // The send can reach this machine's own handlers and come back into
+    // this realm; it must outlive that.
+    CClientGameControl::CRealmCall call(m_Owner, false);
     if (userId > SUser::kMaxUserId)
     {
         // Cutting the id to 16 bits would hand the block to somebody else.
@@ -154,6 +157,7 @@ void CRealmControl::SendToAllUsers(const uint8_t* block, uint32_t length, bool r
         return;
     }
     const uint32_t local = m_Owner != nullptr ? m_Owner->GetOwnUserId() : 0;
+    CClientGameControl::CRealmCall call(m_Owner, false);
     // By index, reading the length on every step: a send may change the list.
     for (int32_t i = 0; i < m_Users.GetCount(); ++i)
     {
@@ -191,6 +195,7 @@ void CRealmControl::SendToUsersInRange(const uint8_t* block, uint32_t length, co
     const uint32_t local = m_Owner != nullptr ? m_Owner->GetOwnUserId() : 0;
     const float farSquared = m_FarRange * m_FarRange;
     const float nearSquared = m_NearRange * m_NearRange;
+    CClientGameControl::CRealmCall call(m_Owner, false);
     for (int32_t i = 0; i < m_Users.GetCount(); ++i)
     {
         const uint32_t user = m_Users[i];

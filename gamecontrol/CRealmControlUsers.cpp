@@ -10,6 +10,7 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
+#include "gamecontrol/protocol/LoopbackGuard.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
@@ -55,6 +56,14 @@ void OnPlayerEnterRealm(CRealmControl& realm, uint32_t /*sender*/, const uint8_t
     archive.ReadVector2(entryPoint);
     if (archive.HasOverrun() || user == 0)
         return;
+    // A user already here entered once: a repeat would list it twice (and
+    // every send to the realm's users would reach it twice) and send the map
+    // again into its running game.
+    if (realm.IsRealmUser(user))
+    {
+        LogGameControl(u"Entering user %d dropped: already in the realm", user);
+        return;
+    }
     realm.AddEnteringUser(user, entryName, entryPoint);
 
     std::unique_ptr<C2MapData> description = DescriptionToSend(realm.GetMapName());
@@ -93,6 +102,8 @@ void CRealmControl::RegisterHandlers()
 
 void CRealmControl::AddEnteringUser(uint32_t userId, const C2String& entryName, const D3DXVECTOR2& entryPoint)
 {
+    if (IsRealmUser(userId))
+        return;
     m_Users.Add(userId);
     SUserTeleportTarget target;
     target.m_EntryName = entryName;

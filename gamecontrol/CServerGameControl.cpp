@@ -193,7 +193,10 @@ void CServerGameControl::SetTeleportRequest(uint32_t userId, const C2String& map
     const STeleportRequest request{mapName, entranceName, delay, force};
     if (userId != 0)
     {
-        m_TeleportRequests.Set(userId, request);
+        // A request for nobody would wait for the next connection that gets
+        // the id and move it before it is admitted.
+        if (m_Users.Contains(userId))
+            m_TeleportRequests.Set(userId, request);
         return;
     }
     for (const auto& entry : m_Users)
@@ -300,7 +303,7 @@ void CServerGameControl::Update(float frameTime)
             continue;
         const STeleportRequest request = m_TeleportRequests.Get(user);
         m_TeleportRequests.Erase(user);
-        if (request.m_Force)
+        if (request.m_Force && IsUserAccepted(user))
             SendInitChangeMap(user, request.m_MapName, request.m_EntranceName, D3DXVECTOR2(FLT_MAX, FLT_MAX), 0.0f);
     }
     // The game mode's own frame joins with the game modes.
@@ -329,12 +332,15 @@ void CServerGameControl::FillServerGameInfo(SServerGameInfo& info)
 void CServerGameControl::ResetForLocalGame()
 {
     m_Users.Clear();
-    m_AcceptedUsers.Clear();
+    m_Admission.Clear();
+    // The users are gone, and so are their pending teleports: a request
+    // left behind would move the next user to get the same id.
+    m_TeleportRequests.Clear();
     const uint32_t local = m_Client != nullptr ? m_Client->GetOwnUserId() : 0;
     if (m_Client != nullptr && m_Client->GetUsers().Contains(local))
     {
         m_Users.Set(local, m_Client->GetUsers().Get(local));
-        m_AcceptedUsers.Add(local);
+        m_Admission.Set(local, ADMISSION_ACCEPTED);
     }
     m_Realms.DeleteAll();
     const CCharacterProfile* profile = CMainCore::FindProfile();

@@ -34,6 +34,19 @@ public:
     static constexpr int32_t kEventUserLeft = 5;
     static constexpr int32_t kEventUserJoined = 6;
 
+    // Where a connected user stands in admission. Each step takes only the
+    // block it asked for: CHECKSUM while the checksum is awaited, PASSWORD
+    // only after the checksum passed and REQUEST_PASSWORD was sent. A refused
+    // user (kicked, its leaving not yet reported) is heard no more.
+    enum EAdmission : int32_t
+    {
+        ADMISSION_AWAITING_CHECKSUM = 0,
+        ADMISSION_AWAITING_PASSWORD = 1,
+        ADMISSION_ACCEPTED = 2,
+        ADMISSION_REFUSED = 3,
+        ADMISSION_UNKNOWN = 4, // no connected user of that id
+    };
+
     struct STeleportRequest
     {
         C2String m_MapName;
@@ -75,8 +88,16 @@ public:
     void UpdateWorldBuffs();
 
     // Whether the user passed admission; until then only CHECKSUM and
-    // PASSWORD are taken from it.
-    bool IsUserAccepted(uint32_t userId) const { return m_AcceptedUsers.Find(userId) >= 0; }
+    // PASSWORD are taken from it, each at its own step.
+    bool IsUserAccepted(uint32_t userId) const { return GetAdmission(userId) == ADMISSION_ACCEPTED; }
+    EAdmission GetAdmission(uint32_t userId) const
+    {
+        return m_Admission.Contains(userId) ? m_Admission.Get(userId) : ADMISSION_UNKNOWN;
+    }
+    // The admission steps: the checksum passed and a password was asked for;
+    // the user failed a test and was disconnected.
+    void SetAwaitingPassword(uint32_t userId);
+    void RefuseUser(uint32_t userId);
     bool IsLocalUser(uint32_t userId) const;
     SUser* FindUser(uint32_t userId);
     bool IsNetworkGameOpen() const { return m_NetworkServer != nullptr; }
@@ -104,7 +125,7 @@ protected:
     CGameModeBase* m_GameMode = nullptr; // owned
     uint32_t m_LastPingBroadcast = 0;    // timeGetTime, ms
     A2Map<uint32_t, uint32_t> m_RealmSliceStamps; // map-name hash to the newest slice's stamp
-    A2Array<uint32_t> m_AcceptedUsers;
+    A2Map<uint32_t, EAdmission> m_Admission; // per connected user
     CGameMessageTable<CServerGameControl> m_MessageTable;
 
 private:

@@ -30,9 +30,17 @@ void SendRequestPassword(CServerGameControl& server, uint32_t user)
 }
 
 // CHECKSUM from a joining user: the data checksum (remote users only), the
-// safety flag and the level limits decide.
+// safety flag and the level limits decide. Only a user whose checksum is
+// awaited is checked: a repeated one from an admitted user would run the
+// admission again, and one sent while the password is asked for has already
+// been answered.
 void OnCheckSum(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
 {
+    if (server.GetAdmission(sender) != CServerGameControl::ADMISSION_AWAITING_CHECKSUM)
+    {
+        LogGameControl(u"Checksum from user %d dropped: not awaited", static_cast<int32_t>(sender));
+        return;
+    }
     SGCM_CheckSum checksum;
     if (!SGCM_CheckSum::Read(block, length, checksum))
         return;
@@ -52,19 +60,29 @@ void OnCheckSum(CServerGameControl& server, uint32_t sender, const uint8_t* bloc
         passed = false;
     if (!passed)
     {
-        server.KickUser(sender);
+        server.RefuseUser(sender);
         return;
     }
     if (!local && settings.m_Password != 0)
     {
+        server.SetAwaitingPassword(sender);
         SendRequestPassword(server, sender);
         return;
     }
     server.AcceptUser(sender);
 }
 
+// PASSWORD: taken only from a user whose checksum passed and who was asked
+// for it. A password alone would otherwise admit a peer past the data
+// checksum, the safety flag and the level limits (and in an open game the
+// password 0 would be enough).
 void OnPassword(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t /*length*/)
 {
+    if (server.GetAdmission(sender) != CServerGameControl::ADMISSION_AWAITING_PASSWORD)
+    {
+        LogGameControl(u"Password from user %d dropped: not asked for", static_cast<int32_t>(sender));
+        return;
+    }
     const int32_t password = GetGameMessageField<8, 4, int32_t>(block);
     if (password == server.GetSettings().m_Password)
         server.AcceptUser(sender);

@@ -65,7 +65,9 @@ void CServerGameControl::OnUserJoined(uint32_t userId)
     user.m_UserState = SUser::kStateJoined;
     // The transport's 64-bit ids of users join with the platform services.
     m_Users.Set(userId, user);
-    m_AcceptedUsers.Remove(userId);
+    m_Admission.Set(userId, ADMISSION_AWAITING_CHECKSUM);
+    // A new connection starts with nothing pending, whoever had the id before.
+    m_TeleportRequests.Erase(userId);
 
     const auto record = MakeLocalCheckSum().ToRecord();
     SendToClient(userId, record.Data(), record.Size(), true, 0);
@@ -73,6 +75,9 @@ void CServerGameControl::OnUserJoined(uint32_t userId)
 
 void CServerGameControl::OnUserLeft(uint32_t userId)
 {
+    // Whatever waited for this connection ends with it.
+    m_TeleportRequests.Erase(userId);
+    m_Admission.Erase(userId);
     SUser* user = FindUser(userId);
     if (user == nullptr)
     {
@@ -83,7 +88,6 @@ void CServerGameControl::OnUserLeft(uint32_t userId)
     if (CServerRealm* realm = FindRealmOfUser(userId))
         realm->RemoveUser(userId);
     m_Users.Erase(userId);
-    m_AcceptedUsers.Remove(userId);
     SGCM_PlayerLeft left;
     left.m_UserId = static_cast<uint16_t>(userId);
     const auto record = left.ToRecord();
@@ -102,13 +106,32 @@ void CServerGameControl::EraseLairTrophyModifiers(uint32_t userId)
     m_LairTrophyModifiers.Erase(userId);
 }
 
+void CServerGameControl::SetAwaitingPassword(uint32_t userId)
+{
+    if (GetAdmission(userId) == ADMISSION_AWAITING_CHECKSUM)
+        m_Admission.Set(userId, ADMISSION_AWAITING_PASSWORD);
+}
+
+void CServerGameControl::RefuseUser(uint32_t userId)
+{
+    if (!m_Admission.Contains(userId))
+        return;
+    m_Admission.Set(userId, ADMISSION_REFUSED);
+    KickUser(userId);
+}
+
 void CServerGameControl::AcceptUser(uint32_t userId)
 {
     SUser* joining = FindUser(userId);
     if (joining == nullptr)
         return;
-    if (m_AcceptedUsers.Find(userId) < 0)
-        m_AcceptedUsers.Add(userId);
+    // Admission happens once: a second round would announce the user again
+    // and send it to its start place from wherever it plays. A refused user
+    // is on its way out.
+    const EAdmission admission = GetAdmission(userId);
+    if (admission == ADMISSION_ACCEPTED || admission == ADMISSION_REFUSED)
+        return;
+    m_Admission.Set(userId, ADMISSION_ACCEPTED);
     {
         const auto record = PlayerJoinedOf(*joining).ToRecord();
         SendToAllClients(record.Data(), record.Size(), true, 0, true, -1, 0);

@@ -62,7 +62,11 @@ void CServerRealm::SendMessageToMaster(uint32_t userId, int32_t id, const C2Arch
 
 void CServerRealm::AddUser(uint32_t userId, const C2String& entrance, const D3DXVECTOR2& point)
 {
+    // Listed once: a second entry would outlive the user's leaving.
+    if (HasUser(userId))
+        return;
     m_Users.Add(userId);
+    m_Empty = 0;
     if (m_Users.GetCount() == 1)
         SetMaster(userId);
     C2Archive archive;
@@ -85,15 +89,17 @@ void CServerRealm::RemoveUser(uint32_t userId)
     if (index < 0)
         return;
     m_Users.RemoveAt(index);
-    if (userId != m_Master)
-        return;
-    if (!m_Users.IsEmpty())
+    // The realm is empty whenever its list empties, with a master or without
+    // one (a map without a description never got one); otherwise the
+    // record would outlive its last user.
+    if (m_Users.IsEmpty())
     {
-        SetMaster(m_Users[0]);
+        m_Master = 0;
+        m_Empty = 1;
         return;
     }
-    m_Master = 0;
-    m_Empty = 1;
+    if (userId == m_Master)
+        SetMaster(m_Users[0]);
 }
 
 void CServerRealm::SetMaster(uint32_t userId)

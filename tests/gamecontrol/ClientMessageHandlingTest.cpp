@@ -194,16 +194,28 @@ TEST_F(ClientMessageHandlingTest, TheChecksumIsAnsweredOrEndsTheConnection)
     C2ConstArray::SetInt(ConstId::MULTIPLAYER_CHECKSUM_CHECK, 1);
 }
 
-TEST_F(ClientMessageHandlingTest, AJoinedUserReplacesItsRecordAndTheOwnOneIntroducesItself)
+TEST_F(ClientMessageHandlingTest, AJoinedUserIsRecordedWithItsUnitsAndTheOwnOneIntroducesItself)
 {
+    // A user announced again keeps its units: its record is the only way to
+    // them, and PLAYER_LEFT deletes them through it.
     control.GetUsers()[4].m_HeroId = 99;
+    control.GetUsers()[4].m_CompanionId = 98;
+    control.GetUsers()[4].m_UserState = SUser::kStatePlaying;
     SGCM_PlayerJoined joined;
     joined.m_Name = C2String(u"Brannoc");
     joined.m_UserId = 4;
     joined.m_PlatformId = 77;
     Receive(0, Of(joined));
     ASSERT_NE(control.FindUser(4), nullptr);
-    EXPECT_EQ(control.FindUser(4)->m_HeroId, 0);
+    EXPECT_EQ(control.FindUser(4)->m_HeroId, 99);
+    EXPECT_EQ(control.FindUser(4)->m_CompanionId, 98);
+    EXPECT_EQ(control.FindUser(4)->m_UserState, SUser::kStatePlaying);
+
+    joined.m_UserId = 6;
+    Receive(0, Of(joined));
+    ASSERT_NE(control.FindUser(6), nullptr);
+    EXPECT_EQ(control.FindUser(6)->m_HeroId, 0) << "a new user starts empty";
+    joined.m_UserId = 4;
     EXPECT_TRUE(control.FindUser(4)->m_Name == u"Brannoc");
     EXPECT_EQ(control.FindUser(4)->m_PlatformId, 77u);
     EXPECT_TRUE(network.CallsOf("Send").empty()) << "another user: nothing to tell";
@@ -277,6 +289,17 @@ void StoreAgain(CClientGameControl& control, uint32_t sender, const uint8_t* blo
     control.StoreMessage(block, length, sender);
 }
 } // namespace replay
+
+TEST_F(ClientMessageHandlingTest, LeavingTheGameDropsTheMessagesKeptForTheCharacter)
+{
+    control.StoreMessage(SetUserState(4, 4).data(), 6, 0);
+    control.StoreMessage(SetUserState(4, 2).data(), 6, 0);
+    control.Reset();
+    EXPECT_EQ(control.GetStoredMessageCount(), 0);
+    control.GetUsers()[4].m_UserId = 4;
+    control.ReplayStoredMessages();
+    EXPECT_NE(StateOf(4), 2) << "nothing of the last game is applied in the next";
+}
 
 TEST_F(ClientMessageHandlingTest, StoredMessagesReplayOnceInTheirOrder)
 {

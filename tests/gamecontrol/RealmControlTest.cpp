@@ -215,6 +215,43 @@ TEST_F(RealmControl, AnEnteringUserIsListedAndGetsTheMapLeavingForgetsIt)
     EXPECT_TRUE(realm->IsClosed()) << "the local user left: the owner deletes the realm";
 }
 
+TEST_F(RealmControl, AUserEnteringTwiceIsListedOnceAndGetsTheMapOnce)
+{
+    struct Case
+    {
+        uint16_t user;
+        const char16_t* entry;
+        int32_t users;    // the realm's list afterwards
+        size_t mapInfos;  // MAP_INFO sent to the user so far
+        const char16_t* target;
+    };
+    // User 2 is listed from the start; user 3 enters, then enters again
+    // elsewhere, which changes nothing.
+    const Case cases[] = {{2, u"Gate", 2, 0, nullptr},
+                          {3, u"Waypoint_Square", 3, 1, u"Waypoint_Square"},
+                          {3, u"Gate", 3, 1, u"Waypoint_Square"}};
+    for (const Case& c : cases)
+    {
+        C2Archive archive;
+        archive.WriteInt16(c.user);
+        archive.WriteString(C2String(c.entry));
+        archive.WriteVector2(D3DXVECTOR2(FLT_MAX, FLT_MAX));
+        uint32_t length = 0;
+        std::unique_ptr<uint8_t[]> enter(PackGameMessageArchive(EGCM_PLAYER_ENTER_REALM, archive, length));
+        realm->OnMessage(0, enter.get(), length, true);
+        EXPECT_EQ(realm->GetUsers().GetCount(), c.users) << c.user;
+        EXPECT_EQ(SentTo(c.user, EGCM_MAP_INFO).size(), c.mapInfos) << c.user;
+        if (c.target != nullptr)
+            EXPECT_TRUE(realm->GetTeleportTargets().Get(c.user).m_EntryName.Equals(c.target)) << c.user;
+        else
+            EXPECT_FALSE(realm->GetTeleportTargets().Contains(c.user)) << c.user;
+    }
+    std::vector<uint8_t> leave = Block(EGCM_PLAYER_LEAVE_REALM, 4);
+    leave[2] = 3;
+    realm->OnMessage(0, leave.data(), 4, true);
+    EXPECT_FALSE(realm->IsRealmUser(3)) << "one leave and the user is gone";
+}
+
 TEST_F(RealmControl, AUsersUnitsAreItsHeroItsCompanionAndItsListedUnits)
 {
     SUser& user = control->GetUsers().Get(2);

@@ -120,6 +120,89 @@ TEST_F(ServerAdmission, APasswordGameAsksUntilTheRightNumberComes)
     EXPECT_EQ(CountHeard(EGCM_PLAYER_JOINED), 1) << "everybody, the host included, hears of the new user";
 }
 
+// Each joining peer's sequence, step by step: where admission stands after
+// the block and which blocks the server sent the peer for it. A PASSWORD is
+// taken only from a user whose checksum passed and who was asked for it; an
+// admitted user's repeated CHECKSUM and PASSWORD change nothing.
+TEST_F(ServerAdmission, AdmissionTakesEachStepOnlyWhenItWasAskedFor)
+{
+    using A = CServerGameControl::EAdmission;
+    struct Step
+    {
+        enum Kind
+        {
+            kChecksum,
+            kWrongChecksum,
+            kPassword,
+        } kind;
+        int32_t password;     // for kPassword
+        A after;              // where admission stands
+        std::vector<int32_t> sent; // ids sent to the peer for this block, in order
+    };
+    struct Case
+    {
+        const char* name;
+        int32_t gamePassword;
+        std::vector<Step> steps;
+    };
+    const std::vector<int32_t> admitted = {EGCM_PLAYER_JOINED, EGCM_PLAYER_JOINED, EGCM_SET_USER_STATE,
+                                           EGCM_SERVER_INFO, EGCM_INIT_CHANGE_MAP};
+    const Case cases[] = {
+        {"PASSWORD 0 alone in an open game", 0, {{Step::kPassword, 0, A::ADMISSION_AWAITING_CHECKSUM, {}}}},
+        {"the right PASSWORD alone", 4711, {{Step::kPassword, 4711, A::ADMISSION_AWAITING_CHECKSUM, {}}}},
+        {"a mismatching checksum, then PASSWORD",
+         4711,
+         {{Step::kWrongChecksum, 0, A::ADMISSION_REFUSED, {}}, {Step::kPassword, 4711, A::ADMISSION_REFUSED, {}}}},
+        {"checksum, asked, wrong, then right",
+         4711,
+         {{Step::kChecksum, 0, A::ADMISSION_AWAITING_PASSWORD, {EGCM_REQUEST_PASSWORD}},
+          {Step::kPassword, 4712, A::ADMISSION_AWAITING_PASSWORD, {EGCM_REQUEST_PASSWORD}},
+          {Step::kPassword, 4711, A::ADMISSION_ACCEPTED, admitted}}},
+        {"a second checksum while the password is asked for",
+         4711,
+         {{Step::kChecksum, 0, A::ADMISSION_AWAITING_PASSWORD, {EGCM_REQUEST_PASSWORD}},
+          {Step::kChecksum, 0, A::ADMISSION_AWAITING_PASSWORD, {}}}},
+        {"an admitted user sends CHECKSUM and PASSWORD again",
+         0,
+         {{Step::kChecksum, 0, A::ADMISSION_ACCEPTED, admitted},
+          {Step::kChecksum, 0, A::ADMISSION_ACCEPTED, {}},
+          {Step::kPassword, 0, A::ADMISSION_ACCEPTED, {}}}},
+    };
+    ConnectAndAccept(3, SUser::kStatePlaying); // somebody already in the game
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        server->GetSettings().m_Password = c.gamePassword;
+        other->m_nConnectionState = INetworkBase::kStateConnected;
+        Connect(user);
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            const Step& step = c.steps[i];
+            network->m_Calls.clear();
+            host_fixture::g_localHeard.clear();
+            if (step.kind == Step::kPassword)
+            {
+                std::vector<uint8_t> password = Block(EGCM_PASSWORD, 8);
+                std::memcpy(password.data() + 4, &step.password, 4);
+                FromUser(user, password);
+            }
+            else
+            {
+                FromUser(user, CheckSum(1, step.kind == Step::kChecksum ? core->GetDataChecksum() : 12345));
+            }
+            EXPECT_EQ(server->GetAdmission(user), step.after) << "step " << i;
+            std::vector<int32_t> sent;
+            for (const CTestNetwork::SCall& call : network->m_Calls)
+                if (std::strcmp(call.what, "SendToUser") == 0 && call.user == user)
+                    sent.push_back(call.block[0] | (call.block[1] << 8));
+            EXPECT_EQ(sent, step.sent) << "step " << i;
+            EXPECT_EQ(Kicked(), step.after == A::ADMISSION_REFUSED) << "step " << i;
+            const bool announced = step.sent == admitted;
+            EXPECT_EQ(CountHeard(EGCM_PLAYER_JOINED), announced ? 1 : 0) << "step " << i << ": the host hears of it";
+        }
+    }
+}
+
 TEST_F(ServerAdmission, BeforeAdmissionOnlyTheChecksumAndThePasswordAreTaken)
 {
     CServerRealm* realm = server->CreateRealm(u"Millbrook");
@@ -249,6 +332,37 @@ TEST_F(ServerSending, ATeleportRequestRunsOutAndOnlyAForcedOneMovesTheUser)
 
     server->SetTeleportRequest(0, u"Lair", u"", 10.0f, false);
     EXPECT_EQ(server->GetTeleportRequests().GetCount(), server->GetUsers().GetCount());
+}
+
+TEST_F(ServerSending, APendingTeleportEndsWithItsUser)
+{
+    struct Case
+    {
+        const char* name;
+        void (*between)(HostFixture& fixture, CServerGameControl& server);
+    };
+    const Case cases[] = {
+        {"the user leaves and the id connects again",
+         [](HostFixture&, CServerGameControl& server) {
+             server.OnConnectionEvent(CServerGameControl::kEventUserLeft, 2, nullptr);
+             server.OnConnectionEvent(CServerGameControl::kEventUserJoined, 2, nullptr);
+         }},
+        {"the host goes on alone", [](HostFixture&, CServerGameControl& server) { server.ResetForLocalGame(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ConnectAndAccept(2, SUser::kStatePlaying);
+        server->SetTeleportRequest(2, u"Millbrook", u"Gate", 10.0f, true);
+        ASSERT_TRUE(server->GetTeleportRequests().Contains(2));
+        c.between(*this, *server);
+        EXPECT_FALSE(server->GetTeleportRequests().Contains(2));
+        network->m_Calls.clear();
+        server->Update(60.0f);
+        EXPECT_TRUE(SentTo(2, EGCM_INIT_CHANGE_MAP).empty());
+    }
+    server->SetTeleportRequest(9, u"Millbrook", u"Gate", 10.0f, true);
+    EXPECT_FALSE(server->GetTeleportRequests().Contains(9)) << "nobody has id 9";
 }
 
 TEST_F(ServerSending, ALeavingUserIsAnnouncedAndForgotten)

@@ -66,6 +66,27 @@ TEST_F(ServerRealm, AMapWithoutADescriptionGetsNoMaster)
     EXPECT_EQ(CountSentToUsers(), 0) << "no CREATE_REALM, and the block for the master has nowhere to go";
 }
 
+TEST_F(ServerRealm, ARealmWithoutAMasterIsEmptyWhenItsLastUserLeavesAndGoesNextFrame)
+{
+    ConnectAndAccept(2, SUser::kStatePlaying);
+    ConnectAndAccept(3, SUser::kStatePlaying);
+    CServerRealm* nowhere = server->CreateRealm(u"NoSuchMap");
+    const uint32_t id = static_cast<uint32_t>(nowhere->GetId());
+    nowhere->AddUser(2, u"", D3DXVECTOR2(FLT_MAX, FLT_MAX));
+    nowhere->AddUser(3, u"", D3DXVECTOR2(FLT_MAX, FLT_MAX));
+    nowhere->AddUser(3, u"", D3DXVECTOR2(FLT_MAX, FLT_MAX));
+    EXPECT_EQ(nowhere->GetUsers().GetCount(), 2) << "a user is listed once";
+    nowhere->RemoveUser(2);
+    EXPECT_FALSE(nowhere->IsEmpty());
+    EXPECT_EQ(server->FindRealmByMapName(u"NoSuchMap"), nowhere);
+    server->OnConnectionEvent(CServerGameControl::kEventUserLeft, 3, nullptr);
+    EXPECT_TRUE(nowhere->IsEmpty());
+    EXPECT_EQ(nowhere->GetMaster(), 0u);
+    EXPECT_EQ(server->FindRealmByMapName(u"NoSuchMap"), nullptr);
+    server->Update(16.0f);
+    EXPECT_FALSE(server->GetRealms().Contains(id)) << "deleted in the next frame";
+}
+
 TEST_F(ServerRealm, TheMasterLeavingHandsTheMapToTheFirstRemainingUser)
 {
     realm->AddUser(2, u"", D3DXVECTOR2(FLT_MAX, FLT_MAX));

@@ -53,7 +53,7 @@ int32_t Count(const char* where, int32_t id)
     return count;
 }
 
-std::vector<uint8_t> Block(uint16_t id, size_t length)
+std::vector<uint8_t> TwoMachinesBlock(uint16_t id, size_t length)
 {
     std::vector<uint8_t> block(length, 0);
     std::memcpy(block.data(), &id, 2);
@@ -112,12 +112,12 @@ TEST_F(WholeRoads, ASinglePlayerStartReachesEachDispatcherInMemory)
     server->GetMessageTable().Set(EGCM_CHAT, CGameMessageTable<CServerGameControl>::kArchivePayload,
                                   GAME_MESSAGE_FROM_LOCAL_USER, HeardByServer);
 
-    const std::vector<uint8_t> event = Block(EGCM_SOLDIER_EVENT, 20);
+    const std::vector<uint8_t> event = TwoMachinesBlock(EGCM_SOLDIER_EVENT, 20);
     host->SendGameMessage(0, event.data(), 20, true, 0);
     ASSERT_EQ(Count("realm", EGCM_SOLDIER_EVENT), 1);
     EXPECT_EQ(g_heard.back().sender, 1u);
 
-    const std::vector<uint8_t> chat = Block(EGCM_CHAT, 6);
+    const std::vector<uint8_t> chat = TwoMachinesBlock(EGCM_CHAT, 6);
     host->SendGameMessage(1, chat.data(), 6, true, 0);
     ASSERT_EQ(Count("server", EGCM_CHAT), 1);
     EXPECT_EQ(g_heard.back().sender, 1u);
@@ -164,7 +164,7 @@ TEST_F(WholeRoads, ASecondMachineJoinsEntersTheRealmAndTalksThroughTheServer)
     // realm handler with the sender the server knows.
     guest.SetRealmMasterId(1);
     b->m_Calls.clear();
-    const std::vector<uint8_t> event = Block(EGCM_SOLDIER_EVENT, 20);
+    const std::vector<uint8_t> event = TwoMachinesBlock(EGCM_SOLDIER_EVENT, 20);
     guest.SendGameMessage(0, event.data(), 20, true, 0);
     ASSERT_FALSE(b->m_Calls.empty());
     EXPECT_STREQ(b->m_Calls[0].what, "Send");
@@ -178,7 +178,7 @@ TEST_F(WholeRoads, ASecondMachineJoinsEntersTheRealmAndTalksThroughTheServer)
     guest.GetMessageTable().Set(EGCM_SOLDIER_FLAG, CGameMessageTable<CClientGameControl>::kArchivePayload,
                                 GAME_MESSAGE_FROM_ANYONE, HeardByClient);
     a->m_Calls.clear();
-    const std::vector<uint8_t> flag = Block(EGCM_SOLDIER_FLAG, 12);
+    const std::vector<uint8_t> flag = TwoMachinesBlock(EGCM_SOLDIER_FLAG, 12);
     host->GetLocalRealm()->SendToUser(user, flag.data(), 12, true, false, 0);
     ASSERT_EQ(a->m_Calls.size(), 1u);
     EXPECT_STREQ(a->m_Calls[0].what, "SendToUser");
