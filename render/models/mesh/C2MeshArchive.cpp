@@ -158,6 +158,19 @@ void C2Mesh::StoreLOD(C2Archive& archive, C2MeshLOD& lod, uint32_t stride)
 {
     using namespace MeshVersion;
     const uint32_t v = archive.GetVersion();
+    // A LOD read without vertex bytes (types that had no layout before 539) holds no vertices to
+    // store: it stores empty rather than as a vertex count's worth of made-up bytes.
+    if (lod.m_nVertexCount > 0 && !lod.m_pVertexData && !lod.m_pVertexBuffer)
+    {
+        archive.WriteInt32(0);
+        archive.WriteInt32(0);
+        archive.WriteInt32(0);
+        if (m_bCastsStencilShadow && v >= kStencilShadows && v < kStencilShadowsDropped)
+            SStencilShadowVolume().Serialize(archive);
+        if (v >= kDeformTargets)
+            archive.WriteInt32(0);
+        return;
+    }
     archive.WriteInt32(lod.m_nVertexCount);
     archive.WriteInt32(lod.m_nTriangleCount);
     archive.WriteInt32(lod.m_nSubsetCount);

@@ -390,9 +390,9 @@ TEST_F(C2MeshTest, RecordsTheDrawsCouldReadOutOfBoundsFail)
         {"subset past the vertices", [](SMeshSpec& s) { s.lods[0].subsets = {{0, 0, 1, 10, 3}}; }},
         {"vertex type 24", [](SMeshSpec& s) { s.vertexType = 24; }},
         {"deform target past the vertices",
-         [](SMeshSpec& s) { s.lods[0].targets = {{0, std::vector<D3DXVECTOR3>(12)}, {11, {{0, 0, 0}, {0, 0, 0}}}}; }},
+         [](SMeshSpec& s) { s.lods[0].targets = {{0, std::vector<D3DXVECTOR3>(12), {}}, {11, {{0, 0, 0}, {0, 0, 0}}, {}}}; }},
         {"rest positions past the vertices",
-         [](SMeshSpec& s) { s.lods[0].targets = {{1, std::vector<D3DXVECTOR3>(12)}, {0, {{0, 0, 0}}}}; }},
+         [](SMeshSpec& s) { s.lods[0].targets = {{1, std::vector<D3DXVECTOR3>(12), {}}, {0, {{0, 0, 0}}, {}}}; }},
         {"bone offsets not whole matrices", [](SMeshSpec& s) { s.boneOffsets.assign(13, 0.0f); }},
         {"fewer palettes than subsets",
          [](SMeshSpec& s) {
@@ -555,4 +555,23 @@ TEST(C2MeshShaderSetTest, ShaderSetsByStage)
         EXPECT_EQ(C2Mesh::GetShaderSet(c.stage, c.alternative), c.set) << c.stage;
     }
     RenderShared().bLowShaderMode = false;
+}
+
+TEST_F(C2MeshTest, ALODReadWithoutVertexBytesStoresEmpty)
+{
+    // Type 0 had no vertex layout before 539: the LOD keeps its counts but no vertices, and
+    // stores as an empty LOD instead of a vertex count's worth of made-up bytes.
+    SMeshSpec spec = PlainMesh(0, 538, 3);
+    spec.lods[0].vertexCount = 4000000;
+    spec.lods[0].subsets = {{0, 0, 1, 0, 3}};
+    std::unique_ptr<C2Mesh> mesh = Load(spec, 538);
+    ASSERT_TRUE(mesh) << GetMeshRecordError();
+    EXPECT_EQ(mesh->GetLOD(0)->m_nVertexCount, 4000000u);
+    C2Archive stored;
+    mesh->Serialize(stored);
+    SMeshSpec empty = PlainMesh(0, 721, 3);
+    empty.lods[0] = SLODSpec();
+    C2Archive expected;
+    WriteMesh(expected, empty);
+    EXPECT_EQ(ArchiveBytes(stored), ArchiveBytes(expected));
 }
