@@ -20,6 +20,8 @@ namespace
 constexpr int32_t kMeshStoredAlphaValue = 70;
 constexpr uint32_t kMeshPaletteBytes = C2Mesh::kPaletteEntries * 2;
 constexpr uint32_t kMeshDdsFileFormat = 4;
+// Index data is read and checked in pieces of this many bytes (a multiple of both index sizes).
+constexpr uint64_t kMeshIndexPieceBytes = 64 * 1024;
 // The fewest bytes of a stored LOD (three counts) and of a mesh material (an empty narrow name and a count).
 constexpr uint64_t kMeshLODMinimumBytes = 12;
 constexpr uint64_t kMeshMaterialMinimumBytes = 5 + 4;
@@ -389,15 +391,22 @@ bool C2Mesh::LoadLOD(C2Archive& archive, C2MeshLOD& lod)
         lod.m_nVertexDataStride = stride;
         archive.Read(lod.m_pVertexData, static_cast<uint32_t>(vertexBytes));
     }
+    // The draws read these indices straight from the buffers: each piece is checked while it is still in the cache.
+    bool indicesFit = true;
     if (indexBytes > 0)
     {
         lod.m_pIndexData = new uint8_t[indexBytes];
-        archive.Read(lod.m_pIndexData, static_cast<uint32_t>(indexBytes));
+        for (uint64_t done = 0; done < indexBytes;)
+        {
+            const uint64_t piece = std::min<uint64_t>(indexBytes - done, kMeshIndexPieceBytes);
+            archive.Read(lod.m_pIndexData + done, static_cast<uint32_t>(piece));
+            indicesFit = MeshIndicesBelow(lod.m_pIndexData + done, piece / indexSize, indexSize, vertices) && indicesFit;
+            done += piece;
+        }
     }
-    // The draws read these ranges and indices straight from the buffers.
     if (!SubsetRangesFit(lod.m_pSubsets, subsets, triangles, vertices))
         return FailMeshRecord(archive, "mesh LOD", "a subset lies outside the LOD");
-    if (indexBytes > 0 && !MeshIndicesBelow(lod.m_pIndexData, indexCount, indexSize, vertices))
+    if (!indicesFit)
         return FailMeshRecord(archive, "mesh LOD", "an index lies at or past the vertex count");
     if (m_bCastsStencilShadow && v >= kStencilShadows)
     {

@@ -12,16 +12,29 @@ namespace
 {
 constexpr float kDeformMinimumWeight = 0.01f;
 
+// The largest index decides: sixteen running maxima and no early exit, so that the loop vectorises.
 template <class Index> bool LODIndicesBelow(const uint8_t* data, uint64_t count, uint32_t limit)
 {
-    for (uint64_t i = 0; i < count; ++i)
+    constexpr uint64_t kLanes = 16;
+    Index lanes[kLanes] = {};
+    uint64_t i = 0;
+    for (; i + kLanes <= count; i += kLanes)
+    {
+        Index block[kLanes];
+        std::memcpy(block, data + i * sizeof(Index), sizeof(block));
+        for (uint64_t k = 0; k < kLanes; ++k)
+            lanes[k] = block[k] > lanes[k] ? block[k] : lanes[k];
+    }
+    Index highest = 0;
+    for (uint64_t k = 0; k < kLanes; ++k)
+        highest = lanes[k] > highest ? lanes[k] : highest;
+    for (; i < count; ++i)
     {
         Index index;
         std::memcpy(&index, data + i * sizeof(Index), sizeof(Index));
-        if (index >= limit)
-            return false;
+        highest = index > highest ? index : highest;
     }
-    return true;
+    return count == 0 || highest < limit;
 }
 } // namespace
 
