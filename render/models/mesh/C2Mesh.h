@@ -145,6 +145,9 @@ public:
     SOcclusionMesh m_OcclusionMesh;
 
 private:
+    // A palette is stored raw: 64 uint16 values, 128 bytes.
+    static_assert(kPaletteEntries * sizeof(uint16_t) == 128);
+
     void Store(C2Archive& archive);
     bool Load(C2Archive& archive);
     void StoreLOD(C2Archive& archive, C2MeshLOD& lod, uint32_t stride);

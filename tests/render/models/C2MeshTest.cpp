@@ -575,3 +575,25 @@ TEST_F(C2MeshTest, ALODReadWithoutVertexBytesStoresEmpty)
     WriteMesh(expected, empty);
     EXPECT_EQ(ArchiveBytes(stored), ArchiveBytes(expected));
 }
+
+TEST_F(C2MeshTest, BelowVersion66ASkinnedMeshKeepsItsSkinImage)
+{
+    SMeshSpec spec = PlainMesh(3, 65);
+    spec.boneCount = 2;
+    spec.skinImage.assign(dds.begin(), dds.end());
+    std::unique_ptr<C2Mesh> mesh = Load(spec, 65);
+    ASSERT_TRUE(mesh) << GetMeshRecordError();
+    int32_t bones = 0;
+    CGFXTexture2D* skin = nullptr;
+    mesh->GetSkinInfo(bones, skin);
+    EXPECT_EQ(bones, 2);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->m_nWidth, 4u);
+
+    // An image the device cannot read leaves no texture; the mesh loads.
+    spec.skinImage.assign(10, 0x55);
+    mesh = Load(spec, 65);
+    ASSERT_TRUE(mesh);
+    mesh->GetSkinInfo(bones, skin);
+    EXPECT_EQ(skin, nullptr);
+}
