@@ -102,7 +102,8 @@ void CInventory::PlayFeedback(int32_t type) const
 
 bool CInventory::PutItemAt(const SInventoryIndex& index, CArtifact* item)
 {
-    if (IsControllerLayout() || item == nullptr)
+    // An empty or negative stack is nothing to place, as for AddItem.
+    if (IsControllerLayout() || item == nullptr || StackOf(item) < 1)
         return false;
     // The key's holder would be dropped from the map while it still names this inventory.
     CArtifact* holder = m_Items.FindValue(index);

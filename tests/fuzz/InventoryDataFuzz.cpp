@@ -32,6 +32,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -152,10 +153,17 @@ struct SInventoryFuzzReader
     }
 };
 
-void InventoryFuzzRequire(bool condition)
+// The operation running, for the message of a broken rule.
+int32_t g_InventoryFuzzStep = 0;
+int32_t g_InventoryFuzzOp = 0;
+
+void InventoryFuzzRequire(bool condition, const char* rule)
 {
-    if (!condition)
-        std::abort();
+    if (condition)
+        return;
+    std::fprintf(stderr, "inventory rule broken after step %d (operation %d): %s\n", g_InventoryFuzzStep,
+                 g_InventoryFuzzOp, rule);
+    std::abort();
 }
 
 // Every listed item is listed once over all the inventories, names the
@@ -168,13 +176,20 @@ void CheckInventoryOwnership(const SInventoryFuzzWorld& world)
         for (const auto& entry : inventory->GetItems())
         {
             const CArtifact* item = entry.second;
-            InventoryFuzzRequire(item != nullptr);
-            InventoryFuzzRequire(++seen[item] == 1);
-            InventoryFuzzRequire(item->inventory == inventory);
-            InventoryFuzzRequire(world.entities->GetArtifact(item->id) == item);
-            InventoryFuzzRequire(item->stackCount >= 1 && item->stackCount <= item->GetStackSize());
+            InventoryFuzzRequire(item != nullptr, "a null entry");
+            InventoryFuzzRequire(++seen[item] == 1, "listed twice");
+            InventoryFuzzRequire(item->inventory == inventory, "names another inventory");
+            InventoryFuzzRequire(world.entities->GetArtifact(item->id) == item, "not registered");
+            InventoryFuzzRequire(item->stackCount >= 1 && item->stackCount <= item->GetStackSize(),
+                                 "a count outside 1 and the limit");
         }
     }
+}
+
+bool IsProfileInventory(const SInventoryFuzzWorld& world, const CInventory* inventory)
+{
+    return inventory == &world.profile->HeroInventory || inventory == &world.profile->CompanionInventory ||
+           inventory == &world.profile->StorageInventory;
 }
 
 // An item to work on: a listed one of the inventory, or (high values) one
@@ -233,7 +248,10 @@ struct SInventoryFuzzReentry : CEventHandler
                 holder->RemoveItem(item, -1, true);
             break;
         case 2:
-            world->entities->DeleteArtifact(item, false, true);
+            // The registry takes items out of the profile's inventories only;
+            // a shop deletes its stock itself.
+            if (holder == nullptr || IsProfileInventory(*world, holder))
+                world->entities->DeleteArtifact(item, false, true);
             break;
         case 3:
             if (holder != nullptr)
@@ -299,7 +317,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t steps = 0; !in.AtEnd() && steps < 64; ++steps)
     {
         const uint8_t op = in.Byte();
+        g_InventoryFuzzStep = steps;
+        g_InventoryFuzzOp = op % 16;
         CInventory& inventory = *world.inventories[in.Byte() % 5];
+        // Copying stored forms back could double the items every step: past a
+        // game's worth of items the run only rearranges and removes.
+        int32_t listed = 0;
+        for (const CInventory* each : world.inventories)
+            listed += each->GetItems().GetCount();
+        const bool roomForMore = listed < 160;
         switch (op % 16)
         {
         case 0: // restore records
@@ -316,7 +342,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 record.stackCount = in.Int();
                 records.Set(SInventoryCell{page, cell}, record);
             }
-            inventory.RestoreFromData(records);
+            if (roomForMore)
+                inventory.RestoreFromData(records);
             break;
         }
         case 1: // add a new item
@@ -325,7 +352,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const uint8_t count = in.Byte();
             const uint8_t where = in.Byte();
             const uint8_t flags = in.Byte();
-            CArtifact* item = MakeInventoryFuzzItem(definition, count, loose);
+            CArtifact* item = roomForMore ? MakeInventoryFuzzItem(definition, count, loose) : nullptr;
             SInventoryIndex index;
             if ((where & 0x80) != 0)
                 index = SInventoryIndex((where >> 4) & 0x7, (flags & 0x80) != 0 ? -1 : in.Byte());
@@ -407,10 +434,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             const uint8_t choice = in.Byte();
             const uint8_t flags = in.Byte();
-            if (&inventory != &profile.HeroInventory && &inventory != &profile.CompanionInventory &&
-                &inventory != &profile.StorageInventory && choice < 0xF0)
+            if (!IsProfileInventory(world, &inventory) && choice < 0xF0)
                 break;
             CArtifact* item = PickInventoryFuzzItem(world, inventory, choice, loose);
+            if (item != nullptr && item->inventory != nullptr && !IsProfileInventory(world, item->inventory))
+                break;
             world.entities->DeleteArtifact(item, (flags & 1) != 0, (flags & 2) != 0);
             break;
         }
@@ -438,7 +466,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             C2InventoryMap stored;
             inventory.StoreToData(stored);
-            world.inventories[in.Byte() % 5]->RestoreFromData(stored);
+            CInventory* target = world.inventories[in.Byte() % 5];
+            if (roomForMore)
+                target->RestoreFromData(stored);
             break;
         }
         }
