@@ -773,8 +773,14 @@ void CInventory::StoreToData(C2InventoryMap& out) const
 void CInventory::RestoreFromData(const C2InventoryMap& data)
 {
     const int32_t pageLimit = GetPageLimit();
+    // More records than cells come from no sound save; past that the rest
+    // is not restored, so that a hostile file cannot make the layout repair
+    // place thousands of items that cannot fit.
+    const int64_t capacity = GetItemCapacity();
     for (const auto& [key, record] : data)
     {
+        if (m_Items.GetCount() >= capacity)
+            break;
         CArtifact* item = CArtifact::Create(record.propertiesId);
         if (item == nullptr)
             continue;

@@ -12,6 +12,7 @@
 #include "gamedata/state/C2ArtifactData.h"
 
 #include <cstdint>
+#include <vector>
 
 class CArtifact;
 class CHero;
@@ -144,6 +145,12 @@ private:
     void Reinsert(const SInventoryIndex& oldIndex, CArtifact* item);
     // The first key from the wish on that no item holds (cells first, then pages).
     SInventoryIndex FindUnusedKey(SInventoryIndex wish) const;
+    // False when the items to sort onto the page (-1: the pages SortPage
+    // takes) cover more cells than the pages they may land on hold, so that
+    // the sort must fail. Stacks are left out: they may merge.
+    bool CouldSortFit(int32_t page, const std::vector<CArtifact*>& items) const;
+    // The most items a restore keeps: every one covers a cell of a page it may lie on.
+    int64_t GetItemCapacity() const;
     void RequestAutoSave() const;
     void PlayFeedback(int32_t type) const;
 

@@ -25,6 +25,7 @@ using artifact_services::LocalHero;
 namespace
 {
 constexpr int32_t kMessageAddLootComplex = 625;
+constexpr int32_t kMovesQuestItemPage = 3;
 
 void PostInventoryChanged() { CEventHandler::PostEvent(static_cast<E2Event>(6), 0); }
 
@@ -414,13 +415,19 @@ bool CInventory::SortPage(int32_t page, CArtifact* extraItem)
         if (item == nullptr)
             continue;
         const bool taken = page == -1 ? !(IsCarrier() && (index.page == 0 || index.page == 3)) : index.page == page;
-        if (!taken)
-            continue;
-        RemoveItem(item, -1, true);
-        list.push_back(item);
+        if (taken)
+            list.push_back(item);
     }
+    const size_t takenCount = list.size();
     if (extraItem != nullptr && std::find(list.begin(), list.end(), extraItem) == list.end())
         list.push_back(extraItem);
+    // A sort that cannot fit fails before it starts: an overfull layout from a
+    // hostile save would otherwise try every sort at full cost, once per item
+    // that finds no room, and the repair would take minutes.
+    if (!CouldSortFit(page, list))
+        return false;
+    for (size_t i = 0; i < takenCount; ++i)
+        RemoveItem(list[i], -1, true);
     std::stable_sort(list.begin(), list.end(), SortsBefore);
 
     for (CArtifact* item : list)
@@ -433,6 +440,38 @@ bool CInventory::SortPage(int32_t page, CArtifact* extraItem)
         }
     }
     return true;
+}
+
+bool CInventory::CouldSortFit(int32_t page, const std::vector<CArtifact*>& items) const
+{
+    const int64_t cells = int64_t(m_Columns) * m_Rows;
+    const int32_t pages = GetPageLimit();
+    int64_t gearArea = 0, firstPageArea = 0, questArea = 0;
+    for (const CArtifact* item : items)
+    {
+        if (item == nullptr || item->GetStackSize() > 1)
+            continue;
+        int32_t width = 1, height = 1;
+        SizeOf(item, width, height);
+        const int64_t area = int64_t(std::max(width, 1)) * std::max(height, 1);
+        const int32_t required = IsCarrier() ? GetRequiredPage(item) : -1;
+        (required == 0 ? firstPageArea : required == kMovesQuestItemPage ? questArea : gearArea) += area;
+    }
+    if (!IsCarrier())
+        return gearArea <= cells * (page == -1 ? pages : 1);
+    int64_t gearPages = 0;
+    for (int32_t p = 1; p < pages; ++p)
+        gearPages += p != kMovesQuestItemPage ? 1 : 0;
+    // Gear sorted onto one of its own pages stays there; sent elsewhere it
+    // finds any gear page.
+    if (page != -1 && page != 0 && page != kMovesQuestItemPage)
+        gearPages = 1;
+    return gearArea <= cells * gearPages && firstPageArea <= cells && questArea <= cells;
+}
+
+int64_t CInventory::GetItemCapacity() const
+{
+    return int64_t(m_Columns) * m_Rows * std::max(GetPageLimit(), kMovesQuestItemPage + 1);
 }
 
 bool CInventory::HasBrokenGrid() const

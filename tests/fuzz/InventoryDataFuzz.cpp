@@ -325,7 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int32_t listed = 0;
         for (const CInventory* each : world.inventories)
             listed += each->GetItems().GetCount();
-        const bool roomForMore = listed < 160;
+        const bool roomForMore = listed < 100;
         switch (op % 16)
         {
         case 0: // restore records

@@ -71,7 +71,7 @@ protected:
 // The rule after every step: every listed item is listed once (over all the
 // inventories given), names the inventory that lists it and is still
 // registered; its stack lies between 1 and its limit.
-void ExpectOwnership(CEntityManager* entities, const std::vector<const CInventory*>& inventories,
+void ExpectInventoryOwnership(CEntityManager* entities, const std::vector<const CInventory*>& inventories,
                      const std::string& step)
 {
     std::map<const CArtifact*, int32_t> seen;
@@ -89,7 +89,7 @@ void ExpectOwnership(CEntityManager* entities, const std::vector<const CInventor
     }
 }
 
-std::vector<std::pair<SInventoryIndex, CArtifact*>> ListOf(const CInventory& inventory)
+std::vector<std::pair<SInventoryIndex, CArtifact*>> OwnershipListOf(const CInventory& inventory)
 {
     std::vector<std::pair<SInventoryIndex, CArtifact*>> list;
     for (const auto& entry : inventory.GetItems())
@@ -97,7 +97,7 @@ std::vector<std::pair<SInventoryIndex, CArtifact*>> ListOf(const CInventory& inv
     return list;
 }
 
-struct SRecord
+struct SOwnershipRecord
 {
     int32_t page;
     int32_t cell;
@@ -110,7 +110,7 @@ TEST_F(InventoryOwnership, HostileRestoresKeepEveryItemOnceThroughRepairSortMove
     struct Case
     {
         const char* what;
-        std::vector<SRecord> records;
+        std::vector<SOwnershipRecord> records;
     };
     const Case cases[] = {
         {"no place", {{-1, -1, u"Ring", 1}}},
@@ -139,7 +139,7 @@ TEST_F(InventoryOwnership, HostileRestoresKeepEveryItemOnceThroughRepairSortMove
         const std::vector<const CInventory*> all = {inventory, &full};
 
         C2InventoryMap records;
-        for (const SRecord& record : c.records)
+        for (const SOwnershipRecord& record : c.records)
         {
             C2ArtifactData data;
             data.propertiesId = definitions->FindByName(C2String(record.name))->id;
@@ -147,15 +147,15 @@ TEST_F(InventoryOwnership, HostileRestoresKeepEveryItemOnceThroughRepairSortMove
             records.Set(SInventoryCell{record.page, record.cell}, data);
         }
         inventory->RestoreFromData(records);
-        ExpectOwnership(Entities(), all, where + ": restore");
+        ExpectInventoryOwnership(Entities(), all, where + ": restore");
         EXPECT_FALSE(inventory->GetItems().IsEmpty()) << where;
 
         inventory->RepairLayout();
-        ExpectOwnership(Entities(), all, where + ": repair");
+        ExpectInventoryOwnership(Entities(), all, where + ": repair");
         for (int32_t page = -1; page < 4; ++page)
         {
             inventory->SortPage(page, nullptr);
-            ExpectOwnership(Entities(), all, where + ": sort of page " + std::to_string(page));
+            ExpectInventoryOwnership(Entities(), all, where + ": sort of page " + std::to_string(page));
         }
         if (!inventory->GetItems().IsEmpty())
         {
@@ -163,14 +163,14 @@ TEST_F(InventoryOwnership, HostileRestoresKeepEveryItemOnceThroughRepairSortMove
             const SInventoryIndex before = inventory->GetIndexOf(moved);
             EXPECT_FALSE(inventory->MoveItemTo(&full, moved, At(0, 0), EQUIP_SLOT_NONE)) << where;
             EXPECT_EQ(inventory->GetIndexOf(moved), before) << where;
-            ExpectOwnership(Entities(), all, where + ": move to a full storage");
+            ExpectInventoryOwnership(Entities(), all, where + ": move to a full storage");
 
             // No owner, another kind, or a single-player drop, which has no
             // loot object to go to yet: refused, and the item stays.
             CArtifact* dropped = inventory->GetItems().begin()->second;
             EXPECT_FALSE(inventory->DropItem(dropped, false, true)) << where;
             EXPECT_TRUE(inventory->Contains(dropped)) << where;
-            ExpectOwnership(Entities(), all, where + ": drop");
+            ExpectInventoryOwnership(Entities(), all, where + ": drop");
         }
 
         std::vector<uint32_t> ids;
@@ -210,8 +210,8 @@ TEST_F(InventoryOwnership, AFailedMoveRestoresTheOldPlaceAndEveryStack)
     struct Case
     {
         const char* what;
-        SRecord moved;                 // placed in the bag unchecked
-        std::vector<SRecord> bagOther; // also in the bag
+        SOwnershipRecord moved;                 // placed in the bag unchecked
+        std::vector<SOwnershipRecord> bagOther; // also in the bag
         int32_t storageStack;          // potions on the storage's stack at (2, 79), 0 for none
     };
     const Case cases[] = {
@@ -225,14 +225,14 @@ TEST_F(InventoryOwnership, AFailedMoveRestoresTheOldPlaceAndEveryStack)
         CInventory& bag = profile->HeroInventory;
         CInventory storage(INVENTORY_STORAGE, 10, 8);
         std::vector<CArtifact*> touched;
-        auto place = [&](CInventory& inventory, const SRecord& record) {
+        auto place = [&](CInventory& inventory, const SOwnershipRecord& record) {
             CArtifact* item = Make(record.name, record.count);
             inventory.PlaceItem(At(record.page, record.cell), item);
             touched.push_back(item);
             return item;
         };
         CArtifact* moved = place(bag, c.moved);
-        for (const SRecord& record : c.bagOther)
+        for (const SOwnershipRecord& record : c.bagOther)
             place(bag, record);
         // Storage: a crate on pages 0 and 1, a wall on page 2 and rings in its
         // last two rows but for the one cell that holds the potion stack.
@@ -246,15 +246,15 @@ TEST_F(InventoryOwnership, AFailedMoveRestoresTheOldPlaceAndEveryStack)
             else
                 place(storage, {2, cell, u"Ring", 1});
         }
-        const auto bagBefore = ListOf(bag);
-        const auto storageBefore = ListOf(storage);
+        const auto bagBefore = OwnershipListOf(bag);
+        const auto storageBefore = OwnershipListOf(storage);
         const auto before = Snapshot(Entities(), touched);
 
         EXPECT_FALSE(bag.MoveItemTo(&storage, moved, At(0, 0), EQUIP_SLOT_NONE)) << c.what;
-        EXPECT_TRUE(ListOf(bag) == bagBefore) << c.what;
-        EXPECT_TRUE(ListOf(storage) == storageBefore) << c.what;
+        EXPECT_TRUE(OwnershipListOf(bag) == bagBefore) << c.what;
+        EXPECT_TRUE(OwnershipListOf(storage) == storageBefore) << c.what;
         ExpectSame(before, Snapshot(Entities(), touched));
-        ExpectOwnership(Entities(), {&bag, &storage}, c.what);
+        ExpectInventoryOwnership(Entities(), {&bag, &storage}, c.what);
 
         bag.Clear(true);
         storage.Clear(true);
@@ -327,7 +327,7 @@ TEST_F(InventoryOwnership, PuttingOntoAnotherItemsKeyIsRefused)
     ASSERT_TRUE(bag.MoveItemTo(&storage, other, At(0, 9), EQUIP_SLOT_NONE));
     EXPECT_TRUE(bag.PutItemAt(At(1, 2), other));
     EXPECT_TRUE(storage.GetItems().IsEmpty());
-    ExpectOwnership(Entities(), {&bag, &storage}, "put");
+    ExpectInventoryOwnership(Entities(), {&bag, &storage}, "put");
 }
 
 TEST_F(InventoryOwnership, DropsTakeTheItemOutOnceOrNotAtAll)
@@ -363,6 +363,35 @@ TEST_F(InventoryOwnership, ANetworkDropLeavesTheBagAndIsSentOnce)
     bag.Repack();
     EXPECT_FALSE(bag.Contains(extra));
     EXPECT_EQ(SentDrops(), 2);
-    ExpectOwnership(Entities(), {&bag}, "repack");
+    ExpectInventoryOwnership(Entities(), {&bag}, "repack");
+}
+} // namespace
+
+namespace
+{
+// A save can list any number of records: no more items are made than the
+// inventory has cells on its pages, and the layout repair of such an
+// overfull inventory keeps the ownership rule.
+TEST_F(InventoryOwnership, AnOverfullSaveRestoresNoMoreItemsThanCells)
+{
+    CInventory& storage = profile->StorageInventory;
+    C2InventoryMap records;
+    for (int32_t i = 0; i < 1000; ++i)
+    {
+        C2ArtifactData data;
+        data.propertiesId = definitions->FindByName(C2String(i % 2 == 0 ? u"Armour" : u"Ring"))->id;
+        records.Set(SInventoryCell{i % 5, i}, data);
+    }
+    storage.RestoreFromData(records);
+    // Three pages of 80 cells, and a fourth as carriers have for quest items.
+    EXPECT_EQ(storage.GetItems().GetCount(), 320);
+    const std::vector<std::pair<SInventoryIndex, CArtifact*>> before = OwnershipListOf(storage);
+    // Far more than fits: the sort fails at once and changes nothing.
+    EXPECT_FALSE(storage.SortPage(-1, nullptr));
+    EXPECT_TRUE(OwnershipListOf(storage) == before);
+    storage.RepairLayout();
+    ExpectInventoryOwnership(Entities(), {&storage}, "overfull repair");
+    EXPECT_EQ(storage.GetItems().GetCount(), 320);
+    storage.Clear(true);
 }
 } // namespace
