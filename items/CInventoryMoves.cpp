@@ -404,13 +404,8 @@ bool CInventory::SortPage(int32_t page, CArtifact* extraItem)
 {
     if (IsControllerLayout())
         return false;
-    const A2Map<SInventoryIndex, CArtifact*> copy = m_Items;
-    std::vector<SItemState> states;
-    RememberAll(states, copy);
-    Remember(states, extraItem);
-
     std::vector<CArtifact*> list;
-    for (const auto& [index, item] : copy)
+    for (const auto& [index, item] : m_Items)
     {
         if (item == nullptr)
             continue;
@@ -426,6 +421,10 @@ bool CInventory::SortPage(int32_t page, CArtifact* extraItem)
     // that finds no room, and the repair would take minutes.
     if (!CouldSortFit(page, list))
         return false;
+    const A2Map<SInventoryIndex, CArtifact*> copy = m_Items;
+    std::vector<SItemState> states;
+    RememberAll(states, copy);
+    Remember(states, extraItem);
     for (size_t i = 0; i < takenCount; ++i)
         RemoveItem(list[i], -1, true);
     std::stable_sort(list.begin(), list.end(), SortsBefore);
