@@ -69,11 +69,13 @@ class CInventoryFuzzNetwork : public INetworkBase
 public:
     CInventoryFuzzNetwork() : INetworkBase(nullptr) {}
     bool Initialize() override { return true; }
+    bool Connect(const C2String&, uint32_t) override { return false; }
+    INetworkMatchMaker* CreateMatchMaker(INetworkMatchMakerResponse*) override { return nullptr; }
     void Update() override {}
     void Disconnect(int32_t) override {}
     bool Send(const uint8_t*, uint32_t, bool, int32_t) override { return true; }
     bool ConnectToPeer(uint32_t) override { return true; }
-    void RemovePeer(uint32_t) override {}
+    bool RemovePeer(uint32_t) override { return false; }
     bool SendToPeer(uint32_t, const uint8_t*, uint32_t, bool, int32_t) override { return true; }
     bool HasPeer(uint32_t, bool) override { return false; }
 };
