@@ -214,3 +214,21 @@ TEST(MovingUnitTurning, SmallTurnsGoAtATenthOfTheSpeedAndLargeOnesAtFullSpeed)
     EXPECT_FALSE(unit.TurnTowards(D3DXVECTOR2(0.0f, 0.0f), 0.1f));
 }
 } // namespace
+
+namespace
+{
+TEST(MovingUnitPlacement, MoveBy3DMovesInAllThreeAxesAndMarksTheUnitMoving)
+{
+    CreateComponentPools();
+    {
+        CMovingUnitActor unit(EID_UNIT_ACTOR);
+        unit.SetPosition(D3DXVECTOR3(1.0f, 2.0f, 3.0f));
+        unit.Init();
+        unit.MoveBy3D(D3DXVECTOR3(0.5f, -1.0f, 4.0f));
+        EXPECT_EQ(unit.GetPosition(), D3DXVECTOR3(1.5f, 1.0f, 7.0f));
+        EXPECT_TRUE(unit.IsMoving());
+        EXPECT_EQ(unit.GetLastPosition(), D3DXVECTOR3(1.5f, 1.0f, 7.0f)) << "the first position after Init";
+    }
+    DestroyComponentPools();
+}
+} // namespace
