@@ -103,6 +103,13 @@ uint16_t CAudioSound::AddInstance(uint16_t id)
         Report(id);
         delete old;
     }
+    // An instance the game removed with a fade gives its id back at once: its
+    // fade is cut short, so that one id never names two voices.
+    if (CAudioSoundInstance* fading = m_fadingOut.FindValue(id))
+    {
+        m_fadingOut.Erase(id);
+        delete fading;
+    }
     m_instances.Set(id, instance);
     return id;
 }

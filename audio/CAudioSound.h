@@ -49,6 +49,7 @@ public:
     const platform::WAVEFORMATEX& GetFormat() const { return m_format; }
     uint32_t GetDataSize() const { return m_nDataSize; }
     const InstanceMap& GetInstances() const { return m_instances; }
+    const InstanceMap& GetFadingOutInstances() const { return m_fadingOut; }
 
 private:
     void Report(uint16_t id);

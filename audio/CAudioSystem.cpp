@@ -155,9 +155,25 @@ void CAudioSystem::ReportEndedInstance(const CAudioSound* sound, uint16_t instan
     }
 }
 
+bool CAudioSystem::IsIdAddressed(uint16_t id) const
+{
+    return m_sounds.Contains(id) || m_music.Contains(id);
+}
+
 bool CAudioSystem::IsIdInUse(uint16_t id) const
 {
-    return m_sounds.Contains(id) || m_music.Contains(id) || m_fadingOut.Contains(id);
+    return IsIdAddressed(id) || m_fadingOut.Contains(id);
+}
+
+void CAudioSystem::EndFadeOut(uint16_t id)
+{
+    // The game's counter has come round to the id of an object deleted with a
+    // fade: the fade is cut short rather than the new object refused.
+    if (CAudioSoundBase* fading = m_fadingOut.FindValue(id))
+    {
+        m_fadingOut.Erase(id);
+        delete fading;
+    }
 }
 
 uint16_t CAudioSystem::TakeNextId()
@@ -187,8 +203,9 @@ uint16_t CAudioSystem::CreateSound(const C2String& name, int32_t category, uint1
     const uint32_t hash = HashName(lower.GetBuffer());
     if (m_soundNames.Contains(hash))
         return m_soundNames.Get(hash);
-    // The game hands out fresh ids; a used one must not lose the object that holds it.
-    if (id != 0 && IsIdInUse(id))
+    // The game hands out ids nothing it can address holds; a used one must
+    // not lose the object that holds it.
+    if (id != 0 && IsIdAddressed(id))
         return 0;
     auto* sound = new CAudioSound();
     if (!sound->LoadSound(name, CAudioSoundBase::ValidCategory(category), true, hash))
@@ -201,6 +218,7 @@ uint16_t CAudioSystem::CreateSound(const C2String& name, int32_t category, uint1
         delete sound;
         return 0;
     }
+    EndFadeOut(id);
     m_sounds.Set(id, sound);
     m_soundNames.Set(hash, id);
     return id;
@@ -336,7 +354,7 @@ uint16_t CAudioSystem::CreateMusic(const C2String& name, int32_t category, bool 
 {
     if (!HasEngine())
         return 0;
-    if (id != 0 && IsIdInUse(id))
+    if (id != 0 && IsIdAddressed(id))
         return 0;
     CAudioMusic* music = streamed ? static_cast<CAudioMusic*>(new CAudioStreamedMusic())
                                   : static_cast<CAudioMusic*>(new CAudioNonStreamedMusic());
@@ -351,6 +369,7 @@ uint16_t CAudioSystem::CreateMusic(const C2String& name, int32_t category, bool 
         delete music;
         return 0;
     }
+    EndFadeOut(id);
     m_music.Set(id, music);
     return id;
 }

@@ -88,6 +88,10 @@ public:
     const CAudioVolume& GetCategoryVolumeState(int32_t category) const;
     const D3DXMATRIX& GetListenerMatrix() const { return m_listener; }
     CAudioSoundBase* FindFadingOut(uint16_t id) const { return m_fadingOut.FindValue(id); }
+    const A2Map<uint16_t, CAudioSound*>& GetSounds() const { return m_sounds; }
+    const A2Map<uint16_t, CAudioMusic*>& GetMusic() const { return m_music; }
+    const A2Map<uint16_t, CAudioSoundBase*>& GetFadingOut() const { return m_fadingOut; }
+    const A2Map<uint32_t, uint16_t>& GetSoundNames() const { return m_soundNames; }
     int32_t GetSoundCount() const { return m_sounds.GetCount(); }
     int32_t GetMusicCount() const { return m_music.GetCount(); }
     const CCTID_AS_Ret_Sync* GetPendingReply() const { return m_pPendingReply; }
@@ -97,6 +101,10 @@ private:
 
     CCTID_AS_Ret_Sync* PendingReply();
     bool IsIdInUse(uint16_t id) const;
+    // Held by a sound or music that commands reach (not one fading out after its deletion).
+    bool IsIdAddressed(uint16_t id) const;
+    // Deletes the object fading out under the id, if any.
+    void EndFadeOut(uint16_t id);
     // The next id not held by a sound, a music or a fading-out object; 0 when none is left.
     uint16_t TakeNextId();
     // Puts a deleted object into the fading-out map; one already fading under the id goes first.

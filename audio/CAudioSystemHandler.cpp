@@ -93,6 +93,14 @@ void CAudioSystemHandler::Remove(InstanceMirror& mirror, uint16_t sound, uint16_
         set->Erase(instance);
 }
 
+bool CAudioSystemHandler::IsSoundIdInUse(uint16_t id) const
+{
+    // A sound or music deleted with a fade still holds its id on the audio
+    // core until the fade ends; the core's create ends such an object first,
+    // so only what the game may still address counts here.
+    return m_namesBySoundId.contains(id) || m_createdMusic.contains(id) || m_liveMusic.Contains(id);
+}
+
 uint16_t CAudioSystemHandler::TakeSoundId()
 {
     // The counter wraps within a long session: 0 and ids still in use are skipped.
@@ -101,7 +109,7 @@ uint16_t CAudioSystemHandler::TakeSoundId()
         const uint16_t id = m_nNextSoundId++;
         if (m_nNextSoundId == 0)
             m_bSoundIdsWrapped = true;
-        if (id != 0 && (!m_bSoundIdsWrapped || !m_namesBySoundId.contains(id)) && !m_liveMusic.Contains(id))
+        if (id != 0 && (!m_bSoundIdsWrapped || !IsSoundIdInUse(id)))
             return id;
     }
     return 0;
@@ -109,6 +117,8 @@ uint16_t CAudioSystemHandler::TakeSoundId()
 
 bool CAudioSystemHandler::IsInstanceIdInUse(uint16_t id) const
 {
+    if (m_instanceHolders.contains(id))
+        return true;
     for (const InstanceMirror* mirror : {&m_live, &m_volumeFading, &m_fadingOut})
         for (const auto& sound : *mirror)
             if (sound.second.Contains(id))
@@ -127,6 +137,13 @@ uint16_t CAudioSystemHandler::TakeInstanceId()
             return id;
     }
     return 0;
+}
+
+void CAudioSystemHandler::ReleaseInstance(uint16_t sound, uint16_t instance)
+{
+    // A handle of another sound does not free the id.
+    if (const auto held = m_instanceHolders.find(instance); held != m_instanceHolders.end() && held->second == sound)
+        m_instanceHolders.erase(held);
 }
 
 bool CAudioSystemHandler::MakeAudioPath(const C2String& name, C2String& path)
@@ -162,6 +179,8 @@ void CAudioSystemHandler::Clear()
     m_liveMusic.Clear();
     m_soundIdsByName.clear();
     m_namesBySoundId.clear();
+    m_createdMusic.clear();
+    m_instanceHolders.clear();
     Post(new CCTID_AS_Clear());
 }
 
@@ -217,6 +236,8 @@ void CAudioSystemHandler::DeleteSound(uint16_t sound, uint32_t fadeTime)
     }
     m_live.Erase(sound);
     m_volumeFading.Erase(sound);
+    // The sound leaves the audio core's sounds with its instances: none can be addressed again.
+    std::erase_if(m_instanceHolders, [sound](const auto& held) { return held.second == sound; });
     if (const auto named = m_namesBySoundId.find(sound); named != m_namesBySoundId.end())
     {
         m_soundIdsByName.erase(named->second);
@@ -250,6 +271,7 @@ uint16_t CAudioSystemHandler::AddNewSoundInstance(uint16_t sound)
     const uint16_t instance = TakeInstanceId();
     if (instance == 0)
         return 0;
+    m_instanceHolders[instance] = sound;
     Post(new CCTID_AS_AddNewSoundInstance(sound, instance));
     return instance;
 }
@@ -272,8 +294,11 @@ void CAudioSystemHandler::RemoveSoundInstance(uint16_t sound, uint16_t instance,
 {
     Remove(m_live, sound, instance);
     Remove(m_volumeFading, sound, instance);
+    // A fading instance can still be taken back (ResetSoundFading): its id stays held.
     if (fadeTime != 0)
         m_fadingOut[sound].Set(instance, instance);
+    else
+        ReleaseInstance(sound, instance);
     Post(new CCTID_AS_RemoveSoundInstance(sound, instance, fadeTime));
 }
 
@@ -282,6 +307,7 @@ void CAudioSystemHandler::RemoveAllSoundInstances()
     m_live.Clear();
     m_volumeFading.Clear();
     m_fadingOut.Clear();
+    m_instanceHolders.clear();
     Post(new CCTID_AS_RemoveAllSoundInstance());
 }
 
@@ -323,6 +349,7 @@ uint16_t CAudioSystemHandler::CreateMusic(const C2String& fileName, int32_t cate
     const uint16_t id = TakeSoundId();
     if (id == 0)
         return 0;
+    m_createdMusic.insert(id);
     Post(new CCTID_AS_CreateMusic(path, category, id, streamed));
     return id;
 }
@@ -347,6 +374,7 @@ void CAudioSystemHandler::StopMusic(uint16_t music)
 void CAudioSystemHandler::DeleteMusic(uint16_t music, uint32_t fadeTime)
 {
     m_liveMusic.Erase(music);
+    m_createdMusic.erase(music);
     Post(new CCTID_AS_DeleteMusic(music, fadeTime));
 }
 

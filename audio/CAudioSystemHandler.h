@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 class CCoreThreadInterchangeData;
 
@@ -98,7 +99,19 @@ public:
     // name that could leave the game's folders.
     static bool MakeAudioPath(const C2String& name, C2String& path);
 
-    // Where the counters stand; tests move them to the end of their range.
+    // What the handler believes the audio core holds, for whoever checks the ids.
+    const std::unordered_map<uint32_t, uint16_t>& GetSoundIdsByName() const { return m_soundIdsByName; }
+    bool IsMusicCreated(uint16_t music) const { return m_createdMusic.contains(music); }
+    int32_t GetCreatedMusicCount() const { return static_cast<int32_t>(m_createdMusic.size()); }
+    // The sound an instance id was added to, 0 when the id is free.
+    uint16_t GetInstanceHolder(uint16_t instance) const
+    {
+        const auto held = m_instanceHolders.find(instance);
+        return held != m_instanceHolders.end() ? held->second : 0;
+    }
+
+    // Where the counters stand; tests and fuzzing move them to the end of their
+    // range, so that they wrap after a few ids. Ids below may then be in use.
     void SetNextSoundId(uint16_t id)
     {
         m_nNextSoundId = id;
@@ -118,7 +131,9 @@ private:
     void Post(CCoreThreadInterchangeData* command);
     uint16_t TakeSoundId();
     uint16_t TakeInstanceId();
+    bool IsSoundIdInUse(uint16_t id) const;
     bool IsInstanceIdInUse(uint16_t id) const;
+    void ReleaseInstance(uint16_t sound, uint16_t instance);
 
     uint16_t m_nNextSoundId = 1;
     uint16_t m_nNextInstanceId = 1;
@@ -133,6 +148,13 @@ private:
     std::unordered_map<uint32_t, uint16_t> m_soundIdsByName;
     // Also the ids a wrapped counter must skip.
     std::unordered_map<uint16_t, uint32_t> m_namesBySoundId;
+    // Music from its creation until it is deleted: the audio core holds it so
+    // long, playing or not, and refuses another object under its id.
+    std::unordered_set<uint16_t> m_createdMusic;
+    // Instance id -> the sound it was added to, from AddNewSoundInstance until
+    // the instance is removed: the audio core keeps stopped and ended
+    // instances, and a second instance under a held id would take its place.
+    std::unordered_map<uint16_t, uint16_t> m_instanceHolders;
     // Until a counter first wraps, every id it gives is fresh: no name or
     // instance can hold it yet.
     bool m_bSoundIdsWrapped = false;

@@ -1,8 +1,19 @@
 #include "net/CNetworkSteam.h"
 
+#include "foundation/GameUnbuilt.h"
 #include "net/CSteamHolder.h"
 
 bool CNetworkSteam::Initialize()
 {
     return CSteamHolder::GetInstance()->IsSteamRunning();
+}
+
+bool CNetworkSteam::Connect(const C2String& /*address*/, uint32_t /*port*/)
+{
+    GameUnbuilt("CNetworkSteam::Connect");
+}
+
+INetworkMatchMaker* CNetworkSteam::CreateMatchMaker(INetworkMatchMakerResponse* /*response*/)
+{
+    GameUnbuilt("CNetworkSteam::CreateMatchMaker");
 }

@@ -10,6 +10,8 @@ public:
     explicit CNetworkSteam(INetworkClientGameLogic* gameLogic) : INetworkBase(gameLogic) {}
 
     bool Initialize() override;
+    bool Connect(const C2String& address, uint32_t port) override;
+    INetworkMatchMaker* CreateMatchMaker(INetworkMatchMakerResponse* response) override;
     void Disconnect(int32_t /*reason*/) override { m_nConnectionState = 0; }
     void Update() override {}
 };

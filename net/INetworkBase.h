@@ -15,6 +15,9 @@
 #include <cstdint>
 
 class INetworkClientGameLogic;
+class INetworkLobbyBase;
+class INetworkMatchMaker;
+class INetworkMatchMakerResponse;
 class INetworkServerBase;
 class INetworkServerGameLogic;
 struct SServerSettings;
@@ -27,10 +30,14 @@ public:
     explicit INetworkBase(INetworkClientGameLogic* gameLogic) : m_pGameControl(gameLogic) {}
     INetworkBase(const INetworkBase&) = delete;
     INetworkBase& operator=(const INetworkBase&) = delete;
-    virtual ~INetworkBase() = default;
+    // Deletes the server, the match maker and the lobby, in that order.
+    virtual ~INetworkBase();
 
     // False when the transport cannot run.
     virtual bool Initialize() = 0;
+    // Connects as a client to the server at a dotted IPv4 address and port;
+    // the outcome arrives later as a connection event.
+    virtual bool Connect(const C2String& address, uint32_t port) = 0;
     // Ends the connection to the server; reason as the connection events give it.
     virtual void Disconnect(int32_t reason) = 0;
     // Services the transport: received blocks and connection events reach the
@@ -45,8 +52,9 @@ public:
     // Asks for a direct connection to another user; false for the own id or
     // when the transport has none.
     virtual bool ConnectToPeer(uint32_t /*userId*/) { return false; }
-    // Drops the direct connection to a user and forgets it.
-    virtual void RemovePeer(uint32_t /*userId*/) {}
+    // Drops the direct connection to a user and forgets it; false when there
+    // was none, or only a request that had not come up yet.
+    virtual bool RemovePeer(uint32_t /*userId*/) { return false; }
     // A block over the direct connection to a user; false unless that
     // connection is established.
     virtual bool SendToPeer(uint32_t /*userId*/, const uint8_t* /*block*/, uint32_t /*length*/, bool /*reliable*/,
@@ -65,15 +73,28 @@ public:
         return false;
     }
     // Closes the hosted game and deletes the server object.
-    virtual void DestroyServer() {}
+    virtual void DestroyServer();
+
+    // Creates the transport's search for hosted games, kept as m_pMatchMaker;
+    // the response must live until DestroyMatchMaker.
+    virtual INetworkMatchMaker* CreateMatchMaker(INetworkMatchMakerResponse* response) = 0;
+    // Stops and deletes the search.
+    void DestroyMatchMaker();
+
+    // Fixed answers per transport that nothing asks for.
+    virtual bool GetTransportFlagA() { return false; }
+    virtual bool GetTransportFlagB() { return false; }
 
     // The text of the last error (reason 3 of a disconnection shows it).
     const C2String& GetLastErrorText() const { return m_LastErrorText; }
     void SetLastErrorText(const C2String& text) { m_LastErrorText = text; }
 
+    bool m_bInitialized = false;
     int32_t m_nConnectionState = 0;
     // The server object while this process hosts an open game; owned by the transport.
     INetworkServerBase* m_pServer = nullptr;
+    INetworkMatchMaker* m_pMatchMaker = nullptr; // owned; while a search runs
+    INetworkLobbyBase* m_pLobby = nullptr;       // owned; while in a lobby
     uint32_t m_nBytesReceived = 0;
     uint32_t m_nBytesSent = 0;
 

@@ -226,7 +226,7 @@ void D3D9RecordingBackend::IssueQuery(D3D9Query& query, uint32_t flags, uint64_t
 HRESULT D3D9RecordingBackend::QueryResult(D3D9Query& query, bool, uint32_t& result)
 {
     const auto* recorded = dynamic_cast<const RecordedQuery*>(query.GetBackendObject());
-    if (recorded == nullptr)
+    if (recorded == nullptr || m_queriesNeverAnswer)
         return S_FALSE;
     result = recorded->value;
     return D3D_OK;

@@ -20,6 +20,8 @@ public:
     void RefuseSizesAbove(uint32_t edge);
     // The loss of the device as the platform would report it; `resettable` says whether a reset would succeed.
     void SetLost(bool lost, bool resettable);
+    // While on, every query answers "not ready" (a GPU that hangs), so that waits on it must end by themselves.
+    void SetQueriesNeverAnswer(bool never) { m_queriesNeverAnswer = never; }
 
     D3D9BackendKind Kind() const override { return D3D9BackendKind::Recording; }
     bool Supports(D3D9Feature) const override { return true; }
@@ -45,6 +47,7 @@ private:
     uint32_t m_maxEdge = 0;
     bool m_lost = false;
     bool m_resettable = false;
+    bool m_queriesNeverAnswer = false;
 };
 
 // The bytes of one pixel of `format` cleared to the A8R8G8B8 colour; returns their count (0: not a colour format).

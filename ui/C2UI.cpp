@@ -99,13 +99,56 @@ void C2UI::RemoveHandler(C2UIHandler* handler)
     if (m_bDragActive && m_DragInfo.sourceWindow == handler)
         EndDrag();
     m_OpenWindows.Remove(handler);
+    auto inWindow = [handler](const C2UIElement* element) {
+        return element != nullptr && static_cast<const C2UIHandler*>(element->GetWindow()) == handler;
+    };
+    if (inWindow(m_pPressedElement))
+        m_pPressedElement = nullptr;
+    if (inWindow(m_pDragCandidate))
+        m_pDragCandidate = nullptr;
+    if (inWindow(m_pCapturedElement))
+        m_pCapturedElement = nullptr;
+    for (int32_t i = m_Popups.GetCount() - 1; i >= 0; --i)
+    {
+        if (inWindow(m_Popups[i]))
+            m_Popups.RemoveAt(i);
+    }
+    // The window map and the saved modal records let go of the window too:
+    // its owner deletes it next, and a record that kept its address would
+    // restore the state of the old window onto whatever is made there later.
+    // Only the window's own registration goes; a later one under the same id stays.
+    if (m_Handlers.FindValue(handler->GetWindowId()) == handler)
+        m_Handlers.Erase(handler->GetWindowId());
+    for (A2Array<SHandlerContainer>& records : m_ModalStack)
+    {
+        for (int32_t i = records.GetCount() - 1; i >= 0; --i)
+        {
+            if (records[i].handler == handler)
+                records.RemoveAt(i);
+        }
+    }
     for (int32_t i = 0; i < m_Containers.GetCount(); ++i)
     {
         if (m_Containers[i]->handler != handler)
             continue;
         delete m_Containers[i];
         m_Containers.RemoveAt(i);
-        return;
+        break;
+    }
+    // Elements of other windows let go of the window's elements (links, tab
+    // pages, drag lists) and the drag record of its elements it carries along.
+    for (const SHandlerContainer* container : m_Containers)
+    {
+        if (container->handler != nullptr)
+            container->handler->DropReferencesToWindow(handler);
+    }
+    for (A2Array<C2UIElement*>* list : {&m_DragInfo.dragAlong, &m_DragInfo.attached})
+    {
+        for (int32_t i = list->GetCount() - 1; i >= 0; --i)
+        {
+            if (!(*list)[i]->IsDragCopy() && inWindow((*list)[i]))
+                list->RemoveAt(i);
+        }
     }
 }
 
@@ -136,6 +179,16 @@ void C2UI::RemoveElementKey(uint32_t controlKey)
         return;
     m_KeysByElement.erase(ElementKeyPair(m_ElementKeys.Get(controlKey), controlKey));
     m_ElementKeys.Erase(controlKey);
+}
+
+void C2UI::RemoveElementKeys(uint32_t elementId)
+{
+    auto it = m_KeysByElement.lower_bound(ElementKeyPair(elementId, 0));
+    while (it != m_KeysByElement.end() && (*it >> 32) == elementId)
+    {
+        m_ElementKeys.Erase(static_cast<uint32_t>(*it));
+        it = m_KeysByElement.erase(it);
+    }
 }
 
 uint32_t C2UI::GetElementKey(uint32_t elementId) const
@@ -201,7 +254,9 @@ void C2UI::NotifyHandlerStates()
 
 void C2UI::SetMessageHandler(EUIMsgType type, C2FunctorWindow* functor)
 {
-    delete m_OwnHandlers.FindValue(type);
+    // The functor may be the one running now (a window-opened handler that
+    // rebinds itself): it goes once the dispatch returns.
+    uidefer::Delete(m_OwnHandlers.FindValue(type));
     m_OwnHandlers.Erase(type);
     if (functor != nullptr)
         m_OwnHandlers.Set(type, functor);
@@ -209,6 +264,7 @@ void C2UI::SetMessageHandler(EUIMsgType type, C2FunctorWindow* functor)
 
 void C2UI::OnWindowEvent(EUIMsgType type, uint32_t windowId, bool flag)
 {
+    uidefer::Scope scope;
     if (C2FunctorWindow* functor = m_OwnHandlers.FindValue(type))
         functor->Invoke(windowId, flag);
 }
@@ -312,6 +368,9 @@ void C2UI::HideAllWindowsExcept(uint32_t windowId)
         handlers.Add(entry.second);
     for (C2UIHandler* handler : handlers)
     {
+        // Hiding one window may remove another from the manager.
+        if (!HoldsHandler(handler))
+            continue;
         auto* window = dynamic_cast<C2Window*>(handler);
         if (window != nullptr && window->IsVisible() && window->GetWindowId() != windowId)
             window->Hide();
@@ -325,7 +384,8 @@ void C2UI::NotifyAllWindows()
         handlers.Add(entry.second);
     for (C2UIHandler* handler : handlers)
     {
-        if (handler != nullptr)
+        // A reset may remove another window from the manager.
+        if (handler != nullptr && HoldsHandler(handler))
             handler->OnReset();
     }
 }
@@ -658,6 +718,35 @@ void C2UI::ForgetElement(const C2UIElement* element)
     m_Popups.Remove(const_cast<C2UIElement*>(element));
     if (C2UIElement* tooltip = element->GetTooltip())
         m_Popups.Remove(tooltip);
+    // The running drag carries the element along, or shows its companion.
+    for (A2Array<C2UIElement*>* list : {&m_DragInfo.dragAlong, &m_DragInfo.attached})
+    {
+        for (int32_t i = list->GetCount() - 1; i >= 0; --i)
+        {
+            if ((*list)[i] == element)
+                list->RemoveAt(i);
+        }
+    }
+    if (m_DragInfo.dragImage != nullptr &&
+        (m_DragInfo.dragImage == element || m_DragInfo.dragImage == element->GetCompanionElement()))
+        m_DragInfo.dragImage = nullptr;
+}
+
+void C2UI::ForgetRemovedElement(const C2UIElement* element, C2UIHandler* owner)
+{
+    if (element == nullptr)
+        return;
+    ForgetElement(element);
+    bool ownerSwept = false;
+    for (const SHandlerContainer* container : m_Containers)
+    {
+        if (container->handler == nullptr)
+            continue;
+        container->handler->DropReferencesTo(element);
+        ownerSwept = ownerSwept || container->handler == owner;
+    }
+    if (owner != nullptr && !ownerSwept)
+        owner->DropReferencesTo(element);
 }
 
 void C2UI::StartDrag(const SDragDropInfo& info)
@@ -680,11 +769,25 @@ C2UIElement* C2UI::FindDragSource() const
 
 void C2UI::CancelDragFrom(C2Window* window)
 {
-    if (!m_bDragActive || window == nullptr || m_DragInfo.sourceWindow != window)
+    // A drop being delivered decides the drag itself: a target's handler that
+    // closes the source window must not have the source refuse what it took.
+    if (!m_bDragActive || window == nullptr || m_DragInfo.sourceWindow != window || IsDeliveringDrop())
         return;
-    if (C2UIElement* source = FindDragSource())
-        source->SetProperty(UIProp::DragCancel, 0.0f, nullptr, reinterpret_cast<uint64_t>(&m_DragInfo));
-    EndDrag();
+    CancelDragWith(FindDragSource());
+}
+
+void C2UI::CancelDragWith(C2UIElement* source)
+{
+    if (!m_bDragActive)
+        return;
+    uidefer::Scope scope;
+    SDragDropInfo info = std::move(m_DragInfo);
+    m_DragInfo = SDragDropInfo();
+    m_nAcceptedDropTarget = 0;
+    m_bDragActive = false;
+    if (source != nullptr)
+        source->SetProperty(UIProp::DragCancel, 0.0f, nullptr, reinterpret_cast<uint64_t>(&info));
+    DeleteRecordCopies(info);
 }
 
 void C2UI::ClearDrag()
@@ -692,21 +795,43 @@ void C2UI::ClearDrag()
     EndDrag();
 }
 
-void C2UI::EndDrag()
+void C2UI::DeleteRecordCopies(SDragDropInfo& info)
 {
-    // The copies made for the drag belong to the manager's record, however the drag ends.
-    for (A2Array<C2UIElement*>* list : {&m_DragInfo.dragAlong, &m_DragInfo.attached})
+    // The lists leave the record before any copy goes: a copy's destructor
+    // tells the manager, which scrubs the running record.
+    const A2Array<C2UIElement*> lists[2] = {std::move(info.dragAlong), std::move(info.attached)};
+    info.dragAlong.Clear();
+    info.attached.Clear();
+    for (const A2Array<C2UIElement*>& list : lists)
     {
-        for (C2UIElement* element : *list)
+        for (C2UIElement* element : list)
         {
             if (element != nullptr && element->IsDragCopy())
                 uidefer::Delete(element);
         }
-        list->Clear();
     }
+}
+
+void C2UI::EndDrag()
+{
+    // The copies made for the drag belong to the manager's record, however the drag ends.
+    SDragDropInfo info = std::move(m_DragInfo);
     m_DragInfo = SDragDropInfo();
     m_nAcceptedDropTarget = 0;
     m_bDragActive = false;
+    DeleteRecordCopies(info);
+}
+
+C2UI::DropDelivery::DropDelivery(C2UI* manager) : m_pManager(manager)
+{
+    if (m_pManager != nullptr)
+        ++m_pManager->m_nDropDeliveries;
+}
+
+C2UI::DropDelivery::~DropDelivery()
+{
+    if (m_pManager != nullptr)
+        --m_pManager->m_nDropDeliveries;
 }
 
 void C2UI::SetDragTarget(C2Window* window, int32_t elementId)

@@ -93,6 +93,10 @@ public:
     C2UIHandler* GetHandler(uint32_t windowId) const { return m_Handlers.FindValue(windowId); }
     void RegisterElementKey(uint32_t controlKey, uint32_t elementId);
     void RemoveElementKey(uint32_t controlKey);
+    // Erases every control key that names the element id.
+    void RemoveElementKeys(uint32_t elementId);
+    // True while the window has a container here.
+    bool HoldsHandler(const C2UIHandler* handler) const;
     // The element id of a control key, kNoElementId when none.
     uint32_t GetElementId(uint32_t controlKey) const;
     // The lowest control key of an element id, kNoControlKey when none.
@@ -109,6 +113,7 @@ public:
     void DisableInputForModal();
     void PushModalState();
     void PopModalState();
+    const A2Array<A2Array<SHandlerContainer>>& GetModalStack() const { return m_ModalStack; }
     void BlockInputExceptWindow(uint32_t windowId);
     void UnblockInput();
     // Sends message 45 to every window that binds it.
@@ -164,13 +169,37 @@ public:
     void SetPressedElement(C2UIElement* element) { m_pPressedElement = element; }
     C2UIElement* GetDragCandidate() const { return m_pDragCandidate; }
     void SetDragCandidate(C2UIElement* element) { m_pDragCandidate = element; }
-    // Drops every pointer the manager keeps to an element that is going away.
+    // Drops every pointer the manager keeps to an element that is going away,
+    // its own and those of the running drag's record.
     void ForgetElement(const C2UIElement* element);
+    // An element removed from its window: besides the manager's pointers, every
+    // window and every element of them lets go of it (focus, drag handles,
+    // linked elements, tab pages, drag-along and attached lists). The owner is
+    // swept too when the manager does not hold it.
+    void ForgetRemovedElement(const C2UIElement* element, C2UIHandler* owner);
     bool CaptureElement(C2UIElement* element);
     void ReleaseCapture() { m_pCapturedElement = nullptr; }
     C2UIElement* GetCapturedElement() const { return m_pCapturedElement; }
     void StartDrag(const SDragDropInfo& info);
     void CancelDragFrom(C2Window* window);
+    // Ends the running drag and tells the element (its source) with 74. The
+    // record leaves the manager first: a handler that removes the source again
+    // or starts a new drag finds no old drag to end.
+    void CancelDragWith(C2UIElement* source);
+    // Marks a drop being delivered to its target and source: removing the
+    // source meanwhile neither cancels the drag nor empties its record.
+    class DropDelivery
+    {
+    public:
+        explicit DropDelivery(C2UI* manager);
+        ~DropDelivery();
+        DropDelivery(const DropDelivery&) = delete;
+        DropDelivery& operator=(const DropDelivery&) = delete;
+
+    private:
+        C2UI* m_pManager;
+    };
+    bool IsDeliveringDrop() const { return m_nDropDeliveries > 0; }
     void ClearDrag();
     void SetDragTarget(C2Window* window, int32_t elementId);
     bool IsDragActive() const { return m_bDragActive; }
@@ -219,7 +248,6 @@ public:
     C2SenseMapRegistry* GetSenseMapRegistry() const { return m_pSenseMaps; }
 
 private:
-    bool HoldsHandler(const C2UIHandler* handler) const;
     // Input may reach the container's window: not blocked, enabled, visible,
     // and modal while a modal window is open.
     bool IsEligible(const SHandlerContainer* container) const;
@@ -232,6 +260,8 @@ private:
     void DrawPopups();
     // Ends the drag and deletes the copies made for it.
     void EndDrag();
+    // Deletes the drag copies of a record (deferred while a dispatch runs) and empties its lists.
+    static void DeleteRecordCopies(SDragDropInfo& info);
 
     A2Map<EUIMsgType, C2FunctorWindow*> m_OwnHandlers; // owned
     A2Array<SHandlerContainer*> m_Containers;          // owned, registration (stacking) order
@@ -247,6 +277,7 @@ private:
     C2Window* m_pPreviousDropWindow = nullptr;
     int32_t m_nPreviousDropElement = 0;
     int32_t m_nAcceptedDropTarget = 0;
+    int32_t m_nDropDeliveries = 0;
     C2UIElement* m_pCapturedElement = nullptr;
     C2UIElement* m_pFocusElement = nullptr;
     C2UIElement* m_pPressedElement = nullptr;

@@ -98,11 +98,19 @@ C2UIElement::C2UIElement() = default;
 
 C2UIElement::~C2UIElement()
 {
-    // The manager must not keep pointing at an element that is gone. Parents
-    // are not searched: they may already be freed when a window goes.
+    // The manager must not keep pointing at an element that is gone. The tree
+    // links are kept mutual (an element going clears both ends), so a parent
+    // freed first has already let go of this element.
     C2UI* manager = m_pManager != nullptr ? m_pManager : (m_pWindow != nullptr ? m_pWindow->GetManager() : nullptr);
+    DetachFromTree();
     if (manager != nullptr)
+    {
         manager->ForgetElement(this);
+        // A key left naming the id would let a later window of the same id
+        // find nothing, or the wrong element, under its control index.
+        if (m_nElementId != 0)
+            manager->RemoveElementKeys(m_nElementId);
+    }
     if (m_pTooltip != this)
         delete m_pTooltip;
     if (m_pCompanion != this)
@@ -171,6 +179,10 @@ void C2UIElement::AddChild(C2UIElement* child)
         if (up == child)
             return;
     }
+    // An element has one parent: a move takes it out of the old parent's
+    // children, which would otherwise keep it after it is removed and freed.
+    if (child->m_pParent != nullptr && child->m_pParent != this)
+        child->m_pParent->RemoveChild(child);
     if (!m_Children.Contains(child))
         m_Children.Add(child);
     child->m_pParent = this;
@@ -183,6 +195,76 @@ void C2UIElement::RemoveChild(C2UIElement* child)
         return;
     m_Children.RemoveAt(index);
     child->m_pParent = nullptr;
+}
+
+void C2UIElement::DetachFromTree()
+{
+    if (m_pParent != nullptr)
+        m_pParent->RemoveChild(this);
+    for (C2UIElement* child : m_Children)
+    {
+        if (child != nullptr && child->m_pParent == this)
+            child->m_pParent = nullptr;
+    }
+    m_Children.Clear();
+}
+
+namespace
+{
+void ElementRemoveEvery(A2Array<C2UIElement*>& list, const C2UIElement* gone)
+{
+    // A list may name the same element more than once.
+    for (int32_t i = list.GetCount() - 1; i >= 0; --i)
+    {
+        if (list[i] == gone)
+            list.RemoveAt(i);
+    }
+}
+} // namespace
+
+void C2UIElement::DropReferencesTo(const C2UIElement* gone)
+{
+    if (gone == nullptr || gone == this)
+        return;
+    if (m_pLinkedElement == gone)
+        m_pLinkedElement = nullptr;
+    if (m_pTabPage == gone)
+        m_pTabPage = nullptr;
+    ElementRemoveEvery(m_DragAlong, gone);
+    ElementRemoveEvery(m_Attached, gone);
+    if (m_pTooltip != nullptr && m_pTooltip != this && m_pTooltip->GetKind() == UIKIND_POPUP)
+    {
+        auto* popup = static_cast<C2UIPopup*>(m_pTooltip);
+        if (popup->GetAnchorElement() == gone)
+            popup->SetAnchorElement(nullptr);
+    }
+}
+
+void C2UIElement::DropReferencesToWindow(const C2UIHandler* gone)
+{
+    if (gone == nullptr)
+        return;
+    auto inGone = [this, gone](const C2UIElement* element) {
+        return element != nullptr && element != this && static_cast<const C2UIHandler*>(element->GetWindow()) == gone;
+    };
+    if (inGone(m_pLinkedElement))
+        m_pLinkedElement = nullptr;
+    if (inGone(m_pTabPage))
+        m_pTabPage = nullptr;
+    for (A2Array<C2UIElement*>* list : {&m_DragAlong, &m_Attached})
+    {
+        for (int32_t i = list->GetCount() - 1; i >= 0; --i)
+        {
+            if (inGone((*list)[i]))
+                list->RemoveAt(i);
+        }
+    }
+    if (m_pTooltip != nullptr && m_pTooltip != this && m_pTooltip->GetKind() == UIKIND_POPUP)
+    {
+        auto* popup = static_cast<C2UIPopup*>(m_pTooltip);
+        if (inGone(popup->GetAnchorElement()))
+            popup->SetAnchorElement(nullptr);
+    }
 }
 
 bool C2UIElement::AddAttachedElement(C2UIElement* element)
@@ -775,6 +857,9 @@ void C2UIElement::SetDropHighlightImage(const char16_t* imagePath)
 
 bool C2UIElement::SetProperty(uint32_t id, float value, const char16_t* text, uint64_t intValue)
 {
+    // Several properties run handlers (a drop, a cancelled drag, the input
+    // focus) that may remove this element; the kind's part still runs after them.
+    uidefer::Scope scope;
     if (id >= 1 && id <= UIProp::LastBaseSetId)
         SetBaseProperty(id, value, text, intValue);
     return SetPropertyEx(id, value, text, intValue);
@@ -899,6 +984,8 @@ void C2UIElement::SetBaseProperty(uint32_t id, float value, const char16_t* text
 
 bool C2UIElement::GetProperty(uint32_t id, float* floatOut, char16_t* text, int32_t size, uint64_t* valueOut)
 {
+    // Asking whether a target accepts a drag runs its handler, which may remove it.
+    uidefer::Scope scope;
     // A buffer of no size takes nothing, whatever the kind would write.
     if (size <= 0)
         text = nullptr;
@@ -1266,6 +1353,15 @@ void C2UIElement::Drop(SDragDropInfo& info)
 {
     if (m_pDragDrop == nullptr)
         return;
+    // The target's handler may remove the target, the source or rebuild the
+    // source's window: everything removed meanwhile stays whole until the
+    // source has had its answer, and the manager keeps the drag while the drop
+    // is delivered, so the source is found again by window and key.
+    uidefer::Scope scope;
+    C2UI* manager = FindManager();
+    if (manager == nullptr && info.sourceWindow != nullptr)
+        manager = info.sourceWindow->GetManager();
+    C2UI::DropDelivery delivery(manager);
     HideDropHighlight();
     const bool taken = InvokeDragDrop(UIMSG_DRAG_DROP, info);
     C2UIElement* source = nullptr;

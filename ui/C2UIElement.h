@@ -22,6 +22,7 @@ class C2FontHelper;
 struct S2GUIRenderData;
 class C2SenseMap;
 class C2UI;
+class C2UIHandler;
 class C2Window;
 struct C2MouseParams;
 
@@ -139,6 +140,15 @@ public:
     C2Window* GetWindow() const;
     void AddChild(C2UIElement* child);
     void RemoveChild(C2UIElement* child);
+    // Takes the element out of its parent's children and clears its children's
+    // parent: the cascades walk these links, so both ends go together.
+    void DetachFromTree();
+    // Drops every pointer this element keeps to an element that is being
+    // removed: the linked element, the tab page, the drag-along and attached
+    // lists, the anchor of its tooltip popup.
+    void DropReferencesTo(const C2UIElement* gone);
+    // The same for every element of a window that is leaving the manager.
+    void DropReferencesToWindow(const C2UIHandler* gone);
     bool AddAttachedElement(C2UIElement* element);
     bool AddDragAlongElement(C2UIElement* element);
     void SetLinkedElement(C2UIElement* element) { m_pLinkedElement = element; }
@@ -223,6 +233,10 @@ public:
     C2UI* GetManager() const { return m_pManager; }
     void SetManager(C2UI* manager) { m_pManager = manager; }
     C2UIElement* GetParent() const { return m_pParent; }
+    int32_t GetChildCount() const { return m_Children.GetCount(); }
+    const A2Array<C2UIElement*>& GetDragAlongElements() const { return m_DragAlong; }
+    const A2Array<C2UIElement*>& GetAttachedElements() const { return m_Attached; }
+    C2UIElement* GetTabPage() const { return m_pTabPage; }
     C2UIElement* GetLinkedElement() const { return m_pLinkedElement; }
     C2UIElement* GetCompanionElement() const { return m_pCompanion; }
     bool IsDrawnByWindow() const { return m_bDrawnByWindow; }

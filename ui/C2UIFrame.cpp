@@ -236,7 +236,7 @@ void C2UI::StepDrag(float stepTime, C2MouseParams& current, const C2MouseParams&
                 left->SetProperty(UIProp::DragLeave, 0.0f, nullptr, info);
         }
         m_nAcceptedDropTarget = 0;
-        if (m_pDropWindow != nullptr && m_nDropElement != 0)
+        if (m_pDropWindow != nullptr && m_nDropElement != 0 && HoldsHandler(m_pDropWindow))
         {
             if (C2UIElement* target = m_pDropWindow->FindElement(static_cast<uint32_t>(m_nDropElement)))
             {
@@ -251,7 +251,7 @@ void C2UI::StepDrag(float stepTime, C2MouseParams& current, const C2MouseParams&
     }
     m_DragInfo.targetElementId = m_nDropElement;
     C2UIElement* target = m_pDropWindow != nullptr && m_nAcceptedDropTarget != 0 &&
-                                  m_nAcceptedDropTarget == m_nDropElement
+                                  m_nAcceptedDropTarget == m_nDropElement && HoldsHandler(m_pDropWindow)
                               ? m_pDropWindow->FindElement(static_cast<uint32_t>(m_nDropElement))
                               : nullptr;
     if (target != nullptr)

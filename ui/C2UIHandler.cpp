@@ -122,17 +122,51 @@ void C2UIHandler::RemoveElement(uint32_t controlKey)
     C2UIElement* element = id == kNoElementId ? nullptr : m_Elements.FindValue(id);
     if (element == nullptr)
         return;
-    // A drag from the element ends with it; nothing may point at it afterwards.
-    if (m_pManager->IsDragActive() && m_pManager->FindDragSource() == element)
-        m_pManager->CancelDragFrom(m_pManager->GetDragInfo().sourceWindow);
-    m_pManager->ForgetElement(element);
-    if (m_pFocusElement == element)
-        m_pFocusElement = nullptr;
-    m_DragHandles.Remove(element);
-    m_pManager->RemoveElementKey(controlKey);
+    // The element's own handler may be running, and the handlers reached from
+    // here may remove it again: it stays whole until the outermost dispatch returns.
+    uidefer::Scope scope;
+    // A drag from the element ends with it, told while its key still names it.
+    // A drop being delivered keeps its drag: the drop finds the source again
+    // by window and key once the target's handler has returned.
+    if (m_pManager->IsDragActive() && !m_pManager->IsDeliveringDrop() && m_pManager->FindDragSource() == element)
+    {
+        m_pManager->CancelDragWith(element);
+        // A handler of the cancel removed it already (or renewed its id).
+        if (m_Elements.FindValue(id) != element)
+            return;
+    }
+    // Out of the window and the key table first, then every pointer to it:
+    // nothing may reach it once it is freed.
     m_Elements.Erase(id);
-    // The element's own handler may be running: it goes once the dispatch returns.
+    m_pManager->RemoveElementKeys(id);
+    element->DetachFromTree();
+    m_pManager->ForgetRemovedElement(element, this);
     uidefer::Delete(element);
+}
+
+void C2UIHandler::DropReferencesTo(const C2UIElement* gone)
+{
+    if (gone == nullptr)
+        return;
+    if (m_pFocusElement == gone)
+        m_pFocusElement = nullptr;
+    for (int32_t i = m_DragHandles.GetCount() - 1; i >= 0; --i)
+    {
+        if (m_DragHandles[i] == gone)
+            m_DragHandles.RemoveAt(i);
+    }
+    for (const auto& [id, element] : m_Elements)
+        element->DropReferencesTo(gone);
+}
+
+void C2UIHandler::DropReferencesToWindow(const C2UIHandler* gone)
+{
+    if (gone == nullptr || gone == this)
+        return;
+    if (m_pFocusElement != nullptr && static_cast<const C2UIHandler*>(m_pFocusElement->GetWindow()) == gone)
+        m_pFocusElement = nullptr;
+    for (const auto& [id, element] : m_Elements)
+        element->DropReferencesToWindow(gone);
 }
 
 void C2UIHandler::AddElementHandle(C2UIElement* element)

@@ -48,6 +48,11 @@ public:
     // Gives the element the next element id and attaches it without a control key; 0 for null.
     uint32_t AddElementInternal(C2UIElement* element);
     void AddElementHandle(C2UIElement* element);
+    // Lets go of an element removed from any window: the focus slot, the drag
+    // handles and every pointer the window's elements keep to it.
+    void DropReferencesTo(const C2UIElement* gone);
+    // Lets go of every element of a window that is leaving the manager.
+    void DropReferencesToWindow(const C2UIHandler* gone);
     C2UIElement* FindElement(uint32_t elementId) const { return m_Elements.FindValue(elementId); }
     void BindPostHandler(EUIMsgType type, C2FunctorPostHF* functor);
     void BindPreHandler(EUIMsgType type, C2FunctorPreHF* functor);

@@ -528,6 +528,9 @@ void CPlacementChecker::GetObstaclesAlongSegment(const D3DXVECTOR2& a, const D3D
                                                  int32_t mask)
 {
     out.Clear();
+    // Without a quad net there is nothing to stand on, as for a single point.
+    if (m_Net == nullptr)
+        return;
     A2Array<int32_t> keys;
     CollectCellsOnSegment(a, b, keys, true);
     for (int32_t key : keys)

@@ -52,6 +52,7 @@ public:
 
     void BuildObstacleIndex(const C2LevelPropertyContainer* container, int32_t factor);
     // A mask of 0 takes every entry; otherwise it is compared with the low 8 bits of the entry's kind.
+    // Both answer nothing without a quad net.
     void GetObstaclesAt(const D3DXVECTOR2& point, AObstacleList& out, int32_t mask);
     void GetObstaclesAlongSegment(const D3DXVECTOR2& a, const D3DXVECTOR2& b, AObstacleList& out, int32_t mask);
 

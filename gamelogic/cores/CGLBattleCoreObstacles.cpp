@@ -155,9 +155,11 @@ bool CGLBattleCore::GetNearestObstacle(const D3DXVECTOR2& from, const D3DXVECTOR
         return D3DXVECTOR2(static_cast<float>(from.x + t * (static_cast<double>(to.x) - from.x)),
                            static_cast<float>(from.y + t * (static_cast<double>(to.y) - from.y)));
     };
-    // Where the query crosses another edge of the obstacle it hit first.
+    // Where the query crosses another edge of the obstacle it hit first. The
+    // number alone names an obstacle of each list: under a mask over two lists
+    // an edge of the other list's obstacle with that number is another polygon.
     auto crossesAnotherEdge = [&](const SPlacementCheckerObstacleIndex& record, double& t) {
-        if ((record.kind & mask) == 0 || record.obstacle != hit.obstacle || record.edge == hit.edge)
+        if (record.kind != hit.kind || record.obstacle != hit.obstacle || record.edge == hit.edge)
             return false;
         const C2Obstacle* obstacle = properties->GetObstacleFor(record);
         return obstacle != nullptr && EdgeCrossing(query, *obstacle, record.edge, 0.0, 1.0, t);

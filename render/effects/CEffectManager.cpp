@@ -17,6 +17,7 @@
 #include "render/models/C2ModelEntity.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -147,6 +148,15 @@ uint16_t CEffectManager::AddEmptyEffect()
 
 void CEffectManager::RemoveEffect(uint16_t id)
 {
+    if (!m_effects.Contains(id))
+        return;
+    // Nothing may name the removed effect: a record kept under a key would
+    // reach the effect that loads the name again (or takes the id after the
+    // counter wraps) with the particle-system and instance ids of this one.
+    for (auto it = m_keyed.begin(); it != m_keyed.end();)
+        it = it->second.nEffectId == id ? m_keyed.Erase(it) : std::next(it);
+    for (auto it = m_byName.begin(); it != m_byName.end();)
+        it = it->second == id ? m_byName.Erase(it) : std::next(it);
     m_effects.DeleteAndErase(id);
 }
 

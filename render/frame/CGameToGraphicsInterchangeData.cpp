@@ -5,9 +5,17 @@
 #include "render/models/S2ModelInstance.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
-CGameToGraphicsInterchangeData::CGameToGraphicsInterchangeData() : CCoreThreadInterchangeData(kTypeId)
+namespace
+{
+// Records are made on the game thread and read on the graphics thread.
+std::atomic<uint64_t> g_nInterchangeRecordSequence{0};
+} // namespace
+
+CGameToGraphicsInterchangeData::CGameToGraphicsInterchangeData()
+    : CCoreThreadInterchangeData(kTypeId), m_nSequenceNumber(g_nInterchangeRecordSequence.fetch_add(1) + 1)
 {
 }
 

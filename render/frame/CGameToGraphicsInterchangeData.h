@@ -31,6 +31,11 @@ public:
     CGameToGraphicsInterchangeData();
     ~CGameToGraphicsInterchangeData() override;
 
+    // A number of its own, given at construction and never given again in the
+    // run (never 0). The render core recognises the record it applied last by
+    // it: a freed record's address can come back for a newer record.
+    uint64_t GetSequenceNumber() const { return m_nSequenceNumber; }
+
     void SetGameLogicFPS(int32_t fps) { m_nGameLogicFPS = fps; }
     int32_t GetGameLogicFPS() const { return m_nGameLogicFPS; }
     void SetGameFrameValue(int32_t value) { m_nGameFrameValue = value; }
@@ -90,6 +95,7 @@ public:
 private:
     void ReleaseRecordArray();
 
+    const uint64_t m_nSequenceNumber;
     int32_t m_nGameLogicFPS = 0;
     int32_t m_nGameFrameValue = 0;
     S2CameraParams* m_pCameraParams = nullptr;

@@ -1,4 +1,7 @@
 #include "tests/audio/AudioCommandRecorder.h"
+#include "tests/audio/AudioIdRules.h"
+
+#include <functional>
 
 using namespace audiotest;
 
@@ -110,6 +113,169 @@ TEST_F(CAudioSystemHandlerTest, WrappedCountersSkipZeroAndIdsInUse)
     Handler()->SetNextInstanceId(65535);
     EXPECT_EQ(Handler()->AddNewSoundInstance(9), 65535);
     EXPECT_EQ(Handler()->AddNewSoundInstance(9), 2);
+}
+
+// Once the counter has wrapped, an id the audio core still holds under music
+// or a sound is skipped; one that nothing can address any more is taken again.
+TEST_F(CAudioSystemHandlerTest, WrappedSoundCounterSkipsWhatTheAudioCoreHolds)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CAudioSystemHandler&)> hold; // leaves id 1 in the state to test
+        bool stillHeld;
+    };
+    const Case cases[] = {
+        {"a sound", [](CAudioSystemHandler& h) { h.CreateSound(C2String(u"a.wav"), 1); }, true},
+        {"music created, never played", [](CAudioSystemHandler& h) { h.CreateMusic(C2String(u"m.ogg"), 0, true); },
+         true},
+        {"music that played and ended",
+         [this](CAudioSystemHandler& h) {
+             h.CreateMusic(C2String(u"m.ogg"), 0, true);
+             h.PlayMusic(1, false);
+             Reply(*SyncEnding({}, {1}));
+         },
+         true},
+        {"music stopped", [](CAudioSystemHandler& h) {
+             h.CreateMusic(C2String(u"m.ogg"), 0, true);
+             h.PlayMusic(1, true);
+             h.StopMusic(1);
+         },
+         true},
+        {"music deleted", [](CAudioSystemHandler& h) {
+             h.CreateMusic(C2String(u"m.ogg"), 0, true);
+             h.DeleteMusic(1, 0);
+         },
+         false},
+        {"music deleted with a fade (the audio core ends the fade for the new object)",
+         [](CAudioSystemHandler& h) {
+             h.CreateMusic(C2String(u"m.ogg"), 0, true);
+             h.PlayMusic(1, true);
+             h.DeleteMusic(1, 2000);
+         },
+         false},
+        {"a sound deleted with a fade", [](CAudioSystemHandler& h) {
+             h.CreateSound(C2String(u"a.wav"), 1);
+             h.PlaySoundInstance(1, h.AddNewSoundInstance(1), true, 0.0f);
+             h.DeleteSound(1, 2000);
+         },
+         false},
+    };
+    PutSound("a.wav");
+    PutSound("b.wav");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CAudioSystemHandler::DestroyInstance();
+        c.hold(*Handler());
+        Handler()->SetNextSoundId(65535);
+        EXPECT_EQ(Handler()->CreateMusic(C2String(u"n.ogg"), 0, false), 65535);
+        EXPECT_EQ(Handler()->CreateSound(C2String(u"b.wav"), 1), c.stillHeld ? 2 : 1);
+        CCommandRecorder::Take();
+    }
+}
+
+// An instance id stays taken from AddNewSoundInstance until the instance is
+// removed: the audio core keeps stopped and ended instances.
+TEST_F(CAudioSystemHandlerTest, WrappedInstanceCounterSkipsInstancesNotRemoved)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CAudioSystemHandler&)> then; // instance 1 of sound 5 is added first
+        bool stillHeld;
+    };
+    const Case cases[] = {
+        {"added, never played", [](CAudioSystemHandler&) {}, true},
+        {"stopped", [](CAudioSystemHandler& h) { h.StopSoundInstance(5, 1); }, true},
+        {"ended (a 2D instance stays on the audio core)", [this](CAudioSystemHandler&) { Reply(*SyncEnding({{5, 1}})); },
+         true},
+        {"every instance of its sound stopped", [](CAudioSystemHandler& h) { h.StopAllInstancesOfSound(5); }, true},
+        {"removed with a fade (it can still be taken back)",
+         [](CAudioSystemHandler& h) { h.RemoveSoundInstance(5, 1, 300); }, true},
+        {"removed through another sound's handle", [](CAudioSystemHandler& h) { h.RemoveSoundInstance(6, 1, 0); },
+         true},
+        {"removed", [](CAudioSystemHandler& h) { h.RemoveSoundInstance(5, 1, 0); }, false},
+        {"every instance removed", [](CAudioSystemHandler& h) { h.RemoveAllSoundInstances(); }, false},
+        {"its sound deleted", [](CAudioSystemHandler& h) { h.DeleteSound(5, 0); }, false},
+        {"taken back after a fading removal, then removed (its fading-out record stays until it is stopped)",
+         [](CAudioSystemHandler& h) {
+             h.RemoveSoundInstance(5, 1, 300);
+             h.ResetSoundFading(5, 1);
+             h.RemoveSoundInstance(5, 1, 0);
+         },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CAudioSystemHandler::DestroyInstance();
+        ASSERT_EQ(Handler()->AddNewSoundInstance(5), 1);
+        Handler()->PlaySoundInstance(5, 1, false, 0.0f);
+        c.then(*Handler());
+        Handler()->SetNextInstanceId(65535);
+        EXPECT_EQ(Handler()->AddNewSoundInstance(6), 65535);
+        EXPECT_EQ(Handler()->AddNewSoundInstance(5), c.stillHeld ? 2 : 1);
+        CCommandRecorder::Take();
+    }
+}
+
+// The same sequences through the audio core on the dummy driver: after the
+// counters wrap, what the game creates exists, and an old handle still
+// reaches its own instance only.
+TEST_F(CAudioSystemHandlerTest, AfterTheCountersWrapTheAudioCoreTakesEveryNewId)
+{
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "m.wav", "n.wav"})
+        PutSound(name);
+    CAudioLoop loop;
+    CAudioSystemHandler* handler = CAudioLoop::Handler();
+    handler->Init();
+    CAudioLoop::Deliver();
+    ASSERT_FALSE(handler->HasInitializationError());
+    std::set<uint16_t> loadableMusic;
+    auto rules = [&] { return CheckAudioIdRules(*handler, *CAudioLoop::Core(), loadableMusic); };
+
+    const uint16_t idle = handler->CreateMusic(C2String(u"m.wav"), 0, false);
+    const uint16_t ended = handler->CreateMusic(C2String(u"n.wav"), 0, false);
+    const uint16_t faded = handler->CreateSound(C2String(u"a.wav"), 1);
+    loadableMusic = {idle, ended};
+    handler->PlayMusic(ended, true);
+    handler->StopMusic(ended);
+    handler->PlaySoundInstance(faded, handler->AddNewSoundInstance(faded), true, 0.0f);
+    handler->DeleteSound(faded, 60000);
+    const uint16_t sound = handler->CreateSound(C2String(u"b.wav"), 1);
+    const uint16_t stopped = handler->AddNewSoundInstance(sound);
+    handler->PlaySoundInstance(sound, stopped, true, 0.0f);
+    handler->StopSoundInstance(sound, stopped);
+    CAudioLoop::Frame(1);
+    EXPECT_FALSE(handler->IsMusicAlive(ended));
+    ASSERT_EQ(rules(), "");
+
+    handler->SetNextSoundId(65535);
+    handler->SetNextInstanceId(65535);
+    const uint16_t wrapped = handler->CreateSound(C2String(u"c.wav"), 1);
+    const uint16_t again = handler->CreateSound(C2String(u"a.wav"), 1);
+    const uint16_t music = handler->CreateMusic(C2String(u"m.wav"), 0, false);
+    loadableMusic.insert(music);
+    EXPECT_EQ(wrapped, 65535);
+    EXPECT_EQ(again, faded) << "the faded sound's id is free: its fade is cut short";
+    EXPECT_NE(music, idle);
+    EXPECT_NE(music, ended);
+    EXPECT_EQ(CAudioLoop::Core()->FindFadingOut(faded), nullptr);
+    EXPECT_EQ(rules(), "");
+
+    const uint16_t first = handler->AddNewSoundInstance(sound);
+    const uint16_t second = handler->AddNewSoundInstance(sound);
+    EXPECT_EQ(first, 65535);
+    EXPECT_NE(second, stopped);
+    handler->PlaySoundInstance(sound, second, true, 0.0f);
+    CAudioLoop::Frame(1);
+    EXPECT_EQ(rules(), "");
+    // The old handle removes its own instance, not the new one.
+    handler->RemoveSoundInstance(sound, stopped, 0);
+    EXPECT_NE(CAudioLoop::Core()->FindSound(sound)->FindInstance(second), nullptr);
+    EXPECT_EQ(CAudioLoop::Core()->FindSound(sound)->FindInstance(stopped), nullptr);
+    EXPECT_EQ(rules(), "");
 }
 
 TEST_F(CAudioSystemHandlerTest, DeletingWithAFadeKeepsTheInstancesFadingOut)

@@ -213,12 +213,21 @@ TEST_F(CAudioSystemTest, OutOfRangeAndCollidingRequestsLoseNothing)
     EXPECT_EQ(System()->CreateMusic(PathOf("d.wav"), 0, false, 20), 0);
     EXPECT_TRUE(System()->IsSoundInstancePlaying(sound, 1)) << "the old sound plays on";
 
-    // A second fade-out under one id deletes the first.
+    // An id held only by an object fading out after its deletion is taken
+    // again (the game's counter came round to it): the fade ends there, and a
+    // create that fails leaves it fading.
     const uint16_t music = System()->CreateMusic(PathOf("d.wav"), 0, false, 21);
     ASSERT_EQ(music, 21);
     System()->DeleteMusic(music, 1000);
-    ASSERT_EQ(System()->CreateMusic(PathOf("d.wav"), 0, false, 21), 0) << "still fading under that id";
+    EXPECT_EQ(System()->CreateMusic(PathOf("missing.wav"), 0, false, 21), 0);
     EXPECT_NE(System()->FindFadingOut(21), nullptr);
+    ASSERT_EQ(System()->CreateMusic(PathOf("d.wav"), 0, false, 21), 21);
+    EXPECT_EQ(System()->FindFadingOut(21), nullptr);
+    ASSERT_NE(System()->FindMusic(21), nullptr);
+    System()->DeleteMusic(21, 1000);
+    EXPECT_EQ(System()->CreateSound(PathOf("d.wav"), 1, 21), 21);
+    EXPECT_EQ(System()->FindFadingOut(21), nullptr);
+    EXPECT_EQ(System()->GetMusicCount(), 0);
 
     EXPECT_FALSE(System()->PlayMusic(12, true));
     EXPECT_EQ(EndedMusicOf(*UpdateAndTakeSync()), (std::set<uint16_t>{12}));
@@ -232,6 +241,20 @@ TEST_F(CAudioSystemTest, AnIdHandedOutTwiceReplacesTheInstance)
     ASSERT_EQ(System()->AddNewSoundInstance(sound, 4), 4);
     EXPECT_FALSE(System()->IsSoundInstancePlaying(sound, 4)) << "a new, stopped instance";
     EXPECT_EQ(EndedInstancesOf(*UpdateAndTakeSync()), (InstancePairs{{sound, 4}}));
+}
+
+TEST_F(CAudioSystemTest, AnInstanceIdFadingOutIsTakenAgainWithoutASecondVoice)
+{
+    const uint16_t sound = System()->CreateSound(PutSound("g.wav", 48000), 1, 0);
+    ASSERT_EQ(System()->AddNewSoundInstance(sound, 4), 4);
+    ASSERT_TRUE(System()->PlaySoundInstance(sound, 4, true, 0.0f));
+    System()->RemoveSoundInstance(sound, 4, 5000);
+    CAudioSound* object = System()->FindSound(sound);
+    ASSERT_TRUE(object->GetFadingOutInstances().Contains(4));
+    ASSERT_EQ(System()->AddNewSoundInstance(sound, 4), 4);
+    EXPECT_FALSE(object->GetFadingOutInstances().Contains(4)) << "the fade ends";
+    EXPECT_FALSE(System()->IsSoundInstanceFadingOut(sound, 4));
+    EXPECT_EQ(object->GetInstances().GetCount(), 1);
 }
 
 TEST_F(CAudioSystemTest, VolumesReachTheVoiceAtOnce)

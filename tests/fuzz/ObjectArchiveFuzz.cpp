@@ -25,15 +25,19 @@ public:
 
 template <class T, class Serialize> void LoadAndStoreAgain(const uint8_t* data, size_t size, Serialize serialize)
 {
-    C2Archive archive;
-    OpenForLoad(archive, data, size, C2Archive::CurrentVersion);
-    T loaded;
-    serialize(loaded, archive);
-    if (archive.HasOverrun())
-        return;
-    C2Archive out;
-    serialize(loaded, out);
-    const std::vector<uint8_t> stored = ArchiveBytes(out);
+    std::vector<uint8_t> stored;
+    {
+        C2Archive archive;
+        OpenForLoad(archive, data, size, C2Archive::CurrentVersion);
+        T loaded;
+        serialize(loaded, archive);
+        if (archive.HasOverrun())
+            return;
+        C2Archive out;
+        serialize(loaded, out);
+        stored = ArchiveBytes(out);
+    }
+    // Read back once the first copy is gone: an actor's form naming a live actor is refused.
     C2Archive again;
     OpenForLoad(again, stored.data(), stored.size(), C2Archive::CurrentVersion);
     T reloaded;

@@ -22,6 +22,10 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace
 {
 // The hero mark of the stored form: a companion has a mark of its own so that
@@ -44,13 +48,162 @@ template <class T> void DeleteById(A2Map<uint32_t, T*>& map, uint32_t id)
     map.DeleteAndErase(id);
 }
 
-// Erases the object's id, then deletes the object; nothing for null.
+// Erases the object's entry when the entry is this object, then deletes the
+// object; nothing for null. Another object under the same id keeps its entry.
 template <class T> void DeleteObject(A2Map<uint32_t, T*>& map, T* object)
 {
     if (object == nullptr)
         return;
-    map.Erase(object->id);
+    if (map.FindValue(object->id) == object)
+        map.Erase(object->id);
     delete object;
+}
+
+// Registers an object made elsewhere unless another object holds its id.
+template <class T> bool EntityRegister(A2Map<uint32_t, T*>& map, T* object)
+{
+    if (object == nullptr)
+        return false;
+    T* holder = map.FindValue(object->id);
+    if (holder != nullptr && holder != object)
+        return false;
+    map.Set(object->id, object);
+    return true;
+}
+
+// Moves a new object off an id that another registered object holds: a counter
+// loaded from a save may stand below the ids of loaded objects. Only for kinds
+// that are not actors (an actor's registry key follows its id).
+template <class T> void EntityTakeFreeId(const A2Map<uint32_t, T*>& map, T* object)
+{
+    auto& counters = CIDHolder::IdCounters();
+    while (map.Contains(object->id))
+    {
+        uint32_t& next = counters.Get(object->kind);
+        object->id = next;
+        ++next;
+    }
+}
+
+// The counter of a kind is left above every id of the list, so that later
+// objects never take the id of a loaded one.
+template <class T> void EntityRaiseCounter(const A2Map<uint32_t, T*>& map, EID_HOLDER_TYPE kind)
+{
+    uint32_t top = 0;
+    for (const auto& entry : map)
+        top = entry.first > top ? entry.first : top;
+    if (top == 0)
+        return;
+    auto& counters = CIDHolder::IdCounters();
+    if (!counters.Contains(kind) || counters.Get(kind) <= top)
+        counters.Set(kind, top + 1);
+}
+
+// Id 0 names no object, and after the largest id the counter would have no room.
+bool EntityIsLoadableId(uint32_t id)
+{
+    return id != 0 && id != UINT32_MAX;
+}
+
+// Lets a new object read itself for a record and keeps it only when it read
+// the record's id and the list's kind; it is deleted otherwise. A stored
+// object whose own id differs from its key would later be erased under the
+// wrong key and freed while still listed.
+template <class T> bool EntityLoadRecord(C2Archive& archive, uint32_t id, EID_HOLDER_TYPE kind, T* object)
+{
+    object->Serialize(archive);
+    if (!archive.HasOverrun() && object->id == id && object->kind == kind)
+        return true;
+    delete object;
+    return false;
+}
+
+// Reads the three lists into the fresh registry; false at the first refused record.
+bool EntityLoadLists(C2Archive& archive, CEntityManager& fresh)
+{
+    if (!archive.ReadCheckMarker())
+        return false;
+    int32_t count = 0;
+    archive.ReadInt32(count);
+    if (archive.HasOverrun() || !archive.CanRead(count, kSoldierRecordBytes))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        uint32_t id = 0;
+        uint8_t mark = 0;
+        archive.ReadInt32(id);
+        archive.ReadInt8(mark);
+        if (archive.HasOverrun() || mark > kMarkCompanion || !EntityIsLoadableId(id) || fresh.m_Soldiers.Contains(id))
+            return false;
+        CSoldier* soldier = nullptr;
+        if (mark == kMarkCompanion)
+            soldier = new CCompanion();
+        else if (mark == kMarkHero)
+            soldier = new CHero();
+        else
+            soldier = new CSoldier();
+        if (!EntityLoadRecord(archive, id, EID_SOLDIER, soldier))
+            return false;
+        fresh.m_Soldiers.Set(id, soldier);
+        if (mark != kMarkSoldier)
+            fresh.m_Heroes.Set(id, static_cast<CHero*>(soldier));
+    }
+    if (!archive.ReadCheckMarker())
+        return false;
+    archive.ReadInt32(count);
+    if (archive.HasOverrun() || !archive.CanRead(count, kIdBytes))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        uint32_t id = 0;
+        archive.ReadInt32(id);
+        if (archive.HasOverrun() || !EntityIsLoadableId(id) || fresh.m_Players.Contains(id))
+            return false;
+        auto* player = new CPlayer();
+        if (!EntityLoadRecord(archive, id, EID_PLAYER, player))
+            return false;
+        fresh.m_Players.Set(id, player);
+    }
+    archive.ReadInt32(count);
+    if (archive.HasOverrun() || !archive.CanRead(count, kIdBytes))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        uint32_t id = 0;
+        archive.ReadInt32(id);
+        if (archive.HasOverrun() || !EntityIsLoadableId(id) || fresh.m_Artifacts.Contains(id))
+            return false;
+        auto* artifact = new CArtifact();
+        if (!EntityLoadRecord(archive, id, EID_ARTIFACT, artifact))
+            return false;
+        fresh.m_Artifacts.Set(id, artifact);
+    }
+    return true;
+}
+
+// The actor keys the live soldiers hold, taken out of the actor registry while
+// a load runs so that a loaded soldier may enter the key of the live one it
+// replaces; given back when the load fails.
+std::vector<std::pair<SIDHolder, CActor*>> EntityTakeActorKeys(const A2Map<uint32_t, CSoldier*>& soldiers)
+{
+    std::vector<std::pair<SIDHolder, CActor*>> taken;
+    auto& registry = CActor::GetActorRegistry();
+    for (const auto& entry : soldiers)
+    {
+        const SIDHolder key(entry.second->kind, entry.second->id);
+        if (registry.FindValue(key) != entry.second)
+            continue;
+        taken.emplace_back(key, entry.second);
+        registry.Erase(key);
+    }
+    return taken;
+}
+
+void EntityGiveBackActorKeys(const std::vector<std::pair<SIDHolder, CActor*>>& taken)
+{
+    auto& registry = CActor::GetActorRegistry();
+    for (const auto& [key, actor] : taken)
+        registry.Set(key, actor);
 }
 } // namespace
 
@@ -170,6 +323,7 @@ CCritter* CEntityManager::CreateCritterByName(const C2String& name)
 CPlayer* CEntityManager::CreatePlayer()
 {
     auto* player = new CPlayer();
+    EntityTakeFreeId(m_Players, player);
     m_Players.Set(player->id, player);
     if (m_Players.GetCount() == 1)
         player->SetColour(kFirstPlayerColour);
@@ -181,6 +335,7 @@ CPlayer* CEntityManager::CreatePlayer()
 CAISquad* CEntityManager::CreateSquad()
 {
     auto* squad = new CAISquad();
+    EntityTakeFreeId(m_Squads, squad);
     m_Squads.Set(squad->id, squad);
     return squad;
 }
@@ -188,6 +343,7 @@ CAISquad* CEntityManager::CreateSquad()
 CArtifact* CEntityManager::CreateArtifact()
 {
     auto* artifact = new CArtifact();
+    EntityTakeFreeId(m_Artifacts, artifact);
     m_Artifacts.Set(artifact->id, artifact);
     return artifact;
 }
@@ -199,6 +355,7 @@ C2Spell* CEntityManager::CreateSpell(C2Skill* skill, const SIDHolder& owner)
     (void)skill;
     (void)owner;
     auto* spell = new C2Spell();
+    EntityTakeFreeId(m_Spells, spell);
     m_Spells.Set(spell->id, spell);
     return spell;
 }
@@ -211,24 +368,25 @@ CTrap* CEntityManager::CreateTrap(uint32_t trapType)
     return trap;
 }
 
-void CEntityManager::AddArtifact(CArtifact* artifact)
+bool CEntityManager::AddArtifact(CArtifact* artifact)
 {
-    if (artifact != nullptr)
-        m_Artifacts.Set(artifact->id, artifact);
+    // A queued artifact is as good as deleted: listed again, it would be freed twice.
+    if (artifact == nullptr || m_QueuedArtifacts.Contains(artifact))
+        return false;
+    return EntityRegister(m_Artifacts, artifact);
 }
 
-void CEntityManager::AddSquad(CAISquad* squad)
+bool CEntityManager::AddSquad(CAISquad* squad)
 {
-    if (squad != nullptr)
-        m_Squads.Set(squad->id, squad);
+    return EntityRegister(m_Squads, squad);
 }
 
-void CEntityManager::AddBodyPart(CBodyPartBase* bodyPart)
+bool CEntityManager::AddBodyPart(CBodyPartBase* bodyPart)
 {
-    if (bodyPart == nullptr)
-        return;
-    m_BodyParts.Set(bodyPart->id, bodyPart);
+    if (!EntityRegister(m_BodyParts, bodyPart))
+        return false;
     bodyPart->UpdatePlacement(false);
+    return true;
 }
 
 // ---- deletion ----
@@ -268,8 +426,33 @@ void CEntityManager::DeleteSoldiers(A2Array<CSoldier*>& soldiers)
     soldiers.Clear();
 }
 
-void CEntityManager::DeletePlayer(uint32_t id) { DeleteById(m_Players, id); }
-void CEntityManager::DeletePlayer(CPlayer* player) { DeleteObject(m_Players, player); }
+void CEntityManager::DeletePlayer(uint32_t id)
+{
+    DeletePlayer(GetPlayer(id));
+}
+
+void CEntityManager::DeletePlayer(CPlayer* player)
+{
+    if (player == nullptr)
+        return;
+    // Its soldiers would point at freed memory, and the next DeleteSoldier or
+    // AddHero would write into it.
+    A2Array<CSoldier*> soldiers(player->GetHeroes());
+    for (CSoldier* soldier : soldiers)
+        player->RemoveHero(soldier);
+    DeleteObject(m_Players, player);
+}
+
+void CEntityManager::DeleteAllPlayers()
+{
+    A2Array<CPlayer*> players;
+    for (const auto& entry : m_Players)
+        players.Add(entry.second);
+    for (CPlayer* player : players)
+        DeletePlayer(player);
+    m_Players.Clear();
+}
+
 void CEntityManager::DeleteUnitActor(uint32_t id) { DeleteById(m_UnitActors, id); }
 void CEntityManager::DeleteUnitActor(CUnitActor* unitActor) { DeleteObject(m_UnitActors, unitActor); }
 void CEntityManager::DeleteCritter(uint32_t id) { DeleteById(m_Critters, id); }
@@ -318,7 +501,9 @@ void CEntityManager::DeleteSquad(uint32_t id)
 
 int32_t CEntityManager::DeleteArtifact(CArtifact* artifact, bool oneOfStack, bool queue)
 {
-    if (artifact == nullptr)
+    // A queued artifact is as good as deleted: the frame's pass frees it, so a
+    // second queueing or a deletion now would free it twice.
+    if (artifact == nullptr || m_QueuedArtifacts.Contains(artifact))
         return 0;
     CMainCore* core = CMainCore::FindInstance();
     CCharacterProfile* profile = core != nullptr ? core->GetProfile() : nullptr;
@@ -346,7 +531,9 @@ int32_t CEntityManager::DeleteArtifact(CArtifact* artifact, bool oneOfStack, boo
         profile->RemoveArtifactByPointer(artifact);
     }
     artifact->DeleteInsertedArtifacts();
-    m_Artifacts.Erase(artifact->id);
+    // Another artifact under the same id keeps its entry.
+    if (m_Artifacts.FindValue(artifact->id) == artifact)
+        m_Artifacts.Erase(artifact->id);
     if (queue)
         m_QueuedArtifacts.Add(artifact);
     else
@@ -365,6 +552,7 @@ bool CEntityManager::RestoreQueuedArtifact(CArtifact* artifact)
     if (index < 0)
         return false;
     m_QueuedArtifacts.RemoveAt(index);
+    EntityTakeFreeId(m_Artifacts, artifact);
     m_Artifacts.Set(artifact->id, artifact);
     return true;
 }
@@ -400,7 +588,7 @@ void CEntityManager::DeleteQueuedArtifactsExcept(const CArtifact* dragged)
 
 void CEntityManager::Clear()
 {
-    m_Players.DeleteAll();
+    DeleteAllPlayers();
     m_Soldiers.DeleteAll();
     m_Heroes.Clear();
     m_UnitActors.DeleteAll();
@@ -485,67 +673,20 @@ bool CEntityManager::Serialize(C2Archive& archive)
     }
 
     // A failed load must not leave half a registry: everything is read into a
-    // fresh one, which the destructor empties when the form is refused.
+    // fresh one, which is emptied when the form is refused.
     CEntityManager fresh(m_SoldierPropertiesMap);
-    if (!archive.ReadCheckMarker())
-        return false;
-    int32_t count = 0;
-    archive.ReadInt32(count);
-    if (archive.HasOverrun() || !archive.CanRead(count, kSoldierRecordBytes))
-        return false;
-    for (int32_t i = 0; i < count; ++i)
+    const auto liveKeys = EntityTakeActorKeys(m_Soldiers);
+    if (!EntityLoadLists(archive, fresh))
     {
-        uint32_t id = 0;
-        uint8_t mark = 0;
-        archive.ReadInt32(id);
-        archive.ReadInt8(mark);
-        if (archive.HasOverrun() || mark > kMarkCompanion)
-            return false;
-        CSoldier* soldier = nullptr;
-        if (mark == kMarkCompanion)
-            soldier = new CCompanion();
-        else if (mark == kMarkHero)
-            soldier = new CHero();
-        else
-            soldier = new CSoldier();
-        // Registered before it loads, so that the fresh registry frees it on failure.
-        fresh.m_Soldiers.Set(id, soldier);
-        if (mark != kMarkSoldier)
-            fresh.m_Heroes.Set(id, static_cast<CHero*>(soldier));
-        soldier->Serialize(archive);
-        if (archive.HasOverrun())
-            return false;
-    }
-    if (!archive.ReadCheckMarker())
+        // The loaded soldiers leave their keys before the live ones get theirs back.
+        fresh.Clear();
+        EntityGiveBackActorKeys(liveKeys);
         return false;
-    archive.ReadInt32(count);
-    if (archive.HasOverrun() || !archive.CanRead(count, kIdBytes))
-        return false;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        auto* player = new CPlayer();
-        uint32_t id = 0;
-        archive.ReadInt32(id);
-        fresh.m_Players.Set(id, player);
-        player->Serialize(archive);
-        if (archive.HasOverrun())
-            return false;
-    }
-    archive.ReadInt32(count);
-    if (archive.HasOverrun() || !archive.CanRead(count, kIdBytes))
-        return false;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        auto* artifact = new CArtifact();
-        uint32_t id = 0;
-        archive.ReadInt32(id);
-        fresh.m_Artifacts.Set(id, artifact);
-        artifact->Serialize(archive);
-        if (archive.HasOverrun())
-            return false;
     }
 
-    m_Players.DeleteAll();
+    // The old soldiers no longer hold their keys: deleting them leaves the keys
+    // of the loaded ones alone.
+    DeleteAllPlayers();
     m_Soldiers.DeleteAll();
     m_Heroes.Clear();
     m_Artifacts.DeleteAll();
@@ -557,6 +698,9 @@ bool CEntityManager::Serialize(C2Archive& archive)
     fresh.m_Heroes.Clear();
     fresh.m_Players.Clear();
     fresh.m_Artifacts.Clear();
+    EntityRaiseCounter(m_Soldiers, EID_SOLDIER);
+    EntityRaiseCounter(m_Players, EID_PLAYER);
+    EntityRaiseCounter(m_Artifacts, EID_ARTIFACT);
     return true;
 }
 

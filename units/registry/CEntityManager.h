@@ -40,6 +40,9 @@ public:
 
     // Loading reads into a fresh registry and takes its soldiers, players and
     // artifacts only when all of it was read; false leaves the registry as it was.
+    // A record is refused when its object reads another id or kind than the
+    // record names, or when the list already holds its id; after a load the id
+    // counters stand above every loaded id.
     virtual bool Serialize(C2Archive& archive);
     virtual void ResolveReferences();
 
@@ -73,9 +76,11 @@ public:
     CArtifact* CreateArtifact();
     C2Spell* CreateSpell(C2Skill* skill, const SIDHolder& owner);
     CTrap* CreateTrap(uint32_t trapType);
-    void AddArtifact(CArtifact* artifact);
-    void AddSquad(CAISquad* squad);
-    void AddBodyPart(CBodyPartBase* bodyPart);
+    // Registering refuses (false) an object whose id another registered object
+    // holds, and an artifact whose deletion is queued; the caller keeps it then.
+    bool AddArtifact(CArtifact* artifact);
+    bool AddSquad(CAISquad* squad);
+    bool AddBodyPart(CBodyPartBase* bodyPart);
 
     // Deletion.
     void DeleteSoldier(CSoldier* soldier);
@@ -94,11 +99,13 @@ public:
     void DeleteBodyPart(CBodyPartBase* bodyPart);
     void DeleteSquad(CAISquad* squad);
     void DeleteSquad(uint32_t id);
+    // An artifact whose deletion is already queued is left to the queue (0).
     int32_t DeleteArtifact(CArtifact* artifact, bool oneOfStack, bool queue);
     int32_t DeleteArtifactById(uint32_t id, bool oneOfStack, bool queue);
     void DeleteQueuedArtifacts();
     // Takes an artifact whose deletion is still queued back into the artifact
     // map (a change that merged it away was undone); false when it is not queued.
+    // Should another artifact have taken its id meanwhile, it comes back under a new one.
     bool RestoreQueuedArtifact(CArtifact* artifact);
     // Deletes the queued artifacts but the dragged one, which stays queued.
     void DeleteQueuedArtifactsExcept(const CArtifact* dragged);
@@ -132,4 +139,8 @@ public:
     A2Array<uint32_t> m_UniqueItems;                // definition ids, sorted, duplicates kept
     A2Array<CArtifact*> m_QueuedArtifacts;          // owning; deletion deferred
     A2Map<uint32_t, int32_t> m_UsedUnitProperties;  // properties id to 1
+
+private:
+    // Every player leaves its soldiers before it is deleted, so that none points at it.
+    void DeleteAllPlayers();
 };

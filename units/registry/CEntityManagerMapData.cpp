@@ -70,7 +70,7 @@ C2String PropertiesName(CUnitActor& unit)
 
 void CEntityManager::CreateFromMapData(const C2MapData& map)
 {
-    m_Players.DeleteAll();
+    DeleteAllPlayers();
     m_Soldiers.DeleteAll();
     m_Heroes.Clear();
 

@@ -65,7 +65,8 @@ C2QuadNet* QuadNet()
 CActor::CActor(EID_HOLDER_TYPE holderType) : CGameObject(holderType)
 {
     owningObject = this;
-    EnterRegistry();
+    // A new actor takes its key even from another holder of the same id.
+    GetActorRegistry().Set(KeyOf(*this), this);
     CGameObject::Init();
 }
 
@@ -73,21 +74,41 @@ CActor::CActor(const CActor& other)
     : CGameObject(other), CComponentOwner(other), m_Scale(other.m_Scale), m_DisplayPosition(other.m_DisplayPosition)
 {
     owningObject = this;
-    EnterRegistry();
+    // The copy takes the copied actor's place.
+    GetActorRegistry().Set(KeyOf(*this), this);
 }
 
 CActor::~CActor()
 {
-    GetActorRegistry().Erase(KeyOf(*this));
+    // Another actor (a copy, or a newer one loaded under this id) may hold the
+    // key by now: it keeps it.
+    LeaveRegistry();
     delete m_Interaction;
     m_Interaction = nullptr;
     delete m_SetAsideInteraction;
     m_SetAsideInteraction = nullptr;
+    for (CInteraction* dropped : m_DroppedInteractions)
+        delete dropped;
+    m_DroppedInteractions.Clear();
 }
 
-void CActor::EnterRegistry()
+bool CActor::EnterRegistry()
 {
-    GetActorRegistry().Set(KeyOf(*this), this);
+    auto& registry = GetActorRegistry();
+    const SIDHolder key = KeyOf(*this);
+    CActor* holder = registry.FindValue(key);
+    if (holder != nullptr && holder != this)
+        return false;
+    registry.Set(key, this);
+    return true;
+}
+
+void CActor::LeaveRegistry()
+{
+    auto& registry = GetActorRegistry();
+    const SIDHolder key = KeyOf(*this);
+    if (registry.FindValue(key) == this)
+        registry.Erase(key);
 }
 
 A2Map<SIDHolder, CActor*>& CActor::GetActorRegistry()
@@ -116,11 +137,20 @@ int32_t CActor::GetWorldMatrix(D3DXMATRIX* out, bool rotate, bool scale, int32_t
 void CActor::Serialize(C2Archive& archive)
 {
     const bool loading = !archive.IsStoring();
-    if (loading && GetActorRegistry().FindValue(KeyOf(*this)) == this)
-        GetActorRegistry().Erase(KeyOf(*this));
-    CGameObject::Serialize(archive);
+    const SIDHolder before = KeyOf(*this);
     if (loading)
+        LeaveRegistry();
+    CGameObject::Serialize(archive);
+    if (loading && (archive.HasOverrun() || !EnterRegistry()))
+    {
+        // A form cut short, or one naming an actor that lives, is refused: this
+        // actor keeps the identity and key it had, and the live one keeps its key.
+        id = before.id;
+        kind = before.kind;
         EnterRegistry();
+        archive.SetOverrun();
+        return;
+    }
     if (!loading)
     {
         archive.WriteInt8(static_cast<uint8_t>(m_Interaction != nullptr ? 1 : 0));
@@ -154,7 +184,7 @@ void CActor::Serialize(C2Archive& archive)
         delete interaction;
         return;
     }
-    delete m_Interaction;
+    DropInteraction(m_Interaction);
     m_Interaction = interaction;
     m_Interaction->SetOwner(this);
 }
@@ -208,9 +238,15 @@ bool CActor::IsInteractionEnabled()
 
 void CActor::SetInteraction(CInteraction* interaction)
 {
+    // The current one again: deleting it first would leave the actor holding freed memory.
+    if (interaction == m_Interaction)
+        return;
+    // One that was set aside comes back: it leaves that slot, or it would be deleted twice.
+    if (interaction != nullptr && interaction == m_SetAsideInteraction)
+        m_SetAsideInteraction = nullptr;
     if (m_Interaction != nullptr)
     {
-        delete m_Interaction;
+        DropInteraction(m_Interaction);
         m_Interaction = nullptr;
         SendInteractionChanged(*this);
     }
@@ -223,17 +259,46 @@ void CActor::DetachInteraction(bool keepAside)
 {
     if (keepAside)
     {
-        // An interaction set aside before and never used again would be lost.
-        if (m_SetAsideInteraction != m_Interaction)
-            delete m_SetAsideInteraction;
-        m_SetAsideInteraction = m_Interaction;
+        // With nothing attached the set-aside one stays: it may be the one whose
+        // use is still running (a second keep-aside detach inside loot or pickup).
+        if (m_Interaction != nullptr)
+        {
+            // An interaction set aside before and never used again would be lost.
+            DropInteraction(m_SetAsideInteraction);
+            m_SetAsideInteraction = m_Interaction;
+        }
     }
     else
     {
-        delete m_Interaction;
+        DropInteraction(m_Interaction);
     }
     m_Interaction = nullptr;
     SendInteractionChanged(*this);
+}
+
+void CActor::DropInteraction(CInteraction* interaction)
+{
+    if (interaction == nullptr)
+        return;
+    if (m_InteractDepth == 0)
+    {
+        delete interaction;
+        return;
+    }
+    if (!m_DroppedInteractions.Contains(interaction))
+        m_DroppedInteractions.Add(interaction);
+}
+
+void CActor::DeleteDroppedInteractions()
+{
+    // Deleting one may drop another; each is deleted once, unless it came back.
+    while (!m_DroppedInteractions.IsEmpty())
+    {
+        CInteraction* dropped = m_DroppedInteractions[m_DroppedInteractions.GetCount() - 1];
+        m_DroppedInteractions.RemoveAt(m_DroppedInteractions.GetCount() - 1);
+        if (dropped != m_Interaction && dropped != m_SetAsideInteraction)
+            delete dropped;
+    }
 }
 
 void CActor::SetInteractionEnabled(bool enabled)
@@ -262,10 +327,16 @@ void CActor::Interact(CSoldier* user)
 {
     if (m_Interaction == nullptr)
         return;
-    if (!UseInteraction(*m_Interaction, *this, user, -1))
-        return;
-    delete m_SetAsideInteraction;
-    m_SetAsideInteraction = nullptr;
+    // While a use runs, what its interaction gives up (itself included) waits
+    // until the outermost use has returned.
+    ++m_InteractDepth;
+    if (UseInteraction(*m_Interaction, *this, user, -1))
+    {
+        DropInteraction(m_SetAsideInteraction);
+        m_SetAsideInteraction = nullptr;
+    }
+    if (--m_InteractDepth == 0)
+        DeleteDroppedInteractions();
 }
 
 bool CActor::IsInAttackRange(CSoldier* attacker)

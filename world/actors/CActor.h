@@ -78,5 +78,16 @@ protected:
     A2Array<C2String> m_IdleVariantNames;
 
 private:
-    void EnterRegistry();
+    // Enters the actor under its key when the key is free or already its own;
+    // false when another live actor holds it.
+    bool EnterRegistry();
+    // Erases the actor's key only when the entry is this actor.
+    void LeaveRegistry();
+    // Deletes an interaction this actor gave up, or keeps it until the outermost
+    // use returns when a use is running: the interaction may be the one running.
+    void DropInteraction(CInteraction* interaction);
+    void DeleteDroppedInteractions();
+
+    int32_t m_InteractDepth = 0;                 // uses of this actor's interactions now running
+    A2Array<CInteraction*> m_DroppedInteractions; // owned; given up while a use ran
 };

@@ -387,8 +387,7 @@ void CRenderCore::ClearScene()
     delete m_pNavigation;
     m_pNavigation = nullptr;
 
-    if (m_pPrimitives)
-        m_pPrimitives->DeleteAll();
+    ClearPrimitiveQueue();
     if (m_pGUIManager)
         m_pGUIManager->Clear();
     m_lights.Clear();

@@ -260,7 +260,17 @@ private:
     int32_t m_nScreenshotWidth = -1;
     int32_t m_nScreenshotHeight = -1;
     C2PrimitiveRenderData* m_pPhysicsDebugPrimitive = nullptr;
+    // The copy of the physics debug primitive queued for the current frame
+    // record, owned by the primitive queue (null: none queued). The queue
+    // empties only when a new record arrives, so one copy per record, not one
+    // per frame, or a stalled game thread piles copies up.
+    C2PrimitiveRenderData* m_pQueuedPhysicsCopy = nullptr;
     CRuntimeProfiler* m_pProfiler = nullptr;
+
+    // Every emptying of the primitive queue goes through here, so that the
+    // queued copy above never names a freed primitive.
+    void ClearPrimitiveQueue();
+    void DropQueuedPhysicsCopy();
 };
 
 // Deletes the render core and forgets it (graphics shutdown).

@@ -178,10 +178,10 @@ void CRenderCore::Frame(float milliseconds, CGameToGraphicsInterchangeData* reco
     if (m_pBlobShadows)
         m_pBlobShadows->Render();
     // F19
-    if (record && record != shared.pLastFrameRecord)
+    if (record && record->GetSequenceNumber() != shared.nLastFrameRecord)
     {
-        m_pPrimitives->DeleteAll();
-        shared.pLastFrameRecord = record;
+        ClearPrimitiveQueue();
+        shared.nLastFrameRecord = record->GetSequenceNumber();
     }
     if (record)
     {
@@ -192,8 +192,11 @@ void CRenderCore::Frame(float milliseconds, CGameToGraphicsInterchangeData* reco
     for (C2PrimitiveRenderData* held : m_heldPrimitives)
         m_pPrimitives->Add(held);
     m_heldPrimitives.Clear();
-    if (m_pPhysicsDebugPrimitive)
-        m_pPrimitives->Add(CopyPhysicsPrimitive(*m_pPhysicsDebugPrimitive));
+    if (m_pPhysicsDebugPrimitive && !m_pQueuedPhysicsCopy)
+    {
+        m_pQueuedPhysicsCopy = CopyPhysicsPrimitive(*m_pPhysicsDebugPrimitive);
+        m_pPrimitives->Add(m_pQueuedPhysicsCopy);
+    }
     // F20
     if (m_pTerrain && record)
         ApplyPhysicsLinks(record);
@@ -207,6 +210,21 @@ void CRenderCore::Frame(float milliseconds, CGameToGraphicsInterchangeData* reco
     if (const uint32_t sleep = ComputeFrameLimiterSleep(m_pOptions->FPSLimit, elapsed))
         platform::Sleep(sleep);
     m_nLastFrameStamp = platform::TimeGetTime();
+}
+
+void CRenderCore::ClearPrimitiveQueue()
+{
+    if (m_pPrimitives)
+        m_pPrimitives->DeleteAll();
+    m_pQueuedPhysicsCopy = nullptr;
+}
+
+void CRenderCore::DropQueuedPhysicsCopy()
+{
+    if (m_pQueuedPhysicsCopy && m_pPrimitives)
+        m_pPrimitives->Remove(m_pQueuedPhysicsCopy);
+    delete m_pQueuedPhysicsCopy;
+    m_pQueuedPhysicsCopy = nullptr;
 }
 
 void CRenderCore::RenderFrameWithBarrier(float milliseconds, CGameToGraphicsInterchangeData* record)

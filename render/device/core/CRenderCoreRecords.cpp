@@ -212,7 +212,7 @@ void CRenderCore::ApplyEntityRecords(CGameToGraphicsInterchangeData* record, flo
 
 void CRenderCore::ApplyAuxModelInstances(CGameToGraphicsInterchangeData* record)
 {
-    if (record == RenderShared().pLastFrameRecord)
+    if (record->GetSequenceNumber() == RenderShared().nLastFrameRecord)
         return;
     A2Map<E2AuxModelType, C2AuxModelInstanceBuffer*> buffers;
     record->MoveAuxModelBuffers(buffers);

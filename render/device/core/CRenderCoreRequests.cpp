@@ -179,9 +179,12 @@ void CRenderCore::AddDebugGraphValue(int32_t slot, float value)
 
 void CRenderCore::ReplaceHeldPrimitive(C2PrimitiveRenderData* primitive)
 {
-    if (primitive != m_pPhysicsDebugPrimitive)
-        delete m_pPhysicsDebugPrimitive;
+    if (primitive == m_pPhysicsDebugPrimitive)
+        return;
+    delete m_pPhysicsDebugPrimitive;
     m_pPhysicsDebugPrimitive = primitive;
+    // The copy queued for this record shows the old primitive: the next frame queues one of the new.
+    DropQueuedPhysicsCopy();
 }
 
 void CRenderCore::SetCinematicCameraPath(S2CinematicCameraPath* path)

@@ -26,7 +26,10 @@ struct S2RenderCoreShared
     uint8_t nCharacterDetail = 0;
     bool bTerrainDrawn = false;
     int32_t nWeatherFrameCounter = 0;
-    const void* pLastFrameRecord = nullptr; // identity only
+    // The sequence number of the frame record applied last (0: none). Not its
+    // address: the graphics core frees a record when a newer one arrives or a
+    // core switch drops it, and a later record may be made at the same address.
+    uint64_t nLastFrameRecord = 0;
     bool bLowShaderMode = false;
     bool bGUIRenderingEnabled = true;
     bool bShowFPS = false;

@@ -4,6 +4,7 @@
 #include "app/core/CThreadScheduler.h"
 #include "foundation/C2Archive.h"
 #include "platform/Clock.h"
+#include "platform/D3D9QueryWait.h"
 #include "platform/D3DXTexture.h"
 #include "platform/FatalMessage.h"
 #include "render/device/resources/CGFXDeviceObject.h"
@@ -355,9 +356,10 @@ void CDevice::WaitForGPU()
         return;
     m_eventQuery->Issue(D3DISSUE_END);
     uint32_t data = 0;
-    while (m_eventQuery->GetData(&data, sizeof data, D3DGETDATA_FLUSH) == S_FALSE)
-    {
-    }
+    // A GPU that never answers (a lost device, a driver hang) must not stop the
+    // graphics thread: the wait ends after its limit with one log line, and the
+    // frame goes on as if the GPU had answered.
+    platform::WaitForQuery(*m_eventQuery.Get(), &data, sizeof data, "CDevice::WaitForGPU");
 }
 
 void CDevice::Present(Window* window, bool wait)

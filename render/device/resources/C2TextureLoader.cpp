@@ -78,13 +78,50 @@ bool ReadWhole(C2Archive& archive, std::vector<uint8_t>& bytes)
     return true;
 }
 
+// Reads the file at `path` into the texture's own object; false when it does not open or read.
+bool TextureLoaderRefill(CDevice* device, const C2String& path, CGFXTextureBase* texture)
+{
+    C2Archive archive;
+    std::vector<uint8_t> bytes;
+    if (!texture || !archive.OpenRead(path, true) || !ReadWhole(archive, bytes))
+        return false;
+    device->CreateAnyTextureFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), &texture, true, true);
+    return true;
+}
+
+// The quality reload of one cached texture: the path (and the texture's file
+// name with it) moves to the target folder when that file opens, then the
+// texture is refilled from the path. Persistent textures are left alone.
+void TextureLoaderReloadForQuality(CDevice* device, C2String& path, CGFXTextureBase* texture,
+                                   const C2String& targetFolder)
+{
+    if (!texture || texture->IsPersistent())
+        return;
+    const char16_t* const searched[6] = {kQualityFolders[0], kQualityFolders[1], kQualityFolders[2],
+                                         kBakedFolders[0],   kBakedFolders[1],   kBakedFolders[2]};
+    for (const char16_t* folder : searched)
+    {
+        if (path.Find(folder) < 0)
+            continue;
+        C2String candidate = path;
+        candidate.Replace(folder, targetFolder.GetBuffer());
+        C2Archive probe;
+        if (probe.OpenRead(candidate, true))
+        {
+            path = candidate;
+            texture->SetFileName(path);
+        }
+        break;
+    }
+    TextureLoaderRefill(device, path, texture);
+}
+
 template <class T> bool PassesKind(CGFXTextureBase* texture)
 {
     return dynamic_cast<T*>(texture) != nullptr;
 }
 
-template <class T>
-HRESULT CreateFor(CDevice* device, const std::vector<uint8_t>& bytes, T** texture, bool fullMip);
+template <class T> HRESULT CreateFor(CDevice* device, const std::vector<uint8_t>& bytes, T** texture, bool fullMip);
 
 template <>
 HRESULT CreateFor<CGFXTexture2D>(CDevice* device, const std::vector<uint8_t>& bytes, CGFXTexture2D** texture,
@@ -145,9 +182,7 @@ const C2String& GetCommonTexturesFolder()
     return CommonFolder();
 }
 
-void ReportLoadError(const C2String&, const C2String&)
-{
-}
+void ReportLoadError(const C2String&, const C2String&) {}
 
 bool OpenTextureFile(C2Archive& archive, C2String& path)
 {
@@ -269,8 +304,24 @@ HRESULT C2TextureLoader::Load(const C2String& path, T** texture, bool fullMip, C
         return E_FAIL;
     const C2String full = FullPath(path);
     const uint32_t key = HashName(WithoutExtension(full).GetBuffer());
-    const bool cached = m_entries.Contains(key);
-    if (cached && PassesKind<T>(m_entries.Get(key).texture))
+    if (S2TextureEntry* entry = m_entries.Contains(key) ? &m_entries.Get(key) : nullptr)
+    {
+        // A texture of this kind loaded earlier under the key comes back to the front.
+        if (!PassesKind<T>(entry->texture))
+        {
+            for (int32_t i = 0; i < entry->otherKinds.GetCount(); ++i)
+            {
+                CGFXTextureBase* other = entry->otherKinds[i];
+                if (!PassesKind<T>(other))
+                    continue;
+                entry->otherKinds[i] = entry->texture;
+                entry->texture = other;
+                entry->path = other->GetFileName();
+                break;
+            }
+        }
+    }
+    if (m_entries.Contains(key) && PassesKind<T>(m_entries.Get(key).texture))
     {
         S2TextureEntry& entry = m_entries.Get(key);
         *texture = dynamic_cast<T*>(entry.texture);
@@ -302,8 +353,11 @@ HRESULT C2TextureLoader::Load(const C2String& path, T** texture, bool fullMip, C
     made->SetFileName(found);
     if (m_bRecording)
         RegisterGPUResource(made);
-    // A wrong-kind texture cached under the key stays with its holders; the entry now points at the new one.
+    // A texture of another kind cached under the key stays with its holders and
+    // stays owned here (until Clear); the entry now points at the new one.
     S2TextureEntry& entry = m_entries.GetOrAdd(key);
+    if (entry.texture)
+        entry.otherKinds.Add(entry.texture);
     entry.path = found;
     entry.texture = made;
     *texture = made;
@@ -346,27 +400,12 @@ void C2TextureLoader::ReloadAllTextures()
     {
         if (g_screen.advance)
             g_screen.advance();
-        if (!entry.texture || entry.texture->IsPersistent())
-            continue;
-        const char16_t* const searched[6] = {kQualityFolders[0], kQualityFolders[1], kQualityFolders[2],
-                                             kBakedFolders[0],   kBakedFolders[1],   kBakedFolders[2]};
-        for (const char16_t* folder : searched)
+        TextureLoaderReloadForQuality(device, entry.path, entry.texture, target);
+        for (CGFXTextureBase* other : entry.otherKinds)
         {
-            if (entry.path.Find(folder) < 0)
-                continue;
-            C2String candidate = entry.path;
-            candidate.Replace(folder, target.GetBuffer());
-            C2Archive probe;
-            if (probe.OpenRead(candidate, true))
-                entry.path = candidate;
-            break;
+            C2String path = other->GetFileName();
+            TextureLoaderReloadForQuality(device, path, other, target);
         }
-        C2Archive archive;
-        std::vector<uint8_t> bytes;
-        if (!archive.OpenRead(entry.path, true) || !ReadWhole(archive, bytes))
-            continue;
-        CGFXTextureBase* texture = entry.texture;
-        device->CreateAnyTextureFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), &texture, true, true);
     }
     if (g_screen.end)
         g_screen.end();
@@ -381,13 +420,10 @@ void C2TextureLoader::ReloadTexture(const C2String& path)
     if (!device || !m_entries.Contains(key))
         return;
     S2TextureEntry& entry = m_entries.Get(key);
-    C2Archive archive;
-    std::vector<uint8_t> bytes;
-    if (!entry.texture || !archive.OpenRead(entry.path, true) || !ReadWhole(archive, bytes))
-        return;
     // Refilled in place, as the quality reload does: its holders keep a valid pointer.
-    CGFXTextureBase* texture = entry.texture;
-    device->CreateAnyTextureFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), &texture, true, true);
+    TextureLoaderRefill(device, entry.path, entry.texture);
+    for (CGFXTextureBase* other : entry.otherKinds)
+        TextureLoaderRefill(device, other->GetFileName(), other);
 }
 
 void C2TextureLoader::Clear()
@@ -396,6 +432,9 @@ void C2TextureLoader::Clear()
     {
         if (entry.texture && !entry.texture->IsPersistent())
             delete entry.texture;
+        for (CGFXTextureBase* other : entry.otherKinds)
+            if (!other->IsPersistent())
+                delete other;
     }
     m_entries.Clear();
 }

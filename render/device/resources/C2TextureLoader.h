@@ -33,8 +33,14 @@ class C2TextureLoader
 public:
     struct S2TextureEntry
     {
-        C2String path;                       // the file that actually opened
-        CGFXTextureBase* texture = nullptr;  // owned unless persistent
+        C2String path;                      // the file that actually opened
+        CGFXTextureBase* texture = nullptr; // owned unless persistent
+        // Textures of another kind loaded under the same key before the current
+        // one (a 2D "m\sky.tga", then a cube found for "m\sky.bmp"). Their
+        // callers still hold them, so the loader keeps owning them: a call of
+        // their kind gets them back, and Clear deletes them. Each names its file
+        // (`CGFXTextureBase::GetFileName`).
+        A2Array<CGFXTextureBase*> otherKinds;
     };
 
     static C2TextureLoader* GetInstance();
@@ -53,7 +59,8 @@ public:
     void ReloadAllTextures();
     // One cached texture from its file, into its own object; nothing when it is not cached or does not load.
     void ReloadTexture(const C2String& path);
-    // Deletes every texture that is not persistent and empties the map.
+    // Deletes every texture that is not persistent (textures of other kinds
+    // under an entry's key included) and empties the map.
     void Clear();
     void SetRecording(bool on) { m_bRecording = on; }
     bool IsRecording() const { return m_bRecording; }
@@ -73,8 +80,7 @@ public:
 private:
     C2TextureLoader();
     ~C2TextureLoader();
-    template <class T>
-    platform::HRESULT Load(const C2String& path, T** texture, bool fullMip, C2String* resolvedPath);
+    template <class T> platform::HRESULT Load(const C2String& path, T** texture, bool fullMip, C2String* resolvedPath);
 
     A2Map<uint32_t, S2TextureEntry> m_entries;
     CGFXTexture2D* m_pWhite = nullptr;

@@ -72,7 +72,7 @@ CGFXResource::CGFXResource(int32_t kind) : m_nKind(kind) {}
 CGFXResource::~CGFXResource()
 {
     m_renderTargetView.Reset();
-    if (m_nPool == D3DPOOL_DEFAULT)
+    if (m_bInDeviceList)
         Unregister(this);
 }
 
@@ -85,7 +85,15 @@ void CGFXResource::SetPriority(uint32_t priority)
 void CGFXResource::RegisterIfDefaultPool()
 {
     if (m_nPool == D3DPOOL_DEFAULT)
+    {
         Register(this);
+        m_bInDeviceList = true;
+    }
+    else if (m_bInDeviceList)
+    {
+        Unregister(this);
+        m_bInDeviceList = false;
+    }
 }
 
 void CGFXResource::ClearViews()
@@ -249,6 +257,11 @@ HRESULT CGFXTexture2D::Create(const SGFXTextureDesc* desc, const SGFXSubresource
     D3D9Device* device = GetD3DDevice();
     if (desc == nullptr || device == nullptr)
         return E_FAIL;
+    // A second creation lets go of the texture it replaces and of the views
+    // onto it first: a view kept from before names a released texture, and a
+    // failed creation leaves no device resource behind.
+    m_texture.Reset();
+    ClearViews();
     m_nFormat = static_cast<int32_t>(desc->Format);
     const bool target = (desc->BindFlags & GFXBIND_RENDER_TARGET) != 0;
     const bool dynamic = (desc->Usage & GFXUSAGE_DYNAMIC) != 0;
@@ -396,6 +409,8 @@ HRESULT CGFXTexture2D::RestoreTexture()
 
 void CGFXTexture2D::OnLostDevice()
 {
+    // A texture moved aside is a default-pool texture too: held across the loss it would make the reset fail.
+    m_aside.Reset();
     m_texture.Reset();
     ClearViews();
 }
@@ -707,6 +722,7 @@ HRESULT CGFXDepthStencil::Create(const SGFXTextureDesc* desc, const SGFXSubresou
     m_nFormat = static_cast<int32_t>(desc->Format);
     HRESULT result = E_FAIL;
     m_surface.Reset();
+    ClearViews(); // the target view is the surface just released
     if ((desc->BindFlags & GFXBIND_DEPTH_STENCIL) && device)
     {
         D3D9Surface* created = nullptr;
@@ -717,7 +733,7 @@ HRESULT CGFXDepthStencil::Create(const SGFXTextureDesc* desc, const SGFXSubresou
     }
     m_desc = *desc;
     m_nPool = D3DPOOL_DEFAULT;
-    Register(this);
+    RegisterIfDefaultPool();
     m_nWidth = desc->Width;
     m_nHeight = desc->Height;
     if (result == D3D_OK)

@@ -101,7 +101,8 @@ public:
     platform::D3D9Surface* GetRenderTargetView() const { return m_renderTargetView.Get(); }
 
 protected:
-    // Enters the device-object list when the object lives in the default pool.
+    // Enters the device-object list when the object lives in the default pool,
+    // and leaves it when a creation moved a listed object to another pool.
     void RegisterIfDefaultPool();
     void ClearViews();
 
@@ -111,6 +112,12 @@ protected:
     platform::D3D9Resource* m_pResource = nullptr;      // not referenced separately
     platform::D3D9BaseTexture* m_pShaderView = nullptr; // the texture itself, no extra reference
     platform::D3DRef<platform::D3D9Surface> m_renderTargetView;
+
+private:
+    // Whether this object is in the device-object list. The destructor leaves the
+    // list by this, not by the current pool: a listed object created again into
+    // the managed pool was otherwise left listed after it was freed.
+    bool m_bInDeviceList = false;
 };
 
 class CGFXBuffer : public CGFXResource

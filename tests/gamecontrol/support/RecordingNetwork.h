@@ -21,6 +21,8 @@ public:
 
     CRecordingNetwork() : INetworkBase(nullptr) {}
     bool Initialize() override { return true; }
+    bool Connect(const C2String&, uint32_t) override { return false; }
+    INetworkMatchMaker* CreateMatchMaker(INetworkMatchMakerResponse*) override { return nullptr; }
     void Update() override {}
     void Disconnect(int32_t reason) override { calls.push_back({"Disconnect", static_cast<uint32_t>(reason), {}, 0}); }
     bool Send(const uint8_t* block, uint32_t length, bool, int32_t channel) override
@@ -33,7 +35,11 @@ public:
         calls.push_back({"ConnectToPeer", user, {}, 0});
         return true;
     }
-    void RemovePeer(uint32_t user) override { calls.push_back({"RemovePeer", user, {}, 0}); }
+    bool RemovePeer(uint32_t user) override
+    {
+        calls.push_back({"RemovePeer", user, {}, 0});
+        return connected.count(user) != 0;
+    }
     bool SendToPeer(uint32_t user, const uint8_t* block, uint32_t length, bool, int32_t channel) override
     {
         calls.push_back({"SendToPeer", user, std::vector<uint8_t>(block, block + length), channel});

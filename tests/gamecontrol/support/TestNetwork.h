@@ -34,12 +34,14 @@ public:
     ~CTestNetwork() override;
 
     bool Initialize() override { return true; }
+    bool Connect(const C2String&, uint32_t) override { return false; }
+    INetworkMatchMaker* CreateMatchMaker(INetworkMatchMakerResponse*) override { return nullptr; }
     void Disconnect(int32_t reason) override;
     void Update() override;
 
     bool Send(const uint8_t* block, uint32_t length, bool reliable, int32_t channel) override;
     bool ConnectToPeer(uint32_t userId) override;
-    void RemovePeer(uint32_t userId) override { m_peers.erase(userId); }
+    bool RemovePeer(uint32_t userId) override { return m_peers.erase(userId) > 0; }
     bool SendToPeer(uint32_t userId, const uint8_t* block, uint32_t length, bool reliable, int32_t channel) override;
     bool HasPeer(uint32_t userId, bool requireConnected) override
     {
@@ -99,7 +101,18 @@ private:
 class CTestNetworkServer : public INetworkServerBase
 {
 public:
-    CTestNetworkServer(CTestNetworkHub& hub, CTestNetwork& host) : m_hub(hub), m_host(host) {}
+    CTestNetworkServer(CTestNetworkHub& hub, CTestNetwork& host)
+        : INetworkServerBase(host.m_serverLogic), m_hub(hub), m_host(host)
+    {
+    }
+
+    bool Start(const SServerSettings& settings) override
+    {
+        m_Settings = settings;
+        return true;
+    }
+    void Update() override {}
+    void Stop() override {}
 
     bool SendToUser(uint32_t userId, const uint8_t* block, uint32_t size, bool reliable, int32_t channel) override;
     void DisconnectUser(uint32_t userId) override;

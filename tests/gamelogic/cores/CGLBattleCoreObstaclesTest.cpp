@@ -1,6 +1,9 @@
 // Obstacle and segment queries: the first edge a line crosses, blocked lines,
 // and where a unit can stand when its goal lies inside an obstacle.
 #include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
@@ -81,6 +84,61 @@ TEST_F(Obstacles, TheNearestEdgeAndTheExitAreFound)
     EXPECT_EQ(exitIndex.edge, 1) << "the east edge";
     EXPECT_NEAR(exit.x, 300.0f, 1.0f);
     EXPECT_FALSE(several);
+}
+
+// A ring of the four corners, closed.
+C2Obstacle* Ring(float x0, float y0, float x1, float y1)
+{
+    A2Array<D3DXVECTOR2> ring;
+    for (D3DXVECTOR2 p : {D3DXVECTOR2(x0, y0), D3DXVECTOR2(x1, y0), D3DXVECTOR2(x1, y1), D3DXVECTOR2(x0, y1),
+                          D3DXVECTOR2(x0, y0)})
+        ring.Add(p);
+    return new C2Obstacle(ring);
+}
+
+TEST_F(Obstacles, TheExitBelongsToTheHitPolygonWhenTwoListsShareItsNumber)
+{
+    // Lists 2 and 4 each hold an obstacle 0 on the line; a shot's mask (6) takes both.
+    auto* properties = new C2LevelPropertyContainer();
+    properties->AddObstacle(Ring(200, 200, 300, 300), 2);
+    properties->AddObstacle(Ring(330, 200, 380, 300), 4);
+    core->SetLevelPropertyContainer(properties);
+    battle.OnLevelPropertiesLoaded();
+    for (int32_t mode : {0, 1})
+    {
+        C2ConstArray::SetInt(ConstId::SOLDIER_PATHFINDING_PRO3001_ON, mode);
+        D3DXVECTOR2 point;
+        D3DXVECTOR2 exit;
+        SPlacementCheckerObstacleIndex hit;
+        SPlacementCheckerObstacleIndex exitIndex{2, -1, -1};
+        bool several = false;
+        ASSERT_TRUE(battle.GetNearestObstacle(D3DXVECTOR2(100, 250), D3DXVECTOR2(395, 250), point, hit, 6, 0, -1,
+                                              -1.0f, true, &exit, &exitIndex, &several))
+            << mode;
+        EXPECT_EQ(hit.kind, 2) << mode;
+        EXPECT_EQ(hit.obstacle, 0) << mode;
+        EXPECT_EQ(hit.edge, 3) << mode;
+        EXPECT_EQ(exitIndex.kind, 2) << mode;
+        EXPECT_EQ(exitIndex.edge, 1) << mode;
+        EXPECT_NEAR(exit.x, 300.0f, 1.0f) << "the hit square's east edge, not the other list's at 380; mode " << mode;
+        EXPECT_FALSE(several) << "the other polygon's edges are not crossings of this one; mode " << mode;
+    }
+    C2ConstArray::SetInt(ConstId::SOLDIER_PATHFINDING_PRO3001_ON, 0);
+}
+
+TEST_F(Obstacles, WithoutAQuadNetNoObstacleIsListedAtAPointOrAlongASegment)
+{
+    CPlacementChecker checker;
+    C2LevelPropertyContainer container(core->GetQuadNet(), &checker);
+    container.AddObstacle(Ring(200, 200, 300, 300), 1);
+    checker.BuildObstacleIndex(&container, 4); // indexed through the container's net
+    CPlacementChecker::AObstacleList found;
+    found.Add(SPlacementCheckerObstacleIndex{9, 9, 9});
+    checker.GetObstaclesAt(D3DXVECTOR2(250, 250), found, 0);
+    EXPECT_TRUE(found.IsEmpty());
+    found.Add(SPlacementCheckerObstacleIndex{9, 9, 9});
+    checker.GetObstaclesAlongSegment(D3DXVECTOR2(100, 250), D3DXVECTOR2(380, 250), found, 0);
+    EXPECT_TRUE(found.IsEmpty()) << "the same answer as at a point";
 }
 
 TEST_F(Obstacles, AMinimumAboveTheThresholdIgnoresTheObstacle)

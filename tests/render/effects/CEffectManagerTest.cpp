@@ -332,3 +332,65 @@ TEST_F(CEffectManagerTest, SwitchesAndForwardedState)
     EXPECT_TRUE(m_manager->GetEffects().IsEmpty());
     EXPECT_FALSE(m_manager->IsGroupEnabled(2)); // the group switches survive a clear
 }
+
+// A removed effect takes its keyed records and its name entry with it: the
+// name loaded again is a new effect, and an old key neither moves nor stops
+// the system another key started in it.
+TEST_F(CEffectManagerTest, RemovingAnEffectForgetsItsKeysAndName)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t instancingMode;
+    };
+    const Case cases[] = {
+        {"a system per instance", 0},
+        {"one shared system", 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_manager->Clear();
+        WriteEffectFile(m_folder, "effects/smoke.qze", c.instancingMode);
+        WriteEffectFile(m_folder, "effects/spark.qze", c.instancingMode);
+        const uint32_t smoke = HashName(u"smoke.qze");
+        const uint32_t spark = HashName(u"spark.qze");
+        m_manager->LoadEffect(u"smoke.qze", 0);
+        m_manager->LoadEffect(u"spark.qze", 0);
+        const uint16_t oldId = m_manager->GetEffectsByName().Get(smoke);
+        const CEffectManager::SSystemEffectID oldKey{smoke, 1, 0}, newKey{smoke, 2, 0}, sparkKey{spark, 1, 0};
+        m_manager->StartEffectInstance(oldKey, PlacedAt(1), 0.0f);
+        m_manager->StartEffectInstance(sparkKey, PlacedAt(1), 0.0f);
+
+        m_manager->RemoveEffect(oldId);
+        EXPECT_EQ(m_manager->FindEffect(oldId), nullptr);
+        EXPECT_FALSE(m_manager->GetEffectsByName().Contains(smoke));
+        EXPECT_FALSE(m_manager->GetKeyedInstances().Contains(oldKey));
+        EXPECT_TRUE(m_manager->GetKeyedInstances().Contains(sparkKey)) << "another effect's key stays";
+        EXPECT_TRUE(m_manager->GetEffectsByName().Contains(spark));
+        m_manager->RemoveEffect(oldId); // absent: nothing happens
+        EXPECT_EQ(m_manager->GetKeyedInstances().GetCount(), 1);
+
+        m_manager->LoadEffect(u"smoke.qze", 0);
+        const uint16_t newId = m_manager->GetEffectsByName().Get(smoke);
+        ASSERT_NE(newId, oldId);
+        m_manager->StartEffectInstance(newKey, PlacedAt(2), 0.0f);
+        m_manager->StartEffectInstance(oldKey, PlacedAt(3), 0.0f);
+        ASSERT_TRUE(m_manager->GetKeyedInstances().Contains(oldKey)) << "the old key starts anew";
+        const auto& started = m_manager->GetKeyedInstances().Get(oldKey);
+        const auto& other = m_manager->GetKeyedInstances().Get(newKey);
+        EXPECT_EQ(started.nEffectId, newId);
+        EXPECT_TRUE(started.nSystemId != other.nSystemId || started.nInstanceId != other.nInstanceId);
+        CParticleSystem* otherSystem = m_manager->GetParticleSystem(newId, other.nSystemId);
+        ASSERT_NE(otherSystem, nullptr);
+        const int32_t otherInstances = otherSystem->GetInstanceCount();
+
+        // Stopping the old key touches only what it started itself.
+        m_manager->StopKeyedEffect(oldKey, 0.0f);
+        ASSERT_TRUE(m_manager->GetKeyedInstances().Contains(newKey));
+        otherSystem = m_manager->GetParticleSystem(newId, other.nSystemId);
+        ASSERT_NE(otherSystem, nullptr);
+        EXPECT_EQ(otherSystem->GetInstanceCount(), c.instancingMode == 2 ? otherInstances - 1 : otherInstances);
+        EXPECT_NE(otherSystem->FindInstance(m_manager->GetKeyedInstances().Get(newKey).nInstanceId), nullptr);
+    }
+}

@@ -14,11 +14,13 @@
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
+#include "world/actors/CActor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace
@@ -413,5 +415,264 @@ TEST_F(Registry, RecordedPlayerIdsMoveTheirCounter)
     ASSERT_NE(manager.GetPlayer(9), nullptr);
     EXPECT_EQ(manager.GetPlayer(9)->GetName(), C2String(u"Red"));
     EXPECT_EQ(CIDHolder::IdCounters().Get(EID_PLAYER), 10u);
+}
+
+// ---- ownership: sequences of operations, each followed by the rules ----
+
+// One artifact record of a stored registry: the record's id, and the id and
+// kind the artifact's own form carries.
+struct SArtifactRecord
+{
+    uint32_t recordId;
+    uint32_t ownId;
+    EID_HOLDER_TYPE ownKind = EID_ARTIFACT;
+};
+
+enum class ERegistryOp
+{
+    CreatePlayer,
+    CreateSoldier,
+    AddHero,          // player a takes soldier b
+    DeletePlayer,     // player a, by pointer
+    DeletePlayerById, // player a
+    DeleteSoldier,    // soldier a
+    CreateArtifact,
+    DeleteArtifact,   // artifact a; b = 1: queued
+    DeleteQueued,
+    AddArtifact,      // artifact a again
+    MakeLoose,        // an artifact made elsewhere with id a, kept by the bench
+    AddLoose,         // loose artifact a
+    Restore,          // artifact a out of the queue
+    Load,             // a registry form with no soldiers or players and the records
+    Clear,
+};
+
+struct SRegistryOp
+{
+    ERegistryOp op;
+    int a = -1;
+    int b = -1;
+    std::vector<SArtifactRecord> records = {};
+};
+
+std::vector<uint8_t> RegistryFormWithArtifacts(const std::vector<SArtifactRecord>& records)
+{
+    C2Archive archive;
+    archive.WriteCheckMarker();
+    archive.WriteInt32(0);
+    archive.WriteCheckMarker();
+    archive.WriteInt32(0);
+    archive.WriteInt32(static_cast<int32_t>(records.size()));
+    for (const SArtifactRecord& record : records)
+    {
+        archive.WriteInt32(record.recordId);
+        CArtifact stored(0);
+        stored.id = record.ownId;
+        stored.kind = record.ownKind;
+        stored.Serialize(archive);
+    }
+    return Bytes(archive);
+}
+
+// Checks the rules the registry keeps after every operation: each object is
+// listed once under its own id and kind, the links between players and
+// soldiers name live objects both ways, and no queued artifact is listed.
+void ExpectRegistryRules(const CEntityManager& manager, const char* what)
+{
+    for (const auto& [id, soldier] : manager.m_Soldiers)
+    {
+        ASSERT_EQ(soldier->id, id) << what;
+        ASSERT_EQ(soldier->kind, EID_SOLDIER) << what;
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_SOLDIER, id)), soldier) << what << ": the actor key";
+        if (CPlayer* player = soldier->GetPlayer())
+        {
+            ASSERT_EQ(manager.GetPlayer(player->id), player) << what << ": soldier " << id;
+            EXPECT_TRUE(player->GetHeroes().Contains(soldier)) << what;
+        }
+    }
+    for (const auto& [id, hero] : manager.m_Heroes)
+        EXPECT_EQ(manager.GetSoldier(id), hero) << what;
+    for (const auto& [id, player] : manager.m_Players)
+    {
+        ASSERT_EQ(player->id, id) << what;
+        ASSERT_EQ(player->kind, EID_PLAYER) << what;
+        for (CSoldier* soldier : player->GetHeroes())
+        {
+            ASSERT_EQ(manager.GetSoldier(soldier->id), soldier) << what << ": player " << id;
+            EXPECT_EQ(soldier->GetPlayer(), player) << what;
+        }
+    }
+    for (const auto& [id, artifact] : manager.m_Artifacts)
+    {
+        ASSERT_EQ(artifact->id, id) << what;
+        ASSERT_EQ(artifact->kind, EID_ARTIFACT) << what;
+        EXPECT_FALSE(manager.m_QueuedArtifacts.Contains(artifact)) << what;
+    }
+    for (int32_t i = 0; i < manager.m_QueuedArtifacts.GetCount(); ++i)
+        EXPECT_EQ(manager.m_QueuedArtifacts.Find(manager.m_QueuedArtifacts[i]), i) << what << ": queued twice";
+}
+
+struct SRegistryBench
+{
+    explicit SRegistryBench(CEntityManager& manager_) : manager(manager_) {}
+
+    void Run(const SRegistryOp& o)
+    {
+        switch (o.op)
+        {
+        case ERegistryOp::CreatePlayer:
+            players.push_back(manager.CreatePlayer());
+            break;
+        case ERegistryOp::CreateSoldier:
+            soldiers.push_back(manager.CreateUnitFromProperties(kGrunt));
+            soldierIds.push_back(soldiers.back()->id);
+            break;
+        case ERegistryOp::AddHero:
+            players[o.a]->AddHero(soldiers[o.b]);
+            break;
+        case ERegistryOp::DeletePlayer:
+            manager.DeletePlayer(players[o.a]);
+            break;
+        case ERegistryOp::DeletePlayerById:
+            manager.DeletePlayer(players[o.a]->id);
+            break;
+        case ERegistryOp::DeleteSoldier:
+            manager.DeleteSoldier(soldiers[o.a]);
+            break;
+        case ERegistryOp::CreateArtifact:
+            artifacts.push_back(manager.CreateArtifact());
+            break;
+        case ERegistryOp::DeleteArtifact:
+            manager.DeleteArtifact(artifacts[o.a], false, o.b == 1);
+            break;
+        case ERegistryOp::DeleteQueued:
+            manager.DeleteQueuedArtifactsExcept(nullptr);
+            break;
+        case ERegistryOp::AddArtifact:
+            lastAnswer = manager.AddArtifact(artifacts[o.a]);
+            break;
+        case ERegistryOp::MakeLoose:
+            loose.push_back(std::make_unique<CArtifact>(0));
+            loose.back()->id = static_cast<uint32_t>(o.a);
+            break;
+        case ERegistryOp::AddLoose:
+            lastAnswer = manager.AddArtifact(loose[o.a].get());
+            if (lastAnswer)
+                (void)loose[o.a].release(); // the registry owns it now
+            break;
+        case ERegistryOp::Restore:
+            lastAnswer = manager.RestoreQueuedArtifact(artifacts[o.a]);
+            break;
+        case ERegistryOp::Load:
+        {
+            const std::vector<uint8_t> bytes = RegistryFormWithArtifacts(o.records);
+            C2Archive archive;
+            LoadBytes(archive, bytes);
+            lastAnswer = manager.Serialize(archive);
+            break;
+        }
+        case ERegistryOp::Clear:
+            manager.Clear();
+            break;
+        }
+    }
+
+    CEntityManager& manager;
+    std::vector<CPlayer*> players;
+    std::vector<CSoldier*> soldiers;
+    std::vector<uint32_t> soldierIds;
+    std::vector<CArtifact*> artifacts;
+    std::vector<std::unique_ptr<CArtifact>> loose;
+    bool lastAnswer = false;
+};
+
+TEST_F(Registry, EverySequenceKeepsEachObjectListedOnceUnderItsOwnIdAndNoLinkToAFreedOne)
+{
+    using O = SRegistryOp;
+    using Op = ERegistryOp;
+    const uint32_t kLast = 0xFFFFFFFFu;
+    struct Case
+    {
+        const char* what;
+        std::vector<O> ops;
+        std::vector<uint32_t> artifactIds; // listed at the end
+        int32_t queued;
+        int32_t players;
+        int32_t soldiers;
+        bool lastAnswer;
+    };
+    const Case cases[] = {
+        // Normal sequences.
+        {"a deleted player's soldiers name no player",
+         {{Op::CreatePlayer}, {Op::CreatePlayer}, {Op::CreateSoldier}, {Op::CreateSoldier}, {Op::AddHero, 0, 0},
+          {Op::AddHero, 0, 1}, {Op::DeletePlayer, 0}, {Op::DeleteSoldier, 0}, {Op::AddHero, 1, 1}},
+         {}, 0, 1, 1, false},
+        {"by id as well",
+         {{Op::CreatePlayer}, {Op::CreateSoldier}, {Op::AddHero, 0, 0}, {Op::DeletePlayerById, 0},
+          {Op::DeleteSoldier, 0}},
+         {}, 0, 0, 0, false},
+        {"a load keeps the counter above the loaded ids",
+         {{Op::Load, -1, -1, {{5, 5}, {9, 9}}}, {Op::CreateArtifact}, {Op::CreateArtifact}, {Op::DeleteArtifact, 0}},
+         {5, 9, 11}, 0, 0, 0, true},
+        {"a loaded artifact deleted by its id leaves no entry",
+         {{Op::Load, -1, -1, {{4, 4}}}, {Op::CreateArtifact}, {Op::DeleteArtifact, 0}, {Op::Clear}}, {}, 0, 0, 0,
+         true},
+        {"a load replaces the soldiers and their actor keys go",
+         {{Op::CreateSoldier}, {Op::CreateSoldier}, {Op::Load, -1, -1, {{3, 3}}}}, {3}, 0, 0, 0, true},
+        {"a loose artifact is registered under a free id",
+         {{Op::CreateArtifact}, {Op::MakeLoose, 40}, {Op::AddLoose, 0}}, {1, 40}, 0, 0, 0, true},
+        // Refused halfway.
+        {"an artifact queued twice is freed once",
+         {{Op::CreateArtifact}, {Op::DeleteArtifact, 0, 1}, {Op::DeleteArtifact, 0, 1}}, {}, 1, 0, 0, false},
+        {"a queued artifact is not deleted at once",
+         {{Op::CreateArtifact}, {Op::DeleteArtifact, 0, 1}, {Op::DeleteArtifact, 0, 0}}, {}, 1, 0, 0, false},
+        {"the queue frees what it holds once",
+         {{Op::CreateArtifact}, {Op::DeleteArtifact, 0, 1}, {Op::DeleteArtifact, 0, 1}, {Op::DeleteQueued}}, {}, 0,
+         0, 0, false},
+        {"a queued artifact is not listed again",
+         {{Op::CreateArtifact}, {Op::DeleteArtifact, 0, 1}, {Op::AddArtifact, 0}}, {}, 1, 0, 0, false},
+        {"a loose artifact under a taken id is refused",
+         {{Op::CreateArtifact}, {Op::MakeLoose, 1}, {Op::AddLoose, 0}}, {1}, 0, 0, 0, false},
+        {"a queued artifact whose id was loaded meanwhile comes back under a new id",
+         {{Op::CreateArtifact}, {Op::DeleteArtifact, 0, 1}, {Op::Load, -1, -1, {{1, 1}}}, {Op::Restore, 0}}, {1, 4},
+         0, 0, 0, true},
+        // Hostile records: the registry stays as it was.
+        {"an artifact that reads another id", {{Op::CreateArtifact}, {Op::Load, -1, -1, {{7, 8}}}}, {1}, 0, 0, 0,
+         false},
+        {"the live soldiers keep their actor keys through a refused load",
+         {{Op::CreateSoldier}, {Op::CreatePlayer}, {Op::AddHero, 0, 0}, {Op::Load, -1, -1, {{7, 7}, {7, 7}}}}, {},
+         0, 1, 1, false},
+        {"an artifact that reads another kind",
+         {{Op::CreateArtifact}, {Op::Load, -1, -1, {{7, 7, EID_SOLDIER}}}}, {1}, 0, 0, 0, false},
+        {"one record id twice", {{Op::CreateArtifact}, {Op::Load, -1, -1, {{7, 7}, {7, 7}}}}, {1}, 0, 0, 0, false},
+        {"a good record, then a bad one", {{Op::CreateArtifact}, {Op::Load, -1, -1, {{7, 7}, {8, 9}}}}, {1}, 0, 0,
+         0, false},
+        {"id 0", {{Op::CreateArtifact}, {Op::Load, -1, -1, {{0, 0}}}}, {1}, 0, 0, 0, false},
+        {"the last id, which leaves the counter no room",
+         {{Op::CreateArtifact}, {Op::Load, -1, -1, {{kLast, kLast}}}}, {1}, 0, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        manager.Clear();
+        CIDHolder::ResetIdCounters();
+        SRegistryBench bench(manager);
+        for (const O& o : c.ops)
+        {
+            bench.Run(o);
+            ExpectRegistryRules(manager, c.what);
+        }
+        std::vector<uint32_t> ids;
+        for (const auto& entry : manager.m_Artifacts)
+            ids.push_back(entry.first);
+        EXPECT_EQ(ids, c.artifactIds) << c.what;
+        EXPECT_EQ(manager.m_QueuedArtifacts.GetCount(), c.queued) << c.what;
+        EXPECT_EQ(manager.m_Players.GetCount(), c.players) << c.what;
+        EXPECT_EQ(manager.m_Soldiers.GetCount(), c.soldiers) << c.what;
+        EXPECT_EQ(bench.lastAnswer, c.lastAnswer) << c.what;
+        manager.Clear();
+        for (uint32_t id : bench.soldierIds)
+            EXPECT_EQ(CActor::FindActor(SIDHolder(EID_SOLDIER, id)), nullptr) << c.what << ": soldier " << id;
+        ExpectRegistryRules(manager, c.what);
+    }
 }
 } // namespace

@@ -118,7 +118,7 @@ TEST(CActorTest, NoAttackerOrNoNavigationNetIsOutOfRange)
     EXPECT_FALSE(door.IsInAttackRange(&attacker)) << "no level is loaded";
 }
 
-TEST(CActorTest, ACopyReplacesTheRegistryEntryAndDestroyingEitherErasesIt)
+TEST(CActorTest, ACopyReplacesTheRegistryEntryAndOnlyTheHolderErasesIt)
 {
     auto* original = new CActor(EID_DOOR);
     const SIDHolder key(EID_DOOR, original->id);
@@ -127,7 +127,7 @@ TEST(CActorTest, ACopyReplacesTheRegistryEntryAndDestroyingEitherErasesIt)
     EXPECT_EQ(copy->id, original->id);
     EXPECT_EQ(CActor::FindActor(key), copy);
     delete original;
-    EXPECT_EQ(CActor::FindActor(key), nullptr);
+    EXPECT_EQ(CActor::FindActor(key), copy) << "the copy holds the key";
     delete copy;
     EXPECT_EQ(CActor::FindActor(key), nullptr);
 }
@@ -144,12 +144,16 @@ std::vector<uint8_t> Store(CActor& actor)
 
 TEST(CActorTest, TheArchiveFormRoundTripsAndSkipsAnInteractionNoClassReads)
 {
-    CActor actor(EID_DOOR);
-    actor.SetPosition(D3DXVECTOR3(1.0f, 2.0f, 3.0f));
-    actor.SetDirection(D3DXVECTOR3(0.0f, -1.0f, 0.0f));
-    actor.SetSize(D3DXVECTOR3(4.0f, 5.0f, 6.0f));
-    std::vector<uint8_t> bytes = Store(actor);
+    // Stored by an actor that is gone when the form is read: a form naming a
+    // live actor is refused.
+    auto* stored = new CActor(EID_DOOR);
+    stored->SetPosition(D3DXVECTOR3(1.0f, 2.0f, 3.0f));
+    stored->SetDirection(D3DXVECTOR3(0.0f, -1.0f, 0.0f));
+    stored->SetSize(D3DXVECTOR3(4.0f, 5.0f, 6.0f));
+    std::vector<uint8_t> bytes = Store(*stored);
     ASSERT_EQ(bytes.size(), 8u + 48u + 1u);
+    CGameObject actor(*stored);
+    delete stored;
 
     // The same actor twice, the first with an interaction of kind 31 whose
     // class this program does not build: its 8 bytes are read and dropped.
@@ -174,5 +178,79 @@ TEST(CActorTest, TheArchiveFormRoundTripsAndSkipsAnInteractionNoClassReads)
         EXPECT_EQ(CActor::FindActor(SIDHolder(EID_DOOR, actor.id)), &loaded) << "found under the loaded id";
     }
     EXPECT_EQ(archive.GetRemaining(), 0u);
+}
+
+// Every entry of the actor registry names the actor that holds it.
+void ExpectRegistryNamesItsActors(const char* what)
+{
+    for (const auto& [key, actor] : CActor::GetActorRegistry())
+    {
+        ASSERT_NE(actor, nullptr) << what;
+        EXPECT_EQ(key.id, actor->id) << what;
+        EXPECT_EQ(key.kind, actor->kind) << what;
+    }
+}
+
+TEST(CActorTest, ALoadTakesOnlyAFreeKeyOrItsOwnAndAFailedLoadLosesNoLiveActor)
+{
+    enum class EFormId
+    {
+        Live,   // the id of another live actor
+        Own,    // the loader's own id
+        Free,   // an id no actor holds
+    };
+    struct Case
+    {
+        const char* what;
+        EFormId formId;
+        size_t cutTo; // 0: the whole form
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a form naming a live actor", EFormId::Live, 0, false},
+        {"a form naming the loader itself", EFormId::Own, 0, true},
+        {"a form naming a free id", EFormId::Free, 0, true},
+        {"a form cut in the identity", EFormId::Free, 6, false},
+        {"a form cut after the identity", EFormId::Free, 20, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes;
+        uint32_t freeId = 0;
+        {
+            CActor gone(EID_DOOR);
+            bytes = Store(gone);
+            freeId = gone.id;
+        }
+        auto* live = new CActor(EID_DOOR);
+        auto* loader = new CActor(EID_DOOR);
+        const uint32_t loaderId = loader->id;
+        const uint32_t formId = c.formId == EFormId::Live ? live->id : c.formId == EFormId::Own ? loaderId : freeId;
+        std::memcpy(bytes.data(), &formId, 4);
+        if (c.cutTo != 0)
+            bytes.resize(c.cutTo);
+
+        C2Archive archive;
+        archive.SetData(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        archive.RewindForLoad();
+        loader->Serialize(archive);
+        EXPECT_EQ(!archive.HasOverrun(), c.accepted) << c.what;
+        const uint32_t expectedId = c.accepted ? formId : loaderId;
+        EXPECT_EQ(loader->id, expectedId) << c.what;
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_DOOR, expectedId)), loader) << c.what;
+        if (expectedId != loaderId)
+            EXPECT_EQ(CActor::FindActor(SIDHolder(EID_DOOR, loaderId)), nullptr) << c.what << ": the old key went";
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_DOOR, live->id)), live) << c.what;
+        ExpectRegistryNamesItsActors(c.what);
+
+        // The caller drops a refused loader: the live actor keeps its key.
+        delete loader;
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_DOOR, live->id)), live) << c.what;
+        ExpectRegistryNamesItsActors(c.what);
+        const uint32_t liveId = live->id;
+        delete live;
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_DOOR, liveId)), nullptr) << c.what;
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_DOOR, expectedId)), nullptr) << c.what;
+    }
 }
 } // namespace

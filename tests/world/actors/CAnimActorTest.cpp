@@ -270,23 +270,29 @@ std::vector<uint8_t> Store(CAnimActor& actor)
 
 TEST_F(AnimActorTest, TheArchiveFormRoundTripsAndRefusesStoredEvents)
 {
-    CTestAnimActor actor(EID_OBSTACLE);
-    actor.SetModel(0, &set);
-    actor.PlayActionAnimation(ANIM_ATTACK_LEFT, 1, false, 0.0f, false, -1);
-    actor.SetFrame(12.5f);
-    const std::vector<uint8_t> bytes = Store(actor);
-
-    CTestAnimActor loaded(EID_OBSTACLE);
-    C2Archive archive;
-    archive.SetData(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    archive.RewindForLoad();
-    loaded.Serialize(archive);
-    ASSERT_FALSE(archive.HasOverrun());
-    EXPECT_EQ(archive.GetRemaining(), 0u);
-    EXPECT_EQ(loaded.GetCurrentType(), ANIM_ATTACK_LEFT) << "from the stored clip record";
-    EXPECT_EQ(loaded.GetFrame(), 12.5f);
-    EXPECT_EQ(loaded.IsReturnPending(), true);
-    EXPECT_EQ(Store(loaded), bytes);
+    // Stored by an actor that is gone when the form is read: a form naming a
+    // live actor is refused.
+    std::vector<uint8_t> bytes;
+    {
+        CTestAnimActor actor(EID_OBSTACLE);
+        actor.SetModel(0, &set);
+        actor.PlayActionAnimation(ANIM_ATTACK_LEFT, 1, false, 0.0f, false, -1);
+        actor.SetFrame(12.5f);
+        bytes = Store(actor);
+    }
+    {
+        CTestAnimActor loaded(EID_OBSTACLE);
+        C2Archive archive;
+        archive.SetData(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        archive.RewindForLoad();
+        loaded.Serialize(archive);
+        ASSERT_FALSE(archive.HasOverrun());
+        EXPECT_EQ(archive.GetRemaining(), 0u);
+        EXPECT_EQ(loaded.GetCurrentType(), ANIM_ATTACK_LEFT) << "from the stored clip record";
+        EXPECT_EQ(loaded.GetFrame(), 12.5f);
+        EXPECT_EQ(loaded.IsReturnPending(), true);
+        EXPECT_EQ(Store(loaded), bytes);
+    }
 
     std::vector<uint8_t> withEvent = bytes;
     withEvent[withEvent.size() - 5] = 1; // one stored animation event

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace
@@ -214,5 +216,160 @@ TEST_F(InteractionUseTest, EnablingAnEntrancePostsTheEventAndTellsTheOthers)
     door.SetInteraction(new CTestInteraction(INTERACTION_OPEN));
     door.SetInteractionEnabled(false);
     EXPECT_TRUE(door.IsInteractionEnabled()) << "only entrances are switched";
+}
+
+// ---- ownership of the interaction slots ----
+
+enum class EInteractionStep
+{
+    Set,      // the actor takes interaction `index` (made on first use)
+    Detach,   // detach, deleting it
+    SetAside, // detach, keeping it aside
+    Use,      // Interact
+};
+
+struct SInteractionStep
+{
+    EInteractionStep step;
+    int index = -1;
+};
+
+constexpr int kInteractionSlots = 3;
+
+// An actor whose set-aside slot the checks can see.
+class CSlotActor : public CActor
+{
+public:
+    CSlotActor() : CActor(EID_LOOT) {}
+    CInteraction* GetSetAside() const { return m_SetAsideInteraction; }
+};
+
+struct SInteractionBench;
+
+// Runs its script on its first use only, then reads one of its own members:
+// freed while its use ran, it is caught there.
+class CScriptedInteraction : public CInteraction
+{
+public:
+    CScriptedInteraction(int index, SInteractionBench& bench)
+        : CInteraction(INTERACTION_LOOT, 20.0f), m_Index(index), m_Bench(bench)
+    {
+    }
+    ~CScriptedInteraction() override;
+    void Interact(CSoldier* user) override;
+
+private:
+    int m_Index;
+    int m_Uses = 0;
+    SInteractionBench& m_Bench;
+};
+
+struct SInteractionBench
+{
+    std::array<CScriptedInteraction*, kInteractionSlots> made{};
+    std::array<int, kInteractionSlots> deletions{};
+    std::array<std::vector<SInteractionStep>, kInteractionSlots> scripts;
+    std::unique_ptr<CSlotActor> actor = std::make_unique<CSlotActor>(); // goes first
+
+    void Run(const SInteractionStep& s)
+    {
+        switch (s.step)
+        {
+        case EInteractionStep::Set:
+            if (made[s.index] == nullptr)
+                made[s.index] = new CScriptedInteraction(s.index, *this);
+            actor->SetInteraction(made[s.index]);
+            break;
+        case EInteractionStep::Detach:
+            actor->DetachInteraction(false);
+            break;
+        case EInteractionStep::SetAside:
+            actor->DetachInteraction(true);
+            break;
+        case EInteractionStep::Use:
+            actor->Interact(nullptr);
+            break;
+        }
+    }
+    int IndexOf(const CInteraction* interaction) const
+    {
+        for (int i = 0; i < kInteractionSlots; ++i)
+            if (interaction != nullptr && made[i] == interaction)
+                return i;
+        return -1;
+    }
+};
+
+CScriptedInteraction::~CScriptedInteraction()
+{
+    ++m_Bench.deletions[m_Index];
+}
+
+void CScriptedInteraction::Interact(CSoldier*)
+{
+    if (m_Uses++ == 0)
+        for (const SInteractionStep& s : m_Bench.scripts[m_Index])
+            m_Bench.Run(s);
+    EXPECT_EQ(m_Kind, INTERACTION_LOOT) << "still alive when its use returns";
+}
+
+TEST(InteractionOwnershipTest, EachInteractionIsHeldOnceAndFreedOnceAfterItsUse)
+{
+    using S = SInteractionStep;
+    constexpr auto Set = EInteractionStep::Set;
+    constexpr auto Detach = EInteractionStep::Detach;
+    constexpr auto Aside = EInteractionStep::SetAside;
+    constexpr auto Use = EInteractionStep::Use;
+    struct Case
+    {
+        const char* what;
+        std::vector<S> steps;
+        std::vector<S> script0; // what interaction 0 does in its first use
+        std::vector<S> script1;
+        int attached; // index, -1 none
+        int setAside; // index, -1 none
+        std::array<int, kInteractionSlots> deletions; // while the actor lives
+    };
+    const Case cases[] = {
+        {"the current one set again stays", {{Set, 0}, {Set, 0}}, {}, {}, 0, -1, {0, 0, 0}},
+        {"a new one replaces and deletes the old", {{Set, 0}, {Set, 1}}, {}, {}, 1, -1, {1, 0, 0}},
+        {"a set-aside one set again leaves the slot", {{Set, 0}, {Aside}, {Set, 0}, {Set, 1}}, {}, {}, 1, -1,
+         {1, 0, 0}},
+        {"keep-aside with nothing attached keeps the set-aside one", {{Set, 0}, {Aside}, {Aside}}, {}, {}, -1, 0,
+         {0, 0, 0}},
+        {"a second set-aside deletes the older one", {{Set, 0}, {Aside}, {Set, 1}, {Aside}}, {}, {}, -1, 1,
+         {1, 0, 0}},
+        {"detach deletes, a second detach does nothing", {{Set, 0}, {Detach}, {Detach}}, {}, {}, -1, -1, {1, 0, 0}},
+        {"loot sets itself aside twice in its use", {{Set, 0}, {Use}}, {{Aside}, {Aside}}, {}, -1, -1, {1, 0, 0}},
+        {"a use that detaches itself ends before it is freed", {{Set, 0}, {Use}}, {{Detach}}, {}, -1, -1,
+         {1, 0, 0}},
+        {"a use that replaces itself", {{Set, 0}, {Use}}, {{Set, 1}}, {}, 1, -1, {1, 0, 0}},
+        {"a use that sets itself aside and back", {{Set, 0}, {Use}}, {{Aside}, {Set, 0}}, {}, 0, -1, {0, 0, 0}},
+        {"a use that starts another use", {{Set, 0}, {Use}}, {{Aside}, {Set, 1}, {Use}}, {{Aside}}, -1, -1,
+         {1, 1, 0}},
+        {"a nested use replaces the outer one's successor", {{Set, 0}, {Use}}, {{Set, 1}, {Use}},
+         {{Set, 2}, {Set, 1}}, 1, -1, {1, 0, 1}},
+        {"the next use frees what was set aside", {{Set, 0}, {Use}, {Set, 1}, {Aside}, {Set, 2}, {Use}},
+         {{Detach}}, {}, 2, -1, {1, 1, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SInteractionBench bench;
+        bench.scripts[0] = c.script0;
+        bench.scripts[1] = c.script1;
+        for (const S& s : c.steps)
+        {
+            bench.Run(s);
+            CInteraction* attached = bench.actor->GetInteraction();
+            ASSERT_TRUE(attached == nullptr || attached != bench.actor->GetSetAside()) << c.what;
+            ASSERT_TRUE(attached == nullptr || attached->GetOwner() == bench.actor.get()) << c.what;
+        }
+        EXPECT_EQ(bench.IndexOf(bench.actor->GetInteraction()), c.attached) << c.what;
+        EXPECT_EQ(bench.IndexOf(bench.actor->GetSetAside()), c.setAside) << c.what;
+        EXPECT_EQ(bench.deletions, c.deletions) << c.what;
+        bench.actor.reset();
+        for (int i = 0; i < kInteractionSlots; ++i)
+            EXPECT_EQ(bench.deletions[i], bench.made[i] != nullptr ? 1 : 0) << c.what << ": interaction " << i;
+    }
 }
 } // namespace

@@ -6,10 +6,55 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <vector>
+
 namespace
 {
 using CRenderCoreFrameTest = RenderCoreTest;
 using platform::D3DCall;
+
+// Primitives of frame record k carry colour kFrameRecordColour + k; physics debug
+// primitive k carries kFramePhysicsColour + k, so the queue tells whose each entry is.
+constexpr uint32_t kFrameRecordColour = 0x1000;
+constexpr uint32_t kFramePhysicsColour = 0x2000;
+
+C2PrimitiveRenderData* MakeFramePhysicsPrimitive(uint32_t number, bool withVertices)
+{
+    // Type 4 (triangles) with one triangle: 3 vertices of 12 bytes.
+    uint8_t* vertices = withVertices ? new uint8_t[36]() : nullptr;
+    return new C2PrimitiveRenderData(4, vertices, 1, kFramePhysicsColour + number, 0, nullptr);
+}
+
+// The graphics core's handling of records as the render core meets it: one slot,
+// whose record is freed when a newer one arrives, so that the newer one is made
+// at the very address of the older (the case where an address is no identity).
+class CFrameRecordSlot
+{
+public:
+    ~CFrameRecordSlot() { Drop(); }
+    CGameToGraphicsInterchangeData* Replace(uint32_t number, int32_t primitives)
+    {
+        Drop();
+        m_record = new (m_storage) CGameToGraphicsInterchangeData();
+        for (int32_t i = 0; i < primitives; ++i)
+            m_record->AddPrimitive(
+                new C2PrimitiveRenderData(0, new uint8_t[12], 1, kFrameRecordColour + number, 0, nullptr));
+        m_record->GetAuxModelBuffer(E2AuxModelType(0));
+        return m_record;
+    }
+    void Drop()
+    {
+        if (m_record)
+            m_record->~CGameToGraphicsInterchangeData();
+        m_record = nullptr;
+    }
+    CGameToGraphicsInterchangeData* Get() const { return m_record; }
+
+private:
+    alignas(CGameToGraphicsInterchangeData) unsigned char m_storage[sizeof(CGameToGraphicsInterchangeData)];
+    CGameToGraphicsInterchangeData* m_record = nullptr;
+};
 } // namespace
 
 TEST(CRenderCoreFrameLimiter, SleepsUpToTheTargetOfItsLimit)
@@ -82,4 +127,157 @@ TEST_F(CRenderCoreFrameTest, ARecordDrawnTwiceKeepsItsPrimitivesAndAppliesItsSha
     CGameToGraphicsInterchangeData next;
     core->Frame(16.0f, &next);
     EXPECT_EQ(core->GetPrimitiveQueue()->GetCount(), 0);
+}
+
+TEST_F(CRenderCoreFrameTest, RecordsAreKnownByTheirNumberAndEachHoldsOnePhysicsDebugCopy)
+{
+    enum class Op
+    {
+        NewRecord,      // the older record is freed, the newer made at its address, then a frame
+        SameRecord,     // a frame that repeats the record (the game thread stalls)
+        NoRecord,       // a frame without a record
+        SetPhysics,     // a new physics debug primitive
+        SetPhysicsBare, // one without vertex data
+        SamePhysics,    // the current one handed in again
+        ClearPhysics,
+        ClearScene,
+    };
+    struct Step
+    {
+        Op op;
+        int32_t primitives; // for NewRecord
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"records in turn at one address",
+         {{Op::NewRecord, 2}, {Op::NewRecord, 1}, {Op::NewRecord, 0}, {Op::NewRecord, 3}}},
+        {"a stalled game thread with a physics primitive",
+         {{Op::SetPhysics, 0},
+          {Op::NewRecord, 1},
+          {Op::SameRecord, 0},
+          {Op::SameRecord, 0},
+          {Op::NoRecord, 0},
+          {Op::SameRecord, 0},
+          {Op::NewRecord, 2},
+          {Op::SameRecord, 0}}},
+        {"the primitive replaced and cleared halfway through a record",
+         {{Op::NewRecord, 1},
+          {Op::SetPhysics, 0},
+          {Op::SameRecord, 0},
+          {Op::SetPhysics, 0},
+          {Op::SameRecord, 0},
+          {Op::SameRecord, 0},
+          {Op::ClearPhysics, 0},
+          {Op::SameRecord, 0},
+          {Op::SetPhysicsBare, 0},
+          {Op::NewRecord, 1},
+          {Op::SameRecord, 0}}},
+        {"the current primitive handed in again",
+         {{Op::SetPhysics, 0},
+          {Op::NewRecord, 1},
+          {Op::SamePhysics, 0},
+          {Op::SameRecord, 0},
+          {Op::SamePhysics, 0},
+          {Op::NewRecord, 0}}},
+        {"a scene cleared between frames of one record",
+         {{Op::SetPhysics, 0},
+          {Op::NewRecord, 2},
+          {Op::ClearScene, 0},
+          {Op::SameRecord, 0},
+          {Op::NewRecord, 1},
+          {Op::ClearScene, 0},
+          {Op::NoRecord, 0},
+          {Op::NewRecord, 1}}},
+    };
+    for (const Case& c : cases)
+    {
+        CFrameRecordSlot slot;
+        core->ReplaceHeldPrimitive(nullptr);
+        core->ClearScene();
+        uint32_t recordNumber = 0, physicsNumber = 0;
+        int32_t recordPrimitives = 0;        // what the applied record carried
+        bool recordPrimitivesQueued = false; // false after a scene clear until the next record
+        bool framedSincePhysics = false;     // a frame ran since the physics primitive was set or the queue cleared
+        uint64_t lastSequence = 0;
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            const Step& step = c.steps[i];
+            bool frame = false;
+            switch (step.op)
+            {
+            case Op::NewRecord: {
+                const void* before = slot.Get();
+                CGameToGraphicsInterchangeData* record = slot.Replace(++recordNumber, step.primitives);
+                if (before)
+                {
+                    ASSERT_EQ(static_cast<const void*>(record), before) << c.name;
+                }
+                EXPECT_NE(record->GetSequenceNumber(), lastSequence) << c.name;
+                lastSequence = record->GetSequenceNumber();
+                core->Frame(16.0f, record);
+                // The record's scene-model buffers were taken: nothing is left in it.
+                A2Map<E2AuxModelType, C2AuxModelInstanceBuffer*> left;
+                record->MoveAuxModelBuffers(left);
+                EXPECT_EQ(left.GetCount(), 0) << c.name << " step " << i;
+                recordPrimitives = step.primitives;
+                recordPrimitivesQueued = true;
+                frame = true;
+                break;
+            }
+            case Op::SameRecord:
+                core->Frame(16.0f, slot.Get());
+                frame = true;
+                break;
+            case Op::NoRecord:
+                core->Frame(16.0f, nullptr);
+                frame = true;
+                break;
+            case Op::SetPhysics:
+            case Op::SetPhysicsBare:
+                core->ReplaceHeldPrimitive(MakeFramePhysicsPrimitive(++physicsNumber, step.op == Op::SetPhysics));
+                framedSincePhysics = false;
+                break;
+            case Op::SamePhysics:
+                core->ReplaceHeldPrimitive(core->GetHeldPrimitive());
+                break;
+            case Op::ClearPhysics:
+                core->ReplaceHeldPrimitive(nullptr);
+                break;
+            case Op::ClearScene:
+                core->ClearScene();
+                recordPrimitivesQueued = false;
+                framedSincePhysics = false;
+                break;
+            }
+            if (frame)
+                framedSincePhysics = true;
+
+            // The rules: the queue holds the applied record's primitives only (none of an
+            // older record piled on), and one copy of the current physics primitive per
+            // record once a frame ran, none of an older primitive.
+            int32_t ofRecord = 0, ofOtherRecords = 0, ofPhysics = 0, ofOtherPhysics = 0;
+            for (const C2PrimitiveRenderData* primitive : *core->GetPrimitiveQueue())
+            {
+                if (primitive->m_nColor == kFrameRecordColour + recordNumber)
+                    ++ofRecord;
+                else if (primitive->m_nColor >= kFrameRecordColour && primitive->m_nColor < kFramePhysicsColour)
+                    ++ofOtherRecords;
+                else if (primitive->m_nColor == kFramePhysicsColour + physicsNumber)
+                    ++ofPhysics;
+                else
+                    ++ofOtherPhysics;
+            }
+            EXPECT_EQ(ofRecord, recordPrimitivesQueued ? recordPrimitives : 0) << c.name << " step " << i;
+            EXPECT_EQ(ofOtherRecords, 0) << c.name << " step " << i;
+            const bool physicsExpected = core->GetHeldPrimitive() != nullptr && framedSincePhysics;
+            EXPECT_EQ(ofPhysics, physicsExpected ? 1 : 0) << c.name << " step " << i;
+            EXPECT_EQ(ofOtherPhysics, 0) << c.name << " step " << i;
+        }
+        core->ReplaceHeldPrimitive(nullptr);
+        core->ClearScene();
+    }
 }

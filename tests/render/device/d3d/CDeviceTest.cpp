@@ -1,6 +1,9 @@
 #include "render/device/d3d/CDevice.h"
 
 #include "foundation/HashName.h"
+#include "platform/Clock.h"
+#include "platform/D3D9RecordingBackend.h"
+#include "platform/DebugOutput.h"
 #include "platform/FatalMessage.h"
 #include "render/device/resources/VertexTypes.h"
 #include "render/device/resources/CGFXResource.h"
@@ -59,6 +62,35 @@ struct CListedProbe : CGFXDeviceObject
 };
 
 using CDeviceTest = DeviceTest;
+
+// A clock that moves 100 ms at every reading, so that a bounded wait ends after
+// a few readings and an unbounded one is seen to read it without end.
+class CDeviceRunningClock final : public ClockSource
+{
+public:
+    int64_t Counter() override
+    {
+        ++reads;
+        return now += 100000;
+    }
+    int64_t Frequency() override { return 1000000; }
+    int64_t now = 0;
+    int64_t reads = 0;
+};
+
+std::string g_deviceLog;
+void KeepDeviceLog(const char* text)
+{
+    g_deviceLog += text;
+}
+
+int CountDeviceLogLines(const std::string& text)
+{
+    int lines = 0;
+    for (char c : text)
+        lines += c == '\n' ? 1 : 0;
+    return lines;
+}
 } // namespace
 
 TEST(CDeviceRules, PrimitiveCountsFollowTheTypeAndNeverWrap)
@@ -332,4 +364,44 @@ TEST_F(CDeviceTest, ALostDeviceIsResetAndEverythingRebuilt)
     std::memcpy(kept, color->m_buffer.data(), 16);
     EXPECT_EQ(kept[3], 4.0f); // values survive
     EXPECT_EQ(device->ApplyShaderPass(0, HashNameA("Flat"), VITX_P2_T1, true), D3D_OK);
+}
+
+TEST_F(CDeviceTest, WaitsForAGPUThatNeverAnswersEndAfterTheLimitWithOneLogLine)
+{
+    struct Case
+    {
+        const char* name;
+        bool answers;
+        void (*wait)(CDevice&);
+        int lines;
+    };
+    const Case cases[] = {
+        {"WaitForGPU, never answered", false, [](CDevice& d) { d.WaitForGPU(); }, 1},
+        {"Present with wait, never answered", false, [](CDevice& d) { d.Present(nullptr, true); }, 1},
+        {"Present without wait, never answered", false, [](CDevice& d) { d.Present(nullptr, false); }, 0},
+        {"WaitForGPU, answered", true, [](CDevice& d) { d.WaitForGPU(); }, 0},
+        {"Present with wait, answered", true, [](CDevice& d) { d.Present(nullptr, true); }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        D3D()->GetRecordingBackend()->SetQueriesNeverAnswer(!c.answers);
+        CDeviceRunningClock clock;
+        g_deviceLog.clear();
+        SetClockSource(&clock);
+        const DebugOutputSink previous = SetDebugOutputSink(&KeepDeviceLog);
+        c.wait(*device);
+        SetDebugOutputSink(previous);
+        SetClockSource(nullptr);
+        EXPECT_EQ(CountDeviceLogLines(g_deviceLog), c.lines) << c.name << ": " << g_deviceLog;
+        if (c.lines > 0)
+        {
+            EXPECT_NE(g_deviceLog.find("CDevice::WaitForGPU gave up after 1000 ms"), std::string::npos) << c.name;
+            // The limit of 1 s is 10 readings of this clock, and a few more around them.
+            EXPECT_LE(clock.reads, 14) << c.name;
+        }
+    }
+    D3D()->GetRecordingBackend()->SetQueriesNeverAnswer(false);
+    // The device goes on drawing after a wait that gave up.
+    EXPECT_EQ(device->BeginScene(), D3D_OK);
+    device->EndScene();
 }

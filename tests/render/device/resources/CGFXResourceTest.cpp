@@ -1,8 +1,10 @@
 #include "render/device/resources/CGFXResource.h"
 
+#include "platform/D3D9RecordingBackend.h"
 #include "platform/D3DXTexture.h"
 #include "tests/render/device/DeviceTestFixture.h"
 
+#include <memory>
 #include <vector>
 
 using namespace platform;
@@ -261,4 +263,117 @@ TEST_F(CGFXResourceTest, SavedPicturesReadBackAsTheSamePixels)
     std::vector<uint8_t> file;
     EXPECT_EQ(texture->SaveToDDSMemory(file), D3D_OK);
     EXPECT_EQ(file.size(), 128u + 32u * 4u);
+}
+
+TEST_F(CGFXResourceTest, SequencesKeepTheListViewsAndTexturesMovedAsideInStep)
+{
+    enum class Op
+    {
+        CreateTarget,  // default pool
+        CreateDynamic, // default pool
+        CreatePlain,   // managed pool
+        CreateRefused, // the device refuses the size
+        Detach,
+        Restore,
+        Lose,          // the device is lost and reset: every listed object is told
+        Delete,        // the object goes; the next creation makes a new one
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Op> ops;
+    };
+    const Case cases[] = {
+        {"made, lost, made again and deleted",
+         {Op::CreateTarget, Op::Lose, Op::CreateTarget, Op::Delete, Op::Lose}},
+        {"made again into the managed pool, then deleted",
+         {Op::CreateTarget, Op::CreatePlain, Op::Lose, Op::Delete, Op::Lose}},
+        {"made again into the default pool",
+         {Op::CreatePlain, Op::CreateDynamic, Op::Lose, Op::CreatePlain, Op::CreateTarget, Op::Delete, Op::Lose}},
+        {"a creation refused halfway",
+         {Op::CreateTarget, Op::CreateRefused, Op::Lose, Op::CreateTarget, Op::CreateRefused, Op::Delete, Op::Lose}},
+        {"moved aside across a loss",
+         {Op::CreateTarget, Op::Detach, Op::Lose, Op::Restore, Op::Lose, Op::Delete}},
+        {"moved aside twice across a loss",
+         {Op::CreateDynamic, Op::Detach, Op::Detach, Op::Lose, Op::Detach, Op::Restore, Op::Delete}},
+        {"moved aside and back without a loss",
+         {Op::CreatePlain, Op::Detach, Op::Restore, Op::CreateTarget, Op::Detach, Op::Restore, Op::Lose}},
+    };
+    auto refsOf = [](D3D9Texture* texture) {
+        const uint32_t count = texture->AddRef();
+        texture->Release();
+        return count - 1;
+    };
+    const size_t listedBefore = CGFXDeviceObject::GetRegisteredCount();
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<CGFXTexture2D> texture;
+        D3DRef<D3D9Texture> aside; // the texture last moved aside, held here to count who else holds it
+        for (size_t i = 0; i < c.ops.size(); ++i)
+        {
+            const Op op = c.ops[i];
+            if (!texture && op != Op::Lose)
+                texture = std::make_unique<CGFXTexture2D>();
+            SGFXTextureDesc desc = TargetDesc(GFXBIND_SHADER_RESOURCE);
+            switch (op)
+            {
+            case Op::CreateTarget:
+                desc.BindFlags |= GFXBIND_RENDER_TARGET;
+                EXPECT_EQ(texture->Create(&desc, nullptr), D3D_OK) << c.name;
+                break;
+            case Op::CreateDynamic:
+                desc.Usage = GFXUSAGE_DYNAMIC;
+                EXPECT_EQ(texture->Create(&desc, nullptr), D3D_OK) << c.name;
+                break;
+            case Op::CreatePlain:
+                EXPECT_EQ(texture->Create(&desc, nullptr), D3D_OK) << c.name;
+                break;
+            case Op::CreateRefused:
+                D3D()->GetRecordingBackend()->RefuseSizesAbove(4);
+                EXPECT_NE(texture->Create(&desc, nullptr), D3D_OK) << c.name;
+                D3D()->GetRecordingBackend()->RefuseSizesAbove(0);
+                break;
+            case Op::Detach:
+                aside = D3DRef<D3D9Texture>(texture->GetTexture());
+                EXPECT_EQ(texture->DetachTexture(), D3D_OK) << c.name;
+                break;
+            case Op::Restore:
+                EXPECT_EQ(texture->RestoreTexture(), D3D_OK) << c.name;
+                break;
+            case Op::Lose:
+                NotifyDeviceLost();
+                // Nothing listed holds a default-pool texture now, one moved aside included.
+                if (aside && texture && texture->GetPool() == D3DPOOL_DEFAULT)
+                {
+                    EXPECT_EQ(refsOf(aside.Get()), 1u) << c.name << " step " << i;
+                }
+                NotifyDeviceReset();
+                break;
+            case Op::Delete:
+                texture.reset();
+                break;
+            }
+
+            // The rules after every step: a live object is listed exactly when it lives in
+            // the default pool, nothing else is listed, and its views name its own texture.
+            const bool listed = texture && texture->GetPool() == D3DPOOL_DEFAULT;
+            EXPECT_EQ(CGFXDeviceObject::GetRegisteredCount(), listedBefore + (listed ? 1u : 0u))
+                << c.name << " step " << i;
+            if (!texture)
+                continue;
+            EXPECT_EQ(CGFXDeviceObject::IsRegistered(texture.get()), listed) << c.name << " step " << i;
+            D3D9BaseTexture* shaderView = texture->GetShaderResourceView();
+            EXPECT_TRUE(shaderView == nullptr || shaderView == texture->GetTexture()) << c.name << " step " << i;
+            // A target moved aside keeps its target view onto the texture moved aside.
+            if (D3D9Surface* targetView = texture->GetRenderTargetView())
+            {
+                D3D9Texture* owner = texture->GetTexture() ? texture->GetTexture() : aside.Get();
+                ASSERT_NE(owner, nullptr) << c.name << " step " << i;
+                D3DRef<D3D9Surface> level;
+                ASSERT_EQ(owner->GetSurfaceLevel(0, level.Out()), D3D_OK);
+                EXPECT_EQ(targetView, level.Get()) << c.name << " step " << i;
+            }
+        }
+    }
+    EXPECT_EQ(CGFXDeviceObject::GetRegisteredCount(), listedBefore);
 }

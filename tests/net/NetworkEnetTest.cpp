@@ -1,0 +1,324 @@
+#include "net/CNetworkEnet.h"
+#include "net/CNetworkEnetServer.h"
+#include "net/EnetControlPackets.h"
+#include "net/SServerSettings.h"
+#include "platform/EnetLibrary.h"
+#include "tests/net/NetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace enet_packets;
+
+namespace
+{
+// Transports on 127.0.0.1 with ports of their own; our timers run on a
+// stepped clock, ENet's on the real one.
+class NetworkEnet : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::SetClockSource(&m_clock);
+        m_linkBase = FreeLoopbackPort();
+        m_discoveryPort = FreeLoopbackPort();
+    }
+    void TearDown() override { platform::SetClockSource(nullptr); }
+
+    std::unique_ptr<CNetworkEnet> MakeTransport(CRecordingClientLogic& logic)
+    {
+        auto transport = std::make_unique<CNetworkEnet>(&logic, m_linkBase, m_discoveryPort);
+        EXPECT_TRUE(transport->Initialize());
+        // Each transport gets link ports of its own range.
+        m_linkBase = static_cast<uint16_t>(FreeLoopbackPort());
+        return transport;
+    }
+
+    // Hosts a game at a free port on the transport.
+    uint16_t Host(CNetworkEnet& transport, CRecordingServerLogic& logic, int32_t maxPlayers = 3)
+    {
+        SServerSettings settings;
+        settings.m_GamePort = FreeLoopbackPort();
+        settings.m_MaxPlayers = maxPlayers;
+        EXPECT_TRUE(transport.OpenServer(settings, &logic, 0));
+        return static_cast<uint16_t>(settings.m_GamePort);
+    }
+
+    static void UpdateAll(std::initializer_list<CNetworkEnet*> transports)
+    {
+        for (CNetworkEnet* transport : transports)
+            transport->Update();
+    }
+
+    platform::SteppedClock m_clock{1000000};
+    uint16_t m_linkBase = 0;
+    uint16_t m_discoveryPort = 0;
+};
+
+// A bare ENet host standing in for a server or client that misbehaves.
+struct SRawHost
+{
+    explicit SRawHost(uint16_t port, size_t peers = 4) : host(platform::EnetCreateHost(port != 0, port, peers, 2)) {}
+    ~SRawHost() { platform::EnetDestroyHost(host); }
+    // Services once; keeps the last connected peer.
+    void Service()
+    {
+        platform::EnetEvent event;
+        while (platform::EnetService(host, event, 0) > 0)
+        {
+            if (event.type == platform::EnetEventType::Connect)
+                peer = event.peer;
+            if (event.type == platform::EnetEventType::Receive)
+                received.emplace_back(event.bytes, event.bytes + event.length);
+        }
+    }
+    void Send(std::vector<uint8_t> bytes) { platform::EnetSend(peer, 0, bytes.data(), bytes.size(), true); }
+
+    platform::EnetHost* host;
+    platform::EnetPeer* peer = nullptr;
+    std::vector<std::vector<uint8_t>> received;
+};
+} // namespace
+
+TEST_F(NetworkEnet, ConnectTimesOutAfterFiveSeconds)
+{
+    CRecordingClientLogic logic;
+    auto client = MakeTransport(logic);
+    ASSERT_TRUE(client->Connect(C2String(u"127.0.0.1"), FreeLoopbackPort()));
+    EXPECT_EQ(client->m_nConnectionState, 1);
+    logic.m_Log.clear();
+    m_clock.AdvanceMilliseconds(5000);
+    client->Update();
+    EXPECT_TRUE(logic.m_Log.empty()) << "not before 5000 ms have passed";
+    m_clock.AdvanceMilliseconds(1);
+    client->Update();
+    EXPECT_EQ(logic.Summary(), (std::vector<std::string>{"event 2:0", "event 3:0", "end"}));
+    EXPECT_EQ(client->m_nConnectionState, 0);
+
+    // A second disconnect reports nothing, but ends the game again.
+    logic.m_Log.clear();
+    client->Disconnect(1);
+    EXPECT_EQ(logic.Summary(), (std::vector<std::string>{"end"}));
+}
+
+TEST_F(NetworkEnet, ConnectTakesDottedAddressesOnly)
+{
+    CRecordingClientLogic logic;
+    auto client = MakeTransport(logic);
+    for (const char16_t* address : {u"example.org", u"1.2.3", u"300.1.1.1", u""})
+    {
+        logic.m_Log.clear();
+        EXPECT_FALSE(client->Connect(C2String(address), 27015));
+        EXPECT_EQ(logic.Summary(), (std::vector<std::string>{"end", "event 1:0"}));
+        EXPECT_EQ(client->m_nConnectionState, 0);
+    }
+}
+
+TEST_F(NetworkEnet, ClientReadsOnlyWellFormedControlPackets)
+{
+    CRecordingClientLogic logic;
+    auto client = MakeTransport(logic);
+    const uint16_t port = FreeLoopbackPort();
+    SRawHost server(port);
+    ASSERT_TRUE(client->Connect(C2String(u"127.0.0.1"), port));
+    ASSERT_TRUE(PumpUntil([&] { client->Update(); server.Service(); }, [&] { return server.peer != nullptr; }));
+    logic.m_Log.clear();
+
+    // Accepts of 7 and 9 bytes do nothing; 8 bytes connect as client 2.
+    server.Send({0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00});
+    server.Send({0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00});
+    server.Send({0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00});
+    ASSERT_TRUE(PumpUntil([&] { server.Service(); client->Update(); }, [&] { return !logic.m_Log.empty(); }));
+    EXPECT_EQ(logic.Summary(), (std::vector<std::string>{"event 0:2"}));
+    EXPECT_EQ(client->GetOwnClientId(), 2u);
+    // The client announces its link port.
+    ASSERT_TRUE(PumpUntil([&] { server.Service(); client->Update(); }, [&] { return !server.received.empty(); }));
+    EXPECT_EQ(server.received[0].size(), kLinkPortSize);
+    EXPECT_EQ(GetUInt16(server.received[0].data()), kLinkPort);
+    EXPECT_EQ(GetInt32(server.received[0].data() + 4), client->GetLinkPort());
+
+    // A ping is answered; game blocks go up with sender 0; other control ids do not.
+    server.received.clear();
+    server.Send({0x07, 0x00, 0x00, 0x00});
+    server.Send({0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00});
+    server.Send({0xF5, 0x01, 0xAB});
+    ASSERT_TRUE(PumpUntil([&] { server.Service(); client->Update(); },
+                          [&] { return logic.m_Log.size() > 1 && !server.received.empty(); }));
+    EXPECT_EQ(server.received[0], (std::vector<uint8_t>{0x08, 0x00}));
+    EXPECT_EQ(logic.Summary(), (std::vector<std::string>{"event 0:2", "message 0:3"}));
+
+    // Packet 1 from the server: kicked.
+    logic.m_Log.clear();
+    server.Send({0x01, 0x00});
+    ASSERT_TRUE(PumpUntil([&] { server.Service(); client->Update(); }, [&] { return !logic.m_Log.empty(); }));
+    EXPECT_EQ(logic.Summary(), (std::vector<std::string>{"event 3:2", "end"}));
+}
+
+TEST_F(NetworkEnet, ServerSessionIdsEventsPingsAndBlocks)
+{
+    CRecordingClientLogic hostLogic, logicA, logicB;
+    CRecordingServerLogic serverLogic;
+    auto host = MakeTransport(hostLogic);
+    const uint16_t port = Host(*host, serverLogic);
+    auto a = MakeTransport(logicA);
+    auto b = MakeTransport(logicB);
+    ASSERT_TRUE(a->Connect(C2String(u"127.0.0.1"), port));
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get()}); }, [&] { return a->m_nConnectionState == 3; }));
+    ASSERT_TRUE(b->Connect(C2String(u"127.0.0.1"), port));
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), b.get()}); }, [&] { return b->m_nConnectionState == 3; }));
+    EXPECT_EQ(a->GetOwnClientId(), 2u);
+    EXPECT_EQ(b->GetOwnClientId(), 3u);
+    ASSERT_EQ(serverLogic.m_Log.size(), 4u);
+    EXPECT_EQ(serverLogic.m_Log[0].kind, 4);
+    EXPECT_EQ(serverLogic.m_Log[1].kind, 6);
+    EXPECT_EQ(serverLogic.m_Log[1].value, 2u);
+
+    auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
+    EXPECT_EQ(server->GetPing(2), CNetworkEnetServer::kUnmeasuredPing);
+    EXPECT_EQ(server->GetPing(99), 0);
+    m_clock.AdvanceMilliseconds(1001);
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get()}); },
+                          [&] { return server->GetPing(2) != CNetworkEnetServer::kUnmeasuredPing; }));
+    EXPECT_EQ(server->GetPing(2), 0) << "the stepped clock stood still";
+
+    const uint8_t block[] = {0xF5, 0x01, 0x10, 0x20};
+    serverLogic.m_Log.clear();
+    ASSERT_TRUE(a->Send(block, sizeof(block), true, 0));
+    ASSERT_TRUE(server->SendToUser(3, block, sizeof(block), false, 1));
+    EXPECT_FALSE(server->SendToUser(9, block, sizeof(block), true, 0));
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
+                          [&] { return !serverLogic.m_Log.empty() && !logicB.m_Log.empty(); }));
+    EXPECT_EQ(serverLogic.m_Log.back().kind, 2) << "from client 2";
+    EXPECT_EQ(serverLogic.m_Log.back().bytes, std::vector<uint8_t>(block, block + 4));
+    EXPECT_EQ(logicB.m_Log.back().what, "message");
+    EXPECT_EQ(logicB.m_Log.back().kind, 0) << "from the server";
+
+    // A leaves: event 5 at the server; a later client gets id 4, not 2.
+    serverLogic.m_Log.clear();
+    a->Disconnect(1);
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get()}); }, [&] { return !serverLogic.m_Log.empty(); }));
+    EXPECT_EQ(serverLogic.m_Log[0].kind, 5);
+    EXPECT_EQ(serverLogic.m_Log[0].value, 2u);
+    ASSERT_TRUE(a->Connect(C2String(u"127.0.0.1"), port));
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get()}); }, [&] { return a->m_nConnectionState == 3; }));
+    EXPECT_EQ(a->GetOwnClientId(), 4u);
+
+    // Connecting while connected ends the old connection first.
+    logicA.m_Log.clear();
+    a->Connect(C2String(u"127.0.0.1"), port);
+    ASSERT_GE(logicA.m_Log.size(), 2u);
+    EXPECT_EQ(logicA.Summary()[0], "event 3:1");
+    EXPECT_EQ(logicA.Summary()[1], "end");
+}
+
+TEST_F(NetworkEnet, KickedClientThatStaysIsDropped)
+{
+    CRecordingClientLogic hostLogic;
+    CRecordingServerLogic serverLogic;
+    auto host = MakeTransport(hostLogic);
+    const uint16_t port = Host(*host, serverLogic);
+    SRawHost stubborn(0, 1);
+    stubborn.peer = platform::EnetConnect(stubborn.host, "127.0.0.1", port, 2, 0);
+    ASSERT_TRUE(PumpUntil([&] { host->Update(); stubborn.Service(); }, [&] { return serverLogic.m_Log.size() == 2; }));
+    auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
+    server->DisconnectUser(2);
+    host->Update();
+    EXPECT_EQ(server->GetPing(2), CNetworkEnetServer::kUnmeasuredPing) << "listed until it leaves";
+    m_clock.AdvanceMilliseconds(3001);
+    host->Update();
+    EXPECT_EQ(serverLogic.m_Log.back().what, "event");
+    EXPECT_EQ(serverLogic.m_Log.back().kind, 5);
+    EXPECT_EQ(server->GetClients().GetCount(), 0);
+}
+
+TEST_F(NetworkEnet, ServerStartsWithUnreadableMaxPlayers)
+{
+    for (int32_t maxPlayers : {0, -1})
+    {
+        CRecordingClientLogic hostLogic;
+        CRecordingServerLogic serverLogic;
+        auto host = MakeTransport(hostLogic);
+        Host(*host, serverLogic, maxPlayers);
+        EXPECT_NE(host->m_pServer, nullptr) << maxPlayers;
+        CRecordingServerLogic other;
+        EXPECT_FALSE(host->OpenServer(SServerSettings(), &other, 0)) << "one server per transport";
+    }
+}
+
+TEST_F(NetworkEnet, DirectLinksComeUpThroughTheServerAndAreVerified)
+{
+    CRecordingClientLogic hostLogic, logicA, logicB;
+    CRecordingServerLogic serverLogic;
+    auto host = MakeTransport(hostLogic);
+    const uint16_t port = Host(*host, serverLogic);
+    auto a = MakeTransport(logicA);
+    auto b = MakeTransport(logicB);
+    for (CNetworkEnet* client : {a.get(), b.get()})
+    {
+        ASSERT_TRUE(client->Connect(C2String(u"127.0.0.1"), port));
+        ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), client}); },
+                              [&] { return client->m_nConnectionState == 3; }));
+    }
+    auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
+                          [&] { return server->GetClients().Get(2)->m_nLinkPort != 0; }));
+
+    // A stranger claiming to be client 2 from another port is refused once the
+    // server's answer shows that client 2 takes links elsewhere.
+    SRawHost impostor(0, 1);
+    impostor.peer = platform::EnetConnect(impostor.host, "127.0.0.1", static_cast<uint16_t>(b->GetLinkPort()), 2, 2);
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), b.get()}); impostor.Service(); },
+                          [&] { return b->GetLinks().Contains(2); }));
+    EXPECT_EQ(b->GetLinks().Get(2).m_nState, CNetworkEnet::kLinkUnverified);
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), b.get()}); impostor.Service(); },
+                          [&] { return !b->GetLinks().Contains(2); }));
+    EXPECT_TRUE(impostor.received.empty()) << "no accept for an unverified link";
+
+    // The real client 2 links up: packet 6, packet 3, then both sides connected.
+    EXPECT_TRUE(a->ConnectToPeer(3));
+    EXPECT_FALSE(a->ConnectToPeer(3)) << "requested, not yet known";
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
+                          [&] { return a->HasPeer(3, true) && a->GetLinks().Get(3).m_nState == 3 &&
+                                       b->GetLinks().Contains(2) && b->GetLinks().Get(2).m_nState == 3; }));
+    const uint8_t block[] = {0xF6, 0x01, 0x77};
+    logicB.m_Log.clear();
+    ASSERT_TRUE(a->SendToPeer(3, block, sizeof(block), true, 0));
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({a.get(), b.get()}); }, [&] { return !logicB.m_Log.empty(); }));
+    EXPECT_EQ(logicB.m_Log[0].kind, 2) << "the sender is the link's client id";
+
+    // Packet 1 over the link: the entry stays, but is no longer connected.
+    const uint8_t close[] = {0x01, 0x00};
+    ASSERT_TRUE(a->SendToPeer(3, close, sizeof(close), true, 0));
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({a.get(), b.get()}); }, [&] { return !b->HasPeer(2, true); }));
+    EXPECT_TRUE(b->HasPeer(2, false));
+    EXPECT_FALSE(b->RemovePeer(2)) << "an entry in its first state is forgotten with false";
+    EXPECT_FALSE(b->HasPeer(2, false));
+}
+
+TEST_F(NetworkEnet, GameClosedFromTheServersOwnEventsIsDeletedAfterTheUpdate)
+{
+    // A server logic that closes the game on the first connection, as a host
+    // that ends its game from a handler does.
+    struct SClosingLogic : CRecordingServerLogic
+    {
+        void OnConnectionEvent(int32_t kind, uint32_t user, void* data) override
+        {
+            CRecordingServerLogic::OnConnectionEvent(kind, user, data);
+            if (kind == 4)
+                transport->DestroyServer();
+        }
+        CNetworkEnet* transport = nullptr;
+    };
+    CRecordingClientLogic hostLogic, clientLogic;
+    SClosingLogic serverLogic;
+    auto host = MakeTransport(hostLogic);
+    serverLogic.transport = host.get();
+    const uint16_t port = Host(*host, serverLogic);
+    auto client = MakeTransport(clientLogic);
+    ASSERT_TRUE(client->Connect(C2String(u"127.0.0.1"), port));
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), client.get()}); }, [&] { return !serverLogic.m_Log.empty(); }));
+    EXPECT_EQ(host->m_pServer, nullptr);
+    ASSERT_EQ(serverLogic.m_Log.size(), 1u) << "no event 6 for a game that was closed";
+    host->Update();
+}
