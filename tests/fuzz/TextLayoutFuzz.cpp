@@ -2,6 +2,7 @@
 // game thread's helper and by the graphics thread's font, and drawn by the
 // font on the recording device. The widths must be equal, and nothing may
 // read or write out of bounds. The first byte picks the font.
+#include "foundation/BaseDirectory.h"
 #include "render/deferred/C2Font.h"
 #include "render/deferred/C2FontHelper.h"
 #include "render/device/d3d/CDevice.h"
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "GameSourceDir.h"
 
 namespace
 {
@@ -25,7 +28,7 @@ struct STextLayoutFonts
     };
 
     STextLayoutFonts()
-        : device(std::make_unique<CDevice>(reinterpret_cast<platform::Window*>(uintptr_t{1}), nullptr,
+        : base(UseRepositoryData()), device(std::make_unique<CDevice>(reinterpret_cast<platform::Window*>(uintptr_t{1}), nullptr,
                                            C2Size(640, 480), true, false))
     {
         device->BeginScene();
@@ -42,6 +45,17 @@ struct STextLayoutFonts
                              std::make_unique<C2FontHelper>(c.face, c.size, c.outline, c.style, 0)});
     }
 
+    // The device loads the shaders the repository keeps in data/.
+    static bool UseRepositoryData()
+    {
+        C2String path;
+        for (const char* c = GAME_SOURCE_DIR "/data/"; *c != 0; ++c)
+            path.AppendChar(*c == '/' && path.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(*c)));
+        GetBaseDirectory() = path;
+        return true;
+    }
+
+    bool base;
     std::unique_ptr<CDevice> device;
     std::vector<SPair> pairs;
 };
