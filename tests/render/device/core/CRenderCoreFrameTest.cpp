@@ -1,4 +1,5 @@
 #include "app/core/C2PrimitiveRenderData.h"
+#include "render/deferred/C2Font.h"
 #include "render/deferred/CCameraShakeSet.h"
 #include "render/deferred/CPrimitiveQueue.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
@@ -280,4 +281,29 @@ TEST_F(CRenderCoreFrameTest, RecordsAreKnownByTheirNumberAndEachHoldsOnePhysicsD
         core->ReplaceHeldPrimitive(nullptr);
         core->ClearScene();
     }
+}
+
+TEST_F(CRenderCoreFrameTest, TheFrameRateIsDrawnWithTheTextFontWhenShown)
+{
+    C2Font* font = core->GetTextFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetFaceName(), C2String(u"Arial"));
+    EXPECT_EQ(font->GetOutlineWidth(), 2);
+    ASSERT_EQ(device->BeginScene(), platform::D3D_OK);
+    CGameToGraphicsInterchangeData record;
+    record.SetGameLogicFPS(30);
+    struct Case
+    {
+        bool shown;
+        uint64_t draws; // two texts, each an outline and a glyph pass
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 4}})
+    {
+        CRenderCore::SetShowFPS(c.shown);
+        D3D()->ClearCallRecord();
+        core->DrawFPS(&record);
+        EXPECT_EQ(Count(D3DCall::DrawPrimitive), c.draws) << c.shown;
+    }
+    CRenderCore::SetShowFPS(false);
+    device->EndScene();
 }
