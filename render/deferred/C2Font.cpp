@@ -32,6 +32,11 @@ struct SFontShared
     uint8_t* bits = nullptr;
     platform::D3DRef<platform::D3D9StateBlock> fontStates;
     platform::D3DRef<platform::D3D9StateBlock> savedStates;
+    // The part of the bitmap the last glyph may have inked, from the top-left
+    // corner: only it is cleared for the next one (a whole clear cost more
+    // than the rest of a rasterisation).
+    int32_t dirtyWidth = 0;
+    int32_t dirtyHeight = 0;
 };
 
 SFontShared& FontShared()
@@ -39,6 +44,26 @@ SFontShared& FontShared()
     static SFontShared shared;
     return shared;
 }
+
+void FontClearBitmap()
+{
+    SFontShared& shared = FontShared();
+    const auto rowBytes = static_cast<size_t>(shared.dirtyWidth) * 4;
+    for (int32_t y = 0; y < shared.dirtyHeight; ++y)
+        std::memset(shared.bits + static_cast<size_t>(y) * C2Font::kBitmapSize * 4, 0, rowBytes);
+    shared.dirtyWidth = 0;
+    shared.dirtyHeight = 0;
+}
+
+// Ink stays within the cell but for slanted and overhanging glyphs: twice the
+// cell and a margin is what the next clear covers.
+void FontMarkInked(int32_t cellWidth, int32_t cellHeight)
+{
+    SFontShared& shared = FontShared();
+    shared.dirtyWidth = std::clamp(2 * cellWidth + 16, shared.dirtyWidth, C2Font::kBitmapSize);
+    shared.dirtyHeight = std::clamp(2 * cellHeight + 16, shared.dirtyHeight, C2Font::kBitmapSize);
+}
+
 
 CShaderParamHandle g_fontSlot0("g_tSlot0");
 CShaderParamHandle g_fontDiffuseColor("g_vDiffuseColor");
@@ -80,7 +105,7 @@ bool FontPrepareBitmap(platform::HDC dc)
     }
     if (shared.bitmap == nullptr || shared.bits == nullptr)
         return false;
-    std::memset(shared.bits, 0, size_t{C2Font::kBitmapSize} * C2Font::kBitmapSize * 4);
+    FontClearBitmap();
     return true;
 }
 
@@ -112,6 +137,8 @@ void ReleaseFontResources()
     if (shared.bitmap != nullptr)
         platform::DeleteObject(shared.bitmap);
     shared.bitmap = nullptr;
+    shared.dirtyWidth = 0;
+    shared.dirtyHeight = 0;
     shared.bits = nullptr;
 }
 
@@ -297,6 +324,7 @@ void C2Font::RasterizeGlyph(char16_t character)
     }
     m_nRowHeight = std::max(m_nRowHeight, static_cast<uint32_t>(cellHeight));
     platform::ExtTextOutW(dc.get(), o, o, platform::ETO_OPAQUE, nullptr, &character, 1, nullptr);
+    FontMarkInked(cellWidth, cellHeight);
 
     const int32_t cellLeft = m_nCursorX;
     const int32_t cellTop = m_nCursorY;
@@ -314,7 +342,8 @@ void C2Font::RasterizeGlyph(char16_t character)
         return;
     // The glow: the glyph's outline stroked with pens from 2o pixels wide, the
     // darkest, down to 1 pixel, the brightest.
-    std::memset(FontShared().bits, 0, size_t{kBitmapSize} * kBitmapSize * 4);
+    FontClearBitmap();
+    FontMarkInked(cellWidth, cellHeight);
     const int32_t previousMode = platform::SetBkMode(dc.get(), platform::TRANSPARENT);
     platform::BeginPath(dc.get());
     platform::ExtTextOutW(dc.get(), o, o, platform::ETO_OPAQUE, nullptr, &character, 1, nullptr);

@@ -482,3 +482,32 @@ TEST_F(FontMeasureTest, HelperAndFontMeasureAtOnceOnTwoThreads)
 }
 
 } // namespace
+
+namespace
+{
+
+// The bytes of a character's cell in an atlas, row by row.
+std::vector<uint8_t> CellBytes(C2Font& font, CGFXTexture2DLockable& atlas, char16_t c)
+{
+    int32_t pitch = 0;
+    const std::vector<uint8_t> bytes = AtlasBytes(atlas, pitch);
+    const C2Font::D3DXVECTOR5& r = font.GetGlyphs().Get(c);
+    const float size = static_cast<float>(font.GetAtlasSize());
+    std::vector<uint8_t> cell;
+    for (auto y = static_cast<int32_t>(r.top * size); y < static_cast<int32_t>(r.bottom * size); ++y)
+        for (auto x = static_cast<int32_t>(r.left * size); x < static_cast<int32_t>(r.right * size); ++x)
+            cell.push_back(bytes[static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x)]);
+    return cell;
+}
+
+TEST_F(FontTest, AGlyphCarriesNoInkOfTheOneBefore)
+{
+    C2Font after(u"DejaVu Sans", 48, 2, C2Font::kStyleItalic, 0);
+    Measure(after, u"W@.");
+    C2Font alone(u"DejaVu Sans", 48, 2, C2Font::kStyleItalic, 0);
+    Measure(alone, u".");
+    EXPECT_EQ(CellBytes(after, *after.GetGlyphAtlas(), u'.'), CellBytes(alone, *alone.GetGlyphAtlas(), u'.'));
+    EXPECT_EQ(CellBytes(after, *after.GetOutlineAtlas(), u'.'), CellBytes(alone, *alone.GetOutlineAtlas(), u'.'));
+}
+
+} // namespace

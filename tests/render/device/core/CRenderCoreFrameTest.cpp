@@ -40,7 +40,7 @@ public:
         m_record = new (m_storage) CGameToGraphicsInterchangeData();
         for (int32_t i = 0; i < primitives; ++i)
             m_record->AddPrimitive(
-                new C2PrimitiveRenderData(0, new uint8_t[12], 1, kFrameRecordColour + number, 0, nullptr));
+                new C2PrimitiveRenderData(0, new uint8_t[24](), 1, kFrameRecordColour + number, 0, nullptr));
         m_record->GetAuxModelBuffer(E2AuxModelType(0));
         return m_record;
     }
@@ -111,7 +111,7 @@ TEST_F(CRenderCoreFrameTest, ARecordDrawnTwiceKeepsItsPrimitivesAndAppliesItsSha
     auto* camera = new S2CameraParams();
     camera->fAspect = 3.0f;
     record.SetCameraParams(camera);
-    record.AddPrimitive(new C2PrimitiveRenderData(0, new uint8_t[12], 1, 0, 0, nullptr));
+    record.AddPrimitive(new C2PrimitiveRenderData(0, new uint8_t[24](), 1, 0, 0, nullptr));
     auto* shaker = new SCameraShaker();
     record.AddCameraShaker(shaker);
     core->Frame(16.0f, &record);
