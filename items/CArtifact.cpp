@@ -22,6 +22,7 @@
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -453,7 +454,9 @@ void CArtifact::Serialize(C2Archive& archive)
         archive.SetOverrun();
         return;
     }
-    stackCount = loadedStack;
+    // Counts come from saves and peers: a stack holds 1 up to its limit (an
+    // instance without a definition knows no limit).
+    stackCount = definition != nullptr ? std::clamp(loadedStack, 1, GetStackSize()) : std::max(loadedStack, 1);
     equipped = loadedEquipped;
     conditionProgress = progress;
 }
@@ -511,7 +514,8 @@ void CArtifact::RestoreFromData(const C2ArtifactData& data)
     conditionProgress = data.conditionCounters;
     strength = data.strength;
     alchemyValue = data.alchemyValue;
-    stackCount = data.stackCount;
+    // Counts come from saves and peers: a stack holds 1 up to its limit.
+    stackCount = std::clamp(data.stackCount, 1, GetStackSize());
     identified = data.identified;
     isNew = data.isNew;
 

@@ -17,6 +17,9 @@
 #include "units/hero/CHero.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -103,24 +106,101 @@ int32_t PhaseOf(const SRollEntry& entry)
     return entry.negative ? ROLL_PHASE_TROPHY_NEGATIVE : ROLL_PHASE_TROPHY;
 }
 
-// What one roll of enchantments has left to pick from: the registry's
-// definitions that fit the item's sub type and the level rule, in ascending
-// id order, gathered once per roll; each pick scans only those still open.
+// The definitions a roll may pick from, filtered from the registry's roll
+// table once per filter (see GatherOpenEnchantments): the list in ascending id
+// order, and each table entry's place in it (-1: not in it).
+struct SRollList
+{
+    std::vector<const SRollEntry*> entries;
+    std::vector<int32_t> places;
+};
+
+// What one roll of enchantments has left to pick from: the list it started
+// from less the enchantments taken and the others of their groups. Closed
+// entries are only marked, and a tree of closed counts finds the k-th open one,
+// so that closing a group costs its members, not the whole list.
 struct SRollState
 {
     A2Array<int32_t> types;
     A2Array<int32_t> weights;
-    // Taken enchantments and the others of their group leave this list.
-    std::vector<const SRollEntry*> open;
+    const SRollList* list = nullptr;
+    SRollList ownList; // the list when the cache of lists is full
+    std::vector<uint8_t> closed;       // by place in the list
+    std::vector<int32_t> closedCounts; // Fenwick tree over the places, 1-based
+    int32_t openCount = 0;
     // Every open entry is one that a pick accepts unless it is excluded.
     bool openAllFit = false;
     // The candidates of one scan; kept to be allocated once per roll.
     std::vector<const SRollEntry*> candidates;
+
+    int32_t Size() const { return list != nullptr ? static_cast<int32_t>(list->entries.size()) : 0; }
+
+    void Close(int32_t place)
+    {
+        if (place < 0 || place >= Size() || closed[static_cast<size_t>(place)] != 0)
+            return;
+        closed[static_cast<size_t>(place)] = 1;
+        --openCount;
+        for (int32_t i = place + 1; i <= Size(); i += i & -i)
+            ++closedCounts[static_cast<size_t>(i)];
+    }
+
+    // The k-th open entry (0-based) in list order; k < openCount.
+    const SRollEntry* OpenAt(int32_t k) const
+    {
+        const int32_t size = Size();
+        int32_t step = 1;
+        while (step * 2 <= size)
+            step *= 2;
+        int32_t place = 0;
+        int32_t wanted = k + 1;
+        for (; step > 0; step /= 2)
+        {
+            const int32_t next = place + step;
+            if (next > size)
+                continue;
+            const int32_t openInBlock = step - closedCounts[static_cast<size_t>(next)];
+            if (openInBlock < wanted)
+            {
+                place = next;
+                wanted -= openInBlock;
+            }
+        }
+        return list->entries[static_cast<size_t>(place)];
+    }
 };
 
 bool FitsSubType(const SRollEntry& entry, int32_t subType)
 {
     return subType >= 0 && subType < 32 && (entry.subTypes & (1u << subType)) != 0;
+}
+
+// The open lists of rolls by the filter that made them: every roll of one
+// sub type, level and power on one roll table starts from the same list, so
+// the table is scanned once per such key, not once per roll.
+struct SRollListKey
+{
+    uint64_t serial; // the roll table's (CArtifactEnchantmentMap::GetRollTableSerial)
+    int32_t subType;
+    int32_t level;
+    uint32_t powerBits;
+    bool allFit;
+    bool operator<(const SRollListKey& other) const
+    {
+        return std::tie(serial, subType, level, powerBits, allFit) <
+               std::tie(other.serial, other.subType, other.level, other.powerBits, other.allFit);
+    }
+};
+// Levels and powers come from loot lists and peers: past this many lists the
+// cache takes no more, rather than grow without bound (a few MB at most).
+constexpr size_t kMaxCachedRollLists = 1024;
+
+std::map<SRollListKey, SRollList>& RollListCache()
+{
+    // Per thread, so that no roll waits for another; a table's serial is never
+    // reused, so a list of a freed table is never found again.
+    thread_local std::map<SRollListKey, SRollList> cache;
+    return cache;
 }
 
 // With no type weights every pick asks for type 5 (all but unique), and a
@@ -129,28 +209,71 @@ bool FitsSubType(const SRollEntry& entry, int32_t subType)
 // list until a candidate is excluded. Call after LoadTypeWeights.
 void GatherOpenEnchantments(SRollState& state, int32_t subType, int32_t level, float power, bool ordinaryOnly)
 {
-    state.open.clear();
+    state.list = nullptr;
+    state.openCount = 0;
     state.openAllFit = ordinaryOnly && state.types.IsEmpty();
     const CArtifactEnchantmentMap* registry = artifact_services::Enchantments();
     if (registry == nullptr)
         return;
     const std::vector<SRollEntry>& table = registry->GetRollTable();
-    state.open.reserve(table.size());
-    state.candidates.reserve(table.size());
-    for (const SRollEntry& entry : table)
+    uint32_t powerBits = 0;
+    static_assert(sizeof(powerBits) == sizeof(power));
+    std::memcpy(&powerBits, &power, sizeof(power));
+    const SRollListKey key{registry->GetRollTableSerial(), subType, level, powerBits, state.openAllFit};
+    auto& cache = RollListCache();
+    auto found = cache.find(key);
+    if (found == cache.end())
     {
-        if (state.openAllFit && (entry.type == ARTIFACT_ENCHANTMENT_UNIQUE || entry.trophy))
-            continue;
-        if (FitsSubType(entry, subType) && LevelRuleAdmits(*entry.definition, level, power))
-            state.open.push_back(&entry);
+        SRollList list;
+        list.places.assign(table.size(), -1);
+        for (size_t i = 0; i < table.size(); ++i)
+        {
+            const SRollEntry& entry = table[i];
+            if (state.openAllFit && (entry.type == ARTIFACT_ENCHANTMENT_UNIQUE || entry.trophy))
+                continue;
+            if (FitsSubType(entry, subType) && LevelRuleAdmits(*entry.definition, level, power))
+            {
+                list.places[i] = static_cast<int32_t>(list.entries.size());
+                list.entries.push_back(&entry);
+            }
+        }
+        if (cache.size() >= kMaxCachedRollLists)
+        {
+            // A full cache keeps what it holds (a roll may point into it); the
+            // list lives with this roll only.
+            state.ownList = std::move(list);
+            state.list = &state.ownList;
+        }
+        else
+            state.list = &cache.emplace(key, std::move(list)).first->second;
     }
+    else
+        state.list = &found->second;
+    const size_t size = state.list->entries.size();
+    state.closed.assign(size, 0);
+    state.closedCounts.assign(size + 1, 0);
+    state.openCount = static_cast<int32_t>(size);
+    state.candidates.reserve(size);
 }
 
 // No two enchantments of one item share an id or a group (0: none).
 void CloseEnchantment(SRollState& state, uint32_t id, int32_t group)
 {
-    std::erase_if(state.open,
-                  [&](const SRollEntry* entry) { return entry->id == id || (group != 0 && entry->group == group); });
+    const CArtifactEnchantmentMap* registry = artifact_services::Enchantments();
+    if (registry == nullptr || state.list == nullptr)
+        return;
+    const std::vector<SRollEntry>& table = registry->GetRollTable();
+    auto placeOf = [&](const SRollEntry* entry) {
+        return state.list->places[static_cast<size_t>(entry - table.data())];
+    };
+    // The table is in ascending id order.
+    const auto at = std::lower_bound(table.begin(), table.end(), id,
+                                     [](const SRollEntry& entry, uint32_t value) { return entry.id < value; });
+    if (at != table.end() && at->id == id)
+        state.Close(placeOf(&*at));
+    if (group != 0)
+        for (const SRollEntry* member : registry->GetRollGroupMembers(group))
+            state.Close(placeOf(member));
 }
 
 // Picks one enchantment for the item (steps a to e of a roll): false when
@@ -184,15 +307,18 @@ bool PickEnchantment(CArtifact& item, SRollState& state, int32_t level, float po
         if (!direct)
         {
             candidates.clear();
-            for (const SRollEntry* entry : state.open)
+            for (int32_t place = 0; place < state.Size(); ++place)
             {
+                if (state.closed[static_cast<size_t>(place)] != 0)
+                    continue;
+                const SRollEntry* entry = state.list->entries[static_cast<size_t>(place)];
                 const bool ofType = type == ARTIFACT_ENCHANTMENT_COUNT ? entry->type != ARTIFACT_ENCHANTMENT_UNIQUE
                                                                        : entry->type == type;
                 if (ofType && PhaseOf(*entry) == phase && !excluded.Contains(entry->id))
                     candidates.push_back(entry);
             }
         }
-        const size_t count = direct ? state.open.size() : candidates.size();
+        const size_t count = direct ? static_cast<size_t>(state.openCount) : candidates.size();
         if (count == 0)
         {
             if (typeIndex < 0)
@@ -203,7 +329,7 @@ bool PickEnchantment(CArtifact& item, SRollState& state, int32_t level, float po
         }
 
         const auto index = static_cast<size_t>(artifact_services::RandInt(static_cast<int32_t>(count)));
-        const SRollEntry& chosen = direct ? *state.open[index] : *candidates[index];
+        const SRollEntry& chosen = direct ? *state.OpenAt(static_cast<int32_t>(index)) : *candidates[index];
         CArtifact::SEnchantment candidate;
         candidate.definition = chosen.definition;
         candidate.roll = static_cast<float>(artifact_services::RandInt(100)) * 0.01f;
@@ -311,7 +437,22 @@ CArtifact* CArtifact::CreateRolled(uint32_t definitionId, int32_t level, int32_t
         }
     }
 
-    SRollState state;
+    // The lists of a roll keep their room from one roll to the next.
+    thread_local SRollState scratch;
+    thread_local bool scratchInUse = false;
+    SRollState own;
+    SRollState& state = scratchInUse ? own : scratch;
+    struct SScratchClaim
+    {
+        bool& inUse;
+        const bool claimed;
+        explicit SScratchClaim(bool& flag) : inUse(flag), claimed(!flag) { inUse = true; }
+        ~SScratchClaim()
+        {
+            if (claimed)
+                inUse = false;
+        }
+    } claim(scratchInUse);
     LoadTypeWeights(*item, state);
     GatherOpenEnchantments(state, item->GetSubType(), level, power, type != ARTIFACT_TYPE_TROPHY);
     int32_t phase = type == ARTIFACT_TYPE_TROPHY ? ROLL_PHASE_TROPHY : ROLL_PHASE_ORDINARY;

@@ -136,19 +136,43 @@ bool CInventory::CanPlaceOnPage(const CArtifact* item, int32_t page) const
     return page != 0 && page != kQuestItemPage;
 }
 
-bool CInventory::Contains(const CArtifact* item) const { return !GetIndexOf(item).IsNone(); }
+bool CInventory::Contains(const CArtifact* item) const
+{
+    SInventoryIndex index;
+    return FindIndexOf(item, index);
+}
 
 SInventoryIndex CInventory::GetIndexOf(const CArtifact* item) const
 {
+    SInventoryIndex index;
+    return FindIndexOf(item, index) ? index : SInventoryIndex();
+}
+
+bool CInventory::FindIndexOf(const CArtifact* item, SInventoryIndex& index) const
+{
     if (item == nullptr)
-        return SInventoryIndex();
-    for (const auto& [index, stored] : m_Items)
+        return false;
+    for (const auto& [key, stored] : m_Items)
     {
         if (stored == item)
-            return index;
+        {
+            index = key;
+            return true;
+        }
     }
-    return SInventoryIndex();
+    return false;
 }
+
+int32_t CInventory::GetPageLimit() const { return m_Kind == INVENTORY_SHOP ? 2 : GetPageCount(); }
+
+bool CInventory::IsInsideGrid(const SInventoryIndex& index, int32_t pageLimit) const
+{
+    const bool pageInside =
+        (index.page >= 0 && index.page < pageLimit) || (IsCarrier() && index.page == kQuestItemPage);
+    return pageInside && index.cell >= 0 && int64_t(index.cell) < int64_t(m_Columns) * m_Rows;
+}
+
+bool CInventory::IsInsideGrid(const SInventoryIndex& index) const { return IsInsideGrid(index, GetPageLimit()); }
 
 CArtifact* CInventory::GetItemAt(const SInventoryIndex& index) const
 {
@@ -445,6 +469,11 @@ bool CInventory::AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFu
 {
     if (item == nullptr)
         return true;
+    // An empty or negative stack is nothing to add (stacking it would delete
+    // it and answer success), and an item listed here already would be listed
+    // twice.
+    if (StackOf(item) < 1 || Contains(item))
+        return false;
     if (notify)
         RequestAutoSave();
 
@@ -615,36 +644,30 @@ int32_t CInventory::RemoveItem(CArtifact* item, int32_t count, bool force)
     if (item == nullptr || (IsLockedOf(item) && !force))
         return 0;
     const int32_t former = StackOf(item);
-    if (count == -1)
-        count = former;
-    if (count < 0)
+    // -1 is the whole stack whatever the count says, so that a stack a save
+    // left empty or negative still leaves.
+    const bool whole = count == -1 || count >= former;
+    if (!whole && count < 0)
         return 0;
-    const SInventoryIndex index = GetIndexOf(item);
-    if (index.IsNone())
+    SInventoryIndex index;
+    if (!FindIndexOf(item, index))
     {
         if (InventoryOf(item) == this)
             InventoryOf(item) = nullptr;
         return 0;
     }
-    if (count >= former)
+    if (whole)
     {
         m_Items.Erase(index);
         // The item no longer lies here, so it must not name this inventory.
         InventoryOf(item) = nullptr;
     }
     else
-    {
         StackOf(item) = former - count;
-        if (StackOf(item) <= 0)
-        {
-            m_Items.Erase(index);
-            InventoryOf(item) = nullptr;
-        }
-    }
     CEventHandler::PostEvent(static_cast<E2Event>(25), IdOf(item));
     CEventHandler::PostEvent(static_cast<E2Event>(6), 0);
     RequestAutoSave();
-    return std::min(count, former);
+    return whole ? std::max(former, 0) : count;
 }
 
 int32_t CInventory::RemoveItemById(uint32_t entityId, int32_t count, bool force)
@@ -749,12 +772,32 @@ void CInventory::StoreToData(C2InventoryMap& out) const
 
 void CInventory::RestoreFromData(const C2InventoryMap& data)
 {
+    const int32_t pageLimit = GetPageLimit();
+    // More records than cells come from no sound save; past that the rest
+    // is not restored, so that a hostile file cannot make the layout repair
+    // place thousands of items that cannot fit.
+    const int64_t capacity = GetItemCapacity();
     for (const auto& [key, record] : data)
     {
+        if (m_Items.GetCount() >= capacity)
+            break;
         CArtifact* item = CArtifact::Create(record.propertiesId);
         if (item == nullptr)
             continue;
         item->RestoreFromData(record);
-        PlaceItem(SInventoryIndex(key.page, key.cell), item);
+        const SInventoryIndex index(key.page, key.cell);
+        if (IsInsideGrid(index, pageLimit) && !m_Items.Contains(index))
+        {
+            PlaceItem(index, item);
+            continue;
+        }
+        // A key outside the inventory (or one an item holds already) is a wish
+        // this inventory cannot keep: the item is placed like a new one, or
+        // dropped as for a full inventory. Without a place or a drop it stays
+        // under a key of its own, for the layout repair to deal with once the
+        // owner exists.
+        const SInventoryIndex wish(IsCarrier() ? GetRequiredPage(item) : -1, -1);
+        if (!AddItem(item, wish, false, false, false, false) && !DropItem(item, false, true))
+            PlaceItem(FindUnusedKey(index), item);
     }
 }

@@ -12,6 +12,7 @@
 #include "gamedata/state/C2ArtifactData.h"
 
 #include <cstdint>
+#include <vector>
 
 class CArtifact;
 class CHero;
@@ -70,7 +71,15 @@ public:
     int32_t GetPageCount() const;
     bool CanPlaceOnPage(const CArtifact* item, int32_t page) const;
     bool Contains(const CArtifact* item) const;
+    // (-1, -1) when absent; since a restored item may lie under (-1, -1) too,
+    // code that must tell the two apart asks FindIndexOf.
     SInventoryIndex GetIndexOf(const CArtifact* item) const;
+    // Whether the item is listed here (found by identity), and under which key.
+    bool FindIndexOf(const CArtifact* item, SInventoryIndex& index) const;
+    // Whether the key lies inside the grid of a page of this inventory: a page
+    // below the page count (or the quest page of the hero and the companion,
+    // two pages for a shop whatever it holds) and a cell of the grid.
+    bool IsInsideGrid(const SInventoryIndex& index) const;
     CArtifact* GetItemAt(const SInventoryIndex& index) const;
     void GetPageItems(int32_t page, A2Map<int32_t, CArtifact*>& out) const;
     A2Array<int32_t> GetUsedPages() const;
@@ -107,7 +116,8 @@ public:
     void RestoreFromData(const C2InventoryMap& data);
 
     // Moves, drops, sorting and repair.
-    void PutItemAt(const SInventoryIndex& index, CArtifact* item);
+    // False, changing nothing, when another item holds the key.
+    bool PutItemAt(const SInventoryIndex& index, CArtifact* item);
     bool MoveItemTo(CInventory* target, CArtifact* item, const SInventoryIndex& index, int32_t slot);
     bool SwapItems(CArtifact* item, CInventory* other, CArtifact* otherItem, int32_t cell);
     bool SwapWithin(CArtifact* item, CArtifact* otherItem, int32_t cell);
@@ -121,6 +131,9 @@ private:
     // components, potions and consumables, 3 for quest items, -1 for gear
     // (any page but 0 and 3).
     static int32_t GetRequiredPage(const CArtifact* item);
+    // The pages IsInsideGrid accepts lie below this (and the carriers' quest page).
+    int32_t GetPageLimit() const;
+    bool IsInsideGrid(const SInventoryIndex& index, int32_t pageLimit) const;
     bool IsCarrier() const { return m_Kind == INVENTORY_HERO || m_Kind == INVENTORY_COMPANION; }
     bool HasKnownKind() const { return m_Kind >= INVENTORY_HERO && m_Kind <= INVENTORY_SHOP; }
     // Whether the item's block at the key leaves the grid, or covers a cell
@@ -130,6 +143,14 @@ private:
     // lawful; an item that finds no place and cannot be dropped goes back to
     // its old index.
     void Reinsert(const SInventoryIndex& oldIndex, CArtifact* item);
+    // The first key from the wish on that no item holds (cells first, then pages).
+    SInventoryIndex FindUnusedKey(SInventoryIndex wish) const;
+    // False when the items to sort onto the page (-1: the pages SortPage
+    // takes) cover more cells than the pages they may land on hold, so that
+    // the sort must fail. Stacks are left out: they may merge.
+    bool CouldSortFit(int32_t page, const std::vector<CArtifact*>& items) const;
+    // The most items a restore keeps: every one covers a cell of a page it may lie on.
+    int64_t GetItemCapacity() const;
     void RequestAutoSave() const;
     void PlayFeedback(int32_t type) const;
 

@@ -25,6 +25,7 @@ using artifact_services::LocalHero;
 namespace
 {
 constexpr int32_t kMessageAddLootComplex = 625;
+constexpr int32_t kMovesQuestItemPage = 3;
 
 void PostInventoryChanged() { CEventHandler::PostEvent(static_cast<E2Event>(6), 0); }
 
@@ -100,25 +101,36 @@ void CInventory::PlayFeedback(int32_t type) const
         core->GetAudioManager()->PlayFeedbackSound(static_cast<EFeedbackSoundType>(type));
 }
 
-void CInventory::PutItemAt(const SInventoryIndex& index, CArtifact* item)
+bool CInventory::PutItemAt(const SInventoryIndex& index, CArtifact* item)
 {
-    if (IsControllerLayout() || item == nullptr)
-        return;
+    // An empty or negative stack is nothing to place, as for AddItem.
+    if (IsControllerLayout() || item == nullptr || StackOf(item) < 1)
+        return false;
+    // The key's holder would be dropped from the map while it still names this inventory.
+    CArtifact* holder = m_Items.FindValue(index);
+    if (holder != nullptr && holder != item)
+        return false;
+    CInventory* from = InventoryOf(item);
+    SInventoryIndex old;
+    const bool listedHere = FindIndexOf(item, old);
+    // An item listed here that names another inventory (or is worn) is in two
+    // places already; moving it would keep one of them.
+    if (listedHere && (from != this || IsEquippedOf(item)))
+        return false;
     if (IsEquippedOf(item))
     {
         CHero* owner = GetOwnerSoldier();
         if (owner == nullptr)
-            return;
+            return false;
         owner->UnequipItem(item, false, -1);
     }
-    else if (CInventory* from = InventoryOf(item))
-    {
-        const SInventoryIndex old = from->GetIndexOf(item);
-        if (!old.IsNone())
-            from->m_Items.Erase(old);
-    }
+    else if (listedHere)
+        m_Items.Erase(old);
+    else if (from != nullptr && from->FindIndexOf(item, old))
+        from->m_Items.Erase(old);
     PlaceItem(index, item);
     PostInventoryChanged();
+    return true;
 }
 
 bool CInventory::MoveItemTo(CInventory* target, CArtifact* item, const SInventoryIndex& index, int32_t slot)
@@ -130,20 +142,26 @@ bool CInventory::MoveItemTo(CInventory* target, CArtifact* item, const SInventor
     const bool wasEquipped = IsEquippedOf(item);
     int32_t oldSlot = EQUIP_SLOT_NONE;
     SInventoryIndex oldIndex;
+    if (wasEquipped ? owner == nullptr : !FindIndexOf(item, oldIndex))
+        return false;
+
+    // A failure is undone from what is saved here, not by adding the item
+    // back: the add checks the old place and refuses one that a broken layout
+    // left overlapped or past the grid, and stacks the move merged into stay
+    // merged.
+    const A2Map<SInventoryIndex, CArtifact*> itemsCopy = m_Items;
+    const A2Map<SInventoryIndex, CArtifact*> targetCopy = target->m_Items;
+    std::vector<SItemState> states;
+    Remember(states, item);
+    RememberAll(states, target->m_Items);
+
     if (wasEquipped)
     {
-        if (owner == nullptr)
-            return false;
         oldSlot = owner->FindEquippedSlot(item);
         owner->UnequipItem(item, false, -1);
     }
     else
-    {
-        oldIndex = GetIndexOf(item);
-        if (oldIndex.IsNone())
-            return false;
         RemoveItem(item, -1, false);
-    }
 
     if (slot == EQUIP_SLOT_NONE)
     {
@@ -168,10 +186,13 @@ bool CInventory::MoveItemTo(CInventory* target, CArtifact* item, const SInventor
         PlayFeedback(target->m_Kind == INVENTORY_COMPANION ? FEEDBACK_COMPANION_CANT_USE : FEEDBACK_HERO_CANT_USE);
     }
 
+    target->m_Items = targetCopy;
+    m_Items = itemsCopy;
+    Restore(states);
     if (wasEquipped)
         owner->EquipItem(item, oldSlot);
     else
-        AddItem(item, oldIndex, false, false, false, true);
+        PostInventoryChanged();
     return false;
 }
 
@@ -189,16 +210,17 @@ bool CInventory::SwapItems(CArtifact* item, CInventory* other, CArtifact* otherI
 
     int32_t slotA = EQUIP_SLOT_NONE, slotB = EQUIP_SLOT_NONE;
     SInventoryIndex indexA, indexB;
+    bool foundA = false, foundB = false;
     if (equippedA)
         slotA = owner->FindEquippedSlot(item);
     else
-        indexA = GetIndexOf(item);
+        foundA = FindIndexOf(item, indexA);
     if (equippedB)
         slotB = otherOwner->FindEquippedSlot(otherItem);
     else
-        indexB = other->GetIndexOf(otherItem);
-    if ((equippedA && slotA == EQUIP_SLOT_NONE) || (!equippedA && indexA.IsNone()) ||
-        (equippedB && slotB == EQUIP_SLOT_NONE) || (!equippedB && indexB.IsNone()))
+        foundB = other->FindIndexOf(otherItem, indexB);
+    if ((equippedA && slotA == EQUIP_SLOT_NONE) || (!equippedA && !foundA) ||
+        (equippedB && slotB == EQUIP_SLOT_NONE) || (!equippedB && !foundB))
         return false;
 
     if ((!equippedB && !other->CanPlaceOnPage(item, indexB.page)) ||
@@ -335,20 +357,28 @@ bool CInventory::DropItem(CArtifact* item, bool towardsCursor, bool force)
     // the selector; until then the drop keeps the owner's facing.
     (void)towardsCursor;
 
+    // The local loot object is made by the world objects' CreateLoot, which
+    // is not built yet: until it is, a local drop refuses and the item stays
+    // where it is, rather than leave the bag and reach no ground.
+    if (core->IsSinglePlayerServer())
+        return false;
+
+    // An item another inventory lists is that inventory's to drop.
+    CInventory* holder = InventoryOf(item);
+    if (holder != nullptr && holder != this && holder->Contains(item))
+        return false;
     if (IsEquippedOf(item))
         owner->UnequipItem(item, false, -1);
-    // Forced drops take locked items too: left in the bag, one item would lie
-    // both there and on the ground.
-    RemoveItem(item, -1, force);
-
-    if (core->IsSinglePlayerServer())
+    else if (Contains(item))
     {
-        // The local loot object joins with the world objects.
-        CCharacterProfile* profile = core->GetProfile();
-        if (profile != nullptr)
-            profile->AddArtifact(item);
-        return true;
+        // Forced drops take locked items too: left in the bag, one item would
+        // lie both there and on the ground.
+        RemoveItem(item, -1, force);
+        if (Contains(item))
+            return false;
     }
+    if (InventoryOf(item) == this)
+        InventoryOf(item) = nullptr;
 
     int32_t ownerId = 0;
     if (IsLockedOf(item) || IsUniqueOf(item))
@@ -374,24 +404,29 @@ bool CInventory::SortPage(int32_t page, CArtifact* extraItem)
 {
     if (IsControllerLayout())
         return false;
-    const A2Map<SInventoryIndex, CArtifact*> copy = m_Items;
-    std::vector<SItemState> states;
-    RememberAll(states, copy);
-    Remember(states, extraItem);
-
     std::vector<CArtifact*> list;
-    for (const auto& [index, item] : copy)
+    for (const auto& [index, item] : m_Items)
     {
         if (item == nullptr)
             continue;
         const bool taken = page == -1 ? !(IsCarrier() && (index.page == 0 || index.page == 3)) : index.page == page;
-        if (!taken)
-            continue;
-        RemoveItem(item, -1, true);
-        list.push_back(item);
+        if (taken)
+            list.push_back(item);
     }
+    const size_t takenCount = list.size();
     if (extraItem != nullptr && std::find(list.begin(), list.end(), extraItem) == list.end())
         list.push_back(extraItem);
+    // A sort that cannot fit fails before it starts: an overfull layout from a
+    // hostile save would otherwise try every sort at full cost, once per item
+    // that finds no room, and the repair would take minutes.
+    if (!CouldSortFit(page, list))
+        return false;
+    const A2Map<SInventoryIndex, CArtifact*> copy = m_Items;
+    std::vector<SItemState> states;
+    RememberAll(states, copy);
+    Remember(states, extraItem);
+    for (size_t i = 0; i < takenCount; ++i)
+        RemoveItem(list[i], -1, true);
     std::stable_sort(list.begin(), list.end(), SortsBefore);
 
     for (CArtifact* item : list)
@@ -404,6 +439,38 @@ bool CInventory::SortPage(int32_t page, CArtifact* extraItem)
         }
     }
     return true;
+}
+
+bool CInventory::CouldSortFit(int32_t page, const std::vector<CArtifact*>& items) const
+{
+    const int64_t cells = int64_t(m_Columns) * m_Rows;
+    const int32_t pages = GetPageLimit();
+    int64_t gearArea = 0, firstPageArea = 0, questArea = 0;
+    for (const CArtifact* item : items)
+    {
+        if (item == nullptr || item->GetStackSize() > 1)
+            continue;
+        int32_t width = 1, height = 1;
+        SizeOf(item, width, height);
+        const int64_t area = int64_t(std::max(width, 1)) * std::max(height, 1);
+        const int32_t required = IsCarrier() ? GetRequiredPage(item) : -1;
+        (required == 0 ? firstPageArea : required == kMovesQuestItemPage ? questArea : gearArea) += area;
+    }
+    if (!IsCarrier())
+        return gearArea <= cells * (page == -1 ? pages : 1);
+    int64_t gearPages = 0;
+    for (int32_t p = 1; p < pages; ++p)
+        gearPages += p != kMovesQuestItemPage ? 1 : 0;
+    // Gear sorted onto one of its own pages stays there; sent elsewhere it
+    // finds any gear page.
+    if (page != -1 && page != 0 && page != kMovesQuestItemPage)
+        gearPages = 1;
+    return gearArea <= cells * gearPages && firstPageArea <= cells && questArea <= cells;
+}
+
+int64_t CInventory::GetItemCapacity() const
+{
+    return int64_t(m_Columns) * m_Rows * std::max(GetPageLimit(), kMovesQuestItemPage + 1);
 }
 
 bool CInventory::HasBrokenGrid() const
@@ -460,25 +527,40 @@ bool CInventory::HasBrokenGrid() const
 
 void CInventory::Reinsert(const SInventoryIndex& oldIndex, CArtifact* item)
 {
-    if (AddItem(item, SInventoryIndex(), false, false, true, true))
+    const SInventoryIndex wish(IsCarrier() ? GetRequiredPage(item) : -1, -1);
+    if (AddItem(item, wish, false, false, true, true))
         return;
     if (DropItem(item, false, true))
         return;
     // Storage and shops cannot drop, and a missing owner or a refused drop
     // leaves the item without a place: it stays where it was rather than
     // vanish, beside whatever took that key meanwhile.
-    SInventoryIndex place = oldIndex;
-    while (m_Items.Contains(place) && place.cell < INT32_MAX)
-        ++place.cell;
-    PlaceItem(place, item);
+    PlaceItem(FindUnusedKey(oldIndex), item);
+}
+
+SInventoryIndex CInventory::FindUnusedKey(SInventoryIndex wish) const
+{
+    // The map is finite, so the walk ends; it wraps at the int limits.
+    while (m_Items.Contains(wish))
+    {
+        if (wish.cell < INT32_MAX)
+            ++wish.cell;
+        else
+        {
+            wish.cell = 0;
+            wish.page = wish.page < INT32_MAX ? wish.page + 1 : INT32_MIN;
+        }
+    }
+    return wish;
 }
 
 void CInventory::RepairLayout()
 {
+    const int32_t pageLimit = GetPageLimit();
     std::vector<std::pair<SInventoryIndex, CArtifact*>> misplaced;
     for (const auto& [index, item] : m_Items)
     {
-        if (item == nullptr || !HasKnownKind() || index.page < 0 || index.cell < 0 ||
+        if (item == nullptr || !HasKnownKind() || !IsInsideGrid(index, pageLimit) ||
             (IsCarrier() && !CanPlaceOnPage(item, index.page)))
             misplaced.emplace_back(index, item);
     }
@@ -510,7 +592,9 @@ void CInventory::Repack()
     std::swap(copy, m_Items);
     for (const auto& [index, item] : copy)
     {
-        if (item != nullptr && !AddItem(item, index, true, false, true, true))
+        // Reinsert drops what finds no room; asking AddItem to drop as well
+        // would drop the item twice.
+        if (item != nullptr && !AddItem(item, index, false, false, true, true))
             Reinsert(index, item);
     }
 }

@@ -7,6 +7,7 @@
 // The mesh is built when it is first needed (a draw or a mesh query) and again
 // after every change while mesh building is enabled; a change only marks it stale.
 #include "foundation/A2Array.h"
+#include "physics/PhysicsMath.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
@@ -61,7 +62,7 @@ private:
     void BuildIfStale();
 
     std::vector<D3DXVECTOR3> m_mesh;
-    D3DXMATRIX m_mTransform{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    D3DXMATRIX m_mTransform = PhysicsIdentityMatrix();
     uint16_t m_nTessellation;
     uint32_t m_nColor = kDefaultColor;
     bool m_bDefaultColor = true;

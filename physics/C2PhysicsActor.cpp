@@ -2,6 +2,7 @@
 
 #include "foundation/C2Archive.h"
 #include "physics/C2PhysicsShape.h"
+#include "physics/PhysicsArchive.h"
 #include "physics/PhysicsIdCounter.h"
 #include "physics/PhysicsMath.h"
 #include "physics/PhysicsVersions.h"
@@ -49,7 +50,7 @@ void C2PhysicsActor::CopyFrom(const C2PhysicsActor& other)
     if (&other == this)
         return;
     m_nId = other.m_nId;
-    m_sName = other.m_sName;
+    m_name = other.m_name;
     m_pose = other.m_pose;
     m_inversePose = other.m_inversePose;
     m_initialPose = other.m_initialPose;
@@ -77,7 +78,7 @@ bool C2PhysicsActor::Serialize(C2Archive& archive)
     if (archive.IsStoring())
     {
         archive.WriteInt32(m_nId);
-        archive.WriteString(m_sName);
+        m_name.Serialize(archive);
         archive.Write(&m_pose, sizeof m_pose);
         if (version >= kVersionInversePoses)
         {
@@ -115,7 +116,7 @@ bool C2PhysicsActor::Serialize(C2Archive& archive)
     ClearShapes();
     m_links.Clear();
     archive.ReadInt32(m_nId);
-    archive.SerializeString(m_sName);
+    m_name.Serialize(archive);
     archive.Read(&m_pose, sizeof m_pose);
     if (version >= kVersionInversePoses)
     {
@@ -145,6 +146,7 @@ bool C2PhysicsActor::Serialize(C2Archive& archive)
         archive.SetOverrun();
         return false;
     }
+    ReservePhysicsArray(m_shapes, shapeCount);
     for (int32_t i = 0; i < shapeCount; ++i)
     {
         int32_t kind = -1;
@@ -176,11 +178,15 @@ bool C2PhysicsActor::Serialize(C2Archive& archive)
             archive.SetOverrun();
             return false;
         }
+        ReservePhysicsArray(m_links, linkCount);
+        // Each link is read in place over a copy of a stored new link: a link
+        // is 240 bytes, and building one field by field and copying it in took
+        // longer than reading it.
+        static const S2PhysicsActorLink unread;
         for (int32_t i = 0; i < linkCount; ++i)
         {
-            S2PhysicsActorLink link;
-            link.Serialize(archive);
-            m_links.Add(link);
+            const int32_t index = m_links.Add(unread);
+            m_links[index].Serialize(archive);
         }
     }
     else if (linkCount > 0 && !SerializeLegacyLinks(archive, linkCount))

@@ -4,6 +4,7 @@
 // rendered models.
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
+#include "physics/PhysicsName.h"
 #include "physics/S2PhysicsActorLink.h"
 #include "platform/PhysXTypes.h"
 
@@ -34,13 +35,13 @@ public:
     int32_t GetId() const { return m_nId; }
     int32_t Renumber();
     // When the id is not below the counter, the counter becomes id + 1; false
-    // (and no change) when that would pass the largest int32.
+    // (and no change) for an id that would leave the counter no fresh id.
     bool SetId(int32_t id);
     static void SetIdCounter(int32_t value);
     static int32_t GetIdCounter();
 
-    void SetName(const C2String& name) { m_sName = name; }
-    const C2String& GetName() const { return m_sName; }
+    void SetName(const C2String& name) { m_name.Set(name); }
+    const C2String& GetName() const { return m_name.Get(); }
     void SetMass(float mass) { m_fMass = mass; }
     float GetMass() const { return m_fMass; }
     void SetStatic(bool isStatic) { m_bStatic = isStatic; }
@@ -121,7 +122,7 @@ private:
     bool SerializeLegacyLinks(C2Archive& archive, int32_t count);
 
     int32_t m_nId;
-    C2String m_sName;
+    CPhysicsName m_name;
     NxMat34 m_pose;
     NxMat34 m_initialPose;
     mutable NxMat34 m_inversePose; // a cache of the inverse of the pose

@@ -24,7 +24,7 @@ public:
     // Takes the counter's next id and returns it.
     int32_t Renumber();
     // When the id is not below the counter, the counter becomes id + 1; false
-    // (and no change) when that would pass the largest int32.
+    // (and no change) for an id that would leave the counter no fresh id.
     bool SetId(int32_t id);
     static void SetIdCounter(int32_t value);
     static int32_t GetIdCounter();

@@ -6,14 +6,16 @@
 #include "physics/C2PhysicsJoint.h"
 #include "physics/C2PhysicsMaterial.h"
 #include "physics/C2PhysicsShape.h"
+#include "physics/PhysicsArchive.h"
 #include "physics/PhysicsIdCounter.h"
 #include "physics/PhysicsMath.h"
 #include "platform/D3D9Types.h"
 #include "platform/Region.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
+#include <vector>
 
 namespace
 {
@@ -140,6 +142,7 @@ bool C2PhysicsObjectBase::Serialize(C2Archive& archive)
     int32_t count = 0;
     if (!ReadCount(archive, kMinMaterialRecord, count))
         return fail();
+    ReservePhysicsArray(m_materials, count);
     for (int32_t i = 0; i < count; ++i)
     {
         auto* material = new C2PhysicsMaterial();
@@ -148,6 +151,7 @@ bool C2PhysicsObjectBase::Serialize(C2Archive& archive)
     }
     if (!ReadCount(archive, kMinActorRecord, count))
         return fail();
+    ReservePhysicsArray(m_actors, count);
     for (int32_t i = 0; i < count; ++i)
     {
         auto* actor = new C2PhysicsActor();
@@ -158,6 +162,7 @@ bool C2PhysicsObjectBase::Serialize(C2Archive& archive)
     }
     if (!ReadCount(archive, kMinJointRecord, count))
         return fail();
+    ReservePhysicsArray(m_joints, count);
     for (int32_t i = 0; i < count; ++i)
     {
         int32_t kind = -1;
@@ -174,6 +179,7 @@ bool C2PhysicsObjectBase::Serialize(C2Archive& archive)
     }
     if (!ReadCount(archive, kMinClothRecord, count))
         return fail();
+    ReservePhysicsArray(m_cloths, count);
     for (int32_t i = 0; i < count; ++i)
     {
         auto* cloth = new C2PhysicsCloth();
@@ -190,27 +196,38 @@ bool C2PhysicsObjectBase::Serialize(C2Archive& archive)
 
 bool C2PhysicsObjectBase::ReferencesResolve() const
 {
-    std::set<int32_t> materials;
-    std::set<int32_t> actors;
-    std::set<int32_t> shapes;
+    // Sorted id lists rather than node-based sets: a level's block holds
+    // hundreds of shapes, and a node per id cost more than reading them.
+    std::vector<int32_t> materials;
+    std::vector<int32_t> actors;
+    std::vector<int32_t> shapes;
+    materials.reserve(static_cast<size_t>(m_materials.GetCount()));
+    actors.reserve(static_cast<size_t>(m_actors.GetCount()));
     for (const C2PhysicsMaterial* material : m_materials)
-        materials.insert(material->GetId());
+        materials.push_back(material->GetId());
+    std::sort(materials.begin(), materials.end());
+    auto holds = [](const std::vector<int32_t>& ids, int32_t id) {
+        return std::binary_search(ids.begin(), ids.end(), id);
+    };
     for (const C2PhysicsActor* actor : m_actors)
     {
-        actors.insert(actor->GetId());
+        actors.push_back(actor->GetId());
         for (const C2PhysicsShape* shape : actor->GetShapes())
         {
-            shapes.insert(shape->GetId());
-            if (!materials.count(shape->GetMaterialId()))
+            if (!m_cloths.IsEmpty())
+                shapes.push_back(shape->GetId());
+            if (!holds(materials, shape->GetMaterialId()))
                 return false;
         }
     }
+    std::sort(actors.begin(), actors.end());
+    std::sort(shapes.begin(), shapes.end());
     for (const C2PhysicsJoint* joint : m_joints)
         for (int32_t id : {joint->GetFirstActorId(), joint->GetSecondActorId()})
-            if (id != -1 && !actors.count(id))
+            if (id != -1 && !holds(actors, id))
                 return false;
     for (const C2PhysicsCloth* cloth : m_cloths)
-        if (cloth->GetAttachedShapeId() != -1 && !shapes.count(cloth->GetAttachedShapeId()))
+        if (cloth->GetAttachedShapeId() != -1 && !holds(shapes, cloth->GetAttachedShapeId()))
             return false;
     return true;
 }
@@ -251,19 +268,22 @@ bool C2PhysicsObjectBase::CopyRenumbered(const C2PhysicsObjectBase& source)
     for (const C2PhysicsMaterial* material : source.m_materials)
     {
         auto* copy = new C2PhysicsMaterial(*material);
-        copy->Renumber();
         m_materials.Add(copy);
+        if (copy->Renumber() == CPhysicsIdCounter::kExhausted)
+            return fail();
         materials[material->GetId()] = copy->GetId();
     }
     for (const C2PhysicsActor* actor : source.m_actors)
     {
         auto* copy = new C2PhysicsActor(*actor);
-        copy->Renumber();
         m_actors.Add(copy);
+        if (copy->Renumber() == CPhysicsIdCounter::kExhausted)
+            return fail();
         for (C2PhysicsShape* shape : copy->GetShapes())
         {
             const int32_t oldId = shape->GetId();
-            shape->AssignNewId();
+            if (shape->AssignNewId() == CPhysicsIdCounter::kExhausted)
+                return fail();
             shape->SetActorId(copy->GetId());
             const auto material = materials.find(shape->GetMaterialId());
             if (material == materials.end())
@@ -279,8 +299,9 @@ bool C2PhysicsObjectBase::CopyRenumbered(const C2PhysicsObjectBase& source)
         C2PhysicsJoint* copy = C2PhysicsJoint::CopyOf(*joint);
         if (copy == nullptr)
             continue;
-        copy->AssignNewId();
         m_joints.Add(copy);
+        if (copy->AssignNewId() == CPhysicsIdCounter::kExhausted)
+            return fail();
         for (int side = 0; side < 2; ++side)
         {
             const int32_t id = side == 0 ? copy->GetFirstActorId() : copy->GetSecondActorId();
@@ -298,8 +319,9 @@ bool C2PhysicsObjectBase::CopyRenumbered(const C2PhysicsObjectBase& source)
     for (const C2PhysicsCloth* cloth : source.m_cloths)
     {
         auto* copy = new C2PhysicsCloth(*cloth);
-        copy->AssignNewId();
         m_cloths.Add(copy);
+        if (copy->AssignNewId() == CPhysicsIdCounter::kExhausted)
+            return fail();
         // A cloth that hangs from nothing keeps -1.
         if (copy->GetAttachedShapeId() == -1)
             continue;

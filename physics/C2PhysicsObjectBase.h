@@ -67,17 +67,19 @@ public:
     // (the archive then overran, and what follows it cannot be read), or when
     // the block was read to its end but holds data the object cannot take: a
     // shape naming a material, a joint an actor or a cloth a shape that the
-    // object lacks, a bad cloth mesh, an id past what its counter can reach.
+    // object lacks, a bad cloth mesh, a shape id that would leave its counter
+    // no fresh id.
     bool Serialize(C2Archive& archive);
 
     // A new object owned by the caller: the template's elements under new ids,
     // the actors of one group, at the world matrix. Null when the template
-    // refers to an element it lacks.
+    // refers to an element it lacks or a family has no fresh id left.
     static C2PhysicsObjectBase* Instantiate(const C2PhysicsObjectBase& source, int32_t group,
                                             const D3DXMATRIX& worldMatrix);
     // Fills this (newly made) object with copies of the template's elements under
     // new ids, every reference remapped; false (and the object emptied) when the
-    // template refers to an element it lacks.
+    // template refers to an element it lacks or a family has no fresh id left
+    // (a copy would share an id with a live element).
     bool CopyRenumbered(const C2PhysicsObjectBase& source);
     // Settings and deep copies of the other's elements (ids kept), appended.
     void CopyFrom(const C2PhysicsObjectBase& other);

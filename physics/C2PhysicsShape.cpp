@@ -84,7 +84,7 @@ C2PhysicsShape::C2PhysicsShape(const C2PhysicsShape& other, C2BoundingObject* bo
     : m_nId(g_shapeIds.Next()), m_nKind(other.m_nKind), m_pBounding(bounding)
 {
     m_nId = other.m_nId;
-    m_sName = other.m_sName;
+    m_name = other.m_name;
     m_fMass = other.m_fMass;
     m_localPose = other.m_localPose;
     m_inverseLocalPose = other.m_inverseLocalPose;
@@ -93,10 +93,7 @@ C2PhysicsShape::C2PhysicsShape(const C2PhysicsShape& other, C2BoundingObject* bo
     m_bPoseChanged = other.m_bPoseChanged;
 }
 
-C2PhysicsShape::~C2PhysicsShape()
-{
-    delete m_pBounding;
-}
+C2PhysicsShape::~C2PhysicsShape() = default;
 
 C2PhysicsShape* C2PhysicsShape::Create(int32_t kind)
 {
@@ -148,7 +145,7 @@ bool C2PhysicsShape::Serialize(C2Archive& archive)
     {
         archive.WriteInt32(m_nKind);
         archive.WriteInt32(m_nId);
-        archive.WriteString(m_sName);
+        m_name.Serialize(archive);
         archive.Write(&m_localPose, sizeof m_localPose);
         archive.WriteInt32(m_nMaterialId);
         SerializeGeometry(archive);
@@ -171,7 +168,7 @@ bool C2PhysicsShape::Serialize(C2Archive& archive)
     archive.ReadInt32(id);
     // An id past what the counter can reach fails the load.
     bool ok = SetId(id);
-    archive.SerializeString(m_sName);
+    m_name.Serialize(archive);
     archive.Read(&m_localPose, sizeof m_localPose);
     archive.ReadInt32(m_nMaterialId);
     ok = SerializeGeometry(archive) && ok;
@@ -319,12 +316,12 @@ NxVec3 C2PhysicsShape::GetWorldPosition(const C2PhysicsActor* actor) const
 
 // ---- C2PhysicsSphereShape ----
 
-C2PhysicsSphereShape::C2PhysicsSphereShape() : C2PhysicsShape(kSphere, new C2BoundingSphere())
+C2PhysicsSphereShape::C2PhysicsSphereShape() : C2PhysicsShape(kSphere, &m_bounding)
 {
 }
 
 C2PhysicsSphereShape::C2PhysicsSphereShape(const C2PhysicsSphereShape& other)
-    : C2PhysicsShape(other, new C2BoundingSphere()), m_fRadius(other.m_fRadius)
+    : C2PhysicsShape(other, &m_bounding), m_fRadius(other.m_fRadius)
 {
     GetBoundingSphere()->CopyFrom(*other.GetBoundingSphere());
     GetBoundingSphere()->SetShowMesh(true);
@@ -388,12 +385,12 @@ bool C2PhysicsSphereShape::SerializeBounding(C2Archive& archive)
 
 // ---- C2PhysicsCapsuleShape ----
 
-C2PhysicsCapsuleShape::C2PhysicsCapsuleShape() : C2PhysicsShape(kCapsule, new C2BoundingCapsule())
+C2PhysicsCapsuleShape::C2PhysicsCapsuleShape() : C2PhysicsShape(kCapsule, &m_bounding)
 {
 }
 
 C2PhysicsCapsuleShape::C2PhysicsCapsuleShape(const C2PhysicsCapsuleShape& other)
-    : C2PhysicsShape(other, new C2BoundingCapsule()), m_fRadius(other.m_fRadius), m_fHeight(other.m_fHeight)
+    : C2PhysicsShape(other, &m_bounding), m_fRadius(other.m_fRadius), m_fHeight(other.m_fHeight)
 {
     GetBoundingCapsule()->CopyFrom(*other.GetBoundingCapsule());
     GetBoundingCapsule()->SetShowMesh(true);
@@ -485,12 +482,12 @@ bool C2PhysicsCapsuleShape::SerializeBounding(C2Archive& archive)
 
 // ---- C2PhysicsBoxShape ----
 
-C2PhysicsBoxShape::C2PhysicsBoxShape() : C2PhysicsShape(kBox, new C2BoundingBox())
+C2PhysicsBoxShape::C2PhysicsBoxShape() : C2PhysicsShape(kBox, &m_bounding)
 {
 }
 
 C2PhysicsBoxShape::C2PhysicsBoxShape(const C2PhysicsBoxShape& other)
-    : C2PhysicsShape(other, new C2BoundingBox()), m_vHalfExtents(other.m_vHalfExtents)
+    : C2PhysicsShape(other, &m_bounding), m_vHalfExtents(other.m_vHalfExtents)
 {
     GetBoundingBox()->CopyFrom(*other.GetBoundingBox());
     GetBoundingBox()->SetShowMesh(true);
@@ -565,12 +562,12 @@ bool C2PhysicsBoxShape::SerializeBounding(C2Archive& archive)
 
 // ---- C2PhysicsConvexShape ----
 
-C2PhysicsConvexShape::C2PhysicsConvexShape() : C2PhysicsShape(kConvex, new C2BoundingConvexHull())
+C2PhysicsConvexShape::C2PhysicsConvexShape() : C2PhysicsShape(kConvex, &m_bounding)
 {
 }
 
 C2PhysicsConvexShape::C2PhysicsConvexShape(const C2PhysicsConvexShape& other)
-    : C2PhysicsShape(other, new C2BoundingConvexHull()), m_points(other.m_points)
+    : C2PhysicsShape(other, &m_bounding), m_points(other.m_points)
 {
     GetBoundingHull()->CopyFrom(*other.GetBoundingHull());
     GetBoundingHull()->SetShowMesh(true);

@@ -5,6 +5,7 @@
 // scene and own a bounding volume of their kind for drawing. A convex shape
 // also owns the mesh cooked from its points.
 #include "foundation/C2String.h"
+#include "physics/PhysicsName.h"
 #include "physics/C2BoundingObject.h"
 #include "platform/PhysXTypes.h"
 
@@ -50,15 +51,15 @@ public:
     bool Serialize(C2Archive& archive);
 
     // When the id is not below the counter, the counter becomes id + 1; false
-    // (and no change) when that would pass the largest int32.
+    // (and no change) for an id that would leave the counter no fresh id.
     bool SetId(int32_t id);
     int32_t AssignNewId();
     int32_t GetId() const { return m_nId; }
     static void SetIdCounter(int32_t value);
     static int32_t GetIdCounter();
 
-    void SetName(const C2String& name) { m_sName = name; }
-    const C2String& GetName() const { return m_sName; }
+    void SetName(const C2String& name) { m_name.Set(name); }
+    const C2String& GetName() const { return m_name.Get(); }
     void SetKind(int32_t kind) { m_nKind = kind; }
     int32_t GetKind() const { return m_nKind; }
     void SetMaterialId(int32_t id) { m_nMaterialId = id; }
@@ -88,6 +89,8 @@ public:
     bool operator!=(const C2PhysicsShape& other) const { return m_nId != other.m_nId; }
 
 protected:
+    // The volume is a member of the kind's object (one allocation per shape
+    // instead of two, which a level's load feels); the base only points to it.
     C2PhysicsShape(int32_t kind, C2BoundingObject* bounding);
     // A new id from the counter, then everything of the source but its volume.
     C2PhysicsShape(const C2PhysicsShape& other, C2BoundingObject* bounding);
@@ -104,14 +107,14 @@ protected:
 private:
     int32_t m_nId;
     int32_t m_nKind;
-    C2String m_sName;
+    CPhysicsName m_name;
     float m_fMass = 1.0f;
     NxMat34 m_localPose;
     mutable NxMat34 m_inverseLocalPose; // a cache of the inverse of the local pose
     int32_t m_nMaterialId = 0;
     int32_t m_nActorId = -1;
     mutable bool m_bPoseChanged = true;
-    C2BoundingObject* m_pBounding;
+    C2BoundingObject* m_pBounding; // the kind's own member
 };
 
 class C2PhysicsSphereShape : public C2PhysicsShape
@@ -135,6 +138,7 @@ protected:
     bool SerializeBounding(C2Archive& archive) override;
 
 private:
+    C2BoundingSphere m_bounding;
     float m_fRadius = 1.0f;
 };
 
@@ -162,6 +166,7 @@ protected:
     bool SerializeBounding(C2Archive& archive) override;
 
 private:
+    C2BoundingCapsule m_bounding;
     float m_fRadius = 1.0f;
     float m_fHeight = 1.0f;
 };
@@ -186,6 +191,7 @@ protected:
     bool SerializeBounding(C2Archive& archive) override;
 
 private:
+    C2BoundingBox m_bounding;
     NxVec3 m_vHalfExtents{1.0f, 1.0f, 1.0f};
 };
 
@@ -228,6 +234,7 @@ protected:
     bool SerializeBounding(C2Archive& archive) override;
 
 private:
+    C2BoundingConvexHull m_bounding;
     NxConvexMesh* m_pCookedMesh = nullptr;
     std::vector<NxVec3> m_points;
 };

@@ -9,17 +9,30 @@
 class CPhysicsIdCounter
 {
 public:
-    // The counter's value; the counter moves on by one.
-    int32_t Next() { return m_value.fetch_add(1); }
+    // What Next hands out once every id below it is used: the counter stops
+    // here instead of wrapping to negative ids and then back over live ones.
+    // It is never a valid id of a new element.
+    static constexpr int32_t kExhausted = std::numeric_limits<int32_t>::max();
+
+    // The counter's value; the counter moves on by one, but not past kExhausted.
+    int32_t Next()
+    {
+        int32_t current = m_value.load();
+        while (current < kExhausted && !m_value.compare_exchange_weak(current, current + 1))
+        {
+        }
+        return current;
+    }
     int32_t Get() const { return m_value.load(); }
     void Set(int32_t value) { m_value.store(value); }
 
     // An id taken from outside: when it is not below the counter, the counter
-    // becomes id + 1. False (and no change) for an id that would move it past
-    // the largest int32.
+    // becomes id + 1. False (and no change) for an id that leaves the counter
+    // no fresh id to hand out (kExhausted - 1 and above): a file must not be
+    // able to use up a family's ids.
     bool Raise(int32_t id)
     {
-        if (id == std::numeric_limits<int32_t>::max())
+        if (id >= kExhausted - 1)
             return false;
         int32_t current = m_value.load();
         while (current <= id && !m_value.compare_exchange_weak(current, id + 1))

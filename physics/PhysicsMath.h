@@ -9,6 +9,16 @@
 
 class I2PhysicsFrameData;
 
+// The identity, to copy from: each loaded link and bounding volume starts from
+// identities, and the matrix's element constructor is out of line. A copy of a
+// stored matrix also moves whole 16-byte rows, where one built in place by
+// single elements stalls the wide reads that copy it on.
+inline const D3DXMATRIX& PhysicsIdentityMatrix()
+{
+    static const D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    return identity;
+}
+
 // Rows 0-2 are the rotation transposed, row 3 the translation.
 D3DXMATRIX MatrixFromNxMat34(const NxMat34& pose);
 // The inverse conversion; the matrix's last column is ignored and a scale stays in the rotation.

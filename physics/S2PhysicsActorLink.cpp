@@ -11,6 +11,6 @@ void S2PhysicsActorLink::Serialize(C2Archive& archive)
         return;
     }
     archive.ReadMatrix(mOffset);
-    D3DXMatrixIdentity(&mCurrent);
-    D3DXMatrixIdentity(&mReference);
+    mCurrent = PhysicsIdentityMatrix();
+    mReference = PhysicsIdentityMatrix();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Records of the physics system that travel between the cores by value.
+#include "physics/PhysicsMath.h"
 #include "platform/D3DXMath.h"
 
 #include <cstddef>
@@ -26,9 +27,9 @@ struct S2PhysicsActorLink
     int32_t nExtraId = -1;    // stored and compared only
     int32_t nFrameIndex = -1; // frame link: the model frame; cloth: the mesh index
     int32_t nBoneIndex = -1;  // bone link: the bone; cloth: the subset index
-    D3DXMATRIX mCurrent{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};   // sent to the renderer
-    D3DXMATRIX mOffset{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};    // actor relative to frame or bone
-    D3DXMATRIX mReference{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // owner's world matrix or bone offset
+    D3DXMATRIX mCurrent = PhysicsIdentityMatrix(); // sent to the renderer
+    D3DXMATRIX mOffset = PhysicsIdentityMatrix(); // actor relative to frame or bone
+    D3DXMATRIX mReference = PhysicsIdentityMatrix(); // owner's world matrix or bone offset
     float* pPositions = nullptr; // cloth records: vertex positions
     float* pNormals = nullptr;   // cloth records: vertex normals
     int32_t nObjectId = -1;      // filled when the record goes to the renderer

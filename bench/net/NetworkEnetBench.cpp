@@ -213,7 +213,8 @@ void BM_LanRoundTrip_BareEnet(benchmark::State& state)
     }
 }
 
-// One frame: every client sends its blocks and is serviced, then the host.
+// One frame: every client sends its blocks and is serviced, then the host;
+// only the host's update is timed.
 void BM_LanFrame_Transport(benchmark::State& state)
 {
     SNetBenchSession session(kNetBenchClients);
@@ -231,7 +232,9 @@ void BM_LanFrame_Transport(benchmark::State& state)
                 client->Send(block.data(), kNetBenchBlockSize, false, 1);
             client->Update();
         }
+        const auto start = std::chrono::steady_clock::now();
         session.host->Update();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["blocks_received"] = static_cast<double>(session.serverLogic.received);
 }
@@ -253,7 +256,9 @@ void BM_LanFrame_BareEnet(benchmark::State& state)
                 platform::EnetSend(bare.peers[c], 1, block.data(), kNetBenchBlockSize, false);
             bare.ServiceClient(bare.clients[c]);
         }
+        const auto start = std::chrono::steady_clock::now();
         bare.ServiceServer();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["blocks_received"] = static_cast<double>(bare.serverReceived);
 }
@@ -291,6 +296,6 @@ void BM_LanFrame_SlowestAcrossDisconnect(benchmark::State& state)
 
 BENCHMARK(BM_LanRoundTrip_Transport);
 BENCHMARK(BM_LanRoundTrip_BareEnet);
-BENCHMARK(BM_LanFrame_Transport);
-BENCHMARK(BM_LanFrame_BareEnet);
+BENCHMARK(BM_LanFrame_Transport)->UseManualTime();
+BENCHMARK(BM_LanFrame_BareEnet)->UseManualTime();
 BENCHMARK(BM_LanFrame_SlowestAcrossDisconnect)->Iterations(3);

@@ -7,6 +7,7 @@
 #include "platform/TextNumbers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -221,6 +222,22 @@ void CArtifactEnchantmentMap::BuildRollTable()
                 entry.subTypes |= 1u << subType;
         m_rollTable.push_back(entry);
     }
+    // Built after the table, whose entries no longer move.
+    m_rollGroups.assign(groups.size() + 1, {});
+    for (const SRollEntry& entry : m_rollTable)
+        if (entry.group != 0)
+            m_rollGroups[static_cast<size_t>(entry.group)].push_back(&entry);
+    static std::atomic<uint64_t> s_nextSerial{1};
+    m_rollTableSerial = s_nextSerial.fetch_add(1);
+}
+
+const std::vector<const CArtifactEnchantmentMap::SRollEntry*>&
+CArtifactEnchantmentMap::GetRollGroupMembers(int32_t group) const
+{
+    static const std::vector<const SRollEntry*> kNone;
+    if (group <= 0 || static_cast<size_t>(group) >= m_rollGroups.size())
+        return kNone;
+    return m_rollGroups[static_cast<size_t>(group)];
 }
 
 int32_t CArtifactEnchantmentMap::GetRollGroup(const C2String& group) const

@@ -49,6 +49,12 @@ public:
     // The number the roll table gives the group text; 0 for no group or one
     // no definition has.
     int32_t GetRollGroup(const C2String& group) const;
+    // The entries of a group number in ascending id order; empty for 0 and
+    // numbers no group has.
+    const std::vector<const SRollEntry*>& GetRollGroupMembers(int32_t group) const;
+    // Unique to this roll table among every table the process builds, so that
+    // a cache of lists filtered from it never mistakes another table for it.
+    uint64_t GetRollTableSerial() const { return m_rollTableSerial; }
 
 private:
     void Store(SArtifactEnchantment* definition);
@@ -56,4 +62,6 @@ private:
 
     C2String m_path;
     std::vector<SRollEntry> m_rollTable;
+    std::vector<std::vector<const SRollEntry*>> m_rollGroups; // by group number; [0] stays empty
+    uint64_t m_rollTableSerial = 0;
 };

@@ -245,3 +245,53 @@ TEST(C2PhysicsActor, ShapeOperations)
     EXPECT_NE(copy.GetShapes()[0], actor.GetShapes()[0]);
     EXPECT_EQ(copy.GetShapes()[0]->GetId(), a->GetId());
 }
+
+// Shapes and actors keep no string while their name is empty; a name must still
+// come through copies, renames, stores and loads in both string modes.
+TEST(C2PhysicsActor, NamesSurviveCopiesRenamesStoresAndLoads)
+{
+    struct Case
+    {
+        const char* what;
+        C2String name;
+        uint32_t stringMode;
+    };
+    const C2String longName(std::u16string(300, u'q').c_str()); // longer than the reader's kept scratch
+    const Case cases[] = {
+        {"empty, wide", C2String(), C2Archive::kStringModeWide},
+        {"short, wide", C2String(u"Hip"), C2Archive::kStringModeWide},
+        {"short, narrow", C2String(u"Hip"), 0},
+        {"long, wide", longName, C2Archive::kStringModeWide},
+        {"short after long, wide", C2String(u"Toe"), C2Archive::kStringModeWide},
+    };
+    for (const Case& c : cases)
+    {
+        C2PhysicsActor actor;
+        actor.SetName(c.name);
+        auto* shape = new C2PhysicsBoxShape();
+        shape->SetName(c.name);
+        actor.AddShape(shape);
+        C2PhysicsActor copy(actor);
+        EXPECT_EQ(copy.GetName(), c.name) << c.what;
+        EXPECT_EQ(copy.FindShapeByName(c.name), copy.GetShapes()[0]) << c.what;
+
+        C2Archive out;
+        out.SetStringMode(c.stringMode);
+        ASSERT_TRUE(copy.Serialize(out)) << c.what;
+        C2Archive in;
+        const std::vector<uint8_t> bytes = StoredBytes(out);
+        OpenBytes(in, bytes, 721);
+        in.SetStringMode(c.stringMode);
+        C2PhysicsActor loaded;
+        loaded.SetName(u"Before");
+        ASSERT_TRUE(loaded.Serialize(in)) << c.what;
+        EXPECT_EQ(in.GetRemaining(), 0u) << c.what;
+        EXPECT_EQ(loaded.GetName(), c.name) << c.what;
+        ASSERT_EQ(loaded.GetShapes().GetCount(), 1) << c.what;
+        EXPECT_EQ(loaded.GetShapes()[0]->GetName(), c.name) << c.what;
+
+        copy.SetName(C2String());
+        EXPECT_EQ(copy.GetName(), C2String()) << c.what;
+        EXPECT_EQ(actor.GetName(), c.name) << c.what;
+    }
+}

@@ -280,6 +280,75 @@ TEST(C2PhysicsObjectBase, BrokenBlocksOverrunAndLeaveNothing)
     EXPECT_TRUE(IsEmpty(*loaded.object));
 }
 
+// A file must not send the shape id counter backwards or use it up: new
+// instances would then take the ids of live shapes, and a cloth could hang from
+// another object's shape.
+TEST(C2PhysicsObjectBase, ShapeIdsThatLeaveTheCounterNoRoomFailTheLoad)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> shapeIds;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"largest id less two", {2147483645}, true},
+        {"largest id less one, then 5", {2147483646, 5}, false},
+        {"largest id", {2147483647}, false},
+        {"5, then largest id less one", {5, 2147483646}, false},
+    };
+    for (const Case& c : cases)
+    {
+        BlockWriter shapes(721);
+        for (int32_t id : c.shapeIds)
+            shapes.Sphere(id, 1, 1.0f, 3);
+        BlockWriter::ActorSpec actor;
+        actor.id = 3;
+        actor.shapeCount = static_cast<int32_t>(c.shapeIds.size());
+        actor.shapes = &shapes;
+        BlockWriter block(721);
+        block.I32(1).Material(1).I32(1).Actor(actor).I32(0).I32(0).I32(-1);
+
+        C2PhysicsShape::SetIdCounter(1000);
+        Loaded loaded = Load(block.Bytes(), 721);
+        EXPECT_EQ(loaded.ok, c.loads) << c.what;
+        EXPECT_FALSE(loaded.overrun) << c.what;
+        EXPECT_EQ(loaded.remaining, 0u) << c.what;
+        EXPECT_EQ(IsEmpty(*loaded.object), !c.loads) << c.what;
+        if (c.loads)
+        {
+            EXPECT_EQ(C2PhysicsShape::GetIdCounter(), c.shapeIds.back() + 1) << c.what;
+            continue;
+        }
+        // The counter never went back: a new shape takes an id no live shape had.
+        EXPECT_GE(C2PhysicsShape::GetIdCounter(), 1000) << c.what;
+        C2PhysicsBoxShape fresh;
+        EXPECT_GE(fresh.GetId(), 1000) << c.what;
+        EXPECT_LT(fresh.GetId(), 2147483647) << c.what;
+    }
+
+    // Near the top, instances take the last fresh ids (each shape copy draws
+    // one, then its new id another); the one that would repeat an id is refused.
+    BlockWriter shapes(721);
+    shapes.Sphere(2147483643, 1, 1.0f, 3);
+    BlockWriter::ActorSpec actor;
+    actor.id = 3;
+    actor.shapeCount = 1;
+    actor.shapes = &shapes;
+    BlockWriter block(721);
+    block.I32(1).Material(1).I32(1).Actor(actor).I32(0).I32(0).I32(-1);
+    Loaded loaded = Load(block.Bytes(), 721);
+    ASSERT_TRUE(loaded.ok);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    std::unique_ptr<C2PhysicsObjectBase> first(C2PhysicsObjectBase::Instantiate(*loaded.object, 0, identity));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetActor(0)->GetShapes()[0]->GetId(), 2147483645);
+    std::unique_ptr<C2PhysicsObjectBase> second(C2PhysicsObjectBase::Instantiate(*loaded.object, 0, identity));
+    EXPECT_EQ(second, nullptr);
+    C2PhysicsShape::SetIdCounter(0);
+}
+
 TEST(C2PhysicsObjectBase, KeepActorGroupKeepsJointsWhoseActorsStay)
 {
     C2PhysicsObjectBase object;

@@ -55,14 +55,35 @@ TEST(C2PhysicsShape, SetIdRaisesTheCounter)
         bool taken;
         int32_t counterAfter;
     };
-    const Case cases[] = {{4, 10, true, 11}, {20, 10, true, 20}, {4, 2147483647, false, 4}};
+    // The counter must keep a fresh id to hand out: 2147483646 and above are refused.
+    const Case cases[] = {{4, 10, true, 11},
+                          {20, 10, true, 20},
+                          {4, 2147483645, true, 2147483646},
+                          {4, 2147483646, false, 4},
+                          {4, 2147483647, false, 4},
+                          {1000, 2147483646, false, 1000}};
     for (const Case& c : cases)
     {
         C2PhysicsBoxShape box;
+        const int32_t before = box.GetId();
         C2PhysicsShape::SetIdCounter(c.counter);
-        EXPECT_EQ(box.SetId(c.id), c.taken);
-        EXPECT_EQ(C2PhysicsShape::GetIdCounter(), c.counterAfter);
+        EXPECT_EQ(box.SetId(c.id), c.taken) << c.id;
+        EXPECT_EQ(box.GetId(), c.taken ? c.id : before) << c.id;
+        EXPECT_EQ(C2PhysicsShape::GetIdCounter(), c.counterAfter) << c.id;
     }
+}
+
+TEST(C2PhysicsShape, CounterStopsAtTheLargestIdInsteadOfWrapping)
+{
+    C2PhysicsShape::SetIdCounter(2147483646);
+    C2PhysicsSphereShape last;
+    C2PhysicsSphereShape past;
+    C2PhysicsBoxShape further;
+    EXPECT_EQ(last.GetId(), 2147483646);
+    EXPECT_EQ(past.GetId(), 2147483647);
+    EXPECT_EQ(further.AssignNewId(), 2147483647);
+    EXPECT_EQ(C2PhysicsShape::GetIdCounter(), 2147483647);
+    C2PhysicsShape::SetIdCounter(0);
 }
 
 TEST(C2PhysicsShape, RecordsOfEachVersionLoadTheirFields)

@@ -118,6 +118,27 @@ template <class T> bool EntityLoadRecord(C2Archive& archive, uint32_t id, EID_HO
     return false;
 }
 
+// Reads one list of {id, record} into the map; false at the first refused record.
+template <class T, class MAP> bool EntityLoadIdList(C2Archive& archive, EID_HOLDER_TYPE kind, MAP& list)
+{
+    int32_t count = 0;
+    archive.ReadInt32(count);
+    if (archive.HasOverrun() || !archive.CanRead(count, kIdBytes))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        uint32_t id = 0;
+        archive.ReadInt32(id);
+        if (archive.HasOverrun() || !EntityIsLoadableId(id) || list.Contains(id))
+            return false;
+        auto* object = new T();
+        if (!EntityLoadRecord(archive, id, kind, object))
+            return false;
+        list.Set(id, object);
+    }
+    return true;
+}
+
 // Reads the three lists into the fresh registry; false at the first refused record.
 bool EntityLoadLists(C2Archive& archive, CEntityManager& fresh)
 {
@@ -150,35 +171,8 @@ bool EntityLoadLists(C2Archive& archive, CEntityManager& fresh)
     }
     if (!archive.ReadCheckMarker())
         return false;
-    archive.ReadInt32(count);
-    if (archive.HasOverrun() || !archive.CanRead(count, kIdBytes))
-        return false;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        uint32_t id = 0;
-        archive.ReadInt32(id);
-        if (archive.HasOverrun() || !EntityIsLoadableId(id) || fresh.m_Players.Contains(id))
-            return false;
-        auto* player = new CPlayer();
-        if (!EntityLoadRecord(archive, id, EID_PLAYER, player))
-            return false;
-        fresh.m_Players.Set(id, player);
-    }
-    archive.ReadInt32(count);
-    if (archive.HasOverrun() || !archive.CanRead(count, kIdBytes))
-        return false;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        uint32_t id = 0;
-        archive.ReadInt32(id);
-        if (archive.HasOverrun() || !EntityIsLoadableId(id) || fresh.m_Artifacts.Contains(id))
-            return false;
-        auto* artifact = new CArtifact();
-        if (!EntityLoadRecord(archive, id, EID_ARTIFACT, artifact))
-            return false;
-        fresh.m_Artifacts.Set(id, artifact);
-    }
-    return true;
+    return EntityLoadIdList<CPlayer>(archive, EID_PLAYER, fresh.m_Players) &&
+           EntityLoadIdList<CArtifact>(archive, EID_ARTIFACT, fresh.m_Artifacts);
 }
 
 // The actor keys the live soldiers hold, taken out of the actor registry while
