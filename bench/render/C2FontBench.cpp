@@ -130,8 +130,8 @@ void BM_RenderTextReferenceArray(benchmark::State& state)
 BENCHMARK(BM_RenderTextReferenceArray)->Unit(benchmark::kMicrosecond);
 
 // A glyph's first rasterisation: each iteration a font whose atlas holds only
-// the space rasterises one more character of a cycle of capitals (the font is
-// rebuilt once the cycle repeats, outside the timing).
+// the space rasterises one more character of a cycle of capitals (a new font is made
+// once the cycle repeats, outside the timing, so the atlases stay 512 texels).
 void BM_RasterizeGlyphFirstTime(benchmark::State& state)
 {
     SFontBench& bench = FontBench();
@@ -144,7 +144,7 @@ void BM_RasterizeGlyphFirstTime(benchmark::State& state)
         if (++c > u'Z')
         {
             state.PauseTiming();
-            font->Rebuild();
+            font = std::make_unique<C2Font>(u"Arial", 12, 2, 0, 2);
             c = u'A';
             state.ResumeTiming();
         }
