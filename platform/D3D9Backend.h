@@ -62,6 +62,8 @@ public:
     // A refusal of a format or size the front would accept; D3D_OK otherwise.
     virtual HRESULT CheckResource(D3DRESOURCETYPE type, D3DFORMAT format, uint32_t usage, uint32_t width,
                                   uint32_t height) const = 0;
+    // A refusal of an index buffer of the format the front would accept; D3D_OK otherwise.
+    virtual HRESULT CheckIndexBuffer(D3DFORMAT /*format*/) const { return D3D_OK; }
 
     // Sets up (again after a reset) for the parameters; the back buffer and depth surface are made already.
     virtual HRESULT Start(const D3DPRESENT_PARAMETERS& params, D3D9Surface& backBuffer, D3D9Surface* depth) = 0;

@@ -137,6 +137,8 @@ HRESULT D3D9Device::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT
         ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED))
         result = D3DERR_INVALIDCALL;
     if (result == D3D_OK)
+        result = m_backend->CheckIndexBuffer(format);
+    if (result == D3D_OK)
     {
         auto* created = new D3D9IndexBuffer(this, length, usage, format, pool);
         created->m_subresources[0].bytes.assign(length, 0);

@@ -145,6 +145,13 @@ HRESULT D3D9RecordingBackend::CheckResource(D3DRESOURCETYPE, D3DFORMAT format, u
     return D3D_OK;
 }
 
+HRESULT D3D9RecordingBackend::CheckIndexBuffer(D3DFORMAT format) const
+{
+    return std::find(m_refusedFormats.begin(), m_refusedFormats.end(), format) != m_refusedFormats.end()
+               ? D3DERR_NOTAVAILABLE
+               : D3D_OK;
+}
+
 HRESULT D3D9RecordingBackend::Start(const D3DPRESENT_PARAMETERS&, D3D9Surface&, D3D9Surface*)
 {
     m_lost = false;

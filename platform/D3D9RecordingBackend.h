@@ -14,7 +14,7 @@ namespace platform
 class D3D9RecordingBackend final : public D3D9Backend
 {
 public:
-    // Textures and surfaces of this format are refused with D3DERR_NOTAVAILABLE from now on.
+    // Textures, surfaces and index buffers of this format are refused with D3DERR_NOTAVAILABLE from now on.
     void RefuseFormat(D3DFORMAT format);
     // Textures and surfaces wider or higher than `edge` are refused (0 takes the limit away).
     void RefuseSizesAbove(uint32_t edge);
@@ -29,6 +29,7 @@ public:
     HRESULT CooperativeLevel() const override;
     HRESULT CheckResource(D3DRESOURCETYPE type, D3DFORMAT format, uint32_t usage, uint32_t width,
                           uint32_t height) const override;
+    HRESULT CheckIndexBuffer(D3DFORMAT format) const override;
     HRESULT Start(const D3DPRESENT_PARAMETERS&, D3D9Surface&, D3D9Surface*) override;
     HRESULT CreateObject(D3D9Object&) override { return D3D_OK; }
     void Upload(D3D9Resource&, uint32_t, const D3DBOX&) override {}

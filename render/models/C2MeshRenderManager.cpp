@@ -1,5 +1,7 @@
 #include "render/models/C2MeshRenderManager.h"
 
+#include <iterator>
+
 namespace
 {
 C2MeshRenderManager* g_pManager = nullptr;
@@ -47,21 +49,51 @@ void C2MeshFaderManager::Advance(FaderTable& table, float milliseconds)
     for (auto it = table.begin(); it != table.end();)
     {
         STransparencyFader& fader = it->second;
-        if (fader.nKind == 0)
+        fader.m_fElapsed += milliseconds;
+        if (fader.m_nKind == kFadingIn)
         {
-            fader.fElapsed += milliseconds;
-            if (fader.fDuration <= fader.fElapsed)
+            if (fader.m_fElapsed >= fader.m_fDuration)
             {
                 it = table.Erase(it);
                 continue;
             }
         }
-        else if (fader.nKind == 1)
+        else if (fader.m_nKind == kFadingOut && fader.m_fElapsed >= fader.m_fDuration)
         {
-            fader.fElapsed += milliseconds;
-            if (fader.fElapsed > fader.fDuration)
-                fader.fElapsed = fader.fDuration;
+            fader.m_fElapsed = fader.m_fDuration;
         }
         ++it;
     }
+}
+
+bool C2MeshFaderManager::HasFader(const C2Mesh* mesh, int32_t instance)
+{
+    return g_pFaders && g_pFaders->Contains(SKey{mesh, instance});
+}
+
+float C2MeshFaderManager::GetOpacity(const C2Mesh* mesh, int32_t instance)
+{
+    const SKey key{mesh, instance};
+    if (!g_pFaders || !g_pFaders->Contains(key))
+        return 1.0f;
+    const STransparencyFader& fader = g_pFaders->Get(key);
+    const float t = fader.m_fDuration > 0.0f ? fader.m_fElapsed / fader.m_fDuration : 1.0f;
+    return fader.m_nKind == kFadingOut ? 1.0f - t : t;
+}
+
+void C2MeshFaderManager::SetFader(const C2Mesh* mesh, int32_t instance, int32_t kind, float duration)
+{
+    FaderTable& table = *CreateTable();
+    const SKey key{mesh, instance};
+    if (table.Contains(key) && table.Get(key).m_nKind == kind)
+        return;
+    table.Set(key, STransparencyFader{kind, duration, 0.0f});
+}
+
+void C2MeshFaderManager::EraseMesh(const C2Mesh* mesh)
+{
+    if (!g_pFaders)
+        return;
+    for (auto it = g_pFaders->begin(); it != g_pFaders->end();)
+        it = it->first.m_pMesh == mesh ? g_pFaders->Erase(it) : std::next(it);
 }

@@ -4,6 +4,8 @@
 // until then there is nothing to draw.
 #include "foundation/A2Map.h"
 
+#include <functional>
+
 #include <cstdint>
 
 class C2MeshRenderManager
@@ -24,30 +26,38 @@ private:
     int32_t m_nLastStage = -1;
 };
 
-// The mesh transparency faders: keyed entries with a kind (0 fade out, 1 fade in),
-// a duration and an elapsed time in milliseconds.
+class C2Mesh;
+
+// The faders of the distance fading: one process-wide map with an entry per
+// faded (mesh, instance), created on first use (by the frame or the first
+// fading update) and deleted by the render core. An entry fades out (kind 1,
+// held at its end) or fades in (kind 0, erased at its end).
 class C2MeshFaderManager
 {
 public:
+    static constexpr int32_t kFadingIn = 0;
+    static constexpr int32_t kFadingOut = 1;
+    static constexpr float kFadeOutDuration = 300.0f; // ms
+    static constexpr float kFadeInDuration = 700.0f;  // ms
+    static constexpr float kOpaqueThreshold = 0.999f;
+
+    // Keys order by instance first, then by mesh address.
     struct SKey
     {
-        uint32_t nModel = 0;
-        uint32_t nEntity = 0;
-        int32_t nMesh = 0;
+        const C2Mesh* m_pMesh = nullptr;
+        int32_t m_nInstance = 0;
         bool operator<(const SKey& other) const
         {
-            if (nModel != other.nModel)
-                return nModel < other.nModel;
-            if (nEntity != other.nEntity)
-                return nEntity < other.nEntity;
-            return nMesh < other.nMesh;
+            if (m_nInstance != other.m_nInstance)
+                return m_nInstance < other.m_nInstance;
+            return std::less<const C2Mesh*>()(m_pMesh, other.m_pMesh);
         }
     };
     struct STransparencyFader
     {
-        int32_t nKind = 0;
-        float fDuration = 0.0f;
-        float fElapsed = 0.0f;
+        int32_t m_nKind = kFadingIn;
+        float m_fDuration = 0.0f; // ms
+        float m_fElapsed = 0.0f;  // ms
     };
     using FaderTable = A2Map<SKey, STransparencyFader>;
 
@@ -55,6 +65,15 @@ public:
     static FaderTable* GetTable();
     static FaderTable* CreateTable();
     static void DestroyTable();
-    // Fade outs end when their time is up; fade ins stop at their duration.
+    // Adds the frame time to every entry: fade-ins end when their time is up, fade-outs stop at their duration.
     static void Advance(FaderTable& table, float milliseconds);
+    static void Update(float milliseconds) { Advance(*CreateTable(), milliseconds); }
+
+    static bool HasFader(const C2Mesh* mesh, int32_t instance);
+    // 1 without an entry; else the opacity the entry has reached.
+    static float GetOpacity(const C2Mesh* mesh, int32_t instance);
+    // Starts a fade of the kind, unless the entry already fades that way.
+    static void SetFader(const C2Mesh* mesh, int32_t instance, int32_t kind, float duration);
+    // Forgets every entry of the mesh (called as it is deleted).
+    static void EraseMesh(const C2Mesh* mesh);
 };

@@ -22,23 +22,6 @@ D3DXMATRIX Identity()
 }
 } // namespace
 
-void C2AnimationSet::GetBox(int32_t, int32_t, D3DXVECTOR3& center, D3DXVECTOR3& size) const
-{
-    center = m_vBoxCenter;
-    size = m_vBoxSize;
-}
-
-C2MeshGroup::~C2MeshGroup()
-{
-    delete m_pAnimationSet;
-    m_meshes.DeleteAll();
-}
-
-C2Mesh* C2MeshGroup::GetMesh(int32_t index) const
-{
-    return index >= 0 && index < m_meshes.GetCount() ? m_meshes[index] : nullptr;
-}
-
 C2Model::C2Model() = default;
 
 C2Model::~C2Model()

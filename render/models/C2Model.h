@@ -8,58 +8,15 @@
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
+#include "render/models/animation/C2AnimationSet.h"
+#include "render/models/mesh/C2Mesh.h"
+#include "render/models/mesh/C2MeshGroup.h"
 
 #include <cstdint>
 
 class C2ModelEntity;
 class C2PhysicsObjectBase;
 struct S2CameraParams;
-
-// One animation entry of an animation set: its id, its timing values, and its
-// event and effect tables.
-struct S2AnimationEntry
-{
-    int32_t nId = 0;
-    int32_t nLength = 0; // ms
-    A2Array<uint32_t> aEventTimes;
-    A2Array<C2String> aEffectNames;
-};
-
-class C2AnimationSet
-{
-public:
-    A2Array<S2AnimationEntry> m_entries;
-    int32_t m_nBoneCount = 0;
-    D3DXVECTOR3 m_vBoxCenter{0.0f, 0.0f, 0.0f};
-    D3DXVECTOR3 m_vBoxSize{0.0f, 0.0f, 0.0f};
-
-    int32_t GetCount() const { return m_entries.GetCount(); }
-    // The box of an (animation, frame) pair: the set's box until per-frame boxes are read from files.
-    void GetBox(int32_t animation, int32_t frame, D3DXVECTOR3& center, D3DXVECTOR3& size) const;
-};
-
-class C2Mesh
-{
-public:
-    void SetMatrix(const D3DXMATRIX& matrix) { m_mLocal = matrix; }
-    const D3DXMATRIX& GetMatrix() const { return m_mLocal; }
-    int32_t GetVertexType() const { return m_nVertexType; }
-
-    D3DXMATRIX m_mLocal{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    int32_t m_nVertexType = 0;
-};
-
-class C2MeshGroup
-{
-public:
-    ~C2MeshGroup();
-    C2AnimationSet* GetAnimationSet() const { return m_pAnimationSet; }
-    C2Mesh* GetMesh(int32_t index) const;
-    int32_t GetMeshCount() const { return m_meshes.GetCount(); }
-
-    C2AnimationSet* m_pAnimationSet = nullptr; // owned
-    A2Array<C2Mesh*> m_meshes;                 // owned
-};
 
 // One per-frame instance of a model.
 struct S2ModelInstanceEntry
