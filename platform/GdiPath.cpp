@@ -127,8 +127,22 @@ FT_Vector StrokerPoint(Point p)
     return {x * 64 + 32, -(y * 64 + 32)};
 }
 
+// A figure that never leaves its start point: FreeType's stroker ends such a
+// closed subpath with borders it cannot count (a null read), so it is not
+// stroked; it encloses nothing either.
+bool IsPointFigure(const Figure& figure)
+{
+    for (const Segment& segment : figure.segments)
+        for (const Point& p : segment.points)
+            if (p.x != figure.start.x || p.y != figure.start.y)
+                return false;
+    return true;
+}
+
 void StrokeFigure(GdiBitmap& bitmap, const Figure& figure, int32_t width, COLORREF color)
 {
+    if (IsPointFigure(figure))
+        return;
     FT_Library library = gdi::Library();
     FT_Stroker stroker = nullptr;
     if (library == nullptr || FT_Stroker_New(library, &stroker) != 0)

@@ -6,6 +6,7 @@
 #include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "profile/options/C2Options.h"
+#include "render/deferred/C2FontHelper.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "ui/C2SenseMap.h"
 #include "ui/C2UI.h"
@@ -732,7 +733,8 @@ void C2UIElement::SetFont(uint32_t size, uint32_t fontType, uint32_t flags, uint
     const auto isize = static_cast<int32_t>(size);
     const auto iweight = static_cast<int32_t>(weight);
     const auto iflags = static_cast<int32_t>(flags);
-    m_nFontKey = CMainCore::MakeFontKey(face, isize, iweight, iflags);
+    // The key of the font the graphics thread loads: only the styles a font request carries.
+    m_nFontKey = CMainCore::MakeFontKey(face, isize, iweight, iflags & kFontRequestStyles);
     m_pFont = CMainCore::HasInstance() ? CMainCore::GetInstance()->GetFontHelper(face, isize, iweight, iflags)
                                        : nullptr;
 }

@@ -6,15 +6,16 @@
 
 #include <cstdint>
 
-class C2FontHelper;
 
 struct S2PrimitiveText
 {
     D3DXVECTOR3 vPosition;
     char16_t* pText = nullptr; // owned copy
-    C2FontHelper* pFont = nullptr; // null: the renderer's own font
+    // The 64-bit key of a GUI font (face, style, outline, size); 0 draws with
+    // the queue's own font. A key, not a helper: the graphics thread draws it.
+    uint64_t nFontKey = 0;
     float fScale = 1.0f;
-    uint32_t nColor = 0xff000000u;
+    uint32_t nColor = 0xff000000u; // the outline colour
 
     S2PrimitiveText(const D3DXVECTOR3& position, const char16_t* text);
     ~S2PrimitiveText();

@@ -17,6 +17,7 @@
 #include "render/deferred/C2GUIManager.h"
 #include "render/device/media/FrameTime.h"
 #include "render/environment/C2WeatherSystem.h"
+#include "render/deferred/C2Font.h"
 #include "render/deferred/CHelperTextures.h"
 #include "render/deferred/SDynamicPostProcess.h"
 #include "render/device/d3d/CDevice.h"

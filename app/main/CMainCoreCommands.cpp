@@ -211,16 +211,14 @@ void CMainCore::SetPhysicsData(const S2PhysicsData& record)
 
 uint64_t CMainCore::MakeFontKey(const char16_t* face, int32_t size, int32_t weight, int32_t flags)
 {
-    // The four parts are added as 64-bit integers, not combined bit by bit.
-    const uint64_t hash = face != nullptr ? HashName(face) : 0;
-    const int32_t weightPart = static_cast<int32_t>(static_cast<uint32_t>(weight) << 16);
-    const uint32_t flagsPart = static_cast<uint32_t>(flags) << 24;
-    return (hash << 32) + static_cast<uint64_t>(static_cast<int64_t>(weightPart)) + static_cast<uint64_t>(flagsPart) +
-           static_cast<uint64_t>(static_cast<int64_t>(size));
+    return ::MakeFontKey(face, size, weight, flags);
 }
 
 C2FontHelper* CMainCore::GetFontHelper(const char16_t* face, int32_t size, int32_t weight, int32_t flags)
 {
+    // Only the styles the font request to the graphics thread carries: a key
+    // with other bits would name a helper whose font is never loaded.
+    flags &= kFontRequestStyles;
     const uint64_t key = MakeFontKey(face, size, weight, flags);
     if (C2FontHelper* helper = m_fontHelpers.FindValue(key))
         return helper;

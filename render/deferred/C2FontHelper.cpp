@@ -2,6 +2,7 @@
 
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/HashName.h"
 #include "render/device/d3d/CDevice.h"
 
 #include <algorithm>
@@ -25,6 +26,15 @@ float DeviceUIScale()
 }
 
 } // namespace
+
+uint64_t MakeFontKey(const char16_t* face, int32_t size, int32_t outlineWidth, int32_t style)
+{
+    const uint64_t hash = face != nullptr ? HashName(face) : 0;
+    const int32_t outlinePart = static_cast<int32_t>(static_cast<uint32_t>(outlineWidth) << 16);
+    const uint32_t stylePart = static_cast<uint32_t>(style) << 24;
+    return (hash << 32) + static_cast<uint64_t>(static_cast<int64_t>(outlinePart)) + static_cast<uint64_t>(stylePart) +
+           static_cast<uint64_t>(static_cast<int64_t>(size));
+}
 
 bool IsShiftJisCharacter(char16_t c)
 {

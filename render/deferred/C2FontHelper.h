@@ -121,3 +121,10 @@ bool IsShiftJisCharacter(char16_t character);
 // The point size of a font request: through float and back, plus
 // GENERAL_FONT_SIZE_MODIFIER; sizes beyond 32 bits saturate.
 int32_t ComputeFontSize(uint32_t requested);
+// The 64-bit key of a font on both threads: HashName of the face in bits 32 to
+// 63, plus the outline width shifted by 16, the style shifted by 24 and the
+// size, added as 64-bit integers (not combined bit by bit); a null face hashes
+// as 0.
+uint64_t MakeFontKey(const char16_t* face, int32_t size, int32_t outlineWidth, int32_t style);
+// The styles a font request to the graphics thread carries: bold, italic and draft quality.
+constexpr int32_t kFontRequestStyles = 0x01 | 0x02 | 0x10;

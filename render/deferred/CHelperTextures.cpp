@@ -23,8 +23,3 @@ void LoadFrozenStatusTextures(CHelperTextures* helper)
     if (helper)
         ++helper->m_nFrozenStatusLoads;
 }
-
-void ReleaseFontResources()
-{
-    // The font object comes with the 2D renderer; nothing is held before it exists.
-}

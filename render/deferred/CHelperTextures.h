@@ -21,5 +21,3 @@ public:
 };
 
 void LoadFrozenStatusTextures(CHelperTextures* helper);
-// Releases the process-wide font object at graphics shutdown.
-void ReleaseFontResources();

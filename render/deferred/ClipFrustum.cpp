@@ -1,6 +1,5 @@
 #include "render/deferred/ClipFrustum.h"
 
-#include "render/deferred/CPrimitiveQueue.h"
 
 namespace
 {
@@ -59,9 +58,4 @@ bool C2ClipBox::IsVisible() const
             return false;
     }
     return true;
-}
-
-void RenderPrimitiveQueue(CPrimitiveQueue&)
-{
-    // The debug primitives' drawing comes with the 2D renderer.
 }

@@ -4,7 +4,7 @@ namespace
 {
 
 // Indexed by the value; the spelling of each name is the data files'.
-const C2String kNames[kAnimationTypeCount] = {
+const C2String kAnimationTypeNames[kAnimationTypeCount] = {
     u"Idle",
     u"Attackidle_Spec",
     u"Idle_Pistol",
@@ -89,13 +89,13 @@ const C2String kNames[kAnimationTypeCount] = {
 const C2String& AnimationTypeName(int32_t type)
 {
     static const C2String empty;
-    return type >= 0 && type < kAnimationTypeCount ? kNames[type] : empty;
+    return type >= 0 && type < kAnimationTypeCount ? kAnimationTypeNames[type] : empty;
 }
 
 E2AnimationType AnimationTypeFromName(const C2String& name)
 {
     for (int32_t i = 0; i < kAnimationTypeCount; ++i)
-        if (kNames[i].EqualsNoCase(name))
+        if (kAnimationTypeNames[i].EqualsNoCase(name))
             return static_cast<E2AnimationType>(i);
     return ANIM_NONE;
 }

@@ -372,6 +372,16 @@ TEST(Gdi, PolyDrawRefusesBrokenPointListsAndDrawsOpenLines)
     EXPECT_FALSE(PolyDraw(canvas.dc.get(), line, unknown, 2));
     EXPECT_FALSE(PolyDraw(canvas.dc.get(), nullptr, nullptr, 2));
     EXPECT_TRUE(PolyDraw(canvas.dc.get(), nullptr, nullptr, 0));
+
+    // A closed figure that never leaves its point (glyph paths can end with
+    // one) draws nothing, beside a figure that draws.
+    const Point dot[] = {{2, 8}, {13, 8}, {5, 3}, {5, 3}};
+    const uint8_t dotTypes[] = {PT_MOVETO, PT_LINETO, PT_MOVETO, PT_LINETO | PT_CLOSEFIGURE};
+    UniquePen wide(CreatePen(PS_SOLID, 4, RGB(0, 255, 0)));
+    ScopedSelect<HPEN> selectedWide(canvas.dc.get(), wide.get());
+    ASSERT_TRUE(PolyDraw(canvas.dc.get(), dot, dotTypes, 4));
+    EXPECT_EQ(canvas.At(7, 8)[1], 255);
+    EXPECT_EQ(canvas.At(5, 3)[1], 0);
 }
 
 TEST(Gdi, PrivateFontsComeFirstAndABrokenFileAddsNothing)

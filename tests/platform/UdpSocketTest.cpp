@@ -24,7 +24,9 @@ TEST(UdpSocket, ParsesDottedAddressesOnly)
         {
             EXPECT_EQ(address, c.address) << c.text;
             if (std::string(c.text) != "localhost")
+            {
                 EXPECT_EQ(platform::FormatIPv4(address), c.text);
+            }
         }
     }
 }

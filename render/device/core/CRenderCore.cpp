@@ -10,6 +10,7 @@
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "render/deferred/C2DebugGraph.h"
+#include "render/deferred/C2Font.h"
 #include "render/deferred/C2GUIManager.h"
 #include "render/deferred/CHelperTextures.h"
 #include "render/deferred/CPrimitiveQueue.h"
@@ -94,6 +95,7 @@ CRenderCore::CRenderCore()
         device->CreateStateBlock(&m_pStateBlock);
     m_pSelection = new CSoldierSelectionVisualizer(u"UI\\SoldierSelection.bmp");
     CreateDebugGraphs(false);
+    m_pTextFont = new C2Font(u"Arial", 12, 2, 0, 0);
     m_pGUIManager = new C2GUIManager();
     InitAuxMeshTable();
     LoadAuxMeshes();
@@ -130,6 +132,7 @@ CRenderCore::~CRenderCore()
         graph = nullptr;
     }
     delete m_pGUIManager;
+    delete m_pTextFont;
     delete m_pTerrain;
     delete m_pFogOfWar;
     delete m_pOptions;

@@ -34,6 +34,7 @@ class CGameToGraphicsInterchangeData;
 class C2PrimitiveRenderData;
 class C2Terrain;
 class C2GUIManager;
+class C2Font;
 class C2Model;
 class C2ModelEntity;
 class C2QuadNet;
@@ -165,6 +166,7 @@ public:
     C2WeatherSystem* GetWeatherSystem() const { return m_pWeather; }
     C2QuadNet* GetNavigationCopy() const { return m_pNavigation; }
     C2GUIManager* GetGUIManager() const { return m_pGUIManager; }
+    C2Font* GetTextFont() const { return m_pTextFont; }
     C2Mouse* GetMouse() const { return m_pMouse; }
     CWindField& GetWindField() { return m_windField; }
     C2GBuffer& GetGBuffer() { return m_gBuffer; }
@@ -232,6 +234,7 @@ private:
     C2RandomGenerator* m_pRandom = nullptr;
     A2Map<E2AuxModelType, C2Model*> m_sceneModels;
     C2GUIManager* m_pGUIManager = nullptr;
+    C2Font* m_pTextFont = nullptr; // the 12-point frame-rate font
     uint8_t m_anTerrainClassSwitches[6] = {1, 1, 1, 1, 1, 0};
     CCameraShakeSet m_cameraShakes;
     CUnitBlobShadows* m_pBlobShadows = nullptr;

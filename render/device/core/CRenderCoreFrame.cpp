@@ -11,6 +11,7 @@
 #include "foundation/C2QZPK.h"
 #include "platform/Clock.h"
 #include "render/deferred/C2DebugGraph.h"
+#include "render/deferred/C2Font.h"
 #include "render/deferred/C2GUIManager.h"
 #include "render/deferred/ClipFrustum.h"
 #include "render/deferred/CPrimitiveQueue.h"
@@ -496,7 +497,16 @@ void CRenderCore::RenderOverlay(CGameToGraphicsInterchangeData* record)
     // The overlay text needs the Trebuchet MS font, which comes with the text layer: none is held until then.
 }
 
-void CRenderCore::DrawFPS(CGameToGraphicsInterchangeData*)
+void CRenderCore::DrawFPS(CGameToGraphicsInterchangeData* record)
 {
-    // The 12-pixel text font comes with the text layer; without it nothing is drawn.
+    if (m_pTextFont == nullptr || !IsShowFPS())
+        return;
+    const S2RenderCoreHost& host = GetHost();
+    const int32_t graphics = host.getGraphicsFPS ? host.getGraphicsFPS() : 0;
+    C2String graphicsText;
+    graphicsText.Format(u"Graphics FPS:          %d", graphics);
+    m_pTextFont->RenderText(10.0f, 30.0f, 0xffcc8080u, graphicsText.GetBuffer(), 0, 0xff000000u, nullptr);
+    C2String gameText;
+    gameText.Format(u"GameLogic FPS:      %d", record != nullptr ? record->GetGameLogicFPS() : 0);
+    m_pTextFont->RenderText(10.0f, 44.0f, 0xffcc8080u, gameText.GetBuffer(), 0, 0xff000000u, nullptr);
 }

@@ -24,7 +24,7 @@ void LoadLightningTexture()
     // folder, is read by the lightning renderer, which comes with the deferred renderer.
 }
 
-D3DXMATRIX Identity()
+D3DXMATRIX ModelsIdentity()
 {
     D3DXMATRIX m;
     D3DXMatrixIdentity(&m);
@@ -100,7 +100,7 @@ void CRenderCore::SendModelLoaded(C2Model* model, uint32_t modelId, const A2Arra
         S2PhysicsData data;
         data.nKind = 2;
         data.nModelId = static_cast<int32_t>(modelId);
-        data.mTransform = Identity();
+        data.mTransform = ModelsIdentity();
         init->AddRecord(data);
         PostToGameCore(init);
     }
@@ -127,15 +127,15 @@ void CRenderCore::RegisterTerrainGameModels()
                 {
                     for (S2PhysicsActorLink& link : physics->GetActor(i)->GetLinks())
                     {
-                        link.mCurrent = Identity();
-                        link.mOffset = Identity();
-                        link.mReference = Identity();
+                        link.mCurrent = ModelsIdentity();
+                        link.mOffset = ModelsIdentity();
+                        link.mReference = ModelsIdentity();
                     }
                 }
                 auto* init = new CCTID_MC_Physics_Object_Init();
                 S2PhysicsData data;
                 data.nKind = 4;
-                data.mTransform = Identity();
+                data.mTransform = ModelsIdentity();
                 init->AddRecord(data);
                 PostToGameCore(init);
                 // The game side builds the object from the record; the render side keeps none.

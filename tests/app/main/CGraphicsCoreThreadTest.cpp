@@ -138,7 +138,7 @@ TEST_F(CGraphicsCoreThreadTest, RendersTheCurrentRecordOncePerGraphicsFrame)
     auto* camera = new S2CameraParams();
     camera->fAspect = 2.0f;
     record->SetCameraParams(camera);
-    record->AddPrimitive(new C2PrimitiveRenderData(0, new float[3], 1, 0, 0, nullptr));
+    record->AddPrimitive(new C2PrimitiveRenderData(0, new float[6](), 1, 0, 0, nullptr));
     Core::SetFrameData(record);
     Tick();
     EXPECT_EQ(Presents(), before + 1);
@@ -237,7 +237,7 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
          }},
         {"91", [] { return new CCTID_RC_SetEntityMaterial(1, 2, 3); },
          [core] { return core->FindModelEntity(1, 2)->m_nMaterial == 3; }},
-        {"93", [] { return new CCTID_RC_Physics_Debug_Data(new C2PrimitiveRenderData(0, new float[3], 1, 0, 0, nullptr)); },
+        {"93", [] { return new CCTID_RC_Physics_Debug_Data(new C2PrimitiveRenderData(0, new float[6](), 1, 0, 0, nullptr)); },
          [core] { return core->GetHeldPrimitive() != nullptr; }},
         {"95", [] { return new CCTID_RC_RequestFinishLoad(); },
          [] { return !g_answers.empty() && g_answers.back() == 134; }},

@@ -90,6 +90,14 @@ TEST_F(MainCoreDeliveriesTest, EachFontIsRequestedOnceAndTheAnswerReplacesTheHel
     EXPECT_EQ(first->GetKey(), key);
     EXPECT_EQ(key, (static_cast<uint64_t>(HashName(u"Bog Serif")) << 32) + (700u << 16) + (0x13u << 24) + 18u);
     EXPECT_EQ(CMainCore::MakeFontKey(u"a", -1, 0, 0), (static_cast<uint64_t>(HashName(u"a")) << 32) - 1u);
+    EXPECT_EQ(CMainCore::MakeFontKey(u"Arial", 12, 2, 1), 0x2B2288830102000Cull);
+    // Styles a font request does not carry are dropped, so that every helper's
+    // key names a font the graphics thread loads.
+    C2FontHelper* masked = m_pCore->GetFontHelper(u"Bog Serif", 18, 2, 0x19);
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(masked->GetKey(), CMainCore::MakeFontKey(u"Bog Serif", 18, 2, 0x11));
+    EXPECT_EQ(m_pCore->GetFontHelper(u"Bog Serif", 18, 2, 0x11), masked);
+    EXPECT_EQ(m_pCore->GetDeferredCount(), 3);
 
     auto* answer = new C2FontHelper(u"Bog Serif", 18, 700, 0x13, key);
     auto* loaded = new CCTID_MC_GUIFont_Loaded(answer);

@@ -2,6 +2,7 @@
 
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/HashName.h"
 #include "platform/Gdi.h"
 
 #include <gtest/gtest.h>
@@ -229,4 +230,13 @@ TEST(C2FontHelper, TwoThreadsWithTheirOwnHelpersMeasureAsOneThreadAlone)
     b.join();
     EXPECT_EQ(first, alone);
     EXPECT_EQ(second, alone);
+}
+
+TEST(FontKey, BothThreadsComposeTheSameKey)
+{
+    // "Arial" 12 points, outline 2, bold: the key the interface's requests and
+    // the graphics thread's fonts are both filed under.
+    EXPECT_EQ(MakeFontKey(u"Arial", 12, 2, 1), 0x2B2288830102000Cull);
+    EXPECT_EQ(MakeFontKey(u"a", -1, 0, 0), (static_cast<uint64_t>(HashName(u"a")) << 32) - 1u);
+    EXPECT_EQ(MakeFontKey(nullptr, 12, 0, 0), 12u);
 }

@@ -239,7 +239,9 @@ TEST(CActorTest, ALoadTakesOnlyAFreeKeyOrItsOwnAndAFailedLoadLosesNoLiveActor)
         EXPECT_EQ(loader->id, expectedId) << c.what;
         EXPECT_EQ(CActor::FindActor(SIDHolder(EID_DOOR, expectedId)), loader) << c.what;
         if (expectedId != loaderId)
+        {
             EXPECT_EQ(CActor::FindActor(SIDHolder(EID_DOOR, loaderId)), nullptr) << c.what << ": the old key went";
+        }
         EXPECT_EQ(CActor::FindActor(SIDHolder(EID_DOOR, live->id)), live) << c.what;
         ExpectRegistryNamesItsActors(c.what);
 

@@ -1,4 +1,5 @@
 #include "app/core/C2PrimitiveRenderData.h"
+#include "render/deferred/C2Font.h"
 #include "render/deferred/CCameraShakeSet.h"
 #include "render/deferred/CPrimitiveQueue.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
@@ -39,7 +40,7 @@ public:
         m_record = new (m_storage) CGameToGraphicsInterchangeData();
         for (int32_t i = 0; i < primitives; ++i)
             m_record->AddPrimitive(
-                new C2PrimitiveRenderData(0, new uint8_t[12], 1, kFrameRecordColour + number, 0, nullptr));
+                new C2PrimitiveRenderData(0, new uint8_t[24](), 1, kFrameRecordColour + number, 0, nullptr));
         m_record->GetAuxModelBuffer(E2AuxModelType(0));
         return m_record;
     }
@@ -110,7 +111,7 @@ TEST_F(CRenderCoreFrameTest, ARecordDrawnTwiceKeepsItsPrimitivesAndAppliesItsSha
     auto* camera = new S2CameraParams();
     camera->fAspect = 3.0f;
     record.SetCameraParams(camera);
-    record.AddPrimitive(new C2PrimitiveRenderData(0, new uint8_t[12], 1, 0, 0, nullptr));
+    record.AddPrimitive(new C2PrimitiveRenderData(0, new uint8_t[24](), 1, 0, 0, nullptr));
     auto* shaker = new SCameraShaker();
     record.AddCameraShaker(shaker);
     core->Frame(16.0f, &record);
@@ -280,4 +281,29 @@ TEST_F(CRenderCoreFrameTest, RecordsAreKnownByTheirNumberAndEachHoldsOnePhysicsD
         core->ReplaceHeldPrimitive(nullptr);
         core->ClearScene();
     }
+}
+
+TEST_F(CRenderCoreFrameTest, TheFrameRateIsDrawnWithTheTextFontWhenShown)
+{
+    C2Font* font = core->GetTextFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetFaceName(), C2String(u"Arial"));
+    EXPECT_EQ(font->GetOutlineWidth(), 2);
+    ASSERT_EQ(device->BeginScene(), platform::D3D_OK);
+    CGameToGraphicsInterchangeData record;
+    record.SetGameLogicFPS(30);
+    struct Case
+    {
+        bool shown;
+        uint64_t draws; // two texts, each an outline and a glyph pass
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 4}})
+    {
+        CRenderCore::SetShowFPS(c.shown);
+        D3D()->ClearCallRecord();
+        core->DrawFPS(&record);
+        EXPECT_EQ(Count(D3DCall::DrawPrimitive), c.draws) << c.shown;
+    }
+    CRenderCore::SetShowFPS(false);
+    device->EndScene();
 }
