@@ -84,7 +84,9 @@ TEST_F(MovingUnitMessagesTest, FacingIsAnnouncedOnlyWhenItMovesFarEnough)
         unit.SetFacePoint(c.to, c.noSend);
         ASSERT_EQ(sink.blocks.size(), c.sent) << c.to.x << ", " << c.to.y;
         if (c.sent == 1)
+        {
             EXPECT_FALSE(sink.blocks[0].reliable) << "the old facing was not (0, 0)";
+        }
         EXPECT_EQ(unit.GetFaceVector(), c.to);
     }
 
@@ -148,9 +150,13 @@ TEST_F(MovingUnitMessagesTest, AVerticalMoveNeverPassesItsTargetHeight)
             unit.UpdateVerticalMove(0.05f);
             const float z = unit.GetPosition().z;
             if (c.targetZ < c.startZ)
+            {
                 EXPECT_GE(z, c.targetZ) << frame;
+            }
             else
+            {
                 EXPECT_LE(z, c.targetZ) << frame;
+            }
         }
         EXPECT_EQ(unit.GetPosition(), D3DXVECTOR3(10.0f, 0.0f, c.targetZ)) << "arrived and snapped";
     }
