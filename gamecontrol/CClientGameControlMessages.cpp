@@ -19,6 +19,7 @@
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "net/INetworkBase.h"
 #include "platform/Clock.h"
+#include "skills/EffectPlayback.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
@@ -55,6 +56,20 @@ void CClientGameControl::RegisterMessageRows()
     m_MessageTable.Set(EGCM_SET_USER_STATE, SGCM_SetUserState::kSize, kFromServer, &OnSetUserState);
     m_MessageTable.Set(EGCM_MESSAGE_TO_REALM, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_ANYONE, &OnMessageToRealm);
     RegisterProfileMessageRows(m_MessageTable);
+    // Mirrored effects are keyed under the realm master's id, so they never
+    // meet this machine's own instances with the same numbers.
+    m_MessageTable.Set(EGCM_PLAY_EFFECT, ClientTable::kArchivePayload, kFromServerOrMaster,
+                       [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+                       { ReceivePlayEffect(self.GetRealmMasterId(), block, length); });
+    m_MessageTable.Set(EGCM_STOP_EFFECT, kStopEffectBlockSize, kFromServerOrMaster,
+                       [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+                       { ReceiveStopEffect(self.GetRealmMasterId(), block, length); });
+    m_MessageTable.Set(EGCM_FADE_OUT_EFFECT, kStopEffectBlockSize, kFromServerOrMaster,
+                       [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+                       { ReceiveFadeOutEffect(self.GetRealmMasterId(), block, length); });
+    m_MessageTable.Set(EGCM_PLAY_LIGHTNING_EFFECT, kPlayLightningBlockSize, kFromServerOrMaster,
+                       [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+                       { ReceivePlayLightningEffect(self.GetRealmMasterId(), block, length); });
 }
 
 void CClientGameControl::OnMessage(uint32_t sender, const uint8_t* block, uint32_t length)

@@ -198,6 +198,23 @@ public:
         s_inFlightLock.Unlock();
     }
 
+    // Takes every queued command, oldest first, for a test of the posting side
+    // that reads what was posted; the caller deletes them.
+    static std::vector<CCoreThreadInterchangeData*> TakeQueue()
+    {
+        CreateInstance();
+        std::vector<CCoreThreadInterchangeData*> taken;
+        s_queueLock.Lock();
+        if (s_pInstance != nullptr)
+            taken.swap(s_pInstance->m_queue);
+        s_queueLock.Unlock();
+        s_inFlightLock.Lock();
+        if (s_pInstance != nullptr)
+            s_pInstance->m_inFlight.clear();
+        s_inFlightLock.Unlock();
+        return taken;
+    }
+
     // Deletes every queued command and returns their types, oldest first: a
     // core that never runs (a test of the posting side) gives up its queue.
     static std::vector<int32_t> DiscardQueue()

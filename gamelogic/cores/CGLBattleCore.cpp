@@ -10,6 +10,7 @@
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "gamelogic/cores/CGameCoreThread.h"
+#include "units/battleworld/CWorld.h"
 
 namespace
 {
@@ -28,6 +29,7 @@ CGLBattleCore::CGLBattleCore()
     for (uint32_t colour : kPlayerColours)
         m_PlayerColours.Add(colour);
     m_MapCfgPath = u"Cfg/Map/test.cfg";
+    m_World = new CWorld();
 }
 
 CGLBattleCore::~CGLBattleCore()
@@ -43,6 +45,8 @@ CGLBattleCore::~CGLBattleCore()
     for (auto& entry : m_ModelAnimations)
         delete entry.second;
     m_ModelAnimations.Clear();
+    delete m_World;
+    m_World = nullptr;
 }
 
 void CGLBattleCore::SetMapDescription(const C2MapData* map)

@@ -287,6 +287,7 @@ public:
     CGameToGraphicsInterchangeData* GetFrameData() const { return m_FrameData; }
     float GetGameTime() const { return m_GameTime; }
     int32_t GetGameTimeMs() const { return m_GameTimeMs; }
+    CWorld* GetWorld() const { return m_World; }
     // The elapsed whole milliseconds as an old save stored them; the fraction starts afresh.
     void SetGameTimeMs(int32_t ms)
     {

@@ -27,6 +27,7 @@
 #include "render/environment/WeatherTypeKeywords.h"
 #include "skills/CMagicPool.h"
 #include "units/actors/CUnitActor.h"
+#include "units/battleworld/CWorld.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -148,6 +149,8 @@ void CGLBattleCore::LoadLevel()
     }
     unitTypes.SortUnique();
     PreloadUnitAssets(unitTypes, effectNames);
+    if (m_World != nullptr)
+        m_World->LoadEffects();
 
     delete m_Arrows;
     m_Arrows = new C2ArrowManager(C2ArrowManager::kArrowModel);
@@ -384,6 +387,8 @@ void CGLBattleCore::ClearLevel()
     m_ModelAnimations.Clear();
     m_RequestedModelIds.Clear();
     m_RequestedEffectIds.Clear();
+    if (m_World != nullptr)
+        m_World->Reset();
     delete m_Arrows;
     m_Arrows = nullptr;
     delete m_PlacementChecker;

@@ -2,14 +2,24 @@
 // Lightning bolts of shot skills, each made into a mesh under its own id.
 #include "foundation/A2Map.h"
 
+#include <cstddef>
 #include <cstdint>
 
-// Fourteen 32-bit values and two bytes, copied as they come.
+// A bolt as the game asks for it: fourteen 32-bit values and two flags.
 struct S2LightningBolt
 {
-    uint32_t anValues[14] = {};
-    uint8_t anFlags[2] = {};
+    float start[3] = {};
+    float end[3] = {};
+    float colour[4] = {}; // r, g, b, a
+    float valueA = 0.0f;
+    int32_t segments = 0;
+    float valueB = 0.0f;
+    float valueC = 0.0f;
+    bool flag1 = false;
+    bool flag2 = false;
 };
+static_assert(offsetof(S2LightningBolt, valueA) == 40 && offsetof(S2LightningBolt, flag1) == 56,
+              "fourteen values, then the flags");
 
 class CLightningMeshSet
 {

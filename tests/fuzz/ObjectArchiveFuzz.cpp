@@ -1,13 +1,16 @@
 // The archive forms of the objects on a map, as saves and peers bring them:
-// the first byte chooses a component owner (0), a modifier (1), an actor (2)
-// or an animated actor (3), the rest is its form. A read stays inside the
+// the first byte chooses a component owner (0), a modifier (1), an actor (2),
+// an animated actor (3), a player (4) or a moving unit (5), the rest is its
+// form. A read stays inside the
 // bytes; what loads without overrun stores and loads again without overrun.
 #include "foundation/C2Archive.h"
 #include "foundation/CIDHolder.h"
 #include "skills/C2Modifier.h"
 #include "tests/fuzz/FuzzArchive.h"
+#include "units/actors/CMovingUnitActor.h"
 #include "units/components/CComponentOwner.h"
 #include "units/components/CComponentPool.h"
+#include "units/players/CPlayer.h"
 #include "world/actors/CAnimActor.h"
 
 #include <cstddef>
@@ -55,6 +58,11 @@ struct SObstacle : CAnimActor
 {
     SObstacle() : CAnimActor(EID_OBSTACLE) {}
 };
+
+struct SWalker : CMovingUnitActor
+{
+    SWalker() : CMovingUnitActor(EID_UNIT_ACTOR) {}
+};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t selector = data[0];
     ++data;
     --size;
-    switch (selector % 4)
+    switch (selector % 6)
     {
     case 0:
         LoadAndStoreAgain<CThing>(data, size, [](CThing& owner, C2Archive& archive) { owner.SerializeOwner(archive); });
@@ -77,8 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2:
         LoadAndStoreAgain<SDoor>(data, size, [](SDoor& actor, C2Archive& archive) { actor.Serialize(archive); });
         break;
-    default:
+    case 3:
         LoadAndStoreAgain<SObstacle>(data, size, [](SObstacle& actor, C2Archive& archive) { actor.Serialize(archive); });
+        break;
+    case 4:
+        LoadAndStoreAgain<CPlayer>(data, size, [](CPlayer& player, C2Archive& archive) { player.Serialize(archive); });
+        break;
+    default:
+        LoadAndStoreAgain<SWalker>(data, size, [](SWalker& unit, C2Archive& archive) { unit.Serialize(archive); });
         break;
     }
     return 0;

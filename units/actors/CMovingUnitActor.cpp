@@ -1,12 +1,28 @@
 #include "units/actors/CMovingUnitActor.h"
 
 #include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
+#include "foundation/Geometry.h"
 #include "foundation/GameUnbuilt.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/LocalRealm.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamecontrol/protocol/GameMessageRecord.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "gamedata/units/CUnitProperties.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "render/models/E2AnimationType.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace
 {
 const D3DXVECTOR3 kUnset3(3.4028235e38f, 3.4028235e38f, 3.4028235e38f);
+// Movement messages go to the users in the playing state.
+constexpr int32_t kMovingUserMask = 4;
 }
 
 CMovingUnitActor::CMovingUnitActor(int32_t kind) : CMovingUnitActor(nullptr, kind) {}
@@ -150,8 +166,17 @@ void CMovingUnitActor::DirectMove(const D3DXVECTOR2& direction)
     const float dy = direction.y - directMoveDirection.y;
     if (dx * dx + dy * dy < 0.004f)
         return;
-    // Telling the other users (SOLDIER_DIRECT_MOVE) joins with the realm control.
     directMoveDirection = direction;
+    if (CRealmControl* realm = GetSharedRealmControl())
+    {
+        CGameMessageRecord<20> record(EGCM_SOLDIER_DIRECT_MOVE);
+        record.Put<2>(static_cast<uint16_t>(id & 0xFFFF));
+        record.Put<4>(static_cast<uint8_t>(kind));
+        record.Put<8>(static_cast<int32_t>(CClientGameControl::GetGameControlTime()));
+        record.Put<12>(direction.x);
+        record.Put<16>(direction.y);
+        realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, kMovingUserMask, 0);
+    }
 }
 
 void CMovingUnitActor::UpdateFacePoint(const D3DXVECTOR3& face)
@@ -160,23 +185,320 @@ void CMovingUnitActor::UpdateFacePoint(const D3DXVECTOR3& face)
         faceVector = face;
 }
 
-void CMovingUnitActor::Serialize(C2Archive&) { GameUnbuilt("CMovingUnitActor::Serialize"); }
+void CMovingUnitActor::Serialize(C2Archive& archive)
+{
+    CAnimActor::Serialize(archive);
+    CComponentOwner::Serialize(archive);
+    if (archive.IsStoring())
+    {
+        archive.WriteFloat(replanTimer);
+        archive.WriteFloat(measuredSpeed);
+        archive.WriteVector3(destination);
+        archive.WriteVector3(faceVector);
+        archive.WriteBool(isMoving);
+        archive.WriteVector3(lastPosition);
+        archive.WriteVector3(reserved);
+        archive.WriteFloat(turnRate);
+        archive.WriteFloat(turnAccumulated);
+        return;
+    }
+    // Read whole before anything changes: a short form leaves the movement state as it was.
+    float loadedReplan = 0.0f;
+    float loadedSpeed = 0.0f;
+    D3DXVECTOR3 loadedDestination;
+    D3DXVECTOR3 loadedFace;
+    bool loadedMoving = false;
+    D3DXVECTOR3 loadedLast;
+    D3DXVECTOR3 loadedReserved;
+    float loadedRate = 0.0f;
+    float loadedAccumulated = 0.0f;
+    archive.ReadFloat(loadedReplan);
+    archive.ReadFloat(loadedSpeed);
+    archive.ReadVector3(loadedDestination);
+    archive.ReadVector3(loadedFace);
+    archive.ReadBool(loadedMoving);
+    archive.ReadVector3(loadedLast);
+    archive.ReadVector3(loadedReserved);
+    archive.ReadFloat(loadedRate);
+    archive.ReadFloat(loadedAccumulated);
+    if (archive.HasOverrun())
+        return;
+    replanTimer = loadedReplan;
+    measuredSpeed = loadedSpeed;
+    destination = loadedDestination;
+    faceVector = loadedFace;
+    isMoving = loadedMoving;
+    lastPosition = loadedLast;
+    reserved = loadedReserved;
+    turnRate = loadedRate;
+    turnAccumulated = loadedAccumulated;
+}
+
+bool CMovingUnitActor::SetMoveAndFace(const D3DXVECTOR2& moveTo, const D3DXVECTOR2& faceTo)
+{
+    failedPlans = 0;
+    if (moveTo.x != kUnset3.x)
+        SetDestination(D3DXVECTOR3(moveTo.x, moveTo.y, 0.0f));
+    if (!turnRequested)
+        faceVector = D3DXVECTOR3(faceTo.x, faceTo.y, 0.0f);
+    return true;
+}
+
+bool CMovingUnitActor::MoveToObject(CActor* object)
+{
+    if (object == nullptr)
+        return false;
+    const D3DXVECTOR3& position = object->GetPosition();
+    SetMoveAndFace(D3DXVECTOR2(position.x, position.y), D3DXVECTOR2(0.0f, 0.0f));
+    targetObject = SIDHolder(object->kind, object->id);
+    return true;
+}
+
+void CMovingUnitActor::GetDestination2D(D3DXVECTOR2& out)
+{
+    out = D3DXVECTOR2(destination.x, destination.y);
+}
+
+void CMovingUnitActor::Stop()
+{
+    const D3DXVECTOR3 position = GetPosition();
+    destination = position;
+    isMoving = false;
+    SetSoldierFlag(SOLDIERFLAG_CHARGE, false, -1.0f, false);
+    failedPlans = 0;
+    SetMoveAndFace(D3DXVECTOR2(position.x, position.y), D3DXVECTOR2(0.0f, 0.0f));
+    path.Clear();
+    detourActive = false;
+    detourCount = 0;
+    // A critter's controller hears of the stop once critters run their controllers.
+    directMoveDirection = D3DXVECTOR2(0.0f, 0.0f);
+}
+
+void CMovingUnitActor::StopAndSync()
+{
+    Stop();
+    const D3DXVECTOR3& position = GetPosition();
+    CGameMessageRecord<20> record(EGCM_SOLDIER_STOP);
+    record.Put<4>(static_cast<int32_t>(CClientGameControl::GetGameControlTime()));
+    record.Put<8>(static_cast<uint16_t>(id & 0xFFFF));
+    record.Put<10>(static_cast<uint8_t>(kind));
+    record.Put<12>(position.x);
+    record.Put<16>(position.y);
+    if (CRealmControl* realm = GetSharedRealmControl())
+    {
+        realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, kMovingUserMask, 0);
+        return;
+    }
+    if (GetLocalRealmControl() == nullptr && IsControlledHero())
+        if (CClientGameControl* control = MovingGameControl())
+            control->SendGameMessage(0, record.Data(), record.Size(), true, 0);
+}
+
+void CMovingUnitActor::StopAndClearTarget()
+{
+    targetObject = SIDHolder();
+    Stop();
+}
+
+void CMovingUnitActor::SetFacePoint(const D3DXVECTOR3& face, bool noSend)
+{
+    if (faceSoldierId != 0)
+        return;
+    const D3DXVECTOR3 old = faceVector;
+    turnRequested = false;
+    faceVector = face;
+    const float dx = face.x - old.x;
+    const float dy = face.y - old.y;
+    if (!noSend && kind == EID_SOLDIER && dx * dx + dy * dy > 0.0004f)
+    {
+        CGameMessageRecord<12> record(EGCM_SOLDIER_FORCE_TURN);
+        record.Put<2>(static_cast<uint16_t>(id & 0xFFFF));
+        record.Put<4>(face.x);
+        record.Put<8>(face.y);
+        // A unit that faced nothing before must hear of its first facing for sure.
+        const bool firstFacing = old.x == 0.0f && old.y == 0.0f;
+        const D3DXVECTOR3& position = GetPosition();
+        if (CRealmControl* realm = GetLocalRealmControl())
+            realm->SendToUsersInRange(record.Data(), record.Size(), D3DXVECTOR2(position.x, position.y), firstFacing, 0);
+        else if (IsControlledHero())
+            if (CClientGameControl* control = MovingGameControl())
+                control->SendGameMessage(0, record.Data(), record.Size(), firstFacing, 0);
+    }
+    turnRequested = face.x != 0.0f || face.y != 0.0f;
+}
+
+void CMovingUnitActor::SetFaceSoldier(int32_t soldierId, bool noSend)
+{
+    if (kind != EID_SOLDIER || soldierId == faceSoldierId)
+        return;
+    turnRequested = !(faceSoldierId != 0 && soldierId == 0);
+    faceSoldierId = soldierId;
+    if (noSend)
+        return;
+    if (CRealmControl* realm = GetSharedRealmControl())
+    {
+        CGameMessageRecord<12> record(EGCM_SOLDIER_FORCE_TURN_SOLDIER);
+        record.Put<4>(static_cast<int32_t>(id));
+        record.Put<8>(soldierId);
+        const D3DXVECTOR3& position = GetPosition();
+        realm->SendToUsersInRange(record.Data(), record.Size(), D3DXVECTOR2(position.x, position.y), true, 0);
+    }
+}
+
+void CMovingUnitActor::AddBlockedCircle(const D3DXVECTOR2& centre, float r2)
+{
+    blockedCircles.Add(D3DXVECTOR3(centre.x, centre.y, r2));
+}
+
+void CMovingUnitActor::RemoveBlockedCircle(const D3DXVECTOR2& centre, float r2)
+{
+    for (int32_t index = 0; index < blockedCircles.GetCount(); ++index)
+    {
+        const D3DXVECTOR3& circle = blockedCircles[index];
+        if (circle.x == centre.x && circle.y == centre.y && circle.z == r2)
+        {
+            blockedCircles.RemoveAt(index);
+            return;
+        }
+    }
+}
+
+void CMovingUnitActor::UpdateVerticalMove(float dt)
+{
+    // A rider's height follows its carrier. The AI's vertical hook joins with the AI's slots.
+    if (carrier.kind != EID_NONE)
+        return;
+    D3DXVECTOR3 position = GetPosition();
+    if (verticalMoveTarget.x == kUnset3.x && verticalMoveTarget.y == 0.0f && verticalMoveTarget.z == 0.0f)
+    {
+        if (C2QuadNet* net = CMainCore::FindQuadNet())
+            m_Position.z = net->GetHeightAt(C2QuadNet::kAnySubNet, position.x, position.y);
+        return;
+    }
+    if (verticalMoveSpeed != 0.0f && (position.x != verticalMoveTarget.x || position.y != verticalMoveTarget.y))
+    {
+        D3DXVECTOR2 toward(verticalMoveTarget.x - position.x, verticalMoveTarget.y - position.y);
+        D3DXVECTOR2 direction;
+        D3DXVec2Normalize(&direction, &toward);
+        const float step = verticalMoveSpeed * dt;
+        D3DXVECTOR2 next(position.x + direction.x * step, position.y + direction.y * step);
+        const D3DXVECTOR2 rest(verticalMoveTarget.x - next.x, verticalMoveTarget.y - next.y);
+        // Past the target the rest points back: snap to it.
+        if (rest.x * direction.x + rest.y * direction.y <= 0.0f)
+            next = D3DXVECTOR2(verticalMoveTarget.x, verticalMoveTarget.y);
+        m_Position.x = next.x;
+        m_Position.y = next.y;
+    }
+    if (m_Position.z != verticalMoveTarget.z)
+    {
+        verticalSpeed += verticalAcceleration * dt;
+        float z = m_Position.z + verticalSpeed * dt;
+        if (verticalSpeed >= 0.0f)
+            z = std::min(z, verticalMoveTarget.z);
+        else
+            z = std::max(z, verticalMoveTarget.z);
+        m_Position.z = z;
+    }
+}
+
+void CMovingUnitActor::SetVerticalMove(const D3DXVECTOR3& target, float horizontalSpeed, float speed, float acceleration)
+{
+    verticalMoveTarget = target;
+    verticalMoveSpeed = horizontalSpeed;
+    verticalSpeed = speed;
+    verticalAcceleration = acceleration;
+}
+
+bool CMovingUnitActor::GetCarrierMatrix(D3DXMATRIX& out)
+{
+    if (carrier.kind == EID_NONE)
+        return false;
+    auto* actor = dynamic_cast<CAnimActor*>(CActor::FindActor(carrier));
+    if (actor == nullptr)
+        return false;
+    return actor->GetBoneWorldMatrix(carrierBone, out);
+}
+
+bool CMovingUnitActor::IsControlledHero()
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    return kind == EID_SOLDIER && battle != nullptr && battle->GetLocalHeroId() != 0 &&
+           static_cast<uint32_t>(battle->GetLocalHeroId()) == id;
+}
+
+CClientGameControl* CMovingUnitActor::MovingGameControl()
+{
+    return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetGameControl() : nullptr;
+}
+
 void CMovingUnitActor::Update(float) { GameUnbuilt("CMovingUnitActor::Update"); }
-void CMovingUnitActor::UpdateVerticalMove(float) { GameUnbuilt("CMovingUnitActor::UpdateVerticalMove"); }
-bool CMovingUnitActor::CanPlayTurnAnimation(const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::CanPlayTurnAnimation"); }
-float CMovingUnitActor::GetTurnSpeed() { GameUnbuilt("CMovingUnitActor::GetTurnSpeed"); }
-bool CMovingUnitActor::SetMoveAndFace(const D3DXVECTOR2&, const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::SetMoveAndFace"); }
-bool CMovingUnitActor::MoveToObject(CActor*) { GameUnbuilt("CMovingUnitActor::MoveToObject"); }
-void CMovingUnitActor::GetDestination2D(D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::GetDestination2D"); }
-void CMovingUnitActor::Stop() { GameUnbuilt("CMovingUnitActor::Stop"); }
-void CMovingUnitActor::StopAndSync() { GameUnbuilt("CMovingUnitActor::StopAndSync"); }
-void CMovingUnitActor::StopAndClearTarget() { GameUnbuilt("CMovingUnitActor::StopAndClearTarget"); }
-void CMovingUnitActor::SetFacePoint(const D3DXVECTOR3&, bool) { GameUnbuilt("CMovingUnitActor::SetFacePoint"); }
-void CMovingUnitActor::SetFaceSoldier(int32_t, bool) { GameUnbuilt("CMovingUnitActor::SetFaceSoldier"); }
-void CMovingUnitActor::AddBlockedCircle(const D3DXVECTOR2&, float) { GameUnbuilt("CMovingUnitActor::AddBlockedCircle"); }
-void CMovingUnitActor::RemoveBlockedCircle(const D3DXVECTOR2&, float) { GameUnbuilt("CMovingUnitActor::RemoveBlockedCircle"); }
 void CMovingUnitActor::UpdatePush(const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::UpdatePush"); }
-bool CMovingUnitActor::GetCarrierMatrix(D3DXMATRIX&) { GameUnbuilt("CMovingUnitActor::GetCarrierMatrix"); }
-bool CMovingUnitActor::TurnTowards(const D3DXVECTOR2&, float) { GameUnbuilt("CMovingUnitActor::TurnTowards"); }
 void CMovingUnitActor::RefreshPath() { GameUnbuilt("CMovingUnitActor::RefreshPath"); }
 D3DXVECTOR2 CMovingUnitActor::FindDetour(D3DXVECTOR2&, const D3DXVECTOR2&, bool&, int32_t, const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::FindDetour"); }
+
+bool CMovingUnitActor::CanPlayTurnAnimation(const D3DXVECTOR2&)
+{
+    return HasAnimation(ANIM_TURN_LEFT);
+}
+
+float CMovingUnitActor::GetTurnSpeed()
+{
+    // The unit file reader has already multiplied "maxrotatepipersec" by pi.
+    const CUnitProperties* unit = GetUnitProperties();
+    return unit != nullptr && unit->maxrotatepipersec > 0.0f ? unit->maxrotatepipersec : 0.0f;
+}
+
+// The AI's turn hook joins with the AI's slots.
+bool CMovingUnitActor::TurnTowards(const D3DXVECTOR2& wanted, float dt)
+{
+    if (wanted.x == 0.0f && wanted.y == 0.0f)
+        return false;
+    D3DXVECTOR2 direction = wanted;
+    AdjustFaceDirection(direction);
+    if (!turnRequested)
+        faceVector = D3DXVECTOR3(direction.x, direction.y, 0.0f);
+    const D3DXVECTOR3& facing = GetDirection();
+    if (facing.x == direction.x && facing.y == direction.y)
+        return true;
+    const float cross = facing.x * direction.y - facing.y * direction.x;
+    const float dot = facing.x * direction.x + facing.y * direction.y;
+    const float angle = WrapAngle(std::atan2(cross, dot));
+    const float magnitude = std::fabs(angle);
+    const float pi = std::numbers::pi_v<float>;
+    float speed = GetTurnSpeed();
+    const bool animated = CanPlayTurnAnimation(direction);
+    if (animated)
+    {
+        const float duration = GetAnimationDuration(ANIM_TURN_LEFT, 0);
+        if (duration > 0.0f)
+            speed = (pi / 6.0f) / duration;
+        if (speed > 0.0f && magnitude / speed > 0.2f)
+            SetSoldierFlag(SOLDIERFLAG_TURNING, true, -1.0f, false);
+    }
+    if (!CanTurn())
+        return false;
+    if (!animated)
+        speed *= std::max(magnitude / pi, 0.1f);
+    const float step = std::fabs(GetTurnSpeedFactor() * speed * dt);
+    const bool reached = magnitude <= step;
+    // A frame of no time turns nothing and keeps the last rate.
+    if (dt > 0.0f)
+    {
+        const float turned = (angle < 0.0f ? -1.0f : 1.0f) * std::min(magnitude, step);
+        const float c = std::cos(turned);
+        const float sn = std::sin(turned);
+        D3DXVECTOR3 next(c, sn, 0.0f);
+        if (facing.x != 0.0f || facing.y != 0.0f)
+            next = D3DXVECTOR3(facing.x * c - facing.y * sn, facing.x * sn + facing.y * c, facing.z);
+        SetDirection(next);
+        turnAccumulated += turned;
+        turnRate = turnAccumulated / dt;
+    }
+    if (reached)
+    {
+        SetSoldierFlag(SOLDIERFLAG_ISTANTOROG, false, -1.0f, false);
+        if (faceSoldierId == 0)
+            turnRequested = false;
+    }
+    return reached;
+}

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class CClientGameControl;
+
 class CMovingUnitActor : public CUnitActor
 {
 public:
@@ -57,6 +59,13 @@ public:
     void RemoveBlockedCircle(const D3DXVECTOR2& centre, float r2);
     void UpdatePush(const D3DXVECTOR2& velocity);
     bool GetCarrierMatrix(D3DXMATRIX& out);
+    // The vertical move toward a target (the skill action and network mirroring set it).
+    void SetVerticalMove(const D3DXVECTOR3& target, float horizontalSpeed, float speed, float acceleration);
+    const D3DXVECTOR3& GetVerticalMoveTarget() const { return verticalMoveTarget; }
+    bool IsTurnRequested() const { return turnRequested; }
+    int32_t GetFaceSoldierId() const { return faceSoldierId; }
+    float GetTurnAccumulated() const { return turnAccumulated; }
+    float GetTurnRate() const { return turnRate; }
     // Whether the point lies in one of the blocked circles.
     bool FindBlockedCircleAt(const D3DXVECTOR2& point) const;
     // Whether the unit faces the direction after this step; dt in seconds.
@@ -96,6 +105,10 @@ public:
     void SetPathSearchProfile(int32_t profile) { pathSearchProfile = profile; }
 
 protected:
+    // Whether this unit is the battle core's controlled hero.
+    bool IsControlledHero();
+    static CClientGameControl* MovingGameControl();
+
     float replanTimer = 0.0f; // s
     int32_t failedPlans = 0;
     bool collisionCheckPending = false;

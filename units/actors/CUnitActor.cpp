@@ -1,6 +1,10 @@
 #include "units/actors/CUnitActor.h"
 
 #include "foundation/GameUnbuilt.h"
+#include "foundation/GetText.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "skills/C2Modifier.h"
+#include "units/components/CComponent_Modifier.h"
 #include "units/components/CComponent_Effect.h"
 
 CUnitActor::CUnitActor(int32_t kind) : CUnitActor(nullptr, kind) {}
@@ -31,15 +35,10 @@ void CUnitActor::ResetState()
     placedOnGround = false;
 }
 
-int32_t CUnitActor::GetTransform(D3DXMATRIX*, bool, bool, int32_t) { GameUnbuilt("CUnitActor::GetTransform"); }
-float CUnitActor::GetModifierValue(int32_t, EProperty, CIDHolder*) { GameUnbuilt("CUnitActor::GetModifierValue"); }
 void CUnitActor::Init() { GameUnbuilt("CUnitActor::Init"); }
-void CUnitActor::GetDisplayName(C2String&) { GameUnbuilt("CUnitActor::GetDisplayName"); }
-D3DXVECTOR3 CUnitActor::GetScale() { GameUnbuilt("CUnitActor::GetScale"); }
 void CUnitActor::Update(float) { GameUnbuilt("CUnitActor::Update"); }
 void CUnitActor::PlaceAt(const D3DXVECTOR3&, const D3DXVECTOR3&) { GameUnbuilt("CUnitActor::PlaceAt"); }
 void CUnitActor::InitEffects() { GameUnbuilt("CUnitActor::InitEffects"); }
-C2String CUnitActor::GetNameKey() { GameUnbuilt("CUnitActor::GetNameKey"); }
 void CUnitActor::GetBodyPartMatrix(E2BodyPart, D3DXMATRIX&) { GameUnbuilt("CUnitActor::GetBodyPartMatrix"); }
 // The boxes of the animation frames come with a model's animation data, which
 // the units do not carry yet: without a frame box there is no centre, and the
@@ -60,3 +59,55 @@ C2String CUnitActor::GetInteractionDisplayName() { GameUnbuilt("CUnitActor::GetI
 void CUnitActor::StoreInteractionData(A2Array<C2InteractionData>&) { GameUnbuilt("CUnitActor::StoreInteractionData"); }
 void CUnitActor::UpdateServiceMarkers() { GameUnbuilt("CUnitActor::UpdateServiceMarkers"); }
 void CUnitActor::Activate() { GameUnbuilt("CUnitActor::Activate"); }
+
+int32_t CUnitActor::GetTransform(D3DXMATRIX* out, bool rotate, bool scale, int32_t bone)
+{
+    if (bone < 0 || out == nullptr)
+        return CAnimActor::GetTransform(out, rotate, scale, bone);
+    if (!GetBoneWorldMatrix(bone, *out))
+        return CAnimActor::GetTransform(out, rotate, scale, -1);
+    if (rotate || scale)
+    {
+        if (properties != nullptr && properties->effectscaling.x != 0.0f)
+        {
+            D3DXMATRIX scaling;
+            D3DXMatrixScaling(&scaling, properties->effectscaling.x, properties->effectscaling.y,
+                              properties->effectscaling.z);
+            D3DXMatrixMultiply(out, &scaling, out);
+        }
+    }
+    else
+    {
+        // Neither rotation nor scale: the bone's position alone.
+        D3DXMATRIX translation;
+        D3DXMatrixTranslation(&translation, out->_41, out->_42, out->_43);
+        *out = translation;
+    }
+    return 0;
+}
+
+float CUnitActor::GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other)
+{
+    const auto* modifiers = static_cast<const CComponent_Modifier*>(GetComponent(COMPONENT_MODIFIER));
+    return modifiers != nullptr ? SumModifierValues(modifiers->GetModifiers(), modifierKind, property, other) : 0.0f;
+}
+
+C2String CUnitActor::GetNameKey()
+{
+    C2String key(u"soldiers.");
+    if (properties != nullptr)
+        key += properties->nameid.GetLength() != 0 ? properties->nameid : properties->name;
+    key += u".name";
+    return key;
+}
+
+void CUnitActor::GetDisplayName(C2String& out)
+{
+    const C2String key = GetNameKey();
+    out = C2String(GetText(key.GetBuffer(), false));
+}
+
+D3DXVECTOR3 CUnitActor::GetScale()
+{
+    return properties != nullptr ? properties->scale : D3DXVECTOR3(3.4028235e38f, 0.0f, 0.0f);
+}

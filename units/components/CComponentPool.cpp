@@ -1,5 +1,6 @@
 #include "units/components/CComponentPool.h"
 
+#include "units/components/CComponent_Effect.h"
 #include "units/components/CComponent_Modifier.h"
 
 #include <functional>
@@ -26,6 +27,8 @@ const CComponentPool::SKindStorage* StorageOfKind(int32_t kind)
     {
     case COMPONENT_MODIFIER:
         return StorageOf<CComponent_Modifier>();
+    case COMPONENT_EFFECT:
+        return StorageOf<CComponent_Effect>();
     default:
         return nullptr;
     }

@@ -1,6 +1,17 @@
 #include "units/players/CPlayer.h"
 
+#include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
 #include "foundation/GameUnbuilt.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/LocalRealm.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamecontrol/protocol/GameMessageRecord.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "skills/C2Modifier.h"
+#include "units/battleworld/CWorld.h"
+#include "units/components/CComponent_Modifier.h"
+#include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
 CPlayer::CPlayer() : CIDHolder(EID_PLAYER)
@@ -12,13 +23,143 @@ CPlayer::CPlayer() : CIDHolder(EID_PLAYER)
 
 CPlayer::~CPlayer() = default;
 
-void CPlayer::Serialize(C2Archive&) { GameUnbuilt("CPlayer::Serialize"); }
-float CPlayer::GetModifierValue(int32_t, EProperty, CIDHolder*) { GameUnbuilt("CPlayer::GetModifierValue"); }
-void CPlayer::GetHeroList(A2List<CSoldier*>&) { GameUnbuilt("CPlayer::GetHeroList"); }
-void CPlayer::GetEnemyHeroes(A2List<CSoldier*>&) { GameUnbuilt("CPlayer::GetEnemyHeroes"); }
-CPlayer* CPlayer::GetEnemy(int32_t) { GameUnbuilt("CPlayer::GetEnemy"); }
-void CPlayer::AddEnemyPlayer(CPlayer*) { GameUnbuilt("CPlayer::AddEnemyPlayer"); }
-void CPlayer::SetEnemy(uint32_t, bool) { GameUnbuilt("CPlayer::SetEnemy"); }
+void CPlayer::Serialize(C2Archive& archive)
+{
+    if (archive.IsStoring())
+    {
+        CIDHolder::Serialize(archive);
+        archive.WriteInt32(heroes.GetCount());
+        for (CSoldier* unit : heroes)
+            archive.WriteInt32(unit != nullptr ? unit->id : 0u);
+        archive.WriteInt32(enemyPlayerIds.GetCount());
+        for (uint32_t enemy : enemyPlayerIds)
+            archive.WriteInt32(enemy);
+        archive.WriteBool(aiControlled);
+        archive.WriteString(name);
+        archive.WriteInt32(colour);
+        return;
+    }
+    // Read into temporaries: a form whose counts run past its bytes fails
+    // without leaving half a player behind.
+    SIDHolder identity;
+    archive.SerializeID(identity);
+    int32_t unitCount = 0;
+    archive.ReadInt32(unitCount);
+    if (archive.HasOverrun() || !archive.CanRead(unitCount, 4))
+    {
+        archive.SetOverrun();
+        return;
+    }
+    A2Array<uint32_t> unitIds;
+    for (int32_t index = 0; index < unitCount; ++index)
+    {
+        uint32_t unitId = 0;
+        archive.ReadInt32(unitId);
+        unitIds.Add(unitId);
+    }
+    int32_t enemyCount = 0;
+    archive.ReadInt32(enemyCount);
+    if (archive.HasOverrun() || !archive.CanRead(enemyCount, 4))
+    {
+        archive.SetOverrun();
+        return;
+    }
+    A2Array<uint32_t> enemies;
+    for (int32_t index = 0; index < enemyCount; ++index)
+    {
+        uint32_t enemy = 0;
+        archive.ReadInt32(enemy);
+        enemies.Add(enemy);
+    }
+    bool ai = false;
+    C2String loadedName;
+    uint32_t loadedColour = 0;
+    archive.ReadBool(ai);
+    archive.SerializeString(loadedName);
+    archive.ReadInt32(loadedColour);
+    if (archive.HasOverrun())
+        return;
+    // A form of another kind of object is not a player's.
+    if (identity.kind != EID_PLAYER)
+    {
+        archive.SetOverrun();
+        return;
+    }
+
+    id = identity.id;
+    kind = identity.kind;
+    while (!heroes.IsEmpty())
+        RemoveHero(heroes[heroes.GetCount() - 1]);
+    // A unit that no longer exists is skipped; one that another player holds
+    // moves here, so that it stays in exactly one list.
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    for (uint32_t unitId : unitIds)
+        if (CSoldier* unit = entities != nullptr ? entities->GetSoldier(unitId) : nullptr)
+            AddHero(unit);
+    enemyPlayerIds = enemies;
+    aiControlled = ai;
+    name = loadedName;
+    colour = loadedColour;
+}
+
+float CPlayer::GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other)
+{
+    float sum = 0.0f;
+    if (const auto* modifiers = static_cast<const CComponent_Modifier*>(GetComponent(COMPONENT_MODIFIER)))
+        sum = SumModifierValues(modifiers->GetModifiers(), modifierKind, property, other);
+    // World-wide modifiers count for every player.
+    if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+        if (CWorld* world = battle->GetWorld())
+            sum += world->GetModifierValue(modifierKind, property, other);
+    return sum;
+}
+
+void CPlayer::GetHeroList(A2List<CSoldier*>& out)
+{
+    out.Clear();
+    for (CSoldier* unit : heroes)
+        out.PushBack(unit);
+}
+
+void CPlayer::GetEnemyHeroes(A2List<CSoldier*>& out)
+{
+    out.Clear();
+    for (int32_t index = 0; index < enemyPlayerIds.GetCount(); ++index)
+        if (CPlayer* enemy = GetEnemy(index))
+            for (CSoldier* unit : enemy->heroes)
+                out.PushBack(unit);
+}
+
+CPlayer* CPlayer::GetEnemy(int32_t index)
+{
+    if (index < 0 || index >= enemyPlayerIds.GetCount())
+        return nullptr;
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    return entities != nullptr ? entities->GetPlayer(enemyPlayerIds[index]) : nullptr;
+}
+
+void CPlayer::AddEnemyPlayer(CPlayer* other)
+{
+    if (other != nullptr)
+        AddEnemy(other->id);
+}
+
+void CPlayer::SetEnemy(uint32_t otherId, bool enemy)
+{
+    if (CRealmControl* realm = GetSharedRealmControl())
+    {
+        CGameMessageRecord<8> record(EGCM_SET_PLAYER_ENEMY);
+        record.Put<2>(static_cast<uint16_t>(id & 0xFFFF));
+        record.Put<4>(static_cast<uint16_t>(otherId & 0xFFFF));
+        record.Put<6>(static_cast<uint8_t>(enemy ? 1 : 0));
+        realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, 4, 0);
+    }
+    if (enemy)
+        AddEnemy(otherId);
+    else
+        RemoveEnemy(otherId);
+}
+
 bool CPlayer::IssueCommand(const SBattleCommand&) { GameUnbuilt("CPlayer::IssueCommand"); }
 
 void CPlayer::AddHero(CSoldier* unit)

@@ -442,4 +442,8 @@ void CActor::MoveBy(const D3DXVECTOR2& offset)
     const D3DXVECTOR3& p = GetPosition();
     SetPosition(D3DXVECTOR3(p.x + offset.x, p.y + offset.y, p.z));
 }
-void CActor::MoveBy3D(const D3DXVECTOR3&) { GameUnbuilt("CActor::MoveBy3D"); }
+void CActor::MoveBy3D(const D3DXVECTOR3& offset)
+{
+    const D3DXVECTOR3& p = GetPosition();
+    SetPosition(D3DXVECTOR3(p.x + offset.x, p.y + offset.y, p.z + offset.z));
+}

@@ -564,7 +564,9 @@ void CAnimActor::Update(float dt)
         if (ParseEffectIndex(effect.second, effectIndex))
             PlayAnimationEffect(effectIndex);
         else
-            PlayEffectAtPosition(HashName(effect.second.GetBuffer()), m_ModelId, id, -1);
+            // Animations run on every machine, so each plays its own frame effects.
+            PlayEffectAtPosition(HashName(effect.second.GetBuffer()), m_ModelId, static_cast<int32_t>(id), -1, false,
+                                 false, true);
     }
 
     m_Frame = newFrame;

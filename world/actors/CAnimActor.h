@@ -81,6 +81,7 @@ public:
     void UpdateLoopSounds(E2AnimationType newType, E2AnimationType oldType);
 
     int32_t GetModelId() const { return m_ModelId; }
+    bool IsModelSet() const { return m_ModelSet != 0; }
     AnimationSet* GetAnimationSet() const { return m_AnimationSet; }
     E2AnimationType GetCurrentType() const { return m_CurrentType; }
     int32_t GetCurrentVariant() const { return m_CurrentVariant; }
