@@ -343,9 +343,10 @@ C2String CArtifact::SEnchantment::BuildText(int32_t shownValue, int32_t level, i
     if (definition == nullptr)
         return C2String();
     const int32_t property = definition->property;
-    // The property key is put together in one buffer: every enchantment an
-    // item gets builds its line.
-    std::u16string key;
+    // The property key is put together in one buffer that keeps its room from
+    // one call to the next: every enchantment an item gets builds its line.
+    thread_local std::u16string key;
+    key.clear();
     if (property == PROPERTY_NONE || property == kPropertyActionOnly || !definition->preconditions.IsEmpty() ||
         !definition->conditions.IsEmpty() ||
         (definition->targetType != ENCHANTMENT_TARGET_ITEM && definition->targetType != ENCHANTMENT_TARGET_SELF))
@@ -360,7 +361,6 @@ C2String CArtifact::SEnchantment::BuildText(int32_t shownValue, int32_t level, i
     }
     else
     {
-        key.reserve(96);
         key += u"Property.";
         AppendKeyword(key, EPropertyToString(property));
         if (definition->targetType == ENCHANTMENT_TARGET_ITEM)
