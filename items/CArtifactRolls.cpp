@@ -109,11 +109,38 @@ int32_t PhaseOf(const SRollEntry& entry)
 
 // The definitions a roll may pick from, filtered from the registry's roll
 // table once per filter (see GatherOpenEnchantments): the list in ascending id
-// order, and each table entry's place in it (-1: not in it).
+// order, each table entry's place in it (-1: not in it), and per group
+// number the places of its members as bits (see SRollState::openBits), so
+// that closing a group costs a few words, not one step per member.
 struct SRollList
 {
     std::vector<const SRollEntry*> entries;
     std::vector<int32_t> places;
+    std::vector<int32_t> groupMaskStarts; // by group number: first word in groupMasks, -1: no member listed
+    std::vector<uint64_t> groupMasks;
+
+    size_t WordCount() const { return (entries.size() + 63) / 64; }
+
+    // Fills the group masks from the entries; call once they are all listed.
+    void BuildGroupMasks()
+    {
+        const size_t words = WordCount();
+        for (size_t place = 0; place < entries.size(); ++place)
+        {
+            const int32_t group = entries[place]->group;
+            if (group <= 0)
+                continue;
+            const auto slot = static_cast<size_t>(group);
+            if (slot >= groupMaskStarts.size())
+                groupMaskStarts.resize(slot + 1, -1);
+            if (groupMaskStarts[slot] < 0)
+            {
+                groupMaskStarts[slot] = static_cast<int32_t>(groupMasks.size());
+                groupMasks.resize(groupMasks.size() + words, 0);
+            }
+            groupMasks[static_cast<size_t>(groupMaskStarts[slot]) + place / 64] |= uint64_t{1} << (place % 64);
+        }
+    }
 };
 
 // What one roll of enchantments has left to pick from: the list it started
@@ -152,6 +179,23 @@ struct SRollState
         openBits[static_cast<size_t>(place) / 64] &= ~(uint64_t{1} << (static_cast<uint32_t>(place) % 64));
         --openCount;
         return true;
+    }
+
+    // Closes every listed member of a group.
+    void CloseGroup(int32_t group)
+    {
+        if (group <= 0 || static_cast<size_t>(group) >= list->groupMaskStarts.size())
+            return;
+        const int32_t start = list->groupMaskStarts[static_cast<size_t>(group)];
+        if (start < 0)
+            return;
+        const uint64_t* mask = list->groupMasks.data() + start;
+        for (size_t word = 0; word < openBits.size(); ++word)
+        {
+            const uint64_t closing = openBits[word] & mask[word];
+            openCount -= std::popcount(closing);
+            openBits[word] &= ~closing;
+        }
     }
 
     void Reopen(int32_t place)
@@ -248,6 +292,7 @@ void GatherOpenEnchantments(SRollState& state, int32_t subType, int32_t level, f
                 list.entries.push_back(&entry);
             }
         }
+        list.BuildGroupMasks();
         if (cache.size() >= kMaxCachedRollLists)
         {
             // A full cache keeps what it holds (a roll may point into it); the
@@ -288,9 +333,7 @@ void CloseEnchantment(SRollState& state, uint32_t id, int32_t group, const SRoll
     }
     if (entry != nullptr)
         state.Close(places[static_cast<size_t>(entry - tableStart)]);
-    if (group != 0)
-        for (const SRollEntry* member : registry->GetRollGroupMembers(group))
-            state.Close(places[static_cast<size_t>(member - tableStart)]);
+    state.CloseGroup(group);
 }
 
 // Picks one enchantment for the item (steps a to e of a roll): false when
@@ -365,13 +408,16 @@ bool PickEnchantment(CArtifact& item, SRollState& state, int32_t level, float po
         const SRollEntry& chosen =
             direct ? *state.list->entries[static_cast<size_t>(state.OpenPlaceAt(static_cast<int32_t>(index)))]
                    : *candidates[index];
-        CArtifact::SEnchantment candidate;
+        // The candidate is made in the caller's record: a failed pick leaves
+        // it unused, and a text-holding record costs an allocation to make.
+        CArtifact::SEnchantment& candidate = out;
         candidate.definition = chosen.definition;
         candidate.roll = static_cast<float>(artifact_services::RandInt(100)) * 0.01f;
         candidate.levelIndex = PickLevelIndex(*chosen.definition, level, power);
         candidate.kind = ENCHANTMENT_KIND_ROLLED;
         candidate.value = -1;
         candidate.condition = ARTIFACT_MODIFIER_CONDITION_NONE;
+        candidate.conditionAmount = 0;
         if (!item.WouldEnchantmentImprove(candidate))
         {
             const int32_t place = state.list->places[static_cast<size_t>(&chosen - tableStart)];
@@ -379,7 +425,6 @@ bool PickEnchantment(CArtifact& item, SRollState& state, int32_t level, float po
                 excluded.push_back(place);
             continue;
         }
-        out = candidate;
         group = chosen.group;
         picked = &chosen;
         return true;
@@ -495,9 +540,9 @@ CArtifact* CArtifact::CreateRolled(uint32_t definitionId, int32_t level, int32_t
     LoadTypeWeights(*item, state);
     GatherOpenEnchantments(state, item->GetSubType(), level, power, type != ARTIFACT_TYPE_TROPHY);
     int32_t phase = type == ARTIFACT_TYPE_TROPHY ? ROLL_PHASE_TROPHY : ROLL_PHASE_ORDINARY;
+    SEnchantment picked;
     while (left > 0 || phase != ROLL_PHASE_ORDINARY)
     {
-        SEnchantment picked;
         int32_t group = 0;
         const SRollEntry* entry = nullptr;
         if (!PickEnchantment(*item, state, level, power, phase, picked, group, entry))
