@@ -217,9 +217,21 @@ struct SRollState
                 left -= inWord;
                 continue;
             }
+            // Skip whole bytes first: a word may hold up to 63 open places
+            // before the one sought.
+            int32_t shift = 0;
+            for (;;)
+            {
+                const int32_t inByte = std::popcount(static_cast<uint8_t>(bits >> shift));
+                if (left < inByte)
+                    break;
+                left -= inByte;
+                shift += 8;
+            }
+            bits >>= shift;
             for (; left > 0; --left)
                 bits &= bits - 1;
-            return static_cast<int32_t>(word * 64) + std::countr_zero(bits);
+            return static_cast<int32_t>(word * 64) + shift + std::countr_zero(bits);
         }
         return -1;
     }
