@@ -357,7 +357,8 @@ void CArtifact::AddEnchantment(const SEnchantment& enchantment)
 {
     SEnchantment& added = enchantments[enchantments.Add(enchantment)];
     added.AddActions(*this);
-    added.text = added.BuildText(added.GetValue(GetType()), 0, kNoColorIndex);
+    C2String text = added.BuildText(added.GetValue(GetType()), 0, kNoColorIndex);
+    added.text.Swap(text);
 }
 
 C2String CArtifact::GetSetName() const

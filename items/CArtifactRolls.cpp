@@ -143,6 +143,16 @@ struct SRollList
     }
 };
 
+// Set bits of a word. std::popcount becomes a library call where the build
+// may not assume the processor's own instruction; this stays inline.
+int32_t RollBitCount(uint64_t bits)
+{
+    bits -= (bits >> 1) & 0x5555555555555555ull;
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int32_t>((bits * 0x0101010101010101ull) >> 56);
+}
+
 // What one roll of enchantments has left to pick from: the list it started
 // from less the enchantments taken and the others of their groups. Closed
 // entries are only cleared from a bit set over the list's places, so that
@@ -193,7 +203,7 @@ struct SRollState
         for (size_t word = 0; word < openBits.size(); ++word)
         {
             const uint64_t closing = openBits[word] & mask[word];
-            openCount -= std::popcount(closing);
+            openCount -= RollBitCount(closing);
             openBits[word] &= ~closing;
         }
     }
@@ -211,7 +221,7 @@ struct SRollState
         for (size_t word = 0; word < openBits.size(); ++word)
         {
             uint64_t bits = openBits[word];
-            const int32_t inWord = std::popcount(bits);
+            const int32_t inWord = RollBitCount(bits);
             if (left >= inWord)
             {
                 left -= inWord;
@@ -222,7 +232,7 @@ struct SRollState
             int32_t shift = 0;
             for (;;)
             {
-                const int32_t inByte = std::popcount(static_cast<uint8_t>(bits >> shift));
+                const int32_t inByte = RollBitCount(static_cast<uint8_t>(bits >> shift));
                 if (left < inByte)
                     break;
                 left -= inByte;
