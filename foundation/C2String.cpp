@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -347,6 +348,15 @@ void C2String::AssignNarrow(const char* text)
 void C2String::AssignNarrowChar(char narrow)
 {
     AssignChar(CharToWide(narrow));
+}
+
+void C2String::Swap(C2String& other) noexcept
+{
+    std::swap(m_pText, other.m_pText);
+    std::swap(m_nLength, other.m_nLength);
+    std::swap(m_nCapacity, other.m_nCapacity);
+    std::swap(m_nGrowthStep, other.m_nGrowthStep);
+    std::swap(m_pNarrow, other.m_pNarrow);
 }
 
 C2String& C2String::operator=(const C2String& other)

@@ -48,6 +48,9 @@ public:
     C2String& operator=(char16_t unit);
     const char16_t* operator=(const char* text);
     C2String& operator=(char narrow);
+    // Exchanges the two texts with their blocks: a text just built moves into
+    // its place without a copy.
+    void Swap(C2String& other) noexcept;
 
     // Appending. A length of -1 means up to the terminator.
     void Append(const char16_t* text, int32_t length = -1);

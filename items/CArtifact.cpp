@@ -25,7 +25,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -74,6 +76,56 @@ void AppendKeyword(std::u16string& key, const char16_t* keyword)
 {
     if (keyword != nullptr)
         key += keyword;
+}
+
+// A property text key ("Property.<property>[.item][.reduce][.<group>].Desc")
+// with the hash its look-up uses. The keys are kept per thread, by the four
+// numbers they are made of; the keyword tables never change, so a kept key
+// never goes stale.
+struct SEnchantmentTextKey
+{
+    const std::u16string* key = nullptr;
+    uint32_t hash = 0;
+};
+
+SEnchantmentTextKey MadeEnchantmentTextKey(int32_t property, bool onItem, bool reduce, int32_t priorityGroup)
+{
+    struct SKeptKey
+    {
+        std::u16string key;
+        uint32_t hash = 0;
+    };
+    // Properties and groups are small enumerations; past this many keys the
+    // table takes no more and the last one made is lent instead.
+    constexpr size_t kMaxKeptKeys = 4096;
+    thread_local std::map<std::tuple<int32_t, bool, bool, int32_t>, SKeptKey> kept;
+    thread_local SKeptKey spare;
+    const auto numbers = std::make_tuple(property, onItem, reduce, priorityGroup);
+    auto at = kept.find(numbers);
+    if (at == kept.end())
+    {
+        SKeptKey made;
+        made.key += u"Property.";
+        AppendKeyword(made.key, EPropertyToString(property));
+        if (onItem)
+            made.key += u".item";
+        if (reduce)
+            made.key += u".reduce";
+        if (priorityGroup != MODIFIER_PRIORITY_BASE_FIX)
+        {
+            made.key += u".";
+            AppendKeyword(made.key, EModifierPriorityGroupToString(priorityGroup));
+        }
+        made.key += u".Desc";
+        made.hash = HashNameLower(made.key.c_str());
+        if (kept.size() >= kMaxKeptKeys)
+        {
+            spare = std::move(made);
+            return {&spare.key, spare.hash};
+        }
+        at = kept.emplace(numbers, std::move(made)).first;
+    }
+    return {&at->second.key, at->second.hash};
 }
 
 // The number as it replaces a placeholder, in the colour's tag unless no colour is asked.
@@ -305,7 +357,8 @@ void CArtifact::AddEnchantment(const SEnchantment& enchantment)
 {
     SEnchantment& added = enchantments[enchantments.Add(enchantment)];
     added.AddActions(*this);
-    added.text = added.BuildText(added.GetValue(GetType()), 0, kNoColorIndex);
+    C2String text = added.BuildText(added.GetValue(GetType()), 0, kNoColorIndex);
+    added.text.Swap(text);
 }
 
 C2String CArtifact::GetSetName() const
@@ -343,38 +396,34 @@ C2String CArtifact::SEnchantment::BuildText(int32_t shownValue, int32_t level, i
     if (definition == nullptr)
         return C2String();
     const int32_t property = definition->property;
-    // The property key is put together in one buffer: every enchantment an
-    // item gets builds its line.
-    std::u16string key;
+    const char16_t* found = nullptr;
+    C2String named; // holds the key a missing text falls back to
     if (property == PROPERTY_NONE || property == kPropertyActionOnly || !definition->preconditions.IsEmpty() ||
         !definition->conditions.IsEmpty() ||
         (definition->targetType != ENCHANTMENT_TARGET_ITEM && definition->targetType != ENCHANTMENT_TARGET_SELF))
     {
-        C2String named(u"Artifacts.Enchantment.");
+        named = u"Artifacts.Enchantment.";
         named += definition->name;
         for (char16_t digit = u'0'; digit <= u'9'; ++digit)
             named.Remove(digit);
         named.Remove(u"Comp_");
         named.Remove(u"Unique");
-        key = UnitsOf(named);
+        named += u".Desc";
+        found = ::GetText(named.GetBuffer());
     }
     else
     {
-        key.reserve(96);
-        key += u"Property.";
-        AppendKeyword(key, EPropertyToString(property));
-        if (definition->targetType == ENCHANTMENT_TARGET_ITEM)
-            key += u".item";
-        if (shownValue < 0)
-            key += u".reduce";
-        if (definition->priorityGroup != MODIFIER_PRIORITY_BASE_FIX)
-        {
-            key += u".";
-            AppendKeyword(key, EModifierPriorityGroupToString(definition->priorityGroup));
-        }
+        // Every enchantment an item gets builds its line, and the property
+        // key depends on four small numbers only: each key is put together
+        // and hashed once per thread.
+        const SEnchantmentTextKey made =
+            MadeEnchantmentTextKey(property, definition->targetType == ENCHANTMENT_TARGET_ITEM, shownValue < 0,
+                                   definition->priorityGroup);
+        found = ::GetTextById(made.hash, true);
+        if (found == nullptr)
+            found = made.key->c_str();
     }
-    key += u".Desc";
-    C2String text(::GetText(key.c_str()));
+    C2String text(found);
     // Every placeholder starts with '$': a text without one needs no numbers.
     if (text.Find(u'$') < 0)
         return text;

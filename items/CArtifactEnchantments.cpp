@@ -38,11 +38,13 @@ bool SameConditions(const A2Array<SCondition>& a, const A2Array<SCondition>& b)
     return true;
 }
 
-bool SameModifierSlot(const CArtifact::SCollectedModifier& a, const CArtifact::SCollectedModifier& b)
+// Whether the definition's modifier goes into the slot already collected.
+bool SameModifierSlotAs(const CArtifact::SCollectedModifier& slot, const SArtifactEnchantment& definition)
 {
-    return a.second == b.second && a.first.property == b.first.property &&
-           a.first.priorityGroup == b.first.priorityGroup && SameConditions(a.first.preconditions, b.first.preconditions) &&
-           SameConditions(a.first.conditions, b.first.conditions);
+    return slot.second == definition.targetType && slot.first.property == definition.property &&
+           slot.first.priorityGroup == definition.priorityGroup &&
+           SameConditions(slot.first.preconditions, definition.preconditions) &&
+           SameConditions(slot.first.conditions, definition.conditions);
 }
 
 CComponent_Modifier* ModifiersOf(const CComponentOwner* owner)
@@ -138,24 +140,27 @@ A2Array<CArtifact::SCollectedModifier> CArtifact::CollectModifiers(bool trophyGr
         if (definition == nullptr || !IsEnchantmentActive(i) || definition->trophy != trophyGroup ||
             definition->property == kPropertyActionOnly)
             continue;
-        SCollectedModifier made;
-        made.first.priorityGroup = definition->priorityGroup;
-        made.first.property = definition->property;
-        made.first.value = static_cast<float>(enchantment.GetValue(type));
-        made.first.preconditions = definition->preconditions;
-        made.first.conditions = definition->conditions;
-        made.second = definition->targetType;
+        // Merged into a slot already collected, else collected in place: a
+        // modifier is copied once, not built and then copied.
+        const float value = static_cast<float>(enchantment.GetValue(type));
         bool merged = false;
         for (SCollectedModifier& existing : result)
         {
-            if (!SameModifierSlot(existing, made))
+            if (!SameModifierSlotAs(existing, *definition))
                 continue;
-            existing.first.value += made.first.value;
+            existing.first.value += value;
             merged = true;
             break;
         }
-        if (!merged)
-            result.Add(made);
+        if (merged)
+            continue;
+        SCollectedModifier& made = result[result.Add(SCollectedModifier())];
+        made.first.priorityGroup = definition->priorityGroup;
+        made.first.property = definition->property;
+        made.first.value = value;
+        made.first.preconditions = definition->preconditions;
+        made.first.conditions = definition->conditions;
+        made.second = definition->targetType;
     }
     return result;
 }

@@ -17,6 +17,7 @@
 #include "units/hero/CHero.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -108,65 +109,141 @@ int32_t PhaseOf(const SRollEntry& entry)
 
 // The definitions a roll may pick from, filtered from the registry's roll
 // table once per filter (see GatherOpenEnchantments): the list in ascending id
-// order, and each table entry's place in it (-1: not in it).
+// order, each table entry's place in it (-1: not in it), and per group
+// number the places of its members as bits (see SRollState::openBits), so
+// that closing a group costs a few words, not one step per member.
 struct SRollList
 {
     std::vector<const SRollEntry*> entries;
     std::vector<int32_t> places;
+    std::vector<int32_t> groupMaskStarts; // by group number: first word in groupMasks, -1: no member listed
+    std::vector<uint64_t> groupMasks;
+
+    size_t WordCount() const { return (entries.size() + 63) / 64; }
+
+    // Fills the group masks from the entries; call once they are all listed.
+    void BuildGroupMasks()
+    {
+        const size_t words = WordCount();
+        for (size_t place = 0; place < entries.size(); ++place)
+        {
+            const int32_t group = entries[place]->group;
+            if (group <= 0)
+                continue;
+            const auto slot = static_cast<size_t>(group);
+            if (slot >= groupMaskStarts.size())
+                groupMaskStarts.resize(slot + 1, -1);
+            if (groupMaskStarts[slot] < 0)
+            {
+                groupMaskStarts[slot] = static_cast<int32_t>(groupMasks.size());
+                groupMasks.resize(groupMasks.size() + words, 0);
+            }
+            groupMasks[static_cast<size_t>(groupMaskStarts[slot]) + place / 64] |= uint64_t{1} << (place % 64);
+        }
+    }
 };
+
+// Set bits of a word. std::popcount becomes a library call where the build
+// may not assume the processor's own instruction; this stays inline.
+int32_t RollBitCount(uint64_t bits)
+{
+    bits -= (bits >> 1) & 0x5555555555555555ull;
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int32_t>((bits * 0x0101010101010101ull) >> 56);
+}
 
 // What one roll of enchantments has left to pick from: the list it started
 // from less the enchantments taken and the others of their groups. Closed
-// entries are only marked, and a tree of closed counts finds the k-th open one,
-// so that closing a group costs its members, not the whole list.
+// entries are only cleared from a bit set over the list's places, so that
+// closing a group costs one store per member and finding the k-th open entry
+// one population count per 64 places.
 struct SRollState
 {
     A2Array<int32_t> types;
     A2Array<int32_t> weights;
     const SRollList* list = nullptr;
     SRollList ownList; // the list when the cache of lists is full
-    std::vector<uint8_t> closed;       // by place in the list
-    std::vector<int32_t> closedCounts; // Fenwick tree over the places, 1-based
+    std::vector<uint64_t> openBits; // bit p of word p / 64: place p is open
     int32_t openCount = 0;
     // Every open entry is one that a pick accepts unless it is excluded.
     bool openAllFit = false;
-    // The candidates of one scan; kept to be allocated once per roll.
+    // The candidates of one scan, and the places one pick has excluded (they
+    // are closed for the pick and open again after it); kept to be allocated
+    // once per roll.
     std::vector<const SRollEntry*> candidates;
+    std::vector<int32_t> excludedPlaces;
 
     int32_t Size() const { return list != nullptr ? static_cast<int32_t>(list->entries.size()) : 0; }
 
-    void Close(int32_t place)
+    bool IsOpen(int32_t place) const
     {
-        if (place < 0 || place >= Size() || closed[static_cast<size_t>(place)] != 0)
-            return;
-        closed[static_cast<size_t>(place)] = 1;
-        --openCount;
-        for (int32_t i = place + 1; i <= Size(); i += i & -i)
-            ++closedCounts[static_cast<size_t>(i)];
+        return (openBits[static_cast<size_t>(place) / 64] >> (static_cast<uint32_t>(place) % 64) & 1u) != 0;
     }
 
-    // The k-th open entry (0-based) in list order; k < openCount.
-    const SRollEntry* OpenAt(int32_t k) const
+    // False when the place is outside the list or already closed.
+    bool Close(int32_t place)
     {
-        const int32_t size = Size();
-        int32_t step = 1;
-        while (step * 2 <= size)
-            step *= 2;
-        int32_t place = 0;
-        int32_t wanted = k + 1;
-        for (; step > 0; step /= 2)
+        if (place < 0 || place >= Size() || !IsOpen(place))
+            return false;
+        openBits[static_cast<size_t>(place) / 64] &= ~(uint64_t{1} << (static_cast<uint32_t>(place) % 64));
+        --openCount;
+        return true;
+    }
+
+    // Closes every listed member of a group.
+    void CloseGroup(int32_t group)
+    {
+        if (group <= 0 || static_cast<size_t>(group) >= list->groupMaskStarts.size())
+            return;
+        const int32_t start = list->groupMaskStarts[static_cast<size_t>(group)];
+        if (start < 0)
+            return;
+        const uint64_t* mask = list->groupMasks.data() + start;
+        for (size_t word = 0; word < openBits.size(); ++word)
         {
-            const int32_t next = place + step;
-            if (next > size)
-                continue;
-            const int32_t openInBlock = step - closedCounts[static_cast<size_t>(next)];
-            if (openInBlock < wanted)
-            {
-                place = next;
-                wanted -= openInBlock;
-            }
+            const uint64_t closing = openBits[word] & mask[word];
+            openCount -= RollBitCount(closing);
+            openBits[word] &= ~closing;
         }
-        return list->entries[static_cast<size_t>(place)];
+    }
+
+    void Reopen(int32_t place)
+    {
+        openBits[static_cast<size_t>(place) / 64] |= uint64_t{1} << (static_cast<uint32_t>(place) % 64);
+        ++openCount;
+    }
+
+    // The place of the k-th open entry (0-based) in list order; k < openCount.
+    int32_t OpenPlaceAt(int32_t k) const
+    {
+        int32_t left = k;
+        for (size_t word = 0; word < openBits.size(); ++word)
+        {
+            uint64_t bits = openBits[word];
+            const int32_t inWord = RollBitCount(bits);
+            if (left >= inWord)
+            {
+                left -= inWord;
+                continue;
+            }
+            // Skip whole bytes first: a word may hold up to 63 open places
+            // before the one sought.
+            int32_t shift = 0;
+            for (;;)
+            {
+                const int32_t inByte = RollBitCount(static_cast<uint8_t>(bits >> shift));
+                if (left < inByte)
+                    break;
+                left -= inByte;
+                shift += 8;
+            }
+            bits >>= shift;
+            for (; left > 0; --left)
+                bits &= bits - 1;
+            return static_cast<int32_t>(word * 64) + shift + std::countr_zero(bits);
+        }
+        return -1;
     }
 };
 
@@ -237,6 +314,7 @@ void GatherOpenEnchantments(SRollState& state, int32_t subType, int32_t level, f
                 list.entries.push_back(&entry);
             }
         }
+        list.BuildGroupMasks();
         if (cache.size() >= kMaxCachedRollLists)
         {
             // A full cache keeps what it holds (a roll may point into it); the
@@ -250,30 +328,34 @@ void GatherOpenEnchantments(SRollState& state, int32_t subType, int32_t level, f
     else
         state.list = &found->second;
     const size_t size = state.list->entries.size();
-    state.closed.assign(size, 0);
-    state.closedCounts.assign(size + 1, 0);
+    state.openBits.assign((size + 63) / 64, ~uint64_t{0});
+    if (size % 64 != 0)
+        state.openBits.back() = (uint64_t{1} << (size % 64)) - 1;
     state.openCount = static_cast<int32_t>(size);
     state.candidates.reserve(size);
 }
 
-// No two enchantments of one item share an id or a group (0: none).
-void CloseEnchantment(SRollState& state, uint32_t id, int32_t group)
+// No two enchantments of one item share an id or a group (0: none). entry:
+// the roll table's entry of the id when the caller knows it.
+void CloseEnchantment(SRollState& state, uint32_t id, int32_t group, const SRollEntry* entry = nullptr)
 {
     const CArtifactEnchantmentMap* registry = artifact_services::Enchantments();
     if (registry == nullptr || state.list == nullptr)
         return;
     const std::vector<SRollEntry>& table = registry->GetRollTable();
-    auto placeOf = [&](const SRollEntry* entry) {
-        return state.list->places[static_cast<size_t>(entry - table.data())];
-    };
-    // The table is in ascending id order.
-    const auto at = std::lower_bound(table.begin(), table.end(), id,
-                                     [](const SRollEntry& entry, uint32_t value) { return entry.id < value; });
-    if (at != table.end() && at->id == id)
-        state.Close(placeOf(&*at));
-    if (group != 0)
-        for (const SRollEntry* member : registry->GetRollGroupMembers(group))
-            state.Close(placeOf(member));
+    const std::vector<int32_t>& places = state.list->places;
+    const SRollEntry* const tableStart = table.data();
+    if (entry == nullptr)
+    {
+        // The table is in ascending id order.
+        const auto at = std::lower_bound(table.begin(), table.end(), id,
+                                         [](const SRollEntry& row, uint32_t value) { return row.id < value; });
+        if (at != table.end() && at->id == id)
+            entry = &*at;
+    }
+    if (entry != nullptr)
+        state.Close(places[static_cast<size_t>(entry - tableStart)]);
+    state.CloseGroup(group);
 }
 
 // Picks one enchantment for the item (steps a to e of a roll): false when
@@ -281,12 +363,27 @@ void CloseEnchantment(SRollState& state, uint32_t id, int32_t group)
 // rest of this pick, so that every pick ends even when none can improve it.
 // group: the roll table's number of the picked one's group.
 bool PickEnchantment(CArtifact& item, SRollState& state, int32_t level, float power, int32_t phase,
-                     CArtifact::SEnchantment& out, int32_t& group)
+                     CArtifact::SEnchantment& out, int32_t& group, const SRollEntry*& picked)
 {
     // Without a registry nothing is drawn.
-    if (artifact_services::Enchantments() == nullptr)
+    const CArtifactEnchantmentMap* registry = artifact_services::Enchantments();
+    if (registry == nullptr || state.list == nullptr)
         return false;
-    A2Array<uint32_t> excluded;
+    const SRollEntry* const tableStart = registry->GetRollTable().data();
+    // A candidate excluded for this pick is closed until the pick ends, so
+    // that both the open list's count and its scan leave it out.
+    std::vector<int32_t>& excluded = state.excludedPlaces;
+    excluded.clear();
+    struct SRollExclusions
+    {
+        SRollState& state;
+        ~SRollExclusions()
+        {
+            for (const int32_t place : state.excludedPlaces)
+                state.Reopen(place);
+            state.excludedPlaces.clear();
+        }
+    } reopenAtEnd{state};
     std::vector<const SRollEntry*>& candidates = state.candidates;
     for (;;)
     {
@@ -303,20 +400,21 @@ bool PickEnchantment(CArtifact& item, SRollState& state, int32_t level, float po
 
         // The open definitions of the type (a request for 5 takes every type
         // but unique), in ascending id order.
-        const bool direct = state.openAllFit && excluded.IsEmpty();
+        const bool direct = state.openAllFit;
         if (!direct)
         {
             candidates.clear();
-            for (int32_t place = 0; place < state.Size(); ++place)
-            {
-                if (state.closed[static_cast<size_t>(place)] != 0)
-                    continue;
-                const SRollEntry* entry = state.list->entries[static_cast<size_t>(place)];
-                const bool ofType = type == ARTIFACT_ENCHANTMENT_COUNT ? entry->type != ARTIFACT_ENCHANTMENT_UNIQUE
-                                                                       : entry->type == type;
-                if (ofType && PhaseOf(*entry) == phase && !excluded.Contains(entry->id))
-                    candidates.push_back(entry);
-            }
+            for (size_t word = 0; word < state.openBits.size(); ++word)
+                for (uint64_t bits = state.openBits[word]; bits != 0; bits &= bits - 1)
+                {
+                    const size_t place = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+                    const SRollEntry* entry = state.list->entries[place];
+                    const bool ofType = type == ARTIFACT_ENCHANTMENT_COUNT
+                                            ? entry->type != ARTIFACT_ENCHANTMENT_UNIQUE
+                                            : entry->type == type;
+                    if (ofType && PhaseOf(*entry) == phase)
+                        candidates.push_back(entry);
+                }
         }
         const size_t count = direct ? static_cast<size_t>(state.openCount) : candidates.size();
         if (count == 0)
@@ -329,21 +427,28 @@ bool PickEnchantment(CArtifact& item, SRollState& state, int32_t level, float po
         }
 
         const auto index = static_cast<size_t>(artifact_services::RandInt(static_cast<int32_t>(count)));
-        const SRollEntry& chosen = direct ? *state.OpenAt(static_cast<int32_t>(index)) : *candidates[index];
-        CArtifact::SEnchantment candidate;
+        const SRollEntry& chosen =
+            direct ? *state.list->entries[static_cast<size_t>(state.OpenPlaceAt(static_cast<int32_t>(index)))]
+                   : *candidates[index];
+        // The candidate is made in the caller's record: a failed pick leaves
+        // it unused, and a text-holding record costs an allocation to make.
+        CArtifact::SEnchantment& candidate = out;
         candidate.definition = chosen.definition;
         candidate.roll = static_cast<float>(artifact_services::RandInt(100)) * 0.01f;
         candidate.levelIndex = PickLevelIndex(*chosen.definition, level, power);
         candidate.kind = ENCHANTMENT_KIND_ROLLED;
         candidate.value = -1;
         candidate.condition = ARTIFACT_MODIFIER_CONDITION_NONE;
+        candidate.conditionAmount = 0;
         if (!item.WouldEnchantmentImprove(candidate))
         {
-            excluded.Add(chosen.id);
+            const int32_t place = state.list->places[static_cast<size_t>(&chosen - tableStart)];
+            if (state.Close(place))
+                excluded.push_back(place);
             continue;
         }
-        out = candidate;
         group = chosen.group;
+        picked = &chosen;
         return true;
     }
 }
@@ -356,10 +461,11 @@ void LoadTypeWeights(const CArtifact& item, SRollState& state)
         definition->GetEnchantmentTypeWeights(state.types, state.weights);
 }
 
-void AppendEnchantment(CArtifact& item, SRollState& state, const CArtifact::SEnchantment& picked, int32_t group)
+void AppendEnchantment(CArtifact& item, SRollState& state, const CArtifact::SEnchantment& picked, int32_t group,
+                       const SRollEntry* entry)
 {
     item.AddEnchantment(picked);
-    CloseEnchantment(state, picked.definition->id, group);
+    CloseEnchantment(state, picked.definition->id, group, entry);
 }
 
 int32_t RolledCapacity(int32_t level)
@@ -456,13 +562,14 @@ CArtifact* CArtifact::CreateRolled(uint32_t definitionId, int32_t level, int32_t
     LoadTypeWeights(*item, state);
     GatherOpenEnchantments(state, item->GetSubType(), level, power, type != ARTIFACT_TYPE_TROPHY);
     int32_t phase = type == ARTIFACT_TYPE_TROPHY ? ROLL_PHASE_TROPHY : ROLL_PHASE_ORDINARY;
+    SEnchantment picked;
     while (left > 0 || phase != ROLL_PHASE_ORDINARY)
     {
-        SEnchantment picked;
         int32_t group = 0;
-        if (!PickEnchantment(*item, state, level, power, phase, picked, group))
+        const SRollEntry* entry = nullptr;
+        if (!PickEnchantment(*item, state, level, power, phase, picked, group, entry))
             break;
-        AppendEnchantment(*item, state, picked, group);
+        AppendEnchantment(*item, state, picked, group, entry);
         if (phase == ROLL_PHASE_TROPHY)
         {
             phase = ROLL_PHASE_TROPHY_NEGATIVE;
@@ -554,10 +661,11 @@ bool CArtifact::AddRandomEnchantment()
             CloseEnchantment(state, enchantment.definition->id, registry->GetRollGroup(enchantment.definition->group));
     SEnchantment picked;
     int32_t group = 0;
-    if (!PickEnchantment(*this, state, level, -1.0f, ROLL_PHASE_ORDINARY, picked, group))
+    const SRollEntry* entry = nullptr;
+    if (!PickEnchantment(*this, state, level, -1.0f, ROLL_PHASE_ORDINARY, picked, group, entry))
         return false;
     picked.kind = ENCHANTMENT_KIND_ENCHANTING;
-    AppendEnchantment(*this, state, picked, group);
+    AppendEnchantment(*this, state, picked, group, entry);
     RemoveModifiers(wearer);
     RefreshModifiers(wearer);
     if (wearer != nullptr)

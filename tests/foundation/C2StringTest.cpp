@@ -110,6 +110,28 @@ TEST(C2String, AssignAndAppendForms)
     EXPECT_EQ(s, u"rstuvwxy");
 }
 
+// Swapping exchanges texts, lengths, blocks and narrow copies; each string
+// then grows and frees as its own (the sanitizers check the blocks).
+TEST(C2String, SwapExchangesTextsAndBlocks)
+{
+    C2String shortText(u"ab");
+    C2String longText(std::u16string(40, u'z').c_str());
+    const char16_t* shortBlock = shortText.GetBuffer();
+    const int32_t longCapacity = longText.GetCapacity();
+    EXPECT_STREQ(longText.GetNarrow(), std::string(40, 'z').c_str());
+    shortText.Swap(longText);
+    EXPECT_EQ(shortText.GetLength(), 40);
+    EXPECT_EQ(shortText.GetCapacity(), longCapacity);
+    EXPECT_EQ(longText, u"ab");
+    EXPECT_EQ(longText.GetBuffer(), shortBlock);
+    EXPECT_STREQ(shortText.GetNarrow(), std::string(40, 'z').c_str());
+    EXPECT_STREQ(longText.GetNarrow(), "ab");
+    longText.Append(std::u16string(30, u'y').c_str());
+    EXPECT_EQ(longText.GetLength(), 32);
+    shortText.Swap(shortText);
+    EXPECT_EQ(shortText.GetLength(), 40);
+}
+
 TEST(C2String, AssigningAStringTakesItsTextUpToTheFirstZeroUnit)
 {
     const std::u16string text(70, u'k');

@@ -194,3 +194,38 @@ TEST(CArtifactEnchantmentText, SignsValuesAndKeys)
     }
     platform::SetWorkingDirectory(previous);
 }
+
+// Property keys are kept between calls; the texts they find are not, so a
+// text table set or taken away later is asked again, and a key no table
+// holds comes back as the key itself.
+TEST(CArtifactEnchantmentText, KeptKeysFollowTheTextTableInUse)
+{
+    ArtifactTestWorld world(kInstanceDefinitions, kArtifactTestEnchantments);
+    world.folder.WriteFile("Strings/Lang.xml", "<?xml version=\"1.0\"?>\n<L><Languages>eng</Languages>"
+                                               "<LanguageName><eng>English</eng></LanguageName></L>");
+    world.folder.WriteFile("Strings/Items.xml", "<?xml?>\n<T><Property><melee_damage><bonus_fix><Desc><eng>Edge "
+                                                "$VALUE$</eng></Desc></bonus_fix></melee_damage></Property></T>");
+    CArtifact::SEnchantment keen;
+    keen.definition = ArtifactTestWorld::Core()->GetEnchantmentMap()->FindValue(ArtifactTestId(u"keen_edge"));
+    CArtifact::SEnchantment sharp;
+    sharp.definition = ArtifactTestWorld::Core()->GetEnchantmentMap()->FindValue(ArtifactTestId(u"sharp"));
+    ASSERT_NE(keen.definition, nullptr);
+    ASSERT_NE(sharp.definition, nullptr);
+    const auto textOf = [](const CArtifact::SEnchantment& enchantment, int32_t value) {
+        return std::u16string(enchantment.BuildText(value, 0, kNoColorIndex).GetBuffer());
+    };
+    EXPECT_EQ(textOf(keen, 5), u"Property.melee_damage.bonus_fix.Desc");
+    EXPECT_EQ(textOf(keen, -5), u"Property.melee_damage.reduce.bonus_fix.Desc");
+    EXPECT_EQ(textOf(sharp, 5), u"Property.damage.item.bonus_percent.Desc");
+    const std::u16string previous = platform::GetWorkingDirectory();
+    platform::SetWorkingDirectory(std::u16string(world.folder.GamePath(u"").GetBuffer()));
+    {
+        C2TextTable table(world.folder.GamePath(u"Strings\\Lang.xml"), u"eng");
+        SetActiveTextTable(&table);
+        EXPECT_EQ(textOf(keen, 5), u"Edge 5");
+        EXPECT_EQ(textOf(keen, -5), u"Property.melee_damage.reduce.bonus_fix.Desc");
+        SetActiveTextTable(nullptr);
+    }
+    platform::SetWorkingDirectory(previous);
+    EXPECT_EQ(textOf(keen, 5), u"Property.melee_damage.bonus_fix.Desc");
+}

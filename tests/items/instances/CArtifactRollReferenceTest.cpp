@@ -20,14 +20,14 @@ constexpr int32_t kReferenceEnchantmentCount = 48;
 // Groups shared by several definitions, some without a group, unique ones
 // (no name), trophies, and percent-damage ones that an item without damage
 // rejects.
-std::string ReferenceEnchantments()
+std::string ReferenceEnchantments(int32_t enchantmentCount = kReferenceEnchantmentCount)
 {
     const char* const subTypes[] = {"sword", "sword,armor", "armor", "sword,ring,trophy"};
     const char* const properties[] = {"melee_damage", "damage", "hitpoints", "mana"};
     const char* const groups[] = {"bonus_fix", "bonus_percent", "base_fix"};
     const char* const types[] = {"warrior", "mage", "general"};
     std::ostringstream out;
-    for (int32_t i = 0; i < kReferenceEnchantmentCount; ++i)
+    for (int32_t i = 0; i < enchantmentCount; ++i)
     {
         out << "E\n{\n";
         if (i % 11 != 0)
@@ -184,4 +184,37 @@ TEST(CArtifactRollReference, RollsPickAsThePlainRuleDoes)
         }
     }
     EXPECT_GT(rolled, 40); // the table is rich enough that most rolls pick several
+}
+
+// Open lists of more than 64 entries keep their open places in several words
+// of bits, and a group's members spread over them.
+TEST(CArtifactRollReference, LongListsPickAsThePlainRuleDoes)
+{
+    ArtifactTestWorld world(kReferenceDefinitions, ReferenceEnchantments(230));
+    int32_t rolled = 0;
+    for (int32_t start = 0; start < 300; start += 11)
+    {
+        const int32_t level = 1 + start % 15;
+        const int32_t count = 3 + start % 6;
+        SCOPED_TRACE(testing::Message() << "start " << start << " level " << level << " count " << count);
+        ArtifactTestWorld::SetRollPosition(start);
+        CArtifact* expected = ReferenceCreateRolled(ArtifactTestId(u"Edged"), level, ARTIFACT_RARITY_RARE, count);
+        const uint32_t expectedEnd = ArtifactTestWorld::RollPosition();
+        ArtifactTestWorld::SetRollPosition(start);
+        CArtifact* actual = CArtifact::CreateRolled(ArtifactTestId(u"Edged"), level, ARTIFACT_RARITY_RARE, -1.0f, count);
+        ASSERT_NE(actual, nullptr);
+        EXPECT_EQ(ArtifactTestWorld::RollPosition(), expectedEnd);
+        ASSERT_EQ(actual->enchantments.GetCount(), expected->enchantments.GetCount());
+        for (int32_t i = 0; i < actual->enchantments.GetCount(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(actual->enchantments[i].definition, expected->enchantments[i].definition);
+            EXPECT_EQ(actual->enchantments[i].levelIndex, expected->enchantments[i].levelIndex);
+            EXPECT_FLOAT_EQ(actual->enchantments[i].roll, expected->enchantments[i].roll);
+        }
+        rolled += actual->enchantments.GetCount();
+        ArtifactTestWorld::Entities()->DeleteArtifact(expected, false, false);
+        ArtifactTestWorld::Entities()->DeleteArtifact(actual, false, false);
+    }
+    EXPECT_GT(rolled, 80);
 }
