@@ -21,7 +21,7 @@ namespace
 class C2MeshTest : public MeshRecordTestBase
 {
 protected:
-    // The spec written at the version and loaded into a new mesh of `group`; null when the load fails.
+    // The described mesh written at the version and loaded into a new mesh of `group`; null when the load fails.
     std::unique_ptr<C2Mesh> Load(const SMeshSpec& spec, uint32_t version, C2MeshGroup* group = nullptr)
     {
         C2Archive out;
