@@ -21,7 +21,7 @@ constexpr int32_t kMeshStoredAlphaValue = 70;
 constexpr uint32_t kMeshPaletteBytes = C2Mesh::kPaletteEntries * 2;
 constexpr uint32_t kMeshDdsFileFormat = 4;
 // Index data is read and checked in pieces of this many bytes (a multiple of both index sizes).
-constexpr uint64_t kMeshIndexPieceBytes = 64 * 1024;
+constexpr uint64_t kMeshIndexPieceBytes = 16 * 1024;
 // The fewest bytes of a stored LOD (three counts) and of a mesh material (an empty narrow name and a count).
 constexpr uint64_t kMeshLODMinimumBytes = 12;
 constexpr uint64_t kMeshMaterialMinimumBytes = 5 + 4;
