@@ -399,8 +399,15 @@ bool C2Mesh::LoadLOD(C2Archive& archive, C2MeshLOD& lod)
         for (uint64_t done = 0; done < indexBytes;)
         {
             const uint64_t piece = std::min<uint64_t>(indexBytes - done, kMeshIndexPieceBytes);
-            archive.Read(lod.m_pIndexData + done, static_cast<uint32_t>(piece));
-            indicesFit = MeshIndicesBelow(lod.m_pIndexData + done, piece / indexSize, indexSize, vertices) && indicesFit;
+            if (const uint8_t* source = archive.ReadInPlace(static_cast<uint32_t>(piece)))
+                indicesFit = MeshCopyIndicesBelow(lod.m_pIndexData + done, source, piece / indexSize, indexSize,
+                                                  vertices) && indicesFit;
+            else
+            {
+                archive.Read(lod.m_pIndexData + done, static_cast<uint32_t>(piece));
+                indicesFit =
+                    MeshIndicesBelow(lod.m_pIndexData + done, piece / indexSize, indexSize, vertices) && indicesFit;
+            }
             done += piece;
         }
     }

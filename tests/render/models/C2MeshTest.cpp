@@ -638,5 +638,10 @@ TEST(C2MeshIndexCheckTest, AnIndexAtOrPastTheLimitIsFoundInEveryPosition)
         }
         EXPECT_EQ(MeshIndicesBelow(data.data(), c.count, c.indexSize, c.limit), c.expected)
             << "size " << c.indexSize << ", count " << c.count << ", limit " << c.limit << ", bad at " << c.badAt;
+        // The loader's copying form answers the same and copies every byte.
+        std::vector<uint8_t> copy(data.size(), 0xCD);
+        EXPECT_EQ(MeshCopyIndicesBelow(copy.data(), data.data(), c.count, c.indexSize, c.limit), c.expected)
+            << "copying: size " << c.indexSize << ", count " << c.count << ", limit " << c.limit;
+        EXPECT_EQ(copy, data) << "copying: size " << c.indexSize << ", count " << c.count;
     }
 }
