@@ -137,6 +137,18 @@ public:
         ReadSlow(destination, count);
     }
 
+    // The next count bytes of a memory archive where they lie, the cursor moved past them, so that a reader
+    // that copies and checks a large block does both in one pass; null (nothing read) when the archive is not
+    // in memory or fewer bytes remain: the caller then reads with Read.
+    const uint8_t* ReadInPlace(uint32_t count)
+    {
+        if (m_storing || m_medium != Medium::Memory || m_position > m_size || count > m_size - m_position || count == 0)
+            return nullptr;
+        const uint8_t* at = m_data + m_position;
+        m_position += count;
+        return at;
+    }
+
     // ---- typed values: the bytes as they lie in memory, little-endian ----
     void WriteBool(bool value)
     {

@@ -246,6 +246,29 @@ TEST(C2Archive, ReadPastTheEndChangesNothing)
     EXPECT_EQ(last, 6);
 }
 
+TEST(C2Archive, ReadInPlaceGivesTheBytesWhereTheyLieOrNothing)
+{
+    C2Archive a;
+    for (int i = 0; i < 8; ++i)
+        a.WriteInt8(uint8_t(i));
+    EXPECT_EQ(a.ReadInPlace(2), nullptr); // storing
+    EXPECT_EQ(a.GetPosition(), 8u);
+    a.RewindForLoad();
+    const uint8_t* first = a.ReadInPlace(3);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first[0], 0);
+    EXPECT_EQ(first[2], 2);
+    EXPECT_EQ(a.GetPosition(), 3u);
+    EXPECT_EQ(a.ReadInPlace(6), nullptr); // five remain: nothing read, no overrun
+    EXPECT_EQ(a.GetPosition(), 3u);
+    EXPECT_FALSE(a.HasOverrun());
+    EXPECT_EQ(a.ReadInPlace(0), nullptr);
+    const uint8_t* rest = a.ReadInPlace(5);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest[4], 7);
+    EXPECT_EQ(a.GetRemaining(), 0u);
+}
+
 TEST(C2Archive, CanReadChecksACountAgainstTheRemainingBytes)
 {
     struct Case

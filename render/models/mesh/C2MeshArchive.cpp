@@ -21,7 +21,7 @@ constexpr int32_t kMeshStoredAlphaValue = 70;
 constexpr uint32_t kMeshPaletteBytes = C2Mesh::kPaletteEntries * 2;
 constexpr uint32_t kMeshDdsFileFormat = 4;
 // Index data is read and checked in pieces of this many bytes (a multiple of both index sizes).
-constexpr uint64_t kMeshIndexPieceBytes = 64 * 1024;
+constexpr uint64_t kMeshIndexPieceBytes = 16 * 1024;
 // The fewest bytes of a stored LOD (three counts) and of a mesh material (an empty narrow name and a count).
 constexpr uint64_t kMeshLODMinimumBytes = 12;
 constexpr uint64_t kMeshMaterialMinimumBytes = 5 + 4;
@@ -399,8 +399,15 @@ bool C2Mesh::LoadLOD(C2Archive& archive, C2MeshLOD& lod)
         for (uint64_t done = 0; done < indexBytes;)
         {
             const uint64_t piece = std::min<uint64_t>(indexBytes - done, kMeshIndexPieceBytes);
-            archive.Read(lod.m_pIndexData + done, static_cast<uint32_t>(piece));
-            indicesFit = MeshIndicesBelow(lod.m_pIndexData + done, piece / indexSize, indexSize, vertices) && indicesFit;
+            if (const uint8_t* source = archive.ReadInPlace(static_cast<uint32_t>(piece)))
+                indicesFit = MeshCopyIndicesBelow(lod.m_pIndexData + done, source, piece / indexSize, indexSize,
+                                                  vertices) && indicesFit;
+            else
+            {
+                archive.Read(lod.m_pIndexData + done, static_cast<uint32_t>(piece));
+                indicesFit =
+                    MeshIndicesBelow(lod.m_pIndexData + done, piece / indexSize, indexSize, vertices) && indicesFit;
+            }
             done += piece;
         }
     }

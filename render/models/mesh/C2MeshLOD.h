@@ -32,6 +32,8 @@ static_assert(offsetof(S2SubsetRange, VertexStart) == 12 && offsetof(S2SubsetRan
 bool SubsetRangesFit(const S2SubsetRange* ranges, uint32_t count, uint32_t triangleCount, uint32_t vertexCount);
 // Whether each of count indices of indexSize (2 or 4) bytes is below limit.
 bool MeshIndicesBelow(const uint8_t* data, uint64_t count, uint32_t indexSize, uint32_t limit);
+// Copies count indices to out and answers whether each lies below limit, as MeshIndicesBelow.
+bool MeshCopyIndicesBelow(uint8_t* out, const uint8_t* data, uint64_t count, uint32_t indexSize, uint32_t limit);
 
 // Rest positions (the base target) or position offsets of a vertex range.
 class C2LODDeformTarget

@@ -4,14 +4,17 @@
 #include "render/deferred/OcclusionCulling.h"
 #include "render/device/core/RenderCoreShared.h"
 #include "render/models/mesh/C2MeshGroup.h"
+#include "render/models/mesh/C2MeshLOD.h"
 #include "render/models/mesh/C2MeshSubsetMaterial.h"
 #include "tests/render/models/MeshRecordWriter.h"
 #include "tests/render/models/MeshTestFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace MeshRecordTest;
 using platform::D3DCall;
@@ -596,4 +599,49 @@ TEST_F(C2MeshTest, BelowVersion66ASkinnedMeshKeepsItsSkinImage)
     ASSERT_TRUE(mesh);
     mesh->GetSkinInfo(bones, skin);
     EXPECT_EQ(skin, nullptr);
+}
+
+// The index check reads whole vectors, then a tail one index at a time: a fault is found wherever it lies.
+TEST(C2MeshIndexCheckTest, AnIndexAtOrPastTheLimitIsFoundInEveryPosition)
+{
+    struct Case
+    {
+        uint32_t indexSize;
+        uint64_t count;
+        uint32_t limit;
+        int64_t badAt; // -1: every index is limit - 1
+        uint32_t badValue;
+        bool expected;
+    };
+    const Case cases[] = {
+        {4, 0, 0, -1, 0, true},              // nothing to check
+        {4, 5, 0, -1, 0, false},             // no vertices, yet indices
+        {4, 100, 10, -1, 0, true},           // all at the last vertex
+        {4, 100, 10, 0, 10, false},          // first vector
+        {4, 100, 10, 15, 10, false},         // last index of the first step
+        {4, 100, 10, 95, 10, false},         // in the tail (100 = 6 x 16 + 4)
+        {4, 100, 10, 99, 0xFFFFFFFFu, false}, // top bit set: compared unsigned
+        {4, 17, 0xFFFFFFFFu, 3, 0xFFFFFFFEu, true},
+        {4, 17, 0xFFFFFFFFu, 3, 0xFFFFFFFFu, false},
+        {2, 100, 10, 40, 10, false},         // second step of 32
+        {2, 100, 10, 97, 0xFFFF, false},     // tail, top bit set
+        {2, 64, 65535, 63, 0xFFFF, false},
+        {2, 64, 65536, 63, 0xFFFF, true},    // every 16-bit index lies below 65536
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> data(static_cast<size_t>(c.count * c.indexSize));
+        for (uint64_t i = 0; i < c.count; ++i)
+        {
+            const uint32_t value = static_cast<int64_t>(i) == c.badAt ? c.badValue : (c.limit > 0 ? c.limit - 1 : 0);
+            std::memcpy(data.data() + i * c.indexSize, &value, c.indexSize); // little-endian: the low bytes
+        }
+        EXPECT_EQ(MeshIndicesBelow(data.data(), c.count, c.indexSize, c.limit), c.expected)
+            << "size " << c.indexSize << ", count " << c.count << ", limit " << c.limit << ", bad at " << c.badAt;
+        // The loader's copying form answers the same and copies every byte.
+        std::vector<uint8_t> copy(data.size(), 0xCD);
+        EXPECT_EQ(MeshCopyIndicesBelow(copy.data(), data.data(), c.count, c.indexSize, c.limit), c.expected)
+            << "copying: size " << c.indexSize << ", count " << c.count << ", limit " << c.limit;
+        EXPECT_EQ(copy, data) << "copying: size " << c.indexSize << ", count " << c.count;
+    }
 }
