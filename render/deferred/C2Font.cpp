@@ -618,17 +618,24 @@ void C2Font::DrawScreenBatch(uint32_t vertices, uint32_t color, uint32_t outline
     const uint32_t stride = kScreenVertexSize;
     const uint32_t offset = 0;
     device->SetStreamSources(0, 1, &buffer, &stride, &offset);
+    DrawOutlinedPasses(vertices, color, outlineColor, VITX_P2_T1);
+}
+
+// The outline pass (when the font has one) under the glyph pass, over the bound stream.
+void C2Font::DrawOutlinedPasses(uint32_t vertices, uint32_t color, uint32_t outlineColor, int32_t vertexType)
+{
+    CDevice* device = GetDevice();
     device->SetPrimitiveType(platform::D3DPT_TRIANGLELIST);
     if (m_nOutlineWidth != 0)
     {
         CDevice::SetTexture(g_fontSlot0, m_pOutlineAtlas.get());
         CDevice::SetVector4(g_fontDiffuseColor, FontColorVector(FontOutlineColor(color, outlineColor)));
-        device->ApplyShaderPass(kFontShaderGroup, FontTextTechnique(), VITX_P2_T1, true);
+        device->ApplyShaderPass(kFontShaderGroup, FontTextTechnique(), vertexType, true);
         device->DrawPrimitive(vertices);
     }
     CDevice::SetTexture(g_fontSlot0, m_pGlyphAtlas.get());
     CDevice::SetVector4(g_fontDiffuseColor, FontColorVector(color));
-    device->ApplyShaderPass(kFontShaderGroup, FontTextTechnique(), VITX_P2_T1, true);
+    device->ApplyShaderPass(kFontShaderGroup, FontTextTechnique(), vertexType, true);
     device->DrawPrimitive(vertices);
 }
 
@@ -651,18 +658,7 @@ HRESULT C2Font::DrawWorldBatch(const uint8_t* block, uint32_t vertices, uint32_t
     const uint32_t stride = kWorldVertexSize;
     const uint32_t offset = 0;
     device->SetStreamSources(0, 1, &bound, &stride, &offset);
-    device->SetPrimitiveType(platform::D3DPT_TRIANGLELIST);
-    if (m_nOutlineWidth != 0)
-    {
-        CDevice::SetTexture(g_fontSlot0, m_pOutlineAtlas.get());
-        CDevice::SetVector4(g_fontDiffuseColor, FontColorVector(FontOutlineColor(color, outlineColor)));
-        device->ApplyShaderPass(kFontShaderGroup, FontTextTechnique(), VITX_P3_N_T1, true);
-        device->DrawPrimitive(vertices);
-    }
-    CDevice::SetTexture(g_fontSlot0, m_pGlyphAtlas.get());
-    CDevice::SetVector4(g_fontDiffuseColor, FontColorVector(color));
-    device->ApplyShaderPass(kFontShaderGroup, FontTextTechnique(), VITX_P3_N_T1, true);
-    device->DrawPrimitive(vertices);
+    DrawOutlinedPasses(vertices, color, outlineColor, VITX_P3_N_T1);
     // The stream holds its own reference until the next binding.
     return D3D_OK;
 }

@@ -122,6 +122,7 @@ private:
                                      const C2Rect* clipRect);
     void DrawScreenBatch(uint32_t vertices, uint32_t color, uint32_t outlineColor);
     platform::HRESULT DrawWorldBatch(const uint8_t* block, uint32_t vertices, uint32_t color, uint32_t outlineColor);
+    void DrawOutlinedPasses(uint32_t vertices, uint32_t color, uint32_t outlineColor, int32_t vertexType);
 
     C2String m_sFaceName;
     int32_t m_nSize;
