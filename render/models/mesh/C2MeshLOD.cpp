@@ -19,50 +19,10 @@ typedef uint16_t LODIndexVec16 __attribute__((vector_size(16)));
 typedef uint32_t LODIndexVec32 __attribute__((vector_size(16)));
 
 // Every index is compared with the last allowed one and the results are or-ed together with no early exit, so
-// that the loop runs at the speed of the reads: a compare and an or per vector.
-template <class Index, class Vec> bool LODIndicesBelow(const uint8_t* data, uint64_t count, uint32_t limit)
-{
-    if (count == 0)
-        return true;
-    if (limit == 0)
-        return false;
-    // A 16-bit index always lies below a limit past its range.
-    if (uint64_t{limit} - 1 >= uint64_t{std::numeric_limits<Index>::max()})
-        return true;
-    const auto last = static_cast<Index>(limit - 1);
-    constexpr uint64_t kPerVec = sizeof(Vec) / sizeof(Index);
-    constexpr uint64_t kStep = kPerVec * 4;
-    const Vec lastVec = Vec{} + last;
-    Vec over0{}, over1{}, over2{}, over3{};
-    uint64_t i = 0;
-    for (; i + kStep <= count; i += kStep)
-    {
-        Vec v0, v1, v2, v3;
-        const uint8_t* at = data + i * sizeof(Index);
-        std::memcpy(&v0, at, sizeof(Vec));
-        std::memcpy(&v1, at + sizeof(Vec), sizeof(Vec));
-        std::memcpy(&v2, at + 2 * sizeof(Vec), sizeof(Vec));
-        std::memcpy(&v3, at + 3 * sizeof(Vec), sizeof(Vec));
-        over0 |= (Vec)(v0 > lastVec);
-        over1 |= (Vec)(v1 > lastVec);
-        over2 |= (Vec)(v2 > lastVec);
-        over3 |= (Vec)(v3 > lastVec);
-    }
-    const Vec over = over0 | over1 | over2 | over3;
-    Index any = 0;
-    for (uint64_t k = 0; k < kPerVec; ++k)
-        any |= over[k];
-    for (; i < count; ++i)
-    {
-        Index index;
-        std::memcpy(&index, data + i * sizeof(Index), sizeof(Index));
-        any |= static_cast<Index>(index > last ? 1 : 0);
-    }
-    return any == 0;
-}
-// The copy and the check in one pass over the source: the bytes are read once, not again from the copy.
-template <class Index, class Vec>
-bool LODCopyIndicesBelow(uint8_t* out, const uint8_t* data, uint64_t count, uint32_t limit)
+// that the loop runs at the speed of the reads: a compare and an or per vector. With kCopy the indices are also
+// copied to out in the same pass, so the bytes are read once, not again from the copy.
+template <class Index, class Vec, bool kCopy>
+bool LODScanIndices(uint8_t* out, const uint8_t* data, uint64_t count, uint32_t limit)
 {
     const bool anyLimit = limit > 0 && uint64_t{limit} - 1 >= uint64_t{std::numeric_limits<Index>::max()};
     const auto last = static_cast<Index>(limit > 0 ? limit - 1 : 0);
@@ -79,10 +39,13 @@ bool LODCopyIndicesBelow(uint8_t* out, const uint8_t* data, uint64_t count, uint
         std::memcpy(&v1, data + at + sizeof(Vec), sizeof(Vec));
         std::memcpy(&v2, data + at + 2 * sizeof(Vec), sizeof(Vec));
         std::memcpy(&v3, data + at + 3 * sizeof(Vec), sizeof(Vec));
-        std::memcpy(out + at, &v0, sizeof(Vec));
-        std::memcpy(out + at + sizeof(Vec), &v1, sizeof(Vec));
-        std::memcpy(out + at + 2 * sizeof(Vec), &v2, sizeof(Vec));
-        std::memcpy(out + at + 3 * sizeof(Vec), &v3, sizeof(Vec));
+        if constexpr (kCopy)
+        {
+            std::memcpy(out + at, &v0, sizeof(Vec));
+            std::memcpy(out + at + sizeof(Vec), &v1, sizeof(Vec));
+            std::memcpy(out + at + 2 * sizeof(Vec), &v2, sizeof(Vec));
+            std::memcpy(out + at + 3 * sizeof(Vec), &v3, sizeof(Vec));
+        }
         over0 |= (Vec)(v0 > lastVec);
         over1 |= (Vec)(v1 > lastVec);
         over2 |= (Vec)(v2 > lastVec);
@@ -96,12 +59,25 @@ bool LODCopyIndicesBelow(uint8_t* out, const uint8_t* data, uint64_t count, uint
     {
         Index index;
         std::memcpy(&index, data + i * sizeof(Index), sizeof(Index));
-        std::memcpy(out + i * sizeof(Index), &index, sizeof(Index));
+        if constexpr (kCopy)
+            std::memcpy(out + i * sizeof(Index), &index, sizeof(Index));
         any |= static_cast<Index>(index > last ? 1 : 0);
     }
     if (count == 0)
         return true;
     return limit > 0 && (anyLimit || any == 0);
+}
+
+template <class Index, class Vec> bool LODIndicesBelow(const uint8_t* data, uint64_t count, uint32_t limit)
+{
+    if (count == 0)
+        return true;
+    if (limit == 0)
+        return false;
+    // A 16-bit index always lies below a limit past its range.
+    if (uint64_t{limit} - 1 >= uint64_t{std::numeric_limits<Index>::max()})
+        return true;
+    return LODScanIndices<Index, Vec, false>(nullptr, data, count, limit);
 }
 } // namespace
 
@@ -118,8 +94,8 @@ bool SubsetRangesFit(const S2SubsetRange* ranges, uint32_t count, uint32_t trian
 
 bool MeshCopyIndicesBelow(uint8_t* out, const uint8_t* data, uint64_t count, uint32_t indexSize, uint32_t limit)
 {
-    return indexSize == 2 ? LODCopyIndicesBelow<uint16_t, LODIndexVec16>(out, data, count, limit)
-                          : LODCopyIndicesBelow<uint32_t, LODIndexVec32>(out, data, count, limit);
+    return indexSize == 2 ? LODScanIndices<uint16_t, LODIndexVec16, true>(out, data, count, limit)
+                          : LODScanIndices<uint32_t, LODIndexVec32, true>(out, data, count, limit);
 }
 
 bool MeshIndicesBelow(const uint8_t* data, uint64_t count, uint32_t indexSize, uint32_t limit)
