@@ -374,20 +374,12 @@ void C2Font::RasterizeGlyph(char16_t character)
 
 void C2Font::LoadKerningPairs()
 {
-    m_kerning.Clear();
     platform::UniqueDC dc(platform::CreateCompatibleDC(nullptr));
     platform::SetMapMode(dc.get(), platform::MM_TEXT);
     platform::UniqueFont font;
     CreateGlyphFont(dc.get(), 0, font);
     platform::ScopedSelect<platform::HFONT> selected(dc.get(), font.get());
-    const uint32_t count = platform::GetKerningPairsW(dc.get(), 0, nullptr);
-    if (count == 0)
-        return;
-    std::vector<platform::KERNINGPAIR> pairs(count);
-    pairs.resize(platform::GetKerningPairsW(dc.get(), count, pairs.data()));
-    // A later pair of the same two characters replaces an earlier one.
-    for (const platform::KERNINGPAIR& pair : pairs)
-        m_kerning[pair.wFirst].Set(pair.wSecond, static_cast<float>(pair.iKernAmount));
+    ReadFontKerningPairs(dc.get(), m_kerning);
 }
 
 HRESULT C2Font::CreateAtlases(uint32_t size)

@@ -157,22 +157,25 @@ float C2FontHelper::GetAdvanceAdjust(char16_t character, const char16_t* next)
 
 void C2FontHelper::LoadKerningPairs()
 {
-    m_kerning.Clear();
     platform::UniqueDC dc(platform::CreateCompatibleDC(nullptr));
     platform::SetMapMode(dc.get(), platform::MM_TEXT);
     platform::UniqueFont font;
     CreateGlyphFont(dc.get(), 0, font);
     platform::ScopedSelect<platform::HFONT> selected(dc.get(), font.get());
-    const uint32_t count = platform::GetKerningPairsW(dc.get(), 0, nullptr);
-    if (count != 0)
-    {
-        std::vector<platform::KERNINGPAIR> pairs(count);
-        pairs.resize(platform::GetKerningPairsW(dc.get(), count, pairs.data()));
-        // A later pair of the same two characters replaces an earlier one.
-        for (const platform::KERNINGPAIR& pair : pairs)
-            m_kerning[pair.wFirst].Set(pair.wSecond, static_cast<float>(pair.iKernAmount));
-    }
+    ReadFontKerningPairs(dc.get(), m_kerning);
     RebuildKerningTable();
+}
+
+void ReadFontKerningPairs(platform::HDC dc, A2Map<unsigned short, A2Map<unsigned short, float>>& kerning)
+{
+    kerning.Clear();
+    const uint32_t count = platform::GetKerningPairsW(dc, 0, nullptr);
+    if (count == 0)
+        return;
+    std::vector<platform::KERNINGPAIR> pairs(count);
+    pairs.resize(platform::GetKerningPairsW(dc, count, pairs.data()));
+    for (const platform::KERNINGPAIR& pair : pairs)
+        kerning[pair.wFirst].Set(pair.wSecond, static_cast<float>(pair.iKernAmount));
 }
 
 int32_t C2FontHelper::ResetLayout(uint32_t size)

@@ -126,5 +126,9 @@ int32_t ComputeFontSize(uint32_t requested);
 // size, added as 64-bit integers (not combined bit by bit); a null face hashes
 // as 0.
 uint64_t MakeFontKey(const char16_t* face, int32_t size, int32_t outlineWidth, int32_t style);
+
+// The kerning pairs of the font selected into the DC, first character to second to amount; a later pair of
+// the same two characters replaces an earlier one. The map is emptied first.
+void ReadFontKerningPairs(platform::HDC dc, A2Map<unsigned short, A2Map<unsigned short, float>>& kerning);
 // The styles a font request to the graphics thread carries: bold, italic and draft quality.
 constexpr int32_t kFontRequestStyles = 0x01 | 0x02 | 0x10;
