@@ -38,7 +38,7 @@ inline constexpr uint32_t kVersionLookValue = 714;
 inline constexpr uint32_t kVersionMultiplayerBackup = 718;
 inline constexpr uint32_t kVersionCompletedQuests = 721;
 
-// Saves up to this version keep the hero's position even on the lair map.
+// Saves up to this version made on the lair map load without the hero's and companion's positions.
 inline constexpr uint32_t kVersionLastLairPositionReset = 715;
 
 // One lair trap cell is 33 world units; old archives stored world points.
