@@ -1,6 +1,8 @@
 #include "app/core/S2GUIRenderData.h"
 #include "foundation/BaseDirectory.h"
 #include "platform/D3DXTexture.h"
+#include "platform/VideoSystem.h"
+#include "platform/Window.h"
 #include "render/deferred/C2Font.h"
 #include "render/deferred/C2FontHelper.h"
 #include "render/deferred/C2GUIManager.h"
@@ -357,6 +359,72 @@ TEST_F(GUIImageTest, TheUnitQuadIsOneScreenPixel)
     EXPECT_EQ(vertex2[1], 1.0f / 32.0f);
     EXPECT_EQ(vertex2[2], 1.0f);
     EXPECT_EQ(vertex2[3], 1.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+// Items flagged 2 follow the mouse cursor: images by (cursor + 0.5) / screen
+// in the transform's last row, texts by the cursor in pixels.
+TEST(GUIFollowCursorTest, FlaggedItemsMoveWithTheCursor)
+{
+    ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
+    platform::WindowClass windowClass;
+    windowClass.procedure = [](platform::Window* w, uint32_t m, platform::WPARAM wp, platform::LPARAM lp) {
+        return platform::DefWindowProc(w, m, wp, lp);
+    };
+    windowClass.className = u"GUIFollowClass";
+    ASSERT_TRUE(platform::RegisterWindowClass(windowClass));
+    platform::Window* window = platform::CreateWindow(u"GUIFollowClass", u"Test", platform::WS_POPUP, 0, 0, 64, 32);
+    ASSERT_NE(window, nullptr);
+    {
+        ScopedShaderBase shaders;
+        CDevice device(window, nullptr, C2Size(64, 32), true, false);
+        ASSERT_EQ(device.BeginScene(), D3D_OK);
+        C2GUIManager gui;
+        ASSERT_TRUE(platform::SetCursorPos(10, 5));
+
+        S2GUIRenderData image;
+        D3DXMatrixScaling(&image.mTransform, 8.0f, 8.0f, 1.0f);
+        image.mTransform._41 = 0.25f;
+        image.nFlags |= S2GUIRenderData::kFlagScreenOrigin;
+        A2Array<S2GUIRenderData*> elements;
+        elements.Add(&image);
+        gui.RenderElements(elements);
+        CDevice::CShaderParam* transform = device.GetShaderParam("g_matUITransform");
+        ASSERT_NE(transform, nullptr);
+        float row3[2];
+        std::memcpy(row3, transform->m_buffer.data() + 48, 8);
+        EXPECT_EQ(row3[0], 0.25f + 10.5f / 64.0f);
+        EXPECT_EQ(row3[1], 5.5f / 32.0f);
+
+        S2GUIFontDesc desc;
+        desc.sName = u"Arial";
+        desc.nSize = 12;
+        gui.LoadFont(desc);
+        C2Font* font = gui.FindFont(MakeFontKey(u"Arial", 12, 0, 0));
+        ASSERT_NE(font, nullptr);
+        S2GUIRenderData text;
+        text.nKind = S2GUIRenderData::kKindText;
+        text.nFontKey = font->GetKey();
+        text.pText = new C2String(u"Hi");
+        text.mTransform._41 = 20.0f;
+        text.mTransform._42 = 7.0f;
+        text.nFlags |= S2GUIRenderData::kFlagScreenOrigin;
+        elements[0] = &text;
+        gui.RenderElements(elements);
+        const std::vector<uint8_t> followed = font->GetVertexBuffer()->GetBuffer()->Bytes();
+        font->RenderText(30.0f, 12.0f, text.nColor, u"Hi", 0, text.nShadowColor, nullptr);
+        EXPECT_EQ(followed, font->GetVertexBuffer()->GetBuffer()->Bytes());
+        device.EndScene();
+        gui.Clear();
+        ReleaseFontResources();
+    }
+    platform::DestroyWindow(window);
+    platform::ShutdownVideo();
+    platform::UnregisterWindowClass(u"GUIFollowClass");
 }
 
 } // namespace
