@@ -142,6 +142,7 @@ void CGraphicsCoreThread::RunFrame()
     if (record && record->GetType() == CGameToGraphicsInterchangeData::kTypeId)
     {
         CheckDeviceLost();
+        UpdateVirtualCursors();
         if (m_pVirtualCursors)
             m_pVirtualCursors->SetCurrent(CThreadScheduler::GetInstance()->GetCurrentCursor());
         C2QZPK::CloseThreadPacks();
@@ -228,7 +229,22 @@ void CGraphicsCoreThread::CreateCaptureBuffers()
     scheduler->SetThreadCount(1);
     s_pCaptureBuffers = new SCaptureBufferElement[kCaptureBufferCount];
     m_pCaptureBuffers = s_pCaptureBuffers;
+}
+
+void CGraphicsCoreThread::UpdateVirtualCursors()
+{
+    // The software cursors exist only while frames are captured, when the
+    // system pointer is not in the picture; otherwise the window shows the
+    // system pointer and a second cursor would show. Made before the first
+    // captured frame is drawn, so that it shows the cursor too.
+    const bool capturing = s_bCaptureOn.load();
+    if (capturing == (m_pVirtualCursors != nullptr))
+        return;
     delete m_pVirtualCursors;
+    m_pVirtualCursors = nullptr;
+    if (!capturing)
+        return;
+    CThreadScheduler* scheduler = CThreadScheduler::GetInstance();
     m_pVirtualCursors = new CVirtualCursorSet();
     for (int32_t i = 0; i < CThreadScheduler::kCursorCount; ++i)
         m_pVirtualCursors->Add(scheduler->GetCursorHandle(i));
