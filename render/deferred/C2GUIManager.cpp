@@ -457,7 +457,13 @@ void C2GUIManager::RenderImageElement(const S2GUIRenderData& element)
     };
     if (element.nFlags & S2GUIRenderData::kFlagMinimapBackground)
     {
-        CDevice::SetTexture(g_guiSlot1, m_apOverlay[m_nOverlayIndex].get());
+        // Before the first upload the slot is emptied: the device's setter
+        // would keep the texture an earlier item (a mask) left there.
+        if (CDevice::CShaderParam* slot1 = g_guiSlot1)
+        {
+            CGFXTexture2D* overlay = m_apOverlay[m_nOverlayIndex].get();
+            slot1->SetTexture(overlay != nullptr ? overlay->GetShaderResourceView() : nullptr);
+        }
         draw(kGUIMinimap, false);
     }
     else if (element.nKind == S2GUIRenderData::kKindMagicBulb)

@@ -287,15 +287,24 @@ TEST_F(GUIImageTest, TheMinimapDrawsPointsAndConeAndUploadsItsOverlayEveryTenthD
     auto background = Image(kGUIImageTexture);
     background->nFlags |= S2GUIRenderData::kFlagMinimapBackground;
 
+    // A masked image before the background leaves its mask in the second slot.
+    auto masked = Image(kGUIImageTexture);
+    masked->nMaskTextureId = kGUIImageMask;
+    masked->SetValue(0.5f);
     for (int draw = 1; draw <= 9; ++draw)
-        Render({&map, background.get()});
+        Render({masked.get(), &map, background.get()});
     EXPECT_EQ(gui->GetOverlayIndex(), 0);
+    // Until the first upload the background's second texture is none.
+    CDevice::CShaderParam* slot1 = device->GetShaderParam("g_tSlot1");
+    ASSERT_NE(slot1, nullptr);
+    EXPECT_EQ(slot1->m_texture.Get(), nullptr);
     for (int slot = 0; slot < C2GUIManager::kOverlaySlots; ++slot)
         EXPECT_EQ(gui->GetOverlayTexture(slot), nullptr);
     Render({&map, background.get()});
     EXPECT_EQ(gui->GetOverlayIndex(), 1);
     EXPECT_NE(gui->GetOverlayTexture(1), nullptr);
     EXPECT_EQ(gui->GetOverlayTexture(0), nullptr);
+    EXPECT_EQ(slot1->m_texture.Get(), gui->GetOverlayTexture(1)->GetTexture());
 
     // Points (two 4 x 4 squares), the filled cone, its two sides, then the background.
     std::vector<uint32_t> types;
