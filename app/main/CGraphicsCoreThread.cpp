@@ -142,6 +142,7 @@ void CGraphicsCoreThread::RunFrame()
     if (record && record->GetType() == CGameToGraphicsInterchangeData::kTypeId)
     {
         CheckDeviceLost();
+        UpdateVirtualCursors();
         if (m_pVirtualCursors)
             m_pVirtualCursors->SetCurrent(CThreadScheduler::GetInstance()->GetCurrentCursor());
         C2QZPK::CloseThreadPacks();
@@ -228,7 +229,22 @@ void CGraphicsCoreThread::CreateCaptureBuffers()
     scheduler->SetThreadCount(1);
     s_pCaptureBuffers = new SCaptureBufferElement[kCaptureBufferCount];
     m_pCaptureBuffers = s_pCaptureBuffers;
+}
+
+void CGraphicsCoreThread::UpdateVirtualCursors()
+{
+    // The software cursors exist only while frames are captured, when the
+    // system pointer is not in the picture; otherwise the window shows the
+    // system pointer and a second cursor would show. Made before the first
+    // captured frame is drawn, so that it shows the cursor too.
+    const bool capturing = s_bCaptureOn.load();
+    if (capturing == (m_pVirtualCursors != nullptr))
+        return;
     delete m_pVirtualCursors;
+    m_pVirtualCursors = nullptr;
+    if (!capturing)
+        return;
+    CThreadScheduler* scheduler = CThreadScheduler::GetInstance();
     m_pVirtualCursors = new CVirtualCursorSet();
     for (int32_t i = 0; i < CThreadScheduler::kCursorCount; ++i)
         m_pVirtualCursors->Add(scheduler->GetCursorHandle(i));
@@ -440,7 +456,7 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             int32_t id = 0;
             C2String path;
             c->GetData(id, path);
-            core->GetGUITexture(id, path);
+            core->GetGUITexture(static_cast<uint32_t>(id), path);
         }
         return;
     case kReLoadTexture:
@@ -613,13 +629,12 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             int32_t id = 0, value = 0;
             bool f1 = false, f2 = false, f3 = false;
             c->GetData(path, rect, id, f1, f2, f3, value);
-            core->GetGUIManager()->CreateVideoPlayer(path, rect, id, (f1 ? 1u : 0u) | (f2 ? 2u : 0u) | (f3 ? 4u : 0u),
-                                                   value);
+            core->GetGUIManager()->CreateVideoPlayer(path, rect, static_cast<uint32_t>(id), f1, f2, f3, value);
         }
         return;
     case kGUIStopVideo:
         if (auto* c = As<CCTID_RC_GUIStopVideo>(command); c && core && core->GetGUIManager())
-            core->GetGUIManager()->StopVideo(c->GetVideoId());
+            core->GetGUIManager()->StopVideo(static_cast<uint32_t>(c->GetVideoId()));
         return;
     case kGUIVideoAlpha:
         if (auto* c = As<CCTID_RC_GUIVideoAlpha>(command); c && core && core->GetGUIManager())
@@ -627,7 +642,7 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             int32_t id = 0;
             float alpha = 1.0f;
             c->GetData(id, alpha);
-            core->GetGUIManager()->SetVideoAlpha(id, alpha);
+            core->GetGUIManager()->SetVideoAlpha(static_cast<uint32_t>(id), alpha);
         }
         return;
     case kSetModelInstanceVisibility:

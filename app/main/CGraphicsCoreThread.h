@@ -85,6 +85,7 @@ private:
     void SwitchLoadingScreen(bool on);
     void CaptureFrame();
     void CreateCaptureBuffers();
+    void UpdateVirtualCursors();
     void RetainCaptureBuffer();
     void CreateTextureAndSave(CCoreThreadInterchangeData* command);
     static void PassCaptureGate();

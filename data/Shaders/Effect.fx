@@ -14,7 +14,7 @@ LoadingScreenProgress
 }
 TEXT
 {
-	VITX_P2_T1=ClipSpaceVS,TextPS
+	VITX_P2_T1=FullScreenVS,TextPS
 	VITX_P3_N_T1=WorldTexturedVS,TextPS
 }
 GUICOLORED

@@ -24,16 +24,19 @@
 #include "render/deferred/C2DebugGraph.h"
 #include "render/deferred/C2GUIManager.h"
 #include "render/environment/C2WeatherSystem.h"
+#include "render/environment/CVirtualCursorSet.h"
 #include "render/environment/Overlays.h"
 #include "render/models/C2ModelEntity.h"
 #include "render/models/ModelInstanceVisibility.h"
 #include "tests/app/main/GraphicsTestData.h"
 #include "tests/render/device/ShaderTestData.h"
+#include "tests/render/environment/TestCursorFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,6 +73,7 @@ protected:
     {
         ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
         s_shaders = new ScopedShaderBase();
+        LoadSchedulerCursors();
         platform::SetClockSource(&s_clock);
         auto* init = new Core::CInitializeData();
         init->pWindow = reinterpret_cast<platform::Window*>(uintptr_t{1});
@@ -95,6 +99,20 @@ protected:
         platform::ShutdownVideo();
         delete s_shaders;
         s_shaders = nullptr;
+    }
+
+    // The scheduler's idle and loading cursors from files below the suite's
+    // folder, so that captured frames have software cursors to draw.
+    static void LoadSchedulerCursors()
+    {
+        const std::vector<uint8_t> bytes = TestCursorFileBytes(0xFF20C040u);
+        for (const char* name : {"UI/Cursors/idle.cur", "UI/Cursors/loading.cur"})
+            s_shaders->Folder().WriteFile(name, std::string(bytes.begin(), bytes.end()));
+        const C2String saved = GetThreadDirectory();
+        SetThreadDirectory(s_shaders->Folder().GamePath(u""));
+        CThreadScheduler::DestroyInstance();
+        CThreadScheduler::GetInstance();
+        SetThreadDirectory(saved);
     }
 
     static void Tick()
@@ -447,6 +465,58 @@ TEST_F(CGraphicsCoreThreadTest, CapturedFramesAreNamedAndTheGateIsBounded)
     GiveBackHeldBuffers();
     Core::StopCapture();
     EXPECT_EQ(Core::GetCaptureBuffersInUse(), 0);
+}
+
+// The software cursor exists only while frames are captured (the window shows
+// the system pointer otherwise): then each frame draws the scheduler's current
+// cursor once.
+TEST_F(CGraphicsCoreThreadTest, TheSoftwareCursorIsDrawnOnlyWhileCapturing)
+{
+    CThreadScheduler* scheduler = CThreadScheduler::GetInstance();
+    ASSERT_NE(scheduler->GetCursorHandle(1), nullptr);
+    ASSERT_NE(scheduler->GetCursorHandle(2), nullptr);
+    const CDevice::STechnique* cursorTechnique = Instance()->GetDevice()->FindTechnique(1, HashNameA("CURSOR"));
+    ASSERT_NE(cursorTechnique, nullptr);
+    const void* cursorShader = cursorTechnique->m_variants[0].m_pixelShader.Get();
+    const auto cursorDraws = [cursorShader] {
+        int draws = 0;
+        const void* shader = nullptr;
+        for (const platform::D3DCallRecord& record : D3D()->GetCallRecord())
+        {
+            if (record.call == platform::D3DCall::SetPixelShader)
+                shader = record.object;
+            else if (record.call == platform::D3DCall::DrawPrimitive)
+                draws += shader == cursorShader ? 1 : 0;
+        }
+        return draws;
+    };
+    Core::SetCaptureReceiver(&HoldBuffer);
+    Core::SetFrameData(new CGameToGraphicsInterchangeData());
+    const int32_t frames = RenderCore()->GetFramesRendered();
+    D3D()->ClearCallRecord();
+    Tick();
+    ASSERT_EQ(RenderCore()->GetFramesRendered(), frames + 1);
+    EXPECT_EQ(Instance()->GetVirtualCursorSet(), nullptr);
+    EXPECT_EQ(cursorDraws(), 0);
+
+    Core::StartCapture();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        D3D()->ClearCallRecord();
+        Tick();
+        ASSERT_NE(Instance()->GetVirtualCursorSet(), nullptr);
+        EXPECT_EQ(cursorDraws(), 1) << frame;
+    }
+    CVirtualCursorSet* set = Instance()->GetVirtualCursorSet();
+    EXPECT_EQ(set->GetCurrent(), scheduler->GetCurrentCursor());
+    scheduler->SetCursor(1, true);
+    D3D()->ClearCallRecord();
+    Tick();
+    EXPECT_EQ(set->GetCurrent(), scheduler->GetCursorHandle(1));
+    EXPECT_EQ(cursorDraws(), 1);
+    scheduler->SetCursor(2, true);
+    GiveBackHeldBuffers();
+    Core::StopCapture();
 }
 
 TEST_F(CGraphicsCoreThreadTest, ARecordOfAnotherTypeIsNotRendered)
