@@ -23,9 +23,12 @@ float DrawPhase()
 
 using V = S2LightVersions;
 
+// v moved toward u by t, written so that t = 1 gives u exactly and t = 0 v
+// (v + (u - v) t can miss u by a rounding step, and a blend that has arrived
+// must equal its target).
 float LerpFloat(float v, float u, float t)
 {
-    return v + (u - v) * t;
+    return v * (1.0f - t) + u * t;
 }
 
 void LerpVector(D3DXVECTOR4& v, const D3DXVECTOR4& u, float t)
