@@ -83,24 +83,25 @@ D3DXVECTOR3 RightVector(const D3DXVECTOR3& direction)
 // samples gives zero samples, one of one sample that sample everywhere.
 void ResampleToneTable(S2Vector4Table& tone, const S2Vector4Table& old)
 {
-    tone.Clear();
+    tone.Resize(C2DirectLight::kToneTableCount);
     const uint32_t n = old.samples ? old.count : 0;
-    if (n == 0 || !tone.samples)
+    if (n == 0)
         return;
     for (uint32_t k = 0; k < tone.count; ++k)
     {
-        const float p = static_cast<float>(k) / 255.0f;
         D3DXVECTOR4 value;
-        if (n == 1 || p <= 0.0f)
+        if (n == 1 || k == 0)
             value = old.samples[0];
-        else if (p >= 1.0f)
+        else if (k >= 255)
             value = old.samples[n - 1];
         else
         {
-            const float position = p * static_cast<float>(n - 1);
+            // k / 255 x (count - 1), taken as k x (count - 1) / 255 so that a
+            // 256-sample table lands on its own samples exactly.
+            const double position = static_cast<double>(k) * static_cast<double>(n - 1) / 255.0;
             const uint32_t i = std::min(static_cast<uint32_t>(position), n - 2);
-            const float f = position - static_cast<float>(i);
-            value = old.samples[i] + (old.samples[i + 1] - old.samples[i]) * f;
+            const float f = static_cast<float>(position - static_cast<double>(i));
+            value = f == 0.0f ? old.samples[i] : old.samples[i] + (old.samples[i + 1] - old.samples[i]) * f;
         }
         tone.samples[k] = value;
     }
@@ -122,6 +123,7 @@ void RebuildToneCurves(CAnimCurve (&curves)[4], S2Vector4Table& tone)
             key->SetTangents(0, 1.0f);
         }
     }
+    tone.Resize(C2DirectLight::kToneTableCount);
     BakeCurvesToTable(tone, &curves[0], &curves[1], &curves[2], &curves[3]);
 }
 
