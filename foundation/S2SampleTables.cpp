@@ -264,45 +264,59 @@ template <class Entry>
 void S2RangeSampleTable<Entry>::Fill(float x)
     requires std::is_same_v<Entry, float>
 {
-    if (this->samples)
-        std::fill_n(this->samples.get(), this->count, x);
+    // Some compilers instantiate every member of an explicitly instantiated
+    // class, constraint or not: the body compiles for every kind.
+    if constexpr (std::is_same_v<Entry, float>)
+    {
+        if (this->samples)
+            std::fill_n(this->samples.get(), this->count, x);
+    }
 }
 
 template <class Entry>
 void S2RangeSampleTable<Entry>::Accumulate()
     requires std::is_same_v<Entry, float>
 {
-    for (uint32_t i = 1; i < this->count; ++i)
-        this->samples[i] = this->samples[i] + this->samples[i - 1];
+    if constexpr (std::is_same_v<Entry, float>)
+    {
+        for (uint32_t i = 1; i < this->count; ++i)
+            this->samples[i] = this->samples[i] + this->samples[i - 1];
+    }
 }
 
 template <class Entry>
 void S2RangeSampleTable<Entry>::Differentiate()
     requires std::is_same_v<Entry, float>
 {
-    if (!this->samples || this->count == 0)
-        return;
-    auto result = std::make_unique<float[]>(this->count);
-    result[0] = 0.0f;
-    for (uint32_t i = 1; i < this->count; ++i)
-        result[i] = this->samples[i] - this->samples[i - 1];
-    this->samples = std::move(result);
+    if constexpr (std::is_same_v<Entry, float>)
+    {
+        if (!this->samples || this->count == 0)
+            return;
+        auto result = std::make_unique<float[]>(this->count);
+        result[0] = 0.0f;
+        for (uint32_t i = 1; i < this->count; ++i)
+            result[i] = this->samples[i] - this->samples[i - 1];
+        this->samples = std::move(result);
+    }
 }
 
 template <class Entry>
 void S2RangeSampleTable<Entry>::NormalizeMean()
     requires std::is_same_v<Entry, float>
 {
-    if (!this->samples || this->count == 0)
-        return;
-    float sum = 0.0f;
-    for (uint32_t i = 0; i < this->count; ++i)
-        sum += this->samples[i];
-    const float mean = sum / static_cast<float>(this->count);
-    if (!(mean < 0.0f) && !(mean > 0.0f))
-        return;
-    for (uint32_t i = 0; i < this->count; ++i)
-        this->samples[i] /= mean;
+    if constexpr (std::is_same_v<Entry, float>)
+    {
+        if (!this->samples || this->count == 0)
+            return;
+        float sum = 0.0f;
+        for (uint32_t i = 0; i < this->count; ++i)
+            sum += this->samples[i];
+        const float mean = sum / static_cast<float>(this->count);
+        if (!(mean < 0.0f) && !(mean > 0.0f))
+            return;
+        for (uint32_t i = 0; i < this->count; ++i)
+            this->samples[i] /= mean;
+    }
 }
 
 template <class Entry> float S2RangeSampleTable<Entry>::RangePosition(float t) const
