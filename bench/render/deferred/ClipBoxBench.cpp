@@ -15,7 +15,7 @@ constexpr int kBoxCount = 100000;
 struct SClipBench
 {
     std::vector<C2ClipBox> boxes;
-    // Corner k of box i at [k * kBoxCount + i].
+    // Corner k of box i at [i * 8 + k]: each box's eight xs, ys and zs side by side.
     std::vector<float> xs, ys, zs;
 
     SClipBench()
@@ -48,9 +48,9 @@ struct SClipBench
             for (int k = 0; k < 8; ++k)
             {
                 const D3DXVECTOR3& c = boxes[i].GetCorners()[k];
-                xs[k * kBoxCount + i] = c.x;
-                ys[k * kBoxCount + i] = c.y;
-                zs[k * kBoxCount + i] = c.z;
+                xs[i * 8 + k] = c.x;
+                ys[i * 8 + k] = c.y;
+                zs[i * 8 + k] = c.z;
             }
         }
     }
@@ -99,7 +99,7 @@ void BM_ClipBoxFlatReference(benchmark::State& state)
                 bool any = false;
                 for (int k = 0; k < 8; ++k)
                 {
-                    const int at = k * kBoxCount + i;
+                    const int at = i * 8 + k;
                     if (plane.a * xs[at] + plane.b * ys[at] + plane.c * zs[at] + plane.d > 0.0f)
                     {
                         any = true;
