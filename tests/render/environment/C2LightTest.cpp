@@ -68,7 +68,7 @@ C2PointLight MarkedPoint()
 
 // Stores the light at the version and loads it into a default light; the
 // load must succeed and take exactly the stored bytes.
-template <class Light> Light StoreAndLoad(Light& source, uint32_t version)
+template <class Light> Light StoreAndLoadLight(Light& source, uint32_t version)
 {
     C2Archive out;
     out.SetVersion(version);
@@ -302,14 +302,14 @@ TEST(C2Light, Blending)
 TEST(C2Light, SunStoredAtTheNewestVersionLoadsEqual)
 {
     C2DirectLight sun = MarkedSun();
-    const C2DirectLight loaded = StoreAndLoad(sun, 721);
+    const C2DirectLight loaded = StoreAndLoadLight(sun, 721);
     EXPECT_TRUE(loaded.Equals(sun));
     C2PointLight point = MarkedPoint();
-    EXPECT_TRUE(StoreAndLoad(point, 721).Equals(point));
+    EXPECT_TRUE(StoreAndLoadLight(point, 721).Equals(point));
     C2SpotLight spot;
     spot.IdValue = 9;
     spot.Translucency = 0.5f;
-    EXPECT_TRUE(StoreAndLoad(spot, 721).Equals(spot));
+    EXPECT_TRUE(StoreAndLoadLight(spot, 721).Equals(spot));
 }
 
 TEST(C2Light, SunVersionGates)
@@ -336,8 +336,8 @@ TEST(C2Light, SunVersionGates)
     for (const Case& c : cases)
     {
         C2DirectLight sun = MarkedSun();
-        EXPECT_FALSE(c.hasStored(StoreAndLoad(sun, c.below))) << c.what << " at " << c.below;
-        EXPECT_TRUE(c.hasStored(StoreAndLoad(sun, c.from))) << c.what << " at " << c.from;
+        EXPECT_FALSE(c.hasStored(StoreAndLoadLight(sun, c.below))) << c.what << " at " << c.below;
+        EXPECT_TRUE(c.hasStored(StoreAndLoadLight(sun, c.from))) << c.what << " at " << c.from;
     }
 
     // Before 141 no tone table is stored; from 141 to 551 an old table of any
@@ -352,14 +352,14 @@ TEST(C2Light, SunVersionGates)
     EXPECT_EQ(size(141) - size(140), 4u + 256u * 16u + 8u);
     sun.ToneTable = S2Vector4Table(3);
     sun.ToneTable.samples[2] = D3DXVECTOR4(2, 4, 6, 8);
-    const C2DirectLight old = StoreAndLoad(sun, 551);
+    const C2DirectLight old = StoreAndLoadLight(sun, 551);
     ASSERT_EQ(old.ToneTable.count, 256u);
     EXPECT_EQ(old.ToneTable.samples[255], D3DXVECTOR4(2, 4, 6, 8));
     EXPECT_NEAR(old.ToneTable.samples[191].x, (191.0f / 255.0f * 2.0f - 1.0f) * 2.0f, 1e-5f);
-    EXPECT_EQ(StoreAndLoad(sun, 552).ToneTable.count, 3u);
+    EXPECT_EQ(StoreAndLoadLight(sun, 552).ToneTable.count, 3u);
 
     // Before 270 the tone curves are rebuilt and baked: identity ramps and a constant 1.
-    const C2DirectLight rebuilt = StoreAndLoad(sun, 269);
+    const C2DirectLight rebuilt = StoreAndLoadLight(sun, 269);
     EXPECT_EQ(rebuilt.ToneCurves[0].GetKeyCount(), 2);
     EXPECT_NEAR(rebuilt.ToneTable.samples[255].x, 1.0f, 1e-5f);
     EXPECT_NEAR(rebuilt.ToneTable.samples[0].w, 1.0f, 1e-5f);
@@ -379,7 +379,7 @@ TEST(C2Light, OldToneTablesOfNoneOrOneSample)
             sun.ToneTable.samples[0] = D3DXVECTOR4(0.5f, 0.25f, 1.0f, 2.0f);
             sun.ToneTable.count = 1;
         }
-        const C2DirectLight loaded = StoreAndLoad(sun, 300);
+        const C2DirectLight loaded = StoreAndLoadLight(sun, 300);
         ASSERT_EQ(loaded.ToneTable.count, 256u);
         const D3DXVECTOR4 expected = n == 0 ? D3DXVECTOR4(0, 0, 0, 0) : D3DXVECTOR4(0.5f, 0.25f, 1.0f, 2.0f);
         for (uint32_t k : {0u, 128u, 255u})
@@ -404,16 +404,16 @@ TEST(C2Light, PointAndSpotVersionGates)
     for (const Case& c : cases)
     {
         C2PointLight light = MarkedPoint();
-        EXPECT_FALSE(c.hasStored(StoreAndLoad(light, c.below))) << c.what << " at " << c.below;
-        EXPECT_TRUE(c.hasStored(StoreAndLoad(light, c.from))) << c.what << " at " << c.from;
+        EXPECT_FALSE(c.hasStored(StoreAndLoadLight(light, c.below))) << c.what << " at " << c.below;
+        EXPECT_TRUE(c.hasStored(StoreAndLoadLight(light, c.from))) << c.what << " at " << c.from;
     }
     C2PointLight light = MarkedPoint();
-    EXPECT_FLOAT_EQ(StoreAndLoad(light, 691).Translucency, 200.0f * 0.023f);
+    EXPECT_FLOAT_EQ(StoreAndLoadLight(light, 691).Translucency, 200.0f * 0.023f);
 
     C2SpotLight spot;
     spot.IdValue = 5;
-    EXPECT_EQ(StoreAndLoad(spot, 122).IdValue, 0);
-    EXPECT_EQ(StoreAndLoad(spot, 123).IdValue, 5);
+    EXPECT_EQ(StoreAndLoadLight(spot, 122).IdValue, 0);
+    EXPECT_EQ(StoreAndLoadLight(spot, 123).IdValue, 5);
 }
 
 TEST(C2Light, LoadsAPointLightWrittenByteByByte)
