@@ -350,7 +350,8 @@ void CParticleSystem::Update(float milliseconds)
 bool CParticleSystem::IsInstanceInView(const D3DXMATRIX& instance) const
 {
     C2ClipBox box;
-    box.SetBox(m_vClipBoxCenter, m_vClipBoxSize, false, m_mWorld * instance);
+    const D3DXMATRIX world = m_mWorld * instance;
+    box.SetBox(m_vClipBoxCenter, m_vClipBoxSize, 0.0f, world);
     return box.IsVisible();
 }
 

@@ -458,3 +458,65 @@ TEST(D3DXMath, HalfToFloatIsExactAndRoundTrips)
             ASSERT_EQ(back, in) << bits;
     }
 }
+
+TEST(D3DXMath, OrthoMapsTheVolumeToClipSpace)
+{
+    D3DXMATRIX m;
+    D3DXMatrixOrthoLH(&m, 4.0f, 2.0f, -1.0f, 3.0f);
+    ExpectVec3Near(Transform(D3DXVECTOR3(2.0f, -1.0f, -1.0f), m), 1.0f, -1.0f, 0.0f);
+    ExpectVec3Near(Transform(D3DXVECTOR3(-2.0f, 1.0f, 3.0f), m), -1.0f, 1.0f, 1.0f);
+}
+
+TEST(D3DXMath, ShadowMatrixFlattensOntoThePlaneAlongTheLight)
+{
+    // Ground z = 2 (written unnormalised), a direction light slanting down in x.
+    const D3DXPLANE ground(0.0f, 0.0f, 3.0f, -6.0f);
+    const D3DXVECTOR4 light(1.0f, 0.0f, 1.0f, 0.0f);
+    D3DXMATRIX shadow;
+    D3DXMatrixShadow(&shadow, &light, &ground);
+    // From (0, 0, 5) the ray toward the light goes back down 3 units along -(1, 0, 1).
+    ExpectVec3Near(Transform(D3DXVECTOR3(0.0f, 0.0f, 5.0f), shadow), -3.0f, 0.0f, 2.0f);
+    // A point light at (0, 0, 10): (4, 0, 6) projects to (8, 0, 2).
+    const D3DXVECTOR4 point(0.0f, 0.0f, 10.0f, 1.0f);
+    D3DXMatrixShadow(&shadow, &point, &ground);
+    ExpectVec3Near(Transform(D3DXVECTOR3(4.0f, 0.0f, 6.0f), shadow), 8.0f, 0.0f, 2.0f);
+}
+
+TEST(D3DXMath, PlaneNormaliseAndTransform)
+{
+    D3DXPLANE p;
+    const D3DXPLANE raw(0.0f, 3.0f, 4.0f, 10.0f);
+    D3DXPlaneNormalize(&p, &raw);
+    EXPECT_EQ(p, D3DXPLANE(0.0f, 0.6f, 0.8f, 2.0f));
+    const D3DXPLANE flat(0.0f, 0.0f, 0.0f, 5.0f);
+    D3DXPlaneNormalize(&p, &flat);
+    EXPECT_EQ(p, D3DXPLANE(0.0f, 0.0f, 0.0f, 0.0f));
+
+    // Moving the plane z = 1 up by 2: transform by the inverse transpose of the translation.
+    D3DXMATRIX move, inverse, it;
+    D3DXMatrixTranslation(&move, 0.0f, 0.0f, 2.0f);
+    D3DXMatrixInverse(&inverse, nullptr, &move);
+    D3DXMatrixTranspose(&it, &inverse);
+    const D3DXPLANE z1(0.0f, 0.0f, 1.0f, -1.0f);
+    D3DXPlaneTransform(&p, &z1, &it);
+    EXPECT_EQ(p, D3DXPLANE(0.0f, 0.0f, 1.0f, -3.0f));
+}
+
+TEST(D3DXMath, HemisphereLightFillsTheFirstTwoBands)
+{
+    const D3DXVECTOR3 axis(0.0f, 0.0f, 1.0f);
+    float r[9], g[9], b[9];
+    ASSERT_TRUE(D3DXSHEvalHemisphereLight(3, &axis, D3DXVECTOR3(1.0f, 0.5f, 0.0f), D3DXVECTOR3(0.0f, 0.5f, 0.0f), r,
+                                          g, b));
+    EXPECT_NEAR(r[0], 0.28209479f * 3.0f * kPi, 1e-5f);
+    EXPECT_NEAR(r[2], 0.48860251f * kPi, 1e-5f);
+    EXPECT_EQ(r[1], 0.0f);
+    EXPECT_EQ(r[3], 0.0f);
+    EXPECT_NEAR(g[0], 0.28209479f * 3.0f * kPi, 1e-5f);
+    EXPECT_EQ(g[2], 0.0f); // equal top and bottom: no linear term
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(b[i], 0.0f);
+    for (int i = 4; i < 9; ++i)
+        EXPECT_EQ(r[i], 0.0f);
+    EXPECT_FALSE(D3DXSHEvalHemisphereLight(7, &axis, D3DXVECTOR3(), D3DXVECTOR3(), r, g, b));
+}

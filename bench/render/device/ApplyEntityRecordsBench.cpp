@@ -137,7 +137,7 @@ void BM_FlatRecordLoop(benchmark::State& state)
             if (!entry.pBones)
             {
                 C2ClipBox box;
-                box.SetBox(center, size, false, entry.mWorld);
+                box.SetBox(center, size, 0.0f, entry.mWorld);
                 if (!box.IsVisible())
                     continue;
                 ++visible;

@@ -136,12 +136,12 @@ void CRenderCore::ApplyEntityRecords(CGameToGraphicsInterchangeData* record, flo
         if (!untested)
         {
             C2ClipBox box;
-            box.SetBox(center, D3DXVECTOR3(size.x * 2.0f, size.y * 2.0f, size.z * 4.0f), false, entry.mWorld);
+            box.SetBox(center, D3DXVECTOR3(size.x * 2.0f, size.y * 2.0f, size.z * 4.0f), 0.0f, entry.mWorld);
             if (!box.IsVisible())
                 continue;
             if (entry.nOutline == 1 || entry.nOutline == 2)
             {
-                box.SetBox(center, size, false, entry.mWorld);
+                box.SetBox(center, size, 0.0f, entry.mWorld);
                 float left = 1000000.0f, top = 1000000.0f, right = 0.0f, bottom = 0.0f;
                 const D3DXVECTOR3* corners = box.GetCorners();
                 for (int32_t c = 0; c < 8; ++c)

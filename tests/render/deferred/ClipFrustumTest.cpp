@@ -1,0 +1,211 @@
+#include "render/deferred/ClipFrustum.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+void SetIdentityFrustum()
+{
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    SetFrustumFromMatrix(identity);
+}
+
+D3DXVECTOR3 ClipV(float x, float y, float z)
+{
+    return D3DXVECTOR3(x, y, z);
+}
+} // namespace
+
+TEST(ClipFrustum, IdentityViewProjectionGivesTheSixUnitPlanes)
+{
+    SetIdentityFrustum();
+    const S2FrustumPlane* planes = GetFrustumPlanes();
+    const float expected[6][4] = {
+        {0, 0, 1, 1},  // near: z >= -1
+        {0, 1, 0, 1},  // bottom
+        {1, 0, 0, 1},  // left
+        {-1, 0, 0, 1}, // right
+        {0, -1, 0, 1}, // top
+        {0, 0, -1, 1}, // far
+    };
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(planes[i].a, expected[i][0]) << "plane " << i;
+        EXPECT_EQ(planes[i].b, expected[i][1]) << "plane " << i;
+        EXPECT_EQ(planes[i].c, expected[i][2]) << "plane " << i;
+        EXPECT_EQ(planes[i].d, expected[i][3]) << "plane " << i;
+        EXPECT_EQ(GetFrustumNormals()[i], ClipV(expected[i][0], expected[i][1], expected[i][2]));
+    }
+}
+
+TEST(ClipFrustum, PlanesAreNormalised)
+{
+    D3DXMATRIX projection;
+    D3DXMatrixPerspectiveFovLH(&projection, 1.0f, 1.5f, 1.0f, 100.0f);
+    SetFrustumFromMatrix(projection);
+    for (int i = 0; i < 6; ++i)
+    {
+        const S2FrustumPlane& p = GetFrustumPlanes()[i];
+        EXPECT_NEAR(p.a * p.a + p.b * p.b + p.c * p.c, 1.0f, 1e-6f) << "plane " << i;
+    }
+    // A point in front of the camera is in; one behind it is out.
+    C2ClipBox box;
+    box.SetBounds(-1, 1, -1, 1, 49, 51);
+    EXPECT_TRUE(box.IsVisible());
+    box.SetBounds(-1, 1, -1, 1, -51, -49);
+    EXPECT_FALSE(box.IsVisible());
+}
+
+TEST(ClipFrustum, BoxVisibility)
+{
+    SetIdentityFrustum();
+    struct Case
+    {
+        const char* what;
+        float bounds[6]; // min x, max x, min y, max y, min z, max z
+        bool visible;
+    } cases[] = {
+        {"inside", {-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f}, true},
+        {"straddling the right plane", {0.5f, 3.0f, -0.5f, 0.5f, -0.5f, 0.5f}, true},
+        {"every corner on the right plane", {1.0f, 1.0f, -0.5f, 0.5f, -0.5f, 0.5f}, false},
+        {"beyond the far plane", {-0.5f, 0.5f, -0.5f, 0.5f, 1.5f, 2.0f}, false},
+        {"larger than the frustum", {-5.0f, 5.0f, -5.0f, 5.0f, -5.0f, 5.0f}, true},
+    };
+    for (const Case& c : cases)
+    {
+        C2ClipBox box;
+        const float* b = c.bounds;
+        box.SetBounds(b[0], b[1], b[2], b[3], b[4], b[5]);
+        EXPECT_EQ(box.IsVisible(), c.visible) << c.what;
+    }
+}
+
+TEST(ClipFrustum, BoxSetBoxCornersAndBounds)
+{
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    C2ClipBox box(ClipV(1, 2, 3), ClipV(2, 4, 4), &identity);
+    EXPECT_EQ(box.GetKind(), C2ClipObjectBase::kKindBox);
+    EXPECT_EQ(*box.GetExtent(), ClipV(2, 4, 4));
+    EXPECT_EQ(box.GetHalfDiagonalSquared(), 9.0f);
+    EXPECT_EQ(box.GetRadiusSquared(), 9.0f);
+    EXPECT_EQ(*box.GetShapeData(), ClipV(1, 2, 3));
+    EXPECT_EQ(*box.GetCenterCopy(), ClipV(1, 2, 3));
+    EXPECT_EQ(*box.GetCorner(0), ClipV(0, 0, 1));
+    EXPECT_EQ(*box.GetCorner(1), ClipV(2, 0, 1));
+    EXPECT_EQ(*box.GetCorner(2), ClipV(0, 4, 1));
+    EXPECT_EQ(*box.GetCorner(7), ClipV(2, 4, 5));
+    EXPECT_EQ(box.GetSize(), ClipV(2, 4, 4));
+    EXPECT_EQ(box.GetMinZ(), 1.0f);
+
+    // A matrix with w = 2 halves every corner.
+    D3DXMATRIX halve;
+    D3DXMatrixIdentity(&halve);
+    halve._44 = 2.0f;
+    box.SetBox(ClipV(2, 2, 2), ClipV(2, 2, 2), 0.0f, halve);
+    EXPECT_EQ(*box.GetCorner(0), ClipV(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(*box.GetCorner(7), ClipV(1.5f, 1.5f, 1.5f));
+
+    // SetBounds' own corner order.
+    box.SetBounds(-1, 1, -2, 2, -3, 3);
+    EXPECT_EQ(*box.GetCorner(1), ClipV(-1, 2, -3));
+    EXPECT_EQ(*box.GetCorner(4), ClipV(1, -2, 3));
+    EXPECT_EQ(*box.GetCorner(7), ClipV(1, -2, -3));
+    EXPECT_TRUE(box.IsInsideBox(ClipV(-1, -2, -3), ClipV(1, 2, 3)));
+    EXPECT_FALSE(box.IsInsideBox(ClipV(-1, -2, -3), ClipV(1, 2, 2.9f)));
+}
+
+TEST(ClipFrustum, BoxExtendByShadowCoversTheShadowOnTheGround)
+{
+    C2ClipBox box;
+    box.SetBounds(0, 2, 0, 2, 10, 12);
+    // Light travelling along +x and down: the ground lies 100 below corner 0.
+    box.ExtendByShadow(D3DXVECTOR4(-1.0f, 0.0f, 1.0f, 0.0f));
+    const D3DXVECTOR3* corners = box.GetCorners();
+    float minX = 1e30f, maxX = -1e30f, minZ = 1e30f;
+    for (int i = 0; i < 8; ++i)
+    {
+        minX = std::min(minX, corners[i].x);
+        maxX = std::max(maxX, corners[i].x);
+        minZ = std::min(minZ, corners[i].z);
+    }
+    EXPECT_FLOAT_EQ(minZ, -90.0f);
+    EXPECT_FLOAT_EQ(minX, 0.0f);
+    EXPECT_FLOAT_EQ(maxX, 2.0f + 102.0f); // the top corners travel 102 units down and so 102 along +x
+}
+
+TEST(ClipFrustum, SphereVisibilityAndBox)
+{
+    SetIdentityFrustum();
+    C2ClipSphere in(ClipV(1.2f, 0, 0), 0.5f, nullptr);
+    C2ClipSphere out(ClipV(1.6f, 0, 0), 0.5f, nullptr);
+    EXPECT_EQ(in.GetKind(), C2ClipObjectBase::kKindSphere);
+    EXPECT_TRUE(in.IsVisible());
+    EXPECT_FALSE(out.IsVisible());
+    EXPECT_TRUE(IsSphereInFrustum(ClipV(1.2f, 0, 0), 0.5f));
+    EXPECT_FALSE(IsSphereInFrustum(ClipV(0, -1.6f, 0), 0.5f));
+
+    C2ClipSphere sphere(ClipV(0, 0, 5), 2.0f, nullptr);
+    EXPECT_TRUE(sphere.IsInsideBox(ClipV(-2, -2, 3), ClipV(2, 2, 7)));
+    EXPECT_FALSE(sphere.IsInsideBox(ClipV(-2, -2, 3.5f), ClipV(2, 2, 7)));
+    // The base fields: the squared diameter, the squared radius from the corner hook.
+    EXPECT_EQ(sphere.GetRadiusSquared(), 16.0f);
+    EXPECT_EQ(sphere.GetHalfDiagonalSquared(), 4.0f);
+    EXPECT_EQ(*sphere.GetCenterCopy(), ClipV(0, 0, 5));
+    EXPECT_EQ(*sphere.GetExtentCopy(), ClipV(4, 4, 4));
+
+    D3DXMATRIX move;
+    D3DXMatrixTranslation(&move, 1, 2, 3);
+    sphere.SetBox(ClipV(1, 1, 1), ClipV(9, 9, 9), -1.0f, &move);
+    EXPECT_EQ(sphere.GetCenter(), ClipV(2, 3, 4));
+    EXPECT_EQ(sphere.GetRadius(), 2.0f) << "a negative radius keeps the old one";
+    EXPECT_EQ(sphere.GetGroundOffset(), -1.0f);
+}
+
+TEST(ClipFrustum, SphereBoundsUseTheUnrefinedEstimate)
+{
+    C2ClipSphere sphere;
+    sphere.SetBounds(-1, 1, -1, 1, -1, 1);
+    EXPECT_EQ(std::bit_cast<uint32_t>(1.0f / sphere.GetRadius()), 0x3F1759DFu);
+    EXPECT_FLOAT_EQ(sphere.GetRadius(), 1.6914319f);
+    EXPECT_EQ(sphere.GetCenter(), ClipV(0, 0, 0));
+
+    sphere.SetBounds(5, 3, 0, 1, 0, 1); // min x above max x
+    EXPECT_EQ(sphere.GetCenter(), ClipV(0, 0, 0));
+    EXPECT_FLOAT_EQ(sphere.GetRadius(), 1.6914319f);
+}
+
+TEST(ClipFrustum, SphereExtendByShadowHoldsTheSphereAndTheShadowTip)
+{
+    // Radius 1, ground 1 below the centre (the ground offset is the radius
+    // given), light travelling along (1, 0, -1): the top point of the sphere
+    // seen across the light, (0.707, 0, 10.707), falls on the ground at
+    // (2.414, 0, 9).
+    C2ClipSphere sphere(ClipV(0, 0, 10), 1.0f, nullptr);
+    sphere.ExtendByShadow(D3DXVECTOR4(-1.0f, 0.0f, 1.0f, 0.0f));
+    const float h = std::sqrt(0.5f);
+    const D3DXVECTOR3 tip(h + 1.0f + h, 0.0f, 9.0f);
+    const D3DXVECTOR3 toOld = ClipV(0, 0, 10) - tip;
+    const float distance = std::sqrt(D3DXVec3LengthSq(&toOld));
+    EXPECT_NEAR(sphere.GetRadius(), (distance + 1.0f) / 2.0f, 1e-5f);
+    const D3DXVECTOR3 toTip = sphere.GetCenter() - tip;
+    const D3DXVECTOR3 toOldCentre = sphere.GetCenter() - ClipV(0, 0, 10);
+    EXPECT_NEAR(std::sqrt(D3DXVec3LengthSq(&toTip)), sphere.GetRadius(), 1e-4f);
+    EXPECT_NEAR(std::sqrt(D3DXVec3LengthSq(&toOldCentre)) + 1.0f, sphere.GetRadius(), 1e-4f);
+    EXPECT_EQ(*sphere.GetShapeData(), sphere.GetCenter());
+    EXPECT_EQ(sphere.GetGroundOffset(), 1.0f);
+
+    // Radius 5 with the ground plane 1 above the centre: the tip (0, 0, 1)
+    // lies inside, and the sphere stays as it is (the formula would shrink it to 3).
+    C2ClipSphere inside(ClipV(0, 0, 0), 5.0f, nullptr);
+    inside.SetBox(ClipV(0, 0, 0), ClipV(0, 0, 0), -1.0f, nullptr);
+    inside.ExtendByShadow(D3DXVECTOR4(0.0f, 0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(inside.GetCenter(), ClipV(0, 0, 0));
+    EXPECT_EQ(inside.GetRadius(), 5.0f);
+}
