@@ -3,11 +3,156 @@
 #include "foundation/C2Archive.h"
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 static_assert(sizeof(D3DXVECTOR2) == 8 && sizeof(D3DXVECTOR3) == 12 && sizeof(D3DXVECTOR4) == 16,
               "table samples are stored raw");
 static_assert(std::is_trivially_copyable_v<D3DXVECTOR3>);
+
+namespace
+{
+template <class Entry> constexpr bool IsFloatEntry()
+{
+    return !std::is_integral_v<Entry>;
+}
+
+// A float truncated to a 32-bit integer as the processor's truncating
+// conversion does it: a value out of range (or not a number) gives the
+// integer-indefinite 0x80000000 instead of undefined behaviour.
+int32_t TruncateToInt(float x)
+{
+    if (!(x > -2147483904.0f && x < 2147483648.0f))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(x);
+}
+
+uint8_t TruncateToByte(float x)
+{
+    return static_cast<uint8_t>(static_cast<uint32_t>(TruncateToInt(x)) & 0xFFu);
+}
+
+// The float components of an entry, for per-component operations.
+template <class Entry> constexpr int kComponents = static_cast<int>(sizeof(Entry) / sizeof(float));
+
+template <class Entry> float* Components(Entry& e)
+{
+    if constexpr (std::is_same_v<Entry, float>)
+        return &e;
+    else
+        return &e.x;
+}
+
+template <class Entry> const float* Components(const Entry& e)
+{
+    if constexpr (std::is_same_v<Entry, float>)
+        return &e;
+    else
+        return &e.x;
+}
+
+bool FloatsEqual(float a, float b)
+{
+    return !(a < b) && !(a > b);
+}
+} // namespace
+
+template <class Entry>
+S2SampleTableBase<Entry>::S2SampleTableBase(const S2SampleTableBase& other)
+    : count(other.samples ? other.count : 0)
+{
+    if (count > 0)
+    {
+        samples = std::make_unique<Entry[]>(count);
+        std::copy_n(other.samples.get(), count, samples.get());
+    }
+}
+
+template <class Entry> void S2SampleTableBase<Entry>::Clear()
+{
+    if (samples)
+        std::fill_n(samples.get(), count, Entry{});
+}
+
+template <class Entry> void S2SampleTableBase<Entry>::CopySamplesFrom(const S2SampleTableBase& other)
+{
+    if (this == &other || !samples || !other.samples)
+        return;
+    std::copy_n(other.samples.get(), std::min(count, other.count), samples.get());
+}
+
+template <class Entry> bool S2SampleTableBase<Entry>::SamplesEqual(const S2SampleTableBase& other) const
+{
+    if (this == &other)
+        return true;
+    if (count != other.count)
+        return false;
+    if (count == 0)
+        return true;
+    if constexpr (IsFloatEntry<Entry>())
+    {
+        constexpr int n = kComponents<Entry>;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const float* a = Components(samples[i]);
+            const float* b = Components(other.samples[i]);
+            for (int k = 0; k < n; ++k)
+                if (!FloatsEqual(a[k], b[k]))
+                    return false;
+        }
+        return true;
+    }
+    else
+        return std::equal(samples.get(), samples.get() + count, other.samples.get());
+}
+
+template <class Entry> void S2SampleTableBase<Entry>::LerpSamples(const S2SampleTableBase& other, float t)
+{
+    if (!samples || !other.samples)
+        return;
+    const uint32_t n = std::min(count, other.count);
+    if constexpr (IsFloatEntry<Entry>())
+    {
+        float* a = Components(samples[0]);
+        const float* b = Components(other.samples[0]);
+        const uint32_t floats = n * kComponents<Entry>;
+        const float s = 1.0f - t;
+        for (uint32_t i = 0; i < floats; ++i)
+            a[i] = t * b[i] + s * a[i];
+    }
+    else
+    {
+        auto* a = reinterpret_cast<uint8_t*>(samples.get());
+        const auto* b = reinterpret_cast<const uint8_t*>(other.samples.get());
+        const uint32_t bytes = n * static_cast<uint32_t>(sizeof(Entry));
+        const float s = 1.0f - t;
+        for (uint32_t i = 0; i < bytes; ++i)
+            a[i] = TruncateToByte(static_cast<float>(b[i]) * t + static_cast<float>(a[i]) * s);
+    }
+}
+
+template <class Entry> void S2SampleTableBase<Entry>::AddScaledSamples(const S2SampleTableBase& other, float t)
+{
+    if (!samples || !other.samples)
+        return;
+    const uint32_t n = std::min(count, other.count);
+    if constexpr (IsFloatEntry<Entry>())
+    {
+        float* a = Components(samples[0]);
+        const float* b = Components(other.samples[0]);
+        const uint32_t floats = n * kComponents<Entry>;
+        for (uint32_t i = 0; i < floats; ++i)
+            a[i] = t * b[i] + a[i];
+    }
+    else
+    {
+        auto* a = reinterpret_cast<uint8_t*>(samples.get());
+        const auto* b = reinterpret_cast<const uint8_t*>(other.samples.get());
+        const uint32_t bytes = n * static_cast<uint32_t>(sizeof(Entry));
+        for (uint32_t i = 0; i < bytes; ++i)
+            a[i] = static_cast<uint8_t>(a[i] + TruncateToByte(static_cast<float>(b[i]) * t));
+    }
+}
 
 template <class Entry> bool S2SampleTableBase<Entry>::SerializeSamples(C2Archive& archive, uint32_t trailingBytes)
 {
@@ -65,6 +210,99 @@ template <class Entry> bool S2RangeSampleTable<Entry>::Serialize(C2Archive& arch
         archive.ReadFloat(rangeStart);
     }
     return true;
+}
+
+template <class Entry> void S2RangeSampleTable<Entry>::CopyFrom(const S2RangeSampleTable& other)
+{
+    if (this == &other)
+        return;
+    this->CopySamplesFrom(other);
+    rangeLength = other.rangeLength;
+    rangeStart = other.rangeStart;
+}
+
+template <class Entry> bool S2RangeSampleTable<Entry>::Equals(const S2RangeSampleTable& other) const
+{
+    if (this == &other)
+        return true;
+    return this->count == other.count && FloatsEqual(rangeLength, other.rangeLength) &&
+           FloatsEqual(rangeStart, other.rangeStart) && this->SamplesEqual(other);
+}
+
+template <class Entry> void S2RangeSampleTable<Entry>::Lerp(const S2RangeSampleTable& other, float t)
+{
+    this->LerpSamples(other, t);
+    rangeLength = rangeLength + (other.rangeLength - rangeLength) * t;
+    rangeStart = rangeStart + (other.rangeStart - rangeStart) * t;
+}
+
+template <class Entry> void S2RangeSampleTable<Entry>::AddScaled(const S2RangeSampleTable& other, float t)
+{
+    this->AddScaledSamples(other, t);
+    rangeLength = t * other.rangeLength + rangeLength;
+    rangeStart = t * other.rangeStart + rangeStart;
+}
+
+template <class Entry> void S2RangeSampleTable<Entry>::Scale(float t)
+{
+    if (!this->samples)
+        return;
+    float* a = Components(this->samples[0]);
+    const uint32_t floats = this->count * kComponents<Entry>;
+    for (uint32_t i = 0; i < floats; ++i)
+        a[i] *= t;
+}
+
+template <class Entry> void S2RangeSampleTable<Entry>::ClearAll()
+{
+    this->Clear();
+    rangeLength = 0.0f;
+    rangeStart = 0.0f;
+}
+
+template <class Entry>
+void S2RangeSampleTable<Entry>::Fill(float x)
+    requires std::is_same_v<Entry, float>
+{
+    if (this->samples)
+        std::fill_n(this->samples.get(), this->count, x);
+}
+
+template <class Entry>
+void S2RangeSampleTable<Entry>::Accumulate()
+    requires std::is_same_v<Entry, float>
+{
+    for (uint32_t i = 1; i < this->count; ++i)
+        this->samples[i] = this->samples[i] + this->samples[i - 1];
+}
+
+template <class Entry>
+void S2RangeSampleTable<Entry>::Differentiate()
+    requires std::is_same_v<Entry, float>
+{
+    if (!this->samples || this->count == 0)
+        return;
+    auto result = std::make_unique<float[]>(this->count);
+    result[0] = 0.0f;
+    for (uint32_t i = 1; i < this->count; ++i)
+        result[i] = this->samples[i] - this->samples[i - 1];
+    this->samples = std::move(result);
+}
+
+template <class Entry>
+void S2RangeSampleTable<Entry>::NormalizeMean()
+    requires std::is_same_v<Entry, float>
+{
+    if (!this->samples || this->count == 0)
+        return;
+    float sum = 0.0f;
+    for (uint32_t i = 0; i < this->count; ++i)
+        sum += this->samples[i];
+    const float mean = sum / static_cast<float>(this->count);
+    if (!(mean < 0.0f) && !(mean > 0.0f))
+        return;
+    for (uint32_t i = 0; i < this->count; ++i)
+        this->samples[i] /= mean;
 }
 
 template <class Entry> float S2RangeSampleTable<Entry>::RangePosition(float t) const

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 class C2Archive;
 
@@ -21,11 +22,30 @@ template <class Entry> struct S2SampleTableBase
     uint32_t count = 0;
 
     explicit S2SampleTableBase(uint32_t requested = kMinCount) { Allocate(requested); }
+    // A new table made from another is a whole copy (count included).
+    S2SampleTableBase(const S2SampleTableBase& other);
     S2SampleTableBase(S2SampleTableBase&&) noexcept = default;
+    // Assignment is CopyFrom: the count stays.
+    S2SampleTableBase& operator=(const S2SampleTableBase& other)
+    {
+        CopySamplesFrom(other);
+        return *this;
+    }
     S2SampleTableBase& operator=(S2SampleTableBase&&) noexcept = default;
 
     // Frees the samples and allocates the new count (at least two), all zero.
     void Resize(uint32_t requested) { Allocate(requested); }
+    // Zeroes the samples.
+    void Clear();
+    // The first min(count, other's count) samples; the count stays; a table onto itself does nothing.
+    void CopySamplesFrom(const S2SampleTableBase& other);
+    // Same count and every sample equal (floats equal when neither is less nor greater).
+    bool SamplesEqual(const S2SampleTableBase& other) const;
+    // Over the common front: floats this + (other - this) t per component,
+    // bytes truncate(other t + this (1 - t)) per byte.
+    void LerpSamples(const S2SampleTableBase& other, float t);
+    // Over the common front: floats this + other t, bytes this + truncate(other t) modulo 256.
+    void AddScaledSamples(const S2SampleTableBase& other, float t);
 
     // uint32 count and the raw samples. Loading checks the count against the
     // bytes that remain (with trailingBytes more to follow) before it
@@ -43,6 +63,8 @@ private:
 
 // Tables sampled over a key range remember it: entry i lies at
 // rangeStart + rangeLength * i / (count - 1).
+// The float kinds. Their two trailing floats are the key range: rangeLength
+// (1.0 when made) and rangeStart (0.0).
 template <class Entry> struct S2RangeSampleTable : S2SampleTableBase<Entry>
 {
     // Archives from this version on store the range after the samples.
@@ -52,6 +74,38 @@ template <class Entry> struct S2RangeSampleTable : S2SampleTableBase<Entry>
     float rangeStart = 0.0f;
 
     using S2SampleTableBase<Entry>::S2SampleTableBase;
+
+    // The samples' common front and the trailing floats; the count stays.
+    void CopyFrom(const S2RangeSampleTable& other);
+    S2RangeSampleTable& operator=(const S2RangeSampleTable& other)
+    {
+        CopyFrom(other);
+        return *this;
+    }
+    S2RangeSampleTable(const S2RangeSampleTable&) = default;
+    S2RangeSampleTable(S2RangeSampleTable&&) noexcept = default;
+    S2RangeSampleTable& operator=(S2RangeSampleTable&&) noexcept = default;
+
+    bool Equals(const S2RangeSampleTable& other) const;
+    void Lerp(const S2RangeSampleTable& other, float t);
+    void AddScaled(const S2RangeSampleTable& other, float t);
+    // Every component of every sample; the trailing floats stay.
+    void Scale(float t);
+    // The samples and both trailing floats to zero.
+    void ClearAll();
+
+    // S2FloatTable only.
+    void Fill(float x)
+        requires std::is_same_v<Entry, float>;
+    // Running sum from sample 1 on.
+    void Accumulate()
+        requires std::is_same_v<Entry, float>;
+    // Element 0 becomes 0, element i sample i - sample i - 1.
+    void Differentiate()
+        requires std::is_same_v<Entry, float>;
+    // Divides by the mean unless the mean is zero (or the table empty).
+    void NormalizeMean()
+        requires std::is_same_v<Entry, float>;
 
     // Both directions; false (table unchanged) when a load runs short.
     bool Serialize(C2Archive& archive);
@@ -70,6 +124,11 @@ template <class Entry> struct S2RangeSampleTable : S2SampleTableBase<Entry>
 template <class Entry> struct S2PlainSampleTable : S2SampleTableBase<Entry>
 {
     using S2SampleTableBase<Entry>::S2SampleTableBase;
+
+    void CopyFrom(const S2PlainSampleTable& other) { this->CopySamplesFrom(other); }
+    bool Equals(const S2PlainSampleTable& other) const { return this->SamplesEqual(other); }
+    void Lerp(const S2PlainSampleTable& other, float t) { this->LerpSamples(other, t); }
+    void AddScaled(const S2PlainSampleTable& other, float t) { this->AddScaledSamples(other, t); }
 
     bool Serialize(C2Archive& archive) { return this->SerializeSamples(archive, 0); }
 };

@@ -622,6 +622,27 @@ D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect
     return out;
 }
 
+D3DXMATRIX* D3DXMatrixOrthoLH(D3DXMATRIX* out, float w, float h, float zn, float zf)
+{
+    *out = D3DXMATRIX(2.0f / w, 0, 0, 0, 0, 2.0f / h, 0, 0, 0, 0, 1.0f / (zf - zn), 0, 0, 0, zn / (zn - zf), 1);
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixShadow(D3DXMATRIX* out, const D3DXVECTOR4* light, const D3DXPLANE* plane)
+{
+    D3DXPLANE n;
+    D3DXPlaneNormalize(&n, plane);
+    const float dot = n.a * light->x + n.b * light->y + n.c * light->z + n.d * light->w;
+    const float p[4] = {n.a, n.b, n.c, n.d};
+    const float l[4] = {light->x, light->y, light->z, light->w};
+    D3DXMATRIX m;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            m.m[i][j] = (i == j ? dot : 0.0f) - p[i] * l[j];
+    *out = m;
+    return out;
+}
+
 // --- quaternions ---
 
 float D3DXQuaternionLength(const D3DXQUATERNION* q)
@@ -777,6 +798,52 @@ D3DXPLANE* D3DXPlaneFromPoints(D3DXPLANE* out, const D3DXVECTOR3* p1, const D3DX
     D3DXVec3Normalize(&n, &n);
     const D3DXVECTOR3 p = *p1;
     return D3DXPlaneFromPointNormal(out, &p, &n);
+}
+
+D3DXPLANE* D3DXPlaneNormalize(D3DXPLANE* out, const D3DXPLANE* p)
+{
+    const float length = std::sqrt(p->a * p->a + p->b * p->b + p->c * p->c);
+    if (length != 0.0f)
+        *out = D3DXPLANE(p->a / length, p->b / length, p->c / length, p->d / length);
+    else
+        *out = D3DXPLANE(0.0f, 0.0f, 0.0f, 0.0f);
+    return out;
+}
+
+D3DXPLANE* D3DXPlaneTransform(D3DXPLANE* out, const D3DXPLANE* p, const D3DXMATRIX* m)
+{
+    const D3DXPLANE q = *p;
+    *out = D3DXPLANE(q.a * m->_11 + q.b * m->_21 + q.c * m->_31 + q.d * m->_41,
+                     q.a * m->_12 + q.b * m->_22 + q.c * m->_32 + q.d * m->_42,
+                     q.a * m->_13 + q.b * m->_23 + q.c * m->_33 + q.d * m->_43,
+                     q.a * m->_14 + q.b * m->_24 + q.c * m->_34 + q.d * m->_44);
+    return out;
+}
+
+bool D3DXSHEvalHemisphereLight(uint32_t order, const D3DXVECTOR3* dir, const D3DXVECTOR3& top,
+                               const D3DXVECTOR3& bottom, float* red, float* green, float* blue)
+{
+    if (order < 1 || order > 6 || dir == nullptr)
+        return false;
+    constexpr float kPi = 3.14159265358979323846f;
+    // Bands 0 and 1 of the direction: 1 / (2 sqrt(pi)) and sqrt(3 / (4 pi)) with D3DX's signs.
+    constexpr float kBand0 = 0.28209479177387814f;
+    constexpr float kBand1 = 0.48860251190291992f;
+    const float basis[4] = {kBand0, -kBand1 * dir->y, kBand1 * dir->z, -kBand1 * dir->x};
+    const float tops[3] = {top.x, top.y, top.z};
+    const float bottoms[3] = {bottom.x, bottom.y, bottom.z};
+    float* outs[3] = {red, green, blue};
+    const uint32_t count = order * order;
+    for (int c = 0; c < 3; ++c)
+    {
+        if (outs[c] == nullptr)
+            continue;
+        const float constant = (tops[c] + bottoms[c]) * 3.0f * kPi;
+        const float linear = (tops[c] - bottoms[c]) * kPi;
+        for (uint32_t i = 0; i < count; ++i)
+            outs[c][i] = i == 0 ? basis[0] * constant : (i < 4 ? basis[i] * linear : 0.0f);
+    }
+    return true;
 }
 
 D3DXVECTOR3* D3DXPlaneIntersectLine(D3DXVECTOR3* out, const D3DXPLANE* p, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2)

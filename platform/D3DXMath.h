@@ -252,6 +252,12 @@ bool D3DXMatrixDecompose(D3DXVECTOR3* scale, D3DXQUATERNION* rotation, D3DXVECTO
 D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at, const D3DXVECTOR3* up);
 // Left-handed projection: vertical field of view in radians; z maps zn..zf to 0..1.
 D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect, float zn, float zf);
+// Left-handed orthographic projection of a w x h view volume; z maps zn..zf to 0..1.
+D3DXMATRIX* D3DXMatrixOrthoLH(D3DXMATRIX* out, float w, float h, float zn, float zf);
+// Flattens geometry onto the plane as seen from the light: (x, y, z, 0) is a
+// direction light, (x, y, z, 1) a point light. The plane is normalised first;
+// with d = plane . light, out[i][j] = d (i = j) - plane[i] x light[j].
+D3DXMATRIX* D3DXMatrixShadow(D3DXMATRIX* out, const D3DXVECTOR4* light, const D3DXPLANE* plane);
 
 // --- quaternions (x, y, z, w) ---
 float D3DXQuaternionLength(const D3DXQUATERNION* q);
@@ -271,6 +277,10 @@ D3DXQUATERNION* D3DXQuaternionSlerp(D3DXQUATERNION* out, const D3DXQUATERNION* a
 void D3DXQuaternionToAxisAngle(const D3DXQUATERNION* q, D3DXVECTOR3* axis, float* angle);
 
 // --- planes ---
+// Divided by the length of (a, b, c); a plane with a zero normal becomes all zero.
+D3DXPLANE* D3DXPlaneNormalize(D3DXPLANE* out, const D3DXPLANE* p);
+// (a, b, c, d) x M as a row vector: M is the inverse transpose of the point transform.
+D3DXPLANE* D3DXPlaneTransform(D3DXPLANE* out, const D3DXPLANE* p, const D3DXMATRIX* m);
 float D3DXPlaneDotCoord(const D3DXPLANE* p, const D3DXVECTOR3* v);
 float D3DXPlaneDotNormal(const D3DXPLANE* p, const D3DXVECTOR3* v);
 D3DXPLANE* D3DXPlaneFromPointNormal(D3DXPLANE* out, const D3DXVECTOR3* point, const D3DXVECTOR3* normal);
@@ -279,6 +289,15 @@ D3DXPLANE* D3DXPlaneFromPoints(D3DXPLANE* out, const D3DXVECTOR3* p1, const D3DX
 // Where the unbounded line through p1 and p2 meets the plane; nullptr (out unchanged)
 // when the line is parallel to it.
 D3DXVECTOR3* D3DXPlaneIntersectLine(D3DXVECTOR3* out, const D3DXPLANE* p, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2);
+
+// --- spherical harmonics ---
+// A light that runs linearly along the axis from the bottom colour (-dir) to the
+// top colour (+dir), projected into `order` bands (order squared coefficients per
+// channel, 1 to 6 bands): only the first two bands are non-zero, band 0 scaled by
+// 3 pi (top + bottom), band 1 by pi (top - bottom), as D3DX publishes it. Colours
+// are (r, g, b); a null output channel is skipped. False for an order out of range.
+bool D3DXSHEvalHemisphereLight(uint32_t order, const D3DXVECTOR3* dir, const D3DXVECTOR3& top,
+                               const D3DXVECTOR3& bottom, float* red, float* green, float* blue);
 
 // --- intersection ---
 // Ray against triangle p0, p1, p2 from either side. On a hit at distance >= 0 (in units

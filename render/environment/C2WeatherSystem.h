@@ -5,6 +5,7 @@
 // The drawing passes (lightning, mists, fog, lens flares, rain) come with the
 // weather's own renderer; until then they draw nothing.
 #include "foundation/S2SHCoefficients.h"
+#include "render/environment/C2Light.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ struct SShadowCascadeSet
 // One blended weather setting, as far as the renderer reads it.
 struct S2WeatherSetting
 {
+    C2DirectLight sun; // member 1: the sun with the scene's ambient, SH, shadow and tone values
     S2SHCoefficients shCoefficients{};
     float fLightFactor = 1.0f;
     float fFogMinHeight = 0.0f;

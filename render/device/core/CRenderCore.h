@@ -118,6 +118,7 @@ public:
     void PlayTerrainModelAnimation(int32_t modelIndex, int32_t animation);
     void SetTerrainModelMeshMatrix(int32_t modelIndex, int32_t meshIndex, const D3DXMATRIX& matrix);
     const S2WeatherSetting* GetCurrentWeatherSetting() const;
+    C2RandomGenerator* GetRandomGenerator() const { return m_pRandom; }
 
     // ---- terrain game models and reports ----
     void SendModelLoaded(C2Model* model, uint32_t modelId, const A2Array<uint32_t>& ids,
