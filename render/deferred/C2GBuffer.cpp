@@ -12,8 +12,11 @@
 #include "render/device/resources/C2TextureLoader.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/S2PrimitiveMesh.h"
+#include "render/environment/C2Light.h"
+#include "render/environment/C2WeatherSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 using namespace platform;
@@ -62,6 +65,23 @@ CShaderParamHandle g_rtResHalfRecip("g_vRTResHalfRecip");
 CShaderParamHandle g_ppRtResRecip("g_vPPRTResRecip");
 CShaderParamHandle g_diffuseColor("g_vDiffuseColor");
 CShaderParamHandle g_shadowMatrix("g_matShadow");
+CShaderParamHandle g_lightDir("g_vLightDir");
+CShaderParamHandle g_lightDirInView("g_vLightDirInView");
+CShaderParamHandle g_dirDiffuse("g_vDirLightDiffuseColor");
+CShaderParamHandle g_dirSpecular("g_vDirLightSpecularColor");
+CShaderParamHandle g_dirDiffuseShadowed("g_vDirLightDiffuseColor_S");
+CShaderParamHandle g_dirSpecularShadowed("g_vDirLightSpecularColor_S");
+CShaderParamHandle g_ambientUp("g_vAmbientLightColorUp");
+CShaderParamHandle g_ambientBottom("g_vAmbientLightColorBottom");
+CShaderParamHandle g_ambientIntensity("g_fAmbientIntensity");
+CShaderParamHandle g_shCoeffs("g_vSHCoeffs");
+CShaderParamHandle g_shadowInt("g_fShadowInt");
+CShaderParamHandle g_shadowDesat("g_fShadowDesat");
+CShaderParamHandle g_ambientOccMul("g_fAmbientOccMul");
+CShaderParamHandle g_ambientOccGamma("g_fAmbientOccGamma");
+CShaderParamHandle g_lightMapBoost("g_vLightMapBoost");
+CShaderParamHandle g_lightMapDirect("g_fLightMapDLDInt");
+CShaderParamHandle g_lightMapDirectSpec("g_fLightMapDLDSpecInt");
 CShaderParamHandle g_shadowMatrices[3] = {CShaderParamHandle("g_matShadow1"), CShaderParamHandle("g_matShadow2"),
                                           CShaderParamHandle("g_matShadow3")};
 CShaderParamHandle g_shadowMaps[3] = {CShaderParamHandle("g_tShadowMap1"), CShaderParamHandle("g_tShadowMap2"),
@@ -76,6 +96,46 @@ D3DXMATRIX& CurrentShadowViewProjection()
         return m;
     }();
     return matrix;
+}
+
+// An ambient colour with its r, g, b raised to 2.2 and scaled by its intensity (w).
+D3DXVECTOR3 LinearAmbient(const D3DXVECTOR4& colour)
+{
+    return D3DXVECTOR3(std::pow(colour.x, 2.2f) * colour.w, std::pow(colour.y, 2.2f) * colour.w,
+                       std::pow(colour.z, 2.2f) * colour.w);
+}
+
+// The frame's lighting values from the sun of the current weather setting.
+void SetSunConstants(const C2DirectLight& sun, const S2CameraParams& camera)
+{
+    CDevice::SetVector3(g_lightDir, sun.Direction);
+    D3DXVECTOR3 inView;
+    D3DXVec3TransformNormal(&inView, &sun.Direction, &camera.mView);
+    CDevice::SetVector3(g_lightDirInView, inView);
+    const float shadowed = sun.ShadowedLightFactor;
+    CDevice::SetLinearColor(g_dirDiffuse, sun.Diffuse, sun.Diffuse.w);
+    CDevice::SetLinearColor(g_dirSpecular, sun.Specular, sun.Specular.w);
+    CDevice::SetLinearColor(g_dirDiffuseShadowed, sun.Diffuse, sun.Diffuse.w * shadowed);
+    CDevice::SetLinearColor(g_dirSpecularShadowed, sun.Specular, sun.Specular.w * shadowed);
+    const D3DXVECTOR3 up = LinearAmbient(sun.AmbientUp);
+    const D3DXVECTOR3 bottom = LinearAmbient(sun.AmbientBottom);
+    // 1.25 U + 0.25 D and 1.25 D + 0.25 U, in this arithmetic.
+    const D3DXVECTOR3 mixedUp = (up + (bottom - up) / 6.0f) * 1.5f;
+    const D3DXVECTOR3 mixedBottom = (bottom + (up - bottom) / 6.0f) * 1.5f;
+    CDevice::SetVector4(g_ambientUp, D3DXVECTOR4(mixedUp.x, mixedUp.y, mixedUp.z, 0.0f));
+    CDevice::SetVector4(g_ambientBottom, D3DXVECTOR4(mixedBottom.x, mixedBottom.y, mixedBottom.z, 0.0f));
+    CDevice::SetFloat(g_ambientIntensity, (sun.AmbientUp.w + sun.AmbientBottom.w) * 0.5f);
+    S2SHCoefficients coefficients = sun.SHCoefficients;
+    coefficients.Scale(shadowed);
+    CDevice::SetFloatArray(g_shCoeffs, coefficients.m_aValues, S2SHCoefficients::kFloatCount);
+    CDevice::SetFloat(g_shadowInt, sun.ShadowIntensity);
+    CDevice::SetFloat(g_shadowDesat, sun.ShadowDesaturation);
+    CDevice::SetFloat(g_ambientOccMul, sun.AmbientOcclusionMul);
+    CDevice::SetFloat(g_ambientOccGamma, 1.0f - sun.AmbientOcclusionGamma);
+    const float boost = sun.LightMapBoost;
+    CDevice::SetVector4(g_lightMapBoost, D3DXVECTOR4(boost, boost, boost, 1.0f));
+    CDevice::SetFloat(g_lightMapDirect, sun.LightMapDirectIntensity);
+    CDevice::SetFloat(g_lightMapDirectSpec, sun.LightMapDirectSpecIntensity);
 }
 
 const COptionParams& Options()
@@ -584,6 +644,10 @@ void C2GBuffer::SetLightingConstants()
     CDevice::SetVector4(g_rtRes, D3DXVECTOR4(w, h, 0.0f, 0.0f));
     CDevice::SetVector4(g_rtResRecip, D3DXVECTOR4(1.0f / w, 1.0f / h, 0.0f, 0.0f));
     CDevice::SetVector4(g_rtResHalfRecip, D3DXVECTOR4(0.5f / w, 0.5f / h, 0.0f, 0.0f));
+    // Without a weather system the lighting values keep what they held.
+    const CRenderCore* core = CRenderCore::PeekInstance();
+    if (const S2WeatherSetting* setting = core && core->GetWeatherSystem() ? core->GetCurrentWeatherSetting() : nullptr)
+        SetSunConstants(setting->sun, core->GetCurrentCamera());
     const bool high = Options().HighShaders;
     if (!high)
     {
