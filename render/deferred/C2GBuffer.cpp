@@ -806,13 +806,20 @@ CGFXTexture2D** C2GBuffer::Slot(int32_t slot)
 {
     switch (slot)
     {
-    case SLOT_SCENE_A: return &m_pSceneA;
-    case SLOT_SCENE_B: return &m_pSceneB;
-    case SLOT_REFLECTION: return &m_pReflection;
-    case SLOT_HALF: return &m_pHalf;
-    case SLOT_QUARTER_A: return &m_apQuarter[0];
-    case SLOT_QUARTER_B: return &m_apQuarter[1];
-    default: return nullptr;
+    case SLOT_SCENE_A:
+        return &m_pSceneA;
+    case SLOT_SCENE_B:
+        return &m_pSceneB;
+    case SLOT_REFLECTION:
+        return &m_pReflection;
+    case SLOT_HALF:
+        return &m_pHalf;
+    case SLOT_QUARTER_A:
+        return &m_apQuarter[0];
+    case SLOT_QUARTER_B:
+        return &m_apQuarter[1];
+    default:
+        return nullptr;
     }
 }
 

@@ -54,7 +54,7 @@ void C2ShadowMap::BeginPass(CGFXDepthStencil* depthSurface)
         return;
     CGFXTextureBase* target = m_pTexture;
     device->SetRenderTargets(1, &target, depthSurface);
-    device->Clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER | platform::D3DCLEAR_STENCIL, 1.0f, 1.0f,
-                  1.0f, 1.0f, 1.0f, 0);
+    device->Clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER | platform::D3DCLEAR_STENCIL, 1.0f, 1.0f, 1.0f,
+                  1.0f, 1.0f, 0);
     m_bRendered = false;
 }

@@ -17,25 +17,39 @@ namespace
 using platform::D3DCall;
 
 const std::vector<std::string> kGBufferPasses = {
-    "PrintSceneToneCurve", "PP2_PRESENT",    "StencilColorer",       "PP2_BLURX",
-    "PP2_BLURY",           "StencilFinalPass", "RenderMLAAMask",     "RenderMLAADistancesA",
-    "RenderMLAADistancesB", "RenderMLAA"};
+    "PrintSceneToneCurve", "PP2_PRESENT",          "StencilColorer",       "PP2_BLURX", "PP2_BLURY", "StencilFinalPass",
+    "RenderMLAAMask",      "RenderMLAADistancesA", "RenderMLAADistancesB", "RenderMLAA"};
 
 // Declares the listed full-screen techniques in the post-process group (vertex type 0, no shader code) with
 // every parameter the frame writes, so that the passes run on the recording device and their values read back.
 void DeclareGBufferPasses(const ScopedShaderBase& shaders, const std::vector<std::string>& techniques)
 {
-    static const char16_t* const textures[] = {u"g_tScene",      u"g_tMLAAMask",     u"g_tReflection",
-                                               u"g_tG_Depth",    u"g_tShadowMap1",   u"g_tShadowMap2",
-                                               u"g_tShadowMap3", u"g_tNoise",        u"g_t2DRotateNoise",
-                                               u"g_tMLAAAreaTable"};
-    static const char16_t* const vectors[] = {
-        u"g_vRTRes", u"g_vRTResRecip", u"g_vRTResHalfRecip", u"g_vPPRTResRecip", u"g_vDiffuseColor",
-        u"g_vNoiseTexelSize", u"g_v2DRotateNoiseTexelSize", u"g_vLightDir", u"g_vLightDirInView",
-        u"g_vDirLightDiffuseColor", u"g_vDirLightSpecularColor", u"g_vDirLightDiffuseColor_S",
-        u"g_vDirLightSpecularColor_S", u"g_vAmbientLightColorUp", u"g_vAmbientLightColorBottom",
-        u"g_fAmbientIntensity", u"g_fShadowInt", u"g_fShadowDesat", u"g_fAmbientOccMul", u"g_fAmbientOccGamma",
-        u"g_vLightMapBoost", u"g_fLightMapDLDInt", u"g_fLightMapDLDSpecInt"};
+    static const char16_t* const textures[] = {u"g_tScene",         u"g_tMLAAMask",     u"g_tReflection", u"g_tG_Depth",
+                                               u"g_tShadowMap1",    u"g_tShadowMap2",   u"g_tShadowMap3", u"g_tNoise",
+                                               u"g_t2DRotateNoise", u"g_tMLAAAreaTable"};
+    static const char16_t* const vectors[] = {u"g_vRTRes",
+                                              u"g_vRTResRecip",
+                                              u"g_vRTResHalfRecip",
+                                              u"g_vPPRTResRecip",
+                                              u"g_vDiffuseColor",
+                                              u"g_vNoiseTexelSize",
+                                              u"g_v2DRotateNoiseTexelSize",
+                                              u"g_vLightDir",
+                                              u"g_vLightDirInView",
+                                              u"g_vDirLightDiffuseColor",
+                                              u"g_vDirLightSpecularColor",
+                                              u"g_vDirLightDiffuseColor_S",
+                                              u"g_vDirLightSpecularColor_S",
+                                              u"g_vAmbientLightColorUp",
+                                              u"g_vAmbientLightColorBottom",
+                                              u"g_fAmbientIntensity",
+                                              u"g_fShadowInt",
+                                              u"g_fShadowDesat",
+                                              u"g_fAmbientOccMul",
+                                              u"g_fAmbientOccGamma",
+                                              u"g_vLightMapBoost",
+                                              u"g_fLightMapDLDInt",
+                                              u"g_fLightMapDLDSpecInt"};
     A2Array<SShaderParameterDesc> parameters;
     int32_t unit = 0;
     for (const char16_t* name : textures)
@@ -258,12 +272,30 @@ TEST_F(C2GBufferTargetsTest, FormatsFollowTheHDRSwitchAndTheDepthFallsBack)
         int32_t depth, reflection, sceneA, sceneB, quarter;
     };
     const Case cases[] = {
-        {true, {}, 0, D3DFMT_G32R32F, D3DFMT_A16B16G16R16F, D3DFMT_A16B16G16R16F, D3DFMT_A16B16G16R16F,
+        {true,
+         {},
+         0,
+         D3DFMT_G32R32F,
+         D3DFMT_A16B16G16R16F,
+         D3DFMT_A16B16G16R16F,
+         D3DFMT_A16B16G16R16F,
          D3DFMT_A16B16G16R16F},
         {false, {}, 0, D3DFMT_R32F, D3DFMT_A8R8G8B8, D3DFMT_A16B16G16R16F, D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8},
-        {true, {D3DFMT_G32R32F}, 0, D3DFMT_R32F, D3DFMT_A16B16G16R16F, D3DFMT_A16B16G16R16F, D3DFMT_A16B16G16R16F,
+        {true,
+         {D3DFMT_G32R32F},
+         0,
+         D3DFMT_R32F,
+         D3DFMT_A16B16G16R16F,
+         D3DFMT_A16B16G16R16F,
+         D3DFMT_A16B16G16R16F,
          D3DFMT_A16B16G16R16F},
-        {false, {D3DFMT_R32F}, 0, D3DFMT_G32R32F, D3DFMT_A8R8G8B8, D3DFMT_A16B16G16R16F, D3DFMT_A8R8G8B8,
+        {false,
+         {D3DFMT_R32F},
+         0,
+         D3DFMT_G32R32F,
+         D3DFMT_A8R8G8B8,
+         D3DFMT_A16B16G16R16F,
+         D3DFMT_A8R8G8B8,
          D3DFMT_A8R8G8B8},
         {true, {D3DFMT_R32F, D3DFMT_G32R32F}, static_cast<int32_t>(E_FAIL), 0, 0, 0, 0, 0},
         {true, {D3DFMT_D24S8}, static_cast<int32_t>(E_FAIL), 0, 0, 0, 0, 0},
@@ -282,7 +314,8 @@ TEST_F(C2GBufferTargetsTest, FormatsFollowTheHDRSwitchAndTheDepthFallsBack)
         EXPECT_EQ(format(gbuffer.GetTargetSlot(C2GBuffer::SLOT_REFLECTION)), c.reflection);
         EXPECT_EQ(format(gbuffer.GetTargetSlot(C2GBuffer::SLOT_SCENE_A)), c.sceneA);
         EXPECT_EQ(format(gbuffer.GetTargetSlot(C2GBuffer::SLOT_SCENE_B)), c.sceneB);
-        EXPECT_EQ(format(gbuffer.GetTargetSlot(C2GBuffer::SLOT_HALF)), c.result == 0 ? static_cast<int32_t>(D3DFMT_A8R8G8B8) : 0);
+        EXPECT_EQ(format(gbuffer.GetTargetSlot(C2GBuffer::SLOT_HALF)),
+                  c.result == 0 ? static_cast<int32_t>(D3DFMT_A8R8G8B8) : 0);
         EXPECT_EQ(format(gbuffer.GetTargetSlot(C2GBuffer::SLOT_QUARTER_A)), c.quarter);
         EXPECT_EQ(format(gbuffer.GetTargetSlot(C2GBuffer::SLOT_QUARTER_B)), c.quarter);
         // A failed first creation leaves the defaults.
@@ -459,10 +492,24 @@ TEST_F(C2GBufferTest, OneFrameRunsEveryPassInOrder)
     EXPECT_EQ(scene->b, 0u);
 
     const std::vector<SDraw> draws = Draws();
-    const std::vector<std::string> expected = {
-        "PrintSceneToneCurve", "StencilColorer", "PP2_BLURX", "PP2_BLURY", "StencilFinalPass", "StencilColorer",
-        "PP2_BLURX", "PP2_BLURY", "StencilFinalPass", "StencilColorer", "PP2_BLURX", "PP2_BLURY", "StencilFinalPass",
-        "RenderMLAAMask", "RenderMLAADistancesA", "RenderMLAADistancesB", "RenderMLAA", "PP2_PRESENT"};
+    const std::vector<std::string> expected = {"PrintSceneToneCurve",
+                                               "StencilColorer",
+                                               "PP2_BLURX",
+                                               "PP2_BLURY",
+                                               "StencilFinalPass",
+                                               "StencilColorer",
+                                               "PP2_BLURX",
+                                               "PP2_BLURY",
+                                               "StencilFinalPass",
+                                               "StencilColorer",
+                                               "PP2_BLURX",
+                                               "PP2_BLURY",
+                                               "StencilFinalPass",
+                                               "RenderMLAAMask",
+                                               "RenderMLAADistancesA",
+                                               "RenderMLAADistancesB",
+                                               "RenderMLAA",
+                                               "PP2_PRESENT"};
     EXPECT_EQ(Names(draws), expected);
     // Where each pass drew: the tone curve into B (which then becomes A), the glow over the scene, MLAA between
     // B and the reflection target, the picture into the back buffer.
@@ -471,9 +518,9 @@ TEST_F(C2GBufferTest, OneFrameRunsEveryPassInOrder)
         if (!draw.technique.empty())
             targets.push_back(draw.target);
     const void* back = device->GetBackBufferTexture()->GetRenderTargetView();
-    const std::vector<const void*> expectedTargets = {
-        View(b), View(r), View(a), View(r), View(b), View(r), View(a), View(r), View(b),
-        View(r), View(a), View(r), View(b), View(a), View(r), View(a), View(r), back};
+    const std::vector<const void*> expectedTargets = {View(b), View(r), View(a), View(r), View(b), View(r),
+                                                      View(a), View(r), View(b), View(r), View(a), View(r),
+                                                      View(b), View(a), View(r), View(a), View(r), back};
     EXPECT_EQ(targets, expectedTargets);
 
     // Stencil tests of the glow: per class its reference with masks 192, equal then not-equal.
