@@ -566,6 +566,17 @@ void C2GBuffer::SwapSceneTargets()
         std::swap(m_pSceneA, m_pReflection);
 }
 
+void C2GBuffer::SetupSunShadowView(int32_t, const SShadowCascadeSet&)
+{
+    GameLeastForm("C2GBuffer::SetupSunShadowView");
+}
+
+void C2GBuffer::RenderLights()
+{
+    // The point-light volumes and the chain's stage-1 items come later; the states stay as they are.
+    GameLeastForm("C2GBuffer::RenderLights");
+}
+
 bool C2GBuffer::BeginShadowCascade(const SShadowCascadeSet&)
 {
     // The sun's shadow view is not built yet: no caster is drawn, the maps keep their clear (no shadow).
@@ -606,18 +617,14 @@ void C2GBuffer::BeginFrame()
     {
         // The water plane z = h, carried into the reflected camera's clip space (inverse transpose).
         const float h = core->GetWeatherSystem() ? core->GetWeatherSystem()->GetWaterLevel() : 0.0f;
-        const float plane[4] = {0.0f, 0.0f, 1.0f, -h};
+        const D3DXPLANE plane(0.0f, 0.0f, 1.0f, -h);
         D3DXMATRIX inverse, inverseTranspose;
         if (!D3DXMatrixInverse(&inverse, nullptr, &core->GetCurrentCamera().mRender))
             D3DXMatrixIdentity(&inverse);
         D3DXMatrixTranspose(&inverseTranspose, &inverse);
-        float clip[4];
-        for (int j = 0; j < 4; ++j)
-        {
-            clip[j] = 0.0f;
-            for (int i = 0; i < 4; ++i)
-                clip[j] += plane[i] * inverseTranspose.m[i][j];
-        }
+        D3DXPLANE transformed;
+        D3DXPlaneTransform(&transformed, &plane, &inverseTranspose);
+        const float clip[4] = {transformed.a, transformed.b, transformed.c, transformed.d};
         device->SetClipPlane(clip);
         State(D3DRS_CLIPPLANEENABLE, 1);
         SetFullViewport();
@@ -774,7 +781,8 @@ void C2GBuffer::PresentFinal()
     CDevice* device = GetDevice();
     if (!device || !m_pSceneA)
         return;
-    // The post-process chain applies nothing yet.
+    // The post-process chain for stage 0 applies nothing yet.
+    GameLeastForm("C2GBuffer::PresentFinal");
     SetFullScreenStates();
     BindQuad();
     const float w = static_cast<float>(m_anSize[0]);

@@ -90,7 +90,8 @@ public:
 
     // ---- the frame, in the order the render core calls it ----
     void SwapSceneTargets();
-    void SetupSunShadowView(int32_t, const SShadowCascadeSet&) {}
+    // The cascade's shadow matrix from the sun's shadow view: not built yet, the matrix stays the identity.
+    void SetupSunShadowView(int32_t cascade, const SShadowCascadeSet& set);
     // Whether the current cascade's casters are drawn now. Until the sun's shadow view is built no
     // cascade is drawn (as with ShadowDetail 0).
     bool BeginShadowCascade(const SShadowCascadeSet& set);
@@ -100,7 +101,7 @@ public:
     void SetLightingConstants();
     void BindDepth();
     // The point lights and the chain's stage-1 items: nothing yet, the states stay as with HighShaders off.
-    void RenderLights() {}
+    void RenderLights();
     void PrintSceneToneCurve();
     void SwapPingPongTargets();
     void RenderStencilGlow();

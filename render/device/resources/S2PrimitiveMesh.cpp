@@ -1,9 +1,7 @@
 #include "render/device/resources/S2PrimitiveMesh.h"
 
-#include "foundation/A2Array.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
-#include "render/device/resources/VertexRecords.h"
 
 #include <cmath>
 
@@ -29,16 +27,15 @@ void S2PrimitiveMesh::Release()
     m_pVertexBuffer = nullptr;
 }
 
-void S2PrimitiveMesh::BuildSphere(int32_t segments, int32_t rings)
+A2Array<SVITX_P3> S2PrimitiveMesh::MakeSphereVertices(int32_t segments, int32_t rings)
 {
-    Release();
+    A2Array<SVITX_P3> vertices;
     if (segments <= 0 || rings < 2)
-        return;
+        return vertices;
     const float n = static_cast<float>(segments);
     const float r = static_cast<float>(rings);
     auto heading = [n](int32_t k) { return static_cast<float>(k) / n * 2.0f * kPi; };
     auto polar = [r](int32_t j) { return static_cast<float>(j) / r * kPi; };
-    A2Array<SVITX_P3> vertices;
     for (int32_t k = 0; k < segments; ++k)
     {
         vertices.Add(Direction(heading(k), 0.0f));
@@ -61,8 +58,15 @@ void S2PrimitiveMesh::BuildSphere(int32_t segments, int32_t rings)
         vertices.Add(Direction(heading(k + 1), polar(rings - 1)));
         vertices.Add(Direction(heading(k), polar(rings - 1)));
     }
+    return vertices;
+}
+
+void S2PrimitiveMesh::BuildSphere(int32_t segments, int32_t rings)
+{
+    Release();
+    const A2Array<SVITX_P3> vertices = MakeSphereVertices(segments, rings);
     CDevice* device = GetDevice();
-    if (!device)
+    if (!device || vertices.GetCount() == 0)
         return;
     const int32_t count = vertices.GetCount();
     SGFXBufferDesc desc;

@@ -3,6 +3,9 @@
 // sphere of rings and segments as a triangle list. The owner binds the buffer
 // with stride 12 and draws the vertex count. The buffer lives in the managed
 // pool, so it survives a device reset.
+#include "foundation/A2Array.h"
+#include "render/device/resources/VertexRecords.h"
+
 #include <cstdint>
 
 class CGFXVertexBuffer;
@@ -19,6 +22,8 @@ struct S2PrimitiveMesh
     // Replaces the contents with a sphere of 6 x segments x (rings - 1) vertices. Fewer than 2 rings or
     // no segments make no triangles: the mesh is left empty.
     void BuildSphere(int32_t segments, int32_t rings);
+    // The sphere's triangle list of unit directions, as `BuildSphere` uploads it.
+    static A2Array<SVITX_P3> MakeSphereVertices(int32_t segments, int32_t rings);
 
     CGFXVertexBuffer* m_pVertexBuffer = nullptr;
     int32_t m_nVertexCount = 0;

@@ -414,6 +414,16 @@ TEST_F(C2GBufferTargetsTest, SwapsExchangeOnlyTheNamedSlots)
 
 TEST(S2PrimitiveMeshTest, TheSphereIsATriangleListOfUnitDirections)
 {
+    const A2Array<SVITX_P3> vertices = S2PrimitiveMesh::MakeSphereVertices(16, 8);
+    ASSERT_EQ(vertices.GetCount(), 672);
+    EXPECT_EQ(vertices[0].position[0], 0.0f);
+    EXPECT_EQ(vertices[0].position[1], 0.0f);
+    EXPECT_EQ(vertices[0].position[2], 1.0f);
+    EXPECT_NEAR(vertices[vertices.GetCount() - 3].position[2], -1.0f, 1e-6f); // the bottom cap's pole
+    for (const SVITX_P3& v : vertices)
+        ASSERT_NEAR(
+            std::sqrt(v.position[0] * v.position[0] + v.position[1] * v.position[1] + v.position[2] * v.position[2]),
+            1.0f, 1e-6f);
     S2PrimitiveMesh mesh;
     mesh.BuildSphere(16, 8); // no device: nothing uploaded
     EXPECT_EQ(mesh.m_pVertexBuffer, nullptr);
@@ -649,4 +659,40 @@ TEST_F(C2GBufferTest, ADeviceResetRebuildsThePostProcessStateBlock)
     SetStencilShadowStates();
     EXPECT_EQ(D3D()->GetRenderState(platform::D3DRS_COLORWRITEENABLE), 0u);
     EXPECT_EQ(D3D()->GetRenderState(platform::D3DRS_ZFUNC), static_cast<uint32_t>(platform::D3DCMP_LESS));
+}
+
+TEST_F(C2GBufferTest, TheReflectionClipPlaneIsTheWaterInTheReflectedClipSpace)
+{
+    SetOptions(true, true, false);
+    core->GetWeatherSystem()->SetWaterLevel(25.0f);
+    S2CameraParams& camera = core->GetCurrentCamera();
+    camera.vEye = D3DXVECTOR3(0.0f, -500.0f, 400.0f);
+    camera.vTarget = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    camera.DeriveView(0.0f, 0.0f, 64.0f, 32.0f);
+    CGameToGraphicsInterchangeData record;
+    core->Frame(16.0f, &record); // the frame's constants give the reflected view-projection
+    D3D()->ClearCallRecord();
+    GBuffer().BeginFrame();
+    float plane[4] = {};
+    bool set = false;
+    for (const platform::D3DCallRecord& call : D3D()->GetCallRecord())
+        if (call.call == D3DCall::SetClipPlane && call.a == 0)
+        {
+            std::copy(call.values, call.values + 4, plane);
+            set = true;
+        }
+    ASSERT_TRUE(set);
+    EXPECT_EQ(D3D()->GetRenderState(platform::D3DRS_CLIPPLANEENABLE), 1u);
+    // A world point carried by the reflected view-projection lies on the clip plane at the water's height.
+    auto side = [&](float x, float y, float z) {
+        D3DXVECTOR4 clip;
+        const D3DXVECTOR4 world(x, y, z, 1.0f);
+        D3DXVec4Transform(&clip, &world, &camera.mRender);
+        return (plane[0] * clip.x + plane[1] * clip.y + plane[2] * clip.z + plane[3] * clip.w) / clip.w;
+    };
+    EXPECT_NEAR(side(10.0f, 40.0f, 25.0f), 0.0f, 1e-3f);
+    EXPECT_NEAR(side(-30.0f, 5.0f, 25.0f), 0.0f, 1e-3f);
+    EXPECT_GT(side(10.0f, 40.0f, 60.0f), 0.0f);
+    GBuffer().BindReflection();
+    EXPECT_EQ(D3D()->GetRenderState(platform::D3DRS_CLIPPLANEENABLE), 0u);
 }
