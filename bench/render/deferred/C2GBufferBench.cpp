@@ -22,11 +22,11 @@ namespace
 {
 using namespace platform;
 
-const char* const kPasses[] = {
+const char* const kGBufferBenchPasses[] = {
     "PrintSceneToneCurve", "PP2_PRESENT",          "StencilColorer",       "PP2_BLURX", "PP2_BLURY", "StencilFinalPass",
     "RenderMLAAMask",      "RenderMLAADistancesA", "RenderMLAADistancesB", "RenderMLAA"};
 
-void DeclarePasses(const C2String& shaderFolder)
+void DeclareGBufferBenchPasses(const C2String& shaderFolder)
 {
     A2Array<SShaderParameterDesc> parameters;
     int32_t unit = 0, reg = 0;
@@ -44,7 +44,7 @@ void DeclarePasses(const C2String& shaderFolder)
         parameters.Add(desc);
     }
     C2QZSDDataIO descriptor(shaderFolder + u"PostProcess.QZSD", false);
-    for (const char* name : kPasses)
+    for (const char* name : kGBufferBenchPasses)
     {
         C2String wide;
         for (const char* c = name; *c; ++c)
@@ -54,13 +54,13 @@ void DeclarePasses(const C2String& shaderFolder)
     }
 }
 
-struct SBenchFrame
+struct SGBufferBenchFrame
 {
-    SBenchFrame()
+    SGBufferBenchFrame()
     {
         device =
             std::make_unique<CDevice>(reinterpret_cast<Window*>(uintptr_t{1}), nullptr, C2Size(640, 360), true, false);
-        DeclarePasses(folder.ShaderFolder());
+        DeclareGBufferBenchPasses(folder.ShaderFolder());
         device->ReloadShaders();
         core = CRenderCore::GetInstance();
         COptionParams options = core->GetOptions();
@@ -69,7 +69,7 @@ struct SBenchFrame
         options.AntiAliasing = true;
         core->ApplyGraphicsOptions(options);
     }
-    ~SBenchFrame()
+    ~SGBufferBenchFrame()
     {
         DestroyRenderCore();
         device.reset();
@@ -95,15 +95,15 @@ struct SBenchFrame
     CRenderCore* core = nullptr;
 };
 
-SBenchFrame& Bench()
+SGBufferBenchFrame& GBufferBench()
 {
-    static SBenchFrame bench;
+    static SGBufferBenchFrame bench;
     return bench;
 }
 
 void BM_GBufferFrame(benchmark::State& state)
 {
-    SBenchFrame& bench = Bench();
+    SGBufferBenchFrame& bench = GBufferBench();
     D3D9Device* d3d = bench.device->GetD3D();
     bench.Frame();
     // The device keeps the newest calls only: both runs pay the same recording.
@@ -116,7 +116,7 @@ BENCHMARK(BM_GBufferFrame)->Unit(benchmark::kMicrosecond);
 // The same device calls from a flat list: the calls of one frame, recorded.
 void BM_GBufferFrameReplay(benchmark::State& state)
 {
-    SBenchFrame& bench = Bench();
+    SGBufferBenchFrame& bench = GBufferBench();
     D3D9Device* d3d = bench.device->GetD3D();
     d3d->ClearCallRecord();
     bench.Frame();
