@@ -483,7 +483,7 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             helper->CreateNoiseTexture();
             helper->CreateRotateNoiseTexture();
             helper->CreateMLAAAreaTable();
-            LoadFrozenStatusTextures(helper);
+            helper->LoadFrozenStatusTextures();
         }
         return;
     case kSetQuadNet:

@@ -1,10 +1,25 @@
 #include "render/deferred/C2GBuffer.h"
 
+#include "foundation/GameUnbuilt.h"
+#include "foundation/HashName.h"
+#include "render/deferred/C2ShadowMap.h"
+#include "render/deferred/FullScreenQuad.h"
+#include "render/device/COptionParams.h"
+#include "render/device/core/CRenderCore.h"
 #include "render/device/core/RenderCoreShared.h"
 #include "render/device/d3d/CDevice.h"
+#include "render/device/d3d/StencilPresets.h"
+#include "render/device/resources/C2TextureLoader.h"
 #include "render/device/resources/CGFXResource.h"
+#include "render/device/resources/S2PrimitiveMesh.h"
+#include "render/environment/C2Light.h"
+#include "render/environment/C2WeatherSystem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+
+using namespace platform;
 
 namespace
 {
@@ -25,7 +40,134 @@ bool InRange(int32_t level, int32_t cascade)
     return level >= 0 && level < 5 && cascade >= 0 && cascade < 3;
 }
 
-CGFXTexture2D* MakeTarget(int32_t width, int32_t height, uint32_t format)
+// The group of "PostProcess.fx" and the vertex type of the shared quad.
+constexpr int32_t kPostProcessGroup = 2;
+constexpr int32_t kQuadVertexType = 0;
+
+const uint32_t kToneCurve = HashNameA("PrintSceneToneCurve");
+const uint32_t kPresent = HashNameA("PP2_PRESENT");
+const uint32_t kStencilColorer = HashNameA("StencilColorer");
+const uint32_t kBlurX = HashNameA("PP2_BLURX");
+const uint32_t kBlurY = HashNameA("PP2_BLURY");
+const uint32_t kStencilFinal = HashNameA("StencilFinalPass");
+const uint32_t kMLAAMask = HashNameA("RenderMLAAMask");
+const uint32_t kMLAADistancesA = HashNameA("RenderMLAADistancesA");
+const uint32_t kMLAADistancesB = HashNameA("RenderMLAADistancesB");
+const uint32_t kMLAA = HashNameA("RenderMLAA");
+
+CShaderParamHandle g_scene("g_tScene");
+CShaderParamHandle g_reflection("g_tReflection");
+CShaderParamHandle g_depth("g_tG_Depth");
+CShaderParamHandle g_mlaaMask("g_tMLAAMask");
+CShaderParamHandle g_rtRes("g_vRTRes");
+CShaderParamHandle g_rtResRecip("g_vRTResRecip");
+CShaderParamHandle g_rtResHalfRecip("g_vRTResHalfRecip");
+CShaderParamHandle g_ppRtResRecip("g_vPPRTResRecip");
+CShaderParamHandle g_diffuseColor("g_vDiffuseColor");
+CShaderParamHandle g_shadowMatrix("g_matShadow");
+CShaderParamHandle g_lightDir("g_vLightDir");
+CShaderParamHandle g_lightDirInView("g_vLightDirInView");
+CShaderParamHandle g_dirDiffuse("g_vDirLightDiffuseColor");
+CShaderParamHandle g_dirSpecular("g_vDirLightSpecularColor");
+CShaderParamHandle g_dirDiffuseShadowed("g_vDirLightDiffuseColor_S");
+CShaderParamHandle g_dirSpecularShadowed("g_vDirLightSpecularColor_S");
+CShaderParamHandle g_ambientUp("g_vAmbientLightColorUp");
+CShaderParamHandle g_ambientBottom("g_vAmbientLightColorBottom");
+CShaderParamHandle g_ambientIntensity("g_fAmbientIntensity");
+CShaderParamHandle g_shCoeffs("g_vSHCoeffs");
+CShaderParamHandle g_shadowInt("g_fShadowInt");
+CShaderParamHandle g_shadowDesat("g_fShadowDesat");
+CShaderParamHandle g_ambientOccMul("g_fAmbientOccMul");
+CShaderParamHandle g_ambientOccGamma("g_fAmbientOccGamma");
+CShaderParamHandle g_lightMapBoost("g_vLightMapBoost");
+CShaderParamHandle g_lightMapDirect("g_fLightMapDLDInt");
+CShaderParamHandle g_lightMapDirectSpec("g_fLightMapDLDSpecInt");
+CShaderParamHandle g_shadowMatrices[3] = {CShaderParamHandle("g_matShadow1"), CShaderParamHandle("g_matShadow2"),
+                                          CShaderParamHandle("g_matShadow3")};
+CShaderParamHandle g_shadowMaps[3] = {CShaderParamHandle("g_tShadowMap1"), CShaderParamHandle("g_tShadowMap2"),
+                                      CShaderParamHandle("g_tShadowMap3")};
+
+// The light's view-projection of the last cascade drawn (identity until one is).
+D3DXMATRIX& CurrentShadowViewProjection()
+{
+    static D3DXMATRIX matrix = [] {
+        D3DXMATRIX m;
+        D3DXMatrixIdentity(&m);
+        return m;
+    }();
+    return matrix;
+}
+
+// An ambient colour with its r, g, b raised to 2.2 and scaled by its intensity (w).
+D3DXVECTOR3 LinearAmbient(const D3DXVECTOR4& colour)
+{
+    return D3DXVECTOR3(std::pow(colour.x, 2.2f) * colour.w, std::pow(colour.y, 2.2f) * colour.w,
+                       std::pow(colour.z, 2.2f) * colour.w);
+}
+
+// The frame's lighting values from the sun of the current weather setting.
+void SetSunConstants(const C2DirectLight& sun, const S2CameraParams& camera)
+{
+    CDevice::SetVector3(g_lightDir, sun.Direction);
+    D3DXVECTOR3 inView;
+    D3DXVec3TransformNormal(&inView, &sun.Direction, &camera.mView);
+    CDevice::SetVector3(g_lightDirInView, inView);
+    const float shadowed = sun.ShadowedLightFactor;
+    CDevice::SetLinearColor(g_dirDiffuse, sun.Diffuse, sun.Diffuse.w);
+    CDevice::SetLinearColor(g_dirSpecular, sun.Specular, sun.Specular.w);
+    CDevice::SetLinearColor(g_dirDiffuseShadowed, sun.Diffuse, sun.Diffuse.w * shadowed);
+    CDevice::SetLinearColor(g_dirSpecularShadowed, sun.Specular, sun.Specular.w * shadowed);
+    const D3DXVECTOR3 up = LinearAmbient(sun.AmbientUp);
+    const D3DXVECTOR3 bottom = LinearAmbient(sun.AmbientBottom);
+    // 1.25 U + 0.25 D and 1.25 D + 0.25 U, in this arithmetic.
+    const D3DXVECTOR3 mixedUp = (up + (bottom - up) / 6.0f) * 1.5f;
+    const D3DXVECTOR3 mixedBottom = (bottom + (up - bottom) / 6.0f) * 1.5f;
+    CDevice::SetVector4(g_ambientUp, D3DXVECTOR4(mixedUp.x, mixedUp.y, mixedUp.z, 0.0f));
+    CDevice::SetVector4(g_ambientBottom, D3DXVECTOR4(mixedBottom.x, mixedBottom.y, mixedBottom.z, 0.0f));
+    CDevice::SetFloat(g_ambientIntensity, (sun.AmbientUp.w + sun.AmbientBottom.w) * 0.5f);
+    S2SHCoefficients coefficients = sun.SHCoefficients;
+    coefficients.Scale(shadowed);
+    CDevice::SetFloatArray(g_shCoeffs, coefficients.m_aValues, S2SHCoefficients::kFloatCount);
+    CDevice::SetFloat(g_shadowInt, sun.ShadowIntensity);
+    CDevice::SetFloat(g_shadowDesat, sun.ShadowDesaturation);
+    CDevice::SetFloat(g_ambientOccMul, sun.AmbientOcclusionMul);
+    CDevice::SetFloat(g_ambientOccGamma, 1.0f - sun.AmbientOcclusionGamma);
+    const float boost = sun.LightMapBoost;
+    CDevice::SetVector4(g_lightMapBoost, D3DXVECTOR4(boost, boost, boost, 1.0f));
+    CDevice::SetFloat(g_lightMapDirect, sun.LightMapDirectIntensity);
+    CDevice::SetFloat(g_lightMapDirectSpec, sun.LightMapDirectSpecIntensity);
+}
+
+const COptionParams& Options()
+{
+    static const COptionParams defaults;
+    const CRenderCore* core = CRenderCore::PeekInstance();
+    return core ? core->GetOptions() : defaults;
+}
+
+void State(D3DRENDERSTATETYPE state, uint32_t value)
+{
+    GetDevice()->GetD3D()->SetRenderState(state, value);
+}
+
+void Bind(CGFXTexture2D* target, bool withDepthStencil)
+{
+    CDevice* device = GetDevice();
+    CGFXTextureBase* targets[1] = {target};
+    device->SetRenderTargets(1, targets, withDepthStencil ? device->GetDefaultDepthStencil() : nullptr);
+}
+
+void BindQuad()
+{
+    CDevice* device = GetDevice();
+    CGFXVertexBuffer* quad = GetFullScreenQuad();
+    const uint32_t stride = kFullScreenQuadStride;
+    const uint32_t offset = 0;
+    device->SetStreamSources(0, 1, &quad, &stride, &offset);
+    device->SetPrimitiveType(D3DPT_TRIANGLESTRIP);
+}
+
+CGFXTexture2D* MakeTexture(int32_t width, int32_t height, uint32_t format, uint32_t bind)
 {
     CDevice* device = GetDevice();
     if (!device || width <= 0 || height <= 0)
@@ -34,16 +176,72 @@ CGFXTexture2D* MakeTarget(int32_t width, int32_t height, uint32_t format)
     desc.Width = static_cast<uint32_t>(width);
     desc.Height = static_cast<uint32_t>(height);
     desc.Format = format;
-    desc.BindFlags = GFXBIND_SHADER_RESOURCE | GFXBIND_RENDER_TARGET;
+    desc.BindFlags = bind;
     CGFXTexture2D* texture = nullptr;
-    if (device->CreateTexture2D(&desc, nullptr, &texture) != platform::D3D_OK)
+    if (device->CreateTexture2D(&desc, nullptr, &texture) != D3D_OK)
     {
         delete texture;
         return nullptr;
     }
     return texture;
 }
+
+CGFXTexture2D* MakeTarget(int32_t width, int32_t height, uint32_t format)
+{
+    return MakeTexture(width, height, format, GFXBIND_SHADER_RESOURCE | GFXBIND_RENDER_TARGET);
+}
+
+CGFXDepthStencil* MakeDepthStencil(int32_t width, int32_t height)
+{
+    return static_cast<CGFXDepthStencil*>(MakeTexture(width, height, D3DFMT_D24S8, GFXBIND_DEPTH_STENCIL));
+}
+
+void MakeCube(SVertexBufferHolder& holder, bool withNormals)
+{
+    holder.Release();
+    CDevice* device = GetDevice();
+    if (!device)
+        return;
+    // The corners a, b, c, d of each face, drawn as (a, b, c) and (c, b, d); z 0 is -1 with normals.
+    static const float kFaces[6][4][3] = {
+        {{-1, 1, 1}, {-1, 1, 0}, {1, 1, 1}, {1, 1, 0}},     {{-1, 1, 0}, {-1, -1, 0}, {1, 1, 0}, {1, -1, 0}},
+        {{-1, -1, 0}, {-1, -1, 1}, {1, -1, 0}, {1, -1, 1}}, {{-1, -1, 1}, {-1, 1, 1}, {1, -1, 1}, {1, 1, 1}},
+        {{-1, 1, 1}, {-1, -1, 1}, {-1, 1, 0}, {-1, -1, 0}}, {{1, 1, 0}, {1, -1, 0}, {1, 1, 1}, {1, -1, 1}},
+    };
+    static const float kNormals[6][3] = {{0, 1, 0}, {0, 0, -1}, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}};
+    static const int kOrder[6] = {0, 1, 2, 2, 1, 3};
+    const int floats = withNormals ? 6 : 3;
+    float vertices[36 * 6];
+    int n = 0;
+    for (int face = 0; face < 6; ++face)
+        for (int corner : kOrder)
+        {
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const float value = kFaces[face][corner][axis];
+                vertices[n++] = withNormals && axis == 2 && value == 0.0f ? -1.0f : value;
+            }
+            if (withNormals)
+                for (int axis = 0; axis < 3; ++axis)
+                    vertices[n++] = kNormals[face][axis];
+        }
+    SGFXBufferDesc desc;
+    desc.ByteWidth = static_cast<uint32_t>(36 * floats * sizeof(float));
+    desc.BindFlags = GFXBIND_VERTEX_BUFFER;
+    CGFXBuffer* buffer = nullptr;
+    if (device->CreateBuffer(&desc, vertices, D3DFMT_VERTEXDATA, static_cast<uint32_t>(floats * sizeof(float)),
+                             &buffer) != D3D_OK)
+    {
+        delete buffer;
+        return;
+    }
+    holder.m_pBuffer = static_cast<CGFXVertexBuffer*>(buffer);
+}
 } // namespace
+
+const D3DXVECTOR4 C2GBuffer::kHighlightColors[4] = {
+    D3DXVECTOR4(1.0f, 1.0f, 1.0f, 0.5f), D3DXVECTOR4(0.4f, 0.7f, 1.0f, 1.0f), D3DXVECTOR4(0.7f, 0.0f, 0.0f, 1.0f),
+    D3DXVECTOR4(0.5f, 0.5f, 0.5f, 1.0f)};
 
 int32_t GetShadowQualityValue(int32_t level, int32_t cascade)
 {
@@ -55,107 +253,625 @@ int32_t GetShadowQualityValue2(int32_t level, int32_t cascade)
     return InRange(level, cascade) ? kQuality[level].anSize[cascade] : 0;
 }
 
-C2GBuffer::~C2GBuffer()
+int32_t GetShadowQualityMaxSize(int32_t level)
 {
-    for (CGFXTexture2D* texture : m_pScene)
-        delete texture;
-    delete m_pDepth;
-    for (CGFXTexture2D* texture : m_pShadowMaps)
-        delete texture;
+    uint32_t largest = 0;
+    for (int32_t i = 0; i < 3; ++i)
+        largest = std::max(largest, static_cast<uint32_t>(GetShadowQualityValue2(level, i)));
+    return static_cast<int32_t>(largest);
 }
 
-int32_t C2GBuffer::CreateTargets(int32_t, const int32_t* size, bool& hdr, bool& created)
+void SVertexBufferHolder::Release()
+{
+    delete m_pBuffer;
+    m_pBuffer = nullptr;
+}
+
+void CreateCubeVertexBuffer(SVertexBufferHolder& holder)
+{
+    MakeCube(holder, false);
+}
+
+void CreateCubeVertexBufferWithNormals(SVertexBufferHolder& holder)
+{
+    MakeCube(holder, true);
+}
+
+void SetStencilShadowStates()
+{
+    CDevice* device = GetDevice();
+    if (!device)
+        return;
+    State(D3DRS_ALPHABLENDENABLE, 0);
+    State(D3DRS_SEPARATEALPHABLENDENABLE, 0);
+    device->SetAlphaTest(false);
+    State(D3DRS_COLORWRITEENABLE, 0);
+    State(D3DRS_CULLMODE, D3DCULL_NONE);
+    State(D3DRS_ZENABLE, 1);
+    State(D3DRS_ZWRITEENABLE, 0);
+    State(D3DRS_ZFUNC, D3DCMP_LESS);
+    SetStencilShadowVolumeStates();
+    device->OnStateChanged();
+}
+
+// ---- construction and targets ----------------------------------------------------
+
+// The eight targets of one set, made beside the set in use.
+struct C2GBuffer::STargetSet
+{
+    CGFXTexture2D* depth = nullptr;
+    CGFXTexture2D* reflection = nullptr;
+    CGFXTexture2D* sceneA = nullptr;
+    CGFXTexture2D* sceneB = nullptr;
+    CGFXTexture2D* half = nullptr;
+    CGFXDepthStencil* halfDepthStencil = nullptr;
+    CGFXTexture2D* quarter[2] = {nullptr, nullptr};
+
+    void Delete()
+    {
+        delete depth;
+        delete reflection;
+        delete sceneA;
+        delete sceneB;
+        delete half;
+        delete halfDepthStencil;
+        delete quarter[0];
+        delete quarter[1];
+        *this = STargetSet();
+    }
+    // Every target in creation order, stopping at the first that cannot be made.
+    bool Make(int32_t width, int32_t height, bool hdr)
+    {
+        const uint32_t depthFormats[3] = {hdr ? D3DFMT_G32R32F : D3DFMT_R32F, D3DFMT_G32R32F, D3DFMT_R32F};
+        for (uint32_t format : depthFormats)
+            if (!depth)
+                depth = MakeTarget(width, height, format);
+        const uint32_t colour = hdr ? D3DFMT_A16B16G16R16F : D3DFMT_A8R8G8B8;
+        return depth && (reflection = MakeTarget(width, height, colour)) &&
+               (sceneA = MakeTarget(width, height, D3DFMT_A16B16G16R16F)) &&
+               (sceneB = MakeTarget(width, height, colour)) &&
+               (half = MakeTarget(width / 2, height / 2, D3DFMT_A8R8G8B8)) &&
+               (halfDepthStencil = MakeDepthStencil(width / 2, height / 2)) &&
+               (quarter[0] = MakeTarget(width / 4, height / 4, colour)) &&
+               (quarter[1] = MakeTarget(width / 4, height / 4, colour));
+    }
+};
+
+C2GBuffer::C2GBuffer()
+{
+    CGFXDeviceObject::Register(this);
+    for (D3DXMATRIX& matrix : m_amShadow)
+        D3DXMatrixIdentity(&matrix);
+    ReleaseTargets();
+}
+
+C2GBuffer::~C2GBuffer()
+{
+    ReleaseTargets();
+    CGFXDeviceObject::Unregister(this);
+}
+
+void C2GBuffer::ReleaseTargets()
+{
+    m_anSize[0] = kDefaultWidth;
+    m_anSize[1] = kDefaultHeight;
+    m_anSampleDesc[0] = 1;
+    m_anSampleDesc[1] = 0;
+    m_pPrimaryScene = nullptr;
+    for (CGFXTexture2D** texture : {&m_pDepth, &m_apGBufferTargets[0], &m_apGBufferTargets[1], &m_apGBufferTargets[2],
+                                    &m_pSceneA, &m_pSceneB, &m_pReflection, &m_pHalf, &m_apQuarter[0], &m_apQuarter[1]})
+    {
+        delete *texture;
+        *texture = nullptr;
+    }
+    delete m_pHalfDepthStencil;
+    m_pHalfDepthStencil = nullptr;
+    for (C2ShadowMap*& map : m_apShadowMaps)
+    {
+        delete map;
+        map = nullptr;
+    }
+    if (m_bShadowDepthCreated)
+    {
+        delete m_pShadowDepth;
+        m_pShadowDepth = nullptr;
+        m_bShadowDepthCreated = false;
+    }
+    if (m_bQuadHeld)
+        ReleaseFullScreenQuad();
+    m_bQuadHeld = false;
+    delete m_pLightVolume;
+    m_pLightVolume = nullptr;
+    delete m_pCube;
+    m_pCube = nullptr;
+    OnLostDevice();
+}
+
+int32_t C2GBuffer::CreateTargets(int32_t shadowDetail, const int32_t* size, bool& hdr, bool& created)
 {
     created = false;
     CDevice* device = GetDevice();
     if (!device)
-        return -1;
-    const int32_t width = size ? size[0] : device->GetBackBufferSize()[0];
-    const int32_t height = size ? size[1] : device->GetBackBufferSize()[1];
-    const uint32_t format = hdr ? platform::D3DFMT_A16B16G16R16F : platform::D3DFMT_A8R8G8B8;
-    CGFXTexture2D* made[3] = {MakeTarget(width, height, format), MakeTarget(width, height, format),
-                              MakeTarget(width, height, platform::D3DFMT_R32F)};
-    if (!made[0] || !made[1] || !made[2])
+        return E_FAIL;
+    const int32_t* back = device->GetBackBufferSize();
+    const int32_t width = std::min(size ? size[0] : back[0], back[0]);
+    const int32_t height = std::min(size ? size[1] : back[1], back[1]);
+    // The new set is made beside the old one, which stays in use when any target cannot be made.
+    STargetSet set;
+    if (!set.Make(width, height, hdr))
     {
-        for (CGFXTexture2D* texture : made)
-            delete texture;
-        return -1;
+        set.Delete();
+        return E_FAIL;
     }
-    for (int i = 0; i < 2; ++i)
-    {
-        delete m_pScene[i];
-        m_pScene[i] = made[i];
-    }
-    delete m_pDepth;
-    m_pDepth = made[2];
+    // The new set's use is taken before the old one is given back, so the shared buffer survives.
+    AcquireFullScreenQuad();
+    ReleaseTargets();
+    m_bQuadHeld = true;
     m_anSize[0] = width;
     m_anSize[1] = height;
+    m_pDepth = set.depth;
+    m_pReflection = set.reflection;
+    m_pSceneA = set.sceneA;
+    m_pSceneB = set.sceneB;
+    m_pHalf = set.half;
+    m_pHalfDepthStencil = set.halfDepthStencil;
+    m_apQuarter[0] = set.quarter[0];
+    m_apQuarter[1] = set.quarter[1];
+    m_pPrimaryScene = m_pSceneA;
     m_bHDR = hdr;
+    m_pLightVolume = new S2PrimitiveMesh();
+    m_pLightVolume->BuildSphere(16, 8);
+    m_pCube = new SVertexBufferHolder();
+    CreateCubeVertexBuffer(*m_pCube);
+    // The state block's construction changes states the caller had set: they are put back.
+    D3D9StateBlock* saved = nullptr;
+    if (device->CreateStateBlock(&saved) == D3D_OK && saved)
+        saved->Capture();
+    OnResetDevice();
+    if (saved)
+    {
+        saved->Apply();
+        saved->Release();
+    }
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    CDevice::SetMatrix(g_shadowMatrix, identity);
+    for (CShaderParamHandle& handle : g_shadowMatrices)
+        CDevice::SetMatrix(handle, identity);
+    if (C2TextureLoader* loader = C2TextureLoader::PeekInstance())
+        for (CShaderParamHandle& handle : g_shadowMaps)
+            CDevice::SetTexture(handle, loader->GetWhiteTexture());
     created = true;
-    return 0;
+    return CreateShadowMaps(shadowDetail);
 }
 
 int32_t C2GBuffer::CreateShadowMaps(int32_t shadowDetail)
 {
-    CGFXTexture2D* made[kShadowMapCount] = {nullptr, nullptr, nullptr};
-    for (int32_t i = 0; i < kShadowMapCount; ++i)
+    C2ShadowMap* made[kShadowMapCount] = {nullptr, nullptr, nullptr};
+    CGFXDepthStencil* depth = nullptr;
+    bool failed = false;
+    for (int32_t i = 0; i < kShadowMapCount && !failed; ++i)
     {
         const int32_t edge = GetShadowQualityValue2(shadowDetail, i);
         if (edge == 0)
             continue;
-        made[i] = MakeTarget(edge, edge, platform::D3DFMT_R32F);
-        if (!made[i])
-        {
-            for (CGFXTexture2D* texture : made)
-                delete texture;
-            return -1;
-        }
+        made[i] = new C2ShadowMap();
+        failed = made[i]->Create(edge, edge) != 0;
+    }
+    const int32_t largest = GetShadowQualityMaxSize(shadowDetail);
+    if (!failed && largest != 0)
+        failed = (depth = MakeDepthStencil(largest, largest)) == nullptr;
+    if (failed)
+    {
+        // The maps in use stay: the caller lowers the detail and tries again.
+        for (C2ShadowMap* map : made)
+            delete map;
+        delete depth;
+        return E_FAIL;
     }
     for (int32_t i = 0; i < kShadowMapCount; ++i)
     {
-        delete m_pShadowMaps[i];
-        m_pShadowMaps[i] = made[i];
-        m_abShadowRendered[i] = false;
+        delete m_apShadowMaps[i];
+        m_apShadowMaps[i] = made[i];
     }
+    delete m_pShadowDepth;
+    m_pShadowDepth = depth;
+    m_bShadowDepthCreated = true;
     return 0;
 }
 
 void C2GBuffer::InvalidateShadowMaps()
 {
-    for (bool& rendered : m_abShadowRendered)
-        rendered = false;
+    for (C2ShadowMap* map : m_apShadowMaps)
+        if (map)
+            map->SetRendered(false);
 }
+
+// ---- device loss -----------------------------------------------------------------
+
+void C2GBuffer::OnLostDevice()
+{
+    if (m_pPostProcessStates)
+        m_pPostProcessStates->Release();
+    m_pPostProcessStates = nullptr;
+}
+
+void C2GBuffer::OnResetDevice()
+{
+    CDevice* device = GetDevice();
+    if (!device)
+        return;
+    OnLostDevice();
+    if (device->CreateStateBlock(&m_pPostProcessStates) != D3D_OK)
+        m_pPostProcessStates = nullptr;
+    Bind(device->GetBackBufferTexture(), false);
+    SetFullScreenStates();
+    device->OnStateChanged();
+    if (m_pPostProcessStates)
+        m_pPostProcessStates->Capture();
+}
+
+void C2GBuffer::SetFullViewport() const
+{
+    S2Viewport viewport;
+    viewport.width = m_anSize[0];
+    viewport.height = m_anSize[1];
+    GetDevice()->SetViewport(viewport);
+}
+
+// The full-screen states: the viewport and thirteen render states, in this order.
+void C2GBuffer::SetFullScreenStates() const
+{
+    SetFullViewport();
+    State(D3DRS_ZENABLE, 0);
+    State(D3DRS_ZWRITEENABLE, 0);
+    State(D3DRS_STENCILENABLE, 0);
+    State(D3DRS_ALPHABLENDENABLE, 0);
+    GetDevice()->SetAlphaTest(false);
+    State(D3DRS_SEPARATEALPHABLENDENABLE, 0);
+    State(D3DRS_COLORWRITEENABLE, 0xFFFFFFFFu);
+    State(D3DRS_FILLMODE, D3DFILL_SOLID);
+    State(D3DRS_CULLMODE, D3DCULL_CW);
+    State(D3DRS_MULTISAMPLEANTIALIAS, 0);
+    State(D3DRS_SCISSORTESTENABLE, 0);
+    State(D3DRS_DEPTHBIAS, 0);
+    State(D3DRS_SLOPESCALEDEPTHBIAS, 0);
+}
+
+bool C2GBuffer::DrawFullScreen(uint32_t technique)
+{
+    CDevice* device = GetDevice();
+    if (!GetFullScreenQuad() || device->ApplyShaderPass(kPostProcessGroup, technique, kQuadVertexType, false) != D3D_OK)
+        return false;
+    device->DrawPrimitive(4, 0);
+    return true;
+}
+
+void C2GBuffer::ApplyPostProcessStates()
+{
+    ResetStencilAndScissor();
+    if (m_pPostProcessStates)
+        m_pPostProcessStates->Apply();
+}
+
+// ---- the frame -------------------------------------------------------------------
 
 void C2GBuffer::SwapSceneTargets()
 {
-    std::swap(m_pScene[0], m_pScene[1]);
+    if (!m_pPrimaryScene)
+        return;
+    if (m_pSceneB == m_pPrimaryScene)
+        std::swap(m_pSceneA, m_pSceneB);
+    else if (m_pReflection == m_pPrimaryScene)
+        std::swap(m_pSceneA, m_pReflection);
+}
+
+void C2GBuffer::SetupSunShadowView(int32_t, const SShadowCascadeSet&)
+{
+    GameLeastForm("C2GBuffer::SetupSunShadowView");
+}
+
+void C2GBuffer::RenderLights()
+{
+    // The point-light volumes and the chain's stage-1 items come later; the states stay as they are.
+    GameLeastForm("C2GBuffer::RenderLights");
 }
 
 bool C2GBuffer::BeginShadowCascade(const SShadowCascadeSet&)
 {
-    const int32_t cascade = RenderShared().nShadowCascade;
-    if (cascade < 0 || cascade >= kShadowMapCount || !m_pShadowMaps[cascade])
-        return false;
-    // A whole-level map is drawn once until invalidated; a camera-following one every frame.
-    if (RenderShared().nShadowCascadeMode == 1 && m_abShadowRendered[cascade])
-        return false;
-    m_abShadowRendered[cascade] = false;
-    return true;
+    // The sun's shadow view is not built yet: no caster is drawn, the maps keep their clear (no shadow).
+    GameLeastForm("C2GBuffer::BeginShadowCascade");
+    return false;
 }
 
 void C2GBuffer::BindShadowMap()
 {
     const int32_t cascade = RenderShared().nShadowCascade;
-    if (cascade >= 0 && cascade < kShadowMapCount && m_pShadowMaps[cascade])
-        m_abShadowRendered[cascade] = true;
+    if (cascade < 0 || cascade >= kShadowMapCount)
+        return;
+    C2TextureLoader* loader = C2TextureLoader::PeekInstance();
+    CGFXTexture2D* white = loader ? loader->GetWhiteTexture() : nullptr;
+    C2ShadowMap* map = m_apShadowMaps[cascade];
+    if (!map)
+    {
+        CDevice::SetTexture(g_shadowMaps[cascade], white);
+        return;
+    }
+    // Clip space to texture space (row vectors).
+    const D3DXMATRIX toTexture(0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f,
+                               0.0f, 1.0f);
+    D3DXMATRIX matrix;
+    D3DXMatrixMultiply(&matrix, &CurrentShadowViewProjection(), &toTexture);
+    CDevice::SetMatrix(g_shadowMatrix, matrix);
+    map->SetRendered(true);
+    CDevice::SetTexture(g_shadowMaps[cascade], map->GetTexture() ? map->GetTexture() : white);
+}
+
+void C2GBuffer::BeginFrame()
+{
+    CDevice* device = GetDevice();
+    if (!device || !m_pReflection)
+        return;
+    const CRenderCore* core = CRenderCore::PeekInstance();
+    if (Options().Reflections && core)
+    {
+        // The water plane z = h, carried into the reflected camera's clip space (inverse transpose).
+        const float h = core->GetWeatherSystem() ? core->GetWeatherSystem()->GetWaterLevel() : 0.0f;
+        const D3DXPLANE plane(0.0f, 0.0f, 1.0f, -h);
+        D3DXMATRIX inverse, inverseTranspose;
+        if (!D3DXMatrixInverse(&inverse, nullptr, &core->GetCurrentCamera().mRender))
+            D3DXMatrixIdentity(&inverse);
+        D3DXMatrixTranspose(&inverseTranspose, &inverse);
+        D3DXPLANE transformed;
+        D3DXPlaneTransform(&transformed, &plane, &inverseTranspose);
+        const float clip[4] = {transformed.a, transformed.b, transformed.c, transformed.d};
+        device->SetClipPlane(clip);
+        State(D3DRS_CLIPPLANEENABLE, 1);
+        SetFullViewport();
+    }
+    Bind(m_pReflection, true);
+    device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0);
+}
+
+void C2GBuffer::BindReflection()
+{
+    if (!GetDevice())
+        return;
+    State(D3DRS_CLIPPLANEENABLE, 0);
+    CDevice::SetTexture(g_reflection, m_pReflection);
+}
+
+void C2GBuffer::SetLightingConstants()
+{
+    CDevice* device = GetDevice();
+    if (!device || !m_pSceneA)
+        return;
+    const float w = static_cast<float>(m_anSize[0]);
+    const float h = static_cast<float>(m_anSize[1]);
+    CDevice::SetVector4(g_rtRes, D3DXVECTOR4(w, h, 0.0f, 0.0f));
+    CDevice::SetVector4(g_rtResRecip, D3DXVECTOR4(1.0f / w, 1.0f / h, 0.0f, 0.0f));
+    CDevice::SetVector4(g_rtResHalfRecip, D3DXVECTOR4(0.5f / w, 0.5f / h, 0.0f, 0.0f));
+    // Without a weather system the lighting values keep what they held.
+    const CRenderCore* core = CRenderCore::PeekInstance();
+    if (const S2WeatherSetting* setting = core && core->GetWeatherSystem() ? core->GetCurrentWeatherSetting() : nullptr)
+        SetSunConstants(setting->sun, core->GetCurrentCamera());
+    const bool high = Options().HighShaders;
+    if (!high)
+    {
+        // Without the depth output every pixel reads as far.
+        Bind(m_pDepth, true);
+        device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0);
+    }
+    CGFXTextureBase* targets[2] = {m_pSceneA, m_pDepth};
+    device->SetRenderTargets(high ? 2 : 1, targets, device->GetDefaultDepthStencil());
+    device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0);
+    SetFullViewport();
+}
+
+void C2GBuffer::BindDepth()
+{
+    CDevice::SetTexture(g_depth, m_pDepth);
+}
+
+void C2GBuffer::PrintSceneToneCurve()
+{
+    CDevice* device = GetDevice();
+    if (!device || !m_pSceneA)
+        return;
+    SetFullScreenStates();
+    device->OnStateChanged();
+    BindQuad();
+    Bind(m_pSceneB, false);
+    CDevice::SetTexture(g_scene, m_pSceneA);
+    m_bToneCurveDrawn = DrawFullScreen(kToneCurve);
+    // Without the tone curve, stage 8 draws onto the scene itself and the exchange after it is skipped.
+    Bind(m_bToneCurveDrawn ? m_pSceneB : m_pSceneA, true);
+    CDevice::SetTexture(g_scene, m_pSceneA);
+    State(D3DRS_ZENABLE, 1);
+    State(D3DRS_ZWRITEENABLE, 1);
+    State(D3DRS_STENCILENABLE, 1);
+}
+
+void C2GBuffer::SwapPingPongTargets()
+{
+    if (m_bToneCurveDrawn)
+        std::swap(m_pSceneA, m_pSceneB);
+    m_bToneCurveDrawn = true;
+}
+
+void C2GBuffer::RenderStencilGlow()
+{
+    CDevice* device = GetDevice();
+    if (!device || !m_pSceneA)
+        return;
+    SetFullScreenStates();
+    Bind(m_pSceneB, true);
+    device->Clear(D3DCLEAR_TARGET, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0);
+    Bind(m_pReflection, true);
+    device->Clear(D3DCLEAR_TARGET, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0);
+    BindQuad();
+    const float w = static_cast<float>(m_anSize[0]);
+    const float h = static_cast<float>(m_anSize[1]);
+    for (int32_t kind = 1; kind <= 3; ++kind)
+    {
+        State(D3DRS_ALPHABLENDENABLE, 0);
+        Bind(m_pReflection, true);
+        SetScissorFromTable(kind, false);
+        CDevice::SetLinearColor(g_diffuseColor, kHighlightColors[kind], 1.0f);
+        DrawFullScreen(kStencilColorer);
+        CDevice::SetVector2(g_ppRtResRecip, D3DXVECTOR2(0.5f / w, 0.5f / h));
+        Bind(m_pSceneB, false);
+        SetScissorRectFromTable(kind);
+        CDevice::SetTexture(g_scene, m_pReflection);
+        DrawFullScreen(kBlurX);
+        Bind(m_pReflection, false);
+        SetScissorRectFromTable(kind);
+        CDevice::SetTexture(g_scene, m_pSceneB);
+        DrawFullScreen(kBlurY);
+        Bind(m_pSceneA, true);
+        SetScissorFromTable(kind, true);
+        State(D3DRS_ALPHABLENDENABLE, 1);
+        State(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        State(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        CDevice::SetTexture(g_scene, m_pReflection);
+        DrawFullScreen(kStencilFinal);
+    }
+    ResetStencilAndScissor();
+    ResetStencilAndScissor();
+}
+
+void C2GBuffer::ApplyMLAA()
+{
+    CDevice* device = GetDevice();
+    if (!device || !m_pSceneA)
+        return;
+    D3D9StateBlock* saved = nullptr;
+    if (device->CreateStateBlock(&saved) == D3D_OK && saved)
+        saved->Capture();
+    if (m_pPostProcessStates)
+        m_pPostProcessStates->Apply();
+    BindQuad();
+    Bind(m_pSceneB, false);
+    CDevice::SetTexture(g_scene, m_pSceneA);
+    DrawFullScreen(kMLAAMask);
+    // Each distance pass reads the last output from B and writes the reflection target; the two exchange.
+    for (uint32_t technique : {kMLAADistancesA, kMLAADistancesB})
+    {
+        Bind(m_pReflection, false);
+        CDevice::SetTexture(g_mlaaMask, m_pSceneB);
+        if (DrawFullScreen(technique))
+            std::swap(m_pSceneB, m_pReflection);
+    }
+    Bind(m_pReflection, false);
+    CDevice::SetTexture(g_mlaaMask, m_pSceneB);
+    CDevice::SetTexture(g_scene, m_pSceneA);
+    const bool blended = DrawFullScreen(kMLAA);
+    if (saved)
+    {
+        saved->Apply();
+        saved->Release();
+    }
+    if (blended)
+        std::swap(m_pSceneA, m_pReflection);
+    CDevice::SetTexture(g_scene, m_pSceneA);
+}
+
+void C2GBuffer::PresentFinal()
+{
+    CDevice* device = GetDevice();
+    if (!device || !m_pSceneA)
+        return;
+    // The post-process chain for stage 0 applies nothing yet.
+    GameLeastForm("C2GBuffer::PresentFinal");
+    SetFullScreenStates();
+    BindQuad();
+    const float w = static_cast<float>(m_anSize[0]);
+    const float h = static_cast<float>(m_anSize[1]);
+    CDevice::SetVector4(g_rtResHalfRecip, D3DXVECTOR4(0.5f / w, 0.5f / h, 0.0f, 0.0f));
+    Bind(device->GetBackBufferTexture(), false);
+    CDevice::SetTexture(g_scene, m_pSceneA);
+    if (DrawFullScreen(kPresent))
+        std::swap(m_pSceneA, m_pSceneB);
+}
+
+// ---- outside the frame -----------------------------------------------------------
+
+void C2GBuffer::BindSceneTarget()
+{
+    if (GetDevice() && m_pSceneA)
+        Bind(m_pSceneA, true);
+}
+
+void C2GBuffer::BindPreviousSceneTarget()
+{
+    if (!GetDevice() || !m_pSceneB)
+        return;
+    Bind(m_pSceneB, true);
+    std::swap(m_pSceneA, m_pSceneB);
+}
+
+CGFXTexture2D** C2GBuffer::Slot(int32_t slot)
+{
+    switch (slot)
+    {
+    case SLOT_SCENE_A:
+        return &m_pSceneA;
+    case SLOT_SCENE_B:
+        return &m_pSceneB;
+    case SLOT_REFLECTION:
+        return &m_pReflection;
+    case SLOT_HALF:
+        return &m_pHalf;
+    case SLOT_QUARTER_A:
+        return &m_apQuarter[0];
+    case SLOT_QUARTER_B:
+        return &m_apQuarter[1];
+    default:
+        return nullptr;
+    }
+}
+
+CGFXTexture2D* C2GBuffer::GetTargetSlot(int32_t slot) const
+{
+    CGFXTexture2D** entry = const_cast<C2GBuffer*>(this)->Slot(slot);
+    return entry ? *entry : nullptr;
+}
+
+void C2GBuffer::SwapTargetsByIndex(int32_t i, int32_t j)
+{
+    CGFXTexture2D** a = Slot(i);
+    CGFXTexture2D** b = Slot(j);
+    if (a && b)
+        std::swap(*a, *b);
+}
+
+D3DXMATRIX* C2GBuffer::GetShadowMatrix(int32_t cascade)
+{
+    return cascade >= 0 && cascade < kShadowMapCount ? &m_amShadow[cascade] : nullptr;
+}
+
+void C2GBuffer::SaveTargets(const C2String& basePath)
+{
+    if (m_pDepth)
+        m_pDepth->SaveToDDS(basePath + u"_Z.dds");
+    // The diffuse target of the four-target layout is never made; without it there is nothing more to save.
+    if (m_apGBufferTargets[1])
+        m_apGBufferTargets[1]->SaveToTGA(basePath + u"_Diff.tga");
+}
+
+C2ShadowMap* C2GBuffer::GetShadowMapObject(int32_t cascade) const
+{
+    return cascade >= 0 && cascade < kShadowMapCount ? m_apShadowMaps[cascade] : nullptr;
 }
 
 CGFXTexture2D* C2GBuffer::GetShadowMap(int32_t cascade) const
 {
-    return cascade >= 0 && cascade < kShadowMapCount ? m_pShadowMaps[cascade] : nullptr;
+    C2ShadowMap* map = GetShadowMapObject(cascade);
+    return map ? map->GetTexture() : nullptr;
 }
 
 bool C2GBuffer::IsShadowMapRendered(int32_t cascade) const
 {
-    return cascade >= 0 && cascade < kShadowMapCount && m_abShadowRendered[cascade];
+    C2ShadowMap* map = GetShadowMapObject(cascade);
+    return map && map->IsRendered();
 }

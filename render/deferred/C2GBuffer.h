@@ -1,64 +1,173 @@
 #pragma once
-// The deferred renderer's targets: the scene targets at the render size
-// (16-bit float channels with high dynamic range, else 8-bit), the depth
-// target and the three sun shadow maps sized by the shadow-quality table.
-// The passes that fill and combine them come with the deferred renderer;
-// until then they draw nothing. A creation that fails keeps the previous
-// targets, so that the caller can fall back to a lower setting.
+// The frame renderer of the graphics thread: the off-screen targets of a frame
+// (the primary half-float scene target with its ping-pong partner, the depth
+// target "g_tG_Depth", the reflection target and the post-process chain's
+// half- and quarter-size targets), the three sun shadow maps, the point lights'
+// volume mesh and the post-process state block. The render core calls the
+// per-frame operations in a fixed order and draws the scene between them.
+//
+// Target sets are replaced whole: a creation that fails keeps the previous set
+// and size, so that the render core's fallbacks never leave a half-built set
+// that the next frame would bind. A full-screen pass whose technique the loaded
+// shaders lack draws nothing and exchanges nothing, so the scene stays where
+// the next pass looks for it.
 #include "platform/D3DXMath.h"
+#include "render/device/resources/CGFXDeviceObject.h"
 
 #include <cstdint>
 
+class C2ShadowMap;
+class C2String;
+class CGFXDepthStencil;
 class CGFXTexture2D;
+class CGFXVertexBuffer;
+struct S2PrimitiveMesh;
 struct SShadowCascadeSet;
+
+namespace platform
+{
+class D3D9StateBlock;
+}
 
 // The shadow-quality table: mode (0 follows the camera, 1 whole level, 2 off) and map size (0 none) of a cascade.
 int32_t GetShadowQualityValue(int32_t level, int32_t cascade);
 int32_t GetShadowQualityValue2(int32_t level, int32_t cascade);
+// The largest of a level's three sizes.
+int32_t GetShadowQualityMaxSize(int32_t level);
 
-class C2GBuffer
+// An owned holder of one vertex buffer pointer.
+struct SVertexBufferHolder
+{
+    SVertexBufferHolder() = default;
+    ~SVertexBufferHolder() { Release(); }
+    SVertexBufferHolder(const SVertexBufferHolder&) = delete;
+    SVertexBufferHolder& operator=(const SVertexBufferHolder&) = delete;
+    void Release();
+
+    CGFXVertexBuffer* m_pBuffer = nullptr;
+};
+
+// The box x, y in -1..1, z in 0..1 as 36 float3 positions (a triangle list).
+void CreateCubeVertexBuffer(SVertexBufferHolder& holder);
+// The box -1..1 on every axis as 36 (position, outward normal) pairs.
+void CreateCubeVertexBufferWithNormals(SVertexBufferHolder& holder);
+
+class C2GBuffer : public CGFXDeviceObject
 {
 public:
     static constexpr int32_t kShadowMapCount = 3;
+    static constexpr int32_t kDefaultWidth = 640;
+    static constexpr int32_t kDefaultHeight = 480;
+    // The highlight colours (RGBA) of the glow classes; entries 1 to 3 are drawn.
+    static const D3DXVECTOR4 kHighlightColors[4];
 
-    C2GBuffer() = default;
-    ~C2GBuffer();
-    C2GBuffer(const C2GBuffer&) = delete;
-    C2GBuffer& operator=(const C2GBuffer&) = delete;
+    // The entries of `SwapTargetsByIndex`.
+    enum ETargetSlot : int32_t
+    {
+        SLOT_SCENE_A = 0,
+        SLOT_SCENE_B = 1,
+        SLOT_REFLECTION = 2,
+        SLOT_HALF = 3,
+        SLOT_QUARTER_A = 4,
+        SLOT_QUARTER_B = 5,
+        SLOT_COUNT = 6,
+    };
 
-    // The targets at the size (null: the back buffer's); negative on failure, the old targets then stay.
+    C2GBuffer();
+    ~C2GBuffer() override;
+
+    void OnLostDevice() override;
+    void OnResetDevice() override;
+
+    // Every target at the size (null: the back buffer's; each edge limited to the back buffer's), the
+    // light-volume mesh, the quad use, the post-process state block and the shadow maps. 0 or the shadow
+    // maps' result; E_FAIL when a target cannot be made, the previous set and size then stay.
     int32_t CreateTargets(int32_t shadowDetail, const int32_t* size, bool& hdr, bool& created);
+    void ReleaseTargets();
     // The shadow maps of the level; negative on failure, the old maps then stay.
     int32_t CreateShadowMaps(int32_t shadowDetail);
     void InvalidateShadowMaps();
+
+    // ---- the frame, in the order the render core calls it ----
     void SwapSceneTargets();
-    void SwapPingPongTargets() {}
-    void SetupSunShadowView(int32_t, const SShadowCascadeSet&) {}
-    // Whether the current cascade has anything to draw: a map that is not yet rendered.
+    // The cascade's shadow matrix from the sun's shadow view: not built yet, the matrix stays the identity.
+    void SetupSunShadowView(int32_t cascade, const SShadowCascadeSet& set);
+    // Whether the current cascade's casters are drawn now. Until the sun's shadow view is built no
+    // cascade is drawn (as with ShadowDetail 0).
     bool BeginShadowCascade(const SShadowCascadeSet& set);
     void BindShadowMap();
-    void BeginFrame() {}
-    void BindReflection() {}
-    void SetLightingConstants() {}
-    void BindDepth() {}
-    void RenderLights() {}
-    void PrintSceneToneCurve() {}
-    void RenderStencilGlow() {}
-    void ApplyMLAA() {}
-    void PresentFinal() {}
+    void BeginFrame();
+    void BindReflection();
+    void SetLightingConstants();
+    void BindDepth();
+    // The point lights and the chain's stage-1 items: nothing yet, the states stay as with HighShaders off.
+    void RenderLights();
+    void PrintSceneToneCurve();
+    void SwapPingPongTargets();
+    void RenderStencilGlow();
+    void ApplyMLAA();
+    void PresentFinal();
+
+    // ---- outside the frame ----
+    void BindSceneTarget();
+    void BindPreviousSceneTarget();
+    void SwapTargetsByIndex(int32_t i, int32_t j);
+    D3DXMATRIX* GetShadowMatrix(int32_t cascade);
+    void ApplyPostProcessStates();
+    // Writes "base_Z.dds" and, when the diffuse target exists, "base_Diff.tga".
+    void SaveTargets(const C2String& basePath);
 
     int32_t GetWidth() const { return m_anSize[0]; }
     int32_t GetHeight() const { return m_anSize[1]; }
     bool IsHDR() const { return m_bHDR; }
+    C2ShadowMap* GetShadowMapObject(int32_t cascade) const;
     CGFXTexture2D* GetShadowMap(int32_t cascade) const;
     bool IsShadowMapRendered(int32_t cascade) const;
-    CGFXTexture2D* GetSceneTarget(int32_t index) const { return m_pScene[index & 1]; }
+    CGFXDepthStencil* GetShadowDepthSurface() const { return m_pShadowDepth; }
+    // 0 scene A, 1 scene B (the slots of `SwapTargetsByIndex`, any of the six).
+    CGFXTexture2D* GetSceneTarget(int32_t index) const { return GetTargetSlot(index & 1); }
+    CGFXTexture2D* GetTargetSlot(int32_t slot) const;
+    CGFXTexture2D* GetDepthTarget() const { return m_pDepth; }
+    CGFXTexture2D* GetPrimarySceneTarget() const { return m_pPrimaryScene; }
+    CGFXDepthStencil* GetHalfDepthStencil() const { return m_pHalfDepthStencil; }
+    S2PrimitiveMesh* GetLightVolumeMesh() const { return m_pLightVolume; }
+    SVertexBufferHolder* GetCubeVertexBuffer() const { return m_pCube; }
+    platform::D3D9StateBlock* GetPostProcessStateBlock() const { return m_pPostProcessStates; }
 
 private:
-    CGFXTexture2D* m_pScene[2] = {nullptr, nullptr};
+    struct STargetSet;
+    // One full-screen draw of a technique of the post-process group; false, drawing nothing, when the
+    // loaded shaders lack it.
+    static bool DrawFullScreen(uint32_t technique);
+    void SetFullScreenStates() const;
+    void SetFullViewport() const;
+    CGFXTexture2D** Slot(int32_t slot);
+
+    int32_t m_anSize[2] = {kDefaultWidth, kDefaultHeight};
+    int32_t m_anSampleDesc[2] = {1, 0};
     CGFXTexture2D* m_pDepth = nullptr;
-    CGFXTexture2D* m_pShadowMaps[kShadowMapCount] = {nullptr, nullptr, nullptr};
-    bool m_abShadowRendered[kShadowMapCount] = {false, false, false};
-    int32_t m_anSize[2] = {0, 0};
+    CGFXTexture2D* m_apGBufferTargets[3] = {nullptr, nullptr, nullptr}; // normal, diffuse, emissive: never made
+    CGFXTexture2D* m_pSceneA = nullptr;
+    CGFXTexture2D* m_pSceneB = nullptr;
+    CGFXTexture2D* m_pReflection = nullptr;
+    CGFXTexture2D* m_pHalf = nullptr;
+    CGFXTexture2D* m_apQuarter[2] = {nullptr, nullptr};
+    CGFXTexture2D* m_pPrimaryScene = nullptr; // not owned: the texture made as scene target A
+    CGFXDepthStencil* m_pHalfDepthStencil = nullptr;
+    bool m_bShadowDepthCreated = false;
+    CGFXDepthStencil* m_pShadowDepth = nullptr;
+    C2ShadowMap* m_apShadowMaps[kShadowMapCount] = {nullptr, nullptr, nullptr};
+    bool m_bQuadHeld = false; // this object holds one use of the shared full-screen quad
+    S2PrimitiveMesh* m_pLightVolume = nullptr;
+    SVertexBufferHolder* m_pCube = nullptr;
+    platform::D3D9StateBlock* m_pPostProcessStates = nullptr;
+    D3DXMATRIX m_amShadow[kShadowMapCount];
     bool m_bHDR = false;
+    bool m_bToneCurveDrawn = true; // false: stage 8 went onto scene target A, nothing to exchange
 };
+
+// The states of a stencil shadow-volume pass.
+void SetStencilShadowStates();
+
+// The hook that takes the G-buffer and does nothing.
+inline void GBufferHook(C2GBuffer*) {}

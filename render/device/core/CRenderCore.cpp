@@ -85,7 +85,8 @@ CRenderCore::CRenderCore()
     helper->CreateNoiseTexture();
     helper->CreateRotateNoiseTexture();
     helper->CreateMLAAAreaTable();
-    LoadFrozenStatusTextures(helper);
+    helper->LoadFrozenStatusTextures();
+    helper->LoadStatusTextures();
     m_pWeather = new C2WeatherSystem();
     m_pTerrain = new C2Terrain();
     m_pPrimitives = new CPrimitiveQueue();
@@ -139,7 +140,7 @@ CRenderCore::~CRenderCore()
     delete m_pPhysicsDebugPrimitive;
     delete m_pBlobShadows;
     m_heldPrimitives.DeleteAll();
-    CHelperTextures::DestroyInstance();
+    DestroyHelperTextures();
     CEffectManager::DestroyInstance();
     C2MeshFaderManager::DestroyTable();
     delete m_pProfiler;

@@ -20,6 +20,7 @@
 #include "render/deferred/CHelperTextures.h"
 #include "render/deferred/SDynamicPostProcess.h"
 #include "render/device/d3d/CDevice.h"
+#include "render/device/resources/CGFXResource.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/deferred/C2DebugGraph.h"
 #include "render/deferred/C2GUIManager.h"
@@ -93,7 +94,7 @@ protected:
         Core::SetCaptureReceiver(nullptr);
         C2LoadingScreen::DestroyInstance();
         CEffectManager::DestroyInstance();
-        CHelperTextures::DestroyInstance();
+        DestroyHelperTextures();
         platform::SetClockSource(nullptr);
         CThreadScheduler::DestroyInstance();
         platform::ShutdownVideo();
@@ -184,7 +185,21 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
     A2Array<D3DXVECTOR2> cells;
     cells.Add(D3DXVECTOR2(1, 1));
     const int32_t shaderLoads = Instance()->GetDevice()->GetShaderLoadCount();
-    const int32_t statusLoads = CHelperTextures::GetInstance()->m_nFrozenStatusLoads;
+    // The shader load makes the noise again from the generator's next draws: other bytes.
+    const auto noiseBytes = [] {
+        std::vector<uint8_t> bytes;
+        CGFXTexture2D* noise = CHelperTextures::GetInstance()->GetTexture(CHelperTextures::TEXTURE_NOISE);
+        platform::D3D9Surface* surface = nullptr;
+        if (!noise || noise->GetTexture()->GetSurfaceLevel(0, &surface) != platform::D3D_OK)
+            return bytes;
+        uint32_t width = 0, height = 0;
+        platform::D3DFORMAT format{};
+        Instance()->GetDevice()->ReadSurface(surface, bytes, width, height, format);
+        surface->Release();
+        return bytes;
+    };
+    const std::vector<uint8_t> noiseBefore = noiseBytes();
+    EXPECT_EQ(noiseBefore.size(), 128u * 128u * 4u);
     const std::vector<Case> cases = {
         // A level file gives no part yet: the level has no terrain and no weather until the scene is cleared.
         {"34", [] { return new CCTID_RC_LoadTerrain(u"level.qzr"); },
@@ -202,9 +217,8 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
         {"44", [] { return new CCTID_RC_LoadGUIFont(u"Arial", 10, 400, false, false, false); },
          [core] { return core->GetGUIManager()->GetFontCount() == 1; }},
         {"45", [] { return new CCTID_RC_LoadShaders(); },
-         [shaderLoads, statusLoads] {
-             return Instance()->GetDevice()->GetShaderLoadCount() == shaderLoads + 1 &&
-                    CHelperTextures::GetInstance()->m_nFrozenStatusLoads == statusLoads + 1;
+         [shaderLoads, noiseBefore, noiseBytes] {
+             return Instance()->GetDevice()->GetShaderLoadCount() == shaderLoads + 1 && noiseBytes() != noiseBefore;
          }},
         {"60", [] { return new CCTID_RC_ShotLightning(S2LightningBolt{}); },
          [core] { return core->GetLightningMeshes().GetCount() == 1; }},

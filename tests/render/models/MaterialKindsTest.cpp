@@ -148,3 +148,62 @@ TEST(MaterialKindsTest, KindsOutsideTheTableAreNone)
         EXPECT_FALSE(row.UsesPowers());
     }
 }
+
+TEST(MaterialKindsTest, TheRowsTheFrameRelatesOn)
+{
+    struct Case
+    {
+        int32_t kind;
+        int32_t stage;
+        const char16_t* technique; // null: none
+    };
+    const Case cases[] = {
+        {0, RENDER_STAGE_REFLECTION, nullptr},
+        {8, RENDER_STAGE_SHADOW, u"Shadow_NonAlphaTested"},
+        {8, RENDER_STAGE_LIT_SCENE, nullptr},
+        {26, RENDER_STAGE_DEFERRED, u"Phong_1Detail"},
+        {25, RENDER_STAGE_LIT_SCENE, u"Pernye_Fw"},
+        {31, RENDER_STAGE_LIT_SCENE, nullptr},
+        {-1, RENDER_STAGE_SHADOW, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t expected = c.technique ? static_cast<int32_t>(HashName(c.technique)) : -1;
+        EXPECT_EQ(GetMaterialKind(c.kind).GetTechnique(c.stage), expected) << c.kind << "/" << c.stage;
+    }
+    // The pernye kind draws its lit pass with the technique of the pernye overlay.
+    EXPECT_EQ(GetMaterialKind(25).GetTechnique(RENDER_STAGE_LIT_SCENE),
+              GetMaterialKind(25).m_aOverlays[0].m_nTechnique);
+    EXPECT_EQ(GetMaterialKind(24).m_aOverlays[0].m_nTechnique, static_cast<int32_t>(HashName(u"PernyeGhost_Fw")));
+    EXPECT_EQ(GetMaterialKind(24).m_aOverlays[0].m_nStage, RENDER_STAGE_AFTER_TONE_CURVE);
+    // Parameter uploads: "Diffuse" names no parameter, "Tree" both (through slots without textures).
+    EXPECT_FALSE(GetMaterialKind(1).UsesAmounts());
+    EXPECT_FALSE(GetMaterialKind(1).UsesPowers());
+    EXPECT_TRUE(GetMaterialKind(17).UsesAmounts());
+    EXPECT_TRUE(GetMaterialKind(17).UsesPowers());
+    for (int32_t slot = 1; slot < kMaterialSlotCount; ++slot)
+        EXPECT_FALSE(GetMaterialKind(17).HasTexture(slot)) << slot;
+    for (int32_t kind : {31, -1})
+        for (int32_t slot = 0; slot < kMaterialSlotCount; ++slot)
+            EXPECT_FALSE(GetMaterialKind(kind).HasTexture(slot)) << kind;
+    // Slots that differ from the empty slot, per kind: 162 in all.
+    const int32_t listed[kMaterialKindCount] = {0, 1, 3, 5, 5, 7, 5, 4, 0, 4, 5, 9, 7, 8, 10, 2,
+                                                6, 5, 5, 10, 8, 7, 4, 4, 4, 7, 6, 6, 4, 8, 3};
+    int32_t total = 0;
+    for (int32_t kind = 0; kind < kMaterialKindCount; ++kind)
+    {
+        int32_t differing = 0;
+        for (const S2MaterialKindSlot& slot : GetMaterialKind(kind).m_aSlots)
+        {
+            const bool codes = slot.m_anCodes[0] == 4 && slot.m_anCodes[1] == 5 && slot.m_anCodes[2] == 3 &&
+                               slot.m_anCodes[3] == 1;
+            differing += slot.m_pszTextureName || slot.m_nPairedSlot != -1 || !codes || slot.m_pszAmountName ||
+                                 slot.m_pszPowerName || slot.m_fAmountDefault != 1.0f || slot.m_fPowerDefault != 1.0f
+                             ? 1
+                             : 0;
+        }
+        EXPECT_EQ(differing, listed[kind]) << kind;
+        total += differing;
+    }
+    EXPECT_EQ(total, 162);
+}

@@ -46,9 +46,6 @@ TEST_F(CRenderCoreOptionsTest, TargetsFallBackOneResolutionLevel)
 {
     // A 4:3 back buffer, whose row of sizes grows from level to level.
     DestroyRenderCore();
-    MakeDevice(64, 48);
-    core = CRenderCore::GetInstance();
-    Posted().clear();
     const int32_t row = FindNearestAspectRatio(C2Size(64, 48));
     auto edgeAt = [row](int32_t level) {
         const C2Size size = GetResolutionTableEntry(row, level);
@@ -58,6 +55,12 @@ TEST_F(CRenderCoreOptionsTest, TargetsFallBackOneResolutionLevel)
     while (level < 10 && edgeAt(level) <= edgeAt(level - 1))
         ++level;
     ASSERT_LT(level, 10);
+    // Targets never exceed the back buffer: it is as large as the level that fails.
+    const C2Size large = GetResolutionTableEntry(row, level);
+    ASSERT_EQ(FindNearestAspectRatio(large), row);
+    MakeDevice(large.cx, large.cy);
+    core = CRenderCore::GetInstance();
+    Posted().clear();
     COptionParams options = core->GetOptions();
     options.ResolutionLevel = level - 1; // the lower level builds
     core->ApplyGraphicsOptions(options);
