@@ -12,6 +12,7 @@
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "profile/CBadassManager.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/ActorMessages.h"
 #include "world/interactions/CInteraction.h"
@@ -436,7 +437,25 @@ void CActor::UpdatePlacement(bool remove)
     else
         checker->UpdateUnit(this);
 }
-void CActor::TrackDistanceWalked() { GameUnbuilt("CActor::TrackDistanceWalked"); }
+// Heroes count the ground they cover for the heroic deeds, in 1/69 units.
+void CActor::TrackDistanceWalked()
+{
+    constexpr int32_t kDeedDistanceWalked = 14;
+    constexpr float kDistanceScale = 69.0f;
+    auto* unit = dynamic_cast<CMovingUnitActor*>(this);
+    if (unit == nullptr)
+        return;
+    const D3DXVECTOR3& last = unit->GetLastPosition();
+    if (unit->IsHero() && last.x != CGLBattleCore::kUnset)
+    {
+        const D3DXVECTOR3 step = GetPosition() - last;
+        const float scaled = D3DXVec3Length(&step) * kDistanceScale;
+        // A position far off the level would not fit the count: such a jump is not a walk.
+        if (scaled >= 1.0f && scaled < 2147483520.0f)
+            CBadassManager::OnBadassEvent(id, kDeedDistanceWalked, 0, static_cast<int32_t>(scaled));
+    }
+    unit->SetLastPosition(GetPosition());
+}
 void CActor::MoveBy(const D3DXVECTOR2& offset)
 {
     const D3DXVECTOR3& p = GetPosition();
