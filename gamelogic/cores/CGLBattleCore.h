@@ -262,6 +262,15 @@ public:
     void SetLocalHeroId(int32_t id);
     CTutorialManager* GetTutorialManager() const { return m_Tutorial; }
     void ResetSoundGroupIds();
+    // Whether the soldier is a member of a sound group (the soldiers whose idle and walk loops play).
+    bool IsInSoundGroup(uint32_t soldierId) const
+    {
+        for (const SSoldierGroupAudio& group : m_GroupAudio)
+            if (group.Members.Contains(soldierId))
+                return true;
+        return false;
+    }
+    A2Array<SSoldierGroupAudio>& GetGroupAudio() { return m_GroupAudio; }
     int32_t GetCinematicCount() const { return m_CinematicCount; }
     uint8_t GetCinematicFlag() const { return m_CinematicFlag; }
     uint8_t IsLevelStarted() const { return m_LevelStarted; }

@@ -6,9 +6,8 @@
 #include "app/main/CMainCore.h"
 #include "skills/CSkillArea.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
-#include "units/components/CComponentPool.h"
+#include "tests/support/BattleFixture.h"
 #include "units/players/CPlayer.h"
-#include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
 #include <gtest/gtest.h>
@@ -22,37 +21,24 @@ class BattleGatheringTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CreateComponentPools();
-        CIDHolder::ResetIdCounters();
-        entities = new CEntityManager(nullptr);
-        CMainCore::GetInstance(true)->SetEntityManager(entities);
-        own = entities->CreatePlayer();
-        ally = entities->CreatePlayer();
-        foe = entities->CreatePlayer();
-        own->AddEnemyPlayer(foe);
-        foe->AddEnemyPlayer(own);
-    }
-    void TearDown() override
-    {
-        CMainCore::DestroyInstance();
-        DestroyComponentPools();
+        battle.RemoveNet();
+        own = battle.AddPlayer();
+        ally = battle.AddPlayer();
+        foe = battle.AddPlayer();
+        CBattleFixture::MakeEnemies(own, foe);
     }
     CSoldier* Soldier(CPlayer* player, float x, float y, float radius = 1.0f)
     {
-        auto* soldier = new CSoldier();
-        entities->m_Soldiers.Set(soldier->id, soldier);
-        player->AddHero(soldier);
-        soldier->SetPosition(D3DXVECTOR3(x, y, 0.0f));
-        soldier->SetSize(D3DXVECTOR3(radius, radius, radius));
-        soldier->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, 0.0f, true);
-        return soldier;
+        CBattleFixture::SSoldierOptions options;
+        options.radius = radius;
+        return battle.AddSoldier(player, D3DXVECTOR3(x, y, 0.0f), options);
     }
     static std::vector<CSoldier*> List(const A2Array<CSoldier*>& array)
     {
         return std::vector<CSoldier*>(array.begin(), array.end());
     }
 
-    CEntityManager* entities = nullptr;
+    CBattleFixture battle;
     CPlayer* own = nullptr;
     CPlayer* ally = nullptr;
     CPlayer* foe = nullptr;
