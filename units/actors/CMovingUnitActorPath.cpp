@@ -446,7 +446,9 @@ D3DXVECTOR2 CMovingUnitActor::FindDetour(D3DXVECTOR2& out, const D3DXVECTOR2& fr
         return out;
 
     // Round the ring from the hit edge toward the exit edge, the shorter way; the first corner
-    // seen from the origin past the obstacle's edges is the one to walk to.
+    // seen from the origin past the obstacle's edges is the one to walk to. Walking round goes
+    // by the corners' offset points, outside the ring: a way to the corner itself touches the
+    // obstacle, and the deeper look would take that touch for the obstacle in the way.
     const int32_t vertices = count - 1;
     auto ring = [vertices](int32_t i) { return ((i % vertices) + vertices) % vertices; };
     const float forwardLength = obstacle->GetOutlineDistance(ring(h + 1), ring(v));
@@ -457,7 +459,7 @@ D3DXVECTOR2 CMovingUnitActor::FindDetour(D3DXVECTOR2& out, const D3DXVECTOR2& fr
     for (int32_t i = forward ? ring(h + 1) : ring(h), walked = 0; i != end && walked < vertices;
          i = ring(i + step), ++walked)
     {
-        const D3DXVECTOR2& vertex = obstacle->GetPoint(i);
+        const D3DXVECTOR2& vertex = obstacle->m_OffsetPoints[static_cast<size_t>(i)];
         bool visible = true;
         for (int32_t e = 0; e + 1 < count && visible; ++e)
             visible = !PathSegmentsCrossInside(origin, vertex, obstacle->GetPoint(e), obstacle->GetPoint(e + 1));
