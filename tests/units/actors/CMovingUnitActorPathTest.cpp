@@ -13,6 +13,7 @@
 #include "render/models/E2AnimationType.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
 #include "tests/support/BattleFixture.h"
+#include "ai/CSoldierAIBase.h"
 #include "units/soldier/CSoldier.h"
 
 #include <gtest/gtest.h>
@@ -447,5 +448,101 @@ TEST_F(PathFollowing, AUnitWalksItsPlannedPathRoundAnObstacleAndStops)
     EXPECT_NEAR(unit.GetPosition().y, 210.0f, 1.0f);
     EXPECT_TRUE(unit.GetPath().IsEmpty());
     EXPECT_LT(frames, 200);
+}
+
+TEST_F(ObstacleDetours, AHeroWhoseGoalLiesInTheObstacleIsSentBesideIt)
+{
+    CPathWalker hero(&unitType, true);
+    hero.SetPosition(D3DXVECTOR3(-50.0f, 4.0f, 0.0f));
+    hero.SetDestination(D3DXVECTOR3(30.0f, 0.0f, 0.0f));
+    battle.Battle()->FindUnitPath(&hero);
+    EXPECT_NEAR(hero.GetDestination().x, 10.0f, 1e-3f) << "the detour became the destination";
+    EXPECT_NEAR(hero.GetDestination().y, 0.0f, 1e-3f);
+    ASSERT_FALSE(hero.GetPath().IsEmpty());
+    EXPECT_NEAR(hero.GetPath()[0].x, 10.0f, 1e-3f);
+}
+
+// An AI controller that takes over the turning and the height, and counts what it is asked.
+class CHookingAI : public CSoldierAIBase
+{
+public:
+    bool OnTurnStep(const D3DXVECTOR2&, float, bool& done) override
+    {
+        ++turns;
+        done = true;
+        return true;
+    }
+    bool OnHeightStep(float) override
+    {
+        ++heights;
+        return true;
+    }
+    int32_t turns = 0;
+    int32_t heights = 0;
+};
+
+TEST_F(PathFollowing, OnlyASoldierIsAskedByItsAI)
+{
+    CSoldier* soldier = battle.AddSoldier(nullptr, D3DXVECTOR3(100.0f, 100.0f, 7.0f));
+    auto* ai = new CHookingAI();
+    soldier->SetAIController(ai);
+    soldier->SetDirection(D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(soldier->TurnTowards(D3DXVECTOR2(-1.0f, 0.0f), 0.1f)) << "the AI's answer";
+    EXPECT_EQ(soldier->GetDirection(), D3DXVECTOR3(1.0f, 0.0f, 0.0f)) << "the AI turned, not the unit";
+    soldier->UpdateVerticalMove(0.1f);
+    EXPECT_EQ(soldier->GetPosition().z, 7.0f) << "the AI holds the height";
+    EXPECT_EQ(ai->turns, 1);
+    EXPECT_EQ(ai->heights, 1);
+
+    // A unit of the soldiers' holder kind that is no soldier has no AI to ask.
+    CPathWalker unit(&unitType);
+    unit.SetPosition(D3DXVECTOR3(100.0f, 100.0f, 7.0f));
+    unit.SetDirection(D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(unit.TurnTowards(D3DXVECTOR2(-1.0f, 0.0f), 0.1f));
+    unit.UpdateVerticalMove(0.1f);
+    EXPECT_EQ(unit.GetPosition().z, 0.0f) << "the net's height";
+}
+
+// A unit with a pending action stops at its next update; a faced soldier that is gone is forgotten.
+class CPendingWalker : public CPathWalker
+{
+public:
+    using CPathWalker::CPathWalker;
+    void SetPendingMark(uint8_t mark) { m_PendingMark = mark; }
+};
+
+TEST_F(PathFollowing, APendingActionStopsTheUnitAndAGoneFacedSoldierIsForgotten)
+{
+    CPendingWalker unit(&unitType);
+    unit.SetMoveSpeed(100.0f);
+    unit.SetPosition(D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+    unit.SetDestination(D3DXVECTOR3(300.0f, 100.0f, 0.0f));
+    unit.Update(0.1f);
+    EXPECT_NEAR(unit.GetPosition().x, 110.0f, 1e-3f);
+    unit.SetPendingMark(1);
+    unit.Update(0.1f);
+    EXPECT_FALSE(unit.IsMoving());
+    EXPECT_NEAR(unit.GetPosition().x, 110.0f, 1e-3f);
+    EXPECT_EQ(unit.GetDestination(), unit.GetPosition());
+
+    unit.SetPendingMark(0);
+    unit.SetFaceSoldier(4242, true);
+    ASSERT_EQ(unit.GetFaceSoldierId(), 4242);
+    unit.Update(0.1f);
+    EXPECT_EQ(unit.GetFaceSoldierId(), 0);
+    EXPECT_FALSE(unit.IsTurnRequested());
+}
+
+TEST_F(PathFollowing, TheWalkedDistanceIsMeasuredFromTheLastPosition)
+{
+    for (bool hero : {true, false})
+    {
+        CPathWalker unit(&unitType, hero);
+        unit.SetPosition(D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+        ASSERT_EQ(unit.GetLastPosition(), D3DXVECTOR3(100.0f, 100.0f, 0.0f)) << "the first position";
+        unit.SetPosition(D3DXVECTOR3(103.0f, 104.0f, 0.0f));
+        unit.TrackDistanceWalked();
+        EXPECT_EQ(unit.GetLastPosition(), D3DXVECTOR3(103.0f, 104.0f, 0.0f)) << hero;
+    }
 }
 } // namespace
