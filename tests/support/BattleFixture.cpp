@@ -26,6 +26,13 @@ class CFixtureSoldier : public CSoldier
 public:
     CFixtureSoldier(CSoldierProperties* type, bool living) : CSoldier(type) { alive = living; }
 };
+
+// The local player is otherwise chosen by the level's start.
+class CFixtureBattleCore : public CGLBattleCore
+{
+public:
+    void SetLocalPlayerForTest(int32_t id) { m_LocalPlayerId = id; }
+};
 } // namespace
 
 CBattleFixture::CBattleFixture(int32_t width, int32_t height, float quad)
@@ -37,7 +44,7 @@ CBattleFixture::CBattleFixture(int32_t width, int32_t height, float quad)
     m_core = CMainCore::GetInstance(true);
     m_entities = new CEntityManager(nullptr);
     m_core->SetEntityManager(m_entities);
-    m_battle = new CGLBattleCore();
+    m_battle = new CFixtureBattleCore();
     m_core->SetBattleCore(m_battle);
     m_level = new C2LevelPropertyContainer();
     m_core->SetLevelPropertyContainer(m_level);
@@ -89,6 +96,12 @@ CPlayer* CBattleFixture::AddPlayer(bool aiControlled)
     CPlayer* player = m_entities->CreatePlayer();
     player->SetAIControlled(aiControlled);
     return player;
+}
+
+void CBattleFixture::SetLocalPlayer(CPlayer* player)
+{
+    static_cast<CFixtureBattleCore*>(m_battle)->SetLocalPlayerForTest(player != nullptr ? static_cast<int32_t>(player->id)
+                                                                                        : 0);
 }
 
 void CBattleFixture::MakeEnemies(CPlayer* a, CPlayer* b)

@@ -71,6 +71,8 @@ public:
 
     // A player registered with the entity manager.
     CPlayer* AddPlayer(bool aiControlled = false);
+    // The battle's local player (this machine's side).
+    void SetLocalPlayer(CPlayer* player);
     // Makes a and b hostile to each other.
     static void MakeEnemies(CPlayer* a, CPlayer* b);
 
