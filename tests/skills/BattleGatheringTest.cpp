@@ -5,6 +5,8 @@
 
 #include "app/main/CMainCore.h"
 #include "app/core/C2PrimitiveRenderData.h"
+#include "gamedata/registries/SCondition.h"
+#include "skills/C2Modifier.h"
 #include "skills/CSkillArea.h"
 #include "skills/EffectPlayback.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
@@ -272,5 +274,35 @@ TEST_F(BattleGatheringTest, AShotEffectNeedsAUnitASkillAndItsSpell)
     EXPECT_EQ(GetSkillShotEffect(nullptr, 5), -1);
     EXPECT_EQ(GetSkillShotEffect(shooter, 0), -1);
     EXPECT_EQ(GetSkillShotEffect(shooter, 5), -1) << "no learned spell of the skill";
+}
+
+TEST_F(BattleGatheringTest, EnemyCountConditionsGatherTargetableEnemiesAroundTheUnit)
+{
+    CSoldier* unit = Soldier(own, 0.0f, 0.0f);
+    Soldier(foe, 20.0f, 0.0f);
+    Soldier(foe, 0.0f, 25.0f);
+    CSoldier* hidden = Soldier(foe, -10.0f, 0.0f);
+    hidden->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, 0.0f, true);
+    Soldier(ally, 5.0f, 5.0f);
+    Soldier(foe, 200.0f, 0.0f);
+    struct Case
+    {
+        EConditionType type;
+        int32_t value;
+        bool holds;
+    };
+    const Case cases[] = {
+        {CONDITION_TYPE_AT_LEAST_X_ENEMIES_WITHIN_Y_RADIUS, 2, true},
+        {CONDITION_TYPE_AT_LEAST_X_ENEMIES_WITHIN_Y_RADIUS, 3, false}, // the invisible one does not count
+        {CONDITION_TYPE_NO_ENEMIES_WITHIN_X_RADIUS, 15, true},
+        {CONDITION_TYPE_NO_ENEMIES_WITHIN_X_RADIUS, 19, false}, // 20 away, radius 1
+    };
+    for (const Case& c : cases)
+    {
+        SCondition condition;
+        condition.type = c.type;
+        condition.value = c.value;
+        EXPECT_EQ(EvaluateCondition(condition, unit), c.holds) << c.type << " " << c.value;
+    }
 }
 } // namespace
