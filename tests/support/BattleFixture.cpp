@@ -9,11 +9,31 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/regions/C2LevelPropertyContainer.h"
+#include "navigation/regions/C2Obstacle.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
 #include "units/components/CComponentPool.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+
+namespace
+{
+// A soldier that may start dead: its death is otherwise reached only through
+// the damage rules.
+class CFixtureSoldier : public CSoldier
+{
+public:
+    CFixtureSoldier(CSoldierProperties* type, bool living) : CSoldier(type) { alive = living; }
+};
+
+// The local player is otherwise chosen by the level's start.
+class CFixtureBattleCore : public CGLBattleCore
+{
+public:
+    void SetLocalPlayerForTest(int32_t id) { m_LocalPlayerId = id; }
+};
+} // namespace
 
 CBattleFixture::CBattleFixture(int32_t width, int32_t height, float quad)
 {
@@ -24,8 +44,10 @@ CBattleFixture::CBattleFixture(int32_t width, int32_t height, float quad)
     m_core = CMainCore::GetInstance(true);
     m_entities = new CEntityManager(nullptr);
     m_core->SetEntityManager(m_entities);
-    m_battle = new CGLBattleCore();
+    m_battle = new CFixtureBattleCore();
     m_core->SetBattleCore(m_battle);
+    m_level = new C2LevelPropertyContainer();
+    m_core->SetLevelPropertyContainer(m_level);
     UseOpenNet(width, height, quad);
 }
 
@@ -54,6 +76,19 @@ void CBattleFixture::RemoveNet()
     m_battle->OnQuadNetChanged();
 }
 
+C2Obstacle* CBattleFixture::AddObstacle(const std::vector<D3DXVECTOR2>& points, int32_t list)
+{
+    A2Array<D3DXVECTOR2> ring;
+    for (const D3DXVECTOR2& point : points)
+        ring.Add(point);
+    if (!points.empty())
+        ring.Add(points.front());
+    auto* obstacle = new C2Obstacle(ring);
+    m_level->AddObstacle(obstacle, list);
+    m_battle->OnLevelPropertiesLoaded();
+    return obstacle;
+}
+
 CWorld* CBattleFixture::World() const { return m_battle->GetWorld(); }
 
 CPlayer* CBattleFixture::AddPlayer(bool aiControlled)
@@ -61,6 +96,12 @@ CPlayer* CBattleFixture::AddPlayer(bool aiControlled)
     CPlayer* player = m_entities->CreatePlayer();
     player->SetAIControlled(aiControlled);
     return player;
+}
+
+void CBattleFixture::SetLocalPlayer(CPlayer* player)
+{
+    static_cast<CFixtureBattleCore*>(m_battle)->SetLocalPlayerForTest(player != nullptr ? static_cast<int32_t>(player->id)
+                                                                                        : 0);
 }
 
 void CBattleFixture::MakeEnemies(CPlayer* a, CPlayer* b)
@@ -99,7 +140,7 @@ CSoldier* CBattleFixture::AddSoldier(CPlayer* player, const D3DXVECTOR3& at, con
 {
     CSoldierProperties& type = SoldierType(options.typeName, options.hero);
     type.unit->size = D3DXVECTOR3(options.radius, options.radius, options.radius);
-    auto* soldier = new CSoldier(&type);
+    auto* soldier = new CFixtureSoldier(&type, options.alive);
     m_entities->m_Soldiers.Set(soldier->id, soldier);
     if (player != nullptr)
         player->AddHero(soldier);
@@ -107,6 +148,7 @@ CSoldier* CBattleFixture::AddSoldier(CPlayer* player, const D3DXVECTOR3& at, con
     soldier->SetSize(D3DXVECTOR3(options.radius, options.radius, options.radius));
     if (options.appeared)
         soldier->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, 0.0f, true);
+    soldier->UpdatePlacement(false);
     return soldier;
 }
 

@@ -22,6 +22,8 @@
 class CClientGameControl;
 class CCoreThreadInterchangeData;
 class CEntityManager;
+class C2LevelPropertyContainer;
+class C2Obstacle;
 class CGLBattleCore;
 class CMainCore;
 class CPlayer;
@@ -47,6 +49,7 @@ public:
         float radius = 10.0f;
         bool hero = false;
         bool appeared = true;
+        bool alive = true;
         const char16_t* typeName = u"TestSoldier";
     };
 
@@ -62,14 +65,19 @@ public:
     void UseOpenNet(int32_t width, int32_t height, float quad);
     // No net at all (and so no placement checker).
     void RemoveNet();
+    // Adds a closed obstacle polygon (the first point repeated at the end is
+    // not needed) to the level's obstacle list and rebuilds the obstacle index.
+    C2Obstacle* AddObstacle(const std::vector<D3DXVECTOR2>& points, int32_t list = 1);
 
     // A player registered with the entity manager.
     CPlayer* AddPlayer(bool aiControlled = false);
+    // The battle's local player (this machine's side).
+    void SetLocalPlayer(CPlayer* player);
     // Makes a and b hostile to each other.
     static void MakeEnemies(CPlayer* a, CPlayer* b);
 
     // A soldier of the player (null for none) registered with the entity
-    // manager, standing at the given point.
+    // manager and the placement checker, standing at the given point.
     CSoldier* AddSoldier(CPlayer* player, const D3DXVECTOR3& at, const SSoldierOptions& options);
     CSoldier* AddSoldier(CPlayer* player, const D3DXVECTOR3& at) { return AddSoldier(player, at, SSoldierOptions()); }
     // The unit type of the name, made on first use; its address stays valid.
@@ -91,6 +99,7 @@ public:
     CMainCore* Core() const { return m_core; }
     CGLBattleCore* Battle() const { return m_battle; }
     CWorld* World() const;
+    C2LevelPropertyContainer* LevelProperties() const { return m_level; }
     CEntityManager* Entities() const { return m_entities; }
     CClientGameControl* Control() const { return m_control; }
 
@@ -109,6 +118,7 @@ private:
     CGLBattleCore* m_battle = nullptr;     // owned by the main core
     CEntityManager* m_entities = nullptr;  // owned by the main core
     CClientGameControl* m_control = nullptr; // owned by the main core, made on demand
+    C2LevelPropertyContainer* m_level = nullptr; // owned by the main core
     std::deque<SType> m_types;
     std::vector<SSentBlock> m_sent;
 };

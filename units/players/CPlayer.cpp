@@ -10,7 +10,6 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "skills/C2Modifier.h"
-#include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "units/battleworld/CWorld.h"
 #include "units/components/CComponent_Caster.h"
@@ -181,19 +180,7 @@ bool CPlayer::IssueCommand(const SBattleCommand& command)
         return false;
     // A player casts through its own learned spells (a script's or a faction's power).
     const auto* caster = static_cast<const CComponent_Caster*>(GetComponent(COMPONENT_CASTER));
-    C2Spell* spell = nullptr;
-    if (caster != nullptr)
-    {
-        for (C2Spell* candidate : caster->GetSpells())
-        {
-            const C2Skill* skill = candidate != nullptr ? candidate->GetSkill() : nullptr;
-            if (skill != nullptr && static_cast<int32_t>(skill->id) == command.SkillId)
-            {
-                spell = candidate;
-                break;
-            }
-        }
-    }
+    C2Spell* spell = caster != nullptr ? caster->FindSpell(static_cast<uint32_t>(command.SkillId)) : nullptr;
     if (spell == nullptr)
         return false;
     if (command.Target.id != 0 || command.Target.kind != 0)
