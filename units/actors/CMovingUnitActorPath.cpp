@@ -54,23 +54,23 @@ constexpr int64_t kPathTicksPerMs = 5;
 // A turn that takes this long ends a straight run.
 constexpr float kRunTurnSeconds = 0.2f;
 
-bool IsUnset(const D3DXVECTOR2& point)
+bool IsPathUnset(const D3DXVECTOR2& point)
 {
     return point.x == kPathUnset && point.y == kPathUnset;
 }
 
-D3DXVECTOR2 Flat(const D3DXVECTOR3& v)
+D3DXVECTOR2 PathFlat(const D3DXVECTOR3& v)
 {
     return D3DXVECTOR2(v.x, v.y);
 }
 
 // The signed angle that turns a onto b, in [-pi, pi]; 0 when either is zero.
-float SignedTurn(const D3DXVECTOR2& a, const D3DXVECTOR2& b)
+float PathSignedTurn(const D3DXVECTOR2& a, const D3DXVECTOR2& b)
 {
     return WrapAngle(std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y));
 }
 
-bool AlternativeSearch()
+bool PathAlternativeSearch()
 {
     return C2ConstArray::GetInt(ConstId::SOLDIER_PATHFINDING_PRO3001_ON) != 0;
 }
@@ -98,7 +98,7 @@ bool PathSegmentsCrossInside(const D3DXVECTOR2& a0, const D3DXVECTOR2& a1, const
 }
 
 // An obstacle that another player's units pass does not stop this unit's.
-uint32_t ExemptPlayerOf(CMovingUnitActor* unit)
+uint32_t PathExemptPlayer(CMovingUnitActor* unit)
 {
     auto* soldier = dynamic_cast<CSoldier*>(unit);
     return soldier != nullptr ? soldier->GetPlayerId() : 0;
@@ -116,7 +116,7 @@ void CMovingUnitActor::MoveStep(float dt)
         return;
     D3DXVECTOR2 next;
     GetNextWaypoint(next);
-    if (IsUnset(next))
+    if (IsPathUnset(next))
     {
         // Nothing to walk toward: a unit on its own stops, one its AI drives waits for the AI.
         if (!aiDriven)
@@ -146,11 +146,11 @@ bool CMovingUnitActor::CheckArrival(float dt)
 {
     if (directMoveDirection.x != 0.0f || directMoveDirection.y != 0.0f)
         return false;
-    const bool alternative = AlternativeSearch() && !waypoints.IsEmpty();
-    D3DXVECTOR2 goal = Flat(destination);
+    const bool alternative = PathAlternativeSearch() && !waypoints.IsEmpty();
+    D3DXVECTOR2 goal = PathFlat(destination);
     if (alternative)
         goal = waypoints[waypoints.GetCount() - 1];
-    if (!IsUnset(goal) && DistanceSq2D(Flat(GetPosition()), goal) > (alternative ? 40.0f : 1.0f))
+    if (!IsPathUnset(goal) && DistanceSq2D(PathFlat(GetPosition()), goal) > (alternative ? 40.0f : 1.0f))
         return false;
     if (alternative)
     {
@@ -189,7 +189,7 @@ bool CMovingUnitActor::EnsurePath()
 
 bool CMovingUnitActor::PlanPath(bool& changed)
 {
-    const D3DXVECTOR2 goal = Flat(destination);
+    const D3DXVECTOR2 goal = PathFlat(destination);
     if (MovesStraight())
     {
         if (path.GetCount() == 1 && path[0].x == goal.x && path[0].y == goal.y)
@@ -206,7 +206,7 @@ bool CMovingUnitActor::PlanPath(bool& changed)
         return !path.IsEmpty();
     if (!IsHero())
         replanTimer = static_cast<float>(id % kReplanSpread) * kReplanStep + kReplanBase;
-    const D3DXVECTOR2 position = Flat(GetPosition());
+    const D3DXVECTOR2 position = PathFlat(GetPosition());
     const SQuadNetPointIndex start = net->GetPointIndexAt(position);
     const SQuadNetPointIndex goalPoint = net->GetPointIndexAt(goal);
     CGLBattleCore* battle = CMainCore::FindBattleCore();
@@ -248,7 +248,7 @@ void CMovingUnitActor::RefreshPath()
     if (n <= 1)
         return;
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    const D3DXVECTOR2 position = Flat(GetPosition());
+    const D3DXVECTOR2 position = PathFlat(GetPosition());
     const uint32_t mask = static_cast<uint32_t>(GetObstacleType());
     A2Array<S2QuadNetPoint*> crossed;
     for (; n > 1; --n)
@@ -272,7 +272,7 @@ void CMovingUnitActor::RefreshPath()
 
 void CMovingUnitActor::GetNextWaypoint(D3DXVECTOR2& out)
 {
-    out = Flat(destination);
+    out = PathFlat(destination);
     const D3DXVECTOR3 position = GetPosition();
     if (directMoveDirection.x != 0.0f || directMoveDirection.y != 0.0f)
     {
@@ -285,7 +285,7 @@ void CMovingUnitActor::GetNextWaypoint(D3DXVECTOR2& out)
     const CUnitProperties* unit = GetUnitProperties();
     if (MovesStraight() || path.IsEmpty() || (unit != nullptr && !unit->canmove))
         return;
-    if (DistanceSq2D(Flat(position), path[path.GetCount() - 1]) < 1.0f)
+    if (DistanceSq2D(PathFlat(position), path[path.GetCount() - 1]) < 1.0f)
     {
         RemovePathPoint(path.GetCount() - 1);
         RefreshPath();
@@ -310,16 +310,16 @@ void CMovingUnitActor::AvoidUnitAhead(CMovingUnitActor* other)
     if (other == nullptr || !isMoving || aheadTimer > 0.0f)
         return;
     aheadTimer = kAheadInterval;
-    const D3DXVECTOR2 position = Flat(GetPosition());
-    D3DXVECTOR2 facing = Flat(GetDirection());
-    const float angle = SignedTurn(facing, Flat(other->GetPosition()) - position);
+    const D3DXVECTOR2 position = PathFlat(GetPosition());
+    D3DXVECTOR2 facing = PathFlat(GetDirection());
+    const float angle = PathSignedTurn(facing, PathFlat(other->GetPosition()) - position);
     if (C2ConstArray::GetInt(ConstId::HALCYR_PATHFINDING_ON) == 0 && std::fabs(angle) > kAheadAngle)
         return;
     D3DXVec2Normalize(&facing, &facing);
     D3DXVECTOR2 side = facing;
     RotateVector2(&side, angle > 0.0f ? -kSideTurn : kSideTurn);
-    const D3DXVECTOR2 aim = path.IsEmpty() ? Flat(destination) : path[path.GetCount() - 1];
-    if (std::fabs(SignedTurn(aim - position, side)) > kSideAimAngle)
+    const D3DXVECTOR2 aim = path.IsEmpty() ? PathFlat(destination) : path[path.GetCount() - 1];
+    if (std::fabs(PathSignedTurn(aim - position, side)) > kSideAimAngle)
         return;
     const D3DXVECTOR2 point = position + side * kSideStep;
     if (CGLBattleCore* battle = CMainCore::FindBattleCore())
@@ -328,7 +328,7 @@ void CMovingUnitActor::AvoidUnitAhead(CMovingUnitActor* other)
         D3DXVECTOR2 hitPoint;
         SPlacementCheckerObstacleIndex hit;
         if (battle->GetNearestObstacle(position, position + side * reach, hitPoint, hit,
-                                       static_cast<uint8_t>(GetObstacleType()), ExemptPlayerOf(this), -1, -1.0f, true))
+                                       static_cast<uint8_t>(GetObstacleType()), PathExemptPlayer(this), -1, -1.0f, true))
             return;
     }
     AddDetourPoint(point);
@@ -361,7 +361,7 @@ D3DXVECTOR2 CMovingUnitActor::FindDetour(D3DXVECTOR2& out, const D3DXVECTOR2& fr
     if (depth > kDetourMaxDepth)
         return out;
     found = false;
-    D3DXVECTOR2 origin = IsUnset(start) ? Flat(GetPosition()) : start;
+    D3DXVECTOR2 origin = IsPathUnset(start) ? PathFlat(GetPosition()) : start;
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     CMainCore* core = CMainCore::FindInstance();
     C2LevelPropertyContainer* level = core != nullptr ? core->GetLevelPropertyContainer() : nullptr;
@@ -373,9 +373,9 @@ D3DXVECTOR2 CMovingUnitActor::FindDetour(D3DXVECTOR2& out, const D3DXVECTOR2& fr
     SPlacementCheckerObstacleIndex exit;
     bool inside = false;
     if (!battle->GetNearestObstacle(origin, from, hitPoint, hit, static_cast<uint8_t>(GetObstacleType()),
-                                    ExemptPlayerOf(this), -1, kDetourThreshold, true, &exitPoint, &exit, &inside))
+                                    PathExemptPlayer(this), -1, kDetourThreshold, true, &exitPoint, &exit, &inside))
         return out;
-    const bool alternative = AlternativeSearch();
+    const bool alternative = PathAlternativeSearch();
     if (alternative && inside)
     {
         D3DXVECTOR2 back = origin - from;
@@ -398,7 +398,7 @@ D3DXVECTOR2 CMovingUnitActor::FindDetour(D3DXVECTOR2& out, const D3DXVECTOR2& fr
         out = (a + b) * 0.5f + D3DXVECTOR2(along.y, -along.x) * kDetourEdgeOffset;
         return out;
     }
-    if (IsUnset(exitPoint) || exit.edge < 0 || exit.edge + 1 >= count)
+    if (IsPathUnset(exitPoint) || exit.edge < 0 || exit.edge + 1 >= count)
         return out;
     if (DistanceSq2D(exitPoint, hitPoint) < kDetourNearExitSq)
         return FindDetour(out, from, found, depth + 1, exitPoint * 2.0f - hitPoint);
@@ -407,14 +407,14 @@ D3DXVECTOR2 CMovingUnitActor::FindDetour(D3DXVECTOR2& out, const D3DXVECTOR2& fr
     // checked one level deeper.
     auto goRound = [&](const D3DXVECTOR2& corner)
     {
-        if (IsUnset(corner))
+        if (IsPathUnset(corner))
             return out;
         if (alternative)
             waypoints.Add(corner);
         D3DXVECTOR2 deeper;
         bool deeperFound = false;
         FindDetour(deeper, corner, deeperFound, depth + 1, unset);
-        if (IsUnset(deeper))
+        if (IsPathUnset(deeper))
         {
             out = corner;
             return out;
@@ -482,15 +482,15 @@ float CMovingUnitActor::GetStraightRunLength()
             return magnitude != 0.0f;
         return magnitude / turnSpeed >= kRunTurnSeconds;
     };
-    const D3DXVECTOR2 position = Flat(GetPosition());
-    const D3DXVECTOR2 facing = Flat(GetDirection());
-    const D3DXVECTOR2 goal = Flat(destination);
+    const D3DXVECTOR2 position = PathFlat(GetPosition());
+    const D3DXVECTOR2 facing = PathFlat(GetDirection());
+    const D3DXVECTOR2 goal = PathFlat(destination);
     if (path.IsEmpty())
     {
-        if (IsUnset(goal) || (goal.x == position.x && goal.y == position.y))
+        if (IsPathUnset(goal) || (goal.x == position.x && goal.y == position.y))
             return 0.0f;
         const D3DXVECTOR2 toGoal = goal - position;
-        return turnEndsRun(SignedTurn(facing, toGoal)) ? 0.0f : D3DXVec2Length(&toGoal);
+        return turnEndsRun(PathSignedTurn(facing, toGoal)) ? 0.0f : D3DXVec2Length(&toGoal);
     }
     float length = 0.0f;
     D3DXVECTOR2 reference = facing;
@@ -498,7 +498,7 @@ float CMovingUnitActor::GetStraightRunLength()
     for (int32_t i = path.GetCount() - 1; i >= 0; --i)
     {
         const D3DXVECTOR2 segment = path[i] - from;
-        if (turnEndsRun(SignedTurn(reference, segment)))
+        if (turnEndsRun(PathSignedTurn(reference, segment)))
             break;
         length += D3DXVec2Length(&segment);
         reference = segment;

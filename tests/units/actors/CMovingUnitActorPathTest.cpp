@@ -8,7 +8,6 @@
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
-#include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "render/models/E2AnimationType.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
@@ -352,15 +351,9 @@ protected:
             rows[static_cast<size_t>(r)].replace(12, 3, "###");
         battle.Core()->SetQuadNet(MakeBattleNet(rows, 10.0f, D3DXVECTOR2(-100.0f, -100.0f)).release());
         battle.Battle()->OnQuadNetChanged();
-        auto* level = new C2LevelPropertyContainer();
-        A2Array<D3DXVECTOR2> ring;
-        for (D3DXVECTOR2 p : {D3DXVECTOR2(20, -10), D3DXVECTOR2(40, -10), D3DXVECTOR2(40, 10), D3DXVECTOR2(20, 10)})
-            ring.Add(p);
-        square = new C2Obstacle(ring);
+        square = battle.AddObstacle(
+            {D3DXVECTOR2(20, -10), D3DXVECTOR2(40, -10), D3DXVECTOR2(40, 10), D3DXVECTOR2(20, 10)}, 1);
         square->m_fThreshold = 200.0f;
-        level->AddObstacle(square, 1);
-        battle.Core()->SetLevelPropertyContainer(level);
-        battle.Battle()->OnLevelPropertiesLoaded();
     }
 
     D3DXVECTOR2 Detour(D3DXVECTOR2 at, D3DXVECTOR2 goal, bool& found, int32_t depth = 0)
