@@ -3,6 +3,11 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/C2String.h"
+#include "foundation/GameUnbuilt.h"
+#include "app/core/C2PrimitiveRenderData.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
@@ -10,6 +15,7 @@
 #include "units/soldier/CSoldier.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cfloat>
 #include <cmath>
 #include <numbers>
@@ -246,4 +252,282 @@ float GetAimSlope(CSoldier* shooter, const D3DXVECTOR3& origin, const D3DXVECTOR
     const float step =
         net->GetHeightAt(C2QuadNet::kAnySubNet, origin.x + reach * direction.x, origin.y + reach * direction.y) - ground;
     return std::fabs(step) < reach ? step / reach : 0.0f;
+}
+
+// ---- obstacles, chests, corpses ------------------------------------------------------
+
+// The battle keeps no obstacle objects or chests yet (their registry comes
+// with the world objects): none lies anywhere.
+void CollectObstaclesInRadius(A2Array<CObstacleObject*>& /*out*/, const D3DXVECTOR2& /*point*/, float /*radius*/)
+{
+    GameLeastForm("CollectObstaclesInRadius");
+}
+
+void CollectChestsInRadius(A2Array<CTreasureChest*>& /*out*/, const D3DXVECTOR2& /*point*/, float /*radius*/)
+{
+    GameLeastForm("CollectChestsInRadius");
+}
+
+void CollectCorpsesInRadius(A2Array<CSoldier*>& out, const D3DXVECTOR2& point, float radius, uint32_t unitTypeId,
+                            bool ignoreUnitRadius)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return;
+    for (const auto& entry : entities->m_Soldiers)
+    {
+        CSoldier* soldier = entry.second;
+        if (soldier == nullptr || soldier->IsAlive() || soldier->HasSoldierFlag(SOLDIERFLAG_INVISIBLE))
+            continue;
+        const CUnitProperties* type = soldier->GetUnitProperties();
+        if ((type != nullptr ? type->namehash : 0u) != unitTypeId)
+            continue;
+        if (GatherWithin(soldier, point, radius, ignoreUnitRadius))
+            out.Add(soldier);
+    }
+}
+
+CActor* FindNearestUnitOnSegment(const D3DXVECTOR2& start, const D3DXVECTOR2& end, CActor* skip, CSoldier* enemiesOf)
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    if (battle == nullptr)
+        return nullptr;
+    A2Array<CActor*> found;
+    battle->GetUnitsOnSegment(start, end, found);
+    CActor* nearest = nullptr;
+    float best = FLT_MAX;
+    for (CActor* actor : found)
+    {
+        if (actor == nullptr || actor == skip)
+            continue;
+        switch (actor->kind)
+        {
+        case EID_UNIT_ACTOR:
+        case EID_TREASURE_CHEST:
+        case EID_LOOT:
+        case EID_CRITTER:
+            continue;
+        case EID_SOLDIER:
+        {
+            auto* soldier = dynamic_cast<CSoldier*>(actor);
+            if (soldier == nullptr || !soldier->IsAlive() || soldier->HasSoldierFlag(SOLDIERFLAG_INVISIBLE) ||
+                soldier->HasSoldierFlag(SOLDIERFLAG_GHOST))
+                continue;
+            if (enemiesOf != nullptr && !enemiesOf->IsEnemy(soldier))
+                continue;
+            break;
+        }
+        default:
+            break;
+        }
+        const D3DXVECTOR3& position = actor->GetPosition();
+        const float dx = position.x - start.x;
+        const float dy = position.y - start.y;
+        const float squared = dx * dx + dy * dy;
+        if (nearest == nullptr || squared < best)
+        {
+            nearest = actor;
+            best = squared;
+        }
+    }
+    return nearest;
+}
+
+// ---- free positions ------------------------------------------------------------------
+
+namespace
+{
+// The candidate offsets (across, along) of the rings around the point, in the
+// order they are tried: sides first, then the front row, the back sides and the
+// back row, each row from the middle outward.
+std::vector<std::pair<int32_t, int32_t>> FreePositionOffsets()
+{
+    std::vector<std::pair<int32_t, int32_t>> offsets;
+    offsets.emplace_back(0, 0);
+    const auto row = [&offsets](int32_t n, int32_t j)
+    {
+        offsets.emplace_back(0, j);
+        for (int32_t k = 1; k <= n; ++k)
+        {
+            offsets.emplace_back(k, j);
+            offsets.emplace_back(-k, j);
+        }
+    };
+    for (int32_t n = 1; n <= 4; ++n)
+    {
+        for (int32_t j = 1; j <= n - 1; ++j)
+        {
+            offsets.emplace_back(n, j);
+            offsets.emplace_back(-n, j);
+        }
+        row(n, n);
+        for (int32_t j = 0; j >= -(n - 1); --j)
+        {
+            offsets.emplace_back(n, j);
+            offsets.emplace_back(-n, j);
+        }
+        row(n, -n);
+    }
+    return offsets;
+}
+
+bool FindFreeSpot(const D3DXVECTOR2& point, const D3DXVECTOR2& direction, float radius, D3DXVECTOR2& spot)
+{
+    CMainCore* core = CMainCore::FindInstance();
+    const C2QuadNet* net = core != nullptr ? core->GetQuadNet() : nullptr;
+    if (net == nullptr)
+        return false;
+    const float step = radius + 10.0f;
+    const D3DXVECTOR2 across(direction.y * step, -direction.x * step);
+    const D3DXVECTOR2 along(direction.x * step, direction.y * step);
+    struct SBlocker
+    {
+        D3DXVECTOR2 centre;
+        float radius;
+    };
+    std::vector<SBlocker> blockers;
+    A2Array<CSoldier*> soldiers;
+    CollectSoldiersInRadius(soldiers, point, 5.0f * step, SIDHolder(), 0, false);
+    for (CSoldier* soldier : soldiers)
+        blockers.push_back({D3DXVECTOR2(soldier->GetPosition().x, soldier->GetPosition().y), GatherRadius(soldier)});
+    A2Array<CObstacleObject*> obstacles;
+    CollectObstaclesInRadius(obstacles, point, 5.0f * step);
+    static const std::vector<std::pair<int32_t, int32_t>> offsets = FreePositionOffsets();
+    for (const auto& [k, j] : offsets)
+    {
+        const D3DXVECTOR2 candidate(point.x + static_cast<float>(k) * across.x + static_cast<float>(j) * along.x,
+                                    point.y + static_cast<float>(k) * across.y + static_cast<float>(j) * along.y);
+        if (!net->IsCircleFree(candidate, radius, 1))
+            continue;
+        bool free = true;
+        for (const SBlocker& blocker : blockers)
+        {
+            const float dx = blocker.centre.x - candidate.x;
+            const float dy = blocker.centre.y - candidate.y;
+            const float reach = radius + blocker.radius;
+            if (dx * dx + dy * dy <= reach * reach)
+            {
+                free = false;
+                break;
+            }
+        }
+        if (free)
+        {
+            spot = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void FindFreePosition(const D3DXVECTOR2& point, const D3DXVECTOR2& direction, float radius, D3DXVECTOR3& out)
+{
+    D3DXVECTOR2 spot;
+    if (!FindFreeSpot(point, direction, radius, spot))
+        return;
+    const C2QuadNet* net = CMainCore::FindInstance()->GetQuadNet();
+    out = D3DXVECTOR3(spot.x, spot.y, net->GetHeightAtPoint(C2QuadNet::kAnySubNet, spot));
+}
+
+void FindFreePositionNear(const D3DXVECTOR2& point, const D3DXVECTOR2& direction, float radius, D3DXVECTOR2& inOut)
+{
+    D3DXVECTOR2 spot;
+    if (FindFreeSpot(point, direction, radius, spot))
+        inOut = spot;
+}
+
+// ---- debug drawing -------------------------------------------------------------------
+
+namespace
+{
+void QueueDebugPrimitive(C2PrimitiveRenderData* primitive)
+{
+    CMainCore* core = CMainCore::FindInstance();
+    if (core != nullptr)
+        core->QueuePrimitive(primitive);
+    else
+        delete primitive;
+}
+
+float DebugGroundHeight(float x, float y)
+{
+    CMainCore* core = CMainCore::FindInstance();
+    const C2QuadNet* net = core != nullptr ? core->GetQuadNet() : nullptr;
+    return net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, x, y) : 0.0f;
+}
+
+// A line list primitive (kind 5) over pairs of points.
+void QueueDebugLines(const std::vector<D3DXVECTOR3>& points, uint32_t colour)
+{
+    constexpr int32_t kLineList = 5;
+    auto* block = new uint8_t[points.size() * sizeof(D3DXVECTOR3)];
+    std::memcpy(block, points.data(), points.size() * sizeof(D3DXVECTOR3));
+    QueueDebugPrimitive(new C2PrimitiveRenderData(kLineList, block, static_cast<int32_t>(points.size() / 2), colour,
+                                                  1, nullptr));
+}
+} // namespace
+
+void DebugDrawCircle(const D3DXVECTOR2& centre, float radius, uint32_t colour, int32_t segments, int32_t flag)
+{
+    QueueDebugPrimitive(new C2PrimitiveRenderData(
+        C2PrimitiveRenderData::kTypeGroundCircle,
+        new S2PrimitiveGroundCircle(D3DXVECTOR3(centre.x, centre.y, 1.0f), radius, segments, flag), 1, colour, 1,
+        nullptr));
+}
+
+void DebugDrawText(const D3DXVECTOR3& position, const C2String& text, uint32_t colour)
+{
+    constexpr int32_t kWorldText = 8;
+    QueueDebugPrimitive(new C2PrimitiveRenderData(kWorldText, new S2PrimitiveText(position, text.GetBuffer()), 1,
+                                                  colour, 1, nullptr));
+}
+
+void DebugDrawArc(D3DXVECTOR3 centre, const D3DXVECTOR2& direction, float radius, float angleDegrees, uint32_t colour,
+                  int32_t segments)
+{
+    // A fan of no segments has no arc to draw (and the step would divide by 0).
+    if (segments < 1)
+        return;
+    centre.z = DebugGroundHeight(centre.x, centre.y) + 2.0f;
+    const float angle = angleDegrees * std::numbers::pi_v<float> / 180.0f;
+    const float first = std::atan2(direction.y, direction.x) - angle / 2.0f;
+    std::vector<D3DXVECTOR3> arc;
+    for (int32_t i = 0; i <= segments; ++i)
+    {
+        const float a = first + static_cast<float>(i) * angle / static_cast<float>(segments);
+        const float x = centre.x + radius * std::cos(a);
+        const float y = centre.y + radius * std::sin(a);
+        arc.emplace_back(x, y, DebugGroundHeight(x, y) + 2.0f);
+    }
+    std::vector<D3DXVECTOR3> lines;
+    for (int32_t i = 0; i < segments; ++i)
+    {
+        lines.push_back(arc[static_cast<size_t>(i)]);
+        lines.push_back(arc[static_cast<size_t>(i) + 1]);
+    }
+    lines.push_back(centre);
+    lines.push_back(arc.front());
+    lines.push_back(centre);
+    lines.push_back(arc.back());
+    QueueDebugLines(lines, colour);
+}
+
+void DebugDrawQuad(const D3DXVECTOR3 corners[4], uint32_t colour, bool onGround, float lift)
+{
+    D3DXVECTOR3 points[4];
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        points[i] = corners[i];
+        if (onGround)
+            points[i].z = DebugGroundHeight(points[i].x, points[i].y);
+        points[i].z += lift;
+    }
+    std::vector<D3DXVECTOR3> lines;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        lines.push_back(points[i]);
+        lines.push_back(points[(i + 1) % 4]);
+    }
+    QueueDebugLines(lines, colour);
 }

@@ -10,8 +10,12 @@
 
 #include <cstdint>
 
+class C2String;
+class CActor;
 class CHero;
+class CObstacleObject;
 class CSoldier;
+class CTreasureChest;
 
 // Appends the living soldiers within radius of the point (plus their own size
 // unless ignoreUnitRadius) that pass the side filter relative to the source:
@@ -29,6 +33,30 @@ bool IsAnySoldierInRadius(const D3DXVECTOR2& point, float radius, const SIDHolde
 CHero* FindNearestHero(const D3DXVECTOR2& point, float* squaredDistance = nullptr);
 // The nearest living soldier among the list's entries of kind 3.
 CSoldier* FindNearestListedSoldier(const D3DXVECTOR2& point, const A2Array<SIDHolder>& list);
+// The level's standing obstacle objects and hit-testable chests within radius
+// of the point (their radii counted).
+void CollectObstaclesInRadius(A2Array<CObstacleObject*>& out, const D3DXVECTOR2& point, float radius);
+void CollectChestsInRadius(A2Array<CTreasureChest*>& out, const D3DXVECTOR2& point, float radius);
+// The dead, visible soldiers of the unit type (0 for soldiers without a type)
+// within radius of the point, by soldier id.
+void CollectCorpsesInRadius(A2Array<CSoldier*>& out, const D3DXVECTOR2& point, float radius, uint32_t unitTypeId,
+                            bool ignoreUnitRadius);
+// The actor on the segment nearest to its start: skips the given unit, unit
+// actors, chests, loot and critters, and soldiers that are dead, hidden or
+// (when enemiesOf is given) not its enemies. Null when none.
+CActor* FindNearestUnitOnSegment(const D3DXVECTOR2& start, const D3DXVECTOR2& end, CActor* skip,
+                                 CSoldier* enemiesOf);
+// A spot for a unit of the radius at or around the point: the point itself,
+// then four rings of candidates across and along the direction. Out is
+// written only when a spot is free (and never without a navigation net).
+void FindFreePosition(const D3DXVECTOR2& point, const D3DXVECTOR2& direction, float radius, D3DXVECTOR3& out);
+void FindFreePositionNear(const D3DXVECTOR2& point, const D3DXVECTOR2& direction, float radius, D3DXVECTOR2& inOut);
+// Developer outlines, queued for one frame.
+void DebugDrawCircle(const D3DXVECTOR2& centre, float radius, uint32_t colour, int32_t segments, int32_t flag);
+void DebugDrawText(const D3DXVECTOR3& position, const C2String& text, uint32_t colour);
+void DebugDrawArc(D3DXVECTOR3 centre, const D3DXVECTOR2& direction, float radius, float angleDegrees, uint32_t colour,
+                  int32_t segments);
+void DebugDrawQuad(const D3DXVECTOR3 corners[4], uint32_t colour, bool onGround, float lift);
 // Nearest first; equal distances keep their order.
 void SortByDistance(A2Array<CSoldier*>& objects, const D3DXVECTOR2& point);
 // Removes the objects more than half the full angle (degrees) off the direction.

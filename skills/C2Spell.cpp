@@ -6,3 +6,6 @@ const C2Skill* C2Spell::GetSkill() const { GameUnbuilt("C2Spell::GetSkill"); }
 CIDHolder* C2Spell::GetCaster() const { GameUnbuilt("C2Spell::GetCaster"); }
 void C2Spell::StopMagics(bool) { GameUnbuilt("C2Spell::StopMagics"); }
 void C2Spell::ActivatePassive() { GameUnbuilt("C2Spell::ActivatePassive"); }
+bool C2Spell::OnCast() { GameUnbuilt("C2Spell::OnCast"); }
+void C2Spell::CreateMagic(const SIDHolder&, const D3DXVECTOR3&) { GameUnbuilt("C2Spell::CreateMagic"); }
+void C2Spell::CreateMagicAt(const D3DXVECTOR3&, const D3DXVECTOR3&) { GameUnbuilt("C2Spell::CreateMagicAt"); }

@@ -3,6 +3,8 @@
 // powerups and live casts. The spell's rules join with the learned spells;
 // here it is a holder of kind 17 with its component owner.
 #include "foundation/CIDHolder.h"
+#include "foundation/SIDHolder.h"
+#include "platform/D3DXMath.h"
 #include "units/components/CComponentOwner.h"
 
 struct C2Skill;
@@ -23,6 +25,11 @@ public:
     void StopMagics(bool remove);
     // Starts the cast of a passive spell.
     void ActivatePassive();
+    // Pays for a cast (cooldown, mana); false when it cannot be paid.
+    bool OnCast();
+    // A cast at a target holder, or at a point toward a direction.
+    void CreateMagic(const SIDHolder& target, const D3DXVECTOR3& position);
+    void CreateMagicAt(const D3DXVECTOR3& position, const D3DXVECTOR3& direction);
     // A lasting spell (aura, buff) is on while it runs.
     bool IsOn() const { return m_On; }
     void SetOn(bool on) { m_On = on; }

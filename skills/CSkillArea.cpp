@@ -1,5 +1,7 @@
 #include "skills/CSkillArea.h"
 
+#include "skills/BattleGathering.h"
+
 #include "foundation/C2Archive.h"
 #include "foundation/C2IntOps.h"
 
@@ -213,4 +215,43 @@ bool IsPointInQuad(const D3DXVECTOR2& point, const D3DXVECTOR3 corners[4])
             return false;
     }
     return true;
+}
+
+// ---- developer outlines ----------------------------------------------------------
+
+namespace
+{
+constexpr uint32_t kAreaDebugColour = static_cast<uint32_t>(-6);
+constexpr int32_t kAreaDebugFanSegments = 90;
+// The renderer's own choice for a circle's smoothness (the area names none).
+constexpr int32_t kAreaDebugCircleSegments = 36;
+} // namespace
+
+void CSkillArea::DrawDebugShape(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const
+{
+    DebugDraw(position.x == FLT_MAX ? at : position, direction.x == FLT_MAX ? facing : direction);
+}
+
+void CPointArea::DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3&) const
+{
+    DebugDrawCircle(D3DXVECTOR2(at.x, at.y), 10.0f, kAreaDebugColour, kAreaDebugCircleSegments, 0);
+}
+
+void CCircleArea::DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3&) const
+{
+    DebugDrawCircle(D3DXVECTOR2(at.x, at.y), static_cast<float>(radius), kAreaDebugColour, kAreaDebugCircleSegments,
+                    0);
+}
+
+void CArcArea::DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const
+{
+    DebugDrawArc(at, D3DXVECTOR2(facing.x, facing.y), static_cast<float>(radius), static_cast<float>(angle),
+                 kAreaDebugColour, kAreaDebugFanSegments);
+}
+
+void CRectArea::DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const
+{
+    D3DXVECTOR3 corners[4];
+    if (GetCorners(at, facing, corners))
+        DebugDrawQuad(corners, kAreaDebugColour, true, 2.0f);
 }

@@ -45,6 +45,10 @@ public:
     void UpdateMaintainedPath(const D3DXVECTOR3& anchor, float speed, float dt);
     // Position then direction, three floats each.
     virtual void Serialize(C2Archive& archive);
+    // The developer outline of the shape at a position and direction.
+    virtual void DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const = 0;
+    // DebugDraw at the area's own position and direction, the given ones standing in for unset ones.
+    void DrawDebugShape(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const;
 
     // A new default area of type 0-4; null for any other type.
     static CSkillArea* CreateArea(int32_t type);
@@ -87,6 +91,7 @@ public:
     CPointArea() : CSkillArea(SKILL_AREA_POINT) { gatherTargets = false; }
     CSkillArea* Clone() const override { return new CPointArea(*this); }
     bool IsInside(const D3DXVECTOR2&) const override { return false; }
+    void DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const override;
 };
 
 class CCircleArea : public CSkillArea
@@ -97,6 +102,7 @@ public:
     void Grow(int32_t add, int32_t level) override;
     bool IsInside(const D3DXVECTOR2& point) const override;
     D3DXVECTOR3 GetExtent(int32_t add) const override;
+    void DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const override;
 
     int32_t radius = 0;
 
@@ -110,6 +116,7 @@ public:
     CArcArea() : CCircleArea(SKILL_AREA_ARC) {}
     CSkillArea* Clone() const override { return new CArcArea(*this); }
     bool IsInside(const D3DXVECTOR2& point) const override;
+    void DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const override;
 
     int32_t angle = 0; // degrees, the full opening
 };
@@ -125,6 +132,7 @@ public:
     bool IsInside(const D3DXVECTOR2& point) const override;
     D3DXVECTOR3 GetExtent(int32_t add) const override;
     D3DXVECTOR3 GetAimPoint() const override { return centered ? position : endPoint; }
+    void DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const override;
     // The beam's corners for a position and direction; false when the position
     // is unset or the direction has no ground part.
     bool GetCorners(const D3DXVECTOR3& at, const D3DXVECTOR3& facing, D3DXVECTOR3 corners[4]) const;
@@ -154,6 +162,7 @@ public:
     CMultiCircleArea() : CSkillArea(SKILL_AREA_MULTI_CIRCLE) {}
     CSkillArea* Clone() const override { return new CMultiCircleArea(*this); }
     bool IsInside(const D3DXVECTOR2& point) const override;
+    void DebugDraw(const D3DXVECTOR3&, const D3DXVECTOR3&) const override {}
 
     A2Array<SCircle> circles;
 };

@@ -13,7 +13,10 @@
 #include "render/deferred/CLightningMeshSet.h"
 #include "render/device/RenderCoreCommands.h"
 #include "render/effects/CEffectManager.h"
+#include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
+#include "skills/actions/ShotActions.h"
+#include "units/components/CComponent_Caster.h"
 #include "units/battleworld/CWorld.h"
 #include "units/components/CComponent_Effect.h"
 #include "units/players/CPlayer.h"
@@ -320,4 +323,21 @@ void ReceivePlayLightningEffect(uint32_t, const uint8_t* block, uint32_t length)
     PlayLightningEffect(start, end, GetGameMessageField<kPlayLightningBlockSize, 28, float>(block),
                         GetGameMessageField<kPlayLightningBlockSize, 32, float>(block),
                         GetGameMessageField<kPlayLightningBlockSize, 36, float>(block));
+}
+
+int32_t GetSkillShotEffect(CSoldier* unit, int32_t skillId)
+{
+    if (unit == nullptr || skillId == 0)
+        return -1;
+    const auto* caster = static_cast<const CComponent_Caster*>(unit->GetComponent(COMPONENT_CASTER));
+    C2Spell* spell = caster != nullptr ? caster->FindSpell(static_cast<uint32_t>(skillId)) : nullptr;
+    const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
+    if (skill == nullptr)
+        return -1;
+    for (const CSkillActionData& entry : skill->actions)
+    {
+        if (entry.action != nullptr && entry.action->actionType == ACTION_TYPE_SET_SHOT_CSIK_EFFECT)
+            return static_cast<const CSetShotCsikEffectAction*>(entry.action)->effectId;
+    }
+    return -1;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class CComponent_Effect;
+class CSoldier;
 
 // One end of an effect: a world transform, or an offset on a bone of an entity.
 struct SEffectPlacement
@@ -51,6 +52,9 @@ void PlayLightningEffect(const D3DXVECTOR3& start, const D3DXVECTOR3& end, float
 
 // The effect component of the object the holder names, null when there is none.
 CComponent_Effect* GetEffectComponent(const SIDHolder& holder);
+// The effect that the unit's learned skill puts on its shots (its first
+// "set_shot_csik_effect" action); -1 for none, no unit or skill id 0.
+int32_t GetSkillShotEffect(CSoldier* unit, int32_t skillId);
 
 // Mirrored messages from the realm master (origin: its user id). Each checks
 // the block's size and reads within it; anything else is dropped.

@@ -194,6 +194,8 @@ public:
     // Ownership passes; a null pointer is ignored.
     void QueuePrimitive(C2PrimitiveRenderData* primitive);
     C2PrimitiveRenderData* GetFirstQueuedPrimitive() const;
+    // Frees the primitives queued for the coming frame.
+    void DestroyQueuedPrimitives();
     C2Mouse* GetMouse() const { return m_pMouse; }
 
     CIconArraySource* GetIconArraySource(EMainCoreArraySources value) const;
@@ -282,7 +284,6 @@ private:
     CMainCore& operator=(const CMainCore&) = delete;
 
     void UnloadContent();
-    void DestroyQueuedPrimitives();
     void DestroyFontHelpers();
     void LoadRegistries();
     void RecordStep(const char16_t* step);

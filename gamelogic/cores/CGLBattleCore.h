@@ -51,6 +51,7 @@ class CUnitProperties;
 class CUnitSoldierHeroProperties;
 class CWorld;
 struct S2ModelInstance;
+struct S2QuadNetPoint;
 
 // The developer overlay switches of the battle core, 0-12.
 enum EBATTLE_INFO_FLAG : int32_t
@@ -261,6 +262,15 @@ public:
     void SetLocalHeroId(int32_t id);
     CTutorialManager* GetTutorialManager() const { return m_Tutorial; }
     void ResetSoundGroupIds();
+    // Whether the soldier is a member of a sound group (the soldiers whose idle and walk loops play).
+    bool IsInSoundGroup(uint32_t soldierId) const
+    {
+        for (const SSoldierGroupAudio& group : m_GroupAudio)
+            if (group.Members.Contains(soldierId))
+                return true;
+        return false;
+    }
+    A2Array<SSoldierGroupAudio>& GetGroupAudio() { return m_GroupAudio; }
     int32_t GetCinematicCount() const { return m_CinematicCount; }
     uint8_t GetCinematicFlag() const { return m_CinematicFlag; }
     uint8_t IsLevelStarted() const { return m_LevelStarted; }
@@ -328,6 +338,15 @@ public:
     // Moves a unit that slipped into an obstacle out of it: distance d from the nearest edge
     // within the squared reach; a move longer than the re-check distance goes back.
     bool PutOutOfObstacle(CMovingUnitActor* unit, float distance, float reachSq, float recheckSq);
+    // Whether the unit may step onto the quad: not blocked for its obstacle type (when asked), not
+    // in one of its blocked circles, not toward the point it flees from (when asked), and no unit
+    // near the quad keeps it off; that unit is written to blocker.
+    bool CanStepOnQuad(CMovingUnitActor* unit, const S2QuadNetPoint* quad, bool checkBlocking, bool useMultiplier,
+                       bool checkFleeSide, CActor** blocker = nullptr);
+    bool CanMoveBetweenQuads(CMovingUnitActor* unit, const SQuadNetPointIndex& quad, bool checkBlocking,
+                             bool useMultiplier, bool checkFleeSide, CActor** blocker = nullptr);
+    // The quad at the point, with every check.
+    bool CanStepOnPoint(CMovingUnitActor* unit, const D3DXVECTOR2& point);
     // Plans the unit's route over the navigation net and hands it to the unit.
     void FindUnitPath(CMovingUnitActor* unit);
     // The grid search of FindUnitPath toward the last point of the unit's path (its

@@ -324,15 +324,16 @@ void CGLBattleCore::NotifyOccupancyChanged(CMovingUnitActor* unit)
 {
     if (m_PlacementChecker == nullptr || unit == nullptr)
         return;
-    if (unit->kind == EID_SOLDIER)
+    // By the unit's type, not its holder kind alone: other moving units may carry the soldiers' kind.
+    if (auto* soldier = unit->kind == EID_SOLDIER ? dynamic_cast<CSoldier*>(unit) : nullptr)
     {
-        auto* soldier = static_cast<CSoldier*>(unit);
         if (!soldier->IsAlive())
             return;
         if (soldier->HasSoldierFlag(SOLDIERFLAG_NOCLIP) && !soldier->IsTargetable())
             return;
     }
-    if (unit->kind == EID_CRITTER && !static_cast<CCritter*>(unit)->IsAlive())
+    auto* critter = unit->kind == EID_CRITTER ? dynamic_cast<CCritter*>(unit) : nullptr;
+    if (critter != nullptr && !critter->IsAlive())
         return;
     m_PlacementChecker->MoveUnit(unit);
 }

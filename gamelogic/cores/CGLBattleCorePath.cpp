@@ -180,6 +180,61 @@ bool CritterKeepsDestination(CMovingUnitActor* unit)
 }
 } // namespace
 
+bool CGLBattleCore::CanStepOnQuad(CMovingUnitActor* unit, const S2QuadNetPoint* quad, bool checkBlocking,
+                                  bool useMultiplier, bool checkFleeSide, CActor** blocker)
+{
+    const C2QuadNet* net = CMainCore::FindQuadNet();
+    if (unit == nullptr || net == nullptr || quad == nullptr || CMainCore::FindEntityManager() == nullptr)
+        return false;
+    if (checkBlocking && C2QuadNet::QuadBlocks(quad, static_cast<uint32_t>(unit->GetObstacleType())))
+        return false;
+    D3DXVECTOR3 centre(0.0f, 0.0f, 0.0f);
+    net->GetQuadCenter(quad, centre);
+    const D3DXVECTOR2 q(centre.x, centre.y);
+    if (unit->FindBlockedCircleAt(q))
+        return false;
+    const D3DXVECTOR2 position = Position2D(unit);
+    const D3DXVECTOR2& flee = unit->GetFleePoint();
+    if (checkFleeSide && flee.x != kUnset &&
+        (q.x - position.x) * (flee.x - position.x) + (q.y - position.y) * (flee.y - position.y) > 0.0f)
+        return false;
+    if (m_PlacementChecker == nullptr)
+        return true;
+    const float multiplier =
+        useMultiplier ? C2ConstArray::GetFloat(ConstId::SOLDIER_PATHFINDING_COLLISION_RADIUS_MULTIPLIER) : 1.0f;
+    const bool movingRule = C2ConstArray::GetInt(ConstId::PATHFINDER_REMEGES_OFF) != 0;
+    A2Array<SIDHolder> near;
+    m_PlacementChecker->GetUnitsAtQuad(quad, near, 0);
+    for (const SIDHolder& holder : near)
+    {
+        CActor* actor = CActor::FindActor(holder);
+        if (actor == nullptr || actor == unit || !actor->IsBlocking())
+            continue;
+        if (BlocksStep(actor, unit, q, multiplier, movingRule))
+        {
+            if (blocker != nullptr)
+                *blocker = actor;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CGLBattleCore::CanMoveBetweenQuads(CMovingUnitActor* unit, const SQuadNetPointIndex& quad, bool checkBlocking,
+                                        bool useMultiplier, bool checkFleeSide, CActor** blocker)
+{
+    const C2QuadNet* net = CMainCore::FindQuadNet();
+    const S2QuadNetPoint* record = net != nullptr ? net->GetQuad(quad) : nullptr;
+    return record != nullptr && CanStepOnQuad(unit, record, checkBlocking, useMultiplier, checkFleeSide, blocker);
+}
+
+bool CGLBattleCore::CanStepOnPoint(CMovingUnitActor* unit, const D3DXVECTOR2& point)
+{
+    const C2QuadNet* net = CMainCore::FindQuadNet();
+    const S2QuadNetPoint* quad = net != nullptr ? net->FindQuadAt(C2QuadNet::kAnySubNet, point) : nullptr;
+    return quad != nullptr && CanStepOnQuad(unit, quad, true, true, true, nullptr);
+}
+
 SQuadNetPointIndex CGLBattleCore::FindNearestFreePoint(CMovingUnitActor* unit, const SQuadNetPointIndex& point)
 {
     const C2QuadNet* net = CMainCore::FindQuadNet();

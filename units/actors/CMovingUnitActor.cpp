@@ -1,7 +1,10 @@
 #include "units/actors/CMovingUnitActor.h"
 
+#include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
 #include "foundation/Geometry.h"
 #include "foundation/GameUnbuilt.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -13,6 +16,8 @@
 #include "gamedata/units/CUnitProperties.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "render/models/E2AnimationType.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +28,8 @@ namespace
 const D3DXVECTOR3 kUnset3(3.4028235e38f, 3.4028235e38f, 3.4028235e38f);
 // Movement messages go to the users in the playing state.
 constexpr int32_t kMovingUserMask = 4;
+// Animation frames count ticks of 0.2 ms; clip lengths are milliseconds.
+constexpr int64_t kTicksPerMs = 5;
 }
 
 CMovingUnitActor::CMovingUnitActor(int32_t kind) : CMovingUnitActor(nullptr, kind) {}
@@ -365,8 +372,10 @@ void CMovingUnitActor::RemoveBlockedCircle(const D3DXVECTOR2& centre, float r2)
 
 void CMovingUnitActor::UpdateVerticalMove(float dt)
 {
-    // A rider's height follows its carrier. The AI's vertical hook joins with the AI's slots.
+    // A rider's height follows its carrier.
     if (carrier.kind != EID_NONE)
+        return;
+    if (CSoldierAIBase* ai = GetSoldierAI(); ai != nullptr && ai->OnHeightStep(dt))
         return;
     D3DXVECTOR3 position = GetPosition();
     if (verticalMoveTarget.x == kUnset3.x && verticalMoveTarget.y == 0.0f && verticalMoveTarget.z == 0.0f)
@@ -431,10 +440,112 @@ CClientGameControl* CMovingUnitActor::MovingGameControl()
     return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetGameControl() : nullptr;
 }
 
-void CMovingUnitActor::Update(float) { GameUnbuilt("CMovingUnitActor::Update"); }
-void CMovingUnitActor::UpdatePush(const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::UpdatePush"); }
-void CMovingUnitActor::RefreshPath() { GameUnbuilt("CMovingUnitActor::RefreshPath"); }
-D3DXVECTOR2 CMovingUnitActor::FindDetour(D3DXVECTOR2&, const D3DXVECTOR2&, bool&, int32_t, const D3DXVECTOR2&) { GameUnbuilt("CMovingUnitActor::FindDetour"); }
+CSoldierAIBase* CMovingUnitActor::GetSoldierAI()
+{
+    auto* soldier = dynamic_cast<CSoldier*>(this);
+    return soldier != nullptr ? soldier->GetAIController() : nullptr;
+}
+
+void CMovingUnitActor::SetCarrier(const SIDHolder& actor, int32_t bone, bool heightOnly, const D3DXVECTOR3& offset)
+{
+    carrier = actor;
+    carrierBone = bone;
+    carrierHeightOnly = heightOnly;
+    carrierOffset = offset;
+}
+
+void CMovingUnitActor::Update(float dt)
+{
+    if (carrier.kind != EID_NONE)
+    {
+        D3DXMATRIX matrix;
+        if (!GetCarrierMatrix(matrix))
+        {
+            carrier = SIDHolder();
+        }
+        else if (carrierHeightOnly)
+        {
+            m_Position.z = matrix._43 + carrierOffset.z;
+        }
+        else
+        {
+            SetPosition(D3DXVECTOR3(matrix._41 + carrierOffset.x, matrix._42 + carrierOffset.y,
+                                    matrix._43 + carrierOffset.z));
+        }
+    }
+    if (faceVector.x == kUnset3.x && faceVector.y == kUnset3.y && faceSoldierId == 0)
+        turnRequested = false;
+    CSoldierAIBase* ai = GetSoldierAI();
+    const bool aiTurn = ai != nullptr && ai->ForceTurn();
+    if (faceSoldierId != 0)
+    {
+        CEntityManager* entities = CMainCore::FindEntityManager();
+        CSoldier* faced = entities != nullptr ? entities->GetSoldier(static_cast<uint32_t>(faceSoldierId)) : nullptr;
+        if (faced == nullptr)
+        {
+            turnRequested = false;
+            faceSoldierId = 0;
+        }
+        else
+        {
+            D3DXVECTOR3 toward = faced->GetPosition() - GetPosition();
+            D3DXVec3Normalize(&toward, &toward);
+            faceVector = toward;
+        }
+    }
+    if (aiTurn || turnRequested || RidesCarrierFully())
+    {
+        if (!TurnTowards(D3DXVECTOR2(faceVector.x, faceVector.y), dt))
+        {
+            // A unit whose AI drives its movement walks while it turns.
+            if (ai != nullptr && ai->ForceMove())
+                MoveStep(dt);
+            return;
+        }
+        if (faceSoldierId == 0)
+            turnRequested = false;
+    }
+    if (!IsPending() && !RidesCarrierFully())
+    {
+        aheadTimer -= dt;
+        replanTimer -= dt;
+        MoveStep(dt);
+    }
+    else if (isMoving)
+    {
+        targetObject = SIDHolder();
+        Stop();
+    }
+}
+
+void CMovingUnitActor::UpdatePush(const D3DXVECTOR2& velocity)
+{
+    const float speed = D3DXVec2Length(&velocity);
+    if (IsAttackAnimation(m_CurrentType))
+    {
+        const int64_t frames = static_cast<int64_t>(m_CurrentClip.nLength) * kTicksPerMs;
+        float t = 0.0f;
+        if (frames > 0 && m_Frame >= 0.0f && m_Frame < static_cast<float>(frames))
+            t = 2.0f * static_cast<float>(static_cast<int32_t>(m_Frame)) / static_cast<float>(frames);
+        if (t > 1.0f)
+            t = 2.0f - t;
+        D3DXVECTOR2 facing(GetDirection().x, GetDirection().y);
+        D3DXVec2Normalize(&facing, &facing);
+        pushDirection = facing * (C2ConstArray::GetFloat(ConstId::SOLDIER_STRIKE_ANIM_IMPULSE_MAX) * t);
+        pushPower = std::min(speed, C2ConstArray::GetFloat(ConstId::SOLDIER_STRIKE_ANIM_FUBASZOGATAS_POWER_MAX));
+        return;
+    }
+    if (speed == 0.0f)
+    {
+        pushDirection = D3DXVECTOR2(0.0f, 0.0f);
+        pushPower = 0.0f;
+        return;
+    }
+    const float powerMax = C2ConstArray::GetFloat(ConstId::SOLDIER_FUBASZOGATAS_POWER_MAX);
+    const float d = powerMax > 0.0f ? std::min(speed / powerMax, 1.0f) : 1.0f;
+    pushPower = powerMax * d * d;
+    pushDirection = velocity * (C2ConstArray::GetFloat(ConstId::SOLDIER_IMPULSE_POWER_MAX) * d * d);
+}
 
 bool CMovingUnitActor::CanPlayTurnAnimation(const D3DXVECTOR2&)
 {
@@ -448,9 +559,14 @@ float CMovingUnitActor::GetTurnSpeed()
     return unit != nullptr && unit->maxrotatepipersec > 0.0f ? unit->maxrotatepipersec : 0.0f;
 }
 
-// The AI's turn hook joins with the AI's slots.
 bool CMovingUnitActor::TurnTowards(const D3DXVECTOR2& wanted, float dt)
 {
+    if (CSoldierAIBase* ai = GetSoldierAI())
+    {
+        bool done = false;
+        if (ai->OnTurnStep(wanted, dt, done))
+            return done;
+    }
     if (wanted.x == 0.0f && wanted.y == 0.0f)
         return false;
     D3DXVECTOR2 direction = wanted;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CClientGameControl;
+class CSoldierAIBase;
 
 class CMovingUnitActor : public CUnitActor
 {
@@ -72,18 +73,45 @@ public:
     bool TurnTowards(const D3DXVECTOR2& direction, float dt);
     // Removes the next waypoint, or stops the unit when the path is empty.
     void DropNextWaypoint();
+
+    // Walking the path (CMovingUnitActorPath.cpp). One frame of walking, dt in seconds.
+    void MoveStep(float dt);
+    // Whether the unit has arrived (it is then stopped).
+    bool CheckArrival(float dt);
+    // Whether the unit has a way to walk, planning one when it is due.
+    bool EnsurePath();
+    bool PlanPath(bool& changed);
+    // The point to walk to this frame; unset when there is none.
+    void GetNextWaypoint(D3DXVECTOR2& out);
     // Shortcuts the path: the farthest of the next waypoints reachable in a straight line becomes the next.
     void RefreshPath();
+    // Out-of-range indexes are ignored.
+    void RemovePathPoint(int32_t index);
+    // The battle core tells the unit that it ran into another.
+    void AvoidUnitAhead(CMovingUnitActor* other);
+    void AddDetourPoint(const D3DXVECTOR2& point);
     // The waypoint around the nearest obstacle polygon between start (unset: the position) and
     // goal, unset when none is in the way; found is set when the goal itself had to be moved.
     D3DXVECTOR2 FindDetour(D3DXVECTOR2& out, const D3DXVECTOR2& goal, bool& found, int32_t depth,
                            const D3DXVECTOR2& start);
+    // How far the unit gets before a turn that takes 0.2 seconds or more.
+    float GetStraightRunLength();
 
     const D3DXVECTOR3& GetDestination() const { return destination; }
     const D3DXVECTOR3& GetFaceVector() const { return faceVector; }
     const D3DXVECTOR2& GetDirectMoveDirection() const { return directMoveDirection; }
     bool IsMoving() const { return isMoving; }
     const D3DXVECTOR3& GetLastPosition() const { return lastPosition; }
+    void SetLastPosition(const D3DXVECTOR3& position) { lastPosition = position; }
+    float GetReplanTimer() const { return replanTimer; }
+    void SetReplanTimer(float seconds) { replanTimer = seconds; }
+    float GetAheadTimer() const { return aheadTimer; }
+    void SetAheadTimer(float seconds) { aheadTimer = seconds; }
+    int32_t GetFailedPlans() const { return failedPlans; }
+    int32_t GetDetourCount() const { return detourCount; }
+    const A2Array<D3DXVECTOR2>& GetWaypoints() const { return waypoints; }
+    // The unit rides the actor's bone (kind 0: none); only its height follows with heightOnly.
+    void SetCarrier(const SIDHolder& actor, int32_t bone, bool heightOnly, const D3DXVECTOR3& offset);
     // Set while the next waypoint is a side-step point put in front of another unit.
     bool IsDetourActive() const { return detourActive; }
     // Set by code that shoves the unit (the flee behaviour); the battle core puts a
@@ -105,6 +133,10 @@ public:
     void SetPathSearchProfile(int32_t profile) { pathSearchProfile = profile; }
 
 protected:
+    // The AI controller of a soldier; null for every other moving unit, whatever its holder kind.
+    CSoldierAIBase* GetSoldierAI();
+    // Whether the unit rides its carrier wholly (not its height only).
+    bool RidesCarrierFully() const { return carrier.kind != EID_NONE && !carrierHeightOnly; }
     // Whether this unit is the battle core's controlled hero.
     bool IsControlledHero();
     static CClientGameControl* MovingGameControl();

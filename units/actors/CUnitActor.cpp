@@ -1,11 +1,35 @@
 #include "units/actors/CUnitActor.h"
 
+#include "app/main/CMainCore.h"
+#include "audio/CAudioManager.h"
 #include "foundation/GameUnbuilt.h"
 #include "foundation/GetText.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/LocalRealm.h"
+#include "gamedata/keywords/ConditionKeywords.h"
+#include "gamedata/map/C2MapUnitData.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "gamedata/units/CUnitSoldierHeroProperties.h"
+#include "gamedata/units/SEffectDesc.h"
+#include "gamelogic/battle/CPlacementChecker.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "units/battleworld/CWorld.h"
+#include "world/interactions/CInteraction.h"
 #include "skills/C2Modifier.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/components/CComponent_Effect.h"
+
+namespace
+{
+constexpr int32_t kMenuInteraction = 9; // "interaction": a menu of other interactions
+
+CPlacementChecker* BattlePlacementChecker()
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    return battle != nullptr ? battle->GetPlacementChecker() : nullptr;
+}
+} // namespace
 
 CUnitActor::CUnitActor(int32_t kind) : CUnitActor(nullptr, kind) {}
 
@@ -35,11 +59,87 @@ void CUnitActor::ResetState()
     placedOnGround = false;
 }
 
-void CUnitActor::Init() { GameUnbuilt("CUnitActor::Init"); }
-void CUnitActor::Update(float) { GameUnbuilt("CUnitActor::Update"); }
-void CUnitActor::PlaceAt(const D3DXVECTOR3&, const D3DXVECTOR3&) { GameUnbuilt("CUnitActor::PlaceAt"); }
-void CUnitActor::InitEffects() { GameUnbuilt("CUnitActor::InitEffects"); }
-void CUnitActor::GetBodyPartMatrix(E2BodyPart, D3DXMATRIX&) { GameUnbuilt("CUnitActor::GetBodyPartMatrix"); }
+void CUnitActor::Init()
+{
+    if (properties == nullptr)
+        return;
+    SetSize(properties->size);
+    SetSizeXSquared(properties->size.x * properties->size.x);
+    if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+    {
+        CUnitSoldierHeroProperties set(properties, nullptr, nullptr, nullptr);
+        battle->LoadSoldierModels(&set);
+    }
+}
+
+void CUnitActor::Update(float dt)
+{
+    if (!IsPending())
+        PlayAnimation(static_cast<E2AnimationType>(0), 0, -1, true);
+    CAnimActor::Update(dt);
+    if (!placedOnGround)
+    {
+        CMainCore* core = CMainCore::FindInstance();
+        const C2QuadNet* net = core != nullptr ? core->GetQuadNet() : nullptr;
+        D3DXVECTOR3 position = GetPosition();
+        position.z = net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, position.x, position.y) : 0.0f;
+        SetPosition(position);
+        if (CPlacementChecker* checker = BattlePlacementChecker())
+            checker->MoveUnit(this);
+        placedOnGround = true;
+    }
+    UpdateServiceMarkers();
+}
+
+void CUnitActor::PlaceAt(const D3DXVECTOR3& position, const D3DXVECTOR3& direction)
+{
+    ResetTransform();
+    CMainCore* core = CMainCore::FindInstance();
+    if (const C2QuadNet* net = core != nullptr ? core->GetQuadNet() : nullptr)
+        SetPosition(D3DXVECTOR3(position.x, position.y,
+                                net->GetHeightAt(C2QuadNet::kAnySubNet, position.x, position.y)));
+    SetDirection(direction);
+    if (CPlacementChecker* checker = BattlePlacementChecker())
+        checker->UpdateUnit(this);
+}
+
+void CUnitActor::InitEffects() { AddPropertyEffects(); }
+
+uint32_t CUnitActor::GetUnitModelId() const
+{
+    if (properties == nullptr)
+        return 0;
+    if (properties->modeloverridekey != 0)
+        return properties->modeloverridekey;
+    return properties->forcemodeltypehash != 0 ? properties->forcemodeltypehash : properties->namehash;
+}
+
+uint32_t CUnitActor::GetSoundType() const
+{
+    if (properties == nullptr)
+        return 0;
+    if (properties->forcesoundtypehash != 0)
+        return properties->forcesoundtypehash;
+    return properties->forcemodeltypehash != 0 ? properties->forcemodeltypehash : properties->namehash;
+}
+
+void CUnitActor::GetBodyPartMatrix(E2BodyPart part, D3DXMATRIX& out)
+{
+    // The body-part table belongs to the model's animation data: without it
+    // the skeleton's root stands in for every part.
+    CMainCore* core = CMainCore::FindInstance();
+    if (core != nullptr && core->FindAnimHelper(GetUnitModelId()) != nullptr)
+    {
+        const int32_t bone = GetBodyPartBone(static_cast<int32_t>(part));
+        if (bone != -1 && GetBoneWorldMatrix(bone, out))
+            return;
+    }
+    if (GetBoneWorldMatrix(0, out))
+        return;
+    const D3DXVECTOR3& position = GetPosition();
+    D3DXMatrixTranslation(&out, position.x, position.y, position.z);
+}
+
 // The boxes of the animation frames come with a model's animation data, which
 // the units do not carry yet: without a frame box there is no centre, and the
 // box handed in stays as it is.
@@ -53,12 +153,150 @@ void CUnitActor::GetAnimBox(D3DXVECTOR3& /*centre*/, D3DXVECTOR3& /*halfExtents*
 {
     GameLeastForm("CUnitActor::GetAnimBox");
 }
-uint32_t CUnitActor::PlaySound(uint32_t, bool, bool, int32_t, bool) { GameUnbuilt("CUnitActor::PlaySound"); }
-void CUnitActor::AddPropertyEffects() { GameUnbuilt("CUnitActor::AddPropertyEffects"); }
-C2String CUnitActor::GetInteractionDisplayName() { GameUnbuilt("CUnitActor::GetInteractionDisplayName"); }
-void CUnitActor::StoreInteractionData(A2Array<C2InteractionData>&) { GameUnbuilt("CUnitActor::StoreInteractionData"); }
-void CUnitActor::UpdateServiceMarkers() { GameUnbuilt("CUnitActor::UpdateServiceMarkers"); }
-void CUnitActor::Activate() { GameUnbuilt("CUnitActor::Activate"); }
+
+uint32_t CUnitActor::PlaySound(uint32_t eventKey, bool flagA, bool flagB, int32_t variantKey, bool local)
+{
+    const float range = properties != nullptr ? properties->soundrange : -1.0f;
+    const float attenuation = properties != nullptr ? properties->soundatten : -1.0f;
+    if (local)
+    {
+        CMainCore* core = CMainCore::FindInstance();
+        CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr;
+        return audio != nullptr ? audio->PlayAnimEventSound(eventKey, GetPosition(), GetSoundType(), flagA, flagB,
+                                                            range, attenuation, static_cast<uint32_t>(variantKey))
+                                : 0;
+    }
+    if (CRealmControl* realm = GetLocalRealmControl())
+        return realm->PlaySoldierSound(eventKey, GetPosition(), GetSoundType(), flagA, flagB, range, attenuation,
+                                       static_cast<uint32_t>(variantKey));
+    return 0;
+}
+
+void CUnitActor::AddPropertyEffects()
+{
+    auto* effects = static_cast<CComponent_Effect*>(GetComponent(COMPONENT_EFFECT));
+    if (effects == nullptr || properties == nullptr)
+        return;
+    const D3DXVECTOR3 unset = CIDHolder::NoPosition();
+    for (const SEffectDesc& desc : properties->effects)
+    {
+        const bool follow = desc.linktype == EFFECT_LINK_BODYPART || desc.linktype == EFFECT_LINK_DEFINEDINEFFECT ||
+                            desc.linktype == EFFECT_LINK_SKELETON;
+        effects->AddEffect(static_cast<int32_t>(desc.filenamehash), desc.linktype, desc.bonetolink, follow,
+                           !desc.translateonly, !desc.translateonly, unset, unset, desc.scale, !follow, 0.0f, 0.0f, 0,
+                           1000, follow, true, true, false);
+    }
+}
+
+namespace
+{
+// A menu's usable entries and its records come with the menu interaction.
+A2Array<CInteraction*> CollectMenuItems(CInteraction* /*menu*/)
+{
+    GameUnbuilt("CInteraction_Interaction::CollectItems");
+}
+
+void StoreMenuData(CInteraction* /*menu*/, A2Array<C2InteractionData>& /*out*/)
+{
+    GameUnbuilt("CInteraction_Interaction::StoreToData");
+}
+
+C2String InteractionKindName(int32_t kind)
+{
+    const C2String key = C2String(u"Battle.GUI.Interaction.") + EINTERACTION_TYPEToString(kind) + u".Name";
+    return C2String(GetText(key.GetBuffer(), false));
+}
+
+// The preloaded marker effect of a menu entry's kind; -1 for kinds that show none.
+int32_t ServiceMarkerOf(int32_t kind)
+{
+    switch (kind)
+    {
+    case 8: return 30;  // shop
+    case 12: return 32; // trainer
+    case 13: return 31; // alchemy
+    case 22: return 33; // enchant
+    case 23: return 29; // gamble
+    case 25:            // reset_skill
+    case 26:            // reset_ability
+    case 32: return 34; // reset_viraveze
+    case 30: return 35; // artifact_forge
+    default: return -1;
+    }
+}
+} // namespace
+
+C2String CUnitActor::GetInteractionDisplayName()
+{
+    C2String text;
+    CInteraction* interaction = GetInteraction();
+    if (interaction == nullptr)
+        return text;
+    const int32_t kind = GetInteractionType();
+    if (kind != kMenuInteraction)
+        return InteractionKindName(kind);
+    for (CInteraction* item : CollectMenuItems(interaction))
+    {
+        const int32_t itemKind = item != nullptr ? static_cast<int32_t>(item->GetKind()) : 0;
+        if (itemKind == 6 || itemKind == 17 || itemKind == 19 || itemKind == 21)
+            continue; // talk, script, banter and event are not services
+        if (text.GetLength() != 0)
+            text += u", ";
+        text += InteractionKindName(itemKind);
+    }
+    return text;
+}
+
+void CUnitActor::StoreInteractionData(A2Array<C2InteractionData>& out)
+{
+    out.Clear();
+    if (GetInteraction() != nullptr && GetInteractionType() == kMenuInteraction)
+        StoreMenuData(GetInteraction(), out);
+}
+
+void CUnitActor::UpdateServiceMarkers()
+{
+    A2Array<int32_t> wanted;
+    if (GetInteraction() != nullptr && GetInteractionType() == kMenuInteraction)
+    {
+        for (CInteraction* item : CollectMenuItems(GetInteraction()))
+        {
+            const int32_t marker = item != nullptr ? ServiceMarkerOf(static_cast<int32_t>(item->GetKind())) : -1;
+            if (marker >= 0 && !wanted.Contains(marker))
+                wanted.Add(marker);
+        }
+    }
+    if (wanted.GetCount() == serviceMarkers.GetCount())
+    {
+        bool same = true;
+        for (int32_t marker : wanted)
+            same = same && serviceMarkers.Contains(marker);
+        if (same)
+            return;
+    }
+    auto* effects = static_cast<CComponent_Effect*>(GetComponent(COMPONENT_EFFECT));
+    if (effects == nullptr)
+        return;
+    for (const auto& entry : serviceMarkers)
+        effects->RemoveEffect(entry.second, -1);
+    serviceMarkers.Clear();
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CWorld* world = battle != nullptr ? battle->GetWorld() : nullptr;
+    for (int32_t i = 0; i < wanted.GetCount(); ++i)
+    {
+        const int32_t effectId = world != nullptr ? static_cast<int32_t>(world->GetPreloadedEffect(wanted[i])) : 0;
+        const D3DXVECTOR3 offset(0.0f, 0.0f, GetSize().z * 2.0f + 5.0f + 10.0f * static_cast<float>(i));
+        const uint32_t handle =
+            effects->AddEffect(effectId, EFFECT_LINK_POSITION, 0, false, false, false, offset,
+                               D3DXVECTOR3(0.0f, 0.0f, 0.0f), 1.0f, kind == EID_SOLDIER, 0.0f, 0.0f, 0, 0, false,
+                               false, false, true);
+        if (handle != 0)
+            serviceMarkers.Set(wanted[i], handle);
+    }
+}
+
+// A unit that never moves has nothing to start; soldiers and critters replace this.
+void CUnitActor::Activate() {}
 
 int32_t CUnitActor::GetTransform(D3DXMATRIX* out, bool rotate, bool scale, int32_t bone)
 {

@@ -51,6 +51,10 @@ public:
     void SetRenderMatrix(const D3DXMATRIX& matrix) { renderMatrix = matrix; }
     const D3DXMATRIX& GetRenderMatrix() const { return renderMatrix; }
     CUnitProperties* GetUnitProperties() const { return properties; }
+    // The model override, else the forced model type, else the type itself; 0 without properties.
+    uint32_t GetUnitModelId() const;
+    // The forced sound type, else the forced model type, else the type itself; 0 without properties.
+    uint32_t GetSoundType() const;
     void SetUnitProperties(CUnitProperties* unitProperties) { properties = unitProperties; }
     const C2String& GetName() const { return name; }
     void SetName(const C2String& text) { name = text; }

@@ -1,6 +1,8 @@
 #include "units/components/CComponent_Caster.h"
 
 #include "foundation/GameUnbuilt.h"
+#include "skills/C2Skill.h"
+#include "skills/C2Spell.h"
 
 void CComponent_Caster::OnTakenFromPool() { GameUnbuilt("CComponent_Caster::OnTakenFromPool"); }
 int32_t CComponent_Caster::Update(float) { GameUnbuilt("CComponent_Caster::Update"); }
@@ -9,3 +11,14 @@ void CComponent_Caster::Serialize(C2Archive&) { GameUnbuilt("CComponent_Caster::
 void CComponent_Caster::AfterLoad() { GameUnbuilt("CComponent_Caster::AfterLoad"); }
 void CComponent_Caster::OnReturnedToPool() { GameUnbuilt("CComponent_Caster::OnReturnedToPool"); }
 void CComponent_Caster::RefreshSpells() { GameUnbuilt("CComponent_Caster::RefreshSpells"); }
+
+C2Spell* CComponent_Caster::FindSpell(uint32_t skillId) const
+{
+    for (C2Spell* spell : m_Spells)
+    {
+        const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
+        if (skill != nullptr && skill->id == skillId)
+            return spell;
+    }
+    return nullptr;
+}

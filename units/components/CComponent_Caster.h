@@ -20,6 +20,8 @@ public:
     void RefreshSpells();
     // The owner's learned spells, not owned (the entity manager holds them).
     const A2Array<C2Spell*>& GetSpells() const { return m_Spells; }
+    // The first spell of the skill; null when the owner has not learned it.
+    C2Spell* FindSpell(uint32_t skillId) const;
 
 private:
     A2Array<C2Spell*> m_Spells;

@@ -2,14 +2,17 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
+#include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/quadnet/C2QuadNet.h"
 #include "skills/C2Modifier.h"
+#include "skills/C2Spell.h"
 #include "units/battleworld/CWorld.h"
+#include "units/components/CComponent_Caster.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -160,7 +163,45 @@ void CPlayer::SetEnemy(uint32_t otherId, bool enemy)
         RemoveEnemy(otherId);
 }
 
-bool CPlayer::IssueCommand(const SBattleCommand&) { GameUnbuilt("CPlayer::IssueCommand"); }
+namespace
+{
+constexpr float kUnsetCoordinate = 3.4028235e38f;
+} // namespace
+
+bool CPlayer::IssueCommand(const SBattleCommand& command)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (command.UnitId != 0)
+    {
+        CSoldier* unit = entities != nullptr ? entities->GetSoldier(static_cast<uint32_t>(command.UnitId)) : nullptr;
+        return unit != nullptr && unit->GiveCommand(SBattleCommand(command));
+    }
+    if (command.Kind != SBattleCommand::KIND_CAST)
+        return false;
+    // A player casts through its own learned spells (a script's or a faction's power).
+    const auto* caster = static_cast<const CComponent_Caster*>(GetComponent(COMPONENT_CASTER));
+    C2Spell* spell = caster != nullptr ? caster->FindSpell(static_cast<uint32_t>(command.SkillId)) : nullptr;
+    if (spell == nullptr)
+        return false;
+    if (command.Target.id != 0 || command.Target.kind != 0)
+    {
+        if (spell->OnCast())
+            spell->CreateMagic(command.Target, CIDHolder::NoPosition());
+        return true;
+    }
+    if (command.Point.x == kUnsetCoordinate)
+        return false; // no target and no point: nothing to cast at
+    if (spell->OnCast())
+    {
+        CMainCore* core = CMainCore::FindInstance();
+        const C2QuadNet* net = core != nullptr ? core->GetQuadNet() : nullptr;
+        const float height = net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, command.Point.x, command.Point.y)
+                                            : 0.0f;
+        spell->CreateMagicAt(D3DXVECTOR3(command.Point.x, command.Point.y, height),
+                             D3DXVECTOR3(command.Direction.x, command.Direction.y, 0.0f));
+    }
+    return true;
+}
 
 void CPlayer::AddHero(CSoldier* unit)
 {

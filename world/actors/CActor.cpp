@@ -9,9 +9,12 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "profile/CBadassManager.h"
+#include "units/components/CComponent_Effect.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/ActorMessages.h"
 #include "world/interactions/CInteraction.h"
@@ -407,13 +410,86 @@ float CActor::GetPushOverlap(CActor* a, CActor* b, D3DXVECTOR3& away, float& dis
     return multiplier * (a->GetRadiusTowards(b) + b->GetRadiusTowards(a)) - distance;
 }
 
-int32_t CActor::PlayEffect(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { GameUnbuilt("CActor::PlayEffect"); }
-void CActor::RemoveEffect(uint32_t, int32_t) { GameUnbuilt("CActor::RemoveEffect"); }
-int32_t CActor::GetEffectCount() { GameUnbuilt("CActor::GetEffectCount"); }
-void CActor::SetObjectEffectName(int32_t, const C2String&) { GameUnbuilt("CActor::SetObjectEffectName"); }
-void CActor::LoadObjectEffect(int32_t, const C2String&) { GameUnbuilt("CActor::LoadObjectEffect"); }
-void CActor::PlayObjectEffect(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { GameUnbuilt("CActor::PlayObjectEffect"); }
-void CActor::ClearObjectEffects() { GameUnbuilt("CActor::ClearObjectEffects"); }
+// ---- effects ---------------------------------------------------------------------
+
+namespace
+{
+CComponent_Effect* EffectsOf(CComponentOwner& owner)
+{
+    return static_cast<CComponent_Effect*>(owner.GetComponent(COMPONENT_EFFECT));
+}
+} // namespace
+
+int32_t CActor::PlayEffect(uint32_t effectId, int32_t linkKind, int32_t boneOrPart, int32_t a, int32_t b, int32_t c,
+                           int32_t d)
+{
+    CComponent_Effect* effects = EffectsOf(*this);
+    if (effects == nullptr)
+        return 0;
+    return static_cast<int32_t>(effects->PlayOnce(static_cast<int32_t>(effectId), linkKind, boneOrPart, a != 0,
+                                                  b != 0, c != 0, d != 0));
+}
+
+void CActor::RemoveEffect(uint32_t effectId, int32_t stacks)
+{
+    if (CComponent_Effect* effects = EffectsOf(*this))
+        effects->RemoveEffect(effectId, stacks);
+}
+
+int32_t CActor::GetEffectCount()
+{
+    const CComponent_Effect* effects = EffectsOf(*this);
+    return effects != nullptr ? effects->GetEffectCount() : 0;
+}
+
+void CActor::SetObjectEffectName(int32_t slot, const C2String& name)
+{
+    if (CComponent_Effect* effects = EffectsOf(*this))
+        effects->RegisterObjectEffect(static_cast<uint32_t>(slot), name);
+}
+
+void CActor::LoadObjectEffect(int32_t slot, const C2String& name)
+{
+    if (CComponent_Effect* effects = EffectsOf(*this))
+        effects->RequestObjectEffect(static_cast<uint32_t>(slot), name);
+}
+
+void CActor::PlayObjectEffect(int32_t slot, int32_t flag1, int32_t flag2, int32_t flag3, int32_t flag4, int32_t flag5)
+{
+    CComponent_Effect* effects = EffectsOf(*this);
+    if (effects == nullptr || slot < 0)
+        return;
+    if (!effects->PlayObjectEffect(static_cast<uint32_t>(slot), flag1 != 0, flag2 != 0, flag3 != 0, flag4 != 0,
+                                   flag5 != 0))
+        return;
+    if (CRealmControl* realm = GetLocalRealmControl())
+    {
+        CGameMessageRecord<20> record(EGCM_PLAY_OBJECT_EFFECT);
+        record.Put<2>(static_cast<uint16_t>(id & 0xFFFF));
+        record.Put<4>(static_cast<uint8_t>(kind));
+        record.Put<8>(static_cast<uint32_t>(slot));
+        record.Put<12>(static_cast<uint8_t>(flag1 != 0 ? 1 : 0));
+        record.Put<13>(static_cast<uint8_t>(flag2 != 0 ? 1 : 0));
+        record.Put<14>(static_cast<uint8_t>(flag3 != 0 ? 1 : 0));
+        record.Put<15>(static_cast<uint8_t>(flag4 != 0 ? 1 : 0));
+        record.Put<16>(static_cast<uint8_t>(flag5 != 0 ? 1 : 0));
+        realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, 4, 0);
+    }
+}
+
+void CActor::ClearObjectEffects()
+{
+    if (CComponent_Effect* effects = EffectsOf(*this))
+        effects->RemoveMarkedEffects();
+    if (CRealmControl* realm = GetLocalRealmControl())
+    {
+        CGameMessageRecord<6> record(EGCM_CLEAR_OBJECT_EFFECT);
+        record.Put<2>(static_cast<uint16_t>(id & 0xFFFF));
+        record.Put<4>(static_cast<uint8_t>(kind));
+        realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, 4, 0);
+    }
+}
+
 void CActor::DropToGround()
 {
     CMainCore* core = CMainCore::FindInstance();
@@ -436,7 +512,25 @@ void CActor::UpdatePlacement(bool remove)
     else
         checker->UpdateUnit(this);
 }
-void CActor::TrackDistanceWalked() { GameUnbuilt("CActor::TrackDistanceWalked"); }
+// Heroes count the ground they cover for the heroic deeds, in 1/69 units.
+void CActor::TrackDistanceWalked()
+{
+    constexpr int32_t kDeedDistanceWalked = 14;
+    constexpr float kDistanceScale = 69.0f;
+    auto* unit = dynamic_cast<CMovingUnitActor*>(this);
+    if (unit == nullptr)
+        return;
+    const D3DXVECTOR3& last = unit->GetLastPosition();
+    if (unit->IsHero() && last.x != CGLBattleCore::kUnset)
+    {
+        const D3DXVECTOR3 step = GetPosition() - last;
+        const float scaled = D3DXVec3Length(&step) * kDistanceScale;
+        // A position far off the level would not fit the count: such a jump is not a walk.
+        if (scaled >= 1.0f && scaled < 2147483520.0f)
+            CBadassManager::OnBadassEvent(id, kDeedDistanceWalked, 0, static_cast<int32_t>(scaled));
+    }
+    unit->SetLastPosition(GetPosition());
+}
 void CActor::MoveBy(const D3DXVECTOR2& offset)
 {
     const D3DXVECTOR3& p = GetPosition();

@@ -17,6 +17,7 @@
 #include "platform/Random.h"
 #include "skills/CMagicPool.h"
 #include "skills/EffectPlayback.h"
+#include "gamedata/units/CUnitProperties.h"
 #include "units/actors/CUnitActor.h"
 #include "units/animation/CAnimEventInfoBase.h"
 #include "units/soldier/CSoldier.h"
@@ -856,12 +857,91 @@ void CAnimActor::Serialize(C2Archive& archive)
 
 // ---- sounds and bones --------------------------------------------------------------
 
-// The loop sounds of units join with the units' sounds and the audio manager:
-// a unit's start of an animation reaches them; other actors have none.
-void CAnimActor::UpdateLoopSounds(E2AnimationType, E2AnimationType)
+// The idle and walk loops of units. A soldier's loops play only while it
+// belongs to a sound group, so that a crowd makes a bounded amount of noise.
+void CAnimActor::UpdateLoopSounds(E2AnimationType newType, E2AnimationType oldType)
 {
-    if (dynamic_cast<CUnitActor*>(this) != nullptr)
-        GameUnbuilt("CAnimActor::UpdateLoopSounds");
+    auto* unit = dynamic_cast<CUnitActor*>(this);
+    if (unit == nullptr)
+        return;
+    constexpr int32_t kLoopFade = 500;
+    CMainCore* core = CMainCore::FindInstance();
+    CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr;
+    if (audio == nullptr)
+        return;
+    const auto isOn = [audio](uint32_t handle)
+    { return handle != 0 && (audio->IsSoundPlaying(handle) || audio->IsSoundFadingOut(handle)); };
+    const auto fadeOut = [audio](uint32_t handle)
+    {
+        if (handle != 0)
+            audio->StopSound(handle, true, kLoopFade);
+    };
+
+    bool allowed = true;
+    if (auto* soldier = dynamic_cast<CSoldier*>(this))
+    {
+        if (!soldier->IsAlive() && !IsDeathAnimation(newType) && !soldier->HasSoldierFlag(SOLDIERFLAG_CHICKEN))
+            return;
+        CGLBattleCore* battle = CMainCore::FindBattleCore();
+        if (battle == nullptr || !battle->IsInSoundGroup(id))
+        {
+            fadeOut(m_IdleLoopSound);
+            fadeOut(m_WalkLoopSound);
+            return;
+        }
+        allowed = !soldier->HasSoldierFlag(SOLDIERFLAG_AGGRESSIVE);
+    }
+
+    const CUnitProperties* properties = unit->GetUnitProperties();
+    C2String soundName;
+    if (properties != nullptr)
+        soundName = properties->forcesoundtype.GetLength() != 0   ? properties->forcesoundtype
+                    : properties->forcemodeltype.GetLength() != 0 ? properties->forcemodeltype
+                                                                  : properties->name;
+    const uint32_t soundType = unit->GetSoundType();
+    const bool newIdle = IsIdleAnimation(newType);
+
+    if (newIdle && (C2ConstArray::GetInt(ConstId::PLAY_IDLE_ANIM_SOUND) == 0 || !allowed))
+    {
+        if (isOn(m_WalkLoopSound))
+            fadeOut(m_WalkLoopSound);
+        return;
+    }
+    if (IsMoveAnimation(newType))
+    {
+        if (isOn(m_WalkLoopSound))
+        {
+            audio->ResetSoundFading(m_WalkLoopSound);
+            return;
+        }
+        const uint32_t walk = m_WalkLoopSoundOverride != 0
+                                  ? m_WalkLoopSoundOverride
+                                  : HashNameLower((soundName + u"_walkloop").GetBuffer());
+        m_WalkLoopSound = unit->PlaySound(walk, true, false, static_cast<int32_t>(id), true);
+        return;
+    }
+
+    fadeOut(m_WalkLoopSound);
+    uint32_t chosen = m_CurrentClip.sSound.GetLength() != 0 ? HashNameLower(m_CurrentClip.sSound.GetBuffer())
+                                                            : static_cast<uint32_t>(m_CurrentClip.nNameHash);
+    const uint32_t idleLoop = HashNameLower((soundName + u"_idleloop").GetBuffer());
+    const bool hasIdleLoop = audio->HasAnimEventSound(idleLoop, soundType);
+    bool loops = false;
+    if (newIdle && hasIdleLoop)
+    {
+        chosen = idleLoop;
+        loops = true;
+    }
+    const bool oldIdle = IsIdleAnimation(oldType);
+    if (oldIdle && hasIdleLoop)
+        fadeOut(m_IdleLoopSound);
+    if (!audio->HasAnimEventSound(chosen, soundType))
+        return;
+    if (m_IdleLoopSound != 0)
+        audio->StopSound(m_IdleLoopSound, true, oldIdle ? kLoopFade : 0);
+    const uint32_t handle = unit->PlaySound(chosen, loops, false, static_cast<int32_t>(id), true);
+    if (handle != 0)
+        m_IdleLoopSound = handle;
 }
 
 void CAnimActor::StopLoopSounds()

@@ -1,6 +1,9 @@
 #include "world/interactions/CInteraction.h"
 
+#include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "units/battleworld/CWorld.h"
 
 void CInteraction::SetOwner(CActor* owner)
 {
@@ -24,9 +27,12 @@ void CInteraction::Serialize(C2Archive& archive)
 
 // The world's time-stop mark joins with the world: until a world exists no
 // spell can stop time, so every interaction is usable.
+// Nothing may be used while a time-stopping spell holds the world.
 bool CInteraction::IsEnabled()
 {
-    return true;
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    const CWorld* world = battle != nullptr ? battle->GetWorld() : nullptr;
+    return world == nullptr || !world->IsTimeStopped();
 }
 
 // The kinds' classes add their cases as they are built.

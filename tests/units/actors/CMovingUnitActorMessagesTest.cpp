@@ -7,7 +7,7 @@
 #include "foundation/C2Archive.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
-#include "units/components/CComponentPool.h"
+#include "tests/support/BattleFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,42 +16,15 @@
 
 namespace
 {
-struct SMoveSink
-{
-    struct SBlock
-    {
-        std::vector<uint8_t> bytes;
-        bool reliable = false;
-    };
-    std::vector<SBlock> blocks;
-    static void Take(void* context, const uint8_t* block, uint32_t length, bool reliable, int32_t)
-    {
-        static_cast<SMoveSink*>(context)->blocks.push_back(SBlock{std::vector<uint8_t>(block, block + length), reliable});
-    }
-};
-
 class MovingUnitMessagesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        CreateComponentPools();
-        auto* control = new CClientGameControl();
-        control->SetOwnUserId(1);
-        A2Array<uint32_t> users;
-        users.Add(1);
-        users.Add(2);
-        control->BecomeRealmMaster(C2String(u"Millbrook"), users);
-        control->GetLocalRealm()->SetSendSink(&SMoveSink::Take, &sink);
-        CMainCore::GetInstance(true)->SetGameControl(control);
+        battle.BecomeRealmMaster({1, 2});
         CIDHolder::IdCounters()[EID_SOLDIER] = 5;
     }
-    void TearDown() override
-    {
-        CMainCore::DestroyInstance();
-        DestroyComponentPools();
-    }
-    SMoveSink sink;
+    CBattleFixture battle;
 };
 
 TEST_F(MovingUnitMessagesTest, FacingIsAnnouncedOnlyWhenItMovesFarEnough)
@@ -59,10 +32,10 @@ TEST_F(MovingUnitMessagesTest, FacingIsAnnouncedOnlyWhenItMovesFarEnough)
     CMovingUnitActor unit(EID_SOLDIER);
     ASSERT_EQ(unit.id, 5u);
     unit.SetFacePoint(D3DXVECTOR3(0.03f, 0.0f, 0.0f), false);
-    ASSERT_EQ(sink.blocks.size(), 1u);
-    EXPECT_EQ(sink.blocks[0].bytes,
+    ASSERT_EQ(battle.Sent().size(), 1u);
+    EXPECT_EQ(battle.Sent()[0].bytes,
               (std::vector<uint8_t>{0x51, 0x02, 0x05, 0x00, 0x8F, 0xC2, 0xF5, 0x3C, 0x00, 0x00, 0x00, 0x00}));
-    EXPECT_TRUE(sink.blocks[0].reliable) << "the first facing after none";
+    EXPECT_TRUE(battle.Sent()[0].reliable) << "the first facing after none";
     EXPECT_TRUE(unit.IsTurnRequested());
 
     struct Case
@@ -80,12 +53,12 @@ TEST_F(MovingUnitMessagesTest, FacingIsAnnouncedOnlyWhenItMovesFarEnough)
     for (const Case& c : cases)
     {
         unit.SetFacePoint(c.from, true);
-        sink.blocks.clear();
+        battle.Sent().clear();
         unit.SetFacePoint(c.to, c.noSend);
-        ASSERT_EQ(sink.blocks.size(), c.sent) << c.to.x << ", " << c.to.y;
+        ASSERT_EQ(battle.Sent().size(), c.sent) << c.to.x << ", " << c.to.y;
         if (c.sent == 1)
         {
-            EXPECT_FALSE(sink.blocks[0].reliable) << "the old facing was not (0, 0)";
+            EXPECT_FALSE(battle.Sent()[0].reliable) << "the old facing was not (0, 0)";
         }
         EXPECT_EQ(unit.GetFaceVector(), c.to);
     }
@@ -93,9 +66,9 @@ TEST_F(MovingUnitMessagesTest, FacingIsAnnouncedOnlyWhenItMovesFarEnough)
     CMovingUnitActor actor(EID_UNIT_ACTOR);
     actor.SetFacePoint(D3DXVECTOR3(1.0f, 0.0f, 0.0f), false);
     unit.SetFaceSoldier(9, true);
-    sink.blocks.clear();
+    battle.Sent().clear();
     unit.SetFacePoint(D3DXVECTOR3(5.0f, 5.0f, 0.0f), false);
-    EXPECT_TRUE(sink.blocks.empty()) << "kind 4, or a soldier to face, sends nothing";
+    EXPECT_TRUE(battle.Sent().empty()) << "kind 4, or a soldier to face, sends nothing";
     EXPECT_NE(unit.GetFaceVector().x, 5.0f);
 }
 
@@ -110,22 +83,22 @@ TEST_F(MovingUnitMessagesTest, TheKeyDrivenMoveIsAnnouncedOncePerChange)
     for (const Case& c : {Case{{1.0f, 0.0f}, 1}, Case{{1.0f, 0.0f}, 1}, Case{{1.05f, 0.0f}, 1}, Case{{1.07f, 0.0f}, 2}})
     {
         unit.DirectMove(c.direction);
-        EXPECT_EQ(sink.blocks.size(), c.total) << c.direction.x;
+        EXPECT_EQ(battle.Sent().size(), c.total) << c.direction.x;
     }
-    ASSERT_EQ(sink.blocks[0].bytes.size(), 20u);
-    EXPECT_EQ(sink.blocks[0].bytes[0], 0x4F); // 591
-    EXPECT_EQ(sink.blocks[0].bytes[2], 0x05);
-    EXPECT_EQ(sink.blocks[0].bytes[4], 0x03) << "holder kind";
-    EXPECT_EQ(sink.blocks[0].bytes[5], 0x00) << "padding zeroed";
+    ASSERT_EQ(battle.Sent()[0].bytes.size(), 20u);
+    EXPECT_EQ(battle.Sent()[0].bytes[0], 0x4F); // 591
+    EXPECT_EQ(battle.Sent()[0].bytes[2], 0x05);
+    EXPECT_EQ(battle.Sent()[0].bytes[4], 0x03) << "holder kind";
+    EXPECT_EQ(battle.Sent()[0].bytes[5], 0x00) << "padding zeroed";
 
-    sink.blocks.clear();
+    battle.Sent().clear();
     unit.SetPosition(D3DXVECTOR3(2.0f, 3.0f, 0.0f));
     unit.StopAndSync();
-    ASSERT_EQ(sink.blocks.size(), 1u);
-    ASSERT_EQ(sink.blocks[0].bytes.size(), 20u);
-    EXPECT_EQ(sink.blocks[0].bytes[0], 0x59); // 601
-    EXPECT_EQ(sink.blocks[0].bytes[8], 0x05);
-    EXPECT_EQ(sink.blocks[0].bytes[10], 0x03);
+    ASSERT_EQ(battle.Sent().size(), 1u);
+    ASSERT_EQ(battle.Sent()[0].bytes.size(), 20u);
+    EXPECT_EQ(battle.Sent()[0].bytes[0], 0x59); // 601
+    EXPECT_EQ(battle.Sent()[0].bytes[8], 0x05);
+    EXPECT_EQ(battle.Sent()[0].bytes[10], 0x03);
     EXPECT_EQ(unit.GetDirectMoveDirection(), D3DXVECTOR2(0.0f, 0.0f));
     EXPECT_FALSE(unit.IsMoving());
     EXPECT_EQ(unit.GetDestination(), D3DXVECTOR3(2.0f, 3.0f, 0.0f));
@@ -225,7 +198,7 @@ namespace
 {
 TEST(MovingUnitPlacement, MoveBy3DMovesInAllThreeAxesAndMarksTheUnitMoving)
 {
-    CreateComponentPools();
+    CBattleFixture battle;
     {
         CMovingUnitActor unit(EID_UNIT_ACTOR);
         unit.SetPosition(D3DXVECTOR3(1.0f, 2.0f, 3.0f));
@@ -235,6 +208,5 @@ TEST(MovingUnitPlacement, MoveBy3DMovesInAllThreeAxesAndMarksTheUnitMoving)
         EXPECT_TRUE(unit.IsMoving());
         EXPECT_EQ(unit.GetLastPosition(), D3DXVECTOR3(1.5f, 1.0f, 7.0f)) << "the first position after Init";
     }
-    DestroyComponentPools();
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "units/actors/CMovingUnitActor.h"
 #include "units/components/CComponentPool.h"
 #include "units/components/CComponent_Modifier.h"
+#include "world/interactions/CInteraction.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,13 @@ std::vector<uint32_t> TakePlayedEffects()
     }
     return out;
 }
+
+class CWorldTestInteraction : public CInteraction
+{
+public:
+    CWorldTestInteraction() : CInteraction(static_cast<EINTERACTION_TYPE>(11), 100.0f) {}
+    void Interact(CSoldier*) override {}
+};
 
 class WorldTest : public ::testing::Test
 {
@@ -145,11 +153,14 @@ TEST_F(WorldTest, ATimeStopBegunAtBattleTimeZeroStillCounts)
         bool on;
         int32_t stored;
     };
+    // A plain interaction kind follows the time stop (interactions may not be used meanwhile).
+    CWorldTestInteraction lever;
     for (const Case& c : {Case{0, true, 1}, Case{0, false, 0}, Case{2500, true, 2500}, Case{2600, false, 0}})
     {
         battle->SetGameTimeMs(c.time);
         EXPECT_EQ(world.SetTimeStop(c.on), c.stored) << c.time;
         EXPECT_EQ(world.IsTimeStopped(), c.on);
+        EXPECT_EQ(lever.IsEnabled(), !c.on) << c.time;
     }
 }
 

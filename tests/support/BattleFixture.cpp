@@ -1,0 +1,193 @@
+#include "tests/support/BattleFixture.h"
+
+#include "app/core/CCoreThread.h"
+#include "app/main/CGraphicsCoreThread.h"
+#include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/CIDHolder.h"
+#include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/regions/C2LevelPropertyContainer.h"
+#include "navigation/regions/C2Obstacle.h"
+#include "tests/gamelogic/battle/BattleTestNet.h"
+#include "units/components/CComponentPool.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+
+namespace
+{
+// A soldier that may start dead: its death is otherwise reached only through
+// the damage rules.
+class CFixtureSoldier : public CSoldier
+{
+public:
+    CFixtureSoldier(CSoldierProperties* type, bool living) : CSoldier(type) { alive = living; }
+};
+
+// The local player is otherwise chosen by the level's start.
+class CFixtureBattleCore : public CGLBattleCore
+{
+public:
+    void SetLocalPlayerForTest(int32_t id) { m_LocalPlayerId = id; }
+};
+} // namespace
+
+CBattleFixture::CBattleFixture(int32_t width, int32_t height, float quad)
+{
+    C2ConstArray::RegisterGameConstants();
+    CreateComponentPools();
+    CIDHolder::ResetIdCounters();
+    CGraphicsCoreThread::DiscardQueue();
+    m_core = CMainCore::GetInstance(true);
+    m_entities = new CEntityManager(nullptr);
+    m_core->SetEntityManager(m_entities);
+    m_battle = new CFixtureBattleCore();
+    m_core->SetBattleCore(m_battle);
+    m_level = new C2LevelPropertyContainer();
+    m_core->SetLevelPropertyContainer(m_level);
+    UseOpenNet(width, height, quad);
+}
+
+CBattleFixture::~CBattleFixture()
+{
+    CMainCore::DestroyInstance();
+    CGraphicsCoreThread::DiscardQueue();
+    DestroyComponentPools();
+    CIDHolder::ResetIdCounters();
+}
+
+void CBattleFixture::UseNet(const std::vector<std::string>& rows, float quad)
+{
+    m_core->SetQuadNet(MakeBattleNet(rows, quad).release());
+    m_battle->OnQuadNetChanged();
+}
+
+void CBattleFixture::UseOpenNet(int32_t width, int32_t height, float quad)
+{
+    UseNet(std::vector<std::string>(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '.')), quad);
+}
+
+void CBattleFixture::RemoveNet()
+{
+    m_core->SetQuadNet(nullptr);
+    m_battle->OnQuadNetChanged();
+}
+
+C2Obstacle* CBattleFixture::AddObstacle(const std::vector<D3DXVECTOR2>& points, int32_t list)
+{
+    A2Array<D3DXVECTOR2> ring;
+    for (const D3DXVECTOR2& point : points)
+        ring.Add(point);
+    if (!points.empty())
+        ring.Add(points.front());
+    auto* obstacle = new C2Obstacle(ring);
+    m_level->AddObstacle(obstacle, list);
+    m_battle->OnLevelPropertiesLoaded();
+    return obstacle;
+}
+
+CWorld* CBattleFixture::World() const { return m_battle->GetWorld(); }
+
+CPlayer* CBattleFixture::AddPlayer(bool aiControlled)
+{
+    CPlayer* player = m_entities->CreatePlayer();
+    player->SetAIControlled(aiControlled);
+    return player;
+}
+
+void CBattleFixture::SetLocalPlayer(CPlayer* player)
+{
+    static_cast<CFixtureBattleCore*>(m_battle)->SetLocalPlayerForTest(player != nullptr ? static_cast<int32_t>(player->id)
+                                                                                        : 0);
+}
+
+void CBattleFixture::MakeEnemies(CPlayer* a, CPlayer* b)
+{
+    a->AddEnemyPlayer(b);
+    b->AddEnemyPlayer(a);
+}
+
+CUnitProperties& CBattleFixture::UnitType(const char16_t* typeName, bool hero)
+{
+    return *SoldierType(typeName, hero).unit;
+}
+
+CSoldierProperties& CBattleFixture::SoldierType(const char16_t* typeName, bool hero)
+{
+    const C2String name(typeName);
+    for (SType& type : m_types)
+    {
+        if (type.name == name && type.hero == hero)
+            return type.soldier;
+    }
+    SType& type = m_types.emplace_back();
+    type.name = name;
+    type.hero = hero;
+    type.unit.name = name;
+    C2String lower = name;
+    lower.MakeLower();
+    type.unit.namehash = HashName(lower.GetBuffer(), static_cast<size_t>(lower.GetLength()));
+    type.unit.ishero = hero;
+    type.unit.issoldier = true;
+    type.soldier.unit = &type.unit;
+    return type.soldier;
+}
+
+CSoldier* CBattleFixture::AddSoldier(CPlayer* player, const D3DXVECTOR3& at, const SSoldierOptions& options)
+{
+    CSoldierProperties& type = SoldierType(options.typeName, options.hero);
+    type.unit->size = D3DXVECTOR3(options.radius, options.radius, options.radius);
+    auto* soldier = new CFixtureSoldier(&type, options.alive);
+    m_entities->m_Soldiers.Set(soldier->id, soldier);
+    if (player != nullptr)
+        player->AddHero(soldier);
+    soldier->SetPosition(at);
+    soldier->SetSize(D3DXVECTOR3(options.radius, options.radius, options.radius));
+    if (options.appeared)
+        soldier->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, 0.0f, true);
+    soldier->UpdatePlacement(false);
+    return soldier;
+}
+
+CRealmControl* CBattleFixture::BecomeRealmMaster(const std::vector<uint32_t>& users)
+{
+    if (m_control == nullptr)
+    {
+        m_control = new CClientGameControl();
+        m_control->SetOwnUserId(1);
+        m_core->SetGameControl(m_control);
+    }
+    A2Array<uint32_t> ids;
+    for (uint32_t user : users)
+        ids.Add(user);
+    m_control->BecomeRealmMaster(C2String(u"Millbrook"), ids);
+    CRealmControl* realm = m_control->GetLocalRealm();
+    realm->SetSendSink(&CBattleFixture::TakeBlock, this);
+    return realm;
+}
+
+void CBattleFixture::TakeBlock(void* context, const uint8_t* block, uint32_t length, bool reliable, int32_t user)
+{
+    static_cast<CBattleFixture*>(context)->m_sent.push_back(
+        SSentBlock{std::vector<uint8_t>(block, block + length), reliable, user});
+}
+
+std::vector<CBattleFixture::SSentBlock> CBattleFixture::TakeSent()
+{
+    std::vector<SSentBlock> out;
+    out.swap(m_sent);
+    return out;
+}
+
+std::vector<std::unique_ptr<CCoreThreadInterchangeData>> CBattleFixture::TakeRenderCommands()
+{
+    std::vector<std::unique_ptr<CCoreThreadInterchangeData>> out;
+    for (CCoreThreadInterchangeData* command : CGraphicsCoreThread::TakeQueue())
+        out.emplace_back(command);
+    return out;
+}
+
+void CBattleFixture::DiscardRenderCommands() { CGraphicsCoreThread::DiscardQueue(); }

@@ -1,0 +1,124 @@
+#pragma once
+// A battle made in code for the unit, skill and AI tests and benchmarks: a
+// main core with an entity manager, a battle core (with its world and, once a
+// net is laid, its placement checker) over a flat test net, players and
+// soldiers made without files, and seams that capture what leaves the game
+// thread: the realm's sent blocks and the commands posted to the render core.
+//
+// Use it as a member of a test (it is not a GoogleTest fixture, so benchmarks
+// use it too); only one may live at a time, since it owns the main core.
+#include "foundation/A2Array.h"
+#include "foundation/C2String.h"
+#include "gamedata/units/CSoldierProperties.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "platform/D3DXMath.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CClientGameControl;
+class CCoreThreadInterchangeData;
+class CEntityManager;
+class C2LevelPropertyContainer;
+class C2Obstacle;
+class CGLBattleCore;
+class CMainCore;
+class CPlayer;
+class CRealmControl;
+class CSoldier;
+class CWorld;
+
+class CBattleFixture
+{
+public:
+    // A block the realm sent, as its send sink saw it.
+    struct SSentBlock
+    {
+        std::vector<uint8_t> bytes;
+        bool reliable = false;
+        int32_t user = 0;
+        uint16_t Id() const { return bytes.size() >= 2 ? static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)) : 0; }
+    };
+
+    // Soldier options; the defaults make an appeared, targetable soldier of radius 10.
+    struct SSoldierOptions
+    {
+        float radius = 10.0f;
+        bool hero = false;
+        bool appeared = true;
+        bool alive = true;
+        const char16_t* typeName = u"TestSoldier";
+    };
+
+    // A flat open net of width x height quads of the given size at the origin.
+    explicit CBattleFixture(int32_t width = 20, int32_t height = 20, float quad = 50.0f);
+    CBattleFixture(const CBattleFixture&) = delete;
+    CBattleFixture& operator=(const CBattleFixture&) = delete;
+    ~CBattleFixture();
+
+    // Replaces the net (rows as tests/gamelogic/battle/BattleTestNet.h draws
+    // them) and rebuilds the battle core's placement checker over it.
+    void UseNet(const std::vector<std::string>& rows, float quad);
+    void UseOpenNet(int32_t width, int32_t height, float quad);
+    // No net at all (and so no placement checker).
+    void RemoveNet();
+    // Adds a closed obstacle polygon (the first point repeated at the end is
+    // not needed) to the level's obstacle list and rebuilds the obstacle index.
+    C2Obstacle* AddObstacle(const std::vector<D3DXVECTOR2>& points, int32_t list = 1);
+
+    // A player registered with the entity manager.
+    CPlayer* AddPlayer(bool aiControlled = false);
+    // The battle's local player (this machine's side).
+    void SetLocalPlayer(CPlayer* player);
+    // Makes a and b hostile to each other.
+    static void MakeEnemies(CPlayer* a, CPlayer* b);
+
+    // A soldier of the player (null for none) registered with the entity
+    // manager and the placement checker, standing at the given point.
+    CSoldier* AddSoldier(CPlayer* player, const D3DXVECTOR3& at, const SSoldierOptions& options);
+    CSoldier* AddSoldier(CPlayer* player, const D3DXVECTOR3& at) { return AddSoldier(player, at, SSoldierOptions()); }
+    // The unit type of the name, made on first use; its address stays valid.
+    CUnitProperties& UnitType(const char16_t* typeName, bool hero = false);
+    CSoldierProperties& SoldierType(const char16_t* typeName, bool hero = false);
+
+    // Makes this machine (user 1) the realm master of the listed users; every
+    // block the realm sends is kept for SentBlocks.
+    CRealmControl* BecomeRealmMaster(const std::vector<uint32_t>& users);
+    // The blocks sent since the last call, in order.
+    std::vector<SSentBlock> TakeSent();
+    // The blocks sent and not yet taken; tests may clear them.
+    std::vector<SSentBlock>& Sent() { return m_sent; }
+
+    // The commands posted to the render core since the last call (owned by the caller's vector).
+    static std::vector<std::unique_ptr<CCoreThreadInterchangeData>> TakeRenderCommands();
+    static void DiscardRenderCommands();
+
+    CMainCore* Core() const { return m_core; }
+    CGLBattleCore* Battle() const { return m_battle; }
+    CWorld* World() const;
+    C2LevelPropertyContainer* LevelProperties() const { return m_level; }
+    CEntityManager* Entities() const { return m_entities; }
+    CClientGameControl* Control() const { return m_control; }
+
+private:
+    static void TakeBlock(void* context, const uint8_t* block, uint32_t length, bool reliable, int32_t user);
+
+    struct SType
+    {
+        C2String name;
+        bool hero = false;
+        CUnitProperties unit;
+        CSoldierProperties soldier;
+    };
+
+    CMainCore* m_core = nullptr;
+    CGLBattleCore* m_battle = nullptr;     // owned by the main core
+    CEntityManager* m_entities = nullptr;  // owned by the main core
+    CClientGameControl* m_control = nullptr; // owned by the main core, made on demand
+    C2LevelPropertyContainer* m_level = nullptr; // owned by the main core
+    std::deque<SType> m_types;
+    std::vector<SSentBlock> m_sent;
+};
