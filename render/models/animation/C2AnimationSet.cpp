@@ -179,9 +179,10 @@ bool C2AnimationSet::Load(C2Archive& archive)
         CDevice* device = GetDevice();
         if (device && imageSize)
         {
-            CGFXTexture2D* texture = nullptr;
-            if (device->CreateTextureFromMemory(image.data(), static_cast<uint32_t>(imageSize), &texture, true, false) >=
-                0)
+            // Lockable: the oldest files take their block from its level 0.
+            CGFXTexture2DLockable* texture = nullptr;
+            if (device->CreateLockableTextureFromMemory(image.data(), static_cast<uint32_t>(imageSize), &texture, true,
+                                                        false) >= 0)
                 m_pLegacyTexture = texture;
             else
                 delete texture;
@@ -251,9 +252,11 @@ bool C2AnimationSet::Load(C2Archive& archive)
         if (m_pLegacyTexture->LockLevel(0, 0, &bits, &pitch) == platform::D3D_OK && bits && pitch > 0 &&
             m_nTextureSide > 0)
         {
-            const SGFXTextureDesc& desc = m_pLegacyTexture->GetDesc();
             // Only the rows the texture has are copied.
-            const int64_t rows = std::min<int64_t>(m_nTextureSide, desc.Height);
+            platform::D3DSURFACE_DESC level;
+            if (m_pLegacyTexture->GetTexture())
+                m_pLegacyTexture->GetTexture()->GetLevelDesc(0, &level);
+            const int64_t rows = std::min<int64_t>(m_nTextureSide, level.Height);
             const int64_t bytes = int64_t{m_nTextureSide} * pitch;
             if (bytes <= INT32_MAX)
             {
