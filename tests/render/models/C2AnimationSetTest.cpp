@@ -724,6 +724,9 @@ TEST(AnimationSet, BoneNameHashesComeFromTheFirstFrameOfEachBone)
     EXPECT_EQ(static_cast<uint32_t>(set.GetBoneNameHashes()[0]), HashName(u"Model::pelvis"));
     EXPECT_EQ(static_cast<uint32_t>(set.GetBoneNameHashes()[1]), HashName(u"Model::head"));
     EXPECT_EQ(set.GetBoneNameHashes()[3], 0);
+    int32_t count = 10;
+    S2MeshGroupFrame::CountFrames(root, count);
+    EXPECT_EQ(count, 14);
 }
 
 // ---- editing operations and accessors ----
