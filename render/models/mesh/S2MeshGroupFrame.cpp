@@ -75,3 +75,10 @@ bool S2MeshGroupFrame::Load(C2Archive& archive, int32_t depth)
     }
     return true;
 }
+
+void S2MeshGroupFrame::CountFrames(const S2MeshGroupFrame& frame, int32_t& count)
+{
+    ++count;
+    for (const S2MeshGroupFrame& child : frame.m_aChildren)
+        CountFrames(child, count);
+}

@@ -24,6 +24,8 @@ struct S2MeshGroupFrame
     // below 593 the old text and id stay. A load that fails (truncated, too deep)
     // answers false and leaves the frame as it was.
     bool Serialize(C2Archive& archive);
+    // Adds one for the frame and each frame of its subtree to count.
+    static void CountFrames(const S2MeshGroupFrame& frame, int32_t& count);
 
     D3DXMATRIX m_matLocal;
     C2String m_sName;

@@ -1,10 +1,13 @@
 #include "render/device/MainCoreReplies.h"
 #include "render/environment/C2Terrain.h"
+#include "render/models/C2AnimHelper.h"
 #include "render/models/C2Model.h"
 #include "render/models/C2ModelEntity.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -114,10 +117,10 @@ TEST_F(CRenderCoreSceneTest, AnIdListReportsOnlyTheAnimationsItNames)
     model->m_pMeshGroup = new C2MeshGroup();
     model->m_pMeshGroup->m_pAnimationSet = new C2AnimationSet();
     S2AnimationEntry seven;
-    seven.nId = 7;
+    seven.nAnimationType = 7;
     seven.nLength = 700;
     S2AnimationEntry eight;
-    eight.nId = 8;
+    eight.nAnimationType = 8;
     model->m_pMeshGroup->m_pAnimationSet->m_entries.Add(eight);
     model->m_pMeshGroup->m_pAnimationSet->m_entries.Add(seven);
     A2Array<uint32_t> ids;
@@ -135,5 +138,55 @@ TEST_F(CRenderCoreSceneTest, AnIdListReportsOnlyTheAnimationsItNames)
     reports = PostedOf<CCTID_MC_Soldier_Loaded>(106);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1]->GetCount(), 2);
+    delete model;
+}
+
+TEST_F(CRenderCoreSceneTest, ALoadedModelsAnimationDataTravelsWithItsDescriptors)
+{
+    auto* model = new C2Model();
+    model->m_pMeshGroup = new C2MeshGroup();
+    auto* set = new C2AnimationSet();
+    model->m_pMeshGroup->m_pAnimationSet = set;
+    set->SetBoneCount(2);
+    S2AnimationEntry run;
+    run.sName = u"Run";
+    run.UpdateNameHash();
+    run.nAnimationType = 3;
+    run.nLength = 900;
+    run.aEvents.Add(450);
+    run.mShifts.Set(100, D3DXVECTOR2(1.0f, 2.0f));
+    run.mEventEffects.Set(200, C2String(u"x"));
+    run.sSound = u"thud";
+    run.nBoneIndex = 1;
+    set->m_entries.Add(run);
+    S2AnimationEntry idle;
+    idle.sName = u"Idle";
+    set->m_entries.Add(idle);
+    S2MeshGroupFrame& root = model->m_pMeshGroup->m_RootFrame;
+    root.m_sName = u"Model::pelvis";
+    root.m_nBone = 0;
+    S2MeshGroupFrame head;
+    head.m_sName = u"Model::head";
+    head.m_nBone = 1;
+    root.m_aChildren.Add(head);
+
+    core->SendModelLoaded(model, 8, A2Array<uint32_t>(), nullptr);
+    auto reports = PostedOf<CCTID_MC_Soldier_Loaded>(106);
+    ASSERT_EQ(reports.size(), 1u);
+    ASSERT_EQ(reports[0]->GetCount(), 2) << "one descriptor per clip";
+    const S2AnimationDescriptor& first = reports[0]->GetAt(0);
+    EXPECT_EQ(first.nAnimationType, 3);
+    EXPECT_EQ(first.nLength, 900);
+    EXPECT_EQ(first.aEvents.GetCount(), 1);
+    EXPECT_EQ(first.mShifts.Get(100).y, 2.0f);
+    EXPECT_EQ(first.mEventEffects.Get(200), C2String(u"x"));
+    EXPECT_EQ(first.sSound, C2String(u"thud"));
+    EXPECT_EQ(first.nBoneIndex, 1);
+    EXPECT_EQ(static_cast<uint32_t>(first.nNameHash), run.nNameHash);
+    std::unique_ptr<C2AnimHelper> helper(reports[0]->TakeAnimData());
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->m_nAnimationKey, reinterpret_cast<uintptr_t>(set)) << "keyed by the set";
+    EXPECT_EQ(helper->GetBodyPartBone(BODYPART_HEAD), 1);
+    EXPECT_EQ(helper->GetBodyPartBone(BODYPART_PELVIS), 0);
     delete model;
 }
