@@ -16,15 +16,16 @@
 #include "gamedata/units/SEffectDesc.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/battle/SSoldierGroupAudio.h"
-#include "render/models/E2AnimationType.h"
-#include "units/soldier/CSoldier.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/FileSystem.h"
+#include "render/models/E2AnimationType.h"
 #include "tests/audio/AudioCommandRecorder.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "units/components/CComponent_Effect.h"
 #include "units/players/CPlayer.h"
+#include "units/soldier/CSoldier.h"
+#include "world/interactions/CInteraction.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,14 @@ public:
         return true;
     }
     bool root;
+};
+
+// An interaction of the shop kind, standing alone rather than in a menu.
+class CShopLikeInteraction : public CInteraction
+{
+public:
+    CShopLikeInteraction() : CInteraction(static_cast<EINTERACTION_TYPE>(8), 100.0f) {}
+    void Interact(CSoldier*) override {}
 };
 
 template <class T> T FieldAt(const std::vector<uint8_t>& bytes, size_t offset)
@@ -386,5 +395,11 @@ TEST_F(UnitActorBattleTest, ANonMenuInteractionShowsNoServiceMarkers)
     unit.StoreInteractionData(records);
     EXPECT_TRUE(records.IsEmpty());
     EXPECT_EQ(unit.GetInteractionDisplayName(), C2String()) << "no interaction";
+
+    unit.SetInteraction(new CShopLikeInteraction());
+    EXPECT_EQ(unit.GetInteractionDisplayName(), C2String(u"Battle.GUI.Interaction.shop.Name"))
+        << "one kind's name (the key itself while the text table lacks it)";
+    unit.UpdateServiceMarkers();
+    EXPECT_EQ(unit.GetEffectCount(), 0) << "only a menu shows markers";
 }
 } // namespace
