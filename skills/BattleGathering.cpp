@@ -24,9 +24,12 @@
 
 namespace
 {
+// The walks below visit every soldier of the level each time a skill asks:
+// they read the position and the radius through the classes that hold them
+// (no soldier class changes either) instead of two virtual calls per soldier.
 float GatherDistanceSquared(CSoldier* soldier, const D3DXVECTOR2& point)
 {
-    const D3DXVECTOR3& position = soldier->GetPosition();
+    const D3DXVECTOR3& position = soldier->CGameObject::GetPosition();
     const float dx = position.x - point.x;
     const float dy = position.y - point.y;
     return dx * dx + dy * dy;
@@ -34,12 +37,16 @@ float GatherDistanceSquared(CSoldier* soldier, const D3DXVECTOR2& point)
 
 float GatherRadius(CSoldier* soldier)
 {
-    return soldier->GetRadiusTowards(nullptr);
+    // A unit's radius towards no one in particular is its size's x.
+    return soldier->GetSize().x;
 }
 
 // Walks the soldiers that pass the side filter, in player id order and each
-// player's own order; the visitor returns false to stop the walk.
-template <class VISIT> void GatherWalk(const SIDHolder& source, int32_t sideFilter, VISIT&& visit)
+// player's own order; the visitor returns false to stop the walk. The cheap
+// distance test (near) comes first: most soldiers of a level are far away, and
+// their other state then need not be read at all.
+template <class NEAR, class VISIT>
+void GatherWalk(const SIDHolder& source, int32_t sideFilter, NEAR&& near, VISIT&& visit)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities == nullptr)
@@ -60,7 +67,7 @@ template <class VISIT> void GatherWalk(const SIDHolder& source, int32_t sideFilt
         }
         for (CSoldier* soldier : player->GetHeroes())
         {
-            if (soldier == nullptr || !soldier->IsAlive())
+            if (soldier == nullptr || !near(soldier) || !soldier->IsAlive())
                 continue;
             if (sourceSoldier != nullptr)
             {
@@ -95,22 +102,24 @@ template <class T> void GatherRemoveIf(A2Array<T>& objects, const std::vector<bo
 void CollectSoldiersInRadius(A2Array<CSoldier*>& out, const D3DXVECTOR2& point, float radius, const SIDHolder& source,
                              int32_t sideFilter, bool ignoreUnitRadius)
 {
-    GatherWalk(source, sideFilter, [&](CSoldier* soldier) {
-        if (GatherWithin(soldier, point, radius, ignoreUnitRadius))
+    GatherWalk(
+        source, sideFilter, [&](CSoldier* soldier) { return GatherWithin(soldier, point, radius, ignoreUnitRadius); },
+        [&](CSoldier* soldier) {
             out.Add(soldier);
-        return true;
-    });
+            return true;
+        });
 }
 
 void CollectSoldiersInRadiusSorted(A2Array<CSoldier*>& out, const D3DXVECTOR2& point, float radius,
                                    const SIDHolder& source, int32_t sideFilter, bool ignoreUnitRadius)
 {
     std::vector<std::pair<CSoldier*, float>> found;
-    GatherWalk(source, sideFilter, [&](CSoldier* soldier) {
-        if (GatherWithin(soldier, point, radius, ignoreUnitRadius))
+    GatherWalk(
+        source, sideFilter, [&](CSoldier* soldier) { return GatherWithin(soldier, point, radius, ignoreUnitRadius); },
+        [&](CSoldier* soldier) {
             found.emplace_back(soldier, GatherDistanceSquared(soldier, point));
-        return true;
-    });
+            return true;
+        });
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& entry : found)
         out.Add(entry.first);
@@ -119,10 +128,12 @@ void CollectSoldiersInRadiusSorted(A2Array<CSoldier*>& out, const D3DXVECTOR2& p
 bool IsAnySoldierInRadius(const D3DXVECTOR2& point, float radius, const SIDHolder& source, int32_t sideFilter)
 {
     bool any = false;
-    GatherWalk(source, sideFilter, [&](CSoldier* soldier) {
-        any = GatherWithin(soldier, point, radius, false);
-        return !any;
-    });
+    GatherWalk(
+        source, sideFilter, [&](CSoldier* soldier) { return GatherWithin(soldier, point, radius, false); },
+        [&](CSoldier*) {
+            any = true;
+            return false;
+        });
     return any;
 }
 

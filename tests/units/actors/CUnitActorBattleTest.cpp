@@ -15,17 +15,22 @@
 #include "gamedata/map/C2MapUnitData.h"
 #include "gamedata/units/SEffectDesc.h"
 #include "gamelogic/battle/SBattleCommand.h"
+#include "gamelogic/battle/SSoldierGroupAudio.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/FileSystem.h"
+#include "render/models/E2AnimationType.h"
 #include "tests/audio/AudioCommandRecorder.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "units/components/CComponent_Effect.h"
 #include "units/players/CPlayer.h"
+#include "units/soldier/CSoldier.h"
+#include "world/interactions/CInteraction.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -45,12 +50,58 @@ public:
     bool root;
 };
 
+// An interaction of the shop kind, standing alone rather than in a menu.
+class CShopLikeInteraction : public CInteraction
+{
+public:
+    CShopLikeInteraction() : CInteraction(static_cast<EINTERACTION_TYPE>(8), 100.0f) {}
+    void Interact(CSoldier*) override {}
+};
+
 template <class T> T FieldAt(const std::vector<uint8_t>& bytes, size_t offset)
 {
     T value{};
     std::memcpy(&value, bytes.data() + offset, sizeof(T));
     return value;
 }
+
+// A base directory whose soldier sound folders hold the named files, with the
+// audio commands recorded for as long as it lives.
+class CSoundFolder
+{
+public:
+    explicit CSoundFolder(const std::vector<std::string>& files) : saved(GetBaseDirectory())
+    {
+        GetBaseDirectory() = folder.GamePath(u"");
+        for (const char* tree : {"sounds/Soldiers/grunt", "sounds/Soldiers_Low/grunt"})
+        {
+            folder.MakeFolder(std::string(tree));
+            for (const std::string& file : files)
+                folder.WriteFile(std::string(tree) + "/" + file, "RIFF");
+        }
+        platform::ClearPathCache();
+        CAudioSystemHandler::SetPoster(&audiotest::CCommandRecorder::Post);
+    }
+    ~CSoundFolder()
+    {
+        CAudioSystemHandler::SetPoster(nullptr);
+        audiotest::CCommandRecorder::Commands().clear();
+        GetBaseDirectory() = saved;
+    }
+    // The sound instances started since the last call.
+    static int32_t TakePlays()
+    {
+        int32_t plays = 0;
+        for (const auto& command : audiotest::CCommandRecorder::Commands())
+            plays += dynamic_cast<const CCTID_AS_PlaySoundInstance*>(command.get()) != nullptr ? 1 : 0;
+        audiotest::CCommandRecorder::Commands().clear();
+        return plays;
+    }
+
+private:
+    TempFolder folder;
+    C2String saved;
+};
 
 class UnitActorBattleTest : public ::testing::Test
 {
@@ -180,32 +231,60 @@ TEST_F(UnitActorBattleTest, TheEffectSoundBlockFollowsItsLayout)
 
 TEST_F(UnitActorBattleTest, ALocalSoundIsOnePlayOfTheUnitsSoundSet)
 {
-    TempFolder folder;
-    const C2String savedBase = GetBaseDirectory();
-    GetBaseDirectory() = folder.GamePath(u"");
-    for (const char* tree : {"sounds/Soldiers/grunt", "sounds/Soldiers_Low/grunt"})
+    CSoundFolder sounds({"shoot_rifle_1.wav"});
+    CAudioManager* audio = battle.Core()->GetAudioManager();
+    ASSERT_NE(audio, nullptr);
+    audio->AddSoldierSound(C2String(u"shoot_rifle_1.wav"), C2String(u"grunt"), type.namehash);
+    CSoundFolder::TakePlays();
+    CUnitActor unit(&type, EID_UNIT_ACTOR);
+    EXPECT_NE(unit.PlaySound(HashNameLower(u"shoot_rifle"), false, false, 0, true), 0u);
+    EXPECT_EQ(CSoundFolder::TakePlays(), 1);
+    EXPECT_EQ(unit.PlaySound(HashNameLower(u"unknown_sound"), false, false, 0, true), 0u);
+    EXPECT_EQ(CSoundFolder::TakePlays(), 0);
+}
+
+TEST_F(UnitActorBattleTest, WalkLoopsPlayForUnitsAndForSoldiersOfASoundGroup)
+{
+    // The unit sounds as a "brute", the soldier as a "grunt": a loop that
+    // still plays is not started a second time for another owner.
+    CSoundFolder sounds({"grunt_walkloop_1.wav", "brute_walkloop_1.wav"});
+    CAudioManager* audio = battle.Core()->GetAudioManager();
+    audio->AddSoldierSound(C2String(u"grunt_walkloop_1.wav"), C2String(u"grunt"), type.namehash);
+    CUnitProperties brute = type;
+    brute.forcesoundtype = C2String(u"brute");
+    brute.forcesoundtypehash = HashNameLower(u"brute");
+    audio->AddSoldierSound(C2String(u"brute_walkloop_1.wav"), C2String(u"grunt"), brute.forcesoundtypehash);
+    CAnimActor::AnimationSet set;
+    for (E2AnimationType clip : {ANIM_IDLE, ANIM_WALK})
     {
-        folder.MakeFolder(std::string(tree));
-        folder.WriteFile(std::string(tree) + "/shoot_rifle_1.wav", "RIFF");
+        S2AnimationDescriptor descriptor;
+        descriptor.nAnimationType = clip;
+        descriptor.nLength = 1000;
+        set[clip].Add(descriptor);
     }
-    platform::ClearPathCache();
-    CAudioSystemHandler::SetPoster(&audiotest::CCommandRecorder::Post);
-    {
-        CAudioManager* audio = battle.Core()->GetAudioManager();
-        ASSERT_NE(audio, nullptr);
-        audio->AddSoldierSound(C2String(u"shoot_rifle_1.wav"), C2String(u"grunt"), type.namehash);
-        audiotest::CCommandRecorder::Commands().clear();
-        CUnitActor unit(&type, EID_UNIT_ACTOR);
-        EXPECT_NE(unit.PlaySound(HashNameLower(u"shoot_rifle"), false, false, 0, true), 0u);
-        int32_t plays = 0;
-        for (const auto& command : audiotest::CCommandRecorder::Commands())
-            plays += dynamic_cast<const CCTID_AS_PlaySoundInstance*>(command.get()) != nullptr ? 1 : 0;
-        EXPECT_EQ(plays, 1);
-        EXPECT_EQ(unit.PlaySound(HashNameLower(u"unknown_sound"), false, false, 0, true), 0u);
-    }
-    CAudioSystemHandler::SetPoster(nullptr);
-    audiotest::CCommandRecorder::Commands().clear();
-    GetBaseDirectory() = savedBase;
+    CSoundFolder::TakePlays();
+
+    CUnitActor unit(&brute, EID_UNIT_ACTOR);
+    unit.SetModel(0, &set);
+    unit.PlayAnimation(ANIM_WALK, 0, 0, false);
+    EXPECT_EQ(CSoundFolder::TakePlays(), 1) << "a unit's walk loop";
+    unit.PlayAnimation(ANIM_IDLE, 0, 0, false);
+    unit.PlayAnimation(ANIM_WALK, 0, 0, false);
+    EXPECT_EQ(CSoundFolder::TakePlays(), 0) << "the fading loop is taken up again";
+
+    CBattleFixture::SSoldierOptions grunt;
+    grunt.typeName = u"Grunt";
+    CSoldier* soldier = battle.AddSoldier(battle.AddPlayer(), D3DXVECTOR3(0.0f, 0.0f, 0.0f), grunt);
+    soldier->GetUnitProperties()->namehash = type.namehash;
+    soldier->SetModel(0, &set);
+    soldier->CAnimActor::PlayAnimation(ANIM_WALK, 0, 0, false);
+    EXPECT_EQ(CSoundFolder::TakePlays(), 0) << "outside every sound group";
+    SSoldierGroupAudio group;
+    group.Members.Add(soldier->id);
+    battle.Battle()->GetGroupAudio().Add(group);
+    soldier->CAnimActor::PlayAnimation(ANIM_IDLE, 0, 0, false);
+    soldier->CAnimActor::PlayAnimation(ANIM_WALK, 0, 0, false);
+    EXPECT_EQ(CSoundFolder::TakePlays(), 1);
 }
 
 TEST_F(UnitActorBattleTest, PermanentEffectsFollowOnlyWhenLinkedToTheBody)
@@ -316,5 +395,11 @@ TEST_F(UnitActorBattleTest, ANonMenuInteractionShowsNoServiceMarkers)
     unit.StoreInteractionData(records);
     EXPECT_TRUE(records.IsEmpty());
     EXPECT_EQ(unit.GetInteractionDisplayName(), C2String()) << "no interaction";
+
+    unit.SetInteraction(new CShopLikeInteraction());
+    EXPECT_EQ(unit.GetInteractionDisplayName(), C2String(u"Battle.GUI.Interaction.shop.Name"))
+        << "one kind's name (the key itself while the text table lacks it)";
+    unit.UpdateServiceMarkers();
+    EXPECT_EQ(unit.GetEffectCount(), 0) << "only a menu shows markers";
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "skills/C2Modifier.h"
 #include "tests/support/BattleFixture.h"
 #include "units/components/CComponent_Modifier.h"
+#include "units/soldier/CSoldier.h"
 
 #include <gtest/gtest.h>
 
@@ -52,5 +53,23 @@ TEST(PlayerHostility, EnchantmentsForFriendsAndFoesFollowTheLocalPlayersView)
         EXPECT_EQ((std::vector<int32_t>{ModifierCount(local), ModifierCount(other), ModifierCount(foe)}), c.counts)
             << c.target;
     }
+}
+
+TEST(PlayerHostility, UnitsBelongToOnePlayerAndEnemiesAreListedOnce)
+{
+    CBattleFixture battle;
+    CPlayer* first = battle.AddPlayer();
+    CPlayer* second = battle.AddPlayer();
+    CSoldier* unit = battle.AddSoldier(first, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    second->AddHero(unit);
+    EXPECT_TRUE(first->GetHeroes().IsEmpty());
+    ASSERT_EQ(second->GetHeroes().GetCount(), 1);
+    EXPECT_EQ(unit->GetPlayer(), second);
+
+    first->AddEnemy(second->id);
+    first->AddEnemy(second->id);
+    first->AddEnemyPlayer(second);
+    EXPECT_EQ(first->GetEnemyCount(), 1);
+    EXPECT_FALSE(second->IsEnemy(first)) << "hostility is one-way";
 }
 } // namespace
