@@ -3,6 +3,7 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/HashName.h"
+#include "navigation/quadnet/C2QuadNet.h"
 #include "render/deferred/C2Font.h"
 #include "render/deferred/C2GUIManager.h"
 #include "render/device/core/CRenderCore.h"
@@ -10,6 +11,7 @@
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -80,21 +82,16 @@ bool PrimitiveScreenBlock(const C2PrimitiveRenderData& record, int64_t vertices,
     return true;
 }
 
-// Kind 9: a closed line list around the centre, 2 cm above it; dashed circles
-// keep the odd segments.
+// Kind 9: a closed line list around the centre; dashed circles keep the odd
+// segments.
 bool PrimitiveCircleBlock(const S2PrimitiveGroundCircle& circle, SPrimitiveBlock& block)
 {
     const int32_t n = circle.nSegments;
     if (n < 1 || n > kPrimitiveMaxVertices / 2)
         return false;
-    std::vector<D3DXVECTOR3> points(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
-    {
-        const float angle = static_cast<float>(i) * 2.0f * 3.1415927f / static_cast<float>(n);
-        points[static_cast<size_t>(i)] = D3DXVECTOR3(std::cos(angle) * circle.fRadius + circle.vCentre.x,
-                                                     std::sin(angle) * circle.fRadius + circle.vCentre.y,
-                                                     circle.vCentre.z + 2.0f);
-    }
+    CRenderCore* core = CRenderCore::PeekInstance();
+    const std::vector<D3DXVECTOR3> points =
+        GetPrimitiveCirclePoints(circle, core != nullptr ? core->GetNavigationCopy() : nullptr);
     block.stride = 20;
     block.pass = VITX_P3_N_T1;
     block.primitiveType = platform::D3DPT_LINELIST;
@@ -116,13 +113,13 @@ bool PrimitiveCircleBlock(const S2PrimitiveGroundCircle& circle, SPrimitiveBlock
     return true;
 }
 
-// Kind 11: a rectangle in clip-space units (centre, an unread value, width, height).
-bool PrimitiveRectBlock(const float* rect, SPrimitiveBlock& block)
+// Kind 11: a rectangle in clip-space units.
+bool PrimitiveRectBlock(const S2PrimitiveRect& rect, SPrimitiveBlock& block)
 {
-    const float x = rect[0];
-    const float y = rect[1];
-    const float hw = rect[3] / 2.0f;
-    const float hh = rect[4] / 2.0f;
+    const float x = rect.fCentreX;
+    const float y = rect.fCentreY;
+    const float hw = rect.fWidth / 2.0f;
+    const float hh = rect.fHeight / 2.0f;
     const float corners[6][2] = {{x - hw, y - hh}, {x + hw, y - hh}, {x - hw, y + hh},
                                  {x + hw, y - hh}, {x + hw, y + hh}, {x - hw, y + hh}};
     block.stride = 16;
@@ -142,6 +139,31 @@ C2Font* PrimitiveTextFont(const CPrimitiveQueue& queue, uint64_t key)
                 if (C2Font* font = gui->FindFont(key))
                     return font;
     return queue.GetFont();
+}
+
+// Kind 8: a world position projected through the current camera; nothing
+// behind it. Scaled texts keep their size on a 1920 x 1080 screen.
+void PrimitiveDrawProjectedText(const CPrimitiveQueue& queue, const C2PrimitiveRenderData& record,
+                                const S2PrimitiveText& text)
+{
+    CRenderCore* core = CRenderCore::PeekInstance();
+    C2Font* font = PrimitiveTextFont(queue, text.nFontKey);
+    if (core == nullptr || font == nullptr || text.pText == nullptr)
+        return;
+    const D3DXVECTOR4 position(text.vPosition.x, text.vPosition.y, text.vPosition.z, 1.0f);
+    D3DXVECTOR4 clip;
+    D3DXVec4Transform(&clip, &position, &core->GetCurrentCamera().mViewProjection);
+    if (!(clip.w > 0.0f))
+        return;
+    const float width = static_cast<float>(GetDevice()->GetBackBufferSize()[0]);
+    const float height = static_cast<float>(GetDevice()->GetBackBufferSize()[1]);
+    const float x = (clip.x / clip.w * 0.5f + 0.5f) * width;
+    const float y = (clip.y / clip.w * -0.5f + 0.5f) * height;
+    if (text.fScale == 1.0f)
+        font->RenderText(x, y, record.m_nColor, text.pText, 0, text.nColor, nullptr);
+    else
+        font->RenderTextScaled(x, y, width * text.fScale / 1920.0f, height * text.fScale / 1080.0f, record.m_nColor,
+                               text.pText, 0, text.nColor, nullptr);
 }
 
 void PrimitiveDrawBlock(const C2PrimitiveRenderData& record, const SPrimitiveBlock& block, const char* technique)
@@ -249,12 +271,15 @@ void PrimitiveDrawRecord(const CPrimitiveQueue& queue, const C2PrimitiveRenderDa
         }
         return;
     }
+    case 8:
+        PrimitiveDrawProjectedText(queue, record, *static_cast<const S2PrimitiveText*>(record.m_pData));
+        return;
     case 9:
         if (!PrimitiveCircleBlock(*static_cast<const S2PrimitiveGroundCircle*>(record.m_pData), block))
             return;
         break;
     case 11:
-        PrimitiveRectBlock(static_cast<const float*>(record.m_pData), block);
+        PrimitiveRectBlock(*static_cast<const S2PrimitiveRect*>(record.m_pData), block);
         break;
     default:
         return;
@@ -263,6 +288,31 @@ void PrimitiveDrawRecord(const CPrimitiveQueue& queue, const C2PrimitiveRenderDa
 }
 
 } // namespace
+
+std::vector<D3DXVECTOR3> GetPrimitiveCirclePoints(const S2PrimitiveGroundCircle& circle, const C2QuadNet* net)
+{
+    const int32_t n = circle.nSegments;
+    std::vector<D3DXVECTOR3> points;
+    if (n < 1 || n > kPrimitiveMaxVertices / 2)
+        return points;
+    points.resize(static_cast<size_t>(n));
+    const float r = circle.fRadius;
+    // On a net the ring follows the ground, but never below the centre's ground
+    // height nor more than a radius above it.
+    const float base = net != nullptr ? circle.vCentre.z + net->GetHeightAt(255, circle.vCentre.x, circle.vCentre.y)
+                                      : circle.vCentre.z;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const float angle = static_cast<float>(i) * 2.0f * 3.1415927f / static_cast<float>(n);
+        const float px = std::cos(angle) * r + circle.vCentre.x;
+        const float py = std::sin(angle) * r + circle.vCentre.y;
+        float pz = circle.vCentre.z + 2.0f;
+        if (net != nullptr)
+            pz = std::min(std::max(net->GetHeightAt(255, px, py) + 2.0f, base), base + r);
+        points[static_cast<size_t>(i)] = D3DXVECTOR3(px, py, pz);
+    }
+    return points;
+}
 
 CPrimitiveQueue::CPrimitiveQueue()
     : m_pFont(new C2Font(u"Arial", static_cast<uint32_t>(C2ConstArray::GetInt(ConstId::PRIMITIVE_RENDER_DATA_FONTSIZE)),
