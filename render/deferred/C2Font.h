@@ -115,6 +115,9 @@ private:
     float CellWidth(const D3DXVECTOR5& record) const;
     float CellHeight(const D3DXVECTOR5& record) const;
     float Advance(const char16_t* p);
+    // The same as Advance for a character whose record is at hand.
+    float AdvanceOf(const D3DXVECTOR5& record, char16_t character, char16_t next) const;
+    void RebuildKerningTable();
     // Copies the rasterisation bitmap's blue channel into a cell of an atlas.
     void CopyCell(CGFXTexture2DLockable& atlas, int32_t cellLeft, int32_t cellTop, int32_t width, int32_t height);
     platform::HRESULT DrawScreenText(float x, float y, float scaleX, float scaleY, uint32_t color,
@@ -143,6 +146,11 @@ private:
     // The records of the units below 256 beside the map, so that Latin text
     // lays out without map lookups; null where the map has none.
     std::array<const D3DXVECTOR5*, 256> m_apLatin{};
+    // The kerning amounts of pairs of units below 256 (whole pixels), so that
+    // Latin text advances without map lookups; null when the font has none
+    // there. Known is false when an amount does not fit a byte: the map answers.
+    std::unique_ptr<int8_t[]> m_pLatinKerning;
+    bool m_bLatinKerningKnown = false;
 };
 
 // Releases the state blocks and the rasterisation bitmap that all fonts share;
