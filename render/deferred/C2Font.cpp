@@ -480,19 +480,19 @@ float C2Font::GetAdvanceAdjust(char16_t character, const char16_t* next)
     return seconds.Contains(*next) ? record->overhang + seconds.Get(*next) : record->overhang;
 }
 
-const C2Font::D3DXVECTOR5* C2Font::FindGlyph(char16_t character) const
+inline const C2Font::D3DXVECTOR5* C2Font::FindGlyph(char16_t character) const
 {
     if (character < 256)
         return m_apLatin[character];
     return m_glyphs.Contains(character) ? &m_glyphs.Get(character) : nullptr;
 }
 
-float C2Font::CellWidth(const D3DXVECTOR5& record) const
+inline float C2Font::CellWidth(const D3DXVECTOR5& record) const
 {
     return (record.right - record.left) * static_cast<float>(m_nAtlasSize);
 }
 
-float C2Font::CellHeight(const D3DXVECTOR5& record) const
+inline float C2Font::CellHeight(const D3DXVECTOR5& record) const
 {
     return (record.bottom - record.top) * static_cast<float>(m_nAtlasSize);
 }
@@ -508,7 +508,7 @@ float C2Font::Advance(const char16_t* p)
     return AdvanceOf(*record, p[0], p[1]);
 }
 
-float C2Font::AdvanceOf(const D3DXVECTOR5& record, char16_t character, char16_t next) const
+inline float C2Font::AdvanceOf(const D3DXVECTOR5& record, char16_t character, char16_t next) const
 {
     float adjust = record.overhang;
     if ((character | next) < 256 && m_bLatinKerningKnown)

@@ -111,12 +111,12 @@ private:
     // Rebuilds a full atlas and rasterises the text's new characters; false when
     // the font has no atlases (nothing may be drawn or measured).
     bool PrepareText(const char16_t* text);
-    const D3DXVECTOR5* FindGlyph(char16_t character) const;
-    float CellWidth(const D3DXVECTOR5& record) const;
-    float CellHeight(const D3DXVECTOR5& record) const;
+    inline const D3DXVECTOR5* FindGlyph(char16_t character) const;
+    inline float CellWidth(const D3DXVECTOR5& record) const;
+    inline float CellHeight(const D3DXVECTOR5& record) const;
     float Advance(const char16_t* p);
     // The same as Advance for a character whose record is at hand.
-    float AdvanceOf(const D3DXVECTOR5& record, char16_t character, char16_t next) const;
+    inline float AdvanceOf(const D3DXVECTOR5& record, char16_t character, char16_t next) const;
     void RebuildKerningTable();
     // Copies the rasterisation bitmap's blue channel into a cell of an atlas.
     void CopyCell(CGFXTexture2DLockable& atlas, int32_t cellLeft, int32_t cellTop, int32_t width, int32_t height);
