@@ -1465,7 +1465,7 @@ void C2UIElement::Draw()
             item->pClipRect = GetRenderClipRect();
             item->nColor = GetDrawColour(0xFFFFFFu);
             item->nSecondColor = m_nAdditiveColour;
-            item->nTextureId = m_nTextureId;
+            item->nTextureId = static_cast<uint32_t>(m_nTextureId);
             item->fFactor = m_fRenderFactor;
             QueueItem(item);
         }
@@ -1514,14 +1514,13 @@ void C2UIElement::QueueText(float x, float y, uint32_t colour, const char16_t* t
     item->mTransform._42 = y;
     item->nColor = colour;
     item->nFontKey = m_nFontKey;
-    item->anValues[1] = -1;
+    item->nMaskTextureId = S2GUIRenderData::kNoTexture;
     item->pText = new C2String(text != nullptr ? text : u"");
     item->nShadowColor = m_nTextBackColour;
     item->pClipRect = GetRenderClipRect();
     if (std::fabs(scale - 1.0f) > 0.001f)
     {
-        item->pTextScale = new uint32_t[4]{};
-        std::memcpy(item->pTextScale, &scale, sizeof scale);
+        item->SetValue(scale);
     }
     if (m_bDrawnAsDragCopy)
         item->nFlags |= S2GUIRenderData::kFlagScreenOrigin;

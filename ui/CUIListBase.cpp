@@ -357,7 +357,7 @@ void CUIListBase::DrawSelection(bool focused)
         return;
     auto* item = new S2GUIRenderData();
     item->nKind = S2GUIRenderData::kKindQuad;
-    item->nTextureId = 0;
+    item->nTextureId = S2GUIRenderData::kNoTexture; // a plain coloured bar
     item->nColor = focused ? m_nFocusedSelectionColour : m_nSelectionColour;
     item->mTransform = m_SelectionQuad;
     item->pClipRect = new C2Rect(m_pOwner->GetEffectiveClipRect());

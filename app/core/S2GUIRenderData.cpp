@@ -66,11 +66,13 @@ S2GUIRenderData& S2GUIRenderData::operator=(const S2GUIRenderData& other)
 
 float S2GUIRenderData::GetTextScale() const
 {
-    if (!pTextScale)
-        return 1.0f;
-    float scale;
-    std::memcpy(&scale, pTextScale, sizeof scale);
-    return scale;
+    return pTextScale ? pTextScale[0] : 1.0f;
+}
+
+void S2GUIRenderData::SetValue(float value)
+{
+    delete[] pTextScale;
+    pTextScale = new float[kValueCount]{value, 0.0f, 0.0f, 0.0f};
 }
 
 void S2GUIRenderData::FreeOwned()
@@ -88,19 +90,19 @@ void S2GUIRenderData::FreeOwned()
 void S2GUIRenderData::CopyFrom(const S2GUIRenderData& other)
 {
     nKind = other.nKind;
-    nTextureId = other.nTextureId;
+    fTextureOffset = other.fTextureOffset;
     pClipRect = other.pClipRect ? new C2Rect(*other.pClipRect) : nullptr;
     pText = other.pText ? new C2String(*other.pText) : nullptr;
     pTextScale = nullptr;
     if (other.pTextScale)
     {
-        pTextScale = new uint32_t[4];
-        std::memcpy(pTextScale, other.pTextScale, 4 * sizeof(uint32_t));
+        pTextScale = new float[kValueCount];
+        std::memcpy(pTextScale, other.pTextScale, kValueCount * sizeof(float));
     }
     nColor = other.nColor;
     nFontKey = other.nFontKey;
-    anValues[0] = other.anValues[0];
-    anValues[1] = other.anValues[1];
+    nTextureId = other.nTextureId;
+    nMaskTextureId = other.nMaskTextureId;
     mTransform = other.mTransform;
     nSecondColor = other.nSecondColor;
     fFactor = other.fFactor;

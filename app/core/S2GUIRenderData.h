@@ -39,25 +39,38 @@ struct S2GUIRenderData
 {
     static constexpr int32_t kKindQuad = 0;
     static constexpr int32_t kKindText = 1;
+    static constexpr int32_t kKindNothing = 2;
     static constexpr int32_t kKindMinimap = 3;
-    static constexpr uint8_t kFlagScreenOrigin = 0x02;
+    static constexpr int32_t kKindMagicBulb = 4;
+    static constexpr uint8_t kFlagFancy = 0x01;
+    static constexpr uint8_t kFlagScreenOrigin = 0x02; // the item follows the mouse cursor
+    static constexpr uint8_t kFlagMinimapBackground = 0x08;
     static constexpr uint64_t kNoFont = ~0ull;
+    // A texture id under which nothing is loaded: the item is an untextured quad.
+    static constexpr uint32_t kNoTexture = ~0u;
+    static constexpr int32_t kNoCharacterColor = 30;
 
     int32_t nKind = 0;
-    int32_t nTextureId = 0;
+    float fTextureOffset = 0.0f; // shift of the texture's u coordinate
     C2Rect* pClipRect = nullptr; // scissor of the item in screen pixels; none for no clipping
     C2String* pText = nullptr;
-    uint32_t* pTextScale = nullptr; // four 32-bit values; the first read as a float
+    // The value block, four floats the item owns: the text scale of a text, the
+    // fill ratio of an image or bulb, or the alpha-mask range of a masked image.
+    float* pTextScale = nullptr;
     uint32_t nColor = 0xffffffffu;
     uint64_t nFontKey = kNoFont;
-    int32_t anValues[2] = {-1, -1};
+    // A texture id 0 names no image: nothing is loaded under it and the item is skipped.
+    uint32_t nTextureId = kNoTexture;
+    uint32_t nMaskTextureId = kNoTexture;
     D3DXMATRIX mTransform;
-    uint32_t nSecondColor = 0x7f7f7fu;
-    float fFactor = 1.0f;
+    uint32_t nSecondColor = 0x7f7f7fu; // the highlight colour
+    float fFactor = 1.0f;              // the saturation; 1 leaves the colours
     S2MinimapRenderData* pMinimap = nullptr;
-    uint32_t nShadowColor = 0xff000000u;
-    uint8_t nFlags = 0x04; // bits 4-7 are not the item's: a copy leaves them
-    int32_t nValue = 30;
+    uint32_t nShadowColor = 0xff000000u; // the outline colour of a text
+    uint8_t nFlags = 0x04;               // bits 4-7 are not the item's: a copy leaves them
+    int32_t nValue = kNoCharacterColor;  // the character colour, 0-29; others tint nothing
+
+    static constexpr int32_t kValueCount = 4;
 
     S2GUIRenderData() = default;
     ~S2GUIRenderData();
@@ -65,6 +78,8 @@ struct S2GUIRenderData
     S2GUIRenderData& operator=(const S2GUIRenderData& other);
 
     float GetTextScale() const;
+    // Gives the item a value block (zeroed) with the first value set, replacing one it had.
+    void SetValue(float value);
 
 private:
     void CopyFrom(const S2GUIRenderData& other);

@@ -440,7 +440,7 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             int32_t id = 0;
             C2String path;
             c->GetData(id, path);
-            core->GetGUITexture(id, path);
+            core->GetGUITexture(static_cast<uint32_t>(id), path);
         }
         return;
     case kReLoadTexture:
@@ -613,13 +613,12 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             int32_t id = 0, value = 0;
             bool f1 = false, f2 = false, f3 = false;
             c->GetData(path, rect, id, f1, f2, f3, value);
-            core->GetGUIManager()->CreateVideoPlayer(path, rect, id, (f1 ? 1u : 0u) | (f2 ? 2u : 0u) | (f3 ? 4u : 0u),
-                                                   value);
+            core->GetGUIManager()->CreateVideoPlayer(path, rect, static_cast<uint32_t>(id), f1, f2, f3, value);
         }
         return;
     case kGUIStopVideo:
         if (auto* c = As<CCTID_RC_GUIStopVideo>(command); c && core && core->GetGUIManager())
-            core->GetGUIManager()->StopVideo(c->GetVideoId());
+            core->GetGUIManager()->StopVideo(static_cast<uint32_t>(c->GetVideoId()));
         return;
     case kGUIVideoAlpha:
         if (auto* c = As<CCTID_RC_GUIVideoAlpha>(command); c && core && core->GetGUIManager())
@@ -627,7 +626,7 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
             int32_t id = 0;
             float alpha = 1.0f;
             c->GetData(id, alpha);
-            core->GetGUIManager()->SetVideoAlpha(id, alpha);
+            core->GetGUIManager()->SetVideoAlpha(static_cast<uint32_t>(id), alpha);
         }
         return;
     case kSetModelInstanceVisibility:

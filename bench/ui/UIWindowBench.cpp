@@ -115,7 +115,7 @@ void FillQuad(S2GUIRenderData* item, const C2UIElement& element)
     item->mTransform = element.GetDrawTransform();
     item->nColor = 0xFFFFFFFFu;
     item->nSecondColor = element.GetAdditiveColour();
-    item->nTextureId = element.GetTextureId();
+    item->nTextureId = static_cast<uint32_t>(element.GetTextureId());
     item->fFactor = 1.0f;
 }
 

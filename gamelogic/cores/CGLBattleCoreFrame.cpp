@@ -175,9 +175,8 @@ void CGLBattleCore::AddFullScreenQuad(CGameToGraphicsInterchangeData* record, ui
     const float height = core != nullptr ? static_cast<float>(core->GetScreenHeight()) : 0.0f;
     auto* quad = new S2GUIRenderData();
     quad->nKind = S2GUIRenderData::kKindQuad;
-    quad->nTextureId = -1;
-    quad->anValues[0] = -1;
-    quad->anValues[1] = -1;
+    quad->nTextureId = S2GUIRenderData::kNoTexture;
+    quad->nMaskTextureId = S2GUIRenderData::kNoTexture;
     quad->nColor = colour;
     D3DXMatrixScaling(&quad->mTransform, width, height, 1.0f);
     record->AddGUIRenderData(quad);

@@ -319,7 +319,7 @@ TEST_F(ListBase, SelectionBarFollowsTheSelectedRow)
     const auto& items = UIHarness::Items(frame);
     ASSERT_EQ(items.GetCount(), 2);
     EXPECT_EQ(items[0]->nKind, S2GUIRenderData::kKindQuad);
-    EXPECT_EQ(items[0]->nTextureId, 0);
+    EXPECT_EQ(items[0]->nTextureId, S2GUIRenderData::kNoTexture);
     EXPECT_EQ(items[0]->nColor, 0x30FFFFFFu);
     EXPECT_EQ(items[1]->nColor, 0x20F4F0AAu);
     ASSERT_NE(items[0]->pClipRect, nullptr);

@@ -49,7 +49,8 @@ TEST_F(Drawing, QuadCarriesTheElementsLook)
     EXPECT_EQ(quad.nKind, S2GUIRenderData::kKindQuad);
     EXPECT_EQ(quad.nColor, 0xFFFFFFFFu);
     EXPECT_EQ(quad.nSecondColor, 0x7F7F7Fu);
-    EXPECT_EQ(quad.nTextureId, 0);
+    EXPECT_EQ(quad.nTextureId, 0u); // no image: an id nothing is loaded under
+    EXPECT_EQ(quad.nMaskTextureId, S2GUIRenderData::kNoTexture);
     EXPECT_EQ(quad.fFactor, 0.5f);
     EXPECT_EQ(quad.pClipRect, nullptr);
     EXPECT_FLOAT_EQ(quad.mTransform._11, 64.0f);
@@ -86,7 +87,7 @@ TEST_F(Drawing, ImageDrawsItsTexture)
     EXPECT_TRUE(image->SetProperty(UIProp::FractionReset, 0.0f, nullptr, 0));
     const auto& items = Draw();
     ASSERT_EQ(items.GetCount(), 2);
-    EXPECT_EQ(items[1]->nTextureId, static_cast<int32_t>(HashName(u"UI\\Element\\frame.tga")));
+    EXPECT_EQ(items[1]->nTextureId, HashName(u"UI\\Element\\frame.tga"));
 }
 
 TEST_F(Drawing, TooltipShowsWhileTheOwnerHasTheFocus)

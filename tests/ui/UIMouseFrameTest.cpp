@@ -172,9 +172,9 @@ TEST(UIDrawOrder, LayerZeroThenLateWindowsThenLayerOne)
     late->SetDrawnLast(true);
     ui.SetHandlerState(top, true, true, 1, false);
     auto frame = harness.Frame();
-    std::vector<int32_t> textures;
+    std::vector<uint32_t> textures;
     for (const S2GUIRenderData* item : UIHarness::Items(*frame))
         textures.push_back(item->nTextureId);
-    auto id = [](const char16_t* path) { return static_cast<int32_t>(HashName(path)); };
-    EXPECT_EQ(textures, (std::vector<int32_t>{id(u"plain.tga"), id(u"late.tga"), id(u"top.tga")}));
+    auto id = [](const char16_t* path) { return HashName(path); };
+    EXPECT_EQ(textures, (std::vector<uint32_t>{id(u"plain.tga"), id(u"late.tga"), id(u"top.tga")}));
 }

@@ -34,6 +34,8 @@ public:
     CBenchShaderFolder(const CBenchShaderFolder&) = delete;
     CBenchShaderFolder& operator=(const CBenchShaderFolder&) = delete;
 
+    // The folder on disk (the base directory).
+    const std::string& Root() const { return m_root; }
     // Where the shaders were built.
     const C2String& ShaderFolder() const { return m_shaders; }
 

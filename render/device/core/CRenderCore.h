@@ -150,7 +150,7 @@ public:
     void ChangeWeather(int32_t type, float blendTime);
     void CreateFogOfWar(const A2Array<D3DXVECTOR2>& points, float hexSize);
     void UpdateFogOfWar(bool flag, A2Array<D3DXVECTOR2>& points);
-    void GetGUITexture(int32_t id, const C2String& path);
+    void GetGUITexture(uint32_t id, const C2String& path);
     void ForwardToGUI(const S2GUIFontDesc& font);
     void CreateDebugGraphs(bool on);
     void AddDebugGraphValue(int32_t slot, float value);

@@ -143,7 +143,7 @@ void CRenderCore::UpdateFogOfWar(bool flag, A2Array<D3DXVECTOR2>& points)
     points.Clear();
 }
 
-void CRenderCore::GetGUITexture(int32_t id, const C2String& path)
+void CRenderCore::GetGUITexture(uint32_t id, const C2String& path)
 {
     m_pGUIManager->GetTexture(id, path);
 }

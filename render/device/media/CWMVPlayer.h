@@ -14,8 +14,17 @@ public:
     bool Open(const C2String& path, bool loop);
     // Modal play returns at once when nothing opened; returns whether it was skipped.
     bool Play(bool modal, bool skippable, float fadeIn);
+    // Starts playback; with `nonBlocking` the call returns at once and the frame
+    // draws the video. Returns whether it was skipped.
+    bool PlayModal(bool nonBlocking, bool skippable, bool thirdFlag, int32_t value);
+    // Stops playback and reports the end to the interface renderer, which posts
+    // it to the game when it holds this player.
+    void Stop();
     void Update(float milliseconds) { m_fTime += milliseconds; }
     void DrawIfNonModal() {}
+    bool IsPlaying() const { return m_bPlaying; }
+    void SetAlpha(float alpha) { m_fAlpha = alpha; }
+    float GetAlpha() const { return m_fAlpha; }
 
     const C2Rect& GetTargetRect() const { return m_rect; }
     const C2String& GetPath() const { return m_sPath; }
@@ -26,5 +35,7 @@ private:
     C2String m_sPath;
     bool m_bOpen = false;
     bool m_bLoop = false;
+    bool m_bPlaying = false;
     float m_fTime = 0.0f;
+    float m_fAlpha = 1.0f;
 };

@@ -53,8 +53,7 @@ protected:
             element->pText = new C2String(text);
         if (scale != nullptr)
         {
-            element->pTextScale = new uint32_t[4]{};
-            std::memcpy(element->pTextScale, scale, sizeof(float));
+            element->SetValue(*scale);
         }
         element->mTransform._41 = 40.0f;
         element->mTransform._42 = 60.0f;

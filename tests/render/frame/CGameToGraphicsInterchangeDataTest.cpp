@@ -148,7 +148,10 @@ TEST(S2GUIRenderData, CopiesOwnPartsAndKeepTheDestinationsHighFlagBits)
     S2GUIRenderData item;
     item.pText = new C2String(u"hi");
     item.pClipRect = new C2Rect(1, 2, 3, 4);
-    item.pTextScale = new uint32_t[4]{0x40000000u, 0, 0, 0};
+    item.pTextScale = new float[4]{2.0f, 0.25f, 0.75f, 0.0f};
+    item.fTextureOffset = 0.5f;
+    item.nTextureId = 7;
+    item.nMaskTextureId = 9;
     item.pMinimap = new S2MinimapRenderData();
     item.pMinimap->nMaskWidth = 2;
     item.pMinimap->nMaskHeight = 3;
@@ -160,9 +163,19 @@ TEST(S2GUIRenderData, CopiesOwnPartsAndKeepTheDestinationsHighFlagBits)
     EXPECT_NE(copy.pText, item.pText);
     EXPECT_EQ(*copy.pText, C2String(u"hi"));
     EXPECT_EQ(copy.GetTextScale(), 2.0f);
+    ASSERT_NE(copy.pTextScale, item.pTextScale);
+    EXPECT_EQ(copy.pTextScale[2], 0.75f);
+    EXPECT_EQ(copy.fTextureOffset, 0.5f);
+    EXPECT_EQ(copy.nTextureId, 7u);
+    EXPECT_EQ(copy.nMaskTextureId, 9u);
     EXPECT_EQ(copy.nFlags, 0x5B);
     ASSERT_NE(copy.pMinimap, nullptr);
     EXPECT_NE(copy.pMinimap->pMask, item.pMinimap->pMask);
     EXPECT_EQ(copy.pMinimap->pMask[5], 6);
-    EXPECT_EQ(S2GUIRenderData().GetTextScale(), 1.0f);
+    const S2GUIRenderData fresh;
+    EXPECT_EQ(fresh.GetTextScale(), 1.0f);
+    EXPECT_EQ(fresh.fTextureOffset, 0.0f);
+    EXPECT_EQ(fresh.nTextureId, 0xFFFFFFFFu);
+    EXPECT_EQ(fresh.nMaskTextureId, 0xFFFFFFFFu);
+    EXPECT_EQ(fresh.nValue, 30);
 }
