@@ -8,6 +8,7 @@
 #include "render/deferred/C2GUIManager.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/d3d/CDevice.h"
+#include "render/device/resources/C2TextureLoader.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
 
@@ -29,6 +30,7 @@ constexpr int64_t kPrimitiveMaxVertices = 1 << 20;
 
 CShaderParamHandle g_primitiveTransform("g_matTransform");
 CShaderParamHandle g_primitiveDiffuseColor("g_vDiffuseColor");
+CShaderParamHandle g_primitiveSlot0("g_tSlot0");
 
 uint32_t PrimitiveTechnique(const char* name)
 {
@@ -49,6 +51,7 @@ struct SPrimitiveBlock
     uint32_t stride = 0;
     int32_t primitiveType = platform::D3DPT_TRIANGLELIST;
     int32_t pass = VITX_P2_T1;
+    CGFXTexture2D* texture = nullptr; // kind 10's
 };
 
 void PrimitiveStoreFloat(uint8_t* to, float value)
@@ -131,6 +134,69 @@ bool PrimitiveRectBlock(const S2PrimitiveRect& rect, SPrimitiveBlock& block)
     return true;
 }
 
+// Kind 10: a quad turned by the camera's elevation and side vector, textured
+// from the interface's textures by the path's hash (loaded there when new).
+bool PrimitiveSpriteBlock(const S2PrimitiveBillboard& sprite, SPrimitiveBlock& block)
+{
+    CRenderCore* core = CRenderCore::PeekInstance();
+    if (core == nullptr)
+        return false;
+    C2GUIManager* gui = core->GetGUIManager();
+    if (gui != nullptr && sprite.pTexturePath != nullptr)
+    {
+        const uint32_t id = HashName(sprite.pTexturePath);
+        block.texture = gui->FindTexture(id);
+        if (block.texture == nullptr)
+        {
+            gui->GetTexture(id, C2String(sprite.pTexturePath));
+            block.texture = gui->FindTexture(id);
+        }
+    }
+    // A texture that does not load draws white rather than with whatever the slot held.
+    if (block.texture == nullptr)
+        block.texture = C2TextureLoader::GetInstance()->GetWhiteTexture();
+    const S2CameraParams& camera = core->GetCurrentCamera();
+    const D3DXVECTOR3& view = camera.vViewDirection;
+    const float length = std::sqrt(view.x * view.x + view.y * view.y + view.z * view.z);
+    const float elevation = length > 0.0f ? std::acos(std::clamp(view.z / length, -1.0f, 1.0f)) : 0.0f;
+    D3DXMATRIX rx;
+    D3DXMATRIX rz;
+    D3DXMatrixRotationX(&rx, -elevation);
+    D3DXMatrixRotationZ(&rz, std::atan2(-camera.vRight.y, -camera.vRight.x));
+    D3DXMATRIX turn;
+    D3DXMatrixMultiply(&turn, &rx, &rz);
+    const float hw = sprite.fWidth / 2.0f;
+    const float hh = sprite.fHeight / 2.0f;
+    struct SCorner
+    {
+        D3DXVECTOR3 p;
+        float uv[2];
+    };
+    const SCorner a{D3DXVECTOR3(-hw, 1.0f, -hh), {1.0f, 1.0f}};
+    const SCorner b{D3DXVECTOR3(hw, 1.0f, -hh), {0.0f, 1.0f}};
+    const SCorner c{D3DXVECTOR3(-hw, 1.0f, hh), {1.0f, 0.0f}};
+    const SCorner d{D3DXVECTOR3(hw, 1.0f, hh), {0.0f, 0.0f}};
+    block.stride = 20;
+    block.pass = VITX_P3_N_T1;
+    block.primitiveType = platform::D3DPT_TRIANGLELIST;
+    block.vertices = 6;
+    block.bytes.assign(6 * 20, 0);
+    size_t at = 0;
+    for (const SCorner* corner : {&a, &b, &c, &b, &d, &c})
+    {
+        D3DXVECTOR3 p;
+        D3DXVec3TransformCoord(&p, &corner->p, &turn);
+        p += sprite.vPosition;
+        uint16_t uv[2];
+        D3DXFloat32To16Array(uv, corner->uv, 2);
+        std::memcpy(block.bytes.data() + at, &p, 12);
+        std::memcpy(block.bytes.data() + at + 16, uv, 4);
+        at += 20;
+    }
+    block.data = block.bytes.data();
+    return true;
+}
+
 C2Font* PrimitiveTextFont(const CPrimitiveQueue& queue, uint64_t key)
 {
     if (key != 0)
@@ -200,6 +266,8 @@ void PrimitiveDrawBlock(const C2PrimitiveRenderData& record, const SPrimitiveBlo
     identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
     CDevice::SetMatrix(g_primitiveTransform, identity);
     CDevice::SetVector4(g_primitiveDiffuseColor, PrimitiveColor(record.m_nColor));
+    if (block.texture != nullptr)
+        CDevice::SetTexture(g_primitiveSlot0, block.texture);
     device->ApplyShaderPass(kPrimitiveShaderGroup, PrimitiveTechnique(technique), block.pass, false);
     device->DrawPrimitive(block.vertices);
     if (record.m_pClipRect != nullptr)
@@ -277,6 +345,11 @@ void PrimitiveDrawRecord(const CPrimitiveQueue& queue, const C2PrimitiveRenderDa
     case 9:
         if (!PrimitiveCircleBlock(*static_cast<const S2PrimitiveGroundCircle*>(record.m_pData), block))
             return;
+        break;
+    case 10:
+        if (!PrimitiveSpriteBlock(*static_cast<const S2PrimitiveBillboard*>(record.m_pData), block))
+            return;
+        technique = "PRD_TEX";
         break;
     case 11:
         PrimitiveRectBlock(*static_cast<const S2PrimitiveRect*>(record.m_pData), block);

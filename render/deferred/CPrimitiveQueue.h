@@ -28,9 +28,7 @@ private:
     C2Font* m_pFont = nullptr;
 };
 
-// Draws every record in order; the queue keeps its records. The textured
-// sprites (kind 10) wait for the interface renderer's textures by id and are
-// not drawn yet.
+// Draws every record in order; the queue keeps its records.
 void RenderPrimitiveQueue(CPrimitiveQueue& queue);
 
 // The n points of a circle's ring (kind 9): at the centre's height + 2, or on

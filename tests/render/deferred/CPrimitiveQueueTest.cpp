@@ -1,7 +1,9 @@
 #include "render/deferred/CPrimitiveQueue.h"
 
 #include "render/deferred/C2Font.h"
+#include "render/deferred/C2GUIManager.h"
 #include "render/device/core/CRenderCore.h"
+#include "render/device/resources/C2TextureLoader.h"
 #include "tests/navigation/QuadNetBuilder.h"
 #include "tests/render/device/DeviceTestFixture.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
@@ -225,6 +227,32 @@ TEST_F(PrimitiveProjectedTextTest, AWorldPointIsProjectedThroughTheCameraAndNoth
         const float y = (-0.5f / c.w * -0.5f + 0.5f) * height;
         EXPECT_NEAR((corner[0] + 1.0f) * width / 2.0f, std::trunc(x) + 0.5f - 2.0f - 0.91f, 1e-3) << c.w;
         EXPECT_NEAR((1.0f - corner[1]) * height / 2.0f, std::trunc(y) + 0.5f - 2.0f - 0.91f, 1e-3) << c.w;
+    }
+    device->EndScene();
+}
+
+TEST_F(PrimitiveProjectedTextTest, ASpriteWhoseTextureDoesNotLoadDrawsWithTheWhiteTexture)
+{
+    ASSERT_EQ(device->BeginScene(), platform::D3D_OK);
+    CPrimitiveQueue queue;
+    queue.Add(new C2PrimitiveRenderData(10, new S2PrimitiveBillboard(D3DXVECTOR3(1, 2, 3), u"Textures\\None.dds", 4, 2),
+                                        1, 0xFFFFFFFF, 0, nullptr));
+    platform::D3D9Texture* white = C2TextureLoader::GetInstance()->GetWhiteTexture()->GetTexture();
+    ASSERT_NE(white, nullptr);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        // Something else in the slot first: the sprite must not draw with it.
+        D3D()->SetTexture(0, nullptr);
+        D3D()->ClearCallRecord();
+        RenderPrimitiveQueue(queue);
+        EXPECT_EQ(Count(platform::D3DCall::DrawPrimitive), 1u) << frame;
+        bool boundWhite = false;
+        for (const platform::D3DCallRecord& record : D3D()->GetCallRecord())
+            if (record.call == platform::D3DCall::SetTexture && record.object == white)
+                boundWhite = true;
+        EXPECT_TRUE(boundWhite) << frame;
+        // The failed load is filed once under the path's id.
+        EXPECT_EQ(core->GetGUIManager()->GetTextureCount(), 1) << frame;
     }
     device->EndScene();
 }
