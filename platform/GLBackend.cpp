@@ -15,10 +15,12 @@ namespace
 const char* const kFixedVertexShader = R"(#version 450
 layout(location = 0) in vec4 inPosition;
 layout(location = 4) in vec2 inTexCoord;
+layout(location = 14) in vec4 inColor;
 layout(location = 0) uniform vec4 uViewport;
 layout(location = 1) uniform vec2 uDepthRange;
 out gl_PerVertex { vec4 gl_Position; };
 layout(location = 0) out vec2 vTexCoord;
+layout(location = 1) out vec4 vColor;
 void main()
 {
     // Pre-transformed vertices are in target pixels: back to clip space through the viewport.
@@ -29,18 +31,23 @@ void main()
     float z = span != 0.0 ? (inPosition.z - uDepthRange.x) / span : 0.0;
     gl_Position = vec4(ndc, z, 1.0) * w;
     vTexCoord = inTexCoord;
+    vColor = inColor;
 }
 )";
 
 const char* const kFixedPixelShader = R"(#version 450
 layout(binding = 0) uniform sampler2D sStage0;
 layout(location = 0) uniform int uTextureAlpha;
+layout(location = 1) uniform int uDiffuse;
 layout(location = 0) in vec2 vTexCoord;
+layout(location = 1) in vec4 vColor;
 layout(location = 0) out vec4 outColor;
 void main()
 {
     vec4 texel = texture(sStage0, vTexCoord);
-    outColor = vec4(texel.rgb, uTextureAlpha != 0 ? texel.a : 1.0);
+    float alpha = uTextureAlpha != 0 ? texel.a : 1.0;
+    // With a vertex colour the texture is a coverage mask (the D3DX font's A8 glyphs).
+    outColor = uDiffuse != 0 ? vec4(vColor.rgb, vColor.a * alpha) : vec4(texel.rgb, alpha);
 }
 )";
 
@@ -347,6 +354,8 @@ HRESULT GLBackend::MakeDeclaration(D3D9VertexDeclaration& declaration)
             made->positionT = true;
         if (e.Usage == D3DDECLUSAGE_TEXCOORD && e.UsageIndex == 0 && e.Type == D3DDECLTYPE_FLOAT2)
             made->texcoord0 = true;
+        if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex == 0 && e.Type == D3DDECLTYPE_D3DCOLOR)
+            made->diffuse = true;
     }
     declaration.SetBackendObject(std::move(made));
     return D3D_OK;
@@ -625,7 +634,8 @@ HRESULT GLBackend::Draw(D3D9DeviceState& state, const D3D9DrawCall& draw)
     D3D9VertexShader* vertexShader = state.vertexShader.Get();
     D3D9PixelShader* pixelShader = state.pixelShader.Get();
     const bool fixed = vertexShader == nullptr && pixelShader == nullptr;
-    // The one draw without shaders the game makes: pre-transformed vertices with one texture.
+    // The draws without shaders the game makes: pre-transformed vertices with one texture, and a
+    // colour for the D3DX font's glyphs.
     if (fixed && !(declaration->positionT && declaration->texcoord0))
         return D3DERR_INVALIDCALL;
     if (!fixed && (vertexShader == nullptr || pixelShader == nullptr))
@@ -670,6 +680,7 @@ HRESULT GLBackend::Draw(D3D9DeviceState& state, const D3D9DrawCall& draw)
                            static_cast<float>(v.Width), static_cast<float>(v.Height));
         glProgramUniform2f(m_fixedVertexProgram, 1, v.MinZ, v.MaxZ);
         glProgramUniform1i(m_fixedPixelProgram, 0, state.stageStates[0][D3DTSS_ALPHAOP] != D3DTOP_DISABLE ? 1 : 0);
+        glProgramUniform1i(m_fixedPixelProgram, 1, declaration->diffuse ? 1 : 0);
         if (m_boundPipeline != m_fixedPipeline)
         {
             glBindProgramPipeline(m_fixedPipeline);

@@ -59,6 +59,7 @@ struct GLDeclaration final : GLObject
     uint32_t streams = 0; // bit per stream the declaration reads
     bool positionT = false;
     bool texcoord0 = false;
+    bool diffuse = false; // a D3DCOLOR colour 0, which the built-in program multiplies in
     // The vertex buffers last given to the vertex array, to skip repeats.
     GLuint boundBuffer[kMaxStreams] = {};
     uint32_t boundOffset[kMaxStreams] = {};

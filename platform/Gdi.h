@@ -203,8 +203,10 @@ COLORREF SetBkColor(HDC dc, COLORREF color);
 int32_t SetBkMode(HDC dc, int32_t mode);
 uint32_t SetTextAlign(HDC dc, uint32_t align);
 
-// Objects. Width, escapement, orientation and the precisions are accepted and
-// not used. Null when no face at all can be found.
+// Objects. A width above 0 stretches the glyphs horizontally so that the
+// face's average character width (its OS/2 table's) is that many pixels;
+// escapement, orientation and the precisions are accepted and not used. Null
+// when no face at all can be found.
 HFONT CreateFontW(int32_t height, int32_t width, int32_t escapement, int32_t orientation, int32_t weight,
                   uint32_t italic, uint32_t underline, uint32_t strikeOut, uint32_t charSet, uint32_t outPrecision,
                   uint32_t clipPrecision, uint32_t quality, uint32_t pitchAndFamily, const char16_t* faceName);

@@ -54,7 +54,7 @@ struct LayerState
     bool fallbackTried = false;
     std::shared_ptr<FaceEntry> fallback;
     // Realised fonts by request; emptied when the private fonts change.
-    std::map<std::tuple<std::u16string, int32_t, bool, bool, bool>, std::shared_ptr<RealizedFont>> fonts;
+    std::map<std::tuple<std::u16string, int32_t, int32_t, bool, bool, bool>, std::shared_ptr<RealizedFont>> fonts;
     std::unordered_set<const void*> live;
 };
 
@@ -313,6 +313,22 @@ int32_t PixelsPerEm(const FontRequest& request, const FaceEntry& primary)
     return static_cast<int32_t>(std::clamp<int64_t>(ppem, 1, kMaxPixelsPerEm));
 }
 
+// A width stretches the glyphs so that the face's average character width
+// (OS/2 xAvgCharWidth) comes out at that many pixels; a face without the
+// value keeps its proportions.
+int64_t HorizontalPixelsPerEm64(const FontRequest& request, const FaceEntry& primary, int32_t ppem)
+{
+    const int64_t square = int64_t{ppem} * 64;
+    if (request.width <= 0)
+        return square;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(primary.face, FT_SFNT_OS2));
+    if (os2 == nullptr || os2->version == 0xFFFF || os2->xAvgCharWidth <= 0)
+        return square;
+    const int64_t stretched =
+        RoundHalfAway(int64_t{request.width} * primary.face->units_per_EM * 64, os2->xAvgCharWidth);
+    return std::clamp<int64_t>(stretched, 64, int64_t{kMaxPixelsPerEm} * 64);
+}
+
 void SetVerticalMetrics(RealizedFont& font)
 {
     FT_Face face = font.slots[0].entry->face;
@@ -423,7 +439,8 @@ int32_t RoundHalfAway(int64_t numerator, int64_t denominator)
 std::shared_ptr<RealizedFont> RealizeFont(const FontRequest& request)
 {
     LayerState& state = State();
-    const auto key = std::make_tuple(Fold(request.face), request.height, request.bold, request.italic, request.shiftJis);
+    const auto key =
+        std::make_tuple(Fold(request.face), request.height, request.width, request.bold, request.italic, request.shiftJis);
     auto it = state.fonts.find(key);
     if (it != state.fonts.end())
         return it->second;
@@ -433,6 +450,8 @@ std::shared_ptr<RealizedFont> RealizeFont(const FontRequest& request)
     if (font->slots.empty())
         return nullptr;
     font->ppem = PixelsPerEm(request, *font->slots[0].entry);
+    font->xPixelsPerEm64 = HorizontalPixelsPerEm64(request, *font->slots[0].entry, font->ppem);
+    const int64_t yPixelsPerEm64 = int64_t{font->ppem} * 64;
     for (FaceSlot& slot : font->slots)
     {
         FT_Face face = slot.entry->face;
@@ -442,7 +461,12 @@ std::shared_ptr<RealizedFont> RealizeFont(const FontRequest& request)
             return nullptr;
         }
         FT_Activate_Size(slot.size);
-        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(font->ppem)) != 0)
+        const FT_Error error =
+            font->xPixelsPerEm64 == yPixelsPerEm64
+                ? FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(font->ppem))
+                : FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(font->xPixelsPerEm64),
+                                   static_cast<FT_F26Dot6>(yPixelsPerEm64), 72, 72); // at 72 dpi a point is a pixel
+        if (error != 0)
             return nullptr;
     }
     SetVerticalMetrics(*font);
@@ -528,7 +552,7 @@ const std::vector<KERNINGPAIR>& GetKerning(RealizedFont& font)
     {
         const auto lefts = charsOf(pair.left);
         const auto rights = charsOf(pair.right);
-        const int32_t amount = RoundHalfAway(int64_t{pair.value} * font.ppem, em);
+        const int32_t amount = RoundHalfAway(int64_t{pair.value} * font.xPixelsPerEm64, em * 64);
         for (auto l = lefts.first; l != lefts.second; ++l)
             for (auto r = rights.first; r != rights.second; ++r)
             {

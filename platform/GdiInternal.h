@@ -78,6 +78,9 @@ struct RealizedFont
 
     std::vector<FaceSlot> slots; // [0] gives the metrics and the kerning
     int32_t ppem = 0;
+    // The horizontal size in 1/64 pixels: ppem * 64 but for fonts made with a
+    // width, whose glyphs are stretched to it.
+    int64_t xPixelsPerEm64 = 0;
     int32_t ascent = 0;
     int32_t descent = 0;
     int32_t underlinePosition = 0; // pixels below the baseline to the line's top
@@ -96,6 +99,7 @@ struct FontRequest
 {
     std::u16string face; // at most LF_FACESIZE - 1 units
     int32_t height = 0;
+    int32_t width = 0; // the average character width asked for; 0 keeps the face's proportions
     bool bold = false;
     bool italic = false;
     bool shiftJis = false;

@@ -172,7 +172,7 @@ uint32_t SetTextAlign(HDC dc, uint32_t align)
     return Exchange(dc, &GdiDC::textAlign, align, 0xFFFFFFFFu); // GDI_ERROR
 }
 
-HFONT CreateFontW(int32_t height, int32_t, int32_t, int32_t, int32_t weight, uint32_t italic, uint32_t underline,
+HFONT CreateFontW(int32_t height, int32_t width, int32_t, int32_t, int32_t weight, uint32_t italic, uint32_t underline,
                   uint32_t strikeOut, uint32_t charSet, uint32_t, uint32_t, uint32_t quality, uint32_t,
                   const char16_t* faceName)
 {
@@ -181,6 +181,7 @@ HFONT CreateFontW(int32_t height, int32_t, int32_t, int32_t, int32_t weight, uin
         for (int32_t i = 0; i < LF_FACESIZE - 1 && faceName[i] != 0; ++i)
             request.face.push_back(faceName[i]);
     request.height = height;
+    request.width = std::max(width, 0);
     request.bold = weight >= FW_SEMIBOLD;
     request.italic = italic != 0;
     request.shiftJis = charSet == SHIFTJIS_CHARSET;

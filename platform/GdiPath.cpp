@@ -139,14 +139,61 @@ bool IsPointFigure(const Figure& figure)
     return true;
 }
 
+// One stroker and one outline serve every stroke: strokes run under the
+// layer's lock, and making them anew for each figure and pen cost as much as
+// the stroking of a small glyph.
+struct StrokeScratch
+{
+    FT_Stroker stroker = nullptr;
+    FT_Outline outline{};
+    FT_UInt pointCapacity = 0;
+    FT_UInt contourCapacity = 0;
+};
+
+StrokeScratch* Scratch()
+{
+    static StrokeScratch scratch; // lives as long as the library
+    FT_Library library = gdi::Library();
+    if (scratch.stroker == nullptr && (library == nullptr || FT_Stroker_New(library, &scratch.stroker) != 0))
+    {
+        scratch.stroker = nullptr;
+        return nullptr;
+    }
+    return &scratch;
+}
+
+// Room for a stroke's points and contours in the scratch outline.
+bool Reserve(StrokeScratch& scratch, FT_UInt points, FT_UInt contours)
+{
+    if (points <= scratch.pointCapacity && contours <= scratch.contourCapacity)
+        return true;
+    FT_Library library = gdi::Library();
+    if (scratch.pointCapacity != 0)
+        FT_Outline_Done(library, &scratch.outline);
+    scratch.outline = FT_Outline{};
+    scratch.pointCapacity = 0;
+    scratch.contourCapacity = 0;
+    const FT_UInt pointRoom = std::max<FT_UInt>(points, 256);
+    const FT_UInt contourRoom = std::max<FT_UInt>(contours, 16);
+    if (FT_Outline_New(library, pointRoom, static_cast<FT_Int>(contourRoom), &scratch.outline) != 0)
+    {
+        scratch.outline = FT_Outline{};
+        return false;
+    }
+    scratch.pointCapacity = pointRoom;
+    scratch.contourCapacity = contourRoom;
+    return true;
+}
+
 void StrokeFigure(GdiBitmap& bitmap, const Figure& figure, int32_t width, COLORREF color)
 {
     if (IsPointFigure(figure))
         return;
-    FT_Library library = gdi::Library();
-    FT_Stroker stroker = nullptr;
-    if (library == nullptr || FT_Stroker_New(library, &stroker) != 0)
+    StrokeScratch* scratch = Scratch();
+    if (scratch == nullptr)
         return;
+    FT_Stroker stroker = scratch->stroker;
+    // Setting the stroker also rewinds it.
     FT_Stroker_Set(stroker, static_cast<FT_Fixed>(width) * 32, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND,
                    0);
     FT_Vector start = StrokerPoint(figure.start);
@@ -167,18 +214,16 @@ void StrokeFigure(GdiBitmap& bitmap, const Figure& figure, int32_t width, COLORR
     }
     FT_UInt pointCount = 0;
     FT_UInt contourCount = 0;
-    FT_Outline outline{};
     // An outline holds at most 32767 points; a longer stroke is not drawn.
     if (ok && FT_Stroker_EndSubPath(stroker) == 0 && FT_Stroker_GetCounts(stroker, &pointCount, &contourCount) == 0 &&
-        pointCount > 0 && FT_Outline_New(library, pointCount, static_cast<FT_Int>(contourCount), &outline) == 0)
+        pointCount > 0 && pointCount <= 32767 && Reserve(*scratch, pointCount, contourCount))
     {
+        FT_Outline& outline = scratch->outline;
         outline.n_points = 0;
         outline.n_contours = 0;
         FT_Stroker_Export(stroker, &outline);
         gdi::DrawOutline(bitmap, gdi::BitmapBounds(bitmap), outline, 0, 0, color, true);
-        FT_Outline_Done(library, &outline);
     }
-    FT_Stroker_Done(stroker);
 }
 
 } // namespace
@@ -237,7 +282,9 @@ void DrawOutline(GdiBitmap& bitmap, const Rect& clip, FT_Outline& outline, int32
     target.pitch = static_cast<int>(mono ? (width + 7) / 8 : width);
     target.pixel_mode = mono ? FT_PIXEL_MODE_MONO : FT_PIXEL_MODE_GRAY;
     target.num_grays = 256;
-    std::vector<uint8_t> buffer(static_cast<size_t>(target.pitch) * rows, 0);
+    // Under the layer's lock: one buffer serves every call.
+    static std::vector<uint8_t> buffer;
+    buffer.assign(static_cast<size_t>(target.pitch) * rows, 0);
     target.buffer = buffer.data();
     // The target's bottom-left corner is the outline's origin.
     const FT_Pos shiftX = -(left - originX) * 64;

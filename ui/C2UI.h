@@ -218,7 +218,6 @@ public:
     // Fonts.
     void LoadFonts();
     C2String GetFont(int32_t fontType) const;
-    EUIFontType FindFontType(const C2String& face) const;
     bool IsUppercaseFontType(int32_t fontType) const;
 
     // Command keys.

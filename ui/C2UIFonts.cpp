@@ -58,16 +58,6 @@ C2String C2UI::GetFont(int32_t fontType) const
     return m_FontNames[fontType];
 }
 
-EUIFontType C2UI::FindFontType(const C2String& face) const
-{
-    for (int32_t type = 0; type < kNamedFontTypes; ++type)
-    {
-        if (m_FontNames[type].EqualsNoCase(face))
-            return static_cast<EUIFontType>(type);
-    }
-    return UIFONT_NONE;
-}
-
 bool C2UI::IsUppercaseFontType(int32_t fontType) const
 {
     for (EUIFontType type : m_UppercaseFontTypes)

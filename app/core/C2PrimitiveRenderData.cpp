@@ -53,6 +53,8 @@ C2PrimitiveRenderData::~C2PrimitiveRenderData()
         delete static_cast<S2PrimitiveGroundCircle*>(m_pData);
     else if (m_nType == kTypeBillboard)
         delete static_cast<S2PrimitiveBillboard*>(m_pData);
+    else if (m_nType == kTypeRect)
+        delete static_cast<S2PrimitiveRect*>(m_pData);
     else
         delete[] static_cast<uint8_t*>(m_pData);
     m_pData = nullptr;

@@ -49,15 +49,28 @@ struct S2PrimitiveBillboard
     S2PrimitiveBillboard& operator=(const S2PrimitiveBillboard&) = delete;
 };
 
+// A rectangle in clip-space units (-1..1 across the screen).
+struct S2PrimitiveRect
+{
+    float fCentreX = 0.0f;
+    float fCentreY = 0.0f;
+    float fUnused = 0.0f; // carried, never read
+    float fWidth = 0.0f;
+    float fHeight = 0.0f;
+};
+static_assert(sizeof(S2PrimitiveRect) == 20);
+
 class C2PrimitiveRenderData
 {
 public:
-    // Types 0-5 and 11 and up hold a plain array (allocated with new[]),
-    // 6-8 an S2PrimitiveText, 9 an S2PrimitiveGroundCircle, 10 an S2PrimitiveBillboard.
+    // Types 0-5 and 12 and up hold a plain array (allocated with new[]),
+    // 6-8 an S2PrimitiveText, 9 an S2PrimitiveGroundCircle, 10 an
+    // S2PrimitiveBillboard, 11 an S2PrimitiveRect.
     static constexpr int32_t kTypeText = 6;
     static constexpr int32_t kTypeTextLast = 8;
     static constexpr int32_t kTypeGroundCircle = 9;
     static constexpr int32_t kTypeBillboard = 10;
+    static constexpr int32_t kTypeRect = 11;
     static constexpr int32_t kFlagAntialiased = 2;
 
     C2PrimitiveRenderData(int32_t type, void* data, int32_t count, uint32_t color, int32_t flags,

@@ -248,33 +248,35 @@ HRESULT C2Font::CreateGlyphFont(platform::HDC dc, char16_t character, platform::
 
 void C2Font::CopyCell(CGFXTexture2DLockable& atlas, int32_t cellLeft, int32_t cellTop, int32_t width, int32_t height)
 {
-    void* bits = nullptr;
-    int32_t pitch = 0;
-    if (atlas.Lock(&bits, &pitch) != D3D_OK || bits == nullptr)
+    // Texels past the atlas's edge are lost: the atlas is full.
+    const auto size = static_cast<int64_t>(m_nAtlasSize);
+    const auto columns = static_cast<int32_t>(std::clamp<int64_t>(size - cellLeft, 0, width));
+    const auto rows = static_cast<int32_t>(std::clamp<int64_t>(size - cellTop, 0, height));
+    if (width > 0 && height > 0 && (columns < width || rows < height))
+        m_bAtlasFull = true;
+    if (columns <= 0 || rows <= 0 || atlas.GetTexture() == nullptr)
+        return;
+    // Only the cell is locked, so that only it goes to the device.
+    platform::D3DLOCKED_RECT locked;
+    const platform::D3DRECT cell{cellLeft, cellTop, cellLeft + columns, cellTop + rows};
+    if (atlas.GetTexture()->LockRect(0, &locked, &cell, 0) != D3D_OK || locked.pBits == nullptr)
         return;
     const uint8_t* source = FontShared().bits;
-    const auto size = static_cast<int64_t>(m_nAtlasSize);
-    for (int32_t y = 0; y < height; ++y)
+    // A cell wider or higher than the bitmap is cut off at its edge.
+    const int32_t inkedColumns = std::min(columns, kBitmapSize);
+    const int32_t inkedRows = std::min(rows, kBitmapSize);
+    for (int32_t y = 0; y < inkedRows; ++y)
     {
-        const int64_t row = int64_t{cellTop} + y;
-        for (int32_t x = 0; x < width; ++x)
+        uint8_t* target = static_cast<uint8_t*>(locked.pBits) + static_cast<ptrdiff_t>(y) * locked.Pitch;
+        const uint8_t* row = source + static_cast<size_t>(y) * kBitmapSize * 4;
+        for (int32_t x = 0; x < inkedColumns; ++x)
         {
-            const int64_t column = int64_t{cellLeft} + x;
-            if (row >= size || column >= size)
-            {
-                m_bAtlasFull = true;
-                continue;
-            }
-            // A cell wider or higher than the bitmap is cut off at its edge.
-            const uint8_t value = x < kBitmapSize && y < kBitmapSize
-                                      ? source[(static_cast<size_t>(y) * kBitmapSize + static_cast<size_t>(x)) * 4]
-                                      : 0;
-            const uint8_t kept = QuantizeCoverage(value);
+            const uint8_t kept = QuantizeCoverage(row[static_cast<size_t>(x) * 4]);
             if (kept != 0)
-                static_cast<uint8_t*>(bits)[row * pitch + column] = kept;
+                target[x] = kept;
         }
     }
-    atlas.Unlock();
+    atlas.GetTexture()->UnlockRect(0);
 }
 
 void C2Font::RasterizeGlyph(char16_t character)
@@ -380,6 +382,27 @@ void C2Font::LoadKerningPairs()
     CreateGlyphFont(dc.get(), 0, font);
     platform::ScopedSelect<platform::HFONT> selected(dc.get(), font.get());
     ReadFontKerningPairs(dc.get(), m_kerning);
+    RebuildKerningTable();
+}
+
+void C2Font::RebuildKerningTable()
+{
+    m_pLatinKerning.reset();
+    m_bLatinKerningKnown = false;
+    std::unique_ptr<int8_t[]> table;
+    for (const auto& [first, seconds] : m_kerning)
+        for (const auto& [second, amount] : seconds)
+        {
+            if (first >= 256 || second >= 256)
+                continue;
+            if (!(amount >= -128.0f && amount <= 127.0f) || amount != std::trunc(amount))
+                return;
+            if (table == nullptr)
+                table = std::make_unique<int8_t[]>(65536);
+            table[(first << 8) | second] = static_cast<int8_t>(amount);
+        }
+    m_pLatinKerning = std::move(table);
+    m_bLatinKerningKnown = true;
 }
 
 HRESULT C2Font::CreateAtlases(uint32_t size)
@@ -457,27 +480,50 @@ float C2Font::GetAdvanceAdjust(char16_t character, const char16_t* next)
     return seconds.Contains(*next) ? record->overhang + seconds.Get(*next) : record->overhang;
 }
 
-const C2Font::D3DXVECTOR5* C2Font::FindGlyph(char16_t character) const
+inline const C2Font::D3DXVECTOR5* C2Font::FindGlyph(char16_t character) const
 {
     if (character < 256)
         return m_apLatin[character];
     return m_glyphs.Contains(character) ? &m_glyphs.Get(character) : nullptr;
 }
 
-float C2Font::CellWidth(const D3DXVECTOR5& record) const
+inline float C2Font::CellWidth(const D3DXVECTOR5& record) const
 {
     return (record.right - record.left) * static_cast<float>(m_nAtlasSize);
 }
 
-float C2Font::CellHeight(const D3DXVECTOR5& record) const
+inline float C2Font::CellHeight(const D3DXVECTOR5& record) const
 {
     return (record.bottom - record.top) * static_cast<float>(m_nAtlasSize);
 }
 
 float C2Font::Advance(const char16_t* p)
 {
-    const D3DXVECTOR5& record = m_glyphs.Get(*p);
-    return CellWidth(record) - static_cast<float>(2 * m_nOutlineWidth) + GetAdvanceAdjust(*p, p + 1);
+    const D3DXVECTOR5* record = FindGlyph(*p);
+    if (record == nullptr)
+    {
+        RasterizeGlyph(*p);
+        record = &m_glyphs.Get(*p);
+    }
+    return AdvanceOf(*record, p[0], p[1]);
+}
+
+inline float C2Font::AdvanceOf(const D3DXVECTOR5& record, char16_t character, char16_t next) const
+{
+    float adjust = record.overhang;
+    if ((character | next) < 256 && m_bLatinKerningKnown)
+    {
+        // A pair the table lacks has no kerning: overhang + 0 is the overhang.
+        if (m_pLatinKerning != nullptr)
+            adjust = record.overhang + static_cast<float>(m_pLatinKerning[(character << 8) | next]);
+    }
+    else if (m_kerning.Contains(character))
+    {
+        const A2Map<unsigned short, float>& seconds = m_kerning.Get(character);
+        if (seconds.Contains(next))
+            adjust = record.overhang + seconds.Get(next);
+    }
+    return CellWidth(record) - static_cast<float>(2 * m_nOutlineWidth) + adjust;
 }
 
 bool C2Font::PrepareText(const char16_t* text)
@@ -595,7 +641,7 @@ HRESULT C2Font::DrawScreenText(float x, float y, float scaleX, float scaleY, uin
                     return E_FAIL;
             }
         }
-        x += Advance(p) * scaleX;
+        x += AdvanceOf(record, c, p[1]) * scaleX;
     }
     m_pVertexBuffer->Unlock();
     if (count != 0)

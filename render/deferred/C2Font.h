@@ -111,10 +111,13 @@ private:
     // Rebuilds a full atlas and rasterises the text's new characters; false when
     // the font has no atlases (nothing may be drawn or measured).
     bool PrepareText(const char16_t* text);
-    const D3DXVECTOR5* FindGlyph(char16_t character) const;
-    float CellWidth(const D3DXVECTOR5& record) const;
-    float CellHeight(const D3DXVECTOR5& record) const;
+    inline const D3DXVECTOR5* FindGlyph(char16_t character) const;
+    inline float CellWidth(const D3DXVECTOR5& record) const;
+    inline float CellHeight(const D3DXVECTOR5& record) const;
     float Advance(const char16_t* p);
+    // The same as Advance for a character whose record is at hand.
+    inline float AdvanceOf(const D3DXVECTOR5& record, char16_t character, char16_t next) const;
+    void RebuildKerningTable();
     // Copies the rasterisation bitmap's blue channel into a cell of an atlas.
     void CopyCell(CGFXTexture2DLockable& atlas, int32_t cellLeft, int32_t cellTop, int32_t width, int32_t height);
     platform::HRESULT DrawScreenText(float x, float y, float scaleX, float scaleY, uint32_t color,
@@ -143,6 +146,11 @@ private:
     // The records of the units below 256 beside the map, so that Latin text
     // lays out without map lookups; null where the map has none.
     std::array<const D3DXVECTOR5*, 256> m_apLatin{};
+    // The kerning amounts of pairs of units below 256 (whole pixels), so that
+    // Latin text advances without map lookups; null when the font has none
+    // there. Known is false when an amount does not fit a byte: the map answers.
+    std::unique_ptr<int8_t[]> m_pLatinKerning;
+    bool m_bLatinKerningKnown = false;
 };
 
 // Releases the state blocks and the rasterisation bitmap that all fonts share;

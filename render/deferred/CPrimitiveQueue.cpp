@@ -3,13 +3,16 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/HashName.h"
+#include "navigation/quadnet/C2QuadNet.h"
 #include "render/deferred/C2Font.h"
 #include "render/deferred/C2GUIManager.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/d3d/CDevice.h"
+#include "render/device/resources/C2TextureLoader.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -27,6 +30,7 @@ constexpr int64_t kPrimitiveMaxVertices = 1 << 20;
 
 CShaderParamHandle g_primitiveTransform("g_matTransform");
 CShaderParamHandle g_primitiveDiffuseColor("g_vDiffuseColor");
+CShaderParamHandle g_primitiveSlot0("g_tSlot0");
 
 uint32_t PrimitiveTechnique(const char* name)
 {
@@ -47,6 +51,7 @@ struct SPrimitiveBlock
     uint32_t stride = 0;
     int32_t primitiveType = platform::D3DPT_TRIANGLELIST;
     int32_t pass = VITX_P2_T1;
+    CGFXTexture2D* texture = nullptr; // kind 10's
 };
 
 void PrimitiveStoreFloat(uint8_t* to, float value)
@@ -80,21 +85,16 @@ bool PrimitiveScreenBlock(const C2PrimitiveRenderData& record, int64_t vertices,
     return true;
 }
 
-// Kind 9: a closed line list around the centre, 2 cm above it; dashed circles
-// keep the odd segments.
+// Kind 9: a closed line list around the centre; dashed circles keep the odd
+// segments.
 bool PrimitiveCircleBlock(const S2PrimitiveGroundCircle& circle, SPrimitiveBlock& block)
 {
     const int32_t n = circle.nSegments;
     if (n < 1 || n > kPrimitiveMaxVertices / 2)
         return false;
-    std::vector<D3DXVECTOR3> points(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
-    {
-        const float angle = static_cast<float>(i) * 2.0f * 3.1415927f / static_cast<float>(n);
-        points[static_cast<size_t>(i)] = D3DXVECTOR3(std::cos(angle) * circle.fRadius + circle.vCentre.x,
-                                                     std::sin(angle) * circle.fRadius + circle.vCentre.y,
-                                                     circle.vCentre.z + 2.0f);
-    }
+    CRenderCore* core = CRenderCore::PeekInstance();
+    const std::vector<D3DXVECTOR3> points =
+        GetPrimitiveCirclePoints(circle, core != nullptr ? core->GetNavigationCopy() : nullptr);
     block.stride = 20;
     block.pass = VITX_P3_N_T1;
     block.primitiveType = platform::D3DPT_LINELIST;
@@ -116,13 +116,13 @@ bool PrimitiveCircleBlock(const S2PrimitiveGroundCircle& circle, SPrimitiveBlock
     return true;
 }
 
-// Kind 11: a rectangle in clip-space units (centre, an unread value, width, height).
-bool PrimitiveRectBlock(const float* rect, SPrimitiveBlock& block)
+// Kind 11: a rectangle in clip-space units.
+bool PrimitiveRectBlock(const S2PrimitiveRect& rect, SPrimitiveBlock& block)
 {
-    const float x = rect[0];
-    const float y = rect[1];
-    const float hw = rect[3] / 2.0f;
-    const float hh = rect[4] / 2.0f;
+    const float x = rect.fCentreX;
+    const float y = rect.fCentreY;
+    const float hw = rect.fWidth / 2.0f;
+    const float hh = rect.fHeight / 2.0f;
     const float corners[6][2] = {{x - hw, y - hh}, {x + hw, y - hh}, {x - hw, y + hh},
                                  {x + hw, y - hh}, {x + hw, y + hh}, {x - hw, y + hh}};
     block.stride = 16;
@@ -130,6 +130,69 @@ bool PrimitiveRectBlock(const float* rect, SPrimitiveBlock& block)
     block.bytes.assign(6 * 16, 0);
     for (size_t i = 0; i < 6; ++i)
         std::memcpy(block.bytes.data() + i * 16, corners[i], 8);
+    block.data = block.bytes.data();
+    return true;
+}
+
+// Kind 10: a quad turned by the camera's elevation and side vector, textured
+// from the interface's textures by the path's hash (loaded there when new).
+bool PrimitiveSpriteBlock(const S2PrimitiveBillboard& sprite, SPrimitiveBlock& block)
+{
+    CRenderCore* core = CRenderCore::PeekInstance();
+    if (core == nullptr)
+        return false;
+    C2GUIManager* gui = core->GetGUIManager();
+    if (gui != nullptr && sprite.pTexturePath != nullptr)
+    {
+        const uint32_t id = HashName(sprite.pTexturePath);
+        block.texture = gui->FindTexture(id);
+        if (block.texture == nullptr)
+        {
+            gui->GetTexture(id, C2String(sprite.pTexturePath));
+            block.texture = gui->FindTexture(id);
+        }
+    }
+    // A texture that does not load draws white rather than with whatever the slot held.
+    if (block.texture == nullptr)
+        block.texture = C2TextureLoader::GetInstance()->GetWhiteTexture();
+    const S2CameraParams& camera = core->GetCurrentCamera();
+    const D3DXVECTOR3& view = camera.vViewDirection;
+    const float length = std::sqrt(view.x * view.x + view.y * view.y + view.z * view.z);
+    const float elevation = length > 0.0f ? std::acos(std::clamp(view.z / length, -1.0f, 1.0f)) : 0.0f;
+    D3DXMATRIX rx;
+    D3DXMATRIX rz;
+    D3DXMatrixRotationX(&rx, -elevation);
+    D3DXMatrixRotationZ(&rz, std::atan2(-camera.vRight.y, -camera.vRight.x));
+    D3DXMATRIX turn;
+    D3DXMatrixMultiply(&turn, &rx, &rz);
+    const float hw = sprite.fWidth / 2.0f;
+    const float hh = sprite.fHeight / 2.0f;
+    struct SCorner
+    {
+        D3DXVECTOR3 p;
+        float uv[2];
+    };
+    const SCorner a{D3DXVECTOR3(-hw, 1.0f, -hh), {1.0f, 1.0f}};
+    const SCorner b{D3DXVECTOR3(hw, 1.0f, -hh), {0.0f, 1.0f}};
+    const SCorner c{D3DXVECTOR3(-hw, 1.0f, hh), {1.0f, 0.0f}};
+    const SCorner d{D3DXVECTOR3(hw, 1.0f, hh), {0.0f, 0.0f}};
+    block.stride = 20;
+    block.pass = VITX_P3_N_T1;
+    block.primitiveType = platform::D3DPT_TRIANGLELIST;
+    block.vertices = 6;
+    block.bytes.assign(6 * 20, 0);
+    size_t at = 0;
+    for (const SCorner* corner : {&a, &b, &c, &b, &d, &c})
+    {
+        D3DXVECTOR3 p;
+        D3DXVec3TransformCoord(&p, &corner->p, &turn);
+        p += sprite.vPosition;
+        uint16_t uv[2];
+        D3DXFloat32To16Array(uv, corner->uv, 2);
+        std::memcpy(block.bytes.data() + at, &p, 12);
+        std::memcpy(block.bytes.data() + at + 16, uv, 4);
+        at += 20;
+    }
     block.data = block.bytes.data();
     return true;
 }
@@ -142,6 +205,31 @@ C2Font* PrimitiveTextFont(const CPrimitiveQueue& queue, uint64_t key)
                 if (C2Font* font = gui->FindFont(key))
                     return font;
     return queue.GetFont();
+}
+
+// Kind 8: a world position projected through the current camera; nothing
+// behind it. Scaled texts keep their size on a 1920 x 1080 screen.
+void PrimitiveDrawProjectedText(const CPrimitiveQueue& queue, const C2PrimitiveRenderData& record,
+                                const S2PrimitiveText& text)
+{
+    CRenderCore* core = CRenderCore::PeekInstance();
+    C2Font* font = PrimitiveTextFont(queue, text.nFontKey);
+    if (core == nullptr || font == nullptr || text.pText == nullptr)
+        return;
+    const D3DXVECTOR4 position(text.vPosition.x, text.vPosition.y, text.vPosition.z, 1.0f);
+    D3DXVECTOR4 clip;
+    D3DXVec4Transform(&clip, &position, &core->GetCurrentCamera().mViewProjection);
+    if (!(clip.w > 0.0f))
+        return;
+    const float width = static_cast<float>(GetDevice()->GetBackBufferSize()[0]);
+    const float height = static_cast<float>(GetDevice()->GetBackBufferSize()[1]);
+    const float x = (clip.x / clip.w * 0.5f + 0.5f) * width;
+    const float y = (clip.y / clip.w * -0.5f + 0.5f) * height;
+    if (text.fScale == 1.0f)
+        font->RenderText(x, y, record.m_nColor, text.pText, 0, text.nColor, nullptr);
+    else
+        font->RenderTextScaled(x, y, width * text.fScale / 1920.0f, height * text.fScale / 1080.0f, record.m_nColor,
+                               text.pText, 0, text.nColor, nullptr);
 }
 
 void PrimitiveDrawBlock(const C2PrimitiveRenderData& record, const SPrimitiveBlock& block, const char* technique)
@@ -178,6 +266,8 @@ void PrimitiveDrawBlock(const C2PrimitiveRenderData& record, const SPrimitiveBlo
     identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
     CDevice::SetMatrix(g_primitiveTransform, identity);
     CDevice::SetVector4(g_primitiveDiffuseColor, PrimitiveColor(record.m_nColor));
+    if (block.texture != nullptr)
+        CDevice::SetTexture(g_primitiveSlot0, block.texture);
     device->ApplyShaderPass(kPrimitiveShaderGroup, PrimitiveTechnique(technique), block.pass, false);
     device->DrawPrimitive(block.vertices);
     if (record.m_pClipRect != nullptr)
@@ -249,12 +339,20 @@ void PrimitiveDrawRecord(const CPrimitiveQueue& queue, const C2PrimitiveRenderDa
         }
         return;
     }
+    case 8:
+        PrimitiveDrawProjectedText(queue, record, *static_cast<const S2PrimitiveText*>(record.m_pData));
+        return;
     case 9:
         if (!PrimitiveCircleBlock(*static_cast<const S2PrimitiveGroundCircle*>(record.m_pData), block))
             return;
         break;
+    case 10:
+        if (!PrimitiveSpriteBlock(*static_cast<const S2PrimitiveBillboard*>(record.m_pData), block))
+            return;
+        technique = "PRD_TEX";
+        break;
     case 11:
-        PrimitiveRectBlock(static_cast<const float*>(record.m_pData), block);
+        PrimitiveRectBlock(*static_cast<const S2PrimitiveRect*>(record.m_pData), block);
         break;
     default:
         return;
@@ -263,6 +361,31 @@ void PrimitiveDrawRecord(const CPrimitiveQueue& queue, const C2PrimitiveRenderDa
 }
 
 } // namespace
+
+std::vector<D3DXVECTOR3> GetPrimitiveCirclePoints(const S2PrimitiveGroundCircle& circle, const C2QuadNet* net)
+{
+    const int32_t n = circle.nSegments;
+    std::vector<D3DXVECTOR3> points;
+    if (n < 1 || n > kPrimitiveMaxVertices / 2)
+        return points;
+    points.resize(static_cast<size_t>(n));
+    const float r = circle.fRadius;
+    // On a net the ring follows the ground, but never below the centre's ground
+    // height nor more than a radius above it.
+    const float base = net != nullptr ? circle.vCentre.z + net->GetHeightAt(255, circle.vCentre.x, circle.vCentre.y)
+                                      : circle.vCentre.z;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const float angle = static_cast<float>(i) * 2.0f * 3.1415927f / static_cast<float>(n);
+        const float px = std::cos(angle) * r + circle.vCentre.x;
+        const float py = std::sin(angle) * r + circle.vCentre.y;
+        float pz = circle.vCentre.z + 2.0f;
+        if (net != nullptr)
+            pz = std::min(std::max(net->GetHeightAt(255, px, py) + 2.0f, base), base + r);
+        points[static_cast<size_t>(i)] = D3DXVECTOR3(px, py, pz);
+    }
+    return points;
+}
 
 CPrimitiveQueue::CPrimitiveQueue()
     : m_pFont(new C2Font(u"Arial", static_cast<uint32_t>(C2ConstArray::GetInt(ConstId::PRIMITIVE_RENDER_DATA_FONTSIZE)),

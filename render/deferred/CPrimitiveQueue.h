@@ -5,7 +5,10 @@
 #include "app/core/C2PrimitiveRenderData.h"
 #include "foundation/A2Array.h"
 
+#include <vector>
+
 class C2Font;
+class C2QuadNet;
 
 class CPrimitiveQueue : public A2Array<C2PrimitiveRenderData*>
 {
@@ -25,8 +28,10 @@ private:
     C2Font* m_pFont = nullptr;
 };
 
-// Draws every record in order; the queue keeps its records. The textured
-// sprites (kind 10) and the texts projected from the world (kind 8) wait for
-// the camera and texture services of the interface renderer and are not drawn
-// yet; circles lie at their height + 2 until the navigation surface is asked.
+// Draws every record in order; the queue keeps its records.
 void RenderPrimitiveQueue(CPrimitiveQueue& queue);
+
+// The n points of a circle's ring (kind 9): at the centre's height + 2, or on
+// a navigation net following the ground between the centre's ground height
+// and a radius above it. Empty for fewer than one segment.
+std::vector<D3DXVECTOR3> GetPrimitiveCirclePoints(const S2PrimitiveGroundCircle& circle, const C2QuadNet* net);

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -481,4 +486,50 @@ TEST(Gdi, DibSectionsAreThirtyTwoBitsAndDescribeThemselves)
         EXPECT_EQ(section.dsBm.bmWidthBytes, c.width * 4);
         EXPECT_EQ(section.dsBmih.biHeight, c.height);
     }
+}
+
+TEST(Gdi, AWidthStretchesGlyphsSoThatTheAverageCharacterWidthIsThatWidth)
+{
+    // The face's own numbers: its OS/2 average width and the unscaled advances.
+    const FontDC plain({u"Arial", 16});
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, GetFontFilePath(plain.dc.get()).c_str(), 0, &face), 0);
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    ASSERT_NE(os2, nullptr);
+    ASSERT_GT(os2->xAvgCharWidth, 0);
+    const double average = os2->xAvgCharWidth;
+    struct Case
+    {
+        int32_t width;
+    };
+    for (const Case c : {Case{8}, Case{16}, Case{5}, Case{40}})
+    {
+        UniqueDC dc(CreateCompatibleDC(nullptr));
+        UniqueFont font(CreateFontW(16, c.width, 0, 0, 1, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, u"Arial"));
+        ScopedSelect<HFONT> selected(dc.get(), font.get());
+        SIZE size;
+        ASSERT_TRUE(GetTextExtentPoint32W(dc.get(), u"M", 1, &size));
+        // Heights do not change.
+        EXPECT_EQ(size.cy, plain.Extent(u"M").cy) << c.width;
+        for (const char16_t ch : {u'M', u'x', u'i', u'0'})
+        {
+            FT_Fixed units = 0;
+            ASSERT_EQ(FT_Get_Advance(face, FT_Get_Char_Index(face, ch), FT_LOAD_NO_SCALE, &units), 0);
+            ASSERT_TRUE(GetTextExtentPoint32W(dc.get(), &ch, 1, &size));
+            EXPECT_NEAR(size.cx, static_cast<double>(units) * c.width / average, 1.0) << c.width << " " << int(ch);
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    // Width 0 keeps the face's proportions, and so does a negative width.
+    UniqueDC dc(CreateCompatibleDC(nullptr));
+    UniqueFont font(CreateFontW(16, -3, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, u"Arial"));
+    ScopedSelect<HFONT> selected(dc.get(), font.get());
+    SIZE size;
+    ASSERT_TRUE(GetTextExtentPoint32W(dc.get(), u"Mxi0", 4, &size));
+    EXPECT_EQ(size.cx, plain.Extent(u"Mxi0").cx);
 }

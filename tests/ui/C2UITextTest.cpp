@@ -1,5 +1,7 @@
 // Colour markup, the markup remover, fitting a text in its box and its drawn pieces.
+#include "foundation/BaseDirectory.h"
 #include "render/deferred/C2FontHelper.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/support/UIHarness.h"
 #include "tests/ui/UITestFonts.h"
 #include "ui/C2UIText.h"
@@ -146,4 +148,62 @@ TEST(TextElement, ArrayItemsAndTheShownKey)
     const int32_t number = -2147483647 - 1;
     text.SetTextNumber(&number);
     EXPECT_EQ(std::u16string(text.GetText()), u"-2147483648");
+}
+
+// Two font types on one face, the titles in capitals: each element measures
+// exactly the text it queues, so the shared helper's widths fit the drawing.
+TEST(TextElement, AnUpperCaseTypeSharingAFaceMeasuresTheTextItQueues)
+{
+    TempFolder temp;
+    const C2String savedBase = GetBaseDirectory();
+    GetBaseDirectory() = temp.GamePath(u"");
+    temp.MakeFolder("Cfg/Fonts");
+    temp.WriteFile("Cfg/Fonts/FontMap.cfg",
+                   "FONTNAME_TITLES=Liberation Sans\nFONTNAME_TEXT=Liberation Sans\nCAN_USE_UPPERCASE=1\n");
+    {
+        UIHarness harness;
+        harness.UI().LoadFonts();
+        ASSERT_TRUE(harness.UI().IsUppercaseFontType(UIFONT_TITLES));
+        ASSERT_FALSE(harness.UI().IsUppercaseFontType(UIFONT_TEXT));
+        auto* window = new CTestWindow(&harness.UI(), 301);
+        window->Show(false);
+        struct Case
+        {
+            uint32_t type;
+            const char16_t* queued;
+        };
+        const Case cases[] = {{UIFONT_TITLES, u"WOLF HAT"}, {UIFONT_TEXT, u"Wolf hat"}};
+        std::vector<C2UIText*> texts;
+        for (const Case& c : cases)
+        {
+            auto* text = new C2UIText();
+            window->AddElement(text, static_cast<int32_t>(texts.size()) + 1);
+            text->SetFont(16, c.type, 0, 0);
+            text->SetRect(0, 0, 600, 100);
+            text->SetText(u"Wolf hat");
+            texts.push_back(text);
+        }
+        // One face, size and style: one helper for both types.
+        ASSERT_NE(texts[0]->GetFont(), nullptr);
+        EXPECT_EQ(texts[0]->GetFont(), texts[1]->GetFont());
+        auto frame = harness.Frame();
+        std::vector<std::u16string> queued;
+        for (const S2GUIRenderData* item : UIHarness::Items(*frame))
+            if (item->pText != nullptr)
+                queued.push_back(TextUnits(*item->pText));
+        ASSERT_EQ(queued.size(), 2u);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(queued[i], cases[i].queued);
+            EXPECT_EQ(TextUnits(texts[i]->GetDisplayText()), cases[i].queued);
+            float extent[2] = {};
+            texts[i]->GetFont()->MeasureText(queued[i].c_str(), extent);
+            const C2Rect rect = texts[i]->GetTextRect();
+            EXPECT_EQ(rect.right - rect.left, static_cast<int32_t>(rect.left + extent[0]) - rect.left) << i;
+        }
+        // Capitals are wider: the two measures differ.
+        EXPECT_GT(texts[0]->GetTextRect().right - texts[0]->GetTextRect().left,
+                  texts[1]->GetTextRect().right - texts[1]->GetTextRect().left);
+    }
+    GetBaseDirectory() = savedBase;
 }

@@ -50,7 +50,7 @@ TEST_F(UIFonts, AMissingOrEmptyLanguageMapFallsBackToTheCommonOne)
     }
 }
 
-TEST_F(UIFonts, FacesByTypeAndTypesByFace)
+TEST_F(UIFonts, FacesByType)
 {
     Write("FontMap.cfg", "FONTNAME_TITLES=Title Face\nFONTNAME_GENERAL=General Face\nFONTNAME_DEBUG=Debug Face\n");
     UIHarness harness;
@@ -59,8 +59,6 @@ TEST_F(UIFonts, FacesByTypeAndTypesByFace)
     EXPECT_EQ(ui.GetFont(5), C2String(u"General Face"));
     EXPECT_EQ(ui.GetFont(7), C2String(u"General Face"));
     EXPECT_EQ(ui.GetFont(UIFONT_DEBUG), C2String(u"Debug Face"));
-    EXPECT_EQ(ui.FindFontType(C2String(u"title FACE")), UIFONT_TITLES);
-    EXPECT_EQ(ui.FindFontType(C2String(u"Nobody's Face")), UIFONT_NONE);
 }
 
 TEST_F(UIFonts, UpperCaseTypes)

@@ -9,6 +9,7 @@
 #include "foundation/PathUtils.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
+#include "platform/D3DXFont.h"
 #include "render/deferred/C2DebugGraph.h"
 #include "render/deferred/C2Font.h"
 #include "render/deferred/C2GUIManager.h"
@@ -91,12 +92,18 @@ CRenderCore::CRenderCore()
     m_pTerrain = new C2Terrain();
     m_pPrimitives = new CPrimitiveQueue();
     m_pMouse = new C2Mouse();
+    if (CDevice* device = GetDevice())
+    {
+        platform::D3DXCreateFontW(device->GetD3D(), 16, 8, 1, 0, false, 0, 0, 0, 0, u"Arial", &m_pArialFont);
+        platform::D3DXCreateFontW(device->GetD3D(), 16, 8, 1, 0, false, 0, 0, 0, 0, u"Trebuchet MS",
+                                  &m_pTrebuchetFont);
+    }
+    m_pTextFont = new C2Font(u"Arial", 12, 2, 0, 0);
     RenderShared().nRenderStage = RENDER_STAGE_NONE;
     if (CDevice* device = GetDevice())
         device->CreateStateBlock(&m_pStateBlock);
     m_pSelection = new CSoldierSelectionVisualizer(u"UI\\SoldierSelection.bmp");
     CreateDebugGraphs(false);
-    m_pTextFont = new C2Font(u"Arial", 12, 2, 0, 0);
     m_pGUIManager = new C2GUIManager();
     InitAuxMeshTable();
     LoadAuxMeshes();
@@ -121,6 +128,12 @@ CRenderCore::~CRenderCore()
     if (m_pStateBlock)
         m_pStateBlock->Release();
     m_pStateBlock = nullptr;
+    for (platform::ID3DXFont** font : {&m_pArialFont, &m_pTrebuchetFont})
+    {
+        if (*font)
+            (*font)->Release();
+        *font = nullptr;
+    }
     delete m_pPrimitives;
     delete m_pMouse;
     delete m_pNavigation;
@@ -150,6 +163,9 @@ CRenderCore::~CRenderCore()
 
 void CRenderCore::OnLostDevice()
 {
+    for (platform::ID3DXFont* font : {m_pArialFont, m_pTrebuchetFont})
+        if (font)
+            font->OnLostDevice();
     if (m_pStateBlock)
         m_pStateBlock->Release();
     m_pStateBlock = nullptr;
@@ -157,6 +173,9 @@ void CRenderCore::OnLostDevice()
 
 void CRenderCore::OnResetDevice()
 {
+    for (platform::ID3DXFont* font : {m_pArialFont, m_pTrebuchetFont})
+        if (font)
+            font->OnResetDevice();
     if (CDevice* device = GetDevice(); device && !m_pStateBlock)
         device->CreateStateBlock(&m_pStateBlock);
 }

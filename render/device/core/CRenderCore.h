@@ -49,6 +49,10 @@ class CFogOfWar;
 class CSoldierSelectionVisualizer;
 struct S2GUIFontDesc;
 struct S2CinematicCameraPath;
+namespace platform
+{
+class ID3DXFont;
+}
 struct S2ModelInstance;
 struct SGLModelInstanceData;
 struct S2Viewport;
@@ -168,6 +172,8 @@ public:
     C2QuadNet* GetNavigationCopy() const { return m_pNavigation; }
     C2GUIManager* GetGUIManager() const { return m_pGUIManager; }
     C2Font* GetTextFont() const { return m_pTextFont; }
+    platform::ID3DXFont* GetArialFont() const { return m_pArialFont; }
+    platform::ID3DXFont* GetTrebuchetFont() const { return m_pTrebuchetFont; }
     C2Mouse* GetMouse() const { return m_pMouse; }
     CWindField& GetWindField() { return m_windField; }
     C2GBuffer& GetGBuffer() { return m_gBuffer; }
@@ -220,7 +226,8 @@ private:
     CWindField m_windField;
     S2CameraParams m_currentCamera;
     S2CameraParams m_previousCamera;
-    // The two D3DX fonts and the text font come with the text layer: until then none is held.
+    platform::ID3DXFont* m_pArialFont = nullptr;
+    platform::ID3DXFont* m_pTrebuchetFont = nullptr; // draws the record's overlay text
     A2Map<uint32_t, C2Model*> m_models;
     A2Map<uint32_t, EntityMap> m_entities;
     C2Terrain* m_pTerrain = nullptr;

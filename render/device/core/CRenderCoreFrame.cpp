@@ -10,6 +10,7 @@
 #include "app/core/LoadingScreenState.h"
 #include "foundation/C2QZPK.h"
 #include "platform/Clock.h"
+#include "platform/D3DXFont.h"
 #include "render/deferred/C2DebugGraph.h"
 #include "render/deferred/C2Font.h"
 #include "render/deferred/C2GUIManager.h"
@@ -494,7 +495,13 @@ void CRenderCore::RenderOverlay(CGameToGraphicsInterchangeData* record)
     if (IsGUIRenderingEnabled() && record)
         m_pGUIManager->RenderElements(record->GetGUIRenderData());
     DrawFPS(record);
-    // The overlay text needs the Trebuchet MS font, which comes with the text layer: none is held until then.
+    if (m_pTrebuchetFont && record && record->GetOverlayText().GetLength() > 0)
+    {
+        const C2Rect& area = record->GetOverlayRect();
+        platform::Rect rect{area.left, area.top, area.right, area.bottom};
+        m_pTrebuchetFont->DrawTextW(nullptr, record->GetOverlayText().GetBuffer(), -1, &rect,
+                                    platform::DT_LEFT | platform::DT_TOP, 0xffffffffu);
+    }
 }
 
 void CRenderCore::DrawFPS(CGameToGraphicsInterchangeData* record)

@@ -1,4 +1,5 @@
 #include "app/core/C2PrimitiveRenderData.h"
+#include "platform/D3DXFont.h"
 #include "render/deferred/C2Font.h"
 #include "render/deferred/CCameraShakeSet.h"
 #include "render/deferred/CPrimitiveQueue.h"
@@ -305,5 +306,44 @@ TEST_F(CRenderCoreFrameTest, TheFrameRateIsDrawnWithTheTextFontWhenShown)
         EXPECT_EQ(Count(D3DCall::DrawPrimitive), c.draws) << c.shown;
     }
     CRenderCore::SetShowFPS(false);
+    device->EndScene();
+}
+
+TEST_F(CRenderCoreFrameTest, TheOverlayTextIsDrawnWithTheTrebuchetFontAndTheFontsFollowTheDevice)
+{
+    ASSERT_NE(core->GetArialFont(), nullptr);
+    ASSERT_NE(core->GetTrebuchetFont(), nullptr);
+    // Height 16 is the cell of the stretched font: the same as the layer's.
+    platform::SIZE cell;
+    ASSERT_TRUE(platform::GetTextExtentPoint32W(core->GetTrebuchetFont()->GetDC(), u"", 0, &cell));
+    EXPECT_EQ(cell.cy, 16);
+    EXPECT_EQ(core->GetTrebuchetFont()->GetLineHeight(), 16);
+    ASSERT_EQ(device->BeginScene(), platform::D3D_OK);
+    struct Case
+    {
+        const char16_t* text;
+        bool gui;
+        uint64_t draws;
+    };
+    for (const Case& c : {Case{u"", true, 0}, Case{u"Paused", true, 1}, Case{u"Paused", false, 1}})
+    {
+        CGameToGraphicsInterchangeData record;
+        record.SetOverlayText(C2String(c.text), C2Rect(10, 20, 300, 60));
+        core->SetGUIRenderingEnabled(c.gui);
+        D3D()->ClearCallRecord();
+        core->RenderOverlay(&record);
+        EXPECT_EQ(Count(D3DCall::DrawPrimitive), c.draws) << c.gui;
+    }
+    core->SetGUIRenderingEnabled(true);
+    // While the device is lost the fonts draw nothing; after the reset they draw again.
+    CGameToGraphicsInterchangeData record;
+    record.SetOverlayText(C2String(u"Paused"), C2Rect(10, 20, 300, 60));
+    core->OnLostDevice();
+    D3D()->ClearCallRecord();
+    core->RenderOverlay(&record);
+    EXPECT_EQ(Count(D3DCall::DrawPrimitive), 0u);
+    core->OnResetDevice();
+    core->RenderOverlay(&record);
+    EXPECT_EQ(Count(D3DCall::DrawPrimitive), 1u);
     device->EndScene();
 }
