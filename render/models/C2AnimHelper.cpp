@@ -1,6 +1,54 @@
 #include "render/models/C2AnimHelper.h"
 
 #include "foundation/C2Archive.h"
+#include "foundation/GameUnbuilt.h"
+#include "render/models/S2ModelInstance.h"
+#include "render/models/animation/C2AnimationSet.h"
+
+C2AnimHelper::C2AnimHelper()
+{
+    for (int32_t& bone : m_anBodyPartBones)
+        bone = -1;
+}
+
+C2AnimHelper::~C2AnimHelper() = default;
+
+C2AnimHelper* C2AnimHelper::Load(const C2AnimationSet*, const S2MeshGroupFrame&, int32_t)
+{
+    GameUnbuilt("C2AnimHelper::Load");
+}
+
+int32_t C2AnimHelper::GetBodyPartBone(int32_t bodyPart) const
+{
+    return bodyPart >= 0 && bodyPart < kBodyPartCount ? m_anBodyPartBones[bodyPart] : -1;
+}
+
+void C2AnimHelper::SetBodyPartBone(int32_t bodyPart, int32_t bone)
+{
+    if (bodyPart >= 0 && bodyPart < kBodyPartCount)
+        m_anBodyPartBones[bodyPart] = bone;
+}
+
+const D3DXMATRIX* C2AnimHelper::SampleSkeletalAnimation(int32_t, int32_t, uint32_t, int32_t, uint32_t, float) const
+{
+    GameUnbuilt("C2AnimHelper::SampleSkeletalAnimation");
+}
+
+const D3DXMATRIX* C2AnimHelper::SampleAnimationFrame(int32_t, int32_t, uint32_t) const
+{
+    GameUnbuilt("C2AnimHelper::SampleAnimationFrame");
+}
+
+S2BoneMatrixSet* C2AnimHelper::SampleBoneMatrices(int32_t, uint32_t, int32_t, uint32_t, float,
+                                                  const D3DXMATRIX*) const
+{
+    GameUnbuilt("C2AnimHelper::SampleBoneMatrices");
+}
+
+bool C2AnimHelper::GetFrameBox(int32_t, uint32_t, float*) const
+{
+    GameUnbuilt("C2AnimHelper::GetFrameBox");
+}
 
 void S2AnimationDescriptor::Serialize(C2Archive& archive)
 {

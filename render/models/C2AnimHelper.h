@@ -8,16 +8,63 @@
 
 #include <cstdint>
 
+#include "render/models/animation/S2AnimationEntry.h"
+#include "render/models/mesh/S2MeshGroupFrame.h"
+
 class C2Archive;
+class C2AnimationSet;
+struct S2BoneMatrixSet;
 
-class C2Model;
-
+// The game side's copy of an animation set: the clips, a deep copy of the
+// frame tree and the body-part bones, sharing the set's bone-matrix block and
+// box table by address. It holds no reference on the set: the set must
+// outlive it (the main core drops its helpers when the level's models go).
 class C2AnimHelper
 {
 public:
-    uint64_t m_nAnimationKey = 0;
+    static constexpr int32_t kBodyPartCount = 17;
 
-    virtual ~C2AnimHelper() = default;
+    C2AnimHelper();
+    virtual ~C2AnimHelper();
+    C2AnimHelper(const C2AnimHelper&) = delete;
+    C2AnimHelper& operator=(const C2AnimHelper&) = delete;
+
+    // A new helper (owned by the caller) over the set and a copy of the frame
+    // tree; null for a null set or a frame tree that does not copy.
+    static C2AnimHelper* Load(const C2AnimationSet* set, const S2MeshGroupFrame& rootFrame, int32_t outputBoneCount);
+
+    const S2MeshGroupFrame& GetRootFrame() const { return m_RootFrame; }
+    int32_t GetAnimationCount() const { return m_entries.GetCount(); }
+    // The bone of a body part (0-16), -1 when none or outside the range.
+    int32_t GetBodyPartBone(int32_t bodyPart) const;
+    void SetBodyPartBone(int32_t bodyPart, int32_t bone);
+
+    // ---- samplers (game thread; each result is this thread's and lasts until the next call) ----
+    // Nearest frame of one bone, with a second clip blended in above a weight of 0.001.
+    const D3DXMATRIX* SampleSkeletalAnimation(int32_t bone, int32_t clip, uint32_t time, int32_t blendClip,
+                                              uint32_t blendTime, float blendWeight) const;
+    // One bone interpolated between the frames around the time.
+    const D3DXMATRIX* SampleAnimationFrame(int32_t bone, int32_t clip, uint32_t time) const;
+    // Every output bone (identity past the clips' bones), times the post-matrix
+    // when given: a new set owned by the caller, null for a clip that cannot be sampled.
+    S2BoneMatrixSet* SampleBoneMatrices(int32_t clip, uint32_t time, int32_t blendClip, uint32_t blendTime,
+                                        float blendWeight, const D3DXMATRIX* postMatrix) const;
+    // The six floats (centre, size) of the clip's box at the time; false (out
+    // untouched) when the clip has none.
+    bool GetFrameBox(int32_t clip, uint32_t time, float* out) const;
+
+    uint64_t m_nAnimationKey = 0; // the set's address: the main core's key
+    const C2AnimationSet* m_pSet = nullptr; // not referenced
+    A2Array<S2AnimationEntry> m_entries;
+    int32_t m_nBoneCount = 0;
+    int32_t m_nOutputBoneCount = 0;
+    const uint8_t* m_pBoneMatrixBlock = nullptr; // the set's
+    int32_t m_nBlockSize = 0;
+    S2MeshGroupFrame m_RootFrame;
+    int32_t m_anBodyPartBones[kBodyPartCount];
+    uint8_t m_bHalfFloats = 0;
+    const uint8_t* m_pFrameBoxes = nullptr; // the set's
+    int32_t m_nFrameBoxSize = 0;
 };
 
 // Archive versions of the animation descriptor's form.

@@ -66,7 +66,7 @@ void C2Model::SetInstanceValue(int32_t index, float value)
 
 int32_t C2Model::GetAnimationCount() const
 {
-    return m_pMeshGroup && m_pMeshGroup->m_pAnimationSet ? m_pMeshGroup->m_pAnimationSet->GetCount() : 0;
+    return m_pMeshGroup && m_pMeshGroup->m_pAnimationSet ? m_pMeshGroup->m_pAnimationSet->GetAnimationCount() : 0;
 }
 
 void C2Model::GetBoundingBox(D3DXVECTOR3& minimum, D3DXVECTOR3& maximum, const D3DXMATRIX& matrix, int32_t) const

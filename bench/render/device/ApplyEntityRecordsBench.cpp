@@ -51,7 +51,6 @@ struct SBenchScene
             model->m_pMeshGroup = new C2MeshGroup();
             model->m_pMeshGroup->m_pAnimationSet = new C2AnimationSet();
             model->m_pMeshGroup->m_pAnimationSet->m_nBoneCount = kBones;
-            model->m_pMeshGroup->m_pAnimationSet->m_vBoxSize = model->m_vBoxSize;
         }
     }
     ~SBenchScene()
@@ -85,15 +84,15 @@ S2ModelInstance* MakeRecords()
         record.bPhysicsDriven = 1;
         if (i < kPosed)
         {
-            auto* block = new S2BonePoseBlock();
-            block->nBoneCount = kBones;
-            block->pMatrices = new uint8_t[kBones * S2BonePoseBlock::kFullBoneBytes];
+            auto* block = new S2BoneMatrixSet();
+            block->nCount = kBones;
+            block->pMatrices = new uint8_t[kBones * S2BoneMatrixSet::kFullBoneBytes];
             for (int32_t b = 0; b < kBones; ++b)
             {
                 const float rows[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, static_cast<float>(b), 0, 0};
-                std::memcpy(block->pMatrices + b * S2BonePoseBlock::kFullBoneBytes, rows, sizeof rows);
+                std::memcpy(block->pMatrices + b * S2BoneMatrixSet::kFullBoneBytes, rows, sizeof rows);
             }
-            block->vPivot = D3DXVECTOR3(0.0f, 0.0f, 50.0f);
+            block->vRootPosition = D3DXVECTOR3(0.0f, 0.0f, 50.0f);
             record.pBones = block;
             record.bPoseLocked = 1;
         }
@@ -144,9 +143,9 @@ void BM_FlatRecordLoop(benchmark::State& state)
                 worlds[static_cast<size_t>(i)] = entry.mWorld;
                 continue;
             }
-            const S2BonePoseBlock& block = *entry.pBones;
+            const S2BoneMatrixSet& block = *entry.pBones;
             D3DXMATRIX t, tInverse, s, r, rInverse, sr, m;
-            D3DXMatrixTranslation(&t, block.vPivot.x, block.vPivot.y, block.vPivot.z);
+            D3DXMatrixTranslation(&t, block.vRootPosition.x, block.vRootPosition.y, block.vRootPosition.z);
             D3DXMatrixInverse(&tInverse, nullptr, &t);
             D3DXVECTOR3 scale, translation;
             D3DXQUATERNION rotation;
@@ -157,14 +156,14 @@ void BM_FlatRecordLoop(benchmark::State& state)
             D3DXMatrixMultiply(&sr, &s, &r);
             D3DXMatrixMultiply(&m, &sr, &t);
             worlds[static_cast<size_t>(i)] = m;
-            for (int32_t b = 0; b < block.nBoneCount; ++b)
+            for (int32_t b = 0; b < block.nCount; ++b)
             {
                 D3DXMATRIX bone = GetMatrixFromArray(block.pMatrices, b), turned;
                 D3DXMatrixMultiply(&turned, &bone, &tInverse);
                 D3DXMatrixMultiply(&bones[static_cast<size_t>(i) * kBones + static_cast<size_t>(b)], &turned,
                                    &rInverse);
             }
-            ReleaseBonePoseBlock(entry.pBones);
+            ReleaseBoneMatrixSet(entry.pBones);
             entry.pBones = nullptr;
         }
         delete[] records;

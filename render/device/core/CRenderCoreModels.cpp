@@ -39,7 +39,8 @@ void CRenderCore::SendModelLoaded(C2Model* model, uint32_t modelId, const A2Arra
         return;
     const int32_t animationCount = model->GetAnimationCount();
     const C2AnimationSet* set = model->m_pMeshGroup ? model->m_pMeshGroup->GetAnimationSet() : nullptr;
-    C2AnimHelper* animData = set ? new C2AnimHelper() : nullptr;
+    C2AnimHelper* animData =
+        set ? C2AnimHelper::Load(set, model->m_pMeshGroup->m_RootFrame, set->GetBoneCount()) : nullptr;
     auto* command = new CCTID_MC_Soldier_Loaded(static_cast<int32_t>(modelId), animData, model);
     command->SetModelExtent(model->m_vBoxSize);
     if (instances)
@@ -50,9 +51,14 @@ void CRenderCore::SendModelLoaded(C2Model* model, uint32_t modelId, const A2Arra
         const S2AnimationEntry& entry = set->m_entries[index];
         S2AnimationDescriptor descriptor;
         descriptor.nEntryIndex = index;
-        descriptor.nAnimationType = entry.nId;
-        descriptor.nLength = entry.nLength;
-        descriptor.aEvents = entry.aEventTimes;
+        descriptor.nAnimationType = entry.nAnimationType;
+        descriptor.nLength = static_cast<int32_t>(entry.nLength);
+        descriptor.aEvents = entry.aEvents;
+        descriptor.mShifts = entry.mShifts;
+        descriptor.mEventEffects = entry.mEventEffects;
+        descriptor.nNameHash = static_cast<int32_t>(entry.nNameHash);
+        descriptor.sSound = entry.sSound;
+        descriptor.nBoneIndex = entry.nBoneIndex;
         command->AddRecord(descriptor);
     };
     if (set && !ids.IsEmpty())
@@ -61,7 +67,7 @@ void CRenderCore::SendModelLoaded(C2Model* model, uint32_t modelId, const A2Arra
         {
             for (int32_t i = 0; i < animationCount; ++i)
             {
-                if (static_cast<uint32_t>(set->m_entries[i].nId) == id)
+                if (static_cast<uint32_t>(set->m_entries[i].nAnimationType) == id)
                 {
                     record(i);
                     break;
@@ -74,7 +80,7 @@ void CRenderCore::SendModelLoaded(C2Model* model, uint32_t modelId, const A2Arra
         for (int32_t i = 0; i < animationCount; ++i)
         {
             record(i);
-            for (const C2String& effect : set->m_entries[i].aEffectNames)
+            for (const auto& [time, effect] : set->m_entries[i].mEventEffects)
                 if (effect.GetLength() > 1)
                     CEffectManager::GetInstance()->LoadEffect(effect, 0);
         }

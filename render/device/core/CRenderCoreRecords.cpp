@@ -29,7 +29,12 @@ void ModelBox(const C2Model* model, const S2ModelInstance& record, D3DXVECTOR3& 
     center = model->m_vBoxCenter;
     size = model->m_vBoxSize;
     if (model->m_pMeshGroup && model->m_pMeshGroup->GetAnimationSet())
-        model->m_pMeshGroup->GetAnimationSet()->GetBox(record.nAnimation, record.nAnimationTime, center, size);
+    {
+        const float* box = model->m_pMeshGroup->GetAnimationSet()->GetFrameBox(
+            record.nAnimation, static_cast<uint32_t>(record.nAnimationTime));
+        center = D3DXVECTOR3(box[0], box[1], box[2]);
+        size = D3DXVECTOR3(box[3], box[4], box[5]);
+    }
 }
 
 // A projected coordinate as a whole pixel inside the viewport: truncated toward
@@ -57,9 +62,9 @@ bool HasPhysicsLink(const A2Array<S2PhysicsActorLink>& links, int32_t terrainMod
 
 void ApplyBonePose(C2ModelEntity* entity, const S2ModelInstance& record)
 {
-    const S2BonePoseBlock& block = *record.pBones;
+    const S2BoneMatrixSet& block = *record.pBones;
     D3DXMATRIX t, tInverse;
-    D3DXMatrixTranslation(&t, block.vPivot.x, block.vPivot.y, block.vPivot.z);
+    D3DXMatrixTranslation(&t, block.vRootPosition.x, block.vRootPosition.y, block.vRootPosition.z);
     D3DXMatrixInverse(&tInverse, nullptr, &t);
     D3DXVECTOR3 scale, translation;
     D3DXQUATERNION rotation;
@@ -73,10 +78,10 @@ void ApplyBonePose(C2ModelEntity* entity, const S2ModelInstance& record)
     if (record.bPoseLocked)
         entity->SetWorldMatrix(m);
     // Bones past the entity's own buffer are not written.
-    const int32_t count = std::min(block.nBoneCount, entity->GetBoneCount());
+    const int32_t count = std::min(block.nCount, entity->GetBoneCount());
     for (int32_t i = 0; block.pMatrices && i < count; ++i)
     {
-        D3DXMATRIX bone = block.bHalfFloats ? GetMatrixFromHalfArray(block.pMatrices, i)
+        D3DXMATRIX bone = block.bHalf ? GetMatrixFromHalfArray(block.pMatrices, i)
                                             : GetMatrixFromArray(block.pMatrices, i);
         if (record.bPoseLocked)
         {
@@ -126,7 +131,7 @@ void CRenderCore::ApplyEntityRecords(CGameToGraphicsInterchangeData* record, flo
         C2Model* model = m_models.FindValue(entry.nModelId);
         if (!model)
         {
-            ReleaseBonePoseBlock(entry.pBones);
+            ReleaseBoneMatrixSet(entry.pBones);
             entry.pBones = nullptr;
             continue;
         }
@@ -203,7 +208,7 @@ void CRenderCore::ApplyEntityRecords(CGameToGraphicsInterchangeData* record, flo
         if (entry.pBones)
         {
             ApplyBonePose(entity, entry);
-            ReleaseBonePoseBlock(entry.pBones);
+            ReleaseBoneMatrixSet(entry.pBones);
             entry.pBones = nullptr;
         }
     }

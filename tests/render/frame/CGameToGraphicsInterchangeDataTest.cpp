@@ -10,16 +10,23 @@
 
 namespace
 {
+// A pool index taken as the render core would.
+int32_t TakeFrameRecordPoolSlot()
+{
+    int32_t index = -1;
+    TakeBoneMatrixTexture(&index);
+    return index;
+}
 // Instances whose bone blocks hold pool slots.
 S2ModelInstance* MakeInstances(int32_t count, std::vector<int32_t>& slots)
 {
     auto* instances = new S2ModelInstance[static_cast<size_t>(count)];
     for (int32_t i = 0; i < count; ++i)
     {
-        instances[i].pBones = new S2BonePoseBlock();
-        instances[i].pBones->pMatrices = new uint8_t[4 * S2BonePoseBlock::kFullBoneBytes];
-        instances[i].pBones->nBoneTextureSlot = AcquireBoneMatrixTexture();
-        slots.push_back(instances[i].pBones->nBoneTextureSlot);
+        instances[i].pBones = new S2BoneMatrixSet();
+        instances[i].pBones->pMatrices = new uint8_t[4 * S2BoneMatrixSet::kFullBoneBytes];
+        instances[i].pBones->nPoolIndex = TakeFrameRecordPoolSlot();
+        slots.push_back(instances[i].pBones->nPoolIndex);
     }
     return instances;
 }
@@ -46,19 +53,20 @@ TEST(CGameToGraphicsInterchangeData, TheCameraIsTakenOnce)
 
 TEST(CGameToGraphicsInterchangeData, ReleasingInstancesReturnsTheirBoneSlots)
 {
-    const int32_t before = GetBoneMatrixTexturesInUse();
+    ResetBoneMatrixTexturePool();
+    const int32_t before = GetBoneMatrixTextureFreeCount();
     std::vector<int32_t> first, second;
     {
         CGameToGraphicsInterchangeData record;
         record.SetRecordArray(MakeInstances(2, first), 2);
         record.SetRecordArray(MakeInstances(3, second), 3);
         for (int32_t slot : first)
-            EXPECT_FALSE(IsBoneMatrixTextureInUse(slot));
+            EXPECT_TRUE(IsBoneMatrixTextureFree(slot));
         for (int32_t slot : second)
-            EXPECT_TRUE(IsBoneMatrixTextureInUse(slot));
+            EXPECT_FALSE(IsBoneMatrixTextureFree(slot));
         EXPECT_EQ(record.GetRecordCount(), 3);
     }
-    EXPECT_EQ(GetBoneMatrixTexturesInUse(), before);
+    EXPECT_EQ(GetBoneMatrixTextureFreeCount(), before);
 
     std::vector<int32_t> kept;
     CGameToGraphicsInterchangeData record;
@@ -67,9 +75,9 @@ TEST(CGameToGraphicsInterchangeData, ReleasingInstancesReturnsTheirBoneSlots)
     int32_t count = 0;
     record.TakeRecordArray(instances, count);
     EXPECT_EQ(count, 1);
-    EXPECT_TRUE(IsBoneMatrixTextureInUse(kept[0]));
+    EXPECT_FALSE(IsBoneMatrixTextureFree(kept[0]));
     ReleaseModelInstanceArray(instances, count);
-    EXPECT_FALSE(IsBoneMatrixTextureInUse(kept[0]));
+    EXPECT_TRUE(IsBoneMatrixTextureFree(kept[0]));
 }
 
 TEST(CGameToGraphicsInterchangeData, PrimitivesPopInOrderAndTheRestAreFreed)

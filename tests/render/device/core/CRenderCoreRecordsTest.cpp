@@ -16,6 +16,13 @@
 
 namespace
 {
+// A pool index taken as the render core would.
+int32_t TakeRecordsTestPoolSlot()
+{
+    int32_t index = -1;
+    TakeBoneMatrixTexture(&index);
+    return index;
+}
 class CRenderCoreRecordsTest : public RenderCoreTest
 {
 protected:
@@ -37,7 +44,6 @@ protected:
         model->m_pMeshGroup = new C2MeshGroup();
         model->m_pMeshGroup->m_pAnimationSet = new C2AnimationSet();
         model->m_pMeshGroup->m_pAnimationSet->m_nBoneCount = 2;
-        model->m_pMeshGroup->m_pAnimationSet->m_vBoxSize = model->m_vBoxSize;
         model->m_pMeshGroup->m_meshes.Add(new C2Mesh());
         viewport.width = 64;
         viewport.height = 32;
@@ -57,18 +63,18 @@ protected:
         record.nOutline = outline;
         return record;
     }
-    static S2BonePoseBlock* Pose(int32_t bones)
+    static S2BoneMatrixSet* Pose(int32_t bones)
     {
-        auto* block = new S2BonePoseBlock();
-        block->nBoneCount = bones;
-        block->pMatrices = new uint8_t[static_cast<size_t>(bones) * S2BonePoseBlock::kFullBoneBytes]();
+        auto* block = new S2BoneMatrixSet();
+        block->nCount = bones;
+        block->pMatrices = new uint8_t[static_cast<size_t>(bones) * S2BoneMatrixSet::kFullBoneBytes]();
         for (int32_t i = 0; i < bones; ++i)
         {
             // A translation by (i + 1, 0, 0) in the 4x3 rows.
             const float rows[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, static_cast<float>(i + 1), 0, 0};
-            std::memcpy(block->pMatrices + i * S2BonePoseBlock::kFullBoneBytes, rows, sizeof rows);
+            std::memcpy(block->pMatrices + i * S2BoneMatrixSet::kFullBoneBytes, rows, sizeof rows);
         }
-        block->nBoneTextureSlot = AcquireBoneMatrixTexture();
+        block->nPoolIndex = TakeRecordsTestPoolSlot();
         return block;
     }
     void Apply(std::initializer_list<S2ModelInstance> records)
@@ -101,7 +107,8 @@ TEST_F(CRenderCoreRecordsTest, ARecordBehindAPlaneMakesNoEntityAndNoMarkRectangl
 
 TEST_F(CRenderCoreRecordsTest, ARecordWithABonePoseIsAppliedOutsideTheFrustumWithoutARectangle)
 {
-    const int32_t slotsBefore = GetBoneMatrixTexturesInUse();
+    ResetBoneMatrixTexturePool();
+    const int32_t slotsBefore = GetBoneMatrixTextureFreeCount();
     S2ModelInstance posed = Record(3, -10000.0f, 1);
     posed.pBones = Pose(4); // more bones than the entity holds: the extra ones are not written
     S2ModelInstance unknown = Record(4, 0.0f, 0);
@@ -114,7 +121,7 @@ TEST_F(CRenderCoreRecordsTest, ARecordWithABonePoseIsAppliedOutsideTheFrustumWit
     EXPECT_EQ(entity->GetBoneMatrix(1)._41, 2.0f);
     EXPECT_EQ(entity->m_nMeshMatrixUpdates, 1);
     EXPECT_EQ(GetScissorTableEntry(1).right, 0);
-    EXPECT_EQ(GetBoneMatrixTexturesInUse(), slotsBefore);
+    EXPECT_EQ(GetBoneMatrixTextureFreeCount(), slotsBefore);
     D3DXMATRIX world;
     ASSERT_TRUE(core->GetEntityBoneWorldMatrix(kModel, 3, 1, world));
     EXPECT_EQ(world._41, 2.0f);

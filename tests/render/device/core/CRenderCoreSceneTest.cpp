@@ -114,10 +114,10 @@ TEST_F(CRenderCoreSceneTest, AnIdListReportsOnlyTheAnimationsItNames)
     model->m_pMeshGroup = new C2MeshGroup();
     model->m_pMeshGroup->m_pAnimationSet = new C2AnimationSet();
     S2AnimationEntry seven;
-    seven.nId = 7;
+    seven.nAnimationType = 7;
     seven.nLength = 700;
     S2AnimationEntry eight;
-    eight.nId = 8;
+    eight.nAnimationType = 8;
     model->m_pMeshGroup->m_pAnimationSet->m_entries.Add(eight);
     model->m_pMeshGroup->m_pAnimationSet->m_entries.Add(seven);
     A2Array<uint32_t> ids;
