@@ -299,9 +299,8 @@ bool C2MeshGroup::Load(C2Archive& archive)
     if (hasSet)
     {
         auto* set = new C2AnimationSet();
-        set->Serialize(archive);
         m_pAnimationSet = set;
-        if (archive.HasOverrun())
+        if (!set->Serialize(archive) || archive.HasOverrun())
             return FailMeshRecord(archive, "mesh group", "animation set");
     }
 
@@ -332,7 +331,7 @@ bool C2MeshGroup::Load(C2Archive& archive)
     if (v >= kFrameTree && !m_RootFrame.Serialize(archive))
         return FailMeshRecord(archive, "mesh group", "frame tree");
     if (m_pAnimationSet)
-        m_pAnimationSet->ComputeBoneNameHashes(this);
+        m_pAnimationSet->ComputeBoneNameHashes(*this);
 
     if (v >= kAnimationTypes)
     {
