@@ -265,7 +265,12 @@ bool C2ModelFile::LoadEffects()
                 break;
             }
             manager->RemoveAllInstances(id);
-            const uint16_t system = effect->AddParticleSystem(IdentityMatrix(), nullptr, true);
+            // The handle's particle system is stored with the effect when the model is
+            // written: one read back is the handle's again, so that a model stored and
+            // read any number of times keeps one system and the same bytes.
+            const uint16_t system = effect->GetParticleSystemCount() > 0
+                                        ? effect->GetFirstParticleSystemId()
+                                        : effect->AddParticleSystem(IdentityMatrix(), nullptr, true);
             effect->CreateRuntimeObjects();
             entry.Add((static_cast<uint32_t>(id) << 16) | system);
         }

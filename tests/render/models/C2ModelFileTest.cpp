@@ -9,6 +9,7 @@
 #include "render/models/mesh/C2MeshGroup.h"
 #include "tests/foundation/ArchiveBytes.h"
 #include "tests/render/models/MeshTestFixture.h"
+#include "render/models/C2Model.h"
 #include "tests/render/models/ModelFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -321,4 +322,56 @@ TEST(ScopedThreadDirectory, OnlyTheScopeThreadsRelativePathsMove)
     EXPECT_EQ(otherThreadDirectory, threadBefore);
     EXPECT_EQ(platform::GetWorkingDirectory(), processBefore);
     EXPECT_EQ(GetThreadDirectory(), threadBefore);
+}
+
+// A model file as the project's writer stores it from a loaded model (two
+// meshes of two LODs with materials, frames, attached groups at two keys, one
+// effect, a physics block) loads and stores back to the same bytes.
+TEST_F(C2ModelFileTest, WhatTheWriterStoresLoadsAndStoresBackIdentical)
+{
+    using namespace MeshRecordTest;
+    auto mesh = [](float scale) {
+        SMeshSpec spec;
+        spec.vertexType = 3;
+        for (uint32_t level = 0; level < 2; ++level)
+        {
+            SLODSpec lod;
+            lod.vertexCount = 3;
+            lod.triangleCount = 1;
+            lod.subsets.push_back({0, 0, 1, 0, 3});
+            lod.vertices = VertexBytes({{0, 0, 0}, {scale, 0, 0}, {0, scale + level, 0}}, StoredStride(3, 721));
+            lod.indices = Bytes(std::vector<uint16_t>{0, 1, 2});
+            spec.lods.push_back(lod);
+        }
+        spec.materials.push_back({u"skin", {2, 3}});
+        spec.boxCentre = D3DXVECTOR3(scale, 0, 0);
+        spec.boxSize = D3DXVECTOR3(1, 1, 1);
+        return spec;
+    };
+    SModelSpec spec;
+    spec.main.materialIds = {11, 12};
+    spec.main.meshes = {mesh(1.0f), mesh(2.0f)};
+    SGroupSpec sword;
+    sword.rootName = u"Sword";
+    sword.animationTypes = {3, 4};
+    sword.meshes = {mesh(3.0f)};
+    spec.attached = {{7, sword}, {2, sword}};
+    spec.effects = {{1, 1}};
+    spec.physicsActors = 1;
+    ASSERT_TRUE(WriteModelFile(Path(u"Authored.QZM"), 721, spec));
+
+    auto loadAndStore = [&](const char16_t* from, const char16_t* to) {
+        C2Model model;
+        model.m_bKeepGeometryCopies = 1;
+        EXPECT_EQ(model.Load(Path(from)), 0) << GetMeshRecordError();
+        EXPECT_TRUE(model.SaveModelFile(Path(to)));
+    };
+    loadAndStore(u"Authored.QZM", u"First.QZM");
+    loadAndStore(u"First.QZM", u"Second.QZM");
+    const std::string first = folder.ReadFile("First.QZM");
+    const std::string second = folder.ReadFile("Second.QZM");
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(first[i], second[i]) << "byte " << i;
 }
