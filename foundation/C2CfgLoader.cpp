@@ -469,6 +469,11 @@ bool SaveTextLines(const C2String& path, const A2Array<C2String>& lines)
     return WriteLines(path, lines);
 }
 
+void AppendKeyValueLine(ACfgArray& lines, const C2String& key, const C2String& value)
+{
+    lines.Add(key + u"=" + value);
+}
+
 // --- ACfgMap ------------------------------------------------------------------------------------
 
 bool ACfgMap::GetString(const C2String& key, C2String& out) const

@@ -100,6 +100,8 @@ bool LoadKeyValueFile(const C2String& path, A2Map<C2String, C2String>& map);
 bool SaveKeyValueFile(const C2String& path, const A2Map<C2String, C2String>& map);
 bool LoadTextLines(const C2String& path, A2Array<C2String>& lines);
 bool SaveTextLines(const C2String& path, const A2Array<C2String>& lines);
+// Appends the line key + "=" + value (writers of key/value texts build their lines with it).
+void AppendKeyValueLine(ACfgArray& lines, const C2String& key, const C2String& value);
 
 // The same readers over bytes already in memory.
 void ParseKeyValueText(const uint8_t* text, size_t length, A2Map<C2String, C2String>& map);

@@ -14,6 +14,7 @@
 class C2Archive;
 class C2AnimationSet;
 struct S2BoneMatrixSet;
+struct SAnimationDataView;
 
 // The game side's copy of an animation set: the clips, a deep copy of the
 // frame tree and the body-part bones, sharing the set's bone-matrix block and
@@ -65,6 +66,9 @@ public:
     uint8_t m_bHalfFloats = 0;
     const uint8_t* m_pFrameBoxes = nullptr; // the set's
     int32_t m_nFrameBoxSize = 0;
+
+private:
+    SAnimationDataView View() const;
 };
 
 // Archive versions of the animation descriptor's form.

@@ -1,4 +1,5 @@
 #include "units/actors/CUnitActor.h"
+#include "app/main/CMainCore.h"
 
 #include "foundation/GameUnbuilt.h"
 #include "foundation/GetText.h"
@@ -43,15 +44,42 @@ void CUnitActor::GetBodyPartMatrix(E2BodyPart, D3DXMATRIX&) { GameUnbuilt("CUnit
 // The boxes of the animation frames come with a model's animation data, which
 // the units do not carry yet: without a frame box there is no centre, and the
 // box handed in stays as it is.
-D3DXVECTOR3 CUnitActor::GetAnimBoxCentre()
+// The box of the current frame (centre, size) from the model's animation data;
+// false without properties or data. A clip without boxes keeps the preset box.
+static bool UnitAnimFrameBox(const CUnitActor& unit, float box[6])
 {
-    GameLeastForm("CUnitActor::GetAnimBoxCentre");
-    return CIDHolder::NoPosition();
+    if (unit.GetUnitProperties() == nullptr || unit.GetModelId() == 0 || !CMainCore::HasInstance())
+        return false;
+    const C2AnimHelper* helper = CMainCore::GetInstance(false)->FindAnimHelper(static_cast<uint32_t>(unit.GetModelId()));
+    if (helper == nullptr)
+        return false;
+    // Frames count ticks of 0.2 ms; the animation data takes milliseconds.
+    const float ms = std::min(std::max(unit.GetFrame(), 0.0f) / 5.0f, 4.0e9f);
+    helper->GetFrameBox(unit.GetClipId(), static_cast<uint32_t>(ms), box);
+    return true;
 }
 
-void CUnitActor::GetAnimBox(D3DXVECTOR3& /*centre*/, D3DXVECTOR3& /*halfExtents*/)
+D3DXVECTOR3 CUnitActor::GetAnimBoxCentre()
 {
-    GameLeastForm("CUnitActor::GetAnimBox");
+    float box[6] = {0.0f, 0.0f, 0.0f, 10.0f, 10.0f, 10.0f};
+    if (!UnitAnimFrameBox(*this, box))
+        return CIDHolder::NoPosition();
+    const D3DXVECTOR3& scale = properties->scale;
+    return D3DXVECTOR3(box[0] * scale.x, box[1] * scale.y, box[2] * scale.z);
+}
+
+void CUnitActor::GetAnimBox(D3DXVECTOR3& centre, D3DXVECTOR3& halfExtents)
+{
+    float box[6] = {0.0f, 0.0f, 0.0f, 10.0f, 10.0f, 10.0f};
+    if (!UnitAnimFrameBox(*this, box))
+        return;
+    const D3DXVECTOR3& scale = properties->scale;
+    centre = D3DXVECTOR3(box[0] * scale.x, box[1] * scale.y, box[2] * scale.z);
+    if (properties->bboxscale > 0.0f)
+    {
+        const float k = 0.5f * properties->bboxscale;
+        halfExtents = D3DXVECTOR3(box[3] * k * scale.x, box[4] * k * scale.y, box[5] * k * scale.z);
+    }
 }
 uint32_t CUnitActor::PlaySound(uint32_t, bool, bool, int32_t, bool) { GameUnbuilt("CUnitActor::PlaySound"); }
 void CUnitActor::AddPropertyEffects() { GameUnbuilt("CUnitActor::AddPropertyEffects"); }

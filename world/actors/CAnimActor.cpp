@@ -888,6 +888,47 @@ void CAnimActor::SetWalkLoopSound(uint32_t nameHash)
     }
 }
 
-bool CAnimActor::GetBoneWorldMatrix(int32_t, D3DXMATRIX&) { GameUnbuilt("CAnimActor::GetBoneWorldMatrix"); }
-int32_t CAnimActor::GetBodyPartBone(int32_t) { GameUnbuilt("CAnimActor::GetBodyPartBone"); }
-bool CAnimActor::GetBoneMatrix(int32_t, D3DXMATRIX&) { GameUnbuilt("CAnimActor::GetBoneMatrix"); }
+namespace
+{
+// The main core's animation data of a model; null when the model is unknown.
+const C2AnimHelper* AnimHelperOf(int32_t modelId)
+{
+    if (modelId == 0 || !CMainCore::HasInstance())
+        return nullptr;
+    return CMainCore::GetInstance(false)->FindAnimHelper(static_cast<uint32_t>(modelId));
+}
+} // namespace
+
+// The bone matrix times the actor's world matrix. A bone whose matrix is
+// unknown answers false and leaves out alone, so that no caller places an
+// effect by an undefined matrix.
+bool CAnimActor::GetBoneWorldMatrix(int32_t bone, D3DXMATRIX& out)
+{
+    D3DXMATRIX boneMatrix;
+    if (!GetBoneMatrix(bone, boneMatrix))
+        return false;
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    GetWorldMatrix(&world, true, true, -1);
+    D3DXMatrixMultiply(&out, &boneMatrix, &world);
+    return true;
+}
+
+int32_t CAnimActor::GetBodyPartBone(int32_t part)
+{
+    const C2AnimHelper* helper = AnimHelperOf(m_ModelId);
+    return helper ? helper->GetBodyPartBone(part) : -1;
+}
+
+// The current clip at the current frame; frames count ticks, the samplers milliseconds.
+bool CAnimActor::GetBoneMatrix(int32_t bone, D3DXMATRIX& out)
+{
+    const C2AnimHelper* helper = AnimHelperOf(m_ModelId);
+    if (!helper || bone < 0 || bone >= helper->m_nBoneCount || m_ClipId < 0 ||
+        m_ClipId >= helper->GetAnimationCount())
+        return false;
+    const float frame = std::max(m_Frame, 0.0f);
+    const uint32_t time = static_cast<uint32_t>(std::min(frame / static_cast<float>(kTicksPerMs), 4.0e9f));
+    out = *helper->SampleAnimationFrame(bone, m_ClipId, time);
+    return true;
+}

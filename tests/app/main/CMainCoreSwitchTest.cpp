@@ -9,7 +9,9 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGLMenuCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
+#include "render/device/MainCoreReplies.h"
 #include "render/device/core/CRenderCore.h"
+#include "render/models/C2AnimHelper.h"
 #include "app/core/GameCorePost.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIEventFunctors.h"
@@ -153,6 +155,46 @@ TEST_F(MainCoreSwitchTest, FinishingASwitchDropsTheGameCoresOwnFrameRecords)
     EXPECT_EQ(CMainCore::GetNextCoreMode(), CMainCore::kModeNone);
     EXPECT_EQ(std::count(DestroyedTypes().begin(), DestroyedTypes().end(), 77), 1);
 
+    CGameCoreThread::RequestQuit();
+    RunGameTick();
+}
+
+namespace
+{
+// Animation data that counts its destruction.
+struct CSwitchCountedAnimHelper : C2AnimHelper
+{
+    explicit CSwitchCountedAnimHelper(int32_t& destroyed) : m_destroyed(destroyed) {}
+    ~CSwitchCountedAnimHelper() override { ++m_destroyed; }
+    int32_t& m_destroyed;
+};
+} // namespace
+
+// The helpers share their sets' blocks, which the render core frees with the
+// level: the unload of a switch drops every helper in the same step.
+TEST_F(MainCoreSwitchTest, NoAnimationHelperSurvivesTheUnloadOfASwitch)
+{
+    StartGameCore();
+    ASSERT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
+    CMainCore* core = CMainCore::GetInstance(true);
+    int32_t destroyed = 0;
+    for (int32_t model = 21; model <= 22; ++model)
+    {
+        auto* helper = new CSwitchCountedAnimHelper(destroyed);
+        helper->m_nAnimationKey = 0x1000u + static_cast<uint64_t>(model);
+        auto* command = new CCTID_MC_Soldier_Loaded(model, helper, nullptr);
+        EXPECT_TRUE(core->HandleMainCoreCommand(command));
+        delete command;
+    }
+    ASSERT_NE(core->FindAnimHelper(21), nullptr);
+    CMainCore::SetNextCoreMode(CMainCore::kModeMenu);
+    RunGameTick(); // phase one unloads
+    EXPECT_EQ(core->FindAnimHelper(21), nullptr);
+    EXPECT_EQ(core->FindAnimHelper(22), nullptr);
+    EXPECT_EQ(destroyed, 2);
+
+    RunGraphicsTick();
+    RunGameTick();
     CGameCoreThread::RequestQuit();
     RunGameTick();
 }
