@@ -17,6 +17,14 @@ namespace
 constexpr uint64_t kLeastMeshBytes = 4;
 constexpr uint64_t kLeastLegacyRecordBytes = 16;
 
+// A part that failed named its own fault; only a silent failure is named here.
+bool FailPart(C2Archive& archive, const char* part)
+{
+    if (archive.HasOverrun() && !GetMeshRecordError().empty())
+        return false;
+    return FailMeshRecord(archive, "mesh group", part);
+}
+
 S2MeshGroupFrame* ParentOfBone(S2MeshGroupFrame& frame, int32_t bone)
 {
     for (S2MeshGroupFrame& child : frame.m_aChildren)
@@ -274,7 +282,7 @@ bool C2MeshGroup::Load(C2Archive& archive)
     const uint32_t v = archive.GetVersion();
     Clear();
     if (!m_SubsetMaterials.Serialize(archive))
-        return FailMeshRecord(archive, "mesh group", "material map");
+        return FailPart(archive, "material map");
 
     int32_t meshCount = 0;
     archive.ReadInt32(meshCount);
@@ -286,7 +294,7 @@ bool C2MeshGroup::Load(C2Archive& archive)
         if (!mesh->Serialize(archive))
         {
             delete mesh;
-            return FailMeshRecord(archive, "mesh group", "mesh");
+            return FailPart(archive, "mesh");
         }
         m_meshes.Add(mesh);
         m_nMaxBoneCount = std::max(m_nMaxBoneCount, static_cast<int32_t>(std::min<uint32_t>(mesh->m_nBoneCount, INT32_MAX)));
@@ -301,7 +309,7 @@ bool C2MeshGroup::Load(C2Archive& archive)
         auto* set = new C2AnimationSet();
         m_pAnimationSet = set;
         if (!set->Serialize(archive) || archive.HasOverrun())
-            return FailMeshRecord(archive, "mesh group", "animation set");
+            return FailPart(archive, "animation set");
     }
 
     if (v < kLegacyRecordsGone)
@@ -329,7 +337,7 @@ bool C2MeshGroup::Load(C2Archive& archive)
     }
 
     if (v >= kFrameTree && !m_RootFrame.Serialize(archive))
-        return FailMeshRecord(archive, "mesh group", "frame tree");
+        return FailPart(archive, "frame tree");
     if (m_pAnimationSet)
         m_pAnimationSet->ComputeBoneNameHashes(*this);
 

@@ -10,6 +10,8 @@
 #include "tests/foundation/ArchiveBytes.h"
 #include "tests/render/models/MeshTestFixture.h"
 #include "render/models/C2Model.h"
+#include "render/models/animation/C2MorphAnimation.h"
+#include "tests/render/models/AnimationRig.h"
 #include "tests/render/models/ModelFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -332,14 +334,16 @@ TEST_F(C2ModelFileTest, WhatTheWriterStoresLoadsAndStoresBackIdentical)
     using namespace MeshRecordTest;
     auto mesh = [](float scale) {
         SMeshSpec spec;
-        spec.vertexType = 3;
+        spec.vertexType = 7; // skinned: the loaded model keeps its set
+        spec.boneCount = 3;
+        spec.boneOffsets.assign(3 * 12, 0.5f);
         for (uint32_t level = 0; level < 2; ++level)
         {
             SLODSpec lod;
             lod.vertexCount = 3;
             lod.triangleCount = 1;
             lod.subsets.push_back({0, 0, 1, 0, 3});
-            lod.vertices = VertexBytes({{0, 0, 0}, {scale, 0, 0}, {0, scale + level, 0}}, StoredStride(3, 721));
+            lod.vertices = VertexBytes({{0, 0, 0}, {scale, 0, 0}, {0, scale + level, 0}}, StoredStride(7, 721));
             lod.indices = Bytes(std::vector<uint16_t>{0, 1, 2});
             spec.lods.push_back(lod);
         }
@@ -360,18 +364,49 @@ TEST_F(C2ModelFileTest, WhatTheWriterStoresLoadsAndStoresBackIdentical)
     spec.physicsActors = 1;
     ASSERT_TRUE(WriteModelFile(Path(u"Authored.QZM"), 721, spec));
 
-    auto loadAndStore = [&](const char16_t* from, const char16_t* to) {
+    auto loadAndStore = [&](const char16_t* from, const char16_t* to, bool giveSet) {
         C2Model model;
         model.m_bKeepGeometryCopies = 1;
         EXPECT_EQ(model.Load(Path(from)), 0) << GetMeshRecordError();
+        if (giveSet)
+        {
+            // The project's tools give the loaded model its set of two clips, one with a morph.
+            C2AnimationSet* set = AnimationRig::Build(false).release();
+            auto* morph = new C2MorphAnimation();
+            morph->m_nDuration = 500;
+            morph->m_nFrameCount = 2;
+            set->m_entries[1].SetMorphAnimation(morph);
+            morph->Release();
+            set->m_entries[0].aEvents.Add(250);
+            model.GetMeshGroup()->SetAnimationSet(set);
+            set->Release();
+            model.GetMeshGroup()->SetRootFrame(AnimationRig::Frames());
+            set->ComputeBoneNameHashes(*model.GetMeshGroup()); // as a read of the group computes them
+            for (auto& entry : model.m_AttachedMeshGroups)
+                for (C2MeshGroup* group : entry.second)
+                    group->SetAnimationSet(set);
+        }
+        EXPECT_NE(model.GetAttachedMeshGroupCount(7), 0);
         EXPECT_TRUE(model.SaveModelFile(Path(to)));
     };
-    loadAndStore(u"Authored.QZM", u"First.QZM");
-    loadAndStore(u"First.QZM", u"Second.QZM");
+    loadAndStore(u"Authored.QZM", u"First.QZM", true);
+    loadAndStore(u"First.QZM", u"Second.QZM", false);
     const std::string first = folder.ReadFile("First.QZM");
     const std::string second = folder.ReadFile("Second.QZM");
     ASSERT_FALSE(first.empty());
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i)
         ASSERT_EQ(first[i], second[i]) << "byte " << i;
+    // The set's text beside each file, the same text.
+    ASSERT_TRUE(folder.Exists("First.cfg"));
+    EXPECT_EQ(folder.ReadFile("First.cfg"), folder.ReadFile("Second.cfg"));
+    EXPECT_NE(folder.ReadFile("First.cfg").find("AnimCount=2"), std::string::npos);
+    C2ModelFile read(Path(u"Second.QZM"), true);
+    ASSERT_NE(read.m_pMeshGroup, nullptr);
+    ASSERT_NE(read.m_pMeshGroup->GetAnimationSet(), nullptr);
+    EXPECT_EQ(read.m_pMeshGroup->GetAnimationSet()->GetAnimationCount(), 2);
+    EXPECT_NE(read.m_pMeshGroup->GetAnimationSet()->m_entries[1].pMorph, nullptr);
+    for (auto& entry : read.m_AttachedMeshGroups)
+        for (C2MeshGroup* group : entry.second)
+            EXPECT_EQ(group->GetAnimationSet(), read.m_pMeshGroup->GetAnimationSet());
 }
