@@ -5,6 +5,7 @@
 #include "render/models/AuxMeshTable.h"
 #include "render/models/C2ModelEntity.h"
 #include "render/models/ModelInstanceVisibility.h"
+#include "render/models/mesh/C2MeshLOD.h"
 #include "render/models/mesh/C2MeshSubsetMaterial.h"
 #include "tests/render/models/MeshTestFixture.h"
 #include "tests/render/models/ModelFileWriter.h"
@@ -295,4 +296,69 @@ TEST_F(C2ModelTest, SkeletonTable)
     DestroyAuxMeshTable();
     DestroyAuxMeshTable();
     EXPECT_EQ(FindAuxMesh(C2String(u"Horse")), nullptr);
+}
+
+// The place of a variant is kept in bytes: a mesh past index 255 is not entered,
+// since its index would be cut to another mesh's.
+TEST_F(C2ModelTest, MaterialPlacesPastAByteAreSkipped)
+{
+    auto* group = new C2MeshGroup();
+    std::vector<C2MeshSubsetMaterial*> variants;
+    for (int32_t i = 0; i < 257; ++i)
+    {
+        auto* mesh = new C2Mesh(group);
+        auto* lod = new C2MeshLOD();
+        lod->m_nSubsetCount = 1;
+        mesh->AddLOD(lod);
+        auto* material = new C2MeshMaterial(&group->m_SubsetMaterials);
+        C2MeshSubsetMaterial* variant = nullptr;
+        group->m_SubsetMaterials.AddMaterial(variant);
+        variant->m_nID = 1000 + i;
+        material->m_apVariants.Add(variant);
+        mesh->m_aMaterials.Add(material);
+        group->AddMesh(mesh);
+    }
+    C2Model model;
+    model.SetMeshGroup(group, true);
+    ASSERT_TRUE(model.m_SubsetMaterialsByID.Contains(1255));
+    EXPECT_EQ(model.m_SubsetMaterialsByID.Get(1255).m_nMeshIndex, 255);
+    EXPECT_FALSE(model.m_SubsetMaterialsByID.Contains(1256));
+}
+
+TEST_F(C2ModelTest, GroupsAttachByFrameIdAndDetach)
+{
+    SModelSpec spec;
+    spec.main.meshes.push_back(OneTriangle({}));
+    ASSERT_TRUE(WriteModelFile(Path(u"Body.QZM"), 721, spec));
+    SModelSpec hat;
+    hat.main.rootName = u"Hat";
+    hat.main.meshes.push_back(OneTriangle({}));
+    ASSERT_TRUE(WriteModelFile(Path(u"Hat.QZM"), 721, hat));
+    C2Model model;
+    ASSERT_EQ(model.Load(Path(u"Body.QZM")), 0);
+    S2MeshGroupFrame head;
+    head.m_nBone = 6;
+    head.m_nID = 0x500;
+    model.GetMeshGroup()->m_RootFrame.m_aChildren.Add(head);
+    model.RebuildMaterialIndex();
+    model.AttachMeshGroupById(Path(u"Hat.QZM"), 0x501, 0); // unknown frame id: nothing
+    EXPECT_EQ(model.GetAttachedMeshGroupCount(6), 0);
+    model.AttachMeshGroupById(Path(u"Hat.QZM"), 0x500, 0);
+    model.AttachMeshGroupById(Path(u"Hat.QZM"), 0x500, 1); // kept: a second one
+    ASSERT_EQ(model.GetAttachedMeshGroupCount(6), 2);
+    model.AttachMeshGroupById(Path(u"Hat.QZM"), 0x500, 0); // replaces both
+    ASSERT_EQ(model.GetAttachedMeshGroupCount(6), 1);
+    C2MeshGroup* attached = model.GetAttachedMeshGroup(6, 0);
+    EXPECT_EQ(attached->m_RootFrame.m_sName, C2String(u"Hat"));
+    EXPECT_EQ(attached->GetMesh(0)->m_nAttachBone, 6);
+    EXPECT_FALSE(model.DetachMeshGroup(attached));
+    EXPECT_EQ(model.GetAttachedMeshGroupCount(6), 0);
+    delete attached;
+    C2MeshGroup* main = model.GetMeshGroup();
+    EXPECT_TRUE(model.DetachMeshGroup(main));
+    EXPECT_EQ(model.GetMeshGroup(), nullptr);
+    model.SetMeshGroup(main, true);
+    C2MeshGroup* taken = model.TakeMeshGroup();
+    EXPECT_EQ(taken, main);
+    delete taken;
 }
