@@ -4,6 +4,7 @@
 // leaves no group, no physics object and no registered effect behind.
 #include "foundation/C2Archive.h"
 #include "physics/C2PhysicsObjectBase.h"
+#include "render/effects/CEffect.h"
 #include "render/effects/CEffectManager.h"
 #include "render/effects/CPSNode.h"
 #include "render/models/C2ModelFile.h"
