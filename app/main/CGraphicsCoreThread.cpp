@@ -649,9 +649,10 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
         if (auto* c = As<CCTID_RC_SetModelInstanceVisibility>(command))
         {
             int32_t id = 0;
-            bool bit = false, on = false;
+            uint8_t bit = 0;
+            bool on = false;
             c->GetData(id, bit, on);
-            SetModelInstanceVisibilityBit(static_cast<uint32_t>(id), bit ? 1 : 0, on);
+            SetModelInstanceVisibilityBit(static_cast<uint32_t>(id), bit, on ? 1 : 0);
         }
         return;
     case kEnableDataGraphs:
