@@ -149,8 +149,9 @@ void CUIListBase::SetSkinVisible(bool visible)
         if (image != nullptr)
             image->SetVisible(visible);
     }
-    // Shown or hidden, the skin is no longer laid out when the list draws.
-    m_bLayoutSkin = false;
+    // The menus show a list's frame with this; the frame is laid out exactly
+    // while it is shown.
+    m_bLayoutSkin = visible;
 }
 
 void CUIListBase::SetScrollBarVisible(bool visible)
@@ -300,6 +301,10 @@ void CUIListBase::RefreshRows()
     }
     if (m_nSelectedRow != -1)
         UpdateSelectionQuad();
+    // Owners index their row order with the selection: with no rows left it
+    // must not name one, as a key on an empty list already ensures.
+    if (count <= 0)
+        m_nSelectedRow = -1;
     if (m_nSelectedRow >= count && count > 0)
     {
         m_nSelectedRow = count - 1;
