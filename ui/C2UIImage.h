@@ -1,5 +1,7 @@
 #pragma once
-// An element that draws one interface texture over its rectangle.
+// An element that draws one interface texture over its rectangle, optionally
+// cropped by four fractions of its screen rectangle.
+#include "foundation/C2Rect.h"
 #include "ui/C2UIElement.h"
 
 class C2UIImage : public C2UIElement
@@ -7,8 +9,36 @@ class C2UIImage : public C2UIElement
 public:
     C2UIImage();
 
+    C2Rect* GetRenderClipRect() override;
+    bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
+    bool DrawContent() override;
+    void OnLayout(const C2Rect& rect) override;
+    using C2UIElement::SetRect;
+    void SetRect(const C2Rect& rect, bool flag = false) override;
+
     // The texture is named by the hash of the path exactly as passed and
     // loaded once per id by the main core.
     void SetImage(const char16_t* path, bool makeCompanion) override;
-    bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
+
+    // For a texture the caller has loaded: no load request; the same id changes nothing.
+    void SetImageById(const char16_t* path, int32_t textureId, bool makeCompanion);
+    // A drag copy's items follow the cursor.
+    void SetDrawnAsDragCopy(bool on) { m_bDrawnAsDragCopy = on; }
+    const C2Rect& GetVisibleRect() const { return m_VisibleRect; }
+
+protected:
+    // The crop from the screen rectangle and the four fractions, truncating.
+    void ApplyFractions();
+
+    C2Rect m_VisibleRect{0, 0, 0, 0};
+    float m_fRightFraction = 1.0f;
+    float m_fLeftFraction = 1.0f;
+    float m_fBottomFraction = 1.0f;
+    float m_fTopFraction = 1.0f;
+    float m_fRotation = 0.0f;
+    float m_fScaleX = 1.0f;
+    float m_fScaleY = 1.0f;
+    bool m_bRenderFlag = true;
+    bool m_bMinimapFlag = false;
+    int32_t m_nCharacterColour = 30;
 };

@@ -22,7 +22,7 @@ constexpr const char16_t* kSkinFiles[CUIListBase::kSkinImages] = {
 constexpr int32_t kSkinUpper = 4;
 constexpr int32_t kSkinLeft = 6;
 
-constexpr uint64_t kKeyDown = 256;
+constexpr uint64_t kListKeyDown = 256;
 constexpr int32_t kVkReturn = 13;
 constexpr int32_t kVkEscape = 27;
 constexpr int32_t kVkPrior = 33;
@@ -401,7 +401,7 @@ bool CUIListBase::HandleKey(int32_t message, int32_t key, bool hasFocus)
         m_nSelectedRow = -1;
         return true;
     }
-    if (message != static_cast<int32_t>(kKeyDown))
+    if (message != static_cast<int32_t>(kListKeyDown))
         return false;
     const int32_t last = count - 1;
     const int32_t selected = m_nSelectedRow;
