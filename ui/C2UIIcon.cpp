@@ -105,7 +105,12 @@ void C2UIIcon::Update(float frameTime, const C2MouseParams* mouse)
         const bool fixed = m_nState == 1 || m_nState == 2 || m_nState == 9;
         if (overIcon && !fixed && isPressed)
         {
-            m_nState = m_nState == 4 ? 6 : (m_nState == 7 ? 7 : 5);
+            // A press from the kept rollover look stays in it for the whole
+            // press, so that its release returns to that look.
+            if (m_nState == 4)
+                m_nState = 6;
+            else if (m_nState != 6 && m_nState != 7)
+                m_nState = 5;
             if (m_pStateMirror != nullptr)
                 m_pStateMirror->SetPropertyEx(UIProp::State, 0.0f, nullptr, 7);
             const uint32_t now = platform::TimeGetTime();
