@@ -8,6 +8,7 @@
 #include "ui/UIScreen.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace
 {
@@ -49,6 +50,12 @@ void C2UIImage::SetImageById(const char16_t* path, int32_t textureId, bool /*mak
     m_nTextureId = textureId;
     if (path != nullptr && path[0] != u'\0')
         RequestSenseMap(path);
+}
+
+void C2UIImage::Update(float frameTime, const C2MouseParams* mouse)
+{
+    if (m_pTooltip != nullptr && IsEffectivelyVisible() && IsEffectivelyEnabled())
+        m_pTooltip->Update(frameTime, mouse);
 }
 
 void C2UIImage::SetRect(const C2Rect& rect, bool flag)
@@ -150,4 +157,187 @@ bool C2UIImage::DrawContent()
     }
     UpdateTooltip(false);
     return true;
+}
+
+// ---------------------------------------------------------------------------
+
+C2UIAnimatedImage::C2UIAnimatedImage()
+{
+    m_nKind = UIKIND_ANIMATED_IMAGE;
+}
+
+C2String C2UIAnimatedImage::FrameName(const C2String& path, int32_t frame)
+{
+    const char16_t* text = path.GetBuffer();
+    const int32_t length = path.GetLength();
+    int32_t dot = -1;
+    for (int32_t i = length - 1; i >= 0; --i)
+    {
+        if (text[i] == u'\\' || text[i] == u'/')
+            break;
+        if (text[i] == u'.')
+        {
+            dot = i;
+            break;
+        }
+    }
+    const int32_t split = dot >= 0 ? dot : length;
+    C2String name;
+    for (int32_t i = 0; i < split; ++i)
+        name += text[i];
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", frame);
+    for (const char* c = digits; *c != '\0'; ++c)
+        name += static_cast<char16_t>(*c);
+    for (int32_t i = split; i < length; ++i)
+        name += text[i];
+    return name;
+}
+
+void C2UIAnimatedImage::SetAnimatedImage(const char16_t* path, int32_t frames, bool /*makeCompanion*/)
+{
+    m_nFrameCounter = 0;
+    m_fElapsed = 0.0f;
+    m_FrameIds.Clear();
+    m_nFrameCount = std::max(frames, 0);
+    const C2String base(path != nullptr ? path : u"");
+    for (int32_t i = 0; i < m_nFrameCount; ++i)
+    {
+        const C2String name = FrameName(base, i);
+        const uint32_t id = HashName(name.GetBuffer());
+        m_nValue = -1;
+        m_nTextureId = static_cast<int32_t>(id);
+        RequestSenseMap(name.GetBuffer());
+        CMainCore::LoadGUITexture(id, name);
+        m_FrameIds.Add(id);
+    }
+    if (m_FrameIds.GetCount() > 0)
+        m_nTextureId = static_cast<int32_t>(m_FrameIds[0]);
+    m_nShownFrame = 0;
+}
+
+void C2UIAnimatedImage::SetRect(const C2Rect& rect, bool flag)
+{
+    C2UIImage::SetRect(rect, flag);
+    if (m_fFrameDuration == 0.0f)
+        m_fFrameDuration = 100.0f;
+}
+
+void C2UIAnimatedImage::Restart()
+{
+    m_nFrameCounter = 0;
+    m_fElapsed = 0.0f;
+    Update(0.0f, nullptr);
+}
+
+bool C2UIAnimatedImage::SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue)
+{
+    switch (id)
+    {
+    case UIProp::Visible:
+        if (intValue != 0 && (m_nPlayMode == kPlayOnce || m_nPlayMode == kPlayOnceHide ||
+                              m_nPlayMode == kPingPongOnce || m_nPlayMode == kPingPongOnceHide))
+        {
+            m_bFinished = false;
+            Restart();
+        }
+        return C2UIImage::SetPropertyEx(id, value, text, intValue);
+    case UIProp::ShowItem: // restart
+        Restart();
+        return true;
+    case UIProp::PlayMode:
+        m_nPlayMode = uiround::Trunc(value);
+        Restart();
+        return true;
+    case UIProp::FramesPerSecond:
+        m_fFrameDuration = value > 0.0f ? 1000.0f / value : 10000000.0f;
+        Restart();
+        return true;
+    case UIProp::StartDelay:
+        m_fElapsed = -value;
+        return true;
+    case UIProp::RestartDelay:
+        m_fRestartDelay = value;
+        return true;
+    default:
+        return C2UIImage::SetPropertyEx(id, value, text, intValue);
+    }
+}
+
+void C2UIAnimatedImage::Update(float frameTime, const C2MouseParams* mouse)
+{
+    C2UIImage::Update(frameTime, mouse);
+    if (!IsEffectivelyVisible() || !IsEffectivelyEnabled())
+        return;
+    m_fElapsed += frameTime;
+    if (m_bFinished && m_fElapsed >= m_fRestartDelay)
+    {
+        m_bFinished = false;
+        m_nFrameCounter = 0;
+        m_fElapsed -= m_fRestartDelay;
+    }
+    // A duration of 0 or less (or no finite one) advances nothing.
+    int32_t k = 0;
+    if (m_fElapsed >= 0.0f && m_fFrameDuration > 0.0f)
+        k = uiround::Trunc(m_fElapsed / m_fFrameDuration);
+    if (!m_bFinished && k > 0)
+    {
+        m_nFrameCounter = static_cast<int32_t>(std::min<int64_t>(int64_t{m_nFrameCounter} + k, INT32_MAX / 2));
+        m_fElapsed -= static_cast<float>(k) * m_fFrameDuration;
+    }
+    const int32_t n = m_FrameIds.GetCount();
+    // No frames: the texture that was set stays.
+    if (n == 0)
+        return;
+    int32_t& c = m_nFrameCounter;
+    const int32_t bounce = 2 * n - 2;
+    int32_t f = 0;
+    switch (m_nPlayMode)
+    {
+    case kPlayOnce:
+    case kPlayOnceHide:
+        if (c >= n)
+        {
+            c = n - 1;
+            if (!m_bFinished)
+            {
+                m_bFinished = true;
+                if (m_nPlayMode == kPlayOnceHide)
+                    SetVisible(false);
+            }
+        }
+        f = c;
+        break;
+    case kPingPong:
+        if (c >= bounce)
+            c = bounce > 0 ? c % bounce : 0;
+        f = c < n ? c : bounce - c;
+        break;
+    case kPingPongOnce:
+    case kPingPongOnceHide:
+        if (c >= bounce)
+        {
+            c = bounce;
+            f = 0;
+            if (!m_bFinished)
+            {
+                m_bFinished = true;
+                if (m_nPlayMode == kPingPongOnceHide)
+                    SetVisible(false);
+            }
+        }
+        else
+        {
+            f = c < n ? c : bounce - c;
+        }
+        break;
+    default:
+        if (c >= n)
+            c %= n;
+        f = c;
+        break;
+    }
+    f = std::clamp(f, 0, n - 1);
+    m_nShownFrame = f;
+    m_nTextureId = static_cast<int32_t>(m_FrameIds[f]);
 }

@@ -11,6 +11,7 @@ public:
 
     C2Rect* GetRenderClipRect() override;
     bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
+    void Update(float frameTime, const C2MouseParams* mouse) override;
     bool DrawContent() override;
     void OnLayout(const C2Rect& rect) override;
     using C2UIElement::SetRect;
@@ -41,4 +42,45 @@ protected:
     bool m_bRenderFlag = true;
     bool m_bMinimapFlag = false;
     int32_t m_nCharacterColour = 30;
+};
+
+// Plays a numbered sequence of textures ("name000.tga", "name001.tga", ...)
+// once, in a loop or back and forth.
+class C2UIAnimatedImage : public C2UIImage
+{
+public:
+    static constexpr int32_t kPlayOnce = 0;
+    static constexpr int32_t kPlayOnceHide = 1;
+    static constexpr int32_t kPingPong = 2;
+    static constexpr int32_t kPingPongOnce = 3;
+    static constexpr int32_t kPingPongOnceHide = 4;
+    static constexpr int32_t kLoop = 5;
+
+    C2UIAnimatedImage();
+
+    bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
+    void Update(float frameTime, const C2MouseParams* mouse) override;
+    using C2UIImage::SetRect;
+    void SetRect(const C2Rect& rect, bool flag = false) override;
+    void SetAnimatedImage(const char16_t* path, int32_t frames, bool makeCompanion) override;
+
+    void Restart();
+    int32_t GetShownFrame() const { return m_nShownFrame; }
+    bool IsFinished() const { return m_bFinished; }
+    const A2Array<uint32_t>& GetFrameIds() const { return m_FrameIds; }
+
+    // The frame names of a sequence: the number goes before the file name's
+    // last dot, so dotted folders keep their names.
+    static C2String FrameName(const C2String& path, int32_t frame);
+
+private:
+    A2Array<uint32_t> m_FrameIds;
+    int32_t m_nFrameCount = 0;
+    int32_t m_nFrameCounter = 0;
+    float m_fFrameDuration = 0.0f;
+    float m_fElapsed = 0.0f;
+    float m_fRestartDelay = 3.4028235e38f;
+    int32_t m_nPlayMode = kLoop;
+    bool m_bFinished = false;
+    int32_t m_nShownFrame = 0;
 };

@@ -167,3 +167,100 @@ TEST_F(ImageIconFixture, IconFixedAndOverlayStates)
     icon->SetRect(C2Rect(0, 0, 100, 50));
     EXPECT_EQ(icon->GetState(), 0);
 }
+
+namespace
+{
+// 4 frames at 10 frames a second, read every 100 ms from the start.
+std::vector<int32_t> PlayFrames(C2UIAnimatedImage* image, int32_t mode, int32_t reads)
+{
+    image->SetAnimatedImage(u"UI\\fx\\glow.tga", 4, false);
+    image->SetVisible(true);
+    image->SetProperty(UIProp::FramesPerSecond, 10.0f, nullptr, 0);
+    image->SetProperty(UIProp::PlayMode, static_cast<float>(mode), nullptr, 0);
+    std::vector<int32_t> frames{image->GetShownFrame()};
+    for (int32_t i = 1; i < reads; ++i)
+    {
+        image->Update(100.0f, nullptr);
+        frames.push_back(image->IsVisible() ? image->GetShownFrame() : -1);
+    }
+    return frames;
+}
+} // namespace
+
+TEST_F(ImageIconFixture, AnimatedImagePlayModes)
+{
+    auto* image = new C2UIAnimatedImage();
+    m_window->AddElement(image, 1);
+    image->SetRect(C2Rect(0, 0, 64, 64));
+    struct Case
+    {
+        int32_t mode;
+        std::vector<int32_t> frames; // -1: hidden
+        bool finished;
+    };
+    const Case cases[] = {
+        {0, {0, 1, 2, 3, 3}, true},
+        {1, {0, 1, 2, 3, -1}, true},
+        {4, {0, 1, 2, 3, 2, 1, -1}, true},
+        {2, {0, 1, 2, 3, 2, 1, 0, 1, 2}, false},
+        {3, {0, 1, 2, 3, 2, 1, 0, 0}, true},
+        {5, {0, 1, 2, 3, 0, 1}, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(PlayFrames(image, c.mode, static_cast<int32_t>(c.frames.size())), c.frames) << "mode " << c.mode;
+        EXPECT_EQ(image->IsFinished(), c.finished) << "mode " << c.mode;
+        image->SetProperty(UIProp::Visible, 0.0f, nullptr, 1); // clears finished, restarts
+    }
+}
+
+TEST_F(ImageIconFixture, AnimatedImageDelaysAndGuards)
+{
+    auto* image = new C2UIAnimatedImage();
+    m_window->AddElement(image, 1);
+    image->SetRect(C2Rect(0, 0, 64, 64));
+    PlayFrames(image, 0, 5); // finished on frame 3 at 400 ms
+    image->SetProperty(UIProp::RestartDelay, 2000.0f, nullptr, 0);
+    for (int32_t t = 500; t <= 2300; t += 100)
+        image->Update(100.0f, nullptr);
+    EXPECT_EQ(image->GetShownFrame(), 3);
+    image->Update(100.0f, nullptr);
+    EXPECT_EQ(image->GetShownFrame(), 0);
+
+    PlayFrames(image, 5, 1);
+    image->SetProperty(UIProp::StartDelay, 500.0f, nullptr, 0);
+    image->Update(500.0f, nullptr);
+    EXPECT_EQ(image->GetShownFrame(), 0);
+    image->Update(100.0f, nullptr);
+    EXPECT_EQ(image->GetShownFrame(), 1);
+
+    image->SetProperty(UIProp::FramesPerSecond, 0.0f, nullptr, 0);
+    image->Update(100000.0f, nullptr);
+    EXPECT_EQ(image->GetShownFrame(), 0);
+
+    auto* empty = new C2UIAnimatedImage();
+    m_window->AddElement(empty, 2);
+    empty->SetRect(C2Rect(0, 0, 64, 64));
+    empty->SetImage(u"UI\\still.tga", false);
+    empty->SetAnimatedImage(u"UI\\none.tga", 0, false);
+    empty->Update(1000.0f, nullptr);
+    EXPECT_EQ(empty->GetTextureId(), static_cast<int32_t>(HashName(u"UI\\still.tga")));
+}
+
+TEST(AnimatedImageNames, FramesNumberBeforeTheFileNamesLastDot)
+{
+    struct Case
+    {
+        const char16_t* path;
+        int32_t frame;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {u"UI\\fx\\glow.tga", 0, u"UI\\fx\\glow000.tga"},
+        {u"UI\\fx\\glow.tga", 2, u"UI\\fx\\glow002.tga"},
+        {u"UI\\v1.2\\glow.tga", 0, u"UI\\v1.2\\glow000.tga"},
+        {u"UI\\v1.2\\glow", 1, u"UI\\v1.2\\glow001"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(C2UIAnimatedImage::FrameName(C2String(c.path), c.frame), C2String(c.name));
+}
