@@ -331,13 +331,120 @@ void C2UIAnimatedImage::Update(float frameTime, const C2MouseParams* mouse)
             f = c < n ? c : bounce - c;
         }
         break;
-    default:
+    case kLoop:
         if (c >= n)
             c %= n;
         f = c;
+        break;
+    default:
+        f = 0;
         break;
     }
     f = std::clamp(f, 0, n - 1);
     m_nShownFrame = f;
     m_nTextureId = static_cast<int32_t>(m_FrameIds[f]);
+}
+
+// ---------------------------------------------------------------------------
+
+UI_AlphaAnimatedImage::UI_AlphaAnimatedImage()
+{
+    m_nKind = UIKIND_ALPHA_ANIMATED_IMAGE;
+}
+
+void UI_AlphaAnimatedImage::SetMaskTexture(const char16_t* path)
+{
+    const C2String name(path != nullptr ? path : u"");
+    m_nMaskTextureId = static_cast<int32_t>(HashName(name.GetBuffer()));
+    CMainCore::LoadGUITexture(static_cast<uint32_t>(m_nMaskTextureId), name);
+}
+
+bool UI_AlphaAnimatedImage::SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue)
+{
+    // The mask range is not clamped: window code sets shares of a cooldown.
+    if (id == UIProp::MaskRangeStart)
+    {
+        m_fMaskStart = value;
+        return true;
+    }
+    if (id == UIProp::MaskRangeEnd)
+    {
+        m_fMaskEnd = value;
+        return true;
+    }
+    return C2UIImage::SetPropertyEx(id, value, text, intValue);
+}
+
+bool UI_AlphaAnimatedImage::DrawContent()
+{
+    C2UI* manager = FindManager();
+    if (manager != nullptr && manager->GetFrameData() != nullptr)
+    {
+        auto* item = new S2GUIRenderData();
+        item->nKind = S2GUIRenderData::kKindQuad;
+        item->mTransform = m_DrawTransform;
+        item->fTextureOffset = static_cast<float>(m_nRenderMode);
+        item->pClipRect = GetRenderClipRect();
+        item->nColor = (m_nColour & 0xFFFFFFu) | (static_cast<uint32_t>(uiround::Trunc(m_fAlpha * 255.0f) & 0xFF) << 24);
+        item->nTextureId = static_cast<uint32_t>(m_nTextureId);
+        item->nMaskTextureId = m_bPlainMode ? S2GUIRenderData::kNoTexture : static_cast<uint32_t>(m_nMaskTextureId);
+        item->nFlags = static_cast<uint8_t>((m_bPlainMode ? 0x01 : 0) | (m_bDrawnAsDragCopy ? 0x02 : 0) |
+                                            (m_bRenderFlag ? 0x04 : 0) | (m_bMinimapFlag ? 0x08 : 0));
+        item->SetValue(m_fMaskStart);
+        item->pTextScale[1] = m_fMaskEnd;
+        QueueItem(item);
+    }
+    UpdateTooltip(false);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+UI_AlphaAnimatedImage_MagicBulb::UI_AlphaAnimatedImage_MagicBulb()
+{
+    m_nKind = UIKIND_MAGIC_BULB;
+}
+
+void UI_AlphaAnimatedImage_MagicBulb::SetTexture(const char16_t* path)
+{
+    const C2String name(path != nullptr ? path : u"");
+    m_nSecondTextureId = static_cast<int32_t>(HashName(name.GetBuffer()));
+    CMainCore::LoadGUITexture(static_cast<uint32_t>(m_nSecondTextureId), name);
+}
+
+bool UI_AlphaAnimatedImage_MagicBulb::SetPropertyEx(uint32_t id, float value, const char16_t* text,
+                                                    uint64_t intValue)
+{
+    if (id == UIProp::FractionBottom) // the fill ratio here, unclamped
+    {
+        m_fFillRatio = value;
+        return true;
+    }
+    return C2UIImage::SetPropertyEx(id, value, text, intValue);
+}
+
+bool UI_AlphaAnimatedImage_MagicBulb::DrawContent()
+{
+    C2UI* manager = FindManager();
+    if (manager != nullptr && manager->GetFrameData() != nullptr)
+    {
+        auto* item = new S2GUIRenderData();
+        item->nKind = S2GUIRenderData::kKindMagicBulb;
+        item->mTransform = m_DrawTransform;
+        item->fTextureOffset = static_cast<float>(m_nRenderMode);
+        item->nTextureId = static_cast<uint32_t>(m_nTextureId);
+        item->nColor = (m_nColour & 0xFFFFFFu) | (static_cast<uint32_t>(uiround::Trunc(m_fAlpha * 255.0f) & 0xFF) << 24);
+        item->nFlags = static_cast<uint8_t>((item->nFlags & ~0x01) | (bSinglePass ? 0x01 : 0));
+        item->nMaskTextureId = static_cast<uint32_t>(m_nSecondTextureId);
+        item->SetValue(m_fFillRatio);
+        C2Rect clip = m_ScreenRect;
+        if (bLeftHalf)
+            clip.right = clip.left + (clip.right - clip.left) / 2;
+        else if (bRightHalf)
+            clip.left = clip.right - (clip.right - clip.left) / 2;
+        item->pClipRect = new C2Rect(clip);
+        QueueItem(item);
+    }
+    UpdateTooltip(false);
+    return true;
 }

@@ -84,3 +84,43 @@ private:
     bool m_bFinished = false;
     int32_t m_nShownFrame = 0;
 };
+
+// A texture shown through a mask whose alpha is cut by a range (cooldowns).
+class UI_AlphaAnimatedImage : public C2UIImage
+{
+public:
+    UI_AlphaAnimatedImage();
+
+    bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
+    bool DrawContent() override;
+
+    void SetMaskTexture(const char16_t* path);
+    void SetPlainMode(bool plain) { m_bPlainMode = plain; }
+
+private:
+    float m_fMaskStart = 0.0f;
+    float m_fMaskEnd = 1.0f;
+    int32_t m_nMaskTextureId = -1;
+    bool m_bPlainMode = false;
+};
+
+// A bulb of the battle display, filled to a ratio by the renderer's bulb effect.
+class UI_AlphaAnimatedImage_MagicBulb : public C2UIImage
+{
+public:
+    UI_AlphaAnimatedImage_MagicBulb();
+
+    bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
+    bool DrawContent() override;
+
+    void SetTexture(const char16_t* path);
+
+    // Set by window code right after construction.
+    bool bSinglePass = false;
+    bool bLeftHalf = false;
+    bool bRightHalf = false;
+
+private:
+    float m_fFillRatio = 0.0f;
+    int32_t m_nSecondTextureId = -1;
+};

@@ -264,3 +264,37 @@ TEST(AnimatedImageNames, FramesNumberBeforeTheFileNamesLastDot)
     for (const Case& c : cases)
         EXPECT_EQ(C2UIAnimatedImage::FrameName(C2String(c.path), c.frame), C2String(c.name));
 }
+
+TEST_F(ImageIconFixture, MagicBulbAndAlphaImageItems)
+{
+    auto* bulb = new UI_AlphaAnimatedImage_MagicBulb();
+    bulb->bLeftHalf = true;
+    m_window->AddElement(bulb, 1);
+    bulb->SetRect(C2Rect(10, 20, 111, 70));
+    bulb->SetProperty(UIProp::FractionBottom, 0.75f, nullptr, 0);
+    {
+        auto frame = m_harness.DrawWindow(m_window);
+        const auto& items = UIHarness::Items(*frame);
+        ASSERT_EQ(items.GetCount(), 1);
+        EXPECT_EQ(items[0]->nKind, S2GUIRenderData::kKindMagicBulb);
+        ASSERT_NE(items[0]->pClipRect, nullptr);
+        EXPECT_EQ(*items[0]->pClipRect, C2Rect(10, 20, 60, 70));
+        ASSERT_NE(items[0]->pTextScale, nullptr);
+        EXPECT_EQ(items[0]->pTextScale[0], 0.75f);
+        EXPECT_EQ(items[0]->pTextScale[1], 0.0f);
+    }
+    bulb->SetVisible(false);
+
+    auto* alpha = new UI_AlphaAnimatedImage();
+    m_window->AddElement(alpha, 2);
+    alpha->SetRect(C2Rect(0, 0, 32, 32));
+    alpha->SetMaskTexture(u"UI\\mask.tga");
+    alpha->SetProperty(UIProp::MaskRangeStart, 1.5f, nullptr, 0); // not clamped
+    auto frame = m_harness.DrawWindow(m_window);
+    const auto& items = UIHarness::Items(*frame);
+    ASSERT_EQ(items.GetCount(), 1);
+    EXPECT_EQ(items[0]->nMaskTextureId, HashName(u"UI\\mask.tga"));
+    EXPECT_EQ(items[0]->pTextScale[0], 1.5f);
+    EXPECT_EQ(items[0]->pTextScale[1], 1.0f);
+    EXPECT_EQ(items[0]->pClipRect, nullptr);
+}
