@@ -122,6 +122,7 @@ void CGraphicsCoreThread::Initialize(CCoreThreadInterchangeData* data)
     host.getGraphicsFPS = [] { return GetFramesPerSecond(); };
     host.getThreadCount = [] { return CThreadScheduler::GetInstance()->GetThreadCount(); };
     host.setCursor = [](int32_t cursor) { CThreadScheduler::GetInstance()->SetCursor(cursor, false); };
+    host.pumpMessages = [] { CThreadScheduler::GetInstance()->PumpMessages(); };
     CRenderCore::SetHost(host);
     m_pRenderCore = CRenderCore::GetInstance();
 }
