@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 using namespace ModelFileTest;
@@ -409,4 +410,51 @@ TEST_F(C2ModelFileTest, WhatTheWriterStoresLoadsAndStoresBackIdentical)
     for (auto& entry : read.m_AttachedMeshGroups)
         for (C2MeshGroup* group : entry.second)
             EXPECT_EQ(group->GetAnimationSet(), read.m_pMeshGroup->GetAnimationSet());
+}
+
+// A streamed file reads its index block in several large pieces: the bytes come whole, and an index past the
+// vertices in the last piece still fails the load.
+TEST_F(C2ModelFileTest, AnIndexBlockOfSeveralStreamedPiecesIsReadWholeAndChecked)
+{
+    constexpr uint32_t kVertices = 70000; // more than 16-bit indices reach: 4-byte indices
+    constexpr uint32_t kTriangles = 60000; // 720,000 index bytes
+    for (const bool bad : {false, true})
+    {
+        C2MeshGroup group;
+        auto* mesh = new C2Mesh(&group);
+        mesh->SetVertexType(1);
+        auto* lod = new C2MeshLOD();
+        lod->m_nVertexCount = kVertices;
+        lod->m_nTriangleCount = kTriangles;
+        lod->m_nSubsetCount = 1;
+        lod->m_pSubsets = new S2SubsetRange[1]{{0, 0, kTriangles, 0, kVertices}};
+        lod->m_nVertexDataStride = 12;
+        lod->m_pVertexData = new uint8_t[size_t{kVertices} * 12]();
+        std::vector<uint32_t> indices(size_t{kTriangles} * 3);
+        for (size_t i = 0; i < indices.size(); ++i)
+            indices[i] = static_cast<uint32_t>((i * 7919u) % kVertices);
+        if (bad)
+            indices[indices.size() - 2] = kVertices;
+        lod->m_pIndexData = new uint8_t[indices.size() * 4];
+        std::memcpy(lod->m_pIndexData, indices.data(), indices.size() * 4);
+        mesh->AddLOD(lod);
+        group.AddMesh(mesh);
+        {
+            C2ModelFile writer(Path(u"Pieces.QZM"), false);
+            writer.SetMeshGroup(&group);
+            ASSERT_TRUE(writer.Write());
+        }
+        C2ModelFile file(Path(u"Pieces.QZM"), true);
+        if (bad)
+        {
+            EXPECT_EQ(file.m_pMeshGroup, nullptr);
+            continue;
+        }
+        ASSERT_NE(file.m_pMeshGroup, nullptr) << GetMeshRecordError();
+        ASSERT_EQ(file.m_pMeshGroup->GetMeshCount(), 1);
+        const C2MeshLOD* loaded = file.m_pMeshGroup->GetMesh(0)->GetLOD(0);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(loaded->m_pIndexData, nullptr);
+        EXPECT_EQ(std::memcmp(loaded->m_pIndexData, indices.data(), indices.size() * 4), 0);
+    }
 }
