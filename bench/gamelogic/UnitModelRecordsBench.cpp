@@ -2,6 +2,7 @@
 // record per unit, with its matrix), against copying 2000 finished records
 // with memcpy. Both allocate the frame's record array once per frame; the
 // allocation counter shows that nothing else is allocated per unit.
+#include "bench/support/CountingAllocator.h"
 #include "foundation/CIDHolder.h"
 #include "foundation/HashName.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
@@ -17,51 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-namespace
-{
-std::atomic<int64_t> g_allocations{0};
-}
-
-// The counting allocator replaces the sanitizer's own only in the optimised
-// build that the benchmarks are measured with; under the sanitizers the
-// counter stays 0.
-#if !defined(__SANITIZE_ADDRESS__)
-// The replacements pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[](size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, size_t) noexcept
-{
-    std::free(p);
-}
-#endif
 
 namespace
 {
@@ -98,7 +54,7 @@ void BM_UnitModelRecords(benchmark::State& state)
     int64_t allocations = 0;
     for (auto _ : state)
     {
-        const int64_t before = g_allocations.load(std::memory_order_relaxed);
+        const int64_t before = static_cast<int64_t>(bench::CountedAllocations());
         core->CollectUnitEntries(&scene.entities, entries);
         const int32_t count = entries.GetCount();
         auto* records = new S2ModelInstance[count];
@@ -106,7 +62,7 @@ void BM_UnitModelRecords(benchmark::State& state)
             core->FillModelRecord(entries[i], records[i]);
         benchmark::DoNotOptimize(records);
         ReleaseModelInstanceArray(records, count);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += static_cast<int64_t>(bench::CountedAllocations()) - before;
     }
     state.counters["allocations_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
@@ -121,12 +77,12 @@ void BM_ModelRecordsMemcpy(benchmark::State& state)
     int64_t allocations = 0;
     for (auto _ : state)
     {
-        const int64_t before = g_allocations.load(std::memory_order_relaxed);
+        const int64_t before = static_cast<int64_t>(bench::CountedAllocations());
         auto* records = new S2ModelInstance[kModelUnits];
         std::memcpy(static_cast<void*>(records), source, sizeof(S2ModelInstance) * kModelUnits);
         benchmark::DoNotOptimize(records);
         ReleaseModelInstanceArray(records, kModelUnits);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += static_cast<int64_t>(bench::CountedAllocations()) - before;
     }
     state.counters["allocations_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));

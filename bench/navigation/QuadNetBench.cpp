@@ -11,35 +11,10 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/CountingAllocator.h"
 #include "foundation/C2Archive.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "tests/navigation/QuadNetBuilder.h"
-
-// Counts heap allocations, to show that the queries make none. The counting
-// operators pair malloc with free on purpose; GCC cannot see that once it
-// inlines them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace
-{
-std::atomic<uint64_t> g_Allocations{0};
-}
-void* operator new(size_t size)
-{
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -116,13 +91,13 @@ void BM_QuadNetGetHeightAt(benchmark::State& state)
     const C2QuadNet& net = Net();
     const auto points = Points(4096);
     size_t i = 0;
-    const uint64_t allocations = g_Allocations.load();
+    const uint64_t allocations = bench::CountedAllocations();
     for (auto _ : state)
     {
         const D3DXVECTOR2& p = points[i++ & 4095];
         benchmark::DoNotOptimize(net.GetHeightAt(255, p.x, p.y, nullptr));
     }
-    state.counters["allocs"] = static_cast<double>(g_Allocations.load() - allocations);
+    state.counters["allocs"] = static_cast<double>(bench::CountedAllocations() - allocations);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_QuadNetGetHeightAt);
@@ -132,13 +107,13 @@ void BM_QuadNetFindQuadAt(benchmark::State& state)
     const C2QuadNet& net = Net();
     const auto points = Points(4096);
     size_t i = 0;
-    const uint64_t allocations = g_Allocations.load();
+    const uint64_t allocations = bench::CountedAllocations();
     for (auto _ : state)
     {
         const D3DXVECTOR2& p = points[i++ & 4095];
         benchmark::DoNotOptimize(net.FindQuadAt(255, p.x, p.y));
     }
-    state.counters["allocs"] = static_cast<double>(g_Allocations.load() - allocations);
+    state.counters["allocs"] = static_cast<double>(bench::CountedAllocations() - allocations);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_QuadNetFindQuadAt);
@@ -290,7 +265,7 @@ void BM_QuadNetIsLineBlocked(benchmark::State& state)
     const auto lines = LinesOfKind(state.range(0));
     int64_t cells = 0;
     size_t i = 0;
-    const uint64_t allocations = g_Allocations.load();
+    const uint64_t allocations = bench::CountedAllocations();
     for (auto _ : state)
     {
         const SLine& line = lines[i++ % lines.size()];
@@ -298,7 +273,7 @@ void BM_QuadNetIsLineBlocked(benchmark::State& state)
         benchmark::DoNotOptimize(net.IsLineBlocked(line.from, line.to, 2));
         cells += line.cells;
     }
-    state.counters["allocs"] = static_cast<double>(g_Allocations.load() - allocations);
+    state.counters["allocs"] = static_cast<double>(bench::CountedAllocations() - allocations);
     state.counters["ns_per_cell"] =
         benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -1,6 +1,7 @@
 // One window of 1,000 elements with the cursor over it: the per-frame update
 // and drawing against a plain loop that fills the same number of quads, and
 // the cursor search against a bare sort and rectangle test.
+#include "bench/support/CountingAllocator.h"
 #include "app/core/C2Mouse.h"
 #include "app/main/CMainCore.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
@@ -18,38 +19,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<uint64_t> g_Allocations{0};
-}
-void* operator new(size_t size)
-{
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
-void* operator new[](size_t size)
-{
-    return operator new(size);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -126,14 +95,14 @@ void BM_WindowFrame(benchmark::State& state)
     uint64_t allocations = 0;
     for (auto _ : state)
     {
-        const uint64_t before = g_Allocations.load(std::memory_order_relaxed);
+        const uint64_t before = bench::CountedAllocations();
         CGameToGraphicsInterchangeData frame;
         scene.ui->SetFrameData(&frame);
         scene.window->UpdateFrame(16.0f, &scene.mouse, &previous);
         scene.window->DrawWindow();
         scene.ui->SetFrameData(nullptr);
         benchmark::DoNotOptimize(frame.GetGUIRenderData().GetCount());
-        allocations += g_Allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::CountedAllocations() - before;
     }
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
@@ -150,7 +119,7 @@ void BM_FillQuadsReference(benchmark::State& state)
     uint64_t allocations = 0;
     for (auto _ : state)
     {
-        const uint64_t before = g_Allocations.load(std::memory_order_relaxed);
+        const uint64_t before = bench::CountedAllocations();
         CGameToGraphicsInterchangeData frame;
         for (int64_t i = 0; i < state.range(0); ++i)
         {
@@ -160,7 +129,7 @@ void BM_FillQuadsReference(benchmark::State& state)
             frame.AddGUIRenderData(item);
         }
         benchmark::DoNotOptimize(frame.GetGUIRenderData().GetCount());
-        allocations += g_Allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::CountedAllocations() - before;
     }
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));

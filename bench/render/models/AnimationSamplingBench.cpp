@@ -12,34 +12,10 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/CountingAllocator.h"
 #include "foundation/TransformMath.h"
 #include "render/models/C2AnimHelper.h"
 #include "render/models/animation/C2AnimationSet.h"
-
-// Counts heap allocations. The counting operators pair malloc with free on
-// purpose; GCC cannot see that once it inlines them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace
-{
-std::atomic<uint64_t> g_AnimationBenchAllocations{0};
-}
-void* operator new(size_t size)
-{
-    g_AnimationBenchAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -88,13 +64,13 @@ void BM_SampleAnimationFrame(benchmark::State& state)
     std::unique_ptr<C2AnimHelper> helper(C2AnimHelper::Load(set.get(), S2MeshGroupFrame(), kBenchBones));
     const std::vector<uint32_t> times = BenchTimes();
     float sink = 0.0f;
-    const uint64_t allocationsBefore = g_AnimationBenchAllocations.load();
+    const uint64_t allocationsBefore = bench::CountedAllocations();
     for (auto _ : state)
         for (uint32_t time : times)
             for (int32_t bone = 0; bone < kBenchBones; ++bone)
                 sink += helper->SampleAnimationFrame(bone, 0, time)->_41;
     benchmark::DoNotOptimize(sink);
-    state.counters["allocations"] = static_cast<double>(g_AnimationBenchAllocations.load() - allocationsBefore);
+    state.counters["allocations"] = static_cast<double>(bench::CountedAllocations() - allocationsBefore);
     state.counters["per_bone"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBenchTimes * kBenchBones,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -107,7 +83,7 @@ void BM_SampleAnimationFrameReference(benchmark::State& state)
     const auto* block = reinterpret_cast<const uint16_t*>(set->m_pBoneMatrixBlock);
     const std::vector<uint32_t> times = BenchTimes();
     float sink = 0.0f;
-    const uint64_t allocationsBefore = g_AnimationBenchAllocations.load();
+    const uint64_t allocationsBefore = bench::CountedAllocations();
     for (auto _ : state)
         for (uint32_t time : times)
             for (int32_t bone = 0; bone < kBenchBones; ++bone)
@@ -125,7 +101,7 @@ void BM_SampleAnimationFrameReference(benchmark::State& state)
                 sink += out._41;
             }
     benchmark::DoNotOptimize(sink);
-    state.counters["allocations"] = static_cast<double>(g_AnimationBenchAllocations.load() - allocationsBefore);
+    state.counters["allocations"] = static_cast<double>(bench::CountedAllocations() - allocationsBefore);
     state.counters["per_bone"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBenchTimes * kBenchBones,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
