@@ -181,7 +181,6 @@ bool CSoldier::IsTargetable()
 void CSoldier::Resurrect() { GameUnbuilt("CSoldier::Resurrect"); }
 void CSoldier::OnDeath(CSoldier*) { GameUnbuilt("CSoldier::OnDeath"); }
 int32_t CSoldier::GetMaxHealth(bool) { GameUnbuilt("CSoldier::GetMaxHealth"); }
-void CSoldier::GetDamageRange(int32_t&, int32_t&, CIDHolder*, int32_t) { GameUnbuilt("CSoldier::GetDamageRange"); }
 float CSoldier::GetAttackRate() { GameUnbuilt("CSoldier::GetAttackRate"); }
 bool CSoldier::IsRanged() { GameUnbuilt("CSoldier::IsRanged"); }
 int32_t CSoldier::GetResistance(EDamageType) { GameUnbuilt("CSoldier::GetResistance"); }
@@ -194,15 +193,12 @@ float CSoldier::ApplyDamageReduction(float, float) { GameUnbuilt("CSoldier::Appl
 float CSoldier::GetMeleeRange() { GameUnbuilt("CSoldier::GetMeleeRange"); }
 float CSoldier::GetMeleeRangeSq() { GameUnbuilt("CSoldier::GetMeleeRangeSq"); }
 float CSoldier::GetShootingRange() { GameUnbuilt("CSoldier::GetShootingRange"); }
-void CSoldier::OnDealtHit(CSoldier*, float) { GameUnbuilt("CSoldier::OnDealtHit"); }
-void CSoldier::OnKill(CSoldier*) { GameUnbuilt("CSoldier::OnKill"); }
 void CSoldier::ApplyLifeSteal(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CSoldier::ApplyLifeSteal"); }
 void CSoldier::OnDamageTaken(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CSoldier::OnDamageTaken"); }
 void CSoldier::OnHitTaken(CSoldier*, float) { GameUnbuilt("CSoldier::OnHitTaken"); }
 bool CSoldier::StartAppear() { GameUnbuilt("CSoldier::StartAppear"); }
 void CSoldier::ChooseMoveAnimation(float) { GameUnbuilt("CSoldier::ChooseMoveAnimation"); }
 bool CSoldier::CheckAppear() { GameUnbuilt("CSoldier::CheckAppear"); }
-bool CSoldier::ExecuteCommand(bool, float) { GameUnbuilt("CSoldier::ExecuteCommand"); }
 void CSoldier::UpdateRegeneration(float) { GameUnbuilt("CSoldier::UpdateRegeneration"); }
 int32_t CSoldier::GetProperty(EProperty, CIDHolder*) { GameUnbuilt("CSoldier::GetProperty"); }
 float CSoldier::GetCastRate() { GameUnbuilt("CSoldier::GetCastRate"); }
@@ -234,5 +230,8 @@ void CSoldier::SetResistance(int32_t, int32_t) { GameUnbuilt("CSoldier::SetResis
 void CSoldier::RegisterAttacker(CSoldier*) { GameUnbuilt("CSoldier::RegisterAttacker"); }
 void CSoldier::SetTimedLabel(const C2String&, float) { GameUnbuilt("CSoldier::SetTimedLabel"); }
 void CSoldier::Refill() { SetHealth(static_cast<float>(GetMaxHealth(false))); }
-bool CSoldier::GiveCommand(const SBattleCommand&, bool) { GameUnbuilt("CSoldier::GiveCommand"); }
 void CSoldier::Die(CSoldier*, int32_t) { GameUnbuilt("CSoldier::Die"); }
+float CSoldier::ApplyDamage(A2Array<SDamage>&, CSoldier*, bool, bool, int32_t, SActionContext*, int32_t, float)
+{
+    GameUnbuilt("CSoldier::ApplyDamage");
+}

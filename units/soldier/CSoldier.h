@@ -17,6 +17,8 @@ class C2Spell;
 class CPlayer;
 class CSoldierAIBase;
 class CSoldierProperties;
+struct SActionContext;
+struct SDamage;
 
 class CSoldier : public CMovingUnitActor, public C2PhysicsHolder
 {
@@ -167,6 +169,41 @@ public:
     void RegisterAttacker(CSoldier* attacker);
     void SetTimedLabel(const C2String& text, float milliseconds);
 
+    // Commands (CSoldierCommands.cpp).
+    void StartCommand(const SBattleCommand& newCommand, bool fromNetwork);
+    SBattleCommand* GetCurrentCommand();
+    SIDHolder GetAttackTarget();
+    CSoldier* GetAttackTargetSoldier();
+    void UpdateCommand(float ms);
+    bool CanExecuteCommand(const SBattleCommand& candidate);
+    bool UseCommandSkill(const SBattleCommand& cast);
+
+    // Attacks and hits (CSoldierCombat.cpp).
+    bool CanStartAttack();
+    bool CanStartStrike();
+    bool Strike(float ms, C2Spell* spell);
+    bool MeleeStrike(CActor* target);
+    E2AnimationType ChooseAttackAnimation();
+    bool PlayAttack(E2AnimationType type, bool weaponAttack, bool restart, float interval, int32_t variant);
+    bool RollDefense(CSoldier* target);
+    // The percent chance that an attack of the value hits this soldier.
+    int32_t GetDefenseHitChance(int32_t attack);
+    // The percent chance that this soldier's attack hits the target.
+    int32_t GetAttackHitChance(CSoldier* target);
+    bool RollHit(CSoldier* target);
+    int32_t RollDamage(CIDHolder* target, int32_t mode);
+    void ApplyDamageBonuses(bool ranged, float& value, CIDHolder* target);
+    // valueKind 1: minimum, 2: maximum, otherwise rolled.
+    void BuildDamageList(A2Array<SDamage>& list, CIDHolder* target, int32_t mode, int32_t valueKind);
+    float SumDamage(int32_t mode, int32_t valueKind);
+    // The damage pipeline (the damage and death code builds it).
+    float ApplyDamage(A2Array<SDamage>& list, CSoldier* attacker, bool mayCrit, bool afterEffects, int32_t attackKind,
+                      SActionContext* context, int32_t specialDeathBonus, float reductionFactor);
+    int32_t GetFuryCount() const { return furyCount; }
+    int32_t GetLastStrikeTargetId() const { return lastStrikeTargetId; }
+    uint32_t GetLastAttackTime() const { return static_cast<uint32_t>(lastAttackTime); }
+    void SetLastAttackTime(uint32_t ms) { lastAttackTime = static_cast<int32_t>(ms); }
+
     CSoldierProperties* GetSoldierProperties() const { return soldierProperties; }
     void SetSoldierProperties(CSoldierProperties* record) { soldierProperties = record; }
     CSoldierAIBase* GetAIController() const { return aiController; }
@@ -184,6 +221,9 @@ public:
     void SetAppearAnimation(const C2String& name) { appearAnimation = name; }
 
 protected:
+    // With "fury" on, every entry times 1 + fury bonus x kills / 100.
+    void ApplyFuryFactor(A2Array<SDamage>& list);
+
     CPlayer* player = nullptr; // not owned
     int32_t baseMaxHealth = 0;
     float health = 0.0f;
@@ -237,4 +277,14 @@ protected:
 
 private:
     void ClearLastDamage();
+    // Steps of the commands.
+    bool AcceptAttack(const SBattleCommand& newCommand);
+    bool PrepareInteract(SBattleCommand& newCommand);
+    uint32_t GetBasicAttackSkill();
+    bool ExecuteMove(bool firstStep, float dt);
+    bool ExecuteTeleport(float dt);
+    bool ExecuteAttack(bool firstStep, float dt);
+    bool ExecuteCast(bool firstStep, float dt);
+    bool ExecuteFear(float dt);
+    bool EndAttack();
 };
