@@ -15,6 +15,7 @@
 class C2Skill;
 class C2Spell;
 class CPlayer;
+class CRealmControl;
 class CSoldierAIBase;
 class CSoldierProperties;
 struct SActionContext;
@@ -204,6 +205,28 @@ public:
     uint32_t GetLastAttackTime() const { return static_cast<uint32_t>(lastAttackTime); }
     void SetLastAttackTime(uint32_t ms) { lastAttackTime = static_cast<int32_t>(ms); }
 
+    // Flags: every entry (0, off) without reactions; the host's countdown (seconds);
+    // the reactions of the soldier to a changed flag.
+    void ResetFlags();
+    void UpdateFlagTimers(float seconds);
+    void OnStateEvent(ESOLDIERFLAG flag, bool on);
+    // Frame, activation and appearance.
+    void SetActivated(bool on);
+    bool IsEnemyHeroWithin(float range);
+    void SetCatchUpSpeed(float factor);
+    float GetCatchUpSpeed() const { return catchUpSpeed; }
+    void UpdateMovement(float seconds);
+    void UpdateMoveAnimSpeed();
+    float GetWalkAnimationRatio() const { return walkAnimationRatio; }
+    // Animation: the form of a generic animation this unit plays (variant -1: any),
+    // the frame's animation step, hit sound and blood, throws.
+    void ResolveAnimation(E2AnimationType& type, int32_t& variant);
+    void UpdateAnimation(float ms);
+    void PlayBloodEffects(CSoldier* attacker, bool melee);
+    bool Throw(const D3DXVECTOR3& direction, float force);
+    bool ThrowByPhysics(const D3DXVECTOR3& direction, float force);
+    bool IsStanding();
+
     CSoldierProperties* GetSoldierProperties() const { return soldierProperties; }
     void SetSoldierProperties(CSoldierProperties* record) { soldierProperties = record; }
     CSoldierAIBase* GetAIController() const { return aiController; }
@@ -287,4 +310,17 @@ private:
     bool ExecuteCast(bool firstStep, float dt);
     bool ExecuteFear(float dt);
     bool EndAttack();
+
+    void ReactToFlag(ESOLDIERFLAG flag, bool on);
+    void NoteFlagChanged(CRealmControl* realm, ESOLDIERFLAG flag);
+    void PlayWargAppearSound();
+    // The activation check of step 2 of the frame; ms is the frame time.
+    void CheckActivation(float ms);
+    void UpdateDeadLooks(float seconds);
+    void UpdateUnappeared(float ms, float seconds);
+
+    bool ThrowThroughService(const D3DXVECTOR3& direction, float force, bool physics);
+
+    float walkAnimationRatio = 1.0f;
+    float savedAnimationSpeed = -1.0f; // the playback speed a freeze or time stop held; -1 none
 };
