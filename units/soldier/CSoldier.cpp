@@ -178,8 +178,6 @@ bool CSoldier::IsTargetable()
            !HasSoldierFlag(SOLDIERFLAG_GHOST) && !HasSoldierFlag(SOLDIERFLAG_UNTARGETTABLE) &&
            !HasSoldierFlag(SOLDIERFLAG_UNATTACKABLE);
 }
-void CSoldier::Resurrect() { GameUnbuilt("CSoldier::Resurrect"); }
-void CSoldier::OnDeath(CSoldier*) { GameUnbuilt("CSoldier::OnDeath"); }
 int32_t CSoldier::GetMaxHealth(bool) { GameUnbuilt("CSoldier::GetMaxHealth"); }
 void CSoldier::GetDamageRange(int32_t&, int32_t&, CIDHolder*, int32_t) { GameUnbuilt("CSoldier::GetDamageRange"); }
 float CSoldier::GetAttackRate() { GameUnbuilt("CSoldier::GetAttackRate"); }
@@ -190,20 +188,16 @@ int32_t CSoldier::GetAttack() { GameUnbuilt("CSoldier::GetAttack"); }
 int32_t CSoldier::GetDefense() { GameUnbuilt("CSoldier::GetDefense"); }
 int32_t CSoldier::GetHealthTenths() { GameUnbuilt("CSoldier::GetHealthTenths"); }
 void CSoldier::ResetHealthToMax() { GameUnbuilt("CSoldier::ResetHealthToMax"); }
-float CSoldier::ApplyDamageReduction(float, float) { GameUnbuilt("CSoldier::ApplyDamageReduction"); }
 float CSoldier::GetMeleeRange() { GameUnbuilt("CSoldier::GetMeleeRange"); }
 float CSoldier::GetMeleeRangeSq() { GameUnbuilt("CSoldier::GetMeleeRangeSq"); }
 float CSoldier::GetShootingRange() { GameUnbuilt("CSoldier::GetShootingRange"); }
 void CSoldier::OnDealtHit(CSoldier*, float) { GameUnbuilt("CSoldier::OnDealtHit"); }
 void CSoldier::OnKill(CSoldier*) { GameUnbuilt("CSoldier::OnKill"); }
-void CSoldier::ApplyLifeSteal(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CSoldier::ApplyLifeSteal"); }
-void CSoldier::OnDamageTaken(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CSoldier::OnDamageTaken"); }
 void CSoldier::OnHitTaken(CSoldier*, float) { GameUnbuilt("CSoldier::OnHitTaken"); }
 bool CSoldier::StartAppear() { GameUnbuilt("CSoldier::StartAppear"); }
 void CSoldier::ChooseMoveAnimation(float) { GameUnbuilt("CSoldier::ChooseMoveAnimation"); }
 bool CSoldier::CheckAppear() { GameUnbuilt("CSoldier::CheckAppear"); }
 bool CSoldier::ExecuteCommand(bool, float) { GameUnbuilt("CSoldier::ExecuteCommand"); }
-void CSoldier::UpdateRegeneration(float) { GameUnbuilt("CSoldier::UpdateRegeneration"); }
 int32_t CSoldier::GetProperty(EProperty, CIDHolder*) { GameUnbuilt("CSoldier::GetProperty"); }
 float CSoldier::GetCastRate() { GameUnbuilt("CSoldier::GetCastRate"); }
 float CSoldier::GetMovementSpeed(bool) { GameUnbuilt("CSoldier::GetMovementSpeed"); }
@@ -235,4 +229,3 @@ void CSoldier::RegisterAttacker(CSoldier*) { GameUnbuilt("CSoldier::RegisterAtta
 void CSoldier::SetTimedLabel(const C2String&, float) { GameUnbuilt("CSoldier::SetTimedLabel"); }
 void CSoldier::Refill() { SetHealth(static_cast<float>(GetMaxHealth(false))); }
 bool CSoldier::GiveCommand(const SBattleCommand&, bool) { GameUnbuilt("CSoldier::GiveCommand"); }
-void CSoldier::Die(CSoldier*, int32_t) { GameUnbuilt("CSoldier::Die"); }

@@ -17,6 +17,8 @@ class C2Spell;
 class CPlayer;
 class CSoldierAIBase;
 class CSoldierProperties;
+struct SActionContext;
+struct SDamage;
 
 class CSoldier : public CMovingUnitActor, public C2PhysicsHolder
 {
@@ -38,6 +40,14 @@ public:
 
     static constexpr int32_t kFlagCount = SOLDIERFLAG_COUNT;
     static constexpr int32_t kDeathTimerCount = 7;
+    // Indexes of the death timers.
+    static constexpr int32_t kDeathTimerFreeze = 0;
+    static constexpr int32_t kDeathTimerLightning = 1;
+    static constexpr int32_t kDeathTimerBurning = 2;
+    static constexpr int32_t kDeathTimerPoison = 3;
+    static constexpr int32_t kDeathTimerArcane = 4;
+    static constexpr int32_t kDeathTimerSplatter = 5;
+    static constexpr int32_t kDeathTimerCorpse = 6;
 
     CSoldier();
     explicit CSoldier(CSoldierProperties* soldierProperties);
@@ -155,6 +165,24 @@ public:
     void Refill();
     // Kills the soldier with the death kind (EHalalType).
     void Die(CSoldier* killer, int32_t kind);
+    // The damage pipeline on this victim; the hit points actually lost (0: nothing happened).
+    float ApplyDamage(const A2Array<SDamage>& damage, CSoldier* attacker, bool mayCrit, bool afterEffects,
+                      int32_t attackKind, SActionContext* context, int32_t deathBonus, float reductionFactor);
+    // The applied change, limited to the hit points there are room for.
+    float ChangeHealth(float delta, CSoldier* source);
+    float ChangeHealthWithText(float delta, CSoldier* source, bool critical);
+    float Heal(float amount, CSoldier* healer, bool showText);
+    // EHalalType for the death now due.
+    int32_t ChooseDeathKind(CSoldier* killer);
+    void PlayDeathKindEffect();
+    bool ThrowDead(const D3DXVECTOR3& direction, float force);
+    // Experience for killing a unit worth xpValue, levelDifference = its level - the hero's.
+    static int32_t GetKillExperience(int32_t xpValue, int32_t levelDifference);
+    float GetShieldHealth() const { return shieldHealth; }
+    void SetShieldHealth(float value) { shieldHealth = value; }
+    float GetTextRemainder() const { return textRemainder; }
+    int32_t GetLastDamageType() const { return lastDamageType; }
+    float GetLastDamage() const { return lastDamage; }
     // Deletes the old controller and takes ownership of the new one.
     void SetAIController(CSoldierAIBase* controller);
     void ResetAI();
@@ -237,4 +265,6 @@ protected:
 
 private:
     void ClearLastDamage();
+    bool DeathGroundNeedsPhysics(const D3DXVECTOR3& push);
+    void GrantKillExperience();
 };
