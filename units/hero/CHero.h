@@ -98,6 +98,7 @@ public:
     virtual bool CanEquip(CArtifact* item, int32_t slot, bool ignoreLevel);
     // The experience needed for a level; 0 or less means the next level.
     virtual int32_t GetExperienceForLevel(int32_t level);
+    void AddExperience(int32_t amount);
     virtual void LevelUp();
     virtual int32_t GetMaxMana();
     virtual bool IsPropertyApplicable(EProperty property, const A2Array<SCondition>& conditions);

@@ -150,20 +150,9 @@ bool CSoldier::IsTargetable()
            !HasSoldierFlag(SOLDIERFLAG_GHOST) && !HasSoldierFlag(SOLDIERFLAG_UNTARGETTABLE) &&
            !HasSoldierFlag(SOLDIERFLAG_UNATTACKABLE);
 }
-void CSoldier::Resurrect() { GameUnbuilt("CSoldier::Resurrect"); }
-void CSoldier::OnDeath(CSoldier*) { GameUnbuilt("CSoldier::OnDeath"); }
-float CSoldier::ApplyDamageReduction(float, float) { GameUnbuilt("CSoldier::ApplyDamageReduction"); }
-void CSoldier::ApplyLifeSteal(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CSoldier::ApplyLifeSteal"); }
-void CSoldier::OnDamageTaken(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CSoldier::OnDamageTaken"); }
 void CSoldier::OnHitTaken(CSoldier*, float) { GameUnbuilt("CSoldier::OnHitTaken"); }
-void CSoldier::UpdateRegeneration(float) { GameUnbuilt("CSoldier::UpdateRegeneration"); }
 uint32_t CSoldier::GetPlayerId()
 {
     return player != nullptr ? player->id : 0;
 }
 void CSoldier::ResetAI() { GameUnbuilt("CSoldier::ResetAI"); }
-void CSoldier::Die(CSoldier*, int32_t) { GameUnbuilt("CSoldier::Die"); }
-float CSoldier::ApplyDamage(A2Array<SDamage>&, CSoldier*, bool, bool, int32_t, SActionContext*, int32_t, float)
-{
-    GameUnbuilt("CSoldier::ApplyDamage");
-}

@@ -41,6 +41,14 @@ public:
 
     static constexpr int32_t kFlagCount = SOLDIERFLAG_COUNT;
     static constexpr int32_t kDeathTimerCount = 7;
+    // Indexes of the death timers.
+    static constexpr int32_t kDeathTimerFreeze = 0;
+    static constexpr int32_t kDeathTimerLightning = 1;
+    static constexpr int32_t kDeathTimerBurning = 2;
+    static constexpr int32_t kDeathTimerPoison = 3;
+    static constexpr int32_t kDeathTimerArcane = 4;
+    static constexpr int32_t kDeathTimerSplatter = 5;
+    static constexpr int32_t kDeathTimerCorpse = 6;
 
     CSoldier();
     explicit CSoldier(CSoldierProperties* soldierProperties);
@@ -158,6 +166,24 @@ public:
     void Refill();
     // Kills the soldier with the death kind (EHalalType).
     void Die(CSoldier* killer, int32_t kind);
+    // The damage pipeline on this victim; the hit points actually lost (0: nothing happened).
+    float ApplyDamage(const A2Array<SDamage>& damage, CSoldier* attacker, bool mayCrit, bool afterEffects,
+                      int32_t attackKind, SActionContext* context, int32_t deathBonus, float reductionFactor);
+    // The applied change, limited to the hit points there are room for.
+    float ChangeHealth(float delta, CSoldier* source);
+    float ChangeHealthWithText(float delta, CSoldier* source, bool critical);
+    float Heal(float amount, CSoldier* healer, bool showText);
+    // EHalalType for the death now due.
+    int32_t ChooseDeathKind(CSoldier* killer);
+    void PlayDeathKindEffect();
+    bool ThrowDead(const D3DXVECTOR3& direction, float force);
+    // Experience for killing a unit worth xpValue, levelDifference = its level - the hero's.
+    static int32_t GetKillExperience(int32_t xpValue, int32_t levelDifference);
+    float GetShieldHealth() const { return shieldHealth; }
+    void SetShieldHealth(float value) { shieldHealth = value; }
+    float GetTextRemainder() const { return textRemainder; }
+    int32_t GetLastDamageType() const { return lastDamageType; }
+    float GetLastDamage() const { return lastDamage; }
     // Deletes the old controller and takes ownership of the new one.
     void SetAIController(CSoldierAIBase* controller);
     void ResetAI();
@@ -197,9 +223,6 @@ public:
     // valueKind 1: minimum, 2: maximum, otherwise rolled.
     void BuildDamageList(A2Array<SDamage>& list, CIDHolder* target, int32_t mode, int32_t valueKind);
     float SumDamage(int32_t mode, int32_t valueKind);
-    // The damage pipeline (the damage and death code builds it).
-    float ApplyDamage(A2Array<SDamage>& list, CSoldier* attacker, bool mayCrit, bool afterEffects, int32_t attackKind,
-                      SActionContext* context, int32_t specialDeathBonus, float reductionFactor);
     int32_t GetFuryCount() const { return furyCount; }
     int32_t GetLastStrikeTargetId() const { return lastStrikeTargetId; }
     uint32_t GetLastAttackTime() const { return static_cast<uint32_t>(lastAttackTime); }
@@ -323,4 +346,6 @@ private:
 
     float walkAnimationRatio = 1.0f;
     float savedAnimationSpeed = -1.0f; // the playback speed a freeze or time stop held; -1 none
+    bool DeathGroundNeedsPhysics(const D3DXVECTOR3& push);
+    void GrantKillExperience();
 };
