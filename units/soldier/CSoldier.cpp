@@ -118,13 +118,8 @@ void CSoldier::OnBeforeSetPosition(const D3DXVECTOR3& newPosition)
 }
 
 void CSoldier::Serialize(C2Archive&) { GameUnbuilt("CSoldier::Serialize"); }
-void CSoldier::Init() { GameUnbuilt("CSoldier::Init"); }
-bool CSoldier::IsAttackable() { GameUnbuilt("CSoldier::IsAttackable"); }
-bool CSoldier::UsesRandomIdleVariants() { GameUnbuilt("CSoldier::UsesRandomIdleVariants"); }
 void CSoldier::PlayAnimationEffect(int32_t) { GameUnbuilt("CSoldier::PlayAnimationEffect"); }
 bool CSoldier::GetBoneWorldMatrix(int32_t, D3DXMATRIX&) { GameUnbuilt("CSoldier::GetBoneWorldMatrix"); }
-void CSoldier::PlaceAt(const D3DXVECTOR3&, const D3DXVECTOR3&) { GameUnbuilt("CSoldier::PlaceAt"); }
-void CSoldier::InitEffects() { GameUnbuilt("CSoldier::InitEffects"); }
 int32_t CSoldier::GetObstacleType()
 {
     return properties != nullptr ? properties->obstacletype : CMovingUnitActor::GetObstacleType();
@@ -133,9 +128,6 @@ bool CSoldier::IsHero()
 {
     return properties != nullptr && properties->ishero;
 }
-bool CSoldier::CanPlayTurnAnimation(const D3DXVECTOR2&) { GameUnbuilt("CSoldier::CanPlayTurnAnimation"); }
-bool CSoldier::UsesProPathfinder() { GameUnbuilt("CSoldier::UsesProPathfinder"); }
-bool CSoldier::MovesStraight() { GameUnbuilt("CSoldier::MovesStraight"); }
 void CSoldier::AfterLoad() { GameUnbuilt("CSoldier::AfterLoad"); }
 void CSoldier::ReloadModelAndSkills() { GameUnbuilt("CSoldier::ReloadModelAndSkills"); }
 bool CSoldier::IsEnemy(CSoldier* other)
@@ -158,7 +150,6 @@ void CSoldier::OnDealtHit(CSoldier*, float) { GameUnbuilt("CSoldier::OnDealtHit"
 void CSoldier::OnKill(CSoldier*) { GameUnbuilt("CSoldier::OnKill"); }
 void CSoldier::ApplyLifeSteal(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CSoldier::ApplyLifeSteal"); }
 void CSoldier::OnDamageTaken(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CSoldier::OnDamageTaken"); }
-void CSoldier::OnHitTaken(CSoldier*, float) { GameUnbuilt("CSoldier::OnHitTaken"); }
 bool CSoldier::ExecuteCommand(bool, float) { GameUnbuilt("CSoldier::ExecuteCommand"); }
 void CSoldier::UpdateRegeneration(float) { GameUnbuilt("CSoldier::UpdateRegeneration"); }
 uint32_t CSoldier::GetPlayerId()
