@@ -118,13 +118,8 @@ void CSoldier::OnBeforeSetPosition(const D3DXVECTOR3& newPosition)
 }
 
 void CSoldier::Serialize(C2Archive&) { GameUnbuilt("CSoldier::Serialize"); }
-void CSoldier::Init() { GameUnbuilt("CSoldier::Init"); }
-bool CSoldier::IsAttackable() { GameUnbuilt("CSoldier::IsAttackable"); }
-bool CSoldier::UsesRandomIdleVariants() { GameUnbuilt("CSoldier::UsesRandomIdleVariants"); }
 void CSoldier::PlayAnimationEffect(int32_t) { GameUnbuilt("CSoldier::PlayAnimationEffect"); }
 bool CSoldier::GetBoneWorldMatrix(int32_t, D3DXMATRIX&) { GameUnbuilt("CSoldier::GetBoneWorldMatrix"); }
-void CSoldier::PlaceAt(const D3DXVECTOR3&, const D3DXVECTOR3&) { GameUnbuilt("CSoldier::PlaceAt"); }
-void CSoldier::InitEffects() { GameUnbuilt("CSoldier::InitEffects"); }
 int32_t CSoldier::GetObstacleType()
 {
     return properties != nullptr ? properties->obstacletype : CMovingUnitActor::GetObstacleType();
@@ -133,9 +128,6 @@ bool CSoldier::IsHero()
 {
     return properties != nullptr && properties->ishero;
 }
-bool CSoldier::CanPlayTurnAnimation(const D3DXVECTOR2&) { GameUnbuilt("CSoldier::CanPlayTurnAnimation"); }
-bool CSoldier::UsesProPathfinder() { GameUnbuilt("CSoldier::UsesProPathfinder"); }
-bool CSoldier::MovesStraight() { GameUnbuilt("CSoldier::MovesStraight"); }
 void CSoldier::AfterLoad() { GameUnbuilt("CSoldier::AfterLoad"); }
 void CSoldier::ReloadModelAndSkills() { GameUnbuilt("CSoldier::ReloadModelAndSkills"); }
 bool CSoldier::IsEnemy(CSoldier* other)
@@ -150,7 +142,6 @@ bool CSoldier::IsTargetable()
            !HasSoldierFlag(SOLDIERFLAG_GHOST) && !HasSoldierFlag(SOLDIERFLAG_UNTARGETTABLE) &&
            !HasSoldierFlag(SOLDIERFLAG_UNATTACKABLE);
 }
-void CSoldier::OnHitTaken(CSoldier*, float) { GameUnbuilt("CSoldier::OnHitTaken"); }
 uint32_t CSoldier::GetPlayerId()
 {
     return player != nullptr ? player->id : 0;

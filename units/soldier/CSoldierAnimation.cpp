@@ -8,14 +8,21 @@
 #include "foundation/C2ConstIds.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "audio/CAudioManager.h"
+#include "foundation/CEventHandler.h"
+#include "foundation/HashName.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "units/battleworld/CWorld.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 
 namespace
 {
+constexpr E2Event kHitEvent = static_cast<E2Event>(12);
+
 bool IsAttackRequest(E2AnimationType type)
 {
     return type == ANIM_ATTACK_LEFT || type == ANIM_ATTACK_RIGHT || type == ANIM_ATTACK_RIGHT_BIG ||
@@ -224,4 +231,47 @@ bool CSoldier::ThrowThroughService(const D3DXVECTOR3& /*direction*/, float /*for
 {
     // The thrown-soldier service is not part of the battle yet: nobody is thrown.
     return false;
+}
+
+void CSoldier::OnHitTaken(CSoldier* attacker, float /*damage*/)
+{
+    CEventHandler::PostEvent(kHitEvent, (static_cast<uint64_t>(attacker != nullptr ? attacker->id : 0) << 32) | id);
+    if (attacker == nullptr)
+        return;
+    C2String name = soldierProperties != nullptr && soldierProperties->HitSoundType.GetLength() > 0
+                        ? soldierProperties->HitSoundType
+                        : C2String(u"default");
+    name += attacker->IsRanged() ? u"_shot" : u"_hit";
+    name.MakeLower();
+    if (CAudioManager* audio = CAudioManager::GetCurrent())
+    {
+        const float range = properties != nullptr ? properties->soundrange : -1.0f;
+        const float attenuation = properties != nullptr ? properties->soundatten : -1.0f;
+        audio->PlayAnimEventSound(HashName(name.GetBuffer()), GetPosition(), HashName(u"hit"), false, false, range,
+                                  attenuation, id);
+    }
+}
+
+void CSoldier::PlayBloodEffects(CSoldier* /*attacker*/, bool melee)
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CWorld* world = battle != nullptr ? battle->GetWorld() : nullptr;
+    if (world == nullptr || properties == nullptr)
+        return;
+    D3DXMATRIX at;
+    if (melee)
+    {
+        const int32_t bone = GetBodyPartBone(9);
+        if (bone < 0 || !GetBoneWorldMatrix(bone, at))
+            D3DXMatrixTranslation(&at, GetPosition().x, GetPosition().y, GetPosition().z);
+    }
+    else
+        D3DXMatrixTranslation(&at, GetPosition().x, GetPosition().y,
+                              GetPosition().z + C2ConstArray::GetFloat(ConstId::SOLDIER_SHOOT_HEIGHT));
+    world->PlayBloodEffect(properties->bloodtype, melee ? 0 : 1, at);
+    if (!alive && melee)
+    {
+        D3DXMatrixTranslation(&at, GetPosition().x, GetPosition().y, GetPosition().z);
+        world->PlayBloodEffect(properties->bloodtype, 3, at);
+    }
 }

@@ -7,7 +7,10 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/GetText.h"
+#include "gamecontrol/LocalRealm.h"
 #include "gamedata/keywords/UnitItemKeywords.h"
+#include "gamelogic/battle/CPlacementChecker.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "ai/CSoldierAIBase.h"
@@ -378,4 +381,75 @@ void CSoldier::SetTimedLabel(const C2String& text, float milliseconds)
 {
     delete timedLabel;
     timedLabel = new STimedLabel{text, milliseconds};
+}
+
+void CSoldier::Init()
+{
+    CComponentOwner::InitComponents();
+    if (properties != nullptr)
+    {
+        SetSize(properties->size);
+        SetSizeXSquared(properties->size.x * properties->size.x);
+    }
+    if (soldierProperties != nullptr)
+    {
+        const int32_t low = soldierProperties->HP;
+        const int32_t high = soldierProperties->HPMax;
+        C2RandomGenerator* random = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetRandomGenerator() : nullptr;
+        baseMaxHealth = high > low && random != nullptr ? random->RandIntRange(RG_BATTLE_SYSTEM, low, high) : low;
+        baseResistances.Set(DAMAGE_TYPE_PHYSICAL, soldierProperties->physicalresist);
+        baseResistances.Set(DAMAGE_TYPE_FIRE, soldierProperties->fireresist);
+        baseResistances.Set(DAMAGE_TYPE_ICE, soldierProperties->iceresist);
+        baseResistances.Set(DAMAGE_TYPE_LIGHTNING, soldierProperties->lightningresist);
+        baseResistances.Set(DAMAGE_TYPE_POISON, soldierProperties->poisonresist);
+    }
+    shieldHealth = 0.0f;
+    textRemainder = 0.0f;
+    health = static_cast<float>(GetMaxHealth(false));
+    // The type's spells are learned through the caster component, which holds them once spells can be made.
+}
+
+void CSoldier::InitEffects()
+{
+    if (GetLocalRealmControl() != nullptr)
+        if (auto* caster = static_cast<CComponent_Caster*>(GetComponent(COMPONENT_CASTER)))
+            caster->RefreshSpells();
+    BuildDescription();
+    AddPropertyEffects();
+}
+
+bool CSoldier::IsAttackable() { return IsTargetable(); }
+
+bool CSoldier::UsesRandomIdleVariants()
+{
+    if (properties != nullptr && (properties->ishero || properties->iscompanion))
+        return false;
+    return soldierProperties == nullptr || soldierProperties->randomidleanim;
+}
+
+void CSoldier::PlaceAt(const D3DXVECTOR3& position, const D3DXVECTOR3& direction)
+{
+    CMovingUnitActor::Init();
+    CUnitActor::PlaceAt(position, direction);
+    SetDestination(GetPosition());
+    if (!alive)
+        return;
+    if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+        if (CPlacementChecker* checker = battle->GetPlacementChecker())
+            checker->UpdateUnit(this);
+}
+
+bool CSoldier::CanPlayTurnAnimation(const D3DXVECTOR2& direction)
+{
+    if (!CMovingUnitActor::CanPlayTurnAnimation(direction))
+        return false;
+    return aiController == nullptr || aiController->NeedsTurn(direction);
+}
+
+bool CSoldier::UsesProPathfinder() { return HasSoldierFlag(SOLDIERFLAG_PATHFINDERPROUSER); }
+
+bool CSoldier::MovesStraight()
+{
+    return command.Kind == SBattleCommand::KIND_DIRECT_MOVE || HasSoldierFlag(SOLDIERFLAG_CHARGE) ||
+           !HasSoldierFlag(SOLDIERFLAG_HASAPPEARED) || HasSoldierFlag(SOLDIERFLAG_NOCLIP);
 }
