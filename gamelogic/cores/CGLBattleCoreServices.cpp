@@ -18,15 +18,15 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kServicesPi = 3.14159265358979f;
 
 float WrappedAngle(const D3DXVECTOR2& from, const D3DXVECTOR2& to)
 {
     float angle = std::atan2(to.y, to.x) - std::atan2(from.y, from.x);
-    while (angle > kPi)
-        angle -= 2.0f * kPi;
-    while (angle < -kPi)
-        angle += 2.0f * kPi;
+    while (angle > kServicesPi)
+        angle -= 2.0f * kServicesPi;
+    while (angle < -kServicesPi)
+        angle += 2.0f * kServicesPi;
     return angle;
 }
 
@@ -101,7 +101,7 @@ CSoldier* CGLBattleCore::FindNearestSoldier(const D3DXVECTOR2& point, float radi
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities == nullptr)
         return nullptr;
-    const bool window = direction != nullptr && !(minAngle <= -kPi && maxAngle >= kPi);
+    const bool window = direction != nullptr && !(minAngle <= -kServicesPi && maxAngle >= kServicesPi);
     CSoldier* nearest = nullptr;
     float nearestSq = 0.0f;
     for (const auto& entry : entities->GetPlayers())
@@ -146,7 +146,7 @@ bool CGLBattleCore::ApplyDamage(CSoldier* target, CSoldier* attacker, const A2Ar
     const float dealt = target->ApplyDamage(*damage, attacker, true, true, 1, extra, 0, 0.0f);
     if (dealt > 0.0f && attacker != nullptr)
         attacker->OnDealtHit(target, dealt);
-    if (throwChance > 0 && C2RandomGenerator::GetInstance()->RandIntRange(0, 0, 100) < throwChance)
+    if (throwChance > 0 && CMainCore::GetInstance(true)->GetRandomGenerator()->RandIntRange(0, 0, 100) < throwChance)
     {
         const D3DXVECTOR3 from = attacker != nullptr ? attacker->GetPosition() : target->GetPosition();
         const D3DXVECTOR3& to = target->GetPosition();
