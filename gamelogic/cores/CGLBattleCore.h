@@ -50,6 +50,8 @@ class CTutorialManager;
 class CUnitProperties;
 class CUnitSoldierHeroProperties;
 class CWorld;
+struct SActionContext;
+struct SDamage;
 struct S2ModelInstance;
 struct S2QuadNetPoint;
 
@@ -372,6 +374,22 @@ public:
     // The pending action is dropped and the press that chose it is consumed.
     void ResetPendingAction();
     const A2Map<uint32_t, CAnimActor::AnimationSet*>& GetModelAnimations() const { return m_ModelAnimations; }
+    // Deletes a set already registered under the id, then keeps the new one (owned).
+    void SetModelAnimations(uint32_t modelId, CAnimActor::AnimationSet* animations);
+    CAnimActor::AnimationSet* FindModelAnimations(uint32_t modelId);
+    // The nearest living soldier within the radius (ground plane); every soldier that passes is
+    // appended to found. Relation 1 skips enemies of the reference, 2 its friends.
+    CSoldier* FindNearestSoldier(const D3DXVECTOR2& point, float radius, CSoldier* reference, int32_t relation,
+                                 A2Array<CSoldier*>& found, bool addUnitRadius, const D3DXVECTOR2* direction,
+                                 float minAngle, float maxAngle);
+    // Without a list the attacker rolls its defence against the target.
+    bool ApplyDamage(CSoldier* target, CSoldier* attacker, const A2Array<SDamage>* damage, SActionContext* extra,
+                     int32_t throwChance);
+    // Contact of two overlapping soldiers; true when they touched.
+    bool ResolveUnitCollision(CSoldier* a, CSoldier* b, float dt);
+    void PushUnitsApart(CSoldier* a, CSoldier* b, float dt);
+    // The part of the separation that a takes, 0 to 1.
+    float GetPushShare(CSoldier* a, CSoldier* b);
     const A2Array<int32_t>& GetRequestedModelIds() const { return m_RequestedModelIds; }
     // Soldiers that never sleep, whatever the distance to the heroes.
     bool IsAlwaysActive(uint32_t soldierId) const { return m_AlwaysActiveIds.Find(soldierId) >= 0; }

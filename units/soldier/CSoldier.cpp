@@ -142,20 +142,8 @@ bool CSoldier::IsTargetable()
            !HasSoldierFlag(SOLDIERFLAG_GHOST) && !HasSoldierFlag(SOLDIERFLAG_UNTARGETTABLE) &&
            !HasSoldierFlag(SOLDIERFLAG_UNATTACKABLE);
 }
-void CSoldier::Resurrect() { GameUnbuilt("CSoldier::Resurrect"); }
-void CSoldier::OnDeath(CSoldier*) { GameUnbuilt("CSoldier::OnDeath"); }
-void CSoldier::GetDamageRange(int32_t&, int32_t&, CIDHolder*, int32_t) { GameUnbuilt("CSoldier::GetDamageRange"); }
-float CSoldier::ApplyDamageReduction(float, float) { GameUnbuilt("CSoldier::ApplyDamageReduction"); }
-void CSoldier::OnDealtHit(CSoldier*, float) { GameUnbuilt("CSoldier::OnDealtHit"); }
-void CSoldier::OnKill(CSoldier*) { GameUnbuilt("CSoldier::OnKill"); }
-void CSoldier::ApplyLifeSteal(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CSoldier::ApplyLifeSteal"); }
-void CSoldier::OnDamageTaken(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CSoldier::OnDamageTaken"); }
-bool CSoldier::ExecuteCommand(bool, float) { GameUnbuilt("CSoldier::ExecuteCommand"); }
-void CSoldier::UpdateRegeneration(float) { GameUnbuilt("CSoldier::UpdateRegeneration"); }
 uint32_t CSoldier::GetPlayerId()
 {
     return player != nullptr ? player->id : 0;
 }
 void CSoldier::ResetAI() { GameUnbuilt("CSoldier::ResetAI"); }
-bool CSoldier::GiveCommand(const SBattleCommand&, bool) { GameUnbuilt("CSoldier::GiveCommand"); }
-void CSoldier::Die(CSoldier*, int32_t) { GameUnbuilt("CSoldier::Die"); }
