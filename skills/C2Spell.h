@@ -33,6 +33,13 @@ public:
     // A lasting spell (aura, buff) is on while it runs.
     bool IsOn() const { return m_On; }
     void SetOn(bool on) { m_On = on; }
+    // Whether the spell may be cast now (level, cooldown, costs, the caster's state).
+    bool CanCast();
+    // The precast step of a cast: the caster's precast modifiers come on and go off.
+    void StartPrecast();
+    void FinishPrecast();
+    // A switched-on powerup whose value is above 0.
+    bool HasChargedPowerup();
 
 private:
     bool m_On = false;

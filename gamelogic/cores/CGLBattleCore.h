@@ -391,6 +391,19 @@ public:
     // The part of the separation that a takes, 0 to 1.
     float GetPushShare(CSoldier* a, CSoldier* b);
     const A2Array<int32_t>& GetRequestedModelIds() const { return m_RequestedModelIds; }
+    // Soldiers that never sleep, whatever the distance to the heroes.
+    bool IsAlwaysActive(uint32_t soldierId) const { return m_AlwaysActiveIds.Find(soldierId) >= 0; }
+    void SetAlwaysActive(uint32_t soldierId, bool on)
+    {
+        const int32_t index = m_AlwaysActiveIds.Find(soldierId);
+        if (on && index < 0)
+            m_AlwaysActiveIds.Add(soldierId);
+        else if (!on && index >= 0)
+            m_AlwaysActiveIds.RemoveAt(index);
+    }
+    // Recently sighted (or appeared) soldiers and the milliseconds before they are forgotten.
+    void SetSightTime(uint32_t soldierId, float ms) { m_SightTimes.Set(soldierId, ms); }
+    const A2Map<uint32_t, float>& GetSightTimes() const { return m_SightTimes; }
 
 protected:
     // The frame's steps that belong to the battle's other services; each runs
@@ -486,6 +499,7 @@ protected:
     uint8_t m_CinematicFlag = 0;
     A2Map<uint32_t, float> m_SightTimes; // soldier id to ms left
     float m_SightTimer = 0.0f;
+    A2Array<uint32_t> m_AlwaysActiveIds;
     A2Map<int32_t, float> m_AmbientTimers; // ambient source index to seconds
     uint8_t m_MusicState = 0;
     A2Array<SSoldierGroupAudio> m_GroupAudio;

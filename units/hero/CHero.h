@@ -111,6 +111,10 @@ public:
     void RequestWeaponSwitch();
     bool HasPreciseHitVictim(uint32_t unitId);
     CHero* GetCompanion();
+    // A companion's damage entries scaled by its damage factor.
+    void ApplyCompanionDamageFactor(A2Array<SDamage>& list);
+    // With "fury" on, every entry grows by the fury bonus per kill.
+    void ApplyFuryDamageBonus(A2Array<SDamage>& list);
     bool IsItemEquipped(CArtifact* item);
     bool IsEquipSlotFilled(int32_t slot);
     CArtifact* FindEquippedItemByType(uint32_t typeId);

@@ -15,6 +15,7 @@
 class C2Skill;
 class C2Spell;
 class CPlayer;
+class CRealmControl;
 class CSoldierAIBase;
 class CSoldierProperties;
 struct SActionContext;
@@ -194,6 +195,60 @@ public:
     void RegisterAttacker(CSoldier* attacker);
     void SetTimedLabel(const C2String& text, float milliseconds);
 
+    // Commands (CSoldierCommands.cpp).
+    void StartCommand(const SBattleCommand& newCommand, bool fromNetwork);
+    SBattleCommand* GetCurrentCommand();
+    SIDHolder GetAttackTarget();
+    CSoldier* GetAttackTargetSoldier();
+    void UpdateCommand(float ms);
+    bool CanExecuteCommand(const SBattleCommand& candidate);
+    bool UseCommandSkill(const SBattleCommand& cast);
+
+    // Attacks and hits (CSoldierCombat.cpp).
+    bool CanStartAttack();
+    bool CanStartStrike();
+    bool Strike(float ms, C2Spell* spell);
+    bool MeleeStrike(CActor* target);
+    E2AnimationType ChooseAttackAnimation();
+    bool PlayAttack(E2AnimationType type, bool weaponAttack, bool restart, float interval, int32_t variant);
+    bool RollDefense(CSoldier* target);
+    // The percent chance that an attack of the value hits this soldier.
+    int32_t GetDefenseHitChance(int32_t attack);
+    // The percent chance that this soldier's attack hits the target.
+    int32_t GetAttackHitChance(CSoldier* target);
+    bool RollHit(CSoldier* target);
+    int32_t RollDamage(CIDHolder* target, int32_t mode);
+    void ApplyDamageBonuses(bool ranged, float& value, CIDHolder* target);
+    // valueKind 1: minimum, 2: maximum, otherwise rolled.
+    void BuildDamageList(A2Array<SDamage>& list, CIDHolder* target, int32_t mode, int32_t valueKind);
+    float SumDamage(int32_t mode, int32_t valueKind);
+    int32_t GetFuryCount() const { return furyCount; }
+    int32_t GetLastStrikeTargetId() const { return lastStrikeTargetId; }
+    uint32_t GetLastAttackTime() const { return static_cast<uint32_t>(lastAttackTime); }
+    void SetLastAttackTime(uint32_t ms) { lastAttackTime = static_cast<int32_t>(ms); }
+
+    // Flags: every entry (0, off) without reactions; the host's countdown (seconds);
+    // the reactions of the soldier to a changed flag.
+    void ResetFlags();
+    void UpdateFlagTimers(float seconds);
+    void OnStateEvent(ESOLDIERFLAG flag, bool on);
+    // Frame, activation and appearance.
+    void SetActivated(bool on);
+    bool IsEnemyHeroWithin(float range);
+    void SetCatchUpSpeed(float factor);
+    float GetCatchUpSpeed() const { return catchUpSpeed; }
+    void UpdateMovement(float seconds);
+    void UpdateMoveAnimSpeed();
+    float GetWalkAnimationRatio() const { return walkAnimationRatio; }
+    // Animation: the form of a generic animation this unit plays (variant -1: any),
+    // the frame's animation step, hit sound and blood, throws.
+    void ResolveAnimation(E2AnimationType& type, int32_t& variant);
+    void UpdateAnimation(float ms);
+    void PlayBloodEffects(CSoldier* attacker, bool melee);
+    bool Throw(const D3DXVECTOR3& direction, float force);
+    bool ThrowByPhysics(const D3DXVECTOR3& direction, float force);
+    bool IsStanding();
+
     CSoldierProperties* GetSoldierProperties() const { return soldierProperties; }
     void SetSoldierProperties(CSoldierProperties* record) { soldierProperties = record; }
     CSoldierAIBase* GetAIController() const { return aiController; }
@@ -211,6 +266,9 @@ public:
     void SetAppearAnimation(const C2String& name) { appearAnimation = name; }
 
 protected:
+    // With "fury" on, every entry times 1 + fury bonus x kills / 100.
+    void ApplyFuryFactor(A2Array<SDamage>& list);
+
     CPlayer* player = nullptr; // not owned
     int32_t baseMaxHealth = 0;
     float health = 0.0f;
@@ -264,6 +322,29 @@ protected:
 
 private:
     void ClearLastDamage();
+    // Steps of the commands.
+    bool AcceptAttack(const SBattleCommand& newCommand);
+    bool PrepareInteract(SBattleCommand& newCommand);
+    uint32_t GetBasicAttackSkill();
+    bool ExecuteMove(bool firstStep, float dt);
+    bool ExecuteTeleport(float dt);
+    bool ExecuteAttack(bool firstStep, float dt);
+    bool ExecuteCast(bool firstStep, float dt);
+    bool ExecuteFear(float dt);
+    bool EndAttack();
+
+    void ReactToFlag(ESOLDIERFLAG flag, bool on);
+    void NoteFlagChanged(CRealmControl* realm, ESOLDIERFLAG flag);
+    void PlayWargAppearSound();
+    // The activation check of step 2 of the frame; ms is the frame time.
+    void CheckActivation(float ms);
+    void UpdateDeadLooks(float seconds);
+    void UpdateUnappeared(float ms, float seconds);
+
+    bool ThrowThroughService(const D3DXVECTOR3& direction, float force, bool physics);
+
+    float walkAnimationRatio = 1.0f;
+    float savedAnimationSpeed = -1.0f; // the playback speed a freeze or time stop held; -1 none
     bool DeathGroundNeedsPhysics(const D3DXVECTOR3& push);
     void GrantKillExperience();
 };
