@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kContactPi = 3.14159265358979f;
 // Two units farther apart than this never touch.
 constexpr float kContactRangeSq = 250000.0f;
 constexpr float kMinimumOverlap = 0.03f;
@@ -29,10 +29,10 @@ constexpr float kPushSpeed = 50.0f;
 
 float WrapAngle(float angle)
 {
-    while (angle > kPi)
-        angle -= 2.0f * kPi;
-    while (angle < -kPi)
-        angle += 2.0f * kPi;
+    while (angle > kContactPi)
+        angle -= 2.0f * kContactPi;
+    while (angle < -kContactPi)
+        angle += 2.0f * kContactPi;
     return angle;
 }
 

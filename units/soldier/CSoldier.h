@@ -176,7 +176,6 @@ public:
     // EHalalType for the death now due.
     int32_t ChooseDeathKind(CSoldier* killer);
     void PlayDeathKindEffect();
-    bool ThrowDead(const D3DXVECTOR3& direction, float force);
     // Experience for killing a unit worth xpValue, levelDifference = its level - the hero's.
     static int32_t GetKillExperience(int32_t xpValue, int32_t levelDifference);
     float GetShieldHealth() const { return shieldHealth; }

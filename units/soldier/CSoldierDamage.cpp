@@ -29,7 +29,7 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kDamagePi = 3.14159265358979f;
 constexpr float kHeroFrontAngle = 180.0f;
 constexpr float kSoldierFrontAngle = 90.0f;
 constexpr int32_t kXpMaxLevelDiff = 5;
@@ -54,6 +54,11 @@ int32_t IntegerModifiers(CIDHolder* holder, EProperty property, CIDHolder* conte
     int32_t value = 0;
     holder->ApplyModifiers(property, value, context);
     return value;
+}
+
+C2RandomGenerator* BattleRandom()
+{
+    return CMainCore::GetInstance(true)->GetRandomGenerator();
 }
 
 bool IsDisabled(const CSoldierProperties* type, int32_t kind)
@@ -158,7 +163,7 @@ float CSoldier::ApplyDamage(const A2Array<SDamage>& damage, CSoldier* attacker, 
         const float facingLength = std::sqrt(facing.x * facing.x + facing.y * facing.y);
         if (length > 0.0f && facingLength > 0.0f)
         {
-            const float arc = (IsHero() ? kHeroFrontAngle : kSoldierFrontAngle) * kPi / 180.0f;
+            const float arc = (IsHero() ? kHeroFrontAngle : kSoldierFrontAngle) * kDamagePi / 180.0f;
             const float dot = (to.x * facing.x + to.y * facing.y) / (length * facingLength);
             inFront = dot >= std::cos(arc * 0.5f);
         }
@@ -207,7 +212,7 @@ float CSoldier::ApplyDamage(const A2Array<SDamage>& damage, CSoldier* attacker, 
     if (C2ConstArray::GetInt(ConstId::INSTAGIB) != 0 && !IsHero())
         u = health;
     lastDamageType = types.IsEmpty() ? DAMAGE_TYPE_PHYSICAL
-                                     : types[C2RandomGenerator::GetInstance()->RandWeightedIndex(2, weights)];
+                                     : types[BattleRandom()->RandWeightedIndex(2, weights)];
     lastDamage = u;
     lastDamageCritical = critical;
     // The action context carries no forced-special-death mark yet.
@@ -320,7 +325,7 @@ int32_t CSoldier::ChooseDeathKind(CSoldier* killer)
     chance += static_cast<float>(specialDeathBonus);
     bool elemental = forceSpecialDeath;
     if (!elemental)
-        elemental = static_cast<float>(C2RandomGenerator::GetInstance()->RandIntRange(0, 0, 99)) <= chance;
+        elemental = static_cast<float>(BattleRandom()->RandIntRange(RG_BATTLE_SYSTEM, 0, 99)) <= chance;
     int32_t result = 2;
     if (!elemental && IsDisabled(type, 2))
     {
@@ -401,10 +406,11 @@ void CSoldier::OnDamageTaken(CSoldier* attacker, float applied, float damage, in
         record.Put<2>(static_cast<uint16_t>(id & 0xFFFF));
         record.Put<4>(static_cast<uint16_t>(attacker != nullptr ? attacker->id & 0xFFFF : 0));
         record.Put<6>(static_cast<uint8_t>(attackKind));
-        record.Put<7>(applied);
-        record.Put<11>(damage);
-        record.Put<15>(static_cast<int32_t>(skill != nullptr ? skill->id : 0));
-        record.Put<19>(factor);
+        const int32_t skillId = static_cast<int32_t>(skill != nullptr ? skill->id : 0);
+        record.PutBytes<7, 4>(&applied);
+        record.PutBytes<11, 4>(&damage);
+        record.PutBytes<15, 4>(&skillId);
+        record.PutBytes<19, 4>(&factor);
         realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, 0xFFFFFFFFu, 0);
     }
     if (attacker != nullptr)
@@ -476,8 +482,10 @@ void CSoldier::Die(CSoldier* killer, int32_t kind)
         deathKind = soldierProperties->forcehalaltype;
     if (C2ConstArray::GetInt(ConstId::ALWAYS_KILL_WITH_PHYSICS) != 0)
         deathKind = 1;
-    const bool hasDeathAnimation = ResolveAnimation(ANIM_DEATH) || ResolveAnimation(ANIM_DEATH_PISTOL) ||
-                                   ResolveAnimation(ANIM_DEATH_RIFLE);
+    const AnimationSet* animations = GetAnimationSet();
+    const bool hasDeathAnimation = animations != nullptr &&
+                                   (animations->Contains(ANIM_DEATH) || animations->Contains(ANIM_DEATH_PISTOL) ||
+                                    animations->Contains(ANIM_DEATH_RIFLE));
     bool physics = deathKind == 1 || !hasDeathAnimation;
     bool special = (kind == 9 ? deathKind : before) != 0;
     deathKind = ChooseDeathKind(killer);
@@ -498,7 +506,7 @@ void CSoldier::Die(CSoldier* killer, int32_t kind)
     else if (!special && !physics)
     {
         if (maximum > 0.0f && lastDamage >= 0.5f * maximum &&
-            C2RandomGenerator::GetInstance()->RandIntRange(0, 0, 99) <= 40)
+            BattleRandom()->RandIntRange(RG_BATTLE_SYSTEM, 0, 99) <= 40)
             physics = true;
         else
             physics = DeathGroundNeedsPhysics(direction);
@@ -538,7 +546,8 @@ void CSoldier::Die(CSoldier* killer, int32_t kind)
         realm->SendToAllUsers(last.Data(), last.Size(), true, 0, false, 0xFFFFFFFFu, 0);
         const CGameMessageRecord<20> event =
             PackSoldierEventInt(0, static_cast<uint16_t>(id & 0xFFFF),
-                                static_cast<uint16_t>(killer != nullptr ? killer->id & 0xFFFF : 0), deathKind);
+                                static_cast<uint16_t>(killer != nullptr ? killer->id & 0xFFFF : 0), deathKind,
+                                static_cast<int32_t>(CClientGameControl::GetGameControlTime()));
         realm->SendToAllUsers(event.Data(), event.Size(), true, 0, false, 0xFFFFFFFFu, 0);
     }
 }
@@ -559,12 +568,6 @@ void CSoldier::PlayDeathKindEffect()
     case 8: deathTimers[kDeathTimerSplatter] = 0.0f; break;
     default: break;
     }
-}
-
-bool CSoldier::ThrowDead(const D3DXVECTOR3&, float)
-{
-    // The thrown-soldier service is not part of the battle yet: the body falls by animation.
-    return false;
 }
 
 void CSoldier::OnDeath(CSoldier* killer)
