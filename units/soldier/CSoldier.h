@@ -177,6 +177,8 @@ public:
     int32_t ChooseDeathKind(CSoldier* killer);
     void PlayDeathKindEffect();
     // Experience for killing a unit worth xpValue, levelDifference = its level - the hero's.
+    // Throws the dead body as a ragdoll; false when it stays to fall by animation.
+    bool ThrowDead(const D3DXVECTOR3& direction, float force);
     static int32_t GetKillExperience(int32_t xpValue, int32_t levelDifference);
     float GetShieldHealth() const { return shieldHealth; }
     void SetShieldHealth(float value) { shieldHealth = value; }

@@ -570,6 +570,19 @@ void CSoldier::PlayDeathKindEffect()
     }
 }
 
+bool CSoldier::ThrowDead(const D3DXVECTOR3& direction, float force)
+{
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    D3DXVECTOR3 push(direction.x, direction.y, std::min(1.0f, 0.333f * length));
+    const float norm = std::sqrt(push.x * push.x + push.y * push.y + push.z * push.z);
+    if (norm > 0.0f)
+        push = D3DXVECTOR3(push.x / norm, push.y / norm, push.z / norm);
+    if (!ThrowThroughService(push, force, true))
+        return false;
+    m_Speed = 0.0f;
+    return true;
+}
+
 void CSoldier::OnDeath(CSoldier* killer)
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
