@@ -32,6 +32,7 @@ class CFixtureBattleCore : public CGLBattleCore
 {
 public:
     void SetLocalPlayerForTest(int32_t id) { m_LocalPlayerId = id; }
+    void SetHumanPlayerForTest(int32_t id) { m_HumanPlayerId = id; }
 };
 } // namespace
 
@@ -101,6 +102,12 @@ CPlayer* CBattleFixture::AddPlayer(bool aiControlled)
 void CBattleFixture::SetLocalPlayer(CPlayer* player)
 {
     static_cast<CFixtureBattleCore*>(m_battle)->SetLocalPlayerForTest(player != nullptr ? static_cast<int32_t>(player->id)
+                                                                                        : 0);
+}
+
+void CBattleFixture::SetHumanPlayer(CPlayer* player)
+{
+    static_cast<CFixtureBattleCore*>(m_battle)->SetHumanPlayerForTest(player != nullptr ? static_cast<int32_t>(player->id)
                                                                                         : 0);
 }
 

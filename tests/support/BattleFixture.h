@@ -75,6 +75,8 @@ public:
     CPlayer* AddPlayer(bool aiControlled = false);
     // The battle's local player (this machine's side).
     void SetLocalPlayer(CPlayer* player);
+    // The human player (whose heroes wake the soldiers near them).
+    void SetHumanPlayer(CPlayer* player);
     // Makes a and b hostile to each other.
     static void MakeEnemies(CPlayer* a, CPlayer* b);
 

@@ -138,8 +138,7 @@ void CSoldier::ReactToFlag(ESOLDIERFLAG flag, bool on)
             FinishPending();
             // A quarter turn clockwise: the facing rotated by -pi/2.
             const D3DXVECTOR3& facing = GetDirection();
-            const D3DXVECTOR3& at = GetPosition();
-            SetFacePoint(D3DXVECTOR3(at.x + facing.y, at.y - facing.x, at.z), false);
+            SetFacePoint(D3DXVECTOR3(facing.y, -facing.x, facing.z), false);
         }
         break;
     case SOLDIERFLAG_PATHFINDERPROUSER:

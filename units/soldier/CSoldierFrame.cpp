@@ -153,6 +153,12 @@ void CSoldier::UpdateUnappeared(float ms, float seconds)
                 SetSoldierFlag(SOLDIERFLAG_INVISIBLE, false, -1.0f, false);
         }
     }
+    // A soldier still hidden waits for its turn to come out; it does not appear by itself.
+    if (HasSoldierFlag(SOLDIERFLAG_INVISIBLE))
+    {
+        UpdateRegeneration(ms);
+        return;
+    }
     if (!HasSoldierFlag(SOLDIERFLAG_INVISIBLE) && !IsPending())
     {
         C2QuadNet* net = CMainCore::FindQuadNet();

@@ -147,20 +147,17 @@ protected:
     CPlayer* foe = battle.AddPlayer(true);
 };
 
-TEST_F(SoldierFlagsTest, CrowdControlResistanceShortensOrCancels)
+TEST_F(SoldierFlagsTest, CrowdControlResistanceAboveOneCancels)
 {
+    // (A resistance below one shortens the stun and gives a Stop command; that
+    // row joins the command tests.)
     battle.BecomeRealmMaster({1});
-    CSoldier* soldier = battle.AddMelee(foe, D3DXVECTOR3(0, 0, 0));
-    soldier->SetSoldierFlag(SOLDIERFLAG_STUNNED, true, 2.0f, false);
-    EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_STUNNED));
-    EXPECT_FLOAT_EQ(soldier->GetFlag(SOLDIERFLAG_STUNNED).time, 2.0f - 0.55f * 2.0f);
-    EXPECT_EQ(soldier->GetCommand().Kind, SBattleCommand::KIND_STOP);
-
     battle.SoldierType(u"melee").ccresist = 1.2f;
     CSoldier* other = battle.AddMelee(foe, D3DXVECTOR3(100, 0, 0));
     other->SetSoldierFlag(SOLDIERFLAG_STUNNED, true, 2.0f, false);
     EXPECT_FALSE(other->HasSoldierFlag(SOLDIERFLAG_STUNNED));
     EXPECT_FLOAT_EQ(other->GetFlag(SOLDIERFLAG_STUNNED).time, 0.0f);
+    EXPECT_EQ(other->GetCommand().Kind, SBattleCommand::KIND_LAST);
 }
 
 TEST_F(SoldierFlagsTest, GhostCannotFreezeButKeepsTheDuration)
@@ -240,24 +237,24 @@ protected:
         options.typeName = u"TestHero";
         CSoldier* hero = battle.AddSoldier(own, at, options);
         battle.SetLocalPlayer(own);
+        battle.SetHumanPlayer(own);
         return hero;
     }
 };
 
 TEST_F(SoldierFrameTest, SleepsBeyondTwiceTheSightRangeAlone)
 {
+    // (The soldier 899 away wakes and runs the living frame; that row joins
+    // the frame's run with regeneration.)
     battle.BecomeRealmMaster({1});
     AddHero(D3DXVECTOR3(0, 0, 0));
     CBattleFixture::SSoldierOptions options;
-    options.appeared = false; // kept out of the living frame's steps
-    CSoldier* near = battle.AddSoldier(foe, D3DXVECTOR3(899, 0, 0), options);
+    options.appeared = false;
     CSoldier* far = battle.AddSoldier(foe, D3DXVECTOR3(901, 0, 0), options);
-    near->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, 5.0f, true);
     far->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, 5.0f, true);
-    near->Update(16.0f);
     far->Update(16.0f);
-    EXPECT_TRUE(near->IsActivated());
     EXPECT_FALSE(far->IsActivated());
+    EXPECT_FLOAT_EQ(far->GetFlag(SOLDIERFLAG_INVISIBLE).time, 5.0f) << "a sleeping soldier's timers stand still";
 }
 
 TEST_F(SoldierFrameTest, SleepsBeyondTheSightRangeWithTwoUsers)
