@@ -40,6 +40,13 @@ public:
     void FinishPrecast();
     // A switched-on powerup whose value is above 0.
     bool HasChargedPowerup();
+    // Starts the cooldown without paying for a cast (a joined client mirrors the host).
+    void StartCooldown();
+    // The powerup counts of a cast: all back to 0, and one more use of a type.
+    void ResetPowerups();
+    void CountPowerupUse(int32_t powerupType);
+    // The type's count of uses; -1 when the type is not switched on.
+    int32_t GetPowerupCount(int32_t powerupType);
 
 private:
     bool m_On = false;

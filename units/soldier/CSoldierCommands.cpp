@@ -15,6 +15,8 @@
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "gamecontrol/protocol/GameMessageRecords.h"
+#include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "skills/CMagicPool.h"
 #include "units/registry/CEntityManager.h"
@@ -616,6 +618,77 @@ bool CSoldier::UseCommandSkill(const SBattleCommand& cast)
     C2Spell* spell = cast.SkillId != 0 ? FindSpell(cast.SkillId) : nullptr;
     if (spell == nullptr)
         return false;
-    // The cast itself joins with the learned spells, which make the magic.
-    GameUnbuilt("CSoldier::UseCommandSkill");
+    const C2Skill* skill = spell->GetSkill();
+    if (skill != nullptr && !skill->instantCast)
+    {
+        if (!CanStartStrike())
+            return false;
+        lastStrikeTime = BattleTimeMs();
+    }
+    const bool onOff = skill != nullptr && skill->activationType == ACTIVATION_ON_OFF;
+    if (GetLocalRealmControl() == nullptr)
+    {
+        spell->StartCooldown();
+        if (onOff)
+            spell->SetOn(cast.CastFlag != 0);
+        return true;
+    }
+    if (IsHero() && skill != nullptr)
+    {
+        spell->ResetPowerups();
+        bool counted = false;
+        for (int32_t i = 0; i < cast.Extras.GetCount(); ++i)
+        {
+            const int32_t type = static_cast<int32_t>(skill->GetPowerupType(cast.Extras[i]));
+            if (spell->GetPowerupCount(type) != -1)
+            {
+                spell->CountPowerupUse(type);
+                counted = true;
+            }
+        }
+        if (counted)
+            if (CRealmControl* realm = GetSharedRealmControl())
+            {
+                const CGameMessageRecord<20> record =
+                    PackSoldierEventInt(3, static_cast<uint16_t>(id & 0xFFFF), 0, cast.Extras.GetCount(), 0);
+                for (int32_t i = 0; i < realm->GetUsers().GetCount(); ++i)
+                    if (realm->IsUserUnit(realm->GetUsers()[i], id))
+                        realm->SendToUser(realm->GetUsers()[i], record.Data(), record.Size(), true, false, 0);
+            }
+    }
+    if (aiController != nullptr)
+        aiController->OnSpellCast(cast.SkillId);
+    // The heroic-deed count of a used skill joins with the deed tracker.
+    if (skill != nullptr && skill->activationType == ACTIVATION_ACTIVE)
+    {
+        const bool hasPoint = HasPoint(cast);
+        if (cast.Target.id != 0 && cast.Target.kind != 0)
+        {
+            if (spell->OnCast())
+            {
+                D3DXVECTOR3 towards(3.4028235e38f, 0.0f, 0.0f);
+                if (hasPoint)
+                {
+                    const D3DXVECTOR3& own = GetPosition();
+                    D3DXVECTOR2 d(cast.Point.x - own.x, cast.Point.y - own.y);
+                    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+                    if (length > 0.0f)
+                        towards = D3DXVECTOR3(d.x / length, d.y / length, 0.0f);
+                }
+                spell->CreateMagic(cast.Target, towards);
+            }
+        }
+        else if (hasPoint && spell->OnCast())
+        {
+            float height = GetPosition().z;
+            if (CMainCore::HasInstance())
+                if (const C2QuadNet* net = CMainCore::GetInstance(true)->GetQuadNet())
+                    height = net->GetHeightAt(kAllSubNets, cast.Point.x, cast.Point.y);
+            spell->CreateMagicAt(D3DXVECTOR3(cast.Point.x, cast.Point.y, height),
+                                 D3DXVECTOR3(cast.Direction.x, cast.Direction.y, 0.0f));
+        }
+    }
+    else if (onOff)
+        spell->SetOn(cast.CastFlag != 0);
+    return true;
 }

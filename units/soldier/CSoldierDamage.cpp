@@ -521,7 +521,7 @@ void CSoldier::Die(CSoldier* killer, int32_t kind)
         force = std::clamp(scaled, kMinPhysicsForce, kMaxPhysicsForce);
         if (deathKind == 0)
             deathKind = 1;
-        thrown = ThrowDead(direction, force);
+        thrown = ThrowByPhysics(direction, force);
     }
     if (!thrown && deathKind != 4 && !HasSoldierFlag(SOLDIERFLAG_CHICKEN))
     {

@@ -197,6 +197,7 @@ TEST(SoldierStrikeEvent, ATargetBeyondReachIsStruckWithoutTarget)
     CSoldier* attacker = battle.AddSoldier(a, D3DXVECTOR3(0.0f, 0.0f, 0.0f), options);
     CSoldier* near = battle.AddSoldier(b, D3DXVECTOR3(21.0f, 0.0f, 0.0f), options);
     CSoldier* far = battle.AddSoldier(b, D3DXVECTOR3(25.0f, 0.0f, 0.0f), options);
+    attacker->SetHealth(10.0f);
     // With no damage the strike lands without changing health.
     CAnimEventInfoStrike(SIDHolder(EID_SOLDIER, attacker->id), SIDHolder(EID_SOLDIER, near->id)).Perform(attacker);
     EXPECT_EQ(attacker->GetLastStrikeTargetId(), static_cast<int32_t>(near->id)) << "21 is within 22";
