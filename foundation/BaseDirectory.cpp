@@ -25,6 +25,9 @@ WorkingDirectory& Working()
     return working;
 }
 
+// The folder of the innermost CScopedThreadDirectory of this thread.
+thread_local WorkingDirectory t_scoped;
+
 bool IsAbsoluteGamePath(const C2String& path)
 {
     // A drive, a share, or the root of this file system.
@@ -49,19 +52,51 @@ C2String& GetBaseDirectory()
 
 C2String& GetThreadDirectory()
 {
+    if (t_scoped.set)
+        return t_scoped.path;
     WorkingDirectory& working = Working();
     return working.set ? working.path : GetBaseDirectory();
 }
 
-void SetThreadDirectory(const C2String& path)
+namespace
+{
+C2String AbsoluteGamePath(const C2String& path, const C2String& below)
 {
     C2String absolute(path);
     if (!IsAbsoluteGamePath(absolute))
     {
         if (absolute.GetAt(0) == u'.' && (absolute.GetAt(1) == u'\\' || absolute.GetAt(1) == u'/'))
             absolute.Delete(0, 2);
-        absolute.Insert(0, GetBaseDirectory());
+        absolute.Insert(0, below);
     }
+    return absolute;
+}
+} // namespace
+
+CScopedThreadDirectory::CScopedThreadDirectory(const C2String& folder)
+{
+    // Relative to where this thread's relative paths point now, as the file layer resolves them.
+    C2String below(platform::GetWorkingDirectory().c_str());
+    if (below.GetLength() == 0 || below.GetAt(below.GetLength() - 1) != u'/')
+        below.AppendChar(u'/');
+    const C2String absolute = AbsoluteGamePath(folder, below);
+    m_hadReported = t_scoped.set;
+    m_previousReported = t_scoped.path;
+    m_previousOverride = platform::SetThreadWorkingDirectoryOverride(absolute.GetBuffer() ? absolute.GetBuffer() : u"");
+    t_scoped.path = absolute;
+    t_scoped.set = true;
+}
+
+CScopedThreadDirectory::~CScopedThreadDirectory()
+{
+    platform::SetThreadWorkingDirectoryOverride(m_previousOverride);
+    t_scoped.path = m_previousReported;
+    t_scoped.set = m_hadReported;
+}
+
+void SetThreadDirectory(const C2String& path)
+{
+    C2String absolute = AbsoluteGamePath(path, GetBaseDirectory());
     WorkingDirectory& working = Working();
     working.path = absolute;
     working.set = true;

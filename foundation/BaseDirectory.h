@@ -4,9 +4,12 @@
 // relative paths against.
 #include "foundation/C2String.h"
 
+#include <string>
+
 // The process's current directory at the first call, followed by a backslash.
 C2String& GetBaseDirectory();
-// The working directory set last, or the base directory while none is set.
+// The working directory set last, or the base directory while none is set; on a
+// thread inside a CScopedThreadDirectory, that scope's folder.
 C2String& GetThreadDirectory();
 // Makes the path absolute (a path without ':' that does not start with two
 // backslashes or the root goes below the base directory, a leading ".\" or
@@ -14,3 +17,22 @@ C2String& GetThreadDirectory();
 void SetThreadDirectory(const C2String& path);
 // Releases the base directory at exit.
 void FreeBaseDirectory();
+
+// Makes a folder the calling thread's working directory for the life of the
+// object: files named relative to it on this thread are found below it, while
+// other threads keep theirs (a model read on the graphics thread finds its
+// textures beside it without moving the game thread's files). Scopes nest; the
+// previous folder comes back when the object goes, on every path.
+class CScopedThreadDirectory
+{
+public:
+    explicit CScopedThreadDirectory(const C2String& folder);
+    ~CScopedThreadDirectory();
+    CScopedThreadDirectory(const CScopedThreadDirectory&) = delete;
+    CScopedThreadDirectory& operator=(const CScopedThreadDirectory&) = delete;
+
+private:
+    std::u16string m_previousOverride;
+    C2String m_previousReported;
+    bool m_hadReported = false;
+};

@@ -230,9 +230,20 @@ HRESULT D3D9Device::LockSubresource(D3D9Resource& resource, uint32_t index, cons
         result = D3DERR_INVALIDCALL;
     if (result == D3D_OK)
     {
-        // A discarded dynamic resource gets fresh memory: whatever the back-end still reads stays untouched.
+        // A discarded dynamic resource gets other memory: whatever the back-end still reads stays untouched.
+        // Buffers, discarded every batch, alternate between two blocks made once; a texture gets a fresh one.
         if ((flags & D3DLOCK_DISCARD) && (resource.GetUsage() & D3DUSAGE_DYNAMIC))
-            sub->bytes = std::vector<uint8_t>(static_cast<size_t>(sub->ByteSize()));
+        {
+            const auto size = static_cast<size_t>(sub->ByteSize());
+            if (buffer)
+            {
+                std::swap(sub->bytes, sub->discarded);
+                if (sub->bytes.size() != size)
+                    sub->bytes.assign(size, 0);
+            }
+            else
+                sub->bytes = std::vector<uint8_t>(size);
+        }
         if (sub->bytes.size() < sub->ByteSize())
             result = D3DERR_INVALIDCALL;
     }

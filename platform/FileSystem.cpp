@@ -53,6 +53,7 @@ std::unordered_map<std::string, FolderListing> g_cache;
 
 std::mutex g_workingMutex;
 std::string g_workingDirectory; // real path; empty until first use, then the process directory
+thread_local std::string t_threadWorkingDirectory; // real path; empty while the thread has no override
 
 // Whether a time stamp lies within a few clock ticks of now: file system time
 // stamps move in ticks of a few milliseconds, so a change in the same tick as
@@ -162,6 +163,8 @@ std::string ParentOf(const std::string& realPath)
 
 std::string WorkingDirectoryUtf8()
 {
+    if (!t_threadWorkingDirectory.empty())
+        return t_threadWorkingDirectory;
     const std::u16string& process = GetProcessDirectory();
     std::lock_guard<std::mutex> lock(g_workingMutex);
     if (g_workingDirectory.empty())
@@ -402,6 +405,13 @@ void SetWorkingDirectory(std::u16string_view gamePath)
 std::u16string GetWorkingDirectory()
 {
     return Utf8ToUtf16(WorkingDirectoryUtf8());
+}
+
+std::u16string SetThreadWorkingDirectoryOverride(std::u16string_view gamePath)
+{
+    std::u16string previous = Utf8ToUtf16(t_threadWorkingDirectory);
+    t_threadWorkingDirectory = gamePath.empty() ? std::string() : ResolvePath(gamePath);
+    return previous;
 }
 
 bool IsRootedPath(std::u16string_view gamePath)

@@ -33,7 +33,13 @@ const std::u16string& GetProcessDirectory();
 // The one working directory relative game paths resolve against. Nothing calls
 // chdir: changing it changes only this value. Starts as GetProcessDirectory().
 void SetWorkingDirectory(std::u16string_view gamePath);
+// The calling thread's working directory: its override while one is set, else the process's one.
 std::u16string GetWorkingDirectory();
+// Gives the calling thread a working directory of its own (a loader reading files
+// beside the one it opened) without moving the other threads' relative paths. The
+// path resolves against the thread's working directory as it stands; an empty
+// path removes the override. Returns the override it replaced (empty: none).
+std::u16string SetThreadWorkingDirectoryOverride(std::u16string_view gamePath);
 
 // Whether a game path names a place from the root ('/' or '\' first) rather
 // than one below the working directory.

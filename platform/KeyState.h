@@ -10,7 +10,9 @@ namespace platform
 // (the lock state of Caps Lock and Num Lock).
 int16_t GetKeyState(uint32_t virtualKey);
 
-// The same table: there is no separate physical state to read.
+// High bit (0x8000) set while the key is down (the same table: there is no
+// separate physical state to read); bit 0 set when the key was pressed since
+// the previous GetAsyncKeyState call for that key, which clears it.
 int16_t GetAsyncKeyState(uint32_t virtualKey);
 
 // Written by the input translation only (and by tests).

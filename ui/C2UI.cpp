@@ -1,4 +1,5 @@
 #include "ui/C2UI.h"
+#include "ui/C2UIWMVPlayer.h"
 
 #include "app/core/C2Mouse.h"
 #include "app/main/CMainCore.h"
@@ -442,9 +443,10 @@ void C2UI::NotifyVideoFinished(uint32_t elementId)
         C2UIElement* element = handler != nullptr ? handler->FindElement(elementId) : nullptr;
         if (element == nullptr)
             continue;
-        // Only the video element reports the end of its video.
-        if (element->GetKind() == UIKIND_VIDEO)
-            element->DispatchMessage(nullptr, UIMSG_VIDEO_FINISHED, 0.0f, nullptr, 0);
+        // Only the video element reports the end of its video; it clears its
+        // playing flag before it tells its window.
+        if (auto* video = dynamic_cast<C2UIWMVPlayer*>(element))
+            video->OnVideoFinished();
         return;
     }
 }

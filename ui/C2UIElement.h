@@ -234,6 +234,16 @@ public:
     void SetManager(C2UI* manager) { m_pManager = manager; }
     C2UIElement* GetParent() const { return m_pParent; }
     int32_t GetChildCount() const { return m_Children.GetCount(); }
+    // By identity only: the pointer is compared, never followed.
+    bool HasChild(const C2UIElement* child) const
+    {
+        for (int32_t i = 0; i < m_Children.GetCount(); ++i)
+        {
+            if (m_Children[i] == child)
+                return true;
+        }
+        return false;
+    }
     const A2Array<C2UIElement*>& GetDragAlongElements() const { return m_DragAlong; }
     const A2Array<C2UIElement*>& GetAttachedElements() const { return m_Attached; }
     C2UIElement* GetTabPage() const { return m_pTabPage; }
@@ -330,9 +340,9 @@ protected:
     void RebuildTransform();
     // The area cut by the clip rectangle and the screen, for a render item; null when not clipped.
     C2Rect* MakeRenderClipRect(const C2Rect& area) const;
+    C2UI* FindManager() const;
 
 private:
-    C2UI* FindManager() const;
     void SetBaseProperty(uint32_t id, float value, const char16_t* text, uint64_t intValue);
     // The element's own colour under the disabled and dimmed colours, low 24 bits.
     uint32_t GetBaseDrawColour() const;

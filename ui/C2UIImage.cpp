@@ -1,7 +1,29 @@
 #include "ui/C2UIImage.h"
 
+#include "app/core/S2GUIRenderData.h"
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
+#include "ui/C2UI.h"
+#include "ui/UIRounding.h"
+#include "ui/UIScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+// The kept share of a length, rounded to the nearest pixel; saturating.
+int32_t KeptLength(int32_t length, float fraction)
+{
+    return uiround::Trunc(static_cast<float>(length) * fraction + 0.5f);
+}
+
+C2Rect Overlap(const C2Rect& a, const C2Rect& b)
+{
+    return C2Rect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                  std::min(a.bottom, b.bottom));
+}
+} // namespace
 
 C2UIImage::C2UIImage()
 {
@@ -21,8 +43,408 @@ void C2UIImage::SetImage(const char16_t* path, bool /*makeCompanion*/)
     CMainCore::LoadGUITexture(static_cast<uint32_t>(m_nTextureId), C2String(path));
 }
 
-bool C2UIImage::SetPropertyEx(uint32_t id, float /*value*/, const char16_t* /*text*/, uint64_t /*intValue*/)
+void C2UIImage::SetImageById(const char16_t* path, int32_t textureId, bool /*makeCompanion*/)
 {
-    // All four visible fractions back to 1: the whole image is what is drawn here.
-    return id == UIProp::FractionReset;
+    if (textureId == m_nTextureId)
+        return;
+    m_nTextureId = textureId;
+    if (path != nullptr && path[0] != u'\0')
+        RequestSenseMap(path);
+}
+
+void C2UIImage::Update(float frameTime, const C2MouseParams* mouse)
+{
+    if (m_pTooltip != nullptr && IsEffectivelyVisible() && IsEffectivelyEnabled())
+        m_pTooltip->Update(frameTime, mouse);
+}
+
+void C2UIImage::SetRect(const C2Rect& rect, bool flag)
+{
+    C2UIElement::SetRect(rect, flag);
+    // The fractions stay stored but wait for a position or fraction property.
+    m_VisibleRect = m_ScreenRect;
+}
+
+void C2UIImage::OnLayout(const C2Rect& /*rect*/)
+{
+    ApplyFractions();
+}
+
+void C2UIImage::ApplyFractions()
+{
+    const C2Rect& s = m_ScreenRect;
+    m_VisibleRect.left = s.right - KeptLength(s.right - s.left, m_fLeftFraction);
+    m_VisibleRect.right = s.left + KeptLength(s.right - s.left, m_fRightFraction);
+    m_VisibleRect.top = s.bottom - KeptLength(s.bottom - s.top, m_fTopFraction);
+    m_VisibleRect.bottom = s.top + KeptLength(s.bottom - s.top, m_fBottomFraction);
+    m_VisibleRect.left = std::min(m_VisibleRect.left, m_VisibleRect.right);
+    m_VisibleRect.top = std::min(m_VisibleRect.top, m_VisibleRect.bottom);
+}
+
+bool C2UIImage::SetPropertyEx(uint32_t id, float value, const char16_t* /*text*/, uint64_t /*intValue*/)
+{
+    const float share = value >= 1.0f ? 1.0f : (value > 0.0f ? value : 0.0f);
+    switch (id)
+    {
+    case UIProp::Position:
+    case UIProp::Rect:
+        break;
+    case UIProp::FractionLeft: // the share kept from the left edge: moves the right side
+        m_fRightFraction = share;
+        break;
+    case UIProp::FractionRight:
+        m_fLeftFraction = share;
+        break;
+    case UIProp::FractionTop: // the share kept from the top edge: moves the bottom side
+        m_fBottomFraction = share;
+        break;
+    case UIProp::FractionBottom:
+        m_fTopFraction = share;
+        break;
+    case UIProp::FractionReset:
+        m_fRightFraction = m_fLeftFraction = m_fBottomFraction = m_fTopFraction = 1.0f;
+        break;
+    default:
+        return false;
+    }
+    ApplyFractions();
+    return true;
+}
+
+C2Rect* C2UIImage::GetRenderClipRect()
+{
+    C2Rect clip = m_ScreenRect;
+    const bool cropped = !(m_VisibleRect == m_ScreenRect);
+    if (cropped)
+        clip = Overlap(clip, m_VisibleRect);
+    if (IsClipped())
+        clip = cropped ? Overlap(clip, GetEffectiveClipRect()) : GetEffectiveClipRect();
+    if (clip == m_ScreenRect)
+        return nullptr;
+    clip.right = uiround::Trunc(static_cast<float>(clip.right - clip.left) * m_fScaleX +
+                                static_cast<float>(clip.left) + 0.5f + 0.5f);
+    clip.bottom = uiround::Trunc(static_cast<float>(clip.bottom - clip.top) * m_fScaleY +
+                                 static_cast<float>(clip.top) + 0.5f + 0.5f);
+    const int32_t width = std::max(UIScreenWidth(), 0);
+    const int32_t height = std::max(UIScreenHeight(), 0);
+    clip.left = std::clamp(clip.left, 0, width);
+    clip.right = std::clamp(clip.right, 0, width);
+    clip.top = std::clamp(clip.top, 0, height);
+    clip.bottom = std::clamp(clip.bottom, 0, height);
+    clip.right = std::max(clip.right, clip.left);
+    clip.bottom = std::max(clip.bottom, clip.top);
+    return new C2Rect(clip);
+}
+
+bool C2UIImage::DrawContent()
+{
+    C2UI* manager = FindManager();
+    if (manager != nullptr && manager->GetFrameData() != nullptr)
+    {
+        auto* item = new S2GUIRenderData();
+        item->nKind = S2GUIRenderData::kKindQuad;
+        item->mTransform = m_DrawTransform;
+        item->fTextureOffset = static_cast<float>(m_nRenderMode);
+        item->pClipRect = GetRenderClipRect();
+        item->nColor = GetDrawColour(0xFFFFFFu);
+        item->nSecondColor = m_nAdditiveColour;
+        item->nTextureId = static_cast<uint32_t>(m_nTextureId);
+        item->fFactor = m_fRenderFactor;
+        item->nFlags = static_cast<uint8_t>((m_bDrawnAsDragCopy ? 0x02 : 0) | (m_bRenderFlag ? 0x04 : 0) |
+                                            (m_bMinimapFlag ? 0x08 : 0));
+        item->nValue = m_nCharacterColour;
+        QueueItem(item);
+    }
+    UpdateTooltip(false);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+C2UIAnimatedImage::C2UIAnimatedImage()
+{
+    m_nKind = UIKIND_ANIMATED_IMAGE;
+}
+
+C2String C2UIAnimatedImage::FrameName(const C2String& path, int32_t frame)
+{
+    const char16_t* text = path.GetBuffer();
+    const int32_t length = path.GetLength();
+    int32_t dot = -1;
+    for (int32_t i = length - 1; i >= 0; --i)
+    {
+        if (text[i] == u'\\' || text[i] == u'/')
+            break;
+        if (text[i] == u'.')
+        {
+            dot = i;
+            break;
+        }
+    }
+    const int32_t split = dot >= 0 ? dot : length;
+    C2String name;
+    for (int32_t i = 0; i < split; ++i)
+        name += text[i];
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", frame);
+    for (const char* c = digits; *c != '\0'; ++c)
+        name += static_cast<char16_t>(*c);
+    for (int32_t i = split; i < length; ++i)
+        name += text[i];
+    return name;
+}
+
+void C2UIAnimatedImage::SetAnimatedImage(const char16_t* path, int32_t frames, bool /*makeCompanion*/)
+{
+    m_nFrameCounter = 0;
+    m_fElapsed = 0.0f;
+    m_FrameIds.Clear();
+    m_nFrameCount = std::max(frames, 0);
+    const C2String base(path != nullptr ? path : u"");
+    for (int32_t i = 0; i < m_nFrameCount; ++i)
+    {
+        const C2String name = FrameName(base, i);
+        const uint32_t id = HashName(name.GetBuffer());
+        m_nValue = -1;
+        m_nTextureId = static_cast<int32_t>(id);
+        RequestSenseMap(name.GetBuffer());
+        CMainCore::LoadGUITexture(id, name);
+        m_FrameIds.Add(id);
+    }
+    if (m_FrameIds.GetCount() > 0)
+        m_nTextureId = static_cast<int32_t>(m_FrameIds[0]);
+    m_nShownFrame = 0;
+}
+
+void C2UIAnimatedImage::SetRect(const C2Rect& rect, bool flag)
+{
+    C2UIImage::SetRect(rect, flag);
+    if (m_fFrameDuration == 0.0f)
+        m_fFrameDuration = 100.0f;
+}
+
+void C2UIAnimatedImage::Restart()
+{
+    m_nFrameCounter = 0;
+    m_fElapsed = 0.0f;
+    Update(0.0f, nullptr);
+}
+
+bool C2UIAnimatedImage::SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue)
+{
+    switch (id)
+    {
+    case UIProp::Visible:
+        if (intValue != 0 && (m_nPlayMode == kPlayOnce || m_nPlayMode == kPlayOnceHide ||
+                              m_nPlayMode == kPingPongOnce || m_nPlayMode == kPingPongOnceHide))
+        {
+            m_bFinished = false;
+            Restart();
+        }
+        return C2UIImage::SetPropertyEx(id, value, text, intValue);
+    case UIProp::ShowItem: // restart
+        Restart();
+        return true;
+    case UIProp::PlayMode:
+        m_nPlayMode = uiround::Trunc(value);
+        Restart();
+        return true;
+    case UIProp::FramesPerSecond:
+        m_fFrameDuration = value > 0.0f ? 1000.0f / value : 10000000.0f;
+        Restart();
+        return true;
+    case UIProp::StartDelay:
+        m_fElapsed = -value;
+        return true;
+    case UIProp::RestartDelay:
+        m_fRestartDelay = value;
+        return true;
+    default:
+        return C2UIImage::SetPropertyEx(id, value, text, intValue);
+    }
+}
+
+void C2UIAnimatedImage::Update(float frameTime, const C2MouseParams* mouse)
+{
+    C2UIImage::Update(frameTime, mouse);
+    if (!IsEffectivelyVisible() || !IsEffectivelyEnabled())
+        return;
+    m_fElapsed += frameTime;
+    if (m_bFinished && m_fElapsed >= m_fRestartDelay)
+    {
+        m_bFinished = false;
+        m_nFrameCounter = 0;
+        m_fElapsed -= m_fRestartDelay;
+    }
+    // A duration of 0 or less (or no finite one) advances nothing.
+    int32_t k = 0;
+    if (m_fElapsed >= 0.0f && m_fFrameDuration > 0.0f)
+        k = uiround::Trunc(m_fElapsed / m_fFrameDuration);
+    if (!m_bFinished && k > 0)
+    {
+        m_nFrameCounter = static_cast<int32_t>(std::min<int64_t>(int64_t{m_nFrameCounter} + k, INT32_MAX / 2));
+        m_fElapsed -= static_cast<float>(k) * m_fFrameDuration;
+    }
+    const int32_t n = m_FrameIds.GetCount();
+    // No frames: the texture that was set stays.
+    if (n == 0)
+        return;
+    int32_t& c = m_nFrameCounter;
+    const int32_t bounce = 2 * n - 2;
+    int32_t f = 0;
+    switch (m_nPlayMode)
+    {
+    case kPlayOnce:
+    case kPlayOnceHide:
+        if (c >= n)
+        {
+            c = n - 1;
+            if (!m_bFinished)
+            {
+                m_bFinished = true;
+                if (m_nPlayMode == kPlayOnceHide)
+                    SetVisible(false);
+            }
+        }
+        f = c;
+        break;
+    case kPingPong:
+        if (c >= bounce)
+            c = bounce > 0 ? c % bounce : 0;
+        f = c < n ? c : bounce - c;
+        break;
+    case kPingPongOnce:
+    case kPingPongOnceHide:
+        if (c >= bounce)
+        {
+            c = bounce;
+            f = 0;
+            if (!m_bFinished)
+            {
+                m_bFinished = true;
+                if (m_nPlayMode == kPingPongOnceHide)
+                    SetVisible(false);
+            }
+        }
+        else
+        {
+            f = c < n ? c : bounce - c;
+        }
+        break;
+    case kLoop:
+        if (c >= n)
+            c %= n;
+        f = c;
+        break;
+    default:
+        f = 0;
+        break;
+    }
+    f = std::clamp(f, 0, n - 1);
+    m_nShownFrame = f;
+    m_nTextureId = static_cast<int32_t>(m_FrameIds[f]);
+}
+
+// ---------------------------------------------------------------------------
+
+UI_AlphaAnimatedImage::UI_AlphaAnimatedImage()
+{
+    m_nKind = UIKIND_ALPHA_ANIMATED_IMAGE;
+}
+
+void UI_AlphaAnimatedImage::SetMaskTexture(const char16_t* path)
+{
+    const C2String name(path != nullptr ? path : u"");
+    m_nMaskTextureId = static_cast<int32_t>(HashName(name.GetBuffer()));
+    CMainCore::LoadGUITexture(static_cast<uint32_t>(m_nMaskTextureId), name);
+}
+
+bool UI_AlphaAnimatedImage::SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue)
+{
+    // The mask range is not clamped: window code sets shares of a cooldown.
+    if (id == UIProp::MaskRangeStart)
+    {
+        m_fMaskStart = value;
+        return true;
+    }
+    if (id == UIProp::MaskRangeEnd)
+    {
+        m_fMaskEnd = value;
+        return true;
+    }
+    return C2UIImage::SetPropertyEx(id, value, text, intValue);
+}
+
+bool UI_AlphaAnimatedImage::DrawContent()
+{
+    C2UI* manager = FindManager();
+    if (manager != nullptr && manager->GetFrameData() != nullptr)
+    {
+        auto* item = new S2GUIRenderData();
+        item->nKind = S2GUIRenderData::kKindQuad;
+        item->mTransform = m_DrawTransform;
+        item->fTextureOffset = static_cast<float>(m_nRenderMode);
+        item->pClipRect = GetRenderClipRect();
+        item->nColor = (m_nColour & 0xFFFFFFu) | (static_cast<uint32_t>(uiround::Trunc(m_fAlpha * 255.0f) & 0xFF) << 24);
+        item->nTextureId = static_cast<uint32_t>(m_nTextureId);
+        item->nMaskTextureId = m_bPlainMode ? S2GUIRenderData::kNoTexture : static_cast<uint32_t>(m_nMaskTextureId);
+        item->nFlags = static_cast<uint8_t>((m_bPlainMode ? 0x01 : 0) | (m_bDrawnAsDragCopy ? 0x02 : 0) |
+                                            (m_bRenderFlag ? 0x04 : 0) | (m_bMinimapFlag ? 0x08 : 0));
+        item->SetValue(m_fMaskStart);
+        item->pTextScale[1] = m_fMaskEnd;
+        QueueItem(item);
+    }
+    UpdateTooltip(false);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+UI_AlphaAnimatedImage_MagicBulb::UI_AlphaAnimatedImage_MagicBulb()
+{
+    m_nKind = UIKIND_MAGIC_BULB;
+}
+
+void UI_AlphaAnimatedImage_MagicBulb::SetTexture(const char16_t* path)
+{
+    const C2String name(path != nullptr ? path : u"");
+    m_nSecondTextureId = static_cast<int32_t>(HashName(name.GetBuffer()));
+    CMainCore::LoadGUITexture(static_cast<uint32_t>(m_nSecondTextureId), name);
+}
+
+bool UI_AlphaAnimatedImage_MagicBulb::SetPropertyEx(uint32_t id, float value, const char16_t* text,
+                                                    uint64_t intValue)
+{
+    if (id == UIProp::FractionBottom) // the fill ratio here, unclamped
+    {
+        m_fFillRatio = value;
+        return true;
+    }
+    return C2UIImage::SetPropertyEx(id, value, text, intValue);
+}
+
+bool UI_AlphaAnimatedImage_MagicBulb::DrawContent()
+{
+    C2UI* manager = FindManager();
+    if (manager != nullptr && manager->GetFrameData() != nullptr)
+    {
+        auto* item = new S2GUIRenderData();
+        item->nKind = S2GUIRenderData::kKindMagicBulb;
+        item->mTransform = m_DrawTransform;
+        item->fTextureOffset = static_cast<float>(m_nRenderMode);
+        item->nTextureId = static_cast<uint32_t>(m_nTextureId);
+        item->nColor = (m_nColour & 0xFFFFFFu) | (static_cast<uint32_t>(uiround::Trunc(m_fAlpha * 255.0f) & 0xFF) << 24);
+        item->nFlags = static_cast<uint8_t>((item->nFlags & ~0x01) | (bSinglePass ? 0x01 : 0));
+        item->nMaskTextureId = static_cast<uint32_t>(m_nSecondTextureId);
+        item->SetValue(m_fFillRatio);
+        C2Rect clip = m_ScreenRect;
+        if (bLeftHalf)
+            clip.right = clip.left + (clip.right - clip.left) / 2;
+        else if (bRightHalf)
+            clip.left = clip.right - (clip.right - clip.left) / 2;
+        item->pClipRect = new C2Rect(clip);
+        QueueItem(item);
+    }
+    UpdateTooltip(false);
+    return true;
 }

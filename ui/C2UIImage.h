@@ -1,5 +1,7 @@
 #pragma once
-// An element that draws one interface texture over its rectangle.
+// An element that draws one interface texture over its rectangle, optionally
+// cropped by four fractions of its screen rectangle.
+#include "foundation/C2Rect.h"
 #include "ui/C2UIElement.h"
 
 class C2UIImage : public C2UIElement
@@ -7,8 +9,118 @@ class C2UIImage : public C2UIElement
 public:
     C2UIImage();
 
+    C2Rect* GetRenderClipRect() override;
+    bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
+    void Update(float frameTime, const C2MouseParams* mouse) override;
+    bool DrawContent() override;
+    void OnLayout(const C2Rect& rect) override;
+    using C2UIElement::SetRect;
+    void SetRect(const C2Rect& rect, bool flag = false) override;
+
     // The texture is named by the hash of the path exactly as passed and
     // loaded once per id by the main core.
     void SetImage(const char16_t* path, bool makeCompanion) override;
+
+    // For a texture the caller has loaded: no load request; the same id changes nothing.
+    void SetImageById(const char16_t* path, int32_t textureId, bool makeCompanion);
+    // A drag copy's items follow the cursor.
+    void SetDrawnAsDragCopy(bool on) { m_bDrawnAsDragCopy = on; }
+    const C2Rect& GetVisibleRect() const { return m_VisibleRect; }
+
+protected:
+    // The crop from the screen rectangle and the four fractions, truncating.
+    void ApplyFractions();
+
+    C2Rect m_VisibleRect{0, 0, 0, 0};
+    float m_fRightFraction = 1.0f;
+    float m_fLeftFraction = 1.0f;
+    float m_fBottomFraction = 1.0f;
+    float m_fTopFraction = 1.0f;
+    float m_fRotation = 0.0f;
+    float m_fScaleX = 1.0f;
+    float m_fScaleY = 1.0f;
+    bool m_bRenderFlag = true;
+    bool m_bMinimapFlag = false;
+    int32_t m_nCharacterColour = 30;
+};
+
+// Plays a numbered sequence of textures ("name000.tga", "name001.tga", ...)
+// once, in a loop or back and forth.
+class C2UIAnimatedImage : public C2UIImage
+{
+public:
+    static constexpr int32_t kPlayOnce = 0;
+    static constexpr int32_t kPlayOnceHide = 1;
+    static constexpr int32_t kPingPong = 2;
+    static constexpr int32_t kPingPongOnce = 3;
+    static constexpr int32_t kPingPongOnceHide = 4;
+    static constexpr int32_t kLoop = 5;
+
+    C2UIAnimatedImage();
+
     bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
+    void Update(float frameTime, const C2MouseParams* mouse) override;
+    using C2UIImage::SetRect;
+    void SetRect(const C2Rect& rect, bool flag = false) override;
+    void SetAnimatedImage(const char16_t* path, int32_t frames, bool makeCompanion) override;
+
+    void Restart();
+    int32_t GetShownFrame() const { return m_nShownFrame; }
+    bool IsFinished() const { return m_bFinished; }
+    const A2Array<uint32_t>& GetFrameIds() const { return m_FrameIds; }
+
+    // The frame names of a sequence: the number goes before the file name's
+    // last dot, so dotted folders keep their names.
+    static C2String FrameName(const C2String& path, int32_t frame);
+
+private:
+    A2Array<uint32_t> m_FrameIds;
+    int32_t m_nFrameCount = 0;
+    int32_t m_nFrameCounter = 0;
+    float m_fFrameDuration = 0.0f;
+    float m_fElapsed = 0.0f;
+    float m_fRestartDelay = 3.4028235e38f;
+    int32_t m_nPlayMode = kLoop;
+    bool m_bFinished = false;
+    int32_t m_nShownFrame = 0;
+};
+
+// A texture shown through a mask whose alpha is cut by a range (cooldowns).
+class UI_AlphaAnimatedImage : public C2UIImage
+{
+public:
+    UI_AlphaAnimatedImage();
+
+    bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
+    bool DrawContent() override;
+
+    void SetMaskTexture(const char16_t* path);
+    void SetPlainMode(bool plain) { m_bPlainMode = plain; }
+
+private:
+    float m_fMaskStart = 0.0f;
+    float m_fMaskEnd = 1.0f;
+    int32_t m_nMaskTextureId = -1;
+    bool m_bPlainMode = false;
+};
+
+// A bulb of the battle display, filled to a ratio by the renderer's bulb effect.
+class UI_AlphaAnimatedImage_MagicBulb : public C2UIImage
+{
+public:
+    UI_AlphaAnimatedImage_MagicBulb();
+
+    bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
+    bool DrawContent() override;
+
+    void SetTexture(const char16_t* path);
+
+    // Set by window code right after construction.
+    bool bSinglePass = false;
+    bool bLeftHalf = false;
+    bool bRightHalf = false;
+
+private:
+    float m_fFillRatio = 0.0f;
+    int32_t m_nSecondTextureId = -1;
 };

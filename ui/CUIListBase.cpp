@@ -22,7 +22,7 @@ constexpr const char16_t* kSkinFiles[CUIListBase::kSkinImages] = {
 constexpr int32_t kSkinUpper = 4;
 constexpr int32_t kSkinLeft = 6;
 
-constexpr uint64_t kKeyDown = 256;
+constexpr uint64_t kListKeyDown = 256;
 constexpr int32_t kVkReturn = 13;
 constexpr int32_t kVkEscape = 27;
 constexpr int32_t kVkPrior = 33;
@@ -149,8 +149,9 @@ void CUIListBase::SetSkinVisible(bool visible)
         if (image != nullptr)
             image->SetVisible(visible);
     }
-    // Shown or hidden, the skin is no longer laid out when the list draws.
-    m_bLayoutSkin = false;
+    // The menus show a list's frame with this; the frame is laid out exactly
+    // while it is shown.
+    m_bLayoutSkin = visible;
 }
 
 void CUIListBase::SetScrollBarVisible(bool visible)
@@ -300,6 +301,10 @@ void CUIListBase::RefreshRows()
     }
     if (m_nSelectedRow != -1)
         UpdateSelectionQuad();
+    // Owners index their row order with the selection: with no rows left it
+    // must not name one, as a key on an empty list already ensures.
+    if (count <= 0)
+        m_nSelectedRow = -1;
     if (m_nSelectedRow >= count && count > 0)
     {
         m_nSelectedRow = count - 1;
@@ -396,7 +401,7 @@ bool CUIListBase::HandleKey(int32_t message, int32_t key, bool hasFocus)
         m_nSelectedRow = -1;
         return true;
     }
-    if (message != static_cast<int32_t>(kKeyDown))
+    if (message != static_cast<int32_t>(kListKeyDown))
         return false;
     const int32_t last = count - 1;
     const int32_t selected = m_nSelectedRow;

@@ -122,6 +122,7 @@ void CGraphicsCoreThread::Initialize(CCoreThreadInterchangeData* data)
     host.getGraphicsFPS = [] { return GetFramesPerSecond(); };
     host.getThreadCount = [] { return CThreadScheduler::GetInstance()->GetThreadCount(); };
     host.setCursor = [](int32_t cursor) { CThreadScheduler::GetInstance()->SetCursor(cursor, false); };
+    host.pumpMessages = [] { CThreadScheduler::GetInstance()->PumpMessages(); };
     CRenderCore::SetHost(host);
     m_pRenderCore = CRenderCore::GetInstance();
 }
@@ -649,9 +650,10 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
         if (auto* c = As<CCTID_RC_SetModelInstanceVisibility>(command))
         {
             int32_t id = 0;
-            bool bit = false, on = false;
+            uint8_t bit = 0;
+            bool on = false;
             c->GetData(id, bit, on);
-            SetModelInstanceVisibilityBit(static_cast<uint32_t>(id), bit ? 1 : 0, on);
+            SetModelInstanceVisibilityBit(static_cast<uint32_t>(id), bit, on ? 1 : 0);
         }
         return;
     case kEnableDataGraphs:

@@ -132,11 +132,13 @@ BENCHMARK(BM_RenderTextReferenceArray)->Unit(benchmark::kMicrosecond);
 // A glyph's first rasterisation: each iteration a font whose atlas holds only
 // the space rasterises one more character of a cycle of capitals (a new font is made
 // once the cycle repeats, outside the timing, so the atlases stay 512 texels).
+// The argument is the outline width: 0 shows what the glow's strokes cost.
 void BM_RasterizeGlyphFirstTime(benchmark::State& state)
 {
     SFontBench& bench = FontBench();
     (void)bench;
-    auto font = std::make_unique<C2Font>(u"Arial", 12, 2, 0, 2);
+    const auto outline = static_cast<int32_t>(state.range(0));
+    auto font = std::make_unique<C2Font>(u"Arial", 12, outline, 0, 2);
     char16_t c = u'A';
     for (auto _ : state)
     {
@@ -144,13 +146,13 @@ void BM_RasterizeGlyphFirstTime(benchmark::State& state)
         if (++c > u'Z')
         {
             state.PauseTiming();
-            font = std::make_unique<C2Font>(u"Arial", 12, 2, 0, 2);
+            font = std::make_unique<C2Font>(u"Arial", 12, outline, 0, 2);
             c = u'A';
             state.ResumeTiming();
         }
     }
 }
-BENCHMARK(BM_RasterizeGlyphFirstTime)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RasterizeGlyphFirstTime)->Arg(2)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The font layer alone: the character drawn with ExtTextOutW and its path
 // recorded and read with GetPath, into a bitmap of the same size.

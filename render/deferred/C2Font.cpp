@@ -607,17 +607,38 @@ HRESULT C2Font::DrawScreenText(float x, float y, float scaleX, float scaleY, uin
     uint32_t count = 0;
     const float sx = 2.0f * invWidth;
     const float sy = 2.0f * invHeight;
+    // The loop reads the font through locals: its vertex stores could alias
+    // the members, which would otherwise be read again for every character.
+    // The arithmetic is CellWidth's, CellHeight's and AdvanceOf's, in their order.
+    const auto atlasSize = static_cast<float>(m_nAtlasSize);
+    const auto outlines = static_cast<float>(2 * m_nOutlineWidth);
+    const bool latinKerningKnown = m_bLatinKerningKnown;
+    const int8_t* latinKerning = m_pLatinKerning.get();
+    const D3DXVECTOR5* const* latin = m_apLatin.data();
     for (const char16_t* p = text; *p != 0; ++p)
     {
         const char16_t c = *p;
+        const char16_t next = p[1];
         if (c == u'\n')
         {
             y += lineHeight + o;
             x = lineStart;
         }
-        const D3DXVECTOR5& record = *FindGlyph(c);
-        const float w = CellWidth(record) * scaleX;
-        const float h = CellHeight(record) * scaleY;
+        const D3DXVECTOR5& record = c < 256 ? *latin[c] : *FindGlyph(c);
+        const float left = record.left;
+        const float top = record.top;
+        const float right = record.right;
+        const float bottom = record.bottom;
+        const float overhang = record.overhang;
+        const float cellWidth = (right - left) * atlasSize;
+        const float w = cellWidth * scaleX;
+        const float h = (bottom - top) * atlasSize * scaleY;
+        float advance;
+        if ((c | next) < 256 && latinKerningKnown)
+            advance = cellWidth - outlines +
+                      (latinKerning != nullptr ? overhang + static_cast<float>(latinKerning[(c << 8) | next]) : overhang);
+        else
+            advance = AdvanceOf(record, c, next);
         if (c != u' ')
         {
             const float x0 = (x - 0.91f) * sx - 1.0f;
@@ -625,10 +646,12 @@ HRESULT C2Font::DrawScreenText(float x, float y, float scaleX, float scaleY, uin
             const float y0 = 1.0f - (y - 0.91f) * sy;
             const float y1 = 1.0f - (y + h - 0.91f) * sy;
             float* v = vertices + count * 4;
-            const float quad[24] = {x0, y1, record.left,  record.bottom, x0, y0, record.left,  record.top,
-                                    x1, y1, record.right, record.bottom, x1, y0, record.right, record.top,
-                                    x1, y1, record.right, record.bottom, x0, y0, record.left,  record.top};
-            std::memcpy(v, quad, sizeof(quad));
+            v[0] = x0, v[1] = y1, v[2] = left, v[3] = bottom;
+            v[4] = x0, v[5] = y0, v[6] = left, v[7] = top;
+            v[8] = x1, v[9] = y1, v[10] = right, v[11] = bottom;
+            v[12] = x1, v[13] = y0, v[14] = right, v[15] = top;
+            v[16] = x1, v[17] = y1, v[18] = right, v[19] = bottom;
+            v[20] = x0, v[21] = y0, v[22] = left, v[23] = top;
             count += 6;
             if (count > kFontBatchLimit)
             {
@@ -641,7 +664,7 @@ HRESULT C2Font::DrawScreenText(float x, float y, float scaleX, float scaleY, uin
                     return E_FAIL;
             }
         }
-        x += AdvanceOf(record, c, p[1]) * scaleX;
+        x += advance * scaleX;
     }
     m_pVertexBuffer->Unlock();
     if (count != 0)

@@ -253,7 +253,7 @@ void C2GUIManager::AdvanceTime(float milliseconds)
 bool C2GUIManager::UpdateVideos() const
 {
     for (const auto& [id, player] : m_players)
-        if (player->IsPlaying())
+        if (player->IsActive())
             return true;
     return false;
 }
@@ -263,13 +263,14 @@ void C2GUIManager::CreateVideoPlayer(const C2String& path, const C2Rect& rect, u
 {
     m_players.DeleteAndErase(id);
     auto* player = new CWMVPlayer();
-    player->SetTargetRect(rect);
+    player->SetTargetRect(rect, true);
     if (!player->Open(path, openFlag))
     {
         delete player;
         return;
     }
-    player->PlayModal(true, skippable, thirdFlag, value);
+    // The command's value is the fade-in time in milliseconds.
+    player->Play(true, skippable, false, thirdFlag ? 1 : 0, static_cast<float>(value));
     m_players.Set(id, player);
 }
 

@@ -626,25 +626,25 @@ private:
     float m_fAlpha;
 };
 
-// The first flag is the visibility bit's index (0 or 1), the second the bit's value.
+// The instance's id, the bit of its effect mask (taken mod 32) and whether it is set.
 class CCTID_RC_SetModelInstanceVisibility : public CCoreThreadInterchangeData
 {
 public:
-    CCTID_RC_SetModelInstanceVisibility(int32_t instanceId, bool bit, bool on)
+    CCTID_RC_SetModelInstanceVisibility(int32_t instanceId, uint8_t bit, bool on)
         : CCoreThreadInterchangeData(RenderCommandType::kSetModelInstanceVisibility), m_nInstanceId(instanceId),
-          m_bBit(bit), m_bOn(on)
+          m_nBit(bit), m_bOn(on)
     {
     }
-    void GetData(int32_t& instanceId, bool& bit, bool& on) const
+    void GetData(int32_t& instanceId, uint8_t& bit, bool& on) const
     {
         instanceId = m_nInstanceId;
-        bit = m_bBit;
+        bit = m_nBit;
         on = m_bOn;
     }
 
 private:
     int32_t m_nInstanceId;
-    bool m_bBit;
+    uint8_t m_nBit;
     bool m_bOn;
 };
 

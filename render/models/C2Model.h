@@ -1,24 +1,33 @@
 #pragma once
-// A loaded model: its mesh group (meshes, LODs and the animation set), the
-// per-frame instances and placed entities the frame fills, its LOD distances,
-// model class and culling flags, and its box. The model file reader, the
-// meshes' drawing and the animation playback come with the model system; until
-// then a model loads nothing (Load fails) and draws nothing, while the lists
-// the render core fills and reads are kept for real.
+// A loaded model: its main mesh group and the groups attached to bones of it,
+// its box and settings, its optional physics object, the effects attached to
+// it and what is needed to draw many copies of it (instances in its container,
+// or the entities placed with it). The render core, the terrain, the grass and
+// effect meshes hold models; everything runs on the graphics thread.
+// The per-frame road (update, visibility, LOD buffers, drawing) comes with the
+// model frame code: until then the instance list and the frame calls below
+// keep their short forms, which the render core's frame already uses.
 #include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
 #include "foundation/C2String.h"
+#include "foundation/CCoreSemaphore.h"
 #include "platform/D3DXMath.h"
+#include "render/models/C2ModelLODBuffer.h"
 #include "render/models/animation/C2AnimationSet.h"
 #include "render/models/mesh/C2Mesh.h"
 #include "render/models/mesh/C2MeshGroup.h"
 
 #include <cstdint>
+#include <functional>
 
+class CEffect;
 class C2ModelEntity;
+class C2ModelInstanceContainer;
 class C2PhysicsObjectBase;
+struct S2AuxMeshEntry;
 struct S2CameraParams;
 
-// One per-frame instance of a model.
+// One per-frame instance of a model, as the render core posts them.
 struct S2ModelInstanceEntry
 {
     uint32_t nId = 0;
@@ -31,48 +40,120 @@ struct S2ModelInstanceEntry
     uint8_t nVisible = 1;
 };
 
+// Where a material variant with a given id sits.
+struct S2MeshSubsetMaterialByID
+{
+    int32_t m_nBoneIndex = -1; // key of the attached groups; -1 the main group
+    uint8_t m_nGroupIndex = 0;
+    uint8_t m_nMeshIndex = 0;
+    uint8_t m_nMaterialIndex = 0;
+    uint8_t m_nVariantIndex = 0;
+};
+
 class C2Model
 {
 public:
+    static constexpr int32_t kInstanceSetCount = 4;
+    static constexpr int32_t kModelKindInstancedSkinned = 4;
+    static constexpr int32_t kDefaultMaxLODLevel = 3;
+
+    // A running time range of one instance.
+    struct S2InstancePlayer
+    {
+        int32_t m_nInstance = 0;
+        int32_t m_nFromTime = 0;
+        int32_t m_nToTime = 0;
+    };
+
     C2Model();
     ~C2Model();
     C2Model(const C2Model&) = delete;
     C2Model& operator=(const C2Model&) = delete;
 
-    // Removes the attached effects and reads the model file; negative on failure.
-    // The model file reader comes with the model system: every load fails until then.
+    // ---- loading ----
+    // 0, or E_FAIL when the file yields no main mesh group.
     int32_t Load(const C2String& path);
-    void RemoveAttachedEffects() {}
-    void ClearAttachedEffects() {}
-    void BindSkeletonMesh(C2Model* skeleton);
+    int32_t Reload(const C2String& path);
+    void Release();
+    void DestroyMeshes();
+    // Writes the model as a model file; false when nothing was written.
+    bool SaveModelFile(const C2String& path);
+    // Removes the effect of every handle from the effect manager; the handles stay listed.
+    void RemoveAttachedEffects();
+    // The same, and the handle map is emptied.
+    void ClearAttachedEffects();
 
+    // ---- mesh groups ----
+    void SetMeshGroup(C2MeshGroup* group, bool keepSetForBoneMeshes);
+    void AttachMeshGroup(int32_t boneIndex, C2MeshGroup* group);
+    void LoadAttachedMeshGroup(const C2String& path, int32_t boneIndex, bool load, bool keepExisting);
+    void AttachMeshGroupById(const C2String& path, uint32_t frameId, uint32_t flags);
+    int32_t GetAttachedMeshGroupCount(int32_t boneIndex) const;
+    C2MeshGroup* GetAttachedMeshGroup(int32_t boneIndex, int32_t index) const;
+    void RemoveAttachedMeshGroup(int32_t boneIndex, int32_t index);
+    bool DetachMeshGroup(C2MeshGroup* group);
+    C2MeshGroup* GetMeshGroup() const { return m_pMeshGroup; }
+    C2MeshGroup* GetProxyMeshGroup() const { return m_pProxyMeshGroup; }
+    C2MeshGroup* TakeMeshGroup();
+    void SetProxyMeshGroup(C2MeshGroup* group);
+    int32_t GetAnimationCount() const;
+    // Null outside the entries.
+    const S2AnimationEntry* GetAnimationEntry(int32_t index) const;
+    void BakePoseIntoFrames(C2ModelEntity* entity, S2MeshGroupFrame* frame, const D3DXMATRIX& parentWorld);
+    int32_t GetBoneSegmentCount() const;
+    S2MeshBoneSegment* GetBoneSegment(int32_t index) const;
+    S2MeshBoneSegment* GetBoneSegmentAt(float x) const;
+
+    // ---- materials ----
+    void RebuildMaterialIndex();
+    void SelectMaterialVariant(uint32_t materialId);
+    // Takes a skeleton's animation set and box; nothing for null.
+    void BindSkeletonMesh(const S2AuxMeshEntry* description);
+
+    // ---- attached effects ----
+    void AttachEffect(int32_t key, int32_t effectId);
+    void InstantiateAttachedEffects();
+    void SpawnEffectInstances();
+    void PlaceEffectInstances();
+
+    // ---- box, settings, physics ----
+    // Writes nothing without a main group.
+    void GetBoundingBox(float* center, float* size, const D3DXMATRIX* transform, uint32_t setMask) const;
+    void SetBoxCenter(const float* center) { m_vBoxCenter = D3DXVECTOR3(center[0], center[1], center[2]); }
+    void SetBoxSize(const float* size) { m_vBoxSize = D3DXVECTOR3(size[0], size[1], size[2]); }
+    void SetBoxParam(float value) { m_fBoxParam = value; }
+    // The distance cull flag, which the frame code keeps but does not act on.
+    void SetInstanceSwitch1(uint8_t value) { m_bDistanceCullFlag = value; }
+    // Instances skip the frustum test.
+    void SetRenderFlag(uint8_t value) { m_bAlwaysVisible = value; }
+    uint8_t GetInstanceSwitch1() const { return m_bDistanceCullFlag; }
+    uint8_t GetRenderFlag() const { return m_bAlwaysVisible; }
+    void SetObjectName(const C2String& name) { m_sObjectName = name; }
+    const C2String& GetObjectName() const { return m_sObjectName; }
+    const C2String& GetSourceName() const { return m_sSourceName; }
+    void SetPhysicsObject(C2PhysicsObjectBase* object);
+    C2PhysicsObjectBase* TakePhysicsObject();
+
+    // ---- entities ----
+    void AddEntity(C2ModelEntity* entity);
+    void ClearEntities() { m_aEntities.Clear(); }
+    void InitialiseEntities();
+    const A2Array<C2ModelEntity*>& GetEntities() const { return m_aEntities; }
+
+    // ---- instances (short forms until the frame code) ----
     void ClearInstances() { m_instances.Clear(); }
-    void ClearEntities() { m_entities.Clear(); }
-    void AddEntity(C2ModelEntity* entity) { m_entities.Add(entity); }
     int32_t AddInstance(uint32_t id, const D3DXMATRIX& matrix, int32_t animation, int32_t frame, const void* first,
                         const void* second, bool flag, int32_t value, float weight);
     void SetInstanceValue(int32_t index, float value);
-    void DestroyInstances() { m_instances.Clear(); }
+    void DestroyInstances();
     int32_t GetInstanceCount() const { return m_instances.GetCount(); }
     const D3DXMATRIX& GetInstanceMatrix(int32_t index) const { return m_instances[index].mMatrix; }
+    void SetInstanceMatrix(int32_t index, const D3DXMATRIX& matrix);
     uint32_t GetInstanceSlotValue(int32_t index) const { return m_instances[index].nId; }
     const A2Array<S2ModelInstanceEntry>& GetInstances() const { return m_instances; }
     A2Array<S2ModelInstanceEntry>& GetInstances() { return m_instances; }
-    const A2Array<C2ModelEntity*>& GetEntities() const { return m_entities; }
-
-    int32_t GetAnimationCount() const;
-    C2MeshGroup* GetMeshGroup() const { return m_pMeshGroup; }
-    // The box of the model placed by the matrix (axis-aligned, from its eight corners).
-    void GetBoundingBox(D3DXVECTOR3& minimum, D3DXVECTOR3& maximum, const D3DXMATRIX& matrix, int32_t code) const;
-
-    void SetInstanceSwitch1(uint8_t value) { m_anInstanceSwitches[0] = value; }
-    void SetRenderFlag(uint8_t value) { m_anInstanceSwitches[1] = value; }
-    uint8_t GetInstanceSwitch1() const { return m_anInstanceSwitches[0]; }
-    uint8_t GetRenderFlag() const { return m_anInstanceSwitches[1]; }
     void SetLODDistances(float a, float b, float c, float d);
     const float* GetLODDistances() const { return m_afLODDistances; }
-
-    // The per-frame work and the drawing of the model's meshes come with the model system.
     void Update(float) {}
     void PrepareFrame(const D3DXMATRIX&, const S2CameraParams&, bool) {}
     void RebuildLODBuffers() {}
@@ -80,24 +161,59 @@ public:
     // The interactive model keeps its instances; a model without game ids gives none.
     C2Model* ExtractGameInstances();
 
+    // ---- data ----
     C2MeshGroup* m_pMeshGroup = nullptr; // owned
-    C2PhysicsObjectBase* m_pPhysicsObject = nullptr; // owned
-    int32_t m_nModelClass = 0;
+    A2Map<int, A2Map<int, C2ModelLODBuffer>> m_InstanceSets[kInstanceSetCount];
+    C2ModelInstanceContainer* m_pInstances = nullptr; // owned
+    C2MeshGroup* m_pProxyMeshGroup = nullptr;         // owned
     D3DXVECTOR3 m_vBoxCenter{0.0f, 0.0f, 0.0f};
-    D3DXVECTOR3 m_vBoxSize{0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 m_vBoxSize{0.0f, 0.0f, 0.0f}; // full size
+    float m_fBoxParam = 0.0f;
+    uint8_t m_bDistanceCullFlag = 0;
+    uint8_t m_bAlwaysVisible = 0;
+    uint8_t m_bAnimationStarted = 0;
+    D3DXMATRIX* m_pRecordScratch = nullptr; // owned, std::malloc
+    int32_t m_nRecordScratchCapacity = 0;
+    A2Map<int, A2Array<C2MeshGroup*>> m_AttachedMeshGroups; // groups owned
+    C2String m_sSourceName;
+    int32_t m_nModelKind = 0;
+    float m_fLevelValue = 0.0f;
+    C2PhysicsObjectBase* m_pPhysicsObject = nullptr; // owned
+    float m_fFileValue = 0.0f;
+    uint8_t m_bFileFlag = 0;
+    uint8_t m_bNoBlobShadow = 0;
+    uint8_t m_bHasBucketedAttachments = 0;
+    const S2AuxMeshEntry* m_pDescription = nullptr; // not owned
+    uint8_t m_bKeepGeometryCopies = 0;
+    A2Map<int, A2Array<uint32_t>> m_EffectHandles;
+    A2Map<int, A2Array<CEffect*>> m_AttachedEffectTemplates; // owned until registered
+    int32_t m_nMaxLODLevel = kDefaultMaxLODLevel;
+    CCoreSemaphore m_Lock;
+    uint8_t m_bBuffersDirty = 0;
+    uint8_t m_bUseVertexBuffers = 0;
+    A2Array<S2InstancePlayer> m_aInstancePlayers;
+    uint8_t m_bGlobalDrawFlagValue = 0;
+    A2Map<uint32_t, int> m_BoneIndicesByID;
+    A2Map<uint32_t, S2MeshSubsetMaterialByID> m_SubsetMaterialsByID;
+    int32_t m_nMaxMaterialIndex = 0;
+    uint8_t m_bDrawWithoutInstances = 0;
+    C2String m_sObjectName;
+
+    // The render core's marks of terrain game models and the path it loaded.
     bool m_bTerrainGameModel = false;
     bool m_bGameObject = false;
     bool m_bInteractive = false;
     C2String m_sPath;
 
 private:
-    A2Array<S2ModelInstanceEntry> m_instances;
-    A2Array<C2ModelEntity*> m_entities; // not owned
-    float m_afLODDistances[4] = {0.0f, 2500.0f, 5000.0f, 7500.0f};
-    uint8_t m_anInstanceSwitches[2] = {1, 1};
-};
+    void RefreshBucketedAttachments();
+    void ForEachGroup(const std::function<void(C2MeshGroup*)>& visit) const;
 
-// The model code's id table of placed instances; 0 for an id it does not hold.
-int32_t LookupModelGlobalMap(uint32_t id);
-void SetModelGlobalMapValue(uint32_t id, int32_t value);
-void ClearModelGlobalMap();
+    A2Array<C2ModelEntity*> m_aEntities; // not owned
+    A2Array<S2ModelInstanceEntry> m_instances;
+    float m_afLODDistances[4] = {0.0f, 2500.0f, 5000.0f, 7500.0f};
+    // Each copy keeps one particle-system instance id per handle here; the
+    // container's and the entity's own slot keep the last handle's, as stored.
+    A2Map<uint32_t, A2Array<uint16_t>> m_instanceEffectIds;
+    A2Map<uint32_t, A2Map<const C2ModelEntity*, uint16_t>> m_entityEffectIds;
+};

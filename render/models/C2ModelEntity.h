@@ -5,12 +5,27 @@
 // the frame record or the physics set it.
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
+#include "foundation/S2SHCoefficients.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
 #include <vector>
 
 class C2Model;
+
+// The skinning palette of one palette block of a mesh: its bone matrices.
+struct S2BonePaletteSubset
+{
+    D3DXMATRIX* m_pMatrices = nullptr; // owned
+    uint16_t m_nCount = 0;
+};
+
+// The palettes of one mesh, one per palette block.
+struct S2BonePalette
+{
+    S2BonePaletteSubset* m_pSubsets = nullptr; // owned
+    uint16_t m_nCount = 0;
+};
 
 class C2ModelEntity
 {
@@ -43,6 +58,37 @@ public:
 
     uint32_t GetId() const { return m_nId; }
     C2Model* GetModel() const { return m_pModel; }
+    // The particle-system instance of the model's attached effect that follows this entity.
+    void SetEffectInstanceId(int32_t id) { m_nEffectInstanceID = id; }
+    int32_t GetEffectInstanceId() const { return m_nEffectInstanceID; }
+
+    // The entity's pose, palettes, lighting and overlays as the model system keeps
+    // them. The bone and mesh arrays and the playback above still use the
+    // buffers below them until the model's frame code takes these over.
+    D3DXMATRIX* m_pBoneMatrices = nullptr; // owned, m_nBoneCount entries
+    D3DXMATRIX* m_pMeshMatrices = nullptr; // owned, one per mesh
+    int32_t m_nHighlightIndex = 0;
+    S2BonePalette* m_pSkinPalettes = nullptr; // owned, one per mesh
+    uint16_t m_nSkinPaletteCount = 0;
+    int32_t m_nBoneCount = 0;
+    int32_t m_nAnimationIndex = -1;
+    int32_t m_nAnimationTime = 0;
+    float m_fBlendRemaining = 0.0f;
+    uint8_t m_bDirty = 0;
+    float m_fBlendFactor = 1.0f;
+    float m_fBlendElapsed = 5000.0f;
+    uint8_t m_bLoop = 1;
+    uint8_t m_bBlendAllowed = 1;
+    float m_fScale = 1.0f;
+    int32_t m_nEffectInstanceID = 0;
+    S2SHCoefficients m_SHCoefficients{};
+    float m_fHaloShadowValue = 1.0f;
+    int32_t m_nStatusKind = -1;
+    float m_fStatusDuration = 0.0f;
+    float m_fStatusRemaining = 0.0f;
+    int32_t m_nStatusState = 0;
+    int32_t m_nCharacterColorIndex = 30;
+    float m_fCharacterColorIntensity = 0.0f;
 
     int32_t m_nAnimation = 0;
     int32_t m_nFrame = 0;

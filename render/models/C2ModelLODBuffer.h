@@ -2,7 +2,7 @@
 // The records of the visible instances of one instance set, instance group
 // and LOD level of a model, and of each sun-shadow cascade. Declared with its
 // data so that mesh groups can hold their maps of buffers; the model's frame
-// code fills it in.
+// code fills it in. System records are raw memory (std::malloc), freed by Release.
 #include "foundation/A2Array.h"
 
 #include <cstdint>
@@ -22,7 +22,9 @@ public:
     C2ModelLODBuffer& operator=(const C2ModelLODBuffer& other);
     virtual ~C2ModelLODBuffer();
 
+    // Empties the record lists; the buffers stay for the next build.
     void Reset();
+    // Frees the vertex buffers and system records and zeroes every count and run.
     void Release();
 
     int32_t m_nRecordLayout = 0;

@@ -1,29 +1,44 @@
 #include "render/models/ModelInstanceVisibility.h"
 
-#include <map>
+#include "foundation/A2Map.h"
+
 #include <mutex>
 
 namespace
 {
+// The graphics thread writes it and the render core reads it there; the lock
+// keeps a stray reader on another thread safe.
 std::mutex g_maskLock;
-std::map<uint32_t, uint32_t> g_masks;
+
+A2Map<uint32_t, int32_t>& Masks()
+{
+    static A2Map<uint32_t, int32_t> masks;
+    return masks;
+}
 } // namespace
 
-void SetModelInstanceVisibilityBit(uint32_t instanceId, int32_t bit, bool on)
+void SetModelInstanceVisibilityBit(uint32_t id, uint32_t bit, uint8_t on)
 {
-    if (bit < 0 || bit > 31)
-        return;
     std::lock_guard<std::mutex> guard(g_maskLock);
-    uint32_t& mask = g_masks[instanceId];
-    if (on)
-        mask |= 1u << bit;
-    else
-        mask &= ~(1u << bit);
+    int32_t& mask = Masks().GetOrAdd(id);
+    const uint32_t flag = 1u << (bit % 32u);
+    mask = static_cast<int32_t>(on != 0 ? static_cast<uint32_t>(mask) | flag : static_cast<uint32_t>(mask) & ~flag);
 }
 
-uint32_t GetModelInstanceVisibilityMask(uint32_t instanceId)
+void SetInstanceEffectMask(uint32_t id, int32_t mask)
 {
     std::lock_guard<std::mutex> guard(g_maskLock);
-    auto it = g_masks.find(instanceId);
-    return it == g_masks.end() ? 0u : it->second;
+    Masks().Set(id, mask);
+}
+
+int32_t LookupModelGlobalMap(uint32_t id)
+{
+    std::lock_guard<std::mutex> guard(g_maskLock);
+    return Masks().Contains(id) ? Masks().Get(id) : 0;
+}
+
+void ClearModelGlobalMap()
+{
+    std::lock_guard<std::mutex> guard(g_maskLock);
+    Masks().Clear();
 }

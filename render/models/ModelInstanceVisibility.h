@@ -1,7 +1,13 @@
 #pragma once
-// The visibility mask the model code keeps per model instance id.
+// The process-wide effect masks of named model instances: instance id to a
+// 32-bit mask whose bit g shows the attached effects of group g on that
+// instance. The level loader enters the named instances, the game switches
+// groups through the render core, and the render core empties it with its scene.
 #include <cstdint>
 
-// Sets or clears one bit (0 .. 31) of the instance's mask; a missing id counts as mask 0.
-void SetModelInstanceVisibilityBit(uint32_t instanceId, int32_t bit, bool on);
-uint32_t GetModelInstanceVisibilityMask(uint32_t instanceId);
+// Sets (on not 0) or clears bit (bit mod 32) of the id's mask, an absent id counting as 0; stores the result.
+void SetModelInstanceVisibilityBit(uint32_t id, uint32_t bit, uint8_t on);
+void SetInstanceEffectMask(uint32_t id, int32_t mask);
+// The id's mask; 0 for an id the table does not hold.
+int32_t LookupModelGlobalMap(uint32_t id);
+void ClearModelGlobalMap();

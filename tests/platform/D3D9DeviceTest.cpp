@@ -213,6 +213,34 @@ TEST(D3D9Device, LocksAreCheckedAndDiscardGivesFreshMemory)
     buffer->Unlock();
 }
 
+// A dynamic buffer locked with discard every batch alternates between two
+// blocks made once, so that a lock neither allocates nor clears.
+TEST(D3D9Device, DiscardLocksOfADynamicBufferReuseTwoBlocks)
+{
+    auto device = MakeDevice();
+    D3DRef<D3D9VertexBuffer> buffer;
+    ASSERT_EQ(device->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, buffer.Out()),
+              D3D_OK);
+    void* blocks[4] = {};
+    for (void*& block : blocks)
+    {
+        ASSERT_EQ(buffer->Lock(0, 64, &block, D3DLOCK_DISCARD), D3D_OK);
+        std::memset(block, 0x5A, 64);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    }
+    EXPECT_NE(blocks[0], blocks[1]);
+    EXPECT_EQ(blocks[0], blocks[2]);
+    EXPECT_EQ(blocks[1], blocks[3]);
+    EXPECT_EQ(buffer->Bytes().size(), 64u);
+    EXPECT_EQ(buffer->Bytes().data(), blocks[3]); // what the device reads is the last lock's block
+    // A plain lock keeps the block the last discard gave.
+    void* plain = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &plain, 0), D3D_OK);
+    EXPECT_EQ(plain, blocks[3]);
+    EXPECT_EQ(static_cast<uint8_t*>(plain)[63], 0x5Au);
+    buffer->Unlock();
+}
+
 TEST(D3D9Device, TheRecordingBackEndRefusesWhatATestTellsItTo)
 {
     auto device = MakeDevice();

@@ -346,11 +346,33 @@ TEST_F(ListBase, SkinImagesAndFolder)
     EXPECT_EQ(m_list->SkinFolder(), C2String(u"UI\\Skins\\Red/"));
 
     EXPECT_TRUE(m_list->LaysOutSkin());
-    m_list->SetProperty(UIProp::SkinShown, 0.0f, nullptr, 0);
-    EXPECT_FALSE(m_list->SkinImage(4)->IsVisible());
-    m_list->SetSkinVisible(true);
-    EXPECT_TRUE(m_list->SkinImage(4)->IsVisible());
-    EXPECT_FALSE(m_list->LaysOutSkin()); // shown again, still not laid out by the list
+}
+
+TEST_F(ListBase, SkinShownPropertyShowsAndLaysOutTheFrame)
+{
+    struct Case
+    {
+        uint64_t value;
+        bool shown;
+    };
+    // 1 is what the menus set to show a list's frame: it must not hide it.
+    const Case cases[] = {{1, true}, {0, false}, {1, true}};
+    for (const Case& c : cases)
+    {
+        m_list->SetProperty(UIProp::SkinShown, 0.0f, nullptr, c.value);
+        EXPECT_EQ(m_list->SkinImage(4)->IsVisible(), c.shown) << c.value;
+        EXPECT_EQ(m_list->LaysOutSkin(), c.shown) << c.value;
+    }
+}
+
+TEST_F(ListBase, RemovingEveryRowClearsTheSelection)
+{
+    m_list->SetRows(6);
+    ASSERT_TRUE(m_list->SetSelectedIndex(3));
+    m_list->SetRows(0);
+    EXPECT_EQ(m_list->GetSelectedIndex(), -1);
+    m_list->SetRows(4);
+    EXPECT_EQ(m_list->GetSelectedIndex(), -1);
 }
 
 TEST_F(ListBase, VariableRowHeightsShowOnlyRowsThatFit)

@@ -1,7 +1,10 @@
 // Blocking, hiding all but one window, pad keys to the hovered window first,
 // and the end of a video reaching its element.
 #include "tests/support/UIHarness.h"
+#include "app/main/CGraphicsCoreThread.h"
+#include "app/main/CMainCore.h"
 #include "ui/C2UIElement.h"
+#include "ui/C2UIWMVPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +27,14 @@ private:
     uint32_t m_id;
 };
 
-class CVideo : public C2UIDummy
+// The video element posts a stop on destruction: the queue is emptied after the windows are gone.
+struct StatesQueueGuard
 {
-public:
-    CVideo() { m_nKind = UIKIND_VIDEO; }
+    ~StatesQueueGuard()
+    {
+        CMainCore::DestroyInstance();
+        CGraphicsCoreThread::DiscardQueue();
+    }
 };
 
 struct SFinished
@@ -48,6 +55,7 @@ protected:
             m_windows.push_back(window);
         }
     }
+    StatesQueueGuard m_queueGuard;
     UIHarness m_harness;
     std::vector<CTestWindow*> m_windows;
 };
@@ -91,7 +99,7 @@ TEST_F(ManagerStates, PadKeysGoToTheHoveredWindowFirst)
 TEST_F(ManagerStates, TheEndOfAVideoReachesItsElement)
 {
     SFinished finished;
-    auto* video = new CVideo();
+    auto* video = new C2UIWMVPlayer();
     m_windows[1]->AddElement(video, 4);
     video->SetMessageHandler(UIMSG_VIDEO_FINISHED,
                              new C2FuncPostHFSpec<SFinished>(&finished, &SFinished::OnFinished));

@@ -27,6 +27,7 @@
 #include "render/environment/C2Terrain.h"
 #include "render/environment/LevelFile.h"
 #include "render/models/AuxMeshTable.h"
+#include "render/models/ModelInstanceVisibility.h"
 #include "render/models/C2MeshRenderManager.h"
 #include "render/models/C2Model.h"
 #include "render/models/C2ModelEntity.h"
@@ -219,9 +220,9 @@ void CRenderCore::AddModel(const C2String& path, uint32_t modelId, const A2Array
     model->RemoveAttachedEffects();
     model->Load(path);
     if (S2AuxMeshEntry* skeleton = FindAuxMesh(skeletonName))
-        model->BindSkeletonMesh(skeleton->pModel);
+        model->BindSkeletonMesh(skeleton);
     model->SetLODDistances(100.0f, 150.0f, 250.0f, 400.0f);
-    model->m_nModelClass = 4;
+    model->m_nModelKind = C2Model::kModelKindInstancedSkinned;
     model->SetInstanceSwitch1(0);
     model->SetRenderFlag(0);
     SendModelLoaded(model, modelId, ids, nullptr);

@@ -72,6 +72,7 @@ struct S2RenderCoreHost
     int32_t (*getGraphicsFPS)() = nullptr;            // read under the graphics core's counter lock
     int32_t (*getThreadCount)() = nullptr;            // the scheduler's worker slots
     void (*setCursor)(int32_t cursor) = nullptr;      // a cursor request, applied by the main thread
+    void (*pumpMessages)() = nullptr;                 // the window's pending messages, dispatched (modal video)
     bool profileSwitch = false;                       // the command-line switch "profile"
 };
 

@@ -15,6 +15,7 @@
 #include "render/environment/C2Terrain.h"
 #include "render/models/C2Model.h"
 #include "render/models/C2ModelEntity.h"
+#include "render/models/ModelInstanceVisibility.h"
 
 namespace
 {
@@ -22,6 +23,18 @@ void LoadLightningTexture()
 {
     // The lightning meshes' texture, "\Textures\lightning.tga" below the base
     // folder, is read by the lightning renderer, which comes with the deferred renderer.
+}
+
+// The model's box for the instance (centre and size, in model space) as the
+// minimum and maximum the game core takes; zeros for a model without meshes.
+void ModelBoxBounds(const C2Model& model, const D3DXMATRIX& matrix, int32_t setMask, D3DXVECTOR3& minimum,
+                    D3DXVECTOR3& maximum)
+{
+    float center[3] = {0.0f, 0.0f, 0.0f};
+    float size[3] = {0.0f, 0.0f, 0.0f};
+    model.GetBoundingBox(center, size, &matrix, static_cast<uint32_t>(setMask));
+    minimum = D3DXVECTOR3(center[0] - size[0] / 2, center[1] - size[1] / 2, center[2] - size[2] / 2);
+    maximum = D3DXVECTOR3(center[0] + size[0] / 2, center[1] + size[1] / 2, center[2] + size[2] / 2);
 }
 
 D3DXMATRIX ModelsIdentity()
@@ -167,8 +180,8 @@ void CRenderCore::RegisterTerrainGameModels()
                 data.mWorld._24 = 0.0f;
                 data.mWorld._34 = 0.0f;
                 data.mWorld._44 = 1.0f;
-                model->GetBoundingBox(data.vMin, data.vMax, model->GetInstanceMatrix(j),
-                                      LookupModelGlobalMap(data.nInstanceId));
+                ModelBoxBounds(*model, model->GetInstanceMatrix(j), LookupModelGlobalMap(data.nInstanceId),
+                               data.vMin, data.vMax);
                 data.nInstanceIndex = j;
                 instances.Add(data);
             }
@@ -203,7 +216,7 @@ void CRenderCore::SendModelBoundingBoxes()
             if (id == 0)
                 continue;
             D3DXVECTOR3 minimum, maximum;
-            model->GetBoundingBox(minimum, maximum, model->GetInstanceMatrix(j), LookupModelGlobalMap(id));
+            ModelBoxBounds(*model, model->GetInstanceMatrix(j), LookupModelGlobalMap(id), minimum, maximum);
             PostToGameCore(new CCTID_MC_Location_Bounding_Box(static_cast<int32_t>(id), minimum, maximum,
                                                               model->GetInstanceMatrix(j)));
         }

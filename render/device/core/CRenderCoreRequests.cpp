@@ -76,17 +76,18 @@ void CRenderCore::PlayVideo(const C2String& path, bool background, const C2Rect&
     {
         delete m_pBackgroundVideo;
         m_pBackgroundVideo = new CWMVPlayer();
-        m_pBackgroundVideo->SetTargetRect(rect);
+        m_pBackgroundVideo->SetTargetRect(rect, false);
         m_pBackgroundVideo->Open(path, loop);
         PostToGameCore(new CCTID_MC_BackgroundVideoLoaded());
-        m_pBackgroundVideo->Play(false, false, 0.0f);
+        m_pBackgroundVideo->Play(true, false, false, 0, 0.0f);
         return;
     }
     CWMVPlayer player;
-    player.SetTargetRect(rect);
+    player.SetTargetRect(rect, false);
     player.Open(path, loop);
     PostToGameCore(new CCTID_MC_ForegroundVideoLoaded(0));
-    const bool skipped = player.Play(true, true, 0.0f);
+    bool skipped = false;
+    player.Play(false, true, false, 0, 0.0f, &skipped);
     PostToGameCore(new CCTID_MC_ForegroundVideoPlayed(skipped ? 1 : 0));
     const S2RenderCoreHost& host = GetHost();
     if ((host.getCoreMode ? host.getCoreMode() : 0) == 0)

@@ -18,6 +18,8 @@
 class C2Archive;
 class C2MeshGroup;
 class C2MeshMaterial;
+class C2ModelEntity;
+class C2ModelLODBuffer;
 class CGFXTexture2D;
 class CGFXTextureBase;
 
@@ -109,6 +111,13 @@ public:
     void BuildLightMapTransformTexture();
     void RemoveLightMapInstances(const A2Array<int>& indices);
     void UpdateFading(const D3DXMATRIX* instanceMatrices, int32_t count);
+
+    // ---- drawing ----
+    // The skinned path: the mesh once per entity in the current render stage.
+    void DrawEntities(const A2Array<C2ModelEntity*>& entities, int32_t meshIndex, int32_t value);
+    // The instanced path: records first .. first + count - 1 of the buffer (count -1: all).
+    void DrawInstances(int32_t meshPosition, int32_t lodIndex, int32_t materialVariant, C2ModelLODBuffer* buffer,
+                       int32_t group, int32_t first, int32_t count, int32_t subsetFilter);
 
     C2String m_sName;
     int32_t m_nVertexType = kNoVertexType;

@@ -22,6 +22,9 @@ constexpr uint32_t kMeshPaletteBytes = C2Mesh::kPaletteEntries * 2;
 constexpr uint32_t kMeshDdsFileFormat = 4;
 // Index data is read and checked in pieces of this many bytes (a multiple of both index sizes).
 constexpr uint64_t kMeshIndexPieceBytes = 16 * 1024;
+// A streamed archive's pieces are larger: each costs a system call, and a piece this size still lies in the
+// cache when it is checked.
+constexpr uint64_t kMeshStreamIndexPieceBytes = 256 * 1024;
 // The fewest bytes of a stored LOD (three counts) and of a mesh material (an empty narrow name and a count).
 constexpr uint64_t kMeshLODMinimumBytes = 12;
 constexpr uint64_t kMeshMaterialMinimumBytes = 5 + 4;
@@ -398,12 +401,13 @@ bool C2Mesh::LoadLOD(C2Archive& archive, C2MeshLOD& lod)
         lod.m_pIndexData = new uint8_t[indexBytes];
         for (uint64_t done = 0; done < indexBytes;)
         {
-            const uint64_t piece = std::min<uint64_t>(indexBytes - done, kMeshIndexPieceBytes);
+            uint64_t piece = std::min<uint64_t>(indexBytes - done, kMeshIndexPieceBytes);
             if (const uint8_t* source = archive.ReadInPlace(static_cast<uint32_t>(piece)))
                 indicesFit = MeshCopyIndicesBelow(lod.m_pIndexData + done, source, piece / indexSize, indexSize,
                                                   vertices) && indicesFit;
             else
             {
+                piece = std::min<uint64_t>(indexBytes - done, kMeshStreamIndexPieceBytes);
                 archive.Read(lod.m_pIndexData + done, static_cast<uint32_t>(piece));
                 indicesFit =
                     MeshIndicesBelow(lod.m_pIndexData + done, piece / indexSize, indexSize, vertices) && indicesFit;

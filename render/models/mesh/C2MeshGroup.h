@@ -17,6 +17,18 @@
 class C2AnimationSet;
 class C2Mesh;
 class C2Model;
+class C2ModelEntity;
+
+// Archive versions of the mesh group record.
+namespace MeshGroupVersion
+{
+constexpr uint32_t kFrameTree = 61;
+constexpr uint32_t kAnimationTypes = 118;
+constexpr uint32_t kInstanceSet = 205;
+constexpr uint32_t kLegacyRecordsGone = 466; // older groups carry a list of records that nothing reads
+constexpr uint32_t kBoneSegments = 603;
+constexpr uint32_t kBoneSegmentLookup = 604;
+} // namespace MeshGroupVersion
 
 // Two bones along which particles are placed; 16 bytes as stored.
 struct S2MeshBoneSegment
@@ -37,6 +49,10 @@ public:
     C2MeshGroup(const C2MeshGroup&) = delete;
     C2MeshGroup& operator=(const C2MeshGroup&) = delete;
 
+    // Stores, or loads the group. A load that meets a cut record, counts the bytes
+    // cannot hold, a mesh, material, frame or set that fails, or a lookup entry
+    // past the segments leaves the group cleared and raises the archive's overrun
+    // flag, which the readers of model and level files check.
     void Serialize(C2Archive& archive) override;
 
     C2AnimationSet* GetAnimationSet() const { return m_pAnimationSet; }
@@ -52,8 +68,14 @@ public:
     S2MeshBoneSegment* GetBoneSegment(int32_t index) const;
     S2MeshBoneSegment* GetBoneSegmentAt(float x) const;
 
+    // Depth first from the root, a frame before its children.
     S2MeshGroupFrame* FindFrameByBoneIndex(int32_t bone);
+    static S2MeshGroupFrame* FindFrameByBoneIndex(S2MeshGroupFrame* from, int32_t bone);
+    // The parent of the first frame below the root that carries the bone.
     S2MeshGroupFrame* FindParentOfBoneFrame(int32_t bone);
+    // The first frame of the subtree, itself included, whose name as stored hashes to the value.
+    static S2MeshGroupFrame* FindFrameByNameHash(S2MeshGroupFrame* from, uint32_t hash);
+    // Appends each bone frame and its absolute rest matrix to whichever array is given; answers their number.
     int32_t CollectBoneFrames(A2Array<S2MeshGroupFrame*>* frames, A2Array<D3DXMATRIX>* matrices);
     void SetRootFrame(const S2MeshGroupFrame& frame);
 
@@ -63,8 +85,18 @@ public:
     void ReleaseGeometryCopies();
     void UpdateFading(const D3DXMATRIX* instanceMatrices, int32_t instanceCount);
 
+    // Each mesh in order draws the entities, the instances of a LOD buffer, or its occlusion mesh.
+    void DrawEntities(const A2Array<C2ModelEntity*>& entities, int32_t attachKey);
+    void DrawInstances(int32_t lodLevel, int32_t instanceGroup, C2ModelLODBuffer* buffer, int32_t value,
+                       int32_t first, int32_t count);
+    void DrawInstances(int32_t lodLevel, int32_t instanceGroup, C2ModelLODBuffer* buffer, int32_t value)
+    {
+        DrawInstances(lodLevel, instanceGroup, buffer, value, 0, -1);
+    }
+    void DrawOcclusionMeshes(C2ModelLODBuffer* buffer, int32_t first, bool flag);
+
     C2Model* m_pOwner = nullptr;
-    C2AnimationSet* m_pAnimationSet = nullptr; // owned
+    C2AnimationSet* m_pAnimationSet = nullptr; // one reference held
     int32_t m_nBoneSegmentCount = 0;
     S2MeshBoneSegment* m_pBoneSegments = nullptr;
     int32_t m_nBoneSegmentLookupCount = 0;
@@ -76,4 +108,8 @@ public:
     A2Array<E2AnimationType> m_aAnimationTypes;
     uint8_t m_nInstanceSet = 0;
     A2Map<int, A2Map<int, C2ModelLODBuffer>> m_InstanceSets[kInstanceSetCount];
+
+private:
+    bool Load(C2Archive& archive);
+    void Store(C2Archive& archive);
 };

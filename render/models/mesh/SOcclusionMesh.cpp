@@ -1,6 +1,7 @@
 #include "render/models/mesh/SOcclusionMesh.h"
 
 #include "foundation/C2Archive.h"
+#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
@@ -164,4 +165,9 @@ void SOcclusionMesh::Draw(const D3DXMATRIX& world)
         uploaded = true;
     }
     device->CommitAndDrawIndexed(m_nTriangleCount * 3, 0, 0, 0, m_nVertexCount, uploaded);
+}
+
+void SOcclusionMesh::DrawWireframe(C2ModelLODBuffer*, int32_t, int32_t, bool)
+{
+    GameUnbuilt("SOcclusionMesh::DrawWireframe");
 }

@@ -9,6 +9,7 @@
 class C2Archive;
 class CGFXVertexBuffer;
 class CGFXIndexBuffer;
+class C2ModelLODBuffer;
 
 class SOcclusionMesh
 {
@@ -32,6 +33,8 @@ public:
     void BindBuffers();
     void Draw(const D3DXMATRIX& world);
     static void EndDraw() {}
+    // A debugging draw of the buffer's instances from record first, in wireframe.
+    void DrawWireframe(C2ModelLODBuffer* buffer, int32_t unused, int32_t first, bool force);
 
     CGFXVertexBuffer* m_pVertexBuffer = nullptr; // float3 positions
     CGFXIndexBuffer* m_pIndexBuffer = nullptr;   // 16-bit triangle list

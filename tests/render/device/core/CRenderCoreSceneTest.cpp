@@ -38,7 +38,7 @@ TEST_F(CRenderCoreSceneTest, AModelIdLoadsOnceAndIsReportedOnce)
     core->AddModel(u"Models\\b.qzm", 7, A2Array<uint32_t>(), false, u"Male");
     EXPECT_EQ(core->GetModels().GetCount(), 1);
     EXPECT_EQ(core->GetModels().Get(7)->m_sPath, C2String(u"Models\\a.qzm"));
-    EXPECT_EQ(core->GetModels().Get(7)->m_nModelClass, 4);
+    EXPECT_EQ(core->GetModels().Get(7)->m_nModelKind, 4);
     EXPECT_TRUE(core->GetEntities().Contains(7));
     EXPECT_EQ(CountPosted(106), 1);
     EXPECT_EQ(core->GetPresentSkipCounter(), 2);

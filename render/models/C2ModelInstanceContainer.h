@@ -1,0 +1,73 @@
+#pragma once
+// The per-instance data of one model as parallel arrays, one element per
+// instance in each, so that the frame's passes run over contiguous memory.
+// Each model owns one, created with it.
+#include "foundation/A2Array.h"
+#include "platform/D3DXMath.h"
+
+#include <cstdint>
+
+class C2ClipBox;
+class C2Model;
+struct S2OctreeNode;
+
+class C2ModelInstanceContainer
+{
+public:
+    static constexpr int32_t kLodStatCount = 16;
+    static constexpr int32_t kGroupStatCount = 15;
+    static constexpr int32_t kSetStatCount = 4;
+
+    explicit C2ModelInstanceContainer(C2Model* owner);
+    virtual ~C2ModelInstanceContainer();
+    C2ModelInstanceContainer(const C2ModelInstanceContainer&) = delete;
+    C2ModelInstanceContainer& operator=(const C2ModelInstanceContainer&) = delete;
+
+    // Frees every array; capacity, count and statistics become 0.
+    void Destroy();
+    // Forgets the instances (their visible bytes cleared) and the statistics; the arrays stay.
+    void Reset();
+    void Grow(int32_t delta);
+    int32_t Add(int32_t group, const D3DXMATRIX* matrix, int32_t animation, int32_t time, const float* position,
+                const float* scale, int32_t set, float value);
+    int32_t AddAnimated(int32_t group, const D3DXMATRIX* matrix, int32_t animation, int32_t time,
+                        const float* position, const float* scale, int32_t set, float value);
+    int32_t AddStatic(int32_t group, const D3DXMATRIX* matrix, const float* position, const float* scale, int32_t set,
+                      float value);
+    void RemoveInstances(const A2Array<int>& indices);
+    void LinkOctreeNodes(S2OctreeNode* root);
+    void GetInstanceScale(int32_t index, float* scale) const;
+
+    D3DXMATRIX* m_pWorldMatrices = nullptr; // 16-byte aligned
+    float (*m_pPositions)[3] = nullptr;
+    float (*m_pScales)[3] = nullptr;
+    uint8_t* m_pVisible = nullptr;
+    int32_t* m_pLodLevels = nullptr;
+    int32_t* m_pGroups = nullptr;
+    int32_t* m_pAnimations = nullptr;
+    int32_t* m_pFrames = nullptr;
+    float* m_pInstanceValues = nullptr;
+    int32_t* m_pSets = nullptr;
+    C2ClipBox* m_pClipBoxes = nullptr; // new[]: constructed boxes
+    int32_t** m_pOcclusionStates = nullptr;
+    uint8_t* m_pShadowCascadeMasks = nullptr;
+    uint32_t* m_pIDs = nullptr;
+    uint16_t* m_pEffectInstances = nullptr;
+    float (*m_pInstanceParams)[4] = nullptr;
+    uint8_t* m_pShadowVisible = nullptr;
+    C2ClipBox* m_pShadowClipBoxes = nullptr; // new[]: constructed boxes
+    uint8_t* m_pExtraData = nullptr;
+    int32_t m_nCapacity = 0;
+    int32_t m_nCount = 0;
+    int32_t m_anLodCounts[kLodStatCount] = {};
+    int32_t m_anGroupCounts[kGroupStatCount] = {};
+    int32_t m_anSetCounts[kSetStatCount] = {};
+    int32_t m_anShadowLodCounts[kLodStatCount] = {};
+    int32_t m_anShadowGroupCounts[kGroupStatCount] = {};
+    int32_t m_anShadowSetCounts[kSetStatCount] = {};
+    C2Model* m_pOwner = nullptr;
+    int32_t m_nExtraBytesPerInstance = 1;
+
+private:
+    void ClearStatistics();
+};

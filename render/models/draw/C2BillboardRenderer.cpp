@@ -1,0 +1,3 @@
+#include "render/models/draw/C2BillboardRenderer.h"
+
+C2BillboardRenderer::~C2BillboardRenderer() = default;
