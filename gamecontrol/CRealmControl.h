@@ -82,6 +82,14 @@ public:
     void SendSmallGameSlice(uint32_t userId);
     void SendRealmSlice();
     void SendPathRefresh(CMovingUnitActor* unit);
+    // The record of what was last replicated for the soldier, made empty on first use.
+    SSoldierMessageInfo* GetSoldierMessageInfo(uint32_t soldierId);
+    // Type 0: data is the soldier's new current command (an SBattleCommand);
+    // 2: {int32 unit id, int32 skill id}; 4: {int32 soldier id, int32 flag};
+    // 5: the opened chest's uint32 id.
+    void OnSoldierEvent(int32_t type, const void* data);
+    // A command that arrived from the network only becomes the last replicated one.
+    void StoreSoldierCommand(const SBattleCommand& command);
 
     // Sounds played here and, with more than one user, for the other users;
     // the local handle (0 when nothing played here).

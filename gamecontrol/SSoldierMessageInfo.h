@@ -1,8 +1,21 @@
 #pragma once
 // What the realm master last replicated for one soldier, and for a critter
-// its last path refresh. Their fields join with the replication.
+// its last path refresh.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
+#include "gamedata/keywords/UnitItemEnums.h"
+#include "gamelogic/battle/SBattleCommand.h"
+
+#include <cstdint>
+
 struct SSoldierMessageInfo
 {
+    uint32_t soldierId = 0;
+    float lastSentHealth = 0.0f; // -1 asks for a reliable resend
+    float lastSentMana = 0.0f;
+    SBattleCommand lastCommand; // kind 9 at creation
+    A2Array<ESOLDIERFLAG> pendingFlags;     // each at most once
+    A2Map<ESOLDIERFLAG, bool> sentFlagValues;
 };
 
 struct SMovingActorInfo

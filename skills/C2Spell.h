@@ -33,6 +33,20 @@ public:
     // A lasting spell (aura, buff) is on while it runs.
     bool IsOn() const { return m_On; }
     void SetOn(bool on) { m_On = on; }
+    // Whether the spell may be cast now (level, cooldown, costs, the caster's state).
+    bool CanCast();
+    // The precast step of a cast: the caster's precast modifiers come on and go off.
+    void StartPrecast();
+    void FinishPrecast();
+    // A switched-on powerup whose value is above 0.
+    bool HasChargedPowerup();
+    // Starts the cooldown without paying for a cast (a joined client mirrors the host).
+    void StartCooldown();
+    // The powerup counts of a cast: all back to 0, and one more use of a type.
+    void ResetPowerups();
+    void CountPowerupUse(int32_t powerupType);
+    // The type's count of uses; -1 when the type is not switched on.
+    int32_t GetPowerupCount(int32_t powerupType);
 
 private:
     bool m_On = false;

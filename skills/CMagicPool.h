@@ -17,6 +17,12 @@ public:
     C2Magic* Find(uint32_t id);
     // Interrupts the live casts aimed at a unit.
     void InterruptMagicsOnTarget(uint32_t targetId);
+    // Stops the live casts of a caster, and those aimed at a unit; the pool
+    // holds no cast yet, so there is nothing to stop.
+    void StopMagicsOfCaster(uint32_t /*casterId*/) {}
+    void StopMagicsOnTarget(uint32_t /*targetId*/) {}
+    // Interrupts the caster's live casts that may be interrupted; none yet.
+    void InterruptMagicsOfCaster(uint32_t /*casterId*/) {}
 
     // Updates the live casts by the step in milliseconds; the pool holds none yet.
     void Update(float /*step*/) {}

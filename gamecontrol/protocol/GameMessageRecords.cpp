@@ -127,3 +127,37 @@ C2String GetLocalCharacterName()
     const C2GameStateData* state = GetHostCampaign();
     return state != nullptr ? state->characterName : C2String();
 }
+
+CGameMessageRecord<20> PackSoldierEvent(int32_t subEvent, uint16_t unitId, uint16_t otherId, float value, int32_t extra)
+{
+    CGameMessageRecord<20> record(EGCM_SOLDIER_EVENT);
+    record.Put<4>(subEvent);
+    record.Put<8>(unitId);
+    record.Put<10>(otherId);
+    record.Put<12>(value);
+    record.Put<16>(extra);
+    return record;
+}
+
+CGameMessageRecord<20> PackSoldierEventInt(int32_t subEvent, uint16_t unitId, uint16_t otherId, int32_t value,
+                                           int32_t extra)
+{
+    CGameMessageRecord<20> record(EGCM_SOLDIER_EVENT);
+    record.Put<4>(subEvent);
+    record.Put<8>(unitId);
+    record.Put<10>(otherId);
+    record.Put<12>(value);
+    record.Put<16>(extra);
+    return record;
+}
+
+CGameMessageRecord<16> PackSoldierSpellCooldown(uint16_t soldierId, int32_t skillId, float cooldownMs,
+                                                int32_t gameControlTime)
+{
+    CGameMessageRecord<16> record(EGCM_SOLDIER_SPELL_COOLDOWN);
+    record.Put<2>(soldierId);
+    record.Put<4>(skillId);
+    record.Put<8>(cooldownMs);
+    record.Put<12>(gameControlTime);
+    return record;
+}

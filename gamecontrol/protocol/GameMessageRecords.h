@@ -76,3 +76,17 @@ struct SGCM_UserState
     CGameMessageRecord<kSize> ToRecord() const;
     static bool Read(const uint8_t* block, uint32_t length, SGCM_UserState& out);
 };
+
+// SOLDIER_EVENT (587), 20 bytes: +4 the sub-event (0 death, 1 hit, 3 powerups
+// used, and those of the hero and the items), +8 a unit id, +10 a second id
+// or 0, +12 a value (float, or int32 by sub-event), +16 a second int32.
+// Every sender of a sub-event packs it here.
+CGameMessageRecord<20> PackSoldierEvent(int32_t subEvent, uint16_t unitId, uint16_t otherId, float value,
+                                        int32_t extra);
+CGameMessageRecord<20> PackSoldierEventInt(int32_t subEvent, uint16_t unitId, uint16_t otherId, int32_t value,
+                                           int32_t extra);
+
+// SOLDIER_SPELL_COOLDOWN (602), 16 bytes: +2 the soldier id, +4 the skill
+// id, +8 the remaining cooldown (float, milliseconds), +12 the game-control time.
+CGameMessageRecord<16> PackSoldierSpellCooldown(uint16_t soldierId, int32_t skillId, float cooldownMs,
+                                                int32_t gameControlTime);

@@ -50,6 +50,8 @@ class CTutorialManager;
 class CUnitProperties;
 class CUnitSoldierHeroProperties;
 class CWorld;
+struct SActionContext;
+struct SDamage;
 struct S2ModelInstance;
 struct S2QuadNetPoint;
 
@@ -372,7 +374,36 @@ public:
     // The pending action is dropped and the press that chose it is consumed.
     void ResetPendingAction();
     const A2Map<uint32_t, CAnimActor::AnimationSet*>& GetModelAnimations() const { return m_ModelAnimations; }
+    // Deletes a set already registered under the id, then keeps the new one (owned).
+    void SetModelAnimations(uint32_t modelId, CAnimActor::AnimationSet* animations);
+    CAnimActor::AnimationSet* FindModelAnimations(uint32_t modelId);
+    // The nearest living soldier within the radius (ground plane); every soldier that passes is
+    // appended to found. Relation 1 skips enemies of the reference, 2 its friends.
+    CSoldier* FindNearestSoldier(const D3DXVECTOR2& point, float radius, CSoldier* reference, int32_t relation,
+                                 A2Array<CSoldier*>& found, bool addUnitRadius, const D3DXVECTOR2* direction,
+                                 float minAngle, float maxAngle);
+    // Without a list the attacker rolls its defence against the target.
+    bool ApplyDamage(CSoldier* target, CSoldier* attacker, const A2Array<SDamage>* damage, SActionContext* extra,
+                     int32_t throwChance);
+    // Contact of two overlapping soldiers; true when they touched.
+    bool ResolveUnitCollision(CSoldier* a, CSoldier* b, float dt);
+    void PushUnitsApart(CSoldier* a, CSoldier* b, float dt);
+    // The part of the separation that a takes, 0 to 1.
+    float GetPushShare(CSoldier* a, CSoldier* b);
     const A2Array<int32_t>& GetRequestedModelIds() const { return m_RequestedModelIds; }
+    // Soldiers that never sleep, whatever the distance to the heroes.
+    bool IsAlwaysActive(uint32_t soldierId) const { return m_AlwaysActiveIds.Find(soldierId) >= 0; }
+    void SetAlwaysActive(uint32_t soldierId, bool on)
+    {
+        const int32_t index = m_AlwaysActiveIds.Find(soldierId);
+        if (on && index < 0)
+            m_AlwaysActiveIds.Add(soldierId);
+        else if (!on && index >= 0)
+            m_AlwaysActiveIds.RemoveAt(index);
+    }
+    // Recently sighted (or appeared) soldiers and the milliseconds before they are forgotten.
+    void SetSightTime(uint32_t soldierId, float ms) { m_SightTimes.Set(soldierId, ms); }
+    const A2Map<uint32_t, float>& GetSightTimes() const { return m_SightTimes; }
 
 protected:
     // The frame's steps that belong to the battle's other services; each runs
@@ -468,6 +499,7 @@ protected:
     uint8_t m_CinematicFlag = 0;
     A2Map<uint32_t, float> m_SightTimes; // soldier id to ms left
     float m_SightTimer = 0.0f;
+    A2Array<uint32_t> m_AlwaysActiveIds;
     A2Map<int32_t, float> m_AmbientTimers; // ambient source index to seconds
     uint8_t m_MusicState = 0;
     A2Array<SSoldierGroupAudio> m_GroupAudio;

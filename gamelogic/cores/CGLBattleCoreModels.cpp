@@ -62,7 +62,7 @@ void CGLBattleCore::LoadSoldierModels(CUnitSoldierHeroProperties* set)
     const CUnitProperties& unit = *set->unit;
     RequestEffects(*this, unit);
     const int32_t loadId = LoadId(unit);
-    if (m_ModelAnimations.Contains(static_cast<uint32_t>(loadId)))
+    if (FindModelAnimations(static_cast<uint32_t>(loadId)) != nullptr)
     {
         // Known already: the units of the type get the stored map.
         CCTID_MC_Soldier_Loaded known(loadId, nullptr, nullptr);
@@ -107,10 +107,10 @@ void CGLBattleCore::PreloadSkillModels(const C2String& name)
 CAnimActor::AnimationSet* CGLBattleCore::FilteredAnimations(const CUnitProperties& unit, int32_t loadId)
 {
     const uint32_t key = static_cast<uint32_t>(MapKey(unit));
-    if (CAnimActor::AnimationSet* stored = m_ModelAnimations.FindValue(key))
+    if (CAnimActor::AnimationSet* stored = FindModelAnimations(key))
         return stored;
     // A map saved under a type's key needs the full map of its model to be cut from.
-    CAnimActor::AnimationSet* full = m_ModelAnimations.FindValue(static_cast<uint32_t>(loadId));
+    CAnimActor::AnimationSet* full = FindModelAnimations(static_cast<uint32_t>(loadId));
     if (full == nullptr)
         return nullptr;
     auto* filtered = new CAnimActor::AnimationSet();
@@ -122,7 +122,7 @@ CAnimActor::AnimationSet* CGLBattleCore::FilteredAnimations(const CUnitPropertie
                 filtered->GetOrAdd(entry.first).Add(descriptor);
         }
     }
-    m_ModelAnimations.Set(key, filtered);
+    SetModelAnimations(key, filtered);
     return filtered;
 }
 
@@ -139,7 +139,7 @@ void CGLBattleCore::OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command)
             CUnitProperties* unit = entry.second->GetUnitProperties();
             if (unit == nullptr)
                 continue;
-            if (CAnimActor::AnimationSet* map = m_ModelAnimations.FindValue(static_cast<uint32_t>(MapKey(*unit))))
+            if (CAnimActor::AnimationSet* map = FindModelAnimations(static_cast<uint32_t>(MapKey(*unit))))
                 entry.second->SetModel(LoadId(*unit), map);
         }
         ApplyModelToUnits(*entities, nullptr, nullptr);
@@ -149,7 +149,7 @@ void CGLBattleCore::OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command)
     if (!command->GetInstanceData().IsEmpty())
         return;
     const int32_t e = command->GetModelId();
-    CAnimActor::AnimationSet* map = m_ModelAnimations.FindValue(static_cast<uint32_t>(e));
+    CAnimActor::AnimationSet* map = FindModelAnimations(static_cast<uint32_t>(e));
     if (map == nullptr)
     {
         map = new CAnimActor::AnimationSet();
@@ -158,7 +158,7 @@ void CGLBattleCore::OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command)
             const S2AnimationDescriptor& descriptor = command->GetAt(i);
             map->GetOrAdd(static_cast<E2AnimationType>(descriptor.nAnimationType)).Add(descriptor);
         }
-        m_ModelAnimations.Set(static_cast<uint32_t>(e), map);
+        SetModelAnimations(static_cast<uint32_t>(e), map);
     }
     if (entities == nullptr)
         return;
@@ -182,7 +182,7 @@ void CGLBattleCore::ApplyModelToUnits(CEntityManager& entities, const int32_t* m
         if (model != nullptr && loadId != *model)
             return;
         CAnimActor::AnimationSet* own =
-            model != nullptr ? map : m_ModelAnimations.FindValue(static_cast<uint32_t>(loadId));
+            model != nullptr ? map : FindModelAnimations(static_cast<uint32_t>(loadId));
         if (own != nullptr)
             actor.SetModel(loadId, own);
     };

@@ -32,6 +32,7 @@ class CFixtureBattleCore : public CGLBattleCore
 {
 public:
     void SetLocalPlayerForTest(int32_t id) { m_LocalPlayerId = id; }
+    void SetHumanPlayerForTest(int32_t id) { m_HumanPlayerId = id; }
 };
 } // namespace
 
@@ -104,6 +105,12 @@ void CBattleFixture::SetLocalPlayer(CPlayer* player)
                                                                                         : 0);
 }
 
+void CBattleFixture::SetHumanPlayer(CPlayer* player)
+{
+    static_cast<CFixtureBattleCore*>(m_battle)->SetHumanPlayerForTest(player != nullptr ? static_cast<int32_t>(player->id)
+                                                                                        : 0);
+}
+
 void CBattleFixture::MakeEnemies(CPlayer* a, CPlayer* b)
 {
     a->AddEnemyPlayer(b);
@@ -133,23 +140,62 @@ CSoldierProperties& CBattleFixture::SoldierType(const char16_t* typeName, bool h
     type.unit.ishero = hero;
     type.unit.issoldier = true;
     type.soldier.unit = &type.unit;
+    if (name == C2String(u"melee") || name == C2String(u"archer"))
+    {
+        CSoldierProperties& stats = type.soldier;
+        stats.HP = 20;
+        stats.HPMax = 20;
+        stats.meleedmg = 5;
+        stats.meleedmgmax = 10;
+        stats.rangeddmg = 5;
+        stats.rangeddmgmax = 10;
+        stats.damagetype = DAMAGE_TYPE_PHYSICAL;
+        stats.attack = 50;
+        stats.defense = 0;
+        stats.attackrate = 2.0f;
+        stats.movementspeed = 100.0f;
+        stats.meleerange = 20.0f;
+        stats.meleerangesq = 400.0f;
+        stats.ccresist = 0.55f;
+        type.unit.size = D3DXVECTOR3(10.0f, 10.0f, 20.0f);
+        if (name == C2String(u"archer"))
+            stats.shootingrange = 300.0f;
+    }
     return type.soldier;
 }
 
 CSoldier* CBattleFixture::AddSoldier(CPlayer* player, const D3DXVECTOR3& at, const SSoldierOptions& options)
 {
     CSoldierProperties& type = SoldierType(options.typeName, options.hero);
-    type.unit->size = D3DXVECTOR3(options.radius, options.radius, options.radius);
+    const D3DXVECTOR3 size = options.size.x > 0.0f ? options.size
+                                                    : D3DXVECTOR3(options.radius, options.radius, options.radius);
+    type.unit->size = size;
     auto* soldier = new CFixtureSoldier(&type, options.alive);
     m_entities->m_Soldiers.Set(soldier->id, soldier);
     if (player != nullptr)
         player->AddHero(soldier);
     soldier->SetPosition(at);
-    soldier->SetSize(D3DXVECTOR3(options.radius, options.radius, options.radius));
+    soldier->SetSize(size);
     if (options.appeared)
         soldier->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, 0.0f, true);
     soldier->UpdatePlacement(false);
     return soldier;
+}
+
+CSoldier* CBattleFixture::AddMelee(CPlayer* player, const D3DXVECTOR3& at)
+{
+    SSoldierOptions options;
+    options.typeName = u"melee";
+    options.size = D3DXVECTOR3(10.0f, 10.0f, 20.0f);
+    return AddSoldier(player, at, options);
+}
+
+CSoldier* CBattleFixture::AddArcher(CPlayer* player, const D3DXVECTOR3& at)
+{
+    SSoldierOptions options;
+    options.typeName = u"archer";
+    options.size = D3DXVECTOR3(10.0f, 10.0f, 20.0f);
+    return AddSoldier(player, at, options);
 }
 
 CRealmControl* CBattleFixture::BecomeRealmMaster(const std::vector<uint32_t>& users)

@@ -51,6 +51,8 @@ public:
         bool appeared = true;
         bool alive = true;
         const char16_t* typeName = u"TestSoldier";
+        // Zero: a cube of the radius.
+        D3DXVECTOR3 size{0.0f, 0.0f, 0.0f};
     };
 
     // A flat open net of width x height quads of the given size at the origin.
@@ -73,6 +75,8 @@ public:
     CPlayer* AddPlayer(bool aiControlled = false);
     // The battle's local player (this machine's side).
     void SetLocalPlayer(CPlayer* player);
+    // The human player (whose heroes wake the soldiers near them).
+    void SetHumanPlayer(CPlayer* player);
     // Makes a and b hostile to each other.
     static void MakeEnemies(CPlayer* a, CPlayer* b);
 
@@ -80,7 +84,13 @@ public:
     // manager and the placement checker, standing at the given point.
     CSoldier* AddSoldier(CPlayer* player, const D3DXVECTOR3& at, const SSoldierOptions& options);
     CSoldier* AddSoldier(CPlayer* player, const D3DXVECTOR3& at) { return AddSoldier(player, at, SSoldierOptions()); }
+    // The two test types: "melee" has HP 20/20, 5-10 physical damage, attack
+    // 50, defence 0, attack rate 2, speed 100, reach 20, ccresist 0.55 and
+    // size (10,10,20); "archer" is the same with a shooting range of 300.
+    CSoldier* AddMelee(CPlayer* player, const D3DXVECTOR3& at);
+    CSoldier* AddArcher(CPlayer* player, const D3DXVECTOR3& at);
     // The unit type of the name, made on first use; its address stays valid.
+    // The names "melee" and "archer" are made with the test types' values.
     CUnitProperties& UnitType(const char16_t* typeName, bool hero = false);
     CSoldierProperties& SoldierType(const char16_t* typeName, bool hero = false);
 

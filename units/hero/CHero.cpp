@@ -102,6 +102,7 @@ bool CHero::ExecuteCommand(bool, float) { GameUnbuilt("CHero::ExecuteCommand"); 
 void CHero::Update(float) { GameUnbuilt("CHero::Update"); }
 void CHero::AfterLoad() { GameUnbuilt("CHero::AfterLoad"); }
 int32_t CHero::GetExperienceForLevel(int32_t) { GameUnbuilt("CHero::GetExperienceForLevel"); }
+void CHero::AddExperience(int32_t) { GameUnbuilt("CHero::AddExperience"); }
 void CHero::LevelUp() { GameUnbuilt("CHero::LevelUp"); }
 int32_t CHero::GetMaxMana() { GameUnbuilt("CHero::GetMaxMana"); }
 bool CHero::IsPropertyApplicable(EProperty, const A2Array<SCondition>&) { GameUnbuilt("CHero::IsPropertyApplicable"); }

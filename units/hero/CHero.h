@@ -98,6 +98,7 @@ public:
     virtual bool CanEquip(CArtifact* item, int32_t slot, bool ignoreLevel);
     // The experience needed for a level; 0 or less means the next level.
     virtual int32_t GetExperienceForLevel(int32_t level);
+    void AddExperience(int32_t amount);
     virtual void LevelUp();
     virtual int32_t GetMaxMana();
     virtual bool IsPropertyApplicable(EProperty property, const A2Array<SCondition>& conditions);
@@ -110,6 +111,10 @@ public:
     void RequestWeaponSwitch();
     bool HasPreciseHitVictim(uint32_t unitId);
     CHero* GetCompanion();
+    // A companion's damage entries scaled by its damage factor.
+    void ApplyCompanionDamageFactor(A2Array<SDamage>& list);
+    // With "fury" on, every entry grows by the fury bonus per kill.
+    void ApplyFuryDamageBonus(A2Array<SDamage>& list);
     bool IsItemEquipped(CArtifact* item);
     bool IsEquipSlotFilled(int32_t slot);
     CArtifact* FindEquippedItemByType(uint32_t typeId);

@@ -15,8 +15,11 @@
 class C2Skill;
 class C2Spell;
 class CPlayer;
+class CRealmControl;
 class CSoldierAIBase;
 class CSoldierProperties;
+struct SActionContext;
+struct SDamage;
 
 class CSoldier : public CMovingUnitActor, public C2PhysicsHolder
 {
@@ -38,6 +41,14 @@ public:
 
     static constexpr int32_t kFlagCount = SOLDIERFLAG_COUNT;
     static constexpr int32_t kDeathTimerCount = 7;
+    // Indexes of the death timers.
+    static constexpr int32_t kDeathTimerFreeze = 0;
+    static constexpr int32_t kDeathTimerLightning = 1;
+    static constexpr int32_t kDeathTimerBurning = 2;
+    static constexpr int32_t kDeathTimerPoison = 3;
+    static constexpr int32_t kDeathTimerArcane = 4;
+    static constexpr int32_t kDeathTimerSplatter = 5;
+    static constexpr int32_t kDeathTimerCorpse = 6;
 
     CSoldier();
     explicit CSoldier(CSoldierProperties* soldierProperties);
@@ -155,6 +166,25 @@ public:
     void Refill();
     // Kills the soldier with the death kind (EHalalType).
     void Die(CSoldier* killer, int32_t kind);
+    // The damage pipeline on this victim; the hit points actually lost (0: nothing happened).
+    float ApplyDamage(const A2Array<SDamage>& damage, CSoldier* attacker, bool mayCrit, bool afterEffects,
+                      int32_t attackKind, SActionContext* context, int32_t deathBonus, float reductionFactor);
+    // The applied change, limited to the hit points there are room for.
+    float ChangeHealth(float delta, CSoldier* source);
+    float ChangeHealthWithText(float delta, CSoldier* source, bool critical);
+    float Heal(float amount, CSoldier* healer, bool showText);
+    // EHalalType for the death now due.
+    int32_t ChooseDeathKind(CSoldier* killer);
+    void PlayDeathKindEffect();
+    // Experience for killing a unit worth xpValue, levelDifference = its level - the hero's.
+    // Throws the dead body as a ragdoll; false when it stays to fall by animation.
+    bool ThrowDead(const D3DXVECTOR3& direction, float force);
+    static int32_t GetKillExperience(int32_t xpValue, int32_t levelDifference);
+    float GetShieldHealth() const { return shieldHealth; }
+    void SetShieldHealth(float value) { shieldHealth = value; }
+    float GetTextRemainder() const { return textRemainder; }
+    int32_t GetLastDamageType() const { return lastDamageType; }
+    float GetLastDamage() const { return lastDamage; }
     // Deletes the old controller and takes ownership of the new one.
     void SetAIController(CSoldierAIBase* controller);
     void ResetAI();
@@ -166,6 +196,60 @@ public:
     void SetResistance(int32_t damageTypeMask, int32_t value);
     void RegisterAttacker(CSoldier* attacker);
     void SetTimedLabel(const C2String& text, float milliseconds);
+
+    // Commands (CSoldierCommands.cpp).
+    void StartCommand(const SBattleCommand& newCommand, bool fromNetwork);
+    SBattleCommand* GetCurrentCommand();
+    SIDHolder GetAttackTarget();
+    CSoldier* GetAttackTargetSoldier();
+    void UpdateCommand(float ms);
+    bool CanExecuteCommand(const SBattleCommand& candidate);
+    bool UseCommandSkill(const SBattleCommand& cast);
+
+    // Attacks and hits (CSoldierCombat.cpp).
+    bool CanStartAttack();
+    bool CanStartStrike();
+    bool Strike(float ms, C2Spell* spell);
+    bool MeleeStrike(CActor* target);
+    E2AnimationType ChooseAttackAnimation();
+    bool PlayAttack(E2AnimationType type, bool weaponAttack, bool restart, float interval, int32_t variant);
+    bool RollDefense(CSoldier* target);
+    // The percent chance that an attack of the value hits this soldier.
+    int32_t GetDefenseHitChance(int32_t attack);
+    // The percent chance that this soldier's attack hits the target.
+    int32_t GetAttackHitChance(CSoldier* target);
+    bool RollHit(CSoldier* target);
+    int32_t RollDamage(CIDHolder* target, int32_t mode);
+    void ApplyDamageBonuses(bool ranged, float& value, CIDHolder* target);
+    // valueKind 1: minimum, 2: maximum, otherwise rolled.
+    void BuildDamageList(A2Array<SDamage>& list, CIDHolder* target, int32_t mode, int32_t valueKind);
+    float SumDamage(int32_t mode, int32_t valueKind);
+    int32_t GetFuryCount() const { return furyCount; }
+    int32_t GetLastStrikeTargetId() const { return lastStrikeTargetId; }
+    uint32_t GetLastAttackTime() const { return static_cast<uint32_t>(lastAttackTime); }
+    void SetLastAttackTime(uint32_t ms) { lastAttackTime = static_cast<int32_t>(ms); }
+
+    // Flags: every entry (0, off) without reactions; the host's countdown (seconds);
+    // the reactions of the soldier to a changed flag.
+    void ResetFlags();
+    void UpdateFlagTimers(float seconds);
+    void OnStateEvent(ESOLDIERFLAG flag, bool on);
+    // Frame, activation and appearance.
+    void SetActivated(bool on);
+    bool IsEnemyHeroWithin(float range);
+    void SetCatchUpSpeed(float factor);
+    float GetCatchUpSpeed() const { return catchUpSpeed; }
+    void UpdateMovement(float seconds);
+    void UpdateMoveAnimSpeed();
+    float GetWalkAnimationRatio() const { return walkAnimationRatio; }
+    // Animation: the form of a generic animation this unit plays (variant -1: any),
+    // the frame's animation step, hit sound and blood, throws.
+    void ResolveAnimation(E2AnimationType& type, int32_t& variant);
+    void UpdateAnimation(float ms);
+    void PlayBloodEffects(CSoldier* attacker, bool melee);
+    bool Throw(const D3DXVECTOR3& direction, float force);
+    bool ThrowByPhysics(const D3DXVECTOR3& direction, float force);
+    bool IsStanding();
 
     CSoldierProperties* GetSoldierProperties() const { return soldierProperties; }
     void SetSoldierProperties(CSoldierProperties* record) { soldierProperties = record; }
@@ -184,6 +268,9 @@ public:
     void SetAppearAnimation(const C2String& name) { appearAnimation = name; }
 
 protected:
+    // With "fury" on, every entry times 1 + fury bonus x kills / 100.
+    void ApplyFuryFactor(A2Array<SDamage>& list);
+
     CPlayer* player = nullptr; // not owned
     int32_t baseMaxHealth = 0;
     float health = 0.0f;
@@ -237,4 +324,29 @@ protected:
 
 private:
     void ClearLastDamage();
+    // Steps of the commands.
+    bool AcceptAttack(const SBattleCommand& newCommand);
+    bool PrepareInteract(SBattleCommand& newCommand);
+    uint32_t GetBasicAttackSkill();
+    bool ExecuteMove(bool firstStep, float dt);
+    bool ExecuteTeleport(float dt);
+    bool ExecuteAttack(bool firstStep, float dt);
+    bool ExecuteCast(bool firstStep, float dt);
+    bool ExecuteFear(float dt);
+    bool EndAttack();
+
+    void ReactToFlag(ESOLDIERFLAG flag, bool on);
+    void NoteFlagChanged(CRealmControl* realm, ESOLDIERFLAG flag);
+    void PlayWargAppearSound();
+    // The activation check of step 2 of the frame; ms is the frame time.
+    void CheckActivation(float ms);
+    void UpdateDeadLooks(float seconds);
+    void UpdateUnappeared(float ms, float seconds);
+
+    bool ThrowThroughService(const D3DXVECTOR3& direction, float force, bool physics);
+
+    float walkAnimationRatio = 1.0f;
+    float savedAnimationSpeed = -1.0f; // the playback speed a freeze or time stop held; -1 none
+    bool DeathGroundNeedsPhysics(const D3DXVECTOR3& push);
+    void GrantKillExperience();
 };

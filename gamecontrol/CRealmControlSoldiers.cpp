@@ -1,0 +1,128 @@
+// The realm master's replication of what its soldiers do: their commands,
+// flag changes, skill starts and opened chests.
+#include "gamecontrol/CRealmControl.h"
+
+#include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamecontrol/protocol/GameMessageRecord.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+
+#include <cstring>
+
+namespace
+{
+// The users that get the soldiers' replication: those whose state has the playing bit.
+constexpr int32_t kPlayingUserMask = 4;
+// Moves of less than 10 units are not worth a message; from 50 on they must arrive.
+constexpr float kDropMoveDistSq = 100.0f;
+constexpr float kReliableMoveDistSq = 2500.0f;
+} // namespace
+
+SSoldierMessageInfo* CRealmControl::GetSoldierMessageInfo(uint32_t soldierId)
+{
+    if (SSoldierMessageInfo* found = m_SoldierMessageInfos.FindValue(soldierId))
+        return found;
+    auto* info = new SSoldierMessageInfo();
+    info->soldierId = soldierId;
+    m_SoldierMessageInfos.Set(soldierId, info);
+    return info;
+}
+
+void CRealmControl::StoreSoldierCommand(const SBattleCommand& command)
+{
+    GetSoldierMessageInfo(static_cast<uint32_t>(command.UnitId))->lastCommand = command;
+}
+
+void CRealmControl::OnSoldierEvent(int32_t type, const void* data)
+{
+    if (data == nullptr)
+        return;
+    switch (type)
+    {
+    case 0:
+    {
+        const auto& command = *static_cast<const SBattleCommand*>(data);
+        SSoldierMessageInfo* info = GetSoldierMessageInfo(static_cast<uint32_t>(command.UnitId));
+        SBattleCommand& last = info->lastCommand;
+        if (command.Kind == SBattleCommand::KIND_LAST)
+        {
+            last = command;
+            return;
+        }
+        bool reliable = true;
+        if (command.Kind == SBattleCommand::KIND_MOVE && last.Kind == SBattleCommand::KIND_MOVE)
+        {
+            if (command.HasTarget())
+            {
+                if (command.Target.id == last.Target.id && command.Target.kind == last.Target.kind)
+                    return;
+            }
+            else if (!last.HasTarget())
+            {
+                const float dx = command.Point.x - last.Point.x;
+                const float dy = command.Point.y - last.Point.y;
+                const float distSq = dx * dx + dy * dy;
+                if (distSq < kDropMoveDistSq)
+                    return;
+                reliable = distSq >= kReliableMoveDistSq;
+            }
+        }
+        CEntityManager* entities = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetEntityManager() : nullptr;
+        CSoldier* soldier = entities != nullptr ? entities->GetSoldier(static_cast<uint32_t>(command.UnitId)) : nullptr;
+        if (soldier == nullptr)
+            return;
+        C2Archive archive;
+        archive.WriteInt32(CClientGameControl::GetGameControlTime());
+        const D3DXVECTOR3& at = soldier->GetPosition();
+        archive.WriteVector2(D3DXVECTOR2(at.x, at.y));
+        SBattleCommand copy(command);
+        copy.Serialize(archive);
+        SendArchiveToAllUsers(EGCM_SOLDIER_COMMAND, archive, reliable, 0, false, kPlayingUserMask, 0);
+        last = command;
+        return;
+    }
+    case 2:
+    {
+        int32_t values[2];
+        std::memcpy(values, data, sizeof(values));
+        CGameMessageRecord<12> record(EGCM_EVENT);
+        record.Put<2>(static_cast<uint16_t>(static_cast<uint32_t>(values[0]) & 0xFFFF));
+        record.Put<4>(static_cast<uint8_t>(2));
+        record.Put<8>(values[1]);
+        for (int32_t i = 0; i < m_Users.GetCount(); ++i)
+            if (IsUserUnit(m_Users[i], static_cast<uint32_t>(values[0])))
+                SendToUser(m_Users[i], record.Data(), record.Size(), true, false, 0);
+        return;
+    }
+    case 4:
+    {
+        int32_t values[2];
+        std::memcpy(values, data, sizeof(values));
+        if (values[1] < 0 || values[1] >= SOLDIERFLAG_COUNT)
+            return;
+        A2Array<ESOLDIERFLAG>& pending = GetSoldierMessageInfo(static_cast<uint32_t>(values[0]))->pendingFlags;
+        const auto flag = static_cast<ESOLDIERFLAG>(values[1]);
+        for (int32_t i = 0; i < pending.GetCount(); ++i)
+            if (pending[i] == flag)
+                return;
+        pending.Add(flag);
+        return;
+    }
+    case 5:
+    {
+        uint32_t chestId = 0;
+        std::memcpy(&chestId, data, sizeof(chestId));
+        CGameMessageRecord<12> record(EGCM_EVENT);
+        record.Put<2>(static_cast<uint16_t>(chestId & 0xFFFF));
+        record.Put<4>(static_cast<uint8_t>(5));
+        record.Put<8>(static_cast<int32_t>(0));
+        SendToAllUsers(record.Data(), record.Size(), true, 0, false, kPlayingUserMask, 0);
+        return;
+    }
+    default:
+        return;
+    }
+}

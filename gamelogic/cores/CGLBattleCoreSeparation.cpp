@@ -1,0 +1,179 @@
+// Once per frame, after the units moved, soldiers are kept from overlapping
+// each other and the world's solid objects.
+#include "ai/CCritterAI.h"
+#include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "gamedata/units/CCritterProperties.h"
+#include "gamedata/units/CSoldierProperties.h"
+#include "gamelogic/C2Selector.h"
+#include "gamelogic/battle/CPlacementChecker.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "units/critter/CCritter.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CBodyPartBase.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+#include "world/actors/CActor.h"
+
+namespace
+{
+// A soldier pushed this close to its destination (squared) stops there.
+constexpr float kArrivedSq = 200.0f;
+
+bool CanFall(CSoldier* soldier)
+{
+    const CSoldierProperties* type = soldier->GetSoldierProperties();
+    return type == nullptr || type->canfall;
+}
+
+bool HasDirectMove(CSoldier* soldier)
+{
+    const D3DXVECTOR2& direct = soldier->GetDirectMoveDirection();
+    return direct.x != 0.0f || direct.y != 0.0f;
+}
+
+// A critter that wanders gives way to the soldier instead.
+bool GivesWay(CActor* object)
+{
+    if (object->kind != EID_CRITTER)
+        return false;
+    auto* critter = dynamic_cast<CCritter*>(object);
+    if (critter == nullptr || critter->GetAI() == nullptr || critter->GetCritterProperties() == nullptr)
+        return false;
+    const CCritterProperties* type = critter->GetCritterProperties();
+    return type->timebetweenmovesec >= 0.0f &&
+           (type->randommoverange > 0.0f || critter->GetAI()->GetFirstPointCount() > 1);
+}
+
+// The destination test after a contact or a push: a destination inside the other's scaled circle stops s.
+void StopAtOccupiedDestination(CSoldier* s, CActor* o)
+{
+    if (o == nullptr || HasDirectMove(s))
+        return;
+    D3DXVECTOR2 destination(0.0f, 0.0f);
+    s->GetDestination2D(destination);
+    const float reach = (o->GetRadiusTowards(s) + s->GetRadiusTowards(o)) *
+                        C2ConstArray::GetFloat(ConstId::SOLDIER_PATHFINDING_COLLISION_RADIUS_MULTIPLIER);
+    const float dx = destination.x - o->GetPosition().x;
+    const float dy = destination.y - o->GetPosition().y;
+    if (dx * dx + dy * dy < reach * reach)
+        s->Stop();
+}
+} // namespace
+
+void CGLBattleCore::SeparateUnits(float dt)
+{
+    const C2QuadNet* net = CMainCore::FindQuadNet();
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (net == nullptr || entities == nullptr || m_PlacementChecker == nullptr)
+        return;
+    // Each cell's list is asked for once per pass.
+    A2Map<int32_t, A2Array<SIDHolder>> cache;
+    CSoldier* controlled = C2Selector::HasInstance() ? C2Selector::GetInstance()->GetControlledSoldier() : nullptr;
+    auto takesPart = [this](CSoldier* soldier)
+    { return m_SightTimes.Contains(soldier->id) || soldier->HasSoldierFlag(SOLDIERFLAG_GHOST); };
+    for (const auto& player : entities->GetPlayers())
+    {
+        const A2Array<CSoldier*>& soldiers = player.second->GetHeroes();
+        for (int32_t index = 0; index < soldiers.GetCount(); ++index)
+        {
+            CSoldier* s = soldiers[index];
+            if (s == nullptr || !takesPart(s) || !s->IsAlive() || !s->IsActivated() ||
+                !s->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED) || s->HasSoldierFlag(SOLDIERFLAG_NOCLIP))
+                continue;
+            const D3DXVECTOR2 at(s->GetPosition().x, s->GetPosition().y);
+            const S2QuadNetPoint* quad = net->FindQuadAt(C2QuadNet::kAnySubNet, at);
+            int32_t cell = -1;
+            if (quad != nullptr)
+            {
+                D3DXVECTOR3 centre(0.0f, 0.0f, 0.0f);
+                net->GetQuadCenter(quad, centre);
+                cell = m_PlacementChecker->GetCellNumber(D3DXVECTOR2(centre.x, centre.y));
+            }
+            const bool cached = cache.Contains(cell);
+            A2Array<SIDHolder>* listed = &cache.GetOrAdd(cell);
+            if (!cached && quad != nullptr)
+                m_PlacementChecker->GetUnitsAtQuad(quad, *listed, 0);
+            // Copied: a push may move units between cells, but the pass works on what it saw.
+            const A2Array<SIDHolder> ids = *listed;
+            bool touched = false;
+            const bool ghost = s->HasSoldierFlag(SOLDIERFLAG_GHOST);
+            for (const SIDHolder& e : ids)
+            {
+                CActor* other = nullptr;
+                if (e.kind == EID_SOLDIER)
+                {
+                    CSoldier* o = entities->GetSoldier(e.id);
+                    if (o == nullptr || o == s || !o->IsAlive() || !o->IsActivated())
+                        continue;
+                    const bool chargeS = s->HasSoldierFlag(SOLDIERFLAG_CHARGE);
+                    const bool chargeO = o->HasSoldierFlag(SOLDIERFLAG_CHARGE);
+                    if (chargeS && (chargeO || !CanFall(o)))
+                        continue;
+                    if (chargeO && (chargeS || !CanFall(s)))
+                        continue;
+                    if (!takesPart(o))
+                        continue;
+                    if (ghost != o->HasSoldierFlag(SOLDIERFLAG_GHOST) && (s->IsMoving() || o->IsMoving()))
+                        continue;
+                    if (!o->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED))
+                        continue;
+                    if (!ResolveUnitCollision(s, o, dt))
+                        continue;
+                    other = o;
+                }
+                else
+                {
+                    if (ghost)
+                        continue;
+                    CActor* o = CActor::FindActor(e);
+                    if (o == nullptr || !o->IsBlocking())
+                        continue;
+                    if (e.kind == EID_BODY_PART)
+                    {
+                        auto* part = dynamic_cast<CBodyPartBase*>(o);
+                        if (part != nullptr && part->GetOwnerId() == s->id)
+                            continue;
+                    }
+                    D3DXVECTOR3 d(0.0f, 0.0f, 0.0f);
+                    float length = 0.0f;
+                    const float overlap = CActor::GetPushOverlap(s, o, d, length);
+                    if (overlap <= 0.0f)
+                        continue;
+                    if (e.kind == EID_OBSTACLE)
+                    {
+                        if (touched && s == controlled && s->IsHero())
+                            s->Stop();
+                        touched = true;
+                    }
+                    const D3DXVECTOR2 push(d.x * overlap / length, d.y * overlap / length);
+                    if (GivesWay(o))
+                    {
+                        o->MoveBy(D3DXVECTOR2(-push.x, -push.y));
+                        continue;
+                    }
+                    s->MoveBy(push);
+                    if (s->IsDetourActive())
+                        s->DropNextWaypoint();
+                    if (HasDirectMove(s))
+                        continue;
+                    D3DXVECTOR2 destination(0.0f, 0.0f);
+                    s->GetDestination2D(destination);
+                    const D3DXVECTOR3& p = s->GetPosition();
+                    const float dx = destination.x - p.x;
+                    const float dy = destination.y - p.y;
+                    const D3DXVECTOR3& tracked = s->GetLastPosition();
+                    if (dx * dx + dy * dy <= kArrivedSq || (p.x == tracked.x && p.y == tracked.y && p.z == tracked.z))
+                    {
+                        s->Stop();
+                        continue;
+                    }
+                    other = o;
+                }
+                StopAtOccupiedDestination(s, other);
+            }
+        }
+    }
+}

@@ -1,0 +1,200 @@
+// Services of the battle over all units of the level: the registry of model
+// animation sets, the search for soldiers near a point, the damage entry of
+// shots and body parts, and the removal of finished corpses.
+#include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "foundation/C2RandomGenerator.h"
+#include "gamedata/units/CSoldierProperties.h"
+#include "gamelogic/C2Selector.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "skills/SActionContext.h"
+#include "units/critter/CCritter.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kServicesPi = 3.14159265358979f;
+
+float WrappedAngle(const D3DXVECTOR2& from, const D3DXVECTOR2& to)
+{
+    float angle = std::atan2(to.y, to.x) - std::atan2(from.y, from.x);
+    while (angle > kServicesPi)
+        angle -= 2.0f * kServicesPi;
+    while (angle < -kServicesPi)
+        angle += 2.0f * kServicesPi;
+    return angle;
+}
+
+float GroundDistanceSq(const D3DXVECTOR3& a, const D3DXVECTOR2& b)
+{
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
+
+// Whether a dead soldier's body has served its time (by its death kind).
+bool IsCorpseFinished(CSoldier* soldier, const A2Array<D3DXVECTOR2>& viewpoints, float rangeSq)
+{
+    switch (soldier->GetDeathKind())
+    {
+    case 3:
+        return soldier->GetDeathTimer(CSoldier::kDeathTimerBurning) >=
+               C2ConstArray::GetFloat(ConstId::SOLDIER_BURNING_LENGTH_SEC);
+    case 4:
+        return soldier->HasSoldierFlag(SOLDIERFLAG_INVISIBLE) &&
+               soldier->GetDeathTimer(CSoldier::kDeathTimerFreeze) == 0.0f;
+    case 5:
+        return soldier->GetDeathTimer(CSoldier::kDeathTimerLightning) >=
+               C2ConstArray::GetFloat(ConstId::SOLDIER_LIGHTNING_PORLADAS_LENGTH_SEC);
+    case 6:
+        return soldier->GetDeathTimer(CSoldier::kDeathTimerPoison) >=
+               C2ConstArray::GetFloat(ConstId::SOLDIER_POISON_GREEN_BURNING_LENGTH_SEC);
+    case 7:
+        return soldier->GetDeathTimer(CSoldier::kDeathTimerArcane) >=
+               C2ConstArray::GetFloat(ConstId::SOLDIER_ARCANE_PORLADAS_LENGTH_SEC);
+    case 8:
+        return soldier->GetDeathTimer(CSoldier::kDeathTimerSplatter) >=
+               C2ConstArray::GetFloat(ConstId::SOLDIER_POSSZANAS_LENGTH_SEC);
+    default:
+        break;
+    }
+    const CSoldierProperties* type = soldier->GetSoldierProperties();
+    if (type == nullptr || !type->canbedeleted)
+        return false;
+    if (type->deleteafterdeathanim && soldier->GetCurrentType() == ANIM_DEATH &&
+        soldier->GetFrame() >= static_cast<float>(soldier->GetEndFrame()))
+        return true;
+    if (soldier->GetDeathTimer(CSoldier::kDeathTimerCorpse) >=
+        C2ConstArray::GetFloat(ConstId::SOLDIER_CORPSE_DECAY_DELAY_SEC) +
+            C2ConstArray::GetFloat(ConstId::SOLDIER_CORPSE_DECAY_LENGTH_SEC))
+        return true;
+    for (const D3DXVECTOR2& viewpoint : viewpoints)
+    {
+        if (GroundDistanceSq(soldier->GetPosition(), viewpoint) <= rangeSq)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+void CGLBattleCore::SetModelAnimations(uint32_t modelId, CAnimActor::AnimationSet* animations)
+{
+    CAnimActor::AnimationSet* old = m_ModelAnimations.FindValue(modelId);
+    if (old == animations)
+        return;
+    delete old;
+    m_ModelAnimations.Set(modelId, animations);
+}
+
+CAnimActor::AnimationSet* CGLBattleCore::FindModelAnimations(uint32_t modelId)
+{
+    return m_ModelAnimations.FindValue(modelId);
+}
+
+CSoldier* CGLBattleCore::FindNearestSoldier(const D3DXVECTOR2& point, float radius, CSoldier* reference,
+                                            int32_t relation, A2Array<CSoldier*>& found, bool addUnitRadius,
+                                            const D3DXVECTOR2* direction, float minAngle, float maxAngle)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return nullptr;
+    const bool window = direction != nullptr && !(minAngle <= -kServicesPi && maxAngle >= kServicesPi);
+    CSoldier* nearest = nullptr;
+    float nearestSq = 0.0f;
+    for (const auto& entry : entities->GetPlayers())
+    {
+        for (CSoldier* soldier : entry.second->GetHeroes())
+        {
+            if (soldier == nullptr || !soldier->IsAlive())
+                continue;
+            if (reference != nullptr && relation == 1 && reference->IsEnemy(soldier))
+                continue;
+            if (reference != nullptr && relation == 2 && !reference->IsEnemy(soldier))
+                continue;
+            const D3DXVECTOR3& at = soldier->GetPosition();
+            if (window)
+            {
+                const float angle = WrappedAngle(*direction, D3DXVECTOR2(at.x - point.x, at.y - point.y));
+                if (angle < minAngle || angle > maxAngle)
+                    continue;
+            }
+            const float reach = addUnitRadius ? radius + soldier->GetRadiusTowards(nullptr) : radius;
+            const float dSq = GroundDistanceSq(at, point);
+            if (dSq > reach * reach)
+                continue;
+            found.Add(soldier);
+            if (nearest == nullptr || dSq < nearestSq)
+            {
+                nearest = soldier;
+                nearestSq = dSq;
+            }
+        }
+    }
+    return nearest;
+}
+
+bool CGLBattleCore::ApplyDamage(CSoldier* target, CSoldier* attacker, const A2Array<SDamage>* damage,
+                                SActionContext* extra, int32_t throwChance)
+{
+    if (target == nullptr || !target->IsAlive())
+        return false;
+    if (damage == nullptr)
+        return attacker != nullptr && attacker->RollDefense(target);
+    const float dealt = target->ApplyDamage(*damage, attacker, true, true, 1, extra, 0, 0.0f);
+    if (dealt > 0.0f && attacker != nullptr)
+        attacker->OnDealtHit(target, dealt);
+    if (throwChance > 0 && CMainCore::GetInstance(true)->GetRandomGenerator()->RandIntRange(0, 0, 100) < throwChance)
+    {
+        const D3DXVECTOR3 from = attacker != nullptr ? attacker->GetPosition() : target->GetPosition();
+        const D3DXVECTOR3& to = target->GetPosition();
+        target->Throw(D3DXVECTOR3(to.x - from.x, to.y - from.y, to.z - from.z),
+                      C2ConstArray::GetFloat(ConstId::SOLDIER_CAHRGE_THROW_FORCE));
+    }
+    return true;
+}
+
+void CGLBattleCore::RemoveFinishedCorpses()
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return;
+    A2Array<D3DXVECTOR2> viewpoints;
+    CSoldier* hero = entities->GetSoldier(static_cast<uint32_t>(m_LocalHeroId));
+    if (hero != nullptr)
+        viewpoints.Add(D3DXVECTOR2(hero->GetPosition().x, hero->GetPosition().y));
+    CSoldier* controlled = C2Selector::HasInstance() ? C2Selector::GetInstance()->GetControlledSoldier() : nullptr;
+    if (controlled != nullptr && controlled != hero)
+        viewpoints.Add(D3DXVECTOR2(controlled->GetPosition().x, controlled->GetPosition().y));
+    const float range = C2ConstArray::GetFloat(ConstId::SOLDIER_DELETE_DEAD_RANGE);
+    A2Array<CSoldier*> finished;
+    for (const auto& entry : entities->GetPlayers())
+    {
+        const bool local = static_cast<int32_t>(entry.first) == m_LocalPlayerId;
+        for (CSoldier* soldier : entry.second->GetHeroes())
+        {
+            if (soldier == nullptr || soldier->IsAlive() || (local && soldier->IsHero()))
+                continue;
+            if (IsCorpseFinished(soldier, viewpoints, range * range))
+                finished.Add(soldier);
+        }
+    }
+    if (!finished.IsEmpty())
+    {
+        entities->DeleteSoldiers(finished);
+        UpdateUnitSounds(0.0f, false);
+    }
+    A2Array<uint32_t> critters;
+    for (const auto& entry : entities->m_Critters)
+    {
+        CCritter* critter = entry.second;
+        // Critters keep no active state yet: only the finished last animation removes one.
+        if (critter->GetCurrentType() == static_cast<E2AnimationType>(63) &&
+            critter->GetFrame() >= static_cast<float>(critter->GetEndFrame()))
+            critters.Add(entry.first);
+    }
+    for (uint32_t id : critters)
+        entities->DeleteCritter(id);
+}

@@ -1,0 +1,342 @@
+// Soldier statistics through modifiers, health bookkeeping and texts; the
+// timed flags with crowd control and expiry; the frame's sleep, wake,
+// appearance and catch-up speed.
+#include "units/soldier/CSoldier.h"
+
+#include "ai/CSoldierAIBase.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamedata/units/CSoldierProperties.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "skills/C2Modifier.h"
+#include "tests/support/BattleFixture.h"
+#include "units/components/CComponent_Modifier.h"
+#include "units/players/CPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+void AddSoldierModifier(CSoldier* soldier, EProperty property, EModifierPriorityGroup group, float value)
+{
+    C2Modifier modifier;
+    modifier.priorityGroup = group;
+    modifier.property = property;
+    modifier.value = value;
+    auto* modifiers = static_cast<CComponent_Modifier*>(soldier->GetComponent(COMPONENT_MODIFIER));
+    ASSERT_NE(modifiers, nullptr);
+    modifiers->AddModifier(SIDHolder(EID_SPELL, 900 + static_cast<uint32_t>(property)), modifier);
+}
+
+class SoldierStateTest : public ::testing::Test
+{
+protected:
+    CBattleFixture battle;
+    CPlayer* own = battle.AddPlayer();
+    CPlayer* foe = battle.AddPlayer(true);
+};
+
+TEST_F(SoldierStateTest, MovementSpeedFloorsForSoldiersAndHeroes)
+{
+    CBattleFixture::SSoldierOptions heroOptions;
+    heroOptions.hero = true;
+    heroOptions.typeName = u"melee";
+    CSoldier* hero = battle.AddSoldier(own, D3DXVECTOR3(0, 0, 0), heroOptions);
+    battle.SoldierType(u"melee", true).movementspeed = 100.0f;
+    CSoldier* soldier = battle.AddMelee(foe, D3DXVECTOR3(100, 0, 0));
+    AddSoldierModifier(soldier, PROPERTY_SPEED, MODIFIER_PRIORITY_BONUS_PERCENT, -95.0f);
+    AddSoldierModifier(hero, PROPERTY_SPEED, MODIFIER_PRIORITY_BONUS_PERCENT, -95.0f);
+    EXPECT_FLOAT_EQ(soldier->GetMovementSpeed(false), 15.0f);
+    EXPECT_FLOAT_EQ(hero->GetMovementSpeed(false), 30.0f);
+    EXPECT_FLOAT_EQ(soldier->GetMovementSpeed(true), 100.0f);
+}
+
+TEST_F(SoldierStateTest, ResistancesCapAndNoResistance)
+{
+    CSoldier* soldier = battle.AddMelee(foe, D3DXVECTOR3(0, 0, 0));
+    soldier->SetResistance(DAMAGE_TYPE_FIRE, 40);
+    soldier->SetResistance(DAMAGE_TYPE_ICE, -20);
+    soldier->SetResistance(DAMAGE_TYPE_POISON, 150);
+    soldier->SetResistance(DAMAGE_TYPE_ARCANE, 10);
+    EXPECT_EQ(soldier->GetResistance(DAMAGE_TYPE_POISON), 100);
+    AddSoldierModifier(soldier, PROPERTY_FULL_RESISTANCE, MODIFIER_PRIORITY_BASE_FIX, 25.0f);
+    EXPECT_EQ(soldier->GetResistance(DAMAGE_TYPE_FIRE), 65);
+    EXPECT_EQ(soldier->GetResistance(DAMAGE_TYPE_ARCANE), 10) << "arcane ignores full_resistance";
+    soldier->SetSoldierFlag(SOLDIERFLAG_NORESISTANCE, true, -1.0f, true);
+    EXPECT_EQ(soldier->GetResistance(DAMAGE_TYPE_FIRE), 0);
+    soldier->SetResistance(DAMAGE_TYPE_ICE, -20);
+    AddSoldierModifier(soldier, PROPERTY_FULL_RESISTANCE, MODIFIER_PRIORITY_BASE_FIX, -25.0f);
+    EXPECT_EQ(soldier->GetResistance(DAMAGE_TYPE_ICE), -20);
+    soldier->AddResistance(DAMAGE_TYPE_ICE | DAMAGE_TYPE_LIGHTNING, 5);
+    soldier->SetSoldierFlag(SOLDIERFLAG_NORESISTANCE, false, -1.0f, true);
+    EXPECT_EQ(soldier->GetResistance(DAMAGE_TYPE_LIGHTNING), 5);
+}
+
+TEST_F(SoldierStateTest, HealthRescaleAndReset)
+{
+    CSoldier* soldier = battle.AddMelee(foe, D3DXVECTOR3(0, 0, 0));
+    soldier->SetBaseMaxHealth(100);
+    soldier->SetHealth(30.0f);
+    soldier->RescaleHealthToMax();
+    EXPECT_FLOAT_EQ(soldier->GetHealth(), 30.0f) << "reference -1 leaves health alone";
+    soldier->Refill();
+    EXPECT_FLOAT_EQ(soldier->GetHealth(), 100.0f);
+    soldier->SetHealth(30.0f);
+    soldier->SetBaseMaxHealth(200);
+    soldier->RescaleHealthToMax();
+    EXPECT_FLOAT_EQ(soldier->GetHealth(), 60.0f);
+    soldier->SetHealth(0.0f);
+    EXPECT_FLOAT_EQ(soldier->GetHealth(), 0.1f) << "a living soldier keeps a tenth";
+    EXPECT_EQ(soldier->GetHealthTenths(), 0);
+}
+
+TEST_F(SoldierStateTest, InitRollsTheTypesHitPoints)
+{
+    CSoldierProperties& type = battle.SoldierType(u"hundred");
+    type.HP = 100;
+    type.HPMax = 100;
+    type.fireresist = 12;
+    CBattleFixture::SSoldierOptions options;
+    options.typeName = u"hundred";
+    CSoldier* soldier = battle.AddSoldier(foe, D3DXVECTOR3(0, 0, 0), options);
+    soldier->Init();
+    EXPECT_EQ(soldier->GetBaseMaxHealth(), 100);
+    EXPECT_FLOAT_EQ(soldier->GetHealth(), 100.0f);
+    EXPECT_EQ(soldier->GetResistance(DAMAGE_TYPE_FIRE), 12);
+}
+
+TEST_F(SoldierStateTest, RatesAreClamped)
+{
+    CSoldier* soldier = battle.AddMelee(foe, D3DXVECTOR3(0, 0, 0));
+    CSoldierProperties& type = battle.SoldierType(u"melee");
+    const struct { float rate; float expected; } rows[] = {{2.0f, 2.0f}, {10.0f, 5.5f}, {0.01f, 0.1f}};
+    for (const auto& row : rows)
+    {
+        type.attackrate = row.rate;
+        EXPECT_FLOAT_EQ(soldier->GetAttackRate(), row.expected) << row.rate;
+    }
+}
+
+TEST_F(SoldierStateTest, TextsWithoutATable)
+{
+    CSoldier* soldier = battle.AddMelee(foe, D3DXVECTOR3(0, 0, 0));
+    CSoldierProperties& type = battle.SoldierType(u"melee");
+    type.movementspeed = 50.0f;
+    type.attackrate = 1.0f;
+    EXPECT_TRUE(soldier->GetDescription() == C2String(u" "));
+    type.quality = static_cast<ESoldierQuality>(4);
+    C2String name;
+    soldier->GetDisplayName(name);
+    EXPECT_TRUE(name == C2String(u"Soldiers.melee.Name")) << "quality 4 adds no word";
+    type.quality = static_cast<ESoldierQuality>(1);
+    soldier->GetDisplayName(name);
+    EXPECT_TRUE(name == C2String(u"Soldiers.melee.Name Soldiers.SoldierQualities.Veteran"));
+}
+
+// Flags ------------------------------------------------------------------
+
+class SoldierFlagsTest : public ::testing::Test
+{
+protected:
+    CBattleFixture battle;
+    CPlayer* own = battle.AddPlayer();
+    CPlayer* foe = battle.AddPlayer(true);
+};
+
+TEST_F(SoldierFlagsTest, CrowdControlResistanceAboveOneCancels)
+{
+    // (A resistance below one shortens the stun and gives a Stop command; that
+    // row joins the command tests.)
+    battle.BecomeRealmMaster({1});
+    battle.SoldierType(u"melee").ccresist = 1.2f;
+    CSoldier* other = battle.AddMelee(foe, D3DXVECTOR3(100, 0, 0));
+    other->SetSoldierFlag(SOLDIERFLAG_STUNNED, true, 2.0f, false);
+    EXPECT_FALSE(other->HasSoldierFlag(SOLDIERFLAG_STUNNED));
+    EXPECT_FLOAT_EQ(other->GetFlag(SOLDIERFLAG_STUNNED).time, 0.0f);
+    EXPECT_EQ(other->GetCommand().Kind, SBattleCommand::KIND_LAST);
+}
+
+TEST_F(SoldierFlagsTest, GhostCannotFreezeButKeepsTheDuration)
+{
+    battle.BecomeRealmMaster({1});
+    CSoldier* soldier = battle.AddSoldier(foe, D3DXVECTOR3(0, 0, 0));
+    soldier->SetSoldierFlag(SOLDIERFLAG_GHOST, true, -1.0f, true);
+    soldier->SetSoldierFlag(SOLDIERFLAG_FREEZE, true, 3.0f, false);
+    EXPECT_FALSE(soldier->HasSoldierFlag(SOLDIERFLAG_FREEZE));
+    EXPECT_FLOAT_EQ(soldier->GetFlag(SOLDIERFLAG_FREEZE).time, 3.0f);
+}
+
+TEST_F(SoldierFlagsTest, ExpiryByTime)
+{
+    battle.BecomeRealmMaster({1});
+    CSoldier* soldier = battle.AddSoldier(foe, D3DXVECTOR3(0, 0, 0));
+    soldier->SetSoldierFlag(SOLDIERFLAG_UNKILLABLE, true, -1.0f, false);
+    soldier->SetSoldierFlag(SOLDIERFLAG_NOCLIP, true, 0.0f, false);
+    soldier->SetSoldierFlag(SOLDIERFLAG_FORCESHOWONMAP, true, 0.5f, false);
+    soldier->UpdateFlagTimers(0.25f);
+    EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_UNKILLABLE));
+    EXPECT_FALSE(soldier->HasSoldierFlag(SOLDIERFLAG_NOCLIP)) << "time 0 expires at the next update";
+    EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_FORCESHOWONMAP));
+    soldier->UpdateFlagTimers(1000.0f);
+    EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_UNKILLABLE)) << "time -1 never expires";
+    EXPECT_FALSE(soldier->HasSoldierFlag(SOLDIERFLAG_FORCESHOWONMAP));
+}
+
+TEST_F(SoldierFlagsTest, OnlyTheHostSetsFlagsThatTravel)
+{
+    CSoldier* soldier = battle.AddSoldier(foe, D3DXVECTOR3(0, 0, 0));
+    soldier->SetSoldierFlag(SOLDIERFLAG_FURY, true, 5.0f, false);
+    EXPECT_FALSE(soldier->HasSoldierFlag(SOLDIERFLAG_FURY));
+    EXPECT_FLOAT_EQ(soldier->GetFlag(SOLDIERFLAG_FURY).time, 0.0f);
+    soldier->SetSoldierFlag(SOLDIERFLAG_FURY, true, 5.0f, true);
+    EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_FURY));
+}
+
+TEST_F(SoldierFlagsTest, StaggerTurnsAQuarterClockwise)
+{
+    battle.BecomeRealmMaster({1});
+    CSoldier* soldier = battle.AddSoldier(foe, D3DXVECTOR3(10, 20, 0));
+    soldier->SetDirection(D3DXVECTOR3(0, 1, 0));
+    soldier->SetSoldierFlag(SOLDIERFLAG_ISTANTOROG, true, -1.0f, false);
+    EXPECT_FALSE(soldier->IsPending());
+    const D3DXVECTOR3& face = soldier->GetFaceVector();
+    EXPECT_NEAR(face.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(face.y, 0.0f, 1e-4f);
+}
+
+TEST_F(SoldierFlagsTest, PathFinderUsersAreCounted)
+{
+    battle.BecomeRealmMaster({1});
+    CSoldier* soldier = battle.AddSoldier(foe, D3DXVECTOR3(0, 0, 0));
+    const int32_t before = battle.Battle()->GetPathSearchCount();
+    soldier->SetSoldierFlag(SOLDIERFLAG_PATHFINDERPROUSER, true, -1.0f, false);
+    soldier->SetSoldierFlag(SOLDIERFLAG_REFRESHPATHALWAYS, true, -1.0f, false);
+    EXPECT_EQ(battle.Battle()->GetPathSearchCount(), before + 1);
+    soldier->SetSoldierFlag(SOLDIERFLAG_PATHFINDERPROUSER, false, -1.0f, false);
+    EXPECT_EQ(battle.Battle()->GetPathSearchCount(), before);
+    EXPECT_FALSE(soldier->HasSoldierFlag(SOLDIERFLAG_REFRESHPATHALWAYS));
+}
+
+// Frame ------------------------------------------------------------------
+
+class SoldierFrameTest : public ::testing::Test
+{
+protected:
+    CBattleFixture battle;
+    CPlayer* own = battle.AddPlayer();
+    CPlayer* foe = battle.AddPlayer(true);
+
+    CSoldier* AddHero(const D3DXVECTOR3& at)
+    {
+        CBattleFixture::SSoldierOptions options;
+        options.hero = true;
+        options.typeName = u"TestHero";
+        CSoldier* hero = battle.AddSoldier(own, at, options);
+        battle.SetLocalPlayer(own);
+        battle.SetHumanPlayer(own);
+        return hero;
+    }
+};
+
+TEST_F(SoldierFrameTest, SleepsBeyondTwiceTheSightRangeAlone)
+{
+    // (The soldier 899 away wakes and runs the living frame; that row joins
+    // the frame's run with regeneration.)
+    battle.BecomeRealmMaster({1});
+    AddHero(D3DXVECTOR3(0, 0, 0));
+    CBattleFixture::SSoldierOptions options;
+    options.appeared = false;
+    CSoldier* far = battle.AddSoldier(foe, D3DXVECTOR3(901, 0, 0), options);
+    far->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, 5.0f, true);
+    far->Update(16.0f);
+    EXPECT_FALSE(far->IsActivated());
+    EXPECT_FLOAT_EQ(far->GetFlag(SOLDIERFLAG_INVISIBLE).time, 5.0f) << "a sleeping soldier's timers stand still";
+}
+
+TEST_F(SoldierFrameTest, SleepsBeyondTheSightRangeWithTwoUsers)
+{
+    battle.BecomeRealmMaster({1, 2});
+    AddHero(D3DXVECTOR3(0, 0, 0));
+    battle.TakeSent();
+    CBattleFixture::SSoldierOptions options;
+    options.appeared = false;
+    CSoldier* soldier = battle.AddSoldier(foe, D3DXVECTOR3(500, 0, 0), options);
+    soldier->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, 5.0f, true);
+    soldier->SetActivated(true);
+    battle.TakeSent();
+    soldier->Update(16.0f);
+    EXPECT_FALSE(soldier->IsActivated());
+    const auto sent = battle.TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Id(), EGCM_SOLDIER_STAT_CHANGED);
+    EXPECT_EQ(sent[0].bytes.size(), 24u);
+}
+
+TEST_F(SoldierFrameTest, ActivationIsAnnounced)
+{
+    battle.BecomeRealmMaster({1, 2});
+    CSoldier* soldier = battle.AddSoldier(foe, D3DXVECTOR3(3, 4, 0));
+    battle.TakeSent();
+    soldier->SetActivated(true);
+    soldier->SetActivated(true);
+    const auto sent = battle.TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].bytes.size(), 20u);
+    EXPECT_EQ(sent[0].Id(), EGCM_SOLDIER_ACTIVATE);
+    float x = 0.0f;
+    std::memcpy(&x, sent[0].bytes.data() + 4, 4);
+    EXPECT_FLOAT_EQ(x, 3.0f);
+}
+
+TEST_F(SoldierFrameTest, AppearRange)
+{
+    CBattleFixture::MakeEnemies(own, foe);
+    CSoldier* hero = AddHero(D3DXVECTOR3(179, 0, 0));
+    CBattleFixture::SSoldierOptions options;
+    options.appeared = false;
+    CSoldier* hidden = battle.AddSoldier(foe, D3DXVECTOR3(0, 0, 0), options);
+    CSoldierProperties& type = battle.SoldierType(u"TestSoldier");
+    type.appearrange = -1.0f;
+    EXPECT_FALSE(hidden->CheckAppear());
+    type.appearrange = 0.0f;
+    EXPECT_TRUE(hidden->CheckAppear());
+    hero->SetPosition(D3DXVECTOR3(181, 0, 0));
+    EXPECT_FALSE(hidden->CheckAppear());
+}
+
+TEST_F(SoldierFrameTest, CatchUpSpeedChangesOfATenthOrMore)
+{
+    battle.BecomeRealmMaster({1, 2});
+    CSoldier* soldier = battle.AddSoldier(foe, D3DXVECTOR3(0, 0, 0));
+    soldier->SetCatchUpSpeed(0.30f);
+    battle.TakeSent();
+    soldier->SetCatchUpSpeed(0.35f);
+    EXPECT_FLOAT_EQ(soldier->GetCatchUpSpeed(), 0.30f);
+    EXPECT_TRUE(battle.TakeSent().empty());
+    soldier->SetCatchUpSpeed(0.45f);
+    EXPECT_FLOAT_EQ(soldier->GetCatchUpSpeed(), 0.45f);
+    const auto sent = battle.TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Id(), EGCM_SOLDIER_CATCHUP_SPEED);
+    EXPECT_EQ(sent[0].bytes.size(), 8u);
+    EXPECT_FALSE(sent[0].reliable);
+}
+
+TEST_F(SoldierFrameTest, TimeStopAndZeroFramesDoNothing)
+{
+    battle.BecomeRealmMaster({1});
+    CBattleFixture::SSoldierOptions options;
+    options.appeared = false;
+    CSoldier* soldier = battle.AddSoldier(foe, D3DXVECTOR3(0, 0, 0), options);
+    soldier->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, 5.0f, true);
+    soldier->SetSoldierFlag(SOLDIERFLAG_TIMESTOP, true, -1.0f, true);
+    soldier->Update(16.0f);
+    soldier->SetSoldierFlag(SOLDIERFLAG_TIMESTOP, false, -1.0f, true);
+    soldier->Update(0.0f);
+    EXPECT_FLOAT_EQ(soldier->GetFlag(SOLDIERFLAG_INVISIBLE).time, 5.0f);
+}
+} // namespace
