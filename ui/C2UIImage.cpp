@@ -375,18 +375,24 @@ bool UI_AlphaAnimatedImage::SetPropertyEx(uint32_t id, float value, const char16
     return C2UIImage::SetPropertyEx(id, value, text, intValue);
 }
 
+S2GUIRenderData* C2UIImage::NewAlphaImageItem(int32_t kind) const
+{
+    auto* item = new S2GUIRenderData();
+    item->nKind = kind;
+    item->mTransform = m_DrawTransform;
+    item->fTextureOffset = static_cast<float>(m_nRenderMode);
+    item->nColor = (m_nColour & 0xFFFFFFu) | (static_cast<uint32_t>(uiround::Trunc(m_fAlpha * 255.0f) & 0xFF) << 24);
+    item->nTextureId = static_cast<uint32_t>(m_nTextureId);
+    return item;
+}
+
 bool UI_AlphaAnimatedImage::DrawContent()
 {
     C2UI* manager = FindManager();
     if (manager != nullptr && manager->GetFrameData() != nullptr)
     {
-        auto* item = new S2GUIRenderData();
-        item->nKind = S2GUIRenderData::kKindQuad;
-        item->mTransform = m_DrawTransform;
-        item->fTextureOffset = static_cast<float>(m_nRenderMode);
+        S2GUIRenderData* item = NewAlphaImageItem(S2GUIRenderData::kKindQuad);
         item->pClipRect = GetRenderClipRect();
-        item->nColor = (m_nColour & 0xFFFFFFu) | (static_cast<uint32_t>(uiround::Trunc(m_fAlpha * 255.0f) & 0xFF) << 24);
-        item->nTextureId = static_cast<uint32_t>(m_nTextureId);
         item->nMaskTextureId = m_bPlainMode ? S2GUIRenderData::kNoTexture : static_cast<uint32_t>(m_nMaskTextureId);
         item->nFlags = static_cast<uint8_t>((m_bPlainMode ? 0x01 : 0) | (m_bDrawnAsDragCopy ? 0x02 : 0) |
                                             (m_bRenderFlag ? 0x04 : 0) | (m_bMinimapFlag ? 0x08 : 0));
@@ -428,12 +434,7 @@ bool UI_AlphaAnimatedImage_MagicBulb::DrawContent()
     C2UI* manager = FindManager();
     if (manager != nullptr && manager->GetFrameData() != nullptr)
     {
-        auto* item = new S2GUIRenderData();
-        item->nKind = S2GUIRenderData::kKindMagicBulb;
-        item->mTransform = m_DrawTransform;
-        item->fTextureOffset = static_cast<float>(m_nRenderMode);
-        item->nTextureId = static_cast<uint32_t>(m_nTextureId);
-        item->nColor = (m_nColour & 0xFFFFFFu) | (static_cast<uint32_t>(uiround::Trunc(m_fAlpha * 255.0f) & 0xFF) << 24);
+        S2GUIRenderData* item = NewAlphaImageItem(S2GUIRenderData::kKindMagicBulb);
         item->nFlags = static_cast<uint8_t>((item->nFlags & ~0x01) | (bSinglePass ? 0x01 : 0));
         item->nMaskTextureId = static_cast<uint32_t>(m_nSecondTextureId);
         item->SetValue(m_fFillRatio);

@@ -30,6 +30,9 @@ public:
 protected:
     // The crop from the screen rectangle and the four fractions, truncating.
     void ApplyFractions();
+    // A render item of the given kind for this image's transform, texture and
+    // render mode, coloured by the element's RGB under its animated alpha.
+    S2GUIRenderData* NewAlphaImageItem(int32_t kind) const;
 
     C2Rect m_VisibleRect{0, 0, 0, 0};
     float m_fRightFraction = 1.0f;
