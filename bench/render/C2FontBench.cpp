@@ -3,6 +3,7 @@
 // same vertices with the same arithmetic into a plain array in the same run;
 // and a glyph's first rasterisation against the font layer's ExtTextOutW plus
 // GetPath for that glyph alone.
+#include "bench/render/FontBenchText.h"
 #include "bench/render/device/BenchShaderFolder.h"
 #include "platform/Gdi.h"
 #include "render/deferred/C2Font.h"
@@ -19,17 +20,6 @@
 
 namespace
 {
-
-std::u16string FontBenchText()
-{
-    static const char16_t sentence[] =
-        u"The Velvet Ward, at twilight: AVA and TOWAY fought Yvette's forty-two wolves.\n";
-    std::u16string text;
-    while (text.size() < 1024)
-        text += sentence;
-    text.resize(1024);
-    return text;
-}
 
 struct SFontBench
 {

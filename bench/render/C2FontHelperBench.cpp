@@ -3,6 +3,7 @@
 // array; and the first measurement of a glyph against FreeType loading and
 // rendering it alone.
 #include "bench/platform/FreeTypeGlyphReference.h"
+#include "bench/render/FontBenchText.h"
 #include "platform/Gdi.h"
 #include "render/deferred/C2FontHelper.h"
 
@@ -13,17 +14,6 @@
 
 namespace
 {
-
-std::u16string LatinText()
-{
-    static const char16_t sentence[] =
-        u"The Velvet Ward, at twilight: AVA and TOWAY fought Yvette's forty-two wolves.\n";
-    std::u16string text;
-    while (text.size() < 1024)
-        text += sentence;
-    text.resize(1024);
-    return text;
-}
 
 // Seconds per character, shown in nanoseconds.
 void ReportPerCharacter(benchmark::State& state, const std::u16string& text)
@@ -36,7 +26,7 @@ void ReportPerCharacter(benchmark::State& state, const std::u16string& text)
 void BM_MeasureTextMeasuredGlyphs(benchmark::State& state)
 {
     C2FontHelper helper(u"Arial", 12, 2, 0, 1);
-    const std::u16string text = LatinText();
+    const std::u16string text = FontBenchText();
     float output[2];
     helper.MeasureText(text.c_str(), output);
     for (auto _ : state)
@@ -51,7 +41,7 @@ BENCHMARK(BM_MeasureTextMeasuredGlyphs);
 void BM_FlatArrayAdvanceSum(benchmark::State& state)
 {
     C2FontHelper helper(u"Arial", 12, 2, 0, 1);
-    const std::u16string text = LatinText();
+    const std::u16string text = FontBenchText();
     std::vector<float> advances(65536, 0.0f);
     for (const char16_t c : text)
     {
