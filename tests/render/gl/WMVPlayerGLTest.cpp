@@ -111,4 +111,10 @@ TEST_F(WMVPlayerGLTest, TheClipPlaysAt25FramesASecondInTheColoursOfItsPlanes)
     }
     EXPECT_GT(luma[1], luma[0]) << "frame 20 is brighter than frame 10";
     EXPECT_TRUE(player.IsActive());
+
+    // Half opaque over the black clear: blending is on while the quad is drawn.
+    player.SetAlpha(0.5f);
+    int blended[3];
+    DrawCentre(player, blended);
+    EXPECT_NEAR(blended[1], luma[1] * 0.5, 4.0);
 }
