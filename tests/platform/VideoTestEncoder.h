@@ -31,6 +31,9 @@ struct ClipOptions
     // A moving gradient with some noise in place of the flat grey, so that
     // decoding costs what a real picture costs (benchmarks).
     bool textured = false;
+    // The chroma of the flat pictures: grey by default.
+    int u = 128;
+    int v = 128;
 };
 
 namespace detail
@@ -171,8 +174,8 @@ inline std::vector<uint8_t> EncodeClip(const ClipOptions& options = {})
                 std::memset(frame->data[0] + y * frame->linesize[0], grey, static_cast<size_t>(options.width));
             for (int y = 0; y < options.height / 2; ++y)
             {
-                std::memset(frame->data[1] + y * frame->linesize[1], 128, static_cast<size_t>(options.width / 2));
-                std::memset(frame->data[2] + y * frame->linesize[2], 128, static_cast<size_t>(options.width / 2));
+                std::memset(frame->data[1] + y * frame->linesize[1], options.u, static_cast<size_t>(options.width / 2));
+                std::memset(frame->data[2] + y * frame->linesize[2], options.v, static_cast<size_t>(options.width / 2));
             }
             if (options.textured)
             {
