@@ -1,6 +1,7 @@
 #include "tests/foundation/TempFolder.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,16 @@ std::vector<std::string> TempFolder::ListFiles(const std::string& relative) cons
     for (const auto& e : std::filesystem::directory_iterator(m_root / relative))
         names.push_back(e.path().filename().string());
     return names;
+}
+
+ScopedRegistryFile::ScopedRegistryFile(const TempFolder& folder) : m_previous(platform::GetRegistryFilePath())
+{
+    platform::SetRegistryFilePath((folder.Root() / "registry.reg").string());
+}
+
+ScopedRegistryFile::~ScopedRegistryFile()
+{
+    platform::SetRegistryFilePath(m_previous);
 }
 
 std::string ReadGameFile(const C2String& gamePath)

@@ -33,6 +33,22 @@ private:
     std::filesystem::path m_root;
 };
 
+// Points the process's settings store at "registry.reg" in a test's folder and
+// back at the previous file when it goes. Declare it after the folder: the
+// store must stop naming the folder before the folder is removed, or the next
+// write of any later test recreates it.
+class ScopedRegistryFile
+{
+public:
+    explicit ScopedRegistryFile(const TempFolder& folder);
+    ~ScopedRegistryFile();
+    ScopedRegistryFile(const ScopedRegistryFile&) = delete;
+    ScopedRegistryFile& operator=(const ScopedRegistryFile&) = delete;
+
+private:
+    std::string m_previous;
+};
+
 // A file the game named by its game path, read or looked for where the game
 // resolves that path on the host.
 std::string ReadGameFile(const C2String& gamePath);

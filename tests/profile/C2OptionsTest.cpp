@@ -161,7 +161,7 @@ TEST(C2OptionsStatic, SaveGameFolder)
     const C2String expected = C2String(platform::Utf8ToUtf16(home ? home : "").c_str()) +
                               u"\\Documents\\BrastilGames\\Zad Kelmoth\\SaveGame\\";
     TempFolder folder;
-    platform::SetRegistryFilePath((folder.Root() / "registry.reg").string());
+    ScopedRegistryFile registry(folder);
     C2Options options;
     options.SelectedProfileIndex = -1;
     EXPECT_TRUE(options.GetSaveGameFolder(false) == expected);

@@ -32,7 +32,6 @@ protected:
     void SetUp() override
     {
         C2ConstArray::RegisterDebugSwitches(); // the constants the settings read
-        platform::SetRegistryFilePath((m_folder.Root() / "registry.reg").string());
         C2Options::SetRenderCommandSink(&CountRenderCopy);
         g_renderCopies = 0;
     }
@@ -58,4 +57,5 @@ protected:
     }
 
     TempFolder m_folder;
+    ScopedRegistryFile m_registry{m_folder};
 };

@@ -105,7 +105,6 @@ protected:
         if (const char* home = std::getenv("HOME"))
             m_OldHome = home;
         setenv("HOME", m_Folder.Root().c_str(), 1);
-        platform::SetRegistryFilePath((m_Folder.Root() / "registry.reg").string());
         C2Options::SetRenderCommandSink(&DropSaveTestRenderCommand);
         DeleteOptionsInstance();
         platform::SetClockSource(&m_Clock);
@@ -138,6 +137,7 @@ protected:
     static C2String SavePath(const char16_t* file) { return CCharacterProfile::GetSaveFolder() + file; }
 
     TempFolder m_Folder;
+    ScopedRegistryFile m_Registry{m_Folder};
     std::optional<std::string> m_OldHome;
     platform::SteppedClock m_Clock{1000000};
     CMainCore* core = nullptr;
