@@ -172,19 +172,21 @@ bool IsCutShort(const uint8_t* bytes, size_t count, int64_t actualSize)
 class WMSample final : public INSSBuffer
 {
 public:
-    explicit WMSample(size_t size) : m_bytes(size) {}
+    // Not cleared: the conversion writes every byte.
+    explicit WMSample(size_t size) : m_bytes(new uint8_t[size]), m_size(size) {}
     HRESULT GetBufferAndLength(uint8_t** buffer, uint32_t* length) override
     {
         if (buffer)
-            *buffer = m_bytes.data();
+            *buffer = m_bytes.get();
         if (length)
-            *length = static_cast<uint32_t>(m_bytes.size());
+            *length = static_cast<uint32_t>(m_size);
         return WM_S_OK;
     }
-    uint8_t* Data() { return m_bytes.data(); }
+    uint8_t* Data() { return m_bytes.get(); }
 
 private:
-    std::vector<uint8_t> m_bytes;
+    std::unique_ptr<uint8_t[]> m_bytes;
+    size_t m_size;
 };
 
 class WMOutputProps final : public IWMOutputMediaProps
@@ -695,6 +697,22 @@ private:
             nullptr);
         if (!m_scaler)
             return false;
+        const size_t cw = static_cast<size_t>(w / 2);
+        const size_t ch = static_cast<size_t>(h / 2);
+        uint8_t* y = out;
+        uint8_t* v = out + static_cast<size_t>(w) * h;
+        uint8_t* u = v + cw * ch;
+        // A picture of the stream's size and format with even sides is a
+        // plain row copy into the packed planes. Any other goes through
+        // scratch planes: odd sides would give the chroma rows a byte more
+        // than the packing keeps, and scaling may write past a row's end.
+        if (frame.width == w && frame.height == h && frame.format == AV_PIX_FMT_YUV420P && w % 2 == 0 &&
+            h % 2 == 0)
+        {
+            uint8_t* planes[4] = {y, u, v, nullptr};
+            const int pitches[4] = {w, w / 2, w / 2, 0};
+            return sws_scale(m_scaler, frame.data, frame.linesize, 0, frame.height, planes, pitches) == h;
+        }
         if (m_scratchW != w || m_scratchH != h)
         {
             av_freep(&m_scratch[0]);
@@ -708,11 +726,6 @@ private:
         }
         if (sws_scale(m_scaler, frame.data, frame.linesize, 0, frame.height, m_scratch, m_scratchPitch) != h)
             return false;
-        const size_t cw = static_cast<size_t>(w / 2);
-        const size_t ch = static_cast<size_t>(h / 2);
-        uint8_t* y = out;
-        uint8_t* v = out + static_cast<size_t>(w) * h;
-        uint8_t* u = v + cw * ch;
         for (int32_t row = 0; row < h; ++row)
             std::memcpy(y + static_cast<size_t>(row) * w, m_scratch[0] + static_cast<ptrdiff_t>(row) * m_scratchPitch[0],
                 static_cast<size_t>(w));

@@ -28,6 +28,12 @@ struct ClipOptions
     bool withAudio = false;
     // Frames between key frames: the clip has delta frames between them.
     int gop = 10;
+    // A moving gradient with some noise in place of the flat grey, so that
+    // decoding costs what a real picture costs (benchmarks).
+    bool textured = false;
+    // The chroma of the flat pictures: grey by default.
+    int u = 128;
+    int v = 128;
 };
 
 namespace detail
@@ -168,8 +174,25 @@ inline std::vector<uint8_t> EncodeClip(const ClipOptions& options = {})
                 std::memset(frame->data[0] + y * frame->linesize[0], grey, static_cast<size_t>(options.width));
             for (int y = 0; y < options.height / 2; ++y)
             {
-                std::memset(frame->data[1] + y * frame->linesize[1], 128, static_cast<size_t>(options.width / 2));
-                std::memset(frame->data[2] + y * frame->linesize[2], 128, static_cast<size_t>(options.width / 2));
+                std::memset(frame->data[1] + y * frame->linesize[1], options.u, static_cast<size_t>(options.width / 2));
+                std::memset(frame->data[2] + y * frame->linesize[2], options.v, static_cast<size_t>(options.width / 2));
+            }
+            if (options.textured)
+            {
+                uint32_t noise = 12345u + static_cast<uint32_t>(i);
+                for (int y = 0; y < options.height; ++y)
+                    for (int x = 0; x < options.width; ++x)
+                    {
+                        noise = noise * 1664525u + 1013904223u;
+                        frame->data[0][y * frame->linesize[0] + x] =
+                            static_cast<uint8_t>((x + y + 4 * i) / 4 + (noise >> 28));
+                    }
+                for (int y = 0; y < options.height / 2; ++y)
+                    for (int x = 0; x < options.width / 2; ++x)
+                    {
+                        frame->data[1][y * frame->linesize[1] + x] = static_cast<uint8_t>(64 + (x + 2 * i) / 8);
+                        frame->data[2][y * frame->linesize[2] + x] = static_cast<uint8_t>(64 + (y + 2 * i) / 8);
+                    }
             }
             frame->pts = i;
             frame->quality = FF_QP2LAMBDA * 2;

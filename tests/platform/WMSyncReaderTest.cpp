@@ -158,6 +158,28 @@ TEST_F(WMSyncReaderTest, EverySampleIsAWholeYV12PictureOfItsGreyLevel)
     EXPECT_EQ(frames, 30);
 }
 
+TEST_F(WMSyncReaderTest, ThePlanesArePackedYThenVThenU)
+{
+    testvideo::ClipOptions options;
+    options.frames = 2;
+    options.u = 90;
+    options.v = 170;
+    const std::vector<uint8_t> clip = testvideo::EncodeClip(options);
+    ASSERT_FALSE(clip.empty());
+    const ReaderWalk walk = WalkReader(*m_reader, clip);
+    ASSERT_TRUE(walk.opened);
+    INSSBuffer* sample = nullptr;
+    ASSERT_EQ(m_reader->GetNextSample(walk.videoStream, &sample, nullptr, nullptr, nullptr, nullptr, nullptr), WM_S_OK);
+    uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    sample->GetBufferAndLength(&bytes, &length);
+    ASSERT_EQ(length, 64u * 48 + 2 * 32 * 24);
+    EXPECT_NEAR(PlaneMean(bytes, 64 * 48), 0.0, 3.0);
+    EXPECT_NEAR(PlaneMean(bytes + 64 * 48, 32 * 24), 170.0, 3.0) << "V follows Y";
+    EXPECT_NEAR(PlaneMean(bytes + 64 * 48 + 32 * 24, 32 * 24), 90.0, 3.0) << "U comes last";
+    sample->Release();
+}
+
 TEST_F(WMSyncReaderTest, SetRangeToTheStartReadsTheFirstFrameAgain)
 {
     const ReaderWalk walk = WalkReader(*m_reader, Clip());

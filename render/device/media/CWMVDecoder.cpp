@@ -1,5 +1,6 @@
 #include "render/device/media/CWMVDecoder.h"
 
+#include "foundation/BaseDirectory.h"
 #include "foundation/PathUtils.h"
 #include "platform/WMSyncReader.h"
 #include "render/device/d3d/CDevice.h"
@@ -72,8 +73,13 @@ CWMVDecoder::~CWMVDecoder()
 bool CWMVDecoder::Open(const C2String& fileName)
 {
     Close();
-    // Names come from level and menu descriptions and window files.
-    if (!IsSafeGamePath(fileName))
+    // Names come from level and menu descriptions and window files. Their
+    // senders put the base directory (a host path) in front: the check is for
+    // what follows it.
+    const C2String& base = GetBaseDirectory();
+    const bool belowBase = base.GetLength() > 0 && fileName.GetLength() > base.GetLength() &&
+                           fileName.StartsWith(base, true);
+    if (!IsSafeGamePath(belowBase ? fileName.Mid(base.GetLength()) : fileName))
         return false;
     if (WMCreateSyncReader(nullptr, 0, &m_pReader) != WM_S_OK || m_pReader->Open(std::u16string_view(fileName.GetBuffer(), static_cast<size_t>(fileName.GetLength()))) != WM_S_OK)
     {

@@ -22,6 +22,7 @@
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/core/CRenderCore.h"
+#include "render/device/media/CWMVPlayer.h"
 #include "render/deferred/C2DebugGraph.h"
 #include "render/deferred/C2GUIManager.h"
 #include "render/environment/C2WeatherSystem.h"
@@ -548,6 +549,26 @@ TEST_F(CGraphicsCoreThreadTest, ARecordOfAnotherTypeIsNotRendered)
     Core::SetFrameData(new CGameToGraphicsInterchangeData());
     Tick();
     EXPECT_EQ(Presents(), before + 1);
+}
+
+TEST_F(CGraphicsCoreThreadTest, AMissingIntroVideoFailsToOpenAndTheMenuFollows)
+{
+    // The menu's first logo video, as its sender names it, in a folder without videos.
+    TempFolder folder;
+    ScopedBaseDirectory base(folder);
+    const size_t answers = g_answers.size();
+    const int32_t players = CWMVPlayer::GetPlayerCount();
+    Post(new CCTID_RC_PlayVideo(GetBaseDirectory() + u"Videos\\ENG\\brastil_logo.wmv", 0, C2Rect(), 0));
+    // Loaded, then played (not skipped): the menu core goes on to its next video.
+    const std::vector<int32_t> videoAnswers = [&] {
+        std::vector<int32_t> out;
+        for (size_t i = answers; i < g_answers.size(); ++i)
+            if (g_answers[i] >= 112 && g_answers[i] <= 114)
+                out.push_back(g_answers[i]);
+        return out;
+    }();
+    EXPECT_EQ(videoAnswers, (std::vector<int32_t>{113, 112}));
+    EXPECT_EQ(CWMVPlayer::GetPlayerCount(), players) << "the foreground player is gone";
 }
 
 TEST_F(CGraphicsCoreThreadTest, TheVideoTypeReleasesTheLoadingScreenWhateverItCarries)

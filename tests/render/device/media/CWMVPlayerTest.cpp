@@ -6,6 +6,8 @@
 #include "render/device/RenderCoreSettings.h"
 #include "render/device/media/CWMVDecoder.h"
 #include "render/device/resources/CGFXResource.h"
+#include "foundation/BaseDirectory.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/platform/VideoTestEncoder.h"
 #include "tests/render/device/DeviceTestFixture.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
@@ -176,6 +178,38 @@ TEST_F(WMVPlayerTest, FilesThatDoNotOpenLeaveAnUnopenedPlayerThatDoesNothing)
         EXPECT_EQ(player.GetFramesDecoded(), 0u) << c.name;
         EXPECT_EQ(WMVSteppedClock::Sleeps(), 0) << "no modal loop for " << c.name;
     }
+}
+
+TEST_F(WMVPlayerTest, NamesBelowTheBaseDirectoryAreCheckedAfterIt)
+{
+    // The intro videos' sender puts the base directory (a host path) in front
+    // of the name from its table.
+    TempFolder folder;
+    folder.WriteFile("Videos/ENG/clip.wmv", std::string(WMVTestClip().begin(), WMVTestClip().end()));
+    const C2String saved = GetBaseDirectory();
+    GetBaseDirectory() = folder.GamePath(u"");
+    const C2String base = GetBaseDirectory();
+    struct Case
+    {
+        C2String name;
+        bool opens;
+    };
+    Case cases[] = {
+        {base + u"Videos\\ENG\\clip.wmv", true},
+        {base + u"videos\\eng\\CLIP.WMV", true},
+        {base + u"Videos\\ENG\\..\\ENG\\clip.wmv", false},
+        {base + u"Videos\\ENG\\missing.wmv", false},
+        // A host path that is not below the base directory.
+        {C2String(u"/tmp\\clip.wmv"), false},
+    };
+    for (Case& c : cases)
+    {
+        CWMVPlayer player;
+        player.SetTargetRect(C2Rect(), false);
+        EXPECT_EQ(player.Open(c.name, false), c.opens) << c.name.GetNarrow();
+        EXPECT_EQ(player.IsOpened(), c.opens) << c.name.GetNarrow();
+    }
+    GetBaseDirectory() = saved;
 }
 
 TEST_F(WMVPlayerTest, ANonModalPlayerDecodesEveryFrameDue)
