@@ -177,7 +177,15 @@ protected:
         handler = nullptr;
     }
 
+public:
     // A box actor of half extent 1 at the position, in the group, with the object's first material.
+    static C2PhysicsActor* AddBoxActorTo(C2PhysicsObjectBase& object, const NxVec3& position, int32_t group = 0,
+                                         bool isStatic = false)
+    {
+        return AddBoxActor(object, position, group, isStatic);
+    }
+
+protected:
     static C2PhysicsActor* AddBoxActor(C2PhysicsObjectBase& object, const NxVec3& position, int32_t group = 0,
                                        bool isStatic = false)
     {
