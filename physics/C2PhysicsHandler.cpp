@@ -41,9 +41,8 @@ C2PhysicsHandler* C2PhysicsHandler::FindInstance()
 
 void C2PhysicsHandler::DestroyInstance()
 {
-    // Forgotten first: the destruction's releases ask for the handler.
-    C2PhysicsHandler* handler = g_pPhysicsHandler;
-    delete handler;
+    // Still findable while it goes: the holders it hands objects back to ask for it.
+    delete g_pPhysicsHandler;
     g_pPhysicsHandler = nullptr;
 }
 

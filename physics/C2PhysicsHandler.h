@@ -18,6 +18,7 @@
 
 class C2PhysicsActor;
 class C2PhysicsExplosion;
+class C2PhysicsHolder;
 class C2PhysicsObjectBase;
 class I2PhysicsFrameData;
 
@@ -74,6 +75,9 @@ public:
     C2PhysicsObjectBase* CreateObjectInstance(C2PhysicsObjectBase* object, bool frozen);
     // Deletes the pending additions and removes every placed object.
     void RemoveAllObjects();
+    // A holder going away: the instances queued for it are deleted (nobody
+    // else would), so that none is placed into a freed holder.
+    void ForgetHolder(const C2PhysicsHolder* holder);
     // Worked off at the start of the next step: removals once each, additions as queued.
     void QueueRemoval(C2PhysicsObjectBase* object);
     void QueueAddition(C2PhysicsObjectBase* object) { m_pendingAdditions.Add(object); }

@@ -441,3 +441,16 @@ void C2PhysicsHandler::RemoveAllObjects()
     while (!m_objects.IsEmpty())
         RemoveObject(m_objects[m_objects.GetCount() - 1]);
 }
+
+void C2PhysicsHandler::ForgetHolder(const C2PhysicsHolder* holder)
+{
+    for (int32_t i = m_pendingAdditions.GetCount() - 1; i >= 0; --i)
+    {
+        C2PhysicsObjectBase* object = m_pendingAdditions[i];
+        if (object->GetHolder() != holder)
+            continue;
+        m_pendingAdditions.RemoveAt(i);
+        m_timers.Erase(object);
+        delete object;
+    }
+}

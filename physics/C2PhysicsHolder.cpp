@@ -6,6 +6,8 @@
 C2PhysicsHolder::~C2PhysicsHolder()
 {
     Clear();
+    if (C2PhysicsHandler* handler = C2PhysicsHandler::FindInstance())
+        handler->ForgetHolder(this);
 }
 
 void C2PhysicsHolder::Remove(C2PhysicsObjectBase* object)

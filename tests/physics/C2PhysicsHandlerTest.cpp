@@ -383,6 +383,25 @@ TEST_F(PhysicsHandler, RemoveAllAndDestructionReleaseThroughHolders)
     EXPECT_EQ(holder.GetCount(), 0);
 }
 
+TEST_F(PhysicsHandler, InstancesQueuedForAHolderThatWentAreDropped)
+{
+    C2PhysicsObjectBase* instance = nullptr;
+    {
+        C2PhysicsHolder holder;
+        C2PhysicsObjectBase* placed = MakeObject({NxVec3(0, 0, 0)});
+        placed->SetHolder(&holder);
+        placed->SetTemplate(KeepTemplate(MakeObject({NxVec3(0, 0, 0)})));
+        ASSERT_TRUE(handler->AddObject(placed, true));
+        instance = handler->CreateObjectInstance(placed, false);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(instance->GetHolder(), &holder);
+    }
+    EXPECT_EQ(handler->GetPendingAdditions().GetCount(), 0);
+    EXPECT_EQ(handler->GetPendingRemovals().GetCount(), 0);
+    handler->Simulate(16.0f);
+    EXPECT_EQ(handler->GetObjectCount(), 0);
+}
+
 TEST_F(PhysicsHandler, QueuedReportsOfReleasedActorsAreDropped)
 {
     C2PhysicsObjectBase* trigger = PlaceInstance({NxVec3(0, 0, 0)}, true);
