@@ -218,7 +218,8 @@ private:
     A2Map<int32_t, NxCloth*> m_cloths;
     A2Array<C2PhysicsObjectBase*> m_pendingAdditions;
     A2Array<C2PhysicsObjectBase*> m_pendingRemovals;
-    A2Map<const C2PhysicsObjectBase*, float> m_timers;
+    // Milliseconds left per object; hashed, as reports look timers up by the hundred each step.
+    std::unordered_map<const C2PhysicsObjectBase*, float> m_timers;
     A2Array<S2AddingForceToActor> m_forces;
     A2Array<C2PhysicsExplosion*> m_explosions;
     A2Map<NxShape*, S2HeightFieldPartitionInfo*> m_partitions;

@@ -57,9 +57,9 @@ C2PhysicsObjectBase* C2PhysicsHandler::FindObjectOfNxActor(const NxActor* actor)
 {
     if (actor == nullptr || actor->getNbShapes() == 0)
         return nullptr;
-    auto* object = static_cast<C2PhysicsObjectBase*>(actor->getShapes()[0]->userData);
-    // Only placed objects' shapes carry an object, and only while placed.
-    return object != nullptr && m_placedHandles.count(object) != 0 ? object : nullptr;
+    // Only placed objects' shapes carry an object: their actors are released
+    // (and the reports naming them dropped) when the object leaves.
+    return static_cast<C2PhysicsObjectBase*>(actor->getShapes()[0]->userData);
 }
 
 bool C2PhysicsHandler::AddObject(C2PhysicsObjectBase* object, bool asTrigger)
@@ -350,7 +350,7 @@ void C2PhysicsHandler::ForgetObject(C2PhysicsObjectBase* object)
     m_objects.Remove(object);
     m_pendingAdditions.Remove(object);
     m_pendingRemovals.Remove(object);
-    m_timers.Erase(object);
+    m_timers.erase(object);
     m_placedHandles.erase(object);
 }
 
@@ -423,7 +423,7 @@ void C2PhysicsHandler::WorkPendingObjects()
         // Nobody else holds a queued instance: one that cannot be placed is deleted.
         if (!AddObject(object, asTrigger))
         {
-            m_timers.Erase(object);
+            m_timers.erase(object);
             delete object;
         }
     }
@@ -433,7 +433,7 @@ void C2PhysicsHandler::RemoveAllObjects()
 {
     for (C2PhysicsObjectBase* object : m_pendingAdditions)
     {
-        m_timers.Erase(object);
+        m_timers.erase(object);
         delete object;
     }
     m_pendingAdditions.Clear();
@@ -450,7 +450,7 @@ void C2PhysicsHandler::ForgetHolder(const C2PhysicsHolder* holder)
         if (object->GetHolder() != holder)
             continue;
         m_pendingAdditions.RemoveAt(i);
-        m_timers.Erase(object);
+        m_timers.erase(object);
         delete object;
     }
 }

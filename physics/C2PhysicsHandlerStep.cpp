@@ -243,11 +243,12 @@ void C2PhysicsHandler::HandleContact(const S2PhysicsContactInfo& info)
     {
         C2PhysicsObjectBase* a = FindObjectOfNxActor(first);
         C2PhysicsObjectBase* b = FindObjectOfNxActor(second);
-        if (a != nullptr && b != nullptr && a != b && m_timers.Contains(a) && m_timers.Contains(b))
+        if (a != nullptr && b != nullptr && a != b)
         {
-            const float larger = std::max(m_timers.Get(a), m_timers.Get(b));
-            m_timers.Set(a, larger);
-            m_timers.Set(b, larger);
+            auto ta = m_timers.find(a);
+            auto tb = m_timers.find(b);
+            if (ta != m_timers.end() && tb != m_timers.end())
+                ta->second = tb->second = std::max(ta->second, tb->second);
         }
         return;
     }
@@ -325,14 +326,18 @@ void C2PhysicsHandler::ReadBackPlacedObjects()
     {
         if (!object->IsSimulated())
             continue;
-        for (int32_t i = 0; i < object->GetActorCount(); ++i)
-        {
-            C2PhysicsActor* actor = object->GetActor(i);
-            if (NxActor* nx = m_actors.FindValue(actor->GetId()))
-                actor->SetPose(nx->getGlobalPose());
-        }
+        // The object's own scene actors: an id another object shares names that one's in the id map.
+        auto placed = m_placedHandles.find(object);
+        if (placed == m_placedHandles.end())
+            continue;
+        const std::vector<SPlacedHandle>& handles = placed->second;
+        for (const SPlacedHandle& handle : handles)
+            if (handle.kind == SPlacedHandle::kActor)
+                if (C2PhysicsActor* actor = object->FindActor(handle.id))
+                    actor->SetPose(static_cast<NxActor*>(handle.handle)->getGlobalPose());
         const bool collectable = object->GetCollectFlag() && !m_pendingRemovals.Contains(object);
-        if (m_timers.Contains(object) && m_timers.Get(object) <= 0.0f)
+        auto timer = m_timers.find(object);
+        if (timer != m_timers.end() && timer->second <= 0.0f)
         {
             if (collectable)
                 m_pendingRemovals.Add(object);
@@ -340,17 +345,20 @@ void C2PhysicsHandler::ReadBackPlacedObjects()
         }
         bool leftAlone = false;
         bool resting = true;
-        for (int32_t i = 0; i < object->GetActorCount() && !leftAlone; ++i)
+        for (const SPlacedHandle& handle : handles)
         {
-            C2PhysicsActor* actor = object->GetActor(i);
-            if (actor->IsStatic())
+            if (handle.kind != SPlacedHandle::kActor)
                 continue;
-            NxActor* nx = m_actors.FindValue(actor->GetId());
-            if (nx == nullptr)
+            const C2PhysicsActor* actor = object->FindActor(handle.id);
+            if (actor == nullptr || actor->IsStatic())
                 continue;
-            if (nx->readBodyFlag(NX_BF_FROZEN) || nx->readBodyFlag(NX_BF_KINEMATIC))
+            const auto* nx = static_cast<const NxActor*>(handle.handle);
+            if (nx->readBodyFlag(NX_BF_FROZEN | NX_BF_KINEMATIC))
+            {
                 leftAlone = true;
-            else if (nx->userData == nullptr || !IsActorResting(nx))
+                break;
+            }
+            if (nx->userData == nullptr || !IsActorResting(nx))
                 resting = false;
         }
         if (!leftAlone && resting && collectable)
@@ -396,16 +404,17 @@ void C2PhysicsHandler::AddForceToActor(int32_t actorId, const NxVec3& force)
 
 bool C2PhysicsHandler::SetObjectTimer(C2PhysicsObjectBase* object, float ms)
 {
-    const bool created = !m_timers.Contains(object);
-    m_timers.Set(object, ms);
+    auto [entry, created] = m_timers.try_emplace(object, ms);
+    entry->second = ms;
     return created;
 }
 
 bool C2PhysicsHandler::GetObjectTimer(const C2PhysicsObjectBase* object, float& out) const
 {
-    if (!m_timers.Contains(object))
+    auto entry = m_timers.find(object);
+    if (entry == m_timers.end())
         return false;
-    out = m_timers.Get(object);
+    out = entry->second;
     return true;
 }
 
