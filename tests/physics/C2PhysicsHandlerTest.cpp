@@ -311,33 +311,39 @@ TEST_F(PhysicsHandler, TerrainContactMarksRestingObjectsForRemoval)
 TEST_F(PhysicsHandler, RejectedPlacingLeavesNothingBehind)
 {
     C2PhysicsHolder holder;
-    // A material restitution of 1.5 cannot be set through the material; a peer file could carry it.
-    C2PhysicsObjectBase* first = MakeObject({NxVec3(0, 0, 0)});
-    first->SetHolder(&holder);
-    first->GetMaterial(0)->SetRestitution(1.5f);
-    // (the setter refuses it: the value stays valid, so a joint is the rejection to test)
     auto* joint = new C2PhysicsFixedJoint();
     C2PhysicsObjectBase* object = MakeObject({NxVec3(0, 0, 0), NxVec3(4, 0, 0)});
     object->SetHolder(&holder);
     joint->SetFirstActorId(object->GetActor(0)->GetId());
     joint->SetSecondActorId(object->GetActor(1)->GetId());
     object->AddJoint(joint);
+    // Another placed object shares the first material's id: its map entry comes back.
+    C2PhysicsObjectBase* sharing = new C2PhysicsObjectBase(*object);
+    sharing->RemoveJoint(sharing->GetJoint(0));
+    ASSERT_TRUE(handler->AddObject(sharing, false));
+    const int32_t materialId = object->GetMaterial(0)->GetId();
+    const int32_t sharedIndex = handler->GetMaterialIndex(materialId);
+    NxActor* sharedActor = handler->GetNxActor(object->GetActor(0)->GetId());
     const size_t actorsBefore = scene->GetActors().size();
     const int32_t materialsBefore = scene->GetMaterialCount();
-    scene->RejectNext(PhysXDescKind::Joint);
-    EXPECT_FALSE(handler->AddObject(object, false));
-    EXPECT_EQ(scene->GetActors().size(), actorsBefore);
-    EXPECT_EQ(scene->GetMaterialCount(), materialsBefore);
-    EXPECT_EQ(handler->GetNxActor(object->GetActor(0)->GetId()), nullptr);
-    EXPECT_FALSE(handler->HasMaterialIndex(object->GetMaterial(0)->GetId()));
-    EXPECT_EQ(handler->GetObjectCount(), 0);
-    EXPECT_EQ(holder.GetCount(), 0);
-    EXPECT_FALSE(object->IsSimulated());
+    // The material's description is refused (as a restitution of 1.5 would be), then the joint's.
+    for (platform::PhysXDescKind kind : {platform::PhysXDescKind::Material, platform::PhysXDescKind::Joint})
+    {
+        scene->RejectNext(kind);
+        EXPECT_FALSE(handler->AddObject(object, false));
+        EXPECT_EQ(scene->GetActors().size(), actorsBefore);
+        EXPECT_EQ(scene->GetMaterialCount(), materialsBefore);
+        EXPECT_EQ(scene->GetJoints().size(), 0u);
+        EXPECT_EQ(handler->GetNxActor(object->GetActor(0)->GetId()), sharedActor);
+        EXPECT_EQ(handler->GetMaterialIndex(materialId), sharedIndex);
+        EXPECT_EQ(handler->GetObjectCount(), 1);
+        EXPECT_EQ(holder.GetCount(), 0);
+        EXPECT_FALSE(object->IsSimulated());
+    }
     // The object is still the caller's and places once the scene takes it.
     EXPECT_TRUE(handler->AddObject(object, false));
     EXPECT_EQ(holder.GetCount(), 1);
     EXPECT_EQ(scene->GetJoints().size(), 1u);
-    delete first;
 }
 
 TEST_F(PhysicsHandler, RemovalLeavesOtherObjectsSharedIdsAlone)
