@@ -64,6 +64,7 @@ TEST_F(PhysicsRenderData, LaterBoneLinkWinsAndDeletedSoldiersGetNoPose)
     // The second actor stands at x = 10: its link's matrix is the one used.
     EXPECT_EQ(link.lastBones[3]._41, SceneActorOf(object, 1)->getGlobalPose().t.x);
     EXPECT_EQ(link.lastBones[3]._41, 10.0f);
+    EXPECT_FALSE(link.lastHadRoot); // the soldier's holder holds nothing
 
     link.soldiers.erase(5);
     link.posesSet.clear();

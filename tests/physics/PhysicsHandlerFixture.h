@@ -60,7 +60,7 @@ public:
     std::vector<uint32_t> triggersCreated;
     std::map<uint32_t, int32_t> posesSet; // soldier id to pose token
     std::map<int32_t, D3DXMATRIX> lastBones; // the bone map of the last skeleton walk
-    const NxVec3* lastRootPosition = nullptr;
+    bool lastHadRoot = false;
     NxVec3 lastRoot{0, 0, 0};
     int32_t posesMade = 0;
     int32_t posesReleased = 0;
@@ -145,7 +145,7 @@ public:
         self->lastBones.clear();
         for (const auto& entry : bones)
             self->lastBones[entry.first] = *entry.second;
-        self->lastRootPosition = rootPosition;
+        self->lastHadRoot = rootPosition != nullptr;
         if (rootPosition != nullptr)
             self->lastRoot = *rootPosition;
     }
