@@ -1,9 +1,12 @@
 #include "physics/C2PhysicsHandler.h"
 
 #include "physics/C2PhysicsHolder.h"
+#include "platform/DebugOutput.h"
 #include "tests/physics/PhysicsHandlerFixture.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace physics_test;
@@ -444,6 +447,41 @@ TEST_F(PhysicsHandler, TriggerEnteredKillsTheLinkedSoldierAndSimulates)
     float timer = 0;
     EXPECT_TRUE(handler->GetObjectTimer(handler->GetPendingAdditions()[0], timer));
     EXPECT_EQ(timer, 10000.0f - 16.0f); // set while the step handles reports, then counted down
+}
+
+TEST_F(PhysicsHandler, ContactModificationZeroesTheError)
+{
+    uint32_t changes = 0;
+    NxContactCallbackData data;
+    data.error = NxVec3(1, 2, 3);
+    data.restitution = 0.5f;
+    EXPECT_TRUE(scene->GetContactModify()->onContactConstraint(changes, nullptr, nullptr, 0, 0, data));
+    EXPECT_EQ(changes, NX_CCC_ERROR);
+    EXPECT_EQ(data.error, NxVec3(0, 0, 0));
+    EXPECT_EQ(data.restitution, 0.5f);
+}
+
+namespace
+{
+std::vector<std::string> g_physicsOutputLines;
+void CollectPhysicsOutput(const char* text)
+{
+    g_physicsOutputLines.emplace_back(text);
+}
+} // namespace
+
+TEST_F(PhysicsHandler, RejectedDescriptionsAreReportedOnTheDebugOutput)
+{
+    g_physicsOutputLines.clear();
+    platform::DebugOutputSink previous = platform::SetDebugOutputSink(CollectPhysicsOutput);
+    scene->RejectNext(PhysXDescKind::Material);
+    C2PhysicsObjectBase* object = MakeObject({NxVec3(0, 0, 0)});
+    EXPECT_FALSE(handler->AddObject(object, false));
+    platform::SetDebugOutputSink(previous);
+    delete object;
+    ASSERT_EQ(g_physicsOutputLines.size(), 1u);
+    EXPECT_EQ(g_physicsOutputLines[0],
+              "Physics Error in PhysXRecordingBackend.cpp at line 0: createMaterial: invalid material description\n");
 }
 
 TEST(PhysicsHandlerNone, LivesWithoutSdk)
