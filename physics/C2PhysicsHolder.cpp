@@ -6,6 +6,8 @@
 C2PhysicsHolder::~C2PhysicsHolder()
 {
     Clear();
+    if (C2PhysicsHandler* handler = C2PhysicsHandler::FindInstance())
+        handler->ForgetHolder(this);
 }
 
 void C2PhysicsHolder::Remove(C2PhysicsObjectBase* object)
@@ -15,15 +17,27 @@ void C2PhysicsHolder::Remove(C2PhysicsObjectBase* object)
         m_objects.DeleteAt(index);
 }
 
+bool C2PhysicsHolder::Holds(const C2PhysicsObjectBase* object) const
+{
+    for (const C2PhysicsObjectBase* held : m_objects)
+        if (held == object)
+            return true;
+    return false;
+}
+
 void C2PhysicsHolder::Clear()
 {
     if (m_objects.IsEmpty())
         return;
-    C2PhysicsHandler* handler = C2PhysicsHandler::GetInstance();
-    for (C2PhysicsObjectBase* object : m_objects)
+    // Taken out first: releasing may reach back into the holder.
+    A2Array<C2PhysicsObjectBase*> objects;
+    objects.Append(m_objects);
+    m_objects.Clear();
+    C2PhysicsHandler* handler = C2PhysicsHandler::FindInstance();
+    for (C2PhysicsObjectBase* object : objects)
     {
-        handler->ReleaseObject(object);
+        if (handler != nullptr)
+            handler->ReleaseObject(object);
         delete object;
     }
-    m_objects.Clear();
 }

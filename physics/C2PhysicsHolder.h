@@ -23,6 +23,7 @@ public:
     // The caller keeps the index below GetCount.
     C2PhysicsObjectBase* GetAt(int32_t index) const { return m_objects[index]; }
     void Add(C2PhysicsObjectBase* object) { m_objects.Add(object); }
+    bool Holds(const C2PhysicsObjectBase* object) const;
     // Takes a held object out and deletes it; an object not held is left alone.
     void Remove(C2PhysicsObjectBase* object);
     // Releases every object from the scene, deletes it, and empties the list.

@@ -1,5 +1,7 @@
 #include "physics/PhysicsMath.h"
 
+#include "platform/PhysXSdk.h"
+
 #include "app/core/C2PrimitiveRenderData.h"
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
@@ -285,25 +287,8 @@ float AngleBetween(const NxVec3& a, const NxVec3& b)
 
 NxVec3 PerpendicularVector(const NxVec3& v)
 {
-    if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f)
-        return v;
-    const NxVec3 n = NormalisedOrSame(v);
-    const bool hasX = n.x != 0.0f;
-    const bool hasY = n.y != 0.0f;
-    const bool hasZ = n.z != 0.0f;
-    if (hasX && hasY && hasZ)
-        return NxVec3(n.y, -n.x, 0.0f);
-    if (hasX && hasY)
-        return NxVec3(0.0f, 0.0f, 1.0f);
-    if (hasX && hasZ)
-        return NxVec3(0.0f, 1.0f, 0.0f);
-    if (hasX)
-        return NxVec3(0.0f, 0.0f, n.x);
-    if (hasY && hasZ)
-        return NxVec3(1.0f, 0.0f, 0.0f);
-    if (hasZ)
-        return NxVec3(0.0f, n.z, 0.0f);
-    return NxVec3(n.y, 0.0f, 0.0f);
+    // One rule for the physics helpers and the SDK layer's joint normals.
+    return NxPerpendicularVector(v);
 }
 
 void ToFrameCoordinates(NxVec3& out, const NxVec3& v, const NxVec3& axisZ, const NxVec3& axisX)

@@ -34,6 +34,7 @@ struct S2PhysicsActorLink
     float* pNormals = nullptr;   // cloth records: vertex normals
     int32_t nObjectId = -1;      // filled when the record goes to the renderer
     int32_t nActorId = -1;
+    int32_t nVertexCount = 0;    // cloth records: vertices in the two arrays
 
     // The 88-byte record: kind, model, entity and extra ids, frame and bone
     // indices, offset matrix. Loading reads over the link and sets the current
@@ -43,14 +44,20 @@ struct S2PhysicsActorLink
     static constexpr uint32_t kStoredSize = 88;
 };
 
-static_assert(sizeof(S2PhysicsActorLink) == 240);
+static_assert(sizeof(S2PhysicsActorLink) == 248);
 static_assert(offsetof(S2PhysicsActorLink, mCurrent) == 24);
 static_assert(offsetof(S2PhysicsActorLink, pPositions) == 216);
 static_assert(offsetof(S2PhysicsActorLink, nObjectId) == 232);
+static_assert(offsetof(S2PhysicsActorLink, nVertexCount) == 240);
 
-// The physics state record of an object; kind 4 describes a physics object to build.
+class C2PhysicsObjectBase;
+
+// The physics state record of an object. Kind 2 names a model's physics
+// template (the model keeps it); kind 4 hands a terrain's physics object to
+// the game thread, which instances and places it and deletes it.
 struct S2PhysicsData
 {
+    C2PhysicsObjectBase* pObject = nullptr;
     int32_t nKind = 0;
     int32_t nObjectId = -1;
     int32_t nModelId = -1;

@@ -42,16 +42,42 @@ static_assert(sizeof(NxMat33) == 36);
 static_assert(sizeof(NxMat34) == 48);
 static_assert(offsetof(NxMat34, t) == 36);
 
-// A rigid body of the scene, as far as the physics helpers read and move it.
+class NxShape;
+class NxScene;
+
+// A rigid body of the scene. Body members of a static actor (no body) read
+// zero and ignore writes.
 class NxActor
 {
 public:
     virtual ~NxActor() = default;
+    virtual NxScene& getScene() const = 0;
+    virtual NxMat34 getGlobalPose() const = 0;
+    virtual void setGlobalPose(const NxMat34& pose) = 0;
+    virtual NxVec3 getGlobalPosition() const = 0;
+    virtual void setGlobalPosition(const NxVec3& position) = 0;
+    virtual void setGlobalOrientationQuat(const NxQuat& orientation) = 0;
+    virtual void setGroup(uint16_t group) = 0;
+    virtual uint16_t getGroup() const = 0;
+    virtual bool isDynamic() const = 0;
+    virtual float getMass() const = 0;
+    virtual bool updateMassFromShapes(float density, float totalMass) = 0;
+    virtual void raiseBodyFlag(uint32_t flags) = 0;
+    virtual void clearBodyFlag(uint32_t flags) = 0;
+    // True when any of the flags is raised.
+    virtual bool readBodyFlag(uint32_t flags) const = 0;
     virtual NxVec3 getLinearVelocity() const = 0;
     virtual NxVec3 getAngularVelocity() const = 0;
     virtual float getSleepLinearVelocity() const = 0;
     virtual float getSleepAngularVelocity() const = 0;
-    virtual void setGlobalOrientationQuat(const NxQuat& orientation) = 0;
+    // Mode 1 is an impulse; wakeUp wakes a sleeping body.
+    virtual void addForce(const NxVec3& force, int32_t mode, bool wakeUp) = 0;
+    virtual void setCCDMotionThreshold(float threshold) = 0;
+    virtual uint32_t getNbShapes() const = 0;
+    virtual NxShape* const* getShapes() const = 0;
+
+    // The owner's mark; the SDK never reads it.
+    void* userData = nullptr;
 };
 
 // One line of the scene's debug drawing: 28 bytes.

@@ -17,6 +17,8 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGLMenuCore.h"
 #include "render/deferred/C2FontHelper.h"
+#include "physics/C2PhysicsHandler.h"
+#include "physics/C2PhysicsObjectBase.h"
 #include "render/models/C2AnimHelper.h"
 #include "ui/C2UI.h"
 
@@ -100,8 +102,32 @@ bool CMainCore::HandleMainCoreCommand(CCoreThreadInterchangeData* command)
         {
             S2PhysicsData record;
             while (init->PopRecord(record))
+            {
                 if (record.nKind != 4)
+                {
                     SetPhysicsData(record);
+                    continue;
+                }
+                // A terrain's physics object, handed over: placed as an instance, then deleted.
+                if (record.pObject == nullptr)
+                    continue;
+                C2PhysicsObjectBase* instance = C2PhysicsObjectBase::Instantiate(*record.pObject, 0, record.mTransform);
+                if (instance != nullptr)
+                {
+                    instance->SetCollectFlag(false);
+                    if (!C2PhysicsHandler::GetInstance()->AddObject(instance, false))
+                        delete instance;
+                }
+                delete record.pObject;
+            }
+        }
+        return true;
+    case MainCommandType::kPhysicsData:
+        if (auto* data = dynamic_cast<CCTID_MC_Physics_Data*>(command))
+        {
+            S2PhysicsActorLink record;
+            while (data->PopRecord(record))
+                C2PhysicsHandler::GetInstance()->MoveActor(record);
         }
         return true;
     case MainCommandType::kFinishedLoad:

@@ -89,7 +89,8 @@ void CMainCore::RunFrame(CCoreThreadInterchangeData* record)
     C2PhysicsHandler* physics = C2PhysicsHandler::GetInstance();
     if (gameStep != 0.0f)
         physics->Simulate(gameStep);
-    physics->CollectRenderData(record);
+    // The record is the frame's interchange data whenever a frame runs.
+    physics->CollectRenderData(dynamic_cast<CGameToGraphicsInterchangeData*>(record));
 
     if (m_pGameControl != nullptr)
         m_pGameControl->Update(gameStep);

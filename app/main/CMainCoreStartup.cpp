@@ -44,6 +44,7 @@
 #include "net/CNetworkEnet.h"
 #include "net/CNetworkSteam.h"
 #include "net/CSteamHolder.h"
+#include "app/main/CMainCorePhysicsLink.h"
 #include "physics/C2PhysicsHandler.h"
 #include "profile/options/C2Options.h"
 #include "profile/character/CCharacterProfile.h"
@@ -127,6 +128,8 @@ CMainCore::CMainCore()
     m_pAudioManager->SetSpeechVolume(m_pOptions->SpeechVolume);
     m_bIntroduction = true;
     m_nCursorIndex = kCursorIdle;
+    // The handler exists already (the game thread makes it first); from now on it reaches the game.
+    C2PhysicsHandler::GetInstance()->SetGameLink(GetMainCorePhysicsLink());
 }
 
 void CMainCore::RecordStep(const char16_t* step)

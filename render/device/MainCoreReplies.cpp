@@ -2,6 +2,7 @@
 
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
+#include "physics/C2PhysicsObjectBase.h"
 
 #include <utility>
 
@@ -33,6 +34,13 @@ CCTID_MC_Soldier_Loaded::~CCTID_MC_Soldier_Loaded()
 C2AnimHelper* CCTID_MC_Soldier_Loaded::TakeAnimData()
 {
     return std::exchange(m_pAnimData, nullptr);
+}
+
+CCTID_MC_Physics_Object_Init::~CCTID_MC_Physics_Object_Init()
+{
+    for (const S2PhysicsData& record : m_records)
+        if (record.nKind == 4)
+            delete record.pObject;
 }
 
 bool CCTID_MC_Physics_Object_Init::PopRecord(S2PhysicsData& record)

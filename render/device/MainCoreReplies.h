@@ -229,6 +229,10 @@ class CCTID_MC_Physics_Object_Init : public CCoreThreadInterchangeData
 {
 public:
     CCTID_MC_Physics_Object_Init() : CCoreThreadInterchangeData(MainCommandType::kPhysicsObjectInit) {}
+    // Kind-4 records still held own their objects: a command never handled frees them.
+    ~CCTID_MC_Physics_Object_Init() override;
+    CCTID_MC_Physics_Object_Init(const CCTID_MC_Physics_Object_Init&) = delete;
+    CCTID_MC_Physics_Object_Init& operator=(const CCTID_MC_Physics_Object_Init&) = delete;
     int32_t AddRecord(const S2PhysicsData& record) { return m_records.Add(record); }
     bool PopRecord(S2PhysicsData& record);
 

@@ -30,6 +30,23 @@ CGameToGraphicsInterchangeData::~CGameToGraphicsInterchangeData()
         delete entry.second; // frees both arrays
     m_auxBuffers.Clear();
     m_cameraShakers.DeleteAll();
+    ClearPhysicsActorLinks();
+}
+
+void CGameToGraphicsInterchangeData::ClearPhysicsActorLinks()
+{
+    // The render core frees the arrays of the records it applies and clears
+    // their pointers; the ones left here are the frame's.
+    for (S2PhysicsActorLink& link : m_physicsLinks)
+    {
+        if (link.nKind != S2PhysicsActorLink::kClothMesh)
+            continue;
+        delete[] link.pPositions;
+        delete[] link.pNormals;
+        link.pPositions = nullptr;
+        link.pNormals = nullptr;
+    }
+    m_physicsLinks.Clear();
 }
 
 void CGameToGraphicsInterchangeData::SetCameraParams(S2CameraParams* params)

@@ -50,8 +50,10 @@ public:
     void TakeRecordArray(S2ModelInstance*& instances, int32_t& count);
     int32_t GetRecordCount() const { return m_nModelInstanceCount; }
 
-    int32_t AddPhysicsActorLink(const S2PhysicsActorLink& link) { return m_physicsLinks.Add(link); }
-    int32_t AddPhysicsUpdate(const S2PhysicsActorLink& link) { return m_physicsUpdates.Add(link); }
+    int32_t AddPhysicsActorLink(const S2PhysicsActorLink& link) override { return m_physicsLinks.Add(link); }
+    int32_t AddPhysicsUpdate(const S2PhysicsActorLink& link) override { return m_physicsUpdates.Add(link); }
+    // Frees the vertex arrays of the cloth records still holding them and empties the links.
+    void ClearPhysicsActorLinks();
     A2Array<S2PhysicsActorLink>& GetPhysicsActorLinks() { return m_physicsLinks; }
     A2Array<S2PhysicsActorLink>& GetPhysicsUpdates() { return m_physicsUpdates; }
 

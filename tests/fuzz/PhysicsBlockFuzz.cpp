@@ -10,6 +10,7 @@
 #include "physics/C2PhysicsObjectBase.h"
 #include "physics/C2PhysicsShape.h"
 #include "physics/PhysicsIdCounter.h"
+#include "physics/S2PhysicsActorLink.h"
 #include "physics/I2PhysicsFrameData.h"
 #include "app/core/C2PrimitiveRenderData.h"
 #include "tests/fuzz/FuzzArchive.h"
@@ -29,6 +30,8 @@ class DroppingFrame : public I2PhysicsFrameData
 {
 public:
     void AddPrimitive(C2PrimitiveRenderData* primitive) override { delete primitive; }
+    int32_t AddPhysicsActorLink(const S2PhysicsActorLink& /*link*/) override { return 0; }
+    int32_t AddPhysicsUpdate(const S2PhysicsActorLink& /*link*/) override { return 0; }
 };
 
 // The id counters are process-wide: each input starts them from 0, so that a

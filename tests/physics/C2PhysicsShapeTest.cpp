@@ -5,6 +5,7 @@
 #include "physics/PhysicsMath.h"
 #include "platform/PhysXCooking.h"
 #include "tests/physics/PhysicsBlockWriter.h"
+#include "tests/physics/PhysicsHandlerFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -229,6 +230,8 @@ TEST(C2PhysicsShape, ConvexRayTestsItsPointsAsWholeTriangles)
 
 TEST(C2PhysicsShape, ConvexCookingMakesTheHull)
 {
+    // Scaling a convex needs the SDK, which the recording back-end has.
+    ScopedPhysicsBackend backend(platform::PhysicsBackendKind::Recording);
     C2PhysicsConvexShape convex;
     std::vector<NxVec3> points;
     for (int i = 0; i < 8; ++i)

@@ -1,5 +1,6 @@
 #include "physics/PhysicsMath.h"
 
+#include "platform/PhysXRecordingBackend.h"
 #include "tests/physics/FrameSink.h"
 
 #include <cmath>
@@ -13,19 +14,37 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 using physics_test::FrameSink;
 
-class FakeActor : public NxActor
+struct FakeWorld
+{
+    platform::CRecordingPhysicsSDK sdk{nullptr};
+    platform::CRecordingPhysicsScene scene{sdk, NxSceneDesc{}};
+};
+
+FakeWorld& World()
+{
+    static FakeWorld world;
+    return world;
+}
+
+// A recording back-end body with sleep thresholds 1 that keeps the turn it is given.
+class FakeActor : public platform::CRecordingPhysicsActor
 {
 public:
-    NxVec3 linear{0, 0, 0};
-    NxVec3 angular{0, 0, 0};
-    float sleepLinear = 1.0f;
-    float sleepAngular = 1.0f;
-    NxQuat orientation{0, 0, 0, 1};
-    NxVec3 getLinearVelocity() const override { return linear; }
-    NxVec3 getAngularVelocity() const override { return angular; }
-    float getSleepLinearVelocity() const override { return sleepLinear; }
-    float getSleepAngularVelocity() const override { return sleepAngular; }
+    FakeActor() : CRecordingPhysicsActor(World().scene, Desc()) {}
+    static NxActorDesc Desc()
+    {
+        static NxBoxShapeDesc box;
+        static NxBodyDesc body;
+        body.mass = 1.0f;
+        body.sleepLinearVelocity = 1.0f;
+        body.sleepAngularVelocity = 1.0f;
+        NxActorDesc desc;
+        desc.shapes.push_back(&box);
+        desc.body = &body;
+        return desc;
+    }
     void setGlobalOrientationQuat(const NxQuat& q) override { orientation = q; }
+    NxQuat orientation{0, 0, 0, 1};
 };
 } // namespace
 
@@ -145,10 +164,10 @@ TEST(PhysicsMath, PerpendicularVectorCases)
 TEST(PhysicsMath, RestingAtExactlyTheSleepVelocities)
 {
     FakeActor actor;
-    actor.linear = NxVec3(0, 1, 0);
-    actor.angular = NxVec3(1, 0, 0);
+    actor.SetLinearVelocity(NxVec3(0, 1, 0));
+    actor.SetAngularVelocity(NxVec3(1, 0, 0));
     EXPECT_TRUE(IsActorResting(&actor));
-    actor.linear = NxVec3(0, 1.01f, 0);
+    actor.SetLinearVelocity(NxVec3(0, 1.01f, 0));
     EXPECT_FALSE(IsActorResting(&actor));
     EXPECT_FALSE(IsActorResting(nullptr));
 }

@@ -117,6 +117,7 @@ void CRenderCore::SendModelLoaded(C2Model* model, uint32_t modelId, const A2Arra
         }
         auto* init = new CCTID_MC_Physics_Object_Init();
         S2PhysicsData data;
+        data.pObject = physics; // the model keeps it
         data.nKind = 2;
         data.nModelId = static_cast<int32_t>(modelId);
         data.mTransform = ModelsIdentity();
@@ -153,13 +154,14 @@ void CRenderCore::RegisterTerrainGameModels()
                 }
                 auto* init = new CCTID_MC_Physics_Object_Init();
                 S2PhysicsData data;
+                data.pObject = physics; // handed over: the game thread places and deletes it
                 data.nKind = 4;
                 data.mTransform = ModelsIdentity();
                 init->AddRecord(data);
                 PostToGameCore(init);
-                // The game side builds the object from the record; the render side keeps none.
             }
-            delete physics;
+            else
+                delete physics;
         }
 
         A2Array<C2Model*> models;

@@ -15,6 +15,7 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "tests/app/main/MainCoreTestSupport.h"
+#include "tests/physics/PhysicsHandlerFixture.h"
 #include "tests/navigation/QuadNetBuilder.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,45 @@ TEST_F(MainCoreDeliveriesTest, PhysicsRecordsKeepTheFirstOfAnIdAndSkipKindFour)
     ASSERT_NE(m_pCore->FindPhysicsData(5), nullptr);
     EXPECT_EQ(m_pCore->FindPhysicsData(5)->nModelId, 1);
     EXPECT_EQ(m_pCore->FindPhysicsData(6), nullptr);
+}
+
+TEST_F(MainCoreDeliveriesTest, TerrainPhysicsObjectsArePlacedAndActorsMoved)
+{
+    physics_test::ScopedPhysicsBackend backend(platform::PhysicsBackendKind::Recording);
+    C2PhysicsHandler* handler = C2PhysicsHandler::GetInstance();
+    auto* terrainObject = new C2PhysicsObjectBase();
+    terrainObject->AddMaterial(new C2PhysicsMaterial());
+    C2PhysicsActor* actor = physics_test::PhysicsHandlerFixture::AddBoxActorTo(*terrainObject, NxVec3(1, 2, 3));
+    actor->SetStatic(true);
+    auto* init = new CCTID_MC_Physics_Object_Init();
+    S2PhysicsData record;
+    record.pObject = terrainObject; // handed over, deleted by the handling
+    record.nKind = 4;
+    init->AddRecord(record);
+    // A second command is destroyed unhandled: its kind-4 object goes with it.
+    auto* unhandled = new CCTID_MC_Physics_Object_Init();
+    record.pObject = new C2PhysicsObjectBase();
+    unhandled->AddRecord(record);
+    delete unhandled;
+    EXPECT_TRUE(m_pCore->HandleMainCoreCommand(init));
+    delete init;
+    ASSERT_EQ(handler->GetObjectCount(), 1);
+    C2PhysicsObjectBase* placed = handler->GetObject(0);
+    EXPECT_FALSE(placed->GetCollectFlag());
+    EXPECT_TRUE(placed->IsSimulated());
+
+    // The renderer's answers move the placed actors, the last record first.
+    auto* data = new CCTID_MC_Physics_Data();
+    S2PhysicsActorLink link;
+    link.nObjectId = placed->GetId();
+    link.nActorId = placed->GetActor(0)->GetId();
+    link.mCurrent._41 = 50.0f;
+    data->AddRecord(link);
+    link.mCurrent._41 = 60.0f;
+    data->AddRecord(link);
+    EXPECT_TRUE(m_pCore->HandleMainCoreCommand(data));
+    delete data;
+    EXPECT_EQ(handler->GetNxActor(placed->GetActor(0)->GetId())->getGlobalPose().t.x, 50.0f);
 }
 
 TEST_F(MainCoreDeliveriesTest, QueuedPrimitivesMoveIntoTheFrameRecord)

@@ -137,6 +137,31 @@ TEST(CGameToGraphicsInterchangeData, CameraShakersAndGUIItemsBelongToTheRecord)
     EXPECT_FALSE(record.AddGUIRenderData(new S2GUIRenderData()));
 }
 
+TEST(CGameToGraphicsInterchangeData, ClothRecordsLeftInTheRecordAreFreed)
+{
+    // The sanitizer's leak check sees arrays the record would lose.
+    auto record = std::make_unique<CGameToGraphicsInterchangeData>();
+    S2PhysicsActorLink cloth;
+    cloth.nKind = S2PhysicsActorLink::kClothMesh;
+    cloth.nVertexCount = 2;
+    cloth.pPositions = new float[6]();
+    cloth.pNormals = new float[6]();
+    record->AddPhysicsActorLink(cloth);
+    S2PhysicsActorLink applied = cloth; // one the render core applied and freed
+    applied.pPositions = nullptr;
+    applied.pNormals = nullptr;
+    record->AddPhysicsActorLink(applied);
+    S2PhysicsActorLink frame; // a frame link holds no arrays
+    frame.nKind = S2PhysicsActorLink::kFrame;
+    record->AddPhysicsActorLink(frame);
+    record->ClearPhysicsActorLinks();
+    EXPECT_EQ(record->GetPhysicsActorLinks().GetCount(), 0);
+    cloth.pPositions = new float[6]();
+    cloth.pNormals = new float[6]();
+    record->AddPhysicsActorLink(cloth);
+    record.reset();
+}
+
 TEST(CGameToGraphicsInterchangeData, LowHealthFactor)
 {
     struct Case

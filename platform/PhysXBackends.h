@@ -1,0 +1,10 @@
+#pragma once
+// The constructors of the physics back-ends, one file each, behind NxCreatePhysicsSDK.
+class NxPhysicsSDK;
+class NxUserOutputStream;
+
+namespace platform
+{
+NxPhysicsSDK* CreateNonePhysicsSDK();
+NxPhysicsSDK* CreateRecordingPhysicsSDK(NxUserOutputStream* stream);
+} // namespace platform
