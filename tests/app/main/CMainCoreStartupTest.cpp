@@ -191,19 +191,21 @@ TEST_F(MainCoreStartupTest, SampleInterfaceFolders)
     const CIconArraySource* spells = core->GetIconArraySource(MCAS_SPELLS);
     ASSERT_NE(spells, nullptr);
     ASSERT_EQ(spells->GetCount(), 2);
-    const CIconArraySource::SEntry* cleave = spells->Find(Key(u"cleave"));
-    ASSERT_NE(cleave, nullptr);
-    EXPECT_TRUE(cleave->idle.Equals(u"UI\\spells\\cleave_idle.tga"));
-    EXPECT_TRUE(cleave->rollover.Equals(u"UI\\spells\\cleave_rollover.tga"));
-    EXPECT_TRUE(cleave->pressed.Equals(u"UI\\spells\\cleave_pressed.tga"));
-    EXPECT_EQ(cleave->value, 0);
+    SIAItemDesc cleave;
+    ASSERT_TRUE(spells->FindById(Key(u"cleave"), cleave));
+    EXPECT_TRUE(cleave.idle.Equals(u"UI\\spells\\cleave_idle.tga"));
+    EXPECT_TRUE(cleave.rollover.Equals(u"UI\\spells\\cleave_rollover.tga"));
+    EXPECT_TRUE(cleave.pressed.Equals(u"UI\\spells\\cleave_pressed.tga"));
+    EXPECT_EQ(cleave.fourth.GetLength(), 0);
+    EXPECT_EQ(cleave.value, 0);
+    EXPECT_EQ(cleave.params[0], -1);
 
     const CImageArraySource* avatars = core->GetImageArraySource(MCAS_AVATARS);
     ASSERT_NE(avatars, nullptr);
     EXPECT_EQ(avatars->GetCount(), 2);
-    const CImageArraySource::SEntry* chieftain = avatars->Find(Key(u"mirefolk_chieftain"));
-    ASSERT_NE(chieftain, nullptr);
-    EXPECT_TRUE(chieftain->path.Equals(u"UI\\avatars\\mirefolk_chieftain.tga"));
+    CImageArraySource::SIAImageDesc chieftain;
+    ASSERT_TRUE(avatars->FindById(Key(u"mirefolk_chieftain"), chieftain));
+    EXPECT_TRUE(chieftain.path.Equals(u"UI\\avatars\\mirefolk_chieftain.tga"));
 
     for (EMainCoreArraySources value : {MCAS_POWERUPS, MCAS_ARTIFACTS, MCAS_TRAPS})
         EXPECT_NE(core->GetIconArraySource(value), nullptr);
