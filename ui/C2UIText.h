@@ -140,6 +140,8 @@ public:
     void SetAlignment(uint32_t flags) override;
     void RefreshText() override;
     C2Rect GetTextRect() const override { return m_ScreenRect; }
+    // The whole box takes the pointer (its wheel scrolls), not only where text is drawn.
+    C2Rect GetHitRect() const override { return m_ScreenRect; }
     void LayoutAndDrawText() override;
 
     void LayoutLines(bool reserveScrollBar);
