@@ -230,12 +230,12 @@ TEST_F(MainCoreStartupTest, IconInBothFormatsMakesOneEntryAndMissingFolderStaysE
     const CIconArraySource* icons = core->GetIconArraySource(MCAS_SPELLS);
     ASSERT_NE(icons, nullptr);
     ASSERT_EQ(icons->GetCount(), 2);
-    const CIconArraySource::SEntry* frost = icons->Find(Key(u"frost_nova"));
-    ASSERT_NE(frost, nullptr);
-    EXPECT_TRUE(frost->idle.Equals(u"Icons\\frost_nova_idle.tga"));
-    const CIconArraySource::SEntry* spark = icons->Find(Key(u"spark"));
-    ASSERT_NE(spark, nullptr);
-    EXPECT_TRUE(spark->pressed.Equals(u"Icons\\spark_pressed.tga"));
+    SIAItemDesc frost;
+    ASSERT_TRUE(icons->FindById(Key(u"frost_nova"), frost));
+    EXPECT_TRUE(frost.idle.Equals(u"Icons\\frost_nova_idle.tga"));
+    SIAItemDesc spark;
+    ASSERT_TRUE(icons->FindById(Key(u"spark"), spark));
+    EXPECT_TRUE(spark.pressed.Equals(u"Icons\\spark_pressed.tga"));
 
     core->RegisterImageFolder(MCAS_AVATARS, u"NoSuchFolder");
     ASSERT_NE(core->GetImageArraySource(MCAS_AVATARS), nullptr);
