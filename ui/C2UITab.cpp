@@ -6,6 +6,7 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2Window.h"
+#include "ui/UIRounding.h"
 #include "ui/UIScreen.h"
 
 #include <algorithm>
@@ -220,7 +221,7 @@ int32_t C2UITab::NameWidth(int32_t page)
     const C2String& name = m_Pages[page].name;
     float extent[2] = {0.0f, 0.0f};
     font->MeasureText(name.GetBuffer() != nullptr ? name.GetBuffer() : u"", extent);
-    return static_cast<int32_t>(std::clamp(extent[0], 0.0f, 1.0e9f));
+    return std::max(uiround::Trunc(extent[0]), 0);
 }
 
 void C2UITab::Layout()
@@ -301,7 +302,8 @@ void C2UITab::Layout()
             tallest = std::max(tallest, extent[1]);
         }
     }
-    m_nTextTop = (m_ScreenRect.bottom - m_ScreenRect.top - static_cast<int32_t>(std::clamp(tallest, 0.0f, 1.0e9f))) / 2;
+    m_nTextTop = static_cast<int32_t>(
+        (int64_t{m_ScreenRect.bottom} - m_ScreenRect.top - std::max(uiround::Trunc(tallest), 0)) / 2);
 }
 
 void C2UITab::PlacePiece(C2UIImage* image, int32_t screenX, int32_t screenY)
