@@ -70,6 +70,8 @@ public:
     C2SenseMap* Acquire(const char16_t* imageName);
     // Gives one use back and nulls the pointer.
     void Release(C2SenseMap*& map);
+    // Masks with uses outstanding.
+    int32_t GetMapCount() const { return m_Maps.GetCount(); }
 
 private:
     A2Map<uint32_t, C2SenseMap*> m_Maps; // owned

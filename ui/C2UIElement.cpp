@@ -229,7 +229,8 @@ void C2UIElement::DropReferencesTo(const C2UIElement* gone)
         return;
     if (m_pLinkedElement == gone)
         m_pLinkedElement = nullptr;
-    if (m_pTabPage == gone)
+    // A tab's page record names its tab as linked element: a page goes with its tab.
+    if (m_pTabPage != nullptr && (m_pTabPage == gone || m_pTabPage->m_pLinkedElement == gone))
         m_pTabPage = nullptr;
     ElementRemoveEvery(m_DragAlong, gone);
     ElementRemoveEvery(m_Attached, gone);
@@ -250,7 +251,7 @@ void C2UIElement::DropReferencesToWindow(const C2UIHandler* gone)
     };
     if (inGone(m_pLinkedElement))
         m_pLinkedElement = nullptr;
-    if (inGone(m_pTabPage))
+    if (inGone(m_pTabPage) || (m_pTabPage != nullptr && inGone(m_pTabPage->m_pLinkedElement)))
         m_pTabPage = nullptr;
     for (A2Array<C2UIElement*>* list : {&m_DragAlong, &m_Attached})
     {

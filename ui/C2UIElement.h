@@ -152,6 +152,11 @@ public:
     bool AddAttachedElement(C2UIElement* element);
     bool AddDragAlongElement(C2UIElement* element);
     void SetLinkedElement(C2UIElement* element) { m_pLinkedElement = element; }
+    // Shares a hit mask whose use another element holds (the arrays' display
+    // elements show the looks' masks); null for none.
+    void SetSenseMap(C2SenseMap* map) { m_pSenseMap = map; }
+    C2SenseMap* GetSenseMap() const { return m_pSenseMap; }
+    bool IsMirrored() const { return m_bMirrored; }
     void SetDrawnByWindow(bool drawn) { m_bDrawnByWindow = drawn; }
     // The tooltip popup (a C2UIPopup) of the element or of its nearest parent that has one.
     C2UIElement* GetFirstChildUp() const;

@@ -3,7 +3,9 @@
 #include "app/core/S2GUIRenderData.h"
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
+#include "render/device/resources/C2TextureLoader.h"
 #include "ui/C2UI.h"
+#include "ui/UIDeferredDelete.h"
 #include "ui/UIRounding.h"
 #include "ui/UIScreen.h"
 
@@ -30,26 +32,130 @@ C2UIImage::C2UIImage()
     m_nKind = UIKIND_IMAGE;
 }
 
-void C2UIImage::SetImage(const char16_t* path, bool /*makeCompanion*/)
+void C2UIImage::SetImage(const char16_t* path, bool makeCompanion)
 {
     if (path == nullptr || path[0] == u'\0')
     {
         m_nTextureId = 0;
+        DeleteCompanion();
         return;
     }
     m_nTextureId = static_cast<int32_t>(HashName(path));
+    DeleteCompanion();
     // Images that have a hit mask beside them react only on its pixels.
     RequestSenseMap(path);
+    if (makeCompanion)
+        CreateCompanionFromFile(path, &m_LayoutRect);
     CMainCore::LoadGUITexture(static_cast<uint32_t>(m_nTextureId), C2String(path));
 }
 
-void C2UIImage::SetImageById(const char16_t* path, int32_t textureId, bool /*makeCompanion*/)
+void C2UIImage::SetImageById(const char16_t* path, int32_t textureId, bool makeCompanion)
 {
     if (textureId == m_nTextureId)
         return;
     m_nTextureId = textureId;
     if (path != nullptr && path[0] != u'\0')
         RequestSenseMap(path);
+    DeleteCompanion();
+    if (makeCompanion)
+        CreateCompanionFromFile(path, &m_LayoutRect);
+}
+
+void C2UIImage::DeleteCompanion()
+{
+    if (m_pCompanion != this)
+        uidefer::Delete(m_pCompanion);
+    m_pCompanion = nullptr;
+}
+
+void C2UIImage::CreateCompanionFromFile(const char16_t* path, const C2Rect* rect)
+{
+    DeleteCompanion();
+    if (path == nullptr || path[0] == u'\0')
+        return;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (GetTextureImageSize(C2String(path), width, height) != 0)
+        return;
+    auto* companion = new C2UIImage();
+    companion->SetManager(FindManager());
+    const auto side = [](uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX)); };
+    companion->SetRect(rect != nullptr ? *rect : C2Rect(0, 0, side(width), side(height)));
+    companion->SetImage(path, false);
+    companion->SetDrawnAsDragCopy(true);
+    m_pCompanion = companion;
+}
+
+void C2UIImage::CreateCompanionById(const char16_t* path, int32_t textureId, const C2Rect* rect)
+{
+    DeleteCompanion();
+    auto* companion = new C2UIImage();
+    companion->SetManager(FindManager());
+    companion->SetRect(rect != nullptr ? *rect
+                                       : C2Rect(0, 0, m_ScreenRect.right - m_ScreenRect.left,
+                                                m_ScreenRect.bottom - m_ScreenRect.top));
+    companion->SetImageById(path, textureId, false);
+    companion->SetDrawnAsDragCopy(true);
+    m_pCompanion = companion;
+}
+
+void C2UIImage::SetScale(float scaleX, float scaleY)
+{
+    m_fScaleX = scaleX;
+    m_fScaleY = scaleY;
+    ApplyFractions();
+}
+
+void C2UIImage::ResetSize(const C2Rect& /*rect*/, uint32_t /*flags*/)
+{
+    m_LayoutRect = C2Rect(0, 0, 0, 0);
+    UpdateLayout();
+    m_VisibleRect = m_ScreenRect;
+}
+
+void C2UIImage::UpdateLayout()
+{
+    C2UIElement::UpdateLayout();
+    const auto l = static_cast<float>(m_ScreenRect.left);
+    const auto t = static_cast<float>(m_ScreenRect.top);
+    const auto r = static_cast<float>(m_ScreenRect.right);
+    const auto b = static_cast<float>(m_ScreenRect.bottom);
+    const auto w = static_cast<float>(UIScreenWidth());
+    const auto h = static_cast<float>(UIScreenHeight());
+    // The base's transform stands for an unscaled, unrotated image.
+    if (m_fScaleX == 1.0f && m_fScaleY == 1.0f && (m_fRotation == 0.0f || m_bMirrored))
+        return;
+    if (w <= 0.0f || h <= 0.0f)
+        return;
+    const float width = (r - l) * m_fScaleX;
+    const float height = (b - t) * m_fScaleY;
+    if (m_bMirrored)
+    {
+        D3DXMatrixScaling(&m_DrawTransform, (l - r) * m_fScaleX, height, m_fDepth);
+        m_DrawTransform._41 = (r + 0.5f) / w;
+        m_DrawTransform._42 = (t + 0.5f) / h;
+        return;
+    }
+    D3DXMATRIX step;
+    if (m_fRotation == 0.0f)
+    {
+        D3DXMatrixScaling(&m_DrawTransform, width, height, 1.0f);
+        D3DXMatrixTranslation(&step, (l + 0.5f) / w, (t + 0.5f) / h, 0.0f);
+        D3DXMatrixMultiply(&m_DrawTransform, &m_DrawTransform, &step);
+        return;
+    }
+    // About the centre: the quad's corners are in 1/W and 1/H units.
+    D3DXMatrixScaling(&m_DrawTransform, w * width, h * height, 1.0f);
+    D3DXMatrixTranslation(&step, -width / 2.0f, -height / 2.0f, 0.0f);
+    D3DXMatrixMultiply(&m_DrawTransform, &m_DrawTransform, &step);
+    D3DXMatrixRotationZ(&step, m_fRotation);
+    D3DXMatrixMultiply(&m_DrawTransform, &m_DrawTransform, &step);
+    D3DXMatrixTranslation(&step, width / 2.0f, height / 2.0f, 0.0f);
+    D3DXMatrixMultiply(&m_DrawTransform, &m_DrawTransform, &step);
+    D3DXMatrixScaling(&step, 1.0f / w, 1.0f / h, 0.0f);
+    D3DXMatrixMultiply(&m_DrawTransform, &m_DrawTransform, &step);
+    D3DXMatrixTranslation(&step, (l + 0.5f) / w, (t + 0.5f) / h, 0.0f);
+    D3DXMatrixMultiply(&m_DrawTransform, &m_DrawTransform, &step);
 }
 
 void C2UIImage::Update(float frameTime, const C2MouseParams* mouse)
@@ -83,6 +189,14 @@ void C2UIImage::ApplyFractions()
 
 bool C2UIImage::SetPropertyEx(uint32_t id, float value, const char16_t* /*text*/, uint64_t /*intValue*/)
 {
+    // Angles are not clamped: window code keeps a spinning image below 2 pi.
+    if (id == UIProp::Rotation || id == UIProp::AddRotation)
+    {
+        m_fRotation = id == UIProp::Rotation ? value : m_fRotation + value;
+        UpdateLayout();
+        ApplyFractions();
+        return true;
+    }
     const float share = value >= 1.0f ? 1.0f : (value > 0.0f ? value : 0.0f);
     switch (id)
     {
@@ -113,6 +227,8 @@ bool C2UIImage::SetPropertyEx(uint32_t id, float value, const char16_t* /*text*/
 
 C2Rect* C2UIImage::GetRenderClipRect()
 {
+    if (m_bClipOverride)
+        return new C2Rect(m_ClipOverride);
     C2Rect clip = m_ScreenRect;
     const bool cropped = !(m_VisibleRect == m_ScreenRect);
     if (cropped)
@@ -194,8 +310,11 @@ C2String C2UIAnimatedImage::FrameName(const C2String& path, int32_t frame)
     return name;
 }
 
-void C2UIAnimatedImage::SetAnimatedImage(const char16_t* path, int32_t frames, bool /*makeCompanion*/)
+void C2UIAnimatedImage::SetAnimatedImage(const char16_t* path, int32_t frames, bool makeCompanion)
 {
+    // A frame's companion would be replaced by the next frame's: only the
+    // one made from the path as passed stays.
+    DeleteCompanion();
     m_nFrameCounter = 0;
     m_fElapsed = 0.0f;
     m_FrameIds.Clear();
@@ -212,7 +331,11 @@ void C2UIAnimatedImage::SetAnimatedImage(const char16_t* path, int32_t frames, b
         m_FrameIds.Add(id);
     }
     if (m_FrameIds.GetCount() > 0)
+    {
         m_nTextureId = static_cast<int32_t>(m_FrameIds[0]);
+        if (makeCompanion)
+            CreateCompanionFromFile(base.GetBuffer(), &m_LayoutRect);
+    }
     m_nShownFrame = 0;
 }
 

@@ -14,8 +14,11 @@ public:
     void Update(float frameTime, const C2MouseParams* mouse) override;
     bool DrawContent() override;
     void OnLayout(const C2Rect& rect) override;
+    void ResetSize(const C2Rect& rect, uint32_t flags) override;
     using C2UIElement::SetRect;
     void SetRect(const C2Rect& rect, bool flag = false) override;
+    // The base's layout, then the image's own transform (scale, rotation, mirror).
+    void UpdateLayout() override;
 
     // The texture is named by the hash of the path exactly as passed and
     // loaded once per id by the main core.
@@ -23,6 +26,24 @@ public:
 
     // For a texture the caller has loaded: no load request; the same id changes nothing.
     void SetImageById(const char16_t* path, int32_t textureId, bool makeCompanion);
+    // The transform follows at the next layout.
+    void SetScale(float scaleX, float scaleY);
+
+    // A drag companion of the file's pixel size (or the rectangle given);
+    // none when the file is not found.
+    void CreateCompanionFromFile(const char16_t* path, const C2Rect* rect);
+    // A drag companion showing a loaded texture; its size is the rectangle
+    // given, else the image's own screen size.
+    void CreateCompanionById(const char16_t* path, int32_t textureId, const C2Rect* rect);
+    float GetRotation() const { return m_fRotation; }
+    // A clip in screen pixels that the render item carries instead of the
+    // image's own (a tab cuts its last piece so); null ends it.
+    void SetRenderClipOverride(const C2Rect* clip)
+    {
+        m_bClipOverride = clip != nullptr;
+        if (clip != nullptr)
+            m_ClipOverride = *clip;
+    }
     // A drag copy's items follow the cursor.
     void SetDrawnAsDragCopy(bool on) { m_bDrawnAsDragCopy = on; }
     const C2Rect& GetVisibleRect() const { return m_VisibleRect; }
@@ -30,6 +51,7 @@ public:
 protected:
     // The crop from the screen rectangle and the four fractions, truncating.
     void ApplyFractions();
+    void DeleteCompanion();
     // A render item of the given kind for this image's transform, texture and
     // render mode, coloured by the element's RGB under its animated alpha.
     S2GUIRenderData* NewAlphaImageItem(int32_t kind) const;
@@ -45,6 +67,8 @@ protected:
     bool m_bRenderFlag = true;
     bool m_bMinimapFlag = false;
     int32_t m_nCharacterColour = 30;
+    bool m_bClipOverride = false;
+    C2Rect m_ClipOverride{0, 0, 0, 0};
 };
 
 // Plays a numbered sequence of textures ("name000.tga", "name001.tga", ...)

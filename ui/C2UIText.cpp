@@ -4,7 +4,9 @@
 #include "render/deferred/C2FontHelper.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIPopup.h"
+#include "ui/C2UISlider.h"
 #include "ui/C2Window.h"
+#include "ui/UIRounding.h"
 
 #include <algorithm>
 #include <string>
@@ -684,29 +686,425 @@ C2UITextBox::C2UITextBox(int32_t withScrollBar) : m_bWithScrollBar(withScrollBar
     m_nKind = UIKIND_TEXT_BOX;
 }
 
-void C2UITextBox::LayoutAndDrawText()
+C2UITextBox::~C2UITextBox()
 {
-    C2FontHelper* font = GetFont();
+    // A window tearing down may have deleted the scroll bar first: it left the
+    // children then, so only one still held is released here.
+    if (m_pScrollBar != nullptr && HasChild(m_pScrollBar))
+    {
+        RemoveChild(m_pScrollBar);
+        if (C2Window* window = GetWindow())
+            window->DetachElement(m_pScrollBar);
+        delete m_pScrollBar;
+    }
+    m_pScrollBar = nullptr;
+}
+
+C2FontHelper* C2UITextBox::FindBoxFont()
+{
+    return GetFont();
+}
+
+void C2UITextBox::SetScrollBar(uint32_t id, float value, uint64_t intValue)
+{
+    if (m_pScrollBar != nullptr)
+        m_pScrollBar->SetProperty(id, value, nullptr, intValue);
+}
+
+void C2UITextBox::SetMouseEnabled(bool enabled)
+{
+    C2UIText::SetMouseEnabled(enabled);
+    if (m_pScrollBar != nullptr)
+        m_pScrollBar->SetVisible(enabled);
+}
+
+bool C2UITextBox::SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue)
+{
+    switch (id)
+    {
+    case UIProp::Visible:
+        if (m_pScrollBar != nullptr)
+        {
+            const bool shown = m_Lines.GetCount() > m_RowY.GetCount() && intValue != 0 && m_bMouseEnabled;
+            SetScrollBar(UIProp::Visible, 0.0f, shown ? 1 : 0);
+        }
+        break;
+    case UIProp::Text:
+        SetScrollBar(UIProp::Value, 0.0f, 0);
+        m_nFirstLine = 0;
+        break;
+    case UIProp::Position:
+        ComputeVisibleRows();
+        if (m_pScrollBar != nullptr)
+        {
+            const C2Rect bar = GetScrollBarRect();
+            const float point[2] = {static_cast<float>(bar.left), static_cast<float>(bar.top)};
+            m_pScrollBar->SetProperty(UIProp::Position, 0.0f, nullptr, reinterpret_cast<uint64_t>(point));
+        }
+        break;
+    case UIProp::ScrollDown:
+    case UIProp::ScrollUp:
+    case UIProp::ToMinimum:
+    case UIProp::ToMaximum:
+        if (m_pScrollBar != nullptr && m_pScrollBar->IsEffectivelyVisible())
+            m_pScrollBar->SetProperty(id, value, text, intValue);
+        break;
+    case UIProp::Alpha:
+    case UIProp::RenderFactor:
+        if (m_pScrollBar != nullptr)
+            m_pScrollBar->SetProperty(id, value, text, intValue);
+        break;
+    case UIProp::LineHeightFactor:
+        m_fLineHeightFactor = value;
+        ComputeVisibleRows();
+        break;
+    default:
+        break;
+    }
+    const bool handled = C2UIText::SetPropertyEx(id, value, text, intValue);
+    if (id == UIProp::TextEx)
+    {
+        // Added text: the last line goes to the last row.
+        m_nFirstLine = std::max(m_Lines.GetCount() - m_RowY.GetCount(), 0);
+        SetScrollBar(UIProp::Value, static_cast<float>(m_nFirstLine), 0);
+    }
+    return handled || id == UIProp::Visible || id == UIProp::Text || id == UIProp::TextEx || id == UIProp::Position ||
+           id == UIProp::ScrollDown || id == UIProp::ScrollUp || id == UIProp::ToMinimum ||
+           id == UIProp::ToMaximum || id == UIProp::LineHeightFactor;
+}
+
+bool C2UITextBox::DrawContent()
+{
+    if (m_pScrollBar != nullptr && m_pScrollBar->IsEffectivelyVisible())
+        m_pScrollBar->DrawContent();
+    return C2UIText::DrawContent();
+}
+
+void C2UITextBox::OnLayout(const C2Rect& /*rect*/)
+{
+    RefreshText();
+}
+
+void C2UITextBox::Refresh()
+{
+    RefreshText();
+}
+
+void C2UITextBox::SetRect(const C2Rect& rect, bool flag)
+{
+    C2UIText::SetRect(rect, flag);
+    C2Window* window = GetWindow();
+    // The scroll bar lives in the window: a box laid out without one never gets one.
+    if (window == nullptr)
+        m_bWithScrollBar = false;
+    if (!m_bWithScrollBar)
+        return;
+    const bool made = m_pScrollBar == nullptr;
+    if (made)
+    {
+        m_pScrollBar = new C2UISlider();
+        m_pScrollBar->SetManager(FindManager());
+        window->AddElementNoKey(m_pScrollBar);
+        // The box draws it with its text.
+        m_pScrollBar->SetDrawnByWindow(false);
+    }
+    m_pScrollBar->SetRect(GetScrollBarRect());
+    m_pScrollBar->Refresh();
+    if (made)
+    {
+        AddChild(m_pScrollBar);
+        m_pScrollBar->SetMessageHandler(UIMSG_VALUE_CHANGED,
+                                        new C2FuncPostHFSpec<C2UITextBox>(this, &C2UITextBox::OnScrollBarValue));
+        m_pScrollBar->SetProperty(UIProp::Visible, 0.0f, nullptr, 0);
+    }
+    SetMessageHandler(UIMSG_WHEEL_DOWN, new C2FuncPostHFSpec<C2UITextBox>(this, &C2UITextBox::OnWheelDown));
+    SetMessageHandler(UIMSG_WHEEL_UP, new C2FuncPostHFSpec<C2UITextBox>(this, &C2UITextBox::OnWheelUp));
+    RefreshText();
+}
+
+void C2UITextBox::Move(float dx, float dy)
+{
+    if (m_pScrollBar != nullptr)
+        m_pScrollBar->Move(dx, dy);
+    C2UIText::Move(dx, dy);
+}
+
+void C2UITextBox::SetAlignment(uint32_t flags)
+{
+    m_nAlignment = flags;
+    RefreshText();
+}
+
+void C2UITextBox::RefreshText()
+{
+    C2FontHelper* font = FindBoxFont();
     if (font == nullptr)
         return;
-    if (m_DisplayText.GetLength() == 0)
-        m_DisplayText = ParseMarkup(m_Text);
+    m_WordProcessor.SetFont(font);
+    LayoutLines(false);
+    SetScrollBar(UIProp::Visible, 0.0f, 0);
+    ComputeVisibleRows();
+    if (m_RowY.GetCount() >= m_Lines.GetCount())
+        return;
+    LayoutLines(true);
+    m_nFirstLine = std::clamp(m_nFirstLine, 0, std::max(m_Lines.GetCount() - m_RowY.GetCount(), 0));
+    if (m_pScrollBar == nullptr)
+        return;
+    SetScrollBar(UIProp::Minimum, 0.0f, 0);
+    SetScrollBar(UIProp::Maximum, static_cast<float>(m_Lines.GetCount() - m_RowY.GetCount()), 0);
+    SetScrollBar(UIProp::PageStep, static_cast<float>(m_RowY.GetCount()), 0);
+    SetScrollBar(UIProp::Visible, 0.0f, IsEffectivelyVisible() && m_bMouseEnabled ? 1 : 0);
+    SetScrollBar(UIProp::Value, static_cast<float>(m_nFirstLine), 0);
+}
+
+C2String C2UITextBox::NormaliseSpaces(const C2String& text)
+{
+    const std::u16string_view in = View(text);
+    std::u16string out;
+    out.reserve(in.size());
+    for (const char16_t c : in)
+    {
+        if (c == u' ' && (out.empty() || out.back() == u' ' || out.back() == u'\n'))
+            continue;
+        out.push_back(c);
+    }
+    if (!out.empty() && out.back() == u'\n')
+        out.pop_back();
+    return FromView(out);
+}
+
+void C2UITextBox::LayoutLines(bool reserveScrollBar)
+{
+    C2String t = NormaliseSpaces(m_Text);
+    if (IsUppercaseFont())
+        t = t.ToUpper();
+    struct STag
+    {
+        int32_t position;
+        C2String text;
+    };
+    std::vector<STag> tags;
+    int32_t from = 0;
+    while (true)
+    {
+        int32_t open = -1;
+        int32_t close = -1;
+        FindTagBounds(t, from, open, close);
+        if (open < 0 || close < 0)
+            break;
+        tags.push_back({open, t.Mid(open, close - open + 1)});
+        from = close + 1;
+    }
+    float width = static_cast<float>(m_ScreenRect.right - m_ScreenRect.left);
+    if (reserveScrollBar)
+    {
+        if (m_bWithScrollBar)
+        {
+            float barWidth = 10.0f;
+            float barHeight = 0.0f;
+            C2UI::LayoutToScreen(barWidth, barHeight, 0);
+            width -= barWidth;
+        }
+        width -= 5.0f;
+    }
+    m_Lines.Clear();
+    const C2String plain = RemoveMarkupTags(t);
+    m_WordProcessor.WrapText(m_Lines, plain.GetBuffer() != nullptr ? plain.GetBuffer() : u"", width, m_nAlignment);
+    std::u16string joined;
+    for (int32_t i = 0; i < m_Lines.GetCount(); ++i)
+    {
+        if (i > 0)
+            joined.push_back(u'\n');
+        joined.append(View(m_Lines[i].text));
+    }
+    // The tags go back where they were, uncorrected for what wrapping changed
+    // before them; one past the end of a text that wrapping shortened is clamped.
+    for (const STag& tag : tags)
+    {
+        const size_t at = std::min(static_cast<size_t>(std::max(tag.position, 0)), joined.size());
+        joined.insert(at, View(tag.text));
+    }
+    m_DisplayText = ParseMarkup(FromView(joined));
+    FindLineBreaks(m_DisplayText);
+}
+
+void C2UITextBox::FindLineBreaks(const C2String& displayText)
+{
+    m_LineBreaks.Clear();
+    const std::u16string_view text = View(displayText);
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == u'\n')
+            m_LineBreaks.Add(static_cast<int32_t>(i));
+    }
+}
+
+void C2UITextBox::ComputeVisibleRows()
+{
+    m_RowY.Clear();
+    C2FontHelper* font = FindBoxFont();
+    if (font == nullptr)
+        return;
     float extent[2] = {0.0f, 0.0f};
     font->MeasureText(u"Texg", extent);
-    const float lineHeight = extent[1] * m_fLineHeightFactor;
-    const std::u16string_view text = View(m_DisplayText);
-    size_t start = 0;
-    int32_t row = 0;
-    while (start <= text.size())
+    const float h = extent[1] * m_fLineHeightFactor;
+    // A line height of 0 or less (or none at all) leaves no rows, as in the lists.
+    if (!(h > 0.0f))
+        return;
+    const float height = static_cast<float>(m_ScreenRect.bottom - m_ScreenRect.top);
+    const int32_t rows = std::clamp(uiround::Trunc(height / h + 0.5f), 0, m_Lines.GetCount());
+    const int32_t used = uiround::Trunc(static_cast<float>(rows) * h);
+    int32_t offset = 0;
+    if (m_nAlignment & 0x08)
+        offset = (m_ScreenRect.bottom - m_ScreenRect.top - used) / 2;
+    else if (m_nAlignment & 0x20)
+        offset = m_ScreenRect.bottom - m_ScreenRect.top - used;
+    for (int32_t i = 0; i < rows; ++i)
+        m_RowY.Add(static_cast<float>(m_ScreenRect.top + offset) + static_cast<float>(i) * h);
+    SetScrollBar(UIProp::Span, static_cast<float>(rows), 0);
+}
+
+void C2UITextBox::LayoutAndDrawText()
+{
+    int32_t c = 0;
+    int32_t cursor = 0;
+    const auto advance = [&](int32_t line) {
+        c += m_Lines[line].text.GetLength();
+        if (cursor < m_LineBreaks.GetCount() && m_LineBreaks[cursor] == c)
+        {
+            ++c;
+            ++cursor;
+        }
+    };
+    const int32_t first = std::clamp(m_nFirstLine, 0, m_Lines.GetCount());
+    for (int32_t i = 0; i < first; ++i)
+        advance(i);
+    for (int32_t r = 0; r < m_RowY.GetCount() && first + r < m_Lines.GetCount(); ++r)
     {
-        const size_t feed = text.find(u'\n', start);
-        const size_t stop = feed == std::u16string_view::npos ? text.size() : feed;
-        DrawColouredText(FromView(text.substr(start, stop - start)), static_cast<float>(m_ScreenRect.left),
-                         static_cast<float>(m_ScreenRect.top) + static_cast<float>(row) * lineHeight,
-                         static_cast<int32_t>(start), 1.0f);
-        if (feed == std::u16string_view::npos)
-            break;
-        start = feed + 1;
-        ++row;
+        const SWordProcessorTextLine& line = m_Lines[first + r];
+        DrawColouredText(line.text, static_cast<float>(m_ScreenRect.left) + line.offset, m_RowY[r], c, 1.0f);
+        advance(first + r);
     }
+}
+
+C2Rect C2UITextBox::GetScrollBarRect() const
+{
+    C2Rect bar = m_LayoutRect;
+    bar.left = bar.right - 10;
+    bar.bottom = std::max(bar.bottom, bar.top + 11);
+    return bar;
+}
+
+A2Array<C2String> C2UITextBox::GetLines(int32_t count, bool fromStart) const
+{
+    A2Array<C2String> out;
+    const int32_t total = m_Lines.GetCount();
+    const int32_t n = std::clamp(count, 0, total);
+    const int32_t start = fromStart ? 0 : total - n;
+    for (int32_t i = start; i < start + n; ++i)
+        out.Add(m_Lines[i].text);
+    return out;
+}
+
+int32_t C2UITextBox::MeasureTextHeight(int32_t minHeight, int32_t maxHeight, bool apply)
+{
+    const int32_t layoutHeight = m_LayoutRect.bottom - m_LayoutRect.top;
+    if (maxHeight == -1)
+        maxHeight = layoutHeight;
+    C2FontHelper* font = FindBoxFont();
+    if (font == nullptr)
+        return layoutHeight;
+    float extent[2] = {0.0f, 0.0f};
+    font->MeasureText(u"Tehgxt", extent);
+    float x = 0.0f;
+    float h = extent[1] * m_fLineHeightFactor;
+    C2UI::ScreenToLayout(x, h, 17);
+    const int32_t needed = uiround::Trunc(static_cast<float>(m_Lines.GetCount()) * h);
+    const int32_t result = std::max(minHeight, std::min(needed, maxHeight));
+    if (apply)
+    {
+        const C2Rect rect(m_LayoutRect.left, m_LayoutRect.top, m_LayoutRect.right,
+                          static_cast<int32_t>(std::clamp<int64_t>(int64_t{m_LayoutRect.top} + result, INT32_MIN,
+                                                                   INT32_MAX)));
+        SetProperty(UIProp::Rect, 0.0f, nullptr, reinterpret_cast<uint64_t>(&rect));
+    }
+    return result;
+}
+
+void C2UITextBox::ResizeToText(int32_t minHeight, int32_t maxHeight)
+{
+    C2FontHelper* font = FindBoxFont();
+    if (font == nullptr)
+        return;
+    const int32_t height = MeasureTextHeight(minHeight, maxHeight, false);
+    float widest = 0.0f;
+    for (const SWordProcessorTextLine& line : m_Lines)
+    {
+        float extent[2] = {0.0f, 0.0f};
+        font->MeasureText(line.text.GetBuffer() != nullptr ? line.text.GetBuffer() : u"", extent);
+        widest = std::max(widest, extent[0]);
+    }
+    float y = 0.0f;
+    C2UI::ScreenToLayout(widest, y, 17);
+    const int32_t width = uiround::Trunc(widest + 0.5f) + 5;
+    const auto clampAdd = [](int32_t a, int32_t b) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
+    };
+    const C2Rect rect(m_LayoutRect.left, m_LayoutRect.top, clampAdd(m_LayoutRect.left, width),
+                      clampAdd(m_LayoutRect.top, height));
+    SetProperty(UIProp::Rect, 0.0f, nullptr, reinterpret_cast<uint64_t>(&rect));
+}
+
+void C2UITextBox::OnScrollBarValue(uint32_t, EUIMsgType, float value, const char16_t*, uint64_t)
+{
+    m_nFirstLine = std::max(uiround::Trunc(value), 0);
+}
+
+void C2UITextBox::OnWheelDown(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    SetPropertyEx(UIProp::ScrollDown, 0.0f, nullptr, 0);
+}
+
+void C2UITextBox::OnWheelUp(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    SetPropertyEx(UIProp::ScrollUp, 0.0f, nullptr, 0);
+}
+
+// ---------------------------------------------------------------------------
+
+bool C2UITextCounter::DrawContent()
+{
+    if (m_DisplayText.GetLength() == 0 && m_ComposedText.GetLength() > 0)
+        m_DisplayText = ParseMarkup(m_ComposedText);
+    LayoutAndDrawText();
+    UpdateTooltip(false);
+    return true;
+}
+
+void C2UITextCounter::SetSecondaryText(const char16_t* text)
+{
+    m_Prefix = C2String(text != nullptr ? text : u"");
+    RefreshText();
+}
+
+void C2UITextCounter::SetTertiaryText(const char16_t* text)
+{
+    m_Suffix = C2String(text != nullptr ? text : u"");
+    RefreshText();
+}
+
+void C2UITextCounter::ClearText()
+{
+    m_Prefix = C2String();
+    m_Suffix = C2String();
+    m_Text = C2String();
+    m_ComposedText = C2String();
+    m_bHasSelectedItem = false;
+    C2UIText::RefreshText();
+}
+
+void C2UITextCounter::RefreshText()
+{
+    m_ComposedText = m_Prefix + m_Text + m_Suffix;
+    C2UIText::RefreshText();
 }

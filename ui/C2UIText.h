@@ -9,11 +9,13 @@
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
 #include "ui/C2UIElement.h"
+#include "ui/CWordProcessor.h"
 
 #include <cfloat>
 #include <cstdint>
 
 class C2FontHelper;
+class C2UISlider;
 
 // A colour over [start, end) of a display text, 0xAARRGGBB as written.
 struct STextColor
@@ -96,6 +98,8 @@ public:
     const A2Array<STextColor>& GetColourRuns() const { return m_ColourRuns; }
     float GetTextScale() const { return m_fTextScale; }
     float GetMaxWidth() const { return m_fMaxWidth; }
+    void SetMaxWidth(float width) { m_fMaxWidth = width; }
+    void SetMaxHeight(float height) { m_fMaxHeight = height; }
     float GetMaxHeight() const { return m_fMaxHeight; }
     uint32_t GetAlignment() const { return m_nAlignment; }
 
@@ -116,17 +120,86 @@ protected:
     float m_fTextScale = 1.0f;
 };
 
-// The multi-line text element. Built as far as the popup needs it: it draws
-// its text line by line at its line feeds, with its colour runs.
+// The multi-line text element: wraps its text into lines, shows the rows that
+// fit, keeps colour markup across the breaks and scrolls through a vertical
+// slider of its own, made in its window.
 class C2UITextBox : public C2UIText
 {
 public:
     explicit C2UITextBox(int32_t withScrollBar);
+    ~C2UITextBox() override;
 
+    void SetMouseEnabled(bool enabled) override;
+    bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
+    bool DrawContent() override;
+    void OnLayout(const C2Rect& rect) override;
+    void Refresh() override;
+    using C2UIText::SetRect;
+    void SetRect(const C2Rect& rect, bool flag = false) override;
+    void Move(float dx, float dy) override;
+    void SetAlignment(uint32_t flags) override;
+    void RefreshText() override;
     C2Rect GetTextRect() const override { return m_ScreenRect; }
+    // The whole box takes the pointer (its wheel scrolls), not only where text is drawn.
+    C2Rect GetHitRect() const override { return m_ScreenRect; }
     void LayoutAndDrawText() override;
 
+    void LayoutLines(bool reserveScrollBar);
+    void ComputeVisibleRows();
+    // Layout units: the right 10 of the box, at least 11 high.
+    C2Rect GetScrollBarRect() const;
+    // Copies of line texts: the first count, or the last count.
+    A2Array<C2String> GetLines(int32_t count, bool fromStart) const;
+    // The height in layout units the lines need, within the bounds (-1: the box's height).
+    int32_t MeasureTextHeight(int32_t minHeight, int32_t maxHeight, bool apply);
+    void ResizeToText(int32_t minHeight, int32_t maxHeight);
+    // Runs of spaces become one; leading spaces, spaces after line feeds and one final line feed go.
+    static C2String NormaliseSpaces(const C2String& text);
+    void FindLineBreaks(const C2String& displayText);
+    void OnScrollBarValue(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnWheelDown(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnWheelUp(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+
+    int32_t GetLineCount() const { return m_Lines.GetCount(); }
+    int32_t GetRowCount() const { return m_RowY.GetCount(); }
+    const A2Array<float>& GetRowY() const { return m_RowY; }
+    int32_t GetFirstLine() const { return m_nFirstLine; }
+    const A2Array<int32_t>& GetLineBreaks() const { return m_LineBreaks; }
+    C2UISlider* GetScrollBar() const { return m_pScrollBar; }
+    bool HasScrollBarRoom() const { return m_bWithScrollBar; }
+    uint64_t GetMeasureCount() const { return m_WordProcessor.GetMeasureCount(); }
+
 private:
+    // The font, looked up by its key when the element has none yet.
+    C2FontHelper* FindBoxFont();
+    void SetScrollBar(uint32_t id, float value, uint64_t intValue);
+
     bool m_bWithScrollBar = false;
     float m_fLineHeightFactor = 1.0f;
+    C2UISlider* m_pScrollBar = nullptr; // owned, also a child and in the window
+    CWordProcessor m_WordProcessor;
+    A2Array<SWordProcessorTextLine> m_Lines;
+    A2Array<float> m_RowY;
+    int32_t m_nFirstLine = 0;
+    A2Array<int32_t> m_LineBreaks;
+};
+
+// A text shown between a fixed prefix and suffix.
+class C2UITextCounter : public C2UIText
+{
+public:
+    C2UITextCounter() = default;
+
+    bool DrawContent() override;
+    void SetSecondaryText(const char16_t* text) override;
+    void SetTertiaryText(const char16_t* text) override;
+    void ClearText() override;
+    void RefreshText() override;
+
+    const C2String& GetComposedText() const { return m_ComposedText; }
+
+private:
+    C2String m_Prefix;
+    C2String m_Suffix;
+    C2String m_ComposedText;
 };

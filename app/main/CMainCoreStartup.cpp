@@ -284,7 +284,7 @@ void CMainCore::RegisterIconFolder(EMainCoreArraySources value, const C2String& 
     // "_idle.dds" and "_idle.tga" are both 9 long.
     ForEachBaseOnce(folder, u"*_idle.dds", u"*_idle.tga", 9, [&](uint32_t id, const C2String& base) {
         const C2String stem = folder + u"\\" + base;
-        source->Add(id, stem + u"_idle.tga", stem + u"_rollover.tga", stem + u"_pressed.tga", 0);
+        source->AddIcon(id, stem + u"_idle.tga", stem + u"_rollover.tga", stem + u"_pressed.tga", 0);
     });
 }
 
@@ -294,7 +294,7 @@ void CMainCore::RegisterImageFolder(EMainCoreArraySources value, const C2String&
     delete m_imageSources.FindValue(value);
     m_imageSources.Set(value, source);
     ForEachBaseOnce(folder, u"*.dds", u"*.tga", 4,
-                    [&](uint32_t id, const C2String& base) { source->Add(id, folder + u"\\" + base + u".tga", 0); });
+                    [&](uint32_t id, const C2String& base) { source->AddImage(id, folder + u"\\" + base + u".tga", 0); });
 }
 
 void CMainCore::Shutdown()

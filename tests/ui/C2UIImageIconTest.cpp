@@ -5,9 +5,11 @@
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
+#include "ui/C2UIText.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -297,4 +299,126 @@ TEST_F(ImageIconFixture, MagicBulbAndAlphaImageItems)
     EXPECT_EQ(items[0]->pTextScale[0], 1.5f);
     EXPECT_EQ(items[0]->pTextScale[1], 1.0f);
     EXPECT_EQ(items[0]->pClipRect, nullptr);
+}
+
+TEST_F(ImageIconFixture, RotationTurnsTheQuadAboutItsCentre)
+{
+    auto* image = new C2UIImage();
+    m_window->AddElement(image, 1);
+    image->SetRect(C2Rect(0, 0, 100, 50));
+    image->SetProperty(UIProp::Rotation, 1.5707964f, nullptr, 0);
+    // The quad's corners are in 1/W and 1/H units; the transform gives screen shares.
+    auto toPixels = [](float u, float v, const D3DXMATRIX& m) {
+        const D3DXVECTOR4 in(u / 1920.0f, v / 1080.0f, 0.0f, 1.0f);
+        D3DXVECTOR4 out;
+        D3DXVec4Transform(&out, &in, &m);
+        return std::pair<float, float>(out.x * 1920.0f, out.y * 1080.0f);
+    };
+    const auto centre = toPixels(0.5f, 0.5f, image->GetDrawTransform());
+    EXPECT_NEAR(centre.first, 50.5f, 0.01f);
+    EXPECT_NEAR(centre.second, 25.5f, 0.01f);
+    const auto corner = toPixels(1.0f, 0.0f, image->GetDrawTransform());
+    EXPECT_NEAR(corner.first, 75.5f, 0.01f);
+    EXPECT_NEAR(corner.second, 75.5f, 0.01f);
+    // Angles are not clamped; 181 adds.
+    image->SetProperty(UIProp::Rotation, 7.0f, nullptr, 0);
+    EXPECT_EQ(image->GetRotation(), 7.0f);
+    image->SetProperty(UIProp::AddRotation, 0.5f, nullptr, 0);
+    EXPECT_EQ(image->GetRotation(), 7.5f);
+    image->SetProperty(UIProp::Rotation, 0.0f, nullptr, 0);
+    const auto plain = toPixels(1.0f, 1.0f, image->GetDrawTransform());
+    EXPECT_NEAR(plain.first, 100.5f, 0.01f);
+    EXPECT_NEAR(plain.second, 50.5f, 0.01f);
+
+    // A scale widens the quad; a reset leaves a rectangle of no size.
+    image->SetScale(2.0f, 1.0f);
+    image->UpdateLayout();
+    EXPECT_NEAR(toPixels(1.0f, 1.0f, image->GetDrawTransform()).first, 200.5f, 0.01f);
+    image->ResetSize(C2Rect(), 0);
+    EXPECT_EQ(image->GetScreenRect(), C2Rect(0, 0, 0, 0));
+    EXPECT_EQ(image->GetVisibleRect(), C2Rect(0, 0, 0, 0));
+}
+
+TEST_F(ImageIconFixture, CompanionsNeedTheFileOrAnId)
+{
+    auto* image = new C2UIImage();
+    m_window->AddElement(image, 1);
+    image->SetRect(C2Rect(0, 0, 40, 30));
+    image->SetImage(u"UI\\nowhere.tga", true); // no file: no companion
+    EXPECT_EQ(image->GetCompanionElement(), nullptr);
+    image->CreateCompanionById(u"UI\\nowhere.tga", 1234, nullptr);
+    auto* companion = static_cast<C2UIImage*>(image->GetCompanionElement());
+    ASSERT_NE(companion, nullptr);
+    EXPECT_EQ(companion->GetTextureId(), 1234);
+    EXPECT_EQ(companion->GetScreenRect(), C2Rect(0, 0, 40, 30));
+    // The same id again keeps the companion.
+    image->SetImageById(u"UI\\other.tga", image->GetTextureId(), true);
+    EXPECT_EQ(image->GetCompanionElement(), companion);
+}
+
+TEST_F(ImageIconFixture, LabelSitsByItsStyleAnchors)
+{
+    auto* icon = new C2UIIcon(false);
+    m_window->AddElement(icon, 1);
+    icon->SetRect(C2Rect(0, 0, 100, 50));
+    SIconLabelStyle style;
+    style.fontSize = 12;
+    style.fontIndex = UIFONT_GENERAL;
+    style.textColour = 0xFF102030u;
+    style.shadowColour = 0xFF000001u;
+    style.anchorFlags = 0x20 | 0x02;
+    style.offset = C2Point(3, -2);
+    icon->SetLabelStyle(style);
+    icon->SetLabelText(u"12");
+    ASSERT_NE(icon->GetLabel(), nullptr);
+    icon->LayoutLabel();
+    // (92.5, 46.25) plus (3, -2), rounded as positions are.
+    EXPECT_EQ(icon->GetLabel()->GetLayoutRect().right, 96);
+    EXPECT_EQ(icon->GetLabel()->GetLayoutRect().bottom, 44);
+    EXPECT_EQ(icon->GetLabel()->GetMaxWidth(), 85.0f);
+    EXPECT_EQ(icon->GetLabel()->GetAlignment(), 0x22u);
+
+    SIconLabelStyle pressed = style;
+    pressed.textColour = 0xFFFF0000u;
+    icon->SetPressedLabelStyle(pressed);
+    icon->SetProperty(UIProp::State, 0.0f, nullptr, 5);
+    uint64_t colour = 0;
+    icon->GetLabel()->GetProperty(UIProp::GetForegroundColour, nullptr, nullptr, 0, &colour);
+    EXPECT_EQ(colour, 0xFFFF0000u);
+    icon->SetProperty(UIProp::State, 0.0f, nullptr, 3); // no rollover style: the idle one
+    icon->GetLabel()->GetProperty(UIProp::GetForegroundColour, nullptr, nullptr, 0, &colour);
+    EXPECT_EQ(colour, 0xFF102030u);
+
+    // The label is hit for the icon, and drawn after it.
+    auto frame = m_harness.DrawWindow(m_window);
+    ASSERT_GE(UIHarness::Items(*frame).GetCount(), 2);
+    EXPECT_EQ(UIHarness::Items(*frame)[0]->nKind, S2GUIRenderData::kKindQuad);
+    EXPECT_EQ(icon->GetLabel()->GetLinkedElement(), icon);
+}
+
+TEST_F(ImageIconFixture, AnimatedIconPlaysEveryLookAndKeepsIdsWithoutFrames)
+{
+    auto* icon = new C2UIAnimatedIcon(false);
+    m_window->AddElement(icon, 1);
+    icon->SetRect(C2Rect(0, 0, 64, 64));
+    icon->SetAnimatedIconImages(u"UI\\ai\\i.tga", u"UI\\ai\\r.tga", u"UI\\ai\\p.tga", u"UI\\ai\\o.tga", 3, false);
+    EXPECT_EQ(icon->GetKind(), UIKIND_ANIMATED_ICON);
+    EXPECT_EQ(icon->GetTextureId(), static_cast<int32_t>(HashName(u"UI\\ai\\i000.tga")));
+    icon->Update(100.0f, nullptr);
+    EXPECT_EQ(icon->GetShownFrame(), 1);
+    EXPECT_EQ(icon->GetPressedId(), static_cast<int32_t>(HashName(u"UI\\ai\\p001.tga")));
+    EXPECT_EQ(icon->GetOverlayId(), static_cast<int32_t>(HashName(u"UI\\ai\\o001.tga")));
+    icon->SetProperty(UIProp::PlayMode, 0.0f, nullptr, 0); // once: holds the last frame
+    icon->Update(1000.0f, nullptr);
+    EXPECT_EQ(icon->GetShownFrame(), 2);
+    icon->SetProperty(UIProp::FramesPerSecond, 0.0f, nullptr, 0);
+    EXPECT_EQ(icon->GetShownFrame(), 0);
+
+    auto* empty = new C2UIAnimatedIcon(false);
+    m_window->AddElement(empty, 2);
+    empty->SetRect(C2Rect(0, 0, 64, 64));
+    empty->SetIconImages(u"UI\\ai\\still.tga", u"UI\\ai\\still.tga", u"UI\\ai\\still.tga", false);
+    empty->SetAnimatedIconFrames(u"UI\\ai\\x.tga", u"UI\\ai\\y.tga", u"UI\\ai\\z.tga", 0, false);
+    empty->Update(500.0f, nullptr);
+    EXPECT_EQ(empty->GetIdleId(), static_cast<int32_t>(HashName(u"UI\\ai\\still.tga")));
 }

@@ -191,19 +191,21 @@ TEST_F(MainCoreStartupTest, SampleInterfaceFolders)
     const CIconArraySource* spells = core->GetIconArraySource(MCAS_SPELLS);
     ASSERT_NE(spells, nullptr);
     ASSERT_EQ(spells->GetCount(), 2);
-    const CIconArraySource::SEntry* cleave = spells->Find(Key(u"cleave"));
-    ASSERT_NE(cleave, nullptr);
-    EXPECT_TRUE(cleave->idle.Equals(u"UI\\spells\\cleave_idle.tga"));
-    EXPECT_TRUE(cleave->rollover.Equals(u"UI\\spells\\cleave_rollover.tga"));
-    EXPECT_TRUE(cleave->pressed.Equals(u"UI\\spells\\cleave_pressed.tga"));
-    EXPECT_EQ(cleave->value, 0);
+    SIAItemDesc cleave;
+    ASSERT_TRUE(spells->FindById(Key(u"cleave"), cleave));
+    EXPECT_TRUE(cleave.idle.Equals(u"UI\\spells\\cleave_idle.tga"));
+    EXPECT_TRUE(cleave.rollover.Equals(u"UI\\spells\\cleave_rollover.tga"));
+    EXPECT_TRUE(cleave.pressed.Equals(u"UI\\spells\\cleave_pressed.tga"));
+    EXPECT_EQ(cleave.fourth.GetLength(), 0);
+    EXPECT_EQ(cleave.value, 0);
+    EXPECT_EQ(cleave.params[0], -1);
 
     const CImageArraySource* avatars = core->GetImageArraySource(MCAS_AVATARS);
     ASSERT_NE(avatars, nullptr);
     EXPECT_EQ(avatars->GetCount(), 2);
-    const CImageArraySource::SEntry* chieftain = avatars->Find(Key(u"mirefolk_chieftain"));
-    ASSERT_NE(chieftain, nullptr);
-    EXPECT_TRUE(chieftain->path.Equals(u"UI\\avatars\\mirefolk_chieftain.tga"));
+    CImageArraySource::SIAImageDesc chieftain;
+    ASSERT_TRUE(avatars->FindById(Key(u"mirefolk_chieftain"), chieftain));
+    EXPECT_TRUE(chieftain.path.Equals(u"UI\\avatars\\mirefolk_chieftain.tga"));
 
     for (EMainCoreArraySources value : {MCAS_POWERUPS, MCAS_ARTIFACTS, MCAS_TRAPS})
         EXPECT_NE(core->GetIconArraySource(value), nullptr);
@@ -228,12 +230,12 @@ TEST_F(MainCoreStartupTest, IconInBothFormatsMakesOneEntryAndMissingFolderStaysE
     const CIconArraySource* icons = core->GetIconArraySource(MCAS_SPELLS);
     ASSERT_NE(icons, nullptr);
     ASSERT_EQ(icons->GetCount(), 2);
-    const CIconArraySource::SEntry* frost = icons->Find(Key(u"frost_nova"));
-    ASSERT_NE(frost, nullptr);
-    EXPECT_TRUE(frost->idle.Equals(u"Icons\\frost_nova_idle.tga"));
-    const CIconArraySource::SEntry* spark = icons->Find(Key(u"spark"));
-    ASSERT_NE(spark, nullptr);
-    EXPECT_TRUE(spark->pressed.Equals(u"Icons\\spark_pressed.tga"));
+    SIAItemDesc frost;
+    ASSERT_TRUE(icons->FindById(Key(u"frost_nova"), frost));
+    EXPECT_TRUE(frost.idle.Equals(u"Icons\\frost_nova_idle.tga"));
+    SIAItemDesc spark;
+    ASSERT_TRUE(icons->FindById(Key(u"spark"), spark));
+    EXPECT_TRUE(spark.pressed.Equals(u"Icons\\spark_pressed.tga"));
 
     core->RegisterImageFolder(MCAS_AVATARS, u"NoSuchFolder");
     ASSERT_NE(core->GetImageArraySource(MCAS_AVATARS), nullptr);

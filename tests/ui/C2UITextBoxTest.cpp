@@ -1,0 +1,216 @@
+// The text box's wrapping, rows, scroll bar and colour runs, and the text
+// counter, in DejaVu Sans Mono (one advance a per character, h the height of
+// "Texg") on the harness at 1920 x 1080.
+#include "app/core/S2GUIRenderData.h"
+#include "render/deferred/C2FontHelper.h"
+#include "tests/support/UIHarness.h"
+#include "tests/ui/UITestFonts.h"
+#include "ui/C2UISlider.h"
+#include "ui/C2UIText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::u16string BoxUnits(const C2String& text)
+{
+    return text.GetBuffer() != nullptr ? std::u16string(text.GetBuffer()) : std::u16string();
+}
+
+class TextBoxFixture : public testing::Test
+{
+protected:
+    TextBoxFixture()
+    {
+        m_harness.UI().LoadFonts();
+        m_window = new CTestWindow(&m_harness.UI(), 301);
+        m_window->Show(false);
+    }
+
+    // A box of columns x rows characters inside the window.
+    C2UITextBox* Make(float columns, float rows, int32_t withScrollBar = 1)
+    {
+        auto* box = new C2UITextBox(withScrollBar);
+        m_window->AddElement(box, ++m_nIndex);
+        box->SetFont(16, UIFONT_TEXT, 0, 0);
+        float extent[2] = {};
+        box->GetFont()->MeasureText(u"a", extent);
+        m_a = extent[0];
+        box->GetFont()->MeasureText(u"Texg", extent);
+        m_h = extent[1];
+        box->SetRect(C2Rect(0, 0, static_cast<int32_t>(std::ceil(columns * m_a)),
+                            static_cast<int32_t>(std::ceil(rows * m_h))));
+        return box;
+    }
+
+    static std::vector<std::u16string> Lines(C2UITextBox* box, int32_t count, bool fromStart)
+    {
+        std::vector<std::u16string> out;
+        for (const C2String& line : box->GetLines(count, fromStart))
+            out.push_back(BoxUnits(line));
+        return out;
+    }
+
+    static int32_t Read(C2UIElement* element, uint32_t id)
+    {
+        float value = -999.0f;
+        element->GetProperty(id, &value, nullptr, 0, nullptr);
+        return static_cast<int32_t>(value);
+    }
+
+    UITestFonts m_fonts;
+    UIHarness m_harness;
+    CTestWindow* m_window = nullptr;
+    uint32_t m_nIndex = 0;
+    float m_a = 0.0f;
+    float m_h = 0.0f;
+};
+} // namespace
+
+TEST_F(TextBoxFixture, OneLineMoreThanFitsShowsTheBarAndWrapsNarrower)
+{
+    C2UITextBox* box = Make(20, 3);
+    box->SetText(u"a\nb\nc");
+    ASSERT_NE(box->GetScrollBar(), nullptr);
+    EXPECT_EQ(box->GetRowCount(), 3);
+    EXPECT_FALSE(box->GetScrollBar()->IsVisible());
+
+    box->SetText(u"a\nb\nc\nd");
+    EXPECT_TRUE(box->GetScrollBar()->IsVisible());
+    EXPECT_EQ(Read(box->GetScrollBar(), UIProp::GetMaximum), 1);
+    EXPECT_EQ(Read(box->GetScrollBar(), UIProp::GetPageStep), 3);
+
+    // Twenty characters fill the whole width; less 17 pixels for the bar they break.
+    box->SetText(u"xxxxxxxxxxxxxxxxxxxx\nb\nc");
+    EXPECT_EQ(box->GetLineCount(), 3);
+    box->SetText(u"xxxxxxxxxxxxxxxxxxxx\nb\nc\nd");
+    EXPECT_EQ(box->GetLineCount(), 5);
+    const int32_t fits = static_cast<int32_t>((std::ceil(20 * m_a) - 17.0f) / m_a);
+    EXPECT_LE(BoxUnits(box->GetLines(1, true)[0]).size(), static_cast<size_t>(fits));
+    EXPECT_EQ(Read(box->GetScrollBar(), UIProp::GetMaximum), 2);
+}
+
+TEST_F(TextBoxFixture, AddedTextPutsTheLastLineInTheLastRow)
+{
+    C2UITextBox* box = Make(20, 3);
+    box->SetText(u"1\n2\n3\n4\n5");
+    box->SetProperty(UIProp::TextEx, 0.0f, u"\n6", 0);
+    EXPECT_EQ(box->GetFirstLine(), 3);
+    auto frame = m_harness.DrawWindow(m_window);
+    std::vector<std::u16string> drawn;
+    float lastY = -1.0f;
+    for (const S2GUIRenderData* item : UIHarness::Items(*frame))
+    {
+        if (item->nKind != S2GUIRenderData::kKindText)
+            continue;
+        drawn.push_back(BoxUnits(*item->pText));
+        lastY = item->mTransform._42;
+    }
+    EXPECT_EQ(drawn, (std::vector<std::u16string>{u"4", u"5", u"6"}));
+    EXPECT_FLOAT_EQ(lastY, box->GetRowY()[2]);
+
+    // The wheel scrolls through the bar, whose value moves the first line.
+    box->SetProperty(UIProp::ScrollUp, 0.0f, nullptr, 0);
+    EXPECT_EQ(box->GetFirstLine(), 2);
+}
+
+TEST_F(TextBoxFixture, AColourOpenedMidParagraphRunsOnToItsClosingTag)
+{
+    C2UITextBox* box = Make(10, 4);
+    box->SetText(u"aaaa [ff102030]bbbb cccc[/ff102030] dd");
+    ASSERT_GE(box->GetLineCount(), 2);
+    auto frame = m_harness.DrawWindow(m_window);
+    bool sawC = false;
+    for (const S2GUIRenderData* item : UIHarness::Items(*frame))
+    {
+        const std::u16string text = BoxUnits(*item->pText);
+        const bool coloured = (item->nColor & 0xFFFFFF) == 0x102030;
+        if (text.find(u"cccc") != std::u16string::npos)
+        {
+            sawC = true;
+            EXPECT_TRUE(coloured);
+        }
+        if (text.find(u"dd") != std::u16string::npos || text.find(u"aaaa") != std::u16string::npos)
+            EXPECT_FALSE(coloured);
+    }
+    EXPECT_TRUE(sawC);
+    EXPECT_GE(box->GetLineBreaks().GetCount(), 1);
+}
+
+TEST_F(TextBoxFixture, LinesRowsAndCopies)
+{
+    C2UITextBox* box = Make(20, 3);
+    box->SetText(u"  a  b \n  c\n");
+    EXPECT_EQ(Lines(box, 10, true), (std::vector<std::u16string>{u"a b ", u"c"}));
+
+    C2UITextBox* tall = Make(20, 4);
+    tall->SetText(u"0\n1\n2\n3\n4\n5\n6\n7\n8\n9");
+    EXPECT_EQ(tall->GetRowCount(), 4);
+    tall->SetProperty(UIProp::LineHeightFactor, 2.0f, nullptr, 0);
+    EXPECT_EQ(tall->GetRowCount(), 2);
+    tall->SetProperty(UIProp::LineHeightFactor, 0.0f, nullptr, 0); // no rows, no division by 0
+    EXPECT_EQ(tall->GetRowCount(), 0);
+
+    struct Case
+    {
+        int32_t count;
+        bool fromStart;
+        std::vector<std::u16string> lines;
+    };
+    const Case cases[] = {
+        {3, false, {u"7", u"8", u"9"}},
+        {3, true, {u"0", u"1", u"2"}},
+        {30, false, {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Lines(tall, c.count, c.fromStart), c.lines) << c.count << c.fromStart;
+}
+
+TEST_F(TextBoxFixture, TagsPastTheEndOfATextThatWrappedAwayAreClamped)
+{
+    C2UITextBox* box = Make(0.5f, 3);
+    box->SetText(u"[ffffffff]abc[/ffffffff]");
+    EXPECT_EQ(box->GetLineCount(), 0);
+    auto frame = m_harness.DrawWindow(m_window); // draws nothing, reads nothing past the end
+    EXPECT_TRUE(UIHarness::Items(*frame).IsEmpty());
+}
+
+TEST_F(TextBoxFixture, OutsideAWindowABoxNeverGetsABar)
+{
+    auto* box = new C2UITextBox(1);
+    box->SetManager(&m_harness.UI());
+    box->SetFont(16, UIFONT_TEXT, 0, 0);
+    box->SetRect(C2Rect(0, 0, 100, 20));
+    EXPECT_FALSE(box->HasScrollBarRoom());
+    m_window->AddElement(box, 50);
+    box->SetRect(C2Rect(0, 0, 100, 20));
+    EXPECT_EQ(box->GetScrollBar(), nullptr);
+}
+
+TEST(TextCounter, ShowsPrefixTextAndSuffix)
+{
+    UITestFonts fonts;
+    UIHarness harness;
+    harness.UI().LoadFonts();
+    auto* window = new CTestWindow(&harness.UI(), 302);
+    window->Show(false);
+    auto* counter = new C2UITextCounter();
+    window->AddElement(counter, 1);
+    counter->SetFont(16, UIFONT_TEXT, 0, 0);
+    counter->SetRect(0, 0, 300, 40);
+    counter->SetProperty(UIProp::SecondaryText, 0.0f, u"x", 0);
+    counter->SetProperty(UIProp::Text, 0.0f, u"5", 0);
+    counter->SetProperty(UIProp::TertiaryText, 0.0f, u"pcs", 0);
+    EXPECT_EQ(BoxUnits(counter->GetComposedText()), u"x5pcs");
+    auto frame = harness.DrawWindow(window);
+    ASSERT_EQ(UIHarness::Items(*frame).GetCount(), 1);
+    EXPECT_EQ(BoxUnits(*UIHarness::Items(*frame)[0]->pText), u"x5pcs");
+    counter->ClearText();
+    EXPECT_EQ(BoxUnits(counter->GetComposedText()), u"");
+    EXPECT_EQ(BoxUnits(C2String(counter->GetText())), u"");
+    EXPECT_TRUE(UIHarness::Items(*harness.DrawWindow(window)).IsEmpty());
+}
