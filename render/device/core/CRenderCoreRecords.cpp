@@ -169,13 +169,14 @@ void CRenderCore::ApplyEntityRecords(CGameToGraphicsInterchangeData* record, flo
         C2ModelEntity* entity = FindOrCreateEntity(entry.nModelId, entry.nInstanceId);
         entity->SetWorldMatrix(entry.mWorld);
         entity->SetAnimationFrame(entry.nAnimation, entry.nAnimationTime, entry.bLooping != 0);
-        entity->m_nMarkKind = entry.nOutline;
-        entity->m_nRenderMode = entry.nFriendly;
+        // The mark kind is the entity's highlight: its glow row, its light cone and its stencil mark.
+        // The record's render mode value has no reader in the entity or the draws.
+        entity->m_nHighlightIndex = entry.nOutline;
         entity->ChangeAnimation(entry.nOverlayEffect, entry.fOverlayLength);
-        entity->m_nLightMapIndex = entry.nReserved;
+        entity->SetLightMapIndex(entry.nReserved);
         entity->SetMaterialVariant(entry.nGlobalMaterial);
-        entity->m_nColorIndex = entry.nCustomColor;
-        entity->m_fColorStrength = static_cast<float>(entry.bCustomColorFlag) / 255.0f;
+        entity->SetCharacterColor(entry.nCustomColor);
+        entity->SetCharacterColorIntensity(static_cast<float>(entry.bCustomColorFlag) / 255.0f);
         model->AddEntity(entity);
         if (entry.bPhysicsDriven == 0)
             entity->UpdateAnimation(milliseconds);

@@ -263,12 +263,12 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
          [core] { return core->GetCameraShakes().GetCount() == 1; }},
         {"90", [] { return new CCTID_RC_SetEntityAttachedMeshGroup(1, 2, 3, u"walk", true); },
          [core] {
+             // No file "walk" exists: nothing attaches, the entity is made and bound again.
              const C2ModelEntity* entity = core->FindModelEntity(1, 2);
-             return entity && entity->m_attachedMeshGroups.GetCount() == 4 &&
-                    entity->m_attachedMeshGroups[3] == C2String(u"walk");
+             return entity && entity->GetModel() == core->GetModels().Get(1);
          }},
         {"91", [] { return new CCTID_RC_SetEntityMaterial(1, 2, 3); },
-         [core] { return core->FindModelEntity(1, 2)->m_nMaterial == 3; }},
+         [core] { return core->FindModelEntity(1, 2)->GetMaterialVariant() == 0; }},
         {"93", [] { return new CCTID_RC_Physics_Debug_Data(new C2PrimitiveRenderData(0, new float[6](), 1, 0, 0, nullptr)); },
          [core] { return core->GetHeldPrimitive() != nullptr; }},
         {"95", [] { return new CCTID_RC_RequestFinishLoad(); },

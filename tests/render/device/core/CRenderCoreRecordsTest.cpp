@@ -8,6 +8,7 @@
 #include "render/models/C2Model.h"
 #include "render/models/C2ModelEntity.h"
 #include "render/models/S2ModelInstance.h"
+#include "render/models/mesh/C2MeshLOD.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,13 @@ protected:
         model->m_pMeshGroup = new C2MeshGroup();
         model->m_pMeshGroup->m_pAnimationSet = new C2AnimationSet();
         model->m_pMeshGroup->m_pAnimationSet->m_nBoneCount = 2;
-        model->m_pMeshGroup->m_meshes.Add(new C2Mesh());
+        auto* mesh = new C2Mesh();
+        // One subset skinned by both bones, so that a pose shows in the palettes.
+        mesh->m_pBonePalettes = new uint16_t[C2Mesh::kPaletteEntries]{2, 0, 1};
+        mesh->m_nBonePaletteCount = 1;
+        mesh->AddLOD(new C2MeshLOD());
+        mesh->GetLOD(0)->m_nSubsetCount = 1;
+        model->m_pMeshGroup->m_meshes.Add(mesh);
         viewport.width = 64;
         viewport.height = 32;
     }
@@ -119,7 +126,11 @@ TEST_F(CRenderCoreRecordsTest, ARecordWithABonePoseIsAppliedOutsideTheFrustumWit
     ASSERT_NE(entity, nullptr);
     EXPECT_EQ(entity->GetBoneCount(), 2);
     EXPECT_EQ(entity->GetBoneMatrix(1)._41, 2.0f);
-    EXPECT_EQ(entity->m_nMeshMatrixUpdates, 1);
+    const D3DXMATRIX* palette = nullptr;
+    uint16_t paletteCount = 0;
+    entity->GetBonePalette(0, 0, palette, paletteCount);
+    ASSERT_EQ(paletteCount, 2); // rebuilt from the pose
+    EXPECT_EQ(palette[1]._41, 2.0f);
     EXPECT_EQ(GetScissorTableEntry(1).right, 0);
     EXPECT_EQ(GetBoneMatrixTextureFreeCount(), slotsBefore);
     D3DXMATRIX world;

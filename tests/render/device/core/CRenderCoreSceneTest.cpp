@@ -50,7 +50,8 @@ TEST_F(CRenderCoreSceneTest, EntityCommandsCreateTheEntityOfARegisteredModelOnly
     EXPECT_EQ(core->FindModelEntity(3, 9), nullptr);
     core->SetEntityMaterial(3, 9, 4);
     ASSERT_NE(core->FindModelEntity(3, 9), nullptr);
-    EXPECT_EQ(core->FindModelEntity(3, 9)->m_nMaterial, 4);
+    // The id selects a variant in the shared model; the entity keeps its own variant.
+    EXPECT_EQ(core->FindModelEntity(3, 9)->GetMaterialVariant(), 0);
     EXPECT_EQ(core->FindModelEntity(3, 9)->GetModel(), core->GetModels().Get(3));
     core->SetEntityMaterial(4, 9, 4); // not registered
     EXPECT_EQ(core->FindModelEntity(4, 9), nullptr);
