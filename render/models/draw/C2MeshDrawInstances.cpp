@@ -11,6 +11,7 @@
 #include "render/device/resources/VertexTypes.h"
 #include "render/models/C2Model.h"
 #include "render/models/C2MeshRenderManager.h"
+#include "render/models/C2ModelInstanceContainer.h"
 #include "render/models/C2ModelLODBuffer.h"
 #include "render/models/animation/C2AnimationSet.h"
 #include "render/models/animation/C2MorphAnimation.h"
@@ -334,7 +335,7 @@ void C2Mesh::DrawInstances(int32_t meshPosition, int32_t lodIndex, int32_t mater
         return;
     // Instance indices of records are checked against the instances of the model that filled the buffer.
     const C2Model* source = buffer->m_pOwner ? buffer->m_pOwner : owner;
-    const int32_t instanceCount = source ? source->GetInstanceCount() : 0;
+    const int32_t instanceCount = source && source->m_pInstances ? source->m_pInstances->m_nCount : 0;
     C2MeshLOD* lod = m_aLODs[std::clamp(lodIndex, 0, m_aLODs.GetCount() - 1)];
     if (!lod)
         return;

@@ -119,6 +119,7 @@ struct SDraw
     std::map<uint32_t, uint32_t> states;      // render states at the draw
     std::map<uint32_t, uint32_t> streamFreq;  // SetStreamSourceFreq settings
     std::map<uint32_t, uint32_t> streamOffset;
+    std::map<uint32_t, const void*> streamObject;
     std::map<uint32_t, std::array<float, 4>> pixel;  // pixel registers
     std::map<uint32_t, std::array<float, 4>> vertex; // vertex registers
 };
@@ -164,11 +165,10 @@ protected:
         declared = t;
     }
 
-    // A mesh of the mesh vertex type with one triangle and one material of the kind per subset, in `lods` LODs.
-    C2Mesh* MakeMesh(int32_t meshType, const std::vector<int32_t>& kinds, int32_t lods = 1)
+    // Fills the mesh: the mesh vertex type, one triangle and one material of the kind per subset, `lods` LODs.
+    static void FillMesh(C2Mesh& mesh, C2MeshSubsetMaterialMap& materials, int32_t meshType,
+                         const std::vector<int32_t>& kinds, int32_t lods = 1)
     {
-        auto owned = std::make_unique<SOwnedMesh>();
-        C2Mesh& mesh = owned->mesh;
         mesh.m_nVertexType = meshType;
         mesh.m_vBoxCenter = D3DXVECTOR3(0, 0, 0.5f);
         mesh.m_vBoxSize = D3DXVECTOR3(0.2f, 0.2f, 0.2f);
@@ -200,15 +200,21 @@ protected:
         for (int32_t kind : kinds)
         {
             C2MeshSubsetMaterial* material = nullptr;
-            const uint32_t id = owned->materials.AddMaterial(material);
+            const uint32_t id = materials.AddMaterial(material);
             material->m_nKind = kind;
             material->m_bCastsShadow = true;
             material->m_bInReflection = true;
-            auto* list = new C2MeshMaterial(&owned->materials);
+            auto* list = new C2MeshMaterial(&materials);
             list->m_aIDs.Add(id);
             list->m_apVariants.Add(material);
             mesh.m_aMaterials.Add(list);
         }
+    }
+    // A mesh of its own (no group) that the fixture keeps.
+    C2Mesh* MakeMesh(int32_t meshType, const std::vector<int32_t>& kinds, int32_t lods = 1)
+    {
+        auto owned = std::make_unique<SOwnedMesh>();
+        FillMesh(owned->mesh, owned->materials, meshType, kinds, lods);
         meshes.push_back(std::move(owned));
         return &meshes.back()->mesh;
     }
@@ -236,6 +242,12 @@ protected:
         RenderShared().bExtraScenePass = fadePass;
     }
 
+    // Starts a record in which the first pass sets its declaration (the replay names draws by it).
+    void Record()
+    {
+        device->ForgetShaderPass();
+        D3D()->ClearCallRecord();
+    }
     // The draws since the record was cleared.
     std::vector<MeshDrawTestSupport::SDraw> Draws() const
     {
@@ -250,17 +262,20 @@ protected:
         {
             switch (record.call)
             {
-            case D3DCall::SetVertexDeclaration: declaration = record.object; break;
-            case D3DCall::SetRenderState: current.states[record.a] = record.b; break;
-            case D3DCall::SetStreamSourceFreq: current.streamFreq[record.a] = record.b; break;
-            case D3DCall::SetStreamSource: current.streamOffset[record.a] = record.b; break;
-            case D3DCall::SetPixelShaderConstantF:
+            case platform::D3DCall::SetVertexDeclaration: declaration = record.object; break;
+            case platform::D3DCall::SetRenderState: current.states[record.a] = record.b; break;
+            case platform::D3DCall::SetStreamSourceFreq: current.streamFreq[record.a] = record.b; break;
+            case platform::D3DCall::SetStreamSource:
+                current.streamOffset[record.a] = record.b;
+                current.streamObject[record.a] = record.object;
+                break;
+            case platform::D3DCall::SetPixelShaderConstantF:
                 std::memcpy(current.pixel[record.a].data(), record.values, 16);
                 break;
-            case D3DCall::SetVertexShaderConstantF:
+            case platform::D3DCall::SetVertexShaderConstantF:
                 std::memcpy(current.vertex[record.a].data(), record.values, 16);
                 break;
-            case D3DCall::DrawIndexedPrimitive:
+            case platform::D3DCall::DrawIndexedPrimitive:
             {
                 SDraw draw = current;
                 draw.startIndex = record.b;
