@@ -18,16 +18,15 @@ using platform::D3DCall;
 
 namespace
 {
-constexpr int32_t kPhong = 2;
-constexpr int32_t kDiffuse = 1;
-constexpr int32_t kFlat = 0;
-constexpr int32_t kShadowCaster = 8;
-constexpr int32_t kGrass = 22;
-constexpr int32_t kSkinnedType = 9; // two weights: three bone influences
-
 class C2MeshDrawEntitiesTest : public MeshDrawTest
 {
 protected:
+    static constexpr int32_t kPhong = 2;
+    static constexpr int32_t kDiffuse = 1;
+    static constexpr int32_t kFlat = 0;
+    static constexpr int32_t kShadowCaster = 8;
+    static constexpr int32_t kGrass = 22;
+    static constexpr int32_t kSkinnedType = 9; // two weights: three bone influences
     void TearDown() override
     {
         SetModelDrawFlag(false);
