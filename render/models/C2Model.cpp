@@ -625,45 +625,7 @@ void C2Model::InitialiseEntities()
         entity->Initialise(this);
 }
 
-// ---- instances (short forms) ----
-
-int32_t C2Model::AddInstance(uint32_t id, const D3DXMATRIX& matrix, int32_t animation, int32_t frame, const void*,
-                             const void*, bool, int32_t value, float weight)
-{
-    S2ModelInstanceEntry entry;
-    entry.nId = id;
-    entry.mMatrix = matrix;
-    entry.nAnimation = animation;
-    entry.nFrame = frame;
-    entry.nValue = value;
-    entry.fWeight = weight;
-    return m_instances.Add(entry);
-}
-
-void C2Model::SetInstanceValue(int32_t index, float value)
-{
-    if (index >= 0 && index < m_instances.GetCount())
-        m_instances[index].fInstanceValue = value;
-}
-
-void C2Model::DestroyInstances()
-{
-    m_instances.Clear();
-    m_pInstances->Destroy();
-}
-
-void C2Model::SetInstanceMatrix(int32_t index, const D3DXMATRIX& matrix)
-{
-    if (!m_instances.IsEmpty())
-    {
-        if (index >= 0 && index < m_instances.GetCount())
-            m_instances[index].mMatrix = matrix;
-    }
-    else if (index >= 0 && index < m_aEntities.GetCount())
-    {
-        m_aEntities[index]->SetWorldMatrix(matrix);
-    }
-}
+// ---- render core settings ----
 
 void C2Model::SetLODDistances(float a, float b, float c, float d)
 {
@@ -671,29 +633,4 @@ void C2Model::SetLODDistances(float a, float b, float c, float d)
     m_afLODDistances[1] = b;
     m_afLODDistances[2] = c;
     m_afLODDistances[3] = d;
-}
-
-C2Model* C2Model::ExtractGameInstances()
-{
-    if (m_bInteractive)
-        return this;
-    bool any = false;
-    for (const S2ModelInstanceEntry& entry : m_instances)
-        any = any || entry.nId != 0;
-    if (!any)
-        return nullptr;
-    auto* model = new C2Model();
-    model->m_vBoxCenter = m_vBoxCenter;
-    model->m_vBoxSize = m_vBoxSize;
-    model->m_sPath = m_sPath;
-    A2Array<S2ModelInstanceEntry> kept;
-    for (const S2ModelInstanceEntry& entry : m_instances)
-    {
-        if (entry.nId != 0)
-            model->m_instances.Add(entry);
-        else
-            kept.Add(entry);
-    }
-    m_instances = kept;
-    return model;
 }

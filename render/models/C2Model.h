@@ -4,14 +4,16 @@
 // it and what is needed to draw many copies of it (instances in its container,
 // or the entities placed with it). The render core, the terrain, the grass and
 // effect meshes hold models; everything runs on the graphics thread.
-// The per-frame road (update, visibility, LOD buffers, drawing) comes with the
-// model frame code: until then the instance list and the frame calls below
-// keep their short forms, which the render core's frame already uses.
+// Every frame the model runs the same road: Update (instance times, players,
+// attached effects, fading), PrepareFrame (visibility), RebuildLODBuffers
+// (instance records per set, group, LOD level and shadow cascade) and, once per
+// render stage, RenderInstances.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
 #include "foundation/CCoreSemaphore.h"
 #include "platform/D3DXMath.h"
+#include "render/models/C2ModelInstanceContainer.h"
 #include "render/models/C2ModelLODBuffer.h"
 #include "render/models/animation/C2AnimationSet.h"
 #include "render/models/mesh/C2Mesh.h"
@@ -22,23 +24,12 @@
 
 class CEffect;
 class C2ModelEntity;
+class C2Archive;
 class C2ModelInstanceContainer;
 class C2PhysicsObjectBase;
 struct S2AuxMeshEntry;
 struct S2CameraParams;
-
-// One per-frame instance of a model, as the render core posts them.
-struct S2ModelInstanceEntry
-{
-    uint32_t nId = 0;
-    D3DXMATRIX mMatrix;
-    int32_t nAnimation = -1;
-    int32_t nFrame = 0;
-    int32_t nValue = 0;
-    float fWeight = 1.0f;
-    float fInstanceValue = 0.0f;
-    uint8_t nVisible = 1;
-};
+struct S2OctreeNode;
 
 // Where a material variant with a given id sits.
 struct S2MeshSubsetMaterialByID
@@ -74,6 +65,8 @@ public:
     // 0, or E_FAIL when the file yields no main mesh group.
     int32_t Load(const C2String& path);
     int32_t Reload(const C2String& path);
+    // Meshes loaded again; instances and entities stay, the instances' clip boxes are set anew.
+    int32_t ReloadMeshes(const C2String& path);
     void Release();
     void DestroyMeshes();
     // Writes the model as a model file; false when nothing was written.
@@ -140,25 +133,62 @@ public:
     void InitialiseEntities();
     const A2Array<C2ModelEntity*>& GetEntities() const { return m_aEntities; }
 
-    // ---- instances (short forms until the frame code) ----
-    void ClearInstances() { m_instances.Clear(); }
-    int32_t AddInstance(uint32_t id, const D3DXMATRIX& matrix, int32_t animation, int32_t frame, const void* first,
-                        const void* second, bool flag, int32_t value, float weight);
-    void SetInstanceValue(int32_t index, float value);
+    // ---- instances ----
+    // Under the lock; then the attached effects are spawned and placed again for every copy.
+    int32_t AddInstance(int32_t group, const D3DXMATRIX* matrix, int32_t animation, int32_t time,
+                        const float* position, const float* scale, int32_t set, float value);
+    void ClearInstances();
     void DestroyInstances();
-    int32_t GetInstanceCount() const { return m_instances.GetCount(); }
-    const D3DXMATRIX& GetInstanceMatrix(int32_t index) const { return m_instances[index].mMatrix; }
-    void SetInstanceMatrix(int32_t index, const D3DXMATRIX& matrix);
-    uint32_t GetInstanceSlotValue(int32_t index) const { return m_instances[index].nId; }
-    const A2Array<S2ModelInstanceEntry>& GetInstances() const { return m_instances; }
-    A2Array<S2ModelInstanceEntry>& GetInstances() { return m_instances; }
+    void RemoveInstances(const A2Array<int>& indices);
+    // Takes the lock and forgets the instances; the lock stays held until EndInstanceUpdate.
+    void BeginInstanceUpdate();
+    void EndInstanceUpdate();
+    // Size (0, 0, 0): the model's box size; null matrix: the identity.
+    void SetInstanceBounds(int32_t index, const float* center, const float* size, const D3DXMATRIX* matrix);
+    void AttachToOctree(S2OctreeNode* root);
+    void SetInstanceValue(int32_t index, float value);
+    void SetInstanceParams(int32_t index, const float* params);
+    // The id, set and matrix accessors below expect 0 <= index < the instance count.
+    void SetInstanceId(int32_t index, uint32_t id);
+    void SetInstanceIdByName(int32_t index, const C2String& name);
+    uint32_t GetInstanceId(int32_t index) const;
+    void SetInstanceSet(int32_t index, int32_t set);
+    int32_t GetInstanceSet(int32_t index) const;
+    void SetInstanceSetById(uint32_t id, int32_t set);
+    // Instances when the container holds some, else entities.
+    int32_t GetInstanceCount() const;
+    const D3DXMATRIX* GetInstanceMatrix(int32_t index) const;
+    void SetInstanceMatrix(int32_t index, const D3DXMATRIX* matrix);
+    C2ModelInstanceContainer& GetInstances() { return *m_pInstances; }
+    const C2ModelInstanceContainer& GetInstances() const { return *m_pInstances; }
     void SetLODDistances(float a, float b, float c, float d);
     const float* GetLODDistances() const { return m_afLODDistances; }
-    void Update(float) {}
-    void PrepareFrame(const D3DXMATRIX&, const S2CameraParams&, bool) {}
-    void RebuildLODBuffers() {}
-    void RenderInstances() {}
-    // The interactive model keeps its instances; a model without game ids gives none.
+
+    // ---- frame ----
+    void Update(float elapsed);
+    // The visibility pass against the frustum table (set before), then the buffers are marked for a rebuild.
+    void PrepareFrame();
+    // The render core's form: the frustum table is already set, the arguments are not needed.
+    void PrepareFrame(const D3DXMATRIX&, const S2CameraParams&, bool) { PrepareFrame(); }
+    void MarkAllInstancesVisible();
+    void RebuildLODBuffers();
+    void SetAllInstanceTimes(float time);
+    void RenderInstances();
+    void PlayInstanceRange(int32_t index, int32_t fromTime, int32_t toTime);
+    void PlayInstanceRangeById(uint32_t id, int32_t fromTime, int32_t toTime);
+    void ReleaseLODBuffers(uint8_t useVertexBuffers);
+    void DrawInstancesOfGroup(C2MeshGroup* group, int32_t key);
+
+    // ---- level form ----
+    // Both directions; productForm only moves the physics gate. A load that
+    // meets a cut or impossible record answers false, leaves the model released
+    // and raises the archive's overrun flag.
+    bool Serialize(C2Archive& archive, bool productForm);
+    // The grass's short form (mesh groups and settings, no instances), both directions.
+    bool SerializeMeshGroups(C2Archive& archive);
+    // The named instances moved into a model of their own (null: none; this
+    // model: all of them, or a model without blob shadow whose unnamed instances
+    // were numbered).
     C2Model* ExtractGameInstances();
 
     // ---- data ----
@@ -208,9 +238,18 @@ public:
 private:
     void RefreshBucketedAttachments();
     void ForEachGroup(const std::function<void(C2MeshGroup*)>& visit) const;
+    void ResetLODBuffers();
+    void ComputeInstanceVisibility();
+    bool BuildLODBuffers();
+    bool BuildShadowLODBuffers();
+    void DrawInstances();
+    void UpdateEffectInstances();
+    void RemoveInstancesUnlocked(const A2Array<int>& indices);
+    void ResetInstanceClipBoxes();
+    bool LoadLevelForm(C2Archive& archive, bool productForm);
+    void StoreLevelForm(C2Archive& archive, bool productForm);
 
     A2Array<C2ModelEntity*> m_aEntities; // not owned
-    A2Array<S2ModelInstanceEntry> m_instances;
     float m_afLODDistances[4] = {0.0f, 2500.0f, 5000.0f, 7500.0f};
     // Each copy keeps one particle-system instance id per handle here; the
     // container's and the entity's own slot keep the last handle's, as stored.

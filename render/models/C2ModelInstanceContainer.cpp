@@ -1,12 +1,19 @@
 #include "render/models/C2ModelInstanceContainer.h"
 
-#include "foundation/GameUnbuilt.h"
+#include "foundation/C2Archive.h"
 #include "render/deferred/ClipFrustum.h"
+#include "render/environment/S2OctreeNode.h"
+#include "render/models/C2Model.h"
+#include "render/models/ModelInstanceVisibility.h"
+#include "render/models/ModelLevelVersions.h"
+#include "render/models/ModelWorkArrays.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
+#include <new>
 
 namespace
 {
@@ -16,7 +23,48 @@ template <class T> void FreeRaw(T*& array)
     std::free(array);
     array = nullptr;
 }
+
+// Zeroed, so that a slot never written reads as 0 rather than as whatever the heap held.
+template <class T> T* AllocateRaw(int32_t count, size_t align = 0)
+{
+    const size_t bytes = sizeof(T) * static_cast<size_t>(count);
+    void* block = nullptr;
+    if (align != 0)
+        block = std::aligned_alloc(align, (bytes + align - 1) / align * align);
+    else
+        block = std::malloc(bytes);
+    if (!block)
+        throw std::bad_alloc();
+    std::memset(block, 0, bytes);
+    return static_cast<T*>(block);
+}
+
+template <class T> void GrowRaw(T*& array, int32_t oldCapacity, int32_t newCapacity, size_t align = 0)
+{
+    T* grown = AllocateRaw<T>(newCapacity, align);
+    if (array && oldCapacity > 0)
+        std::memcpy(grown, array, sizeof(T) * static_cast<size_t>(oldCapacity));
+    std::free(array);
+    array = grown;
+}
+
+void GrowBoxes(C2ClipBox*& boxes, int32_t oldCapacity, int32_t newCapacity)
+{
+    auto* grown = new C2ClipBox[static_cast<size_t>(newCapacity)];
+    for (int32_t i = 0; boxes && i < oldCapacity; ++i)
+        grown[i] = boxes[i];
+    delete[] boxes;
+    boxes = grown;
+}
+
+constexpr float kInitialParams[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 } // namespace
+
+S2ModelWorkArrays& ModelWorkArrays()
+{
+    static S2ModelWorkArrays arrays;
+    return arrays;
+}
 
 C2ModelInstanceContainer::C2ModelInstanceContainer(C2Model* owner) : m_pOwner(owner) {}
 
@@ -58,6 +106,7 @@ void C2ModelInstanceContainer::Destroy()
     delete[] m_pShadowClipBoxes;
     m_pShadowClipBoxes = nullptr;
     FreeRaw(m_pExtraData);
+    m_nAllocatedExtraBytes = 0;
     m_nCapacity = 0;
     m_nCount = 0;
     ClearStatistics();
@@ -71,39 +120,365 @@ void C2ModelInstanceContainer::Reset()
     ClearStatistics();
 }
 
-void C2ModelInstanceContainer::Grow(int32_t)
+void C2ModelInstanceContainer::Grow(int32_t delta)
 {
-    GameUnbuilt("C2ModelInstanceContainer::Grow");
+    const int64_t wanted = int64_t{m_nCapacity} + delta;
+    // Only growth: a smaller capacity would cut instances still in use.
+    if (delta <= 0 || wanted <= 0)
+        return;
+    if (wanted > std::numeric_limits<int32_t>::max() / 64)
+        throw std::bad_alloc();
+    const auto capacity = static_cast<int32_t>(wanted);
+    const int32_t old = m_nCapacity;
+    GrowRaw(m_pWorldMatrices, old, capacity, 16);
+    GrowRaw(m_pPositions, old, capacity);
+    GrowRaw(m_pScales, old, capacity);
+    GrowRaw(m_pVisible, old, capacity);
+    GrowRaw(m_pLodLevels, old, capacity);
+    GrowRaw(m_pGroups, old, capacity);
+    GrowRaw(m_pAnimations, old, capacity);
+    GrowRaw(m_pFrames, old, capacity);
+    GrowRaw(m_pInstanceValues, old, capacity);
+    GrowRaw(m_pSets, old, capacity);
+    GrowBoxes(m_pClipBoxes, old, capacity);
+    GrowRaw(m_pOcclusionStates, old, capacity);
+    GrowRaw(m_pShadowCascadeMasks, old, capacity);
+    GrowRaw(m_pIDs, old, capacity);
+    GrowRaw(m_pEffectInstances, old, capacity);
+    GrowRaw(m_pInstanceParams, old, capacity);
+    GrowRaw(m_pShadowVisible, old, capacity);
+    GrowBoxes(m_pShadowClipBoxes, old, capacity);
+    if (m_nExtraBytesPerInstance > 0)
+    {
+        const int64_t bytes = int64_t{capacity} * m_nExtraBytesPerInstance;
+        if (bytes > std::numeric_limits<int32_t>::max())
+            throw std::bad_alloc();
+        uint8_t* grown = AllocateRaw<uint8_t>(static_cast<int32_t>(bytes));
+        if (m_pExtraData && old > 0 && m_nAllocatedExtraBytes == m_nExtraBytesPerInstance)
+            std::memcpy(grown, m_pExtraData, static_cast<size_t>(old) * static_cast<size_t>(m_nExtraBytesPerInstance));
+        else
+            std::memset(grown, 0xFF, static_cast<size_t>(bytes));
+        std::free(m_pExtraData);
+        m_pExtraData = grown;
+    }
+    else
+    {
+        FreeRaw(m_pExtraData);
+    }
+    m_nAllocatedExtraBytes = std::max(m_nExtraBytesPerInstance, 0);
+    m_nCapacity = capacity;
 }
 
-int32_t C2ModelInstanceContainer::Add(int32_t, const D3DXMATRIX*, int32_t, int32_t, const float*, const float*,
-                                      int32_t, float)
+int32_t C2ModelInstanceContainer::Add(int32_t group, const D3DXMATRIX* matrix, int32_t animation, int32_t time,
+                                      const float* position, const float* scale, int32_t set, float value)
 {
-    GameUnbuilt("C2ModelInstanceContainer::Add");
+    if (animation < 0)
+        return AddStatic(group, matrix, position, scale, set, value);
+    return AddAnimated(group, matrix, animation, time, position, scale, set, value);
 }
 
-int32_t C2ModelInstanceContainer::AddAnimated(int32_t, const D3DXMATRIX*, int32_t, int32_t, const float*,
-                                              const float*, int32_t, float)
+int32_t C2ModelInstanceContainer::AddAnimated(int32_t group, const D3DXMATRIX* matrix, int32_t animation,
+                                              int32_t time, const float* position, const float* scale, int32_t set,
+                                              float value)
 {
-    GameUnbuilt("C2ModelInstanceContainer::AddAnimated");
+    const int32_t n = AddStatic(group, matrix, position, scale, set, value);
+    m_pAnimations[n] = animation;
+    m_pFrames[n] = time;
+    return n;
 }
 
-int32_t C2ModelInstanceContainer::AddStatic(int32_t, const D3DXMATRIX*, const float*, const float*, int32_t, float)
+int32_t C2ModelInstanceContainer::AddStatic(int32_t group, const D3DXMATRIX* matrix, const float* position,
+                                            const float* scale, int32_t set, float value)
 {
-    GameUnbuilt("C2ModelInstanceContainer::AddStatic");
+    if (m_nCount == m_nCapacity)
+        Grow(m_nCapacity / 10 + 10);
+    SyncExtraBytes();
+    const int32_t n = m_nCount;
+    m_pGroups[n] = group;
+    if (matrix)
+        m_pWorldMatrices[n] = *matrix;
+    else
+        D3DXMatrixIdentity(&m_pWorldMatrices[n]);
+    m_pVisible[n] = 1;
+    m_pShadowVisible[n] = 1;
+    if (m_pExtraData && m_nExtraBytesPerInstance > 0)
+        std::memset(m_pExtraData + static_cast<size_t>(n) * static_cast<size_t>(m_nExtraBytesPerInstance), 0xFF,
+                    static_cast<size_t>(m_nExtraBytesPerInstance));
+    m_pAnimations[n] = -1;
+    m_pFrames[n] = 0;
+    m_pInstanceValues[n] = value;
+    m_pSets[n] = set;
+    m_pEffectInstances[n] = 0;
+    std::memcpy(m_pInstanceParams[n], kInitialParams, sizeof kInitialParams);
+    m_pIDs[n] = 0;
+    if (position)
+        std::memcpy(m_pPositions[n], position, sizeof(float[3]));
+    if (scale)
+        std::memcpy(m_pScales[n], scale, sizeof(float[3]));
+    SetClipBoxesFromOwner(n);
+    m_pOcclusionStates[n] = nullptr;
+    m_pShadowCascadeMasks[n] = 0;
+    m_nCount = n + 1;
+    return n;
 }
 
-void C2ModelInstanceContainer::RemoveInstances(const A2Array<int>&)
+void C2ModelInstanceContainer::SyncExtraBytes()
 {
-    GameUnbuilt("C2ModelInstanceContainer::RemoveInstances");
+    const int32_t wanted = std::max(m_nExtraBytesPerInstance, 0);
+    if (wanted == m_nAllocatedExtraBytes || m_nCapacity == 0)
+        return;
+    FreeRaw(m_pExtraData);
+    m_nAllocatedExtraBytes = wanted;
+    if (wanted == 0)
+        return;
+    const int64_t bytes = int64_t{m_nCapacity} * wanted;
+    if (bytes > std::numeric_limits<int32_t>::max())
+        throw std::bad_alloc();
+    m_pExtraData = AllocateRaw<uint8_t>(static_cast<int32_t>(bytes));
+    std::memset(m_pExtraData, 0xFF, static_cast<size_t>(bytes));
 }
 
-void C2ModelInstanceContainer::LinkOctreeNodes(S2OctreeNode*)
+void C2ModelInstanceContainer::SetClipBoxesFromOwner(int32_t index)
 {
-    GameUnbuilt("C2ModelInstanceContainer::LinkOctreeNodes");
+    D3DXVECTOR3 center(0.0f, 0.0f, 0.0f);
+    D3DXVECTOR3 size(0.0f, 0.0f, 0.0f);
+    if (m_pOwner)
+    {
+        center = m_pOwner->m_vBoxCenter;
+        size = m_pOwner->m_vBoxSize;
+        // Instanced skinned models move within their box: the boxes are enlarged.
+        if (m_pOwner->m_nModelKind == C2Model::kModelKindInstancedSkinned)
+            size = D3DXVECTOR3(2.0f * size.x, 2.0f * size.y, 4.0f * size.z);
+    }
+    m_pClipBoxes[index].SetBox(center, size, 0.0f, &m_pWorldMatrices[index]);
+    m_pShadowClipBoxes[index].SetBox(center, size, 0.0f, &m_pWorldMatrices[index]);
 }
 
-void C2ModelInstanceContainer::GetInstanceScale(int32_t, float*) const
+void C2ModelInstanceContainer::RemoveInstances(const A2Array<int>& indices)
 {
-    GameUnbuilt("C2ModelInstanceContainer::GetInstanceScale");
+    S2ModelWorkArrays& work = ModelWorkArrays();
+    std::vector<int32_t>& sorted = work.aIndices;
+    sorted.clear();
+    // Indices outside the instances are ignored: removing them would count
+    // instances that are not there and lose live ones.
+    for (int index : indices)
+        if (index >= 0 && index < m_nCount)
+            sorted.push_back(index);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const auto removed = static_cast<int32_t>(sorted.size());
+    if (removed == 0)
+        return;
+    SyncExtraBytes();
+    if (m_nCount - removed > 0)
+    {
+        std::vector<uint8_t>& marks = work.aMarks;
+        marks.assign(static_cast<size_t>(m_nCount), 0);
+        for (int32_t index : sorted)
+            marks[static_cast<size_t>(index)] = 1;
+        const auto extra = static_cast<size_t>(std::max(m_nExtraBytesPerInstance, 0));
+        int32_t to = 0;
+        for (int32_t from = 0; from < m_nCount; ++from)
+        {
+            if (marks[static_cast<size_t>(from)])
+                continue;
+            if (to != from)
+            {
+                m_pWorldMatrices[to] = m_pWorldMatrices[from];
+                std::memcpy(m_pPositions[to], m_pPositions[from], sizeof(float[3]));
+                std::memcpy(m_pScales[to], m_pScales[from], sizeof(float[3]));
+                m_pVisible[to] = m_pVisible[from];
+                m_pLodLevels[to] = m_pLodLevels[from];
+                m_pGroups[to] = m_pGroups[from];
+                m_pAnimations[to] = m_pAnimations[from];
+                m_pFrames[to] = m_pFrames[from];
+                m_pInstanceValues[to] = m_pInstanceValues[from];
+                m_pSets[to] = m_pSets[from];
+                m_pClipBoxes[to] = m_pClipBoxes[from];
+                m_pOcclusionStates[to] = m_pOcclusionStates[from];
+                m_pShadowCascadeMasks[to] = m_pShadowCascadeMasks[from];
+                m_pIDs[to] = m_pIDs[from];
+                m_pEffectInstances[to] = m_pEffectInstances[from];
+                std::memcpy(m_pInstanceParams[to], m_pInstanceParams[from], sizeof(float[4]));
+                m_pShadowVisible[to] = m_pShadowVisible[from];
+                m_pShadowClipBoxes[to] = m_pShadowClipBoxes[from];
+                if (m_pExtraData && extra > 0)
+                    std::memcpy(m_pExtraData + static_cast<size_t>(to) * extra,
+                                m_pExtraData + static_cast<size_t>(from) * extra, extra);
+            }
+            ++to;
+        }
+    }
+    m_nCount -= removed;
+}
+
+void C2ModelInstanceContainer::LinkOctreeNodes(S2OctreeNode* root)
+{
+    if (!root)
+        return;
+    for (int32_t i = 0; i < m_nCount; ++i)
+        if (S2OctreeNode* node = root->FindFirst(m_pClipBoxes[i]))
+            m_pOcclusionStates[i] = &node->m_nState;
+}
+
+void C2ModelInstanceContainer::GetInstance(int32_t index, int32_t* group, D3DXMATRIX* matrix, int32_t* animation,
+                                           int32_t* time, float* position, float* scale, D3DXQUATERNION* rotation,
+                                           int32_t* set) const
+{
+    if (group)
+        *group = m_pGroups[index];
+    if (matrix)
+        *matrix = m_pWorldMatrices[index];
+    if (animation)
+        *animation = m_pAnimations[index];
+    if (time)
+        *time = m_pFrames[index];
+    if (position)
+        std::memcpy(position, m_pPositions[index], sizeof(float[3]));
+    if (scale)
+        std::memcpy(scale, m_pScales[index], sizeof(float[3]));
+    if (rotation)
+        *rotation = D3DXQUATERNION(0.0f, 0.0f, 0.0f, 1.0f);
+    if (set)
+        *set = m_pSets[index];
+}
+
+void C2ModelInstanceContainer::GetInstanceScale(int32_t index, float* scale) const
+{
+    // A slot past the instances but inside the arrays still answers what it holds.
+    if (m_nCount == 0 || !m_pScales || index < 0 || index >= m_nCapacity)
+    {
+        scale[0] = scale[1] = scale[2] = 1.0f;
+        return;
+    }
+    std::memcpy(scale, m_pScales[index], sizeof(float[3]));
+}
+
+bool C2ModelInstanceContainer::Serialize(C2Archive& archive, bool /*productForm*/)
+{
+    using namespace ModelLevelVersion;
+    const uint32_t version = archive.GetVersion();
+    const bool obsoleteArrays = version < kObsoleteArraysGone;
+    const bool ids = version >= kInstanceIds;
+    const bool wideIds = version >= kWideInstanceIds;
+    const bool effectInstances = version >= kEffectInstances;
+    if (archive.IsStoring())
+    {
+        const int32_t n = m_nCount;
+        archive.WriteInt32(n);
+        if (n <= 0)
+            return true;
+        const auto count = static_cast<uint32_t>(n);
+        archive.Write(m_pWorldMatrices, count * 64u);
+        archive.Write(m_pPositions, count * 12u);
+        archive.Write(m_pScales, count * 12u);
+        archive.Write(m_pAnimations, count * 4u);
+        if (obsoleteArrays)
+            archive.Write(m_pGroups, count * 4u);
+        archive.Write(m_pFrames, count * 4u);
+        if (obsoleteArrays)
+        {
+            archive.Write(m_pGroups, count * 4u);
+            archive.Write(m_pGroups, count * 4u);
+        }
+        archive.Write(m_pGroups, count * 4u);
+        if (ids && !wideIds)
+        {
+            for (int32_t i = 0; i < n; ++i)
+                archive.WriteInt8(static_cast<uint8_t>(m_pIDs[i]));
+        }
+        else if (ids)
+        {
+            archive.Write(m_pIDs, count * 4u);
+        }
+        if (effectInstances)
+            archive.Write(m_pEffectInstances, count * 2u);
+        return true;
+    }
+
+    Reset();
+    int32_t n = 0;
+    archive.ReadInt32(n);
+    uint64_t bytesEach = 64 + 12 + 12 + 4 + 4 + 4;
+    if (obsoleteArrays)
+        bytesEach += 12;
+    if (ids)
+        bytesEach += wideIds ? 4 : 1;
+    if (effectInstances)
+        bytesEach += 2;
+    // The count is checked against the bytes of all its arrays before the container grows.
+    if (archive.HasOverrun() || n < 0 || !archive.CanRead(n, bytesEach))
+    {
+        archive.SetOverrun();
+        return false;
+    }
+    if (n == 0)
+        return true;
+    if (n > m_nCapacity)
+        Grow(n - m_nCapacity);
+    SyncExtraBytes();
+    const auto count = static_cast<uint32_t>(n);
+    archive.Read(m_pWorldMatrices, count * 64u);
+    archive.Read(m_pPositions, count * 12u);
+    archive.Read(m_pScales, count * 12u);
+    archive.Read(m_pAnimations, count * 4u);
+    if (obsoleteArrays)
+        archive.Read(m_pGroups, count * 4u);
+    archive.Read(m_pFrames, count * 4u);
+    if (obsoleteArrays)
+    {
+        archive.Read(m_pGroups, count * 4u);
+        archive.Read(m_pGroups, count * 4u);
+    }
+    archive.Read(m_pGroups, count * 4u);
+    if (ids && !wideIds)
+    {
+        // One byte per id: widened in place from the top down, so that every
+        // byte is read before the wider id below it is written over it.
+        archive.Read(m_pIDs, count);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(m_pIDs);
+        for (int32_t i = n - 1; i >= 0; --i)
+        {
+            const uint8_t id = bytes[i];
+            m_pIDs[i] = id;
+        }
+    }
+    else if (ids)
+    {
+        archive.Read(m_pIDs, count * 4u);
+    }
+    else
+    {
+        std::memset(m_pIDs, 0, count * 4u);
+    }
+    if (effectInstances)
+        archive.Read(m_pEffectInstances, count * 2u);
+    else
+        std::memset(m_pEffectInstances, 0, count * 2u);
+    if (archive.HasOverrun())
+    {
+        Reset();
+        return false;
+    }
+    m_nCount = n;
+    const auto extra = static_cast<size_t>(std::max(m_nExtraBytesPerInstance, 0));
+    for (int32_t i = 0; i < n; ++i)
+    {
+        m_pSets[i] = 0;
+        m_pVisible[i] = 1;
+        m_pShadowVisible[i] = 1;
+        m_pLodLevels[i] = 0;
+        if (m_pExtraData && extra > 0)
+            std::memset(m_pExtraData + static_cast<size_t>(i) * extra, 0xFF, extra);
+        m_pOcclusionStates[i] = nullptr;
+        m_pAnimations[i] = -1;
+        m_pShadowCascadeMasks[i] = 0;
+        m_pInstanceValues[i] = 1.0f;
+        std::memcpy(m_pInstanceParams[i], kInitialParams, sizeof kInitialParams);
+        m_pWorldMatrices[i]._44 = 1.0f;
+        SetClipBoxesFromOwner(i);
+        if (m_pIDs[i] != 0)
+            SetInstanceEffectMask(m_pIDs[i], -1);
+    }
+    return true;
 }

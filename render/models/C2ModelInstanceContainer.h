@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class C2Archive;
 class C2ClipBox;
 class C2Model;
 struct S2OctreeNode;
@@ -27,16 +28,34 @@ public:
     void Destroy();
     // Forgets the instances (their visible bytes cleared) and the statistics; the arrays stay.
     void Reset();
+    // Every array grows to capacity + delta (nothing for a capacity of 0 or less); the instances stay.
     void Grow(int32_t delta);
+    // Each answers the new instance's index.
     int32_t Add(int32_t group, const D3DXMATRIX* matrix, int32_t animation, int32_t time, const float* position,
                 const float* scale, int32_t set, float value);
     int32_t AddAnimated(int32_t group, const D3DXMATRIX* matrix, int32_t animation, int32_t time,
                         const float* position, const float* scale, int32_t set, float value);
     int32_t AddStatic(int32_t group, const D3DXMATRIX* matrix, const float* position, const float* scale, int32_t set,
                       float value);
+    // Drops the listed instances (repeats once, indices outside the instances
+    // ignored); the survivors keep their order in every array.
     void RemoveInstances(const A2Array<int>& indices);
     void LinkOctreeNodes(S2OctreeNode* root);
+    // No range check; the rotation is always (0, 0, 0, 1).
+    void GetInstance(int32_t index, int32_t* group, D3DXMATRIX* matrix, int32_t* animation, int32_t* time,
+                     float* position, float* scale, D3DXQUATERNION* rotation, int32_t* set) const;
+    // (1, 1, 1) while the container holds no instances.
     void GetInstanceScale(int32_t index, float* scale) const;
+    // The level form of the arrays, both directions. A load that meets a cut or
+    // impossible record answers false, leaves the container empty and raises the
+    // archive's overrun flag.
+    bool Serialize(C2Archive& archive, bool productForm);
+    // Sizes the extra bytes for m_nExtraBytesPerInstance when that changed since
+    // they were allocated (the level form sets it to the mesh count): the old
+    // bytes cannot be placed in the new layout, so every instance's become 0xFF.
+    void SyncExtraBytes();
+    // Both clip boxes of an instance from the owner's box (kind 4 enlarged) and its matrix.
+    void SetClipBoxesFromOwner(int32_t index);
 
     D3DXMATRIX* m_pWorldMatrices = nullptr; // 16-byte aligned
     float (*m_pPositions)[3] = nullptr;
@@ -70,4 +89,6 @@ public:
 
 private:
     void ClearStatistics();
+
+    int32_t m_nAllocatedExtraBytes = 0; // the per-instance byte count m_pExtraData was made for
 };

@@ -37,6 +37,15 @@ int32_t LookupModelGlobalMap(uint32_t id)
     return Masks().Contains(id) ? Masks().Get(id) : 0;
 }
 
+bool FindInstanceEffectMask(uint32_t id, int32_t& mask)
+{
+    std::lock_guard<std::mutex> guard(g_maskLock);
+    if (!Masks().Contains(id))
+        return false;
+    mask = Masks().Get(id);
+    return true;
+}
+
 void ClearModelGlobalMap()
 {
     std::lock_guard<std::mutex> guard(g_maskLock);

@@ -10,4 +10,6 @@ void SetModelInstanceVisibilityBit(uint32_t id, uint32_t bit, uint8_t on);
 void SetInstanceEffectMask(uint32_t id, int32_t mask);
 // The id's mask; 0 for an id the table does not hold.
 int32_t LookupModelGlobalMap(uint32_t id);
+// True and the mask when the table holds the id; false, the mask untouched, otherwise.
+bool FindInstanceEffectMask(uint32_t id, int32_t& mask);
 void ClearModelGlobalMap();

@@ -313,12 +313,12 @@ C2Model* CRenderCore::GetSceneModel(E2AuxModelType type) const
 
 void CRenderCore::PlayTerrainModelAnimation(int32_t modelIndex, int32_t animation)
 {
-    // The terrain model's animation playback comes with the model system; the request is kept on its instances.
     C2Model* model = m_pTerrain ? m_pTerrain->GetModel(modelIndex) : nullptr;
     if (!model)
         return;
-    for (S2ModelInstanceEntry& instance : model->GetInstances())
-        instance.nAnimation = animation;
+    C2ModelInstanceContainer& instances = model->GetInstances();
+    for (int32_t j = 0; j < instances.m_nCount; ++j)
+        instances.m_pAnimations[j] = animation;
 }
 
 void CRenderCore::SetTerrainModelMeshMatrix(int32_t modelIndex, int32_t meshIndex, const D3DXMATRIX& matrix)

@@ -104,6 +104,7 @@ void CRenderCore::Frame(float milliseconds, CGameToGraphicsInterchangeData* reco
         (void)set; // the deferred renderer reads the active set when it draws the cascades
         shared.nBillboardDetail = m_pOptions->BillboardDistance;
         shared.nCharacterDetail = m_pOptions->CharacterDetail;
+        shared.nShadowQuality = m_pOptions->ShadowDetail;
     }
     // F6
     if (S2CameraParams* camera = record ? record->TakeCameraParams() : nullptr)

@@ -174,13 +174,13 @@ void CRenderCore::RegisterTerrainGameModels()
             for (int32_t j = 0; j < model->GetInstanceCount(); ++j)
             {
                 SGLModelInstanceData data;
-                data.nInstanceId = model->GetInstanceSlotValue(j);
-                data.mWorld = model->GetInstanceMatrix(j);
+                data.nInstanceId = model->GetInstanceId(j);
+                data.mWorld = *model->GetInstanceMatrix(j);
                 data.mWorld._14 = 0.0f;
                 data.mWorld._24 = 0.0f;
                 data.mWorld._34 = 0.0f;
                 data.mWorld._44 = 1.0f;
-                ModelBoxBounds(*model, model->GetInstanceMatrix(j), LookupModelGlobalMap(data.nInstanceId),
+                ModelBoxBounds(*model, *model->GetInstanceMatrix(j), LookupModelGlobalMap(data.nInstanceId),
                                data.vMin, data.vMax);
                 data.nInstanceIndex = j;
                 instances.Add(data);
@@ -212,13 +212,13 @@ void CRenderCore::SendModelBoundingBoxes()
             continue;
         for (int32_t j = 0; j < model->GetInstanceCount(); ++j)
         {
-            const uint32_t id = model->GetInstanceSlotValue(j);
+            const uint32_t id = model->GetInstanceId(j);
             if (id == 0)
                 continue;
             D3DXVECTOR3 minimum, maximum;
-            ModelBoxBounds(*model, model->GetInstanceMatrix(j), LookupModelGlobalMap(id), minimum, maximum);
+            ModelBoxBounds(*model, *model->GetInstanceMatrix(j), LookupModelGlobalMap(id), minimum, maximum);
             PostToGameCore(new CCTID_MC_Location_Bounding_Box(static_cast<int32_t>(id), minimum, maximum,
-                                                              model->GetInstanceMatrix(j)));
+                                                              *model->GetInstanceMatrix(j)));
         }
     }
 }

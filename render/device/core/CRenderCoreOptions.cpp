@@ -41,8 +41,11 @@ void CRenderCore::ApplyGraphicsOptions(COptionParams& options)
         m_windField.Release();
         m_windField.Create();
         for (int32_t i = 0; m_pTerrain && i < m_pTerrain->GetModelCount(); ++i)
-            for (S2ModelInstanceEntry& instance : m_pTerrain->GetModel(i)->GetInstances())
-                instance.nVisible = 1;
+        {
+            C2ModelInstanceContainer& instances = m_pTerrain->GetModel(i)->GetInstances();
+            for (int32_t j = 0; j < instances.m_nCount; ++j)
+                instances.m_pVisible[j] = 1;
+        }
     }
     // 3
     const float f = GetViewDistanceFactor();

@@ -234,8 +234,9 @@ void CRenderCore::ApplyAuxModelInstances(CGameToGraphicsInterchangeData* record)
                 D3DXMATRIX matrix = buffer->m_pMatrices[j];
                 const float value = matrix._44;
                 matrix._44 = 1.0f;
-                const int32_t slot = model->AddInstance(0, matrix, -1, 0, nullptr, nullptr, false,
-                                                        buffer->m_pValues[j], 1.0f);
+                // Group 0, no animation, no position or scale; the buffer's int is the instance set.
+                const int32_t slot =
+                    model->AddInstance(0, &matrix, -1, 0, nullptr, nullptr, buffer->m_pValues[j], 1.0f);
                 model->SetInstanceValue(slot, value);
             }
         }

@@ -30,6 +30,8 @@ struct S2RenderCoreShared
     int32_t nShadowCascadeMode = 2;
     uint8_t nBillboardDetail = 0;
     uint8_t nCharacterDetail = 0;
+    // The shadow-quality row of the options (0: shadows off).
+    int32_t nShadowQuality = 0;
     bool bTerrainDrawn = false;
     int32_t nWeatherFrameCounter = 0;
     // The sequence number of the frame record applied last (0: none). Not its

@@ -10,6 +10,9 @@
 #include <cstdint>
 
 class C2Archive;
+class C2Mesh;
+class C2ModelEntity;
+class C2ModelLODBuffer;
 class CGFXVertexBuffer;
 class CGFXIndexBuffer;
 
@@ -75,6 +78,9 @@ public:
     // triples, index sizes other than 2 and 4, indices past the vertices and
     // subsets outside the volume; the volume is then released.
     bool Serialize(C2Archive& archive);
+    // The stencil-shadow stage's draws of the volume (count -1: all records).
+    void DrawInstances(C2Mesh* mesh, C2ModelLODBuffer* buffer, int32_t first, int32_t count);
+    void DrawEntities(C2Mesh* mesh, const A2Array<C2ModelEntity*>& entities, int32_t meshIndex);
 
     int32_t m_nVertexType = 23;
     CGFXVertexBuffer* m_pVertexBuffer = nullptr;

@@ -152,9 +152,9 @@ TEST_F(CRenderCoreRecordsTest, AnAuxiliaryInstanceKeepsItsLastElementAsItsValue)
     buffer->m_nCount = 1;
     core->ApplyAuxModelInstances(&frame);
     ASSERT_EQ(model->GetInstanceCount(), 1);
-    EXPECT_EQ(model->GetInstances()[0].mMatrix._44, 1.0f);
-    EXPECT_EQ(model->GetInstances()[0].fInstanceValue, 0.5f);
-    EXPECT_EQ(model->GetInstances()[0].nValue, 9);
+    EXPECT_EQ(model->GetInstances().m_pWorldMatrices[0]._44, 1.0f);
+    EXPECT_EQ(model->GetInstances().m_pInstanceValues[0], 0.5f);
+    EXPECT_EQ(model->GetInstances().m_pSets[0], 9);
 }
 
 TEST_F(CRenderCoreRecordsTest, PhysicsLinksAnswerBonePosesAndGiveUpTheirVertices)

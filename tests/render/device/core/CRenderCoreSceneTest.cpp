@@ -20,7 +20,8 @@ C2Model* GameModel(uint32_t gameId)
     D3DXMATRIX matrix;
     D3DXMatrixTranslation(&matrix, 1.0f, 2.0f, 3.0f);
     matrix._14 = 5.0f; // the report forces the last column to 0, 0, 0, 1
-    model->AddInstance(gameId, matrix, -1, 0, nullptr, nullptr, false, 0, 1.0f);
+    model->AddInstance(0, &matrix, -1, 0, nullptr, nullptr, 0, 1.0f);
+    model->SetInstanceId(0, gameId);
     return model;
 }
 
@@ -103,10 +104,9 @@ TEST_F(CRenderCoreSceneTest, TerrainGameModelsAreRegisteredUnderTheirKeysAndRepo
             EXPECT_EQ(model->GetInstanceCount(), 0);
             EXPECT_TRUE(core->GetEntities().Get(TerrainKey(i)).IsEmpty());
         }
-        // The terrain keeps its models; their game-id instances moved to the new models.
-        EXPECT_EQ(terrain->GetModelCount(), 4);
-        EXPECT_EQ(terrain->GetModel(0)->GetInstanceCount(), 0);
-        EXPECT_EQ(terrain->GetModel(3)->GetInstanceCount(), 1);
+        // A model whose every instance carries a game id leaves the terrain whole; the other stays.
+        EXPECT_EQ(terrain->GetModelCount(), 1);
+        EXPECT_EQ(terrain->GetModel(0)->GetInstanceCount(), 1);
         EXPECT_NE(core->GetBlobShadows(), nullptr);
         EXPECT_EQ(core->GetPresentSkipCounter(), 2);
     }
