@@ -23,6 +23,16 @@ struct S2SHCoefficients
     float* GetRegister(ERegister reg) { return &m_aValues[reg * 4]; }
     const float* GetRegister(ERegister reg) const { return &m_aValues[reg * 4]; }
 
+    // Overwrites all 28 floats from an SH projection of 27 floats: nine
+    // coefficients per channel (D3DX order), red, then green, then blue.
+    void SetFromSH(const float* sh);
+
+    void Add(const S2SHCoefficients& other)
+    {
+        for (int i = 0; i < kFloatCount; ++i)
+            m_aValues[i] += other.m_aValues[i];
+    }
+
     void Scale(float factor)
     {
         for (float& value : m_aValues)

@@ -820,16 +820,69 @@ D3DXPLANE* D3DXPlaneTransform(D3DXPLANE* out, const D3DXPLANE* p, const D3DXMATR
     return out;
 }
 
+namespace
+{
+constexpr double kSHPi = 3.14159265358979323846;
+// Basis constants: 1 / (2 sqrt(pi)), sqrt(3 / (4 pi)), sqrt(15 / (4 pi)),
+// sqrt(5 / (16 pi)), sqrt(15 / (16 pi)).
+constexpr float kSHBand0 = 0.28209479177387814f;
+constexpr float kSHBand1 = 0.48860251190291992f;
+constexpr float kSHBand2xy = 1.09254843059207907f;
+constexpr float kSHBand2zz = 0.31539156525252001f;
+constexpr float kSHBand2xx = 0.54627421529603954f;
+// The cosine lobe's band factors divided by pi: what a band contributes to the
+// exit radiance of a white diffuse surface.
+constexpr double kSHLobe[3] = {1.0, 2.0 / 3.0, 1.0 / 4.0};
+
+// The integral of the Legendre polynomial P_l from c to 1, divided by (1 - c)
+// (its limit 1 as c reaches 1, the directional light).
+double SHConeBandWeight(int band, double c)
+{
+    if (c >= 1.0)
+        return 1.0;
+    switch (band)
+    {
+    case 0: return 1.0;
+    case 1: return (1.0 + c) / 2.0;
+    default: return c * (1.0 + c) / 2.0;
+    }
+}
+} // namespace
+
+bool D3DXSHEvalDirection(float* out, uint32_t order, const D3DXVECTOR3* dir)
+{
+    if (out == nullptr || dir == nullptr || order < 1 || order > 3)
+        return false;
+    const float x = dir->x, y = dir->y, z = dir->z;
+    out[0] = kSHBand0;
+    if (order >= 2)
+    {
+        out[1] = -kSHBand1 * y;
+        out[2] = kSHBand1 * z;
+        out[3] = -kSHBand1 * x;
+    }
+    if (order >= 3)
+    {
+        out[4] = kSHBand2xy * x * y;
+        out[5] = -kSHBand2xy * y * z;
+        out[6] = kSHBand2zz * (3.0f * z * z - 1.0f);
+        out[7] = -kSHBand2xy * x * z;
+        out[8] = kSHBand2xx * (x * x - y * y);
+    }
+    return true;
+}
+
 bool D3DXSHEvalHemisphereLight(uint32_t order, const D3DXVECTOR3* dir, const D3DXVECTOR3& top,
                                const D3DXVECTOR3& bottom, float* red, float* green, float* blue)
 {
     if (order < 1 || order > 6 || dir == nullptr)
         return false;
-    constexpr float kPi = 3.14159265358979323846f;
-    // Bands 0 and 1 of the direction: 1 / (2 sqrt(pi)) and sqrt(3 / (4 pi)) with D3DX's signs.
-    constexpr float kBand0 = 0.28209479177387814f;
-    constexpr float kBand1 = 0.48860251190291992f;
-    const float basis[4] = {kBand0, -kBand1 * dir->y, kBand1 * dir->z, -kBand1 * dir->x};
+    // L = (top + bottom) / 2 + (top - bottom) z / 2 projects to (top + bottom) 2 pi Y0
+    // and (top - bottom) 2 pi / 3 Y1; white over black then leaves 1/2 + 1/3 = 5/6
+    // after the cosine lobe, so both bands are scaled by 6/5.
+    const float constantScale = static_cast<float>(2.0 * kSHPi * 6.0 / 5.0);
+    const float linearScale = static_cast<float>(2.0 * kSHPi / 3.0 * 6.0 / 5.0);
+    const float basis[4] = {kSHBand0, -kSHBand1 * dir->y, kSHBand1 * dir->z, -kSHBand1 * dir->x};
     const float tops[3] = {top.x, top.y, top.z};
     const float bottoms[3] = {bottom.x, bottom.y, bottom.z};
     float* outs[3] = {red, green, blue};
@@ -838,10 +891,45 @@ bool D3DXSHEvalHemisphereLight(uint32_t order, const D3DXVECTOR3* dir, const D3D
     {
         if (outs[c] == nullptr)
             continue;
-        const float constant = (tops[c] + bottoms[c]) * 3.0f * kPi;
-        const float linear = (tops[c] - bottoms[c]) * kPi;
+        const float constant = (tops[c] + bottoms[c]) * constantScale;
+        const float linear = (tops[c] - bottoms[c]) * linearScale;
         for (uint32_t i = 0; i < count; ++i)
             outs[c][i] = i == 0 ? basis[0] * constant : (i < 4 ? basis[i] * linear : 0.0f);
+    }
+    return true;
+}
+
+bool D3DXSHEvalConeLight(uint32_t order, const D3DXVECTOR3* dir, float radius, float redIntensity,
+                         float greenIntensity, float blueIntensity, float* red, float* green, float* blue)
+{
+    float basis[9];
+    if (!D3DXSHEvalDirection(basis, order, dir))
+        return false;
+    // A cone of radiance L projects to L 2 pi I_l Y_lm(dir) per band l, where I_l is
+    // the integral of P_l over the cone's cosines; its exit radiance facing the cone
+    // is L sum(lobe_l I_l (2 l + 1) / 2). Both carry I_l, so the weights are taken
+    // relative to the cone's solid angle and small cones stay exact.
+    const double c = radius > 0.0f ? std::cos(static_cast<double>(radius)) : 1.0;
+    double bandScale[3] = {};
+    double exitRadiance = 0.0;
+    for (uint32_t l = 0; l < order; ++l)
+    {
+        const double w = SHConeBandWeight(static_cast<int>(l), c);
+        bandScale[l] = 2.0 * kSHPi * w;
+        exitRadiance += kSHLobe[l] * w * (2.0 * l + 1.0) / 2.0;
+    }
+    const float intensities[3] = {redIntensity, greenIntensity, blueIntensity};
+    float* outs[3] = {red, green, blue};
+    for (int ch = 0; ch < 3; ++ch)
+    {
+        if (outs[ch] == nullptr)
+            continue;
+        for (uint32_t l = 0; l < order; ++l)
+        {
+            const float scale = static_cast<float>(bandScale[l] / exitRadiance * intensities[ch]);
+            for (uint32_t i = l * l; i < (l + 1) * (l + 1); ++i)
+                outs[ch][i] = basis[i] * scale;
+        }
     }
     return true;
 }

@@ -291,13 +291,25 @@ D3DXPLANE* D3DXPlaneFromPoints(D3DXPLANE* out, const D3DXVECTOR3* p1, const D3DX
 D3DXVECTOR3* D3DXPlaneIntersectLine(D3DXVECTOR3* out, const D3DXPLANE* p, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2);
 
 // --- spherical harmonics ---
+// Coefficients are in D3DX's order and signs: band 0, then band 1 as (-y, z, -x),
+// then band 2 as (xy, -yz, 3z^2 - 1, -xz, x^2 - y^2), each times its basis constant.
+// The lights are normalised as D3DX documents them: a white diffuse surface
+// (albedo 1) facing the light gets an exit radiance of 1 from intensity 1, as the
+// order's bands give it (the convolution with the cosine lobe, divided by pi).
+
+// The basis of `order` bands (1 to 3) in the direction; false for another order.
+bool D3DXSHEvalDirection(float* out, uint32_t order, const D3DXVECTOR3* dir);
 // A light that runs linearly along the axis from the bottom colour (-dir) to the
-// top colour (+dir), projected into `order` bands (order squared coefficients per
-// channel, 1 to 6 bands): only the first two bands are non-zero, band 0 scaled by
-// 3 pi (top + bottom), band 1 by pi (top - bottom), as D3DX publishes it. Colours
-// are (r, g, b); a null output channel is skipped. False for an order out of range.
+// top colour (+dir), projected into `order` bands (1 to 6; order squared
+// coefficients per channel): only the first two bands are non-zero. Colours are
+// (r, g, b); a null output channel is skipped. False for an order out of range.
 bool D3DXSHEvalHemisphereLight(uint32_t order, const D3DXVECTOR3* dir, const D3DXVECTOR3& top,
                                const D3DXVECTOR3& bottom, float* red, float* green, float* blue);
+// A cone of constant radiance around dir with the half-angle radius (radians),
+// projected into `order` bands (1 to 3) per channel; a radius of 0 or less is the
+// directional light. A null output channel is skipped. False for an order out of range.
+bool D3DXSHEvalConeLight(uint32_t order, const D3DXVECTOR3* dir, float radius, float redIntensity,
+                         float greenIntensity, float blueIntensity, float* red, float* green, float* blue);
 
 // --- intersection ---
 // Ray against triangle p0, p1, p2 from either side. On a hit at distance >= 0 (in units

@@ -251,6 +251,8 @@ void C2DirectLight::CopyValues(const C2DirectLight& other)
     ShadowedLightFactor = other.ShadowedLightFactor;
     SHCoefficients = other.SHCoefficients;
     AmbientOcclusionGamma = other.AmbientOcclusionGamma;
+    BakedLightIntensity = other.BakedLightIntensity;
+    ModelLightIntensity = other.ModelLightIntensity;
 }
 
 bool C2DirectLight::Equals(const C2DirectLight& other) const
@@ -417,37 +419,11 @@ void C2DirectLight::BuildSHCoefficients()
     const D3DXVECTOR3 axis(0.0f, 0.0f, 1.0f);
     float r[9], g[9], b[9];
     D3DXSHEvalHemisphereLight(3, &axis, Linearise(AmbientUp), Linearise(AmbientBottom), r, g, b);
-    // The irradiance-shader constants of the published packing.
-    const float s = 1.7724539f;
-    const float c0 = 1.0f / (2.0f * s);
-    const float c1 = 1.7320508f / (3.0f * s);
-    const float c2 = 3.8729835f / (8.0f * s);
-    const float c3 = 2.236068f / (16.0f * s);
-    const float c4 = c2 / 2.0f;
-    const float* channels[3] = {r, g, b};
-    float* out = SHCoefficients.m_aValues;
-    for (int c = 0; c < 3; ++c)
-    {
-        const float* x = channels[c];
-        float* reg = out + 4 * c;
-        reg[0] = -c1 * x[3];
-        reg[1] = -c1 * x[1];
-        reg[2] = c1 * x[2];
-        reg[3] = c0 * x[0] - c3 * x[6];
-    }
-    for (int c = 0; c < 3; ++c)
-    {
-        const float* x = channels[c];
-        float* reg = out + 12 + 4 * c;
-        reg[0] = c2 * x[4];
-        reg[1] = -c2 * x[5];
-        reg[2] = 3.0f * c3 * x[6];
-        reg[3] = -c2 * x[7];
-    }
-    out[24] = c4 * r[8];
-    out[25] = c4 * g[8];
-    out[26] = c4 * b[8];
-    out[27] = 1.0f;
+    float projection[27];
+    std::copy(r, r + 9, projection);
+    std::copy(g, g + 9, projection + 9);
+    std::copy(b, b + 9, projection + 18);
+    SHCoefficients.SetFromSH(projection);
 }
 
 D3DXVECTOR3 C2DirectLight::GetScreenPosition(const S2CameraParams& camera) const

@@ -130,6 +130,11 @@ public:
     S2Vector4Table ToneTable{kToneTableCount};
     S2SHCoefficients SHCoefficients{}; // built from the ambient colours
     float AmbientOcclusionGamma = 0.0f; // "g_fAmbientOccGamma" = 1 - value
+    // The model lighting's two intensities: the level's baked light grid (raised
+    // to 1 / 2.2) and the whole block. Neither stored nor blended: the weather
+    // keeps them at 1 unless a caller sets them.
+    float BakedLightIntensity = 1.0f;
+    float ModelLightIntensity = 1.0f;
 
 private:
     void CopyValues(const C2DirectLight& other);

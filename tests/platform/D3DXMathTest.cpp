@@ -508,15 +508,112 @@ TEST(D3DXMath, HemisphereLightFillsTheFirstTwoBands)
     float r[9], g[9], b[9];
     ASSERT_TRUE(D3DXSHEvalHemisphereLight(3, &axis, D3DXVECTOR3(1.0f, 0.5f, 0.0f), D3DXVECTOR3(0.0f, 0.5f, 0.0f), r,
                                           g, b));
-    EXPECT_NEAR(r[0], 0.28209479f * 3.0f * kPi, 1e-5f);
-    EXPECT_NEAR(r[2], 0.48860251f * kPi, 1e-5f);
+    // (top + bottom) 2 pi Y0 and (top - bottom) 2 pi / 3 Y1, both times 6 / 5.
+    EXPECT_NEAR(r[0], 0.28209479f * 2.4f * kPi, 1e-5f);
+    EXPECT_NEAR(r[2], 0.48860251f * 0.8f * kPi, 1e-5f);
     EXPECT_EQ(r[1], 0.0f);
     EXPECT_EQ(r[3], 0.0f);
-    EXPECT_NEAR(g[0], 0.28209479f * 3.0f * kPi, 1e-5f);
+    EXPECT_NEAR(g[0], 0.28209479f * 2.4f * kPi, 1e-5f);
     EXPECT_EQ(g[2], 0.0f); // equal top and bottom: no linear term
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(b[i], 0.0f);
     for (int i = 4; i < 9; ++i)
         EXPECT_EQ(r[i], 0.0f);
     EXPECT_FALSE(D3DXSHEvalHemisphereLight(7, &axis, D3DXVECTOR3(), D3DXVECTOR3(), r, g, b));
+}
+
+namespace
+{
+// What order-3 coefficients give a white diffuse surface facing n: each band
+// convolved with the cosine lobe, divided by pi.
+double ExitRadiance(const float* coefficients, const D3DXVECTOR3& n)
+{
+    float basis[9];
+    D3DXSHEvalDirection(basis, 3, &n);
+    const double lobe[3] = {1.0, 2.0 / 3.0, 1.0 / 4.0};
+    double sum = 0.0;
+    for (int i = 0; i < 9; ++i)
+        sum += lobe[i < 1 ? 0 : (i < 4 ? 1 : 2)] * coefficients[i] * basis[i];
+    return sum;
+}
+
+// The order-3 projection of a radiance over the sphere, integrated in the
+// frame of the axis (polar angle up to maxAngle) by the midpoint rule, then
+// scaled so that a surface facing the axis gets an exit radiance of 1.
+template <typename Radiance>
+void NormalisedProjection(const D3DXVECTOR3& axis, double maxAngle, Radiance radiance, float* out)
+{
+    D3DXVECTOR3 u, w;
+    const D3DXVECTOR3 other = std::fabs(axis.x) < 0.9f ? D3DXVECTOR3(1, 0, 0) : D3DXVECTOR3(0, 1, 0);
+    D3DXVec3Cross(&u, &axis, &other);
+    D3DXVec3Normalize(&u, &u);
+    D3DXVec3Cross(&w, &axis, &u);
+    double sums[9] = {};
+    const int rings = 1200, sectors = 240;
+    const double dTheta = maxAngle / rings, dPhi = 2.0 * 3.14159265358979323846 / sectors;
+    for (int i = 0; i < rings; ++i)
+    {
+        const double theta = (i + 0.5) * dTheta;
+        const double weight = std::sin(theta) * dTheta * dPhi * radiance(std::cos(theta));
+        for (int j = 0; j < sectors; ++j)
+        {
+            const double phi = (j + 0.5) * dPhi;
+            const double a = std::sin(theta) * std::cos(phi), b = std::sin(theta) * std::sin(phi), c = std::cos(theta);
+            const D3DXVECTOR3 d(static_cast<float>(a * u.x + b * w.x + c * axis.x),
+                                static_cast<float>(a * u.y + b * w.y + c * axis.y),
+                                static_cast<float>(a * u.z + b * w.z + c * axis.z));
+            float basis[9];
+            D3DXSHEvalDirection(basis, 3, &d);
+            for (int k = 0; k < 9; ++k)
+                sums[k] += weight * basis[k];
+        }
+    }
+    for (int k = 0; k < 9; ++k)
+        out[k] = static_cast<float>(sums[k]);
+    const double exit = ExitRadiance(out, axis);
+    for (int k = 0; k < 9; ++k)
+        out[k] = static_cast<float>(sums[k] / exit);
+}
+} // namespace
+
+TEST(D3DXMath, SphericalLightsMatchANumericalProjection)
+{
+    D3DXVECTOR3 axis(0.3f, -0.5f, 0.8f);
+    D3DXVec3Normalize(&axis, &axis);
+    // Intensity 1 lights a white surface facing the light with exit radiance 1.
+    for (const float radius : {0.9424778f, 0.2f, 2.5f})
+    {
+        float numerical[9], red[9], green[9];
+        NormalisedProjection(axis, radius, [](double) { return 1.0; }, numerical);
+        ASSERT_TRUE(D3DXSHEvalConeLight(3, &axis, radius, 1.0f, 2.0f, 0.0f, red, green, nullptr));
+        for (int k = 0; k < 9; ++k)
+        {
+            EXPECT_NEAR(red[k], numerical[k], 1e-4f) << "radius " << radius << " coefficient " << k;
+            EXPECT_NEAR(green[k], 2.0f * red[k], 1e-5f);
+        }
+        EXPECT_NEAR(ExitRadiance(red, axis), 1.0, 1e-5);
+    }
+    // White over black, linear along the axis.
+    float numerical[9], red[9];
+    NormalisedProjection(axis, 3.14159265358979323846, [](double z) { return (1.0 + z) / 2.0; }, numerical);
+    ASSERT_TRUE(D3DXSHEvalHemisphereLight(3, &axis, D3DXVECTOR3(1, 0, 0), D3DXVECTOR3(0, 0, 0), red, nullptr,
+                                          nullptr));
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(red[k], numerical[k], 1e-4f) << "hemisphere coefficient " << k;
+    EXPECT_NEAR(ExitRadiance(red, axis), 1.0, 1e-5);
+}
+
+TEST(D3DXMath, ANarrowConeIsTheDirectionalLight)
+{
+    const D3DXVECTOR3 axis(0.0f, 0.0f, 1.0f);
+    float cone[9], basis[9];
+    ASSERT_TRUE(D3DXSHEvalConeLight(3, &axis, 0.0f, 1.0f, 1.0f, 1.0f, cone, nullptr, nullptr));
+    ASSERT_TRUE(D3DXSHEvalDirection(basis, 3, &axis));
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(cone[k], basis[k] * 16.0f * kPi / 17.0f, 1e-5f) << k;
+    float narrow[9];
+    ASSERT_TRUE(D3DXSHEvalConeLight(3, &axis, 1e-3f, 1.0f, 1.0f, 1.0f, narrow, nullptr, nullptr));
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(narrow[k], cone[k], 1e-5f) << k;
+    EXPECT_FALSE(D3DXSHEvalConeLight(4, &axis, 0.5f, 1.0f, 1.0f, 1.0f, cone, nullptr, nullptr));
 }

@@ -383,8 +383,3 @@ float C2ModelEntity::GetStatusOverlayFactor() const
         return 0.0f;
     }
 }
-
-void C2ModelEntity::SetWorldMatrix(const D3DXMATRIX& matrix)
-{
-    m_matWorld = matrix;
-}
