@@ -1,0 +1,267 @@
+#include "render/models/C2ModelInstanceContainer.h"
+
+#include "foundation/HashName.h"
+#include "render/deferred/ClipFrustum.h"
+#include "render/effects/CEffect.h"
+#include "render/effects/CEffectManager.h"
+#include "render/environment/S2OctreeNode.h"
+#include "render/models/C2Model.h"
+#include "render/models/C2ModelEntity.h"
+#include "render/models/ModelInstanceVisibility.h"
+#include "tests/render/models/MeshTestFixture.h"
+#include "tests/render/models/ModelFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+D3DXMATRIX Translation(float x, float y, float z)
+{
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, x, y, z);
+    return m;
+}
+
+// Adds instance i at (i, 0, 0) with values that tell the instances apart in every array.
+void AddNumbered(C2Model& model, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const D3DXMATRIX m = Translation(static_cast<float>(i), 0.0f, 0.0f);
+        const float position[3] = {static_cast<float>(i), 1.0f, 2.0f};
+        const float scale[3] = {1.0f, 1.0f, static_cast<float>(i + 1)};
+        model.AddInstance(i % 15, &m, 10 + i, 100 + i, position, scale, i % 4, static_cast<float>(i) / 2.0f);
+        model.SetInstanceId(i, 1000u + static_cast<uint32_t>(i));
+    }
+}
+} // namespace
+
+TEST(C2ModelInstanceContainer, CapacityGrowsByATenthPlusTen)
+{
+    C2Model model;
+    C2ModelInstanceContainer& c = model.GetInstances();
+    struct Case
+    {
+        int32_t instances;
+        int32_t capacity;
+    };
+    const Case cases[] = {{1, 10}, {10, 10}, {11, 21}, {21, 21}, {22, 33}, {34, 46}};
+    int32_t added = 0;
+    for (const Case& k : cases)
+    {
+        for (; added < k.instances; ++added)
+            model.AddInstance(0, nullptr, -1, 0, nullptr, nullptr, 0, 1.0f);
+        EXPECT_EQ(c.m_nCapacity, k.capacity) << "after " << k.instances;
+        EXPECT_EQ(c.m_nCount, k.instances);
+    }
+    model.ClearInstances(); // Reset keeps the arrays
+    EXPECT_EQ(c.m_nCount, 0);
+    EXPECT_EQ(c.m_nCapacity, 46);
+}
+
+TEST(C2ModelInstanceContainer, RemovalKeepsTheSurvivorsInOrderInEveryArray)
+{
+    C2Model model;
+    model.m_vBoxSize = D3DXVECTOR3(2.0f, 2.0f, 2.0f);
+    C2ModelInstanceContainer& c = model.GetInstances();
+    AddNumbered(model, 5);
+    int32_t states[5] = {};
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        c.m_pExtraData[i] = static_cast<uint8_t>(0x10 + i);
+        c.m_pOcclusionStates[i] = &states[i];
+        c.m_pShadowClipBoxes[i].SetBox(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1), 0.0f, nullptr);
+        c.m_pShadowClipBoxes[i].GetCorner(0)->x = 50.0f + static_cast<float>(i);
+    }
+    A2Array<int> indices;
+    for (int index : {3, 1, 3, 99, -1}) // a repeat, and two indices that name no instance
+        indices.Add(index);
+    model.RemoveInstances(indices);
+    ASSERT_EQ(c.m_nCount, 3);
+    const int32_t kept[3] = {0, 2, 4};
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        const int32_t i = kept[k];
+        EXPECT_EQ(c.m_pWorldMatrices[k]._41, static_cast<float>(i));
+        EXPECT_EQ(c.m_pPositions[k][0], static_cast<float>(i));
+        EXPECT_EQ(c.m_pScales[k][2], static_cast<float>(i + 1));
+        EXPECT_EQ(c.m_pGroups[k], i % 15);
+        EXPECT_EQ(c.m_pAnimations[k], 10 + i);
+        EXPECT_EQ(c.m_pFrames[k], 100 + i);
+        EXPECT_EQ(c.m_pSets[k], i % 4);
+        EXPECT_EQ(c.m_pInstanceValues[k], static_cast<float>(i) / 2.0f);
+        EXPECT_EQ(c.m_pIDs[k], 1000u + static_cast<uint32_t>(i));
+        EXPECT_EQ(c.m_pOcclusionStates[k], &states[i]);
+        EXPECT_EQ(c.m_pExtraData[k], 0x10 + i);
+        // The main box sits around the instance's own translation; the second box carries its mark.
+        EXPECT_FLOAT_EQ(c.m_pClipBoxes[k].GetCorner(0)->x, static_cast<float>(i) - 1.0f);
+        EXPECT_EQ(c.m_pShadowClipBoxes[k].GetCorner(0)->x, 50.0f + static_cast<float>(i));
+    }
+    A2Array<int> all;
+    for (int index = 0; index < 3; ++index)
+        all.Add(index);
+    model.RemoveInstances(all);
+    EXPECT_EQ(c.m_nCount, 0);
+    EXPECT_NE(c.m_pWorldMatrices, nullptr); // the arrays stay allocated
+}
+
+TEST(C2ModelInstanceContainer, AddedInstancesTakeTheirDefaultsAndClipBoxes)
+{
+    C2Model model;
+    model.m_vBoxCenter = D3DXVECTOR3(0.0f, 0.0f, 0.5f);
+    model.m_vBoxSize = D3DXVECTOR3(1.0f, 1.0f, 1.0f);
+    model.m_nModelKind = C2Model::kModelKindInstancedSkinned;
+    C2ModelInstanceContainer& c = model.GetInstances();
+    const D3DXMATRIX m = Translation(10.0f, 0.0f, 0.0f);
+    model.AddInstance(2, &m, -1, 77, nullptr, nullptr, 1, 0.25f);
+    EXPECT_EQ(c.m_pAnimations[0], -1); // a static instance keeps no time
+    EXPECT_EQ(c.m_pFrames[0], 0);
+    EXPECT_EQ(c.m_pVisible[0], 1);
+    EXPECT_EQ(c.m_pShadowVisible[0], 1);
+    EXPECT_EQ(c.m_pExtraData[0], 0xFF);
+    EXPECT_EQ(c.m_pInstanceParams[0][2], 1.0f);
+    // Kind 4 doubles x and y and quadruples z of the box.
+    const D3DXVECTOR3 size = c.m_pClipBoxes[0].GetSize();
+    EXPECT_FLOAT_EQ(size.x, 2.0f);
+    EXPECT_FLOAT_EQ(size.y, 2.0f);
+    EXPECT_FLOAT_EQ(size.z, 4.0f);
+    EXPECT_FLOAT_EQ(c.m_pShadowClipBoxes[0].GetSize().z, 4.0f);
+    EXPECT_FLOAT_EQ(c.m_pClipBoxes[0].GetCorner(0)->x, 9.0f);
+    EXPECT_FLOAT_EQ(c.m_pClipBoxes[0].GetCorner(0)->z, -1.5f);
+}
+
+TEST(C2ModelInstanceContainer, BoundsSetsAndScales)
+{
+    C2Model model;
+    model.m_vBoxSize = D3DXVECTOR3(4.0f, 6.0f, 8.0f);
+    C2ModelInstanceContainer& c = model.GetInstances();
+    float scale[3] = {};
+    c.GetInstanceScale(0, scale);
+    EXPECT_EQ(scale[0], 1.0f); // empty: (1, 1, 1)
+    EXPECT_EQ(scale[2], 1.0f);
+
+    AddNumbered(model, 3);
+    int32_t state = 2;
+    c.m_pOcclusionStates[1] = &state;
+    const float center[3] = {1.0f, 1.0f, 1.0f};
+    const float zero[3] = {0.0f, 0.0f, 0.0f};
+    model.SetInstanceBounds(1, center, zero, nullptr); // the model's size, the identity
+    EXPECT_FLOAT_EQ(c.m_pClipBoxes[1].GetCorner(0)->x, -1.0f);
+    EXPECT_FLOAT_EQ(c.m_pClipBoxes[1].GetCorner(7)->z, 5.0f);
+    EXPECT_EQ(c.m_pOcclusionStates[1], nullptr);
+    model.SetInstanceBounds(3, center, zero, nullptr); // outside: nothing
+
+    model.SetInstanceId(2, 1001u); // two instances share the id now
+    model.SetInstanceSetById(1001u, 3); // without kept geometry copies: nothing
+    EXPECT_EQ(model.GetInstanceSet(1), 1);
+    model.m_bKeepGeometryCopies = 1;
+    model.SetInstanceSetById(1001u, 3);
+    EXPECT_EQ(model.GetInstanceSet(1), 3); // the first one only
+    EXPECT_EQ(model.GetInstanceSet(2), 2);
+    model.SetInstanceSetById(5u, 3); // no match: nothing
+
+    model.SetInstanceIdByName(0, u"Tower");
+    EXPECT_EQ(model.GetInstanceId(0), HashName(u"Tower"));
+    EXPECT_EQ(model.GetInstanceId(7), 0u);
+
+    c.GetInstanceScale(1, scale);
+    EXPECT_EQ(scale[2], 2.0f);
+}
+
+TEST(C2ModelInstanceContainer, OctreeNodesHoldTheirInstancesDeepestFirst)
+{
+    S2OctreeNode root(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(8, 8, 8), 2);
+    ASSERT_EQ(root.m_nChildCount, 8);
+    EXPECT_EQ(root.m_apChildren[7]->GetMin(), D3DXVECTOR3(4, 4, 4));
+    EXPECT_EQ(root.m_apChildren[1]->m_apChildren[2]->GetMax(), D3DXVECTOR3(6, 4, 2));
+    EXPECT_EQ(root.m_apChildren[1]->m_apChildren[2]->GetDepth(), 2);
+
+    C2Model model;
+    model.m_vBoxSize = D3DXVECTOR3(1.0f, 1.0f, 1.0f);
+    const D3DXMATRIX inLeaf = Translation(1.0f, 1.0f, 1.0f);   // inside leaf 0 of child 0
+    const D3DXMATRIX across = Translation(4.0f, 1.0f, 1.0f);   // across the middle: only the root holds it
+    const D3DXMATRIX outside = Translation(20.0f, 1.0f, 1.0f); // in no node
+    for (const D3DXMATRIX* m : {&inLeaf, &across, &outside})
+        model.AddInstance(0, m, -1, 0, nullptr, nullptr, 0, 1.0f);
+    model.AttachToOctree(nullptr); // nothing
+    model.AttachToOctree(&root);
+    const C2ModelInstanceContainer& c = model.GetInstances();
+    EXPECT_EQ(c.m_pOcclusionStates[0], &root.m_apChildren[0]->m_apChildren[0]->m_nState);
+    EXPECT_EQ(c.m_pOcclusionStates[1], &root.m_nState);
+    EXPECT_EQ(c.m_pOcclusionStates[2], nullptr);
+
+    S2OctreeNode leaf(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1), 0);
+    EXPECT_EQ(leaf.m_nChildCount, 0); // depth limit 0: the root stays a leaf
+}
+
+class C2ModelInstanceEffectsTest : public MeshRecordTestBase
+{
+protected:
+    void TearDown() override
+    {
+        ClearModelGlobalMap();
+        CEffectManager::DestroyInstance();
+        MeshRecordTestBase::TearDown();
+    }
+};
+
+TEST_F(C2ModelInstanceEffectsTest, AddingAnInstanceRespawnsEveryCopysEffectInstances)
+{
+    CEffectManager* manager = CEffectManager::GetInstance();
+    const uint16_t id = manager->AddEffect(new CEffect(), CEffect::kOwnerByName);
+    C2Model model;
+    model.AttachEffect(1, id);
+    const uint32_t handle = model.m_EffectHandles.Get(1)[0];
+    CEffect* effect = manager->FindEffect(id);
+    const D3DXMATRIX m = Translation(3.0f, 0.0f, 0.0f);
+    model.AddInstance(0, &m, -1, 0, nullptr, nullptr, 0, 1.0f);
+    const uint16_t before = model.GetInstances().m_pEffectInstances[0];
+    ASSERT_NE(before, 0);
+    model.AddInstance(0, &m, -1, 0, nullptr, nullptr, 0, 1.0f);
+    const C2ModelInstanceContainer& c = model.GetInstances();
+    // Every copy's instance was removed and spawned again: two instances, not three, ids from the start.
+    EXPECT_EQ(effect->GetInstanceCount(static_cast<uint16_t>(handle & 0xFFFF)), 2);
+    EXPECT_EQ(c.m_pEffectInstances[0], before);
+    EXPECT_EQ(c.m_pEffectInstances[1], before + 1);
+    D3DXMATRIX placed;
+    effect->GetInstanceTransform(static_cast<uint16_t>(handle & 0xFFFF), c.m_pEffectInstances[1], placed);
+    EXPECT_EQ(placed._41, 3.0f); // placed at its copy
+}
+
+TEST_F(C2ModelInstanceEffectsTest, ReloadMeshesKeepsInstancesAndEntitiesAndResetsTheirClipBoxes)
+{
+    using namespace ModelFileTest;
+    SModelSpec spec;
+    MeshRecordTest::SMeshSpec mesh;
+    MeshRecordTest::SLODSpec lod;
+    lod.vertexCount = 3;
+    lod.triangleCount = 1;
+    lod.subsets.push_back({0, 0, 1, 0, 3});
+    mesh.lods.push_back(lod);
+    mesh.materials.push_back({u"m", {}});
+    spec.main.meshes.push_back(mesh);
+    spec.boxCenter[0] = 0.0f;
+    spec.boxSize[0] = 2.0f;
+    ASSERT_TRUE(WriteModelFile(Path(u"Crate.QZM"), 721, spec)) << GetMeshRecordError();
+    C2Model model;
+    ASSERT_EQ(model.Load(Path(u"Crate.QZM")), 0) << GetMeshRecordError();
+    const D3DXMATRIX m = Translation(10.0f, 0.0f, 0.0f);
+    model.AddInstance(0, &m, -1, 0, nullptr, nullptr, 0, 1.0f);
+    C2ModelEntity entity(5);
+    entity.Initialise(&model);
+    model.AddEntity(&entity);
+    C2ModelInstanceContainer& c = model.GetInstances();
+    c.m_pClipBoxes[0].SetBox(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0), 0.0f, nullptr); // stale
+    ASSERT_EQ(model.ReloadMeshes(Path(u"Crate.QZM")), 0);
+    ASSERT_NE(model.GetMeshGroup(), nullptr);
+    EXPECT_EQ(c.m_nCount, 1);
+    EXPECT_EQ(model.GetEntities().GetCount(), 1);
+    EXPECT_FLOAT_EQ(c.m_pClipBoxes[0].GetCorner(0)->x, 9.0f);
+    EXPECT_FLOAT_EQ(c.m_pClipBoxes[0].GetCorner(7)->x, 11.0f);
+
+    EXPECT_NE(model.ReloadMeshes(Path(u"Missing.QZM")), 0); // a failed reload releases the model
+    EXPECT_EQ(model.GetMeshGroup(), nullptr);
+    EXPECT_EQ(c.m_nCount, 0);
+}
