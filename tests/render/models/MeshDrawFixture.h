@@ -24,11 +24,12 @@
 
 namespace MeshDrawTestSupport
 {
-// The vertex types the test meshes use: mesh types 3 (plain and instanced), 9 (skinned), 15 (lightmapped).
+// The vertex types the test meshes use: mesh types 3 (plain and instanced), 9 (skinned), 15 (lightmapped),
+// 13 (lightmapped, instanced).
 inline const std::vector<int32_t>& DeclaredVertexTypes()
 {
     static const std::vector<int32_t> types = {VITX_P3_N_T1, VITX_P3_N_T1_INST, VITX_P3_W2_I_N_T1,
-                                               VITX_P3_N_T2_ATLAS};
+                                               VITX_P3_N_T2_ATLAS, VITX_P3_N_T1_ATLAS_INST};
     return types;
 }
 
