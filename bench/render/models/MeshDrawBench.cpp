@@ -29,10 +29,11 @@ constexpr uint32_t kDrawBenchSubsets = 3;
 constexpr int32_t kDrawBenchMeshType = 3;
 constexpr int32_t kDrawBenchKind = 2; // "Phong"
 
-const char16_t* const kDrawBenchParams[] = {
-    u"g_nInfluence",      u"g_vSHCoeffs",        u"g_fHaloShadowValue",  u"g_vLightMapTransform", u"g_vLightMapMul",
-    u"g_vLightMapAdd",    u"g_fMaterialAmounts", u"g_fMaterialPowers",   u"g_vDiffuseColor",      u"g_vTextureSizes",
-    u"g_vCharacterColor1", u"g_vCharacterColor2", u"g_matLocal",         u"g_matWorld"};
+const char16_t* const kDrawBenchParams[] = {u"g_nInfluence",         u"g_vSHCoeffs",        u"g_fHaloShadowValue",
+                                            u"g_vLightMapTransform", u"g_vLightMapMul",     u"g_vLightMapAdd",
+                                            u"g_fMaterialAmounts",   u"g_fMaterialPowers",  u"g_vDiffuseColor",
+                                            u"g_vTextureSizes",      u"g_vCharacterColor1", u"g_vCharacterColor2",
+                                            u"g_matLocal",           u"g_matWorld"};
 
 struct SDrawBench
 {
@@ -180,7 +181,8 @@ void BM_DrawEntitiesDirect(benchmark::State& state)
             CDevice::SetLinearColor(g_benchColor2, D3DXVECTOR4(0.5f, 0.5f, 0.5f, 0.9f), 1.0f);
             for (uint32_t n = 0; n < kDrawBenchSubsets; ++n)
             {
-                const C2MeshSubsetMaterial* material = bench.mesh.m_aMaterials[static_cast<int32_t>(n)]->m_apVariants[0];
+                const C2MeshSubsetMaterial* material =
+                    bench.mesh.m_aMaterials[static_cast<int32_t>(n)]->m_apVariants[0];
                 const S2SubsetRange& range = lod->m_pSubsets[n];
                 d3d->SetRenderState(platform::D3DRS_CULLMODE, platform::D3DCULL_CCW);
                 d3d->SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 0);

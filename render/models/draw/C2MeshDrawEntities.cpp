@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-namespace
+namespace MeshDrawEntitiesDetail
 {
 using namespace MeshDraw;
 
@@ -50,7 +50,7 @@ struct SEntityDrawValues
     float factor;
 };
 
-bool AnimationTypeListed(const C2MeshGroup& group, int32_t type)
+bool EntityAnimationTypeListed(const C2MeshGroup& group, int32_t type)
 {
     for (E2AnimationType listed : group.m_aAnimationTypes)
         if (static_cast<int32_t>(listed) == type)
@@ -88,8 +88,7 @@ void SetEntityBlendStates(const C2MeshSubsetMaterial& material, int32_t stage, C
     }
 }
 
-void DrawEntitySubset(const SEntityDrawCall& call, const SEntityDrawValues& values, const SOverlayPass& pass,
-                      int32_t n)
+void DrawEntitySubset(const SEntityDrawCall& call, const SEntityDrawValues& values, const SOverlayPass& pass, int32_t n)
 {
     C2Mesh& mesh = *call.mesh;
     const S2SubsetRange& range = call.lod->m_pSubsets[n];
@@ -183,13 +182,15 @@ void DrawEntitySubset(const SEntityDrawCall& call, const SEntityDrawValues& valu
 
     if (!ApplyPassOrFlat(*call.device, technique.shaderSet, technique.technique, call.declaration))
         return;
-    call.device->CommitAndDrawIndexed(range.FaceCount * 3, range.FaceStart * 3, 0, range.VertexStart,
-                                      range.VertexCount, false);
+    call.device->CommitAndDrawIndexed(range.FaceCount * 3, range.FaceStart * 3, 0, range.VertexStart, range.VertexCount,
+                                      false);
 }
-} // namespace
+} // namespace MeshDrawEntitiesDetail
 
 void C2Mesh::DrawEntities(const A2Array<C2ModelEntity*>& entities, int32_t meshIndex, int32_t)
 {
+    using namespace MeshDraw;
+    using namespace MeshDrawEntitiesDetail;
     const S2RenderCoreShared& shared = RenderShared();
     if (shared.bExtraScenePass || entities.IsEmpty() || m_aLODs.IsEmpty())
         return;
@@ -211,9 +212,8 @@ void C2Mesh::DrawEntities(const A2Array<C2ModelEntity*>& entities, int32_t meshI
         for (int32_t k = 0; k < count; ++k)
         {
             const C2ModelEntity* entity = entities[k];
-            visible[k] = entity && BoxInFrustum(m_vBoxCenter, m_vBoxSize, WithoutInstanceData(entity->GetWorldMatrix()))
-                             ? 1
-                             : 0;
+            visible[k] =
+                entity && BoxInFrustum(m_vBoxCenter, m_vBoxSize, WithoutInstanceData(entity->GetWorldMatrix())) ? 1 : 0;
         }
     }
 
@@ -250,8 +250,7 @@ void C2Mesh::DrawEntities(const A2Array<C2ModelEntity*>& entities, int32_t meshI
             identities.assign(kMaxShaderBones, D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1));
     }
 
-    const SEntityDrawCall call{this,  device,           lod, set, meshIndex, stage, layout->vertexType,
-                               ShadowQuality()};
+    const SEntityDrawCall call{this, device, lod, set, meshIndex, stage, layout->vertexType, ShadowQuality()};
     const bool marksStencil = stage == RENDER_STAGE_DEFERRED || stage == RENDER_STAGE_LIT_SCENE;
     for (int32_t j = 0; j < count; ++j)
     {
@@ -277,7 +276,7 @@ void C2Mesh::DrawEntities(const A2Array<C2ModelEntity*>& entities, int32_t meshI
         // A bone the entity does not have counts as none.
         const int32_t attachBone = m_nAttachBone >= 0 && m_nAttachBone < entity->GetBoneCount() ? m_nAttachBone : -1;
         if (attachBone >= 0 && m_pMeshGroup && !m_pMeshGroup->m_aAnimationTypes.IsEmpty() &&
-            !(entry && AnimationTypeListed(*m_pMeshGroup, entry->nAnimationType)))
+            !(entry && EntityAnimationTypeListed(*m_pMeshGroup, entry->nAnimationType)))
             continue;
         if (entry && entry->pMorph)
         {

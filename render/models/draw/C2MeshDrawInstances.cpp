@@ -9,8 +9,8 @@
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
-#include "render/models/C2Model.h"
 #include "render/models/C2MeshRenderManager.h"
+#include "render/models/C2Model.h"
 #include "render/models/C2ModelInstanceContainer.h"
 #include "render/models/C2ModelLODBuffer.h"
 #include "render/models/animation/C2AnimationSet.h"
@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
+namespace MeshDrawInstancesDetail
 {
 using namespace MeshDraw;
 
@@ -49,17 +49,17 @@ struct SInstanceDrawCall
 };
 
 // The values of a record's fourth column, checked before they become integers.
-struct SRecordValues
+struct SInstanceRecordValues
 {
-    float e3 = 1.0f;       // finite, else 1
+    float e3 = 1.0f;        // finite, else 1
     int32_t animation = -1; // the animation index, -1 when e3 is not one
     uint32_t time = 0;
-    int32_t instance = -1;  // the instance index, -1 when outside the model's instances
+    int32_t instance = -1; // the instance index, -1 when outside the model's instances
 };
 
-SRecordValues ReadRecordValues(const S2InstanceRecord& r, int32_t instanceCount)
+SInstanceRecordValues ReadInstanceRecordValues(const S2InstanceRecord& r, int32_t instanceCount)
 {
-    SRecordValues v;
+    SInstanceRecordValues v;
     const float e3 = r._14;
     const float e7 = r._24;
     const float e11 = r._34;
@@ -79,7 +79,7 @@ SRecordValues ReadRecordValues(const S2InstanceRecord& r, int32_t instanceCount)
 // Whether the occlusion pass found the mesh hidden at this instance. The byte is
 // read only inside the instance's own bytes: with one byte per instance the mesh
 // position would otherwise select another instance's byte.
-bool OcclusionHidden(const C2ModelLODBuffer& buffer, int32_t instance, int32_t meshPosition)
+bool InstanceOcclusionHidden(const C2ModelLODBuffer& buffer, int32_t instance, int32_t meshPosition)
 {
     if (!buffer.m_pExtraData || meshPosition < 0 || meshPosition >= buffer.m_nExtraBytesPerInstance)
         return false;
@@ -88,7 +88,7 @@ bool OcclusionHidden(const C2ModelLODBuffer& buffer, int32_t instance, int32_t m
                  static_cast<size_t>(meshPosition)] == 0;
 }
 
-bool BlendedForwardStage(int32_t stage)
+bool InstanceForwardStage(int32_t stage)
 {
     return stage == RENDER_STAGE_LIT_SCENE || stage == RENDER_STAGE_AFTER_TONE_CURVE;
 }
@@ -99,7 +99,7 @@ int32_t InstanceBlendMode(const C2MeshSubsetMaterial& material, int32_t stage, b
 {
     if (stage == RENDER_STAGE_STAGE || stage == RENDER_STAGE_CHECKER)
         return 3;
-    if (!BlendedForwardStage(stage))
+    if (!InstanceForwardStage(stage))
         return 0;
     const int32_t kind = material.m_nKind;
     if (kind == MATERIAL_KIND_DECAL_DIFFUSE || kind == MATERIAL_KIND_WATER_SWAMP_RIVER ||
@@ -112,7 +112,7 @@ int32_t InstanceBlendMode(const C2MeshSubsetMaterial& material, int32_t stage, b
     return fades ? 3 : 2;
 }
 
-void SetBlendFactors()
+void SetInstanceBlendFactors()
 {
     SetRenderState(platform::D3DRS_SRCBLEND, platform::D3DBLEND_SRCALPHA);
     SetRenderState(platform::D3DRS_DESTBLEND, platform::D3DBLEND_INVSRCALPHA);
@@ -130,12 +130,12 @@ void SetInstanceBlendStates(const C2MeshSubsetMaterial& material, int32_t mode, 
     case 1:
     case 3:
         SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 1);
-        SetBlendFactors();
+        SetInstanceBlendFactors();
         SetColorWrites(mode == 1 ? kColorChannelsRGB : kAllColorChannels);
         break;
     case 2:
         SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 0);
-        SetBlendFactors();
+        SetInstanceBlendFactors();
         break;
     default:
         SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 0);
@@ -146,7 +146,7 @@ void SetInstanceBlendStates(const C2MeshSubsetMaterial& material, int32_t mode, 
 }
 
 // The palette of one record for subset i: offset x sampled bone for each slot shown.
-void SetRecordBones(const SInstanceDrawCall& call, int32_t subset, const SRecordValues& values)
+void SetRecordBones(const SInstanceDrawCall& call, int32_t subset, const SInstanceRecordValues& values)
 {
     const C2Mesh& mesh = *call.mesh;
     if (!C2Mesh::IsSkinnedVertexType(mesh.m_nVertexType) || !call.set || !mesh.m_pBonePalettes ||
@@ -184,8 +184,7 @@ void DrawInstanceSubset(const SInstanceDrawCall& call, int32_t i, bool instanced
         return;
     SetRenderState(platform::D3DRS_CULLMODE, CullModeOf(material->m_nCullMode));
     const STechnique technique = SelectTechnique(*material, call.stage, call.shadowQuality);
-    const bool fades =
-        mesh.m_bFades && call.stage != RENDER_STAGE_SHADOW && call.stage != RENDER_STAGE_REFLECTION;
+    const bool fades = mesh.m_bFades && call.stage != RENDER_STAGE_SHADOW && call.stage != RENDER_STAGE_REFLECTION;
     if (!((technique.technique != kMaterialNoTechnique && technique.shaderSet != kNoShaderSet) || fades))
         return;
     SParams& params = Params();
@@ -230,15 +229,15 @@ void DrawInstanceSubset(const SInstanceDrawCall& call, int32_t i, bool instanced
         return;
     }
 
-    const bool fadeBranch = BlendedForwardStage(call.stage) && fades;
+    const bool fadeBranch = InstanceForwardStage(call.stage) && fades;
     for (int32_t r = call.first; r < call.last; ++r)
     {
         if (call.visible && !call.visible[r])
             continue;
         const S2InstanceRecord& record = call.records[r];
-        const SRecordValues values = ReadRecordValues(record, call.instanceCount);
+        const SInstanceRecordValues values = ReadInstanceRecordValues(record, call.instanceCount);
         if (values.instance >= 0 && mesh.m_OcclusionMesh.m_bOccludee &&
-            OcclusionHidden(*call.buffer, values.instance, call.meshPosition))
+            InstanceOcclusionHidden(*call.buffer, values.instance, call.meshPosition))
             continue;
         if (fadeBranch)
         {
@@ -257,7 +256,7 @@ void DrawInstanceSubset(const SInstanceDrawCall& call, int32_t i, bool instanced
                 v *= values.e3;
             CDevice::SetFloat(params.transparency, v);
             SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 1);
-            SetBlendFactors();
+            SetInstanceBlendFactors();
         }
         else
         {
@@ -265,7 +264,7 @@ void DrawInstanceSubset(const SInstanceDrawCall& call, int32_t i, bool instanced
             if (values.e3 < kOpaqueTransparency && (mesh.m_nVertexType < 7 || mesh.m_nVertexType > 21))
             {
                 SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 1);
-                SetBlendFactors();
+                SetInstanceBlendFactors();
             }
         }
         const S2AnimationEntry* entry = call.set ? call.set->GetAnimationEntry(values.animation) : nullptr;
@@ -309,11 +308,13 @@ void DrawInstanceSubsets(const SInstanceDrawCall& call, int32_t subsetFilter, bo
         if (subsetFilter == -1 || subsetFilter == static_cast<int32_t>(i))
             DrawInstanceSubset(call, static_cast<int32_t>(i), instanced);
 }
-} // namespace
+} // namespace MeshDrawInstancesDetail
 
 void C2Mesh::DrawInstances(int32_t meshPosition, int32_t lodIndex, int32_t materialVariant, C2ModelLODBuffer* buffer,
                            int32_t, int32_t first, int32_t count, int32_t subsetFilter)
 {
+    using namespace MeshDraw;
+    using namespace MeshDrawInstancesDetail;
     const S2RenderCoreShared& shared = RenderShared();
     const bool fadePass = shared.bExtraScenePass;
     if (fadePass ? (m_bAllOpaque || !m_bFades) : m_bAllFaded)
@@ -331,7 +332,7 @@ void C2Mesh::DrawInstances(int32_t meshPosition, int32_t lodIndex, int32_t mater
         return;
     const C2Model* owner = m_pMeshGroup ? m_pMeshGroup->m_pOwner : nullptr;
     if (m_OcclusionMesh.m_bOccludee && owner && owner->GetInstanceCount() == 1 &&
-        OcclusionHidden(*buffer, 0, meshPosition))
+        InstanceOcclusionHidden(*buffer, 0, meshPosition))
         return;
     // Instance indices of records are checked against the instances of the model that filled the buffer.
     const C2Model* source = buffer->m_pOwner ? buffer->m_pOwner : owner;
@@ -368,8 +369,7 @@ void C2Mesh::DrawInstances(int32_t meshPosition, int32_t lodIndex, int32_t mater
         CDevice::SetTexture(params.lightMapTransformTexture, m_pLightMapTransformTexture);
         SetCount(params.lightMapTransformWidth, m_nLightMapTransformWidth);
         CDevice::SetFloat(params.lightMapTransformDivider,
-                          m_nLightMapTransformWidth != 0 ? 1.0f / static_cast<float>(m_nLightMapTransformWidth)
-                                                         : 0.0f);
+                          m_nLightMapTransformWidth != 0 ? 1.0f / static_cast<float>(m_nLightMapTransformWidth) : 0.0f);
         CDevice::SetBool(params.lightMapTransform2D, m_bLightMapTransform2D);
     }
     CDevice::SetMatrix(params.local, m_mLocal);
@@ -378,8 +378,22 @@ void C2Mesh::DrawInstances(int32_t meshPosition, int32_t lodIndex, int32_t mater
     if (stride == 0)
         return; // a layout without this declaration draws nothing
 
-    SInstanceDrawCall call{this,  device,   lod,         set,        buffer, records, visible, meshPosition,
-                           materialVariant, stage, declaration, ShadowQuality(), instanceCount, 0, 0, fadePass};
+    SInstanceDrawCall call{this,
+                           device,
+                           lod,
+                           set,
+                           buffer,
+                           records,
+                           visible,
+                           meshPosition,
+                           materialVariant,
+                           stage,
+                           declaration,
+                           ShadowQuality(),
+                           instanceCount,
+                           0,
+                           0,
+                           fadePass};
     const auto indexFormat = lod->m_nVertexCount < 65537 ? platform::D3DFMT_INDEX16 : platform::D3DFMT_INDEX32;
     CGFXVertexBuffer* geometry = lod->m_pVertexBuffer;
     const uint32_t zero = 0;

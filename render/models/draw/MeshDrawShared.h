@@ -87,8 +87,8 @@ SParams& Params();
 // The arrays the draws work in: grown as needed and kept, so that a warm frame allocates nothing.
 struct SWork
 {
-    std::vector<uint8_t> visible;     // one byte per entity or record of the call
-    std::vector<D3DXMATRIX> palette;  // the bone palette of one record
+    std::vector<uint8_t> visible;    // one byte per entity or record of the call
+    std::vector<D3DXMATRIX> palette; // the bone palette of one record
     std::vector<D3DXMATRIX> identities;
     A2Map<int, float> morphWeights;
 };

@@ -10,15 +10,15 @@
 #include <algorithm>
 #include <array>
 
-namespace
+namespace MeshEntityOverlaysDetail
 {
-struct SCharacterColorRow
+struct SMeshCharacterColorRow
 {
     D3DXVECTOR4 first;
     D3DXVECTOR4 second;
 };
 
-std::array<SCharacterColorRow, MeshDraw::kCharacterColorRows> MakeMeshCharacterColors()
+std::array<SMeshCharacterColorRow, MeshDraw::kCharacterColorRows> MakeMeshCharacterColors()
 {
     // Rows 1 to 23 as (r, g, b) of both colours; their alpha is 0.9.
     static constexpr float kRows[23][6] = {
@@ -35,7 +35,7 @@ std::array<SCharacterColorRow, MeshDraw::kCharacterColorRows> MakeMeshCharacterC
         {0.91f, 0.86f, 0.74f, 0.3f, 0.2f, 0.09f},   {0.56f, 0.94f, 0.89f, 0.71f, 0.26f, 0.62f},
         {0.3f, 1.0f, 1.0f, 1.0f, 0.3f, 1.0f},
     };
-    std::array<SCharacterColorRow, MeshDraw::kCharacterColorRows> table;
+    std::array<SMeshCharacterColorRow, MeshDraw::kCharacterColorRows> table;
     table[0] = {D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f),
                 D3DXVECTOR4(118.0f / 255.0f, 111.0f / 255.0f, 105.0f / 255.0f, 1.0f)};
     for (size_t i = 1; i < table.size(); ++i)
@@ -47,13 +47,13 @@ std::array<SCharacterColorRow, MeshDraw::kCharacterColorRows> MakeMeshCharacterC
     return table;
 }
 
-const std::array<SCharacterColorRow, MeshDraw::kCharacterColorRows>& MeshCharacterColors()
+const std::array<SMeshCharacterColorRow, MeshDraw::kCharacterColorRows>& MeshCharacterColors()
 {
     static const auto table = MakeMeshCharacterColors();
     return table;
 }
 
-D3DXVECTOR4 MoveFromGrey(const D3DXVECTOR4& c, float k)
+D3DXVECTOR4 MeshColorFromGrey(const D3DXVECTOR4& c, float k)
 {
     const float mean = (c.x + c.y + c.z) / 3.0f;
     auto channel = [&](float v) { return std::max(mean + (v - mean) * k, 0.0f); };
@@ -62,12 +62,12 @@ D3DXVECTOR4 MoveFromGrey(const D3DXVECTOR4& c, float k)
 
 using MeshDraw::SOverlayPass;
 
-SOverlayPass MaterialPass()
+SOverlayPass MeshMaterialPass()
 {
     return SOverlayPass{};
 }
 
-SOverlayPass FrozenPass()
+SOverlayPass MeshFrozenPass()
 {
     SOverlayPass p;
     p.overlay = 1;
@@ -75,7 +75,7 @@ SOverlayPass FrozenPass()
     return p;
 }
 
-SOverlayPass PernyePass(bool cullNone, float timerScale, const D3DXVECTOR3& colour, float bend)
+SOverlayPass MeshPernyePass(bool cullNone, float timerScale, const D3DXVECTOR3& colour, float bend)
 {
     SOverlayPass p;
     p.overlay = 0;
@@ -87,7 +87,7 @@ SOverlayPass PernyePass(bool cullNone, float timerScale, const D3DXVECTOR3& colo
     return p;
 }
 
-SOverlayPass BurnedPass(float timerScale, bool capped, bool secondTimer, bool pernyeTexture)
+SOverlayPass MeshBurnedPass(float timerScale, bool capped, bool secondTimer, bool pernyeTexture)
 {
     SOverlayPass p;
     p.overlay = 2;
@@ -100,37 +100,37 @@ SOverlayPass BurnedPass(float timerScale, bool capped, bool secondTimer, bool pe
     return p;
 }
 
-struct SOverlayState
+struct SMeshOverlayState
 {
     SOverlayPass passes[2];
 };
 
-const std::array<SOverlayState, 11>& OverlayStates()
+const std::array<SMeshOverlayState, 11>& MeshOverlayStates()
 {
-    static const std::array<SOverlayState, 11> table = {{
-        {{MaterialPass(), MaterialPass()}},                                          // 0
-        {{MaterialPass(), FrozenPass()}},                                            // 1
-        {{MaterialPass(), FrozenPass()}},                                            // 2
-        {{MaterialPass(), FrozenPass()}},                                            // 3
-        {{MaterialPass(), FrozenPass()}},                                            // 4
-        {{PernyePass(true, 1.0f, D3DXVECTOR3(0.2f, 0.2f, 1.0f), 2.0f), MaterialPass()}}, // 5
-        {{BurnedPass(10.0f, true, true, true),
-          PernyePass(true, 10.0f, D3DXVECTOR3(1.0f, 0.2f, 0.0f), 4.3f)}},            // 6
-        {{PernyePass(true, 1.0f, D3DXVECTOR3(0.1f, 0.0f, 0.0f), 2.0f), MaterialPass()}}, // 7
-        {{BurnedPass(1.0f, false, false, false),
-          PernyePass(true, 1.0f, D3DXVECTOR3(0.1f, 1.0f, 0.0f), 4.3f)}},             // 8
-        {{PernyePass(true, 1.0f, D3DXVECTOR3(0.75f, 0.02f, 1.0f), 4.3f), MaterialPass()}}, // 9
-        {{PernyePass(false, 1.0f, D3DXVECTOR3(0.01f, 0.0f, 0.0f), 0.7f), MaterialPass()}}, // 10
+    static const std::array<SMeshOverlayState, 11> table = {{
+        {{MeshMaterialPass(), MeshMaterialPass()}},                                              // 0
+        {{MeshMaterialPass(), MeshFrozenPass()}},                                                // 1
+        {{MeshMaterialPass(), MeshFrozenPass()}},                                                // 2
+        {{MeshMaterialPass(), MeshFrozenPass()}},                                                // 3
+        {{MeshMaterialPass(), MeshFrozenPass()}},                                                // 4
+        {{MeshPernyePass(true, 1.0f, D3DXVECTOR3(0.2f, 0.2f, 1.0f), 2.0f), MeshMaterialPass()}}, // 5
+        {{MeshBurnedPass(10.0f, true, true, true),
+          MeshPernyePass(true, 10.0f, D3DXVECTOR3(1.0f, 0.2f, 0.0f), 4.3f)}},                    // 6
+        {{MeshPernyePass(true, 1.0f, D3DXVECTOR3(0.1f, 0.0f, 0.0f), 2.0f), MeshMaterialPass()}}, // 7
+        {{MeshBurnedPass(1.0f, false, false, false),
+          MeshPernyePass(true, 1.0f, D3DXVECTOR3(0.1f, 1.0f, 0.0f), 4.3f)}},                       // 8
+        {{MeshPernyePass(true, 1.0f, D3DXVECTOR3(0.75f, 0.02f, 1.0f), 4.3f), MeshMaterialPass()}}, // 9
+        {{MeshPernyePass(false, 1.0f, D3DXVECTOR3(0.01f, 0.0f, 0.0f), 0.7f), MeshMaterialPass()}}, // 10
     }};
     return table;
 }
 
-CGFXTexture2D* StatusTexture(int32_t which)
+CGFXTexture2D* MeshStatusTexture(int32_t which)
 {
     // The draws make the helper textures when the renderer has not yet.
     return CHelperTextures::GetInstance()->GetTexture(which);
 }
-} // namespace
+} // namespace MeshEntityOverlaysDetail
 
 namespace MeshDraw
 {
@@ -138,8 +138,8 @@ bool GetCharacterColorRow(int32_t row, D3DXVECTOR4& first, D3DXVECTOR4& second)
 {
     if (row < 0 || row >= kCharacterColorRows)
         return false;
-    first = MeshCharacterColors()[static_cast<size_t>(row)].first;
-    second = MeshCharacterColors()[static_cast<size_t>(row)].second;
+    first = MeshEntityOverlaysDetail::MeshCharacterColors()[static_cast<size_t>(row)].first;
+    second = MeshEntityOverlaysDetail::MeshCharacterColors()[static_cast<size_t>(row)].second;
     return true;
 }
 
@@ -149,8 +149,8 @@ bool GetCharacterColors(int32_t row, float intensity, D3DXVECTOR4& first, D3DXVE
     if (!GetCharacterColorRow(row, a, b))
         return false;
     const float k = intensity * 1.5f;
-    first = MoveFromGrey(a, k);
-    second = MoveFromGrey(b, k);
+    first = MeshEntityOverlaysDetail::MeshColorFromGrey(a, k);
+    second = MeshEntityOverlaysDetail::MeshColorFromGrey(b, k);
     return true;
 }
 
@@ -172,39 +172,38 @@ int32_t GetOverlayPassCount(int32_t state)
 
 const SOverlayPass& GetOverlayPass(int32_t state, int32_t pass)
 {
-    const auto& table = OverlayStates();
+    const auto& table = MeshEntityOverlaysDetail::MeshOverlayStates();
     const size_t row = state >= 0 && state <= 10 ? static_cast<size_t>(state) : 0;
     return table[row].passes[pass == 1 ? 1 : 0];
 }
 
 void SetOverlayParameters(const SOverlayPass& pass, const C2Mesh& mesh, float factor)
 {
+    using MeshEntityOverlaysDetail::MeshStatusTexture;
     SParams& params = Params();
     CDevice::SetVector3(params.boxMin, mesh.m_vBoxMin);
     CDevice::SetVector3(params.boxMax, mesh.m_vBoxMax);
     switch (pass.values)
     {
-    case OVERLAY_VALUES_FROZEN:
-    {
-        CDevice::SetTexture(*params.slots[SLOT_2D][10], StatusTexture(CHelperTextures::TEXTURE_FROZEN_1));
-        CDevice::SetTexture(*params.slots[SLOT_2D][11], StatusTexture(CHelperTextures::TEXTURE_FROZEN_2));
+    case OVERLAY_VALUES_FROZEN: {
+        CDevice::SetTexture(*params.slots[SLOT_2D][10], MeshStatusTexture(CHelperTextures::TEXTURE_FROZEN_1));
+        CDevice::SetTexture(*params.slots[SLOT_2D][11], MeshStatusTexture(CHelperTextures::TEXTURE_FROZEN_2));
         const C2Model* model = mesh.m_pMeshGroup ? mesh.m_pMeshGroup->m_pOwner : nullptr;
         CDevice::SetFloat(params.frozenHeight, model ? model->m_vBoxSize.z : 20.0f);
         CDevice::SetFloat(params.frozenTimer, factor);
         break;
     }
     case OVERLAY_VALUES_PERNYE:
-        CDevice::SetTexture(*params.slots[SLOT_2D][3], StatusTexture(CHelperTextures::TEXTURE_PERNYE));
+        CDevice::SetTexture(*params.slots[SLOT_2D][3], MeshStatusTexture(CHelperTextures::TEXTURE_PERNYE));
         CDevice::SetFloat(params.pernyeTimer, factor * pass.timerScale);
         CDevice::SetVector3(params.pernyeColor, pass.colour);
         CDevice::SetFloat(params.normalBend, pass.normalBend);
         break;
-    case OVERLAY_VALUES_BURNED:
-    {
-        CDevice::SetTexture(*params.slots[SLOT_2D][10], StatusTexture(CHelperTextures::TEXTURE_BURNED_1));
-        CDevice::SetTexture(*params.slots[SLOT_2D][11], StatusTexture(CHelperTextures::TEXTURE_BURNED_2));
+    case OVERLAY_VALUES_BURNED: {
+        CDevice::SetTexture(*params.slots[SLOT_2D][10], MeshStatusTexture(CHelperTextures::TEXTURE_BURNED_1));
+        CDevice::SetTexture(*params.slots[SLOT_2D][11], MeshStatusTexture(CHelperTextures::TEXTURE_BURNED_2));
         if (pass.setsPernyeTexture)
-            CDevice::SetTexture(*params.slots[SLOT_2D][3], StatusTexture(CHelperTextures::TEXTURE_PERNYE));
+            CDevice::SetTexture(*params.slots[SLOT_2D][3], MeshStatusTexture(CHelperTextures::TEXTURE_PERNYE));
         const float timer = factor * pass.timerScale;
         CDevice::SetFloat(params.burnedTimer, pass.timerCapped ? std::min(timer, 1.0f) : timer);
         if (pass.setsSecondTimer)

@@ -218,8 +218,8 @@ TEST_F(C2MeshDrawEntitiesTest, CharacterColoursMoveFromTheirGrey)
         float intensity;
         float r, g, b;
     } cases[] = {
-        {0.0f, 0.45f, 0.45f, 0.45f},            // row 1's first colour at its mean
-        {2.0f / 3.0f, 0.58f, 0.53f, 0.24f},     // factor 1: unchanged
+        {0.0f, 0.45f, 0.45f, 0.45f},        // row 1's first colour at its mean
+        {2.0f / 3.0f, 0.58f, 0.53f, 0.24f}, // factor 1: unchanged
     };
     for (const Case& c : cases)
     {

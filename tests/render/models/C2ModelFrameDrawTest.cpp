@@ -206,4 +206,3 @@ TEST_F(C2ModelFrameDrawTest, AModelOfAnotherKindDrawsNothingInTheSunShadow)
     RenderShared().nShadowCascade = 3;
     EXPECT_EQ(Render(RENDER_STAGE_LIT_SCENE).size(), 2u);
 }
-

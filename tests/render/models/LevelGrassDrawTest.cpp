@@ -46,10 +46,10 @@ protected:
         S2MeshGroupFrame root;
         root.m_sName = u"Root";
         root.Serialize(a);
-        a.WriteInt32(0); // animation types
+        a.WriteInt32(0);                      // animation types
         a.WriteInt8(static_cast<uint8_t>(0)); // instance set
-        a.WriteInt32(0); // bone segments
-        a.WriteInt32(0); // segment lookup
+        a.WriteInt32(0);                      // bone segments
+        a.WriteInt32(0);                      // segment lookup
         const float center[3] = {0.0f, 0.0f, 1.0f}, size[3] = {2.0f, 2.0f, 2.0f};
         a.Write(center, 12);
         a.Write(size, 12);
@@ -75,8 +75,8 @@ protected:
             a.WriteInt32(0); // ids
         for (int32_t i = 0; i < n; ++i)
             a.WriteInt16(static_cast<uint16_t>(0)); // effect instances
-        a.WriteInt32(0); // attached groups
-        a.WriteInt32(0); // kind
+        a.WriteInt32(0);                            // attached groups
+        a.WriteInt32(0);                            // kind
         a.WriteFloat(1.0f);
         a.WriteBool(false); // blob shadow
         a.WriteBool(false); // physics

@@ -28,16 +28,16 @@ namespace MeshDrawTestSupport
 // 13 (lightmapped, instanced).
 inline const std::vector<int32_t>& DeclaredVertexTypes()
 {
-    static const std::vector<int32_t> types = {VITX_P3_N_T1, VITX_P3_N_T1_INST, VITX_P3_W2_I_N_T1,
-                                               VITX_P3_N_T2_ATLAS, VITX_P3_N_T1_ATLAS_INST};
+    static const std::vector<int32_t> types = {VITX_P3_N_T1, VITX_P3_N_T1_INST, VITX_P3_W2_I_N_T1, VITX_P3_N_T2_ATLAS,
+                                               VITX_P3_N_T1_ATLAS_INST};
     return types;
 }
 
 struct SParamSpec
 {
     const char16_t* name;
-    int32_t stage;     // 0 vertex, 2 pixel
-    int32_t kind;      // 2 float, 0 bool, 3 sampler
+    int32_t stage; // 0 vertex, 2 pixel
+    int32_t kind;  // 2 float, 0 bool, 3 sampler
     int32_t components;
     int32_t arraySize;
 };
@@ -47,25 +47,44 @@ struct SParamSpec
 inline const std::vector<SParamSpec>& DeclaredParams()
 {
     static const std::vector<SParamSpec> params = {
-        {u"g_mBones", 0, 2, 16, 50},           {u"g_matLocal", 0, 2, 16, 1},
-        {u"g_matWorld", 0, 2, 16, 1},          {u"g_nInfluence", 2, 2, 4, 1},
-        {u"g_fHaloShadowValue", 2, 2, 4, 1},   {u"g_fFrozenModelHeight", 2, 2, 4, 1},
-        {u"g_fFrozenTimer", 2, 2, 4, 1},       {u"g_fPernyeTimer", 2, 2, 4, 1},
-        {u"g_fNormalBend", 2, 2, 4, 1},        {u"g_fBurnedTimer", 2, 2, 4, 1},
-        {u"g_fBurnedTimer2", 2, 2, 4, 1},      {u"g_fShadowBias", 2, 2, 4, 1},
-        {u"g_fTransparency", 2, 2, 4, 1},      {u"g_nLightMapTransformWidth", 2, 2, 4, 1},
-        {u"g_fLightMapTransformUVDivider", 2, 2, 4, 1}, {u"g_bLightMapTransform2D", 2, 0, 4, 1},
-        {u"g_vLightMapTransform", 2, 2, 4, 1}, {u"g_vLightMapMul", 2, 2, 4, 1},
-        {u"g_vLightMapAdd", 2, 2, 4, 1},       {u"g_vCharacterColor1", 2, 2, 4, 1},
-        {u"g_vCharacterColor2", 2, 2, 4, 1},   {u"g_vVertexBB000", 2, 2, 4, 1},
-        {u"g_vVertexBB111", 2, 2, 4, 1},       {u"g_vPernyeColor", 2, 2, 4, 1},
-        {u"g_vBurnedColorSub", 2, 2, 4, 1},    {u"g_vDiffuseColor", 2, 2, 4, 1},
-        {u"g_vSHCoeffs", 2, 2, 4, 7},          {u"g_fMaterialAmounts", 2, 2, 4, 3},
-        {u"g_fMaterialPowers", 2, 2, 4, 3},    {u"g_vTextureSizes", 2, 2, 4, 9},
-        {u"g_tSlot0", 2, 3, 1, 1},             {u"g_tSlot3", 2, 3, 1, 1},
-        {u"g_tSlot10", 2, 3, 1, 1},            {u"g_tSlot11", 2, 3, 1, 1},
-        {u"g_tCubeSlot0", 2, 3, 1, 1},         {u"g_tLightMapRGB", 2, 3, 1, 1},
-        {u"g_tLightMapASX", 2, 3, 1, 1},       {u"g_tLightMapTransform", 2, 3, 1, 1},
+        {u"g_mBones", 0, 2, 16, 50},
+        {u"g_matLocal", 0, 2, 16, 1},
+        {u"g_matWorld", 0, 2, 16, 1},
+        {u"g_nInfluence", 2, 2, 4, 1},
+        {u"g_fHaloShadowValue", 2, 2, 4, 1},
+        {u"g_fFrozenModelHeight", 2, 2, 4, 1},
+        {u"g_fFrozenTimer", 2, 2, 4, 1},
+        {u"g_fPernyeTimer", 2, 2, 4, 1},
+        {u"g_fNormalBend", 2, 2, 4, 1},
+        {u"g_fBurnedTimer", 2, 2, 4, 1},
+        {u"g_fBurnedTimer2", 2, 2, 4, 1},
+        {u"g_fShadowBias", 2, 2, 4, 1},
+        {u"g_fTransparency", 2, 2, 4, 1},
+        {u"g_nLightMapTransformWidth", 2, 2, 4, 1},
+        {u"g_fLightMapTransformUVDivider", 2, 2, 4, 1},
+        {u"g_bLightMapTransform2D", 2, 0, 4, 1},
+        {u"g_vLightMapTransform", 2, 2, 4, 1},
+        {u"g_vLightMapMul", 2, 2, 4, 1},
+        {u"g_vLightMapAdd", 2, 2, 4, 1},
+        {u"g_vCharacterColor1", 2, 2, 4, 1},
+        {u"g_vCharacterColor2", 2, 2, 4, 1},
+        {u"g_vVertexBB000", 2, 2, 4, 1},
+        {u"g_vVertexBB111", 2, 2, 4, 1},
+        {u"g_vPernyeColor", 2, 2, 4, 1},
+        {u"g_vBurnedColorSub", 2, 2, 4, 1},
+        {u"g_vDiffuseColor", 2, 2, 4, 1},
+        {u"g_vSHCoeffs", 2, 2, 4, 7},
+        {u"g_fMaterialAmounts", 2, 2, 4, 3},
+        {u"g_fMaterialPowers", 2, 2, 4, 3},
+        {u"g_vTextureSizes", 2, 2, 4, 9},
+        {u"g_tSlot0", 2, 3, 1, 1},
+        {u"g_tSlot3", 2, 3, 1, 1},
+        {u"g_tSlot10", 2, 3, 1, 1},
+        {u"g_tSlot11", 2, 3, 1, 1},
+        {u"g_tCubeSlot0", 2, 3, 1, 1},
+        {u"g_tLightMapRGB", 2, 3, 1, 1},
+        {u"g_tLightMapASX", 2, 3, 1, 1},
+        {u"g_tLightMapTransform", 2, 3, 1, 1},
     };
     return params;
 }
@@ -112,13 +131,13 @@ inline void WriteGroupDescriptor(const C2String& path, const std::vector<std::st
 // One draw as the replay saw it.
 struct SDraw
 {
-    int32_t group = -1;       // technique group of its declaration, -1 for none of the declared
-    std::string technique;    // "" when not one of the declared
+    int32_t group = -1;    // technique group of its declaration, -1 for none of the declared
+    std::string technique; // "" when not one of the declared
     uint32_t startIndex = 0;
     uint32_t primitives = 0;
     uint32_t minVertex = 0;
-    std::map<uint32_t, uint32_t> states;      // render states at the draw
-    std::map<uint32_t, uint32_t> streamFreq;  // SetStreamSourceFreq settings
+    std::map<uint32_t, uint32_t> states;     // render states at the draw
+    std::map<uint32_t, uint32_t> streamFreq; // SetStreamSourceFreq settings
     std::map<uint32_t, uint32_t> streamOffset;
     std::map<uint32_t, const void*> streamObject;
     std::map<uint32_t, std::array<float, 4>> pixel;  // pixel registers
@@ -134,8 +153,8 @@ protected:
     {
         std::vector<std::string> shadow = {"Shadow", "Shadow_NonAlphaTested", "Flat"};
         std::vector<std::string> reflection = {"Reflection", "Flat"};
-        std::vector<std::string> forward = {"Phong_Fw", "Diff_Fw", "Flat_Fw", "Pernye_Fw", "Frozen", "Burned_Fw",
-                                            "Grass_Fw", "SkyDome_Fw", "Phong_Checker", "Flat"};
+        std::vector<std::string> forward = {"Phong_Fw",  "Diff_Fw",  "Flat_Fw",    "Pernye_Fw",     "Frozen",
+                                            "Burned_Fw", "Grass_Fw", "SkyDome_Fw", "Phong_Checker", "Flat"};
         std::vector<std::string> forwardShadowed = {"Phong_Fw", "Flat"};
     };
 
@@ -263,9 +282,15 @@ protected:
         {
             switch (record.call)
             {
-            case platform::D3DCall::SetVertexDeclaration: declaration = record.object; break;
-            case platform::D3DCall::SetRenderState: current.states[record.a] = record.b; break;
-            case platform::D3DCall::SetStreamSourceFreq: current.streamFreq[record.a] = record.b; break;
+            case platform::D3DCall::SetVertexDeclaration:
+                declaration = record.object;
+                break;
+            case platform::D3DCall::SetRenderState:
+                current.states[record.a] = record.b;
+                break;
+            case platform::D3DCall::SetStreamSourceFreq:
+                current.streamFreq[record.a] = record.b;
+                break;
             case platform::D3DCall::SetStreamSource:
                 current.streamOffset[record.a] = record.b;
                 current.streamObject[record.a] = record.object;
@@ -276,8 +301,7 @@ protected:
             case platform::D3DCall::SetVertexShaderConstantF:
                 std::memcpy(current.vertex[record.a].data(), record.values, 16);
                 break;
-            case platform::D3DCall::DrawIndexedPrimitive:
-            {
+            case platform::D3DCall::DrawIndexedPrimitive: {
                 SDraw draw = current;
                 draw.startIndex = record.b;
                 draw.primitives = record.c;
@@ -297,7 +321,8 @@ protected:
                 draws.push_back(draw);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
         return draws;
