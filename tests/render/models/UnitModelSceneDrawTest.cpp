@@ -1,13 +1,17 @@
-// A unit's model in the render core's scene, fed by frame records: its entity
+// A unit's model loaded by the render core from its file and fed by frame
+// records: its entity
 // animates and crossfades, and the scene pass draws it in the sun shadow, the
 // lit scene and after the scene with its bones and its frozen overlay.
+#include "foundation/C2Archive.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "render/models/C2Model.h"
 #include "render/models/C2ModelEntity.h"
+#include "render/models/C2ModelFile.h"
 #include "render/models/S2ModelInstance.h"
 #include "render/models/mesh/C2MeshGroup.h"
 #include "tests/render/models/AnimationRig.h"
 #include "tests/render/models/MeshDrawFixture.h"
+#include "tests/render/models/MeshRecordWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -33,22 +37,67 @@ protected:
         camera.fFarPlane = 5000.0f;
         camera.DeriveView(0.0f, 0.0f, 64.0f, 32.0f);
         core->CullAndPrepareModels(camera.mViewProjection, camera);
-        // The render core registers the unit's model; its group is the small rig: three bones, two clips.
+        // The unit's model file: one skinned mesh of "Phong" over the small rig (three bones, two clips).
+        ASSERT_TRUE(WriteUnitModelFile(shaders.Folder().GamePath(u"unit.qzm")));
         core->AddModel(u"unit.qzm", kUnitModel, A2Array<uint32_t>(), false, u"");
         C2Model* model = core->GetModels().Get(kUnitModel);
-        auto* group = new C2MeshGroup(model);
-        group->m_pAnimationSet = AnimationRig::Build(true).release();
-        group->SetRootFrame(AnimationRig::Frames());
-        auto* mesh = new C2Mesh(group);
-        FillMesh(*mesh, group->m_SubsetMaterials, 9, {2}); // skinned, "Phong"
-        mesh->m_nBoneCount = AnimationRig::kBones;
-        mesh->BuildDefaultBonePalettes();
-        mesh->m_vBoxSize = D3DXVECTOR3(10, 10, 10);
-        group->AddMesh(mesh);
-        model->SetMeshGroup(group, false);
-        model->m_vBoxSize = D3DXVECTOR3(10.0f, 10.0f, 10.0f);
+        ASSERT_NE(model->GetMeshGroup(), nullptr);
+        ASSERT_NE(model->GetMeshGroup()->GetAnimationSet(), nullptr);
         viewport.width = 64;
         viewport.height = 32;
+    }
+
+    static bool WriteUnitModelFile(const C2String& path)
+    {
+        C2Archive a;
+        a.SetVersion(721);
+        a.WriteString(C2String(C2ModelFile::kProductFormText));
+        C2MeshSubsetMaterialMap materials;
+        C2MeshSubsetMaterial* material = nullptr;
+        materials.AddMaterial(material);
+        material->m_nID = 2;
+        material->m_nKind = 2;
+        material->m_bCastsShadow = true;
+        materials.Serialize(a);
+        materials.DeleteAll();
+        MeshRecordTest::SMeshSpec mesh;
+        mesh.vertexType = 9; // skinned: two weights
+        MeshRecordTest::SLODSpec lod;
+        lod.vertexCount = 3;
+        lod.triangleCount = 1;
+        lod.subsets.push_back({0, 0, 1, 0, 3});
+        mesh.lods.push_back(lod);
+        mesh.materials.push_back({u"m", {2}});
+        mesh.boneCount = AnimationRig::kBones;
+        mesh.palettes.assign(C2Mesh::kPaletteEntries, 0);
+        mesh.palettes[0] = AnimationRig::kBones;
+        for (uint16_t b = 0; b < AnimationRig::kBones; ++b)
+            mesh.palettes[1 + b] = b;
+        mesh.boxSize = D3DXVECTOR3(10, 10, 10);
+        a.WriteInt32(1);
+        MeshRecordTest::WriteMesh(a, mesh);
+        a.WriteBool(true);
+        std::unique_ptr<C2AnimationSet> set = AnimationRig::Build(true);
+        set->Serialize(a);
+        S2MeshGroupFrame root = AnimationRig::Frames();
+        root.Serialize(a);
+        a.WriteInt32(0);                      // animation types
+        a.WriteInt8(static_cast<uint8_t>(0)); // instance set
+        a.WriteInt32(0);                      // bone segments
+        a.WriteInt32(0);                      // segment lookup
+        a.WriteInt32(0);                      // attached groups
+        const float center[3] = {0, 0, 5}, size[3] = {10, 10, 10};
+        a.WriteVector3(center);
+        a.WriteVector3(size);
+        a.WriteFloat(0.5f);
+        a.WriteBool(false);
+        a.WriteBool(false);
+        a.WriteInt32(4);
+        a.WriteFloat(7.0f);
+        a.WriteInt8(static_cast<uint8_t>(0));
+        a.WriteInt32(0);    // effects
+        a.WriteBool(false); // physics
+        return a.SaveToFile(path, false, true);
     }
 
     void Feed(int32_t animation, int32_t time, int32_t overlay, float milliseconds)
@@ -115,5 +164,5 @@ TEST_F(UnitModelSceneDrawTest, AFedUnitAnimatesCrossfadesAndDrawsWithItsBonesAnd
     ASSERT_EQ(Names(after), std::vector<std::string>{"Frozen"});
     EXPECT_EQ(after[0].group, 9);
     EXPECT_GT(At(after[0], u"g_fFrozenTimer"), 0.0f);
-    EXPECT_EQ(At(after[0], u"g_fFrozenModelHeight"), 10.0f);
+    EXPECT_EQ(At(after[0], u"g_fFrozenModelHeight"), 10.0f); // the model box from the file
 }
