@@ -1,7 +1,7 @@
 // A unit's model loaded by the render core from its file and fed by frame
-// records: its entity
-// animates and crossfades, and the scene pass draws it in the sun shadow, the
-// lit scene and after the scene with its bones and its frozen overlay.
+// records: its entity animates and crossfades, and the scene pass draws it in
+// the sun shadow, the lit scene and after the scene with its bones and its
+// frozen overlay.
 #include "foundation/C2Archive.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "render/models/C2Model.h"
