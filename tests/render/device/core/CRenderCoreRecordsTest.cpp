@@ -9,6 +9,7 @@
 #include "render/models/C2ModelEntity.h"
 #include "render/models/S2ModelInstance.h"
 #include "render/models/mesh/C2MeshLOD.h"
+#include "tests/render/models/AnimationRig.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -187,4 +188,36 @@ TEST_F(CRenderCoreRecordsTest, PhysicsLinksAnswerBonePosesAndGiveUpTheirVertices
     // Drawn again: nothing left to write, and the answer is posted again.
     core->ApplyPhysicsLinks(&frame);
     EXPECT_EQ(PostedOf<CCTID_MC_Physics_Data>(133).size(), 2u);
+}
+
+TEST_F(CRenderCoreRecordsTest, FrameRecordsAnimateAndCrossfadeAnEntity)
+{
+    C2Model* model = core->GetModels().Get(kModel);
+    model->m_pMeshGroup->SetAnimationSet(nullptr);
+    model->m_pMeshGroup->m_pAnimationSet = AnimationRig::Build(true).release();
+    S2ModelInstance walk = Record(6, 0.0f, 2);
+    walk.nAnimation = 1;
+    walk.nCustomColor = 4;
+    walk.bCustomColorFlag = 51;
+    walk.nReserved = 3;
+    Apply({walk});
+    C2ModelEntity* entity = core->FindModelEntity(kModel, 6);
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(entity->GetBoneMatrix(2)._41, 1.0f); // the walk's key, unblended: the first animation
+    EXPECT_EQ(entity->m_nHighlightIndex, 2);
+    EXPECT_EQ(entity->GetCharacterColor(), 4);
+    EXPECT_FLOAT_EQ(entity->GetCharacterColorIntensity(), 0.2f);
+    EXPECT_EQ(entity->GetLightMapIndex(), 3);
+
+    S2ModelInstance idle = walk;
+    idle.nAnimation = 0;
+    Apply({idle});
+    EXPECT_EQ(entity->m_fBlendRemaining, 600.0f - 16.0f);
+    const float x = entity->GetBoneMatrix(2)._41;
+    EXPECT_GT(x, 0.9f); // on its way from the walk to the idle key
+    EXPECT_LT(x, 1.0f);
+    S2ModelInstance frozen = idle;
+    frozen.bPhysicsDriven = 1; // the pose is kept
+    Apply({frozen});
+    EXPECT_EQ(entity->GetBoneMatrix(2)._41, x);
 }
