@@ -442,6 +442,34 @@ void FrameAnimatedRecord(const C2ModelInstanceContainer& c, int32_t i, S2Instanc
     record._44 = 1.0f;
 }
 
+// Where the records of a list go: straight into the list's system records
+// while they have room (the records are the same as through the scratch
+// buffer, without the second copy), else into the scratch buffer, which holds
+// every instance and the zeroed record after them.
+struct S2FrameRecordSink
+{
+    S2InstanceRecord* pScratch = nullptr;
+    S2InstanceRecord* pOut = nullptr;
+    int32_t nRoom = 0;
+    bool bInPlace = false;
+    int32_t n = 0;
+
+    // Room for count more records and the zeroed one after them; answers the first.
+    S2InstanceRecord* Reserve(int32_t count)
+    {
+        if (bInPlace && n + count + 1 > nRoom)
+        {
+            std::memcpy(pScratch, pOut, sizeof(S2InstanceRecord) * static_cast<size_t>(n));
+            pOut = pScratch;
+            bInPlace = false;
+        }
+        S2InstanceRecord* at = pOut + n;
+        n += count;
+        return at;
+    }
+    S2InstanceRecord& Next() { return *Reserve(1); }
+};
+
 void FrameStaticRecord(const C2ModelInstanceContainer& c, int32_t i, S2InstanceRecord& record)
 {
     record = c.m_pWorldMatrices[i];
@@ -464,8 +492,15 @@ static bool FillModelRecordList(C2Model& model, C2ModelLODBuffer& buffer, const 
     if (bucketed)
         for (std::vector<S2InstanceRecord>& bucket : work.aBuckets)
             bucket.clear();
-    S2InstanceRecord* scratch = model.m_pRecordScratch;
-    int32_t n = 0;
+    S2FrameRecordSink sink;
+    sink.pScratch = model.m_pRecordScratch;
+    sink.pOut = model.m_pRecordScratch;
+    if (!model.m_bUseVertexBuffers && *list.ppSystemRecords && *list.pCapacity > 0)
+    {
+        sink.pOut = static_cast<S2InstanceRecord*>(*list.ppSystemRecords);
+        sink.nRoom = *list.pCapacity;
+        sink.bInPlace = true;
+    }
     const C2AnimationSet* set = model.m_pMeshGroup->GetAnimationSet();
     if (set)
     {
@@ -477,7 +512,7 @@ static bool FillModelRecordList(C2Model& model, C2ModelLODBuffer& buffer, const 
                 continue;
             if (!bucketed)
             {
-                FrameAnimatedRecord(c, i, scratch[n++]);
+                FrameAnimatedRecord(c, i, sink.Next());
                 continue;
             }
             int32_t bucket = C2ModelLODBuffer::kOtherBucket;
@@ -497,7 +532,7 @@ static bool FillModelRecordList(C2Model& model, C2ModelLODBuffer& buffer, const 
         buffer.m_nRecordLayout = C2ModelLODBuffer::kRecordLayoutStatic;
         for (int32_t i = 0; i < c.m_nCount; ++i)
             if (FrameMatches(c, i, filter))
-                FrameStaticRecord(c, i, scratch[n++]);
+                FrameStaticRecord(c, i, sink.Next());
     }
     if (bucketed)
     {
@@ -508,18 +543,19 @@ static bool FillModelRecordList(C2Model& model, C2ModelLODBuffer& buffer, const 
             list.pBucketCounts[b] = 0;
             if (bucket.empty())
                 continue;
-            list.pBucketStarts[b] = n;
+            list.pBucketStarts[b] = sink.n;
             list.pBucketCounts[b] = static_cast<int32_t>(bucket.size());
-            std::memcpy(scratch + n, bucket.data(), bucket.size() * sizeof(S2InstanceRecord));
-            n += static_cast<int32_t>(bucket.size());
+            std::memcpy(sink.Reserve(static_cast<int32_t>(bucket.size())), bucket.data(),
+                        bucket.size() * sizeof(S2InstanceRecord));
         }
     }
+    const int32_t n = sink.n;
     *list.pCount = n;
     if (!model.m_bUseVertexBuffers)
         buffer.m_nRecordLayout = C2ModelLODBuffer::kRecordLayoutAnimated;
     // The record after the last one is uploaded too; it holds zeros, not a stale record.
-    scratch[n] = S2InstanceRecord(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    if (!FrameUpload(list, scratch, n, model.m_bUseVertexBuffers != 0))
+    *sink.Reserve(0) = S2InstanceRecord(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (!sink.bInPlace && !FrameUpload(list, sink.pOut, n, model.m_bUseVertexBuffers != 0))
         return false;
     if (model.m_bUseVertexBuffers && !buffer.m_pIdentityRecordBuffer)
     {

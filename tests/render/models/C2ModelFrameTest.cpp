@@ -7,6 +7,7 @@
 #include "render/effects/CParticleSystem.h"
 #include "render/effects/CPSNode.h"
 #include "render/effects/CParticleSystemData.h"
+#include "render/models/C2ModelEntity.h"
 #include "render/models/C2ModelInstanceContainer.h"
 #include "render/models/ModelInstanceVisibility.h"
 #include "tests/render/models/MeshTestFixture.h"
@@ -337,4 +338,75 @@ TEST_F(C2ModelFrameTest, EffectMasksSwitchTheGroupsOfNamedInstances)
         EXPECT_TRUE(active[1]);            // no entry: shown
         EXPECT_TRUE(active[2]);            // unnamed: never switched off
     }
+}
+
+namespace
+{
+class C2ModelFrameDeviceTest : public MeshRecordTestBase
+{
+protected:
+    void SetUp() override
+    {
+        MeshRecordTestBase::SetUp();
+        saved = RenderShared();
+        SetTestFrustum();
+    }
+    void TearDown() override
+    {
+        RenderShared() = saved;
+        MeshRecordTestBase::TearDown();
+    }
+    S2RenderCoreShared saved;
+};
+} // namespace
+
+TEST_F(C2ModelFrameDeviceTest, VertexBuffersTakeOneRecordMoreAndStayWhenTheListShrinks)
+{
+    auto model = FrameModel();
+    model->m_bUseVertexBuffers = 1;
+    for (int32_t i = 0; i < 7; ++i)
+    {
+        const D3DXMATRIX m = At(static_cast<float>(i), 0, 10);
+        model->AddInstance(0, &m, -1, 0, nullptr, nullptr, 0, 1.0f);
+    }
+    model->PrepareFrame();
+    model->RebuildLODBuffers();
+    const C2ModelLODBuffer* buffer = FindBuffer(*model, 0, 0, 1);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_NE(buffer->m_pVertexBuffer, nullptr);
+    EXPECT_EQ(static_cast<CGFXBuffer*>(buffer->m_pVertexBuffer)->GetDesc().ByteWidth, 8u * 64u);
+    EXPECT_EQ(buffer->m_nRecordLayout, 1); // static records in vertex buffers
+    ASSERT_NE(buffer->m_pIdentityRecordBuffer, nullptr);
+    EXPECT_EQ(static_cast<CGFXBuffer*>(buffer->m_pIdentityRecordBuffer)->GetDesc().ByteWidth, 64u);
+    const CGFXResource* kept = buffer->m_pVertexBuffer;
+    A2Array<int> drop;
+    for (int index : {0, 1, 2, 3})
+        drop.Add(index);
+    model->RemoveInstances(drop);
+    model->PrepareFrame();
+    model->RebuildLODBuffers();
+    EXPECT_EQ(buffer->m_nCount, 3);
+    EXPECT_EQ(buffer->m_pVertexBuffer, kept); // written into the larger buffer it has
+
+    model->ReleaseLODBuffers(0); // back to system records
+    EXPECT_EQ(buffer->m_pVertexBuffer, nullptr);
+    EXPECT_EQ(model->m_bUseVertexBuffers, 0);
+}
+
+TEST_F(C2ModelFrameDeviceTest, AModelWithEntitiesDrawsNothingInTheFadePass)
+{
+    auto model = FrameModel();
+    C2ModelEntity entity(1);
+    model->AddEntity(&entity);
+    const D3DXMATRIX m = At(0, 0, 10);
+    model->AddInstance(0, &m, -1, 0, nullptr, nullptr, 0, 1.0f);
+    RenderShared().nRenderStage = RENDER_STAGE_LIT_SCENE;
+    RenderShared().bExtraScenePass = true;
+    const uint64_t before = Count(platform::D3DCall::SetRenderState);
+    model->RenderInstances();
+    EXPECT_EQ(Count(platform::D3DCall::SetRenderState), before); // no stencil and scissor reset either
+    RenderShared().bExtraScenePass = false;
+    model->RenderInstances();
+    EXPECT_GT(Count(platform::D3DCall::SetRenderState), before);
+    model->ClearEntities();
 }

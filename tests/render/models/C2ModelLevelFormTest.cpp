@@ -360,7 +360,9 @@ TEST_F(C2ModelLevelFormTest, OldGatesReadTheirLayouts)
         EXPECT_EQ(c.m_nExtraBytesPerInstance, 1);
         EXPECT_EQ(model->m_pPhysicsObject != nullptr, k.physics) << k.version;
         if (ids)
+        {
             EXPECT_EQ(LookupModelGlobalMap(9), -1); // a named instance's mask: every bit
+        }
     }
 }
 
