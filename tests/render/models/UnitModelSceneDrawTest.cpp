@@ -38,8 +38,10 @@ protected:
         camera.DeriveView(0.0f, 0.0f, 64.0f, 32.0f);
         core->CullAndPrepareModels(camera.mViewProjection, camera);
         // The unit's model file: one skinned mesh of "Phong" over the small rig (three bones, two clips).
-        ASSERT_TRUE(WriteUnitModelFile(shaders.Folder().GamePath(u"unit.qzm")));
-        core->AddModel(u"unit.qzm", kUnitModel, A2Array<uint32_t>(), false, u"");
+        // By its full path: a relative one resolves against the graphics thread's folder, which other tests move.
+        const C2String path = shaders.Folder().GamePath(u"unit.qzm");
+        ASSERT_TRUE(WriteUnitModelFile(path));
+        core->AddModel(path, kUnitModel, A2Array<uint32_t>(), false, u"");
         C2Model* model = core->GetModels().Get(kUnitModel);
         ASSERT_NE(model->GetMeshGroup(), nullptr);
         ASSERT_NE(model->GetMeshGroup()->GetAnimationSet(), nullptr);
