@@ -46,7 +46,7 @@ bool FrameInRange(int32_t group, int32_t set)
     return group >= 0 && group < kFrameGroupCount && set >= 0 && set < kFrameSetCount;
 }
 
-bool FrameBoxInFrustum(const C2ClipBox& box, const S2FrustumPlane* planes)
+bool FrameBoxInFrustum(const C2ClipBox& box, const S2FrustumPlane (&planes)[6])
 {
     const D3DXVECTOR3* corners = box.GetCorners();
     for (int32_t p = 0; p < 6; ++p)
@@ -289,43 +289,51 @@ void C2Model::ComputeInstanceVisibility()
     const int32_t count = container.m_nCount;
     const int32_t lod = RenderShared().nBillboardDetail < 4 ? 1 : 0;
     S2ModelWorkArrays& work = ModelWorkArrays();
-    work.aVisible.resize(static_cast<size_t>(std::max<size_t>(work.aVisible.size(), count)));
-    work.aLodLevels.resize(static_cast<size_t>(std::max<size_t>(work.aLodLevels.size(), count)));
+    if (work.aVisible.size() < static_cast<size_t>(count))
+        work.aVisible.resize(static_cast<size_t>(count));
     uint8_t* visible = work.aVisible.data();
-    int32_t* levels = work.aLodLevels.data();
     int32_t lodCounts[C2ModelInstanceContainer::kLodStatCount] = {};
     int32_t groupCounts[C2ModelInstanceContainer::kGroupStatCount] = {};
     int32_t setCounts[C2ModelInstanceContainer::kSetStatCount] = {};
-    const S2FrustumPlane* planes = GetFrustumPlanes();
+    // Locals, so that the byte stores below cannot make the compiler read them again.
+    S2FrustumPlane planes[6];
+    std::copy(GetFrustumPlanes(), GetFrustumPlanes() + 6, planes);
+    const int32_t* groups = container.m_pGroups;
+    const int32_t* sets = container.m_pSets;
+    int32_t* const* states = container.m_pOcclusionStates;
+    const C2ClipBox* boxes = container.m_pClipBoxes;
+    const bool always = m_bAlwaysVisible != 0;
+    int32_t seenCount = 0;
     for (int32_t i = 0; i < count; ++i)
     {
-        const int32_t group = container.m_pGroups[i];
-        const int32_t set = container.m_pSets[i];
+        const int32_t group = groups[i];
+        const int32_t set = sets[i];
         bool seen = false;
         if (!FrameInRange(group, set))
             seen = false;
-        else if (m_bAlwaysVisible)
+        else if (always)
             seen = true;
-        else if (const int32_t* state = container.m_pOcclusionStates[i]; state && (*state == 2 || *state == 0))
+        else if (const int32_t* state = states[i]; state && (*state == 2 || *state == 0))
             seen = *state == 2;
         else
-            seen = FrameBoxInFrustum(container.m_pClipBoxes[i], planes);
+            seen = FrameBoxInFrustum(boxes[i], planes);
         visible[i] = seen ? 1 : 0;
-        levels[i] = lod;
         if (seen)
         {
-            ++lodCounts[lod];
+            ++seenCount;
             ++groupCounts[group];
             ++setCounts[set];
         }
     }
+    lodCounts[lod] = seenCount;
     m_Lock.Lock();
     // Instances may have been added or cleared in between: only those still there take the results.
     const int32_t live = std::min(count, container.m_nCount);
     std::memcpy(container.m_anLodCounts, lodCounts, sizeof lodCounts);
     std::memcpy(container.m_anGroupCounts, groupCounts, sizeof groupCounts);
     std::memcpy(container.m_anSetCounts, setCounts, sizeof setCounts);
-    std::memcpy(container.m_pLodLevels, levels, sizeof(int32_t) * static_cast<size_t>(live));
+    // Every visible instance takes the same level this pass.
+    std::fill(container.m_pLodLevels, container.m_pLodLevels + live, lod);
     std::memcpy(container.m_pVisible, visible, static_cast<size_t>(live));
     if (m_nModelKind == kModelKindInstancedSkinned)
     {
@@ -423,14 +431,31 @@ struct S2FrameFilter
     bool bAnySet;     // static shadow records of models that keep their geometry copies
 };
 
-bool FrameMatches(const C2ModelInstanceContainer& c, int32_t i, const S2FrameFilter& filter)
+// The arrays a list is filled from, read once per list.
+struct S2FrameArrays
 {
-    if (c.m_pGroups[i] != filter.nGroup)
+    explicit S2FrameArrays(const C2ModelInstanceContainer& c)
+        : pGroups(c.m_pGroups), pSets(c.m_pSets), pLevels(c.m_pLodLevels), pVisible(c.m_pVisible),
+          pShadowVisible(c.m_pShadowVisible), pMasks(c.m_pShadowCascadeMasks), pAnimations(c.m_pAnimations)
+    {
+    }
+    const int32_t* pGroups;
+    const int32_t* pSets;
+    const int32_t* pLevels;
+    const uint8_t* pVisible;
+    const uint8_t* pShadowVisible;
+    const uint8_t* pMasks;
+    const int32_t* pAnimations;
+};
+
+bool FrameMatches(const S2FrameArrays& a, int32_t i, const S2FrameFilter& filter)
+{
+    if (a.pGroups[i] != filter.nGroup)
         return false;
     if (filter.nCascade < 0)
-        return c.m_pVisible[i] && c.m_pSets[i] == filter.nSet && c.m_pLodLevels[i] == filter.nLevel;
-    return c.m_pShadowVisible[i] && (filter.bAnySet || c.m_pSets[i] == filter.nSet) &&
-           (c.m_pShadowCascadeMasks[i] & (1u << filter.nCascade)) != 0;
+        return a.pVisible[i] && a.pSets[i] == filter.nSet && a.pLevels[i] == filter.nLevel;
+    return a.pShadowVisible[i] && (filter.bAnySet || a.pSets[i] == filter.nSet) &&
+           (a.pMasks[i] & (1u << filter.nCascade)) != 0;
 }
 
 void FrameAnimatedRecord(const C2ModelInstanceContainer& c, int32_t i, S2InstanceRecord& record)
@@ -501,6 +526,7 @@ static bool FillModelRecordList(C2Model& model, C2ModelLODBuffer& buffer, const 
         sink.nRoom = *list.pCapacity;
         sink.bInPlace = true;
     }
+    const S2FrameArrays arrays(c);
     const C2AnimationSet* set = model.m_pMeshGroup->GetAnimationSet();
     if (set)
     {
@@ -508,7 +534,7 @@ static bool FillModelRecordList(C2Model& model, C2ModelLODBuffer& buffer, const 
         const int32_t entries = set->GetAnimationCount();
         for (int32_t i = 0; i < c.m_nCount; ++i)
         {
-            if (c.m_pAnimations[i] < 0 || !FrameMatches(c, i, filter))
+            if (arrays.pAnimations[i] < 0 || !FrameMatches(arrays, i, filter))
                 continue;
             if (!bucketed)
             {
@@ -531,7 +557,7 @@ static bool FillModelRecordList(C2Model& model, C2ModelLODBuffer& buffer, const 
     {
         buffer.m_nRecordLayout = C2ModelLODBuffer::kRecordLayoutStatic;
         for (int32_t i = 0; i < c.m_nCount; ++i)
-            if (FrameMatches(c, i, filter))
+            if (FrameMatches(arrays, i, filter))
                 FrameStaticRecord(c, i, sink.Next());
     }
     if (bucketed)

@@ -9,9 +9,8 @@
 
 struct S2ModelWorkArrays
 {
-    // The visibility pass's private copies.
+    // The visibility pass's private copy of the visible bytes.
     std::vector<uint8_t> aVisible;
-    std::vector<int32_t> aLodLevels;
     // Instance removal: the sorted index list and one mark per instance.
     std::vector<int32_t> aIndices;
     std::vector<uint8_t> aMarks;
