@@ -1,7 +1,6 @@
 #include "render/models/mesh/C2Mesh.h"
 
 #include "app/core/S2CameraParams.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/Geometry.h"
 #include "foundation/TransformMath.h"
 #include "render/device/core/CRenderCore.h"
@@ -277,14 +276,4 @@ void C2Mesh::UpdateFading(const D3DXMATRIX* instanceMatrices, int32_t count)
         else
             m_bAllOpaque = false;
     }
-}
-
-void C2Mesh::DrawEntities(const A2Array<C2ModelEntity*>&, int32_t, int32_t)
-{
-    GameUnbuilt("C2Mesh::DrawEntities");
-}
-
-void C2Mesh::DrawInstances(int32_t, int32_t, int32_t, C2ModelLODBuffer*, int32_t, int32_t, int32_t, int32_t)
-{
-    GameUnbuilt("C2Mesh::DrawInstances");
 }

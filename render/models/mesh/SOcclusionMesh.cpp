@@ -1,15 +1,17 @@
 #include "render/models/mesh/SOcclusionMesh.h"
 
 #include "foundation/C2Archive.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
+#include "render/device/core/RenderCoreShared.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
+#include "render/models/C2ModelLODBuffer.h"
 #include "render/models/mesh/C2MeshLOD.h"
 #include "render/models/mesh/MeshBuffers.h"
 #include "render/models/mesh/MeshRecordError.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -167,7 +169,37 @@ void SOcclusionMesh::Draw(const D3DXMATRIX& world)
     device->CommitAndDrawIndexed(m_nTriangleCount * 3, 0, 0, 0, m_nVertexCount, uploaded);
 }
 
-void SOcclusionMesh::DrawWireframe(C2ModelLODBuffer*, int32_t, int32_t, bool)
+void SOcclusionMesh::DrawWireframe(C2ModelLODBuffer* buffer, int32_t, int32_t first, bool force)
 {
-    GameUnbuilt("SOcclusionMesh::DrawWireframe");
+    CDevice* device = GetDevice();
+    if (!device || !buffer || !HasBuffers())
+        return;
+    const S2RenderCoreShared& shared = RenderShared();
+    const int32_t cascade =
+        shared.nRenderStage == RENDER_STAGE_SHADOW ? shared.nShadowCascade : C2ModelLODBuffer::kCascadeCount;
+    // The records are read on the CPU: a list kept only in a vertex buffer is not drawn.
+    const S2InstanceRecord* records = buffer->GetListSystemRecords(cascade);
+    const int32_t count = buffer->GetListCount(cascade);
+    if (!records || count <= 0 || (!force && buffer->m_aAnimShots.IsEmpty()))
+        return;
+    BindBuffers();
+    device->ResetInstancing();
+    device->SetPrimitiveType(platform::D3DPT_TRIANGLELIST);
+    platform::D3D9Device* d3d = device->GetD3D();
+    d3d->SetRenderState(platform::D3DRS_CULLMODE, platform::D3DCULL_NONE);
+    d3d->SetRenderState(platform::D3DRS_FILLMODE, platform::D3DFILL_WIREFRAME);
+    static CShaderParamHandle transform("g_matTransform");
+    static const uint32_t curve = HashName(u"CURVE");
+    for (int32_t r = std::max(first, 0); r < count; ++r)
+    {
+        D3DXMATRIX world = records[r];
+        world._14 = 0.0f;
+        world._24 = 0.0f;
+        world._34 = 0.0f;
+        world._44 = 1.0f;
+        CDevice::SetMatrix(transform, world);
+        g_bOcclusionIdentityCurrent = false;
+        device->ApplyShaderPass(kOcclusionShaderSet, curve, VITX_P3, true);
+        device->CommitAndDrawIndexed(m_nTriangleCount * 3, 0, 0, 0, m_nVertexCount, false);
+    }
 }
