@@ -225,6 +225,8 @@ public:
     void BuildDamageList(A2Array<SDamage>& list, CIDHolder* target, int32_t mode, int32_t valueKind);
     float SumDamage(int32_t mode, int32_t valueKind);
     int32_t GetFuryCount() const { return furyCount; }
+    int32_t GetPendingStrikeSkill() const { return pendingStrikeSkill; }
+    void SetPendingStrikeSkill(int32_t skillId) { pendingStrikeSkill = skillId; }
     int32_t GetLastStrikeTargetId() const { return lastStrikeTargetId; }
     uint32_t GetLastAttackTime() const { return static_cast<uint32_t>(lastAttackTime); }
     void SetLastAttackTime(uint32_t ms) { lastAttackTime = static_cast<int32_t>(ms); }
@@ -327,7 +329,6 @@ private:
     // Steps of the commands.
     bool AcceptAttack(const SBattleCommand& newCommand);
     bool PrepareInteract(SBattleCommand& newCommand);
-    uint32_t GetBasicAttackSkill();
     bool ExecuteMove(bool firstStep, float dt);
     bool ExecuteTeleport(float dt);
     bool ExecuteAttack(bool firstStep, float dt);

@@ -19,6 +19,7 @@
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "skills/CMagicPool.h"
+#include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 
 #include <cfloat>
@@ -80,6 +81,13 @@ void SetCommandStarted(SBattleCommand& command, bool started)
     command.Reserved = started ? 1 : 0;
 }
 
+// The hero's weapon set's basic attack skill; soldiers have none.
+uint32_t BasicAttackSkill(CSoldier* soldier)
+{
+    auto* hero = dynamic_cast<CHero*>(soldier);
+    return hero != nullptr ? hero->GetBasicAttackSkill() : 0u;
+}
+
 float AngleBetween(const D3DXVECTOR2& a, const D3DXVECTOR2& b)
 {
     const float la = std::sqrt(a.x * a.x + a.y * a.y);
@@ -135,7 +143,7 @@ bool CSoldier::GiveCommand(const SBattleCommand& offered, bool fromNetwork)
         }
     }
     if (newCommand.Kind == SBattleCommand::KIND_ATTACK && newCommand.SkillId == 0 && IsHero())
-        newCommand.SkillId = static_cast<int32_t>(GetBasicAttackSkill());
+        newCommand.SkillId = static_cast<int32_t>(BasicAttackSkill(this));
     if (realm == nullptr && !fromNetwork && !IsControlledHero())
     {
         // A joined client commands only its own hero; the host decides for the others.
@@ -210,12 +218,6 @@ bool CSoldier::PrepareInteract(SBattleCommand& newCommand)
     }
     newCommand.Direction = D3DXVECTOR2(reach, face);
     return true;
-}
-
-uint32_t CSoldier::GetBasicAttackSkill()
-{
-    // The hero's weapon set answers through its class (the hero's own members).
-    return 0;
 }
 
 void CSoldier::StartCommand(const SBattleCommand& newCommand, bool fromNetwork)
@@ -529,7 +531,7 @@ bool CSoldier::ExecuteAttack(bool firstStep, float dt)
         {
             spell = nullptr;
             // A non-hero whose attack skill is not ready attacks with its weapon.
-            command.SkillId = IsHero() ? static_cast<int32_t>(GetBasicAttackSkill()) : 0;
+            command.SkillId = IsHero() ? static_cast<int32_t>(BasicAttackSkill(this)) : 0;
             command.Extras.Clear();
             if (command.SkillId != 0)
                 spell = FindSpell(command.SkillId);
