@@ -349,5 +349,6 @@ private:
     float walkAnimationRatio = 1.0f;
     float savedAnimationSpeed = -1.0f; // the playback speed a freeze or time stop held; -1 none
     bool DeathGroundNeedsPhysics(const D3DXVECTOR3& push);
+    void ReactToHit(bool critical, float loss);
     void GrantKillExperience();
 };
