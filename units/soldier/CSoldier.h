@@ -205,6 +205,8 @@ public:
     void UpdateCommand(float ms);
     bool CanExecuteCommand(const SBattleCommand& candidate);
     bool UseCommandSkill(const SBattleCommand& cast);
+    // Where a cast aims and how near it must be (0: any distance); false when its soldier target failed.
+    bool GetCastTarget(const SBattleCommand& cast, D3DXVECTOR2& point, float& reach);
 
     // Attacks and hits (CSoldierCombat.cpp).
     bool CanStartAttack();
@@ -335,6 +337,7 @@ private:
     bool ExecuteCast(bool firstStep, float dt);
     bool ExecuteFear(float dt);
     bool EndAttack();
+    bool FailCast();
 
     void ReactToFlag(ESOLDIERFLAG flag, bool on);
     void NoteFlagChanged(CRealmControl* realm, ESOLDIERFLAG flag);
