@@ -228,6 +228,8 @@ public:
     float SumDamage(int32_t mode, int32_t valueKind);
     int32_t GetFuryCount() const { return furyCount; }
     int32_t GetPendingStrikeSkill() const { return pendingStrikeSkill; }
+    // The playback speed of the current animation.
+    float GetPlaybackSpeed() const { return m_Speed; }
     void SetPendingStrikeSkill(int32_t skillId) { pendingStrikeSkill = skillId; }
     int32_t GetLastStrikeTargetId() const { return lastStrikeTargetId; }
     uint32_t GetLastAttackTime() const { return static_cast<uint32_t>(lastAttackTime); }
