@@ -33,6 +33,7 @@ class CFixtureBattleCore : public CGLBattleCore
 public:
     void SetLocalPlayerForTest(int32_t id) { m_LocalPlayerId = id; }
     void SetHumanPlayerForTest(int32_t id) { m_HumanPlayerId = id; }
+    void SeparateUnitsForTest(float seconds) { SeparateUnits(seconds); }
     void RunUnitFrameForTest(float ms)
     {
         SetGameTimeMs(GetGameTimeMs() + static_cast<int32_t>(ms));
@@ -243,6 +244,11 @@ std::vector<std::unique_ptr<CCoreThreadInterchangeData>> CBattleFixture::TakeRen
 }
 
 void CBattleFixture::DiscardRenderCommands() { CGraphicsCoreThread::DiscardQueue(); }
+
+void CBattleFixture::SeparateUnits(float seconds)
+{
+    static_cast<CFixtureBattleCore*>(m_battle)->SeparateUnitsForTest(seconds);
+}
 
 void CBattleFixture::RunUnitFrame(float ms) { static_cast<CFixtureBattleCore*>(m_battle)->RunUnitFrameForTest(ms); }
 

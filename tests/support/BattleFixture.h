@@ -98,6 +98,8 @@ public:
     // advances by ms, the corpse pass, then every unit's update and the
     // separation pass.
     void RunUnitFrame(float ms);
+    // The battle core's separation pass alone.
+    void SeparateUnits(float seconds);
     // Gives the soldier an animation set of clips {type, length in ms, event
     // times in ms}, registered with the battle core under the model id (a
     // model id already registered keeps its set and the clips are ignored).
