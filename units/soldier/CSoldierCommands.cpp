@@ -238,12 +238,16 @@ void CSoldier::StartCommand(const SBattleCommand& newCommand, bool fromNetwork)
         else
             realm->OnSoldierEvent(0, &command);
     }
-    else if (IsControlledHero() && !fromNetwork)
+    else if (IsControlledHero())
     {
-        // A joined client asks the host for its hero's command; the sending
-        // side of the client joins with the client's game messages.
-        if (MovingGameControl() != nullptr)
-            GameUnbuilt("CClientGameControl::SendSoldierEvent");
+        // A joined client asks the host for its hero's command and remembers what the host decided.
+        if (CClientGameControl* control = MovingGameControl())
+        {
+            if (fromNetwork)
+                control->SetLastUnitCommand(command);
+            else
+                control->SendSoldierEvent(0, &command);
+        }
     }
     if (command.Kind == SBattleCommand::KIND_TELEPORT_MOVE || command.Kind == SBattleCommand::KIND_INTERACT)
         UpdateCommand(0.0f);

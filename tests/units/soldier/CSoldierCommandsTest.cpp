@@ -269,3 +269,23 @@ TEST(SoldierAttackSpeed, TheSecondEventLastsTheInterval)
     EXPECT_TRUE(soldier->IsPending());
 }
 } // namespace
+
+namespace
+{
+TEST(SoldierGiveCommand, JoinedClientsHeroAsksTheHostAndRemembersItsAnswer)
+{
+    CBattleFixture battle;
+    CSoldier* hero = battle.AddMelee(battle.AddPlayer(), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    auto* control = new CClientGameControl();
+    CMainCore::GetInstance(true)->SetGameControl(control);
+    battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
+    ASSERT_TRUE(hero->GiveCommand(MakeCommand(SBattleCommand::KIND_MOVE, 300.0f, 0.0f), false));
+    EXPECT_EQ(control->GetLastUnitCommand().Kind, SBattleCommand::KIND_MOVE) << "asked the host";
+    EXPECT_FLOAT_EQ(control->GetLastUnitCommand().Point.x, 300.0f);
+    // A move less than 10 units from the last one asked for is not sent again.
+    ASSERT_TRUE(hero->GiveCommand(MakeCommand(SBattleCommand::KIND_MOVE, 305.0f, 0.0f), false));
+    EXPECT_FLOAT_EQ(control->GetLastUnitCommand().Point.x, 300.0f);
+    hero->StartCommand(MakeCommand(SBattleCommand::KIND_MOVE, 900.0f, 0.0f), true);
+    EXPECT_FLOAT_EQ(control->GetLastUnitCommand().Point.x, 900.0f) << "the host's answer is remembered";
+}
+} // namespace
