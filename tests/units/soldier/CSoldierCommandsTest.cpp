@@ -8,6 +8,8 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "tests/support/BattleFixture.h"
 #include "units/players/CPlayer.h"
+#include "world/actors/CActor.h"
+#include "world/interactions/CInteraction.h"
 
 #include <gtest/gtest.h>
 
@@ -287,5 +289,47 @@ TEST(SoldierGiveCommand, JoinedClientsHeroAsksTheHostAndRemembersItsAnswer)
     EXPECT_FLOAT_EQ(control->GetLastUnitCommand().Point.x, 300.0f);
     hero->StartCommand(MakeCommand(SBattleCommand::KIND_MOVE, 900.0f, 0.0f), true);
     EXPECT_FLOAT_EQ(control->GetLastUnitCommand().Point.x, 900.0f) << "the host's answer is remembered";
+}
+} // namespace
+
+namespace
+{
+class CDoorInteraction : public CInteraction
+{
+public:
+    CDoorInteraction() : CInteraction(INTERACTION_OPEN, 50.0f) {}
+    void Interact(CSoldier*) override {}
+};
+
+TEST(SoldierGiveCommand, InteractReachesTheActorFromItsNearSide)
+{
+    struct Case
+    {
+        D3DXVECTOR3 size;
+        D3DXVECTOR2 point;
+        float reach;
+    };
+    // Reach 0.9 x 50 + the soldier's size y 10 = 55; a roughly square actor adds its size x.
+    const Case cases[] = {
+        {D3DXVECTOR3(20.0f, 22.0f, 10.0f), D3DXVECTOR2(100.0f, 0.0f), 75.0f},
+        {D3DXVECTOR3(20.0f, 40.0f, 10.0f), D3DXVECTOR2(80.0f, 0.0f), 55.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCommandBattle host;
+        CActor door(EID_INTERACTABLE);
+        door.SetPosition(D3DXVECTOR3(100.0f, 0.0f, 0.0f));
+        door.SetDirection(D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+        door.SetSize(c.size);
+        door.SetInteraction(new CDoorInteraction());
+        SBattleCommand interact(SBattleCommand::KIND_INTERACT, 1);
+        interact.Target = SIDHolder(EID_INTERACTABLE, door.id);
+        ASSERT_TRUE(host.soldier->GiveCommand(interact, false));
+        const SBattleCommand& now = host.soldier->GetCommand();
+        EXPECT_NEAR(now.Point.x, c.point.x, 1e-3f) << c.size.y;
+        EXPECT_NEAR(now.Point.y, c.point.y, 1e-3f) << c.size.y;
+        EXPECT_FLOAT_EQ(now.Direction.x, c.reach) << c.size.y;
+        EXPECT_FLOAT_EQ(now.Direction.y, 1.0f) << "faces the actor";
+    }
 }
 } // namespace
