@@ -6,7 +6,6 @@
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/Geometry.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
