@@ -99,6 +99,12 @@ public:
     // Target 0 the realm, 1 the server; a channel other than 0 or 1 is 0.
     void SendGameMessage(int32_t target, const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
     void SendArchiveMessage(int32_t target, int32_t id, C2Archive& archive, bool reliable, int32_t channel);
+    // An event of a local unit for the host: kind 0 a battle command (argument:
+    // the SBattleCommand), 1 the respawn choice, 6 a chat line.
+    void SendSoldierEvent(int32_t kind, const void* argument);
+    // A command of the local hero that arrived from the host.
+    void SetLastUnitCommand(const SBattleCommand& command) { m_LastUnitCommand = command; }
+    const SBattleCommand& GetLastUnitCommand() const { return m_LastUnitCommand; }
     // Asks the server to bring the own hero to a waypoint of a map, after the delay (ms).
     void RequestTeleportToWaypoint(const C2String& mapName, const C2String& waypointName, float delay);
 

@@ -73,12 +73,10 @@ float ChargeSize(CSoldier* soldier)
     return soldier->GetSize().x * soldier->GetSize().y;
 }
 
-// The sign of the type's walk-to-run ratio: a negative run speed marks a
-// unit that never runs.
+// The soldier's walk-to-run speed ratio (its walk animation ratio).
 float RunRatio(CSoldier* soldier)
 {
-    const CSoldierProperties* type = soldier->GetSoldierProperties();
-    return type != nullptr ? type->runspeed : 0.0f;
+    return soldier->GetWalkAnimationRatio();
 }
 
 bool IsCharging(CSoldier* soldier)
@@ -140,23 +138,26 @@ bool CGLBattleCore::ResolveUnitCollision(CSoldier* a, CSoldier* b, float dt)
         return false;
     const float force = C2ConstArray::GetFloat(ConstId::SOLDIER_CAHRGE_THROW_FORCE);
     const float up = (std::fabs(d.x) + std::fabs(d.y)) * 0.5f;
-    if (IsCharging(a) && RunRatio(a) >= 0.0f)
+    if (IsCharging(a))
     {
-        if (ChargeSize(b) >= C2ConstArray::GetFloat(ConstId::SOLDIER_CAN_BE_CHARGED_SIZE_LIMIT))
+        if (RunRatio(a) >= 0.0f)
         {
-            a->SetSoldierFlag(SOLDIERFLAG_STUNNED, true,
-                              C2ConstArray::GetFloat(ConstId::SOLDIER_STUNNED_AFTER_CHARGE_FAILED_TIMESEC), true);
-            a->SetSoldierFlag(SOLDIERFLAG_CHARGE, false, -1.0f, true);
-        }
-        else if (std::fabs(AngleToward(a, D3DXVECTOR2(-d.x, -d.y))) < kChargeCone)
-        {
-            // As the game always did, this side does not ask whether b can be thrown.
-            b->Throw(D3DXVECTOR3(-d.x, -d.y, up), force);
-            ChargeDamage(a, b);
+            if (ChargeSize(b) >= C2ConstArray::GetFloat(ConstId::SOLDIER_CAN_BE_CHARGED_SIZE_LIMIT))
+            {
+                // Stunned first, so that the charge's end plays as a failed one.
+                a->SetSoldierFlag(SOLDIERFLAG_STUNNED, true,
+                                  C2ConstArray::GetFloat(ConstId::SOLDIER_STUNNED_AFTER_CHARGE_FAILED_TIMESEC), false);
+                a->SetSoldierFlag(SOLDIERFLAG_CHARGE, false, -1.0f, false);
+            }
+            else if (std::fabs(AngleToward(a, D3DXVECTOR2(-d.x, -d.y))) < kChargeCone)
+            {
+                // As the game always did, this side does not ask whether b can be thrown.
+                b->Throw(D3DXVECTOR3(-d.x, -d.y, up), force);
+                ChargeDamage(a, b);
+            }
         }
     }
-    else if (IsCharging(b) && a->IsStanding() && RunRatio(b) >= 0.0f &&
-             std::fabs(AngleToward(b, d)) < kChargeCone)
+    else if (IsCharging(b) && a->IsStanding() && RunRatio(b) >= 0.0f && std::fabs(AngleToward(b, d)) < kChargeCone)
     {
         a->Throw(D3DXVECTOR3(d.x, d.y, up), force);
         ChargeDamage(b, a);

@@ -33,6 +33,13 @@ class CFixtureBattleCore : public CGLBattleCore
 public:
     void SetLocalPlayerForTest(int32_t id) { m_LocalPlayerId = id; }
     void SetHumanPlayerForTest(int32_t id) { m_HumanPlayerId = id; }
+    void SeparateUnitsForTest(float seconds) { SeparateUnits(seconds); }
+    void RunUnitFrameForTest(float ms)
+    {
+        SetGameTimeMs(GetGameTimeMs() + static_cast<int32_t>(ms));
+        RemoveFinishedCorpses();
+        UpdateUnits(ms, ms * 0.001f);
+    }
 };
 } // namespace
 
@@ -177,7 +184,7 @@ CSoldier* CBattleFixture::AddSoldier(CPlayer* player, const D3DXVECTOR3& at, con
     soldier->SetPosition(at);
     soldier->SetSize(size);
     if (options.appeared)
-        soldier->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, 0.0f, true);
+        soldier->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, -1.0f, true);
     soldier->UpdatePlacement(false);
     return soldier;
 }
@@ -237,3 +244,34 @@ std::vector<std::unique_ptr<CCoreThreadInterchangeData>> CBattleFixture::TakeRen
 }
 
 void CBattleFixture::DiscardRenderCommands() { CGraphicsCoreThread::DiscardQueue(); }
+
+void CBattleFixture::SeparateUnits(float seconds)
+{
+    static_cast<CFixtureBattleCore*>(m_battle)->SeparateUnitsForTest(seconds);
+}
+
+void CBattleFixture::RunUnitFrame(float ms) { static_cast<CFixtureBattleCore*>(m_battle)->RunUnitFrameForTest(ms); }
+
+void CBattleFixture::GiveAnimations(CSoldier* soldier, uint32_t modelId, const std::vector<SClip>& clips)
+{
+    // A model's set is registered once; later soldiers of the model share it.
+    if (CAnimActor::AnimationSet* known = m_battle->FindModelAnimations(modelId))
+    {
+        soldier->SetModel(static_cast<int32_t>(modelId), known);
+        return;
+    }
+    auto* set = new CAnimActor::AnimationSet();
+    for (const SClip& clip : clips)
+    {
+        S2AnimationDescriptor descriptor;
+        descriptor.nAnimationType = clip.type;
+        descriptor.nLength = clip.lengthMs;
+        for (uint32_t at : clip.eventsMs)
+            descriptor.aEvents.Add(at);
+        A2Array<S2AnimationDescriptor>& variants = set->GetOrAdd(static_cast<E2AnimationType>(clip.type));
+        descriptor.nEntryIndex = variants.GetCount();
+        variants.Add(descriptor);
+    }
+    m_battle->SetModelAnimations(modelId, set);
+    soldier->SetModel(static_cast<int32_t>(modelId), set);
+}

@@ -10,6 +10,7 @@
 #include "tests/support/BattleFixture.h"
 #include "units/animation/CAnimEventInfoStrike.h"
 #include "units/components/CComponent_Modifier.h"
+#include "units/players/CPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -203,5 +204,35 @@ TEST(SoldierStrikeEvent, ATargetBeyondReachIsStruckWithoutTarget)
     EXPECT_EQ(attacker->GetLastStrikeTargetId(), static_cast<int32_t>(near->id)) << "21 is within 22";
     CAnimEventInfoStrike(SIDHolder(EID_SOLDIER, attacker->id), SIDHolder(EID_SOLDIER, far->id)).Perform(attacker);
     EXPECT_EQ(attacker->GetLastStrikeTargetId(), 0) << "25 is beyond the reach of 22";
+}
+} // namespace
+
+namespace
+{
+TEST(SoldierStrikeEvent, AGoneTargetIsReplacedByAnEnemyInFront)
+{
+    struct Case
+    {
+        float enemyX;
+        bool struck;
+    };
+    // The attacker at x 100 faces +x; an enemy 20 ahead is in reach, one 20 behind is not in front.
+    const Case cases[] = {{120.0f, true}, {80.0f, false}};
+    for (const Case& c : cases)
+    {
+        CBattleFixture battle;
+        battle.BecomeRealmMaster({1});
+        CPlayer* a = battle.AddPlayer();
+        CPlayer* b = battle.AddPlayer();
+        CBattleFixture::MakeEnemies(a, b);
+        CSoldier* attacker = battle.AddMelee(a, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+        attacker->SetDirection(D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+        attacker->SetHealth(10.0f);
+        CSoldier* enemy = battle.AddMelee(b, D3DXVECTOR3(c.enemyX, 100.0f, 0.0f));
+        enemy->SetBaseMaxHealth(100);
+        enemy->SetHealth(100.0f);
+        CAnimEventInfoStrike(SIDHolder(EID_SOLDIER, attacker->id), SIDHolder(EID_SOLDIER, 999)).Perform(attacker);
+        EXPECT_EQ(attacker->GetLastStrikeTargetId(), c.struck ? static_cast<int32_t>(enemy->id) : 0) << c.enemyX;
+    }
 }
 } // namespace

@@ -4,9 +4,12 @@
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
+#include "gamecontrol/CClientGameControl.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "tests/support/BattleFixture.h"
 #include "units/players/CPlayer.h"
+#include "world/actors/CActor.h"
+#include "world/interactions/CInteraction.h"
 
 #include <gtest/gtest.h>
 
@@ -161,5 +164,172 @@ TEST(SoldierCommandSteps, ShortMoveIsStretchedToTenUnits)
     EXPECT_FLOAT_EQ(command.Point.x, 10.0f);
     EXPECT_FLOAT_EQ(command.Point.y, 0.0f);
     EXPECT_FLOAT_EQ(host.soldier->GetDestination().x, 10.0f);
+}
+} // namespace
+
+namespace
+{
+TEST(SoldierGiveCommand, JoinedClientCommandsOnlyItsHero)
+{
+    CBattleFixture battle;
+    CSoldier* monster = battle.AddMelee(battle.AddPlayer(), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    // A game control without a realm: this machine joined another's game.
+    CMainCore::GetInstance(true)->SetGameControl(new CClientGameControl());
+    EXPECT_FALSE(monster->GiveCommand(MakeCommand(SBattleCommand::KIND_MOVE, 300.0f, 0.0f), false));
+    SBattleCommand fear = MakeCommand(SBattleCommand::KIND_FEAR, 50.0f, 50.0f);
+    fear.Delay = 3000.0f;
+    monster->StartCommand(fear, true);
+    EXPECT_TRUE(monster->GiveCommand(MakeCommand(SBattleCommand::KIND_MOVE, 300.0f, 0.0f), true))
+        << "what the host decided is applied without the checks, Fear or not";
+    EXPECT_EQ(monster->GetCommand().Kind, SBattleCommand::KIND_MOVE);
+}
+
+TEST(SoldierGiveCommand, TeleportIsPlacedWithinTheSameCall)
+{
+    SCommandBattle host;
+    ASSERT_TRUE(host.soldier->GiveCommand(MakeCommand(SBattleCommand::KIND_TELEPORT_MOVE, 50.0f, 50.0f), false));
+    EXPECT_FLOAT_EQ(host.soldier->GetPosition().x, 50.0f);
+    EXPECT_FLOAT_EQ(host.soldier->GetPosition().y, 50.0f);
+    EXPECT_EQ(host.soldier->GetCurrentCommand(), nullptr) << "finished";
+}
+
+TEST(SoldierCommandSteps, MoveArrivesWithinTheReachedDistance)
+{
+    struct Case
+    {
+        float left;
+        bool finished;
+    };
+    // Arrival is a squared distance below 20 (4.47 units).
+    const Case cases[] = {{4.4f, true}, {4.5f, false}};
+    for (const Case& c : cases)
+    {
+        SCommandBattle host;
+        host.soldier->StartCommand(MakeCommand(SBattleCommand::KIND_MOVE, 200.0f, 0.0f), true);
+        host.soldier->UpdateCommand(16.0f);
+        host.soldier->SetPosition(D3DXVECTOR3(200.0f - c.left, 0.0f, 0.0f));
+        host.soldier->UpdateCommand(16.0f);
+        EXPECT_EQ(host.soldier->GetCurrentCommand() == nullptr, c.finished) << c.left;
+    }
+}
+
+TEST(SoldierCommandSteps, TeleportWaitsItsTime)
+{
+    SCommandBattle host;
+    SBattleCommand teleport = MakeCommand(SBattleCommand::KIND_TELEPORT_MOVE, 50.0f, 50.0f);
+    teleport.Delay = 500.0f;
+    host.soldier->StartCommand(teleport, true);
+    host.soldier->UpdateCommand(499.0f);
+    EXPECT_FLOAT_EQ(host.soldier->GetPosition().x, 0.0f) << "not at 499 ms";
+    host.soldier->UpdateCommand(1.0f);
+    EXPECT_FLOAT_EQ(host.soldier->GetPosition().x, 50.0f) << "placed at 500 ms";
+    EXPECT_EQ(host.soldier->GetCurrentCommand(), nullptr);
+}
+
+TEST(SoldierCommandSteps, FearWithoutSourceOrPointEndsAtOnce)
+{
+    SCommandBattle host;
+    SBattleCommand fear(SBattleCommand::KIND_FEAR, 1);
+    fear.Delay = 3000.0f;
+    host.soldier->StartCommand(fear, true);
+    host.soldier->UpdateCommand(16.0f);
+    EXPECT_EQ(host.soldier->GetCurrentCommand(), nullptr);
+}
+
+TEST(SoldierCommandSteps, AttackOnAnAllyStops)
+{
+    SCommandBattle host;
+    CSoldier* ally = host.battle.AddMelee(host.soldier->GetPlayer(), D3DXVECTOR3(100.0f, 0.0f, 0.0f));
+    host.soldier->SetDestination(D3DXVECTOR3(300.0f, 0.0f, 0.0f));
+    host.soldier->StartCommand(MakeAttackOn(ally->id), true);
+    host.soldier->UpdateCommand(16.0f);
+    EXPECT_EQ(host.soldier->GetCurrentCommand(), nullptr) << "finished";
+    EXPECT_FLOAT_EQ(host.soldier->GetDestination().x, 0.0f) << "stopped where it stands";
+}
+
+TEST(SoldierCommandSteps, NoCommandStopsOnceAndIsStarted)
+{
+    SCommandBattle host;
+    host.soldier->SetDestination(D3DXVECTOR3(300.0f, 0.0f, 0.0f));
+    host.soldier->UpdateCommand(16.0f);
+    EXPECT_FLOAT_EQ(host.soldier->GetDestination().x, 0.0f) << "stopped";
+    EXPECT_NE(host.soldier->GetCommand().Reserved, 0) << "started";
+    host.soldier->SetDestination(D3DXVECTOR3(300.0f, 0.0f, 0.0f));
+    host.soldier->UpdateCommand(16.0f);
+    EXPECT_FLOAT_EQ(host.soldier->GetDestination().x, 300.0f) << "only once";
+}
+
+TEST(SoldierAttackSpeed, TheSecondEventLastsTheInterval)
+{
+    CBattleFixture battle;
+    battle.BecomeRealmMaster({1});
+    CSoldier* soldier = battle.AddMelee(battle.AddPlayer(), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    battle.GiveAnimations(soldier, 5, {{ANIM_IDLE, 1000, {}}, {ANIM_ATTACK_NORMAL, 400, {100, 250}}});
+    ASSERT_TRUE(soldier->PlayAttack(ANIM_ATTACK_NORMAL, true, true, 0.0f, -1));
+    // Rate 2: 500 ms from the start to the second event at 250 ms of the clip.
+    EXPECT_FLOAT_EQ(soldier->GetPlaybackSpeed(), 0.5f);
+    EXPECT_TRUE(soldier->IsPending());
+}
+} // namespace
+
+namespace
+{
+TEST(SoldierGiveCommand, JoinedClientsHeroAsksTheHostAndRemembersItsAnswer)
+{
+    CBattleFixture battle;
+    CSoldier* hero = battle.AddMelee(battle.AddPlayer(), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    auto* control = new CClientGameControl();
+    CMainCore::GetInstance(true)->SetGameControl(control);
+    battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
+    ASSERT_TRUE(hero->GiveCommand(MakeCommand(SBattleCommand::KIND_MOVE, 300.0f, 0.0f), false));
+    EXPECT_EQ(control->GetLastUnitCommand().Kind, SBattleCommand::KIND_MOVE) << "asked the host";
+    EXPECT_FLOAT_EQ(control->GetLastUnitCommand().Point.x, 300.0f);
+    // A move less than 10 units from the last one asked for is not sent again.
+    ASSERT_TRUE(hero->GiveCommand(MakeCommand(SBattleCommand::KIND_MOVE, 305.0f, 0.0f), false));
+    EXPECT_FLOAT_EQ(control->GetLastUnitCommand().Point.x, 300.0f);
+    hero->StartCommand(MakeCommand(SBattleCommand::KIND_MOVE, 900.0f, 0.0f), true);
+    EXPECT_FLOAT_EQ(control->GetLastUnitCommand().Point.x, 900.0f) << "the host's answer is remembered";
+}
+} // namespace
+
+namespace
+{
+class CDoorInteraction : public CInteraction
+{
+public:
+    CDoorInteraction() : CInteraction(INTERACTION_OPEN, 50.0f) {}
+    void Interact(CSoldier*) override {}
+};
+
+TEST(SoldierGiveCommand, InteractReachesTheActorFromItsNearSide)
+{
+    struct Case
+    {
+        D3DXVECTOR3 size;
+        D3DXVECTOR2 point;
+        float reach;
+    };
+    // Reach 0.9 x 50 + the soldier's size y 10 = 55; a roughly square actor adds its size x.
+    const Case cases[] = {
+        {D3DXVECTOR3(20.0f, 22.0f, 10.0f), D3DXVECTOR2(100.0f, 0.0f), 75.0f},
+        {D3DXVECTOR3(20.0f, 40.0f, 10.0f), D3DXVECTOR2(80.0f, 0.0f), 55.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCommandBattle host;
+        CActor door(EID_INTERACTABLE);
+        door.SetPosition(D3DXVECTOR3(100.0f, 0.0f, 0.0f));
+        door.SetDirection(D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+        door.SetSize(c.size);
+        door.SetInteraction(new CDoorInteraction());
+        SBattleCommand interact(SBattleCommand::KIND_INTERACT, 1);
+        interact.Target = SIDHolder(EID_INTERACTABLE, door.id);
+        ASSERT_TRUE(host.soldier->GiveCommand(interact, false));
+        const SBattleCommand& now = host.soldier->GetCommand();
+        EXPECT_NEAR(now.Point.x, c.point.x, 1e-3f) << c.size.y;
+        EXPECT_NEAR(now.Point.y, c.point.y, 1e-3f) << c.size.y;
+        EXPECT_FLOAT_EQ(now.Direction.x, c.reach) << c.size.y;
+        EXPECT_FLOAT_EQ(now.Direction.y, 1.0f) << "faces the actor";
+    }
 }
 } // namespace
