@@ -177,7 +177,7 @@ CSoldier* CBattleFixture::AddSoldier(CPlayer* player, const D3DXVECTOR3& at, con
     soldier->SetPosition(at);
     soldier->SetSize(size);
     if (options.appeared)
-        soldier->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, 0.0f, true);
+        soldier->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, -1.0f, true);
     soldier->UpdatePlacement(false);
     return soldier;
 }

@@ -187,6 +187,9 @@ public:
     float GetLastDamage() const { return lastDamage; }
     // Deletes the old controller and takes ownership of the new one.
     void SetAIController(CSoldierAIBase* controller);
+    // A new controller of the type's "behaviourtype" (null for the kinds without one).
+    CSoldierAIBase* CreateAI();
+    // Deletes the controller, then installs CreateAI's.
     void ResetAI();
     void SetHealth(float value);
     void SetBaseMaxHealth(int32_t value) { baseMaxHealth = value; }

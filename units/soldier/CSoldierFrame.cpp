@@ -109,7 +109,7 @@ void CSoldier::Update(float ms)
 
     if (alive)
     {
-        // The command's step joins with the soldier commands.
+        UpdateCommand(ms);
         UpdateMovement(seconds);
         UpdateHero(ms);
         UpdateAnimation(ms);
