@@ -404,6 +404,13 @@ public:
     // Recently sighted (or appeared) soldiers and the milliseconds before they are forgotten.
     void SetSightTime(uint32_t soldierId, float ms) { m_SightTimes.Set(soldierId, ms); }
     const A2Map<uint32_t, float>& GetSightTimes() const { return m_SightTimes; }
+    // The soldiers seen by the users' heroes (or appeared) in the last second.
+    A2Array<uint32_t> GetIdMapKeys() const;
+    // The frame's passes over every unit: sight every 500 ms, the removal of
+    // finished bodies and critters, and the push-apart of overlapping units.
+    void UpdateSight(float step);
+    void RemoveFinishedCorpses();
+    void SeparateUnits(float dt);
 
 protected:
     // The frame's steps that belong to the battle's other services; each runs
@@ -411,9 +418,6 @@ protected:
     void KeepMusicPlaying();
     void PlaceInitialCamera();
     void PlaceCameraAt(const D3DXVECTOR2& target, const D3DXVECTOR2& direction);
-    void RemoveFinishedCorpses();
-    void UpdateSight(float step);
-    void SeparateUnits(float dt);
     void PutUnitsOutOfObstacles();
     void UpdateUnitSounds(float step, bool forced);
     void UpdateAmbientSounds(float dt);

@@ -1,10 +1,12 @@
 // Services of the battle over all units of the level: the registry of model
 // animation sets, the search for soldiers near a point, the damage entry of
-// shots and body parts, and the removal of finished corpses.
+// shots and body parts, what the users' heroes see, and the removal of
+// finished corpses.
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
+#include "gamecontrol/CClientGameControl.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -19,6 +21,9 @@
 namespace
 {
 constexpr float kServicesPi = 3.14159265358979f;
+// Sight is brought up to date every half second, through sight-blocking obstacles.
+constexpr float kSightPeriod = 500.0f;
+constexpr uint8_t kSightObstacleMask = 2;
 
 float WrappedAngle(const D3DXVECTOR2& from, const D3DXVECTOR2& to)
 {
@@ -197,4 +202,64 @@ void CGLBattleCore::RemoveFinishedCorpses()
     }
     for (uint32_t id : critters)
         entities->DeleteCritter(id);
+}
+
+void CGLBattleCore::UpdateSight(float dt)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr || GetLocalPlayer() == nullptr)
+        return;
+    m_SightTimer -= dt;
+    if (m_SightTimer > 0.0f)
+        return;
+    const float elapsed = kSightPeriod - m_SightTimer;
+    for (auto it = m_SightTimes.begin(); it != m_SightTimes.end();)
+    {
+        it->second -= elapsed;
+        if (it->second <= 0.0f)
+            it = m_SightTimes.Erase(typename decltype(m_SightTimes)::const_iterator(it));
+        else
+            ++it;
+    }
+
+    // The viewers: every user's hero that is not hostile to the local hero.
+    CSoldier* localHero = entities->GetSoldier(static_cast<uint32_t>(m_LocalHeroId));
+    A2Array<CSoldier*> viewers;
+    if (CClientGameControl* control = CMainCore::FindGameControl())
+        for (const auto& entry : control->GetUsers())
+        {
+            CSoldier* hero = entities->GetSoldier(static_cast<uint32_t>(entry.second.m_HeroId));
+            if (hero != nullptr && (localHero == nullptr || !localHero->IsEnemy(hero)))
+                viewers.Add(hero);
+        }
+    const float range = C2ConstArray::GetFloat(ConstId::SIGHT_RANGE);
+    const float forget = static_cast<float>(C2ConstArray::GetInt(ConstId::DEFAULT_FORGET_ENEMY_TIME_MSEC));
+    for (CSoldier* hero : viewers)
+    {
+        const D3DXVECTOR2 eye(hero->GetPosition().x, hero->GetPosition().y);
+        for (const auto& entry : entities->m_Soldiers)
+        {
+            CSoldier* soldier = entry.second;
+            if (soldier->IsEnemy(hero) &&
+                (soldier->HasSoldierFlag(SOLDIERFLAG_GHOST) || soldier->HasSoldierFlag(SOLDIERFLAG_INVISIBLE)))
+                continue;
+            bool seen = soldier->HasSoldierFlag(SOLDIERFLAG_FORCESHOWONMAP);
+            if (!seen && GroundDistanceSq(soldier->GetPosition(), eye) <= range * range)
+            {
+                const D3DXVECTOR2 at(soldier->GetPosition().x, soldier->GetPosition().y);
+                seen = !soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED) || !IsSegmentBlocked(eye, at, kSightObstacleMask);
+            }
+            if (seen)
+                m_SightTimes.Set(entry.first, forget);
+        }
+    }
+    m_SightTimer = kSightPeriod;
+}
+
+A2Array<uint32_t> CGLBattleCore::GetIdMapKeys() const
+{
+    A2Array<uint32_t> ids;
+    for (const auto& entry : m_SightTimes)
+        ids.Add(entry.first);
+    return ids;
 }
