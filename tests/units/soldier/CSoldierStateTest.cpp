@@ -279,6 +279,19 @@ TEST_F(SoldierFrameTest, AnAttackingSoldierStaysAwakeUntilItsAttackEnds)
     EXPECT_FALSE(soldier->IsActivated());
 }
 
+TEST_F(SoldierFrameTest, ASleeperThatDiesIsWokenAndAnnounced)
+{
+    battle.BecomeRealmMaster({1, 2});
+    CSoldier* soldier = battle.AddMelee(foe, D3DXVECTOR3(3000, 0, 0));
+    battle.TakeSent();
+    soldier->Die(nullptr, 2);
+    EXPECT_TRUE(soldier->IsActivated());
+    const auto sent = battle.TakeSent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].Id(), EGCM_SOLDIER_ACTIVATE);
+    EXPECT_EQ(sent[0].bytes.size(), 20u);
+}
+
 TEST_F(SoldierFrameTest, SleepsBeyondTwiceTheSightRangeAlone)
 {
     battle.BecomeRealmMaster({1});
