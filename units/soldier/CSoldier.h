@@ -80,13 +80,13 @@ public:
     bool CanTurn() override;
     void OnBeforeSetPosition(const D3DXVECTOR3& newPosition) override;
     int32_t GetObstacleType() override;
-    bool IsHero() override;
+    bool IsHero() final;
     bool CanPlayTurnAnimation(const D3DXVECTOR2& direction) override;
     bool UsesProPathfinder() override;
     bool MovesStraight() override;
     float GetTurnSpeedFactor() override;
     void SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool local) override;
-    bool HasSoldierFlag(ESOLDIERFLAG flag) override;
+    bool HasSoldierFlag(ESOLDIERFLAG flag) final;
     float GetTurnSpeed() override;
     // The component owner's reaction after loading and to changed modifiers.
     void AfterLoad() override;
@@ -343,6 +343,8 @@ private:
     void PlayWargAppearSound();
     // The activation check of step 2 of the frame; ms is the frame time.
     void CheckActivation(float ms);
+    // Its second half, once the timer has run out: a new timer, then wake or sleep.
+    void RunActivationCheck();
     void UpdateDeadLooks(float seconds);
     void UpdateUnappeared(float ms, float seconds);
 
