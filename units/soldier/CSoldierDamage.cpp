@@ -16,7 +16,6 @@
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "units/hero/CHero.h"
-#include "units/registry/CEntityManager.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/battle/CPlacementChecker.h"
@@ -121,34 +120,16 @@ bool CSoldier::DeathGroundNeedsPhysics(const D3DXVECTOR3& push)
     return highest - lowest > 20.0f;
 }
 
-// Every realm user's hero gets the kill's experience; the users of a champion's,
-// an elite's or a boss's kill are told of theirs (CHARACTER_EVENT).
+// Every realm user's hero (the local hero alone in single player) gets the kill's experience.
 void CSoldier::GrantKillExperience()
 {
-    CRealmControl* realm = GetLocalRealmControl();
-    CClientGameControl* control = CMainCore::FindGameControl();
-    CEntityManager* entities = CMainCore::FindEntityManager();
-    if (realm == nullptr || control == nullptr || entities == nullptr)
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
+    if (hero == nullptr)
         return;
-    const bool announced = soldierProperties->quality >= 3 && soldierProperties->quality <= 5;
-    for (uint32_t userId : realm->GetUsers())
-    {
-        SUser* user = control->FindUser(userId);
-        CHero* hero = user != nullptr ? entities->GetHero(static_cast<uint32_t>(user->m_HeroId)) : nullptr;
-        if (hero == nullptr)
-            continue;
-        const int32_t amount = GetKillExperience(soldierProperties->xpvalue, soldierProperties->level - hero->GetLevel());
-        if (amount == 0)
-            continue;
+    const int32_t amount = GetKillExperience(soldierProperties->xpvalue, soldierProperties->level - hero->GetLevel());
+    if (amount != 0)
         hero->AddExperience(amount);
-        if (announced && userId != control->GetOwnUserId())
-        {
-            CGameMessageRecord<12> record(EGCM_CHARACTER_EVENT);
-            record.Put<4>(0);
-            record.Put<8>(amount);
-            realm->SendToUser(userId, record.Data(), record.Size(), true, false, 0);
-        }
-    }
 }
 
 float CSoldier::ApplyDamage(const A2Array<SDamage>& damage, CSoldier* attacker, bool mayCrit, bool afterEffects,
@@ -478,7 +459,7 @@ void CSoldier::Die(CSoldier* killer, int32_t kind)
     if (!alive || HasSoldierFlag(SOLDIERFLAG_UNKILLABLE))
         return;
     if (!activated)
-        SetActivated(true);
+        activated = true;
     StopLoopSounds();
     Stop();
     health = 0.0f;
