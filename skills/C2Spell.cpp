@@ -17,3 +17,5 @@ void C2Spell::StartCooldown() { GameUnbuilt("C2Spell::StartCooldown"); }
 void C2Spell::ResetPowerups() { GameUnbuilt("C2Spell::ResetPowerups"); }
 void C2Spell::CountPowerupUse(int32_t) { GameUnbuilt("C2Spell::CountPowerupUse"); }
 int32_t C2Spell::GetPowerupCount(int32_t) { GameUnbuilt("C2Spell::GetPowerupCount"); }
+float C2Spell::GetCooldownLeft() const { GameUnbuilt("C2Spell::GetCooldownLeft"); }
+void C2Spell::GetAreaExtent(D3DXVECTOR3&) { GameUnbuilt("C2Spell::GetAreaExtent"); }

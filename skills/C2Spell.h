@@ -42,6 +42,10 @@ public:
     bool HasChargedPowerup();
     // Starts the cooldown without paying for a cast (a joined client mirrors the host).
     void StartCooldown();
+    // Milliseconds of the cooldown still to run; 0 when ready.
+    float GetCooldownLeft() const;
+    // The skill's area extent with the spell's bonus; (0, 0, 0) without an area.
+    void GetAreaExtent(D3DXVECTOR3& out);
     // The powerup counts of a cast: all back to 0, and one more use of a type.
     void ResetPowerups();
     void CountPowerupUse(int32_t powerupType);

@@ -385,6 +385,11 @@ public:
     // Without a list the attacker rolls its defence against the target.
     bool ApplyDamage(CSoldier* target, CSoldier* attacker, const A2Array<SDamage>* damage, SActionContext* extra,
                      int32_t throwChance);
+    // What an instant ranged shot from the origin along the direction hits;
+    // a slope of FLT_MAX: none.
+    void ResolveShot(const D3DXVECTOR3& origin, const D3DXVECTOR2& direction, CSoldier* shooter, CActor* target,
+                     const A2Array<SDamage>* damage, SActionContext* extra, int32_t passChance, float slope,
+                     int32_t extraChance);
     // Contact of two overlapping soldiers; true when they touched.
     bool ResolveUnitCollision(CSoldier* a, CSoldier* b, float dt);
     void PushUnitsApart(CSoldier* a, CSoldier* b, float dt);

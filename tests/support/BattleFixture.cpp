@@ -33,6 +33,12 @@ class CFixtureBattleCore : public CGLBattleCore
 public:
     void SetLocalPlayerForTest(int32_t id) { m_LocalPlayerId = id; }
     void SetHumanPlayerForTest(int32_t id) { m_HumanPlayerId = id; }
+    void RunUnitFrameForTest(float ms)
+    {
+        SetGameTimeMs(GetGameTimeMs() + static_cast<int32_t>(ms));
+        RemoveFinishedCorpses();
+        UpdateUnits(ms, ms * 0.001f);
+    }
 };
 } // namespace
 
@@ -237,3 +243,29 @@ std::vector<std::unique_ptr<CCoreThreadInterchangeData>> CBattleFixture::TakeRen
 }
 
 void CBattleFixture::DiscardRenderCommands() { CGraphicsCoreThread::DiscardQueue(); }
+
+void CBattleFixture::RunUnitFrame(float ms) { static_cast<CFixtureBattleCore*>(m_battle)->RunUnitFrameForTest(ms); }
+
+void CBattleFixture::GiveAnimations(CSoldier* soldier, uint32_t modelId, const std::vector<SClip>& clips)
+{
+    // A model's set is registered once; later soldiers of the model share it.
+    if (CAnimActor::AnimationSet* known = m_battle->FindModelAnimations(modelId))
+    {
+        soldier->SetModel(static_cast<int32_t>(modelId), known);
+        return;
+    }
+    auto* set = new CAnimActor::AnimationSet();
+    for (const SClip& clip : clips)
+    {
+        S2AnimationDescriptor descriptor;
+        descriptor.nAnimationType = clip.type;
+        descriptor.nLength = clip.lengthMs;
+        for (uint32_t at : clip.eventsMs)
+            descriptor.aEvents.Add(at);
+        A2Array<S2AnimationDescriptor>& variants = set->GetOrAdd(static_cast<E2AnimationType>(clip.type));
+        descriptor.nEntryIndex = variants.GetCount();
+        variants.Add(descriptor);
+    }
+    m_battle->SetModelAnimations(modelId, set);
+    soldier->SetModel(static_cast<int32_t>(modelId), set);
+}

@@ -94,6 +94,21 @@ public:
     CUnitProperties& UnitType(const char16_t* typeName, bool hero = false);
     CSoldierProperties& SoldierType(const char16_t* typeName, bool hero = false);
 
+    // One frame of the units as the battle frame runs them: the battle clock
+    // advances by ms, the corpse pass, then every unit's update and the
+    // separation pass.
+    void RunUnitFrame(float ms);
+    // Gives the soldier an animation set of clips {type, length in ms, event
+    // times in ms}, registered with the battle core under the model id (a
+    // model id already registered keeps its set and the clips are ignored).
+    struct SClip
+    {
+        int32_t type = 0;
+        int32_t lengthMs = 0;
+        std::vector<uint32_t> eventsMs;
+    };
+    void GiveAnimations(CSoldier* soldier, uint32_t modelId, const std::vector<SClip>& clips);
+
     // Makes this machine (user 1) the realm master of the listed users; every
     // block the realm sends is kept for SentBlocks.
     CRealmControl* BecomeRealmMaster(const std::vector<uint32_t>& users);

@@ -115,6 +115,18 @@ public:
     void ApplyCompanionDamageFactor(A2Array<SDamage>& list);
     // With "fury" on, every entry grows by the fury bonus per kill.
     void ApplyFuryDamageBonus(A2Array<SDamage>& list);
+    // The percent chance that the hero dodges an attack of the value (0 for non-heroes).
+    int32_t GetHitChanceAgainst(int32_t attack);
+    // The strike of the hero on a destructible obstacle: its pending strike
+    // skill's magic, or its weapon's damage list.
+    void AttackObstacle(CActor* obstacle);
+    // The weapon set's basic attack skill of the hero's class (secondary when ranged).
+    uint32_t GetBasicAttackSkill();
+    // The hero's statistics the hit resolution reads.
+    int32_t GetDodgeChance();
+    int32_t GetParryChance();
+    // Passes a notice to every equipped item (5 missed, 6 deflected).
+    void UpdateEquippedItems(int32_t notice, int32_t value);
     bool IsItemEquipped(CArtifact* item);
     bool IsEquipSlotFilled(int32_t slot);
     CArtifact* FindEquippedItemByType(uint32_t typeId);

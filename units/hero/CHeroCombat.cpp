@@ -1,8 +1,20 @@
-// The hero's parts of a strike's damage list: the companion's factor and the fury bonus.
+// The hero's parts of hit resolution: a strike's damage list (the companion's
+// factor and the fury bonus), the dodge chance against an attack, the strike
+// on a destructible obstacle and the weapon set's basic attack skill.
 #include "units/hero/CHero.h"
 
+#include "app/main/CMainCore.h"
+#include "foundation/GameUnbuilt.h"
+#include "skills/C2Spell.h"
+#include "skills/CSkillTreeMap.h"
 #include "skills/SActionContext.h"
 #include "units/companion/CCompanion.h"
+
+namespace
+{
+constexpr int32_t kHeroDodgeChanceReduce = 5;
+constexpr int32_t kHeroMostDodgeChance = 95;
+} // namespace
 
 void CHero::ApplyCompanionDamageFactor(A2Array<SDamage>& list)
 {
@@ -18,3 +30,48 @@ void CHero::ApplyFuryDamageBonus(A2Array<SDamage>& list)
 {
     ApplyFuryFactor(list);
 }
+
+int32_t CHero::GetHitChanceAgainst(int32_t attack)
+{
+    if (!IsHero())
+        return 0;
+    const int64_t dodge = GetDodgeChance();
+    const int64_t sum = static_cast<int64_t>(attack) + dodge;
+    // Attack and dodge both 0 would divide by zero: nothing to dodge with.
+    if (sum == 0)
+        return 0;
+    const int64_t chance = 100 - (100 * static_cast<int64_t>(attack)) / sum - kHeroDodgeChanceReduce;
+    if (chance > kHeroMostDodgeChance)
+        return kHeroMostDodgeChance;
+    return chance < 1 ? 0 : static_cast<int32_t>(chance);
+}
+
+void CHero::AttackObstacle(CActor* obstacle)
+{
+    if (obstacle == nullptr)
+        return;
+    C2Spell* spell = pendingStrikeSkill != 0 ? FindSpell(pendingStrikeSkill) : nullptr;
+    pendingStrikeSkill = 0;
+    if (spell != nullptr)
+    {
+        spell->CreateMagic(SIDHolder(obstacle->kind, obstacle->id), D3DXVECTOR3(3.4028235e38f, 0.0f, 0.0f));
+        return;
+    }
+    A2Array<SDamage> list;
+    BuildDamageList(list, nullptr, 0, 0);
+    // Destructible obstacles take their damage through the world objects' own rules.
+    GameUnbuilt("CObstacleObject::TakeDamage");
+}
+
+uint32_t CHero::GetBasicAttackSkill()
+{
+    CMainCore* core = CMainCore::FindInstance();
+    const CSkillTreeMap* trees = core != nullptr ? core->GetSkillTreeMap() : nullptr;
+    if (trees == nullptr)
+        return 0;
+    return IsRanged() ? trees->GetSecondaryAttackSkill(herocaste) : trees->GetPrimaryAttackSkill(herocaste);
+}
+
+int32_t CHero::GetDodgeChance() { GameUnbuilt("CHero::GetDodgeChance"); }
+int32_t CHero::GetParryChance() { GameUnbuilt("CHero::GetParryChance"); }
+void CHero::UpdateEquippedItems(int32_t, int32_t) { GameUnbuilt("CHero::UpdateEquippedItems"); }

@@ -208,6 +208,8 @@ public:
     void UpdateCommand(float ms);
     bool CanExecuteCommand(const SBattleCommand& candidate);
     bool UseCommandSkill(const SBattleCommand& cast);
+    // Where a cast aims and how near it must be (0: any distance); false when its soldier target failed.
+    bool GetCastTarget(const SBattleCommand& cast, D3DXVECTOR2& point, float& reach);
 
     // Attacks and hits (CSoldierCombat.cpp).
     bool CanStartAttack();
@@ -228,6 +230,10 @@ public:
     void BuildDamageList(A2Array<SDamage>& list, CIDHolder* target, int32_t mode, int32_t valueKind);
     float SumDamage(int32_t mode, int32_t valueKind);
     int32_t GetFuryCount() const { return furyCount; }
+    int32_t GetPendingStrikeSkill() const { return pendingStrikeSkill; }
+    // The playback speed of the current animation.
+    float GetPlaybackSpeed() const { return m_Speed; }
+    void SetPendingStrikeSkill(int32_t skillId) { pendingStrikeSkill = skillId; }
     int32_t GetLastStrikeTargetId() const { return lastStrikeTargetId; }
     uint32_t GetLastAttackTime() const { return static_cast<uint32_t>(lastAttackTime); }
     void SetLastAttackTime(uint32_t ms) { lastAttackTime = static_cast<int32_t>(ms); }
@@ -330,13 +336,13 @@ private:
     // Steps of the commands.
     bool AcceptAttack(const SBattleCommand& newCommand);
     bool PrepareInteract(SBattleCommand& newCommand);
-    uint32_t GetBasicAttackSkill();
     bool ExecuteMove(bool firstStep, float dt);
     bool ExecuteTeleport(float dt);
     bool ExecuteAttack(bool firstStep, float dt);
     bool ExecuteCast(bool firstStep, float dt);
     bool ExecuteFear(float dt);
     bool EndAttack();
+    bool FailCast();
 
     void ReactToFlag(ESOLDIERFLAG flag, bool on);
     void NoteFlagChanged(CRealmControl* realm, ESOLDIERFLAG flag);
@@ -353,5 +359,6 @@ private:
     float walkAnimationRatio = 1.0f;
     float savedAnimationSpeed = -1.0f; // the playback speed a freeze or time stop held; -1 none
     bool DeathGroundNeedsPhysics(const D3DXVECTOR3& push);
+    void ReactToHit(bool critical, float loss);
     void GrantKillExperience();
 };

@@ -5,6 +5,11 @@
 #include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
+#include "foundation/HashName.h"
+#include "foundation/CEventHandler.h"
+#include "profile/options/C2Options.h"
+#include "skills/EffectPlayback.h"
+#include "units/battleworld/CWorld.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
@@ -52,6 +57,30 @@ int32_t RoundToInt(float value)
     if (!(rounded < 2147483648.0f))
         return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(rounded);
+}
+
+// Game event 11: an attacker hit a victim (attacker id low, victim id high).
+constexpr E2Event kDealtHitEvent = static_cast<E2Event>(11);
+// The weapon swing's preloaded effect, its body part and the scream's chance on stream 4.
+constexpr int32_t kSwingEffect = 1;
+constexpr int32_t kSwingBodyPart = 7;
+constexpr int32_t kScreamChancePercent = 20;
+constexpr int32_t kScreamStream = 4;
+
+bool CombatIsHost()
+{
+    CMainCore* core = CMainCore::FindInstance();
+    return core == nullptr || core->GetGameControl() == nullptr || GetLocalRealmControl() != nullptr;
+}
+
+// The index of the first event of the current clip after the current frame; -1 for none.
+int32_t NextEventIndex(CSoldier* soldier, int32_t count)
+{
+    const float now = soldier->GetFrame() * kSecondsPerTick;
+    for (int32_t i = 0; i < count; ++i)
+        if (soldier->GetEventTime(i) > now)
+            return i;
+    return -1;
 }
 } // namespace
 
@@ -125,6 +154,27 @@ E2AnimationType CSoldier::ChooseAttackAnimation()
 
 bool CSoldier::MeleeStrike(CActor* /*target*/)
 {
+    // Each strike of a huge attack continues its animation at the next hit.
+    if (m_CurrentType == ANIM_ATTACK_HUGE && m_CurrentClip.aEvents.GetCount() > 0)
+    {
+        const int32_t next = NextEventIndex(this, m_CurrentClip.aEvents.GetCount());
+        if (next > 0 && m_CurrentClip.aEvents.GetCount() - next >= 2)
+        {
+            if (!PlayAttack(ANIM_ATTACK_HUGE, true, true, 0.0f, -1))
+                return false;
+            if (GetLocalRealmControl() != nullptr)
+            {
+                RemoveAnimEvent(next);
+                SetAnimEvent(next + 1, new CAnimEventInfoStrike(SIDHolder(kind, id), GetAttackTarget()));
+                auto* end = new CAnimEventInfoStrikeEnd(SIDHolder(kind, id));
+                if (m_CurrentClip.aEvents.GetCount() - next >= 3)
+                    SetAnimEvent(next + 2, end);
+                else
+                    SetPendingEventInfo(end);
+            }
+            return true;
+        }
+    }
     const E2AnimationType type = ChooseAttackAnimation();
     if (!HasAnimation(type))
         return false;
@@ -134,17 +184,23 @@ bool CSoldier::MeleeStrike(CActor* /*target*/)
     {
         auto* strike = new CAnimEventInfoStrike(SIDHolder(kind, id), GetAttackTarget());
         auto* end = new CAnimEventInfoStrikeEnd(SIDHolder(kind, id));
+        SetAnimEvent(0, strike);
         if (type == ANIM_ATTACK_HUGE)
-        {
-            SetAnimEvent(0, strike);
             SetAnimEvent(1, end);
-        }
         else
-        {
-            // The strike fires at the action's first event and ends it with the follow-up.
-            SetAnimEvent(0, strike);
             SetPendingEventInfo(end);
-        }
+    }
+    if (IsHero())
+    {
+        CGLBattleCore* battle = CMainCore::FindBattleCore();
+        CWorld* world = battle != nullptr ? battle->GetWorld() : nullptr;
+        const int32_t bone = GetBodyPartBone(kSwingBodyPart);
+        if (world != nullptr && bone >= 0)
+            PlayEffectAtPosition(world->GetPreloadedEffect(kSwingEffect), static_cast<int32_t>(GetUnitModelId()),
+                                 static_cast<int32_t>(id), bone, false, false, false);
+        C2RandomGenerator* random = CombatRandom();
+        if (random != nullptr && random->RandInt(kScreamStream, 100) < kScreamChancePercent)
+            PlaySound(HashName(u"attack_scream"), false, false, 0, false);
     }
     return true;
 }
@@ -227,10 +283,25 @@ bool CSoldier::RollDefense(CSoldier* target)
             sum += list[i].value;
         if (target->TryDodge(this, RoundToInt(sum)))
             return false;
-        // The parry joins with the hero's own members.
+        auto* hero = dynamic_cast<CHero*>(target);
+        if (hero != nullptr && !IsRanged() && !HasSoldierFlag(SOLDIERFLAG_UNINTERRUPTABLE))
+        {
+            C2RandomGenerator* random = CombatRandom();
+            const int32_t draw = random != nullptr ? random->RandInt(RG_BATTLE_SYSTEM, 100) : 100;
+            if (draw < hero->GetParryChance())
+            {
+                // The deflection's floating text joins with the battle's floating texts.
+                hero->UpdateEquippedItems(6, 0);
+                return false;
+            }
+        }
     }
     if (!target->HasSoldierFlag(SOLDIERFLAG_HOLD) && !RollHit(target))
+    {
+        if (auto* hero = dynamic_cast<CHero*>(target); hero != nullptr && target->IsHero())
+            hero->UpdateEquippedItems(5, 0);
         return false;
+    }
     int32_t attackKind = 3;
     if (IsHero())
         attackKind = IsRanged() ? 1 : 0;
@@ -406,7 +477,12 @@ void CSoldier::OnDealtHit(CSoldier* victim, float damage)
 {
     if (victim == nullptr)
         return;
+    if (CombatIsHost())
+        CEventHandler::RaiseEvent(kDealtHitEvent, (static_cast<uint64_t>(victim->id) << 32) | id);
     victim->OnHitTaken(this, damage);
+    C2Options* options = C2Options::GetInstance();
+    if (IsHero() && (options == nullptr || !options->NoBlood))
+        victim->PlayBloodEffects(this, !IsRanged());
     if (CRealmControl* realm = GetSharedRealmControl())
     {
         const CGameMessageRecord<20> record = PackSoldierEvent(1, static_cast<uint16_t>(id & 0xFFFF),

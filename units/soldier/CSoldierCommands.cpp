@@ -19,6 +19,9 @@
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "skills/CMagicPool.h"
+#include "units/companion/CCompanion.h"
+#include "units/hero/CHero.h"
+#include "skills/CSkillArea.h"
 #include "units/registry/CEntityManager.h"
 
 #include <cfloat>
@@ -80,6 +83,13 @@ void SetCommandStarted(SBattleCommand& command, bool started)
     command.Reserved = started ? 1 : 0;
 }
 
+// The hero's weapon set's basic attack skill; soldiers have none.
+uint32_t BasicAttackSkill(CSoldier* soldier)
+{
+    auto* hero = dynamic_cast<CHero*>(soldier);
+    return hero != nullptr ? hero->GetBasicAttackSkill() : 0u;
+}
+
 float AngleBetween(const D3DXVECTOR2& a, const D3DXVECTOR2& b)
 {
     const float la = std::sqrt(a.x * a.x + a.y * a.y);
@@ -135,7 +145,7 @@ bool CSoldier::GiveCommand(const SBattleCommand& offered, bool fromNetwork)
         }
     }
     if (newCommand.Kind == SBattleCommand::KIND_ATTACK && newCommand.SkillId == 0 && IsHero())
-        newCommand.SkillId = static_cast<int32_t>(GetBasicAttackSkill());
+        newCommand.SkillId = static_cast<int32_t>(BasicAttackSkill(this));
     if (realm == nullptr && !fromNetwork && !IsControlledHero())
     {
         // A joined client commands only its own hero; the host decides for the others.
@@ -210,12 +220,6 @@ bool CSoldier::PrepareInteract(SBattleCommand& newCommand)
     }
     newCommand.Direction = D3DXVECTOR2(reach, face);
     return true;
-}
-
-uint32_t CSoldier::GetBasicAttackSkill()
-{
-    // The hero's weapon set answers through its class (the hero's own members).
-    return 0;
 }
 
 void CSoldier::StartCommand(const SBattleCommand& newCommand, bool fromNetwork)
@@ -529,7 +533,7 @@ bool CSoldier::ExecuteAttack(bool firstStep, float dt)
         {
             spell = nullptr;
             // A non-hero whose attack skill is not ready attacks with its weapon.
-            command.SkillId = IsHero() ? static_cast<int32_t>(GetBasicAttackSkill()) : 0;
+            command.SkillId = IsHero() ? static_cast<int32_t>(BasicAttackSkill(this)) : 0;
             command.Extras.Clear();
             if (command.SkillId != 0)
                 spell = FindSpell(command.SkillId);
@@ -553,7 +557,64 @@ bool CSoldier::EndAttack()
     return true;
 }
 
-bool CSoldier::ExecuteCast(bool /*firstStep*/, float /*dt*/)
+bool CSoldier::GetCastTarget(const SBattleCommand& cast, D3DXVECTOR2& point, float& reach)
+{
+    if (cast.Kind != SBattleCommand::KIND_CAST)
+        return false;
+    point = cast.Point;
+    C2Spell* spell = cast.SkillId != 0 ? FindSpell(cast.SkillId) : nullptr;
+    const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
+    const int32_t aim = skill != nullptr ? static_cast<int32_t>(skill->GetFirstCastTarget().castTarget) : 0;
+    if (aim != CAST_TARGET_SOLDIER && aim != CAST_TARGET_AREA && !HasPoint(cast))
+        return true;
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return false;
+    float castRange = skill != nullptr ? static_cast<float>(skill->castRange) : 0.0f;
+    reach = castRange + GetRadiusTowards(nullptr);
+    if (aim == CAST_TARGET_CASTER)
+    {
+        if (castRange != 0.0f)
+            return true;
+        if (skill->area != nullptr)
+        {
+            D3DXVECTOR3 extent(0.0f, 0.0f, 0.0f);
+            spell->GetAreaExtent(extent);
+            if (extent.y > 0.0f)
+            {
+                castRange = extent.y;
+                reach = castRange + GetRadiusTowards(nullptr);
+            }
+        }
+    }
+    else if (aim == CAST_TARGET_SOLDIER)
+    {
+        CSoldier* target = cast.Target.kind == EID_SOLDIER ? entities->GetSoldier(cast.Target.id) : nullptr;
+        const bool raises = skill->aiCategory == AI_CATEGORY_RESURRECT;
+        if (target == nullptr || (!target->IsAlive() && !raises))
+            return false;
+        point = D3DXVECTOR2(target->GetPosition().x, target->GetPosition().y);
+        reach += target->GetRadiusTowards(nullptr);
+    }
+    else if (aim == CAST_TARGET_AREA && cast.Target.kind == EID_SOLDIER)
+    {
+        if (CSoldier* target = entities->GetSoldier(cast.Target.id))
+            point = D3DXVECTOR2(target->GetPosition().x, target->GetPosition().y);
+    }
+    if (castRange == 0.0f)
+        reach = 0.0f;
+    return true;
+}
+
+bool CSoldier::FailCast()
+{
+    StopAndClearTarget();
+    if (aiController != nullptr)
+        aiController->OnCommandFinished();
+    return true;
+}
+
+bool CSoldier::ExecuteCast(bool firstStep, float dt)
 {
     C2Spell* spell = command.SkillId != 0 ? FindSpell(command.SkillId) : nullptr;
     if (spell == nullptr)
@@ -562,7 +623,119 @@ bool CSoldier::ExecuteCast(bool /*firstStep*/, float /*dt*/)
             aiController->OnCommandFinished();
         return true;
     }
-    // Casting joins with the learned spells and their casts.
+    const C2Skill* skill = spell->GetSkill();
+    CRealmControl* realm = GetLocalRealmControl();
+    const bool onOff = skill->activationType == ACTIVATION_ON_OFF;
+    if (onOff && command.CastFlag == 0)
+    {
+        // The host switches the skill off; a joined client clears its on state the same way.
+        spell->SetOn(false);
+        if (aiController != nullptr)
+            aiController->OnSpellCast(command.SkillId);
+        return true;
+    }
+    if (!spell->CanCast())
+    {
+        StopAndClearTarget();
+        if (aiController != nullptr)
+            aiController->OnCommandFinished();
+        if (IsHero())
+            if (CRealmControl* shared = GetSharedRealmControl())
+            {
+                const CGameMessageRecord<16> record =
+                    PackSoldierSpellCooldown(static_cast<uint16_t>(id & 0xFFFF), command.SkillId,
+                                             spell->GetCooldownLeft(),
+                                             static_cast<int32_t>(CClientGameControl::GetGameControlTime()));
+                shared->SendToAllUsers(record.Data(), record.Size(), true, 0, false, 0xFFFFFFFFu, 0);
+            }
+        return true;
+    }
+    const auto prepare = static_cast<E2AnimationType>(skill->prepareAnimationType);
+    const bool hasPrepare = prepare != ANIM_NONE && HasAnimation(prepare);
+    if (firstStep)
+    {
+        CEntityManager* entities = CMainCore::FindEntityManager();
+        CSoldier* target = entities != nullptr && command.Target.kind == EID_SOLDIER
+                               ? entities->GetSoldier(command.Target.id)
+                               : nullptr;
+        if (target != nullptr && IsEnemy(target))
+            target->RegisterAttacker(this);
+        if (realm != nullptr && hasPrepare)
+        {
+            if (skill->prepareAnimPlayMode == 1)
+                PlayAnimation(prepare, 0, -1, false);
+            else
+                PlayActionAnimation(prepare, 1, skill->prepareAnimPlayMode == 2, 0.0f, false, -1);
+            return false;
+        }
+    }
+    if (commandElapsed < skill->prepareTimeSec)
+        return false;
+    if (hasPrepare && skill->prepareAnimPlayMode != 1 && m_CurrentType == prepare &&
+        GetAnimationDuration(prepare, m_CurrentVariant) - GetFrame() * 0.0002f > 0.001f)
+        return false;
+    if (hasPrepare && m_CurrentType == prepare && IsPending())
+    {
+        if (command.Delay > 0.0f)
+        {
+            command.Delay -= dt;
+            if (command.Delay > 0.0f)
+                return false;
+        }
+        FinishPending();
+        if (aiController != nullptr)
+            aiController->OnCastStarted(command.SkillId);
+    }
+    const int32_t aim = static_cast<int32_t>(skill->GetFirstCastTarget().castTarget);
+    D3DXVECTOR2 point = command.Point;
+    if (!onOff && !skill->instantCast && (aim == CAST_TARGET_SOLDIER || aim == CAST_TARGET_AREA || HasPoint(command)))
+    {
+        float reach = 0.0f;
+        if (!GetCastTarget(command, point, reach))
+            return FailCast();
+        command.Point = point;
+        const D3DXVECTOR3& own = GetPosition();
+        const float dx = point.x - own.x;
+        const float dy = point.y - own.y;
+        const bool far = reach > 0.0f && dx * dx + dy * dy > reach * reach;
+        bool blocked = false;
+        if (!far && reach > 0.0f)
+            if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+                blocked = battle->CollectObstaclesNear(D3DXVECTOR2(own.x, own.y), point, 6);
+        if (far || blocked)
+        {
+            if (!path.IsEmpty())
+            {
+                const D3DXVECTOR2& end = path[0];
+                const float ex = end.x - point.x;
+                const float ey = end.y - point.y;
+                if (ex * ex + ey * ey <= reach * reach * 0.025f)
+                    return false;
+            }
+            if (!CanMove())
+                return FailCast();
+            SetMoveAndFace(point, D3DXVECTOR2(0.0f, 0.0f));
+            return false;
+        }
+    }
+    const bool turnsForAim = aim == CAST_TARGET_CASTER
+                                 ? skill->area != nullptr && skill->area->areaType != SKILL_AREA_CIRCLE
+                                 : aim != CAST_TARGET_OWN_PLAYER && aim != CAST_TARGET_WORLD;
+    const bool turns = HasPoint(command) && GetTurnSpeed() != 0.0f && (!hasPrepare || !HasAnimation(ANIM_TURN_LEFT)) &&
+                       turnsForAim;
+    if (turns || !IsHero() || dynamic_cast<CCompanion*>(this) != nullptr)
+        Stop();
+    if (turns)
+    {
+        const D3DXVECTOR3& own = GetPosition();
+        const D3DXVECTOR2 to(point.x - own.x, point.y - own.y);
+        SetFacePoint(D3DXVECTOR3(point.x, point.y, 0.0f), false);
+        const float remaining = std::fabs(AngleBetween(D3DXVECTOR2(m_Direction.x, m_Direction.y), to));
+        if (remaining > 0.01f && (onOff || remaining > GetTurnSpeed() * 0.1f))
+            return false;
+    }
+    if (aim == CAST_TARGET_AREA)
+        command.Target = SIDHolder();
     return UseCommandSkill(command);
 }
 

@@ -8,6 +8,13 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
+#include "foundation/CEventHandler.h"
+#include "gamecontrol/SUser.h"
+#include "skills/C2Spell.h"
+#include "skills/CMagicPool.h"
+#include "units/components/CComponent_Caster.h"
+#include "units/components/CComponent_Effect.h"
+#include "units/registry/CEntityManager.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
@@ -41,6 +48,17 @@ constexpr int32_t kElementChance = 8;
 constexpr int32_t kElementChanceCritical = 16;
 constexpr float kHitAnimPercent = 0.5f;
 constexpr float kHitAnimCooldownSeconds = 3.0f;
+// Skills reaching this far or farther are not reflected.
+constexpr int32_t kReflectMaxCastRange = 20;
+// The spine's body part, and how long a risen soldier cannot be targeted.
+constexpr int32_t kSpineBodyPart = 2;
+constexpr float kResurrectShieldSeconds = 5.0f;
+constexpr float kResurrectShortShieldSeconds = 2.1f;
+// Game events: 10 a soldier was attacked (victim low, attacker high), 13 a
+// soldier was killed (killer low, soldier high), 24 a soldier died.
+constexpr E2Event kAttackedEvent = static_cast<E2Event>(10);
+constexpr E2Event kKilledEvent = static_cast<E2Event>(13);
+constexpr E2Event kDiedEvent = static_cast<E2Event>(24);
 
 // The host decides: in single player there is no game control at all.
 bool IsHost()
@@ -120,16 +138,43 @@ bool CSoldier::DeathGroundNeedsPhysics(const D3DXVECTOR3& push)
     return highest - lowest > 20.0f;
 }
 
-// Every realm user's hero (the local hero alone in single player) gets the kill's experience.
+// Every realm user's hero (the local hero alone in single player) gets the kill's
+// experience; a user's kill of a champion, elite or boss is told to that user.
 void CSoldier::GrantKillExperience()
 {
+    CMainCore* core = CMainCore::FindInstance();
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
-    if (hero == nullptr)
-        return;
-    const int32_t amount = GetKillExperience(soldierProperties->xpvalue, soldierProperties->level - hero->GetLevel());
-    if (amount != 0)
+    CRealmControl* realm = GetLocalRealmControl();
+    CClientGameControl* control = core != nullptr ? core->GetGameControl() : nullptr;
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    const auto grant = [this, realm](CHero* hero, uint32_t user)
+    {
+        if (hero == nullptr)
+            return;
+        const int32_t amount =
+            GetKillExperience(soldierProperties->xpvalue, soldierProperties->level - hero->GetLevel());
+        if (amount == 0)
+            return;
         hero->AddExperience(amount);
+        if (realm != nullptr && soldierProperties->quality >= 3 && soldierProperties->quality <= 5)
+        {
+            CGameMessageRecord<12> record(EGCM_CHARACTER_EVENT);
+            record.Put<4>(static_cast<int32_t>(0));
+            record.Put<8>(amount);
+            realm->SendToUser(user, record.Data(), record.Size(), true, false, 0);
+        }
+    };
+    if (realm == nullptr || control == nullptr || entities == nullptr)
+    {
+        grant(battle != nullptr ? battle->GetLocalHero() : nullptr, 0);
+        return;
+    }
+    for (int32_t i = 0; i < realm->GetUsers().GetCount(); ++i)
+    {
+        const uint32_t user = realm->GetUsers()[i];
+        const SUser* record = control->FindUser(user);
+        grant(record != nullptr ? entities->GetHero(static_cast<uint32_t>(record->m_HeroId)) : nullptr, user);
+    }
 }
 
 float CSoldier::ApplyDamage(const A2Array<SDamage>& damage, CSoldier* attacker, bool mayCrit, bool afterEffects,
@@ -231,14 +276,34 @@ float CSoldier::ApplyDamage(const A2Array<SDamage>& damage, CSoldier* attacker, 
     if (alive)
     {
         regenerationPool += physical;
-        OnHitTaken(attacker, u);
-        (void)kHitAnimPercent;
-        (void)kHitAnimCooldownSeconds;
+        ReactToHit(critical, u);
     }
     if (afterEffects)
         OnDamageTaken(attacker, applied, u, attackKind, context != nullptr ? context->skill : nullptr,
                       1.0f);
     return -applied;
+}
+
+// A non-hero that is not staggering flinches from a critical or heavy hit, at most every 3 s.
+void CSoldier::ReactToHit(bool critical, float loss)
+{
+    if (hitAnimationCooldown > 0.0f || IsHero() || HasSoldierFlag(SOLDIERFLAG_ISTANTOROG))
+        return;
+    E2AnimationType type = ANIM_TAKE_DAMAGE;
+    int32_t variant = -1;
+    ResolveAnimation(type, variant);
+    if (!HasAnimation(type))
+        return;
+    if (!critical && !(loss > kHitAnimPercent * static_cast<float>(GetMaxHealth(false))))
+        return;
+    if (IsHost())
+        if (CMagicPool* pool = CMainCore::FindInstance() != nullptr ? CMainCore::FindInstance()->GetMagicPool() : nullptr)
+            pool->InterruptMagicsOfCaster(id);
+    if (aiController != nullptr)
+        aiController->OnStaggered();
+    PlayAnimation(m_CurrentType == ANIM_ATTACKIDLE ? ANIM_ATTACKIDLE : ANIM_IDLE, 0, -1, false);
+    PlayActionAnimation(ANIM_TAKE_DAMAGE, 0, false, 0.0f, false, -1);
+    hitAnimationCooldown = kHitAnimCooldownSeconds;
 }
 
 float CSoldier::ApplyDamageReduction(float damage, float factor)
@@ -382,8 +447,7 @@ int32_t CSoldier::ChooseDeathKind(CSoldier* killer)
 void CSoldier::OnDamageTaken(CSoldier* attacker, float applied, float damage, int32_t attackKind, C2Skill* skill,
                              float factor)
 {
-    // Reflection: a skill's cast range is read once the skills carry it; plain hits reflect.
-    if (IsHost() && attacker != nullptr && skill == nullptr)
+    if (IsHost() && attacker != nullptr && (skill == nullptr || skill->castRange < kReflectMaxCastRange))
     {
         float reflected = -applied;
         ApplyModifiers(PROPERTY_DAMAGE_REFLECT, reflected, nullptr);
@@ -397,8 +461,10 @@ void CSoldier::OnDamageTaken(CSoldier* attacker, float applied, float damage, in
             list.Add(entry);
             attacker->ApplyDamage(list, this, false, false, 3, nullptr, 0, 0.0f);
         }
-        // Game events join with the event handler of the battle.
     }
+    if (IsHost())
+        CEventHandler::RaiseEvent(kAttackedEvent,
+                                  (static_cast<uint64_t>(attacker != nullptr ? attacker->id : 0) << 32) | id);
     if (CRealmControl* realm = GetSharedRealmControl())
     {
         // Packed without padding, as the receivers read it.
@@ -422,8 +488,11 @@ void CSoldier::ApplyLifeSteal(CSoldier* victim, float applied, float damage, int
     (void)applied;
     if (victim == nullptr || !IsHost())
         return;
-    // The spell of the victim's last skill holds the values when it has one (the caster joins with the spells).
+    // The spell of the victim's last skill holds the values when it has one.
     CIDHolder* holder = this;
+    if (victim->lastDamageSkillId != 0)
+        if (C2Spell* spell = FindSpell(victim->lastDamageSkillId))
+            holder = spell;
     float perHit = 0.0f;
     holder->ApplyModifiers(PROPERTY_HP_PER_HIT, perHit, nullptr);
     float steal = 0.0f;
@@ -459,7 +528,7 @@ void CSoldier::Die(CSoldier* killer, int32_t kind)
     if (!alive || HasSoldierFlag(SOLDIERFLAG_UNKILLABLE))
         return;
     if (!activated)
-        activated = true;
+        SetActivated(true);
     StopLoopSounds();
     Stop();
     health = 0.0f;
@@ -588,15 +657,30 @@ void CSoldier::OnDeath(CSoldier* killer)
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     if (battle != nullptr && battle->GetPlacementChecker() != nullptr)
         battle->GetPlacementChecker()->RemoveUnit(this);
+    if (auto* effects = static_cast<CComponent_Effect*>(GetComponent(COMPONENT_EFFECT)))
+        effects->RemoveMarkedEffects();
     if (aiController != nullptr)
         aiController->OnDied(killer);
-    if (IsHost() && !deathProcessed && battle != nullptr)
+    const bool host = IsHost();
+    // The loot drop joins with the loot component.
+    if (host && !deathProcessed && battle != nullptr && soldierProperties != nullptr)
     {
         CSoldier* localHero = static_cast<CSoldier*>(battle->GetLocalHero());
-        if (localHero != nullptr && localHero->IsEnemy(this) && soldierProperties != nullptr)
+        if (localHero != nullptr && localHero->IsEnemy(this))
             GrantKillExperience();
     }
-    SetSoldierFlag(SOLDIERFLAG_PATHFINDERPROUSER, false, 0.0f, true);
+    if (!host)
+        DetachInteraction(false);
+    if (CMagicPool* pool = CMainCore::FindInstance() != nullptr ? CMainCore::FindInstance()->GetMagicPool() : nullptr)
+    {
+        pool->StopMagicsOfCaster(id);
+        pool->StopMagicsOnTarget(id);
+    }
+    // Switching the passive and on/off skills off joins with the caster component.
+    if (host)
+        CEventHandler::RaiseEvent(kKilledEvent, (static_cast<uint64_t>(id) << 32) | (killer != nullptr ? killer->id : 0));
+    CEventHandler::RaiseEvent(kDiedEvent, id);
+    SetSoldierFlag(SOLDIERFLAG_PATHFINDERPROUSER, false, -1.0f, true);
     squadId = 0;
 }
 
@@ -615,11 +699,32 @@ void CSoldier::Resurrect()
     {
         for (SFlag& flag : flags)
             flag = SFlag();
-        PlayActionAnimation(ANIM_IDLE, 0, false, 0.0f, false, -1);
+        if (IsHero())
+            PlayActionAnimation(ANIM_IDLE, 0, false, 0.0f, false, -1);
+        else
+        {
+            // A body lying face down gets up from the front.
+            E2AnimationType standUp = ANIM_STANDING_UP;
+            D3DXMATRIX spine;
+            const int32_t bone = GetBodyPartBone(kSpineBodyPart);
+            if (HasAnimation(ANIM_STANDING_UP_FRONT) && bone >= 0 && GetBoneWorldMatrix(bone, spine) &&
+                spine._33 < 0.0f)
+                standUp = ANIM_STANDING_UP_FRONT;
+            const bool stands = HasAnimation(standUp);
+            PlayActionAnimation(stands ? standUp : ANIM_IDLE, 0, false, 0.0f, false, -1);
+            const float seconds = stands ? kResurrectShieldSeconds : kResurrectShortShieldSeconds;
+            SetSoldierFlag(SOLDIERFLAG_UNTARGETTABLE, true, seconds, false);
+            SetSoldierFlag(SOLDIERFLAG_UNATTACKABLE, true, seconds, false);
+        }
         CGLBattleCore* battle = CMainCore::FindBattleCore();
         if (battle != nullptr && battle->GetPlacementChecker() != nullptr)
             battle->GetPlacementChecker()->UpdateUnit(this);
+        if (auto* caster = static_cast<CComponent_Caster*>(GetComponent(COMPONENT_CASTER)))
+            caster->RefreshSpells();
     }
+    SBattleCommand none;
+    none.UnitId = static_cast<int32_t>(id);
+    StartCommand(none, true);
     lastStrikeTargetId = 0;
     lastAttackerId = 0;
 }

@@ -4,6 +4,7 @@
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
+#include "gamecontrol/CClientGameControl.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "tests/support/BattleFixture.h"
 #include "units/players/CPlayer.h"
@@ -161,5 +162,110 @@ TEST(SoldierCommandSteps, ShortMoveIsStretchedToTenUnits)
     EXPECT_FLOAT_EQ(command.Point.x, 10.0f);
     EXPECT_FLOAT_EQ(command.Point.y, 0.0f);
     EXPECT_FLOAT_EQ(host.soldier->GetDestination().x, 10.0f);
+}
+} // namespace
+
+namespace
+{
+TEST(SoldierGiveCommand, JoinedClientCommandsOnlyItsHero)
+{
+    CBattleFixture battle;
+    CSoldier* monster = battle.AddMelee(battle.AddPlayer(), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    // A game control without a realm: this machine joined another's game.
+    CMainCore::GetInstance(true)->SetGameControl(new CClientGameControl());
+    EXPECT_FALSE(monster->GiveCommand(MakeCommand(SBattleCommand::KIND_MOVE, 300.0f, 0.0f), false));
+    SBattleCommand fear = MakeCommand(SBattleCommand::KIND_FEAR, 50.0f, 50.0f);
+    fear.Delay = 3000.0f;
+    monster->StartCommand(fear, true);
+    EXPECT_TRUE(monster->GiveCommand(MakeCommand(SBattleCommand::KIND_MOVE, 300.0f, 0.0f), true))
+        << "what the host decided is applied without the checks, Fear or not";
+    EXPECT_EQ(monster->GetCommand().Kind, SBattleCommand::KIND_MOVE);
+}
+
+TEST(SoldierGiveCommand, TeleportIsPlacedWithinTheSameCall)
+{
+    SCommandBattle host;
+    ASSERT_TRUE(host.soldier->GiveCommand(MakeCommand(SBattleCommand::KIND_TELEPORT_MOVE, 50.0f, 50.0f), false));
+    EXPECT_FLOAT_EQ(host.soldier->GetPosition().x, 50.0f);
+    EXPECT_FLOAT_EQ(host.soldier->GetPosition().y, 50.0f);
+    EXPECT_EQ(host.soldier->GetCurrentCommand(), nullptr) << "finished";
+}
+
+TEST(SoldierCommandSteps, MoveArrivesWithinTheReachedDistance)
+{
+    struct Case
+    {
+        float left;
+        bool finished;
+    };
+    // Arrival is a squared distance below 20 (4.47 units).
+    const Case cases[] = {{4.4f, true}, {4.5f, false}};
+    for (const Case& c : cases)
+    {
+        SCommandBattle host;
+        host.soldier->StartCommand(MakeCommand(SBattleCommand::KIND_MOVE, 200.0f, 0.0f), true);
+        host.soldier->UpdateCommand(16.0f);
+        host.soldier->SetPosition(D3DXVECTOR3(200.0f - c.left, 0.0f, 0.0f));
+        host.soldier->UpdateCommand(16.0f);
+        EXPECT_EQ(host.soldier->GetCurrentCommand() == nullptr, c.finished) << c.left;
+    }
+}
+
+TEST(SoldierCommandSteps, TeleportWaitsItsTime)
+{
+    SCommandBattle host;
+    SBattleCommand teleport = MakeCommand(SBattleCommand::KIND_TELEPORT_MOVE, 50.0f, 50.0f);
+    teleport.Delay = 500.0f;
+    host.soldier->StartCommand(teleport, true);
+    host.soldier->UpdateCommand(499.0f);
+    EXPECT_FLOAT_EQ(host.soldier->GetPosition().x, 0.0f) << "not at 499 ms";
+    host.soldier->UpdateCommand(1.0f);
+    EXPECT_FLOAT_EQ(host.soldier->GetPosition().x, 50.0f) << "placed at 500 ms";
+    EXPECT_EQ(host.soldier->GetCurrentCommand(), nullptr);
+}
+
+TEST(SoldierCommandSteps, FearWithoutSourceOrPointEndsAtOnce)
+{
+    SCommandBattle host;
+    SBattleCommand fear(SBattleCommand::KIND_FEAR, 1);
+    fear.Delay = 3000.0f;
+    host.soldier->StartCommand(fear, true);
+    host.soldier->UpdateCommand(16.0f);
+    EXPECT_EQ(host.soldier->GetCurrentCommand(), nullptr);
+}
+
+TEST(SoldierCommandSteps, AttackOnAnAllyStops)
+{
+    SCommandBattle host;
+    CSoldier* ally = host.battle.AddMelee(host.soldier->GetPlayer(), D3DXVECTOR3(100.0f, 0.0f, 0.0f));
+    host.soldier->SetDestination(D3DXVECTOR3(300.0f, 0.0f, 0.0f));
+    host.soldier->StartCommand(MakeAttackOn(ally->id), true);
+    host.soldier->UpdateCommand(16.0f);
+    EXPECT_EQ(host.soldier->GetCurrentCommand(), nullptr) << "finished";
+    EXPECT_FLOAT_EQ(host.soldier->GetDestination().x, 0.0f) << "stopped where it stands";
+}
+
+TEST(SoldierCommandSteps, NoCommandStopsOnceAndIsStarted)
+{
+    SCommandBattle host;
+    host.soldier->SetDestination(D3DXVECTOR3(300.0f, 0.0f, 0.0f));
+    host.soldier->UpdateCommand(16.0f);
+    EXPECT_FLOAT_EQ(host.soldier->GetDestination().x, 0.0f) << "stopped";
+    EXPECT_NE(host.soldier->GetCommand().Reserved, 0) << "started";
+    host.soldier->SetDestination(D3DXVECTOR3(300.0f, 0.0f, 0.0f));
+    host.soldier->UpdateCommand(16.0f);
+    EXPECT_FLOAT_EQ(host.soldier->GetDestination().x, 300.0f) << "only once";
+}
+
+TEST(SoldierAttackSpeed, TheSecondEventLastsTheInterval)
+{
+    CBattleFixture battle;
+    battle.BecomeRealmMaster({1});
+    CSoldier* soldier = battle.AddMelee(battle.AddPlayer(), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    battle.GiveAnimations(soldier, 5, {{ANIM_IDLE, 1000, {}}, {ANIM_ATTACK_NORMAL, 400, {100, 250}}});
+    ASSERT_TRUE(soldier->PlayAttack(ANIM_ATTACK_NORMAL, true, true, 0.0f, -1));
+    // Rate 2: 500 ms from the start to the second event at 250 ms of the clip.
+    EXPECT_FLOAT_EQ(soldier->GetPlaybackSpeed(), 0.5f);
+    EXPECT_TRUE(soldier->IsPending());
 }
 } // namespace

@@ -1,9 +1,17 @@
 #include "app/main/CMainCore.h"
+#include "skills/C2Modifier.h"
+#include "skills/SActionContext.h"
+#include "units/components/CComponent_Modifier.h"
+#include "units/players/CPlayer.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "tests/support/BattleFixture.h"
 #include "units/soldier/CSoldier.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -55,5 +63,241 @@ TEST(BattleServicesModels, SetReplacesAndFinds)
     battle.Battle()->SetModelAnimations(7, second); // the first is deleted (checked under ASan)
     EXPECT_EQ(battle.Battle()->FindModelAnimations(7), second);
     EXPECT_EQ(battle.Battle()->FindModelAnimations(8), nullptr);
+}
+} // namespace
+
+namespace
+{
+void AddDamageModifier(CSoldier* soldier, EProperty property, float value, uint32_t source)
+{
+    C2Modifier modifier;
+    modifier.priorityGroup = MODIFIER_PRIORITY_BASE_FIX;
+    modifier.property = property;
+    modifier.value = value;
+    static_cast<CComponent_Modifier*>(soldier->CreateComponent(COMPONENT_MODIFIER))
+        ->AddModifier(SIDHolder(EID_REWARD, source), modifier);
+}
+
+A2Array<SDamage> DamageOf(EDamageType type, float amount)
+{
+    A2Array<SDamage> list;
+    SDamage entry;
+    entry.type = type;
+    entry.value = amount;
+    list.Add(entry);
+    return list;
+}
+
+// A victim of 1000 hit points facing +x at (500, 500) and its attacker 50 behind it.
+struct SDamageScene
+{
+    SDamageScene()
+    {
+        battle.BecomeRealmMaster({1});
+        CPlayer* a = battle.AddPlayer();
+        CPlayer* b = battle.AddPlayer();
+        CBattleFixture::MakeEnemies(a, b);
+        CBattleFixture::SSoldierOptions options;
+        options.typeName = u"attacker";
+        attacker = battle.AddSoldier(a, D3DXVECTOR3(450.0f, 500.0f, 0.0f), options);
+        options.typeName = u"victim";
+        victim = battle.AddSoldier(b, D3DXVECTOR3(500.0f, 500.0f, 0.0f), options);
+        victim->SetDirection(D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+        victim->SetBaseMaxHealth(1000);
+        victim->SetHealth(1000.0f);
+        victim->SetActivated(true);
+    }
+    // The attacker placed 50 away at the angle (degrees) off the victim's facing.
+    void PlaceAttackerAt(float degrees)
+    {
+        const float radians = degrees * 3.14159265f / 180.0f;
+        attacker->SetPosition(D3DXVECTOR3(500.0f + 50.0f * std::cos(radians), 500.0f + 50.0f * std::sin(radians), 0.0f));
+    }
+    CBattleFixture battle;
+    CSoldier* attacker = nullptr;
+    CSoldier* victim = nullptr;
+};
+
+TEST(SoldierDamage, ResistancesPiercingFrontVulnerabilityReduction)
+{
+    struct Case
+    {
+        const char* name;
+        EDamageType type;
+        std::function<void(SDamageScene&)> setup;
+        float factor;
+        float taken;
+    };
+    const Case cases[] = {
+        {"fire against 50 pierced 40", DAMAGE_TYPE_FIRE,
+         [](SDamageScene& s) {
+             s.victim->SetResistance(DAMAGE_TYPE_FIRE, 50);
+             AddDamageModifier(s.attacker, PROPERTY_ARMOR_PIERCING, 40.0f, 1);
+         },
+         0.0f, 70.0f},
+        {"fire against 50 pierced 150", DAMAGE_TYPE_FIRE,
+         [](SDamageScene& s) {
+             s.victim->SetResistance(DAMAGE_TYPE_FIRE, 50);
+             AddDamageModifier(s.attacker, PROPERTY_ARMOR_PIERCING, 150.0f, 1);
+         },
+         0.0f, 100.0f},
+        {"physical against -20 is not pierced", DAMAGE_TYPE_PHYSICAL,
+         [](SDamageScene& s) {
+             s.victim->SetResistance(DAMAGE_TYPE_PHYSICAL, -20);
+             AddDamageModifier(s.attacker, PROPERTY_ARMOR_PIERCING, 40.0f, 1);
+         },
+         0.0f, 120.0f},
+        {"front resistance, attacker 40 degrees off", DAMAGE_TYPE_PHYSICAL,
+         [](SDamageScene& s) {
+             AddDamageModifier(s.victim, PROPERTY_FRONT_FULL_RESISTANCE, 100.0f, 1);
+             s.PlaceAttackerAt(40.0f);
+         },
+         0.0f, 0.0f},
+        {"front resistance, attacker 50 degrees off", DAMAGE_TYPE_PHYSICAL,
+         [](SDamageScene& s) {
+             AddDamageModifier(s.victim, PROPERTY_FRONT_FULL_RESISTANCE, 100.0f, 1);
+             s.PlaceAttackerAt(50.0f);
+         },
+         0.0f, 100.0f},
+        {"vulnerability 50", DAMAGE_TYPE_PHYSICAL,
+         [](SDamageScene& s) { AddDamageModifier(s.victim, PROPERTY_VULNERABILITY, 50.0f, 1); }, 0.0f, 150.0f},
+        {"reduction 30 at factor 0.5", DAMAGE_TYPE_PHYSICAL,
+         [](SDamageScene& s) { AddDamageModifier(s.victim, PROPERTY_DAMAGE_REDUCTION, 30.0f, 1); }, 0.5f, 85.0f},
+        {"reduction 30 at factor 0", DAMAGE_TYPE_PHYSICAL,
+         [](SDamageScene& s) { AddDamageModifier(s.victim, PROPERTY_DAMAGE_REDUCTION, 30.0f, 1); }, 0.0f, 70.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SDamageScene scene;
+        c.setup(scene);
+        const float taken =
+            scene.victim->ApplyDamage(DamageOf(c.type, 100.0f), scene.attacker, true, true, 3, nullptr, 0, c.factor);
+        EXPECT_NEAR(taken, c.taken, 1e-3f) << c.name;
+        EXPECT_NEAR(scene.victim->GetHealth(), 1000.0f - c.taken, 1e-3f) << c.name;
+    }
+}
+
+TEST(SoldierDamage, ShieldFirst)
+{
+    SDamageScene scene;
+    scene.victim->SetShieldHealth(30.0f);
+    EXPECT_FLOAT_EQ(scene.victim->ApplyDamage(DamageOf(DAMAGE_TYPE_PHYSICAL, 50.0f), scene.attacker, true, true, 3,
+                                              nullptr, 0, 0.0f),
+                    20.0f);
+    EXPECT_FLOAT_EQ(scene.victim->GetShieldHealth(), 0.0f);
+    EXPECT_FLOAT_EQ(scene.victim->GetHealth(), 980.0f);
+}
+
+TEST(SoldierDamage, RefusedHitsChangeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(SDamageScene&)> setup;
+    };
+    const Case cases[] = {
+        {"invulnerable victim", [](SDamageScene& s) { s.victim->SetSoldierFlag(SOLDIERFLAG_INVULNERABLE, true, -1.0f, true); }},
+        {"ghost attacker", [](SDamageScene& s) { s.attacker->SetSoldierFlag(SOLDIERFLAG_GHOST, true, -1.0f, true); }},
+        {"victim not appeared", [](SDamageScene& s) { s.victim->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, false, -1.0f, true); }},
+    };
+    for (const Case& c : cases)
+    {
+        SDamageScene scene;
+        c.setup(scene);
+        scene.battle.TakeSent();
+        EXPECT_EQ(scene.victim->ApplyDamage(DamageOf(DAMAGE_TYPE_PHYSICAL, 100.0f), scene.attacker, true, true, 3,
+                                            nullptr, 0, 0.0f),
+                  0.0f)
+            << c.name;
+        EXPECT_FLOAT_EQ(scene.victim->GetHealth(), 1000.0f) << c.name;
+        EXPECT_EQ(scene.victim->GetLastDamage(), 0.0f) << c.name << ": no last damage";
+    }
+}
+
+TEST(SoldierDamage, UnkillableKeepsOnePoint)
+{
+    SDamageScene scene;
+    scene.victim->SetHealth(100.0f);
+    scene.victim->SetSoldierFlag(SOLDIERFLAG_UNKILLABLE, true, -1.0f, true);
+    scene.victim->ApplyDamage(DamageOf(DAMAGE_TYPE_PHYSICAL, 100.0f), scene.attacker, true, true, 3, nullptr, 0, 0.0f);
+    EXPECT_FLOAT_EQ(scene.victim->GetHealth(), 1.0f);
+    EXPECT_TRUE(scene.victim->IsAlive());
+}
+
+TEST(SoldierDamage, FractionsOfShownNumbersAddUp)
+{
+    SDamageScene scene;
+    const float remainders[] = {0.3f, 0.6f, 0.9f, 0.2f, 0.5f};
+    for (float remainder : remainders)
+    {
+        scene.victim->ApplyDamage(DamageOf(DAMAGE_TYPE_PHYSICAL, 0.3f), scene.attacker, true, true, 3, nullptr, 0,
+                                  0.0f);
+        EXPECT_NEAR(scene.victim->GetTextRemainder(), remainder, 1e-4f);
+    }
+}
+
+TEST(SoldierHealing, ReductionAndFullHealth)
+{
+    SDamageScene scene;
+    scene.victim->SetHealth(500.0f);
+    AddDamageModifier(scene.victim, PROPERTY_HEAL_REDUCTION, 20.0f, 1);
+    EXPECT_FLOAT_EQ(scene.victim->Heal(50.0f, scene.victim, true), 30.0f);
+    EXPECT_FLOAT_EQ(scene.victim->GetHealth(), 530.0f);
+    scene.victim->SetHealth(1000.0f);
+    EXPECT_FLOAT_EQ(scene.victim->Heal(50.0f, scene.victim, true), 0.0f) << "at full health";
+}
+
+// Opens the last-damage record and the death kind to the test.
+class CDyingSoldier : public CSoldier
+{
+public:
+    explicit CDyingSoldier(CSoldierProperties* type) : CSoldier(type) {}
+    void SetLastHit(EDamageType type, bool critical, bool forced, int32_t bonus)
+    {
+        lastDamageType = type;
+        lastDamageCritical = critical;
+        forceSpecialDeath = forced;
+        specialDeathBonus = bonus;
+    }
+    void SetDeathKind(int32_t kind) { deathKind = kind; }
+};
+
+TEST(SoldierDeathKind, ChosenByTheLastHitAndTheType)
+{
+    struct Case
+    {
+        const char* name;
+        EDamageType type;
+        bool critical;
+        bool forced;
+        bool frozen;
+        std::vector<int32_t> disabled;
+        int32_t set;
+        int32_t expected;
+    };
+    // A bonus of -100 keeps the elemental roll from ever passing.
+    const Case cases[] = {
+        {"physical, roll above the chance", DAMAGE_TYPE_PHYSICAL, false, false, false, {}, 0, 2},
+        {"critical", DAMAGE_TYPE_PHYSICAL, true, false, false, {}, 0, 8},
+        {"anim and physics disabled", DAMAGE_TYPE_PHYSICAL, false, false, false, {1, 2}, 0, 8},
+        {"anim, physics and splatter disabled", DAMAGE_TYPE_PHYSICAL, false, false, false, {1, 2, 8}, 0, 3},
+        {"fire, forced special", DAMAGE_TYPE_FIRE, false, true, false, {}, 0, 3},
+        {"frozen", DAMAGE_TYPE_PHYSICAL, false, false, true, {}, 0, 4},
+        {"frozen, ice disabled", DAMAGE_TYPE_PHYSICAL, false, false, true, {4}, 0, 2},
+        {"a set kind stays", DAMAGE_TYPE_FIRE, false, true, false, {}, 6, 6},
+    };
+    for (const Case& c : cases)
+    {
+        CBattleFixture battle;
+        CSoldierProperties& type = battle.SoldierType(u"dying");
+        for (int32_t kind : c.disabled)
+            type.disabledhalaltypes.Add(static_cast<EHalalType>(kind));
+        CDyingSoldier soldier(&type);
+        soldier.SetLastHit(c.type, c.critical, c.forced, -100);
+        soldier.SetDeathKind(c.set);
+        if (c.frozen)
+            soldier.SetSoldierFlag(SOLDIERFLAG_FREEZE, true, -1.0f, true);
+        EXPECT_EQ(soldier.ChooseDeathKind(nullptr), c.expected) << c.name;
+    }
 }
 } // namespace
