@@ -86,7 +86,7 @@ public:
     bool MovesStraight() override;
     float GetTurnSpeedFactor() override;
     void SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool local) override;
-    bool HasSoldierFlag(ESOLDIERFLAG flag) final;
+    bool HasSoldierFlag(ESOLDIERFLAG flag) final { return flag >= 0 && flag < kFlagCount && flags[flag].on; }
     float GetTurnSpeed() override;
     // The component owner's reaction after loading and to changed modifiers.
     void AfterLoad() override;

@@ -34,11 +34,6 @@ bool IsCrowdControl(ESOLDIERFLAG flag)
 }
 } // namespace
 
-bool CSoldier::HasSoldierFlag(ESOLDIERFLAG flag)
-{
-    return flag >= 0 && flag < kFlagCount && flags[flag].on;
-}
-
 void CSoldier::ResetFlags()
 {
     for (SFlag& entry : flags)
