@@ -382,6 +382,12 @@ public:
     CSoldier* FindNearestSoldier(const D3DXVECTOR2& point, float radius, CSoldier* reference, int32_t relation,
                                  A2Array<CSoldier*>& found, bool addUnitRadius, const D3DXVECTOR2* direction,
                                  float minAngle, float maxAngle);
+    // Appends every living soldier of the player (0: of every player) within the
+    // radius of the point, measured on the ground when flat.
+    void GetSoldiersInRadius(const D3DXVECTOR3& point, float radius, int32_t playerId, A2Array<CSoldier*>& found,
+                             bool flat);
+    // Throws the living soldiers within the radius away from the point, harder the nearer they stand.
+    void PushSoldiersFromPoint(const D3DXVECTOR3& point, float radius, float strength);
     // Without a list the attacker rolls its defence against the target.
     bool ApplyDamage(CSoldier* target, CSoldier* attacker, const A2Array<SDamage>* damage, SActionContext* extra,
                      int32_t throwChance);

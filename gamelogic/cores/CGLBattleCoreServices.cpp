@@ -141,6 +141,55 @@ CSoldier* CGLBattleCore::FindNearestSoldier(const D3DXVECTOR2& point, float radi
     return nearest;
 }
 
+void CGLBattleCore::GetSoldiersInRadius(const D3DXVECTOR3& point, float radius, int32_t playerId,
+                                        A2Array<CSoldier*>& found, bool flat)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return;
+    for (const auto& entry : entities->GetPlayers())
+    {
+        if (playerId != 0 && entry.first != static_cast<uint32_t>(playerId))
+            continue;
+        for (CSoldier* soldier : entry.second->GetHeroes())
+        {
+            if (soldier == nullptr || !soldier->IsAlive())
+                continue;
+            const D3DXVECTOR3& at = soldier->GetPosition();
+            const float dz = flat ? 0.0f : at.z - point.z;
+            const float distSq = (at.x - point.x) * (at.x - point.x) + (at.y - point.y) * (at.y - point.y) + dz * dz;
+            if (distSq <= radius * radius)
+                found.Add(soldier);
+        }
+    }
+}
+
+void CGLBattleCore::PushSoldiersFromPoint(const D3DXVECTOR3& point, float radius, float strength)
+{
+    A2Array<CSoldier*> near;
+    GetSoldiersInRadius(point, radius, 0, near, true);
+    C2RandomGenerator* random = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetRandomGenerator() : nullptr;
+    for (CSoldier* soldier : near)
+    {
+        // An earlier throw may have killed it.
+        if (!soldier->IsAlive())
+            continue;
+        D3DXVECTOR3 d(soldier->GetPosition().x - point.x, soldier->GetPosition().y - point.y,
+                      soldier->GetPosition().z - point.z);
+        // A soldier on the point itself goes along +x.
+        if (std::fabs(d.x) < 1.0f && std::fabs(d.y) < 1.0f && std::fabs(d.z) < 1.0f)
+            d.x = 1.0f;
+        const float lengthSq = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (lengthSq >= radius * radius)
+            continue;
+        const float h = (1.0f - lengthSq / (radius * radius)) * strength;
+        float force = 10.0f;
+        if (random != nullptr && random->RandFloatRange(0, -50.0f, 50.0f) + h >= 10.0f)
+            force = random->RandFloatRange(0, -50.0f, 50.0f) + h;
+        soldier->ThrowByPhysics(d, force);
+    }
+}
+
 bool CGLBattleCore::ApplyDamage(CSoldier* target, CSoldier* attacker, const A2Array<SDamage>* damage,
                                 SActionContext* extra, int32_t throwChance)
 {

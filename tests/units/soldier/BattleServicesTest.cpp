@@ -137,6 +137,37 @@ TEST_F(BattleServicesTest, ABodyOfATypeThatMayNotBeDeletedStays)
     EXPECT_EQ(battle.Entities()->GetSoldier(body->id), body);
 }
 
+TEST_F(BattleServicesTest, SoldiersInARadius)
+{
+    CSoldier* onEdge = battle.AddSoldier(own, D3DXVECTOR3(30, 40, 0));
+    CSoldier* high = battle.AddSoldier(own, D3DXVECTOR3(10, 0, 60));
+    CSoldier* foeNear = battle.AddSoldier(foe, D3DXVECTOR3(-10, 0, 0));
+    CBattleFixture::SSoldierOptions dead;
+    dead.alive = false;
+    battle.AddSoldier(foe, D3DXVECTOR3(0, 5, 0), dead);
+    battle.AddSoldier(own, D3DXVECTOR3(51, 0, 0));
+    struct Case
+    {
+        const char* what;
+        uint32_t playerId;
+        bool flat;
+        std::vector<CSoldier*> expected;
+    };
+    const Case cases[] = {
+        {"every player, on the ground", 0, true, {onEdge, high, foeNear}},
+        {"every player, in space", 0, false, {onEdge, foeNear}},
+        {"one player", foe->id, true, {foeNear}},
+    };
+    for (const Case& c : cases)
+    {
+        A2Array<CSoldier*> found;
+        battle.Battle()->GetSoldiersInRadius(D3DXVECTOR3(0, 0, 0), 50.0f, static_cast<int32_t>(c.playerId), found,
+                                             c.flat);
+        std::vector<CSoldier*> got(found.begin(), found.end());
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
 // Body parts ---------------------------------------------------------------
 
 class CTestBodyPart : public CBodyPartBase
