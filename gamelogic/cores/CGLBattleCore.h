@@ -382,6 +382,12 @@ public:
     CSoldier* FindNearestSoldier(const D3DXVECTOR2& point, float radius, CSoldier* reference, int32_t relation,
                                  A2Array<CSoldier*>& found, bool addUnitRadius, const D3DXVECTOR2* direction,
                                  float minAngle, float maxAngle);
+    // Appends every living soldier of the player (0: of every player) within the
+    // radius of the point, measured on the ground when flat.
+    void GetSoldiersInRadius(const D3DXVECTOR3& point, float radius, int32_t playerId, A2Array<CSoldier*>& found,
+                             bool flat);
+    // Throws the living soldiers within the radius away from the point, harder the nearer they stand.
+    void PushSoldiersFromPoint(const D3DXVECTOR3& point, float radius, float strength);
     // Without a list the attacker rolls its defence against the target.
     bool ApplyDamage(CSoldier* target, CSoldier* attacker, const A2Array<SDamage>* damage, SActionContext* extra,
                      int32_t throwChance);
@@ -409,6 +415,13 @@ public:
     // Recently sighted (or appeared) soldiers and the milliseconds before they are forgotten.
     void SetSightTime(uint32_t soldierId, float ms) { m_SightTimes.Set(soldierId, ms); }
     const A2Map<uint32_t, float>& GetSightTimes() const { return m_SightTimes; }
+    // The soldiers seen by the users' heroes (or appeared) in the last second.
+    A2Array<uint32_t> GetIdMapKeys() const;
+    // The frame's passes over every unit: sight every 500 ms, the removal of
+    // finished bodies and critters, and the push-apart of overlapping units.
+    void UpdateSight(float step);
+    void RemoveFinishedCorpses();
+    void SeparateUnits(float dt);
 
 protected:
     // The frame's steps that belong to the battle's other services; each runs
@@ -416,9 +429,6 @@ protected:
     void KeepMusicPlaying();
     void PlaceInitialCamera();
     void PlaceCameraAt(const D3DXVECTOR2& target, const D3DXVECTOR2& direction);
-    void RemoveFinishedCorpses();
-    void UpdateSight(float step);
-    void SeparateUnits(float dt);
     void PutUnitsOutOfObstacles();
     void UpdateUnitSounds(float step, bool forced);
     void UpdateAmbientSounds(float dt);

@@ -615,7 +615,6 @@ void CGLBattleCore::UpdateLowHealth(CGameToGraphicsInterchangeData* record)
 
 // ---- the frame's calls into services built with their own Parts ----
 
-void CGLBattleCore::UpdateSight(float) { GameLeastForm("CGLBattleCore::UpdateSight"); }
 void CGLBattleCore::UpdateUnitSounds(float, bool) { GameLeastForm("CGLBattleCore::UpdateUnitSounds"); }
 void CGLBattleCore::HandleMouseActions(CGameToGraphicsInterchangeData*) { GameLeastForm("CGLBattleCore::HandleMouseActions"); }
 void CGLBattleCore::ExecutePendingAction() { GameLeastForm("CGLBattleCore::ExecutePendingAction"); }

@@ -17,6 +17,10 @@
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace
 {
 // A soldier pushed this close to its destination (squared) stops there.
@@ -74,6 +78,19 @@ void CGLBattleCore::SeparateUnits(float dt)
     CSoldier* controlled = C2Selector::HasInstance() ? C2Selector::GetInstance()->GetControlledSoldier() : nullptr;
     auto takesPart = [this](CSoldier* soldier)
     { return m_SightTimes.Contains(soldier->id) || soldier->HasSoldierFlag(SOLDIERFLAG_GHOST); };
+    // The soldiers that take part, by id: a unit of a cell's list is looked up
+    // here once per pair instead of in the entity and sight maps.
+    std::vector<std::pair<uint32_t, CSoldier*>> partakers;
+    for (const auto& player : entities->GetPlayers())
+        for (CSoldier* soldier : player.second->GetHeroes())
+            if (soldier != nullptr && entities->GetSoldier(soldier->id) == soldier && takesPart(soldier))
+                partakers.emplace_back(soldier->id, soldier);
+    std::sort(partakers.begin(), partakers.end());
+    auto findPartaker = [&partakers](uint32_t id) -> CSoldier*
+    {
+        const auto at = std::lower_bound(partakers.begin(), partakers.end(), std::make_pair(id, static_cast<CSoldier*>(nullptr)));
+        return at != partakers.end() && at->first == id ? at->second : nullptr;
+    };
     for (const auto& player : entities->GetPlayers())
     {
         const A2Array<CSoldier*>& soldiers = player.second->GetHeroes();
@@ -96,8 +113,9 @@ void CGLBattleCore::SeparateUnits(float dt)
             A2Array<SIDHolder>* listed = &cache.GetOrAdd(cell);
             if (!cached && quad != nullptr)
                 m_PlacementChecker->GetUnitsAtQuad(quad, *listed, 0);
-            // Copied: a push may move units between cells, but the pass works on what it saw.
-            const A2Array<SIDHolder> ids = *listed;
+            // A push may move units between cells, but the pass works on the lists it saw
+            // (the cache only grows between soldiers, never while one is pushed).
+            const A2Array<SIDHolder>& ids = *listed;
             bool touched = false;
             const bool ghost = s->HasSoldierFlag(SOLDIERFLAG_GHOST);
             for (const SIDHolder& e : ids)
@@ -105,7 +123,8 @@ void CGLBattleCore::SeparateUnits(float dt)
                 CActor* other = nullptr;
                 if (e.kind == EID_SOLDIER)
                 {
-                    CSoldier* o = entities->GetSoldier(e.id);
+                    // Not a partaker: gone, or skipped by the sight test below.
+                    CSoldier* o = findPartaker(e.id);
                     if (o == nullptr || o == s || !o->IsAlive() || !o->IsActivated())
                         continue;
                     const bool chargeS = s->HasSoldierFlag(SOLDIERFLAG_CHARGE);
@@ -113,8 +132,6 @@ void CGLBattleCore::SeparateUnits(float dt)
                     if (chargeS && (chargeO || !CanFall(o)))
                         continue;
                     if (chargeO && (chargeS || !CanFall(s)))
-                        continue;
-                    if (!takesPart(o))
                         continue;
                     if (ghost != o->HasSoldierFlag(SOLDIERFLAG_GHOST) && (s->IsMoving() || o->IsMoving()))
                         continue;

@@ -1,10 +1,12 @@
 // Services of the battle over all units of the level: the registry of model
 // animation sets, the search for soldiers near a point, the damage entry of
-// shots and body parts, and the removal of finished corpses.
+// shots and body parts, what the users' heroes see, and the removal of
+// finished corpses.
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
+#include "gamecontrol/CClientGameControl.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -19,6 +21,9 @@
 namespace
 {
 constexpr float kServicesPi = 3.14159265358979f;
+// Sight is brought up to date every half second, through sight-blocking obstacles.
+constexpr float kSightPeriod = 500.0f;
+constexpr uint8_t kSightObstacleMask = 2;
 
 float WrappedAngle(const D3DXVECTOR2& from, const D3DXVECTOR2& to)
 {
@@ -136,6 +141,55 @@ CSoldier* CGLBattleCore::FindNearestSoldier(const D3DXVECTOR2& point, float radi
     return nearest;
 }
 
+void CGLBattleCore::GetSoldiersInRadius(const D3DXVECTOR3& point, float radius, int32_t playerId,
+                                        A2Array<CSoldier*>& found, bool flat)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return;
+    for (const auto& entry : entities->GetPlayers())
+    {
+        if (playerId != 0 && entry.first != static_cast<uint32_t>(playerId))
+            continue;
+        for (CSoldier* soldier : entry.second->GetHeroes())
+        {
+            if (soldier == nullptr || !soldier->IsAlive())
+                continue;
+            const D3DXVECTOR3& at = soldier->GetPosition();
+            const float dz = flat ? 0.0f : at.z - point.z;
+            const float distSq = (at.x - point.x) * (at.x - point.x) + (at.y - point.y) * (at.y - point.y) + dz * dz;
+            if (distSq <= radius * radius)
+                found.Add(soldier);
+        }
+    }
+}
+
+void CGLBattleCore::PushSoldiersFromPoint(const D3DXVECTOR3& point, float radius, float strength)
+{
+    A2Array<CSoldier*> near;
+    GetSoldiersInRadius(point, radius, 0, near, true);
+    C2RandomGenerator* random = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetRandomGenerator() : nullptr;
+    for (CSoldier* soldier : near)
+    {
+        // An earlier throw may have killed it.
+        if (!soldier->IsAlive())
+            continue;
+        D3DXVECTOR3 d(soldier->GetPosition().x - point.x, soldier->GetPosition().y - point.y,
+                      soldier->GetPosition().z - point.z);
+        // A soldier on the point itself goes along +x.
+        if (std::fabs(d.x) < 1.0f && std::fabs(d.y) < 1.0f && std::fabs(d.z) < 1.0f)
+            d.x = 1.0f;
+        const float lengthSq = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (lengthSq >= radius * radius)
+            continue;
+        const float h = (1.0f - lengthSq / (radius * radius)) * strength;
+        float force = 10.0f;
+        if (random != nullptr && random->RandFloatRange(0, -50.0f, 50.0f) + h >= 10.0f)
+            force = random->RandFloatRange(0, -50.0f, 50.0f) + h;
+        soldier->ThrowByPhysics(d, force);
+    }
+}
+
 bool CGLBattleCore::ApplyDamage(CSoldier* target, CSoldier* attacker, const A2Array<SDamage>* damage,
                                 SActionContext* extra, int32_t throwChance)
 {
@@ -197,4 +251,64 @@ void CGLBattleCore::RemoveFinishedCorpses()
     }
     for (uint32_t id : critters)
         entities->DeleteCritter(id);
+}
+
+void CGLBattleCore::UpdateSight(float dt)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr || GetLocalPlayer() == nullptr)
+        return;
+    m_SightTimer -= dt;
+    if (m_SightTimer > 0.0f)
+        return;
+    const float elapsed = kSightPeriod - m_SightTimer;
+    for (auto it = m_SightTimes.begin(); it != m_SightTimes.end();)
+    {
+        it->second -= elapsed;
+        if (it->second <= 0.0f)
+            it = m_SightTimes.Erase(typename decltype(m_SightTimes)::const_iterator(it));
+        else
+            ++it;
+    }
+
+    // The viewers: every user's hero that is not hostile to the local hero.
+    CSoldier* localHero = entities->GetSoldier(static_cast<uint32_t>(m_LocalHeroId));
+    A2Array<CSoldier*> viewers;
+    if (CClientGameControl* control = CMainCore::FindGameControl())
+        for (const auto& entry : control->GetUsers())
+        {
+            CSoldier* hero = entities->GetSoldier(static_cast<uint32_t>(entry.second.m_HeroId));
+            if (hero != nullptr && (localHero == nullptr || !localHero->IsEnemy(hero)))
+                viewers.Add(hero);
+        }
+    const float range = C2ConstArray::GetFloat(ConstId::SIGHT_RANGE);
+    const float forget = static_cast<float>(C2ConstArray::GetInt(ConstId::DEFAULT_FORGET_ENEMY_TIME_MSEC));
+    for (CSoldier* hero : viewers)
+    {
+        const D3DXVECTOR2 eye(hero->GetPosition().x, hero->GetPosition().y);
+        for (const auto& entry : entities->m_Soldiers)
+        {
+            CSoldier* soldier = entry.second;
+            if (soldier->IsEnemy(hero) &&
+                (soldier->HasSoldierFlag(SOLDIERFLAG_GHOST) || soldier->HasSoldierFlag(SOLDIERFLAG_INVISIBLE)))
+                continue;
+            bool seen = soldier->HasSoldierFlag(SOLDIERFLAG_FORCESHOWONMAP);
+            if (!seen && GroundDistanceSq(soldier->GetPosition(), eye) <= range * range)
+            {
+                const D3DXVECTOR2 at(soldier->GetPosition().x, soldier->GetPosition().y);
+                seen = !soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED) || !IsSegmentBlocked(eye, at, kSightObstacleMask);
+            }
+            if (seen)
+                m_SightTimes.Set(entry.first, forget);
+        }
+    }
+    m_SightTimer = kSightPeriod;
+}
+
+A2Array<uint32_t> CGLBattleCore::GetIdMapKeys() const
+{
+    A2Array<uint32_t> ids;
+    for (const auto& entry : m_SightTimes)
+        ids.Add(entry.first);
+    return ids;
 }

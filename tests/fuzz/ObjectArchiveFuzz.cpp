@@ -1,7 +1,8 @@
 // The archive forms of the objects on a map, as saves and peers bring them:
 // the first byte chooses a component owner (0), a modifier (1), an actor (2),
-// an animated actor (3), a player (4) or a moving unit (5), the rest is its
-// form. A read stays inside the
+// an animated actor (3), a player (4) or a moving unit (5) by its value modulo
+// 6, or, for 0xE0 to 0xE3, a soldier at the current version or the older
+// versions 605, 523 and 518; the rest is its form. A read stays inside the
 // bytes; what loads without overrun stores and loads again without overrun.
 #include "foundation/C2Archive.h"
 #include "foundation/CIDHolder.h"
@@ -11,6 +12,7 @@
 #include "units/components/CComponentOwner.h"
 #include "units/components/CComponentPool.h"
 #include "units/players/CPlayer.h"
+#include "units/soldier/CSoldier.h"
 #include "world/actors/CAnimActor.h"
 
 #include <cstddef>
@@ -26,23 +28,25 @@ public:
     void SerializeOwner(C2Archive& archive) { CComponentOwner::Serialize(archive); }
 };
 
-template <class T, class Serialize> void LoadAndStoreAgain(const uint8_t* data, size_t size, Serialize serialize)
+template <class T, class Serialize>
+void LoadAndStoreAgain(const uint8_t* data, size_t size, Serialize serialize, uint32_t version = C2Archive::CurrentVersion)
 {
     std::vector<uint8_t> stored;
     {
         C2Archive archive;
-        OpenForLoad(archive, data, size, C2Archive::CurrentVersion);
+        OpenForLoad(archive, data, size, version);
         T loaded;
         serialize(loaded, archive);
         if (archive.HasOverrun())
             return;
         C2Archive out;
+        out.SetVersion(version);
         serialize(loaded, out);
         stored = ArchiveBytes(out);
     }
     // Read back once the first copy is gone: an actor's form naming a live actor is refused.
     C2Archive again;
-    OpenForLoad(again, stored.data(), stored.size(), C2Archive::CurrentVersion);
+    OpenForLoad(again, stored.data(), stored.size(), version);
     T reloaded;
     serialize(reloaded, again);
     if (again.HasOverrun() || again.GetRemaining() != 0)
@@ -74,6 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t selector = data[0];
     ++data;
     --size;
+    constexpr uint8_t kSoldierSelector = 0xE0;
+    if (selector >= kSoldierSelector && selector < kSoldierSelector + 4)
+    {
+        const uint32_t versions[4] = {C2Archive::CurrentVersion, 605, 523, 518};
+        LoadAndStoreAgain<CSoldier>(
+            data, size, [](CSoldier& soldier, C2Archive& archive) { soldier.Serialize(archive); },
+            versions[selector - kSoldierSelector]);
+        return 0;
+    }
     switch (selector % 6)
     {
     case 0:

@@ -1,7 +1,9 @@
 #include "units/components/CComponent_Caster.h"
 
+#include "app/main/CMainCore.h"
 #include "foundation/GameUnbuilt.h"
 #include "skills/C2Skill.h"
+#include "skills/C2SkillMap.h"
 #include "skills/C2Spell.h"
 
 void CComponent_Caster::OnTakenFromPool() { GameUnbuilt("CComponent_Caster::OnTakenFromPool"); }
@@ -21,4 +23,16 @@ C2Spell* CComponent_Caster::FindSpell(uint32_t skillId) const
             return spell;
     }
     return nullptr;
+}
+
+void CComponent_Caster::PreloadSpellAssets()
+{
+    // A spell shares its skill's record; the registry hands it out for loading.
+    C2SkillMap* skills = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetSkillMap() : nullptr;
+    for (C2Spell* spell : m_Spells)
+    {
+        const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
+        if (C2Skill* record = skill != nullptr && skills != nullptr ? skills->Find(skill->id) : nullptr)
+            record->PreloadAssets();
+    }
 }

@@ -18,6 +18,8 @@ public:
     // Stops the live magics of the passive and on/off spells, re-evaluates the
     // spells and switches the owner's switched-on skills on again.
     void RefreshSpells();
+    // Every spell's skill preloads its assets.
+    void PreloadSpellAssets();
     // The owner's learned spells, not owned (the entity manager holds them).
     const A2Array<C2Spell*>& GetSpells() const { return m_Spells; }
     // The first spell of the skill; null when the owner has not learned it.

@@ -117,7 +117,6 @@ void CSoldier::OnBeforeSetPosition(const D3DXVECTOR3& newPosition)
         aiController->OnSoldierMoved(newPosition);
 }
 
-void CSoldier::Serialize(C2Archive&) { GameUnbuilt("CSoldier::Serialize"); }
 void CSoldier::PlayAnimationEffect(int32_t) { GameUnbuilt("CSoldier::PlayAnimationEffect"); }
 bool CSoldier::GetBoneWorldMatrix(int32_t, D3DXMATRIX&) { GameUnbuilt("CSoldier::GetBoneWorldMatrix"); }
 int32_t CSoldier::GetObstacleType()
@@ -128,8 +127,6 @@ bool CSoldier::IsHero()
 {
     return properties != nullptr && properties->ishero;
 }
-void CSoldier::AfterLoad() { GameUnbuilt("CSoldier::AfterLoad"); }
-void CSoldier::ReloadModelAndSkills() { GameUnbuilt("CSoldier::ReloadModelAndSkills"); }
 bool CSoldier::IsEnemy(CSoldier* other)
 {
     return other != nullptr && player != nullptr && other->GetPlayer() != nullptr &&
@@ -146,4 +143,3 @@ uint32_t CSoldier::GetPlayerId()
 {
     return player != nullptr ? player->id : 0;
 }
-void CSoldier::ResetAI() { GameUnbuilt("CSoldier::ResetAI"); }

@@ -80,13 +80,13 @@ public:
     bool CanTurn() override;
     void OnBeforeSetPosition(const D3DXVECTOR3& newPosition) override;
     int32_t GetObstacleType() override;
-    bool IsHero() override;
+    bool IsHero() final;
     bool CanPlayTurnAnimation(const D3DXVECTOR2& direction) override;
     bool UsesProPathfinder() override;
     bool MovesStraight() override;
     float GetTurnSpeedFactor() override;
     void SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool local) override;
-    bool HasSoldierFlag(ESOLDIERFLAG flag) override;
+    bool HasSoldierFlag(ESOLDIERFLAG flag) final { return flag >= 0 && flag < kFlagCount && flags[flag].on; }
     float GetTurnSpeed() override;
     // The component owner's reaction after loading and to changed modifiers.
     void AfterLoad() override;
@@ -187,6 +187,9 @@ public:
     float GetLastDamage() const { return lastDamage; }
     // Deletes the old controller and takes ownership of the new one.
     void SetAIController(CSoldierAIBase* controller);
+    // A new controller of the type's "behaviourtype" (null for the kinds without one).
+    CSoldierAIBase* CreateAI();
+    // Deletes the controller, then installs CreateAI's.
     void ResetAI();
     void SetHealth(float value);
     void SetBaseMaxHealth(int32_t value) { baseMaxHealth = value; }
@@ -346,6 +349,8 @@ private:
     void PlayWargAppearSound();
     // The activation check of step 2 of the frame; ms is the frame time.
     void CheckActivation(float ms);
+    // Its second half, once the timer has run out: a new timer, then wake or sleep.
+    void RunActivationCheck();
     void UpdateDeadLooks(float seconds);
     void UpdateUnappeared(float ms, float seconds);
 

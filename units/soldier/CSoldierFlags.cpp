@@ -7,7 +7,7 @@
 #include "audio/CAudioManager.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/CEventHandler.h"
-#include "foundation/GameUnbuilt.h"
+#include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
@@ -33,11 +33,6 @@ bool IsCrowdControl(ESOLDIERFLAG flag)
     return flag == SOLDIERFLAG_FREEZE || flag == SOLDIERFLAG_STUNNED || flag == SOLDIERFLAG_HOLD;
 }
 } // namespace
-
-bool CSoldier::HasSoldierFlag(ESOLDIERFLAG flag)
-{
-    return flag >= 0 && flag < kFlagCount && flags[flag].on;
-}
 
 void CSoldier::ResetFlags()
 {
@@ -257,8 +252,8 @@ void CSoldier::UpdateFlagTimers(float seconds)
     }
 }
 
-void CSoldier::NoteFlagChanged(CRealmControl* /*realm*/, ESOLDIERFLAG /*flag*/)
+void CSoldier::NoteFlagChanged(CRealmControl* realm, ESOLDIERFLAG flag)
 {
-    // The realm's per-unit record of changed flags is kept with its soldier message infos.
-    GameLeastForm("CSoldier::NoteFlagChanged");
+    const int32_t values[2] = {static_cast<int32_t>(id), static_cast<int32_t>(flag)};
+    realm->OnSoldierEvent(4, values);
 }

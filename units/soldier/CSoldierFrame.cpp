@@ -53,16 +53,36 @@ float Distance2D(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 
 void CSoldier::Update(float ms)
 {
-    if (ms == 0.0f || HasSoldierFlag(SOLDIERFLAG_TIMESTOP))
+    // The flag and hero tests are read in place (both are final): most soldiers
+    // of a level sleep, and a sleeper's frame is to cost little more than its
+    // timer.
+    if (ms == 0.0f || flags[SOLDIERFLAG_TIMESTOP].on)
         return;
-    if (!IsHero())
-        CheckActivation(ms);
-    if (!activated)
+    const bool hero = properties != nullptr && properties->ishero;
+    if (!hero)
     {
-        if (!IsHero())
-            return;
-        activated = true;
+        if (!activated)
+        {
+            // Only the host counts a sleeper's timer down.
+            const CClientGameControl* control = CMainCore::FindGameControl();
+            if (control == nullptr || control->GetLocalRealm() == nullptr)
+                return;
+            activationTimer -= ms;
+            if (activationTimer >= 0.0f)
+                return;
+            RunActivationCheck();
+            if (!activated)
+                return;
+        }
+        else
+        {
+            CheckActivation(ms);
+            if (!activated)
+                return;
+        }
     }
+    else if (!activated)
+        activated = true;
     const float seconds = ms / 1000.0f;
     hitAnimationCooldown -= seconds;
     UpdateFlagTimers(seconds);
@@ -208,6 +228,11 @@ void CSoldier::CheckActivation(float ms)
     activationTimer -= ms;
     if (activationTimer >= 0.0f)
         return;
+    RunActivationCheck();
+}
+
+void CSoldier::RunActivationCheck()
+{
     C2RandomGenerator* random = CMainCore::GetInstance(true)->GetRandomGenerator();
     activationTimer = random != nullptr ? random->RandFloatRange(RG_BATTLE_SYSTEM, 800.0f, 1200.0f) : 1000.0f;
 

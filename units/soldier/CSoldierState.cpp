@@ -6,6 +6,7 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
+#include "foundation/GameUnbuilt.h"
 #include "foundation/GetText.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamedata/keywords/UnitItemKeywords.h"
@@ -20,6 +21,7 @@
 #include "units/components/CComponent_Caster.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
 
 #include <algorithm>
 
@@ -452,4 +454,23 @@ bool CSoldier::MovesStraight()
 {
     return command.Kind == SBattleCommand::KIND_DIRECT_MOVE || HasSoldierFlag(SOLDIERFLAG_CHARGE) ||
            !HasSoldierFlag(SOLDIERFLAG_HASAPPEARED) || HasSoldierFlag(SOLDIERFLAG_NOCLIP);
+}
+
+void CSoldier::ReloadModelAndSkills()
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (battle != nullptr && entities != nullptr && properties != nullptr)
+        battle->LoadSoldierModels(entities->GetUnitProperties(properties->namehash));
+    if (auto* caster = static_cast<CComponent_Caster*>(GetComponent(COMPONENT_CASTER)))
+        caster->PreloadSpellAssets();
+}
+
+CSoldierAIBase* CSoldier::CreateAI() { GameUnbuilt("CSoldier::CreateAI"); }
+
+void CSoldier::ResetAI()
+{
+    // The old controller goes first, so that the new one never meets it.
+    SetAIController(nullptr);
+    SetAIController(CreateAI());
 }

@@ -1,9 +1,11 @@
 // The entity registry: creation with ids and colours, deletion, the queued and
 // unique items, its stored form, and filling it from a map description with
 // the ids that a captured map recorded.
+#include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "foundation/CIDHolder.h"
 #include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/units/CHeroProperties.h"
 #include "gamedata/units/CSoldierProperties.h"
@@ -341,6 +343,52 @@ TEST_F(Registry, MapSoldiersArePlacedAndBelongToTheirPlayer)
     EXPECT_EQ(soldier->GetDirection(), D3DXVECTOR3(0.0f, -1.0f, 0.0f));
     EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_HOLD));
     EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED)) << "neither hidden nor appeared: appeared";
+}
+
+TEST_F(Registry, MapSoldierFlagsOnTheHost)
+{
+    // On the host the "appear" flags run their normal reactions; a flag set
+    // that way on a stun would also give a Stop, a quiet one does not.
+    CMainCore* core = CMainCore::GetInstance(true);
+    auto* control = new CClientGameControl();
+    control->SetOwnUserId(1);
+    core->SetGameControl(control);
+    A2Array<uint32_t> users;
+    users.Add(1);
+    control->BecomeRealmMaster(C2String(u"Millbrook"), users);
+    struct Case
+    {
+        const char* what;
+        bool appear;
+        std::vector<uint32_t> flags;
+        bool invisible;
+        bool appeared;
+        bool stunned;
+    };
+    const Case cases[] = {
+        {"appear: hidden, not yet appeared", true, {}, true, false, false},
+        {"the record's flags are stored quietly", false, {SOLDIERFLAG_STUNNED}, false, true, true},
+        {"appear with the record's own hasappeared", true, {SOLDIERFLAG_HASAPPEARED}, true, true, false},
+        {"neither: appeared", false, {}, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        C2SoldierData record = SoldierRecord(0);
+        record.appear = c.appear;
+        for (uint32_t flag : c.flags)
+            record.flags.Add(flag);
+        manager.CreateFromMapData(MapWithSoldiers({record}));
+        ASSERT_EQ(manager.m_Soldiers.GetCount(), 1) << c.what;
+        CSoldier* soldier = manager.m_Soldiers.begin()->second;
+        EXPECT_EQ(soldier->HasSoldierFlag(SOLDIERFLAG_INVISIBLE), c.invisible) << c.what;
+        EXPECT_EQ(soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED), c.appeared) << c.what;
+        EXPECT_EQ(soldier->HasSoldierFlag(SOLDIERFLAG_STUNNED), c.stunned) << c.what;
+        if (c.invisible)
+            EXPECT_FLOAT_EQ(soldier->GetFlag(SOLDIERFLAG_INVISIBLE).time, -1.0f) << c.what;
+        EXPECT_EQ(soldier->GetCommand().Kind, SBattleCommand::KIND_LAST) << c.what;
+    }
+    manager.Clear();
+    CMainCore::DestroyInstance();
 }
 
 TEST_F(Registry, GangSoldiersJoinTheSquadOfTheirGang)

@@ -147,10 +147,18 @@ protected:
     CPlayer* foe = battle.AddPlayer(true);
 };
 
+TEST_F(SoldierFlagsTest, CrowdControlResistanceShortensAStunThatStops)
+{
+    battle.BecomeRealmMaster({1});
+    CSoldier* soldier = battle.AddMelee(foe, D3DXVECTOR3(100, 0, 0));
+    soldier->SetSoldierFlag(SOLDIERFLAG_STUNNED, true, 2.0f, false);
+    EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_STUNNED));
+    EXPECT_FLOAT_EQ(soldier->GetFlag(SOLDIERFLAG_STUNNED).time, 2.0f - 0.55f * 2.0f);
+    EXPECT_EQ(soldier->GetCommand().Kind, SBattleCommand::KIND_STOP);
+}
+
 TEST_F(SoldierFlagsTest, CrowdControlResistanceAboveOneCancels)
 {
-    // (A resistance below one shortens the stun and gives a Stop command; that
-    // row joins the command tests.)
     battle.BecomeRealmMaster({1});
     battle.SoldierType(u"melee").ccresist = 1.2f;
     CSoldier* other = battle.AddMelee(foe, D3DXVECTOR3(100, 0, 0));
@@ -242,10 +250,50 @@ protected:
     }
 };
 
+TEST_F(SoldierFrameTest, WakesWithinTwiceTheSightRangeAlone)
+{
+    battle.BecomeRealmMaster({1});
+    AddHero(D3DXVECTOR3(0, 0, 0));
+    CSoldier* near = battle.AddMelee(foe, D3DXVECTOR3(899, 0, 0));
+    near->SetDestination(D3DXVECTOR3(950, 0, 0));
+    near->Update(16.0f);
+    EXPECT_TRUE(near->IsActivated());
+    EXPECT_EQ(near->GetDestination(), near->GetPosition()) << "the living frame's empty command stopped it";
+}
+
+TEST_F(SoldierFrameTest, AnAttackingSoldierStaysAwakeUntilItsAttackEnds)
+{
+    battle.BecomeRealmMaster({1});
+    AddHero(D3DXVECTOR3(0, 0, 0));
+    CSoldier* soldier = battle.AddMelee(foe, D3DXVECTOR3(3000, 0, 0));
+    soldier->SetActivated(true);
+    // Its target is gone: the Attack ends in the frame's command step.
+    SBattleCommand attack(SBattleCommand::KIND_ATTACK, 0);
+    attack.UnitId = static_cast<int32_t>(soldier->id);
+    attack.Target = SIDHolder(EID_SOLDIER, 4321);
+    soldier->StartCommand(attack, true);
+    soldier->Update(16.0f);
+    EXPECT_TRUE(soldier->IsActivated()) << "the check came while it attacked";
+    EXPECT_NE(soldier->GetCommand().Kind, SBattleCommand::KIND_ATTACK);
+    soldier->Update(1300.0f);
+    EXPECT_FALSE(soldier->IsActivated());
+}
+
+TEST_F(SoldierFrameTest, ASleeperThatDiesIsWokenAndAnnounced)
+{
+    battle.BecomeRealmMaster({1, 2});
+    CSoldier* soldier = battle.AddMelee(foe, D3DXVECTOR3(3000, 0, 0));
+    battle.TakeSent();
+    soldier->Die(nullptr, 2);
+    EXPECT_TRUE(soldier->IsActivated());
+    const auto sent = battle.TakeSent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].Id(), EGCM_SOLDIER_ACTIVATE);
+    EXPECT_EQ(sent[0].bytes.size(), 20u);
+}
+
 TEST_F(SoldierFrameTest, SleepsBeyondTwiceTheSightRangeAlone)
 {
-    // (The soldier 899 away wakes and runs the living frame; that row joins
-    // the frame's run with regeneration.)
     battle.BecomeRealmMaster({1});
     AddHero(D3DXVECTOR3(0, 0, 0));
     CBattleFixture::SSoldierOptions options;
