@@ -16,14 +16,6 @@
 
 namespace
 {
-// The animation's frames are ticks of 0.2 ms.
-constexpr float kPhysicsLinkTicksPerMs = 5.0f;
-
-uint32_t PhysicsLinkTime(float ticks)
-{
-    return static_cast<uint32_t>(std::min(std::max(ticks, 0.0f) / kPhysicsLinkTicksPerMs, 4.0e9f));
-}
-
 CSoldier* PhysicsLinkSoldier(uint32_t id)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
@@ -84,9 +76,9 @@ public:
         soldier->GetWorldMatrix(&out.mWorld, true, true, -1);
         out.nModelId = static_cast<int32_t>(soldier->GetUnitModelId());
         out.anim.nClip = soldier->GetClipId();
-        out.anim.nTime = PhysicsLinkTime(soldier->GetFrame());
+        out.anim.nTime = soldier->GetFrameMs();
         out.anim.nBlendClip = soldier->GetPreviousClipId();
-        out.anim.nBlendTime = PhysicsLinkTime(soldier->GetPreviousFrame());
+        out.anim.nBlendTime = soldier->GetPreviousFrameMs();
         out.anim.fBlendWeight = soldier->GetBlendWeight();
         const D3DXVECTOR3& position = soldier->GetPosition();
         out.vPosition = NxVec3(position.x, position.y, position.z);

@@ -509,9 +509,10 @@ void CGLBattleCore::FillModelRecord(const SSoldierInstanceTemp& entry, S2ModelIn
     unit.SetRenderMatrix(out.mWorld);
 
     out.nAnimation = unit.GetClipId();
-    out.nAnimationTime = static_cast<int32_t>(unit.GetFrame());
+    // The unit counts ticks of 0.2 ms; the render core samples milliseconds.
+    out.nAnimationTime = static_cast<int32_t>(unit.GetFrameMs());
     out.nPreviousAnimation = unit.GetPreviousClipId();
-    out.nPreviousAnimationTime = static_cast<int32_t>(unit.GetPreviousFrame());
+    out.nPreviousAnimationTime = static_cast<int32_t>(unit.GetPreviousFrameMs());
     out.fBlend = unit.GetBlendWeight();
     out.bAlive = entry.dead ? 0 : 1;
     out.nSortWeight = entry.dead ? 100 : 1;

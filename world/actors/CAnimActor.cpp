@@ -1000,15 +1000,21 @@ int32_t CAnimActor::GetBodyPartBone(int32_t part)
     return helper ? helper->GetBodyPartBone(part) : -1;
 }
 
-// The current clip at the current frame; frames count ticks, the samplers milliseconds.
+uint32_t CAnimActor::FrameToMilliseconds(float frame)
+{
+    if (!(frame > 0.0f)) // negative or NaN
+        return 0;
+    const float ms = frame / static_cast<float>(kTicksPerMs);
+    return ms < 4.0e9f ? static_cast<uint32_t>(ms) : 4000000000u;
+}
+
+// The current clip at the current frame.
 bool CAnimActor::GetBoneMatrix(int32_t bone, D3DXMATRIX& out)
 {
     const C2AnimHelper* helper = AnimHelperOf(m_ModelId);
     if (!helper || bone < 0 || bone >= helper->m_nBoneCount || m_ClipId < 0 ||
         m_ClipId >= helper->GetAnimationCount())
         return false;
-    const float frame = std::max(m_Frame, 0.0f);
-    const uint32_t time = static_cast<uint32_t>(std::min(frame / static_cast<float>(kTicksPerMs), 4.0e9f));
-    out = *helper->SampleAnimationFrame(bone, m_ClipId, time);
+    out = *helper->SampleAnimationFrame(bone, m_ClipId, GetFrameMs());
     return true;
 }

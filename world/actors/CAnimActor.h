@@ -92,6 +92,11 @@ public:
     int32_t GetClipId() const { return m_ClipId; }
     int32_t GetPreviousClipId() const { return m_PreviousClipId; }
     float GetPreviousFrame() const { return m_PreviousFrame; }
+    // Frames count ticks of 0.2 ms; the model samplers and the frame record
+    // take whole milliseconds.
+    static uint32_t FrameToMilliseconds(float frame);
+    uint32_t GetFrameMs() const { return FrameToMilliseconds(m_Frame); }
+    uint32_t GetPreviousFrameMs() const { return FrameToMilliseconds(m_PreviousFrame); }
     // The current animation returns to another when it ends (a one-shot).
     bool IsReturnPending() const { return m_ReturnPending != 0; }
     int32_t GetLoopStart() const { return m_LoopStart; }

@@ -200,6 +200,8 @@ TEST_F(ModelRecords, AUnitActorFacesItsDirectionWhereItStands)
     EXPECT_EQ(record.bAlive, 1);
     EXPECT_EQ(record.nReserved, -1);
     EXPECT_EQ(record.nCustomColor, 30);
+    EXPECT_EQ(record.nAnimationTime, static_cast<int32_t>(shown->GetFrame() / 5.0f))
+        << "the unit's ticks of 0.2 ms go to the render core as milliseconds";
     // The model looks along -y; the record turns that onto the unit's direction.
     D3DXVECTOR3 facing;
     const D3DXVECTOR3 modelFront(0.0f, -1.0f, 0.0f);

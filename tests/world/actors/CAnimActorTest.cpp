@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <vector>
 
@@ -304,3 +306,14 @@ TEST_F(AnimActorTest, TheArchiveFormRoundTripsAndRefusesStoredEvents)
     EXPECT_TRUE(refused.HasOverrun());
 }
 } // namespace
+
+TEST(AnimActorTime, FramesInTicksGiveWholeMilliseconds)
+{
+    const struct
+    {
+        float frame;
+        uint32_t ms;
+    } cases[] = {{0.0f, 0}, {4.9f, 0}, {5.0f, 1}, {2500.0f, 500}, {-10.0f, 0}, {std::nanf(""), 0}, {1.0e12f, 4000000000u}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CAnimActor::FrameToMilliseconds(c.frame), c.ms) << c.frame;
+}
