@@ -209,7 +209,7 @@ protected:
         MeshRecordTestBase::TearDown();
     }
 
-    // Writes the spec at the version and reads it into a new model.
+    // Writes the described model at the version and reads it into a new model.
     std::unique_ptr<C2Model> Read(const SLevelSpec& spec, uint32_t version, bool productForm = true)
     {
         C2Archive a;
