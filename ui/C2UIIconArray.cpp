@@ -383,14 +383,8 @@ bool C2UIIcon_Array_Separated::GetPropertyEx(uint32_t id, float* floatOut, char1
             uiarray::Put(floatOut, valueOut, -1);
             return true;
         }
-        for (const auto& [key, icon] : m_Items)
-        {
-            if (icon == m_pCurrent && m_pCurrent != nullptr)
-            {
-                uiarray::Put(floatOut, valueOut, static_cast<int32_t>(key));
-                break;
-            }
-        }
+        if (int32_t key = 0; uiarray::KeyOf(m_Items, m_pCurrent, key))
+            uiarray::Put(floatOut, valueOut, key);
         return true;
     case UIProp::GetState:
         if (m_pCurrent != nullptr)
@@ -515,16 +509,7 @@ void C2UIIcon_Array_Separated::StoreItem(int32_t key, C2UIIcon* icon, uint32_t t
             icon->SetTooltipText(uiarray::Text(tooltipTextId));
     }
     const auto slot = static_cast<uint32_t>(key);
-    if (C2UIIcon* old = m_Items.FindValue(slot))
-    {
-        // Nothing may keep pointing at the old icon or its companion once it is gone.
-        if (m_pCurrent == old)
-            m_pCurrent = nullptr;
-        if (m_pCompanion == old->GetCompanionElement())
-            m_pCompanion = nullptr;
-        m_Items.Erase(slot);
-        uiarray::DeleteItem(this, old);
-    }
+    uiarray::DeleteSlot(this, m_Items, slot, m_pCurrent, m_pCompanion);
     C2Window* window = GetWindow();
     if (window == nullptr && m_pParent != nullptr)
         window = m_pParent->GetWindow();
@@ -595,10 +580,7 @@ void C2UIIcon_Array_Separated::Clear()
 {
     m_pCompanion = nullptr;
     m_pCurrent = nullptr;
-    A2Map<uint32_t, C2UIIcon*> items;
-    std::swap(items, m_Items);
-    for (const auto& [key, icon] : items)
-        uiarray::DeleteItem(this, icon);
+    uiarray::DeleteAll(this, m_Items);
 }
 
 // ---------------------------------------------------------------------------

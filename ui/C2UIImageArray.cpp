@@ -358,14 +358,8 @@ bool C2UIImage_Array_Separated::GetPropertyEx(uint32_t id, float* floatOut, char
             uiarray::Put(floatOut, valueOut, -1);
             return true;
         }
-        for (const auto& [key, image] : m_Items)
-        {
-            if (m_pCurrent != nullptr && image == m_pCurrent)
-            {
-                uiarray::Put(floatOut, valueOut, static_cast<int32_t>(key));
-                break;
-            }
-        }
+        if (int32_t key = 0; uiarray::KeyOf(m_Items, m_pCurrent, key))
+            uiarray::Put(floatOut, valueOut, key);
         return true;
     case UIProp::SourceExtra:
         if (m_pSource != nullptr && valueOut != nullptr)
@@ -481,16 +475,7 @@ C2UIImage* C2UIImage_Array_Separated::NewItem(bool animated)
 void C2UIImage_Array_Separated::StoreItem(int32_t key, C2UIImage* image, bool takeCompanion)
 {
     const auto slot = static_cast<uint32_t>(key);
-    if (C2UIImage* old = m_Items.FindValue(slot))
-    {
-        // Nothing may keep pointing at the old image or its companion once it is gone.
-        if (m_pCurrent == old)
-            m_pCurrent = nullptr;
-        if (m_pCompanion == old->GetCompanionElement())
-            m_pCompanion = nullptr;
-        m_Items.Erase(slot);
-        uiarray::DeleteItem(this, old);
-    }
+    uiarray::DeleteSlot(this, m_Items, slot, m_pCurrent, m_pCompanion);
     m_Items.Set(slot, image);
     AddChild(image);
     m_pCurrent = image;
@@ -548,10 +533,7 @@ void C2UIImage_Array_Separated::Clear()
 {
     m_pCompanion = nullptr;
     m_pCurrent = nullptr;
-    A2Map<uint32_t, C2UIImage*> items;
-    std::swap(items, m_Items);
-    for (const auto& [key, image] : items)
-        uiarray::DeleteItem(this, image);
+    uiarray::DeleteAll(this, m_Items);
 }
 
 // ---------------------------------------------------------------------------

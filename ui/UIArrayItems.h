@@ -3,8 +3,10 @@
 // that window code passes in, how they answer values, and how an item leaves.
 // Internal to ui/.
 #include <cstdint>
+#include <utility>
 
 #include "app/main/CMainCore.h"
+#include "foundation/A2Map.h"
 #include "foundation/C2String.h"
 #include "foundation/GetText.h"
 #include "foundation/HashName.h"
@@ -72,5 +74,47 @@ inline void DeleteItem(C2UIElement* parent, C2UIElement* item)
     parent->RemoveChild(item);
     item->AttachToWindow(nullptr, 0);
     uidefer::Delete(item);
+}
+
+// The key under which the shown item is kept; false when none is shown.
+template <class Item> bool KeyOf(const A2Map<uint32_t, Item*>& items, const Item* shown, int32_t& key)
+{
+    if (shown == nullptr)
+        return false;
+    for (const auto& [slot, item] : items)
+    {
+        if (item == shown)
+        {
+            key = static_cast<int32_t>(slot);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Nothing may keep pointing at a replaced item or its companion once it is gone.
+template <class Item>
+void DeleteSlot(C2UIElement* parent, A2Map<uint32_t, Item*>& items, uint32_t slot, Item*& current,
+                C2UIElement*& companion)
+{
+    Item* old = items.FindValue(slot);
+    if (old == nullptr)
+        return;
+    if (current == old)
+        current = nullptr;
+    if (companion == old->GetCompanionElement())
+        companion = nullptr;
+    items.Erase(slot);
+    DeleteItem(parent, old);
+}
+
+// The items leave the map before any is deleted: a removal reached from a
+// deleted item finds nothing left to delete twice.
+template <class Item> void DeleteAll(C2UIElement* parent, A2Map<uint32_t, Item*>& items)
+{
+    A2Map<uint32_t, Item*> taken;
+    std::swap(taken, items);
+    for (const auto& [slot, item] : taken)
+        DeleteItem(parent, item);
 }
 } // namespace uiarray
