@@ -1,73 +1,14 @@
 #include "ui/C2UIIconArray.h"
 
-#include "app/main/CMainCore.h"
-#include "foundation/GetText.h"
-#include "foundation/HashName.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIPopup.h"
 #include "ui/C2Window.h"
 #include "ui/CIconArraySource.h"
-#include "ui/UIDeferredDelete.h"
+#include "ui/UIArrayItems.h"
 
 namespace
 {
-constexpr const char16_t* kIconArrayWhite = u"White texture";
-
-int32_t IconArrayWhiteId()
-{
-    return static_cast<int32_t>(HashName(kIconArrayWhite));
-}
-
-const char16_t* IconArrayText(uint32_t textId)
-{
-    if (textId == 0)
-        return u"";
-    const char16_t* text = GetTextById(textId);
-    return text != nullptr ? text : u"";
-}
-
-int32_t IconArrayIdOf(const C2String& path)
-{
-    return static_cast<int32_t>(HashName(path.GetBuffer() != nullptr ? path.GetBuffer() : u""));
-}
-
-void IconArrayLoad(int32_t id, const C2String& path)
-{
-    CMainCore::LoadGUITexture(static_cast<uint32_t>(id), path);
-}
-
-const char16_t* IconArrayOr(const char16_t* text)
-{
-    return text != nullptr ? text : u"";
-}
-
-void IconArrayPut(float* floatOut, uint64_t* valueOut, int32_t value)
-{
-    if (floatOut != nullptr)
-        *floatOut = static_cast<float>(value);
-    if (valueOut != nullptr)
-        *valueOut = static_cast<uint64_t>(static_cast<int64_t>(value));
-}
-
-// The key as window code passes it: -1 arrives as 0xFFFFFFFF.
-int32_t IconArrayKey(uint64_t intValue)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(intValue));
-}
-
-// Separated items carry the array's serial as element id, which may equal a
-// registered element's: they leave it before they go, so that their removal
-// touches no control key.
-void IconArrayDeleteItem(C2UIElement* parent, C2UIElement* icon)
-{
-    if (icon == nullptr)
-        return;
-    parent->RemoveChild(icon);
-    icon->AttachToWindow(nullptr, 0);
-    uidefer::Delete(icon);
-}
-
 int32_t s_nSeparatedIconSerial = 0;
 int32_t s_nAnimatedIconSerial = 0;
 } // namespace
@@ -102,18 +43,18 @@ bool C2UIIcon_Array::GetPropertyEx(uint32_t id, float* floatOut, char16_t* /*tex
     switch (id)
     {
     case UIProp::ShownItem:
-        IconArrayPut(floatOut, valueOut, m_bNothingShown ? -1 : m_nCurrentKey);
+        uiarray::Put(floatOut, valueOut, m_bNothingShown ? -1 : m_nCurrentKey);
         return true;
     case UIProp::GetState:
         if (m_pDisplayIcon != nullptr)
-            IconArrayPut(floatOut, valueOut, m_pDisplayIcon->GetState());
+            uiarray::Put(floatOut, valueOut, m_pDisplayIcon->GetState());
         return true;
     case UIProp::SourceExtra:
         if (m_pSource != nullptr && valueOut != nullptr)
-            IconArrayPut(floatOut, valueOut, m_pSource->QueryValue(0, 0, 0));
+            uiarray::Put(floatOut, valueOut, m_pSource->QueryValue(0, 0, 0));
         return true;
     case UIProp::GetArrayFlag:
-        IconArrayPut(floatOut, valueOut, m_nArrayFlag);
+        uiarray::Put(floatOut, valueOut, m_nArrayFlag);
         return true;
     default:
         return false;
@@ -131,7 +72,7 @@ bool C2UIIcon_Array::SetPropertyEx(uint32_t id, float value, const char16_t* tex
         m_bEnabled = intValue != 0;
         return true;
     case UIProp::ShowItem:
-        Select(IconArrayKey(intValue));
+        Select(uiarray::Key(intValue));
         return true;
     case UIProp::Refill:
         Refill(static_cast<uint32_t>(intValue));
@@ -178,10 +119,12 @@ void C2UIIcon_Array::SetRect(const C2Rect& rect, bool /*flag*/)
     m_pDisplayIcon = icon;
     icon->SetManager(FindManager());
     icon->SetTooltip(0, 17, nullptr);
-    const int32_t white = IconArrayWhiteId();
-    icon->SetIconImageIds(kIconArrayWhite, white, kIconArrayWhite, white, kIconArrayWhite, white, false);
+    const int32_t white = uiarray::WhiteId();
+    icon->SetIconImageIds(uiarray::kWhiteTexture, white, uiarray::kWhiteTexture, white, uiarray::kWhiteTexture, white,
+                          false);
     // The look of a key that is not there.
-    AddItem(-1, kIconArrayWhite, white, kIconArrayWhite, white, kIconArrayWhite, white, u"", -1, 0, false);
+    AddItem(-1, uiarray::kWhiteTexture, white, uiarray::kWhiteTexture, white, uiarray::kWhiteTexture, white, u"", -1, 0,
+            false);
     AddChild(icon);
 }
 
@@ -267,8 +210,7 @@ void C2UIIcon_Array::ShowItem(SICATextureElementDesc& item, bool makeCompanion)
 
 void C2UIIcon_Array::AddItem(int32_t key, const char16_t* idle, int32_t /*idleId*/, const char16_t* rollover,
                              int32_t /*rolloverId*/, const char16_t* pressed, int32_t /*pressedId*/,
-                             const char16_t* overlay, int32_t /*overlayId*/, uint32_t tooltipTextId,
-                             bool makeCompanion)
+                             const char16_t* overlay, int32_t /*overlayId*/, uint32_t tooltipTextId, bool makeCompanion)
 {
     AddItem(key, idle, rollover, pressed, overlay, tooltipTextId, makeCompanion);
 }
@@ -282,11 +224,11 @@ void C2UIIcon_Array::AddItem(int32_t key, const char16_t* idle, const char16_t* 
     if (m_Items.IsEmpty())
         PrepareDisplayIcon();
     SICATextureElementDesc item;
-    item.idle = C2String(IconArrayOr(idle));
-    item.rollover = C2String(IconArrayOr(rollover));
-    item.pressed = C2String(IconArrayOr(pressed));
-    item.overlay = C2String(IconArrayOr(overlay));
-    item.tooltip = C2String(IconArrayText(tooltipTextId));
+    item.idle = C2String(uiarray::Or(idle));
+    item.rollover = C2String(uiarray::Or(rollover));
+    item.pressed = C2String(uiarray::Or(pressed));
+    item.overlay = C2String(uiarray::Or(overlay));
+    item.tooltip = C2String(uiarray::Text(tooltipTextId));
     if (m_bUseSenseMaps)
     {
         RequestSenseMap(item.idle.GetBuffer());
@@ -338,8 +280,7 @@ void C2UIIcon_Array::Select(int32_t key)
     m_nCurrentKey = key;
     if (item->idleId == -1)
     {
-        item->idleId = IconArrayIdOf(item->idle);
-        IconArrayLoad(item->idleId, item->idle);
+        uiarray::EnsureLoaded(item->idleId, item->idle);
         if (m_bUseSenseMaps)
         {
             RequestSenseMap(item->idle.GetBuffer());
@@ -347,21 +288,11 @@ void C2UIIcon_Array::Select(int32_t key)
             m_pSenseMap = nullptr;
         }
     }
-    if (item->rolloverId == -1)
-    {
-        item->rolloverId = IconArrayIdOf(item->rollover);
-        IconArrayLoad(item->rolloverId, item->rollover);
-    }
-    if (item->pressedId == -1)
-    {
-        item->pressedId = IconArrayIdOf(item->pressed);
-        IconArrayLoad(item->pressedId, item->pressed);
-    }
-    if (item->overlayId == -1 && item->overlay.GetLength() > 0)
-    {
-        item->overlayId = IconArrayIdOf(item->overlay);
-        IconArrayLoad(item->overlayId, item->overlay);
-    }
+    uiarray::EnsureLoaded(item->rolloverId, item->rollover);
+    uiarray::EnsureLoaded(item->pressedId, item->pressed);
+    // An item without an overlay keeps -1: there is nothing to load.
+    if (item->overlay.GetLength() > 0)
+        uiarray::EnsureLoaded(item->overlayId, item->overlay);
     ShowItem(*item, m_bMakeCompanions);
     if (item->tooltip.GetLength() > 0)
         m_pDisplayIcon->SetTooltipText(item->tooltip.GetBuffer());
@@ -382,9 +313,9 @@ void C2UIIcon_Array::Clear(bool whiteLook)
     {
         if (whiteLook)
         {
-            const int32_t white = IconArrayWhiteId();
-            m_pDisplayIcon->SetIconImageIds(kIconArrayWhite, white, kIconArrayWhite, white, kIconArrayWhite, white,
-                                            false);
+            const int32_t white = uiarray::WhiteId();
+            m_pDisplayIcon->SetIconImageIds(uiarray::kWhiteTexture, white, uiarray::kWhiteTexture, white,
+                                            uiarray::kWhiteTexture, white, false);
         }
         m_pDisplayIcon->SetSenseMap(nullptr);
         m_pDisplayIcon->ClearTooltip();
@@ -449,25 +380,19 @@ bool C2UIIcon_Array_Separated::GetPropertyEx(uint32_t id, float* floatOut, char1
     case UIProp::ShownItem:
         if (m_bNothingShown)
         {
-            IconArrayPut(floatOut, valueOut, -1);
+            uiarray::Put(floatOut, valueOut, -1);
             return true;
         }
-        for (const auto& [key, icon] : m_Items)
-        {
-            if (icon == m_pCurrent && m_pCurrent != nullptr)
-            {
-                IconArrayPut(floatOut, valueOut, static_cast<int32_t>(key));
-                break;
-            }
-        }
+        if (int32_t key = 0; uiarray::KeyOf(m_Items, m_pCurrent, key))
+            uiarray::Put(floatOut, valueOut, key);
         return true;
     case UIProp::GetState:
         if (m_pCurrent != nullptr)
-            IconArrayPut(floatOut, valueOut, m_pCurrent->GetState());
+            uiarray::Put(floatOut, valueOut, m_pCurrent->GetState());
         return true;
     case UIProp::SourceExtra:
         if (m_pSource != nullptr && valueOut != nullptr)
-            IconArrayPut(floatOut, valueOut, m_pSource->QueryValue(0, 0, 0));
+            uiarray::Put(floatOut, valueOut, m_pSource->QueryValue(0, 0, 0));
         return true;
     default:
         return false;
@@ -507,7 +432,7 @@ bool C2UIIcon_Array_Separated::SetPropertyEx(uint32_t id, float value, const cha
             icon->SetProperty(id, value, text, intValue);
         return true;
     case UIProp::ShowItem:
-        SelectKey(IconArrayKey(intValue));
+        SelectKey(uiarray::Key(intValue));
         return true;
     case UIProp::Refill:
         if (m_pSource != nullptr)
@@ -581,19 +506,10 @@ void C2UIIcon_Array_Separated::StoreItem(int32_t key, C2UIIcon* icon, uint32_t t
         if (m_nTooltipFontSize != 0 && m_nTooltipFontType != UIFONT_NONE)
             icon->SetTooltipFont(m_nTooltipFontSize, m_nTooltipFontType, m_nTooltipFontFlags, 3);
         if (tooltipTextId != 0)
-            icon->SetTooltipText(IconArrayText(tooltipTextId));
+            icon->SetTooltipText(uiarray::Text(tooltipTextId));
     }
     const auto slot = static_cast<uint32_t>(key);
-    if (C2UIIcon* old = m_Items.FindValue(slot))
-    {
-        // Nothing may keep pointing at the old icon or its companion once it is gone.
-        if (m_pCurrent == old)
-            m_pCurrent = nullptr;
-        if (m_pCompanion == old->GetCompanionElement())
-            m_pCompanion = nullptr;
-        m_Items.Erase(slot);
-        IconArrayDeleteItem(this, old);
-    }
+    uiarray::DeleteSlot(this, m_Items, slot, m_pCurrent, m_pCompanion);
     C2Window* window = GetWindow();
     if (window == nullptr && m_pParent != nullptr)
         window = m_pParent->GetWindow();
@@ -610,8 +526,8 @@ void C2UIIcon_Array_Separated::AddItem(int32_t key, const char16_t* idle, int32_
                                        bool makeCompanion)
 {
     C2UIIcon* icon = NewItem(false);
-    icon->SetIconImageIdsWithOverlay(IconArrayOr(idle), idleId, IconArrayOr(rollover), rolloverId,
-                                     IconArrayOr(pressed), pressedId, IconArrayOr(overlay), overlayId, makeCompanion);
+    icon->SetIconImageIdsWithOverlay(uiarray::Or(idle), idleId, uiarray::Or(rollover), rolloverId, uiarray::Or(pressed),
+                                     pressedId, uiarray::Or(overlay), overlayId, makeCompanion);
     StoreItem(key, icon, tooltipTextId, true);
 }
 
@@ -620,8 +536,8 @@ void C2UIIcon_Array_Separated::AddItem(int32_t key, const char16_t* idle, const 
                                        bool makeCompanion)
 {
     C2UIIcon* icon = NewItem(false);
-    icon->SetIconImagesWithOverlay(IconArrayOr(idle), IconArrayOr(rollover), IconArrayOr(pressed),
-                                   IconArrayOr(overlay), makeCompanion);
+    icon->SetIconImagesWithOverlay(uiarray::Or(idle), uiarray::Or(rollover), uiarray::Or(pressed), uiarray::Or(overlay),
+                                   makeCompanion);
     StoreItem(key, icon, tooltipTextId, true);
 }
 
@@ -664,10 +580,7 @@ void C2UIIcon_Array_Separated::Clear()
 {
     m_pCompanion = nullptr;
     m_pCurrent = nullptr;
-    A2Map<uint32_t, C2UIIcon*> items;
-    std::swap(items, m_Items);
-    for (const auto& [key, icon] : items)
-        IconArrayDeleteItem(this, icon);
+    uiarray::DeleteAll(this, m_Items);
 }
 
 // ---------------------------------------------------------------------------
@@ -688,7 +601,7 @@ bool UI_AnimatedIcon_Array::SetPropertyEx(uint32_t id, float value, const char16
 {
     if (id == UIProp::ShowItem)
     {
-        C2UIIcon* icon = m_Items.FindValue(static_cast<uint32_t>(IconArrayKey(intValue)));
+        C2UIIcon* icon = m_Items.FindValue(static_cast<uint32_t>(uiarray::Key(intValue)));
         // Only another key restarts: the shown one plays on.
         if (icon != nullptr && icon != m_pCurrent)
             icon->SetProperty(UIProp::ShowItem, 0.0f, nullptr, 0);
@@ -706,7 +619,7 @@ void UI_AnimatedIcon_Array::AddAnimatedItem(int32_t key, const char16_t* idle, c
                                             uint32_t tooltipTextId, bool makeCompanion)
 {
     C2UIIcon* icon = NewItem(true);
-    icon->SetAnimatedIconImages(IconArrayOr(idle), IconArrayOr(rollover), IconArrayOr(pressed), IconArrayOr(overlay),
+    icon->SetAnimatedIconImages(uiarray::Or(idle), uiarray::Or(rollover), uiarray::Or(pressed), uiarray::Or(overlay),
                                 frames, makeCompanion);
     StoreItem(key, icon, tooltipTextId, true);
 }

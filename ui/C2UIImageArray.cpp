@@ -1,50 +1,17 @@
 #include "ui/C2UIImageArray.h"
 
 #include "app/main/CMainCore.h"
-#include "foundation/GetText.h"
 #include "foundation/HashName.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2Window.h"
 #include "ui/CIconArraySource.h"
-#include "ui/UIDeferredDelete.h"
+#include "ui/UIArrayItems.h"
 
 namespace
 {
+// The white look goes by this name here but carries the shared white texture's id.
 constexpr const char16_t* kImageArrayWhitePath = u"WhiteTexture";
-
-int32_t ImageArrayWhiteId()
-{
-    return static_cast<int32_t>(HashName(u"White texture"));
-}
-
-const char16_t* ImageArrayOr(const char16_t* text)
-{
-    return text != nullptr ? text : u"";
-}
-
-void ImageArrayPut(float* floatOut, uint64_t* valueOut, int32_t value)
-{
-    if (floatOut != nullptr)
-        *floatOut = static_cast<float>(value);
-    if (valueOut != nullptr)
-        *valueOut = static_cast<uint64_t>(static_cast<int64_t>(value));
-}
-
-int32_t ImageArrayKey(uint64_t intValue)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(intValue));
-}
-
-// Items carry element id 0 and belong to no window once they go.
-void ImageArrayDeleteItem(C2UIElement* parent, C2UIElement* image)
-{
-    if (image == nullptr)
-        return;
-    parent->RemoveChild(image);
-    image->AttachToWindow(nullptr, 0);
-    uidefer::Delete(image);
-}
 
 bool ImageArrayPassed(uint32_t id)
 {
@@ -100,14 +67,14 @@ bool C2UIImage_Array::GetPropertyEx(uint32_t id, float* floatOut, char16_t* /*te
     switch (id)
     {
     case UIProp::ShownItem:
-        ImageArrayPut(floatOut, valueOut, m_bNothingShown ? -1 : m_nCurrentKey);
+        uiarray::Put(floatOut, valueOut, m_bNothingShown ? -1 : m_nCurrentKey);
         return true;
     case UIProp::SourceExtra:
         if (m_pSource != nullptr && valueOut != nullptr)
-            ImageArrayPut(floatOut, valueOut, m_pSource->QueryValue(0, 0, 0));
+            uiarray::Put(floatOut, valueOut, m_pSource->QueryValue(0, 0, 0));
         return true;
     case UIProp::GetArrayFlag:
-        ImageArrayPut(floatOut, valueOut, m_nArrayFlag);
+        uiarray::Put(floatOut, valueOut, m_nArrayFlag);
         return true;
     default:
         return false;
@@ -139,7 +106,7 @@ bool C2UIImage_Array::SetPropertyEx(uint32_t id, float value, const char16_t* te
             m_pDisplayImage->SetProperty(id, value, text, intValue);
         return true;
     case UIProp::ShowItem:
-        Select(ImageArrayKey(intValue));
+        Select(uiarray::Key(intValue));
         return true;
     case UIProp::Refill:
         if (m_pSource != nullptr)
@@ -184,7 +151,7 @@ void C2UIImage_Array::SetRect(const C2Rect& rect, bool /*flag*/)
     m_pDisplayImage = image;
     image->SetManager(FindManager());
     image->SetTooltip(0, 17, nullptr);
-    image->SetImageById(kImageArrayWhitePath, ImageArrayWhiteId(), false);
+    image->SetImageById(kImageArrayWhitePath, uiarray::WhiteId(), false);
     AddChild(image);
     m_LayoutRect = rect;
     C2Rect size = rect;
@@ -198,11 +165,7 @@ void C2UIImage_Array::SetRect(const C2Rect& rect, bool /*flag*/)
     if (m_nCurrentKey != -1 && m_Items.Contains(static_cast<uint32_t>(m_nCurrentKey)))
     {
         SIATextureElementDesc& item = m_Items.Get(static_cast<uint32_t>(m_nCurrentKey));
-        if (item.textureId == -1)
-        {
-            item.textureId = static_cast<int32_t>(HashName(item.path.GetBuffer() != nullptr ? item.path.GetBuffer() : u""));
-            CMainCore::LoadGUITexture(static_cast<uint32_t>(item.textureId), item.path);
-        }
+        uiarray::EnsureLoaded(item.textureId, item.path);
         ShowLook(item, m_bMakeCompanions);
     }
 }
@@ -281,7 +244,7 @@ void C2UIImage_Array::AddItem(const char16_t* path, int32_t textureId, int32_t k
         return;
     m_pDisplayImage->AttachToWindow(GetWindow(), m_nElementId);
     SIATextureElementDesc& item = m_Items.GetOrAdd(static_cast<uint32_t>(key));
-    item.path = C2String(ImageArrayOr(path));
+    item.path = C2String(uiarray::Or(path));
     item.tooltip = C2String();
     item.textureId = textureId;
     // Every added look is shown at once.
@@ -295,9 +258,9 @@ void C2UIImage_Array::SetArrayImage(const char16_t* path, int32_t key, int32_t m
 {
     if (m_pDisplayImage == nullptr)
         return;
-    const int32_t id = static_cast<int32_t>(HashName(ImageArrayOr(path)));
+    const int32_t id = static_cast<int32_t>(HashName(uiarray::Or(path)));
     AddItem(path, id, key, makeCompanion != 0);
-    CMainCore::LoadGUITexture(static_cast<uint32_t>(id), C2String(ImageArrayOr(path)));
+    CMainCore::LoadGUITexture(static_cast<uint32_t>(id), C2String(uiarray::Or(path)));
 }
 
 void C2UIImage_Array::Select(int32_t key)
@@ -320,11 +283,7 @@ void C2UIImage_Array::Select(int32_t key)
         item = &m_Items.Get(0xFFFFFFFFu);
     if (item == nullptr)
         return;
-    if (item->textureId == -1)
-    {
-        item->textureId = static_cast<int32_t>(HashName(ImageArrayOr(item->path.GetBuffer())));
-        CMainCore::LoadGUITexture(static_cast<uint32_t>(item->textureId), item->path);
-    }
+    uiarray::EnsureLoaded(item->textureId, item->path);
     ShowLook(*item, m_bMakeCompanions);
     m_nCurrentKey = key;
     if (item->tooltip.GetLength() > 0)
@@ -365,7 +324,7 @@ void C2UIImage_Array::Clear()
 {
     m_Items.Clear();
     if (m_pDisplayImage != nullptr)
-        m_pDisplayImage->SetImageById(kImageArrayWhitePath, ImageArrayWhiteId(), false);
+        m_pDisplayImage->SetImageById(kImageArrayWhitePath, uiarray::WhiteId(), false);
     m_nCurrentKey = -1;
     m_pCompanion = nullptr;
 }
@@ -396,21 +355,15 @@ bool C2UIImage_Array_Separated::GetPropertyEx(uint32_t id, float* floatOut, char
     case UIProp::ShownItem:
         if (m_bNothingShown)
         {
-            ImageArrayPut(floatOut, valueOut, -1);
+            uiarray::Put(floatOut, valueOut, -1);
             return true;
         }
-        for (const auto& [key, image] : m_Items)
-        {
-            if (m_pCurrent != nullptr && image == m_pCurrent)
-            {
-                ImageArrayPut(floatOut, valueOut, static_cast<int32_t>(key));
-                break;
-            }
-        }
+        if (int32_t key = 0; uiarray::KeyOf(m_Items, m_pCurrent, key))
+            uiarray::Put(floatOut, valueOut, key);
         return true;
     case UIProp::SourceExtra:
         if (m_pSource != nullptr && valueOut != nullptr)
-            ImageArrayPut(floatOut, valueOut, m_pSource->QueryValue(0, 0, 0));
+            uiarray::Put(floatOut, valueOut, m_pSource->QueryValue(0, 0, 0));
         return true;
     default:
         return false;
@@ -427,7 +380,7 @@ bool C2UIImage_Array_Separated::SetPropertyEx(uint32_t id, float value, const ch
     }
     if (id == UIProp::ShowItem)
     {
-        const int32_t key = ImageArrayKey(intValue);
+        const int32_t key = uiarray::Key(intValue);
         if (key == -1)
         {
             m_bNothingShown = true;
@@ -522,16 +475,7 @@ C2UIImage* C2UIImage_Array_Separated::NewItem(bool animated)
 void C2UIImage_Array_Separated::StoreItem(int32_t key, C2UIImage* image, bool takeCompanion)
 {
     const auto slot = static_cast<uint32_t>(key);
-    if (C2UIImage* old = m_Items.FindValue(slot))
-    {
-        // Nothing may keep pointing at the old image or its companion once it is gone.
-        if (m_pCurrent == old)
-            m_pCurrent = nullptr;
-        if (m_pCompanion == old->GetCompanionElement())
-            m_pCompanion = nullptr;
-        m_Items.Erase(slot);
-        ImageArrayDeleteItem(this, old);
-    }
+    uiarray::DeleteSlot(this, m_Items, slot, m_pCurrent, m_pCompanion);
     m_Items.Set(slot, image);
     AddChild(image);
     m_pCurrent = image;
@@ -545,9 +489,9 @@ void C2UIImage_Array_Separated::AddItem(const char16_t* path, int32_t textureId,
     C2UIImage* image = NewItem(false);
     // The folder scans give no ids (-1): such looks are named by their paths.
     if (textureId == -1)
-        image->SetImage(ImageArrayOr(path), makeCompanion);
+        image->SetImage(uiarray::Or(path), makeCompanion);
     else
-        image->SetImageById(ImageArrayOr(path), textureId, makeCompanion);
+        image->SetImageById(uiarray::Or(path), textureId, makeCompanion);
     C2Window* window = GetWindow();
     if (window == nullptr && m_pParent != nullptr)
         window = m_pParent->GetWindow();
@@ -556,10 +500,7 @@ void C2UIImage_Array_Separated::AddItem(const char16_t* path, int32_t textureId,
     if (m_nTooltipFontSize != 0 && m_nTooltipFontType != UIFONT_NONE)
         image->SetTooltipFont(m_nTooltipFontSize, m_nTooltipFontType, m_nTooltipFontFlags, 3);
     if (tooltipTextId != 0)
-    {
-        const char16_t* text = GetTextById(tooltipTextId);
-        image->SetTooltipText(text != nullptr ? text : u"");
-    }
+        image->SetTooltipText(uiarray::Text(tooltipTextId));
     StoreItem(key, image, true);
 }
 
@@ -592,10 +533,7 @@ void C2UIImage_Array_Separated::Clear()
 {
     m_pCompanion = nullptr;
     m_pCurrent = nullptr;
-    A2Map<uint32_t, C2UIImage*> items;
-    std::swap(items, m_Items);
-    for (const auto& [key, image] : items)
-        ImageArrayDeleteItem(this, image);
+    uiarray::DeleteAll(this, m_Items);
 }
 
 // ---------------------------------------------------------------------------
@@ -614,7 +552,7 @@ bool UI_AnimatedImage_Array::SetPropertyEx(uint32_t id, float value, const char1
 {
     if (id == UIProp::ShowItem)
     {
-        C2UIImage* image = m_Items.FindValue(static_cast<uint32_t>(ImageArrayKey(intValue)));
+        C2UIImage* image = m_Items.FindValue(static_cast<uint32_t>(uiarray::Key(intValue)));
         // Only another key restarts: the shown one plays on.
         if (image != nullptr && image != m_pCurrent)
             image->SetProperty(UIProp::ShowItem, 0.0f, nullptr, 0);
@@ -637,7 +575,7 @@ void UI_AnimatedImage_Array::Update(float frameTime, const C2MouseParams* mouse)
 void UI_AnimatedImage_Array::AddAnimatedItem(const char16_t* path, int32_t frames, int32_t key, bool makeCompanion)
 {
     C2UIImage* image = NewItem(true);
-    image->SetAnimatedImage(ImageArrayOr(path), frames, makeCompanion);
+    image->SetAnimatedImage(uiarray::Or(path), frames, makeCompanion);
     image->AttachToWindow(GetWindow(), 0);
     StoreItem(key, image, false);
 }

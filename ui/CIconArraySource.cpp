@@ -11,6 +11,28 @@ template <class Entry> const Entry* SourceFindEntry(const A2Array<Entry>& entrie
     }
     return nullptr;
 }
+
+template <class Entry> bool SourceCopyById(const A2Array<Entry>& entries, uint32_t id, Entry& out)
+{
+    const Entry* entry = SourceFindEntry(entries, id);
+    if (entry == nullptr)
+        return false;
+    out = *entry;
+    return true;
+}
+
+SIAItemDesc SourceIconEntry(uint32_t id, const C2String& idle, const C2String& rollover, const C2String& pressed,
+                            const C2String& fourth, int32_t value)
+{
+    SIAItemDesc entry;
+    entry.id = id;
+    entry.idle = idle;
+    entry.rollover = rollover;
+    entry.pressed = pressed;
+    entry.fourth = fourth;
+    entry.value = value;
+    return entry;
+}
 } // namespace
 
 int32_t CIconArraySource::GetCount(int32_t /*unused*/) const
@@ -20,11 +42,7 @@ int32_t CIconArraySource::GetCount(int32_t /*unused*/) const
 
 bool CIconArraySource::FindById(uint32_t id, SIAItemDesc& out) const
 {
-    const SIAItemDesc* entry = SourceFindEntry(m_entries, id);
-    if (entry == nullptr)
-        return false;
-    out = *entry;
-    return true;
+    return SourceCopyById(m_entries, id, out);
 }
 
 SIAItemDesc& CIconArraySource::CopyItem(SIAItemDesc& out, int32_t index) const
@@ -39,17 +57,10 @@ void CIconArraySource::AddIcon(uint32_t id, const C2String& idle, const C2String
     AddIconEx(id, idle, rollover, pressed, C2String(), value);
 }
 
-void CIconArraySource::AddIconEx(uint32_t id, const C2String& idle, const C2String& rollover,
-                                 const C2String& pressed, const C2String& fourth, int32_t value)
+void CIconArraySource::AddIconEx(uint32_t id, const C2String& idle, const C2String& rollover, const C2String& pressed,
+                                 const C2String& fourth, int32_t value)
 {
-    SIAItemDesc entry;
-    entry.id = id;
-    entry.idle = idle;
-    entry.rollover = rollover;
-    entry.pressed = pressed;
-    entry.fourth = fourth;
-    entry.value = value;
-    m_entries.Add(entry);
+    m_entries.Add(SourceIconEntry(id, idle, rollover, pressed, fourth, value));
 }
 
 const SIAItemDesc* CIconArraySource::GetItem(int32_t index) const
@@ -71,11 +82,7 @@ int32_t CAnimatedIconArraySource::GetCount(int32_t /*unused*/) const
 
 bool CAnimatedIconArraySource::FindById(uint32_t id, SIAItemDesc& out) const
 {
-    const SIAItemDesc* entry = SourceFindEntry(m_entries, id);
-    if (entry == nullptr)
-        return false;
-    out = *entry;
-    return true;
+    return SourceCopyById(m_entries, id, out);
 }
 
 SIAItemDesc& CAnimatedIconArraySource::CopyItem(SIAItemDesc& out, int32_t index) const
@@ -88,13 +95,7 @@ void CAnimatedIconArraySource::AddIcon(uint32_t id, const C2String& idle, const 
                                        const C2String& pressed, const C2String& fourth, int32_t secondValue,
                                        int32_t value)
 {
-    SIAItemDesc entry;
-    entry.id = id;
-    entry.idle = idle;
-    entry.rollover = rollover;
-    entry.pressed = pressed;
-    entry.fourth = fourth;
-    entry.value = value;
+    SIAItemDesc entry = SourceIconEntry(id, idle, rollover, pressed, fourth, value);
     entry.secondValue = secondValue;
     m_entries.Add(entry);
 }
@@ -112,11 +113,7 @@ void CImageArraySource::AddImage(uint32_t id, const C2String& path, int32_t valu
 
 bool CImageArraySource::FindById(uint32_t id, SIAImageDesc& out) const
 {
-    const SIAImageDesc* entry = SourceFindEntry(m_entries, id);
-    if (entry == nullptr)
-        return false;
-    out = *entry;
-    return true;
+    return SourceCopyById(m_entries, id, out);
 }
 
 bool CImageArraySource::Contains(uint32_t id) const
