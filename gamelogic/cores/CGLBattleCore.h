@@ -391,6 +391,12 @@ public:
     // Without a list the attacker rolls its defence against the target.
     bool ApplyDamage(CSoldier* target, CSoldier* attacker, const A2Array<SDamage>* damage, SActionContext* extra,
                      int32_t throwChance);
+    // The nearest hittable unit on the segment from start to start + delta takes the damage
+    // (the shooter, hidden and dead soldiers and, with an attacker, its friends are passed).
+    void ApplyLineDamage(const D3DXVECTOR2& start, const D3DXVECTOR2& delta, CSoldier* shooter, CSoldier* attacker,
+                         const A2Array<SDamage>& damage);
+    // The developer's physics test: the soldiers around the ground point under the cursor are thrown.
+    void ExplodeAtCursor();
     // What an instant ranged shot from the origin along the direction hits;
     // a slope of FLT_MAX: none.
     void ResolveShot(const D3DXVECTOR3& origin, const D3DXVECTOR2& direction, CSoldier* shooter, CActor* target,

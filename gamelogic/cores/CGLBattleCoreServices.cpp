@@ -9,7 +9,9 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamelogic/C2Selector.h"
+#include "navigation/quadnet/C2QuadNet.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "skills/BattleGathering.h"
 #include "skills/SActionContext.h"
 #include "units/critter/CCritter.h"
 #include "units/players/CPlayer.h"
@@ -208,6 +210,36 @@ bool CGLBattleCore::ApplyDamage(CSoldier* target, CSoldier* attacker, const A2Ar
                       C2ConstArray::GetFloat(ConstId::SOLDIER_CAHRGE_THROW_FORCE));
     }
     return true;
+}
+
+void CGLBattleCore::ApplyLineDamage(const D3DXVECTOR2& start, const D3DXVECTOR2& delta, CSoldier* shooter,
+                                    CSoldier* attacker, const A2Array<SDamage>& damage)
+{
+    CActor* hit = FindNearestUnitOnSegment(start, start + delta, shooter, attacker);
+    if (hit == nullptr)
+        return;
+    if (hit->kind == EID_SOLDIER)
+    {
+        auto* target = static_cast<CSoldier*>(hit);
+        const float dealt = target->ApplyDamage(damage, attacker, true, true, 1, nullptr, 0, 0.0f);
+        if (dealt > 0.0f && attacker != nullptr)
+            attacker->OnDealtHit(target, dealt);
+        return;
+    }
+    // A destructible obstacle takes the damage through the level's object manager,
+    // which the battle core does not hold yet: until then the shot stops at it and
+    // nothing is damaged.
+}
+
+void CGLBattleCore::ExplodeAtCursor()
+{
+    const C2QuadNet* net = CMainCore::FindQuadNet();
+    if (net == nullptr || !C2Selector::HasInstance())
+        return;
+    const S2CameraRay& ray = C2Selector::GetInstance()->GetCameraParams().cursorRay;
+    D3DXVECTOR3 hit;
+    if (net->IntersectSegment(ray.vOrigin, ray.vDirection, hit, 0.0f))
+        PushSoldiersFromPoint(hit, 100.0f, 200.0f);
 }
 
 void CGLBattleCore::RemoveFinishedCorpses()

@@ -4,6 +4,8 @@
 #include "app/main/CMainCore.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/units/CSoldierProperties.h"
+#include "foundation/C2RandomGenerator.h"
+#include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/SActionContext.h"
 #include "tests/support/BattleFixture.h"
@@ -166,6 +168,88 @@ TEST_F(BattleServicesTest, SoldiersInARadius)
         std::vector<CSoldier*> got(found.begin(), found.end());
         EXPECT_EQ(got, c.expected) << c.what;
     }
+}
+
+TEST_F(BattleServicesTest, ALineShotHitsTheNearestSoldierItMayHit)
+{
+    battle.BecomeRealmMaster({1});
+    CBattleFixture::MakeEnemies(own, foe);
+    // Along the segment from (0,0) to (300,0): the shooter at its start, then an ally and two foes.
+    CSoldier* shooter = battle.AddMelee(own, D3DXVECTOR3(0, 0, 0));
+    CSoldier* ally = battle.AddMelee(own, D3DXVECTOR3(50, 0, 0));
+    CSoldier* nearFoe = battle.AddMelee(foe, D3DXVECTOR3(100, 0, 0));
+    CSoldier* farFoe = battle.AddMelee(foe, D3DXVECTOR3(200, 0, 0));
+    CSoldier* all[] = {shooter, ally, nearFoe, farFoe};
+    A2Array<SDamage> damage;
+    damage.Add(SDamage{DAMAGE_TYPE_PHYSICAL, 5.0f});
+    struct Case
+    {
+        const char* what;
+        CSoldier* shooter;
+        CSoldier* attacker;
+        bool nearFoeGhost;
+        CSoldier* hit;
+    };
+    const Case cases[] = {
+        {"nothing passed: the one at the start", nullptr, nullptr, false, shooter},
+        {"the shooter passed, no attacker: the ally", shooter, nullptr, false, ally},
+        {"with an attacker its ally is passed: the nearest foe", shooter, shooter, false, nearFoe},
+        {"a ghost is passed", shooter, shooter, true, farFoe},
+    };
+    for (const Case& c : cases)
+    {
+        for (CSoldier* soldier : all)
+        {
+            soldier->SetBaseMaxHealth(20);
+            soldier->SetHealth(20.0f);
+        }
+        nearFoe->SetSoldierFlag(SOLDIERFLAG_GHOST, c.nearFoeGhost, -1.0f, true);
+        battle.Battle()->ApplyLineDamage(D3DXVECTOR2(0, 0), D3DXVECTOR2(300, 0), c.shooter, c.attacker, damage);
+        for (CSoldier* soldier : all)
+            EXPECT_FLOAT_EQ(soldier->GetHealth(), soldier == c.hit ? 15.0f : 20.0f) << c.what;
+    }
+}
+
+TEST_F(BattleServicesTest, ALineShotThatMissesHitsNobody)
+{
+    battle.BecomeRealmMaster({1});
+    CSoldier* aside = battle.AddMelee(foe, D3DXVECTOR3(100, 40, 0));
+    aside->SetBaseMaxHealth(20);
+    aside->SetHealth(20.0f);
+    A2Array<SDamage> damage;
+    damage.Add(SDamage{DAMAGE_TYPE_PHYSICAL, 5.0f});
+    battle.Battle()->ApplyLineDamage(D3DXVECTOR2(0, 0), D3DXVECTOR2(300, 0), nullptr, nullptr, damage);
+    EXPECT_FLOAT_EQ(aside->GetHealth(), 20.0f);
+}
+
+// The physics test key throws whoever stands within 100 of the ground under
+// the cursor; a throw draws one or two battle values, which shows who was reached.
+TEST_F(BattleServicesTest, TheExplosionAtTheCursorReachesTheSoldiersAroundTheGroundPoint)
+{
+    battle.AddSoldier(own, D3DXVECTOR3(300, 300, 0));
+    C2RandomGenerator* random = battle.Core()->GetRandomGenerator();
+    struct Case
+    {
+        const char* what;
+        D3DXVECTOR3 origin;
+        D3DXVECTOR3 direction;
+        bool reached;
+    };
+    const Case cases[] = {
+        {"straight down beside the soldier", {350, 300, 500}, {0, 0, -1}, true},
+        {"straight down 150 away", {450, 300, 500}, {0, 0, -1}, false},
+        {"straight down beside the net", {-300, 300, 500}, {0, 0, -1}, false},
+    };
+    for (const Case& c : cases)
+    {
+        S2CameraParams camera;
+        C2Selector::InitRay(camera.cursorRay, c.origin, c.direction, 0.0f, 10000.0f);
+        C2Selector::GetInstance()->SetCameraParams(camera);
+        random->SetPosition(0, 0);
+        battle.Battle()->ExplodeAtCursor();
+        EXPECT_EQ(random->GetPosition(0) > 0, c.reached) << c.what;
+    }
+    C2Selector::DestroyInstance();
 }
 
 // Body parts ---------------------------------------------------------------

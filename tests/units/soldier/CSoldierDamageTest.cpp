@@ -1,9 +1,12 @@
+#include "app/core/CCoreThreadInterchangeData.h"
 #include "app/main/CMainCore.h"
 #include "skills/C2Modifier.h"
 #include "skills/SActionContext.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/players/CPlayer.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "profile/options/C2Options.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "units/soldier/CSoldier.h"
 
@@ -11,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace
@@ -247,6 +251,8 @@ TEST(SoldierHealing, ReductionAndFullHealth)
     EXPECT_FLOAT_EQ(scene.victim->Heal(50.0f, scene.victim, true), 0.0f) << "at full health";
 }
 
+void DropDeathKindRenderCommand(CCoreThreadInterchangeData* command) { delete command; }
+
 // Opens the last-damage record and the death kind to the test.
 class CDyingSoldier : public CSoldier
 {
@@ -274,11 +280,13 @@ TEST(SoldierDeathKind, ChosenByTheLastHitAndTheType)
         std::vector<int32_t> disabled;
         int32_t set;
         int32_t expected;
+        bool noBlood = false;
     };
     // A bonus of -100 keeps the elemental roll from ever passing.
     const Case cases[] = {
         {"physical, roll above the chance", DAMAGE_TYPE_PHYSICAL, false, false, false, {}, 0, 2},
         {"critical", DAMAGE_TYPE_PHYSICAL, true, false, false, {}, 0, 8},
+        {"critical, no blood", DAMAGE_TYPE_PHYSICAL, true, false, false, {}, 0, 5, true},
         {"anim and physics disabled", DAMAGE_TYPE_PHYSICAL, false, false, false, {1, 2}, 0, 8},
         {"anim, physics and splatter disabled", DAMAGE_TYPE_PHYSICAL, false, false, false, {1, 2, 8}, 0, 3},
         {"fire, forced special", DAMAGE_TYPE_FIRE, false, true, false, {}, 0, 3},
@@ -297,7 +305,24 @@ TEST(SoldierDeathKind, ChosenByTheLastHitAndTheType)
         soldier.SetDeathKind(c.set);
         if (c.frozen)
             soldier.SetSoldierFlag(SOLDIERFLAG_FREEZE, true, -1.0f, true);
+        // The player's settings are read from, and may be written to, a store in a
+        // folder of the test's own, never the user's.
+        std::optional<TempFolder> folder;
+        std::optional<ScopedRegistryFile> registry;
+        if (c.noBlood)
+        {
+            folder.emplace();
+            registry.emplace(*folder);
+            C2Options::SetRenderCommandSink(&DropDeathKindRenderCommand);
+            DeleteOptionsInstance();
+            C2Options::GetInstance()->NoBlood = true;
+        }
         EXPECT_EQ(soldier.ChooseDeathKind(nullptr), c.expected) << c.name;
+        if (c.noBlood)
+        {
+            DeleteOptionsInstance();
+            C2Options::SetRenderCommandSink(nullptr);
+        }
     }
 }
 } // namespace
