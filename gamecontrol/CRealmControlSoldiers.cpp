@@ -5,6 +5,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/RepeatedMoveFilter.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "units/registry/CEntityManager.h"
@@ -16,9 +17,6 @@ namespace
 {
 // The users that get the soldiers' replication: those whose state has the playing bit.
 constexpr int32_t kPlayingUserMask = 4;
-// Moves of less than 10 units are not worth a message; from 50 on they must arrive.
-constexpr float kDropMoveDistSq = 100.0f;
-constexpr float kReliableMoveDistSq = 2500.0f;
 } // namespace
 
 SSoldierMessageInfo* CRealmControl::GetSoldierMessageInfo(uint32_t soldierId)
@@ -53,23 +51,8 @@ void CRealmControl::OnSoldierEvent(int32_t type, const void* data)
             return;
         }
         bool reliable = true;
-        if (command.Kind == SBattleCommand::KIND_MOVE && last.Kind == SBattleCommand::KIND_MOVE)
-        {
-            if (command.HasTarget())
-            {
-                if (command.Target.id == last.Target.id && command.Target.kind == last.Target.kind)
-                    return;
-            }
-            else if (!last.HasTarget())
-            {
-                const float dx = command.Point.x - last.Point.x;
-                const float dy = command.Point.y - last.Point.y;
-                const float distSq = dx * dx + dy * dy;
-                if (distSq < kDropMoveDistSq)
-                    return;
-                reliable = distSq >= kReliableMoveDistSq;
-            }
-        }
+        if (RepeatedMoveFilter::DropsCommand(command, last, reliable))
+            return;
         CEntityManager* entities = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetEntityManager() : nullptr;
         CSoldier* soldier = entities != nullptr ? entities->GetSoldier(static_cast<uint32_t>(command.UnitId)) : nullptr;
         if (soldier == nullptr)

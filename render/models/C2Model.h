@@ -248,6 +248,13 @@ private:
     void ResetInstanceClipBoxes();
     bool LoadLevelForm(C2Archive& archive, bool productForm);
     void StoreLevelForm(C2Archive& archive, bool productForm);
+    // The records the level form and the mesh-group form share.
+    void StoreLevelHead(C2Archive& archive);
+    void StoreLevelAttached(C2Archive& archive);
+    void StoreLevelProxy(C2Archive& archive);
+    bool LoadLevelMainGroup(C2Archive& archive);
+    bool LoadLevelAttached(C2Archive& archive, uint32_t version);
+    bool LoadLevelProxy(C2Archive& archive);
 
     A2Array<C2ModelEntity*> m_aEntities; // not owned
     float m_afLODDistances[4] = {0.0f, 2500.0f, 5000.0f, 7500.0f};

@@ -362,6 +362,23 @@ bool C2ModelInstanceContainer::Serialize(C2Archive& archive, bool /*productForm*
     const bool ids = version >= kInstanceIds;
     const bool wideIds = version >= kWideInstanceIds;
     const bool effectInstances = version >= kEffectInstances;
+    // The fixed arrays in their stored order, the same both ways; the obsolete
+    // ones of old versions go through the groups' array, the last one read wins.
+    auto transferArrays = [&](uint32_t count, auto transfer) {
+        transfer(m_pWorldMatrices, count * 64u);
+        transfer(m_pPositions, count * 12u);
+        transfer(m_pScales, count * 12u);
+        transfer(m_pAnimations, count * 4u);
+        if (obsoleteArrays)
+            transfer(m_pGroups, count * 4u);
+        transfer(m_pFrames, count * 4u);
+        if (obsoleteArrays)
+        {
+            transfer(m_pGroups, count * 4u);
+            transfer(m_pGroups, count * 4u);
+        }
+        transfer(m_pGroups, count * 4u);
+    };
     if (archive.IsStoring())
     {
         const int32_t n = m_nCount;
@@ -369,19 +386,7 @@ bool C2ModelInstanceContainer::Serialize(C2Archive& archive, bool /*productForm*
         if (n <= 0)
             return true;
         const auto count = static_cast<uint32_t>(n);
-        archive.Write(m_pWorldMatrices, count * 64u);
-        archive.Write(m_pPositions, count * 12u);
-        archive.Write(m_pScales, count * 12u);
-        archive.Write(m_pAnimations, count * 4u);
-        if (obsoleteArrays)
-            archive.Write(m_pGroups, count * 4u);
-        archive.Write(m_pFrames, count * 4u);
-        if (obsoleteArrays)
-        {
-            archive.Write(m_pGroups, count * 4u);
-            archive.Write(m_pGroups, count * 4u);
-        }
-        archive.Write(m_pGroups, count * 4u);
+        transferArrays(count, [&](const void* array, uint32_t bytes) { archive.Write(array, bytes); });
         if (ids && !wideIds)
         {
             for (int32_t i = 0; i < n; ++i)
@@ -418,19 +423,7 @@ bool C2ModelInstanceContainer::Serialize(C2Archive& archive, bool /*productForm*
         Grow(n - m_nCapacity);
     SyncExtraBytes();
     const auto count = static_cast<uint32_t>(n);
-    archive.Read(m_pWorldMatrices, count * 64u);
-    archive.Read(m_pPositions, count * 12u);
-    archive.Read(m_pScales, count * 12u);
-    archive.Read(m_pAnimations, count * 4u);
-    if (obsoleteArrays)
-        archive.Read(m_pGroups, count * 4u);
-    archive.Read(m_pFrames, count * 4u);
-    if (obsoleteArrays)
-    {
-        archive.Read(m_pGroups, count * 4u);
-        archive.Read(m_pGroups, count * 4u);
-    }
-    archive.Read(m_pGroups, count * 4u);
+    transferArrays(count, [&](void* array, uint32_t bytes) { archive.Read(array, bytes); });
     if (ids && !wideIds)
     {
         // One byte per id: widened in place from the top down, so that every

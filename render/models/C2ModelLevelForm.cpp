@@ -102,23 +102,9 @@ void C2Model::StoreLevelForm(C2Archive& archive, bool productForm)
 {
     using namespace ModelLevelVersion;
     const uint32_t version = archive.GetVersion();
-    archive.WriteBool(m_pMeshGroup != nullptr);
-    if (m_pMeshGroup)
-        m_pMeshGroup->Serialize(archive);
-    archive.WriteVector3(m_vBoxCenter);
-    archive.WriteVector3(m_vBoxSize);
-    archive.WriteFloat(m_fBoxParam);
-    archive.WriteBool(m_bAlwaysVisible != 0);
-    archive.WriteBool(m_bDistanceCullFlag != 0);
+    StoreLevelHead(archive);
     m_pInstances->Serialize(archive, productForm);
-    archive.WriteInt32(m_AttachedMeshGroups.GetCount());
-    for (auto& [bone, groups] : m_AttachedMeshGroups)
-    {
-        archive.WriteInt32(bone);
-        archive.WriteInt32(groups.GetCount());
-        for (C2MeshGroup* group : groups)
-            LevelStoreAttachedGroup(archive, group);
-    }
+    StoreLevelAttached(archive);
     archive.WriteInt32(m_nModelKind);
     archive.WriteFloat(m_fLevelValue);
     if (version >= kNoBlobShadow)
@@ -160,13 +146,101 @@ void C2Model::StoreLevelForm(C2Archive& archive, bool productForm)
         }
     }
     if (version >= kProxyMeshGroup)
-    {
-        archive.WriteBool(m_pProxyMeshGroup != nullptr);
-        if (m_pProxyMeshGroup)
-            m_pProxyMeshGroup->Serialize(archive);
-    }
+        StoreLevelProxy(archive);
     if (version >= kGlobalDrawFlag)
         archive.WriteBool(m_bGlobalDrawFlagValue != 0);
+}
+
+void C2Model::StoreLevelHead(C2Archive& archive)
+{
+    archive.WriteBool(m_pMeshGroup != nullptr);
+    if (m_pMeshGroup)
+        m_pMeshGroup->Serialize(archive);
+    archive.WriteVector3(m_vBoxCenter);
+    archive.WriteVector3(m_vBoxSize);
+    archive.WriteFloat(m_fBoxParam);
+    archive.WriteBool(m_bAlwaysVisible != 0);
+    archive.WriteBool(m_bDistanceCullFlag != 0);
+}
+
+void C2Model::StoreLevelAttached(C2Archive& archive)
+{
+    archive.WriteInt32(m_AttachedMeshGroups.GetCount());
+    for (auto& [bone, groups] : m_AttachedMeshGroups)
+    {
+        archive.WriteInt32(bone);
+        archive.WriteInt32(groups.GetCount());
+        for (C2MeshGroup* group : groups)
+            LevelStoreAttachedGroup(archive, group);
+    }
+}
+
+void C2Model::StoreLevelProxy(C2Archive& archive)
+{
+    archive.WriteBool(m_pProxyMeshGroup != nullptr);
+    if (m_pProxyMeshGroup)
+        m_pProxyMeshGroup->Serialize(archive);
+}
+
+bool C2Model::LoadLevelMainGroup(C2Archive& archive)
+{
+    bool hasMain = false;
+    archive.ReadBool(hasMain);
+    if (archive.HasOverrun())
+        return false;
+    if (!hasMain)
+        return true;
+    m_pMeshGroup = LevelReadMeshGroup(archive, this);
+    if (!m_pMeshGroup)
+        return false;
+    if (m_pMeshGroup->m_nInstanceSet != 0)
+        m_bKeepGeometryCopies = 1;
+    return true;
+}
+
+bool C2Model::LoadLevelAttached(C2Archive& archive, uint32_t version)
+{
+    int32_t entryCount = 0;
+    archive.ReadInt32(entryCount);
+    if (archive.HasOverrun() || !archive.CanRead(entryCount, kLevelAttachedEntryBytes))
+        return false;
+    C2AnimationSet* mainSet = m_pMeshGroup ? m_pMeshGroup->GetAnimationSet() : nullptr;
+    for (int32_t e = 0; e < entryCount; ++e)
+    {
+        int32_t bone = 0, groupCount = 0;
+        archive.ReadInt32(bone);
+        archive.ReadInt32(groupCount);
+        if (archive.HasOverrun() || !archive.CanRead(groupCount, kLevelMeshGroupBytes))
+            return false;
+        A2Array<C2MeshGroup*>& groups = m_AttachedMeshGroups.GetOrAdd(bone);
+        for (int32_t g = 0; g < groupCount; ++g)
+        {
+            C2MeshGroup* group = LevelReadMeshGroup(archive, this);
+            if (!group)
+                return false;
+            if (version < ModelLevelVersion::kAttachBonePerMesh)
+                for (int32_t m = 0; m < group->GetMeshCount(); ++m)
+                    if (C2Mesh* mesh = group->GetMesh(m))
+                        mesh->m_nAttachBone = bone;
+            if (group->m_nInstanceSet != 0)
+                m_bKeepGeometryCopies = 1;
+            group->SetAnimationSet(mainSet);
+            groups.Add(group);
+        }
+    }
+    return true;
+}
+
+bool C2Model::LoadLevelProxy(C2Archive& archive)
+{
+    bool hasProxy = false;
+    archive.ReadBool(hasProxy);
+    if (archive.HasOverrun())
+        return false;
+    if (!hasProxy)
+        return true;
+    m_pProxyMeshGroup = LevelReadMeshGroup(archive, this);
+    return m_pProxyMeshGroup != nullptr;
 }
 
 bool C2Model::LoadLevelForm(C2Archive& archive, bool productForm)
@@ -178,18 +252,8 @@ bool C2Model::LoadLevelForm(C2Archive& archive, bool productForm)
         entry.second.DeleteAll();
     m_AttachedEffectTemplates.Clear();
 
-    bool hasMain = false;
-    archive.ReadBool(hasMain);
-    if (archive.HasOverrun())
+    if (!LoadLevelMainGroup(archive))
         return false;
-    if (hasMain)
-    {
-        m_pMeshGroup = LevelReadMeshGroup(archive, this);
-        if (!m_pMeshGroup)
-            return false;
-        if (m_pMeshGroup->m_nInstanceSet != 0)
-            m_bKeepGeometryCopies = 1;
-    }
     archive.ReadVector3(m_vBoxCenter);
     archive.ReadVector3(m_vBoxSize);
     archive.ReadFloat(m_fBoxParam);
@@ -219,34 +283,8 @@ bool C2Model::LoadLevelForm(C2Archive& archive, bool productForm)
             if (C2Mesh* mesh = m_pMeshGroup->GetMesh(i))
                 mesh->BuildLightMapTransformTexture();
 
-    int32_t entryCount = 0;
-    archive.ReadInt32(entryCount);
-    if (archive.HasOverrun() || !archive.CanRead(entryCount, kLevelAttachedEntryBytes))
+    if (!LoadLevelAttached(archive, version))
         return false;
-    C2AnimationSet* mainSet = m_pMeshGroup ? m_pMeshGroup->GetAnimationSet() : nullptr;
-    for (int32_t e = 0; e < entryCount; ++e)
-    {
-        int32_t bone = 0, groupCount = 0;
-        archive.ReadInt32(bone);
-        archive.ReadInt32(groupCount);
-        if (archive.HasOverrun() || !archive.CanRead(groupCount, kLevelMeshGroupBytes))
-            return false;
-        A2Array<C2MeshGroup*>& groups = m_AttachedMeshGroups.GetOrAdd(bone);
-        for (int32_t g = 0; g < groupCount; ++g)
-        {
-            C2MeshGroup* group = LevelReadMeshGroup(archive, this);
-            if (!group)
-                return false;
-            if (version < kAttachBonePerMesh)
-                for (int32_t m = 0; m < group->GetMeshCount(); ++m)
-                    if (C2Mesh* mesh = group->GetMesh(m))
-                        mesh->m_nAttachBone = bone;
-            if (group->m_nInstanceSet != 0)
-                m_bKeepGeometryCopies = 1;
-            group->SetAnimationSet(mainSet);
-            groups.Add(group);
-        }
-    }
     for (int32_t i = 0; !m_bKeepGeometryCopies && i < m_pInstances->m_nCount; ++i)
         if (m_pInstances->m_pIDs[i] != 0)
             m_bKeepGeometryCopies = 1;
@@ -321,19 +359,8 @@ bool C2Model::LoadLevelForm(C2Archive& archive, bool productForm)
             }
         }
     }
-    if (version >= kProxyMeshGroup)
-    {
-        bool hasProxy = false;
-        archive.ReadBool(hasProxy);
-        if (archive.HasOverrun())
-            return false;
-        if (hasProxy)
-        {
-            m_pProxyMeshGroup = LevelReadMeshGroup(archive, this);
-            if (!m_pProxyMeshGroup)
-                return false;
-        }
-    }
+    if (version >= kProxyMeshGroup && !LoadLevelProxy(archive))
+        return false;
     if (version >= kGlobalDrawFlag)
     {
         archive.ReadBool(flag);
@@ -372,22 +399,8 @@ bool C2Model::SerializeMeshGroups(C2Archive& archive)
     // groups and the model kind.
     if (archive.IsStoring())
     {
-        archive.WriteBool(m_pMeshGroup != nullptr);
-        if (m_pMeshGroup)
-            m_pMeshGroup->Serialize(archive);
-        archive.WriteVector3(m_vBoxCenter);
-        archive.WriteVector3(m_vBoxSize);
-        archive.WriteFloat(m_fBoxParam);
-        archive.WriteBool(m_bAlwaysVisible != 0);
-        archive.WriteBool(m_bDistanceCullFlag != 0);
-        archive.WriteInt32(m_AttachedMeshGroups.GetCount());
-        for (auto& [bone, groups] : m_AttachedMeshGroups)
-        {
-            archive.WriteInt32(bone);
-            archive.WriteInt32(groups.GetCount());
-            for (C2MeshGroup* group : groups)
-                LevelStoreAttachedGroup(archive, group);
-        }
+        StoreLevelHead(archive);
+        StoreLevelAttached(archive);
         archive.WriteInt32(m_nModelKind);
         archive.WriteFloat(m_fLevelValue);
         if (version >= kNoBlobShadow)
@@ -395,28 +408,15 @@ bool C2Model::SerializeMeshGroups(C2Archive& archive)
         if (version >= kObjectName)
             archive.WriteString(m_sObjectName);
         if (version >= kProxyMeshGroup)
-        {
-            archive.WriteBool(m_pProxyMeshGroup != nullptr);
-            if (m_pProxyMeshGroup)
-                m_pProxyMeshGroup->Serialize(archive);
-        }
+            StoreLevelProxy(archive);
         return true;
     }
 
     Release();
     bool ok = [&]() {
-        bool flag = false;
-        archive.ReadBool(flag);
-        if (archive.HasOverrun())
+        if (!LoadLevelMainGroup(archive))
             return false;
-        if (flag)
-        {
-            m_pMeshGroup = LevelReadMeshGroup(archive, this);
-            if (!m_pMeshGroup)
-                return false;
-            if (m_pMeshGroup->m_nInstanceSet != 0)
-                m_bKeepGeometryCopies = 1;
-        }
+        bool flag = false;
         archive.ReadVector3(m_vBoxCenter);
         archive.ReadVector3(m_vBoxSize);
         archive.ReadFloat(m_fBoxParam);
@@ -424,34 +424,8 @@ bool C2Model::SerializeMeshGroups(C2Archive& archive)
         m_bAlwaysVisible = flag ? 1 : 0;
         archive.ReadBool(flag);
         m_bDistanceCullFlag = flag ? 1 : 0;
-        int32_t entryCount = 0;
-        archive.ReadInt32(entryCount);
-        if (archive.HasOverrun() || !archive.CanRead(entryCount, kLevelAttachedEntryBytes))
+        if (!LoadLevelAttached(archive, version))
             return false;
-        C2AnimationSet* mainSet = m_pMeshGroup ? m_pMeshGroup->GetAnimationSet() : nullptr;
-        for (int32_t e = 0; e < entryCount; ++e)
-        {
-            int32_t bone = 0, groupCount = 0;
-            archive.ReadInt32(bone);
-            archive.ReadInt32(groupCount);
-            if (archive.HasOverrun() || !archive.CanRead(groupCount, kLevelMeshGroupBytes))
-                return false;
-            A2Array<C2MeshGroup*>& groups = m_AttachedMeshGroups.GetOrAdd(bone);
-            for (int32_t g = 0; g < groupCount; ++g)
-            {
-                C2MeshGroup* group = LevelReadMeshGroup(archive, this);
-                if (!group)
-                    return false;
-                if (version < kAttachBonePerMesh)
-                    for (int32_t m = 0; m < group->GetMeshCount(); ++m)
-                        if (C2Mesh* mesh = group->GetMesh(m))
-                            mesh->m_nAttachBone = bone;
-                if (group->m_nInstanceSet != 0)
-                    m_bKeepGeometryCopies = 1;
-                group->SetAnimationSet(mainSet);
-                groups.Add(group);
-            }
-        }
         archive.ReadInt32(m_nModelKind);
         archive.ReadFloat(m_fLevelValue);
         if (version >= kNoBlobShadow)
@@ -461,18 +435,8 @@ bool C2Model::SerializeMeshGroups(C2Archive& archive)
         }
         if (version >= kObjectName)
             archive.SerializeString(m_sObjectName);
-        if (version >= kProxyMeshGroup)
-        {
-            archive.ReadBool(flag);
-            if (archive.HasOverrun())
-                return false;
-            if (flag)
-            {
-                m_pProxyMeshGroup = LevelReadMeshGroup(archive, this);
-                if (!m_pProxyMeshGroup)
-                    return false;
-            }
-        }
+        if (version >= kProxyMeshGroup && !LoadLevelProxy(archive))
+            return false;
         return !archive.HasOverrun();
     }();
     if (ok)

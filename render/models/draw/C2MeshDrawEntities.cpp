@@ -115,24 +115,8 @@ void DrawEntitySubset(const SEntityDrawCall& call, const SEntityDrawValues& valu
         technique.stage != call.stage)
         return;
     SParams& params = Params();
-    switch (call.stage)
-    {
-    case RENDER_STAGE_SHADOW:
-        if (!material->m_bCastsShadow)
-            return;
-        SetRenderState(platform::D3DRS_CULLMODE, CullModeOf(material->m_nShadowCullMode));
-        CDevice::SetFloat(params.shadowBias, 0.0f);
-        break;
-    case RENDER_STAGE_REFLECTION:
-        if (!material->m_bInReflection)
-            return;
-        break;
-    case RENDER_STAGE_DEBUG:
-        SetRenderState(platform::D3DRS_FILLMODE, platform::D3DFILL_WIREFRAME);
-        break;
-    default:
-        break;
-    }
+    if (!ApplyStageGate(*material, call.stage))
+        return;
 
     float sizes[kSlotCount * 3];
     BindTextureSlots(*material, sizes);

@@ -188,24 +188,8 @@ void DrawInstanceSubset(const SInstanceDrawCall& call, int32_t i, bool instanced
     if (!((technique.technique != kMaterialNoTechnique && technique.shaderSet != kNoShaderSet) || fades))
         return;
     SParams& params = Params();
-    switch (call.stage)
-    {
-    case RENDER_STAGE_SHADOW:
-        if (!material->m_bCastsShadow)
-            return;
-        SetRenderState(platform::D3DRS_CULLMODE, CullModeOf(material->m_nShadowCullMode));
-        CDevice::SetFloat(params.shadowBias, 0.0f);
-        break;
-    case RENDER_STAGE_REFLECTION:
-        if (!material->m_bInReflection)
-            return;
-        break;
-    case RENDER_STAGE_DEBUG:
-        SetRenderState(platform::D3DRS_FILLMODE, platform::D3DFILL_WIREFRAME);
-        break;
-    default:
-        break;
-    }
+    if (!ApplyStageGate(*material, call.stage))
+        return;
     BindTextureSlots(*material, nullptr);
     const S2MaterialKind& kind = material->GetKind();
     SetInstanceBlendStates(*material, InstanceBlendMode(*material, call.stage, fades), *call.device);

@@ -3,6 +3,7 @@
 #include "foundation/HashName.h"
 #include "render/deferred/ClipFrustum.h"
 #include "render/device/core/CRenderCore.h"
+#include "render/device/core/RenderCoreShared.h"
 #include "render/device/resources/C2TextureLoader.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/models/ModelDrawFlag.h"
@@ -160,6 +161,26 @@ void SetRenderState(uint32_t state, uint32_t value)
 {
     if (platform::D3D9Device* d3d = GetD3DDevice())
         d3d->SetRenderState(static_cast<platform::D3DRENDERSTATETYPE>(state), value);
+}
+
+bool ApplyStageGate(const C2MeshSubsetMaterial& material, int32_t stage)
+{
+    switch (stage)
+    {
+    case RENDER_STAGE_SHADOW:
+        if (!material.m_bCastsShadow)
+            return false;
+        SetRenderState(platform::D3DRS_CULLMODE, CullModeOf(material.m_nShadowCullMode));
+        CDevice::SetFloat(Params().shadowBias, 0.0f);
+        return true;
+    case RENDER_STAGE_REFLECTION:
+        return material.m_bInReflection;
+    case RENDER_STAGE_DEBUG:
+        SetRenderState(platform::D3DRS_FILLMODE, platform::D3DFILL_WIREFRAME);
+        return true;
+    default:
+        return true;
+    }
 }
 
 void SetColorWrites(uint32_t mask)

@@ -120,6 +120,9 @@ C2MeshSubsetMaterial* ResolveVariant(const C2MeshMaterial* list, int32_t variant
 void SetCount(CDevice::CShaderParam* param, int32_t value);
 void SetRenderState(uint32_t state, uint32_t value);
 void SetColorWrites(uint32_t mask);
+// The stage's own gate of a subset: false where the material stays out of the
+// stage; the shadow stage sets its cull mode and bias, the debug stage wireframe.
+bool ApplyStageGate(const C2MeshSubsetMaterial& material, int32_t stage);
 // Binds the material's twelve slots; sizes (36 floats) receive each slot's size when given.
 void BindTextureSlots(const C2MeshSubsetMaterial& material, float* sizes);
 // The white texture on both lightmaps, the identity transform and no light.

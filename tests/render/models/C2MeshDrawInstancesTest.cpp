@@ -271,21 +271,7 @@ TEST_F(C2MeshDrawInstancesTest, RecordValuesFromOutsideAreCheckedBeforeUse)
 
 TEST_F(C2MeshDrawInstancesTest, TheOcclusionWireframeDrawsEveryRecordFromTheFirst)
 {
-    {
-        C2QZSDDataIO descriptor(shaders.ShaderRoot() + u"Effect.QZSD", false);
-        const uint32_t key = HashName(u"CURVE");
-        descriptor.AddTechnique(u"CURVE", key);
-        A2Array<SShaderParameterDesc> parameters;
-        SShaderParameterDesc transform;
-        transform.Name = u"g_matTransform";
-        transform.Stage = 0;
-        transform.Kind = 2;
-        transform.Components = 16;
-        transform.Register = 0;
-        parameters.Add(transform);
-        descriptor.AddPass(key, VITX_P3, u"", u"", parameters);
-    }
-    device->ReloadShaders();
+    DeclareCurvePass();
     SOcclusionMesh occlusion;
     const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     const uint16_t indices[3] = {0, 1, 2};

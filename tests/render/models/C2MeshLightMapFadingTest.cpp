@@ -172,21 +172,7 @@ TEST_F(C2MeshLightMapFadingTest, AMeshThatDoesNotFadeKeepsItsResults)
 TEST_F(C2MeshLightMapFadingTest, OcclusionMeshesDrawThroughTheCurvePass)
 {
     // A "CURVE" technique in the effect group, with the transform the draw uploads.
-    {
-        C2QZSDDataIO descriptor(shaders.ShaderRoot() + u"Effect.QZSD", false);
-        const uint32_t key = HashName(u"CURVE");
-        descriptor.AddTechnique(u"CURVE", key);
-        A2Array<SShaderParameterDesc> parameters;
-        SShaderParameterDesc transform;
-        transform.Name = u"g_matTransform";
-        transform.Stage = 0;
-        transform.Kind = 2;
-        transform.Components = 16;
-        transform.Register = 0;
-        parameters.Add(transform);
-        descriptor.AddPass(key, VITX_P3, u"", u"", parameters);
-    }
-    device->ReloadShaders();
+    DeclareCurvePass();
     const CDevice::STechnique* technique = device->FindTechnique(1, HashName(u"CURVE"));
     ASSERT_NE(technique, nullptr);
 

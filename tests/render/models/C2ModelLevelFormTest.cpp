@@ -36,7 +36,7 @@ SMeshSpec LevelMesh(int32_t vertexType)
     return spec;
 }
 
-// The mesh-group record with material 2 of the given kind.
+// The mesh-group record with material 2 of the given kind in place of the group's own materials.
 void WriteKindGroup(C2Archive& a, const SGroupSpec& g, int32_t kind)
 {
     C2MeshSubsetMaterialMap materials;
@@ -46,27 +46,7 @@ void WriteKindGroup(C2Archive& a, const SGroupSpec& g, int32_t kind)
     material->m_nKind = kind;
     materials.Serialize(a);
     materials.DeleteAll();
-    a.WriteInt32(static_cast<int32_t>(g.meshes.size()));
-    for (const SMeshSpec& mesh : g.meshes)
-        WriteMesh(a, mesh);
-    a.WriteBool(false);
-    const uint32_t v = a.GetVersion();
-    if (v < MeshGroupVersion::kLegacyRecordsGone)
-        a.WriteInt32(0);
-    if (v >= MeshGroupVersion::kFrameTree)
-    {
-        S2MeshGroupFrame root;
-        root.m_sName = g.rootName.c_str();
-        root.Serialize(a);
-    }
-    if (v >= MeshGroupVersion::kAnimationTypes)
-        a.WriteInt32(0);
-    if (v >= MeshGroupVersion::kInstanceSet)
-        a.WriteInt8(g.instanceSet);
-    if (v >= MeshGroupVersion::kBoneSegments)
-        a.WriteInt32(0);
-    if (v >= MeshGroupVersion::kBoneSegmentLookup)
-        a.WriteInt32(0);
+    WriteGroupAfterMaterials(a, g);
 }
 
 struct SLevelSpec

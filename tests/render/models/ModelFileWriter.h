@@ -28,17 +28,9 @@ struct SGroupSpec
     uint8_t instanceSet = 0;
 };
 
-// A mesh-group record without an animation set at the archive's version.
-inline void WriteGroup(C2Archive& a, const SGroupSpec& g)
+// What follows the material map in a mesh-group record without an animation set, at the archive's version.
+inline void WriteGroupAfterMaterials(C2Archive& a, const SGroupSpec& g)
 {
-    C2MeshSubsetMaterialMap materials;
-    for (int32_t id : g.materialIds)
-    {
-        C2MeshSubsetMaterial* material = nullptr;
-        materials.AddMaterial(material);
-        material->m_nID = id;
-    }
-    materials.Serialize(a);
     a.WriteInt32(static_cast<int32_t>(g.meshes.size()));
     for (const MeshRecordTest::SMeshSpec& mesh : g.meshes)
         MeshRecordTest::WriteMesh(a, mesh);
@@ -64,6 +56,20 @@ inline void WriteGroup(C2Archive& a, const SGroupSpec& g)
         a.WriteInt32(0);
     if (v >= MeshGroupVersion::kBoneSegmentLookup)
         a.WriteInt32(0);
+}
+
+// A mesh-group record without an animation set at the archive's version.
+inline void WriteGroup(C2Archive& a, const SGroupSpec& g)
+{
+    C2MeshSubsetMaterialMap materials;
+    for (int32_t id : g.materialIds)
+    {
+        C2MeshSubsetMaterial* material = nullptr;
+        materials.AddMaterial(material);
+        material->m_nID = id;
+    }
+    materials.Serialize(a);
+    WriteGroupAfterMaterials(a, g);
 }
 
 struct SModelSpec

@@ -28,15 +28,7 @@ protected:
     void SetUp() override
     {
         MeshDrawTest::SetUp();
-        S2CameraParams& camera = core->GetCurrentCamera();
-        camera.vEye = D3DXVECTOR3(0.0f, -200.0f, 100.0f);
-        camera.vTarget = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
-        camera.vUp = D3DXVECTOR3(0.0f, 0.0f, 1.0f);
-        camera.fAspect = 2.0f;
-        camera.fNearPlane = 10.0f;
-        camera.fFarPlane = 5000.0f;
-        camera.DeriveView(0.0f, 0.0f, 64.0f, 32.0f);
-        core->CullAndPrepareModels(camera.mViewProjection, camera);
+        AimCameraAtOrigin();
         // The unit's model file: one skinned mesh of "Phong" over the small rig (three bones, two clips).
         // By its full path: a relative one resolves against the graphics thread's folder, which other tests move.
         const C2String path = shaders.Folder().GamePath(u"unit.qzm");

@@ -31,15 +31,7 @@ protected:
     void SetUp() override
     {
         RenderCoreTest::SetUp();
-        S2CameraParams& camera = core->GetCurrentCamera();
-        camera.vEye = D3DXVECTOR3(0.0f, -200.0f, 100.0f);
-        camera.vTarget = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
-        camera.vUp = D3DXVECTOR3(0.0f, 0.0f, 1.0f);
-        camera.fAspect = 2.0f;
-        camera.fNearPlane = 10.0f;
-        camera.fFarPlane = 5000.0f;
-        camera.DeriveView(0.0f, 0.0f, 64.0f, 32.0f);
-        core->CullAndPrepareModels(camera.mViewProjection, camera);
+        AimCameraAtOrigin();
         core->AddModel(u"unit.qzm", kModel, A2Array<uint32_t>(), false, u"");
         C2Model* model = core->GetModels().Get(kModel);
         model->m_vBoxSize = D3DXVECTOR3(10.0f, 10.0f, 10.0f);

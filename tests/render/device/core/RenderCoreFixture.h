@@ -7,6 +7,7 @@
 #include "foundation/HashName.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/core/RenderCoreShared.h"
+#include "render/device/resources/VertexTypes.h"
 #include "render/device/shaders/C2QZSDDataIO.h"
 #include "render/models/C2MeshRenderManager.h"
 #include "tests/render/device/DeviceTestFixture.h"
@@ -65,6 +66,41 @@ protected:
             parameters.Add(desc);
         }
         descriptor.AddPass(key, 0, u"", u"", parameters);
+    }
+
+    // A "CURVE" technique in the effect group, with the transform its draw uploads; the shaders reloaded.
+    void DeclareCurvePass()
+    {
+        // The descriptor is written out when it leaves its scope.
+        {
+            C2QZSDDataIO descriptor(shaders.ShaderRoot() + u"Effect.QZSD", false);
+            const uint32_t key = HashName(u"CURVE");
+            descriptor.AddTechnique(u"CURVE", key);
+            A2Array<SShaderParameterDesc> parameters;
+            SShaderParameterDesc transform;
+            transform.Name = u"g_matTransform";
+            transform.Stage = 0;
+            transform.Kind = 2;
+            transform.Components = 16;
+            transform.Register = 0;
+            parameters.Add(transform);
+            descriptor.AddPass(key, VITX_P3, u"", u"", parameters);
+        }
+        device->ReloadShaders();
+    }
+
+    // The current camera looking down at the origin over a 64 x 32 view, and the models culled by it.
+    void AimCameraAtOrigin()
+    {
+        S2CameraParams& camera = core->GetCurrentCamera();
+        camera.vEye = D3DXVECTOR3(0.0f, -200.0f, 100.0f);
+        camera.vTarget = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+        camera.vUp = D3DXVECTOR3(0.0f, 0.0f, 1.0f);
+        camera.fAspect = 2.0f;
+        camera.fNearPlane = 10.0f;
+        camera.fFarPlane = 5000.0f;
+        camera.DeriveView(0.0f, 0.0f, 64.0f, 32.0f);
+        core->CullAndPrepareModels(camera.mViewProjection, camera);
     }
 
     // Float i of a parameter's last written value.
