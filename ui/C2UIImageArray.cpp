@@ -642,6 +642,15 @@ void UI_AnimatedImage_Array::AddAnimatedItem(const char16_t* path, int32_t frame
     StoreItem(key, image, false);
 }
 
+void UI_AnimatedImage_Array::AddAnimatedItems(const CAnimatedImageArraySource& records, bool makeCompanions)
+{
+    for (int32_t i = 0; i < records.GetCount(); ++i)
+    {
+        const CAnimatedImageArraySource::SAnimatedImage& record = records.GetItem(i);
+        AddAnimatedItem(record.path.GetBuffer(), record.valueA, record.valueB, makeCompanions);
+    }
+}
+
 void UI_AnimatedImage_Array::SetImageSource(IIconSourceBase* source, bool makeCompanions)
 {
     m_pSource = source;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class C2UIImage;
+class CAnimatedImageArraySource;
 class CImageArraySource;
 class IIconSourceBase;
 
@@ -139,5 +140,7 @@ public:
     void ShowDropHighlight() override { C2UIElement::ShowDropHighlight(); }
 
     void AddAnimatedItem(const char16_t* path, int32_t frames, int32_t key, bool makeCompanion);
+    // The list form: each record's path, frame count (value A) and key (value B).
+    void AddAnimatedItems(const CAnimatedImageArraySource& records, bool makeCompanions);
     void SetImageSource(IIconSourceBase* source, bool makeCompanions) override;
 };

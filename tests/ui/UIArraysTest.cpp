@@ -244,6 +244,23 @@ TEST_F(ArrayFixture, CropsReachOnlyTheDisplayImage)
     EXPECT_EQ(separated->GetDisplayImage()->GetVisibleRect().right, 100);
 }
 
+TEST_F(ArrayFixture, AnimatedImageArrayTakesPathFramesAndKeyRecords)
+{
+    auto* array = new UI_AnimatedImage_Array();
+    m_window->AddElement(array, 1);
+    array->SetRect(C2Rect(0, 0, 64, 64));
+    CAnimatedImageArraySource records;
+    records.AddImage(21, u"UI\\ani\\glow.tga", 3);
+    records.AddImage(22, u"UI\\ani\\spark.tga", 2);
+    array->AddAnimatedItems(records, false);
+    EXPECT_EQ(array->GetItemCount(), 2);
+    EXPECT_EQ(Shown(array), 22);
+    Select(array, 21);
+    EXPECT_EQ(Drawn(), (std::vector<uint32_t>{HashName(u"UI\\ani\\glow000.tga")}));
+    auto* glow = static_cast<C2UIAnimatedImage*>(array->GetItemElement(21));
+    EXPECT_EQ(glow->GetFrameIds().GetCount(), 3);
+}
+
 TEST(ItemSources, FindGrowAndThrow)
 {
     CIconArraySource source;
