@@ -4,6 +4,7 @@
 #include "app/main/CMainCore.h"
 #include "render/deferred/C2FontHelper.h"
 #include "ui/C2UI.h"
+#include "ui/UIDeferredDelete.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
 #include "ui/C2Window.h"
@@ -161,6 +162,8 @@ void C2UICheckBox::UpdateStateImage()
 
 void C2UICheckBox::CycleState()
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     if (m_nState == 0)
         m_nState = 1;
     else if (m_nState == 1)

@@ -2,6 +2,7 @@
 
 #include "app/core/C2Mouse.h"
 #include "ui/C2UI.h"
+#include "ui/UIDeferredDelete.h"
 #include "ui/C2UIEditBox.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/C2UIListBox.h"
@@ -157,6 +158,8 @@ void C2UIComboBox::WriteEditText(const C2String& text)
 
 void C2UIComboBox::ToggleDropDown()
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     if (m_pList == nullptr || m_pEdit == nullptr)
         return;
     if (m_bDropped)
@@ -177,6 +180,8 @@ void C2UIComboBox::ToggleDropDown()
 
 void C2UIComboBox::CloseDropDown(bool apply)
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     if (g_bComboClosing || m_pList == nullptr || m_pEdit == nullptr)
         return;
     g_bComboClosing = true;
@@ -196,6 +201,8 @@ void C2UIComboBox::CloseDropDown(bool apply)
 
 void C2UIComboBox::CancelDropDown()
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     CloseDropDown(false);
     const C2String remembered = GetItemText(m_nRememberedIndex);
     SetText(remembered.GetBuffer() != nullptr ? remembered.GetBuffer() : u"");
@@ -217,6 +224,8 @@ void C2UIComboBox::UpdateShownText()
 
 void C2UIComboBox::Update(float /*frameTime*/, const C2MouseParams* mouse)
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     if (m_pList == nullptr)
         return;
     if (m_pList->IsEffectivelyVisible())

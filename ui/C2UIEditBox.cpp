@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "render/deferred/C2FontHelper.h"
 #include "ui/C2UI.h"
+#include "ui/UIDeferredDelete.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2Window.h"
 #include "ui/UIScreen.h"
@@ -472,6 +473,8 @@ void C2UIEditBox::NotifyTextChanged()
 
 void C2UIEditBox::Delete()
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     KeepPrevious();
     const std::u16string before = m_Text;
     const auto length = static_cast<int32_t>(m_Text.size());
@@ -499,6 +502,8 @@ void C2UIEditBox::Delete()
 
 void C2UIEditBox::Backspace()
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     if (m_bHasSelection)
     {
         Delete();
@@ -523,6 +528,8 @@ void C2UIEditBox::TypeChar(char16_t character)
 
 void C2UIEditBox::InsertText(const char16_t* text)
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     if (text == nullptr || text[0] == 0)
         return;
     // A full box ignores the text, also when a selection would make room.
@@ -734,6 +741,8 @@ void C2UIEditBox::OnInputFocusLost()
 
 bool C2UIEditBox::HandleKey(int32_t message, uint64_t keyCode, int64_t /*value*/)
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     if (!m_bInputFocus)
         return false;
     const bool readOnly = m_bMarked;
@@ -828,6 +837,8 @@ bool C2UIEditBox::HandleKey(int32_t message, uint64_t keyCode, int64_t /*value*/
 
 void C2UIEditBox::Update(float /*frameTime*/, const C2MouseParams* mouse)
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     const uint32_t now = platform::GetTickCount();
     if (m_fBlinkCountdown > 0.0f)
     {

@@ -3,6 +3,7 @@
 #include "app/core/C2Mouse.h"
 #include "render/deferred/C2FontHelper.h"
 #include "ui/C2UI.h"
+#include "ui/UIDeferredDelete.h"
 #include "ui/C2Window.h"
 #include "ui/UIRounding.h"
 
@@ -64,6 +65,8 @@ void C2UIListBox::Refresh()
 
 void C2UIListBox::Clear()
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     m_Lines.clear();
     m_nSelectedRow = -1;
     RefreshRows();
@@ -121,6 +124,8 @@ void C2UIListBox::OnEscape()
 
 int32_t C2UIListBox::AddLine(const char16_t* text, int32_t value)
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     SLBLine line;
     line.value = value;
     line.text = text != nullptr ? text : u"";
@@ -132,6 +137,8 @@ int32_t C2UIListBox::AddLine(const char16_t* text, int32_t value)
 
 int32_t C2UIListBox::InsertLine(int32_t index, const char16_t* text, int32_t value)
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     const int32_t at = std::clamp(index, 0, GetCount());
     SLBLine line;
     line.value = value;
@@ -144,6 +151,8 @@ int32_t C2UIListBox::InsertLine(int32_t index, const char16_t* text, int32_t val
 
 int32_t C2UIListBox::RemoveLine(int32_t index)
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     if (index < 0 || index >= GetCount())
         return -1;
     m_Lines.erase(m_Lines.begin() + index);
@@ -318,12 +327,16 @@ bool C2UIListBox::GetPropertyEx(uint32_t id, float* floatOut, char16_t* text, in
 
 void C2UIListBox::Update(float /*frameTime*/, const C2MouseParams* mouse)
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     if (mouse != nullptr && IsEffectivelyVisible())
         HandleMouse(*mouse, IsEffectivelyEnabled(), m_bInputFocus);
 }
 
 bool C2UIListBox::HandleKey(int32_t message, uint64_t keyCode, int64_t /*value*/)
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     return CUIListBase::HandleKey(message, static_cast<int32_t>(keyCode), m_bInputFocus);
 }
 

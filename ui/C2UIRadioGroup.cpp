@@ -1,6 +1,7 @@
 #include "ui/C2UIRadioGroup.h"
 
 #include "ui/C2UI.h"
+#include "ui/UIDeferredDelete.h"
 #include "ui/C2UICheckBox.h"
 #include "ui/C2UIFunctors.h"
 
@@ -19,7 +20,7 @@ C2UIRadioGroup::~C2UIRadioGroup()
         desc.option->SetMessageHandler(UIMSG_VALUE_CHANGED, nullptr);
 }
 
-void C2UIRadioGroup::PruneGoneOptions()
+void C2UIRadioGroup::PruneGoneOptions() const
 {
     for (size_t i = m_Options.size(); i-- > 0;)
     {
@@ -35,6 +36,7 @@ void C2UIRadioGroup::PruneGoneOptions()
 
 int32_t C2UIRadioGroup::IndexOfKey(int32_t key) const
 {
+    PruneGoneOptions();
     for (size_t i = 0; i < m_Options.size(); ++i)
     {
         if (m_Options[i].key == key)
@@ -45,6 +47,7 @@ int32_t C2UIRadioGroup::IndexOfKey(int32_t key) const
 
 int32_t C2UIRadioGroup::IndexOfElement(const C2UIElement* element) const
 {
+    PruneGoneOptions();
     for (size_t i = 0; i < m_Options.size(); ++i)
     {
         if (m_Options[i].option == element)
@@ -55,11 +58,13 @@ int32_t C2UIRadioGroup::IndexOfElement(const C2UIElement* element) const
 
 C2UICheckBox* C2UIRadioGroup::GetOptionAt(int32_t index) const
 {
+    PruneGoneOptions();
     return index >= 0 && index < GetOptionCount() ? m_Options[static_cast<size_t>(index)].option : nullptr;
 }
 
 int32_t C2UIRadioGroup::GetKeyAt(int32_t index) const
 {
+    PruneGoneOptions();
     return index >= 0 && index < GetOptionCount() ? m_Options[static_cast<size_t>(index)].key : -1;
 }
 
@@ -70,6 +75,7 @@ C2UICheckBox* C2UIRadioGroup::FindOptionByKey(int32_t key) const
 
 int32_t C2UIRadioGroup::GetSelectedKey() const
 {
+    PruneGoneOptions();
     return GetKeyAt(m_nSelected);
 }
 
@@ -165,6 +171,8 @@ void C2UIRadioGroup::SetOptionAllowedAt(int32_t index, bool allowed)
 
 void C2UIRadioGroup::Select(int32_t index)
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     PruneGoneOptions();
     const int32_t before = m_nSelected;
     C2UICheckBox* option = GetOptionAt(index);
@@ -197,6 +205,8 @@ void C2UIRadioGroup::SelectByKey(int32_t key)
 
 void C2UIRadioGroup::OnOptionClick(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     PruneGoneOptions();
     TakeInputFocus();
     C2UI* manager = FindManager();
@@ -215,6 +225,8 @@ void C2UIRadioGroup::OnOptionClick(uint32_t controlKey, EUIMsgType, float, const
 
 void C2UIRadioGroup::Update(float frameTime, const C2MouseParams* mouse)
 {
+    // A handler may remove this element: it is freed once this call is done.
+    uidefer::Scope scope;
     PruneGoneOptions();
     // Indexed: a click handler may remove options.
     for (size_t i = 0; i < m_Options.size(); ++i)

@@ -44,12 +44,20 @@ public:
     void Select(int32_t index);
     void NotifySelection();
 
-    int32_t GetOptionCount() const { return static_cast<int32_t>(m_Options.size()); }
+    int32_t GetOptionCount() const
+    {
+        PruneGoneOptions();
+        return static_cast<int32_t>(m_Options.size());
+    }
     C2UICheckBox* GetOptionAt(int32_t index) const;
     int32_t GetKeyAt(int32_t index) const;
     C2UICheckBox* FindOptionByKey(int32_t key) const;
     int32_t GetSelectedKey() const;
-    int32_t GetSelectedIndex() const { return m_nSelected; }
+    int32_t GetSelectedIndex() const
+    {
+        PruneGoneOptions();
+        return m_nSelected;
+    }
 
     // Bound to every option's message 49.
     void OnOptionClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
@@ -57,12 +65,13 @@ public:
 private:
     // Drops the entries whose check box has left the group's children: a
     // freed element takes itself out of its parent, so such an entry is gone.
-    void PruneGoneOptions();
+    void PruneGoneOptions() const;
     int32_t IndexOfKey(int32_t key) const;
     int32_t IndexOfElement(const C2UIElement* element) const;
 
-    std::vector<SOptionDesc> m_Options;
-    int32_t m_nSelected = -1;
+    // Mutable: the readers drop gone entries too, so they never hand one out.
+    mutable std::vector<SOptionDesc> m_Options;
+    mutable int32_t m_nSelected = -1;
     C2String m_SelectedImage{u"UI\\Element\\RadioGroup\\Selected.tga"};
     C2String m_UnselectedImage{u"UI\\Element\\RadioGroup\\Unselected.tga"};
     C2String m_IndeterminateImage{u"UI\\Element\\RadioGroup\\Indeterminate.tga"};
