@@ -4,6 +4,8 @@
 #include "platform/WindowMessages.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace platform
 {
@@ -17,6 +19,9 @@ public:
     virtual void MoveCursor(Point screen) = 0;
     // Confines the real pointer to a rectangle of the window's client area; null frees it.
     virtual void ConfineCursor(Window* window, const Rect* clientRect) = 0;
+    // The system clipboard's text as UTF-8; false when the clipboard refuses.
+    virtual bool SetClipboardUtf8(std::string_view text) = 0;
+    virtual bool GetClipboardUtf8(std::string& text) = 0;
 };
 
 // Null before InitVideo and after ShutdownVideo.

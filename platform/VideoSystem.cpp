@@ -36,6 +36,23 @@ public:
                             clientRect->bottom - clientRect->top};
         SDL_SetWindowMouseRect(window->Sdl(), &area);
     }
+
+    bool SetClipboardUtf8(std::string_view text) override
+    {
+        const std::string terminated(text);
+        return SDL_SetClipboardText(terminated.c_str()) == 0;
+    }
+
+    bool GetClipboardUtf8(std::string& text) override
+    {
+        // SDL answers an empty string both for an empty clipboard and for a failure.
+        char* data = SDL_GetClipboardText();
+        if (data == nullptr)
+            return false;
+        text = data;
+        SDL_free(data);
+        return true;
+    }
 };
 
 // Nothing is shown: the pointer exists only as the position the program tracks.
@@ -45,6 +62,25 @@ public:
     bool HasDisplay() const override { return false; }
     void MoveCursor(Point) override {}
     void ConfineCursor(Window*, const Rect*) override {}
+
+    // A clipboard of this process alone, which tests read and write.
+    bool SetClipboardUtf8(std::string_view text) override
+    {
+        std::lock_guard<std::mutex> lock(m_clipboardMutex);
+        m_clipboard.assign(text);
+        return true;
+    }
+
+    bool GetClipboardUtf8(std::string& text) override
+    {
+        std::lock_guard<std::mutex> lock(m_clipboardMutex);
+        text = m_clipboard;
+        return true;
+    }
+
+private:
+    std::mutex m_clipboardMutex;
+    std::string m_clipboard;
 };
 
 std::mutex g_videoMutex;

@@ -290,7 +290,7 @@ protected:
     A2Array<int32_t> m_SenseMapUses;
     C2SenseMap* m_pSenseMap = nullptr;
     D3DXMATRIX m_DrawTransform;
-    int32_t m_nRenderMode = 0;
+    float m_fRenderMode = 0.0f; // goes out as the render item's texture offset
     float m_fDepth = 0.2f;
     bool m_bMouseInside = false;
     C2FontHelper* m_pFont = nullptr;

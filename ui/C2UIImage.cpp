@@ -260,7 +260,7 @@ bool C2UIImage::DrawContent()
         auto* item = new S2GUIRenderData();
         item->nKind = S2GUIRenderData::kKindQuad;
         item->mTransform = m_DrawTransform;
-        item->fTextureOffset = static_cast<float>(m_nRenderMode);
+        item->fTextureOffset = m_fRenderMode;
         item->pClipRect = GetRenderClipRect();
         item->nColor = GetDrawColour(0xFFFFFFu);
         item->nSecondColor = m_nAdditiveColour;
@@ -503,7 +503,7 @@ S2GUIRenderData* C2UIImage::NewAlphaImageItem(int32_t kind) const
     auto* item = new S2GUIRenderData();
     item->nKind = kind;
     item->mTransform = m_DrawTransform;
-    item->fTextureOffset = static_cast<float>(m_nRenderMode);
+    item->fTextureOffset = m_fRenderMode;
     item->nColor = (m_nColour & 0xFFFFFFu) | (static_cast<uint32_t>(uiround::Trunc(m_fAlpha * 255.0f) & 0xFF) << 24);
     item->nTextureId = static_cast<uint32_t>(m_nTextureId);
     return item;

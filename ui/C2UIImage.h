@@ -23,6 +23,11 @@ public:
     // The texture is named by the hash of the path exactly as passed and
     // loaded once per id by the main core.
     void SetImage(const char16_t* path, bool makeCompanion) override;
+    // The flag the GUI renderer reads as bit value 4 of the item.
+    void SetRenderFlag(bool on) { m_bRenderFlag = on; }
+    // The value the renderer takes as the texture offset (a progress bar's fill).
+    void SetRenderMode(float value) { m_fRenderMode = value; }
+    float GetRenderMode() const { return m_fRenderMode; }
 
     // For a texture the caller has loaded: no load request; the same id changes nothing.
     void SetImageById(const char16_t* path, int32_t textureId, bool makeCompanion);

@@ -1,0 +1,132 @@
+#pragma once
+// The single-line text entry: a nine-part framed box with a blinking caret,
+// a horizontally scrolled view, keyboard and mouse selection, the clipboard,
+// a maximum length, a password mask and a character filter. The multi-line,
+// chat and console boxes derive from it and reuse its editing core through
+// the seven operations after the element's.
+#include "platform/D3DXMath.h"
+#include "ui/C2UIElement.h"
+
+#include <cstdint>
+#include <string>
+
+class C2UIImage;
+
+class C2UIEditBox : public C2UIElement
+{
+public:
+    static constexpr int32_t kSkinParts = 9;
+    // Copies put at most this many units on the clipboard.
+    static constexpr int32_t kMaxCopyLength = 255;
+
+    C2UIEditBox();
+    ~C2UIEditBox() override;
+
+    bool GetPropertyEx(uint32_t id, float* floatOut, char16_t* text, int32_t size, uint64_t* valueOut) override;
+    bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
+    void Update(float frameTime, const C2MouseParams* mouse) override;
+    bool DrawContent() override;
+    bool HandleKey(int32_t message, uint64_t keyCode, int64_t value) override;
+    void OnInputFocusGained() override;
+    void OnInputFocusLost() override;
+    void OnLayout(const C2Rect& rect) override;
+    void ResetSize(const C2Rect& rect, uint32_t flags) override;
+    using C2UIElement::SetRect;
+    void SetRect(const C2Rect& rect, bool flag = false) override;
+    const char16_t* GetText() override { return m_Text.c_str(); }
+
+    // The edit box's own operations, in slot order.
+    // 'c' or 'x' puts the text on the clipboard, 'v' replaces it by the clipboard's; true for those three.
+    virtual bool DoClipboard(char16_t operation, std::u16string& text);
+    virtual void OnTextChanged() {}
+    virtual void DrawSelection();
+    virtual void UpdateSelection(bool clear);
+    virtual void ScrollToCaret();
+    virtual int32_t CharIndexAtX(float x);
+    virtual void SetCaret(int32_t position) { m_nCaret = position; }
+
+    void SetSkin(const char16_t* folder, const C2Size* cornerSize);
+    void SetSelection(int32_t start, int32_t end);
+    void MoveCaretTo(int32_t index);
+    void MoveCaretToMouse(const C2MouseParams& mouse);
+    void MoveCaretToX(float x);
+    void MoveHome();
+    void MoveEnd();
+    void MoveLeft();
+    void MoveRight();
+    void TypeChar(char16_t character);
+    void InsertText(const char16_t* text);
+    void Delete();
+    void Backspace();
+    void Copy();
+    void Paste();
+    int32_t FindWordStart() const;
+    int32_t FindWordEnd() const;
+    void RebuildDisplayText();
+    void UpdateSelectionRect();
+
+    void SetTextMargins(int32_t x, int32_t y)
+    {
+        m_nTextMarginX = x;
+        m_nTextMarginY = y;
+    }
+    int32_t GetTextMarginX() const { return m_nTextMarginX; }
+    int32_t GetTextMarginY() const { return m_nTextMarginY; }
+    int32_t GetTextLength() const { return static_cast<int32_t>(m_Text.size()); }
+    const std::u16string& GetTextUnits() const { return m_Text; }
+    const std::u16string& GetDisplayText() const { return m_DisplayText; }
+    int32_t GetCaret() const { return m_nCaret; }
+    int32_t GetFirstVisible() const { return m_nFirstVisible; }
+    int32_t GetAbsoluteCaret() const { return m_nFirstVisible + m_nCaret; }
+    bool HasSelection() const { return m_bHasSelection; }
+    int32_t GetSelectionStart() const { return m_nSelectionStart; }
+    int32_t GetSelectionEnd() const { return m_nSelectionEnd; }
+    float GetBlinkCountdown() const { return m_fBlinkCountdown; }
+    C2UIImage* GetSkinPart(int32_t index) const { return m_pSkin[index]; }
+    const D3DXMATRIX& GetSelectionTransform() const { return m_SelectionTransform; }
+
+    // False: the filter lists the allowed characters; true: the forbidden ones.
+    bool m_bFilterExcludes = false;
+
+protected:
+    // The available text width W: the screen width less both margins.
+    float AvailableWidth() const;
+    float MeasureWidth(const std::u16string& run, float* height = nullptr);
+    // The units from..from+count (masked when masked).
+    std::u16string VisibleRun(int32_t from, int32_t count) const;
+    // The alignment shift of a run of the given width inside W.
+    float AlignmentShift(float width) const;
+    void KeepPrevious();
+    // Allowed as a typed character: not a refused control code and through the filter.
+    bool PassesCharacterCheck(char16_t character) const;
+    void NotifyTextChanged();
+    // Pre-handler then post-handler; true when a bound post-handler ran.
+    bool FireEditMessage(EUIMsgType type, uint64_t intValue);
+    void ApplyShiftRule();
+
+    std::u16string m_Text;
+    std::u16string m_DisplayText;
+    float m_fTextX = 0.0f, m_fTextY = 0.0f;
+    float m_fCaretX = 0.0f, m_fCaretY = 0.0f;
+    float m_fBlinkCountdown = 1000.0f;
+    uint32_t m_nBlinkClock = 0;
+    int32_t m_nCaret = 0;
+    int32_t m_nFirstVisible = 0;
+    int32_t m_nPrevCaret = 0;
+    int32_t m_nPrevFirstVisible = 0;
+    int32_t m_nSelectionStart = 0;
+    int32_t m_nSelectionEnd = 0;
+    bool m_bHasSelection = false;
+    int32_t m_nMaxLength = 0;
+    bool m_bMasked = false;
+    char16_t m_cMask = u'*';
+    C2UIImage* m_pSkin[kSkinParts] = {}; // owned
+    int32_t m_nTextMarginX = 0;
+    int32_t m_nTextMarginY = 0;
+    D3DXMATRIX m_SelectionTransform;
+    std::u16string m_Filter;
+    // The newest mouse snapshot the box saw; the selection rules read it.
+    bool m_bMouseHeld = false;
+    bool m_bMouseDragging = false;
+    float m_fMouseDx = 0.0f;
+};
