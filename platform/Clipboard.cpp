@@ -1,4 +1,5 @@
 #include "platform/Clipboard.h"
+#include "platform/FileSystem.h"
 
 #include "platform/Utf8Sequence.h"
 #include "platform/VideoBackend.h"
@@ -10,30 +11,6 @@ namespace platform
 namespace
 {
 constexpr uint32_t kClipReplacement = 0xFFFD;
-
-void ClipAppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80)
-        out.push_back(static_cast<char>(cp));
-    else if (cp < 0x800)
-    {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    else if (cp < 0x10000)
-    {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    else
-    {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 } // namespace
 
 std::string ClipboardUtf16ToUtf8(std::u16string_view text)
@@ -50,7 +27,7 @@ std::string ClipboardUtf16ToUtf8(std::u16string_view text)
         }
         else if (cp >= 0xD800 && cp <= 0xDFFF)
             cp = kClipReplacement; // UTF-8 cannot carry a lone surrogate
-        ClipAppendUtf8(out, cp);
+        AppendUtf8(out, cp);
     }
     return out;
 }

@@ -17,6 +17,8 @@ namespace platform
 // holds survives the round trip (a listed file can always be opened and deleted).
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// Appends one code point (at most U+10FFFF) as UTF-8.
+void AppendUtf8(std::string& out, uint32_t codePoint);
 
 // Orders names as the original file system listed them: by upper-cased UTF-16
 // units (only a-z change), ties broken by the raw units so the order is total.
