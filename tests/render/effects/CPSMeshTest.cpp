@@ -68,3 +68,25 @@ TEST_F(CPSMeshTest, LoadedModelsFollowTheirInstancesTransparency)
     EXPECT_EQ(mesh.GetModels().GetCount(), 1);
     mesh.ClearInstances();
 }
+
+TEST(CPSMeshResource, SkipsModelsThatFailRestoresTheReaderSwitchAndCopiesTheSettings)
+{
+    CEffect effect;
+    CPSMeshData data(&effect);
+    data.m_ModelNames.Add(C2String(u"missing.qzm"));
+    data.m_bGround = true;
+    data.m_nAlignment = 1;
+    data.m_vFirst = D3DXVECTOR3(1.0f, 2.0f, 3.0f);
+    CPSMesh mesh(&effect);
+    for (const bool editorData : {false, true})
+    {
+        g_bEditorData = editorData;
+        mesh.Create(data);
+        EXPECT_EQ(g_bEditorData, editorData);
+    }
+    g_bEditorData = false;
+    EXPECT_EQ(mesh.GetModels().GetCount(), 0);
+    EXPECT_TRUE(mesh.m_bGround);
+    EXPECT_EQ(mesh.m_nAlignment, 1u);
+    EXPECT_EQ(mesh.m_vFirst, D3DXVECTOR3(1.0f, 2.0f, 3.0f));
+}
