@@ -55,6 +55,7 @@ TEST_F(CPSMeshTest, LoadedModelsFollowTheirInstancesTransparency)
     effect.SetFolder(Path(u"fx\\"));
     CPSMeshData data(&effect);
     data.m_ModelNames.Add(C2String(u"Nothing.QZM"));
+    data.m_ModelNames.Add(C2String(u"..\\fx\\Rock.QZM")); // names may not climb out of the folder
     data.m_ModelNames.Add(C2String(u"Rock.QZM"));
     CPSMesh mesh(&effect);
     mesh.Create(data);

@@ -89,9 +89,11 @@ TEST_F(EffectResourcesTest, FramesRunThroughTheTilesOfEachTextureInTurnSkippingF
         EXPECT_EQ(frame.vOffset, c.offset) << c.value;
     }
 
-    // A failed texture shifts the later ones down.
+    // A failed texture shifts the later ones down; a name that would leave
+    // the game's folders counts as failed.
+    shaders.Folder().WriteFile("c.dds", shaders.Folder().ReadFile("fx/a.dds"));
     CPSBillboard shifted(&effect);
-    ASSERT_TRUE(shifted.Create(*Billboard({u"missing.dds", u"b.dds"}, 1, 1)));
+    ASSERT_TRUE(shifted.Create(*Billboard({u"missing.dds", u"..\\c.dds", u"b.dds"}, 1, 1)));
     ASSERT_EQ(shifted.GetTextures().GetCount(), 1);
     CPSBillboard::SFrame frame;
     ASSERT_TRUE(shifted.GetFrame(0.0f, frame));
