@@ -13,20 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-// A table assigned from another keeps its own count: as many samples as both
-// hold are copied, and the range.
-void AssignTable(S2Vector2Table& to, const S2Vector2Table& from)
-{
-    const uint32_t n = std::min(to.count, from.count);
-    if (n > 0 && to.samples && from.samples)
-        std::copy(from.samples.get(), from.samples.get() + n, to.samples.get());
-    to.rangeLength = from.rangeLength;
-    to.rangeStart = from.rangeStart;
-}
-} // namespace
-
 float CParticleSystem::StepFade(int32_t mode, float duration, float& elapsed, float dt)
 {
     if (mode != PS_FADE_IN && mode != PS_FADE_OUT && mode != PS_FADE_OUT_REMOVE)
@@ -92,7 +78,8 @@ void CParticleSystem::Init(const CParticleSystemData& data)
     m_bCameraShake = data.m_bCameraShake;
     m_fCameraShakeNear = data.m_fShakeNear;
     m_fCameraShakeFar = data.m_fShakeFar;
-    AssignTable(m_CameraShakeTable, data.m_ShakeTable);
+    // A whole copy: the samples the description holds, however many.
+    m_CameraShakeTable = S2Vector2Table(data.m_ShakeTable);
     m_mDescription = data.m_mDescription;
     m_bCullUpdate = data.m_bCullUpdate;
     m_nSystemFadeMode = PS_FADE_NONE;
