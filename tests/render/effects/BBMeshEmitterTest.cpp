@@ -22,6 +22,7 @@
 #include "render/models/C2ModelInstanceContainer.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/render/device/ShaderTestData.h"
+#include "tests/render/device/core/RenderCoreFixture.h"
 #include "tests/render/models/ModelFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -380,4 +381,45 @@ TEST_F(BBMeshEmitterTest, BothKindsRepeatByteForByte)
     ASSERT_FALSE(first.empty());
     ASSERT_EQ(first.size(), second.size());
     EXPECT_TRUE(first == second);
+}
+
+namespace
+{
+class MeshEmitterDetailTest : public RenderCoreTest
+{
+protected:
+    EffectTableFixture tables;
+};
+} // namespace
+
+TEST_F(MeshEmitterDetailTest, WithHighEffectsOffMeshesKeepTheirHighRateAndMaximum)
+{
+    COptionParams options = core->GetOptions();
+    options.HighEffects = false;
+    core->ApplyGraphicsOptions(options);
+    ASSERT_FALSE(core->GetOptions().HighEffects);
+    CEffect effect;
+    const uint32_t generatorId = effect.AddNode(PSNODE_GENERATOR_DOT);
+    effect.CreateRuntimeObjects();
+    CParticleSystem system(&effect);
+    CEmitterMeshData data(&effect);
+    data.m_nGeneratorId = generatorId;
+    data.m_fMinLifetime = data.m_fMaxLifetime = 10000.0f;
+    data.m_fSpawnRate = 1.0f;
+    data.m_fSpawnRateLow = 0.0f;
+    data.m_nParticlesPerStep = 1;
+    data.m_nParticlesPerStepLow = 0;
+    data.m_nMaxParticles = 5;
+    data.m_nMaxParticlesLow = 1;
+    auto* mesh = new CEmitterMesh(&system);
+    system.AddEmitter(mesh);
+    mesh->InitFromData(data);
+    mesh->Start();
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    mesh->m_fFrameTime = 3.0f;
+    mesh->Update(&system, identity);
+    EXPECT_EQ(mesh->GetParticles().size(), 4u); // 3 x 1.0 + the start's one step
+    mesh->Update(&system, identity);
+    EXPECT_EQ(mesh->GetParticles().size(), 5u);
 }
