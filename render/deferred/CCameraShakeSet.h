@@ -21,7 +21,8 @@ public:
     int32_t GetCount() const { return m_shakers.GetCount(); }
     // Applies a shaker at full weight to the view; the view shake comes with the camera renderer.
     void ApplyFull(const SCameraShaker& shaker) { ++m_nFullApplications; (void)shaker; }
-    // Advances every shaker and deletes those whose time is up.
+    // Advances every shaker and deletes those whose time is up; the frame's
+    // sums then start again.
     void Update(float milliseconds);
     int32_t GetFullApplicationCount() const { return m_nFullApplications; }
 

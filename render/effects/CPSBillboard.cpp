@@ -1,5 +1,6 @@
 #include "render/effects/CPSBillboard.h"
 
+#include "foundation/PathUtils.h"
 #include "render/device/resources/C2TextureLoader.h"
 #include "render/effects/CEffect.h"
 #include "render/effects/CResourceData.h"
@@ -27,8 +28,9 @@ bool CPSBillboard::Create(const CPSBillboardData& data)
     for (const C2String& name : data.m_TextureNames)
     {
         CGFXTexture2D* texture = nullptr;
-        // A name that does not load is skipped: the later textures move down one index.
-        if (loader->LoadTexture2D(folder + name, &texture, true) >= 0 && texture != nullptr)
+        // A name that does not load is skipped: the later textures move down
+        // one index. Names come from effect files: none may leave the game's folders.
+        if (IsSafeGamePath(name) && loader->LoadTexture2D(folder + name, &texture, true) >= 0 && texture != nullptr)
             m_textures.Add(texture);
     }
     m_nBlendKind = static_cast<uint32_t>(data.m_nBlendKind);

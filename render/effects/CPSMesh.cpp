@@ -1,6 +1,7 @@
 #include "render/effects/CPSMesh.h"
 
 #include "foundation/BaseDirectory.h"
+#include "foundation/PathUtils.h"
 #include "render/effects/CEffect.h"
 #include "render/effects/CPSNode.h"
 #include "render/effects/CResourceData.h"
@@ -33,6 +34,9 @@ void CPSMesh::Create(const CPSMeshData& data)
                                                                                      : GetThreadDirectory();
         for (const C2String& name : data.m_ModelNames)
         {
+            // Names come from effect files: none may leave the game's folders.
+            if (!IsSafeGamePath(name))
+                continue;
             auto* model = new C2Model();
             if (model->Load(folder + name) < 0)
             {

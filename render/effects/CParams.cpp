@@ -15,7 +15,7 @@
 namespace
 {
 
-// The rate of the rotate-about-axis kind is in turns per 1000 pi ms: 1 / (100 pi).
+// The unit of the rotate-about-axis rate: 1 / (100 pi) radians per millisecond.
 constexpr float kAxisRateScale = 0.0031830987f;
 // The noise runs at this share of the particle system's frame time.
 constexpr float kNoiseTimeScale = 0.03f;

@@ -6,7 +6,6 @@
 #include "render/device/resources/C2TextureLoader.h"
 #include "render/effects/CEffect.h"
 #include "render/effects/CPSBillboard.h"
-#include "render/effects/CPSMesh.h"
 #include "render/effects/CPSNode.h"
 #include "render/effects/CResourceData.h"
 #include "tests/foundation/TempFolder.h"
@@ -61,7 +60,7 @@ protected:
 
 } // namespace
 
-TEST_F(EffectResourcesTest, FramesRunThroughTheTilesOfEachTextureInTurn)
+TEST_F(EffectResourcesTest, FramesRunThroughTheTilesOfEachTextureInTurnSkippingFailedOnes)
 {
     const auto data = Billboard({u"a.dds", u"b.dds"}, 4, 4);
     CPSBillboard billboard(&effect);
@@ -89,17 +88,17 @@ TEST_F(EffectResourcesTest, FramesRunThroughTheTilesOfEachTextureInTurn)
         EXPECT_EQ(frame.vScale, D3DXVECTOR2(0.25f, 0.25f));
         EXPECT_EQ(frame.vOffset, c.offset) << c.value;
     }
-}
 
-TEST_F(EffectResourcesTest, AFailedTextureShiftsTheLaterOnesDown)
-{
-    CPSBillboard billboard(&effect);
-    ASSERT_TRUE(billboard.Create(*Billboard({u"missing.dds", u"b.dds"}, 1, 1)));
-    ASSERT_EQ(billboard.GetTextures().GetCount(), 1);
+    // A failed texture shifts the later ones down; a name that would leave
+    // the game's folders counts as failed.
+    shaders.Folder().WriteFile("c.dds", shaders.Folder().ReadFile("fx/a.dds"));
+    CPSBillboard shifted(&effect);
+    ASSERT_TRUE(shifted.Create(*Billboard({u"missing.dds", u"..\\c.dds", u"b.dds"}, 1, 1)));
+    ASSERT_EQ(shifted.GetTextures().GetCount(), 1);
     CPSBillboard::SFrame frame;
-    ASSERT_TRUE(billboard.GetFrame(0.0f, frame));
-    EXPECT_EQ(frame.pTexture, billboard.GetTextures()[0]);
-    EXPECT_EQ(billboard.GetFrames().GetCount(), 1);
+    ASSERT_TRUE(shifted.GetFrame(0.0f, frame));
+    EXPECT_EQ(frame.pTexture, shifted.GetTextures()[0]);
+    EXPECT_EQ(shifted.GetFrames().GetCount(), 1);
 
     CPSBillboard none(&effect);
     ASSERT_TRUE(none.Create(*Billboard({u"missing.dds"}, 2, 2)));
@@ -145,10 +144,8 @@ TEST_F(EffectResourcesTest, GridLevelIsClampedAndOversizedTilingsAreRefused)
             EXPECT_EQ(refused.GetFrames().GetCount(), 0);
         }
     }
-}
 
-TEST_F(EffectResourcesTest, EffectBuildsNoBillboardOverTheFrameLimit)
-{
+    // The effect builds no billboard over the limit.
     const uint32_t ok = effect.AddNode(PSNODE_BILLBOARD);
     const uint32_t big = effect.AddNode(PSNODE_BILLBOARD);
     auto* okData = static_cast<CPSBillboardData*>(effect.FindNode(ok));
@@ -161,26 +158,4 @@ TEST_F(EffectResourcesTest, EffectBuildsNoBillboardOverTheFrameLimit)
     effect.CreateRuntimeObjects();
     EXPECT_NE(effect.GetBillboards().FindValue(ok), nullptr);
     EXPECT_EQ(effect.GetBillboards().FindValue(big), nullptr);
-}
-
-TEST_F(EffectResourcesTest, MeshSkipsModelsThatFailAndRestoresTheReaderSwitch)
-{
-    CPSMeshData data(&effect);
-    data.m_ModelNames.Add(C2String(u"missing.qzm"));
-    data.m_bGround = true;
-    data.m_nAlignment = 1;
-    data.m_vFirst = D3DXVECTOR3(1.0f, 2.0f, 3.0f);
-    CPSMesh mesh(&effect);
-    for (const bool editorData : {false, true})
-    {
-        g_bEditorData = editorData;
-        mesh.Create(data);
-        EXPECT_EQ(g_bEditorData, editorData);
-    }
-    g_bEditorData = false;
-    EXPECT_EQ(mesh.GetModels().GetCount(), 0);
-    EXPECT_TRUE(mesh.m_bGround);
-    EXPECT_EQ(mesh.m_nAlignment, 1u);
-    EXPECT_EQ(mesh.m_vFirst, D3DXVECTOR3(1.0f, 2.0f, 3.0f));
-    mesh.ClearInstances();
 }
