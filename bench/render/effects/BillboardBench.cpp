@@ -207,7 +207,10 @@ struct SBBBenchDevice
         const std::string path = std::filesystem::temp_directory_path().string() + "/bb_bench_a.dds";
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<std::streamsize>(bytes.size()));
-        folder = BBHostGamePath(std::filesystem::temp_directory_path().string() + "/bb_bench_");
+        // The shaders are loaded: from here on the temporary folder is the base,
+        // as textures load only from inside the game's folders.
+        GetBaseDirectory() = BBHostGamePath(std::filesystem::temp_directory_path().string() + "/");
+        folder = GetBaseDirectory() + u"bb_bench_";
     }
     std::unique_ptr<CDevice> device;
     C2String folder; // the file name is "a.dds" after this prefix
