@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 using platform::D3D_OK;
@@ -213,9 +214,10 @@ bool CPSBBRenderContainer::DrawsBefore(const SBBRenderGroup* a, const SBBRenderG
 {
     if (a->nRenderGroup != b->nRenderGroup)
         return a->nRenderGroup < b->nRenderGroup;
-    // Farther first; a NaN depth compares equal to every depth, which keeps
-    // the order strict and weak.
-    const float za = a->mWorldView._43, zb = b->mWorldView._43;
+    // Farther first; a NaN depth sorts as the nearest, so that the order
+    // stays strict and weak for the library sort.
+    const float za = std::isnan(a->mWorldView._43) ? -INFINITY : a->mWorldView._43;
+    const float zb = std::isnan(b->mWorldView._43) ? -INFINITY : b->mWorldView._43;
     if (za > zb)
         return true;
     if (zb > za)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -205,12 +206,15 @@ TEST_F(CPSBBRenderContainerTest, OrderByRenderGroupThenFartherThenHigherKeyUnsig
     nearer->mWorldView._43 = -5.0f;
     nearer->nSortKey = static_cast<int32_t>(0xFFFFFFFFu);
     later->mWorldView._43 = 100.0f;
+    SBBRenderGroup* broken = Stage(1, 4);
+    broken->mWorldView._43 = std::nanf(""); // drawn as the nearest of its render group
     container->Sort();
-    ASSERT_EQ(container->GetCount(), 4);
+    ASSERT_EQ(container->GetCount(), 5);
     EXPECT_EQ((*container)[0], high);
     EXPECT_EQ((*container)[1], low);
     EXPECT_EQ((*container)[2], nearer);
-    EXPECT_EQ((*container)[3], later);
+    EXPECT_EQ((*container)[3], broken);
+    EXPECT_EQ((*container)[4], later);
 }
 
 TEST_F(CPSBBRenderContainerTest, APassDrawsOnlyItsRenderGroup)
