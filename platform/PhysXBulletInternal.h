@@ -18,7 +18,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -377,14 +376,19 @@ public:
     float GetLastStep() const { return m_lastStep; }
 
 private:
+    using TriggerKey = std::pair<NxShape*, NxShape*>;
+    using TouchKey = std::pair<CBulletActor*, CBulletActor*>;
     struct STouch
     {
+        TouchKey key;
         CBulletActor* actors[2];
         NxVec3 normal;
         NxVec3 friction;
+        bool merged;
     };
-    void DiffPairs(std::vector<std::pair<std::pair<NxShape*, NxShape*>, uint32_t>>& triggers,
-                   std::vector<std::pair<STouch, uint32_t>>& touches);
+    // Compares this step's touching pairs with the last step's (sorted vectors,
+    // reused from step to step) into the reports below.
+    void DiffPairs();
     void ForgetActor(CBulletActor* actor);
 
     CBulletPhysicsSDK& m_sdk;
@@ -394,6 +398,8 @@ private:
     int32_t m_method;
     bool m_stepped = false;
     float m_lastStep = 0.0f;
+    // Counts releases, so that a fetch notices what its reports released.
+    uint64_t m_releases = 0;
 
     std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> m_configuration;
     std::unique_ptr<btCollisionDispatcher> m_dispatcher;
@@ -417,9 +423,18 @@ private:
     std::map<std::pair<uint16_t, uint16_t>, uint32_t> m_groupPairFlags;
     std::map<std::pair<const NxActor*, const NxActor*>, uint32_t> m_actorPairFlags;
     std::vector<std::pair<std::pair<uint16_t, uint16_t>, std::pair<float, float>>> m_dominance;
-    // The pairs of the last step, for the differences that become reports.
-    std::set<std::pair<NxShape*, NxShape*>> m_triggerPairs;
-    std::set<std::pair<CBulletActor*, CBulletActor*>> m_touchPairs;
+    // The pairs of the last step, sorted, for the differences that become reports.
+    std::vector<TriggerKey> m_triggerPairs;
+    std::vector<TouchKey> m_touchPairs;
+    // Scratch of one comparison, kept for its capacity.
+    std::vector<TriggerKey> m_triggerOrder;
+    std::vector<TriggerKey> m_triggerNow;
+    std::vector<uint8_t> m_triggerSeen;
+    std::vector<STouch> m_touchOrder;
+    std::vector<uint32_t> m_touchIndex;
+    std::vector<TouchKey> m_touchNow;
+    std::vector<std::pair<TriggerKey, uint32_t>> m_triggerReports;
+    std::vector<std::pair<STouch, uint32_t>> m_touchReports;
 };
 
 class CBulletPhysicsSDK final : public NxPhysicsSDK

@@ -241,13 +241,12 @@ void CBulletPhysicsScene::simulate(float elapsedSeconds)
     m_stepped = true;
 }
 
-void CBulletPhysicsScene::DiffPairs(std::vector<std::pair<std::pair<NxShape*, NxShape*>, uint32_t>>& triggers,
-                                    std::vector<std::pair<STouch, uint32_t>>& touches)
+void CBulletPhysicsScene::DiffPairs()
 {
-    std::vector<std::pair<NxShape*, NxShape*>> triggerOrder;
-    std::set<std::pair<NxShape*, NxShape*>> triggerNow;
-    std::vector<STouch> touchOrder;
-    std::map<std::pair<CBulletActor*, CBulletActor*>, size_t> touchNow;
+    m_triggerOrder.clear();
+    m_touchOrder.clear();
+    m_triggerReports.clear();
+    m_touchReports.clear();
     const float perSecond = m_lastStep > 0.0f ? 1.0f / m_lastStep : 0.0f;
     const int count = m_dispatcher->getNumManifolds();
     for (int i = 0; i < count; ++i)
@@ -271,78 +270,103 @@ void CBulletPhysicsScene::DiffPairs(std::vector<std::pair<std::pair<NxShape*, Nx
                     continue;
                 CBulletShape* s0 = a0->ShapeOfChild(point.m_index0);
                 CBulletShape* s1 = a1->ShapeOfChild(point.m_index1);
-                std::pair<NxShape*, NxShape*> key;
+                TriggerKey key;
                 if (s0->IsTrigger() && a0->IsTriggerBody())
                     key = {s0, s1};
                 else if (s1->IsTrigger() && a1->IsTriggerBody())
                     key = {s1, s0};
                 else
                     continue;
-                if (triggerNow.insert(key).second)
-                    triggerOrder.push_back(key);
+                if (m_triggerOrder.empty() || m_triggerOrder.back() != key)
+                    m_triggerOrder.push_back(key);
             }
             continue;
         }
-        const auto key = std::make_pair(std::min(a0, a1), std::max(a0, a1));
-        auto found = touchNow.find(key);
-        if (found == touchNow.end())
-        {
-            found = touchNow.emplace(key, touchOrder.size()).first;
-            touchOrder.push_back({{a0, a1}, NxVec3(0, 0, 0), NxVec3(0, 0, 0)});
-        }
-        STouch& touch = touchOrder[found->second];
+        STouch touch{{std::min(a0, a1), std::max(a0, a1)}, {a0, a1}, NxVec3(0, 0, 0), NxVec3(0, 0, 0), false};
+        btVector3 normal(0, 0, 0);
+        btVector3 lateral(0, 0, 0);
         for (int p = 0; p < points; ++p)
         {
             const btManifoldPoint& point = manifold->getContactPoint(p);
-            const btVector3 normal = point.m_normalWorldOnB * (point.m_appliedImpulse * perSecond);
-            const btVector3 lateral = (point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
-                                       point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2) *
-                                      perSecond;
-            touch.normal = NxVec3(touch.normal.x + normal.x(), touch.normal.y + normal.y(),
-                                  touch.normal.z + normal.z());
-            touch.friction = NxVec3(touch.friction.x + lateral.x(), touch.friction.y + lateral.y(),
-                                    touch.friction.z + lateral.z());
+            normal += point.m_normalWorldOnB * point.m_appliedImpulse;
+            lateral += point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
+                       point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2;
         }
+        touch.normal = BulletToVec(normal * perSecond);
+        touch.friction = BulletToVec(lateral * perSecond);
+        m_touchOrder.push_back(touch);
     }
 
     // Triggers: enter then stay in the first step, stay afterwards, leave when the pair ends.
-    for (const auto& key : triggerOrder)
+    m_triggerNow.assign(m_triggerOrder.begin(), m_triggerOrder.end());
+    std::sort(m_triggerNow.begin(), m_triggerNow.end());
+    m_triggerNow.erase(std::unique(m_triggerNow.begin(), m_triggerNow.end()), m_triggerNow.end());
+    m_triggerSeen.assign(m_triggerNow.size(), 0);
+    for (const TriggerKey& key : m_triggerOrder)
     {
-        const uint32_t flags = static_cast<CBulletShape*>(key.first)->GetFlags();
-        if (m_triggerPairs.count(key) == 0 && (flags & NX_TRIGGER_ON_ENTER) != 0)
-            triggers.push_back({key, NX_TRIGGER_ON_ENTER});
-        if ((flags & NX_TRIGGER_ON_STAY) != 0)
-            triggers.push_back({key, NX_TRIGGER_ON_STAY});
-    }
-    for (const auto& key : m_triggerPairs)
-        if (triggerNow.count(key) == 0 && (static_cast<CBulletShape*>(key.first)->GetFlags() & NX_TRIGGER_ON_LEAVE) != 0)
-            triggers.push_back({key, NX_TRIGGER_ON_LEAVE});
-    m_triggerPairs = std::move(triggerNow);
-
-    std::set<std::pair<CBulletActor*, CBulletActor*>> touchKeys;
-    for (const STouch& touch : touchOrder)
-    {
-        const auto key = std::make_pair(std::min(touch.actors[0], touch.actors[1]),
-                                        std::max(touch.actors[0], touch.actors[1]));
-        touchKeys.insert(key);
-        const uint32_t flags = PairFlags(*touch.actors[0], *touch.actors[1]);
-        uint32_t events = 0;
-        if (m_touchPairs.count(key) == 0)
-            events |= flags & NX_NOTIFY_ON_START_TOUCH;
-        else
-            events |= flags & 1u; // touching on
-        if (events != 0)
-            touches.push_back({touch, events});
-    }
-    for (const auto& key : m_touchPairs)
-    {
-        if (touchKeys.count(key) != 0)
+        const size_t at = static_cast<size_t>(
+            std::lower_bound(m_triggerNow.begin(), m_triggerNow.end(), key) - m_triggerNow.begin());
+        if (m_triggerSeen[at] != 0)
             continue;
-        const uint32_t flags = PairFlags(*key.first, *key.second);
-        if ((flags & NX_NOTIFY_ON_END_TOUCH) != 0)
-            touches.push_back({{{key.first, key.second}, NxVec3(0, 0, 0), NxVec3(0, 0, 0)}, NX_NOTIFY_ON_END_TOUCH});
+        m_triggerSeen[at] = 1;
+        const uint32_t flags = static_cast<CBulletShape*>(key.first)->GetFlags();
+        if ((flags & NX_TRIGGER_ON_ENTER) != 0 &&
+            !std::binary_search(m_triggerPairs.begin(), m_triggerPairs.end(), key))
+            m_triggerReports.push_back({key, NX_TRIGGER_ON_ENTER});
+        if ((flags & NX_TRIGGER_ON_STAY) != 0)
+            m_triggerReports.push_back({key, NX_TRIGGER_ON_STAY});
     }
-    m_touchPairs = std::move(touchKeys);
+    for (const TriggerKey& key : m_triggerPairs)
+        if ((static_cast<CBulletShape*>(key.first)->GetFlags() & NX_TRIGGER_ON_LEAVE) != 0 &&
+            !std::binary_search(m_triggerNow.begin(), m_triggerNow.end(), key))
+            m_triggerReports.push_back({key, NX_TRIGGER_ON_LEAVE});
+    m_triggerPairs.swap(m_triggerNow);
+
+    // Touches: one per actor pair (the manifolds of compound actors add up), in the order found.
+    m_touchIndex.resize(m_touchOrder.size());
+    for (size_t i = 0; i < m_touchIndex.size(); ++i)
+        m_touchIndex[i] = static_cast<uint32_t>(i);
+    std::sort(m_touchIndex.begin(), m_touchIndex.end(), [this](uint32_t a, uint32_t b) {
+        return m_touchOrder[a].key != m_touchOrder[b].key ? m_touchOrder[a].key < m_touchOrder[b].key : a < b;
+    });
+    m_touchNow.clear();
+    for (size_t i = 0; i < m_touchIndex.size(); ++i)
+    {
+        STouch& touch = m_touchOrder[m_touchIndex[i]];
+        if (!m_touchNow.empty() && m_touchNow.back() == touch.key)
+        {
+            // Added to the first found, which carries the pair's report.
+            STouch& first = m_touchOrder[m_touchIndex[i - 1]];
+            first.normal = NxVec3(first.normal.x + touch.normal.x, first.normal.y + touch.normal.y,
+                                  first.normal.z + touch.normal.z);
+            first.friction = NxVec3(first.friction.x + touch.friction.x, first.friction.y + touch.friction.y,
+                                    first.friction.z + touch.friction.z);
+            touch.merged = true;
+            m_touchIndex[i] = m_touchIndex[i - 1];
+            continue;
+        }
+        m_touchNow.push_back(touch.key);
+    }
+    for (const STouch& touch : m_touchOrder)
+    {
+        if (touch.merged)
+            continue;
+        const uint32_t flags = PairFlags(*touch.actors[0], *touch.actors[1]);
+        uint32_t events = flags & 1u; // touching on
+        if (!std::binary_search(m_touchPairs.begin(), m_touchPairs.end(), touch.key))
+            events = flags & NX_NOTIFY_ON_START_TOUCH;
+        if (events != 0)
+            m_touchReports.push_back({touch, events});
+    }
+    for (const TouchKey& key : m_touchPairs)
+    {
+        if (std::binary_search(m_touchNow.begin(), m_touchNow.end(), key))
+            continue;
+        if ((PairFlags(*key.first, *key.second) & NX_NOTIFY_ON_END_TOUCH) != 0)
+            m_touchReports.push_back(
+                {{key, {key.first, key.second}, NxVec3(0, 0, 0), NxVec3(0, 0, 0), false}, NX_NOTIFY_ON_END_TOUCH});
+    }
+    m_touchPairs.swap(m_touchNow);
 }
 
 bool CBulletPhysicsScene::fetchResults()
@@ -352,19 +376,24 @@ bool CBulletPhysicsScene::fetchResults()
     m_stepped = false;
     for (auto& cloth : m_cloths)
         cloth->WriteReceiveBuffers();
-    std::vector<std::pair<std::pair<NxShape*, NxShape*>, uint32_t>> triggers;
-    std::vector<std::pair<STouch, uint32_t>> touches;
-    DiffPairs(triggers, touches);
+    DiffPairs();
     // A report may release actors: what it released is not reported afterwards.
-    const auto live = [this](const NxActor* actor) { return HasActor(actor); };
+    const uint64_t releases = m_releases;
+    const auto live = [this, releases](const NxActor* actor) { return m_releases == releases || HasActor(actor); };
     if (m_triggerReport != nullptr)
-        for (const auto& t : triggers)
+    {
+        for (size_t i = 0; i < m_triggerReports.size(); ++i)
+        {
+            const auto t = m_triggerReports[i];
             if (live(&t.first.first->getActor()) && live(&t.first.second->getActor()))
                 m_triggerReport->onTrigger(*t.first.first, *t.first.second, t.second);
+        }
+    }
     if (m_contactReport != nullptr)
     {
-        for (const auto& t : touches)
+        for (size_t i = 0; i < m_touchReports.size(); ++i)
         {
+            const auto t = m_touchReports[i];
             if (!live(t.first.actors[0]) || !live(t.first.actors[1]))
                 continue;
             NxContactPair pair;
@@ -416,11 +445,10 @@ NxActor* CBulletPhysicsScene::createActor(const NxActorDesc& desc)
 void CBulletPhysicsScene::ForgetActor(CBulletActor* actor)
 {
     // The actor's pairs go without reports: a report would name shapes that are gone.
-    for (auto it = m_triggerPairs.begin(); it != m_triggerPairs.end();)
-        it = (&it->first->getActor() == actor || &it->second->getActor() == actor) ? m_triggerPairs.erase(it)
-                                                                                 : std::next(it);
-    for (auto it = m_touchPairs.begin(); it != m_touchPairs.end();)
-        it = (it->first == actor || it->second == actor) ? m_touchPairs.erase(it) : std::next(it);
+    std::erase_if(m_triggerPairs, [actor](const TriggerKey& key) {
+        return &key.first->getActor() == actor || &key.second->getActor() == actor;
+    });
+    std::erase_if(m_touchPairs, [actor](const TouchKey& key) { return key.first == actor || key.second == actor; });
     for (auto it = m_actorPairFlags.begin(); it != m_actorPairFlags.end();)
         it = (it->first.first == actor || it->first.second == actor) ? m_actorPairFlags.erase(it) : std::next(it);
     for (auto& joint : m_joints)
@@ -439,6 +467,7 @@ void CBulletPhysicsScene::releaseActor(NxActor& actor)
         return;
     ForgetActor(bullet);
     WorldErase(m_actors, bullet);
+    ++m_releases;
 }
 
 NxMaterial* CBulletPhysicsScene::createMaterial(const NxMaterialDesc& desc)

@@ -51,6 +51,20 @@ BulletWorldReference::BulletWorldReference(const float* positions, int boxCount,
         w.shapes.push_back(std::move(field));
         w.bodies.push_back(std::move(body));
     }
+    // The partitions' tall trigger boxes are bodies of the scene as well.
+    for (int i = 0; i < 4; ++i)
+    {
+        auto trigger = std::make_unique<btBoxShape>(btVector3(80, 80, 10000));
+        auto body =
+            std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, trigger.get()));
+        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        body->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                            btVector3(80.0f + 160.0f * static_cast<float>(i % 2),
+                                                      80.0f + 160.0f * static_cast<float>(i / 2), 0)));
+        w.world.addRigidBody(body.get());
+        w.shapes.push_back(std::move(trigger));
+        w.bodies.push_back(std::move(body));
+    }
     auto box = std::make_unique<btBoxShape>(btVector3(halfExtent, halfExtent, halfExtent));
     btVector3 inertia;
     box->calculateLocalInertia(mass, inertia);
@@ -76,5 +90,5 @@ void BulletWorldReference::Step(float seconds)
 
 float BulletWorldReference::FirstHeight() const
 {
-    return m_world->bodies.size() > 4 ? m_world->bodies[4]->getWorldTransform().getOrigin().z() : 0.0f;
+    return m_world->bodies.size() > 8 ? m_world->bodies[8]->getWorldTransform().getOrigin().z() : 0.0f;
 }

@@ -7,7 +7,8 @@
 class BulletWorldReference
 {
 public:
-    // Four flat 160-unit heightfields at height 0 covering 320 x 320, and the boxes at the given places.
+    // Four flat 160-unit heightfields at height 0 covering 320 x 320 with a tall
+    // trigger box over each (the terrain partitions), and the boxes at the given places.
     BulletWorldReference(const float* positions, int boxCount, float halfExtent, float mass);
     ~BulletWorldReference();
     BulletWorldReference(const BulletWorldReference&) = delete;
