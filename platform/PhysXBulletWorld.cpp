@@ -29,6 +29,8 @@ constexpr float kWorldContactBreakingThreshold = 0.02f * 10.0f;
 constexpr float kWorldDefaultSkinWidth = 0.025f;
 constexpr float kWorldDefaultSleepSquared = 0.15f * 0.15f;
 constexpr float kWorldDefaultBounceThreshold = -2.0f;
+// Scenes alive in the process: Bullet's contact callback is one for all of them.
+int g_worldLiveScenes = 0;
 
 CBulletActor* WorldActorOf(const btCollisionObject* object)
 {
@@ -134,6 +136,7 @@ CBulletPhysicsScene::CBulletPhysicsScene(CBulletPhysicsSDK& sdk, const NxSceneDe
     m_world = std::make_unique<btSoftRigidDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
                                                          m_configuration.get());
     gContactAddedCallback = &WorldContactAdded;
+    ++g_worldLiveScenes;
     gContactBreakingThreshold = kWorldContactBreakingThreshold;
     m_world->setDebugDrawer(&m_debugDraw);
     btSoftBodyWorldInfo& info = m_world->getWorldInfo();
@@ -155,7 +158,7 @@ CBulletPhysicsScene::~CBulletPhysicsScene()
     m_groups.clear();
     m_kernels.clear();
     m_world.reset();
-    if (gContactAddedCallback == &WorldContactAdded)
+    if (--g_worldLiveScenes == 0 && gContactAddedCallback == &WorldContactAdded)
         gContactAddedCallback = nullptr;
 }
 

@@ -58,15 +58,20 @@ protected:
     // A placed box object (an instance of a kept template).
     C2PhysicsObjectBase* PlaceBox(const NxMat34& pose, float half, float mass, bool collect = false)
     {
+        return PlaceBody(pose, NxVec3(half, half, half), mass, collect, false);
+    }
+    C2PhysicsObjectBase* PlaceBody(const NxMat34& pose, const NxVec3& half, float mass, bool collect, bool isStatic)
+    {
         auto* tmpl = new C2PhysicsObjectBase();
         tmpl->AddMaterial(new C2PhysicsMaterial());
         auto* actor = new C2PhysicsActor();
+        actor->SetStatic(isStatic);
         actor->SetMass(mass);
         actor->SetLinearDamping(0.05f);
         actor->SetSleepLinearVelocity(1.0f);
         actor->SetSleepAngularVelocity(1.0f);
         auto* shape = new C2PhysicsBoxShape();
-        shape->SetHalfExtents(NxVec3(half, half, half));
+        shape->SetHalfExtents(half);
         shape->SetMaterialId(tmpl->GetMaterial(0)->GetId());
         actor->AddShape(shape);
         actor->SetPose(pose);
@@ -241,6 +246,23 @@ TEST_F(BulletHandler, AnImpulseGivesSpeedThatDampsExponentially)
     handler->Simulate(50.0f);
     const float expected = 500.0f / 25.0f * std::exp(-0.05f * 0.05f);
     EXPECT_NEAR(SceneActor(box)->getLinearVelocity().x, expected, expected * 0.01f);
+}
+
+TEST_F(BulletHandler, ContinuousCollisionStopsAFastBoxAtAThinWall)
+{
+    handler->SetParameter(8, 0.0f);
+    handler->GetSDK()->setParameter(8, 1.0f);
+    NxMat34 wallPose;
+    wallPose.t = NxVec3(50, 0, 0);
+    ASSERT_NE(PlaceBody(wallPose, NxVec3(0.5f, 50, 50), 1.0f, false, true), nullptr);
+    C2PhysicsObjectBase* box = PlaceBoxAt(NxVec3(0, 0, 0), 1.0f, 1.0f);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(SceneActor(box)->getShapes()[0]->getFlag(NX_SF_DYNAMIC_DYNAMIC_CCD));
+    // 5000 units/s: 80 units a step, far more than the wall is thick.
+    handler->AddForceToActor(box->GetActor(0)->GetId(), NxVec3(10, 0, 0));
+    for (int step = 0; step < 5; ++step)
+        handler->Simulate(kBulletStepMs);
+    EXPECT_LT(SceneActor(box)->getGlobalPose().t.x, 50.0f);
 }
 
 TEST_F(BulletHandler, AnExplosionPushesWhatItsSphereReachesAndEnds)
@@ -525,7 +547,9 @@ TEST_F(BulletLayer, AHeightfieldHoldsWhatLiesBelowItsSurfaceOnlyWithoutErrorCorr
         {
             Step();
             if (c.zeroError)
+            {
                 ASSERT_NEAR(sphere->getGlobalPosition().z, c.z, c.tolerance) << "step " << step;
+            }
         }
         EXPECT_NEAR(sphere->getGlobalPosition().z, c.z, c.tolerance);
         scene->releaseActor(*sphere);
@@ -640,6 +664,13 @@ TEST_F(BulletLayer, RejectedDescriptionsMakeNothing)
     platform::SBulletSceneCounts counts;
     ASSERT_TRUE(platform::GetBulletSceneCounts(scene, counts));
     EXPECT_EQ(counts.actors, 0u);
+    // A heightfield released before the actor made of it: its samples live on with the shape.
+    NxActorDesc ground;
+    ground.shapes = {&shape};
+    ASSERT_NE(scene->createActor(ground), nullptr);
+    sdk->releaseHeightField(*shape.heightField);
+    ASSERT_NE(Sphere(NxVec3(0, 0, 1), 1.0f), nullptr);
+    Step(3);
     // A second scene is refused: Bullet's callbacks are the process's.
     EXPECT_EQ(sdk->createScene(NxSceneDesc{}), nullptr);
 }
