@@ -107,11 +107,8 @@ protected:
     std::vector<std::unique_ptr<C2PhysicsObjectBase>> m_templates;
 };
 
-TEST_F(BulletHandler, TheGameRunsOnBulletUnlessATestChoosesOtherwise)
+TEST_F(BulletHandler, StartUpMakesABulletSceneWhoseSettingsReadBack)
 {
-    C2PhysicsHandler::DestroyInstance();
-    platform::ChoosePhysicsBackend(platform::PhysicsBackendKind::Bullet);
-    handler = C2PhysicsHandler::GetInstance();
     platform::SBulletSceneCounts counts;
     ASSERT_TRUE(platform::GetBulletSceneCounts(handler->GetScene(), counts));
     EXPECT_EQ(counts.materials, 1u);
