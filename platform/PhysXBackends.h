@@ -7,4 +7,5 @@ namespace platform
 {
 NxPhysicsSDK* CreateNonePhysicsSDK();
 NxPhysicsSDK* CreateRecordingPhysicsSDK(NxUserOutputStream* stream);
+NxPhysicsSDK* CreateBulletPhysicsSDK(NxUserOutputStream* stream);
 } // namespace platform

@@ -8,7 +8,7 @@
 
 namespace
 {
-std::atomic<platform::PhysicsBackendKind> g_physxChosenBackend{platform::PhysicsBackendKind::None};
+std::atomic<platform::PhysicsBackendKind> g_physxChosenBackend{platform::PhysicsBackendKind::Bullet};
 
 bool PhysXValidMatrix33(const NxMat33& m)
 {
@@ -281,6 +281,8 @@ NxPhysicsSDK* NxCreatePhysicsSDK(uint32_t version, const NxPhysicsSDKDesc& /*des
         return platform::CreateRecordingPhysicsSDK(stream);
     case platform::PhysicsBackendKind::None:
         return platform::CreateNonePhysicsSDK();
+    case platform::PhysicsBackendKind::Bullet:
+        return platform::CreateBulletPhysicsSDK(stream);
     }
     return nullptr;
 }

@@ -3,7 +3,7 @@
 // descriptions they are made from and the three report interfaces the game
 // implements. A back-end, chosen once before the SDK is created, stands behind
 // it: None (no SDK at all), Recording (keeps handles and calls, moves nothing)
-// and later a simulating one. Every back-end checks descriptions with the same
+// and Bullet (simulates; the game's). Every back-end checks descriptions with the same
 // isValid, so a rejection means the same whichever one runs.
 #include "platform/PhysXCooking.h"
 #include "platform/PhysXTypes.h"
@@ -595,8 +595,9 @@ enum class PhysicsBackendKind
 {
     None,
     Recording,
+    Bullet,
 };
-// Chosen once, before the physics handler exists (tests choose directly).
+// Chosen once, before the physics handler exists (tests choose directly); Bullet unless chosen.
 void ChoosePhysicsBackend(PhysicsBackendKind kind);
 PhysicsBackendKind GetChosenPhysicsBackend();
 } // namespace platform

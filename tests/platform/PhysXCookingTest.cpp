@@ -1,4 +1,5 @@
 #include "platform/PhysXCooking.h"
+#include "platform/PhysXSdk.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -103,4 +104,10 @@ TEST(PhysXCooking, ClothWeldingMergesIntoTheEarliestCloseVertex)
     desc.triangles = triangles.data();
     desc.pointStrideBytes = 8;
     EXPECT_EQ(NxCookClothMesh(desc), nullptr);
+}
+
+// No test of this program chooses a physics back-end: the game's is the one a program starts with.
+TEST(PhysXBackendChoice, TheGameSimulatesOnBulletUnlessCodeChoosesOtherwise)
+{
+    EXPECT_EQ(platform::GetChosenPhysicsBackend(), platform::PhysicsBackendKind::Bullet);
 }

@@ -187,6 +187,95 @@ TEST_F(MainCoreDeliveriesTest, TerrainPhysicsObjectsArePlacedAndActorsMoved)
     EXPECT_EQ(handler->GetNxActor(placed->GetActor(0)->GetId())->getGlobalPose().t.x, 50.0f);
 }
 
+namespace
+{
+// A box actor with one frame link, static or of mass 25.
+C2PhysicsObjectBase* MainCoreBox(const NxVec3& position, float half, bool isStatic)
+{
+    auto* object = new C2PhysicsObjectBase();
+    object->AddMaterial(new C2PhysicsMaterial());
+    auto* actor = new C2PhysicsActor();
+    actor->SetStatic(isStatic);
+    actor->SetMass(25.0f);
+    actor->SetSleepLinearVelocity(1.0f);
+    actor->SetSleepAngularVelocity(1.0f);
+    auto* shape = new C2PhysicsBoxShape();
+    shape->SetHalfExtents(NxVec3(half, half, half));
+    shape->SetMaterialId(object->GetMaterial(0)->GetId());
+    actor->AddShape(shape);
+    NxMat34 pose;
+    pose.t = position;
+    actor->SetPose(pose);
+    actor->SetInitialPose(pose);
+    S2PhysicsActorLink link;
+    link.nKind = S2PhysicsActorLink::kFrame;
+    // The model frame stands where the actor starts: placing puts the actor on its frame.
+    link.mReference._41 = position.x;
+    link.mReference._42 = position.y;
+    link.mReference._43 = position.z;
+    A2Array<S2PhysicsActorLink> links;
+    links.Add(link);
+    actor->SetLinks(links);
+    object->AddActor(actor);
+    return object;
+}
+} // namespace
+
+TEST_F(MainCoreDeliveriesTest, ABoxLandsOnTheLevelRestsAndIsCollectedWithItsFrameLinkInEveryFrame)
+{
+    // The game's back-end: chosen before the main core makes the handler.
+    CMainCore::DestroyInstance();
+    physics_test::ScopedPhysicsBackend backend(platform::PhysicsBackendKind::Bullet);
+    CMainCore* core = CMainCore::GetInstance(true);
+    m_pCore = core;
+    C2PhysicsHandler* handler = C2PhysicsHandler::GetInstance();
+
+    // A flat level of 320 x 320 on 40-unit cells whose ground is physical: four partitions.
+    CQuadNetBuilder builder;
+    builder.quadWidth = builder.quadHeight = 40.0f;
+    builder.AddSubNet({0, 0}, {320, 320}, 9, 9).flags = 1;
+    CCTID_MC_QuadNet_Loaded netLoaded(builder.Build().release());
+    core->HandleMainCoreCommand(&netLoaded);
+    EXPECT_EQ(handler->GetPartitions().GetCount(), 4);
+
+    // The terrain's static object, as the render core posts it for a level.
+    auto* init = new CCTID_MC_Physics_Object_Init();
+    S2PhysicsData terrain;
+    terrain.pObject = MainCoreBox(NxVec3(240, 240, 10), 10.0f, true);
+    terrain.nKind = 4;
+    init->AddRecord(terrain);
+    EXPECT_TRUE(core->HandleMainCoreCommand(init));
+    delete init;
+    ASSERT_EQ(handler->GetObjectCount(), 1);
+
+    std::unique_ptr<C2PhysicsObjectBase> tmpl(MainCoreBox(NxVec3(80, 80, 50), 5.0f, false));
+    C2PhysicsObjectBase* box =
+        C2PhysicsObjectBase::Instantiate(*tmpl, 0, D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1));
+    ASSERT_NE(box, nullptr);
+    box->SetCollectFlag(true);
+    ASSERT_TRUE(handler->AddObject(box, false));
+
+    // The game thread's frame time cannot be set from a test: the test steps
+    // the handler as the frame does, then runs the main core's frame.
+    float lastZ = 50.0f;
+    int frames = 0;
+    for (; frames < 150 && handler->GetObjectCount() == 2; ++frames)
+    {
+        handler->Simulate(16.0f);
+        CGameToGraphicsInterchangeData record;
+        core->RunFrame(&record);
+        if (handler->GetObjectCount() < 2)
+            break;
+        ASSERT_EQ(record.GetPhysicsActorLinks().GetCount(), 2) << "frame " << frames;
+        lastZ = record.GetPhysicsActorLinks()[1].mCurrent._43;
+    }
+    EXPECT_LT(frames, 150) << "the box was never collected";
+    EXPECT_NEAR(lastZ, 5.0f, 0.5f);
+    EXPECT_EQ(handler->GetObjectCount(), 1) << "the terrain's object stays";
+    CMainCore::DestroyInstance();
+    m_pCore = nullptr;
+}
+
 TEST_F(MainCoreDeliveriesTest, QueuedPrimitivesMoveIntoTheFrameRecord)
 {
     m_pCore->QueuePrimitive(nullptr);
