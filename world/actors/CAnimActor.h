@@ -108,6 +108,7 @@ protected:
     // Steps 2 to 9 of a start, for a type that has a variant.
     void BeginClip(E2AnimationType type, int32_t variant, bool returnAfter, bool holdAtEnd,
                    E2AnimationType returnType, int32_t returnVariant, bool randomFirstFrame);
+    static bool LoadAnimEvent(C2Archive& archive, CAnimEventInfoBase*& event);
     // UNIT_ANIM to the users near the actor, when the realm holds others.
     void SendUnitAnim(bool action, bool holdAtEnd, float delay);
 
