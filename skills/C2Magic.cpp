@@ -19,7 +19,7 @@
 #include "units/battleworld/CWorld.h"
 #include "units/components/CComponent_Caster.h"
 #include "units/components/CComponent_Effect.h"
-#include "units/animation/CAnimEventInfoBase.h"
+#include "units/animation/CAnimEventInfoMagic.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -250,11 +250,7 @@ C2Magic::~C2Magic()
 
 void C2Magic::HandCastEvent(CAnimActor* actor)
 {
-    if (s_castEventFactory == nullptr)
-        return;
-    CAnimEventInfoBase* event = s_castEventFactory(id);
-    if (event == nullptr)
-        return;
+    auto* event = new CAnimEventInfoMagic(static_cast<int32_t>(id));
     const S2AnimationDescriptor* clip = actor->GetAnimationRecord(actor->GetCurrentType(), actor->GetCurrentVariant());
     if (clip == nullptr || clip->aEvents.IsEmpty())
         actor->SetPendingEventInfo(event);
@@ -595,6 +591,7 @@ bool C2Magic::Update(float frameTimeMs)
         }
     CSoldier* casterSoldier = MagicFindSoldier(caster);
     SActionContext pass(context);
+    pass.casterObject = casterSoldier;
     switch (state)
     {
     case MAGIC_PREPARING:

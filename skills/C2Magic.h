@@ -19,7 +19,6 @@ class C2SkillAction;
 class CSkillArea;
 class CSoldier;
 class CAnimActor;
-class CAnimEventInfoBase;
 
 // Single bits, so that an action's "stateflags" can name several.
 enum EMagicState : int32_t
@@ -69,11 +68,6 @@ public:
     void SetAreaOwner(const SIDHolder& areaOwner);
     void DetachSpellFromActions();
 
-    // Makes the animation event that releases a cast of the id; the animation
-    // events register it (they live beside the actors).
-    using CastEventFactory = CAnimEventInfoBase* (*)(uint32_t magicId);
-    static void SetCastEventFactory(CastEventFactory factory) { s_castEventFactory = factory; }
-
     uint32_t spellId = 0;
     C2Skill* skill = nullptr; // not owned
     SIDHolder caster;
@@ -112,6 +106,4 @@ private:
     void StopMaintainAnimation();
     void FirstPlacement(bool pending);
     bool ActionsIdleWhileStopped() const;
-
-    static inline CastEventFactory s_castEventFactory = nullptr;
 };
