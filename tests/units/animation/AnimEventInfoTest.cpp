@@ -5,7 +5,11 @@
 #include "units/animation/CAnimEventInfoBase.h"
 
 #include "foundation/C2Archive.h"
+#include "app/main/CMainCore.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "skills/CMagicPool.h"
+#include "skills/CTimedAction.h"
+#include "skills/actions/MovementActions.h"
 #include "render/models/E2AnimationType.h"
 #include "tests/support/BattleFixture.h"
 #include "units/animation/CAnimEventInfoCustom.h"
@@ -19,6 +23,7 @@
 #include "units/animation/CAnimEventInfoSetSoldierFlag.h"
 #include "units/animation/CAnimEventInfoShoot.h"
 #include "units/animation/CAnimEventInfoStrikeEnd.h"
+#include "units/components/CComponent_Action.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CAnimActor.h"
@@ -249,7 +254,9 @@ TEST(AnimEventFactory, CreateAnswersEveryStoredKind)
         EXPECT_EQ(made != nullptr, payload) << type;
         EXPECT_EQ(CAnimEventInfoBase::IsKnownType(type), type >= 0 && type <= 12 && type != 9) << type;
         if (made != nullptr)
+        {
             EXPECT_EQ(made->GetType(), type);
+        }
         delete made;
     }
 }
@@ -337,6 +344,44 @@ TEST(AnimEventCustomStrike, NothingWithoutATargetSoldier)
     strike.Perform(pair.attacker);
     EXPECT_FALSE(pair.victim->HasSoldierFlag(SOLDIERFLAG_STUNNED));
     EXPECT_FALSE(pair.attacker->HasSoldierFlag(SOLDIERFLAG_STUNNED));
+}
+
+// The push is a timed move of the victim away from the striker; the move itself runs as its action says.
+TEST(AnimEventCustomStrike, APushMovesTheVictimAwayFromTheStriker)
+{
+    SStrikePair pair;
+    auto* actions = static_cast<CComponent_Action*>(pair.victim->GetComponent(COMPONENT_ACTION));
+    ASSERT_NE(actions, nullptr);
+    const int32_t before = actions->GetActions().GetCount();
+    CAnimEventInfoCustomStrike(SIDHolder(EID_SOLDIER, pair.attacker->id), SIDHolder(EID_SOLDIER, pair.victim->id),
+                               SOLDIERFLAG_COUNT, false, SOLDIERFLAG_COUNT, false, 40)
+        .Perform(pair.attacker);
+    ASSERT_EQ(actions->GetActions().GetCount(), before + 1);
+    CTimedAction* timed = actions->GetActions()[before];
+    EXPECT_EQ(timed->target, SIDHolder(EID_SOLDIER, pair.victim->id));
+    EXPECT_EQ(timed->duration, 0.0f);
+    auto* move = dynamic_cast<CMoveToAction*>(timed->action);
+    ASSERT_NE(move, nullptr);
+    EXPECT_FLOAT_EQ(move->destination.x, 70.0f);
+    EXPECT_FLOAT_EQ(move->destination.y, 0.0f);
+
+    // Without a striker there is no direction and no push.
+    CAnimEventInfoCustomStrike(SIDHolder(EID_SOLDIER, 999), SIDHolder(EID_SOLDIER, pair.victim->id),
+                               SOLDIERFLAG_COUNT, false, SOLDIERFLAG_COUNT, false, 40)
+        .Perform(pair.attacker);
+    EXPECT_EQ(actions->GetActions().GetCount(), before + 1);
+    actions->Clear();
+}
+
+TEST(AnimEventMagic, ACastThePoolNoLongerHoldsIsLeftAlone)
+{
+    CBattleFixture battle;
+    // The fixture's main core may run without a pool: the event asks for none then.
+    CMagicPool* pool = CMainCore::GetInstance(true)->GetMagicPool();
+    EXPECT_TRUE(pool == nullptr || pool->Find(42) == nullptr);
+    CAnimEventInfoMagic(42).Perform(nullptr);
+    CAnimEventInfoMagic(-1).Perform(nullptr);
+    EXPECT_TRUE(pool == nullptr || pool->Find(42) == nullptr);
 }
 
 TEST(AnimEventFlag, SetsTheFlagOfItsSoldier)
