@@ -121,7 +121,17 @@ void C2Skill::SetUpgradeSkill(int32_t tier, uint32_t skill)
 
 void C2Skill::ResetActions()
 {
-    GameUnbuilt("C2Skill::ResetActions");
+    // The prototypes never run; what a caster's use may have left on them is
+    // its run state and its target lists.
+    for (CSkillActionData& entry : actions)
+        if (C2SkillAction* action = entry.action)
+        {
+            action->elapsed = 0.0f;
+            action->runCount = 0;
+            action->finished = false;
+            action->affectedTargets.Clear();
+            action->eventTargets.Clear();
+        }
 }
 
 float C2Skill::GetActionValue(int32_t, int32_t) const

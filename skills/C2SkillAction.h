@@ -15,6 +15,8 @@
 class C2Magic;
 class C2Spell;
 struct SActionContext;
+struct SDamage;
+class CIDHolder;
 
 // Base of every runnable action. A copy is an object of its own, so it draws
 // a fresh id of its kind instead of sharing the original's.
@@ -81,8 +83,46 @@ public:
     }
 
     // Gated actions collect their targets from the events they registered for,
-    // which only the cast's update cycle does.
+    // which only the cast's update cycle does. The payload is two holders: the
+    // object the event happened to, then the other one involved.
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
+
+    // The spell's sum (and through it the caster's); 0 without a spell.
+    float GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other) override;
+    // A copy made for one target, folding target-dependent values into it; the
+    // caller owns it; null skips the target.
+    virtual C2SkillAction* CloneForTarget(const SIDHolder& target, SActionContext& context);
+    virtual bool IsNegativeAction() const { return false; }
+    // Adds the values of GetDamages to the total.
+    void SumDamage(float& total, SActionContext& context, int32_t mode);
+    // The damage list of one run: mode 0 rolled, 1 the weapon range's minimum, 2 its maximum.
+    virtual void GetDamages(A2Array<SDamage>& /*out*/, SActionContext& /*context*/, int32_t /*mode*/) {}
+    virtual bool IsPowerupUnlocked() const;
+    // The effect of one run on the resolved targets.
+    virtual void Apply(float /*frameTimeMs*/, const A2Array<SIDHolder>& /*targets*/, SActionContext& /*context*/) {}
+    // The property that lengthens or shortens this action's timed copies.
+    virtual EProperty GetDurationProperty() const { return EProperty(0); }
+
+    // The unit the action works for: the owner soldier, or the cast's caster.
+    SIDHolder GetCaster() const;
+    // The level of a powerup on the cast; 0 without one.
+    int32_t GetPowerupLevel(EPowerupType type) const;
+    // Binds the action to a live cast (or to none).
+    void AttachToMagic(C2Magic* liveMagic);
+    // The objects a target rule gives for the given list.
+    void ResolveTargets(const A2Array<SIDHolder>& given, EActionTarget rule, SActionContext& context,
+                        A2Array<SIDHolder>& out);
+    // Leaves a timed copy of the action on each target, or restarts its copy.
+    void CreateTimedActions(const A2Array<SIDHolder>& targets, SActionContext& context);
+    bool HasNoEventTargets() const { return eventTargets.IsEmpty(); }
+
+    // Recording steps of the kinds; each adds an object at most once.
+    bool IsSkippedAsAffected(const SIDHolder& target) const;
+    void MarkAffected(const SIDHolder& target);
+    void Defer(const SIDHolder& target);
+    void AddToCustomTargets(const SIDHolder& target, SActionContext& context);
+    // Defer and to-custom-list.
+    void RecordTarget(const SIDHolder& target, SActionContext& context);
 
     EActionType actionType;
     EActionTarget actionTarget = ACTION_TARGET_CAST_TARGET;

@@ -1,57 +1,110 @@
 #pragma once
-// A skill that a unit (or a trap, a player) has learned: its level, cooldown,
-// powerups and live casts. The spell's rules join with the learned spells;
-// here it is a holder of kind 17 with its component owner.
+// A skill as one unit (or trap, player) has learned it: its level, cooldown,
+// powerups and permanent cast, with a modifier component that can raise its
+// level or change its costs. The entity manager creates, registers and deletes
+// spells; the caster component lists them.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
 #include "foundation/CIDHolder.h"
 #include "foundation/SIDHolder.h"
+#include "gamedata/keywords/SkillEnums.h"
 #include "platform/D3DXMath.h"
 #include "units/components/CComponentOwner.h"
 
+#include <cstdint>
+
 struct C2Skill;
+class C2Modifier;
+class CHero;
 
 class C2Spell : public CIDHolder, public CComponentOwner
 {
 public:
-    C2Spell() : CIDHolder(EID_SPELL) { owningObject = this; }
+    C2Spell() : C2Spell(nullptr, SIDHolder()) {}
+    C2Spell(C2Skill* skill_, const SIDHolder& caster_);
     C2Spell(const C2Spell&) = delete;
     C2Spell& operator=(const C2Spell&) = delete;
-    ~C2Spell() override = default;
+    ~C2Spell() override;
+
+    // Spells are stored by their ids only; the spell stores nothing itself.
+    void Serialize(C2Archive&) override {}
+    // The spell's own modifiers, plus the caster soldier's unless a skill action asks.
+    float GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other) override;
 
     // The skill the spell is of.
     const C2Skill* GetSkill() const;
-    // The unit (or trap, player) that learned the spell.
+    // The object of the caster (unit, trap, player); null when it is gone.
     CIDHolder* GetCaster() const;
-    // Stops the spell's live casts, removing them from the pool when asked.
-    void StopMagics(bool remove);
-    // Starts the cast of a passive spell.
-    void ActivatePassive();
-    // Pays for a cast (cooldown, mana); false when it cannot be paid.
-    bool OnCast();
-    // A cast at a target holder, or at a point toward a direction.
-    void CreateMagic(const SIDHolder& target, const D3DXVECTOR3& position);
-    void CreateMagicAt(const D3DXVECTOR3& position, const D3DXVECTOR3& direction);
-    // A lasting spell (aura, buff) is on while it runs.
-    bool IsOn() const { return m_On; }
-    void SetOn(bool on) { m_On = on; }
-    // Whether the spell may be cast now (level, cooldown, costs, the caster's state).
+    const SIDHolder& GetCasterHolder() const { return caster; }
+    // The stored level when raw, else the level with the spell_level modifiers, never below 0.
+    int32_t GetLevel(bool raw = false);
+    void AddLevel(int32_t n);
+    // The mana cost at a level index; -1 asks for the effective level.
+    int32_t GetManaCost(int32_t level = -1);
+    // Seconds, with the cooldown modifiers.
+    float GetCooldown();
+    // The part of the cooldown still to run, 0 when ready.
+    float GetCooldownFraction() const;
+    void SetCooldown(float total, float left);
+    // Starts the cooldown without paying for a cast (a joined client mirrors the host).
+    void StartCooldown();
+    void SetCooldownPaused(bool paused);
+    // Milliseconds of the cooldown still to run; 0 when ready.
+    float GetCooldownLeft() const { return cooldownLeft; }
+    // Counts the cooldown down and attaches the ready effect once it has run out.
+    void Update(float dt);
+
+    // Whether the spell may be cast now (blocked, cooldown, companion, mana, time stop).
     bool CanCast();
+    // Pays for a cast (mana, powerups, cooldown); false, with nothing paid, when it cannot.
+    bool OnCast();
     // The precast step of a cast: the caster's precast modifiers come on and go off.
     void StartPrecast();
     void FinishPrecast();
+    // The attack_rate modifier of a precast modifier action, else an empty one.
+    void GetPrecastModifier(C2Modifier& out);
+
+    // A cast at a target holder toward a direction, or at a point.
+    bool CreateMagic(const SIDHolder& target, const D3DXVECTOR3& direction);
+    bool CreateMagicAt(const D3DXVECTOR3& position, const D3DXVECTOR3& direction);
+    // Stops the spell's live casts, removing them from the pool when asked.
+    void StopMagics(bool remove);
+    // Starts the cast of a learned passive spell; false when there is nothing to do.
+    bool ActivatePassive();
+    // A lasting spell (aura, buff) is on while it runs.
+    bool IsOn() const { return on; }
+    // Switches the permanent cast of an on/off skill; false when nothing changes.
+    bool SetOn(bool value);
+
+    // Powerups switched on for the next cast, each with its count of uses.
+    bool SetPowerup(EPowerupType type, bool value);
     // A switched-on powerup whose value is above 0.
     bool HasChargedPowerup();
-    // Starts the cooldown without paying for a cast (a joined client mirrors the host).
-    void StartCooldown();
-    // Milliseconds of the cooldown still to run; 0 when ready.
-    float GetCooldownLeft() const;
-    // The skill's area extent with the spell's bonus; (0, 0, 0) without an area.
-    void GetAreaExtent(D3DXVECTOR3& out);
-    // The powerup counts of a cast: all back to 0, and one more use of a type.
     void ResetPowerups();
     void CountPowerupUse(int32_t powerupType);
     // The type's count of uses; -1 when the type is not switched on.
     int32_t GetPowerupCount(int32_t powerupType);
+    void SetPowerupCount(int32_t powerupType, int32_t count);
+    int32_t GetPowerupCost();
+    int32_t GetPowerupRageCost();
+    void PayPowerups(CHero* hero);
+    const A2Map<EPowerupType, int32_t>& GetPowerups() const { return powerups; }
 
-private:
-    bool m_On = false;
+    // The skill's area extent with the spell's bonus; (0, 0, 0) without an area.
+    void GetAreaExtent(D3DXVECTOR3& out);
+
+    C2Skill* skill = nullptr; // not owned
+    float cooldownTotal = 0.0f; // ms
+    float cooldownLeft = 0.0f;  // ms; 0 = ready
+    bool on = false;
+    bool learned = false;
+    int32_t level = 0; // stored level index, never below 0
+    SIDHolder caster;
+    bool blocked = false;
+    bool cooldownPaused = false;
+    A2Array<uint32_t> usedCorpses;
+    uint32_t readyEffect = 0; // effect instance on the caster; 0 = none
+    A2Map<EPowerupType, int32_t> powerups;
+    // The hero put the skill into the second of its first two quick slots.
+    bool secondSlot = false;
 };

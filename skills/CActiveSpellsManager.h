@@ -3,6 +3,10 @@
 // them; the battle core owns it.
 #include "foundation/SIDHolder.h"
 
+#include <cstdint>
+
+class CIDHolder;
+
 class CActiveSpellsManager
 {
 public:
@@ -11,6 +15,19 @@ public:
     CActiveSpellsManager& operator=(const CActiveSpellsManager&) = delete;
     virtual ~CActiveSpellsManager() = default;
 
+    // One entry of the list.
+    struct SActiveSpell
+    {
+        uint32_t skillId = 0;
+        float remainingTime = 0.0f; // ms
+        float totalTime = 0.0f;     // ms
+        int32_t level = 0;
+        SIDHolder source;
+        bool positive = false;
+    };
+
+    // Files an entry under a key for a hero.
+    void AddSpell(const SIDHolder& key, CIDHolder* soldier, const SActiveSpell& entry);
     // Removes the entry of a source; localOnly: other machines are not told.
     void RemoveSpell(const SIDHolder& source, bool localOnly);
 };

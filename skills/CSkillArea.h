@@ -22,6 +22,8 @@ inline bool IsUnsetPoint(const D3DXVECTOR3& point)
     return point.x == FLT_MAX && point.y == 0.0f && point.z == 0.0f;
 }
 
+class CSoldier;
+
 class CSkillArea
 {
 public:
@@ -38,6 +40,12 @@ public:
     virtual bool IsInside(const D3DXVECTOR2& point) const = 0;
     virtual D3DXVECTOR3 GetExtent(int32_t add) const;
     virtual D3DXVECTOR3 GetAimPoint() const { return position; }
+    // Appends the ids of what the shape holds, with a side filter (3: the area's own).
+    virtual void GatherTargets(A2Array<SIDHolder>& /*out*/, int32_t /*side*/) {}
+    // The caster of the cast's context when it is a soldier, else the area's source.
+    SIDHolder GetSourceHolder() const;
+    // The soldiers around a centre that pass the side filter and the area's filters.
+    void GatherActors(A2Array<CSoldier*>& out, const D3DXVECTOR2& centre, float radius, int32_t side) const;
     // Moves the position one frame (dt ms) along the travel path from the start
     // toward the target at speed units per second; false once the path ended.
     bool UpdateTravel(const D3DXVECTOR3& target, const D3DXVECTOR3& start, float speed, float dt);
@@ -104,6 +112,8 @@ public:
     D3DXVECTOR3 GetExtent(int32_t add) const override;
     void DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const override;
 
+    void GatherTargets(A2Array<SIDHolder>& out, int32_t side) override;
+
     int32_t radius = 0;
 
 protected:
@@ -116,6 +126,7 @@ public:
     CArcArea() : CCircleArea(SKILL_AREA_ARC) {}
     CSkillArea* Clone() const override { return new CArcArea(*this); }
     bool IsInside(const D3DXVECTOR2& point) const override;
+    void GatherTargets(A2Array<SIDHolder>& out, int32_t side) override;
     void DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const override;
 
     int32_t angle = 0; // degrees, the full opening
@@ -163,6 +174,7 @@ public:
     CSkillArea* Clone() const override { return new CMultiCircleArea(*this); }
     bool IsInside(const D3DXVECTOR2& point) const override;
     void DebugDraw(const D3DXVECTOR3&, const D3DXVECTOR3&) const override {}
+    void GatherTargets(A2Array<SIDHolder>& out, int32_t side) override;
 
     A2Array<SCircle> circles;
 };

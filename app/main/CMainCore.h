@@ -243,6 +243,8 @@ public:
     // Test seams like the generator's: the core owns what it is given and
     // deletes what it had.
     void SetEntityManager(CEntityManager* manager);
+    void SetMagicPool(CMagicPool* pool);
+    void SetSkillMap(C2SkillMap* map);
     void SetArtifactPropertiesMap(CArtifactPropertiesMap* map);
     void SetEnchantmentMap(CArtifactEnchantmentMap* map);
     void SetArtifactSetMap(CArtifactSetMap* map);

@@ -1,7 +1,6 @@
 #include "app/main/CMainCorePhysicsLink.h"
 
 #include "app/main/CMainCore.h"
-#include "foundation/GameUnbuilt.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/quadnet/C2SubQuadNet.h"
 #include "physics/C2PhysicsGameLink.h"
@@ -99,11 +98,19 @@ public:
             soldier->Die(nullptr, 9);
     }
 
-    void CreateSoldierTrigger(uint32_t /*id*/) override { GameUnbuilt("CSoldier::CreatePhysicsTrigger"); }
-
-    void SetSoldierPhysicsPose(uint32_t /*id*/, S2BoneMatrixSet* /*pose*/) override
+    void CreateSoldierTrigger(uint32_t id) override
     {
-        GameUnbuilt("CSoldier::SetPhysicsPose");
+        if (CSoldier* soldier = PhysicsLinkSoldier(id))
+            soldier->CreatePhysicsTrigger();
+    }
+
+    // The pose is handed over: a soldier that has gone cannot take it, so it is freed here.
+    void SetSoldierPhysicsPose(uint32_t id, S2BoneMatrixSet* pose) override
+    {
+        if (CSoldier* soldier = PhysicsLinkSoldier(id))
+            soldier->SetPhysicsPose(pose, true);
+        else
+            ReleaseBoneMatrixSet(pose);
     }
 
     bool HasAnimHelper(int32_t modelId) const override { return PhysicsLinkAnimHelper(modelId) != nullptr; }

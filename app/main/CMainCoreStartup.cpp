@@ -313,10 +313,13 @@ void CMainCore::Shutdown()
 
     Destroy(m_pMenuCore);
     Destroy(m_pBattleCore);
-    Destroy(m_pSkillMap);
+    // The casts refer to skills and spells: they go first; the units' spells
+    // reset their skills' actions when they go, so the skills go after them.
+    Destroy(m_pMagicPool);
     Destroy(m_pSkillTreeMap);
     Destroy(m_pSoldierProperties);
     Destroy(m_pEntityManager);
+    Destroy(m_pSkillMap);
     Destroy(m_pArtifactProperties);
     Destroy(m_pArtifactSets);
     Destroy(m_pEnchantments);
@@ -365,7 +368,7 @@ CMainCore::~CMainCore()
 {
     Destroy(m_pMenuCore);
     Destroy(m_pBattleCore);
-    Destroy(m_pSkillMap);
+    Destroy(m_pMagicPool);
     Destroy(m_pSkillTreeMap);
     Destroy(m_pArtifactProperties);
     Destroy(m_pArtifactSets);
@@ -373,7 +376,7 @@ CMainCore::~CMainCore()
     Destroy(m_pTrapProperties);
     Destroy(m_pSoldierProperties);
     Destroy(m_pEntityManager);
-    Destroy(m_pMagicPool);
+    Destroy(m_pSkillMap);
     Destroy(m_pScriptingModule);
     Destroy(m_pQuadNet);
     Destroy(m_pLevelProperties);
@@ -448,6 +451,16 @@ void CMainCore::SetBattleCore(CGLBattleCore* battle)
 void CMainCore::SetRandomGenerator(C2RandomGenerator* generator)
 {
     Replace(m_pRandom, generator);
+}
+
+void CMainCore::SetMagicPool(CMagicPool* pool)
+{
+    Replace(m_pMagicPool, pool);
+}
+
+void CMainCore::SetSkillMap(C2SkillMap* map)
+{
+    Replace(m_pSkillMap, map);
 }
 
 void CMainCore::SetEntityManager(CEntityManager* manager)

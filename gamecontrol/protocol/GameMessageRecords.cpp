@@ -161,3 +161,20 @@ CGameMessageRecord<16> PackSoldierSpellCooldown(uint16_t soldierId, int32_t skil
     record.Put<12>(gameControlTime);
     return record;
 }
+
+CGameMessageRecord<12> PackPauseSpellCooldown(int32_t skillId, bool paused)
+{
+    CGameMessageRecord<12> record(EGCM_PAUSE_SPELL_COOLDOWN);
+    record.Put<4>(skillId);
+    record.Put<8>(static_cast<uint8_t>(paused ? 1 : 0));
+    return record;
+}
+
+CGameMessageRecord<12> PackSpellOnOff(uint16_t casterId, int32_t skillId, bool on)
+{
+    CGameMessageRecord<12> record(EGCM_SPELL_ON_OFF);
+    record.Put<2>(casterId);
+    record.Put<4>(skillId);
+    record.Put<8>(static_cast<uint8_t>(on ? 1 : 0));
+    return record;
+}

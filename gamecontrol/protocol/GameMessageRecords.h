@@ -90,3 +90,8 @@ CGameMessageRecord<20> PackSoldierEventInt(int32_t subEvent, uint16_t unitId, ui
 // id, +8 the remaining cooldown (float, milliseconds), +12 the game-control time.
 CGameMessageRecord<16> PackSoldierSpellCooldown(uint16_t soldierId, int32_t skillId, float cooldownMs,
                                                 int32_t gameControlTime);
+
+// PAUSE_SPELL_COOLDOWN (641), 12 bytes: +4 the skill id, +8 paused (1) or resumed (0).
+CGameMessageRecord<12> PackPauseSpellCooldown(int32_t skillId, bool paused);
+// SPELL_ON_OFF (642), 12 bytes: +2 the caster's id, +4 the skill id, +8 on (1) or off (0).
+CGameMessageRecord<12> PackSpellOnOff(uint16_t casterId, int32_t skillId, bool on);

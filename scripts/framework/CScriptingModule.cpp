@@ -9,6 +9,12 @@ CScriptingModule::~CScriptingModule()
     Clear();
 }
 
+// The script factory's table of classes comes with the scripts.
+CScriptBase* CScriptingModule::CreateScript(int32_t)
+{
+    GameUnbuilt("CScriptingModule::CreateScript");
+}
+
 void CScriptingModule::AddScript(CScriptBase* script)
 {
     if (script != nullptr)

@@ -15,6 +15,9 @@ public:
     CScriptingModule& operator=(const CScriptingModule&) = delete;
     virtual ~CScriptingModule();
 
+    // A new running script of the type, null when one of that type already
+    // runs or the id names no script class.
+    CScriptBase* CreateScript(int32_t typeId);
     // Takes the script over and appends it to the running list.
     void AddScript(CScriptBase* script);
     // Deletes every running script whose KeepAfterFinish is false, empties the

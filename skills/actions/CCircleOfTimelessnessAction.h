@@ -15,6 +15,8 @@ public:
     // The heroes are tracked again by the copy.
     CCircleOfTimelessnessAction(const CCircleOfTimelessnessAction& other);
     C2SkillAction* Clone() const override;
+    // Draws the time a cast or a frame costs from the circle's budget.
+    void AddTimeCost(float rate, float ms);
 
     bool started = false;
     float usedTime = 0.0f;   // milliseconds of the cast's duration used

@@ -1,5 +1,11 @@
 #include "tests/support/BattleFixture.h"
 
+#include "skills/C2Skill.h"
+#include "skills/C2SkillMap.h"
+#include "skills/C2Spell.h"
+#include "skills/CMagicPool.h"
+#include "units/components/CComponent_Caster.h"
+
 #include "app/core/CCoreThread.h"
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
@@ -56,7 +62,28 @@ CBattleFixture::CBattleFixture(int32_t width, int32_t height, float quad)
     m_core->SetBattleCore(m_battle);
     m_level = new C2LevelPropertyContainer();
     m_core->SetLevelPropertyContainer(m_level);
+    m_core->SetMagicPool(new CMagicPool());
+    m_core->SetSkillMap(new C2SkillMap(C2String()));
     UseOpenNet(width, height, quad);
+}
+
+C2Skill* CBattleFixture::AddSkill(const char16_t* name)
+{
+    C2Skill* skill = m_core->GetSkillMap()->CreateSkill(C2String(name), nullptr);
+    if (skill != nullptr)
+        skill->activationType = ACTIVATION_ACTIVE;
+    return skill;
+}
+
+C2Spell* CBattleFixture::Learn(CSoldier* soldier, C2Skill* skill)
+{
+    auto* caster = static_cast<CComponent_Caster*>(soldier->CreateComponent(COMPONENT_CASTER));
+    return caster != nullptr && skill != nullptr ? caster->AddSpell(skill->id) : nullptr;
+}
+
+CMagicPool* CBattleFixture::Magics() const
+{
+    return m_core->GetMagicPool();
 }
 
 CBattleFixture::~CBattleFixture()

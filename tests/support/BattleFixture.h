@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
+class C2Skill;
+class C2Spell;
 class CClientGameControl;
+class CMagicPool;
 class CCoreThreadInterchangeData;
 class CEntityManager;
 class C2LevelPropertyContainer;
@@ -122,6 +125,13 @@ public:
     // The commands posted to the render core since the last call (owned by the caller's vector).
     static std::vector<std::unique_ptr<CCoreThreadInterchangeData>> TakeRenderCommands();
     static void DiscardRenderCommands();
+
+    // A skill registered in the battle's skill map under the (lower-case) name;
+    // activation "active", no area, no actions.
+    C2Skill* AddSkill(const char16_t* name);
+    // A spell of the skill learned by the unit (its caster component made on use).
+    C2Spell* Learn(CSoldier* soldier, C2Skill* skill);
+    CMagicPool* Magics() const;
 
     CMainCore* Core() const { return m_core; }
     CGLBattleCore* Battle() const { return m_battle; }

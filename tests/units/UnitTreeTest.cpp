@@ -221,6 +221,6 @@ TEST(GameUnbuiltTest, ReachingAnUnbuiltMemberEndsTheProgramNamingIt)
     CSoldierProperties soldierProperties;
     soldierProperties.unit = &unitProperties;
     CSoldier soldier(&soldierProperties);
-    EXPECT_DEATH(soldier.PlayAnimationEffect(0), "CSoldier::PlayAnimationEffect is not built yet");
+    EXPECT_DEATH(soldier.CreateAI(), "CSoldier::CreateAI is not built yet");
 }
 } // namespace

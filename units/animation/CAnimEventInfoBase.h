@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class C2Archive;
+class C2String;
 class CAnimActor;
 
 class CAnimEventInfoBase
@@ -26,4 +27,19 @@ public:
     // The event that answers this one when it ran as the pending event
     // (ownership passes to the caller); none by default.
     virtual CAnimEventInfoBase* TakeFollowUp() { return nullptr; }
+
+    // A new payload of a stored type id with empty fields, for loading; null
+    // for the types stored without a payload (8 and 10, which load as no
+    // event) and for ids that name no payload.
+    static CAnimEventInfoBase* Create(int32_t typeId);
+    // Whether a stored type id names a payload kind: 0 to 12 but 9.
+    static bool IsKnownType(int32_t typeId);
+
+protected:
+    // One int32 field in either direction.
+    static void SerializeInt(C2Archive& archive, int32_t& value);
 };
+
+// The animation type of a name (compared without regard to case); 77 when no
+// type has that name.
+int32_t FindAnimationNameIndex(const C2String& name);

@@ -45,6 +45,7 @@ public:
 
     int32_t GetForm() const { return m_Form; }
     int32_t GetBehaviour() const { return m_Behaviour; }
+    bool IsOnErrand() const { return m_ErrandStartTime != 0; }
     uint32_t GetOwnerId() const { return m_OwnerId; }
     const A2Array<uint32_t>& GetShoppingBanters() const { return m_ShoppingBanters; }
     const A2Array<uint32_t>& GetReturnBanters() const { return m_ReturnBanters; }

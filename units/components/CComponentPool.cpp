@@ -1,5 +1,7 @@
 #include "units/components/CComponentPool.h"
 
+#include "units/components/CComponent_Action.h"
+#include "units/components/CComponent_Caster.h"
 #include "units/components/CComponent_Effect.h"
 #include "units/components/CComponent_Modifier.h"
 
@@ -27,8 +29,12 @@ const CComponentPool::SKindStorage* StorageOfKind(int32_t kind)
     {
     case COMPONENT_MODIFIER:
         return StorageOf<CComponent_Modifier>();
+    case COMPONENT_CASTER:
+        return StorageOf<CComponent_Caster>();
     case COMPONENT_EFFECT:
         return StorageOf<CComponent_Effect>();
+    case COMPONENT_ACTION:
+        return StorageOf<CComponent_Action>();
     default:
         return nullptr;
     }

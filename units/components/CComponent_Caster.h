@@ -1,7 +1,10 @@
 #pragma once
-// The owner's learned spells.
+// The owner's learned spells: found by skill id, created from skill ids,
+// counted down every frame, passives started, and stored by id.
 #include "foundation/A2Array.h"
 #include "units/components/CComponent.h"
+
+#include <cstdint>
 
 class C2Spell;
 
@@ -12,6 +15,7 @@ public:
     void OnTakenFromPool() override;
     int32_t Update(float dt) override;
     void OnOwnerChanged(CComponentOwner* oldOwner, CComponentOwner* newOwner) override;
+    // The A2Array form of the spell ids; the entity manager stores the spells.
     void Serialize(C2Archive& archive) override;
     void AfterLoad() override;
     void OnReturnedToPool() override;
@@ -24,7 +28,16 @@ public:
     const A2Array<C2Spell*>& GetSpells() const { return m_Spells; }
     // The first spell of the skill; null when the owner has not learned it.
     C2Spell* FindSpell(uint32_t skillId) const;
+    // A spell of the skill for the owning object; nothing for an unknown skill.
+    C2Spell* AddSpell(uint32_t skillId);
+    // Starts the passive spells, mastery tiers first.
+    void UpdateSpells();
+    void StopPermanentSpells(bool remove);
+    void DeleteSpells();
+    void ResolveSpellIds();
+    const A2Array<uint32_t>& GetSpellIds() const { return m_SpellIds; }
 
 private:
     A2Array<C2Spell*> m_Spells;
+    A2Array<uint32_t> m_SpellIds;
 };

@@ -118,3 +118,7 @@ bool CHero::IsItemTypeEquipped(const C2String&) { GameUnbuilt("CHero::IsItemType
 CArtifact* CHero::FindEquippedItemByName(const C2String&) { GameUnbuilt("CHero::FindEquippedItemByName"); }
 void CHero::RemoveItem(CArtifact*) { GameUnbuilt("CHero::RemoveItem"); }
 int32_t CHero::GetMaxRage() { GameUnbuilt("CHero::GetMaxRage"); }
+
+void CHero::AddMana(float) { GameUnbuilt("CHero::AddMana"); }
+void CHero::AddRage(int32_t) { GameUnbuilt("CHero::AddRage"); }
+int32_t CHero::GetBody(bool) { GameUnbuilt("CHero::GetBody"); }

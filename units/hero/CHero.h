@@ -157,6 +157,10 @@ public:
     int32_t GetExperience() const { return m_Experience; }
     float GetMana() const { return m_Mana; }
     int32_t GetRage() const { return m_Rage; }
+    // Mana and rage changes with their notices; the hero's body attribute.
+    void AddMana(float amount);
+    void AddRage(int32_t amount);
+    int32_t GetBody(bool raw);
     int32_t GetMaxRage();
     bool IsFirstWeaponSet() const { return m_FirstWeaponSet; }
     int32_t GetSkillBarPage() const { return m_SkillBarPage; }

@@ -344,11 +344,7 @@ CArtifact* CEntityManager::CreateArtifact()
 
 C2Spell* CEntityManager::CreateSpell(C2Skill* skill, const SIDHolder& owner)
 {
-    // The spell's skill and caster join with the learned spells.
-    GameLeastForm("CEntityManager::CreateSpell");
-    (void)skill;
-    (void)owner;
-    auto* spell = new C2Spell();
+    auto* spell = new C2Spell(skill, owner);
     EntityTakeFreeId(m_Spells, spell);
     m_Spells.Set(spell->id, spell);
     return spell;

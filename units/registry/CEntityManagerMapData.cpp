@@ -13,6 +13,7 @@
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
+#include "units/components/CComponent_Caster.h"
 #include "units/traps/CTrap.h"
 
 namespace
@@ -127,7 +128,9 @@ void CEntityManager::CreateFromMapData(const C2MapData& map)
             }
             soldier->SetAppearAnimation(soldierRecord.appearanimname);
             if (!soldierRecord.skills.IsEmpty())
-                GameUnbuilt("CComponent_Caster::AddSpell");
+                if (auto* caster = static_cast<CComponent_Caster*>(soldier->CreateComponent(COMPONENT_CASTER)))
+                    for (uint32_t skillId : soldierRecord.skills)
+                        caster->AddSpell(skillId);
             const bool propertiesLoot = set->soldier != nullptr && !set->soldier->loot.IsEmpty();
             if (!soldierRecord.artifactloot.IsEmpty() || soldierRecord.fixgold != 0 || !soldierRecord.loot.IsEmpty() ||
                 propertiesLoot)

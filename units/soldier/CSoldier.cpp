@@ -1,15 +1,10 @@
 #include "units/soldier/CSoldier.h"
 
 #include "ai/CSoldierAIBase.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "units/components/CComponent_Effect.h"
 #include "units/players/CPlayer.h"
-
-struct CSoldier::SPoseCache
-{
-};
 
 CSoldier::CSoldier() : CMovingUnitActor(EID_SOLDIER)
 {
@@ -54,9 +49,7 @@ CSoldier::~CSoldier()
     // path-finder count join with the magic pool and the soldier flags.
     if (auto* effects = static_cast<CComponent_Effect*>(GetComponent(COMPONENT_EFFECT)))
         effects->Clear();
-    if (poseCacheOwned)
-        delete poseCache;
-    poseCache = nullptr;
+    FreePoseCache();
     delete aiController;
     aiController = nullptr;
     delete timedLabel;
@@ -73,10 +66,8 @@ void CSoldier::ResetState()
         flag = SFlag();
     alive = true;
     deathProcessed = false;
-    if (poseCacheOwned)
-        delete poseCache;
-    poseCache = nullptr;
-    poseCacheOwned = false;
+    FreePoseCache();
+    deathPosition = D3DXVECTOR3(3.4028235e38f, 0.0f, 0.0f);
     health = 0.0f;
     shieldHealth = 0.0f;
     textRemainder = 0.0f;
@@ -117,8 +108,6 @@ void CSoldier::OnBeforeSetPosition(const D3DXVECTOR3& newPosition)
         aiController->OnSoldierMoved(newPosition);
 }
 
-void CSoldier::PlayAnimationEffect(int32_t) { GameUnbuilt("CSoldier::PlayAnimationEffect"); }
-bool CSoldier::GetBoneWorldMatrix(int32_t, D3DXMATRIX&) { GameUnbuilt("CSoldier::GetBoneWorldMatrix"); }
 int32_t CSoldier::GetObstacleType()
 {
     return properties != nullptr ? properties->obstacletype : CMovingUnitActor::GetObstacleType();

@@ -12,12 +12,14 @@
 
 #include <cstdint>
 
+class C2PhysicsObjectBase;
 class C2Skill;
 class C2Spell;
 class CPlayer;
 class CRealmControl;
 class CSoldierAIBase;
 class CSoldierProperties;
+struct S2BoneMatrixSet;
 struct SActionContext;
 struct SDamage;
 
@@ -36,9 +38,6 @@ public:
         C2String text;
         float milliseconds = 0.0f;
     };
-    // Bone matrices that freeze the body pose after a physics death.
-    struct SPoseCache;
-
     static constexpr int32_t kFlagCount = SOLDIERFLAG_COUNT;
     static constexpr int32_t kDeathTimerCount = 7;
     // Indexes of the death timers.
@@ -259,6 +258,21 @@ public:
     bool Throw(const D3DXVECTOR3& direction, float force);
     bool ThrowByPhysics(const D3DXVECTOR3& direction, float force);
     bool IsStanding();
+    // Physics (CSoldierPhysics.cpp). Bodies are made from the physics template
+    // of the soldier's model; without one, or without a scene, nothing is made or kept.
+    void CreateRagdoll();
+    bool CreatePhysicsBody();
+    // The trigger object a squad sphere's touch asks for.
+    void CreatePhysicsTrigger();
+    // Releases the physics objects and frees an owned pose cache.
+    void ReleasePhysics();
+    void KeepPosePosition();
+    // Takes the pose (owned when owned is set), freeing an owned one held before.
+    void SetPhysicsPose(S2BoneMatrixSet* pose, bool owned);
+    const S2BoneMatrixSet* GetPoseCache() const { return poseCache; }
+    bool IsPoseCacheOwned() const { return poseCacheOwned; }
+    // Where the body came to lie in its physics death; x = FLT_MAX while unset.
+    const D3DXVECTOR3& GetDeathPosition() const { return deathPosition; }
 
     CSoldierProperties* GetSoldierProperties() const { return soldierProperties; }
     void SetSoldierProperties(CSoldierProperties* record) { soldierProperties = record; }
@@ -294,8 +308,9 @@ protected:
     int32_t furyCount = 0;
     float regenerationPool = 0.0f;
     float regenerationTimer = 0.0f; // ms
-    SPoseCache* poseCache = nullptr; // owned when poseCacheOwned
+    S2BoneMatrixSet* poseCache = nullptr; // bone world matrices; owned when poseCacheOwned
     bool poseCacheOwned = false;
+    D3DXVECTOR3 deathPosition{3.4028235e38f, 0.0f, 0.0f};
     float catchUpSpeed = 0.0f;
     bool activated = false;
     float activationTimer = 0.0f; // ms
@@ -355,6 +370,9 @@ private:
     void UpdateUnappeared(float ms, float seconds);
 
     bool ThrowThroughService(const D3DXVECTOR3& direction, float force, bool physics);
+    // Gives the object to the holder and the scene; deletes it when the scene refuses it.
+    bool PlaceSoldierPhysics(C2PhysicsObjectBase* object, bool asTrigger);
+    void FreePoseCache();
 
     float walkAnimationRatio = 1.0f;
     float savedAnimationSpeed = -1.0f; // the playback speed a freeze or time stop held; -1 none

@@ -12,6 +12,7 @@
 #include "foundation/CEventHandler.h"
 #include "foundation/HashName.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "skills/EffectPlayback.h"
 #include "units/battleworld/CWorld.h"
 
 #include <algorithm>
@@ -274,4 +275,46 @@ void CSoldier::PlayBloodEffects(CSoldier* /*attacker*/, bool melee)
         D3DXMatrixTranslation(&at, GetPosition().x, GetPosition().y, GetPosition().z);
         world->PlayBloodEffect(properties->bloodtype, 3, at);
     }
+}
+
+void CSoldier::PlayAnimationEffect(int32_t index)
+{
+    if (properties == nullptr || index < 0 || index >= properties->eventeffects.GetCount())
+        return;
+    const SEffectDesc& entry = properties->eventeffects[index];
+    // Animations run on every machine, so each plays its own event effects.
+    constexpr bool kLocalOnly = true;
+    int32_t bone = 0;
+    switch (entry.linktype)
+    {
+    case EFFECT_LINK_FOOTSTEP:
+    {
+        CGLBattleCore* battle = CMainCore::FindBattleCore();
+        if (CWorld* world = battle != nullptr ? battle->GetWorld() : nullptr)
+            world->PlayWaterFootstep(this, entry.bonetolink);
+        return;
+    }
+    case EFFECT_LINK_BODYPART:
+        bone = GetBodyPartBone(entry.bonetolink);
+        // A model without that bone plays the effect where the effect itself places it.
+        if (bone < 0)
+            bone = -1;
+        break;
+    case EFFECT_LINK_DEFINEDINEFFECT:
+        bone = -1;
+        break;
+    case EFFECT_LINK_SKELETON:
+        bone = -2;
+        break;
+    default:
+    {
+        D3DXMATRIX transform;
+        D3DXMatrixIdentity(&transform);
+        GetWorldMatrix(&transform, !entry.translateonly, !entry.translateonly, -1);
+        PlayEffectAtTransform(entry.filenamehash, transform, kLocalOnly);
+        return;
+    }
+    }
+    PlayEffectAtPosition(entry.filenamehash, GetModelId(), static_cast<int32_t>(id), bone, entry.translateonly, false,
+                         kLocalOnly);
 }

@@ -691,10 +691,7 @@ void CSoldier::Resurrect()
     health = static_cast<float>(GetMaxHealth(false));
     textRemainder = 0.0f;
     alive = true;
-    if (poseCacheOwned)
-        delete poseCache;
-    poseCache = nullptr;
-    poseCacheOwned = false;
+    FreePoseCache();
     if (IsHost())
     {
         for (SFlag& flag : flags)

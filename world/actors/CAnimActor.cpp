@@ -342,7 +342,31 @@ void CAnimActor::FireAnimEvent(int32_t key)
     CAnimEventInfoBase* event = m_AnimEvents.Get(key);
     m_AnimEvents.Erase(key);
     event->Perform(this);
+    CAnimEventInfoBase* followUp = event->TakeFollowUp();
     delete event;
+    if (followUp != nullptr)
+        SetPendingEventInfo(followUp);
+}
+
+// The type id and payload of one stored event: false when the id names no
+// payload kind or the payload cannot be read; event stays null for the kinds
+// stored without a payload.
+bool CAnimActor::LoadAnimEvent(C2Archive& archive, CAnimEventInfoBase*& event)
+{
+    event = nullptr;
+    int32_t type = -1;
+    archive.ReadInt32(type);
+    if (archive.HasOverrun() || !CAnimEventInfoBase::IsKnownType(type))
+        return false;
+    event = CAnimEventInfoBase::Create(type);
+    if (event == nullptr)
+        return true;
+    event->Serialize(archive);
+    if (!archive.HasOverrun())
+        return true;
+    delete event;
+    event = nullptr;
+    return false;
 }
 
 void CAnimActor::FinishPending()
@@ -788,9 +812,19 @@ void CAnimActor::Serialize(C2Archive& archive)
         archive.WriteFloat(m_BlendWeight);
         archive.WriteInt32(m_PreviousClipId);
         archive.WriteFloat(m_PreviousFrame);
-        // The events' own archive forms join with the events: none is stored yet.
-        archive.WriteInt32(0);
-        archive.WriteInt8(static_cast<uint8_t>(0));
+        archive.WriteInt32(m_AnimEvents.GetCount());
+        for (auto& entry : m_AnimEvents)
+        {
+            archive.WriteInt32(entry.first);
+            archive.WriteInt32(entry.second->GetType());
+            entry.second->Serialize(archive);
+        }
+        archive.WriteInt8(static_cast<uint8_t>(m_PendingEventInfo != nullptr ? 1 : 0));
+        if (m_PendingEventInfo != nullptr)
+        {
+            archive.WriteInt32(m_PendingEventInfo->GetType());
+            m_PendingEventInfo->Serialize(archive);
+        }
         return;
     }
     if (archive.HasOverrun())
@@ -826,14 +860,50 @@ void CAnimActor::Serialize(C2Archive& archive)
     archive.ReadInt32(previousClip);
     archive.ReadFloat(previousFrame);
     archive.ReadInt32(eventCount);
-    archive.ReadInt8(pending);
-    // Stored events need their kinds' archive forms, which this program lacks:
-    // the rest of such an archive cannot be read in step.
-    if (archive.HasOverrun() || eventCount != 0 || pending != 0 || returnType < 0 || returnType > ANIM_NONE)
+    A2Map<int32_t, CAnimEventInfoBase*> events;
+    CAnimEventInfoBase* pendingEvent = nullptr;
+    const auto dropLoaded = [&events, &pendingEvent]()
     {
+        for (auto& entry : events)
+            delete entry.second;
+        events.Clear();
+        delete pendingEvent;
+        pendingEvent = nullptr;
+    };
+    // Each stored event holds at least its frame and its type id.
+    bool intact = !archive.HasOverrun() && eventCount >= 0 && archive.CanRead(eventCount, 8);
+    for (int32_t i = 0; intact && i < eventCount; ++i)
+    {
+        int32_t key = 0;
+        CAnimEventInfoBase* event = nullptr;
+        archive.ReadInt32(key);
+        intact = LoadAnimEvent(archive, event);
+        if (intact && event != nullptr)
+        {
+            if (events.Contains(key))
+                delete events.Get(key);
+            events.Set(key, event);
+        }
+    }
+    if (intact)
+    {
+        archive.ReadInt8(pending);
+        if (pending != 0 && !archive.HasOverrun())
+            intact = LoadAnimEvent(archive, pendingEvent);
+    }
+    // A stored event this program cannot rebuild leaves the rest of the
+    // archive out of step: the load fails and keeps nothing it read.
+    if (!intact || archive.HasOverrun() || returnType < 0 || returnType > ANIM_NONE)
+    {
+        dropLoaded();
         archive.SetOverrun();
         return;
     }
+    for (auto& entry : m_AnimEvents)
+        delete entry.second;
+    m_AnimEvents = events;
+    delete m_PendingEventInfo;
+    m_PendingEventInfo = pendingEvent;
     m_ClipId = clipId;
     m_CurrentClip = clip;
     m_CurrentType = clip.nAnimationType >= 0 && clip.nAnimationType <= ANIM_NONE

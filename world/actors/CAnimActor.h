@@ -89,6 +89,9 @@ public:
     float GetIdleChangeTimer() const { return m_IdleChangeTimer; }
     float GetBlendWeight() const { return m_BlendWeight; }
     CAnimEventInfoBase* GetPendingEventInfo() const { return m_PendingEventInfo; }
+    // The event kept for the event frame, null when none.
+    CAnimEventInfoBase* GetAnimEvent(int32_t key) const { return m_AnimEvents.FindValue(key); }
+    int32_t GetAnimEventCount() const { return m_AnimEvents.GetCount(); }
     int32_t GetClipId() const { return m_ClipId; }
     int32_t GetPreviousClipId() const { return m_PreviousClipId; }
     float GetPreviousFrame() const { return m_PreviousFrame; }
@@ -108,6 +111,7 @@ protected:
     // Steps 2 to 9 of a start, for a type that has a variant.
     void BeginClip(E2AnimationType type, int32_t variant, bool returnAfter, bool holdAtEnd,
                    E2AnimationType returnType, int32_t returnVariant, bool randomFirstFrame);
+    static bool LoadAnimEvent(C2Archive& archive, CAnimEventInfoBase*& event);
     // UNIT_ANIM to the users near the actor, when the realm holds others.
     void SendUnitAnim(bool action, bool holdAtEnd, float delay);
 

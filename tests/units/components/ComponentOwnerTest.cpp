@@ -96,7 +96,7 @@ TEST_F(ComponentOwnerTest, SlotsCreateOnceRefuseATakenSlotAndHandOutEmptyCompone
     EXPECT_TRUE(again->GetModifiers().IsEmpty());
 
     // Kinds whose class is not built have a pool without storage.
-    EXPECT_EQ(owner.CreateComponent(COMPONENT_ACTION), nullptr);
+    EXPECT_EQ(owner.CreateComponent(COMPONENT_LOOT), nullptr);
     EXPECT_EQ(owner.CreateComponent(7), nullptr);
 }
 

@@ -1,0 +1,709 @@
+#include "skills/C2Magic.h"
+
+#include "ai/CSoldierAIBase.h"
+#include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "foundation/TransformMath.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/LocalRealm.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "skills/BattleGathering.h"
+#include "skills/C2Skill.h"
+#include "skills/C2SkillAction.h"
+#include "skills/C2Spell.h"
+#include "skills/CSkillArea.h"
+#include "skills/actions/CEffectAction.h"
+#include "units/battleworld/CWorld.h"
+#include "units/components/CComponent_Caster.h"
+#include "units/components/CComponent_Effect.h"
+#include "units/animation/CAnimEventInfoMagic.h"
+#include "units/hero/CHero.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+#include "world/actors/CActor.h"
+#include "world/actors/CAnimActor.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace
+{
+constexpr float kMagicUnsetX = 3.4028235e38f;
+
+bool MagicIsUnset(const D3DXVECTOR3& v)
+{
+    return v.x == kMagicUnsetX && v.y == 0.0f && v.z == 0.0f;
+}
+
+CIDHolder* MagicFindObject(const SIDHolder& holder)
+{
+    if (holder.kind == EID_NONE && holder.id == 0)
+        return nullptr;
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    return entities != nullptr ? entities->FindObject(holder.kind, holder.id) : nullptr;
+}
+
+CSoldier* MagicFindSoldier(const SIDHolder& holder)
+{
+    if (holder.kind != EID_SOLDIER)
+        return nullptr;
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    return entities != nullptr ? entities->GetSoldier(holder.id) : nullptr;
+}
+
+C2Spell* MagicFindSpell(uint32_t spellId)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    return entities != nullptr ? entities->GetSpell(spellId) : nullptr;
+}
+
+uint32_t MagicBattleTimeMs()
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0u;
+}
+
+float MagicNavHeight(float x, float y, float fallback)
+{
+    const C2QuadNet* net = CMainCore::FindQuadNet();
+    return net != nullptr ? net->GetHeightAt(255, x, y) : fallback;
+}
+
+// Milliseconds of a seconds count, saturated (skill files hold any number).
+float MagicSecondsToMs(int64_t seconds)
+{
+    return static_cast<float>(std::clamp<int64_t>(seconds * 1000, INT32_MIN, INT32_MAX));
+}
+
+void MagicRotateZ(D3DXVECTOR3& v, float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float x = v.x * c - v.y * s;
+    const float y = v.x * s + v.y * c;
+    v.x = x;
+    v.y = y;
+}
+
+float MagicAngleFromSouth(const D3DXVECTOR3& direction)
+{
+    const D3DXVECTOR2 a(direction.x, direction.y);
+    const D3DXVECTOR2 b(0.0f, -1.0f);
+    return AngleBetween(&a, &b);
+}
+} // namespace
+
+C2Magic::C2Magic(C2Spell* spell, const SIDHolder& target_, const D3DXVECTOR3& targetPosition,
+                 const D3DXVECTOR3& direction_, const SActionContext* parent)
+    : CIDHolder(EID_MAGIC), target(target_), targetPos(targetPosition), direction(direction_)
+{
+    owningObject = this;
+    CreateComponent(COMPONENT_EFFECT);
+    if (spell == nullptr || spell->skill == nullptr)
+        return;
+    const int32_t level = spell->GetLevel(false);
+    spellId = spell->id;
+    skill = spell->skill;
+    caster = spell->GetCasterHolder();
+    durationMs = MagicSecondsToMs(skill->GetDuration(level));
+    area = skill->area != nullptr ? skill->area->Clone() : new CPointArea();
+    if ((skill->flags & 4u) != 0)
+        if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+            if (const C2MapData* map = battle->GetMapDescription(); map != nullptr && map->trapnetSegmentWidth > 0.0f)
+            {
+                const float width = map->trapnetSegmentWidth;
+                areaLengthFactor = width;
+                area->Scale(width);
+            }
+    context.skill = skill;
+    context.source = caster;
+    context.magic = this;
+    context.leeching = skill->leeching;
+    area->context = &context;
+    if (skill->pauseCooldown)
+        spell->SetCooldownPaused(true);
+    CIDHolder* casterObject = MagicFindObject(caster);
+    CSoldier* casterSoldier = caster.kind == EID_SOLDIER ? dynamic_cast<CSoldier*>(casterObject) : nullptr;
+    UpdateCastStart(casterObject);
+    if (casterObject != nullptr)
+    {
+        if (CPlayer* player = casterObject->GetPlayer())
+            area->source = SIDHolder(reinterpret_cast<const SIDHolder*>(player));
+        if (skill->delay != 0)
+            SetState(MAGIC_PREPARING, casterSoldier);
+        else if (skill->animationType != 0)
+        {
+            if (auto* actor = dynamic_cast<CAnimActor*>(casterObject))
+            {
+                const auto type = static_cast<E2AnimationType>(skill->animationType);
+                const bool restart = !(skill->prepareAnimPlayMode == 2 &&
+                                       skill->prepareAnimationType == static_cast<int32_t>(actor->GetCurrentType()));
+                if (casterSoldier != nullptr)
+                    casterSoldier->PlayAttack(type, false, restart, static_cast<float>(skill->castTime), -1);
+                else
+                    actor->PlayActionAnimation(type, 1, false, 0.0f, restart, -1);
+                HandCastEvent(actor);
+            }
+            SetState(MAGIC_PREPARING, casterSoldier);
+        }
+        else if (skill->travelingSpeed != 0)
+            StartTravel();
+        if (state == MAGIC_ACTIVE && skill->maintainAnimationType != 0)
+            PlayMaintainAnimation();
+    }
+    createdAtMs = MagicBattleTimeMs();
+    if (casterSoldier != nullptr)
+    {
+        context.spellPower = casterSoldier->GetSpellPower();
+        if (casterSoldier->IsHero())
+        {
+            // The group mastery sum and the body attribute come with the
+            // skill tree and the hero's attributes.
+            const bool companion =
+                casterSoldier->GetUnitProperties() != nullptr && casterSoldier->GetUnitProperties()->iscompanion;
+            if (!companion && skill->activationType != ACTIVATION_PASSIVE)
+                if (CRealmControl* realm = GetLocalRealmControl())
+                {
+                    const int32_t values[2] = {static_cast<int32_t>(casterSoldier->id),
+                                               static_cast<int32_t>(skill->id)};
+                    realm->OnSoldierEvent(2, values);
+                }
+        }
+    }
+    if (MagicIsUnset(targetPos))
+        if (CIDHolder* object = MagicFindObject(target))
+            targetPos = object->GetPosition();
+    const D3DXVECTOR3& aim = skill->areaTarget == AREA_TARGET_CASTER ? startPos : targetPos;
+    context.targetPosition[0] = aim.x;
+    context.targetPosition[1] = aim.y;
+    context.targetPosition[2] = aim.z;
+    context.targetDirection[0] = direction.x;
+    context.targetDirection[1] = direction.y;
+    context.targetDirection[2] = direction.z;
+    for (const CSkillActionData& entry : skill->actions)
+    {
+        C2SkillAction* clone = entry.action != nullptr ? entry.action->Clone() : nullptr;
+        if (clone == nullptr)
+            continue;
+        clone->SetLevelValueIfSet(LevelValue(entry.levelValues, level));
+        const int32_t kind = static_cast<int32_t>(clone->actionType);
+        if (kind == ACTION_TYPE_EFFECT && spell->secondSlot)
+            if (auto* effect = dynamic_cast<CEffectAction*>(clone))
+                effect->scale = effect->scale != 0.0f ? effect->scale + 0.1f : 1.1f;
+        if ((kind == ACTION_TYPE_EFFECT || kind == ACTION_TYPE_UBER_EFFECT || kind == ACTION_TYPE_IMPACT_EFFECT ||
+             kind == ACTION_TYPE_LOOPING_EFFECT) &&
+            clone->actionTarget == ACTION_TARGET_OWNER)
+            hasOwnEffect = true;
+        clone->AttachToMagic(this);
+        clone->prototype = entry.action;
+        actions.Add(clone);
+    }
+    powerups = spell->GetPowerups();
+    for (const auto& entry : powerups)
+        if (entry.second >= 1)
+            context.poweredUp = true;
+    if (skill->durationBonus != 0)
+    {
+        const int64_t bonus = skill->durationBonus;
+        if (skill->category == SKILL_CATEGORY_AURA || skill->category == SKILL_CATEGORY_BUFF)
+            durationMs += MagicSecondsToMs(bonus * level);
+        else if (const int32_t p = GetPowerupLevel(POWERUP_DURATION); p != 0)
+            durationMs += MagicSecondsToMs(bonus * p);
+    }
+    int32_t sizeBonus = 0;
+    spell->ApplyModifiers(PROPERTY_RADIUS_OR_HEIGHT_BONUS, sizeBonus, nullptr);
+    area->Grow(sizeBonus, GetPowerupLevel(POWERUP_RANGE));
+    // The totem obstacle needs the object manager, which a later step brings;
+    // without it the step is skipped.
+    if (parent != nullptr)
+    {
+        if (casterSoldier == nullptr)
+        {
+            context.source = parent->source;
+            context.body = parent->body;
+            context.spellPower = parent->spellPower;
+            context.groupMasteryLevel = parent->groupMasteryLevel;
+        }
+        context.damageBonus = parent->damageBonus;
+        context.attackDamage = parent->attackDamage;
+        context.damages = parent->damages;
+        context.targetDamage = parent->targetDamage;
+        context.strikeCount = parent->strikeCount;
+        context.customTargets[0] = parent->customTargets[0];
+        context.customTargets[1] = parent->customTargets[1];
+    }
+}
+
+C2Magic::~C2Magic()
+{
+    DestroyComponent(COMPONENT_EFFECT);
+    delete area;
+    area = nullptr;
+    for (C2SkillAction* action : actions)
+        delete action;
+    actions.Clear();
+}
+
+void C2Magic::HandCastEvent(CAnimActor* actor)
+{
+    auto* event = new CAnimEventInfoMagic(static_cast<int32_t>(id));
+    const S2AnimationDescriptor* clip = actor->GetAnimationRecord(actor->GetCurrentType(), actor->GetCurrentVariant());
+    if (clip == nullptr || clip->aEvents.IsEmpty())
+        actor->SetPendingEventInfo(event);
+    else
+        actor->SetAnimEvent(0, event);
+}
+
+const D3DXVECTOR3& C2Magic::GetPosition()
+{
+    return area != nullptr ? area->position : startPos;
+}
+
+const D3DXVECTOR3& C2Magic::GetDirection()
+{
+    return area != nullptr ? area->direction : direction;
+}
+
+const D3DXVECTOR3& C2Magic::GetPoint()
+{
+    return GetPosition();
+}
+
+int32_t C2Magic::GetTransform(D3DXMATRIX* out, bool rotate, bool scale, int32_t)
+{
+    if (out == nullptr)
+        return 0;
+    const D3DXVECTOR3& at = GetPosition();
+    D3DXMatrixTranslation(out, at.x, at.y, at.z);
+    if (rotate && area != nullptr)
+    {
+        D3DXMATRIX rotation;
+        D3DXMatrixRotationZ(&rotation, -MagicAngleFromSouth(area->direction));
+        D3DXMatrixMultiply(out, &rotation, out);
+    }
+    if (scale && area != nullptr)
+    {
+        const float s = area->GetExtent(0).x * 0.1f;
+        D3DXMATRIX scaling;
+        D3DXMatrixScaling(&scaling, s, s, s);
+        D3DXMatrixMultiply(out, &scaling, out);
+    }
+    return 0;
+}
+
+float C2Magic::GetRemainingSeconds() const
+{
+    if (durationMs == 0.0f || state == MAGIC_PREPARING)
+        return 0.0f;
+    return (durationMs - elapsedMs) * 0.001f;
+}
+
+float C2Magic::GetProgress() const
+{
+    if (durationMs == 0.0f || state == MAGIC_PREPARING)
+        return 0.0f;
+    return elapsedMs / durationMs;
+}
+
+bool C2Magic::IsInterruptible() const
+{
+    return state == MAGIC_PREPARING ||
+           (state == MAGIC_ACTIVE && skill != nullptr && skill->maintainAnimationType != 0);
+}
+
+int32_t C2Magic::GetPowerupLevel(EPowerupType type) const
+{
+    return powerups.Contains(type) ? powerups.Get(type) : 0;
+}
+
+C2SkillAction* C2Magic::GetAction(int32_t index) const
+{
+    return index >= 0 && index < actions.GetCount() ? actions[index] : nullptr;
+}
+
+CIDHolder* C2Magic::GetFollowedSoldier()
+{
+    if (skill == nullptr)
+        return nullptr;
+    if (skill->areaTarget == AREA_TARGET_CASTER)
+        return MagicFindObject(caster);
+    if (!(skill->homing || skill->area == nullptr))
+        return nullptr;
+    if (skill->areaTarget == AREA_TARGET_ANIMCENTER && target.kind == EID_SOLDIER)
+        return nullptr;
+    return MagicFindObject(target);
+}
+
+void C2Magic::ChangeEffectCount(bool raise)
+{
+    if (raise)
+        ++effectCount;
+    else if (effectCount > 0)
+        --effectCount;
+}
+
+void C2Magic::SetAreaOwner(const SIDHolder& areaOwner)
+{
+    if (area != nullptr)
+        area->source = areaOwner;
+}
+
+void C2Magic::DetachSpellFromActions()
+{
+    for (C2SkillAction* action : actions)
+        action->spell = nullptr;
+}
+
+void C2Magic::UpdateCastStart(CIDHolder* object)
+{
+    if (object == nullptr)
+        object = MagicFindObject(caster);
+    if (object == nullptr || skill == nullptr)
+        return;
+    auto* soldier = caster.kind == EID_SOLDIER ? dynamic_cast<CSoldier*>(object) : nullptr;
+    D3DXMATRIX bone;
+    if (skill->boneToLink != 0 && soldier != nullptr && soldier->GetBoneWorldMatrix(skill->boneToLink, bone))
+    {
+        startPos = D3DXVECTOR3(bone._41, bone._42, bone._43);
+        if (skill->casterBoneRotate)
+        {
+            D3DXVECTOR3 facing(bone._11, bone._12, 0.0f);
+            D3DXVec3Normalize(&direction, &facing);
+        }
+    }
+    else
+    {
+        startPos = object->GetPosition();
+        if (skill->orientToTarget && target.kind == EID_SOLDIER)
+            if (CSoldier* aimed = MagicFindSoldier(target))
+            {
+                D3DXVECTOR3 d(aimed->GetPosition().x - startPos.x, aimed->GetPosition().y - startPos.y, 0.0f);
+                if (d.x != 0.0f || d.y != 0.0f)
+                {
+                    D3DXVec3Normalize(&direction, &d);
+                    if (soldier != nullptr)
+                        soldier->SetFacePoint(d, false);
+                }
+            }
+    }
+    if (!MagicIsUnset(skill->casterPosTranslate))
+    {
+        D3DXVECTOR3 offset = skill->casterPosTranslate;
+        MagicRotateZ(offset, -MagicAngleFromSouth(object->GetDirection()));
+        startPos += offset;
+    }
+}
+
+void C2Magic::StartTravel()
+{
+    if (skill == nullptr)
+        return;
+    if (!(skill->bombEffectFileName.GetLength() == 0) && caster.kind == EID_SOLDIER)
+        if (C2Spell* spell = MagicFindSpell(spellId); spell != nullptr && spell->readyEffect != 0)
+        {
+            if (CSoldier* soldier = MagicFindSoldier(caster))
+                soldier->RemoveEffect(spell->readyEffect, 0);
+            spell->readyEffect = 0;
+        }
+    UpdateCastStart(nullptr);
+    if (skill->travelingSpeed == 0)
+    {
+        SetState(MAGIC_ACTIVE, nullptr);
+        if (skill->maintainAnimationType != 0)
+            PlayMaintainAnimation();
+        return;
+    }
+    SetState(MAGIC_TRAVELING, nullptr);
+    if (CIDHolder* object = MagicFindObject(target))
+        targetPos = object->GetPosition();
+    const CCastTarget aim = skill->GetFirstCastTarget();
+    if (aim.oriented)
+    {
+        if (aim.casterZOfs)
+            targetPos.z += startPos.z - MagicNavHeight(startPos.x, startPos.y, startPos.z);
+        else
+            targetPos.z += C2ConstArray::GetFloat(ConstId::SOLDIER_ARC_SHOOT_HEIGHT);
+        const D3DXVECTOR3 oldDirection = direction;
+        if (targetPos.x != startPos.x || targetPos.y != startPos.y)
+            direction = targetPos - startPos;
+        D3DXVec3Normalize(&direction, &direction);
+        int32_t distance = aim.orientedCastDistance != 0 ? aim.orientedCastDistance
+                                                         : C2ConstArray::GetInt(ConstId::SOLDIER_RANGED_CAST_DISTANCE);
+        if (areaLengthFactor != 0.0f)
+        {
+            const double scaled = static_cast<double>(distance) * areaLengthFactor;
+            distance = static_cast<int32_t>(std::clamp<double>(scaled, INT32_MIN, INT32_MAX));
+        }
+        targetPos = startPos + direction * static_cast<float>(distance);
+        direction.z = 0.0f;
+        D3DXVec3Normalize(&direction, &direction);
+        if (area != nullptr)
+            area->direction = area->forceAheadTime > 0.0f ? oldDirection : direction;
+    }
+    targetPos.z += static_cast<float>(skill->castTargetZOfs);
+    if (area != nullptr)
+        area->position = startPos;
+}
+
+void C2Magic::FirstPlacement(bool pending)
+{
+    // The realm's copy of the cast (its magic dummy) comes with the realm's
+    // dummy contents; nothing to place until then.
+    (void)pending;
+}
+
+bool C2Magic::UpdatePosition(float frameTimeMs)
+{
+    const bool pending = firstPlacementPending;
+    firstPlacementPending = false;
+    if (area == nullptr || skill == nullptr)
+        return true;
+    D3DXVECTOR3 aim = targetPos;
+    CIDHolder* followed = nullptr;
+    if (skill->areaTarget == AREA_TARGET_CASTER)
+    {
+        followed = MagicFindObject(caster);
+        if (skill->homing)
+            UpdateCastStart(followed);
+        aim = startPos;
+    }
+    else
+    {
+        followed = MagicFindObject(target);
+        if (followed != nullptr && (skill->homing || skill->area == nullptr))
+        {
+            const CCastTarget first = skill->GetFirstCastTarget();
+            aim = followed->GetPosition();
+            if (first.casterZOfs)
+                aim.z += startPos.z - MagicNavHeight(startPos.x, startPos.y, startPos.z);
+            else if (first.oriented)
+                aim.z += C2ConstArray::GetFloat(ConstId::SOLDIER_ARC_SHOOT_HEIGHT);
+        }
+    }
+    if (state != MAGIC_TRAVELING)
+    {
+        if (state == MAGIC_ACTIVE && skill->maintainTravelingSpeed != 0)
+            area->UpdateMaintainedPath(aim, static_cast<float>(skill->maintainTravelingSpeed), frameTimeMs);
+        else
+        {
+            area->position = aim;
+            if (!MagicIsUnset(direction) && (direction.x != 0.0f || direction.y != 0.0f || direction.z != 0.0f))
+                area->direction = direction;
+            else if (followed != nullptr)
+                area->direction = followed->GetDirection();
+        }
+        FirstPlacement(pending);
+        return true;
+    }
+    const D3DXVECTOR2 before(area->position.x, area->position.y);
+    const bool underWay =
+        area->UpdateTravel(aim, startPos, static_cast<float>(skill->travelingSpeed), frameTimeMs);
+    if (underWay)
+    {
+        CSoldier* casterSoldier = MagicFindSoldier(caster);
+        bool hit = false;
+        if (casterSoldier != nullptr)
+        {
+            const D3DXVECTOR2 after(area->position.x, area->position.y);
+            if (area->collideWithActors && FindNearestUnitOnSegment(before, after, casterSoldier, nullptr) != nullptr)
+                hit = true;
+            else if (area->collideWithObstacles)
+                if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+                {
+                    D3DXVECTOR2 hitPoint;
+                    SPlacementCheckerObstacleIndex index;
+                    hit = battle->GetNearestObstacle(before, after, hitPoint, index, 6, 0, -1, -1.0f);
+                }
+        }
+        FirstPlacement(pending);
+        if (hit)
+            SetState(MAGIC_ARRIVED, casterSoldier);
+        return true;
+    }
+    FirstPlacement(pending);
+    SetState(MAGIC_ARRIVED, nullptr);
+    return true;
+}
+
+void C2Magic::CollectTargets(A2Array<SIDHolder>& out)
+{
+    out.Clear();
+    if (skill == nullptr)
+        return;
+    const CCastTarget first = skill->GetFirstCastTarget();
+    if (skill->masteryOfId != 0)
+    {
+        if (first.castTarget == CAST_TARGET_CASTER)
+            if (CSoldier* soldier = MagicFindSoldier(caster))
+                if (auto* casterComponent = static_cast<CComponent_Caster*>(soldier->GetComponent(COMPONENT_CASTER)))
+                    if (C2Spell* base = casterComponent->FindSpell(skill->masteryOfId))
+                        out.Add(SIDHolder(EID_SPELL, base->id));
+        return;
+    }
+    if (area != nullptr && area->gatherTargets)
+        area->GatherTargets(out, static_cast<int32_t>(first.targetSoldierSide));
+    else if (target.kind != EID_NONE || target.id != 0)
+        out.Add(target);
+}
+
+bool C2Magic::ActionsIdleWhileStopped() const
+{
+    // An action that can no longer run while stopped would hold its event
+    // targets for ever: only those that still can keep the cast waiting.
+    for (const C2SkillAction* action : actions)
+    {
+        if (action->HasNoEventTargets() || action->finished)
+            continue;
+        if (action->stateFlags != 0 && (action->stateFlags & MAGIC_STOPPED) == 0)
+            continue;
+        if (action->lockId != 0)
+        {
+            int32_t unlocked = 0;
+            const_cast<C2SkillAction*>(action)->ApplyModifiers(PROPERTY_UNLOCKED_ACTIONS, unlocked,
+                                                               const_cast<C2SkillAction*>(action));
+            if ((unlocked & action->lockId) == 0)
+                continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool C2Magic::Update(float frameTimeMs)
+{
+    if (skill == nullptr || skill->activationType == ACTIVATION_NONE)
+        return false;
+    if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+        if (CWorld* world = battle->GetWorld())
+        {
+            const int32_t freeze = world->GetTimeStopStart();
+            if (freeze > 0 && static_cast<uint32_t>(freeze) > createdAtMs)
+            {
+                if (skill->activationType != ACTIVATION_ON_OFF || skill->category == SKILL_CATEGORY_AURA)
+                    return true;
+                if (state != MAGIC_STOPPED)
+                    SetState(MAGIC_STOPPED, nullptr);
+            }
+        }
+    CSoldier* casterSoldier = MagicFindSoldier(caster);
+    SActionContext pass(context);
+    pass.casterObject = casterSoldier;
+    switch (state)
+    {
+    case MAGIC_PREPARING:
+        if (skill->delay == 0)
+        {
+            if ((target.kind != EID_NONE || target.id != 0) && target != caster && casterSoldier != nullptr)
+                if (CIDHolder* object = MagicFindObject(target))
+                {
+                    if (target.kind == EID_SOLDIER)
+                        casterSoldier->SetFaceSoldier(static_cast<int32_t>(target.id), false);
+                    else
+                    {
+                        D3DXVECTOR3 d(object->GetPosition().x - casterSoldier->GetPosition().x,
+                                      object->GetPosition().y - casterSoldier->GetPosition().y, 0.0f);
+                        D3DXVec3Normalize(&d, &d);
+                        casterSoldier->SetFacePoint(d, false);
+                    }
+                }
+            return true;
+        }
+        elapsedMs += frameTimeMs;
+        if (skill->activationType == ACTIVATION_ACTIVE && elapsedMs >= static_cast<float>(skill->delay))
+        {
+            elapsedMs = 0.0f;
+            StartTravel();
+        }
+        return true;
+    case MAGIC_ARRIVED:
+        SetState(MAGIC_ACTIVE, casterSoldier);
+        if (skill->maintainAnimationType != 0)
+            PlayMaintainAnimation();
+        break;
+    case MAGIC_STOPPED:
+        if (stoppedMs < 0.0f)
+            stoppedMs = 0.0f;
+        else
+            stoppedMs += frameTimeMs;
+        // A stopped cast waits for actions still holding event targets, but
+        // not for ever (10 s): one that can never empty its list hung it.
+        if (!ActionsIdleWhileStopped() && stoppedMs < 10000.0f)
+            break;
+        for (int32_t i = 0; i < actions.GetCount(); ++i)
+        {
+            pass.actionIndex = i;
+            actions[i]->OnStop(pass);
+        }
+        if (skill->pauseCooldown)
+            if (C2Spell* spell = MagicFindSpell(spellId))
+                spell->SetCooldownPaused(false);
+        if (skill->maintainAnimationType != 0)
+            StopMaintainAnimation();
+        return false;
+    default:
+        break;
+    }
+    UpdatePosition(frameTimeMs);
+    if (!(totem.kind == EID_NONE && totem.id == 0))
+    {
+        CActor* obstacle = CActor::FindActor(totem);
+        if (obstacle == nullptr)
+        {
+            Stop();
+            return true;
+        }
+    }
+    A2Array<SIDHolder> targets;
+    CollectTargets(targets);
+    for (int32_t i = 0; i < actions.GetCount(); ++i)
+    {
+        pass.actionIndex = i;
+        actions[i]->Update(frameTimeMs, targets, pass, state);
+    }
+    elapsedMs += frameTimeMs;
+    if (state != MAGIC_TRAVELING && skill->activationType == ACTIVATION_ACTIVE && elapsedMs >= durationMs)
+        Stop();
+    return true;
+}
+
+void C2Magic::SetState(EMagicState newState, CSoldier* casterSoldier)
+{
+    const EMagicState old = state;
+    state = newState;
+    if (newState != MAGIC_STOPPED)
+        stoppedMs = -1.0f;
+    if (casterSoldier == nullptr && caster.kind == EID_SOLDIER)
+    {
+        if (CSoldier* soldier = MagicFindSoldier(caster))
+            if (CSoldierAIBase* ai = soldier->GetAIController())
+                ai->OnMagicStateChanged(old, newState, this);
+        if (newState == MAGIC_STOPPED && skill != nullptr && skill->activationType == ACTIVATION_ON_OFF)
+            if (C2Spell* spell = MagicFindSpell(spellId))
+                spell->on = false;
+    }
+    if (caster.kind == EID_SOLDIER && old == MAGIC_PREPARING)
+        if (CSoldier* soldier = MagicFindSoldier(caster))
+            soldier->SetFaceSoldier(0, false);
+    // The realm's dummy of a cast with its own effect goes with the dummy's contents.
+}
+
+void C2Magic::PlayMaintainAnimation()
+{
+    auto* actor = dynamic_cast<CAnimActor*>(MagicFindObject(caster));
+    if (actor == nullptr || skill == nullptr)
+        return;
+    actor->PlayAnimation(static_cast<E2AnimationType>(skill->maintainAnimationType), 1, -1, true);
+    savedAnimationType = static_cast<int32_t>(actor->GetCurrentType());
+}
+
+void C2Magic::StopMaintainAnimation()
+{
+    if (auto* actor = dynamic_cast<CAnimActor*>(MagicFindObject(caster)))
+        if (!actor->IsPending() || static_cast<int32_t>(actor->GetCurrentType()) == savedAnimationType)
+            actor->PlayAnimation(ANIM_IDLE, 0, -1, true);
+    savedAnimationType = 77;
+}

@@ -1,0 +1,109 @@
+#pragma once
+// One live cast of a learned spell: its caster, target and aim point, its own
+// copy of the skill's area, its action context and clones of the skill's
+// actions. The magic pool creates, owns, updates and deletes it.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
+#include "foundation/CIDHolder.h"
+#include "foundation/SIDHolder.h"
+#include "gamedata/keywords/SkillEnums.h"
+#include "platform/D3DXMath.h"
+#include "skills/SActionContext.h"
+#include "units/components/CComponentOwner.h"
+
+#include <cstdint>
+
+struct C2Skill;
+class C2Spell;
+class C2SkillAction;
+class CSkillArea;
+class CSoldier;
+class CAnimActor;
+
+// Single bits, so that an action's "stateflags" can name several.
+enum EMagicState : int32_t
+{
+    MAGIC_PREPARING = 1,
+    MAGIC_TRAVELING = 2,
+    MAGIC_ARRIVED = 4,
+    MAGIC_ACTIVE = 8,
+    MAGIC_STOPPED = 16,
+};
+
+class C2Magic : public CIDHolder, public CComponentOwner
+{
+public:
+    // A null spell leaves the cast empty and inert; its first update ends it.
+    C2Magic(C2Spell* spell, const SIDHolder& target, const D3DXVECTOR3& targetPosition, const D3DXVECTOR3& direction,
+            const SActionContext* parent);
+    C2Magic(const C2Magic&) = delete;
+    C2Magic& operator=(const C2Magic&) = delete;
+    ~C2Magic() override;
+
+    // A live cast is never archived.
+    void Serialize(C2Archive&) override {}
+    const D3DXVECTOR3& GetPosition() override;
+    const D3DXVECTOR3& GetDirection() override;
+    const D3DXVECTOR3& GetPoint() override;
+    int32_t GetTransform(D3DXMATRIX* out, bool rotate, bool scale, int32_t bone) override;
+    int32_t GetWorldMatrix(D3DXMATRIX* out, bool rotate, bool scale, int32_t bone) override
+    {
+        return GetTransform(out, rotate, scale, bone);
+    }
+
+    // False once the cast has ended and may be deleted.
+    bool Update(float frameTimeMs);
+    void Stop() { SetState(MAGIC_STOPPED, nullptr); }
+    void SetState(EMagicState newState, CSoldier* casterSoldier);
+    // Ends the preparation: the cast travels or becomes active.
+    void StartTravel();
+
+    float GetRemainingSeconds() const;
+    float GetProgress() const;
+    bool IsInterruptible() const;
+    int32_t GetPowerupLevel(EPowerupType type) const;
+    C2SkillAction* GetAction(int32_t index) const;
+    CIDHolder* GetFollowedSoldier();
+    void ChangeEffectCount(bool raise);
+    void SetAreaOwner(const SIDHolder& areaOwner);
+    void DetachSpellFromActions();
+
+    uint32_t spellId = 0;
+    C2Skill* skill = nullptr; // not owned
+    SIDHolder caster;
+    SIDHolder target;
+    D3DXVECTOR3 targetPos{3.4028235e38f, 0.0f, 0.0f};
+    D3DXVECTOR3 direction{3.4028235e38f, 0.0f, 0.0f};
+    D3DXVECTOR3 startPos{3.4028235e38f, 0.0f, 0.0f};
+    CSkillArea* area = nullptr; // owned
+    float areaLengthFactor = 0.0f;
+    SActionContext context;
+    float durationMs = 0.0f;
+    float elapsedMs = 0.0f;
+    EMagicState state = MAGIC_ACTIVE;
+    uint32_t createdAtMs = 0;
+    A2Array<SIDHolder> deferredTargets;
+    SIDHolder totem;
+    int32_t savedAnimationType = 77;
+    A2Array<C2SkillAction*> actions; // owned
+    A2Map<EPowerupType, int32_t> powerups;
+    int32_t effectCount = 0;
+    bool hasOwnEffect = false;
+    bool firstPlacementPending = true;
+
+    // The pool's bookkeeping: casts made by casts during one walk, and the
+    // moment a stop was first seen (a stopped cast ends at the latest 10 s later).
+    int32_t poolGeneration = 0;
+    bool erasePending = false;
+    float stoppedMs = -1.0f;
+
+private:
+    void HandCastEvent(CAnimActor* actor);
+    void UpdateCastStart(CIDHolder* object);
+    bool UpdatePosition(float frameTimeMs);
+    void CollectTargets(A2Array<SIDHolder>& out);
+    void PlayMaintainAnimation();
+    void StopMaintainAnimation();
+    void FirstPlacement(bool pending);
+    bool ActionsIdleWhileStopped() const;
+};
