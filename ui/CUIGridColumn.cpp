@@ -72,7 +72,10 @@ void CUIGridColumn::CopyValues(const CUIGridColumn& other)
     m_RowData = other.m_RowData;
     m_CellTooltips = other.m_CellTooltips;
     m_RowOrder = other.m_RowOrder;
+    m_bOrderStale = other.m_bOrderStale;
     m_CellHeights = other.m_CellHeights;
+    m_PendingHeights = other.m_PendingHeights;
+    m_HeightCounts = other.m_HeightCounts;
     // No picture is shared between two columns.
     LoadCheckImages(other.m_CheckFolder);
     SetImageSource(other.m_pImageDescs);
@@ -80,6 +83,8 @@ void CUIGridColumn::CopyValues(const CUIGridColumn& other)
 
 bool CUIGridColumn::operator==(const CUIGridColumn& other) const
 {
+    SortRowsIfStale();
+    other.SortRowsIfStale();
     return m_nId == other.m_nId && m_nKind == other.m_nKind && m_pImageDescs == other.m_pImageDescs &&
            m_nWidth == other.m_nWidth && m_bFixedWidth == other.m_bFixedWidth && m_nTitle == other.m_nTitle &&
            m_nAlignment == other.m_nAlignment && m_bSorted == other.m_bSorted && m_bAscending == other.m_bAscending &&
@@ -142,8 +147,13 @@ int32_t CUIGridColumn::InsertRow(int32_t row)
         break;
     }
     m_RowData.insert(m_RowData.begin() + std::min<int32_t>(at, static_cast<int32_t>(m_RowData.size())), 0);
-    m_CellHeights.insert(m_CellHeights.begin() + std::min<int32_t>(at, static_cast<int32_t>(m_CellHeights.size())),
-                         -1.0f);
+    m_CellHeights.insert(m_CellHeights.begin() + at, -1.0f);
+    for (int32_t& pending : m_PendingHeights)
+    {
+        if (pending >= at)
+            ++pending;
+    }
+    m_PendingHeights.push_back(at);
     // Tooltips follow their rows.
     std::map<int32_t, C2String> moved;
     for (auto& [key, text] : m_CellTooltips)
@@ -186,8 +196,14 @@ bool CUIGridColumn::RemoveRow(int32_t row)
     }
     if (GridRowIn(m_RowData, row))
         m_RowData.erase(m_RowData.begin() + row);
-    if (GridRowIn(m_CellHeights, row))
-        m_CellHeights.erase(m_CellHeights.begin() + row);
+    ForgetHeight(row);
+    m_CellHeights.erase(m_CellHeights.begin() + row);
+    std::erase(m_PendingHeights, row);
+    for (int32_t& pending : m_PendingHeights)
+    {
+        if (pending > row)
+            --pending;
+    }
     std::map<int32_t, C2String> moved;
     for (auto& [key, text] : m_CellTooltips)
     {
@@ -211,17 +227,31 @@ void CUIGridColumn::Clear()
     m_RowOrder.clear();
     m_CellTooltips.clear();
     m_CellHeights.clear();
+    m_PendingHeights.clear();
+    m_HeightCounts.clear();
+    m_bOrderStale = false;
 }
 
 void CUIGridColumn::ForgetHeight(int32_t row)
 {
-    if (GridRowIn(m_CellHeights, row))
-        m_CellHeights[static_cast<size_t>(row)] = -1.0f;
+    if (!GridRowIn(m_CellHeights, row))
+        return;
+    float& cached = m_CellHeights[static_cast<size_t>(row)];
+    if (cached < 0.0f)
+        return; // pending already
+    const auto counted = m_HeightCounts.find(cached);
+    if (counted != m_HeightCounts.end() && --counted->second <= 0)
+        m_HeightCounts.erase(counted);
+    cached = -1.0f;
+    m_PendingHeights.push_back(row);
 }
 
 void CUIGridColumn::ForgetHeights()
 {
     std::fill(m_CellHeights.begin(), m_CellHeights.end(), -1.0f);
+    m_HeightCounts.clear();
+    m_PendingHeights.resize(m_CellHeights.size());
+    std::iota(m_PendingHeights.begin(), m_PendingHeights.end(), 0);
 }
 
 bool CUIGridColumn::SetCellText(int32_t row, const C2String& value)
@@ -377,6 +407,15 @@ bool CUIGridColumn::FloatEqual(float a, float b)
 
 void CUIGridColumn::RebuildOrder()
 {
+    m_bOrderStale = true;
+    m_bSorted = true;
+}
+
+void CUIGridColumn::SortRowsIfStale() const
+{
+    if (!m_bOrderStale)
+        return;
+    m_bOrderStale = false;
     // A stable sort of the row numbers: equal values keep the lower row first
     // in both directions.
     m_RowOrder.resize(static_cast<size_t>(GetRowCount()));
@@ -408,7 +447,6 @@ void CUIGridColumn::RebuildOrder()
     default:
         break;
     }
-    m_bSorted = true;
 }
 
 void CUIGridColumn::SetSortState(bool sorted, bool ascending)
@@ -426,6 +464,7 @@ A2Array<int32_t> CUIGridColumn::GetRowOrder() const
     A2Array<int32_t> order;
     if (m_bSorted)
     {
+        SortRowsIfStale();
         for (int32_t row : m_RowOrder)
             order.Add(row);
     }
@@ -571,15 +610,15 @@ float CUIGridColumn::GetCellHeight(int32_t row)
 {
     if (row < 0 || row >= GetRowCount())
         return 0.0f;
-    if (m_CellHeights.size() < static_cast<size_t>(GetRowCount()))
-        m_CellHeights.resize(static_cast<size_t>(GetRowCount()), -1.0f);
-    float& cached = m_CellHeights[static_cast<size_t>(row)];
     switch (m_nKind)
     {
     case kText:
     case kInt:
     case kFloat:
     {
+        if (!GridRowIn(m_CellHeights, row))
+            return 0.0f;
+        float& cached = m_CellHeights[static_cast<size_t>(row)];
         if (cached >= 0.0f)
             return cached;
         C2FontHelper* font = FindFont();
@@ -589,7 +628,9 @@ float CUIGridColumn::GetCellHeight(int32_t row)
         float extent[2] = {0.0f, 0.0f};
         font->MeasureText(text.GetBuffer() != nullptr ? text.GetBuffer() : u"", extent);
         ++m_nMeasures;
-        cached = extent[1];
+        // A height that is no number counts as none.
+        cached = std::isnan(extent[1]) ? 0.0f : std::max(extent[1], 0.0f);
+        ++m_HeightCounts[cached];
         return cached;
     }
     case kImage:
@@ -613,10 +654,43 @@ float CUIGridColumn::GetCellHeight(int32_t row)
 
 float CUIGridColumn::GetMaxCellHeight()
 {
-    float highest = 0.0f;
-    for (int32_t row = 0; row < GetRowCount(); ++row)
-        highest = std::max(highest, GetCellHeight(row));
-    return highest;
+    const int32_t rows = GetRowCount();
+    if (rows == 0)
+        return 0.0f;
+    switch (m_nKind)
+    {
+    case kText:
+    case kInt:
+    case kFloat:
+    {
+        // Only the cells changed since the last call are measured.
+        std::vector<int32_t> pending;
+        pending.swap(m_PendingHeights);
+        for (int32_t row : pending)
+        {
+            GetCellHeight(row);
+            if (GridRowIn(m_CellHeights, row) && m_CellHeights[static_cast<size_t>(row)] < 0.0f)
+                m_PendingHeights.push_back(row); // no font yet
+        }
+        return m_HeightCounts.empty() ? 0.0f : std::max(m_HeightCounts.rbegin()->first, 0.0f);
+    }
+    case kImage:
+        return GetCellHeight(0);
+    case kBool:
+    {
+        // Two pictures at most: the height of a false cell and of a true one.
+        const auto firstFalse = std::find(m_Bools.begin(), m_Bools.end(), 0);
+        const auto firstTrue = std::find_if(m_Bools.begin(), m_Bools.end(), [](int32_t v) { return v != 0; });
+        float highest = 0.0f;
+        if (firstFalse != m_Bools.end())
+            highest = GetCellHeight(static_cast<int32_t>(firstFalse - m_Bools.begin()));
+        if (firstTrue != m_Bools.end())
+            highest = std::max(highest, GetCellHeight(static_cast<int32_t>(firstTrue - m_Bools.begin())));
+        return highest;
+    }
+    default:
+        return 0.0f;
+    }
 }
 
 void CUIGridColumn::LoadCheckImages(const C2String& folder)
@@ -634,7 +708,7 @@ void CUIGridColumn::LoadCheckImages(const C2String& folder)
     };
     m_pTruePicture = make(u"\\GridColumn_True.tga");
     m_pFalsePicture = make(u"\\GridColumn_False.tga");
-    ForgetHeights();
+    // Check heights are read from the pictures, never cached.
 }
 
 void CUIGridColumn::SetImageSource(const std::vector<SGridImageDesc>* descriptions)
