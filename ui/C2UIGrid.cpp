@@ -443,8 +443,20 @@ CUIGridColumn C2UIGrid::MakeColumn(int32_t id, int32_t kind, int32_t width, bool
     return column;
 }
 
+namespace
+{
+// A column of another kind holds no rows at all: beside the others it would
+// leave the grid's rows out of step (the first column counts them).
+bool GridKnownKind(int32_t kind)
+{
+    return kind >= CUIGridColumn::kText && kind <= CUIGridColumn::kBool;
+}
+} // namespace
+
 void C2UIGrid::AddColumn(int32_t id, int32_t kind, int32_t width, bool fixedWidth, uint32_t title)
 {
+    if (!GridKnownKind(kind))
+        return;
     uidefer::Scope scope;
     m_Columns.push_back(MakeColumn(id, kind, width, fixedWidth, title));
     Relayout();
@@ -453,6 +465,8 @@ void C2UIGrid::AddColumn(int32_t id, int32_t kind, int32_t width, bool fixedWidt
 void C2UIGrid::InsertColumn(int32_t beforeId, int32_t kind, int32_t id, int32_t width, bool fixedWidth,
                             uint32_t title)
 {
+    if (!GridKnownKind(kind))
+        return;
     uidefer::Scope scope;
     // Loads the check pictures as AddColumn does: without them a boolean column drew no marks.
     const int32_t at = FindColumn(beforeId);

@@ -312,6 +312,11 @@ TEST_F(GridFixture, ItsPartsAreMadeOnceAndLeaveTheWindowWithIt)
     m_grid->InsertColumn(1, CUIGridColumn::kBool, 2, 20, true, 0);
     EXPECT_EQ(m_grid->FindColumn(2), 0);
     EXPECT_NE(m_grid->GetColumn(2)->GetTruePicture(), nullptr);
+    // A column of no known kind would hold no rows beside the others: refused.
+    m_grid->AddRow();
+    m_grid->AddColumn(3, 5, 100, false, 0);
+    EXPECT_EQ(m_grid->FindColumn(3), -1);
+    EXPECT_EQ(m_grid->GetColumn(1)->GetRowCount(), 1);
 
     m_window->RemoveElement(1);
     EXPECT_EQ(m_window->GetElementIds().GetCount(), 0);
