@@ -76,6 +76,7 @@ void CUIGridColumn::CopyValues(const CUIGridColumn& other)
     m_CellHeights = other.m_CellHeights;
     m_PendingHeights = other.m_PendingHeights;
     m_HeightCounts = other.m_HeightCounts;
+    m_fDefaultHeight = other.m_fDefaultHeight;
     // No picture is shared between two columns.
     LoadCheckImages(other.m_CheckFolder);
     SetImageSource(other.m_pImageDescs);
@@ -147,13 +148,16 @@ int32_t CUIGridColumn::InsertRow(int32_t row)
         break;
     }
     m_RowData.insert(m_RowData.begin() + std::min<int32_t>(at, static_cast<int32_t>(m_RowData.size())), 0);
-    m_CellHeights.insert(m_CellHeights.begin() + at, -1.0f);
+    m_CellHeights.insert(m_CellHeights.begin() + at, m_fDefaultHeight);
     for (int32_t& pending : m_PendingHeights)
     {
         if (pending >= at)
             ++pending;
     }
-    m_PendingHeights.push_back(at);
+    if (m_fDefaultHeight >= 0.0f)
+        ++m_HeightCounts[m_fDefaultHeight];
+    else
+        m_PendingHeights.push_back(at);
     // Tooltips follow their rows.
     std::map<int32_t, C2String> moved;
     for (auto& [key, text] : m_CellTooltips)
@@ -248,6 +252,7 @@ void CUIGridColumn::ForgetHeight(int32_t row)
 
 void CUIGridColumn::ForgetHeights()
 {
+    m_fDefaultHeight = -1.0f;
     std::fill(m_CellHeights.begin(), m_CellHeights.end(), -1.0f);
     m_HeightCounts.clear();
     m_PendingHeights.resize(m_CellHeights.size());
@@ -631,6 +636,8 @@ float CUIGridColumn::GetCellHeight(int32_t row)
         // A height that is no number counts as none.
         cached = std::isnan(extent[1]) ? 0.0f : std::max(extent[1], 0.0f);
         ++m_HeightCounts[cached];
+        if (HoldsDefault(row))
+            m_fDefaultHeight = cached;
         return cached;
     }
     case kImage:
@@ -649,6 +656,23 @@ float CUIGridColumn::GetCellHeight(int32_t row)
     }
     default:
         return 0.0f;
+    }
+}
+
+bool CUIGridColumn::HoldsDefault(int32_t row) const
+{
+    const auto at = static_cast<size_t>(row);
+    switch (m_nKind)
+    {
+    case kText:
+        return m_Texts[at].GetLength() == 0;
+    case kInt:
+        return m_Ints[at] == 0;
+    case kFloat:
+        // "-0.000000" is drawn otherwise.
+        return m_Floats[at] == 0.0f && !std::signbit(m_Floats[at]);
+    default:
+        return false;
     }
 }
 

@@ -120,6 +120,7 @@ private:
     void DeletePictures();
     void ForgetHeight(int32_t row);
     void ForgetHeights();
+    bool HoldsDefault(int32_t row) const;
     // Sorts the rows when the order was asked for since the last change.
     void SortRowsIfStale() const;
 
@@ -159,5 +160,7 @@ private:
     std::vector<float> m_CellHeights;
     std::vector<int32_t> m_PendingHeights;
     std::map<float, int32_t> m_HeightCounts;
+    // Every new row holds the default cell: its height is measured once per font.
+    float m_fDefaultHeight = -1.0f;
     int64_t m_nMeasures = 0;
 };
