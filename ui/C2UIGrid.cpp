@@ -53,7 +53,7 @@ void C2UIGrid::ReleasePart(C2UIElement* part)
     RemoveChild(part);
     if (C2Window* window = GetWindow())
         window->DetachElement(part);
-    delete part;
+    uidefer::Delete(part);
 }
 
 void C2UIGrid::DeleteImage(C2UIImage*& image)
