@@ -321,3 +321,19 @@ TEST_F(GridFixture, ItsPartsAreMadeOnceAndLeaveTheWindowWithIt)
     m_window->RemoveElement(1);
     EXPECT_EQ(m_window->GetElementIds().GetCount(), 0);
 }
+
+TEST_F(GridFixture, APressedTitleBarIsForgottenWhenTheGridGoes)
+{
+    m_grid->AddColumn(1, CUIGridColumn::kInt, 100, false, 0);
+    const C2Rect& r = m_grid->GetHeader()->GetScreenRect();
+    m_harness.MoveMouse(static_cast<float>(r.left + 20), static_cast<float>(r.top + r.bottom) / 2.0f);
+    m_harness.Press();
+    ASSERT_EQ(m_harness.UI().GetPressedElement(), m_grid->GetHeader());
+    // Held down and moved away: pressed, no longer under the pointer.
+    m_harness.MoveMouse(900.0f, 900.0f);
+    ASSERT_EQ(m_harness.UI().GetPressedElement(), m_grid->GetHeader());
+    ASSERT_NE(m_harness.UI().GetFocus(), m_grid->GetHeader());
+    m_window->RemoveElement(1);
+    EXPECT_EQ(m_harness.UI().GetPressedElement(), nullptr);
+    m_harness.Release();
+}
