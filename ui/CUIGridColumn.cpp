@@ -164,7 +164,16 @@ int32_t CUIGridColumn::InsertRow(int32_t row)
         moved.emplace(key >= at ? key + 1 : key, std::move(text));
     m_CellTooltips = std::move(moved);
     // A sorted column keeps its order whole: a new row is shown, no position left empty.
-    if (m_bSorted)
+    if (OrderIsCurrent(GetRowCount() - 1))
+    {
+        for (int32_t& entry : m_RowOrder)
+        {
+            if (entry >= at)
+                ++entry;
+        }
+        PlaceInOrder(at);
+    }
+    else if (m_bSorted)
         RebuildOrder();
     return at;
 }
@@ -215,7 +224,16 @@ bool CUIGridColumn::RemoveRow(int32_t row)
             moved.emplace(key > row ? key - 1 : key, std::move(text));
     }
     m_CellTooltips = std::move(moved);
-    if (m_bSorted)
+    if (OrderIsCurrent(GetRowCount() + 1))
+    {
+        std::erase(m_RowOrder, row);
+        for (int32_t& entry : m_RowOrder)
+        {
+            if (entry > row)
+                --entry;
+        }
+    }
+    else if (m_bSorted)
         RebuildOrder();
     return true;
 }
@@ -265,7 +283,7 @@ bool CUIGridColumn::SetCellText(int32_t row, const C2String& value)
         return false;
     m_Texts[static_cast<size_t>(row)] = value;
     ForgetHeight(row);
-    RebuildOrder();
+    ReorderRow(row);
     return true;
 }
 
@@ -275,7 +293,7 @@ bool CUIGridColumn::SetCellInt(int32_t row, int32_t value)
         return false;
     m_Ints[static_cast<size_t>(row)] = value;
     ForgetHeight(row);
-    RebuildOrder();
+    ReorderRow(row);
     return true;
 }
 
@@ -285,7 +303,7 @@ bool CUIGridColumn::SetCellFloat(int32_t row, float value)
         return false;
     m_Floats[static_cast<size_t>(row)] = value;
     ForgetHeight(row);
-    RebuildOrder();
+    ReorderRow(row);
     return true;
 }
 
@@ -294,7 +312,7 @@ bool CUIGridColumn::SetCellImage(int32_t row, uint32_t value)
     if (m_nKind != kImage || !GridRowIn(m_Images, row))
         return false;
     m_Images[static_cast<size_t>(row)] = value;
-    RebuildOrder();
+    ReorderRow(row);
     return true;
 }
 
@@ -304,7 +322,7 @@ bool CUIGridColumn::SetCellBool(int32_t row, bool value)
         return false;
     m_Bools[static_cast<size_t>(row)] = value ? 1 : 0;
     ForgetHeight(row);
-    RebuildOrder();
+    ReorderRow(row);
     return true;
 }
 
@@ -408,6 +426,57 @@ bool CUIGridColumn::FloatEqual(float a, float b)
     if (std::isnan(a) || std::isnan(b))
         return std::isnan(a) && std::isnan(b);
     return a == b;
+}
+
+bool CUIGridColumn::ValueLess(int32_t x, int32_t y) const
+{
+    const auto a = static_cast<size_t>(x);
+    const auto b = static_cast<size_t>(y);
+    switch (m_nKind)
+    {
+    case kText:
+        return m_Texts[a] < m_Texts[b];
+    case kInt:
+        return m_Ints[a] < m_Ints[b];
+    case kFloat:
+        return FloatLess(m_Floats[a], m_Floats[b]);
+    case kImage:
+        return m_Images[a] < m_Images[b];
+    case kBool:
+        return m_Bools[a] < m_Bools[b];
+    default:
+        return false;
+    }
+}
+
+bool CUIGridColumn::OrderIsCurrent(int32_t rowsInOrder) const
+{
+    return m_bSorted && !m_bOrderStale && static_cast<int32_t>(m_RowOrder.size()) == rowsInOrder;
+}
+
+void CUIGridColumn::PlaceInOrder(int32_t row)
+{
+    // Where the stable sort puts it: after the rows whose value comes first,
+    // and among equal values by row number.
+    const auto before = [this](int32_t entry, int32_t placed) {
+        const bool less = m_bAscending ? ValueLess(entry, placed) : ValueLess(placed, entry);
+        const bool greater = m_bAscending ? ValueLess(placed, entry) : ValueLess(entry, placed);
+        return less || (!greater && entry < placed);
+    };
+    m_RowOrder.insert(std::lower_bound(m_RowOrder.begin(), m_RowOrder.end(), row, before), row);
+}
+
+void CUIGridColumn::ReorderRow(int32_t row)
+{
+    // One changed row moves to its place; a whole sort is left for orders
+    // that are not current.
+    if (OrderIsCurrent(GetRowCount()))
+    {
+        std::erase(m_RowOrder, row);
+        PlaceInOrder(row);
+        return;
+    }
+    RebuildOrder();
 }
 
 void CUIGridColumn::RebuildOrder()

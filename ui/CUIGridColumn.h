@@ -123,6 +123,11 @@ private:
     bool HoldsDefault(int32_t row) const;
     // Sorts the rows when the order was asked for since the last change.
     void SortRowsIfStale() const;
+    bool ValueLess(int32_t x, int32_t y) const;
+    // The order is built and holds this many rows.
+    bool OrderIsCurrent(int32_t rowsInOrder) const;
+    void PlaceInOrder(int32_t row);
+    void ReorderRow(int32_t row);
 
     int32_t m_nId;
     int32_t m_nKind;
