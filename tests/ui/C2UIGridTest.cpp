@@ -337,3 +337,33 @@ TEST_F(GridFixture, APressedTitleBarIsForgottenWhenTheGridGoes)
     EXPECT_EQ(m_harness.UI().GetPressedElement(), nullptr);
     m_harness.Release();
 }
+
+TEST_F(GridFixture, ASortedGridOfAHundredRowsTakesClicksKeysAndTheWheel)
+{
+    std::vector<int32_t> values;
+    for (int32_t i = 0; i < 100; ++i)
+        values.push_back((i * 37) % 100);
+    IntColumn(1, values);
+    m_grid->SetSortColumn(1, false);
+    ASSERT_TRUE(m_grid->GetScrollBar()->IsVisible());
+    EXPECT_EQ(m_grid->GetRowOrder()[0], 27); // the value 99
+
+    // A click on the second row selects it and gives the grid the focus.
+    C2Rect list(0, 0, 0, 0);
+    m_grid->GetContentRect(list, 0);
+    const float height = m_grid->GetRowHeight(0);
+    m_harness.Click(static_cast<float>(list.left + 30), static_cast<float>(list.top) + 1.5f * height);
+    EXPECT_EQ(m_grid->GetSelectedIndex(), 1);
+    m_harness.Key(40); // down
+    EXPECT_EQ(m_grid->GetSelectedIndex(), 2);
+
+    // The wheel scrolls the rows through the scroll bar.
+    float first = 0.0f;
+    m_grid->GetScrollBar()->GetProperty(UIProp::GetValue, &first, nullptr, 0, nullptr);
+    m_harness.MoveMouse(static_cast<float>(list.left + 30), static_cast<float>(list.top) + 3.5f * height);
+    ASSERT_EQ(m_harness.UI().GetFocus(), m_grid);
+    m_harness.Wheel(-120);
+    float after = 0.0f;
+    m_grid->GetScrollBar()->GetProperty(UIProp::GetValue, &after, nullptr, 0, nullptr);
+    EXPECT_NE(after, first);
+}
