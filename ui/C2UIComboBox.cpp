@@ -28,11 +28,23 @@ C2UIComboBox::C2UIComboBox()
 
 C2UIComboBox::~C2UIComboBox()
 {
-    // The window owns and frees the parts; they only leave the children here.
-    if (m_pEdit != nullptr)
-        RemoveChild(m_pEdit);
-    if (m_pList != nullptr)
-        RemoveChild(m_pList);
+    // The parts are elements of the window bound to this combo box: left
+    // behind, typing into the edit part or a click on the list would reach a
+    // freed combo box. They go with it (before it when the window goes, as
+    // they were made after it).
+    C2Window* window = GetWindow();
+    C2UIElement* parts[] = {m_pEdit, m_pList};
+    for (C2UIElement* part : parts)
+    {
+        if (part == nullptr)
+            continue;
+        RemoveChild(part);
+        if (window != nullptr)
+            window->DetachElement(part);
+        uidefer::Delete(part);
+    }
+    m_pEdit = nullptr;
+    m_pList = nullptr;
 }
 
 C2Rect C2UIComboBox::LayoutRectInWindow() const

@@ -174,21 +174,44 @@ void C2UIEditBox::RebuildDisplayText()
     const auto length = static_cast<int32_t>(m_Text.size());
     m_nFirstVisible = std::clamp(m_nFirstVisible, 0, length);
     m_DisplayText.clear();
+    // The run grows one character at a time; its widths are summed step by
+    // step exactly as the font measures a whole text, so that each is not
+    // measured from its start again. line: the steps of every character but
+    // the last, each before the one that follows it; widest: their widest line.
+    m_RunWidths.assign(1, 0.0f);
+    float line = 0.0f;
+    float widest = 0.0f;
     for (int32_t i = m_nFirstVisible; i < length; ++i)
     {
-        m_DisplayText.push_back(m_bMasked ? m_cMask : m_Text[static_cast<size_t>(i)]);
-        const float w = MeasureWidth(m_DisplayText);
+        const char16_t c = m_bMasked ? m_cMask : m_Text[static_cast<size_t>(i)];
+        if (!m_DisplayText.empty())
+        {
+            const char16_t last = m_DisplayText.back();
+            const float step = font->MeasureStep(last, c);
+            line = last == u'\n' ? step : line + step;
+            widest = std::max(widest, line);
+        }
+        m_DisplayText.push_back(c);
+        const float tail = font->MeasureStep(c, 0);
+        const float w = std::max(widest, c == u'\n' ? tail : line + tail);
+        m_RunWidths.push_back(w);
         const auto n = static_cast<float>(m_DisplayText.size());
         // Room for one more character of average width must remain.
         if (w + w / n > available)
             break;
     }
-    float height = 0.0f;
-    const float width = MeasureWidth(m_DisplayText, &height);
-    if (m_DisplayText.empty())
-        MeasureWidth(u"|", &height);
+    float extent[2] = {0.0f, 0.0f};
+    font->MeasureText(u"", extent);
+    const float lineHeight = extent[1];
+    float height = lineHeight;
+    for (char16_t c : m_DisplayText)
+    {
+        if (c == u'\n')
+            height += lineHeight;
+    }
+    const float width = m_RunWidths.back();
     const size_t caretCount = std::clamp<size_t>(static_cast<size_t>(std::max(m_nCaret, 0)), 0, m_DisplayText.size());
-    const float caretWidth = MeasureWidth(m_DisplayText.substr(0, caretCount));
+    const float caretWidth = m_RunWidths[caretCount];
     m_fTextX = static_cast<float>(m_ScreenRect.left + m_nTextMarginX) + AlignmentShift(width);
     m_fTextY = static_cast<float>(m_ScreenRect.top) + (static_cast<float>(m_ScreenRect.bottom - m_ScreenRect.top) - height) / 2.0f;
     m_fCaretX = m_fTextX + caretWidth - 4.0f;

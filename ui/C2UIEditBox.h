@@ -8,6 +8,7 @@
 #include "ui/C2UIElement.h"
 
 #include <cstdint>
+#include <vector>
 #include <string>
 
 class C2UIImage;
@@ -75,6 +76,8 @@ public:
     int32_t GetTextLength() const { return static_cast<int32_t>(m_Text.size()); }
     const std::u16string& GetTextUnits() const { return m_Text; }
     const std::u16string& GetDisplayText() const { return m_DisplayText; }
+    float GetTextX() const { return m_fTextX; }
+    float GetCaretX() const { return m_fCaretX; }
     int32_t GetCaret() const { return m_nCaret; }
     int32_t GetFirstVisible() const { return m_nFirstVisible; }
     int32_t GetAbsoluteCaret() const { return m_nFirstVisible + m_nCaret; }
@@ -121,6 +124,7 @@ protected:
     bool m_bMasked = false;
     char16_t m_cMask = u'*';
     C2UIImage* m_pSkin[kSkinParts] = {}; // owned
+    std::vector<float> m_RunWidths; // widths of the shown run's prefixes, by length
     int32_t m_nTextMarginX = 0;
     int32_t m_nTextMarginY = 0;
     D3DXMATRIX m_SelectionTransform;

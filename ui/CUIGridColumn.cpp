@@ -72,7 +72,11 @@ void CUIGridColumn::CopyValues(const CUIGridColumn& other)
     m_RowData = other.m_RowData;
     m_CellTooltips = other.m_CellTooltips;
     m_RowOrder = other.m_RowOrder;
+    m_bOrderStale = other.m_bOrderStale;
     m_CellHeights = other.m_CellHeights;
+    m_PendingHeights = other.m_PendingHeights;
+    m_HeightCounts = other.m_HeightCounts;
+    m_fDefaultHeight = other.m_fDefaultHeight;
     // No picture is shared between two columns.
     LoadCheckImages(other.m_CheckFolder);
     SetImageSource(other.m_pImageDescs);
@@ -80,6 +84,8 @@ void CUIGridColumn::CopyValues(const CUIGridColumn& other)
 
 bool CUIGridColumn::operator==(const CUIGridColumn& other) const
 {
+    SortRowsIfStale();
+    other.SortRowsIfStale();
     return m_nId == other.m_nId && m_nKind == other.m_nKind && m_pImageDescs == other.m_pImageDescs &&
            m_nWidth == other.m_nWidth && m_bFixedWidth == other.m_bFixedWidth && m_nTitle == other.m_nTitle &&
            m_nAlignment == other.m_nAlignment && m_bSorted == other.m_bSorted && m_bAscending == other.m_bAscending &&
@@ -142,15 +148,32 @@ int32_t CUIGridColumn::InsertRow(int32_t row)
         break;
     }
     m_RowData.insert(m_RowData.begin() + std::min<int32_t>(at, static_cast<int32_t>(m_RowData.size())), 0);
-    m_CellHeights.insert(m_CellHeights.begin() + std::min<int32_t>(at, static_cast<int32_t>(m_CellHeights.size())),
-                         -1.0f);
+    m_CellHeights.insert(m_CellHeights.begin() + at, m_fDefaultHeight);
+    for (int32_t& pending : m_PendingHeights)
+    {
+        if (pending >= at)
+            ++pending;
+    }
+    if (m_fDefaultHeight >= 0.0f)
+        ++m_HeightCounts[m_fDefaultHeight];
+    else
+        m_PendingHeights.push_back(at);
     // Tooltips follow their rows.
     std::map<int32_t, C2String> moved;
     for (auto& [key, text] : m_CellTooltips)
         moved.emplace(key >= at ? key + 1 : key, std::move(text));
     m_CellTooltips = std::move(moved);
     // A sorted column keeps its order whole: a new row is shown, no position left empty.
-    if (m_bSorted)
+    if (OrderIsCurrent(GetRowCount() - 1))
+    {
+        for (int32_t& entry : m_RowOrder)
+        {
+            if (entry >= at)
+                ++entry;
+        }
+        PlaceInOrder(at);
+    }
+    else if (m_bSorted)
         RebuildOrder();
     return at;
 }
@@ -186,8 +209,14 @@ bool CUIGridColumn::RemoveRow(int32_t row)
     }
     if (GridRowIn(m_RowData, row))
         m_RowData.erase(m_RowData.begin() + row);
-    if (GridRowIn(m_CellHeights, row))
-        m_CellHeights.erase(m_CellHeights.begin() + row);
+    ForgetHeight(row);
+    m_CellHeights.erase(m_CellHeights.begin() + row);
+    std::erase(m_PendingHeights, row);
+    for (int32_t& pending : m_PendingHeights)
+    {
+        if (pending > row)
+            --pending;
+    }
     std::map<int32_t, C2String> moved;
     for (auto& [key, text] : m_CellTooltips)
     {
@@ -195,7 +224,16 @@ bool CUIGridColumn::RemoveRow(int32_t row)
             moved.emplace(key > row ? key - 1 : key, std::move(text));
     }
     m_CellTooltips = std::move(moved);
-    if (m_bSorted)
+    if (OrderIsCurrent(GetRowCount() + 1))
+    {
+        std::erase(m_RowOrder, row);
+        for (int32_t& entry : m_RowOrder)
+        {
+            if (entry > row)
+                --entry;
+        }
+    }
+    else if (m_bSorted)
         RebuildOrder();
     return true;
 }
@@ -211,17 +249,32 @@ void CUIGridColumn::Clear()
     m_RowOrder.clear();
     m_CellTooltips.clear();
     m_CellHeights.clear();
+    m_PendingHeights.clear();
+    m_HeightCounts.clear();
+    m_bOrderStale = false;
 }
 
 void CUIGridColumn::ForgetHeight(int32_t row)
 {
-    if (GridRowIn(m_CellHeights, row))
-        m_CellHeights[static_cast<size_t>(row)] = -1.0f;
+    if (!GridRowIn(m_CellHeights, row))
+        return;
+    float& cached = m_CellHeights[static_cast<size_t>(row)];
+    if (cached < 0.0f)
+        return; // pending already
+    const auto counted = m_HeightCounts.find(cached);
+    if (counted != m_HeightCounts.end() && --counted->second <= 0)
+        m_HeightCounts.erase(counted);
+    cached = -1.0f;
+    m_PendingHeights.push_back(row);
 }
 
 void CUIGridColumn::ForgetHeights()
 {
+    m_fDefaultHeight = -1.0f;
     std::fill(m_CellHeights.begin(), m_CellHeights.end(), -1.0f);
+    m_HeightCounts.clear();
+    m_PendingHeights.resize(m_CellHeights.size());
+    std::iota(m_PendingHeights.begin(), m_PendingHeights.end(), 0);
 }
 
 bool CUIGridColumn::SetCellText(int32_t row, const C2String& value)
@@ -230,7 +283,7 @@ bool CUIGridColumn::SetCellText(int32_t row, const C2String& value)
         return false;
     m_Texts[static_cast<size_t>(row)] = value;
     ForgetHeight(row);
-    RebuildOrder();
+    ReorderRow(row);
     return true;
 }
 
@@ -240,7 +293,7 @@ bool CUIGridColumn::SetCellInt(int32_t row, int32_t value)
         return false;
     m_Ints[static_cast<size_t>(row)] = value;
     ForgetHeight(row);
-    RebuildOrder();
+    ReorderRow(row);
     return true;
 }
 
@@ -250,7 +303,7 @@ bool CUIGridColumn::SetCellFloat(int32_t row, float value)
         return false;
     m_Floats[static_cast<size_t>(row)] = value;
     ForgetHeight(row);
-    RebuildOrder();
+    ReorderRow(row);
     return true;
 }
 
@@ -259,7 +312,7 @@ bool CUIGridColumn::SetCellImage(int32_t row, uint32_t value)
     if (m_nKind != kImage || !GridRowIn(m_Images, row))
         return false;
     m_Images[static_cast<size_t>(row)] = value;
-    RebuildOrder();
+    ReorderRow(row);
     return true;
 }
 
@@ -269,7 +322,7 @@ bool CUIGridColumn::SetCellBool(int32_t row, bool value)
         return false;
     m_Bools[static_cast<size_t>(row)] = value ? 1 : 0;
     ForgetHeight(row);
-    RebuildOrder();
+    ReorderRow(row);
     return true;
 }
 
@@ -375,8 +428,68 @@ bool CUIGridColumn::FloatEqual(float a, float b)
     return a == b;
 }
 
+bool CUIGridColumn::ValueLess(int32_t x, int32_t y) const
+{
+    const auto a = static_cast<size_t>(x);
+    const auto b = static_cast<size_t>(y);
+    switch (m_nKind)
+    {
+    case kText:
+        return m_Texts[a] < m_Texts[b];
+    case kInt:
+        return m_Ints[a] < m_Ints[b];
+    case kFloat:
+        return FloatLess(m_Floats[a], m_Floats[b]);
+    case kImage:
+        return m_Images[a] < m_Images[b];
+    case kBool:
+        return m_Bools[a] < m_Bools[b];
+    default:
+        return false;
+    }
+}
+
+bool CUIGridColumn::OrderIsCurrent(int32_t rowsInOrder) const
+{
+    return m_bSorted && !m_bOrderStale && static_cast<int32_t>(m_RowOrder.size()) == rowsInOrder;
+}
+
+void CUIGridColumn::PlaceInOrder(int32_t row)
+{
+    // Where the stable sort puts it: after the rows whose value comes first,
+    // and among equal values by row number.
+    const auto before = [this](int32_t entry, int32_t placed) {
+        const bool less = m_bAscending ? ValueLess(entry, placed) : ValueLess(placed, entry);
+        const bool greater = m_bAscending ? ValueLess(placed, entry) : ValueLess(entry, placed);
+        return less || (!greater && entry < placed);
+    };
+    m_RowOrder.insert(std::lower_bound(m_RowOrder.begin(), m_RowOrder.end(), row, before), row);
+}
+
+void CUIGridColumn::ReorderRow(int32_t row)
+{
+    // One changed row moves to its place; a whole sort is left for orders
+    // that are not current.
+    if (OrderIsCurrent(GetRowCount()))
+    {
+        std::erase(m_RowOrder, row);
+        PlaceInOrder(row);
+        return;
+    }
+    RebuildOrder();
+}
+
 void CUIGridColumn::RebuildOrder()
 {
+    m_bOrderStale = true;
+    m_bSorted = true;
+}
+
+void CUIGridColumn::SortRowsIfStale() const
+{
+    if (!m_bOrderStale)
+        return;
+    m_bOrderStale = false;
     // A stable sort of the row numbers: equal values keep the lower row first
     // in both directions.
     m_RowOrder.resize(static_cast<size_t>(GetRowCount()));
@@ -408,7 +521,6 @@ void CUIGridColumn::RebuildOrder()
     default:
         break;
     }
-    m_bSorted = true;
 }
 
 void CUIGridColumn::SetSortState(bool sorted, bool ascending)
@@ -426,6 +538,7 @@ A2Array<int32_t> CUIGridColumn::GetRowOrder() const
     A2Array<int32_t> order;
     if (m_bSorted)
     {
+        SortRowsIfStale();
         for (int32_t row : m_RowOrder)
             order.Add(row);
     }
@@ -571,15 +684,15 @@ float CUIGridColumn::GetCellHeight(int32_t row)
 {
     if (row < 0 || row >= GetRowCount())
         return 0.0f;
-    if (m_CellHeights.size() < static_cast<size_t>(GetRowCount()))
-        m_CellHeights.resize(static_cast<size_t>(GetRowCount()), -1.0f);
-    float& cached = m_CellHeights[static_cast<size_t>(row)];
     switch (m_nKind)
     {
     case kText:
     case kInt:
     case kFloat:
     {
+        if (!GridRowIn(m_CellHeights, row))
+            return 0.0f;
+        float& cached = m_CellHeights[static_cast<size_t>(row)];
         if (cached >= 0.0f)
             return cached;
         C2FontHelper* font = FindFont();
@@ -589,7 +702,11 @@ float CUIGridColumn::GetCellHeight(int32_t row)
         float extent[2] = {0.0f, 0.0f};
         font->MeasureText(text.GetBuffer() != nullptr ? text.GetBuffer() : u"", extent);
         ++m_nMeasures;
-        cached = extent[1];
+        // A height that is no number counts as none.
+        cached = std::isnan(extent[1]) ? 0.0f : std::max(extent[1], 0.0f);
+        ++m_HeightCounts[cached];
+        if (HoldsDefault(row))
+            m_fDefaultHeight = cached;
         return cached;
     }
     case kImage:
@@ -611,12 +728,62 @@ float CUIGridColumn::GetCellHeight(int32_t row)
     }
 }
 
+bool CUIGridColumn::HoldsDefault(int32_t row) const
+{
+    const auto at = static_cast<size_t>(row);
+    switch (m_nKind)
+    {
+    case kText:
+        return m_Texts[at].GetLength() == 0;
+    case kInt:
+        return m_Ints[at] == 0;
+    case kFloat:
+        // "-0.000000" is drawn otherwise.
+        return m_Floats[at] == 0.0f && !std::signbit(m_Floats[at]);
+    default:
+        return false;
+    }
+}
+
 float CUIGridColumn::GetMaxCellHeight()
 {
-    float highest = 0.0f;
-    for (int32_t row = 0; row < GetRowCount(); ++row)
-        highest = std::max(highest, GetCellHeight(row));
-    return highest;
+    const int32_t rows = GetRowCount();
+    if (rows == 0)
+        return 0.0f;
+    switch (m_nKind)
+    {
+    case kText:
+    case kInt:
+    case kFloat:
+    {
+        // Only the cells changed since the last call are measured.
+        std::vector<int32_t> pending;
+        pending.swap(m_PendingHeights);
+        for (int32_t row : pending)
+        {
+            GetCellHeight(row);
+            if (GridRowIn(m_CellHeights, row) && m_CellHeights[static_cast<size_t>(row)] < 0.0f)
+                m_PendingHeights.push_back(row); // no font yet
+        }
+        return m_HeightCounts.empty() ? 0.0f : std::max(m_HeightCounts.rbegin()->first, 0.0f);
+    }
+    case kImage:
+        return GetCellHeight(0);
+    case kBool:
+    {
+        // Two pictures at most: the height of a false cell and of a true one.
+        const auto firstFalse = std::find(m_Bools.begin(), m_Bools.end(), 0);
+        const auto firstTrue = std::find_if(m_Bools.begin(), m_Bools.end(), [](int32_t v) { return v != 0; });
+        float highest = 0.0f;
+        if (firstFalse != m_Bools.end())
+            highest = GetCellHeight(static_cast<int32_t>(firstFalse - m_Bools.begin()));
+        if (firstTrue != m_Bools.end())
+            highest = std::max(highest, GetCellHeight(static_cast<int32_t>(firstTrue - m_Bools.begin())));
+        return highest;
+    }
+    default:
+        return 0.0f;
+    }
 }
 
 void CUIGridColumn::LoadCheckImages(const C2String& folder)
@@ -634,7 +801,7 @@ void CUIGridColumn::LoadCheckImages(const C2String& folder)
     };
     m_pTruePicture = make(u"\\GridColumn_True.tga");
     m_pFalsePicture = make(u"\\GridColumn_False.tga");
-    ForgetHeights();
+    // Check heights are read from the pictures, never cached.
 }
 
 void CUIGridColumn::SetImageSource(const std::vector<SGridImageDesc>* descriptions)

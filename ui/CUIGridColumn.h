@@ -76,6 +76,7 @@ public:
     float GetMaxCellHeight();
     void LoadCheckImages(const C2String& folder);
     void SetImageSource(const std::vector<SGridImageDesc>* descriptions);
+    const std::vector<SGridImageDesc>* GetImageSource() const { return m_pImageDescs; }
     void SetFont(uint32_t size, uint32_t fontType, uint32_t flags, uint32_t weight);
     C2FontHelper* FindFont();
 
@@ -119,6 +120,14 @@ private:
     void DeletePictures();
     void ForgetHeight(int32_t row);
     void ForgetHeights();
+    bool HoldsDefault(int32_t row) const;
+    // Sorts the rows when the order was asked for since the last change.
+    void SortRowsIfStale() const;
+    bool ValueLess(int32_t x, int32_t y) const;
+    // The order is built and holds this many rows.
+    bool OrderIsCurrent(int32_t rowsInOrder) const;
+    void PlaceInOrder(int32_t row);
+    void ReorderRow(int32_t row);
 
     int32_t m_nId;
     int32_t m_nKind;
@@ -145,9 +154,18 @@ private:
     std::vector<int32_t> m_Bools;
     std::vector<int32_t> m_RowData;
     std::map<int32_t, C2String> m_CellTooltips;
-    std::vector<int32_t> m_RowOrder;
+    // Rebuilt when next read: a grid filling its rows sets every cell once,
+    // and only the sort column's order is ever read.
+    mutable std::vector<int32_t> m_RowOrder;
+    mutable bool m_bOrderStale = false;
     C2UI* m_pManager = nullptr;
-    // Heights by row; negative until measured.
+    // Heights by row; negative until measured. Every unmeasured row is among
+    // the pending ones, and the measured heights are counted by value, so the
+    // highest cell is known without going over every row.
     std::vector<float> m_CellHeights;
+    std::vector<int32_t> m_PendingHeights;
+    std::map<float, int32_t> m_HeightCounts;
+    // Every new row holds the default cell: its height is measured once per font.
+    float m_fDefaultHeight = -1.0f;
     int64_t m_nMeasures = 0;
 };

@@ -327,7 +327,8 @@ void UI_GridHeader::Update(float frameTime, const C2MouseParams* mouse)
     }
     if (hovered != nullptr)
         hovered->hovered = true;
-    if (mouse->bClicked[0] && hovered != nullptr)
+    // A hidden or disabled title bar takes no clicks: its grid may be hidden.
+    if (mouse->bClicked[0] && hovered != nullptr && IsEffectivelyVisible() && IsEffectivelyEnabled())
     {
         const bool descending = m_bSortActive && hovered->id == m_nSortColumnId && m_bSortAscending;
         const auto id = static_cast<uint64_t>(static_cast<int64_t>(hovered->id));

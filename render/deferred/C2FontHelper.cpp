@@ -185,6 +185,28 @@ int32_t C2FontHelper::ResetLayout(uint32_t size)
     return 0;
 }
 
+inline float C2FontHelper::StepOf(char16_t c, char16_t next, const int8_t* latin)
+{
+    const SAdvancePage* page = m_apAdvancePages[c >> 8].get();
+    const uint8_t index = static_cast<uint8_t>(c & 0xFF);
+    if (page == nullptr || (page->anFlags[index] & SAdvancePage::kMeasured) == 0)
+    {
+        MeasureGlyph(c);
+        page = m_apAdvancePages[c >> 8].get();
+    }
+    float contribution = page->afAdvance[index];
+    if (latin != nullptr && (c | next) < 256)
+        contribution += static_cast<float>(latin[(c << 8) | next]);
+    if (((page->anKernSeconds[index] >> (next & 63)) & 1) != 0)
+        contribution += FastKerning(c, next);
+    return contribution;
+}
+
+float C2FontHelper::MeasureStep(char16_t character, char16_t next)
+{
+    return StepOf(character, next, m_pLatinKerning.get());
+}
+
 platform::HRESULT C2FontHelper::MeasureText(const char16_t* text, float* output)
 {
     if (output == nullptr)
@@ -199,19 +221,7 @@ platform::HRESULT C2FontHelper::MeasureText(const char16_t* text, float* output)
     for (const char16_t* p = text; *p != 0; ++p)
     {
         const char16_t c = *p;
-        const SAdvancePage* page = m_apAdvancePages[c >> 8].get();
-        const uint8_t index = static_cast<uint8_t>(c & 0xFF);
-        if (page == nullptr || (page->anFlags[index] & SAdvancePage::kMeasured) == 0)
-        {
-            MeasureGlyph(c);
-            page = m_apAdvancePages[c >> 8].get();
-        }
-        float contribution = page->afAdvance[index];
-        const char16_t next = p[1];
-        if (latin != nullptr && (c | next) < 256)
-            contribution += static_cast<float>(latin[(c << 8) | next]);
-        if (((page->anKernSeconds[index] >> (next & 63)) & 1) != 0)
-            contribution += FastKerning(c, next);
+        const float contribution = StepOf(c, p[1], latin);
         if (c == u'\n')
         {
             line = contribution;

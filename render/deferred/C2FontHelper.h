@@ -44,6 +44,10 @@ public:
     // A null text measures as empty; a null output gives E_FAIL. Only line
     // feeds break lines; the text is measured exactly as given.
     platform::HRESULT MeasureText(const char16_t* text, float* output);
+    // What one character adds to its line's width when next follows it (0 at
+    // the end of the text). MeasureText sums these from the left, so a run
+    // that grows by one character at a time can be measured by summing them.
+    float MeasureStep(char16_t character, char16_t next);
     // Adds the character's record (cell and overhang).
     void MeasureGlyph(char16_t character);
     // The overhang plus the kerning amount with the following character (none
@@ -65,6 +69,8 @@ public:
     const A2Map<unsigned short, A2Map<unsigned short, float>>& GetKerning() const { return m_kerning; }
 
 private:
+    // MeasureText's step: the advance, then the kerning with the next character.
+    float StepOf(char16_t c, char16_t next, const int8_t* latin);
     // The width a record stands for: (right - left) x layout size.
     float CellWidth(const D3DXVECTOR5& record) const;
     float CellHeight(const D3DXVECTOR5& record) const;

@@ -134,3 +134,15 @@ TEST_F(ComboBoxFixture, AnIndexOutsideTheListIsRememberedAndTypingChangesNothing
     combo->GetProperty(143, &count, nullptr, 0, &lines);
     EXPECT_EQ(lines, 3u);
 }
+
+TEST_F(ComboBoxFixture, ItsPartsLeaveTheWindowWithIt)
+{
+    C2UIComboBox* combo = Make({u"one", u"two", u"three"});
+    ASSERT_NE(combo->GetEdit(), nullptr);
+    ASSERT_NE(combo->GetList(), nullptr);
+    const C2Rect edit = combo->GetEdit()->GetScreenRect();
+    m_window->RemoveElement(m_nIndex);
+    EXPECT_EQ(m_window->GetElementIds().GetCount(), 0);
+    // A click where the edit part was reaches nothing that is gone.
+    m_harness.Click(static_cast<float>(edit.left + 10), static_cast<float>(edit.top + edit.bottom) / 2.0f);
+}

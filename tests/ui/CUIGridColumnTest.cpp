@@ -162,3 +162,47 @@ TEST_F(GridColumnFixture, ImageColumnsBuildTheirOwnArrayFromTheDescriptions)
     copy.SetImageSource(nullptr);
     EXPECT_EQ(copy.GetImageArray(), nullptr);
 }
+
+TEST_F(GridColumnFixture, RowsMovedIntoPlaceMatchAWholeSort)
+{
+    // Rows added, removed and changed under a sort are put in place one by
+    // one; the order must be the one a whole stable sort gives.
+    for (const int32_t kind : {CUIGridColumn::kInt, CUIGridColumn::kFloat, CUIGridColumn::kText})
+    {
+        CUIGridColumn column(1, kind);
+        column.SetSortState(true, true);
+        uint32_t state = 53u;
+        auto next = [&state]() {
+            state = state * 214013u + 2531011u;
+            return static_cast<int32_t>((state >> 16) & 0x7FFF);
+        };
+        for (int32_t step = 0; step < 300; ++step)
+        {
+            const int32_t rows = column.GetRowCount();
+            const int32_t row = rows > 0 ? next() % rows : 0;
+            const int32_t value = next() % 5;
+            switch (next() % 6)
+            {
+            case 0:
+                column.InsertRow(row);
+                break;
+            case 1:
+                column.RemoveRow(row);
+                break;
+            case 2:
+                column.SetSortState(true, (next() & 1) != 0);
+                break;
+            default:
+                if (rows == 0)
+                    column.AddRow();
+                column.SetCellInt(row, value);
+                column.SetCellFloat(row, value == 4 ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(value));
+                column.SetCellText(row, C2String(value % 2 == 0 ? u"b" : u"A"));
+                break;
+            }
+            CUIGridColumn whole(column);
+            whole.RebuildOrder();
+            ASSERT_EQ(Order(column), Order(whole)) << "kind " << kind << " step " << step;
+        }
+    }
+}
