@@ -2,8 +2,10 @@
 // the first byte chooses a component owner (0), a modifier (1), an actor (2),
 // an animated actor (3), a player (4) or a moving unit (5) by its value modulo
 // 6, or, for 0xE0 to 0xE3, a soldier at the current version or the older
-// versions 605, 523 and 518; the rest is its form. A read stays inside the
-// bytes; what loads without overrun stores and loads again without overrun.
+// versions 605, 523 and 518, or for 0xE4 an animated actor whose loaded
+// animation events are then fired, pending event last; the rest is its form.
+// A read stays inside the bytes; what loads without overrun stores and loads
+// again without overrun.
 #include "foundation/C2Archive.h"
 #include "foundation/CIDHolder.h"
 #include "skills/C2Modifier.h"
@@ -67,6 +69,36 @@ struct SWalker : CMovingUnitActor
 {
     SWalker() : CMovingUnitActor(EID_UNIT_ACTOR) {}
 };
+
+// The loaded events belong to the actor: each fires once and is gone, and the
+// pending event runs at the end of the action and leaves nothing behind (no
+// unit it names exists here, so none answers with a follow-up).
+void FireLoadedEvents(const uint8_t* data, size_t size)
+{
+    C2Archive archive;
+    OpenForLoad(archive, data, size, C2Archive::CurrentVersion);
+    SObstacle actor;
+    actor.Serialize(archive);
+    if (archive.HasOverrun())
+        return;
+    std::vector<int32_t> keys;
+    for (int32_t key = -4; key <= 64; ++key)
+        if (actor.GetAnimEvent(key) != nullptr)
+            keys.push_back(key);
+    const int32_t total = actor.GetAnimEventCount();
+    for (int32_t key : keys)
+    {
+        const int32_t before = actor.GetAnimEventCount();
+        actor.FireAnimEvent(key);
+        if (actor.GetAnimEventCount() != before - 1 || actor.GetAnimEvent(key) != nullptr)
+            std::abort();
+    }
+    if (actor.GetAnimEventCount() != total - static_cast<int32_t>(keys.size()))
+        std::abort();
+    actor.OnAnimationEnd();
+    if (actor.GetPendingEventInfo() != nullptr)
+        std::abort();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -79,6 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ++data;
     --size;
     constexpr uint8_t kSoldierSelector = 0xE0;
+    constexpr uint8_t kEventSelector = 0xE4;
+    if (selector == kEventSelector)
+    {
+        FireLoadedEvents(data, size);
+        return 0;
+    }
     if (selector >= kSoldierSelector && selector < kSoldierSelector + 4)
     {
         const uint32_t versions[4] = {C2Archive::CurrentVersion, 605, 523, 518};

@@ -89,6 +89,9 @@ public:
     float GetIdleChangeTimer() const { return m_IdleChangeTimer; }
     float GetBlendWeight() const { return m_BlendWeight; }
     CAnimEventInfoBase* GetPendingEventInfo() const { return m_PendingEventInfo; }
+    // The event kept for the event frame, null when none.
+    CAnimEventInfoBase* GetAnimEvent(int32_t key) const { return m_AnimEvents.FindValue(key); }
+    int32_t GetAnimEventCount() const { return m_AnimEvents.GetCount(); }
     int32_t GetClipId() const { return m_ClipId; }
     int32_t GetPreviousClipId() const { return m_PreviousClipId; }
     float GetPreviousFrame() const { return m_PreviousFrame; }
