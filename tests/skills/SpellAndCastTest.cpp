@@ -11,6 +11,7 @@
 #include "skills/CMagicPool.h"
 #include "skills/CSkillArea.h"
 #include "skills/actions/CEffectAction.h"
+#include "skills/actions/DamageActions.h"
 #include "tests/skills/SkillRuntimeSupport.h"
 #include "tests/support/BattleFixture.h"
 #include "units/battleworld/CWorld.h"
@@ -427,4 +428,29 @@ TEST(MagicPool, CastsMadeByCastsRunEightGenerationsPerFrame)
     pool->Update(16.0f);
     EXPECT_EQ(made, 18);
     pool->Clear();
+}
+
+TEST(LearnedSpell, DamageRangeOfAWeaponPercentAction)
+{
+    CBattleFixture battle;
+    CPlayer* player = battle.AddPlayer();
+    CSoldier* fighter = battle.AddMelee(player, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    C2Skill* skill = battle.AddSkill(u"cleave");
+    auto* damage = new CDamageAction();
+    damage->valueType = ACTION_VALUE_WEAPON_DAMAGE_PERCENT;
+    damage->damage = 2.0f;
+    damage->damageType = EDamageType(1);
+    CSkillActionData entry;
+    entry.action = damage;
+    skill->actions.Add(entry);
+    C2Spell* spell = battle.Learn(fighter, skill);
+    int32_t low = 0;
+    int32_t high = 0;
+    fighter->GetDamageRange(low, high, nullptr, 1);
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    spell->GetDamageRange(minimum, maximum, 1);
+    EXPECT_FLOAT_EQ(minimum, 2.0f * static_cast<float>(low));
+    EXPECT_FLOAT_EQ(maximum, 2.0f * static_cast<float>(high));
+    EXPECT_LT(minimum, maximum);
 }
