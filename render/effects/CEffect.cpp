@@ -1,7 +1,6 @@
 #include "render/effects/CEffect.h"
 
 #include "foundation/C2Archive.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "render/device/media/FrameTime.h"
 #include "render/effects/CEffectManager.h"
@@ -16,6 +15,7 @@
 #include "render/effects/CParamsData.h"
 #include "render/effects/CParticleSystem.h"
 #include "render/effects/CParticleSystemData.h"
+#include "render/models/C2Model.h"
 
 #include <utility>
 
@@ -656,7 +656,8 @@ void CEffect::Update(float dt, float realDt)
 
 void CEffect::ClearMeshModelInstances()
 {
-    GameLeastForm("CEffect::ClearMeshModelInstances");
+    for (auto& [id, mesh] : m_meshes)
+        mesh->ClearInstances();
 }
 
 void CEffect::PrepareRender()
@@ -666,9 +667,17 @@ void CEffect::PrepareRender()
             system->PrepareRender();
 }
 
-void CEffect::UpdateMeshModels(float /*dt*/)
+void CEffect::UpdateMeshModels(float dt)
 {
-    GameLeastForm("CEffect::UpdateMeshModels");
+    // The mesh emitters added this frame's instances: visibility against the
+    // current camera's frustum, then the draw buffers and the animation.
+    for (auto& [id, mesh] : m_meshes)
+        for (C2Model* model : mesh->GetModels())
+        {
+            model->PrepareFrame();
+            model->RebuildLODBuffers();
+            model->Update(dt);
+        }
 }
 
 void CEffect::Render(int32_t pass)
@@ -680,5 +689,7 @@ void CEffect::Render(int32_t pass)
 
 void CEffect::RenderMeshModels()
 {
-    GameLeastForm("CEffect::RenderMeshModels");
+    for (auto& [id, mesh] : m_meshes)
+        for (C2Model* model : mesh->GetModels())
+            model->RenderInstances();
 }

@@ -3,11 +3,12 @@
 // 16-bit id, the effect files loaded by name, the instances the game started
 // under keys of its own, the per-frame update and the render passes, and the
 // effects section of the level file. It also owns what every particle system
-// shares: three tables of random values with one running cursor, a pause
-// switch and four effect-group switches. Graphics thread only; no locks.
+// shares: three tables of random values with one running cursor, the
+// billboard render container, a pause switch and four effect-group switches. Graphics thread only; no locks.
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
+#include "render/effects/CPSBBRenderContainer.h"
 
 #include <cstdint>
 #include <memory>
@@ -169,6 +170,8 @@ public:
 
     void SetScene(const SScene& scene) { m_scene = scene; }
 
+    CPSBBRenderContainer& GetBBRenderContainer() { return m_BBRenderContainer; }
+
 private:
     void FillRandomTables();
     uint16_t TakeEffectId();
@@ -188,4 +191,5 @@ private:
     bool m_bPaused = false;
     bool m_abGroupEnabled[kGroupCount] = {true, true, true, true};
     SScene m_scene;
+    CPSBBRenderContainer m_BBRenderContainer;
 };

@@ -7,6 +7,9 @@
 #include "render/device/core/CRenderCore.h"
 #include "render/effects/CEffect.h"
 #include "render/effects/CEffectManager.h"
+#include "render/effects/CEmitterBB.h"
+#include "render/effects/CEmitterKindData.h"
+#include "render/effects/CEmitterMesh.h"
 #include "render/effects/CGeneratorBase.h"
 #include "render/effects/CParams.h"
 
@@ -54,10 +57,16 @@ CEmitterBase* CEmitterBase::Create(CParticleSystem* system, const CPSNode* node)
         return nullptr;
     switch (node->GetKind())
     {
-    case PSNODE_EMITTER_BB:
-        return nullptr; // billboard emitter: its construction goes here
-    case PSNODE_EMITTER_MESH:
-        return nullptr; // mesh emitter: its construction goes here
+    case PSNODE_EMITTER_BB: {
+        auto* emitter = new CEmitterBB(system);
+        emitter->InitFromData(static_cast<const CEmitterBBData&>(*node));
+        return emitter;
+    }
+    case PSNODE_EMITTER_MESH: {
+        auto* emitter = new CEmitterMesh(system);
+        emitter->InitFromData(static_cast<const CEmitterMeshData&>(*node));
+        return emitter;
+    }
     case PSNODE_EMITTER_EMITTER:
     case PSNODE_EMITTER_LIGHT:
     case PSNODE_EMITTER_STRIPE:
