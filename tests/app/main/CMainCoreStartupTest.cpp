@@ -164,8 +164,9 @@ TEST_F(MainCoreStartupTest, ShutdownTakesEverythingApartInOrder)
     EXPECT_FALSE(CCameraManager::HasInstance());
     EXPECT_EQ(GetComponentPool(0), nullptr);
     EXPECT_FALSE(IsWeatherTypeTableBuilt());
+    // The casts go before the skills and spells they refer to.
+    EXPECT_EQ(core->GetMagicPool(), nullptr);
     // What the destructor frees is still there until then.
-    EXPECT_NE(core->GetMagicPool(), nullptr);
     EXPECT_NE(core->GetAudioManager(), nullptr);
 }
 

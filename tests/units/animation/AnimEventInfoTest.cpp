@@ -451,12 +451,14 @@ TEST(AnimEventFallEnd, AFallAndStandUpClearFallen)
         }
         EXPECT_FALSE(soldier->HasSoldierFlag(SOLDIERFLAG_FALLEN));
         EXPECT_TRUE(soldier->CanMove());
-        SBattleCommand move(SBattleCommand::KIND_MOVE, 1);
-        move.Point = D3DXVECTOR2(400.0f, 200.0f);
-        ASSERT_TRUE(soldier->GiveCommand(move));
+        // A direct move needs no path search (whose work per frame is bounded by time).
         const float startX = soldier->GetPosition().x;
         for (int frame = 0; frame < 100; ++frame)
+        {
+            if (!soldier->IsPending())
+                soldier->DirectMove(D3DXVECTOR2(1.0f, 0.0f));
             battle.RunUnitFrame(20.0f);
+        }
         EXPECT_GT(soldier->GetPosition().x, startX + 10.0f) << "the unit walks again";
     }
 }
