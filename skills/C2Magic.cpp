@@ -590,6 +590,10 @@ bool C2Magic::Update(float frameTimeMs)
             }
         }
     CSoldier* casterSoldier = MagicFindSoldier(caster);
+    // The duration is not tested in an update that began while travelling: a
+    // cast that arrives there gets its active update first (with a duration
+    // of 0 its active-only actions never ran).
+    const bool wasTravelling = state == MAGIC_TRAVELING;
     SActionContext pass(context);
     pass.casterObject = casterSoldier;
     switch (state)
@@ -665,7 +669,8 @@ bool C2Magic::Update(float frameTimeMs)
         actions[i]->Update(frameTimeMs, targets, pass, state);
     }
     elapsedMs += frameTimeMs;
-    if (state != MAGIC_TRAVELING && skill->activationType == ACTIVATION_ACTIVE && elapsedMs >= durationMs)
+    if (state != MAGIC_TRAVELING && !wasTravelling && skill->activationType == ACTIVATION_ACTIVE &&
+        elapsedMs >= durationMs)
         Stop();
     return true;
 }

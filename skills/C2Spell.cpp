@@ -17,6 +17,7 @@
 #include "skills/CSkillArea.h"
 #include "skills/CTimedAction.h"
 #include "skills/HolderComponents.h"
+#include "skills/SActionContext.h"
 #include "skills/SkillValueHelpers.h"
 #include "skills/actions/CCircleOfTimelessnessAction.h"
 #include "skills/actions/ModifierActions.h"
@@ -494,4 +495,64 @@ void C2Spell::GetAreaExtent(D3DXVECTOR3& out)
     int32_t bonus = 0;
     ApplyModifiers(PROPERTY_RADIUS_OR_HEIGHT_BONUS, bonus, nullptr);
     out = skill->area->GetExtent(bonus);
+}
+
+float C2Spell::SumActionDamages(A2Array<SDamage>& out, CSoldier* casterSoldier, int32_t attackKind, int32_t mode)
+{
+    if (casterSoldier == nullptr || skill == nullptr)
+        return 0.0f;
+    SActionContext context(skill);
+    context.source = SIDHolder(casterSoldier);
+    context.casterObject = casterSoldier;
+    context.spellPower = casterSoldier->GetSpellPower();
+    context.attackKind = attackKind;
+    // A hero's skill-tree level sum and body attribute come with the skill tree
+    // and the hero's attributes; until then they count 0.
+    float sum = 0.0f;
+    for (const CSkillActionData& entry : skill->actions)
+    {
+        C2SkillAction* action = entry.action;
+        if (action == nullptr || (action->powerup != POWERUP_NONE && action->powerup != POWERUP_SHOTGUN))
+            continue;
+        C2SkillAction* copy = action->Clone();
+        if (copy == nullptr)
+            continue;
+        copy->SetLevelValueIfSet(LevelValue(entry.levelValues, level));
+        copy->spell = this;
+        A2Array<SDamage> list;
+        copy->GetDamages(list, context, mode);
+        for (const SDamage& damage : list)
+        {
+            out.Add(damage);
+            sum += damage.value;
+        }
+        delete copy;
+    }
+    return sum;
+}
+
+void C2Spell::GetDamageLists(A2Array<SDamage>& minimum, A2Array<SDamage>& maximum, int32_t attackKind)
+{
+    minimum.Clear();
+    maximum.Clear();
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    CSoldier* soldier = caster.kind == EID_SOLDIER && entities != nullptr ? entities->GetSoldier(caster.id) : nullptr;
+    if (soldier == nullptr)
+        return;
+    SumActionDamages(minimum, soldier, attackKind, 1);
+    SumActionDamages(maximum, soldier, attackKind, 2);
+}
+
+void C2Spell::GetDamageRange(float& minimum, float& maximum, int32_t attackKind)
+{
+    A2Array<SDamage> low;
+    A2Array<SDamage> high;
+    minimum = 0.0f;
+    maximum = 0.0f;
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    CSoldier* soldier = caster.kind == EID_SOLDIER && entities != nullptr ? entities->GetSoldier(caster.id) : nullptr;
+    if (soldier == nullptr)
+        return;
+    minimum = SumActionDamages(low, soldier, attackKind, 1);
+    maximum = SumActionDamages(high, soldier, attackKind, 2);
 }

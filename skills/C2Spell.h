@@ -16,6 +16,8 @@
 struct C2Skill;
 class C2Modifier;
 class CHero;
+class CSoldier;
+struct SDamage;
 
 class C2Spell : public CIDHolder, public CComponentOwner
 {
@@ -89,6 +91,11 @@ public:
     int32_t GetPowerupRageCost();
     void PayPowerups(CHero* hero);
     const A2Map<EPowerupType, int32_t>& GetPowerups() const { return powerups; }
+
+    // Damage figures of the skill windows: mode 1 the minimum, 2 the maximum.
+    float SumActionDamages(A2Array<SDamage>& out, CSoldier* casterSoldier, int32_t attackKind, int32_t mode);
+    void GetDamageLists(A2Array<SDamage>& minimum, A2Array<SDamage>& maximum, int32_t attackKind);
+    void GetDamageRange(float& minimum, float& maximum, int32_t attackKind);
 
     // The skill's area extent with the spell's bonus; (0, 0, 0) without an area.
     void GetAreaExtent(D3DXVECTOR3& out);

@@ -42,6 +42,8 @@ public:
     C2Magic* FindMagic(const SIDHolder& caster, uint32_t skillId) const;
     // The first cast of the skill, in any state.
     C2Magic* FindMagicOfSkill(uint32_t skillId) const;
+    // The number of live casts, and of those of a count type.
+    using A2Map<unsigned long, C2Magic*>::GetCount;
     int32_t GetCount(ESkillCountType type) const;
     int32_t CountMagicsOfSkill(uint32_t skillId) const;
     void GetMagicsOfSkill(uint32_t skillId, A2Array<C2Magic*>& out) const;

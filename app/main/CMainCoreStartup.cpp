@@ -313,9 +313,11 @@ void CMainCore::Shutdown()
 
     Destroy(m_pMenuCore);
     Destroy(m_pBattleCore);
-    // The casts refer to skills and spells: they go first; the units' spells
-    // reset their skills' actions when they go, so the skills go after them.
-    Destroy(m_pMagicPool);
+    // The casts refer to skills and spells: they end first (the pool itself
+    // lives as long as the core); the units' spells reset their skills'
+    // actions when they go, so the skills go after them.
+    if (m_pMagicPool != nullptr)
+        m_pMagicPool->Clear();
     Destroy(m_pSkillTreeMap);
     Destroy(m_pSoldierProperties);
     Destroy(m_pEntityManager);

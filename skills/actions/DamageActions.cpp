@@ -250,7 +250,9 @@ void CMultipleDamageAction::Apply(float, const A2Array<SIDHolder>& targets, SAct
     A2Array<CSoldier*> around;
     CollectSoldiersInRadiusSorted(around, D3DXVECTOR2(centre->GetPosition().x, centre->GetPosition().y),
                                   static_cast<float>(radius), SIDHolder(attacker), 2, false);
-    if (primary.kind == EID_SOLDIER)
+    // The primary target stands in the list itself; it counts as one of the
+    // strikes unless the action says otherwise ("count" 3 hits it and two more).
+    if (primary.kind == EID_SOLDIER && !countPrimaryTarget)
         ++n;
     const float g = DamageGroupBonus(attacker, context, valueType);
     const float f = ComputeDamageValue(damage, context, 0);

@@ -3,7 +3,8 @@
 // an animated actor (3), a player (4) or a moving unit (5) by its value modulo
 // 6, or, for 0xE0 to 0xE3, a soldier at the current version or the older
 // versions 605, 523 and 518, or for 0xE4 an animated actor whose loaded
-// animation events are then fired, pending event last; the rest is its form.
+// animation events are then fired, pending event last, or for 0xE5 a caster
+// component's spell ids; the rest is its form.
 // A read stays inside the bytes; what loads without overrun stores and loads
 // again without overrun.
 #include "foundation/C2Archive.h"
@@ -13,6 +14,7 @@
 #include "units/actors/CMovingUnitActor.h"
 #include "units/components/CComponentOwner.h"
 #include "units/components/CComponentPool.h"
+#include "units/components/CComponent_Caster.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CAnimActor.h"
@@ -112,6 +114,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     --size;
     constexpr uint8_t kSoldierSelector = 0xE0;
     constexpr uint8_t kEventSelector = 0xE4;
+    constexpr uint8_t kCasterSelector = 0xE5;
+    if (selector == kCasterSelector)
+    {
+        // The ids a caster loads are the ids it stores again.
+        C2Archive archive;
+        OpenForLoad(archive, data, size, C2Archive::CurrentVersion);
+        CComponent_Caster caster;
+        caster.Serialize(archive);
+        if (archive.HasOverrun())
+        {
+            if (!caster.GetSpellIds().IsEmpty())
+                std::abort();
+            return 0;
+        }
+        // A stored caster writes the ids of its resolved spells; the loaded ids
+        // are written the same way here, as no entity manager resolves them.
+        C2Archive out;
+        out.SetVersion(C2Archive::CurrentVersion);
+        const std::vector<uint8_t> stored = [&] {
+            out.WriteInt32(caster.GetSpellIds().GetCount());
+            for (uint32_t id : caster.GetSpellIds())
+                out.WriteInt32(id);
+            return ArchiveBytes(out);
+        }();
+        C2Archive back;
+        OpenForLoad(back, stored.data(), stored.size(), C2Archive::CurrentVersion);
+        CComponent_Caster reloaded;
+        reloaded.Serialize(back);
+        if (back.HasOverrun() || back.GetRemaining() != 0 || reloaded.GetSpellIds().GetCount() != caster.GetSpellIds().GetCount())
+            std::abort();
+        for (int32_t i = 0; i < caster.GetSpellIds().GetCount(); ++i)
+            if (reloaded.GetSpellIds()[i] != caster.GetSpellIds()[i])
+                std::abort();
+        return 0;
+    }
     if (selector == kEventSelector)
     {
         FireLoadedEvents(data, size);

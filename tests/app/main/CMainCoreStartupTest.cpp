@@ -1,6 +1,7 @@
 // Start-up on the sample data, the interface picture folders and the
 // shutdown order of the main core.
 #include "app/main/CMainCore.h"
+#include "skills/CMagicPool.h"
 #include "audio/CAudioManager.h"
 #include "cameras/CCameraManager.h"
 #include "foundation/C2ConstArray.h"
@@ -164,8 +165,10 @@ TEST_F(MainCoreStartupTest, ShutdownTakesEverythingApartInOrder)
     EXPECT_FALSE(CCameraManager::HasInstance());
     EXPECT_EQ(GetComponentPool(0), nullptr);
     EXPECT_FALSE(IsWeatherTypeTableBuilt());
-    // The casts go before the skills and spells they refer to.
-    EXPECT_EQ(core->GetMagicPool(), nullptr);
+    // The pool stays until the destructor; its casts ended before the skills
+    // and spells they refer to went.
+    ASSERT_NE(core->GetMagicPool(), nullptr);
+    EXPECT_TRUE(core->GetMagicPool()->IsEmpty());
     // What the destructor frees is still there until then.
     EXPECT_NE(core->GetAudioManager(), nullptr);
 }

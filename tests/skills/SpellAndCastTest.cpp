@@ -1,0 +1,456 @@
+// Learned spells, live casts and the magic pool.
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "gamecontrol/protocol/GameMessageRecords.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "skills/C2Magic.h"
+#include "skills/C2Skill.h"
+#include "skills/C2Spell.h"
+#include "skills/CMagicPool.h"
+#include "skills/CSkillArea.h"
+#include "skills/actions/CEffectAction.h"
+#include "skills/actions/DamageActions.h"
+#include "tests/skills/SkillRuntimeSupport.h"
+#include "tests/support/BattleFixture.h"
+#include "units/battleworld/CWorld.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+const D3DXVECTOR3 kUnset(3.4028235e38f, 0.0f, 0.0f);
+
+std::vector<uint8_t> Bytes(const uint8_t* data, uint32_t size)
+{
+    return std::vector<uint8_t>(data, data + size);
+}
+
+struct SCaster
+{
+    explicit SCaster(bool hero = false)
+    {
+        player = battle.AddPlayer();
+        enemyPlayer = battle.AddPlayer();
+        CBattleFixture::MakeEnemies(player, enemyPlayer);
+        CBattleFixture::SSoldierOptions options;
+        options.hero = hero;
+        if (hero)
+            options.typeName = u"TestHero";
+        caster = battle.AddSoldier(player, D3DXVECTOR3(100.0f, 100.0f, 0.0f), options);
+        enemy = battle.AddSoldier(enemyPlayer, D3DXVECTOR3(400.0f, 100.0f, 0.0f));
+    }
+    C2Spell* Spell(C2Skill* skill) { return battle.Learn(caster, skill); }
+    C2Magic* CastAt(C2Spell* spell, const SIDHolder& target)
+    {
+        return battle.Magics()->CreateMagicAtTarget(spell, target, kUnset, nullptr);
+    }
+
+    CBattleFixture battle;
+    CPlayer* player = nullptr;
+    CPlayer* enemyPlayer = nullptr;
+    CSoldier* caster = nullptr;
+    CSoldier* enemy = nullptr;
+};
+} // namespace
+
+TEST(LearnedSpell, CooldownLeftRefusesUntilItRunsOut)
+{
+    SCaster world;
+    C2Spell* spell = world.Spell(world.battle.AddSkill(u"bolt"));
+    ASSERT_NE(spell, nullptr);
+    EXPECT_TRUE(spell->learned) << "a non-hero learns at once";
+    spell->SetCooldown(1000.0f, 0.5f);
+    EXPECT_FALSE(spell->CanCast());
+    spell->Update(16.0f);
+    EXPECT_TRUE(spell->CanCast());
+    EXPECT_FLOAT_EQ(spell->GetCooldownLeft(), 0.0f);
+}
+
+TEST(LearnedSpell, CooldownStartsInMillisecondsAndTheOneSecondSwitchCapsIt)
+{
+    struct Case
+    {
+        int32_t oneSecond;
+        float expected;
+    };
+    for (const Case& c : {Case{0, 2500.0f}, Case{1, 1000.0f}})
+    {
+        SCaster world;
+        C2Skill* skill = world.battle.AddSkill(u"shield");
+        skill->category = SKILL_CATEGORY_BUFF;
+        skill->cooldowns.Add(2.5f);
+        C2Spell* spell = world.Spell(skill);
+        C2ConstArray::SetInt(ConstId::ONE_SEC_COOLDOWN, c.oneSecond);
+        spell->StartCooldown();
+        C2ConstArray::SetInt(ConstId::ONE_SEC_COOLDOWN, 0);
+        EXPECT_FLOAT_EQ(spell->cooldownLeft, c.expected);
+        EXPECT_FLOAT_EQ(spell->cooldownTotal, c.expected);
+        spell->SetCooldownPaused(true);
+        spell->Update(500.0f);
+        EXPECT_FLOAT_EQ(spell->cooldownLeft, c.expected) << "paused";
+        spell->SetCooldownPaused(false);
+        spell->Update(500.0f);
+        EXPECT_FLOAT_EQ(spell->cooldownLeft, c.expected - 500.0f);
+    }
+}
+
+TEST(LearnedSpell, ManaIsAskedOfEveryCasterAndTheCheatWaivesIt)
+{
+    SCaster world;
+    C2Skill* skill = world.battle.AddSkill(u"costly");
+    skill->manaCosts.Add(20);
+    skill->cooldowns.Add(2.0f);
+    C2Spell* spell = world.Spell(skill);
+    EXPECT_EQ(spell->GetManaCost(-1), 20);
+    EXPECT_FALSE(spell->CanCast()) << "a caster that is no hero has no mana";
+    C2ConstArray::SetInt(ConstId::CHEAT_MAGIC_ON, 1);
+    EXPECT_TRUE(spell->CanCast());
+    C2ConstArray::SetInt(ConstId::CHEAT_MAGIC_ON, 0);
+    EXPECT_TRUE(spell->OnCast());
+    EXPECT_FLOAT_EQ(spell->GetCooldownLeft(), 2000.0f);
+}
+
+TEST(LearnedSpell, PowerupsCostRagePerUse)
+{
+    SCaster world;
+    C2Skill* skill = world.battle.AddSkill(u"charged");
+    skill->powerups.Add(POWERUP_DAMAGE);
+    skill->powerups.Add(POWERUP_RANGE);
+    C2Spell* spell = world.Spell(skill);
+    EXPECT_FALSE(spell->SetPowerup(POWERUP_COUNT, true)) << "not offered";
+    EXPECT_TRUE(spell->SetPowerup(POWERUP_DAMAGE, true));
+    EXPECT_TRUE(spell->SetPowerup(POWERUP_RANGE, true));
+    EXPECT_EQ(spell->GetPowerupCount(POWERUP_COUNT), -1);
+    EXPECT_FALSE(spell->HasChargedPowerup());
+    spell->CountPowerupUse(POWERUP_DAMAGE);
+    spell->CountPowerupUse(POWERUP_RANGE);
+    spell->CountPowerupUse(POWERUP_COUNT);
+    EXPECT_TRUE(spell->HasChargedPowerup());
+    EXPECT_EQ(spell->GetPowerupRageCost(), 14);
+    spell->ResetPowerups();
+    EXPECT_EQ(spell->GetPowerupRageCost(), 0);
+}
+
+TEST(LearnedSpell, OnOffSwitchesOneCastAndPassivesNeedTheirTarget)
+{
+    SCaster world;
+    C2Skill* toggle = world.battle.AddSkill(u"toggle");
+    toggle->activationType = ACTIVATION_ON_OFF;
+    C2Spell* spell = world.Spell(toggle);
+    EXPECT_TRUE(spell->SetOn(true));
+    EXPECT_FALSE(spell->SetOn(true));
+    EXPECT_EQ(world.battle.Magics()->GetCount(), 1);
+    EXPECT_TRUE(spell->SetOn(false));
+    EXPECT_EQ(world.battle.Magics()->begin()->second->state, MAGIC_STOPPED);
+
+    C2Skill* passive = world.battle.AddSkill(u"passiveonsoldier");
+    passive->activationType = ACTIVATION_PASSIVE;
+    CCastTarget aim;
+    aim.castTarget = CAST_TARGET_SOLDIER;
+    passive->castTargets.Add(aim);
+    C2Spell* never = world.Spell(passive);
+    EXPECT_FALSE(never->ActivatePassive());
+    EXPECT_FALSE(never->IsOn());
+
+    C2Skill* aura = world.battle.AddSkill(u"passiveoncaster");
+    aura->activationType = ACTIVATION_PASSIVE;
+    aim.castTarget = CAST_TARGET_CASTER;
+    aura->castTargets.Add(aim);
+    C2Spell* on = world.Spell(aura);
+    EXPECT_TRUE(on->ActivatePassive());
+    EXPECT_TRUE(on->IsOn());
+    EXPECT_FALSE(on->ActivatePassive());
+}
+
+TEST(LearnedSpell, MessagesArePackedFieldByField)
+{
+    const CGameMessageRecord<12> on = PackSpellOnOff(0x0102, 0x11223344, true);
+    EXPECT_EQ(Bytes(on.Data(), on.Size()),
+              (std::vector<uint8_t>{0x82, 0x02, 0x02, 0x01, 0x44, 0x33, 0x22, 0x11, 0x01, 0x00, 0x00, 0x00}));
+    const CGameMessageRecord<12> paused = PackPauseSpellCooldown(0x11223344, true);
+    EXPECT_EQ(Bytes(paused.Data(), paused.Size()),
+              (std::vector<uint8_t>{0x81, 0x02, 0x00, 0x00, 0x44, 0x33, 0x22, 0x11, 0x01, 0x00, 0x00, 0x00}));
+    const CGameMessageRecord<16> cooldown = PackSoldierSpellCooldown(0x0102, 0x11223344, 3000.0f, 5000);
+    EXPECT_EQ(Bytes(cooldown.Data(), cooldown.Size()),
+              (std::vector<uint8_t>{0x5A, 0x02, 0x02, 0x01, 0x44, 0x33, 0x22, 0x11, 0x00, 0x80, 0x3B, 0x45, 0x88,
+                                    0x13, 0x00, 0x00}));
+}
+
+TEST(LiveCast, DelayWinsOverTheCastAnimation)
+{
+    SCaster world;
+    C2Skill* skill = world.battle.AddSkill(u"delayed");
+    skill->delay = 300;
+    skill->animationType = 20;
+    C2Magic* magic = world.CastAt(world.Spell(skill), SIDHolder(world.enemy));
+    ASSERT_NE(magic, nullptr);
+    EXPECT_EQ(magic->state, MAGIC_PREPARING);
+    EXPECT_EQ(world.caster->GetPendingEventInfo(), nullptr) << "no cast animation event";
+    EXPECT_TRUE(magic->IsInterruptible());
+    EXPECT_FLOAT_EQ(magic->GetRemainingSeconds(), 0.0f);
+    magic->Update(200.0f);
+    EXPECT_EQ(magic->state, MAGIC_PREPARING);
+    magic->Update(100.0f);
+    EXPECT_EQ(magic->state, MAGIC_ACTIVE) << "leaves at elapsed >= delay";
+
+    C2Skill* onOff = world.battle.AddSkill(u"delayedtoggle");
+    onOff->delay = 300;
+    onOff->activationType = ACTIVATION_ON_OFF;
+    C2Magic* staying = world.CastAt(world.Spell(onOff), SIDHolder(world.caster));
+    staying->Update(1000.0f);
+    EXPECT_EQ(staying->state, MAGIC_PREPARING);
+}
+
+TEST(LiveCast, AnActiveCastWithoutDurationStopsAtItsFirstUpdate)
+{
+    SCaster world;
+    C2Skill* skill = world.battle.AddSkill(u"instant");
+    C2Magic* magic = world.CastAt(world.Spell(skill), SIDHolder(world.enemy));
+    EXPECT_EQ(magic->state, MAGIC_ACTIVE);
+    EXPECT_TRUE(magic->Update(16.0f));
+    EXPECT_EQ(magic->state, MAGIC_STOPPED);
+    EXPECT_FALSE(magic->Update(16.0f));
+}
+
+TEST(LiveCast, ATravellingCastArrivesInAUnitAndIsActiveAnUpdateLater)
+{
+    SCaster world;
+    C2Skill* skill = world.battle.AddSkill(u"missile");
+    skill->travelingSpeed = 600;
+    skill->durations.Add(5);
+    C2Magic* magic = world.CastAt(world.Spell(skill), SIDHolder(world.enemy));
+    ASSERT_EQ(magic->state, MAGIC_TRAVELING);
+    EXPECT_FALSE(magic->IsInterruptible());
+    int32_t frames = 0;
+    while (magic->state == MAGIC_TRAVELING && frames < 100)
+    {
+        magic->Update(16.0f);
+        ++frames;
+    }
+    EXPECT_EQ(magic->state, MAGIC_ARRIVED);
+    EXPECT_NEAR(frames * 16.0f, 300.0f / 600.0f * 1000.0f, 40.0f);
+    magic->Update(16.0f);
+    EXPECT_EQ(magic->state, MAGIC_ACTIVE);
+}
+
+TEST(LiveCast, OrientedCastsThrowTheAimPoint)
+{
+    struct Case
+    {
+        float lengthFactor;
+        float distance;
+    };
+    for (const Case& c : {Case{0.0f, 400.0f}, Case{2.5f, 1000.0f}})
+    {
+        C2MapData map;
+        SCaster world;
+        C2Skill* skill = world.battle.AddSkill(u"arrowlike");
+        skill->travelingSpeed = 600;
+        CCastTarget aim;
+        aim.castTarget = CAST_TARGET_SOLDIER;
+        aim.oriented = true;
+        skill->castTargets.Add(aim);
+        if (c.lengthFactor != 0.0f)
+        {
+            skill->flags |= 4u;
+            map.trapnetSegmentWidth = c.lengthFactor;
+            world.battle.Battle()->SetMapDescription(&map);
+        }
+        C2Magic* magic = world.CastAt(world.Spell(skill), SIDHolder(world.enemy));
+        // Thrown along the start-to-target line, which rises by the arc height.
+        const D3DXVECTOR3 thrown = magic->targetPos - magic->startPos;
+        EXPECT_NEAR(std::sqrt(thrown.x * thrown.x + thrown.y * thrown.y + thrown.z * thrown.z), c.distance, 0.5f)
+            << "factor " << c.lengthFactor;
+        EXPECT_NEAR(thrown.y, 0.0f, 0.5f);
+        EXPECT_GT(thrown.z, 0.0f);
+    }
+}
+
+TEST(LiveCast, DurationBonusByPowerupOrAuraLevel)
+{
+    struct Case
+    {
+        ESkillCategory category;
+        int32_t level;
+        float bonus;
+    };
+    for (const Case& c : {Case{ESkillCategory(1), 0, 6000.0f}, Case{SKILL_CATEGORY_AURA, 4, 8000.0f}})
+    {
+        SCaster world;
+        C2Skill* skill = world.battle.AddSkill(u"lasting");
+        skill->category = c.category;
+        skill->durationBonus = 2;
+        skill->powerups.Add(POWERUP_DURATION);
+        C2Spell* spell = world.Spell(skill);
+        spell->AddLevel(c.level);
+        spell->SetPowerup(POWERUP_DURATION, true);
+        spell->SetPowerupCount(POWERUP_DURATION, 3);
+        C2Magic* magic = world.CastAt(spell, SIDHolder(world.enemy));
+        EXPECT_FLOAT_EQ(magic->durationMs, c.bonus);
+        EXPECT_TRUE(magic->context.poweredUp);
+    }
+}
+
+TEST(LiveCast, TheSecondSlotGrowsEffectScale)
+{
+    for (const float scale : {0.0f, 2.0f})
+    {
+        SCaster world;
+        C2Skill* skill = world.battle.AddSkill(u"glow");
+        auto* effect = new CEffectAction();
+        effect->scale = scale;
+        CSkillActionData entry;
+        entry.action = effect;
+        skill->actions.Add(entry);
+        C2Spell* spell = world.Spell(skill);
+        spell->secondSlot = true;
+        C2Magic* magic = world.CastAt(spell, SIDHolder(world.enemy));
+        ASSERT_EQ(magic->actions.GetCount(), 1);
+        EXPECT_FLOAT_EQ(static_cast<CEffectAction*>(magic->actions[0])->scale, scale == 0.0f ? 1.1f : 2.1f);
+        EXPECT_EQ(magic->actions[0]->magic, magic);
+        EXPECT_EQ(magic->actions[0]->prototype, effect);
+        EXPECT_EQ(magic->actions[0]->owner, SIDHolder(magic));
+    }
+}
+
+TEST(LiveCast, ATimeFreezeHoldsEarlierCastsAndStopsOtherToggles)
+{
+    SCaster world;
+    world.battle.RunUnitFrame(100.0f);
+    C2Skill* active = world.battle.AddSkill(u"frozenactive");
+    active->durations.Add(1);
+    C2Skill* toggle = world.battle.AddSkill(u"frozentoggle");
+    toggle->activationType = ACTIVATION_ON_OFF;
+    C2Magic* before = world.CastAt(world.Spell(active), SIDHolder(world.enemy));
+    C2Magic* toggled = world.CastAt(world.Spell(toggle), SIDHolder(world.caster));
+    world.battle.RunUnitFrame(100.0f);
+    world.battle.World()->SetTimeStop(true);
+    world.battle.RunUnitFrame(100.0f);
+    C2Magic* after = world.CastAt(world.Spell(active), SIDHolder(world.enemy));
+    before->Update(500.0f);
+    toggled->Update(16.0f);
+    after->Update(500.0f);
+    EXPECT_FLOAT_EQ(before->elapsedMs, 0.0f) << "stands still";
+    EXPECT_EQ(toggled->state, MAGIC_STOPPED);
+    EXPECT_FLOAT_EQ(after->elapsedMs, 500.0f);
+    world.battle.World()->SetTimeStop(false);
+}
+
+TEST(MagicPool, CountsFindsAndRemoves)
+{
+    SCaster world;
+    C2Skill* sigil = world.battle.AddSkill(u"sigil");
+    sigil->countType = ESkillCountType(1);
+    sigil->durations.Add(1);
+    C2Spell* spell = world.Spell(sigil);
+    CMagicPool* pool = world.battle.Magics();
+    C2Magic* first = world.CastAt(spell, SIDHolder(world.enemy));
+    world.CastAt(spell, SIDHolder(world.enemy));
+    EXPECT_EQ(pool->GetCount(ESkillCountType(1)), 2);
+    EXPECT_EQ(pool->CountMagicsOfSkill(sigil->id), 2);
+    EXPECT_EQ(pool->Find(first->id), first);
+    first->Stop();
+    EXPECT_NE(pool->FindMagic(SIDHolder(world.caster), sigil->id), first);
+    EXPECT_EQ(pool->FindMagicOfSkill(sigil->id), first);
+    const uint32_t firstId = first->id;
+    pool->Update(16.0f);
+    EXPECT_EQ(pool->Find(firstId), nullptr);
+    EXPECT_EQ(pool->GetCount(ESkillCountType(1)), 1);
+    pool->Clear();
+    EXPECT_EQ(pool->GetCount(ESkillCountType(1)), 0);
+    EXPECT_TRUE(pool->IsEmpty());
+}
+
+TEST(MagicPool, RemovingASpellsCastsRunsThemOnceWithZero)
+{
+    SCaster world;
+    C2Skill* skill = world.battle.AddSkill(u"removed");
+    skill->durations.Add(10);
+    auto* recording = new CRecordingAction();
+    recording->event = E2EVENT_STRIKE; // holds event targets, which used to keep a stopped cast
+    CSkillActionData entry;
+    entry.action = recording;
+    skill->actions.Add(entry);
+    C2Spell* spell = world.Spell(skill);
+    C2Magic* magic = world.CastAt(spell, SIDHolder(world.enemy));
+    magic->actions[0]->eventTargets.Add(SIDHolder(world.enemy));
+    world.battle.Magics()->RemoveMagicsOfSpell(spell->id);
+    EXPECT_TRUE(world.battle.Magics()->IsEmpty());
+}
+
+TEST(MagicPool, AStoppedCastWhoseActionCannotRunWhileStoppedEnds)
+{
+    SCaster world;
+    C2Skill* skill = world.battle.AddSkill(u"waiting");
+    skill->durations.Add(10);
+    auto* gated = new CRecordingAction();
+    gated->stateFlags = MAGIC_ACTIVE;
+    CSkillActionData entry;
+    entry.action = gated;
+    skill->actions.Add(entry);
+    C2Magic* magic = world.CastAt(world.Spell(skill), SIDHolder(world.enemy));
+    magic->actions[0]->eventTargets.Add(SIDHolder(world.enemy));
+    magic->Stop();
+    world.battle.Magics()->Update(16.0f);
+    EXPECT_TRUE(world.battle.Magics()->IsEmpty());
+    EXPECT_EQ(gated->stops, 0) << "the prototype never runs";
+}
+
+TEST(MagicPool, CastsMadeByCastsRunEightGenerationsPerFrame)
+{
+    SCaster world;
+    C2Skill* skill = world.battle.AddSkill(u"echo");
+    auto* recording = new CRecordingAction();
+    CSkillActionData entry;
+    entry.action = recording;
+    skill->actions.Add(entry);
+    C2Spell* spell = world.Spell(skill);
+    CMagicPool* pool = world.battle.Magics();
+    int32_t made = 0;
+    recording->onApply = [&](SActionContext& context) {
+        if (made < 20)
+        {
+            ++made;
+            pool->CreateMagicAtTarget(spell, context.source, kUnset, &context);
+        }
+    };
+    world.CastAt(spell, SIDHolder(world.caster));
+    pool->Update(16.0f);
+    EXPECT_EQ(made, 9) << "the first cast and eight generations below it";
+    pool->Update(16.0f);
+    EXPECT_EQ(made, 18);
+    pool->Clear();
+}
+
+TEST(LearnedSpell, DamageRangeOfAWeaponPercentAction)
+{
+    CBattleFixture battle;
+    CPlayer* player = battle.AddPlayer();
+    CSoldier* fighter = battle.AddMelee(player, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    C2Skill* skill = battle.AddSkill(u"cleave");
+    auto* damage = new CDamageAction();
+    damage->valueType = ACTION_VALUE_WEAPON_DAMAGE_PERCENT;
+    damage->damage = 2.0f;
+    damage->damageType = EDamageType(1);
+    CSkillActionData entry;
+    entry.action = damage;
+    skill->actions.Add(entry);
+    C2Spell* spell = battle.Learn(fighter, skill);
+    int32_t low = 0;
+    int32_t high = 0;
+    fighter->GetDamageRange(low, high, nullptr, 1);
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    spell->GetDamageRange(minimum, maximum, 1);
+    EXPECT_FLOAT_EQ(minimum, 2.0f * static_cast<float>(low));
+    EXPECT_FLOAT_EQ(maximum, 2.0f * static_cast<float>(high));
+    EXPECT_LT(minimum, maximum);
+}
