@@ -7,6 +7,7 @@
 #include "render/device/COptionParams.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/d3d/CDevice.h"
+#include "render/device/resources/CGFXResource.h"
 #include "render/environment/WeatherTypeKeywords.h"
 #include "render/environment/WeatherVersions.h"
 
