@@ -59,13 +59,19 @@ void BM_WeatherSectionLoad(benchmark::State& state)
     const std::vector<uint8_t> bytes = WeatherBenchSection();
     for (auto _ : state)
     {
+        // A load reads into a new system; making it (the force grid's 512 KiB among it) is not the load.
+        state.PauseTiming();
+        auto weather = std::make_unique<C2WeatherSystem>();
+        state.ResumeTiming();
         C2Archive archive;
         archive.SetData(bytes.data(), static_cast<uint32_t>(bytes.size()));
         archive.RewindForLoad();
-        auto weather = std::make_unique<C2WeatherSystem>();
         if (!weather->Serialize(archive))
             state.SkipWithError("the section did not load");
         benchmark::DoNotOptimize(weather.get());
+        state.PauseTiming();
+        weather.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
@@ -109,30 +115,45 @@ void BM_WeatherUpdateThreeWeathers(benchmark::State& state)
 }
 BENCHMARK(BM_WeatherUpdateThreeWeathers)->Unit(benchmark::kMicrosecond);
 
-// The same sum over flat copies: as many values per setting as its stored form holds.
+// The same sum over flat copies: as many float values per setting as its stored form holds
+// outside the colour tables, and the colour tables' bytes summed by the tables' byte rule.
 void BM_WeatherPlainWeightedSums(benchmark::State& state)
 {
     C2WeatherSystem weather;
     FillWeatherBenchSystem(weather);
+    const S2WeatherSetting& setting = weather.GetSetting(0);
     C2Archive archive;
     weather.GetSetting(0).Serialize(archive);
-    const size_t n = archive.GetSize() / 4;
+    const size_t colours = setting.Fog.Gradient.count + setting.Water.ColorTable.count +
+                           setting.FFTWater.FalloffTable.count + setting.SkyGradients.First.count +
+                           setting.SkyGradients.Second.count;
+    const size_t n = archive.GetSize() / 4 - colours;
+    const size_t m = colours * 4;
     std::vector<float> a(n, 1.0f), b(n, 2.0f), c(n, 3.0f), out(n);
-    const float wa = 0.2f, wb = 0.5f, wc = 0.3f;
+    std::vector<uint8_t> ab(m, 10), bb(m, 20), cb(m, 30), outb(m);
+    const float w[3] = {0.2f, 0.5f, 0.3f};
     for (auto _ : state)
     {
         for (size_t i = 0; i < n; ++i)
             out[i] = 0.0f;
-        for (size_t i = 0; i < n; ++i)
-            out[i] += a[i] * wa;
-        for (size_t i = 0; i < n; ++i)
-            out[i] += b[i] * wb;
-        for (size_t i = 0; i < n; ++i)
-            out[i] += c[i] * wc;
+        for (size_t i = 0; i < m; ++i)
+            outb[i] = 0;
+        const std::vector<float>* sources[3] = {&a, &b, &c};
+        const std::vector<uint8_t>* bytes[3] = {&ab, &bb, &cb};
+        for (int k = 0; k < 3; ++k)
+        {
+            const float* src = sources[k]->data();
+            for (size_t i = 0; i < n; ++i)
+                out[i] += src[i] * w[k];
+            const uint8_t* srcb = bytes[k]->data();
+            for (size_t i = 0; i < m; ++i)
+                outb[i] = static_cast<uint8_t>(outb[i] + (static_cast<uint32_t>(static_cast<int32_t>(srcb[i] * w[k])) & 0xFFu));
+        }
         benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(outb.data());
         benchmark::ClobberMemory();
     }
-    state.counters["values"] = static_cast<double>(n);
+    state.counters["values"] = static_cast<double>(n + m);
 }
 BENCHMARK(BM_WeatherPlainWeightedSums)->Unit(benchmark::kMicrosecond);
 } // namespace
