@@ -11,7 +11,9 @@
 #include "render/effects/CPSMesh.h"
 #include "render/effects/CPSNode.h"
 #include "render/effects/CPSSound.h"
+#include "render/effects/CResourceData.h"
 #include "render/effects/CParams.h"
+#include "render/effects/CParamsData.h"
 #include "render/effects/CParticleSystem.h"
 #include "render/effects/CParticleSystemData.h"
 
@@ -240,13 +242,30 @@ void CEffect::CreateRuntimeObject(uint32_t id, CPSNode* node)
 {
     const int32_t kind = node->GetKind();
     if (kind == kKindParams)
-        m_params.Set(id, new CParams(this));
+    {
+        auto* params = new CParams(this);
+        params->Init(static_cast<const CParamsData&>(*node));
+        m_params.Set(id, params);
+    }
     else if (node->IsKind(kGeneratorBit))
-        m_generators.Set(id, new CGeneratorBase(this));
+    {
+        if (CGeneratorBase* generator = CGeneratorBase::Create(this, node))
+            m_generators.Set(id, generator);
+    }
     else if (kind == kKindBillboard)
-        m_billboards.Set(id, new CPSBillboard(this));
+    {
+        auto* billboard = new CPSBillboard(this);
+        if (billboard->Create(static_cast<const CPSBillboardData&>(*node)))
+            m_billboards.Set(id, billboard);
+        else
+            delete billboard;
+    }
     else if (kind == kKindMesh)
-        m_meshes.Set(id, new CPSMesh(this));
+    {
+        auto* mesh = new CPSMesh(this);
+        mesh->Create(static_cast<const CPSMeshData&>(*node));
+        m_meshes.Set(id, mesh);
+    }
     else if (kind == kKindSound)
         m_sounds.Set(id, new CPSSound(this));
 }

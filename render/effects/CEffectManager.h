@@ -161,6 +161,11 @@ public:
     float NextRandomFloat() { return m_pFloats[m_nRandomCursor++]; }
     uint16_t NextRandomWord() { return m_pWords[m_nRandomCursor++]; }
     const D3DXVECTOR3& NextRandomDirection() { return m_pDirections[m_nRandomCursor++]; }
+    // Test seams: tests set the entries and the cursor their cases read.
+    void SetRandomFloat(uint16_t index, float value) { m_pFloats[index] = value; }
+    void SetRandomWord(uint16_t index, uint16_t value) { m_pWords[index] = value; }
+    void SetRandomDirection(uint16_t index, const D3DXVECTOR3& value) { m_pDirections[index] = value; }
+    void SetRandomCursor(uint16_t cursor) { m_nRandomCursor = cursor; }
 
     void SetScene(const SScene& scene) { m_scene = scene; }
 

@@ -3,6 +3,7 @@
 // chosen archive version, independent of the classes that read them.
 #include "foundation/C2Archive.h"
 #include "foundation/C2String.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 #include <cstdint>
 #include <vector>
@@ -71,11 +72,3 @@ private:
     C2Archive m_archive;
 };
 
-// The bytes a store wrote.
-inline std::vector<uint8_t> ArchiveBytes(const C2Archive& archive)
-{
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
-}
