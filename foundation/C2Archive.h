@@ -22,6 +22,7 @@
 
 #include "foundation/C2String.h"
 
+class C2ArchiveSectionLog;
 class C2QZPK;
 class C2Rect;
 class SIDHolder;
@@ -94,6 +95,10 @@ public:
     void ClearOverrun() { m_overrun = false; }
     // For readers that refuse a length before reading anything for it.
     void SetOverrun() { m_overrun = true; }
+
+    // The section log marks write into (C2ArchiveSectionMark); null by default. Not owned; Reset keeps it.
+    void SetSectionLog(C2ArchiveSectionLog* log) { m_sectionLog = log; }
+    C2ArchiveSectionLog* GetSectionLog() const { return m_sectionLog; }
 
     // ---- files and memory images ----
     bool OpenRead(const char16_t* name, bool allowPackages);
@@ -301,4 +306,5 @@ private:
     uint64_t m_windowBase = 0; // inflated bytes before the current window
     uint64_t m_bodyOffset = 0; // file offset of the first compressed block
     bool m_overrun = false;
+    C2ArchiveSectionLog* m_sectionLog = nullptr;
 };

@@ -149,6 +149,15 @@ template <class Entry> void S2SampleTableBase<Entry>::AddScaledSamples(const S2S
         auto* a = reinterpret_cast<uint8_t*>(samples.get());
         const auto* b = reinterpret_cast<const uint8_t*>(other.samples.get());
         const uint32_t bytes = n * static_cast<uint32_t>(sizeof(Entry));
+        if (std::fabs(t) <= 8388608.0f)
+        {
+            // Every product of a byte and t fits an int32: a plain truncation, which the compiler
+            // can vectorise (the weather blend sums thousands of colour bytes per frame).
+            for (uint32_t i = 0; i < bytes; ++i)
+                a[i] = static_cast<uint8_t>(
+                    a[i] + (static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(b[i]) * t)) & 0xFFu));
+            return;
+        }
         for (uint32_t i = 0; i < bytes; ++i)
             a[i] = static_cast<uint8_t>(a[i] + TruncateToByte(static_cast<float>(b[i]) * t));
     }

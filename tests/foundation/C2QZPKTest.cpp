@@ -15,7 +15,7 @@
 namespace
 {
 
-C2String G(const std::u16string& s)
+C2String QzpkText(const std::u16string& s)
 {
     return C2String(s.c_str());
 }
@@ -94,8 +94,8 @@ TEST_F(C2QZPKTest, BuildsTheDocumentedFile)
 {
     t.Put("a.txt", {'x', 'y', 'z'});
     {
-        C2QZPK builder(G(t.Game("")));
-        builder.AddFile(G(t.Game("a.txt")));
+        C2QZPK builder(QzpkText(t.Game("")));
+        builder.AddFile(QzpkText(t.Game("a.txt")));
         ASSERT_TRUE(builder.Save());
     }
     std::vector<uint8_t> expected = WideString("Brastil Package");
@@ -124,7 +124,7 @@ TEST_F(C2QZPKTest, ArchiveFallsBackToThePackageInAnySpelling)
                 C2Archive a;
                 if (streamed)
                     a.OpenWriteStream(nullptr, true, false);
-                ASSERT_TRUE(a.OpenRead(G(t.Game(name)), true)) << name;
+                ASSERT_TRUE(a.OpenRead(QzpkText(t.Game(name)), true)) << name;
                 EXPECT_EQ(a.GetVersion(), 0u);
                 EXPECT_EQ(Contents(a), "11111") << name << " memory " << memory << " streamed " << streamed;
                 // Reading on stays inside the entry: the next entry's bytes never show.
@@ -137,9 +137,9 @@ TEST_F(C2QZPKTest, ArchiveFallsBackToThePackageInAnySpelling)
         C2QZPK::CloseThreadPacks();
     }
     C2Archive a;
-    EXPECT_FALSE(a.OpenRead(G(t.Game("Data\\first.bin")), false));
-    EXPECT_FALSE(a.OpenRead(G(t.Game("Data\\third.bin")), true));
-    EXPECT_FALSE(a.OpenRead(G(t.Game("Other\\first.bin")), true));
+    EXPECT_FALSE(a.OpenRead(QzpkText(t.Game("Data\\first.bin")), false));
+    EXPECT_FALSE(a.OpenRead(QzpkText(t.Game("Data\\third.bin")), true));
+    EXPECT_FALSE(a.OpenRead(QzpkText(t.Game("Other\\first.bin")), true));
 }
 
 TEST_F(C2QZPKTest, LeadingBackslashIsBelowTheBaseDirectory)
@@ -147,10 +147,10 @@ TEST_F(C2QZPKTest, LeadingBackslashIsBelowTheBaseDirectory)
     std::filesystem::create_directories(t.Real("Data"));
     t.Put("Data/Files.QZPK", MakePackage({{"first.bin", "11111"}}));
     const C2String savedBase = GetBaseDirectory();
-    GetBaseDirectory() = G(t.Game(""));
+    GetBaseDirectory() = QzpkText(t.Game(""));
     // A game path with a leading backslash and one without find the same entry; a host path
     // from the root stands as it is.
-    for (C2String path : {C2String(u"\\Data\\first.bin"), C2String(u"Data\\first.bin"), G(t.Game("Data\\first.bin"))})
+    for (C2String path : {C2String(u"\\Data\\first.bin"), C2String(u"Data\\first.bin"), QzpkText(t.Game("Data\\first.bin"))})
     {
         C2QZPK* reader = nullptr;
         uint8_t* block = nullptr;
@@ -175,13 +175,13 @@ TEST_F(C2QZPKTest, ArchivesInsideAPackage)
         C2Archive a;
         if (streamed)
             a.OpenWriteStream(nullptr, true, false);
-        ASSERT_TRUE(a.OpenRead(G(t.Game("h.dat")), true));
+        ASSERT_TRUE(a.OpenRead(QzpkText(t.Game("h.dat")), true));
         EXPECT_EQ(a.GetVersion(), 721u);
         EXPECT_EQ(Contents(a), "body");
         C2Archive c;
         if (streamed)
             c.OpenWriteStream(nullptr, true, false);
-        EXPECT_FALSE(c.OpenRead(G(t.Game("c.dat")), true));
+        EXPECT_FALSE(c.OpenRead(QzpkText(t.Game("c.dat")), true));
     }
 }
 
@@ -190,38 +190,38 @@ TEST_F(C2QZPKTest, ReaderLivesUntilTheThreadClosesItsPacks)
     t.Put("Files.QZPK", MakePackage({{"a.txt", "A"}, {"b.txt", "B"}}));
     C2QZPK::SetLoadIntoMemory(true);
     C2Archive a;
-    ASSERT_TRUE(a.OpenRead(G(t.Game("a.txt")), true));
+    ASSERT_TRUE(a.OpenRead(QzpkText(t.Game("a.txt")), true));
     std::filesystem::remove(t.Real("Files.QZPK"));
     // Same frame, same thread: the open reader serves the second file.
     C2Archive b;
-    ASSERT_TRUE(b.OpenRead(G(t.Game("b.txt")), true));
+    ASSERT_TRUE(b.OpenRead(QzpkText(t.Game("b.txt")), true));
     EXPECT_EQ(Contents(b), "B");
     a.Reset();
     b.Reset();
     C2QZPK::CloseThreadPacks();
     C2Archive c;
-    EXPECT_FALSE(c.OpenRead(G(t.Game("b.txt")), true));
+    EXPECT_FALSE(c.OpenRead(QzpkText(t.Game("b.txt")), true));
 }
 
 TEST_F(C2QZPKTest, EachThreadHasItsOwnReaders)
 {
     t.Put("Files.QZPK", MakePackage({{"a.txt", "A"}}));
     C2QZPK* mine = nullptr;
-    ASSERT_TRUE(C2QZPK::FindOrOpenForFolder(G(t.Game("")), mine));
+    ASSERT_TRUE(C2QZPK::FindOrOpenForFolder(QzpkText(t.Game("")), mine));
     C2QZPK* same = nullptr;
-    ASSERT_TRUE(C2QZPK::FindOrOpenForFolder(G(t.Game("")) + u"\\", same));
+    ASSERT_TRUE(C2QZPK::FindOrOpenForFolder(QzpkText(t.Game("")) + u"\\", same));
     EXPECT_EQ(same, mine) << "one reader per thread and folder";
 
     std::promise<void> opened, closed;
     C2QZPK* theirs = nullptr;
     bool theirsKept = false;
     std::thread other([&] {
-        C2QZPK::FindOrOpenForFolder(G(t.Game("")), theirs);
+        C2QZPK::FindOrOpenForFolder(QzpkText(t.Game("")), theirs);
         opened.set_value();
         closed.get_future().wait();
         // The first thread closed its packs; this thread's reader is still there.
         C2QZPK* again = nullptr;
-        theirsKept = C2QZPK::FindOrOpenForFolder(G(t.Game("")), again) && again == theirs;
+        theirsKept = C2QZPK::FindOrOpenForFolder(QzpkText(t.Game("")), again) && again == theirs;
         C2QZPK::CloseThreadPacks();
     });
     opened.get_future().wait();
@@ -236,7 +236,7 @@ TEST_F(C2QZPKTest, EntriesAndNames)
 {
     t.Put("Files.QZPK", MakePackage({{"zero.txt", ""}, {"one.cfg", "1"}, {"two.cfg", "22"}, {"three.txt", "333"}}));
     C2QZPK* reader = nullptr;
-    ASSERT_TRUE(C2QZPK::FindOrOpenForFolder(G(t.Game("")), reader));
+    ASSERT_TRUE(C2QZPK::FindOrOpenForFolder(QzpkText(t.Game("")), reader));
     EXPECT_EQ(reader->GetFileCount(), 3) << "an entry of size 0 is skipped";
     uint8_t* block;
     int32_t size;
@@ -255,7 +255,7 @@ TEST_F(C2QZPKTest, EntriesAndNames)
     // Listings add the package's entries after the files on disk.
     t.Put("disk.cfg", {'d'});
     A2Array<C2String> listed;
-    ListFiles(G(t.Game("")), u"*.CFG", listed, C2String(u"Cfg\\"), true);
+    ListFiles(QzpkText(t.Game("")), u"*.CFG", listed, C2String(u"Cfg\\"), true);
     ASSERT_EQ(listed.GetCount(), 3);
     EXPECT_TRUE(listed[0] == u"Cfg\\disk.cfg");
 }
@@ -264,7 +264,7 @@ TEST_F(C2QZPKTest, EntryNamesThatLeadOutOfTheFolderAreSkipped)
 {
     t.Put("Files.QZPK", MakePackage({{"..", "1"}, {"..\\up.txt", "2"}, {"a/b.txt", "3"}, {"c:x", "4"}, {"ok.txt", "5"}}));
     C2QZPK* reader = nullptr;
-    ASSERT_TRUE(C2QZPK::FindOrOpenForFolder(G(t.Game("")), reader));
+    ASSERT_TRUE(C2QZPK::FindOrOpenForFolder(QzpkText(t.Game("")), reader));
     ASSERT_EQ(reader->GetFileCount(), 1);
     EXPECT_TRUE(reader->GetEntryName(0) == u"ok.txt");
 }
@@ -302,7 +302,7 @@ TEST_F(C2QZPKTest, CorruptPackagesDoNotOpen)
         {
             t.Put("Files.QZPK", c.bytes);
             C2Archive a;
-            EXPECT_FALSE(a.OpenRead(G(t.Game("a.txt")), true)) << c.what << " " << c.bytes.size();
+            EXPECT_FALSE(a.OpenRead(QzpkText(t.Game("a.txt")), true)) << c.what << " " << c.bytes.size();
             C2QZPK::CloseThreadPacks();
         }
     }
