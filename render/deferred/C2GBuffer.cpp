@@ -654,7 +654,7 @@ void C2GBuffer::SetLightingConstants()
     // Without a weather system the lighting values keep what they held.
     const CRenderCore* core = CRenderCore::PeekInstance();
     if (const S2WeatherSetting* setting = core && core->GetWeatherSystem() ? core->GetCurrentWeatherSetting() : nullptr)
-        SetSunConstants(setting->sun, core->GetCurrentCamera());
+        SetSunConstants(setting->Sun, core->GetCurrentCamera());
     const bool high = Options().HighShaders;
     if (!high)
     {

@@ -26,7 +26,7 @@ CEffectManager* g_pManager = nullptr;
 CShaderParamHandle g_effectSHCoeffs("g_vSHCoeffs");
 CShaderParamHandle g_effectHaloShadow("g_fHaloShadowValue");
 
-constexpr float kPi = 3.14159265f;
+constexpr float kEffectManagerPi = 3.14159265f;
 // An effect record takes at least its node count, one node and the next id.
 constexpr uint32_t kLeastEffectBytes = 4 + CEffect::kLeastNodeBytes + 4;
 
@@ -94,9 +94,9 @@ void CEffectManager::FillRandomTables()
         const int32_t low = platform::NextRandom() % 255;
         m_pWords[i] = static_cast<uint16_t>(high * 256 + low);
         m_pFloats[i] = static_cast<float>(platform::NextRandom()) / randMax;
-        const float azimuth = 2.0f * kPi * static_cast<float>(platform::NextRandom()) / randMax;
+        const float azimuth = 2.0f * kEffectManagerPi * static_cast<float>(platform::NextRandom()) / randMax;
         const float polar =
-            std::asin(2.0f * static_cast<float>(platform::NextRandom()) / randMax - 1.0f) + kPi / 2.0f;
+            std::asin(2.0f * static_cast<float>(platform::NextRandom()) / randMax - 1.0f) + kEffectManagerPi / 2.0f;
         m_pDirections[i] = D3DXVECTOR3(std::cos(azimuth) * std::sin(polar), std::sin(azimuth) * std::sin(polar),
                                        std::cos(polar));
     }
@@ -389,8 +389,8 @@ void CEffectManager::SetSHConstants()
     const S2WeatherSetting* setting = core && core->GetWeatherSystem() ? core->GetCurrentWeatherSetting() : nullptr;
     if (!setting)
         return;
-    S2SHCoefficients coefficients = setting->shCoefficients;
-    coefficients.Scale(setting->fLightFactor);
+    // The current weather's sun carries the scene's SH lighting.
+    const S2SHCoefficients& coefficients = setting->Sun.SHCoefficients;
     CDevice::SetFloatArray(g_effectSHCoeffs, coefficients.m_aValues, S2SHCoefficients::kFloatCount);
     CDevice::SetFloat(g_effectHaloShadow, 1.0f);
     for (auto& [id, effect] : m_effects)

@@ -26,6 +26,13 @@ E2WeatherType StringToE2WeatherType(const C2String& name)
     return table.Contains(key) ? static_cast<E2WeatherType>(table.Get(key)) : WEATHER_TYPE_COUNT;
 }
 
+C2String GetWeatherTypeName(int32_t type)
+{
+    if (type < 0 || type >= WEATHER_TYPE_COUNT)
+        return C2String();
+    return C2String(kNames[type]);
+}
+
 void ClearWeatherTypeTable()
 {
     Table().Clear();

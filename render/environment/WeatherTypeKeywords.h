@@ -26,6 +26,8 @@ enum E2WeatherType : int32_t
 
 // The type of a name in any letter case; 13 for a name not in the table.
 E2WeatherType StringToE2WeatherType(const C2String& name);
+// The lower-case name of a type; empty outside 0-12.
+C2String GetWeatherTypeName(int32_t type);
 void ClearWeatherTypeTable();
 // Whether the table is built now.
 bool IsWeatherTypeTableBuilt();

@@ -208,19 +208,21 @@ void CRenderCore::SetGlobalShaderConstants(float milliseconds, CGameToGraphicsIn
     CDevice::SetFloat(g_grass, RenderShared().fGrassDistance);
 
     const S2WeatherSetting& setting = m_pWeather->GetCurrentSetting();
-    CDevice::SetVector4(g_sun, setting.vSunScreenPosition);
-    const float fog = FogHeight(camera.vEye.z, setting.fFogMinHeight, setting.fFogMaxHeight);
+    const D3DXVECTOR3 sun = setting.Sun.GetScreenPosition(camera);
+    CDevice::SetVector4(g_sun, D3DXVECTOR4(sun.x, sun.y, sun.z, 0.0f));
+    const S2FogParams& fogParams = setting.Fog;
+    const float fog = FogHeight(camera.vEye.z, fogParams.BottomHeight, fogParams.TopHeight);
     CDevice::SetFloat(g_fogCamera, fog);
     CDevice::SetFloat(g_fogCameraReflected, fog);
-    CDevice::SetFloat(g_fogZMax, setting.fFogDepthLimit);
-    CDevice::SetFloat(g_fogHMax, setting.fFogMaxHeight);
-    CDevice::SetFloat(g_fogHMin, setting.fFogMinHeight);
-    CDevice::SetFloat(g_fogTanIn, setting.fFogInnerTangent);
-    CDevice::SetFloat(g_fogTanOut, setting.fFogOuterTangent);
-    CDevice::SetLinearColor(g_fogNear, D3DXVECTOR4(setting.vFogColorNear.x, setting.vFogColorNear.y,
-                                                   setting.vFogColorNear.z, 1.0f), 1.0f);
-    CDevice::SetLinearColor(g_fogFar, D3DXVECTOR4(setting.vFogColorFar.x, setting.vFogColorFar.y,
-                                                  setting.vFogColorFar.z, 1.0f), 1.0f);
+    CDevice::SetFloat(g_fogZMax, fogParams.FarDistance);
+    CDevice::SetFloat(g_fogHMax, fogParams.TopHeight);
+    CDevice::SetFloat(g_fogHMin, fogParams.BottomHeight);
+    CDevice::SetFloat(g_fogTanIn, fogParams.TangentIn);
+    CDevice::SetFloat(g_fogTanOut, fogParams.TangentOut);
+    CDevice::SetLinearColor(g_fogNear, D3DXVECTOR4(fogParams.NearColor.x, fogParams.NearColor.y,
+                                                   fogParams.NearColor.z, 1.0f), 1.0f);
+    CDevice::SetLinearColor(g_fogFar, D3DXVECTOR4(fogParams.FarColor.x, fogParams.FarColor.y,
+                                                  fogParams.FarColor.z, 1.0f), 1.0f);
     CDevice::SetFloat(g_saturation, options.Saturation);
     if (C2TextureLoader* loader = C2TextureLoader::PeekInstance())
         CDevice::SetTexture(g_soldierMarker, loader->GetWhiteTexture());

@@ -99,8 +99,8 @@ void CRenderCore::Frame(float milliseconds, CGameToGraphicsInterchangeData* reco
     // F5
     if (m_pWeather)
     {
-        const SShadowCascadeSet& set =
-            SelectShadowCascadeSet(m_pWeather->GetShadowCascadeSets(), m_currentCamera.fEyeHeight);
+        SShadowCascadeSet set;
+        SelectShadowCascadeSet(m_pWeather->GetShadowCascadeSets(), m_currentCamera.fEyeHeight, set);
         (void)set; // the deferred renderer reads the active set when it draws the cascades
         shared.nBillboardDetail = m_pOptions->BillboardDistance;
         shared.nCharacterDetail = m_pOptions->CharacterDetail;
@@ -371,7 +371,7 @@ void CRenderCore::RenderFrame(float milliseconds, CGameToGraphicsInterchangeData
         {
             m_pWeather->RenderMists();
             m_pWeather->RenderFog();
-            m_pWeather->RenderLensFlares();
+            m_pWeather->RenderLayeredFog();
             m_pWeather->RenderRain();
         }
         // R16
@@ -423,8 +423,7 @@ void CRenderCore::RenderScene()
     float coefficients[S2SHCoefficients::kFloatCount] = {};
     if (m_pWeather)
     {
-        S2SHCoefficients block = m_pWeather->GetCurrentSetting().shCoefficients;
-        block.Scale(m_pWeather->GetCurrentSetting().fLightFactor);
+        const S2SHCoefficients& block = m_pWeather->GetCurrentSetting().Sun.SHCoefficients;
         std::memcpy(coefficients, block.m_aValues, sizeof coefficients);
     }
     if (CDevice* device = GetDevice())

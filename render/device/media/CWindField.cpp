@@ -178,10 +178,8 @@ CGFXTexture2D* CWindField::Update()
     CDevice::SetVector2(g_burnDiv, D3DXVECTOR2(std::pow(1.006f, -t), std::pow(1.1f, -t)));
     CDevice::SetVector2(g_movDiv, D3DXVECTOR2(std::pow(44.7f, -t), std::pow(1.3f, -t)));
     CDevice::SetFloat(g_elapsed, std::min(t, 0.1f));
-    D3DXVECTOR2 noise(0.0f, 0.0f);
-    if (const S2WeatherSetting* setting = core ? core->GetCurrentWeatherSetting() : nullptr)
-        noise = D3DXVECTOR2(setting->fWindNoiseSize, setting->fWindNoiseIntensity);
-    CDevice::SetVector2(g_noise, noise);
+    // The weather settings carry no wind noise: the field's noise stays off.
+    CDevice::SetVector2(g_noise, D3DXVECTOR2(0.0f, 0.0f));
 
     D3D9Device* d3d = device->GetD3D();
     device->SetAlphaTest(false);

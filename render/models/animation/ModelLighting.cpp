@@ -75,7 +75,7 @@ S2ModelLightingSources CurrentModelLightingSources()
         return sources;
     sources.pQuadNet = core->GetNavigationCopy();
     if (const S2WeatherSetting* weather = core->GetCurrentWeatherSetting())
-        sources.pSun = &weather->sun;
+        sources.pSun = &weather->Sun;
     const S2CameraParams& camera = core->GetCurrentCamera();
     const D3DXVECTOR3 view = camera.vTarget - camera.vEye;
     D3DXVec3Normalize(&sources.vViewDirection, &view);

@@ -1,0 +1,226 @@
+#include "render/environment/WeatherParts.h"
+
+#include "foundation/C2Archive.h"
+#include "foundation/GameUnbuilt.h"
+
+void C2Water::Reset(const S2WaterSettings&)
+{
+    // The grid is the FFT ocean's and is not built here.
+    Settings.Reset();
+    Params = S2WaterDynamicParams();
+    Wave1 = Wave2 = Wave3 = nullptr;
+}
+
+void C2Water::Update(float, const S2WaterDynamicParams&)
+{
+    GameLeastForm("C2Water::Update");
+}
+
+void C2Water::Render()
+{
+    GameLeastForm("C2Water::Render");
+}
+
+void C2WaveTextures::Build(const S2WaveSettings& settings, const S2WaveSpectrum& spectrum)
+{
+    Settings = settings;
+    Spectrum = spectrum;
+    GameLeastForm("C2WaveTextures::Build");
+}
+
+void C2WaveTextures::Update(float)
+{
+    GameLeastForm("C2WaveTextures::Update");
+}
+
+bool COldFFTWater::Init(const S2FFTWaterSettings& settings)
+{
+    Release();
+    Settings = settings;
+    GameLeastForm("COldFFTWater::Init");
+    return false;
+}
+
+void COldFFTWater::Release()
+{
+    Initialised = false;
+}
+
+void COldFFTWater::Update(float, const S2FFTWaterDynamicParams&)
+{
+    GameLeastForm("COldFFTWater::Update");
+}
+
+void COldFFTWater::Render(const S2FFTWaterDynamicParams&)
+{
+    GameLeastForm("COldFFTWater::Render");
+}
+
+void C2BBFog::Build(const S2BBFogSettings& settings)
+{
+    Reset();
+    Settings = settings;
+    GameLeastForm("C2BBFog::Build");
+}
+
+void C2BBFog::Reset()
+{
+    Settings.Reset();
+    Params = S2BBFogDynamicParams();
+}
+
+void C2BBFog::Update(float, const S2BBFogDynamicParams&)
+{
+    GameLeastForm("C2BBFog::Update");
+}
+
+void C2BBFog::Render()
+{
+    GameLeastForm("C2BBFog::Render");
+}
+
+void C2LayeredFog::Build(const S2LayeredFogSettings& settings)
+{
+    Reset();
+    Settings = settings;
+    GameLeastForm("C2LayeredFog::Build");
+}
+
+void C2LayeredFog::Reset()
+{
+    Settings.Reset();
+    Params = S2LayeredFogDynamicParams();
+}
+
+void C2LayeredFog::Update(float, const S2LayeredFogDynamicParams&)
+{
+    GameLeastForm("C2LayeredFog::Update");
+}
+
+void C2LayeredFog::Render()
+{
+    GameLeastForm("C2LayeredFog::Render");
+}
+
+void C2Clouds::Build(const S2CloudsSettings& settings)
+{
+    Release();
+    Settings = settings;
+    GameLeastForm("C2Clouds::Build");
+}
+
+void C2Clouds::Release()
+{
+    Settings.Reset();
+    Params = S2CloudsDynamicParams();
+}
+
+void C2Clouds::Update(float, const S2CloudsDynamicParams&)
+{
+    GameLeastForm("C2Clouds::Update");
+}
+
+void C2Clouds::Render()
+{
+    GameLeastForm("C2Clouds::Render");
+}
+
+void S2SkyDome::Apply(const S2SkyDomeParams& params)
+{
+    HorizontalScale = params.HorizontalScale;
+    VerticalScale = params.VerticalScale;
+    Height = params.Height;
+    GameLeastForm("S2SkyDome::Apply"); // the dome mesh comes with the sky renderer
+}
+
+void S2SkyDome::Render(const S2SkyGradients&)
+{
+    GameLeastForm("S2SkyDome::Render");
+}
+
+void C2Rain::Build(const S2RainSettings& settings)
+{
+    Reset();
+    Settings = settings;
+    GameLeastForm("C2Rain::Build");
+}
+
+void C2Rain::Reset()
+{
+    Settings.Reset();
+    Params = S2RainDynamicParams();
+}
+
+void C2Rain::Update(float, const S2RainDynamicParams&)
+{
+    GameLeastForm("C2Rain::Update");
+}
+
+void C2Rain::Render()
+{
+    GameLeastForm("C2Rain::Render");
+}
+
+bool S2WeatherLightning::Equals(const S2WeatherLightning& other) const
+{
+    if (Enabled != other.Enabled || !(TextureName == other.TextureName) ||
+        StrikePoints.GetCount() != other.StrikePoints.GetCount())
+        return false;
+    for (int32_t i = 0; i < StrikePoints.GetCount(); ++i)
+        if (!(StrikePoints[i] == other.StrikePoints[i]))
+            return false;
+    return true;
+}
+
+void S2WeatherLightning::Reset()
+{
+    Enabled = true;
+    StrikePoints.Clear();
+    TextureName = C2String();
+    Texture = nullptr;
+}
+
+bool S2WeatherLightning::Serialize(C2Archive& archive)
+{
+    if (archive.IsStoring())
+    {
+        archive.WriteBool(Enabled);
+        archive.SerializeString(TextureName);
+        archive.WriteInt32(StrikePoints.GetCount());
+        for (const D3DXVECTOR3& point : StrikePoints)
+            archive.WriteVector3(point);
+        return true;
+    }
+    Reset();
+    archive.ReadBool(Enabled);
+    archive.SerializeString(TextureName);
+    int32_t count = 0;
+    archive.ReadInt32(count);
+    if (archive.HasOverrun() || !archive.CanRead(count, kPointSize))
+    {
+        archive.SetOverrun();
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        D3DXVECTOR3 point(0.0f, 0.0f, 0.0f);
+        archive.ReadVector3(point);
+        StrikePoints.Add(point);
+    }
+    return !archive.HasOverrun();
+}
+
+void S2WeatherLightning::LoadTextures()
+{
+    GameLeastForm("S2WeatherLightning::LoadTextures");
+}
+
+void S2WeatherLightning::Update(float, const S2LightningParams&)
+{
+    GameLeastForm("S2WeatherLightning::Update");
+}
+
+void S2WeatherLightning::Render()
+{
+    GameLeastForm("S2WeatherLightning::Render");
+}

@@ -1,0 +1,480 @@
+#include "render/environment/WeatherRecords.h"
+
+#include "foundation/C2Archive.h"
+#include "foundation/GameUnbuilt.h"
+#include "render/device/resources/C2TextureLoader.h"
+#include "render/effects/CPSNode.h"
+#include "render/environment/WeatherRecordOps.h"
+#include "render/environment/WeatherVersions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+using WV = S2WeatherVersions;
+
+// A unit value as a byte: times 255, clamped to 0..255 (a NaN gives 0), truncated.
+uint8_t WeatherUnitToByte(float value)
+{
+    const float scaled = value * 255.0f;
+    if (!(scaled > 0.0f))
+        return 0;
+    if (scaled >= 255.0f)
+        return 255;
+    return static_cast<uint8_t>(scaled);
+}
+
+uint8_t ColorByte(uint32_t sample, int byte)
+{
+    return static_cast<uint8_t>((sample >> (8 * byte)) & 0xFFu);
+}
+
+uint32_t WithColorByte(uint32_t sample, int byte, uint8_t value)
+{
+    const uint32_t shift = static_cast<uint32_t>(8 * byte);
+    return (sample & ~(0xFFu << shift)) | (static_cast<uint32_t>(value) << shift);
+}
+
+D3DXVECTOR3 ColorOfSample(uint32_t sample)
+{
+    return D3DXVECTOR3(ColorByte(sample, 0) / 255.0f, ColorByte(sample, 1) / 255.0f, ColorByte(sample, 2) / 255.0f);
+}
+
+// A table only written by older files: stored as an empty table, read and dropped.
+template <class Table> bool SkipWeatherTable(C2Archive& archive)
+{
+    Table table(0);
+    if (archive.IsStoring())
+        table.count = 0;
+    return table.Serialize(archive);
+}
+} // namespace
+
+// ---- S2FogParams ----
+
+S2FogParams::S2FogParams(const S2FogParams& other) : Gradient(other.Gradient)
+{
+    auto mine = Refs(*this);
+    const auto theirs = Refs(other);
+    for (size_t i = 0; i < mine.size(); ++i)
+        *mine[i] = *theirs[i];
+}
+
+S2FogParams& S2FogParams::operator=(const S2FogParams& other)
+{
+    if (this == &other)
+        return *this;
+    auto mine = Refs(*this);
+    const auto theirs = Refs(other);
+    for (size_t i = 0; i < mine.size(); ++i)
+        *mine[i] = *theirs[i];
+    AssignWeatherTable(Gradient, other.Gradient);
+    return *this;
+}
+
+bool S2FogParams::Equals(const S2FogParams& other) const
+{
+    return RecordFloatsEqual(*this, other) && Gradient.Equals(other.Gradient);
+}
+
+void S2FogParams::Lerp(const S2FogParams& other, float t)
+{
+    LerpRecordFloats(*this, other, t);
+    Gradient.Lerp(other.Gradient, t);
+}
+
+void S2FogParams::Zero()
+{
+    ZeroRecordFloats(*this);
+    Gradient.Clear();
+}
+
+void S2FogParams::AddWeighted(const S2FogParams& other, float w)
+{
+    AddRecordFloats(*this, other, w);
+    Gradient.AddScaled(other.Gradient, w);
+}
+
+bool S2FogParams::Serialize(C2Archive& archive)
+{
+    const uint32_t v = archive.GetVersion();
+    const bool store = archive.IsStoring();
+    const bool editor = g_bEditorData;
+    bool ok = true;
+
+    S2ColorTable legacyColors(0);
+    if (v < WV::kVersionFogColors)
+        ok = ok && (store ? SkipWeatherTable<S2ColorTable>(archive) : legacyColors.Serialize(archive));
+    if (v < WV::kVersionFogVector4Gradient)
+        ok = ok && Gradient.Serialize(archive);
+    else if (v < WV::kVersionFogOwnGradient)
+    {
+        S2Vector4Table vectors(0);
+        if (store)
+        {
+            vectors.Resize(Gradient.count);
+            for (uint32_t i = 0; i < Gradient.count; ++i)
+            {
+                const uint32_t s = Gradient.samples[i];
+                vectors.samples[i] = D3DXVECTOR4(ColorByte(s, 2) / 255.0f, ColorByte(s, 1) / 255.0f,
+                                                 ColorByte(s, 0) / 255.0f, ColorByte(s, 3) / 255.0f);
+            }
+            vectors.count = Gradient.count;
+        }
+        ok = ok && vectors.Serialize(archive);
+        if (ok && !store)
+        {
+            S2ColorTable converted(vectors.count);
+            converted.count = vectors.count;
+            for (uint32_t i = 0; i < vectors.count; ++i)
+            {
+                const D3DXVECTOR4& c = vectors.samples[i];
+                converted.samples[i] = static_cast<uint32_t>(WeatherUnitToByte(c.z)) |
+                                       static_cast<uint32_t>(WeatherUnitToByte(c.y)) << 8 |
+                                       static_cast<uint32_t>(WeatherUnitToByte(c.x)) << 16 |
+                                       static_cast<uint32_t>(WeatherUnitToByte(c.w)) << 24;
+            }
+            Gradient = S2ColorTable(converted);
+        }
+    }
+    else
+        ok = ok && Gradient.Serialize(archive);
+    if (v >= WV::kVersionFogCurve && editor)
+        ok = ok && Curves[3].Serialize(archive);
+
+    // The alpha bytes of the gradient: a float table in older files, a byte table later.
+    S2ByteTable alpha(0);
+    if (v >= WV::kVersionFogCurve && v < WV::kVersionFogOwnGradient)
+    {
+        S2FloatTable floats(0);
+        ok = ok && floats.Serialize(archive);
+        alpha = S2ByteTable(floats.count);
+        alpha.count = floats.count;
+        for (uint32_t i = 0; i < floats.count; ++i)
+            alpha.samples[i] = WeatherUnitToByte(floats.samples[i]);
+    }
+    else if (v >= WV::kVersionFogOwnGradient)
+    {
+        if (store)
+        {
+            S2ByteTable written; // two zero samples
+            ok = ok && written.Serialize(archive);
+        }
+        else
+            ok = ok && alpha.Serialize(archive);
+    }
+    if (v >= WV::kVersionFogLegacyExtras && v < WV::kVersionFogNoDroppedCurve && editor)
+    {
+        CAnimCurve dropped;
+        ok = ok && dropped.Serialize(archive);
+    }
+    if (v >= WV::kVersionFogLegacyExtras && v < WV::kVersionFogVector4Gradient)
+        ok = ok && SkipWeatherTable<S2FloatTable>(archive);
+
+    SerializeWeatherFloat(archive, BottomHeight);
+    SerializeWeatherFloat(archive, TangentOut);
+    SerializeWeatherFloat(archive, TangentIn);
+    SerializeWeatherFloat(archive, TopHeight);
+    SerializeWeatherFloat(archive, FarDistance);
+    if (v >= WV::kVersionFogColors)
+    {
+        SerializeWeatherVector3(archive, NearColor);
+        SerializeWeatherVector3(archive, FarColor);
+    }
+    if (v == WV::kVersionFogDroppedFloat)
+        SkipWeatherFloat(archive);
+    if (store || !ok || archive.HasOverrun())
+        return ok && !archive.HasOverrun();
+
+    if (v < WV::kVersionFogColors)
+    {
+        const uint32_t n = legacyColors.count;
+        NearColor = n ? ColorOfSample(legacyColors.samples[0]) : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+        FarColor = n ? ColorOfSample(legacyColors.samples[n - 1]) : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    }
+    if (v >= WV::kVersionFogLegacyExtras && v < WV::kVersionFogNoDroppedCurve)
+    {
+        const uint32_t n = std::min(alpha.count, Gradient.count);
+        for (uint32_t i = 0; i < n; ++i)
+            Gradient.samples[i] = WithColorByte(Gradient.samples[i], 3, alpha.samples[i]);
+    }
+    if (!(TangentOut >= kMinTangent))
+        TangentOut = 1.0f;
+    if (!(TangentIn >= kMinTangent))
+        TangentIn = 1.0f;
+    if (v < WV::kVersionFogColorsInOrder)
+        std::swap(NearColor, FarColor);
+    if (v < WV::kVersionFogTangentsKept)
+        TangentOut = TangentIn = 1.0f;
+    return true;
+}
+
+// ---- S2SSAOParams ----
+
+bool S2SSAOParams::Equals(const S2SSAOParams& other) const
+{
+    return RecordFloatsEqual(*this, other);
+}
+
+void S2SSAOParams::Lerp(const S2SSAOParams& other, float t)
+{
+    LerpRecordFloats(*this, other, t);
+}
+
+void S2SSAOParams::Zero()
+{
+    ZeroRecordFloats(*this);
+}
+
+void S2SSAOParams::AddWeighted(const S2SSAOParams& other, float w)
+{
+    AddRecordFloats(*this, other, w);
+}
+
+void S2SSAOParams::Serialize(C2Archive& archive)
+{
+    const uint32_t v = archive.GetVersion();
+    SerializeWeatherFloat(archive, Intensity);
+    if (v >= WV::kVersionSSAOThreeValues)
+    {
+        SerializeWeatherFloat(archive, SecondValue);
+        SerializeWeatherFloat(archive, ThirdValue);
+    }
+    if (!archive.IsStoring() && v >= WV::kVersionSSAOThreeValues && v <= WV::kVersionSSAOScaledLast)
+    {
+        // Files of these versions kept the values on another scale.
+        Intensity *= 0.8f;
+        SecondValue *= 1.625f;
+        ThirdValue *= 3.5f;
+    }
+}
+
+// ---- S2ForceGridParams ----
+
+bool S2ForceGridParams::Equals(const S2ForceGridParams& other) const
+{
+    return RecordFloatsEqual(*this, other) && nCount == other.nCount && bFlag == other.bFlag;
+}
+
+namespace
+{
+// A float made an int32 by truncation, with out-of-range values held at the limits (NaN gives 0).
+int32_t TruncateToInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+} // namespace
+
+void S2ForceGridParams::Lerp(const S2ForceGridParams& other, float t)
+{
+    LerpRecordFloats(*this, other, t);
+    const float count = static_cast<float>(nCount);
+    nCount = TruncateToInt(count + (static_cast<float>(other.nCount) - count) * t);
+    if (t >= 0.5f)
+        bFlag = other.bFlag;
+}
+
+void S2ForceGridParams::Zero()
+{
+    ZeroRecordFloats(*this);
+    nCount = 0;
+    bFlag = false;
+}
+
+void S2ForceGridParams::AddWeighted(const S2ForceGridParams& other, float w)
+{
+    AddRecordFloats(*this, other, w);
+    nCount = TruncateToInt(static_cast<double>(nCount) + TruncateToInt(static_cast<float>(other.nCount) * w));
+    bFlag = false;
+}
+
+void S2ForceGridParams::Serialize(C2Archive& archive)
+{
+    const uint32_t v = archive.GetVersion();
+    if (v > WV::kVersionForceGridOldFormLast)
+    {
+        SerializeWeatherVector3(archive, Direction);
+        for (float& value : afFactors)
+            SerializeWeatherFloat(archive, value);
+        SerializeWeatherInt(archive, nCount);
+        for (float& value : afShape)
+            SerializeWeatherFloat(archive, value);
+        SerializeWeatherBool(archive, bFlag);
+        for (float& value : afTail)
+            SerializeWeatherFloat(archive, value);
+        if (v >= WV::kVersionForceGridLastFloat)
+            SerializeWeatherFloat(archive, fLast);
+        return;
+    }
+    // The older form is dropped: 12 raw bytes twice, two floats and, later, a vector.
+    uint8_t raw[12] = {};
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (archive.IsStoring())
+            archive.Write(raw, sizeof raw);
+        else
+            archive.Read(raw, sizeof raw);
+    }
+    SkipWeatherFloat(archive);
+    SkipWeatherFloat(archive);
+    if (v >= WV::kVersionForceGridOldVector)
+    {
+        D3DXVECTOR3 dropped(0.0f, 0.0f, 0.0f);
+        SerializeWeatherVector3(archive, dropped);
+    }
+}
+
+// ---- S2ForceGrid ----
+
+S2ForceGrid::S2ForceGrid()
+{
+    Create();
+}
+
+S2ForceGrid::~S2ForceGrid() = default;
+
+void S2ForceGrid::Create()
+{
+    const size_t cells = static_cast<size_t>(nSize) * static_cast<size_t>(nSize);
+    Forces.assign(cells, D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f));
+    Second.assign(cells, D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f));
+    // The grid's texture comes with the billboard fog that samples it on the GPU.
+    GameLeastForm("S2ForceGrid::Create");
+    bCreated = true;
+}
+
+void S2ForceGrid::Reset()
+{
+    std::fill(std::begin(afFactors), std::end(afFactors), 1.0f);
+    std::fill(Forces.begin(), Forces.end(), D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f));
+    std::fill(Second.begin(), Second.end(), D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f));
+    if (bCreated)
+        Upload();
+}
+
+void S2ForceGrid::Upload()
+{
+    // Without the texture (see Create) there is nothing to lock.
+    GameLeastForm("S2ForceGrid::Upload");
+}
+
+void S2ForceGrid::Update(float, const S2ForceGridParams&)
+{
+}
+
+int32_t S2ForceGrid::CellIndex(float u) const
+{
+    const float scaled = static_cast<float>(nSize - 1) * u;
+    if (!(scaled > 0.0f))
+        return 0;
+    if (scaled >= static_cast<float>(nSize - 1))
+        return nSize - 1;
+    return static_cast<int32_t>(scaled);
+}
+
+bool S2ForceGrid::IsBorder(int32_t i, int32_t j) const
+{
+    return i <= 0 || j <= 0 || i >= nSize - 1 || j >= nSize - 1;
+}
+
+D3DXVECTOR4 S2ForceGrid::SampleAt(float x, float y) const
+{
+    const D3DXVECTOR4 zero(0.0f, 0.0f, 0.0f, 0.0f);
+    if (!bCreated || fStrength == 0.0f)
+        return zero;
+    const float u = (x + 10000.0f) * 0.00005f * 0.6f + 0.2f;
+    const float v = (y + 10000.0f) * 0.00005f * 0.6f + 0.2f;
+    const int32_t i = CellIndex(u);
+    const int32_t j = CellIndex(v);
+    if (IsBorder(i, j))
+        return zero;
+    return Forces[static_cast<size_t>(i + j * nSize)] * fStrength;
+}
+
+int32_t S2ForceGrid::GetCell(float u, float v, float& borderDistance) const
+{
+    const int32_t i = CellIndex(u);
+    const int32_t j = CellIndex(v);
+    borderDistance = static_cast<float>(std::min({i, j, nSize - 1 - i, nSize - 1 - j}));
+    return i + j * nSize;
+}
+
+void S2ForceGrid::GetScaledFactors(float out[4]) const
+{
+    for (int k = 0; k < 4; ++k)
+        out[k] = afFactors[k] * 0.4f;
+}
+
+D3DXVECTOR4 S2ForceGrid::SampleBilinear(float u, float v) const
+{
+    const D3DXVECTOR4 zero(0.0f, 0.0f, 0.0f, 0.0f);
+    if (!bCreated)
+        return zero;
+    const int32_t i = CellIndex(u);
+    const int32_t j = CellIndex(v);
+    if (IsBorder(i, j) || IsBorder(i + 1, j + 1))
+        return zero;
+    const float fx = static_cast<float>(nSize - 1) * u - static_cast<float>(i);
+    const float fy = static_cast<float>(nSize - 1) * v - static_cast<float>(j);
+    auto at = [&](int32_t a, int32_t b) { return Forces[static_cast<size_t>(a + b * nSize)]; };
+    const D3DXVECTOR4 top = at(i, j) * (1.0f - fx) + at(i + 1, j) * fx;
+    const D3DXVECTOR4 bottom = at(i, j + 1) * (1.0f - fx) + at(i + 1, j + 1) * fx;
+    return top * (1.0f - fy) + bottom * fy;
+}
+
+void S2ForceGrid::AddDisturbance(float, float, int32_t, int32_t, int32_t, float, float, const D3DXVECTOR4&, float)
+{
+    // Nothing calls it, and its fall-off terms are not fixed yet.
+    GameUnbuilt("S2ForceGrid::AddDisturbance");
+}
+
+// ---- S2WeatherCurveTables ----
+
+void S2WeatherCurveTables::Bake()
+{
+    Curves[0].BakeToGreyPixels(Colors, 0);
+    for (uint32_t i = 0; i < Colors.count; ++i)
+        Colors.samples[i] = WithColorByte(Colors.samples[i], 1, 255);
+    for (uint32_t i : {7u, 8u})
+        if (i < Colors.count)
+            Colors.samples[i] = WithColorByte(Colors.samples[i], 2, 127);
+    BakeCurvesInterleaved(Vectors, &Curves[1], &Curves[2], nullptr, nullptr);
+    ColorRing.UploadColorTable(Colors);
+    VectorRing.UploadVector4Table(Vectors);
+}
+
+bool S2WeatherCurveTables::Serialize(C2Archive& archive)
+{
+    bool ok = Curves[0].Serialize(archive);
+    if (archive.GetVersion() >= WV::kVersionCurveTablesThreeCurves)
+        ok = ok && Curves[1].Serialize(archive) && Curves[2].Serialize(archive);
+    ok = ok && !archive.HasOverrun();
+    if (ok && !archive.IsStoring())
+        Bake();
+    return ok;
+}
+
+// ---- SLightTexture ----
+
+void SLightTexture::Load()
+{
+    if (C2TextureLoader* loader = C2TextureLoader::PeekInstance())
+        loader->LoadTexture(Name, &pTexture, true);
+}
+
+bool SLightTexture::Serialize(C2Archive& archive)
+{
+    archive.SerializeString(Name);
+    int32_t id = static_cast<int32_t>(Id);
+    SerializeWeatherInt(archive, id);
+    Id = static_cast<uint32_t>(id);
+    return !archive.HasOverrun();
+}
