@@ -8,6 +8,7 @@
 #include "navigation/quadnet/C2QuadNet.h"
 #include "physics/C2PhysicsObjectBase.h"
 #include "platform/D3DXTexture.h"
+#include "render/deferred/OcclusionCulling.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/d3d/StencilPresets.h"
 #include "render/device/resources/CGFXResource.h"
@@ -41,9 +42,9 @@ void TerrainDeleteTexture(CGFXTexture2D*& texture)
 
 // One image of the section: presence byte, uint32 length, the image file. The bytes become a texture when a
 // device exists; without one they are skipped.
-bool TerrainLoadImage(C2Archive& archive, CGFXTexture2D*& texture, const char* name)
+bool TerrainLoadImage(C2Archive& archive, CGFXTexture2D*& texture, int32_t index)
 {
-    C2ArchiveSectionMark mark(archive, name);
+    C2ArchiveSectionMark mark(archive, "terrain.image", index);
     TerrainDeleteTexture(texture);
     bool present = false;
     archive.ReadBool(present);
@@ -74,9 +75,9 @@ bool TerrainLoadImage(C2Archive& archive, CGFXTexture2D*& texture, const char* n
     return true;
 }
 
-void TerrainStoreImage(C2Archive& archive, const CGFXTexture2D* texture, const char* name)
+void TerrainStoreImage(C2Archive& archive, const CGFXTexture2D* texture, int32_t index)
 {
-    C2ArchiveSectionMark mark(archive, name);
+    C2ArchiveSectionMark mark(archive, "terrain.image", index);
     std::vector<uint8_t> bytes;
     CDevice* device = GetDevice();
     const bool saved = texture && device &&
@@ -173,6 +174,9 @@ C2Terrain::~C2Terrain()
 {
     // Only this terrain's own publication is withdrawn: a terrain published after it stays.
     ClearGlobalTerrain(this);
+    if (C2OcclusionCullingManager* occlusion = C2OcclusionCullingManager::PeekInstance())
+        if (occlusion->GetCollectedTerrain() == this)
+            occlusion->CollectTerrainModels(nullptr);
     delete m_pPhysicsObject;
     m_pPhysicsObject = nullptr;
     Clear();
@@ -266,10 +270,10 @@ bool C2Terrain::LoadSection(C2Archive& archive, bool productForm)
         if (archive.HasOverrun())
             return false;
     }
-    if (!TerrainLoadImage(archive, m_pTerrainImage0, "terrain.image") ||
-        !TerrainLoadImage(archive, m_pTerrainImage1, "terrain.image"))
+    if (!TerrainLoadImage(archive, m_pTerrainImage0, 0) ||
+        !TerrainLoadImage(archive, m_pTerrainImage1, 1))
         return false;
-    if (version >= kReliefMap && !TerrainLoadImage(archive, m_pReliefHeightMap, "terrain.image"))
+    if (version >= kReliefMap && !TerrainLoadImage(archive, m_pReliefHeightMap, 2))
         return false;
     if (version >= kObsoleteBlock && version < kDroppedFloatsGone)
     {
@@ -380,10 +384,10 @@ void C2Terrain::StoreSection(C2Archive& archive, bool productForm)
         archive.WriteVector3(m_vBoxMax);
     }
     // The product form keeps the first two images out of the file.
-    TerrainStoreImage(archive, productForm ? nullptr : m_pTerrainImage0, "terrain.image");
-    TerrainStoreImage(archive, productForm ? nullptr : m_pTerrainImage1, "terrain.image");
+    TerrainStoreImage(archive, productForm ? nullptr : m_pTerrainImage0, 0);
+    TerrainStoreImage(archive, productForm ? nullptr : m_pTerrainImage1, 1);
     if (version >= kReliefMap)
-        TerrainStoreImage(archive, m_pReliefHeightMap, "terrain.image");
+        TerrainStoreImage(archive, m_pReliefHeightMap, 2);
     if (version >= kObsoleteBlock && version < kDroppedFloatsGone)
     {
         C2ArchiveSectionMark mark(archive, "terrain.obsolete");

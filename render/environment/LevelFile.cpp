@@ -10,6 +10,7 @@
 #include "render/effects/CEffectManager.h"
 #include "render/environment/C2Terrain.h"
 #include "render/environment/C2WeatherSystem.h"
+#include "render/environment/LevelDataPath.h"
 #include "render/environment/LevelFileVersions.h"
 
 #include <cstdio>
@@ -17,10 +18,10 @@
 
 namespace
 {
+// One value with the effect loader's level path.
 C2String& LevelFolderValue()
 {
-    static C2String s_folder;
-    return s_folder;
+    return GetLevelDataBasePath();
 }
 
 void LevelFileLogToStderr(const std::string& line)
@@ -41,14 +42,6 @@ std::string LevelFileNarrow(const C2String& text)
     return narrow;
 }
 
-// The weather part's own section, both directions.
-template <class Weather> bool LevelFileSerializeWeather(Weather& weather, C2Archive& archive)
-{
-    if constexpr (requires { { weather.Serialize(archive) } -> std::same_as<bool>; })
-        return weather.Serialize(archive);
-    else
-        return false; // a weather system without a level-file form can be neither read nor written
-}
 } // namespace
 
 // ---- the level folder ----
@@ -182,8 +175,11 @@ bool C2LevelFile::Load()
     {
         C2ArchiveSectionMark mark(archive, "weather");
         m_pWeather = new C2WeatherSystem();
-        if (!LevelFileSerializeWeather(*m_pWeather, archive) || archive.HasOverrun())
-            return Fail("weather", "the section cannot be read");
+        if (!m_pWeather->Serialize(archive) || archive.HasOverrun())
+        {
+            const std::string reason = LevelFileNarrow(m_pWeather->GetLoadError());
+            return Fail("weather", reason.empty() ? "the section cannot be read" : reason.c_str());
+        }
     }
     if (version >= LevelFileVersion::kEffects)
     {
@@ -244,7 +240,7 @@ void C2LevelFile::StoreSections()
     if (m_pWeather)
     {
         C2ArchiveSectionMark mark(archive, "weather");
-        LevelFileSerializeWeather(*m_pWeather, archive);
+        m_pWeather->Serialize(archive);
     }
     if (archive.GetVersion() >= LevelFileVersion::kEffects)
     {
