@@ -2,6 +2,7 @@
 
 #include "app/core/S2CameraParams.h"
 #include "foundation/C2Archive.h"
+#include "foundation/C2ArchiveSectionLog.h"
 #include "render/deferred/C2GBuffer.h"
 #include "render/device/COptionParams.h"
 #include "render/device/core/CRenderCore.h"
@@ -326,6 +327,7 @@ bool C2WeatherSystem::SerializeSettings(C2Archive& archive)
 {
     for (int32_t k = 0; k < kWeatherTypeCount; ++k)
     {
+        C2ArchiveSectionMark mark(archive, "weather.setting", k);
         int32_t item = 0;
         if (!m_settings[k].Serialize(archive, &item))
         {
@@ -341,59 +343,56 @@ bool C2WeatherSystem::SerializeLevelRecords(C2Archive& archive)
 {
     using SV = SectionVersions;
     const uint32_t v = archive.GetVersion();
-    const bool loading = !archive.IsStoring();
-    auto check = [&](const char* item) { return archive.HasOverrun() ? Fail(archive, item, -1, "short data") : true; };
+    // One level-wide record under its own mark; a failure is reported inside the mark.
+    auto record = [&](const char* name, const char* reason, auto&& body) {
+        C2ArchiveSectionMark mark(archive, name);
+        if (body() && !archive.HasOverrun())
+            return true;
+        return Fail(archive, name, -1, reason);
+    };
+    auto plain = [&](auto& settings) {
+        return [&] {
+            settings.Serialize(archive);
+            return true;
+        };
+    };
+    constexpr const char* kShort = "short data";
 
-    m_waterSettings.Serialize(archive);
-    if (!check("water settings"))
+    if (!record("water settings", kShort, plain(m_waterSettings)))
         return false;
-    if (v >= SV::kVersionWaves)
-    {
-        m_waveSettings.Serialize(archive);
-        if (!check("wave settings"))
-            return false;
-    }
-    if (v >= SV::kVersionFFTWater)
-    {
-        m_fftWaterSettings.Serialize(archive);
-        if (!check("fft water settings"))
-            return false;
-    }
-    m_bbFogSettings.Serialize(archive);
-    if (!check("billboard fog settings"))
+    if (v >= SV::kVersionWaves && !record("wave settings", kShort, plain(m_waveSettings)))
         return false;
-    if (v >= SV::kVersionLayeredFog)
-    {
-        m_layeredFogSettings.Serialize(archive);
-        if (!check("layered fog settings"))
-            return false;
-    }
-    m_cloudSettings.Serialize(archive);
-    if (!check("cloud settings"))
+    if (v >= SV::kVersionFFTWater && !record("fft water settings", kShort, plain(m_fftWaterSettings)))
         return false;
-    if (loading && v < SV::kVersionCloudSizeInSetting)
+    if (!record("billboard fog settings", kShort, plain(m_bbFogSettings)))
+        return false;
+    if (v >= SV::kVersionLayeredFog && !record("layered fog settings", kShort, plain(m_layeredFogSettings)))
+        return false;
+    if (!record("cloud settings", kShort, plain(m_cloudSettings)))
+        return false;
+    if (!archive.IsStoring() && v < SV::kVersionCloudSizeInSetting)
         for (S2WeatherSetting& setting : m_settings)
         {
             setting.Clouds.Size = m_cloudSettings.LegacySize;
             setting.Clouds.SizeRatio = m_cloudSettings.LegacySizeRatio * 0.7f;
         }
-    if (!m_curveTables.Serialize(archive) || archive.HasOverrun())
-        return Fail(archive, "curve tables", -1, "short or corrupt data");
-    m_skyDomeSettings.Serialize(archive);
-    if (!check("sky dome settings"))
+    if (!record("curve tables", "short or corrupt data", [&] { return m_curveTables.Serialize(archive); }) ||
+        !record("sky dome settings", kShort, plain(m_skyDomeSettings)) ||
+        !record("rain settings", kShort, plain(m_rainSettings)))
         return false;
-    m_rainSettings.Serialize(archive);
-    if (!check("rain settings"))
+    if (v >= SV::kVersionLightning && !record("lightning", "short data or a point count the file cannot hold",
+                                              [&] { return m_lightning.Serialize(archive); }))
         return false;
-    if (v >= SV::kVersionLightning && !m_lightning.Serialize(archive))
-        return Fail(archive, "lightning", -1, "short data or a point count the file cannot hold");
-    if (v >= SV::kVersionCascadeSets && !SerializeShadowCascadeSets(archive, m_cascadeSets))
-        return Fail(archive, "cascade sets", -1, "short data or a count the file cannot hold");
+    if (v >= SV::kVersionCascadeSets &&
+        !record("cascade sets", "short data or a count the file cannot hold",
+                [&] { return SerializeShadowCascadeSets(archive, m_cascadeSets); }))
+        return false;
     return true;
 }
 
 bool C2WeatherSystem::SerializeLightTextures(C2Archive& archive)
 {
+    C2ArchiveSectionMark mark(archive, "light textures");
     if (archive.IsStoring())
     {
         archive.WriteInt32(m_nLightTextureValue);
@@ -429,8 +428,11 @@ bool C2WeatherSystem::SerializeMists(C2Archive& archive)
     if (archive.IsStoring())
     {
         archive.WriteInt32(m_mists.GetCount());
-        for (C2BBMist* mist : m_mists)
-            mist->Serialize(archive);
+        for (int32_t i = 0; i < m_mists.GetCount(); ++i)
+        {
+            C2ArchiveSectionMark mark(archive, "mist", i);
+            m_mists[i]->Serialize(archive);
+        }
         return true;
     }
     DeleteMists();
@@ -440,6 +442,7 @@ bool C2WeatherSystem::SerializeMists(C2Archive& archive)
         return Fail(archive, "mists", -1, "short data or a count the file cannot hold");
     for (int32_t i = 0; i < count; ++i)
     {
+        C2ArchiveSectionMark mark(archive, "mist", i);
         auto* mist = new C2BBMist();
         m_mists.Add(mist);
         if (!mist->Serialize(archive))
@@ -451,6 +454,7 @@ bool C2WeatherSystem::SerializeMists(C2Archive& archive)
 
 bool C2WeatherSystem::SerializeSpots(C2Archive& archive)
 {
+    C2ArchiveSectionMark mark(archive, "spots");
     if (archive.IsStoring())
     {
         archive.WriteInt32(m_nBaseWeather);
@@ -495,6 +499,7 @@ bool C2WeatherSystem::Serialize(C2Archive& archive)
     using SV = SectionVersions;
     const uint32_t v = archive.GetVersion();
     m_loadError = C2String();
+    C2ArchiveSectionMark mark(archive, "weather");
     if (!SerializeSettings(archive) || !SerializeLevelRecords(archive))
         return false;
     if (v >= SV::kVersionLightTextures && !SerializeLightTextures(archive))
@@ -505,6 +510,7 @@ bool C2WeatherSystem::Serialize(C2Archive& archive)
         return false;
     if (v < SV::kVersionBlendNotStored)
     {
+        C2ArchiveSectionMark blendMark(archive, "blend");
         if (archive.IsStoring())
         {
             archive.WriteInt32(m_nCurrentIndex);

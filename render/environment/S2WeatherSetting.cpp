@@ -1,6 +1,7 @@
 #include "render/environment/S2WeatherSetting.h"
 
 #include "foundation/C2Archive.h"
+#include "foundation/C2ArchiveSectionLog.h"
 #include "render/environment/WeatherRecordOps.h"
 #include "render/environment/WeatherVersions.h"
 
@@ -252,56 +253,50 @@ bool S2WeatherSetting::Serialize(C2Archive& archive, int32_t* failedItem)
 {
     using SV = SettingVersions;
     const uint32_t v = archive.GetVersion();
-    int32_t item = 0;
-    auto step = [&](int32_t index, bool ok) {
-        item = index;
-        return ok && !archive.HasOverrun();
-    };
+    const bool pairStored = v >= SV::kVersionDroppedPairFirst && v <= SV::kVersionDroppedPairLast;
     auto plain = [&](auto& record) {
         record.Serialize(archive);
         return true;
     };
-    auto fail = [&]() {
-        if (failedItem)
-            *failedItem = item;
-        return false;
+    auto one = [&](auto& element) { return SerializeElement(element, archive); };
+    // Each item under its own section mark; a failure raises the overrun flag inside the mark,
+    // so that the log names the item where reading stopped.
+    auto item = [&](int32_t index, auto&& body) {
+        C2ArchiveSectionMark mark(archive, kItemNames[index]);
+        const bool ok = body() && !archive.HasOverrun();
+        if (!ok)
+        {
+            archive.SetOverrun();
+            if (failedItem)
+                *failedItem = index;
+        }
+        return ok;
     };
 
-    if (!step(0, Fog.Serialize(archive)) || !step(1, Water.Serialize(archive)))
-        return fail();
-    if (v >= SV::kVersionWaves && !step(2, WaveSpectrum.Serialize(archive)))
-        return fail();
-    if (v >= SV::kVersionFFTWater && !step(3, FFTWater.Serialize(archive)))
-        return fail();
-    if (!step(4, plain(BBFog)))
-        return fail();
-    if (v >= SV::kVersionLayeredFog && !step(5, plain(LayeredFog)))
-        return fail();
-    if (!step(6, plain(Clouds)) || !step(7, Sun.Serialize(archive)) || !step(8, plain(SSAO)) ||
-        !step(9, SkyGradients.Serialize(archive)) || !step(10, plain(Rain)))
-        return fail();
-    if (v >= SV::kVersionLightning && !step(11, plain(Lightning)))
-        return fail();
-    if (v >= SV::kVersionForceGridParams && !step(12, plain(ForceGrid)))
-        return fail();
-    const bool pairStored = v >= SV::kVersionDroppedPairFirst && v <= SV::kVersionDroppedPairLast;
-    if (pairStored)
-    {
-        SkipWeatherFloat(archive);
-        SkipWeatherFloat(archive);
-        if (!step(13, true))
-            return fail();
-    }
-    // Only these versions keep their force-grid parameters; the others load the defaults.
-    if (!archive.IsStoring() && !pairStored)
+    const bool ok =
+        item(0, [&] { return Fog.Serialize(archive); }) && item(1, [&] { return Water.Serialize(archive); }) &&
+        (v < SV::kVersionWaves || item(2, [&] { return WaveSpectrum.Serialize(archive); })) &&
+        (v < SV::kVersionFFTWater || item(3, [&] { return FFTWater.Serialize(archive); })) &&
+        item(4, [&] { return plain(BBFog); }) &&
+        (v < SV::kVersionLayeredFog || item(5, [&] { return plain(LayeredFog); })) &&
+        item(6, [&] { return plain(Clouds); }) && item(7, [&] { return Sun.Serialize(archive); }) &&
+        item(8, [&] { return plain(SSAO); }) && item(9, [&] { return SkyGradients.Serialize(archive); }) &&
+        item(10, [&] { return plain(Rain); }) &&
+        (v < SV::kVersionLightning || item(11, [&] { return plain(Lightning); })) &&
+        (v < SV::kVersionForceGridParams || item(12, [&] { return plain(ForceGrid); })) &&
+        (!pairStored || item(13, [&] {
+             SkipWeatherFloat(archive);
+             SkipWeatherFloat(archive);
+             return true;
+         })) &&
+        item(14, [&] { return SerializeWeatherArray(archive, PointLights, kPointLightMinSize, one); }) &&
+        item(15, [&] { return SerializeWeatherArray(archive, SpotLights, kSpotLightMinSize, one); }) &&
+        item(16, [&] { return SerializeWeatherArray(archive, PostProcesses, kPostProcessMinSize, one); }) &&
+        (v == 0 || item(17, [&] {
+             return SerializeWeatherArray(archive, MistParams, S2BBMistDynamicParams::kStoredSize, one);
+         }));
+    // Only the versions that store the dropped pair keep their force-grid parameters.
+    if (ok && !archive.IsStoring() && !pairStored)
         ForceGrid = S2ForceGridParams();
-
-    auto one = [&](auto& element) { return SerializeElement(element, archive); };
-    if (!step(14, SerializeWeatherArray(archive, PointLights, kPointLightMinSize, one)) ||
-        !step(15, SerializeWeatherArray(archive, SpotLights, kSpotLightMinSize, one)) ||
-        !step(16, SerializeWeatherArray(archive, PostProcesses, kPostProcessMinSize, one)))
-        return fail();
-    if (v != 0 && !step(17, SerializeWeatherArray(archive, MistParams, S2BBMistDynamicParams::kStoredSize, one)))
-        return fail();
-    return true;
+    return ok;
 }
