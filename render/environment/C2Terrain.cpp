@@ -449,16 +449,18 @@ void C2Terrain::Render(const uint8_t (&kindSwitches)[kKindSwitchCount], const C2
         CDevice::SetTexture(g_terrainReliefHeightMap, m_pReliefHeightMap);
     ResetStencilAndScissor();
     for (int32_t i = 0; i < m_models.GetCount(); ++i)
-    {
-        C2Model* model = m_models[i];
-        const int32_t kind = model->m_nModelKind;
-        if (kind >= 1 && kind < kKindSwitchCount && !kindSwitches[kind])
-            continue;
-        // Kind 0's switch spares the first model, which is always drawn.
-        if (kind == 0 && i > 0 && !kindSwitches[0])
-            continue;
-        model->RenderInstances();
-    }
+        if (IsModelDrawn(i, m_models[i]->m_nModelKind, kindSwitches))
+            m_models[i]->RenderInstances();
+}
+
+bool C2Terrain::IsModelDrawn(int32_t index, int32_t kind, const uint8_t (&kindSwitches)[kKindSwitchCount])
+{
+    if (kind >= 1 && kind < kKindSwitchCount)
+        return kindSwitches[kind] != 0;
+    // Kind 0's switch spares the first model: the ground is always drawn.
+    if (kind == 0)
+        return index == 0 || kindSwitches[0] != 0;
+    return true;
 }
 
 bool C2Terrain::RenderAttachedObject()

@@ -50,6 +50,9 @@ public:
     // Draws the terrain in the current scene pass; kindSwitches are the render core's switches.
     void Render(const uint8_t (&kindSwitches)[kKindSwitchCount], const C2QuadNet* net);
     bool RenderAttachedObject();
+    // Whether Render draws the model at an index of a kind under the switches: kinds 1 to 3 by their own
+    // switch, kind 0 by its switch except model 0, which is always drawn, and other kinds always.
+    static bool IsModelDrawn(int32_t index, int32_t kind, const uint8_t (&kindSwitches)[kKindSwitchCount]);
     // Moves the models whose instances carry game ids to the target, last to first; a model that is itself
     // handed over leaves the terrain.
     void ExtractGameModels(A2Array<C2Model*>& models);

@@ -173,7 +173,7 @@ bool C2LevelFile::Load()
         return Fail("weather", "the file ends early");
     if (present)
     {
-        C2ArchiveSectionMark mark(archive, "weather");
+        // The weather section marks itself.
         m_pWeather = new C2WeatherSystem();
         if (!m_pWeather->Serialize(archive) || archive.HasOverrun())
         {
@@ -238,10 +238,7 @@ void C2LevelFile::StoreSections()
     }
     archive.WriteBool(m_pWeather != nullptr);
     if (m_pWeather)
-    {
-        C2ArchiveSectionMark mark(archive, "weather");
         m_pWeather->Serialize(archive);
-    }
     if (archive.GetVersion() >= LevelFileVersion::kEffects)
     {
         if (archive.GetVersion() >= LevelFileVersion::kEffectsPresence)

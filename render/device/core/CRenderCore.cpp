@@ -46,10 +46,12 @@ D3DXMATRIX Identity()
     return m;
 }
 
-// After each terrain model of a loading level: the window's messages, so that the system does not take the
-// program for hung.
+// After each terrain model of a loading level: the loading screen with its progress, and the window's
+// messages, so that the system does not take the program for hung.
 void RenderCoreTerrainLoadStep()
 {
+    if (g_host.renderLoadingScreen)
+        g_host.renderLoadingScreen();
     if (g_host.pumpMessages)
         g_host.pumpMessages();
 }

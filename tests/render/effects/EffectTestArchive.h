@@ -1,6 +1,7 @@
 #pragma once
 // The tests' own writer of effect records: values written one by one at a
 // chosen archive version, independent of the classes that read them.
+#include "tests/foundation/ArchiveBytes.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2String.h"
 
@@ -71,11 +72,3 @@ private:
     C2Archive m_archive;
 };
 
-// The bytes a store wrote.
-inline std::vector<uint8_t> ArchiveBytes(const C2Archive& archive)
-{
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
-}

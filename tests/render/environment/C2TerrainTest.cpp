@@ -113,3 +113,25 @@ TEST(C2Terrain, AnEmptyTerrainSectionBuildsTheOctreeOverItsBox)
     EXPECT_EQ(loaded.GetTerrainTypeTable().Get(1), 5);
     EXPECT_EQ(loaded.GetTerrainTypeTable().Get(3), 7);
 }
+
+TEST(C2Terrain, KindSwitches)
+{
+    struct Case
+    {
+        int32_t index;
+        int32_t kind;
+        uint8_t switches[C2Terrain::kKindSwitchCount];
+        bool drawn;
+    };
+    const Case cases[] = {
+        {0, 0, {0, 1, 1, 1}, true},  // kind 0 off still draws model 0
+        {1, 0, {0, 1, 1, 1}, false},
+        {1, 0, {1, 0, 0, 0}, true},
+        {3, 2, {1, 1, 0, 1}, false},
+        {3, 3, {1, 1, 0, 1}, true},
+        {0, 1, {1, 0, 1, 1}, false}, // kind 1's switch holds for model 0 too
+        {5, 4, {0, 0, 0, 0}, true},  // other kinds are always drawn
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(C2Terrain::IsModelDrawn(c.index, c.kind, c.switches), c.drawn) << c.index << " " << c.kind;
+}

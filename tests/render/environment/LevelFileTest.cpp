@@ -12,6 +12,7 @@
 #include "tests/foundation/TempFolder.h"
 #include "tests/render/device/DeviceTestFixture.h"
 #include "tests/render/environment/LevelFileWriter.h"
+#include "tests/render/environment/WeatherSectionWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 #include <string>
 #include <thread>
 
-using namespace LevelFileTest;
+using namespace LevelWriter;
 
 namespace
 {
@@ -105,6 +106,7 @@ protected:
     // Setting 4 and the base weather as the composite level carries them.
     SLevelSpec CompositeSpec(C2WeatherSystem& weather)
     {
+        FillTestWeatherSystem(weather);
         SLevelSpec spec;
         spec.models = 2;
         spec.reliefMap = SmallImage();

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-namespace LevelFileTest
+namespace LevelWriter
 {
 struct SGrassSpec
 {
@@ -178,10 +178,7 @@ inline void WriteLevelBody(C2Archive& a, const SLevelSpec& s)
     }
     a.WriteBool(s.weather != nullptr);
     if (s.weather)
-    {
-        C2ArchiveSectionMark mark(a, "weather");
         s.weather->Serialize(a);
-    }
     if (v >= 55)
     {
         if (v >= 56)
@@ -241,4 +238,4 @@ inline bool SaveLevelFile(const C2String& path, const std::vector<uint8_t>& body
         a.Write(body.data(), static_cast<uint32_t>(body.size()));
     return a.SaveToFile(path, false, true);
 }
-} // namespace LevelFileTest
+} // namespace LevelWriter

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(LevelLoadRenderCoreTest, GoodAndFailedLevelsBothPostNetAndProperties)
 {
-    using namespace LevelFileTest;
+    using namespace LevelWriter;
     SLevelSpec spec;
     spec.net = true;
     spec.properties = true;
