@@ -239,8 +239,12 @@ bool C2Terrain::LoadSection(C2Archive& archive, bool productForm)
     const uint32_t version = archive.GetVersion();
     int32_t count = 0;
     archive.ReadInt32(count);
+    // A count the remaining bytes cannot hold is refused where it is read, and the flag names this section.
     if (archive.HasOverrun() || !archive.CanRead(count, 1))
+    {
+        archive.SetOverrun();
         return false;
+    }
     g_nLoadingItemsTotal += count;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -285,7 +289,10 @@ bool C2Terrain::LoadSection(C2Archive& archive, bool productForm)
             uint32_t length = 0;
             archive.ReadInt32(length);
             if (archive.HasOverrun() || !archive.CanRead(length, 1))
+            {
+                archive.SetOverrun();
                 return false;
+            }
             archive.Seek(archive.GetPosition() + length);
         }
         if (archive.HasOverrun())
@@ -301,7 +308,10 @@ bool C2Terrain::LoadSection(C2Archive& archive, bool productForm)
         int32_t pairs = 0;
         archive.ReadInt32(pairs);
         if (archive.HasOverrun() || !archive.CanRead(pairs, 8))
+        {
+            archive.SetOverrun();
             return false;
+        }
         m_terrainTypes.Clear();
         for (int32_t i = 0; i < pairs; ++i)
         {

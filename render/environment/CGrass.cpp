@@ -124,7 +124,10 @@ bool CGrass::LoadElement(C2Archive& archive, SGrassElement& element, int32_t ind
         const bool withScale = archive.GetVersion() >= TerrainVersion::kGrassScale;
         const int64_t cells = static_cast<int64_t>(width) * height;
         if (!archive.CanRead(cells, withScale ? 8 : 4))
+        {
+            archive.SetOverrun();
             return false;
+        }
         map.Cells = new SDensityCell[static_cast<size_t>(cells)];
         for (int64_t c = 0; c < cells; ++c)
         {
@@ -137,7 +140,10 @@ bool CGrass::LoadElement(C2Archive& archive, SGrassElement& element, int32_t ind
     int32_t positions = 0;
     archive.ReadInt32(positions);
     if (archive.HasOverrun() || !archive.CanRead(positions, 8))
+    {
+        archive.SetOverrun();
         return false;
+    }
     for (int32_t j = 0; j < positions; ++j)
     {
         D3DXVECTOR2 p(0.0f, 0.0f);

@@ -3,6 +3,7 @@
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ArchiveSectionLog.h"
+#include "platform/D3DXTexture.h"
 #include "platform/FileSystem.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/effects/CEffectManager.h"
@@ -486,10 +487,17 @@ TEST_F(LevelFileTest, CutFilesFailInTheirSection)
     int32_t cuts = 0;
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        // The names of the section and of every section inside it.
+        // The names of the section and of every section inside it, and of the section holding it, whose count
+        // of such sections may refuse the cut file before this one begins.
         std::set<std::string> names;
         for (size_t j = i; j < entries.size() && (j == i || entries[j].depth > entries[i].depth); ++j)
             names.insert(log.Describe(j));
+        for (size_t j = i; j-- > 0;)
+            if (entries[j].depth < entries[i].depth)
+            {
+                names.insert(log.Describe(j));
+                break;
+            }
         for (const uint32_t cut : {entries[i].start + 1, entries[i].end - 1})
         {
             if (cut <= entries[i].start || cut >= entries[i].end)

@@ -43,8 +43,8 @@ TEST(S2OctreeNode, CornersOnAPlaneAreOutside)
 {
     D3DXPLANE planes[6];
     S2OctreeNode::BuildFrustumPlanes(OctreeOrthoView(10.0f, 100.0f), planes);
-    // The near plane (5) is z = 0: a flat box lying on it has no corner strictly in front.
-    S2OctreeNode flat(D3DXVECTOR3(-1, -1, 0), D3DXVECTOR3(1, 1, 0), 0);
+    // The far plane (0) is z = 100: a flat box lying on it has no corner strictly in front.
+    S2OctreeNode flat(D3DXVECTOR3(-1, -1, 100), D3DXVECTOR3(1, 1, 100), 0);
     EXPECT_EQ(S2OctreeNode::ClassifyBox(flat.m_avCorners, planes), S2OctreeNode::kStateHidden);
     S2OctreeNode inside(D3DXVECTOR3(-1, -1, 1), D3DXVECTOR3(1, 1, 2), 0);
     EXPECT_EQ(S2OctreeNode::ClassifyBox(inside.m_avCorners, planes), S2OctreeNode::kStateVisible);

@@ -5,6 +5,7 @@
 #include "render/models/C2Model.h"
 #include "render/models/ModelLevelVersions.h"
 #include "render/models/mesh/C2MeshSubsetMaterial.h"
+#include "render/models/mesh/MeshRecordError.h"
 #include "tests/render/models/MeshDrawFixture.h"
 #include "tests/render/models/MeshRecordWriter.h"
 
