@@ -7,6 +7,7 @@
 #include "render/device/COptionParams.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/d3d/CDevice.h"
+#include "render/device/resources/CGFXResource.h"
 #include "render/environment/WeatherTypeKeywords.h"
 #include "render/environment/WeatherVersions.h"
 
@@ -132,22 +133,31 @@ void C2WeatherSystem::UpdateBlend(const S2WeatherBlend& weights)
     }
     if (!(eased > 0.0))
         return;
+    for (float& value : w)
+        value = static_cast<float>(value / eased);
+    // The largest weight, the first on ties; weather 0 competes only with a positive weight.
     int32_t dominant = 0;
     float best = w[0] > 0.0f ? w[0] : 0.0f;
-    for (int32_t i = 0; i < kWeatherTypeCount; ++i)
-    {
-        w[i] = static_cast<float>(w[i] / eased);
-        if (i > 0 && w[i] > best)
+    for (int32_t i = 1; i < kWeatherTypeCount; ++i)
+        if (w[i] > best)
         {
             best = w[i];
             dominant = i;
         }
-    }
     m_nCurrentIndex = dominant;
     m_nTargetIndex = dominant;
 
     // The arrays and tables take the dominant weather's shape, so that with one
     // weather at full weight the current setting is that setting.
+    if (best == 1.0f)
+    {
+        // One weather holds the whole weight: the sum would be that setting (up to the
+        // renormalised sun direction's last bit), so it is copied as it stands.
+        m_current = m_settings[dominant];
+        m_fBlendTime = 0.0f;
+        m_fBlendElapsed = 0.0f;
+        return;
+    }
     m_current.TakeShapeOf(m_settings[dominant]);
     m_current.Zero();
     for (int32_t i = 0; i < kWeatherTypeCount; ++i)

@@ -149,6 +149,14 @@ bool S2FogParams::Serialize(C2Archive& archive)
     if (v >= WV::kVersionFogCurve && v < WV::kVersionFogOwnGradient)
     {
         S2FloatTable floats(0);
+        if (store)
+        {
+            // Older forms keep the gradient's alpha bytes as floats.
+            floats.Resize(Gradient.count);
+            floats.count = Gradient.count;
+            for (uint32_t i = 0; i < Gradient.count; ++i)
+                floats.samples[i] = ColorByte(Gradient.samples[i], 3) / 255.0f;
+        }
         ok = ok && floats.Serialize(archive);
         alpha = S2ByteTable(floats.count);
         alpha.count = floats.count;

@@ -664,7 +664,7 @@ TEST_F(C2GBufferTest, ADeviceResetRebuildsThePostProcessStateBlock)
 TEST_F(C2GBufferTest, TheReflectionClipPlaneIsTheWaterInTheReflectedClipSpace)
 {
     SetOptions(true, true, false);
-    core->GetWeatherSystem()->GetCurrentSetting().Water.Height = 25.0f;
+    core->GetWeatherSystem()->GetSetting(0).Water.Height = 25.0f; // the base weather; the frame blends it in
     S2CameraParams& camera = core->GetCurrentCamera();
     camera.vEye = D3DXVECTOR3(0.0f, -500.0f, 400.0f);
     camera.vTarget = D3DXVECTOR3(0.0f, 0.0f, 0.0f);

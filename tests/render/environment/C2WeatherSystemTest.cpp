@@ -303,3 +303,82 @@ TEST(C2WeatherSystemTest, WeatherNamesBothWays)
     EXPECT_TRUE(GetWeatherTypeName(13).GetLength() == 0);
     EXPECT_TRUE(GetWeatherTypeName(-1).GetLength() == 0);
 }
+
+TEST(C2WeatherSystemTest, OldSectionsRestoreTheStoredWeatherAndNewerOnesStartAtZero)
+{
+    struct Case
+    {
+        uint32_t version;
+        int32_t current;
+    };
+    for (const Case& c : {Case{26, 5}, Case{600, 0}})
+    {
+        C2WeatherSystem written;
+        MarkSetting(written.GetSetting(5), 500.0f, 0);
+        written.SetWeather(5);
+        C2Archive archive;
+        StoreWeatherSection(written, archive, c.version);
+        C2WeatherSystem loaded;
+        ASSERT_TRUE(loaded.Serialize(archive)) << c.version;
+        EXPECT_EQ(loaded.GetCurrentIndex(), c.current) << c.version;
+        EXPECT_EQ(loaded.GetTargetIndex(), c.current) << c.version;
+        EXPECT_EQ(loaded.GetBlendTime(), 0.0f);
+        EXPECT_TRUE(loaded.GetCurrentSetting().Equals(loaded.GetSetting(c.current))) << c.version;
+    }
+}
+
+TEST(C2WeatherSystemTest, LoadingRebuildsThePartsFromTheLevelRecords)
+{
+    C2WeatherSystem written;
+    FillTestWeatherSystem(written);
+    written.m_fftWaterSettings.NoWater = true;
+    C2Archive archive;
+    StoreWeatherSection(written, archive);
+    C2WeatherSystem loaded;
+    ASSERT_TRUE(loaded.Serialize(archive));
+    // The water surface stays disabled whatever the level says; no FFT ocean with NoWater.
+    EXPECT_TRUE(loaded.m_waterSettings.Enabled);
+    EXPECT_FALSE(loaded.m_water.Settings.Enabled);
+    EXPECT_EQ(loaded.m_pFFTWater, nullptr);
+    EXPECT_EQ(loaded.m_waveTextures.Settings.FieldSize, 64);
+    EXPECT_EQ(loaded.m_bbFog.Settings.Count, 12);
+    EXPECT_EQ(loaded.m_skyDome.Height, 150.0f);
+    EXPECT_EQ(loaded.m_rain.Settings.Slant, 0.25f);
+
+    C2WeatherSystem withWater;
+    C2Archive second;
+    StoreWeatherSection(withWater, second);
+    C2WeatherSystem loadedWater;
+    ASSERT_TRUE(loadedWater.Serialize(second));
+    EXPECT_NE(loadedWater.m_pFFTWater, nullptr);
+}
+
+TEST(C2WeatherSystemTest, AMistWithoutAParameterTakesTheDefaultRecord)
+{
+    C2WeatherSystem weather;
+    weather.m_mists.Add(new C2BBMist());
+    weather.m_mists.Add(new C2BBMist());
+    S2BBMistDynamicParams one;
+    one.Opacity = 0.9f;
+    weather.GetSetting(0).MistParams.Add(one);
+    weather.Update(16.0f, 1.0f, false);
+    EXPECT_EQ(weather.m_mists[0]->Params.Opacity, 0.9f);
+    EXPECT_TRUE(weather.m_mists[1]->Params.Equals(S2BBMistDynamicParams()));
+    EXPECT_EQ(weather.m_mists[1]->Params.Size, 10.0f);
+}
+
+TEST(C2WeatherSystemTest, TheForceGridSamplesNothingWithoutStrength)
+{
+    S2ForceGrid grid;
+    EXPECT_TRUE(grid.bCreated);
+    grid.Forces[static_cast<size_t>(64 + 64 * 128)] = D3DXVECTOR4(1.0f, 2.0f, 3.0f, 4.0f);
+    EXPECT_EQ(grid.SampleAt(0.0f, 0.0f).x, 0.0f);
+    grid.fStrength = 2.0f;
+    // u = (x + 10000) x 0.00005 x 0.6 + 0.2: the cell (64, 64) holds x = y = 200.
+    const D3DXVECTOR4 sample = grid.SampleAt(200.0f, 200.0f);
+    EXPECT_EQ(sample.y, 4.0f);
+    EXPECT_EQ(grid.SampleAt(-20000.0f, 0.0f).x, 0.0f); // border cell
+    float distance = 0.0f;
+    EXPECT_EQ(grid.GetCell(0.5f, 0.0f, distance), 63);
+    EXPECT_EQ(distance, 0.0f);
+}
