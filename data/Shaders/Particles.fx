@@ -4,3 +4,7 @@ Flat
 {
 	VITX_P2_T1=FlatVS,FlatPS
 }
+BBParticle
+{
+	VITX_P3_BBPARTICLE=BBParticleVS,BBParticlePS
+}

@@ -23,4 +23,8 @@ void CCameraShakeSet::Update(float milliseconds)
         }
         ++it;
     }
+    // The frame's sums start again for the next frame's contributions.
+    m_fAmplitude = 0.0f;
+    m_fSpeedMean = 1.0f;
+    m_nSpeedCount = 0;
 }

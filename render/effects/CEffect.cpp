@@ -1,7 +1,6 @@
 #include "render/effects/CEffect.h"
 
 #include "foundation/C2Archive.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "render/device/media/FrameTime.h"
 #include "render/effects/CEffectManager.h"
@@ -11,9 +10,12 @@
 #include "render/effects/CPSMesh.h"
 #include "render/effects/CPSNode.h"
 #include "render/effects/CPSSound.h"
+#include "render/effects/CResourceData.h"
 #include "render/effects/CParams.h"
+#include "render/effects/CParamsData.h"
 #include "render/effects/CParticleSystem.h"
 #include "render/effects/CParticleSystemData.h"
+#include "render/models/C2Model.h"
 
 #include <utility>
 
@@ -240,13 +242,30 @@ void CEffect::CreateRuntimeObject(uint32_t id, CPSNode* node)
 {
     const int32_t kind = node->GetKind();
     if (kind == kKindParams)
-        m_params.Set(id, new CParams(this));
+    {
+        auto* params = new CParams(this);
+        params->Init(static_cast<const CParamsData&>(*node));
+        m_params.Set(id, params);
+    }
     else if (node->IsKind(kGeneratorBit))
-        m_generators.Set(id, new CGeneratorBase(this));
+    {
+        if (CGeneratorBase* generator = CGeneratorBase::Create(this, node))
+            m_generators.Set(id, generator);
+    }
     else if (kind == kKindBillboard)
-        m_billboards.Set(id, new CPSBillboard(this));
+    {
+        auto* billboard = new CPSBillboard(this);
+        if (billboard->Create(static_cast<const CPSBillboardData&>(*node)))
+            m_billboards.Set(id, billboard);
+        else
+            delete billboard;
+    }
     else if (kind == kKindMesh)
-        m_meshes.Set(id, new CPSMesh(this));
+    {
+        auto* mesh = new CPSMesh(this);
+        mesh->Create(static_cast<const CPSMeshData&>(*node));
+        m_meshes.Set(id, mesh);
+    }
     else if (kind == kKindSound)
         m_sounds.Set(id, new CPSSound(this));
 }
@@ -637,7 +656,8 @@ void CEffect::Update(float dt, float realDt)
 
 void CEffect::ClearMeshModelInstances()
 {
-    GameLeastForm("CEffect::ClearMeshModelInstances");
+    for (auto& [id, mesh] : m_meshes)
+        mesh->ClearInstances();
 }
 
 void CEffect::PrepareRender()
@@ -647,9 +667,17 @@ void CEffect::PrepareRender()
             system->PrepareRender();
 }
 
-void CEffect::UpdateMeshModels(float /*dt*/)
+void CEffect::UpdateMeshModels(float dt)
 {
-    GameLeastForm("CEffect::UpdateMeshModels");
+    // The mesh emitters added this frame's instances: visibility against the
+    // current camera's frustum, then the draw buffers and the animation.
+    for (auto& [id, mesh] : m_meshes)
+        for (C2Model* model : mesh->GetModels())
+        {
+            model->PrepareFrame();
+            model->RebuildLODBuffers();
+            model->Update(dt);
+        }
 }
 
 void CEffect::Render(int32_t pass)
@@ -661,5 +689,7 @@ void CEffect::Render(int32_t pass)
 
 void CEffect::RenderMeshModels()
 {
-    GameLeastForm("CEffect::RenderMeshModels");
+    for (auto& [id, mesh] : m_meshes)
+        for (C2Model* model : mesh->GetModels())
+            model->RenderInstances();
 }

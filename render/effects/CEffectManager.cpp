@@ -111,6 +111,7 @@ void CEffectManager::Clear()
     m_effects.DeleteAll();
     m_byName.Clear();
     m_keyed.Clear();
+    m_BBRenderContainer.Clear();
 }
 
 uint16_t CEffectManager::TakeEffectId()
@@ -362,6 +363,8 @@ void CEffectManager::Update(float dt)
     const float realDt = GetFrameTimeMs();
     const bool high = IsHighEffects();
     FollowKeyedInstances(high);
+    m_BBRenderContainer.Clear();
+    m_BBRenderContainer.BeginFrame();
     for (auto& [id, effect] : m_effects)
     {
         if (!high && effect->m_bHighEffectsOnly)
@@ -372,12 +375,15 @@ void CEffectManager::Update(float dt)
             effect->PrepareRender();
         effect->UpdateMeshModels(dt);
     }
+    m_BBRenderContainer.Sort();
+    m_BBRenderContainer.BuildDrawCalls();
 }
 
 void CEffectManager::Render(int32_t pass)
 {
     if (CRenderCore::PeekInstance())
         ResetStencilAndScissor();
+    m_BBRenderContainer.Render(pass);
     for (auto& [id, effect] : m_effects)
         if (IsGroupEnabled(effect->m_nEffectGroup))
             effect->Render(pass);

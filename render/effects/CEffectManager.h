@@ -3,11 +3,12 @@
 // 16-bit id, the effect files loaded by name, the instances the game started
 // under keys of its own, the per-frame update and the render passes, and the
 // effects section of the level file. It also owns what every particle system
-// shares: three tables of random values with one running cursor, a pause
-// switch and four effect-group switches. Graphics thread only; no locks.
+// shares: three tables of random values with one running cursor, the
+// billboard render container, a pause switch and four effect-group switches. Graphics thread only; no locks.
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
+#include "render/effects/CPSBBRenderContainer.h"
 
 #include <cstdint>
 #include <memory>
@@ -161,8 +162,15 @@ public:
     float NextRandomFloat() { return m_pFloats[m_nRandomCursor++]; }
     uint16_t NextRandomWord() { return m_pWords[m_nRandomCursor++]; }
     const D3DXVECTOR3& NextRandomDirection() { return m_pDirections[m_nRandomCursor++]; }
+    // Test seams: tests set the entries and the cursor their cases read.
+    void SetRandomFloat(uint16_t index, float value) { m_pFloats[index] = value; }
+    void SetRandomWord(uint16_t index, uint16_t value) { m_pWords[index] = value; }
+    void SetRandomDirection(uint16_t index, const D3DXVECTOR3& value) { m_pDirections[index] = value; }
+    void SetRandomCursor(uint16_t cursor) { m_nRandomCursor = cursor; }
 
     void SetScene(const SScene& scene) { m_scene = scene; }
+
+    CPSBBRenderContainer& GetBBRenderContainer() { return m_BBRenderContainer; }
 
 private:
     void FillRandomTables();
@@ -183,4 +191,5 @@ private:
     bool m_bPaused = false;
     bool m_abGroupEnabled[kGroupCount] = {true, true, true, true};
     SScene m_scene;
+    CPSBBRenderContainer m_BBRenderContainer;
 };

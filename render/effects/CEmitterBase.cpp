@@ -1,15 +1,45 @@
 #include "render/effects/CEmitterBase.h"
 
+#include "app/core/C2PrimitiveRenderData.h"
 #include "foundation/GameUnbuilt.h"
+#include "foundation/TransformMath.h"
+#include "render/deferred/CPrimitiveQueue.h"
+#include "render/device/core/CRenderCore.h"
+#include "render/effects/CEffect.h"
 #include "render/effects/CEffectManager.h"
+#include "render/effects/CEmitterBB.h"
+#include "render/effects/CEmitterKindData.h"
+#include "render/effects/CEmitterMesh.h"
+#include "render/effects/CGeneratorBase.h"
+#include "render/effects/CParams.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <cmath>
+#include <cstring>
 
 namespace
 {
 
 std::atomic<int32_t> g_nEmitterSequence{0};
+
+// The emitter kinds built after this one. Each answers null until its kind
+// is built; then its line in the factory takes over.
+CEmitterBase* CreateLaterEmitterKind(CParticleSystem* /*system*/, const CPSNode& /*node*/)
+{
+    GameLeastForm("CEmitterBase::CreateLaterEmitterKind");
+    return nullptr;
+}
+
+// The world-space line list of the debug primitive queue.
+constexpr int32_t kMarkerLineList = 5;
+constexpr float kMarkerHalfSize = 10.0f;
+
+uint8_t MarkerChannel(float value)
+{
+    return static_cast<uint8_t>(std::clamp(std::round(value * 255.0f), 0.0f, 255.0f));
+}
 
 } // namespace
 
@@ -21,14 +51,33 @@ CEmitterBase::CEmitterBase(CParticleSystem* system)
 
 CEmitterBase::~CEmitterBase() = default;
 
-CEmitterBase* CEmitterBase::Create(CParticleSystem* /*system*/, const CPSNode* node)
+CEmitterBase* CEmitterBase::Create(CParticleSystem* system, const CPSNode* node)
 {
     if (node == nullptr || !node->IsKind(PSNODE_EMITTER))
         return nullptr;
-    // The emitter kinds come with their own simulation and drawing; until
-    // then no description becomes an emitter.
-    GameLeastForm("CEmitterBase::Create");
-    return nullptr;
+    switch (node->GetKind())
+    {
+    case PSNODE_EMITTER_BB: {
+        auto* emitter = new CEmitterBB(system);
+        emitter->InitFromData(static_cast<const CEmitterBBData&>(*node));
+        return emitter;
+    }
+    case PSNODE_EMITTER_MESH: {
+        auto* emitter = new CEmitterMesh(system);
+        emitter->InitFromData(static_cast<const CEmitterMeshData&>(*node));
+        return emitter;
+    }
+    case PSNODE_EMITTER_EMITTER:
+    case PSNODE_EMITTER_LIGHT:
+    case PSNODE_EMITTER_STRIPE:
+    case PSNODE_EMITTER_LIGHTNING:
+    case PSNODE_EMITTER_WIND:
+    case PSNODE_EMITTER_SOUND:
+    case PSNODE_EMITTER_CHAIN:
+        return CreateLaterEmitterKind(system, *node);
+    default:
+        return nullptr;
+    }
 }
 
 void CEmitterBase::Start()
@@ -60,9 +109,29 @@ void CEmitterBase::PrepareRender(SPSInstance& /*instance*/) {}
 
 void CEmitterBase::Render(SPSInstance& /*instance*/, int32_t /*pass*/) {}
 
-void CEmitterBase::DebugDraw(SPSInstance& /*instance*/)
+void CEmitterBase::DebugDraw(SPSInstance& instance)
 {
-    GameUnbuilt("CEmitterBase::DebugDraw");
+    const CRenderCore* core = CRenderCore::PeekInstance();
+    CPrimitiveQueue* queue = core ? core->GetPrimitiveQueue() : nullptr;
+    if (!queue)
+        return;
+    const D3DXVECTOR3 origin(0.0f, 0.0f, 0.0f);
+    D3DXVECTOR3 inEmitter, position;
+    D3DXVec3TransformCoord(&inEmitter, &origin, &m_mWorld);
+    D3DXVec3TransformCoord(&position, &inEmitter, &instance.mWorld);
+    // The four body diagonals of the cube around the emitter.
+    const float h = kMarkerHalfSize;
+    const D3DXVECTOR3 ends[8] = {
+        {h, h, -h}, {-h, -h, h}, {-h, h, h}, {h, -h, -h}, {h, -h, h}, {-h, h, -h}, {h, h, h}, {-h, -h, -h},
+    };
+    auto* block = new uint8_t[sizeof(ends)];
+    D3DXVECTOR3 points[8];
+    for (int32_t i = 0; i < 8; ++i)
+        points[i] = position + ends[i];
+    std::memcpy(block, points, sizeof(points));
+    const uint32_t colour = 0x80000000u | static_cast<uint32_t>(MarkerChannel(1.0f - m_fPhaseFraction)) << 16 |
+                            static_cast<uint32_t>(MarkerChannel(m_fPhaseFraction)) << 8;
+    queue->Add(new C2PrimitiveRenderData(kMarkerLineList, block, 4, colour, 0, nullptr));
 }
 
 void CEmitterBase::Update(CParticleSystem* /*system*/, const D3DXMATRIX& /*target*/)
@@ -148,4 +217,80 @@ void CEmitterBase::UpdateTiming()
     }
     if (!m_bSpawning)
         m_fSpawnAccumulator = static_cast<float>(m_nParticlesPerStep) + 0.001f;
+}
+
+bool CEmitterBase::IsHighDetail()
+{
+    const CRenderCore* core = CRenderCore::PeekInstance();
+    return !core || core->GetOptions().HighEffects;
+}
+
+void CEmitterBase::UpdateVelocity()
+{
+    const D3DXMATRIX& now = m_nSimulationSpace == 1 ? m_mWorld : m_mLocal;
+    const D3DXMATRIX& before = m_nSimulationSpace == 1 ? m_mPrevWorld : m_mPrevLocal;
+    m_vDisplacement = D3DXVECTOR3(now._41 - before._41, now._42 - before._42, now._43 - before._43);
+    // A paused frame has no time to divide by: the emitter stands still.
+    if (m_fFrameTime != 0.0f)
+        m_vVelocity = m_vDisplacement / m_fFrameTime;
+    else
+        m_vVelocity = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+}
+
+int32_t CEmitterBase::ComputeSpawnCount(float rate, int32_t perStep, int32_t maximum, float perUnit, int32_t alive)
+{
+    float a = rate * m_fFrameTime + m_fSpawnAccumulator;
+    a = perUnit * D3DXVec3Length(&m_vDisplacement) + a;
+    if (!std::isfinite(a) || a < 0.0f)
+        a = 0.0f;
+    const float steps = std::floor(a);
+    m_fSpawnAccumulator = a - steps;
+    const int64_t room = std::max<int64_t>(static_cast<int64_t>(maximum) - alive, 0);
+    // The wanted count is capped before it becomes an integer.
+    const double wanted = static_cast<double>(steps) * std::max(perStep, 0);
+    return static_cast<int32_t>(std::min<double>(wanted, static_cast<double>(room)));
+}
+
+CGeneratorBase* CEmitterBase::FindGenerator(uint32_t id) const
+{
+    const CEffect* effect = m_pSystem ? m_pSystem->GetEffect() : nullptr;
+    return effect && id != 0 ? effect->GetGenerators().FindValue(id) : nullptr;
+}
+
+CParams* CEmitterBase::FindCurrentParams() const
+{
+    const CEffect* effect = m_pSystem ? m_pSystem->GetEffect() : nullptr;
+    if (!effect)
+        return nullptr;
+    const int32_t phase = m_pSystem->GetPhase();
+    const auto& sets = effect->GetParameterSets();
+    if (CParams* params = sets.FindValue(m_ParamsIds[phase >= 0 && phase < kPhaseCount ? phase : 0]))
+        return params;
+    return sets.FindValue(m_ParamsIds[0]);
+}
+
+void CEmitterBase::BirthParticle(SEmitterBirth& out, int32_t index, int32_t count, uint16_t& c,
+                                 CGeneratorBase& generator, const D3DXMATRIX& generatorTransform)
+{
+    const CEffectManager* manager = CEffectManager::GetInstance();
+    const float k = count > 0 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f;
+    out.fLifetime = m_fMinLifetime + (m_fMaxLifetime - m_fMinLifetime) * manager->GetRandomFloat(c);
+    out.nCursor = manager->GetRandomWord(static_cast<uint16_t>(c + 1));
+    c = static_cast<uint16_t>(c + 2);
+    out.fAge = (1.0f - k) * m_fFrameTime;
+    // Faster emitters leave shorter trails: the speed per 33.3 ms shortens the life.
+    const float speed = D3DXVec3Length(&m_vVelocity) * 33.3333f;
+    out.fLifetime /= speed * m_fSpeedToLifetime + 1.0f;
+    D3DXVECTOR3 point;
+    generator.Generate(point, this, true);
+    D3DXVec3TransformCoord(&out.vPosition, &point, &generatorTransform);
+    BlendTransforms(&out.mBirth, &m_mPrevWorld, &m_mWorld, k, false);
+    if (m_nSimulationSpace == 1)
+    {
+        const D3DXVECTOR3 local = out.vPosition;
+        D3DXVec3TransformCoord(&out.vPosition, &local, &out.mBirth);
+    }
+    out.vInheritedVelocity = m_vVelocity + (m_vPrevVelocity - m_vVelocity) * k;
+    // The ageing step of this frame adds the frame time back.
+    out.fAge -= m_fFrameTime;
 }

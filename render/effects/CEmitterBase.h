@@ -12,6 +12,21 @@
 
 #include <cstdint>
 
+class CGeneratorBase;
+class CParams;
+
+// What the standard birth gives one new particle; the kind copies it into its
+// own record (birth and working cursor both take nCursor).
+struct SEmitterBirth
+{
+    float fLifetime = 0.0f;
+    float fAge = 0.0f;
+    uint16_t nCursor = 0;
+    D3DXVECTOR3 vPosition{0.0f, 0.0f, 0.0f};
+    D3DXMATRIX mBirth;
+    D3DXVECTOR3 vInheritedVelocity{0.0f, 0.0f, 0.0f};
+};
+
 // The particle state of an emitter born by an emitter of emitters. For every
 // other emitter only the tint and size multiplier matter, and they stay 1.
 struct SEmitterParticle
@@ -68,6 +83,30 @@ public:
     // phase fraction.
     void UpdateTiming();
 
+    // ---- what the kinds' updates share ----
+    // The "HighEffects" option of the render core's snapshot; on without a render core.
+    static bool IsHighDetail();
+    // This frame's displacement (space 0: local translation difference, space
+    // 1: world translation difference) and the emitter velocity from it. A
+    // frame time of 0 (paused) gives velocity 0.
+    void UpdateVelocity();
+    // The number of particles to be born this frame from the rate, the
+    // particles per step, the maximum, the spawn per unit of movement and the
+    // particles alive; the accumulator keeps the fraction. The kind calls it
+    // only while running and spawning, after UpdateVelocity.
+    int32_t ComputeSpawnCount(float rate, int32_t perStep, int32_t maximum, float perUnit, int32_t alive);
+    // After spawning: the previous velocity takes the velocity.
+    void EndSpawning() { m_vPrevVelocity = m_vVelocity; }
+    // The effect's generator under an id; null when there is none.
+    CGeneratorBase* FindGenerator(uint32_t id) const;
+    // The parameter set of the system's phase, else of phase 0, else null.
+    CParams* FindCurrentParams() const;
+    // The standard birth of particle index of count (K = index / count): c is
+    // the emitter's working copy of its cursor, advanced by 2; the point comes
+    // from the generator (first-generator role) through its transform.
+    void BirthParticle(SEmitterBirth& out, int32_t index, int32_t count, uint16_t& c, CGeneratorBase& generator,
+                       const D3DXMATRIX& generatorTransform);
+
     CParticleSystem* GetParticleSystem() const { return m_pSystem; }
     int32_t GetSequenceNumber() const { return m_nSequence; }
 
@@ -106,6 +145,8 @@ public:
 
     D3DXVECTOR3 m_vVelocity{0.0f, 0.0f, 0.0f};
     D3DXVECTOR3 m_vPrevVelocity{0.0f, 0.0f, 0.0f};
+    // This frame's movement, set by UpdateVelocity.
+    D3DXVECTOR3 m_vDisplacement{0.0f, 0.0f, 0.0f};
 
 private:
     CParticleSystem* m_pSystem;

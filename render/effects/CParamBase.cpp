@@ -263,12 +263,23 @@ bool CParamSplineAlign::Serialize(C2Archive& archive)
     if (!m_Path.Serialize(archive))
         return false;
     GatedFlag(archive, m_bFollowBirthFrame, kVersionFollowBirthFrame);
-    return !archive.HasOverrun();
+    if (archive.HasOverrun())
+        return false;
+    // The spline-aligned billboard shaders read the path from the ring.
+    if (!archive.IsStoring())
+        UploadPath();
+    return true;
 }
 
 void CParamSplineAlign::Scale(float factor)
 {
     m_Spline.GetPath().Scale(factor);
+    UploadPath();
+}
+
+void CParamSplineAlign::UploadPath()
+{
+    m_Ring.UploadVector4Table(m_Path);
 }
 
 void CParamPosition::Scale(float factor)

@@ -5,6 +5,7 @@
 #include "foundation/C2Spline.h"
 #include "foundation/CAnimCurve.h"
 #include "foundation/S2SampleTables.h"
+#include "render/environment/S2TextureRing.h"
 
 #include <cstdint>
 
@@ -249,19 +250,21 @@ public:
     void Scale(float factor) override;
 };
 
-// A spline path whose table the billboard shaders read from a texture ring.
-// The ring (and so the upload after loading and scaling) comes with the
-// billboard drawing.
+// A spline path whose table the billboard shaders read from a texture ring;
+// the table is uploaded after loading and again after scaling.
 class CParamSplineAlign : public CParamBase
 {
 public:
     CParamSplineAlign() : CParamBase(PARAM_SPLINE_ALIGN) {}
     bool Serialize(C2Archive& archive) override;
     void Scale(float factor) override;
+    // The path table into the next slot of the ring.
+    void UploadPath();
 
     C2Spline m_Spline;
     S2Vector4Table m_Path{kTableSamples};
     bool m_bFollowBirthFrame = false;
+    S2TextureRing m_Ring;
 };
 
 // (bounce, friction) against the ground.

@@ -2,7 +2,9 @@
 
 #include "foundation/C2Archive.h"
 #include "foundation/GameUnbuilt.h"
+#include "render/deferred/C2DebugGraph.h"
 #include "render/deferred/ClipFrustum.h"
+#include "render/device/core/CRenderCore.h"
 #include "render/effects/CEffect.h"
 #include "render/effects/CEffectManager.h"
 #include "render/effects/CEmitterBase.h"
@@ -10,20 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-// A table assigned from another keeps its own count: as many samples as both
-// hold are copied, and the range.
-void AssignTable(S2Vector2Table& to, const S2Vector2Table& from)
-{
-    const uint32_t n = std::min(to.count, from.count);
-    if (n > 0 && to.samples && from.samples)
-        std::copy(from.samples.get(), from.samples.get() + n, to.samples.get());
-    to.rangeLength = from.rangeLength;
-    to.rangeStart = from.rangeStart;
-}
-} // namespace
 
 float CParticleSystem::StepFade(int32_t mode, float duration, float& elapsed, float dt)
 {
@@ -90,7 +78,8 @@ void CParticleSystem::Init(const CParticleSystemData& data)
     m_bCameraShake = data.m_bCameraShake;
     m_fCameraShakeNear = data.m_fShakeNear;
     m_fCameraShakeFar = data.m_fShakeFar;
-    AssignTable(m_CameraShakeTable, data.m_ShakeTable);
+    // A whole copy: the samples the description holds, however many.
+    m_CameraShakeTable = S2Vector2Table(data.m_ShakeTable);
     m_mDescription = data.m_mDescription;
     m_bCullUpdate = data.m_bCullUpdate;
     m_nSystemFadeMode = PS_FADE_NONE;
@@ -300,6 +289,9 @@ bool CParticleSystem::IsFinished() const
 
 void CParticleSystem::Update(float milliseconds)
 {
+    if (const CRenderCore* core = CRenderCore::PeekInstance())
+        if (C2DebugGraph* graph = core->GetDebugGraph(kInstanceCountGraph))
+            graph->AddValue(static_cast<float>(m_instances.GetCount()));
     m_bTransformSet = false;
     float dt = std::min(milliseconds, kMaxFrameTime);
     const CEffectManager* manager = CEffectManager::PeekInstance();
@@ -357,7 +349,29 @@ bool CParticleSystem::IsInstanceInView(const D3DXMATRIX& instance) const
 
 void CParticleSystem::UpdateCameraShake()
 {
-    GameLeastForm("CParticleSystem::UpdateCameraShake");
+    CRenderCore* core = CRenderCore::PeekInstance();
+    if (!core)
+        return;
+    const D3DXVECTOR3& eye = core->GetCurrentCamera().vEye;
+    // The running clock is not capped: a long frame moves the shake on in full.
+    const D3DXVECTOR2 shake = m_CameraShakeTable.Evaluate(m_fElapsedRunning / 1000.0f);
+    CCameraShakeSet& shakes = core->GetCameraShakes();
+    const D3DXVECTOR3 origin(0.0f, 0.0f, 0.0f);
+    for (auto& [id, instance] : m_instances)
+    {
+        D3DXVECTOR3 inSystem, position;
+        D3DXVec3TransformCoord(&inSystem, &origin, &m_mWorld);
+        D3DXVec3TransformCoord(&position, &inSystem, &instance.mWorld);
+        const D3DXVECTOR3 offset = position - eye;
+        const float r = D3DXVec3Length(&offset);
+        float factor = 1.0f;
+        if (r > m_fCameraShakeFar)
+            factor = 0.0f;
+        else if (r >= m_fCameraShakeNear && m_fCameraShakeFar > m_fCameraShakeNear)
+            factor = 1.0f - (r - m_fCameraShakeNear) / (m_fCameraShakeFar - m_fCameraShakeNear);
+        shakes.AddAmplitude(shake.x * factor * instance.fFadeFactor);
+        shakes.AddSpeed(shake.y);
+    }
 }
 
 void CParticleSystem::PrepareRender()

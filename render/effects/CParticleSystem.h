@@ -51,6 +51,8 @@ public:
     static constexpr uint32_t kVersionInstanceFade = 354;
     // The longest step a system takes in one frame.
     static constexpr float kMaxFrameTime = 1000.0f;
+    // The render core's statistics graph "Effect_Entity_Instance Count".
+    static constexpr int32_t kInstanceCountGraph = 7;
 
     // Built from node 1 of the effect, which the effect guarantees.
     explicit CParticleSystem(CEffect* effect);

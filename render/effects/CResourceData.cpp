@@ -1,5 +1,6 @@
 #include "render/effects/CResourceData.h"
 
+#include "render/effects/CPSBillboard.h"
 #include "render/effects/EffectRecordIO.h"
 
 using effectio::Flag;
@@ -33,7 +34,7 @@ bool CPSBillboardData::Serialize(C2Archive& archive)
 
 bool CPSBillboardData::IsValid() const
 {
-    return m_TextureNames.GetCount() > 0 && m_nColumns != 0 && m_nRows != 0;
+    return m_TextureNames.GetCount() > 0 && m_nColumns != 0 && m_nRows != 0 && CPSBillboard::IsWithinLimits(*this);
 }
 
 CPSMeshData::CPSMeshData(CEffect* owner) : CPSNode(PSNODE_MESH, owner) {}

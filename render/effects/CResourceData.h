@@ -18,7 +18,8 @@ public:
 
     explicit CPSBillboardData(CEffect* owner);
     bool Serialize(C2Archive& archive) override;
-    // At least one texture and a tiling of at least one column and row.
+    // At least one texture, a tiling of at least one column and row, and no
+    // more frames than a billboard may have.
     bool IsValid() const override;
 
     A2Array<C2String> m_TextureNames;

@@ -4,6 +4,7 @@
 #include "render/deferred/C2GUIManager.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/resources/C2TextureLoader.h"
+#include "render/device/resources/CGFXResource.h"
 #include "tests/navigation/QuadNetBuilder.h"
 #include "tests/render/device/DeviceTestFixture.h"
 #include "tests/render/device/core/RenderCoreFixture.h"

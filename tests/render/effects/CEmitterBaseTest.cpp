@@ -3,11 +3,14 @@
 #include "render/effects/CEmitterBase.h"
 
 #include "render/effects/CEffectManager.h"
+#include "render/effects/CEmitterBB.h"
 #include "render/effects/CEmitterKindData.h"
+#include "render/effects/CEmitterMesh.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <memory>
 #include <vector>
 
 namespace
@@ -130,11 +133,19 @@ TEST(CEmitterBase, UpdateWalksTheWordTableFromTheSeed)
     CEffectManager::DestroyInstance();
 }
 
-TEST(CEmitterBase, FactoryRefusesNodesThatAreNoEmitters)
+TEST(CEmitterBase, FactoryBuildsTheBillboardAndMeshKindsOnly)
 {
     CEmitterLightData light(nullptr);
     CEmitterBBData bb(nullptr);
+    bb.m_nBillboardId = 7;
+    CEmitterMeshData mesh(nullptr);
+    mesh.m_nMeshId = 9;
     EXPECT_EQ(CEmitterBase::Create(nullptr, nullptr), nullptr);
     EXPECT_EQ(CEmitterBase::Create(nullptr, &light), nullptr);
-    EXPECT_EQ(CEmitterBase::Create(nullptr, &bb), nullptr);
+    std::unique_ptr<CEmitterBase> billboard(CEmitterBase::Create(nullptr, &bb));
+    ASSERT_NE(dynamic_cast<CEmitterBB*>(billboard.get()), nullptr);
+    EXPECT_EQ(static_cast<CEmitterBB*>(billboard.get())->m_nBillboardId, 7u);
+    std::unique_ptr<CEmitterBase> meshes(CEmitterBase::Create(nullptr, &mesh));
+    ASSERT_NE(dynamic_cast<CEmitterMesh*>(meshes.get()), nullptr);
+    EXPECT_EQ(static_cast<CEmitterMesh*>(meshes.get())->m_nMeshId, 9u);
 }

@@ -4,6 +4,7 @@
 #include "tests/foundation/ArchiveBytes.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2String.h"
+#include "tests/foundation/ArchiveBytes.h"
 
 #include <cstdint>
 #include <vector>

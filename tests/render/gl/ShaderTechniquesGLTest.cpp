@@ -59,6 +59,7 @@ TEST_F(ShaderTechniquesGLTest, EveryTechniqueResolvesAndCompilesForItsVertexType
         {{1}, "PRD", {0, 2, 6}},
         {{1}, "PRD_TEX", {6}},
         {{1}, "CURSOR", {0}},
+        {{4}, "BBParticle", {43}},
     };
     for (const STechniqueRow& row : rows)
         for (int32_t group : row.groups)

@@ -1,6 +1,7 @@
 // The instanced mesh draw: record ranges in both modes, fading, per-record
 // transparency, the subset filter, the shadow cascades, the material arrays
 // by kind, record values from outside and the occlusion wireframe.
+#include "render/device/resources/C2TextureLoader.h"
 #include "render/models/C2Model.h"
 #include "render/models/C2ModelInstanceContainer.h"
 #include "render/models/C2ModelLODBuffer.h"
