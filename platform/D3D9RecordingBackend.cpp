@@ -225,6 +225,8 @@ void D3D9RecordingBackend::IssueQuery(D3D9Query& query, uint32_t flags, uint64_t
     auto result = std::make_unique<RecordedQuery>();
     if (query.GetType() == D3DQUERYTYPE_EVENT)
         result->value = 1;
+    else if (m_occlusionSamples >= 0)
+        result->value = static_cast<uint32_t>(m_occlusionSamples);
     else
         result->value = drawsSinceBegin > 0 ? state.viewport.Width * state.viewport.Height : 0;
     query.SetBackendObject(std::move(result));

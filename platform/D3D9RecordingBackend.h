@@ -22,6 +22,9 @@ public:
     void SetLost(bool lost, bool resettable);
     // While on, every query answers "not ready" (a GPU that hangs), so that waits on it must end by themselves.
     void SetQueriesNeverAnswer(bool never) { m_queriesNeverAnswer = never; }
+    // Occlusion queries answer this many samples from now on; a negative count goes back to the whole
+    // viewport when anything was drawn.
+    void SetOcclusionSamples(int64_t samples) { m_occlusionSamples = samples; }
 
     D3D9BackendKind Kind() const override { return D3D9BackendKind::Recording; }
     bool Supports(D3D9Feature) const override { return true; }
@@ -49,6 +52,7 @@ private:
     bool m_lost = false;
     bool m_resettable = false;
     bool m_queriesNeverAnswer = false;
+    int64_t m_occlusionSamples = -1;
 };
 
 // The bytes of one pixel of `format` cleared to the A8R8G8B8 colour; returns their count (0: not a colour format).

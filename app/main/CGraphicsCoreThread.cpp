@@ -123,6 +123,11 @@ void CGraphicsCoreThread::Initialize(CCoreThreadInterchangeData* data)
     host.getThreadCount = [] { return CThreadScheduler::GetInstance()->GetThreadCount(); };
     host.setCursor = [](int32_t cursor) { CThreadScheduler::GetInstance()->SetCursor(cursor, false); };
     host.pumpMessages = [] { CThreadScheduler::GetInstance()->PumpMessages(); };
+    host.renderLoadingScreen = [] {
+        C2LoadingScreen::CInstanceUse screen;
+        if (screen.Get())
+            screen->Render();
+    };
     CRenderCore::SetHost(host);
     m_pRenderCore = CRenderCore::GetInstance();
 }

@@ -1,52 +1,145 @@
 #pragma once
-// The terrain of a loaded level: its models (the level's placed objects),
-// the physics object it hands out once, and its height-map texture. The
-// terrain's own drawing, grass and relief map come with the terrain
-// renderer; until then they draw nothing.
+// The static scene of a level: the models that make up ground, buildings and
+// props, with the grass, a relief height map, a culling octree and the level's
+// static physics object. One terrain at a time is published as the global
+// terrain, so that the game thread can prepare its models for the view between
+// rendered frames; the terrain semaphore orders that against loading, clearing,
+// construction, destruction and the render core's own per-frame calls.
 #include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
 #include "platform/D3DXMath.h"
+#include "platform/D3D9Device.h"
+#include "render/device/resources/CGFXDeviceObject.h"
+#include "render/environment/CGrass.h"
 
 #include <cstdint>
 
+class C2Archive;
 class C2Model;
 class C2PhysicsObjectBase;
+class C2QuadNet;
+class CCoreSemaphore;
 class CGFXTexture2D;
 struct S2CameraParams;
+struct S2OctreeNode;
 
-class C2Terrain
+class C2Terrain : public CGFXDeviceObject
 {
 public:
-    C2Terrain() = default;
-    virtual ~C2Terrain();
+    static constexpr int32_t kOctreeDepthLimit = 4;
+    // The render core's draw switches by model kind: kinds 0 to 3 (kind 0 spares model 0).
+    static constexpr int32_t kKindSwitchCount = 4;
+
+    C2Terrain();
+    ~C2Terrain() override;
     C2Terrain(const C2Terrain&) = delete;
     C2Terrain& operator=(const C2Terrain&) = delete;
 
-    // Takes the model; the level file reader adds the level's models in file order.
-    void AddModel(C2Model* model) { m_models.Add(model); }
-    int32_t GetModelCount() const { return m_models.GetCount(); }
-    C2Model* GetModel(int32_t index) const;
-    // Deletes the models, the physics object and the height map.
+    void OnLostDevice() override;
+    void OnResetDevice() override;
+
+    // The terrain section of a level file, both directions. A load that meets a
+    // cut or impossible record answers false (and the archive's overrun flag is
+    // up); what it built stays for the caller to delete with the terrain.
+    bool Serialize(C2Archive& archive, bool productForm);
+    // Deletes the models, images, octree and attached model; the physics object,
+    // the terrain-type table and the grass stay.
     void Clear();
-    // Appends the models that carry game ids; a model that is itself interactive leaves the terrain.
+    void Update(float elapsed);
+    void PrepareModels(const D3DXMATRIX& viewProjection, const S2CameraParams& camera);
+    // Draws the terrain in the current scene pass; kindSwitches are the render core's switches.
+    void Render(const uint8_t (&kindSwitches)[kKindSwitchCount], const C2QuadNet* net);
+    bool RenderAttachedObject();
+    // Whether Render draws the model at an index of a kind under the switches: kinds 1 to 3 by their own
+    // switch, kind 0 by its switch except model 0, which is always drawn, and other kinds always.
+    static bool IsModelDrawn(int32_t index, int32_t kind, const uint8_t (&kindSwitches)[kKindSwitchCount]);
+    // Moves the models whose instances carry game ids to the target, last to first; a model that is itself
+    // handed over leaves the terrain.
     void ExtractGameModels(A2Array<C2Model*>& models);
-    // The physics object, handed out once (the terrain keeps none afterwards).
     C2PhysicsObjectBase* TakePhysicsObject();
     void SetPhysicsObject(C2PhysicsObjectBase* object);
-    CGFXTexture2D* GetHeightMapTexture() const { return m_pHeightMap; }
-    void SetHeightMapTexture(CGFXTexture2D* texture);
-
-    void PrepareModels(const D3DXMATRIX&, const S2CameraParams&) { ++m_nPreparations; }
-    void RebuildModelBuffers() {}
-    void RefreshModelBuffers() {}
-    void Update(float) {}
+    C2PhysicsObjectBase* GetPhysicsObject() const { return m_pPhysicsObject; }
     // Grass is not removed at run time.
     void RemoveGrass(const D3DXVECTOR3&, float) {}
+
+    // ---- the model array ----
+    int32_t GetModelCount() const { return m_models.GetCount(); }
+    // Null outside the array.
+    C2Model* GetModel(int32_t index) const;
+    void RebuildModelBuffers();
+    void RefreshModelBuffers();
+    void ClearAttachedEffects();
+    int32_t IndexOfModel(const C2Model* model) const;
+    C2Model* GetFirstModel() const { return m_models.IsEmpty() ? nullptr : m_models[0]; }
+    bool DeleteModel(int32_t index);
+    bool RemoveModel(int32_t index);
+    int32_t AddModel(C2Model* model);
+    void MoveModelToFront(int32_t index);
+    // Nothing unless both the index and index + offset lie inside the array.
+    void MoveModel(int32_t index, int32_t offset);
+    void SetAttachedModel(C2Model* model);
+    C2Model* GetAttachedModel() const { return m_pAttachedModel; }
+    S2OctreeNode* GetOctree() const { return m_pOctree; }
+
+    // ---- what the level file holds ----
+    CGFXTexture2D* GetHeightMapTexture() const { return m_pReliefHeightMap; }
+    void SetHeightMapTexture(CGFXTexture2D* texture);
+    CGFXTexture2D* GetTerrainImage(int32_t which) const { return which == 0 ? m_pTerrainImage0 : m_pTerrainImage1; }
+    const D3DXVECTOR3& GetBoxMin() const { return m_vBoxMin; }
+    const D3DXVECTOR3& GetBoxMax() const { return m_vBoxMax; }
+    void SetBox(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum);
+    A2Map<int32_t, int32_t>& GetTerrainTypeTable() { return m_terrainTypes; }
+    CGrass& GetGrass() { return m_grass; }
 
     int32_t GetPreparationCount() const { return m_nPreparations; }
 
 private:
+    bool LoadSection(C2Archive& archive, bool productForm);
+    void StoreSection(C2Archive& archive, bool productForm);
+    void ClearUnlocked();
+
     A2Array<C2Model*> m_models;
+    CGFXTexture2D* m_pTerrainImage0 = nullptr;
+    CGFXTexture2D* m_pTerrainImage1 = nullptr;
+    CGFXTexture2D* m_pReliefHeightMap = nullptr;
+    D3DXVECTOR3 m_vBoxMin{-40000.0f, -40000.0f, -5000.0f};
+    D3DXVECTOR3 m_vBoxMax{40000.0f, 40000.0f, 5000.0f};
+    S2OctreeNode* m_pOctree = nullptr;
+    platform::D3D9StateBlock* m_pStateBlock = nullptr;
+    A2Map<int32_t, int32_t> m_terrainTypes; // terrain type -> value; nothing reads the values
+    C2Model* m_pAttachedModel = nullptr;
     C2PhysicsObjectBase* m_pPhysicsObject = nullptr;
-    CGFXTexture2D* m_pHeightMap = nullptr;
+    CGrass m_grass;
     int32_t m_nPreparations = 0;
+};
+
+// The published terrain; read and written under the terrain semaphore.
+C2Terrain* GetGlobalTerrain();
+CCoreSemaphore& GetTerrainSemaphore();
+// Publishes a terrain (or null) under the semaphore.
+void SetGlobalTerrain(C2Terrain* terrain);
+// Clears the global pointer under the semaphore, only while it holds that terrain.
+void ClearGlobalTerrain(const C2Terrain* terrain);
+// The preparation request the render core sets after each rendered frame with a terrain.
+void RequestTerrainPreparation();
+bool IsTerrainPreparationRequested();
+void ClearTerrainPreparationRequest();
+
+// "g_vReliefMapMAD": x and y of a world position times the first two plus the last two give 0 to 1 across the
+// net; zero without a net (or a net of no extent).
+D3DXVECTOR4 ComputeReliefMapMAD(const C2QuadNet* net);
+
+// Called once per terrain model while a level loads (a loading-screen step and the window's messages); none by
+// default.
+using TerrainLoadStepHook = void (*)();
+void SetTerrainLoadStepHook(TerrainLoadStepHook hook);
+
+// Holds the terrain semaphore for a scope.
+class CTerrainLock
+{
+public:
+    CTerrainLock();
+    ~CTerrainLock();
+    CTerrainLock(const CTerrainLock&) = delete;
+    CTerrainLock& operator=(const CTerrainLock&) = delete;
 };

@@ -67,3 +67,80 @@ S2OctreeNode* S2OctreeNode::FindFirst(const C2ClipObjectBase& volume)
             return found;
     return this;
 }
+
+int32_t S2OctreeNode::CountNodes() const
+{
+    int32_t count = 1;
+    for (int32_t i = 0; i < m_nChildCount; ++i)
+        if (m_apChildren[i])
+            count += m_apChildren[i]->CountNodes();
+    return count;
+}
+
+void S2OctreeNode::BuildFrustumPlanes(const D3DXMATRIX& m, D3DXPLANE (&planes)[6])
+{
+    // Column j of the row-vector matrix: (m1j, m2j, m3j, m4j).
+    const auto column = [&m](int32_t j) { return D3DXPLANE(m.m[0][j], m.m[1][j], m.m[2][j], m.m[3][j]); };
+    const D3DXPLANE c1 = column(0), c2 = column(1), c3 = column(2), c4 = column(3);
+    const auto combine = [](const D3DXPLANE& a, const D3DXPLANE& b, float sign) {
+        return D3DXPLANE(a.a + sign * b.a, a.b + sign * b.b, a.c + sign * b.c, a.d + sign * b.d);
+    };
+    const D3DXPLANE raw[6] = {combine(c4, c3, -1.0f), combine(c4, c1, 1.0f), combine(c4, c1, -1.0f),
+                              combine(c4, c2, 1.0f),  combine(c4, c2, -1.0f), combine(c4, c3, 1.0f)};
+    for (int32_t i = 0; i < 6; ++i)
+        D3DXPlaneNormalize(&planes[i], &raw[i]);
+}
+
+int32_t S2OctreeNode::ClassifyBox(const D3DXVECTOR3 (&corners)[8], const D3DXPLANE (&planes)[6])
+{
+    bool allInside = true;
+    for (const D3DXPLANE& p : planes)
+    {
+        int32_t inFront = 0;
+        for (const D3DXVECTOR3& c : corners)
+            if (p.a * c.x + p.b * c.y + p.c * c.z + p.d > 0.0f)
+                ++inFront;
+        if (inFront == 0)
+            return kStateHidden;
+        if (inFront != 8)
+            allInside = false;
+    }
+    return allInside ? kStateVisible : kStatePartial;
+}
+
+void S2OctreeNode::ResetStates()
+{
+    m_nState = kStateHidden;
+    for (int32_t i = 0; i < m_nChildCount; ++i)
+        if (m_apChildren[i])
+            m_apChildren[i]->ResetStates();
+}
+
+void S2OctreeNode::Cull(const D3DXPLANE (&planes)[6])
+{
+    if (m_pParent && m_pParent->m_nState != kStatePartial)
+        m_nState = m_pParent->m_nState;
+    else
+    {
+        m_nState = ClassifyBox(m_avCorners, planes);
+        if (m_nState == kStateHidden)
+            return; // the children stay outside from the reset
+    }
+    if (m_nState == kStateHidden)
+        return;
+    for (int32_t i = 0; i < m_nChildCount; ++i)
+        if (m_apChildren[i])
+            m_apChildren[i]->Cull(planes);
+}
+
+void S2OctreeNode::CullTree(const D3DXMATRIX& viewProjection)
+{
+    ResetStates();
+    D3DXPLANE planes[6];
+    BuildFrustumPlanes(viewProjection, planes);
+    // The root is tested whatever its parent, as the tree is culled from it.
+    S2OctreeNode* parent = m_pParent;
+    m_pParent = nullptr;
+    Cull(planes);
+    m_pParent = parent;
+}

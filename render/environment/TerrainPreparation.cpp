@@ -1,6 +1,14 @@
 #include "render/environment/TerrainPreparation.h"
 
-void PrepareGlobalTerrain(const D3DXMATRIX& /*viewProjection*/, const S2CameraParams& /*camera*/)
+#include "foundation/CCoreSemaphore.h"
+#include "render/environment/C2Terrain.h"
+
+void PrepareGlobalTerrain(const D3DXMATRIX& viewProjection, const S2CameraParams& camera)
 {
-    // No terrain is ever loaded before the level file exists, so no request is set.
+    if (!IsTerrainPreparationRequested())
+        return;
+    CTerrainLock lock;
+    if (C2Terrain* terrain = GetGlobalTerrain())
+        terrain->PrepareModels(viewProjection, camera);
+    ClearTerrainPreparationRequest();
 }

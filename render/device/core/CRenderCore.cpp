@@ -32,6 +32,8 @@
 #include "render/models/C2Model.h"
 #include "render/models/C2ModelEntity.h"
 
+#include <cstdio>
+
 namespace
 {
 CRenderCore* g_pRenderCore = nullptr;
@@ -42,6 +44,16 @@ D3DXMATRIX Identity()
     D3DXMATRIX m;
     D3DXMatrixIdentity(&m);
     return m;
+}
+
+// After each terrain model of a loading level: the loading screen with its progress, and the window's
+// messages, so that the system does not take the program for hung.
+void RenderCoreTerrainLoadStep()
+{
+    if (g_host.renderLoadingScreen)
+        g_host.renderLoadingScreen();
+    if (g_host.pumpMessages)
+        g_host.pumpMessages();
 }
 } // namespace
 
@@ -329,13 +341,20 @@ void CRenderCore::SetTerrainModelMeshMatrix(int32_t modelIndex, int32_t meshInde
         mesh->SetMatrix(matrix);
 }
 
-void CRenderCore::LoadLevel(const C2String& path)
+void CRenderCore::LoadLevel(const C2String& requestedPath)
 {
     C2OcclusionCullingManager::GetInstance()->SetEnabled(false);
+    // A relative path is taken against the thread's directory before the level's folder replaces it.
+    C2String path = requestedPath;
+    const bool relative = path.GetLength() > 0 && path.GetAt(0) != u'\\' && path.GetAt(0) != u'/' &&
+                          path.Find(u':') < 0;
+    if (relative)
+        path = GetThreadDirectory() + requestedPath;
     C2String folder, file;
     SplitPath(path, folder, file);
-    const C2String savedDirectory = GetThreadDirectory();
-    SetThreadDirectory(folder);
+    // The level's folder on the graphics thread only, for the whole load: the process-wide directory and
+    // the other threads' stay as they are.
+    CScopedThreadDirectory levelDirectory(folder);
 
     C2TextureLoader* loader = C2TextureLoader::GetInstance();
     C2String listPath = path;
@@ -354,8 +373,12 @@ void CRenderCore::LoadLevel(const C2String& path)
     m_pWeather = nullptr;
     C2QuadNet* net = nullptr;
     C2LevelPropertyContainer* properties = nullptr;
-    LoadLevelFile(path, m_pTerrain, m_pWeather, net, properties);
+    SetTerrainLoadStepHook(&RenderCoreTerrainLoadStep);
+    const bool loaded = LoadLevelFile(path, m_pTerrain, m_pWeather, net, properties);
+    SetTerrainLoadStepHook(nullptr);
     loader->SetRecording(false);
+    if (!loaded)
+        std::fprintf(stderr, "The level was not loaded; the scene stays empty.\n");
 
     // Effects without a group name are drawn only while "HighEffects" is on.
     for (auto& [id, effect] : CEffectManager::GetInstance()->GetEffects())
@@ -368,17 +391,18 @@ void CRenderCore::LoadLevel(const C2String& path)
     m_pNavigation = nullptr;
     if (net)
         m_pNavigation = net->Clone();
-    if (net)
-        PostToGameCore(new CCTID_MC_QuadNet_Loaded(net));
-    if (properties)
-        PostToGameCore(new CCTID_MC_LevelPropertyContainer_Loaded(properties));
+    // Both replies go out also without parts, so that the game's load handshake ends.
+    PostToGameCore(new CCTID_MC_QuadNet_Loaded(net));
+    PostToGameCore(new CCTID_MC_LevelPropertyContainer_Loaded(properties));
 
     if (m_pTerrain)
     {
-        m_pTerrain->PrepareModels(m_currentCamera.mViewProjection, m_currentCamera);
+        {
+            CTerrainLock lock;
+            m_pTerrain->PrepareModels(m_currentCamera.mViewProjection, m_currentCamera);
+        }
         RegisterTerrainGameModels();
     }
-    SetThreadDirectory(savedDirectory);
     C2QZPK::CloseThreadPacks();
 }
 

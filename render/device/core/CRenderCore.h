@@ -73,6 +73,7 @@ struct S2RenderCoreHost
     int32_t (*getThreadCount)() = nullptr;            // the scheduler's worker slots
     void (*setCursor)(int32_t cursor) = nullptr;      // a cursor request, applied by the main thread
     void (*pumpMessages)() = nullptr;                 // the window's pending messages, dispatched (modal video)
+    void (*renderLoadingScreen)() = nullptr;          // the loading screen drawn once (a loader's step)
     bool profileSwitch = false;                       // the command-line switch "profile"
 };
 

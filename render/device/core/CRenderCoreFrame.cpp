@@ -175,7 +175,11 @@ void CRenderCore::Frame(float milliseconds, CGameToGraphicsInterchangeData* reco
     CullAndPrepareModels(m_currentCamera.mViewProjection, m_currentCamera);
     // F18
     if (m_pTerrain)
+    {
+        // The game thread's preparation of the terrain writes what this reads.
+        CTerrainLock lock;
         m_pTerrain->Update(milliseconds);
+    }
     for (auto& [id, model] : m_models)
         model->Update(milliseconds);
     if (m_pBlobShadows)
@@ -207,6 +211,8 @@ void CRenderCore::Frame(float milliseconds, CGameToGraphicsInterchangeData* reco
     m_pMouse->EndFrame();
     C2QZPK::CloseThreadPacks();
     RenderFrame(milliseconds, record);
+    if (m_pTerrain)
+        RequestTerrainPreparation();
     m_bResume = false;
     // F22
     const uint32_t elapsed = platform::TimeGetTime() - m_nLastFrameStamp;
@@ -432,6 +438,13 @@ void CRenderCore::RenderScene()
         manager->Reset();
         CDevice::SetFloatArray(g_shCoeffs, coefficients, S2SHCoefficients::kFloatCount);
         CDevice::SetFloat(g_haloShadow, 1.0f);
+        {
+            const uint8_t switches[C2Terrain::kKindSwitchCount] = {
+                m_anTerrainClassSwitches[0], m_anTerrainClassSwitches[1], m_anTerrainClassSwitches[2],
+                m_anTerrainClassSwitches[3]};
+            CTerrainLock lock;
+            m_pTerrain->Render(switches, m_pNavigation);
+        }
         manager->RenderStage(shared.nRenderStage);
         manager->Reset();
     }
@@ -459,7 +472,10 @@ void CRenderCore::CullAndPrepareModels(const D3DXMATRIX& viewProjection, const S
             const S2RenderCoreHost& host = GetHost();
             const int32_t slots = host.getThreadCount ? host.getThreadCount() : 1;
             if (slots <= 2)
+            {
+                CTerrainLock lock;
                 m_pTerrain->PrepareModels(viewProjection, camera);
+            }
             C2OcclusionCullingManager* occlusion = C2OcclusionCullingManager::GetInstance();
             if (occlusion->IsEnabled() && !m_pOptions->MGO)
             {

@@ -136,6 +136,7 @@ void CRenderCore::RegisterTerrainGameModels()
     if (m_pTerrain)
     {
         C2OcclusionCullingManager::GetInstance()->CollectTerrainModels(m_pTerrain);
+        C2OcclusionCullingManager::GetInstance()->PretransformSingleInstanceProxies();
         if (C2PhysicsObjectBase* physics = m_pTerrain->TakePhysicsObject())
         {
             bool allStatic = true;

@@ -118,19 +118,19 @@ void SOcclusionMesh::TransformToWorld(const D3DXMATRIX& matrix)
     m_bPreTransformed = true;
 }
 
-void SOcclusionMesh::BeginDraw()
+bool SOcclusionMesh::BeginDraw()
 {
     D3DXMatrixIdentity(&OcclusionIdentity());
     CDevice* device = GetDevice();
     if (!device)
-        return;
+        return false;
     device->SetPrimitiveType(platform::D3DPT_TRIANGLELIST);
     platform::D3D9Device* d3d = device->GetD3D();
     d3d->SetRenderState(platform::D3DRS_CULLMODE, platform::D3DCULL_NONE);
     d3d->SetRenderState(platform::D3DRS_FILLMODE, platform::D3DFILL_SOLID);
     device->OnStateChanged();
     static const uint32_t curve = HashName(u"CURVE");
-    device->ApplyShaderPass(kOcclusionShaderSet, curve, VITX_P3, true);
+    return device->ApplyShaderPass(kOcclusionShaderSet, curve, VITX_P3, true) == platform::D3D_OK;
 }
 
 void SOcclusionMesh::BindBuffers()

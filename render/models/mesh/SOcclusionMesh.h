@@ -28,8 +28,8 @@ public:
 
     // Transforms every position by the matrix, once, for a mesh placed exactly once.
     void TransformToWorld(const D3DXMATRIX& matrix);
-    // The states and the pass every occlusion draw shares.
-    static void BeginDraw();
+    // The states and the pass every occlusion draw shares; false when the pass cannot be applied.
+    static bool BeginDraw();
     void BindBuffers();
     void Draw(const D3DXMATRIX& world);
     static void EndDraw() {}

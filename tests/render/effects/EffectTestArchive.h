@@ -1,6 +1,7 @@
 #pragma once
 // The tests' own writer of effect records: values written one by one at a
 // chosen archive version, independent of the classes that read them.
+#include "tests/foundation/ArchiveBytes.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2String.h"
 #include "tests/foundation/ArchiveBytes.h"

@@ -95,7 +95,8 @@ TEST_F(CRenderCoreSceneTest, TerrainGameModelsAreRegisteredUnderTheirKeysAndRepo
             EXPECT_EQ(reports[i]->GetCount(), 0); // no animation set: no records
             ASSERT_EQ(reports[i]->GetInstanceData().GetCount(), 1);
             const SGLModelInstanceData& data = reports[i]->GetInstanceData()[0];
-            EXPECT_EQ(data.nInstanceId, 100u * static_cast<uint32_t>(i + 1));
+            // The terrain hands its models over from the last to the first.
+            EXPECT_EQ(data.nInstanceId, 100u * static_cast<uint32_t>(3 - i));
             EXPECT_EQ(data.mWorld._14, 0.0f);
             EXPECT_EQ(data.mWorld._41, 1.0f);
             C2Model* model = core->GetModels().FindValue(TerrainKey(i));

@@ -1,0 +1,137 @@
+#include "render/environment/C2Terrain.h"
+
+#include "app/core/S2CameraParams.h"
+#include "foundation/CCoreSemaphore.h"
+#include "render/environment/S2OctreeNode.h"
+#include "render/environment/TerrainPreparation.h"
+#include "render/models/C2Model.h"
+#include "tests/navigation/QuadNetBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+TEST(C2Terrain, PreparationWithoutRequestDoesNotWaitForTheSemaphore)
+{
+    C2Terrain terrain;
+    ClearTerrainPreparationRequest();
+    std::promise<void> held, release;
+    std::thread holder([&] {
+        CTerrainLock lock;
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    const D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    S2CameraParams camera;
+    PrepareGlobalTerrain(identity, camera); // returns although another thread holds the semaphore
+    EXPECT_EQ(terrain.GetPreparationCount(), 0);
+    release.set_value();
+    holder.join();
+
+    RequestTerrainPreparation();
+    PrepareGlobalTerrain(identity, camera);
+    EXPECT_EQ(terrain.GetPreparationCount(), 1);
+    EXPECT_FALSE(IsTerrainPreparationRequested());
+    RequestTerrainPreparation(); // as the render core leaves it after a frame
+}
+
+TEST(C2Terrain, DeletingAnotherTerrainLeavesTheGlobalPointer)
+{
+    auto* first = new C2Terrain();
+    auto* second = new C2Terrain(); // published after the first
+    EXPECT_EQ(GetGlobalTerrain(), second);
+    delete first;
+    EXPECT_EQ(GetGlobalTerrain(), second);
+    delete second;
+    EXPECT_EQ(GetGlobalTerrain(), nullptr);
+}
+
+TEST(C2Terrain, ModelArrayOperations)
+{
+    C2Terrain terrain;
+    C2Model* a = new C2Model();
+    C2Model* b = new C2Model();
+    C2Model* c = new C2Model();
+    EXPECT_EQ(terrain.AddModel(a), 0);
+    EXPECT_EQ(terrain.AddModel(b), 1);
+    EXPECT_EQ(terrain.AddModel(c), 2);
+    EXPECT_FALSE(terrain.DeleteModel(-1));
+    EXPECT_FALSE(terrain.DeleteModel(3));
+    EXPECT_FALSE(terrain.RemoveModel(-1));
+    EXPECT_EQ(terrain.GetModelCount(), 3);
+
+    terrain.MoveModelToFront(2);
+    EXPECT_EQ(terrain.GetModel(0), c);
+    EXPECT_EQ(terrain.GetModel(1), a);
+    EXPECT_EQ(terrain.GetModel(2), b);
+    terrain.MoveModel(0, 2);
+    EXPECT_EQ(terrain.IndexOfModel(c), 2);
+    EXPECT_EQ(terrain.GetFirstModel(), a);
+    terrain.MoveModel(0, 5); // outside: nothing
+    EXPECT_EQ(terrain.GetFirstModel(), a);
+
+    EXPECT_TRUE(terrain.RemoveModel(1)); // b leaves without being deleted
+    EXPECT_EQ(terrain.IndexOfModel(b), -1);
+    delete b;
+    EXPECT_TRUE(terrain.DeleteModel(0));
+    EXPECT_EQ(terrain.GetModelCount(), 1);
+    EXPECT_EQ(terrain.GetModel(5), nullptr);
+}
+
+TEST(C2Terrain, ReliefMapMAD)
+{
+    EXPECT_EQ(ComputeReliefMapMAD(nullptr), D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f));
+    CQuadNetBuilder builder;
+    builder.AddSubNet(D3DXVECTOR2(-8000.0f, -8000.0f), D3DXVECTOR2(8000.0f, 8000.0f), 2, 2);
+    std::unique_ptr<C2QuadNet> net = builder.Build();
+    ASSERT_NE(net, nullptr);
+    const D3DXVECTOR4 mad = ComputeReliefMapMAD(net.get());
+    EXPECT_FLOAT_EQ(mad.x, 6.25e-5f);
+    EXPECT_FLOAT_EQ(mad.y, 6.25e-5f);
+    EXPECT_FLOAT_EQ(mad.z, 0.5f);
+    EXPECT_FLOAT_EQ(mad.w, 0.5f);
+}
+
+TEST(C2Terrain, AnEmptyTerrainSectionBuildsTheOctreeOverItsBox)
+{
+    C2Terrain stored;
+    stored.SetBox(D3DXVECTOR3(-10.0f, -10.0f, -10.0f), D3DXVECTOR3(10.0f, 10.0f, 10.0f));
+    stored.GetTerrainTypeTable().Set(3, 7);
+    stored.GetTerrainTypeTable().Set(1, 5);
+    C2Archive archive;
+    ASSERT_TRUE(stored.Serialize(archive, true));
+    archive.RewindForLoad();
+    C2Terrain loaded;
+    ASSERT_TRUE(loaded.Serialize(archive, true));
+    ASSERT_NE(loaded.GetOctree(), nullptr);
+    EXPECT_EQ(loaded.GetOctree()->CountNodes(), 4681);
+    EXPECT_EQ(loaded.GetOctree()->GetMax(), D3DXVECTOR3(10.0f, 10.0f, 10.0f));
+    EXPECT_EQ(loaded.GetTerrainTypeTable().Get(1), 5);
+    EXPECT_EQ(loaded.GetTerrainTypeTable().Get(3), 7);
+}
+
+TEST(C2Terrain, KindSwitches)
+{
+    struct Case
+    {
+        int32_t index;
+        int32_t kind;
+        uint8_t switches[C2Terrain::kKindSwitchCount];
+        bool drawn;
+    };
+    const Case cases[] = {
+        {0, 0, {0, 1, 1, 1}, true},  // kind 0 off still draws model 0
+        {1, 0, {0, 1, 1, 1}, false},
+        {1, 0, {1, 0, 0, 0}, true},
+        {3, 2, {1, 1, 0, 1}, false},
+        {3, 3, {1, 1, 0, 1}, true},
+        {0, 1, {1, 0, 1, 1}, false}, // kind 1's switch holds for model 0 too
+        {5, 4, {0, 0, 0, 0}, true},  // other kinds are always drawn
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(C2Terrain::IsModelDrawn(c.index, c.kind, c.switches), c.drawn) << c.index << " " << c.kind;
+}
