@@ -200,6 +200,13 @@ void CRenderCore::SetTerrain(C2Terrain* terrain)
     m_pTerrain = terrain;
 }
 
+void CRenderCore::SetNavigationCopy(C2QuadNet* net)
+{
+    if (net != m_pNavigation)
+        delete m_pNavigation;
+    m_pNavigation = net;
+}
+
 const S2WeatherSetting* CRenderCore::GetCurrentWeatherSetting() const
 {
     return m_pWeather ? &m_pWeather->GetCurrentSetting() : nullptr;

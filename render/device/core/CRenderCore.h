@@ -172,6 +172,8 @@ public:
     void SetTerrain(C2Terrain* terrain);
     C2WeatherSystem* GetWeatherSystem() const { return m_pWeather; }
     C2QuadNet* GetNavigationCopy() const { return m_pNavigation; }
+    // Takes the net the frame reads ground heights from; the level load gives it a copy of the game's.
+    void SetNavigationCopy(C2QuadNet* net);
     C2GUIManager* GetGUIManager() const { return m_pGUIManager; }
     C2Font* GetTextFont() const { return m_pTextFont; }
     platform::ID3DXFont* GetArialFont() const { return m_pArialFont; }

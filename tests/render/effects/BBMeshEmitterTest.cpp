@@ -20,7 +20,9 @@
 #include "render/effects/CResourceData.h"
 #include "render/models/C2Model.h"
 #include "render/models/C2ModelInstanceContainer.h"
+#include "navigation/quadnet/C2QuadNet.h"
 #include "tests/foundation/TempFolder.h"
+#include "tests/navigation/QuadNetBuilder.h"
 #include "tests/render/device/ShaderTestData.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
 #include "tests/render/models/ModelFileWriter.h"
@@ -422,4 +424,78 @@ TEST_F(MeshEmitterDetailTest, WithHighEffectsOffMeshesKeepTheirHighRateAndMaximu
     EXPECT_EQ(mesh->GetParticles().size(), 4u); // 3 x 1.0 + the start's one step
     mesh->Update(&system, identity);
     EXPECT_EQ(mesh->GetParticles().size(), 5u);
+}
+
+namespace
+{
+// A render core whose quad net lies flat at height 5 over (-100, -100)-(100, 100).
+class MeshEmitterGroundTest : public RenderCoreTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderCoreTest::SetUp();
+        CQuadNetBuilder builder;
+        auto& sub = builder.AddSubNet({-100.0f, -100.0f}, {100.0f, 100.0f}, 3, 3);
+        for (float& height : sub.heights)
+            height = 5.0f;
+        core->SetNavigationCopy(builder.Build().release());
+        ASSERT_NE(core->GetNavigationCopy(), nullptr);
+    }
+    EffectTableFixture tables;
+};
+} // namespace
+
+TEST_F(MeshEmitterGroundTest, GroundedMeshInstancesAreRaisedByTheGroundHeight)
+{
+    ASSERT_TRUE(
+        ModelFileTest::WriteModelFile(shaders.Folder().GamePath(u"m.qzm"), 721, ModelFileTest::SModelSpec()));
+    CEffect effect;
+    effect.SetFolder(shaders.Folder().GamePath(u""));
+    const uint32_t generatorId = effect.AddNode(PSNODE_GENERATOR_DOT);
+    const uint32_t meshId = effect.AddNode(PSNODE_MESH);
+    static_cast<CPSMeshData*>(effect.FindNode(meshId))->m_ModelNames.Add(C2String(u"m.qzm"));
+    effect.CreateRuntimeObjects();
+    auto* mesh = const_cast<CPSMesh*>(effect.GetMeshes().FindValue(meshId));
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetModels().GetCount(), 1);
+    C2Model* model = mesh->GetModels()[0];
+    CParticleSystem system(&effect);
+    CEmitterMeshData data(&effect);
+    data.m_nMeshId = meshId;
+    data.m_nGeneratorId = generatorId;
+    auto* emitter = new CEmitterMesh(&system);
+    system.AddEmitter(emitter);
+    emitter->InitFromData(data);
+    emitter->m_bKeepAlive = true;
+    auto* p = new SMeshParticle();
+    p->fLifetime = 1000.0f;
+    const_cast<std::vector<SMeshParticle*>&>(emitter->GetParticles()).push_back(p);
+    struct Case
+    {
+        bool ground;
+        float z;
+        float expected;
+    };
+    const Case cases[] = {{true, 0.0f, 5.0f}, {true, 2.0f, 7.0f}, {false, 0.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.ground << " " << c.z);
+        mesh->m_bGround = c.ground;
+        p->vPosition = D3DXVECTOR3(4.0f, 6.0f, c.z);
+        emitter->SavePreviousTransforms();
+        emitter->m_fFrameTime = 16.0f;
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        emitter->Update(&system, identity);
+        effect.ClearMeshModelInstances();
+        SPSInstance instance;
+        emitter->PrepareRender(instance);
+        ASSERT_EQ(model->GetInstanceCount(), 1);
+        const D3DXMATRIX* m = model->GetInstanceMatrix(0);
+        EXPECT_FLOAT_EQ(m->_41, 4.0f);
+        EXPECT_FLOAT_EQ(m->_42, 6.0f);
+        EXPECT_FLOAT_EQ(m->_43, c.expected);
+    }
+    effect.ClearMeshModelInstances();
 }

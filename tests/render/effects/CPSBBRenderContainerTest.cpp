@@ -293,6 +293,22 @@ TEST_F(CPSBBRenderContainerTest, InstanceBuffersRotateAndNeverShrink)
     EXPECT_EQ(first->GetDesc().ByteWidth, 300u * 100u);
     // Staging grew by doubling and was kept.
     EXPECT_GE(container->GetStagingCapacity(), 300u);
+
+    // An empty frame after these takes the second buffer, draws nothing and
+    // leaves every buffer as large as it was.
+    CGFXVertexBuffer* second = container->GetInstanceBuffer(1);
+    container->Clear();
+    container->BeginFrame();
+    Frame();
+    EXPECT_EQ(container->GetCurrentInstanceBuffer(), second);
+    EXPECT_TRUE(container->GetDrawCalls().IsEmpty());
+    device->GetD3D()->ClearCallRecord();
+    for (int32_t pass : {0, 1, 2})
+        container->Render(pass);
+    EXPECT_TRUE(Calls(D3DCall::DrawIndexedPrimitive).empty());
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(container->GetInstanceBuffer(i)->GetDesc().ByteWidth, static_cast<uint32_t>(frames[i]) * 100u)
+            << i;
 }
 
 TEST_F(CPSBBRenderContainerTest, NothingStagedDrawsNothing)
