@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/physics/BenchGameLink.h"
 #include "bench/platform/BulletWorldReference.h"
 #include "physics/C2PhysicsActor.h"
 #include "physics/C2PhysicsGameLink.h"
@@ -26,11 +27,9 @@ constexpr float kFallHalf = 2.0f;
 constexpr float kFallMass = 4.0f;
 
 // One flat sub-net of 320 x 320 on cell 40: four 160-unit partitions.
-class FallNetLink final : public C2PhysicsGameLink
+class FallNetLink final : public BenchGameLinkBase
 {
 public:
-    bool HasQuadNet() const override { return true; }
-    int32_t GetSubNetCount() const override { return 1; }
     void GetCellSize(float& x, float& y) const override { x = y = 40.0f; }
     bool GetSubNet(int32_t index, S2PhysicsSubNetInfo& out) const override
     {
@@ -40,23 +39,6 @@ public:
         return true;
     }
     float SampleHeight(int32_t, float, float) const override { return 0.0f; }
-    bool GetSoldier(uint32_t, S2PhysicsSoldierInfo&) const override { return false; }
-    void GetSoldierIds(A2Array<uint32_t>&) const override {}
-    void KillSoldier(uint32_t) override {}
-    void CreateSoldierTrigger(uint32_t) override {}
-    void SetSoldierPhysicsPose(uint32_t, S2BoneMatrixSet*) override {}
-    bool HasAnimHelper(int32_t) const override { return false; }
-    bool SampleSkeletalAnimation(int32_t, int32_t, const S2PhysicsAnimState&, D3DXMATRIX&) const override
-    {
-        return false;
-    }
-    S2BoneMatrixSet* SampleBoneMatrices(int32_t, const S2PhysicsAnimState&) const override { return nullptr; }
-    void ComposeSkeleton(int32_t, S2BoneMatrixSet*, const C2PhysicsBoneMap&, const D3DXMATRIX&,
-                         const NxVec3*) const override
-    {
-    }
-    void ReleasePose(S2BoneMatrixSet*) const override {}
-    void PostEmptyDebugData() override {}
 };
 
 std::vector<float> FallPositions()

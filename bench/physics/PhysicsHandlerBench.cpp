@@ -9,6 +9,7 @@
 
 #include "foundation/A2Array.h"
 #include "foundation/CCoreSemaphore.h"
+#include "bench/physics/BenchGameLink.h"
 #include "physics/C2PhysicsActor.h"
 #include "physics/C2PhysicsHandler.h"
 #include "physics/C2PhysicsMaterial.h"
@@ -23,13 +24,11 @@ constexpr int32_t kStepObjects = 500;
 constexpr int32_t kStepReports = 500; // of each kind: 1,000 reports per step
 
 // A flat or bumpy net of one 1000-unit sub-net.
-class BenchNetLink final : public C2PhysicsGameLink
+class BenchNetLink final : public BenchGameLinkBase
 {
 public:
     bool bumpy = false;
     float cell = 10.0f;
-    bool HasQuadNet() const override { return true; }
-    int32_t GetSubNetCount() const override { return 1; }
     void GetCellSize(float& x, float& y) const override { x = y = cell; }
     bool GetSubNet(int32_t index, S2PhysicsSubNetInfo& out) const override
     {
@@ -42,23 +41,6 @@ public:
     {
         return bumpy ? 20.0f * std::sin(x * 0.15f) * std::sin(y * 0.15f) : 0.0f;
     }
-    bool GetSoldier(uint32_t, S2PhysicsSoldierInfo&) const override { return false; }
-    void GetSoldierIds(A2Array<uint32_t>&) const override {}
-    void KillSoldier(uint32_t) override {}
-    void CreateSoldierTrigger(uint32_t) override {}
-    void SetSoldierPhysicsPose(uint32_t, S2BoneMatrixSet*) override {}
-    bool HasAnimHelper(int32_t) const override { return false; }
-    bool SampleSkeletalAnimation(int32_t, int32_t, const S2PhysicsAnimState&, D3DXMATRIX&) const override
-    {
-        return false;
-    }
-    S2BoneMatrixSet* SampleBoneMatrices(int32_t, const S2PhysicsAnimState&) const override { return nullptr; }
-    void ComposeSkeleton(int32_t, S2BoneMatrixSet*, const C2PhysicsBoneMap&, const D3DXMATRIX&,
-                         const NxVec3*) const override
-    {
-    }
-    void ReleasePose(S2BoneMatrixSet*) const override {}
-    void PostEmptyDebugData() override {}
 };
 
 C2PhysicsObjectBase* BenchObject(float x, float y)
