@@ -410,8 +410,14 @@ void C2SkillAction::Update(float frameTimeMs, const A2Array<SIDHolder>& targets,
     {
         if (chance == 0 || SkillActionRoll100() < chance)
         {
-            ResolveTargets(targets, actionTarget, context, resolved);
-            Apply(frameTimeMs, resolved, context);
+            // The cast's own targets need no copy; this runs for every action of every cast each frame.
+            if (actionTarget == ACTION_TARGET_CAST_TARGET)
+                Apply(frameTimeMs, targets, context);
+            else
+            {
+                ResolveTargets(targets, actionTarget, context, resolved);
+                Apply(frameTimeMs, resolved, context);
+            }
         }
         ++runCount;
         if (refreshCount > 0 && runCount >= refreshCount)

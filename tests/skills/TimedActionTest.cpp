@@ -181,6 +181,7 @@ TEST(CasterComponent, FindsTheFirstOfTwoAndStoresIdsByteByByte)
     loaded.AfterLoad();
     ASSERT_EQ(loaded.GetSpells().GetCount(), 2);
     EXPECT_EQ(loaded.GetSpells()[0], first);
+    EXPECT_EQ(loaded.FindSpell(skill->id), first) << "a loaded list is searched like a learned one";
 
     // A count the bytes cannot hold fails the load and keeps nothing.
     std::vector<uint8_t> truncated = {3, 0, 0, 0, 1, 0, 0, 0};
@@ -191,4 +192,42 @@ TEST(CasterComponent, FindsTheFirstOfTwoAndStoresIdsByteByByte)
     refused.Serialize(bad);
     EXPECT_TRUE(bad.HasOverrun());
     EXPECT_TRUE(refused.GetSpellIds().IsEmpty());
+}
+
+TEST(CasterComponent, FindSpellFollowsEveryChangeOfTheList)
+{
+    SUnit world;
+    C2Skill* fire = world.battle.AddSkill(u"findfire");
+    C2Skill* frost = world.battle.AddSkill(u"findfrost");
+    C2Skill* unlearned = world.battle.AddSkill(u"findnone");
+    C2Spell* fireSpell = world.battle.Learn(world.unit, fire);
+    C2Spell* frostSpell = world.battle.Learn(world.unit, frost);
+    auto* caster = static_cast<CComponent_Caster*>(world.unit->GetComponent(COMPONENT_CASTER));
+    EXPECT_EQ(caster->FindSpell(fire->id), fireSpell);
+    EXPECT_EQ(caster->FindSpell(frost->id), frostSpell);
+    EXPECT_EQ(caster->FindSpell(unlearned->id), nullptr);
+    EXPECT_EQ(caster->FindSpell(0u), nullptr);
+
+    // A second load replaces the list instead of adding to it.
+    C2Archive out;
+    caster->Serialize(out);
+    std::vector<uint8_t> bytes = ArchiveBytes(out);
+    for (int32_t pass = 0; pass < 2; ++pass)
+    {
+        C2Archive in;
+        in.SetData(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        in.RewindForLoad();
+        caster->Serialize(in);
+        caster->AfterLoad();
+        ASSERT_EQ(caster->GetSpells().GetCount(), 2);
+        EXPECT_EQ(caster->FindSpell(frost->id), frostSpell);
+    }
+
+    caster->DeleteSpells();
+    EXPECT_EQ(caster->FindSpell(fire->id), nullptr);
+    EXPECT_EQ(caster->FindSpell(frost->id), nullptr);
+    C2Spell* again = caster->AddSpell(frost->id);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(caster->FindSpell(frost->id), again);
+    EXPECT_EQ(caster->FindSpell(fire->id), nullptr);
 }

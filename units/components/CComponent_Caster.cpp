@@ -26,7 +26,7 @@ void CComponent_Caster::OnOwnerChanged(CComponentOwner*, CComponentOwner* newOwn
 {
     // The entity manager still holds the spells.
     if (newOwner == nullptr)
-        m_Spells.Clear();
+        ClearSpells();
 }
 
 void CComponent_Caster::Serialize(C2Archive& archive)
@@ -41,7 +41,7 @@ void CComponent_Caster::Serialize(C2Archive& archive)
             archive.WriteInt32(spellId);
         return;
     }
-    m_Spells.Clear();
+    ClearSpells();
     m_SpellIds.Clear();
     int32_t count = 0;
     archive.ReadInt32(count);
@@ -75,7 +75,7 @@ void CComponent_Caster::ResolveSpellIds()
         return;
     for (uint32_t spellId : m_SpellIds)
         if (C2Spell* spell = entities->GetSpell(spellId))
-            m_Spells.Add(spell);
+            AppendSpell(spell);
 }
 
 void CComponent_Caster::OnReturnedToPool()
@@ -89,7 +89,7 @@ void CComponent_Caster::OnReturnedToPool()
 void CComponent_Caster::DeleteSpells()
 {
     A2Array<C2Spell*> spells(m_Spells);
-    m_Spells.Clear();
+    ClearSpells();
     CEntityManager* entities = CMainCore::FindEntityManager();
     for (C2Spell* spell : spells)
     {
@@ -114,7 +114,7 @@ C2Spell* CComponent_Caster::AddSpell(uint32_t skillId)
     auto* soldier = object != nullptr && object->kind == EID_SOLDIER ? dynamic_cast<CSoldier*>(object) : nullptr;
     if (soldier == nullptr || !soldier->IsHero())
         spell->learned = true;
-    m_Spells.Add(spell);
+    AppendSpell(spell);
     return spell;
 }
 
@@ -155,13 +155,28 @@ void CComponent_Caster::RefreshSpells()
         spell->SetOn(true);
 }
 
+void CComponent_Caster::AppendSpell(C2Spell* spell)
+{
+    const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
+    m_Spells.Add(spell);
+    m_SkillIds.Add(skill != nullptr ? skill->id : 0u);
+}
+
+void CComponent_Caster::ClearSpells()
+{
+    m_Spells.Clear();
+    m_SkillIds.Clear();
+}
+
 C2Spell* CComponent_Caster::FindSpell(uint32_t skillId) const
 {
-    for (C2Spell* spell : m_Spells)
+    int32_t index = 0;
+    for (const uint32_t id : m_SkillIds)
     {
-        const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
-        if (skill != nullptr && skill->id == skillId)
-            return spell;
+        // A spell without a skill keeps id 0 here but is never found.
+        if (id == skillId && m_Spells[index] != nullptr && m_Spells[index]->GetSkill() != nullptr)
+            return m_Spells[index];
+        ++index;
     }
     return nullptr;
 }

@@ -38,6 +38,14 @@ public:
     const A2Array<uint32_t>& GetSpellIds() const { return m_SpellIds; }
 
 private:
+    // Adds a spell to both lists.
+    void AppendSpell(C2Spell* spell);
+    void ClearSpells();
+
     A2Array<C2Spell*> m_Spells;
+    // The skill id of each spell in m_Spells, at the same index: FindSpell runs
+    // several times a frame per unit and scans these instead of following two
+    // pointers per spell. A spell's skill is set when it is made and never changes.
+    A2Array<uint32_t> m_SkillIds;
     A2Array<uint32_t> m_SpellIds;
 };
