@@ -178,9 +178,7 @@ void C2UIEditBox::SyncRunWidths(C2FontHelper* font, int32_t first)
         m_bRunMasked = m_bMasked;
         m_cRunMask = m_cMask;
         m_RunSource.clear();
-        m_RunWidths.assign(1, 0.0f);
-        m_RunLines.assign(1, 0.0f);
-        m_RunWidest.assign(1, 0.0f);
+        m_RunPrefixes.assign(1, SRunPrefix{});
         ++m_nRunGeneration;
         m_nRunKeptSinceBuild = 0;
         return;
@@ -194,9 +192,7 @@ void C2UIEditBox::SyncRunWidths(C2FontHelper* font, int32_t first)
     if (same < m_RunSource.size())
     {
         m_RunSource.resize(same);
-        m_RunWidths.resize(same + 1);
-        m_RunLines.resize(same + 1);
-        m_RunWidest.resize(same + 1);
+        m_RunPrefixes.resize(same + 1);
         m_nRunKeptSinceBuild = std::min(m_nRunKeptSinceBuild, same);
     }
 }
@@ -209,27 +205,28 @@ float C2UIEditBox::RunWidth(C2FontHelper* font, int32_t count)
     // exactly as the font measures a whole text, so that each is not measured
     // from its start again. line: the steps of every unit but the last, each
     // before the one that follows it; widest: their widest line.
-    while (m_RunSource.size() < wanted)
+    size_t k = m_RunSource.size();
+    if (k < wanted)
     {
-        const size_t k = m_RunSource.size();
-        const char16_t unit = m_Text[first + k];
-        const char16_t c = m_bMasked ? m_cMask : unit;
-        float line = m_RunLines[k];
-        float widest = m_RunWidest[k];
-        if (k > 0)
+        m_RunSource.append(m_Text, first + k, wanted - k);
+        m_RunPrefixes.resize(wanted + 1);
+        SRunPrefix state = m_RunPrefixes[k];
+        for (; k < wanted; ++k)
         {
-            const char16_t last = m_bMasked ? m_cMask : m_RunSource[k - 1];
-            const float step = font->MeasureStep(last, c);
-            line = last == u'\n' ? step : line + step;
-            widest = std::max(widest, line);
+            const char16_t c = m_bMasked ? m_cMask : m_RunSource[k];
+            if (k > 0)
+            {
+                const char16_t last = m_bMasked ? m_cMask : m_RunSource[k - 1];
+                const float step = font->MeasureStep(last, c);
+                state.fLine = last == u'\n' ? step : state.fLine + step;
+                state.fWidest = std::max(state.fWidest, state.fLine);
+            }
+            const float tail = font->MeasureStep(c, 0);
+            state.fWidth = std::max(state.fWidest, c == u'\n' ? tail : state.fLine + tail);
+            m_RunPrefixes[k + 1] = state;
         }
-        m_RunSource.push_back(unit);
-        const float tail = font->MeasureStep(c, 0);
-        m_RunWidths.push_back(std::max(widest, c == u'\n' ? tail : line + tail));
-        m_RunLines.push_back(line);
-        m_RunWidest.push_back(widest);
     }
-    return m_RunWidths[wanted];
+    return m_RunPrefixes[wanted].fWidth;
 }
 
 void C2UIEditBox::RebuildDisplayText()
@@ -250,7 +247,8 @@ void C2UIEditBox::RebuildDisplayText()
     int32_t shown = 0;
     for (int32_t count = 1; count <= length - m_nFirstVisible; ++count)
     {
-        const float w = RunWidth(font, count);
+        const float w = static_cast<size_t>(count) < m_RunPrefixes.size() ? m_RunPrefixes[static_cast<size_t>(count)].fWidth
+                                                                          : RunWidth(font, count);
         shown = count;
         // Room for one more character of average width must remain.
         if (w + w / static_cast<float>(count) > available)
@@ -269,9 +267,9 @@ void C2UIEditBox::RebuildDisplayText()
         if (c == u'\n')
             height += lineHeight;
     }
-    const float width = m_RunWidths[static_cast<size_t>(shown)];
+    const float width = m_RunPrefixes[static_cast<size_t>(shown)].fWidth;
     const size_t caretCount = std::clamp<size_t>(static_cast<size_t>(std::max(m_nCaret, 0)), 0, m_DisplayText.size());
-    const float caretWidth = m_RunWidths[caretCount];
+    const float caretWidth = m_RunPrefixes[caretCount].fWidth;
     m_fTextX = static_cast<float>(m_ScreenRect.left + m_nTextMarginX) + AlignmentShift(width);
     m_fTextY = static_cast<float>(m_ScreenRect.top) + (static_cast<float>(m_ScreenRect.bottom - m_ScreenRect.top) - height) / 2.0f;
     m_fCaretX = m_fTextX + caretWidth - 4.0f;

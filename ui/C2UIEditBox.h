@@ -136,9 +136,13 @@ protected:
     // unit's line, the widest of those lines). They are summed step by step
     // over the units in m_RunSource and kept across edits: an edit cuts them
     // back to the first unit it changed, so that typing sums only what changed.
-    std::vector<float> m_RunWidths;
-    std::vector<float> m_RunLines;
-    std::vector<float> m_RunWidest;
+    struct SRunPrefix
+    {
+        float fWidth = 0.0f;
+        float fLine = 0.0f;
+        float fWidest = 0.0f;
+    };
+    std::vector<SRunPrefix> m_RunPrefixes;
     std::u16string m_RunSource;
     int32_t m_nRunFirst = -1;
     const C2FontHelper* m_pRunFont = nullptr;
