@@ -165,41 +165,99 @@ void C2UIEditBox::OnLayout(const C2Rect& /*rect*/)
     RebuildDisplayText();
 }
 
+void C2UIEditBox::SyncRunWidths(C2FontHelper* font, int32_t first)
+{
+    if (first != m_nRunFirst || font != m_pRunFont || font->GetKey() != m_nRunFontKey ||
+        font->GetMetricsRevision() != m_nRunFontRevision || m_bMasked != m_bRunMasked ||
+        (m_bMasked && m_cMask != m_cRunMask))
+    {
+        m_nRunFirst = first;
+        m_pRunFont = font;
+        m_nRunFontKey = font->GetKey();
+        m_nRunFontRevision = font->GetMetricsRevision();
+        m_bRunMasked = m_bMasked;
+        m_cRunMask = m_cMask;
+        m_RunSource.clear();
+        m_RunPrefixes.assign(1, SRunPrefix{});
+        ++m_nRunGeneration;
+        m_nRunKeptSinceBuild = 0;
+        return;
+    }
+    const size_t from = static_cast<size_t>(std::clamp(first, 0, static_cast<int32_t>(m_Text.size())));
+    const size_t count = std::min(m_RunSource.size(), m_Text.size() - from);
+    const auto text = m_Text.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto same = static_cast<size_t>(
+        std::mismatch(m_RunSource.begin(), m_RunSource.begin() + static_cast<std::ptrdiff_t>(count), text).first -
+        m_RunSource.begin());
+    if (same < m_RunSource.size())
+    {
+        m_RunSource.resize(same);
+        m_RunPrefixes.resize(same + 1);
+        m_nRunKeptSinceBuild = std::min(m_nRunKeptSinceBuild, same);
+    }
+}
+
+float C2UIEditBox::RunWidth(C2FontHelper* font, int32_t count)
+{
+    const auto first = static_cast<size_t>(std::clamp(m_nRunFirst, 0, static_cast<int32_t>(m_Text.size())));
+    const size_t wanted = std::min(static_cast<size_t>(std::max(count, 0)), m_Text.size() - first);
+    // The run grows one unit at a time; its widths are summed step by step
+    // exactly as the font measures a whole text, so that each is not measured
+    // from its start again. line: the steps of every unit but the last, each
+    // before the one that follows it; widest: their widest line.
+    size_t k = m_RunSource.size();
+    if (k < wanted)
+    {
+        m_RunSource.append(m_Text, first + k, wanted - k);
+        m_RunPrefixes.resize(wanted + 1);
+        SRunPrefix state = m_RunPrefixes[k];
+        for (; k < wanted; ++k)
+        {
+            const char16_t c = m_bMasked ? m_cMask : m_RunSource[k];
+            if (k > 0)
+            {
+                const char16_t last = m_bMasked ? m_cMask : m_RunSource[k - 1];
+                const float step = font->MeasureStep(last, c);
+                state.fLine = last == u'\n' ? step : state.fLine + step;
+                state.fWidest = std::max(state.fWidest, state.fLine);
+            }
+            const float tail = font->MeasureStep(c, 0);
+            state.fWidth = std::max(state.fWidest, c == u'\n' ? tail : state.fLine + tail);
+            m_RunPrefixes[k + 1] = state;
+        }
+    }
+    return m_RunPrefixes[wanted].fWidth;
+}
+
 void C2UIEditBox::RebuildDisplayText()
 {
     C2FontHelper* font = GetFont();
     if (font == nullptr)
         return;
-    const float available = AvailableWidth();
     const auto length = static_cast<int32_t>(m_Text.size());
     m_nFirstVisible = std::clamp(m_nFirstVisible, 0, length);
-    m_DisplayText.clear();
-    // The run grows one character at a time; its widths are summed step by
-    // step exactly as the font measures a whole text, so that each is not
-    // measured from its start again. line: the steps of every character but
-    // the last, each before the one that follows it; widest: their widest line.
-    m_RunWidths.assign(1, 0.0f);
-    float line = 0.0f;
-    float widest = 0.0f;
-    for (int32_t i = m_nFirstVisible; i < length; ++i)
+    SyncRunWidths(font, m_nFirstVisible);
+    const SDisplayInputs inputs{m_nFirstVisible, m_nCaret,    length,     m_ScreenRect,
+                                m_nTextMarginX,  m_nAlignment, m_nRunGeneration};
+    // The shown run depends only on its own units (and on the length when it
+    // reaches the end): when those and the layout are as last built, so is it.
+    if (m_bDisplayBuilt && inputs == m_DisplayInputs && m_nRunKeptSinceBuild >= m_DisplayText.size())
+        return;
+    const float available = AvailableWidth();
+    int32_t shown = 0;
+    for (int32_t count = 1; count <= length - m_nFirstVisible; ++count)
     {
-        const char16_t c = m_bMasked ? m_cMask : m_Text[static_cast<size_t>(i)];
-        if (!m_DisplayText.empty())
-        {
-            const char16_t last = m_DisplayText.back();
-            const float step = font->MeasureStep(last, c);
-            line = last == u'\n' ? step : line + step;
-            widest = std::max(widest, line);
-        }
-        m_DisplayText.push_back(c);
-        const float tail = font->MeasureStep(c, 0);
-        const float w = std::max(widest, c == u'\n' ? tail : line + tail);
-        m_RunWidths.push_back(w);
-        const auto n = static_cast<float>(m_DisplayText.size());
+        const float w = static_cast<size_t>(count) < m_RunPrefixes.size() ? m_RunPrefixes[static_cast<size_t>(count)].fWidth
+                                                                          : RunWidth(font, count);
+        shown = count;
         // Room for one more character of average width must remain.
-        if (w + w / n > available)
+        if (w + w / static_cast<float>(count) > available)
             break;
     }
+    if (m_bMasked)
+        m_DisplayText.assign(static_cast<size_t>(shown), m_cMask);
+    else
+        m_DisplayText.assign(m_Text, static_cast<size_t>(m_nFirstVisible), static_cast<size_t>(shown));
     float extent[2] = {0.0f, 0.0f};
     font->MeasureText(u"", extent);
     const float lineHeight = extent[1];
@@ -209,13 +267,16 @@ void C2UIEditBox::RebuildDisplayText()
         if (c == u'\n')
             height += lineHeight;
     }
-    const float width = m_RunWidths.back();
+    const float width = m_RunPrefixes[static_cast<size_t>(shown)].fWidth;
     const size_t caretCount = std::clamp<size_t>(static_cast<size_t>(std::max(m_nCaret, 0)), 0, m_DisplayText.size());
-    const float caretWidth = m_RunWidths[caretCount];
+    const float caretWidth = m_RunPrefixes[caretCount].fWidth;
     m_fTextX = static_cast<float>(m_ScreenRect.left + m_nTextMarginX) + AlignmentShift(width);
     m_fTextY = static_cast<float>(m_ScreenRect.top) + (static_cast<float>(m_ScreenRect.bottom - m_ScreenRect.top) - height) / 2.0f;
     m_fCaretX = m_fTextX + caretWidth - 4.0f;
     m_fCaretY = m_fTextY;
+    m_DisplayInputs = inputs;
+    m_bDisplayBuilt = true;
+    m_nRunKeptSinceBuild = static_cast<size_t>(-1);
 }
 
 void C2UIEditBox::ScrollToCaret()
@@ -232,16 +293,24 @@ void C2UIEditBox::ScrollToCaret()
         m_nCaret = 0;
     }
     m_nFirstVisible = std::clamp(m_nFirstVisible, 0, length);
-    if (GetFont() == nullptr)
+    C2FontHelper* font = GetFont();
+    if (font == nullptr)
         return;
     const float available = AvailableWidth();
-    if (MeasureWidth(VisibleRun(m_nFirstVisible, m_nCaret + 1)) > available)
+    // The width of the units from the first shown one to the caret's, summed
+    // from the widths kept for that start.
+    auto caretRunWidth = [&] {
+        const int32_t first = std::clamp(m_nFirstVisible, 0, length);
+        SyncRunWidths(font, first);
+        return RunWidth(font, std::clamp(m_nCaret + 1, 0, length - first));
+    };
+    if (caretRunWidth() > available)
     {
         do
         {
             ++m_nFirstVisible;
             --m_nCaret;
-        } while (m_nCaret > 0 && MeasureWidth(VisibleRun(m_nFirstVisible, m_nCaret + 1)) > available);
+        } while (m_nCaret > 0 && caretRunWidth() > available);
     }
     else
     {

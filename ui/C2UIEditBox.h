@@ -11,6 +11,7 @@
 #include <vector>
 #include <string>
 
+class C2FontHelper;
 class C2UIImage;
 
 class C2UIEditBox : public C2UIElement
@@ -95,6 +96,12 @@ protected:
     // The available text width W: the screen width less both margins.
     float AvailableWidth() const;
     float MeasureWidth(const std::u16string& run, float* height = nullptr);
+    // Keeps the summed widths for the run from first: they are cut back to the
+    // units that still match the text (dropped for another start, font or mask).
+    void SyncRunWidths(C2FontHelper* font, int32_t first);
+    // The width of the first count units of the run SyncRunWidths last kept
+    // (at most the units left after its start).
+    float RunWidth(C2FontHelper* font, int32_t count);
     // The units from..from+count (masked when masked).
     std::u16string VisibleRun(int32_t from, int32_t count) const;
     // The alignment shift of a run of the given width inside W.
@@ -124,7 +131,42 @@ protected:
     bool m_bMasked = false;
     char16_t m_cMask = u'*';
     C2UIImage* m_pSkin[kSkinParts] = {}; // owned
-    std::vector<float> m_RunWidths; // widths of the shown run's prefixes, by length
+    // The widths of the prefixes of the run from m_nRunFirst, by length, and
+    // the summing state after each (the width of the lines before its last
+    // unit's line, the widest of those lines). They are summed step by step
+    // over the units in m_RunSource and kept across edits: an edit cuts them
+    // back to the first unit it changed, so that typing sums only what changed.
+    struct SRunPrefix
+    {
+        float fWidth = 0.0f;
+        float fLine = 0.0f;
+        float fWidest = 0.0f;
+    };
+    std::vector<SRunPrefix> m_RunPrefixes;
+    std::u16string m_RunSource;
+    int32_t m_nRunFirst = -1;
+    const C2FontHelper* m_pRunFont = nullptr;
+    uint64_t m_nRunFontKey = 0;
+    uint32_t m_nRunFontRevision = 0;
+    bool m_bRunMasked = false;
+    char16_t m_cRunMask = 0;
+    uint32_t m_nRunGeneration = 0; // counts the times they were dropped
+    size_t m_nRunKeptSinceBuild = 0; // the fewest units kept by a cut since the last build
+    // What the shown run was last built from: a rebuild from the same inputs
+    // is skipped, so that the steps of one edit build it once.
+    struct SDisplayInputs
+    {
+        int32_t nFirst = -1;
+        int32_t nCaret = 0;
+        int32_t nLength = 0;
+        C2Rect rect;
+        int32_t nMarginX = 0;
+        uint32_t nAlignment = 0;
+        uint32_t nRunGeneration = 0;
+        bool operator==(const SDisplayInputs&) const = default;
+    };
+    SDisplayInputs m_DisplayInputs;
+    bool m_bDisplayBuilt = false;
     int32_t m_nTextMarginX = 0;
     int32_t m_nTextMarginY = 0;
     D3DXMATRIX m_SelectionTransform;

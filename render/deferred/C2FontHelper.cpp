@@ -181,6 +181,7 @@ void ReadFontKerningPairs(platform::HDC dc, A2Map<unsigned short, A2Map<unsigned
 int32_t C2FontHelper::ResetLayout(uint32_t size)
 {
     m_nLayoutSize = std::max(size, 1u);
+    ++m_nMetricsRevision;
     MeasureGlyph(u' ');
     return 0;
 }
@@ -256,6 +257,7 @@ uint32_t KernHash(uint32_t key, int shift)
 
 void C2FontHelper::RebuildKerningTable()
 {
+    ++m_nMetricsRevision;
     for (auto& page : m_apAdvancePages)
         if (page != nullptr)
             std::fill(std::begin(page->anKernSeconds), std::end(page->anKernSeconds), 0);

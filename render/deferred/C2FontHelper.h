@@ -60,6 +60,9 @@ public:
     int32_t ResetLayout(uint32_t size);
 
     uint64_t GetKey() const { return m_nKey; }
+    // Changes whenever a character's measured contribution may change (a new
+    // layout size, kerning pairs read again), so that users may keep widths.
+    uint32_t GetMetricsRevision() const { return m_nMetricsRevision; }
     const C2String& GetFaceName() const { return m_sFaceName; }
     int32_t GetSize() const { return m_nSize; }
     uint32_t GetStyle() const { return m_nStyle; }
@@ -108,6 +111,7 @@ private:
     int32_t m_nCursorY = 0;
     uint32_t m_nRowHeight = 0;
     uint64_t m_nKey;
+    uint32_t m_nMetricsRevision = 0;
     A2Map<char16_t, D3DXVECTOR5> m_glyphs;
     A2Map<unsigned short, A2Map<unsigned short, float>> m_kerning;
 
