@@ -2,6 +2,7 @@
 // under a sort) against one stable sort of the row numbers per record; and
 // typing into an edit box 50 characters wide against one measure of the
 // visible run per keystroke.
+#include "bench/ui/BenchWindow.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2String.h"
 #include "render/deferred/C2FontHelper.h"
@@ -23,14 +24,6 @@ namespace
 {
 constexpr int32_t kGridRecords = 1000;
 constexpr int32_t kTyped = 200;
-
-class GridBenchWindow : public C2Window
-{
-public:
-    GridBenchWindow(C2UI* manager, uint32_t id) : C2Window(manager, id) {}
-    bool OnEscape() override { return false; }
-    void ApplyTexts() override {}
-};
 
 // The server records of the game list: names, modes, difficulties, players,
 // levels, maps and regions, varied enough that the sort has work to do.
@@ -73,7 +66,7 @@ struct SGridRecords
 struct GridScene
 {
     std::unique_ptr<C2UI> ui;
-    GridBenchWindow* window = nullptr;
+    BenchUIWindow* window = nullptr;
     C2UIGrid* grid = nullptr;
 
     GridScene()
@@ -81,7 +74,7 @@ struct GridScene
         CMainCore::GetInstance()->SetScreenSize(1920, 1080);
         ui = std::make_unique<C2UI>();
         CMainCore::GetInstance()->SetActiveUIOverride(ui.get());
-        window = new GridBenchWindow(ui.get(), 43);
+        window = new BenchUIWindow(ui.get(), 43);
         window->Show(false);
         grid = new C2UIGrid();
         window->AddElement(grid, 1);
@@ -176,14 +169,14 @@ BENCHMARK(BM_GridRefillSortReference)->Unit(benchmark::kMicrosecond);
 struct EditScene
 {
     std::unique_ptr<C2UI> ui;
-    GridBenchWindow* window = nullptr;
+    BenchUIWindow* window = nullptr;
     C2UIEditBox* box = nullptr;
 
     EditScene()
     {
         CMainCore::GetInstance()->SetScreenSize(1920, 1080);
         ui = std::make_unique<C2UI>();
-        window = new GridBenchWindow(ui.get(), 44);
+        window = new BenchUIWindow(ui.get(), 44);
         window->Show(false);
         box = new C2UIEditBox();
         window->AddElement(box, 1);

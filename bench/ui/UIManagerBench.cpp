@@ -2,6 +2,7 @@
 // snapshots per frame, against the same windows' own update and drawing;
 // colour markup against a plain bracket-skipping copy; word wrapping with
 // the font's measurements counted.
+#include "bench/ui/BenchWindow.h"
 #include "app/core/C2Mouse.h"
 #include "app/main/CMainCore.h"
 #include "render/deferred/C2FontHelper.h"
@@ -26,18 +27,10 @@ constexpr int kElementsPerWindow = 25;
 constexpr int kSnapshots = 5;
 constexpr float kFrameTime = 40.0f;
 
-class FrameWindow : public C2Window
-{
-public:
-    FrameWindow(C2UI* manager, uint32_t id) : C2Window(manager, id) {}
-    bool OnEscape() override { return false; }
-    void ApplyTexts() override {}
-};
-
 struct ManagerScene
 {
     std::unique_ptr<C2UI> ui;
-    std::vector<FrameWindow*> windows;
+    std::vector<BenchUIWindow*> windows;
     C2Mouse* mouse = nullptr;
 
     ManagerScene()
@@ -47,7 +40,7 @@ struct ManagerScene
         ui = std::make_unique<C2UI>();
         for (int w = 0; w < kWindows; ++w)
         {
-            auto* window = new FrameWindow(ui.get(), static_cast<uint32_t>(100 + w));
+            auto* window = new BenchUIWindow(ui.get(), static_cast<uint32_t>(100 + w));
             window->Show(false);
             const int32_t left = (w % 8) * 200;
             const int32_t top = (w / 8) * 200;
@@ -119,10 +112,10 @@ void BM_ManagerFrameReference(benchmark::State& state)
         scene.ui->SetFrameData(&record);
         for (int i = 1; i < kSnapshots; ++i)
         {
-            for (FrameWindow* window : scene.windows)
+            for (BenchUIWindow* window : scene.windows)
                 window->UpdateFrame(step, scene.mouse->m_history[i], scene.mouse->m_history[i - 1]);
         }
-        for (FrameWindow* window : scene.windows)
+        for (BenchUIWindow* window : scene.windows)
             window->DrawWindow();
         scene.ui->SetFrameData(nullptr);
         benchmark::DoNotOptimize(record.GetGUIRenderData().GetCount());

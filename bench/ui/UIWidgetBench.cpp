@@ -1,6 +1,7 @@
 // A window of 200 labelled icons under a sweeping cursor against 200 images
 // and 200 texts; a text box's refresh of a marked-up paragraph that needs
 // its scroll bar against one wrap and one markup parse of the same text.
+#include "bench/ui/BenchWindow.h"
 #include "bench/support/CountingAllocator.h"
 #include "app/core/C2Mouse.h"
 #include "app/main/CMainCore.h"
@@ -23,25 +24,17 @@ namespace
 {
 constexpr int kIcons = 200;
 
-class WidgetBenchWindow : public C2Window
-{
-public:
-    WidgetBenchWindow(C2UI* manager, uint32_t id) : C2Window(manager, id) {}
-    bool OnEscape() override { return false; }
-    void ApplyTexts() override {}
-};
-
 struct WidgetScene
 {
     std::unique_ptr<C2UI> ui;
-    WidgetBenchWindow* window = nullptr;
+    BenchUIWindow* window = nullptr;
 
     // Icons with labels, or (reference) an image and a text in each place.
     explicit WidgetScene(bool icons)
     {
         CMainCore::GetInstance()->SetScreenSize(1920, 1080);
         ui = std::make_unique<C2UI>();
-        window = new WidgetBenchWindow(ui.get(), 41);
+        window = new BenchUIWindow(ui.get(), 41);
         window->Show(false);
         SIconLabelStyle style;
         style.fontSize = 14;
@@ -134,14 +127,14 @@ std::u16string MarkedParagraph()
 struct BoxScene
 {
     std::unique_ptr<C2UI> ui;
-    WidgetBenchWindow* window = nullptr;
+    BenchUIWindow* window = nullptr;
     C2UITextBox* box = nullptr;
 
     BoxScene()
     {
         CMainCore::GetInstance()->SetScreenSize(1920, 1080);
         ui = std::make_unique<C2UI>();
-        window = new WidgetBenchWindow(ui.get(), 42);
+        window = new BenchUIWindow(ui.get(), 42);
         window->Show(false);
         box = new C2UITextBox(1);
         window->AddElement(box, 1);

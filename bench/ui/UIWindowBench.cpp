@@ -1,6 +1,7 @@
 // One window of 1,000 elements with the cursor over it: the per-frame update
 // and drawing against a plain loop that fills the same number of quads, and
 // the cursor search against a bare sort and rectangle test.
+#include "bench/ui/BenchWindow.h"
 #include "bench/support/CountingAllocator.h"
 #include "app/core/C2Mouse.h"
 #include "app/main/CMainCore.h"
@@ -24,14 +25,6 @@ namespace
 {
 constexpr int kElements = 1000;
 
-class BenchWindow : public C2Window
-{
-public:
-    BenchWindow(C2UI* manager, uint32_t id) : C2Window(manager, id) {}
-    bool OnEscape() override { return false; }
-    void ApplyTexts() override {}
-};
-
 // glibc hands the top of the heap back to the system once more than 128 KB
 // lie free there: a frame of 1,000 items crosses that line every iteration
 // and would time page faults instead of the work. Keep the heap.
@@ -44,14 +37,14 @@ const int g_KeepHeap = [] {
 struct Scene
 {
     std::unique_ptr<C2UI> ui;
-    BenchWindow* window = nullptr;
+    BenchUIWindow* window = nullptr;
     C2MouseParams mouse;
 
     Scene()
     {
         CMainCore::GetInstance()->SetScreenSize(1920, 1080);
         ui = std::make_unique<C2UI>();
-        window = new BenchWindow(ui.get(), 40);
+        window = new BenchUIWindow(ui.get(), 40);
         window->Show(false);
         for (int i = 0; i < kElements; ++i)
         {
