@@ -103,6 +103,13 @@ protected:
     CPlayer* foe = nullptr;
 };
 
+TEST_F(BattleCoreActions, FramesRunTheBattleOnTheSteppedClock)
+{
+    const int32_t before = input.Battle()->GetGameTimeMs();
+    input.Frames(3, 20.0f);
+    EXPECT_EQ(input.Battle()->GetGameTimeMs() - before, 60);
+}
+
 TEST_F(BattleCoreActions, ALeftPressIsPressedThenHeldThenReleasedOnce)
 {
     CWatchedHero* hero = AddHero(D3DXVECTOR3(500.0f, 500.0f, 0.0f));
@@ -160,10 +167,11 @@ TEST_F(BattleCoreActions, APressBegunOverTheInterfaceActsOnlyAfterEveryButtonIsU
 TEST_F(BattleCoreActions, ASlotStillHeldWhenEveryButtonIsUpIsReleased)
 {
     CWatchedHero* hero = AddHero(D3DXVECTOR3(500.0f, 500.0f, 0.0f));
-    input.Frame();
-    hero->Take();
-    hero->SetHeldSlot(1);
+    // The Shift state of a frame is the key state at the end of the one before.
     input.Hold(platform::VK_SHIFT);
+    input.Frame();
+    EXPECT_TRUE(hero->Take().empty());
+    hero->SetHeldSlot(1);
     input.Frames(2);
     EXPECT_EQ(hero->Take(), (std::vector<SSlotCall>{{1, false, true, true}, {1, false, true, true}}))
         << "every frame while the hero keeps the slot";
@@ -213,7 +221,8 @@ TEST_F(BattleCoreActions, ARightButtonHeldOnAUnitThatIsNoHeroAttacksOnceOrMovesE
     const Case cases[] = {
         {"a hostile soldier", {600.0f, 400.0f}, 1, 0},
         {"a blocked quad", {710.0f, 510.0f}, 0, 0},
-        {"open ground", {400.0f, 600.0f}, 0, 3},
+        // Three frames held, and the frame of the release, whose record shows the click.
+        {"open ground", {400.0f, 600.0f}, 0, 4},
     };
     for (const Case& c : cases)
     {
@@ -240,7 +249,11 @@ TEST_F(BattleCoreActions, IssueCommandRefusesUnitZeroAndKeepsTheNewestCommands)
 
     stop.UnitId = 999;
     EXPECT_FALSE(battle->IssueCommand(stop)) << "not registered";
-    EXPECT_EQ(battle->GetCommandLog().GetCount(), 1) << "logged all the same";
+    EXPECT_EQ(battle->GetCommandLog().GetCount(), 0);
+    CSoldier* loner = input.Fixture().AddMelee(nullptr, D3DXVECTOR3(300.0f, 300.0f, 0.0f));
+    stop.UnitId = static_cast<int32_t>(loner->id);
+    EXPECT_FALSE(battle->IssueCommand(stop)) << "no player";
+    EXPECT_EQ(battle->GetCommandLog().GetCount(), 0);
 
     stop.UnitId = static_cast<int32_t>(unit->id);
     for (int32_t i = 0; i < CGLBattleCore::kCommandLogLimit; ++i)
