@@ -12,6 +12,7 @@
 #include "gamedata/units/CUnitProperties.h"
 #include "units/hero/SHeroAction.h"
 #include "units/hero/SSkillBarPage.h"
+#include "units/hero/SStoredAction.h"
 #include "units/soldier/CSoldier.h"
 
 #include <cstdint>
@@ -134,6 +135,36 @@ public:
     CArtifact* FindEquippedItemByName(const C2String& typeName);
     // Takes the item off wherever the hero wears it.
     void RemoveItem(CArtifact* item);
+
+    // Action slots: the skill-bar slots of the weapon sets and pages, the
+    // extra slots, the stored actions and the powerups queued on a slot.
+    // A weapon-set selector is 0 for the active set, 1 or 2 for that set.
+    SHeroAction GetActionSlot(int32_t index, int32_t weaponSet = 0);
+    void SetSkillBarSlot(int32_t index, const SHeroAction& entry, int32_t weaponSet = 0);
+    void AssignSkillSlot(int32_t index, int32_t skillId, bool quiet);
+    void SwitchSkillBarPage(bool quiet);
+    void SetStoredAction(int32_t index, int32_t slotIndex, const SHeroAction& entry);
+    // The first stored action of the active group with that slot and entry, -1 when none.
+    int32_t FindStoredAction(int32_t slotIndex, const SHeroAction& entry);
+    SStoredAction GetStoredAction(int32_t index);
+    void ApplyStoredAction(int32_t index);
+    // Queues a powerup on the slot's list; refused when the list is full, the
+    // powerup is locked or (notEnoughRage set) the rage does not pay for it.
+    bool AddSlotAction(int32_t slot, int32_t powerup, bool& notEnoughRage);
+    void RemoveSlotAction(int32_t slot, int32_t powerup);
+    int32_t CountSlotAction(int32_t slot, int32_t powerup);
+    void ClearSlotActions(int32_t slot);
+    bool FillSlotActionsWithDefaults(int32_t skillId, int32_t slot, bool& notEnoughRage);
+    bool FillSlotActions(int32_t slot, bool& notEnoughRage);
+    // The powerups a use of the slot takes: the queued ones, or those the
+    // automatic option picks from the rage there is.
+    A2Array<int32_t> GetEffectiveSlotActions(int32_t slot);
+    void OnPowerupsUsed(int32_t count);
+    int32_t GetExtraSkillSlot(int32_t index) const
+    {
+        return index >= 0 && index < kExtraSkillSlotCount ? m_ExtraSkillSlots[index] : 0;
+    }
+    int32_t GetHeldSlot() const { return m_HeldSlot; }
 
     // Equipment changes and the character sheet the inventory asks for.
     // The slot 0-11 that holds the item, 12 for null or not worn.
