@@ -12,10 +12,12 @@
 #include "gamedata/units/CUnitProperties.h"
 #include "units/hero/SHeroAction.h"
 #include "units/hero/SSkillBarPage.h"
+#include "units/hero/SStoredAction.h"
 #include "units/soldier/CSoldier.h"
 
 #include <cstdint>
 
+class C2Spell;
 class CArtifact;
 struct SCondition;
 
@@ -135,6 +137,35 @@ public:
     // Takes the item off wherever the hero wears it.
     void RemoveItem(CArtifact* item);
 
+    // Action slots: the skill-bar slots of the weapon sets and pages, the
+    // extra slots, the stored actions and the powerups queued on a slot.
+    // A weapon-set selector is 0 for the active set, 1 or 2 for that set.
+    SHeroAction GetActionSlot(int32_t index, int32_t weaponSet = 0);
+    void SetSkillBarSlot(int32_t index, const SHeroAction& entry, int32_t weaponSet = 0);
+    void AssignSkillSlot(int32_t index, int32_t skillId, bool quiet);
+    void SwitchSkillBarPage(bool quiet);
+    void SetStoredAction(int32_t index, int32_t slotIndex, const SHeroAction& entry);
+    // The first stored action of the active group with that slot and entry, -1 when none.
+    int32_t FindStoredAction(int32_t slotIndex, const SHeroAction& entry);
+    SStoredAction GetStoredAction(int32_t index);
+    void ApplyStoredAction(int32_t index);
+    // Queues a powerup on the slot's list; refused when the list is full, the
+    // powerup is locked or (notEnoughRage set) the rage does not pay for it.
+    bool AddSlotAction(int32_t slot, int32_t powerup, bool& notEnoughRage);
+    void RemoveSlotAction(int32_t slot, int32_t powerup);
+    int32_t CountSlotAction(int32_t slot, int32_t powerup);
+    void ClearSlotActions(int32_t slot);
+    bool FillSlotActionsWithDefaults(int32_t skillId, int32_t slot, bool& notEnoughRage);
+    bool FillSlotActions(int32_t slot, bool& notEnoughRage);
+    // The powerups a use of the slot takes: the queued ones, or those the
+    // automatic option picks from the rage there is.
+    A2Array<int32_t> GetEffectiveSlotActions(int32_t slot);
+    void OnPowerupsUsed(int32_t count);
+    int32_t GetExtraSkillSlot(int32_t index) const
+    {
+        return index >= 0 && index < kExtraSkillSlotCount ? m_ExtraSkillSlots[index] : 0;
+    }
+
     // Action slots: the battle core's mouse and key handling calls these each frame.
     // One slot's button (0 left, 1 right, 2 and 3 the buff keys): pressed in the first
     // frame of a press, released in the frame it went up. Virtual so that tests can watch the calls.
@@ -143,6 +174,17 @@ public:
     void UseActionSlot(int32_t type, int32_t index, bool held, bool released);
     // The slot whose button is held down, -1 for none.
     int32_t GetHeldSlot() const { return m_HeldSlot; }
+    // Fills a cast's point and target from the selector and the skill's first
+    // cast target; the selector's target is the same afterwards.
+    bool ResolveSkillTarget(C2Spell* spell, bool force, D3DXVECTOR2& point, SIDHolder& target, bool targetRequired,
+                            const SIDHolder& remembered);
+    bool IsTargetInSkillRange(C2Spell* spell, bool force, const SIDHolder& target);
+    void InteractWith(const SIDHolder& holder);
+    // The feedback of an action the hero cannot take (5 no mana, 7 cannot do).
+    virtual void PlayActionFeedback(int32_t feedbackType);
+    int32_t GetPendingAction() const { return m_PendingAction; }
+    const SIDHolder& GetRememberedAttackTarget() const { return m_AttackTarget; }
+    const SIDHolder& GetInteractTarget() const { return m_InteractTarget; }
 
     // Equipment changes and the character sheet the inventory asks for.
     // The slot 0-11 that holds the item, 12 for null or not worn.
@@ -227,4 +269,12 @@ protected:
 private:
     // The unit, soldier and inner unit-properties pointers at the hero's own copies.
     void PointAtOwnProperties();
+    // Steps of the action use (the results of the slot steps: 0 stop, 1 walk).
+    void SendHeroCast(SBattleCommand& cast);
+    bool IsInFinishingAttack();
+    bool IsBusyForNewAction();
+    int32_t UseSlotSkill(int32_t slot, bool pressed, bool shift, const SHeroAction& entry, int32_t& kind,
+                         bool& walkOnSlot0Only);
+    int32_t UseSlotAttack(int32_t slot, bool shift, bool held, const SHeroAction& entry);
+    void WalkToCursor(bool held, bool shift);
 };
