@@ -373,6 +373,17 @@ public:
     void OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command);
     // The pending action is dropped and the press that chose it is consumed.
     void ResetPendingAction();
+    // Mouse and key actions of the controlled unit.
+    // A second request to cast while a spell is pending cancels the pending one.
+    void SetPendingAction(const SBattleInfo& action);
+    void OrderAttackOn(CSoldier* target);
+    // While a spell is pending: aims it at what is under the cursor; the cursor index to show.
+    int32_t UpdateCastTarget();
+    // Gives the command to the unit it names (through the unit's player) and keeps a copy in the
+    // command log, taken or not; false for unit 0, an unknown unit or one without a player.
+    bool IssueCommand(const SBattleCommand& command);
+    // The command log keeps the newest commands only: a held button adds one every frame.
+    static constexpr int32_t kCommandLogLimit = 10000;
     const A2Map<uint32_t, CAnimActor::AnimationSet*>& GetModelAnimations() const { return m_ModelAnimations; }
     // Deletes a set already registered under the id, then keeps the new one (owned).
     void SetModelAnimations(uint32_t modelId, CAnimActor::AnimationSet* animations);

@@ -117,6 +117,8 @@ CArtifact* CHero::FindEquippedItemByType(uint32_t) { GameUnbuilt("CHero::FindEqu
 bool CHero::IsItemTypeEquipped(const C2String&) { GameUnbuilt("CHero::IsItemTypeEquipped"); }
 CArtifact* CHero::FindEquippedItemByName(const C2String&) { GameUnbuilt("CHero::FindEquippedItemByName"); }
 void CHero::RemoveItem(CArtifact*) { GameUnbuilt("CHero::RemoveItem"); }
+bool CHero::HandleActionSlot(int32_t, bool, bool, bool) { GameUnbuilt("CHero::HandleActionSlot"); }
+void CHero::UseActionSlot(int32_t, int32_t, bool, bool) { GameUnbuilt("CHero::UseActionSlot"); }
 int32_t CHero::GetMaxRage() { GameUnbuilt("CHero::GetMaxRage"); }
 
 void CHero::AddMana(float) { GameUnbuilt("CHero::AddMana"); }

@@ -136,6 +136,15 @@ public:
     // Takes the item off wherever the hero wears it.
     void RemoveItem(CArtifact* item);
 
+    // Action slots: the battle core's mouse and key handling calls these each frame.
+    // One slot's button (0 left, 1 right, 2 and 3 the buff keys): pressed in the first
+    // frame of a press, released in the frame it went up. Virtual so that tests can watch the calls.
+    virtual bool HandleActionSlot(int32_t slot, bool pressed, bool shift, bool released);
+    // The same without a pointer (the pad): type 1 uses slot index, type 4 interacts.
+    void UseActionSlot(int32_t type, int32_t index, bool held, bool released);
+    // The slot whose button is held down, -1 for none.
+    int32_t GetHeldSlot() const { return m_HeldSlot; }
+
     // Action slots: the skill-bar slots of the weapon sets and pages, the
     // extra slots, the stored actions and the powerups queued on a slot.
     // A weapon-set selector is 0 for the active set, 1 or 2 for that set.
@@ -164,7 +173,6 @@ public:
     {
         return index >= 0 && index < kExtraSkillSlotCount ? m_ExtraSkillSlots[index] : 0;
     }
-    int32_t GetHeldSlot() const { return m_HeldSlot; }
 
     // Equipment changes and the character sheet the inventory asks for.
     // The slot 0-11 that holds the item, 12 for null or not worn.
