@@ -40,6 +40,13 @@ public:
     void SetLocalPlayerForTest(int32_t id) { m_LocalPlayerId = id; }
     void SetHumanPlayerForTest(int32_t id) { m_HumanPlayerId = id; }
     void SeparateUnitsForTest(float seconds) { SeparateUnits(seconds); }
+    void RunMouseActionsForTest() { HandleMouseActions(nullptr); }
+    void MarkLevelRunningForTest()
+    {
+        m_LevelLoaded = 1;
+        m_LevelPropertiesLoaded = 1;
+        m_LevelStarted = 1;
+    }
     void RunUnitFrameForTest(float ms)
     {
         SetGameTimeMs(GetGameTimeMs() + static_cast<int32_t>(ms));
@@ -215,6 +222,21 @@ CSoldier* CBattleFixture::AddSoldier(CPlayer* player, const D3DXVECTOR3& at, con
     soldier->UpdatePlacement(false);
     return soldier;
 }
+
+CSoldier* CBattleFixture::AddUnit(CSoldier* soldier, CPlayer* player, const D3DXVECTOR3& at)
+{
+    m_entities->m_Soldiers.Set(soldier->id, soldier);
+    if (player != nullptr)
+        player->AddHero(soldier);
+    soldier->SetPosition(at);
+    soldier->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, -1.0f, true);
+    soldier->UpdatePlacement(false);
+    return soldier;
+}
+
+void CBattleFixture::RunMouseActions() { static_cast<CFixtureBattleCore*>(m_battle)->RunMouseActionsForTest(); }
+
+void CBattleFixture::MarkLevelRunning() { static_cast<CFixtureBattleCore*>(m_battle)->MarkLevelRunningForTest(); }
 
 CSoldier* CBattleFixture::AddMelee(CPlayer* player, const D3DXVECTOR3& at)
 {

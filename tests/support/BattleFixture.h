@@ -92,6 +92,13 @@ public:
     // size (10,10,20); "archer" is the same with a shooting range of 300.
     CSoldier* AddMelee(CPlayer* player, const D3DXVECTOR3& at);
     CSoldier* AddArcher(CPlayer* player, const D3DXVECTOR3& at);
+    // Registers a soldier the test made itself (a hero, or a subclass that
+    // watches calls) as AddSoldier registers its own: the fixture's manager owns it.
+    CSoldier* AddUnit(CSoldier* soldier, CPlayer* player, const D3DXVECTOR3& at);
+    // The level counts as loaded and started, so that the battle core's frame runs whole.
+    void MarkLevelRunning();
+    // The battle frame's mouse and key step alone (the action slots of the controlled unit).
+    void RunMouseActions();
     // The unit type of the name, made on first use; its address stays valid.
     // The names "melee" and "archer" are made with the test types' values.
     CUnitProperties& UnitType(const char16_t* typeName, bool hero = false);
