@@ -86,19 +86,13 @@ int32_t CHero::GetResistanceAgainst(EDamageType, int32_t) { GameUnbuilt("CHero::
 int32_t CHero::GetAttack() { GameUnbuilt("CHero::GetAttack"); }
 int32_t CHero::GetDefense() { GameUnbuilt("CHero::GetDefense"); }
 void CHero::ResetHealthToMax() { GameUnbuilt("CHero::ResetHealthToMax"); }
-bool CHero::TryDodge(CSoldier*, int32_t) { GameUnbuilt("CHero::TryDodge"); }
 int32_t CHero::GetSkillWeaponSet(int32_t) { GameUnbuilt("CHero::GetSkillWeaponSet"); }
 float CHero::GetMeleeRange() { GameUnbuilt("CHero::GetMeleeRange"); }
 float CHero::GetMeleeRangeSq() { GameUnbuilt("CHero::GetMeleeRangeSq"); }
 float CHero::GetShootingRange() { GameUnbuilt("CHero::GetShootingRange"); }
-void CHero::OnDealtHit(CSoldier*, float) { GameUnbuilt("CHero::OnDealtHit"); }
-void CHero::OnKill(CSoldier*) { GameUnbuilt("CHero::OnKill"); }
-void CHero::ApplyLifeSteal(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CHero::ApplyLifeSteal"); }
 void CHero::OnDamageTaken(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CHero::OnDamageTaken"); }
-void CHero::OnHitTaken(CSoldier*, float) { GameUnbuilt("CHero::OnHitTaken"); }
 void CHero::UpdateHero(float) { GameUnbuilt("CHero::UpdateHero"); }
 int32_t CHero::GetDamageBonusPercent() { GameUnbuilt("CHero::GetDamageBonusPercent"); }
-bool CHero::ExecuteCommand(bool, float) { GameUnbuilt("CHero::ExecuteCommand"); }
 void CHero::Update(float) { GameUnbuilt("CHero::Update"); }
 void CHero::AfterLoad() { GameUnbuilt("CHero::AfterLoad"); }
 int32_t CHero::GetExperienceForLevel(int32_t) { GameUnbuilt("CHero::GetExperienceForLevel"); }
