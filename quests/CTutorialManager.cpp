@@ -3,3 +3,4 @@
 #include "foundation/GameUnbuilt.h"
 
 void CTutorialManager::Show(int32_t) { GameUnbuilt("CTutorialManager::Show"); }
+void CTutorialManager::Complete(int32_t) { GameUnbuilt("CTutorialManager::Complete"); }
