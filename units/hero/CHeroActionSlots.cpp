@@ -341,3 +341,10 @@ void CHero::OnPowerupsUsed(int32_t count)
     // The heroic-deed statistic joins with the battle's deed tracker.
     UpdateEquippedItems(kHeroSlotsConditionPowerupUse, count);
 }
+
+void CHero::UseExtraSkillSlot(int32_t index)
+{
+    CMainCore* core = CMainCore::FindInstance();
+    const C2Mouse* mouse = core != nullptr ? core->GetMouse() : nullptr;
+    HandleActionSlot(index + 2, true, mouse != nullptr && mouse->m_current.bShift, false);
+}
