@@ -311,6 +311,8 @@ public:
     const A2Array<int32_t>& GetPendingKillIds() const { return m_PendingKillIds; }
     float GetFadeTime() const { return m_FadeTime; }
     const SBattleInfo& GetPendingAction() const { return m_Action; }
+    // The object whose label the hover popup shows, empty for none.
+    const SIDHolder& GetHoveredObject() const { return m_HoveredObject; }
     float GetGameSpeed() const { return m_GameSpeed; }
     int32_t GetPauseCount() const { return m_PauseCount; }
     uint8_t IsLevelLoaded() const { return m_LevelLoaded; }

@@ -18,6 +18,8 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIPopup.h"
 #include "units/components/CComponentPool.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
@@ -40,12 +42,28 @@ public:
     void SetLocalPlayerForTest(int32_t id) { m_LocalPlayerId = id; }
     void SetHumanPlayerForTest(int32_t id) { m_HumanPlayerId = id; }
     void SeparateUnitsForTest(float seconds) { SeparateUnits(seconds); }
+    void RunMouseActionsForTest() { HandleMouseActions(nullptr); }
+    void MarkLevelRunningForTest()
+    {
+        m_LevelLoaded = 1;
+        m_LevelPropertiesLoaded = 1;
+        m_LevelStarted = 1;
+    }
     void RunUnitFrameForTest(float ms)
     {
         SetGameTimeMs(GetGameTimeMs() + static_cast<int32_t>(ms));
         RemoveFinishedCorpses();
         UpdateUnits(ms, ms * 0.001f);
     }
+    void RunHoverInfoForTest() { UpdateHoverInfo(); }
+    void RunCursorForTest() { UpdateCursor(); }
+    C2UI* UseUIForTest()
+    {
+        if (m_UI == nullptr)
+            m_UI = new C2UI();
+        return m_UI;
+    }
+    void UsePopupForTest(C2UIPopup* popup) { m_Popup = popup; }
 };
 } // namespace
 
@@ -216,6 +234,21 @@ CSoldier* CBattleFixture::AddSoldier(CPlayer* player, const D3DXVECTOR3& at, con
     return soldier;
 }
 
+CSoldier* CBattleFixture::AddUnit(CSoldier* soldier, CPlayer* player, const D3DXVECTOR3& at)
+{
+    m_entities->m_Soldiers.Set(soldier->id, soldier);
+    if (player != nullptr)
+        player->AddHero(soldier);
+    soldier->SetPosition(at);
+    soldier->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, -1.0f, true);
+    soldier->UpdatePlacement(false);
+    return soldier;
+}
+
+void CBattleFixture::RunMouseActions() { static_cast<CFixtureBattleCore*>(m_battle)->RunMouseActionsForTest(); }
+
+void CBattleFixture::MarkLevelRunning() { static_cast<CFixtureBattleCore*>(m_battle)->MarkLevelRunningForTest(); }
+
 CSoldier* CBattleFixture::AddMelee(CPlayer* player, const D3DXVECTOR3& at)
 {
     SSoldierOptions options;
@@ -302,3 +335,15 @@ void CBattleFixture::GiveAnimations(CSoldier* soldier, uint32_t modelId, const s
     m_battle->SetModelAnimations(modelId, set);
     soldier->SetModel(static_cast<int32_t>(modelId), set);
 }
+
+void CBattleFixture::RunHoverInfo() { static_cast<CFixtureBattleCore*>(m_battle)->RunHoverInfoForTest(); }
+
+int32_t CBattleFixture::RunCursor()
+{
+    static_cast<CFixtureBattleCore*>(m_battle)->RunCursorForTest();
+    return m_core->GetCursorIndex();
+}
+
+C2UI* CBattleFixture::UseUI() { return static_cast<CFixtureBattleCore*>(m_battle)->UseUIForTest(); }
+
+void CBattleFixture::UsePopup(C2UIPopup* popup) { static_cast<CFixtureBattleCore*>(m_battle)->UsePopupForTest(popup); }

@@ -128,7 +128,7 @@ public:
     virtual void ChooseMoveAnimation(float ms);
     virtual bool CheckAppear();
     // The hero adds its own percent.
-    virtual int32_t GetDamageBonusPercent() { return 0; }
+    virtual int32_t GetDamageBonusPercent(bool /*ranged*/) { return 0; }
     virtual bool ExecuteCommand(bool firstStep, float dt);
     virtual void UpdateRegeneration(float ms);
 
