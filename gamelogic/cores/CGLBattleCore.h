@@ -234,6 +234,8 @@ public:
     void SetPadStick(int16_t x, int16_t y);
     const D3DXVECTOR2& GetPadStick() const { return m_PadStick; }
     const uint8_t* GetKeys() const { return m_Keys; }
+    // The hero's action use: the current press already gave an order.
+    uint8_t IsClickConsumed() const { return m_ClickConsumed; }
     // The direct-movement keys (1 to 4) that the cameras set every frame.
     void SetKey(int32_t index, bool down)
     {
@@ -309,6 +311,8 @@ public:
     const A2Array<int32_t>& GetPendingKillIds() const { return m_PendingKillIds; }
     float GetFadeTime() const { return m_FadeTime; }
     const SBattleInfo& GetPendingAction() const { return m_Action; }
+    // The object whose label the hover popup shows, empty for none.
+    const SIDHolder& GetHoveredObject() const { return m_HoveredObject; }
     float GetGameSpeed() const { return m_GameSpeed; }
     int32_t GetPauseCount() const { return m_PauseCount; }
     uint8_t IsLevelLoaded() const { return m_LevelLoaded; }

@@ -623,5 +623,3 @@ void CGLBattleCore::DrawPathOverlay() { GameLeastForm("CGLBattleCore::DrawPathOv
 void CGLBattleCore::DrawObstacleOverlay() { GameLeastForm("CGLBattleCore::DrawObstacleOverlay"); }
 void CGLBattleCore::DrawObstacleNumbers() { GameLeastForm("CGLBattleCore::DrawObstacleNumbers"); }
 void CGLBattleCore::DrawSoldierLabels() { GameLeastForm("CGLBattleCore::DrawSoldierLabels"); }
-void CGLBattleCore::UpdateHoverInfo() { GameLeastForm("CGLBattleCore::UpdateHoverInfo"); }
-void CGLBattleCore::UpdateCursor() { GameLeastForm("CGLBattleCore::UpdateCursor"); }

@@ -18,6 +18,8 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIPopup.h"
 #include "units/components/CComponentPool.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
@@ -55,6 +57,15 @@ public:
         RemoveFinishedCorpses();
         UpdateUnits(ms, ms * 0.001f);
     }
+    void RunHoverInfoForTest() { UpdateHoverInfo(); }
+    void RunCursorForTest() { UpdateCursor(); }
+    C2UI* UseUIForTest()
+    {
+        if (m_UI == nullptr)
+            m_UI = new C2UI();
+        return m_UI;
+    }
+    void UsePopupForTest(C2UIPopup* popup) { m_Popup = popup; }
 };
 } // namespace
 
@@ -326,3 +337,15 @@ void CBattleFixture::GiveAnimations(CSoldier* soldier, uint32_t modelId, const s
     m_battle->SetModelAnimations(modelId, set);
     soldier->SetModel(static_cast<int32_t>(modelId), set);
 }
+
+void CBattleFixture::RunHoverInfo() { static_cast<CFixtureBattleCore*>(m_battle)->RunHoverInfoForTest(); }
+
+int32_t CBattleFixture::RunCursor()
+{
+    static_cast<CFixtureBattleCore*>(m_battle)->RunCursorForTest();
+    return m_core->GetCursorIndex();
+}
+
+C2UI* CBattleFixture::UseUI() { return static_cast<CFixtureBattleCore*>(m_battle)->UseUIForTest(); }
+
+void CBattleFixture::UsePopup(C2UIPopup* popup) { static_cast<CFixtureBattleCore*>(m_battle)->UsePopupForTest(popup); }

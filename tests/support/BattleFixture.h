@@ -21,6 +21,8 @@
 
 class C2Skill;
 class C2Spell;
+class C2UI;
+class C2UIPopup;
 class CClientGameControl;
 class CMagicPool;
 class CCoreThreadInterchangeData;
@@ -139,6 +141,15 @@ public:
     // A spell of the skill learned by the unit (its caster component made on use).
     C2Spell* Learn(CSoldier* soldier, C2Skill* skill);
     CMagicPool* Magics() const;
+
+    // The interface step of the battle frame: the hover label, and the cursor
+    // index that the battle core asks the main core for.
+    void RunHoverInfo();
+    int32_t RunCursor();
+    // Gives the battle core an interface manager (made on first use, owned by
+    // the battle core), and a label popup that stays the test's (null takes it back).
+    C2UI* UseUI();
+    void UsePopup(C2UIPopup* popup);
 
     CMainCore* Core() const { return m_core; }
     CGLBattleCore* Battle() const { return m_battle; }
