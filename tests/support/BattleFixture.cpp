@@ -21,6 +21,7 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIPopup.h"
 #include "units/components/CComponentPool.h"
+#include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -239,6 +240,9 @@ CSoldier* CBattleFixture::AddSoldier(CPlayer* player, const D3DXVECTOR3& at, con
 CSoldier* CBattleFixture::AddUnit(CSoldier* soldier, CPlayer* player, const D3DXVECTOR3& at)
 {
     m_entities->m_Soldiers.Set(soldier->id, soldier);
+    // Heroes are also found by their own index (the local hero, the realm users' heroes).
+    if (auto* hero = dynamic_cast<CHero*>(soldier))
+        m_entities->m_Heroes.Set(hero->id, hero);
     if (player != nullptr)
         player->AddHero(soldier);
     soldier->SetPosition(at);

@@ -316,7 +316,9 @@ bool CHero::HandleActionSlot(int32_t slot, bool pressed, bool shift, bool releas
                 }
                 else if (target != nullptr)
                     attackable = target->IsAttackable();
-                if (!attackable)
+                // The wait starts when the remembered target is lost, not again in every
+                // frame the button stays held: a kill would otherwise stop the walk for good.
+                if (!attackable && HeroUseIsSet(m_AttackTarget))
                 {
                     m_AttackTarget = SIDHolder();
                     m_TargetLostTime = gameTime;
