@@ -443,6 +443,9 @@ int32_t CHero::UseSlotAttack(int32_t slot, bool shift, bool held, const SHeroAct
     attackList.Add(C2Selector::ESF_ENEMY);
     attackList.Add(C2Selector::ESF_OBSTACLE);
     attackList.Add(C2Selector::ESF_CRITTER);
+    // The attack's own pick finds only what can be attacked; a walk that follows
+    // still sees the object under the cursor, so that a click on it interacts.
+    const SIDHolder underCursor = selector->GetTarget();
     selector->Update(0.0f, &attackList);
     const SIDHolder picked = selector->GetTarget();
     const D3DXVECTOR3& cursor = *selector->GetTargetPosition(true);
@@ -500,7 +503,10 @@ int32_t CHero::UseSlotAttack(int32_t slot, bool shift, bool held, const SHeroAct
         }
     }
     if (!built)
+    {
+        selector->SetTarget(underCursor);
         return HERO_USE_WALK;
+    }
     if (IsInFinishingAttack())
         return HERO_USE_STOP;
     m_PendingAction = 1;
