@@ -28,6 +28,7 @@ class CEntityManager;
 class C2LevelPropertyContainer;
 class C2Obstacle;
 class CGLBattleCore;
+class CHero;
 class CMainCore;
 class CPlayer;
 class CRealmControl;
@@ -92,6 +93,14 @@ public:
     // size (10,10,20); "archer" is the same with a shooting range of 300.
     CSoldier* AddMelee(CPlayer* player, const D3DXVECTOR3& at);
     CSoldier* AddArcher(CPlayer* player, const D3DXVECTOR3& at);
+
+    // Heroes: a CHero of the type "TestHero" (all attributes 10, level 1, no
+    // items) registered as a soldier and a hero, appeared, standing at the
+    // point; with companion set its own unit properties say "iscompanion".
+    CHero* AddHero(CPlayer* player, const D3DXVECTOR3& at, bool companion = false);
+    // Registers and places a hero a test made (of a subclass, say); the
+    // registry owns it from here on.
+    CHero* PlaceHero(CHero* hero, CPlayer* player, const D3DXVECTOR3& at);
     // The unit type of the name, made on first use; its address stays valid.
     // The names "melee" and "archer" are made with the test types' values.
     CUnitProperties& UnitType(const char16_t* typeName, bool hero = false);

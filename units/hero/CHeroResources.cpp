@@ -46,14 +46,14 @@ template <class GET> float HeroResGroupRegeneration(CHero& hero, EProperty group
 
 float CHero::AddMana(float amount)
 {
+    // A NaN amount changes nothing.
+    if (std::isnan(amount))
+        return 0.0f;
     const float room = static_cast<float>(GetMaxMana()) - m_Mana;
-    float change = amount;
-    if (!(change <= room))
-        change = room;
+    float change = amount > room ? room : amount;
     if (change < -m_Mana)
         change = -m_Mana;
-    // A NaN amount (or a NaN room) changes nothing.
-    if (change == 0.0f || std::isnan(change))
+    if (change == 0.0f)
         return 0.0f;
     m_Mana += change;
     // Mana is not sent: the realm replicates what it finds in the unit's sync record.
