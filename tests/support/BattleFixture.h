@@ -93,6 +93,10 @@ public:
     // size (10,10,20); "archer" is the same with a shooting range of 300.
     CSoldier* AddMelee(CPlayer* player, const D3DXVECTOR3& at);
     CSoldier* AddArcher(CPlayer* player, const D3DXVECTOR3& at);
+    // The unit type of the name, made on first use; its address stays valid.
+    // The names "melee" and "archer" are made with the test types' values.
+    CUnitProperties& UnitType(const char16_t* typeName, bool hero = false);
+    CSoldierProperties& SoldierType(const char16_t* typeName, bool hero = false);
 
     // Heroes: a CHero of the type "TestHero" (all attributes 10, level 1, no
     // items) registered as a soldier and a hero, appeared, standing at the
@@ -101,10 +105,6 @@ public:
     // Registers and places a hero a test made (of a subclass, say); the
     // registry owns it from here on.
     CHero* PlaceHero(CHero* hero, CPlayer* player, const D3DXVECTOR3& at);
-    // The unit type of the name, made on first use; its address stays valid.
-    // The names "melee" and "archer" are made with the test types' values.
-    CUnitProperties& UnitType(const char16_t* typeName, bool hero = false);
-    CSoldierProperties& SoldierType(const char16_t* typeName, bool hero = false);
 
     // One frame of the units as the battle frame runs them: the battle clock
     // advances by ms, the corpse pass, then every unit's update and the
