@@ -117,7 +117,6 @@ void CHero::SetGhostForm(bool) { GameUnbuilt("CHero::SetGhostForm"); }
 void CHero::RemoveItem(CArtifact*) { GameUnbuilt("CHero::RemoveItem"); }
 
 
-void CHero::PickUpNearbyLoot() { GameUnbuilt("CHero::PickUpNearbyLoot"); }
 
 // ---- archive form and level start ----
 
