@@ -130,6 +130,7 @@ TEST_F(BattleHoverCursor, TheGroundShowsWhereTheHeroMayWalk)
         std::vector<std::string> rows(20, std::string(20, '.'));
         rows[10][10] = c.quad;
         battle.UseNet(rows, 50.0f);
+        selector->SetControlledSoldier(hero->id); // a new net resets the selector
         battle.Battle()->SetCinematicMode(c.cinematic, false, c.cinematic);
         EXPECT_EQ(Cursor(), c.cursor) << "quad '" << c.quad << "'" << (c.cinematic ? " cinematic" : "");
         battle.Battle()->SetCinematicMode(false, false, false);

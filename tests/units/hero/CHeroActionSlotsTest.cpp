@@ -14,6 +14,7 @@
 #include "ui/ExecuteGameCommand.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ protected:
         battle.SetHumanPlayer(player);
         hero = new CSlotsHero(CHeroProperties(), battle.SoldierType(u"slotshero", true));
         battle.AddUnit(hero, player, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+        // The local hero is looked up in the registry's hero map.
+        battle.Entities()->m_Heroes.Set(hero->id, hero);
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
         skill = battle.AddSkill(u"slotsstrike");
         skill->powerups.Add(POWERUP_DAMAGE);
