@@ -21,6 +21,7 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIPopup.h"
 #include "units/components/CComponentPool.h"
+#include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -263,6 +264,28 @@ CSoldier* CBattleFixture::AddArcher(CPlayer* player, const D3DXVECTOR3& at)
     options.typeName = u"archer";
     options.size = D3DXVECTOR3(10.0f, 10.0f, 20.0f);
     return AddSoldier(player, at, options);
+}
+
+CHero* CBattleFixture::AddHero(CPlayer* player, const D3DXVECTOR3& at, bool companion)
+{
+    auto* hero = new CHero(CHeroProperties(), SoldierType(u"TestHero", true));
+    hero->GetOwnUnitProperties().iscompanion = companion;
+    return PlaceHero(hero, player, at);
+}
+
+CHero* CBattleFixture::PlaceHero(CHero* hero, CPlayer* player, const D3DXVECTOR3& at)
+{
+    const D3DXVECTOR3 size(10.0f, 10.0f, 20.0f);
+    hero->GetOwnUnitProperties().size = size;
+    m_entities->m_Soldiers.Set(hero->id, hero);
+    m_entities->m_Heroes.Set(hero->id, hero);
+    if (player != nullptr)
+        player->AddHero(hero);
+    hero->SetPosition(at);
+    hero->SetSize(size);
+    hero->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, -1.0f, true);
+    hero->UpdatePlacement(false);
+    return hero;
 }
 
 CRealmControl* CBattleFixture::BecomeRealmMaster(const std::vector<uint32_t>& users)

@@ -30,6 +30,7 @@ class CEntityManager;
 class C2LevelPropertyContainer;
 class C2Obstacle;
 class CGLBattleCore;
+class CHero;
 class CMainCore;
 class CPlayer;
 class CRealmControl;
@@ -105,6 +106,14 @@ public:
     // The names "melee" and "archer" are made with the test types' values.
     CUnitProperties& UnitType(const char16_t* typeName, bool hero = false);
     CSoldierProperties& SoldierType(const char16_t* typeName, bool hero = false);
+
+    // Heroes: a CHero of the type "TestHero" (all attributes 10, level 1, no
+    // items) registered as a soldier and a hero, appeared, standing at the
+    // point; with companion set its own unit properties say "iscompanion".
+    CHero* AddHero(CPlayer* player, const D3DXVECTOR3& at, bool companion = false);
+    // Registers and places a hero a test made (of a subclass, say); the
+    // registry owns it from here on.
+    CHero* PlaceHero(CHero* hero, CPlayer* player, const D3DXVECTOR3& at);
 
     // One frame of the units as the battle frame runs them: the battle clock
     // advances by ms, the corpse pass, then every unit's update and the

@@ -119,7 +119,6 @@ bool CHero::HandleActionSlot(int32_t, bool, bool, bool) { GameUnbuilt("CHero::Ha
 void CHero::UseActionSlot(int32_t, int32_t, bool, bool) { GameUnbuilt("CHero::UseActionSlot"); }
 
 
-void CHero::PickUpNearbyLoot() { GameUnbuilt("CHero::PickUpNearbyLoot"); }
 
 // ---- archive form and level start ----
 

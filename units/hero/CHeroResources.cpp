@@ -8,6 +8,7 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2IntOps.h"
 #include "foundation/CEventHandler.h"
+#include "foundation/GameUnbuilt.h"
 #include "foundation/Geometry.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
@@ -46,14 +47,14 @@ template <class GET> float HeroResGroupRegeneration(CHero& hero, EProperty group
 
 float CHero::AddMana(float amount)
 {
+    // A NaN amount changes nothing.
+    if (std::isnan(amount))
+        return 0.0f;
     const float room = static_cast<float>(GetMaxMana()) - m_Mana;
-    float change = amount;
-    if (!(change <= room))
-        change = room;
+    float change = amount > room ? room : amount;
     if (change < -m_Mana)
         change = -m_Mana;
-    // A NaN amount (or a NaN room) changes nothing.
-    if (change == 0.0f || std::isnan(change))
+    if (change == 0.0f)
         return 0.0f;
     m_Mana += change;
     // Mana is not sent: the realm replicates what it finds in the unit's sync record.
@@ -200,6 +201,9 @@ void CHero::UpdateHero(float dt)
         }
     }
 
+    // The automatic pick-up of gold and potions joins with the battle's loot
+    // list (the world-object manager), which no battle has yet.
+
     if (m_InteractionObject != nullptr && m_InteractionObject->GetInteraction() != nullptr)
     {
         CAnimActor* object = m_InteractionObject;
@@ -227,4 +231,13 @@ void CHero::UpdateHero(float dt)
             m_InteractionObject = nullptr;
         }
     }
+    // The water effect of step 6 joins with the actors' added effects
+    // (CActor::AddEffect) and the world's water effect.
+}
+
+void CHero::PickUpNearbyLoot()
+{
+    // The battle's loot list belongs to the world-object manager, which no
+    // battle has yet: there is nothing to collect.
+    GameLeastForm("CHero::PickUpNearbyLoot");
 }
