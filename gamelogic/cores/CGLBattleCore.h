@@ -234,6 +234,8 @@ public:
     void SetPadStick(int16_t x, int16_t y);
     const D3DXVECTOR2& GetPadStick() const { return m_PadStick; }
     const uint8_t* GetKeys() const { return m_Keys; }
+    // The hero's action use: the current press already gave an order.
+    uint8_t IsClickConsumed() const { return m_ClickConsumed; }
     // The direct-movement keys (1 to 4) that the cameras set every frame.
     void SetKey(int32_t index, bool down)
     {

@@ -103,6 +103,13 @@ protected:
     CPlayer* foe = nullptr;
 };
 
+TEST_F(BattleCoreActions, FramesRunTheBattleOnTheSteppedClock)
+{
+    const int32_t before = input.Battle()->GetGameTimeMs();
+    input.Frames(3, 20.0f);
+    EXPECT_EQ(input.Battle()->GetGameTimeMs() - before, 60);
+}
+
 TEST_F(BattleCoreActions, ALeftPressIsPressedThenHeldThenReleasedOnce)
 {
     CWatchedHero* hero = AddHero(D3DXVECTOR3(500.0f, 500.0f, 0.0f));
@@ -160,10 +167,11 @@ TEST_F(BattleCoreActions, APressBegunOverTheInterfaceActsOnlyAfterEveryButtonIsU
 TEST_F(BattleCoreActions, ASlotStillHeldWhenEveryButtonIsUpIsReleased)
 {
     CWatchedHero* hero = AddHero(D3DXVECTOR3(500.0f, 500.0f, 0.0f));
-    input.Frame();
-    hero->Take();
-    hero->SetHeldSlot(1);
+    // The Shift state of a frame is the key state at the end of the one before.
     input.Hold(platform::VK_SHIFT);
+    input.Frame();
+    EXPECT_TRUE(hero->Take().empty());
+    hero->SetHeldSlot(1);
     input.Frames(2);
     EXPECT_EQ(hero->Take(), (std::vector<SSlotCall>{{1, false, true, true}, {1, false, true, true}}))
         << "every frame while the hero keeps the slot";
@@ -213,7 +221,8 @@ TEST_F(BattleCoreActions, ARightButtonHeldOnAUnitThatIsNoHeroAttacksOnceOrMovesE
     const Case cases[] = {
         {"a hostile soldier", {600.0f, 400.0f}, 1, 0},
         {"a blocked quad", {710.0f, 510.0f}, 0, 0},
-        {"open ground", {400.0f, 600.0f}, 0, 3},
+        // Three frames held, and the frame of the release, whose record shows the click.
+        {"open ground", {400.0f, 600.0f}, 0, 4},
     };
     for (const Case& c : cases)
     {
@@ -240,7 +249,11 @@ TEST_F(BattleCoreActions, IssueCommandRefusesUnitZeroAndKeepsTheNewestCommands)
 
     stop.UnitId = 999;
     EXPECT_FALSE(battle->IssueCommand(stop)) << "not registered";
-    EXPECT_EQ(battle->GetCommandLog().GetCount(), 1) << "logged all the same";
+    EXPECT_EQ(battle->GetCommandLog().GetCount(), 0);
+    CSoldier* loner = input.Fixture().AddMelee(nullptr, D3DXVECTOR3(300.0f, 300.0f, 0.0f));
+    stop.UnitId = static_cast<int32_t>(loner->id);
+    EXPECT_FALSE(battle->IssueCommand(stop)) << "no player";
+    EXPECT_EQ(battle->GetCommandLog().GetCount(), 0);
 
     stop.UnitId = static_cast<int32_t>(unit->id);
     for (int32_t i = 0; i < CGLBattleCore::kCommandLogLimit; ++i)
@@ -251,5 +264,77 @@ TEST_F(BattleCoreActions, IssueCommandRefusesUnitZeroAndKeepsTheNewestCommands)
     ASSERT_EQ(battle->GetCommandLog().GetCount(), CGLBattleCore::kCommandLogLimit);
     EXPECT_EQ(battle->GetCommandLog().begin()->UnitId, static_cast<int32_t>(unit->id)) << "the oldest went first";
     EXPECT_EQ(battle->GetCommandLog().begin()->Delay, 0.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(BattleCoreActions, PendingActionsRunOnTheirClickOrAtOnce)
+{
+    CSoldier* unit = input.Fixture().AddMelee(own, D3DXVECTOR3(500.0f, 500.0f, 0.0f));
+    CSoldier* enemy = input.Fixture().AddMelee(foe, D3DXVECTOR3(600.0f, 400.0f, 0.0f));
+    C2Selector::GetInstance()->SetControlledSoldierId(unit->id);
+    C2Skill* blast = input.Fixture().AddSkill(u"blast");
+    blast->castTargets.Add(CCastTarget{CAST_TARGET_AREA, TARGET_SIDE_ALL});
+    C2Skill* bolt = input.Fixture().AddSkill(u"bolt");
+    bolt->castTargets.Add(CCastTarget{CAST_TARGET_SOLDIER, TARGET_SIDE_ENEMY});
+    CGLBattleCore* battle = input.Battle();
+    const auto last = [&]() -> const SBattleCommand& {
+        const SBattleCommand* newest = nullptr;
+        for (const SBattleCommand& command : battle->GetCommandLog())
+            newest = &command;
+        return *newest;
+    };
+    input.MoveTo(D3DXVECTOR2(600.0f, 400.0f));
+    input.Frame();
+
+    SBattleInfo stop;
+    stop.Mode = 2;
+    battle->SetPendingAction(stop);
+    input.Frame();
+    ASSERT_EQ(battle->GetCommandLog().GetCount(), 1) << "a stop needs no click";
+    EXPECT_EQ(last().Kind, SBattleCommand::KIND_STOP);
+    EXPECT_EQ(battle->GetPendingAction().Mode, 0);
+
+    SBattleInfo area;
+    area.Mode = 3;
+    area.Spell = input.Fixture().Learn(unit, blast);
+    area.TargetPoint = D3DXVECTOR3(650.0f, 450.0f, 0.0f);
+    battle->SetPendingAction(area);
+    input.Frames(2);
+    EXPECT_EQ(battle->GetCommandLog().GetCount(), 1) << "an area waits for the click";
+    input.Click(CBattleInputHarness::kLeft);
+    input.Frame();
+    ASSERT_EQ(battle->GetCommandLog().GetCount(), 2);
+    EXPECT_EQ(last().Kind, SBattleCommand::KIND_CAST);
+    EXPECT_EQ(last().Point, D3DXVECTOR2(650.0f, 450.0f));
+    EXPECT_EQ(battle->GetPendingAction().Mode, 0);
+
+    // A spell at a unit aims at the accepted soldier under the cursor.
+    SBattleInfo aimed;
+    aimed.Mode = 3;
+    aimed.Spell = input.Fixture().Learn(unit, bolt);
+    battle->SetPendingAction(aimed);
+    EXPECT_EQ(battle->UpdateCastTarget(), 7);
+    EXPECT_EQ(battle->GetPendingAction().Target, SIDHolder(EID_SOLDIER, enemy->id));
+    input.Click(CBattleInputHarness::kLeft);
+    input.Frame();
+    ASSERT_EQ(battle->GetCommandLog().GetCount(), 3);
+    EXPECT_EQ(last().Target, SIDHolder(EID_SOLDIER, enemy->id));
+
+    battle->SetPendingAction(aimed);
+    input.MoveTo(D3DXVECTOR2(300.0f, 700.0f));
+    input.Frame();
+    EXPECT_EQ(battle->UpdateCastTarget(), 8) << "nothing accepted under the cursor";
+    EXPECT_EQ(battle->GetPendingAction().Target, SIDHolder());
+    EXPECT_NEAR(battle->GetPendingAction().TargetPoint.x, 300.0f, 1.0f) << "the ground point instead";
+    EXPECT_NEAR(battle->GetPendingAction().TargetPoint.y, 700.0f, 1.0f);
+
+    // Stop with no controlled soldier only clears the pending action.
+    C2Selector::GetInstance()->ClearControlledSoldier();
+    battle->SetPendingAction(stop);
+    input.Frame();
+    EXPECT_EQ(battle->GetCommandLog().GetCount(), 3);
+    EXPECT_EQ(battle->GetPendingAction().Mode, 0);
 }
 } // namespace

@@ -49,6 +49,8 @@ public:
         m_LevelLoaded = 1;
         m_LevelPropertiesLoaded = 1;
         m_LevelStarted = 1;
+        m_LevelReady = 1;
+        m_StartState = 1;
     }
     void RunUnitFrameForTest(float ms)
     {

@@ -124,6 +124,8 @@ CBattleInputHarness::CBattleInputHarness(const std::vector<std::string>& rows, f
     m_fixture = std::make_unique<CBattleFixture>(kHarnessOpenNetSide, kHarnessOpenNetSide, quad);
     if (!rows.empty())
         m_fixture->UseNet(rows, quad);
+    // This machine hosts the game: a single-player game is its own realm.
+    m_fixture->BecomeRealmMaster({1});
     m_fixture->MarkLevelRunning();
     C2Selector::SetCursorSource(&HarnessCursor);
     LookAt(D3DXVECTOR2(0.0f, 0.0f));

@@ -115,8 +115,6 @@ void CHero::OnDamageTaken(CSoldier*, float, float, int32_t, C2Skill*, float) { G
 bool CHero::CanEquipInSlot(CArtifact*, int32_t) { GameUnbuilt("CHero::CanEquipInSlot"); }
 void CHero::SetGhostForm(bool) { GameUnbuilt("CHero::SetGhostForm"); }
 void CHero::RemoveItem(CArtifact*) { GameUnbuilt("CHero::RemoveItem"); }
-bool CHero::HandleActionSlot(int32_t, bool, bool, bool) { GameUnbuilt("CHero::HandleActionSlot"); }
-void CHero::UseActionSlot(int32_t, int32_t, bool, bool) { GameUnbuilt("CHero::UseActionSlot"); }
 
 
 

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+class C2Spell;
 class CArtifact;
 struct SCondition;
 
@@ -176,6 +177,18 @@ public:
         return index >= 0 && index < kExtraSkillSlotCount ? m_ExtraSkillSlots[index] : 0;
     }
 
+    // Fills a cast's point and target from the selector and the skill's first
+    // cast target; the selector's target is the same afterwards.
+    bool ResolveSkillTarget(C2Spell* spell, bool force, D3DXVECTOR2& point, SIDHolder& target, bool targetRequired,
+                            const SIDHolder& remembered);
+    bool IsTargetInSkillRange(C2Spell* spell, bool force, const SIDHolder& target);
+    void InteractWith(const SIDHolder& holder);
+    // The feedback of an action the hero cannot take (5 no mana, 7 cannot do).
+    virtual void PlayActionFeedback(int32_t feedbackType);
+    int32_t GetPendingAction() const { return m_PendingAction; }
+    const SIDHolder& GetRememberedAttackTarget() const { return m_AttackTarget; }
+    const SIDHolder& GetInteractTarget() const { return m_InteractTarget; }
+
     // Equipment changes and the character sheet the inventory asks for.
     // The slot 0-11 that holds the item, 12 for null or not worn.
     int32_t FindEquippedSlot(const CArtifact* item) const;
@@ -306,4 +319,12 @@ protected:
 private:
     // The unit, soldier and inner unit-properties pointers at the hero's own copies.
     void PointAtOwnProperties();
+    // Steps of the action use (the results of the slot steps: 0 stop, 1 walk).
+    void SendHeroCast(SBattleCommand& cast);
+    bool IsInFinishingAttack();
+    bool IsBusyForNewAction();
+    int32_t UseSlotSkill(int32_t slot, bool pressed, bool shift, const SHeroAction& entry, int32_t& kind,
+                         bool& walkOnSlot0Only);
+    int32_t UseSlotAttack(int32_t slot, bool shift, bool held, const SHeroAction& entry);
+    void WalkToCursor(bool held, bool shift);
 };
