@@ -11,11 +11,13 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIPopup.h"
+#include "items/CArtifactPropertiesMap.h"
 #include "units/critter/CCritter.h"
 #include "units/hero/CHero.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
 #include "world/interactions/CInteraction.h"
+#include "world/interactions/CInteraction_Entrance.h"
 
 namespace
 {
@@ -48,6 +50,36 @@ C2UIElement* HoverElement(C2UI* ui)
 bool HoverInteractionUsable(CActor& actor)
 {
     return actor.GetInteraction() != nullptr && actor.IsInteractionEnabled();
+}
+
+// The map's name of the entrance's target (its map name is the part between
+// the last backslash and the first semicolon), and the key item it needs.
+C2String HoverEntranceLabel(const CInteraction_Entrance& entrance)
+{
+    const C2String& target = entrance.GetTarget();
+    int32_t end = target.Find(u';');
+    if (end < 0)
+        end = target.GetLength();
+    int32_t start = 0;
+    for (int32_t i = 0; i < end; ++i)
+        if (target.GetAt(i) == u'\\')
+            start = i + 1;
+    const C2String map = C2String::FromUnits(target.GetBuffer() + start, end - start);
+    const C2String key = C2String::Concat(C2String::Concat(C2String(u"Battle.GUI.Map."), map), u".Name");
+    C2String text(GetText(key.GetBuffer()));
+    if (entrance.GetKeyItem() != 0)
+    {
+        CMainCore* core = CMainCore::FindInstance();
+        const CArtifactPropertiesMap* items = core != nullptr ? core->GetArtifactPropertiesMap() : nullptr;
+        const SArtifactProperties* item =
+            items != nullptr ? items->Find(static_cast<uint32_t>(entrance.GetKeyItem())) : nullptr;
+        text += u"\n";
+        text += GetText(u"Battle.GameObject.Door.KeyRequired");
+        text += u": ";
+        if (item != nullptr)
+            text += GetText(item->nameKey.GetBuffer());
+    }
+    return text;
 }
 } // namespace
 
@@ -88,6 +120,16 @@ void CGLBattleCore::UpdateHoverInfo()
             }
             break;
         }
+        case EID_ENTRANCE:
+        {
+            const auto* entrance = dynamic_cast<const CInteraction_Entrance*>(actor->GetInteraction());
+            if (entrance != nullptr && actor->IsInteractionEnabled())
+            {
+                text = HoverEntranceLabel(*entrance);
+                chosen = true;
+            }
+            break;
+        }
         case EID_DOOR:
             text = C2String(GetText(u"Battle.GameObject.Door"));
             chosen = true;
@@ -104,7 +146,7 @@ void CGLBattleCore::UpdateHoverInfo()
             }
             break;
         default:
-            // Entrances, chests, skill objects and interactable objects are labelled
+            // Chests, skill objects and interactable objects are labelled
             // by their own classes; a storage by its text.
             if (interactionType == INTERACTION_STORAGE)
             {

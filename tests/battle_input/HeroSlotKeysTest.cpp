@@ -10,6 +10,7 @@
 #include "ui/C2UI.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ TEST(HeroSlotKeys, OneQueuesThePowerupAndTabSwitchesThePage)
     input.LookAt(D3DXVECTOR2(500.0f, 500.0f));
     auto* hero = new CKeysHero(CHeroProperties(), fixture.SoldierType(u"keyshero", true));
     fixture.AddUnit(hero, own, D3DXVECTOR3(500.0f, 500.0f, 0.0f));
+    // The local hero is looked up in the registry's hero map.
+    fixture.Entities()->m_Heroes.Set(hero->id, hero);
     C2Selector::GetInstance()->SetControlledSoldierId(hero->id);
     input.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
     C2Skill* skill = fixture.AddSkill(u"keysstrike");

@@ -13,7 +13,10 @@
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
+#include "foundation/GetText.h"
+#include "world/actors/CActor.h"
 #include "world/interactions/CInteraction.h"
+#include "world/interactions/CInteraction_Entrance.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,7 @@ TEST_F(BattleHoverCursor, TheGroundShowsWhereTheHeroMayWalk)
         std::vector<std::string> rows(20, std::string(20, '.'));
         rows[10][10] = c.quad;
         battle.UseNet(rows, 50.0f);
+        selector->SetControlledSoldier(hero->id); // a new net resets the selector
         battle.Battle()->SetCinematicMode(c.cinematic, false, c.cinematic);
         EXPECT_EQ(Cursor(), c.cursor) << "quad '" << c.quad << "'" << (c.cinematic ? " cinematic" : "");
         battle.Battle()->SetCinematicMode(false, false, false);
@@ -207,5 +211,19 @@ TEST_F(BattleHoverCursor, TheLabelFollowsTheObjectUnderTheMouseAndGoesWithIt)
     Hover();
     EXPECT_EQ(battle.Battle()->GetHoveredObject().id, 0u);
     EXPECT_FALSE(popup.IsVisible());
+}
+
+TEST_F(BattleHoverCursor, AnEntranceIsLabelledWithTheMapBetweenTheLastBackslashAndTheSemicolon)
+{
+    C2UIPopup popup;
+    battle.UsePopup(&popup);
+    auto entrance = std::make_unique<CActor>(EID_ENTRANCE);
+    entrance->SetPosition(kUnderCursor);
+    entrance->SetSize(D3DXVECTOR3(20.0f, 20.0f, 60.0f));
+    entrance->SetInteraction(new CInteraction_Entrance(C2String(u"Maps\\Forest\\Glade;North"), 0, false, true, false));
+    Hover();
+    EXPECT_EQ(battle.Battle()->GetHoveredObject().id, entrance->id);
+    EXPECT_EQ(std::u16string(popup.GetPopupText().GetBuffer()), std::u16string(GetText(u"Battle.GUI.Map.Glade.Name")));
+    EXPECT_EQ(Cursor(), 6);
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "ui/ExecuteGameCommand.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@
 
 namespace
 {
-constexpr int32_t kKeyDown = 256;
-constexpr int32_t kKeyUp = 257;
+constexpr int32_t kSlotsKeyDown = 256;
+constexpr int32_t kSlotsKeyUp = 257;
 
 class CSlotsHero : public CHero
 {
@@ -67,6 +68,8 @@ protected:
         battle.SetHumanPlayer(player);
         hero = new CSlotsHero(CHeroProperties(), battle.SoldierType(u"slotshero", true));
         battle.AddUnit(hero, player, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+        // The local hero is looked up in the registry's hero map.
+        battle.Entities()->m_Heroes.Set(hero->id, hero);
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
         skill = battle.AddSkill(u"slotsstrike");
         skill->powerups.Add(POWERUP_DAMAGE);
@@ -248,31 +251,31 @@ TEST_F(HeroActionSlots, ThePageSwitchReleasesAHeldSlotAndTwoSwitchesComeBack)
 TEST_F(HeroActionSlots, TheHotKeysQueueClearAndSwitch)
 {
     hero->SetRageForTest(14);
-    ExecuteGameCommand(kKeyDown, CKT_POWERUP_0);
-    ExecuteGameCommand(kKeyUp, CKT_POWERUP_0); // the release does nothing
-    ExecuteGameCommand(kKeyDown, CKT_POWERUP_1);
+    ExecuteGameCommand(kSlotsKeyDown, CKT_POWERUP_0);
+    ExecuteGameCommand(kSlotsKeyUp, CKT_POWERUP_0); // the release does nothing
+    ExecuteGameCommand(kSlotsKeyDown, CKT_POWERUP_1);
     EXPECT_EQ(hero->Queued(0), (std::vector<int32_t>{0, 1}));
     EXPECT_TRUE(hero->Queued(1).empty()); // slot 1 holds the basic attack, which the hero lacks
-    ExecuteGameCommand(kKeyDown, CKT_POWERUP_CLEAR);
+    ExecuteGameCommand(kSlotsKeyDown, CKT_POWERUP_CLEAR);
     EXPECT_TRUE(hero->Queued(0).empty());
 
     hero->SetActionLevels(skill->id, {1, 1, 0});
-    ExecuteGameCommand(kKeyDown, CKT_POWERUP_SET);
+    ExecuteGameCommand(kSlotsKeyDown, CKT_POWERUP_SET);
     EXPECT_EQ(hero->Queued(0), (std::vector<int32_t>{0, 1}));
 
-    ExecuteGameCommand(kKeyDown, CKT_SWITCH_SKILLSET);
+    ExecuteGameCommand(kSlotsKeyDown, CKT_SWITCH_SKILLSET);
     EXPECT_EQ(hero->GetSkillBarPage(), 1);
-    ExecuteGameCommand(kKeyUp, CKT_SWITCH_SKILLSET);
+    ExecuteGameCommand(kSlotsKeyUp, CKT_SWITCH_SKILLSET);
     EXPECT_EQ(hero->GetSkillBarPage(), 1);
 
     // The buff keys set the battle core's held flags while down.
-    ExecuteGameCommand(kKeyDown, CKT_USE_BUFF_2);
+    ExecuteGameCommand(kSlotsKeyDown, CKT_USE_BUFF_2);
     EXPECT_EQ(battle.Battle()->GetKeys()[8], 1);
-    ExecuteGameCommand(kKeyUp, CKT_USE_BUFF_2);
+    ExecuteGameCommand(kSlotsKeyUp, CKT_USE_BUFF_2);
     EXPECT_EQ(battle.Battle()->GetKeys()[8], 0);
     // Store keys act only while the action selector window exists.
     hero->SetStoredAction(0, 0, SHeroAction{ACTION_SLOT_SKILL, 9});
-    ExecuteGameCommand(kKeyDown, CKT_STORE_ACTION_1);
+    ExecuteGameCommand(kSlotsKeyDown, CKT_STORE_ACTION_1);
     EXPECT_NE(hero->GetActionSlot(0), (SHeroAction{ACTION_SLOT_SKILL, 9}));
 }
 } // namespace

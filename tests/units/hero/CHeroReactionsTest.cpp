@@ -53,7 +53,7 @@ private:
     int32_t& m_Uses;
 };
 
-void AddModifier(CComponentOwner* owner, EProperty property, float value)
+void ReactionsAddModifier(CComponentOwner* owner, EProperty property, float value)
 {
     C2Modifier modifier;
     modifier.priorityGroup = MODIFIER_PRIORITY_BASE_FIX;
@@ -125,7 +125,7 @@ TEST_F(HeroReactions, KillingTheAttackedUnitEndsTheAttackAtTheBattleTime)
 TEST_F(HeroReactions, FrozenStunnedOrHeldHeroesNeverDodge)
 {
     CSoldier* attacker = battle.AddMelee(foe, D3DXVECTOR3(120.0f, 100.0f, 0.0f));
-    AddModifier(hero, PROPERTY_ETHEREALEVASION_DODGE, 95.0f);
+    ReactionsAddModifier(hero, PROPERTY_ETHEREALEVASION_DODGE, 95.0f);
     for (ESOLDIERFLAG flag : {SOLDIERFLAG_FREEZE, SOLDIERFLAG_STUNNED, SOLDIERFLAG_HOLD})
     {
         hero->SetSoldierFlag(flag, true, -1.0f, true);
@@ -178,7 +178,7 @@ TEST_F(HeroReactions, HeavyBlowsGetASecondRollAgainstTheClampedEtherealDodge)
         static_cast<CComponent_Modifier*>(hero->CreateComponent(COMPONENT_MODIFIER))
             ->RemoveModifiersOfSource(SIDHolder(EID_REWARD, 1));
         if (c.ethereal != 0.0f)
-            AddModifier(hero, PROPERTY_ETHEREALEVASION_DODGE, c.ethereal);
+            ReactionsAddModifier(hero, PROPERTY_ETHEREALEVASION_DODGE, c.ethereal);
         random->SetPosition(RG_BATTLE_SYSTEM, c.position);
         EXPECT_EQ(hero->TryDodge(attacker, c.damage), c.dodged)
             << "ethereal " << c.ethereal << ", damage " << c.damage << ", position " << c.position;
