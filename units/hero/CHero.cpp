@@ -115,10 +115,6 @@ void CHero::OnDamageTaken(CSoldier*, float, float, int32_t, C2Skill*, float) { G
 bool CHero::CanEquipInSlot(CArtifact*, int32_t) { GameUnbuilt("CHero::CanEquipInSlot"); }
 void CHero::SetGhostForm(bool) { GameUnbuilt("CHero::SetGhostForm"); }
 void CHero::RemoveItem(CArtifact*) { GameUnbuilt("CHero::RemoveItem"); }
-<<<<<<< HEAD
-int32_t CHero::GetMaxRage() { GameUnbuilt("CHero::GetMaxRage"); }
-=======
->>>>>>> g6-slots
 
 
 void CHero::PickUpNearbyLoot() { GameUnbuilt("CHero::PickUpNearbyLoot"); }

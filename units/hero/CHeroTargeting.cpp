@@ -14,6 +14,7 @@
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/quadnet/S2QuadNetPoint.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "skills/CSkillArea.h"
