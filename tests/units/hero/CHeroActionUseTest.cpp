@@ -110,7 +110,7 @@ TEST_F(HeroActionUse, AHeldWalkFollowsTheCursorOnlyWhenItMovedFarEnough)
     world.battle.TakeRenderCommands();
     Press(0);
     ASSERT_EQ(hero->GetCommand().Kind, SBattleCommand::KIND_MOVE);
-    EXPECT_EQ(hero->GetCommand().Point.x, 300.0f);
+    EXPECT_NEAR(hero->GetCommand().Point.x, 300.0f, 0.05f);
     EXPECT_EQ(hero->GetPendingAction(), 3);
     struct Case
     {

@@ -19,6 +19,7 @@
 #include "ui/C2UI.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
 
 #include <vector>
 
@@ -93,6 +94,7 @@ public:
         battle.SetHumanPlayer(own);
         hero = new CUseHero(battle.SoldierType(u"usehero", true));
         battle.AddUnit(hero, own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+        battle.Entities()->m_Heroes.Set(hero->id, hero);
         hero->SetSize(D3DXVECTOR3(10.0f, 10.0f, 20.0f));
         hero->SetDirection(D3DXVECTOR3(0.0f, 1.0f, 0.0f));
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
