@@ -177,3 +177,23 @@ TEST_F(HeroActionUse, NothingHappensForADeadOrUncontrollableHero)
     EXPECT_EQ(hero->GetHeldSlot(), -1);
 }
 } // namespace
+
+namespace
+{
+TEST_F(HeroActionUse, OnItsOwnHostAnInstantCastArrivesBeforeTheCooldownStarts)
+{
+    world.Host(false);
+    C2Spell* spell = world.Learn(u"loopbolt", CAST_TARGET_AREA, TARGET_SIDE_ALL, 300);
+    spell->skill->instantCast = true;
+    spell->skill->manaCosts.Add(10);
+    spell->skill->cooldowns.Add(5.0f);
+    hero->SetEntry(1, SHeroAction{ACTION_SLOT_SKILL, static_cast<int32_t>(spell->GetSkill()->id)});
+    hero->SetManaForTest(100.0f);
+    world.PointAt(250.0f, 100.0f);
+    Press(1);
+    EXPECT_EQ(hero->GetMana(), 90.0f) << "the host's hero cast it";
+    EXPECT_GT(spell->GetCooldownLeft(), 0.0f);
+    EXPECT_EQ(hero->GetHeldSlot(), 1);
+    EXPECT_TRUE(hero->feedback.empty());
+}
+} // namespace
