@@ -129,3 +129,28 @@ TEST_F(HeroCastMessage, BrokenOrForeignBlocksChangeNothing)
     EXPECT_EQ(hero->GetMana(), 90.0f) << "the whole block from the hero's user is cast";
 }
 } // namespace
+
+namespace
+{
+TEST_F(HeroCastMessage, AHandWrittenBlockIsCastByTheSendersHero)
+{
+    const uint32_t skill = bolt->GetSkill()->id;
+    const std::vector<uint8_t> block = {
+        0x9D, 0x02,                 // HERO_CAST (669)
+        0x07, 0x00, 0x00, 0x00,     // kind: Cast
+        0xE7, 0x03,                 // unit 999, not the hero
+        0x00, 0x00, 0x00, 0x00,     // delay 0.0
+        0x00, 0x00, 0x00,           // no target: id 0, kind 0
+        0x00, 0x00, 0x48, 0x43,     // point x 200.0
+        0x00, 0x00, 0xC8, 0x42,     // point y 100.0
+        static_cast<uint8_t>(skill), static_cast<uint8_t>(skill >> 8), static_cast<uint8_t>(skill >> 16),
+        static_cast<uint8_t>(skill >> 24), // skill id
+        0x01, 0x00, 0x00, 0x00,     // one extra
+        0x00, 0x00, 0x00, 0x00,     // powerup 0
+        0x00,                       // cast flag
+    };
+    Deliver(1, block);
+    EXPECT_EQ(hero->GetMana(), 90.0f);
+    EXPECT_GT(bolt->GetCooldownLeft(), 0.0f);
+}
+} // namespace
