@@ -12,6 +12,7 @@
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "navigation/quadnet/S2QuadNetPoint.h"
 #include "quests/CTutorialManager.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
@@ -304,8 +305,10 @@ bool CHero::HandleActionSlot(int32_t slot, bool pressed, bool shift, bool releas
         {
             if (skill != nullptr && spell->CanCast() && !skill->instantCast)
                 kind = 2;
-            else
+            else if (HeroUseIsSet(m_AttackTarget))
             {
+                // The target lost now starts the wait before a walk; an empty
+                // one keeps the time it was lost at.
                 kind = 1;
                 CActor* target = CActor::FindActor(m_AttackTarget);
                 bool attackable = false;
@@ -324,6 +327,8 @@ bool CHero::HandleActionSlot(int32_t slot, bool pressed, bool shift, bool releas
                     m_TargetLostTime = gameTime;
                 }
             }
+            else
+                kind = 1;
         }
     }
     else if (alt && selector->GetTarget().kind != EID_LOOT)
