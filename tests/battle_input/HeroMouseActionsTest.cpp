@@ -48,7 +48,7 @@ public:
     void SetFirstWeaponSetForTest(bool first) { m_FirstWeaponSet = first; }
     void SetManaForTest(float mana) { m_Mana = mana; }
     // The skill-bar entry of the active page and set, without the change notice
-    // (the game control's listener to it comes with a later issue).
+    // (the game control's listener to it is not built yet).
     void SetEntryForTest(int32_t slot, const SHeroAction& entry)
     {
         m_SkillBarPages[m_SkillBarPage].m_Slots[slot + (m_FirstWeaponSet ? 0 : 2)] = entry;
