@@ -311,8 +311,9 @@ int32_t CHero::GetParryChance()
     int32_t value = HeroAttrInt(ConstId::SOLDIER_DEFAULT_PARRY);
     if (CArtifact* weapon = m_Equipment[EQUIP_SLOT_WEAPON1])
     {
+        // Only swords parry with their own value.
         const int32_t kind = weapon->GetSubType();
-        if (kind == 2 || kind == 3)
+        if (kind == ARTIFACT_SUBTYPE_SWORD || kind == ARTIFACT_SUBTYPE_TWOHANDEDSWORD)
             value = weapon->GetParry(false);
     }
     ApplyModifiers(PROPERTY_PARRY, value);
