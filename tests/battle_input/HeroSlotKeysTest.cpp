@@ -2,6 +2,9 @@
 // queues the first powerup on the skill-bar slot and Tab switches the page.
 #include "tests/support/BattleInputHarness.h"
 
+#include "app/main/CMainCore.h"
+#include "foundation/CEventHandler.h"
+#include "gamecontrol/CClientGameControl.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/VirtualKeys.h"
@@ -52,7 +55,11 @@ TEST(HeroSlotKeys, OneQueuesThePowerupAndTabSwitchesThePage)
     spell->SetPowerup(POWERUP_DAMAGE, true);
     hero->SetSkillBarSlot(0, SHeroAction{ACTION_SLOT_SKILL, static_cast<int32_t>(skill->id)});
     hero->SetRageForTest(30);
-    fixture.UseUI()->LoadCommandKeys();
+    // The battle's interface manager takes the settings' key bindings when it is made.
+    fixture.UseUI();
+    // The game control's answer to a changed skill bar comes with its own step.
+    if (CClientGameControl* control = CMainCore::FindGameControl())
+        CEventHandler::Unregister(control, static_cast<E2Event>(16));
 
     input.Key('1');
     input.Frame();

@@ -36,6 +36,7 @@ public:
         m_HeldSlot = -1;
         return true;
     }
+    void PlayActionFeedback(int32_t) override { ++feedbacks; }
     void SetRageForTest(int32_t rage) { m_Rage = rage; }
     void SetFirstWeaponSetForTest(bool first) { m_FirstWeaponSet = first; }
     void SetHeldSlotForTest(int32_t slot) { m_HeldSlot = slot; }
@@ -56,6 +57,7 @@ public:
     }
 
     std::vector<int32_t> releases;
+    int32_t feedbacks = 0;
 };
 
 class HeroActionSlots : public ::testing::Test
@@ -277,5 +279,24 @@ TEST_F(HeroActionSlots, TheHotKeysQueueClearAndSwitch)
     hero->SetStoredAction(0, 0, SHeroAction{ACTION_SLOT_SKILL, 9});
     ExecuteGameCommand(kSlotsKeyDown, CKT_STORE_ACTION_1);
     EXPECT_NE(hero->GetActionSlot(0), (SHeroAction{ACTION_SLOT_SKILL, 9}));
+}
+
+TEST_F(HeroActionSlots, AHeldControllerKeyPressesOnceAndReleasesOnce)
+{
+    // An instant skill on cooldown answers each press with its feedback.
+    skill->instantCast = true;
+    spell->SetCooldown(10000.0f, 10000.0f);
+    const struct
+    {
+        int32_t message;
+        int32_t feedbacks;
+        uint8_t held;
+    } steps[] = {{kSlotsKeyDown, 1, 1}, {kSlotsKeyDown, 1, 1}, {kSlotsKeyUp, 1, 0}, {kSlotsKeyUp, 1, 0}};
+    for (const auto& step : steps)
+    {
+        ExecuteGameCommand(step.message, CKT_CONTROLLER_ACTION_1);
+        EXPECT_EQ(hero->feedbacks, step.feedbacks);
+        EXPECT_EQ(battle.Battle()->GetKeys()[5], step.held);
+    }
 }
 } // namespace
