@@ -307,8 +307,8 @@ bool CHero::HandleActionSlot(int32_t slot, bool pressed, bool shift, bool releas
                 kind = 2;
             else if (HeroUseIsSet(m_AttackTarget))
             {
-                // The target lost now starts the wait before a walk; an empty
-                // one keeps the time it was lost at.
+                // The wait starts when the remembered target is lost, not again in every
+                // frame the button stays held: a kill would otherwise stop the walk for good.
                 kind = 1;
                 CActor* target = CActor::FindActor(m_AttackTarget);
                 bool attackable = false;
@@ -319,9 +319,7 @@ bool CHero::HandleActionSlot(int32_t slot, bool pressed, bool shift, bool releas
                 }
                 else if (target != nullptr)
                     attackable = target->IsAttackable();
-                // The wait starts when the remembered target is lost, not again in every
-                // frame the button stays held: a kill would otherwise stop the walk for good.
-                if (!attackable && HeroUseIsSet(m_AttackTarget))
+                if (!attackable)
                 {
                     m_AttackTarget = SIDHolder();
                     m_TargetLostTime = gameTime;

@@ -6,6 +6,8 @@
 
 #include "profile/options/CommandKeys.h"
 #include "ui/ExecuteGameCommand.h"
+#include "world/actors/CActor.h"
+#include "world/interactions/CInteraction.h"
 
 #include <gtest/gtest.h>
 
@@ -215,5 +217,55 @@ TEST_F(HeroTargeting, TheInteractionKeyNeverCastsSlot0sInstantSkill)
     EXPECT_EQ(hero->GetHeldSlot(), -1);
     hero->UseActionSlot(1, 0, false, false);
     EXPECT_EQ(HeroCasts().size(), 1u) << "the action key casts it";
+}
+} // namespace
+
+namespace
+{
+class CTargetingInteraction : public CInteraction
+{
+public:
+    CTargetingInteraction() : CInteraction(static_cast<EINTERACTION_TYPE>(1), 100.0f) {}
+    void Interact(CSoldier*) override {}
+};
+
+class CTargetingObject : public CActor
+{
+public:
+    CTargetingObject(EID_HOLDER_TYPE kind, bool attackable) : CActor(kind), m_attackable(attackable)
+    {
+        SetPosition(D3DXVECTOR3(200.0f, 100.0f, 0.0f));
+        SetInteraction(new CTargetingInteraction());
+    }
+    bool IsAttackable() override { return m_attackable; }
+
+private:
+    bool m_attackable;
+};
+
+TEST_F(HeroTargeting, InteractingSendsTheHeroToTheObjectAndAttacksAChestThatCanBeBroken)
+{
+    struct Case
+    {
+        EID_HOLDER_TYPE kind;
+        bool attackable;
+        int32_t command;
+    };
+    const Case cases[] = {
+        {EID_TREASURE_CHEST, true, SBattleCommand::KIND_ATTACK},
+        {EID_TREASURE_CHEST, false, SBattleCommand::KIND_INTERACT},
+    };
+    for (const Case& c : cases)
+    {
+        hero->GiveCommand(SBattleCommand(SBattleCommand::KIND_STOP, 1));
+        CTargetingObject object(c.kind, c.attackable);
+        const SIDHolder holder(object.kind, object.id);
+        hero->InteractWith(holder);
+        EXPECT_EQ(hero->GetCommand().Kind, c.command) << c.attackable;
+        EXPECT_EQ(hero->GetCommand().Target, holder) << c.attackable;
+        EXPECT_EQ(hero->GetInteractTarget(), holder) << c.attackable;
+        EXPECT_EQ(hero->GetPendingAction(), 4) << c.attackable;
+        hero->GiveCommand(SBattleCommand(SBattleCommand::KIND_STOP, 1));
+    }
 }
 } // namespace
