@@ -33,6 +33,12 @@ void CMainCore::UpdateCursorFromGraphicsQueue()
         m_nCursorIndex = g_bGamepadEnabled.load() ? kCursorNone : kCursorIdle;
 }
 
+void CMainCore::SetRequestedCursor(int32_t index)
+{
+    if (index >= 0 && index < kCursorCount)
+        m_nCursorIndex = index;
+}
+
 void CMainCore::UpdateNetworkStatistics()
 {
     if (m_pNetwork == nullptr)
