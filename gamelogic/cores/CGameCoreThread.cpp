@@ -166,10 +166,6 @@ void CGameCoreThread::RunFrame()
             if (!m_QuickStarted)
             {
                 m_QuickStarted = true;
-                // The menu's profile rule, without its list: the save then
-                // lands in the profile's folder on every start.
-                if (C2Options* options = m_pMainCore->GetOptions())
-                    options->ApplyStartProfileRule(false);
                 profile->CreateQuickStartCharacter();
             }
         }
