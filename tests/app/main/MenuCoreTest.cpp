@@ -2,6 +2,7 @@
 // fades of a change of the shown character, the camera path of the scene and
 // the menu's input while the scene has no navigation net.
 #include "app/core/C2Mouse.h"
+#include "app/core/CoreCommandTypes.h"
 #include "app/core/InputCommands.h"
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
@@ -240,6 +241,11 @@ TEST_F(MenuCore, ASaveOfTheOtherVariantFadesOutSwitchesAndFadesInTheSameVariantA
     CGameToGraphicsInterchangeData first;
     m_menu->RunFrame(&first);
     ASSERT_TRUE(m_menu->IsSceneReady());
+    // The loading screen is asked to go once.
+    EXPECT_EQ(CGraphicsCoreThread::DiscardQueue(), std::vector<int32_t>{CoreCommandType::kLoadingScreenSwitch});
+    CGameToGraphicsInterchangeData second;
+    m_menu->RunFrame(&second);
+    EXPECT_TRUE(CGraphicsCoreThread::DiscardQueue().empty());
 
     m_menu->ShowCharacter(u"Townsman");
     EXPECT_FALSE(m_menu->IsCharacterChangePending()) << "the same variant switches at once";
