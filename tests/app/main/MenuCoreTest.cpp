@@ -4,6 +4,7 @@
 #include "app/core/C2Mouse.h"
 #include "app/core/CoreCommandTypes.h"
 #include "app/core/InputCommands.h"
+#include "app/core/MainWindowState.h"
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "audio/AudioCommands.h"
@@ -180,6 +181,13 @@ TEST_F(MenuCore, TheFirstVisitPlaysTheFiveLogosInOrderThenTheThemeAndALaterVisit
     ASSERT_EQ(Music().size(), 1u);
     EXPECT_TRUE(EndsWith(Music()[0], u"Sounds\\Music\\ZK Main Theme 04 slow.ogg"));
     EXPECT_FALSE(m_core->IsForegroundVideoPlaying());
+    EXPECT_EQ(m_core->GetRequestedCursor(), CMainCore::kCursorIdle);
+
+    // With the gamepad the menu shows no cursor.
+    g_bGamepadEnabled = true;
+    m_menu->Load();
+    EXPECT_EQ(m_core->GetRequestedCursor(), CMainCore::kCursorNone);
+    g_bGamepadEnabled = false;
 }
 
 TEST_F(MenuCore, TheSceneLoadsItsSoldiersUnlessTheFancyMenuIsOff)
@@ -206,7 +214,7 @@ TEST_F(MenuCore, TheSceneLoadsItsSoldiersUnlessTheFancyMenuIsOff)
         }
         EXPECT_EQ(terrains, c.terrains) << c.noFancy;
         EXPECT_EQ(soldiers > 0, c.soldiers) << c.noFancy;
-        EXPECT_EQ(m_core->GetCursorIndex(), CMainCore::kCursorIdle);
+        EXPECT_EQ(m_core->GetRequestedCursor(), CMainCore::kCursorIdle);
         // Without the fancy menu nothing waits for the graphics thread.
         EXPECT_EQ(menu.IsLoadFinished(), c.noFancy);
         menu.Unload();
