@@ -8,6 +8,7 @@
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "audio/AudioCommands.h"
+#include "audio/AudioReplies.h"
 #include "audio/CAudioSystemHandler.h"
 #include "cameras/CCameraManager.h"
 #include "cameras/CCameraScripted.h"
@@ -21,6 +22,7 @@
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "tests/app/main/MainCoreTestSupport.h"
 #include "tests/support/UIHarness.h"
+#include "ui/C2Window.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIFunctors.h"
 
@@ -338,5 +340,29 @@ TEST_F(MenuCore, WithoutANavigationNetTheMenuStillTakesAClick)
     EXPECT_EQ(counter.clicks, 1);
     m_menu->Release();
     platform::SetClockSource(nullptr);
+}
+
+TEST_F(MenuCore, TheMissingAudioIsReportedOnce)
+{
+    m_core->SetScreenSize(1280, 720);
+    ClickCounter counter;
+    m_menu->counter = &counter;
+    m_menu->CreateUI();
+    m_menu->FinishLoading();
+    const CCTID_AS_Ret_InitializationError failed(true);
+    CAudioSystemHandler::GetInstance()->HandleReply(&failed);
+    C2Window* box = m_menu->FindWindow(1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(box->IsVisible());
+    CGameToGraphicsInterchangeData first;
+    m_menu->RunFrame(&first);
+    EXPECT_TRUE(box->IsVisible());
+    box->Hide();
+    CGameToGraphicsInterchangeData second;
+    m_menu->RunFrame(&second);
+    EXPECT_FALSE(box->IsVisible()) << "shown once";
+    const CCTID_AS_Ret_InitializationError working(false);
+    CAudioSystemHandler::GetInstance()->HandleReply(&working);
+    m_menu->Release();
 }
 } // namespace menucoretest
