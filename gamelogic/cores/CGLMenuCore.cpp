@@ -186,8 +186,9 @@ void CGLMenuCore::Load()
                 for (CSoldier* soldier : playerEntry.second->GetHeroes())
                 {
                     MenuRequestModel(*soldier);
+                    // The scene is this machine's alone: its flags need no host.
                     if (MenuIsInkMonster(*soldier))
-                        soldier->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, -1.0f, false);
+                        soldier->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, -1.0f, true);
                 }
             }
             for (auto& entry : entities->m_UnitActors)
@@ -366,7 +367,7 @@ void CGLMenuCore::ApplyCharacterToScene(CCharacterProfile* profile, bool loaded)
         if (MenuIsInkMonster(*soldier))
         {
             const bool hidden = state == nullptr || profile->GetInkCharge() == 0;
-            soldier->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, hidden, -1.0f, false);
+            soldier->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, hidden, -1.0f, true);
             continue;
         }
         if (state == nullptr)

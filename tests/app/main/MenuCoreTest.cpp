@@ -22,6 +22,8 @@
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "tests/app/main/MainCoreTestSupport.h"
 #include "tests/support/UIHarness.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
 #include "ui/C2Window.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIFunctors.h"
@@ -196,13 +198,22 @@ TEST_F(MenuCore, TheSceneLoadsItsSoldiersUnlessTheFancyMenuIsOff)
 {
     m_core->Initialize(nullptr, 800, 600);
     CGraphicsCoreThread::DiscardQueue();
+    // A menu map of the sample's unit types, in a folder of its own.
+    TempFolder base;
+    base.WriteFile("Cfg/Map/terep_fomenu.cfg",
+                   "localplayer=0\nplayercount=1\nplayer[0].name=Menu\nplayer[0].soldiercount=2\n"
+                   "player[0].soldier[0].name=kelmoth\nplayer[0].soldier[0].type=Warden\n"
+                   "player[0].soldier[1].name=Ink_Monster\nplayer[0].soldier[1].type=Mirefolk_Chieftain\n");
+    GetBaseDirectory() = base.GamePath(u"");
+    if (GetBaseDirectory().GetLength() == 0 || GetBaseDirectory().GetAt(GetBaseDirectory().GetLength() - 1) != u'\\')
+        GetBaseDirectory() += u"\\";
     struct Case
     {
         int32_t noFancy;
         size_t terrains;
-        bool soldiers;
+        size_t soldiers;
     };
-    for (const Case& c : {Case{0, 1, true}, Case{1, 0, false}})
+    for (const Case& c : {Case{0, 1, 2}, Case{1, 0, 0}})
     {
         C2ConstArray::SetInt(ConstId::NO_FANCY_FOMENU, c.noFancy);
         CMenuTestCore menu;
@@ -215,10 +226,23 @@ TEST_F(MenuCore, TheSceneLoadsItsSoldiersUnlessTheFancyMenuIsOff)
             soldiers += type == RenderCommandType::kLoadSoldier ? 1 : 0;
         }
         EXPECT_EQ(terrains, c.terrains) << c.noFancy;
-        EXPECT_EQ(soldiers > 0, c.soldiers) << c.noFancy;
+        EXPECT_EQ(soldiers, c.soldiers) << c.noFancy;
         EXPECT_EQ(m_core->GetRequestedCursor(), CMainCore::kCursorIdle);
         // Without the fancy menu nothing waits for the graphics thread.
         EXPECT_EQ(menu.IsLoadFinished(), c.noFancy);
+        if (c.noFancy == 0)
+        {
+            // The ink monster waits unseen until a save has charged it.
+            int32_t inkMonsters = 0;
+            for (auto& entry : m_core->GetEntityManager()->m_Soldiers)
+            {
+                if (!entry.second->GetName().Equals(u"Ink_Monster"))
+                    continue;
+                ++inkMonsters;
+                EXPECT_TRUE(entry.second->HasSoldierFlag(SOLDIERFLAG_INVISIBLE));
+            }
+            EXPECT_EQ(inkMonsters, 1);
+        }
         menu.Unload();
     }
 }
