@@ -1,6 +1,7 @@
 // The common message box: which buttons each kind shows, and every way of
 // answering it. The answer plays the click first, closes the box and gives
 // the other windows their input back before the callback runs, once.
+#include "app/main/CMainCore.h"
 #include "platform/VirtualKeys.h"
 #include "tests/audio/AudioCommandRecorder.h"
 #include "tests/support/UIHarness.h"
@@ -20,6 +21,15 @@ namespace
 {
 using audiotest::CCommandRecorder;
 
+// Whether the manager lets the window take input now.
+bool BoxTakesInput(const C2UI& ui, C2UIHandler* window)
+{
+    bool enabled = false, visible = false, modal = false;
+    int32_t layer = 0;
+    ui.GetHandlerState(window, enabled, visible, layer, modal);
+    return enabled && visible && (!ui.IsModalActive() || modal);
+}
+
 // What the callback saw when it ran.
 struct SMsgBoxAnswers
 {
@@ -38,7 +48,7 @@ struct SMsgBoxAnswers
         auto* box = dynamic_cast<C2MsgBoxWindow*>(ui->GetHandler(WindowId::MessageBox));
         boxOpenAtCall = box->IsVisible();
         modalAtCall = ui->IsModalActive();
-        otherTookInputAtCall = other->AcceptsInput();
+        otherTookInputAtCall = BoxTakesInput(*ui, other);
         // The click is the first play the manager posts for the answer.
         for (const std::string& line : CCommandRecorder::Take())
             clickBeforeCall = clickBeforeCall || line.rfind("154 ", 0) == 0;
@@ -60,15 +70,27 @@ struct SCountedCallback : C2FunctorMsgBox
     int* m_calls;
 };
 
-class MenuMessageBoxTest : public audiotest::CAudioGameSideFixture
+// The main core's audio manager posts to the recorder; sound 1 is a tiny
+// wave in a base folder of the test's own.
+class MenuMessageBoxTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        CAudioGameSideFixture::SetUp();
-        PutSound("Sounds\\Click.wav");
-        ASSERT_TRUE(Manager().RegisterPreloadedSound(C2String(u"Sounds\\Click.wav"), 1, false));
+        m_savedBase = GetBaseDirectory();
+        GetBaseDirectory() = m_folder.GamePath(u"");
+        audiotest::SWaveSpec spec;
+        spec.nRate = 22050;
+        spec.data = std::vector<uint8_t>(64, 0);
+        const std::vector<uint8_t> wave = audiotest::MakeWave(spec);
+        m_folder.MakeFolder("Sounds");
+        m_folder.WriteFile("Sounds/Click.wav", std::string(wave.begin(), wave.end()));
+        platform::ClearPathCache();
+        CAudioSystemHandler::SetPoster(&CCommandRecorder::Post);
         m_harness = std::make_unique<UIHarness>();
+        CAudioManager* audio = CMainCore::GetInstance(true)->GetAudioManager();
+        ASSERT_NE(audio, nullptr);
+        ASSERT_TRUE(audio->RegisterPreloadedSound(C2String(u"Sounds\\Click.wav"), 1, false));
         m_other = new CTestWindow(&m_harness->UI(), 300);
         m_other->Show(false);
         m_box = new C2MsgBoxWindow(&m_harness->UI(), WindowId::MessageBox);
@@ -79,7 +101,10 @@ protected:
     void TearDown() override
     {
         m_harness.reset();
-        CAudioGameSideFixture::TearDown();
+        CCommandRecorder::Take();
+        CAudioSystemHandler::SetPoster(nullptr);
+        GetBaseDirectory() = m_savedBase;
+        platform::ClearPathCache();
     }
     C2FunctorMsgBox* Callback() { return new C2FuncMsgBoxSpec<SMsgBoxAnswers>(&m_answers, &SMsgBoxAnswers::Answer); }
     bool Shown(uint32_t index)
@@ -88,6 +113,8 @@ protected:
         return element != nullptr && element->IsVisible();
     }
 
+    TempFolder m_folder;
+    C2String m_savedBase;
     std::unique_ptr<UIHarness> m_harness;
     CTestWindow* m_other = nullptr;
     C2MsgBoxWindow* m_box = nullptr;
@@ -130,7 +157,7 @@ TEST_F(MenuMessageBoxTest, EveryAnswerClosesTheBoxThenCallsBackOnce)
         else
             m_harness->UI().ShowMessage(u"note", Callback(), value);
         ASSERT_TRUE(m_box->IsVisible());
-        EXPECT_FALSE(m_other->AcceptsInput());
+        EXPECT_FALSE(BoxTakesInput(m_harness->UI(), m_other));
         switch (c.input)
         {
         case EBoxInput::Ok:
@@ -189,7 +216,7 @@ TEST_F(MenuMessageBoxTest, ACallbackThatOpensANewBoxFindsItOpen)
     EXPECT_TRUE(m_harness->UI().IsModalActive());
     m_harness->Key(platform::VK_ESCAPE);
     EXPECT_FALSE(m_box->IsVisible());
-    EXPECT_TRUE(m_other->AcceptsInput());
+    EXPECT_TRUE(BoxTakesInput(m_harness->UI(), m_other));
     EXPECT_EQ(m_harness->UI().GetModalStack().GetCount(), 0);
 }
 

@@ -24,6 +24,15 @@
 
 namespace
 {
+// Whether the manager lets the window take input now.
+bool QueueTakesInput(const C2UI& ui, C2UIHandler* window)
+{
+    bool enabled = false, visible = false, modal = false;
+    int32_t layer = 0;
+    ui.GetHandlerState(window, enabled, visible, layer, modal);
+    return enabled && visible && (!ui.IsModalActive() || modal);
+}
+
 void DropQueueRenderCopy(CCoreThreadInterchangeData* command)
 {
     delete command;
@@ -103,7 +112,7 @@ TEST_F(MenuQueueWindowsTest, TwoMessagesShareOneOpeningAndEachKindActsOnItsAnswe
     queue->AddMessage(CMenuMsgBoxWindow::kKindVersionNotice, C2String(u"New"), C2String(u"Changed."));
     EXPECT_TRUE(queue->IsVisible());
     EXPECT_EQ(ModalDepth(), 1);
-    EXPECT_FALSE(m_other->AcceptsInput());
+    EXPECT_FALSE(QueueTakesInput(m_harness.UI(), m_other));
     EXPECT_EQ(TextOf(queue, CMenuMsgBoxWindow::kTitle), u"Terms");
 
     // Enter accepts the agreement; the next message follows without a closing.
@@ -122,7 +131,7 @@ TEST_F(MenuQueueWindowsTest, TwoMessagesShareOneOpeningAndEachKindActsOnItsAnswe
     EXPECT_EQ(m_options->GameVersion, version);
     EXPECT_FALSE(queue->IsVisible());
     EXPECT_EQ(ModalDepth(), 0);
-    EXPECT_TRUE(m_other->AcceptsInput());
+    EXPECT_TRUE(QueueTakesInput(m_harness.UI(), m_other));
 
     // Answers with nothing queued change nothing.
     queue->Answer(true);

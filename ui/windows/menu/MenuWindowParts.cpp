@@ -1,5 +1,6 @@
 #include "ui/windows/menu/MenuWindowParts.h"
 
+#include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIImage.h"
@@ -84,7 +85,8 @@ void Set(const C2Window* window, uint32_t index, uint32_t property, float value,
 
 void PlayClick()
 {
-    if (CAudioManager* audio = CAudioManager::GetCurrent())
+    CMainCore* core = CMainCore::FindInstance();
+    if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
         audio->PlayPreloadedSound(kInterfaceClickSound);
 }
 } // namespace menuparts
