@@ -61,10 +61,10 @@ struct SMsgBoxAnswers
 };
 
 // Counts its deletion, never answered in the tests that use it.
-struct SCountedCallback : C2FunctorMsgBox
+struct SMsgBoxCountedCallback : C2FunctorMsgBox
 {
-    explicit SCountedCallback(int* deletions, int* calls) : m_deletions(deletions), m_calls(calls) {}
-    ~SCountedCallback() override { ++*m_deletions; }
+    explicit SMsgBoxCountedCallback(int* deletions, int* calls) : m_deletions(deletions), m_calls(calls) {}
+    ~SMsgBoxCountedCallback() override { ++*m_deletions; }
     void Invoke(uint64_t, bool) override { ++*m_calls; }
     int* m_deletions;
     int* m_calls;
@@ -224,7 +224,7 @@ TEST_F(MenuMessageBoxTest, DestroyingTheInterfaceWithABoxOpenDeletesTheCallbackU
 {
     int deletions = 0;
     int calls = 0;
-    m_harness->UI().AskYesNo(u"sure?", new SCountedCallback(&deletions, &calls), 3);
+    m_harness->UI().AskYesNo(u"sure?", new SMsgBoxCountedCallback(&deletions, &calls), 3);
     ASSERT_TRUE(m_box->IsVisible());
     m_harness.reset();
     EXPECT_EQ(deletions, 1);
