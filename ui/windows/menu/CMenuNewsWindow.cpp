@@ -15,3 +15,8 @@ bool CMenuNewsWindow::OnEnter()
     GameUnbuilt("CMenuNewsWindow::OnEnter");
 }
 void CMenuNewsWindow::ApplyTexts() {}
+
+void CMenuNewsWindow::AddNews(int32_t /*newsId*/)
+{
+    GameUnbuilt("CMenuNewsWindow::AddNews");
+}

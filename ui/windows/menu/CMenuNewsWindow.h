@@ -13,4 +13,6 @@ public:
     bool OnEscape() override;
     bool OnEnter() override;
     void ApplyTexts() override;
+
+    void AddNews(int32_t newsId);
 };
