@@ -715,7 +715,9 @@ void C2MenuMainWindow::OnScrollBarMoved(uint32_t, EUIMsgType, float value, const
 {
     if (m_bRefreshing)
         return;
-    m_nFirstRow = static_cast<int32_t>(std::clamp(value, -1.0e6f, 1.0e6f));
+    // The value comes from the bar's range; clamped all the same, since a row index is taken from it.
+    const int32_t last = std::max(m_CharacterList.GetCount() - kCharactersRows, 0);
+    m_nFirstRow = static_cast<int32_t>(std::clamp(value, 0.0f, static_cast<float>(last)));
     Refresh();
 }
 
