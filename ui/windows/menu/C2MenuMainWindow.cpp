@@ -29,7 +29,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cmath>
 
 extern char** environ;
 
@@ -742,7 +741,7 @@ void C2MenuMainWindow::Update(float frameTime, C2MouseParams* mouse, const C2Mou
     {
         float rotation = m_fGearAngle * kMainMenuGearRates[k];
         if (rotation > kMainMenuTwoPi)
-            rotation = std::fmod(rotation, kMainMenuTwoPi);
+            rotation -= kMainMenuTwoPi;
         if (C2UIElement* gear = Control(9 + k))
             gear->SetProperty(UIProp::Rotation, rotation, nullptr, 0);
     }
