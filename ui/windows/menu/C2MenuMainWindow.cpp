@@ -36,7 +36,6 @@ namespace
 {
 constexpr int32_t kMainMenuEventVideoEnded = 53;
 constexpr int32_t kMainMenuSoundClick = 1;
-constexpr int32_t kMainMenuSoundHover = 3;
 constexpr int32_t kMainMenuIconNormal = 0;
 constexpr int32_t kMainMenuIconHighlighted = 2;
 constexpr int32_t kMainMenuIconChosen = 9;
