@@ -578,23 +578,17 @@ void C2MenuMainWindow::RefreshCharacterPages()
     const bool listPage = m_nPage >= kPageCharacters && m_nPage <= kPageSinglePlayer;
     if (listPage)
     {
+        // Fewer than six entries fit without scrolling; the first row never leaves the list.
+        m_nFirstRow = count < 6 ? 0 : std::clamp(m_nFirstRow, 0, count - kCharactersRows);
         if (C2UIElement* scrollBar = Control(66))
         {
-            if (count < 6)
+            scrollBar->SetProperty(UIProp::Visible, 0.0f, nullptr, count < 6 ? 0 : 1);
+            if (count >= 6)
             {
-                scrollBar->SetProperty(UIProp::Visible, 0.0f, nullptr, 0);
-                m_nFirstRow = 0;
-            }
-            else
-            {
-                scrollBar->SetProperty(UIProp::Visible, 0.0f, nullptr, 1);
                 scrollBar->SetProperty(UIProp::Maximum, static_cast<float>(count - kCharactersRows), nullptr, 0);
                 scrollBar->SetProperty(UIProp::Value, static_cast<float>(m_nFirstRow), nullptr, 0);
             }
         }
-        if (count < 6)
-            m_nFirstRow = 0;
-        m_nFirstRow = std::clamp(m_nFirstRow, 0, std::max(count - kCharactersRows, 0));
 
         for (int32_t k = 0; k < kCharactersRows; ++k)
         {

@@ -292,8 +292,8 @@ TEST_F(MainMenuTest, TheListIsNewestFirstWithUnreadableFilesLast)
     EXPECT_FALSE(Enabled(1));
 
     // Deleting the unreadable "Xa" (by its listed name) leaves six entries: the scroll bar reaches 1.
-    m_harness->Send(m_window, 66, UIMSG_WHEEL_DOWN);
-    m_harness->Send(m_window, 66, UIMSG_WHEEL_DOWN);
+    m_harness->Send(m_window, 24, UIMSG_WHEEL_DOWN);
+    m_harness->Send(m_window, 24, UIMSG_WHEEL_DOWN);
     EXPECT_EQ(m_window->GetFirstRow(), 2);
     Click(30);
     ASSERT_EQ(m_window->GetSelectedRow(), 6);
