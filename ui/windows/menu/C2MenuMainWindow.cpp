@@ -455,6 +455,8 @@ void C2MenuMainWindow::Refresh()
     m_bRefreshing = true;
     const int32_t count = m_CharacterList.GetCount();
     m_nSelectedRow = count == 0 ? 0 : std::clamp(m_nSelectedRow, 0, count - 1);
+    // A rebuilt or shortened list may leave the first row behind its end.
+    m_nFirstRow = std::clamp(m_nFirstRow, 0, std::max(count - 5, 0));
     const bool playable = count > 0 && m_CharacterList[m_nSelectedRow].IsPlayable();
 
     EnableControl(1, playable);
