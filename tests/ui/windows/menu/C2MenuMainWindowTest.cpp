@@ -17,6 +17,7 @@
 #include "render/device/RenderCoreCommands.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/UIHarness.h"
+#include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
 
@@ -30,6 +31,17 @@
 
 namespace
 {
+std::string MainMenuNarrow(const C2String& text)
+{
+    std::string out;
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+    {
+        const char16_t unit = text.GetAt(i);
+        out += unit < 0x80 ? static_cast<char>(unit) : '?';
+    }
+    return out;
+}
+
 void DropMainMenuTestCommand(CCoreThreadInterchangeData* command) { delete command; }
 
 SYSTEMTIME MainMenuTime(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute,
@@ -102,6 +114,8 @@ protected:
     // Profiles "p0" .. "p<count-1>"; the last one added stays selected unless another index is given.
     void MakeProfiles(int32_t count, int32_t selected)
     {
+        // The options start with a profile of their own.
+        m_options->Profiles.Clear();
         for (int32_t i = 0; i < count; ++i)
             m_options->AddProfile(C2String::FromFormat(u"p%d", i), C2String::FromFormat(u"Player %d", i));
         m_options->SelectedProfileIndex = selected;
@@ -150,18 +164,25 @@ protected:
     C2UIElement* Control(uint32_t index) const { return m_harness->Element(m_window, index); }
     bool Visible(uint32_t index) const { return Control(index) != nullptr && Control(index)->IsVisible(); }
     bool Enabled(uint32_t index) const { return Control(index) != nullptr && Control(index)->IsEnabled(); }
+    // The text of a text element, or the caption of an icon.
     C2String Text(uint32_t index) const
     {
-        const char16_t* text = Control(index) != nullptr ? Control(index)->GetText() : nullptr;
+        C2UIElement* element = Control(index);
+        if (auto* icon = dynamic_cast<C2UIIcon*>(element))
+            element = icon->GetLabel();
+        const char16_t* text = element != nullptr ? element->GetText() : nullptr;
         return C2String(text != nullptr ? text : u"");
     }
+    // One frame of the window.
+    void Frame() { m_window->Update(16.0f, nullptr, nullptr); }
     void Click(uint32_t index) { m_harness->Send(m_window, index, UIMSG_LEFT_CLICK); }
 
-    std::vector<C2String> ListedNames() const
+    // The display names, a dagger as '?'.
+    std::vector<std::string> ListedNames() const
     {
-        std::vector<C2String> names;
+        std::vector<std::string> names;
         for (const C2MenuMainWindow::SSavedCharacterData& entry : m_window->GetCharacterList())
-            names.push_back(entry.displayName);
+            names.push_back(MainMenuNarrow(entry.displayName));
         return names;
     }
 
@@ -216,14 +237,16 @@ TEST_P(MainMenuSetupTest, FirstFrameSettlesTheProfileAndBuildsTheLists)
     MakeWindow();
     EXPECT_FALSE(m_window->IsSetupDone());
 
-    m_harness->Frame();
+    Frame();
     EXPECT_TRUE(m_window->IsSetupDone());
     EXPECT_EQ(m_options->GetSelectedProfileIndex(), c.expectSelected);
     EXPECT_FALSE(m_window->IsCloudShown());
     ASSERT_EQ(m_window->GetCharacterList().GetCount(), 1);
-    EXPECT_EQ(m_window->GetCharacterList()[0].displayName, C2String(u"Hero_") + c.listedFrom);
+    EXPECT_EQ(MainMenuNarrow(m_window->GetCharacterList()[0].displayName), MainMenuNarrow(C2String(u"Hero_") + c.listedFrom));
     if (!c.steamRunning)
+    {
         EXPECT_FALSE(profileList->IsVisible());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, MainMenuSetupTest, testing::ValuesIn(kMainMenuSetupCases),
@@ -235,21 +258,21 @@ TEST_F(MainMenuTest, SeveralProfilesShowTheProfileListOnceAndBuildAfterItCloses)
     auto* profileList = new CTestWindow(&m_harness->UI(), 9);
     MakeWindow();
 
-    m_harness->Frame();
+    Frame();
     EXPECT_TRUE(profileList->IsVisible());
-    m_harness->Frame();
-    m_harness->Frame();
+    Frame();
+    Frame();
     EXPECT_FALSE(m_window->IsSetupDone());
 
     // The player picks profile 2 and the list closes: the next frame builds its lists.
     WriteSave(SaveFolder(u"p2"), {u"Picked", MainMenuTime(2024, 2, 2, 2, 2)});
     m_options->SelectedProfileIndex = 2;
     profileList->Hide();
-    m_harness->Frame();
+    Frame();
     EXPECT_TRUE(m_window->IsSetupDone());
     EXPECT_FALSE(profileList->IsVisible());
     ASSERT_EQ(m_window->GetCharacterList().GetCount(), 1);
-    EXPECT_EQ(m_window->GetCharacterList()[0].displayName, C2String(u"Picked"));
+    EXPECT_EQ(MainMenuNarrow(m_window->GetCharacterList()[0].displayName), "Picked");
 }
 
 TEST_F(MainMenuTest, TheListIsNewestFirstWithUnreadableFilesLast)
@@ -264,22 +287,24 @@ TEST_F(MainMenuTest, TheListIsNewestFirstWithUnreadableFilesLast)
     WriteRawSave("Xa.sav", "not a save");
     WriteRawSave("Yb.sav", std::string("\x01\x02\x03", 3));
     MakeWindow();
-    m_harness->Frame();
+    Frame();
 
     // Equal times: the one listed later comes first. Unreadable files: the one found last first.
-    const std::vector<C2String> expected = {u"Ann", u"Cid", u"Bob", C2String(u"\u2020Dan"), u"Eve", u"Yb", u"Xa"};
+    const std::vector<std::string> expected = {"Ann", "Cid", "Bob", "?Dan", "Eve", "Yb", "Xa"};
     EXPECT_EQ(ListedNames(), expected);
+    ASSERT_EQ(m_window->GetCharacterList().GetCount(), 7);
+    EXPECT_EQ(m_window->GetCharacterList()[3].displayName.GetAt(0), u'\u2020');
     const C2MenuMainWindow::SSavedCharacterData& ann = m_window->GetCharacterList()[0];
-    EXPECT_EQ(ann.fileName, C2String(u"Ann"));
+    EXPECT_EQ(MainMenuNarrow(ann.fileName), "Ann");
     EXPECT_EQ(ann.level, 12);
     EXPECT_FALSE(m_window->GetCharacterList()[5].IsReadable());
 
     Click(2);
     ASSERT_EQ(m_window->GetPage(), C2MenuMainWindow::kPageCharacters);
     // Row texts: the time to the minute, difficulty 7 as normal, the level.
-    EXPECT_EQ(Text(56), C2String(u"2024-03-05 07:09"));
-    EXPECT_EQ(Text(46), C2String(u"menu.main.character.difficulty menu.difficulty.normal.name"));
-    EXPECT_EQ(Text(41), C2String(u"common.labels.level: 12"));
+    EXPECT_EQ(MainMenuNarrow(Text(56)), "2024-03-05 07:09");
+    EXPECT_EQ(MainMenuNarrow(Text(46)), "menu.main.character.difficulty menu.difficulty.normal.name");
+    EXPECT_EQ(MainMenuNarrow(Text(41)), "common.labels.level: 12");
     EXPECT_TRUE(Visible(66));
 
     // The dead hardcore character cannot be played but can be customised and deleted.
@@ -298,7 +323,7 @@ TEST_F(MainMenuTest, TheListIsNewestFirstWithUnreadableFilesLast)
     Click(30);
     ASSERT_EQ(m_window->GetSelectedRow(), 6);
     EXPECT_TRUE(Visible(65));
-    EXPECT_EQ(Text(65), C2String(u"menu.loadsave.file_too_old"));
+    EXPECT_EQ(MainMenuNarrow(Text(65)), "menu.loadsave.file_too_old");
     m_window->DeleteSelectedCharacter();
     EXPECT_FALSE(m_folder.Exists("Documents/BrastilGames/Zad Kelmoth/SaveGame/p0/Xa.sav"));
     ASSERT_EQ(m_window->GetCharacterList().GetCount(), 6);
@@ -320,7 +345,7 @@ TEST_F(MainMenuTest, PagesFollowTheButtonsAndEscape)
 {
     MakeProfiles(1, 0);
     MakeWindow();
-    m_harness->Frame();
+    Frame();
     EXPECT_EQ(m_window->GetPage(), C2MenuMainWindow::kPageMain);
 
     // No playable character: resume is disabled and the name is hidden.
@@ -361,7 +386,7 @@ TEST_F(MainMenuTest, GameModeEntriesFollowTheirTuningConstants)
     m_window->SetPage(C2MenuMainWindow::kPageGameMode);
     EXPECT_TRUE(Visible(85));
     EXPECT_FALSE(Enabled(85));
-    EXPECT_EQ(Text(85), C2String(u"menu.main.gamemode.multi"));
+    EXPECT_EQ(MainMenuNarrow(Text(85)), "menu.main.gamemode.multi");
     m_window->SetPage(C2MenuMainWindow::kPageSinglePlayer);
     EXPECT_FALSE(Visible(85));
     EXPECT_TRUE(Visible(84));
@@ -374,12 +399,12 @@ TEST_F(MainMenuTest, GearSpeedStaysWithinItsRange)
     for (int32_t i = 0; i < 12; ++i)
         Click(21);
     EXPECT_EQ(m_window->GetGearSpeed(), 0);
-    m_harness->Frame();
+    Frame();
     const auto* needle = static_cast<C2UIImage*>(Control(20));
     EXPECT_FLOAT_EQ(needle->GetRotation(), -2.0f);
     const auto* gear = static_cast<C2UIImage*>(Control(9));
     const float still = gear->GetRotation();
-    m_harness->Frame();
+    Frame();
     EXPECT_EQ(gear->GetRotation(), still);
     for (int32_t i = 0; i < 15; ++i)
         Click(22);
@@ -390,11 +415,11 @@ TEST_F(MainMenuTest, ANewCharacterPlaysTheIntroAndStartsWhenItEnds)
 {
     MakeProfiles(1, 0);
     MakeWindow();
-    m_harness->Frame();
+    Frame();
     Click(2);
     Click(67);
     ASSERT_EQ(m_window->GetPage(), C2MenuMainWindow::kPageNewCharacter);
-    EXPECT_EQ(C2String(Control(74)->GetText()), C2String(u"Corwen"));
+    EXPECT_EQ(MainMenuNarrow(C2String(Control(74)->GetText())), "Corwen");
     Click(82);
     ASSERT_EQ(m_window->GetPage(), C2MenuMainWindow::kPageCharacters);
     ASSERT_EQ(m_window->GetCharacterList().GetCount(), 1);
@@ -425,7 +450,7 @@ TEST_F(MainMenuTest, ANewCharacterPlaysTheIntroAndStartsWhenItEnds)
     // The end of the video starts the campaign on the character's map.
     CEventHandler::RaiseEvent(static_cast<E2Event>(53));
     ASSERT_NE(m_profile->GetGameState(), nullptr);
-    EXPECT_EQ(m_profile->GetCurrentMapPath(), m_profile->GetGameState()->currentMap);
+    EXPECT_EQ(MainMenuNarrow(m_profile->GetCurrentMapPath()), MainMenuNarrow(m_profile->GetGameState()->currentMap));
 }
 
 TEST_F(MainMenuTest, AStartedCharacterStartsWithoutTheIntro)
@@ -447,10 +472,10 @@ TEST_F(MainMenuTest, AStartedCharacterStartsWithoutTheIntro)
         ASSERT_TRUE(archive.SaveToFile(folder + u"Veteran.sav", false, true));
     }
     MakeWindow();
-    m_harness->Frame();
+    Frame();
     Click(1);
     EXPECT_FALSE(m_window->IsIntroPlaying());
-    EXPECT_EQ(m_profile->GetCurrentMapPath(), C2String(u"Forest"));
+    EXPECT_EQ(MainMenuNarrow(m_profile->GetCurrentMapPath()), "Forest");
 }
 
 TEST_F(MainMenuTest, CustomisationCancelRestoresAndAcceptWritesTheSave)
@@ -459,7 +484,7 @@ TEST_F(MainMenuTest, CustomisationCancelRestoresAndAcceptWritesTheSave)
     const C2String folder = SaveFolder(u"p0");
     WriteSave(folder, {u"Ann", MainMenuTime(2024, 3, 5, 7, 9)});
     MakeWindow();
-    m_harness->Frame();
+    Frame();
     Click(2);
     ASSERT_NE(m_profile->GetGameState(), nullptr);
     ASSERT_EQ(m_profile->GetGameState()->lookVariant, 0);
@@ -505,7 +530,7 @@ TEST_F(MainMenuTest, AnOverwriteKeepsTheExistingSpelling)
     MakeProfiles(1, 0);
     WriteSave(SaveFolder(u"p0"), {u"Ann", MainMenuTime(2024, 3, 5, 7, 9)});
     MakeWindow();
-    m_harness->Frame();
+    Frame();
     EXPECT_TRUE(m_window->CharacterExists(u"ANN"));
     m_harness->Set(m_window, 74, UIProp::Text, 0.0f, u"ANN");
     m_window->OnCreateAnswer(0, true);
