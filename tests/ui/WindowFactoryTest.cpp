@@ -9,6 +9,7 @@
 #include "ui/windows/gamepad/CBattleInventoryWindow_XBOX.h"
 #include "ui/windows/lair/CBattleResetAbilityWindow.h"
 #include "ui/windows/menu/C2ConsoleWindow.h"
+#include "ui/windows/menu/C2MenuMainWindow.h"
 #include "ui/windows/menu/C2MsgBoxWindow.h"
 #include "ui/windows/menu/C2OptionsWindow.h"
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
@@ -143,7 +144,7 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             int32_t layer = 1;
             ui.GetHandlerState(window, enabled, visible, layer, modal);
             // The main menu opens itself as the last step of its construction.
-            if (window->GetWindowId() == 4)
+            if (dynamic_cast<C2MenuMainWindow*>(window) != nullptr)
             {
                 EXPECT_TRUE(enabled);
                 EXPECT_TRUE(visible);

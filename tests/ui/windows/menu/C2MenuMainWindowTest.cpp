@@ -207,6 +207,7 @@ struct SMainMenuSetupCase
     int32_t selected;
     int32_t expectSelected;
     const char16_t* listedFrom; // the profile whose save is listed
+    bool hidesProfileList;      // a selected profile closes the profile list
 };
 
 class MainMenuSetupTest : public MainMenuTest, public testing::WithParamInterface<SMainMenuSetupCase>
@@ -214,10 +215,10 @@ class MainMenuSetupTest : public MainMenuTest, public testing::WithParamInterfac
 };
 
 const SMainMenuSetupCase kMainMenuSetupCases[] = {
-    {"SteamRunning", true, 3, 1, 1, u"p1"},
-    {"ProfileOneOfThreeSelected", false, 3, 1, 1, u"p1"},
-    {"OneProfileNoneSelected", false, 1, -1, 0, u"p0"},
-    {"LocalSavesEmptyCloudList", false, 1, 0, 0, u"p0"},
+    {"SteamRunning", true, 3, 1, 1, u"p1", false},
+    {"ProfileOneOfThreeSelected", false, 3, 1, 1, u"p1", true},
+    {"OneProfileNoneSelected", false, 1, -1, 0, u"p0", false},
+    {"LocalSavesEmptyCloudList", false, 1, 0, 0, u"p0", true},
 };
 } // namespace
 
@@ -243,10 +244,7 @@ TEST_P(MainMenuSetupTest, FirstFrameSettlesTheProfileAndBuildsTheLists)
     EXPECT_FALSE(m_window->IsCloudShown());
     ASSERT_EQ(m_window->GetCharacterList().GetCount(), 1);
     EXPECT_EQ(MainMenuNarrow(m_window->GetCharacterList()[0].displayName), MainMenuNarrow(C2String(u"Hero_") + c.listedFrom));
-    if (!c.steamRunning)
-    {
-        EXPECT_FALSE(profileList->IsVisible());
-    }
+    EXPECT_EQ(profileList->IsVisible(), !c.hidesProfileList);
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, MainMenuSetupTest, testing::ValuesIn(kMainMenuSetupCases),
