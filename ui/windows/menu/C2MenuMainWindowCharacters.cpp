@@ -747,13 +747,21 @@ void C2MenuMainWindow::DeleteSelectedCharacter()
         const int32_t prefix = name.Find(kCharactersCloudPrefix);
         if (prefix >= 0)
             name.Delete(prefix, 7);
-        steam->DeleteCloudFile(name + kCharactersSaveExtension);
+        if (!steam->DeleteCloudFile(name + kCharactersSaveExtension))
+        {
+            // The file is still there: so is its entry.
+            CharactersLog(u"The cloud save \"%s\" was not deleted", name);
+            return;
+        }
     }
     else
     {
         const C2String path = C2Options::GetInstance()->GetSaveGameFolder(true) + name + kCharactersSaveExtension;
         if (!platform::DeleteFile(ViewOf(path)))
+        {
             CharactersLog(u"The save \"%s\" was not deleted", path);
+            return;
+        }
         steam->DeleteCloudSave(path);
     }
     m_CharacterList.RemoveAt(m_nSelectedRow);
