@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -337,6 +338,11 @@ TEST_F(MainMenuTest, TheListIsNewestFirstWithUnreadableFilesLast)
     EXPECT_FALSE(Visible(66));
     EXPECT_EQ(m_window->GetFirstRow(), 0);
     EXPECT_EQ(m_window->GetSelectedRow(), 4);
+
+    // A file that is already gone cannot be deleted: its entry stays.
+    std::filesystem::remove(m_folder.Root() / "Documents/BrastilGames/Zad Kelmoth/SaveGame/p0/Eve.sav");
+    m_window->DeleteSelectedCharacter();
+    EXPECT_EQ(m_window->GetCharacterList().GetCount(), 5);
 }
 
 TEST_F(MainMenuTest, PagesFollowTheButtonsAndEscape)
