@@ -20,6 +20,8 @@
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
+#include "ui/windows/menu/CMenuNewsWindow.h"
+#include "ui/windows/menu/CMenuProfileListWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -254,24 +256,47 @@ INSTANTIATE_TEST_SUITE_P(Start, MainMenuSetupTest, testing::ValuesIn(kMainMenuSe
 TEST_F(MainMenuTest, SeveralProfilesShowTheProfileListOnceAndBuildAfterItCloses)
 {
     MakeProfiles(3, -1);
-    auto* profileList = new CTestWindow(&m_harness->UI(), 9);
+    m_options->StoredProfileIndex = 2;
+    WriteSave(SaveFolder(u"p2"), {u"Picked", MainMenuTime(2024, 2, 2, 2, 2)});
+    auto* profileList = new CMenuProfileListWindow(&m_harness->UI(), 9);
     MakeWindow();
 
+    // It opens once, on the stored profile's row, and Escape does not close it.
+    Frame();
+    ASSERT_TRUE(profileList->IsVisible());
+    int32_t row = -1;
+    ASSERT_TRUE(profileList->GetChosenRow(row));
+    EXPECT_EQ(row, 2);
+    EXPECT_TRUE(profileList->OnEscape());
+    Frame();
     Frame();
     EXPECT_TRUE(profileList->IsVisible());
-    Frame();
-    Frame();
     EXPECT_FALSE(m_window->IsSetupDone());
+    EXPECT_EQ(m_window->GetCharacterList().GetCount(), 0);
 
-    // The player picks profile 2 and the list closes: the next frame builds its lists.
-    WriteSave(SaveFolder(u"p2"), {u"Picked", MainMenuTime(2024, 2, 2, 2, 2)});
-    m_options->SelectedProfileIndex = 2;
-    profileList->Hide();
+    // The player takes the row: the next frame builds that profile's lists.
+    profileList->OnProfileChosen(MakeControlKey(9, CMenuProfileListWindow::kSelectButton), UIMSG_LEFT_CLICK, 0.0f,
+                                 nullptr, 0);
+    EXPECT_FALSE(profileList->IsVisible());
+    EXPECT_EQ(m_options->GetSelectedProfileIndex(), 2);
     Frame();
     EXPECT_TRUE(m_window->IsSetupDone());
-    EXPECT_FALSE(profileList->IsVisible());
     ASSERT_EQ(m_window->GetCharacterList().GetCount(), 1);
     EXPECT_EQ(MainMenuNarrow(m_window->GetCharacterList()[0].displayName), "Picked");
+    Frame();
+    EXPECT_FALSE(profileList->IsVisible());
+}
+
+TEST_F(MainMenuTest, NewsOfNewContentAreQueuedOnce)
+{
+    MakeProfiles(1, 0);
+    m_options->ContentVersion = 0;
+    auto* news = new CMenuNewsWindow(&m_harness->UI(), 16);
+    MakeWindow();
+    for (int32_t frame = 0; frame < 3; ++frame)
+        Frame();
+    ASSERT_EQ(news->GetQueue().GetCount(), 1);
+    EXPECT_EQ(news->GetQueue()[0].id, 1);
 }
 
 TEST_F(MainMenuTest, TheListIsNewestFirstWithUnreadableFilesLast)
