@@ -126,12 +126,10 @@ public:
     int32_t GetNewDifficulty() const { return m_nNewDifficulty; }
     bool GetNewHardcore() const { return m_bNewHardcore; }
 
-    // The list order: newest first (year to second), an entry that does not
-    // read last. Insert a readable entry before the first one saved at or
-    // before its time; an unreadable one before the first unreadable one.
-    static void InsertByTime(A2Array<SSavedCharacterData>& list, const SSavedCharacterData& entry);
-    static void InsertUnreadable(A2Array<SSavedCharacterData>& list, const SSavedCharacterData& entry);
-    // -1, 0 or 1 as a is saved before, at or after b, to the second.
+    // -1, 0 or 1 as a is saved before, at or after b, to the second. The
+    // lists are newest first: a readable entry goes before the first one
+    // saved at or before its time, an unreadable one before the first
+    // unreadable one.
     static int32_t CompareSaveTimes(const SYSTEMTIME& a, const SYSTEMTIME& b);
     // "2024-03-05 07:09".
     static C2String FormatSaveTime(const SYSTEMTIME& time);

@@ -29,6 +29,8 @@
 #include "ui/windows/menu/C2MenuMainWindow.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace
 {
@@ -90,25 +92,32 @@ void CharactersPlaySound(int32_t id)
         audio->PlayPreloadedSound(id);
 }
 
-void CharactersInsertAt(A2Array<C2MenuMainWindow::SSavedCharacterData>& list, int32_t index,
-                        const C2MenuMainWindow::SSavedCharacterData& entry)
-{
-    A2Array<C2MenuMainWindow::SSavedCharacterData> result;
-    for (int32_t i = 0; i < list.GetCount(); ++i)
-    {
-        if (i == index)
-            result.Add(entry);
-        result.Add(list[i]);
-    }
-    if (index >= list.GetCount())
-        result.Add(entry);
-    list = std::move(result);
-}
-
 bool CharactersTimeIsZero(const SYSTEMTIME& time)
 {
     return time.wYear == 0 && time.wMonth == 0 && time.wDayOfWeek == 0 && time.wDay == 0 && time.wHour == 0 &&
            time.wMinute == 0 && time.wSecond == 0 && time.wMilliseconds == 0;
+}
+
+// The lists are kept as orders of indices into the entries found, so that
+// an insertion moves numbers, not entries.
+void CharactersInsertByTime(std::vector<int32_t>& order,
+                            const std::vector<C2MenuMainWindow::SSavedCharacterData>& found, int32_t index)
+{
+    size_t at = 0;
+    while (at < order.size() &&
+           C2MenuMainWindow::CompareSaveTimes(found[static_cast<size_t>(order[at])].saveTime,
+                                              found[static_cast<size_t>(index)].saveTime) > 0)
+        ++at;
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), index);
+}
+
+void CharactersInsertUnreadable(std::vector<int32_t>& order,
+                                const std::vector<C2MenuMainWindow::SSavedCharacterData>& found, int32_t index)
+{
+    size_t at = 0;
+    while (at < order.size() && !CharactersTimeIsZero(found[static_cast<size_t>(order[at])].saveTime))
+        ++at;
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), index);
 }
 
 void CharactersSetupMenuScene()
@@ -442,22 +451,6 @@ int32_t C2MenuMainWindow::CompareSaveTimes(const SYSTEMTIME& a, const SYSTEMTIME
     return 0;
 }
 
-void C2MenuMainWindow::InsertByTime(A2Array<SSavedCharacterData>& list, const SSavedCharacterData& entry)
-{
-    int32_t at = 0;
-    while (at < list.GetCount() && CompareSaveTimes(list[at].saveTime, entry.saveTime) > 0)
-        ++at;
-    CharactersInsertAt(list, at, entry);
-}
-
-void C2MenuMainWindow::InsertUnreadable(A2Array<SSavedCharacterData>& list, const SSavedCharacterData& entry)
-{
-    int32_t at = 0;
-    while (at < list.GetCount() && !CharactersTimeIsZero(list[at].saveTime))
-        ++at;
-    CharactersInsertAt(list, at, entry);
-}
-
 C2String C2MenuMainWindow::FormatSaveTime(const SYSTEMTIME& time)
 {
     return C2String::FromFormat(u"%d-%.2d-%.2d %.2d:%.2d", static_cast<int32_t>(time.wYear),
@@ -526,6 +519,10 @@ void C2MenuMainWindow::RebuildCharacterLists()
         const A2Array<C2String>* names;
         bool cloud;
     } passes[] = {{&cloudNames, true}, {&localNames, false}};
+    std::vector<SSavedCharacterData> found;
+    found.reserve(static_cast<size_t>(cloudNames.GetCount() + localNames.GetCount()));
+    std::vector<int32_t> shownOrder;
+    std::vector<int32_t> otherOrder;
     for (const auto& pass : passes)
     {
         for (const C2String& listed : *pass.names)
@@ -533,12 +530,14 @@ void C2MenuMainWindow::RebuildCharacterLists()
             const C2String name = CharactersCutExtension(listed);
             const C2GameStateData* state =
                 profile != nullptr && profile->LoadGame(name, false) ? profile->GetGameState() : nullptr;
-            SSavedCharacterData entry;
+            found.emplace_back();
+            SSavedCharacterData& entry = found.back();
+            const auto index = static_cast<int32_t>(found.size() - 1);
             entry.displayName = name;
             if (state == nullptr)
             {
                 // Listed under its name, with the prefix; it cannot be played.
-                InsertUnreadable(m_CharacterList, entry);
+                CharactersInsertUnreadable(shownOrder, found, index);
                 continue;
             }
             const int32_t prefix = entry.displayName.Find(kCharactersCloudPrefix);
@@ -554,9 +553,13 @@ void C2MenuMainWindow::RebuildCharacterLists()
             entry.gameStateVersion = state->dataVersion;
             if (entry.dead)
                 entry.displayName.Insert(0, u'\u2020');
-            InsertByTime(pass.cloud == m_bCloudShown ? m_CharacterList : m_OtherCharacterList, entry);
+            CharactersInsertByTime(pass.cloud == m_bCloudShown ? shownOrder : otherOrder, found, index);
         }
     }
+    for (int32_t index : shownOrder)
+        m_CharacterList.Add(found[static_cast<size_t>(index)]);
+    for (int32_t index : otherOrder)
+        m_OtherCharacterList.Add(found[static_cast<size_t>(index)]);
     ShowSelectedCharacter();
 }
 
