@@ -5,6 +5,7 @@
 #include "foundation/A2Array.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2String.h"
+#include "foundation/FileListing.h"
 #include "foundation/PathUtils.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "platform/Registry.h"
@@ -115,4 +116,21 @@ void BM_MainMenuLoadGameReference(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * saves.bytes);
 }
 BENCHMARK(BM_MainMenuLoadGameReference)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+namespace
+{
+// What the list adds to the loads: the listing of the save folder alone.
+void BM_MainMenuSaveFolderListing(benchmark::State& state)
+{
+    MenuBenchSaves();
+    const C2String folder = C2Options::GetInstance()->GetSaveGameFolder(true);
+    for (auto _ : state)
+    {
+        A2Array<C2String> names;
+        ListFiles(folder, u"*.sav", names, C2String(), false);
+        benchmark::DoNotOptimize(names.GetCount());
+    }
+}
+BENCHMARK(BM_MainMenuSaveFolderListing)->Unit(benchmark::kMicrosecond);
 } // namespace
