@@ -119,6 +119,8 @@ public:
 
     // The object under the mouse; none while nothing is picked.
     const SIDHolder& GetTarget() const { return m_Target; }
+    // Puts back a target saved before a pick made for one action.
+    void SetTarget(const SIDHolder& target) { m_Target = target; }
     const AFilterList& GetFilters() const { return m_Filters; }
 
 private:

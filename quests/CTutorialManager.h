@@ -9,4 +9,8 @@ class CTutorialManager
 public:
     // Shows the tutorial of the type now or queues it.
     void Show(int32_t type);
+    // Marks the tutorial of the type as done: it is not shown again.
+    void Complete(int32_t type);
+    // Whether the type is still in the tutorial map.
+    bool IsKnownType(int32_t type);
 };

@@ -234,6 +234,8 @@ public:
     void SetPadStick(int16_t x, int16_t y);
     const D3DXVECTOR2& GetPadStick() const { return m_PadStick; }
     const uint8_t* GetKeys() const { return m_Keys; }
+    // The hero's action use: the current press already gave an order.
+    uint8_t IsClickConsumed() const { return m_ClickConsumed; }
     // The direct-movement keys (1 to 4) that the cameras set every frame.
     void SetKey(int32_t index, bool down)
     {
@@ -316,6 +318,8 @@ public:
     const A2Array<int32_t>& GetPendingKillIds() const { return m_PendingKillIds; }
     float GetFadeTime() const { return m_FadeTime; }
     const SBattleInfo& GetPendingAction() const { return m_Action; }
+    // The object whose label the hover popup shows, empty for none.
+    const SIDHolder& GetHoveredObject() const { return m_HoveredObject; }
     float GetGameSpeed() const { return m_GameSpeed; }
     int32_t GetPauseCount() const { return m_PauseCount; }
     uint8_t IsLevelLoaded() const { return m_LevelLoaded; }
@@ -380,6 +384,17 @@ public:
     void OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command);
     // The pending action is dropped and the press that chose it is consumed.
     void ResetPendingAction();
+    // Mouse and key actions of the controlled unit.
+    // A second request to cast while a spell is pending cancels the pending one.
+    void SetPendingAction(const SBattleInfo& action);
+    void OrderAttackOn(CSoldier* target);
+    // While a spell is pending: aims it at what is under the cursor; the cursor index to show.
+    int32_t UpdateCastTarget();
+    // Gives the command to the unit it names (through the unit's player) and keeps a copy in the
+    // command log, taken or not; false for unit 0, an unknown unit or one without a player.
+    bool IssueCommand(const SBattleCommand& command);
+    // The command log keeps the newest commands only: a held button adds one every frame.
+    static constexpr int32_t kCommandLogLimit = 10000;
     const A2Map<uint32_t, CAnimActor::AnimationSet*>& GetModelAnimations() const { return m_ModelAnimations; }
     // Deletes a set already registered under the id, then keeps the new one (owned).
     void SetModelAnimations(uint32_t modelId, CAnimActor::AnimationSet* animations);

@@ -624,13 +624,9 @@ void CGLBattleCore::UpdateLowHealth(CGameToGraphicsInterchangeData* record)
 // ---- the frame's calls into services built with their own Parts ----
 
 void CGLBattleCore::UpdateUnitSounds(float, bool) { GameLeastForm("CGLBattleCore::UpdateUnitSounds"); }
-void CGLBattleCore::HandleMouseActions(CGameToGraphicsInterchangeData*) { GameLeastForm("CGLBattleCore::HandleMouseActions"); }
-void CGLBattleCore::ExecutePendingAction() { GameLeastForm("CGLBattleCore::ExecutePendingAction"); }
 void CGLBattleCore::DrawFightInfo(float) { GameLeastForm("CGLBattleCore::DrawFightInfo"); }
 void CGLBattleCore::DrawMagicInfo(float) { GameLeastForm("CGLBattleCore::DrawMagicInfo"); }
 void CGLBattleCore::DrawPathOverlay() { GameLeastForm("CGLBattleCore::DrawPathOverlay"); }
 void CGLBattleCore::DrawObstacleOverlay() { GameLeastForm("CGLBattleCore::DrawObstacleOverlay"); }
 void CGLBattleCore::DrawObstacleNumbers() { GameLeastForm("CGLBattleCore::DrawObstacleNumbers"); }
 void CGLBattleCore::DrawSoldierLabels() { GameLeastForm("CGLBattleCore::DrawSoldierLabels"); }
-void CGLBattleCore::UpdateHoverInfo() { GameLeastForm("CGLBattleCore::UpdateHoverInfo"); }
-void CGLBattleCore::UpdateCursor() { GameLeastForm("CGLBattleCore::UpdateCursor"); }

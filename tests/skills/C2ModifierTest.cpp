@@ -2,6 +2,10 @@
 // tests that read a soldier.
 #include "foundation/C2Archive.h"
 #include "skills/C2Modifier.h"
+#include "gamedata/units/CHeroProperties.h"
+#include "gamedata/units/CSoldierProperties.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "units/hero/CHero.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
 
@@ -143,6 +147,26 @@ TEST(C2ModifierTest, ConditionsReadTheSoldier)
         soldier.SetSize(D3DXVECTOR3(3.0f, 4.0f, 1.0f));
         EXPECT_EQ(EvaluateCondition(SCondition{c.type, c.value}, &soldier), c.holds)
             << "type " << c.type << " value " << c.value << " health " << c.health;
+    }
+}
+
+TEST(C2ModifierTest, MaxRageHoldsForAHeroAtItsMaximum)
+{
+    CUnitProperties unit;
+    unit.ishero = true;
+    CSoldierProperties soldier;
+    soldier.unit = &unit;
+    CHero hero(CHeroProperties(), soldier);
+    const SCondition condition{CONDITION_TYPE_MAX_RAGE, 0};
+    struct Case
+    {
+        int32_t rage;
+        bool holds;
+    };
+    for (const Case& c : {Case{30, true}, Case{29, false}, Case{0, false}, Case{99, true}})
+    {
+        hero.SetRage(c.rage); // held at the maximum of 30
+        EXPECT_EQ(EvaluateCondition(condition, &hero), c.holds) << "rage " << c.rage;
     }
 }
 

@@ -18,7 +18,10 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIPopup.h"
 #include "units/components/CComponentPool.h"
+#include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -40,12 +43,30 @@ public:
     void SetLocalPlayerForTest(int32_t id) { m_LocalPlayerId = id; }
     void SetHumanPlayerForTest(int32_t id) { m_HumanPlayerId = id; }
     void SeparateUnitsForTest(float seconds) { SeparateUnits(seconds); }
+    void RunMouseActionsForTest() { HandleMouseActions(nullptr); }
+    void MarkLevelRunningForTest()
+    {
+        m_LevelLoaded = 1;
+        m_LevelPropertiesLoaded = 1;
+        m_LevelStarted = 1;
+        m_LevelReady = 1;
+        m_StartState = 1;
+    }
     void RunUnitFrameForTest(float ms)
     {
         SetGameTimeMs(GetGameTimeMs() + static_cast<int32_t>(ms));
         RemoveFinishedCorpses();
         UpdateUnits(ms, ms * 0.001f);
     }
+    void RunHoverInfoForTest() { UpdateHoverInfo(); }
+    void RunCursorForTest() { UpdateCursor(); }
+    C2UI* UseUIForTest()
+    {
+        if (m_UI == nullptr)
+            m_UI = new C2UI();
+        return m_UI;
+    }
+    void UsePopupForTest(C2UIPopup* popup) { m_Popup = popup; }
 };
 } // namespace
 
@@ -216,6 +237,24 @@ CSoldier* CBattleFixture::AddSoldier(CPlayer* player, const D3DXVECTOR3& at, con
     return soldier;
 }
 
+CSoldier* CBattleFixture::AddUnit(CSoldier* soldier, CPlayer* player, const D3DXVECTOR3& at)
+{
+    m_entities->m_Soldiers.Set(soldier->id, soldier);
+    // Heroes are also found by their own index (the local hero, the realm users' heroes).
+    if (auto* hero = dynamic_cast<CHero*>(soldier))
+        m_entities->m_Heroes.Set(hero->id, hero);
+    if (player != nullptr)
+        player->AddHero(soldier);
+    soldier->SetPosition(at);
+    soldier->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, -1.0f, true);
+    soldier->UpdatePlacement(false);
+    return soldier;
+}
+
+void CBattleFixture::RunMouseActions() { static_cast<CFixtureBattleCore*>(m_battle)->RunMouseActionsForTest(); }
+
+void CBattleFixture::MarkLevelRunning() { static_cast<CFixtureBattleCore*>(m_battle)->MarkLevelRunningForTest(); }
+
 CSoldier* CBattleFixture::AddMelee(CPlayer* player, const D3DXVECTOR3& at)
 {
     SSoldierOptions options;
@@ -230,6 +269,28 @@ CSoldier* CBattleFixture::AddArcher(CPlayer* player, const D3DXVECTOR3& at)
     options.typeName = u"archer";
     options.size = D3DXVECTOR3(10.0f, 10.0f, 20.0f);
     return AddSoldier(player, at, options);
+}
+
+CHero* CBattleFixture::AddHero(CPlayer* player, const D3DXVECTOR3& at, bool companion)
+{
+    auto* hero = new CHero(CHeroProperties(), SoldierType(u"TestHero", true));
+    hero->GetOwnUnitProperties().iscompanion = companion;
+    return PlaceHero(hero, player, at);
+}
+
+CHero* CBattleFixture::PlaceHero(CHero* hero, CPlayer* player, const D3DXVECTOR3& at)
+{
+    const D3DXVECTOR3 size(10.0f, 10.0f, 20.0f);
+    hero->GetOwnUnitProperties().size = size;
+    m_entities->m_Soldiers.Set(hero->id, hero);
+    m_entities->m_Heroes.Set(hero->id, hero);
+    if (player != nullptr)
+        player->AddHero(hero);
+    hero->SetPosition(at);
+    hero->SetSize(size);
+    hero->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, -1.0f, true);
+    hero->UpdatePlacement(false);
+    return hero;
 }
 
 CRealmControl* CBattleFixture::BecomeRealmMaster(const std::vector<uint32_t>& users)
@@ -302,3 +363,15 @@ void CBattleFixture::GiveAnimations(CSoldier* soldier, uint32_t modelId, const s
     m_battle->SetModelAnimations(modelId, set);
     soldier->SetModel(static_cast<int32_t>(modelId), set);
 }
+
+void CBattleFixture::RunHoverInfo() { static_cast<CFixtureBattleCore*>(m_battle)->RunHoverInfoForTest(); }
+
+int32_t CBattleFixture::RunCursor()
+{
+    static_cast<CFixtureBattleCore*>(m_battle)->RunCursorForTest();
+    return m_core->GetCursorIndex();
+}
+
+C2UI* CBattleFixture::UseUI() { return static_cast<CFixtureBattleCore*>(m_battle)->UseUIForTest(); }
+
+void CBattleFixture::UsePopup(C2UIPopup* popup) { static_cast<CFixtureBattleCore*>(m_battle)->UsePopupForTest(popup); }

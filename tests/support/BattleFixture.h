@@ -21,6 +21,8 @@
 
 class C2Skill;
 class C2Spell;
+class C2UI;
+class C2UIPopup;
 class CClientGameControl;
 class CMagicPool;
 class CCoreThreadInterchangeData;
@@ -28,6 +30,7 @@ class CEntityManager;
 class C2LevelPropertyContainer;
 class C2Obstacle;
 class CGLBattleCore;
+class CHero;
 class CMainCore;
 class CPlayer;
 class CRealmControl;
@@ -92,10 +95,25 @@ public:
     // size (10,10,20); "archer" is the same with a shooting range of 300.
     CSoldier* AddMelee(CPlayer* player, const D3DXVECTOR3& at);
     CSoldier* AddArcher(CPlayer* player, const D3DXVECTOR3& at);
+    // Registers a soldier the test made itself (a hero, or a subclass that
+    // watches calls) as AddSoldier registers its own: the fixture's manager owns it.
+    CSoldier* AddUnit(CSoldier* soldier, CPlayer* player, const D3DXVECTOR3& at);
+    // The level counts as loaded and started, so that the battle core's frame runs whole.
+    void MarkLevelRunning();
+    // The battle frame's mouse and key step alone (the action slots of the controlled unit).
+    void RunMouseActions();
     // The unit type of the name, made on first use; its address stays valid.
     // The names "melee" and "archer" are made with the test types' values.
     CUnitProperties& UnitType(const char16_t* typeName, bool hero = false);
     CSoldierProperties& SoldierType(const char16_t* typeName, bool hero = false);
+
+    // Heroes: a CHero of the type "TestHero" (all attributes 10, level 1, no
+    // items) registered as a soldier and a hero, appeared, standing at the
+    // point; with companion set its own unit properties say "iscompanion".
+    CHero* AddHero(CPlayer* player, const D3DXVECTOR3& at, bool companion = false);
+    // Registers and places a hero a test made (of a subclass, say); the
+    // registry owns it from here on.
+    CHero* PlaceHero(CHero* hero, CPlayer* player, const D3DXVECTOR3& at);
 
     // One frame of the units as the battle frame runs them: the battle clock
     // advances by ms, the corpse pass, then every unit's update and the
@@ -132,6 +150,15 @@ public:
     // A spell of the skill learned by the unit (its caster component made on use).
     C2Spell* Learn(CSoldier* soldier, C2Skill* skill);
     CMagicPool* Magics() const;
+
+    // The interface step of the battle frame: the hover label, and the cursor
+    // index that the battle core asks the main core for.
+    void RunHoverInfo();
+    int32_t RunCursor();
+    // Gives the battle core an interface manager (made on first use, owned by
+    // the battle core), and a label popup that stays the test's (null takes it back).
+    C2UI* UseUI();
+    void UsePopup(C2UIPopup* popup);
 
     CMainCore* Core() const { return m_core; }
     CGLBattleCore* Battle() const { return m_battle; }

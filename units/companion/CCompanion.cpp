@@ -98,7 +98,7 @@ float CCompanion::GetShootingRange() { GameUnbuilt("CCompanion::GetShootingRange
 void CCompanion::OnBecameVisible() { GameUnbuilt("CCompanion::OnBecameVisible"); }
 void CCompanion::UpdateHero(float) { GameUnbuilt("CCompanion::UpdateHero"); }
 int32_t CCompanion::GetExperienceForLevel(int32_t) { GameUnbuilt("CCompanion::GetExperienceForLevel"); }
-void CCompanion::LevelUp() { GameUnbuilt("CCompanion::LevelUp"); }
+void CCompanion::LevelUp(int32_t) { GameUnbuilt("CCompanion::LevelUp"); }
 bool CCompanion::IsPropertyApplicable(EProperty, const A2Array<SCondition>&) { GameUnbuilt("CCompanion::IsPropertyApplicable"); }
 bool CCompanion::CanEquipInSlot(CArtifact*, int32_t) { GameUnbuilt("CCompanion::CanEquipInSlot"); }
 CHero* CCompanion::GetOwnerHero() { GameUnbuilt("CCompanion::GetOwnerHero"); }

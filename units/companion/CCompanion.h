@@ -29,7 +29,7 @@ public:
     void OnBecameVisible() override;
     void UpdateHero(float ms) override;
     int32_t GetExperienceForLevel(int32_t level) override;
-    void LevelUp() override;
+    void LevelUp(int32_t levels) override;
     int32_t GetMaxMana() override { return 0; }
     bool IsPropertyApplicable(EProperty property, const A2Array<SCondition>& conditions) override;
     bool CanEquipInSlot(CArtifact* item, int32_t slot) override;

@@ -1,8 +1,49 @@
 #include "units/hero/CHero.h"
 
+#include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
+#include "foundation/CEventHandler.h"
 #include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/LocalRealm.h"
+#include "gamecontrol/protocol/GameMessageRecords.h"
+#include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifact.h"
+#include "profile/CBadassManager.h"
+#include "profile/character/CCharacterProfile.h"
+#include "quests/CTutorialManager.h"
+#include "skills/C2Skill.h"
+#include "skills/C2SkillMap.h"
+#include "skills/C2Spell.h"
+#include "skills/CSkillTreeMap.h"
+#include "units/components/CComponent_Caster.h"
+#include "units/registry/CEntityManager.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int32_t kHeroWeaponSwitchEvent = 2;
+constexpr int32_t kHeroTutorialSwitchWeapons = 2;
+constexpr int32_t kHeroTutorialCompanionDeath = 38;
+constexpr int32_t kHeroDeedLocalHeroDied = 27;
+constexpr E2Event kHeroDiedEvent = static_cast<E2Event>(15);
+constexpr int32_t kHeroBattleMode = 1;
+
+CTutorialManager* HeroTutorials()
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    return battle != nullptr ? battle->GetTutorialManager() : nullptr;
+}
+
+bool HeroIsLocal(const CHero& hero)
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    return battle != nullptr && battle->GetLocalHeroId() == static_cast<int32_t>(hero.id);
+}
+} // namespace
 
 CHero::CHero()
 {
@@ -69,58 +110,252 @@ bool CHero::IsWearingItem(const C2String& itemName) const
     return false;
 }
 
-void CHero::Serialize(C2Archive&) { GameUnbuilt("CHero::Serialize"); }
 void CHero::LoadCharacterData(const C2CharacterData&, bool) { GameUnbuilt("CHero::LoadCharacterData"); }
 void CHero::UpdateEquipmentLooks(int32_t) { GameUnbuilt("CHero::UpdateEquipmentLooks"); }
-int32_t CHero::GetSpellPower() { GameUnbuilt("CHero::GetSpellPower"); }
-void CHero::Init() { GameUnbuilt("CHero::Init"); }
-void CHero::GetDisplayName(C2String&) { GameUnbuilt("CHero::GetDisplayName"); }
-void CHero::OnModelSet() { GameUnbuilt("CHero::OnModelSet"); }
-bool CHero::IsEnemy(CSoldier*) { GameUnbuilt("CHero::IsEnemy"); }
-void CHero::Resurrect() { GameUnbuilt("CHero::Resurrect"); }
-void CHero::OnDeath(CSoldier*) { GameUnbuilt("CHero::OnDeath"); }
-int32_t CHero::GetMaxHealth(bool) { GameUnbuilt("CHero::GetMaxHealth"); }
-void CHero::GetDamageRange(int32_t&, int32_t&, CIDHolder*, int32_t) { GameUnbuilt("CHero::GetDamageRange"); }
-float CHero::GetAttackRate() { GameUnbuilt("CHero::GetAttackRate"); }
-bool CHero::IsRanged() { GameUnbuilt("CHero::IsRanged"); }
-int32_t CHero::GetResistance(EDamageType) { GameUnbuilt("CHero::GetResistance"); }
-int32_t CHero::GetResistanceAgainst(EDamageType, int32_t) { GameUnbuilt("CHero::GetResistanceAgainst"); }
-int32_t CHero::GetAttack() { GameUnbuilt("CHero::GetAttack"); }
-int32_t CHero::GetDefense() { GameUnbuilt("CHero::GetDefense"); }
-void CHero::ResetHealthToMax() { GameUnbuilt("CHero::ResetHealthToMax"); }
-bool CHero::TryDodge(CSoldier*, int32_t) { GameUnbuilt("CHero::TryDodge"); }
 int32_t CHero::GetSkillWeaponSet(int32_t) { GameUnbuilt("CHero::GetSkillWeaponSet"); }
-float CHero::GetMeleeRange() { GameUnbuilt("CHero::GetMeleeRange"); }
-float CHero::GetMeleeRangeSq() { GameUnbuilt("CHero::GetMeleeRangeSq"); }
-float CHero::GetShootingRange() { GameUnbuilt("CHero::GetShootingRange"); }
-void CHero::OnDealtHit(CSoldier*, float) { GameUnbuilt("CHero::OnDealtHit"); }
-void CHero::OnKill(CSoldier*) { GameUnbuilt("CHero::OnKill"); }
-void CHero::ApplyLifeSteal(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CHero::ApplyLifeSteal"); }
 void CHero::OnDamageTaken(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CHero::OnDamageTaken"); }
-void CHero::OnHitTaken(CSoldier*, float) { GameUnbuilt("CHero::OnHitTaken"); }
-void CHero::UpdateHero(float) { GameUnbuilt("CHero::UpdateHero"); }
-int32_t CHero::GetDamageBonusPercent() { GameUnbuilt("CHero::GetDamageBonusPercent"); }
-bool CHero::ExecuteCommand(bool, float) { GameUnbuilt("CHero::ExecuteCommand"); }
-void CHero::Update(float) { GameUnbuilt("CHero::Update"); }
-void CHero::AfterLoad() { GameUnbuilt("CHero::AfterLoad"); }
-int32_t CHero::GetExperienceForLevel(int32_t) { GameUnbuilt("CHero::GetExperienceForLevel"); }
-void CHero::AddExperience(int32_t) { GameUnbuilt("CHero::AddExperience"); }
-void CHero::LevelUp() { GameUnbuilt("CHero::LevelUp"); }
-int32_t CHero::GetMaxMana() { GameUnbuilt("CHero::GetMaxMana"); }
-bool CHero::IsPropertyApplicable(EProperty, const A2Array<SCondition>&) { GameUnbuilt("CHero::IsPropertyApplicable"); }
 bool CHero::CanEquipInSlot(CArtifact*, int32_t) { GameUnbuilt("CHero::CanEquipInSlot"); }
 void CHero::SetGhostForm(bool) { GameUnbuilt("CHero::SetGhostForm"); }
-void CHero::RequestWeaponSwitch() { GameUnbuilt("CHero::RequestWeaponSwitch"); }
-bool CHero::HasPreciseHitVictim(uint32_t) { GameUnbuilt("CHero::HasPreciseHitVictim"); }
-CHero* CHero::GetCompanion() { GameUnbuilt("CHero::GetCompanion"); }
-bool CHero::IsItemEquipped(CArtifact*) { GameUnbuilt("CHero::IsItemEquipped"); }
-bool CHero::IsEquipSlotFilled(int32_t) { GameUnbuilt("CHero::IsEquipSlotFilled"); }
-CArtifact* CHero::FindEquippedItemByType(uint32_t) { GameUnbuilt("CHero::FindEquippedItemByType"); }
-bool CHero::IsItemTypeEquipped(const C2String&) { GameUnbuilt("CHero::IsItemTypeEquipped"); }
-CArtifact* CHero::FindEquippedItemByName(const C2String&) { GameUnbuilt("CHero::FindEquippedItemByName"); }
 void CHero::RemoveItem(CArtifact*) { GameUnbuilt("CHero::RemoveItem"); }
-int32_t CHero::GetMaxRage() { GameUnbuilt("CHero::GetMaxRage"); }
 
-void CHero::AddMana(float) { GameUnbuilt("CHero::AddMana"); }
-void CHero::AddRage(int32_t) { GameUnbuilt("CHero::AddRage"); }
-int32_t CHero::GetBody(bool) { GameUnbuilt("CHero::GetBody"); }
+
+
+// ---- archive form and level start ----
+
+void CHero::Serialize(C2Archive& archive)
+{
+    CSoldier::Serialize(archive);
+    if (archive.IsStoring())
+    {
+        CHeroProperties::Serialize(archive);
+        archive.WriteInt32(m_Level);
+        archive.WriteFloat(m_Mana);
+        archive.WriteInt32(m_Rage);
+        archive.WriteInt32(m_SkillPoints);
+        archive.WriteInt32(m_AbilityPoints);
+        return;
+    }
+    if (archive.HasOverrun())
+        return;
+    // The soldier's load may point the unit at the registry's shared records;
+    // the hero keeps its own copies of them.
+    if (properties != nullptr && properties != &m_UnitProperties)
+        m_UnitProperties = *properties;
+    if (soldierProperties != nullptr && soldierProperties != &m_SoldierProperties)
+        m_SoldierProperties = *soldierProperties;
+    PointAtOwnProperties();
+
+    CHeroProperties loaded;
+    loaded.Serialize(archive);
+    int32_t level = 0;
+    float mana = 0.0f;
+    int32_t rageValue = 0;
+    int32_t skillPoints = 0;
+    int32_t abilityPoints = 0;
+    archive.ReadInt32(level);
+    archive.ReadFloat(mana);
+    archive.ReadInt32(rageValue);
+    archive.ReadInt32(skillPoints);
+    archive.ReadInt32(abilityPoints);
+    // No formula holds for a level outside the table or a mana that is no number.
+    if (archive.HasOverrun() || level < 1 || level > GetLevelCap() || !std::isfinite(mana))
+    {
+        archive.SetOverrun();
+        return;
+    }
+    static_cast<CHeroProperties&>(*this) = loaded;
+    m_Level = level;
+    m_Mana = mana;
+    m_Rage = rageValue;
+    m_SkillPoints = skillPoints;
+    m_AbilityPoints = abilityPoints;
+}
+
+void CHero::Init()
+{
+    CSoldier::Init();
+    health = static_cast<float>(GetMaxHealth(false));
+    m_SkillBarPage = 0;
+    m_Mana = static_cast<float>(GetMaxMana());
+    for (SSkillBarPage& page : m_SkillBarPages)
+        page = SSkillBarPage();
+    for (int32_t& skill : m_ExtraSkillSlots)
+        skill = 0;
+    m_PendingAction = 0;
+
+    if (auto* caster = static_cast<CComponent_Caster*>(GetComponent(COMPONENT_CASTER)))
+    {
+        for (C2Spell* spell : caster->GetSpells())
+        {
+            if (spell == nullptr)
+                continue;
+            spell->learned = true;
+            if (const C2Skill* skill = spell->GetSkill())
+                for (int32_t action = 0; action < 3; ++action)
+                    if (const EPowerupType type = skill->GetPowerupType(action); type != 0)
+                        spell->SetPowerup(type, true);
+        }
+        CMainCore* core = CMainCore::FindInstance();
+        const CSkillTreeMap* trees = core != nullptr ? core->GetSkillTreeMap() : nullptr;
+        if (const S2SkillTree* tree = trees != nullptr ? trees->GetTree(herocaste) : nullptr)
+            for (const S2SkillTreeItem& item : tree->items)
+                if (caster->FindSpell(item.skill) == nullptr)
+                    caster->AddSpell(item.skill);
+        if (C2SkillMap* skills = core != nullptr ? core->GetSkillMap() : nullptr)
+        {
+            // Collected first: adding spells must not disturb the walk of the map.
+            A2Array<uint32_t> masteries;
+            for (const auto& entry : skills->objects)
+            {
+                const C2Skill* skill = entry.second;
+                if (skill != nullptr && skill->masteryOfId != 0 && caster->FindSpell(skill->masteryOfId) != nullptr &&
+                    caster->FindSpell(skill->id) == nullptr)
+                    masteries.Add(skill->id);
+            }
+            for (uint32_t skill : masteries)
+                if (caster->FindSpell(skill) == nullptr)
+                    caster->AddSpell(skill);
+        }
+    }
+
+    m_AttackTarget = SIDHolder();
+    m_InteractTarget = SIDHolder();
+    destination = D3DXVECTOR3(3.4028235e38f, 3.4028235e38f, 3.4028235e38f);
+    m_InteractionObject = nullptr;
+    m_LastClickPoint = D3DXVECTOR2(3.4028235e38f, 3.4028235e38f);
+    m_LastMovePoint = D3DXVECTOR2(3.4028235e38f, 3.4028235e38f);
+    m_SpecialSlot = SHeroAction{ACTION_SLOT_ATTACK, 0};
+}
+
+void CHero::GetDisplayName(C2String& out)
+{
+    CSoldier::GetDisplayName(out);
+    if (properties == nullptr || !properties->iscompanion)
+        out += u" Zad Kelmoth";
+}
+
+void CHero::OnModelSet()
+{
+    // The refresh of every equipment look joins with the equipment looks;
+    // until then the hero takes its model as any animated actor does.
+    GameLeastForm("CHero::OnModelSet");
+    CSoldier::OnModelSet();
+}
+
+bool CHero::IsEnemy(CSoldier* other)
+{
+    if (CSoldier::IsEnemy(other))
+        return true;
+    if (other == nullptr || other == this || !other->IsHero())
+        return false;
+    auto* hero = dynamic_cast<CHero*>(other);
+    return hero != nullptr && hero->m_Team != m_Team;
+}
+
+void CHero::AfterLoad()
+{
+    CSoldier::AfterLoad();
+    ReapplyItemModifiers();
+}
+
+// ---- death and resurrection ----
+
+void CHero::OnDeath(CSoldier* killer)
+{
+    CSoldier::OnDeath(killer);
+    const bool companion = properties != nullptr && properties->iscompanion;
+    const bool local = HeroIsLocal(*this);
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    C2GameStateData* localState = profile != nullptr ? profile->GetGameState() : nullptr;
+    if (local)
+    {
+        CBadassManager::OnBadassEvent(id, kHeroDeedLocalHeroDied, static_cast<int32_t>(id), 1);
+        if (localState != nullptr && localState->hardcore)
+        {
+            localState->hardcoreDead = true;
+            profile->AutoSave(0.0f, true);
+        }
+    }
+    if (companion)
+        if (CTutorialManager* tutorials = HeroTutorials())
+            tutorials->Show(kHeroTutorialCompanionDeath);
+    if (GetLocalRealmControl() != nullptr)
+    {
+        const int32_t inactiveWeapon = m_FirstWeaponSet ? EQUIP_SLOT_WEAPON2 : EQUIP_SLOT_WEAPON1;
+        for (int32_t slot = 0; slot < kEquipmentSlotCount; ++slot)
+            if (CArtifact* item = m_Equipment[slot]; item != nullptr && slot != inactiveWeapon)
+                item->RunEnchantmentActions(ENCHANTMENT_ACTIVATE_DIE, killer);
+    }
+    if (!companion)
+    {
+        bool hardcore = false;
+        if (local)
+            hardcore = localState != nullptr && localState->hardcore;
+        else if (CClientGameControl* control = CMainCore::FindGameControl())
+            if (const SUser* user = control->FindUser(control->FindUserIdByHero(id)))
+                hardcore = user->m_GameState.hardcore;
+        // Outside hardcore the hero gets the resurrect interaction and its
+        // companion falls back to form 0; both join with their own issues.
+        (void)hardcore;
+    }
+    if (CMainCore::GetCoreMode() == kHeroBattleMode)
+        CEventHandler::PostDelayedEvent(kHeroDiedEvent, 2000.0f, id);
+    m_LeaveBattleTimer = 0.0f;
+}
+
+void CHero::Resurrect()
+{
+    CSoldier::Resurrect();
+    if (GetLocalRealmControl() != nullptr)
+        for (int32_t i = 0; i < 2; ++i)
+            if (C2Spell* spell = m_ExtraSkillSlots[i] != 0 ? FindSpell(m_ExtraSkillSlots[i]) : nullptr)
+                spell->SetOn(true);
+    SetInteraction(nullptr);
+}
+
+// ---- the hero's own questions ----
+
+bool CHero::IsPropertyApplicable(EProperty property, const A2Array<SCondition>& conditions)
+{
+    if (property != PROPERTY_SPELL_LEVEL)
+        return true;
+    for (const SCondition& condition : conditions)
+        if (condition.type == CONDITION_TYPE_SKILL && FindSpell(condition.value) == nullptr)
+            return false;
+    return true;
+}
+
+void CHero::RequestWeaponSwitch()
+{
+    if (CClientGameControl* control = CMainCore::FindGameControl())
+    {
+        // The second value names the set asked for: 1 asks for set 1, 0 for set 2.
+        const CGameMessageRecord<20> record =
+            PackSoldierEventInt(kHeroWeaponSwitchEvent, static_cast<uint16_t>(id & 0xFFFF), 0, m_FirstWeaponSet ? 0 : 1, 0);
+        control->SendGameMessage(0, record.Data(), record.Size(), true, 0);
+    }
+    if (CTutorialManager* tutorials = HeroTutorials())
+        tutorials->Complete(kHeroTutorialSwitchWeapons);
+}
+
+bool CHero::HasPreciseHitVictim(uint32_t unitId)
+{
+    return m_PreciseHitVictims.Contains(unitId);
+}
+
+CHero* CHero::GetCompanion()
+{
+    if (properties != nullptr && properties->iscompanion)
+        return nullptr;
+    CClientGameControl* control = CMainCore::FindGameControl();
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (control == nullptr || entities == nullptr)
+        return nullptr;
+    const SUser* user = control->FindUser(control->FindUserIdByHero(id));
+    if (user == nullptr || user->m_CompanionId == 0)
+        return nullptr;
+    CSoldier* soldier = entities->GetSoldier(static_cast<uint32_t>(user->m_CompanionId));
+    if (soldier == nullptr || soldier == this || !soldier->IsHero())
+        return nullptr;
+    return dynamic_cast<CHero*>(soldier);
+}

@@ -12,12 +12,13 @@
 #include "gamedata/units/CUnitProperties.h"
 #include "units/hero/SHeroAction.h"
 #include "units/hero/SSkillBarPage.h"
+#include "units/hero/SStoredAction.h"
 #include "units/soldier/CSoldier.h"
 
 #include <cstdint>
 
 class C2CharacterData;
-
+class C2Spell;
 class CArtifact;
 struct SCondition;
 
@@ -88,7 +89,7 @@ public:
                        float factor) override;
     void OnHitTaken(CSoldier* attacker, float damage) override;
     void UpdateHero(float ms) override;
-    int32_t GetDamageBonusPercent() override;
+    int32_t GetDamageBonusPercent(bool ranged) override;
     bool ExecuteCommand(bool firstStep, float dt) override;
     void Update(float dt) override;
     // The component owner's reaction to changed modifiers: the soldier's, then
@@ -100,8 +101,8 @@ public:
     virtual bool CanEquip(CArtifact* item, int32_t slot, bool ignoreLevel);
     // The experience needed for a level; 0 or less means the next level.
     virtual int32_t GetExperienceForLevel(int32_t level);
-    void AddExperience(int32_t amount);
-    virtual void LevelUp();
+    void AddExperience(int32_t amount, bool raw = false);
+    virtual void LevelUp(int32_t levels);
     virtual int32_t GetMaxMana();
     virtual bool IsPropertyApplicable(EProperty property, const A2Array<SCondition>& conditions);
     virtual bool CanEquipInSlot(CArtifact* item, int32_t slot);
@@ -118,7 +119,7 @@ public:
     // With "fury" on, every entry grows by the fury bonus per kill.
     void ApplyFuryDamageBonus(A2Array<SDamage>& list);
     // The percent chance that the hero dodges an attack of the value (0 for non-heroes).
-    int32_t GetHitChanceAgainst(int32_t attack);
+    int32_t GetDodgeChanceAgainst(int32_t attack);
     // The strike of the hero on a destructible obstacle: its pending strike
     // skill's magic, or its weapon's damage list.
     void AttackObstacle(CActor* obstacle);
@@ -136,6 +137,58 @@ public:
     CArtifact* FindEquippedItemByName(const C2String& typeName);
     // Takes the item off wherever the hero wears it.
     void RemoveItem(CArtifact* item);
+
+    // Action slots: the battle core's mouse and key handling calls these each frame.
+    // One slot's button (0 left, 1 right, 2 and 3 the buff keys): pressed in the first
+    // frame of a press, released in the frame it went up. Virtual so that tests can watch the calls.
+    virtual bool HandleActionSlot(int32_t slot, bool pressed, bool shift, bool released);
+    // The same without a pointer (the pad): type 1 uses slot index, type 4 interacts.
+    void UseActionSlot(int32_t type, int32_t index, bool held, bool released);
+    // The slot whose button is held down, -1 for none.
+    int32_t GetHeldSlot() const { return m_HeldSlot; }
+
+    // Action slots: the skill-bar slots of the weapon sets and pages, the
+    // extra slots, the stored actions and the powerups queued on a slot.
+    // A weapon-set selector is 0 for the active set, 1 or 2 for that set.
+    SHeroAction GetActionSlot(int32_t index, int32_t weaponSet = 0);
+    void SetSkillBarSlot(int32_t index, const SHeroAction& entry, int32_t weaponSet = 0);
+    void AssignSkillSlot(int32_t index, int32_t skillId, bool quiet);
+    void SwitchSkillBarPage(bool quiet);
+    void SetStoredAction(int32_t index, int32_t slotIndex, const SHeroAction& entry);
+    // The first stored action of the active group with that slot and entry, -1 when none.
+    int32_t FindStoredAction(int32_t slotIndex, const SHeroAction& entry);
+    SStoredAction GetStoredAction(int32_t index);
+    void ApplyStoredAction(int32_t index);
+    // Queues a powerup on the slot's list; refused when the list is full, the
+    // powerup is locked or (notEnoughRage set) the rage does not pay for it.
+    bool AddSlotAction(int32_t slot, int32_t powerup, bool& notEnoughRage);
+    void RemoveSlotAction(int32_t slot, int32_t powerup);
+    int32_t CountSlotAction(int32_t slot, int32_t powerup);
+    void ClearSlotActions(int32_t slot);
+    bool FillSlotActionsWithDefaults(int32_t skillId, int32_t slot, bool& notEnoughRage);
+    bool FillSlotActions(int32_t slot, bool& notEnoughRage);
+    // The powerups a use of the slot takes: the queued ones, or those the
+    // automatic option picks from the rage there is.
+    A2Array<int32_t> GetEffectiveSlotActions(int32_t slot);
+    void OnPowerupsUsed(int32_t count);
+    // A click on the HUD's button of extra slot n (0 or 1) acts as a press of action slot n + 2.
+    void UseExtraSkillSlot(int32_t index);
+    int32_t GetExtraSkillSlot(int32_t index) const
+    {
+        return index >= 0 && index < kExtraSkillSlotCount ? m_ExtraSkillSlots[index] : 0;
+    }
+
+    // Fills a cast's point and target from the selector and the skill's first
+    // cast target; the selector's target is the same afterwards.
+    bool ResolveSkillTarget(C2Spell* spell, bool force, D3DXVECTOR2& point, SIDHolder& target, bool targetRequired,
+                            const SIDHolder& remembered);
+    bool IsTargetInSkillRange(C2Spell* spell, bool force, const SIDHolder& target);
+    void InteractWith(const SIDHolder& holder);
+    // The feedback of an action the hero cannot take (5 no mana, 7 cannot do).
+    virtual void PlayActionFeedback(int32_t feedbackType);
+    int32_t GetPendingAction() const { return m_PendingAction; }
+    const SIDHolder& GetRememberedAttackTarget() const { return m_AttackTarget; }
+    const SIDHolder& GetInteractTarget() const { return m_InteractTarget; }
 
     // Equipment changes and the character sheet the inventory asks for.
     // The slot 0-11 that holds the item, 12 for null or not worn.
@@ -170,7 +223,7 @@ public:
     float GetMana() const { return m_Mana; }
     int32_t GetRage() const { return m_Rage; }
     // Mana and rage changes with their notices; the hero's body attribute.
-    void AddMana(float amount);
+    float AddMana(float amount);
     void AddRage(int32_t amount);
     int32_t GetBody(bool raw);
     int32_t GetMaxRage();
@@ -183,6 +236,53 @@ public:
     void SetTeam(int32_t team) { m_Team = team; }
     CUnitProperties& GetOwnUnitProperties() { return m_UnitProperties; }
     CSoldierProperties& GetOwnSoldierProperties() { return m_SoldierProperties; }
+
+    // Attributes and derived values: computed on demand, nothing is stored.
+    int32_t GetDexterity(bool raw);
+    int32_t GetWillpower(bool raw);
+    int32_t GetLuck(bool raw);
+    int32_t GetCritChance();
+    // The value scaled by the critical damage; also written back into value.
+    float ApplyCriticalDamage(float& value, CIDHolder* target);
+    float GetCriticalDamageMultiplier();
+    int32_t GetCriticalDamageBonusPercent();
+    int32_t GetSpellpowerBonusPercent();
+    int32_t GetRagePerKill();
+    int32_t GetItemFindChance(bool withDifficulty);
+    int32_t GetGoldFindChance();
+    float GetHealthRegeneration(); // per second
+    float GetManaRegeneration();   // per second
+    // Set 0: the active set; 2: the item in slot 1; any other: the item in slot 0.
+    CArtifact* GetWeapon(int32_t weaponSet);
+    int32_t GetItemRequirementLevel();
+    bool IsUsingSecondWeaponSet() const { return !m_FirstWeaponSet; }
+
+    // Experience, levels and points.
+    static constexpr int32_t kHeroLevelCap = 30;
+    static constexpr int32_t kCompanionLevelCap = 25;
+    int32_t GetLevelCap();
+    void CheckLevelUp();
+    void AddBody(int32_t amount);
+    void AddDexterity(int32_t amount);
+    void AddWillpower(int32_t amount);
+    void AddLuck(int32_t amount);
+    void AddAbilityPoints(int32_t amount);
+    void AddSkillPoints(int32_t amount);
+    void ResetAbilities();
+    int32_t GetSkillPoints() const { return m_SkillPoints; }
+    int32_t GetAbilityPoints() const { return m_AbilityPoints; }
+
+    // Mana, rage and the per-frame update.
+    void SetRage(int32_t value);
+    // Kind 22 the health potion, 23 the mana potion.
+    bool IsPotionReady(int32_t kind) const;
+    void PickUpNearbyLoot();
+
+    // Item modifiers and skill action levels.
+    void ReapplyItemModifiers();
+    bool IsSkillActionUnlocked(int32_t skillId, int32_t action);
+    void GetDefaultSkillActionLevels(int32_t skillId, A2Array<int32_t>& out);
+    void GetSkillActionLevels(A2Array<int32_t>& out, int32_t skillId);
 
 protected:
     int32_t m_SkillPoints = 0;
@@ -230,4 +330,12 @@ protected:
 private:
     // The unit, soldier and inner unit-properties pointers at the hero's own copies.
     void PointAtOwnProperties();
+    // Steps of the action use (the results of the slot steps: 0 stop, 1 walk).
+    void SendHeroCast(SBattleCommand& cast);
+    bool IsInFinishingAttack();
+    bool IsBusyForNewAction();
+    int32_t UseSlotSkill(int32_t slot, bool pressed, bool shift, const SHeroAction& entry, int32_t& kind,
+                         bool& walkOnSlot0Only);
+    int32_t UseSlotAttack(int32_t slot, bool shift, bool held, const SHeroAction& entry);
+    void WalkToCursor(bool held, bool shift);
 };

@@ -10,12 +10,6 @@
 #include "skills/SActionContext.h"
 #include "units/companion/CCompanion.h"
 
-namespace
-{
-constexpr int32_t kHeroDodgeChanceReduce = 5;
-constexpr int32_t kHeroMostDodgeChance = 95;
-} // namespace
-
 void CHero::ApplyCompanionDamageFactor(A2Array<SDamage>& list)
 {
     auto* companion = dynamic_cast<CCompanion*>(this);
@@ -29,21 +23,6 @@ void CHero::ApplyCompanionDamageFactor(A2Array<SDamage>& list)
 void CHero::ApplyFuryDamageBonus(A2Array<SDamage>& list)
 {
     ApplyFuryFactor(list);
-}
-
-int32_t CHero::GetHitChanceAgainst(int32_t attack)
-{
-    if (!IsHero())
-        return 0;
-    const int64_t dodge = GetDodgeChance();
-    const int64_t sum = static_cast<int64_t>(attack) + dodge;
-    // Attack and dodge both 0 would divide by zero: nothing to dodge with.
-    if (sum == 0)
-        return 0;
-    const int64_t chance = 100 - (100 * static_cast<int64_t>(attack)) / sum - kHeroDodgeChanceReduce;
-    if (chance > kHeroMostDodgeChance)
-        return kHeroMostDodgeChance;
-    return chance < 1 ? 0 : static_cast<int32_t>(chance);
 }
 
 void CHero::AttackObstacle(CActor* obstacle)
@@ -72,6 +51,3 @@ uint32_t CHero::GetBasicAttackSkill()
     return IsRanged() ? trees->GetSecondaryAttackSkill(herocaste) : trees->GetPrimaryAttackSkill(herocaste);
 }
 
-int32_t CHero::GetDodgeChance() { GameUnbuilt("CHero::GetDodgeChance"); }
-int32_t CHero::GetParryChance() { GameUnbuilt("CHero::GetParryChance"); }
-void CHero::UpdateEquippedItems(int32_t, int32_t) { GameUnbuilt("CHero::UpdateEquippedItems"); }

@@ -1,5 +1,14 @@
-#include "foundation/GameUnbuilt.h"
 #include "units/hero/CHero.h"
+
+#include "foundation/CEventHandler.h"
+#include "foundation/GameUnbuilt.h"
+#include "foundation/HashName.h"
+#include "items/CArtifact.h"
+
+namespace
+{
+constexpr E2Event kHeroEquipItemNotice = static_cast<E2Event>(26);
+} // namespace
 
 int32_t CHero::FindEquippedSlot(const CArtifact* item) const
 {
@@ -22,4 +31,65 @@ void CHero::ComputeStatValues(A2Array<int32_t>&, int32_t) { GameUnbuilt("CHero::
 void CHero::ComputeStatValuesWithItem(A2Array<int32_t>&, CArtifact*, int32_t)
 {
     GameUnbuilt("CHero::ComputeStatValuesWithItem");
+}
+
+// ---- queries over the twelve slots ----
+
+bool CHero::IsItemEquipped(CArtifact* item)
+{
+    return item != nullptr && FindEquippedSlot(item) != EQUIP_SLOT_NONE;
+}
+
+bool CHero::IsEquipSlotFilled(int32_t slot)
+{
+    return slot >= 0 && slot < kEquipmentSlotCount && m_Equipment[slot] != nullptr;
+}
+
+CArtifact* CHero::FindEquippedItemByType(uint32_t typeId)
+{
+    for (CArtifact* item : m_Equipment)
+        if (item != nullptr && item->definitionId == typeId)
+            return item;
+    return nullptr;
+}
+
+bool CHero::IsItemTypeEquipped(const C2String& typeName)
+{
+    return FindEquippedItemByType(HashName(typeName.GetBuffer())) != nullptr;
+}
+
+CArtifact* CHero::FindEquippedItemByName(const C2String& typeName)
+{
+    return FindEquippedItemByType(HashName(typeName.GetBuffer()));
+}
+
+// ---- item modifiers and counters ----
+
+void CHero::ReapplyItemModifiers()
+{
+    for (CArtifact* item : m_Equipment)
+        if (item != nullptr)
+            item->RemoveModifiers(this);
+    for (CArtifact* item : m_ConsumedItems)
+        if (item != nullptr)
+            item->RemoveModifiers(this);
+    for (CArtifact* item : m_Equipment)
+        if (item != nullptr)
+            item->RefreshModifiers(this);
+    for (CArtifact* item : m_ConsumedItems)
+        if (item != nullptr)
+            item->RefreshModifiers(this);
+}
+
+void CHero::UpdateEquippedItems(int32_t notice, int32_t value)
+{
+    const int32_t inactiveWeapon = m_FirstWeaponSet ? EQUIP_SLOT_WEAPON2 : EQUIP_SLOT_WEAPON1;
+    for (int32_t slot = 0; slot < kEquipmentSlotCount; ++slot)
+    {
+        CArtifact* item = m_Equipment[slot];
+        if (item == nullptr || slot == inactiveWeapon)
+            continue;
+        item->AddConditionProgress(notice, value < 0 ? 0 : value);
+        CEventHandler::RaiseEvent(kHeroEquipItemNotice, item->id);
+    }
 }

@@ -128,7 +128,7 @@ public:
     virtual void ChooseMoveAnimation(float ms);
     virtual bool CheckAppear();
     // The hero adds its own percent.
-    virtual int32_t GetDamageBonusPercent() { return 0; }
+    virtual int32_t GetDamageBonusPercent(bool /*ranged*/) { return 0; }
     virtual bool ExecuteCommand(bool firstStep, float dt);
     virtual void UpdateRegeneration(float ms);
 
@@ -184,6 +184,9 @@ public:
     float GetTextRemainder() const { return textRemainder; }
     int32_t GetLastDamageType() const { return lastDamageType; }
     float GetLastDamage() const { return lastDamage; }
+    // What the reactions of the attacker read of the last hit taken.
+    bool WasLastDamageCritical() const { return lastDamageCritical; }
+    int32_t GetLastDamageSkillId() const { return lastDamageSkillId; }
     // Deletes the old controller and takes ownership of the new one.
     void SetAIController(CSoldierAIBase* controller);
     // A new controller of the type's "behaviourtype" (null for the kinds without one).

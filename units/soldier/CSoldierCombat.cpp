@@ -383,7 +383,7 @@ void CSoldier::ApplyDamageBonuses(bool ranged, float& value, CIDHolder* target)
     const EProperty k = ranged ? PROPERTY_RANGED_DAMAGE : PROPERTY_MELEE_DAMAGE;
     value += GetModifierValue(0, k, this) + GetModifierValue(0, PROPERTY_DAMAGE, this);
     float percent = 100.0f + GetModifierValue(1, k, this) + GetModifierValue(1, PROPERTY_DAMAGE, this) +
-                    static_cast<float>(GetDamageBonusPercent());
+                    static_cast<float>(GetDamageBonusPercent(ranged));
     if (percent < 0.0f)
         percent = 0.0f;
     value = percent * 0.01f * value;

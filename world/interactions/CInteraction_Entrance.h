@@ -18,6 +18,8 @@ public:
     bool IsEnabled() override { return m_Enabled; }
 
     void SetEnabled(bool enabled) { m_Enabled = enabled; }
+    const C2String& GetTarget() const { return m_Target; }
+    int32_t GetKeyItem() const { return m_KeyItem; }
 
 protected:
     C2String m_Target;

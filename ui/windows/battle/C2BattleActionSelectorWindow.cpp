@@ -26,3 +26,4 @@ void C2BattleActionSelectorWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("C2BattleActionSelectorWindow::OnEvent");
 }
+void C2BattleActionSelectorWindow::AssignToSlot(int32_t) { GameUnbuilt("C2BattleActionSelectorWindow::AssignToSlot"); }

@@ -35,3 +35,4 @@ void CBattleCutsceneWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleCutsceneWindow::OnEvent");
 }
+void CBattleCutsceneWindow::ChooseAnswer(int32_t) { GameUnbuilt("CBattleCutsceneWindow::ChooseAnswer"); }
