@@ -1,7 +1,6 @@
 // A ghost after the scene: the scene shows through, thickened towards the rim.
 ZK_PARAM(float[12], g_fMaterialAmounts)
 ZK_PARAM(float[12], g_fMaterialPowers)
-ZK_PARAM(float, g_fTransparency)
 ZK_SAMPLER2D(s_MatSlot0)
 ZK_SAMPLER2D(s_MatSlot1)
 ZK_SAMPLER2D(s_MatSlot2)
@@ -19,5 +18,5 @@ void main()
                   MeshSpecular(light, n, g_fMaterialAmounts(2) * texture(s_MatSlot2, vUV.xy).r, g_fMaterialPowers(2));
     // Drawn without blending: the scene behind is mixed in here.
     vec3 behind = texture(s_Scene, MeshScreenUV()).rgb;
-    MeshWriteScene(vec4(mix(behind, colour, density * base.a), g_fTransparency));
+    MeshWriteScene(vec4(mix(behind, colour, density * base.a), MeshFade()));
 }

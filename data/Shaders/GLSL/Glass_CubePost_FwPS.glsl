@@ -1,7 +1,6 @@
 // Glass after the scene: the scene bent by the normal map, tinted, with the cube's reflection.
 ZK_PARAM(float[12], g_fMaterialAmounts)
 ZK_PARAM(float[12], g_fMaterialPowers)
-ZK_PARAM(float, g_fTransparency)
 ZK_SAMPLER2D(s_MatSlot0)
 ZK_SAMPLER2D(s_MatSlot1)
 ZK_SAMPLER2D(s_MatSlot2)
@@ -23,5 +22,5 @@ void main()
     vec3 colour = behind + MeshLinear(texture(s_MatCube7, r).rgb) *
                                (mask * (fresnel * g_fMaterialPowers(7) + g_fMaterialPowers(6)) * 0.05) +
                   MeshSpecular(light, n, g_fMaterialAmounts(2) * mask, g_fMaterialPowers(2));
-    MeshWriteScene(vec4(colour, g_vDiffuseColor.a * g_fTransparency));
+    MeshWriteScene(vec4(colour, g_vDiffuseColor.a * MeshFade()));
 }

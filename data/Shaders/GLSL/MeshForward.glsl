@@ -25,7 +25,6 @@
 #endif
 ZK_PARAM(float[12], g_fMaterialAmounts)
 ZK_PARAM(float[12], g_fMaterialPowers)
-ZK_PARAM(float, g_fTransparency)
 ZK_INCLUDE(MeshPixel)
 
 vec3 MeshDetailNormal(vec4 stored)
@@ -144,5 +143,5 @@ void main()
 #ifdef MAT_ALPHA_AMOUNT
     alpha = clamp(alpha * g_fMaterialAmounts(11), 0.0, 1.0);
 #endif
-    MeshWriteScene(vec4(colour, alpha * g_fTransparency));
+    MeshWriteScene(vec4(colour, alpha * MeshFade()));
 }

@@ -14,6 +14,7 @@ ZK_PARAM(float4, g_vLightMapAdd)
 ZK_PARAM(float4, g_vLightMapBoost)
 ZK_PARAM(float3, g_vCamEye)
 ZK_PARAM(float, g_fCamFar)
+ZK_PARAM(float, g_fTransparency)
 ZK_SAMPLER2D(s_LightMapRGB)
 ZK_SAMPLER2D(s_LightMapASX)
 #ifdef RECEIVESHADOW
@@ -115,6 +116,14 @@ vec3 MeshSpecular(SMeshLight light, vec3 n, float amount, float power)
 {
     vec3 r = reflect(-light.toLight, n);
     return light.specular * (amount * pow(max(dot(r, light.toEye), 0.0), max(power, 1.0)));
+}
+
+// The opacity of a fading instance. The instanced draw sets "g_fTransparency";
+// outside its fade branch an animated record hands its animation index there,
+// and the entity draw leaves the last value: only a fraction is an opacity.
+float MeshFade()
+{
+    return g_fTransparency > 0.0 && g_fTransparency < 1.0 ? g_fTransparency : 1.0;
 }
 
 // The scene colour and the depth target.

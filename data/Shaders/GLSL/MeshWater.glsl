@@ -5,7 +5,6 @@
 // (the masked kind: the details of slots 1 to 4).
 ZK_PARAM(float[12], g_fMaterialAmounts)
 ZK_PARAM(float[12], g_fMaterialPowers)
-ZK_PARAM(float, g_fTransparency)
 ZK_PARAM(float, g_fTimer)
 ZK_SAMPLER2D(s_MatSlot0)
 ZK_SAMPLER2D(s_MatSlot1)
@@ -43,5 +42,5 @@ void main()
                       above * g_fMaterialAmounts(3) * 0.5, fresnel) +
                   MeshSpecular(light, n, g_fMaterialAmounts(2), g_fMaterialPowers(2));
     float shore = clamp(MeshDepthBehind(screen) * 2000.0 * max(g_fMaterialAmounts(5), 0.01), 0.0, 1.0);
-    MeshWriteScene(vec4(colour, shore * base.a * g_vDiffuseColor.a * g_fTransparency));
+    MeshWriteScene(vec4(colour, shore * base.a * g_vDiffuseColor.a * MeshFade()));
 }

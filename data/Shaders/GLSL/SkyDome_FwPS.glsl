@@ -1,6 +1,5 @@
 // The sky: clouds and stars as they are stored, scaled by their multipliers; no light.
 ZK_PARAM(float[12], g_fMaterialAmounts)
-ZK_PARAM(float, g_fTransparency)
 ZK_SAMPLER2D(s_MatSlot0)
 ZK_SAMPLER2D(s_MatSlot6)
 ZK_INCLUDE(MeshPixel)
@@ -12,5 +11,5 @@ void main()
     // The clouds' alpha masks the stars.
     vec3 colour = MeshLinear(clouds.rgb) * g_vDiffuseColor.rgb * (g_fMaterialAmounts(0) * 0.1) +
                   stars * ((1.0 - clouds.a) * g_fMaterialAmounts(6) * 0.1);
-    MeshWriteScene(vec4(colour, g_vDiffuseColor.a * g_fTransparency));
+    MeshWriteScene(vec4(colour, g_vDiffuseColor.a * MeshFade()));
 }
