@@ -13,6 +13,7 @@
 #include "foundation/FormatText.h"
 #include "foundation/GetText.h"
 #include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/PasswordExchange.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
@@ -55,6 +56,9 @@ void CClientGameControl::RegisterMessageRows()
     m_MessageTable.Set(EGCM_PLAYER_LEFT, SGCM_PlayerLeft::kSize, kFromServer, &OnPlayerLeft);
     m_MessageTable.Set(EGCM_SET_USER_STATE, SGCM_SetUserState::kSize, kFromServer, &OnSetUserState);
     m_MessageTable.Set(EGCM_MESSAGE_TO_REALM, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_ANYONE, &OnMessageToRealm);
+    // Only the server of this connection may ask for the password.
+    m_MessageTable.Set(EGCM_REQUEST_PASSWORD, 2, kFromServer,
+                       [](CClientGameControl&, uint32_t, const uint8_t*, uint32_t) { OnPasswordRequested(); });
     RegisterProfileMessageRows(m_MessageTable);
     // Mirrored effects are keyed under the realm master's id, so they never
     // meet this machine's own instances with the same numbers.

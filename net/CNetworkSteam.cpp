@@ -17,3 +17,13 @@ INetworkMatchMaker* CNetworkSteam::CreateMatchMaker(INetworkMatchMakerResponse* 
 {
     GameUnbuilt("CNetworkSteam::CreateMatchMaker");
 }
+
+bool CNetworkSteam::JoinLobbyServer(uint64_t /*lobbyId*/)
+{
+    GameUnbuilt("CNetworkSteam::JoinLobbyServer");
+}
+
+int32_t CNetworkSteam::GetLobbyDataInt(uint64_t /*lobbyId*/, const char* /*key*/)
+{
+    GameUnbuilt("CNetworkSteam::GetLobbyDataInt");
+}

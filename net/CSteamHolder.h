@@ -1,10 +1,11 @@
 #pragma once
 // The holder of the online service. This build has no Steam client to start,
 // so the holder reports that Steam did not start and ignores what needs it.
+#include "foundation/C2String.h"
+
 #include <cstdint>
 
 class C2Archive;
-class C2String;
 
 class CSteamHolder
 {
@@ -30,9 +31,26 @@ public:
     // Keeps the cloud copy of a save written to disk in step; false without Steam.
     bool SaveUserFile(const C2String& path, C2Archive& archive, bool overwrite);
 
+    // The cloud file list of the characters that live only in the cloud:
+    // empty without Steam, and names out of range are empty.
+    int32_t GetCloudFileCount() const;
+    const C2String& GetCloudFileName(int32_t index) const;
+    // Whether the list holds the name, without regard to case.
+    bool HasCloudFile(const C2String& name) const;
+    // Delete a cloud file with its local copy, or the cloud copy of a save in
+    // the save folder; nothing happens and false comes back without Steam.
+    bool DeleteCloudFile(const C2String& name);
+    bool DeleteCloudSave(const C2String& path);
+    // Set once the save files were synchronised with the cloud.
+    bool IsCloudSynced() const { return m_bCloudSynced; }
+
+    // Test seam: a holder that reports Steam running (nothing reaches a service).
+    void SetSteamRunningForTest(bool running) { m_bSteamRunning = running; }
+
 private:
     CSteamHolder() = default;
 
     bool m_bSteamRunning = false;
     uint64_t m_nPendingLobby = 0;
+    bool m_bCloudSynced = false;
 };

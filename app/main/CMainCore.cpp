@@ -158,7 +158,7 @@ void CMainCore::OnForegroundVideoPlayed(uint8_t value)
     if (s_nCoreMode == kModeLevel && m_pBattleCore != nullptr)
         m_pBattleCore->OnForegroundVideoPlayed(value);
     else if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
-        m_pMenuCore->PlayIntroVideos(value != 0);
+        m_pMenuCore->PlayIntroVideos(true); // the next logo, or the theme once they are over
 }
 
 void CMainCore::OnRenderResumed()

@@ -86,6 +86,7 @@ public:
     static constexpr int32_t kCursorNone = 0;
     static constexpr int32_t kCursorIdle = 1;
     static constexpr int32_t kCursorLoading = 2;
+    static constexpr int32_t kCursorCount = 20;
 
     // Steam callbacks run at most once per this many milliseconds.
     static constexpr uint32_t kSteamCallbackIntervalMs = 25;
@@ -148,6 +149,12 @@ public:
     void SetActiveUIOverride(C2UI* ui) { m_pActiveUIOverride = ui; }
     void OnEscapeKey();
     void SetCursorIndex(int32_t index) { m_nCursorIndex = index; }
+    // The cursor (0-19; 0 shows none) that every frame hands to the thread
+    // scheduler once the graphics thread has taken every queued command (the
+    // wait cursor of a switch stays until then); an index outside the table
+    // is refused.
+    void SetRequestedCursor(int32_t index);
+    int32_t GetRequestedCursor() const { return m_nRequestedCursor; }
     int32_t GetCursorIndex() const { return m_nCursorIndex; }
     void SetLoadDeferral(bool defer);
     bool IsLoadDeferred() const { return m_bLoadDeferral; }
@@ -342,6 +349,8 @@ private:
     bool m_bForegroundVideo = false;
     bool m_bIntroduction = true;
     int32_t m_nCursorIndex = kCursorIdle;
+    // -1 until a core asks for a cursor: then the idle cursor, none with the gamepad.
+    int32_t m_nRequestedCursor = -1;
     CCharacterProfile* m_pProfile = nullptr;
     CRandomLootLists* m_pLootLists = nullptr;
     CArtifactAlchemyRecipeMap* m_pAlchemyRecipes = nullptr;

@@ -29,8 +29,18 @@ void CMainCore::UpdateCursorFromGraphicsQueue()
 {
     // The wait cursor of a switch or of start-up stays until the graphics
     // thread has taken every queued command.
-    if (CGraphicsCoreThread::IsQueueEmpty())
+    if (!CGraphicsCoreThread::IsQueueEmpty())
+        return;
+    if (m_nRequestedCursor >= 0)
+        m_nCursorIndex = m_nRequestedCursor;
+    else
         m_nCursorIndex = g_bGamepadEnabled.load() ? kCursorNone : kCursorIdle;
+}
+
+void CMainCore::SetRequestedCursor(int32_t index)
+{
+    if (index >= 0 && index < kCursorCount)
+        m_nRequestedCursor = index;
 }
 
 void CMainCore::UpdateNetworkStatistics()

@@ -151,9 +151,11 @@ void CMainCore::SetLevelPropertyContainer(C2LevelPropertyContainer* container)
         container->SetQuadNet(m_pQuadNet);
         if (s_nCoreMode == kModeLevel && m_pBattleCore != nullptr)
             m_pBattleCore->OnLevelPropertiesLoaded();
-        else if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
-            m_pMenuCore->OnLevelPropertiesLoaded();
     }
+    // The menu's load hand-shake ends also when its level file could not be
+    // read: the menu then runs without its scene instead of waiting for ever.
+    if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
+        m_pMenuCore->OnLevelPropertiesLoaded();
     C2Selector::GetInstance()->Reset();
 }
 

@@ -295,6 +295,13 @@ public:
     void CollectUnitEntries(CEntityManager* entities, A2Array<SSoldierInstanceTemp>& entries);
     // Step 29 for one entry: the unit's model record with its matrix, outline and overlay.
     void FillModelRecord(const SSoldierInstanceTemp& entry, S2ModelInstance& out);
+    // The record of one entry as both cores build it. The battle clears the
+    // outline of living soldiers under info flag 2; the menu scene shows no
+    // death or freeze overlays.
+    static void FillUnitModelRecord(const SSoldierInstanceTemp& entry, S2ModelInstance& out, bool livingOutlineOff,
+                                    bool overlays);
+    // A full-screen GUI quad of the colour: the black of loading and the fades.
+    static void AddFullScreenQuad(CGameToGraphicsInterchangeData* record, uint32_t colour);
 
     CGameToGraphicsInterchangeData* GetFrameData() const { return m_FrameData; }
     float GetGameTime() const { return m_GameTime; }
@@ -466,7 +473,6 @@ protected:
     void DirectControl(CSoldier& soldier);
     void UpdateUnits(float step, float dt);
     void SubmitUnits(CGameToGraphicsInterchangeData* record);
-    void AddFullScreenQuad(CGameToGraphicsInterchangeData* record, uint32_t colour);
     void DrawDebugCircles();
     void UpdateLowHealth(CGameToGraphicsInterchangeData* record);
 

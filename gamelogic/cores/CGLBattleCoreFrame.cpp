@@ -484,6 +484,12 @@ void CGLBattleCore::CollectUnitEntries(CEntityManager* entities, A2Array<SSoldie
 
 void CGLBattleCore::FillModelRecord(const SSoldierInstanceTemp& entry, S2ModelInstance& out)
 {
+    FillUnitModelRecord(entry, out, IsBattleInfoFlagSet(static_cast<EBATTLE_INFO_FLAG>(2)), true);
+}
+
+void CGLBattleCore::FillUnitModelRecord(const SSoldierInstanceTemp& entry, S2ModelInstance& out, bool livingOutlineOff,
+                                        bool overlays)
+{
     CUnitActor& unit = *entry.unit;
     CUnitProperties* properties = unit.GetUnitProperties();
     auto* soldier = unit.kind == EID_SOLDIER ? static_cast<CSoldier*>(&unit) : nullptr;
@@ -537,9 +543,10 @@ void CGLBattleCore::FillModelRecord(const SSoldierInstanceTemp& entry, S2ModelIn
     {
         if (!soldier->IsAlive() && soldier->GetInteractionType() != 0 && entry.outline != 0)
             out.nOutline = 1;
-        if (soldier->IsAlive() && IsBattleInfoFlagSet(static_cast<EBATTLE_INFO_FLAG>(2)))
+        if (soldier->IsAlive() && livingOutlineOff)
             out.nOutline = 0;
-        SoldierOverlay(*soldier, out);
+        if (overlays)
+            SoldierOverlay(*soldier, out);
         if (soldier->GetMaterialOverride() >= 0)
             out.nGlobalMaterial = soldier->GetMaterialOverride();
         if (auto* hero = dynamic_cast<CHero*>(soldier))
@@ -548,7 +555,7 @@ void CGLBattleCore::FillModelRecord(const SSoldierInstanceTemp& entry, S2ModelIn
             out.bCustomColorFlag = hero->GetCustomColorFlag();
         }
     }
-    if (critter != nullptr && !critter->IsAlive() && critter->DiedWithoutAnimation())
+    if (overlays && critter != nullptr && !critter->IsAlive() && critter->DiedWithoutAnimation())
     {
         out.nOverlayEffect = 4;
         out.fOverlayLength = C2ConstArray::GetFloat(ConstId::SOLDIER_POSSZANAS_LENGTH_SEC);

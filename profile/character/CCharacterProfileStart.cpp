@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
 #include "profile/character/CCharacterProfile.h"
+#include "profile/options/C2Options.h"
 
 namespace
 {
@@ -124,6 +125,9 @@ bool CCharacterProfile::CreateNewCharacter(const C2String& name, EDifficultyLeve
 
 void CCharacterProfile::CreateQuickStartCharacter()
 {
+    // The menu's profile rule, without its list: the save lands in the
+    // profile's folder on every start, not only on the first.
+    C2Options::GetInstance()->ApplyStartProfileRule(false);
     HasQuestFolder = false;
     QuestFolder.Clear();
     QuestFolderReset = false;

@@ -162,6 +162,20 @@ public:
     void LoadProfiles();
     bool SaveProfiles();
 
+    // The start-up rule for the player profile, shared by the main menu and
+    // the quick start: a selected profile stays; exactly one profile is
+    // selected; otherwise the player is asked when a list can be shown, and
+    // without one the stored "SelectedProfileIndex" is taken when valid.
+    enum class EStartProfile : int32_t
+    {
+        AlreadySelected = 0,
+        SelectedOnlyProfile = 1,
+        AskPlayer = 2,
+        SelectedStored = 3,
+        NoneSelected = 4,
+    };
+    EStartProfile ApplyStartProfileRule(bool canAskPlayer);
+
     // Graphics presets and the first start's configuration.
     void SetGraphicLevel(int32_t level);
     void SetResolutionLevel(int32_t level, bool keepMeasured);

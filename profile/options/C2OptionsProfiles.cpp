@@ -122,3 +122,23 @@ void C2Options::SetProfileName(const C2String& id, const C2String& name)
         SaveProfiles();
     }
 }
+
+C2Options::EStartProfile C2Options::ApplyStartProfileRule(bool canAskPlayer)
+{
+    if (SelectedProfileIndex != -1)
+        return EStartProfile::AlreadySelected;
+    if (Profiles.GetCount() == 1)
+    {
+        SelectProfile(0);
+        return EStartProfile::SelectedOnlyProfile;
+    }
+    if (canAskPlayer)
+        return EStartProfile::AskPlayer;
+    // Without a choice the saves would land in the folder above every profile's.
+    if (StoredProfileIndex >= 0 && StoredProfileIndex < Profiles.GetCount())
+    {
+        SelectProfile(StoredProfileIndex);
+        return EStartProfile::SelectedStored;
+    }
+    return EStartProfile::NoneSelected;
+}

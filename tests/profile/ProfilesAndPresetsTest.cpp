@@ -106,3 +106,42 @@ TEST_F(PresetsTest, OnlyAChangedLevelAppliesAPreset)
     EXPECT_EQ(Stored(kOptions, u"ResolutionLevel"), 5u) << "kept in memory only";
     EXPECT_TRUE(options.IsHardwareMeasured());
 }
+
+TEST_F(ProfilesTest, TheStartRuleKeepsSelectsOrAsksForTheProfile)
+{
+    using E = C2Options::EStartProfile;
+    struct Case
+    {
+        int32_t profiles;
+        int32_t selected; // -1: none
+        int32_t stored;   // -1: none
+        bool canAsk;
+        E result;
+        int32_t selectedAfter;
+    };
+    const Case cases[] = {
+        {3, 1, 2, true, E::AlreadySelected, 1},
+        {1, -1, -1, true, E::SelectedOnlyProfile, 0},
+        {1, -1, -1, false, E::SelectedOnlyProfile, 0},
+        {3, -1, 2, true, E::AskPlayer, -1},
+        {3, -1, 2, false, E::SelectedStored, 2},
+        {3, -1, -1, false, E::NoneSelected, -1},
+        {0, -1, -1, true, E::AskPlayer, -1},
+    };
+    for (const Case& c : cases)
+    {
+        C2Options options;
+        options.Profiles.Clear();
+        for (int32_t i = 0; i < c.profiles; ++i)
+        {
+            C2Options::SProfile profile;
+            profile.id = C2String::FromFormat(u"p%d", i);
+            profile.name = profile.id;
+            options.Profiles.Add(profile);
+        }
+        options.SelectedProfileIndex = c.selected;
+        options.StoredProfileIndex = c.stored;
+        EXPECT_EQ(options.ApplyStartProfileRule(c.canAsk), c.result) << c.profiles << " " << c.selected;
+        EXPECT_EQ(options.GetSelectedProfileIndex(), c.selectedAfter) << c.profiles << " " << c.selected;
+    }
+}

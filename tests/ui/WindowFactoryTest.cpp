@@ -9,6 +9,7 @@
 #include "ui/windows/gamepad/CBattleInventoryWindow_XBOX.h"
 #include "ui/windows/lair/CBattleResetAbilityWindow.h"
 #include "ui/windows/menu/C2ConsoleWindow.h"
+#include "ui/windows/menu/C2MenuMainWindow.h"
 #include "ui/windows/menu/C2MsgBoxWindow.h"
 #include "ui/windows/menu/C2OptionsWindow.h"
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
@@ -142,6 +143,14 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             bool enabled = true, visible = true, modal = true;
             int32_t layer = 1;
             ui.GetHandlerState(window, enabled, visible, layer, modal);
+            // The main menu opens itself as the last step of its construction.
+            if (dynamic_cast<C2MenuMainWindow*>(window) != nullptr)
+            {
+                EXPECT_TRUE(enabled);
+                EXPECT_TRUE(visible);
+                EXPECT_FALSE(modal);
+                continue;
+            }
             EXPECT_FALSE(enabled);
             EXPECT_FALSE(visible);
             EXPECT_EQ(layer, 0);
@@ -151,6 +160,7 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             EXPECT_EQ(window->GetLayerValue(), 0u);
             EXPECT_FALSE(window->IsModal());
         }
-        EXPECT_EQ(notices, 0);
+        // Only the main menu's own opening was announced.
+        EXPECT_EQ(notices, 1);
     }
 }

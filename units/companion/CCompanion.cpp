@@ -90,6 +90,7 @@ bool CCompanion::UsesEquipmentSlot(int32_t slot)
 }
 
 void CCompanion::Init() { GameUnbuilt("CCompanion::Init"); }
+void CCompanion::LoadCharacterData(const C2CompanionData&, bool) { GameUnbuilt("CCompanion::LoadCharacterData"); }
 void CCompanion::Resurrect() { GameUnbuilt("CCompanion::Resurrect"); }
 void CCompanion::OnDeath(CSoldier*) { GameUnbuilt("CCompanion::OnDeath"); }
 int32_t CCompanion::GetResistance(EDamageType) { GameUnbuilt("CCompanion::GetResistance"); }

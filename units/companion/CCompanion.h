@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class C2CompanionData;
+
 class CCompanion : public CHero
 {
 public:
@@ -34,6 +36,8 @@ public:
     // Both weapons, the amulet, the armour and both rings.
     bool UsesEquipmentSlot(int32_t slot) override;
 
+    // The saved companion's data: the hero's part, then the companion's own values and form flags.
+    void LoadCharacterData(const C2CompanionData& data, bool flag);
     CHero* GetOwnerHero();
     void AttachToOwner(uint32_t heroId);
     float GetDamageFactor();

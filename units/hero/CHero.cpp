@@ -70,6 +70,8 @@ bool CHero::IsWearingItem(const C2String& itemName) const
 }
 
 void CHero::Serialize(C2Archive&) { GameUnbuilt("CHero::Serialize"); }
+void CHero::LoadCharacterData(const C2CharacterData&, bool) { GameUnbuilt("CHero::LoadCharacterData"); }
+void CHero::UpdateEquipmentLooks(int32_t) { GameUnbuilt("CHero::UpdateEquipmentLooks"); }
 int32_t CHero::GetSpellPower() { GameUnbuilt("CHero::GetSpellPower"); }
 void CHero::Init() { GameUnbuilt("CHero::Init"); }
 void CHero::GetDisplayName(C2String&) { GameUnbuilt("CHero::GetDisplayName"); }

@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+class C2CharacterData;
+
 class CArtifact;
 struct SCondition;
 
@@ -154,6 +156,16 @@ public:
     int32_t GetLevel() const { return m_Level; }
     int32_t GetCustomColor() const { return m_CustomColor; }
     uint8_t GetCustomColorFlag() const { return m_CustomColorFlag; }
+    // The two look values of the saved character, as the menu scene shows them.
+    void SetCustomColor(int32_t color, uint8_t flag)
+    {
+        m_CustomColor = color;
+        m_CustomColorFlag = flag;
+    }
+    // The saved character's data into the hero (the flag as the save's loader passes it).
+    void LoadCharacterData(const C2CharacterData& data, bool flag);
+    // The visible equipment of one slot (0-11), or 12 for every slot in turn.
+    void UpdateEquipmentLooks(int32_t slot);
     int32_t GetExperience() const { return m_Experience; }
     float GetMana() const { return m_Mana; }
     int32_t GetRage() const { return m_Rage; }

@@ -239,7 +239,7 @@ TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
     EXPECT_FALSE(core->IsReady());
     EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
     EXPECT_EQ(core->GetCursorIndex(), CMainCore::kCursorLoading);
-    EXPECT_EQ(CGraphicsCoreThread::GetInFlightCount(), 2) << "the noted command and the level core's unload";
+    EXPECT_EQ(CGraphicsCoreThread::GetInFlightCount(), 3) << "the noted command and the two cores' unloads";
     // Phase two waits for the graphics core, and no frame record is made meanwhile.
     RunGameTick();
     EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);

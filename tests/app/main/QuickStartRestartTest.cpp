@@ -1,5 +1,6 @@
-// The program started straight into the game: the quick start makes and saves
-// its character; the program ends; the next start loads that save back.
+// The program started straight into the game: the quick start chooses the
+// player profile, makes and saves its character; the program ends; the next
+// start does the same into the same folder, and a start loads that save back.
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -7,6 +8,8 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "platform/FileSystem.h"
+#include "platform/LocalTime.h"
+#include "profile/options/C2Options.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/app/main/MainCoreTestSupport.h"
 #include "tests/foundation/TempFolder.h"
@@ -54,34 +57,64 @@ private:
 };
 } // namespace
 
-TEST_F(QuickStartRestartTest, ANewCharacterStartedHeadlessIsSavedAndTheNextStartLoadsItBackToTheSameBytes)
+static platform::LocalTime FixedQuickStartTime()
 {
-    const C2String save = CCharacterProfile::GetSaveFolder() + u"Zad Kelmoth.sav";
-    std::string firstRun;
+    platform::LocalTime time;
+    time.year = 2024;
+    time.month = 3;
+    time.day = 5;
+    time.hour = 7;
+    time.minute = 9;
+    return time;
+}
+
+TEST_F(QuickStartRestartTest, EveryQuickStartSavesIntoTheStoredProfileAndTheNextStartLoadsItBackToTheSameBytes)
+{
+    platform::SetLocalTimeSource(&FixedQuickStartTime);
+    // A player profile stored by an earlier start, beside the first start's "Default".
+    C2Options* options = C2Options::GetInstance();
+    ASSERT_TRUE(options->AddProfile(u"Stored", u"Stored player"));
+    // What a new start of the program reads: the list and the stored index, nothing selected.
+    auto restart = [options] {
+        options->SelectedProfileIndex = -1;
+        options->LoadProfiles();
+    };
+    restart();
+    ASSERT_EQ(options->StoredProfileIndex, 1);
+    const C2String save = options->GetSaveGameFolder(false) + u"Stored\\Zad Kelmoth.sav";
+
+    std::string runs[2];
+    for (std::string& run : runs)
     {
         CMainCore* core = CMainCore::GetInstance(true);
         core->Initialize(nullptr, 800, 600);
         // What the game thread does when the program starts straight into the game.
         core->GetProfile()->CreateQuickStartCharacter();
+        EXPECT_EQ(options->GetSelectedProfileIndex(), 1);
         ASSERT_NE(core->GetProfile()->GetGameState(), nullptr);
         EXPECT_TRUE(core->GetProfile()->CurrentMapPath.Equals(u"terep"));
         EXPECT_NE(core->GetGameControl()->GetLocalServer(), nullptr);
         EXPECT_EQ(core->GetGameControl()->GetOwnUserId(), 1u);
-        firstRun = ReadGameFile(save);
-        ASSERT_FALSE(firstRun.empty());
+        run = ReadGameFile(save);
+        ASSERT_FALSE(run.empty());
         core->Shutdown();
         CMainCore::DestroyInstance();
+        restart();
     }
+    EXPECT_EQ(runs[1], runs[0]) << "the second start writes the same save to the same place";
+    EXPECT_FALSE(GameFileExists(options->GetSaveGameFolder(false) + u"Zad Kelmoth.sav"));
 
     CMainCore* core = CMainCore::GetInstance(true);
     core->Initialize(nullptr, 800, 600);
+    options->SelectProfile(1);
     EXPECT_EQ(core->GetProfile()->GetGameState(), nullptr);
     ASSERT_TRUE(core->GetProfile()->StartGame(u"Zad Kelmoth", u"", false, false));
     EXPECT_TRUE(core->GetProfile()->GetGameState()->characterName.Equals(u"Zad Kelmoth"));
     // The loaded profile, written again, is the first run's file byte for byte.
     ASSERT_TRUE(core->SaveProfile(m_elsewhere.GamePath(u"again.sav")));
-    EXPECT_EQ(m_elsewhere.ReadFile("again.sav"), firstRun);
-    EXPECT_EQ(ReadGameFile(save), firstRun) << "a start does not write the save";
+    EXPECT_EQ(m_elsewhere.ReadFile("again.sav"), runs[0]);
+    EXPECT_EQ(ReadGameFile(save), runs[0]) << "a start does not write the save";
+    platform::SetLocalTimeSource(nullptr);
 }
 
 TEST_F(QuickStartRestartTest, TheGameThreadMakesTheQuickStartCharacterOnceWhileTheGameStarts)

@@ -15,3 +15,8 @@ void CMenuServerCreatorWindow::OnShow()
 {
     GameUnbuilt("CMenuServerCreatorWindow::OnShow");
 }
+
+void CMenuServerCreatorWindow::SetStartParameters(const C2String& /*saveName*/, const C2String& /*scenario*/)
+{
+    GameUnbuilt("CMenuServerCreatorWindow::SetStartParameters");
+}
