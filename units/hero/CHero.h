@@ -328,6 +328,8 @@ protected:
     CSoldierProperties m_SoldierProperties;
 
 private:
+    // The effect of the terrain under the hero (the wake in water).
+    void UpdateTerrainEffect(float dt);
     // The unit, soldier and inner unit-properties pointers at the hero's own copies.
     void PointAtOwnProperties();
     // Steps of the action use (the results of the slot steps: 0 stop, 1 walk).

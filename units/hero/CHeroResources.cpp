@@ -13,6 +13,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/quadnet/C2QuadNet.h"
 #include "skills/C2Spell.h"
 #include "units/battleworld/CWorld.h"
 #include "units/hero/HeroMessages.h"
@@ -231,8 +232,51 @@ void CHero::UpdateHero(float dt)
             m_InteractionObject = nullptr;
         }
     }
-    // The water effect of step 6 joins with the actors' added effects
-    // (CActor::AddEffect) and the world's water effect.
+    UpdateTerrainEffect(dt);
+}
+
+void CHero::UpdateTerrainEffect(float dt)
+{
+    if (properties != nullptr && properties->iscompanion)
+        return;
+    C2QuadNet* net = CMainCore::FindQuadNet();
+    if (net == nullptr)
+        return;
+    const D3DXVECTOR3& position = GetPosition();
+    const S2QuadNetPoint* quad = net->FindQuadAt(C2QuadNet::kAnySubNet, position.x, position.y);
+    const int32_t terrain = quad != nullptr ? quad->m_nGroundType : 0;
+    // Only water has an effect: the world's wake, which follows the hero.
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CWorld* world = battle != nullptr ? battle->GetWorld() : nullptr;
+    const int32_t effect = world != nullptr ? world->GetSurfaceTrailEffect(terrain) : -1;
+    const auto addTerrainEffect = [&]() {
+        if (effect != -1)
+            m_TerrainEffect = AddEffect(static_cast<uint32_t>(effect), EFFECT_LINK_POSITION, 0, false, false, true,
+                                        0.0f, 400, 500, true);
+    };
+    const auto removeTerrainEffect = [&]() {
+        if (m_TerrainEffect != 0)
+            RemoveEffect(static_cast<uint32_t>(m_TerrainEffect), -1);
+        m_TerrainEffect = 0;
+    };
+    if (terrain != m_LastTerrainType)
+    {
+        removeTerrainEffect();
+        addTerrainEffect();
+        m_LastTerrainType = terrain;
+        return;
+    }
+    if (terrain == 0)
+        return;
+    // The wake lingers a moment after the hero stops.
+    if (IsMoving())
+        m_TerrainEffectTimer = 0.9f;
+    else if (m_TerrainEffectTimer > 0.0f)
+        m_TerrainEffectTimer -= dt * 0.001f;
+    if (m_TerrainEffectTimer <= 0.0f)
+        removeTerrainEffect();
+    else if (m_TerrainEffect == 0)
+        addTerrainEffect();
 }
 
 void CHero::PickUpNearbyLoot()

@@ -430,6 +430,22 @@ int32_t CActor::PlayEffect(uint32_t effectId, int32_t linkKind, int32_t boneOrPa
                                                   b != 0, c != 0, d != 0));
 }
 
+int32_t CActor::AddEffect(uint32_t effectId, int32_t linkKind, int32_t boneOrPart, bool withRotation,
+                          bool withScale, bool follow, float timeLeft, int32_t fadeInTime, int32_t fadeOutTime,
+                          bool localOnly)
+{
+    CComponent_Effect* effects = EffectsOf(*this);
+    if (effects == nullptr)
+        return 0;
+    // Body-part, in-effect and skeleton links are placed by the graphics thread.
+    const bool onGfxThread = linkKind == EFFECT_LINK_BODYPART || linkKind == EFFECT_LINK_DEFINEDINEFFECT ||
+                             linkKind == EFFECT_LINK_SKELETON;
+    const D3DXVECTOR3 unset(3.4028235e38f, 0.0f, 0.0f);
+    return static_cast<int32_t>(effects->AddEffect(static_cast<int32_t>(effectId), linkKind, boneOrPart, onGfxThread,
+                                                   withRotation, withScale, unset, unset, 0.0f, follow, 0.0f,
+                                                   timeLeft, fadeInTime, fadeOutTime, false, false, true, localOnly));
+}
+
 void CActor::RemoveEffect(uint32_t effectId, int32_t stacks)
 {
     if (CComponent_Effect* effects = EffectsOf(*this))

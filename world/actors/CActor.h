@@ -47,6 +47,11 @@ public:
     void Interact(CSoldier* user);
     int32_t PlayEffect(uint32_t effectId, int32_t linkKind, int32_t boneOrPart, int32_t a, int32_t b, int32_t c,
                        int32_t d);
+    // A lasting or timed effect on the actor, placed without offsets (timeLeft
+    // in ms, 0 without end); removed by ClearObjectEffects. 0 without an
+    // effect component.
+    int32_t AddEffect(uint32_t effectId, int32_t linkKind, int32_t boneOrPart, bool withRotation, bool withScale,
+                      bool follow, float timeLeft, int32_t fadeInTime, int32_t fadeOutTime, bool localOnly);
     void RemoveEffect(uint32_t effectId, int32_t stacks);
     int32_t GetEffectCount();
     void SetObjectEffectName(int32_t slot, const C2String& name);

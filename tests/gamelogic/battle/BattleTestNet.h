@@ -1,7 +1,7 @@
 #pragma once
 // Navigation nets for the battle tests, drawn as text: one character per
 // quad, the first row at y = 0; '.' open ground, '#' a quad blocked for
-// obstacle flag 1, ' ' no ground (ground type 8).
+// obstacle flag 1, ' ' no ground (ground type 8), '~' water (ground type 9).
 #include "navigation/quadnet/C2QuadNet.h"
 #include "tests/navigation/QuadNetBuilder.h"
 
@@ -24,7 +24,7 @@ inline std::unique_ptr<C2QuadNet> MakeBattleNet(const std::vector<std::string>& 
         {
             const char cell = rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
             sub.Quad(c, r).m_nObstacleFlags = cell == '#' ? 1 : 0;
-            sub.Quad(c, r).m_nGroundType = cell == ' ' ? kGroundTypeNoStand : 1;
+            sub.Quad(c, r).m_nGroundType = cell == ' ' ? kGroundTypeNoStand : cell == '~' ? 9 : 1;
         }
     }
     builder.boundsMin = origin;
