@@ -9,6 +9,7 @@
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/UnitContactRange.h"
 #include "skills/SActionContext.h"
 #include "units/soldier/CSoldier.h"
 
@@ -118,6 +119,17 @@ void DropWaypointNear(CSoldier* a, CSoldier* b)
 }
 } // namespace
 
+bool UnitsOverlapForContact(CSoldier* a, CSoldier* b, D3DXVECTOR2& d, float& lengthSq)
+{
+    d = D3DXVECTOR2(a->GetPosition().x - b->GetPosition().x, a->GetPosition().y - b->GetPosition().y);
+    lengthSq = d.x * d.x + d.y * d.y;
+    if (lengthSq > kContactRangeSq)
+        return false;
+    const float r = C2ConstArray::GetFloat(ConstId::SOLDIER_PATHFINDING_PUSH_RADIUS_MULTIPLIER) *
+                    (a->GetRadiusTowards(b) + b->GetRadiusTowards(a));
+    return !(r * r - lengthSq <= kMinimumOverlap);
+}
+
 bool CGLBattleCore::ResolveUnitCollision(CSoldier* a, CSoldier* b, float dt)
 {
     if (a == nullptr || b == nullptr || a->id == b->id)
@@ -128,13 +140,9 @@ bool CGLBattleCore::ResolveUnitCollision(CSoldier* a, CSoldier* b, float dt)
     if (a->IsFalling() || b->IsFalling() || a->HasSoldierFlag(SOLDIERFLAG_FALLEN) ||
         b->HasSoldierFlag(SOLDIERFLAG_FALLEN))
         return false;
-    const D3DXVECTOR2 d(a->GetPosition().x - b->GetPosition().x, a->GetPosition().y - b->GetPosition().y);
-    const float lengthSq = d.x * d.x + d.y * d.y;
-    if (lengthSq > kContactRangeSq)
-        return false;
-    const float r = C2ConstArray::GetFloat(ConstId::SOLDIER_PATHFINDING_PUSH_RADIUS_MULTIPLIER) *
-                    (a->GetRadiusTowards(b) + b->GetRadiusTowards(a));
-    if (r * r - lengthSq <= kMinimumOverlap)
+    D3DXVECTOR2 d(0.0f, 0.0f);
+    float lengthSq = 0.0f;
+    if (!UnitsOverlapForContact(a, b, d, lengthSq))
         return false;
     const float force = C2ConstArray::GetFloat(ConstId::SOLDIER_CAHRGE_THROW_FORCE);
     const float up = (std::fabs(d.x) + std::fabs(d.y)) * 0.5f;

@@ -9,6 +9,7 @@
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/UnitContactRange.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "units/critter/CCritter.h"
 #include "units/players/CPlayer.h"
@@ -65,6 +66,67 @@ void StopAtOccupiedDestination(CSoldier* s, CActor* o)
     if (dx * dx + dy * dy < reach * reach)
         s->Stop();
 }
+
+// A cell's units as the placement grid listed them, and for each soldier among
+// them its partaker (null when it takes no part).
+struct SSeparationList
+{
+    A2Array<SIDHolder> ids;
+    std::vector<CSoldier*> soldiers;
+};
+
+// The pass's working lists, kept from frame to frame so that a warmed-up pass
+// allocates nothing. A cell's slot is valid while its stamp equals the pass.
+struct SSeparationScratch
+{
+    uint32_t pass = 0;
+    size_t listsUsed = 0;
+    bool busy = false;
+    std::vector<std::pair<uint32_t, CSoldier*>> partakers;
+    std::vector<uint32_t> cellStamps; // by cell number + 1 (-1: no cell)
+    std::vector<uint32_t> cellSlots;
+    std::vector<SSeparationList> lists;
+
+    void Begin()
+    {
+        busy = true;
+        listsUsed = 0;
+        if (++pass == 0)
+        {
+            // The stamps wrapped: none may pass for the new pass's.
+            std::fill(cellStamps.begin(), cellStamps.end(), 0u);
+            pass = 1;
+        }
+    }
+
+    template <typename Fill>
+    const SSeparationList& ListOf(int32_t cell, Fill&& fill)
+    {
+        const size_t key = static_cast<size_t>(cell + 1);
+        if (key >= cellStamps.size())
+        {
+            cellStamps.resize(key + 1, 0);
+            cellSlots.resize(key + 1, 0);
+        }
+        if (cellStamps[key] == pass)
+            return lists[cellSlots[key]];
+        if (listsUsed == lists.size())
+            lists.emplace_back();
+        SSeparationList& fresh = lists[listsUsed];
+        fresh.ids.Clear();
+        fresh.soldiers.clear();
+        cellStamps[key] = pass;
+        cellSlots[key] = static_cast<uint32_t>(listsUsed++);
+        fill(fresh);
+        return fresh;
+    }
+};
+
+SSeparationScratch& SeparationScratch()
+{
+    static thread_local SSeparationScratch scratch;
+    return scratch;
+}
 } // namespace
 
 void CGLBattleCore::SeparateUnits(float dt)
@@ -73,14 +135,24 @@ void CGLBattleCore::SeparateUnits(float dt)
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (net == nullptr || entities == nullptr || m_PlacementChecker == nullptr)
         return;
-    // Each cell's list is asked for once per pass.
-    A2Map<int32_t, A2Array<SIDHolder>> cache;
+    // A pass started from inside another (through a push's callbacks) works on
+    // lists of its own and leaves the outer pass's alone.
+    SSeparationScratch* shared = &SeparationScratch();
+    SSeparationScratch nested;
+    SSeparationScratch& scratch = shared->busy ? nested : *shared;
+    scratch.Begin();
+    struct SRelease
+    {
+        SSeparationScratch& held;
+        ~SRelease() { held.busy = false; }
+    } release{scratch};
     CSoldier* controlled = C2Selector::HasInstance() ? C2Selector::GetInstance()->GetControlledSoldier() : nullptr;
     auto takesPart = [this](CSoldier* soldier)
     { return m_SightTimes.Contains(soldier->id) || soldier->HasSoldierFlag(SOLDIERFLAG_GHOST); };
     // The soldiers that take part, by id: a unit of a cell's list is looked up
-    // here once per pair instead of in the entity and sight maps.
-    std::vector<std::pair<uint32_t, CSoldier*>> partakers;
+    // here once per cell instead of in the entity and sight maps per pair.
+    std::vector<std::pair<uint32_t, CSoldier*>>& partakers = scratch.partakers;
+    partakers.clear();
     for (const auto& player : entities->GetPlayers())
         for (CSoldier* soldier : player.second->GetHeroes())
             if (soldier != nullptr && entities->GetSoldier(soldier->id) == soldier && takesPart(soldier))
@@ -109,23 +181,34 @@ void CGLBattleCore::SeparateUnits(float dt)
                 net->GetQuadCenter(quad, centre);
                 cell = m_PlacementChecker->GetCellNumber(D3DXVECTOR2(centre.x, centre.y));
             }
-            const bool cached = cache.Contains(cell);
-            A2Array<SIDHolder>* listed = &cache.GetOrAdd(cell);
-            if (!cached && quad != nullptr)
-                m_PlacementChecker->GetUnitsAtQuad(quad, *listed, 0);
-            // A push may move units between cells, but the pass works on the lists it saw
-            // (the cache only grows between soldiers, never while one is pushed).
-            const A2Array<SIDHolder>& ids = *listed;
+            // Each cell's list is asked for once per pass. A push may move units between
+            // cells, but the pass works on the lists it saw.
+            const SSeparationList& listed = scratch.ListOf(cell, [&](SSeparationList& fresh)
+            {
+                if (quad != nullptr)
+                    m_PlacementChecker->GetUnitsAtQuad(quad, fresh.ids, 0);
+                for (const SIDHolder& e : fresh.ids)
+                    fresh.soldiers.push_back(e.kind == EID_SOLDIER ? findPartaker(e.id) : nullptr);
+            });
             bool touched = false;
             const bool ghost = s->HasSoldierFlag(SOLDIERFLAG_GHOST);
-            for (const SIDHolder& e : ids)
+            for (size_t k = 0; k < listed.soldiers.size(); ++k)
             {
+                const SIDHolder& e = listed.ids[static_cast<int32_t>(k)];
                 CActor* other = nullptr;
                 if (e.kind == EID_SOLDIER)
                 {
                     // Not a partaker: gone, or skipped by the sight test below.
-                    CSoldier* o = findPartaker(e.id);
-                    if (o == nullptr || o == s || !o->IsAlive() || !o->IsActivated())
+                    CSoldier* o = listed.soldiers[k];
+                    if (o == nullptr || o == s)
+                        continue;
+                    // Most pairs of a crowd stand apart: the geometric half of the contact
+                    // test goes first (every test before the contact is free of effects).
+                    D3DXVECTOR2 apart(0.0f, 0.0f);
+                    float apartSq = 0.0f;
+                    if (!UnitsOverlapForContact(s, o, apart, apartSq))
+                        continue;
+                    if (!o->IsAlive() || !o->IsActivated())
                         continue;
                     const bool chargeS = s->HasSoldierFlag(SOLDIERFLAG_CHARGE);
                     const bool chargeO = o->HasSoldierFlag(SOLDIERFLAG_CHARGE);

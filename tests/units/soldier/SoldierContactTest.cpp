@@ -213,6 +213,26 @@ TEST(BattleSeparation, WhoTakesPart)
     }
 }
 
+// The pass keeps its lists from frame to frame: each frame must still see where the units stand now.
+TEST(BattleSeparation, EachFrameSeesTheUnitsWhereTheyStand)
+{
+    SSeparation pass;
+    const D3DXVECTOR3 near = pass.b->GetPosition();
+    pass.b->SetPosition(D3DXVECTOR3(600.0f, 600.0f, 0.0f));
+    pass.b->UpdatePlacement(false);
+    pass.battle.SeparateUnits(0.016f);
+    EXPECT_FLOAT_EQ(pass.a->GetPosition().x, 200.0f) << "apart, nothing is pushed";
+    pass.b->SetPosition(near);
+    pass.b->UpdatePlacement(false);
+    pass.battle.SeparateUnits(0.016f);
+    EXPECT_LT(pass.a->GetPosition().x, 200.0f) << "together again the next frame, the pair is pushed";
+    pass.b->SetPosition(D3DXVECTOR3(600.0f, 600.0f, 0.0f));
+    pass.b->UpdatePlacement(false);
+    const float pushed = pass.a->GetPosition().x;
+    pass.battle.SeparateUnits(0.016f);
+    EXPECT_FLOAT_EQ(pass.a->GetPosition().x, pushed) << "and the frame after, apart again, nothing moves";
+}
+
 TEST(BattleSeparation, OccupiedOrNearDestinationsStop)
 {
     {
