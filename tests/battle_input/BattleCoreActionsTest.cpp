@@ -71,12 +71,9 @@ class BattleCoreActions : public ::testing::Test
 protected:
     BattleCoreActions()
     {
-        CBattleFixture& fixture = input.Fixture();
-        own = fixture.AddPlayer();
-        foe = fixture.AddPlayer();
-        CBattleFixture::MakeEnemies(own, foe);
-        fixture.SetLocalPlayer(own);
-        fixture.SetHumanPlayer(own);
+        const CBattleInputHarness::SSides sides = input.AddSides();
+        own = sides.own;
+        foe = sides.foe;
         input.LookAt(D3DXVECTOR2(500.0f, 500.0f));
     }
 

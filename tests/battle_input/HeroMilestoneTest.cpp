@@ -3,6 +3,7 @@
 // on the right button, a hostile soldier without AI, and an object whose
 // interaction counts its uses.
 #include "tests/support/BattleInputHarness.h"
+#include "tests/support/TestFireball.h"
 
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -13,7 +14,6 @@
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "skills/CMagicPool.h"
-#include "skills/CSkillArea.h"
 #include "skills/actions/DamageActions.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
@@ -54,28 +54,9 @@ private:
 
 C2Skill* MakeMilestoneFireball(CBattleFixture& battle)
 {
-    C2Skill* skill = battle.AddSkill(u"milestonefireball");
-    skill->animationType = ANIM_CASTSPELL;
-    auto* area = new CCircleArea();
-    area->radius = 10;
-    area->collideWithActors = true;
-    skill->area = area;
-    skill->travelingSpeed = 600;
+    C2Skill* skill = AddTestFireball(battle, u"milestonefireball", new CDamageAction());
     skill->castRange = 400;
-    CCastTarget aim;
-    aim.castTarget = CAST_TARGET_SOLDIER;
-    aim.targetSoldierSide = TARGET_SIDE_ENEMY;
-    skill->castTargets.Add(aim);
-    skill->cooldowns.Add(2.0f);
-    skill->durations.Add(0);
     skill->manaCosts.Add(10);
-    auto* damage = new CDamageAction();
-    damage->damage = 40.0f;
-    damage->damageType = EDamageType(4);
-    damage->stateFlags = MAGIC_ACTIVE;
-    CSkillActionData entry;
-    entry.action = damage;
-    skill->actions.Add(entry);
     return skill;
 }
 
@@ -96,11 +77,7 @@ TEST(HeroMilestone, TheMouseMakesTheHeroWalkAttackCastAndInteract)
 {
     CBattleInputHarness input;
     CBattleFixture& fixture = input.Fixture();
-    CPlayer* own = fixture.AddPlayer();
-    CPlayer* foe = fixture.AddPlayer();
-    CBattleFixture::MakeEnemies(own, foe);
-    fixture.SetLocalPlayer(own);
-    fixture.SetHumanPlayer(own);
+    const auto [own, foe] = input.AddSides();
 
     CSoldierProperties& type = fixture.SoldierType(u"milestonehero", true);
     type.unit->size = D3DXVECTOR3(10.0f, 10.0f, 20.0f);

@@ -60,12 +60,10 @@ class HeroMouse : public ::testing::Test
 protected:
     HeroMouse()
     {
+        const CBattleInputHarness::SSides sides = input.AddSides();
+        own = sides.own;
+        foe = sides.foe;
         CBattleFixture& fixture = input.Fixture();
-        own = fixture.AddPlayer();
-        foe = fixture.AddPlayer();
-        CBattleFixture::MakeEnemies(own, foe);
-        fixture.SetLocalPlayer(own);
-        fixture.SetHumanPlayer(own);
         CSoldierProperties& type = fixture.SoldierType(u"mousehero", true);
         type.unit->size = D3DXVECTOR3(10.0f, 10.0f, 20.0f);
         type.movementspeed = 100.0f;

@@ -8,9 +8,9 @@
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "skills/CMagicPool.h"
-#include "skills/CSkillArea.h"
 #include "skills/actions/DamageActions.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/TestFireball.h"
 #include "units/components/CComponentPool.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
@@ -32,27 +32,7 @@ public:
 
 C2Skill* MakeFireball(CBattleFixture& battle)
 {
-    C2Skill* skill = battle.AddSkill(u"testfireball");
-    skill->animationType = ANIM_CASTSPELL;
-    auto* area = new CCircleArea();
-    area->radius = 10;
-    area->collideWithActors = true;
-    skill->area = area;
-    skill->travelingSpeed = 600;
-    CCastTarget aim;
-    aim.castTarget = CAST_TARGET_SOLDIER;
-    aim.targetSoldierSide = TARGET_SIDE_ENEMY;
-    skill->castTargets.Add(aim);
-    skill->cooldowns.Add(2.0f);
-    skill->durations.Add(0);
-    auto* damage = new CFireDamage();
-    damage->damage = 40.0f;
-    damage->damageType = EDamageType(4);
-    damage->stateFlags = MAGIC_ACTIVE;
-    CSkillActionData entry;
-    entry.action = damage;
-    skill->actions.Add(entry);
-    return skill;
+    return AddTestFireball(battle, u"testfireball", new CFireDamage());
 }
 } // namespace
 

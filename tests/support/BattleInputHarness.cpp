@@ -161,6 +161,17 @@ CMainCore* CBattleInputHarness::Core() const { return m_fixture->Core(); }
 
 CGLBattleCore* CBattleInputHarness::Battle() const { return m_fixture->Battle(); }
 
+CBattleInputHarness::SSides CBattleInputHarness::AddSides()
+{
+    SSides sides;
+    sides.own = m_fixture->AddPlayer();
+    sides.foe = m_fixture->AddPlayer();
+    CBattleFixture::MakeEnemies(sides.own, sides.foe);
+    m_fixture->SetLocalPlayer(sides.own);
+    m_fixture->SetHumanPlayer(sides.own);
+    return sides;
+}
+
 void CBattleInputHarness::LookAt(const D3DXVECTOR2& point)
 {
     m_lookAt = point;

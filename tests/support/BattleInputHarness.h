@@ -53,6 +53,13 @@ public:
     ~CBattleInputHarness();
 
     CBattleFixture& Fixture() { return *m_fixture; }
+    // The two sides the input tests play: the local, human player and its enemy.
+    struct SSides
+    {
+        CPlayer* own = nullptr;
+        CPlayer* foe = nullptr;
+    };
+    SSides AddSides();
     CMainCore* Core() const;
     CGLBattleCore* Battle() const;
     platform::Window* Window() const { return m_window; }

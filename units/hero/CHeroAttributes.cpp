@@ -31,6 +31,16 @@ int32_t HeroAttrAbove10(int32_t attribute, int32_t perPoint)
     return c2int::Mul(c2int::Sub(attribute, 10), perPoint);
 }
 
+// An attribute with its own modifiers, then the bonus to every attribute.
+int32_t HeroAttrModified(CHero& hero, int32_t value, EProperty property, bool raw)
+{
+    if (raw)
+        return value;
+    hero.ApplyModifiers(property, value);
+    hero.ApplyModifiers(PROPERTY_ATTRIBUTE_BONUS, value);
+    return value;
+}
+
 const C2GameStateData* HeroAttrGameState()
 {
     const CCharacterProfile* profile = CMainCore::FindProfile();
@@ -49,42 +59,22 @@ constexpr int32_t kHeroAttrCasual = 0;
 
 int32_t CHero::GetBody(bool raw)
 {
-    int32_t value = body;
-    if (raw)
-        return value;
-    ApplyModifiers(PROPERTY_BODY, value);
-    ApplyModifiers(PROPERTY_ATTRIBUTE_BONUS, value);
-    return value;
+    return HeroAttrModified(*this, body, PROPERTY_BODY, raw);
 }
 
 int32_t CHero::GetDexterity(bool raw)
 {
-    int32_t value = dexterity;
-    if (raw)
-        return value;
-    ApplyModifiers(PROPERTY_DEXTERITY, value);
-    ApplyModifiers(PROPERTY_ATTRIBUTE_BONUS, value);
-    return value;
+    return HeroAttrModified(*this, dexterity, PROPERTY_DEXTERITY, raw);
 }
 
 int32_t CHero::GetWillpower(bool raw)
 {
-    int32_t value = willpower;
-    if (raw)
-        return value;
-    ApplyModifiers(PROPERTY_WILLPOWER, value);
-    ApplyModifiers(PROPERTY_ATTRIBUTE_BONUS, value);
-    return value;
+    return HeroAttrModified(*this, willpower, PROPERTY_WILLPOWER, raw);
 }
 
 int32_t CHero::GetLuck(bool raw)
 {
-    int32_t value = luck;
-    if (raw)
-        return value;
-    ApplyModifiers(PROPERTY_LUCK, value);
-    ApplyModifiers(PROPERTY_ATTRIBUTE_BONUS, value);
-    return value;
+    return HeroAttrModified(*this, luck, PROPERTY_LUCK, raw);
 }
 
 // ---- pools ----

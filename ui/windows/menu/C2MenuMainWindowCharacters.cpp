@@ -78,6 +78,22 @@ C2UIText* CharactersText(int32_t size, int32_t fontType, uint32_t flags, uint32_
     return text;
 }
 
+// The command buttons under the panels share the list's looks and captions.
+void CharactersAddCommandButton(C2MenuMainWindow* window, uint32_t index, const C2Rect& rect, bool gamepadFocusable)
+{
+    auto* icon = new C2UIIcon(false);
+    window->AddElement(icon, index);
+    icon->SetIconImages(u"UI\\MainMenu\\Characterlist_ikon_idle.tga", u"UI\\MainMenu\\Characterlist_ikon_rollover.tga",
+                        u"UI\\MainMenu\\Characterlist_ikon_pressed.tga", false);
+    icon->SetRect(rect);
+    icon->SetLabelStyle(CharactersButtonStyle(10, 0xFFFFC600u));
+    icon->SetRolloverLabelStyle(CharactersButtonStyle(10, 0xFFFFEBA5u));
+    icon->SetPressedLabelStyle(CharactersButtonStyle(10, 0xFFD7C887u));
+    if (gamepadFocusable)
+        icon->SetGamepadFocusable(true);
+    icon->SetMessageHandler(UIMSG_LEFT_CLICK, CharactersHandler(window, &C2MenuMainWindow::OnButton));
+}
+
 void CharactersLog(const char16_t* format, const C2String& name)
 {
     if (CMainCore* core = CMainCore::FindInstance())
@@ -235,18 +251,7 @@ void C2MenuMainWindow::BuildCharacterListPanel()
         {70, CharactersAt(o, 160, 446, 308, 482)},
     };
     for (const auto& button : buttons)
-    {
-        auto* icon = new C2UIIcon(false);
-        AddElement(icon, button.index);
-        icon->SetIconImages(u"UI\\MainMenu\\Characterlist_ikon_idle.tga",
-                            u"UI\\MainMenu\\Characterlist_ikon_rollover.tga",
-                            u"UI\\MainMenu\\Characterlist_ikon_pressed.tga", false);
-        icon->SetRect(button.rect);
-        icon->SetLabelStyle(CharactersButtonStyle(10, 0xFFFFC600u));
-        icon->SetRolloverLabelStyle(CharactersButtonStyle(10, 0xFFFFEBA5u));
-        icon->SetPressedLabelStyle(CharactersButtonStyle(10, 0xFFD7C887u));
-        icon->SetMessageHandler(UIMSG_LEFT_CLICK, CharactersHandler(this, &C2MenuMainWindow::OnButton));
-    }
+        CharactersAddCommandButton(this, button.index, button.rect, false);
 }
 
 void C2MenuMainWindow::BuildNewCharacterPanel()
@@ -317,19 +322,7 @@ void C2MenuMainWindow::BuildNewCharacterPanel()
         {82, CharactersAt(o, 160, 306, 308, 342)},
     };
     for (const auto& button : buttons)
-    {
-        auto* icon = new C2UIIcon(false);
-        AddElement(icon, button.index);
-        icon->SetIconImages(u"UI\\MainMenu\\Characterlist_ikon_idle.tga",
-                            u"UI\\MainMenu\\Characterlist_ikon_rollover.tga",
-                            u"UI\\MainMenu\\Characterlist_ikon_pressed.tga", false);
-        icon->SetRect(button.rect);
-        icon->SetLabelStyle(CharactersButtonStyle(10, 0xFFFFC600u));
-        icon->SetRolloverLabelStyle(CharactersButtonStyle(10, 0xFFFFEBA5u));
-        icon->SetPressedLabelStyle(CharactersButtonStyle(10, 0xFFD7C887u));
-        icon->SetGamepadFocusable(true);
-        icon->SetMessageHandler(UIMSG_LEFT_CLICK, CharactersHandler(this, &C2MenuMainWindow::OnButton));
-    }
+        CharactersAddCommandButton(this, button.index, button.rect, true);
 }
 
 void C2MenuMainWindow::BuildScenarioPanel()
@@ -413,8 +406,7 @@ void C2MenuMainWindow::BuildCustomisationPanel()
     uniqueSkin->SetIndeterminateImage(u"UI\\common\\options\\checkbox\\Indeterminate.tga");
     uniqueSkin->SetRect(CharactersAt(o, 20, 260, 280, 288));
     uniqueSkin->SetTooltip(36, 20, nullptr);
-    uniqueSkin->SetMessageHandler(UIMSG_VALUE_CHANGED,
-                                  CharactersHandler(this, &C2MenuMainWindow::OnUniqueSkinToggled));
+    uniqueSkin->SetMessageHandler(UIMSG_VALUE_CHANGED, CharactersHandler(this, &C2MenuMainWindow::OnUniqueSkinToggled));
 
     const struct
     {
@@ -425,18 +417,7 @@ void C2MenuMainWindow::BuildCustomisationPanel()
         {143, CharactersAt(o, 160, 446, 308, 482)},
     };
     for (const auto& button : buttons)
-    {
-        auto* icon = new C2UIIcon(false);
-        AddElement(icon, button.index);
-        icon->SetIconImages(u"UI\\MainMenu\\Characterlist_ikon_idle.tga",
-                            u"UI\\MainMenu\\Characterlist_ikon_rollover.tga",
-                            u"UI\\MainMenu\\Characterlist_ikon_pressed.tga", false);
-        icon->SetRect(button.rect);
-        icon->SetLabelStyle(CharactersButtonStyle(10, 0xFFFFC600u));
-        icon->SetRolloverLabelStyle(CharactersButtonStyle(10, 0xFFFFEBA5u));
-        icon->SetPressedLabelStyle(CharactersButtonStyle(10, 0xFFD7C887u));
-        icon->SetMessageHandler(UIMSG_LEFT_CLICK, CharactersHandler(this, &C2MenuMainWindow::OnButton));
-    }
+        CharactersAddCommandButton(this, button.index, button.rect, false);
 }
 
 int32_t C2MenuMainWindow::CompareSaveTimes(const SYSTEMTIME& a, const SYSTEMTIME& b)

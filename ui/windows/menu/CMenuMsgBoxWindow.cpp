@@ -56,26 +56,8 @@ void CMenuMsgBoxWindow::AddMessage(int32_t kind, const C2String& title, const C2
 
 void CMenuMsgBoxWindow::ShowNext()
 {
-    C2UI* manager = GetManager();
-    if (m_Queue.IsEmpty())
-    {
-        if (IsVisible())
-        {
-            Hide();
-            if (manager != nullptr)
-                manager->PopModalState();
-        }
+    if (!menuparts::SyncQueuedModal(this, m_Queue.IsEmpty()))
         return;
-    }
-    if (!IsVisible())
-    {
-        if (manager != nullptr)
-        {
-            manager->PushModalState();
-            manager->DisableInputForModal();
-        }
-        Show(true);
-    }
     const SMsgQueue& first = m_Queue[0];
     menuparts::SetText(this, kTitle, first.title.GetBuffer());
     menuparts::SetText(this, kText, first.text.GetBuffer());

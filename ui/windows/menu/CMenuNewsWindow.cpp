@@ -65,26 +65,8 @@ void CMenuNewsWindow::AddNews(int32_t newsId)
 
 void CMenuNewsWindow::ShowNext()
 {
-    C2UI* manager = GetManager();
-    if (m_Queue.IsEmpty())
-    {
-        if (IsVisible())
-        {
-            Hide();
-            if (manager != nullptr)
-                manager->PopModalState();
-        }
+    if (!menuparts::SyncQueuedModal(this, m_Queue.IsEmpty()))
         return;
-    }
-    if (!IsVisible())
-    {
-        if (manager != nullptr)
-        {
-            manager->PushModalState();
-            manager->DisableInputForModal();
-        }
-        Show(true);
-    }
     const SNewsQueueElement& item = m_Queue[0];
     const C2String picture = C2String::FromFormat(u"UI\\MainMenu\\News\\%s.tga", item.name);
     const C2String titleKey = C2String::FromFormat(u"menu.news.%s.title", item.name);

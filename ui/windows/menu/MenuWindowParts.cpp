@@ -89,4 +89,28 @@ void PlayClick()
     if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
         audio->PlayPreloadedSound(kInterfaceClickSound);
 }
+bool SyncQueuedModal(C2Window* window, bool queueEmpty)
+{
+    C2UI* manager = window->GetManager();
+    if (queueEmpty)
+    {
+        if (window->IsVisible())
+        {
+            window->Hide();
+            if (manager != nullptr)
+                manager->PopModalState();
+        }
+        return false;
+    }
+    if (!window->IsVisible())
+    {
+        if (manager != nullptr)
+        {
+            manager->PushModalState();
+            manager->DisableInputForModal();
+        }
+        window->Show(true);
+    }
+    return true;
+}
 } // namespace menuparts

@@ -60,4 +60,9 @@ inline void SetText(const C2Window* window, uint32_t index, const char16_t* text
 
 // The interface click (preloaded sound 1), when an audio manager lives.
 void PlayClick();
+
+// Brings a window that shows the head of a queue in line with it: with the
+// queue empty a shown window hides and gives the modal state back; otherwise a
+// hidden one takes the modal state and shows. True when there is a head to show.
+bool SyncQueuedModal(C2Window* window, bool queueEmpty);
 } // namespace menuparts
