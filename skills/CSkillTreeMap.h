@@ -52,6 +52,7 @@ public:
     // A missing file or one without a pair leaves the registry unchanged.
     void Load();
     const S2SkillTree* GetTree(EHeroClass heroClass) const;
+    const S2SkillTree* FindSkillTree(EHeroClass heroClass) const { return GetTree(heroClass); }
     const S2SkillTreeItem* FindItem(EHeroClass heroClass, uint32_t skill) const;
     uint32_t GetPrimaryAttackSkill(EHeroClass heroClass) const;
     uint32_t GetSecondaryAttackSkill(EHeroClass heroClass) const;

@@ -252,6 +252,7 @@ public:
     void SetEntityManager(CEntityManager* manager);
     void SetMagicPool(CMagicPool* pool);
     void SetSkillMap(C2SkillMap* map);
+    void SetSkillTreeMap(CSkillTreeMap* map);
     void SetArtifactPropertiesMap(CArtifactPropertiesMap* map);
     void SetEnchantmentMap(CArtifactEnchantmentMap* map);
     void SetArtifactSetMap(CArtifactSetMap* map);

@@ -465,6 +465,11 @@ void CMainCore::SetSkillMap(C2SkillMap* map)
     Replace(m_pSkillMap, map);
 }
 
+void CMainCore::SetSkillTreeMap(CSkillTreeMap* map)
+{
+    Replace(m_pSkillTreeMap, map);
+}
+
 void CMainCore::SetEntityManager(CEntityManager* manager)
 {
     Replace(m_pEntityManager, manager);

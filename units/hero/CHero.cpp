@@ -112,7 +112,6 @@ bool CHero::IsWearingItem(const C2String& itemName) const
 
 void CHero::LoadCharacterData(const C2CharacterData&, bool) { GameUnbuilt("CHero::LoadCharacterData"); }
 void CHero::UpdateEquipmentLooks(int32_t) { GameUnbuilt("CHero::UpdateEquipmentLooks"); }
-int32_t CHero::GetSkillWeaponSet(int32_t) { GameUnbuilt("CHero::GetSkillWeaponSet"); }
 void CHero::OnDamageTaken(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CHero::OnDamageTaken"); }
 bool CHero::CanEquipInSlot(CArtifact*, int32_t) { GameUnbuilt("CHero::CanEquipInSlot"); }
 void CHero::SetGhostForm(bool) { GameUnbuilt("CHero::SetGhostForm"); }

@@ -123,8 +123,8 @@ public:
     // The strike of the hero on a destructible obstacle: its pending strike
     // skill's magic, or its weapon's damage list.
     void AttackObstacle(CActor* obstacle);
-    // The weapon set's basic attack skill of the hero's class (secondary when ranged).
-    uint32_t GetBasicAttackSkill();
+    // The basic attack skill of the hero's class for weapon set 1 or 2 (0: the active set).
+    uint32_t GetBasicAttackSkill(int32_t weaponSet = 0);
     // The hero's statistics the hit resolution reads.
     int32_t GetDodgeChance();
     int32_t GetParryChance();
@@ -284,6 +284,32 @@ public:
     void GetDefaultSkillActionLevels(int32_t skillId, A2Array<int32_t>& out);
     void GetSkillActionLevels(A2Array<int32_t>& out, int32_t skillId);
 
+    // Skills by the class's tree: learning, raising, forgetting and resetting.
+    bool CanLearnSkill(int32_t skillId);
+    bool LearnSkill(int32_t skillId, bool free);
+    bool AddSkill(int32_t skillId);
+    bool ForgetSkill(int32_t skillId, bool free);
+    void ResetSkills();
+    // The ranks invested in a category: level + 1 of every learned tree skill of it.
+    int32_t GetCategorySkillLevelSum(int32_t category, bool raw);
+    void ApplyMasteryModifiers();
+    void ApplyMasteryModifiersAndNotify();
+    bool IsUpgradeableSkill(int32_t skillId);
+    // The ranks the class's tree offers in a category.
+    int32_t GetSkillTreeBonusSum(int32_t category);
+
+    // Powerups (skill actions 0-2) and their levels.
+    bool CanUnlockSkillAction(int32_t skillId, int32_t action);
+    bool UnlockSkillAction(int32_t skillId, int32_t action, bool free);
+    bool LockSkillAction(int32_t skillId, int32_t action, bool free);
+    int32_t GetSkillActionLevel(int32_t skillId, int32_t action);
+    bool CanRaiseSkillActionLevel(int32_t skillId, int32_t action);
+    bool HasSkillActionLevel(int32_t skillId, int32_t action);
+    void ChangeSkillActionLevel(int32_t skillId, int32_t action, int32_t delta);
+    void ResetSkillActionLevels(int32_t skillId);
+    // The actions weapon kind 1 or 2 (0: the active set) may put on its skill bar.
+    void CollectSkillActions(A2Array<SHeroAction>& out, int32_t weaponKind);
+
 protected:
     int32_t m_SkillPoints = 0;
     int32_t m_AbilityPoints = 0;
@@ -340,4 +366,6 @@ private:
                          bool& walkOnSlot0Only);
     int32_t UseSlotAttack(int32_t slot, bool shift, bool held, const SHeroAction& entry);
     void WalkToCursor(bool held, bool shift);
+    // SOLDIER_EVENT 587, sub-event 19, to the realm: delta +1 learned or raised, -1 lowered or forgotten.
+    void SendSkillChange(int32_t skillId, int32_t delta);
 };

@@ -42,12 +42,14 @@ void CHero::AttackObstacle(CActor* obstacle)
     GameUnbuilt("CObstacleObject::TakeDamage");
 }
 
-uint32_t CHero::GetBasicAttackSkill()
+uint32_t CHero::GetBasicAttackSkill(int32_t weaponSet)
 {
+    if (weaponSet != 1 && weaponSet != 2)
+        weaponSet = m_FirstWeaponSet ? 1 : 2;
     CMainCore* core = CMainCore::FindInstance();
     const CSkillTreeMap* trees = core != nullptr ? core->GetSkillTreeMap() : nullptr;
     if (trees == nullptr)
         return 0;
-    return IsRanged() ? trees->GetSecondaryAttackSkill(herocaste) : trees->GetPrimaryAttackSkill(herocaste);
+    return weaponSet == 2 ? trees->GetSecondaryAttackSkill(herocaste) : trees->GetPrimaryAttackSkill(herocaste);
 }
 

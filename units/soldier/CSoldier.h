@@ -149,6 +149,9 @@ public:
     const C2String& GetDescription();
     void BuildDescription();
     C2Spell* FindSpell(int32_t skillId);
+    // The learned skill's level (raw: without the spell_level modifiers), -1 when not learned.
+    int32_t GetSkillLevel(int32_t skillId, bool raw);
+    bool IsSkillLearned(int32_t skillId);
     uint32_t GetPlayerId();
     bool IsAIBusy();
     bool IsActivatedAndCalm();

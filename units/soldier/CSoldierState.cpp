@@ -318,6 +318,18 @@ C2Spell* CSoldier::FindSpell(int32_t skillId)
     return caster != nullptr ? caster->FindSpell(static_cast<uint32_t>(skillId)) : nullptr;
 }
 
+int32_t CSoldier::GetSkillLevel(int32_t skillId, bool raw)
+{
+    C2Spell* spell = FindSpell(skillId);
+    return spell != nullptr && spell->learned ? spell->GetLevel(raw) : -1;
+}
+
+bool CSoldier::IsSkillLearned(int32_t skillId)
+{
+    C2Spell* spell = FindSpell(skillId);
+    return spell != nullptr && spell->learned;
+}
+
 bool CSoldier::IsAIBusy() { return aiController != nullptr && aiController->AuxiliaryQuery() > 0; }
 
 bool CSoldier::IsActivatedAndCalm() { return activated && !HasSoldierFlag(SOLDIERFLAG_AGGRESSIVE); }
