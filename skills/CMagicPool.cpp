@@ -2,10 +2,24 @@
 
 #include "skills/C2Magic.h"
 #include "skills/C2Skill.h"
+#include "skills/C2SkillAction.h"
 #include "skills/C2Spell.h"
 #include "skills/CSkillArea.h"
 
 #include <algorithm>
+
+namespace
+{
+// Asks for every cache line of an object (nothing for null).
+void MagicPoolPrefetch(const void* object, size_t size)
+{
+    if (object == nullptr)
+        return;
+    const char* bytes = static_cast<const char*>(object);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+} // namespace
 
 CMagicPool::~CMagicPool()
 {
@@ -145,27 +159,22 @@ void CMagicPool::Update(float frameTimeMs)
         C2Magic* magic = live[i];
         if (magic == nullptr)
             continue;
-        // The casts and their actions lie apart in memory: ask early for what
-        // the next updates read (the cast after next, the next one's actions).
+        // The casts, their areas and actions lie apart in memory: ask early for
+        // what the coming updates read, one step of the chain per cast ahead
+        // (the cast, then its area and list of actions, then the actions).
+        if (i + 3 < live.size())
+            MagicPoolPrefetch(live[i + 3], sizeof(C2Magic));
         if (i + 2 < live.size())
-            if (const C2Magic* later = live[i + 2])
+            if (const C2Magic* second = live[i + 2])
             {
-                __builtin_prefetch(&later->skill);
-                __builtin_prefetch(&later->state);
-                __builtin_prefetch(&later->actions);
-                __builtin_prefetch(&later->context);
+                MagicPoolPrefetch(second->area, sizeof(CSkillArea));
+                if (!second->actions.IsEmpty())
+                    __builtin_prefetch(&*second->actions.begin());
             }
         if (i + 1 < live.size())
             if (const C2Magic* next = live[i + 1])
                 for (const C2SkillAction* action : next->actions)
-                {
-                    // The fields an action's update reads sit in its first lines.
-                    const char* bytes = reinterpret_cast<const char*>(action);
-                    __builtin_prefetch(bytes);
-                    __builtin_prefetch(bytes + 64);
-                    __builtin_prefetch(bytes + 128);
-                    __builtin_prefetch(bytes + 192);
-                }
+                    MagicPoolPrefetch(action, sizeof(C2SkillAction));
         if (magic->erasePending)
         {
             EraseMagicAt(i);
