@@ -2,8 +2,24 @@
 
 #include "skills/C2Magic.h"
 #include "skills/C2Skill.h"
+#include "skills/C2SkillAction.h"
 #include "skills/C2Spell.h"
 #include "skills/CSkillArea.h"
+
+#include <algorithm>
+
+namespace
+{
+// Asks for every cache line of an object (nothing for null).
+void MagicPoolPrefetch(const void* object, size_t size)
+{
+    if (object == nullptr)
+        return;
+    const char* bytes = static_cast<const char*>(object);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+} // namespace
 
 CMagicPool::~CMagicPool()
 {
@@ -22,6 +38,7 @@ C2Magic* CMagicPool::CreateMagic(C2Spell* spell, const SIDHolder& target, const 
     // A cast made by a cast during the walk is one generation deeper.
     magic->poolGeneration = walking ? walkGeneration + 1 : 0;
     Set(magic->id, magic);
+    live.push_back(magic);
     if (skill != nullptr && (skill->aiCanAiCastOnSameTarget || skill->aiCountMax >= 0))
         magicsBySkill[skill->id].Add(magic);
     return magic;
@@ -46,21 +63,18 @@ C2Magic* CMagicPool::Find(uint32_t id) const
 
 C2Magic* CMagicPool::FindMagic(const SIDHolder& caster, uint32_t skillId) const
 {
-    for (const auto& entry : *this)
-    {
-        C2Magic* magic = entry.second;
-        if (magic->state != MAGIC_STOPPED && magic->caster == caster && magic->skill != nullptr &&
+    for (C2Magic* magic : live)
+        if (magic != nullptr && magic->state != MAGIC_STOPPED && magic->caster == caster && magic->skill != nullptr &&
             magic->skill->id == skillId)
             return magic;
-    }
     return nullptr;
 }
 
 C2Magic* CMagicPool::FindMagicOfSkill(uint32_t skillId) const
 {
-    for (const auto& entry : *this)
-        if (entry.second->skill != nullptr && entry.second->skill->id == skillId)
-            return entry.second;
+    for (C2Magic* magic : live)
+        if (magic != nullptr && magic->skill != nullptr && magic->skill->id == skillId)
+            return magic;
     return nullptr;
 }
 
@@ -84,16 +98,17 @@ void CMagicPool::GetMagicsOfSkill(uint32_t skillId, A2Array<C2Magic*>& out) cons
 void CMagicPool::GetMagicsOnTarget(const SIDHolder& target, A2Array<C2Magic*>& out) const
 {
     out.Clear();
-    for (const auto& entry : *this)
-        if (entry.second->target == target)
-            out.Add(entry.second);
+    for (C2Magic* magic : live)
+        if (magic != nullptr && magic->target == target)
+            out.Add(magic);
 }
 
 bool CMagicPool::IsPointInMagicArea(const D3DXVECTOR2& point) const
 {
-    for (const auto& entry : *this)
+    for (const C2Magic* magic : live)
     {
-        const C2Magic* magic = entry.second;
+        if (magic == nullptr)
+            continue;
         const C2Skill* skill = magic->skill;
         if (skill == nullptr || skill->positive || (skill->flags & 8u) != 0 || skill->travelingSpeed != 0)
             continue;
@@ -105,9 +120,9 @@ bool CMagicPool::IsPointInMagicArea(const D3DXVECTOR2& point) const
     return false;
 }
 
-CMagicPool::iterator CMagicPool::EraseMagic(iterator entry)
+void CMagicPool::EraseMagicAt(size_t index)
 {
-    C2Magic* magic = entry->second;
+    C2Magic* magic = live[index];
     if (const C2Skill* skill = magic->skill)
     {
         if (skill->countType != ESkillCountType(0) && counts.Contains(skill->countType) &&
@@ -121,9 +136,14 @@ CMagicPool::iterator CMagicPool::EraseMagic(iterator entry)
                 list.RemoveAt(at);
         }
     }
-    iterator next = Erase(entry);
+    // A later cast that took the same id keeps its entry.
+    if (FindValue(magic->id) == magic)
+        Erase(static_cast<unsigned long>(magic->id));
+    if (walking)
+        live[index] = nullptr;
+    else
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(index));
     delete magic;
-    return next;
 }
 
 void CMagicPool::Update(float frameTimeMs)
@@ -133,19 +153,37 @@ void CMagicPool::Update(float frameTimeMs)
     if (walking)
         return;
     walking = true;
-    for (iterator entry = begin(); entry != end();)
+    // By index: casts made during the walk are appended and reached in it.
+    for (size_t i = 0; i < live.size(); ++i)
     {
-        C2Magic* magic = entry->second;
+        C2Magic* magic = live[i];
+        if (magic == nullptr)
+            continue;
+        // The casts, their areas and actions lie apart in memory: ask early for
+        // what the coming updates read, one step of the chain per cast ahead
+        // (the cast, then its area and list of actions, then the actions).
+        if (i + 3 < live.size())
+            MagicPoolPrefetch(live[i + 3], sizeof(C2Magic));
+        if (i + 2 < live.size())
+            if (const C2Magic* second = live[i + 2])
+            {
+                MagicPoolPrefetch(second->area, sizeof(CSkillArea));
+                if (!second->actions.IsEmpty())
+                    __builtin_prefetch(&*second->actions.begin());
+            }
+        if (i + 1 < live.size())
+            if (const C2Magic* next = live[i + 1])
+                for (const C2SkillAction* action : next->actions)
+                    MagicPoolPrefetch(action, sizeof(C2SkillAction));
         if (magic->erasePending)
         {
-            entry = EraseMagic(entry);
+            EraseMagicAt(i);
             continue;
         }
         if (magic->poolGeneration > kMaxGenerationsPerWalk)
         {
             // Too deep for this frame: it runs from the next one on.
             magic->poolGeneration = 0;
-            ++entry;
             continue;
         }
         walkGeneration = magic->poolGeneration;
@@ -153,73 +191,74 @@ void CMagicPool::Update(float frameTimeMs)
         magic->poolGeneration = 0;
         // The cast's actions may have asked to remove it: the walk erases it.
         if (!alive || magic->erasePending)
-            entry = EraseMagic(entry);
-        else
-            ++entry;
+            EraseMagicAt(i);
     }
+    live.erase(std::remove(live.begin(), live.end(), nullptr), live.end());
     walking = false;
     walkGeneration = 0;
 }
 
 void CMagicPool::StopMagicsOfSpell(uint32_t spellId)
 {
-    for (auto& entry : *this)
-        if (entry.second->spellId == spellId)
-            entry.second->Stop();
+    for (C2Magic* magic : live)
+        if (magic != nullptr && magic->spellId == spellId)
+            magic->Stop();
 }
 
 void CMagicPool::RemoveMagicsOfSpell(uint32_t spellId)
 {
-    for (iterator entry = begin(); entry != end();)
+    for (size_t i = 0; i < live.size(); ++i)
     {
-        C2Magic* magic = entry->second;
-        if (magic->spellId != spellId || magic->erasePending)
-        {
-            ++entry;
+        C2Magic* magic = live[i];
+        if (magic == nullptr || magic->spellId != spellId || magic->erasePending)
             continue;
-        }
+        // Marked first, so that a removal re-entered from its last update passes it by.
+        magic->erasePending = true;
         magic->Stop();
         magic->Update(0.0f);
+        // Inside the walk nothing is deleted under a running update: the walk erases it.
         if (walking)
+            continue;
+        // The last update may have changed the list: find the cast's place again.
+        if (i >= live.size() || live[i] != magic)
         {
-            // Nothing is deleted under a running update: the walk erases it.
-            magic->erasePending = true;
-            ++entry;
+            const auto at = std::find(live.begin(), live.end(), magic);
+            if (at == live.end())
+                continue;
+            i = static_cast<size_t>(at - live.begin());
         }
-        else
-            entry = EraseMagic(entry);
+        EraseMagicAt(i);
+        --i;
     }
 }
 
 void CMagicPool::StopMagicsOfCaster(const SIDHolder& caster)
 {
-    for (auto& entry : *this)
-        if (entry.second->caster == caster && entry.second->skill != nullptr &&
-            entry.second->skill->canStopAtCasterDeath)
-            entry.second->Stop();
+    for (C2Magic* magic : live)
+        if (magic != nullptr && magic->caster == caster && magic->skill != nullptr && magic->skill->canStopAtCasterDeath)
+            magic->Stop();
 }
 
 void CMagicPool::StopMagicsOnTarget(const SIDHolder& target)
 {
-    for (auto& entry : *this)
-        if (entry.second->target == target && entry.second->skill != nullptr &&
-            entry.second->skill->canStopAtTargetDeath)
-            entry.second->Stop();
+    for (C2Magic* magic : live)
+        if (magic != nullptr && magic->target == target && magic->skill != nullptr && magic->skill->canStopAtTargetDeath)
+            magic->Stop();
 }
 
 void CMagicPool::InterruptMagicsOfCaster(const SIDHolder& caster)
 {
-    for (auto& entry : *this)
-        if (entry.second->caster == caster && entry.second->IsInterruptible())
-            entry.second->Stop();
+    for (C2Magic* magic : live)
+        if (magic != nullptr && magic->caster == caster && magic->IsInterruptible())
+            magic->Stop();
 }
 
 void CMagicPool::InterruptMagicsOnTarget(uint32_t soldierId)
 {
     const SIDHolder target(EID_SOLDIER, soldierId);
-    for (auto& entry : *this)
-        if (entry.second->target == target && entry.second->IsInterruptible())
-            entry.second->Stop();
+    for (C2Magic* magic : live)
+        if (magic != nullptr && magic->target == target && magic->IsInterruptible())
+            magic->Stop();
 }
 
 void CMagicPool::Clear()
@@ -227,13 +266,17 @@ void CMagicPool::Clear()
     if (walking)
     {
         // Inside the walk only marks: the walk erases.
-        for (auto& entry : *this)
-            entry.second->erasePending = true;
+        for (C2Magic* magic : live)
+            if (magic != nullptr)
+                magic->erasePending = true;
         return;
     }
-    for (auto& entry : *this)
-        delete entry.second;
+    // Taken out first: a cast's destructor finds the pool already empty.
+    std::vector<C2Magic*> doomed;
+    doomed.swap(live);
     A2Map<unsigned long, C2Magic*>::Clear();
     counts.Clear();
     magicsBySkill.Clear();
+    for (C2Magic* magic : doomed)
+        delete magic;
 }

@@ -2,14 +2,16 @@
 // The live casts of the battle, by id: the pool creates each cast, owns it,
 // runs its update once per frame and deletes it when the update reports its
 // end. Beside the ids it counts casts per count type and lists them per skill
-// for the AI.
+// for the AI. The frame's walk goes over a flat list in creation order.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/SIDHolder.h"
 #include "gamedata/keywords/SkillEnums.h"
 #include "platform/D3DXMath.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class C2Magic;
 class C2Spell;
@@ -67,9 +69,14 @@ public:
     void Clear();
 
 private:
-    // Takes an entry out of the indexes, deletes the cast and erases it.
-    iterator EraseMagic(iterator entry);
+    // Takes the cast at a place of the live list out of the indexes and
+    // deletes it; inside the walk its place is only emptied (the walk closes
+    // the gaps at its end).
+    void EraseMagicAt(size_t index);
 
+    // Every live cast once, in creation order (the id index keeps one cast per
+    // id); empty places only during the walk.
+    std::vector<C2Magic*> live;
     A2Map<ESkillCountType, int32_t> counts;
     A2Map<unsigned long, A2Array<C2Magic*>> magicsBySkill;
     bool walking = false;

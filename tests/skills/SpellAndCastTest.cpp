@@ -430,6 +430,45 @@ TEST(MagicPool, CastsMadeByCastsRunEightGenerationsPerFrame)
     pool->Clear();
 }
 
+TEST(MagicPool, RemovalDuringTheWalkMarksAndTheWalkErases)
+{
+    struct SCase
+    {
+        const char* name;
+        bool clear; // else removes the spell's casts
+    };
+    const SCase cases[] = {{"spell's casts", false}, {"everything", true}};
+    for (const SCase& c : cases)
+    {
+        SCaster world;
+        C2Skill* skill = world.battle.AddSkill(u"selfend");
+        auto* recording = new CRecordingAction();
+        CSkillActionData entry;
+        entry.action = recording;
+        skill->actions.Add(entry);
+        C2Spell* spell = world.Spell(skill);
+        CMagicPool* pool = world.battle.Magics();
+        bool removed = false;
+        recording->onApply = [&](SActionContext&) {
+            if (removed)
+                return;
+            removed = true;
+            if (c.clear)
+                pool->Clear();
+            else
+                pool->RemoveMagicsOfSpell(spell->id);
+            EXPECT_EQ(pool->GetCount(), 3) << c.name << ": nothing is deleted under the walk";
+        };
+        for (int32_t i = 0; i < 3; ++i)
+            world.CastAt(spell, SIDHolder(world.caster));
+        pool->Update(16.0f);
+        EXPECT_TRUE(removed) << c.name;
+        EXPECT_TRUE(pool->IsEmpty()) << c.name;
+        EXPECT_EQ(pool->FindMagicOfSkill(skill->id), nullptr) << c.name;
+        pool->Update(16.0f);
+    }
+}
+
 TEST(LearnedSpell, DamageRangeOfAWeaponPercentAction)
 {
     CBattleFixture battle;
