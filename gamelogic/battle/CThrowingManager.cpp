@@ -200,6 +200,9 @@ bool CThrowingManager::ThrowSoldier(CSoldier* soldier, const D3DXVECTOR3* throwV
     E2AnimationType fall = ANIM_FALL;
     int32_t fallVariant = -1;
     soldier->ResolveAnimation(fall, fallVariant);
+    // Any variant: the first one stands for the clip's length.
+    if (fallVariant < 0)
+        fallVariant = 0;
     const CSoldierProperties* kind = soldier->GetSoldierProperties();
     const bool slides = kind != nullptr && kind->slidefall;
     const S2AnimationDescriptor* clip =

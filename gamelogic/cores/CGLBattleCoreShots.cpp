@@ -102,7 +102,7 @@ void ShotPlayTracer(CSoldier* shooter, const D3DXVECTOR3& origin, const D3DXVECT
     }
     else
     {
-        const CUnitProperties* kind = shooter->properties;
+        const CUnitProperties* kind = shooter->GetUnitProperties();
         const float scale = kind != nullptr ? kind->scale.x : 1.0f;
         const float d = length - scale * shooter->GetSize().x;
         end = origin2 + direction * d;

@@ -35,7 +35,15 @@ protected:
         enemy = fixture.AddPlayer();
         CBattleFixture::MakeEnemies(own, enemy);
     }
-    static bool Hurt(CSoldier* soldier) { return soldier->GetHealth() < static_cast<float>(soldier->GetMaxHealth(false)); }
+    static constexpr float kFull = 1000.0f;
+    static bool Hurt(CSoldier* soldier) { return soldier->GetHealth() < kFull; }
+    CSoldier* AddTarget(const D3DXVECTOR3& at)
+    {
+        CSoldier* soldier = fixture.AddMelee(enemy, at);
+        soldier->SetHealth(kFull);
+        soldier->SetActivated(true);
+        return soldier;
+    }
 
     CBattleFixture fixture;
     CPlayer* own = nullptr;
@@ -61,13 +69,15 @@ TEST_F(ShotsTest, TheNearestUnitStopsTheShotUnlessItPasses)
     for (const Case& c : cases)
     {
         CSoldier* shooter = fixture.AddArcher(own, D3DXVECTOR3(100.0f, y, 0.0f));
-        CSoldier* first = fixture.AddMelee(enemy, D3DXVECTOR3(130.0f, y, 0.0f));
-        CSoldier* second = c.withSecond ? fixture.AddMelee(enemy, D3DXVECTOR3(160.0f, y, 0.0f)) : nullptr;
+        CSoldier* first = AddTarget(D3DXVECTOR3(130.0f, y, 0.0f));
+        CSoldier* second = c.withSecond ? AddTarget(D3DXVECTOR3(160.0f, y, 0.0f)) : nullptr;
         fixture.Battle()->ResolveShot(shooter->GetPosition(), D3DXVECTOR2(1.0f, 0.0f), shooter, nullptr, &damage,
                                       nullptr, c.passChance, FLT_MAX, 0);
         EXPECT_EQ(Hurt(first), c.firstHit) << c.passChance;
         if (second != nullptr)
+        {
             EXPECT_EQ(Hurt(second), c.secondHit) << c.passChance;
+        }
         // Nothing blocks the aim: the end is the aim end at the shooting range.
         EXPECT_NEAR(shooter->GetLastShotEnd().x, 100.0f + shooter->GetShootingRange(), 1e-3f);
         y += 100.0f;
@@ -93,7 +103,9 @@ TEST_F(ShotsTest, AnAimEndOffTheNetWalksBackOrDoesNothing)
                                       nullptr, 0, FLT_MAX, 0);
         EXPECT_EQ(shooter->GetLastShotEnd().x != -7.0f, c.traced) << c.x;
         if (c.traced)
+        {
             EXPECT_LE(shooter->GetLastShotEnd().x, c.endX) << c.x;
+        }
     }
 }
 
@@ -112,10 +124,10 @@ TEST_F(ShotsTest, ARaisedTargetFiltersCandidatesByHeight)
     float x = 120.0f;
     for (const Case& c : cases)
     {
-        units.push_back(fixture.AddMelee(enemy, D3DXVECTOR3(x, 100.0f, c.z)));
+        units.push_back(AddTarget(D3DXVECTOR3(x, 100.0f, c.z)));
         x += 25.0f;
     }
-    CSoldier* target = fixture.AddMelee(enemy, D3DXVECTOR3(100.0f + hero->GetShootingRange() * 0.9f, 100.0f, 3.0f));
+    CSoldier* target = AddTarget(D3DXVECTOR3(100.0f + hero->GetShootingRange() * 0.9f, 100.0f, 3.0f));
     fixture.Battle()->ResolveShot(hero->GetPosition(), D3DXVECTOR2(0.0f, 1.0f), hero, target, &damage, nullptr, 100,
                                   FLT_MAX, 0);
     for (size_t i = 0; i < units.size(); ++i)
@@ -129,8 +141,8 @@ TEST_F(ShotsTest, AClientCountsALivingEnemyAsHitWithoutDamage)
     control->SetOwnUserId(2);
     fixture.Core()->SetGameControl(control);
     CSoldier* shooter = fixture.AddArcher(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
-    CSoldier* first = fixture.AddMelee(enemy, D3DXVECTOR3(130.0f, 100.0f, 0.0f));
-    CSoldier* second = fixture.AddMelee(enemy, D3DXVECTOR3(160.0f, 100.0f, 0.0f));
+    CSoldier* first = AddTarget(D3DXVECTOR3(130.0f, 100.0f, 0.0f));
+    CSoldier* second = AddTarget(D3DXVECTOR3(160.0f, 100.0f, 0.0f));
     fixture.Battle()->ResolveShot(shooter->GetPosition(), D3DXVECTOR2(1.0f, 0.0f), shooter, nullptr, &damage,
                                   nullptr, 0, FLT_MAX, 0);
     EXPECT_FALSE(Hurt(first));
