@@ -262,7 +262,9 @@ bool CClientGameControl::IsHostReady()
 }
 
 void CClientGameControl::UpdateMapChange(float) { GameLeastForm("CClientGameControl::UpdateMapChange"); }
-void CClientGameControl::OnEvent(E2Event, uint64_t, void*) { GameUnbuilt("CClientGameControl::OnEvent"); }
+// The hero now raises these events in normal play (a skill-bar change is 16);
+// until their replication is built they are let pass instead of ending the game.
+void CClientGameControl::OnEvent(E2Event, uint64_t, void*) { GameLeastForm("CClientGameControl::OnEvent"); }
 
 void CClientGameControl::OnMapLoaded()
 {
