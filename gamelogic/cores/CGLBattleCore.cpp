@@ -8,6 +8,7 @@
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/battle/C2ArrowManager.h"
 #include "gamelogic/battle/CPlacementChecker.h"
+#include "gamelogic/battle/CThrowingManager.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "units/battleworld/CWorld.h"
@@ -19,7 +20,7 @@ constexpr int32_t kLevelCamera = 12;
 } // namespace
 
 // The world, the object manager and the battle services (floating texts,
-// throwing, active spells, deeds, banters, sentences, tutorials,
+// active spells, deeds, banters, sentences, tutorials,
 // conversations) join with their subsystems; until then their pointers stay
 // null, and so construction creates none and destruction deletes none.
 CGLBattleCore::CGLBattleCore()
@@ -30,6 +31,7 @@ CGLBattleCore::CGLBattleCore()
         m_PlayerColours.Add(colour);
     m_MapCfgPath = u"Cfg/Map/test.cfg";
     m_World = new CWorld();
+    m_Throwing = new CThrowingManager();
 }
 
 CGLBattleCore::~CGLBattleCore()
@@ -38,6 +40,8 @@ CGLBattleCore::~CGLBattleCore()
     m_MapData = nullptr;
     delete m_Arrows;
     m_Arrows = nullptr;
+    delete m_Throwing;
+    m_Throwing = nullptr;
     if (CMainCore::HasInstance() && CMainCore::GetInstance(true)->GetLevelPropertyContainer() != nullptr)
         CMainCore::GetInstance(true)->GetLevelPropertyContainer()->SetObstacleIndexHolder(nullptr);
     delete m_PlacementChecker;

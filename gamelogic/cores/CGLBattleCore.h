@@ -332,6 +332,7 @@ public:
     const C2String& GetMapCfgPath() const { return m_MapCfgPath; }
     CActiveSpellsManager* GetActiveSpellsManager() const { return m_ActiveSpells; }
     CPlacementChecker* GetPlacementChecker() const { return m_PlacementChecker; }
+    CThrowingManager* GetThrowing() const { return m_Throwing; }
     // The first obstacle edge the segment crosses (both lengthened by one unit at
     // each end); with both exit outputs, also where it leaves that obstacle.
     bool GetNearestObstacle(const D3DXVECTOR2& from, const D3DXVECTOR2& to, D3DXVECTOR2& hitPoint,

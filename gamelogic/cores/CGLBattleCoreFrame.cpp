@@ -17,6 +17,7 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/C2Selector.h"
+#include "gamelogic/battle/CThrowingManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
@@ -388,7 +389,8 @@ void CGLBattleCore::UpdateUnits(float step, float dt)
     }
     for (auto& entry : entities->m_Critters)
         entry.second->Update(dt);
-    // The throwing manager updates here once the battle core owns it.
+    if (m_Throwing != nullptr)
+        m_Throwing->Update(step);
     if (m_PauseCount <= 0)
     {
         if (C2ConstArray::GetInt(ConstId::SOLDIER_COLLISIONS_ON) == 1)

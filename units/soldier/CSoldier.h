@@ -284,6 +284,9 @@ public:
     void SetSoldierProperties(CSoldierProperties* record) { soldierProperties = record; }
     CSoldierAIBase* GetAIController() const { return aiController; }
     bool IsAlive() const { return alive; }
+    // Where the soldier's last traced shot ended (ground plane).
+    const D3DXVECTOR2& GetLastShotEnd() const { return lastShotEnd; }
+    void SetLastShotEnd(const D3DXVECTOR2& point) { lastShotEnd = point; }
     bool IsActivated() const { return activated; }
     float GetDeathTimer(int32_t index) const { return deathTimers[index]; }
     int32_t GetMaterialOverride() const { return materialOverride; }
@@ -309,6 +312,7 @@ protected:
     int32_t damageOverrideMin = 0;
     int32_t damageOverrideMax = 0;
     bool alive = true;
+    D3DXVECTOR2 lastShotEnd{0.0f, 0.0f};
     bool deathProcessed = false;
     int32_t pendingStrikeSkill = 0;
     int32_t furyCount = 0;

@@ -11,6 +11,7 @@
 #include "audio/CAudioManager.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/HashName.h"
+#include "gamelogic/battle/CThrowingManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/EffectPlayback.h"
 #include "units/battleworld/CWorld.h"
@@ -228,10 +229,12 @@ bool CSoldier::ThrowByPhysics(const D3DXVECTOR3& direction, float force)
     return ThrowThroughService(direction, force, true);
 }
 
-bool CSoldier::ThrowThroughService(const D3DXVECTOR3& /*direction*/, float /*force*/, bool /*physics*/)
+bool CSoldier::ThrowThroughService(const D3DXVECTOR3& direction, float force, bool physics)
 {
-    // The thrown-soldier service is not part of the battle yet: nobody is thrown.
-    return false;
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    if (battle == nullptr || battle->GetThrowing() == nullptr)
+        return false;
+    return battle->GetThrowing()->ThrowSoldier(this, &direction, force, physics);
 }
 
 void CSoldier::OnHitTaken(CSoldier* attacker, float /*damage*/)

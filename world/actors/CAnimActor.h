@@ -68,6 +68,9 @@ public:
     void RemoveAnimEvent(int32_t key);
     void SetPendingEventInfo(CAnimEventInfoBase* event);
     bool IsPending() const { return m_PendingMark != 0; }
+    // The playing speed factor of the clips (a thrown unit's fall varies it).
+    void SetAnimationSpeed(float speed) { m_Speed = speed; }
+    float GetAnimationSpeed() const { return m_Speed; }
     void FinishPending();
     bool IsShooting();
     bool IsCasting();

@@ -20,6 +20,7 @@ namespace
 constexpr uint16_t kDamageTaken = 588;
 constexpr uint16_t kSoldierEvent = 587;
 constexpr uint16_t kLastDamage = 596;
+constexpr uint16_t kSoldierCommand = 581;
 
 struct SDuelists
 {
@@ -83,8 +84,9 @@ TEST(SoldierDuel, ASecondUserHearsEveryHitAndTheKill)
     std::vector<std::pair<uint16_t, int32_t>> order;
     for (const auto& block : duel.battle.TakeSent())
         order.emplace_back(block.Id(), block.Id() == kSoldierEvent ? SubEvent(block) : -1);
+    // The body's throw first stops the dying soldier (its command goes out).
     const std::vector<std::pair<uint16_t, int32_t>> expected = {
-        {kLastDamage, -1}, {kSoldierEvent, 0}, {kDamageTaken, -1}, {kSoldierEvent, 1}};
+        {kSoldierCommand, -1}, {kLastDamage, -1}, {kSoldierEvent, 0}, {kDamageTaken, -1}, {kSoldierEvent, 1}};
     EXPECT_EQ(order, expected);
 }
 
