@@ -716,36 +716,28 @@ bool AtomicFileWriter::Write(const void* source, size_t count)
 {
     if (m_fd < 0 || m_failed)
         return false;
-    constexpr size_t kFileWriterBuffer = 64 * 1024;
-    m_buffer.append(static_cast<const char*>(source), count);
-    return m_buffer.size() < kFileWriterBuffer || FlushBuffer();
-}
-
-bool AtomicFileWriter::FlushBuffer()
-{
-    const char* in = m_buffer.data();
+    const auto* in = static_cast<const char*>(source);
     size_t done = 0;
-    while (done < m_buffer.size())
+    while (done < count)
     {
-        const ssize_t put = ::write(m_fd, in + done, m_buffer.size() - done);
+        const ssize_t put = ::write(m_fd, in + done, count - done);
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
         {
             m_failed = true;
-            break;
+            return false;
         }
         done += static_cast<size_t>(put);
     }
-    m_buffer.clear();
-    return !m_failed;
+    return true;
 }
 
 bool AtomicFileWriter::Commit()
 {
     if (m_fd < 0)
         return false;
-    if (m_failed || !FlushBuffer() || ::fsync(m_fd) != 0)
+    if (m_failed || ::fsync(m_fd) != 0)
     {
         Abort();
         return false;
@@ -770,7 +762,6 @@ void AtomicFileWriter::Abort()
     if (!m_tempPath.empty())
         ::unlink(m_tempPath.c_str());
     m_fd = -1;
-    m_buffer.clear();
     m_tempPath.clear();
 }
 

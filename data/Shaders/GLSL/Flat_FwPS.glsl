@@ -1,2 +1,0 @@
-// A lit colour without textures.
-ZK_INCLUDE(MeshForward)

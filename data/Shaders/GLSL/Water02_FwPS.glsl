@@ -1,2 +1,0 @@
-// The still swamp.
-ZK_INCLUDE(MeshWater)
