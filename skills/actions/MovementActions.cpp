@@ -369,7 +369,7 @@ void CInkRiftAction::Apply(float frameTimeMs, const A2Array<SIDHolder>& targets,
         return;
     if (soldier != nullptr)
     {
-        if (magic != nullptr)
+        if (magic != nullptr && !IsUnsetPoint(magic->GetPosition()))
         {
             auto* pull = new CMoveToAction();
             pull->destination = D3DXVECTOR2(magic->GetPosition().x, magic->GetPosition().y);
