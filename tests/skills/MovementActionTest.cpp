@@ -13,6 +13,9 @@
 #include "skills/CSkillArea.h"
 #include "skills/CTimedAction.h"
 #include "skills/actions/MovementActions.h"
+#include "tests/navigation/QuadNetBuilder.h"
+#include "units/animation/CAnimEventInfoCustomStrike.h"
+#include "units/animation/CAnimEventInfoStrikeEnd.h"
 #include "tests/support/BattleFixture.h"
 #include "units/components/CComponentPool.h"
 #include "units/components/CComponent_Action.h"
@@ -22,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
@@ -118,6 +123,33 @@ TEST(CommandAction, ChargeBeyondTheTargetAndFearOfTheCaster)
     unknown.owner = SIDHolder(scene.caster);
     unknown.Apply(0.0f, scene.Targets({scene.a}), scene.context);
     EXPECT_TRUE(scene.TakeCommands().empty());
+}
+
+TEST(ComboStrikeAction, HoldStrikeAndReleaseOnTheCastAnimation)
+{
+    SMoveScene scene;
+    scene.battle.GiveAnimations(scene.caster, 91, {{ANIM_IDLE, 1000, {}}, {ANIM_CASTSPELL, 900, {100, 400, 700}}});
+    CComboStrikeAction combo;
+    combo.pushDistance = 60;
+    combo.owner = SIDHolder(scene.caster);
+    combo.Apply(0.0f, scene.Targets({scene.a, scene.b}), scene.context);
+    EXPECT_EQ(scene.caster->GetAnimEventCount(), 0) << "exactly one target";
+    combo.Apply(0.0f, scene.Targets({scene.a}), scene.context);
+    EXPECT_EQ(scene.caster->GetCurrentType(), ANIM_CASTSPELL);
+    const auto* hold = dynamic_cast<CAnimEventInfoCustomStrike*>(scene.caster->GetAnimEvent(0));
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(hold->flagBefore, SOLDIERFLAG_HOLD);
+    EXPECT_TRUE(hold->onBefore);
+    EXPECT_EQ(hold->target, SIDHolder(scene.a));
+    const CAnimEventInfoBase* strike = scene.caster->GetAnimEvent(1);
+    ASSERT_NE(strike, nullptr);
+    EXPECT_EQ(strike->GetType(), CAnimEventInfoStrike::kType);
+    const auto* release = dynamic_cast<CAnimEventInfoCustomStrike*>(scene.caster->GetAnimEvent(2));
+    ASSERT_NE(release, nullptr);
+    EXPECT_EQ(release->flagAfter, SOLDIERFLAG_HOLD);
+    EXPECT_FALSE(release->onAfter);
+    EXPECT_EQ(release->pushDistance, 60);
+    EXPECT_NE(dynamic_cast<CAnimEventInfoStrikeEnd*>(scene.caster->GetAnimEvent(-1)), nullptr);
 }
 
 TEST(MoveToAction, PullsOnceToThePointInFrontOfTheCaster)
@@ -244,6 +276,65 @@ TEST(PhysicsAction, ACircleCastAnnouncesTheExplosion)
     push.Apply(0.0f, A2Array<SIDHolder>(), scene.context);
     for (const CBattleFixture::SSentBlock& block : scene.battle.TakeSent())
         EXPECT_NE(block.Id(), 638);
+}
+
+TEST(SpringOKickAction, OverTheCliffInTheSecondNearestDirectionByTheChance)
+{
+    struct Case
+    {
+        int32_t fallChance;
+        bool overTheEdge;
+    };
+    for (const Case& c : {Case{100, true}, Case{0, false}})
+    {
+        SMoveScene scene;
+        // Flat ground with a drop of 500 west of x 150.
+        CQuadNetBuilder builder;
+        CQuadNetBuilder::SSubNet& sub = builder.AddSubNet(D3DXVECTOR2(0.0f, 0.0f), D3DXVECTOR2(1000.0f, 1000.0f), 21, 21);
+        for (int32_t row = 0; row < 21; ++row)
+            for (int32_t column = 0; column <= 3; ++column)
+                sub.Height(column, row) = -500.0f;
+        builder.boundsMin = D3DXVECTOR2(0.0f, 0.0f);
+        builder.boundsMax = D3DXVECTOR2(1000.0f, 1000.0f);
+        builder.quadWidth = 50.0f;
+        builder.quadHeight = 50.0f;
+        std::unique_ptr<C2QuadNet> net = builder.Build();
+        net->BuildCoverageCells();
+        scene.battle.Core()->SetQuadNet(net.release());
+        scene.battle.Battle()->OnQuadNetChanged();
+        scene.battle.SoldierType(u"melee").canfall = true;
+        scene.a->SetPosition(D3DXVECTOR3(250.0f, 520.0f, 0.0f));
+
+        CSpringOKickAction kick;
+        kick.force = 40.0f;
+        kick.checkFallDist = 150.0f;
+        kick.fallChance = c.fallChance;
+        const float at[3] = {250.0f, 500.0f, 0.0f};
+        const float facing[3] = {0.0f, 1.0f, 0.0f};
+        std::copy(at, at + 3, scene.context.targetPosition);
+        std::copy(facing, facing + 3, scene.context.targetDirection);
+        kick.Apply(0.0f, scene.Targets({scene.a}), scene.context);
+        ASSERT_EQ(kick.directions.GetCount(), 4);
+        // Ahead, the side toward the cliff, behind, the other side.
+        const bool falls[4] = {false, true, false, false};
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(kick.directions[i].falls, falls[i]) << i;
+        EXPECT_EQ(!scene.a->IsAlive(), c.overTheEdge) << c.fallChance;
+        if (!c.overTheEdge)
+        {
+            ASSERT_EQ(scene.Throwing()->GetThrown().GetCount(), 1);
+            EXPECT_FLOAT_EQ(scene.Throwing()->GetThrown()[0].direction.y, 1.0f) << "kicked ahead";
+        }
+    }
+    // Without a net there are no directions and no kick.
+    SMoveScene scene;
+    scene.battle.RemoveNet();
+    CSpringOKickAction kick;
+    scene.context.targetPosition[0] = 250.0f;
+    scene.context.targetDirection[0] = 1.0f;
+    kick.Apply(0.0f, scene.Targets({scene.a}), scene.context);
+    EXPECT_TRUE(kick.directions.IsEmpty());
+    EXPECT_TRUE(scene.Throwing()->GetThrown().IsEmpty());
 }
 
 TEST(InkRiftAction, RestsThenDragsOneSoldierPerActivePhase)
