@@ -6,6 +6,7 @@
 #include "foundation/C2QZPK.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/HashName.h"
+#include "render/device/RenderCoreCommands.h"
 #include "render/models/E2AnimationType.h"
 #include "skills/C2Magic.h"
 #include "skills/C2Skill.h"
@@ -400,6 +401,32 @@ TEST(BarrierAction, ModelsInListingOrderAndAWallAcrossTheLine)
     }
     C2QZPK::CloseThreadPacks();
     GetBaseDirectory() = savedBase;
+
+    // Each model is loaded under its id; lists that do not pair load nothing.
+    {
+        CBattleFixture battle;
+        CBarrierAction loads;
+        loads.modelPaths.Add(C2String(u"models\\gameobjects\\skills\\a.qzm"));
+        loads.modelPaths.Add(C2String(u"models\\gameobjects\\skills\\b.qzm"));
+        loads.modelIds.Add(11);
+        CBattleFixture::DiscardRenderCommands();
+        loads.PreloadAssets();
+        EXPECT_TRUE(CBattleFixture::TakeRenderCommands().empty());
+        loads.modelIds.Add(12);
+        loads.PreloadAssets();
+        const auto commands = CBattleFixture::TakeRenderCommands();
+        ASSERT_EQ(commands.size(), 2u);
+        for (size_t i = 0; i < commands.size(); ++i)
+        {
+            const auto* load = dynamic_cast<const CCTID_RC_LoadAuxModel*>(commands[i].get());
+            ASSERT_NE(load, nullptr);
+            C2String path;
+            int32_t id = 0;
+            load->GetData(path, id);
+            EXPECT_EQ(path, loads.modelPaths[static_cast<int32_t>(i)]);
+            EXPECT_EQ(id, 11 + static_cast<int32_t>(i));
+        }
+    }
 
     // Four models over a length of 100 at radius 40: 25 apart, on a line
     // across the direction whose middle lies 40 units out.
