@@ -1,7 +1,6 @@
 // The circle of timelessness: the budget that casts and switched-on skills
 // add and the frames draw, the walking cost of the free heroes, the freeze of
 // everybody else and the end that lets time run again.
-#include "app/core/CCoreThread.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "render/device/RenderCoreCommands.h"
@@ -21,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <iterator>
 #include <vector>
 
 namespace

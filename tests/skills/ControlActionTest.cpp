@@ -18,6 +18,7 @@
 
 #include <cfloat>
 #include <initializer_list>
+#include <iterator>
 
 namespace
 {
