@@ -1,6 +1,23 @@
 #include "skills/actions/ModifierActions.h"
 
+#include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
 #include "foundation/C2IntOps.h"
+#include "skills/C2Magic.h"
+#include "skills/C2Spell.h"
+#include "skills/CTimedAction.h"
+#include "skills/HolderComponents.h"
+#include "skills/SActionContext.h"
+#include "skills/SkillValueHelpers.h"
+#include "units/components/CComponent_Action.h"
+#include "units/components/CComponent_Modifier.h"
+#include "units/hero/CHero.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+
+#include <algorithm>
+#include <vector>
 
 C2SkillAction* CModifierAction::Clone() const { return new CModifierAction(*this); }
 C2SkillAction* CSetFlagAction::Clone() const { return new CSetFlagAction(*this); }
@@ -57,21 +74,6 @@ void CResistanceAction::SetLevelValue(float value)
     resistance = c2int::TruncSaturated(value);
 }
 
-#include "app/main/CMainCore.h"
-#include "foundation/C2ConstArray.h"
-#include "foundation/C2ConstIds.h"
-#include "skills/C2Magic.h"
-#include "skills/C2Spell.h"
-#include "skills/CTimedAction.h"
-#include "skills/HolderComponents.h"
-#include "skills/SActionContext.h"
-#include "skills/SkillValueHelpers.h"
-#include "units/components/CComponent_Action.h"
-#include "units/components/CComponent_Modifier.h"
-#include "units/hero/CHero.h"
-#include "units/registry/CEntityManager.h"
-#include "units/soldier/CSoldier.h"
-
 namespace
 {
 CSoldier* StateActionSoldier(const SIDHolder& holder)
@@ -103,6 +105,20 @@ bool StateActionLastFlagHolder(CSoldier* soldier, ESOLDIERFLAG flag)
     return actions == nullptr || actions->CountFlagActions(static_cast<int32_t>(flag)) <= 1;
 }
 
+uint64_t StateActionKey(const SIDHolder& holder)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(holder.kind)) << 32) | holder.id;
+}
+
+void StateActionSortedKeys(const A2Array<SIDHolder>& list, std::vector<uint64_t>& out)
+{
+    out.clear();
+    out.reserve(static_cast<size_t>(list.GetCount()));
+    for (const SIDHolder& entry : list)
+        out.push_back(StateActionKey(entry));
+    std::sort(out.begin(), out.end());
+}
+
 bool StateActionIsCrowdControl(ESOLDIERFLAG flag)
 {
     return flag == SOLDIERFLAG_FREEZE || flag == SOLDIERFLAG_STUNNED || flag == SOLDIERFLAG_HOLD;
@@ -116,30 +132,46 @@ void CModifierAction::Apply(float, const A2Array<SIDHolder>& targets, SActionCon
     const int32_t level = powerup != POWERUP_NONE ? GetPowerupLevel(powerup) : 0;
     if (powerup != POWERUP_NONE && level == 0)
         return;
-    for (int32_t i = 0; i < affectedTargets.GetCount();)
+    // An aura runs this every frame over a crowd: membership goes through
+    // sorted keys instead of scanning one list per entry of the other.
+    std::vector<uint64_t> inside;
+    StateActionSortedKeys(targets, inside);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < affectedTargets.GetCount(); ++i)
     {
-        CComponent_Modifier* component = GetModifierComponent(affectedTargets[i]);
-        if (component != nullptr && !StateActionListHas(targets, affectedTargets[i]))
-        {
-            component->RemoveModifiersOfSource(owner);
-            affectedTargets.RemoveAt(i);
-            continue;
-        }
-        ++i;
+        const SIDHolder& entry = affectedTargets[i];
+        if (!std::binary_search(inside.begin(), inside.end(), StateActionKey(entry)))
+            if (CComponent_Modifier* component = GetModifierComponent(entry))
+            {
+                component->RemoveModifiersOfSource(owner);
+                continue;
+            }
+        if (kept != i)
+            affectedTargets[kept] = entry;
+        ++kept;
     }
+    while (affectedTargets.GetCount() > kept)
+        affectedTargets.RemoveAt(affectedTargets.GetCount() - 1);
     C2Modifier given(modifier);
     given.value += static_cast<float>(level) * powerupBonus;
     if (!disableSpellModifiers)
         ApplyModifiers(given.property, given.value, this);
     if (valueType == ACTION_VALUE_SPELLPOWER_PERCENT && magic != nullptr)
         given.value *= static_cast<float>(context.spellPower);
+    std::vector<uint64_t> carriers;
+    StateActionSortedKeys(affectedTargets, carriers);
     for (const SIDHolder& target : targets)
     {
+        const uint64_t key = StateActionKey(target);
+        if (std::binary_search(carriers.begin(), carriers.end(), key))
+            continue;
         CComponent_Modifier* component = GetModifierComponent(target);
-        if (component == nullptr || StateActionListHas(affectedTargets, target))
+        if (component == nullptr)
             continue;
         component->AddModifier(owner, given);
         affectedTargets.Add(target);
+        // A target listed twice gets the modifier once.
+        carriers.insert(std::upper_bound(carriers.begin(), carriers.end(), key), key);
     }
 }
 

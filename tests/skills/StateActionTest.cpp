@@ -106,9 +106,9 @@ TEST(ModifierAction, AnAuraGivesItsModifierToUnitsEnteringAndTakesItTheRunAfterT
     aura.modifier.property = PROPERTY_DAMAGE;
     aura.modifier.value = 5.0f;
     SActionContext context;
+    aura.Apply(16.0f, Targets({world.a, world.a}), context);
     aura.Apply(16.0f, Targets({world.a}), context);
-    aura.Apply(16.0f, Targets({world.a}), context);
-    EXPECT_EQ(ModifiersFrom(world.a, aura.owner), 1) << "once, however often it runs";
+    EXPECT_EQ(ModifiersFrom(world.a, aura.owner), 1) << "once, however often it runs or lists the unit";
     aura.Apply(16.0f, Targets({world.a, world.b}), context);
     EXPECT_EQ(ModifiersFrom(world.b, aura.owner), 1) << "b entered";
     aura.Apply(16.0f, Targets({world.b}), context);
