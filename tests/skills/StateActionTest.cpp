@@ -319,3 +319,27 @@ TEST(SplitLightning, JumpsOncePerLevelAndRepeatsTheOnlyCandidate)
     EXPECT_FLOAT_EQ(value, 4.0f);
     EXPECT_FALSE(percent);
 }
+
+TEST(HealAction, StopAtMaxHpEndsTheCastOnlyForASingleFullTarget)
+{
+    struct Case
+    {
+        int32_t targets;
+        bool stopped;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}})
+    {
+        SStateWorld world;
+        C2Magic* magic = world.Cast(world.caster);
+        ASSERT_NE(magic, nullptr);
+        CHealAction heal;
+        heal.AttachToMagic(magic);
+        heal.heal = 10.0f;
+        heal.stopAtMaxHp = true;
+        world.b->SetHealth(9000.0f);
+        heal.Apply(16.0f, c.targets == 1 ? Targets({world.a}) : Targets({world.a, world.b}), magic->context);
+        EXPECT_EQ(magic->state == MAGIC_STOPPED, c.stopped) << c.targets;
+        if (c.targets == 2)
+            EXPECT_FLOAT_EQ(world.b->GetHealth(), 9010.0f);
+    }
+}
