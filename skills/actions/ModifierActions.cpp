@@ -17,6 +17,7 @@
 #include "units/soldier/CSoldier.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 C2SkillAction* CModifierAction::Clone() const { return new CModifierAction(*this); }
@@ -132,38 +133,55 @@ void CModifierAction::Apply(float, const A2Array<SIDHolder>& targets, SActionCon
     const int32_t level = powerup != POWERUP_NONE ? GetPowerupLevel(powerup) : 0;
     if (powerup != POWERUP_NONE && level == 0)
         return;
-    // An aura runs this every frame over a crowd: membership goes through
-    // sorted keys instead of scanning one list per entry of the other.
-    std::vector<uint64_t> inside;
+    // An aura runs this every frame over a crowd: the two sorted key lists give
+    // who left and who entered in one pass; the lists keep their given order.
+    std::vector<uint64_t>& carriers = m_keys.carriers;
+    if (carriers.size() != static_cast<size_t>(affectedTargets.GetCount()))
+        StateActionSortedKeys(affectedTargets, carriers);
+    std::vector<uint64_t>& inside = m_keys.inside;
     StateActionSortedKeys(targets, inside);
-    int32_t kept = 0;
-    for (int32_t i = 0; i < affectedTargets.GetCount(); ++i)
+    std::vector<uint64_t>& left = m_keys.left;
+    left.clear();
+    std::set_difference(carriers.begin(), carriers.end(), inside.begin(), inside.end(), std::back_inserter(left));
+    if (!left.empty())
     {
-        const SIDHolder& entry = affectedTargets[i];
-        if (!std::binary_search(inside.begin(), inside.end(), StateActionKey(entry)))
-            if (CComponent_Modifier* component = GetModifierComponent(entry))
-            {
-                component->RemoveModifiersOfSource(owner);
-                continue;
-            }
-        if (kept != i)
-            affectedTargets[kept] = entry;
-        ++kept;
+        auto kept = affectedTargets.begin();
+        for (auto entry = affectedTargets.begin(); entry != affectedTargets.end(); ++entry)
+        {
+            const uint64_t key = StateActionKey(*entry);
+            if (std::binary_search(left.begin(), left.end(), key))
+                if (CComponent_Modifier* component = GetModifierComponent(*entry))
+                {
+                    component->RemoveModifiersOfSource(owner);
+                    carriers.erase(std::lower_bound(carriers.begin(), carriers.end(), key));
+                    continue;
+                }
+            if (kept != entry)
+                *kept = *entry;
+            ++kept;
+        }
+        const auto keptCount = static_cast<int32_t>(kept - affectedTargets.begin());
+        while (affectedTargets.GetCount() > keptCount)
+            affectedTargets.RemoveAt(affectedTargets.GetCount() - 1);
     }
-    while (affectedTargets.GetCount() > kept)
-        affectedTargets.RemoveAt(affectedTargets.GetCount() - 1);
+    std::vector<uint64_t>& entered = m_keys.entered;
+    entered.clear();
+    std::set_difference(inside.begin(), inside.end(), carriers.begin(), carriers.end(), std::back_inserter(entered));
+    if (entered.empty())
+        return;
     C2Modifier given(modifier);
     given.value += static_cast<float>(level) * powerupBonus;
     if (!disableSpellModifiers)
         ApplyModifiers(given.property, given.value, this);
     if (valueType == ACTION_VALUE_SPELLPOWER_PERCENT && magic != nullptr)
         given.value *= static_cast<float>(context.spellPower);
-    std::vector<uint64_t> carriers;
-    StateActionSortedKeys(affectedTargets, carriers);
     for (const SIDHolder& target : targets)
     {
         const uint64_t key = StateActionKey(target);
-        if (std::binary_search(carriers.begin(), carriers.end(), key))
+        if (!std::binary_search(entered.begin(), entered.end(), key))
+            continue;
+        const auto at = std::lower_bound(carriers.begin(), carriers.end(), key);
+        if (at != carriers.end() && *at == key)
             continue;
         CComponent_Modifier* component = GetModifierComponent(target);
         if (component == nullptr)
@@ -171,7 +189,7 @@ void CModifierAction::Apply(float, const A2Array<SIDHolder>& targets, SActionCon
         component->AddModifier(owner, given);
         affectedTargets.Add(target);
         // A target listed twice gets the modifier once.
-        carriers.insert(std::upper_bound(carriers.begin(), carriers.end(), key), key);
+        carriers.insert(at, key);
     }
 }
 

@@ -6,6 +6,9 @@
 #include "skills/C2Modifier.h"
 #include "skills/C2SkillAction.h"
 
+#include <cstdint>
+#include <vector>
+
 class CModifierAction : public C2SkillAction
 {
 public:
@@ -26,6 +29,22 @@ public:
     EActionValueType valueType = ACTION_VALUE_DEFAULT;
     C2Modifier modifier;
     bool disableSpellModifiers = false;
+
+private:
+    // The sorted keys of affectedTargets and the scratch of a run, so that an
+    // aura over a crowd compares two sorted lists once per frame. A copy starts
+    // empty, as its affected list does.
+    struct SKeyCache
+    {
+        SKeyCache() = default;
+        SKeyCache(const SKeyCache&) {}
+        SKeyCache& operator=(const SKeyCache&) { return *this; }
+        std::vector<uint64_t> carriers;
+        std::vector<uint64_t> inside;
+        std::vector<uint64_t> left;
+        std::vector<uint64_t> entered;
+    };
+    SKeyCache m_keys;
 };
 
 class CSetFlagAction : public C2SkillAction
