@@ -10,6 +10,7 @@ void CSplitLightningAction::AfterRead()
 
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/BattleGathering.h"
 #include "skills/EffectPlayback.h"
@@ -18,6 +19,9 @@ void CSplitLightningAction::AfterRead()
 
 void CSplitLightningAction::PreloadAssets()
 {
+    // The name comes from a skill file and becomes a path under "effects\".
+    if (effectFile.GetLength() == 0 || !IsSafeGamePath(effectFile))
+        return;
     if (CGLBattleCore* battle = CMainCore::FindBattleCore())
         battle->RequestEffect(effectFile);
 }

@@ -290,7 +290,9 @@ void CSetFreeAction::Apply(float, const A2Array<SIDHolder>&, SActionContext& con
     auto* actions = caster != nullptr ? static_cast<CComponent_Action*>(caster->GetComponent(COMPONENT_ACTION)) : nullptr;
     if (actions == nullptr)
         return;
-    for (CTimedAction* timed : actions->GetActions())
+    // Clearing a flag reaches the soldier's reactions; walk a copy of the list.
+    const A2Array<CTimedAction*> running(actions->GetActions());
+    for (CTimedAction* timed : running)
     {
         auto* flag = dynamic_cast<CSetFlagAction*>(timed->action);
         if (flag == nullptr || flag->actionType != ACTION_TYPE_SET_FLAG || !StateActionIsCrowdControl(flag->soldierFlag))

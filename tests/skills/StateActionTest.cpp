@@ -343,3 +343,26 @@ TEST(HealAction, StopAtMaxHpEndsTheCastOnlyForASingleFullTarget)
             EXPECT_FLOAT_EQ(world.b->GetHealth(), 9010.0f);
     }
 }
+
+TEST(SetFreeAction, EndsTheCastersCrowdControlCopiesAndNothingElse)
+{
+    SStateWorld world;
+    CComponent_Action* actions = Actions(world.caster);
+    CSetFlagAction stun;
+    stun.soldierFlag = SOLDIERFLAG_STUNNED;
+    CSetFlagAction aggressive;
+    aggressive.soldierFlag = SOLDIERFLAG_AGGRESSIVE;
+    for (CSetFlagAction* flag : {&stun, &aggressive})
+        actions->AddAction(new CTimedAction(flag->Clone(), SIDHolder(world.caster), SIDHolder(flag), SActionContext(),
+                                            5000.0f));
+    actions->Update(16.0f);
+    ASSERT_TRUE(world.caster->HasSoldierFlag(SOLDIERFLAG_STUNNED));
+    CSetFreeAction free;
+    SActionContext context;
+    context.casterObject = world.caster;
+    free.Apply(16.0f, A2Array<SIDHolder>(), context);
+    EXPECT_FALSE(world.caster->HasSoldierFlag(SOLDIERFLAG_STUNNED));
+    actions->Update(16.0f);
+    ASSERT_EQ(actions->GetActions().GetCount(), 1);
+    EXPECT_EQ(actions->GetActions()[0]->source, SIDHolder(&aggressive));
+}
