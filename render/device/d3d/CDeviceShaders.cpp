@@ -17,7 +17,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <string>
 
 using namespace platform;
 
@@ -39,6 +41,7 @@ constexpr SGroup kGroups[CDevice::kGroupCount] = {
 };
 
 std::atomic<uint64_t> g_nParamLookups{0};
+std::atomic<bool> g_bShadersMadeOnFirstUse{false};
 
 // The cached handles resolved so far: the graphics thread's, but a handle may die on another thread.
 // Never destroyed: handles are often statics of other files, which may go after these.
@@ -120,6 +123,16 @@ const char16_t* CDevice::GetGroupFileName(int32_t group)
 bool CDevice::IsGroupLoaded(int32_t group)
 {
     return group >= 0 && group < kGroupCount && kGroups[group].loaded;
+}
+
+void CDevice::SetShadersMadeOnFirstUse(bool onFirstUse)
+{
+    g_bShadersMadeOnFirstUse = onFirstUse;
+}
+
+bool CDevice::AreShadersMadeOnFirstUse()
+{
+    return g_bShadersMadeOnFirstUse;
 }
 
 uint64_t CDevice::GetParamLookupCount()
@@ -355,12 +368,14 @@ HRESULT CDevice::ApplyShaderPass(int32_t group, uint32_t techniqueKey, int32_t v
             binding.Apply(true, m_d3d.get());
         return D3D_OK;
     }
-    const STechnique* technique = FindTechnique(group, techniqueKey);
+    STechnique* technique = group >= 0 && group < kGroupCount ? m_techniques[group].FindValue(techniqueKey) : nullptr;
     if (technique == nullptr || vertexType < 0 || vertexType >= VITX_COUNT)
         return E_FAIL;
-    const SShaderVariant& variant = technique->m_variants[vertexType];
+    SShaderVariant& variant = technique->m_variants[vertexType];
     if (!variant.m_declaration)
         return E_FAIL;
+    if (!variant.m_bShadersMade)
+        MakeVariantShaders(variant);
     const bool changed = !useCache || group != m_nCachedGroup || techniqueKey != m_nCachedKey ||
                          vertexType != m_nCachedVertexType || m_pCachedVariant != &variant;
     if (changed)
@@ -393,7 +408,83 @@ bool CDevice::CreateVariantShader(SShaderVariant& variant, bool vertex, const st
     return m_d3d->CreatePixelShader(code.data(), size, variant.m_pixelShader.Out()) == D3D_OK;
 }
 
-void CDevice::LoadGroup(int32_t group, const C2String& root, const C2QZSDDataIO& descriptor, const C2String& stem)
+// What one load has made, shared by the passes that name the same thing: the
+// programs by file (many techniques' passes name one program) and the vertex
+// declarations by type. A program is compiled once however many passes use it.
+struct CDevice::SShaderLoadCache
+{
+    struct SProgram
+    {
+        std::shared_ptr<const std::vector<uint8_t>> code;
+        platform::D3DRef<platform::D3D9VertexShader> vertexShader;
+        platform::D3DRef<platform::D3D9PixelShader> pixelShader;
+    };
+    std::map<std::u16string, SProgram> programs;
+    platform::D3DRef<platform::D3D9VertexDeclaration> declarations[VITX_COUNT];
+};
+
+void CDevice::LoadVariantShader(SShaderVariant& variant, bool vertex, const C2String& path, SShaderLoadCache& cache)
+{
+    const std::u16string key(ViewOf(path));
+    auto found = cache.programs.find(key);
+    if (found == cache.programs.end())
+    {
+        SShaderLoadCache::SProgram program;
+        std::vector<uint8_t> code;
+        if (ReadCompiledShader(path, code))
+        {
+            program.code = std::make_shared<const std::vector<uint8_t>>(std::move(code));
+            // On first use the pass that needs it makes it (MakeVariantShaders).
+            SShaderVariant made;
+            if (!m_pMadeOnFirstUse)
+            {
+                if (CreateVariantShader(made, vertex, *program.code))
+                {
+                    program.vertexShader = made.m_vertexShader;
+                    program.pixelShader = made.m_pixelShader;
+                }
+                else
+                    OutputDebugStringA(("shader not accepted: " + Utf16ToUtf8(ViewOf(path)) + "\n").c_str());
+            }
+        }
+        found = cache.programs.emplace(key, std::move(program)).first;
+    }
+    variant.m_bShadersMade = !m_pMadeOnFirstUse;
+    if (vertex)
+    {
+        variant.m_vertexCode = found->second.code;
+        variant.m_vertexShader = found->second.vertexShader;
+    }
+    else
+    {
+        variant.m_pixelCode = found->second.code;
+        variant.m_pixelShader = found->second.pixelShader;
+    }
+}
+
+void CDevice::MakeVariantShaders(SShaderVariant& variant)
+{
+    variant.m_bShadersMade = true;
+    if (!m_pMadeOnFirstUse || !m_d3d)
+        return;
+    if (variant.m_vertexCode && !variant.m_vertexShader)
+    {
+        auto [made, fresh] = m_pMadeOnFirstUse->try_emplace(variant.m_vertexCode.get());
+        if (fresh && !CreateVariantShader(made->second, true, *variant.m_vertexCode))
+            OutputDebugStringA("vertex shader not accepted\n");
+        variant.m_vertexShader = made->second.m_vertexShader;
+    }
+    if (variant.m_pixelCode && !variant.m_pixelShader)
+    {
+        auto [made, fresh] = m_pMadeOnFirstUse->try_emplace(variant.m_pixelCode.get());
+        if (fresh && !CreateVariantShader(made->second, false, *variant.m_pixelCode))
+            OutputDebugStringA("pixel shader not accepted\n");
+        variant.m_pixelShader = made->second.m_pixelShader;
+    }
+}
+
+void CDevice::LoadGroup(int32_t group, const C2String& root, const C2QZSDDataIO& descriptor, const C2String& stem,
+                        SShaderLoadCache& cache)
 {
     for (int32_t t = 0; t < descriptor.GetTechniqueCount(); ++t)
     {
@@ -412,23 +503,23 @@ void CDevice::LoadGroup(int32_t group, const C2String& root, const C2QZSDDataIO&
             if (vertexType < 0 || vertexType >= VITX_COUNT)
                 continue;
             SShaderVariant& variant = technique->m_variants[vertexType];
-            const D3DVERTEXELEMENT9* elements = nullptr;
-            GetVertexTypeDesc(vertexType, &elements, nullptr, nullptr);
-            variant.m_declaration.Reset();
-            m_d3d->CreateVertexDeclaration(elements, variant.m_declaration.Out());
+            platform::D3DRef<platform::D3D9VertexDeclaration>& declaration = cache.declarations[vertexType];
+            if (!declaration)
+            {
+                const D3DVERTEXELEMENT9* elements = nullptr;
+                GetVertexTypeDesc(vertexType, &elements, nullptr, nullptr);
+                m_d3d->CreateVertexDeclaration(elements, declaration.Out());
+            }
+            variant.m_declaration = declaration;
             // A compiled shader that is missing or refused leaves the variant without it.
             variant.m_vertexShader.Reset();
             variant.m_pixelShader.Reset();
-            variant.m_vertexCode.clear();
-            variant.m_pixelCode.clear();
-            if (vertexShader.GetLength() > 0 &&
-                ReadCompiledShader(root + stem + u"\\" + vertexShader, variant.m_vertexCode) &&
-                !CreateVariantShader(variant, true, variant.m_vertexCode))
-                OutputDebugStringA(("shader not accepted: " + Utf16ToUtf8(ViewOf(vertexShader)) + "\n").c_str());
-            if (pixelShader.GetLength() > 0 &&
-                ReadCompiledShader(root + stem + u"\\" + pixelShader, variant.m_pixelCode) &&
-                !CreateVariantShader(variant, false, variant.m_pixelCode))
-                OutputDebugStringA(("shader not accepted: " + Utf16ToUtf8(ViewOf(pixelShader)) + "\n").c_str());
+            variant.m_vertexCode.reset();
+            variant.m_pixelCode.reset();
+            if (vertexShader.GetLength() > 0)
+                LoadVariantShader(variant, true, root + stem + u"\\" + vertexShader, cache);
+            if (pixelShader.GetLength() > 0)
+                LoadVariantShader(variant, false, root + stem + u"\\" + pixelShader, cache);
             for (const SShaderParameterDesc& desc : parameters)
             {
                 const uint32_t hash = HashName(UnitsOf(desc.Name));
@@ -456,11 +547,11 @@ void CDevice::LoadGroup(int32_t group, const C2String& root, const C2QZSDDataIO&
                 binding.m_nStage = desc.Stage;
                 binding.m_pParam = param;
                 variant.m_bindings.Add(binding);
-                std::stable_sort(variant.m_bindings.begin(), variant.m_bindings.end(),
-                                 [](const CShaderPassParam& a, const CShaderPassParam& b) {
-                                     return a.m_nNameHash < b.m_nNameHash;
-                                 });
             }
+            std::stable_sort(variant.m_bindings.begin(), variant.m_bindings.end(),
+                             [](const CShaderPassParam& a, const CShaderPassParam& b) {
+                                 return a.m_nNameHash < b.m_nNameHash;
+                             });
         }
         if (STechnique* old = m_techniques[group].FindValue(key))
             delete old;
@@ -506,6 +597,8 @@ void CDevice::LoadShaders()
                 m_params.Set(texture, new CShaderParam(sampler.Texture, PARAM_TEXTURE, 0));
         }
     }
+    m_pMadeOnFirstUse.reset(g_bShadersMadeOnFirstUse ? new std::map<const void*, SShaderVariant>() : nullptr);
+    SShaderLoadCache cache;
     for (int32_t group = 0; group < kGroupCount; ++group)
     {
         if (!kGroups[group].loaded)
@@ -520,7 +613,7 @@ void CDevice::LoadShaders()
             FatalExit(UnitsOf(path), u"Shader loading error", 1);
             return;
         }
-        LoadGroup(group, root, descriptor, stem);
+        LoadGroup(group, root, descriptor, stem, cache);
     }
     LinkSamplers();
     m_pAlphaRefParam = FindShaderParam(0, kAlphaRefParam);
@@ -529,6 +622,8 @@ void CDevice::LoadShaders()
 void CDevice::UnloadShaders()
 {
     ForgetShaderPass();
+    if (m_pMadeOnFirstUse)
+        m_pMadeOnFirstUse->clear();
     for (auto& table : m_techniques)
     {
         table.DeleteAll();
@@ -543,6 +638,8 @@ void CDevice::UnloadShaders()
 void CDevice::ReleaseShaderObjects()
 {
     ForgetShaderPass();
+    if (m_pMadeOnFirstUse)
+        m_pMadeOnFirstUse->clear();
     for (auto& table : m_techniques)
         for (auto& entry : table)
             for (SShaderVariant& variant : entry.second->m_variants)
@@ -555,6 +652,9 @@ void CDevice::ReleaseShaderObjects()
 
 void CDevice::RecreateShaderObjects()
 {
+    // Shared programs and declarations are made again once each, as the load made them.
+    std::map<const void*, SShaderVariant> made;
+    platform::D3DRef<platform::D3D9VertexDeclaration> declarations[VITX_COUNT];
     for (auto& table : m_techniques)
         for (auto& entry : table)
             for (int32_t type = 0; type < VITX_COUNT; ++type)
@@ -562,11 +662,32 @@ void CDevice::RecreateShaderObjects()
                 SShaderVariant& variant = entry.second->m_variants[type];
                 if (!variant.HasCode())
                     continue;
-                const D3DVERTEXELEMENT9* elements = nullptr;
-                GetVertexTypeDesc(type, &elements, nullptr, nullptr);
-                m_d3d->CreateVertexDeclaration(elements, variant.m_declaration.Out());
-                CreateVariantShader(variant, true, variant.m_vertexCode);
-                CreateVariantShader(variant, false, variant.m_pixelCode);
+                if (!declarations[type])
+                {
+                    const D3DVERTEXELEMENT9* elements = nullptr;
+                    GetVertexTypeDesc(type, &elements, nullptr, nullptr);
+                    m_d3d->CreateVertexDeclaration(elements, declarations[type].Out());
+                }
+                variant.m_declaration = declarations[type];
+                if (m_pMadeOnFirstUse)
+                {
+                    variant.m_bShadersMade = false;
+                    continue;
+                }
+                if (variant.m_vertexCode)
+                {
+                    auto [it, fresh] = made.try_emplace(variant.m_vertexCode.get());
+                    if (fresh)
+                        CreateVariantShader(it->second, true, *variant.m_vertexCode);
+                    variant.m_vertexShader = it->second.m_vertexShader;
+                }
+                if (variant.m_pixelCode)
+                {
+                    auto [it, fresh] = made.try_emplace(variant.m_pixelCode.get());
+                    if (fresh)
+                        CreateVariantShader(it->second, false, *variant.m_pixelCode);
+                    variant.m_pixelShader = it->second.m_pixelShader;
+                }
             }
 }
 

@@ -133,12 +133,9 @@ void C2QZSDDataIO::SShaderPassDesc::Serialize(C2Archive& archive)
     PixelShader.Serialize(archive);
     Parameters.Clear();
     const int32_t count = ReadCount(archive, kMinParameterBytes);
+    // Read in place: a descriptor holds thousands of these, and each copy copies its name.
     for (int32_t i = 0; i < count && !archive.HasOverrun(); ++i)
-    {
-        SShaderParameterDesc parameter;
-        parameter.Serialize(archive);
-        Parameters.Add(parameter);
-    }
+        Parameters[Parameters.Add(SShaderParameterDesc())].Serialize(archive);
 }
 
 void C2QZSDDataIO::SShaderTechDesc::Serialize(C2Archive& archive)
@@ -156,11 +153,7 @@ void C2QZSDDataIO::SShaderTechDesc::Serialize(C2Archive& archive)
     Passes.Clear();
     const int32_t count = ReadCount(archive, kMinPassBytes);
     for (int32_t i = 0; i < count && !archive.HasOverrun(); ++i)
-    {
-        SShaderPassDesc pass;
-        pass.Serialize(archive);
-        Passes.Add(pass);
-    }
+        Passes[Passes.Add(SShaderPassDesc())].Serialize(archive);
 }
 
 C2QZSDDataIO::C2QZSDDataIO(const C2String& fileName, bool load)

@@ -10,6 +10,7 @@
 #include "tests/render/device/DeviceTestFixture.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -335,25 +336,37 @@ TEST_F(CDeviceTest, ALostDeviceIsResetAndEverythingRebuilt)
     D3D()->GetRecordingBackend()->SetLost(true, true);
     CheckDeviceLost();
     EXPECT_EQ(order, (std::vector<int>{1, 2, -1, -2}));
-    // Every variant is made again from its kept code: one vertex and one pixel shader per pass of every loaded group.
+    // Every variant is made again from its kept code: one shader per program file of every loaded group,
+    // however many passes share it.
+    std::set<std::u16string> programs;
     uint64_t passes = 0;
     for (int32_t group = 0; group < CDevice::kGroupCount; ++group)
     {
         if (!CDevice::IsGroupLoaded(group))
             continue;
         C2String stem(CDevice::GetGroupFileName(group));
-        C2QZSDDataIO descriptor(shaders.ShaderRoot() + stem.Left(stem.GetLength() - 3) + u".QZSD", true);
+        stem = stem.Left(stem.GetLength() - 3);
+        C2QZSDDataIO descriptor(shaders.ShaderRoot() + stem + u".QZSD", true);
         for (int32_t t = 0; t < descriptor.GetTechniqueCount(); ++t)
         {
             C2String name;
             uint32_t key = 0;
             int32_t count = 0;
             descriptor.GetTechnique(t, name, key, count);
-            passes += static_cast<uint64_t>(count);
+            for (int32_t p = 0; p < count; ++p)
+            {
+                int32_t type = 0;
+                C2String vs, ps;
+                A2Array<SShaderParameterDesc> parameters;
+                descriptor.GetPass(key, p, type, vs, ps, parameters);
+                programs.insert(std::u16string(ViewOf(stem + u"\\" + vs)));
+                programs.insert(std::u16string(ViewOf(stem + u"\\" + ps)));
+                ++passes;
+            }
         }
     }
-    ASSERT_GT(passes, 11u);
-    EXPECT_EQ(Count(D3DCall::CreateVertexShader) + Count(D3DCall::CreatePixelShader) - shadersBefore, 2u * passes);
+    ASSERT_GT(passes, programs.size() / 2);
+    EXPECT_EQ(Count(D3DCall::CreateVertexShader) + Count(D3DCall::CreatePixelShader) - shadersBefore, programs.size());
     EXPECT_EQ(D3D()->GetRenderState(D3DRS_ZFUNC), D3DCMP_LESSEQUAL);
     EXPECT_EQ(D3D()->GetViewport().Width, 64u);
     EXPECT_EQ(D3D()->RenderTarget(0), D3D()->BackBuffer());
