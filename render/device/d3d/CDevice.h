@@ -281,6 +281,8 @@ public:
     void UnloadShaders();
     void ReloadShaders() { LoadShaders(); }
     int32_t GetShaderLoadCount() const { return m_nShaderLoads; }
+    // One technique group's descriptor as a load reads it (defined where the device loads).
+    struct SGroupPlan;
     // Chosen once, before devices are made: whether a device makes each program's shader object
     // (compiling it on OpenGL) when it loads (the default) or when a pass first needs it. A process
     // that draws few of the programs, such as a test, starts much faster on first use.
@@ -395,15 +397,18 @@ private:
     void TakeSurfaces();
     void DrawBlackOrPicture(const C2String& fileName);
     struct SShaderLoadCache;
-    void LoadGroup(int32_t group, const C2String& root, const C2QZSDDataIO& descriptor, const C2String& stem,
+    // A descriptor read for loading (see CDeviceShaders.cpp); null when the file does not open.
+    static std::shared_ptr<const SGroupPlan> LoadGroupPlan(const C2String& path);
+    void LoadGroup(int32_t group, const C2String& root, const SGroupPlan& plan, const C2String& stem,
                    SShaderLoadCache& cache);
-    void LinkSamplers();
     void ReleaseShaderObjects();
     void RecreateShaderObjects();
     void WriteAlphaRef();
     bool CreateVariantShader(SShaderVariant& variant, bool vertex, const std::vector<uint8_t>& code);
-    // The variant's program of one stage: made once per load and program file, then shared.
-    void LoadVariantShader(SShaderVariant& variant, bool vertex, const C2String& path, SShaderLoadCache& cache);
+    // The variant's program of one stage (index in the plan's programs): made once per load and
+    // program file, then shared.
+    void LoadVariantShader(SShaderVariant& variant, bool vertex, const C2String& root, const C2String& stem,
+                           const SGroupPlan& plan, int32_t index, SShaderLoadCache& cache);
     // Makes a variant's shaders on first use: once per program, shared with the variants of the same text.
     void MakeVariantShaders(SShaderVariant& variant);
     // A texture of class T over a platform texture of kind Platform, from image file bytes.

@@ -289,17 +289,24 @@ void C2QZSDDataIO::GetTechnique(int32_t index, C2String& name, uint32_t& key, in
     passCount = it->second.Passes.GetCount();
 }
 
+const C2QZSDDataIO::SShaderPassDesc* C2QZSDDataIO::FindPass(uint32_t key, int32_t index) const
+{
+    if (!m_techniques.Contains(key))
+        return nullptr;
+    const SShaderTechDesc& technique = m_techniques.Get(key);
+    if (index < 0 || index >= technique.Passes.GetCount())
+        return nullptr;
+    return &technique.Passes[index];
+}
+
 void C2QZSDDataIO::GetPass(uint32_t key, int32_t index, int32_t& vertexType, C2String& vertexShader,
                            C2String& pixelShader, A2Array<SShaderParameterDesc>& parameters) const
 {
-    if (!m_techniques.Contains(key))
+    const SShaderPassDesc* pass = FindPass(key, index);
+    if (pass == nullptr)
         return;
-    const SShaderTechDesc& technique = m_techniques.Get(key);
-    if (index < 0 || index >= technique.Passes.GetCount())
-        return;
-    const SShaderPassDesc& pass = technique.Passes[index];
-    vertexType = pass.VertexType;
-    vertexShader = pass.VertexShader;
-    pixelShader = pass.PixelShader;
-    parameters = pass.Parameters;
+    vertexType = pass->VertexType;
+    vertexShader = pass->VertexShader;
+    pixelShader = pass->PixelShader;
+    parameters = pass->Parameters;
 }
