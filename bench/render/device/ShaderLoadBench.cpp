@@ -65,9 +65,9 @@ struct SLoadBench
             {
                 C2String name;
                 uint32_t key = 0;
-                int32_t passes = 0;
-                descriptor.GetTechnique(t, name, key, passes);
-                for (int32_t p = 0; p < passes; ++p)
+                int32_t passCount = 0;
+                descriptor.GetTechnique(t, name, key, passCount);
+                for (int32_t p = 0; p < passCount; ++p)
                 {
                     int32_t type = 0;
                     C2String vs, ps;
