@@ -379,6 +379,28 @@ TEST_F(CDeviceTest, ALostDeviceIsResetAndEverythingRebuilt)
     EXPECT_EQ(device->ApplyShaderPass(0, HashNameA("Flat"), VITX_P2_T1, true), D3D_OK);
 }
 
+TEST_F(CDeviceTest, AReloadReadsADescriptorRewrittenInPlaceWithTheSameLength)
+{
+    // The load keeps its reading of each descriptor text for the process: a file rewritten in place with
+    // another technique of the same name length loads anew, and the first text again serves again.
+    const int32_t particles = 4;
+    auto write = [this](const char* name) {
+        C2QZSDDataIO descriptor(shaders.ShaderRoot() + u"Particles.QZSD", false);
+        const A2Array<SShaderParameterDesc> none;
+        descriptor.AddTechnique(C2String(name), HashNameA(name));
+        descriptor.AddPass(HashNameA(name), VITX_P2_T1, u"", u"", none);
+    };
+    const char* const loads[] = {"PartA", "PartB", "PartA"};
+    for (const char* name : loads)
+    {
+        write(name);
+        device->ReloadShaders();
+        for (const char* other : {"PartA", "PartB"})
+            EXPECT_EQ(device->FindTechnique(particles, HashNameA(other)) != nullptr, std::strcmp(name, other) == 0)
+                << name << " loaded, " << other << " asked";
+    }
+}
+
 TEST_F(CDeviceTest, WaitsForAGPUThatNeverAnswersEndAfterTheLimitWithOneLogLine)
 {
     struct Case
