@@ -7,6 +7,7 @@
 #include "foundation/GameUnbuilt.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/battle/C2ArrowManager.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/battle/CThrowingManager.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
@@ -19,8 +20,7 @@ constexpr uint32_t kPlayerColours[] = {0xFFFFFFFFu, 0xFF00FFFFu, 0xFFFFFF00u, 0x
 constexpr int32_t kLevelCamera = 12;
 } // namespace
 
-// The world, the object manager and the battle services (floating texts,
-// active spells, deeds, banters, sentences, tutorials,
+// The world, the object manager and the battle services (active spells, deeds, banters, sentences, tutorials,
 // conversations) join with their subsystems; until then their pointers stay
 // null, and so construction creates none and destruction deletes none.
 CGLBattleCore::CGLBattleCore()
@@ -32,6 +32,7 @@ CGLBattleCore::CGLBattleCore()
     m_MapCfgPath = u"Cfg/Map/test.cfg";
     m_World = new CWorld();
     m_Throwing = new CThrowingManager();
+    m_FloatingTexts = new CFloatingTextManager();
 }
 
 CGLBattleCore::~CGLBattleCore()
@@ -42,6 +43,8 @@ CGLBattleCore::~CGLBattleCore()
     m_Arrows = nullptr;
     delete m_Throwing;
     m_Throwing = nullptr;
+    delete m_FloatingTexts;
+    m_FloatingTexts = nullptr;
     if (CMainCore::HasInstance() && CMainCore::GetInstance(true)->GetLevelPropertyContainer() != nullptr)
         CMainCore::GetInstance(true)->GetLevelPropertyContainer()->SetObstacleIndexHolder(nullptr);
     delete m_PlacementChecker;
@@ -65,7 +68,11 @@ void CGLBattleCore::SetMapDescription(const C2MapData* map)
 
 
 
-void CGLBattleCore::RegisterIconSources(int32_t) { GameLeastForm("CGLBattleCore::RegisterIconSources"); }
+void CGLBattleCore::RegisterIconSources(int32_t)
+{
+    GameLeastForm("CGLBattleCore::RegisterIconSources");
+    SetFloatingTextFont(m_FloatingTexts);
+}
 void CGLBattleCore::CreateWindows() { GameLeastForm("CGLBattleCore::CreateWindows"); }
 
 void CGLBattleCore::OnEscape(int32_t) { GameUnbuilt("CGLBattleCore::OnEscape"); }
