@@ -267,7 +267,8 @@ float CSoldier::ApplyDamage(const A2Array<SDamage>& damage, CSoldier* attacker, 
         amount = amount * static_cast<float>(100 - r) / 100.0f;
         if (entry.type != DAMAGE_TYPE_NONE && amount > 0.01f)
         {
-            weights.Add(static_cast<int32_t>(amount * 100.0f));
+            // Saturated: a damage read from a save can be any number.
+            weights.Add(SoldierDamageTextNumber(amount * 100.0f));
             types.Add(entry.type);
         }
         all += amount;
@@ -293,8 +294,8 @@ float CSoldier::ApplyDamage(const A2Array<SDamage>& damage, CSoldier* attacker, 
     }
     if (C2ConstArray::GetInt(ConstId::INSTAGIB) != 0 && !IsHero())
         u = health;
-    lastDamageType = types.IsEmpty() ? DAMAGE_TYPE_PHYSICAL
-                                     : types[BattleRandom()->RandWeightedIndex(2, weights)];
+    const int32_t drawn = types.IsEmpty() ? -1 : BattleRandom()->RandWeightedIndex(2, weights);
+    lastDamageType = drawn >= 0 && drawn < types.GetCount() ? types[drawn] : DAMAGE_TYPE_PHYSICAL;
     lastDamage = u;
     lastDamageCritical = critical;
     // The action context carries no forced-special-death mark yet.
