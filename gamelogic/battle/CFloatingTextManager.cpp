@@ -34,7 +34,7 @@ constexpr float kFloatingTextPi = 3.14159265358979f;
 // Users that are in the game (playing): the others see no texts.
 constexpr int32_t kFloatingTextUserMask = 4;
 constexpr int32_t kFloatingTextPrimitiveType = C2PrimitiveRenderData::kTypeText;
-constexpr int32_t kFloatingTextFontType = 2;
+constexpr int32_t kFloatingTextFontType = UIFONT_POPUPS;
 constexpr int32_t kFloatingTextFontSize = 64;
 constexpr int32_t kFloatingTextFontWeight = 10;
 constexpr uint32_t kFloatingTextBlack = 0xFF000000u;
@@ -399,6 +399,16 @@ void CFloatingTextManager::UpdateInView(float dt, CGameToGraphicsInterchangeData
     const C2Options* options = C2Options::GetInstance();
     const float textSize =
         static_cast<float>(options != nullptr ? options->FloatingTextSize : COptionParams().FloatingTextSize);
+    SProjection projection;
+    projection.viewport.Width = static_cast<uint32_t>(view.viewportWidth);
+    projection.viewport.Height = static_cast<uint32_t>(view.viewportHeight);
+    // World (identity) x view x projection once for all texts, in the order
+    // the projection multiplies them, so each point projects as it would alone.
+    D3DXMatrixIdentity(&projection.combined);
+    D3DXMatrixMultiply(&projection.combined, &projection.combined, &view.view);
+    D3DXMatrixMultiply(&projection.combined, &projection.combined, &view.projection);
+    projection.resolutionWidth = view.resolutionWidth;
+    projection.resolutionHeight = view.resolutionHeight;
     for (int32_t i = 0; i < m_Texts.GetCount();)
     {
         SFloatingText& text = m_Texts[i];
@@ -406,7 +416,7 @@ void CFloatingTextManager::UpdateInView(float dt, CGameToGraphicsInterchangeData
         if (text.Remaining >= 0.0f)
         {
             if (record != nullptr)
-                Draw(text, record, view, textSize);
+                Draw(text, record, projection, textSize);
             ++i;
             continue;
         }
@@ -422,8 +432,8 @@ void CFloatingTextManager::UpdateInView(float dt, CGameToGraphicsInterchangeData
     }
 }
 
-void CFloatingTextManager::Draw(const SFloatingText& text, CGameToGraphicsInterchangeData* record, const SView& view,
-                                float textSize) const
+void CFloatingTextManager::Draw(const SFloatingText& text, CGameToGraphicsInterchangeData* record,
+                                const SProjection& view, float textSize) const
 {
     const float p = text.Duration > 0.0f ? 1.0f - text.Remaining / text.Duration : 1.0f;
     uint32_t colour = text.Colour;
@@ -433,13 +443,8 @@ void CFloatingTextManager::Draw(const SFloatingText& text, CGameToGraphicsInterc
         const uint32_t alphaByte = alpha <= 0.0f ? 0u : alpha >= 255.0f ? 255u : static_cast<uint32_t>(alpha);
         colour = (colour & 0x00FFFFFFu) | alphaByte << 24;
     }
-    platform::D3DVIEWPORT9 viewport;
-    viewport.Width = static_cast<uint32_t>(view.viewportWidth);
-    viewport.Height = static_cast<uint32_t>(view.viewportHeight);
-    D3DXMATRIX world;
-    D3DXMatrixIdentity(&world);
     D3DXVECTOR3 screen;
-    D3DXVec3Project(&screen, &text.Position, &viewport, &view.projection, &view.view, &world);
+    D3DXVec3Project(&screen, &text.Position, &view.viewport, &view.combined, nullptr, nullptr);
     if (!(screen.x > 0.0f && screen.x < view.resolutionWidth && screen.y > 0.0f && screen.y < view.resolutionHeight &&
           screen.z > 0.0f && screen.z < 1.0f))
         return;

@@ -5,6 +5,7 @@
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
+#include "platform/D3D9Types.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
@@ -109,10 +110,19 @@ public:
     static uint32_t InterpolateOutline(const A2Array<STransformOutline>& stops, float p);
 
 private:
+    // The view as one update projects with it.
+    struct SProjection
+    {
+        platform::D3DVIEWPORT9 viewport;
+        D3DXMATRIX combined; // world x view x projection
+        float resolutionWidth = 0.0f;
+        float resolutionHeight = 0.0f;
+    };
+
     // Sends FLOATING_TEXT as the target asks; false when the text is not to be shown here.
     bool Forward(int32_t unitId, int32_t eventKind, uint32_t colour, int32_t motionType, float scale,
                  int32_t target, const C2String* text, int32_t textKind, int32_t value);
-    void Draw(const SFloatingText& text, CGameToGraphicsInterchangeData* record, const SView& view,
+    void Draw(const SFloatingText& text, CGameToGraphicsInterchangeData* record, const SProjection& view,
               float textSize) const;
 
     A2Array<SFloatingText> m_Texts;

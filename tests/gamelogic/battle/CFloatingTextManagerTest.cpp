@@ -4,14 +4,18 @@
 #include "gamelogic/battle/CFloatingTextManager.h"
 
 #include "app/core/C2PrimitiveRenderData.h"
+#include "app/main/CMainCore.h"
+#include "foundation/BaseDirectory.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/options/C2Options.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "units/hero/CHero.h"
+#include "ui/C2UI.h"
 #include "units/soldier/CSoldier.h"
 
 #include <gtest/gtest.h>
@@ -330,5 +334,30 @@ TEST_F(FloatingTextTest, DamageAndHealsShowTheirNumbers)
     EXPECT_FLOAT_EQ(texts[1].Scale, 1.0f);
     EXPECT_TRUE(texts[2].Text.Equals(u"4"));
     EXPECT_EQ(texts[2].Colour, 0xFF00DC00u);
+}
+TEST_F(FloatingTextTest, TheFontIsTheBattleInterfacesPopupFaceAtSize64)
+{
+    // No interface yet: the key stays.
+    SetFloatingTextFont(&Texts());
+    EXPECT_EQ(Texts().GetFontKey(), 0u);
+    const C2String savedBase = GetBaseDirectory();
+    const C2String savedLanguage = options->Language;
+    TempFolder temp;
+    GetBaseDirectory() = temp.GamePath(u"");
+    options->Language = u"ENG";
+    temp.MakeFolder("Cfg/Fonts");
+    temp.WriteFile("Cfg/Fonts/FontMap.cfg", "FONTNAME_GENERAL=General Face\nFONTNAME_POPUPS=Popup Face\n");
+    C2UI* ui = fixture.UseUI();
+    ui->LoadFonts();
+    SetFloatingTextFont(&Texts());
+    EXPECT_EQ(Texts().GetFontKey(), CMainCore::MakeFontKey(u"Popup Face", 64, 10, 0));
+    EXPECT_NE(Texts().GetFontKey(), 0u);
+    // The text primitives carry that key.
+    Texts().AddText(Id(soldier), C2String(u"x"), kTextTestWhite, 0, 1.0f, -1, 0);
+    const auto drawn = Draw(0.0f);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(TextOf(drawn[0]).nFontKey, Texts().GetFontKey());
+    GetBaseDirectory() = savedBase;
+    options->Language = savedLanguage;
 }
 } // namespace
