@@ -143,17 +143,20 @@ void ShotPlayTracer(CSoldier* shooter, const D3DXVECTOR3& origin, const D3DXVECT
     if (D3DXVec3Dot(&rest, &v) <= 0.0f)
         return;
 
-    int32_t effect = skill != 0 ? GetSkillShotEffect(shooter, skill) : -1;
-    if (effect < 0 && world != nullptr)
-        effect = static_cast<int32_t>(world->GetPreloadedEffect(kShotTracerEffect));
-    if (effect <= 0)
+    // A skill's shot effect is a name hash: any value but -1 (none) is one,
+    // the half of them above 0x7FFFFFFF included.
+    const int32_t own = skill != 0 ? GetSkillShotEffect(shooter, skill) : -1;
+    uint32_t effect = own != -1 ? static_cast<uint32_t>(own) : 0u;
+    if (own == -1 && world != nullptr)
+        effect = world->GetPreloadedEffect(kShotTracerEffect);
+    if (effect == 0)
         return;
     SEffectPlacement from;
     from.matrix = ShotTranslation(start);
     SEffectPlacement to;
     to.matrix = ShotTranslation(end3);
     // Every machine draws its own tracer: nothing is mirrored.
-    PlayEffect(static_cast<uint32_t>(effect), NewEffectInstanceId(), from, to, 0, false, !withDamage, true);
+    PlayEffect(effect, NewEffectInstanceId(), from, to, 0, false, !withDamage, true);
 }
 } // namespace
 
