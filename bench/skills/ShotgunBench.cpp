@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -52,6 +53,7 @@ struct SShotgunBenchField
             CSoldier* unit = battle.AddMelee(enemy, at);
             unit->SetBaseMaxHealth(2000000000);
             unit->SetHealth(2.0e9f);
+            units.push_back(unit);
         }
         // The pellets of a skill named "shotgun" draw no tracers.
         skill = battle.AddSkill(u"shotgun");
@@ -65,7 +67,17 @@ struct SShotgunBenchField
     }
     ~SShotgunBenchField() { shotgun.AttachToMagic(nullptr); }
 
+    // Both sides must see the same field: every unit still stands at the end.
+    int32_t CountAlive() const
+    {
+        int32_t alive = 0;
+        for (CSoldier* unit : units)
+            alive += unit->IsAlive() ? 1 : 0;
+        return alive;
+    }
+
     CBattleFixture battle;
+    std::vector<CSoldier*> units;
     CHero* hero = nullptr;
     C2Skill* skill = nullptr;
     float range = 0.0f;
@@ -86,7 +98,8 @@ void BM_ShotgunThroughResolveShot(benchmark::State& state)
         benchmark::DoNotOptimize(field.hero->GetLastShotEnd());
     }
     state.counters["pellets"] = 14;
-    state.counters["units"] = kShotgunBenchUnits;
+    state.counters["range"] = field.range;
+    state.counters["alive"] = field.CountAlive();
 }
 BENCHMARK(BM_ShotgunThroughResolveShot)->Unit(benchmark::kMicrosecond);
 
@@ -111,6 +124,7 @@ void BM_ShotgunSegmentsOnly(benchmark::State& state)
     }
     state.counters["found per shot"] =
         state.iterations() > 0 ? static_cast<double>(total) / static_cast<double>(state.iterations()) : 0.0;
+    state.counters["alive"] = field.CountAlive();
 }
 BENCHMARK(BM_ShotgunSegmentsOnly)->Unit(benchmark::kMicrosecond);
 } // namespace
