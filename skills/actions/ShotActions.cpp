@@ -13,7 +13,9 @@
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -55,6 +57,13 @@ D3DXVECTOR2 ShotFacing(CSoldier* soldier)
     soldier->GetDirection2D(facing);
     const float length = std::sqrt(facing.x * facing.x + facing.y * facing.y);
     return length > 0.0f ? D3DXVECTOR2(facing.x / length, facing.y / length) : D3DXVECTOR2(1.0f, 0.0f);
+}
+
+// An amount from a skill file times a powerup level, kept inside int32.
+int32_t ShotTimesLevel(int32_t level, int32_t chance)
+{
+    const int64_t product = static_cast<int64_t>(level) * chance;
+    return static_cast<int32_t>(std::clamp<int64_t>(product, INT32_MIN, INT32_MAX));
 }
 
 float ShotFacingAngle(CSoldier* soldier)
@@ -115,20 +124,19 @@ void CShotgunAction::GetDamages(A2Array<SDamage>& out, SActionContext& context, 
     }
 }
 
+float CShotgunAction::GetShotAngle(int32_t i, int32_t n, float widthRadians, float facingAngle)
+{
+    // The spread divides the width by n - 1: a single shot has no spread and flies straight.
+    if (n <= 1)
+        return facingAngle;
+    return static_cast<float>(i) * widthRadians / static_cast<float>(n - 1) + facingAngle - widthRadians * 0.5f;
+}
+
 void CShotgunAction::GetShotAngles(int32_t n, float widthRadians, float facingAngle, A2Array<float>& out)
 {
     out.Clear();
-    if (n <= 0)
-        return;
-    // The spread divides the width by n - 1: a single shot has no spread and flies straight.
-    if (n == 1)
-    {
-        out.Add(facingAngle);
-        return;
-    }
-    const float first = facingAngle - widthRadians * 0.5f;
     for (int32_t i = 0; i < n; ++i)
-        out.Add(static_cast<float>(i) * widthRadians / static_cast<float>(n - 1) + first);
+        out.Add(GetShotAngle(i, n, widthRadians, facingAngle));
 }
 
 void CShotgunAction::Apply(float, const A2Array<SIDHolder>& targets, SActionContext& context)
@@ -153,15 +161,17 @@ void CShotgunAction::Apply(float, const A2Array<SIDHolder>& targets, SActionCont
         aim = D3DXVECTOR3(shooter->GetLastShotEnd().x, shooter->GetLastShotEnd().y, start.z);
     const float slope = GetAimSlope(shooter, start, facing, aim, aimed != nullptr);
 
-    const int64_t count = static_cast<int64_t>(shotCount) + static_cast<int64_t>(kShotgunShotsPerLevel) * level;
-    A2Array<float> angles;
-    GetShotAngles(count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count), width, std::atan2(facing.y, facing.x),
-                  angles);
-    const int32_t advance = GetPowerupLevel(POWERUP_ADVANCE_CHANCE) * advanceChance;
-    const int32_t knockback = GetPowerupLevel(POWERUP_KNOCKBACK) * knockbackChance;
-    for (const float a : angles)
+    const int64_t shots = static_cast<int64_t>(shotCount) + static_cast<int64_t>(kShotgunShotsPerLevel) * level;
+    const auto count = static_cast<int32_t>(std::clamp<int64_t>(shots, INT32_MIN, INT32_MAX));
+    const float facingAngle = std::atan2(facing.y, facing.x);
+    const int32_t advance = ShotTimesLevel(GetPowerupLevel(POWERUP_ADVANCE_CHANCE), advanceChance);
+    const int32_t knockback = ShotTimesLevel(GetPowerupLevel(POWERUP_KNOCKBACK), knockbackChance);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float a = GetShotAngle(i, count, width, facingAngle);
         battle->ResolveShot(start, D3DXVECTOR2(std::cos(a), std::sin(a)), shooter, nullptr, &list, &context, advance,
                             slope, knockback);
+    }
 }
 
 void CShotgunAction::AddValueRange(ESkillTextValueKind valueKind, int32_t, EPowerupType, int32_t, CSoldier* caster,
@@ -187,7 +197,7 @@ bool CShotgunAction::GetTooltipValue(float& value, ESkillTextValueKind valueKind
         percent = true;
         return true;
     case SKILL_TEXT_VALUE_STRIKE_COUNT:
-        value = powerupKind == POWERUP_SHOTGUN ? static_cast<float>(kShotgunShotsPerLevel * level)
+        value = powerupKind == POWERUP_SHOTGUN ? static_cast<float>(kShotgunShotsPerLevel) * static_cast<float>(level)
                                                : static_cast<float>(shotCount);
         return true;
     case SKILL_TEXT_VALUE_SPLIT_COUNT:
@@ -227,7 +237,8 @@ void CPowerShotAction::Apply(float, const A2Array<SIDHolder>& targets, SActionCo
         entry.value *= damageFactor;
     const float width = ShotRadians(static_cast<float>(level + 1) * kShotSplinterDegreesPerLevel);
     const float first = ShotFacingAngle(shooter) - width * 0.5f;
-    const int32_t count = 3 * level; // at least 3: the spread never divides by zero
+    // At least 3: the spread never divides by zero.
+    const int32_t count = ShotTimesLevel(level, 3);
     const D3DXVECTOR2 from(hit->GetPosition().x, hit->GetPosition().y);
     for (int32_t i = 0; i < count; ++i)
     {

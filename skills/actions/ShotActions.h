@@ -30,8 +30,10 @@ public:
                        CSoldier* caster, int32_t attackKind, float& min, float& max) const override;
     bool GetTooltipValue(float& value, ESkillTextValueKind valueKind, EPowerupType powerupKind, int32_t level,
                          int32_t extra, bool& percent) const override;
-    // The direction of each shot of a fan of n over the width (radians)
-    // about the facing angle; a fan of one flies along the facing, of none fires nothing.
+    // The direction of shot i of a fan of n over the width (radians) about the
+    // facing angle; a fan of one flies along the facing.
+    static float GetShotAngle(int32_t i, int32_t n, float widthRadians, float facingAngle);
+    // Every shot's direction; a fan of none (n <= 0) fires nothing.
     static void GetShotAngles(int32_t n, float widthRadians, float facingAngle, A2Array<float>& out);
 
     int32_t shotCount = 10;
