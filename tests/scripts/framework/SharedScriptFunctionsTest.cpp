@@ -1,8 +1,10 @@
 // The script spawn and the script player: what a script unit is made of, on
 // which machine it is announced, and the SPAWN_SOLDIER block it sends.
 #include "ai/CAISquad.h"
+#include "foundation/CEventHandler.h"
 #include "foundation/CIDHolder.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "tests/support/BattleFixture.h"
@@ -52,6 +54,15 @@ struct SScriptMap
     CTestUnitTypes types; // outlives the fixture's soldiers
     CBattleFixture battle;
     CPlayer* local = nullptr;
+};
+
+// Counts the script-spawn events delivered to it.
+class CSpawnEventCounter : public CEventHandler
+{
+public:
+    CSpawnEventCounter() { Register(this, E2EVENT_SCRIPT_SOLDIER_SPAWNED); }
+    void OnEvent(E2Event, uint64_t, void*) override { ++count; }
+    int32_t count = 0;
 };
 
 void PutBytes(std::vector<uint8_t>& out, const void* value, size_t size)
@@ -156,6 +167,19 @@ TEST(SpawnScriptSoldier, WithoutAPlayerTheHostileScriptPlayerTakesIt)
     ASSERT_NE(unit, nullptr);
     ASSERT_NE(unit->GetPlayer(), nullptr);
     EXPECT_TRUE(unit->GetPlayer()->IsEnemyId(map.local->id));
+}
+
+TEST(SpawnScriptSoldier, ATypeWithLootAndTheSpawnEvent)
+{
+    SScriptMap map(EMachine::MasterAlone);
+    // The loot component's pool hands out none yet, so the list is skipped.
+    map.types.Add(u"looter")->soldier->loot.Add(C2String(u"gold"));
+    CSpawnEventCounter events;
+    CSoldier* unit = SpawnScriptSoldier(CTestUnitTypes::Id(u"looter"), C2String(), D3DXVECTOR2(100.0f, 100.0f),
+                                        D3DXVECTOR2(1.0f, 0.0f), map.local, false, 0, false);
+    ASSERT_NE(unit, nullptr);
+    CEventHandler::UpdateDelayedEvents(0.0f);
+    EXPECT_EQ(events.count, 1);
 }
 
 TEST(SpawnScriptSoldier, AnUnknownTypeMakesNothing)
