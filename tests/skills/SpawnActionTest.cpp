@@ -1,11 +1,14 @@
 // The spawning and summoning actions: what each brings into the battle, where
 // it stands and which way it faces, and the ink monster's two blocks.
+#include "app/main/CMainCore.h"
+#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "skills/C2Magic.h"
 #include "skills/C2Skill.h"
+#include "skills/C2SkillMap.h"
 #include "skills/C2Spell.h"
 #include "skills/CMagicPool.h"
 #include "skills/CSkillArea.h"
