@@ -140,6 +140,45 @@ TEST(MultiSpawnAction, WithoutALiveCastTheUnitsComeWithinOneSecond)
     EXPECT_EQ(map.UnitsOf(u"imp").size(), 4u);
 }
 
+TEST(MultiSpawnAction, ALiveCastSpreadsTwoToFiveUnitsOverItsSkillsDuration)
+{
+    SSummonMap map;
+    C2Magic* cast = map.Cast(u"imps", 0);
+    ASSERT_NE(cast, nullptr);
+    cast->skill->durations.Add(3);
+    CMultiSpawnAction spawn;
+    spawn.soldierType = u"imp";
+    spawn.count = 5;
+    spawn.countMin = 2;
+    spawn.AttachToMagic(cast);
+    SActionContext context;
+    A2Array<SIDHolder> targets;
+    targets.Add(SIDHolder(map.caster));
+    float elapsed = 0.0f;
+    while (!spawn.finished && elapsed < 5000.0f)
+    {
+        spawn.Apply(100.0f, targets, context);
+        ++spawn.runCount;
+        elapsed += 100.0f;
+    }
+    EXPECT_TRUE(spawn.finished);
+    EXPECT_LE(elapsed, 3000.0f) << "within the 2900 ms window";
+    const size_t imps = map.UnitsOf(u"imp").size();
+    EXPECT_GE(imps, 2u);
+    EXPECT_LE(imps, 5u);
+}
+
+TEST(SpawnEnemyAction, NothingWithoutTheDebugOptionsWindow)
+{
+    SSummonMap map;
+    CSpawnEnemyAction cheat;
+    SActionContext context;
+    context.casterObject = map.caster;
+    const int32_t before = map.battle.Entities()->m_Soldiers.GetCount();
+    cheat.Apply(16.0f, A2Array<SIDHolder>(), context);
+    EXPECT_EQ(map.battle.Entities()->m_Soldiers.GetCount(), before);
+}
+
 TEST(SummonFromCorpseAction, CorpsesRiseFacingTheCasterAndServeOnce)
 {
     SSummonMap map;
