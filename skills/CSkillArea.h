@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class C2Archive;
+class C2Magic;
 struct SActionContext;
 
 // An unset position or point: x is the largest float, y and z are 0.
@@ -40,6 +41,8 @@ public:
     virtual bool IsInside(const D3DXVECTOR2& point) const = 0;
     virtual D3DXVECTOR3 GetExtent(int32_t add) const;
     virtual D3DXVECTOR3 GetAimPoint() const { return position; }
+    // Fits the shape to the ground and what stands in the way, once per frame of the cast (only the beam does).
+    virtual void UpdateBeam(C2Magic* /*magic*/) {}
     // Appends the ids of what the shape holds, with a side filter (3: the area's own).
     virtual void GatherTargets(A2Array<SIDHolder>& /*out*/, int32_t /*side*/) {}
     // The caster of the cast's context when it is a soldier, else the area's source.
@@ -55,7 +58,7 @@ public:
     virtual void Serialize(C2Archive& archive);
     // The developer outline of the shape at a position and direction.
     virtual void DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const = 0;
-    // DebugDraw at the area's own position and direction, the given ones standing in for unset ones.
+    // DebugDraw at the given position and direction; an unset one is replaced by the area's own.
     void DrawDebugShape(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const;
 
     // A new default area of type 0-4; null for any other type.
@@ -143,6 +146,11 @@ public:
     bool IsInside(const D3DXVECTOR2& point) const override;
     D3DXVECTOR3 GetExtent(int32_t add) const override;
     D3DXVECTOR3 GetAimPoint() const override { return centered ? position : endPoint; }
+    // Sets the beam's length and end point: along the ground, shortened where the
+    // net, a soldier (collideWithSoldiers) or an obstacle stops it.
+    void UpdateBeam(C2Magic* magic) override;
+    // The actors inside the rectangle, gathered within a circle that holds it.
+    void GatherTargets(A2Array<SIDHolder>& out, int32_t side) override;
     void DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const override;
     // The beam's corners for a position and direction; false when the position
     // is unset or the direction has no ground part.
