@@ -23,6 +23,7 @@ inline bool IsUnsetPoint(const D3DXVECTOR3& point)
     return point.x == FLT_MAX && point.y == 0.0f && point.z == 0.0f;
 }
 
+class CPlacementChecker;
 class CSoldier;
 
 class CSkillArea
@@ -47,7 +48,11 @@ public:
     virtual void GatherTargets(A2Array<SIDHolder>& /*out*/, int32_t /*side*/) {}
     // The caster of the cast's context when it is a soldier, else the area's source.
     SIDHolder GetSourceHolder() const;
-    // The soldiers around a centre that pass the side filter and the area's filters.
+    // Gathers within this radius or less come from the placement grid (cells of 50 units), wider ones by distance.
+    static constexpr float kGatherGridRadius = 50.0f;
+
+    // The soldiers around a centre that pass the side filter and the area's filters; nothing without the
+    // battle's placement checker.
     void GatherActors(A2Array<CSoldier*>& out, const D3DXVECTOR2& centre, float radius, int32_t side) const;
     // Moves the position one frame (dt ms) along the travel path from the start
     // toward the target at speed units per second; false once the path ended.
@@ -94,6 +99,11 @@ public:
     int32_t touchedTarget = 0;
     D3DXVECTOR3 homingPoint{FLT_MAX, 0.0f, 0.0f};
     SActionContext* context = nullptr; // the owning cast's; not owned
+
+private:
+    template <class KEEP>
+    void GatherActorsFromGrid(CPlacementChecker& checker, A2Array<CSoldier*>& out, const D3DXVECTOR2& centre,
+                              float radius, int32_t filter, KEEP&& keep) const;
 };
 
 class CPointArea : public CSkillArea

@@ -227,3 +227,49 @@ TEST_F(SkillAreaBeamTest, DeveloperViewDrawsTheCastTextAndTheAreaAtTheGivenPlace
     skill->area = circle;
 }
 } // namespace
+
+namespace
+{
+TEST_F(SkillAreaBeamTest, SmallCirclesGatherFromThePlacementGridWithTheUnitsSizes)
+{
+    CSoldier* enemy = Foe(545.0f, 500.0f); // radius 10
+    CSoldier* friendly = battle.AddSoldier(own, D3DXVECTOR3(530.0f, 500.0f, 0.0f));
+    struct Case
+    {
+        const char* what;
+        int32_t radius;
+        bool ignoreSize;
+        int32_t side;
+        std::vector<CSoldier*> expected;
+    };
+    const Case cases[] = {
+        {"45 is within 40 and the size of 10", 40, false, 2, {enemy}},
+        {"without sizes it is not", 40, true, 2, {}},
+        {"side 1 drops the enemy", 40, false, 1, {friendly}},
+        {"side 0 drops nothing", 40, false, 0, {friendly, enemy}},
+        {"past 50 by distance", 60, true, 2, {enemy}},
+    };
+    for (const Case& c : cases)
+    {
+        CCircleArea circle;
+        circle.source = SIDHolder(EID_SOLDIER, caster->id);
+        circle.position = D3DXVECTOR3(500.0f, 500.0f, 0.0f);
+        circle.radius = c.radius;
+        circle.ignoreTargetSize = c.ignoreSize;
+        A2Array<CSoldier*> found;
+        circle.GatherActors(found, D3DXVECTOR2(500.0f, 500.0f), static_cast<float>(c.radius), c.side);
+        std::vector<CSoldier*> got(found.begin(), found.end());
+        std::sort(got.begin(), got.end());
+        std::vector<CSoldier*> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << c.what;
+    }
+    // Without a placement checker nothing is gathered.
+    battle.RemoveNet();
+    CCircleArea circle;
+    circle.radius = 40;
+    A2Array<CSoldier*> found;
+    circle.GatherActors(found, D3DXVECTOR2(500.0f, 500.0f), 40.0f, 0);
+    EXPECT_TRUE(found.IsEmpty());
+}
+} // namespace
