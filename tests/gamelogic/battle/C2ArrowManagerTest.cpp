@@ -370,4 +370,30 @@ TEST_F(ArrowTest, TheBattleStateCarriesTwoArrowsThroughItsRoundTrip)
     EXPECT_EQ(arrow.Info.TargetId, static_cast<int32_t>(target->id));
     EXPECT_EQ(arrow.State, S2ArrowDesc::kStateFlying);
 }
+TEST_F(ArrowTest, TheBattleFrameFliesTheArrowsAndHandsTheirMatricesOver)
+{
+    CGLBattleCore& battle = *fixture.Battle();
+    C2Archive state;
+    state.SetVersion(C2Archive::CurrentVersion);
+    state.WriteInt32(0);
+    state.WriteInt32(0);
+    {
+        C2ArrowManager two{C2String(C2ArrowManager::kArrowModel)};
+        const S2ArrowInf info = Shot(false);
+        two.AddArrows(&info, 1, true, 1);
+        two.Serialize(state);
+    }
+    state.WriteInt32(0);
+    state.WriteFloat(0.0f);
+    state.WriteInt32(0);
+    state.RewindForLoad();
+    ASSERT_TRUE(battle.Serialize(state));
+    fixture.MarkLevelRunning();
+    CGameToGraphicsInterchangeData record;
+    battle.RunFrame(&record);
+    ASSERT_EQ(battle.GetArrows()->GetCount(), 2);
+    EXPECT_EQ(record.GetAuxModelBuffer(static_cast<E2AuxModelType>(0))->m_nCount, 2);
+    // The frame's update aimed the arrows at the target's ground point.
+    EXPECT_FLOAT_EQ(battle.GetArrows()->GetArrows()[0]->Target.x, 100.0f);
+}
 } // namespace
