@@ -103,6 +103,27 @@ bool EffectActionFrameBox(CAnimActor* actor, float* box)
     const C2AnimHelper* helper = core->FindAnimHelper(static_cast<uint32_t>(actor->GetModelId()));
     return helper != nullptr && helper->GetFrameBox(actor->GetClipId(), actor->GetFrameMs(), box);
 }
+// The caster's component; the lightning, which also finds its caster through
+// the source holder, keeps its records there when the context names no object.
+CComponent_Effect* EffectActionCasterComponent(ECustomEffect custom, const SActionContext& context)
+{
+    if (context.casterObject == nullptr && custom == CUSTOM_EFFECT_LIGHTNING)
+        return EffectActionComponentOf(CActor::FindActor(context.source));
+    return EffectActionComponentOf(context.casterObject);
+}
+
+// The component that holds the records remembered for a target. Most special
+// plays put them on the caster, but two put them on the target itself (or its
+// cast): looking for those on the caster left them behind for good once the
+// target went or the cast ended.
+CComponent_Effect* EffectActionHolderOf(ECustomEffect custom, const SIDHolder& target,
+                                        CComponent_Effect* casterComponent)
+{
+    if (custom == CUSTOM_EFFECT_NONE || custom == CUSTOM_EFFECT_LIGHTNING_ONE_TARGET ||
+        custom == CUSTOM_EFFECT_MAGIC_END_POS)
+        return GetEffectComponent(target);
+    return casterComponent;
+}
 } // namespace
 
 CEffectAction::CEffectAction(const CEffectAction& other)
@@ -154,7 +175,7 @@ void CEffectAction::Apply(float, const A2Array<SIDHolder>& targets, SActionConte
         return;
 
     const bool custom = customEffect != CUSTOM_EFFECT_NONE;
-    CComponent_Effect* casterComponent = custom ? EffectActionComponentOf(context.casterObject) : nullptr;
+    CComponent_Effect* casterComponent = custom ? EffectActionCasterComponent(customEffect, context) : nullptr;
 
     // Targets that left lose what was placed on them.
     for (int32_t i = affectedTargets.GetCount() - 1; i >= 0; --i)
@@ -162,7 +183,7 @@ void CEffectAction::Apply(float, const A2Array<SIDHolder>& targets, SActionConte
         const SIDHolder holder = affectedTargets[i];
         if (!placedEffects.Contains(holder.id) || targets.Contains(holder))
             continue;
-        CComponent_Effect* component = custom ? casterComponent : GetEffectComponent(holder);
+        CComponent_Effect* component = EffectActionHolderOf(customEffect, holder, casterComponent);
         if (component == nullptr)
             continue;
         for (uint32_t instance : placedEffects.Get(holder.id))
@@ -192,7 +213,7 @@ void CEffectAction::Apply(float, const A2Array<SIDHolder>& targets, SActionConte
         if (affectedTargets.Contains(target))
         {
             if (remainingTimeScale && magic != nullptr && placedEffects.Contains(target.id))
-                if (CComponent_Effect* component = custom ? casterComponent : GetEffectComponent(target))
+                if (CComponent_Effect* component = EffectActionHolderOf(customEffect, target, casterComponent))
                     for (uint32_t instance : placedEffects.Get(target.id))
                         component->SetEffectScale(instance, runScale);
             continue;
@@ -272,12 +293,12 @@ void CEffectAction::OnStop(SActionContext& context)
     if (detachTime != 0)
         return;
     const bool custom = customEffect != CUSTOM_EFFECT_NONE;
-    CComponent_Effect* casterComponent = custom ? EffectActionComponentOf(context.casterObject) : nullptr;
+    CComponent_Effect* casterComponent = custom ? EffectActionCasterComponent(customEffect, context) : nullptr;
     for (const SIDHolder& holder : affectedTargets)
     {
         if (!placedEffects.Contains(holder.id))
             continue;
-        CComponent_Effect* component = custom ? casterComponent : GetEffectComponent(holder);
+        CComponent_Effect* component = EffectActionHolderOf(customEffect, holder, casterComponent);
         if (component == nullptr)
             continue;
         for (uint32_t instance : placedEffects.Get(holder.id))
@@ -393,7 +414,7 @@ uint32_t CEffectAction::PlayCustomEffect(const SIDHolder& target, int32_t fileIn
         toward.z = 0.0f;
         D3DXVECTOR3 unit;
         D3DXVec3Normalize(&unit, &toward);
-        const float radius = victim->GetRadiusTowards(attacker);
+        const float radius = victim->GetRadiusTowards(nullptr); // the unit radius
         D3DXMATRIX place;
         D3DXMatrixTranslation(&place, at.x + unit.x * radius, at.y + unit.y * radius, z);
         PlayEffectAtTransform(static_cast<uint32_t>(effectId), place, true);

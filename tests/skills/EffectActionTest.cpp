@@ -3,6 +3,7 @@
 // of the cast take away, the powerup gate and the muzzle files of "shot".
 #include "foundation/BaseDirectory.h"
 #include "foundation/HashName.h"
+#include "render/device/RenderCoreCommands.h"
 #include "skills/C2Magic.h"
 #include "skills/SActionContext.h"
 #include "skills/actions/CEffectAction.h"
@@ -222,4 +223,106 @@ TEST(EffectAction, TheShotPlaysTheMuzzleOfTheShootingHand)
         // The muzzle flashes end by themselves: nothing is remembered.
         EXPECT_TRUE(field.action.placedEffects.IsEmpty()) << c.animation;
     }
+}
+
+TEST(EffectAction, TheOffsetTurnsWithTheCastersFacing)
+{
+    struct Case
+    {
+        D3DXVECTOR3 facing;
+        D3DXVECTOR3 offset;
+    };
+    const Case cases[] = {
+        {D3DXVECTOR3(0.0f, -1.0f, 0.0f), D3DXVECTOR3(10.0f, 0.0f, 2.0f)}, // the facing the files are made for
+        {D3DXVECTOR3(1.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 10.0f, 2.0f)},
+        {D3DXVECTOR3(0.0f, 1.0f, 0.0f), D3DXVECTOR3(-10.0f, 0.0f, 2.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SEffectField field;
+        field.action.orientType = ORIENT_CASTER;
+        field.action.translate = D3DXVECTOR3(10.0f, 0.0f, 2.0f);
+        field.caster->SetDirection(c.facing);
+        field.Run({field.first});
+        ASSERT_EQ(EffectsOf(field.first)->GetEffectCount(), 1);
+        const SEffectLink& link = EffectsOf(field.first)->GetEffects().begin()->second.sourceLink;
+        EXPECT_NEAR(link.offset.x, c.offset.x, 1e-4f) << c.facing.x << "," << c.facing.y;
+        EXPECT_NEAR(link.offset.y, c.offset.y, 1e-4f) << c.facing.x << "," << c.facing.y;
+        EXPECT_EQ(link.offset.z, c.offset.z);
+    }
+}
+
+// The special plays that leave a record to remove later, and where it sits.
+TEST(EffectAction, CustomPlaysKeepTheirRecordsWhereThePartSays)
+{
+    struct Case
+    {
+        ECustomEffect custom;
+        bool onCaster;     // the record sits on the caster, else on the target
+        int32_t endKind;   // the target link's kind
+        bool endAtTarget;  // the target link names the target
+    };
+    const Case cases[] = {
+        {CUSTOM_EFFECT_LIGHTNING_ONE_TARGET, false, EFFECT_LINK_POSITION, true},
+        {CUSTOM_EFFECT_LIGHTNING, true, EFFECT_LINK_NONE, false}, // a soldier without a spine: no second end
+        {CUSTOM_EFFECT_GRAPPLE, true, EFFECT_LINK_BODYPART, true},
+    };
+    for (const Case& c : cases)
+    {
+        SEffectField field;
+        field.action.customEffect = c.custom;
+        field.action.linkType = EFFECT_LINK_POSITION;
+        field.Run({field.first});
+        CSoldier* holder = c.onCaster ? field.caster : field.first;
+        ASSERT_EQ(EffectsOf(holder)->GetEffectCount(), 1) << c.custom;
+        const auto& entry = *EffectsOf(holder)->GetEffects().begin();
+        EXPECT_EQ(entry.second.effectId, EffectTestId(u"spark.qze")) << c.custom;
+        EXPECT_EQ(entry.second.targetLink.kind, c.endKind) << c.custom;
+        EXPECT_EQ(entry.second.targetLink.actor == field.first, c.endAtTarget) << c.custom;
+        ASSERT_TRUE(field.action.placedEffects.Contains(field.first->id)) << c.custom;
+        EXPECT_EQ(field.action.placedEffects.Get(field.first->id)[0], entry.first) << c.custom;
+        // The end of the cast removes it from where it sits.
+        field.action.OnStop(field.context);
+        EXPECT_EQ(EffectsOf(holder)->GetEffectCount(), 0) << c.custom;
+    }
+}
+
+TEST(EffectAction, ZealPlaysTheFilesOfTheStrike)
+{
+    SEffectField field;
+    field.action.files.Clear();
+    field.action.files.Add(u"zeal_1.qze");
+    field.action.files.Add(u"zeal_2.qze");
+    field.action.customEffect = CUSTOM_EFFECT_ZEAL;
+    field.context.strikeCount = 1;
+    field.Run({field.first});
+    EXPECT_EQ(RecordIds(field.first), std::vector<int32_t>{EffectTestId(u"zeal_2.qze")});
+    EXPECT_TRUE(field.action.placedEffects.IsEmpty());
+}
+
+TEST(EffectAction, TheStrikeHitSparksAtTheVictimsEdge)
+{
+    SEffectField field;
+    field.action.customEffect = CUSTOM_EFFECT_STRIKE_HIT;
+    field.action.owner = SIDHolder(field.caster);
+    CBattleFixture::DiscardRenderCommands();
+    field.Run({field.first});
+    std::vector<D3DXMATRIX> plays;
+    for (const auto& command : CBattleFixture::TakeRenderCommands())
+        if (auto* play = dynamic_cast<CCTID_RC_PlayEffect*>(command.get()))
+        {
+            CEffectManager::SSystemEffectID key;
+            S2EffectPlacement placement;
+            float fadeIn = 0.0f;
+            play->GetData(key, placement, fadeIn);
+            EXPECT_EQ(key.nNameHash, HashName(u"spark.qze"));
+            plays.push_back(placement.mPlacement);
+        }
+    ASSERT_EQ(plays.size(), 1u);
+    // Victim at x 200, attacker at 100, radius 10; no boxes: the attacker's
+    // height 10 lies within the victim's 0 to 20.
+    EXPECT_EQ(plays[0]._41, 190.0f);
+    EXPECT_EQ(plays[0]._42, 100.0f);
+    EXPECT_EQ(plays[0]._43, 10.0f);
+    EXPECT_TRUE(field.action.placedEffects.IsEmpty());
 }
