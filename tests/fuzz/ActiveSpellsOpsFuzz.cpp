@@ -45,6 +45,7 @@ struct SActiveSpellsOpsState
     std::vector<SIDHolder> keys;
     uint8_t reentry = 0; // what the next sent block does to the list
     int32_t depth = 0;
+    int32_t reentrantAdds = 0; // adds made from inside a send during this step
 };
 
 SActiveSpellsOpsState* g_activeSpellsOps = nullptr;
@@ -63,7 +64,10 @@ void ActiveSpellsOpsSink(void*, const uint8_t*, uint32_t, bool, int32_t)
     if ((what & 1) != 0)
         state.list->RemoveSpell(key, unit, (what & 2) != 0);
     else
+    {
+        ++state.reentrantAdds;
         state.list->AddSpell(key, unit, CActiveSpellsManager::SActiveSpell());
+    }
     --state.depth;
 }
 
@@ -135,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CSoldier* unit = state.units[data[at + 1] % state.units.size()];
         const SIDHolder key = state.keys[data[at + 2] % state.keys.size()];
         state.reentry = data[at + 3];
+        state.reentrantAdds = 0;
         const float value = ActiveSpellsOpsFloat(data + at + 4);
         switch (op)
         {
@@ -152,8 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 2: list.Update(std::isfinite(value) ? std::fabs(std::fmod(value, 100000.0f)) : 16.0f); break;
         case 3:
             list.Clear();
+            // Unless a send of the host's pass added one back, no cast's entry is left.
             for (const auto& entry : list.GetLocalSpells())
-                ActiveSpellsOpsRequire(entry.first.kind != EID_MAGIC);
+                ActiveSpellsOpsRequire(entry.first.kind != EID_MAGIC || state.reentrantAdds != 0);
             break;
         case 4: list.Unload(); break;
         case 5:
