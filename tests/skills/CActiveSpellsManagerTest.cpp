@@ -17,6 +17,7 @@
 #include "skills/CActiveSpellsManager.h"
 #include "skills/CMagicPool.h"
 #include "skills/CTimedAction.h"
+#include "skills/actions/ModifierActions.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/support/BattleFixture.h"
 #include "units/components/CComponent_Action.h"
@@ -415,4 +416,35 @@ TEST_F(ActiveSpells, SavedBuffsComeBackWithTheTimeTheyHadLeft)
         EXPECT_EQ(magic->target, SIDHolder(*hero)) << c.what;
         EXPECT_FLOAT_EQ(magic->GetRemainingSeconds(), c.leftSeconds) << c.what;
     }
+}
+
+TEST_F(ActiveSpells, TimedActionsFileTheirOwnEntry)
+{
+    Host();
+    C2Skill* skill = Skill(u"burn", ACTIVATION_ACTIVE);
+    auto* component = static_cast<CComponent_Action*>(hero->CreateComponent(COMPONENT_ACTION));
+    auto* timed = new CTimedAction(new CKindAction(ACTION_TYPE_DAMAGE), SIDHolder(*hero), SIDHolder(EID_SOLDIER, 5),
+                                   SActionContext(skill), 3000.0f);
+    component->AddAction(timed);
+    const SIDHolder key(*timed);
+    ASSERT_TRUE(Listed(key));
+    EXPECT_EQ(list->GetLocalSpells().Get(key).totalTime, 3000.0f);
+    EXPECT_EQ(list->GetLocalSpells().Get(key).source, SIDHolder(EID_SOLDIER, 5));
+
+    // A cast's modifier equal to the one a timed modifier action holds gets no second entry.
+    auto* held = new CModifierAction();
+    held->modifier.property = PROPERTY_DAMAGE;
+    held->modifier.value = 4.0f;
+    component->AddAction(new CTimedAction(held, SIDHolder(*hero), SIDHolder(), SActionContext(), 3000.0f));
+    C2Magic* magic = Cast(hero, Skill(u"edge", ACTIVATION_ACTIVE), hero);
+    ASSERT_NE(magic, nullptr);
+    C2Modifier same;
+    same.property = PROPERTY_DAMAGE;
+    same.value = 4.0f;
+    static_cast<CComponent_Modifier*>(hero->CreateComponent(COMPONENT_MODIFIER))->AddModifier(SIDHolder(*magic), same);
+    EXPECT_FALSE(Listed(SIDHolder(*magic)));
+
+    component->Update(5000.0f); // both run out, and end on the next frame
+    component->Update(16.0f);
+    EXPECT_FALSE(Listed(key));
 }
