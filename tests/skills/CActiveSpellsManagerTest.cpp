@@ -317,8 +317,10 @@ TEST_F(ActiveSpells, ClearKeepsNoCastEntriesAndUnloadKeepsNothing)
     A2Array<CActiveSpellsManager::SActiveSpell> shown;
     list->CollectAll(shown);
     EXPECT_EQ(shown.GetCount(), 2);
-    list->Unload();
+    // Leaving the level empties the local entries, whatever their keys.
+    battle.Battle()->Unload();
     EXPECT_EQ(list->GetLocalSpells().GetCount(), 0);
+    EXPECT_EQ(battle.Battle()->GetActiveSpellsManager(), list);
 }
 
 TEST_F(ActiveSpells, CallersFileAndTakeBackTheirEntries)
