@@ -18,6 +18,8 @@
 #include "units/hero/CHero.h"
 #include "units/soldier/CSoldier.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -79,6 +81,18 @@ int32_t SkillTextRound(float value)
     if (rounded <= -2147483648.0)
         return INT32_MIN;
     return static_cast<int32_t>(rounded);
+}
+
+// The level and its neighbours (one below, one above) stay in range.
+int32_t SkillTextLevel(int32_t level)
+{
+    return std::clamp(level, INT32_MIN + 1, INT32_MAX - 1);
+}
+
+// Products and sums of values from the skill files, kept in 32 bits.
+int32_t SkillTextClamp(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 C2String SkillTextInt(int32_t value)
@@ -298,13 +312,14 @@ C2String C2Skill::ExpandPlaceholder(CSoldier* caster, int32_t level, EPowerupTyp
         }
         case SKILL_TEXT_VALUE_SKILL_DURATION:
         {
-            int32_t duration = GetDuration(powerup == POWERUP_NONE ? level : 0);
+            int64_t duration = GetDuration(powerup == POWERUP_NONE ? level : 0);
             if (powerup == POWERUP_DURATION)
-                duration += level * durationBonus;
-            return SkillTextInt(duration);
+                duration += static_cast<int64_t>(level) * durationBonus;
+            return SkillTextInt(SkillTextClamp(duration));
         }
         case SKILL_TEXT_VALUE_SKILL_DURATION_BONUS:
-            return SkillTextInt(powerup == POWERUP_DURATION ? durationBonus * level : durationBonus);
+            return SkillTextInt(powerup == POWERUP_DURATION ? SkillTextClamp(static_cast<int64_t>(durationBonus) * level)
+                                                            : durationBonus);
         case SKILL_TEXT_VALUE_ADVANCE_TIME:
         {
             const auto* rect = area != nullptr && area->areaType == SKILL_AREA_RECT
@@ -312,7 +327,9 @@ C2String C2Skill::ExpandPlaceholder(CSoldier* caster, int32_t level, EPowerupTyp
                                    : nullptr;
             if (rect == nullptr)
                 return C2String();
-            return SkillTextInt(powerup == POWERUP_ADVANCE_TIME ? rect->advanceTime * level : rect->advanceTime);
+            return SkillTextInt(powerup == POWERUP_ADVANCE_TIME
+                                    ? SkillTextClamp(static_cast<int64_t>(rect->advanceTime) * level)
+                                    : rect->advanceTime);
         }
         default:
         {
@@ -327,6 +344,7 @@ C2String C2Skill::ExpandPlaceholder(CSoldier* caster, int32_t level, EPowerupTyp
 C2String C2Skill::BuildDescription(CSoldier* caster, int32_t level, bool highlight, bool effectsOnly) const
 {
     CSkillTextScope scope;
+    level = SkillTextLevel(level);
     C2String result;
     C2String line;
     int32_t nextEffect = 0;
@@ -400,6 +418,7 @@ C2String C2Skill::BuildTooltip(CSoldier* caster, int32_t level, bool showNextLev
     if (caster == nullptr)
         return C2String();
     CSkillTextScope scope;
+    level = SkillTextLevel(level);
     C2String text;
     if ((flags & 0x001) != 0)
         text += SkillTextWrapped(C2String(GetText(UnitsOf(SkillTextKey(u"Skills.%s.Name", name)))),
@@ -480,7 +499,8 @@ C2String C2Skill::BuildTooltip(CSoldier* caster, int32_t level, bool showNextLev
     }
     if ((flags & 0x100) != 0 && treeItem != nullptr && hero != nullptr)
     {
-        const int32_t required = treeItem->levelRequirement + caster->GetSkillLevel(static_cast<int32_t>(id), true) + 1;
+        const int32_t required = SkillTextClamp(static_cast<int64_t>(treeItem->levelRequirement) +
+                                                caster->GetSkillLevel(static_cast<int32_t>(id), true) + 1);
         if (required > hero->GetLevel())
         {
             C2String line = SkillTextLocal(u"Skills.Common.LevelRequirement") + u": " + SkillTextInt(required);
