@@ -10,6 +10,7 @@
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/battle/CThrowingManager.h"
+#include "skills/CActiveSpellsManager.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "units/battleworld/CWorld.h"
@@ -20,9 +21,10 @@ constexpr uint32_t kPlayerColours[] = {0xFFFFFFFFu, 0xFF00FFFFu, 0xFFFFFF00u, 0x
 constexpr int32_t kLevelCamera = 12;
 } // namespace
 
-// The world, the object manager and the battle services (active spells, deeds, banters, sentences, tutorials,
-// conversations) join with their subsystems; until then their pointers stay
-// null, and so construction creates none and destruction deletes none.
+// The world, the object manager and the battle services (deeds, banters,
+// sentences, tutorials, conversations) join with their subsystems; until then
+// their pointers stay null, and so construction creates none and destruction
+// deletes none.
 CGLBattleCore::CGLBattleCore()
 {
     for (int32_t flag = 0; flag < BATTLE_INFO_FLAG_COUNT; ++flag)
@@ -33,6 +35,7 @@ CGLBattleCore::CGLBattleCore()
     m_World = new CWorld();
     m_Throwing = new CThrowingManager();
     m_FloatingTexts = new CFloatingTextManager();
+    m_ActiveSpells = new CActiveSpellsManager();
 }
 
 CGLBattleCore::~CGLBattleCore()
@@ -45,6 +48,8 @@ CGLBattleCore::~CGLBattleCore()
     m_Throwing = nullptr;
     delete m_FloatingTexts;
     m_FloatingTexts = nullptr;
+    delete m_ActiveSpells;
+    m_ActiveSpells = nullptr;
     if (CMainCore::HasInstance() && CMainCore::GetInstance(true)->GetLevelPropertyContainer() != nullptr)
         CMainCore::GetInstance(true)->GetLevelPropertyContainer()->SetObstacleIndexHolder(nullptr);
     delete m_PlacementChecker;
