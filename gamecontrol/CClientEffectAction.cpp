@@ -51,6 +51,9 @@ void CClientGameControl::ReceiveEffectActionAttach(const uint8_t* block, uint32_
     const SIDHolder caster(static_cast<EID_HOLDER_TYPE>(GetGameMessageField<kSize, 32, uint32_t>(block)),
                            GetGameMessageField<kSize, 28, uint32_t>(block));
     const float scale = GetGameMessageField<kSize, 36, float>(block);
+    // The master never lends id 0.
+    if (id == 0)
+        return;
 
     CClientEffectAction* copy = m_ClientEffectActions.FindValue(id);
     // The master lends an id again once its action is gone: a copy of
