@@ -552,3 +552,37 @@ TEST(ClientEffectAction, ACopyOfAnotherSkillOrIndexUnderTheIdIsReplaced)
     receiver.Attach(3, 2, a);
     EXPECT_EQ(receiver.Copy(3), nullptr);
 }
+
+TEST(UberEffectAction, OneShotPresetsAreAnnouncedButNeverRemembered)
+{
+    SUberField field;
+    field.battle.BecomeRealmMaster({1, 2});
+    CSoldier* a = field.AddTarget(300.0f);
+    CSoldier* b = field.AddTarget(400.0f);
+    field.GiveBones(a);
+    CImpactEffectAction impact;
+    CLightningEffectAction lightning;
+    lightning.link0.target = ACTION_TARGET_CASTER; // from the caster's position to each target's spine
+    for (CUberEffectAction* action : {static_cast<CUberEffectAction*>(&impact), static_cast<CUberEffectAction*>(&lightning)})
+    {
+        action->fileName = u"Fx\\Zap.QZE";
+        action->AfterRead();
+        action->Apply(0.0f, SUberField::Targets({a, b}), field.context);
+        action->Apply(0.0f, SUberField::Targets({b}), field.context);
+        action->OnStop(field.context);
+        const auto sent = field.battle.TakeSent();
+        EXPECT_EQ(UberOfId(sent, kUberAttachId).size(), 3u) << "each run places again: nothing is remembered";
+        EXPECT_TRUE(UberOfId(sent, kUberDetachId).empty());
+        EXPECT_TRUE(action->placedEffects.IsEmpty());
+        EXPECT_TRUE(action->affectedTargets.IsEmpty());
+    }
+    SEffectLink source;
+    SEffectLink target;
+    CUberEffectAction::BuildEffectLink(source, lightning.link0, a, field.caster, lightning.orientType);
+    CUberEffectAction::BuildEffectLink(target, lightning.link1, a, field.caster, lightning.orientType);
+    EXPECT_EQ(source.kind, EFFECT_LINK_POSITION);
+    EXPECT_EQ(source.actor, field.caster);
+    EXPECT_EQ(target.kind, EFFECT_LINK_BODYPART);
+    EXPECT_EQ(target.boneIndex, kUberSpineBone);
+    EXPECT_EQ(target.actor, a);
+}
