@@ -38,6 +38,7 @@ void CSoldier::ResetFlags()
 {
     for (SFlag& entry : flags)
         entry = SFlag();
+    timeStopped = false;
 }
 
 void CSoldier::SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool local)
@@ -49,6 +50,7 @@ void CSoldier::SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool l
     {
         entry.on = on;
         entry.time = duration;
+        timeStopped = flags[SOLDIERFLAG_TIMESTOP].on;
         return;
     }
     if (GetLocalRealmControl() == nullptr)
@@ -75,6 +77,7 @@ void CSoldier::SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool l
     if (flag == SOLDIERFLAG_AGGRESSIVE && (!alive || (properties != nullptr && properties->iscompanion)))
         return;
     entry.on = on;
+    timeStopped = flags[SOLDIERFLAG_TIMESTOP].on;
     ReactToFlag(flag, on);
     OnStateEvent(flag, on);
     // The flag's change travels with the realm's next state snapshot of the unit.
