@@ -15,6 +15,7 @@
 #include "units/soldier/CSoldier.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -26,10 +27,15 @@ constexpr int32_t kMagicOpsSkills = 3;
 // Casts made by one input: enough for several generations in one walk.
 constexpr int32_t kMagicOpsMaxCreated = 160;
 
-void MagicOpsRequire(bool condition)
+// Names the broken rule by its line before stopping the run.
+#define MagicOpsRequire(condition) MagicOpsRequireAt((condition), __LINE__)
+
+void MagicOpsRequireAt(bool condition, int line)
 {
-    if (!condition)
-        std::abort();
+    if (condition)
+        return;
+    std::fprintf(stderr, "magic_pool_ops: the rule at line %d is broken\n", line);
+    std::abort();
 }
 
 // What the actions of each skill do when they run inside the walk.
