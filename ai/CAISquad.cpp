@@ -16,3 +16,5 @@ void CAISquad::Update(float /*dt*/)
 {
     GameLeastForm("CAISquad::Update");
 }
+
+void CAISquad::RemoveSoldier(uint32_t) { GameUnbuilt("CAISquad::RemoveSoldier"); }

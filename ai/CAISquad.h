@@ -21,6 +21,8 @@ public:
     void Update(float dt);
     // Adds the soldier's id once.
     void AddSoldier(uint32_t soldierId);
+    // Takes a living member that has an AI out of the squad and clears its squad id.
+    void RemoveSoldier(uint32_t soldierId);
 
     const A2Array<uint32_t>& GetMembers() const { return m_Members; }
     const C2String& GetName() const { return m_Name; }

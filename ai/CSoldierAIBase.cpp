@@ -30,3 +30,6 @@ bool CSoldierAIBase::FindFleePoint(const D3DXVECTOR2&, float, D3DXVECTOR2&, bool
 }
 bool CSoldierAIBase::CanUseSpell(C2Spell*, bool, bool) { GameUnbuilt("CSoldierAIBase::CanUseSpell"); }
 void CSoldierAIBase::SendStopCommand() { GameUnbuilt("CSoldierAIBase::SendStopCommand"); }
+void CSoldierAIBase::AttackTarget(CSoldier*) { GameUnbuilt("CSoldierAIBase::AttackTarget"); }
+void CSoldierAIBase::ForgetUnit(uint32_t) { GameUnbuilt("CSoldierAIBase::ForgetUnit"); }
+CSoldier* CSoldierAIBase::GetFrameTargetSoldier() { GameUnbuilt("CSoldierAIBase::GetFrameTargetSoldier"); }

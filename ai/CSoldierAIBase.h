@@ -94,4 +94,11 @@ public:
     virtual void OnPushedOutOfObstacle() {}
     // Gives the soldier a Stop command through the controller.
     virtual void SendStopCommand();
+
+    // Fights the soldier (the attack state); a null or dead soldier clears the target.
+    void AttackTarget(CSoldier* target);
+    // Drops the unit as attacker and target, stopping an order that attacks it.
+    void ForgetUnit(uint32_t unitId);
+    // The soldier the current decision acts against, or null.
+    CSoldier* GetFrameTargetSoldier();
 };

@@ -14,6 +14,7 @@
 
 class C2Magic;
 class C2Spell;
+class CSoldier;
 struct SActionContext;
 struct SDamage;
 class CIDHolder;
@@ -62,6 +63,13 @@ public:
     // percentage sets `percent` and is reported times 100.
     virtual bool GetTooltipValue(float& value, ESkillTextValueKind valueKind, EPowerupType powerupKind,
                                  int32_t level, int32_t extra, bool& percent) const;
+    // Widens a text placeholder's amount range [min, max] by what the action
+    // adds for the given caster; actions without a range add nothing.
+    virtual void AddValueRange(ESkillTextValueKind /*valueKind*/, int32_t /*level*/, EPowerupType /*powerupKind*/,
+                               int32_t /*extra*/, CSoldier* /*caster*/, int32_t /*attackKind*/, float& /*min*/,
+                               float& /*max*/) const
+    {
+    }
     // Decides whether the action runs, when and on which objects.
     void Update(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context,
                 int32_t magicState) override;

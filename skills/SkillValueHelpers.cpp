@@ -3,15 +3,21 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/C2String.h"
-#include "foundation/GameUnbuilt.h"
+#include "cameras/CCameraManager.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
 #include "foundation/HashName.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitSoldierHeroProperties.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "items/CArtifact.h"
+#include "items/CInventory.h"
+#include "profile/character/CCharacterProfile.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "units/components/CComponentOwner.h"
 #include "units/components/CComponent_Caster.h"
+#include "units/hero/CHero.h"
 
 #include <cmath>
 
@@ -122,4 +128,60 @@ void PreloadSoldierModels(uint32_t unitTypeId)
     battle->LoadSoldierModels(set);
 }
 
-void GrantGhastlyShape() { GameUnbuilt("GrantGhastlyShape"); }
+namespace
+{
+uint32_t HelperLowerHash(const char16_t* name)
+{
+    const C2String lower = C2String(name).ToLower();
+    return HashName(lower.GetBuffer());
+}
+
+// The test items go to the bag unless the unit holds or wears them already.
+void HelperGiveTestItems(CHero* hero, CInventory& inventory)
+{
+    for (const char16_t* name : {u"test_sword", u"test_pistol"})
+    {
+        const uint32_t id = HelperLowerHash(name);
+        if (inventory.HasItemOfType(id) || hero->IsWearingItem(C2String(name)))
+            continue;
+        // Made items are the entity manager's; one the bag refuses stays there.
+        if (CArtifact* item = CArtifact::CreateWithEnchantment(id, 0, 0, 0))
+            inventory.AddItem(item, SInventoryIndex(), true, false, true, true);
+    }
+}
+} // namespace
+
+void GrantGhastlyShape()
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
+    if (hero == nullptr)
+        return;
+    CHero* companion = hero->GetCompanion();
+    auto* caster = static_cast<CComponent_Caster*>(hero->GetComponent(COMPONENT_CASTER));
+    bool created = false;
+    for (const char16_t* name : {u"crawlingice", u"magicmissile"})
+    {
+        const uint32_t id = HelperLowerHash(name);
+        if (hero->GetSkillLevel(static_cast<int32_t>(id), true) != -1)
+            continue;
+        if (caster != nullptr && caster->FindSpell(id) == nullptr && caster->AddSpell(id) != nullptr)
+            created = true;
+        hero->LearnSkill(static_cast<int32_t>(id), true);
+    }
+    if (created)
+        caster->PreloadSpellAssets();
+    PreloadSoldierModels(HelperLowerHash(C2ConstArray::GetText(ConstId::SPAWNENEMY_DEFAULT_SOLDIER)));
+    const int32_t ghost = static_cast<int32_t>(HelperLowerHash(u"buff__GhastlyShape"));
+    if (!hero->IsSkillLearned(ghost))
+        hero->AddSkill(ghost);
+    hero->AssignSkillSlot(2, ghost, false);
+    if (CCharacterProfile* profile = CMainCore::FindProfile())
+    {
+        HelperGiveTestItems(hero, profile->HeroInventory);
+        if (companion != nullptr)
+            HelperGiveTestItems(companion, profile->CompanionInventory);
+    }
+    if (CCameraManager::HasInstance())
+        CCameraManager::GetInstance()->SetCameraType(14);
+}

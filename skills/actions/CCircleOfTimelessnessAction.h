@@ -17,6 +17,9 @@ public:
     C2SkillAction* Clone() const override;
     // Draws the time a cast or a frame costs from the circle's budget.
     void AddTimeCost(float rate, float ms);
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
+    // Time runs again for everybody.
+    void OnStop(SActionContext& context) override;
 
     bool started = false;
     float usedTime = 0.0f;   // milliseconds of the cast's duration used

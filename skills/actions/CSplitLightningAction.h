@@ -12,6 +12,11 @@ public:
     }
     C2SkillAction* Clone() const override;
     void AfterRead() override;
+    void PreloadAssets() override;
+    bool GetTooltipValue(float& value, ESkillTextValueKind valueKind, EPowerupType powerupKind, int32_t level,
+                         int32_t extra, bool& percent) const override;
+    // One jump per powerup level from the first struck unit, unhit enemies first.
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
 
     float radius = 100.0f;
     C2String effectFile; // lower case after reading

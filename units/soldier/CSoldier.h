@@ -135,6 +135,9 @@ public:
     // Reads.
     int32_t GetProperty(EProperty property, CIDHolder* context);
     float GetHealth() const { return health; }
+    // The last hit's record: the hit points it took, and its damage before any reduction.
+    float GetLastHealthLoss() const { return lastHealthLoss; }
+    float GetLastRawDamage() const { return lastRawDamage; }
     float GetCastRate();
     float GetMovementSpeed(bool raw);
     int32_t GetFrontResistance();

@@ -51,6 +51,8 @@ public:
     uint32_t GetTrapTypeId() const { return trapTypeId; }
     bool IsUsedUp() const { return usedUp; }
     bool IsArmed() const { return armed; }
+    // A disarming skill switches the trap off while it stands in the skill's area.
+    void SetArmed(bool on) { armed = on; }
     const A2Array<STrapSpell>& GetSpells() const { return spells; }
 
 protected:
