@@ -27,28 +27,11 @@
 #include "world/actors/CAnimActor.h"
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 #include <climits>
 #include <cmath>
 
 namespace
 {
-// The casts' working copies of their contexts, one per nesting depth (an
-// action may run another cast's update from inside its own): assigning into a
-// kept copy costs less than building and freeing one per cast and frame.
-struct SMagicPassCopies
-{
-    std::vector<std::unique_ptr<SActionContext>> kept;
-    size_t depth = 0;
-};
-
-SMagicPassCopies& MagicPassCopies()
-{
-    static thread_local SMagicPassCopies copies;
-    return copies;
-}
-
 constexpr float kMagicUnsetX = 3.4028235e38f;
 
 bool MagicIsUnset(const D3DXVECTOR3& v)
@@ -612,17 +595,7 @@ bool C2Magic::Update(float frameTimeMs)
     // cast that arrives there gets its active update first (with a duration
     // of 0 its active-only actions never ran).
     const bool wasTravelling = state == MAGIC_TRAVELING;
-    SMagicPassCopies& copies = MagicPassCopies();
-    if (copies.depth == copies.kept.size())
-        copies.kept.push_back(std::make_unique<SActionContext>());
-    SActionContext& pass = *copies.kept[copies.depth];
-    ++copies.depth;
-    struct SRelease
-    {
-        size_t& depth;
-        ~SRelease() { --depth; }
-    } release{copies.depth};
-    pass = context;
+    SActionContext pass(context);
     pass.casterObject = casterSoldier;
     switch (state)
     {
