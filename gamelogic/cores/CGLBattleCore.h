@@ -13,6 +13,7 @@
 #include "gamelogic/battle/SSoldierGroupAudio.h"
 #include "gamelogic/battle/SSoldierInstanceTemp.h"
 #include "gamelogic/cores/CGLBaseCore.h"
+#include "gamelogic/cores/SSeparationScratch.h"
 #include "navigation/quadnet/SQuadNetPointIndex.h"
 #include "navigation/regions/IObstacleIndexHolder.h"
 #include "platform/D3DXMath.h"
@@ -548,6 +549,7 @@ protected:
     int32_t m_CinematicCount = 0;
     uint8_t m_CinematicFlag = 0;
     A2Map<uint32_t, float> m_SightTimes; // soldier id to ms left
+    SSeparationScratch m_SeparationScratch; // the separation pass's lists, reused by every pass
     float m_SightTimer = 0.0f;
     A2Array<uint32_t> m_AlwaysActiveIds;
     A2Map<int32_t, float> m_AmbientTimers; // ambient source index to seconds

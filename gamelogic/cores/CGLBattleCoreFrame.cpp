@@ -390,13 +390,17 @@ void CGLBattleCore::UpdateUnits(float step, float dt)
         const A2Array<CSoldier*> soldiers = playerEntry.second->GetHeroes();
         for (CSoldier* soldier : soldiers)
         {
-            const int32_t index = m_PendingKillIds.Find(static_cast<int32_t>(soldier->id));
+            const int32_t index =
+                m_PendingKillIds.IsEmpty() ? -1 : m_PendingKillIds.Find(static_cast<int32_t>(soldier->id));
             if (index >= 0)
             {
                 soldier->Die(nullptr, kPendingKillDeathKind);
                 m_PendingKillIds.RemoveAt(index);
             }
-            soldier->Update(step);
+            // Most soldiers of a level sleep: their frame is a timer, counted
+            // down without the virtual call.
+            if (!soldier->SleepsThroughFrame(step))
+                soldier->Update(step);
         }
     }
     for (auto& entry : entities->m_Critters)
