@@ -245,13 +245,20 @@ void CHero::EquipItem(CArtifact* item, int32_t slot)
                                                            : kHeroEquipVoiceHeroCantUse);
         return;
     }
-    int32_t target = slot;
-    if (!HeroEquipIsSlot(target))
+    const bool consumable = item->GetType() == ARTIFACT_TYPE_CONSUMABLE;
+    // Potions and consumables pass CanEquip whatever slot is named; in a slot
+    // a drunk potion would stay behind as a freed item.
+    int32_t target = potion || consumable ? EQUIP_SLOT_NONE : slot;
+    // A consumed item is consumed once: listed twice, its deletion would
+    // leave the second entry pointing at a freed item.
+    if (consumable && item->equipped)
+        return;
+    if (!HeroEquipIsSlot(target) && !potion && !consumable)
     {
         target = FindEquipSlot(item, false);
         if (target == EQUIP_SLOT_NONE)
             target = FindEquipSlot(item, true);
-        if (target == EQUIP_SLOT_NONE && !potion && item->GetType() != ARTIFACT_TYPE_CONSUMABLE)
+        if (target == EQUIP_SLOT_NONE)
             return;
     }
     CInventory* inventory = HeroEquipInventory(*this);
@@ -284,7 +291,7 @@ void CHero::EquipItem(CArtifact* item, int32_t slot)
                 inventory->AddItem(old, SInventoryIndex(), true, false, true, true);
         }
     }
-    else if (item->GetType() == ARTIFACT_TYPE_CONSUMABLE)
+    else if (consumable)
     {
         // One of a stack is consumed: the rest stays in the bag as its own
         // item, so that no item is both consumed and lying in the bag.

@@ -355,6 +355,27 @@ TEST_F(HeroEquipment, HealthPotionStartsItsCooldownAndLeavesManaPotionsFree)
     EXPECT_FLOAT_EQ(hero->m_PotionCooldown[1], 8.0f);
 }
 
+TEST_F(HeroEquipment, PotionsAndConsumablesNeverEnterASlot)
+{
+    hero->SetHealth(50.0f);
+    // A potion dropped on a weapon slot is drunk, not worn: worn, the used-up
+    // potion would stay in the slot after its deletion.
+    CArtifact* potion = Bagged(u"HealthPotion");
+    hero->EquipItem(potion, EQUIP_SLOT_WEAPON2);
+    EXPECT_EQ(hero->GetEquipment(EQUIP_SLOT_WEAPON2), nullptr);
+    EXPECT_FALSE(hero->IsPotionReady(ARTIFACT_SUBTYPE_HEALTHPOTION));
+    CArtifact* egg = Bagged(u"Egg");
+    hero->EquipItem(egg, EQUIP_SLOT_RING1);
+    EXPECT_EQ(hero->GetEquipment(EQUIP_SLOT_RING1), nullptr);
+    ASSERT_EQ(hero->m_ConsumedItems.GetCount(), 1);
+    // An item already consumed is not consumed a second time.
+    hero->EquipItem(hero->m_ConsumedItems[0], EQUIP_SLOT_NONE);
+    EXPECT_EQ(hero->m_ConsumedItems.GetCount(), 1);
+    // Deleting a consumed item takes it off the hero.
+    battle.Entities()->DeleteArtifact(hero->m_ConsumedItems[0], false, false);
+    EXPECT_EQ(hero->m_ConsumedItems.GetCount(), 0);
+}
+
 TEST_F(HeroEquipment, ClientAsksTheRealmToDrinkByteByByte)
 {
     CRecordingNetwork network;
