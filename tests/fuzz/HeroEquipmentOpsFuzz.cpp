@@ -15,6 +15,7 @@
 #include "items/SArtifactProperties.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/units/hero/HeroTestSupport.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 
@@ -25,6 +26,14 @@
 
 namespace
 {
+// A hero whose consumed items the checks can see.
+class CHeroEquipOpsHero : public CTestHero
+{
+public:
+    using CTestHero::CTestHero;
+    using CHero::m_ConsumedItems;
+};
+
 void HeroEquipOpsRequire(bool condition)
 {
     if (!condition)
@@ -72,8 +81,20 @@ SHeroEquipOpsState HeroEquipOpsTake(CHero& hero, const std::vector<CArtifact*>& 
     return state;
 }
 
-void HeroEquipOpsCheck(CHero& hero, CEntityManager& entities, CInventory& bag, const std::vector<CArtifact*>& items)
+void HeroEquipOpsCheck(CHeroEquipOpsHero& hero, CEntityManager& entities, CInventory& bag,
+                       const std::vector<CArtifact*>& items)
 {
+    const A2Array<CArtifact*>& consumed = hero.m_ConsumedItems;
+    for (int32_t i = 0; i < consumed.GetCount(); ++i)
+    {
+        CArtifact* item = consumed[i];
+        HeroEquipOpsRequire(item != nullptr && entities.GetArtifact(item->id) == item);
+        HeroEquipOpsRequire(item->equipped && item->wearer == &hero && !bag.Contains(item));
+        HeroEquipOpsRequire(item->GetType() == ARTIFACT_TYPE_CONSUMABLE);
+        HeroEquipOpsRequire(hero.FindEquippedSlot(item) == EQUIP_SLOT_NONE);
+        for (int32_t j = i + 1; j < consumed.GetCount(); ++j)
+            HeroEquipOpsRequire(consumed[j] != item);
+    }
     for (int32_t slot = 0; slot < CHero::kEquipmentSlotCount; ++slot)
     {
         CArtifact* item = hero.GetEquipment(slot);
@@ -94,7 +115,7 @@ void HeroEquipOpsCheck(CHero& hero, CEntityManager& entities, CInventory& bag, c
         if (bag.Contains(item))
             HeroEquipOpsRequire(!item->equipped);
         if (!item->equipped)
-            HeroEquipOpsRequire(hero.FindEquippedSlot(item) == EQUIP_SLOT_NONE);
+            HeroEquipOpsRequire(hero.FindEquippedSlot(item) == EQUIP_SLOT_NONE && consumed.Find(item) < 0);
     }
 }
 } // namespace
@@ -121,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gameState->autoPotionDrink = true;
     profile->SetGameState(gameState);
     fixture.Core()->SetProfile(profile);
-    CHero* hero = fixture.AddHero(fixture.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+    auto* hero = new CHeroEquipOpsHero(fixture);
+    fixture.PlaceHero(hero, fixture.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
     hero->ResetHealthToMax();
     fixture.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
     CEntityManager& entities = *fixture.Entities();
