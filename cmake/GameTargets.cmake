@@ -243,8 +243,8 @@ function(game_add_tests name)
     set(ARG_DIR ${name})
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
-  # Tests that need an OpenGL context live in gl/ and build apart (game_add_gl_tests).
-  list(FILTER srcs EXCLUDE REGEX "/tests/${ARG_DIR}/gl/")
+  # Tests that need an OpenGL context live in gl/ folders and build apart (game_add_gl_tests).
+  list(FILTER srcs EXCLUDE REGEX "/tests/${ARG_DIR}/(.*/)?gl/")
   if(TARGET test_support_${name})
     get_target_property(support test_support_${name} SOURCES)
     list(REMOVE_ITEM srcs ${support})
@@ -276,14 +276,18 @@ function(game_add_tests name)
     ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=${test_home} XDG_CONFIG_HOME=${test_home}/.config)
 endfunction()
 
-# game_add_gl_tests(<name> [DIR <folder>])
+# game_add_gl_tests(<name> [DIR <folder>] [LIB <library>])
 # The tests below tests/<folder>/gl/ (folder: the name unless given) need an OpenGL 4.5 context: they build into
-# test_<folder>_gl and carry the CTest labels "gl" and "slow". They fail, never
-# skip, when no context can be made (Mesa's llvmpipe on EGL serves headless runs).
+# test_<name>_gl over the library (the name unless given) and carry the CTest labels "gl" and "slow". They fail,
+# never skip, when no context can be made (Mesa's llvmpipe on EGL serves headless runs). A folder's gl/ below
+# another's (tests/render/materials/gl/) makes a program of its own, apart from the outer folder's.
 function(game_add_gl_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;LIB" "" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${name})
+  endif()
+  if(NOT ARG_LIB)
+    set(ARG_LIB ${name})
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/gl/*.cpp)
   if(NOT srcs)
@@ -291,7 +295,7 @@ function(game_add_gl_tests name)
   endif()
   list(LENGTH srcs cost)
   add_executable(test_${name}_gl ${srcs})
-  target_link_libraries(test_${name}_gl PRIVATE ${name} GTest::gtest GTest::gtest_main)
+  target_link_libraries(test_${name}_gl PRIVATE ${ARG_LIB} GTest::gtest GTest::gtest_main)
   target_link_libraries(test_${name}_gl PRIVATE game_source_dir)
   game_use_pch(test_${name}_gl game_pch_test)
   # No leak check at exit here: LeakSanitizer stops every thread to scan them,

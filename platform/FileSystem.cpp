@@ -716,28 +716,36 @@ bool AtomicFileWriter::Write(const void* source, size_t count)
 {
     if (m_fd < 0 || m_failed)
         return false;
-    const auto* in = static_cast<const char*>(source);
+    constexpr size_t kFileWriterBuffer = 64 * 1024;
+    m_buffer.append(static_cast<const char*>(source), count);
+    return m_buffer.size() < kFileWriterBuffer || FlushBuffer();
+}
+
+bool AtomicFileWriter::FlushBuffer()
+{
+    const char* in = m_buffer.data();
     size_t done = 0;
-    while (done < count)
+    while (done < m_buffer.size())
     {
-        const ssize_t put = ::write(m_fd, in + done, count - done);
+        const ssize_t put = ::write(m_fd, in + done, m_buffer.size() - done);
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
         {
             m_failed = true;
-            return false;
+            break;
         }
         done += static_cast<size_t>(put);
     }
-    return true;
+    m_buffer.clear();
+    return !m_failed;
 }
 
 bool AtomicFileWriter::Commit()
 {
     if (m_fd < 0)
         return false;
-    if (m_failed || ::fsync(m_fd) != 0)
+    if (m_failed || !FlushBuffer() || ::fsync(m_fd) != 0)
     {
         Abort();
         return false;
@@ -762,6 +770,7 @@ void AtomicFileWriter::Abort()
     if (!m_tempPath.empty())
         ::unlink(m_tempPath.c_str());
     m_fd = -1;
+    m_buffer.clear();
     m_tempPath.clear();
 }
 

@@ -131,8 +131,12 @@ public:
     void Abort();
 
 private:
+    bool FlushBuffer();
+
     int m_fd = -1;
     bool m_failed = false;
+    // Small writes gather here: archives write field by field.
+    std::string m_buffer;
     std::string m_tempPath;
     std::string m_finalPath;
 };

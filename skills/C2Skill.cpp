@@ -134,12 +134,12 @@ void C2Skill::ResetActions()
         }
 }
 
-float C2Skill::GetActionValue(int32_t, int32_t) const
+float C2Skill::GetActionValue(ESkillTextValueKind, EPowerupType, int32_t, int32_t, bool&) const
 {
     GameUnbuilt("C2Skill::GetActionValue");
 }
 
-float C2Skill::GetDisplayRange(int32_t) const
+void C2Skill::GetDisplayRange(ESkillTextValueKind, int32_t, CSoldier*, int32_t, EPowerupType, float&, float&) const
 {
     GameUnbuilt("C2Skill::GetDisplayRange");
 }

@@ -8,6 +8,7 @@
 #include "gamedata/keywords/SkillEnums.h"
 #include "platform/D3DXMath.h"
 #include "skills/CParamObject.h"
+#include "skills/SkillTextValueKind.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -15,6 +16,7 @@
 class C2SkillAction;
 class C2SkillMap;
 class CSkillArea;
+class CSoldier;
 
 struct CCastTarget
 {
@@ -55,8 +57,13 @@ struct C2Skill : public CParamObject
     // Grows the list with zeros up to the tier; the tier must not be negative.
     void SetUpgradeSkill(int32_t tier, uint32_t skill);
     void ResetActions();
-    float GetActionValue(int32_t level, int32_t valueType) const;
-    float GetDisplayRange(int32_t level) const;
+    // The amount a text placeholder shows: the first action that answers for
+    // the value kind, powerup (0 the base skill) and level index.
+    float GetActionValue(ESkillTextValueKind valueKind, EPowerupType powerup, int32_t level, int32_t argument,
+                         bool& percent) const;
+    // The amount range of the actions of the powerup for the caster.
+    void GetDisplayRange(ESkillTextValueKind valueKind, int32_t argument, CSoldier* caster, int32_t level,
+                         EPowerupType powerup, float& minimum, float& maximum) const;
     // Asks the graphics and audio threads to load what the skill needs: its
     // totem model, its effects and sounds, and what its actions name, the
     // skills cast by its actions included (from the main core's registry).

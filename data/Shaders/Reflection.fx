@@ -1,18 +1,140 @@
 # Techniques of the group: a section per technique, a line per pass:
 # vertex type = vertex entry, pixel entry (bodies in GLSL\<entry>.glsl).
-# "Flat" is the fallback of every unskinned, non-instanced mesh vertex type.
+# A declaration without a pass in a technique draws with "Flat" instead, which
+# has a pass for every mesh declaration, plain and instanced.
+# The mirrored scene above the water.
 Flat
 {
 	VITX_P2_T1=FlatVS,FlatPS
-	VITX_P3=FlatMeshVS,FlatPS
-	VITX_P3_N=FlatMeshVS,FlatPS
-	VITX_P3_N_T1=FlatMeshVS,FlatPS
-	VITX_P3_N_T1_ATLAS=FlatMeshVS,FlatPS
-	VITX_P3_N_T1_BI_TA=FlatMeshVS,FlatPS
-	VITX_P3_N_T1_BI_TA_ATLAS=FlatMeshVS,FlatPS
-	VITX_P3_N_T2=FlatMeshVS,FlatPS
-	VITX_P3_N_T2_ATLAS=FlatMeshVS,FlatPS
-	VITX_P3_N_T2_BI_TA=FlatMeshVS,FlatPS
-	VITX_P3_N_T2_BI_TA_ATLAS=FlatMeshVS,FlatPS
-	VITX_P3_N_T1_UNO=FlatMeshVS,FlatPS
+	VITX_P3=ReflectionMeshVS,FlatPS
+	VITX_P3_N=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T1=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T1_BI_TA=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T2=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T2_BI_TA=ReflectionMeshVS,FlatPS
+	VITX_P3_W1_I_N_T1=ReflectionMeshVS,FlatPS
+	VITX_P3_W1_I_N_T1_BI_TA=ReflectionMeshVS,FlatPS
+	VITX_P3_W2_I_N_T1=ReflectionMeshVS,FlatPS
+	VITX_P3_W2_I_N_T1_BI_TA=ReflectionMeshVS,FlatPS
+	VITX_P3_W3_I_N_T1=ReflectionMeshVS,FlatPS
+	VITX_P3_W3_I_N_T1_BI_TA=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T1_ATLAS=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T1_BI_TA_ATLAS=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T2_ATLAS=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T2_BI_TA_ATLAS=ReflectionMeshVS,FlatPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=ReflectionMeshVS,FlatPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=ReflectionMeshVS,FlatPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T1_UNO=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T1_INST=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T1_BI_TA_INST=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T2_INST=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T2_BI_TA_INST=ReflectionMeshVS,FlatPS
+	VITX_P3_W1_I_N_T1_INST=ReflectionMeshVS,FlatPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=ReflectionMeshVS,FlatPS
+	VITX_P3_W2_I_N_T1_INST=ReflectionMeshVS,FlatPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=ReflectionMeshVS,FlatPS
+	VITX_P3_W3_I_N_T1_INST=ReflectionMeshVS,FlatPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T1_ATLAS_INST=ReflectionMeshVS,FlatPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=ReflectionMeshVS,FlatPS
+}
+Reflection
+{
+	VITX_P3_N_T1=ReflectionMeshVS,ReflectionPS
+	VITX_P3_N_T1_BI_TA=ReflectionMeshVS,ReflectionPS
+	VITX_P3_N_T2=ReflectionMeshVS,ReflectionPS
+	VITX_P3_N_T2_BI_TA=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W1_I_N_T1=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W1_I_N_T1_BI_TA=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W2_I_N_T1=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W2_I_N_T1_BI_TA=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W3_I_N_T1=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W3_I_N_T1_BI_TA=ReflectionMeshVS,ReflectionPS
+	VITX_P3_N_T1_ATLAS=ReflectionMeshVS,ReflectionPS
+	VITX_P3_N_T1_BI_TA_ATLAS=ReflectionMeshVS,ReflectionPS
+	VITX_P3_N_T2_ATLAS=ReflectionMeshVS,ReflectionPS
+	VITX_P3_N_T2_BI_TA_ATLAS=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=ReflectionMeshVS,ReflectionPS
+	VITX_P3_N_T1_UNO=ReflectionMeshVS,ReflectionPS
+	VITX_P3_N_T1_INST=ReflectionMeshVS,ReflectionPS
+	VITX_P3_N_T1_BI_TA_INST=ReflectionMeshVS,ReflectionPS
+	VITX_P3_N_T2_INST=ReflectionMeshVS,ReflectionPS
+	VITX_P3_N_T2_BI_TA_INST=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W1_I_N_T1_INST=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W2_I_N_T1_INST=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W3_I_N_T1_INST=ReflectionMeshVS,ReflectionPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=ReflectionMeshVS,ReflectionPS
+	VITX_P3_N_T1_ATLAS_INST=ReflectionMeshVS,ReflectionPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=ReflectionMeshVS,ReflectionPS
+}
+Reflection_NonAlphaTested
+{
+	VITX_P3_N_T1=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_N_T1_BI_TA=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_N_T2=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_N_T2_BI_TA=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W1_I_N_T1=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W1_I_N_T1_BI_TA=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W2_I_N_T1=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W2_I_N_T1_BI_TA=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W3_I_N_T1=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W3_I_N_T1_BI_TA=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_N_T1_ATLAS=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_N_T1_BI_TA_ATLAS=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_N_T2_ATLAS=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_N_T2_BI_TA_ATLAS=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_N_T1_UNO=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_N_T1_INST=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_N_T1_BI_TA_INST=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_N_T2_INST=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_N_T2_BI_TA_INST=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W1_I_N_T1_INST=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W2_I_N_T1_INST=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W3_I_N_T1_INST=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_N_T1_ATLAS_INST=ReflectionMeshVS,ReflectionNatPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=ReflectionMeshVS,ReflectionNatPS
+}
+SkyDome_Reflection
+{
+	VITX_P3_N_T1=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_N_T1_BI_TA=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_N_T2=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_N_T2_BI_TA=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W1_I_N_T1=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W1_I_N_T1_BI_TA=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W2_I_N_T1=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W2_I_N_T1_BI_TA=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W3_I_N_T1=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W3_I_N_T1_BI_TA=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_N_T1_ATLAS=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_N_T1_BI_TA_ATLAS=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_N_T2_ATLAS=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_N_T2_BI_TA_ATLAS=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_N_T1_UNO=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_N_T1_INST=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_N_T1_BI_TA_INST=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_N_T2_INST=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_N_T2_BI_TA_INST=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W1_I_N_T1_INST=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W2_I_N_T1_INST=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W3_I_N_T1_INST=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_N_T1_ATLAS_INST=ReflectionMeshVS,SkyDomeReflectionPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=ReflectionMeshVS,SkyDomeReflectionPS
 }

@@ -1,18 +1,111 @@
 # Techniques of the group: a section per technique, a line per pass:
 # vertex type = vertex entry, pixel entry (bodies in GLSL\<entry>.glsl).
-# "Flat" is the fallback of every unskinned, non-instanced mesh vertex type.
+# A declaration without a pass in a technique draws with "Flat" instead, which
+# has a pass for every mesh declaration, plain and instanced.
+# The shadow pass: the depth seen from the sun.
 Flat
 {
 	VITX_P2_T1=FlatVS,FlatPS
-	VITX_P3=FlatMeshVS,FlatPS
-	VITX_P3_N=FlatMeshVS,FlatPS
-	VITX_P3_N_T1=FlatMeshVS,FlatPS
-	VITX_P3_N_T1_ATLAS=FlatMeshVS,FlatPS
-	VITX_P3_N_T1_BI_TA=FlatMeshVS,FlatPS
-	VITX_P3_N_T1_BI_TA_ATLAS=FlatMeshVS,FlatPS
-	VITX_P3_N_T2=FlatMeshVS,FlatPS
-	VITX_P3_N_T2_ATLAS=FlatMeshVS,FlatPS
-	VITX_P3_N_T2_BI_TA=FlatMeshVS,FlatPS
-	VITX_P3_N_T2_BI_TA_ATLAS=FlatMeshVS,FlatPS
-	VITX_P3_N_T1_UNO=FlatMeshVS,FlatPS
+	VITX_P3=ShadowMeshVS,FlatPS
+	VITX_P3_N=ShadowMeshVS,FlatPS
+	VITX_P3_N_T1=ShadowMeshVS,FlatPS
+	VITX_P3_N_T1_BI_TA=ShadowMeshVS,FlatPS
+	VITX_P3_N_T2=ShadowMeshVS,FlatPS
+	VITX_P3_N_T2_BI_TA=ShadowMeshVS,FlatPS
+	VITX_P3_W1_I_N_T1=ShadowMeshVS,FlatPS
+	VITX_P3_W1_I_N_T1_BI_TA=ShadowMeshVS,FlatPS
+	VITX_P3_W2_I_N_T1=ShadowMeshVS,FlatPS
+	VITX_P3_W2_I_N_T1_BI_TA=ShadowMeshVS,FlatPS
+	VITX_P3_W3_I_N_T1=ShadowMeshVS,FlatPS
+	VITX_P3_W3_I_N_T1_BI_TA=ShadowMeshVS,FlatPS
+	VITX_P3_N_T1_ATLAS=ShadowMeshVS,FlatPS
+	VITX_P3_N_T1_BI_TA_ATLAS=ShadowMeshVS,FlatPS
+	VITX_P3_N_T2_ATLAS=ShadowMeshVS,FlatPS
+	VITX_P3_N_T2_BI_TA_ATLAS=ShadowMeshVS,FlatPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=ShadowMeshVS,FlatPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=ShadowMeshVS,FlatPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=ShadowMeshVS,FlatPS
+	VITX_P3_N_T1_UNO=ShadowMeshVS,FlatPS
+	VITX_P3_N_T1_INST=ShadowMeshVS,FlatPS
+	VITX_P3_N_T1_BI_TA_INST=ShadowMeshVS,FlatPS
+	VITX_P3_N_T2_INST=ShadowMeshVS,FlatPS
+	VITX_P3_N_T2_BI_TA_INST=ShadowMeshVS,FlatPS
+	VITX_P3_W1_I_N_T1_INST=ShadowMeshVS,FlatPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=ShadowMeshVS,FlatPS
+	VITX_P3_W2_I_N_T1_INST=ShadowMeshVS,FlatPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=ShadowMeshVS,FlatPS
+	VITX_P3_W3_I_N_T1_INST=ShadowMeshVS,FlatPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=ShadowMeshVS,FlatPS
+	VITX_P3_N_T1_ATLAS_INST=ShadowMeshVS,FlatPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=ShadowMeshVS,FlatPS
+}
+Shadow
+{
+	VITX_P3=ShadowMeshVS,ShadowPS
+	VITX_P3_N=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T1=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T1_BI_TA=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T2=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T2_BI_TA=ShadowMeshVS,ShadowPS
+	VITX_P3_W1_I_N_T1=ShadowMeshVS,ShadowPS
+	VITX_P3_W1_I_N_T1_BI_TA=ShadowMeshVS,ShadowPS
+	VITX_P3_W2_I_N_T1=ShadowMeshVS,ShadowPS
+	VITX_P3_W2_I_N_T1_BI_TA=ShadowMeshVS,ShadowPS
+	VITX_P3_W3_I_N_T1=ShadowMeshVS,ShadowPS
+	VITX_P3_W3_I_N_T1_BI_TA=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T1_ATLAS=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T1_BI_TA_ATLAS=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T2_ATLAS=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T2_BI_TA_ATLAS=ShadowMeshVS,ShadowPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=ShadowMeshVS,ShadowPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=ShadowMeshVS,ShadowPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T1_UNO=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T1_INST=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T1_BI_TA_INST=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T2_INST=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T2_BI_TA_INST=ShadowMeshVS,ShadowPS
+	VITX_P3_W1_I_N_T1_INST=ShadowMeshVS,ShadowPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=ShadowMeshVS,ShadowPS
+	VITX_P3_W2_I_N_T1_INST=ShadowMeshVS,ShadowPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=ShadowMeshVS,ShadowPS
+	VITX_P3_W3_I_N_T1_INST=ShadowMeshVS,ShadowPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T1_ATLAS_INST=ShadowMeshVS,ShadowPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=ShadowMeshVS,ShadowPS
+}
+Shadow_NonAlphaTested
+{
+	VITX_P3=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T1=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T1_BI_TA=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T2=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T2_BI_TA=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W1_I_N_T1=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W1_I_N_T1_BI_TA=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W2_I_N_T1=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W2_I_N_T1_BI_TA=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W3_I_N_T1=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W3_I_N_T1_BI_TA=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T1_ATLAS=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T1_BI_TA_ATLAS=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T2_ATLAS=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T2_BI_TA_ATLAS=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T1_UNO=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T1_INST=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T1_BI_TA_INST=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T2_INST=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T2_BI_TA_INST=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W1_I_N_T1_INST=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W2_I_N_T1_INST=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W3_I_N_T1_INST=ShadowMeshVS,ShadowNatPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T1_ATLAS_INST=ShadowMeshVS,ShadowNatPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=ShadowMeshVS,ShadowNatPS
 }

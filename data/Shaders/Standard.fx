@@ -1,18 +1,1025 @@
 # Techniques of the group: a section per technique, a line per pass:
 # vertex type = vertex entry, pixel entry (bodies in GLSL\<entry>.glsl).
-# "Flat" is the fallback of every unskinned, non-instanced mesh vertex type.
+# A declaration without a pass in a technique draws with "Flat" instead, which
+# has a pass for every mesh declaration, plain and instanced.
+# The forward scene (built once per forward set: plain, receiving the sun
+# shadow, degraded), the passes after it and the status overlays.
 Flat
 {
 	VITX_P2_T1=FlatVS,FlatPS
-	VITX_P3=FlatMeshVS,FlatPS
-	VITX_P3_N=FlatMeshVS,FlatPS
-	VITX_P3_N_T1=FlatMeshVS,FlatPS
-	VITX_P3_N_T1_ATLAS=FlatMeshVS,FlatPS
-	VITX_P3_N_T1_BI_TA=FlatMeshVS,FlatPS
-	VITX_P3_N_T1_BI_TA_ATLAS=FlatMeshVS,FlatPS
-	VITX_P3_N_T2=FlatMeshVS,FlatPS
-	VITX_P3_N_T2_ATLAS=FlatMeshVS,FlatPS
-	VITX_P3_N_T2_BI_TA=FlatMeshVS,FlatPS
-	VITX_P3_N_T2_BI_TA_ATLAS=FlatMeshVS,FlatPS
-	VITX_P3_N_T1_UNO=FlatMeshVS,FlatPS
+	VITX_P3=MeshVS,FlatPS
+	VITX_P3_N=MeshVS,FlatPS
+	VITX_P3_N_T1=MeshVS,FlatPS
+	VITX_P3_N_T1_BI_TA=MeshVS,FlatPS
+	VITX_P3_N_T2=MeshVS,FlatPS
+	VITX_P3_N_T2_BI_TA=MeshVS,FlatPS
+	VITX_P3_W1_I_N_T1=MeshVS,FlatPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,FlatPS
+	VITX_P3_W2_I_N_T1=MeshVS,FlatPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,FlatPS
+	VITX_P3_W3_I_N_T1=MeshVS,FlatPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,FlatPS
+	VITX_P3_N_T1_ATLAS=MeshVS,FlatPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,FlatPS
+	VITX_P3_N_T2_ATLAS=MeshVS,FlatPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,FlatPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,FlatPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,FlatPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,FlatPS
+	VITX_P3_N_T1_UNO=MeshVS,FlatPS
+	VITX_P3_N_T1_INST=MeshVS,FlatPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,FlatPS
+	VITX_P3_N_T2_INST=MeshVS,FlatPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,FlatPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,FlatPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,FlatPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,FlatPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,FlatPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,FlatPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,FlatPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,FlatPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,FlatPS
+}
+Flat_Fw
+{
+	VITX_P3=MeshVS,Flat_FwPS
+	VITX_P3_N=MeshVS,Flat_FwPS
+	VITX_P3_N_T1=MeshVS,Flat_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Flat_FwPS
+	VITX_P3_N_T2=MeshVS,Flat_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Flat_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Flat_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Flat_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Flat_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Flat_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Flat_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Flat_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Flat_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Flat_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Flat_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Flat_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Flat_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Flat_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Flat_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Flat_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Flat_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Flat_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Flat_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Flat_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Flat_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Flat_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Flat_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Flat_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Flat_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Flat_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Flat_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Flat_FwPS
+}
+Diff_Fw
+{
+	VITX_P3_N_T1=MeshVS,Diff_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Diff_FwPS
+	VITX_P3_N_T2=MeshVS,Diff_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Diff_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Diff_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Diff_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Diff_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Diff_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Diff_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Diff_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Diff_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Diff_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Diff_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Diff_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Diff_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Diff_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Diff_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Diff_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Diff_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Diff_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Diff_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Diff_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Diff_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Diff_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Diff_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Diff_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Diff_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Diff_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Diff_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Diff_FwPS
+}
+Phong_Fw
+{
+	VITX_P3_N_T1=MeshVS,Phong_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Phong_FwPS
+	VITX_P3_N_T2=MeshVS,Phong_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Phong_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Phong_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Phong_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Phong_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Phong_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Phong_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Phong_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Phong_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Phong_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Phong_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Phong_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Phong_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Phong_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Phong_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Phong_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Phong_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Phong_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Phong_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Phong_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Phong_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Phong_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Phong_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Phong_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Phong_FwPS
+}
+Phong_Cube_Fw
+{
+	VITX_P3_N_T1=MeshVS,Phong_Cube_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Phong_Cube_FwPS
+	VITX_P3_N_T2=MeshVS,Phong_Cube_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Phong_Cube_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Phong_Cube_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Phong_Cube_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Phong_Cube_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Cube_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Phong_Cube_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Phong_Cube_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Phong_Cube_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Phong_Cube_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Phong_Cube_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Phong_Cube_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Phong_Cube_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Phong_Cube_FwPS
+}
+Phong_1Detail_Fw
+{
+	VITX_P3_N_T1=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_N_T2=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Phong_1Detail_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Phong_1Detail_FwPS
+}
+Phong_Cube_1Detail_Fw
+{
+	VITX_P3_N_T1=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_N_T2=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Phong_Cube_1Detail_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Phong_Cube_1Detail_FwPS
+}
+Phong_Emissive_Fw
+{
+	VITX_P3_N_T1=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_N_T2=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Phong_Emissive_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Phong_Emissive_FwPS
+}
+Decal_Diff_Fw
+{
+	VITX_P3_N_T1=MeshVS,Decal_Diff_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Decal_Diff_FwPS
+	VITX_P3_N_T2=MeshVS,Decal_Diff_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Decal_Diff_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Decal_Diff_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Decal_Diff_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Decal_Diff_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Decal_Diff_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Decal_Diff_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Decal_Diff_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Decal_Diff_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Decal_Diff_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Decal_Diff_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Decal_Diff_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Decal_Diff_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Decal_Diff_FwPS
+}
+CookTorrance_Velvet_Fw
+{
+	VITX_P3_N_T1=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_N_T2=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_N_T1_INST=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_N_T2_INST=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,CookTorrance_Velvet_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,CookTorrance_Velvet_FwPS
+}
+Phong_2Detail_Parallax_Fw
+{
+	VITX_P3_N_T1=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_N_T2=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Phong_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Phong_2Detail_Parallax_FwPS
+}
+Phong_2Detail_Fw
+{
+	VITX_P3_N_T1=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_N_T2=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Phong_2Detail_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Phong_2Detail_FwPS
+}
+Phong_Reflection_2Detail_Fw
+{
+	VITX_P3_N_T1=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_N_T2=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Phong_Reflection_2Detail_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Phong_Reflection_2Detail_FwPS
+}
+Phong_Reflection_2Detail_Parallax_Fw
+{
+	VITX_P3_N_T1=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_N_T2=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Phong_Reflection_2Detail_Parallax_FwPS
+}
+SkyDome_Fw
+{
+	VITX_P3_N_T1=MeshVS,SkyDome_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,SkyDome_FwPS
+	VITX_P3_N_T2=MeshVS,SkyDome_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,SkyDome_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,SkyDome_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,SkyDome_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,SkyDome_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,SkyDome_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,SkyDome_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,SkyDome_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,SkyDome_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,SkyDome_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,SkyDome_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,SkyDome_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,SkyDome_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,SkyDome_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,SkyDome_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,SkyDome_FwPS
+	VITX_P3_N_T1_INST=MeshVS,SkyDome_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,SkyDome_FwPS
+	VITX_P3_N_T2_INST=MeshVS,SkyDome_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,SkyDome_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,SkyDome_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,SkyDome_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,SkyDome_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,SkyDome_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,SkyDome_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,SkyDome_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,SkyDome_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,SkyDome_FwPS
+}
+Phong_1Detail_Emissive_Fw
+{
+	VITX_P3_N_T1=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_N_T2=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Phong_1Detail_Emissive_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Phong_1Detail_Emissive_FwPS
+}
+Tree_Fw
+{
+	VITX_P3_N_T1=MeshVS,Tree_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Tree_FwPS
+	VITX_P3_N_T2=MeshVS,Tree_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Tree_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Tree_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Tree_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Tree_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Tree_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Tree_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Tree_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Tree_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Tree_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Tree_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Tree_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Tree_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Tree_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Tree_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Tree_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Tree_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Tree_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Tree_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Tree_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Tree_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Tree_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Tree_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Tree_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Tree_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Tree_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Tree_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Tree_FwPS
+}
+Phong_SeeThrough_Fw
+{
+	VITX_P3_N_T1=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_N_T2=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Phong_SeeThrough_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Phong_SeeThrough_FwPS
+}
+Phong_3Detail_Fw
+{
+	VITX_P3_N_T1=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_N_T2=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Phong_3Detail_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Phong_3Detail_FwPS
+}
+Grass_Fw
+{
+	VITX_P3_N_T1=MeshVS,Grass_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Grass_FwPS
+	VITX_P3_N_T2=MeshVS,Grass_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Grass_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Grass_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Grass_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Grass_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Grass_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Grass_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Grass_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Grass_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Grass_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Grass_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Grass_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Grass_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Grass_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Grass_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Grass_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Grass_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Grass_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Grass_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Grass_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Grass_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Grass_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Grass_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Grass_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Grass_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Grass_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Grass_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Grass_FwPS
+}
+Hair_Fw
+{
+	VITX_P3_N_T1=MeshVS,Hair_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Hair_FwPS
+	VITX_P3_N_T2=MeshVS,Hair_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Hair_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Hair_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Hair_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Hair_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Hair_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Hair_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Hair_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Hair_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Hair_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Hair_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Hair_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Hair_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Hair_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Hair_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Hair_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Hair_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Hair_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Hair_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Hair_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Hair_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Hair_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Hair_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Hair_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Hair_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Hair_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Hair_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Hair_FwPS
+}
+Phong_Emissive_1Detail_Fw
+{
+	VITX_P3_N_T1=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_N_T2=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Phong_Emissive_1Detail_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Phong_Emissive_1Detail_FwPS
+}
+PhongDistort_Fw
+{
+	VITX_P3_N_T1=MeshVS,PhongDistort_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,PhongDistort_FwPS
+	VITX_P3_N_T2=MeshVS,PhongDistort_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,PhongDistort_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,PhongDistort_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,PhongDistort_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,PhongDistort_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,PhongDistort_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,PhongDistort_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,PhongDistort_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,PhongDistort_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,PhongDistort_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,PhongDistort_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,PhongDistort_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,PhongDistort_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,PhongDistort_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,PhongDistort_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,PhongDistort_FwPS
+	VITX_P3_N_T1_INST=MeshVS,PhongDistort_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,PhongDistort_FwPS
+	VITX_P3_N_T2_INST=MeshVS,PhongDistort_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,PhongDistort_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,PhongDistort_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,PhongDistort_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,PhongDistort_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,PhongDistort_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,PhongDistort_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,PhongDistort_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,PhongDistort_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,PhongDistort_FwPS
+}
+GrassEmissive_Fw
+{
+	VITX_P3_N_T1=MeshVS,GrassEmissive_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,GrassEmissive_FwPS
+	VITX_P3_N_T2=MeshVS,GrassEmissive_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,GrassEmissive_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,GrassEmissive_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,GrassEmissive_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,GrassEmissive_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,GrassEmissive_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,GrassEmissive_FwPS
+	VITX_P3_N_T1_INST=MeshVS,GrassEmissive_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,GrassEmissive_FwPS
+	VITX_P3_N_T2_INST=MeshVS,GrassEmissive_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,GrassEmissive_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,GrassEmissive_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,GrassEmissive_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,GrassEmissive_FwPS
+}
+Phong_Colored_Fw
+{
+	VITX_P3_N_T1=MeshVS,Phong_Colored_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Phong_Colored_FwPS
+	VITX_P3_N_T2=MeshVS,Phong_Colored_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Phong_Colored_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Phong_Colored_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Phong_Colored_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Phong_Colored_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Phong_Colored_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Phong_Colored_FwPS
+	VITX_P3_N_T1_INST=MeshVS,Phong_Colored_FwPS
+	VITX_P3_N_T1_BI_TA_INST=MeshVS,Phong_Colored_FwPS
+	VITX_P3_N_T2_INST=MeshVS,Phong_Colored_FwPS
+	VITX_P3_N_T2_BI_TA_INST=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W1_I_N_T1_INST=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W2_I_N_T1_INST=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W3_I_N_T1_INST=MeshVS,Phong_Colored_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=MeshVS,Phong_Colored_FwPS
+	VITX_P3_N_T1_ATLAS_INST=MeshVS,Phong_Colored_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=MeshVS,Phong_Colored_FwPS
+}
+Pernye_Fw
+{
+	VITX_P3_N_T1=PernyeVS,Pernye_FwPS
+	VITX_P3_N_T1_BI_TA=PernyeVS,Pernye_FwPS
+	VITX_P3_N_T2=PernyeVS,Pernye_FwPS
+	VITX_P3_N_T2_BI_TA=PernyeVS,Pernye_FwPS
+	VITX_P3_W1_I_N_T1=PernyeVS,Pernye_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=PernyeVS,Pernye_FwPS
+	VITX_P3_W2_I_N_T1=PernyeVS,Pernye_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=PernyeVS,Pernye_FwPS
+	VITX_P3_W3_I_N_T1=PernyeVS,Pernye_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=PernyeVS,Pernye_FwPS
+	VITX_P3_N_T1_ATLAS=PernyeVS,Pernye_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=PernyeVS,Pernye_FwPS
+	VITX_P3_N_T2_ATLAS=PernyeVS,Pernye_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=PernyeVS,Pernye_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=PernyeVS,Pernye_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=PernyeVS,Pernye_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=PernyeVS,Pernye_FwPS
+	VITX_P3_N_T1_UNO=PernyeVS,Pernye_FwPS
+}
+Burned_Fw
+{
+	VITX_P3_N_T1=MeshVS,Burned_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Burned_FwPS
+	VITX_P3_N_T2=MeshVS,Burned_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Burned_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Burned_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Burned_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Burned_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Burned_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Burned_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Burned_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Burned_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Burned_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Burned_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Burned_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Burned_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Burned_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Burned_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Burned_FwPS
+}
+Glass_CubePost_Fw
+{
+	VITX_P3_N_T1=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_N_T2=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Glass_CubePost_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Glass_CubePost_FwPS
+}
+Water01_Fw
+{
+	VITX_P3_N_T1=MeshVS,Water01_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Water01_FwPS
+	VITX_P3_N_T2=MeshVS,Water01_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Water01_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Water01_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Water01_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Water01_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Water01_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Water01_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Water01_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Water01_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Water01_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Water01_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Water01_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Water01_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Water01_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Water01_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Water01_FwPS
+}
+Water02_Fw
+{
+	VITX_P3_N_T1=MeshVS,Water02_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Water02_FwPS
+	VITX_P3_N_T2=MeshVS,Water02_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Water02_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Water02_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Water02_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Water02_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Water02_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Water02_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Water02_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Water02_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Water02_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Water02_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Water02_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Water02_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Water02_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Water02_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Water02_FwPS
+}
+Water03_Fw
+{
+	VITX_P3_N_T1=MeshVS,Water03_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,Water03_FwPS
+	VITX_P3_N_T2=MeshVS,Water03_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,Water03_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,Water03_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,Water03_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,Water03_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,Water03_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,Water03_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,Water03_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,Water03_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,Water03_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,Water03_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,Water03_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,Water03_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,Water03_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,Water03_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,Water03_FwPS
+}
+GhostPost_Fw
+{
+	VITX_P3_N_T1=MeshVS,GhostPost_FwPS
+	VITX_P3_N_T1_BI_TA=MeshVS,GhostPost_FwPS
+	VITX_P3_N_T2=MeshVS,GhostPost_FwPS
+	VITX_P3_N_T2_BI_TA=MeshVS,GhostPost_FwPS
+	VITX_P3_W1_I_N_T1=MeshVS,GhostPost_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,GhostPost_FwPS
+	VITX_P3_W2_I_N_T1=MeshVS,GhostPost_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,GhostPost_FwPS
+	VITX_P3_W3_I_N_T1=MeshVS,GhostPost_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,GhostPost_FwPS
+	VITX_P3_N_T1_ATLAS=MeshVS,GhostPost_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,GhostPost_FwPS
+	VITX_P3_N_T2_ATLAS=MeshVS,GhostPost_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,GhostPost_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,GhostPost_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,GhostPost_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,GhostPost_FwPS
+	VITX_P3_N_T1_UNO=MeshVS,GhostPost_FwPS
+}
+Frozen
+{
+	VITX_P3_N_T1=MeshVS,FrozenPS
+	VITX_P3_N_T1_BI_TA=MeshVS,FrozenPS
+	VITX_P3_N_T2=MeshVS,FrozenPS
+	VITX_P3_N_T2_BI_TA=MeshVS,FrozenPS
+	VITX_P3_W1_I_N_T1=MeshVS,FrozenPS
+	VITX_P3_W1_I_N_T1_BI_TA=MeshVS,FrozenPS
+	VITX_P3_W2_I_N_T1=MeshVS,FrozenPS
+	VITX_P3_W2_I_N_T1_BI_TA=MeshVS,FrozenPS
+	VITX_P3_W3_I_N_T1=MeshVS,FrozenPS
+	VITX_P3_W3_I_N_T1_BI_TA=MeshVS,FrozenPS
+	VITX_P3_N_T1_ATLAS=MeshVS,FrozenPS
+	VITX_P3_N_T1_BI_TA_ATLAS=MeshVS,FrozenPS
+	VITX_P3_N_T2_ATLAS=MeshVS,FrozenPS
+	VITX_P3_N_T2_BI_TA_ATLAS=MeshVS,FrozenPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=MeshVS,FrozenPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=MeshVS,FrozenPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=MeshVS,FrozenPS
+	VITX_P3_N_T1_UNO=MeshVS,FrozenPS
+}
+PernyeGhost_Fw
+{
+	VITX_P3_N_T1=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_N_T1_BI_TA=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_N_T2=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_N_T2_BI_TA=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_W1_I_N_T1=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_W2_I_N_T1=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_W3_I_N_T1=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_N_T1_ATLAS=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_N_T1_BI_TA_ATLAS=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_N_T2_ATLAS=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_N_T2_BI_TA_ATLAS=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=PernyeVS,PernyeGhost_FwPS
+	VITX_P3_N_T1_UNO=PernyeVS,PernyeGhost_FwPS
 }

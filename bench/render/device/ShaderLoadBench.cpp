@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -49,7 +50,8 @@ struct SLoadBench
         platform::ChooseDeviceBackend(platform::D3D9BackendKind::OpenGL);
         device = std::make_unique<CDevice>(reinterpret_cast<platform::Window*>(uintptr_t{1}), nullptr,
                                            C2Size(64, 32), true, false);
-        // The programs the device makes: a vertex and a pixel program per pass of every loaded group.
+        // The programs the device makes: each program file that a pass of a loaded group names, once
+        // (many passes share one program).
         const std::string root = std::string(GAME_SOURCE_DIR) + "/data/CgShaders/DX9/";
         for (int32_t group = 0; group < CDevice::kGroupCount; ++group)
         {
@@ -63,19 +65,21 @@ struct SLoadBench
             {
                 C2String name;
                 uint32_t key = 0;
-                int32_t passes = 0;
-                descriptor.GetTechnique(t, name, key, passes);
-                for (int32_t p = 0; p < passes; ++p)
+                int32_t passCount = 0;
+                descriptor.GetTechnique(t, name, key, passCount);
+                for (int32_t p = 0; p < passCount; ++p)
                 {
                     int32_t type = 0;
                     C2String vs, ps;
                     A2Array<SShaderParameterDesc> parameters;
                     descriptor.GetPass(key, p, type, vs, ps, parameters);
+                    ++passes;
                     for (const C2String* shader : {&vs, &ps})
                     {
                         std::string file = platform::Utf16ToUtf8(ViewOf(*shader));
-                        file = file.substr(0, file.size() - 4) + ".bin";
-                        programs.emplace_back(shader == &vs, ReadText(folder + file));
+                        file = folder + file.substr(0, file.size() - 4) + ".bin";
+                        if (files.insert(file).second)
+                            programs.emplace_back(shader == &vs, ReadText(file));
                     }
                 }
             }
@@ -84,6 +88,8 @@ struct SLoadBench
 
     std::unique_ptr<CDevice> device;
     std::vector<std::pair<bool, std::string>> programs;
+    std::set<std::string> files;
+    size_t passes = 0;
 };
 
 SLoadBench& LoadBench()
@@ -103,6 +109,7 @@ void BM_DeviceShaderLoad(benchmark::State& state)
     for (auto _ : state)
         bench.device->ReloadShaders();
     state.counters["programs"] = static_cast<double>(bench.programs.size());
+    state.counters["passes"] = static_cast<double>(bench.passes);
 }
 BENCHMARK(BM_DeviceShaderLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

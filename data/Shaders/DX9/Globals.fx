@@ -80,3 +80,224 @@ sampler2D s_PostProcessSrc = sampler_state
     MagFilter = Linear;
     MipFilter = Point;
 };
+
+// The mesh materials: twelve slots that repeat, the cube slot of the
+// reflecting kinds, the lightmaps and the frame's textures.
+texture g_tSlot3;
+texture g_tSlot4;
+texture g_tSlot5;
+texture g_tSlot6;
+texture g_tSlot7;
+texture g_tSlot8;
+texture g_tSlot9;
+texture g_tSlot10;
+texture g_tSlot11;
+texture g_tCubeSlot7;
+texture g_tLightMapRGB;
+texture g_tLightMapASX;
+texture g_tLightMapTransform;
+texture g_tReflection;
+texture g_tG_Depth;
+texture g_tShadowMap1;
+texture g_tNoise;
+
+sampler2D s_MatSlot0 = sampler_state
+{
+    Texture = <g_tSlot0>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_MatSlot1 = sampler_state
+{
+    Texture = <g_tSlot1>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_MatSlot2 = sampler_state
+{
+    Texture = <g_tSlot2>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_MatSlot3 = sampler_state
+{
+    Texture = <g_tSlot3>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_MatSlot4 = sampler_state
+{
+    Texture = <g_tSlot4>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_MatSlot5 = sampler_state
+{
+    Texture = <g_tSlot5>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_MatSlot6 = sampler_state
+{
+    Texture = <g_tSlot6>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_MatSlot7 = sampler_state
+{
+    Texture = <g_tSlot7>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_MatSlot8 = sampler_state
+{
+    Texture = <g_tSlot8>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_MatSlot9 = sampler_state
+{
+    Texture = <g_tSlot9>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_MatSlot10 = sampler_state
+{
+    Texture = <g_tSlot10>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_MatSlot11 = sampler_state
+{
+    Texture = <g_tSlot11>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+samplerCUBE s_MatCube7 = sampler_state
+{
+    Texture = <g_tCubeSlot7>;
+    AddressU = Clamp;
+    AddressV = Clamp;
+    AddressW = Clamp;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_LightMapRGB = sampler_state
+{
+    Texture = <g_tLightMapRGB>;
+    AddressU = Clamp;
+    AddressV = Clamp;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Point;
+};
+
+sampler2D s_LightMapASX = sampler_state
+{
+    Texture = <g_tLightMapASX>;
+    AddressU = Clamp;
+    AddressV = Clamp;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Point;
+};
+
+sampler2D s_LightMapTransform = sampler_state
+{
+    Texture = <g_tLightMapTransform>;
+    AddressU = Clamp;
+    AddressV = Clamp;
+    MinFilter = Point;
+    MagFilter = Point;
+    MipFilter = Point;
+};
+
+sampler2D s_Reflection = sampler_state
+{
+    Texture = <g_tReflection>;
+    AddressU = Clamp;
+    AddressV = Clamp;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Point;
+};
+
+sampler2D s_GDepth = sampler_state
+{
+    Texture = <g_tG_Depth>;
+    AddressU = Clamp;
+    AddressV = Clamp;
+    MinFilter = Point;
+    MagFilter = Point;
+    MipFilter = Point;
+};
+
+sampler2D s_ShadowMap1 = sampler_state
+{
+    Texture = <g_tShadowMap1>;
+    AddressU = Clamp;
+    AddressV = Clamp;
+    MinFilter = Point;
+    MagFilter = Point;
+    MipFilter = Point;
+};
+
+sampler2D s_Noise = sampler_state
+{
+    Texture = <g_tNoise>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Point;
+};

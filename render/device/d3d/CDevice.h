@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -144,9 +145,12 @@ public:
         platform::D3DRef<platform::D3D9VertexShader> m_vertexShader;
         platform::D3DRef<platform::D3D9PixelShader> m_pixelShader;
         A2Array<CShaderPassParam> m_bindings; // by name hash
-        std::vector<uint8_t> m_vertexCode;
-        std::vector<uint8_t> m_pixelCode;
-        bool HasCode() const { return !m_vertexCode.empty() || !m_pixelCode.empty(); }
+        // The programs' texts, shared by every variant that names the same file.
+        std::shared_ptr<const std::vector<uint8_t>> m_vertexCode;
+        std::shared_ptr<const std::vector<uint8_t>> m_pixelCode;
+        bool HasCode() const { return m_vertexCode || m_pixelCode; }
+        // False while a device that makes its shaders on first use has not made this variant's.
+        bool m_bShadersMade = true;
     };
 
     struct STechnique
@@ -277,8 +281,20 @@ public:
     void UnloadShaders();
     void ReloadShaders() { LoadShaders(); }
     int32_t GetShaderLoadCount() const { return m_nShaderLoads; }
+    // One technique group's descriptor as a load reads it (defined where the device loads).
+    struct SGroupPlan;
+    // Chosen once, before devices are made: whether a device makes each program's shader object
+    // (compiling it on OpenGL) when it loads (the default) or when a pass first needs it. A process
+    // that draws few of the programs, such as a test, starts much faster on first use.
+    static void SetShadersMadeOnFirstUse(bool onFirstUse);
+    static bool AreShadersMadeOnFirstUse();
     const STechnique* FindTechnique(int32_t group, uint32_t key) const;
     const A2Map<uint32_t, CShaderParam*>& GetShaderParams() const { return m_params; }
+    // The techniques of a loaded group by name hash; a group outside the table gives group 0's.
+    const A2Map<uint32_t, STechnique*>& GetTechniqueTable(int32_t group) const
+    {
+        return m_techniques[group >= 0 && group < kGroupCount ? group : 0];
+    }
     // Lookups of the parameter table so far (the hot paths keep cached handles).
     static uint64_t GetParamLookupCount();
 
@@ -380,12 +396,21 @@ private:
     platform::D3DPRESENT_PARAMETERS MakeParameters() const;
     void TakeSurfaces();
     void DrawBlackOrPicture(const C2String& fileName);
-    void LoadGroup(int32_t group, const C2String& root, const C2QZSDDataIO& descriptor, const C2String& stem);
-    void LinkSamplers();
+    struct SShaderLoadCache;
+    // A descriptor read for loading (see CDeviceShaders.cpp); null when the file does not open.
+    static std::shared_ptr<const SGroupPlan> LoadGroupPlan(const C2String& path);
+    void LoadGroup(int32_t group, const C2String& root, const SGroupPlan& plan, const C2String& stem,
+                   SShaderLoadCache& cache);
     void ReleaseShaderObjects();
     void RecreateShaderObjects();
     void WriteAlphaRef();
     bool CreateVariantShader(SShaderVariant& variant, bool vertex, const std::vector<uint8_t>& code);
+    // The variant's program of one stage (index in the plan's programs): made once per load and
+    // program file, then shared.
+    void LoadVariantShader(SShaderVariant& variant, bool vertex, const C2String& root, const C2String& stem,
+                           const SGroupPlan& plan, int32_t index, SShaderLoadCache& cache);
+    // Makes a variant's shaders on first use: once per program, shared with the variants of the same text.
+    void MakeVariantShaders(SShaderVariant& variant);
     // A texture of class T over a platform texture of kind Platform, from image file bytes.
     template <class T, class Platform>
     platform::HRESULT CreateFromFile(const void* data, uint32_t size, T** inOut, bool shaderTexture, bool fullMip);
@@ -397,6 +422,8 @@ private:
     std::unique_ptr<CGFXTexture2D> m_pBackBuffer;
     std::unique_ptr<CGFXDepthStencil> m_pDepthStencil;
     A2Map<uint32_t, STechnique*> m_techniques[kGroupCount];
+    // The shaders made on first use, by program text (see SetShadersMadeOnFirstUse).
+    std::unique_ptr<std::map<const void*, SShaderVariant>> m_pMadeOnFirstUse;
     int32_t m_nCachedGroup = kNoGroup;
     uint32_t m_nCachedKey = 0;
     int32_t m_nCachedVertexType = 52;

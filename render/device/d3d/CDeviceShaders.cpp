@@ -17,7 +17,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace platform;
 
@@ -39,6 +44,7 @@ constexpr SGroup kGroups[CDevice::kGroupCount] = {
 };
 
 std::atomic<uint64_t> g_nParamLookups{0};
+std::atomic<bool> g_bShadersMadeOnFirstUse{false};
 
 // The cached handles resolved so far: the graphics thread's, but a handle may die on another thread.
 // Never destroyed: handles are often statics of other files, which may go after these.
@@ -120,6 +126,16 @@ const char16_t* CDevice::GetGroupFileName(int32_t group)
 bool CDevice::IsGroupLoaded(int32_t group)
 {
     return group >= 0 && group < kGroupCount && kGroups[group].loaded;
+}
+
+void CDevice::SetShadersMadeOnFirstUse(bool onFirstUse)
+{
+    g_bShadersMadeOnFirstUse = onFirstUse;
+}
+
+bool CDevice::AreShadersMadeOnFirstUse()
+{
+    return g_bShadersMadeOnFirstUse;
 }
 
 uint64_t CDevice::GetParamLookupCount()
@@ -355,12 +371,14 @@ HRESULT CDevice::ApplyShaderPass(int32_t group, uint32_t techniqueKey, int32_t v
             binding.Apply(true, m_d3d.get());
         return D3D_OK;
     }
-    const STechnique* technique = FindTechnique(group, techniqueKey);
+    STechnique* technique = group >= 0 && group < kGroupCount ? m_techniques[group].FindValue(techniqueKey) : nullptr;
     if (technique == nullptr || vertexType < 0 || vertexType >= VITX_COUNT)
         return E_FAIL;
-    const SShaderVariant& variant = technique->m_variants[vertexType];
+    SShaderVariant& variant = technique->m_variants[vertexType];
     if (!variant.m_declaration)
         return E_FAIL;
+    if (!variant.m_bShadersMade)
+        MakeVariantShaders(variant);
     const bool changed = !useCache || group != m_nCachedGroup || techniqueKey != m_nCachedKey ||
                          vertexType != m_nCachedVertexType || m_pCachedVariant != &variant;
     if (changed)
@@ -393,98 +411,320 @@ bool CDevice::CreateVariantShader(SShaderVariant& variant, bool vertex, const st
     return m_d3d->CreatePixelShader(code.data(), size, variant.m_pixelShader.Out()) == D3D_OK;
 }
 
-void CDevice::LoadGroup(int32_t group, const C2String& root, const C2QZSDDataIO& descriptor, const C2String& stem)
+// What a load takes from one descriptor, without its strings: the techniques in
+// the descriptor's order, their passes and each pass's parameter records, the
+// names once each. A descriptor is read into one of these once per process for
+// each distinct text (devices made again and again, as tests make them, and shader
+// reloads read the same files), which keeps the per-device load free of copies.
+struct CDevice::SGroupPlan
 {
+    struct SParam
+    {
+        uint32_t hash;
+        int32_t name; // index in names
+        int32_t type; // PARAM_...
+        int32_t count;
+        int32_t stage;
+        int32_t reg;
+        int32_t unit;
+    };
+    struct SPass
+    {
+        int32_t vertexType;
+        int32_t vertexProgram; // index in programs, -1 for none
+        int32_t pixelProgram;
+        uint32_t firstParam;
+        uint32_t paramCount;
+    };
+    struct STechnique
+    {
+        uint32_t key;
+        uint32_t firstPass;
+        uint32_t passCount;
+    };
+    std::vector<STechnique> techniques;
+    std::vector<SPass> passes;
+    std::vector<SParam> params;
+    // Per pass, over the same range as its records: their indices in name-hash order (stable), the order
+    // of a variant's bindings.
+    std::vector<uint32_t> byHash;
+    std::vector<C2String> names;
+    std::vector<C2String> programs; // the program file names the passes give
+};
+
+namespace
+{
+std::shared_ptr<const CDevice::SGroupPlan> MakeGroupPlan(const C2QZSDDataIO& descriptor)
+{
+    auto plan = std::make_shared<CDevice::SGroupPlan>();
+    std::map<std::u16string, int32_t> names, programs;
+    auto indexOf = [](std::map<std::u16string, int32_t>& seen, std::vector<C2String>& list, const C2String& text) {
+        const auto [it, fresh] = seen.try_emplace(std::u16string(ViewOf(text)), static_cast<int32_t>(list.size()));
+        if (fresh)
+            list.push_back(text);
+        return it->second;
+    };
     for (int32_t t = 0; t < descriptor.GetTechniqueCount(); ++t)
     {
         C2String name;
         uint32_t key = 0;
         int32_t passCount = 0;
         descriptor.GetTechnique(t, name, key, passCount);
-        auto* technique = new STechnique();
+        CDevice::SGroupPlan::STechnique technique{key, static_cast<uint32_t>(plan->passes.size()), 0};
         for (int32_t p = 0; p < passCount; ++p)
         {
-            int32_t vertexType = VITX_COUNT;
-            C2String vertexShader, pixelShader;
-            A2Array<SShaderParameterDesc> parameters;
-            descriptor.GetPass(key, p, vertexType, vertexShader, pixelShader, parameters);
+            const C2QZSDDataIO::SShaderPassDesc* pass = descriptor.FindPass(key, p);
             // A pass for no known vertex type has no variant to fill.
-            if (vertexType < 0 || vertexType >= VITX_COUNT)
+            if (pass == nullptr || pass->VertexType < 0 || pass->VertexType >= VITX_COUNT)
                 continue;
+            CDevice::SGroupPlan::SPass planned{pass->VertexType, -1, -1, static_cast<uint32_t>(plan->params.size()),
+                                               static_cast<uint32_t>(pass->Parameters.GetCount())};
+            if (pass->VertexShader.GetLength() > 0)
+                planned.vertexProgram = indexOf(programs, plan->programs, pass->VertexShader);
+            if (pass->PixelShader.GetLength() > 0)
+                planned.pixelProgram = indexOf(programs, plan->programs, pass->PixelShader);
+            for (const SShaderParameterDesc& desc : pass->Parameters)
+                plan->params.push_back({HashName(UnitsOf(desc.Name)), indexOf(names, plan->names, desc.Name),
+                                        ParamTypeOfKind(desc.Kind), static_cast<int32_t>(desc.Components) * desc.ArraySize,
+                                        desc.Stage, desc.Register, desc.TextureUnit});
+            for (uint32_t i = planned.firstParam; i < planned.firstParam + planned.paramCount; ++i)
+                plan->byHash.push_back(i);
+            std::stable_sort(plan->byHash.begin() + planned.firstParam, plan->byHash.end(),
+                             [&plan](uint32_t a, uint32_t b) { return plan->params[a].hash < plan->params[b].hash; });
+            plan->passes.push_back(planned);
+            ++technique.passCount;
+        }
+        plan->techniques.push_back(technique);
+    }
+    return plan;
+}
+
+// The plans read so far by descriptor text; a few, the most recent kept (a process loads a handful of descriptors).
+struct SPlanCache
+{
+    static constexpr size_t kKept = 16;
+    std::mutex lock;
+    std::vector<std::pair<std::string, std::shared_ptr<const CDevice::SGroupPlan>>> entries; // oldest first
+};
+
+SPlanCache& PlanCache()
+{
+    static auto* cache = new SPlanCache();
+    return *cache;
+}
+} // namespace
+
+std::shared_ptr<const CDevice::SGroupPlan> CDevice::LoadGroupPlan(const C2String& path)
+{
+    std::string text;
+    {
+        C2Archive archive;
+        if (!archive.OpenRead(path, true))
+            return nullptr;
+        uint8_t* bytes = nullptr;
+        uint32_t size = 0;
+        archive.GetBuffer(&bytes, &size);
+        if (bytes == nullptr || size == 0)
+            return nullptr;
+        text.assign(reinterpret_cast<const char*>(bytes), size);
+    }
+    SPlanCache& cache = PlanCache();
+    {
+        std::lock_guard<std::mutex> guard(cache.lock);
+        for (const auto& entry : cache.entries)
+            if (entry.first == text)
+                return entry.second;
+    }
+    // Read as the descriptor reads itself, faults and messages included.
+    C2QZSDDataIO descriptor(path, true);
+    std::shared_ptr<const SGroupPlan> plan = MakeGroupPlan(descriptor);
+    if (plan->techniques.empty())
+        return plan; // not kept: the caller stops, and a fault is reported each time
+    std::lock_guard<std::mutex> guard(cache.lock);
+    if (cache.entries.size() >= SPlanCache::kKept)
+        cache.entries.erase(cache.entries.begin());
+    cache.entries.emplace_back(std::move(text), plan);
+    return plan;
+}
+
+// What one load has made, shared by the passes that name the same thing: the
+// programs by file (many techniques' passes name one program) and the vertex
+// declarations by type. A program is compiled once however many passes use it.
+struct CDevice::SShaderLoadCache
+{
+    struct SProgram
+    {
+        bool read = false;
+        std::shared_ptr<const std::vector<uint8_t>> code;
+        platform::D3DRef<platform::D3D9VertexShader> vertexShader;
+        platform::D3DRef<platform::D3D9PixelShader> pixelShader;
+    };
+    std::map<std::u16string, SProgram> programs; // by path
+    std::vector<SProgram*> groupPrograms;         // the current group's, by plan index
+    platform::D3DRef<platform::D3D9VertexDeclaration> declarations[VITX_COUNT];
+};
+
+void CDevice::LoadVariantShader(SShaderVariant& variant, bool vertex, const C2String& root, const C2String& stem,
+                                const SGroupPlan& plan, int32_t index, SShaderLoadCache& cache)
+{
+    SShaderLoadCache::SProgram*& slot = cache.groupPrograms[static_cast<size_t>(index)];
+    if (slot == nullptr)
+    {
+        const C2String path = root + stem + u"\\" + plan.programs[static_cast<size_t>(index)];
+        slot = &cache.programs[std::u16string(ViewOf(path))];
+        if (!slot->read)
+        {
+            slot->read = true;
+            std::vector<uint8_t> code;
+            if (ReadCompiledShader(path, code))
+            {
+                slot->code = std::make_shared<const std::vector<uint8_t>>(std::move(code));
+                // On first use the pass that needs it makes it (MakeVariantShaders).
+                SShaderVariant made;
+                if (!m_pMadeOnFirstUse)
+                {
+                    if (CreateVariantShader(made, vertex, *slot->code))
+                    {
+                        slot->vertexShader = made.m_vertexShader;
+                        slot->pixelShader = made.m_pixelShader;
+                    }
+                    else
+                        OutputDebugStringA(("shader not accepted: " + Utf16ToUtf8(ViewOf(path)) + "\n").c_str());
+                }
+            }
+        }
+    }
+    variant.m_bShadersMade = !m_pMadeOnFirstUse;
+    if (vertex)
+    {
+        variant.m_vertexCode = slot->code;
+        variant.m_vertexShader = slot->vertexShader;
+    }
+    else
+    {
+        variant.m_pixelCode = slot->code;
+        variant.m_pixelShader = slot->pixelShader;
+    }
+}
+
+void CDevice::MakeVariantShaders(SShaderVariant& variant)
+{
+    variant.m_bShadersMade = true;
+    if (!m_pMadeOnFirstUse || !m_d3d)
+        return;
+    if (variant.m_vertexCode && !variant.m_vertexShader)
+    {
+        auto [made, fresh] = m_pMadeOnFirstUse->try_emplace(variant.m_vertexCode.get());
+        if (fresh && !CreateVariantShader(made->second, true, *variant.m_vertexCode))
+            OutputDebugStringA("vertex shader not accepted\n");
+        variant.m_vertexShader = made->second.m_vertexShader;
+    }
+    if (variant.m_pixelCode && !variant.m_pixelShader)
+    {
+        auto [made, fresh] = m_pMadeOnFirstUse->try_emplace(variant.m_pixelCode.get());
+        if (fresh && !CreateVariantShader(made->second, false, *variant.m_pixelCode))
+            OutputDebugStringA("pixel shader not accepted\n");
+        variant.m_pixelShader = made->second.m_pixelShader;
+    }
+}
+
+void CDevice::LoadGroup(int32_t group, const C2String& root, const SGroupPlan& plan, const C2String& stem,
+                        SShaderLoadCache& cache)
+{
+    cache.groupPrograms.assign(plan.programs.size(), nullptr);
+    // Per name of the plan, resolved once per group: its parameter, and what a binding of it uploads: the
+    // parameter itself or, for a sampler of the global effect file, the sampler with its texture's parameter.
+    struct SNamed
+    {
+        bool resolved = false;
+        CShaderParam* param = nullptr;
+        CShaderParam* bound = nullptr;
+        const SShaderSamplerDesc* sampler = nullptr;
+    };
+    std::vector<SNamed> named(plan.names.size());
+    for (const SGroupPlan::STechnique& planned : plan.techniques)
+    {
+        auto* technique = new STechnique();
+        for (uint32_t p = planned.firstPass; p < planned.firstPass + planned.passCount; ++p)
+        {
+            const SGroupPlan::SPass& pass = plan.passes[p];
+            const int32_t vertexType = pass.vertexType;
             SShaderVariant& variant = technique->m_variants[vertexType];
-            const D3DVERTEXELEMENT9* elements = nullptr;
-            GetVertexTypeDesc(vertexType, &elements, nullptr, nullptr);
-            variant.m_declaration.Reset();
-            m_d3d->CreateVertexDeclaration(elements, variant.m_declaration.Out());
+            platform::D3DRef<platform::D3D9VertexDeclaration>& declaration = cache.declarations[vertexType];
+            if (!declaration)
+            {
+                const D3DVERTEXELEMENT9* elements = nullptr;
+                GetVertexTypeDesc(vertexType, &elements, nullptr, nullptr);
+                m_d3d->CreateVertexDeclaration(elements, declaration.Out());
+            }
+            variant.m_declaration = declaration;
             // A compiled shader that is missing or refused leaves the variant without it.
             variant.m_vertexShader.Reset();
             variant.m_pixelShader.Reset();
-            variant.m_vertexCode.clear();
-            variant.m_pixelCode.clear();
-            if (vertexShader.GetLength() > 0 &&
-                ReadCompiledShader(root + stem + u"\\" + vertexShader, variant.m_vertexCode) &&
-                !CreateVariantShader(variant, true, variant.m_vertexCode))
-                OutputDebugStringA(("shader not accepted: " + Utf16ToUtf8(ViewOf(vertexShader)) + "\n").c_str());
-            if (pixelShader.GetLength() > 0 &&
-                ReadCompiledShader(root + stem + u"\\" + pixelShader, variant.m_pixelCode) &&
-                !CreateVariantShader(variant, false, variant.m_pixelCode))
-                OutputDebugStringA(("shader not accepted: " + Utf16ToUtf8(ViewOf(pixelShader)) + "\n").c_str());
-            for (const SShaderParameterDesc& desc : parameters)
+            variant.m_vertexCode.reset();
+            variant.m_pixelCode.reset();
+            if (pass.vertexProgram >= 0)
+                LoadVariantShader(variant, true, root, stem, plan, pass.vertexProgram, cache);
+            if (pass.pixelProgram >= 0)
+                LoadVariantShader(variant, false, root, stem, plan, pass.pixelProgram, cache);
+            // Every record makes its parameter, in the descriptor's order: the first declaration gives the size.
+            const uint32_t end = pass.firstParam + pass.paramCount;
+            for (uint32_t i = pass.firstParam; i < end; ++i)
             {
-                const uint32_t hash = HashName(UnitsOf(desc.Name));
-                CShaderParam* param = m_params.FindValue(hash);
-                if (param == nullptr)
-                {
-                    param = new CShaderParam(desc.Name, ParamTypeOfKind(desc.Kind),
-                                             static_cast<int32_t>(desc.Components) * desc.ArraySize);
-                    m_params.Set(hash, param);
-                }
-                // Only the vertex and pixel stages have registers here, and a binding must fit in them.
-                if (desc.Stage != 0 && desc.Stage != 2)
+                const SGroupPlan::SParam& desc = plan.params[i];
+                SNamed& name = named[static_cast<size_t>(desc.name)];
+                if (name.resolved)
                     continue;
-                if (desc.Register >= 0)
+                name.resolved = true;
+                name.param = m_params.FindValue(desc.hash);
+                if (name.param == nullptr)
                 {
-                    const int64_t limit = desc.Stage == 0 ? kVertexRegisters : kPixelRegisters;
-                    const int64_t registers = std::max<int64_t>(1, param->GetCapacity() / 16);
-                    if (param->m_nType != PARAM_TEXTURE && desc.Register + registers > limit)
+                    name.param = new CShaderParam(plan.names[static_cast<size_t>(desc.name)], desc.type, desc.count);
+                    m_params.Set(desc.hash, name.param);
+                }
+                name.bound = name.param;
+                if (m_samplers.Contains(desc.hash))
+                {
+                    name.sampler = &m_samplers.Get(desc.hash);
+                    // A sampler whose texture names no parameter binds nothing.
+                    name.bound = m_params.FindValue(HashName(UnitsOf(name.sampler->Texture)));
+                }
+            }
+            // The bindings in name-hash order (a second pass of the same type adds its own and sorts again).
+            const bool sortAfter = !variant.m_bindings.IsEmpty();
+            for (uint32_t k = pass.firstParam; k < end; ++k)
+            {
+                const SGroupPlan::SParam& desc = plan.params[plan.byHash[k]];
+                const SNamed& name = named[static_cast<size_t>(desc.name)];
+                // Only the vertex and pixel stages have registers here, and a binding must fit in them.
+                if (desc.stage != 0 && desc.stage != 2)
+                    continue;
+                if (desc.reg >= 0)
+                {
+                    const int64_t limit = desc.stage == 0 ? kVertexRegisters : kPixelRegisters;
+                    const int64_t registers = std::max<int64_t>(1, name.param->GetCapacity() / 16);
+                    if (name.param->m_nType != PARAM_TEXTURE && desc.reg + registers > limit)
                         continue;
                 }
                 CShaderPassParam binding;
-                binding.m_nNameHash = hash;
-                binding.m_nRegister = static_cast<uint16_t>(desc.Register >= 0 && desc.Register <= 0xFFFF ? desc.Register : 0);
-                binding.m_nSampler = static_cast<uint8_t>(desc.TextureUnit >= 0 && desc.TextureUnit < 255 ? desc.TextureUnit : 255);
-                binding.m_nStage = desc.Stage;
-                binding.m_pParam = param;
+                binding.m_nNameHash = desc.hash;
+                binding.m_nRegister = static_cast<uint16_t>(desc.reg >= 0 && desc.reg <= 0xFFFF ? desc.reg : 0);
+                binding.m_nSampler = static_cast<uint8_t>(desc.unit >= 0 && desc.unit < 255 ? desc.unit : 255);
+                binding.m_nStage = desc.stage;
+                binding.m_pParam = name.bound;
+                binding.m_pSampler = name.sampler;
                 variant.m_bindings.Add(binding);
+            }
+            if (sortAfter)
                 std::stable_sort(variant.m_bindings.begin(), variant.m_bindings.end(),
                                  [](const CShaderPassParam& a, const CShaderPassParam& b) {
                                      return a.m_nNameHash < b.m_nNameHash;
                                  });
-            }
         }
-        if (STechnique* old = m_techniques[group].FindValue(key))
+        if (STechnique* old = m_techniques[group].FindValue(planned.key))
             delete old;
-        m_techniques[group].Set(key, technique);
+        m_techniques[group].Set(planned.key, technique);
     }
-}
-
-void CDevice::LinkSamplers()
-{
-    for (auto& table : m_techniques)
-        for (auto& entry : table)
-            for (SShaderVariant& variant : entry.second->m_variants)
-                for (CShaderPassParam& binding : variant.m_bindings)
-                {
-                    if (m_samplers.Contains(binding.m_nNameHash))
-                    {
-                        const SShaderSamplerDesc& sampler = m_samplers.Get(binding.m_nNameHash);
-                        binding.m_pSampler = &sampler;
-                        // A sampler whose texture names no parameter binds nothing.
-                        binding.m_pParam = m_params.FindValue(HashName(UnitsOf(sampler.Texture)));
-                    }
-                    else
-                        binding.m_pParam = m_params.FindValue(binding.m_nNameHash);
-                }
 }
 
 void CDevice::LoadShaders()
@@ -506,6 +746,8 @@ void CDevice::LoadShaders()
                 m_params.Set(texture, new CShaderParam(sampler.Texture, PARAM_TEXTURE, 0));
         }
     }
+    m_pMadeOnFirstUse.reset(g_bShadersMadeOnFirstUse ? new std::map<const void*, SShaderVariant>() : nullptr);
+    SShaderLoadCache cache;
     for (int32_t group = 0; group < kGroupCount; ++group)
     {
         if (!kGroups[group].loaded)
@@ -513,22 +755,23 @@ void CDevice::LoadShaders()
         C2String stem(kGroups[group].file);
         StripExtension(stem);
         const C2String path = root + stem + u".QZSD";
-        C2QZSDDataIO descriptor(path, true);
-        if (descriptor.GetTechniqueCount() == 0)
+        const std::shared_ptr<const SGroupPlan> plan = LoadGroupPlan(path);
+        if (!plan || plan->techniques.empty())
         {
             // The renderer cannot draw without the group: the process ends (a failure, exit code 1).
             FatalExit(UnitsOf(path), u"Shader loading error", 1);
             return;
         }
-        LoadGroup(group, root, descriptor, stem);
+        LoadGroup(group, root, *plan, stem, cache);
     }
-    LinkSamplers();
     m_pAlphaRefParam = FindShaderParam(0, kAlphaRefParam);
 }
 
 void CDevice::UnloadShaders()
 {
     ForgetShaderPass();
+    if (m_pMadeOnFirstUse)
+        m_pMadeOnFirstUse->clear();
     for (auto& table : m_techniques)
     {
         table.DeleteAll();
@@ -543,6 +786,8 @@ void CDevice::UnloadShaders()
 void CDevice::ReleaseShaderObjects()
 {
     ForgetShaderPass();
+    if (m_pMadeOnFirstUse)
+        m_pMadeOnFirstUse->clear();
     for (auto& table : m_techniques)
         for (auto& entry : table)
             for (SShaderVariant& variant : entry.second->m_variants)
@@ -555,6 +800,9 @@ void CDevice::ReleaseShaderObjects()
 
 void CDevice::RecreateShaderObjects()
 {
+    // Shared programs and declarations are made again once each, as the load made them.
+    std::map<const void*, SShaderVariant> made;
+    platform::D3DRef<platform::D3D9VertexDeclaration> declarations[VITX_COUNT];
     for (auto& table : m_techniques)
         for (auto& entry : table)
             for (int32_t type = 0; type < VITX_COUNT; ++type)
@@ -562,11 +810,32 @@ void CDevice::RecreateShaderObjects()
                 SShaderVariant& variant = entry.second->m_variants[type];
                 if (!variant.HasCode())
                     continue;
-                const D3DVERTEXELEMENT9* elements = nullptr;
-                GetVertexTypeDesc(type, &elements, nullptr, nullptr);
-                m_d3d->CreateVertexDeclaration(elements, variant.m_declaration.Out());
-                CreateVariantShader(variant, true, variant.m_vertexCode);
-                CreateVariantShader(variant, false, variant.m_pixelCode);
+                if (!declarations[type])
+                {
+                    const D3DVERTEXELEMENT9* elements = nullptr;
+                    GetVertexTypeDesc(type, &elements, nullptr, nullptr);
+                    m_d3d->CreateVertexDeclaration(elements, declarations[type].Out());
+                }
+                variant.m_declaration = declarations[type];
+                if (m_pMadeOnFirstUse)
+                {
+                    variant.m_bShadersMade = false;
+                    continue;
+                }
+                if (variant.m_vertexCode)
+                {
+                    auto [it, fresh] = made.try_emplace(variant.m_vertexCode.get());
+                    if (fresh)
+                        CreateVariantShader(it->second, true, *variant.m_vertexCode);
+                    variant.m_vertexShader = it->second.m_vertexShader;
+                }
+                if (variant.m_pixelCode)
+                {
+                    auto [it, fresh] = made.try_emplace(variant.m_pixelCode.get());
+                    if (fresh)
+                        CreateVariantShader(it->second, false, *variant.m_pixelCode);
+                    variant.m_pixelShader = it->second.m_pixelShader;
+                }
             }
 }
 

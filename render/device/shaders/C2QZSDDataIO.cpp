@@ -133,12 +133,9 @@ void C2QZSDDataIO::SShaderPassDesc::Serialize(C2Archive& archive)
     PixelShader.Serialize(archive);
     Parameters.Clear();
     const int32_t count = ReadCount(archive, kMinParameterBytes);
+    // Read in place: a descriptor holds thousands of these, and each copy copies its name.
     for (int32_t i = 0; i < count && !archive.HasOverrun(); ++i)
-    {
-        SShaderParameterDesc parameter;
-        parameter.Serialize(archive);
-        Parameters.Add(parameter);
-    }
+        Parameters[Parameters.Add(SShaderParameterDesc())].Serialize(archive);
 }
 
 void C2QZSDDataIO::SShaderTechDesc::Serialize(C2Archive& archive)
@@ -156,11 +153,7 @@ void C2QZSDDataIO::SShaderTechDesc::Serialize(C2Archive& archive)
     Passes.Clear();
     const int32_t count = ReadCount(archive, kMinPassBytes);
     for (int32_t i = 0; i < count && !archive.HasOverrun(); ++i)
-    {
-        SShaderPassDesc pass;
-        pass.Serialize(archive);
-        Passes.Add(pass);
-    }
+        Passes[Passes.Add(SShaderPassDesc())].Serialize(archive);
 }
 
 C2QZSDDataIO::C2QZSDDataIO(const C2String& fileName, bool load)
@@ -296,17 +289,24 @@ void C2QZSDDataIO::GetTechnique(int32_t index, C2String& name, uint32_t& key, in
     passCount = it->second.Passes.GetCount();
 }
 
+const C2QZSDDataIO::SShaderPassDesc* C2QZSDDataIO::FindPass(uint32_t key, int32_t index) const
+{
+    if (!m_techniques.Contains(key))
+        return nullptr;
+    const SShaderTechDesc& technique = m_techniques.Get(key);
+    if (index < 0 || index >= technique.Passes.GetCount())
+        return nullptr;
+    return &technique.Passes[index];
+}
+
 void C2QZSDDataIO::GetPass(uint32_t key, int32_t index, int32_t& vertexType, C2String& vertexShader,
                            C2String& pixelShader, A2Array<SShaderParameterDesc>& parameters) const
 {
-    if (!m_techniques.Contains(key))
+    const SShaderPassDesc* pass = FindPass(key, index);
+    if (pass == nullptr)
         return;
-    const SShaderTechDesc& technique = m_techniques.Get(key);
-    if (index < 0 || index >= technique.Passes.GetCount())
-        return;
-    const SShaderPassDesc& pass = technique.Passes[index];
-    vertexType = pass.VertexType;
-    vertexShader = pass.VertexShader;
-    pixelShader = pass.PixelShader;
-    parameters = pass.Parameters;
+    vertexType = pass->VertexType;
+    vertexShader = pass->VertexShader;
+    pixelShader = pass->PixelShader;
+    parameters = pass->Parameters;
 }

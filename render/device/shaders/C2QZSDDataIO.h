@@ -97,6 +97,8 @@ public:
     void GetTechnique(int32_t index, C2String& name, uint32_t& key, int32_t& passCount) const;
     void GetPass(uint32_t key, int32_t index, int32_t& vertexType, C2String& vertexShader, C2String& pixelShader,
                  A2Array<SShaderParameterDesc>& parameters) const;
+    // The same pass read in place; null where GetPass leaves its outputs.
+    const SShaderPassDesc* FindPass(uint32_t key, int32_t index) const;
     int32_t GetSamplerCount() const { return m_samplers.GetCount(); }
     const SShaderSamplerDesc& GetSampler(int32_t index) const { return m_samplers[index]; }
 

@@ -237,16 +237,39 @@ std::string VertexInputs(int32_t vertexType)
 {
     const D3DVERTEXELEMENT9* elements = nullptr;
     GetVertexTypeDesc(vertexType, &elements, nullptr, nullptr);
-    std::string text;
+    std::string text, facts, rows;
     for (const D3DVERTEXELEMENT9* e = elements; e && e->Stream != 0xFF; ++e)
     {
         std::string name;
         const int32_t location = InputLocation(e->Usage, e->UsageIndex, name);
-        if (location >= 0)
-            text += "layout(location = " + std::to_string(location) + ") in " + InputType(e->Type) + " " + name +
-                    ";\n";
+        if (location < 0)
+            continue;
+        text += "layout(location = " + std::to_string(location) + ") in " + InputType(e->Type) + " " + name + ";\n";
+        // The instance stream's rows are no vertex data: a body finds them by ZK_INSTANCE_ROWS alone.
+        if (e->Stream != 0)
+        {
+            rows += (rows.empty() ? "" : ", ") + name;
+            continue;
+        }
+        facts += "#define ZK_INPUT_" + name + " 1\n";
+        if (e->Type == D3DDECLTYPE_D3DCOLOR)
+            facts += "#define ZK_PACKED_" + name + " 1\n";
     }
-    return text;
+    // The parts of the type's name ("VITX_P3_W2_I_N_T1_INST": ZK_VT_P3, ZK_VT_W2, ...) tell a
+    // body what the vertices are: skinned, instanced, with a second UV set or a lightmap atlas.
+    const std::string typeName = Narrow(C2String(GetVertexTypeName(vertexType)));
+    size_t start = typeName.find('_');
+    while (start != std::string::npos)
+    {
+        const size_t end = typeName.find('_', start + 1);
+        const std::string part = typeName.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        if (!part.empty())
+            facts += "#define ZK_VT_" + part + " 1\n";
+        start = end;
+    }
+    if (!rows.empty())
+        facts += "#define ZK_INSTANCE_ROWS " + rows + "\n";
+    return text + facts;
 }
 
 std::string Preamble(int32_t stage, const std::vector<std::string>& defines)
@@ -391,6 +414,24 @@ struct SBuildContext
     std::string errors;
 };
 
+bool LoadBody(SBuildContext& context, const std::string& entry, std::string& body);
+
+// A body with its ZK_INCLUDE lines replaced by the files they name.
+bool LoadExpandedBody(SBuildContext& context, const std::string& entry, std::string& body)
+{
+    std::string text;
+    if (!LoadBody(context, entry, text))
+        return false;
+    std::string error;
+    const bool ok = ExpandShaderIncludes(
+        text,
+        [&context](const std::string& name, std::string& out) { return LoadBody(context, name, out); }, body,
+        error);
+    if (!ok)
+        context.errors += entry + ": " + error + "\n";
+    return ok;
+}
+
 bool LoadBody(SBuildContext& context, const std::string& entry, std::string& body)
 {
     const auto found = context.bodies.find(entry);
@@ -448,6 +489,7 @@ bool BuildGroup(SBuildContext& context, int32_t group)
 
     bool ok = true;
     std::map<std::string, std::string> programs; // program name -> text
+    std::map<std::string, SShaderProgramText> generated;
     std::set<std::string> vertexEntries, pixelEntries;
     {
         C2QZSDDataIO descriptor(context.outputRoot + stem + u".QZSD", false);
@@ -462,24 +504,35 @@ bool BuildGroup(SBuildContext& context, int32_t group)
                 pixelEntries.insert(pass.pixelEntry);
                 const std::string vertexName = pass.vertexEntry + "_" + Narrow(C2String(GetVertexTypeName(pass.vertexType)));
                 A2Array<SShaderParameterDesc> parameters;
-                std::string vertexBody, pixelBody, error;
-                SShaderProgramText vertex, pixel;
-                if (!LoadBody(context, pass.vertexEntry, vertexBody) || !LoadBody(context, pass.pixelEntry, pixelBody))
+                // A program serves many passes: each is generated and checked once per group.
+                auto vertexFound = generated.find(vertexName);
+                auto pixelFound = generated.find(pass.pixelEntry);
+                if (vertexFound == generated.end() || pixelFound == generated.end())
                 {
-                    ok = false;
-                    continue;
+                    std::string vertexBody, pixelBody, error;
+                    SShaderProgramText vertexMade, pixelMade;
+                    if (!LoadExpandedBody(context, pass.vertexEntry, vertexBody) ||
+                        !LoadExpandedBody(context, pass.pixelEntry, pixelBody))
+                    {
+                        ok = false;
+                        continue;
+                    }
+                    if (!GenerateShaderProgram(kVertexStage, vertexBody, defines, pass.vertexType, vertexMade, error) ||
+                        !GenerateShaderProgram(kPixelStage, pixelBody, defines, VITX_COUNT, pixelMade, error))
+                    {
+                        context.errors += file + ": " + technique.name + ": " + error + "\n";
+                        ok = false;
+                        continue;
+                    }
+                    ok = CheckSamplers(context, vertexName, vertexMade) && ok;
+                    ok = CheckSamplers(context, pass.pixelEntry, pixelMade) && ok;
+                    programs[vertexName] = vertexMade.text;
+                    programs[pass.pixelEntry] = pixelMade.text;
+                    vertexFound = generated.insert_or_assign(vertexName, std::move(vertexMade)).first;
+                    pixelFound = generated.insert_or_assign(pass.pixelEntry, std::move(pixelMade)).first;
                 }
-                if (!GenerateShaderProgram(kVertexStage, vertexBody, defines, pass.vertexType, vertex, error) ||
-                    !GenerateShaderProgram(kPixelStage, pixelBody, defines, VITX_COUNT, pixel, error))
-                {
-                    context.errors += file + ": " + technique.name + ": " + error + "\n";
-                    ok = false;
-                    continue;
-                }
-                ok = CheckSamplers(context, vertexName, vertex) && ok;
-                ok = CheckSamplers(context, pass.pixelEntry, pixel) && ok;
-                programs[vertexName] = vertex.text;
-                programs[pass.pixelEntry] = pixel.text;
+                const SShaderProgramText& vertex = vertexFound->second;
+                const SShaderProgramText& pixel = pixelFound->second;
                 for (const SShaderParameterDesc& param : vertex.parameters)
                     parameters.Add(param);
                 for (const SShaderParameterDesc& param : pixel.parameters)
@@ -507,6 +560,64 @@ bool BuildGroup(SBuildContext& context, int32_t group)
     return ok;
 }
 } // namespace
+
+namespace
+{
+constexpr int kShaderIncludeDepth = 8;
+
+bool ExpandShaderIncludesAt(std::string_view text, const ShaderIncludeLoader& load, int depth,
+                            std::set<std::string>& included, std::string& out, std::string& error)
+{
+    size_t pos = 0;
+    while (pos < text.size())
+    {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        std::vector<std::string_view> args;
+        const std::string_view trimmed = Trim(line);
+        if (trimmed.substr(0, 10) != "ZK_INCLUDE")
+        {
+            out.append(line);
+            out += '\n';
+            continue;
+        }
+        if (!MarkerArguments(trimmed, "ZK_INCLUDE(", args) || args.size() != 1 || !IsIdentifier(args[0]))
+        {
+            error = "bad include: " + std::string(trimmed);
+            return false;
+        }
+        const std::string name(args[0]);
+        // Each file once per program, as a header with a guard would be.
+        if (!included.insert(name).second)
+            continue;
+        if (depth >= kShaderIncludeDepth)
+        {
+            error = "includes nested too deep at " + name;
+            return false;
+        }
+        std::string body;
+        if (!load(name, body))
+        {
+            error = "no file for include " + name;
+            return false;
+        }
+        if (!ExpandShaderIncludesAt(body, load, depth + 1, included, out, error))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool ExpandShaderIncludes(std::string_view body, const ShaderIncludeLoader& load, std::string& out,
+                          std::string& error)
+{
+    out.clear();
+    std::set<std::string> included;
+    return ExpandShaderIncludesAt(body, load, 0, included, out, error);
+}
 
 bool GenerateShaderProgram(int32_t stage, std::string_view body, const std::vector<std::string>& defines,
                            int32_t vertexType, SShaderProgramText& out, std::string& error)

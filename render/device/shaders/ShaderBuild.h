@@ -25,10 +25,18 @@
 // "Globals.fx", which names their textures; pixel samplers take units 0, 1,
 // ... and vertex samplers 16, 17, ... in declaration order.
 //
+// A line "ZK_INCLUDE(Name)" stands for the text of "GLSL\<Name>.glsl" (markers
+// and all; each file once per program), so bodies share code.
+//
 // A vertex program gets the inputs of its pass's vertex type (inPosition,
 // inNormal, inTexCoord0..7, inColor0..1, inBlendWeight, inBlendIndices,
 // inBinormal, inTangent, as that type's declaration carries them) and writes
 // its position with zkSetPosition, which also gives the user clip distance.
+// It also gets the type's facts as definitions: ZK_INPUT_<input> for each
+// input of the vertex stream, ZK_PACKED_<input> for one stored as four bytes
+// (D3DCOLOR, read as 0..1), ZK_VT_<part> for each part of the type's name
+// after "VITX" (ZK_VT_W2, ZK_VT_T2, ZK_VT_ATLAS, ZK_VT_INST, ...) and, for an
+// instanced type, ZK_INSTANCE_ROWS: the instance stream's four rows.
 // A pixel program writes its colour with zkWriteColor, which discards below
 // "g_fAlphaRef" (added to every pixel program). Varyings are declared by the
 // bodies with explicit locations.
@@ -39,6 +47,7 @@
 #include "foundation/C2String.h"
 #include "render/device/shaders/C2QZSDDataIO.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +63,13 @@ struct SShaderProgramText
 // reason in `error` for a malformed marker or too many registers.
 bool GenerateShaderProgram(int32_t stage, std::string_view body, const std::vector<std::string>& defines,
                            int32_t vertexType, SShaderProgramText& out, std::string& error);
+
+// Replaces every ZK_INCLUDE line of `body` by the text `load` gives for its name
+// (itself expanded; a name already included is passed over). False with the
+// reason in `error` for a malformed line, a missing file or a deep nesting.
+using ShaderIncludeLoader = std::function<bool(const std::string& name, std::string& text)>;
+bool ExpandShaderIncludes(std::string_view body, const ShaderIncludeLoader& load, std::string& out,
+                          std::string& error);
 
 // The whole build. `sourceRoot` and `outputRoot` are game paths ending in a
 // separator (base + "Shaders\", base + "CgShaders\DX9\"). Stale ".bin" files

@@ -187,6 +187,8 @@ void C2Mesh::DrawEntities(const A2Array<C2ModelEntity*>& entities, int32_t meshI
         return;
     SParams& params = Params();
     SetCount(params.influence, InfluenceOf(m_nVertexType));
+    // Entities are drawn opaque: an instanced draw before may have left a fade value here.
+    CDevice::SetFloat(params.transparency, 1.0f);
 
     const int32_t count = entities.GetCount();
     uint8_t* visible = nullptr;

@@ -49,7 +49,7 @@ private:
 // shaders a device loads.
 inline void WriteLoadingScreenPictures(const TempFolder& folder)
 {
-    BuildProjectShaders(folder.GamePath(u"CgShaders\\DX9\\"));
+    CopyProjectShaders(folder);
     folder.WriteFile("UI/LoadingScreens/progressbar.dds", MakeArgbDds(8, 2));
     folder.WriteFile("UI/LoadingScreens/progressbaralpha.dds", MakeArgbDds(8, 2));
     for (const char* language : {"ENG", "HUN"})

@@ -20,8 +20,10 @@ const std::vector<std::string> kGBufferPasses = {
     "PrintSceneToneCurve", "PP2_PRESENT",          "StencilColorer",       "PP2_BLURX", "PP2_BLURY", "StencilFinalPass",
     "RenderMLAAMask",      "RenderMLAADistancesA", "RenderMLAADistancesB", "RenderMLAA"};
 
-// Declares the listed full-screen techniques in the post-process group (vertex type 0, no shader code) with
-// every parameter the frame writes, so that the passes run on the recording device and their values read back.
+// Declares the listed full-screen techniques in the post-process group (vertex type 0) with every parameter
+// the frame writes, so that the passes run on the recording device and their values read back. Each has a
+// pixel program of its own, "<technique>PS", whose text is its name: a draw is known by its pixel shader
+// (variants of one vertex type share their declaration).
 void DeclareGBufferPasses(const ScopedShaderBase& shaders, const std::vector<std::string>& techniques)
 {
     static const char16_t* const textures[] = {u"g_tScene",         u"g_tMLAAMask",     u"g_tReflection", u"g_tG_Depth",
@@ -99,7 +101,8 @@ void DeclareGBufferPasses(const ScopedShaderBase& shaders, const std::vector<std
         for (char ch : name)
             wide.AppendChar(static_cast<char16_t>(ch));
         descriptor.AddTechnique(wide, key);
-        descriptor.AddPass(key, 0, u"", u"", parameters);
+        shaders.Folder().WriteFile("CgShaders/DX9/PostProcess/" + name + "PS.bin", name);
+        descriptor.AddPass(key, 0, u"", wide + u"PS.ps9", parameters);
     }
 }
 
@@ -125,16 +128,16 @@ protected:
     C2GBuffer& GBuffer() { return core->GetGBuffer(); }
     static const void* View(CGFXTexture2D* texture) { return texture ? texture->GetRenderTargetView() : nullptr; }
 
-    // The full-screen draws since the record was cleared, named by the technique whose declaration they used.
+    // The full-screen draws since the record was cleared, named by the technique whose pixel shader they used.
     std::vector<SDraw> Draws() const
     {
         std::vector<SDraw> draws;
-        const void* declaration = nullptr;
+        const void* pixelShader = nullptr;
         const void* target = nullptr;
         for (const platform::D3DCallRecord& record : D3D()->GetCallRecord())
         {
-            if (record.call == D3DCall::SetVertexDeclaration)
-                declaration = record.object;
+            if (record.call == D3DCall::SetPixelShader)
+                pixelShader = record.object;
             else if (record.call == D3DCall::SetRenderTarget && record.a == 0)
                 target = record.object;
             else if (record.call == D3DCall::DrawPrimitive)
@@ -143,7 +146,7 @@ protected:
                 for (const std::string& technique : kGBufferPasses)
                 {
                     const CDevice::STechnique* found = device->FindTechnique(2, HashNameA(technique.c_str()));
-                    if (found && found->m_variants[0].m_declaration.Get() == declaration)
+                    if (found && pixelShader != nullptr && found->m_variants[0].m_pixelShader.Get() == pixelShader)
                         name = technique;
                 }
                 draws.push_back({name, target});

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 // A host path as a game path: its leading "/" stays, the platform layer turns the backslashes back.
 inline C2String HostGamePath(const std::string& path)
@@ -32,12 +34,26 @@ inline void BuildProjectShaders(const C2String& outputRoot)
     EXPECT_TRUE(BuildShaders(ProjectShaderSources(), outputRoot, &errors)) << errors;
 }
 
+// Copies the checked-in build of the project's shaders (data/CgShaders/DX9, which
+// the shader build test keeps equal to a fresh build) to "CgShaders/DX9" of the
+// folder: a copy takes milliseconds where a build takes seconds under the sanitizers.
+inline void CopyProjectShaders(const TempFolder& folder)
+{
+    std::error_code ec;
+    const std::filesystem::path target = folder.Root() / "CgShaders" / "DX9";
+    std::filesystem::create_directories(target, ec);
+    std::filesystem::copy(std::filesystem::path(GAME_SOURCE_DIR) / "data" / "CgShaders" / "DX9", target,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          ec);
+    EXPECT_FALSE(ec) << "cannot copy the project's shaders: " << ec.message();
+}
+
 class ScopedShaderBase
 {
 public:
     ScopedShaderBase() : m_saved(GetBaseDirectory())
     {
-        BuildProjectShaders(m_folder.GamePath(u"CgShaders\\DX9\\"));
+        CopyProjectShaders(m_folder);
         GetBaseDirectory() = m_folder.GamePath(u"");
     }
     ~ScopedShaderBase() { GetBaseDirectory() = m_saved; }

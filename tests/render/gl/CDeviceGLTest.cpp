@@ -25,16 +25,18 @@ protected:
 
 TEST_F(CDeviceGLTest, TheFlatTechniqueFillsTheTargetWithItsColour)
 {
-    // The flat technique compiled in every loaded group.
+    // The flat technique compiled in every loaded group (made when first applied).
     for (int32_t group = 0; group < CDevice::kGroupCount; ++group)
     {
         if (!CDevice::IsGroupLoaded(group))
             continue;
+        EXPECT_EQ(device->ApplyShaderPass(group, HashNameA("Flat"), VITX_P2_T1, false), D3D_OK) << group;
         const CDevice::STechnique* flat = device->FindTechnique(group, HashNameA("Flat"));
         ASSERT_NE(flat, nullptr) << group;
         EXPECT_TRUE(flat->m_variants[VITX_P2_T1].m_vertexShader) << group;
         EXPECT_TRUE(flat->m_variants[VITX_P2_T1].m_pixelShader) << group;
     }
+    EXPECT_EQ(device->ApplyShaderPass(1, HashNameA("LoadingScreenProgress"), VITX_P2_T1, false), D3D_OK);
     const CDevice::STechnique* loading = device->FindTechnique(1, HashNameA("LoadingScreenProgress"));
     ASSERT_NE(loading, nullptr);
     EXPECT_TRUE(loading->m_variants[VITX_P2_T1].m_vertexShader);

@@ -1,7 +1,7 @@
 #pragma once
 // A device on the OpenGL back-end over the project's shaders, for the GL
-// tests: it fails (never skips) without a context, and a test ends with no
-// back-end error.
+// tests: it fails (never skips) without a context, makes a program's shaders
+// when a pass first needs them, and a test ends with no back-end error.
 #include "render/device/d3d/CDevice.h"
 #include "tests/render/device/ShaderTestData.h"
 
@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         platform::ChooseDeviceBackend(platform::D3D9BackendKind::OpenGL);
+        // A test draws with few of the programs: only those are compiled.
+        CDevice::SetShadersMadeOnFirstUse(true);
         device = std::make_unique<CDevice>(reinterpret_cast<platform::Window*>(uintptr_t{1}), nullptr, m_BackBuffer,
                                            true, false);
         ASSERT_NE(device->GetD3D(), nullptr) << "no OpenGL 4.5 core context";
@@ -30,6 +32,7 @@ protected:
             EXPECT_EQ(device->GetD3D()->CountBackendErrors(), 0u);
         }
         device.reset();
+        CDevice::SetShadersMadeOnFirstUse(false);
         platform::ChooseDeviceBackend(platform::D3D9BackendKind::Recording);
     }
 

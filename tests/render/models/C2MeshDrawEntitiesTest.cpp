@@ -115,6 +115,17 @@ TEST_F(C2MeshDrawEntitiesTest, FiveThousandEntitiesAreAllDrawn)
     EXPECT_EQ(Count(D3DCall::DrawIndexedPrimitive), 5000u);
 }
 
+TEST_F(C2MeshDrawEntitiesTest, EntitiesDrawOpaqueWhateverFadeAnEarlierDrawLeft)
+{
+    C2Mesh* mesh = MakeMesh(3, {kPhong});
+    Entity();
+    // A faded instance drawn before leaves its value in the parameter.
+    CDevice::SetFloat(device->GetShaderParam("g_fTransparency"), 0.5f);
+    const std::vector<SDraw> draws = DrawIn(*mesh, RENDER_STAGE_LIT_SCENE);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(At(draws[0], u"g_fTransparency"), 1.0f);
+}
+
 TEST_F(C2MeshDrawEntitiesTest, StatusOverlaysDrawInTheirStages)
 {
     C2Mesh* mesh = MakeMesh(3, {kPhong});

@@ -89,10 +89,16 @@ inline const std::vector<SParamSpec>& DeclaredParams()
     return params;
 }
 
-// The descriptor of one technique group: each technique with a pass for every declared vertex type.
-inline void WriteGroupDescriptor(const C2String& path, const std::vector<std::string>& techniques)
+// The descriptor of one technique group ("<stem>.QZSD" in the shader root): each technique with a pass for
+// every declared vertex type and a pixel program of its own, "<stem>/<technique>PS", whose text names it:
+// the replay knows a draw by its pixel shader (variants of one vertex type share their declaration).
+inline void WriteGroupDescriptor(const ScopedShaderBase& shaders, const std::string& stem,
+                                 const std::vector<std::string>& techniques)
 {
-    C2QZSDDataIO descriptor(path, false);
+    C2String wideStem;
+    for (char c : stem)
+        wideStem.AppendChar(static_cast<char16_t>(c));
+    C2QZSDDataIO descriptor(shaders.ShaderRoot() + wideStem + u".QZSD", false);
     A2Array<SShaderParameterDesc> parameters;
     int32_t vertexRegister = 0, pixelRegister = 0, unit = 0;
     for (const SParamSpec& spec : DeclaredParams())
@@ -123,15 +129,16 @@ inline void WriteGroupDescriptor(const C2String& path, const std::vector<std::st
         for (char c : name)
             wide.AppendChar(static_cast<char16_t>(c));
         descriptor.AddTechnique(wide, key);
+        shaders.Folder().WriteFile("CgShaders/DX9/" + stem + "/" + name + "PS.bin", stem + "/" + name);
         for (int32_t type : DeclaredVertexTypes())
-            descriptor.AddPass(key, type, u"", u"", parameters);
+            descriptor.AddPass(key, type, u"", wide + u"PS.ps9", parameters);
     }
 }
 
 // One draw as the replay saw it.
 struct SDraw
 {
-    int32_t group = -1;    // technique group of its declaration, -1 for none of the declared
+    int32_t group = -1;    // technique group of its pixel shader, -1 for none of the declared
     std::string technique; // "" when not one of the declared
     uint32_t startIndex = 0;
     uint32_t primitives = 0;
@@ -177,10 +184,10 @@ protected:
     void Declare(const STechniques& t)
     {
         using MeshDrawTestSupport::WriteGroupDescriptor;
-        WriteGroupDescriptor(shaders.ShaderRoot() + u"Shadow.QZSD", t.shadow);
-        WriteGroupDescriptor(shaders.ShaderRoot() + u"Reflection.QZSD", t.reflection);
-        WriteGroupDescriptor(shaders.ShaderRoot() + u"Standard_Forward.QZSD", t.forward);
-        WriteGroupDescriptor(shaders.ShaderRoot() + u"Standard_Forward_RS.QZSD", t.forwardShadowed);
+        WriteGroupDescriptor(shaders, "Shadow", t.shadow);
+        WriteGroupDescriptor(shaders, "Reflection", t.reflection);
+        WriteGroupDescriptor(shaders, "Standard_Forward", t.forward);
+        WriteGroupDescriptor(shaders, "Standard_Forward_RS", t.forwardShadowed);
         device->ReloadShaders();
         declared = t;
     }
@@ -262,7 +269,7 @@ protected:
         RenderShared().bExtraScenePass = fadePass;
     }
 
-    // Starts a record in which the first pass sets its declaration (the replay names draws by it).
+    // Starts a record in which the first pass sets its shaders (the replay names draws by the pixel shader).
     void Record()
     {
         device->ForgetShaderPass();
@@ -277,13 +284,13 @@ protected:
                                                    &declared.forwardShadowed};
         std::vector<SDraw> draws;
         SDraw current;
-        const void* declaration = nullptr;
+        const void* pixelShader = nullptr;
         for (const platform::D3DCallRecord& record : D3D()->GetCallRecord())
         {
             switch (record.call)
             {
-            case platform::D3DCall::SetVertexDeclaration:
-                declaration = record.object;
+            case platform::D3DCall::SetPixelShader:
+                pixelShader = record.object;
                 break;
             case platform::D3DCall::SetRenderState:
                 current.states[record.a] = record.b;
@@ -312,7 +319,7 @@ protected:
                         if (!t)
                             continue;
                         for (int32_t type : MeshDrawTestSupport::DeclaredVertexTypes())
-                            if (t->m_variants[type].m_declaration.Get() == declaration)
+                            if (pixelShader != nullptr && t->m_variants[type].m_pixelShader.Get() == pixelShader)
                             {
                                 draw.group = groups[g];
                                 draw.technique = name;

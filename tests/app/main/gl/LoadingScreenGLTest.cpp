@@ -109,7 +109,7 @@ TEST_F(LoadingScreenGLTest, TheBarShowsItsColourUpToTheProgressOverTheBackground
     // Background B = 5:6:5 (10, 40, 20), which expands to (82, 162, 165); bar P = (32, 192, 64).
     const uint16_t b565 = static_cast<uint16_t>(10 << 11 | 40 << 5 | 20);
     TempFolder folder;
-    BuildProjectShaders(folder.GamePath(u"CgShaders\\DX9\\"));
+    CopyProjectShaders(folder);
     folder.WriteFile("UI/LoadingScreens/ENG/initial.dds", UniformDxt1Dds(1920, 1080, b565));
     folder.WriteFile("UI/LoadingScreens/progressbar.dds", UniformArgbDds(930, 20, 0xFF20C040u));
     folder.WriteFile("UI/LoadingScreens/progressbaralpha.dds", UniformArgbDds(930, 20, 0xFFFFFFFFu));

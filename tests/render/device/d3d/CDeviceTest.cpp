@@ -10,6 +10,7 @@
 #include "tests/render/device/DeviceTestFixture.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -335,25 +336,37 @@ TEST_F(CDeviceTest, ALostDeviceIsResetAndEverythingRebuilt)
     D3D()->GetRecordingBackend()->SetLost(true, true);
     CheckDeviceLost();
     EXPECT_EQ(order, (std::vector<int>{1, 2, -1, -2}));
-    // Every variant is made again from its kept code: one vertex and one pixel shader per pass of every loaded group.
+    // Every variant is made again from its kept code: one shader per program file of every loaded group,
+    // however many passes share it.
+    std::set<std::u16string> programs;
     uint64_t passes = 0;
     for (int32_t group = 0; group < CDevice::kGroupCount; ++group)
     {
         if (!CDevice::IsGroupLoaded(group))
             continue;
         C2String stem(CDevice::GetGroupFileName(group));
-        C2QZSDDataIO descriptor(shaders.ShaderRoot() + stem.Left(stem.GetLength() - 3) + u".QZSD", true);
+        stem = stem.Left(stem.GetLength() - 3);
+        C2QZSDDataIO descriptor(shaders.ShaderRoot() + stem + u".QZSD", true);
         for (int32_t t = 0; t < descriptor.GetTechniqueCount(); ++t)
         {
             C2String name;
             uint32_t key = 0;
             int32_t count = 0;
             descriptor.GetTechnique(t, name, key, count);
-            passes += static_cast<uint64_t>(count);
+            for (int32_t p = 0; p < count; ++p)
+            {
+                int32_t type = 0;
+                C2String vs, ps;
+                A2Array<SShaderParameterDesc> parameters;
+                descriptor.GetPass(key, p, type, vs, ps, parameters);
+                programs.insert(std::u16string(ViewOf(stem + u"\\" + vs)));
+                programs.insert(std::u16string(ViewOf(stem + u"\\" + ps)));
+                ++passes;
+            }
         }
     }
-    ASSERT_GT(passes, 11u);
-    EXPECT_EQ(Count(D3DCall::CreateVertexShader) + Count(D3DCall::CreatePixelShader) - shadersBefore, 2u * passes);
+    ASSERT_GT(passes, programs.size() / 2);
+    EXPECT_EQ(Count(D3DCall::CreateVertexShader) + Count(D3DCall::CreatePixelShader) - shadersBefore, programs.size());
     EXPECT_EQ(D3D()->GetRenderState(D3DRS_ZFUNC), D3DCMP_LESSEQUAL);
     EXPECT_EQ(D3D()->GetViewport().Width, 64u);
     EXPECT_EQ(D3D()->RenderTarget(0), D3D()->BackBuffer());
@@ -364,6 +377,28 @@ TEST_F(CDeviceTest, ALostDeviceIsResetAndEverythingRebuilt)
     std::memcpy(kept, color->m_buffer.data(), 16);
     EXPECT_EQ(kept[3], 4.0f); // values survive
     EXPECT_EQ(device->ApplyShaderPass(0, HashNameA("Flat"), VITX_P2_T1, true), D3D_OK);
+}
+
+TEST_F(CDeviceTest, AReloadReadsADescriptorRewrittenInPlaceWithTheSameLength)
+{
+    // The load keeps its reading of each descriptor text for the process: a file rewritten in place with
+    // another technique of the same name length loads anew, and the first text again serves again.
+    const int32_t particles = 4;
+    auto write = [this](const char* name) {
+        C2QZSDDataIO descriptor(shaders.ShaderRoot() + u"Particles.QZSD", false);
+        const A2Array<SShaderParameterDesc> none;
+        descriptor.AddTechnique(C2String(name), HashNameA(name));
+        descriptor.AddPass(HashNameA(name), VITX_P2_T1, u"", u"", none);
+    };
+    const char* const loads[] = {"PartA", "PartB", "PartA"};
+    for (const char* name : loads)
+    {
+        write(name);
+        device->ReloadShaders();
+        for (const char* other : {"PartA", "PartB"})
+            EXPECT_EQ(device->FindTechnique(particles, HashNameA(other)) != nullptr, std::strcmp(name, other) == 0)
+                << name << " loaded, " << other << " asked";
+    }
 }
 
 TEST_F(CDeviceTest, WaitsForAGPUThatNeverAnswersEndAfterTheLimitWithOneLogLine)

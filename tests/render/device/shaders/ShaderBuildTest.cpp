@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -238,7 +239,7 @@ TEST(ShaderBuildTest, DescriptorsHoldPassesByVertexTypeWithTheirProgramNames)
     C2String name;
     uint32_t key = 0;
     int32_t passes = 0;
-    for (int32_t t = 0; t < standard.GetTechniqueCount(); ++t)
+    for (int32_t t = 0; t < standard.GetTechniqueCount() && name != C2String(u"Flat"); ++t)
         standard.GetTechnique(t, name, key, passes);
     ASSERT_EQ(name, C2String(u"Flat"));
     for (int32_t p = 0; p < passes; ++p)
@@ -247,10 +248,12 @@ TEST(ShaderBuildTest, DescriptorsHoldPassesByVertexTypeWithTheirProgramNames)
         types.push_back(type);
         if (type == VITX_P3_N_T1_BI_TA_ATLAS_PACKED)
         {
-            EXPECT_EQ(vs, C2String(u"FlatMeshVS_VITX_P3_N_T1_BI_TA_ATLAS.vs9"));
+            EXPECT_EQ(vs, C2String(u"MeshVS_VITX_P3_N_T1_BI_TA_ATLAS.vs9"));
         }
     }
-    EXPECT_EQ(types, (std::vector<int32_t>{0, 2, 4, 6, 8, 10, 12, 14, 15, 17, 18, 20, 21, 51}));
+    // Every mesh declaration, plain and instanced.
+    EXPECT_EQ(types, (std::vector<int32_t>{0,  2,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                           21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 51}));
 }
 
 TEST(ShaderBuildTest, FaultsInTheSourcesAreReportedByFileAndName)
@@ -282,5 +285,75 @@ TEST(ShaderBuildTest, FaultsInTheSourcesAreReportedByFileAndName)
         EXPECT_FALSE(BuildShaders(folder.GamePath(u"Shaders\\"), folder.GamePath(u"CgShaders\\DX9\\"), &errors))
             << c.reported;
         EXPECT_NE(errors.find(c.reported), std::string::npos) << errors;
+    }
+}
+
+TEST(ShaderBuildTest, IncludesAreSplicedOnceAndTheirFaultsNamed)
+{
+    const std::map<std::string, std::string> files = {
+        {"A", "a1\nZK_INCLUDE(B)\na2\n"}, {"B", "b\nZK_INCLUDE(A)\n"}, {"Deep", "ZK_INCLUDE(Deep2)\n"},
+        {"Deep2", "ZK_INCLUDE(Deep3)\n"}, {"Deep3", "ZK_INCLUDE(Deep4)\n"}, {"Deep4", "ZK_INCLUDE(Deep5)\n"},
+        {"Deep5", "ZK_INCLUDE(Deep6)\n"}, {"Deep6", "ZK_INCLUDE(Deep7)\n"}, {"Deep7", "ZK_INCLUDE(Deep8)\n"},
+        {"Deep8", "ZK_INCLUDE(Deep9)\n"}, {"Deep9", "x\n"},
+    };
+    const ShaderIncludeLoader load = [&files](const std::string& name, std::string& text) {
+        const auto found = files.find(name);
+        if (found == files.end())
+            return false;
+        text = found->second;
+        return true;
+    };
+    struct SCase
+    {
+        const char* body;
+        bool ok;
+        const char* expected; // the text, or a part of the error
+    };
+    const SCase cases[] = {
+        {"top\nZK_INCLUDE(A)\n  ZK_INCLUDE(B)\nend\n", true, "top\na1\nb\na2\nend\n"},
+        {"ZK_INCLUDE(Missing)\n", false, "no file for include Missing"},
+        {"ZK_INCLUDE(A, B)\n", false, "bad include"},
+        {"ZK_INCLUDE(A) x\n", false, "bad include"},
+        {"ZK_INCLUDE(Deep)\n", false, "nested too deep"},
+    };
+    for (const SCase& c : cases)
+    {
+        std::string out, error;
+        EXPECT_EQ(ExpandShaderIncludes(c.body, load, out, error), c.ok) << c.body;
+        if (c.ok)
+            EXPECT_EQ(out, c.expected) << c.body;
+        else
+            EXPECT_NE(error.find(c.expected), std::string::npos) << c.body << ": " << error;
+    }
+}
+
+TEST(ShaderBuildTest, VertexProgramsKnowTheirTypesFacts)
+{
+    struct SCase
+    {
+        int32_t type;
+        std::vector<const char*> present;
+        std::vector<const char*> absent;
+    };
+    const SCase cases[] = {
+        {VITX_P3, {"#define ZK_INPUT_inPosition 1", "#define ZK_VT_P3 1"}, {"ZK_INPUT_inNormal", "ZK_INSTANCE_ROWS"}},
+        {VITX_P3_N_T2_ATLAS,
+         {"#define ZK_VT_T2 1", "#define ZK_VT_ATLAS 1", "#define ZK_INPUT_inTexCoord2 1", "#define ZK_PACKED_inNormal 1"},
+         {"ZK_VT_INST", "ZK_PACKED_inTexCoord0"}},
+        {VITX_P3_W2_I_N_T1_INST,
+         {"#define ZK_VT_W2 1", "#define ZK_VT_INST 1", "#define ZK_PACKED_inBlendWeight 1",
+          "#define ZK_INPUT_inBlendIndices 1",
+          "#define ZK_INSTANCE_ROWS inTexCoord1, inTexCoord2, inTexCoord3, inTexCoord4"},
+         {"ZK_INPUT_inTexCoord1", "ZK_PACKED_inBlendIndices"}},
+    };
+    for (const SCase& c : cases)
+    {
+        SShaderProgramText program;
+        std::string error;
+        ASSERT_TRUE(GenerateShaderProgram(0, "void main() {}\n", {}, c.type, program, error)) << error;
+        for (const char* text : c.present)
+            EXPECT_NE(program.text.find(text), std::string::npos) << c.type << ": " << text;
+        for (const char* text : c.absent)
+            EXPECT_EQ(program.text.find(text), std::string::npos) << c.type << ": " << text;
     }
 }

@@ -1,0 +1,2 @@
+// A lit colour without textures.
+ZK_INCLUDE(MeshForward)

@@ -1,0 +1,5 @@
+// Grass: diffuse with an alpha amount.
+#define MAT_DIFFUSE 1
+#define MAT_ALPHA_AMOUNT 1
+ZK_SAMPLER2D(s_MatSlot0)
+ZK_INCLUDE(MeshForward)

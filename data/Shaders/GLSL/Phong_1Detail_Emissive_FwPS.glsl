@@ -1,0 +1,13 @@
+// Phong with one detail and a glow map.
+#define MAT_DIFFUSE 1
+#define MAT_NORMAL 1
+#define MAT_SPECULAR 1
+#define MAT_DETAIL1 1
+#define MAT_EMISSIVE 1
+ZK_SAMPLER2D(s_MatSlot0)
+ZK_SAMPLER2D(s_MatSlot1)
+ZK_SAMPLER2D(s_MatSlot2)
+ZK_SAMPLER2D(s_MatSlot4)
+ZK_SAMPLER2D(s_MatSlot5)
+ZK_SAMPLER2D(s_MatSlot6)
+ZK_INCLUDE(MeshForward)

@@ -1,0 +1,6 @@
+// Foliage: diffuse with a specular lobe and an alpha amount.
+#define MAT_DIFFUSE 1
+#define MAT_SPECULAR_VALUE 1
+#define MAT_ALPHA_AMOUNT 1
+ZK_SAMPLER2D(s_MatSlot0)
+ZK_INCLUDE(MeshForward)

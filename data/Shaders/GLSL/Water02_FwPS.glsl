@@ -1,0 +1,2 @@
+// The still swamp.
+ZK_INCLUDE(MeshWater)
