@@ -14,6 +14,7 @@
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "skills/CMagicPool.h"
+#include "skills/SkillTextValueKind.h"
 #include "units/components/CComponent_Caster.h"
 #include "units/components/CComponent_Modifier.h"
 
@@ -22,8 +23,8 @@
 namespace
 {
 constexpr int32_t kHeroStatCount = 17;
-constexpr int32_t kHeroStatManaPerHitValue = 17;
-constexpr int32_t kHeroStatHealthPerHitValue = 1;
+constexpr int32_t kHeroStatManaPerHitValue = SKILL_TEXT_VALUE_MANA;
+constexpr int32_t kHeroStatHealthPerHitValue = SKILL_TEXT_VALUE_HEAL;
 
 // Damage ranges pack as trunc(max) x 10000 + trunc(min).
 int32_t HeroStatPackRange(float minimum, float maximum)
@@ -42,6 +43,14 @@ public:
     HeroStatSyncPause& operator=(const HeroStatSyncPause&) = delete;
 };
 
+// A skill's value of the kind at its spell's level, for the base skill.
+float HeroStatActionValue(const C2Skill& skill, C2Spell& spell, int32_t valueType)
+{
+    bool percent = false;
+    return skill.GetActionValue(static_cast<ESkillTextValueKind>(valueType), EPowerupType(0), spell.GetLevel(), 0,
+                                percent);
+}
+
 // The sum of an action value over the passive spells and the spells of the
 // two switched-on slots.
 float HeroStatSkillValues(CHero& hero, const int32_t* extraSlots, int32_t valueType)
@@ -54,14 +63,14 @@ float HeroStatSkillValues(CHero& hero, const int32_t* extraSlots, int32_t valueT
     {
         const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
         if (skill != nullptr && skill->activationType == ACTIVATION_PASSIVE)
-            sum += skill->GetActionValue(spell->GetLevel(), valueType);
+            sum += HeroStatActionValue(*skill, *spell, valueType);
     }
     for (int32_t i = 0; i < 2; ++i)
     {
         C2Spell* spell = extraSlots[i] != 0 ? caster->FindSpell(static_cast<uint32_t>(extraSlots[i])) : nullptr;
         const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
         if (skill != nullptr)
-            sum += skill->GetActionValue(spell->GetLevel(), valueType);
+            sum += HeroStatActionValue(*skill, *spell, valueType);
     }
     return sum;
 }

@@ -151,6 +151,16 @@ TEST_F(HeroStatistics, ProtectionFromParryDodgeDefenceAndResistances)
     EXPECT_EQ(sheet[16], 68);
 }
 
+TEST_F(HeroStatistics, ManaAndHealthPerHitFromTheHerosOwnProperties)
+{
+    EXPECT_EQ(hero->GetManaPerHit(), 0.0f);
+    EXPECT_EQ(hero->GetHealthPerHit(), 0.0f);
+    AddHeroModifier(hero, PROPERTY_MANA_PER_HIT, MODIFIER_PRIORITY_BASE_FIX, 3.0f);
+    AddHeroModifier(hero, PROPERTY_HP_PER_HIT, MODIFIER_PRIORITY_BASE_FIX, 2.0f);
+    EXPECT_FLOAT_EQ(hero->GetManaPerHit(), 3.0f);
+    EXPECT_FLOAT_EQ(hero->GetHealthPerHit(), 2.0f);
+}
+
 TEST_F(HeroStatistics, TryingThingsOnLeavesTheHeroBitForBit)
 {
     auto* definitions = new CArtifactPropertiesMap();
