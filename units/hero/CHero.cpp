@@ -114,7 +114,6 @@ void CHero::LoadCharacterData(const C2CharacterData&, bool) { GameUnbuilt("CHero
 // The render commands of the visible equipment join with the looks; until
 // then a slot change draws nothing new.
 void CHero::UpdateEquipmentLooks(int32_t) { GameLeastForm("CHero::UpdateEquipmentLooks"); }
-void CHero::SetGhostForm(bool) { GameUnbuilt("CHero::SetGhostForm"); }
 
 
 
