@@ -376,6 +376,34 @@ TEST_F(HeroEquipment, PotionsAndConsumablesNeverEnterASlot)
     EXPECT_EQ(hero->m_ConsumedItems.GetCount(), 0);
 }
 
+TEST_F(HeroEquipment, InventoryMovesSwapsAndIconsReachTheSlots)
+{
+    CInventory& bag = profile->HeroInventory;
+    CArtifact* sword = Bagged(u"Sword");
+    ASSERT_TRUE(bag.MoveItemTo(&bag, sword, SInventoryIndex(), EQUIP_SLOT_WEAPON1));
+    EXPECT_EQ(hero->GetEquipment(EQUIP_SLOT_WEAPON1), sword);
+    EXPECT_FALSE(bag.Contains(sword));
+
+    // The bag's blade changes places with the worn sword.
+    CArtifact* blade = Bagged(u"Blade");
+    ASSERT_TRUE(bag.SwapWithin(blade, sword, -1));
+    EXPECT_EQ(hero->GetEquipment(EQUIP_SLOT_WEAPON1), blade);
+    EXPECT_TRUE(blade->equipped);
+    EXPECT_FALSE(sword->equipped);
+    EXPECT_TRUE(bag.Contains(sword));
+
+    // A rifle does not go into the sword's slot: the move is undone.
+    CArtifact* rifle = Bagged(u"Rifle");
+    EXPECT_FALSE(bag.MoveItemTo(&bag, rifle, SInventoryIndex(), EQUIP_SLOT_WEAPON1));
+    EXPECT_EQ(hero->GetEquipment(EQUIP_SLOT_WEAPON1), blade);
+    EXPECT_TRUE(bag.Contains(rifle));
+
+    // An item the hero may not wear shows the unavailable background.
+    definitions->FindByName(C2String(u"Ring"))->requirements.Set(ARTIFACT_EQUIP_LEVEL, 20);
+    EXPECT_TRUE(Make(u"Ring")->GetIconBackground(hero).Find(u"unavailable") >= 0);
+    EXPECT_TRUE(Make(u"Amulet")->GetIconBackground(hero).Find(u"unavailable") < 0);
+}
+
 TEST_F(HeroEquipment, ClientAsksTheRealmToDrinkByteByByte)
 {
     CRecordingNetwork network;
