@@ -3,6 +3,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/C2IntOps.h"
 #include "skills/C2Magic.h"
 #include "skills/SActionContext.h"
 #include "skills/SkillValueHelpers.h"
@@ -29,17 +30,6 @@ CSoldier* AttackFindSoldier(uint32_t id)
     return entities != nullptr ? entities->GetSoldier(id) : nullptr;
 }
 
-int32_t AttackTrunc(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return INT32_MAX;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 // The soldier takes the strike unless it is gone, cannot be targeted or
 // dodges; the damage dealt is recorded for the cast. False: passed over.
 bool AttackStrikeSoldier(CAttackAction& action, const SIDHolder& target, CSoldier* caster, SActionContext& context)
@@ -49,7 +39,7 @@ bool AttackStrikeSoldier(CAttackAction& action, const SIDHolder& target, CSoldie
         return false;
     A2Array<SDamage> list;
     action.GetDamages(list, context, 0, victim);
-    if (victim->TryDodge(caster, AttackTrunc(context.attackDamage)))
+    if (victim->TryDodge(caster, c2int::TruncSaturated(context.attackDamage)))
         return false;
     const float dealt = victim->ApplyDamage(list, caster, true, true, 3, &context, 0, 0.0f);
     context.AddTargetDamage(target.id, dealt);

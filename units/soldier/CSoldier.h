@@ -201,6 +201,12 @@ public:
     void ResetAI();
     void SetHealth(float value);
     void SetBaseMaxHealth(int32_t value) { baseMaxHealth = value; }
+    // Both non-zero: the damage range used instead of the type's (mirror images).
+    void SetDamageOverride(int32_t minimum, int32_t maximum)
+    {
+        damageOverrideMin = minimum;
+        damageOverrideMax = maximum;
+    }
     void RescaleHealthToMax();
     void AddShieldHealth(float amount);
     void AddResistance(int32_t damageTypeMask, int32_t amount);
