@@ -185,14 +185,16 @@ template <class Entry> bool S2SampleTableBase<Entry>::SerializeSamples(C2Archive
         archive.SetOverrun();
         return false;
     }
-    std::unique_ptr<Entry[]> loaded;
-    if (stored > 0)
+    // The bytes are known to be there, so the samples can be read in place: a
+    // table loaded over one of the same count (the common case: every table has
+    // its default count) keeps its storage instead of allocating anew.
+    if (stored != count || !samples)
     {
-        loaded = std::make_unique<Entry[]>(stored);
-        archive.Read(loaded.get(), static_cast<uint32_t>(stored * sizeof(Entry)));
+        samples = stored > 0 ? std::make_unique_for_overwrite<Entry[]>(stored) : nullptr;
+        count = stored;
     }
-    samples = std::move(loaded);
-    count = stored;
+    if (stored > 0)
+        archive.Read(samples.get(), static_cast<uint32_t>(stored * sizeof(Entry)));
     return true;
 }
 

@@ -44,6 +44,8 @@ inline constexpr E2Event E2EVENT_GLORY_LEVEL_GAINED = static_cast<E2Event>(38);
 // Raised by the respawn window with a pointer to its permission (a bool).
 inline constexpr E2Event E2EVENT_RESPAWN_PERMISSION = static_cast<E2Event>(45);
 inline constexpr E2Event E2EVENT_AUTOSAVE_QUESTION = static_cast<E2Event>(46);
+// Posted when a script (or a skill through the script spawn) created a soldier.
+inline constexpr E2Event E2EVENT_SCRIPT_SOLDIER_SPAWNED = static_cast<E2Event>(47);
 inline constexpr E2Event E2EVENT_WAYPOINT_CLOSED = static_cast<E2Event>(49);
 // Raised by C2Window::Show with the window id before the window opens.
 inline constexpr E2Event E2EVENT_WINDOW_SHOWN = static_cast<E2Event>(51);

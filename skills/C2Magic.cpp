@@ -495,6 +495,7 @@ bool C2Magic::UpdatePosition(float frameTimeMs)
                 area->direction = direction;
             else if (followed != nullptr)
                 area->direction = followed->GetDirection();
+            area->UpdateBeam(this);
         }
         FirstPlacement(pending);
         return true;

@@ -67,6 +67,8 @@ public:
     void ChangeEffectCount(bool raise);
     void SetAreaOwner(const SIDHolder& areaOwner);
     void DetachSpellFromActions();
+    // The developer view: the skill's name (with an ink rift's phase and seconds left) at the area, then the area.
+    void DrawDebug();
 
     uint32_t spellId = 0;
     C2Skill* skill = nullptr; // not owned

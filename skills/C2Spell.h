@@ -99,6 +99,9 @@ public:
 
     // The skill's area extent with the spell's bonus; (0, 0, 0) without an area.
     void GetAreaExtent(D3DXVECTOR3& out);
+    // The developer outline of the skill's area at a position and direction (unset
+    // ones replaced by the area's own); a small circle without an area.
+    void DrawArea(const D3DXVECTOR3& position, const D3DXVECTOR3& direction);
 
     C2Skill* skill = nullptr; // not owned
     float cooldownTotal = 0.0f; // ms

@@ -67,6 +67,8 @@ public:
     void InterruptMagicsOnTarget(uint32_t soldierId);
     // Deletes every cast and empties the indexes.
     void Clear();
+    // The developer view: every cast, then the trigger areas of every trap.
+    void DrawDebug();
 
 private:
     // Takes the cast at a place of the live list out of the indexes and

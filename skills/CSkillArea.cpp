@@ -229,7 +229,7 @@ constexpr int32_t kAreaDebugCircleSegments = 36;
 
 void CSkillArea::DrawDebugShape(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const
 {
-    DebugDraw(position.x == FLT_MAX ? at : position, direction.x == FLT_MAX ? facing : direction);
+    DebugDraw(IsUnsetPoint(at) ? position : at, facing.x == FLT_MAX ? direction : facing);
 }
 
 void CPointArea::DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3&) const

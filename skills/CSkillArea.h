@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class C2Archive;
+class C2Magic;
 struct SActionContext;
 
 // An unset position or point: x is the largest float, y and z are 0.
@@ -22,6 +23,7 @@ inline bool IsUnsetPoint(const D3DXVECTOR3& point)
     return point.x == FLT_MAX && point.y == 0.0f && point.z == 0.0f;
 }
 
+class CPlacementChecker;
 class CSoldier;
 
 class CSkillArea
@@ -40,11 +42,17 @@ public:
     virtual bool IsInside(const D3DXVECTOR2& point) const = 0;
     virtual D3DXVECTOR3 GetExtent(int32_t add) const;
     virtual D3DXVECTOR3 GetAimPoint() const { return position; }
+    // Fits the shape to the ground and what stands in the way, once per frame of the cast (only the beam does).
+    virtual void UpdateBeam(C2Magic* /*magic*/) {}
     // Appends the ids of what the shape holds, with a side filter (3: the area's own).
     virtual void GatherTargets(A2Array<SIDHolder>& /*out*/, int32_t /*side*/) {}
     // The caster of the cast's context when it is a soldier, else the area's source.
     SIDHolder GetSourceHolder() const;
-    // The soldiers around a centre that pass the side filter and the area's filters.
+    // Gathers within this radius or less come from the placement grid (cells of 50 units), wider ones by distance.
+    static constexpr float kGatherGridRadius = 50.0f;
+
+    // The soldiers around a centre that pass the side filter and the area's filters; nothing without the
+    // battle's placement checker.
     void GatherActors(A2Array<CSoldier*>& out, const D3DXVECTOR2& centre, float radius, int32_t side) const;
     // Moves the position one frame (dt ms) along the travel path from the start
     // toward the target at speed units per second; false once the path ended.
@@ -55,7 +63,7 @@ public:
     virtual void Serialize(C2Archive& archive);
     // The developer outline of the shape at a position and direction.
     virtual void DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const = 0;
-    // DebugDraw at the area's own position and direction, the given ones standing in for unset ones.
+    // DebugDraw at the given position and direction; an unset one is replaced by the area's own.
     void DrawDebugShape(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const;
 
     // A new default area of type 0-4; null for any other type.
@@ -91,6 +99,11 @@ public:
     int32_t touchedTarget = 0;
     D3DXVECTOR3 homingPoint{FLT_MAX, 0.0f, 0.0f};
     SActionContext* context = nullptr; // the owning cast's; not owned
+
+private:
+    template <class KEEP>
+    void GatherActorsFromGrid(CPlacementChecker& checker, A2Array<CSoldier*>& out, const D3DXVECTOR2& centre,
+                              float radius, int32_t filter, KEEP&& keep) const;
 };
 
 class CPointArea : public CSkillArea
@@ -143,6 +156,11 @@ public:
     bool IsInside(const D3DXVECTOR2& point) const override;
     D3DXVECTOR3 GetExtent(int32_t add) const override;
     D3DXVECTOR3 GetAimPoint() const override { return centered ? position : endPoint; }
+    // Sets the beam's length and end point: along the ground, shortened where the
+    // net, a soldier (collideWithSoldiers) or an obstacle stops it.
+    void UpdateBeam(C2Magic* magic) override;
+    // The actors inside the rectangle, gathered within a circle that holds it.
+    void GatherTargets(A2Array<SIDHolder>& out, int32_t side) override;
     void DebugDraw(const D3DXVECTOR3& at, const D3DXVECTOR3& facing) const override;
     // The beam's corners for a position and direction; false when the position
     // is unset or the direction has no ground part.

@@ -1,11 +1,12 @@
 #include "skills/SkillValueHelpers.h"
 
 #include "app/main/CMainCore.h"
-#include "foundation/C2RandomGenerator.h"
-#include "foundation/C2String.h"
 #include "cameras/CCameraManager.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/C2IntOps.h"
+#include "foundation/C2RandomGenerator.h"
+#include "foundation/C2String.h"
 #include "foundation/HashName.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitSoldierHeroProperties.h"
@@ -29,17 +30,6 @@ int32_t HelperDraw(int32_t low, int32_t high)
     return random != nullptr ? random->RandIntRange(0, low, high) : low;
 }
 
-// A float cut toward zero, saturated at the int32 limits.
-int32_t HelperTrunc(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return INT32_MAX;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 } // namespace
 
 int32_t RandomIntBetween(int32_t value, int32_t upper)
@@ -67,9 +57,9 @@ float ComputeActionAmount(float base, bool percent, float value, float bound)
     if (bound == 0.0f)
         return value;
     if (value > bound)
-        return static_cast<float>(HelperDraw(HelperTrunc(bound), HelperTrunc(value + 1.0f)));
+        return static_cast<float>(HelperDraw(c2int::TruncSaturated(bound), c2int::TruncSaturated(value + 1.0f)));
     if (value < bound)
-        return static_cast<float>(HelperDraw(HelperTrunc(value - 1.0f), HelperTrunc(bound)));
+        return static_cast<float>(HelperDraw(c2int::TruncSaturated(value - 1.0f), c2int::TruncSaturated(bound)));
     return value;
 }
 

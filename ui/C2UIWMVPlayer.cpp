@@ -2,27 +2,12 @@
 
 #include "app/core/S2GUIRenderData.h"
 #include "app/main/CMainCore.h"
+#include "foundation/C2IntOps.h"
 #include "render/device/RenderCoreCommands.h"
 #include "ui/UIIds.h"
 
 #include <cmath>
 #include <limits>
-
-namespace
-{
-// The fade-in time travels as an integer count of milliseconds: truncated,
-// held to the int32 range, NaN as 0.
-int32_t VideoFadeMilliseconds(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-} // namespace
 
 C2UIWMVPlayer::C2UIWMVPlayer()
 {
@@ -73,7 +58,7 @@ bool C2UIWMVPlayer::SetPropertyEx(uint32_t id, float value, const char16_t* text
         CMainCore::PostRenderCommand(new CCTID_RC_GUIPlayVideo(m_sPath, GetScreenRect(),
                                                                static_cast<int32_t>(m_nElementId),
                                                                static_cast<int32_t>(intValue) != 0, false, false,
-                                                               VideoFadeMilliseconds(value)));
+                                                               c2int::TruncSaturated(value)));
         m_bPlaying = true;
         return true;
     case UIProp::StopVideo:

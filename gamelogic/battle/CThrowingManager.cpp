@@ -6,11 +6,13 @@
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/Geometry.h"
+#include "foundation/TransformMath.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamedata/units/CSoldierProperties.h"
+#include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -112,6 +114,24 @@ CGameMessageRecord<8> CThrowingManager::PackStopPull(uint32_t soldierId)
     CGameMessageRecord<8> record(EGCM_SOLDIER_STOP_PULL);
     record.Put<4>(soldierId);
     return record;
+}
+
+// What the renderer draws a thrown body with: the model's scale, the turn from
+// the model's own facing (0, -1) to the body's, and its position.
+D3DXMATRIX CThrowingManager::GetBodyMatrix(CSoldier* soldier, const D3DXVECTOR2& facing)
+{
+    const CUnitProperties* properties = soldier->GetUnitProperties();
+    const D3DXVECTOR3 scale = properties != nullptr ? properties->scale : D3DXVECTOR3(1.0f, 1.0f, 1.0f);
+    const D3DXVECTOR2 modelFacing(0.0f, -1.0f);
+    D3DXMATRIX scaling;
+    D3DXMatrixScaling(&scaling, scale.x, scale.y, scale.z);
+    D3DXMATRIX turn;
+    D3DXMatrixRotationZ(&turn, -AngleBetween(&facing, &modelFacing));
+    const D3DXVECTOR3& at = soldier->GetPosition();
+    D3DXMATRIX move;
+    D3DXMatrixTranslation(&move, at.x, at.y, at.z);
+    D3DXMATRIX out = scaling * turn;
+    return out * move;
 }
 
 int32_t CThrowingManager::AddThrow(const SThrowingSoldier& record)
@@ -443,6 +463,7 @@ void CThrowingManager::UpdatePhysicsThrown(float t)
             // The rotation applied to (0, 0, 1), flattened.
             D3DXVECTOR2 facing = ThrowNormalise2D(D3DXVECTOR2(pose.M.m[0][2], pose.M.m[1][2]));
             soldier->SetDirection(D3DXVECTOR3(facing.x, facing.y, 0.0f));
+            soldier->SetRenderMatrix(GetBodyMatrix(soldier, facing));
         }
         if (record.bodyTime > 0.0f)
         {

@@ -57,6 +57,11 @@ public:
     const A2Array<SPhysicsThrowing>& GetPhysicsThrown() const { return m_PhysicsThrown; }
     const A2Array<SPullingSoldier>& GetPulled() const { return m_Pulled; }
 
+    // The matrix a body thrown by physics is drawn with: the unit's model
+    // scale, the turn from the model's facing (0, -1) to the body's facing,
+    // and the soldier's position.
+    static D3DXMATRIX GetBodyMatrix(CSoldier* soldier, const D3DXVECTOR2& facing);
+
     // The announcements, laid out byte by byte (padding zeroed).
     // SOLDIER_THROW (582): +2 soldier id, +4 1, +8 position x y, +16 facing x y,
     // +24 throw vector, +36 force.

@@ -420,6 +420,11 @@ public:
                          const A2Array<SDamage>& damage);
     // The developer's physics test: the soldiers around the ground point under the cursor are thrown.
     void ExplodeAtCursor();
+    // A splinter from start to start + offset: the nearest hittable unit on it
+    // other than the excluded soldier (the attacker's friends passed) takes
+    // the damage; nothing when nothing is hit.
+    void ResolveSplinter(const D3DXVECTOR2& start, const D3DXVECTOR2& offset, CSoldier* excluded,
+                         const A2Array<SDamage>& damage, CSoldier* attacker);
     // What an instant ranged shot from the origin along the direction hits;
     // a slope of FLT_MAX: none.
     void ResolveShot(const D3DXVECTOR3& origin, const D3DXVECTOR2& direction, CSoldier* shooter, CActor* target,

@@ -13,9 +13,13 @@
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "skills/BattleGathering.h"
+#include "skills/C2Skill.h"
 #include "skills/EffectPlayback.h"
 #include "units/battleworld/CWorld.h"
 #include "units/critter/CCritter.h"
+#include "units/hero/CHero.h"
+#include "units/registry/CBodyPartBase.h"
 #include "units/soldier/CSoldier.h"
 
 #include <algorithm>
@@ -30,7 +34,8 @@ constexpr int32_t kShotAnySubNet = 255;
 constexpr int32_t kShotWalkBackSteps = 20;
 constexpr float kShotTracerOffset = 15.0f;
 constexpr int32_t kShotTracerEffect = 2;
-constexpr int32_t kShotMuzzlePart = 7;
+constexpr int32_t kShotLeftMuzzlePart = 6;
+constexpr int32_t kShotRightMuzzlePart = 7;
 
 struct SShotCandidate
 {
@@ -69,6 +74,13 @@ bool ShotKeepsByHeight(float l, float o, float m, float diff, float horizontalSq
         return std::fabs(o - w) <= 0.2f || (ratio >= 0.8f && ratio <= 1.2f);
     }
     return std::fabs(o - w) <= 0.2f;
+}
+
+int32_t ShotSkillId(CSoldier* shooter, const SActionContext* context)
+{
+    if (context != nullptr && context->skill != nullptr)
+        return static_cast<int32_t>(context->skill->id);
+    return shooter->GetPendingStrikeSkill();
 }
 
 D3DXMATRIX ShotTranslation(const D3DXVECTOR3& at)
@@ -111,7 +123,8 @@ void ShotPlayTracer(CSoldier* shooter, const D3DXVECTOR3& origin, const D3DXVECT
 
     D3DXVECTOR3 muzzle(origin.x, origin.y, g + C2ConstArray::GetFloat(ConstId::SOLDIER_SHOOT_HEIGHT));
     float lift = C2ConstArray::GetFloat(ConstId::SOLDIER_SHOOT_HEIGHT);
-    const int32_t bone = shooter->GetBodyPartBone(kShotMuzzlePart);
+    const int32_t bone =
+        shooter->GetBodyPartBone(shooter->GetHand() == kShotLeftMuzzlePart ? kShotLeftMuzzlePart : kShotRightMuzzlePart);
     D3DXMATRIX boneMatrix;
     if (bone >= 0 && shooter->GetBoneWorldMatrix(bone, boneMatrix))
     {
@@ -130,17 +143,20 @@ void ShotPlayTracer(CSoldier* shooter, const D3DXVECTOR3& origin, const D3DXVECT
     if (D3DXVec3Dot(&rest, &v) <= 0.0f)
         return;
 
-    int32_t effect = skill != 0 ? GetSkillShotEffect(shooter, skill) : -1;
-    if (effect < 0 && world != nullptr)
-        effect = static_cast<int32_t>(world->GetPreloadedEffect(kShotTracerEffect));
-    if (effect <= 0)
+    // A skill's shot effect is a name hash: any value but -1 (none) is one,
+    // the half of them above 0x7FFFFFFF included.
+    const int32_t own = skill != 0 ? GetSkillShotEffect(shooter, skill) : -1;
+    uint32_t effect = own != -1 ? static_cast<uint32_t>(own) : 0u;
+    if (own == -1 && world != nullptr)
+        effect = world->GetPreloadedEffect(kShotTracerEffect);
+    if (effect == 0)
         return;
     SEffectPlacement from;
     from.matrix = ShotTranslation(start);
     SEffectPlacement to;
     to.matrix = ShotTranslation(end3);
     // Every machine draws its own tracer: nothing is mirrored.
-    PlayEffect(static_cast<uint32_t>(effect), NewEffectInstanceId(), from, to, 0, false, !withDamage, true);
+    PlayEffect(effect, NewEffectInstanceId(), from, to, 0, false, !withDamage, true);
 }
 } // namespace
 
@@ -153,9 +169,9 @@ void CGLBattleCore::ResolveShot(const D3DXVECTOR3& origin, const D3DXVECTOR2& di
     CMainCore* core = CMainCore::FindInstance();
     C2QuadNet* net = core != nullptr ? core->GetQuadNet() : nullptr;
     const bool host = ShotIsHost();
-    // The shooter's current skill action joins with the skill actions; until
-    // then no shot counts as a pellet and every shot draws its tracer.
-    const int32_t skill = 0;
+    // The skill of the shot: the cast's skill for a skill action's shot, else
+    // the skill of the strike the shooter has in progress (0 for a weapon shot).
+    const int32_t skill = ShotSkillId(shooter, extra);
 
     // The AI's switch for shooting at chests joins with the AI.
     if (!shooter->IsHero() && target != nullptr)
@@ -265,10 +281,20 @@ void CGLBattleCore::ResolveShot(const D3DXVECTOR3& origin, const D3DXVECTOR2& di
                 hit = true;
             }
             break;
-        // A body part's hit reaction and the obstacle-hit of destructible
-        // obstacles join with their owners; the shot stops at them all the same.
         case EID_BODY_PART:
-        case EID_OBSTACLE: hit = true; break;
+            // The part answers for its owner: the shooter's attack is settled against it.
+            if (host)
+                static_cast<CBodyPartBase*>(actor)->RollOwnerDefense(shooter);
+            hit = true;
+            break;
+        case EID_OBSTACLE:
+            // A destructible obstacle takes the hit through the level's object
+            // manager; while the battle core holds none the shot only stops at it.
+            if (host && m_GameObjects != nullptr)
+                if (auto* hero = dynamic_cast<CHero*>(shooter))
+                    hero->AttackObstacle(actor);
+            hit = true;
+            break;
         case EID_CRITTER:
             if (static_cast<CCritter*>(actor)->IsAlive())
             {
@@ -302,4 +328,22 @@ void CGLBattleCore::ResolveShot(const D3DXVECTOR3& origin, const D3DXVECTOR2& di
     if (tracer)
         ShotPlayTracer(shooter, origin, dir, end, end.x == aimEnd.x && end.y == aimEnd.y, slope, skill,
                        damage != nullptr, net, m_World);
+}
+
+void CGLBattleCore::ResolveSplinter(const D3DXVECTOR2& start, const D3DXVECTOR2& offset, CSoldier* excluded,
+                                   const A2Array<SDamage>& damage, CSoldier* attacker)
+{
+    CActor* hit = FindNearestUnitOnSegment(start, start + offset, excluded, attacker);
+    if (hit == nullptr)
+        return;
+    if (hit->kind == EID_SOLDIER)
+    {
+        auto* victim = static_cast<CSoldier*>(hit);
+        const float dealt = victim->ApplyDamage(damage, attacker, true, true, 1, nullptr, 0, 0.0f);
+        if (dealt > 0.0f && attacker != nullptr)
+            attacker->OnDealtHit(victim, dealt);
+        return;
+    }
+    // An obstacle takes the splinter through the level's object manager, which
+    // the battle core does not hold yet: until then the splinter stops there.
 }

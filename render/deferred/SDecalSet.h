@@ -46,3 +46,9 @@ struct SDecalSet
 // The list form: a count, then the blocks in list order. Loading deletes the
 // sets the list held first; on failure the list holds the sets read whole.
 bool SerializeDecalSets(C2Archive& archive, A2Array<SDecalSet*>& sets);
+
+// The decal pass of the terrain's render: in the G-buffer stage only, every
+// set that has both buffers is drawn alpha-blended over the ground with the
+// decal material's technique of the stage. The pass sets its render states and
+// restores only the colour-write masks. Graphics thread; takes no lock.
+void RenderTerrainDecals(const A2Array<SDecalSet*>& sets);

@@ -646,25 +646,45 @@ bool C2PointLight::Serialize(C2Archive& archive)
         return true;
     }
 
-    C2PointLight loaded(*this);
-    loaded.SerializeColors(archive);
-    archive.ReadVector3(loaded.Position);
-    archive.ReadFloat(loaded.Range);
-    archive.ReadFloat(loaded.Attenuation);
-    archive.ReadFloat(loaded.Translucency);
-    if (v >= V::kVersionLightIdValue)
-        archive.ReadInt32(loaded.IdValue);
-    if (v >= V::kVersionPointFlicker)
+    // The stored values are read into a copy of themselves and taken over only
+    // when the record is whole; the light itself (with its name) is not copied,
+    // which kept a level's many lights allocating on every load.
+    struct SStored
     {
-        for (float* value : {&loaded.JitterFrequency, &loaded.JitterAmplitude, &loaded.RangeFlickerFrequency,
-                             &loaded.RangeFlickerAmplitude, &loaded.IntensityFlickerFrequency,
-                             &loaded.IntensityFlickerAmplitude})
-            archive.ReadFloat(*value);
-    }
+        D3DXVECTOR4 diffuse, specular;
+        D3DXVECTOR3 position;
+        float range, attenuation, translucency;
+        int32_t idValue;
+        float flicker[6];
+        float auxiliary1, auxiliary2;
+        bool skip;
+    } loaded{Diffuse,
+             Specular,
+             Position,
+             Range,
+             Attenuation,
+             Translucency,
+             IdValue,
+             {JitterFrequency, JitterAmplitude, RangeFlickerFrequency, RangeFlickerAmplitude, IntensityFlickerFrequency,
+              IntensityFlickerAmplitude},
+             AuxiliaryValue1,
+             AuxiliaryValue2,
+             SkipFlag};
+    archive.ReadVector4(loaded.diffuse);
+    archive.ReadVector4(loaded.specular);
+    archive.ReadVector3(loaded.position);
+    archive.ReadFloat(loaded.range);
+    archive.ReadFloat(loaded.attenuation);
+    archive.ReadFloat(loaded.translucency);
+    if (v >= V::kVersionLightIdValue)
+        archive.ReadInt32(loaded.idValue);
+    if (v >= V::kVersionPointFlicker)
+        for (float& value : loaded.flicker)
+            archive.ReadFloat(value);
     if (v >= V::kVersionPointAuxiliary)
     {
-        archive.ReadFloat(loaded.AuxiliaryValue1);
-        archive.ReadFloat(loaded.AuxiliaryValue2);
+        archive.ReadFloat(loaded.auxiliary1);
+        archive.ReadFloat(loaded.auxiliary2);
     }
     if (v >= V::kVersionPointSkipFlag)
     {
@@ -673,13 +693,28 @@ bool C2PointLight::Serialize(C2Archive& archive)
         // A flag byte is 0 or 1; anything else is a damaged record.
         if (flag > 1)
             return false;
-        loaded.SkipFlag = flag != 0;
+        loaded.skip = flag != 0;
     }
     if (LoadFailed(archive))
         return false;
     if (v < V::kVersionPointTranslucency)
-        loaded.Translucency = loaded.Range * kTranslucencyPerRange;
-    *this = loaded;
+        loaded.translucency = loaded.range * kTranslucencyPerRange;
+    Diffuse = loaded.diffuse;
+    Specular = loaded.specular;
+    Position = loaded.position;
+    Range = loaded.range;
+    Attenuation = loaded.attenuation;
+    Translucency = loaded.translucency;
+    IdValue = loaded.idValue;
+    JitterFrequency = loaded.flicker[0];
+    JitterAmplitude = loaded.flicker[1];
+    RangeFlickerFrequency = loaded.flicker[2];
+    RangeFlickerAmplitude = loaded.flicker[3];
+    IntensityFlickerFrequency = loaded.flicker[4];
+    IntensityFlickerAmplitude = loaded.flicker[5];
+    AuxiliaryValue1 = loaded.auxiliary1;
+    AuxiliaryValue2 = loaded.auxiliary2;
+    SkipFlag = loaded.skip;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "physics/C2PhysicsObjectBase.h"
 #include "platform/D3DXTexture.h"
 #include "render/deferred/OcclusionCulling.h"
+#include "render/deferred/SDecalSet.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/d3d/StencilPresets.h"
 #include "render/device/resources/CGFXResource.h"
@@ -216,6 +217,7 @@ void C2Terrain::ClearUnlocked()
     m_pOctree = nullptr;
     delete m_pAttachedModel;
     m_pAttachedModel = nullptr;
+    m_decalSets.DeleteAll();
 }
 
 bool C2Terrain::Serialize(C2Archive& archive, bool productForm)
@@ -461,6 +463,8 @@ void C2Terrain::Render(const uint8_t (&kindSwitches)[kKindSwitchCount], const C2
     for (int32_t i = 0; i < m_models.GetCount(); ++i)
         if (IsModelDrawn(i, m_models[i]->m_nModelKind, kindSwitches))
             m_models[i]->RenderInstances();
+    // The grass draws here once it has a renderer; the decals come after it.
+    RenderTerrainDecals(m_decalSets);
 }
 
 bool C2Terrain::IsModelDrawn(int32_t index, int32_t kind, const uint8_t (&kindSwitches)[kKindSwitchCount])
@@ -590,6 +594,25 @@ void C2Terrain::MoveModel(int32_t index, int32_t offset)
     for (int32_t i = 0, j = 0; i < count; ++i)
         result.Add(i == target ? moved : reordered[j++]);
     m_models = std::move(result);
+}
+
+void C2Terrain::AdvanceInstances(float elapsed)
+{
+    for (C2Model* model : m_models)
+        if (model->GetMeshGroup())
+            model->AdvanceInstances(elapsed);
+}
+
+void C2Terrain::SetInstanceValue(uint32_t instanceId, float value)
+{
+    for (C2Model* model : m_models)
+        model->SetInstanceValueById(instanceId, value);
+}
+
+void C2Terrain::PlayInstanceAnimation(uint32_t instanceId, int32_t animation, int32_t lastFrame)
+{
+    for (int32_t i = m_models.GetCount() - 1; i >= 0; --i)
+        m_models[i]->PlayInstanceAnimation(instanceId, animation, lastFrame);
 }
 
 void C2Terrain::SetAttachedModel(C2Model* model)

@@ -22,6 +22,7 @@ class CCoreSemaphore;
 class CGFXTexture2D;
 struct S2CameraParams;
 struct S2OctreeNode;
+struct SDecalSet;
 
 class C2Terrain : public CGFXDeviceObject
 {
@@ -42,12 +43,12 @@ public:
     // cut or impossible record answers false (and the archive's overrun flag is
     // up); what it built stays for the caller to delete with the terrain.
     bool Serialize(C2Archive& archive, bool productForm);
-    // Deletes the models, images, octree and attached model; the physics object,
+    // Deletes the models, images, octree, attached model and decal sets; the physics object,
     // the terrain-type table and the grass stay.
     void Clear();
     void Update(float elapsed);
     void PrepareModels(const D3DXMATRIX& viewProjection, const S2CameraParams& camera);
-    // Draws the terrain in the current scene pass; kindSwitches are the render core's switches.
+    // Draws the terrain in the current scene pass, then its decal sets; kindSwitches are the render core's switches.
     void Render(const uint8_t (&kindSwitches)[kKindSwitchCount], const C2QuadNet* net);
     bool RenderAttachedObject();
     // Whether Render draws the model at an index of a kind under the switches: kinds 1 to 3 by their own
@@ -77,6 +78,12 @@ public:
     void MoveModelToFront(int32_t index);
     // Nothing unless both the index and index + offset lie inside the array.
     void MoveModel(int32_t index, int32_t offset);
+    // The instance-time step of every model that has a mesh group.
+    void AdvanceInstances(float elapsed);
+    // Every instance of that id, in every model, takes the value.
+    void SetInstanceValue(uint32_t instanceId, float value);
+    // Every instance of that id plays the animation up to the last frame (-1: the first clip's end), models last to first.
+    void PlayInstanceAnimation(uint32_t instanceId, int32_t animation, int32_t lastFrame);
     void SetAttachedModel(C2Model* model);
     C2Model* GetAttachedModel() const { return m_pAttachedModel; }
     S2OctreeNode* GetOctree() const { return m_pOctree; }
@@ -90,6 +97,8 @@ public:
     void SetBox(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum);
     A2Map<int32_t, int32_t>& GetTerrainTypeTable() { return m_terrainTypes; }
     CGrass& GetGrass() { return m_grass; }
+    // The terrain's decal sets, owned; no level file carries them.
+    A2Array<SDecalSet*>& GetDecalSets() { return m_decalSets; }
 
     int32_t GetPreparationCount() const { return m_nPreparations; }
 
@@ -108,6 +117,7 @@ private:
     platform::D3D9StateBlock* m_pStateBlock = nullptr;
     A2Map<int32_t, int32_t> m_terrainTypes; // terrain type -> value; nothing reads the values
     C2Model* m_pAttachedModel = nullptr;
+    A2Array<SDecalSet*> m_decalSets;
     C2PhysicsObjectBase* m_pPhysicsObject = nullptr;
     CGrass m_grass;
     int32_t m_nPreparations = 0;

@@ -28,18 +28,23 @@ bool SerializeWeatherArray(C2Archive& archive, A2Array<T>& array, uint64_t minSi
             serializeOne(element);
         return true;
     }
-    array.Clear();
     int32_t count = 0;
     archive.ReadInt32(count);
     if (archive.HasOverrun() || !archive.CanRead(count, minSize))
     {
+        array.Clear();
         archive.SetOverrun();
         return false;
     }
+    // Elements already there are loaded over (a reload keeps their storage).
+    const int32_t kept = std::min(count, array.GetCount());
+    while (array.GetCount() > kept)
+        array.RemoveAt(array.GetCount() - 1);
     for (int32_t i = 0; i < count; ++i)
     {
-        array.Add(T());
-        if (!serializeOne(array[array.GetCount() - 1]) || archive.HasOverrun())
+        if (i >= kept)
+            array.Add(T());
+        if (!serializeOne(array[i]) || archive.HasOverrun())
             return false;
     }
     return true;

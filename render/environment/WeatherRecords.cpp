@@ -1,14 +1,19 @@
 #include "render/environment/WeatherRecords.h"
 
 #include "foundation/C2Archive.h"
-#include "foundation/GameUnbuilt.h"
+#include "foundation/C2RandomGenerator.h"
+#include "render/device/core/CRenderCore.h"
+#include "render/device/d3d/CDevice.h"
+#include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/C2TextureLoader.h"
 #include "render/effects/CPSNode.h"
 #include "render/environment/WeatherRecordOps.h"
 #include "render/environment/WeatherVersions.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -347,15 +352,39 @@ S2ForceGrid::S2ForceGrid()
     Create();
 }
 
-S2ForceGrid::~S2ForceGrid() = default;
+S2ForceGrid::~S2ForceGrid()
+{
+    delete pTexture;
+}
+
+CGFXTextureBase* S2ForceGrid::GetTexture() const
+{
+    return pTexture;
+}
 
 void S2ForceGrid::Create()
 {
     const size_t cells = static_cast<size_t>(nSize) * static_cast<size_t>(nSize);
     Forces.assign(cells, D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f));
     Second.assign(cells, D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f));
-    // The grid's texture comes with the billboard fog that samples it on the GPU.
-    GameLeastForm("S2ForceGrid::Create");
+    delete pTexture;
+    pTexture = nullptr;
+    if (CDevice* device = GetDevice())
+    {
+        SGFXTextureDesc desc;
+        desc.Width = static_cast<uint32_t>(nSize);
+        desc.Height = static_cast<uint32_t>(nSize);
+        desc.MipLevels = 1;
+        desc.Format = platform::D3DFMT_A32B32G32R32F;
+        desc.BindFlags = GFXBIND_SHADER_RESOURCE;
+        desc.Usage = GFXUSAGE_DYNAMIC;
+        SGFXSubresourceData data;
+        data.pData = Forces.data();
+        data.RowPitch = static_cast<uint32_t>(nSize) * sizeof(D3DXVECTOR4);
+        // A failed creation leaves no texture (the device deletes it).
+        if (device->CreateTexture2D(&desc, &data, &pTexture) < 0)
+            pTexture = nullptr;
+    }
     bCreated = true;
 }
 
@@ -370,8 +399,20 @@ void S2ForceGrid::Reset()
 
 void S2ForceGrid::Upload()
 {
-    // Without the texture (see Create) there is nothing to lock.
-    GameLeastForm("S2ForceGrid::Upload");
+    if (pTexture == nullptr)
+        return;
+    void* bits = nullptr;
+    int32_t pitch = 0;
+    if (pTexture->LockLevel(0, static_cast<int32_t>(platform::D3DLOCK_DISCARD), &bits, &pitch) != platform::D3D_OK ||
+        bits == nullptr)
+        return;
+    const size_t row = static_cast<size_t>(nSize) * sizeof(D3DXVECTOR4);
+    // A pitch the lock does not give (or gives too small) means packed rows.
+    const size_t stride = pitch > 0 && static_cast<size_t>(pitch) >= row ? static_cast<size_t>(pitch) : row;
+    auto* out = static_cast<uint8_t*>(bits);
+    for (int32_t j = 0; j < nSize; ++j)
+        std::memcpy(out + static_cast<size_t>(j) * stride, Forces.data() + static_cast<size_t>(j) * nSize, row);
+    pTexture->UnlockLevel(0);
 }
 
 void S2ForceGrid::Update(float, const S2ForceGridParams&)
@@ -438,10 +479,44 @@ D3DXVECTOR4 S2ForceGrid::SampleBilinear(float u, float v) const
     return top * (1.0f - fy) + bottom * fy;
 }
 
-void S2ForceGrid::AddDisturbance(float, float, int32_t, int32_t, int32_t, float, float, const D3DXVECTOR4&, float)
+void S2ForceGrid::AddDisturbance(float u, float v, int32_t minHalfWidth, int32_t maxHalfWidth, int32_t halfLength,
+                                 float shapeA, float shapeB, const D3DXVECTOR4& direction, float strength)
 {
-    // Nothing calls it, and its fall-off terms are not fixed yet.
-    GameUnbuilt("S2ForceGrid::AddDisturbance");
+    if (!bCreated || Forces.size() != static_cast<size_t>(nSize) * static_cast<size_t>(nSize))
+        return;
+    // Widths come from effect data: a rectangle wider than the grid touches nothing more.
+    const int64_t spread = static_cast<int64_t>(maxHalfWidth) - minHalfWidth;
+    int64_t extra = 0;
+    if (spread > 0)
+    {
+        CRenderCore* core = CRenderCore::PeekInstance();
+        C2RandomGenerator* random = core ? core->GetRandomGenerator() : nullptr;
+        extra = random ? random->RandInt(RG_GFX, static_cast<int32_t>(std::min<int64_t>(spread, INT32_MAX))) : 0;
+    }
+    const int64_t halfWidth = std::clamp<int64_t>(minHalfWidth + extra, 0, nSize);
+    const int64_t halfLen = std::clamp<int64_t>(halfLength, 0, nSize);
+    const int32_t ci = CellIndex(u);
+    const int32_t cj = CellIndex(v);
+    constexpr float kHalfPi = 1.5707963f;
+    constexpr float kPi = 3.14159265f;
+    for (int64_t dj = -halfLen; dj <= halfLen; ++dj)
+    {
+        const int64_t j = cj + dj;
+        if (j <= 0 || j >= nSize - 1)
+            continue;
+        const float along = 1.0f - static_cast<float>(dj < 0 ? -dj : dj) / static_cast<float>(halfLen + 1);
+        for (int64_t di = -halfWidth; di <= halfWidth; ++di)
+        {
+            const int64_t i = ci + di;
+            if (i <= 0 || i >= nSize - 1)
+                continue;
+            const float a = static_cast<float>(di < 0 ? -di : di) / static_cast<float>(halfWidth + 1);
+            const float across = std::sin((1.0f - a) * kHalfPi) + shapeA * std::cos(a * kPi * shapeB);
+            D3DXVECTOR4& cell = Forces[static_cast<size_t>(i + j * nSize)];
+            const int64_t border = std::min<int64_t>({i, j, nSize - 1 - i, nSize - 1 - j});
+            cell = (cell + direction * (across * along * strength)) * std::min(static_cast<float>(border) * 0.1f, 1.0f);
+        }
+    }
 }
 
 // ---- S2WeatherCurveTables ----

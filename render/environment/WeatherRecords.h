@@ -13,6 +13,7 @@
 #include <vector>
 
 class C2Archive;
+class CGFXTexture2D;
 class CGFXTextureBase;
 
 // Height fog of one weather.
@@ -109,8 +110,11 @@ struct S2ForceGrid
     S2ForceGrid(const S2ForceGrid&) = delete;
     S2ForceGrid& operator=(const S2ForceGrid&) = delete;
 
+    // Both arrays, and the texture when a device exists (the grid works on the
+    // arrays alone without one).
     void Create();
     void Reset();
+    // Copies the forces into the texture; nothing without one.
     void Upload();
     // The per-frame update; it does nothing.
     void Update(float milliseconds, const S2ForceGridParams& params);
@@ -118,16 +122,23 @@ struct S2ForceGrid
     D3DXVECTOR4 SampleAt(float x, float y) const;
     // The cell under a normalised position and its distance to the border.
     int32_t GetCell(float u, float v, float& borderDistance) const;
-    CGFXTextureBase* GetTexture() const { return pTexture; }
+    CGFXTextureBase* GetTexture() const;
     void GetScaledFactors(float out[4]) const;
     D3DXVECTOR4 SampleBilinear(float u, float v) const;
+    // Adds a push along the direction over a rectangle of cells around the cell
+    // of (u, v): its half-width in x is the minimum plus a draw below
+    // (maximum - minimum), its half-length in y is given. The weight falls off
+    // across x as sin((1 - a) pi / 2) + shapeA cos(a pi shapeB), a the distance
+    // from the centre line over the half-width plus one, and linearly along y;
+    // each touched cell is then damped by its border distance x 0.1 (at most 1).
+    // Border cells and cells off the grid are skipped.
     void AddDisturbance(float u, float v, int32_t minHalfWidth, int32_t maxHalfWidth, int32_t halfLength,
                         float shapeA, float shapeB, const D3DXVECTOR4& direction, float strength);
 
     int32_t nSize = kDefaultSize;
     std::vector<D3DXVECTOR4> Forces;
     std::vector<D3DXVECTOR4> Second;
-    CGFXTextureBase* pTexture = nullptr;
+    CGFXTexture2D* pTexture = nullptr; // owned
     float afFactors[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float fStrength = 0.0f;
     bool bCreated = false;

@@ -147,6 +147,8 @@ public:
     void SetInstanceBounds(int32_t index, const float* center, const float* size, const D3DXMATRIX* matrix);
     void AttachToOctree(S2OctreeNode* root);
     void SetInstanceValue(int32_t index, float value);
+    // Every instance that carries the id takes the value.
+    void SetInstanceValueById(uint32_t id, float value);
     void SetInstanceParams(int32_t index, const float* params);
     // The id, set and matrix accessors below expect 0 <= index < the instance count.
     void SetInstanceId(int32_t index, uint32_t id);
@@ -176,6 +178,11 @@ public:
     void RenderInstances();
     void PlayInstanceRange(int32_t index, int32_t fromTime, int32_t toTime);
     void PlayInstanceRangeById(uint32_t id, int32_t fromTime, int32_t toTime);
+    // Every instance of the id, last to first, switches to the animation and plays it from 0 to the last frame
+    // (negative: the set's first entry's end); nothing for an animation the set does not hold.
+    void PlayInstanceAnimation(uint32_t id, int32_t animation, int32_t lastFrame);
+    // Update's instance-time steps alone (the automatic advance and the players), without the effect and fade steps.
+    void AdvanceInstances(float elapsed);
     void ReleaseLODBuffers(uint8_t useVertexBuffers);
     void DrawInstancesOfGroup(C2MeshGroup* group, int32_t key);
 
@@ -236,6 +243,9 @@ public:
     C2String m_sPath;
 
 private:
+    // Update's steps under the lock: the automatic time advance, and the instance players.
+    void AdvanceAutomaticTimes(float elapsed);
+    void RunInstancePlayers(float elapsed);
     void RefreshBucketedAttachments();
     void ForEachGroup(const std::function<void(C2MeshGroup*)>& visit) const;
     void ResetLODBuffers();

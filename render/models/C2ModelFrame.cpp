@@ -178,6 +178,29 @@ void C2Model::Update(float elapsed)
         m_Lock.Unlock();
         return;
     }
+    AdvanceAutomaticTimes(elapsed);
+    UpdateEffectInstances();
+    RunInstancePlayers(elapsed);
+    m_Lock.Unlock();
+    m_pMeshGroup->UpdateFading(container.m_pWorldMatrices, container.m_nCount);
+}
+
+void C2Model::AdvanceInstances(float elapsed)
+{
+    if (!m_pMeshGroup)
+        return;
+    m_Lock.Lock();
+    if (m_pInstances->m_nCount > 0 || !m_aEntities.IsEmpty())
+    {
+        AdvanceAutomaticTimes(elapsed);
+        RunInstancePlayers(elapsed);
+    }
+    m_Lock.Unlock();
+}
+
+void C2Model::AdvanceAutomaticTimes(float elapsed)
+{
+    C2ModelInstanceContainer& container = *m_pInstances;
     if (m_pMeshGroup->GetAnimationSet())
     {
         for (int32_t i = 0; i < container.m_nCount; ++i)
@@ -199,7 +222,11 @@ void C2Model::Update(float elapsed)
                 container.m_pFrames[i] = static_cast<int32_t>(static_cast<uint32_t>(container.m_pFrames[i]) + advance);
         m_bBuffersDirty = 1;
     }
-    UpdateEffectInstances();
+}
+
+void C2Model::RunInstancePlayers(float elapsed)
+{
+    C2ModelInstanceContainer& container = *m_pInstances;
     const int32_t step = std::max(FrameTruncate(elapsed), 0);
     for (int32_t p = m_aInstancePlayers.GetCount() - 1; p >= 0; --p)
     {
@@ -230,8 +257,6 @@ void C2Model::Update(float elapsed)
             m_aInstancePlayers.RemoveAt(p);
         }
     }
-    m_Lock.Unlock();
-    m_pMeshGroup->UpdateFading(container.m_pWorldMatrices, container.m_nCount);
 }
 
 void C2Model::UpdateEffectInstances()
@@ -711,6 +736,20 @@ void C2Model::PlayInstanceRangeById(uint32_t id, int32_t fromTime, int32_t toTim
     for (int32_t i = m_pInstances->m_nCount - 1; i >= 0; --i)
         if (m_pInstances->m_pIDs[i] == id)
             PlayInstanceRange(i, fromTime, toTime);
+}
+
+void C2Model::PlayInstanceAnimation(uint32_t id, int32_t animation, int32_t lastFrame)
+{
+    const C2AnimationSet* set = m_pMeshGroup ? m_pMeshGroup->GetAnimationSet() : nullptr;
+    // An animation the set does not hold would be read past its entries when drawn.
+    if (!set || animation < 0 || animation >= set->GetAnimationCount())
+        return;
+    for (int32_t i = m_pInstances->m_nCount - 1; i >= 0; --i)
+        if (m_pInstances->m_pIDs[i] == id)
+        {
+            m_pInstances->m_pAnimations[i] = animation;
+            PlayInstanceRange(i, 0, lastFrame);
+        }
 }
 
 // ---- drawing ----

@@ -133,6 +133,13 @@ void C2Model::SetInstanceValue(int32_t index, float value)
         m_pInstances->m_pInstanceValues[index] = value;
 }
 
+void C2Model::SetInstanceValueById(uint32_t id, float value)
+{
+    for (int32_t i = 0; i < m_pInstances->m_nCount; ++i)
+        if (m_pInstances->m_pIDs[i] == id)
+            m_pInstances->m_pInstanceValues[i] = value;
+}
+
 void C2Model::SetInstanceParams(int32_t index, const float* params)
 {
     if (params && index >= 0 && index < m_pInstances->m_nCount)

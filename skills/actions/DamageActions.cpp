@@ -1,5 +1,6 @@
 #include "skills/actions/DamageActions.h"
 
+#include "foundation/C2IntOps.h"
 C2SkillAction* CDamageAction::Clone() const { return new CDamageAction(*this); }
 C2SkillAction* CMultipleDamageAction::Clone() const { return new CMultipleDamageAction(*this); }
 C2SkillAction* CDamageBonusAction::Clone() const { return new CDamageBonusAction(*this); }
@@ -35,17 +36,6 @@ CSoldier* DamageAttacker(const SActionContext& context)
     if (context.casterObject != nullptr)
         return context.casterObject->kind == EID_SOLDIER ? dynamic_cast<CSoldier*>(context.casterObject) : nullptr;
     return context.source.kind == EID_SOLDIER ? DamageFindSoldier(context.source.id) : nullptr;
-}
-
-int32_t DamageTrunc(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return INT32_MAX;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
 }
 
 bool DamageIsHero(CSoldier* soldier)
@@ -113,7 +103,7 @@ void CDamageAction::GetDamages(A2Array<SDamage>& out, SActionContext& context, i
     out.Clear();
     float d = damage;
     if (damageMin != 0.0f && damageMin < damage)
-        d = static_cast<float>(RandomIntBetween(DamageTrunc(damage), DamageTrunc(damageMin)));
+        d = static_cast<float>(RandomIntBetween(c2int::TruncSaturated(damage), c2int::TruncSaturated(damageMin)));
     if (powerup != POWERUP_NONE)
     {
         const int32_t level = GetPowerupLevel(powerup);
@@ -176,7 +166,7 @@ void CDamageAction::Apply(float, const A2Array<SIDHolder>& targets, SActionConte
             CSoldier* victim = DamageFindSoldier(target.id);
             if (victim == nullptr || !victim->IsTargetable())
                 continue;
-            if (attacker != nullptr && victim->TryDodge(attacker, DamageTrunc(context.attackDamage)))
+            if (attacker != nullptr && victim->TryDodge(attacker, c2int::TruncSaturated(context.attackDamage)))
             {
                 MarkAffected(target);
                 continue;
@@ -246,7 +236,7 @@ void CMultipleDamageAction::Apply(float, const A2Array<SIDHolder>& targets, SAct
         return;
     int32_t n = count;
     ApplyModifiers(PROPERTY_TARGET_COUNT, n, nullptr);
-    n += DamageTrunc(static_cast<float>(GetPowerupLevel(POWERUP_COUNT)) * powerupBonus);
+    n += c2int::TruncSaturated(static_cast<float>(GetPowerupLevel(POWERUP_COUNT)) * powerupBonus);
     A2Array<CSoldier*> around;
     CollectSoldiersInRadiusSorted(around, D3DXVECTOR2(centre->GetPosition().x, centre->GetPosition().y),
                                   static_cast<float>(radius), SIDHolder(attacker), 2, false);
@@ -272,7 +262,7 @@ void CMultipleDamageAction::Apply(float, const A2Array<SIDHolder>& targets, SAct
     for (int32_t i = 0; i < around.GetCount() && i < n; ++i)
     {
         CSoldier* victim = around[i];
-        if (victim->TryDodge(attacker, DamageTrunc(context.attackDamage)))
+        if (victim->TryDodge(attacker, c2int::TruncSaturated(context.attackDamage)))
             continue;
         victim->ApplyDamage(list, attacker, true, true, 3, &context, specialDeathChanceBonus, 0.0f);
         Defer(SIDHolder(EID_SOLDIER, victim->id));
@@ -300,7 +290,7 @@ void CKillAction::Apply(float, const A2Array<SIDHolder>& targets, SActionContext
         const int32_t level = GetPowerupLevel(powerup);
         if (magic == nullptr || level < 1)
             return;
-        k += DamageTrunc(static_cast<float>(level) * powerupBonus);
+        k += c2int::TruncSaturated(static_cast<float>(level) * powerupBonus);
     }
     if (k == 0)
         return;

@@ -6,12 +6,24 @@
 #include "skills/C2SkillAction.h"
 
 #include <cfloat>
+#include <cstdint>
+
+class CPlayer;
+class CSoldier;
 
 class CSpawnAction : public C2SkillAction
 {
 public:
     CSpawnAction() : CSpawnAction(ACTION_TYPE_SPAWN, ACTION_TARGET_CASTER) {}
     C2SkillAction* Clone() const override;
+    void PreloadAssets() override;
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
+
+    // The shared spawn step: a script unit of the type for the player at a
+    // free spot near the position, appearing, set on attacking, and unseen
+    // and held for invisibleTimeMsec; null when none was made.
+    CSoldier* SpawnSoldier(uint32_t unitTypeId, CPlayer* player, const D3DXVECTOR3& position,
+                           const D3DXVECTOR3& direction);
 
     C2String soldierType; // lower case
     int32_t invisibleTimeMsec = 0;
@@ -25,6 +37,7 @@ class CMultiSpawnAction : public CSpawnAction
 public:
     CMultiSpawnAction() : CSpawnAction(ACTION_TYPE_MULTI_SPAWN, ACTION_TARGET_CASTER) {}
     C2SkillAction* Clone() const override;
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
 
     int32_t count = 1;
     int32_t countMin = 0;
@@ -38,6 +51,7 @@ class CSummonFromCorpseAction : public CSpawnAction
 public:
     CSummonFromCorpseAction() : CSpawnAction(ACTION_TYPE_SUMMON_FROM_CORPSE, ACTION_TARGET_SOLDIER) {}
     C2SkillAction* Clone() const override;
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
 
     C2String corpseType; // lower case
     int32_t count = 4;
@@ -49,4 +63,5 @@ class CResurrectAction : public C2SkillAction
 public:
     CResurrectAction() : C2SkillAction(ACTION_TYPE_RESURRECT) { actionTarget = ACTION_TARGET_SOLDIER; }
     C2SkillAction* Clone() const override;
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
 };

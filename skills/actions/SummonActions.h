@@ -9,6 +9,7 @@ class CSummonSpiderAction : public CSpawnAction
 public:
     CSummonSpiderAction() : CSpawnAction(ACTION_TYPE_SUMMON_SPIDER, ACTION_TARGET_CASTER) {}
     C2SkillAction* Clone() const override;
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
 
     int32_t count = 0;
     int32_t countMin = 0;
@@ -24,6 +25,12 @@ public:
     void SetLevelValue(float value) override;
     void ReadKeys(const A2Map<C2String, C2String>& map, const C2String& prefix) override;
     void AfterRead() override;
+    void PreloadAssets() override;
+    bool GetTooltipValue(float& value, ESkillTextValueKind valueKind, EPowerupType powerupKind, int32_t level,
+                         int32_t extra, bool& percent) const override;
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
+    // The images that still live die with the cast.
+    void OnStop(SActionContext& context) override;
 
     C2String meleeType;
     C2String rangedType;
@@ -39,6 +46,10 @@ class CSummonInkMonsterAction : public C2SkillAction
 public:
     CSummonInkMonsterAction() : C2SkillAction(ACTION_TYPE_SUMMON_INK_MONSTER) { actionTarget = ACTION_TARGET_CASTER; }
     C2SkillAction* Clone() const override;
+    void PreloadAssets() override;
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
+    // Every realm user, this one included, takes the caster's ink monster away.
+    void OnStop(SActionContext& context) override;
 
     bool requested = false;
     uint32_t monsterId = 0;
@@ -49,6 +60,7 @@ class CCrawlingIceAction : public C2SkillAction
 public:
     CCrawlingIceAction() : C2SkillAction(ACTION_TYPE_CRAWLINGICE) {}
     C2SkillAction* Clone() const override;
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
     void ReadKeys(const A2Map<C2String, C2String>& map, const C2String& prefix) override;
 
     C2String skillName;
@@ -59,4 +71,5 @@ class CSpawnEnemyAction : public C2SkillAction
 public:
     CSpawnEnemyAction() : C2SkillAction(ACTION_TYPE_SPAWN_ENEMY) {}
     C2SkillAction* Clone() const override;
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
 };

@@ -6,6 +6,7 @@
 #include "foundation/C2QZPK.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/HashName.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "render/device/RenderCoreCommands.h"
 #include "render/models/E2AnimationType.h"
 #include "skills/C2Magic.h"

@@ -15,6 +15,7 @@
 #include "tests/skills/SkillRuntimeSupport.h"
 #include "tests/support/BattleFixture.h"
 #include "units/battleworld/CWorld.h"
+#include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -116,6 +117,83 @@ TEST(LearnedSpell, ManaIsAskedOfEveryCasterAndTheCheatWaivesIt)
     C2ConstArray::SetInt(ConstId::CHEAT_MAGIC_ON, 0);
     EXPECT_TRUE(spell->OnCast());
     EXPECT_FLOAT_EQ(spell->GetCooldownLeft(), 2000.0f);
+}
+
+// A hero caster with room for 100 more mana and exactly the given mana.
+struct SHeroCaster
+{
+    explicit SHeroCaster(float mana)
+    {
+        CPlayer* player = battle.AddPlayer();
+        hero = battle.AddHero(player, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+        AddTestModifier(hero, MODIFIER_PRIORITY_BASE_FIX, PROPERTY_MANA, 100.0f, 7);
+        hero->AddMana(mana - hero->GetMana());
+    }
+    CBattleFixture battle;
+    CHero* hero = nullptr;
+};
+
+TEST(LearnedSpell, AHeroPaysWholeManaPointsAndTheCheatWaivesThem)
+{
+    struct Case
+    {
+        int32_t cost;
+        bool cheat;
+        bool casts;
+        float manaAfterCast; // mana left after OnCast
+    };
+    const Case cases[] = {
+        {20, false, false, 19.9f}, // 19.9 counts as 19
+        {19, false, true, 0.9f},
+        {20, true, true, 19.9f},   // the cheat takes no mana
+        {19, true, true, 19.9f},
+    };
+    for (const Case& c : cases)
+    {
+        SHeroCaster world(19.9f);
+        ASSERT_NEAR(world.hero->GetMana(), 19.9f, 1e-4f);
+        C2Skill* skill = world.battle.AddSkill(u"heromana");
+        skill->manaCosts.Add(c.cost);
+        skill->cooldowns.Add(2.0f);
+        C2Spell* spell = world.battle.Learn(world.hero, skill);
+        ASSERT_NE(spell, nullptr);
+        C2ConstArray::SetInt(ConstId::CHEAT_MAGIC_ON, c.cheat ? 1 : 0);
+        EXPECT_EQ(spell->CanCast(), c.casts) << c.cost << " cheat " << c.cheat;
+        EXPECT_EQ(spell->OnCast(), c.casts) << c.cost << " cheat " << c.cheat;
+        EXPECT_NEAR(world.hero->GetMana(), c.manaAfterCast, 1e-4f) << c.cost << " cheat " << c.cheat;
+        // Short of mana the cast is refused before its cooldown starts.
+        EXPECT_FLOAT_EQ(spell->GetCooldownLeft(), c.casts ? 2000.0f : 0.0f) << c.cost << " cheat " << c.cheat;
+        C2ConstArray::SetInt(ConstId::CHEAT_MAGIC_ON, 0);
+    }
+}
+
+TEST(LearnedSpell, AHerosBuffCooldownGrowsByItsCooldownBuff)
+{
+    struct Case
+    {
+        ESkillCategory category;
+        bool oneSecond;
+        float expected;
+    };
+    const Case cases[] = {
+        {SKILL_CATEGORY_BUFF, false, 3000.0f}, // 2.5 s + 20 %
+        {SKILL_CATEGORY_BUFF, true, 1000.0f},  // the switch caps it
+        {ESkillCategory(0), false, 2500.0f},   // not a buff or aura: unchanged
+    };
+    for (const Case& c : cases)
+    {
+        SHeroCaster world(0.0f);
+        AddTestModifier(world.hero, MODIFIER_PRIORITY_BASE_FIX, PROPERTY_COOLDOWN_BUFF, 20.0f, 8);
+        C2Skill* skill = world.battle.AddSkill(u"herobuff");
+        skill->category = c.category;
+        skill->cooldowns.Add(2.5f);
+        C2Spell* spell = world.battle.Learn(world.hero, skill);
+        ASSERT_NE(spell, nullptr);
+        C2ConstArray::SetInt(ConstId::ONE_SEC_COOLDOWN, c.oneSecond ? 1 : 0);
+        spell->StartCooldown();
+        EXPECT_FLOAT_EQ(spell->GetCooldownLeft(), c.expected) << static_cast<int>(c.category) << " " << c.oneSecond;
+        C2ConstArray::SetInt(ConstId::ONE_SEC_COOLDOWN, 0);
+    }
 }
 
 TEST(LearnedSpell, PowerupsCostRagePerUse)

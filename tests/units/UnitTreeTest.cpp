@@ -221,6 +221,7 @@ TEST(GameUnbuiltTest, ReachingAnUnbuiltMemberEndsTheProgramNamingIt)
     CSoldierProperties soldierProperties;
     soldierProperties.unit = &unitProperties;
     CSoldier soldier(&soldierProperties);
-    EXPECT_DEATH(soldier.CreateAI(), "CSoldier::CreateAI is not built yet");
+    // A unit type of the base AI reaches the AI factory, whose classes join with the AI.
+    EXPECT_DEATH(soldier.CreateAI(), "CreateSoldierAI is not built yet");
 }
 } // namespace

@@ -3,7 +3,6 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "foundation/CEventHandler.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/LocalRealm.h"
@@ -112,9 +111,6 @@ bool CHero::IsWearingItem(const C2String& itemName) const
     return false;
 }
 
-void CHero::OnDamageTaken(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CHero::OnDamageTaken"); }
-bool CHero::CanEquipInSlot(CArtifact*, int32_t) { GameUnbuilt("CHero::CanEquipInSlot"); }
-void CHero::RemoveItem(CArtifact*) { GameUnbuilt("CHero::RemoveItem"); }
 
 // ---- archive form and level start ----
 

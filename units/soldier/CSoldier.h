@@ -201,6 +201,12 @@ public:
     void ResetAI();
     void SetHealth(float value);
     void SetBaseMaxHealth(int32_t value) { baseMaxHealth = value; }
+    // Both non-zero: the damage range used instead of the type's (mirror images).
+    void SetDamageOverride(int32_t minimum, int32_t maximum)
+    {
+        damageOverrideMin = minimum;
+        damageOverrideMax = maximum;
+    }
     void RescaleHealthToMax();
     void AddShieldHealth(float amount);
     void AddResistance(int32_t damageTypeMask, int32_t amount);
@@ -290,6 +296,10 @@ public:
     // Where the soldier's last traced shot ended (ground plane).
     const D3DXVECTOR2& GetLastShotEnd() const { return lastShotEnd; }
     void SetLastShotEnd(const D3DXVECTOR2& point) { lastShotEnd = point; }
+    // The body part whose bone is the muzzle of the soldier's shots: 6 the
+    // left weapon (a left-hand pistol shot), else 7 the right weapon.
+    int32_t GetHand() const { return hand; }
+    void SetHand(int32_t part) { hand = part; }
     bool IsActivated() const { return activated; }
     float GetDeathTimer(int32_t index) const { return deathTimers[index]; }
     int32_t GetMaterialOverride() const { return materialOverride; }
@@ -316,6 +326,7 @@ protected:
     int32_t damageOverrideMax = 0;
     bool alive = true;
     D3DXVECTOR2 lastShotEnd{0.0f, 0.0f};
+    int32_t hand = 7;
     bool deathProcessed = false;
     int32_t pendingStrikeSkill = 0;
     int32_t furyCount = 0;

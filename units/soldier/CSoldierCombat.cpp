@@ -36,6 +36,9 @@ constexpr int32_t kBigAttackChancePercent = 30;
 constexpr float kSecondsPerTick = 0.0002f;
 constexpr float kCloseupRange = 30.0f;
 constexpr float kCloseupRangedPenalty = 0.5f;
+// Body parts of the muzzles: the left and the right weapon.
+constexpr int32_t kCombatLeftWeaponPart = 6;
+constexpr int32_t kCombatRightWeaponPart = 7;
 
 uint32_t CombatTimeMs()
 {
@@ -117,6 +120,8 @@ bool CSoldier::Strike(float ms, C2Spell* /*spell*/)
         const E2AnimationType type = ChooseAttackAnimation();
         if (!PlayAttack(type, true, true, 0.0f, -1))
             return false;
+        // The shot leaves from the weapon of the hand that fires it.
+        hand = type == ANIM_SHOOT_PISTOL_LEFT ? kCombatLeftWeaponPart : kCombatRightWeaponPart;
         SetAnimEvent(0, new CAnimEventInfoShoot(static_cast<int32_t>(id), GetAttackTarget()));
         SetPendingEventInfo(new CAnimEventInfoStrikeEnd(SIDHolder(kind, id)));
     }

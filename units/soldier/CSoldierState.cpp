@@ -15,6 +15,7 @@
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "ai/CSoldierAIBase.h"
+#include "ai/SoldierAIFactory.h"
 #include "skills/C2Modifier.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
@@ -478,7 +479,11 @@ void CSoldier::ReloadModelAndSkills()
         caster->PreloadSpellAssets();
 }
 
-CSoldierAIBase* CSoldier::CreateAI() { GameUnbuilt("CSoldier::CreateAI"); }
+CSoldierAIBase* CSoldier::CreateAI()
+{
+    return CreateSoldierAI(this, soldierProperties != nullptr ? soldierProperties->behaviourtype
+                                                              : SOLDIER_BEHAVIOUR_BASE);
+}
 
 void CSoldier::ResetAI()
 {

@@ -1,6 +1,7 @@
 #include "render/device/media/CWMVPlayer.h"
 
 #include "foundation/A2List.h"
+#include "foundation/C2IntOps.h"
 #include "foundation/HashName.h"
 #include "platform/Clock.h"
 #include "platform/D3DXMath.h"
@@ -62,19 +63,6 @@ void WMVSleep(uint32_t milliseconds)
         clock.sleep(milliseconds);
     else
         platform::Sleep(milliseconds);
-}
-
-// The integer part, held to the int32 range (NaN gives 0): the layout's values
-// come from data.
-int32_t TruncToInt32(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 uint32_t TruncToUint32(double value)
@@ -170,10 +158,10 @@ void CWMVPlayer::SetTargetRect(const C2Rect& rect, bool absolute)
     {
         const float width = device ? static_cast<float>(device->GetScreenSize()[0]) : 0.0f;
         const float height = device ? static_cast<float>(device->GetScreenSize()[1]) : 0.0f;
-        m_rect.left = TruncToInt32(static_cast<float>(rect.left) * (1.0f / kWMVLayoutWidth) * width);
-        m_rect.right = TruncToInt32(static_cast<float>(rect.right) * (1.0f / kWMVLayoutWidth) * width);
-        m_rect.top = TruncToInt32(height * (static_cast<float>(rect.top) * (1.0f / kWMVLayoutHeight)));
-        m_rect.bottom = TruncToInt32(height * (static_cast<float>(rect.bottom) * (1.0f / kWMVLayoutHeight)));
+        m_rect.left = c2int::TruncSaturated(static_cast<float>(rect.left) * (1.0f / kWMVLayoutWidth) * width);
+        m_rect.right = c2int::TruncSaturated(static_cast<float>(rect.right) * (1.0f / kWMVLayoutWidth) * width);
+        m_rect.top = c2int::TruncSaturated(height * (static_cast<float>(rect.top) * (1.0f / kWMVLayoutHeight)));
+        m_rect.bottom = c2int::TruncSaturated(height * (static_cast<float>(rect.bottom) * (1.0f / kWMVLayoutHeight)));
     }
     m_fOpacity = 1.0f;
 }

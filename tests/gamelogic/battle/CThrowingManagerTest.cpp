@@ -238,3 +238,30 @@ TEST_F(ThrowingTest, TheRealmMasterAnnouncesThrowsAndPulls)
         EXPECT_NE(block.Id(), 582);
 }
 } // namespace
+
+TEST_F(ThrowingTest, ABodyIsDrawnScaledAndTurnedToItsFacing)
+{
+    CBattleFixture::SSoldierOptions options;
+    options.typeName = u"Scaled";
+    CSoldier* soldier = fixture.AddSoldier(player, D3DXVECTOR3(100.0f, 200.0f, 5.0f), options);
+    fixture.UnitType(u"Scaled").scale = D3DXVECTOR3(2.0f, 3.0f, 4.0f);
+    struct Case
+    {
+        D3DXVECTOR2 facing;
+    };
+    const Case cases[] = {{{0.0f, -1.0f}}, {{1.0f, 0.0f}}, {{0.0f, 1.0f}}, {{-0.6f, 0.8f}}};
+    for (const Case& c : cases)
+    {
+        const D3DXMATRIX m = CThrowingManager::GetBodyMatrix(soldier, c.facing);
+        // The model looks along -y: after the turn it looks along the facing, scaled by y.
+        const D3DXVECTOR3 forward(0.0f, -1.0f, 0.0f);
+        D3DXVECTOR3 out;
+        D3DXVec3TransformCoord(&out, &forward, &m);
+        EXPECT_NEAR(out.x, 100.0f + 3.0f * c.facing.x, 1e-4f) << c.facing.x << " " << c.facing.y;
+        EXPECT_NEAR(out.y, 200.0f + 3.0f * c.facing.y, 1e-4f) << c.facing.x << " " << c.facing.y;
+        EXPECT_NEAR(out.z, 5.0f, 1e-4f);
+        const D3DXVECTOR3 up(0.0f, 0.0f, 1.0f);
+        D3DXVec3TransformCoord(&out, &up, &m);
+        EXPECT_NEAR(out.z, 9.0f, 1e-4f);
+    }
+}

@@ -1,10 +1,15 @@
 // Traced shots on the shared battle fixture: which units on the line take the
 // shot, the one pass, the aim off the net, the height filter toward a raised
-// target, and a client that reports hits without dealing damage.
+// target, a client that reports hits without dealing damage, the tracer of
+// the shot's skill; and the splinters that burst from a hit unit.
 #include "app/main/CMainCore.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "foundation/HashName.h"
+#include "render/device/RenderCoreCommands.h"
+#include "skills/C2Skill.h"
 #include "skills/SActionContext.h"
+#include "skills/actions/ShotActions.h"
 #include "tests/support/BattleFixture.h"
 #include "units/hero/CHero.h"
 #include "units/soldier/CSoldier.h"
@@ -149,3 +154,92 @@ TEST_F(ShotsTest, AClientCountsALivingEnemyAsHitWithoutDamage)
     EXPECT_FALSE(Hurt(second));
 }
 } // namespace
+
+TEST_F(ShotsTest, ASplinterHitsTheNearestOtherUnit)
+{
+    struct Case
+    {
+        float reach;
+        bool friendInFront; // a friend of the attacker at 20
+        bool withUnits;
+        int32_t hurt; // index of the unit hurt: 0 the one at 30, 1 at 60, -1 none
+    };
+    const Case cases[] = {
+        {110.0f, false, true, 0},
+        {110.0f, true, true, 0},  // friends are passed
+        {20.0f, false, true, -1}, // the segment ends before the first unit
+        {110.0f, false, false, -1},
+    };
+    float y = 100.0f;
+    for (const Case& c : cases)
+    {
+        CSoldier* attacker = fixture.AddArcher(own, D3DXVECTOR3(100.0f, y + 50.0f, 0.0f));
+        CSoldier* excluded = AddTarget(D3DXVECTOR3(100.0f, y, 0.0f));
+        CSoldier* ally = c.friendInFront ? fixture.AddMelee(own, D3DXVECTOR3(120.0f, y, 0.0f)) : nullptr;
+        if (ally != nullptr)
+            ally->SetHealth(kFull);
+        std::vector<CSoldier*> units;
+        if (c.withUnits)
+            units = {AddTarget(D3DXVECTOR3(130.0f, y, 0.0f)), AddTarget(D3DXVECTOR3(160.0f, y, 0.0f))};
+        fixture.Battle()->ResolveSplinter(D3DXVECTOR2(100.0f, y), D3DXVECTOR2(c.reach, 0.0f), excluded, damage,
+                                          attacker);
+        EXPECT_FALSE(Hurt(excluded));
+        if (ally != nullptr)
+        {
+            EXPECT_FALSE(Hurt(ally));
+        }
+        for (size_t i = 0; i < units.size(); ++i)
+            EXPECT_EQ(Hurt(units[i]), static_cast<int32_t>(i) == c.hurt) << c.reach << " " << i;
+        y += 100.0f;
+    }
+}
+
+TEST_F(ShotsTest, TheTracerCarriesTheShotEffectOfTheSkillButPelletsDrawNone)
+{
+    // A name whose hash lies above 0x7FFFFFFF: still an effect, not "none".
+    C2String highName;
+    for (int32_t i = 0; highName.GetLength() == 0; ++i)
+    {
+        C2String name;
+        name.Format(u"fx\\tracer%d.qze", i);
+        if ((HashName(name.GetBuffer()) & 0x80000000u) != 0)
+            highName = name;
+    }
+    struct Case
+    {
+        const char16_t* skillName;
+        bool highHash;
+        bool traced;
+    };
+    const Case cases[] = {{u"rifleshot", false, true}, {u"aimedshot", true, true}, {u"shotgun", false, false}};
+    float y = 100.0f;
+    for (const Case& c : cases)
+    {
+        CSoldier* shooter = fixture.AddArcher(own, D3DXVECTOR3(100.0f, y, 0.0f));
+        C2Skill* skill = fixture.AddSkill(c.skillName);
+        auto* effect = new CSetShotCsikEffectAction();
+        effect->fileName = c.highHash ? highName : C2String(u"fx\\tracer.qze");
+        effect->AfterRead();
+        CSkillActionData entry;
+        entry.action = effect;
+        skill->actions.Add(entry);
+        ASSERT_NE(fixture.Learn(shooter, skill), nullptr);
+        SActionContext context(skill);
+        CBattleFixture::DiscardRenderCommands();
+        fixture.Battle()->ResolveShot(shooter->GetPosition(), D3DXVECTOR2(1.0f, 0.0f), shooter, nullptr, &damage,
+                                      &context, 0, FLT_MAX, 0);
+        int32_t tracers = 0;
+        for (const auto& command : CBattleFixture::TakeRenderCommands())
+            if (auto* play = dynamic_cast<CCTID_RC_PlayEffect*>(command.get()))
+            {
+                CEffectManager::SSystemEffectID key;
+                S2EffectPlacement placement;
+                float fade = 0.0f;
+                play->GetData(key, placement, fade);
+                if (key.nNameHash == static_cast<uint32_t>(effect->effectId))
+                    ++tracers;
+            }
+        EXPECT_EQ(tracers, c.traced ? 1 : 0) << C2String(c.skillName).GetLength();
+        y += 100.0f;
+    }
+}

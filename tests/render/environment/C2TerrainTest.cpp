@@ -5,6 +5,9 @@
 #include "render/environment/S2OctreeNode.h"
 #include "render/environment/TerrainPreparation.h"
 #include "render/models/C2Model.h"
+#include "render/models/C2ModelInstanceContainer.h"
+#include "render/models/animation/C2AnimationSet.h"
+#include "render/models/mesh/C2MeshGroup.h"
 #include "tests/navigation/QuadNetBuilder.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +83,70 @@ TEST(C2Terrain, ModelArrayOperations)
     EXPECT_TRUE(terrain.DeleteModel(0));
     EXPECT_EQ(terrain.GetModelCount(), 1);
     EXPECT_EQ(terrain.GetModel(5), nullptr);
+}
+
+// A model with a main group whose animation set holds two clips of 1000 and 500, and instances of the given ids.
+C2Model* TerrainAnimatedModel(std::initializer_list<uint32_t> ids)
+{
+    auto* model = new C2Model();
+    model->m_pMeshGroup = new C2MeshGroup(model);
+    model->m_pMeshGroup->m_pAnimationSet = new C2AnimationSet();
+    for (uint32_t length : {1000u, 500u})
+    {
+        S2AnimationEntry entry;
+        entry.nLength = length;
+        model->m_pMeshGroup->m_pAnimationSet->m_entries.Add(entry);
+    }
+    D3DXMATRIX at;
+    D3DXMatrixIdentity(&at);
+    for (uint32_t id : ids)
+    {
+        const int32_t index = model->AddInstance(0, &at, 0, 0, nullptr, nullptr, 0, 1.0f);
+        model->SetInstanceId(index, id);
+    }
+    return model;
+}
+
+TEST(C2Terrain, InstancesOfAnIdTakeValuesAndAnimationsAcrossModels)
+{
+    C2Terrain terrain;
+    C2Model* a = TerrainAnimatedModel({5, 0});
+    C2Model* b = TerrainAnimatedModel({5});
+    terrain.AddModel(a);
+    terrain.AddModel(new C2Model()); // no mesh group: every forward passes it by
+    terrain.AddModel(b);
+    const C2ModelInstanceContainer& ia = a->GetInstances();
+    const C2ModelInstanceContainer& ib = b->GetInstances();
+
+    terrain.SetInstanceValue(5, 0.25f);
+    EXPECT_EQ(ia.m_pInstanceValues[0], 0.25f);
+    EXPECT_EQ(ib.m_pInstanceValues[0], 0.25f);
+    EXPECT_NE(ia.m_pInstanceValues[1], 0.25f);
+
+    terrain.PlayInstanceAnimation(5, 7, 100); // no such clip: nothing
+    EXPECT_TRUE(a->m_aInstancePlayers.IsEmpty());
+    terrain.PlayInstanceAnimation(5, 1, 100);
+    EXPECT_EQ(ia.m_pAnimations[0], 1);
+    EXPECT_EQ(ib.m_pAnimations[0], 1);
+    EXPECT_EQ(ia.m_pAnimations[1], 0);
+
+    struct Step
+    {
+        float elapsed;
+        int32_t named;   // the played instance's frame
+        int32_t unnamed; // advances by five per millisecond
+    };
+    for (const Step& step : {Step{30.0f, 30, 150}, Step{80.0f, 100, 550}})
+    {
+        terrain.AdvanceInstances(step.elapsed);
+        EXPECT_EQ(ia.m_pFrames[0], step.named) << step.elapsed;
+        EXPECT_EQ(ib.m_pFrames[0], step.named) << step.elapsed;
+        EXPECT_EQ(ia.m_pFrames[1], step.unnamed) << step.elapsed;
+    }
+    EXPECT_TRUE(a->m_aInstancePlayers.IsEmpty()) << "the player ended at its last frame";
+    terrain.PlayInstanceAnimation(5, 0, -1);
+    ASSERT_EQ(b->m_aInstancePlayers.GetCount(), 1);
+    EXPECT_EQ(b->m_aInstancePlayers[0].m_nToTime, 999) << "-1 runs to the first clip's end";
 }
 
 TEST(C2Terrain, ReliefMapMAD)

@@ -2,7 +2,9 @@
 
 #include "foundation/C2Archive.h"
 #include "foundation/C2ArchiveSectionLog.h"
+#include "render/device/COptionParams.h"
 #include "render/environment/WeatherTypeKeywords.h"
+#include "tests/render/device/core/RenderCoreFixture.h"
 #include "tests/render/environment/WeatherSectionWriter.h"
 
 #include <gtest/gtest.h>
@@ -381,4 +383,59 @@ TEST(C2WeatherSystemTest, TheForceGridSamplesNothingWithoutStrength)
     float distance = 0.0f;
     EXPECT_EQ(grid.GetCell(0.5f, 0.0f, distance), 63);
     EXPECT_EQ(distance, 0.0f);
+}
+
+TEST(C2WeatherSystemTest, ADisturbanceFallsOffAcrossAndAlongAndFadesAtTheBorder)
+{
+    S2ForceGrid grid;
+    const D3DXVECTOR4 push(1.0f, 0.0f, 0.0f, 0.0f);
+    // Equal widths draw nothing: half-width 2, half-length 1, around the cell (63, 63).
+    grid.AddDisturbance(0.5f, 0.5f, 2, 2, 1, 0.0f, 1.0f, push, 2.0f);
+    auto force = [&](int32_t i, int32_t j) { return grid.Forces[static_cast<size_t>(i + j * 128)].x; };
+    struct Case
+    {
+        int32_t i, j;
+        float expected;
+    };
+    const Case cases[] = {
+        {63, 63, 2.0f},                    // the centre: sin(pi/2) x 1 x 2
+        {64, 63, 2.0f * 0.8660254f},       // a third of the way across: sin(pi/3)
+        {63, 64, 1.0f},                    // half way along
+        {65, 64, 2.0f * 0.5f * 0.5f},      // two thirds across, half along
+        {66, 63, 0.0f},                    // past the half-width
+        {63, 65, 0.0f},                    // past the half-length
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(force(c.i, c.j), c.expected, 1e-5f) << c.i << ", " << c.j;
+
+    // Near the border the cells fade by a tenth per cell of distance; the border itself is never written.
+    grid.Reset();
+    grid.AddDisturbance(0.0f, 0.5f, 2, 2, 0, 0.0f, 1.0f, push, 2.0f);
+    EXPECT_EQ(force(0, 63), 0.0f);
+    EXPECT_NEAR(force(1, 63), 2.0f * 0.8660254f * 0.1f, 1e-5f);
+    EXPECT_NEAR(force(2, 63), 2.0f * 0.5f * 0.2f, 1e-5f);
+    // A disturbance reaching past the grid's edge touches only cells inside it.
+    grid.AddDisturbance(1.0f, 1.0f, 1000, 1000, 1000, 0.5f, 2.0f, push, 1.0f);
+    EXPECT_EQ(force(127, 127), 0.0f);
+}
+
+class C2WeatherSystemCoreTest : public RenderCoreTest
+{
+};
+
+TEST_F(C2WeatherSystemCoreTest, NoShadowDetailUsesTheStaticLevelShadowSoTheSunStaysBlended)
+{
+    // The step copies the clear weather's sun only under a static whole-level
+    // shadow; no level of the shadow-quality table has one.
+    C2WeatherSystem weather;
+    weather.GetSetting(0).Sun.Direction = D3DXVECTOR3(0.0f, 0.0f, -1.0f);
+    weather.GetSetting(1).Sun.Direction = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
+    for (int32_t level : {0, 1, 2, 3, 4, -1, 5})
+    {
+        COptionParams options = core->GetOptions();
+        options.ShadowDetail = level;
+        core->ApplyGraphicsOptions(options);
+        weather.Update(16.0f, 1.0f, false);
+        EXPECT_EQ(weather.GetCurrentSetting().Sun.Direction, D3DXVECTOR3(0.0f, 0.0f, -1.0f)) << "level " << level;
+    }
 }

@@ -5,6 +5,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "render/models/E2AnimationType.h"
 #include "skills/C2Modifier.h"
 #include "skills/SActionContext.h"
 #include "tests/support/BattleFixture.h"
@@ -13,6 +14,8 @@
 #include "units/players/CPlayer.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -236,3 +239,35 @@ TEST(SoldierStrikeEvent, AGoneTargetIsReplacedByAnEnemyInFront)
     }
 }
 } // namespace
+
+TEST(SoldierShotHand, TheHandThatFiresGivesTheMuzzle)
+{
+    struct Case
+    {
+        std::vector<int32_t> shots;
+        int32_t hand;
+    };
+    const Case cases[] = {
+        {{ANIM_SHOOT_PISTOL_LEFT, ANIM_SHOOT_PISTOL_RIGHT}, 6},
+        {{ANIM_SHOOT_PISTOL_RIGHT}, 7},
+        {{ANIM_SHOOT_PISTOL_LEFT}, 6},
+    };
+    CBattleFixture battle;
+    battle.BecomeRealmMaster({1});
+    CPlayer* player = battle.AddPlayer();
+    battle.Battle()->SetGameTimeMs(10000); // long past any earlier attack
+    uint32_t model = 300;
+    float y = 100.0f;
+    for (const Case& c : cases)
+    {
+        CSoldier* archer = battle.AddArcher(player, D3DXVECTOR3(100.0f, y, 0.0f));
+        std::vector<CBattleFixture::SClip> clips = {{ANIM_IDLE, 1000, {}}};
+        for (int32_t shot : c.shots)
+            clips.push_back({shot, 400, {10}});
+        battle.GiveAnimations(archer, ++model, clips);
+        ASSERT_EQ(archer->GetHand(), 7) << "before a shot: the right weapon";
+        ASSERT_TRUE(archer->Strike(16.0f, nullptr));
+        EXPECT_EQ(archer->GetHand(), c.hand) << c.shots.size();
+        y += 100.0f;
+    }
+}

@@ -1,0 +1,260 @@
+// The script spawn and the script player: what a script unit is made of, on
+// which machine it is announced, and the SPAWN_SOLDIER block it sends.
+#include "ai/CAISquad.h"
+#include "foundation/CEventHandler.h"
+#include "foundation/CIDHolder.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamelogic/GameEvents.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "scripts/framework/SharedScriptFunctions.h"
+#include "tests/support/BattleFixture.h"
+#include "tests/support/TestUnitTypes.h"
+#include "units/battleworld/CWorld.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// Machines: no realm (a client of another master), a master alone, a master of two.
+enum class EMachine
+{
+    Client,
+    MasterAlone,
+    MasterOfTwo
+};
+
+struct SScriptMap
+{
+    explicit SScriptMap(EMachine machine)
+    {
+        types.Attach(battle);
+        types.Add(u"imp", 30);
+        local = battle.AddPlayer();
+        battle.SetLocalPlayer(local);
+        if (machine == EMachine::MasterAlone)
+            battle.BecomeRealmMaster({1});
+        else if (machine == EMachine::MasterOfTwo)
+            battle.BecomeRealmMaster({1, 2});
+    }
+    std::vector<CBattleFixture::SSentBlock> TakeSpawnBlocks()
+    {
+        std::vector<CBattleFixture::SSentBlock> spawns;
+        for (CBattleFixture::SSentBlock& block : battle.TakeSent())
+            if (block.Id() == EGCM_SPAWN_SOLDIER)
+                spawns.push_back(block);
+        return spawns;
+    }
+
+    CTestUnitTypes types; // outlives the fixture's soldiers
+    CBattleFixture battle;
+    CPlayer* local = nullptr;
+};
+
+// Counts the script-spawn events delivered to it.
+class CSpawnEventCounter : public CEventHandler
+{
+public:
+    CSpawnEventCounter() { Register(this, E2EVENT_SCRIPT_SOLDIER_SPAWNED); }
+    void OnEvent(E2Event, uint64_t, void*) override { ++count; }
+    int32_t count = 0;
+};
+
+void PutBytes(std::vector<uint8_t>& out, const void* value, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(value);
+    out.insert(out.end(), bytes, bytes + size);
+}
+} // namespace
+
+TEST(FindOrCreateScriptPlayer, TakesTheFirstPlayerOfTheRelationElseMakesOne)
+{
+    SScriptMap map(EMachine::Client);
+    CPlayer* friendly = map.battle.AddPlayer();
+    CPlayer* hostile = map.battle.AddPlayer();
+    CBattleFixture::MakeEnemies(map.local, hostile);
+    EXPECT_EQ(FindOrCreateScriptPlayer(true), hostile);
+    EXPECT_EQ(FindOrCreateScriptPlayer(false), friendly);
+    EXPECT_EQ(map.battle.Entities()->GetPlayers().GetCount(), 3);
+}
+
+TEST(FindOrCreateScriptPlayer, AMadeHostilePlayerIsAnEnemyBothWaysAndServesEveryLaterCall)
+{
+    SScriptMap map(EMachine::Client);
+    CPlayer* made = FindOrCreateScriptPlayer(true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, map.local);
+    EXPECT_TRUE(made->IsAIControlled());
+    EXPECT_TRUE(made->IsEnemyId(map.local->id));
+    EXPECT_TRUE(map.local->IsEnemyId(made->id));
+    EXPECT_EQ(FindOrCreateScriptPlayer(true), made);
+
+    CPlayer* friendly = FindOrCreateScriptPlayer(false);
+    ASSERT_NE(friendly, nullptr);
+    EXPECT_NE(friendly, made);
+    EXPECT_FALSE(friendly->IsEnemyId(map.local->id));
+    EXPECT_EQ(map.battle.Entities()->GetPlayers().GetCount(), 3);
+}
+
+TEST(SpawnScriptSoldier, StepsOnEachMachine)
+{
+    struct Case
+    {
+        EMachine machine;
+        const char16_t* name;
+        const char16_t* expectedName;
+        size_t spawnBlocks;
+        bool timeStopFlag; // a time stop reaches the new unit on the master only
+    };
+    const Case cases[] = {
+        {EMachine::Client, u"", u"imp", 0, false},
+        {EMachine::MasterAlone, u"Gate guard", u"Gate guard", 0, true},
+        {EMachine::MasterOfTwo, u"", u"imp", 1, true},
+    };
+    for (const Case& row : cases)
+    {
+        SScriptMap map(row.machine);
+        CPlayer* owner = map.battle.AddPlayer(true);
+        map.battle.World()->SetTimeStop(true);
+        map.battle.TakeSent();
+        CSoldier* unit = SpawnScriptSoldier(CTestUnitTypes::Id(u"imp"), C2String(row.name), D3DXVECTOR2(100.0f, 200.0f),
+                                            D3DXVECTOR2(0.0f, 1.0f), owner, true, 0, true);
+        ASSERT_NE(unit, nullptr) << static_cast<int>(row.machine);
+        EXPECT_EQ(map.battle.Entities()->GetSoldier(unit->id), unit);
+        EXPECT_EQ(unit->GetName(), C2String(row.expectedName));
+        EXPECT_EQ(unit->GetPlayer(), owner);
+        EXPECT_EQ(unit->GetPosition(), D3DXVECTOR3(100.0f, 200.0f, 0.0f)) << "a free spot stays where it is";
+        EXPECT_EQ(unit->GetDirection(), D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+        EXPECT_EQ(unit->GetBaseMaxHealth(), 30);
+        EXPECT_EQ(unit->GetAIController(), nullptr) << "a type without an AI";
+        ASSERT_TRUE(map.battle.Battle()->GetSightTimes().Contains(unit->id));
+        EXPECT_EQ(map.battle.Battle()->GetSightTimes().Get(unit->id), 5000.0f);
+        EXPECT_EQ(map.TakeSpawnBlocks().size(), row.spawnBlocks) << static_cast<int>(row.machine);
+        EXPECT_EQ(unit->HasSoldierFlag(SOLDIERFLAG_TIMESTOP), row.timeStopFlag) << static_cast<int>(row.machine);
+        EXPECT_FALSE(unit->HasSoldierFlag(SOLDIERFLAG_INVISIBLE));
+    }
+}
+
+TEST(SpawnScriptSoldier, FindsAFreeSpotOnlyWhenAsked)
+{
+    for (const bool findFreeSpot : {false, true})
+    {
+        SScriptMap map(EMachine::MasterAlone);
+        map.battle.AddMelee(map.local, D3DXVECTOR3(500.0f, 500.0f, 0.0f));
+        CSoldier* unit = SpawnScriptSoldier(CTestUnitTypes::Id(u"imp"), C2String(), D3DXVECTOR2(500.0f, 500.0f),
+                                            D3DXVECTOR2(1.0f, 0.0f), map.local, findFreeSpot, 0, false);
+        ASSERT_NE(unit, nullptr);
+        const D3DXVECTOR3 at = unit->GetPosition();
+        const float dx = at.x - 500.0f;
+        const float dy = at.y - 500.0f;
+        if (findFreeSpot)
+            EXPECT_GE(dx * dx + dy * dy, 20.0f * 20.0f) << "moved off the soldier standing there";
+        else
+            EXPECT_EQ(at, D3DXVECTOR3(500.0f, 500.0f, 0.0f));
+    }
+}
+
+TEST(SpawnScriptSoldier, WithoutAPlayerTheHostileScriptPlayerTakesIt)
+{
+    SScriptMap map(EMachine::MasterAlone);
+    CSoldier* unit = SpawnScriptSoldier(CTestUnitTypes::Id(u"imp"), C2String(), D3DXVECTOR2(100.0f, 100.0f),
+                                        D3DXVECTOR2(1.0f, 0.0f), nullptr, false, 0, false);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(unit->GetPlayer(), nullptr);
+    EXPECT_TRUE(unit->GetPlayer()->IsEnemyId(map.local->id));
+}
+
+TEST(SpawnScriptSoldier, ATypeWithLootAndTheSpawnEvent)
+{
+    SScriptMap map(EMachine::MasterAlone);
+    // The loot component's pool hands out none yet, so the list is skipped.
+    map.types.Add(u"looter")->soldier->loot.Add(C2String(u"gold"));
+    CSpawnEventCounter events;
+    CSoldier* unit = SpawnScriptSoldier(CTestUnitTypes::Id(u"looter"), C2String(), D3DXVECTOR2(100.0f, 100.0f),
+                                        D3DXVECTOR2(1.0f, 0.0f), map.local, false, 0, false);
+    ASSERT_NE(unit, nullptr);
+    CEventHandler::UpdateDelayedEvents(0.0f);
+    EXPECT_EQ(events.count, 1);
+}
+
+TEST(SpawnScriptSoldier, AnUnknownTypeMakesNothing)
+{
+    SScriptMap map(EMachine::MasterOfTwo);
+    map.battle.TakeSent();
+    const int32_t before = map.battle.Entities()->m_Soldiers.GetCount();
+    EXPECT_EQ(SpawnScriptSoldier(CTestUnitTypes::Id(u"nosuchtype"), C2String(), D3DXVECTOR2(0.0f, 0.0f),
+                                 D3DXVECTOR2(1.0f, 0.0f), map.local, true, 0, true),
+              nullptr);
+    EXPECT_EQ(map.battle.Entities()->m_Soldiers.GetCount(), before);
+    EXPECT_TRUE(map.TakeSpawnBlocks().empty());
+}
+
+// The announcement, byte by byte: the id, the type, the name the caller gave
+// (empty), the position used, the facing, the owner, its enmity, the squad
+// and the rolled hit points.
+TEST(SpawnScriptSoldier, SpawnSoldierBlockBytes)
+{
+    SScriptMap map(EMachine::MasterOfTwo);
+    CPlayer* foe = map.battle.AddPlayer(true);
+    CBattleFixture::MakeEnemies(map.local, foe);
+    CAISquad* squad = map.battle.Entities()->CreateSquad();
+    map.battle.TakeSent();
+    CSoldier* unit = SpawnScriptSoldier(CTestUnitTypes::Id(u"imp"), C2String(), D3DXVECTOR2(100.0f, 200.0f),
+                                        D3DXVECTOR2(1.0f, 0.0f), foe, true, static_cast<int32_t>(squad->id), true);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_TRUE(squad->GetMembers().Contains(unit->id));
+    const std::vector<CBattleFixture::SSentBlock> spawns = map.TakeSpawnBlocks();
+    ASSERT_EQ(spawns.size(), 1u);
+    EXPECT_TRUE(spawns[0].reliable);
+
+    const auto unitId = static_cast<uint16_t>(unit->id);
+    const auto playerId = static_cast<uint16_t>(foe->id);
+    const auto squadId = static_cast<uint16_t>(squad->id);
+    const uint32_t typeId = CTestUnitTypes::Id(u"imp");
+    std::vector<uint8_t> expected = {0x43, 0x02};
+    PutBytes(expected, &unitId, 2);
+    PutBytes(expected, &typeId, 4);
+    expected.insert(expected.end(), {0x00, 0x00, 0x00, 0x00, 0x00, 0x00}); // length 0, the terminating unit
+    expected.insert(expected.end(), {0x00, 0x00, 0xC8, 0x42, 0x00, 0x00, 0x48, 0x43}); // 100, 200
+    expected.insert(expected.end(), {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00}); // 1, 0
+    PutBytes(expected, &playerId, 2);
+    expected.push_back(0x01); // an enemy of the local player
+    PutBytes(expected, &squadId, 2);
+    expected.insert(expected.end(), {0x1E, 0x00, 0x00, 0x00}); // 30 hit points
+    ASSERT_EQ(spawns[0].bytes.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(spawns[0].bytes[i], expected[i]) << "byte " << i;
+}
+
+TEST(SpawnScriptSoldier, AMissingSquadIsDroppedOnTheMasterAndMadeWithItsIdElsewhere)
+{
+    {
+        SScriptMap map(EMachine::MasterOfTwo);
+        map.battle.TakeSent();
+        CSoldier* unit = SpawnScriptSoldier(CTestUnitTypes::Id(u"imp"), C2String(), D3DXVECTOR2(100.0f, 100.0f),
+                                            D3DXVECTOR2(1.0f, 0.0f), map.local, false, 40, false);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(map.battle.Entities()->GetSquad(40), nullptr);
+        const std::vector<CBattleFixture::SSentBlock> spawns = map.TakeSpawnBlocks();
+        ASSERT_EQ(spawns.size(), 1u);
+        const std::vector<uint8_t>& bytes = spawns[0].bytes;
+        ASSERT_EQ(bytes.size(), 39u);
+        EXPECT_EQ(bytes[32] | (bytes[33] << 8), 0) << "the squad id sent";
+    }
+    {
+        SScriptMap map(EMachine::Client);
+        CSoldier* unit = SpawnScriptSoldier(CTestUnitTypes::Id(u"imp"), C2String(), D3DXVECTOR2(100.0f, 100.0f),
+                                            D3DXVECTOR2(1.0f, 0.0f), map.local, false, 40, false);
+        ASSERT_NE(unit, nullptr);
+        CAISquad* squad = map.battle.Entities()->GetSquad(40);
+        ASSERT_NE(squad, nullptr);
+        EXPECT_EQ(squad->id, 40u);
+        EXPECT_TRUE(squad->GetMembers().Contains(unit->id));
+        EXPECT_NE(map.battle.Entities()->CreateSquad()->id, 40u) << "later squads never take the id again";
+    }
+}
