@@ -321,11 +321,17 @@ TEST_F(HeroCharacterData, WhatTheLoadCannotMakeComesBackByteForByte)
     fresh->SaveCharacterData(again);
     EXPECT_EQ(CharacterDataBytes(again), bytes);
 
-    // Once the slot holds something else, the kept item is given up.
-    world->Wear(fresh, 4, world->Make(u"Armour"));
+    // Once the slot held something else, the kept item is given up, also
+    // after that was taken off again.
+    CArtifact* armour = world->Make(u"Armour");
+    fresh->EquipItem(armour, 4);
+    ASSERT_EQ(fresh->GetEquipment(4), armour);
     fresh->SaveCharacterData(again);
     EXPECT_EQ(again.equipment.Get(4).propertiesId, world->Id(u"Armour"));
-    EXPECT_TRUE(again.equipment.Contains(40));
+    fresh->UnequipItem(armour, false, -1);
+    fresh->SaveCharacterData(again);
+    EXPECT_FALSE(again.equipment.Contains(4));
+    EXPECT_TRUE(again.equipment.Contains(40)) << "a key outside the slots stays";
 }
 
 // The closing check of the hero's record: saved after a battle, loaded into
