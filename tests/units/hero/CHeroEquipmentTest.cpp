@@ -560,6 +560,15 @@ TEST_F(HeroEquipment, RealmRowsActOnTheSendersOwnHeroOnly)
         EXPECT_TRUE(entry.reliable);
     }
 
+    // A skill change of the sender's own hero goes to all as well.
+    const std::vector<uint8_t> skill = send(3, 19, other, 0, -1, 0x1234);
+    const auto forwarded = battle.TakeSent();
+    ASSERT_FALSE(forwarded.empty());
+    EXPECT_EQ(forwarded[0].bytes, skill);
+    // Sub-events this row does not answer are left to their own rows.
+    send(3, 13, other, 0, 0, 0);
+    EXPECT_TRUE(battle.TakeSent().empty());
+
     // A potion for a hero the realm does not know yet is forwarded.
     battle.Control()->GetUsers()[2].m_HeroId = 4321;
     CEquipHero ghost(battle);
