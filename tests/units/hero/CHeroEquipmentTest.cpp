@@ -341,6 +341,8 @@ TEST_F(HeroEquipment, HealthPotionStartsItsCooldownAndLeavesManaPotionsFree)
     const auto* effect = dynamic_cast<const CTimedModifierAction*>(timed->action);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->modifier.property, PROPERTY_HP_REGENERATION);
+    // The world's health-potion source, so that the end takes back this modifier alone.
+    EXPECT_EQ(static_cast<int32_t>(effect->modifier.source.kind), 5);
     EXPECT_FLOAT_EQ(effect->modifier.value, static_cast<float>(hero->GetMaxHealth(false)) * 0.5f / 3.0f);
 
     EXPECT_FALSE(hero->CanEquip(potions, EQUIP_SLOT_NONE, false));
