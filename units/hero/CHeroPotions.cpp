@@ -90,13 +90,14 @@ void CHero::DrinkPotion(int32_t subType)
         CIDHolder* source = HeroPotionSource(health);
         auto* actions = static_cast<CComponent_Action*>(CreateComponent(COMPONENT_ACTION));
         // A potion whose effect lasts no time heals nothing: no division by 0.
-        if (duration > 0.0f && actions != nullptr)
+        // Without the world's source the effect could not be taken back
+        // alone (its end removes by source), so none is given.
+        if (duration > 0.0f && actions != nullptr && source != nullptr)
         {
             C2Modifier modifier;
             modifier.property = health ? PROPERTY_HP_REGENERATION : PROPERTY_MANA_REGENERATION;
             modifier.value = pool * percent / 100.0f / duration;
-            if (source != nullptr)
-                modifier.source = SIDHolder(source);
+            modifier.source = SIDHolder(source);
             auto* effect = new CTimedModifierAction(modifier);
             actions->AddAction(new CTimedAction(effect, SIDHolder(this), modifier.source, SActionContext(),
                                                 duration * 1000.0f));

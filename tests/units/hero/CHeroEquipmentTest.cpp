@@ -341,6 +341,8 @@ TEST_F(HeroEquipment, HealthPotionStartsItsCooldownAndLeavesManaPotionsFree)
     const auto* effect = dynamic_cast<const CTimedModifierAction*>(timed->action);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->modifier.property, PROPERTY_HP_REGENERATION);
+    // The world's health-potion source, so that the end takes back this modifier alone.
+    EXPECT_EQ(static_cast<int32_t>(effect->modifier.source.kind), 5);
     EXPECT_FLOAT_EQ(effect->modifier.value, static_cast<float>(hero->GetMaxHealth(false)) * 0.5f / 3.0f);
 
     EXPECT_FALSE(hero->CanEquip(potions, EQUIP_SLOT_NONE, false));
@@ -559,6 +561,15 @@ TEST_F(HeroEquipment, RealmRowsActOnTheSendersOwnHeroOnly)
         EXPECT_EQ(entry.bytes, block);
         EXPECT_TRUE(entry.reliable);
     }
+
+    // A skill change of the sender's own hero goes to all as well.
+    const std::vector<uint8_t> skill = send(3, 19, other, 0, -1, 0x1234);
+    const auto forwarded = battle.TakeSent();
+    ASSERT_FALSE(forwarded.empty());
+    EXPECT_EQ(forwarded[0].bytes, skill);
+    // Sub-events this row does not answer are left to their own rows.
+    send(3, 13, other, 0, 0, 0);
+    EXPECT_TRUE(battle.TakeSent().empty());
 
     // A potion for a hero the realm does not know yet is forwarded.
     battle.Control()->GetUsers()[2].m_HeroId = 4321;
