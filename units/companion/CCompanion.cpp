@@ -196,8 +196,10 @@ void CCompanion::UpdateHero(float ms)
 
 int32_t CCompanion::GetExperienceForLevel(int32_t level)
 {
+    // The next level, held at the last one of the table; a companion beyond
+    // the table (from a foreign record) needs what no experience reaches.
     if (level <= 0)
-        level = std::min(m_Level + 1, kCompanionLevelTableSize);
+        level = m_Level < kCompanionLevelTableSize ? m_Level + 1 : m_Level;
     if (level < 1 || level > kCompanionLevelTableSize)
         return INT32_MAX;
     return kCompanionExperienceTable[level - 1];
