@@ -9,6 +9,7 @@
 #include "gamelogic/battle/C2ArrowManager.h"
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/battle/CThrowingManager.h"
+#include "skills/CActiveSpellsManager.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "units/battleworld/CWorld.h"
@@ -20,7 +21,7 @@ constexpr int32_t kLevelCamera = 12;
 } // namespace
 
 // The world, the object manager and the battle services (floating texts,
-// active spells, deeds, banters, sentences, tutorials,
+// deeds, banters, sentences, tutorials,
 // conversations) join with their subsystems; until then their pointers stay
 // null, and so construction creates none and destruction deletes none.
 CGLBattleCore::CGLBattleCore()
@@ -32,6 +33,7 @@ CGLBattleCore::CGLBattleCore()
     m_MapCfgPath = u"Cfg/Map/test.cfg";
     m_World = new CWorld();
     m_Throwing = new CThrowingManager();
+    m_ActiveSpells = new CActiveSpellsManager();
 }
 
 CGLBattleCore::~CGLBattleCore()
@@ -42,6 +44,8 @@ CGLBattleCore::~CGLBattleCore()
     m_Arrows = nullptr;
     delete m_Throwing;
     m_Throwing = nullptr;
+    delete m_ActiveSpells;
+    m_ActiveSpells = nullptr;
     if (CMainCore::HasInstance() && CMainCore::GetInstance(true)->GetLevelPropertyContainer() != nullptr)
         CMainCore::GetInstance(true)->GetLevelPropertyContainer()->SetObstacleIndexHolder(nullptr);
     delete m_PlacementChecker;

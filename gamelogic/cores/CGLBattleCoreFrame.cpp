@@ -26,6 +26,7 @@
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "render/models/S2ModelInstance.h"
 #include "scripts/framework/CScriptingModule.h"
+#include "skills/CActiveSpellsManager.h"
 #include "skills/CMagicPool.h"
 #include "units/components/CComponentPool.h"
 #include "units/critter/CCritter.h"
@@ -251,8 +252,10 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
         UpdateAmbientSounds(dt);
         if (core->GetMagicPool() != nullptr)
             core->GetMagicPool()->Update(step);
-        // The active spells, deeds, banters, sentences and conversations
-        // update here once the battle core owns them.
+        if (m_ActiveSpells != nullptr)
+            m_ActiveSpells->Update(step);
+        // The deeds, banters, sentences and conversations update here once
+        // the battle core owns them.
         m_PendingKillIds.Clear();
         HandleMouseActions(record);
         ExecutePendingAction();
