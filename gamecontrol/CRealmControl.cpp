@@ -17,6 +17,7 @@
 #include "net/INetworkBase.h"
 #include "platform/Clock.h"
 #include "profile/character/CCharacterProfile.h"
+#include "skills/CActiveSpellsManager.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/critter/CCritter.h"
 #include "units/registry/CEntityManager.h"
@@ -269,8 +270,9 @@ void CRealmControl::TakeOverRealm(const A2Array<uint32_t>& users)
         m_Users = users;
     m_MagicDummies.DeleteAll();
     m_SoldierMessageInfos.DeleteAll();
-    // Emptying every hero's active-spell lists joins with the active spells;
-    // the manager keeps no list to empty yet.
+    if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+        if (CActiveSpellsManager* spells = battle->GetActiveSpellsManager())
+            spells->Clear();
     if (CEntityManager* entities = CMainCore::FindEntityManager())
     {
         for (auto& entry : entities->m_Soldiers)

@@ -3,7 +3,6 @@
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
 #include "foundation/BaseDirectory.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "render/device/RenderCoreCommands.h"
@@ -132,16 +131,6 @@ void C2Skill::ResetActions()
             action->affectedTargets.Clear();
             action->eventTargets.Clear();
         }
-}
-
-float C2Skill::GetActionValue(ESkillTextValueKind, EPowerupType, int32_t, int32_t, bool&) const
-{
-    GameUnbuilt("C2Skill::GetActionValue");
-}
-
-void C2Skill::GetDisplayRange(ESkillTextValueKind, int32_t, CSoldier*, int32_t, EPowerupType, float&, float&) const
-{
-    GameUnbuilt("C2Skill::GetDisplayRange");
 }
 
 namespace

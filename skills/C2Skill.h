@@ -57,13 +57,31 @@ struct C2Skill : public CParamObject
     // Grows the list with zeros up to the tier; the tier must not be negative.
     void SetUpgradeSkill(int32_t tier, uint32_t skill);
     void ResetActions();
-    // The amount a text placeholder shows: the first action that answers for
-    // the value kind, powerup (0 the base skill) and level index.
-    float GetActionValue(ESkillTextValueKind valueKind, EPowerupType powerup, int32_t level, int32_t argument,
+
+    // Texts of the skill windows and spell tooltips. Level is a level index;
+    // a powerup other than 0 asks for that powerup's values at its level.
+    // Flags: 0x001 name, 0x002 level line, 0x004 description, 0x008 the next
+    // level's title, 0x010 the next level's changes, 0x020 mana cost, 0x040
+    // highlight, 0x080 duration, 0x100 level requirement, 0x200 cooldown,
+    // 0x400 learn cost, 0x800 gold cost. Empty without a caster.
+    C2String BuildTooltip(CSoldier* caster, int32_t level, bool showNextLevel, uint32_t flags) const;
+    // The description line and the effect lines with their placeholders
+    // filled; highlight marks the values that changed since the level before.
+    C2String BuildDescription(CSoldier* caster, int32_t level, bool highlight, bool effectsOnly) const;
+    // The text of the placeholder whose "%" is at position in the line;
+    // consumed: the length after the "%" that it took (unchanged when no
+    // placeholder word follows).
+    C2String ExpandPlaceholder(CSoldier* caster, int32_t level, EPowerupType powerup, const C2String& line,
+                               int32_t position, int32_t& consumed) const;
+    // The first answer of the precast action, then of the actions; 0 when none answers.
+    float GetActionValue(ESkillTextValueKind kind, EPowerupType powerup, int32_t level, int32_t argument,
                          bool& percent) const;
-    // The amount range of the actions of the powerup for the caster.
-    void GetDisplayRange(ESkillTextValueKind valueKind, int32_t argument, CSoldier* caster, int32_t level,
+    // The summed amount range of the actions of the powerup (and the shotgun ones).
+    void GetDisplayRange(ESkillTextValueKind kind, int32_t argument, CSoldier* caster, int32_t level,
                          EPowerupType powerup, float& minimum, float& maximum) const;
+    // One action's answer for GetActionValue.
+    bool QueryActionValue(const CSkillActionData& data, ESkillTextValueKind kind, EPowerupType powerup,
+                          int32_t level, int32_t argument, float& value, bool& percent) const;
     // Asks the graphics and audio threads to load what the skill needs: its
     // totem model, its effects and sounds, and what its actions name, the
     // skills cast by its actions included (from the main core's registry).
@@ -138,3 +156,7 @@ inline uint32_t HashedObjectKey(const C2Skill& skill)
 {
     return skill.id;
 }
+
+// A number of a skill text: the pending number format of a "%format_"
+// placeholder (i: whole, %: percent sign) is used up here; else "%g".
+C2String FormatTooltipValue(float value, bool percent);

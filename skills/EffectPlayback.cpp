@@ -13,7 +13,9 @@
 #include "render/deferred/CLightningMeshSet.h"
 #include "render/device/RenderCoreCommands.h"
 #include "render/effects/CEffectManager.h"
+#include "skills/C2Magic.h"
 #include "skills/C2Skill.h"
+#include "skills/CMagicPool.h"
 #include "skills/C2Spell.h"
 #include "skills/actions/ShotActions.h"
 #include "units/components/CComponent_Caster.h"
@@ -257,8 +259,12 @@ CComponent_Effect* GetEffectComponent(const SIDHolder& holder)
     }
     case EID_SPELL:
         return entities != nullptr ? EffectPlaybackComponentOf(entities->GetSpell(holder.id)) : nullptr;
+    case EID_MAGIC:
+    {
+        CMagicPool* pool = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetMagicPool() : nullptr;
+        return pool != nullptr ? EffectPlaybackComponentOf(pool->Find(holder.id)) : nullptr;
+    }
     default:
-        // Live casts carry no components until they are built.
         return nullptr;
     }
 }

@@ -331,6 +331,8 @@ public:
     const A2Array<uint32_t>& GetPlayerColours() const { return m_PlayerColours; }
     const C2String& GetMapCfgPath() const { return m_MapCfgPath; }
     CActiveSpellsManager* GetActiveSpellsManager() const { return m_ActiveSpells; }
+    CFloatingTextManager* GetFloatingTexts() const { return m_FloatingTexts; }
+    C2ArrowManager* GetArrows() const { return m_Arrows; }
     CPlacementChecker* GetPlacementChecker() const { return m_PlacementChecker; }
     CThrowingManager* GetThrowing() const { return m_Throwing; }
     // The first obstacle edge the segment crosses (both lengthened by one unit at

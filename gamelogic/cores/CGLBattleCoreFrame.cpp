@@ -17,6 +17,8 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/C2Selector.h"
+#include "gamelogic/battle/C2ArrowManager.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/battle/CThrowingManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
@@ -26,6 +28,7 @@
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "render/models/S2ModelInstance.h"
 #include "scripts/framework/CScriptingModule.h"
+#include "skills/CActiveSpellsManager.h"
 #include "skills/CMagicPool.h"
 #include "units/components/CComponentPool.h"
 #include "units/critter/CCritter.h"
@@ -249,10 +252,17 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
         UpdateUnits(step, dt);
         UpdateUnitSounds(step, false);
         UpdateAmbientSounds(dt);
+        if (m_Arrows != nullptr)
+        {
+            m_Arrows->Update(step);
+            m_Arrows->SubmitToFrame(record);
+        }
         if (core->GetMagicPool() != nullptr)
             core->GetMagicPool()->Update(step);
-        // The active spells, deeds, banters, sentences and conversations
-        // update here once the battle core owns them.
+        if (m_ActiveSpells != nullptr)
+            m_ActiveSpells->Update(step);
+        // The deeds, banters, sentences and conversations update here once
+        // the battle core owns them.
         m_PendingKillIds.Clear();
         HandleMouseActions(record);
         ExecutePendingAction();
@@ -267,6 +277,8 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
     if (C2ConstArray::GetInt(ConstId::RENDER_OBSTACLE_ON) != 0)
         DrawObstacleOverlay();
     SubmitUnits(record);
+    if (m_FloatingTexts != nullptr)
+        m_FloatingTexts->Update(step, record);
     if (IsBattleInfoFlagSet(static_cast<EBATTLE_INFO_FLAG>(3)))
         DrawObstacleNumbers();
     DrawSoldierLabels();

@@ -25,6 +25,7 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "render/device/RenderCoreCommands.h"
 #include "render/environment/WeatherTypeKeywords.h"
+#include "skills/CActiveSpellsManager.h"
 #include "skills/CMagicPool.h"
 #include "units/actors/CUnitActor.h"
 #include "units/battleworld/CWorld.h"
@@ -349,6 +350,8 @@ void CGLBattleCore::Unload()
     m_FrameData = nullptr;
     CMainCore::PostRenderCommand(new CCTID_RC_UnloadAll());
     ClearLevel();
+    if (m_ActiveSpells != nullptr)
+        m_ActiveSpells->Unload();
     // The popup and the unit info panels join with the battle windows.
     CMainCore* core = CMainCore::FindInstance();
     if (core != nullptr && core->GetAudioManager() != nullptr)

@@ -14,8 +14,16 @@ public:
     CEffectAction() : C2SkillAction(ACTION_TYPE_EFFECT) {}
     // The copy places its own effects.
     CEffectAction(const CEffectAction& other);
+    ~CEffectAction() override = default; // removes nothing: OnStop does
     C2SkillAction* Clone() const override;
+    C2SkillAction* CloneForTarget(const SIDHolder& target, SActionContext& context) override;
     void AfterRead() override;
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
+    // Removes the placed effects unless they end by their own time.
+    void OnStop(SActionContext& context) override;
+    // One entry of the special plays on a target; the instance id to remember,
+    // 0 when nothing is left to remove later.
+    uint32_t PlayCustomEffect(const SIDHolder& target, int32_t fileIndex, bool playFlag2, SActionContext& context);
 
     EPowerupType disallowedPowerup = POWERUP_NONE;
     C2String fileName; // an effect file or a folder of them, under "effects\"

@@ -11,8 +11,10 @@ class CSoundAction : public C2SkillAction
 {
 public:
     CSoundAction() : C2SkillAction(ACTION_TYPE_SOUND) {}
+    ~CSoundAction() override = default;
     C2SkillAction* Clone() const override;
     void AfterRead() override;
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
 
     C2String fileName;
     int32_t attenuation = 0;
@@ -24,8 +26,11 @@ class CThunderthrOWerEffectAction : public C2SkillAction
 {
 public:
     CThunderthrOWerEffectAction() : C2SkillAction(ACTION_TYPE_THUNDERTHROWER_EFFECT) {}
+    ~CThunderthrOWerEffectAction() override = default;
     C2SkillAction* Clone() const override;
     void AfterRead() override;
+    void PreloadAssets() override;
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
 
     C2String fileName0;
     C2String fileName1;
@@ -37,8 +42,12 @@ class COnStopEffectAction : public C2SkillAction
 {
 public:
     COnStopEffectAction() : C2SkillAction(ACTION_TYPE_ON_STOP_EFFECT) {}
+    ~COnStopEffectAction() override = default;
     C2SkillAction* Clone() const override;
     void AfterRead() override;
+    void PreloadAssets() override;
+    // Plays the effect at the cast's target point.
+    void OnStop(SActionContext& context) override;
 
     C2String fileName;
     uint32_t effectId = 0xFFFFFFFFu;
@@ -48,8 +57,13 @@ class CTowerBeamEffectAction : public C2SkillAction
 {
 public:
     CTowerBeamEffectAction() : C2SkillAction(ACTION_TYPE_TOWER_BEAM_EFFECT) {}
+    ~CTowerBeamEffectAction() override = default;
     C2SkillAction* Clone() const override;
     void AfterRead() override;
+    void PreloadAssets() override;
+    // Holds one beam from a single target to the casting object.
+    void Apply(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context) override;
+    void OnStop(SActionContext& context) override;
 
     C2String fileName;
     E2BodyPart boneToLink = E2BodyPart(0);

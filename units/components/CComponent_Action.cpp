@@ -58,10 +58,11 @@ void CComponent_Action::Announce(CTimedAction* action)
 
 void CComponent_Action::Withdraw(CTimedAction* action)
 {
-    if (owner == nullptr || owner->GetOwningObject() == nullptr)
+    CIDHolder* object = owner != nullptr ? owner->GetOwningObject() : nullptr;
+    if (object == nullptr)
         return;
     if (CActiveSpellsManager* list = ActionComponentSpellList())
-        list->RemoveSpell(SIDHolder(action), false);
+        list->RemoveSpell(SIDHolder(*action), object, false);
 }
 
 void CComponent_Action::AddAction(CTimedAction* action)

@@ -11,12 +11,17 @@
 #include "gamedata/keywords/SkillKeywords.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/CBadassManager.h"
+#include "skills/C2Magic.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "skills/CActiveSpellsManager.h"
 #include "skills/CMagicPool.h"
+#include "skills/CTimedAction.h"
+#include "skills/actions/ModifierActions.h"
+#include "units/components/CComponent_Action.h"
 #include "units/components/CComponentOwner.h"
 #include "units/hero/CHero.h"
+#include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
 #include <cstring>
@@ -59,6 +64,44 @@ CActiveSpellsManager* ActiveSpells()
         return nullptr;
     CGLBattleCore* battle = CMainCore::GetInstance(true)->GetBattleCore();
     return battle != nullptr ? battle->GetActiveSpellsManager() : nullptr;
+}
+
+// A live cast's modifier on a unit is listed among its active spells, unless
+// a timed action already lists the same modifier.
+void AnnounceMagicModifier(const SIDHolder& source, const C2Modifier& added, CIDHolder* unit)
+{
+    CMagicPool* pool = MagicPool();
+    C2Magic* magic = pool != nullptr ? pool->Find(source.id) : nullptr;
+    if (magic == nullptr || magic->skill == nullptr)
+        return;
+    if (CSoldier* soldier = SoldierOf(unit))
+    {
+        if (const auto* actions = static_cast<const CComponent_Action*>(soldier->GetComponent(COMPONENT_ACTION)))
+        {
+            for (const CTimedAction* timed : actions->GetActions())
+            {
+                const auto* action = timed != nullptr ? dynamic_cast<const CModifierAction*>(timed->action) : nullptr;
+                if (action != nullptr && action->actionType == ACTION_TYPE_MODIFIER &&
+                    action->modifier.priorityGroup == added.priorityGroup &&
+                    action->modifier.property == added.property && action->modifier.value == added.value)
+                    return;
+            }
+        }
+    }
+    CActiveSpellsManager* spells = ActiveSpells();
+    if (spells == nullptr)
+        return;
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    C2Spell* spell = entities != nullptr ? entities->GetSpell(magic->spellId) : nullptr;
+    const int32_t level = spell != nullptr ? spell->GetLevel(false) : 0;
+    CActiveSpellsManager::SActiveSpell entry;
+    entry.skillId = magic->skill->id;
+    entry.remainingTime = magic->GetRemainingSeconds() * 1000.0f;
+    entry.totalTime = static_cast<float>(magic->skill->GetDuration(level)) * 1000.0f;
+    entry.level = level;
+    entry.source = magic->caster;
+    entry.positive = magic->skill->positive;
+    spells->AddSpell(source, unit, entry);
 }
 
 // The owner part of ADD_MODIFIER and REMOVE_MODIFIER: a learned spell is
@@ -182,12 +225,7 @@ bool CComponent_Modifier::AddModifier(const SIDHolder& source, const C2Modifier&
         }
     }
     if (source.kind == EID_MAGIC)
-    {
-        // The active-spells entry of a live cast joins with the live casts:
-        // the look-up finds the cast that the entry describes.
-        if (CMagicPool* pool = MagicPool())
-            pool->Find(source.id);
-    }
+        AnnounceMagicModifier(source, added, unit);
     if (owner != nullptr && g_modifierSyncSuspendCount == 0)
     {
         if (CSoldier* soldier = SoldierOf(unit))
@@ -234,7 +272,7 @@ void CComponent_Modifier::RemoveModifiersOfSource(const SIDHolder& source)
         }
     }
     if (CActiveSpellsManager* spells = ActiveSpells())
-        spells->RemoveSpell(source, true);
+        spells->RemoveSpell(source, object, true);
     if (CSoldier* soldier = SoldierOf(object))
     {
         if (removedHitpoints || removedHitpointsPerLevel)
@@ -287,7 +325,7 @@ void CComponent_Modifier::RemoveModifiersOfSourceKind(int32_t kind)
         }
         if (CActiveSpellsManager* spells = ActiveSpells())
             for (const SIDHolder& source : sources)
-                spells->RemoveSpell(source, true);
+                spells->RemoveSpell(source, soldier, true);
         PostModifiersChanged(soldier->id);
     }
     else if (object->kind == EID_PLAYER)

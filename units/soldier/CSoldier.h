@@ -384,6 +384,7 @@ private:
     bool FailCast();
 
     void ReactToFlag(ESOLDIERFLAG flag, bool on);
+    void ShowFuryEntry(bool on);
     void NoteFlagChanged(CRealmControl* realm, ESOLDIERFLAG flag);
     void PlayWargAppearSound();
     // The activation check of step 2 of the frame; ms is the frame time.

@@ -7,12 +7,14 @@
 #include "audio/CAudioManager.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/CEventHandler.h"
+#include "foundation/HashName.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/battle/CPlacementChecker.h"
+#include "skills/C2Spell.h"
 #include "skills/CActiveSpellsManager.h"
 #include "ai/CAISquad.h"
 #include "skills/EffectPlayback.h"
@@ -82,6 +84,32 @@ void CSoldier::SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool l
         NoteFlagChanged(realm, flag);
 }
 
+// The fury state's entry in the active-spells list, under the list's own key:
+// renewed fury replaces it with the new duration.
+void CSoldier::ShowFuryEntry(bool on)
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CActiveSpellsManager* spells = battle != nullptr ? battle->GetActiveSpellsManager() : nullptr;
+    if (spells == nullptr)
+        return;
+    const SIDHolder key = spells->GetSelfKey();
+    spells->RemoveSpell(key, this, false);
+    if (!on)
+        return;
+    static const uint32_t furyId = HashName(u"fury");
+    const float time = flags[SOLDIERFLAG_FURY].time;
+    C2Spell* spell = FindSpell(static_cast<int32_t>(furyId));
+    CActiveSpellsManager::SActiveSpell entry;
+    entry.skillId = furyId;
+    // A fury without expiry (-1) has no running time to show.
+    entry.totalTime = time > 0.0f ? time * 1000.0f : 0.0f;
+    entry.remainingTime = entry.totalTime;
+    entry.level = spell != nullptr ? spell->GetLevel(false) : 0;
+    entry.source = SIDHolder(*this);
+    entry.positive = false;
+    spells->AddSpell(key, this, entry);
+}
+
 void CSoldier::ReactToFlag(ESOLDIERFLAG flag, bool on)
 {
     switch (flag)
@@ -141,12 +169,9 @@ void CSoldier::ReactToFlag(ESOLDIERFLAG flag, bool on)
             SetSoldierFlag(SOLDIERFLAG_REFRESHPATHALWAYS, false, -1.0f, false);
         break;
     case SOLDIERFLAG_FURY:
-        if (CGLBattleCore* battle = CMainCore::FindBattleCore())
-            if (CActiveSpellsManager* spells = battle->GetActiveSpellsManager())
-                spells->RemoveSpell(SIDHolder(static_cast<EID_HOLDER_TYPE>(kind), id), false);
-        // The display's new entry waits for the active-spells list to take entries.
         if (!on)
             furyCount = 0;
+        ShowFuryEntry(on);
         break;
     case SOLDIERFLAG_AGGRESSIVE:
         if (!on)
