@@ -111,11 +111,9 @@ bool CHero::IsWearingItem(const C2String& itemName) const
 }
 
 void CHero::LoadCharacterData(const C2CharacterData&, bool) { GameUnbuilt("CHero::LoadCharacterData"); }
-void CHero::UpdateEquipmentLooks(int32_t) { GameUnbuilt("CHero::UpdateEquipmentLooks"); }
-void CHero::OnDamageTaken(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CHero::OnDamageTaken"); }
-bool CHero::CanEquipInSlot(CArtifact*, int32_t) { GameUnbuilt("CHero::CanEquipInSlot"); }
-void CHero::SetGhostForm(bool) { GameUnbuilt("CHero::SetGhostForm"); }
-void CHero::RemoveItem(CArtifact*) { GameUnbuilt("CHero::RemoveItem"); }
+// The render commands of the visible equipment join with the looks; until
+// then a slot change draws nothing new.
+void CHero::UpdateEquipmentLooks(int32_t) { GameLeastForm("CHero::UpdateEquipmentLooks"); }
 
 
 

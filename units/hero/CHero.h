@@ -203,6 +203,25 @@ public:
     void UnequipSlot(int32_t slot, bool toInventory, int32_t page);
     void ComputeStatValues(A2Array<int32_t>& out, int32_t weaponSet);
     void ComputeStatValuesWithItem(A2Array<int32_t>& out, CArtifact* item, int32_t slot);
+    // Null above slot 11; with activeOnly the weapon slot of the inactive set reads empty.
+    CArtifact* GetEquippedItem(int32_t slot, bool activeOnly) const;
+    bool HasMarkedEquippedItem() const;
+    // The slots 0-11, in order, that may take the item (only empty ones unless occupiedToo).
+    void GetSlotsForItem(A2Array<EHeroArtfactSlotType>& out, CArtifact* item, bool occupiedToo);
+    // Raw placement (slot 12: the consumed items) without modifiers, looks or events.
+    void PutItemBack(CArtifact* item, int32_t slot);
+    // The realm's answer to a weapon switch; firstSet: weapon set 1 (melee).
+    void SetWeaponSet(bool firstSet);
+    // Sub type 22 (health) or 23 (mana); a client asks the realm instead.
+    void DrinkPotion(int32_t subType);
+    void AddPreciseHitVictim(uint32_t unitId);
+    // Character-sheet figures; a weapon-set selector is 0 (active), 1 or 2.
+    void GetActionDamage(int32_t slot, float& minimum, float& maximum, int32_t weaponSet);
+    float GetActionAttackRate(int32_t weaponSet, int32_t slot);
+    // Slot -1 and -2: weapon set 1 and 2 with the special slot's entry.
+    float GetActionDps(int32_t slot);
+    float GetManaPerHit();
+    float GetHealthPerHit();
     // Milliseconds left until the hero counts as out of battle; 0 or less: out of battle.
     float GetLeaveBattleTimer() const { return m_LeaveBattleTimer; }
 
