@@ -279,6 +279,8 @@ void CHero::EquipItem(CArtifact* item, int32_t slot)
         }
         UnequipItem(item, false, -1);
         m_Equipment[target] = item;
+        // An item a character record kept for this slot is given up once the slot is filled.
+        m_KeptEquipment.Erase(target);
         item->equipped = true;
         if (inventory != nullptr)
             inventory->RemoveItem(item, 1, false);
