@@ -115,12 +115,12 @@ TEST_F(MainCoreStartupTest, StartUpOnTheSampleDataLoadsEveryRegistry)
     ASSERT_NE(core->GetChestPropertiesMap(), nullptr);
     const CChestProperty* chest = core->GetChestPropertiesMap()->Find(Key(u"IronBoundChest"));
     ASSERT_NE(chest, nullptr);
-    EXPECT_TRUE(chest->skill.Equals(u"bog_snare"));
+    EXPECT_EQ(chest->skill, HashName(u"bog_snare"));
     ASSERT_NE(core->GetRandomLootLists(), nullptr);
     const SRandomLootList* common = core->GetRandomLootLists()->Find(HashName(u"marsh_common"));
     ASSERT_NE(common, nullptr);
     ASSERT_EQ(common->entries.GetCount(), 3);
-    EXPECT_EQ(common->entries[1].value, (20u << 16) | 5u);
+    EXPECT_EQ(common->entries[1].first.value, static_cast<int32_t>((20u << 16) | 5u));
     EXPECT_NE(core->GetRandomLootLists()->Find(HashName(u"chieftain_hoard")), nullptr);
 
     EXPECT_NE(core->GetEntityManager(), nullptr);
