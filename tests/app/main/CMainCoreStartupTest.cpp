@@ -122,6 +122,15 @@ TEST_F(MainCoreStartupTest, StartUpOnTheSampleDataLoadsEveryRegistry)
     ASSERT_EQ(common->entries.GetCount(), 3);
     EXPECT_EQ(common->entries[1].first.value, static_cast<int32_t>((20u << 16) | 5u));
     EXPECT_NE(core->GetRandomLootLists()->Find(HashName(u"chieftain_hoard")), nullptr);
+    const CChestProperty* heap = core->GetChestPropertiesMap()->Find(Key(u"MireHeap"));
+    ASSERT_NE(heap, nullptr);
+    EXPECT_EQ(heap->obstacle, 0);
+    EXPECT_EQ(heap->corpse, 1);
+    EXPECT_EQ(heap->filthy, 1);
+    const SRandomLootList* bog = core->GetRandomLootLists()->Find(HashName(u"bog_chest"));
+    ASSERT_NE(bog, nullptr);
+    ASSERT_EQ(bog->entries.GetCount(), 5);
+    EXPECT_EQ(bog->entries[3].first.typeWord, ARTIFACT_TYPE_RING << 16);
 
     EXPECT_NE(core->GetEntityManager(), nullptr);
     EXPECT_NE(core->GetMagicPool(), nullptr);
