@@ -124,6 +124,12 @@ public:
     CMagicDummy* GetMagicDummy(uint32_t id, const D3DXVECTOR3& position, bool create);
     uint32_t FindLocalEffectId(uint32_t networkEffectId);
     uint32_t FindNetworkEffectId(uint32_t localEffectId);
+    // EFFECT_ACTION_ATTACH and EFFECT_ACTION_DETACH from the realm master
+    // (whole blocks, id included; any other length is dropped): the copies of
+    // its effect actions by network id. A copy lives while it carries records.
+    void ReceiveEffectActionAttach(const uint8_t* block, uint32_t length);
+    void ReceiveEffectActionDetach(const uint8_t* block, uint32_t length);
+    const A2Map<uint32_t, CClientEffectAction*>& GetClientEffectActions() const { return m_ClientEffectActions; }
 
     // A call into the local realm that may reach back into this control (a
     // block the realm handles, the realm's frame, a realm send that loops

@@ -14,6 +14,7 @@
 #include "foundation/GetText.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/PasswordExchange.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
@@ -74,6 +75,13 @@ void CClientGameControl::RegisterMessageRows()
     m_MessageTable.Set(EGCM_PLAY_LIGHTNING_EFFECT, kPlayLightningBlockSize, kFromServerOrMaster,
                        [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
                        { ReceivePlayLightningEffect(self.GetRealmMasterId(), block, length); });
+    m_MessageTable.Set(EGCM_FLOATING_TEXT, ClientTable::kArchivePayload, kFromServerOrMaster,
+                       [](CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
+                       {
+                           CGLBattleCore* battle = CMainCore::FindBattleCore();
+                           if (CFloatingTextManager* texts = battle != nullptr ? battle->GetFloatingTexts() : nullptr)
+                               texts->ReceiveMessage(block, length);
+                       });
 }
 
 void CClientGameControl::OnMessage(uint32_t sender, const uint8_t* block, uint32_t length)

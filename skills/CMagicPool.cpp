@@ -193,6 +193,12 @@ void CMagicPool::Update(float frameTimeMs)
         if (!alive || magic->erasePending)
             EraseMagicAt(i);
     }
+    // A removal or clear from a later cast's update marks casts the walk has
+    // passed: they go now, with nothing running, not a frame later (until then
+    // Find still answered them, and a cleared pool was not empty).
+    for (size_t i = 0; i < live.size(); ++i)
+        if (live[i] != nullptr && live[i]->erasePending)
+            EraseMagicAt(i);
     live.erase(std::remove(live.begin(), live.end(), nullptr), live.end());
     walking = false;
     walkGeneration = 0;

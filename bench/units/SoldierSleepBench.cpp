@@ -1,5 +1,7 @@
 // The frame of 2,000 sleeping soldiers (each only counts its activation
-// timer down) against 2,000 plain float decrements (goal: within 10x).
+// timer down) against 2,000 plain float decrements (goal: within 10x): once
+// as the battle frame calls them (the non-virtual sleeper step, Update only
+// when that does not end the frame), and once through the virtual Update.
 #include "tests/support/BattleFixture.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
@@ -41,6 +43,20 @@ void BM_SleepingSoldierUpdate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSleepers);
 }
 BENCHMARK(BM_SleepingSoldierUpdate);
+
+// As CGLBattleCore::UpdateUnits calls each soldier.
+void BM_SleepingSoldierFrame(benchmark::State& state)
+{
+    SSleepers sleepers;
+    for (CSoldier* soldier : sleepers.soldiers)
+        soldier->Update(16.0f);
+    for (auto _ : state)
+        for (CSoldier* soldier : sleepers.soldiers)
+            if (!soldier->SleepsThroughFrame(16.0f))
+                soldier->Update(16.0f);
+    state.SetItemsProcessed(state.iterations() * kSleepers);
+}
+BENCHMARK(BM_SleepingSoldierFrame);
 
 void BM_FloatDecrementReference(benchmark::State& state)
 {

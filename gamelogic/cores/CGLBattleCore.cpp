@@ -7,6 +7,7 @@
 #include "foundation/GameUnbuilt.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/battle/C2ArrowManager.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/battle/CThrowingManager.h"
 #include "skills/CActiveSpellsManager.h"
@@ -20,10 +21,10 @@ constexpr uint32_t kPlayerColours[] = {0xFFFFFFFFu, 0xFF00FFFFu, 0xFFFFFF00u, 0x
 constexpr int32_t kLevelCamera = 12;
 } // namespace
 
-// The world, the object manager and the battle services (floating texts,
-// deeds, banters, sentences, tutorials,
-// conversations) join with their subsystems; until then their pointers stay
-// null, and so construction creates none and destruction deletes none.
+// The world, the object manager and the battle services (deeds, banters,
+// sentences, tutorials, conversations) join with their subsystems; until then
+// their pointers stay null, and so construction creates none and destruction
+// deletes none.
 CGLBattleCore::CGLBattleCore()
 {
     for (int32_t flag = 0; flag < BATTLE_INFO_FLAG_COUNT; ++flag)
@@ -33,6 +34,7 @@ CGLBattleCore::CGLBattleCore()
     m_MapCfgPath = u"Cfg/Map/test.cfg";
     m_World = new CWorld();
     m_Throwing = new CThrowingManager();
+    m_FloatingTexts = new CFloatingTextManager();
     m_ActiveSpells = new CActiveSpellsManager();
 }
 
@@ -44,6 +46,8 @@ CGLBattleCore::~CGLBattleCore()
     m_Arrows = nullptr;
     delete m_Throwing;
     m_Throwing = nullptr;
+    delete m_FloatingTexts;
+    m_FloatingTexts = nullptr;
     delete m_ActiveSpells;
     m_ActiveSpells = nullptr;
     if (CMainCore::HasInstance() && CMainCore::GetInstance(true)->GetLevelPropertyContainer() != nullptr)
@@ -69,7 +73,11 @@ void CGLBattleCore::SetMapDescription(const C2MapData* map)
 
 
 
-void CGLBattleCore::RegisterIconSources(int32_t) { GameLeastForm("CGLBattleCore::RegisterIconSources"); }
+void CGLBattleCore::RegisterIconSources(int32_t)
+{
+    GameLeastForm("CGLBattleCore::RegisterIconSources");
+    SetFloatingTextFont(m_FloatingTexts);
+}
 void CGLBattleCore::CreateWindows() { GameLeastForm("CGLBattleCore::CreateWindows"); }
 
 void CGLBattleCore::OnEscape(int32_t) { GameUnbuilt("CGLBattleCore::OnEscape"); }

@@ -13,6 +13,7 @@
 #include "gamelogic/battle/SSoldierGroupAudio.h"
 #include "gamelogic/battle/SSoldierInstanceTemp.h"
 #include "gamelogic/cores/CGLBaseCore.h"
+#include "gamelogic/cores/SSeparationScratch.h"
 #include "navigation/quadnet/SQuadNetPointIndex.h"
 #include "navigation/regions/IObstacleIndexHolder.h"
 #include "platform/D3DXMath.h"
@@ -333,6 +334,8 @@ public:
     const A2Array<uint32_t>& GetPlayerColours() const { return m_PlayerColours; }
     const C2String& GetMapCfgPath() const { return m_MapCfgPath; }
     CActiveSpellsManager* GetActiveSpellsManager() const { return m_ActiveSpells; }
+    CFloatingTextManager* GetFloatingTexts() const { return m_FloatingTexts; }
+    C2ArrowManager* GetArrows() const { return m_Arrows; }
     CPlacementChecker* GetPlacementChecker() const { return m_PlacementChecker; }
     CThrowingManager* GetThrowing() const { return m_Throwing; }
     // The first obstacle edge the segment crosses (both lengthened by one unit at
@@ -548,6 +551,7 @@ protected:
     int32_t m_CinematicCount = 0;
     uint8_t m_CinematicFlag = 0;
     A2Map<uint32_t, float> m_SightTimes; // soldier id to ms left
+    SSeparationScratch m_SeparationScratch; // the separation pass's lists, reused by every pass
     float m_SightTimer = 0.0f;
     A2Array<uint32_t> m_AlwaysActiveIds;
     A2Map<int32_t, float> m_AmbientTimers; // ambient source index to seconds

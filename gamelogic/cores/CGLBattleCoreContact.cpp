@@ -19,9 +19,6 @@
 namespace
 {
 constexpr float kContactPi = 3.14159265358979f;
-// Two units farther apart than this never touch.
-constexpr float kContactRangeSq = 250000.0f;
-constexpr float kMinimumOverlap = 0.03f;
 constexpr float kChargeSpeed = 20.0f;
 constexpr float kChargeCone = 1.4f;
 // The unit that mass cannot move and its two-size test.
@@ -123,11 +120,8 @@ bool UnitsOverlapForContact(CSoldier* a, CSoldier* b, D3DXVECTOR2& d, float& len
 {
     d = D3DXVECTOR2(a->GetPosition().x - b->GetPosition().x, a->GetPosition().y - b->GetPosition().y);
     lengthSq = d.x * d.x + d.y * d.y;
-    if (lengthSq > kContactRangeSq)
-        return false;
-    const float r = C2ConstArray::GetFloat(ConstId::SOLDIER_PATHFINDING_PUSH_RADIUS_MULTIPLIER) *
-                    (a->GetRadiusTowards(b) + b->GetRadiusTowards(a));
-    return !(r * r - lengthSq <= kMinimumOverlap);
+    return CirclesOverlapForContact(d.x, d.y, a->GetRadiusTowards(b), b->GetRadiusTowards(a),
+                                    C2ConstArray::GetFloat(ConstId::SOLDIER_PATHFINDING_PUSH_RADIUS_MULTIPLIER));
 }
 
 bool CGLBattleCore::ResolveUnitCollision(CSoldier* a, CSoldier* b, float dt)

@@ -17,6 +17,8 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/C2Selector.h"
+#include "gamelogic/battle/C2ArrowManager.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/battle/CThrowingManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
@@ -250,6 +252,11 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
         UpdateUnits(step, dt);
         UpdateUnitSounds(step, false);
         UpdateAmbientSounds(dt);
+        if (m_Arrows != nullptr)
+        {
+            m_Arrows->Update(step);
+            m_Arrows->SubmitToFrame(record);
+        }
         if (core->GetMagicPool() != nullptr)
             core->GetMagicPool()->Update(step);
         if (m_ActiveSpells != nullptr)
@@ -270,6 +277,8 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
     if (C2ConstArray::GetInt(ConstId::RENDER_OBSTACLE_ON) != 0)
         DrawObstacleOverlay();
     SubmitUnits(record);
+    if (m_FloatingTexts != nullptr)
+        m_FloatingTexts->Update(step, record);
     if (IsBattleInfoFlagSet(static_cast<EBATTLE_INFO_FLAG>(3)))
         DrawObstacleNumbers();
     DrawSoldierLabels();
@@ -381,13 +390,17 @@ void CGLBattleCore::UpdateUnits(float step, float dt)
         const A2Array<CSoldier*> soldiers = playerEntry.second->GetHeroes();
         for (CSoldier* soldier : soldiers)
         {
-            const int32_t index = m_PendingKillIds.Find(static_cast<int32_t>(soldier->id));
+            const int32_t index =
+                m_PendingKillIds.IsEmpty() ? -1 : m_PendingKillIds.Find(static_cast<int32_t>(soldier->id));
             if (index >= 0)
             {
                 soldier->Die(nullptr, kPendingKillDeathKind);
                 m_PendingKillIds.RemoveAt(index);
             }
-            soldier->Update(step);
+            // Most soldiers of a level sleep: their frame is a timer, counted
+            // down without the virtual call.
+            if (!soldier->SleepsThroughFrame(step))
+                soldier->Update(step);
         }
     }
     for (auto& entry : entities->m_Critters)

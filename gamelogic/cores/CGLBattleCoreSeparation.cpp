@@ -19,7 +19,6 @@
 #include "world/actors/CActor.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace
@@ -67,66 +66,6 @@ void StopAtOccupiedDestination(CSoldier* s, CActor* o)
         s->Stop();
 }
 
-// A cell's units as the placement grid listed them, and for each soldier among
-// them its partaker (null when it takes no part).
-struct SSeparationList
-{
-    A2Array<SIDHolder> ids;
-    std::vector<CSoldier*> soldiers;
-};
-
-// The pass's working lists, kept from frame to frame so that a warmed-up pass
-// allocates nothing. A cell's slot is valid while its stamp equals the pass.
-struct SSeparationScratch
-{
-    uint32_t pass = 0;
-    size_t listsUsed = 0;
-    bool busy = false;
-    std::vector<std::pair<uint32_t, CSoldier*>> partakers;
-    std::vector<uint32_t> cellStamps; // by cell number + 1 (-1: no cell)
-    std::vector<uint32_t> cellSlots;
-    std::vector<SSeparationList> lists;
-
-    void Begin()
-    {
-        busy = true;
-        listsUsed = 0;
-        if (++pass == 0)
-        {
-            // The stamps wrapped: none may pass for the new pass's.
-            std::fill(cellStamps.begin(), cellStamps.end(), 0u);
-            pass = 1;
-        }
-    }
-
-    template <typename Fill>
-    const SSeparationList& ListOf(int32_t cell, Fill&& fill)
-    {
-        const size_t key = static_cast<size_t>(cell + 1);
-        if (key >= cellStamps.size())
-        {
-            cellStamps.resize(key + 1, 0);
-            cellSlots.resize(key + 1, 0);
-        }
-        if (cellStamps[key] == pass)
-            return lists[cellSlots[key]];
-        if (listsUsed == lists.size())
-            lists.emplace_back();
-        SSeparationList& fresh = lists[listsUsed];
-        fresh.ids.Clear();
-        fresh.soldiers.clear();
-        cellStamps[key] = pass;
-        cellSlots[key] = static_cast<uint32_t>(listsUsed++);
-        fill(fresh);
-        return fresh;
-    }
-};
-
-SSeparationScratch& SeparationScratch()
-{
-    static thread_local SSeparationScratch scratch;
-    return scratch;
-}
 } // namespace
 
 void CGLBattleCore::SeparateUnits(float dt)
@@ -137,9 +76,10 @@ void CGLBattleCore::SeparateUnits(float dt)
         return;
     // A pass started from inside another (through a push's callbacks) works on
     // lists of its own and leaves the outer pass's alone.
-    SSeparationScratch* shared = &SeparationScratch();
     SSeparationScratch nested;
-    SSeparationScratch& scratch = shared->busy ? nested : *shared;
+    if (m_SeparationScratch.busy)
+        ++m_SeparationScratch.nestedPasses;
+    SSeparationScratch& scratch = m_SeparationScratch.busy ? nested : m_SeparationScratch;
     scratch.Begin();
     struct SRelease
     {
@@ -149,27 +89,65 @@ void CGLBattleCore::SeparateUnits(float dt)
     CSoldier* controlled = C2Selector::HasInstance() ? C2Selector::GetInstance()->GetControlledSoldier() : nullptr;
     auto takesPart = [this](CSoldier* soldier)
     { return m_SightTimes.Contains(soldier->id) || soldier->HasSoldierFlag(SOLDIERFLAG_GHOST); };
+    // A soldier's radius towards another soldier does not depend on the other.
+    auto place = [](SSeparationScratch::SPartaker& entry)
+    {
+        entry.x = entry.soldier->GetPosition().x;
+        entry.y = entry.soldier->GetPosition().y;
+    };
     // The soldiers that take part, by id: a unit of a cell's list is looked up
-    // here once per cell instead of in the entity and sight maps per pair.
-    std::vector<std::pair<uint32_t, CSoldier*>>& partakers = scratch.partakers;
+    // here once per cell instead of in the entity and sight maps per pair. The
+    // listed soldiers are sorted by id and walked beside the two maps (also in
+    // id order) instead of looked up in each.
+    std::vector<SSeparationScratch::SPartaker>& partakers = scratch.partakers;
     partakers.clear();
     for (const auto& player : entities->GetPlayers())
         for (CSoldier* soldier : player.second->GetHeroes())
-            if (soldier != nullptr && entities->GetSoldier(soldier->id) == soldier && takesPart(soldier))
-                partakers.emplace_back(soldier->id, soldier);
-    std::sort(partakers.begin(), partakers.end());
-    auto findPartaker = [&partakers](uint32_t id) -> CSoldier*
+            if (soldier != nullptr)
+            {
+                SSeparationScratch::SPartaker entry;
+                entry.id = soldier->id;
+                entry.soldier = soldier;
+                partakers.push_back(entry);
+            }
+    std::sort(partakers.begin(), partakers.end(),
+              [](const SSeparationScratch::SPartaker& a, const SSeparationScratch::SPartaker& b) { return a.id < b.id; });
     {
-        const auto at = std::lower_bound(partakers.begin(), partakers.end(), std::make_pair(id, static_cast<CSoldier*>(nullptr)));
-        return at != partakers.end() && at->first == id ? at->second : nullptr;
-    };
+        auto registered = entities->m_Soldiers.begin();
+        auto sighted = m_SightTimes.begin();
+        size_t kept = 0;
+        for (SSeparationScratch::SPartaker& entry : partakers)
+        {
+            while (registered != entities->m_Soldiers.end() && registered->first < entry.id)
+                ++registered;
+            while (sighted != m_SightTimes.end() && sighted->first < entry.id)
+                ++sighted;
+            const bool known = registered != entities->m_Soldiers.end() && registered->first == entry.id &&
+                               registered->second == entry.soldier;
+            const bool seen = sighted != m_SightTimes.end() && sighted->first == entry.id;
+            if (!known || !(seen || entry.soldier->HasSoldierFlag(SOLDIERFLAG_GHOST)))
+                continue;
+            entry.radius = entry.soldier->GetRadiusTowards(entry.soldier);
+            place(entry);
+            partakers[kept++] = entry;
+        }
+        partakers.resize(kept);
+    }
+    const float pushMultiplier = C2ConstArray::GetFloat(ConstId::SOLDIER_PATHFINDING_PUSH_RADIUS_MULTIPLIER);
+    uint32_t nestedSeen = scratch.nestedPasses;
     for (const auto& player : entities->GetPlayers())
     {
         const A2Array<CSoldier*>& soldiers = player.second->GetHeroes();
         for (int32_t index = 0; index < soldiers.GetCount(); ++index)
         {
             CSoldier* s = soldiers[index];
-            if (s == nullptr || !takesPart(s) || !s->IsAlive() || !s->IsActivated() ||
+            if (s == nullptr)
+                continue;
+            // A registered soldier takes part exactly when it is a partaker.
+            const int32_t own = scratch.Find(s->id);
+            SSeparationScratch::SPartaker* ownEntry =
+                own >= 0 && partakers[static_cast<size_t>(own)].soldier == s ? &partakers[static_cast<size_t>(own)] : nullptr;
+            if ((ownEntry == nullptr && !takesPart(s)) || !s->IsAlive() || !s->IsActivated() ||
                 !s->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED) || s->HasSoldierFlag(SOLDIERFLAG_NOCLIP))
                 continue;
             const D3DXVECTOR2 at(s->GetPosition().x, s->GetPosition().y);
@@ -183,30 +161,52 @@ void CGLBattleCore::SeparateUnits(float dt)
             }
             // Each cell's list is asked for once per pass. A push may move units between
             // cells, but the pass works on the lists it saw.
-            const SSeparationList& listed = scratch.ListOf(cell, [&](SSeparationList& fresh)
+            const SSeparationScratch::SList& listed = scratch.ListOf(cell, [&](SSeparationScratch::SList& fresh)
             {
                 if (quad != nullptr)
                     m_PlacementChecker->GetUnitsAtQuad(quad, fresh.ids, 0);
                 for (const SIDHolder& e : fresh.ids)
-                    fresh.soldiers.push_back(e.kind == EID_SOLDIER ? findPartaker(e.id) : nullptr);
+                {
+                    const int32_t found = e.kind == EID_SOLDIER ? scratch.Find(e.id) : SSeparationScratch::kOtherKind;
+                    fresh.partakers.push_back(e.kind == EID_SOLDIER && found < 0 ? SSeparationScratch::kNoPart : found);
+                }
             });
+            // s's own copy (ownEntry) follows its moves, for the pairs in which it is the other.
+            // s's place, read once and again after each move.
+            D3DXVECTOR2 sAt(s->GetPosition().x, s->GetPosition().y);
+            auto moved = [&]()
+            {
+                sAt = D3DXVECTOR2(s->GetPosition().x, s->GetPosition().y);
+                if (scratch.nestedPasses != nestedSeen)
+                {
+                    nestedSeen = scratch.nestedPasses;
+                    for (SSeparationScratch::SPartaker& entry : partakers)
+                        place(entry);
+                }
+                else if (ownEntry != nullptr)
+                    place(*ownEntry);
+            };
+            const float radius = s->GetRadiusTowards(s);
             bool touched = false;
             const bool ghost = s->HasSoldierFlag(SOLDIERFLAG_GHOST);
-            for (size_t k = 0; k < listed.soldiers.size(); ++k)
+            const int32_t* found = listed.partakers.data();
+            const size_t count = listed.partakers.size();
+            for (size_t k = 0; k < count; ++k)
             {
-                const SIDHolder& e = listed.ids[static_cast<int32_t>(k)];
+                // A soldier that is no partaker: gone, or skipped by the sight test below.
+                if (found[k] == SSeparationScratch::kNoPart)
+                    continue;
                 CActor* other = nullptr;
-                if (e.kind == EID_SOLDIER)
+                if (found[k] >= 0)
                 {
-                    // Not a partaker: gone, or skipped by the sight test below.
-                    CSoldier* o = listed.soldiers[k];
-                    if (o == nullptr || o == s)
-                        continue;
+                    SSeparationScratch::SPartaker& entry = partakers[static_cast<size_t>(found[k])];
                     // Most pairs of a crowd stand apart: the geometric half of the contact
-                    // test goes first (every test before the contact is free of effects).
-                    D3DXVECTOR2 apart(0.0f, 0.0f);
-                    float apartSq = 0.0f;
-                    if (!UnitsOverlapForContact(s, o, apart, apartSq))
+                    // test goes first, on the copies (every test before the contact is free
+                    // of effects).
+                    if (!CirclesOverlapForContact(sAt.x - entry.x, sAt.y - entry.y, radius, entry.radius, pushMultiplier))
+                        continue;
+                    CSoldier* o = entry.soldier;
+                    if (o == s)
                         continue;
                     if (!o->IsAlive() || !o->IsActivated())
                         continue;
@@ -222,12 +222,16 @@ void CGLBattleCore::SeparateUnits(float dt)
                         continue;
                     if (!ResolveUnitCollision(s, o, dt))
                         continue;
+                    // The contact may have pushed both.
+                    moved();
+                    place(entry);
                     other = o;
                 }
                 else
                 {
                     if (ghost)
                         continue;
+                    const SIDHolder& e = listed.ids[static_cast<int32_t>(k)];
                     CActor* o = CActor::FindActor(e);
                     if (o == nullptr || !o->IsBlocking())
                         continue;
@@ -255,6 +259,7 @@ void CGLBattleCore::SeparateUnits(float dt)
                         continue;
                     }
                     s->MoveBy(push);
+                    moved();
                     if (s->IsDetourActive())
                         s->DropNextWaypoint();
                     if (HasDirectMove(s))

@@ -1,10 +1,30 @@
 #include "skills/actions/UberEffectActions.h"
 
+#include "app/main/CMainCore.h"
+#include "foundation/C2RandomGenerator.h"
 #include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
+#include "foundation/TransformMath.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CMagicDummy.h"
+#include "gamecontrol/LocalRealm.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamedata/keywords/SkillKeywords.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "skills/C2Magic.h"
+#include "skills/C2Skill.h"
 #include "skills/C2SkillMap.h"
+#include "skills/CMagicPool.h"
+#include "skills/CSkillArea.h"
+#include "skills/EffectPlayback.h"
+#include "skills/SActionContext.h"
 #include "skills/SkillFileKeys.h"
+#include "units/components/CComponent_Effect.h"
+#include "units/soldier/CSoldier.h"
+#include "world/actors/CActor.h"
 
+#include <bitset>
 #include <cfloat>
 
 using namespace skillfile;
@@ -69,7 +89,108 @@ void SetLink(SEffectLinkDesc& link, EEffectLinkType linkType, bool linkOnGfxThre
     link.scale = scale;
 }
 
+// The user mask of the announcements: users that play.
+constexpr int32_t kUberEffectUserMask = 4;
+
+bool UberEffectListHas(const A2Array<SIDHolder>& list, const SIDHolder& holder)
+{
+    for (const SIDHolder& entry : list)
+        if (entry.kind == holder.kind && entry.id == holder.id)
+            return true;
+    return false;
+}
+
+bool UberEffectIsBodyLink(int32_t kind)
+{
+    return kind == EFFECT_LINK_BODYPART || kind == EFFECT_LINK_DEFINEDINEFFECT || kind == EFFECT_LINK_SKELETON;
+}
+
+// Milliseconds from seconds, cut to an int (saturating: the values come from skill files).
+int32_t UberEffectMs(float seconds)
+{
+    const float ms = seconds * 1000.0f;
+    if (!(ms == ms))
+        return 0;
+    if (ms >= 2147483520.0f)
+        return INT32_MAX;
+    if (ms <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(ms);
+}
+
+// A receiver's stand-in of a live cast; never made here.
+CMagicDummy* UberEffectDummy(uint32_t id)
+{
+    CClientGameControl* control = CMainCore::FindGameControl();
+    return control != nullptr ? control->GetMagicDummy(id, D3DXVECTOR3(FLT_MAX, 0.0f, 0.0f), false) : nullptr;
+}
+
+// On a receiver a live cast's effects sit on its magic dummy.
+CComponent_Effect* UberEffectClientComponent(const SIDHolder& holder)
+{
+    if (holder.kind != EID_MAGIC)
+        return GetEffectComponent(holder);
+    CMagicDummy* dummy = UberEffectDummy(holder.id);
+    return dummy != nullptr ? static_cast<CComponent_Effect*>(dummy->GetComponent(COMPONENT_EFFECT)) : nullptr;
+}
+
+struct SUberEffectNetIds
+{
+    std::bitset<65536> held;
+    uint32_t next = 1;
+    int32_t count = 0;
+};
+
+SUberEffectNetIds& UberEffectNetIds()
+{
+    static SUberEffectNetIds ids;
+    return ids;
+}
+
 } // namespace
+
+namespace EffectActionNetIds
+{
+uint16_t Acquire()
+{
+    SUberEffectNetIds& ids = UberEffectNetIds();
+    for (uint32_t tries = 0; tries < 65535; ++tries)
+    {
+        const uint32_t id = ids.next;
+        ids.next = id >= 65535 ? 1 : id + 1;
+        if (!ids.held.test(id))
+        {
+            ids.held.set(id);
+            ++ids.count;
+            return static_cast<uint16_t>(id);
+        }
+    }
+    return 0;
+}
+
+void Release(uint16_t id)
+{
+    SUberEffectNetIds& ids = UberEffectNetIds();
+    if (id != 0 && ids.held.test(id))
+    {
+        ids.held.reset(id);
+        --ids.count;
+    }
+}
+
+bool IsHeld(uint16_t id) { return id != 0 && UberEffectNetIds().held.test(id); }
+int32_t GetHeldCount() { return UberEffectNetIds().count; }
+
+void Reset()
+{
+    SUberEffectNetIds& ids = UberEffectNetIds();
+    ids.held.reset();
+    ids.next = 1;
+    ids.count = 0;
+}
+} // namespace EffectActionNetIds
+
+CUberEffectAction::~CUberEffectAction() { EffectActionNetIds::Release(networkId); }
 
 CUberEffectAction::CUberEffectAction(const CUberEffectAction& other)
     : C2SkillAction(other), disablingPowerups(other.disablingPowerups), fileName(other.fileName),
@@ -127,4 +248,280 @@ void CUberEffectAction::ReadKeys(const A2Map<C2String, C2String>& map, const C2S
 void CUberEffectAction::AfterRead()
 {
     effectId = HashName(fileName.ToLower().GetBuffer());
+}
+
+void CUberEffectAction::PreloadAssets()
+{
+    // The name comes from a skill file: it never leads out of the game's folders.
+    if (fileName.GetLength() == 0 || !IsSafeGamePath(fileName))
+        return;
+    if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+        battle->RequestEffect(fileName);
+}
+
+void CUberEffectAction::BuildEffectLink(SEffectLink& out, const SEffectLinkDesc& desc, CIDHolder* target,
+                                        CIDHolder* caster, EOrientType orientType)
+{
+    if (desc.linkType == EEffectLinkType(0))
+        return;
+    CIDHolder* end = desc.target == ACTION_TARGET_CASTER ? caster : target;
+
+    bool faced = false;
+    D3DXVECTOR3 facing(0.0f, 0.0f, 0.0f);
+    if (orientType == ORIENT_CASTER && caster != nullptr)
+    {
+        facing = caster->GetDirection();
+        faced = true;
+    }
+    else if (orientType == ORIENT_TARGET && end != nullptr)
+    {
+        facing = end->GetDirection();
+        faced = true;
+    }
+    D3DXVECTOR3 rotation = desc.rotation;
+    if (faced)
+    {
+        const float a = AngleBetween(facing.x, facing.y, 0.0f, -1.0f);
+        if (rotation.x != FLT_MAX)
+            rotation.z -= a;
+        else
+            rotation = D3DXVECTOR3(0.0f, 0.0f, -a);
+    }
+
+    int32_t kind = desc.linkType;
+    int32_t bone = -1;
+    if (UberEffectIsBodyLink(kind))
+    {
+        CSoldier* soldier = dynamic_cast<CSoldier*>(end);
+        if (soldier == nullptr)
+            kind = EFFECT_LINK_POSITION;
+        else if (kind == EFFECT_LINK_BODYPART)
+        {
+            int32_t part = BODYPART_SPINE;
+            const int32_t count = desc.bones.GetCount();
+            if (count == 1)
+                part = desc.bones[0];
+            else if (count > 1)
+            {
+                C2RandomGenerator* random =
+                    CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetRandomGenerator() : nullptr;
+                part = desc.bones[random != nullptr ? random->RandInt(0, count) : 0];
+            }
+            bone = soldier->GetBodyPartBone(part);
+            if (bone < 0)
+            {
+                kind = EFFECT_LINK_POSITION;
+                bone = -1;
+            }
+        }
+    }
+
+    out.kind = kind;
+    out.boneIndex = bone;
+    out.linkOnGfxThread = desc.linkOnGfxThread;
+    out.withRotation = desc.rotate;
+    out.withScale = desc.scale;
+    out.offset = desc.translation;
+    out.rotation = rotation;
+    out.scale = desc.scaling;
+    out.actor = end;
+}
+
+uint32_t CUberEffectAction::PlaceRecord(CComponent_Effect* component, CIDHolder* target, CIDHolder* caster,
+                                        bool localOnly)
+{
+    SEffectLink source;
+    SEffectLink sink;
+    BuildEffectLink(source, link0, target, caster, orientType);
+    BuildEffectLink(sink, link1, target, caster, orientType);
+    const bool follow = source.kind == EFFECT_LINK_POSITION || sink.kind == EFFECT_LINK_POSITION;
+    return component->AddEffectRecord(static_cast<int32_t>(effectId), source, sink, follow, 0.0f,
+                                      static_cast<float>(UberEffectMs(detachTime)), UberEffectMs(fadeInTime),
+                                      UberEffectMs(fadeOutTime), true, true, true, localOnly);
+}
+
+void CUberEffectAction::RemovePlaced(const SIDHolder& holder, CComponent_Effect* component)
+{
+    A2Array<uint32_t>& placed = placedEffects.Get(holder);
+    // The component may reach back into the game; work on a copy of the list.
+    const A2Array<uint32_t> ids = placed;
+    for (uint32_t id : ids)
+        component->RemoveEffect(id, -1);
+    placed.Clear();
+}
+
+void CUberEffectAction::SendDetach(const SIDHolder& holder)
+{
+    CRealmControl* realm = GetSharedRealmControl();
+    // An action that never announced an attachment has nothing on the receivers.
+    if (realm == nullptr || networkId == 0)
+        return;
+    const CGameMessageRecord<kEffectActionDetachBlockSize> record = PackEffectActionDetach(networkId, holder);
+    realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, kUberEffectUserMask, 0);
+}
+
+CGameMessageRecord<kEffectActionAttachBlockSize>
+CUberEffectAction::PackEffectActionAttach(uint16_t actionId, int32_t skillId, int32_t actionIndex,
+                                          const SIDHolder& attach, const SIDHolder& target, const SIDHolder& caster,
+                                          float scale)
+{
+    CGameMessageRecord<kEffectActionAttachBlockSize> record(EGCM_EFFECT_ACTION_ATTACH);
+    record.Put<2>(actionId);
+    record.Put<4>(skillId);
+    record.Put<8>(actionIndex);
+    record.Put<12>(attach.id);
+    record.Put<16>(static_cast<uint32_t>(attach.kind));
+    record.Put<20>(target.id);
+    record.Put<24>(static_cast<uint32_t>(target.kind));
+    record.Put<28>(caster.id);
+    record.Put<32>(static_cast<uint32_t>(caster.kind));
+    record.Put<36>(scale);
+    return record;
+}
+
+CGameMessageRecord<kEffectActionDetachBlockSize> CUberEffectAction::PackEffectActionDetach(uint16_t actionId,
+                                                                                            const SIDHolder& holder)
+{
+    CGameMessageRecord<kEffectActionDetachBlockSize> record(EGCM_EFFECT_ACTION_DETACH);
+    record.Put<2>(actionId);
+    record.Put<4>(holder.id);
+    record.Put<8>(static_cast<uint32_t>(holder.kind));
+    return record;
+}
+
+void CUberEffectAction::Apply(float /*frameTimeMs*/, const A2Array<SIDHolder>& targets, SActionContext& context)
+{
+    if (!IsPowerupUnlocked())
+        return;
+    if (context.magic != nullptr)
+        for (EPowerupType disabling : disablingPowerups)
+            if (context.magic->GetPowerupLevel(disabling) != 0)
+                return;
+    if (scaleByArea && context.magic != nullptr && context.magic->area != nullptr)
+    {
+        const float s = 0.1f * context.magic->area->GetExtent(0).x;
+        link0.scaling = D3DXVECTOR3(s, s, s);
+    }
+    CIDHolder* caster = context.casterObject != nullptr ? context.casterObject : CActor::FindActor(context.source);
+    if (caster == nullptr)
+        return;
+
+    // The holders that left the list lose their records.
+    for (int32_t i = 0; i < affectedTargets.GetCount();)
+    {
+        const SIDHolder holder = affectedTargets[i];
+        CComponent_Effect* component = nullptr;
+        if (UberEffectListHas(targets, holder) || !placedEffects.Contains(holder) ||
+            (component = GetEffectComponent(holder)) == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        SendDetach(holder);
+        RemovePlaced(holder, component);
+        affectedTargets.RemoveAt(i);
+    }
+
+    CMagicPool* pool = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetMagicPool() : nullptr;
+    const SIDHolder casterHolder(caster);
+    for (const SIDHolder& target : targets)
+    {
+        if (UberEffectListHas(affectedTargets, target))
+            continue;
+        CIDHolder* object = nullptr;
+        if (target.kind == EID_MAGIC)
+            object = pool != nullptr ? pool->Find(target.id) : nullptr;
+        else
+            object = CActor::FindActor(target);
+        if (object == nullptr)
+            continue;
+        SIDHolder attach;
+        if (attachTo == ACTION_TARGET_CAST_TARGET)
+            attach = SIDHolder(object);
+        else if (attachTo == ACTION_TARGET_CASTER)
+            attach = casterHolder;
+        else
+            continue;
+        CComponent_Effect* component = GetEffectComponent(attach);
+        if (component == nullptr)
+            continue;
+        if (CRealmControl* realm = GetSharedRealmControl())
+        {
+            if (networkId == 0)
+                networkId = EffectActionNetIds::Acquire();
+            // With every id lent the receivers cannot tell this action apart: it stays local.
+            if (networkId != 0)
+            {
+                const CGameMessageRecord<kEffectActionAttachBlockSize> record =
+                    PackEffectActionAttach(networkId, context.skill != nullptr ? static_cast<int32_t>(context.skill->id) : 0,
+                                           context.actionIndex, attach, target, casterHolder, link0.scaling.x);
+                realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, kUberEffectUserMask, 0);
+            }
+        }
+        const uint32_t id = PlaceRecord(component, object, caster, true);
+        if (detachTime >= 0.0f)
+        {
+            A2Array<uint32_t>& placed = placedEffects[attach];
+            if (!placed.Contains(id))
+                placed.Add(id);
+            if (!UberEffectListHas(affectedTargets, attach))
+                affectedTargets.Add(attach);
+        }
+    }
+}
+
+void CUberEffectAction::OnStop(SActionContext& /*context*/)
+{
+    // Timed records end by themselves; only unlimited ones are taken away.
+    if (detachTime != 0.0f)
+        return;
+    const A2Array<SIDHolder> holders = affectedTargets;
+    for (const SIDHolder& holder : holders)
+    {
+        if (!placedEffects.Contains(holder))
+            continue;
+        CComponent_Effect* component = GetEffectComponent(holder);
+        if (component == nullptr)
+            continue;
+        SendDetach(holder);
+        RemovePlaced(holder, component);
+    }
+}
+
+void CUberEffectAction::AttachOnClient(const SIDHolder& attach, const SIDHolder& target, const SIDHolder& caster,
+                                       float scale)
+{
+    if (scaleByArea)
+        link0.scaling = D3DXVECTOR3(scale, scale, scale);
+    CIDHolder* casterObject = CActor::FindActor(caster);
+    if (casterObject == nullptr)
+        return;
+    CIDHolder* object = target.kind == EID_MAGIC ? static_cast<CIDHolder*>(UberEffectDummy(target.id))
+                                                 : static_cast<CIDHolder*>(CActor::FindActor(target));
+    if (object == nullptr)
+        return;
+    if (attach.kind == EID_HOLDER_TYPE(0) && attach.id == 0)
+        return;
+    CComponent_Effect* component = UberEffectClientComponent(attach);
+    if (component == nullptr)
+        return;
+    const uint32_t id = PlaceRecord(component, object, casterObject, false);
+    if (detachTime >= 0.0f)
+    {
+        A2Array<uint32_t>& placed = placedEffects[attach];
+        if (!placed.Contains(id))
+            placed.Add(id);
+    }
+}
+
+void CUberEffectAction::DetachOnClient(const SIDHolder& holder)
+{
+    if (!placedEffects.Contains(holder))
+        return;
+    CComponent_Effect* component = UberEffectClientComponent(holder);
+    // Without the object its records went with it: the entry goes all the
+    // same, or the copy would never empty and be deleted.
+    if (component != nullptr)
+        RemovePlaced(holder, component);
+    placedEffects.Erase(holder);
 }

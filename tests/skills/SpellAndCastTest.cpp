@@ -514,8 +514,12 @@ TEST(MagicPool, RemovalDuringTheWalkMarksAndTheWalkErases)
     {
         const char* name;
         bool clear; // else removes the spell's casts
+        int32_t fromRun; // the cast whose update removes (the walk passed those before it)
     };
-    const SCase cases[] = {{"spell's casts", false}, {"everything", true}};
+    const SCase cases[] = {{"spell's casts, from the first cast", false, 1},
+                           {"everything, from the first cast", true, 1},
+                           {"spell's casts, from the last cast", false, 3},
+                           {"everything, from the last cast", true, 3}};
     for (const SCase& c : cases)
     {
         SCaster world;
@@ -527,8 +531,9 @@ TEST(MagicPool, RemovalDuringTheWalkMarksAndTheWalkErases)
         C2Spell* spell = world.Spell(skill);
         CMagicPool* pool = world.battle.Magics();
         bool removed = false;
+        int32_t runs = 0;
         recording->onApply = [&](SActionContext&) {
-            if (removed)
+            if (removed || ++runs < c.fromRun)
                 return;
             removed = true;
             if (c.clear)

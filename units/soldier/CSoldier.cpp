@@ -24,7 +24,8 @@ CSoldier::CSoldier(const CSoldier& other)
       damageOverrideMax(other.damageOverrideMax), alive(other.alive), deathProcessed(other.deathProcessed),
       pendingStrikeSkill(other.pendingStrikeSkill), furyCount(other.furyCount),
       regenerationPool(other.regenerationPool), regenerationTimer(other.regenerationTimer),
-      catchUpSpeed(other.catchUpSpeed), activated(other.activated), activationTimer(other.activationTimer),
+      catchUpSpeed(other.catchUpSpeed), activated(other.activated), timeStopped(other.timeStopped),
+      activationTimer(other.activationTimer),
       baseResistances(other.baseResistances), deathKind(other.deathKind), materialOverride(other.materialOverride),
       command(other.command), commandStartTime(other.commandStartTime), lastAttackTime(other.lastAttackTime),
       lastStrikeTime(other.lastStrikeTime), description(other.description),
@@ -64,6 +65,7 @@ void CSoldier::ResetState()
     CreateComponent(COMPONENT_ACTION);
     for (SFlag& flag : flags)
         flag = SFlag();
+    timeStopped = false;
     alive = true;
     deathProcessed = false;
     FreePoseCache();

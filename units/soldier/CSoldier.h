@@ -258,6 +258,11 @@ public:
     void UpdateFlagTimers(float seconds);
     void OnStateEvent(ESOLDIERFLAG flag, bool on);
     // Frame, activation and appearance.
+    // The frame's cheap first step for a soldier that sleeps through it: true
+    // when Update would do nothing but count the activation timer down (done
+    // here). Non-virtual and reading one line of the soldier, so that the
+    // battle frame passes over a level's many sleepers without their Update.
+    bool SleepsThroughFrame(float ms);
     void SetActivated(bool on);
     bool IsEnemyHeroWithin(float range);
     void SetCatchUpSpeed(float factor);
@@ -336,7 +341,12 @@ protected:
     bool poseCacheOwned = false;
     D3DXVECTOR3 deathPosition{3.4028235e38f, 0.0f, 0.0f};
     float catchUpSpeed = 0.0f;
+    // What a sleeper's frame reads, side by side so that it costs one cache
+    // line of the soldier (see SleepsThroughFrame).
     bool activated = false;
+    bool timeStopped = false;  // flags[SOLDIERFLAG_TIMESTOP].on, kept with every write of the flags
+    bool plainFrame = false;   // not a CHero (whose Update adds to the soldier's); once plainFrameKnown
+    bool plainFrameKnown = false;
     float activationTimer = 0.0f; // ms
     A2Map<EDamageType, int32_t> baseResistances;
     SFlag flags[kFlagCount];

@@ -25,7 +25,9 @@
 #include "units/hero/CHero.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/battle/CPlacementChecker.h"
+#include "foundation/NamedColors.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/options/C2Options.h"
 #include "skills/C2Skill.h"
@@ -72,6 +74,41 @@ int32_t IntegerModifiers(CIDHolder* holder, EProperty property, CIDHolder* conte
     int32_t value = 0;
     holder->ApplyModifiers(property, value, context);
     return value;
+}
+
+constexpr uint32_t kHealTextColour = 0xFF00DC00u;
+
+CFloatingTextManager* SoldierDamageFloatingTexts()
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    return battle != nullptr ? battle->GetFloatingTexts() : nullptr;
+}
+
+// The number a floating text shows, saturated to 32 bits.
+int32_t SoldierDamageTextNumber(float value)
+{
+    if (!(value > -2147483648.0f))
+        return value == value ? INT32_MIN : 0;
+    return value >= 2147483647.0f ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+// Damage numbers: yellow for a strong hit, red on a hero, else white; a
+// hero's ordinary hit is shown to its own player, any other hit to the
+// attacking hero's player, or to everyone.
+void SoldierDamageShowNumber(CSoldier& victim, float number, CSoldier* source, bool critical)
+{
+    CFloatingTextManager* texts = SoldierDamageFloatingTexts();
+    if (texts == nullptr)
+        return;
+    const bool hero = victim.IsHero();
+    const uint32_t colour = critical ? GetNamedColor(152) : hero ? GetNamedColor(150) : GetNamedColor(151);
+    int32_t target = CFloatingTextManager::kTargetEveryone;
+    if (hero && !critical)
+        target = static_cast<int32_t>(victim.id);
+    else if (source != nullptr && source->IsHero())
+        target = static_cast<int32_t>(source->id);
+    texts->AddEventText(static_cast<int32_t>(victim.id), CFloatingTextManager::EVENT_DAMAGE,
+                        SoldierDamageTextNumber(number), colour, 3, critical ? 1.0f : 0.5f, target);
 }
 
 C2RandomGenerator* BattleRandom()
@@ -230,7 +267,8 @@ float CSoldier::ApplyDamage(const A2Array<SDamage>& damage, CSoldier* attacker, 
         amount = amount * static_cast<float>(100 - r) / 100.0f;
         if (entry.type != DAMAGE_TYPE_NONE && amount > 0.01f)
         {
-            weights.Add(static_cast<int32_t>(amount * 100.0f));
+            // Saturated: a damage read from a save can be any number.
+            weights.Add(SoldierDamageTextNumber(amount * 100.0f));
             types.Add(entry.type);
         }
         all += amount;
@@ -256,8 +294,8 @@ float CSoldier::ApplyDamage(const A2Array<SDamage>& damage, CSoldier* attacker, 
     }
     if (C2ConstArray::GetInt(ConstId::INSTAGIB) != 0 && !IsHero())
         u = health;
-    lastDamageType = types.IsEmpty() ? DAMAGE_TYPE_PHYSICAL
-                                     : types[BattleRandom()->RandWeightedIndex(2, weights)];
+    const int32_t drawn = types.IsEmpty() ? -1 : BattleRandom()->RandWeightedIndex(2, weights);
+    lastDamageType = drawn >= 0 && drawn < types.GetCount() ? types[drawn] : DAMAGE_TYPE_PHYSICAL;
     lastDamage = u;
     lastDamageCritical = critical;
     // The action context carries no forced-special-death mark yet.
@@ -354,7 +392,9 @@ float CSoldier::ChangeHealthWithText(float delta, CSoldier* source, bool critica
         // The whole part of the loss is shown; the fraction waits for the next hit.
         const float number = std::floor(std::fabs(delta - textRemainder));
         textRemainder = textRemainder - (number + delta);
-        // Floating texts are not part of the battle yet: the number is kept, not shown.
+        // With FIGHT_INFO_ON the developer overlay shows the value instead.
+        if (C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) == 0)
+            SoldierDamageShowNumber(*this, number, source, critical);
     }
     return applied;
 }
@@ -370,8 +410,13 @@ float CSoldier::Heal(float amount, CSoldier* healer, bool showText)
     amount = std::clamp(amount, -health, std::max(-health, maximum - health));
     if (amount == 0.0f)
         return 0.0f;
-    (void)showText;
-    return ChangeHealth(amount, healer);
+    const float applied = ChangeHealth(amount, healer);
+    if (showText && C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) == 0)
+        if (CFloatingTextManager* texts = SoldierDamageFloatingTexts())
+            texts->AddEventText(static_cast<int32_t>(id), CFloatingTextManager::EVENT_HEAL,
+                                SoldierDamageTextNumber(std::floor(amount + 0.5f)), kHealTextColour, 3, 0.5f,
+                                CFloatingTextManager::kTargetEveryone);
+    return applied;
 }
 
 int32_t CSoldier::ChooseDeathKind(CSoldier* killer)

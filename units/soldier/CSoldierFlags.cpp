@@ -40,6 +40,7 @@ void CSoldier::ResetFlags()
 {
     for (SFlag& entry : flags)
         entry = SFlag();
+    timeStopped = false;
 }
 
 void CSoldier::SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool local)
@@ -51,6 +52,7 @@ void CSoldier::SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool l
     {
         entry.on = on;
         entry.time = duration;
+        timeStopped = flags[SOLDIERFLAG_TIMESTOP].on;
         return;
     }
     if (GetLocalRealmControl() == nullptr)
@@ -77,6 +79,7 @@ void CSoldier::SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool l
     if (flag == SOLDIERFLAG_AGGRESSIVE && (!alive || (properties != nullptr && properties->iscompanion)))
         return;
     entry.on = on;
+    timeStopped = flags[SOLDIERFLAG_TIMESTOP].on;
     ReactToFlag(flag, on);
     OnStateEvent(flag, on);
     // The flag's change travels with the realm's next state snapshot of the unit.

@@ -170,6 +170,7 @@ void CSoldier::Serialize(C2Archive& archive)
     // Stored quietly: a loaded flag is only its value, without reactions.
     for (int32_t i = 0; i < kFlagCount; ++i)
         flags[i] = loadedFlags[i];
+    timeStopped = flags[SOLDIERFLAG_TIMESTOP].on;
 }
 
 void CSoldier::AfterLoad()

@@ -17,6 +17,7 @@
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 
@@ -51,8 +52,38 @@ float Distance2D(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 }
 } // namespace
 
+bool CSoldier::SleepsThroughFrame(float ms)
+{
+    // Only the cases in which Update ends before anything but the timer: an
+    // awake soldier, a hero (by type or class) and a sleeper whose timer runs
+    // out go through Update.
+    if (activated || !plainFrame)
+        return false;
+    if (ms == 0.0f || timeStopped)
+        return true;
+    if (properties != nullptr && properties->ishero)
+        return false;
+    // Only the host counts a sleeper's timer down.
+    const CClientGameControl* control = CMainCore::FindGameControl();
+    if (control == nullptr || control->GetLocalRealm() == nullptr)
+        return true;
+    const float left = activationTimer - ms;
+    if (left < 0.0f)
+        return false;
+    activationTimer = left;
+    return true;
+}
+
 void CSoldier::Update(float ms)
 {
+    // Known from the soldier's first frame on: a hero's Update adds its own
+    // steps even while its soldier part sleeps, so the battle frame passes
+    // over sleepers of other classes only (SleepsThroughFrame).
+    if (!plainFrameKnown)
+    {
+        plainFrame = dynamic_cast<CHero*>(this) == nullptr;
+        plainFrameKnown = true;
+    }
     // The flag and hero tests are read in place (both are final): most soldiers
     // of a level sleep, and a sleeper's frame is to cost little more than its
     // timer.

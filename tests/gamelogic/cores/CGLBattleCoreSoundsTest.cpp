@@ -54,7 +54,7 @@ std::vector<std::string> TakeMusic()
     return files;
 }
 
-class CTestBattleCore : public CGLBattleCore
+class CSoundsTestBattleCore : public CGLBattleCore
 {
 public:
     using CGLBattleCore::KeepMusicPlaying;
@@ -107,7 +107,7 @@ protected:
     C2String m_savedBase;
     CMainCore* m_core = nullptr;
     C2LevelPropertyContainer* m_sources = nullptr;
-    CTestBattleCore m_battle;
+    CSoundsTestBattleCore m_battle;
 };
 
 TEST_F(BattleSounds, LoopingSourcesStartAtOnceAndTheOthersAfterTheirPause)

@@ -21,6 +21,7 @@ constexpr uint16_t kDamageTaken = 588;
 constexpr uint16_t kSoldierEvent = 587;
 constexpr uint16_t kLastDamage = 596;
 constexpr uint16_t kSoldierCommand = 581;
+constexpr uint16_t kFloatingText = 622;
 
 struct SDuelists
 {
@@ -74,10 +75,12 @@ TEST(SoldierDuel, ASecondUserHearsEveryHitAndTheKill)
     {
         duel.attacker->RollDefense(duel.victim);
         const auto sent = duel.battle.TakeSent();
-        ASSERT_EQ(sent.size(), 2u) << "hit " << hit;
-        EXPECT_EQ(sent[0].Id(), kDamageTaken);
-        EXPECT_EQ(sent[1].Id(), kSoldierEvent);
-        EXPECT_EQ(SubEvent(sent[1]), 1);
+        ASSERT_EQ(sent.size(), 3u) << "hit " << hit;
+        // The damage number goes to everyone: neither side is a hero.
+        EXPECT_EQ(sent[0].Id(), kFloatingText);
+        EXPECT_EQ(sent[1].Id(), kDamageTaken);
+        EXPECT_EQ(sent[2].Id(), kSoldierEvent);
+        EXPECT_EQ(SubEvent(sent[2]), 1);
     }
     duel.attacker->RollDefense(duel.victim);
     ASSERT_FALSE(duel.victim->IsAlive());
@@ -86,7 +89,8 @@ TEST(SoldierDuel, ASecondUserHearsEveryHitAndTheKill)
         order.emplace_back(block.Id(), block.Id() == kSoldierEvent ? SubEvent(block) : -1);
     // The body's throw first stops the dying soldier (its command goes out).
     const std::vector<std::pair<uint16_t, int32_t>> expected = {
-        {kSoldierCommand, -1}, {kLastDamage, -1}, {kSoldierEvent, 0}, {kDamageTaken, -1}, {kSoldierEvent, 1}};
+        {kSoldierCommand, -1}, {kLastDamage, -1}, {kSoldierEvent, 0},
+        {kFloatingText, -1},   {kDamageTaken, -1}, {kSoldierEvent, 1}};
     EXPECT_EQ(order, expected);
 }
 

@@ -324,6 +324,67 @@ TEST_F(SoldierFrameTest, SleepsBeyondTheSightRangeWithTwoUsers)
     EXPECT_EQ(sent[0].bytes.size(), 24u);
 }
 
+// The battle frame's sleeper step (Update only when the step does not end
+// the frame) against Update alone, on fresh battles: the frame on which the
+// soldier wakes, or -1 when it sleeps through all of them.
+TEST(SoldierSleeperStepTest, TheFrameStepMatchesUpdate)
+{
+    struct Case
+    {
+        const char* name;
+        bool host;
+        bool timeStop;
+        bool heroType;
+        int32_t wakesAt;
+    };
+    const Case cases[] = {
+        {"the hero comes near after the first check: wakes when the timer runs out", true, false, false, 1},
+        {"time stopped: sleeps on", true, true, false, -1},
+        {"not the host: sleeps on", false, false, false, -1},
+        {"a hero type: awake at once", true, false, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t woke[2] = {-1, -1};
+        for (int32_t form = 0; form < 2; ++form)
+        {
+            CBattleFixture battle;
+            CPlayer* own = battle.AddPlayer();
+            CPlayer* foe = battle.AddPlayer(true);
+            if (c.host)
+                battle.BecomeRealmMaster({1});
+            CBattleFixture::SSoldierOptions heroOptions;
+            heroOptions.hero = true;
+            heroOptions.typeName = u"TestHero";
+            CSoldier* hero = battle.AddSoldier(own, D3DXVECTOR3(0, 0, 0), heroOptions);
+            hero->SetActivated(true);
+            battle.SetLocalPlayer(own);
+            battle.SetHumanPlayer(own);
+            CBattleFixture::SSoldierOptions options;
+            options.hero = c.heroType;
+            options.typeName = c.heroType ? u"TestHero" : u"SleeperType";
+            CSoldier* soldier = battle.AddSoldier(foe, D3DXVECTOR3(3000, 0, 0), options);
+            if (c.timeStop)
+                soldier->SetSoldierFlag(SOLDIERFLAG_TIMESTOP, true, -1.0f, true);
+            for (int32_t frame = 0; frame < 100 && woke[form] < 0; ++frame)
+            {
+                if (form == 0 || !soldier->SleepsThroughFrame(16.0f))
+                    soldier->Update(16.0f);
+                // Brought near once the first check has put it to sleep with a fresh timer.
+                if (frame == 0)
+                    soldier->SetPosition(D3DXVECTOR3(100, 0, 0));
+                if (soldier->IsActivated())
+                    woke[form] = frame;
+            }
+        }
+        EXPECT_EQ(woke[0], woke[1]) << c.name;
+        if (c.wakesAt <= 0)
+            EXPECT_EQ(woke[0], c.wakesAt) << c.name;
+        else
+            EXPECT_GT(woke[0], 0) << c.name;
+    }
+}
+
 TEST_F(SoldierFrameTest, ActivationIsAnnounced)
 {
     battle.BecomeRealmMaster({1, 2});

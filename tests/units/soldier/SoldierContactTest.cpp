@@ -233,6 +233,24 @@ TEST(BattleSeparation, EachFrameSeesTheUnitsWhereTheyStand)
     EXPECT_FLOAT_EQ(pass.a->GetPosition().x, pushed) << "and the frame after, apart again, nothing moves";
 }
 
+// The pass tests pairs on its own copies of the soldiers' places: a soldier
+// pushed earlier in the pass is met where the push left it. c comes after a
+// and before b; a's push brings b within c's reach (10.5 apart before, 9.7
+// after). b ("noclip") runs no turn of its own, in which it would push c anyway.
+TEST(BattleSeparation, ASoldierPushedInThePassIsMetWhereItWasPushedTo)
+{
+    SSeparation pass;
+    pass.b->SetSoldierFlag(SOLDIERFLAG_NOCLIP, true, -1.0f, true);
+    CBattleFixture::SSoldierOptions options;
+    options.typeName = u"pusherA";
+    CSoldier* c = pass.battle.AddSoldier(pass.pa, D3DXVECTOR3(215.5f, 200.0f, 0.0f), options);
+    SContact::Walk(c);
+    c->SetActivated(true);
+    pass.battle.Battle()->SetSightTime(c->id, 1000.0f);
+    pass.battle.SeparateUnits(0.016f);
+    EXPECT_GT(c->GetPosition().x, 215.5f) << "c met b at its pushed place";
+}
+
 TEST(BattleSeparation, OccupiedOrNearDestinationsStop)
 {
     {
