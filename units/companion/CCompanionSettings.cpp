@@ -7,16 +7,19 @@
 #include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
 #include "foundation/CEventHandler.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamedata/state/C2CharacterData.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "items/CArtifact.h"
+#include "items/CInventory.h"
+#include "profile/character/CCharacterProfile.h"
 #include "quests/CTutorialManager.h"
 #include "skills/C2Modifier.h"
 #include "units/components/CComponent_Modifier.h"
+#include "world/SLootItem.h"
 
 #include <cmath>
 
@@ -34,6 +37,12 @@ constexpr int32_t kCompanionSettingsAIStateDead = 4;
 constexpr float kCompanionAuraPercent = 10.0f;
 // Gold, both potions, components, four rarities and the price rule.
 constexpr int32_t kCompanionLootMaskBits = 0x1FF;
+constexpr int32_t kCompanionLootGold = 0x1;
+constexpr int32_t kCompanionLootHealthPotions = 0x2;
+constexpr int32_t kCompanionLootManaPotions = 0x4;
+constexpr int32_t kCompanionLootComponents = 0x8;
+// An item whose rarity bit is clear, when it sells below the limit.
+constexpr int32_t kCompanionLootBelowLimit = 0x100;
 
 // A companion setting for the realm master. Nothing leaves the machine that
 // holds the realm master; the settings that only matter with company are
@@ -145,7 +154,54 @@ void CCompanion::RemoveOwnerAura()
         own->RemoveModifiersOfSource(source);
 }
 
-bool CCompanion::WantsLoot(const SLootItem&) { GameUnbuilt("CCompanion::WantsLoot"); }
+bool CCompanion::WantsLoot(const SLootItem& entry)
+{
+    if (entry.kind == LOOT_GOLD)
+        return IsLootTypeEnabled(kCompanionLootGold);
+    if (entry.kind != LOOT_ARTIFACT)
+        return false;
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    const CArtifact* item = profile != nullptr ? profile->FindArtifact(static_cast<uint32_t>(entry.value)) : nullptr;
+    if (item == nullptr || item->locked || item->GetType() == ARTIFACT_TYPE_QUESTITEM || !item->isNew)
+        return false;
+    const int32_t type = item->GetType();
+    // Components and potions go to the hero's bag, everything else to the companion's.
+    const CInventory& inventory = type == ARTIFACT_TYPE_COMPONENT || type == ARTIFACT_TYPE_POTION
+                                      ? profile->HeroInventory
+                                      : profile->CompanionInventory;
+    const int32_t page = inventory.FindFreePage(item);
+    if (page < 0)
+        return false;
+    int32_t width = 1;
+    int32_t height = 1;
+    item->GetCellSize(width, height);
+    if (inventory.FindFreeCell(page, width, height).IsNone())
+        return false;
+    if (type == ARTIFACT_TYPE_COMPONENT)
+        return IsLootTypeEnabled(kCompanionLootComponents);
+    if (type == ARTIFACT_TYPE_POTION)
+    {
+        switch (item->GetSubType())
+        {
+        case ARTIFACT_SUBTYPE_HEALTHPOTION: return IsLootTypeEnabled(kCompanionLootHealthPotions);
+        case ARTIFACT_SUBTYPE_MANAPOTION: return IsLootTypeEnabled(kCompanionLootManaPotions);
+        default: return true;
+        }
+    }
+    int32_t rarityBit = 0;
+    switch (item->GetRarity())
+    {
+    case ARTIFACT_RARITY_NORMAL: rarityBit = 0x10; break;
+    case ARTIFACT_RARITY_MAGIC: rarityBit = 0x20; break;
+    case ARTIFACT_RARITY_RARE: rarityBit = 0x40; break;
+    case ARTIFACT_RARITY_EPIC:
+    case ARTIFACT_RARITY_SET: rarityBit = 0x80; break;
+    default: return true;
+    }
+    if (IsLootTypeEnabled(rarityBit))
+        return true;
+    return IsLootTypeEnabled(kCompanionLootBelowLimit) && item->GetSellPrice(false) < m_LootValueLimit;
+}
 
 void CCompanion::AutoLoot()
 {

@@ -16,7 +16,14 @@
 #include "gamedata/state/C2CharacterData.h"
 #include "gamedata/state/StateArchiveVersions.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
+#include "gamedata/registries/CArtifactEnchantmentMap.h"
+#include "gamedata/state/C2GameStateData.h"
 #include "gamedata/units/CUnitSoldierHeroProperties.h"
+#include "items/CArtifact.h"
+#include "items/CArtifactPropertiesMap.h"
+#include "items/SArtifactProperties.h"
+#include "profile/character/CCharacterProfile.h"
+#include "world/SLootItem.h"
 #include "skills/C2Modifier.h"
 #include "tests/foundation/ArchiveBytes.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
@@ -369,5 +376,60 @@ TEST_F(Companion, TheCompanionRecordRoundTripsAndOddValuesReadAsDefaults)
     EXPECT_EQ(loaded->GetPreviousBehaviour(), 1);
     EXPECT_EQ(loaded->GetLootTypes(), 0x1FF);
     EXPECT_EQ(loaded->GetPotionThreshold(), 0.0f);
+}
+TEST_F(Companion, LootChoiceByKindRarityAndPrice)
+{
+    CBattleFixture& battle = world->battle;
+    auto* definitions = new CArtifactPropertiesMap();
+    SArtifactProperties* definition = definitions->CreateDefinition(C2String(u"Ring"));
+    definition->type = ARTIFACT_TYPE_RING;
+    definition->subType = ARTIFACT_SUBTYPE_RING;
+    definition->properties.Set(ARTIFACT_PROPERTY_SIZEX, 1);
+    definition->properties.Set(ARTIFACT_PROPERTY_SIZEY, 1);
+    battle.Core()->SetArtifactPropertiesMap(definitions);
+    battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
+    auto* profile = new CCharacterProfile();
+    profile->SetGameState(new C2GameStateData());
+    battle.Core()->SetProfile(profile);
+    CTestCompanion* companion = world->MakeCompanion();
+
+    CArtifact* ring = CArtifact::Create(definition->id);
+    ASSERT_NE(ring, nullptr);
+    ring->rarity = ARTIFACT_RARITY_EPIC;
+    profile->Artifacts.Set(ring->id, ring);
+    const int32_t price = ring->GetSellPrice(false);
+    SLootItem item;
+    item.kind = LOOT_ARTIFACT;
+    item.value = static_cast<int32_t>(ring->id);
+    SLootItem gold;
+    gold.kind = LOOT_GOLD;
+    gold.value = 50;
+    SLootItem list;
+    list.kind = LOOT_RANDOM_LIST;
+
+    struct Case
+    {
+        int32_t mask;
+        int32_t limit;
+        bool wanted;
+    };
+    for (const Case& c : {Case{0x80, 0, true}, Case{0x100, price + 1, true}, Case{0x100, price, false},
+                          Case{0x7F, price + 1, false}, Case{0x1FF, 0, true}})
+    {
+        companion->SetLootTypes(0x1FF, false);
+        companion->SetLootTypes(c.mask, true);
+        companion->SetLootValueLimit(c.limit);
+        EXPECT_EQ(companion->WantsLoot(item), c.wanted) << c.mask << " " << c.limit;
+    }
+    EXPECT_TRUE(companion->WantsLoot(gold));
+    EXPECT_FALSE(companion->WantsLoot(list));
+    // An item seen before, or one the profile does not hold, is left lying.
+    ring->isNew = false;
+    EXPECT_FALSE(companion->WantsLoot(item));
+    item.value = 0x7FFF;
+    EXPECT_FALSE(companion->WantsLoot(item));
+    companion->SetLootTypes(0x1, false);
+    EXPECT_FALSE(companion->WantsLoot(gold));
+    profile->Artifacts.Erase(ring->id);
 }
 } // namespace
