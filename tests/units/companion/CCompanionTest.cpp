@@ -432,4 +432,44 @@ TEST_F(Companion, LootChoiceByKindRarityAndPrice)
     EXPECT_FALSE(companion->WantsLoot(gold));
     profile->Artifacts.Erase(ring->id);
 }
+TEST_F(Companion, TheRealmMasterAnnouncesTheFormAndAClientTakesIt)
+{
+    world->battle.BecomeRealmMaster({1, 2});
+    for (uint32_t user : {1u, 2u})
+    {
+        SUser record;
+        record.m_UserId = user;
+        record.m_UserState = -1;
+        world->battle.Control()->GetUsers().Set(user, record);
+    }
+    CTestCompanion* companion = world->MakeCompanion();
+    world->battle.TakeSent();
+    companion->m_Form = 3;
+    companion->SetForm(0);
+    std::vector<std::vector<uint8_t>> forms;
+    for (const auto& block : world->battle.TakeSent())
+        if (block.Id() == EGCM_SOLDIER_EVENT)
+            forms.push_back(block.bytes);
+    ASSERT_EQ(forms.size(), 1u);
+    const uint8_t low = static_cast<uint8_t>(companion->id & 0xFF);
+    const uint8_t high = static_cast<uint8_t>((companion->id >> 8) & 0xFF);
+    EXPECT_EQ(forms[0], (std::vector<uint8_t>{0x4B, 0x02, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, low, high, 0x00, 0x00,
+                                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+}
+
+TEST_F(Companion, AClientRowSetsTheAnnouncedForm)
+{
+    CTestCompanion* companion = world->MakeCompanion();
+    SCompanionClient client(world->battle);
+    const CGameMessageRecord<20> record =
+        PackSoldierEventInt(5, static_cast<uint16_t>(companion->id & 0xFFFF), 2, 0, 0);
+    client.control->OnMessage(2, record.Data(), record.Size());
+    EXPECT_EQ(companion->GetForm(), 2);
+    EXPECT_FALSE(companion->IsFirstWeaponSet());
+    // A block of another length is not a SOLDIER_EVENT.
+    const CGameMessageRecord<20> melee =
+        PackSoldierEventInt(5, static_cast<uint16_t>(companion->id & 0xFFFF), 1, 0, 0);
+    client.control->OnMessage(2, melee.Data(), 19);
+    EXPECT_EQ(companion->GetForm(), 2);
+}
 } // namespace
