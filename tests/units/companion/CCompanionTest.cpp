@@ -22,7 +22,10 @@
 #include "items/CArtifact.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "items/SArtifactProperties.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
+#include "profile/options/CommandKeys.h"
+#include "ui/ExecuteGameCommand.h"
 #include "world/SLootItem.h"
 #include "skills/C2Modifier.h"
 #include "tests/foundation/ArchiveBytes.h"
@@ -471,5 +474,26 @@ TEST_F(Companion, AClientRowSetsTheAnnouncedForm)
         PackSoldierEventInt(5, static_cast<uint16_t>(companion->id & 0xFFFF), 1, 0, 0);
     client.control->OnMessage(2, melee.Data(), 19);
     EXPECT_EQ(companion->GetForm(), 2);
+}
+TEST_F(Companion, TheCompanionFormKeyTogglesTheGhostBehaviour)
+{
+    world->battle.BecomeRealmMaster({1});
+    CHero* owner = world->battle.AddHero(world->own, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    CTestCompanion* companion = world->MakeCompanion();
+    SUser record;
+    record.m_UserId = 1;
+    record.m_UserState = -1;
+    record.m_HeroId = static_cast<int32_t>(owner->id);
+    record.m_CompanionId = static_cast<int32_t>(companion->id);
+    world->battle.Control()->GetUsers().Set(1, record);
+    world->battle.Battle()->SetLocalHeroId(static_cast<int32_t>(owner->id));
+    constexpr int32_t kKeyDown = 256;
+    constexpr int32_t kKeyUp = 257;
+    ExecuteGameCommand(kKeyDown, CKT_VIRAVEZE_SWITCH_FORM);
+    EXPECT_EQ(companion->GetBehaviour(), 3);
+    ExecuteGameCommand(kKeyUp, CKT_VIRAVEZE_SWITCH_FORM);
+    EXPECT_EQ(companion->GetBehaviour(), 3);
+    ExecuteGameCommand(kKeyDown, CKT_VIRAVEZE_SWITCH_FORM);
+    EXPECT_EQ(companion->GetBehaviour(), 1);
 }
 } // namespace
