@@ -496,4 +496,35 @@ TEST_F(Companion, TheCompanionFormKeyTogglesTheGhostBehaviour)
     ExecuteGameCommand(kKeyDown, CKT_VIRAVEZE_SWITCH_FORM);
     EXPECT_EQ(companion->GetBehaviour(), 1);
 }
+TEST_F(Companion, DeathLeavesTheCompanionWaitingInTheDeadForm)
+{
+    world->battle.BecomeRealmMaster({1});
+    CTestCompanion* companion = world->MakeCompanion();
+    companion->ResetHealthToMax();
+    C2Modifier shorter;
+    shorter.priorityGroup = MODIFIER_PRIORITY_BONUS_PERCENT;
+    shorter.property = PROPERTY_DEAD_TIMER;
+    shorter.value = -50.0f;
+    static_cast<CComponent_Modifier*>(companion->CreateComponent(COMPONENT_MODIFIER))
+        ->AddModifier(SIDHolder(EID_REWARD, 901), shorter);
+    companion->OnDeath(nullptr);
+    EXPECT_TRUE(companion->IsAlive());
+    EXPECT_FLOAT_EQ(companion->GetRespawnTimer(), 30.0f);
+    EXPECT_EQ(companion->GetForm(), 4);
+    EXPECT_FLOAT_EQ(companion->GetUnitProperties()->scale.x, 4.0f);
+    EXPECT_TRUE(companion->HasSoldierFlag(SOLDIERFLAG_GHOST));
+    companion->UpdateHero(1500.0f);
+    EXPECT_FLOAT_EQ(companion->GetRespawnTimer(), 28.5f);
+}
+
+TEST_F(Companion, WillpowerAboveTenAddsToEveryResistance)
+{
+    CTestCompanion* companion = world->MakeCompanion();
+    const int32_t willpower = companion->GetWillpower(false);
+    for (EDamageType type : {DAMAGE_TYPE_PHYSICAL, DAMAGE_TYPE_FIRE, DAMAGE_TYPE_POISON})
+        EXPECT_EQ(companion->GetResistance(type), companion->CHero::GetResistance(type) + willpower - 10) << type;
+    companion->AddWillpower(5);
+    EXPECT_EQ(companion->GetResistance(DAMAGE_TYPE_PHYSICAL),
+              companion->CHero::GetResistance(DAMAGE_TYPE_PHYSICAL) + willpower + 5 - 10);
+}
 } // namespace
