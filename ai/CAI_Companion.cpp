@@ -1,0 +1,363 @@
+#include "ai/CAI_Companion.h"
+
+#include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "foundation/GameUnbuilt.h"
+#include "gamelogic/battle/SBattleCommand.h"
+#include "gamecontrol/LocalRealm.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/regions/IObstacleIndexHolder.h"
+#include "skills/CMagicPool.h"
+#include "units/companion/CCompanion.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The catch-up factor is 0 within this squared distance of the hero...
+constexpr float kCompanionPaceDistanceSq = 2500.0f;
+// ...and below this one, where the far formula would still give less than 0.05.
+constexpr float kCompanionCatchUpStartSq = 3332.4998f;
+// The sight range's share that the far formula divides by.
+constexpr float kCompanionCatchUpShare = 0.333f;
+// The follow orders keep this much game time between them.
+constexpr uint32_t kCompanionFollowSpacingMs = 100;
+// The point behind or ahead of the hero that the companion walks to.
+constexpr float kCompanionFollowOffset = 30.0f;
+constexpr float kCompanionTowardEnemy = 20.0f;
+constexpr float kCompanionCloseSq = 100.0f;
+constexpr float kCompanionLowHealth = 0.3f;
+
+D3DXVECTOR2 CompanionPos2D(CSoldier& unit)
+{
+    const D3DXVECTOR3& position = unit.GetPosition();
+    return D3DXVECTOR2(position.x, position.y);
+}
+
+float CompanionDistSq(const D3DXVECTOR2& a, const D3DXVECTOR2& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+bool CompanionHeroMoving(CSoldier& hero)
+{
+    const SBattleCommand& command = hero.GetCommand();
+    return command.Kind == SBattleCommand::KIND_MOVE || command.Kind == SBattleCommand::KIND_DIRECT_MOVE;
+}
+
+bool CompanionIssue(CSoldier& unit, int32_t kind, const D3DXVECTOR2& point)
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    if (battle == nullptr)
+        return false;
+    SBattleCommand command(kind, 0);
+    command.UnitId = static_cast<int32_t>(unit.id);
+    command.Point = point;
+    return battle->IssueCommand(command);
+}
+} // namespace
+
+CAI_Companion::CAI_Companion(CSoldier* unit) : CSoldierAIBase(unit)
+{
+    // Decisions about ten times a second.
+    interval = 0.1f;
+    fightRange = C2ConstArray::GetFloat(ConstId::COMPANION_FIGHT_RANGE_AROUND_HERO);
+    fightRangeLowHealth = C2ConstArray::GetFloat(ConstId::COMPANION_FIGHT_RANGE_AROUND_HERO_LOW_HP);
+}
+
+CSoldier* CAI_Companion::GetHero() const
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    return entities != nullptr && followId != 0 ? entities->GetSoldier(followId) : nullptr;
+}
+
+CCompanion* CAI_Companion::GetCompanion() const
+{
+    return dynamic_cast<CCompanion*>(soldier);
+}
+
+float CAI_Companion::GetFightRange()
+{
+    if (soldier != nullptr)
+    {
+        const int32_t maximum = soldier->GetMaxHealth(false);
+        if (maximum > 0 && soldier->GetHealth() < kCompanionLowHealth * static_cast<float>(maximum))
+            return fightRangeLowHealth;
+    }
+    return fightRange;
+}
+
+bool CAI_Companion::CanFight()
+{
+    if (soldier == nullptr)
+        return false;
+    const CSoldier::SFlag& ghost = soldier->GetFlag(SOLDIERFLAG_GHOST);
+    if (ghost.on && ghost.time != -1.0f)
+        return false;
+    if (CSoldier* hero = GetHero())
+    {
+        if (!hero->IsAlive() || hero->HasSoldierFlag(SOLDIERFLAG_GHOST))
+            return false;
+    }
+    return cannotFightTime <= 0.0f;
+}
+
+float CAI_Companion::GetCatchUpFactor(float distanceSq)
+{
+    if (distanceSq >= kCompanionPaceDistanceSq)
+    {
+        if (distanceSq <= kCompanionCatchUpStartSq)
+            return 0.0f;
+        const float sight = C2ConstArray::GetFloat(ConstId::SIGHT_RANGE);
+        return distanceSq / (kCompanionCatchUpShare * (sight * sight));
+    }
+    CSoldier* hero = GetHero();
+    if (hero == nullptr || soldier == nullptr)
+        return 0.0f;
+    // The companion's own pace, without the factor it runs with now.
+    const float own = soldier->GetMovementSpeed(false) / (soldier->GetCatchUpSpeed() + 1.0f);
+    const float heroSpeed = hero->GetMovementSpeed(false);
+    return heroSpeed < own && own > 0.0f ? heroSpeed / own - 1.0f : 0.0f;
+}
+
+void CAI_Companion::CatchUp()
+{
+    CSoldier* hero = GetHero();
+    if (hero == nullptr || soldier == nullptr)
+        return;
+    const D3DXVECTOR2 own = CompanionPos2D(*soldier);
+    const D3DXVECTOR2 heroPoint = CompanionPos2D(*hero);
+    const float distanceSq = CompanionDistSq(own, heroPoint);
+    soldier->SetCatchUpSpeed(GetCatchUpFactor(distanceSq));
+
+    const float sight = C2ConstArray::GetFloat(ConstId::SIGHT_RANGE);
+    if (distanceSq <= sight * sight)
+        return;
+    const float distance = std::sqrt(distanceSq);
+    D3DXVECTOR2 point = heroPoint + (own - heroPoint) * (kTeleportDistance / distance);
+    if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+    {
+        D3DXVECTOR2 hitPoint(0.0f, 0.0f);
+        SPlacementCheckerObstacleIndex hit;
+        if (battle->GetNearestObstacle(heroPoint, point, hitPoint, hit, static_cast<uint8_t>(soldier->GetObstacleType())))
+            point = hitPoint;
+    }
+    CompanionIssue(*soldier, SBattleCommand::KIND_TELEPORT_MOVE, point);
+    frameTarget = 0;
+}
+
+bool CAI_Companion::FollowHero()
+{
+    CSoldier* hero = GetHero();
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    if (hero == nullptr || soldier == nullptr || battle == nullptr)
+        return false;
+    CCompanion* companion = GetCompanion();
+    const float leaveSeconds = C2ConstArray::GetFloat(ConstId::COMPANION_LEAVE_ATTACK_STATE_SEC);
+    const bool keepClose = (state == 2 || (state == 1 && stateTime < leaveSeconds)) && companion != nullptr &&
+                           companion->GetForm() == 1 && companion->GetSwitchOption() == 0;
+    float startSq = followDistance * followDistance;
+    float stopSq = GetFightRange() * GetFightRange();
+    const bool heroMoving = CompanionHeroMoving(*hero);
+    const D3DXVECTOR2 heroPoint = CompanionPos2D(*hero);
+    D3DXVECTOR2 facing(0.0f, 0.0f);
+    hero->GetDirection2D(facing);
+
+    D3DXVECTOR2 point;
+    if (!keepClose || heroMoving)
+    {
+        point = heroPoint - facing * kCompanionFollowOffset;
+    }
+    else
+    {
+        const D3DXVECTOR2& destination = hero->GetCommand().Point;
+        point = destination.x != 3.4028235e38f ? destination : heroPoint;
+        CSoldier* nearest = nullptr;
+        float nearestSq = 0.0f;
+        CEntityManager* entities = CMainCore::FindEntityManager();
+        for (const auto& entry : battle->GetSightTimes())
+        {
+            CSoldier* unit = entities != nullptr ? entities->GetSoldier(entry.first) : nullptr;
+            if (unit == nullptr || !unit->IsTargetable() || !soldier->IsEnemy(unit))
+                continue;
+            const float sq = CompanionDistSq(CompanionPos2D(*unit), heroPoint);
+            if (nearest == nullptr || sq < nearestSq)
+            {
+                nearest = unit;
+                nearestSq = sq;
+            }
+        }
+        if (nearest != nullptr)
+        {
+            D3DXVECTOR2 toward = CompanionPos2D(*nearest) - point;
+            D3DXVec2Normalize(&toward, &toward);
+            point += toward * kCompanionTowardEnemy;
+        }
+        else
+        {
+            point += facing * kCompanionFollowOffset;
+        }
+        startSq = kCompanionCloseSq;
+        stopSq = kCompanionCloseSq;
+    }
+
+    const float distanceSq = CompanionDistSq(CompanionPos2D(*soldier), point);
+    if (distanceSq <= stopSq)
+    {
+        following = false;
+        if (!keepClose || heroMoving)
+            return false;
+    }
+    const auto now = static_cast<uint32_t>(battle->GetGameTimeMs());
+    if (now - lastFollowTick < kCompanionFollowSpacingMs)
+        return false;
+    lastFollowTick = now;
+    if (distanceSq >= startSq)
+    {
+        following = heroMoving;
+        SBattleCommand command(SBattleCommand::KIND_MOVE, 0);
+        command.UnitId = static_cast<int32_t>(soldier->id);
+        command.Point = battle->GetReachablePoint(soldier, point, CompanionPos2D(*soldier));
+        command.Delay = -1.0f;
+        battle->IssueCommand(command);
+        return true;
+    }
+    if (following)
+        CompanionIssue(*soldier, SBattleCommand::KIND_STOP, CompanionPos2D(*soldier));
+    following = false;
+    return false;
+}
+
+bool CAI_Companion::CanEngage(CSoldier* unit, bool nearHero, bool heroInDanger)
+{
+    CSoldier* hero = GetHero();
+    if (hero == nullptr)
+        return true;
+    if (unit == nullptr || soldier == nullptr)
+        return false;
+    const D3DXVECTOR2 unitPoint = CompanionPos2D(*unit);
+    const float c = CompanionDistSq(unitPoint, CompanionPos2D(*hero));
+    if (leaveRangeSq != 0.0f && c > leaveRangeSq)
+        return false;
+    const D3DXVECTOR2 own = CompanionPos2D(*soldier);
+    float reach = soldier->IsRanged() ? soldier->GetShootingRange()
+                                      : soldier->GetMeleeRange() + soldier->GetSize().x + unit->GetSize().x;
+    const float distance = std::sqrt(CompanionDistSq(own, unitPoint));
+    reach = std::min(reach, distance);
+    D3DXVECTOR2 toward = own - unitPoint;
+    D3DXVec2Normalize(&toward, &toward);
+    const D3DXVECTOR2 attackPoint = unitPoint + toward * reach;
+    CMagicPool* magics = CMainCore::FindInstance() != nullptr ? CMainCore::FindInstance()->GetMagicPool() : nullptr;
+    if (heroInDanger && !soldier->HasSoldierFlag(SOLDIERFLAG_GHOST) && magics != nullptr &&
+        magics->IsPointInMagicArea(attackPoint))
+        return unit->IsInAttackRange(soldier);
+    const float range = GetFightRange();
+    return !(c > range * range && (!nearHero || !unit->IsInAttackRange(soldier)));
+}
+
+bool CAI_Companion::SetState(int32_t newState)
+{
+    if (state == 4)
+        return false;
+    CCompanion* companion = GetCompanion();
+    if (companion == nullptr || newState == state)
+        return CSoldierAIBase::SetState(newState);
+    if ((newState == 2 || newState == 3) && !CanFight())
+        return false;
+    if (!CSoldierAIBase::SetState(newState))
+        return false;
+    if (newState == 2 || newState == 3)
+        companion->SetForm(companion->GetBehaviour());
+    return true;
+}
+
+void CAI_Companion::SetInteractTarget(uint32_t objectId)
+{
+    interactQueue.Clear();
+    interactQueue.Add(objectId);
+}
+
+void CAI_Companion::CancelInteraction()
+{
+    if (soldier != nullptr && GetLocalRealmControl() != nullptr)
+        CompanionIssue(*soldier, SBattleCommand::KIND_STOP, CompanionPos2D(*soldier));
+    interactQueue.Clear();
+}
+
+bool CAI_Companion::DecideAttackPause(float elapsed)
+{
+    CatchUp();
+    return CSoldierAIBase::DecideAttackPause(elapsed);
+}
+
+bool CAI_Companion::FindFleePoint(const D3DXVECTOR2& from, float distance, D3DXVECTOR2& point, bool /*limit*/)
+{
+    CSoldier* hero = GetHero();
+    if (hero == nullptr || soldier == nullptr)
+        return CSoldierAIBase::FindFleePoint(from, distance, point, true);
+    const D3DXVECTOR2 own = CompanionPos2D(*soldier);
+    D3DXVECTOR2 away(0.0f, 0.0f);
+    if (CEntityManager* entities = CMainCore::FindEntityManager())
+    {
+        for (const auto& entry : entities->GetPlayers())
+        {
+            if (entry.second == nullptr)
+                continue;
+            for (CSoldier* unit : entry.second->GetHeroes())
+            {
+                if (unit == nullptr || unit == soldier || !unit->IsTargetable() || !soldier->IsEnemy(unit))
+                    continue;
+                D3DXVECTOR2 toCompanion = own - CompanionPos2D(*unit);
+                if (D3DXVec2LengthSq(&toCompanion) > distance * distance)
+                    continue;
+                D3DXVec2Normalize(&toCompanion, &toCompanion);
+                away += toCompanion;
+            }
+        }
+    }
+    if (away.x == 0.0f && away.y == 0.0f)
+        return false;
+    const D3DXVECTOR2 heroPoint = CompanionPos2D(*hero);
+    // Threats on opposite sides: away from the hero instead, and nowhere
+    // when the companion stands on its hero (no direction to take).
+    if (D3DXVec2LengthSq(&away) < 0.5f)
+    {
+        away = own - heroPoint;
+        if (away.x == 0.0f && away.y == 0.0f)
+            return false;
+    }
+    D3DXVec2Normalize(&away, &away);
+    D3DXVECTOR2 candidate = own + away * (distance + 5.0f);
+    const float range = GetFightRange();
+    D3DXVECTOR2 fromHero = candidate - heroPoint;
+    if (D3DXVec2LengthSq(&fromHero) > range * range)
+    {
+        D3DXVec2Normalize(&fromHero, &fromHero);
+        point = heroPoint + fromHero * (0.8f * range);
+        return true;
+    }
+    if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+    {
+        D3DXVECTOR2 hitPoint(0.0f, 0.0f);
+        SPlacementCheckerObstacleIndex hit;
+        if (battle->GetNearestObstacle(own, candidate, hitPoint, hit, static_cast<uint8_t>(soldier->GetObstacleType())))
+            candidate = own + (hitPoint - own) * 0.8f;
+    }
+    point = candidate;
+    return CompanionDistSq(point, own) >= 20.0f * 20.0f;
+}
+
+void CAI_Companion::OnStrike() { GameUnbuilt("CAI_Companion::OnStrike"); }
+bool CAI_Companion::DecideIdle(float) { GameUnbuilt("CAI_Companion::DecideIdle"); }
+bool CAI_Companion::DecideAttack(float) { GameUnbuilt("CAI_Companion::DecideAttack"); }
+bool CAI_Companion::DecideSpecial(float) { GameUnbuilt("CAI_Companion::DecideSpecial"); }
+bool CAI_Companion::FindBestTarget(CSoldier*&, float&) { GameUnbuilt("CAI_Companion::FindBestTarget"); }
+bool CAI_Companion::TakeNextInteraction() { GameUnbuilt("CAI_Companion::TakeNextInteraction"); }
+void CAI_Companion::OnRecovered() { GameUnbuilt("CAI_Companion::OnRecovered"); }
