@@ -5,7 +5,9 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/GameUnbuilt.h"
 #include "gamelogic/battle/SBattleCommand.h"
+#include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
+#include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/regions/IObstacleIndexHolder.h"
 #include "skills/CMagicPool.h"
@@ -354,10 +356,148 @@ bool CAI_Companion::FindFleePoint(const D3DXVECTOR2& from, float distance, D3DXV
     return CompanionDistSq(point, own) >= 20.0f * 20.0f;
 }
 
-void CAI_Companion::OnStrike() { GameUnbuilt("CAI_Companion::OnStrike"); }
 bool CAI_Companion::DecideIdle(float) { GameUnbuilt("CAI_Companion::DecideIdle"); }
 bool CAI_Companion::DecideAttack(float) { GameUnbuilt("CAI_Companion::DecideAttack"); }
-bool CAI_Companion::DecideSpecial(float) { GameUnbuilt("CAI_Companion::DecideSpecial"); }
-bool CAI_Companion::FindBestTarget(CSoldier*&, float&) { GameUnbuilt("CAI_Companion::FindBestTarget"); }
 bool CAI_Companion::TakeNextInteraction() { GameUnbuilt("CAI_Companion::TakeNextInteraction"); }
-void CAI_Companion::OnRecovered() { GameUnbuilt("CAI_Companion::OnRecovered"); }
+
+bool CAI_Companion::FindBestTarget(CSoldier*& target, float& distanceSq)
+{
+    CSoldier* hero = GetHero();
+    CCompanion* companion = GetCompanion();
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (companion == nullptr || hero == nullptr || battle == nullptr || entities == nullptr)
+        return CSoldierAIBase::FindBestTarget(target, distanceSq);
+
+    const D3DXVECTOR2 own = CompanionPos2D(*soldier);
+    const D3DXVECTOR2 heroPoint = CompanionPos2D(*hero);
+    const float range = GetFightRange();
+    const bool nearHero = CompanionDistSq(own, heroPoint) <= range * range;
+    CMagicPool* magics = CMainCore::FindInstance()->GetMagicPool();
+    const bool ghost = soldier->HasSoldierFlag(SOLDIERFLAG_GHOST);
+    const bool heroInDanger = !ghost && magics != nullptr && magics->IsPointInMagicArea(heroPoint);
+
+    struct SPossibleTarget
+    {
+        CSoldier* unit = nullptr;
+        float distanceSq = 0.0f;
+        bool sighted = false;
+    };
+    A2Array<SPossibleTarget> possible;
+    for (const auto& entry : entities->GetPlayers())
+    {
+        if (entry.second == nullptr)
+            continue;
+        for (CSoldier* unit : entry.second->GetHeroes())
+        {
+            if (unit == nullptr || unit == soldier || !unit->IsTargetable() || !soldier->IsEnemy(unit) ||
+                unit->HasSoldierFlag(SOLDIERFLAG_THROWING) || !CanEngage(unit, nearHero, heroInDanger) ||
+                unit->GetName().EqualsNoCase(u"suicide_domovoi"))
+                continue;
+            SPossibleTarget candidate;
+            candidate.unit = unit;
+            candidate.distanceSq = CompanionDistSq(CompanionPos2D(*unit), own);
+            candidate.sighted = battle->GetSightTimes().Contains(unit->id);
+            possible.Add(candidate);
+        }
+    }
+
+    const SPossibleTarget* pick = nullptr;
+    switch (companion->GetSwitchOption())
+    {
+    case 0:
+        for (const SPossibleTarget& candidate : possible)
+        {
+            if (candidate.unit->GetLastStrikeTargetId() == static_cast<int32_t>(hero->id) &&
+                (pick == nullptr || candidate.distanceSq < pick->distanceSq))
+                pick = &candidate;
+        }
+        break;
+    case 1:
+        if (CSoldier* struck = entities->GetSoldier(static_cast<uint32_t>(hero->GetLastStrikeTargetId())))
+        {
+            if (struck->IsTargetable() && soldier->IsEnemy(struck) && CanEngage(struck, nearHero, heroInDanger))
+            {
+                target = struck;
+                distanceSq = CompanionDistSq(CompanionPos2D(*struck), own);
+                return true;
+            }
+        }
+        break;
+    case 2:
+    {
+        float pickHealth = 0.0f;
+        for (const SPossibleTarget& candidate : possible)
+        {
+            if (!candidate.sighted)
+                continue;
+            if (pick != nullptr && candidate.unit->GetHealth() >= pickHealth &&
+                candidate.distanceSq >= pick->distanceSq)
+                continue;
+            pick = &candidate;
+            // The comparison keeps the picked health's whole part only.
+            pickHealth = std::trunc(candidate.unit->GetHealth());
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (pick == nullptr)
+    {
+        for (const SPossibleTarget& candidate : possible)
+        {
+            if (candidate.sighted && (pick == nullptr || candidate.distanceSq < pick->distanceSq))
+                pick = &candidate;
+        }
+    }
+    if (pick == nullptr)
+        return false;
+    target = pick->unit;
+    distanceSq = pick->distanceSq;
+    return true;
+}
+
+void CAI_Companion::OnStrike()
+{
+    CSoldierAIBase::OnStrike();
+    CSoldier* target = GetFrameTargetSoldier();
+    if (target != nullptr && target->IsTargetable())
+        return;
+    CSoldier* found = nullptr;
+    float distanceSq = 0.0f;
+    if (!FindBestTarget(found, distanceSq))
+        SetState(1);
+}
+
+bool CAI_Companion::DecideSpecial(float /*elapsed*/)
+{
+    CCompanion* companion = GetCompanion();
+    if (companion == nullptr)
+        return false;
+    // The knock-out lasts as long as the companion's respawn timer.
+    if (companion->GetRespawnTimer() <= 0.0f)
+    {
+        OnRecovered();
+        return true;
+    }
+    CatchUp();
+    FollowHero();
+    return false;
+}
+
+void CAI_Companion::OnRecovered()
+{
+    cannotFightTime = C2ConstArray::GetFloat(ConstId::COMPANION_CANNOT_FIGHT_TIME_AFTER_RESPAWN_SEC);
+    // The base's: the companion's own SetState refuses to leave state 4.
+    CSoldierAIBase::SetState(1);
+    CCompanion* companion = GetCompanion();
+    if (companion != nullptr && GetLocalRealmControl() != nullptr)
+        companion->SetForm(0);
+    if (CRealmControl* realm = GetSharedRealmControl())
+    {
+        const CGameMessageRecord<20> record =
+            PackSoldierEvent(14, static_cast<uint16_t>(soldier->id & 0xFFFF), 0, 0.0f, 0);
+        realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, 4, 0);
+    }
+}
