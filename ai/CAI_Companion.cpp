@@ -11,12 +11,14 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/regions/IObstacleIndexHolder.h"
 #include "skills/CMagicPool.h"
+#include "profile/character/CCharacterProfile.h"
 #include "units/companion/CCompanion.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace
@@ -63,6 +65,18 @@ bool CompanionIssue(CSoldier& unit, int32_t kind, const D3DXVECTOR2& point)
     command.UnitId = static_cast<int32_t>(unit.id);
     command.Point = point;
     return battle->IssueCommand(command);
+}
+constexpr float kCompanionFearAhead = 10.0f;
+constexpr float kCompanionFearMs = 1000.0f;
+// The quick-use kind of the health potion, and the equipment value that drinks one.
+constexpr int32_t kCompanionHealthPotion = 22;
+constexpr int32_t kCompanionPotionSlot = 12;
+
+bool CompanionInMagicArea(CSoldier& unit)
+{
+    CMainCore* core = CMainCore::FindInstance();
+    CMagicPool* magics = core != nullptr ? core->GetMagicPool() : nullptr;
+    return magics != nullptr && magics->IsPointInMagicArea(CompanionPos2D(unit));
 }
 } // namespace
 
@@ -356,9 +370,6 @@ bool CAI_Companion::FindFleePoint(const D3DXVECTOR2& from, float distance, D3DXV
     return CompanionDistSq(point, own) >= 20.0f * 20.0f;
 }
 
-bool CAI_Companion::DecideIdle(float) { GameUnbuilt("CAI_Companion::DecideIdle"); }
-bool CAI_Companion::DecideAttack(float) { GameUnbuilt("CAI_Companion::DecideAttack"); }
-bool CAI_Companion::TakeNextInteraction() { GameUnbuilt("CAI_Companion::TakeNextInteraction"); }
 
 bool CAI_Companion::FindBestTarget(CSoldier*& target, float& distanceSq)
 {
@@ -500,4 +511,144 @@ void CAI_Companion::OnRecovered()
             PackSoldierEvent(14, static_cast<uint16_t>(soldier->id & 0xFFFF), 0, 0.0f, 0);
         realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, 4, 0);
     }
+}
+
+// The step out of hostile spell areas shared by the idle and attack decisions:
+// true when it acted (the decision answers false), false to go on.
+bool CAI_Companion::AvoidDanger()
+{
+    if (soldier->HasSoldierFlag(SOLDIERFLAG_GHOST) || !CompanionInMagicArea(*soldier))
+        return false;
+    CSoldier* hero = GetHero();
+    if (hero == nullptr)
+    {
+        D3DXVECTOR2 facing(0.0f, 0.0f);
+        soldier->GetDirection2D(facing);
+        CGLBattleCore* battle = CMainCore::FindBattleCore();
+        SBattleCommand fear(SBattleCommand::KIND_FEAR, 0);
+        fear.UnitId = static_cast<int32_t>(soldier->id);
+        fear.Point = CompanionPos2D(*soldier) + facing * kCompanionFearAhead;
+        fear.Delay = kCompanionFearMs;
+        SetWaiting(battle != nullptr && battle->IssueCommand(fear));
+        return true;
+    }
+    if (CompanionInMagicArea(*hero))
+        return false;
+    following = true;
+    FollowHero();
+    return true;
+}
+
+bool CAI_Companion::DecideIdle(float elapsed)
+{
+    CatchUp();
+    if (CCompanion* companion = GetCompanion())
+    {
+        if (CCompanion::IsFightingForm(companion->GetForm()))
+        {
+            if (companion->GetBehaviour() != companion->GetForm())
+                companion->SetForm(companion->GetBehaviour());
+            else if (stateTime > C2ConstArray::GetFloat(ConstId::COMPANION_LEAVE_ATTACK_STATE_SEC))
+                companion->SetForm(0);
+        }
+    }
+    if (!CanFight())
+        cannotFightTime -= elapsed;
+    if (homePoint.x == FLT_MAX)
+        homePoint = CompanionPos2D(*soldier);
+    CSoldier* target = nullptr;
+    float distanceSq = 0.0f;
+    if (FindBestTarget(target, distanceSq) && target != nullptr)
+    {
+        SetState(2);
+        return true;
+    }
+    if (waiting)
+        return false;
+    if (AvoidDanger())
+        return false;
+    if (!TakeNextInteraction())
+        FollowHero();
+    return false;
+}
+
+bool CAI_Companion::DecideAttack(float elapsed)
+{
+    CatchUp();
+    CCompanion* companion = GetCompanion();
+    if (companion != nullptr)
+    {
+        if (companion->GetForm() == 0)
+        {
+            SetState(1);
+            return true;
+        }
+        if (companion->GetBehaviour() != companion->GetForm())
+            companion->SetForm(companion->GetBehaviour());
+        const int32_t maximum = companion->GetMaxHealth(false);
+        if (maximum > 0 && companion->GetHealth() / static_cast<float>(maximum) < companion->GetPotionThreshold() &&
+            companion->IsPotionReady(kCompanionHealthPotion))
+        {
+            CCharacterProfile* profile = CMainCore::FindProfile();
+            CArtifact* potion =
+                profile != nullptr ? profile->CompanionInventory.FindQuickUseItem(kCompanionHealthPotion) : nullptr;
+            if (potion != nullptr)
+                companion->EquipItem(potion, kCompanionPotionSlot);
+        }
+        if (companion->GetForm() == 3)
+        {
+            if (waiting || TakeNextInteraction())
+                return false;
+            CSoldier* target = nullptr;
+            float distanceSq = 0.0f;
+            const SBattleCommand& command = soldier->GetCommand();
+            CEntityManager* entities = CMainCore::FindEntityManager();
+            if (command.Kind == SBattleCommand::KIND_ATTACK && entities != nullptr)
+            {
+                target = entities->GetSoldier(command.Target.id);
+                if (target != nullptr && target->HasSoldierFlag(SOLDIERFLAG_THROWING))
+                    target = nullptr;
+            }
+            if (target == nullptr)
+                FindBestTarget(target, distanceSq);
+            if (target != nullptr)
+            {
+                const float toTarget = CompanionDistSq(CompanionPos2D(*target), CompanionPos2D(*soldier));
+                const bool lost = leaveRangeSq > 0.0f && toTarget > leaveRangeSq && forgetTime <= 0.0f;
+                if (!lost)
+                {
+                    FollowHero();
+                    return false;
+                }
+            }
+            SendStopCommand();
+            SetState(1);
+            return true;
+        }
+    }
+    if (AvoidDanger())
+        return false;
+    return CSoldierAIBase::DecideAttack(elapsed);
+}
+
+bool CAI_Companion::TakeNextInteraction()
+{
+    if (interactQueue.GetCount() == 0)
+        return false;
+    const SIDHolder holder(EID_LOOT, interactQueue[0]);
+    CActor* actor = CActor::FindActor(holder);
+    if (actor == nullptr)
+    {
+        interactQueue.RemoveAt(0);
+        return interactQueue.GetCount() == 0;
+    }
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    SBattleCommand interact(SBattleCommand::KIND_INTERACT, 0);
+    interact.UnitId = static_cast<int32_t>(soldier->id);
+    interact.Target = holder;
+    if (battle != nullptr)
+        battle->IssueCommand(interact);
+    waiting = soldier->GetCommand().Kind == SBattleCommand::KIND_INTERACT;
+    interactQueue.RemoveAt(0);
+    return true;
 }

@@ -57,6 +57,8 @@ protected:
     CSoldier* GetHero() const;
     // The unit as a companion, null for another unit.
     CCompanion* GetCompanion() const;
+    // Steps out of a hostile spell area; true when it acted.
+    bool AvoidDanger();
 
     bool following = false;
     float cannotFightTime = 0.0f; // s
