@@ -126,6 +126,53 @@ TEST_F(SoldierAIBaseTest, ThreatIsCappedDecaysOncePerSecondAndClearsWhenIdle)
     EXPECT_FLOAT_EQ(ai->GetThreat(hero->id), 0.0f);
 }
 
+TEST_F(SoldierAIBaseTest, CallsForHelpBindTheTargetUnlessTheUnitHidesUnappeared)
+{
+    CBattleFixture::MakeEnemies(own, foe);
+    CSoldier* guard = AddUnit(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f), u"TestSoldier");
+    CSoldier* hero = AddUnit(foe, D3DXVECTOR3(150.0f, 100.0f, 0.0f), u"TestSoldier");
+    CProbeAI* ai = GiveAI(guard);
+    ASSERT_TRUE(ai->SetState(3)); // leaves the idle state's spell shuffle out
+
+    // A hidden ambusher (invisible for good, not yet appeared) does not answer.
+    guard->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, false, -1.0f, true);
+    guard->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, -1.0f, true);
+    ai->HelpAgainst(hero, -1.0f);
+    EXPECT_EQ(ai->GetState(), 3);
+    EXPECT_EQ(ai->GetFrameTarget(), 0u);
+
+    guard->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, false, -1.0f, true);
+    guard->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, -1.0f, true);
+    ai->HelpAgainst(hero, -1.0f);
+    EXPECT_EQ(ai->GetState(), 2);
+    EXPECT_EQ(ai->GetFrameTarget(), hero->id);
+
+    // An untargetable unit clears the call.
+    hero->SetSoldierFlag(SOLDIERFLAG_UNTARGETTABLE, true, -1.0f, true);
+    ai->HelpAgainst(hero, 4.0f);
+    EXPECT_EQ(ai->GetState(), 2);
+}
+
+TEST_F(SoldierAIBaseTest, LeavingHeroesSendTheFightersHome)
+{
+    CSoldier* guard = AddUnit(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f), u"TestSoldier");
+    CSoldier* hero = AddUnit(foe, D3DXVECTOR3(150.0f, 100.0f, 0.0f), u"TestSoldier");
+    CSoldier* other = AddUnit(foe, D3DXVECTOR3(180.0f, 100.0f, 0.0f), u"TestSoldier");
+    CProbeAI* ai = GiveAI(guard);
+    ASSERT_TRUE(ai->SetState(3));
+    ASSERT_TRUE(ai->SetState(2));
+    ai->HelpAgainst(hero, -1.0f);
+
+    A2Array<uint32_t> leaving;
+    leaving.Add(other->id);
+    ai->ForgetLeavingHeroes(leaving);
+    EXPECT_EQ(ai->GetState(), 2) << "another unit is its target";
+    leaving.Add(hero->id);
+    ai->ForgetLeavingHeroes(leaving);
+    EXPECT_EQ(ai->GetState(), 1);
+    EXPECT_EQ(ai->GetFrameTarget(), 0u);
+}
+
 void AddMockery(CSoldier* soldier, float value)
 {
     C2Modifier modifier;
@@ -276,6 +323,14 @@ TEST_F(SoldierAIBaseTest, VoiceLineIsSentToEveryUserWithTwoUsers)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Id(), EGCM_START_SENTENCE);
     EXPECT_TRUE(sent[0].reliable);
+    // After the message id: int32 unit id, int32 id kind, then the two texts.
+    ASSERT_GE(sent[0].bytes.size(), 10u);
+    auto int32At = [&](size_t at) {
+        return static_cast<uint32_t>(sent[0].bytes[at] | (sent[0].bytes[at + 1] << 8) | (sent[0].bytes[at + 2] << 16) |
+                                     (sent[0].bytes[at + 3] << 24));
+    };
+    EXPECT_EQ(int32At(2), talker->id);
+    EXPECT_EQ(int32At(6), static_cast<uint32_t>(EID_SOLDIER));
     EXPECT_GE(ai->BanterTimer(), 4.0f);
     EXPECT_LT(ai->BanterTimer(), 6.0f);
 }
