@@ -1,7 +1,5 @@
 // The companion AI's pace: the catch-up factor by the distance to the hero,
 // slowing to a slower hero's pace, and the teleport beside a hero it lost.
-// Disabled while the base controller's constructor (which draws the unit's
-// ranges) is still a hand-over: constructing a controller ends the program.
 #include "ai/CAI_Companion.h"
 
 #include "tests/support/BattleFixture.h"
@@ -41,7 +39,7 @@ protected:
     std::unique_ptr<CAI_Companion> m_ai;
 };
 
-TEST_F(CompanionAITest, DISABLED_CatchUpFactorByDistance)
+TEST_F(CompanionAITest, CatchUpFactorByDistance)
 {
     struct Case
     {
@@ -61,14 +59,14 @@ TEST_F(CompanionAITest, DISABLED_CatchUpFactorByDistance)
     }
 }
 
-TEST_F(CompanionAITest, DISABLED_SlowsToTheHerosPace)
+TEST_F(CompanionAITest, SlowsToTheHerosPace)
 {
     PlaceAt(900.0f);
     m_ai->CatchUp();
     EXPECT_NEAR(m_companion->GetCatchUpSpeed(), -0.2f, 1e-6f);
 }
 
-TEST_F(CompanionAITest, DISABLED_TeleportsBesideAHeroItLost)
+TEST_F(CompanionAITest, TeleportsBesideAHeroItLost)
 {
     PlaceAt(202500.0f + 1.0f);
     m_ai->CatchUp();
