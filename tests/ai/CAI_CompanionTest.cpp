@@ -2,6 +2,9 @@
 // slowing to a slower hero's pace, and the teleport beside a hero it lost.
 #include "ai/CAI_Companion.h"
 
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "units/companion/CCompanion.h"
+
 #include "tests/support/BattleFixture.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
@@ -79,5 +82,79 @@ TEST_F(CompanionAITest, TeleportsBesideAHeroItLost)
     PlaceAt(202500.0f);
     m_ai->CatchUp();
     EXPECT_NEAR(m_companion->GetPosition().x, 950.0f, 0.01f);
+}
+
+TEST_F(CompanionAITest, FightRangeShrinksBelowThreeTenthsOfHealth)
+{
+    struct Case
+    {
+        float health; // of 20
+        float range;
+    };
+    const Case cases[] = {{20.0f, 130.0f}, {6.0f, 130.0f}, {5.9f, 80.0f}};
+    m_companion->SetBaseMaxHealth(20);
+    for (const Case& c : cases)
+    {
+        m_companion->SetHealth(c.health);
+        EXPECT_EQ(m_ai->GetFightRange(), c.range) << c.health;
+    }
+}
+
+TEST_F(CompanionAITest, CrowdFleeAwayFromTheEnemiesWithinTheFightRange)
+{
+    CPlayer* enemies = m_battle.AddPlayer(true);
+    CBattleFixture::MakeEnemies(m_companion->GetPlayer(), enemies);
+    // Threats on opposite sides of a companion that stands on its hero: no
+    // way away from the hero either, so no point.
+    CSoldier* east = m_battle.AddMelee(enemies, D3DXVECTOR3(510.0f, 500.0f, 0.0f));
+    CSoldier* west = m_battle.AddMelee(enemies, D3DXVECTOR3(490.0f, 500.1f, 0.0f));
+    D3DXVECTOR2 point(-1.0f, -1.0f);
+    EXPECT_FALSE(m_ai->FindFleePoint(D3DXVECTOR2(510.0f, 500.0f), 50.0f, point, false));
+    EXPECT_EQ(point.x, -1.0f);
+
+    // One threat east of a companion 20 east of its hero: 55 west of it.
+    west->SetPosition(D3DXVECTOR3(2000.0f, 2000.0f, 0.0f));
+    m_companion->SetPosition(D3DXVECTOR3(520.0f, 500.0f, 0.0f));
+    east->SetPosition(D3DXVECTOR3(540.0f, 500.0f, 0.0f));
+    ASSERT_TRUE(m_ai->FindFleePoint(D3DXVECTOR2(540.0f, 500.0f), 50.0f, point, false));
+    EXPECT_NEAR(point.x, 465.0f, 0.01f);
+    EXPECT_NEAR(point.y, 500.0f, 0.01f);
+}
+
+// A companion whose targeting choice the test sets.
+class CChoiceCompanion : public CCompanion
+{
+public:
+    using CCompanion::CCompanion;
+    void SetChoice(int32_t choice) { m_SwitchOption = choice; }
+};
+
+TEST_F(CompanionAITest, TargetChoiceSkipsTheSuicideDomovoi)
+{
+    CPlayer* own = m_companion->GetPlayer();
+    CPlayer* enemies = m_battle.AddPlayer(true);
+    CBattleFixture::MakeEnemies(own, enemies);
+    auto* companion = new CChoiceCompanion(CHeroProperties(), m_battle.SoldierType(u"melee"));
+    m_battle.PlaceHero(companion, own, D3DXVECTOR3(500.0f, 520.0f, 0.0f));
+    CAI_Companion ai(companion);
+    ai.SetFollowId(m_hero->id);
+    CSoldier* domovoi = m_battle.AddMelee(enemies, D3DXVECTOR3(560.0f, 500.0f, 0.0f));
+    domovoi->SetName(C2String(u"Suicide_Domovoi"));
+    CSoldier* raider = m_battle.AddMelee(enemies, D3DXVECTOR3(580.0f, 500.0f, 0.0f));
+    CSoldier* unseen = m_battle.AddMelee(enemies, D3DXVECTOR3(530.0f, 500.0f, 0.0f));
+    for (CSoldier* unit : {domovoi, raider})
+        m_battle.Battle()->SetSightTime(unit->id, 1000.0f);
+    (void)unseen;
+    // Choice 0 with nobody striking the hero, and choice 1 with a hero that
+    // struck nothing, both fall back to the nearest sighted enemy.
+    for (int32_t choice : {0, 1})
+    {
+        companion->SetChoice(choice);
+        CSoldier* target = nullptr;
+        float distanceSq = 0.0f;
+        ASSERT_TRUE(ai.FindBestTarget(target, distanceSq)) << choice;
+        EXPECT_EQ(target, raider) << choice;
+        EXPECT_NEAR(distanceSq, 80.0f * 80.0f + 20.0f * 20.0f, 0.01f);
+    }
 }
 } // namespace
