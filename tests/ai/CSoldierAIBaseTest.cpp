@@ -340,6 +340,19 @@ TEST_F(SoldierAIBaseTest, FleePointsKeepAwayFromTheThreat)
     }
 }
 
+TEST_F(SoldierAIBaseTest, AForcedMoveTakesOnlyAPointThatIsANumber)
+{
+    CSoldier* unit = AddUnit(own, D3DXVECTOR3(500.0f, 500.0f, 0.0f), u"TestSoldier");
+    CProbeAI* ai = GiveAI(unit);
+    ai->SetForcedMoveTarget(true, D3DXVECTOR2(std::nanf(""), 10.0f), D3DXVECTOR2(0.0f, 0.0f));
+    EXPECT_FALSE(ai->HasForcedMoveTarget());
+    ai->SetForcedMoveTarget(true, D3DXVECTOR2(600.0f, 500.0f), D3DXVECTOR2(0.0f, 1.0f));
+    EXPECT_TRUE(ai->HasForcedMoveTarget());
+    EXPECT_FALSE(ai->IsIdle());
+    ai->SetForcedMoveTarget(false, D3DXVECTOR2(0.0f, 0.0f), D3DXVECTOR2(0.0f, 0.0f));
+    EXPECT_FALSE(ai->HasForcedMoveTarget());
+}
+
 TEST_F(SoldierAIBaseTest, FleePointTurnsAsideFromAWallAtTheSameDistance)
 {
     // A wall to the right of the threat: the straight candidate is refused and
