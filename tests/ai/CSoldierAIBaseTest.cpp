@@ -7,6 +7,7 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamedata/units/CSoldierProperties.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/C2Modifier.h"
 #include "tests/support/BattleFixture.h"
 #include "units/components/CComponent_Modifier.h"
@@ -351,6 +352,26 @@ TEST_F(SoldierAIBaseTest, AForcedMoveTakesOnlyAPointThatIsANumber)
     EXPECT_FALSE(ai->IsIdle());
     ai->SetForcedMoveTarget(false, D3DXVECTOR2(0.0f, 0.0f), D3DXVECTOR2(0.0f, 0.0f));
     EXPECT_FALSE(ai->HasForcedMoveTarget());
+}
+
+TEST_F(SoldierAIBaseTest, FleeOrdersComeAtMostOnceIn1500Milliseconds)
+{
+    CSoldier* unit = AddUnit(own, D3DXVECTOR3(500.0f, 500.0f, 0.0f), u"TestSoldier");
+    CProbeAI* ai = GiveAI(unit);
+    battle.Battle()->SetGameTimeMs(10000);
+    ASSERT_TRUE(ai->FleeFrom(D3DXVECTOR2(450.0f, 500.0f), 100.0f));
+    ASSERT_EQ(unit->GetCommand().Kind, SBattleCommand::KIND_MOVE);
+    EXPECT_NEAR(unit->GetCommand().Point.x, 555.0f, 1e-3f) << "x = 50 more, 5 beyond";
+
+    const int32_t logged = battle.Battle()->GetCommandLog().GetCount();
+    battle.Battle()->SetGameTimeMs(11499);
+    EXPECT_TRUE(ai->FleeFrom(D3DXVECTOR2(450.0f, 500.0f), 100.0f));
+    EXPECT_EQ(battle.Battle()->GetCommandLog().GetCount(), logged) << "no new order within 1500 ms";
+    battle.Battle()->SetGameTimeMs(11500);
+    EXPECT_TRUE(ai->FleeFrom(D3DXVECTOR2(450.0f, 500.0f), 100.0f));
+    EXPECT_EQ(battle.Battle()->GetCommandLog().GetCount(), logged + 1);
+    battle.Battle()->SetGameTimeMs(13000);
+    EXPECT_FALSE(ai->FleeFrom(D3DXVECTOR2(300.0f, 500.0f), 100.0f)) << "far enough already";
 }
 
 TEST_F(SoldierAIBaseTest, FleePointTurnsAsideFromAWallAtTheSameDistance)
