@@ -38,6 +38,7 @@ public:
     float& ForgetTime() { return forgetTime; }
     uint32_t& Enemy() { return enemy; }
     float& BanterTimer() { return banterTimer; }
+    uint32_t SentenceId() const { return sentenceId; }
 };
 
 class SoldierAIBaseTest : public ::testing::Test
@@ -447,5 +448,12 @@ TEST_F(SoldierAIBaseTest, VoiceLineIsSentToEveryUserWithTwoUsers)
     EXPECT_EQ(int32At(6), static_cast<uint32_t>(EID_SOLDIER));
     EXPECT_GE(ai->BanterTimer(), 4.0f);
     EXPECT_LT(ai->BanterTimer(), 6.0f);
+
+    // While the line plays the unit says nothing more.
+    ASSERT_NE(battle.Battle()->GetSentences(), nullptr);
+    EXPECT_NE(ai->SentenceId(), 0u);
+    ai->BanterTimer() = 0.0f;
+    ai->UpdateCombatVoiceLine(1.0f);
+    EXPECT_TRUE(battle.TakeSent().empty());
 }
 } // namespace
