@@ -155,6 +155,27 @@ TEST_F(SoldierAIBaseTest, CallsForHelpBindTheTargetUnlessTheUnitHidesUnappeared)
     EXPECT_EQ(ai->GetState(), 2);
 }
 
+TEST_F(SoldierAIBaseTest, ADamagedUnitFightsBackAndForgetsAGoneAttacker)
+{
+    CBattleFixture::MakeEnemies(own, foe);
+    CSoldier* guard = AddUnit(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f), u"TestSoldier");
+    CSoldier* hero = AddUnit(foe, D3DXVECTOR3(150.0f, 100.0f, 0.0f), u"TestSoldier");
+    CProbeAI* ai = GiveAI(guard);
+    ASSERT_TRUE(ai->SetState(3));
+    ai->OnDamaged(nullptr, 0);
+    EXPECT_EQ(ai->GetState(), 3) << "no attacker, no reaction";
+
+    ai->OnDamaged(hero, 0);
+    EXPECT_EQ(ai->GetState(), 2);
+    EXPECT_EQ(ai->GetFrameTarget(), hero->id);
+    EXPECT_FLOAT_EQ(ai->ForgetTime(), 7.0f);
+    EXPECT_FLOAT_EQ(ai->GetThreat(hero->id), 0.5f) << "0.5 per point of damage (none here) + 0.5";
+
+    ai->ForgetUnit(hero->id);
+    EXPECT_FLOAT_EQ(ai->GetThreat(hero->id), 0.0f);
+    EXPECT_EQ(ai->GetFrameTarget(), 0u);
+}
+
 TEST_F(SoldierAIBaseTest, LeavingHeroesSendTheFightersHome)
 {
     CSoldier* guard = AddUnit(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f), u"TestSoldier");
