@@ -3,19 +3,53 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
-#include "foundation/GameUnbuilt.h"
+#include "foundation/NamedColors.h"
 #include "gamecontrol/RepeatedMoveFilter.h"
+#include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamecontrol/protocol/GameMessageRecord.h"
 #include "units/registry/CEntityManager.h"
+
+#include <cstring>
+
+namespace
+{
+// The chat name's colour in the chat logs.
+constexpr int32_t kSoldierEventChatNameColour = 29;
+} // namespace
 
 void CClientGameControl::SendSoldierEvent(int32_t kind, const void* argument)
 {
-    if (kind != 0)
-    {
-        // The respawn choice and the chat line come with their windows.
-        GameUnbuilt("CClientGameControl::SendSoldierEvent");
-    }
     if (argument == nullptr)
+        return;
+    if (kind == 1)
+    {
+        // The respawn choice: 0 here, 1 the checkpoint, 2 the town.
+        int32_t option = 0;
+        std::memcpy(&option, argument, sizeof(option));
+        CGameMessageRecord<12> record(EGCM_EVENT);
+        record.Put<2>(static_cast<uint16_t>(m_OwnUserId & 0xFFFF));
+        record.Put<4>(static_cast<uint8_t>(1));
+        record.Put<8>(option);
+        SendGameMessage(0, record.Data(), record.Size(), true, 0);
+        return;
+    }
+    if (kind == 6)
+    {
+        C2String line;
+        if (SUser* own = FindUser(m_OwnUserId))
+        {
+            line = own->m_Name;
+            line.AppendNarrow(": ");
+            WrapInColorTag(line, kSoldierEventChatNameColour);
+        }
+        line.Append(*static_cast<const C2String*>(argument));
+        C2Archive archive;
+        archive.WriteString(line);
+        SendArchiveMessage(1, EGCM_CHAT, archive, true, 0);
+        return;
+    }
+    if (kind != 0)
         return;
     const SBattleCommand command = *static_cast<const SBattleCommand*>(argument);
     if (command.Kind == SBattleCommand::KIND_LAST)

@@ -158,6 +158,14 @@ void ExecuteGameCommand(int32_t message, int32_t command)
         return;
     if (CommandRunHeroRow(command, press))
         return;
+    if (command == CKT_PHYSICSTEST)
+    {
+        // The developer's push: the soldiers around the ground under the cursor fly off.
+        if (press)
+            if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+                battle->ExplodeAtCursor();
+        return;
+    }
     // The camera, window, speed and developer rows come with their own subsystems.
     GameLeastForm("ExecuteGameCommand");
 }

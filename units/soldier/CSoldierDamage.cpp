@@ -14,6 +14,8 @@
 #include "skills/CMagicPool.h"
 #include "units/components/CComponent_Caster.h"
 #include "units/components/CComponent_Effect.h"
+#include "units/components/CComponent_Loot.h"
+#include "units/companion/CCompanion.h"
 #include "units/registry/CEntityManager.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
@@ -126,6 +128,18 @@ bool NoBlood()
     C2Options* options = C2Options::GetInstance();
     return options != nullptr && options->NoBlood;
 }
+
+// Who a death is credited to: a killing hero, a killing companion's owner,
+// otherwise the local hero.
+CHero* SoldierDeathCreditedHero(CSoldier* killer, CGLBattleCore* battle)
+{
+    if (auto* companion = dynamic_cast<CCompanion*>(killer))
+        return companion->GetOwnerHero();
+    if (auto* hero = dynamic_cast<CHero*>(killer))
+        return hero;
+    return battle != nullptr ? battle->GetLocalHero() : nullptr;
+}
+
 } // namespace
 
 int32_t CSoldier::GetKillExperience(int32_t xpValue, int32_t levelDifference)
@@ -392,8 +406,10 @@ float CSoldier::ChangeHealthWithText(float delta, CSoldier* source, bool critica
         // The whole part of the loss is shown; the fraction waits for the next hit.
         const float number = std::floor(std::fabs(delta - textRemainder));
         textRemainder = textRemainder - (number + delta);
-        // With FIGHT_INFO_ON the developer overlay shows the value instead.
-        if (C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) == 0)
+        // With FIGHT_INFO_ON the developer overlay shows the value instead. A
+        // hit too small to make a whole point shows no "0": its fraction rises
+        // with a later number.
+        if (C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) == 0 && number >= 1.0f)
             SoldierDamageShowNumber(*this, number, source, critical);
     }
     return applied;
@@ -707,7 +723,12 @@ void CSoldier::OnDeath(CSoldier* killer)
     if (aiController != nullptr)
         aiController->OnDied(killer);
     const bool host = IsHost();
-    // The loot drop joins with the loot component.
+    if (host && soldierProperties != nullptr)
+        if (auto* loot = static_cast<CComponent_Loot*>(GetComponent(COMPONENT_LOOT)))
+        {
+            loot->SetLootLevel(soldierProperties->level);
+            loot->DropItems(SoldierDeathCreditedHero(killer, battle));
+        }
     if (host && !deathProcessed && battle != nullptr && soldierProperties != nullptr)
     {
         CSoldier* localHero = static_cast<CSoldier*>(battle->GetLocalHero());

@@ -7,12 +7,14 @@
 #include "foundation/C2RandomGenerator.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "profile/options/CommandKeys.h"
 #include "skills/SActionContext.h"
 #include "tests/support/BattleFixture.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CBodyPartBase.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "ui/ExecuteGameCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,30 @@ TEST_F(BattleServicesTest, TheExplosionAtTheCursorReachesTheSoldiersAroundTheGro
         random->SetPosition(0, 0);
         battle.Battle()->ExplodeAtCursor();
         EXPECT_EQ(random->GetPosition(0) > 0, c.reached) << c.what;
+    }
+    C2Selector::DestroyInstance();
+}
+
+// The physics test key fires the same push on its press; its release and
+// the pad's release do nothing.
+TEST_F(BattleServicesTest, ThePhysicsTestKeyExplodesAtTheCursorOnItsPress)
+{
+    battle.AddSoldier(own, D3DXVECTOR3(300, 300, 0));
+    C2RandomGenerator* random = battle.Core()->GetRandomGenerator();
+    S2CameraParams camera;
+    C2Selector::InitRay(camera.cursorRay, D3DXVECTOR3(350, 300, 500), D3DXVECTOR3(0, 0, -1), 0.0f, 10000.0f);
+    C2Selector::GetInstance()->SetCameraParams(camera);
+    struct Case
+    {
+        int32_t message;
+        bool reached;
+    };
+    const Case cases[] = {{256, true}, {266, true}, {257, false}, {267, false}};
+    for (const Case& c : cases)
+    {
+        random->SetPosition(0, 0);
+        ExecuteGameCommand(c.message, CKT_PHYSICSTEST);
+        EXPECT_EQ(random->GetPosition(0) > 0, c.reached) << c.message;
     }
     C2Selector::DestroyInstance();
 }

@@ -1,9 +1,12 @@
 #include "app/core/CCoreThreadInterchangeData.h"
 #include "app/main/CMainCore.h"
+#include "foundation/C2RandomGenerator.h"
 #include "skills/C2Modifier.h"
 #include "skills/SActionContext.h"
+#include "units/components/CComponent_Loot.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/players/CPlayer.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/options/C2Options.h"
 #include "tests/foundation/TempFolder.h"
@@ -231,12 +234,69 @@ TEST(SoldierDamage, UnkillableKeepsOnePoint)
 TEST(SoldierDamage, FractionsOfShownNumbersAddUp)
 {
     SDamageScene scene;
-    const float remainders[] = {0.3f, 0.6f, 0.9f, 0.2f, 0.5f};
-    for (float remainder : remainders)
+    C2Options* options = C2Options::GetInstance();
+    const bool savedShown = options->FloatingBattleText;
+    options->FloatingBattleText = true;
+    const CFloatingTextManager* texts = scene.battle.Battle()->GetFloatingTexts();
+    ASSERT_NE(texts, nullptr);
+    struct Hit
+    {
+        float remainder;
+        int32_t numbersShown;
+    };
+    // Only the fourth hit completes a whole point.
+    const Hit hits[] = {{0.3f, 0}, {0.6f, 0}, {0.9f, 0}, {0.2f, 1}, {0.5f, 1}};
+    for (const Hit& hit : hits)
     {
         scene.victim->ApplyDamage(DamageOf(DAMAGE_TYPE_PHYSICAL, 0.3f), scene.attacker, true, true, 3, nullptr, 0,
                                   0.0f);
-        EXPECT_NEAR(scene.victim->GetTextRemainder(), remainder, 1e-4f);
+        EXPECT_NEAR(scene.victim->GetTextRemainder(), hit.remainder, 1e-4f);
+        EXPECT_EQ(texts->GetTexts().GetCount(), hit.numbersShown) << hit.remainder;
+    }
+    ASSERT_EQ(texts->GetTexts().GetCount(), 1);
+    EXPECT_TRUE(texts->GetTexts()[0].Text.Equals(u"1"));
+    options->FloatingBattleText = savedShown;
+}
+
+// A death drops the carried loot at the type's level. With no player hero
+// to receive it nothing reaches the ground; the drop shows in the list
+// emptied and in its one potion roll on the campaign stream.
+TEST(SoldierDeath, DropsItsCarriedLoot)
+{
+    struct Case
+    {
+        const char* what;
+        bool carriesLoot;
+        int32_t extraDraws;
+    };
+    const Case cases[] = {{"without a loot component", false, 0}, {"with one entry", true, 1}};
+    uint32_t plainDraws = 0;
+    for (const Case& c : cases)
+    {
+        SDamageScene scene;
+        CComponent_Loot* loot = nullptr;
+        if (c.carriesLoot)
+        {
+            loot = static_cast<CComponent_Loot*>(scene.victim->CreateComponent(COMPONENT_LOOT));
+            ASSERT_NE(loot, nullptr);
+            A2Array<SLootItem> items;
+            items.Add(SLootItem{LOOT_GOLD, 25, 0, 0, 0});
+            loot->SetItems(items);
+        }
+        C2RandomGenerator* random = CMainCore::GetInstance(true)->GetRandomGenerator();
+        random->SetPosition(RG_CAMPAIGN, 0);
+        scene.victim->ApplyDamage(DamageOf(DAMAGE_TYPE_PHYSICAL, 5000.0f), scene.attacker, true, true, 3, nullptr, 0,
+                                  0.0f);
+        ASSERT_FALSE(scene.victim->IsAlive()) << c.what;
+        const uint32_t draws = random->GetPosition(RG_CAMPAIGN);
+        if (!c.carriesLoot)
+        {
+            plainDraws = draws;
+            continue;
+        }
+        EXPECT_EQ(draws, plainDraws + static_cast<uint32_t>(c.extraDraws)) << c.what;
+        EXPECT_EQ(loot->GetItems().GetCount(), 0) << c.what;
+        EXPECT_EQ(loot->GetLootLevel(), 1) << "the victim type's level";
     }
 }
 

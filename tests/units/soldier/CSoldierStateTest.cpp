@@ -10,6 +10,7 @@
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/C2Modifier.h"
+#include "foundation/C2RandomGenerator.h"
 #include "tests/support/BattleFixture.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/players/CPlayer.h"
@@ -349,6 +350,10 @@ TEST(SoldierSleeperStepTest, TheFrameStepMatchesUpdate)
         for (int32_t form = 0; form < 2; ++form)
         {
             CBattleFixture battle;
+            // Both forms draw the same sleep timers, whatever earlier tests drew.
+            if (battle.Core()->GetRandomGenerator() == nullptr)
+                battle.Core()->SetRandomGenerator(new C2RandomGenerator());
+            battle.Core()->GetRandomGenerator()->SetPosition(RG_BATTLE_SYSTEM, 0);
             CPlayer* own = battle.AddPlayer();
             CPlayer* foe = battle.AddPlayer(true);
             if (c.host)

@@ -3,9 +3,11 @@
 // and the separation pass that hands the pairs over.
 #include "app/core/MainWindowState.h"
 #include "foundation/HashName.h"
+#include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "tests/support/BattleFixture.h"
 #include "units/players/CPlayer.h"
+#include "units/registry/CBodyPartBase.h"
 #include "units/soldier/CSoldier.h"
 
 #include <gtest/gtest.h>
@@ -251,8 +253,42 @@ TEST(BattleSeparation, ASoldierPushedInThePassIsMetWhereItWasPushedTo)
     EXPECT_GT(c->GetPosition().x, 215.5f) << "c met b at its pushed place";
 }
 
+// A solid world object: a body part of nobody in the pass.
+class CSeparationSolidPart : public CBodyPartBase
+{
+public:
+    CSeparationSolidPart() : CBodyPartBase(9999, 1) {}
+};
+
 TEST(BattleSeparation, OccupiedOrNearDestinationsStop)
 {
+    {
+        // A solid part 5 away pushes a back by 5, to (195, 200).
+        struct Case
+        {
+            const char* what;
+            float destinationX;
+            bool moving;
+        };
+        const Case cases[] = {
+            {"pushed to 14.1 from its destination", 180.9f, false},
+            {"pushed to 14.2 from its destination", 180.8f, true},
+        };
+        for (const Case& c : cases)
+        {
+            SSeparation pass;
+            pass.b->SetActivated(false);
+            CSeparationSolidPart part;
+            part.SetPosition(D3DXVECTOR3(205.0f, 200.0f, 0.0f));
+            part.SetSize(D3DXVECTOR3(10.0f, 10.0f, 10.0f));
+            pass.battle.Battle()->GetPlacementChecker()->UpdateUnit(&part);
+            pass.a->SetDestination(D3DXVECTOR3(c.destinationX, 200.0f, 0.0f));
+            pass.battle.SeparateUnits(0.016f);
+            EXPECT_NEAR(pass.a->GetPosition().x, 195.0f, 1e-3f) << c.what;
+            EXPECT_EQ(pass.a->IsMoving(), c.moving) << c.what;
+            pass.battle.Battle()->GetPlacementChecker()->RemoveUnit(&part);
+        }
+    }
     {
         SSeparation pass;
         // b's destination lies inside a's scaled circle (0.45 x 20 = 9).
