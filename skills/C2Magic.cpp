@@ -451,9 +451,9 @@ void C2Magic::StartTravel()
 
 void C2Magic::FirstPlacement(bool pending)
 {
-    // The realm's copy of the cast (its magic dummy) comes with the realm's
-    // dummy contents; nothing to place until then.
-    (void)pending;
+    if (pending && hasOwnEffect)
+        if (CRealmControl* realm = GetLocalRealmControl())
+            realm->CreateMagicDummy(this);
 }
 
 bool C2Magic::UpdatePosition(float frameTimeMs)
@@ -694,7 +694,9 @@ void C2Magic::SetState(EMagicState newState, CSoldier* casterSoldier)
     if (caster.kind == EID_SOLDIER && old == MAGIC_PREPARING)
         if (CSoldier* soldier = MagicFindSoldier(caster))
             soldier->SetFaceSoldier(0, false);
-    // The realm's dummy of a cast with its own effect goes with the dummy's contents.
+    if (newState == MAGIC_STOPPED && hasOwnEffect)
+        if (CRealmControl* realm = GetLocalRealmControl())
+            realm->DestroyMagicDummy(this);
 }
 
 void C2Magic::PlayMaintainAnimation()
