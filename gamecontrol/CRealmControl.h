@@ -84,6 +84,7 @@ public:
     // users (MAGIC_DESTROY).
     void DestroyMagicDummy(C2Magic* magic);
     CMagicDummy* FindMagicDummy(uint32_t magicId) const { return m_MagicDummies.FindValue(magicId); }
+    int32_t GetMagicDummyCount() const { return m_MagicDummies.GetCount(); }
     // Sends the map's state to the server before this machine leaves it.
     void SendMapDataSaved();
     // Announces a dropped loot object to its owner, or to all users when it belongs to everybody.
