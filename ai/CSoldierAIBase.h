@@ -4,14 +4,18 @@
 // behaviour only through these virtual operations, kept in one fixed order.
 // The hooks let a controller take over a step of the unit's own behaviour:
 // a hook that returns true has handled the step, and the base handles none.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
 #include "platform/D3DXMath.h"
 
+#include <cfloat>
 #include <cstdint>
 
 class C2Magic;
 class C2Spell;
 class CSoldier;
 class SBattleCommand;
+class SIDHolder;
 
 class CSoldierAIBase
 {
@@ -19,10 +23,14 @@ public:
     // The animation answer of GetMoveAnimation that leaves the unit's own choice.
     static constexpr int32_t kNoAnimationOverride = 77;
 
+    // A controller of no unit (the hooks' tests); it draws nothing.
     CSoldierAIBase() = default;
+    // The controller of the unit: draws the unit's ranges and strike limit
+    // from the battle stream.
+    explicit CSoldierAIBase(CSoldier* unit);
     CSoldierAIBase(const CSoldierAIBase&) = delete;
     CSoldierAIBase& operator=(const CSoldierAIBase&) = delete;
-    virtual ~CSoldierAIBase() = default;
+    virtual ~CSoldierAIBase();
 
     virtual void Reset();
     virtual void OnAppeared();
@@ -83,22 +91,113 @@ public:
 
     // Told before the soldier's position changes.
     virtual void OnSoldierMoved(const D3DXVECTOR3& /*newPosition*/) {}
-    // Drops the current plan so that the next update chooses anew; the base
-    // controller keeps no plan.
-    virtual void ForceRethink() {}
-    // Whether the controller is walking the soldier to a forced move target;
-    // the base controller keeps no plan.
-    virtual bool HasForcedMoveTarget() const { return false; }
+    // Drops the current plan so that the next update chooses anew.
+    virtual void ForceRethink() { nextDecision = -1.0f; }
+    // Whether the controller is walking the soldier to a forced move target.
+    virtual bool HasForcedMoveTarget() const { return forcedMove; }
     // Told after the battle core put the soldier out of an obstacle; the base
     // controller keeps no state to turn round.
     virtual void OnPushedOutOfObstacle() {}
     // Gives the soldier a Stop command through the controller.
     virtual void SendStopCommand();
 
+    // One frame of the controller, dt in seconds (realm master only).
+    void Update(float dt);
     // Fights the soldier (the attack state); a null or dead soldier clears the target.
     void AttackTarget(CSoldier* target);
+    // A scripted walk to the reachable point toward point, facing direction
+    // (zero: any facing); off ends it.
+    void SetForcedMoveTarget(bool on, const D3DXVECTOR2& point, const D3DXVECTOR2& direction);
+    // Answers a call for help against the unit for seconds (-1: the default length).
+    void HelpAgainst(CSoldier* unit, float seconds);
     // Drops the unit as attacker and target, stopping an order that attacks it.
     void ForgetUnit(uint32_t unitId);
+    // Leaves combat with the first listed hero that is still here and is the frame target (or none is).
+    void ForgetLeavingHeroes(const A2Array<uint32_t>& heroIds);
+    // Adds threat toward the unit, capped by the unit level.
+    void AddThreat(CSoldier* unit, float amount);
+    // The target score of the unit, -1 without one; distanceSq gets the squared distance
+    // (not written for a unit whose mockery holds this one).
+    float ScoreTarget(CSoldier* unit, float& distanceSq);
+    // No hostile living unit lies within the thinking range.
+    bool NoEnemyWithinOnRange();
+    // An idle wander around the home point or the followed unit; range -1 is the type's.
+    void RandomIdleMove(bool force, float range);
+    // A move away from the point to distance; at most one flee order per 1500 ms.
+    bool FleeFrom(const D3DXVECTOR2& point, float distance);
+    // Records whether an order was taken and draws a new wait length.
+    void SetWaiting(bool on);
     // The soldier the current decision acts against, or null.
     CSoldier* GetFrameTargetSoldier();
+
+    // Spell choice and targeting (defined with the spell use, CSoldierAISpells.cpp).
+    C2Spell* PickSpell(bool checkCooldown, bool ignoreMinRange);
+    void ChooseSpellTarget(C2Spell* spell, SIDHolder& target, D3DXVECTOR2& point, D3DXVECTOR2& direction,
+                           bool ignoreMinRange);
+    void ChooseSpellTargetBySkillId(int32_t skillId, SIDHolder& target, D3DXVECTOR2& point,
+                                    D3DXVECTOR2& direction, bool ignoreMinRange);
+    bool TryCastSpellOfCategory(int32_t category);
+    void RandomizeSpellCooldowns();
+
+    CSoldier* GetSoldier() const { return soldier; }
+    int32_t GetState() const { return state; }
+    uint32_t GetFrameTarget() const { return frameTarget; }
+    uint32_t GetFollowId() const { return followId; }
+    void SetFollowId(uint32_t id) { followId = id; }
+    int32_t GetAIType() const { return aiType; }
+    void SetAIType(int32_t type) { aiType = type; }
+    void SetLimitAttackers(bool on) { limitAttackers = on; }
+    float GetThreat(uint32_t unitId) const;
+
+protected:
+    // The aggression range squared, a quarter of it with more than one user.
+    float GetEffectiveAggressionRangeSq() const;
+    // Whether the AI may know of the unit (sight map or "alwaysvisibleforAI").
+    bool IsNoticed(CSoldier* unit) const;
+    // The combat voice line step of the attack decision.
+    void UpdateCombatVoiceLine(float elapsed);
+    // The fields of Reset that construction shares.
+    void ResetFields();
+
+    CSoldier* soldier = nullptr; // not owned
+    int32_t state = 1;
+    float stateTime = 0.0f;
+    uint32_t frameTarget = 0;
+    uint32_t enemy = 0;
+    uint32_t helpTarget = 0;
+    float helpTime = 0.0f;
+    uint32_t followId = 0;
+    bool forcedMove = false;
+    D3DXVECTOR2 forcedPoint{FLT_MAX, FLT_MAX};
+    D3DXVECTOR2 forcedDirection{0.0f, 0.0f};
+    D3DXVECTOR2 wanderDirection{0.0f, 0.0f};
+    float aggressionRangeSq = 0.0f;
+    float leaveRangeSq = 0.0f;
+    int32_t maxStrikes = 0;
+    float sinceLastAction = 0.0f;
+    int32_t strikes = 0;
+    bool waiting = false;
+    float waitTime = 0.0f;
+    float noFleeTime = 0.0f;
+    uint32_t retargetTick = 0;
+    float combatTime = 0.0f;
+    bool idleTicked = false;
+    D3DXVECTOR2 homePoint{FLT_MAX, FLT_MAX};
+    float idleTimer = 0.0f;
+    float attackBudget = 0.0f;
+    float timeSum = 0.0f;
+    float nextDecision = -1.0f;
+    float forgetTime = 0.0f;
+    float banterTimer = 0.0f;
+    uint32_t sentenceId = 0;
+    float interval = 2.0f;
+    uint32_t lastFleeTick = 0;
+    float fleeBonus = 0.0f;
+    float fleeBonusTime = 0.0f;
+    A2Map<uint32_t, float> threat; // unit id -> threat
+    float threatTick = 0.0f;
+    int32_t aiType = 24;
+    uint32_t lastPriorityCastTick = 0; // TimeGetTime milliseconds
+    bool wandering = false;
+    bool limitAttackers = false;
 };
