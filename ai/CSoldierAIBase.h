@@ -6,6 +6,7 @@
 // a hook that returns true has handled the step, and the base handles none.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
+#include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
 
 #include <cfloat>
@@ -22,6 +23,11 @@ class CSoldierAIBase
 public:
     // The animation answer of GetMoveAnimation that leaves the unit's own choice.
     static constexpr int32_t kNoAnimationOverride = 77;
+
+    // The parts of a combat voice line: key General\<after first _>\<name>,
+    // its text key and its voice file under the language folder.
+    static void BuildVoiceLine(const C2String& name, const C2String& language, C2String& key, C2String& textKey,
+                               C2String& voiceFile);
 
     // A controller of no unit (the hooks' tests); it draws nothing.
     CSoldierAIBase() = default;
@@ -60,7 +66,7 @@ public:
     virtual bool OnHeightStep(float /*dt*/) { return false; }
     virtual void ModifyMoveSpeed(float& /*speed*/) {}
     // Told when the soldier's animation ended; the controllers that care answer.
-    virtual void OnAnimationEnd() {}
+    virtual void OnAnimationEnd();
     virtual void OnBlocked();
     virtual bool SetState(int32_t state);
     virtual bool IsIdle();
@@ -158,6 +164,16 @@ protected:
     void UpdateCombatVoiceLine(float elapsed);
     // The fields of Reset that construction shares.
     void ResetFields();
+    // The unit's squad services (CSoldierAIBaseSquad.cpp).
+    bool IsSquadAlert();
+    void CallSquadForHelp(CSoldier* enemy);
+    void DistributeSquadThreat(CSoldier* attacker, float amount);
+    void MakeSquadAppear();
+    void UpdateSquadNow();
+    bool IsSquadBanterReady();
+    void SetSquadBanterTimer(float seconds);
+    // The owner hero of a companion, else the unit itself.
+    static CSoldier* ResolveCompanionOwner(CSoldier* unit);
 
     CSoldier* soldier = nullptr; // not owned
     int32_t state = 1;

@@ -212,6 +212,8 @@ public:
     void AddResistance(int32_t damageTypeMask, int32_t amount);
     void SetResistance(int32_t damageTypeMask, int32_t value);
     void RegisterAttacker(CSoldier* attacker);
+    // The soldiers that marked themselves as attackers within the last 3 seconds.
+    int32_t GetAttackerCount() const { return recentAttackers.GetCount(); }
     void SetTimedLabel(const C2String& text, float milliseconds);
 
     // Commands (CSoldierCommands.cpp).

@@ -140,7 +140,7 @@ void CSoldier::Update(float ms)
     {
         C2Selector* selector = C2Selector::GetInstance();
         if (selector == nullptr || selector->GetControlledSoldierId() != id)
-            aiController->UpdateHook(seconds);
+            aiController->Update(seconds);
     }
     UpdateRegeneration(ms);
     if (timedLabel != nullptr)

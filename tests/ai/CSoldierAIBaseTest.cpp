@@ -1,0 +1,337 @@
+// The soldier AI base: its ranges, threat, target scores, flee points and
+// combat voice lines, on the battle fixture with a plain controller.
+#include "ai/CSoldierAIBase.h"
+
+#include "app/main/CMainCore.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CServerGameControl.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamedata/units/CSoldierProperties.h"
+#include "skills/C2Modifier.h"
+#include "tests/support/BattleFixture.h"
+#include "units/components/CComponent_Modifier.h"
+#include "units/players/CPlayer.h"
+#include "units/soldier/CSoldier.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+namespace
+{
+std::u16string AIText(const C2String& text)
+{
+    return text.GetBuffer() != nullptr ? std::u16string(text.GetBuffer()) : std::u16string();
+}
+
+// A plain controller whose state the tests may look at and set.
+class CProbeAI : public CSoldierAIBase
+{
+public:
+    explicit CProbeAI(CSoldier* unit) : CSoldierAIBase(unit) {}
+    using CSoldierAIBase::GetEffectiveAggressionRangeSq;
+    using CSoldierAIBase::UpdateCombatVoiceLine;
+    float& AggressionRangeSq() { return aggressionRangeSq; }
+    float& ForgetTime() { return forgetTime; }
+    uint32_t& Enemy() { return enemy; }
+    float& BanterTimer() { return banterTimer; }
+};
+
+class SoldierAIBaseTest : public ::testing::Test
+{
+protected:
+    CSoldier* AddUnit(CPlayer* player, const D3DXVECTOR3& at, const char16_t* type)
+    {
+        CBattleFixture::SSoldierOptions options;
+        options.typeName = type;
+        CSoldier* unit = battle.AddSoldier(player, at, options);
+        unit->SetActivated(true);
+        return unit;
+    }
+    CProbeAI* GiveAI(CSoldier* unit)
+    {
+        auto* ai = new CProbeAI(unit);
+        unit->SetAIController(ai);
+        return ai;
+    }
+    void AddUsers(int32_t count)
+    {
+        battle.BecomeRealmMaster({1, 2});
+        CServerGameControl* server = CMainCore::GetInstance(true)->GetGameControl()->CreateServerControl();
+        for (int32_t user = 1; user <= count; ++user)
+            server->GetUsers().Set(static_cast<uint32_t>(user), SUser());
+    }
+
+    CBattleFixture battle;
+    CPlayer* own = battle.AddPlayer(true);
+    CPlayer* foe = battle.AddPlayer();
+};
+
+TEST_F(SoldierAIBaseTest, AggressionRangeIsAQuarterWithSeveralUsers)
+{
+    struct Case
+    {
+        int32_t users;
+        float expected;
+    };
+    const Case cases[] = {{1, 100.0f}, {2, 25.0f}};
+    for (const Case& c : cases)
+    {
+        CBattleFixture fresh;
+        CPlayer* player = fresh.AddPlayer(true);
+        CSoldier* unit = fresh.AddSoldier(player, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+        fresh.BecomeRealmMaster({1, 2});
+        CServerGameControl* server = CMainCore::GetInstance(true)->GetGameControl()->CreateServerControl();
+        for (int32_t user = 1; user <= c.users; ++user)
+            server->GetUsers().Set(static_cast<uint32_t>(user), SUser());
+        CProbeAI ai(unit); // the defaults 10 and 10 draw nothing
+        EXPECT_FLOAT_EQ(ai.AggressionRangeSq(), 100.0f);
+        EXPECT_FLOAT_EQ(ai.GetEffectiveAggressionRangeSq(), c.expected) << c.users << " users";
+    }
+}
+
+TEST_F(SoldierAIBaseTest, ThreatIsCappedDecaysOncePerSecondAndClearsWhenIdle)
+{
+    battle.SoldierType(u"Orc").level = 2;
+    CBattleFixture::MakeEnemies(own, foe);
+    CSoldier* orc = AddUnit(own, D3DXVECTOR3(200.0f, 200.0f, 0.0f), u"Orc");
+    CSoldier* hero = AddUnit(foe, D3DXVECTOR3(230.0f, 200.0f, 0.0f), u"TestSoldier");
+    CProbeAI* ai = GiveAI(orc);
+
+    ai->AddThreat(hero, 50.0f);
+    ai->AddThreat(hero, 50.0f);
+    EXPECT_FLOAT_EQ(ai->GetThreat(hero->id), 60.0f) << "30 per level";
+
+    // In combat against a target the orc cannot walk to (it keeps its distance
+    // and strikes nothing), each second of decisions takes 3 x level.
+    // Through the pause: the spell cooldowns that going from idle to attack
+    // shuffles are the spell use's, not under test here.
+    ASSERT_TRUE(ai->SetState(3));
+    ASSERT_TRUE(ai->SetState(2));
+    ai->Enemy() = hero->id;
+    ai->ForgetTime() = 100.0f;
+    orc->AddBlockedCircle(D3DXVECTOR2(230.0f, 200.0f), 100.0f);
+    EXPECT_FALSE(ai->DecideAttack(1.0f));
+    EXPECT_FLOAT_EQ(ai->GetThreat(hero->id), 54.0f);
+    EXPECT_FALSE(ai->DecideAttack(1.0f));
+    EXPECT_FLOAT_EQ(ai->GetThreat(hero->id), 48.0f);
+    EXPECT_FALSE(ai->DecideAttack(0.5f));
+    EXPECT_FLOAT_EQ(ai->GetThreat(hero->id), 42.0f) << "the timer went below 0 again";
+    EXPECT_FALSE(ai->DecideAttack(0.5f));
+    EXPECT_FLOAT_EQ(ai->GetThreat(hero->id), 42.0f) << "half a second left of the tick";
+
+    ASSERT_TRUE(ai->SetState(1));
+    EXPECT_FLOAT_EQ(ai->GetThreat(hero->id), 0.0f);
+}
+
+TEST_F(SoldierAIBaseTest, CallsForHelpBindTheTargetUnlessTheUnitHidesUnappeared)
+{
+    CBattleFixture::MakeEnemies(own, foe);
+    CSoldier* guard = AddUnit(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f), u"TestSoldier");
+    CSoldier* hero = AddUnit(foe, D3DXVECTOR3(150.0f, 100.0f, 0.0f), u"TestSoldier");
+    CProbeAI* ai = GiveAI(guard);
+    ASSERT_TRUE(ai->SetState(3)); // leaves the idle state's spell shuffle out
+
+    // A hidden ambusher (invisible for good, not yet appeared) does not answer.
+    guard->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, false, -1.0f, true);
+    guard->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, -1.0f, true);
+    ai->HelpAgainst(hero, -1.0f);
+    EXPECT_EQ(ai->GetState(), 3);
+    EXPECT_EQ(ai->GetFrameTarget(), 0u);
+
+    guard->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, false, -1.0f, true);
+    guard->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, -1.0f, true);
+    ai->HelpAgainst(hero, -1.0f);
+    EXPECT_EQ(ai->GetState(), 2);
+    EXPECT_EQ(ai->GetFrameTarget(), hero->id);
+
+    // An untargetable unit clears the call.
+    hero->SetSoldierFlag(SOLDIERFLAG_UNTARGETTABLE, true, -1.0f, true);
+    ai->HelpAgainst(hero, 4.0f);
+    EXPECT_EQ(ai->GetState(), 2);
+}
+
+TEST_F(SoldierAIBaseTest, LeavingHeroesSendTheFightersHome)
+{
+    CSoldier* guard = AddUnit(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f), u"TestSoldier");
+    CSoldier* hero = AddUnit(foe, D3DXVECTOR3(150.0f, 100.0f, 0.0f), u"TestSoldier");
+    CSoldier* other = AddUnit(foe, D3DXVECTOR3(180.0f, 100.0f, 0.0f), u"TestSoldier");
+    CProbeAI* ai = GiveAI(guard);
+    ASSERT_TRUE(ai->SetState(3));
+    ASSERT_TRUE(ai->SetState(2));
+    ai->HelpAgainst(hero, -1.0f);
+
+    A2Array<uint32_t> leaving;
+    leaving.Add(other->id);
+    ai->ForgetLeavingHeroes(leaving);
+    EXPECT_EQ(ai->GetState(), 2) << "another unit is its target";
+    leaving.Add(hero->id);
+    ai->ForgetLeavingHeroes(leaving);
+    EXPECT_EQ(ai->GetState(), 1);
+    EXPECT_EQ(ai->GetFrameTarget(), 0u);
+}
+
+void AddMockery(CSoldier* soldier, float value)
+{
+    C2Modifier modifier;
+    modifier.priorityGroup = EModifierPriorityGroup(0);
+    modifier.property = PROPERTY_MOCKERY_RANGE;
+    modifier.value = value;
+    auto* modifiers = static_cast<CComponent_Modifier*>(soldier->GetComponent(COMPONENT_MODIFIER));
+    ASSERT_NE(modifiers, nullptr);
+    modifiers->AddModifier(SIDHolder(EID_SPELL, 901), modifier);
+}
+
+TEST_F(SoldierAIBaseTest, ScoreTargetAtLevelThree)
+{
+    CSoldierProperties& type = battle.SoldierType(u"Watcher");
+    type.level = 3;
+    type.alwaysvisibleforAI = true;
+    CBattleFixture::MakeEnemies(own, foe);
+    CSoldier* watcher = AddUnit(own, D3DXVECTOR3(300.0f, 300.0f, 0.0f), u"Watcher");
+    CProbeAI* ai = GiveAI(watcher);
+    AddUsers(1); // the whole aggression range: 100, so 10 away is its edge
+
+    struct Case
+    {
+        D3DXVECTOR3 at;
+        float mockery;
+        float score;
+        float distanceSq;
+    };
+    const Case cases[] = {
+        {D3DXVECTOR3(300.0f, 300.0f, 0.0f), 0.0f, 90.0f, 0.0f},
+        {D3DXVECTOR3(310.0f, 300.0f, 0.0f), 0.0f, 0.0f, 100.0f},
+        {D3DXVECTOR3(305.0f, 300.0f, 0.0f), 0.0f, 67.5f, 25.0f},
+        {D3DXVECTOR3(340.0f, 300.0f, 0.0f), 5.0f, FLT_MAX, -1.0f}, // within 5 x 10
+        {D3DXVECTOR3(360.0f, 300.0f, 0.0f), 5.0f, 0.0f, 3600.0f},
+    };
+    for (const Case& c : cases)
+    {
+        CSoldier* unit = AddUnit(foe, c.at, u"TestSoldier");
+        if (c.mockery > 0.0f)
+            AddMockery(unit, c.mockery);
+        float distanceSq = -1.0f;
+        EXPECT_FLOAT_EQ(ai->ScoreTarget(unit, distanceSq), c.score) << c.at.x;
+        EXPECT_FLOAT_EQ(distanceSq, c.distanceSq) << c.at.x;
+        unit->SetPosition(D3DXVECTOR3(900.0f, 900.0f, 0.0f));
+    }
+    float unused = 0.0f;
+    EXPECT_FLOAT_EQ(ai->ScoreTarget(nullptr, unused), -1.0f);
+}
+
+TEST_F(SoldierAIBaseTest, FleePointsKeepAwayFromTheThreat)
+{
+    struct Case
+    {
+        D3DXVECTOR3 unit;
+        D3DXVECTOR3 facing;
+        D3DXVECTOR2 threat;
+        float distance;
+        bool found;
+        D3DXVECTOR2 point;
+    };
+    const Case cases[] = {
+        // On the threat: away is the facing, (1, 0) without one; x capped at 100, g = 105.
+        {D3DXVECTOR3(500.0f, 500.0f, 0.0f), D3DXVECTOR3(0.0f, 1.0f, 0.0f), D3DXVECTOR2(500.0f, 500.0f), 100.0f, true,
+         D3DXVECTOR2(500.0f, 605.0f)},
+        {D3DXVECTOR3(500.0f, 500.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR2(500.0f, 500.0f), 100.0f, true,
+         D3DXVECTOR2(605.0f, 500.0f)},
+        // Already 150 away from a flee distance of 100.
+        {D3DXVECTOR3(650.0f, 500.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f), D3DXVECTOR2(500.0f, 500.0f), 100.0f, false,
+         D3DXVECTOR2(-1.0f, -1.0f)},
+        // f 20, D 500: x = 480 capped at 100, so 125 from the threat.
+        {D3DXVECTOR3(520.0f, 500.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f), D3DXVECTOR2(500.0f, 500.0f), 500.0f, true,
+         D3DXVECTOR2(625.0f, 500.0f)},
+    };
+    CSoldier* unit = AddUnit(own, D3DXVECTOR3(500.0f, 500.0f, 0.0f), u"TestSoldier");
+    CProbeAI* ai = GiveAI(unit);
+    for (const Case& c : cases)
+    {
+        unit->SetPosition(c.unit);
+        unit->SetDirection(c.facing);
+        D3DXVECTOR2 point(-1.0f, -1.0f);
+        EXPECT_EQ(ai->FindFleePoint(c.threat, c.distance, point, true), c.found) << c.unit.x;
+        EXPECT_TRUE(std::isfinite(point.x) && std::isfinite(point.y));
+        EXPECT_NEAR(point.x, c.point.x, 1e-3f) << c.unit.x;
+        EXPECT_NEAR(point.y, c.point.y, 1e-3f) << c.unit.x;
+    }
+}
+
+TEST_F(SoldierAIBaseTest, FleePointTurnsAsideFromAWallAtTheSameDistance)
+{
+    // A wall to the right of the threat: the straight candidate is refused and
+    // the first right angle, (dir.y, -dir.x) = (0, -1), is taken at 125.
+    battle.AddObstacle({D3DXVECTOR2(560.0f, 400.0f), D3DXVECTOR2(580.0f, 400.0f), D3DXVECTOR2(580.0f, 600.0f),
+                        D3DXVECTOR2(560.0f, 600.0f)});
+    CSoldier* unit = AddUnit(own, D3DXVECTOR3(520.0f, 500.0f, 0.0f), u"TestSoldier");
+    CProbeAI* ai = GiveAI(unit);
+    D3DXVECTOR2 point;
+    ASSERT_TRUE(ai->FindFleePoint(D3DXVECTOR2(500.0f, 500.0f), 500.0f, point, true));
+    EXPECT_NEAR(point.x, 500.0f, 1e-3f);
+    EXPECT_NEAR(point.y, 375.0f, 1e-3f);
+}
+
+TEST(SoldierAIBaseVoiceTest, VoiceLineKeysAndPaths)
+{
+    struct Case
+    {
+        const char16_t* name;
+        const char16_t* key;
+        const char16_t* textKey;
+        const char16_t* voiceFile;
+    };
+    const Case cases[] = {
+        {u"orc_taunt1", u"General\\taunt1\\orc_taunt1", u"SimplifiedConversation.General.taunt1.orc_taunt1",
+         u"Sounds\\Languages\\ENG\\Conversations\\General\\taunt1\\orc_taunt1.wav"},
+        {u"growl", u"General\\growl\\growl", u"SimplifiedConversation.General.growl.growl",
+         u"Sounds\\Languages\\ENG\\Conversations\\General\\growl\\growl.wav"},
+        {u"a_b_c", u"General\\b_c\\a_b_c", u"SimplifiedConversation.General.b_c.a_b_c",
+         u"Sounds\\Languages\\ENG\\Conversations\\General\\b_c\\a_b_c.wav"},
+        // A unit file's name that leads out of the game's folders plays no voice.
+        {u"x_..\\..\\..\\evil", u"General\\..\\..\\..\\evil\\x_..\\..\\..\\evil",
+         u"SimplifiedConversation.General..........evil.x_.........evil", u""},
+    };
+    for (const Case& c : cases)
+    {
+        C2String key;
+        C2String textKey;
+        C2String voiceFile;
+        CSoldierAIBase::BuildVoiceLine(C2String(c.name), C2String(u"ENG"), key, textKey, voiceFile);
+        EXPECT_EQ(AIText(key), std::u16string(c.key));
+        EXPECT_EQ(AIText(textKey), std::u16string(c.textKey));
+        EXPECT_EQ(AIText(voiceFile), std::u16string(c.voiceFile));
+    }
+}
+
+TEST_F(SoldierAIBaseTest, VoiceLineIsSentToEveryUserWithTwoUsers)
+{
+    CSoldierProperties& type = battle.SoldierType(u"Talker");
+    type.banters.Add(C2String(u"orc_taunt1"));
+    type.TimeBetweenBanters = 5.0f;
+    CSoldier* talker = AddUnit(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f), u"Talker");
+    CProbeAI* ai = GiveAI(talker);
+    AddUsers(2);
+    battle.TakeSent();
+    ai->BanterTimer() = 0.5f;
+    ai->UpdateCombatVoiceLine(0.25f);
+    EXPECT_TRUE(battle.TakeSent().empty()) << "the timer still runs";
+    ai->UpdateCombatVoiceLine(0.25f);
+    const std::vector<CBattleFixture::SSentBlock> sent = battle.TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Id(), EGCM_START_SENTENCE);
+    EXPECT_TRUE(sent[0].reliable);
+    // After the message id: int32 unit id, int32 id kind, then the two texts.
+    ASSERT_GE(sent[0].bytes.size(), 10u);
+    auto int32At = [&](size_t at) {
+        return static_cast<uint32_t>(sent[0].bytes[at] | (sent[0].bytes[at + 1] << 8) | (sent[0].bytes[at + 2] << 16) |
+                                     (sent[0].bytes[at + 3] << 24));
+    };
+    EXPECT_EQ(int32At(2), talker->id);
+    EXPECT_EQ(int32At(6), static_cast<uint32_t>(EID_SOLDIER));
+    EXPECT_GE(ai->BanterTimer(), 4.0f);
+    EXPECT_LT(ai->BanterTimer(), 6.0f);
+}
+} // namespace
