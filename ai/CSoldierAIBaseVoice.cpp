@@ -9,6 +9,8 @@
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamedata/units/CSoldierProperties.h"
 
+using namespace soldier_ai;
+
 namespace
 {
 constexpr int32_t kVoiceLineAllUserStates = -1;
