@@ -129,6 +129,40 @@ TEST_F(CAISquadTest, CalmDownNeedsHeroesAndAnAlertSquad)
     EXPECT_EQ(squad->GetAlert(), 1);
 }
 
+TEST_F(CAISquadTest, HelpReachesMembersWithin300AndLeavesBusyOnesToTheirTarget)
+{
+    CAISquad* squad = battle.Entities()->CreateSquad();
+    CPlayer* foes = battle.AddPlayer();
+    CBattleFixture::MakeEnemies(player, foes);
+    CSoldier* enemy = battle.AddSoldier(foes, D3DXVECTOR3(0.0f, 400.0f, 0.0f));
+    CSoldier* other = battle.AddSoldier(foes, D3DXVECTOR3(0.0f, -400.0f, 0.0f));
+    struct Case
+    {
+        float x;
+        bool busy;       // already fighting the other, living enemy
+        uint32_t target; // frame target afterwards
+    };
+    const Case cases[] = {
+        {0.0f, false, enemy->id},   // the caller answers like the others
+        {300.0f, false, enemy->id}, // squared 90000: inside
+        {301.0f, false, 0u},
+        {100.0f, true, other->id},
+    };
+    std::vector<CSoldier*> members;
+    for (const Case& c : cases)
+    {
+        CSoldier* unit = battle.AddSoldier(player, D3DXVECTOR3(c.x, 0.0f, 0.0f));
+        unit->SetAIController(new CSoldierAIBase(unit));
+        squad->AddSoldier(unit->id);
+        if (c.busy)
+            unit->GetAIController()->HelpAgainst(other, -1.0f);
+        members.push_back(unit);
+    }
+    squad->HelpAgainst(members[0], enemy);
+    for (size_t i = 0; i < members.size(); ++i)
+        EXPECT_EQ(members[i]->GetAIController()->GetFrameTarget(), cases[i].target) << cases[i].x;
+}
+
 TEST_F(CAISquadTest, SkillTimesAreKeptPerSkill)
 {
     CAISquad squad;
