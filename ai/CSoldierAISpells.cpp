@@ -7,7 +7,6 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "foundation/SIDHolder.h"
 #include "gamedata/keywords/SkillEnums.h"
@@ -175,12 +174,39 @@ bool CSoldierAIBase::CanUseSpell(C2Spell* spell, bool checkCooldown, bool ignore
 
     if (!soldier->CanMove())
     {
-        // Where a unit that cannot walk would cast from is the unit's own cast step.
         if (!skill->useAsAttack)
-            GameUnbuilt("CSoldier::GetCastPosition");
-        CSoldier* victim = AISpellFindUnit(frameTarget);
-        if (victim == nullptr || !victim->IsTargetable() || !victim->IsInAttackRange(soldier))
-            return false;
+        {
+            // A unit that cannot walk casts only what it reaches from where it
+            // stands: the unit's own cast step says where the cast would take
+            // place and how far it reaches (the skill's range plus its size).
+            SBattleCommand cast;
+            cast.Kind = SBattleCommand::KIND_CAST;
+            cast.UnitId = static_cast<int32_t>(soldier->id);
+            cast.SkillId = static_cast<int32_t>(skill->id);
+            cast.Target = target;
+            cast.Point = point;
+            const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+            cast.Direction = length > 0.0f ? D3DXVECTOR2(direction.x / length, direction.y / length) : direction;
+            D3DXVECTOR2 at(kAISpellNoPoint, kAISpellNoPoint);
+            float reach = 0.0f;
+            if (!soldier->GetCastTarget(cast, at, reach))
+                return false;
+            const D3DXVECTOR2 self = AISpellFlat(soldier->GetPosition());
+            if (AISpellHasPoint(at))
+            {
+                if (skill->castRange > 0 && AISpellDistSq(self, at) > reach * reach)
+                    return false;
+                CGLBattleCore* battle = CMainCore::FindBattleCore();
+                if (battle != nullptr && battle->CollectObstaclesNear(self, at, 6))
+                    return false;
+            }
+        }
+        else
+        {
+            CSoldier* victim = AISpellFindUnit(frameTarget);
+            if (victim == nullptr || !victim->IsTargetable() || !victim->IsInAttackRange(soldier))
+                return false;
+        }
     }
 
     switch (skill->aiCategory)

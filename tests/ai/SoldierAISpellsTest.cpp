@@ -190,6 +190,33 @@ TEST_F(SoldierAISpellsTest, NoNewCastCloserThanTheSpacingToALiveOne)
     }
 }
 
+TEST_F(SoldierAISpellsTest, AUnitThatCannotWalkCastsOnlyWithinItsReach)
+{
+    CSoldier* unit = MakeCaster(u"rooted", {}, {});
+    C2Skill* skill = battle.AddSkill(u"bolt");
+    skill->castRange = 100;
+    CCastTarget target;
+    target.castTarget = CAST_TARGET_SOLDIER;
+    target.targetSoldierSide = TARGET_SIDE_ENEMY;
+    skill->castTargets.Add(target);
+    C2Spell* spell = battle.Learn(unit, skill);
+    unit->SetSoldierFlag(SOLDIERFLAG_HOLD, true, -1.0f, true);
+    ASSERT_FALSE(unit->CanMove());
+    CSpellTestAI ai(unit);
+    struct Case
+    {
+        float x;
+        bool usable;
+    };
+    // The cast step reaches the range plus both radii: 120.
+    for (const Case& c : {Case{115.0f, true}, Case{125.0f, false}})
+    {
+        CSoldier* enemy = battle.AddSoldier(battle.AddPlayer(), D3DXVECTOR3(c.x, 0.0f, 0.0f));
+        ai.SetFrameTarget(enemy->id);
+        EXPECT_EQ(ai.CanUseSpell(spell, true, false), c.usable) << c.x;
+    }
+}
+
 TEST_F(SoldierAISpellsTest, MinesGoNearTargetsBetweenTheInnerAndOuterRange)
 {
     CSoldier* unit = MakeCaster(u"miner", {}, {});
