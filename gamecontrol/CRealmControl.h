@@ -14,6 +14,7 @@
 
 class C2Archive;
 class CClientGameControl;
+class CLootObject;
 class CMagicDummy;
 class CMovingUnitActor;
 struct SUser;
@@ -76,6 +77,8 @@ public:
     void TakeOverRealm(const A2Array<uint32_t>& users);
     // Sends the map's state to the server before this machine leaves it.
     void SendMapDataSaved();
+    // Announces a dropped loot object to its owner, or to all users when it belongs to everybody.
+    void SendAddLoot(CLootObject* loot);
     // The replication of the realm's state (game, small and realm slices,
     // path refreshes, loot announcements).
     void SendGameSlice(uint32_t userId);

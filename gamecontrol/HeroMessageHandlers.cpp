@@ -7,6 +7,7 @@
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/LoopbackGuard.h"
+#include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
@@ -57,10 +58,75 @@ void OnHeroCast(CRealmControl& realm, uint32_t sender, const uint8_t* block, uin
     cast.UnitId = static_cast<int32_t>(hero->id);
     hero->UseCommandSkill(cast);
 }
+
+// SOLDIER_EVENT (587), 20 bytes: +4 the sub-event, +8 the unit's low 16 id
+// bits, +10 a 16-bit value, +12 and +16 two int32 values.
+constexpr uint32_t kHeroSoldierEventSize = 20;
+constexpr int32_t kHeroEventWeaponSet = 2;
+constexpr int32_t kHeroEventDrinkPotion = 4;
+constexpr int32_t kHeroEventSkillChange = 19;
+
+// The sub-events of the hero a user asks the realm for, on its own units only.
+void OnHeroSoldierEvent(CRealmControl& realm, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    const int32_t subEvent = GetGameMessageField<kHeroSoldierEventSize, 4, int32_t>(block);
+    if (subEvent != kHeroEventWeaponSet && subEvent != kHeroEventDrinkPotion && subEvent != kHeroEventSkillChange)
+        return;
+    const uint16_t unitId = GetGameMessageField<kHeroSoldierEventSize, 8, uint16_t>(block);
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    CHero* hero = entities != nullptr ? entities->GetHero(unitId) : nullptr;
+    if (!realm.IsUserUnit(sender, hero != nullptr ? hero->id : unitId))
+    {
+        LogGameControl(u"SOLDIER_EVENT from user %d dropped: not its unit", static_cast<int32_t>(sender));
+        return;
+    }
+    if (subEvent == kHeroEventDrinkPotion)
+    {
+        if (hero != nullptr)
+        {
+            hero->DrinkPotion(GetGameMessageField<kHeroSoldierEventSize, 10, uint16_t>(block));
+            return;
+        }
+    }
+    else if (subEvent == kHeroEventSkillChange && hero != nullptr)
+    {
+        const int32_t skillId = GetGameMessageField<kHeroSoldierEventSize, 16, int32_t>(block);
+        if (GetGameMessageField<kHeroSoldierEventSize, 12, int32_t>(block) > 0)
+            hero->LearnSkill(skillId, true);
+        else
+            hero->ForgetSkill(skillId, true);
+    }
+    realm.SendToAllUsers(block, length, true, 0, true, -1, 0);
+}
+
+// The realm's answer to a weapon switch: value 1 at +12 asks for weapon set 1.
+void OnHeroSoldierEventClient(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t)
+{
+    if (GetGameMessageField<kHeroSoldierEventSize, 4, int32_t>(block) != kHeroEventWeaponSet)
+        return;
+    const uint16_t unitId = GetGameMessageField<kHeroSoldierEventSize, 8, uint16_t>(block);
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    CSoldier* soldier = entities != nullptr ? entities->GetSoldier(unitId) : nullptr;
+    if (soldier == nullptr)
+        return;
+    SSoldierTimeStamps& stamps = self.GetSoldierTimeStamps(SIDHolder(EID_SOLDIER, soldier->id));
+    auto* hero = soldier->IsHero() ? dynamic_cast<CHero*>(soldier) : nullptr;
+    if (hero == nullptr)
+        return;
+    hero->SetWeaponSet(GetGameMessageField<kHeroSoldierEventSize, 12, int32_t>(block) == 1);
+    stamps.m_ResurrectionTime = GetGameMessageField<kHeroSoldierEventSize, 16, uint32_t>(block);
+}
 } // namespace
 
 void RegisterHeroMessageRows(CGameMessageTable<CRealmControl>& table)
 {
     table.Set(EGCM_HERO_CAST, CGameMessageTable<CRealmControl>::kArchivePayload, CRealmControl::kFromRealmUser,
               &OnHeroCast);
+    table.Set(EGCM_SOLDIER_EVENT, kHeroSoldierEventSize, CRealmControl::kFromRealmUser, &OnHeroSoldierEvent);
+}
+
+void RegisterHeroClientMessageRows(CGameMessageTable<CClientGameControl>& table)
+{
+    table.Set(EGCM_SOLDIER_EVENT, kHeroSoldierEventSize, GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER,
+              &OnHeroSoldierEventClient);
 }

@@ -2,7 +2,11 @@
 // The realm master's handling of what a user asks its own hero to do.
 #include "gamecontrol/protocol/CGameMessageTable.h"
 
+class CClientGameControl;
 class CRealmControl;
 
-// HERO_CAST from a realm user: the sender's own hero casts the command's skill.
+// HERO_CAST from a realm user: the sender's own hero casts the command's skill;
+// SOLDIER_EVENT: the weapon switch, potion and skill requests of its own hero.
 void RegisterHeroMessageRows(CGameMessageTable<CRealmControl>& table);
+// SOLDIER_EVENT from the realm: the weapon set the realm answered.
+void RegisterHeroClientMessageRows(CGameMessageTable<CClientGameControl>& table);

@@ -6,7 +6,6 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2IntOps.h"
-#include "foundation/GameUnbuilt.h"
 #include "items/ArtifactServices.h"
 #include "items/SArtifactProperties.h"
 #include "profile/CBadassManager.h"
@@ -163,8 +162,8 @@ bool CArtifact::OnEquipped(CHero* hero)
     if (hero == artifact_services::LocalHero() && CMainCore::HasInstance())
         if (CAudioManager* audio = CMainCore::GetInstance(true)->GetAudioManager())
             audio->PlayPreloadedSound(kSoundPotionDrunk);
-    // The potion's effect is the hero's equipment's.
-    GameUnbuilt("CHero::DrinkPotion");
+    hero->DrinkPotion(GetSubType());
+    return true;
 }
 
 void CArtifact::OnUnequipped()

@@ -1,7 +1,7 @@
 #pragma once
 // The chest types, read from one sectioned file: each section is a type named
-// by the section, kept under the hash of the lower-cased name, with the texts
-// the treasure chest takes from it.
+// by the section, kept under the hash of the lower-cased name, with the model,
+// effects, sounds, skill and flags the treasure chest takes from it.
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
 
@@ -11,11 +11,15 @@ struct CChestProperty
 {
     C2String name;
     uint32_t id = 0;
-    C2String model;
+    uint32_t skill = 0; // HashName of "Skill" as written; 0 without one
     C2String effectLoop;
     C2String effectActivate;
-    C2String sound;
-    C2String skill;
+    C2String sound; // base name of "Sounds\TreasureChests\<sound>_*.ogg"
+    uint8_t obstacle = 1;
+    uint8_t corpse = 0;
+    C2String model;
+    uint8_t filthy = 0;
+    uint8_t aiTarget = 0;
 };
 
 class CChestPropertiesMap

@@ -263,6 +263,8 @@ public:
     void CycleHumanPlayer();
     CPlayer* GetLocalPlayer() const;
     CPlayer* GetHumanPlayer() const;
+    // The world objects of the running level; null while none is built.
+    CGameObjectManager* GetGameObjectManager() const { return m_GameObjects; }
     CHero* GetLocalHero() const;
     void SetLocalHeroId(int32_t id);
     CTutorialManager* GetTutorialManager() const { return m_Tutorial; }

@@ -104,7 +104,7 @@ public:
 private:
     bool Load(C2Archive& archive);
     void Store(C2Archive& archive);
-    bool LoadObstacles(C2Archive& archive, int32_t list, bool setFlags);
+    bool LoadObstacles(C2Archive& archive, int32_t list);
     bool Fail(C2Archive& archive, const char* text);
     // Removes a slot and renumbers what names the later obstacles of its list.
     void RemoveSlot(int32_t flag, int32_t index);

@@ -49,7 +49,7 @@ bool C2LevelPropertyContainer::Fail(C2Archive& archive, const char* text)
     return false;
 }
 
-bool C2LevelPropertyContainer::LoadObstacles(C2Archive& archive, int32_t flag, bool setFlags)
+bool C2LevelPropertyContainer::LoadObstacles(C2Archive& archive, int32_t flag)
 {
     int32_t count = 0;
     archive.ReadInt32(count);
@@ -67,7 +67,7 @@ bool C2LevelPropertyContainer::LoadObstacles(C2Archive& archive, int32_t flag, b
             return Fail(archive, "obstacle cut or not a polygon");
         }
         obstacle->SetContainer(this);
-        if (setFlags && obstacle->m_nFlags != flag)
+        if (obstacle->m_nFlags != flag)
         {
             // The list decides the kind; the per-vertex data must match it.
             obstacle->m_nFlags = flag;
@@ -95,7 +95,11 @@ bool C2LevelPropertyContainer::Load(C2Archive& archive)
     }
     if (version < RegionVersion::kObstacleLists)
     {
-        if (!LoadObstacles(archive, EObstacleFlag_Default, false))
+        // The single list of older files becomes the list of flag 1, and its obstacles take flag 1 as a
+        // listed load gives them: every store writes the listed form, which cannot hold an obstacle whose
+        // flags differ from its list's, so keeping the flags read here would change them (and the box)
+        // on the next load of a stored level.
+        if (!LoadObstacles(archive, EObstacleFlag_Default))
             return false;
     }
     else
@@ -108,7 +112,7 @@ bool C2LevelPropertyContainer::Load(C2Archive& archive)
         {
             int32_t flag = 0;
             archive.ReadInt32(flag);
-            if (!LoadObstacles(archive, flag, true))
+            if (!LoadObstacles(archive, flag))
                 return false;
         }
     }

@@ -5,7 +5,7 @@
 #include "foundation/C2Archive.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/CIDHolder.h"
-#include "foundation/GameUnbuilt.h"
+#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
@@ -18,6 +18,7 @@
 #include "skills/BattleGathering.h"
 #include "units/battleworld/CWorld.h"
 #include "units/components/CComponent.h"
+#include "units/components/CComponent_Loot.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -120,9 +121,13 @@ CSoldier* SpawnScriptSoldier(uint32_t propertiesId, const C2String& name, const 
 
     if (const CSoldierProperties* soldierType = unit->GetSoldierProperties(); soldierType != nullptr &&
                                                                              !soldierType->loot.IsEmpty())
-        // The loot entries join with the loot component, whose pool hands out none yet.
-        if (unit->CreateComponent(COMPONENT_LOOT) != nullptr)
-            GameUnbuilt("CComponent_Loot::SetItems");
+    {
+        A2Array<SLootItem> loot;
+        for (const C2String& listName : soldierType->loot)
+            loot.Add(SLootItem{LOOT_RANDOM_LIST, static_cast<int32_t>(HashName(listName.GetBuffer())), 0, 0, 0});
+        if (auto* lootComponent = static_cast<CComponent_Loot*>(unit->CreateComponent(COMPONENT_LOOT)))
+            lootComponent->SetItems(loot);
+    }
 
     unit->Init();
     unit->ReloadModelAndSkills();

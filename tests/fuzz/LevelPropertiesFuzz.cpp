@@ -70,6 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             QueryObstacles(container, first->GetPoint(0), first->GetPoint(1));
     }
 
+    // Stored at the current version (what every store writes), it loads back and stores to the same bytes.
+    RequireStableStore(
+        container, C2Archive::CurrentVersion,
+        [](C2LevelPropertyContainer& record, C2Archive& out) { record.Serialize(out); },
+        [](C2LevelPropertyContainer& record, C2Archive& in) {
+            record.Serialize(in);
+            return record.GetLoadError() == nullptr && !in.HasOverrun();
+        });
+
     // Store and load again at the current version.
     C2Archive out;
     container.Serialize(out);

@@ -230,8 +230,8 @@ TEST(LevelPropertyArchive, VersionGates)
         EXPECT_EQ(container.GetObstacleCount(4), c.list4);
         const C2Obstacle* second = c.list2 > 0 ? container.GetObstacle(1, 2) : container.GetObstacle(2, 1);
         ASSERT_NE(second, nullptr);
-        // Before 488 every obstacle goes to list 1 with its own flags; from 488 on the list decides.
-        EXPECT_EQ(second->m_nFlags, c.list2 > 0 ? 2 : 4);
+        // Before 488 every obstacle goes to list 1 and takes its flag; from 488 on the archive names the lists.
+        EXPECT_EQ(second->m_nFlags, c.list2 > 0 ? 2 : 1);
         EXPECT_EQ(container.GetHidingAreaCount(), c.version >= 475 ? 1 : 0);
         EXPECT_EQ(container.GetStrictureCount(), c.strictures);
         if (c.version >= 298)
@@ -286,6 +286,62 @@ TEST(LevelPropertyArchive, BeforeListsTheListOfFlagOneIsMadeEvenWhenEmpty)
             std::memcpy(&value, &bytes[4 * i], 4);
             EXPECT_EQ(value, expected[i]) << "int " << i;
         }
+    }
+}
+
+// The single obstacle list of a version-62 file, written byte by byte: an obstacle whose flags are not 1
+// lands in list 1 and takes flag 1 with the box of its ring, so that storing it (always in the listed form,
+// which sets each obstacle's flags to its list's) and loading it back gives the same bytes again. The
+// first row is the form a fuzzer found: an empty ring, flags 0x460000 and a box its ring does not give.
+TEST(LevelPropertyArchive, ObstaclesBeforeListsTakeTheFlagOfTheirList)
+{
+    struct Case
+    {
+        Points ring; // closed as stored
+        int32_t flags;
+        float box[4];
+        D3DXVECTOR2 boxMin, boxMax; // after loading
+    };
+    const Case cases[] = {
+        {{}, 0x460000, {0, 0, 0, 8192}, {0, 0}, {0, 0}},
+        {{{0, 0}, {10, 0}, {10, 5}, {0, 0}}, 4, {-1, -1, 99, 99}, {0, 0}, {10, 5}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        std::vector<uint8_t> bytes;
+        auto put = [&bytes](const void* p, size_t n) {
+            const auto* b = static_cast<const uint8_t*>(p);
+            bytes.insert(bytes.end(), b, b + n);
+        };
+        const int32_t unused = 2, count = 1, points = static_cast<int32_t>(c.ring.size()), interim = 7;
+        put(&unused, 4); // before 469: an ignored int
+        put(&count, 4);  // before 488: one obstacle count, no lists
+        put(&points, 4); // before 482: no inverted byte
+        for (const D3DXVECTOR2& p : c.ring)
+            put(&p.x, 4), put(&p.y, 4);
+        put(&c.flags, 4);
+        put(c.box, 16);
+        put(&interim, 4); // before 470: an ignored int; before 69 nothing follows
+        ASSERT_EQ(bytes.size(), 36u + 8u * c.ring.size());
+
+        C2LevelPropertyContainer container;
+        ASSERT_TRUE(Load(container, bytes, 62)) << container.GetLoadError();
+        ASSERT_EQ(container.GetObstacleLists().GetCount(), 1);
+        ASSERT_EQ(container.GetObstacleCount(1), 1);
+        const C2Obstacle* obstacle = container.GetObstacle(0, 1);
+        EXPECT_EQ(obstacle->m_nFlags, 1);
+        EXPECT_EQ(obstacle->GetPointCount(), points);
+        EXPECT_EQ(obstacle->m_vBoxMin, c.boxMin);
+        EXPECT_EQ(obstacle->m_vBoxMax, c.boxMax);
+
+        const std::vector<uint8_t> first = Store(container, C2Archive::CurrentVersion);
+        C2LevelPropertyContainer again;
+        ASSERT_TRUE(Load(again, first, C2Archive::CurrentVersion)) << again.GetLoadError();
+        const std::vector<uint8_t> second = Store(again, C2Archive::CurrentVersion);
+        ASSERT_EQ(first.size(), second.size());
+        for (size_t i = 0; i < first.size(); ++i)
+            EXPECT_EQ(first[i], second[i]) << "byte " << i;
     }
 }
 

@@ -51,6 +51,8 @@ public:
     int32_t GetBehaviour() const { return m_Behaviour; }
     bool IsOnErrand() const { return m_ErrandStartTime != 0; }
     uint32_t GetOwnerId() const { return m_OwnerId; }
+    // Below this fraction of its maximum hit points the companion wants a health potion.
+    float GetPotionThreshold() const { return m_PotionThreshold; }
     const A2Array<uint32_t>& GetShoppingBanters() const { return m_ShoppingBanters; }
     const A2Array<uint32_t>& GetReturnBanters() const { return m_ReturnBanters; }
 

@@ -3,6 +3,7 @@
 #include "units/components/CComponent_Action.h"
 #include "units/components/CComponent_Caster.h"
 #include "units/components/CComponent_Effect.h"
+#include "units/components/CComponent_Loot.h"
 #include "units/components/CComponent_Modifier.h"
 
 #include <functional>
@@ -35,6 +36,8 @@ const CComponentPool::SKindStorage* StorageOfKind(int32_t kind)
         return StorageOf<CComponent_Effect>();
     case COMPONENT_ACTION:
         return StorageOf<CComponent_Action>();
+    case COMPONENT_LOOT:
+        return StorageOf<CComponent_Loot>();
     default:
         return nullptr;
     }

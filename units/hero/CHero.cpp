@@ -3,7 +3,6 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "foundation/CEventHandler.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/LocalRealm.h"
@@ -75,7 +74,9 @@ CHero::CHero(const CHero& other)
       m_TerrainEffect(other.m_TerrainEffect), m_TerrainEffectTimer(other.m_TerrainEffectTimer),
       m_StoredFlag(other.m_StoredFlag), m_HeldSlot(other.m_HeldSlot), m_PreciseHitVictims(other.m_PreciseHitVictims),
       m_Team(other.m_Team), m_CustomColor(other.m_CustomColor), m_CustomColorFlag(other.m_CustomColorFlag),
-      m_UnitProperties(other.m_UnitProperties), m_SoldierProperties(other.m_SoldierProperties)
+      m_UnitProperties(other.m_UnitProperties), m_SoldierProperties(other.m_SoldierProperties),
+      m_KeptEquipment(other.m_KeptEquipment), m_KeptConsumedItems(other.m_KeptConsumedItems),
+      m_KeptSkills(other.m_KeptSkills), m_KeptCooldowns(other.m_KeptCooldowns)
 {
     for (int32_t i = 0; i < kEquipmentSlotCount; ++i)
         m_Equipment[i] = other.m_Equipment[i];
@@ -109,14 +110,6 @@ bool CHero::IsWearingItem(const C2String& itemName) const
             return true;
     return false;
 }
-
-void CHero::LoadCharacterData(const C2CharacterData&, bool) { GameUnbuilt("CHero::LoadCharacterData"); }
-void CHero::UpdateEquipmentLooks(int32_t) { GameUnbuilt("CHero::UpdateEquipmentLooks"); }
-void CHero::OnDamageTaken(CSoldier*, float, float, int32_t, C2Skill*, float) { GameUnbuilt("CHero::OnDamageTaken"); }
-bool CHero::CanEquipInSlot(CArtifact*, int32_t) { GameUnbuilt("CHero::CanEquipInSlot"); }
-void CHero::SetGhostForm(bool) { GameUnbuilt("CHero::SetGhostForm"); }
-void CHero::RemoveItem(CArtifact*) { GameUnbuilt("CHero::RemoveItem"); }
-
 
 
 // ---- archive form and level start ----
@@ -231,14 +224,6 @@ void CHero::GetDisplayName(C2String& out)
     CSoldier::GetDisplayName(out);
     if (properties == nullptr || !properties->iscompanion)
         out += u" Zad Kelmoth";
-}
-
-void CHero::OnModelSet()
-{
-    // The refresh of every equipment look joins with the equipment looks;
-    // until then the hero takes its model as any animated actor does.
-    GameLeastForm("CHero::OnModelSet");
-    CSoldier::OnModelSet();
 }
 
 bool CHero::IsEnemy(CSoldier* other)

@@ -7,6 +7,7 @@
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "gamedata/registries/IArtifactWearer.h"
+#include "gamedata/state/C2CharacterData.h"
 #include "gamedata/units/CHeroProperties.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
@@ -17,7 +18,6 @@
 
 #include <cstdint>
 
-class C2CharacterData;
 class C2Spell;
 class CArtifact;
 struct SCondition;
@@ -203,6 +203,25 @@ public:
     void UnequipSlot(int32_t slot, bool toInventory, int32_t page);
     void ComputeStatValues(A2Array<int32_t>& out, int32_t weaponSet);
     void ComputeStatValuesWithItem(A2Array<int32_t>& out, CArtifact* item, int32_t slot);
+    // Null above slot 11; with activeOnly the weapon slot of the inactive set reads empty.
+    CArtifact* GetEquippedItem(int32_t slot, bool activeOnly) const;
+    bool HasMarkedEquippedItem() const;
+    // The slots 0-11, in order, that may take the item (only empty ones unless occupiedToo).
+    void GetSlotsForItem(A2Array<EHeroArtfactSlotType>& out, CArtifact* item, bool occupiedToo);
+    // Raw placement (slot 12: the consumed items) without modifiers, looks or events.
+    void PutItemBack(CArtifact* item, int32_t slot);
+    // The realm's answer to a weapon switch; firstSet: weapon set 1 (melee).
+    void SetWeaponSet(bool firstSet);
+    // Sub type 22 (health) or 23 (mana); a client asks the realm instead.
+    void DrinkPotion(int32_t subType);
+    void AddPreciseHitVictim(uint32_t unitId);
+    // Character-sheet figures; a weapon-set selector is 0 (active), 1 or 2.
+    void GetActionDamage(int32_t slot, float& minimum, float& maximum, int32_t weaponSet);
+    float GetActionAttackRate(int32_t weaponSet, int32_t slot);
+    // Slot -1 and -2: weapon set 1 and 2 with the special slot's entry.
+    float GetActionDps(int32_t slot);
+    float GetManaPerHit();
+    float GetHealthPerHit();
     // Milliseconds left until the hero counts as out of battle; 0 or less: out of battle.
     float GetLeaveBattleTimer() const { return m_LeaveBattleTimer; }
 
@@ -215,8 +234,14 @@ public:
         m_CustomColor = color;
         m_CustomColorFlag = flag;
     }
-    // The saved character's data into the hero (the flag as the save's loader passes it).
-    void LoadCharacterData(const C2CharacterData& data, bool flag);
+    // The hero from a character record; with restoreVitals also its hit
+    // points and mana from the saved percentages. Entries the load cannot
+    // make live (unknown items, skills that cannot be made) are kept and
+    // written back by the next save.
+    void LoadCharacterData(const C2CharacterData& data, bool restoreVitals);
+    // The hero into a character record; fields the hero does not own (unit
+    // type, position, direction, active buffs) stay as the caller set them.
+    void SaveCharacterData(C2CharacterData& data);
     // The visible equipment of one slot (0-11), or 12 for every slot in turn.
     void UpdateEquipmentLooks(int32_t slot);
     int32_t GetExperience() const { return m_Experience; }
@@ -352,8 +377,19 @@ protected:
     uint8_t m_CustomColorFlag = 0;
     CUnitProperties m_UnitProperties;
     CSoldierProperties m_SoldierProperties;
+    // What the last character record held that did not become live: items
+    // of unknown kinds by their record slot key (equipment) or record index
+    // (consumed items), skills whose spell could not be made and their long
+    // cooldowns. The next save writes them back as they came.
+    A2Map<int32_t, C2ArtifactData> m_KeptEquipment;
+    A2Map<int32_t, C2ArtifactData> m_KeptConsumedItems;
+    A2Array<C2CharacterSkillData> m_KeptSkills;
+    A2Map<uint32_t, SCooldown> m_KeptCooldowns;
 
 private:
+    // Takes an item out of the slots and the consumed items and deletes it
+    // through the entity manager.
+    void DeleteLoadedItem(CArtifact* item);
     // The effect of the terrain under the hero (the wake in water).
     void UpdateTerrainEffect(float dt);
     // The unit, soldier and inner unit-properties pointers at the hero's own copies.

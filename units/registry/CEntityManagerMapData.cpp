@@ -14,6 +14,7 @@
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/components/CComponent_Caster.h"
+#include "units/components/CComponent_Loot.h"
 #include "units/traps/CTrap.h"
 
 namespace
@@ -131,10 +132,20 @@ void CEntityManager::CreateFromMapData(const C2MapData& map)
                 if (auto* caster = static_cast<CComponent_Caster*>(soldier->CreateComponent(COMPONENT_CASTER)))
                     for (uint32_t skillId : soldierRecord.skills)
                         caster->AddSpell(skillId);
-            const bool propertiesLoot = set->soldier != nullptr && !set->soldier->loot.IsEmpty();
-            if (!soldierRecord.artifactloot.IsEmpty() || soldierRecord.fixgold != 0 || !soldierRecord.loot.IsEmpty() ||
-                propertiesLoot)
-                GameUnbuilt("CComponent_Loot::SetItems");
+            A2Array<SLootItem> loot;
+            for (uint32_t artifactId : soldierRecord.artifactloot)
+                loot.Add(SLootItem{LOOT_ARTIFACT_NEW, static_cast<int32_t>(artifactId), 0, 0, 0});
+            if (soldierRecord.fixgold != 0)
+                loot.Add(SLootItem{LOOT_GOLD, soldierRecord.fixgold, 0, 0, 0});
+            for (uint32_t listId : soldierRecord.loot)
+                loot.Add(SLootItem{LOOT_RANDOM_LIST, static_cast<int32_t>(listId), 0, 0, 0});
+            // A record without loot of its own carries its type's lists.
+            if (loot.IsEmpty() && set->soldier != nullptr)
+                for (const C2String& listName : set->soldier->loot)
+                    loot.Add(SLootItem{LOOT_RANDOM_LIST, static_cast<int32_t>(HashName(listName.GetBuffer())), 0, 0, 0});
+            if (!loot.IsEmpty())
+                if (auto* lootComponent = static_cast<CComponent_Loot*>(soldier->CreateComponent(COMPONENT_LOOT)))
+                    lootComponent->SetItems(loot);
             SetInteractionFrom(*soldier, soldierRecord.interaction);
             for (uint32_t flag : soldierRecord.flags)
                 if (flag < static_cast<uint32_t>(CSoldier::kFlagCount))

@@ -115,13 +115,22 @@ TEST_F(MainCoreStartupTest, StartUpOnTheSampleDataLoadsEveryRegistry)
     ASSERT_NE(core->GetChestPropertiesMap(), nullptr);
     const CChestProperty* chest = core->GetChestPropertiesMap()->Find(Key(u"IronBoundChest"));
     ASSERT_NE(chest, nullptr);
-    EXPECT_TRUE(chest->skill.Equals(u"bog_snare"));
+    EXPECT_EQ(chest->skill, HashName(u"bog_snare"));
     ASSERT_NE(core->GetRandomLootLists(), nullptr);
     const SRandomLootList* common = core->GetRandomLootLists()->Find(HashName(u"marsh_common"));
     ASSERT_NE(common, nullptr);
     ASSERT_EQ(common->entries.GetCount(), 3);
-    EXPECT_EQ(common->entries[1].value, (20u << 16) | 5u);
+    EXPECT_EQ(common->entries[1].first.value, static_cast<int32_t>((20u << 16) | 5u));
     EXPECT_NE(core->GetRandomLootLists()->Find(HashName(u"chieftain_hoard")), nullptr);
+    const CChestProperty* heap = core->GetChestPropertiesMap()->Find(Key(u"MireHeap"));
+    ASSERT_NE(heap, nullptr);
+    EXPECT_EQ(heap->obstacle, 0);
+    EXPECT_EQ(heap->corpse, 1);
+    EXPECT_EQ(heap->filthy, 1);
+    const SRandomLootList* bog = core->GetRandomLootLists()->Find(HashName(u"bog_chest"));
+    ASSERT_NE(bog, nullptr);
+    ASSERT_EQ(bog->entries.GetCount(), 5);
+    EXPECT_EQ(bog->entries[3].first.typeWord, ARTIFACT_TYPE_RING << 16);
 
     EXPECT_NE(core->GetEntityManager(), nullptr);
     EXPECT_NE(core->GetMagicPool(), nullptr);

@@ -95,8 +95,7 @@ TEST_F(ComponentOwnerTest, SlotsCreateOnceRefuseATakenSlotAndHandOutEmptyCompone
     EXPECT_EQ(again, first) << "the index given back is on top of the free stack";
     EXPECT_TRUE(again->GetModifiers().IsEmpty());
 
-    // Kinds whose class is not built have a pool without storage.
-    EXPECT_EQ(owner.CreateComponent(COMPONENT_LOOT), nullptr);
+    // A kind outside the six has no pool.
     EXPECT_EQ(owner.CreateComponent(7), nullptr);
 }
 

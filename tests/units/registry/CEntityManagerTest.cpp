@@ -15,6 +15,8 @@
 #include "ai/CSoldierAIBase.h"
 #include "tests/support/BattleFixture.h"
 #include "items/CArtifact.h"
+#include "units/components/CComponentPool.h"
+#include "units/components/CComponent_Loot.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
@@ -349,6 +351,39 @@ TEST_F(Registry, MapSoldiersArePlacedAndBelongToTheirPlayer)
     EXPECT_EQ(soldier->GetDirection(), D3DXVECTOR3(0.0f, -1.0f, 0.0f));
     EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_HOLD));
     EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED)) << "neither hidden nor appeared: appeared";
+}
+
+TEST_F(Registry, MapSoldiersCarryTheirRecordsLootElseTheirTypes)
+{
+    CreateComponentPools();
+    properties.objects.Get(kGrunt)->soldier->loot.Add(C2String(u"Marsh_Common"));
+    C2SoldierData own = SoldierRecord(0);
+    own.artifactloot.Add(7);
+    own.artifactloot.Add(8);
+    own.fixgold = 30;
+    own.loot.Add(9);
+    const C2SoldierData typeOnly = SoldierRecord(0);
+    manager.CreateFromMapData(MapWithSoldiers({own, typeOnly}));
+    ASSERT_EQ(manager.m_Players.GetCount(), 1);
+    const A2Array<CSoldier*>& soldiers = manager.m_Players.begin()->second->GetHeroes();
+    ASSERT_EQ(soldiers.GetCount(), 2);
+    struct Case
+    {
+        std::vector<SLootItem> entries;
+    };
+    const Case cases[] = {
+        {{{LOOT_ARTIFACT_NEW, 7, 0, 0, 0}, {LOOT_ARTIFACT_NEW, 8, 0, 0, 0}, {LOOT_GOLD, 30, 0, 0, 0},
+          {LOOT_RANDOM_LIST, 9, 0, 0, 0}}},
+        {{{LOOT_RANDOM_LIST, static_cast<int32_t>(HashName(u"Marsh_Common")), 0, 0, 0}}},
+    };
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto* loot = static_cast<CComponent_Loot*>(soldiers[i]->GetComponent(COMPONENT_LOOT));
+        ASSERT_NE(loot, nullptr) << i;
+        EXPECT_EQ(std::vector<SLootItem>(loot->GetItems().begin(), loot->GetItems().end()), cases[i].entries) << i;
+    }
+    manager.Clear();
+    DestroyComponentPools();
 }
 
 TEST_F(Registry, MapSoldierFlagsOnTheHost)

@@ -1,0 +1,131 @@
+// Character records arrive in saves and from peers (character hand-over,
+// CREATE_CHARACTER). Any bytes must load or be refused; a record that loads
+// goes into a hero of a small registry, which saves it back into the same
+// record. That record, stored, loaded into a fresh hero and saved again,
+// must give the same bytes. The first byte asks for the vitals too.
+#include "foundation/C2Archive.h"
+#include "foundation/HashName.h"
+#include "gamedata/registries/CArtifactEnchantmentMap.h"
+#include "gamedata/state/C2CharacterData.h"
+#include "gamedata/state/StateArchiveVersions.h"
+#include "gamedata/units/CSoldierPropertiesMap.h"
+#include "gamedata/units/CUnitSoldierHeroProperties.h"
+#include "app/main/CMainCore.h"
+#include "items/CArtifactPropertiesMap.h"
+#include "items/SArtifactProperties.h"
+#include "skills/C2Skill.h"
+#include "tests/fuzz/FuzzArchive.h"
+#include "tests/support/BattleFixture.h"
+#include "units/hero/CHero.h"
+#include "units/registry/CEntityManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+// The item kinds, skills and hero type a record of the seed corpus names.
+struct SCharacterDataFuzzWorld
+{
+    SCharacterDataFuzzWorld()
+    {
+        auto* definitions = new CArtifactPropertiesMap();
+        const struct
+        {
+            const char16_t* name;
+            EARTIFACT_TYPE type;
+            EArtifactSubType subType;
+        } kinds[] = {{u"Sword", ARTIFACT_TYPE_WEAPON, ARTIFACT_SUBTYPE_SWORD},
+                     {u"Rifle", ARTIFACT_TYPE_WEAPON, ARTIFACT_SUBTYPE_RIFLE},
+                     {u"Armour", ARTIFACT_TYPE_ARMOR, ARTIFACT_SUBTYPE_ARMOR},
+                     {u"Ring", ARTIFACT_TYPE_RING, ARTIFACT_SUBTYPE_RING},
+                     {u"Egg", ARTIFACT_TYPE_CONSUMABLE, ARTIFACT_SUBTYPE_CONSUMABLE}};
+        for (const auto& kind : kinds)
+        {
+            SArtifactProperties* definition = definitions->CreateDefinition(C2String(kind.name));
+            definition->type = kind.type;
+            definition->subType = kind.subType;
+            definition->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 5);
+        }
+        battle.Core()->SetArtifactPropertiesMap(definitions);
+        battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
+        battle.AddSkill(u"fireball");
+        battle.AddSkill(u"icebolt");
+        if (C2Skill* aura = battle.AddSkill(u"aura"))
+            aura->activationType = ACTIVATION_ON_OFF;
+
+        auto* unit = new CUnitProperties();
+        unit->name = C2String(u"FuzzHero");
+        unit->namehash = HashName(u"fuzzhero");
+        unit->ishero = true;
+        unit->issoldier = true;
+        auto* soldier = new CSoldierProperties();
+        soldier->unit = unit;
+        types.objects.Set(unit->namehash, new CUnitSoldierHeroProperties(unit, soldier, new CHeroProperties(), nullptr));
+        battle.Entities()->m_SoldierPropertiesMap = &types;
+        player = battle.AddPlayer();
+    }
+    ~SCharacterDataFuzzWorld() { battle.Entities()->m_SoldierPropertiesMap = nullptr; }
+
+    CHero* MakeHero()
+    {
+        CHero* hero = battle.Entities()->CreateHero(HashName(u"fuzzhero"));
+        if (hero == nullptr)
+            std::abort();
+        hero->ResetHealthToMax();
+        return hero;
+    }
+
+    CBattleFixture battle;
+    CSoldierPropertiesMap types{C2String()};
+    CPlayer* player = nullptr;
+};
+
+std::vector<uint8_t> CharacterDataFuzzStore(C2CharacterData& record)
+{
+    C2Archive archive;
+    record.Serialize(archive);
+    return ArchiveBytes(archive);
+}
+
+// The hero saves back into the record it loaded: fields it does not own stay.
+void CharacterDataFuzzCycle(SCharacterDataFuzzWorld& world, C2CharacterData& record, bool restoreVitals)
+{
+    CHero* hero = world.MakeHero();
+    hero->LoadCharacterData(record, restoreVitals);
+    hero->SaveCharacterData(record);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const bool restoreVitals = (data[0] & 1) != 0;
+    ++data;
+    --size;
+
+    C2CharacterData record;
+    C2Archive archive;
+    OpenForLoad(archive, data, size, gamedata::kVersionCurrent);
+    record.Serialize(archive);
+    if (archive.HasOverrun())
+        return 0;
+
+    SCharacterDataFuzzWorld world;
+    CharacterDataFuzzCycle(world, record, restoreVitals);
+    const std::vector<uint8_t> first = CharacterDataFuzzStore(record);
+
+    C2CharacterData again;
+    C2Archive stored;
+    OpenForLoad(stored, first.data(), first.size(), gamedata::kVersionCurrent);
+    again.Serialize(stored);
+    if (stored.HasOverrun() || stored.GetRemaining() != 0)
+        std::abort();
+    CharacterDataFuzzCycle(world, again, restoreVitals);
+    if (CharacterDataFuzzStore(again) != first)
+        std::abort();
+    return 0;
+}
