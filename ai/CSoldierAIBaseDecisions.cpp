@@ -7,6 +7,7 @@
 #include "gamedata/keywords/SkillEnums.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamecontrol/LocalRealm.h"
+#include "skills/C2Spell.h"
 #include "units/components/CComponent.h"
 #include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
@@ -142,7 +143,6 @@ bool CSoldierAIBase::DecideAttack(float elapsed)
 {
     if (soldier == nullptr)
         return false;
-    const CSoldierProperties* props = AIDecisionProps(soldier);
     UpdateCombatVoiceLine(elapsed);
     if (soldier->HasSoldierFlag(SOLDIERFLAG_GHOST))
         return false;
@@ -285,7 +285,6 @@ bool CSoldierAIBase::DecideAttack(float elapsed)
             return false;
         }
     }
-    (void)props;
     return AttackCurrentTarget();
 }
 
@@ -324,7 +323,7 @@ bool CSoldierAIBase::AttackCurrentTarget()
     {
         if (C2Spell* spell = PickSpell(false, false))
         {
-            (void)spell;
+            nextDecision = std::min(nextDecision, spell->GetCooldownLeft() / 1000.0f);
             return false;
         }
         return SetState(3);

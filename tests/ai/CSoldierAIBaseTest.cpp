@@ -184,6 +184,86 @@ void AddMockery(CSoldier* soldier, float value)
     modifiers->AddModifier(SIDHolder(EID_SPELL, 901), modifier);
 }
 
+// Counts the decisions the update takes.
+class CCountingAI : public CSoldierAIBase
+{
+public:
+    explicit CCountingAI(CSoldier* unit) : CSoldierAIBase(unit) {}
+    bool DecideIdle(float) override
+    {
+        ++decisions;
+        return false;
+    }
+    bool DecideSpecial(float) override
+    {
+        ++decisions;
+        return false;
+    }
+    int32_t decisions = 0;
+};
+
+TEST_F(SoldierAIBaseTest, UpdateDecidesWhenItsTimeComesAndNotWhileDead)
+{
+    CSoldier* unit = AddUnit(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f), u"TestSoldier");
+    auto* ai = new CCountingAI(unit);
+    unit->SetAIController(ai);
+    ai->ForceRethink();
+    ai->Update(0.01f);
+    EXPECT_EQ(ai->decisions, 1) << "a rethink decides at the next update";
+    ai->Update(1.39f);
+    EXPECT_EQ(ai->decisions, 1) << "the next decision waits 2 s x 0.7-1.3";
+    ai->Update(1.3f);
+    EXPECT_EQ(ai->decisions, 2);
+
+    struct Case
+    {
+        bool alive;
+        int32_t state;
+        int32_t decisions;
+    };
+    const Case cases[] = {{false, 1, 0}, {false, 4, 1}, {true, 4, 1}};
+    for (const Case& c : cases)
+    {
+        CBattleFixture::SSoldierOptions options;
+        options.alive = c.alive;
+        CSoldier* other = battle.AddSoldier(own, D3DXVECTOR3(300.0f, 100.0f, 0.0f), options);
+        other->SetActivated(true);
+        auto* counting = new CCountingAI(other);
+        other->SetAIController(counting);
+        ASSERT_TRUE(counting->SetState(c.state));
+        counting->ForceRethink();
+        counting->Update(0.01f);
+        EXPECT_EQ(counting->decisions, c.decisions) << c.alive << " " << c.state;
+        other->SetAIController(nullptr);
+    }
+}
+
+TEST_F(SoldierAIBaseTest, TheBestTargetIsTheNearerOfEqualScoresAndAMockerBeatsAll)
+{
+    CBattleFixture::MakeEnemies(own, foe);
+    CSoldier* guard = AddUnit(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f), u"TestSoldier");
+    CSoldier* far = AddUnit(foe, D3DXVECTOR3(200.0f, 100.0f, 0.0f), u"TestSoldier");
+    CSoldier* near = AddUnit(foe, D3DXVECTOR3(150.0f, 100.0f, 0.0f), u"TestSoldier");
+    CProbeAI* ai = GiveAI(guard);
+    ai->AddThreat(far, 10.0f);
+    ai->AddThreat(near, 10.0f);
+    CSoldier* target = nullptr;
+    float distanceSq = -1.0f;
+    ASSERT_TRUE(ai->FindBestTarget(target, distanceSq));
+    EXPECT_EQ(target, near);
+    EXPECT_FLOAT_EQ(distanceSq, 2500.0f);
+
+    ai->AddThreat(far, 5.0f);
+    ASSERT_TRUE(ai->FindBestTarget(target, distanceSq));
+    EXPECT_EQ(target, far) << "more threat";
+
+    CSoldier* mocker = AddUnit(foe, D3DXVECTOR3(170.0f, 100.0f, 0.0f), u"TestSoldier");
+    AddMockery(mocker, 10.0f);
+    ASSERT_TRUE(ai->FindBestTarget(target, distanceSq));
+    EXPECT_EQ(target, mocker);
+}
+
+
 TEST_F(SoldierAIBaseTest, ScoreTargetAtLevelThree)
 {
     CSoldierProperties& type = battle.SoldierType(u"Watcher");
