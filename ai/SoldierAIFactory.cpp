@@ -1,5 +1,6 @@
 #include "ai/SoldierAIFactory.h"
 
+#include "ai/CAI_Companion.h"
 #include "ai/CAI_CowardFollower.h"
 #include "ai/CAI_Kukac.h"
 #include "ai/CAI_LakeSnake.h"
@@ -23,6 +24,8 @@ CSoldierAIBase* FactoryBuildKind(CSoldier* unit, int32_t type)
         return new (std::nothrow) CAI_Tankenstein(unit);
     case SOLDIER_BEHAVIOUR_LAKESNAKE:
         return new (std::nothrow) CAI_LakeSnake(unit);
+    case SOLDIER_BEHAVIOUR_COMPANION:
+        return new (std::nothrow) CAI_Companion(unit);
     case SOLDIER_BEHAVIOUR_CHIMNEY_SWEEP:
         return new (std::nothrow) CAI_ChimneySweep(unit);
     case SOLDIER_BEHAVIOUR_KUKAC:
@@ -30,8 +33,8 @@ CSoldierAIBase* FactoryBuildKind(CSoldier* unit, int32_t type)
     case SOLDIER_BEHAVIOUR_COWARD_FOLLOWER:
         return new (std::nothrow) CAI_CowardFollower(unit);
     default:
-        // The companion's AI and the boss AIs join with their own classes;
-        // until then (and for any other number) the unit gets the base AI.
+        // The boss AIs join with their own classes; until then (and for any
+        // other number) the unit gets the base AI.
         return nullptr;
     }
 }

@@ -22,6 +22,7 @@
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "net/INetworkBase.h"
 #include "platform/Clock.h"
+#include "quests/CSentenceManager.h"
 #include "skills/EffectPlayback.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
@@ -48,6 +49,30 @@ void DeleteUserUnit(CEntityManager* entities, int32_t unitId)
     if (CPlayer* player = hero->GetPlayer())
         player->RemoveHero(hero);
     entities->DeleteHero(hero);
+}
+
+// START_SENTENCE: the realm master makes a unit speak here too. A broken
+// payload starts nothing; the voice file is checked where every voice is.
+void OnStartSentence(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
+{
+    C2Archive archive;
+    UnpackGameMessageArchive(block, length, archive);
+    int32_t unitId = 0;
+    int32_t kind = 0;
+    C2String textKey;
+    C2String voiceFile;
+    archive.ReadInt32(unitId);
+    archive.ReadInt32(kind);
+    archive.SerializeString(textKey);
+    archive.SerializeString(voiceFile);
+    if (archive.HasOverrun())
+        return;
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CSentenceManager* sentences = battle != nullptr ? battle->GetSentences() : nullptr;
+    if (sentences == nullptr)
+        return;
+    sentences->StartSentence(SIDHolder(static_cast<EID_HOLDER_TYPE>(kind), static_cast<uint32_t>(unitId)), textKey,
+                             voiceFile, -1.0f);
 }
 } // namespace
 
@@ -77,6 +102,7 @@ void CClientGameControl::RegisterMessageRows()
     m_MessageTable.Set(EGCM_PLAY_LIGHTNING_EFFECT, kPlayLightningBlockSize, kFromServerOrMaster,
                        [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
                        { ReceivePlayLightningEffect(self.GetRealmMasterId(), block, length); });
+    m_MessageTable.Set(EGCM_START_SENTENCE, ClientTable::kArchivePayload, kFromServerOrMaster, &OnStartSentence);
     m_MessageTable.Set(EGCM_FLOATING_TEXT, ClientTable::kArchivePayload, kFromServerOrMaster,
                        [](CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
                        {

@@ -19,6 +19,7 @@
 #include "units/components/CComponentOwner.h"
 #include "units/components/CComponent_Caster.h"
 #include "units/hero/CHero.h"
+#include "units/soldier/CSoldier.h"
 
 #include <cmath>
 
@@ -31,6 +32,18 @@ int32_t HelperDraw(int32_t low, int32_t high)
 }
 
 } // namespace
+
+float GetWeaponDamageForMode(CSoldier& soldier, CSoldier* target, int32_t mode, int32_t attackKind)
+{
+    if (mode == 1 || mode == 2)
+    {
+        int32_t minimum = 0;
+        int32_t maximum = 0;
+        soldier.GetDamageRange(minimum, maximum, target, attackKind);
+        return static_cast<float>(mode == 1 ? minimum : maximum);
+    }
+    return static_cast<float>(soldier.RollDamage(target, 0));
+}
 
 int32_t RandomIntBetween(int32_t value, int32_t upper)
 {

@@ -9,10 +9,14 @@
 
 class C2Spell;
 class CComponentOwner;
+class CSoldier;
 
 // The damage roll: the value itself when upper is 0, else a battle-stream draw
 // between the two (see the source for the second branch's offset).
 int32_t RandomIntBetween(int32_t value, int32_t upper);
+// The soldier's weapon damage against the target (null: none) as a value
+// mode asks: 1 the lowest, 2 the highest of its range, else a roll.
+float GetWeaponDamageForMode(CSoldier& soldier, CSoldier* target, int32_t mode, int32_t attackKind);
 // The amount of hit-point, mana and resistance actions.
 float ComputeActionAmount(float base, bool percent, float value, float bound);
 // The property that turns part of an attack's damage into one element.

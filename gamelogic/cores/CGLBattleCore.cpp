@@ -12,6 +12,7 @@
 #include "gamelogic/battle/CThrowingManager.h"
 #include "skills/CActiveSpellsManager.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
+#include "quests/CSentenceManager.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "units/battleworld/CWorld.h"
 
@@ -22,7 +23,7 @@ constexpr int32_t kLevelCamera = 12;
 } // namespace
 
 // The world, the object manager and the battle services (deeds, banters,
-// sentences, tutorials, conversations) join with their subsystems; until then
+// tutorials, conversations) join with their subsystems; until then
 // their pointers stay null, and so construction creates none and destruction
 // deletes none.
 CGLBattleCore::CGLBattleCore()
@@ -36,6 +37,7 @@ CGLBattleCore::CGLBattleCore()
     m_Throwing = new CThrowingManager();
     m_FloatingTexts = new CFloatingTextManager();
     m_ActiveSpells = new CActiveSpellsManager();
+    m_Sentences = new CSentenceManager();
 }
 
 CGLBattleCore::~CGLBattleCore()
@@ -50,6 +52,10 @@ CGLBattleCore::~CGLBattleCore()
     m_FloatingTexts = nullptr;
     delete m_ActiveSpells;
     m_ActiveSpells = nullptr;
+    if (m_Sentences != nullptr)
+        m_Sentences->ClearAll();
+    delete m_Sentences;
+    m_Sentences = nullptr;
     if (CMainCore::HasInstance() && CMainCore::GetInstance(true)->GetLevelPropertyContainer() != nullptr)
         CMainCore::GetInstance(true)->GetLevelPropertyContainer()->SetObstacleIndexHolder(nullptr);
     delete m_PlacementChecker;

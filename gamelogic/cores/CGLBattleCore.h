@@ -335,6 +335,7 @@ public:
     const C2String& GetMapCfgPath() const { return m_MapCfgPath; }
     CActiveSpellsManager* GetActiveSpellsManager() const { return m_ActiveSpells; }
     CFloatingTextManager* GetFloatingTexts() const { return m_FloatingTexts; }
+    CSentenceManager* GetSentences() const { return m_Sentences; }
     C2ArrowManager* GetArrows() const { return m_Arrows; }
     CPlacementChecker* GetPlacementChecker() const { return m_PlacementChecker; }
     CThrowingManager* GetThrowing() const { return m_Throwing; }

@@ -21,6 +21,7 @@
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/battle/CThrowingManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "quests/CSentenceManager.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "platform/Clock.h"
@@ -261,8 +262,10 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
             core->GetMagicPool()->Update(step);
         if (m_ActiveSpells != nullptr)
             m_ActiveSpells->Update(step);
-        // The deeds, banters, sentences and conversations update here once
-        // the battle core owns them.
+        // The deeds, banters and conversations update here once the battle
+        // core owns them; the sentences follow the banters, whose lines they speak.
+        if (m_Sentences != nullptr)
+            m_Sentences->Update(step);
         m_PendingKillIds.Clear();
         HandleMouseActions(record);
         ExecutePendingAction();
@@ -289,6 +292,9 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
     {
         UpdateHoverInfo();
         UpdateCursor();
+        // The bubbles go over the windows.
+        if (m_Sentences != nullptr)
+            m_Sentences->DrawBubbles();
     }
     record->SetGameSpeed(m_PauseCount > 0 ? 0.0f : m_GameSpeed);
     if (CEntityManager* entities = CMainCore::FindEntityManager())

@@ -20,6 +20,7 @@
 #include "gamelogic/battle/C2ArrowManager.h"
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "quests/CSentenceManager.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
@@ -397,6 +398,8 @@ void CGLBattleCore::ClearLevel()
     delete m_PlacementChecker;
     m_PlacementChecker = nullptr;
     m_LowHealthSound = 0;
+    if (m_Sentences != nullptr)
+        m_Sentences->ClearAll();
     delete m_MapData;
     m_MapData = nullptr;
 }

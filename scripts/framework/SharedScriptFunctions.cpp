@@ -5,6 +5,7 @@
 #include "foundation/C2Archive.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/CIDHolder.h"
+#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
@@ -172,4 +173,36 @@ CSoldier* SpawnScriptSoldier(uint32_t propertiesId, const C2String& name, const 
         battle->SetSightTime(unit->id, kScriptSpawnSightMs);
     CEventHandler::PostEvent(E2EVENT_SCRIPT_SOLDIER_SPAWNED, 0, nullptr);
     return unit;
+}
+
+// The named unit actors and the critters by type come first once the script
+// framework finds them; until then the players' soldiers alone are searched.
+CSoldier* FindUnitByNameHash(uint32_t nameHash)
+{
+    GameLeastForm("FindUnitByNameHash");
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return nullptr;
+    for (const auto& entry : entities->GetPlayers())
+    {
+        if (entry.second == nullptr)
+            continue;
+        for (CSoldier* soldier : entry.second->GetHeroes())
+        {
+            if (soldier == nullptr)
+                continue;
+            C2String lower = soldier->GetName();
+            lower.MakeLower();
+            if (HashName(lower.GetBuffer(), static_cast<size_t>(lower.GetLength())) == nameHash)
+                return soldier;
+        }
+    }
+    return nullptr;
+}
+
+CSoldier* FindUnitByName(const C2String& name)
+{
+    C2String lower = name;
+    lower.MakeLower();
+    return FindUnitByNameHash(HashName(lower.GetBuffer(), static_cast<size_t>(lower.GetLength())));
 }

@@ -23,3 +23,9 @@ CPlayer* FindOrCreateScriptPlayer(bool hostile);
 CSoldier* SpawnScriptSoldier(uint32_t propertiesId, const C2String& name, const D3DXVECTOR2& position,
                              const D3DXVECTOR2& direction, CPlayer* player, bool findFreeSpot, int32_t squadId,
                              bool appear);
+
+// The unit whose lower-cased name hashes to the value: the players' soldiers
+// in player id order, each player's units in order; null when none. The
+// finder by text hashes its lower-cased text.
+CSoldier* FindUnitByNameHash(uint32_t nameHash);
+CSoldier* FindUnitByName(const C2String& name);

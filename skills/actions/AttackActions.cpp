@@ -52,16 +52,7 @@ void CAttackAction::GetDamages(A2Array<SDamage>& out, SActionContext& context, i
     CSoldier* caster = AttackCasterSoldier(context);
     if (caster == nullptr)
         return;
-    float base = 0.0f;
-    if (mode == 1 || mode == 2)
-    {
-        int32_t minimum = 0;
-        int32_t maximum = 0;
-        caster->GetDamageRange(minimum, maximum, target, context.attackKind);
-        base = static_cast<float>(mode == 1 ? minimum : maximum);
-    }
-    else
-        base = static_cast<float>(caster->RollDamage(target, 0));
+    float base = GetWeaponDamageForMode(*caster, target, mode, context.attackKind);
     if (cachedBonus == FLT_MAX)
     {
         cachedBonus = damageBonus;

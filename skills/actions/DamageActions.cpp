@@ -75,15 +75,7 @@ float CDamageAction::ComputeDamageValue(float amount, SActionContext& context, i
     case ACTION_VALUE_WEAPON_DAMAGE_PERCENT:
         if (soldier == nullptr)
             return 0.0f;
-        if (mode == 1 || mode == 2)
-        {
-            int32_t minimum = 0;
-            int32_t maximum = 0;
-            soldier->GetDamageRange(minimum, maximum, nullptr, context.attackKind);
-            v = amount * static_cast<float>(mode == 1 ? minimum : maximum);
-        }
-        else
-            v = amount * static_cast<float>(soldier->RollDamage(nullptr, 0));
+        v = amount * GetWeaponDamageForMode(*soldier, nullptr, mode, context.attackKind);
         v = soldier->ApplyElementIncreaseProperty(damageType, v);
         break;
     case ACTION_VALUE_ATTACK_DAMAGE_PERCENT:

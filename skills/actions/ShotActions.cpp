@@ -9,6 +9,7 @@
 #include "skills/BattleGathering.h"
 #include "skills/C2Magic.h"
 #include "skills/SActionContext.h"
+#include "skills/SkillValueHelpers.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -89,16 +90,7 @@ void CShotgunAction::GetDamages(A2Array<SDamage>& out, SActionContext& context, 
     CSoldier* shooter = ShotCasterSoldier(context);
     if (shooter == nullptr)
         return;
-    float base = 0.0f;
-    if (mode == 1 || mode == 2)
-    {
-        int32_t minimum = 0;
-        int32_t maximum = 0;
-        shooter->GetDamageRange(minimum, maximum, nullptr, context.attackKind);
-        base = static_cast<float>(mode == 1 ? minimum : maximum);
-    }
-    else
-        base = static_cast<float>(shooter->RollDamage(nullptr, 0));
+    const float base = GetWeaponDamageForMode(*shooter, nullptr, mode, context.attackKind);
     for (int32_t bit = 1; bit <= 256; bit <<= 1)
     {
         const auto type = static_cast<EDamageType>(bit);

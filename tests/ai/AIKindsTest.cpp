@@ -1,4 +1,5 @@
 // The AI factory's classes per AI type and the small kinds' own rules.
+#include "ai/CAI_Companion.h"
 #include "ai/CAI_CowardFollower.h"
 #include "ai/CAI_Kukac.h"
 #include "ai/CAI_LakeSnake.h"
@@ -26,14 +27,14 @@ TEST(AIKinds, TheFactoryBuildsTheClassOfEachType)
         int32_t type;
         std::type_index expected;
     };
-    // The companion's AI (7) and the boss AIs (11-23) build the base until their classes join.
+    // The boss AIs (11-23) build the base until their classes join.
     const Case cases[] = {
         {0, base},
         {1, typeid(CAI_Frog_charge)},
         {2, typeid(CAI_Frog_cannon)},
         {3, typeid(CAI_Tankenstein)},
         {6, typeid(CAI_LakeSnake)},
-        {7, base},
+        {7, typeid(CAI_Companion)},
         {8, typeid(CAI_ChimneySweep)},
         {9, typeid(CAI_Kukac)},
         {10, typeid(CAI_CowardFollower)},

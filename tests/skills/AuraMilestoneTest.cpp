@@ -25,7 +25,11 @@ namespace
 {
 C2Skill* AddTestAura(CBattleFixture& battle)
 {
-    C2Skill* skill = battle.AddSkill(u"testaura");
+    auto* modifier = new CModifierAction();
+    modifier->modifier.priorityGroup = MODIFIER_PRIORITY_BASE_FIX;
+    modifier->modifier.property = PROPERTY_DAMAGE;
+    modifier->modifier.value = 7.0f;
+    C2Skill* skill = battle.AddSampleSkill(u"testaura", CAST_TARGET_CASTER, TARGET_SIDE_OWN, modifier);
     skill->activationType = ACTIVATION_ON_OFF;
     skill->category = SKILL_CATEGORY_AURA;
     skill->learnCost = 1;
@@ -33,17 +37,6 @@ C2Skill* AddTestAura(CBattleFixture& battle)
     auto* area = new CCircleArea();
     area->radius = 150;
     skill->area = area;
-    CCastTarget aim;
-    aim.castTarget = CAST_TARGET_CASTER;
-    aim.targetSoldierSide = TARGET_SIDE_OWN;
-    skill->castTargets.Add(aim);
-    auto* modifier = new CModifierAction();
-    modifier->modifier.priorityGroup = MODIFIER_PRIORITY_BASE_FIX;
-    modifier->modifier.property = PROPERTY_DAMAGE;
-    modifier->modifier.value = 7.0f;
-    CSkillActionData entry;
-    entry.action = modifier;
-    skill->actions.Add(entry);
     return skill;
 }
 
@@ -58,18 +51,12 @@ float AuraBonus(CSoldier* soldier)
     return sum;
 }
 
-// Heroes run their frame only while the level is the core's mode.
-struct SLevelMode
-{
-    SLevelMode() { CMainCore::SetCoreModeForTest(CMainCore::kModeLevel); }
-    ~SLevelMode() { CMainCore::SetCoreModeForTest(CMainCore::kModeNone); }
-};
 } // namespace
 
 TEST(AuraMilestone, AHeroCastsAnAuraAndItsModifierLandsOnTheFriendsAround)
 {
     CBattleFixture battle;
-    const SLevelMode mode;
+    const CScopedLevelMode mode;
     battle.BecomeRealmMaster({1});
     CPlayer* own = battle.AddPlayer();
     CPlayer* hostile = battle.AddPlayer();

@@ -27,8 +27,6 @@ struct SMilestoneMap
 {
     SMilestoneMap()
     {
-        // Heroes act in the battle mode only.
-        CMainCore::SetCoreModeForTest(1);
         battle.BecomeRealmMaster({1});
         own = battle.AddPlayer();
         foe = battle.AddPlayer();
@@ -40,22 +38,15 @@ struct SMilestoneMap
         for (CSoldier* soldier : {static_cast<CSoldier*>(hero), enemy})
             battle.Battle()->SetAlwaysActive(soldier->id, true);
     }
-    ~SMilestoneMap() { CMainCore::SetCoreModeForTest(0); }
     // A skill the hero has learned: cast at once, no area, the one action given.
     C2Spell* Teach(const char16_t* name, C2SkillAction* action, ECastTarget castTarget, int32_t seconds,
                    ESkillCategory category = SKILL_CATEGORY_MAGIC)
     {
-        C2Skill* skill = battle.AddSkill(name);
+        C2Skill* skill = battle.AddSampleSkill(
+            name, castTarget, castTarget == CAST_TARGET_SOLDIER ? TARGET_SIDE_ENEMY : TARGET_SIDE_ALL, action);
         skill->category = category;
         skill->animationType = ANIM_CASTSPELL;
-        CCastTarget aim;
-        aim.castTarget = castTarget;
-        aim.targetSoldierSide = castTarget == CAST_TARGET_SOLDIER ? TARGET_SIDE_ENEMY : TARGET_SIDE_ALL;
-        skill->castTargets.Add(aim);
         skill->durations.Add(seconds);
-        CSkillActionData entry;
-        entry.action = action;
-        skill->actions.Add(entry);
         C2Spell* spell = battle.Learn(hero, skill);
         spell->learned = true;
         return spell;
@@ -75,6 +66,7 @@ struct SMilestoneMap
     }
 
     CBattleFixture battle;
+    CScopedLevelMode mode;
     CPlayer* own = nullptr;
     CPlayer* foe = nullptr;
     CHero* hero = nullptr;

@@ -86,12 +86,6 @@ struct SMagicScene
 };
 
 // Heroes run their frames only in a battle.
-struct SMagicBattleMode
-{
-    SMagicBattleMode() { CMainCore::SetCoreModeForTest(CMainCore::kModeLevel); }
-    ~SMagicBattleMode() { CMainCore::SetCoreModeForTest(saved); }
-    int32_t saved = CMainCore::GetCoreMode();
-};
 
 // The battle stream's next draw in [0, 100), left undrawn.
 int32_t PeekBattleDraw(C2RandomGenerator* random)
@@ -457,7 +451,7 @@ TEST(BarrierAction, ModelsInListingOrderAndAWallAcrossTheLine)
 TEST(HeroCastsSampleSkills, ACreateMagicSkillCastsTheNamedSkillAtItsTarget)
 {
     CBattleFixture battle;
-    SMagicBattleMode level;
+    CScopedLevelMode level;
     battle.BecomeRealmMaster({1});
     CPlayer* own = battle.AddPlayer();
     CPlayer* foe = battle.AddPlayer();
@@ -472,21 +466,14 @@ TEST(HeroCastsSampleSkills, ACreateMagicSkillCastsTheNamedSkillAtItsTarget)
 
     AddTestFireball(battle, u"sampleblast", new CDamageAction());
     // The sample: an instant cast at an enemy whose one action casts the blast at it.
-    C2Skill* sample = battle.AddSkill(u"samplecreator");
-    sample->animationType = ANIM_CASTSPELL;
-    sample->castRange = 400;
-    CCastTarget aim;
-    aim.castTarget = CAST_TARGET_SOLDIER;
-    aim.targetSoldierSide = TARGET_SIDE_ENEMY;
-    sample->castTargets.Add(aim);
-    sample->durations.Add(0);
     auto* create = new CCreateMagicAction();
     create->skillName = u"sampleblast";
     create->actionTarget = ACTION_TARGET_TARGET_SOLDIER;
     create->refreshCount = 1;
-    CSkillActionData entry;
-    entry.action = create;
-    sample->actions.Add(entry);
+    C2Skill* sample = battle.AddSampleSkill(u"samplecreator", CAST_TARGET_SOLDIER, TARGET_SIDE_ENEMY, create);
+    sample->animationType = ANIM_CASTSPELL;
+    sample->castRange = 400;
+    sample->durations.Add(0);
     C2Spell* spell = battle.Learn(hero, sample);
     ASSERT_NE(spell, nullptr);
     spell->learned = true;

@@ -75,12 +75,6 @@ struct SMoveScene
     int32_t seen = 0;
 };
 
-struct SMoveBattleMode
-{
-    SMoveBattleMode() { CMainCore::SetCoreModeForTest(CMainCore::kModeLevel); }
-    ~SMoveBattleMode() { CMainCore::SetCoreModeForTest(saved); }
-    int32_t saved = CMainCore::GetCoreMode();
-};
 } // namespace
 
 TEST(CommandAction, ChargeBeyondTheTargetAndFearOfTheCaster)
@@ -374,7 +368,7 @@ TEST(InkRiftAction, RestsThenDragsOneSoldierPerActivePhase)
 TEST(HeroCastsSampleSkills, ACommandSkillMakesTheTargetsFlee)
 {
     CBattleFixture battle;
-    SMoveBattleMode level;
+    CScopedLevelMode level;
     battle.BecomeRealmMaster({1});
     CPlayer* own = battle.AddPlayer();
     CPlayer* foe = battle.AddPlayer();
@@ -386,22 +380,15 @@ TEST(HeroCastsSampleSkills, ACommandSkillMakesTheTargetsFlee)
         battle.Battle()->SetAlwaysActive(soldier->id, true);
 
     // The sample: an instant cast at an enemy that frightens it for 3 s.
-    C2Skill* sample = battle.AddSkill(u"sampleterror");
-    sample->animationType = ANIM_CASTSPELL;
-    sample->castRange = 400;
-    CCastTarget aim;
-    aim.castTarget = CAST_TARGET_SOLDIER;
-    aim.targetSoldierSide = TARGET_SIDE_ENEMY;
-    sample->castTargets.Add(aim);
-    sample->durations.Add(0);
     auto* fear = new CCommandAction();
     fear->commandType = 8;
     fear->param = 3;
     fear->actionTarget = ACTION_TARGET_TARGET_SOLDIER;
     fear->refreshCount = 1;
-    CSkillActionData entry;
-    entry.action = fear;
-    sample->actions.Add(entry);
+    C2Skill* sample = battle.AddSampleSkill(u"sampleterror", CAST_TARGET_SOLDIER, TARGET_SIDE_ENEMY, fear);
+    sample->animationType = ANIM_CASTSPELL;
+    sample->castRange = 400;
+    sample->durations.Add(0);
     C2Spell* spell = battle.Learn(hero, sample);
     ASSERT_NE(spell, nullptr);
     spell->learned = true;

@@ -29,22 +29,16 @@ constexpr float kShotgunMilestoneFull = 1000.0f;
 // "shotgun": cast at the caster, 10 pellets over 60 degrees with the whole weapon damage.
 C2Skill* AddSampleShotgun(CBattleFixture& battle)
 {
-    C2Skill* skill = battle.AddSkill(u"shotgun");
-    skill->animationType = ANIM_CASTSPELL;
-    CCastTarget aim;
-    aim.castTarget = CAST_TARGET_CASTER;
-    skill->castTargets.Add(aim);
-    skill->cooldowns.Add(1.0f);
-    skill->durations.Add(0);
     auto* shotgun = new CShotgunAction();
     shotgun->shotCount = 10;
     shotgun->angle = 60;
     shotgun->damageFactor = 1.0f;
     shotgun->stateFlags = MAGIC_ACTIVE;
     shotgun->refreshCount = 1;
-    CSkillActionData entry;
-    entry.action = shotgun;
-    skill->actions.Add(entry);
+    C2Skill* skill = battle.AddSampleSkill(u"shotgun", CAST_TARGET_CASTER, ETargetSide(0), shotgun);
+    skill->animationType = ANIM_CASTSPELL;
+    skill->cooldowns.Add(1.0f);
+    skill->durations.Add(0);
     return skill;
 }
 } // namespace
@@ -53,12 +47,7 @@ TEST(ShotgunMilestone, AHeroCastsTheShotgunAndThePelletsHit)
 {
     CBattleFixture battle;
     battle.BecomeRealmMaster({1});
-    // Heroes run their frames in a level only.
-    struct SLevelMode
-    {
-        SLevelMode() { CMainCore::SetCoreModeForTest(CMainCore::kModeLevel); }
-        ~SLevelMode() { CMainCore::SetCoreModeForTest(0); }
-    } levelMode;
+    CScopedLevelMode levelMode;
     CPlayer* own = battle.AddPlayer();
     CPlayer* hostile = battle.AddPlayer();
     CBattleFixture::MakeEnemies(own, hostile);

@@ -33,19 +33,12 @@ TEST(SummonSkillMilestone, AHeroSummonsAUnitBesideIt)
         battle.GiveAnimations(hero, 92, {{ANIM_IDLE, 1000, {}}, {ANIM_RUN, 600, {}}, {ANIM_CASTSPELL, 400, {10}}});
         battle.Battle()->SetAlwaysActive(hero->id, true);
 
-        C2Skill* skill = battle.AddSkill(u"summonimp");
-        skill->category = SKILL_CATEGORY_MAGIC;
-        skill->animationType = ANIM_CASTSPELL;
-        CCastTarget aim;
-        aim.castTarget = CAST_TARGET_CASTER;
-        aim.targetSoldierSide = TARGET_SIDE_ALL;
-        skill->castTargets.Add(aim);
-        skill->durations.Add(0);
         auto* spawn = new CSpawnAction();
         spawn->soldierType = u"imp";
-        CSkillActionData entry;
-        entry.action = spawn;
-        skill->actions.Add(entry);
+        C2Skill* skill = battle.AddSampleSkill(u"summonimp", CAST_TARGET_CASTER, TARGET_SIDE_ALL, spawn);
+        skill->category = SKILL_CATEGORY_MAGIC;
+        skill->animationType = ANIM_CASTSPELL;
+        skill->durations.Add(0);
         C2Spell* spell = battle.Learn(hero, skill);
         spell->learned = true;
 

@@ -88,11 +88,40 @@ CBattleFixture::CBattleFixture(int32_t width, int32_t height, float quad)
     UseOpenNet(width, height, quad);
 }
 
+CScopedLevelMode::CScopedLevelMode() : m_saved(CMainCore::GetCoreMode())
+{
+    CMainCore::SetCoreModeForTest(CMainCore::kModeLevel);
+}
+
+CScopedLevelMode::~CScopedLevelMode()
+{
+    CMainCore::SetCoreModeForTest(m_saved);
+}
+
 C2Skill* CBattleFixture::AddSkill(const char16_t* name)
 {
     C2Skill* skill = m_core->GetSkillMap()->CreateSkill(C2String(name), nullptr);
     if (skill != nullptr)
         skill->activationType = ACTIVATION_ACTIVE;
+    return skill;
+}
+
+C2Skill* CBattleFixture::AddSampleSkill(const char16_t* name, ECastTarget target, ETargetSide side,
+                                        C2SkillAction* action)
+{
+    C2Skill* skill = AddSkill(name);
+    if (skill == nullptr)
+    {
+        delete action;
+        return nullptr;
+    }
+    CCastTarget aim;
+    aim.castTarget = target;
+    aim.targetSoldierSide = side;
+    skill->castTargets.Add(aim);
+    CSkillActionData entry;
+    entry.action = action;
+    skill->actions.Add(entry);
     return skill;
 }
 

@@ -9,6 +9,7 @@
 // use it too); only one may live at a time, since it owns the main core.
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
+#include "gamedata/keywords/SkillEnums.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "platform/D3DXMath.h"
@@ -20,6 +21,7 @@
 #include <vector>
 
 class C2Skill;
+class C2SkillAction;
 class C2Spell;
 class C2UI;
 class C2UIPopup;
@@ -36,6 +38,20 @@ class CPlayer;
 class CRealmControl;
 class CSoldier;
 class CWorld;
+
+// Heroes run their frame only while a level is the main core's mode: a test
+// of heroes in play holds one of these; it gives back the mode it found.
+class CScopedLevelMode
+{
+public:
+    CScopedLevelMode();
+    ~CScopedLevelMode();
+    CScopedLevelMode(const CScopedLevelMode&) = delete;
+    CScopedLevelMode& operator=(const CScopedLevelMode&) = delete;
+
+private:
+    int32_t m_saved;
+};
 
 class CBattleFixture
 {
@@ -147,6 +163,9 @@ public:
     // A skill registered in the battle's skill map under the (lower-case) name;
     // activation "active", no area, no actions.
     C2Skill* AddSkill(const char16_t* name);
+    // A skill as above with one cast target of the side and one action, which
+    // the skill owns.
+    C2Skill* AddSampleSkill(const char16_t* name, ECastTarget target, ETargetSide side, C2SkillAction* action);
     // A spell of the skill learned by the unit (its caster component made on use).
     C2Spell* Learn(CSoldier* soldier, C2Skill* skill);
     CMagicPool* Magics() const;

@@ -107,3 +107,17 @@ float CCompanion::GetDamageFactor() { GameUnbuilt("CCompanion::GetDamageFactor")
 void CCompanion::SetForm(int32_t) { GameUnbuilt("CCompanion::SetForm"); }
 void CCompanion::ApplyFormData() { GameUnbuilt("CCompanion::ApplyFormData"); }
 void CCompanion::ApplyFormFlags() { GameUnbuilt("CCompanion::ApplyFormFlags"); }
+void CCompanion::SaveCharacterData(C2CompanionData&) { GameUnbuilt("CCompanion::SaveCharacterData"); }
+void CCompanion::SetBehaviour(int32_t, bool) { GameUnbuilt("CCompanion::SetBehaviour"); }
+void CCompanion::ToggleGhostBehaviour() { GameUnbuilt("CCompanion::ToggleGhostBehaviour"); }
+void CCompanion::SetSwitchOption(int32_t) { GameUnbuilt("CCompanion::SetSwitchOption"); }
+void CCompanion::SetLootTypes(int32_t, bool) { GameUnbuilt("CCompanion::SetLootTypes"); }
+void CCompanion::SetLootValueLimit(int32_t) { GameUnbuilt("CCompanion::SetLootValueLimit"); }
+void CCompanion::SetPotionThreshold(float) { GameUnbuilt("CCompanion::SetPotionThreshold"); }
+bool CCompanion::IsLootTypeEnabled(int32_t) const { GameUnbuilt("CCompanion::IsLootTypeEnabled"); }
+void CCompanion::AddOwnerAura() { GameUnbuilt("CCompanion::AddOwnerAura"); }
+void CCompanion::RemoveOwnerAura() { GameUnbuilt("CCompanion::RemoveOwnerAura"); }
+bool CCompanion::WantsLoot(const SLootItem&) { GameUnbuilt("CCompanion::WantsLoot"); }
+void CCompanion::AutoLoot() { GameUnbuilt("CCompanion::AutoLoot"); }
+void CCompanion::SetLootTarget(uint32_t) { GameUnbuilt("CCompanion::SetLootTarget"); }
+void CCompanion::RecallFromErrand(bool, bool) { GameUnbuilt("CCompanion::RecallFromErrand"); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class C2CompanionData;
+struct SLootItem;
 
 class CCompanion : public CHero
 {
@@ -38,6 +39,9 @@ public:
 
     // The saved companion's data: the hero's part, then the companion's own values and form flags.
     void LoadCharacterData(const C2CompanionData& data, bool flag);
+    // The hero's part, then behaviour, previous behaviour, switch option,
+    // loot-type mask, loot value limit and the potion threshold.
+    void SaveCharacterData(C2CompanionData& data);
     CHero* GetOwnerHero();
     void AttachToOwner(uint32_t heroId);
     float GetDamageFactor();
@@ -47,12 +51,43 @@ public:
     static C2String GetFormPropertiesName(int32_t form);
     static bool IsFightingForm(int32_t value);
 
+    // Settings of the companion window; a change made here is announced to
+    // the realm (SOLDIER_EVENT 587), a change that came from the network is not.
+    void SetBehaviour(int32_t value, bool fromNetwork);
+    // Ghost goes back to the previous behaviour, any other behaviour to ghost.
+    void ToggleGhostBehaviour();
+    void SetSwitchOption(int32_t value);
+    void SetLootTypes(int32_t bits, bool on);
+    void SetLootValueLimit(int32_t value);
+    // Fraction of the maximum hit points; announced as thousandths.
+    void SetPotionThreshold(float threshold);
+    bool IsLootTypeEnabled(int32_t bits) const;
+    // The ghost behaviour's damage reduction on the owner hero.
+    void AddOwnerAura();
+    void RemoveOwnerAura();
+    // Whether the companion should pick up the loot entry (the mask, the
+    // item's kind, rarity and price, room in the inventories).
+    bool WantsLoot(const SLootItem& entry);
+    // The per-frame choice of the loot object to fetch.
+    void AutoLoot();
+    void SetLootTarget(uint32_t lootId);
+    // Ends a running shopping errand; reachable only while one runs.
+    void RecallFromErrand(bool silent, bool fromNetwork);
+
     int32_t GetForm() const { return m_Form; }
     int32_t GetBehaviour() const { return m_Behaviour; }
     bool IsOnErrand() const { return m_ErrandStartTime != 0; }
     uint32_t GetOwnerId() const { return m_OwnerId; }
     // Below this fraction of its maximum hit points the companion wants a health potion.
     float GetPotionThreshold() const { return m_PotionThreshold; }
+    int32_t GetPreviousBehaviour() const { return m_PreviousBehaviour; }
+    int32_t GetSwitchOption() const { return m_SwitchOption; }
+    int32_t GetLootTypes() const { return m_LootTypeMask; }
+    int32_t GetLootValueLimit() const { return m_LootValueLimit; }
+    uint32_t GetLootTarget() const { return m_LootTarget; }
+    int32_t GetErrandStartTime() const { return m_ErrandStartTime; }
+    float GetRespawnTimer() const { return m_RespawnTimer; }
+    void SetRespawnTimer(float seconds) { m_RespawnTimer = seconds; }
     const A2Array<uint32_t>& GetShoppingBanters() const { return m_ShoppingBanters; }
     const A2Array<uint32_t>& GetReturnBanters() const { return m_ReturnBanters; }
 

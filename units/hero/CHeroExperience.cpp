@@ -5,6 +5,7 @@
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
 #include "foundation/C2ConstArray.h"
+#include "foundation/NamedColors.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2IntOps.h"
 #include "foundation/CEventHandler.h"
@@ -14,6 +15,7 @@
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamedata/units/CUnitSoldierHeroProperties.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/CBadassManager.h"
 #include "quests/CTutorialManager.h"
@@ -155,7 +157,9 @@ void CHero::LevelUp(int32_t levels)
     AddMana(static_cast<float>(GetMaxMana()) - m_Mana);
     if (IsAlive())
         SetHealth(static_cast<float>(GetMaxHealth(false)));
-    // The level-up text joins with the floating texts of the battle.
+    if (CFloatingTextManager* texts = battle != nullptr ? battle->GetFloatingTexts() : nullptr)
+        texts->AddEventText(static_cast<int32_t>(id), CFloatingTextManager::EVENT_LEVEL_UP, 0, GetNamedColor(128), 0,
+                            2.0f, static_cast<int32_t>(id));
     if (CWorld* world = battle != nullptr ? battle->GetWorld() : nullptr)
         if (const uint32_t effect = world->GetPreloadedEffect(kHeroXpLevelUpEffect); effect != 0)
             PlayEffect(effect, 3, 2, 0, 0, 1, 0);

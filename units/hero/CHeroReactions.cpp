@@ -9,6 +9,7 @@
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/GameUnbuilt.h"
 #include "gamecontrol/LocalRealm.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifact.h"
 #include "skills/C2Spell.h"
@@ -175,7 +176,11 @@ bool CHero::TryDodge(CSoldier* attacker, int32_t attack)
             dodged = random->RandIntRange(RG_BATTLE_SYSTEM, 0, 100) < ethereal;
         }
     }
-    // The dodge text joins with the battle's floating texts.
+    if (dodged && C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) == 0)
+        if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+            if (CFloatingTextManager* texts = battle->GetFloatingTexts())
+                texts->AddEventText(static_cast<int32_t>(id), CFloatingTextManager::EVENT_DODGE, 0, 0xFFFFFFFFu, 4,
+                                    1.0f, static_cast<int32_t>(id));
     return dodged;
 }
 

@@ -4,6 +4,7 @@
 
 #include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/HashName.h"
 #include "foundation/CEventHandler.h"
@@ -18,6 +19,7 @@
 #include "gamedata/keywords/SkillEnums.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/C2Spell.h"
 #include "skills/SActionContext.h"
@@ -295,7 +297,11 @@ bool CSoldier::RollDefense(CSoldier* target)
             const int32_t draw = random != nullptr ? random->RandInt(RG_BATTLE_SYSTEM, 100) : 100;
             if (draw < hero->GetParryChance())
             {
-                // The deflection's floating text joins with the battle's floating texts.
+                CGLBattleCore* battle = CMainCore::FindBattleCore();
+                if (battle != nullptr && C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) == 0)
+                    if (CFloatingTextManager* texts = battle->GetFloatingTexts())
+                        texts->AddEventText(static_cast<int32_t>(hero->id), CFloatingTextManager::EVENT_PARRY, 0,
+                                            0xFFFFFFFFu, 4, 1.0f, static_cast<int32_t>(hero->id));
                 hero->UpdateEquippedItems(6, 0);
                 return false;
             }

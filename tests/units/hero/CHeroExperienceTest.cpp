@@ -9,6 +9,8 @@
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitSoldierHeroProperties.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/Clock.h"
 #include "skills/C2Skill.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -85,8 +88,12 @@ TEST_F(HeroExperienceTest, LevelUpAndExperienceMessagesByteByByte)
     ASSERT_EQ(hero->id, 0x0102u);
     battle.BecomeRealmMaster({1, 2});
     hero->AddExperience(1000);
-    // The level-up sets the rage (583, kind 2, flag 1), then announces the levels, then the experience.
-    const auto sent = battle.TakeSent();
+    // The level-up sets the rage (583, kind 2, flag 1), then announces the levels, then the experience;
+    // its floating text goes to every user, as the hero belongs to none of them.
+    auto sent = battle.TakeSent();
+    const auto text = std::find_if(sent.begin(), sent.end(), [](const auto& block) { return block.Id() == 622; });
+    ASSERT_NE(text, sent.end());
+    sent.erase(text);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].Id(), 583);
     EXPECT_EQ(sent[0].bytes[12], 2);
@@ -95,6 +102,12 @@ TEST_F(HeroExperienceTest, LevelUpAndExperienceMessagesByteByByte)
     EXPECT_EQ(sent[2].bytes, HeroTestBytes({0x47, 0x02, 0x00, 0x00, 0x88, 0x13, 0x00, 0x00, 0x02, 0x01, 0x00, 0x00,
                                             0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x7A, 0x44, 0x00, 0x00, 0x00, 0x00}));
     EXPECT_TRUE(sent[1].reliable && sent[2].reliable);
+    // The level-up rises above the hero in steel blue, twice the size.
+    const A2Array<SFloatingText>& texts = battle.Battle()->GetFloatingTexts()->GetTexts();
+    ASSERT_EQ(texts.GetCount(), 1);
+    EXPECT_EQ(texts[0].Colour, 0xFF4682B4u);
+    EXPECT_EQ(texts[0].MotionType, 0);
+    EXPECT_FLOAT_EQ(texts[0].Scale, 2.0f);
     // Levelling up fills the pools.
     EXPECT_EQ(hero->GetRage(), hero->GetMaxRage());
     EXPECT_FLOAT_EQ(hero->GetMana(), 100.0f);

@@ -4,6 +4,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/C2Modifier.h"
 #include "tests/support/BattleFixture.h"
@@ -180,8 +181,17 @@ TEST_F(HeroReactions, HeavyBlowsGetASecondRollAgainstTheClampedEtherealDodge)
         if (c.ethereal != 0.0f)
             ReactionsAddModifier(hero, PROPERTY_ETHEREALEVASION_DODGE, c.ethereal);
         random->SetPosition(RG_BATTLE_SYSTEM, c.position);
+        const A2Array<SFloatingText>& texts = battle.Battle()->GetFloatingTexts()->GetTexts();
+        const int32_t textsBefore = texts.GetCount();
         EXPECT_EQ(hero->TryDodge(attacker, c.damage), c.dodged)
             << "ethereal " << c.ethereal << ", damage " << c.damage << ", position " << c.position;
+        // A dodge rises above the hero in white; a failed roll shows nothing.
+        ASSERT_EQ(texts.GetCount() - textsBefore, c.dodged ? 1 : 0);
+        if (c.dodged)
+        {
+            EXPECT_EQ(texts[texts.GetCount() - 1].Colour, 0xFFFFFFFFu);
+            EXPECT_EQ(texts[texts.GetCount() - 1].MotionType, 4);
+        }
     }
 }
 
