@@ -322,14 +322,15 @@ void CSoldierAIBase::AttackTarget(CSoldier* target)
 
 void CSoldierAIBase::SetForcedMoveTarget(bool on, const D3DXVECTOR2& point, const D3DXVECTOR2& direction)
 {
-    forcedMove = on;
-    if (!on)
+    // A point that is not a number would reach the move order: refused.
+    forcedMove = on && IsFinite2D(point);
+    if (!forcedMove)
         return;
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     forcedPoint = battle != nullptr && soldier != nullptr
                       ? battle->GetReachablePoint(soldier, point, D3DXVECTOR2(FLT_MAX, FLT_MAX))
                       : point;
-    forcedDirection = direction;
+    forcedDirection = IsFinite2D(direction) ? direction : D3DXVECTOR2(0.0f, 0.0f);
     nextDecision = -1.0f;
 }
 

@@ -148,6 +148,11 @@ void CSoldierAIBase::RandomIdleMove(bool force, float range)
     const CSoldierProperties* props = soldier->GetSoldierProperties();
     if (range == -1.0f)
         range = props != nullptr ? props->AIIdleRandomMoveRange : 0.0f;
+    // A range from a unit file that is not a number counts as none; a huge
+    // one is held where the distance draw stays an int32.
+    if (!std::isfinite(range))
+        range = 0.0f;
+    range = std::min(range, 1.0e6f);
     if (range <= 0.0f)
     {
         if (!force)

@@ -8,6 +8,7 @@
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamedata/units/CSoldierProperties.h"
+#include "quests/CSentenceManager.h"
 
 using namespace soldier_ai;
 
@@ -36,8 +37,10 @@ void CSoldierAIBase::UpdateCombatVoiceLine(float elapsed)
     const CSoldierProperties* props = soldier != nullptr ? soldier->GetSoldierProperties() : nullptr;
     if (props == nullptr || props->banters.GetCount() == 0)
         return;
-    // Whether the line now playing still runs is the sentence manager's to answer;
-    // until it is wired a started line is not tracked.
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CSentenceManager* sentences = battle != nullptr ? battle->GetSentences() : nullptr;
+    if (sentenceId != 0 && sentences != nullptr && sentences->FindSentence(sentenceId) != nullptr)
+        return;
     sentenceId = 0;
     banterTimer -= elapsed;
     if (banterTimer > 0.0f || !IsSquadBanterReady())
@@ -50,6 +53,8 @@ void CSoldierAIBase::UpdateCombatVoiceLine(float elapsed)
     C2String textKey;
     C2String voiceFile;
     BuildVoiceLine(name, language, key, textKey, voiceFile);
+    if (sentences != nullptr)
+        sentenceId = sentences->StartSentence(SIDHolder(soldier), textKey, voiceFile, -1.0f);
     if (CRealmControl* realm = GetSharedRealmControl())
     {
         C2Archive archive;

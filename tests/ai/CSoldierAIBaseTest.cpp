@@ -7,6 +7,7 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamedata/units/CSoldierProperties.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/C2Modifier.h"
 #include "tests/support/BattleFixture.h"
 #include "units/components/CComponent_Modifier.h"
@@ -37,6 +38,7 @@ public:
     float& ForgetTime() { return forgetTime; }
     uint32_t& Enemy() { return enemy; }
     float& BanterTimer() { return banterTimer; }
+    uint32_t SentenceId() const { return sentenceId; }
 };
 
 class SoldierAIBaseTest : public ::testing::Test
@@ -340,6 +342,39 @@ TEST_F(SoldierAIBaseTest, FleePointsKeepAwayFromTheThreat)
     }
 }
 
+TEST_F(SoldierAIBaseTest, AForcedMoveTakesOnlyAPointThatIsANumber)
+{
+    CSoldier* unit = AddUnit(own, D3DXVECTOR3(500.0f, 500.0f, 0.0f), u"TestSoldier");
+    CProbeAI* ai = GiveAI(unit);
+    ai->SetForcedMoveTarget(true, D3DXVECTOR2(std::nanf(""), 10.0f), D3DXVECTOR2(0.0f, 0.0f));
+    EXPECT_FALSE(ai->HasForcedMoveTarget());
+    ai->SetForcedMoveTarget(true, D3DXVECTOR2(600.0f, 500.0f), D3DXVECTOR2(0.0f, 1.0f));
+    EXPECT_TRUE(ai->HasForcedMoveTarget());
+    EXPECT_FALSE(ai->IsIdle());
+    ai->SetForcedMoveTarget(false, D3DXVECTOR2(0.0f, 0.0f), D3DXVECTOR2(0.0f, 0.0f));
+    EXPECT_FALSE(ai->HasForcedMoveTarget());
+}
+
+TEST_F(SoldierAIBaseTest, FleeOrdersComeAtMostOnceIn1500Milliseconds)
+{
+    CSoldier* unit = AddUnit(own, D3DXVECTOR3(500.0f, 500.0f, 0.0f), u"TestSoldier");
+    CProbeAI* ai = GiveAI(unit);
+    battle.Battle()->SetGameTimeMs(10000);
+    ASSERT_TRUE(ai->FleeFrom(D3DXVECTOR2(450.0f, 500.0f), 100.0f));
+    ASSERT_EQ(unit->GetCommand().Kind, SBattleCommand::KIND_MOVE);
+    EXPECT_NEAR(unit->GetCommand().Point.x, 555.0f, 1e-3f) << "x = 50 more, 5 beyond";
+
+    const int32_t logged = battle.Battle()->GetCommandLog().GetCount();
+    battle.Battle()->SetGameTimeMs(11499);
+    EXPECT_TRUE(ai->FleeFrom(D3DXVECTOR2(450.0f, 500.0f), 100.0f));
+    EXPECT_EQ(battle.Battle()->GetCommandLog().GetCount(), logged) << "no new order within 1500 ms";
+    battle.Battle()->SetGameTimeMs(11500);
+    EXPECT_TRUE(ai->FleeFrom(D3DXVECTOR2(450.0f, 500.0f), 100.0f));
+    EXPECT_EQ(battle.Battle()->GetCommandLog().GetCount(), logged + 1);
+    battle.Battle()->SetGameTimeMs(13000);
+    EXPECT_FALSE(ai->FleeFrom(D3DXVECTOR2(300.0f, 500.0f), 100.0f)) << "far enough already";
+}
+
 TEST_F(SoldierAIBaseTest, FleePointTurnsAsideFromAWallAtTheSameDistance)
 {
     // A wall to the right of the threat: the straight candidate is refused and
@@ -413,5 +448,12 @@ TEST_F(SoldierAIBaseTest, VoiceLineIsSentToEveryUserWithTwoUsers)
     EXPECT_EQ(int32At(6), static_cast<uint32_t>(EID_SOLDIER));
     EXPECT_GE(ai->BanterTimer(), 4.0f);
     EXPECT_LT(ai->BanterTimer(), 6.0f);
+
+    // While the line plays the unit says nothing more.
+    ASSERT_NE(battle.Battle()->GetSentences(), nullptr);
+    EXPECT_NE(ai->SentenceId(), 0u);
+    ai->BanterTimer() = 0.0f;
+    ai->UpdateCombatVoiceLine(1.0f);
+    EXPECT_TRUE(battle.TakeSent().empty());
 }
 } // namespace
