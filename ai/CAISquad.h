@@ -1,7 +1,8 @@
 #pragma once
-// A group of soldiers that fight together (holder kind 2). The entity
-// registry owns the squads, names them and adds their members; the squad's
-// rules join with the AI squads.
+// A group of computer-driven soldiers that fight together (holder kind 2):
+// members answer each other's calls for help, share threat, turn alert
+// together and appear together. The entity registry owns the squads, names
+// them and adds their members.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
@@ -9,30 +10,49 @@
 
 #include <cstdint>
 
+class CSoldier;
+
 class CAISquad : public CIDHolder
 {
 public:
-    CAISquad() : CIDHolder(EID_AI_SQUAD) {}
+    CAISquad();
+    // The listed units that are here, alive and have an AI join; the others are dropped.
+    explicit CAISquad(const A2Array<uint32_t>& unitIds);
     CAISquad(const CAISquad&) = delete;
     CAISquad& operator=(const CAISquad&) = delete;
     ~CAISquad() override = default;
 
-    // One frame of the squad's AI, dt in seconds.
-    void Update(float dt);
-    // Adds the soldier's id once.
+    // One frame of the squad, dt in seconds; force makes the full pass at once.
+    void Update(float dt, bool force);
+    // A living unit with an AI joins once and takes this squad's id.
     void AddSoldier(uint32_t soldierId);
     // Takes a living member that has an AI out of the squad and clears its squad id.
     void RemoveSoldier(uint32_t soldierId);
+    // Calls the members near the caller to fight the enemy.
+    void HelpAgainst(CSoldier* caller, CSoldier* enemy);
+    // Every other living member with an AI adds the threat toward the attacker.
+    void DistributeThreat(CSoldier* source, CSoldier* attacker, float amount);
+    // Hidden members become visible within a second.
+    void Appear();
+    // Heroes left the map: the next update recomputes the alert from scratch.
+    void CalmDown(const A2Array<uint32_t>& heroIds);
 
-    const A2Array<uint32_t>& GetMembers() const { return m_Members; }
-    const C2String& GetName() const { return m_Name; }
-    void SetName(const C2String& name) { m_Name = name; }
+    const A2Array<uint32_t>& GetMembers() const { return members; }
+    const C2String& GetName() const { return name; }
+    void SetName(const C2String& text) { name = text; }
+    int32_t GetAlert() const { return alert; }
+    float GetBanterTimer() const { return banterTimer; }
+    void SetBanterTimer(float seconds) { banterTimer = seconds; }
+    // TimeGetTime milliseconds of the squad's last use of the skill; false when never used.
+    bool GetSkillTime(uint32_t skillId, uint32_t& time) const;
+    void SetSkillTime(uint32_t skillId, uint32_t time) { skillTimes.Set(skillId, time); }
 
 protected:
-    A2Array<uint32_t> m_Members; // soldier ids
-    int32_t m_Mode = 1;
-    float m_Range = 1000.0f;
-    int32_t m_State = 0;
-    C2String m_Name;
-    A2Map<uint32_t, int32_t> m_Targets;
+    A2Array<uint32_t> members; // unit ids
+    int32_t alert = 1;         // 1 calm, 2 some member fights a targetable unit
+    // Starts high so that the first update makes its full pass at once.
+    float updateTime = 1000.0f;
+    float banterTimer = 0.0f;
+    C2String name;
+    A2Map<uint32_t, uint32_t> skillTimes; // skill id -> TimeGetTime milliseconds
 };

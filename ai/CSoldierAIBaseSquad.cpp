@@ -1,32 +1,66 @@
-// The soldier AI's calls into its squad. The squad's rules join with the AI
-// squads; until then these run their least form: no squad answers.
+// The soldier AI's calls into its squad; a unit without a squad (id 0, or a
+// squad that is gone) has none to call.
+#include "ai/CAISquad.h"
 #include "ai/CSoldierAIBase.h"
 
-#include "foundation/GameUnbuilt.h"
+#include "app/main/CMainCore.h"
 #include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+
+namespace
+{
+CAISquad* SquadOfUnit(CSoldier* unit)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (unit == nullptr || entities == nullptr || unit->GetSquadId() <= 0)
+        return nullptr;
+    return entities->GetSquad(static_cast<uint32_t>(unit->GetSquadId()));
+}
+} // namespace
 
 bool CSoldierAIBase::IsSquadAlert()
 {
-    GameLeastForm("CSoldierAIBase::IsSquadAlert");
-    return false;
+    CAISquad* squad = SquadOfUnit(soldier);
+    return squad != nullptr && squad->GetAlert() == 2;
 }
 
-void CSoldierAIBase::CallSquadForHelp(CSoldier*) { GameLeastForm("CSoldierAIBase::CallSquadForHelp"); }
+void CSoldierAIBase::CallSquadForHelp(CSoldier* enemy)
+{
+    if (CAISquad* squad = SquadOfUnit(soldier))
+        squad->HelpAgainst(soldier, enemy);
+}
 
-void CSoldierAIBase::DistributeSquadThreat(CSoldier*, float) { GameLeastForm("CSoldierAIBase::DistributeSquadThreat"); }
+void CSoldierAIBase::DistributeSquadThreat(CSoldier* attacker, float amount)
+{
+    if (CAISquad* squad = SquadOfUnit(soldier))
+        squad->DistributeThreat(soldier, attacker, amount);
+}
 
-void CSoldierAIBase::MakeSquadAppear() { GameLeastForm("CSoldierAIBase::MakeSquadAppear"); }
+void CSoldierAIBase::MakeSquadAppear()
+{
+    if (CAISquad* squad = SquadOfUnit(soldier))
+        squad->Appear();
+}
 
-void CSoldierAIBase::UpdateSquadNow() { GameLeastForm("CSoldierAIBase::UpdateSquadNow"); }
+void CSoldierAIBase::UpdateSquadNow()
+{
+    if (CAISquad* squad = SquadOfUnit(soldier))
+        squad->Update(0.0f, true);
+}
 
 bool CSoldierAIBase::IsSquadBanterReady()
 {
-    GameLeastForm("CSoldierAIBase::IsSquadBanterReady");
-    return true;
+    CAISquad* squad = SquadOfUnit(soldier);
+    return squad == nullptr || squad->GetBanterTimer() <= 0.0f;
 }
 
-void CSoldierAIBase::SetSquadBanterTimer(float) { GameLeastForm("CSoldierAIBase::SetSquadBanterTimer"); }
+void CSoldierAIBase::SetSquadBanterTimer(float seconds)
+{
+    if (CAISquad* squad = SquadOfUnit(soldier))
+        squad->SetBanterTimer(seconds);
+}
 
 CSoldier* CSoldierAIBase::ResolveCompanionOwner(CSoldier* unit)
 {

@@ -10,6 +10,8 @@
 #include "gamedata/units/CSoldierProperties.h"
 #include "quests/CSentenceManager.h"
 
+using namespace soldier_ai;
+
 namespace
 {
 constexpr int32_t kVoiceLineAllUserStates = -1;

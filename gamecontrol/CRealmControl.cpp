@@ -9,6 +9,7 @@
 #include "gamecontrol/CMagicDummy.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "gamecontrol/protocol/LoopbackGuard.h"
 #include "gamedata/map/C2MapData.h"
@@ -17,6 +18,7 @@
 #include "net/INetworkBase.h"
 #include "platform/Clock.h"
 #include "profile/character/CCharacterProfile.h"
+#include "skills/C2Magic.h"
 #include "skills/CActiveSpellsManager.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/critter/CCritter.h"
@@ -262,6 +264,27 @@ void CRealmControl::Update()
         for (CCritter* critter : critters)
             SendPathRefresh(critter);
     }
+}
+
+CMagicDummy* CRealmControl::CreateMagicDummy(C2Magic* magic)
+{
+    if (magic == nullptr || m_MagicDummies.Contains(magic->id))
+        return nullptr;
+    auto* dummy = new CMagicDummy();
+    m_MagicDummies.Set(magic->id, dummy);
+    return dummy;
+}
+
+void CRealmControl::DestroyMagicDummy(C2Magic* magic)
+{
+    if (magic == nullptr || !m_MagicDummies.Contains(magic->id))
+        return;
+    m_MagicDummies.DeleteAndErase(magic->id);
+    // Reliable: a lost destroy would leave the users' copy of the cast standing.
+    constexpr int32_t kPlayingUsers = 4;
+    CGameMessageRecord<8> record(EGCM_MAGIC_DESTROY);
+    record.Put<4>(static_cast<uint32_t>(magic->id));
+    SendToAllUsers(record.Data(), record.Size(), true, 0, false, kPlayingUsers, 0);
 }
 
 void CRealmControl::TakeOverRealm(const A2Array<uint32_t>& users)

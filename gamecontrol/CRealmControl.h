@@ -16,6 +16,7 @@ class C2Archive;
 class CClientGameControl;
 class CLootObject;
 class CMagicDummy;
+class C2Magic;
 class CMovingUnitActor;
 struct SUser;
 
@@ -75,6 +76,15 @@ public:
     void BroadcastChat(const C2String& text, uint32_t exceptedUser);
     void Update();
     void TakeOverRealm(const A2Array<uint32_t>& users);
+    // The realm's copy of a live cast, filed under the cast's id: null when
+    // the cast is null or already has one. What the dummy holds and announces
+    // comes with the dummies' replication.
+    CMagicDummy* CreateMagicDummy(C2Magic* magic);
+    // Deletes the cast's dummy, when it has one, and tells the other playing
+    // users (MAGIC_DESTROY).
+    void DestroyMagicDummy(C2Magic* magic);
+    CMagicDummy* FindMagicDummy(uint32_t magicId) const { return m_MagicDummies.FindValue(magicId); }
+    int32_t GetMagicDummyCount() const { return m_MagicDummies.GetCount(); }
     // Sends the map's state to the server before this machine leaves it.
     void SendMapDataSaved();
     // Announces a dropped loot object to its owner, or to all users when it belongs to everybody.

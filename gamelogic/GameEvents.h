@@ -41,6 +41,8 @@ inline constexpr E2Event E2EVENT_BOSSFIGHT_CHANGED = static_cast<E2Event>(35);
 inline constexpr E2Event E2EVENT_HEROIC_DEED_COMPLETED = static_cast<E2Event>(36);
 inline constexpr E2Event E2EVENT_PERK_LEVEL_REACHED = static_cast<E2Event>(37);
 inline constexpr E2Event E2EVENT_GLORY_LEVEL_GAINED = static_cast<E2Event>(38);
+// The last member of an AI squad was removed (parameter: the squad id).
+inline constexpr E2Event E2EVENT_SQUAD_GONE = static_cast<E2Event>(40);
 // A spoken sentence started (parameter: the sentence id).
 inline constexpr E2Event E2EVENT_SENTENCE_STARTED = static_cast<E2Event>(42);
 // Raised by the respawn window with a pointer to its permission (a bool).

@@ -217,8 +217,9 @@ C2Magic::C2Magic(C2Spell* spell, const SIDHolder& target_, const D3DXVECTOR3& ta
     int32_t sizeBonus = 0;
     spell->ApplyModifiers(PROPERTY_RADIUS_OR_HEIGHT_BONUS, sizeBonus, nullptr);
     area->Grow(sizeBonus, GetPowerupLevel(POWERUP_RANGE));
-    // The totem obstacle needs the object manager, which a later step brings;
-    // without it the step is skipped.
+    // The totem obstacle needs the object manager's obstacles (their creation
+    // and the obstacle object), which a later step brings; until then no cast
+    // raises one, so the totem's life check and its removal never act.
     if (parent != nullptr)
     {
         if (casterSoldier == nullptr)
@@ -240,6 +241,11 @@ C2Magic::C2Magic(C2Spell* spell, const SIDHolder& target_, const D3DXVECTOR3& ta
 
 C2Magic::~C2Magic()
 {
+    // A cast deleted without stopping (a cleared pool) takes its dummy along:
+    // a dummy left under a reused id would refuse the next cast's.
+    if (hasOwnEffect)
+        if (CRealmControl* realm = GetLocalRealmControl())
+            realm->DestroyMagicDummy(this);
     DestroyComponent(COMPONENT_EFFECT);
     delete area;
     area = nullptr;
@@ -451,9 +457,9 @@ void C2Magic::StartTravel()
 
 void C2Magic::FirstPlacement(bool pending)
 {
-    // The realm's copy of the cast (its magic dummy) comes with the realm's
-    // dummy contents; nothing to place until then.
-    (void)pending;
+    if (pending && hasOwnEffect)
+        if (CRealmControl* realm = GetLocalRealmControl())
+            realm->CreateMagicDummy(this);
 }
 
 bool C2Magic::UpdatePosition(float frameTimeMs)
@@ -694,7 +700,9 @@ void C2Magic::SetState(EMagicState newState, CSoldier* casterSoldier)
     if (caster.kind == EID_SOLDIER && old == MAGIC_PREPARING)
         if (CSoldier* soldier = MagicFindSoldier(caster))
             soldier->SetFaceSoldier(0, false);
-    // The realm's dummy of a cast with its own effect goes with the dummy's contents.
+    if (newState == MAGIC_STOPPED && hasOwnEffect)
+        if (CRealmControl* realm = GetLocalRealmControl())
+            realm->DestroyMagicDummy(this);
 }
 
 void C2Magic::PlayMaintainAnimation()

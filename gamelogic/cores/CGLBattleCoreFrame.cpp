@@ -386,7 +386,7 @@ void CGLBattleCore::UpdateUnits(float step, float dt)
         return;
     if (m_AIRunning && m_CinematicCount < 1)
         for (auto& entry : entities->m_Squads)
-            entry.second->Update(dt);
+            entry.second->Update(dt, false);
     for (auto& entry : entities->m_Traps)
         entry.second->Update(step);
     UpdateSight(step);

@@ -3,8 +3,11 @@
 // pool's walk (casts making casts, a cast removing its spell's casts or
 // clearing the pool). After every step taken outside the walk: every cast the
 // id map holds is live, under its own id, once; the per-skill lists and the
-// count types name only those casts; a cleared pool is empty. A cast freed
+// count types name only those casts; a cleared pool is empty; the realm
+// keeps a magic dummy for exactly the placed, unstopped casts with their own
+// effect. A cast freed
 // twice or used after its free stops the run under the sanitizers.
+#include "gamecontrol/CRealmControl.h"
 #include "skills/C2Magic.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
@@ -69,8 +72,16 @@ void MagicOpsReact(SMagicOpsState& state, int32_t skill, SActionContext& context
     }
 }
 
-void MagicOpsCheck(CMagicPool& pool, C2Skill* const* skills, bool cleared)
+void MagicOpsCheck(CMagicPool& pool, C2Skill* const* skills, bool cleared, const CRealmControl& realm)
 {
+    int32_t dummies = 0;
+    for (const auto& entry : pool)
+        if (entry.second != nullptr && realm.FindMagicDummy(entry.second->id) != nullptr)
+        {
+            MagicOpsRequire(entry.second->hasOwnEffect && entry.second->state != MAGIC_STOPPED);
+            ++dummies;
+        }
+    MagicOpsRequire(realm.GetMagicDummyCount() == dummies);
     std::set<const C2Magic*> held;
     int32_t perType[8] = {};
     for (const auto& entry : pool)
@@ -111,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CSoldier* caster = battle.AddSoldier(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
     CSoldier* enemy = battle.AddSoldier(foe, D3DXVECTOR3(300.0f, 100.0f, 0.0f));
     CMagicPool& pool = *battle.Magics();
+    const CRealmControl* realm = battle.BecomeRealmMaster({1, 2});
 
     SMagicOpsState state;
     state.pool = &pool;
@@ -152,7 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (state.created < kMagicOpsMaxCreated)
             {
                 ++state.created;
-                pool.CreateMagicAtTarget(spell, targets[a % 3], D3DXVECTOR3(1.0f, 0.0f, 0.0f), nullptr);
+                if (C2Magic* made =
+                        pool.CreateMagicAtTarget(spell, targets[a % 3], D3DXVECTOR3(1.0f, 0.0f, 0.0f), nullptr))
+                    made->hasOwnEffect = (b & 1) != 0; // the realm keeps a dummy from its first placement
             }
             break;
         case 1:
@@ -198,11 +212,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                             pool.Find(static_cast<uint32_t>(a) << 8 | b)->id == (static_cast<uint32_t>(a) << 8 | b));
             break;
         }
-        MagicOpsCheck(pool, skills, cleared);
+        MagicOpsCheck(pool, skills, cleared, *realm);
     }
     pool.Update(16.0f);
-    MagicOpsCheck(pool, skills, false);
+    MagicOpsCheck(pool, skills, false, *realm);
     pool.Clear();
-    MagicOpsCheck(pool, skills, true);
+    MagicOpsCheck(pool, skills, true, *realm);
     return 0;
 }

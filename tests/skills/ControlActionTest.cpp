@@ -1,6 +1,7 @@
 // The control actions (blindness, haver, harci teleport, taunt, exit combat,
 // trap disable) on soldiers and traps of a battle made in code.
 #include "ai/CAISquad.h"
+#include "ai/CSoldierAIBase.h"
 #include "foundation/HashName.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -107,7 +108,10 @@ TEST(ControlAction, HaverConvertsUntilTheCastEndsAndLeavesTheSquadAsItIs)
     SControlBattle fight;
     CSoldier* victim = fight.battle.AddSoldier(fight.foe, D3DXVECTOR3(100.0f, 0.0f, 0.0f));
     CAISquad* squad = fight.battle.Entities()->CreateSquad();
+    // Joined while driven by an AI, listed still after losing it.
+    victim->SetAIController(new CSoldierAIBase(victim));
     squad->AddSoldier(victim->id);
+    victim->SetAIController(nullptr);
     victim->SetSquadId(static_cast<int32_t>(squad->id));
 
     CHaverAction haver;

@@ -1,6 +1,9 @@
 // Learned spells, live casts and the magic pool.
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "gamecontrol/CMagicDummy.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/units/CUnitProperties.h"
@@ -575,4 +578,64 @@ TEST(LearnedSpell, DamageRangeOfAWeaponPercentAction)
     EXPECT_FLOAT_EQ(minimum, 2.0f * static_cast<float>(low));
     EXPECT_FLOAT_EQ(maximum, 2.0f * static_cast<float>(high));
     EXPECT_LT(minimum, maximum);
+}
+
+TEST(LiveCast, ACastWithItsOwnEffectKeepsARealmDummyUntilItStops)
+{
+    for (const bool ownEffect : {true, false})
+    {
+        SCaster world;
+        CRealmControl* realm = world.battle.BecomeRealmMaster({1, 2, 3});
+        C2Skill* skill = world.battle.AddSkill(u"halo");
+        skill->durations.Add(1);
+        auto* effect = new CEffectAction();
+        effect->actionTarget = ownEffect ? ACTION_TARGET_OWNER : ACTION_TARGET_CAST_TARGET;
+        CSkillActionData entry;
+        entry.action = effect;
+        skill->actions.Add(entry);
+        C2Magic* magic = world.CastAt(world.Spell(skill), SIDHolder(world.enemy));
+        ASSERT_NE(magic, nullptr);
+        EXPECT_EQ(realm->FindMagicDummy(magic->id), nullptr) << "filed at the first placement";
+        magic->Update(16.0f);
+        EXPECT_EQ(realm->FindMagicDummy(magic->id) != nullptr, ownEffect);
+        world.battle.TakeSent();
+
+        const uint32_t id = magic->id;
+        magic->Stop();
+        EXPECT_EQ(realm->FindMagicDummy(id), nullptr);
+        std::vector<CBattleFixture::SSentBlock> destroys;
+        for (CBattleFixture::SSentBlock& block : world.battle.TakeSent())
+            if (block.Id() == EGCM_MAGIC_DESTROY)
+                destroys.push_back(block);
+        if (!ownEffect)
+        {
+            EXPECT_TRUE(destroys.empty());
+            continue;
+        }
+        ASSERT_EQ(destroys.size(), 1u);
+        EXPECT_TRUE(destroys[0].reliable);
+        EXPECT_EQ(destroys[0].bytes, (std::vector<uint8_t>{0x6D, 0x02, 0x00, 0x00, static_cast<uint8_t>(id),
+                                                           static_cast<uint8_t>(id >> 8),
+                                                           static_cast<uint8_t>(id >> 16),
+                                                           static_cast<uint8_t>(id >> 24)}));
+        realm->DestroyMagicDummy(magic);
+        EXPECT_TRUE(world.battle.TakeSent().empty()) << "no dummy, nothing sent";
+    }
+}
+
+TEST(LiveCast, TheRealmFilesOneDummyPerCast)
+{
+    SCaster world;
+    CRealmControl* realm = world.battle.BecomeRealmMaster({1, 2});
+    C2Magic* magic = world.CastAt(world.Spell(world.battle.AddSkill(u"mark")), SIDHolder(world.enemy));
+    ASSERT_NE(magic, nullptr);
+    EXPECT_EQ(realm->CreateMagicDummy(nullptr), nullptr);
+    CMagicDummy* dummy = realm->CreateMagicDummy(magic);
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_EQ(realm->CreateMagicDummy(magic), nullptr) << "already filed";
+    EXPECT_EQ(realm->FindMagicDummy(magic->id), dummy);
+    realm->DestroyMagicDummy(nullptr);
+    EXPECT_EQ(realm->FindMagicDummy(magic->id), dummy);
+    realm->DestroyMagicDummy(magic);
+    EXPECT_EQ(realm->FindMagicDummy(magic->id), nullptr);
 }

@@ -1,6 +1,7 @@
 // The class tree of units, traps and players: each class is what it derives
 // from and nothing more, takes the holder kind of its class, draws its id from
 // its kind's counter and enters the actor registry while it lives.
+#include "foundation/GameUnbuilt.h"
 #include "foundation/CIDHolder.h"
 #include "foundation/HashName.h"
 #include "gamedata/units/CCritterProperties.h"
@@ -217,11 +218,7 @@ TEST_F(UnitTreeTest, SlotsStayEmptyWhileNoPoolHandsOutComponents)
 
 TEST(GameUnbuiltTest, ReachingAnUnbuiltMemberEndsTheProgramNamingIt)
 {
-    CUnitProperties unitProperties;
-    CSoldierProperties soldierProperties;
-    soldierProperties.unit = &unitProperties;
-    CSoldier soldier(&soldierProperties);
-    // A unit type of the base AI reaches the AI factory, whose classes join with the AI.
-    EXPECT_DEATH(soldier.CreateAI(), "CreateSoldierAI is not built yet");
+    // Any member still waiting for its issue ends the program the same way.
+    EXPECT_DEATH(GameUnbuilt("CTestUnits::Waiting"), "CTestUnits::Waiting is not built yet");
 }
 } // namespace

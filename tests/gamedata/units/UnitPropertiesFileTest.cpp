@@ -170,6 +170,35 @@ TEST_F(UnitPropertiesFileTest, SoldierKeyRules)
     }
 }
 
+TEST_F(UnitPropertiesFileTest, SpellPrioritiesTakeASignAndClampToInt32)
+{
+    struct Case
+    {
+        const char* entry;
+        int32_t priority;
+    };
+    const Case cases[] = {
+        {"a(5)", 5},
+        {"a(-1)", -1},
+        {"a(+4)", 4},
+        {"a", 0},
+        {"a()", 0},
+        {"a(x)", 0},
+        {"a(99999999999)", 2147483647},
+        {"a(-99999999999)", -2147483647 - 1},
+        {"a(7", 7}, // no ")": the rest of the entry
+    };
+    for (const Case& c : cases)
+    {
+        auto r = Read(std::string("issoldier=1\nspells=") + c.entry + ";b(2)\n");
+        const CSoldierProperties& s = *r->set.soldier;
+        ASSERT_EQ(s.spelllevels.GetCount(), 2) << c.entry;
+        EXPECT_EQ(Narrow(s.spells[0]), "a") << c.entry;
+        EXPECT_EQ(s.spelllevels[0], c.priority) << c.entry;
+        EXPECT_EQ(s.spelllevels[1], 2) << c.entry;
+    }
+}
+
 TEST_F(UnitPropertiesFileTest, SpellsWithLevelsReadAndWriteBack)
 {
     auto r = Read("issoldier=1\nspells=Fireball(3);heal;;Ice( 2)\n");

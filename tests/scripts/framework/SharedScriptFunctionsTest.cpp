@@ -35,6 +35,8 @@ struct SScriptMap
     {
         types.Attach(battle);
         types.Add(u"imp", 30);
+        // Driven by the base AI: only a unit with an AI joins a squad.
+        types.Add(u"impai", 30, 10.0f, SOLDIER_BEHAVIOUR_BASE);
         local = battle.AddPlayer();
         battle.SetLocalPlayer(local);
         if (machine == EMachine::MasterAlone)
@@ -204,7 +206,7 @@ TEST(SpawnScriptSoldier, SpawnSoldierBlockBytes)
     CBattleFixture::MakeEnemies(map.local, foe);
     CAISquad* squad = map.battle.Entities()->CreateSquad();
     map.battle.TakeSent();
-    CSoldier* unit = SpawnScriptSoldier(CTestUnitTypes::Id(u"imp"), C2String(), D3DXVECTOR2(100.0f, 200.0f),
+    CSoldier* unit = SpawnScriptSoldier(CTestUnitTypes::Id(u"impai"), C2String(), D3DXVECTOR2(100.0f, 200.0f),
                                         D3DXVECTOR2(1.0f, 0.0f), foe, true, static_cast<int32_t>(squad->id), true);
     ASSERT_NE(unit, nullptr);
     EXPECT_TRUE(squad->GetMembers().Contains(unit->id));
@@ -215,7 +217,7 @@ TEST(SpawnScriptSoldier, SpawnSoldierBlockBytes)
     const auto unitId = static_cast<uint16_t>(unit->id);
     const auto playerId = static_cast<uint16_t>(foe->id);
     const auto squadId = static_cast<uint16_t>(squad->id);
-    const uint32_t typeId = CTestUnitTypes::Id(u"imp");
+    const uint32_t typeId = CTestUnitTypes::Id(u"impai");
     std::vector<uint8_t> expected = {0x43, 0x02};
     PutBytes(expected, &unitId, 2);
     PutBytes(expected, &typeId, 4);
@@ -236,7 +238,7 @@ TEST(SpawnScriptSoldier, AMissingSquadIsDroppedOnTheMasterAndMadeWithItsIdElsewh
     {
         SScriptMap map(EMachine::MasterOfTwo);
         map.battle.TakeSent();
-        CSoldier* unit = SpawnScriptSoldier(CTestUnitTypes::Id(u"imp"), C2String(), D3DXVECTOR2(100.0f, 100.0f),
+        CSoldier* unit = SpawnScriptSoldier(CTestUnitTypes::Id(u"impai"), C2String(), D3DXVECTOR2(100.0f, 100.0f),
                                             D3DXVECTOR2(1.0f, 0.0f), map.local, false, 40, false);
         ASSERT_NE(unit, nullptr);
         EXPECT_EQ(map.battle.Entities()->GetSquad(40), nullptr);
@@ -248,7 +250,7 @@ TEST(SpawnScriptSoldier, AMissingSquadIsDroppedOnTheMasterAndMadeWithItsIdElsewh
     }
     {
         SScriptMap map(EMachine::Client);
-        CSoldier* unit = SpawnScriptSoldier(CTestUnitTypes::Id(u"imp"), C2String(), D3DXVECTOR2(100.0f, 100.0f),
+        CSoldier* unit = SpawnScriptSoldier(CTestUnitTypes::Id(u"impai"), C2String(), D3DXVECTOR2(100.0f, 100.0f),
                                             D3DXVECTOR2(1.0f, 0.0f), map.local, false, 40, false);
         ASSERT_NE(unit, nullptr);
         CAISquad* squad = map.battle.Entities()->GetSquad(40);

@@ -20,6 +20,8 @@
 #include "items/SArtifactProperties.h"
 #include "profile/character/CCharacterProfile.h"
 #include "skills/C2Skill.h"
+#include "skills/C2SkillAction.h"
+#include "skills/SActionContext.h"
 #include "skills/C2Spell.h"
 #include "skills/CTimedAction.h"
 #include "skills/CTimedModifierAction.h"
@@ -32,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -600,3 +603,59 @@ TEST_F(HeroEquipment, ClientRowSetsTheAnsweredWeaponSet)
     EXPECT_FALSE(hero->IsFirstWeaponSet());
 }
 } // namespace
+
+namespace
+{
+// An item action that runs through the action runtime's update cycle and
+// writes what reached it into a shared log.
+class CEquipRecordingAction : public C2SkillAction
+{
+public:
+    CEquipRecordingAction(std::string name_, std::vector<std::string>& log_)
+        : C2SkillAction(ACTION_TYPE_DUMMY), name(std::move(name_)), log(log_)
+    {
+    }
+    C2SkillAction* Clone() const override { return new CEquipRecordingAction(name, log); }
+    void Apply(float, const A2Array<SIDHolder>& targets, SActionContext&) override
+    {
+        std::string line = "run " + name + " caster " + std::to_string(GetCaster().id) + " on";
+        for (const SIDHolder& target : targets)
+            line += " " + std::to_string(target.id);
+        log.push_back(line);
+    }
+    void OnStop(SActionContext&) override { log.push_back("stop " + name); }
+
+    std::string name;
+    std::vector<std::string>& log;
+};
+} // namespace
+
+TEST_F(HeroEquipment, AnItemsStrikeActionRunsOnTheStruckUnitAndUnequippingUndoesTheEquipActionsFirst)
+{
+    CPlayer* enemies = battle.AddPlayer();
+    CBattleFixture::MakeEnemies(own, enemies);
+    CSoldier* struck = battle.AddSoldier(enemies, D3DXVECTOR3(120.0f, 100.0f, 0.0f));
+    CArtifact* sword = Bagged(u"Sword");
+    std::vector<std::string> log;
+    sword->enchantmentActions[ENCHANTMENT_ACTIVATE_EQUIP].Add(new CEquipRecordingAction("equip", log));
+    sword->enchantmentActions[ENCHANTMENT_ACTIVATE_STRIKE].Add(new CEquipRecordingAction("strike", log));
+    sword->enchantmentActions[ENCHANTMENT_ACTIVATE_UNEQUIP].Add(new CEquipRecordingAction("unequip", log));
+    const std::string heroId = std::to_string(hero->id);
+
+    hero->EquipItem(sword, EQUIP_SLOT_WEAPON1);
+    ASSERT_EQ(hero->GetEquipment(EQUIP_SLOT_WEAPON1), sword);
+    EXPECT_EQ(log, (std::vector<std::string>{"run equip caster " + heroId + " on " + heroId}));
+
+    log.clear();
+    hero->OnDealtHit(struck, 10.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"run strike caster " + heroId + " on " + std::to_string(struck->id)}));
+
+    log.clear();
+    hero->UnequipItem(sword, true, 0);
+    EXPECT_EQ(hero->GetEquipment(EQUIP_SLOT_WEAPON1), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"stop equip", "run unequip caster " + heroId + " on " + heroId}));
+
+    log.clear();
+    hero->OnDealtHit(struck, 10.0f);
+    EXPECT_TRUE(log.empty()) << "an unworn item strikes with nothing";
+}

@@ -12,6 +12,8 @@
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "ai/CAISquad.h"
+#include "ai/CSoldierAIBase.h"
+#include "tests/support/BattleFixture.h"
 #include "items/CArtifact.h"
 #include "units/components/CComponentPool.h"
 #include "units/components/CComponent_Loot.h"
@@ -124,15 +126,19 @@ TEST_F(Registry, AUnitBelongsToOnePlayerAtATime)
 
 TEST_F(Registry, DeletingASquadReleasesItsLivingMembers)
 {
-    CAISquad* squad = manager.CreateSquad();
-    CSoldier* soldier = manager.CreateUnitFromProperties(kGrunt);
-    soldier->SetSquadId(static_cast<int32_t>(squad->id));
+    // Squads find their members through the battle's registry.
+    CBattleFixture battle;
+    CEntityManager& registry = *battle.Entities();
+    CAISquad* squad = registry.CreateSquad();
+    CSoldier* soldier = battle.AddSoldier(battle.AddPlayer(true), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    // Only a unit driven by an AI joins a squad.
+    soldier->SetAIController(new CSoldierAIBase());
     squad->AddSoldier(soldier->id);
     squad->AddSoldier(soldier->id);
     EXPECT_EQ(squad->GetMembers().GetCount(), 1);
     const uint32_t squadId = squad->id;
-    manager.DeleteSquad(squadId);
-    EXPECT_EQ(manager.GetSquad(squadId), nullptr);
+    registry.DeleteSquad(squadId);
+    EXPECT_EQ(registry.GetSquad(squadId), nullptr);
     EXPECT_EQ(soldier->GetSquadId(), -1);
 }
 
@@ -441,9 +447,13 @@ TEST_F(Registry, GangSoldiersJoinTheSquadOfTheirGang)
     CAISquad* squad = manager.GetSquad(30);
     ASSERT_NE(squad, nullptr);
     EXPECT_EQ(squad->GetName(), C2String(u"wolves"));
-    ASSERT_EQ(squad->GetMembers().GetCount(), 1);
+    // The player is not driven by the computer: its soldiers get no AI, and a
+    // unit without an AI joins no squad.
     CPlayer* player = manager.m_Players.begin()->second;
-    EXPECT_EQ(squad->GetMembers()[0], player->GetHeroes()[0]->id);
+    ASSERT_EQ(player->GetHeroes().GetCount(), 2);
+    EXPECT_EQ(player->GetHeroes()[0]->GetAIController(), nullptr);
+    EXPECT_TRUE(squad->GetMembers().IsEmpty());
+    EXPECT_EQ(player->GetHeroes()[0]->GetSquadId(), 0);
 }
 
 TEST_F(Registry, ARepeatedPlayerIdIsSkipped)
