@@ -4,6 +4,7 @@
 // and the companion's part of the character record.
 #include "units/companion/CCompanion.h"
 
+#include "ai/CAI_Companion.h"
 #include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
 #include "foundation/CEventHandler.h"
@@ -238,8 +239,9 @@ void CCompanion::SetLootTarget(uint32_t lootId)
         CompanionSendToRealm(*this, kCompanionEventLootTarget, static_cast<uint16_t>(lootId & 0xFFFF), 0, false);
         return;
     }
-    // The companion AI's pick-up list joins with the companion AI.
-    GameLeastForm("CCompanion::SetLootTarget");
+    // The realm master's companion AI fetches it as its only pick-up target.
+    if (auto* ai = dynamic_cast<CAI_Companion*>(aiController))
+        ai->SetInteractTarget(lootId);
 }
 
 void CCompanion::SaveCharacterData(C2CompanionData& data)

@@ -4,6 +4,7 @@
 // the companion's part of the character record.
 #include "units/companion/CCompanion.h"
 
+#include "ai/CAI_Companion.h"
 #include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
@@ -526,5 +527,20 @@ TEST_F(Companion, WillpowerAboveTenAddsToEveryResistance)
     companion->AddWillpower(5);
     EXPECT_EQ(companion->GetResistance(DAMAGE_TYPE_PHYSICAL),
               companion->CHero::GetResistance(DAMAGE_TYPE_PHYSICAL) + willpower + 5 - 10);
+}
+TEST_F(Companion, TheRealmMastersLootTargetBecomesTheAIsOnlyPickUp)
+{
+    world->battle.BecomeRealmMaster({1, 2});
+    CTestCompanion* companion = world->MakeCompanion();
+    auto* ai = new CAI_Companion(companion);
+    companion->SetAIController(ai);
+    world->battle.TakeSent();
+    companion->SetLootTarget(77);
+    companion->SetLootTarget(78);
+    EXPECT_EQ(companion->GetLootTarget(), 78u);
+    ASSERT_EQ(ai->GetInteractQueue().GetCount(), 1);
+    EXPECT_EQ(ai->GetInteractQueue()[0], 78u);
+    for (const auto& block : world->battle.TakeSent())
+        EXPECT_NE(block.Id(), EGCM_SOLDIER_EVENT);
 }
 } // namespace
