@@ -11,6 +11,7 @@
 #include "gamelogic/battle/SBattleCommand.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
+#include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 
@@ -66,10 +67,50 @@ constexpr int32_t kHeroEventWeaponSet = 2;
 constexpr int32_t kHeroEventDrinkPotion = 4;
 constexpr int32_t kHeroEventSkillChange = 19;
 
+// The companion window's settings: sub-events 6-11.
+constexpr int32_t kCompanionEventFirst = 6;
+constexpr int32_t kCompanionEventLast = 11;
+constexpr int32_t kCompanionEventForm = 5;
+
+// A companion setting from a user: only the sender's own companion takes it.
+void OnCompanionSettingEvent(CRealmControl& realm, uint32_t sender, int32_t subEvent, const uint8_t* block)
+{
+    const uint16_t unitId = GetGameMessageField<kHeroSoldierEventSize, 8, uint16_t>(block);
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    CHero* hero = entities != nullptr ? entities->GetHero(unitId) : nullptr;
+    auto* companion = dynamic_cast<CCompanion*>(hero);
+    if (companion == nullptr || !realm.IsUserUnit(sender, companion->id))
+    {
+        LogGameControl(u"SOLDIER_EVENT from user %d dropped: not its companion", static_cast<int32_t>(sender));
+        return;
+    }
+    const uint16_t value = GetGameMessageField<kHeroSoldierEventSize, 10, uint16_t>(block);
+    const int32_t second = GetGameMessageField<kHeroSoldierEventSize, 12, int32_t>(block);
+    switch (subEvent)
+    {
+    case 6: companion->SetBehaviour(value, false); break;
+    case 7: companion->SetSwitchOption(value); break;
+    case 8:
+        // The whole new mask: clear what it lacks, set what it has.
+        companion->SetLootTypes(~static_cast<int32_t>(value), false);
+        companion->SetLootTypes(value, true);
+        break;
+    case 9: companion->SetLootValueLimit(second); break;
+    case 10: companion->SetPotionThreshold(static_cast<float>(second) * 0.001f); break;
+    case 11: companion->SetLootTarget(value); break;
+    default: break;
+    }
+}
+
 // The sub-events of the hero a user asks the realm for, on its own units only.
 void OnHeroSoldierEvent(CRealmControl& realm, uint32_t sender, const uint8_t* block, uint32_t length)
 {
     const int32_t subEvent = GetGameMessageField<kHeroSoldierEventSize, 4, int32_t>(block);
+    if (subEvent >= kCompanionEventFirst && subEvent <= kCompanionEventLast)
+    {
+        OnCompanionSettingEvent(realm, sender, subEvent, block);
+        return;
+    }
     if (subEvent != kHeroEventWeaponSet && subEvent != kHeroEventDrinkPotion && subEvent != kHeroEventSkillChange)
         return;
     const uint16_t unitId = GetGameMessageField<kHeroSoldierEventSize, 8, uint16_t>(block);
@@ -102,7 +143,18 @@ void OnHeroSoldierEvent(CRealmControl& realm, uint32_t sender, const uint8_t* bl
 // The realm's answer to a weapon switch: value 1 at +12 asks for weapon set 1.
 void OnHeroSoldierEventClient(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t)
 {
-    if (GetGameMessageField<kHeroSoldierEventSize, 4, int32_t>(block) != kHeroEventWeaponSet)
+    const int32_t subEvent = GetGameMessageField<kHeroSoldierEventSize, 4, int32_t>(block);
+    if (subEvent == kCompanionEventForm)
+    {
+        // The realm master's form of a companion.
+        const uint16_t unitId = GetGameMessageField<kHeroSoldierEventSize, 8, uint16_t>(block);
+        CEntityManager* entities = CMainCore::FindEntityManager();
+        CSoldier* soldier = entities != nullptr ? entities->GetSoldier(unitId) : nullptr;
+        if (auto* companion = dynamic_cast<CCompanion*>(soldier))
+            companion->SetForm(GetGameMessageField<kHeroSoldierEventSize, 10, uint16_t>(block));
+        return;
+    }
+    if (subEvent != kHeroEventWeaponSet)
         return;
     const uint16_t unitId = GetGameMessageField<kHeroSoldierEventSize, 8, uint16_t>(block);
     CEntityManager* entities = CMainCore::FindEntityManager();

@@ -9,6 +9,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "ui/windows/battle/C2BattleActionSelectorWindow.h"
 #include "ui/windows/battle/CBattleCutsceneWindow.h"
+#include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
 
 namespace
@@ -100,6 +101,11 @@ bool CommandRunHeroRow(int32_t command, bool press)
     case CKT_WEAPON_SWITCH:
         if (press && hero != nullptr)
             hero->RequestWeaponSwitch();
+        return true;
+    case CKT_VIRAVEZE_SWITCH_FORM:
+        if (press && hero != nullptr)
+            if (auto* companion = dynamic_cast<CCompanion*>(hero->GetCompanion()))
+                companion->ToggleGhostBehaviour();
         return true;
     case CKT_AUTOLOOT_ITEMS:
         if (press && hero != nullptr)

@@ -2,7 +2,10 @@
 // CREATE_CHARACTER). Any bytes must load or be refused; a record that loads
 // goes into a hero of a small registry, which saves it back into the same
 // record. That record, stored, loaded into a fresh hero and saved again,
-// must give the same bytes. The first byte asks for the vitals too.
+// must give the same bytes. The first byte asks for the vitals too (bit 0)
+// and reads a companion's record, the character form and the companion's
+// settings, into a companion (bit 1); a loaded companion holds only settings
+// its window can make.
 #include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
@@ -16,9 +19,11 @@
 #include "skills/C2Skill.h"
 #include "tests/fuzz/FuzzArchive.h"
 #include "tests/support/BattleFixture.h"
+#include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,14 +69,22 @@ struct SCharacterDataFuzzWorld
         auto* soldier = new CSoldierProperties();
         soldier->unit = unit;
         types.objects.Set(unit->namehash, new CUnitSoldierHeroProperties(unit, soldier, new CHeroProperties(), nullptr));
+        auto* companionUnit = new CUnitProperties(*unit);
+        companionUnit->name = C2String(u"FuzzCompanion");
+        companionUnit->namehash = HashName(u"fuzzcompanion");
+        companionUnit->iscompanion = true;
+        auto* companionSoldier = new CSoldierProperties();
+        companionSoldier->unit = companionUnit;
+        types.objects.Set(companionUnit->namehash, new CUnitSoldierHeroProperties(companionUnit, companionSoldier,
+                                                                                  new CHeroProperties(), nullptr));
         battle.Entities()->m_SoldierPropertiesMap = &types;
         player = battle.AddPlayer();
     }
     ~SCharacterDataFuzzWorld() { battle.Entities()->m_SoldierPropertiesMap = nullptr; }
 
-    CHero* MakeHero()
+    CHero* MakeHero(bool companion = false)
     {
-        CHero* hero = battle.Entities()->CreateHero(HashName(u"fuzzhero"));
+        CHero* hero = battle.Entities()->CreateHero(HashName(companion ? u"fuzzcompanion" : u"fuzzhero"));
         if (hero == nullptr)
             std::abort();
         hero->ResetHealthToMax();
@@ -97,6 +110,51 @@ void CharacterDataFuzzCycle(SCharacterDataFuzzWorld& world, C2CharacterData& rec
     hero->LoadCharacterData(record, restoreVitals);
     hero->SaveCharacterData(record);
 }
+
+std::vector<uint8_t> CompanionDataFuzzStore(C2CompanionData& record)
+{
+    C2Archive archive;
+    record.SerializeCompanion(archive);
+    return ArchiveBytes(archive);
+}
+
+void CompanionDataFuzzCycle(SCharacterDataFuzzWorld& world, C2CompanionData& record, bool restoreVitals)
+{
+    auto* companion = dynamic_cast<CCompanion*>(world.MakeHero(true));
+    if (companion == nullptr)
+        std::abort();
+    companion->LoadCharacterData(record, restoreVitals);
+    if (companion->GetBehaviour() < 1 || companion->GetBehaviour() > 3 || companion->GetPreviousBehaviour() < 1 ||
+        companion->GetPreviousBehaviour() > 3 || (companion->GetLootTypes() & ~0x1FF) != 0 ||
+        !std::isfinite(companion->GetPotionThreshold()))
+        std::abort();
+    companion->SaveCharacterData(record);
+}
+
+int CompanionDataFuzzOne(const uint8_t* data, size_t size, bool restoreVitals)
+{
+    C2CompanionData record;
+    C2Archive archive;
+    OpenForLoad(archive, data, size, gamedata::kVersionCurrent);
+    record.SerializeCompanion(archive);
+    if (archive.HasOverrun())
+        return 0;
+
+    SCharacterDataFuzzWorld world;
+    CompanionDataFuzzCycle(world, record, restoreVitals);
+    const std::vector<uint8_t> first = CompanionDataFuzzStore(record);
+
+    C2CompanionData again;
+    C2Archive stored;
+    OpenForLoad(stored, first.data(), first.size(), gamedata::kVersionCurrent);
+    again.SerializeCompanion(stored);
+    if (stored.HasOverrun() || stored.GetRemaining() != 0)
+        std::abort();
+    CompanionDataFuzzCycle(world, again, restoreVitals);
+    if (CompanionDataFuzzStore(again) != first)
+        std::abort();
+    return 0;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -104,8 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const bool restoreVitals = (data[0] & 1) != 0;
+    const bool companion = (data[0] & 2) != 0;
     ++data;
     --size;
+    if (companion)
+        return CompanionDataFuzzOne(data, size, restoreVitals);
 
     C2CharacterData record;
     C2Archive archive;
