@@ -91,8 +91,8 @@ void ScenarioFrame(CBattleFixture& battle, std::initializer_list<CSoldier*> seen
 
 TEST(AIBattleScenario, AnEnemySquadNoticesAttacksCallsForHelpCastsAndFlees)
 {
-    CScopedLevelMode level;
     CBattleFixture battle(40, 40, 50.0f);
+    CScopedLevelMode level; // after the fixture, whose main core starts in its own mode
     battle.BecomeRealmMaster({1});
     CPlayer* human = battle.AddPlayer();
     CPlayer* enemies = battle.AddPlayer(true);
@@ -166,4 +166,65 @@ TEST(AIBattleScenario, AnEnemySquadNoticesAttacksCallsForHelpCastsAndFlees)
     EXPECT_FALSE(cowardTrace.attacked.count(hero->id)) << "and never closed in";
     EXPECT_GT(cowardFarthest, 150.0f) << "it ran from 100 to beyond its flee range of the hero";
     EXPECT_LT(hero->GetHealth(), 100000.0f) << "the hero took blows";
+}
+
+TEST(AIBattleScenario, TheCompanionFollowsChangesFormAndFights)
+{
+    CBattleFixture battle(40, 40, 50.0f);
+    CScopedLevelMode level; // after the fixture, whose main core starts in its own mode
+    battle.BecomeRealmMaster({1});
+    CPlayer* human = battle.AddPlayer();
+    CPlayer* enemies = battle.AddPlayer(true);
+    battle.SetLocalPlayer(human);
+    battle.SetHumanPlayer(human);
+    CBattleFixture::MakeEnemies(human, enemies);
+    battle.MarkLevelRunning();
+
+    CHero* hero = battle.AddHero(human, D3DXVECTOR3(1000.0f, 1000.0f, 0.0f));
+    battle.GiveAnimations(hero, 310, kScenarioClips);
+    battle.Battle()->SetAlwaysActive(hero->id, true);
+
+    CSoldierProperties companionType = battle.SoldierType(u"melee");
+    companionType.behaviourtype = SOLDIER_BEHAVIOUR_COMPANION;
+    auto* companion = new CCompanion(CHeroProperties(), companionType);
+    battle.PlaceHero(companion, human, D3DXVECTOR3(1300.0f, 1000.0f, 0.0f));
+    battle.GiveAnimations(companion, 311, kScenarioClips);
+    companion->SetActivated(true);
+    battle.Battle()->SetAlwaysActive(companion->id, true);
+    companion->AttachToOwner(hero->id);
+    ASSERT_NE(dynamic_cast<CAI_Companion*>(companion->GetAIController()), nullptr);
+    ASSERT_EQ(companion->GetOwnerHero(), hero);
+    ASSERT_EQ(companion->GetForm(), 0);
+    battle.Battle()->SetAIRunning(true);
+
+    // Peace: the companion walks back to its hero.
+    SScenarioTrace peace;
+    for (int32_t i = 0; i < 100; ++i)
+    {
+        ScenarioFrame(battle, {hero, companion});
+        ScenarioRecord(companion, peace);
+    }
+    EXPECT_TRUE(peace.kinds.count(SBattleCommand::KIND_MOVE)) << "it was ordered after its hero";
+    const D3DXVECTOR3& near = companion->GetPosition();
+    EXPECT_LT(std::hypot(near.x - 1000.0f, near.y - 1000.0f), 150.0f) << "and came back from 300";
+    EXPECT_EQ(companion->GetForm(), 0) << "no fighting form without a fight";
+
+    // An enemy comes up beside the hero: the companion takes its fighting form and strikes it.
+    CSoldier* raider = battle.AddMelee(enemies, D3DXVECTOR3(1000.0f, 1080.0f, 0.0f));
+    battle.GiveAnimations(raider, 312, kScenarioClips);
+    raider->SetBaseMaxHealth(1000);
+    raider->SetHealth(1000.0f);
+    raider->SetActivated(true);
+    battle.Battle()->SetAlwaysActive(raider->id, true);
+    SScenarioTrace fight;
+    std::set<int32_t> forms;
+    for (int32_t i = 0; i < 200; ++i)
+    {
+        ScenarioFrame(battle, {hero, companion, raider});
+        ScenarioRecord(companion, fight);
+        forms.insert(companion->GetForm());
+    }
+    EXPECT_TRUE(fight.states.count(2)) << "it went into combat";
+    EXPECT_TRUE(forms.count(1)) << "in its melee form (behaviour 1)";
+    EXPECT_TRUE(fight.attacked.count(raider->id)) << "and attacked the raider";
 }
