@@ -261,6 +261,16 @@ bool CSoldierAIBase::DecideAttack(float elapsed)
         return false;
     }
 
+    // The nearest enemy matters only for a flee. When the target itself is
+    // one of the enemies the walk would count (a soldier with a player is in
+    // its player's list), the walk finds someone, so the flee range (which
+    // may draw from the battle stream) is asked first, in the same cases as
+    // after the walk, and a range of 0 spares the walk over every unit.
+    const bool targetCounts = target != soldier && target->IsTargetable() && soldier->IsEnemy(target) &&
+                              !target->HasSoldierFlag(SOLDIERFLAG_THROWING);
+    float flee = targetCounts ? GetFleeRange() : 0.0f;
+    if (targetCounts && !(flee * flee > 0.0f))
+        return AttackCurrentTarget();
     CSoldier* nearest = nullptr;
     float nearestSq = FLT_MAX;
     AIDecisionForEachUnit([&](CSoldier* unit) {
@@ -278,7 +288,8 @@ bool CSoldierAIBase::DecideAttack(float elapsed)
     });
     if (nearest != nullptr)
     {
-        const float flee = GetFleeRange();
+        if (!targetCounts)
+            flee = GetFleeRange();
         if (flee * flee > 0.0f && nearestSq < flee * flee && FleeFrom(Ground(nearest->GetPosition()), flee))
         {
             strikes = 0;

@@ -5,13 +5,14 @@
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
-#include "foundation/CEventHandler.h"
 #include "foundation/C2String.h"
+#include "foundation/CEventHandler.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
 #include "items/CArtifact.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "items/CInventory.h"
 #include "profile/character/CCharacterProfile.h"
+#include "tests/support/TestArtifacts.h"
 #include "units/components/CComponentPool.h"
 #include "units/registry/CEntityManager.h"
 
@@ -73,22 +74,10 @@ protected:
     SArtifactProperties* Define(const char16_t* name, EARTIFACT_TYPE type, EArtifactSubType subType, int32_t width,
                                 int32_t height)
     {
-        SArtifactProperties* definition = definitions->CreateDefinition(C2String(name));
-        definition->type = type;
-        definition->subType = subType;
-        definition->properties.Set(ARTIFACT_PROPERTY_SIZEX, width);
-        definition->properties.Set(ARTIFACT_PROPERTY_SIZEY, height);
-        return definition;
+        return DefineTestArtifact(*definitions, name, type, subType, width, height);
     }
 
-    CArtifact* Make(const char16_t* name, int32_t stack = 1)
-    {
-        CArtifact* item = CArtifact::Create(definitions->FindByName(C2String(name))->id);
-        EXPECT_NE(item, nullptr);
-        if (item != nullptr)
-            item->stackCount = stack;
-        return item;
-    }
+    CArtifact* Make(const char16_t* name, int32_t stack = 1) { return MakeTestArtifact(*definitions, name, stack); }
 
     CEntityManager* Entities() const { return core->GetEntityManager(); }
 

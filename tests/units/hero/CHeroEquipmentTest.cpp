@@ -21,11 +21,12 @@
 #include "profile/character/CCharacterProfile.h"
 #include "skills/C2Skill.h"
 #include "skills/C2SkillAction.h"
-#include "skills/SActionContext.h"
 #include "skills/C2Spell.h"
 #include "skills/CTimedAction.h"
 #include "skills/CTimedModifierAction.h"
+#include "skills/SActionContext.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
+#include "tests/support/TestArtifacts.h"
 #include "tests/units/hero/HeroTestSupport.h"
 #include "units/components/CComponent_Action.h"
 #include "units/players/CPlayer.h"
@@ -114,22 +115,10 @@ protected:
     SArtifactProperties* Define(const char16_t* name, EARTIFACT_TYPE type, EArtifactSubType subType, int32_t width,
                                 int32_t height)
     {
-        SArtifactProperties* definition = definitions->CreateDefinition(C2String(name));
-        definition->type = type;
-        definition->subType = subType;
-        definition->properties.Set(ARTIFACT_PROPERTY_SIZEX, width);
-        definition->properties.Set(ARTIFACT_PROPERTY_SIZEY, height);
-        return definition;
+        return DefineTestArtifact(*definitions, name, type, subType, width, height);
     }
 
-    CArtifact* Make(const char16_t* name, int32_t stack = 1)
-    {
-        CArtifact* item = CArtifact::Create(definitions->FindByName(C2String(name))->id);
-        EXPECT_NE(item, nullptr);
-        if (item != nullptr)
-            item->stackCount = stack;
-        return item;
-    }
+    CArtifact* Make(const char16_t* name, int32_t stack = 1) { return MakeTestArtifact(*definitions, name, stack); }
 
     // An item in the hero's bag at the place.
     CArtifact* Bagged(const char16_t* name, SInventoryIndex at = SInventoryIndex(), int32_t stack = 1)
