@@ -180,6 +180,8 @@ TEST(AIBattleScenario, TheCompanionFollowsChangesFormAndFights)
     CBattleFixture::MakeEnemies(human, enemies);
     battle.MarkLevelRunning();
 
+    // A hero as quick as its companion, which slows to a slower hero's pace.
+    battle.SoldierType(u"TestHero", true).movementspeed = 100.0f;
     CHero* hero = battle.AddHero(human, D3DXVECTOR3(1000.0f, 1000.0f, 0.0f));
     battle.GiveAnimations(hero, 310, kScenarioClips);
     battle.Battle()->SetAlwaysActive(hero->id, true);
@@ -227,4 +229,5 @@ TEST(AIBattleScenario, TheCompanionFollowsChangesFormAndFights)
     EXPECT_TRUE(fight.states.count(2)) << "it went into combat";
     EXPECT_TRUE(forms.count(1)) << "in its melee form (behaviour 1)";
     EXPECT_TRUE(fight.attacked.count(raider->id)) << "and attacked the raider";
+    EXPECT_TRUE(raider->IsInAttackRange(companion)) << "from within its reach";
 }
