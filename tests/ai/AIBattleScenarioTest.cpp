@@ -1,0 +1,233 @@
+// The AI in a whole battle, headless: an enemy squad of plain AI soldiers
+// notices the hero, attacks, calls its squad for help, casts and flees; the
+// hero's companion follows, changes form and fights. Real unit frames only.
+#include "ai/CAISquad.h"
+#include "ai/CAI_Companion.h"
+#include "ai/CSoldierAIBase.h"
+#include "gamelogic/battle/SBattleCommand.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "render/models/E2AnimationType.h"
+#include "skills/C2Skill.h"
+#include "skills/C2Spell.h"
+#include "skills/CMagicPool.h"
+#include "skills/actions/DamageActions.h"
+#include "tests/support/BattleFixture.h"
+#include "tests/support/TestFireball.h"
+#include "units/companion/CCompanion.h"
+#include "units/components/CComponentPool.h"
+#include "units/hero/CHero.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <set>
+
+namespace
+{
+// What a unit was seen doing over the frames: its command kinds and targets.
+struct SScenarioTrace
+{
+    std::set<int32_t> kinds;
+    std::set<uint32_t> attacked;
+    std::set<int32_t> states;
+};
+
+void ScenarioRecord(CSoldier* unit, SScenarioTrace& trace)
+{
+    const SBattleCommand& command = unit->GetCommand();
+    trace.kinds.insert(command.Kind);
+    if (command.Kind == SBattleCommand::KIND_ATTACK && command.Target.kind == EID_SOLDIER)
+        trace.attacked.insert(command.Target.id);
+    if (CSoldierAIBase* ai = unit->GetAIController())
+        trace.states.insert(ai->GetState());
+}
+
+const std::vector<CBattleFixture::SClip> kScenarioClips = {
+    {ANIM_IDLE, 1000, {}}, {ANIM_RUN, 600, {}}, {ANIM_WALK, 600, {}}, {ANIM_ATTACK_NORMAL, 500, {250}}, {ANIM_ATTACKIDLE, 500, {}},
+    {ANIM_CASTSPELL, 400, {10}}};
+
+// An enemy type of the melee test values driven by the plain AI.
+CSoldierProperties& ScenarioEnemyType(CBattleFixture& battle, const char16_t* name)
+{
+    CSoldierProperties& type = battle.SoldierType(name);
+    type = battle.SoldierType(u"melee");
+    battle.UnitType(name) = battle.UnitType(u"melee");
+    type.behaviourtype = SOLDIER_BEHAVIOUR_BASE;
+    type.agressionrangemin = type.agressionrangemax = 400; // a quarter of the square while the realm is not a single-player server
+    type.leaverangemin = type.leaverangemax = 2000;
+    return type;
+}
+
+CSoldier* ScenarioEnemy(CBattleFixture& battle, CPlayer* player, const char16_t* type, const D3DXVECTOR3& at,
+                        uint32_t model)
+{
+    CBattleFixture::SSoldierOptions options;
+    options.typeName = type;
+    CSoldier* unit = battle.AddSoldier(player, at, options);
+    battle.GiveAnimations(unit, model, kScenarioClips);
+    unit->SetBaseMaxHealth(100);
+    unit->SetHealth(100.0f);
+    unit->SetActivated(true);
+    battle.Battle()->SetAlwaysActive(unit->id, true);
+    unit->ResetAI();
+    return unit;
+}
+
+// The sight pass is not part of the unit frame: the units near the hero are
+// in sight, as the fog of war would mark them.
+void ScenarioFrame(CBattleFixture& battle, std::initializer_list<CSoldier*> seen)
+{
+    for (CSoldier* unit : seen)
+        battle.Battle()->SetSightTime(unit->id, 1000.0f);
+    battle.RunUnitFrame(50.0f);
+    UpdateAllComponents(50.0f);
+    battle.Magics()->Update(50.0f);
+}
+} // namespace
+
+TEST(AIBattleScenario, AnEnemySquadNoticesAttacksCallsForHelpCastsAndFlees)
+{
+    CBattleFixture battle(40, 40, 50.0f);
+    CScopedLevelMode level; // after the fixture, whose main core starts in its own mode
+    battle.BecomeRealmMaster({1});
+    CPlayer* human = battle.AddPlayer();
+    CPlayer* enemies = battle.AddPlayer(true);
+    battle.SetLocalPlayer(human);
+    battle.SetHumanPlayer(human);
+    CBattleFixture::MakeEnemies(human, enemies);
+    battle.MarkLevelRunning();
+
+    CHero* hero = battle.AddHero(human, D3DXVECTOR3(1000.0f, 1000.0f, 0.0f));
+    battle.GiveAnimations(hero, 300, kScenarioClips);
+    hero->SetBaseMaxHealth(100000);
+    hero->SetHealth(100000.0f);
+    battle.Battle()->SetAlwaysActive(hero->id, true);
+
+    ScenarioEnemyType(battle, u"ScenarioGrunt");
+    CSoldierProperties& shamanType = ScenarioEnemyType(battle, u"ScenarioShaman");
+    shamanType.spells.Clear();
+    shamanType.spells.Add(C2String(u"scenariofireball"));
+    shamanType.spelllevels.Clear();
+    shamanType.spelllevels.Add(0);
+    CSoldierProperties& cowardType = ScenarioEnemyType(battle, u"ScenarioCoward");
+    cowardType.AIFleeHPRateMax = 0.5f;
+    // Far from the hero: only the squad's call brings it.
+    CSoldierProperties& farType = ScenarioEnemyType(battle, u"ScenarioSentry");
+    farType.agressionrangemin = farType.agressionrangemax = 10;
+
+    C2Skill* fireball = AddTestFireball(battle, u"scenariofireball", new CDamageAction());
+    CSoldier* grunt = ScenarioEnemy(battle, enemies, u"ScenarioGrunt", D3DXVECTOR3(1150.0f, 1000.0f, 0.0f), 301);
+    CSoldier* shaman = ScenarioEnemy(battle, enemies, u"ScenarioShaman", D3DXVECTOR3(1000.0f, 1160.0f, 0.0f), 302);
+    CSoldier* coward = ScenarioEnemy(battle, enemies, u"ScenarioCoward", D3DXVECTOR3(900.0f, 1000.0f, 0.0f), 303);
+    CSoldier* sentry = ScenarioEnemy(battle, enemies, u"ScenarioSentry", D3DXVECTOR3(1100.0f, 1200.0f, 0.0f), 304);
+    C2Spell* spell = battle.Learn(shaman, fireball);
+    ASSERT_NE(spell, nullptr);
+    shaman->ResetAI();
+    coward->SetHealth(30.0f); // below its flee rate
+
+    CAISquad* squad = battle.Entities()->CreateSquad();
+    for (CSoldier* unit : {grunt, shaman, coward, sentry})
+    {
+        ASSERT_NE(unit->GetAIController(), nullptr);
+        EXPECT_EQ(typeid(*unit->GetAIController()), typeid(CSoldierAIBase));
+        squad->AddSoldier(unit->id);
+    }
+    ASSERT_EQ(squad->GetMembers().GetCount(), 4);
+    battle.Battle()->SetAIRunning(true);
+    ASSERT_TRUE(battle.Battle()->IsAIRunning());
+
+    SScenarioTrace gruntTrace, shamanTrace, cowardTrace, sentryTrace;
+    bool cast = false;
+    float cowardFarthest = 0.0f;
+    CMagicPool* pool = battle.Magics();
+    for (int32_t i = 0; i < 400; ++i)
+    {
+        ScenarioFrame(battle, {hero, grunt, shaman, coward, sentry});
+        ScenarioRecord(grunt, gruntTrace);
+        ScenarioRecord(shaman, shamanTrace);
+        ScenarioRecord(coward, cowardTrace);
+        ScenarioRecord(sentry, sentryTrace);
+        if (pool->CountMagicsOfSkill(fireball->id) > 0)
+            cast = true;
+        const D3DXVECTOR3& at = coward->GetPosition();
+        cowardFarthest = std::max(cowardFarthest, std::hypot(at.x - 1000.0f, at.y - 1000.0f));
+    }
+
+    EXPECT_TRUE(gruntTrace.states.count(2)) << "the grunt noticed the hero";
+    EXPECT_TRUE(gruntTrace.attacked.count(hero->id)) << "and attacked it";
+    EXPECT_TRUE(sentryTrace.states.count(2)) << "the squad's call brought the sentry";
+    EXPECT_TRUE(sentryTrace.attacked.count(hero->id));
+    EXPECT_TRUE(cast) << "the shaman's fireball entered the magic pool";
+    EXPECT_TRUE(cowardTrace.kinds.count(SBattleCommand::KIND_MOVE)) << "the wounded one was ordered away";
+    EXPECT_FALSE(cowardTrace.attacked.count(hero->id)) << "and never closed in";
+    EXPECT_GT(cowardFarthest, 150.0f) << "it ran from 100 to beyond its flee range of the hero";
+    EXPECT_LT(hero->GetHealth(), 100000.0f) << "the hero took blows";
+}
+
+TEST(AIBattleScenario, TheCompanionFollowsChangesFormAndFights)
+{
+    CBattleFixture battle(40, 40, 50.0f);
+    CScopedLevelMode level; // after the fixture, whose main core starts in its own mode
+    battle.BecomeRealmMaster({1});
+    CPlayer* human = battle.AddPlayer();
+    CPlayer* enemies = battle.AddPlayer(true);
+    battle.SetLocalPlayer(human);
+    battle.SetHumanPlayer(human);
+    CBattleFixture::MakeEnemies(human, enemies);
+    battle.MarkLevelRunning();
+
+    // A hero as quick as its companion, which slows to a slower hero's pace.
+    battle.SoldierType(u"TestHero", true).movementspeed = 100.0f;
+    CHero* hero = battle.AddHero(human, D3DXVECTOR3(1000.0f, 1000.0f, 0.0f));
+    battle.GiveAnimations(hero, 310, kScenarioClips);
+    battle.Battle()->SetAlwaysActive(hero->id, true);
+
+    CSoldierProperties companionType = battle.SoldierType(u"melee");
+    companionType.behaviourtype = SOLDIER_BEHAVIOUR_COMPANION;
+    auto* companion = new CCompanion(CHeroProperties(), companionType);
+    battle.PlaceHero(companion, human, D3DXVECTOR3(1300.0f, 1000.0f, 0.0f));
+    battle.GiveAnimations(companion, 311, kScenarioClips);
+    companion->SetActivated(true);
+    battle.Battle()->SetAlwaysActive(companion->id, true);
+    companion->AttachToOwner(hero->id);
+    ASSERT_NE(dynamic_cast<CAI_Companion*>(companion->GetAIController()), nullptr);
+    ASSERT_EQ(companion->GetOwnerHero(), hero);
+    ASSERT_EQ(companion->GetForm(), 0);
+    battle.Battle()->SetAIRunning(true);
+
+    // Peace: the companion walks back to its hero.
+    SScenarioTrace peace;
+    for (int32_t i = 0; i < 100; ++i)
+    {
+        ScenarioFrame(battle, {hero, companion});
+        ScenarioRecord(companion, peace);
+    }
+    EXPECT_TRUE(peace.kinds.count(SBattleCommand::KIND_MOVE)) << "it was ordered after its hero";
+    const D3DXVECTOR3& near = companion->GetPosition();
+    EXPECT_LT(std::hypot(near.x - 1000.0f, near.y - 1000.0f), 150.0f) << "and came back from 300";
+    EXPECT_EQ(companion->GetForm(), 0) << "no fighting form without a fight";
+
+    // An enemy comes up beside the hero: the companion takes its fighting form and strikes it.
+    CSoldier* raider = battle.AddMelee(enemies, D3DXVECTOR3(1000.0f, 1080.0f, 0.0f));
+    battle.GiveAnimations(raider, 312, kScenarioClips);
+    raider->SetBaseMaxHealth(1000);
+    raider->SetHealth(1000.0f);
+    raider->SetActivated(true);
+    battle.Battle()->SetAlwaysActive(raider->id, true);
+    SScenarioTrace fight;
+    std::set<int32_t> forms;
+    for (int32_t i = 0; i < 200; ++i)
+    {
+        ScenarioFrame(battle, {hero, companion, raider});
+        ScenarioRecord(companion, fight);
+        forms.insert(companion->GetForm());
+    }
+    EXPECT_TRUE(fight.states.count(2)) << "it went into combat";
+    EXPECT_TRUE(forms.count(1)) << "in its melee form (behaviour 1)";
+    EXPECT_TRUE(fight.attacked.count(raider->id)) << "and attacked the raider";
+    EXPECT_TRUE(raider->IsInAttackRange(companion)) << "from within its reach";
+}
