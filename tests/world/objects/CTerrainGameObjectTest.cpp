@@ -48,7 +48,8 @@ TEST(CTerrainGameObjectTest, ConstructionKeepsThePlacementAndHalfTheBounds)
     EXPECT_TRUE(prop.IsVisible());
     EXPECT_FALSE(prop.IsMatrixDirty());
     prop.UpdateWorldMatrix();
-    ExpectMatrixNear(prop.GetWorldMatrixValue(), placement) << "a prop never moved keeps its placement";
+    // A prop never moved keeps its placement.
+    ExpectMatrixNear(prop.GetWorldMatrixValue(), placement);
 }
 
 TEST(CTerrainGameObjectTest, AMoveRebuildsTheWorldMatrixOnce)
