@@ -313,12 +313,7 @@ void CGameObjectManager::SpawnPlayerMapLoot()
     const C2GameStateData* state = profile != nullptr ? profile->GetGameState() : nullptr;
     if (state == nullptr)
         return;
-    const A2Array<C2ArtifactData*>& trophies = state->lair.trophySlots;
+    const int32_t trophies = state->lair.trophySlots.GetCount();
     for (int32_t j = 0; j < m_TrophyDisplays.GetCount(); ++j)
-    {
-        if (j < trophies.GetCount())
-            m_TrophyDisplays[j]->SetTrophy(trophies[j]);
-        else
-            m_TrophyDisplays[j]->SetTrophySlot(-1);
-    }
+        m_TrophyDisplays[j]->SetTrophy(j < trophies ? profile->GetTrophy(j) : nullptr);
 }
