@@ -130,9 +130,9 @@ void CGameObjectManager::CreateFromMapData(const C2MapData& map)
         if (!SetupIsFinite(record.position))
             continue;
         CAreaEffectObject* target = nullptr;
-        if (A2Array<int32_t>* group = groups.FindValue(record.skill))
+        if (groups.Contains(record.skill))
         {
-            for (int32_t index : *group)
+            for (int32_t index : groups.Get(record.skill))
             {
                 CAreaEffectObject* candidate = m_AreaEffects[index];
                 if (candidate->GetValue() == record.skilllevel && candidate->IsActive() == record.active &&
@@ -252,13 +252,14 @@ void CGameObjectManager::CreateMapLoot(uint32_t heroId, const C2MapData& map)
         if (heroId != localHero && copy.kind == LOOT_ARTIFACT)
         {
             // Another hero's share of a lying item is an item of its own, made from the map's saved record.
-            const C2ArtifactData* stored = map.artifacts.FindValue(static_cast<uint32_t>(copy.value));
-            if (stored == nullptr || profile == nullptr)
+            const uint32_t key = static_cast<uint32_t>(copy.value);
+            if (!map.artifacts.Contains(key) || profile == nullptr)
                 continue;
-            CArtifact* item = CArtifact::Create(stored->propertiesId);
+            const C2ArtifactData& stored = map.artifacts.Get(key);
+            CArtifact* item = CArtifact::Create(stored.propertiesId);
             if (item == nullptr)
                 continue;
-            item->RestoreFromData(*stored);
+            item->RestoreFromData(stored);
             copy.value = static_cast<int32_t>(profile->AddArtifact(item));
         }
 
