@@ -499,3 +499,8 @@ void CMainCore::SetTrapPropertiesMap(CTrapPropertiesMap* map)
 {
     Replace(m_pTrapProperties, map);
 }
+
+void CMainCore::SetAltarPropertiesMap(CAltarPropertiesMap* map)
+{
+    Replace(m_pAltarProperties, map);
+}
