@@ -499,3 +499,8 @@ void CMainCore::SetTrapPropertiesMap(CTrapPropertiesMap* map)
 {
     Replace(m_pTrapProperties, map);
 }
+
+void CMainCore::SetShrinePropertiesMap(CShrinePropertiesMap* map)
+{
+    Replace(m_pShrineProperties, map);
+}
