@@ -504,3 +504,8 @@ void CMainCore::SetAltarPropertiesMap(CAltarPropertiesMap* map)
 {
     Replace(m_pAltarProperties, map);
 }
+
+void CMainCore::SetShrinePropertiesMap(CShrinePropertiesMap* map)
+{
+    Replace(m_pShrineProperties, map);
+}
