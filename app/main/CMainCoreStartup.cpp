@@ -504,3 +504,8 @@ void CMainCore::SetAltarPropertiesMap(CAltarPropertiesMap* map)
 {
     Replace(m_pAltarProperties, map);
 }
+
+void CMainCore::SetChestPropertiesMap(CChestPropertiesMap* map)
+{
+    Replace(m_pChestProperties, map);
+}
