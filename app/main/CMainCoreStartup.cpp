@@ -509,3 +509,8 @@ void CMainCore::SetChestPropertiesMap(CChestPropertiesMap* map)
 {
     Replace(m_pChestProperties, map);
 }
+
+void CMainCore::SetShrinePropertiesMap(CShrinePropertiesMap* map)
+{
+    Replace(m_pShrineProperties, map);
+}

@@ -52,6 +52,9 @@ TEST_F(AreaEffectObjectTest, ConstructionLearnsTheSkillAndWaitsForTheRefresh)
     EXPECT_EQ(object.GetDirection(), D3DXVECTOR3(1, 0, 0));
     ASSERT_NE(Spell(object), nullptr);
     EXPECT_FALSE(object.IsRefreshed());
+    CPlayer* local = battle.AddPlayer();
+    battle.SetLocalPlayer(local);
+    EXPECT_EQ(object.GetPlayer(), local) << "the area casts for the local player";
 }
 
 TEST_F(AreaEffectObjectTest, PointsJoinTheCastAtTheRefresh)

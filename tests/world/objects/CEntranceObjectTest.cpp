@@ -2,7 +2,14 @@
 // unchanged, and switching one on plays its enable sound.
 #include "world/objects/CEntranceObject.h"
 
+#include "app/main/CMainCore.h"
+#include "audio/AudioCommands.h"
+#include "audio/CAudioSystemHandler.h"
+#include "foundation/BaseDirectory.h"
 #include "foundation/HashName.h"
+#include "platform/FileSystem.h"
+#include "tests/audio/AudioCommandRecorder.h"
+#include "tests/foundation/TempFolder.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "tests/support/BattleFixture.h"
 #include "world/interactions/CInteraction_Entrance.h"
@@ -61,6 +68,37 @@ TEST(CEntranceObjectTest, StoreWritesBackTheRecordAndTheEnabledState)
     entrance.SetInteractionEnabled(true);
     entrance.StoreToData(stored);
     EXPECT_TRUE(stored.enabled);
+}
+
+TEST(CEntranceObjectTest, SwitchingOnPlaysTheEnableSoundOnce)
+{
+    CBattleFixture battle;
+    TempFolder folder;
+    const C2String saved = GetBaseDirectory();
+    GetBaseDirectory() = folder.GamePath(u"");
+    folder.MakeFolder("Sounds/Misc");
+    folder.WriteFile("Sounds/Misc/gate_open.ogg", "OggS");
+    platform::ClearPathCache();
+    CAudioSystemHandler::SetPoster(&audiotest::CCommandRecorder::Post);
+    auto plays = [] {
+        int32_t count = 0;
+        for (const auto& command : audiotest::CCommandRecorder::Commands())
+            count += dynamic_cast<const CCTID_AS_PlaySoundInstance*>(command.get()) != nullptr ? 1 : 0;
+        audiotest::CCommandRecorder::Commands().clear();
+        return count;
+    };
+    {
+        CEntranceObject entrance(EntranceRecord()); // starts disabled
+        plays();
+        entrance.SetInteractionEnabled(true);
+        EXPECT_EQ(plays(), 1);
+        entrance.SetInteractionEnabled(true);
+        entrance.SetInteractionEnabled(false);
+        EXPECT_EQ(plays(), 0) << "no change, then switching off";
+    }
+    CAudioSystemHandler::SetPoster(nullptr);
+    audiotest::CCommandRecorder::Commands().clear();
+    GetBaseDirectory() = saved;
 }
 
 TEST(CEntranceObjectTest, WithoutASoundNameNothingIsRegistered)
