@@ -291,7 +291,9 @@ TEST_F(GameObjectManagerSetupTest, AQuestItemIsMadeOnceForTheLocalHeroWithNoOwne
         record.value = static_cast<int32_t>(profileId);
         record.position = D3DXVECTOR2(300.0f, 300.0f);
         map.lootobjects.Add(record);
-        item->StoreToData(map.artifacts.GetOrAdd(profileId));
+        C2ArtifactData& saved = map.artifacts.GetOrAdd(profileId);
+        saved.propertiesId = item->definitionId;
+        item->StoreToData(saved);
     }
 
     objects->CreateMapLoot(local->id, map);
