@@ -5,12 +5,11 @@
 // a map state stores and restores without loss; no entry is usable yet.
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
+#include "gamedata/map/C2MapUnitData.h"
 #include "world/interactions/CInteraction.h"
 
 #include <cstdint>
 
-class C2InteractionData;
-class CLogicForm;
 
 class CInteraction_Interaction : public CInteraction
 {
@@ -22,11 +21,11 @@ public:
         C2String conditionText;
         bool enabled = true;
         bool firstUse = true;
-        CLogicForm* condition = nullptr; // owned; null: none
         int32_t index = 0;
-        // What the record said: kept while the entry has no interaction, so
-        // that it is written back as it came.
+        // What the record said, kept while the entry has no interaction of
+        // its own to write it back: its kind and its talk state.
         int32_t kind = 0;
+        TOwnedCopy<C2ConversationStateData> talkState;
     };
 
     explicit CInteraction_Interaction(const A2Array<C2InteractionData>& records);
@@ -36,6 +35,8 @@ public:
 
     void Interact(CSoldier* user) override;
     bool RunsLocally() override { return false; }
+    // No entry is usable yet.
+    bool IsEnabled() override;
     // Empties the list, then one record per entry.
     void StoreToData(A2Array<C2InteractionData>& records);
 
