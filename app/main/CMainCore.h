@@ -259,6 +259,7 @@ public:
     void SetAlchemyRecipeMap(CArtifactAlchemyRecipeMap* map);
     void SetTrapPropertiesMap(CTrapPropertiesMap* map);
     void SetAltarPropertiesMap(CAltarPropertiesMap* map);
+    void SetChestPropertiesMap(CChestPropertiesMap* map);
     void SetShrinePropertiesMap(CShrinePropertiesMap* map);
     const C2MapData* GetPendingMapDescription() const { return m_pPendingMap; }
     CLogger* GetLogger() const { return m_pLogger; }

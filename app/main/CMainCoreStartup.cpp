@@ -505,6 +505,11 @@ void CMainCore::SetAltarPropertiesMap(CAltarPropertiesMap* map)
     Replace(m_pAltarProperties, map);
 }
 
+void CMainCore::SetChestPropertiesMap(CChestPropertiesMap* map)
+{
+    Replace(m_pChestProperties, map);
+}
+
 void CMainCore::SetShrinePropertiesMap(CShrinePropertiesMap* map)
 {
     Replace(m_pShrineProperties, map);

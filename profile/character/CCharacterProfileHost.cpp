@@ -31,8 +31,11 @@ C2MapData* CCharacterProfile::CaptureMapState()
     captured->artifacts.Clear();
     for (const auto& entry : Artifacts)
     {
-        if (entry.second != nullptr)
-            entry.second->StoreToData(captured->artifacts.GetOrAdd(entry.first));
+        if (entry.second == nullptr)
+            continue;
+        C2ArtifactData& record = captured->artifacts.GetOrAdd(entry.first);
+        record.propertiesId = entry.second->definitionId;
+        entry.second->StoreToData(record);
     }
 
     MapDescriptions.DeleteAndErase(current->name.ToLower());

@@ -291,7 +291,9 @@ TEST_F(GameObjectManagerSetupTest, AQuestItemIsMadeOnceForTheLocalHeroWithNoOwne
         record.value = static_cast<int32_t>(profileId);
         record.position = D3DXVECTOR2(300.0f, 300.0f);
         map.lootobjects.Add(record);
-        item->StoreToData(map.artifacts.GetOrAdd(profileId));
+        C2ArtifactData& saved = map.artifacts.GetOrAdd(profileId);
+        saved.propertiesId = item->definitionId;
+        item->StoreToData(saved);
     }
 
     objects->CreateMapLoot(local->id, map);
@@ -313,4 +315,25 @@ TEST_F(GameObjectManagerSetupTest, AQuestItemIsMadeOnceForTheLocalHeroWithNoOwne
     map.artifacts.Clear();
     objects->CreateMapLoot(other->id, map);
     EXPECT_EQ(objects->GetLoot().GetCount(), 3);
+}
+
+// A switched-off area effect is captured switched off, so that it stays off
+// when the map is set up again.
+TEST_F(GameObjectManagerSetupTest, CapturedAreaEffectsKeepTheirActiveFlag)
+{
+    C2MapData map;
+    map.areaeffect.Add(AreaRecord(u"mist", 2, false, u"bog_snare", 10.0f));
+    map.areaeffect.Add(AreaRecord(u"mist", 2, true, u"bog_snare", 20.0f));
+    objects->CreateFromMapData(map);
+    ASSERT_EQ(objects->GetAreaEffects().GetCount(), 2);
+
+    C2MapData captured;
+    objects->StoreToMapData(captured);
+    ASSERT_EQ(captured.areaeffect.GetCount(), 2);
+    EXPECT_FALSE(captured.areaeffect[0].active);
+    EXPECT_TRUE(captured.areaeffect[1].active);
+    EXPECT_EQ(captured.areaeffect[0].skilllevel, 2);
+    objects->CreateFromMapData(captured);
+    ASSERT_EQ(objects->GetAreaEffects().GetCount(), 2);
+    EXPECT_FALSE(objects->GetAreaEffects()[0]->IsActive());
 }

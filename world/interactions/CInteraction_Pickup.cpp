@@ -17,7 +17,7 @@
 #include "items/SArtifactProperties.h"
 #include "foundation/CLogger.h"
 #include "profile/character/CCharacterProfile.h"
-#include "units/companion/CCompanion.h"
+#include "gamedata/units/CUnitProperties.h"
 #include "units/hero/CHero.h"
 #include "world/interactions/LocalHeroUser.h"
 #include "world/objects/CLootObject.h"
@@ -110,13 +110,13 @@ void CInteraction_Pickup::Interact(CSoldier* user)
                 loot->DetachInteraction(true);
                 return;
             }
-            auto* companion = dynamic_cast<CCompanion*>(hero);
+            const bool companion = hero->GetUnitProperties() != nullptr && hero->GetUnitProperties()->iscompanion;
             const int32_t type = item->GetType();
-            const bool toHero = companion == nullptr || type == ARTIFACT_TYPE_POTION || type == ARTIFACT_TYPE_COMPONENT;
+            const bool toHero = !companion || type == ARTIFACT_TYPE_POTION || type == ARTIFACT_TYPE_COMPONENT;
             CInventory& inventory = toHero ? profile->HeroInventory : profile->CompanionInventory;
             if (!inventory.AddItem(item, SInventoryIndex(), false, true, true, true))
             {
-                PickupPlayFeedback(companion != nullptr ? FEEDBACK_COMPANION_INVENTORY_FULL
+                PickupPlayFeedback(companion ? FEEDBACK_COMPANION_INVENTORY_FULL
                                                         : FEEDBACK_HERO_INVENTORY_FULL);
                 SendLootInteractFinished(loot, 0);
                 return;

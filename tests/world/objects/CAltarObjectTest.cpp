@@ -7,6 +7,9 @@
 #include "foundation/HashName.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/registries/CAltarPropertiesMap.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "render/models/E2AuxModelType.h"
+#include "world/CGameObjectManager.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "tests/support/BattleFixture.h"
@@ -63,6 +66,15 @@ TEST_F(AltarObjectTest, TheDefinitionGivesModelSpellsAndPlace)
     EXPECT_EQ(caster->GetSpells()[1]->skill, first);
     altar.Update(16.0f); // no bounds known: the size stays unset
     EXPECT_EQ(altar.GetSize().x, -1.0f);
+
+    CGameObjectManager* manager = battle.Battle()->GetGameObjectManager();
+    ASSERT_NE(manager, nullptr);
+    manager->SetAuxModelBounds(static_cast<E2AuxModelType>(altar.GetModelType()), D3DXVECTOR3(20, 30, 40),
+                               D3DXVECTOR3(0, 0, 20));
+    altar.Update(16.0f);
+    EXPECT_EQ(altar.GetSize(), D3DXVECTOR3(10, 15, 20));
+    EXPECT_EQ(altar.GetShapeCentre(), D3DXVECTOR3(0, 0, 20));
+    EXPECT_EQ(altar.GetSizeXSquared(), 100.0f);
 }
 
 TEST_F(AltarObjectTest, AnUnknownTypeLeavesTheAltarBare)

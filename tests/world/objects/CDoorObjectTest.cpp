@@ -2,9 +2,17 @@
 // into it, and measured from the side they are approached from.
 #include "world/objects/CDoorObject.h"
 
+#include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
 #include "gamedata/map/C2MapObjectData.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "render/device/MainCoreReplies.h"
+#include "render/models/C2AnimHelper.h"
+#include "render/models/animation/S2AnimationEntry.h"
+#include "tests/support/BattleFixture.h"
+#include "world/CGameObjectManager.h"
 #include "world/interactions/CInteraction_Door.h"
+#include "world/objects/CTerrainGameObject.h"
 
 #include <gtest/gtest.h>
 
@@ -96,5 +104,59 @@ TEST(CDoorObjectTest, AheadMeetsSizeXAndBesideMeetsSizeY)
         other.SetPosition(c.at);
         EXPECT_NEAR(door.GetRadiusTowards(&other), c.radius, 1e-4f) << c.at.x << "," << c.at.y;
     }
+}
+// A door takes its size and facing from its prop's box, scaled as the prop is.
+TEST(CDoorObjectTest, ThePropsBoxGivesSizeAndFacing)
+{
+    CBattleFixture battle;
+    CGameObjectManager* manager = battle.Battle()->GetGameObjectManager();
+    ASSERT_NE(manager, nullptr);
+    constexpr int32_t kDoorPropModel = 4711;
+    // One clip of one frame: its box has centre (1, 2, 3) and size (10, 4, 6).
+    static const float kDoorPropBox[6] = {1.0f, 2.0f, 3.0f, 10.0f, 4.0f, 6.0f};
+    auto* helper = new C2AnimHelper();
+    helper->m_nAnimationKey = 0xD0012ull;
+    S2AnimationEntry clip;
+    clip.nFrameCount = 1;
+    clip.nLength = 100;
+    helper->m_entries.Add(clip);
+    helper->m_pFrameBoxes = reinterpret_cast<const uint8_t*>(kDoorPropBox);
+    helper->m_nFrameBoxSize = sizeof(kDoorPropBox);
+    auto* loaded = new CCTID_MC_Soldier_Loaded(kDoorPropModel, helper, nullptr);
+    battle.Core()->HandleMainCoreCommand(loaded);
+    delete loaded;
+
+    // Scale 2 and a quarter turn: the prop's -y axis points along +x.
+    D3DXMATRIX scale;
+    D3DXMatrixScaling(&scale, 2.0f, 2.0f, 2.0f);
+    D3DXMATRIX turn;
+    D3DXMatrixRotationZ(&turn, 3.14159265f / 2.0f);
+    D3DXMATRIX placement;
+    D3DXMatrixMultiply(&placement, &scale, &turn);
+    auto* prop = new CTerrainGameObject(kDoorPropModel, 0, HashName(u"Leaf"), 0, placement, D3DXVECTOR3(0, 0, 0),
+                                        D3DXVECTOR3(1, 1, 1));
+    prop->SetModel(kDoorPropModel, nullptr);
+    manager->GetTerrainObjects().Set(prop->GetNameHash(), prop);
+
+    C2DoorData record;
+    record.instanceid = C2String(u"Leaf");
+    CDoorObject door(record);
+    door.UpdateBoundsFromProp();
+    EXPECT_NEAR(door.GetShapeCentre().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(door.GetShapeCentre().y, 4.0f, 1e-4f);
+    EXPECT_NEAR(door.GetShapeCentre().z, 6.0f, 1e-4f);
+    EXPECT_NEAR(door.GetSize().x, 10.0f, 1e-4f);
+    EXPECT_NEAR(door.GetSize().y, 4.0f, 1e-4f);
+    EXPECT_NEAR(door.GetSize().z, 6.0f, 1e-4f);
+    EXPECT_NEAR(door.GetSizeXSquared(), 100.0f, 1e-2f);
+    EXPECT_NEAR(door.GetDirection().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(door.GetDirection().y, 0.0f, 1e-5f);
+
+    // Without a prop of its name a door keeps its size.
+    C2DoorData other;
+    other.instanceid = C2String(u"leaf");
+    CDoorObject lone(other);
+    lone.UpdateBoundsFromProp();
+    EXPECT_EQ(lone.GetSize(), D3DXVECTOR3(1, 1, 1));
 }
 } // namespace

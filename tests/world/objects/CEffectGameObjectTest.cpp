@@ -117,6 +117,21 @@ TEST_F(EffectGameObjectTest, TheSphereWithoutAPointTestsTheWholeLine)
     EXPECT_FALSE(object.IntersectRay(D3DXVECTOR3(0, 225, 0), D3DXVECTOR3(1, 0, 0), nullptr));
 }
 
+// A level file may place an effect with a flat or broken matrix: it has no
+// volume to pick.
+TEST_F(EffectGameObjectTest, AFlatPlacementIsNeverHit)
+{
+    D3DXMATRIX flat;
+    D3DXMatrixScaling(&flat, 10.0f, 10.0f, 0.0f);
+    D3DXVECTOR3 point;
+    for (bool sphere : {false, true})
+    {
+        CEffectGameObject object(1, 0, 0, flat, sphere);
+        EXPECT_FALSE(object.IntersectRay(D3DXVECTOR3(0, 0, 50), D3DXVECTOR3(0, 0, -1), &point)) << sphere;
+        EXPECT_FALSE(object.IntersectRay(D3DXVECTOR3(0, 0, 50), D3DXVECTOR3(0, 0, -1), nullptr)) << sphere;
+    }
+}
+
 TEST_F(EffectGameObjectTest, ModesAndStatesPostTheirCommands)
 {
     CEffectGameObject object(77, 3, 0, EffectObjectPlacement(), false);
