@@ -43,7 +43,7 @@ namespace
 constexpr int32_t kChestEventSubKind = 5;          // the realm's soldier event: a chest opened
 constexpr float kChestPhysicsTimer = 10000.0f;     // ms the pieces stay in the scene
 constexpr float kChestPushStrength = 3.0f;
-constexpr uint32_t kChestMessageUsers = 4;         // users playing on the map
+constexpr int32_t kChestMessageUsers = 4;          // users playing on the map
 const D3DXVECTOR3 kChestUnsetPoint(FLT_MAX, 0.0f, 0.0f);
 
 CMainCore* ChestCore()

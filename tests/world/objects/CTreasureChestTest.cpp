@@ -398,4 +398,30 @@ TEST_F(TreasureChestTest, TheArchiveFormRestoresTheChestAndRefusesAnotherKind)
     EXPECT_EQ(loot->GetItems()[0], (SLootItem{LOOT_GOLD, 25, 0, 0, 0}));
     EXPECT_EQ(restored.GetInteractionType(), INTERACTION_LOOT);
 }
+TEST_F(TreasureChestTest, ShortOrForeignFormsLeaveTheChestAsItWas)
+{
+    CTreasureChest chest(Record(u"Barrel", 25));
+    const uint32_t ownId = chest.id;
+    // The form opens with the identity: int32 id (0x70000005, named by no chest), int32 holder kind.
+    const std::vector<std::vector<uint8_t>> forms = {
+        {},
+        {0x05, 0x00, 0x00},
+        {0x05, 0x00, 0x00, 0x70, 0x16, 0x00, 0x00, 0x00},             // an interactable object's
+        {0x05, 0x00, 0x00, 0x70, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x00}, // a loot object's
+        {0x05, 0x00, 0x00, 0x70, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}, // a chest's, cut short
+    };
+    for (const std::vector<uint8_t>& form : forms)
+    {
+        C2Archive archive;
+        archive.SetData(form.data(), static_cast<uint32_t>(form.size()));
+        archive.RewindForLoad();
+        chest.Serialize(archive);
+        EXPECT_TRUE(archive.HasOverrun()) << form.size();
+        EXPECT_EQ(chest.id, ownId) << form.size();
+        EXPECT_EQ(chest.kind, EID_TREASURE_CHEST);
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_TREASURE_CHEST, ownId)), &chest);
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_TREASURE_CHEST, 0x70000005u)), nullptr);
+        EXPECT_EQ(chest.GetInteractionType(), INTERACTION_LOOT);
+    }
+}
 } // namespace
