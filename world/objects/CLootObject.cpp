@@ -290,6 +290,40 @@ bool CLootObject::IsDropPositionFree(const D3DXVECTOR2& point)
         net->FindQuadWithMargin(C2QuadNet::kAnySubNet, point, 0.0f) == nullptr)
         return false;
 
+    // Samples on the net's cell spacing, one cell in from the low corner of the
+    // square. Counted in whole steps: far from the origin a float step may not
+    // move the coordinate at all.
+    const float stepX = net->m_fQuadWidth;
+    const float stepY = net->m_fQuadHeight;
+    if (!std::isfinite(a))
+        return false;
+    if (stepX > 0.0f && stepY > 0.0f && std::isfinite(stepX) && std::isfinite(stepY))
+    {
+        // A square of more samples than a sane loot needs is sampled no finer than this.
+        constexpr float kMaxSamplesPerSide = 256.0f;
+        const float sx = std::max(stepX, 2.0f * a / kMaxSamplesPerSide);
+        const float sy = std::max(stepY, 2.0f * a / kMaxSamplesPerSide);
+        const auto columns = static_cast<int32_t>(2.0f * a / sx);
+        const auto rows = static_cast<int32_t>(2.0f * a / sy);
+        const float aSq = a * a;
+        for (int32_t row = 1; row <= rows; ++row)
+        {
+            const float y = point.y - a + static_cast<float>(row) * sy;
+            for (int32_t column = 1; column <= columns; ++column)
+            {
+                const float x = point.x - a + static_cast<float>(column) * sx;
+                const float dx = x - point.x;
+                const float dy = y - point.y;
+                if (dx * dx + dy * dy > aSq)
+                    continue;
+                const S2QuadNetPoint* quad = net->FindQuadAt(C2QuadNet::kAnySubNet, x, y);
+                if (quad == nullptr || quad->m_nGroundType == 8 || (quad->m_nObstacleFlags & 1) != 0)
+                    return false;
+            }
+        }
+    }
+
+    // The rules all must hold, so the cheap net samples go before the obstacle walk.
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     if (battle != nullptr)
     {
@@ -305,29 +339,6 @@ bool CLootObject::IsDropPositionFree(const D3DXVECTOR2& point)
             if (obstacle == nullptr || !obstacle->ContainsPoint(from))
                 return false;
         }
-    }
-
-    // Samples on the net's cell spacing, one cell in from the low corner of the square.
-    const float stepX = net->m_fQuadWidth;
-    const float stepY = net->m_fQuadHeight;
-    if (stepX > 0.0f && stepY > 0.0f && std::isfinite(stepX) && std::isfinite(stepY))
-    {
-        // A square of more samples than a sane loot needs is sampled no finer than this.
-        constexpr float kMaxSamplesPerSide = 256.0f;
-        const float sx = std::max(stepX, 2.0f * a / kMaxSamplesPerSide);
-        const float sy = std::max(stepY, 2.0f * a / kMaxSamplesPerSide);
-        const float aSq = a * a;
-        for (float y = point.y - a + sy; y <= point.y + a; y += sy)
-            for (float x = point.x - a + sx; x <= point.x + a; x += sx)
-            {
-                const float dx = x - point.x;
-                const float dy = y - point.y;
-                if (dx * dx + dy * dy > aSq)
-                    continue;
-                const S2QuadNetPoint* quad = net->FindQuadAt(C2QuadNet::kAnySubNet, x, y);
-                if (quad == nullptr || quad->m_nGroundType == 8 || (quad->m_nObstacleFlags & 1) != 0)
-                    return false;
-            }
     }
 
     for (const auto& [holder, actor] : CActor::GetActorRegistry())
