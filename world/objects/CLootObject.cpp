@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -66,6 +67,29 @@ struct SLootObjectNeighbour
     D3DXVECTOR2 target;
     float extent; // max(size.x, size.y)
 };
+
+constexpr int32_t kLootObjectRings = 19;
+
+// (cos, sin) of the candidate angles i x 360 / n of rings 1..19 (n = 15, 18, ... 69),
+// in search order: the same floats every search would compute, worked out once.
+const std::vector<D3DXVECTOR2>& LootObjectRingDirections()
+{
+    static const std::vector<D3DXVECTOR2> directions = [] {
+        std::vector<D3DXVECTOR2> out;
+        for (int32_t ring = 1; ring <= kLootObjectRings; ++ring)
+        {
+            const int32_t count = 15 + 3 * (ring - 1);
+            for (int32_t i = 0; i < count; ++i)
+            {
+                const float angle =
+                    static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / static_cast<float>(count);
+                out.emplace_back(std::cos(angle), std::sin(angle));
+            }
+        }
+        return out;
+    }();
+    return directions;
+}
 
 float LootObjectExtent(const D3DXVECTOR3& size)
 {
@@ -267,14 +291,15 @@ D3DXVECTOR2 CLootObject::FindDropPosition(const D3DXVECTOR2& point)
     if (IsDropPositionFree(point))
         return point;
     const float r = std::max(2.0f * LootObjectExtent(m_Size), 20.0f);
-    for (int32_t ring = 1; ring <= 19; ++ring)
+    const std::vector<D3DXVECTOR2>& directions = LootObjectRingDirections();
+    size_t next = 0;
+    for (int32_t ring = 1; ring <= kLootObjectRings; ++ring)
     {
         const int32_t count = 15 + 3 * (ring - 1);
         const float radius = static_cast<float>(ring) * r;
-        for (int32_t i = 0; i < count; ++i)
+        for (int32_t i = 0; i < count; ++i, ++next)
         {
-            const float angle = static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / static_cast<float>(count);
-            const D3DXVECTOR2 candidate(point.x + radius * std::cos(angle), point.y + radius * std::sin(angle));
+            const D3DXVECTOR2 candidate(point.x + radius * directions[next].x, point.y + radius * directions[next].y);
             if (IsDropPositionFree(candidate))
                 return candidate;
         }
