@@ -80,8 +80,7 @@ const C2MapData* ManagerMapDescription()
 
 CAudioManager* ManagerAudio()
 {
-    CMainCore* core = CMainCore::FindInstance();
-    return core != nullptr ? core->GetAudioManager() : nullptr;
+    return CAudioManager::GetCurrent();
 }
 
 bool ManagerEqualNoCase(const C2String& a, const C2String& b)

@@ -207,7 +207,14 @@ void CGameObjectManager::StoreToMapData(C2MapData& map)
     }
     map.areaeffect.Clear();
     for (CAreaEffectObject* areaEffect : m_AreaEffects)
+    {
+        const int32_t first = map.areaeffect.GetCount();
         areaEffect->StoreToData(map.areaeffect);
+        // The object's records would carry a record's default (active): a
+        // switched-off effect would come back on when the map is entered again.
+        for (int32_t i = first; i < map.areaeffect.GetCount(); ++i)
+            map.areaeffect[i].active = areaEffect->IsActive();
+    }
     map.waypoint.Clear();
     for (CWaypointObject* waypoint : m_Waypoints)
     {

@@ -316,3 +316,24 @@ TEST_F(GameObjectManagerSetupTest, AQuestItemIsMadeOnceForTheLocalHeroWithNoOwne
     objects->CreateMapLoot(other->id, map);
     EXPECT_EQ(objects->GetLoot().GetCount(), 3);
 }
+
+// A switched-off area effect is captured switched off, so that it stays off
+// when the map is set up again.
+TEST_F(GameObjectManagerSetupTest, CapturedAreaEffectsKeepTheirActiveFlag)
+{
+    C2MapData map;
+    map.areaeffect.Add(AreaRecord(u"mist", 2, false, u"bog_snare", 10.0f));
+    map.areaeffect.Add(AreaRecord(u"mist", 2, true, u"bog_snare", 20.0f));
+    objects->CreateFromMapData(map);
+    ASSERT_EQ(objects->GetAreaEffects().GetCount(), 2);
+
+    C2MapData captured;
+    objects->StoreToMapData(captured);
+    ASSERT_EQ(captured.areaeffect.GetCount(), 2);
+    EXPECT_FALSE(captured.areaeffect[0].active);
+    EXPECT_TRUE(captured.areaeffect[1].active);
+    EXPECT_EQ(captured.areaeffect[0].skilllevel, 2);
+    objects->CreateFromMapData(captured);
+    ASSERT_EQ(objects->GetAreaEffects().GetCount(), 2);
+    EXPECT_FALSE(objects->GetAreaEffects()[0]->IsActive());
+}

@@ -18,6 +18,7 @@
 #include "units/components/CComponent_Loot.h"
 #include "units/hero/CHero.h"
 #include "world/actors/CActor.h"
+#include "world/interactions/CInteraction.h"
 
 #include <gtest/gtest.h>
 
@@ -336,19 +337,20 @@ TEST_F(TreasureChestTest, StoreWritesTheLootStillHeldBack)
     EXPECT_EQ(stored.model, C2String(u"Barrel"));
     EXPECT_EQ(stored.position, D3DXVECTOR2(100.0f, 200.0f));
     EXPECT_EQ(stored.orient, D3DXVECTOR2(0.0f, 1.0f)) << "the facing normalised";
-    if (chest.GetInteractionType() == INTERACTION_LOOT)
-    {
-        ASSERT_EQ(stored.loot.GetCount(), 1);
-        EXPECT_EQ(stored.loot[0], 0x1111u);
-        ASSERT_EQ(stored.specificartifact.GetCount(), 1);
-        EXPECT_EQ(stored.specificartifact[0], 0xAAAAu);
-        EXPECT_EQ(stored.gold, 42) << "gold entries summed";
-        EXPECT_EQ(stored.level, 9);
-    }
-    else
-    {
-        EXPECT_TRUE(stored.loot.IsEmpty()) << "without its loot interaction nothing is left to write";
-        EXPECT_EQ(stored.gold, 0);
-    }
+    ASSERT_EQ(chest.GetInteractionType(), INTERACTION_LOOT);
+    ASSERT_EQ(stored.loot.GetCount(), 1);
+    EXPECT_EQ(stored.loot[0], 0x1111u);
+    ASSERT_EQ(stored.specificartifact.GetCount(), 1);
+    EXPECT_EQ(stored.specificartifact[0], 0xAAAAu);
+    EXPECT_EQ(stored.gold, 42) << "gold entries summed";
+    EXPECT_EQ(stored.level, 9);
+
+    // Once its interaction is gone the chest writes no loot back.
+    chest.DetachInteraction(false);
+    C2ObjectData looted;
+    chest.StoreToData(looted);
+    EXPECT_TRUE(looted.loot.IsEmpty());
+    EXPECT_TRUE(looted.specificartifact.IsEmpty());
+    EXPECT_EQ(looted.gold, 0);
 }
 } // namespace
