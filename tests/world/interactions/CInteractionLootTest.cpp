@@ -2,6 +2,7 @@
 // chest reports its opening, and a second use finds nothing.
 #include "world/interactions/CInteraction_Loot.h"
 
+#include "app/main/CMainCore.h"
 #include "foundation/CEventHandler.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/SUser.h"
