@@ -3,12 +3,15 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "foundation/BaseDirectory.h"
 #include "foundation/HashName.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "profile/character/CCharacterProfile.h"
 #include "render/device/MainCoreReplies.h"
+#include "render/device/RenderCoreCommands.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
 #include "units/hero/CHero.h"
@@ -17,6 +20,7 @@
 #include "world/objects/CAreaEffectObject.h"
 #include "world/objects/CEffectGameObject.h"
 #include "world/objects/CEntranceObject.h"
+#include "world/objects/CInteractableObject.h"
 #include "world/objects/CLootObject.h"
 #include "world/objects/CObstacleObject.h"
 #include "world/objects/CTerrainGameObject.h"
@@ -29,7 +33,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -435,4 +442,83 @@ TEST_F(GameObjectManagerTest, ObstacleCreationIsAnnouncedToOtherUsers)
     EXPECT_EQ(direction, D3DXVECTOR3(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(scale, D3DXVECTOR3(2.0f, 2.0f, 2.0f));
     EXPECT_FALSE(archive.HasOverrun());
+}
+
+// The loot models are every subfolder of "Models\GameObjects\Loots", asked in
+// name order whatever the case, each with its effect name lower-cased; the
+// altars' and trophy displays' models are asked once each.
+TEST_F(GameObjectManagerTest, PreloadAsksForLootModelsInNameOrder)
+{
+    TempFolder temp;
+    const C2String savedBase = GetBaseDirectory();
+    GetBaseDirectory() = temp.GamePath(u"");
+    for (const char* folder : {"models/gameobjects/loots/Gold", "models/gameobjects/loots/axe",
+                               "models/gameobjects/loots/Bow"})
+        temp.MakeFolder(std::string(folder));
+    temp.WriteFile("models/gameobjects/loots/readme.txt", "x");
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        C2DummyData point;
+        point.name = u"trophy_1";
+        objects->GetTrophyDisplays().Add(new CTrophyDisplayObject(point));
+    }
+    CBattleFixture::DiscardRenderCommands();
+
+    A2Array<int32_t> unitTypes;
+    A2Array<C2String> effects;
+    effects.Add(u"kept");
+    objects->PreloadLootAssets(unitTypes, effects);
+
+    std::vector<C2String> paths;
+    for (const auto& command : CBattleFixture::TakeRenderCommands())
+    {
+        auto* load = dynamic_cast<CCTID_RC_LoadAuxModel*>(command.get());
+        if (load == nullptr)
+            continue;
+        C2String path;
+        int32_t type = 0;
+        load->GetData(path, type);
+        EXPECT_EQ(static_cast<uint32_t>(type), HashName(path.GetBuffer()));
+        paths.push_back(path);
+    }
+    const C2String base = GetBaseDirectory();
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(paths[0], base + u"Models\\GameObjects\\Loots\\axe\\axe.QZM");
+    EXPECT_EQ(paths[1], base + u"Models\\GameObjects\\Loots\\Bow\\Bow.QZM");
+    EXPECT_EQ(paths[2], base + u"Models\\GameObjects\\Loots\\Gold\\Gold.QZM");
+    EXPECT_EQ(paths[3], objects->GetTrophyDisplays()[0]->GetModelPath());
+    ASSERT_EQ(effects.GetCount(), 4);
+    EXPECT_EQ(effects[0], C2String(u"kept"));
+    EXPECT_EQ(effects[1], C2String(u"loot\\axe\\loot_axe.qze"));
+    EXPECT_EQ(effects[2], C2String(u"loot\\bow\\loot_bow.qze"));
+    EXPECT_EQ(effects[3], C2String(u"loot\\gold\\loot_gold.qze"));
+    GetBaseDirectory() = savedBase;
+}
+
+// A model answer without placed instances goes to the objects that show the
+// model, with the battle core's animation set; after a model reset (null)
+// they take the set again.
+TEST_F(GameObjectManagerTest, ModelAnswersReachTheObjectsShowingTheModel)
+{
+    C2InteractableObjectData record;
+    record.model = u"Lever";
+    record.instanceid = u"Lever01";
+    auto* lever = new CInteractableObject(record);
+    objects->GetInteractables().Add(lever);
+    const uint32_t model = lever->GetObjectModelId();
+    ASSERT_NE(model, 0u);
+
+    CCTID_MC_Soldier_Loaded answer(static_cast<int32_t>(model), nullptr, nullptr);
+    S2AnimationDescriptor idle;
+    answer.AddRecord(idle);
+    objects->OnModelLoaded(&answer);
+    CAnimActor::AnimationSet* set = battle.Battle()->FindModelAnimations(model);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(lever->GetModelId(), static_cast<int32_t>(model));
+    EXPECT_EQ(lever->GetAnimationSet(), set);
+    EXPECT_TRUE(objects->GetTerrainObjects().IsEmpty());
+
+    lever->SetModel(0, nullptr);
+    objects->OnModelLoaded(nullptr);
+    EXPECT_EQ(lever->GetAnimationSet(), set);
 }
