@@ -2,12 +2,15 @@
 #include "foundation/C2Archive.h"
 #include "foundation/CIDHolder.h"
 #include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/StateArchiveVersions.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/support/TestArtifacts.h"
 #include "app/main/CMainCore.h"
 #include "units/hero/CHero.h"
@@ -336,4 +339,48 @@ TEST_F(GameObjectManagerSetupTest, CapturedAreaEffectsKeepTheirActiveFlag)
     objects->CreateFromMapData(captured);
     ASSERT_EQ(objects->GetAreaEffects().GetCount(), 2);
     EXPECT_FALSE(objects->GetAreaEffects()[0]->IsActive());
+}
+
+// On a client the local hero's share goes to the realm (target 0) as 542,
+// reliable: the loot records (count, then kind, value, position, facing),
+// then the item-data map (count, then key and record per entry).
+TEST_F(GameObjectManagerSetupTest, AClientSendsItsMapLootToTheRealm)
+{
+    CPlayer* player = battle.AddPlayer();
+    CHero* local = battle.AddHero(player, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+    battle.Battle()->SetLocalHeroId(static_cast<int32_t>(local->id));
+    C2MapData map;
+    C2LootData record;
+    record.kind = LOOT_GOLD;
+    record.value = 7;
+    record.position = D3DXVECTOR2(1.0f, 2.0f);
+    record.direction = D3DXVECTOR2(0.0f, -1.0f);
+    map.lootobjects.Add(record);
+    battle.Battle()->SetMapDescription(&map);
+
+    CRecordingNetwork network;
+    auto* control = new CClientGameControl();
+    battle.Core()->SetGameControl(control);
+    control->SetNetwork(&network);
+    control->SetOwnUserId(3);
+    control->SetRealmMasterId(1);
+    objects->SpawnPlayerMapLoot();
+    control->SetNetwork(nullptr);
+
+    EXPECT_TRUE(objects->GetLoot().IsEmpty());
+    const std::vector<CRecordingNetwork::SCall> sends = network.CallsOf("Send");
+    ASSERT_EQ(sends.size(), 1u);
+    SGCM_ClientToRealm envelope;
+    ASSERT_TRUE(ReadClientToRealm(sends[0].block.data(), static_cast<uint32_t>(sends[0].block.size()), envelope));
+    EXPECT_EQ(envelope.m_Reliable, 1);
+    const std::vector<uint8_t> expected = {
+        0x1E, 0x02,                                     // 542
+        0x01, 0x00, 0x00, 0x00,                         // one loot record
+        0x02, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, // gold, 7
+        0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40, // (1, 2)
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0xBF, // (0, -1)
+        0x00, 0x00, 0x00, 0x00,                         // no item records
+    };
+    const std::vector<uint8_t> inner(envelope.m_Inner, envelope.m_Inner + envelope.m_InnerLength);
+    EXPECT_EQ(inner, expected);
 }

@@ -5,6 +5,7 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/BaseDirectory.h"
+#include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamedata/map/C2MapObjectData.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -352,5 +354,74 @@ TEST_F(TreasureChestTest, StoreWritesTheLootStillHeldBack)
     EXPECT_TRUE(looted.loot.IsEmpty());
     EXPECT_TRUE(looted.specificartifact.IsEmpty());
     EXPECT_EQ(looted.gold, 0);
+}
+TEST_F(TreasureChestTest, TheArchiveFormRestoresTheChestAndRefusesAnotherKind)
+{
+    auto original = std::make_unique<CTreasureChest>(Record(u"Barrel", 25));
+    const uint32_t savedId = original->id;
+    C2Archive stored;
+    stored.RewindForStore();
+    original->Serialize(stored);
+    uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    stored.GetBuffer(&bytes, &length);
+    const std::vector<uint8_t> form(bytes, bytes + length);
+    original.reset();
+
+    CTreasureChest restored;
+    const uint32_t ownId = restored.id;
+    {
+        // The same form naming an interactable object: refused before anything is read.
+        std::vector<uint8_t> other = form;
+        ASSERT_GE(other.size(), 8u);
+        other[4] = EID_INTERACTABLE;
+        C2Archive archive;
+        archive.SetData(other.data(), static_cast<uint32_t>(other.size()));
+        archive.RewindForLoad();
+        restored.Serialize(archive);
+        EXPECT_TRUE(archive.HasOverrun());
+        EXPECT_EQ(restored.id, ownId);
+        EXPECT_EQ(restored.kind, EID_TREASURE_CHEST);
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_TREASURE_CHEST, ownId)), &restored);
+        EXPECT_EQ(restored.GetComponent(COMPONENT_LOOT), nullptr);
+    }
+    C2Archive archive;
+    archive.SetData(form.data(), static_cast<uint32_t>(form.size()));
+    archive.RewindForLoad();
+    restored.Serialize(archive);
+    EXPECT_FALSE(archive.HasOverrun());
+    EXPECT_EQ(restored.id, savedId);
+    EXPECT_EQ(CActor::FindActor(SIDHolder(EID_TREASURE_CHEST, savedId)), &restored);
+    const auto* loot = static_cast<const CComponent_Loot*>(restored.GetComponent(COMPONENT_LOOT));
+    ASSERT_NE(loot, nullptr);
+    ASSERT_EQ(loot->GetItems().GetCount(), 1);
+    EXPECT_EQ(loot->GetItems()[0], (SLootItem{LOOT_GOLD, 25, 0, 0, 0}));
+    EXPECT_EQ(restored.GetInteractionType(), INTERACTION_LOOT);
+}
+TEST_F(TreasureChestTest, ShortOrForeignFormsLeaveTheChestAsItWas)
+{
+    CTreasureChest chest(Record(u"Barrel", 25));
+    const uint32_t ownId = chest.id;
+    // The form opens with the identity: int32 id (0x70000005, named by no chest), int32 holder kind.
+    const std::vector<std::vector<uint8_t>> forms = {
+        {},
+        {0x05, 0x00, 0x00},
+        {0x05, 0x00, 0x00, 0x70, 0x16, 0x00, 0x00, 0x00},             // an interactable object's
+        {0x05, 0x00, 0x00, 0x70, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x00}, // a loot object's
+        {0x05, 0x00, 0x00, 0x70, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}, // a chest's, cut short
+    };
+    for (const std::vector<uint8_t>& form : forms)
+    {
+        C2Archive archive;
+        archive.SetData(form.data(), static_cast<uint32_t>(form.size()));
+        archive.RewindForLoad();
+        chest.Serialize(archive);
+        EXPECT_TRUE(archive.HasOverrun()) << form.size();
+        EXPECT_EQ(chest.id, ownId) << form.size();
+        EXPECT_EQ(chest.kind, EID_TREASURE_CHEST);
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_TREASURE_CHEST, ownId)), &chest);
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_TREASURE_CHEST, 0x70000005u)), nullptr);
+        EXPECT_EQ(chest.GetInteractionType(), INTERACTION_LOOT);
+    }
 }
 } // namespace
