@@ -8,6 +8,7 @@
 #include "foundation/SIDHolder.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/GameDataArchive.h"
@@ -64,12 +65,6 @@ uint32_t SetupLocalHeroId()
 {
     CGLBattleCore* battle = SetupBattle();
     return battle != nullptr ? static_cast<uint32_t>(battle->GetLocalHeroId()) : 0;
-}
-
-CRealmControl* SetupRealm()
-{
-    CClientGameControl* control = CMainCore::FindGameControl();
-    return control != nullptr ? control->GetLocalRealm() : nullptr;
 }
 } // namespace
 
@@ -250,7 +245,7 @@ void CGameObjectManager::CreateMapLoot(uint32_t heroId, const C2MapData& map)
 {
     const uint32_t localHero = SetupLocalHeroId();
     CCharacterProfile* profile = CMainCore::FindProfile();
-    CRealmControl* realm = SetupRealm();
+    CRealmControl* realm = GetLocalRealmControl();
     for (const C2LootData& source : map.lootobjects)
     {
         if (!SetupIsFinite(source.position) || !SetupIsFinite(source.direction))
@@ -303,7 +298,7 @@ void CGameObjectManager::SpawnPlayerMapLoot()
         C2MapData copy(*running);
         if (profile != nullptr)
             profile->ApplySavedMapState(copy);
-        if (SetupRealm() != nullptr)
+        if (GetLocalRealmControl() != nullptr)
         {
             CreateMapLoot(static_cast<uint32_t>(battle->GetLocalHeroId()), copy);
         }
