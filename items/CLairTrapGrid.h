@@ -28,16 +28,13 @@ public:
     // turning of offsets never overflows.
     static constexpr int64_t kCellLimit = int64_t(1) << 20;
 
-    // How the grid makes, sets up, reads and deletes trap units. The default
-    // goes through the entity manager and the trap unit itself; a test that
-    // stays off the trap unit's own behaviour puts its own in.
+    // How the grid sets up a new trap unit and reads its facing. The default
+    // asks the trap unit itself; a test that stays off the trap unit's own
+    // behaviour puts its own in.
     struct STrapUnitOps
     {
-        CTrap* (*create)(uint32_t typeId) = nullptr;
         void (*setUp)(CTrap* trap, const D3DXVECTOR2& position, int32_t direction, int32_t ownerId) = nullptr;
         int32_t (*facing)(CTrap* trap) = nullptr;
-        CTrap* (*find)(uint32_t unitId) = nullptr;
-        void (*destroy)(uint32_t unitId) = nullptr;
     };
     static const STrapUnitOps& GetDefaultTrapUnitOps();
 
