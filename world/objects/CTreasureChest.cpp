@@ -187,8 +187,7 @@ void CTreasureChest::Update(float dt)
         break;
     case STATE_OPENING:
         CAnimActor::Update(dt);
-        // The event of the first frame may have deleted or reopened nothing: the
-        // state is read again.
+        // The first event's use may have burst the chest (opened): read the state again.
         if (m_State == STATE_OPENING && m_Frame >= GetLastFrame())
             m_State = STATE_OPENED;
         break;

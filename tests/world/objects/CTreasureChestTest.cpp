@@ -4,15 +4,19 @@
 #include "world/objects/CTreasureChest.h"
 
 #include "app/main/CMainCore.h"
+#include "audio/CAudioSystemHandler.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
+#include "foundation/C2RandomGenerator.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "items/CChestPropertiesMap.h"
 #include "physics/C2PhysicsObjectBase.h"
+#include "platform/FileSystem.h"
 #include "physics/S2PhysicsActorLink.h"
 #include "render/device/RenderCoreCommands.h"
+#include "tests/audio/AudioCommandRecorder.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "units/animation/CAnimEventInfoHitTreasureChest.h"
@@ -24,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -423,5 +429,44 @@ TEST_F(TreasureChestTest, ShortOrForeignFormsLeaveTheChestAsItWas)
         EXPECT_EQ(CActor::FindActor(SIDHolder(EID_TREASURE_CHEST, 0x70000005u)), nullptr);
         EXPECT_EQ(chest.GetInteractionType(), INTERACTION_LOOT);
     }
+}
+TEST_F(TreasureChestTest, EachChestDrawsItsOpenSoundFromTheSortedListing)
+{
+    const C2String savedBase = GetBaseDirectory();
+    GetBaseDirectory() = folder.GamePath(u"");
+    folder.MakeFolder("Sounds/TreasureChests");
+    // Written out of order; the draw picks from the listing sorted without regard to case.
+    for (const char* name : {"creak_3.ogg", "Creak_2.ogg", "creak_1.ogg", "thud_1.ogg"})
+        folder.WriteFile(std::string("Sounds/TreasureChests/") + name, "OggS");
+    folder.WriteFile("Types.cfg", "Creaky\n{\nSound=creak\n}\n");
+    platform::ClearPathCache();
+    auto* types = new CChestPropertiesMap(folder.GamePath(u"Types.cfg"));
+    types->Load();
+    battle.Core()->SetChestPropertiesMap(types);
+    battle.Core()->SetRandomGenerator(new C2RandomGenerator());
+    C2RandomGenerator* random = battle.Core()->GetRandomGenerator();
+    CAudioSystemHandler::SetPoster(&audiotest::CCommandRecorder::Post);
+    ASSERT_NE(battle.Core()->GetAudioManager(), nullptr);
+
+    const char16_t* sorted[] = {u"creak_1.ogg", u"Creak_2.ogg", u"creak_3.ogg"};
+    std::set<uint32_t> drawn;
+    for (int32_t position = 0; position < 6; ++position)
+    {
+        C2RandomGenerator reference;
+        reference.SetPosition(RG_SOUNDS, position);
+        const int32_t pick = reference.RandInt(RG_SOUNDS, 3);
+        const C2String expected = GetBaseDirectory() + u"Sounds\\TreasureChests\\" + sorted[pick];
+        random->SetPosition(RG_SOUNDS, position);
+        CTreasureChest chest(Record(u"Creaky", 1));
+        EXPECT_EQ(chest.GetOpenSound(), HashName(expected.GetBuffer())) << position;
+        EXPECT_EQ(random->GetPosition(RG_SOUNDS), static_cast<uint32_t>(position + 1)) << "one draw per chest";
+        drawn.insert(chest.GetOpenSound());
+    }
+    EXPECT_GT(drawn.size(), 1u) << "two chests of one type may sound different";
+
+    CAudioSystemHandler::SetPoster(nullptr);
+    audiotest::CCommandRecorder::Commands().clear();
+    GetBaseDirectory() = savedBase;
+    platform::ClearPathCache();
 }
 } // namespace
