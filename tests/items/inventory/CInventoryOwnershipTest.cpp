@@ -11,6 +11,8 @@
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/items/inventory/InventoryFixture.h"
 #include "units/hero/CHero.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CLootObject.h"
 
 #include <climits>
 #include <map>
@@ -165,11 +167,12 @@ TEST_F(InventoryOwnership, HostileRestoresKeepEveryItemOnceThroughRepairSortMove
             EXPECT_EQ(inventory->GetIndexOf(moved), before) << where;
             ExpectInventoryOwnership(Entities(), all, where + ": move to a full storage");
 
-            // No owner, another kind, or a single-player drop, which has no
-            // loot object to go to yet: refused, and the item stays.
+            // No owner or another kind: refused, and the item stays. The
+            // hero's own bag in a single-player game lays it on the ground.
             CArtifact* dropped = inventory->GetItems().begin()->second;
-            EXPECT_FALSE(inventory->DropItem(dropped, false, true)) << where;
-            EXPECT_TRUE(inventory->Contains(dropped)) << where;
+            const bool toGround = owner[0] != '\0';
+            EXPECT_EQ(inventory->DropItem(dropped, false, true), toGround) << where;
+            EXPECT_EQ(inventory->Contains(dropped), !toGround) << where;
             ExpectInventoryOwnership(Entities(), all, where + ": drop");
         }
 
@@ -336,12 +339,19 @@ TEST_F(InventoryOwnership, DropsTakeTheItemOutOnceOrNotAtAll)
     CArtifact* ring = Make(u"Ring");
     ASSERT_TRUE(bag.AddItem(ring, At(1, 4), false, false, false, true));
 
-    // A single-player game: no local loot object exists yet, so nothing leaves.
+    // A single-player game: the item leaves the bag once and lies on the
+    // ground as a loot object of the level, kept by the profile; nothing is sent.
     AddLocalHero(true);
-    EXPECT_FALSE(bag.DropItem(ring, false, false));
-    EXPECT_EQ(bag.GetIndexOf(ring), At(1, 4));
-    EXPECT_EQ(ring->inventory, &bag);
+    EXPECT_TRUE(bag.DropItem(ring, false, false));
+    EXPECT_FALSE(bag.Contains(ring));
+    EXPECT_EQ(ring->inventory, nullptr);
     EXPECT_EQ(SentDrops(), 0);
+    CGameObjectManager* objects = core->GetBattleCore()->GetGameObjectManager();
+    ASSERT_EQ(objects->GetLoot().GetCount(), 1);
+    const SLootItem& lying = objects->GetLoot()[0]->GetEntry();
+    EXPECT_EQ(lying.kind, LOOT_ARTIFACT);
+    EXPECT_EQ(profile->FindArtifact(static_cast<uint32_t>(lying.value)), ring);
+    ExpectInventoryOwnership(Entities(), {&bag}, "drop to the ground");
 }
 
 TEST_F(InventoryOwnership, ANetworkDropLeavesTheBagAndIsSentOnce)
