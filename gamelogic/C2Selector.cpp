@@ -396,10 +396,11 @@ void C2Selector::ConsiderActor(CActor& actor, SPick& pick)
     {
         // Only the local player's loot: without an owner, or the local hero's.
         auto* loot = dynamic_cast<CLootObject*>(&actor);
+        const uint32_t owner = loot != nullptr ? loot->GetOwner() : 0;
         CGLBattleCore* battle = Battle();
-        if (pick.Shift || loot == nullptr)
+        if (pick.Shift)
             return;
-        if (loot->GetOwner() != 0 && (battle == nullptr || loot->GetOwner() != static_cast<uint32_t>(battle->GetLocalHeroId())))
+        if (owner != 0 && (battle == nullptr || owner != static_cast<uint32_t>(battle->GetLocalHeroId())))
             return;
         constants = &pick.Loot;
         interactionCheck = true;

@@ -80,8 +80,7 @@ const C2MapData* ManagerMapDescription()
 
 CAudioManager* ManagerAudio()
 {
-    CMainCore* core = CMainCore::FindInstance();
-    return core != nullptr ? core->GetAudioManager() : nullptr;
+    return CAudioManager::GetCurrent();
 }
 
 bool ManagerEqualNoCase(const C2String& a, const C2String& b)
@@ -331,6 +330,9 @@ CLootObject* CGameObjectManager::CreateLoot(const SLootItem& entry, const D3DXVE
     }
     else if (entry.kind == LOOT_ARTIFACT_NEW)
     {
+        // Without a profile the item would have nowhere to be kept, so no loot could name it.
+        if (profile == nullptr)
+            return nullptr;
         CArtifact* item = nullptr;
         if (entry.value != 0)
             item = CArtifact::Create(static_cast<uint32_t>(entry.value));
@@ -346,12 +348,6 @@ CLootObject* CGameObjectManager::CreateLoot(const SLootItem& entry, const D3DXVE
         }
         if (item == nullptr)
             return nullptr;
-        // Without a profile the item has nowhere to be kept, so no loot can name it.
-        if (profile == nullptr)
-        {
-            delete item;
-            return nullptr;
-        }
         if (item->GetRarity() == ARTIFACT_RARITY_EPIC || item->GetRarity() == ARTIFACT_RARITY_SET)
             item->identified = false;
         held = SLootItem{LOOT_ARTIFACT, static_cast<int32_t>(profile->AddArtifact(item)), 0, 0, 0};

@@ -30,6 +30,8 @@
 #include "world/objects/CTrophyDisplayObject.h"
 #include "world/objects/CWaypointObject.h"
 
+#include <cstring>
+
 namespace
 {
 // Triggers are re-tested against every player's hero at most this often (ms).
@@ -41,9 +43,10 @@ constexpr int32_t kUpdateEntranceDisabledState = 2;
 // The frame record's entry of a world object. The constants are the frame
 // record's: the word after the pointer reads 256 (alive, sort weight 0),
 // colour 30, no outline kind, no prop value.
-S2ModelInstance UpdateModelRecord(uint32_t modelId, const D3DXMATRIX& world, CAnimActor& actor, int32_t hover)
+S2ModelInstance& UpdateModelRecord(A2Array<S2ModelInstance>& instances, uint32_t modelId, const D3DXMATRIX& world,
+                                   CAnimActor& actor, int32_t hover)
 {
-    S2ModelInstance record;
+    S2ModelInstance& record = instances[instances.Add(S2ModelInstance())];
     record.nModelId = modelId;
     record.mWorld = world;
     record.nAnimation = actor.GetClipId();
@@ -72,33 +75,56 @@ S2ModelInstance UpdateModelRecord(uint32_t modelId, const D3DXMATRIX& world, CAn
     return record;
 }
 
-void UpdateAddAuxInstance(CGameToGraphicsInterchangeData& frame, uint32_t type, const D3DXMATRIX& matrix,
-                          int32_t value)
+// The frame record's buffer of an auxiliary model type. Objects of one kind
+// mostly share their model, so the last buffer found is asked first.
+class CUpdateAuxBuffers
 {
-    C2AuxModelInstanceBuffer* buffer = frame.GetAuxModelBuffer(static_cast<E2AuxModelType>(type));
-    if (buffer == nullptr)
-        return;
-    if (buffer->m_nCount >= buffer->m_nCapacity)
-        buffer->Grow();
-    buffer->m_pMatrices[buffer->m_nCount] = matrix;
-    buffer->m_pValues[buffer->m_nCount] = value;
-    ++buffer->m_nCount;
+public:
+    explicit CUpdateAuxBuffers(CGameToGraphicsInterchangeData& frame) : m_Frame(frame) {}
+
+    void Add(uint32_t type, const D3DXMATRIX& matrix, int32_t value)
+    {
+        if (m_Buffer == nullptr || type != m_Type)
+        {
+            m_Buffer = m_Frame.GetAuxModelBuffer(static_cast<E2AuxModelType>(type));
+            m_Type = type;
+        }
+        if (m_Buffer == nullptr)
+            return;
+        if (m_Buffer->m_nCount >= m_Buffer->m_nCapacity)
+            m_Buffer->Grow();
+        m_Buffer->m_pMatrices[m_Buffer->m_nCount] = matrix;
+        m_Buffer->m_pValues[m_Buffer->m_nCount] = value;
+        ++m_Buffer->m_nCount;
+    }
+
+private:
+    CGameToGraphicsInterchangeData& m_Frame;
+    C2AuxModelInstanceBuffer* m_Buffer = nullptr;
+    uint32_t m_Type = 0;
+};
+
+bool UpdateIsIdentity(const D3DXMATRIX& m)
+{
+    static const D3DXMATRIX identity(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f,
+                                     0.0f, 1.0f);
+    return std::memcmp(&m, &identity, sizeof(D3DXMATRIX)) == 0;
 }
 
 // R x M: the object's turn (yaw = direction z, roll = minus the angle from
-// the direction to (0, -1)), then the move to its position.
+// the direction to (0, -1)), then the move to its position. The move only
+// sets the last row of the turn.
 D3DXMATRIX UpdateTurnAndMove(CActor& actor)
 {
     const D3DXVECTOR3& direction = actor.GetDirection();
     const D3DXVECTOR2 facing(direction.x, direction.y);
     const D3DXVECTOR2 modelFacing(0.0f, -1.0f);
-    D3DXMATRIX turn;
-    D3DXMatrixRotationYawPitchRoll(&turn, direction.z, 0.0f, -AngleBetween(&facing, &modelFacing));
-    const D3DXVECTOR3& position = actor.GetPosition();
-    D3DXMATRIX move;
-    D3DXMatrixTranslation(&move, position.x, position.y, position.z);
     D3DXMATRIX result;
-    D3DXMatrixMultiply(&result, &turn, &move);
+    D3DXMatrixRotationYawPitchRoll(&result, direction.z, 0.0f, -AngleBetween(&facing, &modelFacing));
+    const D3DXVECTOR3& position = actor.GetPosition();
+    result._41 = position.x;
+    result._42 = position.y;
+    result._43 = position.z;
     return result;
 }
 } // namespace
@@ -185,10 +211,9 @@ void CGameObjectManager::Update(float frameTime, CCoreThreadInterchangeData* fra
     for (CTreasureChest* chest : m_Chests)
     {
         chest->Update(frameTime);
-        S2ModelInstance record = UpdateModelRecord(chest->GetObjectModelId(), chest->GetObjectWorldMatrix(), *chest,
-                                                   isHovered(*chest) ? 1 : 0);
+        S2ModelInstance& record = UpdateModelRecord(instances, chest->GetObjectModelId(),
+                                                    chest->GetObjectWorldMatrix(), *chest, isHovered(*chest) ? 1 : 0);
         record.nGlobalMaterial = chest->GetVariation();
-        instances.Add(record);
     }
 
     // 7. Interactable objects that are shown.
@@ -198,8 +223,8 @@ void CGameObjectManager::Update(float frameTime, CCoreThreadInterchangeData* fra
             continue;
         object->Update(frameTime);
         if (object->GetObjectModelId() != 0)
-            instances.Add(UpdateModelRecord(object->GetObjectModelId(), object->GetObjectWorldMatrix(), *object,
-                                            isHovered(*object) ? 1 : 0));
+            UpdateModelRecord(instances, object->GetObjectModelId(), object->GetObjectWorldMatrix(), *object,
+                              isHovered(*object) ? 1 : 0);
     }
 
     // 8. The level's props that are shown.
@@ -210,15 +235,15 @@ void CGameObjectManager::Update(float frameTime, CCoreThreadInterchangeData* fra
             continue;
         prop->CAnimActor::Update(frameTime);
         prop->UpdateWorldMatrix();
-        S2ModelInstance record = UpdateModelRecord(static_cast<uint32_t>(prop->GetPropModelId()),
-                                                   prop->GetWorldMatrixValue(), *prop, prop->GetHighlight());
+        S2ModelInstance& record = UpdateModelRecord(instances, static_cast<uint32_t>(prop->GetPropModelId()),
+                                                    prop->GetWorldMatrixValue(), *prop, prop->GetHighlight());
         record.nReserved = prop->GetEntityValue();
-        instances.Add(record);
     }
 
     // 9. Loot, drawn as instances of its kind's shared model; loot whose
     // interaction went is drawn this frame once more and then deleted.
     const bool uiUnderCursor = PointerOverUI;
+    CUpdateAuxBuffers auxBuffers(*frame);
     C2QuadNet* net = CMainCore::FindQuadNet();
     for (int32_t i = 0; i < m_Loot.GetCount();)
     {
@@ -226,15 +251,21 @@ void CGameObjectManager::Update(float frameTime, CCoreThreadInterchangeData* fra
         loot->Update(frameTime);
         if (loot->IsVisible())
         {
-            D3DXMATRIX tilt;
-            D3DXMatrixIdentity(&tilt);
+            D3DXMATRIX matrix = UpdateTurnAndMove(*loot);
             if (net != nullptr)
+            {
+                D3DXMATRIX tilt;
+                D3DXMatrixIdentity(&tilt);
                 net->GetGroundTilt(tilt, loot->GetPosition(), loot->GetDirection(), loot->GetSize());
-            const D3DXMATRIX turnAndMove = UpdateTurnAndMove(*loot);
-            D3DXMATRIX matrix;
-            D3DXMatrixMultiply(&matrix, &tilt, &turnAndMove);
+                // Flat ground tilts nothing: the product would be the same matrix.
+                if (!UpdateIsIdentity(tilt))
+                {
+                    const D3DXMATRIX turnAndMove = matrix;
+                    D3DXMatrixMultiply(&matrix, &tilt, &turnAndMove);
+                }
+            }
             const int32_t value = isHovered(*loot) && !uiUnderCursor ? 1 : 0;
-            UpdateAddAuxInstance(*frame, loot->GetModelType(), matrix, value);
+            auxBuffers.Add(loot->GetModelType(), matrix, value);
         }
         if (loot->GetInteraction() == nullptr)
         {
@@ -253,7 +284,7 @@ void CGameObjectManager::Update(float frameTime, CCoreThreadInterchangeData* fra
     for (CAltarObject* altar : m_Altars)
     {
         altar->Update(frameTime);
-        UpdateAddAuxInstance(*frame, altar->GetModelType(), UpdateTurnAndMove(*altar), isHovered(*altar) ? 1 : 0);
+        auxBuffers.Add(altar->GetModelType(), UpdateTurnAndMove(*altar), isHovered(*altar) ? 1 : 0);
     }
 
     // 12. Trophy displays that show a trophy; they have no interaction, so the
@@ -262,8 +293,7 @@ void CGameObjectManager::Update(float frameTime, CCoreThreadInterchangeData* fra
     {
         display->Update();
         if (display->GetTrophySlot() != -1)
-            UpdateAddAuxInstance(*frame, display->GetModelType(), UpdateTurnAndMove(*display),
-                                 isTarget(*display) ? 1 : 0);
+            auxBuffers.Add(display->GetModelType(), UpdateTurnAndMove(*display), isTarget(*display) ? 1 : 0);
     }
 
     // 13. Obstacles; one that is finished is drawn once more, then deleted.
@@ -273,7 +303,7 @@ void CGameObjectManager::Update(float frameTime, CCoreThreadInterchangeData* fra
         obstacle->Update(frameTime);
         D3DXMATRIX world;
         obstacle->GetWorldMatrix(&world, true, false, -1);
-        instances.Add(UpdateModelRecord(obstacle->GetModelHash(), world, *obstacle, isTarget(*obstacle) ? 1 : 0));
+        UpdateModelRecord(instances, obstacle->GetModelHash(), world, *obstacle, isTarget(*obstacle) ? 1 : 0);
         if (!obstacle->IsAttackable() && obstacle->GetTransitionState() == CObstacleObject::TRANSITION_STILL)
         {
             it = m_Obstacles.Erase(it);

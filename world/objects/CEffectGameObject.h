@@ -19,9 +19,10 @@ public:
     void SetState(int32_t state);
     void SetSound(const C2String& name);
     void PlayOnce();
-    // The ray (origin, direction; the segment's end at origin + direction)
-    // against the unit sphere or cube of the placement. The point, when asked
-    // for, is the nearest hit in world space.
+    // A pick against the unit sphere or cube of the placement. Without a point
+    // the sphere takes the whole line through origin and origin + direction;
+    // otherwise the ray from the origin is met, and the point is its nearest
+    // hit in world space. A placement without volume is never hit.
     bool IntersectRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, D3DXVECTOR3* point);
 
     uint32_t GetEffectId() const { return m_EffectId; }

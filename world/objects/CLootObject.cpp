@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -66,6 +67,29 @@ struct SLootObjectNeighbour
     D3DXVECTOR2 target;
     float extent; // max(size.x, size.y)
 };
+
+constexpr int32_t kLootObjectRings = 19;
+
+// (cos, sin) of the candidate angles i x 360 / n of rings 1..19 (n = 15, 18, ... 69),
+// in search order: the same floats every search would compute, worked out once.
+const std::vector<D3DXVECTOR2>& LootObjectRingDirections()
+{
+    static const std::vector<D3DXVECTOR2> directions = [] {
+        std::vector<D3DXVECTOR2> out;
+        for (int32_t ring = 1; ring <= kLootObjectRings; ++ring)
+        {
+            const int32_t count = 15 + 3 * (ring - 1);
+            for (int32_t i = 0; i < count; ++i)
+            {
+                const float angle =
+                    static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / static_cast<float>(count);
+                out.emplace_back(std::cos(angle), std::sin(angle));
+            }
+        }
+        return out;
+    }();
+    return directions;
+}
 
 float LootObjectExtent(const D3DXVECTOR3& size)
 {
@@ -267,14 +291,15 @@ D3DXVECTOR2 CLootObject::FindDropPosition(const D3DXVECTOR2& point)
     if (IsDropPositionFree(point))
         return point;
     const float r = std::max(2.0f * LootObjectExtent(m_Size), 20.0f);
-    for (int32_t ring = 1; ring <= 19; ++ring)
+    const std::vector<D3DXVECTOR2>& directions = LootObjectRingDirections();
+    size_t next = 0;
+    for (int32_t ring = 1; ring <= kLootObjectRings; ++ring)
     {
         const int32_t count = 15 + 3 * (ring - 1);
         const float radius = static_cast<float>(ring) * r;
-        for (int32_t i = 0; i < count; ++i)
+        for (int32_t i = 0; i < count; ++i, ++next)
         {
-            const float angle = static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / static_cast<float>(count);
-            const D3DXVECTOR2 candidate(point.x + radius * std::cos(angle), point.y + radius * std::sin(angle));
+            const D3DXVECTOR2 candidate(point.x + radius * directions[next].x, point.y + radius * directions[next].y);
             if (IsDropPositionFree(candidate))
                 return candidate;
         }
@@ -290,6 +315,40 @@ bool CLootObject::IsDropPositionFree(const D3DXVECTOR2& point)
         net->FindQuadWithMargin(C2QuadNet::kAnySubNet, point, 0.0f) == nullptr)
         return false;
 
+    // Samples on the net's cell spacing, one cell in from the low corner of the
+    // square. Counted in whole steps: far from the origin a float step may not
+    // move the coordinate at all.
+    const float stepX = net->m_fQuadWidth;
+    const float stepY = net->m_fQuadHeight;
+    if (!std::isfinite(a))
+        return false;
+    if (stepX > 0.0f && stepY > 0.0f && std::isfinite(stepX) && std::isfinite(stepY))
+    {
+        // A square of more samples than a sane loot needs is sampled no finer than this.
+        constexpr float kMaxSamplesPerSide = 256.0f;
+        const float sx = std::max(stepX, 2.0f * a / kMaxSamplesPerSide);
+        const float sy = std::max(stepY, 2.0f * a / kMaxSamplesPerSide);
+        const auto columns = static_cast<int32_t>(2.0f * a / sx);
+        const auto rows = static_cast<int32_t>(2.0f * a / sy);
+        const float aSq = a * a;
+        for (int32_t row = 1; row <= rows; ++row)
+        {
+            const float y = point.y - a + static_cast<float>(row) * sy;
+            for (int32_t column = 1; column <= columns; ++column)
+            {
+                const float x = point.x - a + static_cast<float>(column) * sx;
+                const float dx = x - point.x;
+                const float dy = y - point.y;
+                if (dx * dx + dy * dy > aSq)
+                    continue;
+                const S2QuadNetPoint* quad = net->FindQuadAt(C2QuadNet::kAnySubNet, x, y);
+                if (quad == nullptr || quad->m_nGroundType == 8 || (quad->m_nObstacleFlags & 1) != 0)
+                    return false;
+            }
+        }
+    }
+
+    // The rules all must hold, so the cheap net samples go before the obstacle walk.
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     if (battle != nullptr)
     {
@@ -305,29 +364,6 @@ bool CLootObject::IsDropPositionFree(const D3DXVECTOR2& point)
             if (obstacle == nullptr || !obstacle->ContainsPoint(from))
                 return false;
         }
-    }
-
-    // Samples on the net's cell spacing, one cell in from the low corner of the square.
-    const float stepX = net->m_fQuadWidth;
-    const float stepY = net->m_fQuadHeight;
-    if (stepX > 0.0f && stepY > 0.0f && std::isfinite(stepX) && std::isfinite(stepY))
-    {
-        // A square of more samples than a sane loot needs is sampled no finer than this.
-        constexpr float kMaxSamplesPerSide = 256.0f;
-        const float sx = std::max(stepX, 2.0f * a / kMaxSamplesPerSide);
-        const float sy = std::max(stepY, 2.0f * a / kMaxSamplesPerSide);
-        const float aSq = a * a;
-        for (float y = point.y - a + sy; y <= point.y + a; y += sy)
-            for (float x = point.x - a + sx; x <= point.x + a; x += sx)
-            {
-                const float dx = x - point.x;
-                const float dy = y - point.y;
-                if (dx * dx + dy * dy > aSq)
-                    continue;
-                const S2QuadNetPoint* quad = net->FindQuadAt(C2QuadNet::kAnySubNet, x, y);
-                if (quad == nullptr || quad->m_nGroundType == 8 || (quad->m_nObstacleFlags & 1) != 0)
-                    return false;
-            }
     }
 
     for (const auto& [holder, actor] : CActor::GetActorRegistry())

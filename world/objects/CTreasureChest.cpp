@@ -43,7 +43,7 @@ namespace
 constexpr int32_t kChestEventSubKind = 5;          // the realm's soldier event: a chest opened
 constexpr float kChestPhysicsTimer = 10000.0f;     // ms the pieces stay in the scene
 constexpr float kChestPushStrength = 3.0f;
-constexpr uint32_t kChestMessageUsers = 4;         // users playing on the map
+constexpr int32_t kChestMessageUsers = 4;          // users playing on the map
 const D3DXVECTOR3 kChestUnsetPoint(FLT_MAX, 0.0f, 0.0f);
 
 CMainCore* ChestCore()
@@ -187,8 +187,7 @@ void CTreasureChest::Update(float dt)
         break;
     case STATE_OPENING:
         CAnimActor::Update(dt);
-        // The event of the first frame may have deleted or reopened nothing: the
-        // state is read again.
+        // The first event's use may have burst the chest (opened): read the state again.
         if (m_State == STATE_OPENING && m_Frame >= GetLastFrame())
             m_State = STATE_OPENED;
         break;
@@ -421,6 +420,23 @@ void CTreasureChest::StoreToData(C2ObjectData& record)
 
 void CTreasureChest::Serialize(C2Archive& archive)
 {
+    if (!archive.IsStoring())
+    {
+        // The form starts with the identity: one of another kind would enter
+        // this chest into the registry as that kind. It is refused unread.
+        const uint32_t start = archive.GetPosition();
+        int32_t formId = 0;
+        int32_t formKind = 0;
+        archive.ReadInt32(formId);
+        archive.ReadInt32(formKind);
+        const bool overrun = archive.HasOverrun();
+        archive.Seek(start);
+        if (overrun || formKind != EID_TREASURE_CHEST)
+        {
+            archive.SetOverrun();
+            return;
+        }
+    }
     CAnimActor::Serialize(archive);
     CComponentOwner::Serialize(archive);
 }

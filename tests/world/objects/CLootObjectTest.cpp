@@ -206,3 +206,15 @@ TEST(LootObject, IdsStayWithin16BitsAndSkipLiveLoot)
     CIDHolder::IdCounters().Set(EID_LOOT, 700u);
     EXPECT_EQ(LootTestDrop(0.0f, 0.0f, 1.0f, 0.0f)->id, 700u);
 }
+
+TEST(LootObject, AnObstacleBetweenTheLootAndTheSpotBlocksItUnlessTheLootLiesInIt)
+{
+    CBattleFixture battle;
+    battle.UseNet(LootTestNet(), 10.0f);
+    battle.AddObstacle({{105.0f, 95.0f}, {115.0f, 95.0f}, {115.0f, 105.0f}, {105.0f, 105.0f}}, 1);
+    auto outside = LootTestDrop(80.0f, 100.0f, 1.0f, 0.0f);
+    EXPECT_FALSE(outside->IsDropPositionFree(D3DXVECTOR2(130.0f, 100.0f))) << "the wall stands between";
+    EXPECT_TRUE(outside->IsDropPositionFree(D3DXVECTOR2(80.0f, 140.0f)));
+    auto inside = LootTestDrop(110.0f, 100.0f, 1.0f, 0.0f);
+    EXPECT_TRUE(inside->IsDropPositionFree(D3DXVECTOR2(140.0f, 100.0f))) << "it may leave the obstacle it lies in";
+}

@@ -109,10 +109,12 @@ TEST_F(ShrineObjectTest, CoolsDownUntilTheFirstFrameAfterTheCooldown)
     battle.TakeSent();
     const auto id = static_cast<uint8_t>(shrine.id);
 
+    const auto* effects = static_cast<CComponent_Effect*>(shrine.GetComponent(COMPONENT_EFFECT));
     At(1000);
     shrine.Use();
     EXPECT_FALSE(shrine.IsUsable());
     EXPECT_EQ(shrine.GetLastUse(), 1000u);
+    EXPECT_EQ(effects->GetCurrentObjectEffect(), -1) << "the idle effect stopped; the activation plays once";
     std::vector<CBattleFixture::SSentBlock> sent = TakeUsable();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, (std::vector<uint8_t>{0x8D, 0x02, id, 0, 0, 0, 0, 0, 0xE8, 0x03, 0, 0}));
@@ -125,6 +127,7 @@ TEST_F(ShrineObjectTest, CoolsDownUntilTheFirstFrameAfterTheCooldown)
     At(601001);
     shrine.Update();
     EXPECT_TRUE(shrine.IsUsable());
+    EXPECT_EQ(effects->GetCurrentObjectEffect(), 0) << "the idle effect again";
     sent = TakeUsable();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, (std::vector<uint8_t>{0x8D, 0x02, id, 0, 1, 0, 0, 0, 0xE8, 0x03, 0, 0}));

@@ -4,14 +4,19 @@
 #include "world/objects/CTreasureChest.h"
 
 #include "app/main/CMainCore.h"
+#include "audio/CAudioSystemHandler.h"
 #include "foundation/BaseDirectory.h"
+#include "foundation/C2Archive.h"
+#include "foundation/C2RandomGenerator.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "items/CChestPropertiesMap.h"
 #include "physics/C2PhysicsObjectBase.h"
+#include "platform/FileSystem.h"
 #include "physics/S2PhysicsActorLink.h"
 #include "render/device/RenderCoreCommands.h"
+#include "tests/audio/AudioCommandRecorder.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "units/animation/CAnimEventInfoHitTreasureChest.h"
@@ -23,6 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -352,5 +360,113 @@ TEST_F(TreasureChestTest, StoreWritesTheLootStillHeldBack)
     EXPECT_TRUE(looted.loot.IsEmpty());
     EXPECT_TRUE(looted.specificartifact.IsEmpty());
     EXPECT_EQ(looted.gold, 0);
+}
+TEST_F(TreasureChestTest, TheArchiveFormRestoresTheChestAndRefusesAnotherKind)
+{
+    auto original = std::make_unique<CTreasureChest>(Record(u"Barrel", 25));
+    const uint32_t savedId = original->id;
+    C2Archive stored;
+    stored.RewindForStore();
+    original->Serialize(stored);
+    uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    stored.GetBuffer(&bytes, &length);
+    const std::vector<uint8_t> form(bytes, bytes + length);
+    original.reset();
+
+    CTreasureChest restored;
+    const uint32_t ownId = restored.id;
+    {
+        // The same form naming an interactable object: refused before anything is read.
+        std::vector<uint8_t> other = form;
+        ASSERT_GE(other.size(), 8u);
+        other[4] = EID_INTERACTABLE;
+        C2Archive archive;
+        archive.SetData(other.data(), static_cast<uint32_t>(other.size()));
+        archive.RewindForLoad();
+        restored.Serialize(archive);
+        EXPECT_TRUE(archive.HasOverrun());
+        EXPECT_EQ(restored.id, ownId);
+        EXPECT_EQ(restored.kind, EID_TREASURE_CHEST);
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_TREASURE_CHEST, ownId)), &restored);
+        EXPECT_EQ(restored.GetComponent(COMPONENT_LOOT), nullptr);
+    }
+    C2Archive archive;
+    archive.SetData(form.data(), static_cast<uint32_t>(form.size()));
+    archive.RewindForLoad();
+    restored.Serialize(archive);
+    EXPECT_FALSE(archive.HasOverrun());
+    EXPECT_EQ(restored.id, savedId);
+    EXPECT_EQ(CActor::FindActor(SIDHolder(EID_TREASURE_CHEST, savedId)), &restored);
+    const auto* loot = static_cast<const CComponent_Loot*>(restored.GetComponent(COMPONENT_LOOT));
+    ASSERT_NE(loot, nullptr);
+    ASSERT_EQ(loot->GetItems().GetCount(), 1);
+    EXPECT_EQ(loot->GetItems()[0], (SLootItem{LOOT_GOLD, 25, 0, 0, 0}));
+    EXPECT_EQ(restored.GetInteractionType(), INTERACTION_LOOT);
+}
+TEST_F(TreasureChestTest, ShortOrForeignFormsLeaveTheChestAsItWas)
+{
+    CTreasureChest chest(Record(u"Barrel", 25));
+    const uint32_t ownId = chest.id;
+    // The form opens with the identity: int32 id (0x70000005, named by no chest), int32 holder kind.
+    const std::vector<std::vector<uint8_t>> forms = {
+        {},
+        {0x05, 0x00, 0x00},
+        {0x05, 0x00, 0x00, 0x70, 0x16, 0x00, 0x00, 0x00},             // an interactable object's
+        {0x05, 0x00, 0x00, 0x70, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x00}, // a loot object's
+        {0x05, 0x00, 0x00, 0x70, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}, // a chest's, cut short
+    };
+    for (const std::vector<uint8_t>& form : forms)
+    {
+        C2Archive archive;
+        archive.SetData(form.data(), static_cast<uint32_t>(form.size()));
+        archive.RewindForLoad();
+        chest.Serialize(archive);
+        EXPECT_TRUE(archive.HasOverrun()) << form.size();
+        EXPECT_EQ(chest.id, ownId) << form.size();
+        EXPECT_EQ(chest.kind, EID_TREASURE_CHEST);
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_TREASURE_CHEST, ownId)), &chest);
+        EXPECT_EQ(CActor::FindActor(SIDHolder(EID_TREASURE_CHEST, 0x70000005u)), nullptr);
+        EXPECT_EQ(chest.GetInteractionType(), INTERACTION_LOOT);
+    }
+}
+TEST_F(TreasureChestTest, EachChestDrawsItsOpenSoundFromTheSortedListing)
+{
+    const C2String savedBase = GetBaseDirectory();
+    GetBaseDirectory() = folder.GamePath(u"");
+    folder.MakeFolder("Sounds/TreasureChests");
+    // Written out of order; the draw picks from the listing sorted without regard to case.
+    for (const char* name : {"creak_3.ogg", "Creak_2.ogg", "creak_1.ogg", "thud_1.ogg"})
+        folder.WriteFile(std::string("Sounds/TreasureChests/") + name, "OggS");
+    folder.WriteFile("Types.cfg", "Creaky\n{\nSound=creak\n}\n");
+    platform::ClearPathCache();
+    auto* types = new CChestPropertiesMap(folder.GamePath(u"Types.cfg"));
+    types->Load();
+    battle.Core()->SetChestPropertiesMap(types);
+    battle.Core()->SetRandomGenerator(new C2RandomGenerator());
+    C2RandomGenerator* random = battle.Core()->GetRandomGenerator();
+    CAudioSystemHandler::SetPoster(&audiotest::CCommandRecorder::Post);
+    ASSERT_NE(battle.Core()->GetAudioManager(), nullptr);
+
+    const char16_t* sorted[] = {u"creak_1.ogg", u"Creak_2.ogg", u"creak_3.ogg"};
+    std::set<uint32_t> drawn;
+    for (int32_t position = 0; position < 6; ++position)
+    {
+        C2RandomGenerator reference;
+        reference.SetPosition(RG_SOUNDS, position);
+        const int32_t pick = reference.RandInt(RG_SOUNDS, 3);
+        const C2String expected = GetBaseDirectory() + u"Sounds\\TreasureChests\\" + sorted[pick];
+        random->SetPosition(RG_SOUNDS, position);
+        CTreasureChest chest(Record(u"Creaky", 1));
+        EXPECT_EQ(chest.GetOpenSound(), HashName(expected.GetBuffer())) << position;
+        EXPECT_EQ(random->GetPosition(RG_SOUNDS), static_cast<uint32_t>(position + 1)) << "one draw per chest";
+        drawn.insert(chest.GetOpenSound());
+    }
+    EXPECT_GT(drawn.size(), 1u) << "two chests of one type may sound different";
+
+    CAudioSystemHandler::SetPoster(nullptr);
+    audiotest::CCommandRecorder::Commands().clear();
+    GetBaseDirectory() = savedBase;
+    platform::ClearPathCache();
 }
 } // namespace
