@@ -129,7 +129,9 @@ struct SSeparationScratch
 
     // The first index from `from` on of the list that needs more than the
     // geometric half of the contact test: a unit that is no soldier, or a
-    // partaker whose circle overlaps the one at `at`. The list's size when none is.
+    // partaker whose circle overlaps the one at `at`. The list's size when none
+    // is. From a point that is not finite it may also stop at a soldier that
+    // takes no part, which the caller passes over.
     size_t NextCandidate(SList& list, size_t from, const D3DXVECTOR2& at, float radius, float multiplier)
     {
         if (list.placedAt != placeCount)

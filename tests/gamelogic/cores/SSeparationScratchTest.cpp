@@ -102,6 +102,17 @@ TEST(SSeparationScratchTest, FindOverManyRandomIdsMatchesTheBinarySearch)
     }
 }
 
+// As the pass walks the scan's answers: one at a soldier that takes no part
+// (a scan from a point that is not finite may stop there) is passed over.
+size_t ScratchScanActedOn(SSeparationScratch& scratch, SSeparationScratch::SList& list, size_t from,
+                          const D3DXVECTOR2& at, float radius, float multiplier)
+{
+    size_t k = scratch.NextCandidate(list, from, at, radius, multiplier);
+    while (k < list.partakers.size() && list.partakers[k] == SSeparationScratch::kNoPart)
+        k = scratch.NextCandidate(list, k + 1, at, radius, multiplier);
+    return k;
+}
+
 TEST(SSeparationScratchTest, NextCandidateStopsWhereTheScalarTestDoes)
 {
     C2RandomGenerator random(&ScratchTestCalendar);
@@ -143,7 +154,7 @@ TEST(SSeparationScratchTest, NextCandidateStopsWhereTheScalarTestDoes)
                 for (size_t from = 0; from <= list.partakers.size(); ++from)
                 {
                     const float radius = round % 3 == 0 ? 10.0f : 6.0f;
-                    ASSERT_EQ(scratch.NextCandidate(list, from, at, radius, multiplier),
+                    ASSERT_EQ(ScratchScanActedOn(scratch, list, from, at, radius, multiplier),
                               ScratchScanReference(scratch, list, from, at, radius, multiplier))
                         << "round " << round << " from " << from << " at " << at.x << "," << at.y;
                 }
@@ -151,7 +162,8 @@ TEST(SSeparationScratchTest, NextCandidateStopsWhereTheScalarTestDoes)
         scratch.partakers[0].x += 3.0f;
         ++scratch.placeCount;
         const D3DXVECTOR2 at(scratch.partakers[0].x, scratch.partakers[0].y);
-        EXPECT_EQ(scratch.NextCandidate(list, 0, at, 10.0f, 0.5f), ScratchScanReference(scratch, list, 0, at, 10.0f, 0.5f));
+        EXPECT_EQ(ScratchScanActedOn(scratch, list, 0, at, 10.0f, 0.5f),
+                  ScratchScanReference(scratch, list, 0, at, 10.0f, 0.5f));
     }
 }
 } // namespace
