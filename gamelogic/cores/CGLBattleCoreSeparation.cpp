@@ -182,8 +182,9 @@ void CGLBattleCore::SeparateUnits(float dt)
             // cells, but the pass works on the lists it saw.
             SSeparationScratch::SList& listed = scratch.ListOf(cell, [&](SSeparationScratch::SList& fresh)
             {
+                // The quad's units, from the cell its centre lies in (worked out above).
                 if (quad != nullptr)
-                    m_PlacementChecker->GetUnitsAtQuad(quad, fresh.ids, 0);
+                    m_PlacementChecker->GetUnitsInCell(cell, fresh.ids, 0);
                 for (const SIDHolder& e : fresh.ids)
                 {
                     const int32_t found = e.kind == EID_SOLDIER ? scratch.Find(e.id) : SSeparationScratch::kOtherKind;

@@ -62,7 +62,7 @@ struct SSeparationScratch
 
     // Bumped by every Place.
     uint32_t placeCount = 0;
-    static constexpr size_t kPadding = 3;
+    static constexpr size_t kPadding = 7;
 
     static uint32_t Hash(uint32_t id) { return (id * 2654435761u) >> 7; }
 
@@ -136,7 +136,7 @@ struct SSeparationScratch
     {
         if (list.placedAt != placeCount)
             Copy(list);
-        // Four pairs at a time, each lane the scalar test's operations in its
+        // Eight pairs at a time, each lane the scalar test's operations in its
         // order (no contraction), so a lane answers exactly as
         // CirclesOverlapForContact does. The copies carry kPadding entries at
         // +infinity past the end, which never pass.
@@ -149,8 +149,7 @@ struct SSeparationScratch
         const V4 range = {kContactRangeSq, kContactRangeSq, kContactRangeSq, kContactRangeSq};
         const V4 least = {kMinimumContactOverlap, kMinimumContactOverlap, kMinimumContactOverlap,
                           kMinimumContactOverlap};
-        const size_t count = list.partakers.size();
-        for (size_t k = from; k < count; k += 4)
+        auto overlaps = [&](size_t k)
         {
             V4 x, y, r;
             std::memcpy(&x, list.xs.data() + k, sizeof(x));
@@ -160,11 +159,24 @@ struct SSeparationScratch
             const V4 dy = ay - y;
             const V4 lengthSq = dx * dx + dy * dy;
             const V4 reach = scale * (own + r);
-            const M4 hit = ~(lengthSq > range) & ~(reach * reach - lengthSq <= least);
-            if ((hit[0] | hit[1] | hit[2] | hit[3]) != 0)
-                for (size_t lane = 0; lane < 4; ++lane)
-                    if (hit[lane] != 0)
-                        return std::min(k + lane, count);
+            return M4(~(lengthSq > range) & ~(reach * reach - lengthSq <= least));
+        };
+        const size_t count = list.partakers.size();
+        for (size_t k = from; k < count; k += 8)
+        {
+            const M4 low = overlaps(k);
+            const M4 high = overlaps(k + 4);
+            const M4 any = low | high;
+            uint64_t halves[2];
+            std::memcpy(halves, &any, sizeof(halves));
+            if ((halves[0] | halves[1]) == 0)
+                continue;
+            int32_t lanes[8];
+            std::memcpy(lanes, &low, sizeof(low));
+            std::memcpy(lanes + 4, &high, sizeof(high));
+            for (size_t lane = 0; lane < 8; ++lane)
+                if (lanes[lane] != 0)
+                    return std::min(k + lane, count);
         }
         return count;
     }
