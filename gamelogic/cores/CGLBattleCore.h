@@ -467,6 +467,7 @@ public:
     // order: the kills waiting, then each soldier's frame (a listed sleeper's
     // is its timer, counted down in the list).
     void UpdateSoldiers(CEntityManager& entities, float step);
+    const SSleeperList& GetSleepers() const { return m_Sleepers; }
     // A soldier killed by the waiting kills dies of this kind.
     static constexpr int32_t kPendingKillDeathKind = 9;
 
