@@ -416,7 +416,8 @@ bool CSoldierAIBase::IsNoticed(CSoldier* unit) const
 
 float CSoldierAIBase::GetThreat(uint32_t unitId) const
 {
-    return threat.Contains(unitId) ? threat.Get(unitId) : 0.0f;
+    const float* value = threat.Find(unitId);
+    return value != nullptr ? *value : 0.0f;
 }
 
 void CSoldierAIBase::AddThreat(CSoldier* unit, float amount)

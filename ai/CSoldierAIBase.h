@@ -156,6 +156,10 @@ public:
     float GetThreat(uint32_t unitId) const;
 
 protected:
+    // What one target choice reads once instead of per candidate (nothing it
+    // reads changes while the units are scored).
+    struct STargetSearch;
+    float ScoreTarget(CSoldier* unit, float& distanceSq, STargetSearch& search);
     // The aggression range squared, a quarter of it with more than one user.
     float GetEffectiveAggressionRangeSq() const;
     // Whether the AI may know of the unit (sight map or "alwaysvisibleforAI").

@@ -7,14 +7,18 @@
 #include "gamedata/keywords/SkillEnums.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamecontrol/LocalRealm.h"
+#include "skills/C2Modifier.h"
 #include "skills/C2Spell.h"
+#include "units/battleworld/CWorld.h"
 #include "units/components/CComponent.h"
+#include "units/components/CComponent_Modifier.h"
 #include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -49,7 +53,175 @@ template <class FN> void AIDecisionForEachUnit(FN&& fn)
                 return;
     }
 }
+
+// The two properties a target's score reads through its modifiers, in the
+// order of the sums below.
+constexpr EProperty kScoredProperties[2] = {PROPERTY_MOCKERY_RANGE, PROPERTY_THREAT_GENERATION};
+constexpr int32_t kScoredMockery = 0;
+constexpr int32_t kScoredThreat = 1;
+constexpr int32_t kModifierGroups = 3;
+
+using ScoredSums = float[2][kModifierGroups];
+
+// The scored properties' sums of one modifier list, as SumModifierValues
+// forms them. A sum none of whose modifiers has conditions is the same for
+// every context; the others are read per candidate.
+struct SScoredListSums
+{
+    ScoredSums sum = {};
+    bool shared[2][kModifierGroups] = {{true, true, true}, {true, true, true}};
+
+    void Read(const CComponentOwner* owner)
+    {
+        const auto* modifiers =
+            owner != nullptr ? static_cast<const CComponent_Modifier*>(owner->GetComponent(COMPONENT_MODIFIER)) : nullptr;
+        if (modifiers == nullptr)
+            return;
+        for (const C2Modifier& modifier : modifiers->GetModifiers())
+            for (int32_t p = 0; p < 2; ++p)
+                if (modifier.property == kScoredProperties[p] && modifier.priorityGroup >= 0 &&
+                    modifier.priorityGroup < kModifierGroups)
+                {
+                    if (modifier.conditions.IsEmpty())
+                        sum[p][modifier.priorityGroup] += modifier.value;
+                    else
+                        shared[p][modifier.priorityGroup] = false;
+                }
+    }
+};
 } // namespace
+
+// A soldier's modifier sum is its own list's, plus its player's, whose own
+// adds the world's. The player's and the world's lists are read once per
+// search; only a candidate's own list and conditional modifiers are read per
+// candidate, each sum added in the order the modifier-sum operations add it.
+struct CSoldierAIBase::STargetSearch
+{
+    explicit STargetSearch(CSoldierAIBase& searching) : ai(searching)
+    {
+        own = ai.soldier != nullptr ? Ground(ai.soldier->GetPosition()) : D3DXVECTOR2(0.0f, 0.0f);
+        aggression = ai.GetEffectiveAggressionRangeSq();
+        threatAtMaxRange = static_cast<float>(C2ConstArray::GetInt(ConstId::SOLDIER_THREAT_AT_MAX_RANGE_PER_LEVEL));
+        level = AIDecisionLevel(ai.soldier);
+        battle = CMainCore::FindBattleCore();
+        if (battle != nullptr)
+        {
+            localPlayerId = static_cast<uint32_t>(battle->GetLocalPlayerId());
+            world = battle->GetWorld();
+        }
+        if (world != nullptr)
+            worldSums.Read(world);
+        const CSoldierProperties* props = ai.soldier != nullptr ? ai.soldier->GetSoldierProperties() : nullptr;
+        if (ai.soldier == nullptr)
+            notice = ENotice::Never;
+        else if (props != nullptr && props->alwaysvisibleforAI)
+            notice = ENotice::Always;
+        else if (battle == nullptr)
+            notice = ENotice::Never;
+        else if (ai.soldier->GetPlayerId() == localPlayerId)
+            notice = ENotice::BySight;
+        else
+            notice = battle->GetSightTimes().Contains(ai.soldier->id) ? ENotice::Always : ENotice::Never;
+    }
+
+    // IsNoticed, whose answer depends on the candidate only for a soldier of the local player.
+    bool Noticed(CSoldier* unit) const
+    {
+        if (unit == nullptr)
+            return false;
+        switch (notice)
+        {
+        case ENotice::Always: return true;
+        case ENotice::BySight: return battle->GetSightTimes().Contains(unit->id);
+        default: return false;
+        }
+    }
+
+    bool FrameTargetKnown()
+    {
+        if (frameTargetKnown < 0)
+            frameTargetKnown = ai.GetFrameTargetSoldier() != nullptr ? 1 : 0;
+        return frameTargetKnown != 0;
+    }
+
+    // The unit's modifier sums of the scored properties (GetModifierValue with
+    // the unit as context); false when the unit has no modifier component.
+    bool ReadSums(CSoldier* unit, ScoredSums& out)
+    {
+        const auto* modifiers = static_cast<const CComponent_Modifier*>(unit->GetComponent(COMPONENT_MODIFIER));
+        for (auto& property : out)
+            for (float& sum : property)
+                sum = 0.0f;
+        if (modifiers != nullptr)
+            for (const C2Modifier& modifier : modifiers->GetModifiers())
+                for (int32_t p = 0; p < 2; ++p)
+                    if (modifier.property == kScoredProperties[p] && modifier.priorityGroup >= 0 &&
+                        modifier.priorityGroup < kModifierGroups &&
+                        (modifier.conditions.IsEmpty() || EvaluateConditions(modifier.conditions, unit)))
+                        out[p][modifier.priorityGroup] += modifier.value;
+        CPlayer* player = unit->GetPlayer();
+        if (player == nullptr)
+            return modifiers != nullptr;
+        const SPlayerSums* shared = FindPlayerSums(player);
+        for (int32_t p = 0; p < 2; ++p)
+            for (int32_t group = 0; group < kModifierGroups; ++group)
+                out[p][group] += shared != nullptr && shared->shared[p][group]
+                                     ? shared->sum[p][group]
+                                     : player->GetModifierValue(group, kScoredProperties[p], unit);
+        return modifiers != nullptr;
+    }
+
+    CSoldierAIBase& ai;
+    D3DXVECTOR2 own{0.0f, 0.0f};
+    float aggression = 0.0f;
+    float threatAtMaxRange = 0.0f;
+    float level = 1.0f;
+    CGLBattleCore* battle = nullptr;
+    uint32_t localPlayerId = 0;
+
+private:
+    enum class ENotice : uint8_t { Never, Always, BySight };
+
+    // A player's part of the sums: its own list's, plus the world's.
+    struct SPlayerSums
+    {
+        CPlayer* player = nullptr;
+        ScoredSums sum = {};
+        bool shared[2][kModifierGroups] = {};
+    };
+
+    // Null once more players were met than the search keeps: their parts are
+    // then read per candidate.
+    const SPlayerSums* FindPlayerSums(CPlayer* player)
+    {
+        for (int32_t i = 0; i < playerCount; ++i)
+            if (players[i].player == player)
+                return &players[i];
+        if (playerCount == static_cast<int32_t>(players.size()))
+            return nullptr;
+        SPlayerSums& entry = players[playerCount++];
+        entry.player = player;
+        SScoredListSums own;
+        own.Read(player);
+        for (int32_t p = 0; p < 2; ++p)
+            for (int32_t group = 0; group < kModifierGroups; ++group)
+            {
+                float sum = own.sum[p][group];
+                if (world != nullptr)
+                    sum += worldSums.sum[p][group];
+                entry.sum[p][group] = sum;
+                entry.shared[p][group] = own.shared[p][group] && worldSums.shared[p][group];
+            }
+        return &entry;
+    }
+
+    CWorld* world = nullptr;
+    SScoredListSums worldSums;
+    ENotice notice = ENotice::Never;
+    int8_t frameTargetKnown = -1;
+    std::array<SPlayerSums, 8> players;
+    int32_t playerCount = 0;
+};
 
 bool CSoldierAIBase::NoEnemyWithinOnRange()
 {
@@ -347,26 +519,32 @@ bool CSoldierAIBase::AttackCurrentTarget()
 
 float CSoldierAIBase::ScoreTarget(CSoldier* unit, float& distanceSq)
 {
+    STargetSearch search(*this);
+    return ScoreTarget(unit, distanceSq, search);
+}
+
+float CSoldierAIBase::ScoreTarget(CSoldier* unit, float& distanceSq, STargetSearch& search)
+{
     if (unit == nullptr)
         return -1.0f;
-    const D3DXVECTOR2 own = soldier != nullptr ? Ground(soldier->GetPosition()) : D3DXVECTOR2(0.0f, 0.0f);
-    const float d = DistanceSq2D(own, Ground(unit->GetPosition()));
-    if (unit->GetComponent(COMPONENT_MODIFIER) != nullptr)
+    const float d = DistanceSq2D(search.own, Ground(unit->GetPosition()));
+    ScoredSums sums;
+    if (search.ReadSums(unit, sums))
     {
-        const float mockery = static_cast<float>(unit->GetProperty(PROPERTY_MOCKERY_RANGE, nullptr)) * 10.0f;
+        int32_t mockeryRange = 0;
+        CIDHolder::ApplyModifierSums(mockeryRange, sums[kScoredMockery][0], sums[kScoredMockery][1],
+                                     sums[kScoredMockery][2]);
+        const float mockery = static_cast<float>(mockeryRange) * 10.0f;
         if (mockery > 0.0f && d < mockery * mockery)
             return FLT_MAX;
     }
-    float score = GetThreat(unit->id);
-    const float a = GetEffectiveAggressionRangeSq();
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    const bool localUnit = battle != nullptr && unit->GetPlayerId() == static_cast<uint32_t>(battle->GetLocalPlayerId());
-    const bool noticed = IsNoticed(unit) && (!localUnit || GetFrameTargetSoldier() != nullptr);
+    float score = threat.IsEmpty() ? 0.0f : GetThreat(unit->id);
+    const float a = search.aggression;
+    const bool localUnit = search.battle != nullptr && unit->GetPlayerId() == search.localPlayerId;
+    const bool noticed = search.Noticed(unit) && (!localUnit || search.FrameTargetKnown());
     if (noticed && a > 0.0f)
-        score += (1.0f - std::min(d, a) / a) *
-                 static_cast<float>(C2ConstArray::GetInt(ConstId::SOLDIER_THREAT_AT_MAX_RANGE_PER_LEVEL)) *
-                 AIDecisionLevel(soldier);
-    unit->ApplyModifiers(PROPERTY_THREAT_GENERATION, score);
+        score += (1.0f - std::min(d, a) / a) * search.threatAtMaxRange * search.level;
+    CIDHolder::ApplyModifierSums(score, sums[kScoredThreat][0], sums[kScoredThreat][1], sums[kScoredThreat][2]);
     distanceSq = d;
     return score;
 }
@@ -375,6 +553,7 @@ bool CSoldierAIBase::FindBestTarget(CSoldier*& target, float& distanceSq)
 {
     if (soldier == nullptr)
         return false;
+    STargetSearch search(*this);
     CSoldier* best = nullptr;
     float bestScore = -1.0f;
     float bestDist = 0.0f;
@@ -382,12 +561,12 @@ bool CSoldierAIBase::FindBestTarget(CSoldier*& target, float& distanceSq)
     if (helped != nullptr && helped->IsTargetable())
     {
         best = helped;
-        bestScore = ScoreTarget(helped, bestDist);
+        bestScore = ScoreTarget(helped, bestDist, search);
     }
     const bool limits = limitAttackers && state == 1;
     int32_t counted = 0;
     int32_t attackerSum = 0;
-    const float aggression = GetEffectiveAggressionRangeSq();
+    const float aggression = search.aggression;
     AIDecisionForEachUnit([&](CSoldier* unit) {
         if (unit == soldier || unit == helped || !unit->IsTargetable() || !soldier->IsEnemy(unit))
             return true;
@@ -407,8 +586,8 @@ bool CSoldierAIBase::FindBestTarget(CSoldier*& target, float& distanceSq)
         if (unit->HasSoldierFlag(SOLDIERFLAG_THROWING))
             return true;
         float d = 0.0f;
-        const float score = ScoreTarget(unit, d);
-        if (score == 0.0f && (!IsNoticed(unit) || d > aggression))
+        const float score = ScoreTarget(unit, d, search);
+        if (score == 0.0f && (!search.Noticed(unit) || d > aggression))
             return true;
         if (best == nullptr || score > bestScore || (score == bestScore && d < bestDist))
         {

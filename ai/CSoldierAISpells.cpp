@@ -116,11 +116,13 @@ C2Spell* CSoldierAIBase::PickSpell(bool checkCooldown, bool ignoreMinRange)
         return nullptr;
     A2Array<C2Spell*> spells;
     GetCasterSpells(soldier, spells, false, true);
+    if (spells.IsEmpty())
+        return nullptr;
     CSoldierProperties* properties = soldier->GetSoldierProperties();
     const A2Array<int32_t>* priorities = properties != nullptr ? &properties->spelllevels : nullptr;
     const float waitSec = properties != nullptr ? properties->AITimeToWaitAfterPriorityCasted : 5.0f;
-    const uint32_t sincePriorityCast = platform::TimeGetTime() - lastPriorityCastTick;
-    const bool inPriorityWait = static_cast<double>(sincePriorityCast) < static_cast<double>(waitSec) * 1000.0;
+    // The clock is read once, and only when a positive priority asks for the wait.
+    int8_t inPriorityWait = -1;
 
     A2Array<C2Spell*> candidates;
     int64_t best = INT64_MIN;
@@ -142,7 +144,12 @@ C2Spell* CSoldierAIBase::PickSpell(bool checkCooldown, bool ignoreMinRange)
             continue;
         // A positive-priority spell usable inside the wait after a priority
         // cast holds back the whole pick, lower priorities included.
-        if (p > 0 && inPriorityWait)
+        if (p > 0 && inPriorityWait < 0)
+        {
+            const uint32_t sincePriorityCast = platform::TimeGetTime() - lastPriorityCastTick;
+            inPriorityWait = static_cast<double>(sincePriorityCast) < static_cast<double>(waitSec) * 1000.0 ? 1 : 0;
+        }
+        if (p > 0 && inPriorityWait > 0)
             return nullptr;
         if (p > best)
             candidates.Clear();
@@ -395,7 +402,7 @@ void CSoldierAIBase::ChooseSpellTarget(C2Spell* spell, SIDHolder& target, D3DXVE
         const bool heal = skill->aiCategory == AI_CATEGORY_HEAL_ALLY;
         const float rangeSq = C2ConstArray::GetFloat(heal ? ConstId::SOLDIER_HEAL_SPELL_MAX_RANGE_SQ
                                                           : ConstId::SOLDIER_HASTE_GYAVAFARKAS_MAX_RANGE_SQ);
-        const bool vrikolakOnly = !heal && skill->name == C2String(u"__hasteally");
+        const bool vrikolakOnly = !heal && skill->name == u"__hasteally";
         const uint32_t vrikolak = HashNameLower(u"vrikolak_boss_nagyerdo");
         const float healPercent = static_cast<float>(C2ConstArray::GetInt(ConstId::SOLDIER_HEAL_SPELL_MAX_HP_PERCENT));
         A2Array<CSoldier*> found;

@@ -61,6 +61,19 @@ public:
 
     bool Contains(const KEY& key) const { return m_map.find(key) != m_map.end(); }
 
+    // The value stored under the key, null when there is none (one search
+    // where Contains and Get would make two).
+    VALUE* Find(const KEY& key)
+    {
+        auto it = m_map.find(key);
+        return it == m_map.end() ? nullptr : &it->second;
+    }
+    const VALUE* Find(const KEY& key) const
+    {
+        auto it = m_map.find(key);
+        return it == m_map.end() ? nullptr : &it->second;
+    }
+
     VALUE& Subscript(const KEY& key) { return m_map[key]; }
     VALUE& GetOrAdd(const KEY& key) { return m_map[key]; }
     VALUE& operator[](const KEY& key) { return m_map[key]; }

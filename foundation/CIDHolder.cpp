@@ -72,18 +72,34 @@ void CIDHolder::ApplyModifiers(EProperty property, float& value, CIDHolder* othe
 {
     if (!other)
         other = this;
-    value += GetModifierValue(0, property, other);
-    float factor = GetModifierValue(1, property, other) + 100.0f;
-    if (factor < 0.0f)
-        factor = 0.0f;
-    value = (factor * value) * 0.01f;
-    value += GetModifierValue(2, property, other);
+    const float add = GetModifierValue(0, property, other);
+    const float percent = GetModifierValue(1, property, other);
+    ApplyModifierSums(value, add, percent, GetModifierValue(2, property, other));
 }
 
 void CIDHolder::ApplyModifiers(EProperty property, int32_t& value, CIDHolder* other)
 {
+    if (!other)
+        other = this;
+    const float add = GetModifierValue(0, property, other);
+    const float percent = GetModifierValue(1, property, other);
+    ApplyModifierSums(value, add, percent, GetModifierValue(2, property, other));
+}
+
+void CIDHolder::ApplyModifierSums(float& value, float add, float percent, float post)
+{
+    value += add;
+    float factor = percent + 100.0f;
+    if (factor < 0.0f)
+        factor = 0.0f;
+    value = (factor * value) * 0.01f;
+    value += post;
+}
+
+void CIDHolder::ApplyModifierSums(int32_t& value, float add, float percent, float post)
+{
     float x = static_cast<float>(value);
-    ApplyModifiers(property, x, other);
+    ApplyModifierSums(x, add, percent, post);
     // Half away from zero; the sum is formed in double so that it is exact.
     const double rounded = x >= 0.0f ? static_cast<double>(x) + 0.5 : static_cast<double>(x) - 0.5;
     value = c2int::TruncDouble(rounded);

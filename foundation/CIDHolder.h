@@ -44,6 +44,10 @@ public:
     void ApplyModifiers(EProperty property, float& value, CIDHolder* other = nullptr);
     // The float form, rounded half away from zero.
     void ApplyModifiers(EProperty property, int32_t& value, CIDHolder* other = nullptr);
+    // The same rule over sums read before: callers that read a property of
+    // many holders fold the sums they can share once.
+    static void ApplyModifierSums(float& value, float add, float percent, float post);
+    static void ApplyModifierSums(int32_t& value, float add, float percent, float post);
 
     // Every kind starts again at id 1.
     static void ResetIdCounters();

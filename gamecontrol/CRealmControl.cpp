@@ -329,12 +329,14 @@ void CRealmControl::SendMapDataSaved()
     SendRealmSlice();
     CMainCore* core = CMainCore::FindInstance();
     CCharacterProfile* profile = core != nullptr ? core->GetProfile() : nullptr;
-    std::unique_ptr<C2MapData> state(profile != nullptr ? profile->CaptureMapState() : nullptr);
+    // The captured record is the profile's: it is read here, not kept.
+    const C2MapData* state = profile != nullptr ? profile->CaptureMapState() : nullptr;
     if (state == nullptr)
         return;
     C2Archive archive;
     archive.WriteString(state->name);
-    state->Serialize(archive);
+    C2MapData sent(*state);
+    sent.Serialize(archive);
     m_Owner->SendArchiveMessage(1, EGCM_MAP_DATA_SAVED, archive, true, 0);
 }
 

@@ -32,8 +32,9 @@ std::unique_ptr<C2MapData> DescriptionToSend(const C2String& mapName)
     if (profile != nullptr && !profile->GetResetNextMapState() && battle != nullptr && battle->IsLevelLoaded() &&
         profile->GetCurrentMapPath().EqualsNoCase(mapName))
     {
-        if (C2MapData* captured = profile->CaptureMapState())
-            return std::unique_ptr<C2MapData>(captured);
+        // The captured record stays the profile's; the user gets a copy.
+        if (const C2MapData* captured = profile->CaptureMapState())
+            return std::make_unique<C2MapData>(*captured);
     }
     auto description = std::make_unique<C2MapData>();
     if (!description->LoadFromCfg(GetBaseDirectory() + u"Cfg\\Map\\" + mapName + u".cfg"))

@@ -20,6 +20,14 @@
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CDoorObject.h"
+#include "world/objects/CEffectGameObject.h"
+#include "world/objects/CEntranceObject.h"
+#include "world/objects/CInteractableObject.h"
+#include "world/objects/CLootObject.h"
+#include "world/objects/CShrineObject.h"
+#include "world/objects/CWaypointObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -342,6 +350,9 @@ void C2Selector::PickWithMouse(const AFilterList* filters)
     pick.Loot = ReadSizeConstants(ConstId::ACTOR_SIZE_MULTIPLIER_FOR_HIGHLIT_LOOT_MOVING,
                                   ConstId::ACTOR_SIZE_MULTIPLIER_FOR_HIGHLIT_LOOT_MOVING_MIN,
                                   ConstId::ACTOR_SIZE_MULTIPLIER_FOR_HIGHLIT_LOOT_MOVING_MAX);
+    pick.Terrain = ReadSizeConstants(ConstId::ACTOR_SIZE_MULTIPLIER_FOR_HIGHLIT_TERRAINOBJECT_MOVING,
+                                     ConstId::ACTOR_SIZE_MULTIPLIER_FOR_HIGHLIT_TERRAINOBJECT_MOVING_MIN,
+                                     ConstId::ACTOR_SIZE_MULTIPLIER_FOR_HIGHLIT_TERRAINOBJECT_MOVING_MAX);
     for (auto& entry : CActor::GetActorRegistry())
         ConsiderActor(*entry.second, pick);
     m_Target = pick.Best.Holder;
@@ -354,6 +365,8 @@ void C2Selector::ConsiderActor(CActor& actor, SPick& pick)
     CUnitActor* animated = nullptr;
     bool moving = pick.ControlledMoving;
     bool interactionCheck = false;
+    // The level effect that shows a map object, picked by its own shape.
+    uint32_t effectObjectId = 0;
     switch (actor.kind)
     {
     case EID_SOLDIER:
@@ -380,12 +393,49 @@ void C2Selector::ConsiderActor(CActor& actor, SPick& pick)
         interactionCheck = true;
         break;
     case EID_LOOT:
-        // Loot without an owner is the local player's; owned loot joins with the loot objects.
+    {
+        // Only the local player's loot: without an owner, or the local hero's.
+        auto* loot = dynamic_cast<CLootObject*>(&actor);
+        const uint32_t owner = loot != nullptr ? loot->GetOwner() : 0;
+        CGLBattleCore* battle = Battle();
         if (pick.Shift)
+            return;
+        if (owner != 0 && (battle == nullptr || owner != static_cast<uint32_t>(battle->GetLocalHeroId())))
             return;
         constants = &pick.Loot;
         interactionCheck = true;
         break;
+    }
+    case EID_ENTRANCE:
+        interactionCheck = true;
+        if (auto* entrance = dynamic_cast<CEntranceObject*>(&actor))
+            effectObjectId = entrance->GetNameHash();
+        break;
+    case EID_DOOR:
+        interactionCheck = true;
+        if (auto* door = dynamic_cast<CDoorObject*>(&actor))
+            effectObjectId = door->GetNameHash();
+        break;
+    case EID_SHRINE:
+        interactionCheck = true;
+        if (auto* shrine = dynamic_cast<CShrineObject*>(&actor))
+            effectObjectId = shrine->GetNameHash();
+        break;
+    case EID_WAYPOINT:
+        interactionCheck = true;
+        if (auto* waypoint = dynamic_cast<CWaypointObject*>(&actor))
+            effectObjectId = waypoint->GetNameHash();
+        break;
+    case EID_INTERACTABLE:
+    {
+        auto* object = dynamic_cast<CInteractableObject*>(&actor);
+        if (object == nullptr || !object->IsVisible())
+            return;
+        scale = object->GetBBScale();
+        interactionCheck = true;
+        effectObjectId = object->GetInstanceNameHash();
+        break;
+    }
     case EID_BODY_PART:
         break;
     case EID_OBSTACLE:
@@ -405,13 +455,32 @@ void C2Selector::ConsiderActor(CActor& actor, SPick& pick)
         break;
     }
     default:
-        // Entrances, doors, shrines, waypoints, interactable objects and the rest: an
-        // object's effect game object and pick-box scale join with the world objects.
         interactionCheck = true;
         break;
     }
     if (interactionCheck && !HasEnabledInteraction(actor))
         return;
+    if (interactionCheck && effectObjectId != 0)
+    {
+        constants = &pick.Terrain;
+        CGLBattleCore* battle = Battle();
+        CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
+        if (CEffectGameObject* effect = objects != nullptr ? objects->FindEffectObject(effectObjectId) : nullptr)
+        {
+            // The effect's own shape decides; the box test is not run.
+            const S2CameraRay& ray = m_Camera.cursorRay;
+            D3DXVECTOR3 hit;
+            if (!effect->IntersectRay(ray.vOrigin, ray.vDirection, &hit))
+                return;
+            const D3DXVECTOR3 toHit = hit - ray.vOrigin;
+            if (D3DXVec3LengthSq(&toHit) > pick.GroundDistanceSq)
+                return;
+            ConsiderCandidate(SCandidate{SIDHolder(&actor), HorizontalDistanceSq(m_Camera.vEye, actor.GetPosition()),
+                                         false},
+                              pick);
+            return;
+        }
+    }
 
     // Box test, in the actor's frame where it faces -y.
     const S2CameraRay& ray = m_Camera.cursorRay;
@@ -455,6 +524,11 @@ void C2Selector::ConsiderActor(CActor& actor, SPick& pick)
     const D3DXVECTOR3 inner(size.x * scale * 0.5f, size.y * scale * 0.5f, pick.K * size.z * scale * 0.5f);
     const SCandidate candidate{SIDHolder(&actor), HorizontalDistanceSq(m_Camera.vEye, p),
                                !SlabHit(localOrigin, reciprocal, c - inner, c + inner)};
+    ConsiderCandidate(candidate, pick);
+}
+
+void C2Selector::ConsiderCandidate(const SCandidate& candidate, SPick& pick)
+{
     const int32_t priority = GetPriority(candidate.Holder);
     if (priority > pick.BestPriority ||
         (priority == pick.BestPriority && RanksAbove(candidate, pick.Best)))

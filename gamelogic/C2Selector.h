@@ -132,6 +132,7 @@ private:
     {
         SSizeConstants Units;
         SSizeConstants Loot;
+        SSizeConstants Terrain;
         SCandidate Best;
         int32_t BestPriority = -1;
         CSoldier* Controlled = nullptr;
@@ -145,6 +146,7 @@ private:
     void PickWithPad(const AFilterList* filters);
     void FindInteraction(CSoldier& unit);
     void ConsiderActor(CActor& actor, SPick& pick);
+    void ConsiderCandidate(const SCandidate& candidate, SPick& pick);
     ESelectorFilter Classify(const SIDHolder& holder, CSoldier* controlled);
     // b above a among candidates of equal priority.
     static bool RanksAbove(const SCandidate& b, const SCandidate& a);

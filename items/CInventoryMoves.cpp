@@ -15,6 +15,8 @@
 #include "profile/character/CCharacterProfile.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
+#include "world/CGameObjectManager.h"
+#include "world/SLootItem.h"
 
 #include <algorithm>
 #include <vector>
@@ -357,10 +359,14 @@ bool CInventory::DropItem(CArtifact* item, bool towardsCursor, bool force)
     // the selector; until then the drop keeps the owner's facing.
     (void)towardsCursor;
 
-    // The local loot object is made by the world objects' CreateLoot, which
-    // is not built yet: until it is, a local drop refuses and the item stays
-    // where it is, rather than leave the bag and reach no ground.
-    if (core->IsSinglePlayerServer())
+    // A local drop needs the profile to keep the item and the level's object
+    // manager to lay it down; without them the item stays where it is rather
+    // than leave the bag and reach no ground.
+    const bool local = core->IsSinglePlayerServer();
+    CCharacterProfile* profile = core->GetProfile();
+    CGLBattleCore* battle = core->GetBattleCore();
+    CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
+    if (local && (profile == nullptr || objects == nullptr))
         return false;
 
     // An item another inventory lists is that inventory's to drop.
@@ -379,6 +385,14 @@ bool CInventory::DropItem(CArtifact* item, bool towardsCursor, bool force)
     }
     if (InventoryOf(item) == this)
         InventoryOf(item) = nullptr;
+
+    if (local)
+    {
+        const uint32_t profileId = profile->AddArtifact(item);
+        const SLootItem entry{LOOT_ARTIFACT, static_cast<int32_t>(profileId), 0, 0, 0};
+        objects->CreateLoot(entry, point, direction, LocalHero(), -1);
+        return true;
+    }
 
     int32_t ownerId = 0;
     if (IsLockedOf(item) || IsUniqueOf(item))

@@ -13,6 +13,9 @@
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CObstacleObject.h"
+#include "world/objects/CTreasureChest.h"
 
 #include <algorithm>
 #include <cstring>
@@ -87,6 +90,16 @@ bool GatherWithin(CSoldier* soldier, const D3DXVECTOR2& point, float radius, boo
 {
     const float reach = ignoreUnitRadius ? radius : radius + GatherRadius(soldier);
     return GatherDistanceSquared(soldier, point) <= reach * reach;
+}
+
+// Within radius of the point on the ground, the object's own radius counted.
+bool GatherObjectWithin(CGameObject& object, const D3DXVECTOR2& point, float radius, float objectRadius)
+{
+    const D3DXVECTOR3& position = object.GetPosition();
+    const float dx = position.x - point.x;
+    const float dy = position.y - point.y;
+    const float reach = radius + objectRadius;
+    return dx * dx + dy * dy <= reach * reach;
 }
 
 template <class T> void GatherRemoveIf(A2Array<T>& objects, const std::vector<bool>& remove)
@@ -269,14 +282,37 @@ float GetAimSlope(CSoldier* shooter, const D3DXVECTOR3& origin, const D3DXVECTOR
 
 // The battle keeps no obstacle objects or chests yet (their registry comes
 // with the world objects): none lies anywhere.
-void CollectObstaclesInRadius(A2Array<CObstacleObject*>& /*out*/, const D3DXVECTOR2& /*point*/, float /*radius*/)
+void CollectObstaclesInRadius(A2Array<CObstacleObject*>& out, const D3DXVECTOR2& point, float radius)
 {
-    GameLeastForm("CollectObstaclesInRadius");
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
+    if (objects == nullptr)
+        return;
+    // The obstacle map is keyed by id, so the walk is in id order.
+    for (auto& entry : objects->GetObstacles())
+    {
+        CObstacleObject* obstacle = entry.second;
+        if (obstacle->GetHitPoints() <= 0.0f)
+            continue;
+        if (GatherObjectWithin(*obstacle, point, radius, obstacle->GetRadius()))
+            out.Add(obstacle);
+    }
 }
 
-void CollectChestsInRadius(A2Array<CTreasureChest*>& /*out*/, const D3DXVECTOR2& /*point*/, float /*radius*/)
+void CollectChestsInRadius(A2Array<CTreasureChest*>& out, const D3DXVECTOR2& point, float radius)
 {
-    GameLeastForm("CollectChestsInRadius");
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
+    if (objects == nullptr)
+        return;
+    for (CTreasureChest* chest : objects->GetChests())
+    {
+        // Only a chest that can be struck open answers the hit test.
+        if (!chest->IsAttackable())
+            continue;
+        if (GatherObjectWithin(*chest, point, radius, chest->GetRadiusTowards(nullptr)))
+            out.Add(chest);
+    }
 }
 
 void CollectCorpsesInRadius(A2Array<CSoldier*>& out, const D3DXVECTOR2& point, float radius, uint32_t unitTypeId,

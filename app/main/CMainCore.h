@@ -258,6 +258,9 @@ public:
     void SetArtifactSetMap(CArtifactSetMap* map);
     void SetAlchemyRecipeMap(CArtifactAlchemyRecipeMap* map);
     void SetTrapPropertiesMap(CTrapPropertiesMap* map);
+    void SetAltarPropertiesMap(CAltarPropertiesMap* map);
+    void SetChestPropertiesMap(CChestPropertiesMap* map);
+    void SetShrinePropertiesMap(CShrinePropertiesMap* map);
     const C2MapData* GetPendingMapDescription() const { return m_pPendingMap; }
     CLogger* GetLogger() const { return m_pLogger; }
     C2Options* GetOptions() const { return m_pOptions; }

@@ -499,3 +499,18 @@ void CMainCore::SetTrapPropertiesMap(CTrapPropertiesMap* map)
 {
     Replace(m_pTrapProperties, map);
 }
+
+void CMainCore::SetAltarPropertiesMap(CAltarPropertiesMap* map)
+{
+    Replace(m_pAltarProperties, map);
+}
+
+void CMainCore::SetChestPropertiesMap(CChestPropertiesMap* map)
+{
+    Replace(m_pChestProperties, map);
+}
+
+void CMainCore::SetShrinePropertiesMap(CShrinePropertiesMap* map)
+{
+    Replace(m_pShrineProperties, map);
+}

@@ -215,18 +215,19 @@ void CPlacementChecker::MoveUnit(CGameObject* unit, const D3DXVECTOR2* position)
     if (unit == nullptr || !m_Built)
         return;
     const SIDHolder holder = *unit;
-    if (!m_UnitCells.Contains(holder))
+    const int32_t* registered = m_UnitCells.Find(holder);
+    if (registered == nullptr)
     {
         UpdateUnit(unit, nullptr);
         return;
     }
+    const int32_t current = *registered;
     const int32_t cell = FindCell(unit, position);
     if (cell < 0)
     {
         RemoveUnit(unit);
         return;
     }
-    const int32_t current = m_UnitCells.Get(holder);
     if (cell == current)
         return;
     RemoveFromCell(current, holder);

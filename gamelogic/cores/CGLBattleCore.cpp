@@ -15,6 +15,8 @@
 #include "quests/CSentenceManager.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "units/battleworld/CWorld.h"
+#include "render/device/MainCoreReplies.h"
+#include "world/CGameObjectManager.h"
 
 namespace
 {
@@ -22,10 +24,9 @@ constexpr uint32_t kPlayerColours[] = {0xFFFFFFFFu, 0xFF00FFFFu, 0xFFFFFF00u, 0x
 constexpr int32_t kLevelCamera = 12;
 } // namespace
 
-// The world, the object manager and the battle services (deeds, banters,
-// tutorials, conversations) join with their subsystems; until then
-// their pointers stay null, and so construction creates none and destruction
-// deletes none.
+// The battle services (deeds, banters, tutorials, conversations) join with
+// their subsystems; until then their pointers stay null, and so construction
+// creates none and destruction deletes none.
 CGLBattleCore::CGLBattleCore()
 {
     for (int32_t flag = 0; flag < BATTLE_INFO_FLAG_COUNT; ++flag)
@@ -34,6 +35,7 @@ CGLBattleCore::CGLBattleCore()
         m_PlayerColours.Add(colour);
     m_MapCfgPath = u"Cfg/Map/test.cfg";
     m_World = new CWorld();
+    m_GameObjects = new CGameObjectManager();
     m_Throwing = new CThrowingManager();
     m_FloatingTexts = new CFloatingTextManager();
     m_ActiveSpells = new CActiveSpellsManager();
@@ -42,6 +44,10 @@ CGLBattleCore::CGLBattleCore()
 
 CGLBattleCore::~CGLBattleCore()
 {
+    // The world objects go first: they stop their effects and magics in
+    // services that the rest of the clear-out still holds.
+    delete m_GameObjects;
+    m_GameObjects = nullptr;
     delete m_MapData;
     m_MapData = nullptr;
     delete m_Arrows;
@@ -126,7 +132,20 @@ void CGLBattleCore::SetPadStick(int16_t x, int16_t y)
     m_Keys[9] = x != 0 || y != 0 ? 1 : 0;
 }
 
-// The level's world objects join with the object manager; until the battle
-// core owns one, their models and effects have nowhere to go.
-void CGLBattleCore::OnAuxModelLoaded(const CCTID_MC_Aux_Model_Loaded&) {}
-void CGLBattleCore::OnTerrainEffectLoaded(const CCTID_MC_GLTerrainEffect_Loaded&) {}
+// The render core fills the command's two vectors with the model's box
+// centre and then its size.
+void CGLBattleCore::OnAuxModelLoaded(const CCTID_MC_Aux_Model_Loaded& command)
+{
+    if (m_GameObjects == nullptr)
+        return;
+    int32_t type = 0;
+    D3DXVECTOR3 centre;
+    D3DXVECTOR3 size;
+    command.GetData(type, centre, size);
+    m_GameObjects->SetAuxModelBounds(static_cast<E2AuxModelType>(type), size, centre);
+}
+void CGLBattleCore::OnTerrainEffectLoaded(const CCTID_MC_GLTerrainEffect_Loaded& command)
+{
+    if (m_GameObjects != nullptr)
+        m_GameObjects->CreateEffectObject(command);
+}

@@ -18,6 +18,7 @@
 #include "navigation/quadnet/SQuadNetPointIndex.h"
 #include "navigation/regions/IObstacleIndexHolder.h"
 #include "platform/D3DXMath.h"
+#include "render/models/S2ModelInstance.h"
 #include "world/actors/CAnimActor.h"
 
 #include <cstdint>
@@ -507,7 +508,8 @@ protected:
     // Steers the controlled soldier by the movement keys or the pad stick.
     void DirectControl(CSoldier& soldier);
     void UpdateUnits(float step, float dt);
-    void SubmitUnits(CGameToGraphicsInterchangeData* record);
+    // The units' records, then the world objects' frame update adding theirs (step in ms).
+    void SubmitUnits(CGameToGraphicsInterchangeData* record, float step);
     void DrawDebugCircles();
     void UpdateLowHealth(CGameToGraphicsInterchangeData* record);
 
@@ -590,4 +592,5 @@ protected:
     uint32_t m_LowHealthSound = 0; // sound handle
     uint32_t m_VideoSound = 0;     // sound handle
     A2Array<SSoldierInstanceTemp> m_UnitEntries; // the frame's unit list, kept for its room
+    A2Array<S2ModelInstance> m_ModelInstances;   // the frame's model records, kept for its room
 };

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "world/CGameObjectManager.h"
 
 namespace
 {
@@ -278,7 +279,7 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
         DrawPathOverlay();
     if (C2ConstArray::GetInt(ConstId::RENDER_OBSTACLE_ON) != 0)
         DrawObstacleOverlay();
-    SubmitUnits(record);
+    SubmitUnits(record, step);
     if (m_FloatingTexts != nullptr)
         m_FloatingTexts->Update(step, record);
     if (IsBattleInfoFlagSet(static_cast<EBATTLE_INFO_FLAG>(3)))
@@ -567,18 +568,26 @@ void CGLBattleCore::FillUnitModelRecord(const SSoldierInstanceTemp& entry, S2Mod
     }
 }
 
-void CGLBattleCore::SubmitUnits(CGameToGraphicsInterchangeData* record)
+void CGLBattleCore::SubmitUnits(CGameToGraphicsInterchangeData* record, float step)
 {
-    // The list keeps its room from frame to frame, so a frame allocates only
-    // the record array it hands over.
+    // The lists keep their room from frame to frame, so a frame allocates
+    // only the record array it hands over.
     CollectUnitEntries(CMainCore::FindEntityManager(), m_UnitEntries);
-    const int32_t count = m_UnitEntries.GetCount();
+    m_ModelInstances.Clear();
+    for (const SSoldierInstanceTemp& entry : m_UnitEntries)
+    {
+        S2ModelInstance instance;
+        FillModelRecord(entry, instance);
+        m_ModelInstances.Add(instance);
+    }
+    // The world objects step and append their own records to the same list.
+    if (m_GameObjects != nullptr)
+        m_GameObjects->Update(step, record, m_ModelInstances);
+    const int32_t count = m_ModelInstances.GetCount();
     if (count == 0)
         return;
     auto* records = new S2ModelInstance[count];
-    for (int32_t i = 0; i < count; ++i)
-        FillModelRecord(m_UnitEntries[i], records[i]);
-    // The world objects add their records here once the object manager is built.
+    std::copy(m_ModelInstances.begin(), m_ModelInstances.end(), records);
     record->SetRecordArray(records, count);
 }
 

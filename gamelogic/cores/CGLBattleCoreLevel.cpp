@@ -33,6 +33,7 @@
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
 
 #include <numbers>
 
@@ -93,8 +94,8 @@ void CGLBattleCore::SelectHalcyrCamera()
 }
 
 // Services that have not joined the battle yet are named where their step
-// runs: the profile's level hooks, the world objects, scripts, random
-// encounters, sound tables and the skills' assets.
+// runs: the profile's level hooks, scripts, random encounters, sound tables
+// and the skills' assets.
 void CGLBattleCore::LoadLevel()
 {
     m_FadeTime = kLevelFadeMs;
@@ -122,6 +123,8 @@ void CGLBattleCore::LoadLevel()
     m_LevelFolder = FolderOf(m_MapData->terrainpath);
     BuildLairPathfinding(*m_MapData);
     CGraphicsCoreThread::PostCommand(new CCTIDBool(CoreCommandType::kLoadingScreenSwitch, true));
+    if (m_GameObjects != nullptr)
+        m_GameObjects->CreateFromMapData(*m_MapData);
 
     m_LocalPlayerId = 0;
     m_HumanPlayerId = 0;
@@ -149,6 +152,8 @@ void CGLBattleCore::LoadLevel()
         for (auto& entry : entities->m_UnitActors)
             AddUnitType(entry.second, unitTypes);
     }
+    if (m_GameObjects != nullptr)
+        m_GameObjects->PreloadLootAssets(unitTypes, effectNames);
     unitTypes.SortUnique();
     PreloadUnitAssets(unitTypes, effectNames);
     if (m_World != nullptr)
@@ -222,7 +227,8 @@ void CGLBattleCore::OnQuadNetChanged()
     if (properties != nullptr)
         properties->SetObstacleIndexHolder(m_PlacementChecker);
     m_CameraPlaced = 0;
-    // The world objects are grounded and registered by their manager once it joins.
+    if (m_GameObjects != nullptr)
+        m_GameObjects->PlaceObjectsOnQuadNet();
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities == nullptr)
         return;
@@ -252,7 +258,11 @@ void CGLBattleCore::OnFinishedLoad()
     m_LoadingScreenUp = 1;
     m_LoadingScreenHideSent = 0;
     CMainCore::PostRenderCommand(new CCTID_RC_ClearEntities());
-    // The world objects' start and model passes run with their manager.
+    if (m_GameObjects != nullptr)
+    {
+        m_GameObjects->BindObjectsToTerrain();
+        m_GameObjects->RefreshAreaEffects();
+    }
     CMainCore* core = CMainCore::FindInstance();
     if (core != nullptr && core->GetGameControl() != nullptr)
         core->GetGameControl()->OnMapLoaded();
@@ -375,6 +385,8 @@ void CGLBattleCore::ClearLevel()
     m_HoveredObject = SIDHolder();
     m_FrameData = nullptr;
     m_GroupAudio.Clear();
+    if (m_GameObjects != nullptr)
+        m_GameObjects->Clear(true);
     CMainCore* core = CMainCore::FindInstance();
     if (core != nullptr)
     {

@@ -15,6 +15,7 @@
 #include "units/actors/CUnitActor.h"
 #include "units/critter/CCritter.h"
 #include "units/registry/CEntityManager.h"
+#include "world/CGameObjectManager.h"
 #include "units/soldier/CSoldier.h"
 #include "units/traps/CTrap.h"
 
@@ -133,7 +134,11 @@ void CGLBattleCore::OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command)
     {
         // Every unit gets its known map again.
         if (entities == nullptr)
+        {
+            if (m_GameObjects != nullptr)
+                m_GameObjects->OnModelLoaded(nullptr);
             return;
+        }
         for (auto& entry : entities->m_Soldiers)
         {
             CUnitProperties* unit = entry.second->GetUnitProperties();
@@ -143,11 +148,17 @@ void CGLBattleCore::OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command)
                 entry.second->SetModel(LoadId(*unit), map);
         }
         ApplyModelToUnits(*entities, nullptr, nullptr);
+        if (m_GameObjects != nullptr)
+            m_GameObjects->OnModelLoaded(nullptr);
         return;
     }
-    // A world object's model belongs to the object manager, which joins with the world objects.
+    // A model that carries placed instances is the level's props: the object manager's alone.
     if (!command->GetInstanceData().IsEmpty())
+    {
+        if (m_GameObjects != nullptr)
+            m_GameObjects->OnModelLoaded(command);
         return;
+    }
     const int32_t e = command->GetModelId();
     CAnimActor::AnimationSet* map = FindModelAnimations(static_cast<uint32_t>(e));
     if (map == nullptr)
@@ -160,18 +171,21 @@ void CGLBattleCore::OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command)
         }
         SetModelAnimations(static_cast<uint32_t>(e), map);
     }
-    if (entities == nullptr)
-        return;
-    for (auto& entry : entities->m_Soldiers)
+    if (entities != nullptr)
     {
-        CUnitProperties* unit = entry.second->GetUnitProperties();
-        if (unit == nullptr || LoadId(*unit) != e)
-            continue;
-        CAnimActor::AnimationSet* own = unit->animationhashes.IsEmpty() ? map : FilteredAnimations(*unit, e);
-        if (own != nullptr)
-            entry.second->SetModel(e, own);
+        for (auto& entry : entities->m_Soldiers)
+        {
+            CUnitProperties* unit = entry.second->GetUnitProperties();
+            if (unit == nullptr || LoadId(*unit) != e)
+                continue;
+            CAnimActor::AnimationSet* own = unit->animationhashes.IsEmpty() ? map : FilteredAnimations(*unit, e);
+            if (own != nullptr)
+                entry.second->SetModel(e, own);
+        }
+        ApplyModelToUnits(*entities, &e, map);
     }
-    ApplyModelToUnits(*entities, &e, map);
+    if (m_GameObjects != nullptr)
+        m_GameObjects->OnModelLoaded(command);
 }
 
 // The unit actors, critters and traps of the model (of every known model without one).

@@ -17,6 +17,7 @@
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "world/objects/CObstacleObject.h"
 
 #include <cmath>
 
@@ -226,9 +227,8 @@ void CGLBattleCore::ApplyLineDamage(const D3DXVECTOR2& start, const D3DXVECTOR2&
             attacker->OnDealtHit(target, dealt);
         return;
     }
-    // A destructible obstacle takes the damage through the level's object manager,
-    // which the battle core does not hold yet: until then the shot stops at it and
-    // nothing is damaged.
+    if (hit->kind == EID_OBSTACLE)
+        static_cast<CObstacleObject*>(hit)->TakeDamage(damage, attacker);
 }
 
 void CGLBattleCore::ExplodeAtCursor()

@@ -21,6 +21,7 @@
 #include "units/hero/CHero.h"
 #include "units/registry/CBodyPartBase.h"
 #include "units/soldier/CSoldier.h"
+#include "world/objects/CObstacleObject.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -344,6 +345,6 @@ void CGLBattleCore::ResolveSplinter(const D3DXVECTOR2& start, const D3DXVECTOR2&
             attacker->OnDealtHit(victim, dealt);
         return;
     }
-    // An obstacle takes the splinter through the level's object manager, which
-    // the battle core does not hold yet: until then the splinter stops there.
+    if (hit->kind == EID_OBSTACLE)
+        static_cast<CObstacleObject*>(hit)->TakeDamage(damage, attacker);
 }

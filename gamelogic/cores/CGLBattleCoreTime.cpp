@@ -24,6 +24,7 @@
 #include "units/components/CComponent_Caster.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
+#include "world/CGameObjectManager.h"
 
 namespace
 {
@@ -276,8 +277,14 @@ void CGLBattleCore::StartLevel()
 {
     ActivateUnits();
     CMainCore* core = CMainCore::FindInstance();
-    // The hero's triggers are checked by the level's object manager, which
-    // joins with the world objects; until then the level has no triggers.
+    if (m_GameObjects != nullptr)
+    {
+        m_GameObjects->CheckTriggersForHero();
+        // The map's loot for the local hero; a hero made later gets its
+        // share when its character is applied.
+        if (GetLocalHero() != nullptr)
+            m_GameObjects->SpawnPlayerMapLoot();
+    }
     m_LevelStarted = 1;
     if (core != nullptr && core->GetProfile() != nullptr)
         core->GetProfile()->ApplyBadassRewards();

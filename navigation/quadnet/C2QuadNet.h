@@ -91,6 +91,12 @@ public:
     float GetHeightAt(int32_t selector, float x, float y, bool* clamped = nullptr) const;
     float GetHeightAtNormalized(float u, float v) const;
     float GetHeightAtPoint(int32_t selector, const D3DXVECTOR2& point) const;
+    // The rotation that lays a footprint (size.x along the facing, size.y
+    // across it) onto the surface at a position: the height differences
+    // front to back and side to side give the two tilt angles. Identity where
+    // the footprint or the facing is empty.
+    void GetGroundTilt(D3DXMATRIX& out, const D3DXVECTOR3& position, const D3DXVECTOR3& direction,
+                       const D3DXVECTOR3& size) const;
     float GetPointHeight(const S2QuadNetPoint* record) const;
     float GetQuadHeightOf(const SQuadNetPointIndex& index) const;
     float GetGridHeight(int32_t subNet, int32_t column, int32_t row) const;

@@ -98,6 +98,11 @@ public:
     void StoreInkMonsterItem(int32_t slot, CArtifact* artifact);
     void SetTrophySlot(int32_t slot, CArtifact* artifact);
     int32_t FindTrophySlot(CArtifact* artifact) const;
+    // The trophy of the slot; null for an empty slot or one past the list.
+    CArtifact* GetTrophy(int32_t slot) const
+    {
+        return slot >= 0 && slot < TrophySlots.GetCount() ? TrophySlots[slot] : nullptr;
+    }
     void AddTrophySlot();
 
     // ---- items by profile id ----

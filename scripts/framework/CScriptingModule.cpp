@@ -15,6 +15,12 @@ CScriptBase* CScriptingModule::CreateScript(int32_t)
     GameUnbuilt("CScriptingModule::CreateScript");
 }
 
+// The finished list records type ids, which come with the script classes.
+void CScriptingModule::RemoveScript(CScriptBase*)
+{
+    GameUnbuilt("CScriptingModule::RemoveScript");
+}
+
 void CScriptingModule::AddScript(CScriptBase* script)
 {
     if (script != nullptr)

@@ -18,6 +18,9 @@ public:
     // A new running script of the type, null when one of that type already
     // runs or the id names no script class.
     CScriptBase* CreateScript(int32_t typeId);
+    // Takes the script out of the running list without deleting it and records
+    // its type as finished.
+    void RemoveScript(CScriptBase* script);
     // Takes the script over and appends it to the running list.
     void AddScript(CScriptBase* script);
     // Deletes every running script whose KeepAfterFinish is false, empties the

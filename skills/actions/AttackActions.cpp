@@ -10,6 +10,7 @@
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "world/objects/CObstacleObject.h"
 
 #include <climits>
 
@@ -43,6 +44,18 @@ bool AttackStrikeSoldier(CAttackAction& action, const SIDHolder& target, CSoldie
         return false;
     const float dealt = victim->ApplyDamage(list, caster, true, true, 3, &context, 0, 0.0f);
     context.AddTargetDamage(target.id, dealt);
+    return true;
+}
+
+// A live obstacle of the actor registry takes a fresh list. False: passed over.
+bool AttackStrikeObstacle(CAttackAction& action, const SIDHolder& target, CSoldier* caster, SActionContext& context)
+{
+    auto* obstacle = static_cast<CObstacleObject*>(CActor::FindActor(target));
+    if (obstacle == nullptr || !obstacle->IsAlive())
+        return false;
+    A2Array<SDamage> list;
+    action.GetDamages(list, context, 0, nullptr);
+    obstacle->TakeDamage(list, caster);
     return true;
 }
 } // namespace
@@ -161,9 +174,8 @@ void CAttackAction::Apply(float, const A2Array<SIDHolder>& targets, SActionConte
     {
         if (target.kind == EID_SOLDIER)
             AttackStrikeSoldier(*this, target, caster, context);
-        // Destructible obstacles take their damage through the level's object
-        // manager, which the battle core does not hold yet: until then they
-        // are passed over.
+        else if (target.kind == EID_OBSTACLE)
+            AttackStrikeObstacle(*this, target, caster, context);
     }
 }
 
@@ -191,7 +203,7 @@ void CZealAction::Apply(float, const A2Array<SIDHolder>& targets, SActionContext
         if (target.kind == EID_SOLDIER)
             struck = AttackStrikeSoldier(*this, target, caster, context);
         else if (target.kind == EID_OBSTACLE)
-            struck = false; // no obstacle is standing while the battle core has no object manager
+            struck = AttackStrikeObstacle(*this, target, caster, context);
         else
             struck = true; // any other kind counts without damage
         if (!struck)

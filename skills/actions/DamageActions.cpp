@@ -19,6 +19,7 @@ C2SkillAction* CKillAction::Clone() const { return new CKillAction(*this); }
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
+#include "world/objects/CObstacleObject.h"
 
 #include <climits>
 #include <cmath>
@@ -181,12 +182,18 @@ void CDamageAction::Apply(float, const A2Array<SIDHolder>& targets, SActionConte
             if (artifactEnchPercent == 1.0f)
                 context.AddTargetDamage(target.id, dealt);
         }
-        else
+        else if (target.kind == EID_TREASURE_CHEST || target.kind == EID_OBSTACLE)
         {
-            // Chests and obstacles take hits through the object manager, which
-            // a later step brings; until then they are passed over.
-            continue;
+            CActor* object = CActor::FindActor(target);
+            if (object == nullptr || !object->IsAttackable())
+                continue;
+            if (target.kind == EID_TREASURE_CHEST)
+                object->Interact(attacker);
+            else
+                static_cast<CObstacleObject*>(object)->TakeDamage(list, attacker);
         }
+        else
+            continue;
         MarkAffected(target);
         RecordTarget(target, context);
     }

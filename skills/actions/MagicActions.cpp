@@ -47,6 +47,8 @@ void CBarrierAction::AfterRead()
 
 #include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
+#include "foundation/GetText.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "render/device/RenderCoreCommands.h"
 #include "skills/C2Magic.h"
@@ -59,6 +61,8 @@ void CBarrierAction::AfterRead()
 #include "skills/actions/TemporarySpell.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CObstacleObject.h"
 
 #include <cmath>
 
@@ -395,14 +399,31 @@ void CBarrierAction::Apply(float, const A2Array<SIDHolder>& targets, SActionCont
     const C2QuadNet* net = CMainCore::FindQuadNet();
     for (D3DXVECTOR3& point : points)
         point.z = net != nullptr ? net->GetHeightAt(0, point.x, point.y) : soldier->GetPosition().z;
-    // The obstacles (named by "Skills.Obstacles.Barrier.Name", each rising in
-    // 400-900 ms, their ids kept in obstacleIds) are made by the battle's game
-    // object manager, which a later step brings; until then no wall rises.
+    // The battle's game object manager raises the wall; without one none rises.
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
+    if (objects == nullptr)
+        return;
+    const C2String name(GetText(u"Skills.Obstacles.Barrier.Name"));
+    for (int32_t i = 0; i < points.GetCount() && i < modelPaths.GetCount(); ++i)
+    {
+        CObstacleObject* obstacle = objects->CreateObstacle(name, modelPaths[i], obstacleHp, points[i], wall,
+                                                            modelScale);
+        if (obstacle == nullptr)
+            continue;
+        obstacle->SetTransitionTime(static_cast<float>(MagicActDraw(400, 900)));
+        obstacleIds.Add(static_cast<int32_t>(obstacle->id));
+    }
 }
 
 void CBarrierAction::OnStop(SActionContext&)
 {
-    // The raised obstacles fall with the action; none are raised while the
-    // battle has no game object manager.
+    // The raised obstacles fall with the action.
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
+    if (objects != nullptr)
+        for (int32_t obstacleId : obstacleIds)
+            if (CObstacleObject* obstacle = objects->FindObstacle(static_cast<uint32_t>(obstacleId)))
+                obstacle->Destroy(nullptr);
     obstacleIds.Clear();
 }

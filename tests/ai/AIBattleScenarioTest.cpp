@@ -4,13 +4,17 @@
 #include "ai/CAISquad.h"
 #include "ai/CAI_Companion.h"
 #include "ai/CSoldierAIBase.h"
+#include "app/main/CMainCore.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "render/models/E2AnimationType.h"
+#include "skills/C2Magic.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "skills/CMagicPool.h"
+#include "skills/CSkillTreeMap.h"
 #include "skills/actions/DamageActions.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestFireball.h"
 #include "units/companion/CCompanion.h"
@@ -24,6 +28,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <numbers>
 #include <set>
 
 namespace
@@ -49,6 +54,43 @@ void ScenarioRecord(CSoldier* unit, SScenarioTrace& trace)
 const std::vector<CBattleFixture::SClip> kScenarioClips = {
     {ANIM_IDLE, 1000, {}}, {ANIM_RUN, 600, {}}, {ANIM_WALK, 600, {}}, {ANIM_ATTACK_NORMAL, 500, {250}}, {ANIM_ATTACKIDLE, 500, {}},
     {ANIM_CASTSPELL, 400, {10}}};
+
+// A hero strikes with its right and left weapon in turn, now and then a big blow.
+std::vector<CBattleFixture::SClip> ScenarioHeroClips()
+{
+    std::vector<CBattleFixture::SClip> clips = kScenarioClips;
+    for (int32_t type : {ANIM_ATTACK_RIGHT, ANIM_ATTACK_LEFT, ANIM_ATTACK_RIGHT_BIG, ANIM_ATTACK_LEFT_BIG})
+        clips.push_back({type, 500, {250, 400}});
+    return clips;
+}
+
+// The companion's class tree, whose first melee skill is the class's basic
+// attack: every blow of the companion is a cast of that skill.
+constexpr EHeroClass kScenarioCompanionClass = HERO_CLASS_VIRAVEZE;
+const char* const kScenarioCompanionTree = "viraveze.skillcount=1\n"
+                                           "viraveze.skill[0].name=companionstrike\n"
+                                           "viraveze.skill[0].category=melee\n";
+
+C2Skill* ScenarioCompanionStrike(CBattleFixture& battle, const TempFolder& folder)
+{
+    folder.WriteFile("skilltree.cfg", kScenarioCompanionTree);
+    auto* trees = new CSkillTreeMap(folder.GamePath(u"skilltree.cfg"));
+    trees->Load();
+    battle.Core()->SetSkillTreeMap(trees);
+    auto* damage = new CDamageAction();
+    // The blow's damage goes to the struck soldier.
+    damage->damage = 40.0f;
+    damage->damageType = DAMAGE_TYPE_PHYSICAL;
+    damage->stateFlags = MAGIC_ACTIVE;
+    damage->actionTarget = ACTION_TARGET_TARGET_SOLDIER;
+    C2Skill* skill = battle.AddSampleSkill(u"companionstrike", CAST_TARGET_SOLDIER, TARGET_SIDE_ENEMY, damage);
+    if (skill != nullptr)
+    {
+        skill->category = SKILL_CATEGORY_MELEE;
+        skill->useAsAttack = true;
+    }
+    return skill;
+}
 
 // An enemy type of the melee test values driven by the plain AI.
 CSoldierProperties& ScenarioEnemyType(CBattleFixture& battle, const char16_t* name)
@@ -186,11 +228,23 @@ TEST(AIBattleScenario, TheCompanionFollowsChangesFormAndFights)
     battle.GiveAnimations(hero, 310, kScenarioClips);
     battle.Battle()->SetAlwaysActive(hero->id, true);
 
+    TempFolder folder;
+    C2Skill* strike = ScenarioCompanionStrike(battle, folder);
+    ASSERT_NE(strike, nullptr);
+    // A melee companion that turns half a circle a second: a hero strikes only once it faces its target.
+    CUnitProperties& companionUnit = battle.UnitType(u"ScenarioCompanion");
+    companionUnit = battle.UnitType(u"melee");
+    companionUnit.maxrotatepipersec = std::numbers::pi_v<float>;
     CSoldierProperties companionType = battle.SoldierType(u"melee");
+    companionType.unit = &companionUnit;
     companionType.behaviourtype = SOLDIER_BEHAVIOUR_COMPANION;
-    auto* companion = new CCompanion(CHeroProperties(), companionType);
+    CHeroProperties companionClass;
+    companionClass.herocaste = kScenarioCompanionClass;
+    auto* companion = new CCompanion(companionClass, companionType);
     battle.PlaceHero(companion, human, D3DXVECTOR3(1300.0f, 1000.0f, 0.0f));
-    battle.GiveAnimations(companion, 311, kScenarioClips);
+    battle.GiveAnimations(companion, 311, ScenarioHeroClips());
+    ASSERT_NE(battle.Learn(companion, strike), nullptr);
+    ASSERT_EQ(companion->GetBasicAttackSkill(), strike->id) << "the class's basic attack";
     companion->SetActivated(true);
     battle.Battle()->SetAlwaysActive(companion->id, true);
     companion->AttachToOwner(hero->id);
@@ -230,4 +284,5 @@ TEST(AIBattleScenario, TheCompanionFollowsChangesFormAndFights)
     EXPECT_TRUE(forms.count(1)) << "in its melee form (behaviour 1)";
     EXPECT_TRUE(fight.attacked.count(raider->id)) << "and attacked the raider";
     EXPECT_TRUE(raider->IsInAttackRange(companion)) << "from within its reach";
+    EXPECT_LT(raider->GetHealth(), 1000.0f) << "and its blows landed";
 }

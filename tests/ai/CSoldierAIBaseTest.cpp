@@ -11,6 +11,7 @@
 #include "skills/C2Modifier.h"
 #include "tests/support/BattleFixture.h"
 #include "units/components/CComponent_Modifier.h"
+#include "units/battleworld/CWorld.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
 
@@ -19,6 +20,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -323,6 +325,110 @@ TEST_F(SoldierAIBaseTest, ScoreTargetAtLevelThree)
     }
     float unused = 0.0f;
     EXPECT_FLOAT_EQ(ai->ScoreTarget(nullptr, unused), -1.0f);
+}
+
+// A target search reads the player's and the world's modifiers once: every
+// score must still be what the modifier rule gives for each unit on its own,
+// conditional modifiers (beasts only here) tested against the unit.
+TEST_F(SoldierAIBaseTest, ScoresApplyTheModifiersOfUnitPlayerAndWorld)
+{
+    CSoldierProperties& type = battle.SoldierType(u"Watcher");
+    type.level = 3;
+    type.alwaysvisibleforAI = true;
+    battle.SoldierType(u"Beast").szarmazas = SZARMAZAS_BEAST;
+    CPlayer* other = battle.AddPlayer();
+    CBattleFixture::MakeEnemies(own, foe);
+    CBattleFixture::MakeEnemies(own, other);
+    CSoldier* watcher = AddUnit(own, D3DXVECTOR3(300.0f, 300.0f, 0.0f), u"Watcher");
+    CProbeAI* ai = GiveAI(watcher);
+    AddUsers(1);
+
+    struct SUnitAt
+    {
+        CPlayer* player;
+        const char16_t* type;
+        float distance;
+    };
+    const SUnitAt placed[] = {{foe, u"Beast", 0.0f},        {foe, u"TestSoldier", 5.0f}, {other, u"Beast", 20.0f},
+                              {other, u"TestSoldier", 4.0f}, {foe, u"Beast", 45.0f},       {other, u"TestSoldier", 60.0f}};
+    std::vector<CSoldier*> units;
+    std::vector<float> bare;
+    for (const SUnitAt& at : placed)
+    {
+        CSoldier* unit = AddUnit(at.player, D3DXVECTOR3(300.0f + at.distance, 300.0f, 0.0f), at.type);
+        float distanceSq = 0.0f;
+        bare.push_back(ai->ScoreTarget(unit, distanceSq));
+        units.push_back(unit);
+    }
+
+    enum EHolder
+    {
+        kOnUnit,
+        kOnPlayer,
+        kOnWorld
+    };
+    struct Case
+    {
+        EHolder holder;
+        EProperty property;
+        int32_t group;
+        float value;
+        bool beastsOnly;
+    };
+    const Case cases[] = {
+        {kOnUnit, PROPERTY_THREAT_GENERATION, 0, 5.0f, false},   {kOnUnit, PROPERTY_THREAT_GENERATION, 1, 50.0f, true},
+        {kOnPlayer, PROPERTY_THREAT_GENERATION, 2, 3.5f, false}, {kOnPlayer, PROPERTY_THREAT_GENERATION, 1, 25.0f, true},
+        {kOnWorld, PROPERTY_THREAT_GENERATION, 1, -20.0f, false}, {kOnWorld, PROPERTY_THREAT_GENERATION, 0, 7.0f, true},
+        {kOnWorld, PROPERTY_MOCKERY_RANGE, 2, 1.0f, false},      {kOnPlayer, PROPERTY_MOCKERY_RANGE, 0, 2.0f, true},
+    };
+    int32_t next = 0;
+    for (const Case& c : cases)
+    {
+        C2Modifier modifier;
+        modifier.priorityGroup = EModifierPriorityGroup(c.group);
+        modifier.property = c.property;
+        modifier.value = c.value;
+        if (c.beastsOnly)
+            modifier.conditions.Add(SCondition{CONDITION_TYPE_SZARMAZAS, SZARMAZAS_BEAST});
+        // Each unit's, player's and the world's list gets its turn, so every list holds several.
+        std::vector<CComponentOwner*> holders;
+        if (c.holder == kOnUnit)
+            holders = {units[static_cast<size_t>(next++ % 6)], units[static_cast<size_t>(next++ % 6)]};
+        else if (c.holder == kOnPlayer)
+            holders = {c.beastsOnly ? other : foe};
+        else
+            holders = {battle.World()};
+        for (CComponentOwner* holder : holders)
+        {
+            auto* modifiers = static_cast<CComponent_Modifier*>(holder->CreateComponent(COMPONENT_MODIFIER));
+            ASSERT_NE(modifiers, nullptr);
+            ASSERT_TRUE(modifiers->AddModifier(SIDHolder(EID_SPELL, 902), modifier));
+        }
+
+        CSoldier* best = nullptr;
+        float bestScore = -1.0f;
+        for (size_t i = 0; i < units.size(); ++i)
+        {
+            CSoldier* unit = units[i];
+            const float d = placed[i].distance;
+            const float mockery = static_cast<float>(unit->GetProperty(PROPERTY_MOCKERY_RANGE, nullptr)) * 10.0f;
+            float expected = bare[i];
+            unit->ApplyModifiers(PROPERTY_THREAT_GENERATION, expected);
+            if (mockery > 0.0f && d * d < mockery * mockery)
+                expected = FLT_MAX;
+            float distanceSq = 0.0f;
+            EXPECT_EQ(ai->ScoreTarget(unit, distanceSq), expected) << "case " << next << ", unit " << i;
+            if (best == nullptr || expected > bestScore)
+            {
+                best = unit;
+                bestScore = expected;
+            }
+        }
+        CSoldier* target = nullptr;
+        float distanceSq = 0.0f;
+        ASSERT_TRUE(ai->FindBestTarget(target, distanceSq));
+        EXPECT_EQ(target, best) << "case " << next;
+    }
 }
 
 TEST_F(SoldierAIBaseTest, FleePointsKeepAwayFromTheThreat)

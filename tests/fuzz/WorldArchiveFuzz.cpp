@@ -1,16 +1,18 @@
-// Loot entries and the loot component come from saves and peers. The first
-// byte picks the archive version (541, 600 or 636); what follows is read as
-// one loot entry, and the bytes after it drive a sequence of operations on a loot component
+// Loot entries, the loot component and map triggers come from saves and
+// peers. The first byte picks the archive version (541, 600 or 636); what
+// follows is read as a trigger and, again, as one loot entry, and the bytes after it drive a sequence of operations on a loot component
 // (loads from the remaining bytes, set, add, clear, give back to the pool,
 // drops by an owner that is no actor), checking after each that a refused
 // load changed nothing and that what loaded stores and loads again alike.
 #include "foundation/C2Archive.h"
 #include "foundation/CIDHolder.h"
+#include "gamedata/map/C2MapObjectData.h"
 #include "tests/fuzz/FuzzArchive.h"
 #include "units/components/CComponentOwner.h"
 #include "units/components/CComponentPool.h"
 #include "units/components/CComponent_Loot.h"
 #include "world/SLootItem.h"
+#include "world/objects/CTrigger.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +55,40 @@ size_t CheckEntry(const uint8_t* data, size_t size, uint32_t version)
     return archive.GetPosition();
 }
 
+// A refused trigger form leaves the trigger as it was; what loaded stores and
+// loads again alike, and its crossing test answers for any point.
+void CheckWorldTrigger(const uint8_t* data, size_t size, uint32_t version)
+{
+    C2TriggerData record;
+    record.name = C2String(u"Fuzz");
+    record.points.Add(D3DXVECTOR2(0.0f, 0.0f));
+    record.points.Add(D3DXVECTOR2(10.0f, 0.0f));
+    record.points.Add(D3DXVECTOR2(0.0f, 10.0f));
+    CTrigger trigger(record);
+    C2Archive original;
+    trigger.Serialize(original);
+    C2Archive archive;
+    OpenForLoad(archive, data, size, version);
+    trigger.Serialize(archive);
+    if (archive.HasOverrun())
+    {
+        C2Archive after;
+        trigger.Serialize(after);
+        if (ArchiveBytes(after) != ArchiveBytes(original))
+            std::abort();
+        return;
+    }
+    RequireStableStore(
+        trigger, version, [](CTrigger& t, C2Archive& out) { t.Serialize(out); },
+        [](CTrigger& t, C2Archive& in) {
+            t.Serialize(in);
+            return !in.HasOverrun();
+        });
+    (void)trigger.Contains(trigger.GetCentre());
+    for (const D3DXVECTOR2& point : trigger.GetPolygon())
+        (void)trigger.Contains(point);
+}
+
 CComponent_Loot* LootOf(CFuzzLootHolder& holder)
 {
     return static_cast<CComponent_Loot*>(holder.CreateComponent(COMPONENT_LOOT));
@@ -67,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint32_t versions[] = {541, 600, 636};
     const uint32_t version = versions[data[0] % 3];
+    CheckWorldTrigger(data + 1, size - 1, version);
     const size_t entryBytes = CheckEntry(data + 1, size - 1, version);
 
     CFuzzLootHolder holder;

@@ -19,6 +19,12 @@
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
 #include "world/interactions/CInteraction.h"
+#include "gamedata/map/C2MapObjectData.h"
+#include "render/device/MainCoreReplies.h"
+#include "world/CGameObjectManager.h"
+#include "world/SLootItem.h"
+#include "world/objects/CEntranceObject.h"
+#include "world/objects/CLootObject.h"
 
 #include <gtest/gtest.h>
 
@@ -293,3 +299,58 @@ TEST_F(Picking, OnlyTheHumanPlayersSoldiersAreControlledAndForgottenOnRemoval)
     EXPECT_EQ(selector->GetTarget(), SIDHolder());
 }
 } // namespace
+
+// An entrance whose level effect carries its name is picked by the effect's
+// own shape (here a sphere over the cursor), wherever its box stands; one
+// without an effect object falls back to its box, which lies elsewhere.
+TEST_F(Picking, AnEntranceIsPickedThroughItsEffectObject)
+{
+    CGameObjectManager* objects = battle->GetGameObjectManager();
+    ASSERT_NE(objects, nullptr);
+    C2EntranceData record;
+    record.target = u"Elsewhere";
+    record.instanceid = u"Gate";
+    auto* withoutEffect = new CEntranceObject(record);
+    withoutEffect->SetPosition(D3DXVECTOR3(900.0f, 900.0f, 0.0f));
+    objects->GetEntrances().Add(withoutEffect);
+    Pick();
+    EXPECT_EQ(selector->GetTarget(), SIDHolder());
+
+    record.instanceid = u"Portal";
+    auto* portal = new CEntranceObject(record);
+    portal->SetPosition(D3DXVECTOR3(100.0f, 900.0f, 0.0f));
+    objects->GetEntrances().Add(portal);
+    D3DXMATRIX scale, move, placement;
+    D3DXMatrixScaling(&scale, 60.0f, 60.0f, 60.0f);
+    D3DXMatrixTranslation(&move, 500.0f, 500.0f, 30.0f);
+    D3DXMatrixMultiply(&placement, &scale, &move);
+    objects->CreateEffectObject(
+        CCTID_MC_GLTerrainEffect_Loaded(static_cast<int32_t>(HashName(u"Portal")), 1, 1, placement, true));
+    Pick();
+    EXPECT_EQ(selector->GetTarget(), SIDHolder(portal));
+    objects->Clear(true);
+}
+
+// Loot is picked only when it is the local player's: without an owner or
+// owned by the local hero.
+TEST_F(Picking, AnotherHerosLootIsNotPicked)
+{
+    CGameObjectManager* objects = battle->GetGameObjectManager();
+    ASSERT_NE(objects, nullptr);
+    battle->SetLocalHeroId(static_cast<int32_t>(leader->id));
+    auto* loot = new CLootObject(SLootItem{LOOT_GOLD, 5, 0, 0, 0}, D3DXVECTOR2(500.0f, 500.0f), D3DXVECTOR2(1.0f, 0.0f));
+    loot->SetSize(D3DXVECTOR3(10.0f, 10.0f, 10.0f));
+    objects->GetLoot().Add(loot);
+    struct Case
+    {
+        uint32_t owner;
+        bool picked;
+    };
+    for (const Case& c : {Case{leader->id + 40, false}, Case{0, true}, Case{leader->id, true}})
+    {
+        loot->SetOwner(c.owner);
+        Pick();
+        EXPECT_EQ(selector->GetTarget(), c.picked ? SIDHolder(loot) : SIDHolder()) << "owner " << c.owner;
+    }
+    objects->Clear(true);
+}

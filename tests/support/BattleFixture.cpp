@@ -1,6 +1,7 @@
 #include "tests/support/BattleFixture.h"
 
 #include "skills/C2Skill.h"
+#include "skills/C2SkillAction.h"
 #include "skills/C2SkillMap.h"
 #include "skills/C2Spell.h"
 #include "skills/CMagicPool.h"

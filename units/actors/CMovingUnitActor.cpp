@@ -440,12 +440,6 @@ CClientGameControl* CMovingUnitActor::MovingGameControl()
     return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetGameControl() : nullptr;
 }
 
-CSoldierAIBase* CMovingUnitActor::GetSoldierAI()
-{
-    auto* soldier = dynamic_cast<CSoldier*>(this);
-    return soldier != nullptr ? soldier->GetAIController() : nullptr;
-}
-
 void CMovingUnitActor::SetCarrier(const SIDHolder& actor, int32_t bone, bool heightOnly, const D3DXVECTOR3& offset)
 {
     carrier = actor;

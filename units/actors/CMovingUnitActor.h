@@ -134,7 +134,8 @@ public:
 
 protected:
     // The AI controller of a soldier; null for every other moving unit, whatever its holder kind.
-    CSoldierAIBase* GetSoldierAI();
+    // A virtual call: the movement steps ask it several times a frame per unit.
+    virtual CSoldierAIBase* GetSoldierAI() { return nullptr; }
     // Whether the unit rides its carrier wholly (not its height only).
     bool RidesCarrierFully() const { return carrier.kind != EID_NONE && !carrierHeightOnly; }
     // Whether this unit is the battle core's controlled hero.

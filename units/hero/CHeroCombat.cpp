@@ -4,11 +4,11 @@
 #include "units/hero/CHero.h"
 
 #include "app/main/CMainCore.h"
-#include "foundation/GameUnbuilt.h"
 #include "skills/C2Spell.h"
 #include "skills/CSkillTreeMap.h"
 #include "skills/SActionContext.h"
 #include "units/companion/CCompanion.h"
+#include "world/objects/CObstacleObject.h"
 
 void CHero::ApplyCompanionDamageFactor(A2Array<SDamage>& list)
 {
@@ -36,10 +36,12 @@ void CHero::AttackObstacle(CActor* obstacle)
         spell->CreateMagic(SIDHolder(obstacle->kind, obstacle->id), D3DXVECTOR3(3.4028235e38f, 0.0f, 0.0f));
         return;
     }
+    if (obstacle->kind != EID_OBSTACLE)
+        return;
     A2Array<SDamage> list;
     BuildDamageList(list, nullptr, 0, 0);
     // Destructible obstacles take their damage through the world objects' own rules.
-    GameUnbuilt("CObstacleObject::TakeDamage");
+    static_cast<CObstacleObject*>(obstacle)->TakeDamage(list, this);
 }
 
 uint32_t CHero::GetBasicAttackSkill(int32_t weaponSet)

@@ -7,7 +7,6 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -16,6 +15,7 @@
 #include "units/companion/CCompanion.h"
 #include "units/players/CPlayer.h"
 #include "world/actors/CActor.h"
+#include "world/objects/CTreasureChest.h"
 
 #include <cmath>
 
@@ -220,7 +220,7 @@ bool CHero::ExecuteCommand(bool firstStep, float dt)
     if (actor != nullptr && actor->GetInteraction() != nullptr)
     {
         if (actor->kind == EID_TREASURE_CHEST)
-            GameUnbuilt("CTreasureChest::Open");
+            static_cast<CTreasureChest*>(actor)->Open(this);
         actor->Interact(this);
     }
     return command.Kind == kindOnEntry;

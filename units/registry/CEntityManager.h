@@ -51,6 +51,8 @@ public:
     CHero* GetHero(uint32_t id) const { return m_Heroes.FindValue(id); }
     CPlayer* GetPlayer(uint32_t id) const { return m_Players.FindValue(id); }
     const A2Map<uint32_t, CPlayer*>& GetPlayers() const { return m_Players; }
+    // Every soldier, heroes and companions too, by id.
+    const A2Map<uint32_t, CSoldier*>& GetSoldiers() const { return m_Soldiers; }
     CArtifact* GetArtifact(uint32_t id) const { return m_Artifacts.FindValue(id); }
     C2Spell* GetSpell(uint32_t id) const { return m_Spells.FindValue(id); }
     CTrap* GetTrap(uint32_t id) const { return m_Traps.FindValue(id); }

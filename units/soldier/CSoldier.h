@@ -331,6 +331,7 @@ public:
     void SetAppearAnimation(const C2String& name) { appearAnimation = name; }
 
 protected:
+    CSoldierAIBase* GetSoldierAI() override { return aiController; }
     // With "fury" on, every entry times 1 + fury bonus x kills / 100.
     void ApplyFuryFactor(A2Array<SDamage>& list);
 

@@ -171,7 +171,7 @@ bool CSoldier::CanTurn()
 {
     if (aiController != nullptr && !aiController->CanAct())
         return false;
-    const bool kukac = properties != nullptr && properties->name == C2String(u"kukac");
+    const bool kukac = properties != nullptr && properties->name == u"kukac";
     if (!(kukac || !HasSoldierFlag(SOLDIERFLAG_TURNING) || IsTurnAnimation(GetCurrentType())))
         return false;
     return !HasSoldierFlag(SOLDIERFLAG_FREEZE) && !HasSoldierFlag(SOLDIERFLAG_STUNNED) &&
@@ -180,7 +180,7 @@ bool CSoldier::CanTurn()
 
 float CSoldier::GetTurnSpeedFactor()
 {
-    if (properties == nullptr || !(properties->name == C2String(u"kukac")))
+    if (properties == nullptr || !(properties->name == u"kukac"))
         return 1.0f;
     D3DXVECTOR2 next(FLT_MAX, FLT_MAX);
     GetNextWaypoint(next);

@@ -20,6 +20,7 @@
 #include "world/interactions/CInteraction.h"
 #include "world/interactions/CInteraction_Entrance.h"
 #include "world/interactions/InteractionUse.h"
+#include "world/objects/CEntranceObject.h"
 
 #include <cmath>
 #include <cstring>
@@ -310,8 +311,11 @@ void CActor::SetInteractionEnabled(bool enabled)
     auto* entrance = dynamic_cast<CInteraction_Entrance*>(m_Interaction);
     if (entrance == nullptr || entrance->IsEnabled() == enabled)
         return;
-    // An entrance object with an enable sound name plays it here; such objects
-    // join with the entrance objects.
+    if (enabled)
+    {
+        if (auto* object = dynamic_cast<CEntranceObject*>(this))
+            object->PlayEnableSound();
+    }
     entrance->SetEnabled(enabled);
     CEventHandler::PostEvent(kEventInteractionEnabled, id);
     if (CRealmControl* realm = GetSharedRealmControl())

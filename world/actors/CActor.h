@@ -70,6 +70,10 @@ public:
     void SetScale(const D3DXVECTOR3& scale) { m_Scale = scale; }
     void SetDisplayPosition(const D3DXVECTOR3& position) { m_DisplayPosition = position; }
 
+    // The level prop an actor with an instance name is linked to (null when the
+    // level has no such prop), else the actor itself: scripts and interactions
+    // act on the picture through it.
+    static CActor* ResolveLinkedObject(CActor* actor);
     // The live actor of an identity, null when none.
     static CActor* FindActor(const SIDHolder& holder);
     // Every live actor by identity, in kind order, then id; the actors are not owned.

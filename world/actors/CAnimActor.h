@@ -68,6 +68,9 @@ public:
     void RemoveAnimEvent(int32_t key);
     void SetPendingEventInfo(CAnimEventInfoBase* event);
     bool IsPending() const { return m_PendingMark != 0; }
+    uint8_t GetPendingMark() const { return m_PendingMark; }
+    // The current animation was started as an action (PlayActionAnimation).
+    bool IsActionAnimation() const { return m_ActionFlag != 0; }
     // The playing speed factor of the clips (a thrown unit's fall varies it).
     void SetAnimationSpeed(float speed) { m_Speed = speed; }
     float GetAnimationSpeed() const { return m_Speed; }

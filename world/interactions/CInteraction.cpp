@@ -4,6 +4,7 @@
 #include "foundation/C2Archive.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "units/battleworld/CWorld.h"
+#include "world/interactions/CInteraction_Loot.h"
 
 void CInteraction::SetOwner(CActor* owner)
 {
@@ -36,7 +37,13 @@ bool CInteraction::IsEnabled()
 }
 
 // The kinds' classes add their cases as they are built.
-CInteraction* CreateInteraction(EINTERACTION_TYPE)
+CInteraction* CreateInteraction(EINTERACTION_TYPE kind)
 {
-    return nullptr;
+    switch (kind)
+    {
+    case INTERACTION_LOOT:
+        return new CInteraction_Loot();
+    default:
+        return nullptr;
+    }
 }

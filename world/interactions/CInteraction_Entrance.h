@@ -20,6 +20,8 @@ public:
     void SetEnabled(bool enabled) { m_Enabled = enabled; }
     const C2String& GetTarget() const { return m_Target; }
     int32_t GetKeyItem() const { return m_KeyItem; }
+    bool GetDestroyKey() const { return m_DestroyKey; }
+    bool GetPointOfNoReturn() const { return m_PointOfNoReturn; }
 
 protected:
     C2String m_Target;

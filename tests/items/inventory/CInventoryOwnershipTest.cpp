@@ -11,6 +11,11 @@
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/items/inventory/InventoryFixture.h"
 #include "units/hero/CHero.h"
+#include "app/main/CMainCore.h"
+#include "profile/character/CCharacterProfile.h"
+#include "world/CGameObjectManager.h"
+#include "world/SLootItem.h"
+#include "world/objects/CLootObject.h"
 
 #include <climits>
 #include <map>
@@ -165,11 +170,13 @@ TEST_F(InventoryOwnership, HostileRestoresKeepEveryItemOnceThroughRepairSortMove
             EXPECT_EQ(inventory->GetIndexOf(moved), before) << where;
             ExpectInventoryOwnership(Entities(), all, where + ": move to a full storage");
 
-            // No owner, another kind, or a single-player drop, which has no
-            // loot object to go to yet: refused, and the item stays.
+            // No owner or another kind: refused, and the item stays. The hero's
+            // bag in a single-player game lays it on the ground as a loot of the
+            // profile's item.
+            const bool laid = std::string(owner).size() != 0;
             CArtifact* dropped = inventory->GetItems().begin()->second;
-            EXPECT_FALSE(inventory->DropItem(dropped, false, true)) << where;
-            EXPECT_TRUE(inventory->Contains(dropped)) << where;
+            EXPECT_EQ(inventory->DropItem(dropped, false, true), laid) << where;
+            EXPECT_EQ(inventory->Contains(dropped), !laid) << where;
             ExpectInventoryOwnership(Entities(), all, where + ": drop");
         }
 
@@ -336,12 +343,19 @@ TEST_F(InventoryOwnership, DropsTakeTheItemOutOnceOrNotAtAll)
     CArtifact* ring = Make(u"Ring");
     ASSERT_TRUE(bag.AddItem(ring, At(1, 4), false, false, false, true));
 
-    // A single-player game: no local loot object exists yet, so nothing leaves.
+    // A single-player game: the item leaves the bag once and lies on the
+    // ground as a loot of the profile's item; nothing is sent.
     AddLocalHero(true);
-    EXPECT_FALSE(bag.DropItem(ring, false, false));
-    EXPECT_EQ(bag.GetIndexOf(ring), At(1, 4));
-    EXPECT_EQ(ring->inventory, &bag);
+    EXPECT_TRUE(bag.DropItem(ring, false, false));
+    EXPECT_FALSE(bag.Contains(ring));
+    EXPECT_EQ(ring->inventory, nullptr);
     EXPECT_EQ(SentDrops(), 0);
+    CGameObjectManager* objects = CMainCore::FindBattleCore()->GetGameObjectManager();
+    ASSERT_NE(objects, nullptr);
+    ASSERT_EQ(objects->GetLoot().GetCount(), 1);
+    const SLootItem& entry = objects->GetLoot()[0]->GetEntry();
+    EXPECT_EQ(entry.kind, LOOT_ARTIFACT);
+    EXPECT_EQ(profile->FindArtifact(static_cast<uint32_t>(entry.value)), ring);
 }
 
 TEST_F(InventoryOwnership, ANetworkDropLeavesTheBagAndIsSentOnce)

@@ -4,6 +4,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamedata/map/C2MapObjectData.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/C2Modifier.h"
@@ -13,8 +14,11 @@
 #include "units/players/CPlayer.h"
 #include "world/actors/CActor.h"
 #include "world/interactions/CInteraction.h"
+#include "world/objects/CTreasureChest.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -229,5 +233,23 @@ TEST_F(HeroReactions, AnInteractWithinTheStopDistanceUsesTheObjectOnTheHostOnly)
     }
     battle.Core()->SetGameControl(nullptr);
     delete object;
+}
+TEST_F(HeroReactions, AnInteractOnAChestOpensItBeforeItsLootIsUsed)
+{
+    C2ObjectData record;
+    record.model = C2String(u"Barrel");
+    record.position = D3DXVECTOR2(103.0f, 100.0f);
+    record.gold = 12;
+    auto chest = std::make_unique<CTreasureChest>(record);
+    ASSERT_NE(chest->GetInteraction(), nullptr);
+    SBattleCommand interact(SBattleCommand::KIND_INTERACT, 0);
+    interact.Target = SIDHolder(chest->kind, chest->id);
+    interact.Point = D3DXVECTOR2(103.0f, 100.0f);
+    interact.Direction = D3DXVECTOR2(5.0f, 0.0f);
+    hero->SetCommandForTest(interact);
+    EXPECT_TRUE(hero->ExecuteCommand(true, 16.0f));
+    EXPECT_EQ(chest->GetState(), CTreasureChest::STATE_OPENING) << "opened for the hero";
+    EXPECT_NE(chest->GetAnimEvent(0), nullptr) << "its clip's first event will reach it again";
+    EXPECT_EQ(chest->GetInteraction(), nullptr) << "then its loot interaction was used";
 }
 } // namespace
