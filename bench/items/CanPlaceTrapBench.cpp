@@ -3,7 +3,9 @@
 // search of the same cells in a sorted array (goal: within 3x).
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
 #include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
 #include "gamedata/state/C2GameStateData.h"
@@ -92,6 +94,13 @@ struct SBuiltLair
                 slot.directions = 1 | 4;
                 slots.Add(slot);
             }
+        // Playing alone: this machine masters its own realm and builds at once.
+        auto* control = new CClientGameControl();
+        core->SetGameControl(control);
+        control->SetOwnUserId(1);
+        A2Array<uint32_t> users;
+        users.Add(1);
+        control->BecomeRealmMaster(u"Lair", users);
         auto* battle = new CGLBattleCore();
         core->SetBattleCore(battle);
         battle->SetMapDescription(&map);
@@ -123,17 +132,23 @@ struct SBuiltLair
     std::string path;
 };
 
+int64_t CanPlaceTrapSweep(const SBuiltLair& lair)
+{
+    int64_t placeable = 0;
+    for (int32_t x = 0; x < kNetSize; ++x)
+        for (int32_t y = 0; y < kNetSize; ++y)
+            for (int32_t direction : {1, 2, 4, 8})
+                placeable += lair.grid->CanPlaceTrap(lair.type, CLairTrapGrid::Cell(x, y), direction, nullptr);
+    return placeable;
+}
+
 void BM_CanPlaceTrapEveryCellAndFacing(benchmark::State& state)
 {
     SBuiltLair lair;
     int64_t placeable = 0;
     for (auto _ : state)
     {
-        placeable = 0;
-        for (int32_t x = 0; x < kNetSize; ++x)
-            for (int32_t y = 0; y < kNetSize; ++y)
-                for (int32_t direction : {1, 2, 4, 8})
-                    placeable += lair.grid->CanPlaceTrap(lair.type, CLairTrapGrid::Cell(x, y), direction, nullptr);
+        placeable = CanPlaceTrapSweep(lair);
         benchmark::DoNotOptimize(placeable);
     }
     if (lair.entities->m_Traps.GetCount() < 150 || placeable == 0)
@@ -141,6 +156,18 @@ void BM_CanPlaceTrapEveryCellAndFacing(benchmark::State& state)
     state.counters["traps"] = static_cast<double>(lair.entities->m_Traps.GetCount());
 }
 BENCHMARK(BM_CanPlaceTrapEveryCellAndFacing)->Unit(benchmark::kMicrosecond);
+
+// The placement rules alone: with the cost switch on, the capacity (a walk
+// over every built trap) and the parts in the bag are not counted.
+void BM_CanPlaceTrapWithoutCosts(benchmark::State& state)
+{
+    SBuiltLair lair;
+    C2ConstArray::SetInt(ConstId::CHEAT_TRAPS_ON, 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CanPlaceTrapSweep(lair));
+    C2ConstArray::SetInt(ConstId::CHEAT_TRAPS_ON, 0);
+}
+BENCHMARK(BM_CanPlaceTrapWithoutCosts)->Unit(benchmark::kMicrosecond);
 
 // The reference: the same cells and facings looked up in the sorted taken cells.
 void BM_BinarySearchSameCells(benchmark::State& state)
