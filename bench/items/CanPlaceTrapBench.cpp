@@ -110,7 +110,7 @@ struct SBuiltLair
         // 200 traps spread over the net, built as the window builds them; parts are left.
         for (int32_t i = 0; i < 200; ++i)
         {
-            const CLairTrapGrid::Cell cell((i * 7) % kNetSize, (i * 13) % kNetSize);
+            const CLairTrapGrid::Cell cell((i % 20) * 3, (i / 20) * 6);
             grid->BuildTrap(type, cell, 4, true);
         }
         for (const auto& cell : grid->GetTakenCells())
@@ -151,9 +151,11 @@ void BM_CanPlaceTrapEveryCellAndFacing(benchmark::State& state)
         placeable = CanPlaceTrapSweep(lair);
         benchmark::DoNotOptimize(placeable);
     }
+    state.counters["traps"] = static_cast<double>(lair.entities->m_Traps.GetCount());
+    state.counters["placeable"] = static_cast<double>(placeable);
+    state.counters["parts"] = static_cast<double>(lair.profile->HeroInventory.CountItemsOfType(HashName(u"Machine_part")));
     if (lair.entities->m_Traps.GetCount() < 150 || placeable == 0)
         state.SkipWithError("the lair was not built");
-    state.counters["traps"] = static_cast<double>(lair.entities->m_Traps.GetCount());
 }
 BENCHMARK(BM_CanPlaceTrapEveryCellAndFacing)->Unit(benchmark::kMicrosecond);
 
