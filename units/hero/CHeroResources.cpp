@@ -8,7 +8,6 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2IntOps.h"
 #include "foundation/CEventHandler.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/Geometry.h"
 #include "gamedata/keywords/ConditionEnums.h"
 #include "gamecontrol/CRealmControl.h"

@@ -95,8 +95,9 @@ TEST_F(HeroPickUpNearbyLoot, UsesEveryNearbyPileItMayTake)
     EXPECT_EQ(profile->GetGold(), expectedGold);
     for (size_t i = 0; i < piles.size(); ++i)
     {
-        if (!cases[i].withoutPickup)
-            EXPECT_EQ(piles[i]->GetInteraction() == nullptr, cases[i].taken) << cases[i].what;
+        if (cases[i].withoutPickup)
+            continue;
+        EXPECT_EQ(piles[i]->GetInteraction() == nullptr, cases[i].taken) << cases[i].what;
     }
 }
 
