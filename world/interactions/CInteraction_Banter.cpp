@@ -26,8 +26,8 @@ CInteraction_Banter::CInteraction_Banter(const C2String& parameter)
         C2String name;
         C2String group;
         part.SplitAt(u'(', name, &group);
-        const int32_t number = group.GetLength() > 0 ? ParseLong(UnitsOf(group)) : 0;
-        m_Groups.Get(number).Add(name);
+        const int32_t number = group.GetLength() > 0 ? platform::ParseLong(UnitsOf(group)) : 0;
+        m_Groups.GetOrAdd(number).Add(name);
     }
     for (auto& entry : m_Groups)
         if (entry.second.GetCount() > 1)

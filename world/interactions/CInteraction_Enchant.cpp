@@ -13,7 +13,7 @@ constexpr uint32_t kEnchantWindow = 33;
 
 CInteraction_Enchant::CInteraction_Enchant(const C2String& parameter)
     : CInteraction(INTERACTION_ENCHANT, GetInteractionKindRange(INTERACTION_ENCHANT)),
-      m_MaxEnchantCount(ParseLong(UnitsOf(parameter)))
+      m_MaxEnchantCount(platform::ParseLong(UnitsOf(parameter)))
 {
 }
 

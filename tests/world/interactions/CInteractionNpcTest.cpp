@@ -20,6 +20,7 @@
 #include "profile/character/CCharacterProfile.h"
 #include "skills/C2Skill.h"
 #include "skills/CMagicPool.h"
+#include "tests/gamedata/GameDataTestText.h"
 #include "tests/gamedata/registries/RegistryTestFile.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
@@ -42,14 +43,6 @@
 
 namespace
 {
-std::string Narrow(const C2String& text)
-{
-    std::string out;
-    for (int32_t i = 0; i < text.GetLength(); ++i)
-        out += static_cast<char>(text.GetBuffer()[i]);
-    return out;
-}
-
 int64_t NpcTestCalendar()
 {
     return 12345;
@@ -235,9 +228,9 @@ protected:
         theirs = AddTestHero(battle, battle.AddPlayer(), D3DXVECTOR3(300.0f, 100.0f, 0.0f));
         battle.BecomeRealmMaster({1, 2});
         A2Map<uint32_t, SUser>& users = battle.Control()->GetUsers();
-        users.Get(1).m_HeroId = static_cast<int32_t>(mine->id);
-        users.Get(1).m_CompanionId = static_cast<int32_t>(companion->id);
-        users.Get(2).m_HeroId = static_cast<int32_t>(theirs->id);
+        users.GetOrAdd(1).m_HeroId = static_cast<int32_t>(mine->id);
+        users.GetOrAdd(1).m_CompanionId = static_cast<int32_t>(companion->id);
+        users.GetOrAdd(2).m_HeroId = static_cast<int32_t>(theirs->id);
     }
 
     int32_t MagicsOn(CSoldier* target) const
