@@ -186,14 +186,22 @@ TEST_F(NpcInteractions, TheFactoryMakesItsKindsWithTheirRanges)
     };
     const float talk = GetTalkRange();
     const Case cases[] = {
-        {INTERACTION_SHRINE, 15, true},           {INTERACTION_ALTAR, 15, false},
-        {INTERACTION_STORAGE, 20, false},         {INTERACTION_TROPHY_DISPLAY, 20, false},
-        {INTERACTION_TRAP, 10, true},             {INTERACTION_WAYPOINT, 15, false},
-        {INTERACTION_EVENT, talk, true},          {INTERACTION_RESURRECT, talk, false},
-        {INTERACTION_RESET_SKILL, talk, false},   {INTERACTION_RESET_ABILITY, talk, false},
-        {INTERACTION_TRAPSHOP, talk, false},      {INTERACTION_TRAPLEARN, talk, false},
-        {INTERACTION_ARTIFACT_FORGE, 20, false},  {INTERACTION_LAIR_GENERATOR, 20, false},
-        {INTERACTION_RESET_VIRAVEZE, talk, false}, {INTERACTION_INK_MONSTER, 20, false},
+        {INTERACTION_SHRINE, 15, true},
+        {INTERACTION_ALTAR, 15, false},
+        {INTERACTION_STORAGE, 20, false},
+        {INTERACTION_TROPHY_DISPLAY, 20, false},
+        {INTERACTION_TRAP, 10, true},
+        {INTERACTION_WAYPOINT, 15, false},
+        {INTERACTION_EVENT, talk, true},
+        {INTERACTION_RESURRECT, talk, false},
+        {INTERACTION_RESET_SKILL, talk, false},
+        {INTERACTION_RESET_ABILITY, talk, false},
+        {INTERACTION_TRAPSHOP, talk, false},
+        {INTERACTION_TRAPLEARN, talk, false},
+        {INTERACTION_ARTIFACT_FORGE, 20, false},
+        {INTERACTION_LAIR_GENERATOR, 20, false},
+        {INTERACTION_RESET_VIRAVEZE, talk, false},
+        {INTERACTION_INK_MONSTER, 20, false},
         {INTERACTION_EMPTY, GetInteractionKindRange(INTERACTION_EMPTY), true},
     };
     for (const Case& c : cases)
