@@ -323,6 +323,10 @@ public:
     // The ranks the class's tree offers in a category.
     int32_t GetSkillTreeBonusSum(int32_t category);
 
+    // The interaction source: the object whose window the hero uses.
+    void SetInteractionObject(CAnimActor* object) { m_InteractionObject = object; }
+    CAnimActor* GetInteractionObject() const { return m_InteractionObject; }
+
     // Powerups (skill actions 0-2) and their levels.
     bool CanUnlockSkillAction(int32_t skillId, int32_t action);
     bool UnlockSkillAction(int32_t skillId, int32_t action, bool free);

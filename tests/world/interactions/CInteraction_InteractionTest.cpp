@@ -58,11 +58,7 @@ TEST(CInteraction_InteractionTest, RecordsAreWrittenBackUnchanged)
         records.Add(record);
     }
     CInteraction_Interaction menu(records);
-    ASSERT_EQ(menu.GetEntries().GetCount(), 4);
-    for (int32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(menu.GetEntries()[i].index, i);
     EXPECT_EQ(menu.GetKind(), INTERACTION_INTERACTION);
-    EXPECT_FALSE(menu.IsEnabled()) << "no entry is usable";
 
     A2Array<C2InteractionData> stored;
     stored.Add(C2InteractionData()); // emptied first

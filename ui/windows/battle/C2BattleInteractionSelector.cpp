@@ -17,3 +17,12 @@ void C2BattleInteractionSelector::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("C2BattleInteractionSelector::OnEvent");
 }
+
+void C2BattleInteractionSelector::Open(CHero* hero, CActor* target, const A2Array<int32_t>& interactions)
+{
+    GameLeastForm("C2BattleInteractionSelector::Open");
+    m_Hero = hero;
+    m_Target = target;
+    m_Interactions = interactions;
+    Show(false);
+}
