@@ -32,3 +32,7 @@ protected:
     bool m_Enabled = true;
     bool m_PointOfNoReturn = false;
 };
+
+// Asks for the change to a target written "map;entry point" (no ";": the
+// whole text is the map), split at the first ";" as written.
+void EnterInteractionTarget(const C2String& target);
