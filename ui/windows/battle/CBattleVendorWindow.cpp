@@ -40,3 +40,9 @@ void CBattleVendorWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleVendorWindow::OnEvent");
 }
+// Until the vendor window is built: shown, the stock is not yet listed.
+void CBattleVendorWindow::Open(bool, CInteraction_Shop*)
+{
+    GameLeastForm("CBattleVendorWindow::Open");
+    Show(false);
+}

@@ -21,3 +21,9 @@ void CBattleMultiEntranceWindow::OnHide()
 {
     GameUnbuilt("CBattleMultiEntranceWindow::OnHide");
 }
+// Until the lair map is built: shown, the targets are not yet offered.
+void CBattleMultiEntranceWindow::Open(CInteraction_MultiEntrance*, const A2Array<C2String>&)
+{
+    GameLeastForm("CBattleMultiEntranceWindow::Open");
+    Show(false);
+}
