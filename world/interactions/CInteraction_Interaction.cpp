@@ -10,9 +10,18 @@
 #include "ui/windows/battle/C2BattleInteractionSelector.h"
 #include "units/hero/CHero.h"
 #include "world/actors/CActor.h"
-#include "world/actors/CAnimActor.h"
+#include "world/interactions/CInteraction_Alchemy.h"
+#include "world/interactions/CInteraction_Banter.h"
+#include "world/interactions/CInteraction_Elevator.h"
+#include "world/interactions/CInteraction_Enchant.h"
 #include "world/interactions/CInteraction_Entrance.h"
+#include "world/interactions/CInteraction_Gamble.h"
 #include "world/interactions/CInteraction_Loot.h"
+#include "world/interactions/CInteraction_MultiEntrance.h"
+#include "world/interactions/CInteraction_Script.h"
+#include "world/interactions/CInteraction_Shop.h"
+#include "world/interactions/CInteraction_Talk.h"
+#include "world/interactions/CInteraction_Trainer.h"
 #include "world/interactions/CLogicForm.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/InteractionUse.h"
@@ -76,8 +85,28 @@ CInteraction* CInteraction_Interaction::CreateEntryInteraction(const C2Interacti
     {
     case INTERACTION_LOOT:
         return CInteraction_InteractionMakeLoot(record.param);
+    case INTERACTION_TALK:
+        return new CInteraction_Talk(record.param);
     case INTERACTION_MAP_TRANSITION:
         return new CInteraction_Entrance(record.param, 0, false, true, false);
+    case INTERACTION_SHOP:
+        return new CInteraction_Shop(record.param);
+    case INTERACTION_GAMBLE:
+        return new CInteraction_Gamble(record.param);
+    case INTERACTION_TRAINER:
+        return new CInteraction_Trainer(record.param);
+    case INTERACTION_ALCHEMY:
+        return new CInteraction_Alchemy(record.param);
+    case INTERACTION_SCRIPT:
+        return new CInteraction_Script(record.param);
+    case INTERACTION_BANTER:
+        return new CInteraction_Banter(record.param);
+    case INTERACTION_ENCHANT:
+        return new CInteraction_Enchant(record.param);
+    case INTERACTION_ELEVATOR:
+        return new CInteraction_Elevator(record.param);
+    case INTERACTION_MULTI_ENTRANCE:
+        return new CInteraction_MultiEntrance(record.param);
     case INTERACTION_INTERACTION:
         return nullptr; // a menu is never an entry of a menu
     default:
@@ -100,6 +129,7 @@ CInteraction_Interaction::CInteraction_Interaction(const A2Array<C2InteractionDa
             m_Records.Add(slot);
             continue;
         }
+        slot.record.conversationstate = record.conversationstate;
         SInteractionDesc entry;
         entry.interaction = interaction;
         entry.parameter = record.param;
@@ -250,7 +280,7 @@ void CInteraction_Interaction::Interact(CSoldier* user)
     if (selector == nullptr)
         return;
     selector->Open(localHero, m_Owner, candidates);
-    localHero->SetInteractionObject(dynamic_cast<CAnimActor*>(m_Owner));
+    localHero->SetInteractionObject(m_Owner);
 }
 
 bool CInteraction_Interaction::UseItem(CSoldier* user, int32_t index)
@@ -360,6 +390,9 @@ void CInteraction_Interaction::StoreToData(A2Array<C2InteractionData>& records)
         record.storydata = entry.conditionText;
         record.active = entry.enabled;
         record.autoselect = entry.firstUse;
+        // A talk without its conversation (a refused or missing file) writes
+        // no state: the state it was built with is kept instead of lost.
+        record.conversationstate = slot.record.conversationstate;
         entry.interaction->StoreState(record);
         records.Add(record);
     }

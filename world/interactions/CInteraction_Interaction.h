@@ -75,6 +75,7 @@ private:
     struct SRecordSlot
     {
         int32_t entry = -1; // -1: the kept record
+        // The kept record; for an entry only the talk state it was built with.
         C2InteractionData record;
     };
 

@@ -337,11 +337,16 @@ TEST_F(InteractionMenuTest, StoredRecordsBuildTheSameMenuAgain)
     for (int32_t i = 0; i < stored.GetCount(); ++i)
     {
         EXPECT_EQ(stored[i].type, records[i].type) << i;
-        EXPECT_TRUE(stored[i].param == records[i].param) << i;
+        // The multi-entrance writes its list back, without the empty part.
+        const C2String param = i == 2 ? C2String(u"Cave;Gate,Town;Well") : records[i].param;
+        EXPECT_TRUE(stored[i].param == param) << i;
         EXPECT_TRUE(stored[i].storydata == records[i].storydata) << i;
         EXPECT_EQ(stored[i].active, records[i].active) << i;
         EXPECT_EQ(stored[i].autoselect, i == 0 ? false : records[i].autoselect) << i;
     }
+
+    ASSERT_TRUE(stored[0].conversationstate) << "a talk without its conversation keeps the state it came with";
+    EXPECT_EQ(stored[0].conversationstate->values.GetCount(), 1);
 
     CInteraction_Interaction again(stored, &MenuStubFactory);
     EXPECT_FALSE(again.GetEntries()[0].firstUse);
