@@ -318,10 +318,11 @@ TEST_F(InteractionMenuTest, StoredRecordsBuildTheSameMenuAgain)
     records[0].conversationstate = TOwnedCopy<C2ConversationStateData>(new C2ConversationStateData());
     records[0].conversationstate->values.Add(4);
     CInteraction_Interaction menu(records, &MenuStubFactory);
-    ASSERT_EQ(menu.GetEntries().GetCount(), 3);
+    ASSERT_EQ(menu.GetEntries().GetCount(), 4);
     EXPECT_EQ(menu.GetEntries()[1].index, 1) << "records without interaction leave no gap";
-    EXPECT_EQ(menu.GetItem(2)->GetKind(), INTERACTION_TRAINER);
-    auto* loot = static_cast<CInteraction_Loot*>(menu.GetItem(1));
+    EXPECT_EQ(menu.GetItem(1)->GetKind(), INTERACTION_MULTI_ENTRANCE);
+    EXPECT_EQ(menu.GetItem(3)->GetKind(), INTERACTION_TRAINER);
+    auto* loot = static_cast<CInteraction_Loot*>(menu.GetItem(2));
     ASSERT_EQ(loot->GetLootItems().GetCount(), 2);
     EXPECT_EQ(loot->GetLootItems()[0].kind, LOOT_RANDOM_LIST);
     EXPECT_EQ(loot->GetLootItems()[0].value, static_cast<int32_t>(HashName(u"potions")));
