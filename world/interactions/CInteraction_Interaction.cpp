@@ -29,6 +29,7 @@
 
 #include <cfloat>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -43,16 +44,17 @@ CInteraction* CInteraction_InteractionMakeLoot(const C2String& parameter)
     A2Array<C2String> parts;
     parameter.Split(parts, u';', false);
     A2Array<SLootItem> items;
-    const C2String marker(u"specific(");
+    const char16_t* marker = u"specific(";
+    constexpr int32_t kMarkerLength = 9;
     for (const C2String& part : parts)
     {
         SLootItem item;
-        const int32_t at = part.Find(marker.GetBuffer());
+        const int32_t at = part.Find(marker);
         if (at >= 0)
         {
             C2String name = part;
             for (int32_t found = at; found >= 0; found = name.Find(marker))
-                name = name.Mid(0, found) + name.Mid(found + marker.GetLength());
+                name = name.Mid(0, found) + name.Mid(found + kMarkerLength);
             if (name.GetLength() > 0)
                 name = name.Mid(0, name.GetLength() - 1);
             item.kind = LOOT_ARTIFACT_NEW;
@@ -68,7 +70,7 @@ CInteraction* CInteraction_InteractionMakeLoot(const C2String& parameter)
     if (items.IsEmpty())
         return nullptr;
     auto* loot = new CInteraction_Loot();
-    loot->GetLootItems() = items;
+    loot->GetLootItems() = std::move(items);
     return loot;
 }
 
@@ -125,11 +127,11 @@ CInteraction_Interaction::CInteraction_Interaction(const A2Array<C2InteractionDa
         CInteraction* interaction = factory != nullptr ? factory(record) : nullptr;
         if (interaction == nullptr)
         {
-            slot.record = record;
-            m_Records.Add(slot);
+            slot.kept = std::make_unique<C2InteractionData>(record);
+            m_Records.Add(std::move(slot));
             continue;
         }
-        slot.record.conversationstate = record.conversationstate;
+        slot.talkState = record.conversationstate;
         SInteractionDesc entry;
         entry.interaction = interaction;
         entry.parameter = record.param;
@@ -141,8 +143,8 @@ CInteraction_Interaction::CInteraction_Interaction(const A2Array<C2InteractionDa
             interaction->RestoreState(record);
         entry.index = m_Entries.GetCount();
         slot.entry = entry.index;
-        m_Entries.Add(entry);
-        m_Records.Add(slot);
+        m_Entries.Add(std::move(entry));
+        m_Records.Add(std::move(slot));
     }
 }
 
@@ -380,7 +382,7 @@ void CInteraction_Interaction::StoreToData(A2Array<C2InteractionData>& records)
     {
         if (slot.entry < 0)
         {
-            records.Add(slot.record);
+            records.Add(*slot.kept);
             continue;
         }
         const SInteractionDesc& entry = m_Entries[slot.entry];
@@ -392,8 +394,8 @@ void CInteraction_Interaction::StoreToData(A2Array<C2InteractionData>& records)
         record.autoselect = entry.firstUse;
         // A talk without its conversation (a refused or missing file) writes
         // no state: the state it was built with is kept instead of lost.
-        record.conversationstate = slot.record.conversationstate;
+        record.conversationstate = slot.talkState;
         entry.interaction->StoreState(record);
-        records.Add(record);
+        records.Add(std::move(record));
     }
 }

@@ -9,6 +9,8 @@
 #include "world/interactions/CInteraction.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 class CHero;
 class CLogicForm;
@@ -25,6 +27,23 @@ public:
         bool firstUse = true;
         CLogicForm* condition = nullptr; // owned; null = none
         int32_t index = 0;
+
+        SInteractionDesc() = default;
+        SInteractionDesc(const SInteractionDesc&) = default;
+        SInteractionDesc& operator=(const SInteractionDesc&) = default;
+        // The texts change hands without a copy when the list grows.
+        SInteractionDesc(SInteractionDesc&& other) noexcept { *this = std::move(other); }
+        SInteractionDesc& operator=(SInteractionDesc&& other) noexcept
+        {
+            interaction = other.interaction;
+            parameter.Swap(other.parameter);
+            conditionText.Swap(other.conditionText);
+            enabled = other.enabled;
+            firstUse = other.firstUse;
+            condition = other.condition;
+            index = other.index;
+            return *this;
+        }
     };
 
     // The construction table: the interaction an entry's record gives, null
@@ -74,9 +93,10 @@ private:
     // no interaction, kept as it came so that a stored map state loses nothing.
     struct SRecordSlot
     {
-        int32_t entry = -1; // -1: the kept record
-        // The kept record; for an entry only the talk state it was built with.
-        C2InteractionData record;
+        int32_t entry = -1;                     // -1: the kept record
+        std::unique_ptr<C2InteractionData> kept; // a record that gave no interaction
+        // For an entry: the talk state it was built with.
+        TOwnedCopy<C2ConversationStateData> talkState;
     };
 
     bool IsUsable(SInteractionDesc& entry);

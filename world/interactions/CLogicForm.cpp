@@ -97,9 +97,10 @@ bool CLogicFormIsOperator(char16_t unit)
 
 bool CLogicFormNeedsParser(const C2String& text)
 {
+    const char16_t* units = text.GetBuffer();
     for (int32_t i = 0; i < text.GetLength(); ++i)
     {
-        const char16_t unit = text.GetAt(i);
+        const char16_t unit = units[i];
         if (CLogicFormIsOperator(unit) || unit == u' ' || unit == u'!')
             return true;
     }
