@@ -135,8 +135,14 @@ void CInteraction_Shop::Restock()
         CArtifact* potion = CreateArtifactFromName(C2String(kPotions[i]));
         if (potion == nullptr)
             continue;
+        // Stack 0 marks the vendor's endless supply; the inventory takes no
+        // empty stack, so the count is set once the potion lies in its cell.
+        if (!m_Stock.AddItem(potion, SInventoryIndex(0, kCells[i]), false, false, false, true))
+        {
+            ShopDeleteArtifact(potion);
+            continue;
+        }
         potion->stackCount = 0;
-        m_Stock.AddItem(potion, SInventoryIndex(0, kCells[i]), false, false, false, true);
         potion->locked = true;
     }
     RollAndPlace(false, -1, -1);
