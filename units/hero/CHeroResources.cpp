@@ -207,7 +207,7 @@ void CHero::UpdateHero(float dt)
 
     if (m_InteractionObject != nullptr && m_InteractionObject->GetInteraction() != nullptr)
     {
-        CAnimActor* object = m_InteractionObject;
+        CActor* object = m_InteractionObject;
         float reach = object->GetInteractionRange() * 1.25f + GetSize().y;
         const D3DXVECTOR3& size = object->GetSize();
         const D3DXVECTOR2 own(GetPosition().x, GetPosition().y);
