@@ -15,7 +15,7 @@
 #include "world/CRandomLootLists.h"
 #include "world/actors/CActor.h"
 #include "world/interactions/InteractionKinds.h"
-#include "ui/C2UI.h"
+#include "world/interactions/ServiceWindows.h"
 #include "ui/windows/battle/CBattleVendorWindow.h"
 
 #include <algorithm>
@@ -120,10 +120,12 @@ void CInteraction_Shop::Interact(CSoldier* user)
     if (items.GetCount() == 0)
         Restock();
 
-    CMainCore* core = CMainCore::FindInstance();
-    C2UI* ui = core != nullptr ? core->GetActiveUI() : nullptr;
-    if (auto* window = ui != nullptr ? dynamic_cast<CBattleVendorWindow*>(ui->GetHandler(kShopVendorWindowId)) : nullptr)
+    if (auto* window = FindServiceWindowAs<CBattleVendorWindow>(kShopVendorWindowId))
+    {
         window->Open(false, this);
+        if (hero != nullptr)
+            RecordInteractionSource(*hero, m_Owner);
+    }
 }
 
 void CInteraction_Shop::Restock()

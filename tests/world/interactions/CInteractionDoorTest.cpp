@@ -17,7 +17,9 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
 #include "tests/units/hero/HeroTestSupport.h"
+#include "ui/C2UI.h"
 #include "ui/windows/WindowIds.h"
+#include "ui/windows/lair/CBattleMultiEntranceWindow.h"
 #include "ui/windows/menu/C2MsgBoxWindow.h"
 #include "units/players/CPlayer.h"
 #include "world/actors/CAnimActor.h"
@@ -243,5 +245,17 @@ TEST_F(DoorsAndEntrances, AMultiEntranceWithOneTargetEntersItAndWithNoneIsDisabl
     none.SetEntranceEnabled(C2String(u"Lair;Door"), false);
     none.StoreState(record);
     EXPECT_EQ(record.param, C2String(u"Sea;Dock"));
+}
+TEST_F(DoorsAndEntrances, SeveralTargetsAreOfferedInTheLairMapInsteadOfEntered)
+{
+    C2UI* ui = battle.UseUI();
+    ui->SetShowBypass(true);
+    auto* window = new CBattleMultiEntranceWindow(ui, 44); // the manager owns it
+    battle.Battle()->AddWindow(window);
+    CInteraction_MultiEntrance several(C2String(u"Lair;Door,Sea;Dock"));
+    several.Interact(hero);
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(Pending(), nullptr);
+    EXPECT_EQ(hero->GetInteractionObject(), nullptr) << "nothing is recorded on the hero";
 }
 } // namespace

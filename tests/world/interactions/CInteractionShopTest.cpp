@@ -17,8 +17,12 @@
 #include "tests/support/TestArtifacts.h"
 #include "tests/units/hero/HeroTestSupport.h"
 #include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
 #include "world/CRandomLootLists.h"
 #include "world/interactions/CInteraction_Gamble.h"
+#include "ui/C2UI.h"
+#include "ui/windows/mouse/CBattleVendorWindow_Win.h"
+#include "world/actors/CAnimActor.h"
 
 #include <gtest/gtest.h>
 
@@ -198,5 +202,23 @@ TEST_F(ShopStock, AGamblerSellsUnidentifiedItemsAtLevelBoundPrices)
     std::sort(prices.begin(), prices.end());
     std::sort(drawn.begin(), drawn.end());
     EXPECT_EQ(prices, drawn);
+}
+TEST_F(ShopStock, TheVendorWindowOpensOnTheFilledStockAndTheHeroNotesTheShop)
+{
+    C2UI* ui = battle.UseUI();
+    ui->SetShowBypass(true);
+    auto* window = new CBattleVendorWindow_Win(ui, 28); // the manager owns it
+    battle.Battle()->AddWindow(window);
+    CAnimActor vendor(EID_INTERACTABLE);
+    CInteraction_Shop shop(C2String(u"Rings"));
+    shop.SetOwner(&vendor);
+    shop.Interact(hero);
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(hero->GetInteractionObject(), &vendor);
+    EXPECT_EQ(PageZero(shop).size(), 3u);
+    CArtifact* ring = PageZero(shop)[0].second;
+    shop.RemoveFromStock(ring);
+    EXPECT_EQ(PageZero(shop).size(), 2u) << "bought: the whole stack leaves";
+    battle.Entities()->DeleteArtifact(ring, false, false);
 }
 } // namespace
