@@ -428,12 +428,15 @@ void C2Selector::ConsiderActor(CActor& actor, SPick& pick)
         break;
     case EID_INTERACTABLE:
     {
-        auto* object = dynamic_cast<CInteractableObject*>(&actor);
-        if (object == nullptr || !object->IsVisible())
-            return;
-        scale = object->GetBBScale();
         interactionCheck = true;
-        effectObjectId = object->GetInstanceNameHash();
+        // Any other actor of the kind has no pick-box scale or linked effect of its own.
+        if (auto* object = dynamic_cast<CInteractableObject*>(&actor))
+        {
+            if (!object->IsVisible())
+                return;
+            scale = object->GetBBScale();
+            effectObjectId = object->GetInstanceNameHash();
+        }
         break;
     }
     case EID_BODY_PART:

@@ -5,6 +5,7 @@
 #include "tests/support/BattleInputHarness.h"
 #include "tests/support/TestFireball.h"
 
+#include "gamedata/map/C2MapObjectData.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/VirtualKeys.h"
@@ -20,6 +21,7 @@
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
 #include "world/interactions/CInteraction.h"
+#include "world/objects/CInteractableObject.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +126,10 @@ TEST(HeroMilestone, TheMouseMakesTheHeroWalkAttackCastAndInteract)
 
     int32_t uses = 0;
     const D3DXVECTOR2 gateAt(150.0f, 300.0f);
-    CActor gate(EID_INTERACTABLE);
+    // A map's interactable object: the pick takes only those for their kind.
+    C2InteractableObjectData gateRecord;
+    gateRecord.position = gateAt;
+    CInteractableObject gate(gateRecord);
     gate.SetPosition(D3DXVECTOR3(gateAt.x, gateAt.y, 0.0f));
     gate.SetSize(D3DXVECTOR3(10.0f, 10.0f, 20.0f));
     gate.SetInteraction(new CMilestoneInteraction(uses));

@@ -4,7 +4,10 @@
 #include "app/main/CMainCore.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
+#include "gamedata/map/C2MapObjectData.h"
+#include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "profile/character/CCharacterProfile.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/units/hero/HeroTestSupport.h"
@@ -30,6 +33,7 @@
 #include "world/interactions/CInteraction_Alchemy.h"
 #include "world/interactions/CInteraction_Enchant.h"
 #include "world/interactions/CInteraction_Trainer.h"
+#include "world/objects/CWaypointObject.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +210,31 @@ TEST_F(ServiceWindows, EnchantTellsTheWindowItsCountBeforeShowing)
         enchant.Interact(hero);
         EXPECT_EQ(window->GetMaxEnchantCount(), c.count);
         EXPECT_TRUE(window->IsVisible());
+    }
+}
+
+TEST_F(ServiceWindows, AWaypointMustBeEnabledAndIsActivatedBeforeItsWindowOpens)
+{
+    auto* profile = new CCharacterProfile();
+    profile->SetGameState(new C2GameStateData());
+    profile->SetCurrentMapPath(C2String(u"Mb"));
+    battle.Core()->SetProfile(profile);
+    auto* window = AddWindow<CBattleWaypointWindow>(38);
+    for (const bool enabled : {false, true})
+    {
+        SCOPED_TRACE(enabled);
+        C2WaypointData record;
+        record.instanceid = C2String(u"Gate");
+        record.enabled = enabled;
+        CWaypointObject waypoint(record);
+        ASSERT_NE(waypoint.GetInteraction(), nullptr);
+        ASSERT_EQ(waypoint.GetInteraction()->GetKind(), INTERACTION_WAYPOINT);
+        hero->SetInteractionObject(nullptr);
+        waypoint.GetInteraction()->Interact(hero);
+        EXPECT_EQ(waypoint.IsActivated(), enabled);
+        EXPECT_EQ(window->IsVisible(), enabled);
+        EXPECT_EQ(hero->GetInteractionObject(), enabled ? &waypoint : nullptr);
+        window->Hide();
     }
 }
 
