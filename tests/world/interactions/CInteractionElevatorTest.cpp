@@ -4,12 +4,17 @@
 #include "world/interactions/CInteraction_Elevator.h"
 
 #include "app/main/CMainCore.h"
+#include "audio/CAudioSystemHandler.h"
+#include "foundation/BaseDirectory.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "render/device/MainCoreReplies.h"
+#include "platform/FileSystem.h"
 #include "render/models/C2AnimHelper.h"
+#include "tests/audio/AudioCommandRecorder.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
@@ -59,6 +64,15 @@ class LiftRide : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The lift's sounds: two for going up, one for going down.
+        savedBase = GetBaseDirectory();
+        GetBaseDirectory() = folder.GamePath(u"");
+        folder.MakeFolder("Sounds/Misc");
+        for (const char* name : {"gyar_LIFT_up1.ogg", "gyar_LIFT_up2.ogg", "gyar_LIFT_down1.ogg", "other.ogg"})
+            folder.WriteFile(std::string("Sounds/Misc/") + name, "OggS");
+        platform::ClearPathCache();
+        CAudioSystemHandler::SetPoster(&audiotest::CCommandRecorder::Post);
+
         auto* helper = new C2AnimHelper();
         helper->m_nAnimationKey = 0x11F7ull;
         helper->SetBodyPartBone(10, 0);
@@ -79,6 +93,23 @@ protected:
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
         // Two users: the lift's announcements have someone to reach.
         battle.BecomeRealmMaster({1, 2});
+    }
+
+    void TearDown() override
+    {
+        CAudioSystemHandler::SetPoster(nullptr);
+        audiotest::CCommandRecorder::Commands().clear();
+        GetBaseDirectory() = savedBase;
+        platform::ClearPathCache();
+    }
+
+    static int32_t TakeSoundPlays()
+    {
+        int32_t plays = 0;
+        for (const auto& command : audiotest::CCommandRecorder::Commands())
+            plays += dynamic_cast<const CCTID_AS_PlaySoundInstance*>(command.get()) != nullptr ? 1 : 0;
+        audiotest::CCommandRecorder::Commands().clear();
+        return plays;
     }
 
     // A lift object linked to the prop; an empty parameter starts down.
@@ -105,6 +136,8 @@ protected:
         return out;
     }
 
+    TempFolder folder;
+    C2String savedBase;
     CBattleFixture battle;
     CAnimActor::AnimationSet set;
     CLiftTestProp* prop = nullptr; // the manager's
@@ -115,6 +148,8 @@ protected:
 TEST_F(LiftRide, TheParameterChoosesTheStartingFloor)
 {
     auto down = Lift(u"");
+    EXPECT_EQ(elevator->GetUpSounds().GetCount(), 2);
+    EXPECT_EQ(elevator->GetDownSounds().GetCount(), 1);
     EXPECT_TRUE(elevator->StartsDown());
     EXPECT_TRUE(elevator->IsDown());
     EXPECT_TRUE(prop->IsAtLastFrame()) << "shown where its last ride ended";
@@ -129,7 +164,9 @@ TEST_F(LiftRide, AHeroOnTheOtherFloorCallsTheLift)
 {
     // On a flat net both floors stand at height 0: the hero counts as on floor 1.
     auto lift = Lift(u"");
+    TakeSoundPlays();
     elevator->Interact(hero);
+    EXPECT_EQ(TakeSoundPlays(), 1);
     std::vector<CBattleFixture::SSentBlock> calls;
     int32_t effects = 0;
     for (auto& block : battle.TakeSent())
