@@ -1,12 +1,11 @@
 #include "world/interactions/CInteraction_MultiEntrance.h"
 
-#include "app/main/CMainCore.h"
 #include "gamedata/map/C2MapUnitData.h"
-#include "ui/C2UI.h"
 #include "ui/windows/lair/CBattleMultiEntranceWindow.h"
 #include "world/interactions/CInteraction_Entrance.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/LocalHeroUser.h"
+#include "world/interactions/ServiceWindows.h"
 
 namespace
 {
@@ -28,11 +27,7 @@ void CInteraction_MultiEntrance::Interact(CSoldier* user)
         EnterInteractionTarget(m_Targets[0]);
         return;
     }
-    CMainCore* core = CMainCore::FindInstance();
-    C2UI* ui = core != nullptr ? core->GetActiveUI() : nullptr;
-    auto* window = ui != nullptr ? dynamic_cast<CBattleMultiEntranceWindow*>(ui->GetHandler(kMultiEntranceWindowId))
-                                 : nullptr;
-    if (window != nullptr)
+    if (auto* window = FindServiceWindowAs<CBattleMultiEntranceWindow>(kMultiEntranceWindowId))
     {
         A2Array<C2String> targets;
         GetEntrances(targets);

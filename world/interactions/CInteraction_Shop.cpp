@@ -15,7 +15,7 @@
 #include "world/CRandomLootLists.h"
 #include "world/actors/CActor.h"
 #include "world/interactions/InteractionKinds.h"
-#include "ui/C2UI.h"
+#include "world/interactions/ServiceWindows.h"
 #include "ui/windows/battle/CBattleVendorWindow.h"
 
 #include <algorithm>
@@ -120,10 +120,12 @@ void CInteraction_Shop::Interact(CSoldier* user)
     if (items.GetCount() == 0)
         Restock();
 
-    CMainCore* core = CMainCore::FindInstance();
-    C2UI* ui = core != nullptr ? core->GetActiveUI() : nullptr;
-    if (auto* window = ui != nullptr ? dynamic_cast<CBattleVendorWindow*>(ui->GetHandler(kShopVendorWindowId)) : nullptr)
+    if (auto* window = FindServiceWindowAs<CBattleVendorWindow>(kShopVendorWindowId))
+    {
         window->Open(false, this);
+        if (hero != nullptr)
+            RecordInteractionSource(*hero, m_Owner);
+    }
 }
 
 void CInteraction_Shop::Restock()
@@ -135,8 +137,14 @@ void CInteraction_Shop::Restock()
         CArtifact* potion = CreateArtifactFromName(C2String(kPotions[i]));
         if (potion == nullptr)
             continue;
+        // Stack 0 marks the vendor's endless supply; the inventory takes no
+        // empty stack, so the count is set once the potion lies in its cell.
+        if (!m_Stock.AddItem(potion, SInventoryIndex(0, kCells[i]), false, false, false, true))
+        {
+            ShopDeleteArtifact(potion);
+            continue;
+        }
         potion->stackCount = 0;
-        m_Stock.AddItem(potion, SInventoryIndex(0, kCells[i]), false, false, false, true);
         potion->locked = true;
     }
     RollAndPlace(false, -1, -1);

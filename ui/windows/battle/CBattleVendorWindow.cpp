@@ -40,7 +40,8 @@ void CBattleVendorWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleVendorWindow::OnEvent");
 }
-// Until the vendor window is built: shown, the stock is not yet listed.
+
+// Shows the vendor; the shop's pages come with the window's own issue.
 void CBattleVendorWindow::Open(bool, CInteraction_Shop*)
 {
     GameLeastForm("CBattleVendorWindow::Open");

@@ -21,7 +21,8 @@ void CBattleMultiEntranceWindow::OnHide()
 {
     GameUnbuilt("CBattleMultiEntranceWindow::OnHide");
 }
-// Until the lair map is built: shown, the targets are not yet offered.
+
+// Shows the map; its entries come with the window's own issue.
 void CBattleMultiEntranceWindow::Open(CInteraction_MultiEntrance*, const A2Array<C2String>&)
 {
     GameLeastForm("CBattleMultiEntranceWindow::Open");

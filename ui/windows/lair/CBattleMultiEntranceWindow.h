@@ -18,6 +18,7 @@ public:
     void ApplyTexts() override;
     void OnShow() override;
     void OnHide() override;
-    // Offers the targets of the multi-entrance; the choice is entered here.
+
+    // Shows the targets of the multi-entrance to choose from.
     void Open(CInteraction_MultiEntrance* entrance, const A2Array<C2String>& targets);
 };
