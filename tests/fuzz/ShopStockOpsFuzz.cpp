@@ -6,6 +6,7 @@
 // the entity manager. Destroying a shop leaves none of its items behind.
 //
 // Input: operations of three bytes (operation, two arguments).
+#include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
 #include "gamedata/state/C2GameStateData.h"

@@ -9,6 +9,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/protocol/CGameMessageTable.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/support/BattleFixture.h"
 #include "ui/windows/battle/C2BattleInteractionSelector.h"
