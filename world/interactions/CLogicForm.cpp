@@ -1,9 +1,9 @@
 #include "world/interactions/CLogicForm.h"
 
 #include "app/main/CMainCore.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "profile/character/CCharacterProfile.h"
+#include "quests/ConditionVariables.h"
 #include "quests/ParseLogicForm.h"
 
 bool CLogicVariable::Equals(const CLogicVariable& other) const
@@ -11,12 +11,12 @@ bool CLogicVariable::Equals(const CLogicVariable& other) const
     return m_Kind == other.m_Kind && m_NameHash == other.m_NameHash && m_Value == other.m_Value;
 }
 
-int32_t CLogicVariable::GetValue(void* /*context*/, float /*time*/) const
+int32_t CLogicVariable::Evaluate(void* context, float /*time*/) const
 {
     if (m_Kind == kConstant)
         return m_Value;
     if (m_Kind != kStoryData)
-        GameUnbuilt("CLogicVariable::GetValue"); // the conversation system's kinds
+        return EvaluateConversationVariable(m_Kind, m_NameHash, m_Value, context);
     const CCharacterProfile* profile = CMainCore::FindProfile();
     const bool set = profile != nullptr && profile->HasStoryDataByHash(static_cast<uint32_t>(m_NameHash));
     return (set && m_Value == 1) || (!set && m_Value == 0) ? 1 : 0;
@@ -57,12 +57,12 @@ bool CLogicForm::Equals(const CLogicForm* other) const
 
 bool CLogicAtomicForm::Evaluate(void* context, float time)
 {
-    const int32_t first = m_First.GetValue(context, time);
+    const int32_t first = m_First.Evaluate(context, time);
     if (m_Comparison == COMPARE_IS_ONE)
         return first == 1;
     if (m_Comparison == COMPARE_NONE)
         return false;
-    const int32_t second = m_Second.GetValue(context, time);
+    const int32_t second = m_Second.Evaluate(context, time);
     switch (m_Comparison)
     {
     case COMPARE_LESS: return first < second;

@@ -24,8 +24,9 @@ public:
     virtual bool Equals(const CLogicVariable& other) const;
 
     // The operand's value now. A story-data test gives 1 when the flag is as
-    // expected, else 0; a constant gives its value.
-    int32_t GetValue(void* context, float time) const;
+    // expected, else 0; a constant gives its value; the other kinds are the
+    // conversation system's.
+    int32_t Evaluate(void* context, float time) const;
 
     int32_t GetVariableKind() const { return m_Kind; }
     int32_t GetNameHash() const { return m_NameHash; }
