@@ -105,6 +105,10 @@ public:
     // A command of the local hero that arrived from the host.
     void SetLastUnitCommand(const SBattleCommand& command) { m_LastUnitCommand = command; }
     const SBattleCommand& GetLastUnitCommand() const { return m_LastUnitCommand; }
+    // Queues a change of map: position (FLT_MAX, FLT_MAX) takes the entry's
+    // place; delay in ms.
+    void ChangeMap(const C2String& map, const C2String& entry, const D3DXVECTOR2& position, float delay);
+    const SMapChange* GetPendingMapChange() const { return m_PendingMapChange; }
     // Asks the server to bring the own hero to a waypoint of a map, after the delay (ms).
     void RequestTeleportToWaypoint(const C2String& mapName, const C2String& waypointName, float delay);
 

@@ -5,6 +5,7 @@
 #include "gamecontrol/CClientGameControl.h"
 
 #include "foundation/C2Archive.h"
+#include "foundation/GameUnbuilt.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/CServerRealm.h"
@@ -117,4 +118,19 @@ void CClientGameControl::RequestTeleportToWaypoint(const C2String& mapName, cons
     archive.WriteString(waypointName);
     archive.WriteFloat(delay);
     SendArchiveMessage(1, EGCM_TELEPORT_TO_WAYPOINT, archive, true, 0);
+}
+
+// Until the map changes are carried out, a request only becomes the pending
+// change; a later one replaces it.
+void CClientGameControl::ChangeMap(const C2String& map, const C2String& entry, const D3DXVECTOR2& position,
+                                   float delay)
+{
+    GameLeastForm("CClientGameControl::ChangeMap");
+    auto* change = new SMapChange();
+    change->m_Map = map;
+    change->m_Entry = entry;
+    change->m_Position = position;
+    change->m_Delay = delay;
+    delete m_PendingMapChange;
+    m_PendingMapChange = change;
 }

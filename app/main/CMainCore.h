@@ -271,6 +271,8 @@ public:
     // Test seam like the registries': the core owns the profile it is given.
     void SetProfile(CCharacterProfile* profile);
     CRandomLootLists* GetRandomLootLists() const { return m_pLootLists; }
+    // Takes ownership; the one it replaces is deleted.
+    void SetRandomLootLists(CRandomLootLists* lists);
     CArtifactAlchemyRecipeMap* GetAlchemyRecipeMap() const { return m_pAlchemyRecipes; }
     CShrinePropertiesMap* GetShrinePropertiesMap() const { return m_pShrineProperties; }
     CChestPropertiesMap* GetChestPropertiesMap() const { return m_pChestProperties; }

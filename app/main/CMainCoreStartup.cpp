@@ -480,6 +480,11 @@ void CMainCore::SetArtifactPropertiesMap(CArtifactPropertiesMap* map)
     Replace(m_pArtifactProperties, map);
 }
 
+void CMainCore::SetRandomLootLists(CRandomLootLists* lists)
+{
+    Replace(m_pLootLists, lists);
+}
+
 void CMainCore::SetEnchantmentMap(CArtifactEnchantmentMap* map)
 {
     Replace(m_pEnchantments, map);

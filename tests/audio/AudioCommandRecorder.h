@@ -57,7 +57,7 @@ inline std::string Describe(const CCoreThreadInterchangeData& command)
     else if (auto* c = dynamic_cast<const CCTID_AS_SetSoundCategory*>(&command))
         addInt(c->GetSoundId()), addInt(c->GetCategory());
     else if (auto* c = dynamic_cast<const CCTID_AS_CreateSound*>(&command))
-        add(Narrow(c->GetFileName())), addInt(c->GetCategory()), addInt(c->GetSoundId());
+        add(audiotest::Narrow(c->GetFileName())), addInt(c->GetCategory()), addInt(c->GetSoundId());
     else if (auto* c = dynamic_cast<const CCTID_AS_DeleteSound*>(&command))
         addInt(c->GetSoundId()), addInt(c->GetFadeTime());
     else if (auto* c = dynamic_cast<const CCTID_AS_SetSoundVolume*>(&command))
@@ -82,7 +82,7 @@ inline std::string Describe(const CCoreThreadInterchangeData& command)
     else if (auto* c = dynamic_cast<const CCTID_AS_ResetSoundFading*>(&command))
         addInt(c->GetSoundId()), addInt(c->GetInstanceId());
     else if (auto* c = dynamic_cast<const CCTID_AS_CreateMusic*>(&command))
-        add(Narrow(c->GetFileName())), addInt(c->GetCategory()), addInt(c->GetMusicId()), addInt(c->GetStreamed());
+        add(audiotest::Narrow(c->GetFileName())), addInt(c->GetCategory()), addInt(c->GetMusicId()), addInt(c->GetStreamed());
     else if (auto* c = dynamic_cast<const CCTID_AS_DeleteMusic*>(&command))
         addInt(c->GetMusicId()), addInt(c->GetFadeTime());
     else if (auto* c = dynamic_cast<const CCTID_AS_SetMusicVolume*>(&command))
@@ -190,7 +190,7 @@ protected:
     }
 
     C2String Base() const { return GetBaseDirectory(); }
-    std::string BaseNarrow() const { return Narrow(GetBaseDirectory()); }
+    std::string BaseNarrow() const { return audiotest::Narrow(GetBaseDirectory()); }
 
     void AdvanceTo(uint32_t ms)
     {

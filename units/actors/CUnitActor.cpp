@@ -3,7 +3,6 @@
 
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/GetText.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
@@ -17,6 +16,7 @@
 #include "navigation/quadnet/C2QuadNet.h"
 #include "units/battleworld/CWorld.h"
 #include "world/interactions/CInteraction.h"
+#include "world/interactions/CInteraction_Interaction.h"
 #include "skills/C2Modifier.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/components/CComponent_Effect.h"
@@ -218,15 +218,17 @@ void CUnitActor::AddPropertyEffects()
 
 namespace
 {
-// A menu's usable entries and its records come with the menu interaction.
-A2Array<CInteraction*> CollectMenuItems(CInteraction* /*menu*/)
+// The callers have checked the kind: a menu interaction.
+A2Array<CInteraction*> CollectMenuItems(CInteraction* menu)
 {
-    GameUnbuilt("CInteraction_Interaction::CollectItems");
+    auto* items = dynamic_cast<CInteraction_Interaction*>(menu);
+    return items != nullptr ? items->CollectItems() : A2Array<CInteraction*>();
 }
 
-void StoreMenuData(CInteraction* /*menu*/, A2Array<C2InteractionData>& /*out*/)
+void StoreMenuData(CInteraction* menu, A2Array<C2InteractionData>& out)
 {
-    GameUnbuilt("CInteraction_Interaction::StoreToData");
+    if (auto* items = dynamic_cast<CInteraction_Interaction*>(menu))
+        items->StoreToData(out);
 }
 
 C2String InteractionKindName(int32_t kind)

@@ -3,7 +3,6 @@
 // traps. A description captured into a save carries the ids its objects had;
 // they get them back, so that saved references to them stay valid.
 #include "ai/CAISquad.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/units/CSoldierProperties.h"
@@ -16,6 +15,7 @@
 #include "units/components/CComponent_Caster.h"
 #include "units/components/CComponent_Loot.h"
 #include "units/traps/CTrap.h"
+#include "world/interactions/CInteraction_Interaction.h"
 
 namespace
 {
@@ -59,9 +59,7 @@ void SetInteractionFrom(CActor& actor, const A2Array<C2InteractionData>& records
 {
     if (records.IsEmpty())
         return;
-    // The menu interaction built from the records joins with the interactions.
-    GameUnbuilt("CInteraction_Interaction::CInteraction_Interaction");
-    (void)actor;
+    actor.SetInteraction(new CInteraction_Interaction(records));
 }
 
 C2String PropertiesName(CUnitActor& unit)

@@ -110,6 +110,9 @@ public:
     bool IsReturnPending() const { return m_ReturnPending != 0; }
     int32_t GetLoopStart() const { return m_LoopStart; }
     int32_t GetEndFrame() const { return m_EndFrame; }
+    // Puts the clip at its last frame at once (a lift shown where its ride ended).
+    void SetFrameToEnd() { m_Frame = m_EndFrame > 0 ? static_cast<float>(m_EndFrame - 1) : 0.0f; }
+    bool IsAtLastFrame() const { return m_Frame >= static_cast<float>(m_EndFrame - 1); }
     bool IsHoldingAtEnd() const { return m_HoldAtEnd != 0; }
     E2AnimationType GetQueuedType() const { return m_QueuedType; }
 

@@ -13,6 +13,8 @@ public:
     CInteraction_Entrance(const C2String& target, int32_t keyItem, bool destroyKey, bool enabled, bool pointOfNoReturn);
 
     void Interact(CSoldier* user) override;
+    // Raises event 58 (a handler may veto), then asks for the map change.
+    void Enter();
     bool RunsLocally() override { return false; }
     // The enabled flag; no time-stop rule.
     bool IsEnabled() override { return m_Enabled; }
@@ -30,3 +32,7 @@ protected:
     bool m_Enabled = true;
     bool m_PointOfNoReturn = false;
 };
+
+// Asks for the change to a target written "map;entry point" (no ";": the
+// whole text is the map), split at the first ";" as written.
+void EnterInteractionTarget(const C2String& target);

@@ -41,6 +41,7 @@ public:
     uint32_t GetModelNameHash() const { return m_ModelNameHash; }
     const A2Array<D3DXVECTOR2>& GetInteractPositions() const { return m_InteractPositions; }
     float GetBBScale() const { return m_BBScale; }
+    void SetBBScale(float scale) { m_BBScale = scale; }
     bool IsObstacle() const { return m_Obstacle; }
     bool IsVisible() const { return m_Visible; }
     const D3DXMATRIX& GetObjectWorldMatrix() const { return m_WorldMatrix; }

@@ -18,9 +18,11 @@ void C2BattleInteractionSelector::OnEvent(E2Event, uint64_t, void*)
     GameUnbuilt("C2BattleInteractionSelector::OnEvent");
 }
 
-// Shows the selector; its entries come with the window's own issue.
-void C2BattleInteractionSelector::Open(CHero*, CActor*, const A2Array<int32_t>&)
+void C2BattleInteractionSelector::Open(CHero* hero, CActor* target, const A2Array<int32_t>& interactions)
 {
     GameLeastForm("C2BattleInteractionSelector::Open");
+    m_Hero = hero;
+    m_Target = target;
+    m_Interactions = interactions;
     Show(false);
 }

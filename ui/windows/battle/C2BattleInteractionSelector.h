@@ -20,6 +20,16 @@ public:
 
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
-    // Built with the window; declared for the code that calls them.
+    // For now it keeps what it was opened with and stays hidden; the
+    // window's own list comes with the window.
     void Open(CHero* hero, CActor* target, const A2Array<int32_t>& interactions);
+
+    CHero* GetHero() const { return m_Hero; }
+    CActor* GetTarget() const { return m_Target; }
+    const A2Array<int32_t>& GetInteractions() const { return m_Interactions; }
+
+private:
+    CHero* m_Hero = nullptr;     // not owned
+    CActor* m_Target = nullptr;  // not owned
+    A2Array<int32_t> m_Interactions;
 };
