@@ -73,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0:
         ServiceParamsBanter(text);
         break;
-    case 1:
-    {
+    case 1: {
         CInteraction_Script script(text);
         int32_t separators = 0;
         for (int32_t i = 0; i < text.GetLength(); ++i)
@@ -82,20 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ServiceParamsRequire(text.GetLength() == 0 || script.GetArguments().GetCount() == separators);
         break;
     }
-    case 2:
-    {
+    case 2: {
         CInteraction_Enchant enchant(text);
         (void)enchant.GetMaxEnchantCount();
         break;
     }
-    case 3:
-    {
+    case 3: {
         CInteraction_Alchemy alchemy(text);
         ServiceParamsRequire(alchemy.GetParameter() == text);
         break;
     }
-    default:
-    {
+    default: {
         CInteraction_Trainer trainer(text);
         ServiceParamsRequire(trainer.GetAuras().GetCount() + trainer.GetBuffs().GetCount() <= text.GetLength() + 1);
         break;

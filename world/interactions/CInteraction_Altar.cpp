@@ -28,7 +28,9 @@ const CAltarProperty* AltarInteractionDefinition(const CAltarObject& altar)
 }
 } // namespace
 
-CInteraction_Altar::CInteraction_Altar() : CInteraction(INTERACTION_ALTAR, GetInteractionKindRange(INTERACTION_ALTAR)) {}
+CInteraction_Altar::CInteraction_Altar() : CInteraction(INTERACTION_ALTAR, GetInteractionKindRange(INTERACTION_ALTAR))
+{
+}
 
 void CInteraction_Altar::Interact(CSoldier* user)
 {

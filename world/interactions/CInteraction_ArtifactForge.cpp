@@ -11,7 +11,10 @@ namespace
 constexpr uint32_t kArtifactForgeWindow = 40;
 } // namespace
 
-CInteraction_ArtifactForge::CInteraction_ArtifactForge() : CInteraction(INTERACTION_ARTIFACT_FORGE, GetInteractionKindRange(INTERACTION_ARTIFACT_FORGE)) {}
+CInteraction_ArtifactForge::CInteraction_ArtifactForge()
+    : CInteraction(INTERACTION_ARTIFACT_FORGE, GetInteractionKindRange(INTERACTION_ARTIFACT_FORGE))
+{
+}
 
 void CInteraction_ArtifactForge::Interact(CSoldier* user)
 {

@@ -2,6 +2,8 @@
 
 #include "world/interactions/InteractionKinds.h"
 
-CInteraction_Empty::CInteraction_Empty() : CInteraction(INTERACTION_EMPTY, GetInteractionKindRange(INTERACTION_EMPTY)) {}
+CInteraction_Empty::CInteraction_Empty() : CInteraction(INTERACTION_EMPTY, GetInteractionKindRange(INTERACTION_EMPTY))
+{
+}
 
 void CInteraction_Empty::Interact(CSoldier*) {}

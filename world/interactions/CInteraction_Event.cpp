@@ -9,7 +9,9 @@ namespace
 constexpr E2Event kInteractionUsedEvent = static_cast<E2Event>(43);
 } // namespace
 
-CInteraction_Event::CInteraction_Event() : CInteraction(INTERACTION_EVENT, GetInteractionKindRange(INTERACTION_EVENT)) {}
+CInteraction_Event::CInteraction_Event() : CInteraction(INTERACTION_EVENT, GetInteractionKindRange(INTERACTION_EVENT))
+{
+}
 
 void CInteraction_Event::Interact(CSoldier* user)
 {

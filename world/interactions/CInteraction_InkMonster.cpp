@@ -11,7 +11,10 @@ namespace
 constexpr uint32_t kInkMonsterWindow = 39;
 } // namespace
 
-CInteraction_InkMonster::CInteraction_InkMonster() : CInteraction(INTERACTION_INK_MONSTER, GetInteractionKindRange(INTERACTION_INK_MONSTER)) {}
+CInteraction_InkMonster::CInteraction_InkMonster()
+    : CInteraction(INTERACTION_INK_MONSTER, GetInteractionKindRange(INTERACTION_INK_MONSTER))
+{
+}
 
 void CInteraction_InkMonster::Interact(CSoldier* user)
 {

@@ -11,7 +11,10 @@ namespace
 constexpr uint32_t kLairGeneratorWindow = 41;
 } // namespace
 
-CInteraction_LairGenerator::CInteraction_LairGenerator() : CInteraction(INTERACTION_LAIR_GENERATOR, GetInteractionKindRange(INTERACTION_LAIR_GENERATOR)) {}
+CInteraction_LairGenerator::CInteraction_LairGenerator()
+    : CInteraction(INTERACTION_LAIR_GENERATOR, GetInteractionKindRange(INTERACTION_LAIR_GENERATOR))
+{
+}
 
 void CInteraction_LairGenerator::Interact(CSoldier* user)
 {

@@ -10,7 +10,10 @@ namespace
 constexpr uint32_t kResetAbilityWindow = 35;
 } // namespace
 
-CInteraction_ResetAbility::CInteraction_ResetAbility() : CInteraction(INTERACTION_RESET_ABILITY, GetInteractionKindRange(INTERACTION_RESET_ABILITY)) {}
+CInteraction_ResetAbility::CInteraction_ResetAbility()
+    : CInteraction(INTERACTION_RESET_ABILITY, GetInteractionKindRange(INTERACTION_RESET_ABILITY))
+{
+}
 
 // The reset windows serve the hero, not an object: no interaction object is noted.
 void CInteraction_ResetAbility::Interact(CSoldier* user)

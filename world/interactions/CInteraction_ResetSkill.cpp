@@ -10,7 +10,10 @@ namespace
 constexpr uint32_t kResetSkillWindow = 34;
 } // namespace
 
-CInteraction_ResetSkill::CInteraction_ResetSkill() : CInteraction(INTERACTION_RESET_SKILL, GetInteractionKindRange(INTERACTION_RESET_SKILL)) {}
+CInteraction_ResetSkill::CInteraction_ResetSkill()
+    : CInteraction(INTERACTION_RESET_SKILL, GetInteractionKindRange(INTERACTION_RESET_SKILL))
+{
+}
 
 // The reset windows serve the hero, not an object: no interaction object is noted.
 void CInteraction_ResetSkill::Interact(CSoldier* user)

@@ -10,7 +10,10 @@ namespace
 constexpr uint32_t kResetViravezeWindow = 36;
 } // namespace
 
-CInteraction_ResetViraveze::CInteraction_ResetViraveze() : CInteraction(INTERACTION_RESET_VIRAVEZE, GetInteractionKindRange(INTERACTION_RESET_VIRAVEZE)) {}
+CInteraction_ResetViraveze::CInteraction_ResetViraveze()
+    : CInteraction(INTERACTION_RESET_VIRAVEZE, GetInteractionKindRange(INTERACTION_RESET_VIRAVEZE))
+{
+}
 
 // The reset windows serve the hero, not an object: no interaction object is noted.
 void CInteraction_ResetViraveze::Interact(CSoldier* user)

@@ -13,7 +13,8 @@
 
 #include <cfloat>
 
-CInteraction_Shrine::CInteraction_Shrine() : CInteraction(INTERACTION_SHRINE, GetInteractionKindRange(INTERACTION_SHRINE))
+CInteraction_Shrine::CInteraction_Shrine()
+    : CInteraction(INTERACTION_SHRINE, GetInteractionKindRange(INTERACTION_SHRINE))
 {
 }
 

@@ -11,7 +11,10 @@ namespace
 constexpr uint32_t kTrapLearnWindow = 43;
 } // namespace
 
-CInteraction_TrapLearn::CInteraction_TrapLearn() : CInteraction(INTERACTION_TRAPLEARN, GetInteractionKindRange(INTERACTION_TRAPLEARN)) {}
+CInteraction_TrapLearn::CInteraction_TrapLearn()
+    : CInteraction(INTERACTION_TRAPLEARN, GetInteractionKindRange(INTERACTION_TRAPLEARN))
+{
+}
 
 void CInteraction_TrapLearn::Interact(CSoldier* user)
 {

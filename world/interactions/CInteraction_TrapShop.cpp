@@ -11,7 +11,10 @@ namespace
 constexpr uint32_t kTrapShopWindow = 42;
 } // namespace
 
-CInteraction_TrapShop::CInteraction_TrapShop() : CInteraction(INTERACTION_TRAPSHOP, GetInteractionKindRange(INTERACTION_TRAPSHOP)) {}
+CInteraction_TrapShop::CInteraction_TrapShop()
+    : CInteraction(INTERACTION_TRAPSHOP, GetInteractionKindRange(INTERACTION_TRAPSHOP))
+{
+}
 
 void CInteraction_TrapShop::Interact(CSoldier* user)
 {

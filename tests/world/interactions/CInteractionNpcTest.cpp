@@ -3,6 +3,7 @@
 // and the kinds the factory makes.
 #include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
+#include "foundation/CEventHandler.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/SUser.h"
@@ -185,14 +186,22 @@ TEST_F(NpcInteractions, TheFactoryMakesItsKindsWithTheirRanges)
     };
     const float talk = GetTalkRange();
     const Case cases[] = {
-        {INTERACTION_SHRINE, 15, true},           {INTERACTION_ALTAR, 15, false},
-        {INTERACTION_STORAGE, 20, false},         {INTERACTION_TROPHY_DISPLAY, 20, false},
-        {INTERACTION_TRAP, 10, true},             {INTERACTION_WAYPOINT, 15, false},
-        {INTERACTION_EVENT, talk, true},          {INTERACTION_RESURRECT, talk, false},
-        {INTERACTION_RESET_SKILL, talk, false},   {INTERACTION_RESET_ABILITY, talk, false},
-        {INTERACTION_TRAPSHOP, talk, false},      {INTERACTION_TRAPLEARN, talk, false},
-        {INTERACTION_ARTIFACT_FORGE, 20, false},  {INTERACTION_LAIR_GENERATOR, 20, false},
-        {INTERACTION_RESET_VIRAVEZE, talk, false}, {INTERACTION_INK_MONSTER, 20, false},
+        {INTERACTION_SHRINE, 15, true},
+        {INTERACTION_ALTAR, 15, false},
+        {INTERACTION_STORAGE, 20, false},
+        {INTERACTION_TROPHY_DISPLAY, 20, false},
+        {INTERACTION_TRAP, 10, true},
+        {INTERACTION_WAYPOINT, 15, false},
+        {INTERACTION_EVENT, talk, true},
+        {INTERACTION_RESURRECT, talk, false},
+        {INTERACTION_RESET_SKILL, talk, false},
+        {INTERACTION_RESET_ABILITY, talk, false},
+        {INTERACTION_TRAPSHOP, talk, false},
+        {INTERACTION_TRAPLEARN, talk, false},
+        {INTERACTION_ARTIFACT_FORGE, 20, false},
+        {INTERACTION_LAIR_GENERATOR, 20, false},
+        {INTERACTION_RESET_VIRAVEZE, talk, false},
+        {INTERACTION_INK_MONSTER, 20, false},
         {INTERACTION_EMPTY, GetInteractionKindRange(INTERACTION_EMPTY), true},
     };
     for (const Case& c : cases)
@@ -206,6 +215,44 @@ TEST_F(NpcInteractions, TheFactoryMakesItsKindsWithTheirRanges)
     for (EINTERACTION_TYPE kind : {INTERACTION_TALK, INTERACTION_BANTER, INTERACTION_SCRIPT, INTERACTION_TRAINER,
                                    INTERACTION_ALCHEMY, INTERACTION_ENCHANT})
         EXPECT_EQ(CreateInteraction(kind), nullptr) << "made by the menu with its parameter: " << kind;
+}
+
+namespace
+{
+class CEventNotes : public CEventHandler
+{
+public:
+    void OnEvent(E2Event event, uint64_t parameter, void* pointer) override
+    {
+        notes.push_back({event, parameter, pointer});
+    }
+    struct SNote
+    {
+        E2Event event;
+        uint64_t parameter;
+        void* pointer;
+    };
+    std::vector<SNote> notes;
+};
+} // namespace
+
+TEST_F(NpcInteractions, TheEventKindPostsEvent43WithTheUserAndTheOwner)
+{
+    CPlayer* own = battle.AddPlayer();
+    CTestHero* hero = AddTestHero(battle, own, D3DXVECTOR3(10.0f, 10.0f, 0.0f));
+    CTestHero* other = AddTestHero(battle, own, D3DXVECTOR3(20.0f, 10.0f, 0.0f));
+    CEventNotes listener;
+    CEventHandler::Register(&listener, static_cast<E2Event>(43));
+    std::unique_ptr<CInteraction> event(CreateInteraction(INTERACTION_EVENT));
+    event->Interact(hero); // no owner yet: nothing
+    event->SetOwner(other);
+    event->Interact(hero);
+    EXPECT_TRUE(listener.notes.empty()) << "posted, raised at the next event update";
+    CEventHandler::UpdateDelayedEvents(0.0f);
+    CEventHandler::Unregister(&listener, static_cast<E2Event>(43));
+    ASSERT_EQ(listener.notes.size(), 1u);
+    EXPECT_EQ(listener.notes[0].parameter, hero->id);
+    EXPECT_EQ(listener.notes[0].pointer, static_cast<CActor*>(other));
 }
 
 namespace

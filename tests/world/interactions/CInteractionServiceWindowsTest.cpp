@@ -69,21 +69,35 @@ protected:
     {
         switch (id)
         {
-        case 29: return AddWindow<CBattleStorageWindow_Win>(id);
-        case 30: return AddWindow<CBattleTrainerWindow>(id);
-        case 31: return AddWindow<CBattleAlchemyWindow_Win>(id);
-        case 32: return AddWindow<C2BattleTrophyDisplayWindow>(id);
-        case 33: return AddWindow<CBattleEnchantWindow>(id);
-        case 34: return AddWindow<CBattleResetSkillWindow>(id);
+        case 29:
+            return AddWindow<CBattleStorageWindow_Win>(id);
+        case 30:
+            return AddWindow<CBattleTrainerWindow>(id);
+        case 31:
+            return AddWindow<CBattleAlchemyWindow_Win>(id);
+        case 32:
+            return AddWindow<C2BattleTrophyDisplayWindow>(id);
+        case 33:
+            return AddWindow<CBattleEnchantWindow>(id);
+        case 34:
+            return AddWindow<CBattleResetSkillWindow>(id);
         case 35:
-        case 36: return AddWindow<CBattleResetAbilityWindow>(id);
-        case 38: return AddWindow<CBattleWaypointWindow>(id);
-        case 39: return AddWindow<CBattleInkMonsterWindow>(id);
-        case 40: return AddWindow<CBattleArtifactForgeWindow>(id);
-        case 41: return AddWindow<CBattleLairGeneratorWindow>(id);
-        case 42: return AddWindow<CBattleTrapSlotsWindow>(id);
-        case 43: return AddWindow<CBattleTrapLearnWindow>(id);
-        default: return nullptr;
+        case 36:
+            return AddWindow<CBattleResetAbilityWindow>(id);
+        case 38:
+            return AddWindow<CBattleWaypointWindow>(id);
+        case 39:
+            return AddWindow<CBattleInkMonsterWindow>(id);
+        case 40:
+            return AddWindow<CBattleArtifactForgeWindow>(id);
+        case 41:
+            return AddWindow<CBattleLairGeneratorWindow>(id);
+        case 42:
+            return AddWindow<CBattleTrapSlotsWindow>(id);
+        case 43:
+            return AddWindow<CBattleTrapLearnWindow>(id);
+        default:
+            return nullptr;
         }
     }
 
@@ -293,9 +307,18 @@ TEST_F(Resurrect, StartsTheTimedActionAndTellsTheRealm)
     EXPECT_EQ(progress->GetDurationMs(), 5000u);
     EXPECT_EQ(progress->GetActionValue(), static_cast<int32_t>(fallen->id));
     const uint32_t id = fallen->id;
-    const std::vector<uint8_t> expected = {0x99, 0x02, 0x03, 0x00, 0x0B, 0x00, 0x00, 0x00,
-                                           static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8),
-                                           static_cast<uint8_t>(id >> 16), static_cast<uint8_t>(id >> 24)};
+    const std::vector<uint8_t> expected = {0x99,
+                                           0x02,
+                                           0x03,
+                                           0x00,
+                                           0x0B,
+                                           0x00,
+                                           0x00,
+                                           0x00,
+                                           static_cast<uint8_t>(id),
+                                           static_cast<uint8_t>(id >> 8),
+                                           static_cast<uint8_t>(id >> 16),
+                                           static_cast<uint8_t>(id >> 24)};
     const std::vector<std::vector<uint8_t>> sent = SentToRealm();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], expected);
