@@ -87,6 +87,8 @@ CActor::~CActor()
     // Another actor (a copy, or a newer one loaded under this id) may hold the
     // key by now: it keeps it.
     LeaveRegistry();
+    if (m_DeletedDuringUse != nullptr)
+        *m_DeletedDuringUse = true;
     delete m_Interaction;
     m_Interaction = nullptr;
     delete m_SetAsideInteraction;
@@ -337,7 +339,19 @@ void CActor::Interact(CSoldier* user)
     // While a use runs, what its interaction gives up (itself included) waits
     // until the outermost use has returned.
     ++m_InteractDepth;
-    if (UseInteraction(*m_Interaction, *this, user, -1))
+    bool deleted = false;
+    bool* const outer = m_DeletedDuringUse;
+    m_DeletedDuringUse = &deleted;
+    const bool used = UseInteraction(*m_Interaction, *this, user, -1);
+    if (deleted)
+    {
+        // The use deleted this actor: tell the uses around this one, if any.
+        if (outer != nullptr)
+            *outer = true;
+        return;
+    }
+    m_DeletedDuringUse = outer;
+    if (used)
     {
         DropInteraction(m_SetAsideInteraction);
         m_SetAsideInteraction = nullptr;

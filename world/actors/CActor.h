@@ -98,5 +98,8 @@ private:
     void DeleteDroppedInteractions();
 
     int32_t m_InteractDepth = 0;                 // uses of this actor's interactions now running
+    // The innermost running use's flag, set when the actor is deleted while it
+    // runs (a trap's use deletes the trap): the uses then touch nothing of it.
+    bool* m_DeletedDuringUse = nullptr;
     A2Array<CInteraction*> m_DroppedInteractions; // owned; given up while a use ran
 };

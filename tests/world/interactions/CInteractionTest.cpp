@@ -377,3 +377,46 @@ TEST(InteractionOwnershipTest, EachInteractionIsHeldOnceAndFreedOnceAfterItsUse)
     }
 }
 } // namespace
+
+namespace
+{
+// Deletes the actor that carries it, as a trap's use deletes the trap; with a
+// nested use, the outer use runs on the same actor first.
+class CSelfDeletingInteraction : public CInteraction
+{
+public:
+    CSelfDeletingInteraction(CActor*& holder, bool nested)
+        : CInteraction(INTERACTION_LOOT, 20.0f), m_Holder(holder), m_Nested(nested)
+    {
+    }
+    void Interact(CSoldier* user) override
+    {
+        CActor* actor = m_Holder;
+        if (m_Nested)
+        {
+            m_Nested = false;
+            actor->Interact(user); // the inner use deletes the actor
+            return;
+        }
+        m_Holder = nullptr;
+        delete actor; // deletes this interaction too: nothing follows
+    }
+
+private:
+    CActor*& m_Holder;
+    bool m_Nested;
+};
+} // namespace
+
+TEST(InteractionOwnershipTest, AUseThatDeletesItsActorLeavesTheFreedActorAlone)
+{
+    for (const bool nested : {false, true})
+    {
+        CActor* actor = new CSlotActor();
+        const SIDHolder key(actor->kind, actor->id);
+        actor->SetInteraction(new CSelfDeletingInteraction(actor, nested));
+        actor->Interact(nullptr); // the sanitizer catches any write to the freed actor
+        EXPECT_EQ(actor, nullptr) << "nested " << nested;
+        EXPECT_EQ(CActor::FindActor(key), nullptr) << "nested " << nested;
+    }
+}
