@@ -66,6 +66,19 @@ uint32_t SetupLocalHeroId()
     CGLBattleCore* battle = SetupBattle();
     return battle != nullptr ? static_cast<uint32_t>(battle->GetLocalHeroId()) : 0;
 }
+// Replaces the records of one kind with what each object of the list stores.
+template <typename Record, typename Object>
+void SetupStoreRecords(A2Array<Record>& records, const A2Array<Object*>& objects)
+{
+    records.Clear();
+    for (Object* object : objects)
+    {
+        Record record;
+        object->StoreToData(record);
+        records.Add(std::move(record));
+    }
+}
+
 } // namespace
 
 void CGameObjectManager::CreateFromMapData(const C2MapData& map)
@@ -165,41 +178,11 @@ void CGameObjectManager::StoreToMapData(C2MapData& map)
         map.object.Add(std::move(record));
     }
 
-    map.trigger.Clear();
-    for (CTrigger* trigger : m_Triggers)
-    {
-        C2TriggerData record;
-        trigger->StoreToData(record);
-        map.trigger.Add(std::move(record));
-    }
-    map.entrance.Clear();
-    for (CEntranceObject* entrance : m_Entrances)
-    {
-        C2EntranceData record;
-        entrance->StoreToData(record);
-        map.entrance.Add(std::move(record));
-    }
-    map.door.Clear();
-    for (CDoorObject* door : m_Doors)
-    {
-        C2DoorData record;
-        door->StoreToData(record);
-        map.door.Add(std::move(record));
-    }
-    map.shrine.Clear();
-    for (CShrineObject* shrine : m_Shrines)
-    {
-        C2ShrineData record;
-        shrine->StoreToData(record);
-        map.shrine.Add(std::move(record));
-    }
-    map.interactableobject.Clear();
-    for (CInteractableObject* interactable : m_Interactables)
-    {
-        C2InteractableObjectData record;
-        interactable->StoreToData(record);
-        map.interactableobject.Add(record);
-    }
+    SetupStoreRecords(map.trigger, m_Triggers);
+    SetupStoreRecords(map.entrance, m_Entrances);
+    SetupStoreRecords(map.door, m_Doors);
+    SetupStoreRecords(map.shrine, m_Shrines);
+    SetupStoreRecords(map.interactableobject, m_Interactables);
     map.areaeffect.Clear();
     for (CAreaEffectObject* areaEffect : m_AreaEffects)
     {
@@ -210,13 +193,7 @@ void CGameObjectManager::StoreToMapData(C2MapData& map)
         for (int32_t i = first; i < map.areaeffect.GetCount(); ++i)
             map.areaeffect[i].active = areaEffect->IsActive();
     }
-    map.waypoint.Clear();
-    for (CWaypointObject* waypoint : m_Waypoints)
-    {
-        C2WaypointData record;
-        waypoint->StoreToData(record);
-        map.waypoint.Add(std::move(record));
-    }
+    SetupStoreRecords(map.waypoint, m_Waypoints);
     map.lootobjects.Clear();
     for (CLootObject* loot : m_Loot)
     {
