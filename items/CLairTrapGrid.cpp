@@ -1,33 +1,595 @@
 #include "items/CLairTrapGrid.h"
 
 #include "app/main/CMainCore.h"
-#include "foundation/GameUnbuilt.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "foundation/C2RandomGenerator.h"
+#include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/LocalRealm.h"
+#include "gamecontrol/protocol/LairMessageRecords.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "items/CInventory.h"
 #include "items/CTrapPropertiesMap.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "profile/CBadassManager.h"
+#include "profile/character/CCharacterProfile.h"
 #include "units/registry/CEntityManager.h"
 #include "units/traps/CTrap.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CTerrainGameObject.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
-int32_t CLairTrapGrid::GetUsedCapacity() const
+namespace
+{
+constexpr int32_t kLairDeedTrapBuilt = 40;
+// Announcements reach the realm users whose state has this bit: those on the map.
+constexpr int32_t kLairUsersOnMap = 4;
+constexpr float kLairSpotModelReach = 10.0f;
+constexpr float kLairPreviewHeightStep = 10.0f;
+
+uint32_t LairMachinePartId()
+{
+    static const uint32_t id = HashName(u"Machine_part");
+    return id;
+}
+
+CTrapPropertiesMap* LairTrapTypes()
 {
     CMainCore* core = CMainCore::FindInstance();
-    CEntityManager* entities = core != nullptr ? core->GetEntityManager() : nullptr;
-    CTrapPropertiesMap* types = core != nullptr ? core->GetTrapPropertiesMap() : nullptr;
-    if (entities == nullptr || types == nullptr)
+    return core != nullptr ? core->GetTrapPropertiesMap() : nullptr;
+}
+
+const STrapProperties* LairTrapType(uint32_t typeId)
+{
+    CTrapPropertiesMap* types = LairTrapTypes();
+    return types != nullptr ? types->Find(typeId) : nullptr;
+}
+
+C2MapData* LairMap()
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    return battle != nullptr ? battle->GetMapDescription() : nullptr;
+}
+
+// The net exists only with a cell size above 0.
+const C2MapData* LairNet()
+{
+    const C2MapData* map = LairMap();
+    return map != nullptr && map->trapnetSegmentWidth > 0.0f ? map : nullptr;
+}
+
+const C2TrapSlotData* LairFindSlot(const C2MapData& map, uint32_t typeId, const CLairTrapGrid::Cell& cell)
+{
+    const A2Array<C2TrapSlotData>* slots = map.trapslots.Find(typeId);
+    if (slots == nullptr)
+        return nullptr;
+    for (const C2TrapSlotData& slot : *slots)
+    {
+        if (slot.position.x == cell.first && slot.position.y == cell.second)
+            return &slot;
+    }
+    return nullptr;
+}
+
+bool LairCellInLimits(int64_t x, int64_t y)
+{
+    return x >= -CLairTrapGrid::kCellLimit && x <= CLairTrapGrid::kCellLimit && y >= -CLairTrapGrid::kCellLimit &&
+           y <= CLairTrapGrid::kCellLimit;
+}
+
+int32_t LairFacing(CTrap* trap, const CLairTrapGrid::STrapUnitOps& ops)
+{
+    return ops.facing != nullptr ? ops.facing(trap) : trap->GetFacingDirection();
+}
+
+void LairSetUpTrap(CTrap* trap, const D3DXVECTOR2& position, int32_t direction, int32_t ownerId)
+{
+    trap->Build(position, direction, ownerId);
+}
+
+int32_t LairTrapFacing(CTrap* trap) { return trap->GetFacingDirection(); }
+
+void LairSendToRealm(const uint8_t* block, uint32_t length)
+{
+    if (CClientGameControl* control = CMainCore::FindGameControl())
+        control->SendGameMessage(0, block, length, true, 0);
+}
+
+void LairAnnounce(const uint8_t* block, uint32_t length)
+{
+    CRealmControl* realm = GetSharedRealmControl();
+    CClientGameControl* control = CMainCore::FindGameControl();
+    if (realm != nullptr && control != nullptr)
+        realm->SendToAllUsers(block, length, true, control->GetOwnUserId(), false, kLairUsersOnMap, 0);
+}
+} // namespace
+
+const CLairTrapGrid::STrapUnitOps& CLairTrapGrid::GetDefaultTrapUnitOps()
+{
+    static const STrapUnitOps ops{LairSetUpTrap, LairTrapFacing};
+    return ops;
+}
+
+CLairTrapGrid::CLairTrapGrid() : m_ops(GetDefaultTrapUnitOps()) {}
+
+CLairTrapGrid::~CLairTrapGrid() = default;
+
+bool CLairTrapGrid::IsRealmMaster() const { return GetLocalRealmControl() != nullptr; }
+
+bool CLairTrapGrid::IsLocalRequester(uint32_t requester) const
+{
+    if (requester == kLocalUser)
+        return true;
+    CClientGameControl* control = CMainCore::FindGameControl();
+    return control != nullptr && control->GetOwnUserId() == requester;
+}
+
+bool CLairTrapGrid::TurnCell(const Cell& cell, int32_t dx, int32_t dy, int32_t direction, Cell& out)
+{
+    const int64_t x = cell.first;
+    const int64_t y = cell.second;
+    if (!LairCellInLimits(x, y))
+        return false;
+    int64_t tx = x;
+    int64_t ty = y;
+    switch (direction)
+    {
+    case 1: tx = x - dx; ty = y - dy; break;
+    case 2: tx = x + dy; ty = y - dx; break;
+    case 4: tx = x + dx; ty = y + dy; break;
+    case 8: tx = x - dy; ty = y + dx; break;
+    default: break;
+    }
+    if (!LairCellInLimits(tx, ty))
+        return false;
+    out = Cell(static_cast<int>(tx), static_cast<int>(ty));
+    return true;
+}
+
+D3DXVECTOR2 CLairTrapGrid::CellToWorld(const Cell& cell) const
+{
+    return D3DXVECTOR2(static_cast<float>(cell.first) * m_cellSize + m_origin.x,
+                       static_cast<float>(cell.second) * m_cellSize + m_origin.y);
+}
+
+bool CLairTrapGrid::IsCellTaken(const Cell& cell) const
+{
+    return std::binary_search(m_takenCells.begin(), m_takenCells.end(), cell);
+}
+
+void CLairTrapGrid::AddTakenCell(const Cell& cell)
+{
+    auto at = std::lower_bound(m_takenCells.begin(), m_takenCells.end(), cell);
+    if (at != m_takenCells.end() && *at == cell)
+        return;
+    m_takenCells.InsertSorted(cell);
+}
+
+void CLairTrapGrid::RemoveTakenCell(const Cell& cell)
+{
+    auto at = std::lower_bound(m_takenCells.begin(), m_takenCells.end(), cell);
+    if (at != m_takenCells.end() && *at == cell)
+        m_takenCells.RemoveAt(static_cast<int32_t>(at - m_takenCells.begin()));
+}
+
+bool CLairTrapGrid::CanBuildTrap(uint32_t typeId) const
+{
+    if (C2ConstArray::GetInt(ConstId::CHEAT_TRAPS_ON) != 0)
+        return true;
+    const STrapProperties* type = LairTrapType(typeId);
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    if (type == nullptr || profile == nullptr)
+        return false;
+    return profile->GetFreeLairCapacity() >= type->CapacityCost &&
+           profile->HeroInventory.CountItemsOfType(LairMachinePartId()) >= type->BuildToolCost;
+}
+
+bool CLairTrapGrid::CanPlaceTrap(uint32_t typeId, const Cell& cell, int32_t direction, UsedCells* usedCells) const
+{
+    if (!CanBuildTrap(typeId))
+        return false;
+    const STrapProperties* type = LairTrapType(typeId);
+    const C2MapData* net = LairNet();
+    if (type == nullptr || net == nullptr || !LairCellInLimits(cell.first, cell.second))
+        return false;
+    const C2TrapSlotData* slot = LairFindSlot(*net, typeId, cell);
+    if (slot == nullptr)
+        return false;
+    if (type->Directional && (direction == 0 || (slot->directions & direction) != direction))
+        return false;
+    if (IsCellTaken(cell))
+        return false;
+    for (const STrapUsedSlot& used : type->RequiredSlots)
+    {
+        Cell turned;
+        if (!TurnCell(cell, used.dx, used.dy, direction, turned) || IsCellTaken(turned))
+            return false;
+        if (usedCells != nullptr)
+            usedCells->Add(std::make_pair(turned, used.positionType));
+    }
+    return true;
+}
+
+int32_t CLairTrapGrid::GetAllowedDirections(uint32_t typeId, const Cell& cell, uint8_t& mask) const
+{
+    mask = 0;
+    const C2MapData* net = LairNet();
+    if (LairTrapType(typeId) == nullptr || net == nullptr)
+        return 0;
+    const C2TrapSlotData* slot = LairFindSlot(*net, typeId, cell);
+    if (slot == nullptr)
+        return 0;
+    int32_t count = 0;
+    for (int32_t flag : {1, 2, 4, 8})
+    {
+        const bool allowed = m_takenCells.IsEmpty() ? (slot->directions & flag) != 0
+                                                    : CanPlaceTrap(typeId, cell, flag, nullptr);
+        if (allowed)
+        {
+            mask = static_cast<uint8_t>(mask | flag);
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool CLairTrapGrid::CanBuildTrapAt(uint32_t typeId, const Cell& cell) const
+{
+    uint8_t mask = 0;
+    return CanBuildTrap(typeId) && GetAllowedDirections(typeId, cell, mask) > 0;
+}
+
+void CLairTrapGrid::GetUsedCells(uint32_t typeId, const Cell& cell, int32_t direction, UsedCells& usedCells) const
+{
+    usedCells.Clear();
+    const STrapProperties* type = LairTrapType(typeId);
+    if (type == nullptr || LairNet() == nullptr)
+        return;
+    usedCells.Add(std::make_pair(cell, type->TrapPositionType));
+    for (const STrapUsedSlot& used : type->RequiredSlots)
+    {
+        Cell turned;
+        if (TurnCell(cell, used.dx, used.dy, direction, turned))
+            usedCells.Add(std::make_pair(turned, used.positionType));
+    }
+}
+
+void CLairTrapGrid::GetUsedCellsOfTrap(CTrap* trap, UsedCells& usedCells) const
+{
+    usedCells.Clear();
+    const Cell* cell = trap != nullptr ? m_trapCells.Find(trap->id) : nullptr;
+    if (cell != nullptr)
+        GetUsedCells(trap->GetTrapTypeId(), *cell, LairFacing(trap, m_ops), usedCells);
+}
+
+bool CLairTrapGrid::SetSpotModelVisible(const D3DXVECTOR2& position, ETrapPositionType positionType,
+                                        D3DXVECTOR2& modelPosition, bool hide) const
+{
+    modelPosition = D3DXVECTOR2(FLT_MAX, 0.0f);
+    if (positionType == 0 || positionType == 4)
+        return false;
+    const C2MapData* map = LairMap();
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
+    const A2Array<uint32_t>* models = map != nullptr ? map->ModelToHideType.Find(positionType) : nullptr;
+    if (models == nullptr || objects == nullptr)
+        return false;
+    for (uint32_t model : *models)
+    {
+        A2Array<CTerrainGameObject*> found;
+        objects->FindTerrainObjectsByModel(model, found);
+        for (CTerrainGameObject* object : found)
+        {
+            const D3DXVECTOR3& at = object->GetPosition();
+            const float dx = at.x - position.x;
+            const float dy = at.y - position.y;
+            if (dx * dx + dy * dy <= kLairSpotModelReach * kLairSpotModelReach)
+            {
+                object->SetVisible(!hide);
+                modelPosition = D3DXVECTOR2(at.x, at.y);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CLairTrapGrid::SetSpotModelVisibleAtCell(const Cell& cell, ETrapPositionType positionType,
+                                              D3DXVECTOR2& modelPosition, bool hide) const
+{
+    return SetSpotModelVisible(CellToWorld(cell), positionType, modelPosition, hide);
+}
+
+void CLairTrapGrid::ShowTrapModels(uint32_t typeId, const Cell& cell, int32_t direction, bool hide) const
+{
+    const STrapProperties* type = LairTrapType(typeId);
+    UsedCells used;
+    GetUsedCells(typeId, cell, direction, used);
+    for (int32_t i = 0; i < used.GetCount(); ++i)
+    {
+        if (i == 0 && (type == nullptr || !type->HideModelOnPos))
+            continue;
+        D3DXVECTOR2 model;
+        SetSpotModelVisibleAtCell(used[i].first, used[i].second, model, hide);
+    }
+}
+
+bool CLairTrapGrid::BuildTrap(uint32_t typeId, const Cell& cell, int32_t direction, bool request, uint32_t requester)
+{
+    if (request && !IsRealmMaster())
+    {
+        SGCM_BuildTrap message;
+        message.m_TypeId = typeId;
+        message.m_CellX = cell.first;
+        message.m_CellY = cell.second;
+        message.m_Direction = static_cast<uint8_t>(direction);
+        const auto record = message.ToRecord();
+        LairSendToRealm(record.Data(), record.Size());
+        // Nothing is charged until the realm master announces this build.
+        m_hasBuildRequest = true;
+        m_buildRequest = SBuildRequest{typeId, cell};
+        return true;
+    }
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    const STrapProperties* type = LairTrapType(typeId);
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    if (entities == nullptr || type == nullptr || profile == nullptr || !LairCellInLimits(cell.first, cell.second))
+        return false;
+    if (direction == 0)
+    {
+        uint8_t mask = 0;
+        GetAllowedDirections(typeId, cell, mask);
+        for (int32_t flag : {1, 2, 4, 8})
+        {
+            if ((mask & flag) != 0)
+            {
+                direction = flag;
+                break;
+            }
+        }
+    }
+    UsedCells used;
+    if (request && !CanPlaceTrap(typeId, cell, direction, &used))
+        return false;
+    CTrap* trap = entities->CreateTrap(typeId);
+    if (trap == nullptr)
+        return false;
+
+    const D3DXVECTOR2 cellPosition = CellToWorld(cell);
+    D3DXVECTOR2 position = cellPosition;
+    D3DXVECTOR2 model;
+    if (type->HideModelOnPos && SetSpotModelVisible(position, type->TrapPositionType, model, true))
+        position = model;
+    AddTakenCell(cell);
+    for (const auto& [usedCell, positionType] : used)
+    {
+        const D3DXVECTOR2 usedPosition = CellToWorld(usedCell);
+        if (SetSpotModelVisible(usedPosition, positionType, model, true) && position == cellPosition &&
+            model != usedPosition)
+        {
+            position += model - usedPosition;
+        }
+        AddTakenCell(usedCell);
+    }
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    const int32_t owner = battle != nullptr ? battle->GetLocalPlayerId() : 0;
+    (m_ops.setUp != nullptr ? m_ops.setUp : LairSetUpTrap)(trap, position, direction == 0 ? 1 : direction, owner);
+    m_trapCells.Set(trap->id, cell);
+
+    // Only the user who asked pays: the local one for a request, and for an
+    // announcement the client whose own request it answers.
+    bool charge = request && IsLocalRequester(requester);
+    if (!request && m_hasBuildRequest && m_buildRequest.typeId == typeId && m_buildRequest.cell == cell)
+    {
+        charge = true;
+        m_hasBuildRequest = false;
+    }
+    if (charge && type->BuildToolCost > 0)
+        profile->HeroInventory.RemoveItemsOfType(LairMachinePartId(), type->BuildToolCost, false);
+    CBadassManager::OnBadassEvent(0, kLairDeedTrapBuilt, 0, 1);
+
+    if (request)
+    {
+        SGCM_BuildTrap message;
+        message.m_UnitId = static_cast<uint16_t>(trap->id);
+        message.m_TypeId = typeId;
+        message.m_CellX = cell.first;
+        message.m_CellY = cell.second;
+        message.m_Direction = static_cast<uint8_t>(direction);
+        const auto record = message.ToRecord();
+        LairAnnounce(record.Data(), record.Size());
+    }
+    return true;
+}
+
+bool CLairTrapGrid::DestroyTrap(uint32_t unitId, bool apply, bool refund, uint32_t requester)
+{
+    if (!apply && !IsRealmMaster())
+    {
+        SGCM_DestroyTrap message;
+        message.m_UnitId = unitId;
+        const auto record = message.ToRecord();
+        LairSendToRealm(record.Data(), record.Size());
+        m_hasDestroyRequest = true;
+        m_destroyRequest = unitId;
+        return true;
+    }
+    bool refundHere = false;
+    if (refund && !apply)
+        refundHere = IsLocalRequester(requester);
+    else if (refund && m_hasDestroyRequest && m_destroyRequest == unitId)
+        refundHere = true;
+    const bool destroyed = DestroyTrapUnit(unitId, refundHere, !apply);
+    if (destroyed && apply && refundHere)
+        m_hasDestroyRequest = false;
+    return destroyed;
+}
+
+bool CLairTrapGrid::DestroyTrapUnit(uint32_t unitId, bool refund, bool announce)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    CTrap* trap = entities != nullptr ? entities->GetTrap(unitId) : nullptr;
+    const STrapProperties* type = trap != nullptr ? LairTrapType(trap->GetTrapTypeId()) : nullptr;
+    const Cell* cell = m_trapCells.Find(unitId);
+    if (trap == nullptr || type == nullptr || cell == nullptr)
+        return false;
+    UsedCells used;
+    GetUsedCells(type->id, *cell, LairFacing(trap, m_ops), used);
+    for (int32_t i = 0; i < used.GetCount(); ++i)
+    {
+        RemoveTakenCell(used[i].first);
+        if (i == 0 && !type->HideModelOnPos)
+            continue;
+        D3DXVECTOR2 model;
+        SetSpotModelVisibleAtCell(used[i].first, used[i].second, model, false);
+    }
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    if (refund && profile != nullptr)
+    {
+        for (int32_t i = 0; i < type->BuildToolCost; ++i)
+            profile->HeroInventory.AddNewArtifact(LairMachinePartId(), SInventoryIndex(), true, false, true, true);
+    }
+    entities->DeleteTrap(unitId);
+    m_trapCells.Erase(unitId);
+    if (announce)
+    {
+        SGCM_DestroyTrap message;
+        message.m_UnitId = unitId;
+        const auto record = message.ToRecord();
+        LairAnnounce(record.Data(), record.Size());
+    }
+    return true;
+}
+
+bool CLairTrapGrid::DestroyRandomTrap()
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr || entities->m_Traps.GetCount() == 0)
+        return false;
+    CMainCore* core = CMainCore::FindInstance();
+    C2RandomGenerator* random = core->GetRandomGenerator();
+    const int32_t count = static_cast<int32_t>(entities->m_Traps.GetCount());
+    int32_t pick = random != nullptr ? random->RandIntRange(RG_CAMPAIGN, 0, count) : 0;
+    pick = std::clamp(pick, 0, count - 1);
+    uint32_t unitId = 0;
+    for (const auto& entry : entities->m_Traps)
+    {
+        if (pick-- == 0)
+        {
+            unitId = entry.first;
+            break;
+        }
+    }
+    if (!IsRealmMaster())
+        return DestroyTrap(unitId, false, true);
+    return DestroyTrapUnit(unitId, true, true);
+}
+
+void CLairTrapGrid::RestoreTraps()
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities != nullptr)
+    {
+        for (const auto& [unitId, cell] : m_trapCells)
+        {
+            CTrap* trap = entities->GetTrap(unitId);
+            if (trap != nullptr && LairTrapType(trap->GetTrapTypeId()) != nullptr)
+                ShowTrapModels(trap->GetTrapTypeId(), cell, LairFacing(trap, m_ops), true);
+        }
+    }
+    C2MapData* map = LairMap();
+    if (map == nullptr || map->BuiltTrapsDone || !map->traps.IsEmpty() || map->BuiltTrap.IsEmpty())
+        return;
+    const A2Array<C2BuiltTrapData> advance = map->BuiltTrap;
+    for (const C2BuiltTrapData& built : advance)
+        BuildTrap(built.type, Cell(built.slot.x, built.slot.y), built.dir, false);
+    map->BuiltTrap.Clear();
+    map->BuiltTrapsDone = true;
+}
+
+void CLairTrapGrid::GetSkillAreaPreview(uint32_t typeId, const Cell& cell, int32_t direction,
+                                        A2Array<D3DXVECTOR3>& points) const
+{
+    points.Clear();
+    const STrapProperties* type = LairTrapType(typeId);
+    C2QuadNet* net = CMainCore::FindQuadNet();
+    if (type == nullptr || net == nullptr)
+        return;
+    const float base = net->GetHeightAtPoint(0, CellToWorld(cell));
+    for (const auto& [dx, dy] : type->SkillAreaSlots)
+    {
+        Cell turned;
+        if (!TurnCell(cell, dx, dy, direction, turned))
+            continue;
+        const D3DXVECTOR2 at = CellToWorld(turned);
+        const float height = net->GetHeightAtPoint(0, at);
+        if (std::fabs(height - base) <= kLairPreviewHeightStep)
+            points.Add(D3DXVECTOR3(at.x, at.y, height));
+    }
+}
+
+int32_t CLairTrapGrid::GetUsedTrapCapacity() const
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr || LairTrapTypes() == nullptr)
         return 0;
     int64_t used = 0;
     for (const auto& entry : entities->m_Traps)
     {
-        const STrapProperties* type = entry.second != nullptr ? types->Find(entry.second->GetTrapTypeId()) : nullptr;
+        const STrapProperties* type = entry.second != nullptr ? LairTrapType(entry.second->GetTrapTypeId()) : nullptr;
         if (type != nullptr)
             used += type->CapacityCost;
     }
     return static_cast<int32_t>(std::clamp<int64_t>(used, INT32_MIN, INT32_MAX));
 }
 
-// The lair's built traps join with the lair; none is built through the grid yet.
-bool CLairTrapGrid::RemoveRandomTrap()
+float CLairTrapGrid::GetTrapDamageBonus() const
 {
-    GameLeastForm("CLairTrapGrid::RemoveRandomTrap");
-    return false;
+    // Compared with 20 as the lair has always done, although difficulties run lower.
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    const C2GameStateData* state = profile != nullptr ? profile->GetGameState() : nullptr;
+    return state != nullptr && state->difficulty >= 20 ? 0.33f : 0.0f;
+}
+
+void CLairTrapGrid::SaveTo(C2GameStateData& state) const
+{
+    state.lairTrapCells.Clear();
+    for (const Cell& cell : m_takenCells)
+        state.lairTrapCells.Add(STrapCell{cell.first, cell.second});
+    state.lairTrapsById.Clear();
+    for (const auto& [unitId, cell] : m_trapCells)
+        state.lairTrapsById.Set(unitId, STrapCell{cell.first, cell.second});
+}
+
+void CLairTrapGrid::LoadFrom(const C2GameStateData& state)
+{
+    const C2MapData* map = LairMap();
+    m_cellSize = map != nullptr ? map->trapnetSegmentWidth : 0.0f;
+    m_origin = map != nullptr ? map->trapnetTopLeft : D3DXVECTOR2(0.0f, 0.0f);
+    // A save is outside input: cells beyond the net's limits are dropped, and
+    // the taken cells are sorted again so that look-ups stay sound.
+    Clear();
+    for (const STrapCell& cell : state.lairTrapCells)
+    {
+        if (LairCellInLimits(cell.x, cell.y))
+            AddTakenCell(Cell(cell.x, cell.y));
+    }
+    for (const auto& [unitId, cell] : state.lairTrapsById)
+    {
+        if (LairCellInLimits(cell.x, cell.y))
+            m_trapCells.Set(unitId, Cell(cell.x, cell.y));
+    }
+}
+
+void CLairTrapGrid::Clear()
+{
+    m_takenCells.Clear();
+    m_trapCells.Clear();
 }

@@ -1,17 +1,124 @@
 #pragma once
-// The traps built in the lair and the grid cells they take. The profile
-// creates it with itself. Building, placing and storing lair traps join with
-// the lair; until then the grid has built none and removes none.
+// The traps built in the lair and the grid cells they take. The lair's map
+// description gives the trap net: the cell size and origin, the slots of each
+// trap type with their allowed directions, the terrain models that mark each
+// kind of spot and the traps built in advance. Only the realm master changes
+// traps; the others ask it and apply what it announces.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
+#include "gamedata/keywords/UnitItemEnums.h"
+#include "platform/D3DXMath.h"
+
 #include <cstdint>
+#include <utility>
 
 class C2GameStateData;
+class C2MapData;
+class CTrap;
 
 class CLairTrapGrid
 {
 public:
-    // The lair capacity the battle's traps take: the capacity cost of the
-    // trap type of every trap registered in the entity manager.
-    int32_t GetUsedCapacity() const;
-    // Removes one randomly chosen built trap; false when it removed none.
-    bool RemoveRandomTrap();
+    using Cell = std::pair<int, int>;
+    using UsedCells = A2Array<std::pair<Cell, ETrapPositionType>>;
+
+    // A requester id that stands for this machine's own user.
+    static constexpr uint32_t kLocalUser = 0;
+    // Cells beyond this distance from the origin cell are refused, so that the
+    // turning of offsets never overflows.
+    static constexpr int64_t kCellLimit = int64_t(1) << 20;
+
+    // How the grid sets up a new trap unit and reads its facing. The default
+    // asks the trap unit itself; a test that stays off the trap unit's own
+    // behaviour puts its own in.
+    struct STrapUnitOps
+    {
+        void (*setUp)(CTrap* trap, const D3DXVECTOR2& position, int32_t direction, int32_t ownerId) = nullptr;
+        int32_t (*facing)(CTrap* trap) = nullptr;
+    };
+    static const STrapUnitOps& GetDefaultTrapUnitOps();
+
+    CLairTrapGrid();
+    CLairTrapGrid(const CLairTrapGrid&) = delete;
+    CLairTrapGrid& operator=(const CLairTrapGrid&) = delete;
+    ~CLairTrapGrid();
+
+    void SetTrapUnitOps(const STrapUnitOps& ops) { m_ops = ops; }
+
+    // Whether the hero can afford a trap of the type.
+    bool CanBuildTrap(uint32_t typeId) const;
+    // Whether the trap can stand in the cell facing the direction; fills the
+    // further cells it would take when a list is given.
+    bool CanPlaceTrap(uint32_t typeId, const Cell& cell, int32_t direction, UsedCells* usedCells) const;
+    // The directions in which the type can stand in the cell; their number.
+    int32_t GetAllowedDirections(uint32_t typeId, const Cell& cell, uint8_t& mask) const;
+    bool CanBuildTrapAt(uint32_t typeId, const Cell& cell) const;
+    void GetUsedCells(uint32_t typeId, const Cell& cell, int32_t direction, UsedCells& usedCells) const;
+    void GetUsedCellsOfTrap(CTrap* trap, UsedCells& usedCells) const;
+
+    bool SetSpotModelVisible(const D3DXVECTOR2& position, ETrapPositionType positionType, D3DXVECTOR2& modelPosition,
+                             bool hide) const;
+    bool SetSpotModelVisibleAtCell(const Cell& cell, ETrapPositionType positionType, D3DXVECTOR2& modelPosition,
+                                   bool hide) const;
+    void ShowTrapModels(uint32_t typeId, const Cell& cell, int32_t direction, bool hide) const;
+
+    // With request set a local build (or a realm user's request on the realm
+    // master): checked, charged when the requester is this machine's user and
+    // announced. With request clear an announcement or a trap built in advance.
+    bool BuildTrap(uint32_t typeId, const Cell& cell, int32_t direction, bool request,
+                   uint32_t requester = kLocalUser);
+    // With apply clear a local destroy or a realm user's request; with apply
+    // set an announcement. The refund reaches only the user who asked.
+    bool DestroyTrap(uint32_t unitId, bool apply, bool refund, uint32_t requester = kLocalUser);
+    bool DestroyRandomTrap();
+
+    // After a map's objects are set up: hides the models under the traps and
+    // builds the traps built in advance, once.
+    void RestoreTraps();
+
+    void GetSkillAreaPreview(uint32_t typeId, const Cell& cell, int32_t direction, A2Array<D3DXVECTOR3>& points) const;
+
+    // The capacity cost of the types of all trap units that exist.
+    int32_t GetUsedTrapCapacity() const;
+    float GetTrapDamageBonus() const;
+
+    void SaveTo(C2GameStateData& state) const;
+    void LoadFrom(const C2GameStateData& state);
+    void Clear();
+
+    // The cell of an offset given for facing 4, for a trap at cell facing
+    // direction; false when either is outside the net's limits.
+    static bool TurnCell(const Cell& cell, int32_t dx, int32_t dy, int32_t direction, Cell& out);
+    D3DXVECTOR2 CellToWorld(const Cell& cell) const;
+
+    float GetCellSize() const { return m_cellSize; }
+    const D3DXVECTOR2& GetOrigin() const { return m_origin; }
+    const A2Array<Cell>& GetTakenCells() const { return m_takenCells; }
+    const A2Map<uint32_t, Cell>& GetTrapCells() const { return m_trapCells; }
+    bool IsCellTaken(const Cell& cell) const;
+
+private:
+    void AddTakenCell(const Cell& cell);
+    void RemoveTakenCell(const Cell& cell);
+    bool DestroyTrapUnit(uint32_t unitId, bool refund, bool announce);
+    bool IsRealmMaster() const;
+    bool IsLocalRequester(uint32_t requester) const;
+
+    float m_cellSize = 0.0f;
+    D3DXVECTOR2 m_origin{0.0f, 0.0f};
+    A2Array<Cell> m_takenCells;          // sorted by x, then y; no duplicates
+    A2Map<uint32_t, Cell> m_trapCells;   // unit id of each built trap -> its cell
+    STrapUnitOps m_ops;
+
+    // What this machine last asked the realm master: the matching announcement
+    // charges or refunds this machine once.
+    struct SBuildRequest
+    {
+        uint32_t typeId = 0;
+        Cell cell{0, 0};
+    };
+    bool m_hasBuildRequest = false;
+    SBuildRequest m_buildRequest;
+    bool m_hasDestroyRequest = false;
+    uint32_t m_destroyRequest = 0;
 };

@@ -116,6 +116,7 @@ void C2MapData::AssignState(const C2MapData& source, bool full)
     checkpoint = source.checkpoint;
     traps = source.traps;
     BuiltTrap = source.BuiltTrap;
+    BuiltTrapsDone = source.BuiltTrapsDone;
     trapnetSegmentWidth = source.trapnetSegmentWidth;
     trapnetTopLeft = source.trapnetTopLeft;
 

@@ -86,6 +86,7 @@ public:
     A2Array<C2CheckpointData> checkpoint;
     A2Array<C2TrapData> traps;
     A2Array<C2BuiltTrapData> BuiltTrap;
+    bool BuiltTrapsDone = false; // the lair built the list above (and emptied it)
     A2Array<uint32_t> randomencounters; // name hashes
     int32_t randomencountercountmin = -1;
     int32_t randomencountercountmax = -1;

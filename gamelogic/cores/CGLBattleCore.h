@@ -209,6 +209,8 @@ public:
     // Replaces the kept map description by a copy of the given one; null deletes it.
     void SetMapDescription(const C2MapData* map);
     const C2MapData* GetMapDescription() const { return m_MapData; }
+    // The lair's trap grid empties the list of traps built in advance once it built them.
+    C2MapData* GetMapDescription() { return m_MapData; }
     void AddDebugCircle(const C2String& text, float radius, uint32_t colour, const SIDHolder& anchor,
                         const D3DXVECTOR2& position);
     // The graphics thread finished loading the level.

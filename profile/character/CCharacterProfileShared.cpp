@@ -120,7 +120,7 @@ int32_t CCharacterProfile::GetLairCapacity() const
 
 int32_t CCharacterProfile::GetUsedLairCapacity() const
 {
-    int64_t used = LairTrapGrid != nullptr ? LairTrapGrid->GetUsedCapacity() : 0;
+    int64_t used = LairTrapGrid != nullptr ? LairTrapGrid->GetUsedTrapCapacity() : 0;
     for (int32_t slot = 0; slot < kGeneratorSlotCount; ++slot)
     {
         if (HasGenerator(slot))
@@ -192,7 +192,7 @@ bool CCharacterProfile::DestroyGenerator(int32_t slot, bool fromNetwork)
         int32_t limit = entities->m_Traps.GetCount();
         while (GetUsedLairCapacity() > GetLairCapacity() && limit >= 0)
         {
-            if (!LairTrapGrid->RemoveRandomTrap())
+            if (!LairTrapGrid->DestroyRandomTrap())
                 break;
             --limit;
         }
