@@ -406,7 +406,9 @@ void CMonsterTrap::UpdateState(float dtMs)
 
 void CMonsterTrap::SetState(int32_t newState)
 {
-    if (newState == cageState || CMainCore::FindEntityManager() == nullptr)
+    // The state arrives with animation events that saves and peers carry: a
+    // state outside the cycle would leave the cage stuck, so it is ignored.
+    if (newState < 0 || newState > 3 || newState == cageState || CMainCore::FindEntityManager() == nullptr)
         return;
     cageState = newState;
     stateTime = 0.0f;

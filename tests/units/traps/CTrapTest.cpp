@@ -97,9 +97,9 @@ struct STrapBattle
             trap->Update(ms);
     }
 
+    CTestUnitTypes unitTypes; // outlives the battle, whose units point into it
     CBattleFixture fight;
     TempFolder folder;
-    CTestUnitTypes unitTypes;
     CCharacterProfile* profile = nullptr; // the main core's
     C2Skill* skill = nullptr;
     CPlayer* own = nullptr;
@@ -264,6 +264,12 @@ TEST(CMonsterTrap, TheCageReleasesItsMonsterAndClosesBehindIt)
     EXPECT_TRUE(monster->HasSoldierFlag(SOLDIERFLAG_NOCLIP));
     EXPECT_EQ(monster->GetCarrier(), SIDHolder(cage)) << "it rides the cage";
 
+    // A state outside the cycle (from a saved or sent event) changes nothing.
+    for (int32_t outside : {-1, 4, 12})
+    {
+        cage->SetState(outside);
+        EXPECT_EQ(cage->GetCageState(), 1) << outside;
+    }
     // The cage's animation event opens it.
     CAnimEventInfoKetrecState(static_cast<int32_t>(cage->id), 2).Perform(cage);
     EXPECT_EQ(cage->GetCageState(), 2);
