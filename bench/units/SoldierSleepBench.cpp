@@ -1,9 +1,12 @@
 // The frame of 2,000 sleeping soldiers (each only counts its activation
 // timer down) against 2,000 plain float decrements (goal: within 10x): once
-// as the battle frame calls them (the non-virtual sleeper step, Update only
-// when that does not end the frame), and once through the virtual Update.
+// as the battle frame steps them (their timers counted down in the battle's
+// list of sleepers), and once through each one's virtual Update.
+#include "app/main/CMainCore.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "tests/support/BattleFixture.h"
 #include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
 #include <benchmark/benchmark.h>
@@ -44,16 +47,18 @@ void BM_SleepingSoldierUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_SleepingSoldierUpdate);
 
-// As CGLBattleCore::UpdateUnits calls each soldier.
+// As CGLBattleCore::UpdateUnits steps the soldiers: the first frame visits
+// each and lists the sleepers, later frames count the listed timers down.
 void BM_SleepingSoldierFrame(benchmark::State& state)
 {
     SSleepers sleepers;
+    CGLBattleCore* battle = sleepers.battle.Battle();
+    CEntityManager* entities = CMainCore::FindEntityManager();
     for (CSoldier* soldier : sleepers.soldiers)
         soldier->Update(16.0f);
+    battle->UpdateSoldiers(*entities, 16.0f);
     for (auto _ : state)
-        for (CSoldier* soldier : sleepers.soldiers)
-            if (!soldier->SleepsThroughFrame(16.0f))
-                soldier->Update(16.0f);
+        battle->UpdateSoldiers(*entities, 16.0f);
     state.SetItemsProcessed(state.iterations() * kSleepers);
 }
 BENCHMARK(BM_SleepingSoldierFrame);

@@ -357,6 +357,13 @@ void CPlacementChecker::GetUnitsAtQuad(const S2QuadNetPoint* quad, A2Array<SIDHo
     CollectUnits(GetCellNumber(D3DXVECTOR2(centre.x, centre.y)), out, kind);
 }
 
+void CPlacementChecker::GetUnitsInCell(int32_t cell, A2Array<SIDHolder>& out, int32_t kind)
+{
+    if (!m_Built)
+        return;
+    CollectUnits(cell, out, kind);
+}
+
 void CPlacementChecker::GetUnitsAt(const D3DXVECTOR2& point, A2Array<SIDHolder>& out, int32_t kind)
 {
     if (!m_Built)

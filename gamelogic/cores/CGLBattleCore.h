@@ -14,6 +14,7 @@
 #include "gamelogic/battle/SSoldierInstanceTemp.h"
 #include "gamelogic/cores/CGLBaseCore.h"
 #include "gamelogic/cores/SSeparationScratch.h"
+#include "gamelogic/cores/SSleeperList.h"
 #include "navigation/quadnet/SQuadNetPointIndex.h"
 #include "navigation/regions/IObstacleIndexHolder.h"
 #include "platform/D3DXMath.h"
@@ -465,6 +466,13 @@ public:
     void UpdateSight(float step);
     void RemoveFinishedCorpses();
     void SeparateUnits(float dt);
+    // The frame's step of every player's soldiers, player by player in list
+    // order: the kills waiting, then each soldier's frame (a listed sleeper's
+    // is its timer, counted down in the list).
+    void UpdateSoldiers(CEntityManager& entities, float step);
+    const SSleeperList& GetSleepers() const { return m_Sleepers; }
+    // A soldier killed by the waiting kills dies of this kind.
+    static constexpr int32_t kPendingKillDeathKind = 9;
 
 protected:
     // The frame's steps that belong to the battle's other services; each runs
@@ -557,6 +565,7 @@ protected:
     uint8_t m_CinematicFlag = 0;
     A2Map<uint32_t, float> m_SightTimes; // soldier id to ms left
     SSeparationScratch m_SeparationScratch; // the separation pass's lists, reused by every pass
+    SSleeperList m_Sleepers;                // the soldiers' walk and the sleepers' timers, kept between frames
     float m_SightTimer = 0.0f;
     A2Array<uint32_t> m_AlwaysActiveIds;
     A2Map<int32_t, float> m_AmbientTimers; // ambient source index to seconds

@@ -49,7 +49,6 @@ constexpr uint32_t kLabelColour = 0xFF007FFFu;
 constexpr int32_t kWorldTextKind = 8;
 constexpr int32_t kCircleSegments = 20;
 constexpr int32_t kScriptsPerFrame = 5;
-constexpr int32_t kPendingKillDeathKind = 9;
 constexpr int32_t kCameraHalcyr = 12;
 
 // The soldier flag that lets a dead soldier take part in the movement pass.
@@ -391,25 +390,7 @@ void CGLBattleCore::UpdateUnits(float step, float dt)
     for (auto& entry : entities->m_Traps)
         entry.second->Update(step);
     UpdateSight(step);
-    for (auto& playerEntry : entities->m_Players)
-    {
-        // A soldier may leave the list while it updates, so it is walked by a copy.
-        const A2Array<CSoldier*> soldiers = playerEntry.second->GetHeroes();
-        for (CSoldier* soldier : soldiers)
-        {
-            const int32_t index =
-                m_PendingKillIds.IsEmpty() ? -1 : m_PendingKillIds.Find(static_cast<int32_t>(soldier->id));
-            if (index >= 0)
-            {
-                soldier->Die(nullptr, kPendingKillDeathKind);
-                m_PendingKillIds.RemoveAt(index);
-            }
-            // Most soldiers of a level sleep: their frame is a timer, counted
-            // down without the virtual call.
-            if (!soldier->SleepsThroughFrame(step))
-                soldier->Update(step);
-        }
-    }
+    UpdateSoldiers(*entities, step);
     for (auto& entry : entities->m_Critters)
         entry.second->Update(dt);
     if (m_Throwing != nullptr)

@@ -68,6 +68,13 @@ void StopAtOccupiedDestination(CSoldier* s, CActor* o)
 
 } // namespace
 
+void SSeparationScratch::Place(SPartaker& entry)
+{
+    entry.x = entry.soldier->GetPosition().x;
+    entry.y = entry.soldier->GetPosition().y;
+    ++placeCount;
+}
+
 void CGLBattleCore::SeparateUnits(float dt)
 {
     const C2QuadNet* net = CMainCore::FindQuadNet();
@@ -89,12 +96,6 @@ void CGLBattleCore::SeparateUnits(float dt)
     CSoldier* controlled = C2Selector::HasInstance() ? C2Selector::GetInstance()->GetControlledSoldier() : nullptr;
     auto takesPart = [this](CSoldier* soldier)
     { return m_SightTimes.Contains(soldier->id) || soldier->HasSoldierFlag(SOLDIERFLAG_GHOST); };
-    // A soldier's radius towards another soldier does not depend on the other.
-    auto place = [](SSeparationScratch::SPartaker& entry)
-    {
-        entry.x = entry.soldier->GetPosition().x;
-        entry.y = entry.soldier->GetPosition().y;
-    };
     // The soldiers that take part, by id: a unit of a cell's list is looked up
     // here once per cell instead of in the entity and sight maps per pair. The
     // listed soldiers are sorted by id and walked beside the two maps (also in
@@ -127,14 +128,23 @@ void CGLBattleCore::SeparateUnits(float dt)
             const bool seen = sighted != m_SightTimes.end() && sighted->first == entry.id;
             if (!known || !(seen || entry.soldier->HasSoldierFlag(SOLDIERFLAG_GHOST)))
                 continue;
+            // A soldier's radius towards another soldier does not depend on the other.
             entry.radius = entry.soldier->GetRadiusTowards(entry.soldier);
-            place(entry);
+            scratch.Place(entry);
             partakers[kept++] = entry;
         }
         partakers.resize(kept);
+        scratch.Index();
     }
     const float pushMultiplier = C2ConstArray::GetFloat(ConstId::SOLDIER_PATHFINDING_PUSH_RADIUS_MULTIPLIER);
     uint32_t nestedSeen = scratch.nestedPasses;
+    struct SQuadCell
+    {
+        const S2QuadNetPoint* quad = nullptr;
+        int32_t cell = -1;
+    };
+    constexpr size_t kQuadCellSlots = 61;
+    SQuadCell quadCells[kQuadCellSlots];
     for (const auto& player : entities->GetPlayers())
     {
         const A2Array<CSoldier*>& soldiers = player.second->GetHeroes();
@@ -153,18 +163,28 @@ void CGLBattleCore::SeparateUnits(float dt)
             const D3DXVECTOR2 at(s->GetPosition().x, s->GetPosition().y);
             const S2QuadNetPoint* quad = net->FindQuadAt(C2QuadNet::kAnySubNet, at);
             int32_t cell = -1;
+            // A crowd stands on few quads: a quad's cell is worked out once and
+            // kept for the pass (the net and the grid stay as they are meanwhile).
             if (quad != nullptr)
             {
-                D3DXVECTOR3 centre(0.0f, 0.0f, 0.0f);
-                net->GetQuadCenter(quad, centre);
-                cell = m_PlacementChecker->GetCellNumber(D3DXVECTOR2(centre.x, centre.y));
+                SQuadCell& known = quadCells[(reinterpret_cast<uintptr_t>(quad) / 4) % kQuadCellSlots];
+                if (known.quad == quad)
+                    cell = known.cell;
+                else
+                {
+                    D3DXVECTOR3 centre(0.0f, 0.0f, 0.0f);
+                    net->GetQuadCenter(quad, centre);
+                    cell = m_PlacementChecker->GetCellNumber(D3DXVECTOR2(centre.x, centre.y));
+                    known = SQuadCell{quad, cell};
+                }
             }
             // Each cell's list is asked for once per pass. A push may move units between
             // cells, but the pass works on the lists it saw.
-            const SSeparationScratch::SList& listed = scratch.ListOf(cell, [&](SSeparationScratch::SList& fresh)
+            SSeparationScratch::SList& listed = scratch.ListOf(cell, [&](SSeparationScratch::SList& fresh)
             {
+                // The quad's units, from the cell its centre lies in (worked out above).
                 if (quad != nullptr)
-                    m_PlacementChecker->GetUnitsAtQuad(quad, fresh.ids, 0);
+                    m_PlacementChecker->GetUnitsInCell(cell, fresh.ids, 0);
                 for (const SIDHolder& e : fresh.ids)
                 {
                     const int32_t found = e.kind == EID_SOLDIER ? scratch.Find(e.id) : SSeparationScratch::kOtherKind;
@@ -181,17 +201,21 @@ void CGLBattleCore::SeparateUnits(float dt)
                 {
                     nestedSeen = scratch.nestedPasses;
                     for (SSeparationScratch::SPartaker& entry : partakers)
-                        place(entry);
+                        scratch.Place(entry);
                 }
                 else if (ownEntry != nullptr)
-                    place(*ownEntry);
+                    scratch.Place(*ownEntry);
             };
             const float radius = s->GetRadiusTowards(s);
             bool touched = false;
             const bool ghost = s->HasSoldierFlag(SOLDIERFLAG_GHOST);
             const int32_t* found = listed.partakers.data();
             const size_t count = listed.partakers.size();
-            for (size_t k = 0; k < count; ++k)
+            // Most pairs of a crowd stand apart: the geometric half of the contact
+            // test goes first, on the copies, in a scan of its own that passes over
+            // them (every test before the contact is free of effects).
+            for (size_t k = scratch.NextCandidate(listed, 0, sAt, radius, pushMultiplier); k < count;
+                 k = scratch.NextCandidate(listed, k + 1, sAt, radius, pushMultiplier))
             {
                 // A soldier that is no partaker: gone, or skipped by the sight test below.
                 if (found[k] == SSeparationScratch::kNoPart)
@@ -200,11 +224,6 @@ void CGLBattleCore::SeparateUnits(float dt)
                 if (found[k] >= 0)
                 {
                     SSeparationScratch::SPartaker& entry = partakers[static_cast<size_t>(found[k])];
-                    // Most pairs of a crowd stand apart: the geometric half of the contact
-                    // test goes first, on the copies (every test before the contact is free
-                    // of effects).
-                    if (!CirclesOverlapForContact(sAt.x - entry.x, sAt.y - entry.y, radius, entry.radius, pushMultiplier))
-                        continue;
                     CSoldier* o = entry.soldier;
                     if (o == s)
                         continue;
@@ -224,7 +243,7 @@ void CGLBattleCore::SeparateUnits(float dt)
                         continue;
                     // The contact may have pushed both.
                     moved();
-                    place(entry);
+                    scratch.Place(entry);
                     other = o;
                 }
                 else

@@ -17,6 +17,8 @@
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
+#include <atomic>
+
 CPlayer::CPlayer() : CIDHolder(EID_PLAYER)
 {
     owningObject = this;
@@ -25,6 +27,12 @@ CPlayer::CPlayer() : CIDHolder(EID_PLAYER)
 }
 
 CPlayer::~CPlayer() = default;
+
+uint64_t CPlayer::NextHeroesRevision()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 void CPlayer::Serialize(C2Archive& archive)
 {
@@ -211,6 +219,7 @@ void CPlayer::AddHero(CSoldier* unit)
         previous->RemoveHero(unit);
     unit->SetPlayer(this);
     heroes.Add(unit);
+    heroesRevision = NextHeroesRevision();
 }
 
 void CPlayer::RemoveHero(CSoldier* unit)
@@ -220,7 +229,10 @@ void CPlayer::RemoveHero(CSoldier* unit)
     unit->SetPlayer(nullptr);
     const int32_t index = heroes.Find(unit);
     if (index >= 0)
+    {
         heroes.RemoveAt(index);
+        heroesRevision = NextHeroesRevision();
+    }
 }
 
 bool CPlayer::IsEnemyId(uint32_t id)

@@ -55,10 +55,17 @@ public:
     void SetNPC(bool on) { npc = on; }
     bool IsNPC() const { return npc; }
     const A2Array<CSoldier*>& GetHeroes() const { return heroes; }
+    // Changes with every change of the list, and no two lists (of this or
+    // another player, before or after) share one: a copy of the list taken at
+    // a revision still matches it while the revision is the same.
+    uint64_t GetHeroesRevision() const { return heroesRevision; }
 
 protected:
+    static uint64_t NextHeroesRevision();
+
     C2String name;
     A2Array<CSoldier*> heroes; // not owned
+    uint64_t heroesRevision = NextHeroesRevision();
     A2Array<uint32_t> enemyPlayerIds;
     bool aiControlled = false;
     uint32_t colour = 0xff000000;

@@ -25,7 +25,7 @@ CSoldier::CSoldier(const CSoldier& other)
       pendingStrikeSkill(other.pendingStrikeSkill), furyCount(other.furyCount),
       regenerationPool(other.regenerationPool), regenerationTimer(other.regenerationTimer),
       catchUpSpeed(other.catchUpSpeed), activated(other.activated), timeStopped(other.timeStopped),
-      activationTimer(other.activationTimer),
+      activationTimer(other.sleepListTimer != nullptr ? *other.sleepListTimer : other.activationTimer),
       baseResistances(other.baseResistances), deathKind(other.deathKind), materialOverride(other.materialOverride),
       command(other.command), commandStartTime(other.commandStartTime), lastAttackTime(other.lastAttackTime),
       lastStrikeTime(other.lastStrikeTime), description(other.description),
@@ -46,6 +46,7 @@ CSoldier::CSoldier(const CSoldier& other)
 
 CSoldier::~CSoldier()
 {
+    LeaveSleepList();
     // Stopping the live casts of and on the soldier and lowering the battle's
     // path-finder count join with the magic pool and the soldier flags.
     if (auto* effects = static_cast<CComponent_Effect*>(GetComponent(COMPONENT_EFFECT)))
@@ -59,6 +60,7 @@ CSoldier::~CSoldier()
 
 void CSoldier::ResetState()
 {
+    LeaveSleepList();
     CreateComponent(COMPONENT_MODIFIER);
     CreateComponent(COMPONENT_EFFECT);
     CreateComponent(COMPONENT_CASTER);

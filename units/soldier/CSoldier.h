@@ -265,6 +265,17 @@ public:
     // here). Non-virtual and reading one line of the soldier, so that the
     // battle frame passes over a level's many sleepers without their Update.
     bool SleepsThroughFrame(float ms);
+    // The battle frame's list of sleepers: a soldier that slept through a
+    // frame on the host, counting its timer down, joins it, and while it is
+    // listed the list's timer is its activation timer, counted down by the
+    // frame without reading the soldier. Every change that could end the sleep
+    // (waking, flags, state, a load, its own Update) takes it out first.
+    bool CanJoinSleepList(float ms);
+    void JoinSleepList(float* timer, uint8_t* mark);
+    void LeaveSleepList();
+    bool IsInSleepList() const { return sleepListTimer != nullptr; }
+    // Milliseconds to the next activation check (the list's while listed).
+    float GetActivationTimer() const { return sleepListTimer != nullptr ? *sleepListTimer : activationTimer; }
     void SetActivated(bool on);
     bool IsEnemyHeroWithin(float range);
     void SetCatchUpSpeed(float factor);
@@ -350,7 +361,9 @@ protected:
     bool timeStopped = false;  // flags[SOLDIERFLAG_TIMESTOP].on, kept with every write of the flags
     bool plainFrame = false;   // not a CHero (whose Update adds to the soldier's); once plainFrameKnown
     bool plainFrameKnown = false;
-    float activationTimer = 0.0f; // ms
+    float activationTimer = 0.0f; // ms; while listed, *sleepListTimer is
+    float* sleepListTimer = nullptr; // not owned; the sleeper list's timer and mark while listed
+    uint8_t* sleepListMark = nullptr;
     A2Map<EDamageType, int32_t> baseResistances;
     SFlag flags[kFlagCount];
     // Seconds into the freeze, lightning, burning, poison, arcane and splatter

@@ -38,6 +38,7 @@ bool IsCrowdControl(ESOLDIERFLAG flag)
 
 void CSoldier::ResetFlags()
 {
+    LeaveSleepList();
     for (SFlag& entry : flags)
         entry = SFlag();
     timeStopped = false;
@@ -47,6 +48,7 @@ void CSoldier::SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool l
 {
     if (flag < 0 || flag >= kFlagCount)
         return;
+    LeaveSleepList();
     SFlag& entry = flags[flag];
     if (local)
     {

@@ -65,6 +65,7 @@ uint32_t RetiredValueBytes(uint32_t version)
 
 void CSoldier::Serialize(C2Archive& archive)
 {
+    LeaveSleepList();
     const uint32_t version = archive.GetVersion();
     if (version >= kVersionMovingActorRecord)
         CMovingUnitActor::Serialize(archive);

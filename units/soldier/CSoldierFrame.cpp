@@ -54,6 +54,7 @@ float Distance2D(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 
 bool CSoldier::SleepsThroughFrame(float ms)
 {
+    LeaveSleepList();
     // Only the cases in which Update ends before anything but the timer: an
     // awake soldier, a hero (by type or class) and a sleeper whose timer runs
     // out go through Update.
@@ -74,8 +75,39 @@ bool CSoldier::SleepsThroughFrame(float ms)
     return true;
 }
 
+bool CSoldier::CanJoinSleepList(float ms)
+{
+    // SleepsThroughFrame's path that counts the timer down.
+    if (activated || !plainFrame || ms == 0.0f || timeStopped)
+        return false;
+    if (properties != nullptr && properties->ishero)
+        return false;
+    const CClientGameControl* control = CMainCore::FindGameControl();
+    return control != nullptr && control->GetLocalRealm() != nullptr;
+}
+
+void CSoldier::JoinSleepList(float* timer, uint8_t* mark)
+{
+    LeaveSleepList();
+    *timer = activationTimer;
+    *mark = 1;
+    sleepListTimer = timer;
+    sleepListMark = mark;
+}
+
+void CSoldier::LeaveSleepList()
+{
+    if (sleepListTimer == nullptr)
+        return;
+    activationTimer = *sleepListTimer;
+    *sleepListMark = 0;
+    sleepListTimer = nullptr;
+    sleepListMark = nullptr;
+}
+
 void CSoldier::Update(float ms)
 {
+    LeaveSleepList();
     // Known from the soldier's first frame on: a hero's Update adds its own
     // steps even while its soldier part sleeps, so the battle frame passes
     // over sleepers of other classes only (SleepsThroughFrame).
@@ -296,6 +328,7 @@ void CSoldier::RunActivationCheck()
 
 void CSoldier::SetActivated(bool on)
 {
+    LeaveSleepList();
     if (activated == on)
         return;
     activated = on;
@@ -347,6 +380,7 @@ bool CSoldier::IsEnemyHeroWithin(float range)
 
 bool CSoldier::StartAppear()
 {
+    LeaveSleepList();
     activated = true;
     if (CGLBattleCore* battle = CMainCore::FindBattleCore())
         battle->SetSightTime(id, static_cast<float>(C2ConstArray::GetInt(ConstId::DEFAULT_FORGET_ENEMY_TIME_MSEC)));
