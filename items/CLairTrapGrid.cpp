@@ -65,19 +65,6 @@ const C2MapData* LairNet()
     return map != nullptr && map->trapnetSegmentWidth > 0.0f ? map : nullptr;
 }
 
-const C2TrapSlotData* LairFindSlot(const C2MapData& map, uint32_t typeId, const CLairTrapGrid::Cell& cell)
-{
-    const A2Array<C2TrapSlotData>* slots = map.trapslots.Find(typeId);
-    if (slots == nullptr)
-        return nullptr;
-    for (const C2TrapSlotData& slot : *slots)
-    {
-        if (slot.position.x == cell.first && slot.position.y == cell.second)
-            return &slot;
-    }
-    return nullptr;
-}
-
 bool LairCellInLimits(int64_t x, int64_t y)
 {
     return x >= -CLairTrapGrid::kCellLimit && x <= CLairTrapGrid::kCellLimit && y >= -CLairTrapGrid::kCellLimit &&
@@ -120,6 +107,37 @@ const CLairTrapGrid::STrapUnitOps& CLairTrapGrid::GetDefaultTrapUnitOps()
 CLairTrapGrid::CLairTrapGrid() : m_ops(GetDefaultTrapUnitOps()) {}
 
 CLairTrapGrid::~CLairTrapGrid() = default;
+
+bool CLairTrapGrid::FindSlot(const C2MapData& map, uint32_t typeId, const Cell& cell, uint8_t& mask) const
+{
+    const A2Array<C2TrapSlotData>* slots = map.trapslots.Find(typeId);
+    if (slots == nullptr)
+        return false;
+    if (m_slotIndexMap != &map)
+    {
+        m_slotIndex.Clear();
+        m_slotIndexMap = &map;
+    }
+    SSlotIndex& index = m_slotIndex[typeId];
+    const void* source = slots->IsEmpty() ? nullptr : &(*slots)[0];
+    if (index.source != source || index.sourceCount != slots->GetCount())
+    {
+        index.source = source;
+        index.sourceCount = slots->GetCount();
+        index.slots.clear();
+        for (const C2TrapSlotData& slot : *slots)
+            index.slots.emplace_back(Cell(slot.position.x, slot.position.y), slot.directions);
+        // Stable, so that of two slots of one cell the first listed answers.
+        std::stable_sort(index.slots.begin(), index.slots.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    auto at = std::lower_bound(index.slots.begin(), index.slots.end(), cell,
+                               [](const auto& entry, const Cell& wanted) { return entry.first < wanted; });
+    if (at == index.slots.end() || at->first != cell)
+        return false;
+    mask = at->second;
+    return true;
+}
 
 bool CLairTrapGrid::IsRealmMaster() const { return GetLocalRealmControl() != nullptr; }
 
@@ -193,26 +211,35 @@ bool CLairTrapGrid::CanBuildTrap(uint32_t typeId) const
 
 bool CLairTrapGrid::CanPlaceTrap(uint32_t typeId, const Cell& cell, int32_t direction, UsedCells* usedCells) const
 {
-    if (!CanBuildTrap(typeId))
-        return false;
+    // Every rule must hold; the cell's own rules are asked before the costs,
+    // which walk the built traps.
     const STrapProperties* type = LairTrapType(typeId);
     const C2MapData* net = LairNet();
     if (type == nullptr || net == nullptr || !LairCellInLimits(cell.first, cell.second))
         return false;
-    const C2TrapSlotData* slot = LairFindSlot(*net, typeId, cell);
-    if (slot == nullptr)
+    uint8_t mask = 0;
+    if (!FindSlot(*net, typeId, cell, mask))
         return false;
-    if (type->Directional && (direction == 0 || (slot->directions & direction) != direction))
+    if (type->Directional && (direction == 0 || (mask & direction) != direction))
         return false;
     if (IsCellTaken(cell))
         return false;
     for (const STrapUsedSlot& used : type->RequiredSlots)
     {
-        Cell turned;
-        if (!TurnCell(cell, used.dx, used.dy, direction, turned) || IsCellTaken(turned))
+        Cell at;
+        if (!TurnCell(cell, used.dx, used.dy, direction, at) || IsCellTaken(at))
             return false;
-        if (usedCells != nullptr)
-            usedCells->Add(std::make_pair(turned, used.positionType));
+    }
+    if (!CanBuildTrap(typeId))
+        return false;
+    if (usedCells != nullptr)
+    {
+        for (const STrapUsedSlot& used : type->RequiredSlots)
+        {
+            Cell at;
+            TurnCell(cell, used.dx, used.dy, direction, at);
+            usedCells->Add(std::make_pair(at, used.positionType));
+        }
     }
     return true;
 }
@@ -223,13 +250,13 @@ int32_t CLairTrapGrid::GetAllowedDirections(uint32_t typeId, const Cell& cell, u
     const C2MapData* net = LairNet();
     if (LairTrapType(typeId) == nullptr || net == nullptr)
         return 0;
-    const C2TrapSlotData* slot = LairFindSlot(*net, typeId, cell);
-    if (slot == nullptr)
+    uint8_t slotMask = 0;
+    if (!FindSlot(*net, typeId, cell, slotMask))
         return 0;
     int32_t count = 0;
     for (int32_t flag : {1, 2, 4, 8})
     {
-        const bool allowed = m_takenCells.IsEmpty() ? (slot->directions & flag) != 0
+        const bool allowed = m_takenCells.IsEmpty() ? (slotMask & flag) != 0
                                                     : CanPlaceTrap(typeId, cell, flag, nullptr);
         if (allowed)
         {

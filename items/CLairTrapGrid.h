@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 class C2GameStateData;
 class C2MapData;
@@ -98,6 +99,17 @@ public:
     bool IsCellTaken(const Cell& cell) const;
 
 private:
+    // The slots of one trap type sorted by cell, the first of a cell kept, so
+    // that the window's per-cell questions do not walk the whole list.
+    struct SSlotIndex
+    {
+        const void* source = nullptr; // the map's slot list it was made from
+        int32_t sourceCount = 0;
+        std::vector<std::pair<Cell, uint8_t>> slots;
+    };
+    // The direction mask of the type's slot in the cell; false without one.
+    bool FindSlot(const C2MapData& map, uint32_t typeId, const Cell& cell, uint8_t& mask) const;
+
     void AddTakenCell(const Cell& cell);
     void RemoveTakenCell(const Cell& cell);
     bool DestroyTrapUnit(uint32_t unitId, bool refund, bool announce);
@@ -109,6 +121,8 @@ private:
     A2Array<Cell> m_takenCells;          // sorted by x, then y; no duplicates
     A2Map<uint32_t, Cell> m_trapCells;   // unit id of each built trap -> its cell
     STrapUnitOps m_ops;
+    mutable const C2MapData* m_slotIndexMap = nullptr;
+    mutable A2Map<uint32_t, SSlotIndex> m_slotIndex;
 
     // What this machine last asked the realm master: the matching announcement
     // charges or refunds this machine once.
