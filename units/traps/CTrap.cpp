@@ -89,13 +89,15 @@ float TrapGroundHeight(float x, float y)
     return net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, x, y) : 0.0f;
 }
 
-// A rectangle centred on the cell offset, sized in cells.
+// A rectangle centred on the cell offset, sized in cells. The trap types give
+// the sizes already turned to the facing, width along x and depth along y, so
+// the rectangle keeps the +y axis whatever the facing.
 CRectArea* TrapMakeArea(const D3DXVECTOR3& position, const D3DXVECTOR2& offset, float width, float depth,
-                        float cellSize, const D3DXVECTOR2& facing, int32_t ownerId)
+                        float cellSize, int32_t ownerId)
 {
     auto* area = new CRectArea();
     area->position = D3DXVECTOR3(position.x + offset.x * cellSize, position.y + offset.y * cellSize, position.z);
-    area->direction = D3DXVECTOR3(facing.x, facing.y, 0.0f);
+    area->direction = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
     // The sizes are whole units in the area record; a cell fraction rounds down.
     area->width = static_cast<int32_t>(width * cellSize);
     area->height = static_cast<int32_t>(depth * cellSize);
@@ -186,9 +188,9 @@ void CTrap::Build(const D3DXVECTOR2& cell, int32_t directionFlag, int32_t ownerI
             continue;
         type->GetActivationArea(i, directionFlag, guardOffset, guardWidth, guardDepth, true);
         STrapSpell entry;
-        entry.triggerArea = TrapMakeArea(position, offset, width, depth, cellSize, facing, ownerId);
+        entry.triggerArea = TrapMakeArea(position, offset, width, depth, cellSize, ownerId);
         // The guard area's second size is the trigger area's.
-        entry.guardArea = TrapMakeArea(position, guardOffset, guardWidth, depth, cellSize, facing, ownerId);
+        entry.guardArea = TrapMakeArea(position, guardOffset, guardWidth, depth, cellSize, ownerId);
         C2Skill* skill = skills != nullptr ? skills->Find(type->Skills[i].skill) : nullptr;
         if (skill != nullptr && entities != nullptr)
             entry.spell = entities->CreateSpell(skill, SIDHolder(this));
@@ -251,7 +253,7 @@ void CTrap::Update(float dtMs)
     {
         const STrapProperties* type = nullptr;
         bool typeLooked = false;
-        for (int32_t i = 0; i < spells.GetCount() && !usedUp; ++i)
+        for (int32_t i = 0; i < spells.GetCount(); ++i)
         {
             STrapSpell& entry = spells[i];
             if (entry.spell == nullptr)

@@ -129,6 +129,15 @@ TEST(CTrap, BuildPlacesTheAreasInCellsAroundTheFacing)
 
     trap->Build(kTrapAt, 4, 0);
     EXPECT_EQ(trap->GetSpells().GetCount(), 1) << "built once";
+
+    // Facing +x the trigger area reaches 3 cells along x, 1 to each side along y.
+    CTrap* east = lair.fight.Entities()->CreateTrap(HashName(u"spikes"));
+    east->Build(kTrapAt, 2, static_cast<int32_t>(lair.own->id));
+    EXPECT_EQ(east->GetFacingDirection(), 2);
+    const CSkillArea* eastTrigger = east->GetSpells()[0].triggerArea;
+    EXPECT_TRUE(eastTrigger->IsInside(D3DXVECTOR2(640.0f, 540.0f)));
+    EXPECT_FALSE(eastTrigger->IsInside(D3DXVECTOR2(500.0f, 620.0f)));
+    EXPECT_FALSE(eastTrigger->IsInside(D3DXVECTOR2(460.0f, 500.0f)));
     CTrap* unknown = lair.fight.Entities()->CreateTrap(HashName(u"nosuchtrap"));
     unknown->Build(kTrapAt, 4, 0);
     EXPECT_TRUE(unknown->GetSpells().IsEmpty());
