@@ -4,6 +4,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/GetText.h"
 #include "foundation/TransformMath.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamecontrol/CRealmControl.h"
@@ -25,8 +26,11 @@
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
 #include "world/actors/CAnimActor.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CObstacleObject.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 
@@ -217,9 +221,8 @@ C2Magic::C2Magic(C2Spell* spell, const SIDHolder& target_, const D3DXVECTOR3& ta
     int32_t sizeBonus = 0;
     spell->ApplyModifiers(PROPERTY_RADIUS_OR_HEIGHT_BONUS, sizeBonus, nullptr);
     area->Grow(sizeBonus, GetPowerupLevel(POWERUP_RANGE));
-    // The totem obstacle needs the object manager's obstacles (their creation
-    // and the obstacle object), which a later step brings; until then no cast
-    // raises one, so the totem's life check and its removal never act.
+    if (skill->totemHpMulOfSpellPower != 0)
+        RaiseTotem();
     if (parent != nullptr)
     {
         if (casterSoldier == nullptr)
@@ -249,9 +252,38 @@ C2Magic::~C2Magic()
     DestroyComponent(COMPONENT_EFFECT);
     delete area;
     area = nullptr;
+    // The totem falls with its cast.
+    if (!(totem.kind == EID_NONE && totem.id == 0))
+        if (auto* obstacle = dynamic_cast<CObstacleObject*>(CActor::FindActor(totem)))
+            obstacle->Destroy(nullptr);
     for (C2SkillAction* action : actions)
         delete action;
     actions.Clear();
+}
+
+// The obstacle the skill raises at the aim point for as long as the cast
+// lasts; without a battle's object manager none rises.
+void C2Magic::RaiseTotem()
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
+    if (objects == nullptr)
+        return;
+    const C2String name(GetText(UnitsOf(C2String::FromFormat(u"Skills.Obstacles.%s.Name", skill->name))));
+    C2String model(u"models\\");
+    model += skill->totemModel;
+    const int64_t hitPoints = static_cast<int64_t>(skill->totemHpMulOfSpellPower) * context.spellPower;
+    CObstacleObject* obstacle =
+        objects->CreateObstacle(name, model, static_cast<int32_t>(std::clamp<int64_t>(hitPoints, INT32_MIN, INT32_MAX)),
+                                targetPos, D3DXVECTOR3(FLT_MAX, 0.0f, 0.0f), D3DXVECTOR3(1.0f, 1.0f, 1.0f));
+    if (obstacle == nullptr)
+        return;
+    obstacle->SetTransitionTime(static_cast<float>(skill->totemFadeDurationMsec));
+    obstacle->SetActive(skill->totemCollideWithSoldiers);
+    obstacle->PlayActionAnimation(ANIM_SPECIAL, 0, true, 0.0f, true, -1);
+    if (skill->totemIdleEffectFileName.GetLength() != 0)
+        obstacle->SetEffect(2, skill->totemIdleEffectFileName);
+    totem = SIDHolder(*obstacle);
 }
 
 void C2Magic::HandCastEvent(CAnimActor* actor)
@@ -661,8 +693,8 @@ bool C2Magic::Update(float frameTimeMs)
     UpdatePosition(frameTimeMs);
     if (!(totem.kind == EID_NONE && totem.id == 0))
     {
-        CActor* obstacle = CActor::FindActor(totem);
-        if (obstacle == nullptr)
+        auto* obstacle = dynamic_cast<CObstacleObject*>(CActor::FindActor(totem));
+        if (obstacle == nullptr || !(obstacle->GetHitPoints() > 0.0f))
         {
             Stop();
             return true;

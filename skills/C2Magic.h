@@ -100,6 +100,7 @@ public:
     float stoppedMs = -1.0f;
 
 private:
+    void RaiseTotem();
     void HandCastEvent(CAnimActor* actor);
     void UpdateCastStart(CIDHolder* object);
     bool UpdatePosition(float frameTimeMs);

@@ -251,21 +251,27 @@ void CGameObjectManager::Update(float frameTime, CCoreThreadInterchangeData* fra
         loot->Update(frameTime);
         if (loot->IsVisible())
         {
-            D3DXMATRIX matrix = UpdateTurnAndMove(*loot);
-            if (net != nullptr)
+            // Landed loot keeps its matrix: only a move, turn, resize or a
+            // new net makes it again.
+            if (!loot->HasDrawMatrixFor(net))
             {
-                D3DXMATRIX tilt;
-                D3DXMatrixIdentity(&tilt);
-                net->GetGroundTilt(tilt, loot->GetPosition(), loot->GetDirection(), loot->GetSize());
-                // Flat ground tilts nothing: the product would be the same matrix.
-                if (!UpdateIsIdentity(tilt))
+                D3DXMATRIX matrix = UpdateTurnAndMove(*loot);
+                if (net != nullptr)
                 {
-                    const D3DXMATRIX turnAndMove = matrix;
-                    D3DXMatrixMultiply(&matrix, &tilt, &turnAndMove);
+                    D3DXMATRIX tilt;
+                    D3DXMatrixIdentity(&tilt);
+                    net->GetGroundTilt(tilt, loot->GetPosition(), loot->GetDirection(), loot->GetSize());
+                    // Flat ground tilts nothing: the product would be the same matrix.
+                    if (!UpdateIsIdentity(tilt))
+                    {
+                        const D3DXMATRIX turnAndMove = matrix;
+                        D3DXMatrixMultiply(&matrix, &tilt, &turnAndMove);
+                    }
                 }
+                loot->StoreDrawMatrix(net, matrix);
             }
             const int32_t value = isHovered(*loot) && !uiUnderCursor ? 1 : 0;
-            auxBuffers.Add(loot->GetModelType(), matrix, value);
+            auxBuffers.Add(loot->GetModelType(), loot->GetDrawMatrix(), value);
         }
         if (loot->GetInteraction() == nullptr)
         {

@@ -269,6 +269,9 @@ public:
     CPlayer* GetHumanPlayer() const;
     // The world objects of the running level; null while none is built.
     CGameObjectManager* GetGameObjectManager() const { return m_GameObjects; }
+    // The banter and conversation managers; null until their owners create them.
+    CSimplifiedConversationManager* GetBanterManager() const { return m_Banters; }
+    CConversationRunner* GetConversationRunner() const { return m_Conversations; }
     CHero* GetLocalHero() const;
     void SetLocalHeroId(int32_t id);
     CTutorialManager* GetTutorialManager() const { return m_Tutorial; }

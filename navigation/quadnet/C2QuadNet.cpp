@@ -1,6 +1,7 @@
 #include "navigation/quadnet/C2QuadNet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -15,7 +16,16 @@ C2QuadNet::NetSource g_GameThreadNet = nullptr;
 C2QuadNet::NetSource g_RenderThreadNet = nullptr;
 } // namespace
 
-C2QuadNet::C2QuadNet() = default;
+C2QuadNet::C2QuadNet()
+{
+    NextRevision();
+}
+
+void C2QuadNet::NextRevision()
+{
+    static std::atomic<uint64_t> s_LastRevision{0};
+    m_nRevision = ++s_LastRevision;
+}
 
 C2QuadNet::~C2QuadNet()
 {
@@ -25,6 +35,7 @@ C2QuadNet::~C2QuadNet()
 
 void C2QuadNet::Clear()
 {
+    NextRevision();
     m_SubNets.DeleteAll();
     BuildSubNetIndex();
     m_CoverageCells.Clear();

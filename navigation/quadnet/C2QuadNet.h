@@ -36,6 +36,10 @@ public:
     // cleared and GetLoadError() non-null; a good one leaves it null.
     void Serialize(C2Archive& archive) override;
     const char* GetLoadError() const { return m_LoadError.IsSet() ? m_LoadError.m_szText : nullptr; }
+    // Changes whenever the net's ground may have changed (made, cleared,
+    // loaded); unique across all nets, so that a cache keyed by (net,
+    // revision) never mistakes a new net at an old address for the old one.
+    uint64_t GetRevision() const { return m_nRevision; }
     // A copy made by storing into a memory archive at the current version and loading it back.
     C2QuadNet* Clone() const;
 
@@ -247,4 +251,6 @@ private:
     D3DXVECTOR2 m_vBoundsMin{-8000.0f, -8000.0f};
     D3DXVECTOR2 m_vBoundsMax{8000.0f, 8000.0f};
     SQuadNetLoadError m_LoadError;
+    uint64_t m_nRevision = 0;
+    void NextRevision();
 };

@@ -29,6 +29,7 @@ void C2QuadNet::Serialize(C2Archive& archive)
         return;
     }
     m_LoadError.Reset();
+    NextRevision();
     if (!Load(archive))
     {
         // Leave no half-built net behind.

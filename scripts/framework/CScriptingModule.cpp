@@ -15,6 +15,11 @@ CScriptBase* CScriptingModule::CreateScript(int32_t)
     GameUnbuilt("CScriptingModule::CreateScript");
 }
 
+CScriptBase* CScriptingModule::CreateScriptByName(const C2String&)
+{
+    GameUnbuilt("CScriptingModule::CreateScriptByName");
+}
+
 // The finished list records type ids, which come with the script classes.
 void CScriptingModule::RemoveScript(CScriptBase*)
 {

@@ -2,6 +2,7 @@
 // The running scripts of the game. Script classes join through the script
 // factory; until then the module holds only what is added to it.
 #include "foundation/A2Array.h"
+#include "foundation/C2String.h"
 
 #include <cstdint>
 
@@ -18,6 +19,8 @@ public:
     // A new running script of the type, null when one of that type already
     // runs or the id names no script class.
     CScriptBase* CreateScript(int32_t typeId);
+    // A new running script of the named class; null for an unknown name.
+    CScriptBase* CreateScriptByName(const C2String& name);
     // Takes the script out of the running list without deleting it and records
     // its type as finished.
     void RemoveScript(CScriptBase* script);

@@ -266,3 +266,91 @@ TEST_F(GameObjectManagerUpdateTest, FinishedObstacleIsDrawnThenRemoved)
     EXPECT_EQ(objects->FindObstacle(finishedId), nullptr);
     EXPECT_EQ(objects->FindObstacle(standing->id), standing);
 }
+
+namespace
+{
+// What a loot's drawn matrix must be for its present position, facing and size.
+D3DXMATRIX FreshLootMatrix(CLootObject& loot, const C2QuadNet& net)
+{
+    D3DXMATRIX tilt;
+    net.GetGroundTilt(tilt, loot.GetPosition(), loot.GetDirection(), loot.GetSize());
+    const D3DXVECTOR3& direction = loot.GetDirection();
+    const D3DXVECTOR2 facing(direction.x, direction.y);
+    const D3DXVECTOR2 modelFacing(0.0f, -1.0f);
+    D3DXMATRIX turn, move, tiltTurn, expected;
+    D3DXMatrixRotationYawPitchRoll(&turn, direction.z, 0.0f, -AngleBetween(&facing, &modelFacing));
+    D3DXMatrixTranslation(&move, loot.GetPosition().x, loot.GetPosition().y, loot.GetPosition().z);
+    D3DXMatrixMultiply(&tiltTurn, &tilt, &turn);
+    D3DXMatrixMultiply(&expected, &tiltTurn, &move);
+    return expected;
+}
+} // namespace
+
+// Matrices of objects at rest are kept between frames; moving, turning or
+// resizing an object, or a new net, must make them again.
+TEST_F(GameObjectManagerUpdateTest, MovedObjectsGetFreshMatrices)
+{
+    struct Case
+    {
+        const char* change;
+        D3DXVECTOR3 position;
+        D3DXVECTOR3 direction;
+        D3DXVECTOR3 size;
+        bool newNet;
+    };
+    const Case cases[] = {
+        {"moved", {300.0f, 250.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {4.0f, 6.0f, 2.0f}, false},
+        {"turned", {120.0f, 100.0f, 0.0f}, {0.0f, 1.0f, 0.5f}, {4.0f, 6.0f, 2.0f}, false},
+        {"resized", {120.0f, 100.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {8.0f, 2.0f, 2.0f}, false},
+        {"new net", {120.0f, 100.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {4.0f, 6.0f, 2.0f}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        objects->GetChests().DeleteAll();
+        auto* chest = new CTreasureChest();
+        chest->SetPosition(D3DXVECTOR3(120.0f, 100.0f, 0.0f));
+        objects->GetChests().Add(chest);
+        CLootObject* loot = objects->CreateLoot(SLootItem{LOOT_GOLD, 5, 0, 0, 0}, D3DXVECTOR2(120.0f, 100.0f),
+                                                D3DXVECTOR2(1.0f, 0.0f), nullptr, 0);
+        ASSERT_NE(loot, nullptr);
+        loot->SetSize(D3DXVECTOR3(4.0f, 6.0f, 2.0f));
+        // Past the flight, then one more frame at rest.
+        for (int32_t i = 0; i < 40; ++i)
+            Step(16.0f);
+        ASSERT_TRUE(loot->IsLanded());
+
+        if (c.newNet)
+            battle.UseOpenNet(30, 30, 40.0f);
+        chest->SetPosition(c.position);
+        chest->SetDirection(c.direction);
+        loot->SetPosition(c.position);
+        loot->SetDirection(c.direction);
+        loot->SetSize(c.size);
+        Step(16.0f);
+
+        // A chest made from scratch at the same spot computes its matrix anew.
+        auto* fresh = new CTreasureChest();
+        fresh->SetPosition(c.position);
+        fresh->SetDirection(c.direction);
+        objects->GetChests().Add(fresh);
+        Step(16.0f);
+        EXPECT_EQ(std::memcmp(&chest->GetObjectWorldMatrix(), &fresh->GetObjectWorldMatrix(), sizeof(D3DXMATRIX)),
+                  0);
+        const S2ModelInstance* record = RecordOf(chest->id, chest->GetObjectModelId());
+        ASSERT_NE(record, nullptr);
+        EXPECT_FLOAT_EQ(record->mWorld._41, c.position.x);
+        EXPECT_FLOAT_EQ(record->mWorld._42, c.position.y);
+
+        const D3DXMATRIX expected = FreshLootMatrix(*loot, *battle.Core()->GetQuadNet());
+        C2AuxModelInstanceBuffer* buffer =
+            frame->GetAuxModelBuffer(static_cast<E2AuxModelType>(loot->GetModelType()));
+        ASSERT_NE(buffer, nullptr);
+        ASSERT_EQ(buffer->m_nCount, 1);
+        for (int32_t row = 0; row < 4; ++row)
+            for (int32_t column = 0; column < 4; ++column)
+                EXPECT_FLOAT_EQ(buffer->m_pMatrices[0].m[row][column], expected.m[row][column])
+                    << "row " << row << ", column " << column;
+        objects->GetLoot().DeleteAll();
+    }
+}

@@ -7,6 +7,8 @@
 #include "ai/CAI_Companion.h"
 #include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
 #include "foundation/CEventHandler.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/LocalRealm.h"
@@ -20,7 +22,9 @@
 #include "quests/CTutorialManager.h"
 #include "skills/C2Modifier.h"
 #include "units/components/CComponent_Modifier.h"
+#include "world/CGameObjectManager.h"
 #include "world/SLootItem.h"
+#include "world/objects/CLootObject.h"
 
 #include <cmath>
 
@@ -224,9 +228,34 @@ void CCompanion::AutoLoot()
         }
         m_LootTarget = 0;
     }
-    // The search over the loot lying around the owner (COMPANION_AUTOLOOT_RANGE)
-    // joins with the loot objects, which the object manager does not keep yet.
-    GameLeastForm("CCompanion::AutoLoot");
+    CGameObjectManager* objects = battle->GetGameObjectManager();
+    if (objects == nullptr)
+        return;
+    // Around the owner; a companion without one searches around itself.
+    CHero* owner = GetOwnerHero();
+    const D3DXVECTOR3 centre = owner != nullptr ? owner->GetPosition() : GetPosition();
+    const float range = C2ConstArray::GetFloat(ConstId::COMPANION_AUTOLOOT_RANGE);
+    CLootObject* nearest = nullptr;
+    float nearestSquared = 0.0f;
+    for (CLootObject* loot : objects->GetLoot())
+    {
+        if (!loot->IsPickupReady())
+            continue;
+        if (loot->GetOwner() != 0 && loot->GetOwner() != m_OwnerId)
+            continue;
+        D3DXVECTOR3 offset = loot->GetPosition() - centre;
+        const float squared = D3DXVec3LengthSq(&offset);
+        if (squared > range * range)
+            continue;
+        if (nearest != nullptr && squared >= nearestSquared)
+            continue;
+        if (!WantsLoot(loot->GetEntry()))
+            continue;
+        nearest = loot;
+        nearestSquared = squared;
+    }
+    if (nearest != nullptr)
+        SetLootTarget(nearest->id);
 }
 
 void CCompanion::SetLootTarget(uint32_t lootId)

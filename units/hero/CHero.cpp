@@ -19,6 +19,7 @@
 #include "skills/CSkillTreeMap.h"
 #include "units/components/CComponent_Caster.h"
 #include "units/registry/CEntityManager.h"
+#include "world/interactions/CInteraction.h"
 
 #include <cmath>
 
@@ -278,9 +279,10 @@ void CHero::OnDeath(CSoldier* killer)
         else if (CClientGameControl* control = CMainCore::FindGameControl())
             if (const SUser* user = control->FindUser(control->FindUserIdByHero(id)))
                 hardcore = user->m_GameState.hardcore;
-        // Outside hardcore the hero gets the resurrect interaction and its
-        // companion falls back to form 0; both join with their own issues.
-        (void)hardcore;
+        // Outside hardcore another player can bring the fallen hero back; its
+        // companion's fall back to form 0 joins with the companion's issue.
+        if (!hardcore)
+            SetInteraction(CreateInteraction(INTERACTION_RESURRECT));
     }
     if (CMainCore::GetCoreMode() == kHeroBattleMode)
         CEventHandler::PostDelayedEvent(kHeroDiedEvent, 2000.0f, id);

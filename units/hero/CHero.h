@@ -224,6 +224,10 @@ public:
     float GetHealthPerHit();
     // Milliseconds left until the hero counts as out of battle; 0 or less: out of battle.
     float GetLeaveBattleTimer() const { return m_LeaveBattleTimer; }
+    // The object whose window (shop, trainer, forge and the like) the hero
+    // uses; the interactions that open such a window set it.
+    CActor* GetInteractionObject() const { return m_InteractionObject; }
+    void SetInteractionObject(CActor* object) { m_InteractionObject = object; }
 
     int32_t GetLevel() const { return m_Level; }
     int32_t GetCustomColor() const { return m_CustomColor; }
@@ -362,7 +366,7 @@ protected:
     A2Array<int32_t> m_SlotActions[2];
     A2Map<uint32_t, A2Array<int32_t>> m_SkillActionLevels;
     int32_t m_LastMaxMana = -1;
-    CAnimActor* m_InteractionObject = nullptr; // not owned
+    CActor* m_InteractionObject = nullptr; // not owned
     D3DXVECTOR2 m_LastClickPoint{3.4028235e38f, 3.4028235e38f};
     D3DXVECTOR2 m_LastMovePoint{3.4028235e38f, 3.4028235e38f};
     int32_t m_LastTerrainType = 0;

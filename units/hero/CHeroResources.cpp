@@ -8,8 +8,8 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2IntOps.h"
 #include "foundation/CEventHandler.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/Geometry.h"
+#include "gamedata/keywords/ConditionEnums.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -18,6 +18,8 @@
 #include "units/battleworld/CWorld.h"
 #include "units/hero/HeroMessages.h"
 #include "units/players/CPlayer.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CLootObject.h"
 
 #include <cmath>
 
@@ -207,7 +209,7 @@ void CHero::UpdateHero(float dt)
 
     if (m_InteractionObject != nullptr && m_InteractionObject->GetInteraction() != nullptr)
     {
-        CAnimActor* object = m_InteractionObject;
+        CActor* object = m_InteractionObject;
         float reach = object->GetInteractionRange() * 1.25f + GetSize().y;
         const D3DXVECTOR3& size = object->GetSize();
         const D3DXVECTOR2 own(GetPosition().x, GetPosition().y);
@@ -281,7 +283,24 @@ void CHero::UpdateTerrainEffect(float dt)
 
 void CHero::PickUpNearbyLoot()
 {
-    // The battle's loot list belongs to the world-object manager, which no
-    // battle has yet: there is nothing to collect.
-    GameLeastForm("CHero::PickUpNearbyLoot");
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
+    if (objects == nullptr)
+        return;
+    const float range = C2ConstArray::GetFloat(ConstId::AUTOLOOT_GOLD_RANGE);
+    // Collected first: a use may take loot out of the list (or delete it).
+    A2Array<SIDHolder> nearby;
+    for (CLootObject* loot : objects->GetLoot())
+    {
+        if (loot->GetOwner() != 0 && loot->GetOwner() != id)
+            continue;
+        if (loot->GetInteractionType() != INTERACTION_PICKUP)
+            continue;
+        D3DXVECTOR3 offset = loot->GetPosition() - GetPosition();
+        if (D3DXVec3Length(&offset) < range)
+            nearby.Add(SIDHolder(*loot));
+    }
+    for (const SIDHolder& holder : nearby)
+        if (CActor* loot = CActor::FindActor(holder))
+            loot->Interact(this);
 }

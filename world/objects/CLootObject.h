@@ -6,6 +6,7 @@
 #include "foundation/C2String.h"
 #include "world/SLootItem.h"
 #include "world/actors/CAnimActor.h"
+#include "world/objects/SGroundMatrixKey.h"
 
 #include <cstdint>
 
@@ -50,6 +51,18 @@ public:
     float GetGroundHeight() const { return groundHeight; }
     bool IsLanded() const { return landed != 0; }
     bool IsVisible() const { return visible != 0; }
+    // The drawn matrix (ground tilt, turn, move) the manager made last; it
+    // stays good while the loot's position, facing, size and the net do.
+    bool HasDrawMatrixFor(const C2QuadNet* net)
+    {
+        return drawMatrixKey.Matches(net, GetPosition(), GetDirection(), GetSize());
+    }
+    const D3DXMATRIX& GetDrawMatrix() const { return drawMatrix; }
+    void StoreDrawMatrix(const C2QuadNet* net, const D3DXMATRIX& matrix)
+    {
+        drawMatrixKey.Set(net, GetPosition(), GetDirection(), GetSize());
+        drawMatrix = matrix;
+    }
 
 private:
     // Sets the kind-14 counter so that the next id is below 65536 and held by
@@ -67,4 +80,6 @@ private:
     uint8_t landed = 0;
     uint8_t visible = 0;
     uint32_t owner = 0;
+    SGroundMatrixKey drawMatrixKey;
+    D3DXMATRIX drawMatrix;
 };

@@ -94,6 +94,7 @@ CTreasureChest::CTreasureChest() : CAnimActor(EID_TREASURE_CHEST)
 void CTreasureChest::InitEmpty()
 {
     D3DXMatrixIdentity(&m_WorldMatrix);
+    m_WorldMatrixKey = SGroundMatrixKey();
     CreateComponent(COMPONENT_EFFECT);
 }
 
@@ -230,9 +231,13 @@ void CTreasureChest::RefreshSize()
 // facing, moved to the position.
 void CTreasureChest::RefreshWorldMatrix()
 {
+    const C2QuadNet* net = CMainCore::FindQuadNet();
+    if (m_WorldMatrixKey.Matches(net, m_Position, m_Direction, m_Size))
+        return;
+    m_WorldMatrixKey.Set(net, m_Position, m_Direction, m_Size);
     D3DXMATRIX tilt;
     D3DXMatrixIdentity(&tilt);
-    if (const C2QuadNet* net = CMainCore::FindQuadNet())
+    if (net != nullptr)
     {
         // The footprint: the extent along the facing, then across it.
         const D3DXVECTOR3 footprint(m_Size.y * 2.0f, m_Size.x * 2.0f, m_Size.z * 2.0f);

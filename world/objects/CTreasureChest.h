@@ -7,6 +7,7 @@
 #include "physics/C2PhysicsHolder.h"
 #include "platform/D3DXMath.h"
 #include "world/actors/CAnimActor.h"
+#include "world/objects/SGroundMatrixKey.h"
 
 #include <cstdint>
 
@@ -80,6 +81,7 @@ private:
     C2String m_TypeName;
     uint32_t m_ObjectModelId = 0;
     D3DXMATRIX m_WorldMatrix;
+    SGroundMatrixKey m_WorldMatrixKey;
     uint32_t m_OpenSound = 0;
     uint8_t m_Blocking = 1;
     int32_t m_State = STATE_CLOSED;

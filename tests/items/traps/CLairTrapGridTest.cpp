@@ -2,8 +2,11 @@
 // costs, facings, traps built in advance, the damage bonus and the stored
 // cells.
 #include "foundation/C2ConstArray.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CTerrainGameObject.h"
 #include "tests/items/traps/LairGridFixture.h"
 
+#include <cfloat>
 #include <climits>
 
 using lair_grid_test::kBlade;
@@ -243,4 +246,46 @@ TEST_F(LairGrid, SavedCellsComeBackSortedAndFarCellsAreDropped)
     EXPECT_EQ(taken, (std::vector<Cell>{{1, 9}, {4, 1}}));
     EXPECT_EQ(loaded.GetTrapCells().GetCount(), 1);
     EXPECT_TRUE(loaded.GetTrapCells().Contains(8));
+}
+
+class LairGridModels : public LairGrid
+{
+protected:
+    static constexpr uint32_t kPillar = 0xC0FFEEu;
+    void ShapeMap(C2MapData& map) override { map.ModelToHideType[TRAP_POSITION_COLUMN].Add(kPillar); }
+
+    CTerrainGameObject* AddPillar(float x, float y)
+    {
+        D3DXMATRIX placement;
+        D3DXMatrixTranslation(&placement, x, y, 0.0f);
+        auto* pillar = new CTerrainGameObject(0, kPillar, HashName(u"pillar") + static_cast<uint32_t>(x), 0,
+                                              placement, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1));
+        battle->GetGameObjectManager()->GetTerrainObjects().Set(pillar->GetNameHash(), pillar);
+        return pillar;
+    }
+};
+
+TEST_F(LairGridModels, AColumnUnderAUsedCellIsHiddenAndMovesTheTrapUntilItGoes)
+{
+    // Cell (6, 5) lies at (198, 165); its column stands a little off, the far one out of reach.
+    CTerrainGameObject* near = AddPillar(201.0f, 163.0f);
+    CTerrainGameObject* far = AddPillar(198.0f, 180.0f);
+    GiveItems(u"Machine_part", 2);
+    ASSERT_TRUE(grid->BuildTrap(kBlade, Cell(5, 5), 4, true));
+    const uint32_t id = TrapAt(Cell(5, 5));
+    EXPECT_FALSE(near->IsVisible());
+    EXPECT_TRUE(far->IsVisible());
+    EXPECT_EQ(lair_grid_test::g_position[id], D3DXVECTOR2(165.0f + 3.0f, 165.0f - 2.0f))
+        << "the trap moves by the column's offset from its cell";
+
+    D3DXVECTOR2 model;
+    EXPECT_FALSE(grid->SetSpotModelVisible(D3DXVECTOR2(0, 0), TRAP_POSITION_COLUMN, model, true));
+    EXPECT_EQ(model, D3DXVECTOR2(FLT_MAX, 0.0f));
+    EXPECT_FALSE(grid->SetSpotModelVisible(D3DXVECTOR2(201, 163), TRAP_POSITION_FLOOR, model, true))
+        << "no models of that kind";
+
+    ASSERT_TRUE(grid->DestroyTrap(id, false, true));
+    EXPECT_TRUE(near->IsVisible()) << "shown again with the trap gone";
+    grid->ShowTrapModels(kBlade, Cell(5, 5), 4, true);
+    EXPECT_FALSE(near->IsVisible());
 }

@@ -21,8 +21,13 @@
 namespace lair_grid_test
 {
 inline std::map<uint32_t, int32_t> g_facing;
+inline std::map<uint32_t, D3DXVECTOR2> g_position;
 
-inline void SetUpTrap(CTrap* trap, const D3DXVECTOR2&, int32_t direction, int32_t) { g_facing[trap->id] = direction; }
+inline void SetUpTrap(CTrap* trap, const D3DXVECTOR2& position, int32_t direction, int32_t)
+{
+    g_facing[trap->id] = direction;
+    g_position[trap->id] = position;
+}
 inline int32_t FacingOf(CTrap* trap) { return g_facing.count(trap->id) != 0 ? g_facing[trap->id] : 9; }
 
 inline const uint32_t kBlade = HashName(u"blade");
@@ -39,6 +44,7 @@ protected:
     {
         ProfileWorld::SetUp();
         lair_grid_test::g_facing.clear();
+        lair_grid_test::g_position.clear();
         folder.WriteFile("traps.cfg", "A\n{\nName=Blade\nDirectional=1\nRequiredSlots=1|0(column)\n"
                                       "BuildToolCost=2\nCapacityCost=5\n}\n"
                                       "B\n{\nName=Spike\nBuildToolCost=1\n}\n"

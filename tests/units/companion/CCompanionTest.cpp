@@ -27,7 +27,9 @@
 #include "profile/character/CCharacterProfile.h"
 #include "profile/options/CommandKeys.h"
 #include "ui/ExecuteGameCommand.h"
+#include "world/CGameObjectManager.h"
 #include "world/SLootItem.h"
+#include "world/objects/CLootObject.h"
 #include "skills/C2Modifier.h"
 #include "tests/foundation/ArchiveBytes.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
@@ -542,5 +544,75 @@ TEST_F(Companion, TheRealmMastersLootTargetBecomesTheAIsOnlyPickUp)
     EXPECT_EQ(ai->GetInteractQueue()[0], 78u);
     for (const auto& block : world->battle.TakeSent())
         EXPECT_NE(block.Id(), EGCM_SOLDIER_EVENT);
+}
+// The local hero's companion is sent to the nearest wanted pile that has
+// landed, is nobody's or its owner's, and lies within 150 of the owner.
+TEST_F(Companion, AutoLootPicksTheNearestWantedPileAroundTheOwner)
+{
+    CBattleFixture& battle = world->battle;
+    battle.BecomeRealmMaster({1});
+    CHero* owner = battle.AddHero(world->own, D3DXVECTOR3(300.0f, 300.0f, 0.0f));
+    CTestCompanion* companion = world->MakeCompanion(); // at (100, 100)
+    SUser record;
+    record.m_UserId = 1;
+    record.m_UserState = -1;
+    record.m_HeroId = static_cast<int32_t>(owner->id);
+    record.m_CompanionId = static_cast<int32_t>(companion->id);
+    battle.Control()->GetUsers().Set(1, record);
+    battle.Battle()->SetLocalHeroId(static_cast<int32_t>(owner->id));
+    auto* ai = new CAI_Companion(companion);
+    companion->SetAIController(ai);
+    companion->AttachToOwner(owner->id);
+    companion->SetLootTypes(0x1FF, false);
+    companion->SetLootTypes(0x1, true); // gold only
+    CGameObjectManager* objects = battle.Battle()->GetGameObjectManager();
+
+    enum EPileOwner { NOBODY, OWNER, OTHER };
+    struct SPile
+    {
+        D3DXVECTOR2 at;
+        EPileOwner pileOwner;
+        bool landed;
+        int32_t kind;
+    };
+    struct Case
+    {
+        const char* scene;
+        std::vector<SPile> piles;
+        int32_t chosen; // index into piles, -1 for none
+    };
+    const Case cases[] = {
+        {"the nearest of those it may take",
+         {{{310.0f, 300.0f}, OTHER, true, LOOT_GOLD},
+          {{330.0f, 300.0f}, NOBODY, false, LOOT_GOLD},
+          {{300.0f, 340.0f}, NOBODY, true, LOOT_ARTIFACT},
+          {{350.0f, 300.0f}, NOBODY, true, LOOT_GOLD},
+          {{340.0f, 300.0f}, OWNER, true, LOOT_GOLD},
+          {{105.0f, 100.0f}, NOBODY, true, LOOT_GOLD}},
+         4},
+        {"exactly at the range counts", {{{300.0f, 450.0f}, NOBODY, true, LOOT_GOLD}}, 0},
+        {"beyond the range", {{{300.0f, 450.5f}, NOBODY, true, LOOT_GOLD}}, -1},
+        {"beside the companion only", {{{105.0f, 100.0f}, NOBODY, true, LOOT_GOLD}}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scene);
+        objects->ClearLoot();
+        companion->SetLootTarget(0);
+        std::vector<CLootObject*> made;
+        for (const SPile& pile : c.piles)
+        {
+            CLootObject* loot = objects->CreateLoot(SLootItem{pile.kind, 5, 0, 0, 0}, pile.at,
+                                                    D3DXVECTOR2(1.0f, 0.0f), nullptr, 0);
+            ASSERT_NE(loot, nullptr);
+            if (pile.landed)
+                loot->Update(600.0f);
+            loot->SetPosition(D3DXVECTOR3(pile.at.x, pile.at.y, 0.0f));
+            loot->SetOwner(pile.pileOwner == OWNER ? owner->id : (pile.pileOwner == OTHER ? owner->id + 99u : 0u));
+            made.push_back(loot);
+        }
+        companion->AutoLoot();
+        EXPECT_EQ(companion->GetLootTarget(), c.chosen >= 0 ? made[static_cast<size_t>(c.chosen)]->id : 0u);
+    }
 }
 } // namespace

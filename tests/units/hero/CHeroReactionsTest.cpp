@@ -253,3 +253,12 @@ TEST_F(HeroReactions, AnInteractOnAChestOpensItBeforeItsLootIsUsed)
     EXPECT_EQ(chest->GetInteraction(), nullptr) << "then its loot interaction was used";
 }
 } // namespace
+
+TEST_F(HeroReactions, AFallenHeroOutsideHardcoreCarriesTheResurrectInteractionUntilResurrected)
+{
+    hero->OnDeath(nullptr);
+    ASSERT_NE(hero->GetInteraction(), nullptr);
+    EXPECT_EQ(hero->GetInteraction()->GetKind(), INTERACTION_RESURRECT);
+    hero->Resurrect();
+    EXPECT_EQ(hero->GetInteraction(), nullptr);
+}

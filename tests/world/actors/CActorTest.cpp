@@ -155,10 +155,11 @@ TEST(CActorTest, TheArchiveFormRoundTripsAndSkipsAnInteractionNoClassReads)
     CGameObject actor(*stored);
     delete stored;
 
-    // The same actor twice, the first with an interaction of kind 31 whose
-    // class this program does not build: its 8 bytes are read and dropped.
+    // The same actor twice, the first with an interaction of kind 34 (a
+    // multi-entrance, which only a menu builds, never the factory): its 8
+    // bytes are read and dropped.
     std::vector<uint8_t> two(bytes.begin(), bytes.end() - 1);
-    const uint8_t withInteraction[] = {1, 31, 0, 0, 0, 31, 0, 0, 0, 0, 0, 0xA0, 0x41};
+    const uint8_t withInteraction[] = {1, 34, 0, 0, 0, 34, 0, 0, 0, 0, 0, 0xA0, 0x41};
     two.insert(two.end(), std::begin(withInteraction), std::end(withInteraction));
     two.insert(two.end(), bytes.begin(), bytes.end());
 

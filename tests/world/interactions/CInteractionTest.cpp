@@ -81,8 +81,12 @@ TEST(InteractionKindsTest, RangesAndLocalityComeFromOneTable)
     EXPECT_EQ(GetInteractionKindRange(INTERACTION_EMPTY), talk) << "with the controller switch on";
     g_bGamepadEnabled = false;
 
-    for (int32_t kind : {0, 6, 9, 11, 34, 35})
+    for (int32_t kind : {0, 6, 9, 34, 35})
         EXPECT_EQ(CreateInteraction(static_cast<EINTERACTION_TYPE>(kind)), nullptr) << kind;
+    std::unique_ptr<CInteraction> altar(CreateInteraction(INTERACTION_ALTAR));
+    ASSERT_NE(altar, nullptr);
+    EXPECT_EQ(altar->GetKind(), INTERACTION_ALTAR);
+    EXPECT_EQ(altar->GetRange(), 15.0f);
 }
 
 TEST(InteractionKindsTest, TheArchiveFormIsTheKindAndTheRange)

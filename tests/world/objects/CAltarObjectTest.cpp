@@ -14,6 +14,7 @@
 #include "skills/C2Spell.h"
 #include "tests/support/BattleFixture.h"
 #include "units/components/CComponent_Caster.h"
+#include "world/interactions/CInteraction.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,8 @@ TEST_F(AltarObjectTest, TheDefinitionGivesModelSpellsAndPlace)
     EXPECT_EQ(altar.GetSize().x, -1.0f) << "sized by the model's bounds later";
     EXPECT_EQ(altar.GetPosition(), D3DXVECTOR3(40, 50, 0));
     EXPECT_EQ(altar.GetDirection(), D3DXVECTOR3(0, -1, 0));
-    EXPECT_EQ(altar.GetInteraction(), nullptr) << "the altar interaction is not made yet";
+    ASSERT_NE(altar.GetInteraction(), nullptr);
+    EXPECT_EQ(altar.GetInteraction()->GetKind(), INTERACTION_ALTAR);
     auto* caster = static_cast<CComponent_Caster*>(altar.GetComponent(COMPONENT_CASTER));
     ASSERT_NE(caster, nullptr);
     ASSERT_EQ(caster->GetSpells().GetCount(), 2);

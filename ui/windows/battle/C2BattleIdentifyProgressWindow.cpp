@@ -22,3 +22,15 @@ void C2BattleIdentifyProgressWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("C2BattleIdentifyProgressWindow::OnEvent");
 }
+
+// Shows the window and keeps the action; the progress bar and the action's
+// end come with the window's own issue.
+void C2BattleIdentifyProgressWindow::Start(int32_t kind, uint32_t durationMs, int32_t value, const C2String& text)
+{
+    GameLeastForm("C2BattleIdentifyProgressWindow::Start");
+    m_ActionKind = kind;
+    m_DurationMs = durationMs;
+    m_ActionValue = value;
+    m_ActionText = text;
+    Show(false);
+}

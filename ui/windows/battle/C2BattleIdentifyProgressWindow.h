@@ -21,4 +21,16 @@ public:
     // Built with the window; declared for the code that calls them.
     void Start(int32_t kind, uint32_t durationMs, int32_t value, const C2String& text);
     void SetAction(int32_t kind, int32_t value, const C2String& text);
+
+    // The action the last Start asked for.
+    int32_t GetActionKind() const { return m_ActionKind; }
+    uint32_t GetDurationMs() const { return m_DurationMs; }
+    int32_t GetActionValue() const { return m_ActionValue; }
+    const C2String& GetActionText() const { return m_ActionText; }
+
+private:
+    int32_t m_ActionKind = 0;
+    uint32_t m_DurationMs = 0;
+    int32_t m_ActionValue = 0;
+    C2String m_ActionText;
 };

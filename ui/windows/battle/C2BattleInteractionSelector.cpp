@@ -17,3 +17,10 @@ void C2BattleInteractionSelector::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("C2BattleInteractionSelector::OnEvent");
 }
+
+// Shows the selector; its entries come with the window's own issue.
+void C2BattleInteractionSelector::Open(CHero*, CActor*, const A2Array<int32_t>&)
+{
+    GameLeastForm("C2BattleInteractionSelector::Open");
+    Show(false);
+}

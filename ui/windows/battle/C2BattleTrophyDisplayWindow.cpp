@@ -29,3 +29,10 @@ void C2BattleTrophyDisplayWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("C2BattleTrophyDisplayWindow::OnEvent");
 }
+
+// Shows the display; its slots are filled by the window's own issue.
+void C2BattleTrophyDisplayWindow::Open()
+{
+    GameLeastForm("C2BattleTrophyDisplayWindow::Open");
+    Show(false);
+}

@@ -23,3 +23,10 @@ void CBattleAlchemyWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleAlchemyWindow::OnEvent");
 }
+
+// Shows the window; the tabs the words enable come with the window's own issue.
+void CBattleAlchemyWindow::Open(const C2String&)
+{
+    GameLeastForm("CBattleAlchemyWindow::Open");
+    Show(false);
+}

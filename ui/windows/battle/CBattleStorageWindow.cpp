@@ -32,3 +32,12 @@ void CBattleStorageWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleStorageWindow::OnEvent");
 }
+
+// Shows the stash; its pages and the opening sound's handle come with the
+// window's own issue.
+uint32_t CBattleStorageWindow::Open(bool, CInteraction_Storage*)
+{
+    GameLeastForm("CBattleStorageWindow::Open");
+    Show(false);
+    return 0;
+}

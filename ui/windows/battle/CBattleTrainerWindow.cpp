@@ -27,3 +27,10 @@ void CBattleTrainerWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleTrainerWindow::OnEvent");
 }
+
+// Shows the window; the title and the skill lists come with its own issue.
+void CBattleTrainerWindow::Open(const C2String&, const A2Array<uint32_t>&, const A2Array<uint32_t>&)
+{
+    GameLeastForm("CBattleTrainerWindow::Open");
+    Show(false);
+}

@@ -40,3 +40,10 @@ void CBattleVendorWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleVendorWindow::OnEvent");
 }
+
+// Shows the vendor; the shop's pages come with the window's own issue.
+void CBattleVendorWindow::Open(bool, CInteraction_Shop*)
+{
+    GameLeastForm("CBattleVendorWindow::Open");
+    Show(false);
+}

@@ -24,4 +24,11 @@ public:
     static bool IsEnchantable(CArtifact* artifact);
     void Enchant();
     void ClearEnchantments();
+
+    // How many enchantments the window may add; the enchant interaction sets it before showing.
+    void SetMaxEnchantCount(int32_t count) { m_MaxEnchantCount = count; }
+    int32_t GetMaxEnchantCount() const { return m_MaxEnchantCount; }
+
+private:
+    int32_t m_MaxEnchantCount = 0;
 };

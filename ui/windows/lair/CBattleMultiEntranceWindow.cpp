@@ -21,3 +21,10 @@ void CBattleMultiEntranceWindow::OnHide()
 {
     GameUnbuilt("CBattleMultiEntranceWindow::OnHide");
 }
+
+// Shows the map; its entries come with the window's own issue.
+void CBattleMultiEntranceWindow::Open(CInteraction_MultiEntrance*, const A2Array<C2String>&)
+{
+    GameLeastForm("CBattleMultiEntranceWindow::Open");
+    Show(false);
+}

@@ -1,8 +1,12 @@
 #pragma once
 // The lair map (window 44): the entrances a multi-entrance leads to.
+#include "foundation/A2Array.h"
+#include "foundation/C2String.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
+
+class CInteraction_MultiEntrance;
 
 class CBattleMultiEntranceWindow : public C2Window
 {
@@ -14,4 +18,7 @@ public:
     void ApplyTexts() override;
     void OnShow() override;
     void OnHide() override;
+
+    // Shows the targets of the multi-entrance to choose from.
+    void Open(CInteraction_MultiEntrance* entrance, const A2Array<C2String>& targets);
 };

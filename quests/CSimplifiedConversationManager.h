@@ -1,0 +1,20 @@
+#pragma once
+// The banters: short voiced lines an NPC says without a conversation.
+#include <cstdint>
+
+class CActor;
+
+class CSimplifiedConversationManager
+{
+public:
+    CSimplifiedConversationManager() = default;
+    CSimplifiedConversationManager(const CSimplifiedConversationManager&) = delete;
+    CSimplifiedConversationManager& operator=(const CSimplifiedConversationManager&) = delete;
+    ~CSimplifiedConversationManager() = default;
+
+    // Plays or queues the banter and tells the others (PLAY_BANTER).
+    void PlayBanter(uint32_t speakerId, uint32_t banterHash, int32_t option, int32_t secondOption, bool fromNetwork,
+                    float delay, CActor* target);
+    // Registers the voice files of the banter's lines.
+    void PreloadBanter(uint32_t banterHash);
+};

@@ -1,0 +1,31 @@
+#include "world/interactions/CInteraction_TrapLearn.h"
+
+#include "ui/C2Window.h"
+#include "ui/windows/lair/CBattleTrapLearnWindow.h"
+#include "units/hero/CHero.h"
+#include "world/interactions/InteractionKinds.h"
+#include "world/interactions/ServiceWindows.h"
+
+namespace
+{
+constexpr uint32_t kTrapLearnWindow = 43;
+} // namespace
+
+CInteraction_TrapLearn::CInteraction_TrapLearn()
+    : CInteraction(INTERACTION_TRAPLEARN, GetInteractionKindRange(INTERACTION_TRAPLEARN))
+{
+}
+
+void CInteraction_TrapLearn::Interact(CSoldier* user)
+{
+    if (AsSoldierUser(user) == nullptr)
+        return;
+    CHero* hero = AsHeroUser(user);
+    if (hero == nullptr)
+        return;
+    auto* window = FindServiceWindowAs<CBattleTrapLearnWindow>(kTrapLearnWindow);
+    if (window == nullptr)
+        return;
+    window->Show(false);
+    RecordInteractionSource(*hero, m_Owner);
+}
