@@ -584,11 +584,19 @@ void CGLBattleCore::SubmitUnits(CGameToGraphicsInterchangeData* record, float st
     if (m_GameObjects != nullptr)
         m_GameObjects->Update(step, record, m_ModelInstances);
     const int32_t count = m_ModelInstances.GetCount();
-    if (count == 0)
+    if (count > 0)
+    {
+        auto* records = new S2ModelInstance[count];
+        std::copy(m_ModelInstances.begin(), m_ModelInstances.end(), records);
+        record->SetRecordArray(records, count);
+    }
+    // The traps follow the units, one record each.
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr || entities->m_Traps.IsEmpty())
         return;
-    auto* records = new S2ModelInstance[count];
-    std::copy(m_ModelInstances.begin(), m_ModelInstances.end(), records);
-    record->SetRecordArray(records, count);
+    S2ModelInstance* trapRecord = record->AddTrapRecords(entities->m_Traps.GetCount());
+    for (auto& entry : entities->m_Traps)
+        entry.second->FillRenderRecord(*trapRecord++);
 }
 
 void CGLBattleCore::DrawDebugCircles()

@@ -76,6 +76,21 @@ void CGameToGraphicsInterchangeData::SetRecordArray(S2ModelInstance* instances, 
     m_nModelInstanceCount = instances ? std::max<int32_t>(count, 0) : 0;
 }
 
+S2ModelInstance* CGameToGraphicsInterchangeData::AddTrapRecords(int32_t count)
+{
+    if (count < 1)
+        return nullptr;
+    const int32_t held = m_pModelInstances != nullptr ? m_nModelInstanceCount : 0;
+    auto* grown = new S2ModelInstance[static_cast<size_t>(held) + static_cast<size_t>(count)];
+    // The held records move over with their bone sets, so the old array is
+    // freed without releasing them.
+    std::copy(m_pModelInstances, m_pModelInstances + held, grown);
+    delete[] m_pModelInstances;
+    m_pModelInstances = grown;
+    m_nModelInstanceCount = held + count;
+    return grown + held;
+}
+
 void CGameToGraphicsInterchangeData::TakeRecordArray(S2ModelInstance*& instances, int32_t& count)
 {
     instances = m_pModelInstances;

@@ -49,6 +49,9 @@ public:
     void SetRecordArray(S2ModelInstance* instances, int32_t count);
     void TakeRecordArray(S2ModelInstance*& instances, int32_t& count);
     int32_t GetRecordCount() const { return m_nModelInstanceCount; }
+    // Grows the record array by count default records (the traps' records
+    // follow the units'); the first of them, null for a count below 1.
+    S2ModelInstance* AddTrapRecords(int32_t count);
 
     int32_t AddPhysicsActorLink(const S2PhysicsActorLink& link) override { return m_physicsLinks.Add(link); }
     int32_t AddPhysicsUpdate(const S2PhysicsActorLink& link) override { return m_physicsUpdates.Add(link); }

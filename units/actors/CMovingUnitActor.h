@@ -60,6 +60,8 @@ public:
     void RemoveBlockedCircle(const D3DXVECTOR2& centre, float r2);
     void UpdatePush(const D3DXVECTOR2& velocity);
     bool GetCarrierMatrix(D3DXMATRIX& out);
+    // The actor the unit rides; kind 0 when none.
+    const SIDHolder& GetCarrier() const { return carrier; }
     // The vertical move toward a target (the skill action and network mirroring set it).
     void SetVerticalMove(const D3DXVECTOR3& target, float horizontalSpeed, float speed, float acceleration);
     const D3DXVECTOR3& GetVerticalMoveTarget() const { return verticalMoveTarget; }

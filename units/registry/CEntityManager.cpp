@@ -584,8 +584,9 @@ void CEntityManager::Clear()
     m_UnitActors.DeleteAll();
     m_Critters.DeleteAll();
     m_BodyParts.DeleteAll();
-    m_Spells.DeleteAll();
+    // Traps delete their own spells through DeleteSpell, so they go first.
     m_Traps.DeleteAll();
+    m_Spells.DeleteAll();
     m_Artifacts.DeleteAll();
     m_QueuedArtifacts.DeleteAll();
     m_UniqueItems.Clear();

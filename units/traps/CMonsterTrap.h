@@ -21,6 +21,10 @@ public:
     int32_t GetMonsterId() const { return monsterId; }
 
 protected:
+    // The blocker fills the cage in the placement checker while it is open.
+    void CreateBlocker();
+    void DeleteBlocker();
+
     int32_t monsterId = 0; // the caged soldier; 0 none
     int32_t cageState = 0;
     float stateTime = 0.0f; // s since the last state change

@@ -9,8 +9,9 @@
 #include <cstdint>
 
 class C2Spell;
-class CGameToGraphicsInterchangeData;
+class C2TrapData;
 class CSkillArea;
+struct S2ModelInstance;
 
 class CTrap : public CAnimActor
 {
@@ -45,8 +46,11 @@ public:
     void Update(float dtMs);
     void SnapToGround();
     int32_t GetFacingDirection();
-    void StoreInLair(void* data);
-    void FillRenderRecord(CGameToGraphicsInterchangeData* record);
+    // Records the trap's type, lair cell and facing in the caller's record;
+    // nothing without the profile's lair grid.
+    void StoreInLair(C2TrapData& data);
+    // One frame record of the trap for the render core.
+    void FillRenderRecord(S2ModelInstance& record);
 
     uint32_t GetTrapTypeId() const { return trapTypeId; }
     bool IsUsedUp() const { return usedUp; }
