@@ -565,16 +565,29 @@ void CLairTrapGrid::GetSkillAreaPreview(uint32_t typeId, const Cell& cell, int32
 int32_t CLairTrapGrid::GetUsedTrapCapacity() const
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
-    if (entities == nullptr || LairTrapTypes() == nullptr)
+    CTrapPropertiesMap* types = LairTrapTypes();
+    if (entities == nullptr || types == nullptr)
         return 0;
+    SUsedCapacityCache& cache = m_usedCapacity;
+    const int64_t trapCount = entities->m_Traps.GetCount();
+    if (cache.valid && cache.entities == entities && cache.trapsRevision == entities->GetTrapsRevision() &&
+        cache.trapCount == trapCount && cache.types == types && cache.typesRevision == types->GetRevision())
+        return cache.used;
     int64_t used = 0;
     for (const auto& entry : entities->m_Traps)
     {
-        const STrapProperties* type = entry.second != nullptr ? LairTrapType(entry.second->GetTrapTypeId()) : nullptr;
+        const STrapProperties* type = entry.second != nullptr ? types->Find(entry.second->GetTrapTypeId()) : nullptr;
         if (type != nullptr)
             used += type->CapacityCost;
     }
-    return static_cast<int32_t>(std::clamp<int64_t>(used, INT32_MIN, INT32_MAX));
+    cache.valid = true;
+    cache.entities = entities;
+    cache.trapsRevision = entities->GetTrapsRevision();
+    cache.trapCount = trapCount;
+    cache.types = types;
+    cache.typesRevision = types->GetRevision();
+    cache.used = static_cast<int32_t>(std::clamp<int64_t>(used, INT32_MIN, INT32_MAX));
+    return cache.used;
 }
 
 float CLairTrapGrid::GetTrapDamageBonus() const

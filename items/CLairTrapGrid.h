@@ -124,6 +124,22 @@ private:
     mutable const C2MapData* m_slotIndexMap = nullptr;
     mutable A2Map<uint32_t, SSlotIndex> m_slotIndex;
 
+    // The used trap capacity and what it was counted from: the build window
+    // asks for every cell, and a walk over all built traps each time cost far
+    // more than the cell's own rules. Any change to the trap list, its
+    // manager, the trap types or their loaded records counts afresh.
+    struct SUsedCapacityCache
+    {
+        bool valid = false;
+        const void* entities = nullptr;
+        uint64_t trapsRevision = 0;
+        int64_t trapCount = 0; // also catches traps put into the list directly
+        const void* types = nullptr;
+        uint64_t typesRevision = 0;
+        int32_t used = 0;
+    };
+    mutable SUsedCapacityCache m_usedCapacity;
+
     // What this machine last asked the realm master: the matching announcement
     // charges or refunds this machine once.
     struct SBuildRequest
