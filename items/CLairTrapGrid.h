@@ -106,6 +106,13 @@ private:
         const void* source = nullptr; // the map's slot list it was made from
         int32_t sourceCount = 0;
         std::vector<std::pair<Cell, uint8_t>> slots;
+        // The same as a dense table over the slots' bounds when it is small:
+        // 0 for no slot, else 0x100 | mask. Empty when the bounds are too wide.
+        int64_t minX = 0;
+        int64_t minY = 0;
+        int64_t width = 0;
+        int64_t height = 0;
+        std::vector<uint16_t> dense;
     };
     // The direction mask of the type's slot in the cell; false without one.
     bool FindSlot(const C2MapData& map, uint32_t typeId, const Cell& cell, uint8_t& mask) const;
