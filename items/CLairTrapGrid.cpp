@@ -33,6 +33,10 @@ constexpr int32_t kLairDeedTrapBuilt = 40;
 constexpr int32_t kLairUsersOnMap = 4;
 constexpr float kLairSpotModelReach = 10.0f;
 constexpr float kLairPreviewHeightStep = 10.0f;
+// A net's slots are looked up in a dense table up to this size (a few MB at
+// most); wider, sparse nets keep the binary search.
+constexpr int64_t kDenseSlotSide = int64_t(1) << 16;
+constexpr int64_t kDenseSlotCells = int64_t(1) << 20;
 
 uint32_t LairMachinePartId()
 {
@@ -130,6 +134,49 @@ bool CLairTrapGrid::FindSlot(const C2MapData& map, uint32_t typeId, const Cell& 
         // Stable, so that of two slots of one cell the first listed answers.
         std::stable_sort(index.slots.begin(), index.slots.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
+        index.dense.clear();
+        index.width = 0;
+        index.height = 0;
+        if (!index.slots.empty())
+        {
+            int64_t minY = index.slots.front().first.second;
+            int64_t maxY = minY;
+            for (const auto& entry : index.slots)
+            {
+                minY = std::min<int64_t>(minY, entry.first.second);
+                maxY = std::max<int64_t>(maxY, entry.first.second);
+            }
+            const int64_t minX = index.slots.front().first.first;
+            const int64_t width = int64_t(index.slots.back().first.first) - minX + 1;
+            const int64_t height = maxY - minY + 1;
+            if (width <= kDenseSlotSide && height <= kDenseSlotSide && width * height <= kDenseSlotCells)
+            {
+                index.minX = minX;
+                index.minY = minY;
+                index.width = width;
+                index.height = height;
+                index.dense.assign(static_cast<size_t>(width * height), 0);
+                for (const auto& entry : index.slots)
+                {
+                    uint16_t& at = index.dense[static_cast<size_t>((entry.first.first - minX) * height +
+                                                                   (entry.first.second - minY))];
+                    if (at == 0) // the first listed of a cell answers
+                        at = static_cast<uint16_t>(0x100 | entry.second);
+                }
+            }
+        }
+    }
+    if (!index.dense.empty())
+    {
+        const int64_t x = int64_t(cell.first) - index.minX;
+        const int64_t y = int64_t(cell.second) - index.minY;
+        if (x < 0 || y < 0 || x >= index.width || y >= index.height)
+            return false;
+        const uint16_t entry = index.dense[static_cast<size_t>(x * index.height + y)];
+        if (entry == 0)
+            return false;
+        mask = static_cast<uint8_t>(entry & 0xFF);
+        return true;
     }
     auto at = std::lower_bound(index.slots.begin(), index.slots.end(), cell,
                                [](const auto& entry, const Cell& wanted) { return entry.first < wanted; });
@@ -565,16 +612,29 @@ void CLairTrapGrid::GetSkillAreaPreview(uint32_t typeId, const Cell& cell, int32
 int32_t CLairTrapGrid::GetUsedTrapCapacity() const
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
-    if (entities == nullptr || LairTrapTypes() == nullptr)
+    CTrapPropertiesMap* types = LairTrapTypes();
+    if (entities == nullptr || types == nullptr)
         return 0;
+    SUsedCapacityCache& cache = m_usedCapacity;
+    const int64_t trapCount = entities->m_Traps.GetCount();
+    if (cache.valid && cache.entities == entities && cache.trapsRevision == entities->GetTrapsRevision() &&
+        cache.trapCount == trapCount && cache.types == types && cache.typesRevision == types->GetRevision())
+        return cache.used;
     int64_t used = 0;
     for (const auto& entry : entities->m_Traps)
     {
-        const STrapProperties* type = entry.second != nullptr ? LairTrapType(entry.second->GetTrapTypeId()) : nullptr;
+        const STrapProperties* type = entry.second != nullptr ? types->Find(entry.second->GetTrapTypeId()) : nullptr;
         if (type != nullptr)
             used += type->CapacityCost;
     }
-    return static_cast<int32_t>(std::clamp<int64_t>(used, INT32_MIN, INT32_MAX));
+    cache.valid = true;
+    cache.entities = entities;
+    cache.trapsRevision = entities->GetTrapsRevision();
+    cache.trapCount = trapCount;
+    cache.types = types;
+    cache.typesRevision = types->GetRevision();
+    cache.used = static_cast<int32_t>(std::clamp<int64_t>(used, INT32_MIN, INT32_MAX));
+    return cache.used;
 }
 
 float CLairTrapGrid::GetTrapDamageBonus() const

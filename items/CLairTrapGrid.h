@@ -106,6 +106,13 @@ private:
         const void* source = nullptr; // the map's slot list it was made from
         int32_t sourceCount = 0;
         std::vector<std::pair<Cell, uint8_t>> slots;
+        // The same as a dense table over the slots' bounds when it is small:
+        // 0 for no slot, else 0x100 | mask. Empty when the bounds are too wide.
+        int64_t minX = 0;
+        int64_t minY = 0;
+        int64_t width = 0;
+        int64_t height = 0;
+        std::vector<uint16_t> dense;
     };
     // The direction mask of the type's slot in the cell; false without one.
     bool FindSlot(const C2MapData& map, uint32_t typeId, const Cell& cell, uint8_t& mask) const;
@@ -123,6 +130,22 @@ private:
     STrapUnitOps m_ops;
     mutable const C2MapData* m_slotIndexMap = nullptr;
     mutable A2Map<uint32_t, SSlotIndex> m_slotIndex;
+
+    // The used trap capacity and what it was counted from: the build window
+    // asks for every cell, and a walk over all built traps each time cost far
+    // more than the cell's own rules. Any change to the trap list, its
+    // manager, the trap types or their loaded records counts afresh.
+    struct SUsedCapacityCache
+    {
+        bool valid = false;
+        const void* entities = nullptr;
+        uint64_t trapsRevision = 0;
+        int64_t trapCount = 0; // also catches traps put into the list directly
+        const void* types = nullptr;
+        uint64_t typesRevision = 0;
+        int32_t used = 0;
+    };
+    mutable SUsedCapacityCache m_usedCapacity;
 
     // What this machine last asked the realm master: the matching announcement
     // charges or refunds this machine once.

@@ -15,6 +15,7 @@
 #include "gamedata/state/C2GameStateData.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -117,8 +118,22 @@ A2Array<std::pair<int, int>> CTrapPropertiesMap::ParseSkillAreaSlots(const C2Str
     return cells;
 }
 
+namespace
+{
+// One counter for every map: a new map at a freed one's address never repeats
+// a revision a cache holds.
+uint64_t NextTrapTypesRevision()
+{
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+} // namespace
+
+CTrapPropertiesMap::CTrapPropertiesMap(const C2String& path) : m_path(path), m_revision(NextTrapTypesRevision()) {}
+
 void CTrapPropertiesMap::Load()
 {
+    m_revision = NextTrapTypesRevision();
     A2Array<C2CfgLoader::CSection> sections;
     if (!C2CfgLoader::LoadSections(m_path, sections, true))
         return;

@@ -66,7 +66,7 @@ struct STrapProperties
 class CTrapPropertiesMap
 {
 public:
-    explicit CTrapPropertiesMap(const C2String& path) : m_path(path) {}
+    explicit CTrapPropertiesMap(const C2String& path);
     CTrapPropertiesMap(const CTrapPropertiesMap&) = delete;
     CTrapPropertiesMap& operator=(const CTrapPropertiesMap&) = delete;
     ~CTrapPropertiesMap() { m_traps.DeleteAll(); }
@@ -80,6 +80,9 @@ public:
     // The records in ascending id order.
     const A2Map<uint32_t, STrapProperties*>& GetTraps() const { return m_traps; }
     int32_t GetCount() const { return static_cast<int32_t>(m_traps.GetCount()); }
+    // Changes with every load and differs between maps, so that answers drawn
+    // from the records (the lair capacity) can be kept until it changes.
+    uint64_t GetRevision() const { return m_revision; }
 
     // The "RequiredSlots" text: parts split at ';', pieces at '|'; malformed
     // parts are skipped.
@@ -90,4 +93,5 @@ public:
 private:
     C2String m_path;
     A2Map<uint32_t, STrapProperties*> m_traps;
+    uint64_t m_revision = 0;
 };

@@ -53,17 +53,6 @@ C2LootData GoldRecord(int32_t amount, float x)
     return record;
 }
 
-std::vector<uint8_t> Bytes(C2MapData map)
-{
-    C2Archive archive;
-    archive.SetVersion(gamedata::kVersionCurrent);
-    map.Serialize(archive);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
-}
-
 class GameObjectManagerSetupTest : public ::testing::Test
 {
 protected:

@@ -16,6 +16,7 @@
 #include "render/models/C2AnimHelper.h"
 #include "render/models/S2ModelInstance.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/world/MapTestSupport.h"
 #include "units/hero/CHero.h"
 #include "world/CGameObjectManager.h"
 #include "world/objects/CAreaEffectObject.h"
@@ -40,17 +41,6 @@ C2String EndToEndDataFolder()
     for (char c : real)
         out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
     return out;
-}
-
-std::vector<uint8_t> MapBytes(C2MapData map)
-{
-    C2Archive archive;
-    archive.SetVersion(gamedata::kVersionCurrent);
-    map.Serialize(archive);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&data, &size);
-    return std::vector<uint8_t>(data, data + size);
 }
 
 void RunObjectFrame(CGameObjectManager& objects, float ms)
@@ -174,8 +164,8 @@ TEST_F(MapObjectsEndToEndTest, TheMarshLoadsItsChestOpensTheHeroTakesTheGoldAndT
     EXPECT_NE(objects->GetChests()[1]->GetInteraction(), nullptr);
     C2MapData second(*core->GetMapDescription());
     objects->StoreToMapData(second);
-    const std::vector<uint8_t> firstBytes = MapBytes(first);
-    const std::vector<uint8_t> secondBytes = MapBytes(second);
+    const std::vector<uint8_t> firstBytes = worldtest::MapBytes(first);
+    const std::vector<uint8_t> secondBytes = worldtest::MapBytes(second);
     ASSERT_EQ(firstBytes.size(), secondBytes.size());
     for (size_t i = 0; i < firstBytes.size(); ++i)
         ASSERT_EQ(firstBytes[i], secondBytes[i]) << "first difference at byte " << i;

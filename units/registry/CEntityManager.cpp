@@ -22,6 +22,7 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -203,6 +204,15 @@ void EntityGiveBackActorKeys(const std::vector<std::pair<SIDHolder, CActor*>>& t
 
 CEntityManager::CEntityManager(CSoldierPropertiesMap* soldierProperties) : m_SoldierPropertiesMap(soldierProperties)
 {
+    NoteTrapsChanged();
+}
+
+void CEntityManager::NoteTrapsChanged()
+{
+    // One counter for every manager: a new manager at a freed one's address
+    // never repeats a revision a cache holds.
+    static std::atomic<uint64_t> s_nextTrapsRevision{0};
+    m_TrapsRevision = ++s_nextTrapsRevision;
 }
 
 CEntityManager::~CEntityManager()
@@ -354,7 +364,10 @@ CTrap* CEntityManager::CreateTrap(uint32_t trapType)
 {
     CTrap* trap = CTrap::Create(trapType);
     if (trap != nullptr)
+    {
         m_Traps.Set(trap->id, trap);
+        NoteTrapsChanged();
+    }
     return trap;
 }
 
@@ -447,7 +460,11 @@ void CEntityManager::DeleteUnitActor(uint32_t id) { DeleteById(m_UnitActors, id)
 void CEntityManager::DeleteUnitActor(CUnitActor* unitActor) { DeleteObject(m_UnitActors, unitActor); }
 void CEntityManager::DeleteCritter(uint32_t id) { DeleteById(m_Critters, id); }
 void CEntityManager::DeleteCritter(CCritter* critter) { DeleteObject(m_Critters, critter); }
-void CEntityManager::DeleteTrap(uint32_t id) { DeleteById(m_Traps, id); }
+void CEntityManager::DeleteTrap(uint32_t id)
+{
+    DeleteById(m_Traps, id);
+    NoteTrapsChanged();
+}
 
 void CEntityManager::DeleteSpell(C2Spell* spell)
 {
@@ -586,6 +603,7 @@ void CEntityManager::Clear()
     m_BodyParts.DeleteAll();
     // Traps delete their own spells through DeleteSpell, so they go first.
     m_Traps.DeleteAll();
+    NoteTrapsChanged();
     m_Spells.DeleteAll();
     m_Artifacts.DeleteAll();
     m_QueuedArtifacts.DeleteAll();

@@ -96,6 +96,12 @@ public:
     void DeleteCritter(uint32_t id);
     void DeleteCritter(CCritter* critter);
     void DeleteTrap(uint32_t id);
+    // Changes whenever the trap list gains or loses a trap through this
+    // manager, and differs between managers, so that an answer drawn from the
+    // built traps (the lair capacity) can be kept until the list changes.
+    // Code that fills m_Traps directly calls NoteTrapsChanged.
+    uint64_t GetTrapsRevision() const { return m_TrapsRevision; }
+    void NoteTrapsChanged();
     void DeleteSpell(C2Spell* spell);
     void DeleteBodyPart(uint32_t id);
     void DeleteBodyPart(CBodyPartBase* bodyPart);
@@ -143,6 +149,7 @@ public:
     A2Map<uint32_t, int32_t> m_UsedUnitProperties;  // properties id to 1
 
 private:
+    uint64_t m_TrapsRevision = 0;
     // Every player leaves its soldiers before it is deleted, so that none points at it.
     void DeleteAllPlayers();
 };

@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <vector>
 
 using lair_grid_test::kBlade;
 using lair_grid_test::kPost;
@@ -133,6 +134,40 @@ TEST_F(LairGrid, DestroyingFreesTheCellsAndRefundsTheLocalUser)
     EXPECT_EQ(Parts(), 2);
     EXPECT_TRUE(grid->GetTrapCells().IsEmpty());
     EXPECT_FALSE(grid->DestroyRandomTrap()) << "no trap left";
+}
+
+// The used capacity is kept between questions: every build and destroy,
+// through the grid or the entity manager, must show in the next answer.
+TEST_F(LairGrid, BuildingAndDestroyingChangeTheKeptCapacity)
+{
+    GiveItems(u"Machine_part", 20);
+    EXPECT_EQ(grid->GetUsedTrapCapacity(), 0);
+    std::vector<uint32_t> built;
+    for (int32_t y = 1; y <= 6; ++y)
+    {
+        ASSERT_TRUE(grid->CanPlaceTrap(kBlade, Cell(1, y), 4, nullptr)) << y;
+        ASSERT_TRUE(grid->BuildTrap(kBlade, Cell(1, y), 4, true)) << y;
+        built.push_back(TrapAt(Cell(1, y)));
+        EXPECT_EQ(grid->GetUsedTrapCapacity(), 5 * y);
+    }
+    EXPECT_EQ(profile->GetFreeLairCapacity(), 0);
+    EXPECT_FALSE(grid->CanPlaceTrap(kBlade, Cell(1, 8), 4, nullptr)) << "30 of 30 used";
+
+    ASSERT_TRUE(grid->DestroyTrap(built[0], false, true));
+    EXPECT_EQ(grid->GetUsedTrapCapacity(), 25);
+    EXPECT_TRUE(grid->CanPlaceTrap(kBlade, Cell(1, 8), 4, nullptr)) << "the destroy freed 5";
+
+    core->GetEntityManager()->DeleteTrap(built[1]);
+    EXPECT_EQ(grid->GetUsedTrapCapacity(), 20) << "a trap gone without the grid counts too";
+    ASSERT_NE(core->GetEntityManager()->CreateTrap(kBlade), nullptr);
+    EXPECT_EQ(grid->GetUsedTrapCapacity(), 25);
+
+    // Fresh trap types: the kept answer is counted again from their costs.
+    folder.WriteFile("cheap.cfg", "A\n{\nName=Blade\nCapacityCost=1\n}\n");
+    auto* cheap = new CTrapPropertiesMap(folder.GamePath(u"cheap.cfg"));
+    cheap->Load();
+    core->SetTrapPropertiesMap(cheap);
+    EXPECT_EQ(grid->GetUsedTrapCapacity(), 5);
 }
 
 class LairGridAdvance : public LairGrid
