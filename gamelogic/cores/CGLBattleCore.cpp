@@ -50,6 +50,7 @@ CGLBattleCore::~CGLBattleCore()
     m_GameObjects = nullptr;
     delete m_MapData;
     m_MapData = nullptr;
+    DeletePopup();
     delete m_Arrows;
     m_Arrows = nullptr;
     delete m_Throwing;
@@ -79,20 +80,6 @@ void CGLBattleCore::SetMapDescription(const C2MapData* map)
     delete m_MapData;
     m_MapData = copy;
 }
-
-
-
-
-
-
-void CGLBattleCore::RegisterIconSources(int32_t)
-{
-    GameLeastForm("CGLBattleCore::RegisterIconSources");
-    SetFloatingTextFont(m_FloatingTexts);
-}
-void CGLBattleCore::CreateWindows() { GameLeastForm("CGLBattleCore::CreateWindows"); }
-
-void CGLBattleCore::OnEscape(int32_t) { GameUnbuilt("CGLBattleCore::OnEscape"); }
 
 void CGLBattleCore::SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on)
 {
