@@ -192,6 +192,14 @@ TEST_F(HotKeys, WindowKeysToggleTheirWindowInALevelOnly)
     C2Window* traps = AddWindow(42);
     ExecuteGameCommand(kHotKeyDown, 58);
     EXPECT_TRUE(traps->IsVisible());
+    traps->Hide();
+
+    // Escape goes through the main core to the level: without a hero, the menu.
+    C2Window* menu = AddWindow(47);
+    ExecuteGameCommand(kHotKeyUp, CKT_ESCAPE);
+    EXPECT_FALSE(menu->IsVisible());
+    ExecuteGameCommand(kHotKeyDown, CKT_ESCAPE);
+    EXPECT_TRUE(menu->IsVisible());
 }
 
 TEST_F(HotKeys, DeveloperKeysPostToTheGraphicsThread)
