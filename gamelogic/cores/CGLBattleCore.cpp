@@ -4,7 +4,6 @@
 #include "cameras/CCameraManager.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/battle/C2ArrowManager.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
