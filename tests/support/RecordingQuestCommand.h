@@ -23,16 +23,16 @@ public:
     CRecordingQuestCommand(Log* log, uint32_t id, int32_t type = 7, bool repeatable = false, Action action = {})
         : m_Log(log), m_Type(type), m_Repeatable(repeatable), m_Action(std::move(action))
     {
-        m_Id = id;
+        SetId(id);
     }
 
     void Execute() override
     {
         if (m_Log != nullptr)
-            m_Log->push_back(m_Id);
+            m_Log->push_back(GetId());
         ++m_Runs;
-        if (m_Action && m_Quest != nullptr)
-            m_Action(*m_Quest);
+        if (m_Action && GetQuest() != nullptr)
+            m_Action(*GetQuest());
     }
     int32_t GetType() const override { return m_Type; }
     bool IsRepeatable() const override { return m_Repeatable; }
