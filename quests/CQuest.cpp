@@ -28,6 +28,22 @@ namespace
 constexpr int32_t kQuestRuntimeDeedQuestFinished = 28;
 constexpr int32_t kQuestRuntimeSoundTaskCompleted = 45;
 
+// Commands run commands: a stage that sets another stage, a variable whose
+// trigger changes the variable again. Two stages that set each other from
+// their OnSet blocks would recurse without end (ids are only recorded after a
+// list), so lists nested deeper than this are not run.
+constexpr int32_t kQuestRuntimeMaxCommandDepth = 32;
+int32_t g_questRuntimeCommandDepth = 0; // game thread only
+
+class CQuestRuntimeDepthGuard
+{
+public:
+    CQuestRuntimeDepthGuard() { ++g_questRuntimeCommandDepth; }
+    ~CQuestRuntimeDepthGuard() { --g_questRuntimeCommandDepth; }
+    CQuestRuntimeDepthGuard(const CQuestRuntimeDepthGuard&) = delete;
+    CQuestRuntimeDepthGuard& operator=(const CQuestRuntimeDepthGuard&) = delete;
+};
+
 uint32_t QuestRuntimeHashOf(const C2String& id)
 {
     return HashNameLower(id.GetBuffer());
@@ -242,6 +258,9 @@ void CQuest::RunCommands(const A2Array<CQuestCommand*>& list, bool force)
 {
     // Ids are recorded after the whole list, so two commands with one id in
     // one list both run.
+    if (g_questRuntimeCommandDepth >= kQuestRuntimeMaxCommandDepth)
+        return;
+    CQuestRuntimeDepthGuard depth;
     A2Array<uint32_t> remembered;
     for (CQuestCommand* command : list)
     {

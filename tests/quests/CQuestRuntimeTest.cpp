@@ -618,3 +618,28 @@ TEST_F(QuestRuntimeTest, PreloadsVisitStagesAscendingChildrenFirstAndNotQuestTri
         EXPECT_EQ(units[i], i + 1);
     EXPECT_TRUE(log.empty());
 }
+
+TEST_F(QuestRuntimeTest, StagesThatSetEachOtherStopAtTheNestingLimit)
+{
+    QuestRuntimeLog log;
+    auto quest = QuestRuntimeMake(u"Loop");
+    for (int32_t number : {10, 20})
+    {
+        SQuestStage stage;
+        stage.number = number;
+        stage.state = 1;
+        SQuestConditionalCommand root;
+        const int32_t other = number == 10 ? 20 : 10;
+        root.commands.Add(new CRecordingQuestCommand(&log, static_cast<uint32_t>(number), kQuestRuntimeTestSetStage,
+                                                     false, [other](CQuest& q) { q.SetStage(other, false); }));
+        stage.conditionalCommands.Add(root);
+        quest->EditStages().Set(number, stage);
+    }
+    quest->SetStage(10, false);
+    EXPECT_GT(log.size(), 2u);
+    EXPECT_LE(log.size(), 64u);
+    // Once the outermost list is done the ids are recorded: no more rounds.
+    const size_t runs = log.size();
+    quest->SetStage(quest->GetCurrentStage() == 10 ? 20 : 10, false);
+    EXPECT_EQ(log.size(), runs);
+}
