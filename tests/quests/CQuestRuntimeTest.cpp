@@ -30,23 +30,23 @@ constexpr int32_t kQuestRuntimeTestSpawnMonster = 6;
 constexpr int32_t kQuestRuntimeTestSetVariable = 7;
 constexpr int32_t kQuestRuntimeTestChangeMap = 18;
 
-struct QuestRuntimeCommandSpec
+struct QuestRuntimeCommandLine
 {
     uint32_t id;
     int32_t type = kQuestRuntimeTestSetVariable;
     bool repeatable = false;
 };
 
-SQuestConditionalCommand QuestRuntimeRoot(QuestRuntimeLog& log, std::initializer_list<QuestRuntimeCommandSpec> specs)
+SQuestConditionalCommand QuestRuntimeRoot(QuestRuntimeLog& log, std::initializer_list<QuestRuntimeCommandLine> lines)
 {
     SQuestConditionalCommand root;
-    for (const QuestRuntimeCommandSpec& spec : specs)
-        root.commands.Add(new CRecordingQuestCommand(&log, spec.id, spec.type, spec.repeatable));
+    for (const QuestRuntimeCommandLine& line : lines)
+        root.commands.Add(new CRecordingQuestCommand(&log, line.id, line.type, line.repeatable));
     return root;
 }
 
 SQuestStage& QuestRuntimeAddStage(CQuest& quest, QuestRuntimeLog& log, int32_t number,
-                                  std::initializer_list<QuestRuntimeCommandSpec> onSet, bool optional = false,
+                                  std::initializer_list<QuestRuntimeCommandLine> onSet, bool optional = false,
                                   int32_t state = 1)
 {
     SQuestStage stage;
