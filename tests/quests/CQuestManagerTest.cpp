@@ -28,6 +28,7 @@
 #include "tests/foundation/TempFolder.h"
 #include "tests/gamecontrol/support/TestNetwork.h"
 #include "tests/gamedata/ArchiveTestUtil.h"
+#include "tests/support/RecordingQuestCommand.h"
 #include "units/components/CComponentPool.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
@@ -507,6 +508,39 @@ TEST_F(QuestManagerWorld, AReceivedStateReplacesTheQuestPartOfTheCampaign)
     EXPECT_EQ(state.questItems[0].propertiesId, HashName(u"Ring"));
     EXPECT_EQ(state.questItems[0].stackCount, 4);
     EXPECT_EQ(state.questItems[1].propertiesId, 77u);
+}
+
+// A trigger whose command reads another quest folder (as a script may)
+// replaces the list while the quests are being told: the quest that runs the
+// command lives on until the delivery has ended, and the quests after it in
+// the old list hear nothing more.
+TEST_F(QuestManagerWorld, ReadingAFolderFromATriggerKeepsTheRunningQuestAlive)
+{
+    CRecordingQuestCommand::Log log;
+    CQuestManager* manager = &Quests();
+    auto attach = [&](const char16_t* quest, uint32_t id, bool reload)
+    {
+        SQuestEventCommand trigger;
+        trigger.eventType = 4;
+        trigger.firstParameter = 77;
+        SQuestConditionalCommand root;
+        root.commands.Add(new CRecordingQuestCommand(&log, id, 7, true,
+                                                     [manager, reload](CQuest&)
+                                                     {
+                                                         if (reload)
+                                                             manager->LoadQuests(u"Lower");
+                                                     }));
+        trigger.commands.Add(std::move(root));
+        Quests().FindQuestByName(quest)->EditEventCommands().Add(std::move(trigger));
+    };
+    attach(u"Ring_Quest", 1, true);
+    attach(u"Twin", 2, false);
+    Quests().RaiseQuestEvent(4, 77, 0, true);
+    EXPECT_EQ(log, (CRecordingQuestCommand::Log{1}));
+    ASSERT_EQ(Quests().GetQuests().GetCount(), 1);
+    EXPECT_TRUE(Quests().GetQuests()[0]->GetId().Equals(u"Lower_Quest"));
+    Quests().RaiseQuestEvent(4, 77, 0, true);
+    EXPECT_EQ(log.size(), 1u);
 }
 
 TEST_F(QuestManagerWorld, AppliedSaveDataReachesTheQuests)
