@@ -80,6 +80,7 @@ CQuestManager::~CQuestManager()
 
 void CQuestManager::RetireQuests()
 {
+    ++m_ListGeneration;
     if (m_DeliveryDepth > 0)
     {
         for (CQuest* quest : m_Quests)
@@ -164,9 +165,10 @@ void CQuestManager::AddCompletedQuest(uint32_t hash)
 void CQuestManager::TellQuests(int32_t type, int32_t first, int32_t second)
 {
     ++m_DeliveryDepth;
-    // By index, re-reading the count: a handler may retire the list, which
-    // then reads as empty, while its quests live on until the end.
-    for (int32_t i = 0; i < m_Quests.GetCount(); ++i)
+    // A handler may replace the list: its quests live on until the end, and
+    // the event, raised for the old list, is not told to the new one.
+    const uint32_t generation = m_ListGeneration;
+    for (int32_t i = 0; i < m_Quests.GetCount() && m_ListGeneration == generation; ++i)
         m_Quests[i]->OnQuestEvent(type, first, second);
     --m_DeliveryDepth;
     DeleteRetiredQuests();
