@@ -122,6 +122,7 @@ protected:
     {
         server = control->CreateServerControl();
         ASSERT_TRUE(server->SetNetworkGameOpen(true));
+        control->ConnectToLocalServer();
         for (uint32_t user = 2; user <= users; ++user)
         {
             server->OnConnectionEvent(CServerGameControl::kEventUserJoined, user, nullptr);
@@ -151,6 +152,12 @@ protected:
     }
 
     void SetFlag() { profile->StoryData.Set(HashName(u"flag"), C2String(u"flag")); }
+    // The quests heard the flag's event: its trigger consumed the flag, which
+    // a machine without the server asks the server to do.
+    bool FlagConsumed() const
+    {
+        return !profile->HasStoryData(u"flag") || !Sent("Send", EGCM_DELETE_STORYDATA).empty();
+    }
     static int32_t FlagHash() { return static_cast<int32_t>(HashName(u"flag")); }
 
     CHero* AddLocalHero(uint32_t id)
@@ -255,7 +262,7 @@ TEST_F(QuestManagerWorld, RolesDecideWhoTellsTheQuests)
         network->m_Calls.clear();
         Quests().RaiseQuestEvent(0, FlagHash(), 9, c.received);
 
-        EXPECT_EQ(!profile->HasStoryData(u"flag"), c.told);
+        EXPECT_EQ(FlagConsumed(), c.told);
         SGCM_OnQuestEvent expected;
         expected.m_Type = 0;
         expected.m_First = FlagHash();
@@ -342,16 +349,16 @@ TEST_F(QuestManagerWorld, TheServersQuestEventReachesTheQuestsOnceALevelRuns)
     const auto record = message.ToRecord();
     SetFlag();
     control->OnMessage(0, record.Data(), record.Size());
-    EXPECT_TRUE(profile->HasStoryData(u"flag")) << "no local hero yet";
+    EXPECT_FALSE(FlagConsumed()) << "no local hero yet";
 
     AddLocalHero(40);
     control->SetRealmMasterId(3);
     control->OnMessage(3, record.Data(), record.Size());
-    EXPECT_TRUE(profile->HasStoryData(u"flag")) << "only the server sends it";
+    EXPECT_FALSE(FlagConsumed()) << "only the server sends it";
     control->OnMessage(0, record.Data(), record.Size() - 1);
-    EXPECT_TRUE(profile->HasStoryData(u"flag")) << "a block one byte short";
+    EXPECT_FALSE(FlagConsumed()) << "a block one byte short";
     control->OnMessage(0, record.Data(), record.Size());
-    EXPECT_FALSE(profile->HasStoryData(u"flag"));
+    EXPECT_TRUE(FlagConsumed());
     EXPECT_TRUE(Sent("Send", EGCM_ON_QUEST_EVENT).empty()) << "a received event is not sent again";
 }
 
@@ -548,8 +555,13 @@ TEST_F(QuestManagerWorld, AppliedSaveDataReachesTheQuests)
     C2GameStateData* state = profile->GetGameState();
     state->chapter = 4;
     state->completedQuests.Add(HashName(u"ring_quest"));
+    state->quests.Add(C2QuestData());
+    state->quests[0].questId = HashName(u"ring_quest");
+    state->quests[0].stage = 20;
+    state->quests[0].savedStage = 20;
     profile->ApplySaveData();
     EXPECT_EQ(Quests().GetChapter(), 4);
+    EXPECT_EQ(Quests().FindQuestByName(u"Ring_Quest")->GetCurrentStage(), 20);
     EXPECT_TRUE(Quests().FindQuestByName(u"Ring_Quest")->IsAlreadyRewarded());
 
     A2Array<int32_t> units;
