@@ -158,7 +158,7 @@ void CConversationRunner::SendVariables()
     if (profile == nullptr || control == nullptr)
         return;
     SGCM_ConversationVariables values;
-    values.m_Variables.Set(CONDITION_VAR_ARANY, profile->GetGold());
+    values.m_Variables.Set(kGoldVariable, profile->GetGold());
     for (const auto& entry : profile->HeroInventory.GetItems())
     {
         const CArtifact* item = entry.second;
@@ -190,7 +190,7 @@ void CConversationRunner::SetVariables(const A2Map<E2ConditionVariableType, int3
 
 int32_t CConversationRunner::GetVariableValue(int32_t kind, uint32_t key) const
 {
-    const int32_t* value = kind == CONDITION_VAR_KONKRET_ARTIFACTOK_SZAMA
+    const int32_t* value = kind == kItemCountVariable
                                ? m_ItemCounts.Find(key)
                                : m_Variables.Find(static_cast<E2ConditionVariableType>(kind));
     return value != nullptr ? *value : 0;

@@ -8,9 +8,11 @@
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
 #include "foundation/SIDHolder.h"
-#include "gamedata/keywords/ConditionEnums.h"
 
 #include <cstdint>
+
+// The kinds of condition operands (gamedata/keywords/ConditionEnums.h).
+enum E2ConditionVariableType : int32_t;
 
 class CActor;
 class CConversation;
@@ -43,6 +45,10 @@ public:
     // Kind 10 (items carried) reads the item counts by key, every other kind
     // the variables by kind; 0 when absent.
     int32_t GetVariableValue(int32_t kind, uint32_t key) const;
+
+    // The operand kinds whose values the talking user sends: gold, items carried.
+    static constexpr int32_t kGoldVariable = 2;
+    static constexpr int32_t kItemCountVariable = 10;
 
     void Finish();
     // Back to idle without any message.
