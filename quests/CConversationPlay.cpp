@@ -4,14 +4,15 @@
 #include "quests/CConversation.h"
 
 #include "app/main/CMainCore.h"
+#include "foundation/C2RandomGenerator.h"
 #include "foundation/GetText.h"
 #include "foundation/HashName.h"
-#include "foundation/C2RandomGenerator.h"
 #include "foundation/NamedColors.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/ConversationMessageRecords.h"
+#include "gamecontrol/protocol/QuestMessageRecords.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "quests/CConversationRunner.h"
@@ -35,13 +36,6 @@ constexpr int32_t kEffectExperience = 12;
 constexpr int32_t kEffectItemRemoval = 13;
 constexpr int32_t kEffectPause = 15;
 constexpr int32_t kEffectBackToInteraction = 17;
-// GIVE_REWARD's reward kinds.
-constexpr int32_t kRewardGold = 0;
-constexpr int32_t kRewardAbilityPoints = 1;
-constexpr int32_t kRewardSkillPoints = 2;
-constexpr int32_t kRewardItem = 4;
-constexpr int32_t kRewardItemRemoval = 5;
-constexpr int32_t kRewardExperience = 7;
 // A loot entry of one specific item, named by its id.
 constexpr int32_t kLootEntrySpecificItem = 4;
 // The fade a "Pause_Quest" effect asks the conversation windows for.
@@ -57,11 +51,12 @@ void SendConversationReward(int32_t kind, int32_t amount, int32_t lootKind, uint
     CClientGameControl* control = CMainCore::FindGameControl();
     if (control == nullptr)
         return;
-    CGameMessageRecord<32> record(EGCM_GIVE_REWARD);
-    record.Put<4>(kind);
-    record.Put<8>(amount);
-    record.Put<12>(lootKind);
-    record.Put<16>(itemId);
+    SGCM_GiveReward reward;
+    reward.m_Kind = kind;
+    reward.m_Amount = amount;
+    reward.m_LootKind = lootKind;
+    reward.m_LootValue = itemId;
+    const CGameMessageRecord<SGCM_GiveReward::kSize> record = reward.ToRecord();
     control->SendGameMessage(1, record.Data(), record.Size(), true, 0);
 }
 
@@ -186,8 +181,7 @@ int32_t CConversationNode::FindAnimation(bool restore, A2Array<int32_t>& visited
 {
     if (speaker == -1)
         speaker = m_Speaker;
-    auto ownAnimation = [&](const CConversationNode& node) -> bool
-    {
+    auto ownAnimation = [&](const CConversationNode& node) -> bool {
         const int32_t animation = restore ? node.m_RestoreAnimation : node.m_Animation;
         if (node.m_Speaker != speaker || animation == kConversationNoAnimation)
             return false;
@@ -246,39 +240,40 @@ void CConversationEffect::Apply()
             return;
         // Wrapping as 32-bit values do, without overflowing.
         if (m_Value1 != 0)
-            m_Conversation->SetVariable(
-                m_Id, static_cast<int32_t>(static_cast<uint32_t>(m_Conversation->GetVariable(m_Id)) +
-                                           static_cast<uint32_t>(m_Value1)));
+            m_Conversation->SetVariable(m_Id,
+                                        static_cast<int32_t>(static_cast<uint32_t>(m_Conversation->GetVariable(m_Id)) +
+                                                             static_cast<uint32_t>(m_Value1)));
         else
             m_Conversation->SetVariable(m_Id, m_Value2);
         return;
     case kEffectGold:
-        SendConversationReward(kRewardGold, m_Value1, 0, 0);
+        SendConversationReward(SGCM_GiveReward::kGold, m_Value1, 0, 0);
         return;
     case kEffectSkillPoints:
-        SendConversationReward(kRewardSkillPoints, m_Value1, 0, 0);
+        SendConversationReward(SGCM_GiveReward::kSkillPoints, m_Value1, 0, 0);
         return;
     case kEffectAbilityPoints:
-        SendConversationReward(kRewardAbilityPoints, m_Value1, 0, 0);
+        SendConversationReward(SGCM_GiveReward::kAbilityPoints, m_Value1, 0, 0);
         return;
     case kEffectExperience:
-        SendConversationReward(kRewardExperience, m_Value1, 0, 0);
+        SendConversationReward(SGCM_GiveReward::kExperience, m_Value1, 0, 0);
         return;
     case kEffectItem:
-        SendConversationReward(kRewardItem, 0, kLootEntrySpecificItem, HashConversationText(m_StringParameter));
+        SendConversationReward(SGCM_GiveReward::kItem, 0, kLootEntrySpecificItem,
+                               HashConversationText(m_StringParameter));
         return;
     case kEffectItemIdentified:
-        SendConversationReward(kRewardItem, 1, kLootEntrySpecificItem, HashConversationText(m_StringParameter));
+        SendConversationReward(SGCM_GiveReward::kItem, 1, kLootEntrySpecificItem,
+                               HashConversationText(m_StringParameter));
         return;
     case kEffectItemRemoval:
-        SendConversationReward(kRewardItemRemoval, m_Value1, 0, HashConversationText(m_StringParameter));
+        SendConversationReward(SGCM_GiveReward::kItemRemoval, m_Value1, 0, HashConversationText(m_StringParameter));
         return;
     case kEffectStoryData:
         if (m_Conversation != nullptr)
             m_Conversation->GetPendingStoryData().Add(m_StringParameter);
         return;
-    case kEffectPause:
-    {
+    case kEffectPause: {
         CClientGameControl* control = CMainCore::FindGameControl();
         CRealmControl* realm = control != nullptr ? control->GetLocalRealm() : nullptr;
         if (realm == nullptr)
@@ -290,8 +285,7 @@ void CConversationEffect::Apply()
         realm->SendToAllUsers(record.Data(), record.Size(), true, 0, true, SUser::kStatePlaying, 0);
         return;
     }
-    case kEffectBackToInteraction:
-    {
+    case kEffectBackToInteraction: {
         CActor* npc = m_Conversation != nullptr ? m_Conversation->GetNpc() : nullptr;
         CSoldier* hero = m_Conversation != nullptr ? m_Conversation->GetHero() : nullptr;
         if (CConversationRunner* runner = FindConversationRunner())

@@ -8,6 +8,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/ConversationMessageRecords.h"
+#include "gamelogic/GameEvents.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifact.h"
@@ -18,7 +19,7 @@
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "skills/BattleGathering.h"
 #include "units/hero/CHero.h"
-#include "gamelogic/GameEvents.h"
+#include "units/registry/CEntityManager.h"
 #include "world/actors/CAnimActor.h"
 
 #include <algorithm>
@@ -73,8 +74,7 @@ C2String CConversationRunner::MakeVoicePath(const C2String& voiceFile)
     if (voiceFile.GetLength() == 0)
         return C2String();
     CMainCore* core = CMainCore::FindInstance();
-    const C2String language =
-        core != nullptr && core->HasVoiceLanguage() ? core->GetLanguage() : C2String(u"ENG");
+    const C2String language = core != nullptr && core->HasVoiceLanguage() ? core->GetLanguage() : C2String(u"ENG");
     return GetBaseDirectory() + u"Sounds\\Languages\\" + language + u"\\ConvAudio\\" + voiceFile;
 }
 
@@ -190,9 +190,8 @@ void CConversationRunner::SetVariables(const A2Map<E2ConditionVariableType, int3
 
 int32_t CConversationRunner::GetVariableValue(int32_t kind, uint32_t key) const
 {
-    const int32_t* value = kind == kItemCountVariable
-                               ? m_ItemCounts.Find(key)
-                               : m_Variables.Find(static_cast<E2ConditionVariableType>(kind));
+    const int32_t* value = kind == kItemCountVariable ? m_ItemCounts.Find(key)
+                                                      : m_Variables.Find(static_cast<E2ConditionVariableType>(kind));
     return value != nullptr ? *value : 0;
 }
 
@@ -245,9 +244,9 @@ void CConversationRunner::PlayNode()
     A2Array<int32_t> visited;
     C2String animationName;
     C2String restoreName;
-    const int32_t animation = line.node->FindAnimation(false, visited, animationName);
+    const int32_t animation = line.node->FindAnimation(false, visited, -1, animationName);
     visited.Clear();
-    const int32_t restore = line.node->FindAnimation(true, visited, restoreName);
+    const int32_t restore = line.node->FindAnimation(true, visited, -1, restoreName);
 
     CRealmControl* realm = FindRealm();
     if (realm != nullptr)

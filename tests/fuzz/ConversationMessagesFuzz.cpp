@@ -185,8 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 0: // a whole block of any id through every reader
                 ConvMessagesReadAll(std::vector<uint8_t>(payload, payload + length));
                 break;
-            case 1:
-            {
+            case 1: {
                 const int32_t id = kRealmIds[(operation / 7) % 3];
                 // A skip while nothing runs is a cutscene's, which this
                 // target does not play.
@@ -207,8 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
                 break;
             }
-            case 2:
-            {
+            case 2: {
                 const std::vector<uint8_t> block = ConvMessagesBlock(EGCM_CONVERSATION_START, payload, length);
                 control->OnMessage(operation & 0x80 ? 1 : sender, block.data(), static_cast<uint32_t>(block.size()));
                 break;

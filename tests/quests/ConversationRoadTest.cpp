@@ -115,10 +115,12 @@ protected:
         npc = battle.AddSoldier(nullptr, D3DXVECTOR3(40.0f, 0.0f, 0.0f));
         for (uint32_t user : {1u, 2u})
         {
-            ASSERT_NE(host->FindUser(user), nullptr);
-            host->FindUser(user)->m_UserState = SUser::kStatePlaying;
+            EXPECT_NE(host->FindUser(user), nullptr);
+            if (SUser* record = host->FindUser(user))
+                record->m_UserState = SUser::kStatePlaying;
         }
-        host->FindUser(1)->m_HeroId = static_cast<int32_t>(hero->id);
+        if (SUser* talking = host->FindUser(1))
+            talking->m_HeroId = static_cast<int32_t>(hero->id);
         server->GetMessageTable().Set(EGCM_GIVE_REWARD, 32, GAME_MESSAGE_FROM_ANYONE, RoadHearReward);
         for (int32_t id : {EGCM_CONVERSATION_FINISH, EGCM_CONVERSATION_NODE, EGCM_CONVERSATION_OPTIONS})
             host->GetMessageTable().Set(id, CGameMessageTable<CClientGameControl>::kArchivePayload,
@@ -162,8 +164,7 @@ TEST_F(ConversationRoadTest, ATalkPlaysThroughTheLoopBackToItsEnd)
     talk->Interact(hero);
     // 528 reached this machine's client, whose 548 came back to the realm at once.
     ASSERT_TRUE(Runner().IsRunning());
-    EXPECT_EQ(Runner().GetVariableValue(CConversationRunner::kGoldVariable, 0),
-              battle.Core()->GetProfile()->GetGold());
+    EXPECT_EQ(Runner().GetVariableValue(CConversationRunner::kGoldVariable, 0), battle.Core()->GetProfile()->GetGold());
     EXPECT_EQ(talk->GetConversation()->GetCurrentNodeIndex(), 1) << "the NPC greeted";
     EXPECT_NE(Runner().GetSentence(), 0u);
     EXPECT_TRUE(Runner().AreOptionsShown());

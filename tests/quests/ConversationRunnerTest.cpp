@@ -150,8 +150,8 @@ TEST_F(ConversationRunnerTest, WhatTheNpcLineOffers)
     {
         const char* what;
         std::vector<bool> answersNever; // the hero's answers below the NPC's line
-        std::vector<int32_t> options;    // the positions the runner keeps
-        std::vector<int32_t> offered;    // the positions sent with CONVERSATION_OPTIONS
+        std::vector<int32_t> options;   // the positions the runner keeps
+        std::vector<int32_t> offered;   // the positions sent with CONVERSATION_OPTIONS
         bool shown;
         float displayTime;
     };
@@ -182,8 +182,10 @@ TEST_F(ConversationRunnerTest, WhatTheNpcLineOffers)
             if (block.Id() == EGCM_CONVERSATION_NODE)
                 displayTime = ReadNode(block).m_DisplayTime;
             if (block.Id() == EGCM_CONVERSATION_OPTIONS)
+            {
                 ASSERT_TRUE(SGCM_ConversationOptions::Read(block.bytes.data(),
                                                            static_cast<uint32_t>(block.bytes.size()), offered));
+            }
         }
         std::vector<int32_t> positions;
         for (const auto& entry : offered.m_Options)
@@ -307,8 +309,8 @@ TEST_F(ConversationRunnerTest, ALateUserIsToldOnce)
         std::vector<uint16_t> ids;
         for (const CBattleFixture::SSentBlock& block : m_battle.TakeSent())
             ids.push_back(block.Id());
-        EXPECT_EQ(ids, (std::vector<uint16_t>{EGCM_CONVERSATION_START, EGCM_CONVERSATION_NODE,
-                                              EGCM_CONVERSATION_OPTIONS}));
+        EXPECT_EQ(ids,
+                  (std::vector<uint16_t>{EGCM_CONVERSATION_START, EGCM_CONVERSATION_NODE, EGCM_CONVERSATION_OPTIONS}));
         EXPECT_EQ(runner->GetInformedUsers().Find(3u) >= 0, true);
         runner->Finish();
         realm->GetUsers().RemoveAt(realm->GetUsers().Find(3u));
@@ -366,7 +368,8 @@ TEST_F(ConversationRunnerTest, OnlyTheTalkingUserSteers)
     CConversation conversation;
     const int32_t line = AddConvLine(conversation, kConvNpc, u"npc.line");
     LinkConv(conversation, 0, {line});
-    LinkConv(conversation, line, {AddConvLine(conversation, kConvHero, u"a"), AddConvLine(conversation, kConvHero, u"b")});
+    LinkConv(conversation, line,
+             {AddConvLine(conversation, kConvHero, u"a"), AddConvLine(conversation, kConvHero, u"b")});
     runner->StartConversation(npc, &conversation, hero);
 
     SGCM_ConversationVariables values;

@@ -82,7 +82,9 @@ TEST(ConversationMessageRecords, FixedReaders)
         SGCM_SkipCutscene skip;
         EXPECT_EQ(SGCM_SkipCutscene::Read(c.block.data(), static_cast<uint32_t>(c.block.size()), skip), c.accepted);
         if (c.accepted)
+        {
             EXPECT_EQ(skip.m_Flag, c.value);
+        }
     }
     const SCase selects[] = {
         {{0x23, 0x02, 0xAA, 0xBB, 0x01, 0x00, 0x00, 0x00}, true, 1},
@@ -95,7 +97,9 @@ TEST(ConversationMessageRecords, FixedReaders)
         EXPECT_EQ(SGCM_ConversationSelect::Read(c.block.data(), static_cast<uint32_t>(c.block.size()), select),
                   c.accepted);
         if (c.accepted)
+        {
             EXPECT_EQ(select.m_Position, c.value);
+        }
     }
     const std::vector<uint8_t> fadeBlock = {0x8E, 0x02, 0, 0, 0x02, 0, 0, 0, 0xD0, 0x07, 0, 0};
     SGCM_FadeCutscene fade;
@@ -149,11 +153,11 @@ TEST(ConversationMessageRecords, OptionsLayout)
     C2Archive archive;
     options.Write(archive);
     const std::vector<uint8_t> expected = {
-        0x13, 0x02,             // 531
-        0x02, 0x00, 0x00, 0x00, // two options
-        0x00, 0x00, 0x00, 0x00, // position 0
+        0x13, 0x02,                                     // 531
+        0x02, 0x00, 0x00, 0x00,                         // two options
+        0x00, 0x00, 0x00, 0x00,                         // position 0
         0x01, 0x00, 0x00, 0x00, 0x41, 0x00, 0x00, 0x00, // "A"
-        0x02, 0x00, 0x00, 0x00, // position 2
+        0x02, 0x00, 0x00, 0x00,                         // position 2
         0x01, 0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x00, // "B"
     };
     const std::vector<uint8_t> block = ConversationArchiveBlock(EGCM_CONVERSATION_OPTIONS, archive);
