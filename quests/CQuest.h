@@ -69,6 +69,15 @@ public:
     void LoadState(const C2QuestData& record);
     void CollectPreloads(A2Array<int32_t>& unitTypes, A2Array<C2String>& names) const;
 
+    // --- Building in code ---
+    // The records the reader fills, open to a quest made without a file (tests
+    // build their trees by hand; the quest owns the commands put into them).
+    void SetId(const C2String& id);
+    A2Array<SQuestTask>& EditTasks();
+    A2Array<SQuestReward>& EditRewards();
+    A2Map<int32_t, SQuestStage>& EditStages();
+    A2Array<SQuestEventCommand>& EditEventCommands();
+
     // --- Fields ---
     const C2String& GetId() const { return m_id; }
     int32_t GetState() const { return m_state; }
