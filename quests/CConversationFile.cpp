@@ -38,17 +38,46 @@ int32_t ConversationCount(const CConversationKeyMap& map, const C2String& key)
     return count < 0 ? 0 : (count > map.GetCount() ? map.GetCount() : count);
 }
 
-// prefix + name + "[index]" + suffix, as "Option[%d]." and its kin format them.
+// prefix + name + "[index]" + suffix, as "Option[%d]." and its kin format
+// them (decimal, no leading zeros).
 C2String ConversationIndexedKey(const C2String& prefix, const char16_t* name, int32_t index, const char16_t* suffix)
 {
+    char16_t digits[12];
+    int32_t count = 0;
+    uint32_t value = index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
+    do
+    {
+        digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
     C2String key(prefix);
     key.Append(name);
-    C2String number;
-    number.Format(u"[%d]", index);
-    key.Append(number);
+    key.AppendChar(u'[');
+    if (index < 0)
+        key.AppendChar(u'-');
+    while (count > 0)
+        key.AppendChar(digits[--count]);
+    key.AppendChar(u']');
     key.Append(suffix);
     return key;
 }
+
+// Keys under one prefix, built in one buffer.
+class CConversationKeys
+{
+public:
+    explicit CConversationKeys(const C2String& prefix) : m_Key(prefix), m_PrefixLength(prefix.GetLength()) {}
+    const C2String& operator()(const char16_t* name)
+    {
+        m_Key.Truncate(m_PrefixLength);
+        m_Key.Append(name);
+        return m_Key;
+    }
+
+private:
+    C2String m_Key;
+    int32_t m_PrefixLength;
+};
 
 int32_t ConversationFindName(const A2Array<C2String>& names, const C2String& name)
 {
@@ -91,19 +120,20 @@ void ConversationAnimation(const C2String& text, int32_t& animation, C2String& p
 void ConversationReadNode(CConversationNode& node, const CConversationKeyMap& map, const C2String& prefix,
                           const A2Array<C2String>& names)
 {
-    node.SetBanter(ConversationInt(map, prefix + u"Banter", 0) != 0);
-    node.SetSpeaker(ConversationSpeaker(ConversationText(map, prefix + u"Owner")));
-    node.SetAudio(ConversationText(map, prefix + u"Audio"));
+    CConversationKeys key(prefix);
+    node.SetBanter(ConversationInt(map, key(u"Banter"), 0) != 0);
+    node.SetSpeaker(ConversationSpeaker(ConversationText(map, key(u"Owner"))));
+    node.SetAudio(ConversationText(map, key(u"Audio")));
     int32_t animation = kConversationNoAnimation;
     C2String parameter;
-    ConversationAnimation(ConversationText(map, prefix + u"Anim"), animation, parameter);
+    ConversationAnimation(ConversationText(map, key(u"Anim")), animation, parameter);
     node.SetAnimation(animation);
     node.SetAnimationParameter(parameter);
-    ConversationAnimation(ConversationText(map, prefix + u"RestoreAnim"), animation, parameter);
+    ConversationAnimation(ConversationText(map, key(u"RestoreAnim")), animation, parameter);
     node.SetRestoreAnimation(animation);
     node.SetRestoreAnimationParameter(parameter);
-    node.SetTextKey(ConversationText(map, prefix + u"Text"));
-    const int32_t textVariables = ConversationCount(map, prefix + u"TextVariableCount");
+    node.SetTextKey(ConversationText(map, key(u"Text")));
+    const int32_t textVariables = ConversationCount(map, key(u"TextVariableCount"));
     for (int32_t j = 0; j < textVariables; ++j)
     {
         const int32_t index =
@@ -112,7 +142,7 @@ void ConversationReadNode(CConversationNode& node, const CConversationKeyMap& ma
             node.AddTextVariable(index);
     }
     node.SetCondition(ReadConditionForm(map, prefix, names));
-    const int32_t effects = ConversationCount(map, prefix + u"EffectCount");
+    const int32_t effects = ConversationCount(map, key(u"EffectCount"));
     for (int32_t j = 0; j < effects; ++j)
     {
         auto* effect = new CConversationEffect(node.GetConversation());
@@ -159,18 +189,19 @@ void ReadConversationEffect(CConversationEffect& effect, const A2Map<C2String, C
                             const A2Array<C2String>& variableNames)
 {
     const int32_t version = ConversationInt(map, u"Version", -1);
-    effect.SetKind(StringToEConversationEffect(ConversationText(map, prefix + u"Type")));
-    const C2String* id = map.Find(prefix + u"ID");
+    CConversationKeys key(prefix);
+    effect.SetKind(StringToEConversationEffect(ConversationText(map, key(u"Type"))));
+    const C2String* id = map.Find(key(u"ID"));
     if (effect.GetKind() == CONVERSATION_EFFECT_VALTOZO)
         effect.SetId(id != nullptr ? ConversationFindName(variableNames, *id) : -1);
     else
         effect.SetId(id != nullptr ? platform::ParseLong(id->GetBuffer()) : -1);
-    effect.SetValue1(ConversationInt(map, prefix + u"Value1", 0));
-    effect.SetValue2(ConversationInt(map, prefix + u"Value2", 0));
-    effect.SetStringParameter(ConversationText(map, prefix + u"StrParam"));
-    effect.SetShownAsReward(ConversationInt(map, prefix + u"ShowAsReward", 0) == 1);
-    effect.SetShownAsEffect(version >= 2 ? ConversationInt(map, prefix + u"ShowAsEffect", 1) == 1 : true);
-    effect.SetRewardDescription(ConversationText(map, prefix + u"RewardDesc"));
+    effect.SetValue1(ConversationInt(map, key(u"Value1"), 0));
+    effect.SetValue2(ConversationInt(map, key(u"Value2"), 0));
+    effect.SetStringParameter(ConversationText(map, key(u"StrParam")));
+    effect.SetShownAsReward(ConversationInt(map, key(u"ShowAsReward"), 0) == 1);
+    effect.SetShownAsEffect(version >= 2 ? ConversationInt(map, key(u"ShowAsEffect"), 1) == 1 : true);
+    effect.SetRewardDescription(ConversationText(map, key(u"RewardDesc")));
     effect.SetCondition(ReadConditionForm(map, prefix, variableNames));
     // Files older than the version key wrote these amounts in Value2.
     const int32_t kind = effect.GetKind();
