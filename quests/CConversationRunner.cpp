@@ -37,6 +37,22 @@ CSentenceManager* ConversationSentences()
     return battle != nullptr ? battle->GetSentences() : nullptr;
 }
 
+// The NPC by its holder: a unit through the entity manager, any other actor
+// through the actor registry.
+CActor* FindConversationActor(const SIDHolder& holder)
+{
+    if (holder.id == 0)
+        return nullptr;
+    return dynamic_cast<CActor*>(CClientGameControl::FindObjectByHolder(holder));
+}
+
+// The current line's children into a list emptied first: lists are reused.
+void ConversationChildren(const CConversation& conversation, A2Array<CConversationNode*>& out, bool onlyValid)
+{
+    out.Clear();
+    conversation.GetChildren(out, onlyValid);
+}
+
 SIDHolder ConversationHolderOf(const CActor* actor)
 {
     return actor != nullptr ? SIDHolder(static_cast<const SIDHolder*>(actor)) : SIDHolder();
@@ -182,7 +198,7 @@ void CConversationRunner::SetVariables(const A2Map<E2ConditionVariableType, int3
     if (m_Conversation == nullptr)
         return;
     CEntityManager* entities = CMainCore::FindEntityManager();
-    CActor* npc = CActor::FindActor(m_Npc);
+    CActor* npc = FindConversationActor(m_Npc);
     CHero* hero = entities != nullptr ? entities->GetHero(m_HeroId) : nullptr;
     m_Conversation->Begin(npc, hero);
     PlayNode();
@@ -200,7 +216,7 @@ CConversationRunner::SLine CConversationRunner::WorkOutLine(int32_t chosenOption
     SLine line;
     line.optionsShown = m_OptionsShown;
     A2Array<CConversationNode*> children;
-    m_Conversation->GetChildren(children, false);
+    ConversationChildren(*m_Conversation, children, false);
     if (chosenOption != -1)
     {
         line.node = chosenOption >= 0 && chosenOption < children.GetCount() ? children[chosenOption] : nullptr;
@@ -360,7 +376,7 @@ bool CConversationRunner::Continue(int32_t flag)
         return true;
     m_ChosenOption = -1;
     A2Array<CConversationNode*> valid;
-    m_Conversation->GetChildren(valid, true);
+    ConversationChildren(*m_Conversation, valid, true);
     const CConversationNode* current = m_Conversation->GetCurrentNode();
     if (valid.IsEmpty() && current != nullptr && current->GetSpeaker() == 0)
         Finish();
@@ -394,7 +410,7 @@ bool CConversationRunner::Advance()
         if (m_Conversation != running)
             return false;
         m_ChosenOption = -1;
-        m_Conversation->GetChildren(valid, true);
+        ConversationChildren(*m_Conversation, valid, true);
         const CConversationNode* current = m_Conversation->GetCurrentNode();
         if (valid.IsEmpty() && current != nullptr && current->GetSpeaker() == 0)
             return false;
@@ -404,7 +420,7 @@ bool CConversationRunner::Advance()
     int32_t steps = m_Conversation->GetNodes().GetCount() + 1;
     for (;;)
     {
-        m_Conversation->GetChildren(valid, true);
+        ConversationChildren(*m_Conversation, valid, true);
         const bool npcTurn = m_Conversation->IsNpcTurn();
         if (!npcTurn && valid.GetCount() != 1)
             return !valid.IsEmpty();
@@ -415,7 +431,7 @@ bool CConversationRunner::Advance()
         else
         {
             A2Array<CConversationNode*> children;
-            m_Conversation->GetChildren(children, false);
+            ConversationChildren(*m_Conversation, children, false);
             int32_t first = -1;
             for (int32_t position = 0; position < children.GetCount() && first < 0; ++position)
                 if (children[position]->IsConditionTrue())
@@ -426,10 +442,10 @@ bool CConversationRunner::Advance()
         }
         if (m_Conversation != running)
             return false;
-        m_Conversation->GetChildren(valid, true);
+        ConversationChildren(*m_Conversation, valid, true);
         if (valid.IsEmpty())
         {
-            if (auto* npc = dynamic_cast<CAnimActor*>(CActor::FindActor(m_Npc)))
+            if (auto* npc = dynamic_cast<CAnimActor*>(FindConversationActor(m_Npc)))
                 npc->PlayAnimation(static_cast<E2AnimationType>(0), 0, -1, true);
             return false;
         }
