@@ -112,6 +112,7 @@ void CConversationRunner::StartConversation(CActor* npc, CConversation* conversa
     if (npc == nullptr || conversation == nullptr || hero == nullptr || m_Conversation != nullptr)
         return;
     m_Conversation = conversation;
+    ++m_Generation;
     m_Npc = ConversationHolderOf(npc);
     m_HeroId = hero->id;
     m_ChosenOption = -1;
@@ -142,7 +143,9 @@ void CConversationRunner::StartConversation(CActor* npc, CConversation* conversa
         m_InformedUsers.Add(talking);
         realm->SendToUser(talking, record.Data(), record.Size(), true, false, 0);
     }
-    if (m_Conversation == nullptr)
+    // The start reached the talking user at once (this machine): its values
+    // may already have begun, or ended, the conversation.
+    if (m_Conversation != conversation)
         return;
 
     // A companion left far behind comes to its hero's side.
@@ -337,20 +340,23 @@ bool CConversationRunner::Continue(int32_t flag)
     StopSentence();
     if (m_Conversation == nullptr)
         return true;
+    const uint32_t generation = m_Generation;
     if (flag == 0)
     {
-        if (Advance())
+        const bool lineLeft = Advance();
+        if (m_Generation != generation)
+            return true;
+        if (lineLeft)
             PlayNode();
         else
             Finish();
         return true;
     }
-    CConversation* running = m_Conversation;
-    if (running->IsNpcTurn())
+    if (m_Conversation->IsNpcTurn())
     {
-        running->ChooseNpcLine();
-        // A line's effect may have ended the conversation (and started another).
-        if (m_Conversation != running)
+        m_Conversation->ChooseNpcLine();
+        // A line's effect may have ended the conversation (and started it again).
+        if (m_Generation != generation)
             return true;
         m_ChosenOption = -1;
         PlayNode();
@@ -371,8 +377,8 @@ bool CConversationRunner::Continue(int32_t flag)
         return true;
     }
     // The answer that was spoken is taken now.
-    running->ChooseChild(m_ChosenOption);
-    if (m_Conversation != running)
+    m_Conversation->ChooseChild(m_ChosenOption);
+    if (m_Generation != generation)
         return true;
     m_ChosenOption = -1;
     A2Array<CConversationNode*> valid;
@@ -389,8 +395,9 @@ void CConversationRunner::SelectOption(int32_t position)
 {
     if (m_Conversation == nullptr)
         return;
+    const uint32_t generation = m_Generation;
     Continue(1);
-    if (m_Conversation == nullptr || m_Conversation->IsNpcTurn())
+    if (m_Generation != generation || m_Conversation->IsNpcTurn())
         return;
     m_ChosenOption = position;
     PlayNode();
@@ -399,15 +406,15 @@ void CConversationRunner::SelectOption(int32_t position)
 
 bool CConversationRunner::Advance()
 {
-    CConversation* running = m_Conversation;
-    if (running == nullptr)
+    if (m_Conversation == nullptr)
         return false;
+    const uint32_t generation = m_Generation;
     A2Array<CConversationNode*> valid;
     if (m_ChosenOption != -1)
     {
-        running->ChooseChild(m_ChosenOption);
-        // A line's effect may have ended the conversation (and started another).
-        if (m_Conversation != running)
+        m_Conversation->ChooseChild(m_ChosenOption);
+        // A line's effect may have ended the conversation (and started it again).
+        if (m_Generation != generation)
             return false;
         m_ChosenOption = -1;
         ConversationChildren(*m_Conversation, valid, true);
@@ -440,7 +447,7 @@ bool CConversationRunner::Advance()
                 return true;
             m_Conversation->ChooseChild(first);
         }
-        if (m_Conversation != running)
+        if (m_Generation != generation)
             return false;
         ConversationChildren(*m_Conversation, valid, true);
         if (valid.IsEmpty())
@@ -472,6 +479,7 @@ void CConversationRunner::Finish()
 
 void CConversationRunner::Reset()
 {
+    ++m_Generation;
     m_Conversation = nullptr;
     m_Variables.Clear();
     m_HeroId = 0;
