@@ -11,8 +11,10 @@
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/ConversationMessageRecords.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "profile/character/CCharacterProfile.h"
 #include "quests/CConversation.h"
 #include "quests/CSentenceManager.h"
 #include "tests/support/BattleFixture.h"
@@ -393,5 +395,43 @@ TEST_F(ConversationRunnerTest, OnlyTheTalkingUserSteers)
     EXPECT_TRUE(runner->AreOptionsShown());
     realm->OnMessage(1, record.Data(), record.Size(), false);
     EXPECT_FALSE(runner->IsRunning()) << "a position outside the list ends it";
+}
+TEST_F(ConversationRunnerTest, TheTalkingMachineAnswersTheStartWithItsValues)
+{
+    auto* profile = new CCharacterProfile();
+    m_battle.Core()->SetProfile(profile);
+    profile->SetGameState(new C2GameStateData());
+    profile->AddGold(75);
+    ASSERT_EQ(profile->GetGold(), 75);
+    struct SCase
+    {
+        const char* what;
+        uint32_t sender; // 0: through the server
+        uint16_t user;   // the talking user the start names
+        bool answered;
+    };
+    const SCase cases[] = {
+        {"from the master through its server", 0, 1, true},
+        {"from the master itself", 1, 1, true},
+        {"another user talks", 0, 2, false},
+        {"from a peer that is not the master", 2, 1, false},
+    };
+    m_battle.Control()->SetRealmMasterId(1);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CConversation conversation;
+        LinkConv(conversation, 0, {AddConvLine(conversation, kConvNpc, u"npc.line")});
+        runner->StartConversation(npc, &conversation, hero);
+        SGCM_ConversationStart start;
+        start.m_NpcId = static_cast<uint16_t>(npc->id);
+        start.m_NpcKind = static_cast<uint8_t>(npc->kind);
+        start.m_UserId = c.user;
+        const auto record = start.ToRecord();
+        m_battle.Control()->OnMessage(c.sender, record.Data(), record.Size());
+        EXPECT_EQ(conversation.GetCurrentNodeIndex() == 1, c.answered);
+        EXPECT_EQ(runner->GetVariableValue(CConversationRunner::kGoldVariable, 0), c.answered ? 75 : 0);
+        runner->Finish();
+    }
 }
 } // namespace
