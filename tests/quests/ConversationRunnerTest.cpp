@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -431,6 +432,31 @@ TEST_F(ConversationRunnerTest, TheTalkingMachineAnswersTheStartWithItsValues)
         m_battle.Control()->OnMessage(c.sender, record.Data(), record.Size());
         EXPECT_EQ(conversation.GetCurrentNodeIndex() == 1, c.answered);
         EXPECT_EQ(runner->GetVariableValue(CConversationRunner::kGoldVariable, 0), c.answered ? 75 : 0);
+        runner->Finish();
+    }
+}
+TEST_F(ConversationRunnerTest, AFarCompanionComesToItsHero)
+{
+    struct SCase
+    {
+        float x; // the companion's distance from the NPC, which stands at x 40
+        bool teleported;
+    };
+    const SCase cases[] = {{60.0f, false}, {140.0f, false}, {141.0f, true}, {-400.0f, true}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        CHero* companion = m_battle.AddHero(nullptr, D3DXVECTOR3(c.x, 0.0f, 0.0f), true);
+        m_battle.Control()->GetUsers().Get(1).m_CompanionId = static_cast<int32_t>(companion->id);
+        ASSERT_EQ(hero->GetCompanion(), companion);
+        CConversation conversation;
+        LinkConv(conversation, 0, {AddConvLine(conversation, kConvNpc, u"npc.line")});
+        runner->StartConversation(npc, &conversation, hero);
+        // Placed at once beside its hero (at the origin), or left where it stood.
+        const D3DXVECTOR3& at = companion->GetPosition();
+        const bool beside = at.x * at.x + at.y * at.y < 100.0f * 100.0f;
+        EXPECT_EQ(beside, c.teleported || std::abs(c.x) < 100.0f) << at.x << ", " << at.y;
+        EXPECT_EQ(at.x != c.x, c.teleported);
         runner->Finish();
     }
 }
