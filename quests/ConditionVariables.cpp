@@ -93,7 +93,7 @@ int32_t ConditionRunnerValue(int32_t kind, int32_t key)
 {
     CGLBattleCore* core = CMainCore::FindBattleCore();
     CConversationRunner* runner = core != nullptr ? core->GetConversationRunner() : nullptr;
-    return runner != nullptr ? runner->GetVariableValue(kind, key) : 0;
+    return runner != nullptr ? runner->GetVariableValue(kind, static_cast<uint32_t>(key)) : 0;
 }
 } // namespace
 

@@ -39,6 +39,7 @@ struct SQuestConditionalCommand
     A2Array<CQuestCommand*> commands;
     A2Array<SQuestConditionalCommand> children;
 
+    // Evaluate and CollectCommands run with the quest (CQuest.cpp).
     // Whether the condition holds for the quest (false for no quest).
     bool Evaluate(const CQuest* quest) const;
     // Appends the commands of this node and of its children whose conditions hold.

@@ -487,7 +487,7 @@ TEST_F(QuestRuntimeTest, SaveStateWritesTheRecordAndLoadStateSortsTheExecutedIds
 
 TEST_F(QuestRuntimeTest, LoadStateRestoresAStageByReplayingTheHistoryOnTheHostOnly)
 {
-    for (bool host : {true, false})
+    for (bool host : {false, true}) // the server, once made, stays
     {
         if (host)
             control->CreateServerControl();
