@@ -13,7 +13,8 @@ class CRealmControl;
 // user; the first two act only for the user whose hero talks, a skip while a
 // conversation runs too.
 void RegisterConversationMessageRows(CGameMessageTable<CRealmControl>& table);
-// CONVERSATION_START from the realm master: the talking user's machine sends its values.
+// CONVERSATION_START from the realm master (or through the server that hosts
+// it): the talking user's machine sends its values.
 void RegisterConversationClientMessageRows(CGameMessageTable<CClientGameControl>& table);
 
 // SKIP_CUTSCENE while no conversation runs: a cutscene skip for all users.

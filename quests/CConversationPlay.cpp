@@ -102,11 +102,13 @@ bool CConversation::ChooseChild(int32_t position)
     if (!child->IsConditionTrue())
         return false;
     // The node moves on before the line is taken: an effect may end the
-    // conversation and start it again, and what it started is left alone.
+    // conversation (and start it again), after which nothing more is taken.
     const int32_t index = child->GetIndex();
     SetCurrentNode(index);
+    const CConversationRunner* runner = FindConversationRunner();
+    const uint32_t generation = runner != nullptr ? runner->GetGeneration() : 0;
     child->Play();
-    if (m_CurrentNode != index)
+    if (m_CurrentNode != index || (runner != nullptr && runner->GetGeneration() != generation))
         return true;
     if (child->GetSpeaker() == 0 && IsNpcTurn())
         ChooseNpcLine();

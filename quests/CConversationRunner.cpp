@@ -37,6 +37,22 @@ CSentenceManager* ConversationSentences()
     return battle != nullptr ? battle->GetSentences() : nullptr;
 }
 
+// The NPC by its holder: a unit through the entity manager, any other actor
+// through the actor registry.
+CActor* FindConversationActor(const SIDHolder& holder)
+{
+    if (holder.id == 0)
+        return nullptr;
+    return dynamic_cast<CActor*>(CClientGameControl::FindObjectByHolder(holder));
+}
+
+// The current line's children into a list emptied first: lists are reused.
+void ConversationChildren(const CConversation& conversation, A2Array<CConversationNode*>& out, bool onlyValid)
+{
+    out.Clear();
+    conversation.GetChildren(out, onlyValid);
+}
+
 SIDHolder ConversationHolderOf(const CActor* actor)
 {
     return actor != nullptr ? SIDHolder(static_cast<const SIDHolder*>(actor)) : SIDHolder();
@@ -96,6 +112,7 @@ void CConversationRunner::StartConversation(CActor* npc, CConversation* conversa
     if (npc == nullptr || conversation == nullptr || hero == nullptr || m_Conversation != nullptr)
         return;
     m_Conversation = conversation;
+    ++m_Generation;
     m_Npc = ConversationHolderOf(npc);
     m_HeroId = hero->id;
     m_ChosenOption = -1;
@@ -126,7 +143,9 @@ void CConversationRunner::StartConversation(CActor* npc, CConversation* conversa
         m_InformedUsers.Add(talking);
         realm->SendToUser(talking, record.Data(), record.Size(), true, false, 0);
     }
-    if (m_Conversation == nullptr)
+    // The start reached the talking user at once (this machine): its values
+    // may already have begun, or ended, the conversation.
+    if (m_Conversation != conversation)
         return;
 
     // A companion left far behind comes to its hero's side.
@@ -182,7 +201,7 @@ void CConversationRunner::SetVariables(const A2Map<E2ConditionVariableType, int3
     if (m_Conversation == nullptr)
         return;
     CEntityManager* entities = CMainCore::FindEntityManager();
-    CActor* npc = CActor::FindActor(m_Npc);
+    CActor* npc = FindConversationActor(m_Npc);
     CHero* hero = entities != nullptr ? entities->GetHero(m_HeroId) : nullptr;
     m_Conversation->Begin(npc, hero);
     PlayNode();
@@ -200,7 +219,7 @@ CConversationRunner::SLine CConversationRunner::WorkOutLine(int32_t chosenOption
     SLine line;
     line.optionsShown = m_OptionsShown;
     A2Array<CConversationNode*> children;
-    m_Conversation->GetChildren(children, false);
+    ConversationChildren(*m_Conversation, children, false);
     if (chosenOption != -1)
     {
         line.node = chosenOption >= 0 && chosenOption < children.GetCount() ? children[chosenOption] : nullptr;
@@ -321,20 +340,23 @@ bool CConversationRunner::Continue(int32_t flag)
     StopSentence();
     if (m_Conversation == nullptr)
         return true;
+    const uint32_t generation = m_Generation;
     if (flag == 0)
     {
-        if (Advance())
+        const bool lineLeft = Advance();
+        if (m_Generation != generation)
+            return true;
+        if (lineLeft)
             PlayNode();
         else
             Finish();
         return true;
     }
-    CConversation* running = m_Conversation;
-    if (running->IsNpcTurn())
+    if (m_Conversation->IsNpcTurn())
     {
-        running->ChooseNpcLine();
-        // A line's effect may have ended the conversation (and started another).
-        if (m_Conversation != running)
+        m_Conversation->ChooseNpcLine();
+        // A line's effect may have ended the conversation (and started it again).
+        if (m_Generation != generation)
             return true;
         m_ChosenOption = -1;
         PlayNode();
@@ -355,12 +377,12 @@ bool CConversationRunner::Continue(int32_t flag)
         return true;
     }
     // The answer that was spoken is taken now.
-    running->ChooseChild(m_ChosenOption);
-    if (m_Conversation != running)
+    m_Conversation->ChooseChild(m_ChosenOption);
+    if (m_Generation != generation)
         return true;
     m_ChosenOption = -1;
     A2Array<CConversationNode*> valid;
-    m_Conversation->GetChildren(valid, true);
+    ConversationChildren(*m_Conversation, valid, true);
     const CConversationNode* current = m_Conversation->GetCurrentNode();
     if (valid.IsEmpty() && current != nullptr && current->GetSpeaker() == 0)
         Finish();
@@ -373,8 +395,9 @@ void CConversationRunner::SelectOption(int32_t position)
 {
     if (m_Conversation == nullptr)
         return;
+    const uint32_t generation = m_Generation;
     Continue(1);
-    if (m_Conversation == nullptr || m_Conversation->IsNpcTurn())
+    if (m_Generation != generation || m_Conversation->IsNpcTurn())
         return;
     m_ChosenOption = position;
     PlayNode();
@@ -383,18 +406,18 @@ void CConversationRunner::SelectOption(int32_t position)
 
 bool CConversationRunner::Advance()
 {
-    CConversation* running = m_Conversation;
-    if (running == nullptr)
+    if (m_Conversation == nullptr)
         return false;
+    const uint32_t generation = m_Generation;
     A2Array<CConversationNode*> valid;
     if (m_ChosenOption != -1)
     {
-        running->ChooseChild(m_ChosenOption);
-        // A line's effect may have ended the conversation (and started another).
-        if (m_Conversation != running)
+        m_Conversation->ChooseChild(m_ChosenOption);
+        // A line's effect may have ended the conversation (and started it again).
+        if (m_Generation != generation)
             return false;
         m_ChosenOption = -1;
-        m_Conversation->GetChildren(valid, true);
+        ConversationChildren(*m_Conversation, valid, true);
         const CConversationNode* current = m_Conversation->GetCurrentNode();
         if (valid.IsEmpty() && current != nullptr && current->GetSpeaker() == 0)
             return false;
@@ -404,7 +427,7 @@ bool CConversationRunner::Advance()
     int32_t steps = m_Conversation->GetNodes().GetCount() + 1;
     for (;;)
     {
-        m_Conversation->GetChildren(valid, true);
+        ConversationChildren(*m_Conversation, valid, true);
         const bool npcTurn = m_Conversation->IsNpcTurn();
         if (!npcTurn && valid.GetCount() != 1)
             return !valid.IsEmpty();
@@ -415,7 +438,7 @@ bool CConversationRunner::Advance()
         else
         {
             A2Array<CConversationNode*> children;
-            m_Conversation->GetChildren(children, false);
+            ConversationChildren(*m_Conversation, children, false);
             int32_t first = -1;
             for (int32_t position = 0; position < children.GetCount() && first < 0; ++position)
                 if (children[position]->IsConditionTrue())
@@ -424,12 +447,12 @@ bool CConversationRunner::Advance()
                 return true;
             m_Conversation->ChooseChild(first);
         }
-        if (m_Conversation != running)
+        if (m_Generation != generation)
             return false;
-        m_Conversation->GetChildren(valid, true);
+        ConversationChildren(*m_Conversation, valid, true);
         if (valid.IsEmpty())
         {
-            if (auto* npc = dynamic_cast<CAnimActor*>(CActor::FindActor(m_Npc)))
+            if (auto* npc = dynamic_cast<CAnimActor*>(FindConversationActor(m_Npc)))
                 npc->PlayAnimation(static_cast<E2AnimationType>(0), 0, -1, true);
             return false;
         }
@@ -456,6 +479,7 @@ void CConversationRunner::Finish()
 
 void CConversationRunner::Reset()
 {
+    ++m_Generation;
     m_Conversation = nullptr;
     m_Variables.Clear();
     m_HeroId = 0;

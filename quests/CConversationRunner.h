@@ -68,6 +68,9 @@ public:
     uint32_t GetSentence() const { return m_Sentence; }
     bool AreOptionsShown() const { return m_OptionsShown; }
     const A2Array<uint32_t>& GetInformedUsers() const { return m_InformedUsers; }
+    // Counts starts and ends: a step that takes a line compares it before and
+    // after, since a line's effect may end the conversation (and start it again).
+    uint32_t GetGeneration() const { return m_Generation; }
 
     // The speaker of a line: 0 the conversation's hero, 1 its NPC, the hash of
     // "viraveze" the hero's companion, any other value the unit of that name
@@ -102,4 +105,5 @@ private:
     uint32_t m_Sentence = 0;
     bool m_OptionsShown = false;
     A2Array<uint32_t> m_InformedUsers;
+    uint32_t m_Generation = 0;
 };

@@ -81,6 +81,23 @@ const char* const kRoadConversation = "Version=2\n"
                                       "Option[4].Owner=NPC - Conversation Owner\n"
                                       "Option[4].Text=road.answer\n";
 
+// An answer that goes back to the NPC's interaction, and one that leaves.
+const char* const kRoadBackConversation = "Version=2\n"
+                                          "NodeCount=4\n"
+                                          "Option[0].ChildCount=1\n"
+                                          "Option[0].Child[0]=1\n"
+                                          "Option[1].Owner=NPC - Conversation Owner\n"
+                                          "Option[1].Text=back.greeting\n"
+                                          "Option[1].ChildCount=2\n"
+                                          "Option[1].Child[0]=2\n"
+                                          "Option[1].Child[1]=3\n"
+                                          "Option[2].Owner=PC\n"
+                                          "Option[2].Text=back.again\n"
+                                          "Option[2].EffectCount=1\n"
+                                          "Option[2].Effect[0].Type=BackToInteraction\n"
+                                          "Option[3].Owner=PC\n"
+                                          "Option[3].Text=back.bye\n";
+
 class ConversationRoadTest : public ::testing::Test
 {
 protected:
@@ -89,6 +106,7 @@ protected:
         g_roadRewards.clear();
         g_roadHeard.clear();
         temp.WriteFile("Cfg/Conversation/Village/RoadTalk.cfg", kRoadConversation);
+        temp.WriteFile("Cfg/Conversation/BackTalk.cfg", kRoadBackConversation);
         GetBaseDirectory() = temp.GamePath(u"");
         CMainCore* core = battle.Core();
         auto* profile = new CCharacterProfile();
@@ -134,6 +152,14 @@ protected:
 
     CSentenceManager& Sentences() { return *battle.Battle()->GetSentences(); }
     CConversationRunner& Runner() { return *battle.Battle()->GetConversationRunner(); }
+
+    void Choose(uint32_t position)
+    {
+        SGCM_ConversationSelect select;
+        select.m_Position = position;
+        const auto record = select.ToRecord();
+        host->SendGameMessage(0, record.Data(), record.Size(), true, 0);
+    }
 
     // The running line has been said (a line that offers answers stays).
     void SpeakOut()
@@ -202,5 +228,23 @@ TEST_F(ConversationRoadTest, ATalkPlaysThroughTheLoopBackToItsEnd)
     EXPECT_TRUE(Runner().IsRunning());
     EXPECT_EQ(talk->GetConversation()->GetCurrentNodeIndex(), 1);
     Runner().Finish();
+}
+TEST_F(ConversationRoadTest, BackToTheInteractionStartsAfresh)
+{
+    npc->SetInteraction(new CInteraction_Talk(u"BackTalk"));
+    auto* talk = static_cast<CInteraction_Talk*>(npc->GetInteraction());
+    CRoadFinishedCounter finished;
+    talk->Interact(hero);
+    ASSERT_TRUE(Runner().AreOptionsShown());
+    Choose(0);
+    SpeakOut();
+    EXPECT_EQ(finished.count, 1) << "the answer ended the conversation";
+    ASSERT_TRUE(Runner().IsRunning()) << "and the NPC's interaction began it again";
+    EXPECT_EQ(talk->GetConversation()->GetCurrentNodeIndex(), 1);
+    EXPECT_TRUE(Runner().AreOptionsShown());
+    Choose(1);
+    SpeakOut();
+    EXPECT_FALSE(Runner().IsRunning());
+    EXPECT_EQ(finished.count, 2);
 }
 } // namespace

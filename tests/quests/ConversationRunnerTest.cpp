@@ -11,8 +11,10 @@
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/ConversationMessageRecords.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "profile/character/CCharacterProfile.h"
 #include "quests/CConversation.h"
 #include "quests/CSentenceManager.h"
 #include "tests/support/BattleFixture.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -393,5 +396,68 @@ TEST_F(ConversationRunnerTest, OnlyTheTalkingUserSteers)
     EXPECT_TRUE(runner->AreOptionsShown());
     realm->OnMessage(1, record.Data(), record.Size(), false);
     EXPECT_FALSE(runner->IsRunning()) << "a position outside the list ends it";
+}
+TEST_F(ConversationRunnerTest, TheTalkingMachineAnswersTheStartWithItsValues)
+{
+    auto* profile = new CCharacterProfile();
+    m_battle.Core()->SetProfile(profile);
+    profile->SetGameState(new C2GameStateData());
+    profile->AddGold(75);
+    ASSERT_EQ(profile->GetGold(), 75);
+    struct SCase
+    {
+        const char* what;
+        uint32_t sender; // 0: through the server
+        uint16_t user;   // the talking user the start names
+        bool answered;
+    };
+    const SCase cases[] = {
+        {"from the master through its server", 0, 1, true},
+        {"from the master itself", 1, 1, true},
+        {"another user talks", 0, 2, false},
+        {"from a peer that is not the master", 2, 1, false},
+    };
+    m_battle.Control()->SetRealmMasterId(1);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CConversation conversation;
+        LinkConv(conversation, 0, {AddConvLine(conversation, kConvNpc, u"npc.line")});
+        runner->StartConversation(npc, &conversation, hero);
+        SGCM_ConversationStart start;
+        start.m_NpcId = static_cast<uint16_t>(npc->id);
+        start.m_NpcKind = static_cast<uint8_t>(npc->kind);
+        start.m_UserId = c.user;
+        const auto record = start.ToRecord();
+        m_battle.Control()->OnMessage(c.sender, record.Data(), record.Size());
+        EXPECT_EQ(conversation.GetCurrentNodeIndex() == 1, c.answered);
+        EXPECT_EQ(runner->GetVariableValue(CConversationRunner::kGoldVariable, 0), c.answered ? 75 : 0);
+        runner->Finish();
+    }
+}
+TEST_F(ConversationRunnerTest, AFarCompanionComesToItsHero)
+{
+    struct SCase
+    {
+        float x; // the companion's distance from the NPC, which stands at x 40
+        bool teleported;
+    };
+    const SCase cases[] = {{60.0f, false}, {140.0f, false}, {141.0f, true}, {-400.0f, true}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        CHero* companion = m_battle.AddHero(nullptr, D3DXVECTOR3(c.x, 0.0f, 0.0f), true);
+        m_battle.Control()->GetUsers().Get(1).m_CompanionId = static_cast<int32_t>(companion->id);
+        ASSERT_EQ(hero->GetCompanion(), companion);
+        CConversation conversation;
+        LinkConv(conversation, 0, {AddConvLine(conversation, kConvNpc, u"npc.line")});
+        runner->StartConversation(npc, &conversation, hero);
+        // Placed at once beside its hero (at the origin), or left where it stood.
+        const D3DXVECTOR3& at = companion->GetPosition();
+        const bool beside = at.x * at.x + at.y * at.y < 100.0f * 100.0f;
+        EXPECT_EQ(beside, c.teleported || std::abs(c.x) < 100.0f) << at.x << ", " << at.y;
+        EXPECT_EQ(at.x != c.x, c.teleported);
+        runner->Finish();
+    }
 }
 } // namespace
