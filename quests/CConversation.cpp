@@ -435,7 +435,8 @@ void CConversation::SetVariable(int32_t index, int32_t value)
 
 void CConversation::AddNode(CConversationNode* node)
 {
-    if (node == nullptr || m_Nodes.Contains(node))
+    // Every node held points back here, so only such a node can be held already.
+    if (node == nullptr || (node->GetConversation() == this && m_Nodes.Contains(node)))
         return;
     node->SetConversation(this);
     m_Nodes.Add(node);

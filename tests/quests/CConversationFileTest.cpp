@@ -208,6 +208,19 @@ TEST_F(ConversationFileTest, ConditionsOfLinesAndEffectsReadTheConversationsVari
     EXPECT_TRUE(node->GetEffects()[0]->IsConditionTrue());
 }
 
+TEST_F(ConversationFileTest, OnlyTheDecimalFormOfAnEntryIsItsKey)
+{
+    const CConversation& c = Read({"Version=2", "NodeCount=11", "Option[01].Text=zero one", "Option[+1].Text=plus",
+                                   "Option[1]Text=dot", "Option[1].Text=one", "Option[10].Text=ten",
+                                   "Option[1].Effect[0].Type=Arany", "Option[1].EffectCount=1",
+                                   "Option[1].Effect[0].Value1=9", "Option[1].Effect[00].Value1=7"});
+    EXPECT_EQ(c.GetNode(1)->GetTextKey(), u"one");
+    EXPECT_EQ(c.GetNode(10)->GetTextKey(), u"ten");
+    EXPECT_EQ(c.GetNode(0)->GetTextKey(), u"");
+    ASSERT_EQ(c.GetNode(1)->GetEffects().GetCount(), 1);
+    EXPECT_EQ(c.GetNode(1)->GetEffects()[0]->GetValue1(), 9);
+}
+
 TEST_F(ConversationFileTest, VariablesWithoutACommaOrValue)
 {
     const CConversation& c = Read({"VariableCount=4", "Variable[0]=(plain)", "Variable[1]=", "Variable[2]=(n,x)",
