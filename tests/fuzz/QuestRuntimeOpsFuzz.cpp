@@ -52,6 +52,13 @@ struct SQuestRuntimeOpsInput
 
 const int32_t kQuestRuntimeOpsNumbers[8] = {0, 5, 10, 20, 30, 40, 2147483647, -3};
 
+// A stage number near the ones the quest defines, or the failed stage itself.
+int32_t QuestRuntimeOpsNumber(uint8_t code)
+{
+    const int32_t base = kQuestRuntimeOpsNumbers[code & 7];
+    return base == 2147483647 ? base : base + (code >> 3);
+}
+
 // A command whose action re-enters the quest as a real command would.
 CQuestCommand* QuestRuntimeOpsCommand(CRecordingQuestCommand::Log* log, uint8_t code)
 {
@@ -107,7 +114,7 @@ void QuestRuntimeOpsBuild(CQuest& quest, SQuestRuntimeOpsInput& in, CRecordingQu
         const uint8_t flags = in.Next();
         const uint8_t commands = in.Next();
         const uint8_t trigger = in.Next();
-        const int32_t key = kQuestRuntimeOpsNumbers[number & 7] + (number >> 3);
+        const int32_t key = QuestRuntimeOpsNumber(number);
         if (quest.EditStages().Contains(key))
             continue;
         SQuestStage stage;
@@ -177,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const uint8_t a = in.Next();
             const uint8_t b = in.Next();
             const uint8_t c = in.Next();
-            const int32_t number = kQuestRuntimeOpsNumbers[a & 7] + (a >> 3);
+            const int32_t number = QuestRuntimeOpsNumber(a);
             switch (op % 10)
             {
             case 0:
@@ -213,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 C2QuestData record;
                 record.state = b % 6;
                 record.stage = number;
-                record.savedStage = kQuestRuntimeOpsNumbers[c & 7] + (c >> 3);
+                record.savedStage = QuestRuntimeOpsNumber(c);
                 for (int32_t i = 0; i < (b >> 4); ++i)
                     record.stageList.Add(kQuestRuntimeOpsNumbers[(b + i * c) & 7]);
                 for (int32_t i = 0; i < (c & 7); ++i)

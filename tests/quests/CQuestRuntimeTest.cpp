@@ -2,9 +2,11 @@
 // rule, quest events, conditions, placeholders, rewards and saved progress.
 #include "quests/CQuest.h"
 
+#include "foundation/C2CfgLoader.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamelogic/GameEvents.h"
+#include "quests/CQuestCommand.h"
 #include "quests/CQuestManager.h"
 #include "tests/profile/character/support/ProfileWorld.h"
 #include "tests/support/RecordingQuestCommand.h"
@@ -13,6 +15,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -642,4 +645,65 @@ TEST_F(QuestRuntimeTest, StagesThatSetEachOtherStopAtTheNestingLimit)
     const size_t runs = log.size();
     quest->SetStage(quest->GetCurrentStage() == 10 ? 20 : 10, false);
     EXPECT_EQ(log.size(), runs);
+}
+
+namespace
+{
+struct QuestRuntimeParserScope
+{
+    explicit QuestRuntimeParserScope(QuestRuntimeLog& log)
+    {
+        g_RecordingQuestCommandLog = &log;
+        SetQuestCommandParser(&ParseRecordingQuestCommand);
+    }
+    ~QuestRuntimeParserScope()
+    {
+        SetQuestCommandParser(nullptr);
+        g_RecordingQuestCommandLog = nullptr;
+    }
+};
+
+std::unique_ptr<CQuest> QuestRuntimeFromText(const std::string& text)
+{
+    A2Array<C2CfgLoader::CSection> sections;
+    C2CfgLoader::ParseSections(reinterpret_cast<const uint8_t*>(text.data()), text.size(), sections, true);
+    auto quest = std::make_unique<CQuest>();
+    if (sections.GetCount() > 0)
+        quest->LoadFromSection(sections[0]);
+    return quest;
+}
+} // namespace
+
+TEST_F(QuestRuntimeTest, AQuestFileRunsItsStagesAndTriggersAsRead)
+{
+    QuestRuntimeLog log;
+    QuestRuntimeParserScope parser(log);
+    auto quest = QuestRuntimeFromText("Hunt\n{\n"
+                                      "OnItemGot:Ring,3\n{\nSetVariable=5,repeat\n}\n"
+                                      "Stage10\n{\nState=active\nOnSet\n{\nSetVariable=10\n}\n}\n"
+                                      "Stage20\n{\nState=active\nOnSet\n{\nSetVariable=20\nSetStage=21\n"
+                                      "SpawnMonster=22\n}\n}\n"
+                                      "Stage30\n{\nState=active\nOptional=1\nOnSet\n{\nSetVariable=30\n}\n}\n"
+                                      "Stage40\n{\nState=completed\nOnSet\n{\nSetVariable=40\n}\n}\n}\n");
+    ASSERT_EQ(quest->GetStageIds().GetCount(), 4);
+    quest->SetStage(10, false);
+    quest->SetStage(40, true);
+    EXPECT_EQ(log, (QuestRuntimeLog{10, 20, 40}));
+    EXPECT_EQ(quest->GetState(), 2);
+    EXPECT_EQ(quest->GetTasks()[0].state, 2);
+
+    log.clear();
+    for (int32_t stack : {5, 2, 3})
+        quest->OnQuestEvent(3, QuestRuntimeHash(u"Ring"), stack);
+    EXPECT_EQ(log, (QuestRuntimeLog{5, 5}));
+
+    // Entered again after a save and a load, the one-shot commands stay done.
+    C2QuestData record;
+    quest->SaveState(record);
+    auto again = QuestRuntimeFromText("Hunt\n{\nStage10\n{\nState=active\nOnSet\n{\nSetVariable=10\n}\n}\n}\n");
+    again->LoadState(record);
+    log.clear();
+    again->SetStage(10, false);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(again->GetCurrentStage(), 10);
 }

@@ -8,6 +8,7 @@
 #include "quests/CQuestCommand.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -29,7 +30,7 @@ public:
     void Execute() override
     {
         if (m_Log != nullptr)
-            m_Log->push_back(GetId());
+            m_Log->push_back(m_Label != 0 ? m_Label : GetId());
         ++m_Runs;
         if (m_Action && GetQuest() != nullptr)
             m_Action(*GetQuest());
@@ -45,6 +46,8 @@ public:
     }
 
     int32_t Runs() const { return m_Runs; }
+    // Logged instead of the id when not 0 (the reader gives parsed commands hashed ids).
+    uint32_t m_Label = 0;
     // What CollectPreloads hands out (0 / empty: nothing).
     int32_t m_PreloadUnit = 0;
     C2String m_PreloadName;
@@ -56,3 +59,21 @@ private:
     Action m_Action;
     int32_t m_Runs = 0;
 };
+
+// The log of the commands that ParseRecordingQuestCommand makes.
+inline CRecordingQuestCommand::Log* g_RecordingQuestCommandLog = nullptr;
+
+// A command parser for SetQuestCommandParser: every line becomes a recording
+// command of the line's type that logs the line's first value (a number) and
+// is repeatable when its second value is "repeat".
+inline CQuestCommand* ParseRecordingQuestCommand(int32_t type, const A2Array<C2String>& values)
+{
+    auto* command = new CRecordingQuestCommand(g_RecordingQuestCommandLog, 0, type,
+                                               values.GetCount() > 1 && values[1] == u"repeat");
+    if (values.GetCount() > 0)
+    {
+        C2String first = values[0];
+        command->m_Label = static_cast<uint32_t>(std::strtoul(first.GetNarrow(), nullptr, 10));
+    }
+    return command;
+}
