@@ -2,8 +2,9 @@
 // every quest entered, each quest's progress saved and loaded back; then the
 // bytes after the file's first zero byte drive the manager (reads of the
 // folder and of refused folders, clears, events, saves and loads, completed
-// quests), and the list is checked after each step: every quest owned once,
-// every look-up answering the first quest of its id, no completed quest twice.
+// quests, triggers that re-enter the manager), and the list is checked after
+// each step: every quest owned once, every look-up answering the first quest
+// of its id, no completed quest twice.
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/CEventHandler.h"
@@ -13,6 +14,7 @@
 #include "quests/CQuest.h"
 #include "quests/CQuestManager.h"
 #include "tests/fuzz/FuzzTempFolder.h"
+#include "tests/support/RecordingQuestCommand.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -74,6 +76,32 @@ void QuestCfgRunStages(CQuestManager& manager, bool catchUp)
         quest->LoadState(record);
     }
 }
+// A trigger on one quest whose command reads the folder again, clears the
+// manager or raises another event while the quests are being told.
+void QuestCfgAttachReentrant(CQuestManager& manager, uint8_t value)
+{
+    if (manager.GetQuests().IsEmpty())
+        return;
+    CQuest* quest = manager.GetQuests()[value % manager.GetQuests().GetCount()];
+    SQuestEventCommand trigger;
+    trigger.eventType = value % 8;
+    trigger.firstParameter = static_cast<int32_t>(HashName(u"x") + value);
+    trigger.secondParameter = value & 3;
+    SQuestConditionalCommand root;
+    CQuestManager* target = &manager;
+    root.commands.Add(new CRecordingQuestCommand(nullptr, value, 7, (value & 16) != 0,
+                                                 [target, value](CQuest&)
+                                                 {
+                                                     if (value & 32)
+                                                         target->LoadQuests(u"f");
+                                                     else if (value & 64)
+                                                         target->Clear();
+                                                     else
+                                                         target->RaiseQuestEvent(value % 8, 5, 0, true);
+                                                 }));
+    trigger.commands.Add(std::move(root));
+    quest->EditEventCommands().Add(std::move(trigger));
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -93,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t i = fileSize + 1; i + 1 < size; i += 2)
         {
             const uint8_t value = data[i + 1];
-            switch (data[i] % 8)
+            switch (data[i] % 9)
             {
             case 0: manager.LoadQuests(u"f"); break;
             case 1: manager.LoadQuests(value & 1 ? u"..\\f" : u"F"); break;
@@ -104,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 4: manager.SaveToProfile(state); break;
             case 5: manager.LoadFromProfile(state); break;
             case 6: manager.AddCompletedQuest(value % 4); break;
+            case 7: QuestCfgAttachReentrant(manager, value); break;
             default: QuestCfgRunStages(manager, value & 1); break;
             }
             QuestCfgCheck(manager);

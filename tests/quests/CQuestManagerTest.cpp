@@ -28,6 +28,7 @@
 #include "tests/foundation/TempFolder.h"
 #include "tests/gamecontrol/support/TestNetwork.h"
 #include "tests/gamedata/ArchiveTestUtil.h"
+#include "tests/support/RecordingQuestCommand.h"
 #include "units/components/CComponentPool.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
@@ -121,6 +122,7 @@ protected:
     {
         server = control->CreateServerControl();
         ASSERT_TRUE(server->SetNetworkGameOpen(true));
+        control->ConnectToLocalServer();
         for (uint32_t user = 2; user <= users; ++user)
         {
             server->OnConnectionEvent(CServerGameControl::kEventUserJoined, user, nullptr);
@@ -150,6 +152,12 @@ protected:
     }
 
     void SetFlag() { profile->StoryData.Set(HashName(u"flag"), C2String(u"flag")); }
+    // The quests heard the flag's event: its trigger consumed the flag, which
+    // a machine without the server asks the server to do.
+    bool FlagConsumed() const
+    {
+        return !profile->HasStoryData(u"flag") || !Sent("Send", EGCM_DELETE_STORYDATA).empty();
+    }
     static int32_t FlagHash() { return static_cast<int32_t>(HashName(u"flag")); }
 
     CHero* AddLocalHero(uint32_t id)
@@ -254,7 +262,7 @@ TEST_F(QuestManagerWorld, RolesDecideWhoTellsTheQuests)
         network->m_Calls.clear();
         Quests().RaiseQuestEvent(0, FlagHash(), 9, c.received);
 
-        EXPECT_EQ(!profile->HasStoryData(u"flag"), c.told);
+        EXPECT_EQ(FlagConsumed(), c.told);
         SGCM_OnQuestEvent expected;
         expected.m_Type = 0;
         expected.m_First = FlagHash();
@@ -341,16 +349,16 @@ TEST_F(QuestManagerWorld, TheServersQuestEventReachesTheQuestsOnceALevelRuns)
     const auto record = message.ToRecord();
     SetFlag();
     control->OnMessage(0, record.Data(), record.Size());
-    EXPECT_TRUE(profile->HasStoryData(u"flag")) << "no local hero yet";
+    EXPECT_FALSE(FlagConsumed()) << "no local hero yet";
 
     AddLocalHero(40);
     control->SetRealmMasterId(3);
     control->OnMessage(3, record.Data(), record.Size());
-    EXPECT_TRUE(profile->HasStoryData(u"flag")) << "only the server sends it";
+    EXPECT_FALSE(FlagConsumed()) << "only the server sends it";
     control->OnMessage(0, record.Data(), record.Size() - 1);
-    EXPECT_TRUE(profile->HasStoryData(u"flag")) << "a block one byte short";
+    EXPECT_FALSE(FlagConsumed()) << "a block one byte short";
     control->OnMessage(0, record.Data(), record.Size());
-    EXPECT_FALSE(profile->HasStoryData(u"flag"));
+    EXPECT_TRUE(FlagConsumed());
     EXPECT_TRUE(Sent("Send", EGCM_ON_QUEST_EVENT).empty()) << "a received event is not sent again";
 }
 
@@ -509,13 +517,51 @@ TEST_F(QuestManagerWorld, AReceivedStateReplacesTheQuestPartOfTheCampaign)
     EXPECT_EQ(state.questItems[1].propertiesId, 77u);
 }
 
+// A trigger whose command reads another quest folder (as a script may)
+// replaces the list while the quests are being told: the quest that runs the
+// command lives on until the delivery has ended, and the quests after it in
+// the old list hear nothing more.
+TEST_F(QuestManagerWorld, ReadingAFolderFromATriggerKeepsTheRunningQuestAlive)
+{
+    CRecordingQuestCommand::Log log;
+    CQuestManager* manager = &Quests();
+    auto attach = [&](const char16_t* quest, uint32_t id, bool reload)
+    {
+        SQuestEventCommand trigger;
+        trigger.eventType = 4;
+        trigger.firstParameter = 77;
+        SQuestConditionalCommand root;
+        root.commands.Add(new CRecordingQuestCommand(&log, id, 7, true,
+                                                     [manager, reload](CQuest&)
+                                                     {
+                                                         if (reload)
+                                                             manager->LoadQuests(u"Lower");
+                                                     }));
+        trigger.commands.Add(std::move(root));
+        Quests().FindQuestByName(quest)->EditEventCommands().Add(std::move(trigger));
+    };
+    attach(u"Ring_Quest", 1, true);
+    attach(u"Twin", 2, false);
+    Quests().RaiseQuestEvent(4, 77, 0, true);
+    EXPECT_EQ(log, (CRecordingQuestCommand::Log{1}));
+    ASSERT_EQ(Quests().GetQuests().GetCount(), 1);
+    EXPECT_TRUE(Quests().GetQuests()[0]->GetId().Equals(u"Lower_Quest"));
+    Quests().RaiseQuestEvent(4, 77, 0, true);
+    EXPECT_EQ(log.size(), 1u);
+}
+
 TEST_F(QuestManagerWorld, AppliedSaveDataReachesTheQuests)
 {
     C2GameStateData* state = profile->GetGameState();
     state->chapter = 4;
     state->completedQuests.Add(HashName(u"ring_quest"));
+    state->quests.Add(C2QuestData());
+    state->quests[0].questId = HashName(u"ring_quest");
+    state->quests[0].stage = 20;
+    state->quests[0].savedStage = 20;
     profile->ApplySaveData();
     EXPECT_EQ(Quests().GetChapter(), 4);
+    EXPECT_EQ(Quests().FindQuestByName(u"Ring_Quest")->GetCurrentStage(), 20);
     EXPECT_TRUE(Quests().FindQuestByName(u"Ring_Quest")->IsAlreadyRewarded());
 
     A2Array<int32_t> units;
