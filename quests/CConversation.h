@@ -6,6 +6,7 @@
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
+#include "gamedata/keywords/ConditionEnums.h"
 
 #include <cstdint>
 
@@ -13,36 +14,6 @@ class CActor;
 class CConversation;
 class CLogicForm;
 class CSoldier;
-
-// The kinds of effect keywords (matched without regard to case).
-enum EConversationEffect : int32_t
-{
-    CONVERSATION_EFFECT_VALTOZO = 1,
-    CONVERSATION_EFFECT_ARANY = 2,
-    CONVERSATION_EFFECT_HOS_ALLAPOT = 3,
-    CONVERSATION_EFFECT_HOS_HP = 4,
-    CONVERSATION_EFFECT_HOS_SEBZES = 5,
-    CONVERSATION_EFFECT_HOS_SPELLPOWER = 6,
-    CONVERSATION_EFFECT_HOS_SKILLPOINT = 7,
-    CONVERSATION_EFFECT_HOS_ABILITYPOINT = 8,
-    CONVERSATION_EFFECT_STORYDATA = 9,
-    CONVERSATION_EFFECT_ARTIFACT = 10,
-    CONVERSATION_EFFECT_KIADAS_ARTIFACT = 11,
-    CONVERSATION_EFFECT_HOS_XP = 12,
-    CONVERSATION_EFFECT_ARTIFACT_ELVETEL = 13,
-    CONVERSATION_EFFECT_HOS_MANA = 14,
-    CONVERSATION_EFFECT_PAUSE_QUEST = 15,
-    CONVERSATION_EFFECT_SKILL_HOSNEK = 16,
-    CONVERSATION_EFFECT_BACK_TO_INTERACTION = 17,
-    CONVERSATION_EFFECT_PLAY_VIDEO = 18,
-    CONVERSATION_EFFECT_SKIP = 19,
-    CONVERSATION_EFFECT_UNKNOWN = 20,
-};
-
-// The kind of a keyword; 20 for any other text.
-int32_t GetConversationEffectType(const C2String& keyword);
-// The keyword of a kind; empty for 20 and values outside the table.
-const char16_t* ConversationEffectTypeToString(int32_t kind);
 
 // The speaker value of a line of the hero's companion.
 uint32_t GetCompanionSpeakerHash();
@@ -93,7 +64,7 @@ public:
 
 private:
     CConversation* m_Conversation;
-    int32_t m_Kind = CONVERSATION_EFFECT_UNKNOWN;
+    int32_t m_Kind = CONVERSATION_EFFECT_COUNT; // unrecognised keyword
     bool m_ShowAsReward = false;
     bool m_ShowAsEffect = true;
     int32_t m_Id = -1;
@@ -278,6 +249,7 @@ private:
     // removal ends, so that no walk holds a freed node.
     int32_t m_RemovalDepth = 0;
     A2Array<CConversationNode*> m_RemovedNodes;
+    uint32_t m_RemovalCount = 0;
 };
 
 // Reads a conversation file into the conversation; returns the variable names.

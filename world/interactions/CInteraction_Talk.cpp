@@ -24,6 +24,12 @@ CInteraction_Talk::CInteraction_Talk(const C2String& conversationName)
 
 CInteraction_Talk::~CInteraction_Talk()
 {
+    // A talk that goes while its conversation runs takes it from the runner
+    // first, which would otherwise go on with a freed conversation.
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CConversationRunner* runner = battle != nullptr ? battle->GetConversationRunner() : nullptr;
+    if (runner != nullptr && m_Conversation != nullptr && runner->GetConversation() == m_Conversation)
+        runner->Reset();
     delete m_Conversation;
 }
 
