@@ -112,7 +112,7 @@ void CConversationRunner::StartConversation(CActor* npc, CConversation* conversa
     if (npc == nullptr || conversation == nullptr || hero == nullptr || m_Conversation != nullptr)
         return;
     m_Conversation = conversation;
-    ++m_Generation;
+    const uint32_t generation = ++m_Generation;
     m_Npc = ConversationHolderOf(npc);
     m_HeroId = hero->id;
     m_ChosenOption = -1;
@@ -134,8 +134,8 @@ void CConversationRunner::StartConversation(CActor* npc, CConversation* conversa
         const A2Array<uint32_t> users = realm->GetUsers();
         for (uint32_t user : users)
         {
-            const SUser* record4 = control->FindUser(user);
-            if (user == talking || record4 == nullptr || record4->m_UserState != SUser::kStatePlaying)
+            const SUser* known = control->FindUser(user);
+            if (user == talking || known == nullptr || known->m_UserState != SUser::kStatePlaying)
                 continue;
             m_InformedUsers.Add(user);
             realm->SendToUser(user, record.Data(), record.Size(), true, false, 0);
@@ -145,7 +145,7 @@ void CConversationRunner::StartConversation(CActor* npc, CConversation* conversa
     }
     // The start reached the talking user at once (this machine): its values
     // may already have begun, or ended, the conversation.
-    if (m_Conversation != conversation)
+    if (m_Generation != generation)
         return;
 
     // A companion left far behind comes to its hero's side.

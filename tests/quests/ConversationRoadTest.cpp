@@ -5,6 +5,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/CEventHandler.h"
+#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
@@ -12,6 +13,8 @@
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/ConversationMessageRecords.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "gamecontrol/protocol/QuestMessageRecords.h"
+#include "gamedata/keywords/ConditionKeywords.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
@@ -27,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <string>
@@ -140,7 +144,8 @@ protected:
         if (SUser* talking = host->FindUser(1))
             talking->m_HeroId = static_cast<int32_t>(hero->id);
         server->GetMessageTable().Set(EGCM_GIVE_REWARD, 32, GAME_MESSAGE_FROM_ANYONE, RoadHearReward);
-        for (int32_t id : {EGCM_CONVERSATION_FINISH, EGCM_CONVERSATION_NODE, EGCM_CONVERSATION_OPTIONS})
+        for (int32_t id :
+             {EGCM_CONVERSATION_FINISH, EGCM_CONVERSATION_NODE, EGCM_CONVERSATION_OPTIONS, EGCM_FADE_CUTSCENE})
             host->GetMessageTable().Set(id, CGameMessageTable<CClientGameControl>::kArchivePayload,
                                         GAME_MESSAGE_FROM_ANYONE, RoadHearClient);
     }
@@ -246,5 +251,77 @@ TEST_F(ConversationRoadTest, BackToTheInteractionStartsAfresh)
     SpeakOut();
     EXPECT_FALSE(Runner().IsRunning());
     EXPECT_EQ(finished.count, 2);
+}
+TEST_F(ConversationRoadTest, EffectsAskTheServerForRewards)
+{
+    struct SCase
+    {
+        const char16_t* keyword;
+        int32_t value1;
+        const char16_t* parameter;
+        int32_t kind, amount, lootKind;
+        bool named; // the item id is the hash of the parameter as written
+    };
+    const SCase cases[] = {
+        {u"Arany", 50, u"", 0, 50, 0, false},
+        {u"QUESTHos_Skillpoint", 2, u"", 2, 2, 0, false},
+        {u"QUESTHos_Abilitypoint", 3, u"", 1, 3, 0, false},
+        {u"QUESTHos_XP", 150, u"", 7, 150, 0, false},
+        {u"Artifact", 9, u"Sword_Of_Old", 4, 0, 4, true},
+        {u"KiadaselottkethettelArtifact", 9, u"Sword_Of_Old", 4, 1, 4, true},
+        {u"Artifact_elvetel", 2, u"Key", 5, 2, 0, true},
+    };
+    CConversation conversation;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.keyword, c.keyword + std::char_traits<char16_t>::length(c.keyword)));
+        g_roadRewards.clear();
+        CConversationEffect effect(&conversation);
+        effect.SetKind(StringToEConversationEffect(C2String(c.keyword)));
+        effect.SetValue1(c.value1);
+        effect.SetStringParameter(C2String(c.parameter));
+        effect.Apply();
+        ASSERT_EQ(g_roadRewards.size(), 1u);
+        SGCM_GiveReward reward;
+        ASSERT_TRUE(SGCM_GiveReward::Read(g_roadRewards[0].data(), 32, reward));
+        EXPECT_EQ(reward.m_Kind, c.kind);
+        EXPECT_EQ(reward.m_Amount, c.amount);
+        EXPECT_EQ(reward.m_LootKind, c.lootKind);
+        EXPECT_EQ(reward.m_LootValue, c.named ? HashName(c.parameter) : 0u);
+        EXPECT_TRUE(
+            std::all_of(g_roadRewards[0].begin() + 20, g_roadRewards[0].end(), [](uint8_t b) { return b == 0; }));
+    }
+
+    // No reward: story data waits for the end, variables change, a pause fades every window.
+    conversation.GetVariables().Add(5);
+    g_roadRewards.clear();
+    g_roadHeard.clear();
+    struct SQuiet
+    {
+        const char16_t* keyword;
+        int32_t id, value1, value2;
+        int32_t variable; // variable 0 afterwards
+    };
+    const SQuiet quiet[] = {
+        {u"Valtozo", 0, 3, 0, 8},   // added
+        {u"Valtozo", 0, 0, 42, 42}, // set
+        {u"Valtozo", 7, 3, 0, 42},  // no such variable
+        {u"Storydata", -1, 0, 0, 42}, {u"Pause_Quest", -1, 0, 0, 42}, {u"QUESTHos_HP", -1, 5, 1, 42},
+    };
+    for (const SQuiet& q : quiet)
+    {
+        CConversationEffect effect(&conversation);
+        effect.SetKind(StringToEConversationEffect(C2String(q.keyword)));
+        effect.SetId(q.id);
+        effect.SetValue1(q.value1);
+        effect.SetValue2(q.value2);
+        effect.SetStringParameter(C2String(u"road_flag"));
+        effect.Apply();
+        EXPECT_EQ(conversation.GetVariable(0), q.variable);
+    }
+    EXPECT_TRUE(g_roadRewards.empty());
+    ASSERT_EQ(conversation.GetPendingStoryData().GetCount(), 1);
+    EXPECT_TRUE(conversation.GetPendingStoryData()[0] == C2String(u"road_flag"));
+    EXPECT_EQ(g_roadHeard, (std::vector<int32_t>{EGCM_FADE_CUTSCENE}));
 }
 } // namespace

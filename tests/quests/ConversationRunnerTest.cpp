@@ -460,4 +460,42 @@ TEST_F(ConversationRunnerTest, AFarCompanionComesToItsHero)
         runner->Finish();
     }
 }
+TEST(ConversationPlay, ALineWithoutAnimationTakesTheNearestEarlierOfItsSpeaker)
+{
+    CConversation conversation;
+    const int32_t greet = AddConvLine(conversation, kConvNpc, u"greet");
+    const int32_t answer = AddConvLine(conversation, kConvHero, u"answer");
+    const int32_t reply = AddConvLine(conversation, kConvNpc, u"reply");
+    const int32_t other = AddConvLine(conversation, kConvNpc, u"other");
+    LinkConv(conversation, 0, {greet, other});
+    LinkConv(conversation, greet, {answer});
+    LinkConv(conversation, answer, {reply});
+    LinkConv(conversation, other, {answer});
+    LinkConv(conversation, reply, {greet}); // a loop back to the start
+    conversation.GetNode(greet)->SetAnimation(66);
+    conversation.GetNode(greet)->SetAnimationParameter(C2String(u"x"));
+    conversation.GetNode(other)->SetRestoreAnimation(0);
+    struct SCase
+    {
+        int32_t node;
+        bool restore;
+        int32_t animation;
+        const char16_t* parameter;
+    };
+    const SCase cases[] = {
+        {greet, false, 66, u"x"}, // its own
+        {reply, false, 66, u"x"}, // the greeting, two lines up, of the same speaker
+        {answer, false, 77, u""}, // no earlier line of the hero
+        {reply, true, 0, u""},    // the restore animation of the other parent's line
+        {greet, true, 0, u""},    // through the loop
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.node);
+        A2Array<int32_t> visited;
+        C2String parameter;
+        EXPECT_EQ(conversation.GetNode(c.node)->FindAnimation(c.restore, visited, -1, parameter), c.animation);
+        EXPECT_TRUE(parameter == C2String(c.parameter));
+    }
+}
 } // namespace

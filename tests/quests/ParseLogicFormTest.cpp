@@ -124,7 +124,7 @@ TEST(ParseLogicFormTest, ComparisonTextsReadOperandsAndOperator)
     const SOperand fresh{0, -1, 0};
     const Case cases[] = {
         {u"GD()>=CT(100)", {2, -1, 0}, 4, {1, -1, 100}},
-        {u"GD()>CT(100)", {2, -1, 0}, 7, {1, -1, 100}}, // ">C" is no operator
+        {u"GD()>CT(100)", {2, -1, 0}, 7, {14, -1, 0}}, // ">C" is no operator, "T(100)" no operand
         {u"ct(-7)<<lv()", {1, -1, -7}, 1, {3, -1, 0}},
         {u"HP()!=CT(3)", {4, -1, 0}, 6, {1, -1, 3}},
         {u"VA(x)==CT(2)", {7, -1, 1}, 3, {1, -1, 2}},
