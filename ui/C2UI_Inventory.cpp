@@ -27,6 +27,8 @@
 #include "ui/windows/lair/CBattleInkMonsterWindow.h"
 #include "units/hero/CHero.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace
@@ -92,8 +94,55 @@ C2String InventoryDecimal(int32_t value)
 
 void SetInventoryVisible(C2UIElement* element, bool visible)
 {
-    if (element != nullptr)
+    if (element != nullptr && element->IsVisible() != visible)
         element->SetProperty(UIProp::Visible, 0.0f, nullptr, visible ? 1 : 0);
+}
+
+void SetInventoryIconState(C2UIIcon* icon, int32_t state)
+{
+    if (icon->GetState() != state)
+        icon->SetProperty(UIProp::State, 0.0f, nullptr, static_cast<uint64_t>(state));
+}
+
+// Laying an item out again each refill must stay cheap: the pictures, places
+// and texts that did not change are not set again (setting them again would
+// only reload the same textures, rebuild the drag picture and re-measure the text).
+void SetInventoryStateImages(C2UIIcon* icon, const C2String& base, bool makeDragPicture)
+{
+    const C2String idle = base + u"_idle.tga";
+    const C2String rollover = base + u"_rollover.tga";
+    const C2String pressed = base + u"_pressed.tga";
+    icon->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), makeDragPicture);
+}
+
+// The decimal of a count in a small buffer.
+const char16_t* InventoryCountText(int32_t value, char16_t (&buffer)[16])
+{
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof(digits), value);
+    int32_t length = 0;
+    for (const char* at = digits; at < result.ptr && length < 15; ++at)
+        buffer[length++] = static_cast<char16_t>(*at);
+    buffer[length] = u'\0';
+    return buffer;
+}
+
+bool InventorySameText(const char16_t* left, const char16_t* right)
+{
+    if (left == nullptr || right == nullptr)
+        return left == right;
+    while (*left != u'\0' && *left == *right)
+    {
+        ++left;
+        ++right;
+    }
+    return *left == *right;
+}
+
+void SetInventoryRect(C2UIElement* element, const C2Rect& rect)
+{
+    if (!(element->GetLayoutRect() == rect))
+        element->SetRect(rect);
 }
 } // namespace
 
@@ -489,31 +538,48 @@ void C2UI_Inventory::SetItems(const A2Map<SInventoryIndex, CArtifact*>& items, i
 {
     m_nHoveredArtifactId = 0;
     m_nPage = page;
-    A2Map<uint32_t, SInventoryItem> previous = std::move(m_Items);
-    m_Items.Clear();
+    // The records of the items that stay are kept in place (the same as taking
+    // them over into a new map, without rebuilding it every refill): the items
+    // present before are listed in id order and ticked off as the page names them.
+    std::vector<std::pair<uint32_t, bool>>& seen = m_RefillSeen;
+    seen.clear();
+    for (const auto& [id, item] : m_Items)
+        seen.emplace_back(id, false);
+    const auto findSeen = [&seen](uint32_t id) -> std::pair<uint32_t, bool>* {
+        auto at = std::lower_bound(seen.begin(), seen.end(), std::make_pair(id, false));
+        return at != seen.end() && at->first == id ? &*at : nullptr;
+    };
     for (const auto& [index, artifact] : items)
     {
-        if (index.page != m_nPage || artifact == nullptr || m_Items.Contains(artifact->id))
+        if (index.page != m_nPage || artifact == nullptr)
             continue;
-        if (SInventoryItem* kept = previous.Find(artifact->id))
+        std::pair<uint32_t, bool>* before = findSeen(artifact->id);
+        if (before != nullptr)
         {
-            kept->cell = index.cell;
-            SInventoryItem& stored = m_Items[artifact->id];
-            stored = std::move(*kept);
-            previous.Erase(artifact->id);
-            LayoutItem(stored);
+            if (before->second)
+                continue; // named twice: the first place holds
+            before->second = true;
+            SInventoryItem& kept = m_Items.Get(artifact->id);
+            kept.cell = index.cell;
+            LayoutItem(kept);
         }
-        else
+        else if (!m_Items.Contains(artifact->id))
         {
             AddItemElements(artifact, index.cell);
         }
     }
-    for (auto& [id, item] : previous)
+    for (const auto& [id, kept] : seen)
     {
+        if (kept)
+            continue;
+        SInventoryItem* item = m_Items.Find(id);
+        if (item == nullptr)
+            continue;
         // A taken-off icon answers no handler from now on.
-        if (item.icon != nullptr)
-            ForgetElementKey(item.icon->GetElementId());
-        m_RemovedItems.Add(item);
+        if (item->icon != nullptr)
+            ForgetElementKey(item->icon->GetElementId());
+        m_RemovedItems.Add(*item);
+        m_Items.Erase(id);
     }
 }
 
@@ -656,21 +722,27 @@ void C2UI_Inventory::LayoutItem(SInventoryItem& item)
     const int32_t left = m_LayoutRect.left + column * kCellSize;
     const int32_t top = m_LayoutRect.top + row * kCellSize;
     const C2Rect rect(left, top, left + width * kCellSize, top + height * kCellSize);
-    item.icon->SetRect(rect);
-    item.background->SetRect(rect);
+    SetInventoryRect(item.icon, rect);
+    SetInventoryRect(item.background, rect);
 
     // Pictures.
     const SArtifactProperties* properties = artifact->GetProperties();
-    const C2String iconBase = C2String(u"UI\\Artifacts\\") + (properties != nullptr ? properties->icon : C2String());
-    item.icon->SetIconImages((iconBase + u"_idle.tga").GetBuffer(), (iconBase + u"_rollover.tga").GetBuffer(),
-                             (iconBase + u"_pressed.tga").GetBuffer(), true);
+    const C2String& iconName = properties != nullptr ? properties->icon : item.shownIconName;
+    if (properties == nullptr || item.icon->GetCompanionElement() == nullptr || item.shownIconName != iconName)
+    {
+        SetInventoryStateImages(item.icon, C2String(u"UI\\Artifacts\\") + iconName, true);
+        item.shownIconName = iconName;
+    }
     CGLBattleCore* battle = InventoryBattleCore();
     CHero* viewer = battle != nullptr ? battle->GetLocalHero() : nullptr;
     if (viewer != nullptr && m_nInventoryKind == INVENTORY_COMPANION)
         viewer = viewer->GetCompanion();
     const C2String back = artifact->GetIconBackground(viewer);
-    item.background->SetIconImages((back + u"_idle.tga").GetBuffer(), (back + u"_rollover.tga").GetBuffer(),
-                                   (back + u"_pressed.tga").GetBuffer(), false);
+    if (item.shownBackground.GetLength() == 0 || item.shownBackground != back)
+    {
+        SetInventoryStateImages(item.background, back, false);
+        item.shownBackground = back;
+    }
 
     // Essence bars: a 12 x 40 strip at the right edge, 2 units above the bottom.
     const int32_t alchemy = artifact->identified ? artifact->GetAlchemyValue(false, true) : 0;
@@ -679,8 +751,8 @@ void C2UI_Inventory::LayoutItem(SInventoryItem& item)
         const C2Rect barRect(rect.right - 12, rect.bottom - 42, rect.right, rect.bottom - 2);
         const float capacity = static_cast<float>(artifact_services::AlchemyCapacityMax());
         const float total = static_cast<float>(artifact->GetTotalAlchemyValue(false, true));
-        item.essenceMaxBar->SetRect(barRect);
-        item.essenceBar->SetRect(barRect);
+        SetInventoryRect(item.essenceMaxBar, barRect);
+        SetInventoryRect(item.essenceBar, barRect);
         item.essenceMaxBar->SetProperty(UIProp::FractionBottom,
                                         capacity != 0.0f ? static_cast<float>(alchemy) / capacity : 0.0f, nullptr, 0);
         item.essenceBar->SetProperty(UIProp::FractionBottom, capacity != 0.0f ? total / capacity : 0.0f, nullptr, 0);
@@ -706,7 +778,7 @@ void C2UI_Inventory::LayoutItem(SInventoryItem& item)
                 state = 2;
         }
     }
-    item.background->SetProperty(UIProp::State, 0.0f, nullptr, 0);
+    SetInventoryIconState(item.background, 0);
     const bool carrier = m_nInventoryKind == INVENTORY_HERO || m_nInventoryKind == INVENTORY_COMPANION;
     if (carrier && artifact->isNew)
         state = 2;
@@ -719,7 +791,7 @@ void C2UI_Inventory::LayoutItem(SInventoryItem& item)
     if (carrier)
         item.icon->SetProperty(UIProp::Colour, 0.0f, nullptr,
                                IsInUseByWindow(artifact) ? kInventoryTintGrey : kInventoryTintWhite);
-    item.icon->SetProperty(UIProp::State, 0.0f, nullptr, static_cast<uint64_t>(state));
+    SetInventoryIconState(item.icon, state);
 
     SetTooltipText(item);
 
@@ -727,10 +799,13 @@ void C2UI_Inventory::LayoutItem(SInventoryItem& item)
     {
         const int32_t textLeft = m_LayoutRect.left + column * kCountTextStep;
         const int32_t textTop = m_LayoutRect.top + row * kCountTextStep;
-        item.countText->SetRect(C2Rect(textLeft + 2, textTop + 3, textLeft + 22, textTop + 23));
+        SetInventoryRect(item.countText, C2Rect(textLeft + 2, textTop + 3, textLeft + 22, textTop + 23));
         if (artifact->GetPropertyValue(ARTIFACT_PROPERTY_STACKABLE) > 1 && artifact->stackCount > 0)
         {
-            item.countText->SetText(InventoryDecimal(artifact->stackCount).GetBuffer());
+            char16_t count[16];
+            InventoryCountText(artifact->stackCount, count);
+            if (!InventorySameText(item.countText->GetText(), count))
+                item.countText->SetText(count);
             SetInventoryVisible(item.countText, true);
         }
         else
@@ -929,8 +1004,10 @@ bool C2UI_Inventory::DrawContent()
         if (item.icon == nullptr || item.background == nullptr)
             continue;
         // The dragged item stays in place, looking disabled.
-        item.icon->SetProperty(UIProp::Enabled, 0.0f, nullptr, item.artifact != dragged ? 1 : 0);
-        item.background->SetProperty(UIProp::State, 0.0f, nullptr, static_cast<uint64_t>(item.icon->GetState()));
+        const bool enabled = item.artifact != dragged;
+        if (item.icon->IsEnabled() != enabled)
+            item.icon->SetProperty(UIProp::Enabled, 0.0f, nullptr, enabled ? 1 : 0);
+        SetInventoryIconState(item.background, item.icon->GetState());
         item.background->Draw();
         item.icon->Draw();
         item.essenceMaxBar->Draw();

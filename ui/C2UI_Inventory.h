@@ -7,10 +7,13 @@
 // own item off.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
+#include "foundation/C2String.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIFunctors.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class CArtifact;
 class CHero;
@@ -63,6 +66,10 @@ struct SInventoryItem
     C2UIImage* essenceBar = nullptr;  // owned
     C2UIText* countText = nullptr;    // owned; null when the grid shows no counts
     A2Array<C2UIImage*> pictures;     // owned; never filled by the grid itself
+    // The icon name and background path whose pictures the two icons show, so
+    // that a refill sets pictures only where they change.
+    C2String shownIconName;
+    C2String shownBackground;
 };
 
 class C2UI_Inventory : public C2UIElement
@@ -183,6 +190,8 @@ private:
     // The two-way key map: icon element id <-> artifact id (the drop target maps to 0).
     A2Map<uint32_t, uint32_t> m_ArtifactByElement;
     A2Map<uint32_t, uint32_t> m_ElementByArtifact;
+    // The ids of the items before a refill, with whether the refill kept them (reused between refills).
+    std::vector<std::pair<uint32_t, bool>> m_RefillSeen;
     // Where the next search for a free control index of the window starts.
     uint32_t m_nNextControlIndex = kFirstItemControlIndex;
     static constexpr uint32_t kFirstItemControlIndex = 0x8000;

@@ -1,6 +1,7 @@
-// A full 10 x 8 storage page of the item grid: every frame a refill with a
-// third of the items moved, then the grid's update and drawing; against 80
-// items drawn as five plain icons and images each (goal: within 2x).
+// A full 10 x 8 storage page of the item grid: a refill with a third of the
+// items moved, then the grid's update and drawing (the refill in every frame,
+// or once before the frames); against 80 items drawn as five plain icons and
+// images each (goal: within 2x).
 #include "bench/support/CountingAllocator.h"
 #include "bench/ui/BenchWindow.h"
 #include "app/main/CMainCore.h"
@@ -100,13 +101,16 @@ void BM_InventoryGridFullPageFrame(benchmark::State& state)
     grid->SetRect(C2Rect(0, 0, 450, 360));
     const A2Map<SInventoryIndex, CArtifact*> pages[2] = {GridPage(world.items, false), GridPage(world.items, true)};
     grid->SetItems(pages[0], 2);
+    grid->SetItems(pages[1], 2);
+    const bool refillEveryFrame = state.range(0) != 0;
     const int32_t elementsBefore = window->GetElements().GetCount();
     uint64_t allocations = 0;
     int32_t step = 0;
     for (auto _ : state)
     {
         const uint64_t before = bench::CountedAllocations();
-        grid->SetItems(pages[++step % 2], 2);
+        if (refillEveryFrame)
+            grid->SetItems(pages[++step % 2], 2);
         CGameToGraphicsInterchangeData frame;
         world.ui->SetFrameData(&frame);
         grid->Update(16.0f, nullptr);
@@ -120,7 +124,8 @@ void BM_InventoryGridFullPageFrame(benchmark::State& state)
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_InventoryGridFullPageFrame)->Unit(benchmark::kMicrosecond);
+// Argument 1: a refill with a third moved in every frame; 0: the frames after one such refill.
+BENCHMARK(BM_InventoryGridFullPageFrame)->ArgName("refill")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // Reference: per item a background icon, an item icon, two images and a text's
 // place drawn as an image, each drawn plainly.
