@@ -1,6 +1,8 @@
 // The item grid: where a dragged item lands, where the count texts sit, which
 // elements survive a refill, deferred removal from an item's own handler, and
 // the map that ties icon elements to artifact ids.
+#include "app/core/S2GUIRenderData.h"
+#include "foundation/HashName.h"
 #include "tests/items/inventory/InventoryFixture.h"
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIHandler.h"
@@ -350,5 +352,32 @@ TEST_F(InventoryGrid, HighlightTakesTheDraggedSizeAndItsColourFromTheCoveredItem
     harness->UI().ClearDrag();
     grid->Update(16.0f, nullptr);
     EXPECT_EQ(grid->GetHighlightedArtifactId(), 0u);
+}
+TEST_F(InventoryGrid, ItemsDrawBackgroundIconBarsAndCountInOrder)
+{
+    definitions->FindByName(C2String(u"Potion"))->icon = C2String(u"flask");
+    CArtifact* potion = Item(u"Potion", 21, 3);
+    potion->alchemyValue = 10; // shows both essence bars
+    A2Map<SInventoryIndex, CArtifact*> page;
+    page.Set(At(0, 0), potion);
+    grid->SetItems(page, 0);
+    const SInventoryItem* item = grid->FindItem(21);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->essenceBar->IsVisible());
+
+    auto frame = harness->DrawWindow(window);
+    const auto& drawn = UIHarness::Items(*frame);
+    const auto texture = [](const char16_t* path) { return static_cast<uint32_t>(HashName(path)); };
+    const C2String back = potion->GetIconBackground(nullptr) + u"_idle.tga";
+    const uint32_t expected[] = {texture(back.GetBuffer()), texture(u"UI\\Artifacts\\flask_idle.tga"),
+                                 texture(u"UI\\Artifacts\\Essence_Capacity\\Essence_Capacity_max.tga"),
+                                 texture(u"UI\\Artifacts\\Essence_Capacity\\Essence_Capacity.tga")};
+    ASSERT_EQ(drawn.GetCount(), 5);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(drawn[i]->nKind, S2GUIRenderData::kKindQuad) << "item " << i;
+        EXPECT_EQ(drawn[i]->nTextureId, expected[i]) << "item " << i;
+    }
+    EXPECT_EQ(drawn[4]->nKind, S2GUIRenderData::kKindText);
 }
 } // namespace
