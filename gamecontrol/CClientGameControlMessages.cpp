@@ -15,6 +15,7 @@
 #include "foundation/GetText.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/PasswordExchange.h"
+#include "gamecontrol/QuestMessageHandlers.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
@@ -88,6 +89,7 @@ void CClientGameControl::RegisterMessageRows()
                        [](CClientGameControl&, uint32_t, const uint8_t*, uint32_t) { OnPasswordRequested(); });
     RegisterProfileMessageRows(m_MessageTable);
     RegisterHeroClientMessageRows(m_MessageTable);
+    RegisterQuestClientMessageRows(m_MessageTable);
     // Mirrored effects are keyed under the realm master's id, so they never
     // meet this machine's own instances with the same numbers.
     m_MessageTable.Set(EGCM_PLAY_EFFECT, ClientTable::kArchivePayload, kFromServerOrMaster,

@@ -6,6 +6,8 @@
 #include "gamedata/keywords/SkillEnums.h"
 
 inline constexpr E2Event E2EVENT_LEVEL_STARTED = static_cast<E2Event>(1);
+// A story-data flag was set (parameter: the HashName of its name).
+inline constexpr E2Event E2EVENT_STORY_DATA_ADDED = static_cast<E2Event>(2);
 // A unit's equipment, weapon set or values changed (parameter: unit id, 0 = any).
 inline constexpr E2Event E2EVENT_UNIT_EQUIPMENT_CHANGED = static_cast<E2Event>(5);
 inline constexpr E2Event E2EVENT_INVENTORY_CHANGED = static_cast<E2Event>(6); // an inventory or the gold
@@ -50,6 +52,7 @@ inline constexpr E2Event E2EVENT_RESPAWN_PERMISSION = static_cast<E2Event>(45);
 inline constexpr E2Event E2EVENT_AUTOSAVE_QUESTION = static_cast<E2Event>(46);
 // Posted when a script (or a skill through the script spawn) created a soldier.
 inline constexpr E2Event E2EVENT_SCRIPT_SOLDIER_SPAWNED = static_cast<E2Event>(47);
+inline constexpr E2Event E2EVENT_CONVERSATION_FINISHED = static_cast<E2Event>(48);
 inline constexpr E2Event E2EVENT_WAYPOINT_CLOSED = static_cast<E2Event>(49);
 // Raised by C2Window::Show with the window id before the window opens.
 inline constexpr E2Event E2EVENT_WINDOW_SHOWN = static_cast<E2Event>(51);

@@ -274,6 +274,8 @@ public:
     CConversationRunner* GetConversationRunner() const { return m_Conversations; }
     CHero* GetLocalHero() const;
     void SetLocalHeroId(int32_t id);
+    // The name of the level being played, as its description stores it.
+    const C2String& GetCurrentMapName() const { return m_CurrentMapName; }
     CTutorialManager* GetTutorialManager() const { return m_Tutorial; }
     void ResetSoundGroupIds();
     // Whether the soldier is a member of a sound group (the soldiers whose idle and walk loops play).

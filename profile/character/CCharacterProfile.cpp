@@ -401,7 +401,7 @@ void CCharacterProfile::SetQuestFolder(const C2String& folder, bool reset)
     SavingAllowed = false;
 }
 
-void CCharacterProfile::CollectPreloadUnits(A2Array<int32_t>& list, void* /*context*/)
+void CCharacterProfile::CollectPreloadUnits(A2Array<int32_t>& list, A2Array<C2String>* names)
 {
     if (GameState == nullptr)
         return;
@@ -410,8 +410,11 @@ void CCharacterProfile::CollectPreloadUnits(A2Array<int32_t>& list, void* /*cont
     // The companion's forms, by their names lower-cased.
     for (const char16_t* form : {u"miss", u"miss_melee", u"miss_ranged", u"miss_ghost", u"miss_dead"})
         list.Add(static_cast<int32_t>(HashName(form)));
-    QuestManager->CollectPreloadUnits(list);
+    A2Array<C2String> unused;
+    QuestManager->CollectPreloads(list, names != nullptr ? *names : unused);
 }
+
+void CCharacterProfile::UpdateQuestMarkers() { GameLeastForm("CCharacterProfile::UpdateQuestMarkers"); }
 
 void CCharacterProfile::FillDefaultHeroData(C2CharacterData& out)
 {

@@ -153,8 +153,12 @@ public:
     // A folder that is not a safe game path is refused and changes nothing.
     void SetQuestFolder(const C2String& folder, bool reset);
     const C2String& GetQuestFolder() const { return QuestFolder; }
-    // The unit types the level load preloads for the character and its quests.
-    void CollectPreloadUnits(A2Array<int32_t>& list, void* context);
+    // The unit types the level load preloads for the character and its quests;
+    // the further resources the quests name go to names when it is given.
+    void CollectPreloadUnits(A2Array<int32_t>& list, A2Array<C2String>* names);
+    // Rebuilds the map marks of the quests' current markers. Marks live only
+    // in the running game, which places none yet.
+    void UpdateQuestMarkers();
     void FillDefaultHeroData(C2CharacterData& out);
     void FillDefaultCompanionData(C2CompanionData& out);
     void AddSkillRecord(int32_t skill, C2CharacterData& out, const A2Array<int32_t>& list);

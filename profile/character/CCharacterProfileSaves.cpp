@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "profile/character/CCharacterProfile.h"
+#include "quests/CQuestManager.h"
 #include "profile/character/SaveBody.h"
 #include "profile/options/C2Options.h"
 
@@ -339,9 +340,10 @@ void CCharacterProfile::UpdatePendingAutosave(float frameTime)
 
 void CCharacterProfile::Update(float step)
 {
-    // The quest window and the ink monster join with their owners.
+    // The ink monster joins with its owner.
     if (BossfightManager != nullptr)
         BossfightManager->Update(step);
+    QuestManager->RefreshRewardWindow();
     if (!SaveHasLocalHero())
         return;
     if (InventoryRepairPending)
@@ -355,7 +357,7 @@ void CCharacterProfile::Update(float step)
 }
 
 // The current map, the story data and the inventories are gathered so far:
-// the units, quests, scripts, deeds and the rest of the running game join with
+// the quests too; the units, scripts, deeds and the rest of the running game join with
 // their owners.
 void CCharacterProfile::UpdateSaveData(bool /*withPositions*/)
 {
@@ -366,6 +368,7 @@ void CCharacterProfile::UpdateSaveData(bool /*withPositions*/)
     GameLeastForm("CCharacterProfile::UpdateSaveData");
     GameState->currentMap = CurrentMapPath;
     GameState->storyData = GetStoryDataNames();
+    QuestManager->SaveToProfile(*GameState);
     // The storage goes to the shared stash file, not into the campaign state.
     HeroInventory.StoreToData(GameState->heroInventory);
     CompanionInventory.StoreToData(GameState->companionInventory);
@@ -389,6 +392,8 @@ void CCharacterProfile::ApplySaveData()
     StoryData.Clear();
     for (const C2String& name : GameState->storyData)
         StoryData.Set(HashName(UnitsOf(name)), name);
+    // After the inventories: the quest items go onto the hero's quest page.
+    QuestManager->LoadFromProfile(*GameState);
     SaveDataJustApplied = true;
     SavingAllowed = true;
     if (!InventoryRepairPending)

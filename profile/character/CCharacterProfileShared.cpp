@@ -16,6 +16,7 @@
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/ProfileMessageRecords.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/GameEvents.h"
 #include "items/CLairTrapGrid.h"
 #include "items/CTrapPropertiesMap.h"
 #include "profile/CBadassManager.h"
@@ -26,7 +27,6 @@
 
 namespace
 {
-constexpr E2Event kEventStoryDataAdded = static_cast<E2Event>(2);
 constexpr E2Event kEventGeneratorChanged = static_cast<E2Event>(28);
 constexpr int32_t kDeedStoryData = 42;
 // The realm users that take a generator change: those on the map.
@@ -90,7 +90,7 @@ void SendStoryDataToClients(CServerGameControl& server, const C2String& name)
 void ReportStoryData(uint32_t hash)
 {
     CBadassManager::OnBadassEvent(0, kDeedStoryData, static_cast<int32_t>(hash), 1);
-    CEventHandler::RaiseEvent(kEventStoryDataAdded, hash);
+    CEventHandler::RaiseEvent(E2EVENT_STORY_DATA_ADDED, hash);
 }
 
 CTrapPropertiesMap* TrapTypes()

@@ -1,0 +1,40 @@
+#include "quests/CQuestCommand.h"
+
+#include "foundation/GameUnbuilt.h"
+#include "foundation/HashName.h"
+
+#include <vector>
+
+namespace
+{
+QuestCommandParser s_questCommandParser = nullptr; // null: ParseQuestCommand
+} // namespace
+
+void CQuestCommand::CollectPreloads(A2Array<int32_t>& /*unitTypes*/, A2Array<C2String>& /*names*/) const {}
+
+CQuestCommand* ParseQuestCommand(int32_t /*type*/, const A2Array<C2String>& /*values*/)
+{
+    // The command classes come later; until then every command line is one
+    // that does not fit, and the quest loader skips it.
+    GameLeastForm("ParseQuestCommand");
+    return nullptr;
+}
+
+uint32_t MakeQuestCommandId(const C2String& prefix, const C2String& key, const A2Array<C2String>& values)
+{
+    std::vector<char16_t> units(UnitsOf(prefix), UnitsOf(prefix) + prefix.GetLength());
+    units.insert(units.end(), UnitsOf(key), UnitsOf(key) + key.GetLength());
+    for (const C2String& value : values)
+        units.insert(units.end(), UnitsOf(value), UnitsOf(value) + value.GetLength());
+    return HashName(units.data(), units.size());
+}
+
+void SetQuestCommandParser(QuestCommandParser parser)
+{
+    s_questCommandParser = parser;
+}
+
+QuestCommandParser GetQuestCommandParser()
+{
+    return s_questCommandParser != nullptr ? s_questCommandParser : &ParseQuestCommand;
+}
