@@ -123,6 +123,7 @@ public:
     int32_t GetIndex() const;
 
     CConversation* GetConversation() const { return m_Conversation; }
+    // Also moves the effects. A node a conversation holds keeps pointing at it.
     void SetConversation(CConversation* conversation);
     int32_t GetSpeaker() const { return m_Speaker; }
     void SetSpeaker(int32_t speaker) { m_Speaker = speaker; }

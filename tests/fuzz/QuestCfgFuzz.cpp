@@ -107,7 +107,7 @@ void QuestCfgAttachReentrant(CQuestManager& manager, uint8_t value)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& folder = QuestCfgFolder();
-    const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    const uint8_t* zero = size > 0 ? static_cast<const uint8_t*>(std::memchr(data, 0, size)) : nullptr;
     const size_t fileSize = zero != nullptr ? static_cast<size_t>(zero - data) : size;
     FuzzPutFile(folder + "/quests.cfg", data, fileSize);
     {

@@ -93,6 +93,12 @@ protected:
         ring->properties.Set(ARTIFACT_PROPERTY_SIZEX, 1);
         ring->properties.Set(ARTIFACT_PROPERTY_SIZEY, 1);
         ring->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 20);
+        SArtifactProperties* letter = definitions->CreateDefinition(C2String(u"Letter"));
+        letter->type = ARTIFACT_TYPE_QUESTITEM;
+        letter->subType = ARTIFACT_SUBTYPE_QUESTITEM;
+        letter->properties.Set(ARTIFACT_PROPERTY_SIZEX, 1);
+        letter->properties.Set(ARTIFACT_PROPERTY_SIZEY, 1);
+        letter->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 5);
         core->SetArtifactPropertiesMap(definitions);
         core->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
         core->SetEntityManager(new CEntityManager(nullptr));
@@ -548,6 +554,35 @@ TEST_F(QuestManagerWorld, ReadingAFolderFromATriggerKeepsTheRunningQuestAlive)
     EXPECT_TRUE(Quests().GetQuests()[0]->GetId().Equals(u"Lower_Quest"));
     Quests().RaiseQuestEvent(4, 77, 0, true);
     EXPECT_EQ(log.size(), 1u);
+}
+
+// Quest items live on the hero's quest page while the game runs and in the
+// campaign state's own list in a save.
+TEST_F(QuestManagerWorld, QuestItemsMoveBetweenTheQuestPageAndTheCampaignState)
+{
+    const uint32_t letter = definitions->FindByName(C2String(u"Letter"))->id;
+    C2GameStateData saved;
+    for (uint32_t id : {letter, 999999u})
+    {
+        C2ArtifactData data;
+        data.propertiesId = id;
+        data.stackCount = 2;
+        saved.questItems.Add(data);
+    }
+    Quests().LoadFromProfile(saved);
+    A2Map<int32_t, CArtifact*> page;
+    profile->HeroInventory.GetPageItems(3, page);
+    ASSERT_EQ(page.GetCount(), 1) << "an unknown item is dropped";
+    const CArtifact* item = page.begin()->second;
+    EXPECT_EQ(item->definitionId, letter);
+    EXPECT_EQ(item->stackCount, 2);
+
+    C2GameStateData state;
+    state.questItems.Add(C2ArtifactData());
+    Quests().SaveToProfile(state);
+    ASSERT_EQ(state.questItems.GetCount(), 1);
+    EXPECT_EQ(state.questItems[0].propertiesId, letter);
+    EXPECT_EQ(state.questItems[0].stackCount, 2);
 }
 
 TEST_F(QuestManagerWorld, AppliedSaveDataReachesTheQuests)

@@ -3,6 +3,7 @@
 #include "quests/CQuest.h"
 
 #include "foundation/C2CfgLoader.h"
+#include "foundation/C2RandomGenerator.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamelogic/GameEvents.h"
@@ -10,6 +11,7 @@
 #include "quests/CQuestManager.h"
 #include "tests/profile/character/support/ProfileWorld.h"
 #include "tests/support/RecordingQuestCommand.h"
+#include "world/CRandomLootLists.h"
 
 #include <gtest/gtest.h>
 
@@ -28,23 +30,23 @@ constexpr int32_t kQuestRuntimeTestSpawnMonster = 6;
 constexpr int32_t kQuestRuntimeTestSetVariable = 7;
 constexpr int32_t kQuestRuntimeTestChangeMap = 18;
 
-struct QuestRuntimeCommandSpec
+struct QuestRuntimeCommandLine
 {
     uint32_t id;
     int32_t type = kQuestRuntimeTestSetVariable;
     bool repeatable = false;
 };
 
-SQuestConditionalCommand QuestRuntimeRoot(QuestRuntimeLog& log, std::initializer_list<QuestRuntimeCommandSpec> specs)
+SQuestConditionalCommand QuestRuntimeRoot(QuestRuntimeLog& log, std::initializer_list<QuestRuntimeCommandLine> lines)
 {
     SQuestConditionalCommand root;
-    for (const QuestRuntimeCommandSpec& spec : specs)
-        root.commands.Add(new CRecordingQuestCommand(&log, spec.id, spec.type, spec.repeatable));
+    for (const QuestRuntimeCommandLine& line : lines)
+        root.commands.Add(new CRecordingQuestCommand(&log, line.id, line.type, line.repeatable));
     return root;
 }
 
 SQuestStage& QuestRuntimeAddStage(CQuest& quest, QuestRuntimeLog& log, int32_t number,
-                                  std::initializer_list<QuestRuntimeCommandSpec> onSet, bool optional = false,
+                                  std::initializer_list<QuestRuntimeCommandLine> onSet, bool optional = false,
                                   int32_t state = 1)
 {
     SQuestStage stage;
@@ -706,4 +708,22 @@ TEST_F(QuestRuntimeTest, AQuestFileRunsItsStagesAndTriggersAsRead)
     again->SetStage(10, false);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(again->GetCurrentStage(), 10);
+}
+
+TEST_F(QuestRuntimeTest, ItemAndGoldRewardsAreRolledIntoTheHerosBag)
+{
+    core->SetRandomGenerator(new C2RandomGenerator());
+    core->SetRandomLootLists(new CRandomLootLists(C2String(u"none")));
+    AddLocalHero(0x0123);
+    auto quest = QuestRuntimeMake(u"Loot");
+    quest->EditRewards().Add(SQuestReward{1, C2String(), QuestRuntimeHash(u"Ring")});
+    const int32_t gold = profile->GetGold();
+    quest->GiveRewards();
+    EXPECT_EQ(quest->FillPlaceholders(u"[Item:ring]"), C2String(u"1"));
+    // The bag holds it: the profile's store keeps nothing of it.
+    int32_t stored = 0;
+    for (const auto& entry : profile->Artifacts)
+        stored += entry.second != nullptr && !profile->HeroInventory.Contains(entry.second) ? 1 : 0;
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(profile->GetGold(), gold);
 }
