@@ -141,7 +141,7 @@ void C2UIMinimap::RebuildStaticPois()
         if (duplicate)
             continue;
         const C2String key = C2String::FromFormat(u"Battle.GameObject.Poi.%s", source.label);
-        m_StaticPois.Add(CPoiData(type, source.position, C2String(GetText(UnitsOf(key))), icon));
+        m_StaticPois.Add(CPoiData(type, source.position, C2String(::GetText(UnitsOf(key))), icon));
     }
 }
 

@@ -40,7 +40,7 @@ constexpr int32_t kSoldierInfoBarHeight = 15;
 constexpr int32_t kSoldierInfoMenuInteraction = 9;
 constexpr int32_t kSoldierInfoStorageInteraction = 14;
 
-C2UIText* SoldierInfoText(const C2Rect& rect, uint32_t size)
+C2UIText* SoldierInfoLine(const C2Rect& rect, uint32_t size)
 {
     auto* text = new C2UIText();
     text->SetRect(rect);
@@ -186,12 +186,12 @@ bool SoldierInfoForShrine(CActor* object, C2String& text, bool& usable)
 C2UISoldierInfo::C2UISoldierInfo()
 {
     m_nKind = UIKIND_SOLDIER_INFO;
-    m_pNameText = SoldierInfoText(C2Rect(-550, -15, 550, 15), 11);
+    m_pNameText = SoldierInfoLine(C2Rect(-550, -15, 550, 15), 11);
     m_pBarBack = SoldierInfoImage(C2Rect(0, 0, 110, 15));
     m_pBarFill = SoldierInfoImage(C2Rect(0, 0, 110, 15));
     m_pBarLeft = SoldierInfoImage(C2Rect(-12, 0, 0, 15));
     m_pBarRight = SoldierInfoImage(C2Rect(110, 0, 122, 15));
-    m_pValueText = SoldierInfoText(C2Rect(0, 0, 110, 15), 9);
+    m_pValueText = SoldierInfoLine(C2Rect(0, 0, 110, 15), 9);
     for (int32_t i = 0; i < 6; ++i)
         Part(i)->AttachToWindow(GetWindow(), 0);
 }
