@@ -168,10 +168,8 @@ bool SoldierInfoForShrine(CActor* object, C2String& text, bool& usable)
     {
         if (const C2Skill* skill = spell->GetSkill())
         {
-            C2String colour;
-            colour.Format(u"%08X", GetNamedColor(48));
-            title = C2String(u"[") + colour + u"]" + SoldierInfoText(C2String(u"Skills.") + skill->name + u".Name") +
-                    u"[/" + colour + u"]";
+            title = SoldierInfoText(C2String(u"Skills.") + skill->name + u".Name");
+            WrapInColorTag(title, 48);
             description = skill->BuildDescription(nullptr, spell->GetLevel(), false, false);
         }
     }
