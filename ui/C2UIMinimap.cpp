@@ -209,15 +209,69 @@ void C2UIMinimap::MapToWorld(D3DXVECTOR2& point) const
     point.y = m_ViewCentre.y - m_ViewHalfExtent.y + (point.y - t) * 2.0f * m_ViewHalfExtent.y / (b - t);
 }
 
-C2Rect C2UIMinimap::IconRect(float sx, float sy, int32_t size) const
+C2Rect C2UIMinimap::ScreenIcon(int32_t size)
 {
     C2Rect rect(0, 0, size, size);
     C2UI::RectLayoutToScreen(rect, kMinimapLayoutAnchor);
+    return rect;
+}
+
+C2Rect C2UIMinimap::PlaceIcon(float sx, float sy, const C2Rect& screenIcon, const SDrawFrame& frame)
+{
+    C2Rect rect = screenIcon;
     rect.AlignTo(MinimapTruncate(sx), MinimapTruncate(sy), kMinimapCentreFlags);
-    if (const C2Window* window = GetWindow())
-        rect.Offset(-MinimapTruncate(window->GetScreenX()), -MinimapTruncate(window->GetScreenY()));
+    rect.Offset(-frame.windowX, -frame.windowY);
     C2UI::RectScreenToLayout(rect, kMinimapLayoutAnchor);
     return rect;
+}
+
+C2UIMinimap::SDrawFrame C2UIMinimap::MakeDrawFrame() const
+{
+    SDrawFrame frame;
+    frame.left = static_cast<float>(m_ScreenRect.left);
+    frame.top = static_cast<float>(m_ScreenRect.top);
+    const auto right = static_cast<float>(m_ScreenRect.right);
+    const auto bottom = static_cast<float>(m_ScreenRect.bottom);
+    frame.centreX = (frame.left + right) * 0.5f;
+    frame.centreY = (frame.top + bottom) * 0.5f;
+    frame.viewLeft = m_ViewCentre.x - m_ViewHalfExtent.x;
+    frame.viewTop = m_ViewCentre.y - m_ViewHalfExtent.y;
+    frame.scaleX = (right - frame.left) / (2.0f * m_ViewHalfExtent.x);
+    frame.scaleY = (bottom - frame.top) / (2.0f * m_ViewHalfExtent.y);
+    frame.width = static_cast<float>(UIScreenWidth());
+    frame.height = static_cast<float>(UIScreenHeight());
+    if (const C2Window* window = GetWindow())
+    {
+        frame.windowX = MinimapTruncate(window->GetScreenX());
+        frame.windowY = MinimapTruncate(window->GetScreenY());
+    }
+    frame.plainIcon = ScreenIcon(kPlainIconSize);
+    frame.animatedIcon = ScreenIcon(kAnimatedIconSize);
+
+    // The turn works on normalised screen positions, around the element's centre.
+    // An unturned map keeps the images' own transforms exactly.
+    D3DXMatrixIdentity(&frame.rotation);
+    frame.turned = m_fRotation != 0.0f && frame.width > 0.0f && frame.height > 0.0f;
+    if (frame.turned)
+    {
+        D3DXMATRIX step;
+        D3DXMatrixScaling(&frame.rotation, frame.width, frame.height, 1.0f);
+        D3DXMatrixTranslation(&step, -frame.centreX, -frame.centreY, 0.0f);
+        frame.rotation *= step;
+        D3DXMatrixRotationZ(&step, m_fRotation);
+        frame.rotation *= step;
+        D3DXMatrixTranslation(&step, frame.centreX, frame.centreY, 0.0f);
+        frame.rotation *= step;
+        D3DXMatrixScaling(&step, 1.0f / frame.width, 1.0f / frame.height, 1.0f);
+        frame.rotation *= step;
+    }
+    frame.mouse = D3DXVECTOR2(-1.0e9f, -1.0e9f);
+    if (CMainCore::HasInstance())
+    {
+        if (const C2Mouse* gameMouse = CMainCore::GetInstance()->GetMouse())
+            frame.mouse = D3DXVECTOR2(gameMouse->m_current.x, gameMouse->m_current.y);
+    }
+    return frame;
 }
 
 void C2UIMinimap::WorldToMap(const D3DXVECTOR2& worldPoint, C2Rect& rect) const
@@ -234,7 +288,13 @@ void C2UIMinimap::WorldToMap(const D3DXVECTOR2& worldPoint, C2Rect& rect) const
         sx = l + (worldPoint.x - (m_ViewCentre.x - m_ViewHalfExtent.x)) * (r - l) / (2.0f * m_ViewHalfExtent.x);
         sy = t + (worldPoint.y - (m_ViewCentre.y - m_ViewHalfExtent.y)) * (b - t) / (2.0f * m_ViewHalfExtent.y);
     }
-    rect = IconRect(sx, sy, kPlainIconSize);
+    SDrawFrame frame;
+    if (const C2Window* window = GetWindow())
+    {
+        frame.windowX = MinimapTruncate(window->GetScreenX());
+        frame.windowY = MinimapTruncate(window->GetScreenY());
+    }
+    rect = PlaceIcon(sx, sy, ScreenIcon(kPlainIconSize), frame);
 }
 
 void C2UIMinimap::RegisterTypes(const A2Array<CPoiData>& points)
@@ -260,8 +320,7 @@ void C2UIMinimap::Update(float frameTime, const C2MouseParams* mouse)
         m_pAnimatedIconArray->Update(frameTime, mouse);
 }
 
-void C2UIMinimap::DrawPoint(const CPoiData& point, const D3DXMATRIX& rotation, const D3DXVECTOR2& mouse,
-                            C2String& tooltip)
+void C2UIMinimap::DrawPoint(const CPoiData& point, const SDrawFrame& frame, C2String& tooltip)
 {
     const bool animated = m_AnimatedIconKeys.Contains(point.Type);
     C2UIElement* array = nullptr;
@@ -273,42 +332,41 @@ void C2UIMinimap::DrawPoint(const CPoiData& point, const D3DXMATRIX& rotation, c
     if (array == nullptr)
         return;
 
-    const auto l = static_cast<float>(m_ScreenRect.left);
-    const auto t = static_cast<float>(m_ScreenRect.top);
-    const auto r = static_cast<float>(m_ScreenRect.right);
-    const auto b = static_cast<float>(m_ScreenRect.bottom);
-    const float sx = l + (point.Position.x - (m_ViewCentre.x - m_ViewHalfExtent.x)) * (r - l) / (2.0f * m_ViewHalfExtent.x);
-    const float sy = t + (point.Position.y - (m_ViewCentre.y - m_ViewHalfExtent.y)) * (b - t) / (2.0f * m_ViewHalfExtent.y);
-
+    const float sx = frame.left + (point.Position.x - frame.viewLeft) * frame.scaleX;
+    const float sy = frame.top + (point.Position.y - frame.viewTop) * frame.scaleY;
     float angle = -m_fRotation;
     if (point.Type == 1)
         angle = -AngleBetween(m_HeroDirection.x, m_HeroDirection.y, 0.0f, -1.0f);
     else if (point.Type == 3)
-        angle = -AngleBetween(sx - (l + r) * 0.5f, sy - (t + b) * 0.5f, 0.0f, -1.0f);
+        angle = -AngleBetween(sx - frame.centreX, sy - frame.centreY, 0.0f, -1.0f);
 
-    C2Rect rect = IconRect(sx, sy, animated ? kAnimatedIconSize : kPlainIconSize);
-    array->SetProperty(UIProp::Rect, 0.0f, nullptr, reinterpret_cast<uint64_t>(&rect));
+    // The key first: the animated array's display image is the item it selects.
     array->SetProperty(UIProp::ShowItem, 0.0f, nullptr, point.Type);
     C2UIImage* display = animated ? m_pAnimatedIconArray->GetDisplayImage() : m_pIconArray->GetDisplayImage();
     if (display == nullptr)
         return;
-    // The display image takes the angle itself: the animated array passes no rotation on.
-    display->SetProperty(UIProp::Rotation, angle, nullptr, 0);
-    display->MultiplyTransform(rotation);
+    // The rectangle and the angle go to the one image that draws: each change
+    // lays it out again, so an unchanged angle is left alone.
+    if (display->GetRotation() != angle)
+        display->SetProperty(UIProp::Rotation, angle, nullptr, 0);
+    C2Rect rect = PlaceIcon(sx, sy, animated ? frame.animatedIcon : frame.plainIcon, frame);
+    display->SetProperty(UIProp::Rect, 0.0f, nullptr, reinterpret_cast<uint64_t>(&rect));
+    if (frame.turned)
+        display->MultiplyTransform(frame.rotation);
     array->Draw();
 
-    const C2Rect& drawn = display->GetScreenRect();
-    const auto width = static_cast<float>(UIScreenWidth());
-    const auto height = static_cast<float>(UIScreenHeight());
-    if (width <= 0.0f || height <= 0.0f)
+    if (frame.width <= 0.0f || frame.height <= 0.0f)
         return;
-    D3DXVECTOR3 centre(static_cast<float>(drawn.left + drawn.right) * 0.5f / width,
-                       static_cast<float>(drawn.top + drawn.bottom) * 0.5f / height, 0.0f);
-    D3DXVec3TransformCoord(&centre, &centre, &rotation);
-    const float cx = centre.x * width;
-    const float cy = centre.y * height;
+    const C2Rect& drawn = display->GetScreenRect();
+    D3DXVECTOR3 centre(static_cast<float>(drawn.left + drawn.right) * 0.5f / frame.width,
+                       static_cast<float>(drawn.top + drawn.bottom) * 0.5f / frame.height, 0.0f);
+    if (frame.turned)
+        D3DXVec3TransformCoord(&centre, &centre, &frame.rotation);
+    const float cx = centre.x * frame.width;
+    const float cy = centre.y * frame.height;
     const auto halfW = static_cast<float>((drawn.right - drawn.left) / 2);
     const auto halfH = static_cast<float>((drawn.bottom - drawn.top) / 2);
+    const D3DXVECTOR2& mouse = frame.mouse;
     if (mouse.x < cx - halfW || mouse.x >= cx + halfW || mouse.y < cy - halfH || mouse.y >= cy + halfH)
         return;
     if (m_pMapImage != nullptr)
@@ -345,63 +403,31 @@ bool C2UIMinimap::DrawContent()
 {
     if (!HasArea())
         return true;
-    const auto l = static_cast<float>(m_ScreenRect.left);
-    const auto t = static_cast<float>(m_ScreenRect.top);
-    const auto r = static_cast<float>(m_ScreenRect.right);
-    const auto b = static_cast<float>(m_ScreenRect.bottom);
-    const float viewLeft = m_ViewCentre.x - m_ViewHalfExtent.x;
-    const float viewTop = m_ViewCentre.y - m_ViewHalfExtent.y;
-    const float scaleX = (r - l) / (2.0f * m_ViewHalfExtent.x);
-    const float scaleY = (b - t) / (2.0f * m_ViewHalfExtent.y);
-
-    // The turn works on normalised screen positions, around the element's centre.
-    const auto width = static_cast<float>(UIScreenWidth());
-    const auto height = static_cast<float>(UIScreenHeight());
-    D3DXMATRIX rotation;
-    D3DXMatrixIdentity(&rotation);
-    if (width > 0.0f && height > 0.0f)
-    {
-        D3DXMATRIX step;
-        D3DXMatrixScaling(&rotation, width, height, 1.0f);
-        D3DXMatrixTranslation(&step, -(l + r) * 0.5f, -(t + b) * 0.5f, 0.0f);
-        rotation *= step;
-        D3DXMatrixRotationZ(&step, m_fRotation);
-        rotation *= step;
-        D3DXMatrixTranslation(&step, (l + r) * 0.5f, (t + b) * 0.5f, 0.0f);
-        rotation *= step;
-        D3DXMatrixScaling(&step, 1.0f / width, 1.0f / height, 1.0f);
-        rotation *= step;
-    }
-
+    const SDrawFrame frame = MakeDrawFrame();
     if (m_pMapImage != nullptr)
     {
-        const C2Rect mapRect(MinimapTruncate(l + (m_MapImageWorldRect[0] - viewLeft) * scaleX),
-                             MinimapTruncate(t + (m_MapImageWorldRect[1] - viewTop) * scaleY),
-                             MinimapTruncate(l + (m_MapImageWorldRect[2] - viewLeft) * scaleX),
-                             MinimapTruncate(t + (m_MapImageWorldRect[3] - viewTop) * scaleY));
+        const C2Rect mapRect(MinimapTruncate(frame.left + (m_MapImageWorldRect[0] - frame.viewLeft) * frame.scaleX),
+                             MinimapTruncate(frame.top + (m_MapImageWorldRect[1] - frame.viewTop) * frame.scaleY),
+                             MinimapTruncate(frame.left + (m_MapImageWorldRect[2] - frame.viewLeft) * frame.scaleX),
+                             MinimapTruncate(frame.top + (m_MapImageWorldRect[3] - frame.viewTop) * frame.scaleY));
         m_pMapImage->SetScreenRect(mapRect);
-        m_pMapImage->MultiplyTransform(rotation);
+        if (frame.turned)
+            m_pMapImage->MultiplyTransform(frame.rotation);
         m_pMapImage->Draw();
     }
 
-    D3DXVECTOR2 mouse(-1.0e9f, -1.0e9f);
-    if (CMainCore::HasInstance())
-    {
-        if (const C2Mouse* gameMouse = CMainCore::GetInstance()->GetMouse())
-            mouse = D3DXVECTOR2(gameMouse->m_current.x, gameMouse->m_current.y);
-    }
     // Walked from the last point to the first (static after dynamic), so that
     // the first points are drawn on top and win the tooltip.
     C2String tooltip;
     for (int32_t i = m_StaticPois.GetCount() - 1; i >= 0; --i)
     {
         if (m_StaticPois[i].Visible)
-            DrawPoint(m_StaticPois[i], rotation, mouse, tooltip);
+            DrawPoint(m_StaticPois[i], frame, tooltip);
     }
     for (int32_t i = m_DynamicPois.GetCount() - 1; i >= 0; --i)
     {
         if (m_DynamicPois[i].Visible)
-            DrawPoint(m_DynamicPois[i], rotation, mouse, tooltip);
+            DrawPoint(m_DynamicPois[i], frame, tooltip);
     }
 
     QueueMinimapRecord();

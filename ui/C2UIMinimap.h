@@ -79,9 +79,25 @@ private:
     // A child the minimap stands for: same manager, window and id.
     void Adopt(C2UIElement* child);
     void Forget(C2UIElement*& child);
-    C2Rect IconRect(float sx, float sy, int32_t size) const;
+    // What every point of one draw shares: the element and view geometry, the
+    // turn, the icon sizes on the screen, the window's place and the mouse.
+    struct SDrawFrame
+    {
+        float left = 0.0f, top = 0.0f, centreX = 0.0f, centreY = 0.0f;
+        float viewLeft = 0.0f, viewTop = 0.0f, scaleX = 0.0f, scaleY = 0.0f;
+        float width = 0.0f, height = 0.0f;
+        int32_t windowX = 0, windowY = 0;
+        C2Rect plainIcon, animatedIcon;
+        D3DXMATRIX rotation;
+        bool turned = false;
+        D3DXVECTOR2 mouse{0.0f, 0.0f};
+    };
+    SDrawFrame MakeDrawFrame() const;
+    static C2Rect ScreenIcon(int32_t size);
+    // The icon rectangle in the window's layout space, centred on a screen point.
+    static C2Rect PlaceIcon(float sx, float sy, const C2Rect& screenIcon, const SDrawFrame& frame);
     // Draws one point; a tooltip match replaces the text.
-    void DrawPoint(const CPoiData& point, const D3DXMATRIX& rotation, const D3DXVECTOR2& mouse, C2String& tooltip);
+    void DrawPoint(const CPoiData& point, const SDrawFrame& frame, C2String& tooltip);
     void QueueMinimapRecord();
 
     C2UIImage* m_pMapImage = nullptr; // owned, also a child

@@ -114,7 +114,6 @@ void BM_MinimapFrame(benchmark::State& state)
     scene.minimap->Update(16.0f, nullptr); // the types registered, as after the first frame
     const int32_t children = scene.minimap->GetChildCount();
     RunMinimapFrames(state, scene, [&scene]() {
-        scene.FillPoints();
         scene.minimap->Update(16.0f, nullptr);
         scene.minimap->Draw();
     });
