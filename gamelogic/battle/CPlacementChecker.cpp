@@ -215,13 +215,13 @@ void CPlacementChecker::MoveUnit(CGameObject* unit, const D3DXVECTOR2* position)
     if (unit == nullptr || !m_Built)
         return;
     const SIDHolder holder = *unit;
-    const int32_t* registered = m_UnitCells.Find(holder);
+    const auto* registered = m_UnitCellIndex.Find(m_UnitCells, holder);
     if (registered == nullptr)
     {
         UpdateUnit(unit, nullptr);
         return;
     }
-    const int32_t current = *registered;
+    const int32_t current = registered->second;
     const int32_t cell = FindCell(unit, position);
     if (cell < 0)
     {

@@ -6,6 +6,7 @@
 // the obstacle edges reaching into them.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
+#include "foundation/A2MapIndex.h"
 #include "foundation/SIDHolder.h"
 #include "navigation/regions/IObstacleIndexHolder.h"
 #include "platform/D3DXMath.h"
@@ -112,6 +113,10 @@ private:
     std::vector<SRecord> m_Pool;
     std::vector<int32_t> m_FreeRecords; // a stack: the last element goes first
     A2Map<SIDHolder, int32_t> m_UnitCells;
+    // MoveUnit runs for every step of every walking unit: a hashed look-up
+    // beside m_UnitCells, refreshed after units are added or removed (a unit
+    // changing cells only changes its value).
+    A2MapIndex<SIDHolder, int32_t, SIDHolderHash> m_UnitCellIndex;
     A2Array<SIDHolder> m_LargeUnits; // sorted, without repeats
 
     int32_t m_ObstacleFactor = 2;
