@@ -107,6 +107,10 @@ private:
     int32_t m_Flag = 0;
     SGrid m_UnitGrid;
     A2Array<int32_t> m_CellKeys; // sorted; a cell's number is its key's position
+    // The number of every key of the grid (-1 for none), so that placing a unit
+    // at each step needs no search of m_CellKeys; built with the grid, empty
+    // for a grid too large to list.
+    std::vector<int32_t> m_CellOfKey;
     std::vector<int32_t> m_CellSlots; // per cell number, its first record or -1
     std::vector<int32_t> m_Links;     // per cell number, eight neighbour cell numbers or -1
     int32_t m_PoolSize = 0;           // also the growth step
