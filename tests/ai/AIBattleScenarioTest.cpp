@@ -331,7 +331,7 @@ TEST(AIBattleScenario, TheCompanionKeepsFacingATargetThatCirclesItBetweenBlows)
 
     // A raider without an AI of its own, moved by the test: it stands 25 from
     // the companion (within its reach) on the side the test names.
-    CSoldier* raider = battle.AddMelee(enemies, D3DXVECTOR3(1055.0f, 1000.0f, 0.0f));
+    CSoldier* raider = battle.AddMelee(enemies, D3DXVECTOR3(1030.0f, 1025.0f, 0.0f));
     battle.GiveAnimations(raider, 312, kScenarioClips);
     raider->SetBaseMaxHealth(100000);
     raider->SetHealth(100000.0f);
@@ -342,23 +342,23 @@ TEST(AIBattleScenario, TheCompanionKeepsFacingATargetThatCirclesItBetweenBlows)
         raider->SetPosition(D3DXVECTOR3(at.x + 25.0f * std::cos(angle), at.y + 25.0f * std::sin(angle), at.z));
     };
 
-    // The first blow, with the raider in front of it.
+    // The first blow, with the raider straight ahead of it (it faces +y).
+    const float quarter = std::numbers::pi_v<float> / 2.0f;
     for (int32_t i = 0; i < 200 && raider->GetHealth() >= 100000.0f; ++i)
     {
-        standBeside(0.0f);
+        standBeside(quarter);
         ScenarioFrame(battle, {hero, companion, raider});
     }
     ASSERT_LT(raider->GetHealth(), 100000.0f) << "the first blow landed";
 
     // The raider steps round the companion a quarter turn at a time; after
     // each step the companion turns to it and strikes again.
-    const float quarter = std::numbers::pi_v<float> / 2.0f;
     for (int32_t side = 1; side <= 4; ++side)
     {
         const float health = raider->GetHealth();
         for (int32_t i = 0; i < 100; ++i)
         {
-            standBeside(side * quarter);
+            standBeside((side + 1) * quarter);
             ScenarioFrame(battle, {hero, companion, raider});
         }
         EXPECT_LT(ScenarioFacingError(companion, raider), 0.35f) << "side " << side;
