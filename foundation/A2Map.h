@@ -18,10 +18,27 @@ public:
 
     A2Map() = default;
     A2Map(const A2Map&) = default;
-    A2Map(A2Map&&) noexcept = default;
-    A2Map& operator=(const A2Map&) = default;
-    A2Map& operator=(A2Map&&) noexcept = default;
+    A2Map(A2Map&& other) noexcept : m_map(std::move(other.m_map)) { ++other.m_keyRevision; }
+    // An assigned map has other nodes: its key revision moves on, never takes the other's.
+    A2Map& operator=(const A2Map& other)
+    {
+        m_map = other.m_map;
+        ++m_keyRevision;
+        return *this;
+    }
+    A2Map& operator=(A2Map&& other) noexcept
+    {
+        m_map = std::move(other.m_map);
+        ++m_keyRevision;
+        ++other.m_keyRevision;
+        return *this;
+    }
     virtual ~A2Map() = default;
+
+    // Moves on whenever a key enters or leaves the map (or it is assigned), so
+    // a look-up kept beside the map (A2MapIndex) knows its nodes still stand.
+    // Changing a value leaves it as it is.
+    uint64_t GetKeyRevision() const { return m_keyRevision; }
 
     int32_t GetCount() const { return static_cast<int32_t>(m_map.size()); }
     bool IsEmpty() const { return m_map.empty(); }
@@ -61,6 +78,9 @@ public:
 
     bool Contains(const KEY& key) const { return m_map.find(key) != m_map.end(); }
 
+    // The entry under the key, end() when there is none.
+    const_iterator FindEntry(const KEY& key) const { return m_map.find(key); }
+
     // The value stored under the key, null when there is none (one search
     // where Contains and Get would make two).
     VALUE* Find(const KEY& key)
@@ -74,17 +94,39 @@ public:
         return it == m_map.end() ? nullptr : &it->second;
     }
 
-    VALUE& Subscript(const KEY& key) { return m_map[key]; }
-    VALUE& GetOrAdd(const KEY& key) { return m_map[key]; }
-    VALUE& operator[](const KEY& key) { return m_map[key]; }
+    VALUE& Subscript(const KEY& key) { return GetOrAdd(key); }
+    VALUE& GetOrAdd(const KEY& key)
+    {
+        auto [it, added] = m_map.try_emplace(key);
+        if (added)
+            ++m_keyRevision;
+        return it->second;
+    }
+    VALUE& operator[](const KEY& key) { return GetOrAdd(key); }
 
-    void Set(const KEY& key, ARG_VALUE value) { m_map.insert_or_assign(key, std::forward<ARG_VALUE>(value)); }
+    void Set(const KEY& key, ARG_VALUE value)
+    {
+        if (m_map.insert_or_assign(key, std::forward<ARG_VALUE>(value)).second)
+            ++m_keyRevision;
+    }
 
-    void Erase(const KEY& key) { m_map.erase(key); }
+    void Erase(const KEY& key)
+    {
+        if (m_map.erase(key) != 0)
+            ++m_keyRevision;
+    }
 
-    iterator Erase(const_iterator position) { return m_map.erase(position); }
+    iterator Erase(const_iterator position)
+    {
+        ++m_keyRevision;
+        return m_map.erase(position);
+    }
 
-    void Clear() { m_map.clear(); }
+    void Clear()
+    {
+        m_map.clear();
+        ++m_keyRevision;
+    }
 
     void InsertAll(const A2Map& other)
     {
@@ -92,6 +134,7 @@ public:
             return;
         for (const auto& entry : other.m_map)
             m_map.insert_or_assign(entry.first, entry.second);
+        ++m_keyRevision;
     }
 
     void Merge(const A2Map& other) { InsertAll(other); }
@@ -102,6 +145,7 @@ public:
         for (auto& entry : m_map)
             delete entry.second;
         m_map.clear();
+        ++m_keyRevision;
     }
 
     void DeleteAllAndClear() requires std::is_pointer_v<VALUE> { DeleteAll(); }
@@ -113,6 +157,7 @@ public:
             return;
         delete it->second;
         m_map.erase(it);
+        ++m_keyRevision;
     }
 
     // Count (int32), then key and value of each entry in ascending key order.
@@ -142,8 +187,11 @@ public:
                 break;
             m_map.insert_or_assign(std::move(key), std::move(value));
         }
+        ++m_keyRevision;
     }
 
 protected:
     MapType m_map;
+    // Derived maps that change m_map's keys directly bump it themselves.
+    uint64_t m_keyRevision = 0;
 };

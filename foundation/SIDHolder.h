@@ -1,6 +1,7 @@
 #pragma once
 // The identity of a game object: a kind and an id counted per kind. Maps of
 // game objects are keyed by it; it orders by kind (signed), then id (unsigned).
+#include <cstddef>
 #include <cstdint>
 
 // Kinds of identified objects. Each kind has its own id counter; stored files
@@ -67,5 +68,14 @@ public:
         if (kind != other.kind)
             return kind < other.kind;
         return id < other.id;
+    }
+};
+
+// For hashed look-ups keyed by identity (A2MapIndex): kind and id in one word.
+struct SIDHolderHash
+{
+    size_t operator()(const SIDHolder& key) const
+    {
+        return static_cast<size_t>((static_cast<uint64_t>(static_cast<uint32_t>(key.kind)) << 32) | key.id);
     }
 };

@@ -14,6 +14,8 @@ namespace
 {
 constexpr float kUnitCellSide = 50.0f;
 constexpr float kUnitCellInverse = 0.02f;
+// A grid of more keys than this (a level some 50 km wide) searches its cell keys instead.
+constexpr int64_t kMaxListedKeys = 1024 * 1024;
 // Neighbour order: (c-1, r-1), (c-1, r), (c-1, r+1), (c, r-1), (c, r+1), (c+1, r-1), (c+1, r), (c+1, r+1).
 constexpr int32_t kNeighbourColumn[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 constexpr int32_t kNeighbourRow[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
@@ -73,6 +75,7 @@ void CPlacementChecker::Clear()
     m_Built = false;
     m_UnitCells.Clear();
     m_CellKeys.Clear();
+    m_CellOfKey.clear();
     m_CellSlots.clear();
     m_Links.clear();
     m_Pool.clear();
@@ -92,6 +95,14 @@ void CPlacementChecker::BuildGrid(const C2QuadNet* net, int32_t flag, int32_t po
     m_UnitGrid.rows = net->m_nCoverageRows;
     m_CellKeys = net->m_CoverageCells;
     m_CellKeys.Sort();
+    const int64_t gridKeys = static_cast<int64_t>(std::max(m_UnitGrid.columns, 0)) * std::max(m_UnitGrid.rows, 0);
+    if (gridKeys <= kMaxListedKeys)
+    {
+        m_CellOfKey.assign(static_cast<size_t>(gridKeys), -1);
+        for (const int32_t key : m_CellKeys)
+            if (key >= 0 && key < gridKeys)
+                m_CellOfKey[static_cast<size_t>(key)] = m_CellKeys.BinarySearch(key);
+    }
     if (poolSize > 0)
         m_PoolSize = poolSize;
     const size_t cells = static_cast<size_t>(m_CellKeys.GetCount());
@@ -151,6 +162,8 @@ int32_t CPlacementChecker::NumberOfKey(int32_t key) const
 {
     if (key < 0)
         return -1;
+    if (static_cast<size_t>(key) < m_CellOfKey.size())
+        return m_CellOfKey[static_cast<size_t>(key)];
     const int32_t number = m_CellKeys.BinarySearch(key);
     return number;
 }
@@ -215,13 +228,13 @@ void CPlacementChecker::MoveUnit(CGameObject* unit, const D3DXVECTOR2* position)
     if (unit == nullptr || !m_Built)
         return;
     const SIDHolder holder = *unit;
-    const int32_t* registered = m_UnitCells.Find(holder);
+    const auto* registered = m_UnitCellIndex.Find(m_UnitCells, holder);
     if (registered == nullptr)
     {
         UpdateUnit(unit, nullptr);
         return;
     }
-    const int32_t current = *registered;
+    const int32_t current = registered->second;
     const int32_t cell = FindCell(unit, position);
     if (cell < 0)
     {

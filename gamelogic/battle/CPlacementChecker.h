@@ -6,6 +6,7 @@
 // the obstacle edges reaching into them.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
+#include "foundation/A2MapIndex.h"
 #include "foundation/SIDHolder.h"
 #include "navigation/regions/IObstacleIndexHolder.h"
 #include "platform/D3DXMath.h"
@@ -106,12 +107,20 @@ private:
     int32_t m_Flag = 0;
     SGrid m_UnitGrid;
     A2Array<int32_t> m_CellKeys; // sorted; a cell's number is its key's position
+    // The number of every key of the grid (-1 for none), so that placing a unit
+    // at each step needs no search of m_CellKeys; built with the grid, empty
+    // for a grid too large to list.
+    std::vector<int32_t> m_CellOfKey;
     std::vector<int32_t> m_CellSlots; // per cell number, its first record or -1
     std::vector<int32_t> m_Links;     // per cell number, eight neighbour cell numbers or -1
     int32_t m_PoolSize = 0;           // also the growth step
     std::vector<SRecord> m_Pool;
     std::vector<int32_t> m_FreeRecords; // a stack: the last element goes first
     A2Map<SIDHolder, int32_t> m_UnitCells;
+    // MoveUnit runs for every step of every walking unit: a hashed look-up
+    // beside m_UnitCells, refreshed after units are added or removed (a unit
+    // changing cells only changes its value).
+    A2MapIndex<SIDHolder, int32_t, SIDHolderHash> m_UnitCellIndex;
     A2Array<SIDHolder> m_LargeUnits; // sorted, without repeats
 
     int32_t m_ObstacleFactor = 2;

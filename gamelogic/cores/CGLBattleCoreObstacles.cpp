@@ -325,7 +325,7 @@ void CGLBattleCore::NotifyOccupancyChanged(CMovingUnitActor* unit)
     if (m_PlacementChecker == nullptr || unit == nullptr)
         return;
     // By the unit's type, not its holder kind alone: other moving units may carry the soldiers' kind.
-    if (auto* soldier = unit->kind == EID_SOLDIER ? dynamic_cast<CSoldier*>(unit) : nullptr)
+    if (auto* soldier = unit->kind == EID_SOLDIER ? unit->AsSoldier() : nullptr)
     {
         if (!soldier->IsAlive())
             return;

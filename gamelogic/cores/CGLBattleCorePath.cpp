@@ -63,7 +63,7 @@ bool IsDiagonal(int32_t direction)
 // A soldier by its identity: heroes and companions included; other moving units are not.
 CSoldier* AsSoldier(CGameObject* object)
 {
-    return object != nullptr && object->kind == EID_SOLDIER ? dynamic_cast<CSoldier*>(object) : nullptr;
+    return object != nullptr && object->kind == EID_SOLDIER ? object->AsSoldier() : nullptr;
 }
 
 bool IsCompanion(CSoldier* soldier)

@@ -6,6 +6,7 @@
 // whole run; emptied between levels.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
+#include "foundation/A2MapIndex.h"
 #include "foundation/C2String.h"
 
 #include <cstdint>
@@ -47,7 +48,7 @@ public:
     virtual void ResolveReferences();
 
     // Look-ups; null when the id is not registered.
-    CSoldier* GetSoldier(uint32_t id) const { return m_Soldiers.FindValue(id); }
+    CSoldier* GetSoldier(uint32_t id) const { return m_SoldierIndex.FindValue(m_Soldiers, id); }
     CHero* GetHero(uint32_t id) const { return m_Heroes.FindValue(id); }
     CPlayer* GetPlayer(uint32_t id) const { return m_Players.FindValue(id); }
     const A2Map<uint32_t, CPlayer*>& GetPlayers() const { return m_Players; }
@@ -150,6 +151,10 @@ public:
 
 private:
     uint64_t m_TrapsRevision = 0;
+    // GetSoldier runs many times per soldier and frame (targets, attackers,
+    // orders): a hashed look-up beside m_Soldiers, refreshed after soldiers
+    // enter or leave the map.
+    A2MapIndex<uint32_t, CSoldier*> m_SoldierIndex;
     // Every player leaves its soldiers before it is deleted, so that none points at it.
     void DeleteAllPlayers();
 };

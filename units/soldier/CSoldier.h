@@ -80,6 +80,7 @@ public:
     void OnBeforeSetPosition(const D3DXVECTOR3& newPosition) override;
     int32_t GetObstacleType() override;
     bool IsHero() final;
+    CSoldier* AsSoldier() final { return this; }
     bool CanPlayTurnAnimation(const D3DXVECTOR2& direction) override;
     bool UsesProPathfinder() override;
     bool MovesStraight() override;

@@ -486,7 +486,7 @@ bool CSoldier::ExecuteAttack(bool firstStep, float dt)
     else
     {
         CActor* actor = CActor::FindActor(command.Target);
-        auto* target = dynamic_cast<CSoldier*>(actor);
+        CSoldier* target = actor != nullptr ? actor->AsSoldier() : nullptr;
         const bool targetable = actor != nullptr && (target != nullptr ? target->IsTargetable() : actor->IsAttackable());
         if (!targetable)
             return EndAttack();

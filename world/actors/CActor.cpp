@@ -1,6 +1,7 @@
 #include "world/actors/CActor.h"
 
 #include "app/main/CMainCore.h"
+#include "foundation/A2MapIndex.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -126,7 +127,12 @@ A2Map<SIDHolder, CActor*>& CActor::GetActorRegistry()
 
 CActor* CActor::FindActor(const SIDHolder& holder)
 {
-    return GetActorRegistry().FindValue(holder);
+    // Searched many times a frame (attack targets, strikes, effects): a hashed
+    // look-up beside the ordered registry, which refreshes itself after keys
+    // enter or leave it.
+    // Never destroyed, as the registry.
+    static auto* index = new A2MapIndex<SIDHolder, CActor*, SIDHolderHash>;
+    return index->FindValue(GetActorRegistry(), holder);
 }
 
 void CActor::InitComponents()

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class C2Archive;
+class CSoldier;
 
 class CGameObject : public CIDHolder
 {
@@ -27,6 +28,9 @@ public:
     virtual bool IsBlocking() { return true; }
     virtual float GetRadiusTowards(const CGameObject* other);
     virtual bool IsMovingUnit() { return false; }
+    // The object as a soldier (heroes and companions too), else null: what a
+    // dynamic_cast to CSoldier answers, without its type walk in per-frame loops.
+    virtual CSoldier* AsSoldier() { return nullptr; }
     // Told before SetPosition and SetDirection store the new value.
     virtual void OnBeforeSetPosition(const D3DXVECTOR3& /*newPosition*/) {}
     virtual void OnBeforeSetDirection(const D3DXVECTOR3& /*newDirection*/) {}
