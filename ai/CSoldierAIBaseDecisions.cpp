@@ -7,6 +7,7 @@
 #include "gamedata/keywords/SkillEnums.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamecontrol/LocalRealm.h"
+#include "gamelogic/battle/CPlacementChecker.h"
 #include "skills/C2Modifier.h"
 #include "skills/C2Spell.h"
 #include "units/battleworld/CWorld.h"
@@ -16,6 +17,8 @@
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
+#include "world/actors/CActor.h"
+#include "world/objects/CTreasureChest.h"
 
 #include <algorithm>
 #include <array>
@@ -484,6 +487,34 @@ bool CSoldierAIBase::DecideAttackPause(float elapsed)
     return false;
 }
 
+namespace
+{
+// A chest shooter aims at a marked chest standing this close to its target.
+constexpr float kAIChestNearTarget = 30.0f;
+
+// The first attackable, AI-marked chest registered around the target and
+// closer than kAIChestNearTarget to it; null for none.
+CActor* AIChestNextTo(CSoldier* target)
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CPlacementChecker* checker = battle != nullptr ? battle->GetPlacementChecker() : nullptr;
+    if (target == nullptr || checker == nullptr)
+        return nullptr;
+    A2Array<SIDHolder> nearby;
+    checker->GetUnitsNear(target, nearby, EID_TREASURE_CHEST);
+    const D3DXVECTOR2 at = Ground(target->GetPosition());
+    for (const SIDHolder& holder : nearby)
+    {
+        // An id the registry no longer holds is a chest gone since it was placed.
+        auto* chest = dynamic_cast<CTreasureChest*>(CActor::FindActor(holder));
+        if (chest != nullptr && chest->IsAttackable() && chest->IsAITarget() &&
+            DistanceSq2D(at, Ground(chest->GetPosition())) < kAIChestNearTarget * kAIChestNearTarget)
+            return chest;
+    }
+    return nullptr;
+}
+} // namespace
+
 bool CSoldierAIBase::AttackCurrentTarget()
 {
     if (soldier == nullptr)
@@ -513,6 +544,11 @@ bool CSoldierAIBase::AttackCurrentTarget()
     }
     SBattleCommand attack = MakeOrder(soldier, SBattleCommand::KIND_ATTACK);
     attack.Target = SIDHolder(EID_SOLDIER, frameTarget);
+    if (props != nullptr && props->AITargetChestShooter)
+    {
+        if (CActor* chest = AIChestNextTo(FindSoldier(frameTarget)))
+            attack.Target = SIDHolder(chest->kind, chest->id);
+    }
     SetWaiting(IssueOrder(attack));
     return false;
 }

@@ -92,6 +92,35 @@ C2Skill* ScenarioCompanionStrike(CBattleFixture& battle, const TempFolder& folde
     return skill;
 }
 
+// A melee companion of the hero, driven by its own AI, that turns half a
+// circle a second: a hero strikes only once it faces its target. Null when
+// a step of the set-up failed (the failure is reported).
+CCompanion* ScenarioCompanion(CBattleFixture& battle, const TempFolder& folder, CHero* hero, const D3DXVECTOR3& at)
+{
+    C2Skill* strike = ScenarioCompanionStrike(battle, folder);
+    EXPECT_NE(strike, nullptr);
+    if (strike == nullptr)
+        return nullptr;
+    CUnitProperties& companionUnit = battle.UnitType(u"ScenarioCompanion");
+    companionUnit = battle.UnitType(u"melee");
+    companionUnit.maxrotatepipersec = std::numbers::pi_v<float>;
+    CSoldierProperties companionType = battle.SoldierType(u"melee");
+    companionType.unit = &companionUnit;
+    companionType.behaviourtype = SOLDIER_BEHAVIOUR_COMPANION;
+    CHeroProperties companionClass;
+    companionClass.herocaste = kScenarioCompanionClass;
+    auto* companion = new CCompanion(companionClass, companionType);
+    battle.PlaceHero(companion, hero->GetPlayer(), at);
+    battle.GiveAnimations(companion, 311, ScenarioHeroClips());
+    EXPECT_NE(battle.Learn(companion, strike), nullptr);
+    EXPECT_EQ(companion->GetBasicAttackSkill(), strike->id) << "the class's basic attack";
+    companion->SetActivated(true);
+    battle.Battle()->SetAlwaysActive(companion->id, true);
+    companion->AttachToOwner(hero->id);
+    EXPECT_NE(dynamic_cast<CAI_Companion*>(companion->GetAIController()), nullptr);
+    return companion;
+}
+
 // An enemy type of the melee test values driven by the plain AI.
 CSoldierProperties& ScenarioEnemyType(CBattleFixture& battle, const char16_t* name)
 {
@@ -229,26 +258,8 @@ TEST(AIBattleScenario, TheCompanionFollowsChangesFormAndFights)
     battle.Battle()->SetAlwaysActive(hero->id, true);
 
     TempFolder folder;
-    C2Skill* strike = ScenarioCompanionStrike(battle, folder);
-    ASSERT_NE(strike, nullptr);
-    // A melee companion that turns half a circle a second: a hero strikes only once it faces its target.
-    CUnitProperties& companionUnit = battle.UnitType(u"ScenarioCompanion");
-    companionUnit = battle.UnitType(u"melee");
-    companionUnit.maxrotatepipersec = std::numbers::pi_v<float>;
-    CSoldierProperties companionType = battle.SoldierType(u"melee");
-    companionType.unit = &companionUnit;
-    companionType.behaviourtype = SOLDIER_BEHAVIOUR_COMPANION;
-    CHeroProperties companionClass;
-    companionClass.herocaste = kScenarioCompanionClass;
-    auto* companion = new CCompanion(companionClass, companionType);
-    battle.PlaceHero(companion, human, D3DXVECTOR3(1300.0f, 1000.0f, 0.0f));
-    battle.GiveAnimations(companion, 311, ScenarioHeroClips());
-    ASSERT_NE(battle.Learn(companion, strike), nullptr);
-    ASSERT_EQ(companion->GetBasicAttackSkill(), strike->id) << "the class's basic attack";
-    companion->SetActivated(true);
-    battle.Battle()->SetAlwaysActive(companion->id, true);
-    companion->AttachToOwner(hero->id);
-    ASSERT_NE(dynamic_cast<CAI_Companion*>(companion->GetAIController()), nullptr);
+    CCompanion* companion = ScenarioCompanion(battle, folder, hero, D3DXVECTOR3(1300.0f, 1000.0f, 0.0f));
+    ASSERT_NE(companion, nullptr);
     ASSERT_EQ(companion->GetOwnerHero(), hero);
     ASSERT_EQ(companion->GetForm(), 0);
     battle.Battle()->SetAIRunning(true);
@@ -285,4 +296,72 @@ TEST(AIBattleScenario, TheCompanionFollowsChangesFormAndFights)
     EXPECT_TRUE(fight.attacked.count(raider->id)) << "and attacked the raider";
     EXPECT_TRUE(raider->IsInAttackRange(companion)) << "from within its reach";
     EXPECT_LT(raider->GetHealth(), 1000.0f) << "and its blows landed";
+}
+
+namespace
+{
+// The angle between the unit's facing and the direction to the other unit, in radians.
+float ScenarioFacingError(CSoldier* unit, CSoldier* other)
+{
+    const D3DXVECTOR3& facing = unit->GetDirection();
+    const D3DXVECTOR3 to = other->GetPosition() - unit->GetPosition();
+    return std::fabs(std::atan2(facing.x * to.y - facing.y * to.x, facing.x * to.x + facing.y * to.y));
+}
+} // namespace
+
+TEST(AIBattleScenario, TheCompanionKeepsFacingATargetThatCirclesItBetweenBlows)
+{
+    CBattleFixture battle(40, 40, 50.0f);
+    CScopedLevelMode level;
+    battle.BecomeRealmMaster({1});
+    CPlayer* human = battle.AddPlayer();
+    CPlayer* enemies = battle.AddPlayer(true);
+    battle.SetLocalPlayer(human);
+    battle.SetHumanPlayer(human);
+    CBattleFixture::MakeEnemies(human, enemies);
+    battle.MarkLevelRunning();
+
+    CHero* hero = battle.AddHero(human, D3DXVECTOR3(1000.0f, 1000.0f, 0.0f));
+    battle.GiveAnimations(hero, 310, kScenarioClips);
+    battle.Battle()->SetAlwaysActive(hero->id, true);
+    TempFolder folder;
+    CCompanion* companion = ScenarioCompanion(battle, folder, hero, D3DXVECTOR3(1030.0f, 1000.0f, 0.0f));
+    ASSERT_NE(companion, nullptr);
+    battle.Battle()->SetAIRunning(true);
+
+    // A raider without an AI of its own, moved by the test: it stands 25 from
+    // the companion (within its reach) on the side the test names.
+    CSoldier* raider = battle.AddMelee(enemies, D3DXVECTOR3(1030.0f, 1025.0f, 0.0f));
+    battle.GiveAnimations(raider, 312, kScenarioClips);
+    raider->SetBaseMaxHealth(100000);
+    raider->SetHealth(100000.0f);
+    raider->SetActivated(true);
+    battle.Battle()->SetAlwaysActive(raider->id, true);
+    auto standBeside = [&](float angle) {
+        const D3DXVECTOR3& at = companion->GetPosition();
+        raider->SetPosition(D3DXVECTOR3(at.x + 25.0f * std::cos(angle), at.y + 25.0f * std::sin(angle), at.z));
+    };
+
+    // The first blow, with the raider straight ahead of it (it faces +y).
+    const float quarter = std::numbers::pi_v<float> / 2.0f;
+    for (int32_t i = 0; i < 200 && raider->GetHealth() >= 100000.0f; ++i)
+    {
+        standBeside(quarter);
+        ScenarioFrame(battle, {hero, companion, raider});
+    }
+    ASSERT_LT(raider->GetHealth(), 100000.0f) << "the first blow landed";
+
+    // The raider steps round the companion a quarter turn at a time; after
+    // each step the companion turns to it and strikes again.
+    for (int32_t side = 1; side <= 4; ++side)
+    {
+        const float health = raider->GetHealth();
+        for (int32_t i = 0; i < 100; ++i)
+        {
+            standBeside((side + 1) * quarter);
+            ScenarioFrame(battle, {hero, companion, raider});
+        }
+        EXPECT_LT(ScenarioFacingError(companion, raider), 0.35f) << "side " << side;
+        EXPECT_LT(raider->GetHealth(), health) << "a blow on side " << side;
+    }
 }

@@ -7,18 +7,27 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamedata/units/CSoldierProperties.h"
+#include "gamedata/map/C2MapObjectData.h"
+#include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "items/CChestPropertiesMap.h"
+#include "physics/C2PhysicsObjectBase.h"
+#include "physics/S2PhysicsActorLink.h"
 #include "skills/C2Modifier.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/battleworld/CWorld.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
+#include "world/objects/CTreasureChest.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +50,7 @@ public:
     uint32_t& Enemy() { return enemy; }
     float& BanterTimer() { return banterTimer; }
     uint32_t SentenceId() const { return sentenceId; }
+    bool Waiting() const { return waiting; }
 };
 
 class SoldierAIBaseTest : public ::testing::Test
@@ -582,5 +592,92 @@ TEST_F(SoldierAIBaseTest, VoiceLineIsSentToEveryUserWithTwoUsers)
     ai->BanterTimer() = 0.0f;
     ai->UpdateCombatVoiceLine(1.0f);
     EXPECT_TRUE(battle.TakeSent().empty());
+}
+// A unit type that shoots chests beside its target: it aims at an attackable
+// chest marked as an AI target that stands closer than 30 to the target.
+TEST_F(SoldierAIBaseTest, AChestShooterAimsAtAMarkedChestBesideItsTarget)
+{
+    TempFolder folder;
+    folder.WriteFile("ChestTypes.cfg", "Crate\n{\nAITarget=true\n}\nLid\n{\nAITarget=true\n}\nBarrel\n{\n}\n");
+    auto* chestTypes = new CChestPropertiesMap(folder.GamePath(u"ChestTypes.cfg"));
+    chestTypes->Load();
+    battle.Core()->SetChestPropertiesMap(chestTypes);
+    CPlacementChecker* checker = battle.Battle()->GetPlacementChecker();
+    ASSERT_NE(checker, nullptr);
+    auto pieces = std::make_unique<C2PhysicsObjectBase>();
+
+    CSoldierProperties& shooterType = battle.SoldierType(u"ChestShooter");
+    shooterType = battle.SoldierType(u"melee");
+    shooterType.AITargetChestShooter = true;
+    CBattleFixture::MakeEnemies(own, foe);
+    CSoldier* target = AddUnit(foe, D3DXVECTOR3(300.0f, 300.0f, 0.0f), u"TestSoldier");
+
+    // A chest at the given distance east of the target, registered where units are.
+    auto placeChest = [&](const char16_t* type, float distance, bool breakable) {
+        C2ObjectData record;
+        record.model = C2String(type);
+        record.position = D3DXVECTOR2(300.0f + distance, 300.0f);
+        record.gold = 10;
+        auto chest = std::make_unique<CTreasureChest>(record);
+        if (breakable)
+        {
+            // A chest whose model has physics pieces can be broken, and so attacked.
+            S2PhysicsData data;
+            data.pObject = pieces.get();
+            data.nKind = 2;
+            data.nObjectId = static_cast<int32_t>(chest->GetObjectModelId());
+            battle.Core()->SetPhysicsData(data);
+        }
+        checker->UpdateUnit(chest.get());
+        return chest;
+    };
+    // The target of the attack order a new shooter gives when told to attack.
+    auto attackedBy = [&]() {
+        CSoldier* shooter = AddUnit(own, D3DXVECTOR3(200.0f, 300.0f, 0.0f), u"ChestShooter");
+        CProbeAI* ai = GiveAI(shooter);
+        const int32_t logged = battle.Battle()->GetCommandLog().GetCount();
+        ai->AttackTarget(target);
+        EXPECT_TRUE(ai->Waiting());
+        const SBattleCommandLog& log = battle.Battle()->GetCommandLog();
+        if (log.GetCount() != logged + 1)
+            return SIDHolder();
+        const SBattleCommand& order = *std::prev(log.end());
+        EXPECT_EQ(order.Kind, SBattleCommand::KIND_ATTACK);
+        EXPECT_EQ(order.UnitId, static_cast<int32_t>(shooter->id));
+        return order.Target;
+    };
+
+    struct Case
+    {
+        const char16_t* type;
+        float distance;
+        bool breakable;
+        bool chestAttacked;
+    };
+    const Case cases[] = {
+        {u"Crate", 20.0f, true, true},
+        {u"Crate", 29.9f, true, true},
+        {u"Crate", 30.0f, true, false}, // closer than 30 only
+        {u"Crate", 40.0f, true, false},
+        {u"Barrel", 20.0f, true, false}, // a chest type without the mark
+        {u"Lid", 20.0f, false, false},    // marked, but it cannot be attacked
+    };
+    for (const Case& c : cases)
+    {
+        CBattleFixture::DiscardRenderCommands();
+        auto chest = placeChest(c.type, c.distance, c.breakable);
+        const SIDHolder expected = c.chestAttacked ? SIDHolder(EID_TREASURE_CHEST, chest->id)
+                                                   : SIDHolder(EID_SOLDIER, target->id);
+        EXPECT_EQ(attackedBy(), expected) << static_cast<int>(&c - cases);
+        checker->RemoveUnit(chest.get());
+    }
+
+    // A chest gone since it was registered is passed over for the next one.
+    auto gone = placeChest(u"Crate", 10.0f, true);
+    auto kept = placeChest(u"Crate", 20.0f, true);
+    gone.reset();
+    EXPECT_EQ(attackedBy(), SIDHolder(EID_TREASURE_CHEST, kept->id));
+    checker->RemoveUnit(kept.get());
+    CBattleFixture::DiscardRenderCommands();
 }
 } // namespace

@@ -523,8 +523,8 @@ bool CSoldier::ExecuteAttack(bool firstStep, float dt)
     Stop();
     if (HasSoldierFlag(SOLDIERFLAG_TURNING))
         return false;
-    const D3DXVECTOR3& own = GetPosition();
-    SetFacePoint(D3DXVECTOR3(own.x + aim.x, own.y + aim.y, 0.0f), false);
+    // The face vector is a direction: the aim itself, not the point it leads to.
+    SetFacePoint(D3DXVECTOR3(aim.x, aim.y, 0.0f), false);
     const float remaining = std::fabs(AngleBetween(D3DXVECTOR2(m_Direction.x, m_Direction.y), aim));
     if (remaining > GetTurnSpeed() * 0.1f)
         return false;
@@ -732,7 +732,7 @@ bool CSoldier::ExecuteCast(bool firstStep, float dt)
     {
         const D3DXVECTOR3& own = GetPosition();
         const D3DXVECTOR2 to(point.x - own.x, point.y - own.y);
-        SetFacePoint(D3DXVECTOR3(point.x, point.y, 0.0f), false);
+        SetFacePoint(D3DXVECTOR3(to.x, to.y, 0.0f), false);
         const float remaining = std::fabs(AngleBetween(D3DXVECTOR2(m_Direction.x, m_Direction.y), to));
         if (remaining > 0.01f && (onOff || remaining > GetTurnSpeed() * 0.1f))
             return false;
