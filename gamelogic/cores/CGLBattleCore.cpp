@@ -4,7 +4,6 @@
 #include "cameras/CCameraManager.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/battle/C2ArrowManager.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
@@ -54,6 +53,7 @@ CGLBattleCore::~CGLBattleCore()
     m_GameObjects = nullptr;
     delete m_MapData;
     m_MapData = nullptr;
+    DeletePopup();
     delete m_Arrows;
     m_Arrows = nullptr;
     delete m_Throwing;
@@ -83,20 +83,6 @@ void CGLBattleCore::SetMapDescription(const C2MapData* map)
     delete m_MapData;
     m_MapData = copy;
 }
-
-
-
-
-
-
-void CGLBattleCore::RegisterIconSources(int32_t)
-{
-    GameLeastForm("CGLBattleCore::RegisterIconSources");
-    SetFloatingTextFont(m_FloatingTexts);
-}
-void CGLBattleCore::CreateWindows() { GameLeastForm("CGLBattleCore::CreateWindows"); }
-
-void CGLBattleCore::OnEscape(int32_t) { GameUnbuilt("CGLBattleCore::OnEscape"); }
 
 void CGLBattleCore::SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on)
 {

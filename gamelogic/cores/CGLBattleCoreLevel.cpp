@@ -364,7 +364,8 @@ void CGLBattleCore::Unload()
     ClearLevel();
     if (m_ActiveSpells != nullptr)
         m_ActiveSpells->Unload();
-    // The popup and the unit info panels join with the battle windows.
+    DeletePopup();
+    // The unit info panels join with their own class.
     CMainCore* core = CMainCore::FindInstance();
     if (core != nullptr && core->GetAudioManager() != nullptr)
         core->GetAudioManager()->StopAllSounds();
