@@ -172,6 +172,10 @@ private:
     bool OnDragRefused(SDragDropInfo& info);
     bool OnDragTaken(SDragDropInfo& info);
     static void PlayInventorySound(CArtifact* artifact, bool placing);
+    // The split window's callback: its user value carries the artifact id.
+    void OnSplitAnswer(uint64_t value, bool ok, int32_t count);
+    // Puts a split-off part back onto the stack it came from; false when the stack is gone.
+    bool MergeSplitPartBack(CArtifact* part, uint32_t sourceKey);
 
     A2Map<EUIInventoryEvent, C2FunctorEvent*> m_EventHandlers; // owned
     A2Map<EUIInventoryEvent, C2FunctorCheck*> m_CheckHandlers; // owned

@@ -36,3 +36,8 @@ void C2BattleTrophyDisplayWindow::Open()
     GameLeastForm("C2BattleTrophyDisplayWindow::Open");
     Show(false);
 }
+
+bool C2BattleTrophyDisplayWindow::PlaceTrophy(CArtifact*, CHero*, int32_t)
+{
+    GameUnbuilt("C2BattleTrophyDisplayWindow::PlaceTrophy");
+}

@@ -19,3 +19,7 @@ void CBattleSplitWindow::OnHide()
 {
     GameUnbuilt("CBattleSplitWindow::OnHide");
 }
+void CBattleSplitWindow::Setup(int32_t, int32_t, int32_t, const C2String&, CFunctorSplitWinBase*, uint64_t)
+{
+    GameUnbuilt("CBattleSplitWindow::Setup");
+}
