@@ -6,6 +6,7 @@
 #include "gamecontrol/CClientGameControl.h"
 
 #include "app/main/CMainCore.h"
+#include "gamecontrol/ConversationMessageHandlers.h"
 #include "gamecontrol/HeroMessageHandlers.h"
 #include "gamecontrol/ProfileMessageHandlers.h"
 #include "foundation/C2Archive.h"
@@ -89,6 +90,7 @@ void CClientGameControl::RegisterMessageRows()
                        [](CClientGameControl&, uint32_t, const uint8_t*, uint32_t) { OnPasswordRequested(); });
     RegisterProfileMessageRows(m_MessageTable);
     RegisterHeroClientMessageRows(m_MessageTable);
+    RegisterConversationClientMessageRows(m_MessageTable);
     RegisterQuestClientMessageRows(m_MessageTable);
     // Mirrored effects are keyed under the realm master's id, so they never
     // meet this machine's own instances with the same numbers.

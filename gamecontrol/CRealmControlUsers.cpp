@@ -4,6 +4,7 @@
 #include "gamecontrol/CRealmControl.h"
 
 #include "app/main/CMainCore.h"
+#include "gamecontrol/ConversationMessageHandlers.h"
 #include "gamecontrol/HeroMessageHandlers.h"
 #include "gamecontrol/ProfileMessageHandlers.h"
 #include "foundation/BaseDirectory.h"
@@ -101,6 +102,7 @@ void CRealmControl::RegisterHandlers()
     m_MessageTable.Set(EGCM_PLAYER_LEAVE_REALM, 4, GAME_MESSAGE_FROM_SERVER, OnPlayerLeaveRealm);
     RegisterProfileMessageRows(m_MessageTable);
     RegisterHeroMessageRows(m_MessageTable);
+    RegisterConversationMessageRows(m_MessageTable);
 }
 
 void CRealmControl::AddEnteringUser(uint32_t userId, const C2String& entryName, const D3DXVECTOR2& entryPoint)

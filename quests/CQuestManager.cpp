@@ -52,6 +52,26 @@ int32_t QuestManagerLowerHashOf(const C2String& text) { return static_cast<int32
 // The soldier that event 13 reports. The holder comes as the pointer; a
 // raiser that has none at hand puts the soldier's id into the parameter's
 // high half.
+// Whether the quest holds a trigger that may match where it listens now (its
+// own triggers and its current stage's): every trigger's match test asks for
+// its event type and its first parameter. A quest without one would only look
+// through its triggers, so it is not asked.
+bool QuestManagerMayMatch(const A2Array<SQuestEventCommand>& triggers, int32_t type, int32_t first)
+{
+    for (const SQuestEventCommand& trigger : triggers)
+        if (trigger.eventType == type && trigger.firstParameter == first)
+            return true;
+    return false;
+}
+
+bool QuestManagerMayHear(const CQuest& quest, int32_t type, int32_t first)
+{
+    if (QuestManagerMayMatch(quest.GetEventCommands(), type, first))
+        return true;
+    const SQuestStage* stage = quest.GetStages().Find(quest.GetCurrentStage());
+    return stage != nullptr && QuestManagerMayMatch(stage->eventCommands, type, first);
+}
+
 CSoldier* QuestManagerKilledSoldier(CEntityManager& entities, uint64_t parameter, void* pointer)
 {
     if (pointer != nullptr)
@@ -80,6 +100,7 @@ CQuestManager::~CQuestManager()
 
 void CQuestManager::RetireQuests()
 {
+    ++m_ListGeneration;
     if (m_DeliveryDepth > 0)
     {
         for (CQuest* quest : m_Quests)
@@ -164,10 +185,12 @@ void CQuestManager::AddCompletedQuest(uint32_t hash)
 void CQuestManager::TellQuests(int32_t type, int32_t first, int32_t second)
 {
     ++m_DeliveryDepth;
-    // By index, re-reading the count: a handler may retire the list, which
-    // then reads as empty, while its quests live on until the end.
-    for (int32_t i = 0; i < m_Quests.GetCount(); ++i)
-        m_Quests[i]->OnQuestEvent(type, first, second);
+    // A handler may replace the list: its quests live on until the end, and
+    // the event, raised for the old list, is not told to the new one.
+    const uint32_t generation = m_ListGeneration;
+    for (int32_t i = 0; i < m_Quests.GetCount() && m_ListGeneration == generation; ++i)
+        if (QuestManagerMayHear(*m_Quests[i], type, first))
+            m_Quests[i]->OnQuestEvent(type, first, second);
     --m_DeliveryDepth;
     DeleteRetiredQuests();
 }

@@ -90,5 +90,6 @@ private:
     A2Array<uint32_t> m_CompletedQuests; // quest hashes, each once
     int32_t m_Chapter = 1;
     int32_t m_DeliveryDepth = 0;
+    uint32_t m_ListGeneration = 0; // counts the replacements of the list
     A2Array<CQuest*> m_RetiredQuests; // owned; deleted when no delivery runs
 };

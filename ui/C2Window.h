@@ -63,6 +63,9 @@ public:
     uint32_t GetPartnerWindowId() const { return m_nPartnerWindowId; }
     void SetPartnerWindowId(uint32_t id) { m_nPartnerWindowId = id; }
     void SetDrawnLast(bool drawnLast) { m_bDrawnLast = drawnLast; }
+    // Which ring slot the item tooltips compare first: false slot 10, true slot 11.
+    bool GetRingOrder() const { return m_bRingOrder; }
+    void SetRingOrder(bool elevenFirst) { m_bRingOrder = elevenFirst; }
 
 private:
     // Message 1: value 0 hides, 1 shows (modal when the float is not 0), 2 toggles.
@@ -74,6 +77,7 @@ private:
 
     int32_t m_nWindowGroup = kNoGroup;
     uint32_t m_nPartnerWindowId = 0;
+    bool m_bRingOrder = false;
 };
 
 // Lays out and draws a frame of four corners, four edges and a centre inside

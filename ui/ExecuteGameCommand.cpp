@@ -1,14 +1,27 @@
 #include "ui/ExecuteGameCommand.h"
 
 #include "app/core/MainWindowState.h"
+#include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "audio/AudioSoundTables.h"
 #include "audio/CAudioManager.h"
-#include "foundation/GameUnbuilt.h"
-#include "profile/options/CommandKeys.h"
+#include "cameras/CCameraManager.h"
+#include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "items/CInventory.h"
+#include "profile/character/CCharacterProfile.h"
+#include "profile/options/CommandKeys.h"
+#include "render/device/RenderCoreCommands.h"
+#include "render/device/RenderCoreSettings.h"
+#include "render/device/core/CRenderCore.h"
+#include "ui/C2UI.h"
 #include "ui/windows/battle/C2BattleActionSelectorWindow.h"
+#include "ui/windows/battle/C2BattleChatWindow.h"
+#include "ui/windows/battle/C2BattleIdentifyProgressWindow.h"
 #include "ui/windows/battle/CBattleCutsceneWindow.h"
+#include "ui/windows/gamepad/CBattleMainWindow_XBOX.h"
+#include "ui/windows/lair/CBattleEnchantWindow.h"
+#include "ui/windows/mouse/CBattleAlchemyWindow_Win.h"
 #include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
 
@@ -150,6 +163,358 @@ bool CommandRunHeroRow(int32_t command, bool press)
 }
 } // namespace
 
+namespace
+{
+// The camera's control keys in the order the movement commands 0-9 name them.
+constexpr int32_t kCommandCameraKeys[10] = {2, 3, 4, 5, 0, 1, 7, 6, 9, 8};
+// Camera types of the four camera-type commands.
+constexpr int32_t kCommandCameraTypes[4] = {0, 1, 2, 12};
+constexpr int32_t kCommandOrthoCamera = 5;
+constexpr float kCommandWeatherTransitionMs = 2000.0f;
+// The render core's developer view distance starts at this value; the view
+// distance factor holds it as a multiple of it.
+constexpr float kCommandViewDistance = 1500.0f;
+constexpr float kCommandStoppedSpeed = 0.0001f;
+
+constexpr uint32_t kCommandConsoleWindow = 2;
+constexpr uint32_t kCommandHelpWindow = 4;
+constexpr uint32_t kCommandAlchemyWindow = 31;
+constexpr uint32_t kCommandEnchantWindow = 33;
+constexpr uint32_t kCommandChatWindow = 48;
+constexpr uint32_t kCommandWindowManager = 56;
+constexpr uint32_t kCommandIdentifyWindow = 59;
+constexpr uint32_t kCommandMapWindow = 24;
+constexpr int32_t kCommandPotionSlot = 12;
+constexpr int32_t kCommandPotionTypes[2] = {22, 23};
+constexpr uint32_t kCommandPortalDurationMs = 1400;
+
+// The windows that a command key toggles while a level runs.
+struct SCommandWindowKey
+{
+    int32_t command;
+    uint32_t windowId;
+};
+constexpr SCommandWindowKey kCommandWindowKeys[] = {
+    {54, 13}, {55, 16}, {56, 15}, {57, 43}, {58, 42}, {59, 41},
+    {CKT_CHARACTER_SHEET, 18}, {CKT_INVENTORY, 19}, {CKT_MAP, kCommandMapWindow}, {CKT_SKILLS, 22},
+    {CKT_PET_WINDOW, 26}, {CKT_JOURNAL_WINDOW, 21}, {CKT_ACTIVE_QUEST_WINDOW, 9}, {CKT_PERK_WINDOW, 25},
+    {CKT_HEROIC_DEEDS_WINDOW, 23},
+};
+
+// The camera type the ortho key switches back to.
+int32_t g_CommandRememberedCamera = 0;
+// The developer's quad-net view.
+bool g_CommandQuadNetShown = false;
+
+bool CommandInLevel()
+{
+    return CMainCore::GetCoreMode() == CMainCore::kModeLevel;
+}
+
+C2Window* CommandFindWindow(uint32_t windowId)
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    return battle != nullptr ? battle->FindWindow(windowId) : nullptr;
+}
+
+template <class T> T* CommandFindWindowAs(uint32_t windowId)
+{
+    return dynamic_cast<T*>(CommandFindWindow(windowId));
+}
+
+void CommandToggleWindow(uint32_t windowId, bool modal)
+{
+    C2Window* window = CommandFindWindow(windowId);
+    if (window == nullptr)
+        return;
+    if (window->IsVisible())
+        window->Hide();
+    else
+        window->Show(modal);
+}
+
+// Speed and pause keys act only on a loaded level of a single-user server game.
+CGLBattleCore* CommandSpeedCore()
+{
+    if (!CommandInLevel())
+        return nullptr;
+    CMainCore* core = CMainCore::FindInstance();
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    if (core == nullptr || battle == nullptr || !core->IsSinglePlayerServer() || battle->IsLevelLoaded() == 0)
+        return nullptr;
+    return battle;
+}
+
+// The camera keys do nothing before the game thread made its camera manager.
+CCameraManager* CommandCamera()
+{
+    return CCameraManager::HasInstance() ? CCameraManager::GetInstance() : nullptr;
+}
+
+void CommandRunCamera(int32_t command)
+{
+    CCameraManager* camera = CommandCamera();
+    if (camera == nullptr)
+        return;
+    if (command >= CKT_CAMERA_TYPE_1 && command < CKT_CAMERA_TYPE_1 + 4)
+    {
+        camera->SetCameraType(kCommandCameraTypes[command - CKT_CAMERA_TYPE_1]);
+        return;
+    }
+    if (command >= CKT_STORECAM_SLOT1 && command < CKT_STORECAM_SLOT1 + 4)
+    {
+        camera->SaveCameraSlot(command - CKT_STORECAM_SLOT1);
+        return;
+    }
+    if (command >= CKT_RESTORECAM_SLOT1 && command < CKT_RESTORECAM_SLOT1 + 4)
+    {
+        camera->LoadCameraSlot(command - CKT_RESTORECAM_SLOT1);
+        return;
+    }
+    switch (command)
+    {
+    case CKT_JOIN_CAMERA_TO_SOLDIER:
+    {
+        CSoldier* controlled = C2Selector::GetInstance()->GetControlledSoldier();
+        if (controlled != nullptr && camera->GetTrackedSoldier() == nullptr)
+            camera->TrackSoldier(controlled);
+        else
+            camera->StopTrackingSoldier();
+        return;
+    }
+    case CKT_INTELLIGENT_ZOOM:
+        camera->SetIntelligentZoom(!camera->IsIntelligentZoomActive());
+        return;
+    case CKT_CAMERA_TOGGLEMOVEFAST:
+        camera->SetFastMove(!camera->IsFastMove());
+        return;
+    case CKT_ORTHOCAM:
+        if (camera->GetCameraType() == kCommandOrthoCamera)
+        {
+            camera->SetCameraType(g_CommandRememberedCamera);
+        }
+        else
+        {
+            g_CommandRememberedCamera = camera->GetCameraType();
+            camera->SetCameraType(kCommandOrthoCamera);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+// The developer rows: graphics-thread posts, players, physics and capture.
+bool CommandRunDeveloperRow(int32_t command)
+{
+    if (command >= CKT_WEATHER_DEFAULT && command < CKT_WEATHER_DEFAULT + 10)
+    {
+        CGraphicsCoreThread::PostCommand(
+            new CCTID_RC_ChangeWeather(command - CKT_WEATHER_DEFAULT, kCommandWeatherTransitionMs));
+        return true;
+    }
+    switch (command)
+    {
+    case CKT_GUI_SHOW_HIDE:
+        CRenderCore::SetGUIRenderingEnabled(!CRenderCore::IsGUIRenderingEnabled());
+        return true;
+    case CKT_SHOWNET:
+        g_CommandQuadNetShown = !g_CommandQuadNetShown;
+        CMainCore::PostRenderCommand(new CCTID_RC_EnableQuadnetRender(g_CommandQuadNetShown ? 1 : 0));
+        return true;
+    case CKT_LOAD_SHADERS:
+        CGraphicsCoreThread::PostCommand(new CCTID_RC_LoadShaders());
+        return true;
+    case CKT_SWAPPLAYERS:
+        if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+            battle->CycleHumanPlayer();
+        return true;
+    case CKT_PHYSICSTEST:
+        // The developer's push: the soldiers around the ground under the cursor fly off.
+        if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+            battle->ExplodeAtCursor();
+        return true;
+    case 50:
+    {
+        const float distance = GetViewDistanceFactor() * kCommandViewDistance;
+        SetViewDistanceFactor(GetViewDistanceFactor() * (distance <= 10000.0f ? 100.0f : 0.01f));
+        return true;
+    }
+    case 51:
+        if (CGraphicsCoreThread::IsCapturing())
+            CGraphicsCoreThread::StopCapture();
+        else
+            CGraphicsCoreThread::StartCapture();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CommandRunSpeedRow(int32_t command)
+{
+    CGLBattleCore* battle = CommandSpeedCore();
+    if (battle == nullptr)
+        return;
+    if (command == CKT_TIME_RETARDER)
+    {
+        battle->SetGameSpeed(-1.0f);
+    }
+    else if (command == CKT_TIME_ACCELERATOR)
+    {
+        battle->SetGameSpeed(1.0f);
+    }
+    else if (battle->GetGameSpeed() > kCommandStoppedSpeed)
+    {
+        battle->SetPaused(battle->GetPauseCount() < 1);
+    }
+    else
+    {
+        battle->SetGameSpeed(1.0f);
+        battle->SetPaused(false);
+    }
+}
+
+void CommandTownPortal()
+{
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    if (profile == nullptr || !profile->CanUseTownPortal())
+        return;
+    if (auto* progress = CommandFindWindowAs<C2BattleIdentifyProgressWindow>(kCommandIdentifyWindow))
+        progress->Start(1, kCommandPortalDurationMs, 0, C2String());
+    else
+        profile->TeleportToLair(0.0f);
+}
+
+void CommandUsePotion(int32_t command)
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    if (hero == nullptr || profile == nullptr)
+        return;
+    hero->EquipItem(profile->HeroInventory.FindQuickUseItem(kCommandPotionTypes[command - CKT_USE_POTION_1]),
+                    kCommandPotionSlot);
+}
+
+// The rows that act on a key-down; true when the command is one of them.
+bool CommandRunPressRow(int32_t command)
+{
+    if (command >= CKT_FORWARD && command <= CKT_LOOK_UP)
+    {
+        if (CCameraManager* camera = CommandCamera())
+            camera->SetControlKey(kCommandCameraKeys[command], true);
+        return true;
+    }
+    if (command == CKT_TIME_RETARDER || command == CKT_TIME_ACCELERATOR || command == CKT_PAUSE)
+    {
+        CommandRunSpeedRow(command);
+        return true;
+    }
+    if (CommandRunDeveloperRow(command))
+        return true;
+    if ((command >= CKT_JOIN_CAMERA_TO_SOLDIER && command <= CKT_CAMERA_TOGGLEMOVEFAST) ||
+        (command >= CKT_CAMERA_TYPE_1 && command < CKT_CAMERA_TYPE_1 + 4) ||
+        (command >= CKT_STORECAM_SLOT1 && command <= CKT_ORTHOCAM))
+    {
+        CommandRunCamera(command);
+        return true;
+    }
+    for (const SCommandWindowKey& key : kCommandWindowKeys)
+    {
+        if (key.command != command)
+            continue;
+        if (CommandInLevel())
+            CommandToggleWindow(key.windowId, command == CKT_MAP && g_bGamepadEnabled.load());
+        return true;
+    }
+    switch (command)
+    {
+    case CKT_ESCAPE:
+        if (CMainCore* core = CMainCore::FindInstance())
+            core->OnEscapeKey();
+        return true;
+    case CKT_CONSOLE:
+        if (CMainCore* core = CMainCore::FindInstance())
+            if (C2UI* ui = core->GetActiveUI())
+                ui->SendWindowMessage(kCommandConsoleWindow, UIMSG_WINDOW_SHOW, 1.0f, nullptr, 2);
+        return true;
+    case CKT_TOWN_PORTAL:
+        CommandTownPortal();
+        return true;
+    case CKT_HIGHLIGHT_ITEMS:
+        if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+            battle->SetItemHighlight(true);
+        return true;
+    case CKT_USE_POTION_1:
+    case CKT_USE_POTION_2:
+        CommandUsePotion(command);
+        return true;
+    case CKT_OPEN_CHAT:
+        if (auto* chat = CommandFindWindowAs<C2BattleChatWindow>(kCommandChatWindow))
+            chat->StartTyping(C2String());
+        return true;
+    case CKT_ENCHANT:
+    {
+        C2Window* enchant = CommandFindWindow(kCommandEnchantWindow);
+        C2Window* alchemy = CommandFindWindow(kCommandAlchemyWindow);
+        if (enchant != nullptr && enchant->IsVisible())
+        {
+            if (auto* window = dynamic_cast<CBattleEnchantWindow*>(enchant))
+                window->Enchant();
+        }
+        else if (alchemy != nullptr && alchemy->IsVisible())
+        {
+            if (auto* window = dynamic_cast<CBattleAlchemyWindow_Win*>(alchemy))
+                window->ConfirmApply();
+        }
+        return true;
+    }
+    case CKT_DISENCHANT:
+    {
+        C2Window* enchant = CommandFindWindow(kCommandEnchantWindow);
+        if (enchant != nullptr && enchant->IsVisible())
+            if (auto* window = dynamic_cast<CBattleEnchantWindow*>(enchant))
+                window->ClearEnchantments();
+        return true;
+    }
+    case CKT_HELP:
+        if (auto* main = CommandFindWindowAs<CBattleMainWindow_XBOX>(kCommandHelpWindow))
+            main->SetPopupOpen(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The rows that act on a key-up.
+void CommandRunReleaseRow(int32_t command)
+{
+    if (command >= CKT_FORWARD && command <= CKT_LOOK_UP)
+    {
+        if (CCameraManager* camera = CommandCamera())
+            camera->SetControlKey(kCommandCameraKeys[command], false);
+        return;
+    }
+    switch (command)
+    {
+    case CKT_SCREENSHOT:
+        CGraphicsCoreThread::PostCommand(new CCTID_RC_ScreenShot(0, C2String(), -1, -1));
+        return;
+    case CKT_HIGHLIGHT_ITEMS:
+        if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+            battle->SetItemHighlight(false);
+        return;
+    case CKT_WINDOW_MANAGER:
+        if (C2Window* window = CommandFindWindow(kCommandWindowManager))
+            window->Show(true);
+        return;
+    default:
+        return;
+    }
+}
+} // namespace
+
 void ExecuteGameCommand(int32_t message, int32_t command)
 {
     const bool press = message == kCommandKeyDown || message == kCommandPadDown;
@@ -158,14 +523,8 @@ void ExecuteGameCommand(int32_t message, int32_t command)
         return;
     if (CommandRunHeroRow(command, press))
         return;
-    if (command == CKT_PHYSICSTEST)
-    {
-        // The developer's push: the soldiers around the ground under the cursor fly off.
-        if (press)
-            if (CGLBattleCore* battle = CMainCore::FindBattleCore())
-                battle->ExplodeAtCursor();
-        return;
-    }
-    // The camera, window, speed and developer rows come with their own subsystems.
-    GameLeastForm("ExecuteGameCommand");
+    if (press)
+        CommandRunPressRow(command);
+    else
+        CommandRunReleaseRow(command);
 }

@@ -4,7 +4,6 @@
 #include "cameras/CCameraManager.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/battle/C2ArrowManager.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
@@ -12,6 +11,7 @@
 #include "gamelogic/battle/CThrowingManager.h"
 #include "skills/CActiveSpellsManager.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
+#include "quests/CConversationRunner.h"
 #include "quests/CSentenceManager.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "units/battleworld/CWorld.h"
@@ -24,8 +24,8 @@ constexpr uint32_t kPlayerColours[] = {0xFFFFFFFFu, 0xFF00FFFFu, 0xFFFFFF00u, 0x
 constexpr int32_t kLevelCamera = 12;
 } // namespace
 
-// The battle services (deeds, banters, tutorials, conversations) join with
-// their subsystems; until then their pointers stay null, and so construction
+// The battle services (deeds, banters, tutorials) join with their
+// subsystems; until then their pointers stay null, and so construction
 // creates none and destruction deletes none.
 CGLBattleCore::CGLBattleCore()
 {
@@ -40,16 +40,20 @@ CGLBattleCore::CGLBattleCore()
     m_FloatingTexts = new CFloatingTextManager();
     m_ActiveSpells = new CActiveSpellsManager();
     m_Sentences = new CSentenceManager();
+    m_Conversations = new CConversationRunner();
 }
 
 CGLBattleCore::~CGLBattleCore()
 {
     // The world objects go first: they stop their effects and magics in
     // services that the rest of the clear-out still holds.
+    delete m_Conversations;
+    m_Conversations = nullptr;
     delete m_GameObjects;
     m_GameObjects = nullptr;
     delete m_MapData;
     m_MapData = nullptr;
+    DeletePopup();
     delete m_Arrows;
     m_Arrows = nullptr;
     delete m_Throwing;
@@ -79,20 +83,6 @@ void CGLBattleCore::SetMapDescription(const C2MapData* map)
     delete m_MapData;
     m_MapData = copy;
 }
-
-
-
-
-
-
-void CGLBattleCore::RegisterIconSources(int32_t)
-{
-    GameLeastForm("CGLBattleCore::RegisterIconSources");
-    SetFloatingTextFont(m_FloatingTexts);
-}
-void CGLBattleCore::CreateWindows() { GameLeastForm("CGLBattleCore::CreateWindows"); }
-
-void CGLBattleCore::OnEscape(int32_t) { GameUnbuilt("CGLBattleCore::OnEscape"); }
 
 void CGLBattleCore::SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on)
 {

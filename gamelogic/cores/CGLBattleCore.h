@@ -291,6 +291,14 @@ public:
     uint8_t GetCinematicFlag() const { return m_CinematicFlag; }
     uint8_t IsLevelStarted() const { return m_LevelStarted; }
     int32_t GetHumanPlayerId() const { return m_HumanPlayerId; }
+    // The label popup made with the windows; null before the first interface.
+    C2UIPopup* GetPopup() const { return m_Popup; }
+    // The item highlight key: dropped items show their labels while it is held.
+    void SetItemHighlight(bool on) { m_ItemHighlight = on ? 1 : 0; }
+    bool IsItemHighlightOn() const { return m_ItemHighlight != 0; }
+    // The interface follows windows being shown and hidden (UI messages 1 and 4).
+    void OnWindowShown(uint32_t windowId, bool flag);
+    void OnWindowHidden(uint32_t windowId, bool flag);
     void SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on);
     bool IsBattleInfoFlagSet(EBATTLE_INFO_FLAG flag);
 
@@ -519,6 +527,8 @@ protected:
     void SubmitUnits(CGameToGraphicsInterchangeData* record, float step);
     void DrawDebugCircles();
     void UpdateLowHealth(CGameToGraphicsInterchangeData* record);
+    // Deletes the label popup while the interface it belongs to stands.
+    void DeletePopup();
 
     CGameToGraphicsInterchangeData* m_FrameData = nullptr; // only inside RunFrame
     uint8_t m_StartState = 0;
@@ -556,6 +566,7 @@ protected:
     CTutorialManager* m_Tutorial = nullptr;              // owned
     CConversationRunner* m_Conversations = nullptr;      // owned
     C2UIPopup* m_Popup = nullptr;                        // owned
+    C2UI* m_PopupUI = nullptr;                           // the interface the popup belongs to
     uint8_t m_CameraPlaced = 0;
     A2Array<int32_t> m_PendingKillIds;
     SIDHolder m_HoveredObject;
@@ -579,6 +590,7 @@ protected:
     float m_FootstepTimer = 0.0f; // ms
     int32_t m_NextSoundGroupId = 1;
     uint8_t m_ClickConsumed = 0;
+    uint8_t m_ItemHighlight = 0;
     uint32_t m_PressTime = 0; // timeGetTime value; 0 no press in progress
     uint8_t m_PressOnUI = 0;
     CGameObjectManager* m_GameObjects = nullptr; // owned

@@ -21,6 +21,7 @@
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/battle/CThrowingManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "quests/CConversationRunner.h"
 #include "quests/CSentenceManager.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
@@ -262,10 +263,13 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
             core->GetMagicPool()->Update(step);
         if (m_ActiveSpells != nullptr)
             m_ActiveSpells->Update(step);
-        // The deeds, banters and conversations update here once the battle
-        // core owns them; the sentences follow the banters, whose lines they speak.
+        // The deeds and banters update here once the battle core owns them;
+        // the sentences follow the banters, whose lines they speak, and the
+        // conversation follows the sentences, whose ends move it on.
         if (m_Sentences != nullptr)
             m_Sentences->Update(step);
+        if (m_Conversations != nullptr)
+            m_Conversations->Update(step);
         m_PendingKillIds.Clear();
         HandleMouseActions(record);
         ExecutePendingAction();

@@ -20,6 +20,7 @@
 #include "gamelogic/battle/C2ArrowManager.h"
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "quests/CConversationRunner.h"
 #include "quests/CSentenceManager.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
@@ -363,7 +364,8 @@ void CGLBattleCore::Unload()
     ClearLevel();
     if (m_ActiveSpells != nullptr)
         m_ActiveSpells->Unload();
-    // The popup and the unit info panels join with the battle windows.
+    DeletePopup();
+    // The unit info panels join with their own class.
     CMainCore* core = CMainCore::FindInstance();
     if (core != nullptr && core->GetAudioManager() != nullptr)
         core->GetAudioManager()->StopAllSounds();
@@ -412,6 +414,9 @@ void CGLBattleCore::ClearLevel()
     m_LowHealthSound = 0;
     if (m_Sentences != nullptr)
         m_Sentences->ClearAll();
+    // The conversation belongs to the level's interaction, which goes with it.
+    if (m_Conversations != nullptr)
+        m_Conversations->Reset();
     delete m_MapData;
     m_MapData = nullptr;
 }

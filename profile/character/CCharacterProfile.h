@@ -288,6 +288,9 @@ public:
     void SetLair(const C2String& mapPath);
     // Whether the teleport to the lair is allowed now.
     bool CanTeleportToLair();
+    // The town-portal key and button: the teleport in a single-player game of
+    // our own (a local server with no other user), from a map that is not the lair.
+    bool CanUseTownPortal();
     // Remembers where the local hero stands and asks the server for the lair's first waypoint.
     void TeleportToLair(float delay);
 

@@ -64,6 +64,14 @@ bool CCharacterProfile::CanTeleportToLair()
     return BossfightManager == nullptr || !BossfightManager->IsRunning();
 }
 
+bool CCharacterProfile::CanUseTownPortal()
+{
+    CMainCore* core = CMainCore::FindInstance();
+    if (core == nullptr || !core->IsSinglePlayerServer() || !CanTeleportToLair())
+        return false;
+    return !CurrentMapPath.EqualsNoCase(GameState->lair.lairMapName);
+}
+
 void CCharacterProfile::TeleportToLair(float delay)
 {
     const C2MapData* lair = GetLairMapDescription();

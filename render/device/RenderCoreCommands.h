@@ -120,6 +120,8 @@ public:
     {
     }
     void Execute() override;
+    int32_t GetWeatherType() const { return m_nWeatherType; }
+    float GetTransitionTime() const { return m_fTime; }
 
 protected:
     CCTID_RC_ChangeWeather(int32_t type, int32_t weatherType, float time)

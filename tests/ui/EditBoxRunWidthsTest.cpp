@@ -1,6 +1,7 @@
 // The edit box sums the widths of its growing shown run step by step; in a
 // kerned, proportional face (DejaVu Sans) it must show the same run and put
 // its text and caret where measuring every prefix from its start puts them.
+#include "foundation/BaseDirectory.h"
 #include "render/deferred/C2FontHelper.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/UIHarness.h"

@@ -19,11 +19,17 @@ CInteraction_Talk::CInteraction_Talk(const C2String& conversationName)
     // folders is refused, and the talk stays without a conversation.
     const C2String fileName = conversationName + u".cfg";
     if (conversationName.GetLength() > 0 && IsSafeGamePath(fileName))
-        m_Conversation = CConversation::Load(fileName);
+        m_Conversation = new CConversation(fileName, false);
 }
 
 CInteraction_Talk::~CInteraction_Talk()
 {
+    // A talk that goes while its conversation runs takes it from the runner
+    // first, which would otherwise go on with a freed conversation.
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CConversationRunner* runner = battle != nullptr ? battle->GetConversationRunner() : nullptr;
+    if (runner != nullptr && m_Conversation != nullptr && runner->GetConversation() == m_Conversation)
+        runner->Reset();
     delete m_Conversation;
 }
 
@@ -48,7 +54,10 @@ void CInteraction_Talk::Preload(A2Array<int32_t>&, void*)
     const int32_t nodes = m_Conversation->GetNodeCount();
     for (int32_t node = 0; node < nodes; ++node)
     {
-        const C2String audioFile = m_Conversation->GetNodeAudio(node);
+        const CConversationNode* line = m_Conversation->GetNode(node);
+        if (line == nullptr)
+            continue;
+        const C2String& audioFile = line->GetAudio();
         // The voice file name comes from the conversation file.
         if (audioFile.GetLength() == 0 || !IsSafeGamePath(audioFile))
             continue;
@@ -67,7 +76,7 @@ void CInteraction_Talk::StoreState(C2InteractionData& record)
         return;
     auto* state = new C2ConversationStateData();
     state->conversation = m_ConversationName;
-    state->values = m_Conversation->GetStateList();
+    state->values = m_Conversation->GetVariables();
     record.conversationstate.reset(state);
 }
 
@@ -77,5 +86,5 @@ void CInteraction_Talk::RestoreState(const C2InteractionData& record)
         return;
     if (record.conversationstate->conversation.CompareNoCase(m_ConversationName) != 0)
         return;
-    m_Conversation->GetStateList() = record.conversationstate->values;
+    m_Conversation->GetVariables() = record.conversationstate->values;
 }

@@ -52,6 +52,15 @@ bool CLogicForm::Equals(const CLogicForm* other) const
 {
     if (other == nullptr || m_Operator != other->m_Operator)
         return false;
+    // Comparisons have no operands of their own: without this, any two of
+    // them would be equal and so would two conditions differing only there.
+    if (m_Operator == LOGIC_LEAF)
+    {
+        const auto* atom = dynamic_cast<const CLogicAtomicForm*>(this);
+        const auto* otherAtom = dynamic_cast<const CLogicAtomicForm*>(other);
+        if (atom != nullptr || otherAtom != nullptr)
+            return atom != nullptr && atom->EqualsAtom(otherAtom);
+    }
     return CLogicFormOperandsEqual(m_Left, other->m_Left) && CLogicFormOperandsEqual(m_Right, other->m_Right);
 }
 

@@ -19,13 +19,17 @@ public:
 
     CLogicVariable() = default;
     CLogicVariable(int32_t kind, int32_t nameHash, int32_t value) : m_Kind(kind), m_NameHash(nameHash), m_Value(value) {}
+    // Reads an operand as a conversation file writes it: a two-letter kind, one
+    // character (normally "("), then the argument. VA names are looked up in
+    // the conversation's variable names.
+    CLogicVariable(const C2String& text, const A2Array<C2String>& variableNames);
 
     // Kind, name hash and value all equal.
     virtual bool Equals(const CLogicVariable& other) const;
 
     // The operand's value now. A story-data test gives 1 when the flag is as
-    // expected, else 0; a constant gives its value; the other kinds are the
-    // conversation system's.
+    // expected, else 0; a constant gives its value; the other kinds read the
+    // conversation (a CConversation*, null for menus) or the running one.
     int32_t Evaluate(void* context, float time) const;
 
     int32_t GetVariableKind() const { return m_Kind; }
@@ -54,9 +58,11 @@ public:
     CLogicForm& operator=(const CLogicForm&) = delete;
     virtual ~CLogicForm();
 
-    // And and or stop as soon as the result is known.
+    // And and or stop as soon as the result is known. The context is the
+    // conversation being evaluated (a CConversation*), null for menus.
     virtual bool Evaluate(void* context, float time);
-    // The same operators and structurally equal operands.
+    // The same operators and structurally equal operands; two comparisons are
+    // compared by their operands and comparison.
     virtual bool Equals(const CLogicForm* other) const;
 
     int32_t GetOperator() const { return m_Operator; }
@@ -86,6 +92,11 @@ public:
     };
 
     CLogicAtomicForm() : CLogicForm(LOGIC_LEAF, nullptr, nullptr) {}
+    // Fills the comparison from a text such as "GD()>=CT(100)": an optional
+    // label up to the first ":", the left operand, a two-character operator
+    // and the right operand. Without operator the comparison holds when the
+    // left operand is exactly 1.
+    void Parse(const C2String& text, const A2Array<C2String>& variableNames);
     CLogicAtomicForm(const CLogicVariable& first, const CLogicVariable& second, int32_t comparison)
         : CLogicForm(LOGIC_LEAF, nullptr, nullptr), m_First(first), m_Second(second), m_Comparison(comparison)
     {

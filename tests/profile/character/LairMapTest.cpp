@@ -18,6 +18,10 @@
 #include "tests/foundation/TempFolder.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/profile/character/support/TestHeroType.h"
+#include "gamecontrol/CServerGameControl.h"
+#include "ui/C2UI.h"
+#include "ui/ExecuteGameCommand.h"
+#include "ui/windows/battle/C2BattleIdentifyProgressWindow.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 
@@ -248,4 +252,72 @@ TEST_F(LairMap, TheLairsDescriptionIsReadByItsNameAlone)
     EXPECT_EQ(profile.GetLairMapDescription(), lair);
     profile.GetGameState()->lair.lairMapName = C2String();
     EXPECT_EQ(profile.GetLairMapDescription(), nullptr);
+}
+
+TEST_F(LairMap, TheTownPortalIsOursOnlyInASinglePlayerGameAwayFromTheLair)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(LairMap&)> arrange;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"a single-player game", [](LairMap&) {}, true},
+        {"a client of another host", [](LairMap& f) { f.core->SetGameControl(f.control = new CLobbyClient()); },
+         false},
+        {"a second user", [](LairMap& f) { f.control->GetLocalServer()->GetUsers().GetOrAdd(3).m_UserId = 3; },
+         false},
+        {"standing on the lair", [](LairMap& f) {
+             f.battle->SetMapDescription(nullptr);
+             f.profile.SetCurrentMapPath(u"den");
+         },
+         false},
+        {"no lair", [](LairMap& f) { f.profile.GetGameState()->lair.lairMapName = C2String(); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        Load(u"Fields", false);
+        profile.SetCurrentMapPath(u"Fields");
+        profile.GetGameState()->lair.lairMapName = u"Den";
+        control = new CLobbyClient(); // the core deletes the one it had
+        core->SetGameControl(control);
+        control->SetNetwork(&network);
+        control->SetOwnUserId(2);
+        control->CreateServerControl()->GetUsers().GetOrAdd(2).m_UserId = 2;
+        c.arrange(*this);
+        EXPECT_EQ(profile.CanUseTownPortal(), c.allowed) << c.what;
+    }
+}
+
+TEST_F(LairMap, TheTownPortalKeyTeleportsAtOnceOrThroughTheProgressWindow)
+{
+    // The key acts on the main core's profile.
+    auto* own = new CCharacterProfile();
+    core->SetProfile(own);
+    own->SetGameState(new C2GameStateData());
+    own->SetCurrentMapPath(u"Fields");
+    own->SetLair(u"Den");
+    GiveLocalHero(5.0f, 6.0f);
+    ExecuteGameCommand(256, 70);
+    EXPECT_EQ(own->GetGameState()->returnPoint.get(), nullptr) << "not a single-player game of ours";
+
+    // Our own server: the teleport's request is handled here, and the return point tells it ran.
+    control->CreateServerControl()->GetUsers().GetOrAdd(2).m_UserId = 2;
+    ExecuteGameCommand(257, 70);
+    EXPECT_EQ(own->GetGameState()->returnPoint.get(), nullptr) << "the release does nothing";
+    ExecuteGameCommand(256, 70);
+    ASSERT_NE(own->GetGameState()->returnPoint.get(), nullptr);
+    EXPECT_EQ(own->GetGameState()->returnPoint->position.x, 5.0f);
+
+    own->GetGameState()->returnPoint.reset();
+    C2UI ui;
+    auto* progress = new C2BattleIdentifyProgressWindow(&ui, 59);
+    battle->AddWindow(progress);
+    ExecuteGameCommand(256, 70);
+    EXPECT_EQ(own->GetGameState()->returnPoint.get(), nullptr) << "the progress window teleports when it ends";
+    EXPECT_EQ(progress->GetActionKind(), 1);
+    EXPECT_EQ(progress->GetDurationMs(), 1400u);
+    EXPECT_TRUE(progress->IsVisible());
+    core->SetBattleCore(new CGLBattleCore()); // its window map goes before the interface
 }

@@ -57,8 +57,8 @@ TEST(CLogicFormTest, ConditionTextsRewriteIntoNumberedAtoms)
     }
 }
 
-// The parser is the conversation system's and is not reached here: a single
-// plain name builds its atom alone, an empty text builds nothing.
+// A single plain name builds its atom without the parser, an empty text
+// builds nothing.
 TEST(CLogicFormTest, ASingleNameIsOneAtomWithoutTheParser)
 {
     std::unique_ptr<CLogicForm> tree(BuildMenuCondition(C2String(u"Met_Miller")));
@@ -67,6 +67,51 @@ TEST(CLogicFormTest, ASingleNameIsOneAtomWithoutTheParser)
     std::unique_ptr<CLogicAtomicForm> expected(MakeStoryDataAtom(C2String(u"Met_Miller"), true));
     EXPECT_TRUE(static_cast<CLogicAtomicForm*>(tree.get())->EqualsAtom(expected.get()));
     EXPECT_EQ(BuildMenuCondition(C2String()), nullptr);
+}
+
+// Conditions with operators go through the parser: "&" and "|" join from left
+// to right, parentheses group, a stray operator does no harm, and a text the
+// parser refuses gives no condition.
+TEST(CLogicFormTest, MenuConditionsWithOperatorsFollowTheStoryData)
+{
+    CMainCore::GetInstance(true);
+    auto* profile = new CCharacterProfile();
+    CMainCore::GetInstance()->SetProfile(profile);
+    struct Case
+    {
+        const char16_t* text;
+        bool (*holds)(bool a, bool b, bool c);
+    };
+    const Case cases[] = {
+        {u"a & (!b | c)", [](bool a, bool b, bool c) { return a && (!b || c); }},
+        {u"a & b | c", [](bool a, bool b, bool c) { return (a && b) || c; }},
+        {u"a | b & c", [](bool a, bool b, bool c) { return (a || b) && c; }},
+        {u"!a | !c", [](bool a, bool, bool c) { return !a || !c; }},
+        {u"b &", [](bool, bool b, bool) { return b; }},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<CLogicForm> tree(BuildMenuCondition(C2String(c.text)));
+        ASSERT_NE(tree, nullptr) << testing::PrintToString(std::u16string(c.text));
+        for (int row = 0; row < 8; ++row)
+        {
+            const bool flags[] = {(row & 4) != 0, (row & 2) != 0, (row & 1) != 0};
+            const char16_t* names[] = {u"a", u"b", u"c"};
+            for (int i = 0; i < 3; ++i)
+            {
+                if (flags[i])
+                    profile->StoryData.Set(HashName(names[i]), C2String(names[i]));
+                else
+                    profile->StoryData.Erase(HashName(names[i]));
+            }
+            EXPECT_EQ(tree->Evaluate(nullptr, 0.0f), c.holds(flags[0], flags[1], flags[2]))
+                << testing::PrintToString(std::u16string(c.text)) << " row " << row;
+        }
+    }
+    for (const char16_t* refused : {u"(a", u"a)", u"a & (b"})
+        EXPECT_EQ(std::unique_ptr<CLogicForm>(BuildMenuCondition(C2String(refused))), nullptr)
+            << testing::PrintToString(std::u16string(refused));
+    CMainCore::DestroyInstance();
 }
 
 TEST(CLogicFormTest, TreesFollowTheStoryDataAndStopEarly)

@@ -2,8 +2,9 @@
 
 #include "foundation/GameUnbuilt.h"
 
-// The battle chat window's log is built with the battle HUD.
+// The chat window keeps no log yet: until it does, lines for it are dropped,
+// so that conversations and notices in a game alone go on without it.
 void AddBattleChatMessage(const C2String&, bool)
 {
-    GameUnbuilt("AddBattleChatMessage");
+    GameLeastForm("AddBattleChatMessage");
 }

@@ -23,3 +23,5 @@ void C2BattleChatWindow::OnHide()
 {
     GameUnbuilt("C2BattleChatWindow::OnHide");
 }
+
+void C2BattleChatWindow::StartTyping(const C2String&) { GameUnbuilt("C2BattleChatWindow::StartTyping"); }

@@ -23,6 +23,10 @@ void CBattleAlchemyWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleAlchemyWindow::OnEvent");
 }
+bool CBattleAlchemyWindow::MatchesInput(CArtifact*)
+{
+    GameUnbuilt("CBattleAlchemyWindow::MatchesInput");
+}
 
 // Shows the window; the tabs the words enable come with the window's own issue.
 void CBattleAlchemyWindow::Open(const C2String&)

@@ -36,4 +36,9 @@ public:
     void ValidateTab();
     C2String GetSlotLabel(int32_t slot);
     bool MatchesInput(CArtifact* artifact);
+    // The artifact in input slot 0 or 1; null when empty.
+    CArtifact* GetInputArtifact(int32_t slot) const { return slot == 0 || slot == 1 ? m_pInputs[slot] : nullptr; }
+
+private:
+    CArtifact* m_pInputs[2] = {nullptr, nullptr}; // not owned
 };

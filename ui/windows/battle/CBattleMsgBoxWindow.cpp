@@ -23,3 +23,10 @@ void CBattleMsgBoxWindow::OnMessage176(uint32_t, EUIMsgType, float, const char16
 {
     GameUnbuilt("CBattleMsgBoxWindow::OnMessage176");
 }
+
+// The message queue comes with the box's own behaviour; until then nothing is
+// ever queued, so there is nothing to bring up and the box stays closed.
+void CBattleMsgBoxWindow::ShowFront()
+{
+    GameLeastForm("CBattleMsgBoxWindow::ShowFront");
+}

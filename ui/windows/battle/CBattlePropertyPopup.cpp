@@ -23,3 +23,11 @@ void CBattlePropertyPopup::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattlePropertyPopup::OnEvent");
 }
+void CBattlePropertyPopup::Clear()
+{
+    GameUnbuilt("CBattlePropertyPopup::Clear");
+}
+void CBattlePropertyPopup::ShowArtifact(CHero*, CArtifact*, const C2Point&, uint32_t, int32_t, bool, bool, bool)
+{
+    GameUnbuilt("CBattlePropertyPopup::ShowArtifact");
+}

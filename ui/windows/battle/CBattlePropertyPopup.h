@@ -7,7 +7,7 @@
 #include <cstdint>
 
 class CArtifact;
-class CUnit;
+class CHero;
 
 class CBattlePropertyPopup : public C2Window, public CEventHandler
 {
@@ -23,7 +23,15 @@ public:
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
     // Built with the window; declared for the code that calls them.
+    // Forgets the artifact and the owner.
     void Clear();
-    void ShowArtifact(CUnit* viewer, CArtifact* artifact, const C2Point& anchor, uint32_t ownerWindowId,
-                      int32_t sourceKind, bool rightAnchored, bool showValue, bool notShop);
+    // Fills and shows the tooltip of an artifact for its owner, starting at a
+    // position; callerWindowId is the owner key of the caller.
+    void ShowArtifact(CHero* owner, CArtifact* artifact, const C2Point& position, uint32_t callerWindowId,
+                      int32_t sourceKind, bool placeLeft, bool showPrice, bool sellMode);
+    // The owner key of the caller that filled the popup; 0 when none.
+    uint32_t GetOwnerKey() const { return m_nOwnerKey; }
+
+private:
+    uint32_t m_nOwnerKey = 0;
 };

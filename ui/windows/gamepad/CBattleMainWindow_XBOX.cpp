@@ -37,3 +37,5 @@ void CBattleMainWindow_XBOX::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleMainWindow_XBOX::OnEvent");
 }
+
+void CBattleMainWindow_XBOX::SetPopupOpen(bool) { GameUnbuilt("CBattleMainWindow_XBOX::SetPopupOpen"); }

@@ -29,3 +29,19 @@ void CBattleArtifactForgeWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleArtifactForgeWindow::OnEvent");
 }
+bool CBattleArtifactForgeWindow::CanPutArtifact(CArtifact*, int32_t)
+{
+    GameUnbuilt("CBattleArtifactForgeWindow::CanPutArtifact");
+}
+void CBattleArtifactForgeWindow::ClearSlot(int32_t)
+{
+    GameUnbuilt("CBattleArtifactForgeWindow::ClearSlot");
+}
+bool CBattleArtifactForgeWindow::Contains(CArtifact*)
+{
+    GameUnbuilt("CBattleArtifactForgeWindow::Contains");
+}
+int32_t CBattleArtifactForgeWindow::FindSlot(CArtifact*)
+{
+    GameUnbuilt("CBattleArtifactForgeWindow::FindSlot");
+}

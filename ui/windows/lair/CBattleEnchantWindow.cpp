@@ -23,3 +23,6 @@ void CBattleEnchantWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleEnchantWindow::OnEvent");
 }
+
+void CBattleEnchantWindow::Enchant() { GameUnbuilt("CBattleEnchantWindow::Enchant"); }
+void CBattleEnchantWindow::ClearEnchantments() { GameUnbuilt("CBattleEnchantWindow::ClearEnchantments"); }

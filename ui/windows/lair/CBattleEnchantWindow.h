@@ -29,6 +29,10 @@ public:
     void SetMaxEnchantCount(int32_t count) { m_MaxEnchantCount = count; }
     int32_t GetMaxEnchantCount() const { return m_MaxEnchantCount; }
 
+    // The artifact being enchanted; null when none.
+    CArtifact* GetArtifact() const { return m_pArtifact; }
+
 private:
     int32_t m_MaxEnchantCount = 0;
+    CArtifact* m_pArtifact = nullptr; // not owned
 };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class CArtifact;
+
 class CBattleInkMonsterWindow : public C2Window, public CEventHandler
 {
 public:
@@ -21,4 +23,9 @@ public:
 
     // Built with the window; declared for the code that calls them.
     void Refresh();
+    // The artifact the window holds; null when none.
+    CArtifact* GetArtifact() const { return m_pArtifact; }
+
+private:
+    CArtifact* m_pArtifact = nullptr; // not owned
 };

@@ -22,3 +22,5 @@ void CBattleAlchemyWindow_Win::ShowWindow()
 {
     GameUnbuilt("CBattleAlchemyWindow_Win::ShowWindow");
 }
+
+void CBattleAlchemyWindow_Win::ConfirmApply() { GameUnbuilt("CBattleAlchemyWindow_Win::ConfirmApply"); }

@@ -1,0 +1,121 @@
+#include "gamecontrol/ConversationMessageHandlers.h"
+
+#include "app/main/CMainCore.h"
+#include "foundation/GameUnbuilt.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/protocol/ConversationMessageRecords.h"
+#include "gamecontrol/protocol/LoopbackGuard.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "quests/CConversationRunner.h"
+
+#include <cstdint>
+
+namespace
+{
+using RealmTable = CGameMessageTable<CRealmControl>;
+using ClientTable = CGameMessageTable<CClientGameControl>;
+
+CConversationRunner* ConversationRunnerOfBattle()
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    return battle != nullptr ? battle->GetConversationRunner() : nullptr;
+}
+
+// The runner when a conversation runs and the sender is the user whose hero
+// talks; null otherwise: nobody else may steer it.
+CConversationRunner* RunnerOfTalkingUser(CRealmControl& realm, uint32_t sender)
+{
+    CConversationRunner* runner = ConversationRunnerOfBattle();
+    CClientGameControl* owner = realm.GetOwner();
+    if (runner == nullptr || owner == nullptr || !runner->IsRunning() || runner->GetHeroId() == 0)
+        return nullptr;
+    if (owner->FindUserIdByHero(runner->GetHeroId()) != sender)
+    {
+        LogGameControl(u"Conversation block from user %d dropped: not the talking user", static_cast<int32_t>(sender));
+        return nullptr;
+    }
+    return runner;
+}
+
+void OnConversationVariables(CRealmControl& realm, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    CConversationRunner* runner = RunnerOfTalkingUser(realm, sender);
+    if (runner == nullptr)
+        return;
+    SGCM_ConversationVariables values;
+    if (!SGCM_ConversationVariables::Read(block, length, values))
+    {
+        LogGameControl(u"CONVERSATION_VARIABLES from user %d dropped: broken", static_cast<int32_t>(sender));
+        return;
+    }
+    A2Map<E2ConditionVariableType, int32_t> variables;
+    for (const auto& entry : values.m_Variables)
+        variables.Set(static_cast<E2ConditionVariableType>(entry.first), entry.second);
+    runner->SetVariables(variables, values.m_Items);
+}
+
+void OnConversationSelect(CRealmControl& realm, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    CConversationRunner* runner = RunnerOfTalkingUser(realm, sender);
+    SGCM_ConversationSelect select;
+    if (runner == nullptr || !SGCM_ConversationSelect::Read(block, length, select))
+        return;
+    // The position travels unsigned: one beyond the int32 range is outside
+    // every child list (and so ends the conversation) rather than reading
+    // as "no choice".
+    const int32_t position =
+        select.m_Position > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(select.m_Position);
+    runner->SelectOption(position);
+}
+
+void OnSkipCutscene(CRealmControl& realm, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    SGCM_SkipCutscene skip;
+    if (!SGCM_SkipCutscene::Read(block, length, skip))
+        return;
+    CConversationRunner* runner = ConversationRunnerOfBattle();
+    if (runner != nullptr && runner->IsRunning())
+    {
+        if (RunnerOfTalkingUser(realm, sender) != nullptr)
+            runner->Continue(skip.m_Flag);
+        return;
+    }
+    if (runner == nullptr || !runner->Continue(skip.m_Flag))
+        ForwardCutsceneSkip(realm, block, length);
+}
+
+void OnConversationStart(CClientGameControl& control, uint32_t, const uint8_t* block, uint32_t length)
+{
+    SGCM_ConversationStart start;
+    if (!SGCM_ConversationStart::Read(block, length, start))
+        return;
+    // The conversation window opens with the conversation's window.
+    if (start.m_UserId != control.GetOwnUserId())
+        return;
+    if (CConversationRunner* runner = ConversationRunnerOfBattle())
+        runner->SendVariables();
+}
+} // namespace
+
+void ForwardCutsceneSkip(CRealmControl&, const uint8_t*, uint32_t)
+{
+    GameUnbuilt("ForwardCutsceneSkip");
+}
+
+void RegisterConversationMessageRows(RealmTable& table)
+{
+    table.Set(EGCM_CONVERSATION_VARIABLES, RealmTable::kArchivePayload, CRealmControl::kFromRealmUser,
+              OnConversationVariables);
+    table.Set(EGCM_CONVERSATION_SELECT, SGCM_ConversationSelect::kSize, CRealmControl::kFromRealmUser,
+              OnConversationSelect);
+    table.Set(EGCM_SKIP_CUTSCENE, SGCM_SkipCutscene::kSize, CRealmControl::kFromRealmUser, OnSkipCutscene);
+}
+
+void RegisterConversationClientMessageRows(ClientTable& table)
+{
+    // The realm master's blocks reach a client from the master itself or,
+    // when the master hosts the game, through its server.
+    table.Set(EGCM_CONVERSATION_START, SGCM_ConversationStart::kSize,
+              GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER, OnConversationStart);
+}
