@@ -28,6 +28,7 @@
 #include "units/soldier/CSoldier.h"
 #include "units/traps/CTrap.h"
 #include "world/CGameObjectManager.h"
+#include "world/interactions/CInteraction_Door.h"
 #include "world/interactions/CInteraction_Elevator.h"
 #include "world/interactions/CInteraction_Interaction.h"
 #include "world/objects/CDoorObject.h"
