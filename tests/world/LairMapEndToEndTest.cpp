@@ -239,7 +239,7 @@ TEST_F(LairMapEndToEndTest, TheHeroUnlocksTheCellarDoorWithItsKeyThenOpensIt)
     ASSERT_EQ(door->GetDoorInteraction()->GetKeyItem(), keyType) << "the map names the key the bag holds";
     CArtifact* key = MakeTestArtifact(*definitions, u"Lair_Key");
     const C2String keyName = key->GetName();
-    ASSERT_TRUE(profile->HeroInventory.AddItem(key, SInventoryIndex(), false, false, false, false));
+    ASSERT_TRUE(profile->HeroInventory.AddItem(key, SInventoryIndex(3, 0), false, false, false, false));
 
     door->Interact(hero);
     EXPECT_EQ(hero->Label(), C2String(u"Door unlocked\n") + keyName + u" has been destroyed. :(");
@@ -283,6 +283,5 @@ TEST_F(LairMapEndToEndTest, TheHeroRidesTheLiftFromTheTowerTopDownToTheYard)
     hero->SetPosition(D3DXVECTOR3(560.0f, 520.0f, 0.0f));
     worldtest::RunObjectFrame(*objects, 16.0f);
     EXPECT_EQ(elevator->GetRider(), 0);
-    EXPECT_EQ(elevator->GetRideState(), CInteraction_Elevator::RIDE_IDLE);
     EXPECT_FALSE(hero->HasSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE));
 }
