@@ -80,6 +80,25 @@ public:
         return static_cast<int32_t>(count);
     }
 
+    // Adds an element made in place from the arguments, by the Add rule: an
+    // element that is costly to move is not built twice.
+    template <class... Args> T& AddInPlace(Args&&... args)
+    {
+        if (m_elements.size() >= m_reserveCount) [[unlikely]]
+            GrowReserve();
+        T& element = m_elements.emplace_back(std::forward<Args>(args)...);
+        m_sorted = false;
+        return element;
+    }
+
+    // Storage for count elements at once, for a caller that knows how many it
+    // adds; the reserve count and its rule stay as they are.
+    void ReserveRoomFor(int32_t count)
+    {
+        if (count > 0)
+            ReserveRoom(static_cast<size_t>(count));
+    }
+
     void Append(const A2Array& other) { AppendImpl(other, false); }
     void AppendUnique(const A2Array& other) { AppendImpl(other, true); }
 

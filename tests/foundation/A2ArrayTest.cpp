@@ -51,6 +51,23 @@ TEST(A2Array, ReserveCountGrowsByAThirdPlusOne)
     }
 }
 
+TEST(A2Array, InPlaceAddsAndRoomKeepTheReserveRule)
+{
+    // Room for many leaves the reserve count alone; in-place adds follow Add's rule.
+    A2Array<std::string> a;
+    a.ReserveRoomFor(20);
+    a.ReserveRoomFor(-1);
+    EXPECT_EQ(a.GetReserveCount(), 0u);
+    const std::string* first = &a.AddInPlace(3, 'x');
+    for (int i = 1; i < 20; ++i)
+        a.AddInPlace("e");
+    EXPECT_EQ(first, &a[0]) << "no element moved within the room";
+    EXPECT_EQ(a[0], "xxx");
+    EXPECT_EQ(a.GetCount(), 20);
+    EXPECT_EQ(a.GetReserveCount(), 26u);
+    EXPECT_FALSE(a.IsSorted());
+}
+
 TEST(A2Array, BulkAppendRestoresReserveAndCopiesKeepIt)
 {
     A2Array<int> a = Make({1, 2, 3});

@@ -1,7 +1,8 @@
 // The sample lair map loaded headless with the sample trap types: the trap
 // built in advance stands, the hero builds a trap in the net for machine
 // parts, it strikes an enemy that walks into its area, and pulled down it
-// gives the parts back.
+// gives the parts back. The map's objects set up as a level does: the hero
+// unlocks the cellar door with its key and rides the lift down.
 #include "app/main/CMainCore.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/HashName.h"
@@ -19,32 +20,28 @@
 #include "skills/CMagicPool.h"
 #include "skills/actions/DamageActions.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/TestArtifacts.h"
+#include "tests/world/WorldObjectTestSupport.h"
 #include "units/components/CComponentPool.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 #include "units/traps/CTrap.h"
-
-#include "GameSourceDir.h"
+#include "world/CGameObjectManager.h"
+#include "world/interactions/CInteraction_Door.h"
+#include "world/interactions/CInteraction_Elevator.h"
+#include "world/interactions/CInteraction_Interaction.h"
+#include "world/objects/CDoorObject.h"
+#include "world/objects/CInteractableObject.h"
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 namespace
 {
 const uint32_t kLairSpikePit = HashName(u"spike_pit");
 const uint32_t kLairMachinePart = HashName(u"Machine_part");
 constexpr float kLairFull = 1000.0f;
-
-C2String LairDataFolder()
-{
-    const std::string real = std::string(GAME_SOURCE_DIR) + "/data/";
-    C2String out;
-    for (char c : real)
-        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return out;
-}
+constexpr int32_t kLairLiftModel = 5151;
 
 class LairMapEndToEndTest : public ::testing::Test
 {
@@ -52,7 +49,7 @@ protected:
     void SetUp() override
     {
         savedBase = GetBaseDirectory();
-        GetBaseDirectory() = LairDataFolder();
+        GetBaseDirectory() = worldtest::SampleDataFolder();
 
         auto* types = new CTrapPropertiesMap(GetBaseDirectory() + u"Cfg\\Traps\\traps.cfg");
         types->Load();
@@ -103,6 +100,21 @@ protected:
         return 0;
     }
 
+    // The map's objects as a level sets them up: made from the description,
+    // then bound to the level's props once it has loaded. No level file is
+    // read here, so the lift's prop is this test's own.
+    CGameObjectManager* SetUpMapObjects()
+    {
+        CGameObjectManager* objects = fight.Battle()->GetGameObjectManager();
+        objects->CreateFromMapData(lair);
+        liftProp = worldtest::AddLiftProp(fight, kLairLiftModel, u"lair_lift", liftClips);
+        objects->BindObjectsToTerrain();
+        hero = new worldtest::CLabelTestHero(fight);
+        fight.PlaceHero(hero, own, D3DXVECTOR3(560.0f, 640.0f, 0.0f));
+        fight.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
+        return objects;
+    }
+
     void RunFrames(int32_t frames)
     {
         for (int32_t i = 0; i < frames; ++i)
@@ -121,6 +133,9 @@ protected:
     CLairTrapGrid* grid = nullptr;
     CPlayer* own = nullptr;
     CPlayer* foe = nullptr;
+    CAnimActor::AnimationSet liftClips;
+    worldtest::CLiftTestProp* liftProp = nullptr; // the object manager's
+    worldtest::CLabelTestHero* hero = nullptr;
 };
 } // namespace
 
@@ -211,4 +226,62 @@ TEST_F(LairMapEndToEndTest, ATrapBuiltInTheNetStrikesAnIntruderAndGivesItsPartsB
     EXPECT_FALSE(grid->DestroyTrap(built, false, true)) << "gone already";
     EXPECT_EQ(Parts(), 5);
     EXPECT_NE(fight.Entities()->GetTrap(advance), nullptr);
+}
+
+TEST_F(LairMapEndToEndTest, TheHeroUnlocksTheCellarDoorWithItsKeyThenOpensIt)
+{
+    CGameObjectManager* objects = SetUpMapObjects();
+    ASSERT_EQ(objects->GetDoors().GetCount(), 1);
+    CDoorObject* door = objects->GetDoors()[0];
+    CArtifactPropertiesMap* definitions = fight.Core()->GetArtifactPropertiesMap();
+    const uint32_t keyType =
+        DefineTestArtifact(*definitions, u"Lair_Key", ARTIFACT_TYPE_QUESTITEM, ARTIFACT_SUBTYPE_QUESTITEM, 1, 1)->id;
+    ASSERT_EQ(door->GetDoorInteraction()->GetKeyItem(), keyType) << "the map names the key the bag holds";
+    CArtifact* key = MakeTestArtifact(*definitions, u"Lair_Key");
+    const C2String keyName = key->GetName();
+    ASSERT_TRUE(profile->HeroInventory.AddItem(key, SInventoryIndex(3, 0), false, false, false, false));
+
+    door->Interact(hero);
+    EXPECT_EQ(hero->Label(), C2String(u"Door unlocked\n") + keyName + u" has been destroyed. :(");
+    EXPECT_EQ(profile->HeroInventory.CountItemsOfType(keyType), 0) << "used up";
+    EXPECT_FALSE(door->IsOpen());
+    door->Interact(hero);
+    EXPECT_TRUE(door->IsOpen());
+}
+
+TEST_F(LairMapEndToEndTest, TheHeroRidesTheLiftFromTheTowerTopDownToTheYard)
+{
+    CGameObjectManager* objects = SetUpMapObjects();
+    ASSERT_EQ(objects->GetInteractables().GetCount(), 1);
+    CInteractableObject* lift = objects->GetInteractables()[0];
+    auto* menu = dynamic_cast<CInteraction_Interaction*>(lift->GetInteraction());
+    ASSERT_NE(menu, nullptr);
+    auto* elevator = dynamic_cast<CInteraction_Elevator*>(menu->FindItemOfKind(INTERACTION_ELEVATOR, true));
+    ASSERT_NE(elevator, nullptr);
+    EXPECT_FALSE(elevator->IsDown()) << "it stands at the top";
+    EXPECT_TRUE(liftProp->IsAtLastFrame());
+
+    // The hero uses the menu's one entry, as the realm master does on its message.
+    ASSERT_TRUE(menu->UseItem(hero, 0));
+    EXPECT_EQ(elevator->GetRideState(), CInteraction_Elevator::RIDE_WALKING_ON);
+    EXPECT_EQ(elevator->GetRider(), static_cast<int32_t>(hero->id));
+    EXPECT_TRUE(hero->HasSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE));
+
+    // Onto the platform, down to its last frame, then off at the yard's point.
+    liftProp->carry = D3DXVECTOR3(560.0f, 600.0f, 0.0f);
+    hero->SetPosition(D3DXVECTOR3(561.0f, 601.0f, 0.0f));
+    worldtest::RunObjectFrame(*objects, 16.0f);
+    EXPECT_EQ(elevator->GetRideState(), CInteraction_Elevator::RIDE_RIDING);
+    EXPECT_TRUE(elevator->IsDown());
+    liftProp->SetFrameToEnd();
+    worldtest::RunObjectFrame(*objects, 16.0f);
+    ASSERT_EQ(elevator->GetRideState(), CInteraction_Elevator::RIDE_WALKING_OFF);
+    EXPECT_EQ(hero->GetCommand().Kind, SBattleCommand::KIND_MOVE);
+    EXPECT_EQ(hero->GetCommand().Point, D3DXVECTOR2(560.0f, 520.0f)) << "the yard's point";
+
+    hero->SetDestination(D3DXVECTOR3(560.0f, 520.0f, 0.0f));
+    hero->SetPosition(D3DXVECTOR3(560.0f, 520.0f, 0.0f));
+    worldtest::RunObjectFrame(*objects, 16.0f);
+    EXPECT_EQ(elevator->GetRider(), 0);
+    EXPECT_FALSE(hero->HasSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE));
 }

@@ -17,6 +17,7 @@
 #include "render/models/S2ModelInstance.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/world/MapTestSupport.h"
+#include "tests/world/WorldObjectTestSupport.h"
 #include "units/hero/CHero.h"
 #include "world/CGameObjectManager.h"
 #include "world/objects/CAreaEffectObject.h"
@@ -24,31 +25,13 @@
 #include "world/objects/CTreasureChest.h"
 #include "world/objects/CTrophyDisplayObject.h"
 
-#include "GameSourceDir.h"
-
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 namespace
 {
-// The data folder as a game path: backslashes after the root.
-C2String EndToEndDataFolder()
-{
-    const std::string real = std::string(GAME_SOURCE_DIR) + "/data/";
-    C2String out;
-    for (char c : real)
-        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return out;
-}
-
-void RunObjectFrame(CGameObjectManager& objects, float ms)
-{
-    CGameToGraphicsInterchangeData record;
-    A2Array<S2ModelInstance> instances;
-    objects.Update(ms, &record, instances);
-}
+using worldtest::RunObjectFrame;
 
 class MapObjectsEndToEndTest : public ::testing::Test
 {
@@ -56,7 +39,7 @@ protected:
     void SetUp() override
     {
         savedBase = GetBaseDirectory();
-        GetBaseDirectory() = EndToEndDataFolder();
+        GetBaseDirectory() = worldtest::SampleDataFolder();
     }
     void TearDown() override
     {

@@ -29,6 +29,7 @@
 
 #include <cfloat>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace
@@ -37,35 +38,50 @@ constexpr uint32_t kInteractionSelectorWindow = 37;
 // Who hears an entry's enabled flag: the users that play in the realm.
 constexpr int32_t kInteractionMenuUsers = 4;
 
-// The loot list of a menu entry: the parameter's parts, each a named random
-// list or, written "specific(<name>)", an item definition to create.
-CInteraction* CInteraction_InteractionMakeLoot(const C2String& parameter)
+// The loot list of a menu entry: the parameter's non-empty parts between
+// ';', each a named random list or, written "specific(<name>)", an item
+// definition to create. The parts are hashed where they stand; only a
+// specific part is copied, to take its markers out.
+SLootItem CInteraction_InteractionLootPart(const char16_t* units, int32_t length)
 {
-    A2Array<C2String> parts;
-    parameter.Split(parts, u';', false);
-    A2Array<SLootItem> items;
     const char16_t* marker = u"specific(";
     constexpr int32_t kMarkerLength = 9;
-    for (const C2String& part : parts)
+    SLootItem item;
+    for (int32_t i = 0; i + kMarkerLength <= length; ++i)
     {
-        SLootItem item;
-        const int32_t at = part.Find(marker);
-        if (at >= 0)
-        {
-            C2String name = part;
-            for (int32_t found = at; found >= 0; found = name.Find(marker))
-                name = name.Mid(0, found) + name.Mid(found + kMarkerLength);
-            if (name.GetLength() > 0)
-                name = name.Mid(0, name.GetLength() - 1);
-            item.kind = LOOT_ARTIFACT_NEW;
-            item.value = static_cast<int32_t>(HashName(name.GetBuffer()));
-        }
-        else
-        {
-            item.kind = LOOT_RANDOM_LIST;
-            item.value = static_cast<int32_t>(HashName(part.GetBuffer()));
-        }
-        items.Add(item);
+        if (std::char_traits<char16_t>::compare(units + i, marker, kMarkerLength) != 0)
+            continue;
+        C2String name = C2String::FromUnits(units, length);
+        for (int32_t found = i; found >= 0; found = name.Find(marker))
+            name = name.Mid(0, found) + name.Mid(found + kMarkerLength);
+        if (name.GetLength() > 0)
+            name = name.Mid(0, name.GetLength() - 1);
+        item.kind = LOOT_ARTIFACT_NEW;
+        item.value = static_cast<int32_t>(HashName(name.GetBuffer()));
+        return item;
+    }
+    // A random list's name ends at its first zero unit, as a copy's text would.
+    int32_t n = 0;
+    while (n < length && units[n] != 0)
+        ++n;
+    item.kind = LOOT_RANDOM_LIST;
+    item.value = static_cast<int32_t>(HashName(units, static_cast<size_t>(n)));
+    return item;
+}
+
+CInteraction* CInteraction_InteractionMakeLoot(const C2String& parameter)
+{
+    const char16_t* units = parameter.GetBuffer();
+    const int32_t length = parameter.GetLength();
+    A2Array<SLootItem> items;
+    for (int32_t start = 0; start < length;)
+    {
+        int32_t end = start;
+        while (end < length && units[end] != u';')
+            ++end;
+        if (end > start)
+            items.Add(CInteraction_InteractionLootPart(units + start, end - start));
+        start = end + 1;
     }
     if (items.IsEmpty())
         return nullptr;
@@ -121,6 +137,10 @@ CInteraction* CInteraction_Interaction::CreateEntryInteraction(const C2Interacti
 CInteraction_Interaction::CInteraction_Interaction(const A2Array<C2InteractionData>& records, FEntryFactory factory)
     : CInteraction(INTERACTION_INTERACTION, GetInteractionKindRange(INTERACTION_INTERACTION))
 {
+    // An entry's texts are costly to move: the entries are made in place, in
+    // room taken once.
+    m_Entries.ReserveRoomFor(records.GetCount());
+    m_Records.ReserveRoomFor(records.GetCount());
     for (const C2InteractionData& record : records)
     {
         SRecordSlot slot;
@@ -132,18 +152,12 @@ CInteraction_Interaction::CInteraction_Interaction(const A2Array<C2InteractionDa
             continue;
         }
         slot.talkState = record.conversationstate;
-        SInteractionDesc entry;
-        entry.interaction = interaction;
-        entry.parameter = record.param;
-        entry.conditionText = record.storydata;
-        entry.enabled = record.active;
-        entry.firstUse = record.autoselect;
+        slot.entry = m_Entries.GetCount();
+        SInteractionDesc& entry = m_Entries.AddInPlace(interaction, record);
         entry.condition = BuildMenuCondition(record.storydata);
         if (interaction->GetKind() == INTERACTION_TALK)
             interaction->RestoreState(record);
-        entry.index = m_Entries.GetCount();
-        slot.entry = entry.index;
-        m_Entries.Add(std::move(entry));
+        entry.index = slot.entry;
         m_Records.Add(std::move(slot));
     }
 }

@@ -29,6 +29,12 @@ public:
         int32_t index = 0;
 
         SInteractionDesc() = default;
+        // The texts are copied straight from the record: one block each.
+        SInteractionDesc(CInteraction* made, const C2InteractionData& record)
+            : interaction(made), parameter(record.param), conditionText(record.storydata), enabled(record.active),
+              firstUse(record.autoselect)
+        {
+        }
         SInteractionDesc(const SInteractionDesc&) = default;
         SInteractionDesc& operator=(const SInteractionDesc&) = default;
         // The texts change hands without a copy when the list grows.

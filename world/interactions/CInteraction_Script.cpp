@@ -24,7 +24,7 @@ CInteraction_Script::CInteraction_Script(const C2String& parameter)
     for (int32_t i = 0; i < parts.GetCount(); ++i)
     {
         if (i == 0)
-            m_ScriptName = parts[i];
+            m_ScriptName.Swap(parts[i]);
         else
             m_Arguments.Add(parts[i]);
     }

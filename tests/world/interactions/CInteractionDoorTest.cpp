@@ -17,6 +17,7 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
 #include "tests/units/hero/HeroTestSupport.h"
+#include "tests/world/WorldObjectTestSupport.h"
 #include "ui/C2UI.h"
 #include "ui/windows/WindowIds.h"
 #include "ui/windows/lair/CBattleMultiEntranceWindow.h"
@@ -32,12 +33,7 @@
 
 namespace
 {
-class CLockTestHero : public CTestHero
-{
-public:
-    explicit CLockTestHero(CBattleFixture& battle) : CTestHero(battle) {}
-    C2String Label() const { return timedLabel != nullptr ? timedLabel->text : C2String(); }
-};
+using CLockTestHero = worldtest::CLabelTestHero;
 
 // Event 58 handler that keeps the hero on the map.
 class CEntranceVeto : public CEventHandler

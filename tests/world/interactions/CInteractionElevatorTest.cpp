@@ -16,6 +16,7 @@
 #include "tests/audio/AudioCommandRecorder.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/world/WorldObjectTestSupport.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "world/CGameObjectManager.h"
@@ -29,35 +30,6 @@
 namespace
 {
 constexpr int32_t kLiftPropModel = 5150;
-
-// The lift's prop: its carrying bone stands at a point the test moves.
-class CLiftTestProp : public CTerrainGameObject
-{
-public:
-    CLiftTestProp(const D3DXMATRIX& placement)
-        : CTerrainGameObject(kLiftPropModel, 0, HashName(u"Lift"), 0, placement, D3DXVECTOR3(0, 0, 0),
-                             D3DXVECTOR3(1, 1, 1))
-    {
-    }
-    bool GetBoneWorldMatrix(int32_t bone, D3DXMATRIX& out) override
-    {
-        if (bone != 0)
-            return false;
-        D3DXMatrixTranslation(&out, carry.x, carry.y, carry.z);
-        return true;
-    }
-    D3DXVECTOR3 carry{300.0f, 300.0f, 0.0f};
-};
-
-S2AnimationDescriptor LiftClip(int32_t index, const char16_t* name)
-{
-    S2AnimationDescriptor clip;
-    clip.nEntryIndex = index;
-    clip.nAnimationType = ANIM_IDLE;
-    clip.nLength = 2000;
-    clip.nNameHash = static_cast<int32_t>(HashNameLower(name));
-    return clip;
-}
 
 class LiftRide : public ::testing::Test
 {
@@ -73,19 +45,7 @@ protected:
         platform::ClearPathCache();
         CAudioSystemHandler::SetPoster(&audiotest::CCommandRecorder::Post);
 
-        auto* helper = new C2AnimHelper();
-        helper->m_nAnimationKey = 0x11F7ull;
-        helper->SetBodyPartBone(10, 0);
-        auto* loaded = new CCTID_MC_Soldier_Loaded(kLiftPropModel, helper, nullptr);
-        battle.Core()->HandleMainCoreCommand(loaded);
-        delete loaded;
-        set[ANIM_IDLE].Add(LiftClip(0, u"Factory_lift_egyszeru_goup"));
-        set[ANIM_IDLE].Add(LiftClip(1, u"Factory_lift_egyszeru_godown"));
-        D3DXMATRIX placement;
-        D3DXMatrixIdentity(&placement);
-        prop = new CLiftTestProp(placement);
-        prop->SetModel(kLiftPropModel, &set);
-        battle.Battle()->GetGameObjectManager()->GetTerrainObjects().Set(prop->GetNameHash(), prop);
+        prop = worldtest::AddLiftProp(battle, kLiftPropModel, u"Lift", set);
 
         CPlayer* own = battle.AddPlayer();
         battle.SetLocalPlayer(own);
@@ -140,7 +100,7 @@ protected:
     C2String savedBase;
     CBattleFixture battle;
     CAnimActor::AnimationSet set;
-    CLiftTestProp* prop = nullptr; // the manager's
+    worldtest::CLiftTestProp* prop = nullptr; // the manager's
     CHero* hero = nullptr;
     CInteraction_Elevator* elevator = nullptr; // the object's
 };
