@@ -218,7 +218,7 @@ bool CBattlePropertyPopup::OnEscape()
 
 void CBattlePropertyPopup::Update(float, C2MouseParams*, const C2MouseParams*)
 {
-    if (owner == nullptr || artifact == nullptr || PopupCtrlHeld() == ctrlHeld)
+    if (artifact == nullptr || PopupCtrlHeld() == ctrlHeld)
         return;
     CArtifact* shown = artifact;
     artifact = nullptr;

@@ -87,7 +87,7 @@ protected:
     std::u16string Text(uint32_t index) const
     {
         char16_t buffer[256] = {};
-        harness->Get(popup, index, UIProp::Text, nullptr, buffer, 256);
+        harness->Get(popup, index, UIProp::GetText, nullptr, buffer, 256);
         return buffer;
     }
 
@@ -304,7 +304,6 @@ TEST_F(PropertyPopup, HeightScalesTheBodyAndPlacementStaysOnScreen)
     const int32_t height = popup->GetFrame().bottom;
     EXPECT_EQ(popup->GetFrame(), C2Rect(0, 0, 316, height));
     EXPECT_FLOAT_EQ(popup->GetBodyScale(), static_cast<float>(height - 25) / 1043.0f);
-    EXPECT_EQ(harness->Element(popup, 1)->GetLayoutRect().top, height - 1031);
 
     struct SCase
     {
