@@ -67,6 +67,9 @@ bool IsAltKeyDown();
 bool IsCtrlKeyDown();
 bool IsShiftKeyDown();
 
+class C2UISoldierInfo;
+class CActor;
+
 class C2UI
 {
 public:
@@ -85,6 +88,9 @@ public:
     C2UI& operator=(const C2UI&) = delete;
     // Deletes the windows, the images, the sense maps and the own handlers.
     virtual ~C2UI();
+
+    // A label panel for a world object that has one; null otherwise.
+    static C2UISoldierInfo* CreateSoldierInfoPanel(C2UI* ui, CActor* object);
 
     // Registration and look-up.
     // A new window starts closed: input off, hidden, layer 0, not modal.

@@ -198,6 +198,10 @@ public:
     C2FontHelper* GetFont();
     uint32_t GetDrawColour(uint32_t extraColour) const;
 
+    // Applies a further transform after the element's own (row vectors): a
+    // turned map turns what it draws around its centre.
+    void MultiplyTransform(const D3DXMATRIX& transform) { m_DrawTransform = m_DrawTransform * transform; }
+
     // Frame work.
     void UpdateFrame(float frameTime, C2MouseParams* mouse, const C2MouseParams* previous);
     void UpdateTooltip(bool force);

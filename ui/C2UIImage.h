@@ -28,6 +28,8 @@ public:
     // The value the renderer takes as the texture offset (a progress bar's fill).
     void SetRenderMode(float value) { m_fRenderMode = value; }
     float GetRenderMode() const { return m_fRenderMode; }
+    // The renderer then draws the image with the current minimap texture as its second texture.
+    void SetMinimapFlag(bool on) { m_bMinimapFlag = on; }
 
     // For a texture the caller has loaded: no load request; the same id changes nothing.
     void SetImageById(const char16_t* path, int32_t textureId, bool makeCompanion);

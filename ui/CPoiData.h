@@ -9,15 +9,16 @@ class CPoiData
 {
 public:
     CPoiData() = default;
-    // Without an icon path the type's own icon is taken.
-    CPoiData(int32_t type, const D3DXVECTOR2& position, const C2String& name, const C2String& iconPath);
+    // Without an icon path the type's own icon is taken; a new point is visible.
+    CPoiData(uint32_t type, const D3DXVECTOR2& position, const C2String& name, const C2String& iconPath);
 
     // The icon a type shows when none is given.
-    static C2String GetDefaultIcon(int32_t type);
+    static C2String GetDefaultIcon(uint32_t type);
 
-    int32_t Type = 0;
+    // Points of the map description carry the hash of their lower-cased icon path.
+    uint32_t Type = 0;
     D3DXVECTOR2 Position{0.0f, 0.0f};
     C2String Name;
     C2String IconPath;
-    bool Shown = false; // the minimap draws only shown points
+    bool Visible = false; // the minimap draws only visible points
 };

@@ -15,6 +15,7 @@
 #include "ui/C2UIFunctors.h"
 #include "foundation/C2Rect.h"
 #include "ui/C2UIPopup.h"
+#include "ui/C2UISoldierInfo.h"
 #include "ui/C2Window.h"
 #include "ui/CIconArraySource.h"
 #include "ui/windows/WindowFactory.h"
@@ -63,9 +64,9 @@ void CGLBattleCore::CreateWindows()
                                 new C2FunctorWindowSpec<CGLBattleCore>(this, &CGLBattleCore::OnWindowHidden));
     }
 
-    // Unit info panel: one C2UISoldierInfo is constructed and deleted here at
-    // once, so that its shared pictures are loaded with the windows. The panel
-    // class comes with the unit labels; until then nothing is made.
+    // One unit label panel is made and dropped at once; the panels of the
+    // labelled objects come later, one per object.
+    delete new C2UISoldierInfo();
 }
 
 void CGLBattleCore::DeletePopup()

@@ -156,6 +156,8 @@ public:
     int32_t GetSkillLevel(int32_t skillId, bool raw);
     bool IsSkillLearned(int32_t skillId);
     uint32_t GetPlayerId();
+    // The soldier that summoned this one; 0 for none.
+    uint32_t GetMasterSoldierId();
     bool IsAIBusy();
     bool IsActivatedAndCalm();
     // Alive, has appeared, and neither invisible, ghost, untargettable nor unattackable.
