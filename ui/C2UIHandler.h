@@ -86,6 +86,7 @@ public:
     float GetScreenX() const { return m_ScreenPos[0]; }
     float GetScreenY() const { return m_ScreenPos[1]; }
     const C2Rect& GetWindowRect() const { return m_WindowRect; }
+    uint32_t GetAnchor() const { return m_nAnchorFlags; }
     bool IsMovable() const { return m_bMovable; }
     void SetMovable(bool movable) { m_bMovable = movable; }
     bool IsBeingDragged() const { return m_bBeingDragged; }
