@@ -70,9 +70,11 @@ public:
                                float& /*max*/) const
     {
     }
-    // Decides whether the action runs, when and on which objects.
+    // Decides whether the action runs, when and on which objects. Final: the
+    // kinds differ in Apply only, and a cast's update calls this for each of
+    // its actions every frame without a virtual hop.
     void Update(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context,
-                int32_t magicState) override;
+                int32_t magicState) final;
 
     // A level value of 0 leaves the action's own amount.
     void SetLevelValueIfSet(float value)
@@ -156,11 +158,14 @@ public:
     int32_t runCount = 0;
     bool finished = false;
     bool eventRegistered = false;
+    // Beside the run state on purpose: every update of every cast's actions
+    // reads and clears it, and a list further down the object cost a cache
+    // line of its own per action and frame.
+    A2Array<SIDHolder> eventTargets;
     SIDHolder owner;
     C2Magic* magic = nullptr;
     C2Spell* spell = nullptr;
     C2SkillAction* prototype = nullptr;
     A2Array<SIDHolder> affectedTargets;
-    A2Array<SIDHolder> eventTargets;
 };
 
