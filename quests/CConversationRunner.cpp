@@ -57,6 +57,19 @@ SIDHolder ConversationHolderOf(const CActor* actor)
 {
     return actor != nullptr ? SIDHolder(static_cast<const SIDHolder*>(actor)) : SIDHolder();
 }
+
+// The line as users see it: speaker, text key, voice and how long it shows.
+void WriteConversationNode(C2Archive& archive, const CConversationNode& node, const SIDHolder& speaker,
+                           float displayTime)
+{
+    SGCM_ConversationNode record;
+    record.m_SpeakerId = static_cast<int32_t>(speaker.id);
+    record.m_SpeakerKind = speaker.kind;
+    record.m_TextKey = node.GetTextKey();
+    record.m_VoiceFile = node.GetAudio();
+    record.m_DisplayTime = displayTime;
+    record.Write(archive);
+}
 } // namespace
 
 CRealmControl* CConversationRunner::FindRealm()
@@ -270,14 +283,8 @@ void CConversationRunner::PlayNode()
     CRealmControl* realm = FindRealm();
     if (realm != nullptr)
     {
-        SGCM_ConversationNode node;
-        node.m_SpeakerId = static_cast<int32_t>(speaker.id);
-        node.m_SpeakerKind = speaker.kind;
-        node.m_TextKey = line.node->GetTextKey();
-        node.m_VoiceFile = line.node->GetAudio();
-        node.m_DisplayTime = line.displayTime;
         C2Archive archive;
-        node.Write(archive);
+        WriteConversationNode(archive, *line.node, speaker, line.displayTime);
         realm->SendArchiveToAllUsers(EGCM_CONVERSATION_NODE, archive, true, 0, false, kConversationPlayingMask, 0);
     }
     CSentenceManager* sentences = ConversationSentences();
@@ -505,14 +512,8 @@ void CConversationRunner::ResendToUser(uint32_t userId)
     const CGameMessageRecord<SGCM_ConversationStart::kSize> record = start.ToRecord();
     realm->SendToUser(userId, record.Data(), record.Size(), true, false, 0);
 
-    SGCM_ConversationNode node;
-    node.m_SpeakerId = static_cast<int32_t>(speaker.id);
-    node.m_SpeakerKind = speaker.kind;
-    node.m_TextKey = line.node->GetTextKey();
-    node.m_VoiceFile = line.node->GetAudio();
-    node.m_DisplayTime = line.displayTime;
     C2Archive nodeArchive;
-    node.Write(nodeArchive);
+    WriteConversationNode(nodeArchive, *line.node, speaker, line.displayTime);
     realm->SendArchiveToUser(userId, EGCM_CONVERSATION_NODE, nodeArchive, true, false, 0);
 
     SGCM_ConversationOptions options;

@@ -74,25 +74,6 @@ bool QuestRuntimeIsHost()
     return control == nullptr || control->GetLocalServer() != nullptr;
 }
 
-int32_t QuestRuntimeCountHeroItems(const C2String& name)
-{
-    CCharacterProfile* profile = CMainCore::FindProfile();
-    if (profile == nullptr)
-        return 0;
-    const uint32_t wanted = HashNameLower(name.GetBuffer());
-    int64_t total = 0;
-    for (const auto& entry : profile->HeroInventory.GetItems())
-    {
-        const CArtifact* item = entry.second;
-        if (item != nullptr && item->definition != nullptr &&
-            HashNameLower(item->definition->name.GetBuffer()) == wanted)
-            total += item->stackCount;
-    }
-    if (total > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(total);
-}
-
 int32_t QuestRuntimeCountHeroClass(const C2String& name)
 {
     CClientGameControl* control = CMainCore::FindGameControl();
@@ -164,6 +145,25 @@ bool QuestRuntimeCompare(int32_t subject, int32_t op, int32_t value)
 }
 } // namespace
 
+int32_t CountQuestHeroItems(const C2String& name)
+{
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    if (profile == nullptr)
+        return 0;
+    const uint32_t wanted = HashNameLower(name.GetBuffer());
+    int64_t total = 0;
+    for (const auto& entry : profile->HeroInventory.GetItems())
+    {
+        const CArtifact* item = entry.second;
+        if (item != nullptr && item->definition != nullptr &&
+            HashNameLower(item->definition->name.GetBuffer()) == wanted)
+            total += item->stackCount;
+    }
+    if (total > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(total);
+}
+
 // ---- condition trees ----
 
 bool SQuestConditionalCommand::Evaluate(const CQuest* quest) const
@@ -179,7 +179,7 @@ bool SQuestConditionalCommand::Evaluate(const CQuest* quest) const
         subject = quest->GetVariable(text);
         break;
     case 2:
-        subject = QuestRuntimeCountHeroItems(text);
+        subject = CountQuestHeroItems(text);
         break;
     case 3:
     {

@@ -116,3 +116,7 @@ private:
     A2Array<uint32_t> m_executedCommandIds; // kept sorted
     A2Array<int32_t> m_stageHistory;
 };
+
+// How many items of the named kind (any letter case) the hero carries,
+// stopping at the int32 limit; 0 without a profile.
+int32_t CountQuestHeroItems(const C2String& name);

@@ -73,24 +73,6 @@ void QuestRewardGiveSkill(CHero& hero, int32_t skillId)
         hero.LearnSkill(skillId, true);
 }
 
-int32_t QuestPlaceholderItemCount(const C2String& name)
-{
-    CCharacterProfile* profile = CMainCore::FindProfile();
-    if (profile == nullptr)
-        return 0;
-    const uint32_t wanted = HashNameLower(name.GetBuffer());
-    int64_t total = 0;
-    for (const auto& entry : profile->HeroInventory.GetItems())
-    {
-        const CArtifact* item = entry.second;
-        if (item != nullptr && item->definition != nullptr &&
-            HashNameLower(item->definition->name.GetBuffer()) == wanted)
-            total += item->stackCount;
-    }
-    return total > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                       : static_cast<int32_t>(total);
-}
-
 bool QuestPlaceholderIsHexDigit(char16_t c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
@@ -157,7 +139,7 @@ C2String CQuest::FillPlaceholders(const C2String& text) const
             C2String before;
             C2String after;
             inner.SplitAt(u':', before, &after);
-            number = QuestPlaceholderItemCount(after);
+            number = CountQuestHeroItems(after);
         }
         else
             number = GetVariable(inner);
