@@ -70,11 +70,9 @@ public:
                                float& /*max*/) const
     {
     }
-    // Decides whether the action runs, when and on which objects. Final: the
-    // kinds differ in Apply only, and a cast's update calls this for each of
-    // its actions every frame without a virtual hop.
+    // Decides whether the action runs, when and on which objects.
     void Update(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context,
-                int32_t magicState) final;
+                int32_t magicState) override;
 
     // A level value of 0 leaves the action's own amount.
     void SetLevelValueIfSet(float value)

@@ -2,6 +2,7 @@
 // that keeps every component in place, copying and the owner's archive form.
 #include "foundation/C2Archive.h"
 #include "foundation/CIDHolder.h"
+#include "skills/C2SkillAction.h"
 #include "skills/CTimedAction.h"
 #include "skills/SActionContext.h"
 #include "units/components/CComponentOwner.h"
