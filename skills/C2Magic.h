@@ -70,34 +70,37 @@ public:
     // The developer view: the skill's name (with an ink rift's phase and seconds left) at the area, then the area.
     void DrawDebug();
 
+    // The fields every frame's update reads come first, close together: the
+    // pool walks a thousand casts a frame and each cache line of a cast that
+    // the walk touches is a trip to memory. Rarely read state follows the
+    // action context.
     uint32_t spellId = 0;
     C2Skill* skill = nullptr; // not owned
-    SIDHolder caster;
-    SIDHolder target;
-    D3DXVECTOR3 targetPos{3.4028235e38f, 0.0f, 0.0f};
-    D3DXVECTOR3 direction{3.4028235e38f, 0.0f, 0.0f};
-    D3DXVECTOR3 startPos{3.4028235e38f, 0.0f, 0.0f};
-    CSkillArea* area = nullptr; // owned
-    float areaLengthFactor = 0.0f;
-    SActionContext context;
+    EMagicState state = MAGIC_ACTIVE;
     float durationMs = 0.0f;
     float elapsedMs = 0.0f;
-    EMagicState state = MAGIC_ACTIVE;
     uint32_t createdAtMs = 0;
-    A2Array<SIDHolder> deferredTargets;
-    SIDHolder totem;
-    int32_t savedAnimationType = 77;
-    A2Array<C2SkillAction*> actions; // owned
-    A2Map<EPowerupType, int32_t> powerups;
-    int32_t effectCount = 0;
-    bool hasOwnEffect = false;
-    bool firstPlacementPending = true;
-
     // The pool's bookkeeping: casts made by casts during one walk, and the
     // moment a stop was first seen (a stopped cast ends at the latest 10 s later).
     int32_t poolGeneration = 0;
     bool erasePending = false;
+    bool hasOwnEffect = false;
+    bool firstPlacementPending = true;
     float stoppedMs = -1.0f;
+    A2Array<C2SkillAction*> actions; // owned
+    CSkillArea* area = nullptr;      // owned
+    SIDHolder caster;
+    SIDHolder target;
+    SIDHolder totem;
+    D3DXVECTOR3 targetPos{3.4028235e38f, 0.0f, 0.0f};
+    D3DXVECTOR3 direction{3.4028235e38f, 0.0f, 0.0f};
+    D3DXVECTOR3 startPos{3.4028235e38f, 0.0f, 0.0f};
+    SActionContext context;
+    float areaLengthFactor = 0.0f;
+    A2Array<SIDHolder> deferredTargets;
+    int32_t savedAnimationType = 77;
+    A2Map<EPowerupType, int32_t> powerups;
+    int32_t effectCount = 0;
 
 private:
     void RaiseTotem();

@@ -384,15 +384,16 @@ void C2SkillAction::Update(float frameTimeMs, const A2Array<SIDHolder>& targets,
     const uint32_t state = static_cast<uint32_t>(magicState);
     if (stateFlags != 0 && state != 0 && (state & stateFlags) == 0)
         return;
-    A2Array<SIDHolder> resolved;
     if ((duration != 0 || durationBonus != 0) && magicState != 0)
     {
+        A2Array<SIDHolder> resolved;
         ResolveTargets(targets, actionTarget, context, resolved);
         CreateTimedActions(resolved, context);
     }
     else if (periodTime > 0)
     {
         // A period of 0 or below is not periodic: the catch-up loop would never end.
+        A2Array<SIDHolder> resolved;
         while (elapsed >= static_cast<float>(periodTime))
         {
             ResolveTargets(targets, actionTarget, context, resolved);
@@ -415,6 +416,7 @@ void C2SkillAction::Update(float frameTimeMs, const A2Array<SIDHolder>& targets,
                 Apply(frameTimeMs, targets, context);
             else
             {
+                A2Array<SIDHolder> resolved;
                 ResolveTargets(targets, actionTarget, context, resolved);
                 Apply(frameTimeMs, resolved, context);
             }

@@ -156,11 +156,14 @@ public:
     int32_t runCount = 0;
     bool finished = false;
     bool eventRegistered = false;
+    // Beside the run state on purpose: every update of every cast's actions
+    // reads and clears it, and a list further down the object cost a cache
+    // line of its own per action and frame.
+    A2Array<SIDHolder> eventTargets;
     SIDHolder owner;
     C2Magic* magic = nullptr;
     C2Spell* spell = nullptr;
     C2SkillAction* prototype = nullptr;
     A2Array<SIDHolder> affectedTargets;
-    A2Array<SIDHolder> eventTargets;
 };
 

@@ -19,6 +19,11 @@ void MagicPoolPrefetch(const void* object, size_t size)
     for (size_t offset = 0; offset < size; offset += 64)
         __builtin_prefetch(bytes + offset);
 }
+
+// How many casts ahead of the one being updated each step of the prefetch chain looks.
+constexpr size_t kPrefetchActionsAhead = 2;
+constexpr size_t kPrefetchAreaAhead = 4;
+constexpr size_t kPrefetchCastAhead = 6;
 } // namespace
 
 CMagicPool::~CMagicPool()
@@ -160,19 +165,21 @@ void CMagicPool::Update(float frameTimeMs)
         if (magic == nullptr)
             continue;
         // The casts, their areas and actions lie apart in memory: ask early for
-        // what the coming updates read, one step of the chain per cast ahead
-        // (the cast, then its area and list of actions, then the actions).
-        if (i + 3 < live.size())
-            MagicPoolPrefetch(live[i + 3], sizeof(C2Magic));
-        if (i + 2 < live.size())
-            if (const C2Magic* second = live[i + 2])
+        // what the coming updates read, one step of the chain per distance
+        // (the cast, then its area and list of actions, then the actions). A
+        // cast's update takes less time than a trip to memory, so each step
+        // looks two casts further than the one after it.
+        if (i + kPrefetchCastAhead < live.size())
+            MagicPoolPrefetch(live[i + kPrefetchCastAhead], sizeof(C2Magic));
+        if (i + kPrefetchAreaAhead < live.size())
+            if (const C2Magic* second = live[i + kPrefetchAreaAhead])
             {
                 MagicPoolPrefetch(second->area, sizeof(CSkillArea));
                 if (!second->actions.IsEmpty())
                     __builtin_prefetch(&*second->actions.begin());
             }
-        if (i + 1 < live.size())
-            if (const C2Magic* next = live[i + 1])
+        if (i + kPrefetchActionsAhead < live.size())
+            if (const C2Magic* next = live[i + kPrefetchActionsAhead])
                 for (const C2SkillAction* action : next->actions)
                     MagicPoolPrefetch(action, sizeof(C2SkillAction));
         if (magic->erasePending)

@@ -62,9 +62,11 @@ CComponent* CComponentPool::Take()
         return nullptr;
     while (freeIndices.empty())
         Grow(capacity + (growth > 0 ? growth : 1));
-    CComponent* component = pointers[static_cast<size_t>(freeIndices.back())];
+    const int32_t index = freeIndices.back();
+    CComponent* component = pointers[static_cast<size_t>(index)];
     component->OnTakenFromPool();
     freeIndices.pop_back();
+    handedOut[static_cast<size_t>(index)] = 1;
     return component;
 }
 
@@ -75,6 +77,8 @@ void CComponentPool::Put(CComponent* component)
         return;
     component->OnReturnedToPool();
     freeIndices.push_back(index);
+    if (component->GetOwner() == nullptr)
+        handedOut[static_cast<size_t>(index)] = 0;
 }
 
 void CComponentPool::Grow(int32_t newCapacity)
@@ -85,6 +89,7 @@ void CComponentPool::Grow(int32_t newCapacity)
     Allocate(newCapacity);
     for (int32_t index = oldCapacity; index < newCapacity; ++index)
         freeIndices.push_back(index);
+    handedOut.resize(static_cast<size_t>(newCapacity), 0);
     capacity = newCapacity;
 }
 
@@ -112,6 +117,7 @@ void CComponentPool::Release()
     blocks.clear();
     pointers.clear();
     freeIndices.clear();
+    handedOut.clear();
     capacity = 0;
 }
 
@@ -138,6 +144,8 @@ int32_t CComponentPool::UpdateAll(float dt, CComponent** failed)
     // walk (which may grow the pool) is updated in the same pass.
     for (int32_t index = 0; index < capacity; ++index)
     {
+        if (handedOut[static_cast<size_t>(index)] == 0)
+            continue;
         CComponent* component = pointers[static_cast<size_t>(index)];
         if (component->GetOwner() == nullptr)
             continue;

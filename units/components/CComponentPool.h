@@ -72,6 +72,11 @@ private:
     std::vector<SBlock> blocks;
     std::vector<CComponent*> pointers; // element i of the pool
     std::vector<int32_t> freeIndices;  // a stack; the top is handed out next
+    // One byte per element, set while it is handed out: only those can have an
+    // owner, and the frame's walk reads this flat list instead of touching each
+    // of the thousands of idle elements. Take sets it, Put clears it once the
+    // element has no owner, Grow adds cleared entries, Release empties it.
+    std::vector<uint8_t> handedOut;
     int32_t capacity = 0;
     int32_t growth;
 };

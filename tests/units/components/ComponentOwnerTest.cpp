@@ -2,8 +2,12 @@
 // that keeps every component in place, copying and the owner's archive form.
 #include "foundation/C2Archive.h"
 #include "foundation/CIDHolder.h"
+#include "skills/C2SkillAction.h"
+#include "skills/CTimedAction.h"
+#include "skills/SActionContext.h"
 #include "units/components/CComponentOwner.h"
 #include "units/components/CComponentPool.h"
+#include "units/components/CComponent_Action.h"
 #include "units/components/CComponent_Modifier.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +30,22 @@ C2Modifier Modifier(EProperty property, float value)
     modifier.property = property;
     modifier.value = value;
     return modifier;
+}
+
+// Counts its runs in a counter that outlives it.
+class CComponentOwnerCountingAction : public CActionBase
+{
+public:
+    explicit CComponentOwnerCountingAction(int32_t& runs_) : CActionBase(EID_SKILL_ACTION), runs(runs_) {}
+    void Update(float, const A2Array<SIDHolder>&, SActionContext&, int32_t) override { ++runs; }
+    int32_t& runs;
+};
+
+void ComponentOwnerAddCountingAction(CComponentOwner& owner, int32_t& runs)
+{
+    auto* actions = static_cast<CComponent_Action*>(owner.CreateComponent(COMPONENT_ACTION));
+    actions->AddAction(new CTimedAction(new CComponentOwnerCountingAction(runs), SIDHolder(), SIDHolder(),
+                                        SActionContext(), 1.0e30f));
 }
 
 CComponent_Modifier* ModifiersOf(CComponentOwner& owner)
@@ -123,6 +143,28 @@ TEST_F(ComponentOwnerTest, UpdatesRunOverEveryAttachedComponent)
     int32_t status = 5;
     EXPECT_TRUE(a.UpdateComponents(16.0f, failedKind, status));
     EXPECT_EQ(status, 0);
+}
+
+TEST_F(ComponentOwnerTest, TheWalkSkipsAComponentGivenBackAndReachesItAgainOnceTakenAgain)
+{
+    int32_t firstRuns = 0;
+    int32_t secondRuns = 0;
+    auto first = std::make_unique<CThing>();
+    ComponentOwnerAddCountingAction(*first, firstRuns);
+    const CComponent* slot = first->GetComponent(COMPONENT_ACTION);
+    UpdateAllComponents(16.0f);
+    EXPECT_EQ(firstRuns, 1);
+
+    first->DestroyComponent(COMPONENT_ACTION);
+    UpdateAllComponents(16.0f);
+    EXPECT_EQ(firstRuns, 1) << "a component back in the pool is not updated";
+
+    CThing second;
+    ComponentOwnerAddCountingAction(second, secondRuns);
+    ASSERT_EQ(second.GetComponent(COMPONENT_ACTION), slot) << "the slot given back is handed out next";
+    UpdateAllComponents(16.0f);
+    EXPECT_EQ(secondRuns, 1) << "the slot taken again is updated again";
+    EXPECT_EQ(firstRuns, 1);
 }
 
 struct ArchiveBytes
