@@ -292,7 +292,9 @@ private:
     void GrowReserve()
     {
         m_reserveCount = m_reserveCount + m_reserveCount / 3 + 1;
-        ReserveRoom(m_reserveCount);
+        // Room taken ahead (ReserveRoomFor) is used up before storage moves.
+        if (m_elements.size() >= m_elements.capacity())
+            ReserveRoom(m_reserveCount);
     }
 
     // Room for at least count elements. The storage itself grows at least
