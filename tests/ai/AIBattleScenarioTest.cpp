@@ -121,6 +121,25 @@ CCompanion* ScenarioCompanion(CBattleFixture& battle, const TempFolder& folder, 
     return companion;
 }
 
+// The realm master's human player and a hostile computer player, in a running level.
+struct SScenarioSides
+{
+    CPlayer* human;
+    CPlayer* enemies;
+};
+
+SScenarioSides ScenarioSides(CBattleFixture& battle)
+{
+    battle.BecomeRealmMaster({1});
+    CPlayer* human = battle.AddPlayer();
+    CPlayer* enemies = battle.AddPlayer(true);
+    battle.SetLocalPlayer(human);
+    battle.SetHumanPlayer(human);
+    CBattleFixture::MakeEnemies(human, enemies);
+    battle.MarkLevelRunning();
+    return {human, enemies};
+}
+
 // An enemy type of the melee test values driven by the plain AI.
 CSoldierProperties& ScenarioEnemyType(CBattleFixture& battle, const char16_t* name)
 {
@@ -164,13 +183,9 @@ TEST(AIBattleScenario, AnEnemySquadNoticesAttacksCallsForHelpCastsAndFlees)
 {
     CBattleFixture battle(40, 40, 50.0f);
     CScopedLevelMode level; // after the fixture, whose main core starts in its own mode
-    battle.BecomeRealmMaster({1});
-    CPlayer* human = battle.AddPlayer();
-    CPlayer* enemies = battle.AddPlayer(true);
-    battle.SetLocalPlayer(human);
-    battle.SetHumanPlayer(human);
-    CBattleFixture::MakeEnemies(human, enemies);
-    battle.MarkLevelRunning();
+    const SScenarioSides sides = ScenarioSides(battle);
+    CPlayer* human = sides.human;
+    CPlayer* enemies = sides.enemies;
 
     CHero* hero = battle.AddHero(human, D3DXVECTOR3(1000.0f, 1000.0f, 0.0f));
     battle.GiveAnimations(hero, 300, kScenarioClips);
@@ -243,13 +258,9 @@ TEST(AIBattleScenario, TheCompanionFollowsChangesFormAndFights)
 {
     CBattleFixture battle(40, 40, 50.0f);
     CScopedLevelMode level; // after the fixture, whose main core starts in its own mode
-    battle.BecomeRealmMaster({1});
-    CPlayer* human = battle.AddPlayer();
-    CPlayer* enemies = battle.AddPlayer(true);
-    battle.SetLocalPlayer(human);
-    battle.SetHumanPlayer(human);
-    CBattleFixture::MakeEnemies(human, enemies);
-    battle.MarkLevelRunning();
+    const SScenarioSides sides = ScenarioSides(battle);
+    CPlayer* human = sides.human;
+    CPlayer* enemies = sides.enemies;
 
     // A hero as quick as its companion, which slows to a slower hero's pace.
     battle.SoldierType(u"TestHero", true).movementspeed = 100.0f;
@@ -312,14 +323,10 @@ float ScenarioFacingError(CSoldier* unit, CSoldier* other)
 TEST(AIBattleScenario, TheCompanionKeepsFacingATargetThatCirclesItBetweenBlows)
 {
     CBattleFixture battle(40, 40, 50.0f);
-    CScopedLevelMode level;
-    battle.BecomeRealmMaster({1});
-    CPlayer* human = battle.AddPlayer();
-    CPlayer* enemies = battle.AddPlayer(true);
-    battle.SetLocalPlayer(human);
-    battle.SetHumanPlayer(human);
-    CBattleFixture::MakeEnemies(human, enemies);
-    battle.MarkLevelRunning();
+    CScopedLevelMode level; // after the fixture, whose main core starts in its own mode
+    const SScenarioSides sides = ScenarioSides(battle);
+    CPlayer* human = sides.human;
+    CPlayer* enemies = sides.enemies;
 
     CHero* hero = battle.AddHero(human, D3DXVECTOR3(1000.0f, 1000.0f, 0.0f));
     battle.GiveAnimations(hero, 310, kScenarioClips);
