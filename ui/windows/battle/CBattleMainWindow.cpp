@@ -20,3 +20,16 @@ void CBattleMainWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleMainWindow::OnEvent");
 }
+
+void CBattleMainWindow::StartPotionAnimation()
+{
+    GameUnbuilt("CBattleMainWindow::StartPotionAnimation");
+}
+void CBattleMainWindow::StartLevelUpAnimation()
+{
+    GameUnbuilt("CBattleMainWindow::StartLevelUpAnimation");
+}
+float CBattleMainWindow::TakeElapsedMs()
+{
+    GameUnbuilt("CBattleMainWindow::TakeElapsedMs");
+}

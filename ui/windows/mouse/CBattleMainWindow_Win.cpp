@@ -31,10 +31,6 @@ void CBattleMainWindow_Win::UpdateLevelUpAnimation(float)
 {
     GameUnbuilt("CBattleMainWindow_Win::UpdateLevelUpAnimation");
 }
-void CBattleMainWindow_Win::UpdatePowerUpCombo(float)
-{
-    GameUnbuilt("CBattleMainWindow_Win::UpdatePowerUpCombo");
-}
 bool CBattleMainWindow_Win::UpdateTexts(uint32_t)
 {
     GameUnbuilt("CBattleMainWindow_Win::UpdateTexts");
@@ -43,3 +39,34 @@ void CBattleMainWindow_Win::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleMainWindow_Win::OnEvent");
 }
+void CBattleMainWindow_Win::RefreshPotionCount(int32_t)
+{
+    GameUnbuilt("CBattleMainWindow_Win::RefreshPotionCount");
+}
+void CBattleMainWindow_Win::OnPowerupComboClicked(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    GameUnbuilt("CBattleMainWindow_Win::OnPowerupComboClicked");
+}
+void CBattleMainWindow_Win::OnTownPortalClicked(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    GameUnbuilt("CBattleMainWindow_Win::OnTownPortalClicked");
+}
+void CBattleMainWindow_Win::OnPotionClicked(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    GameUnbuilt("CBattleMainWindow_Win::OnPotionClicked");
+}
+void CBattleMainWindow_Win::RefreshStatus(float)
+{
+    GameUnbuilt("CBattleMainWindow_Win::RefreshStatus");
+}
+void CBattleMainWindow_Win::AdvanceSpin(bool&, float&, float, const uint32_t*, const float*, int32_t)
+{
+    GameUnbuilt("CBattleMainWindow_Win::AdvanceSpin");
+}
+int32_t CBattleMainWindow_Win::CountPotions(int32_t)
+{
+    GameUnbuilt("CBattleMainWindow_Win::CountPotions");
+}
+
+float CBattleMainWindow_Win::s_fShownLife = 0.0f;
+float CBattleMainWindow_Win::s_fShownMana = 0.0f;
