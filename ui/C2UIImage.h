@@ -150,6 +150,8 @@ public:
     bool DrawContent() override;
 
     void SetTexture(const char16_t* path);
+    // The fill ratio last set (property 160).
+    float GetFillRatio() const { return m_fFillRatio; }
 
     // Set by window code right after construction.
     bool bSinglePass = false;

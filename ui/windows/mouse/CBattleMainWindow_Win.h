@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+class C2UIElement;
 class CHero;
+class CSoldier;
 
 class CBattleMainWindow_Win : public CBattleMainWindow
 {
@@ -91,13 +93,28 @@ private:
     // End of skill bar
 
 private:
+    // Adds the element under its control index and remembers it for ElementAt.
+    void AddHudElement(C2UIElement* element, uint32_t controlIndex);
+    // The element added under a control index; null when none.
+    C2UIElement* ElementAt(uint32_t controlIndex) const
+    {
+        return controlIndex < kHudElementCount ? m_pHudElements[controlIndex] : nullptr;
+    }
+    void SetShown(uint32_t controlIndex, bool shown);
+    void SetValue(uint32_t controlIndex, uint32_t propertyId, float value);
+    void SetNumber(uint32_t controlIndex, uint32_t propertyId, uint64_t value);
+    void SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text);
+
     // The status refresh before the skill bar: bulbs, rage, experience, cooldowns.
-    void RefreshStatus(float elapsedMs);
+    void RefreshStatus(CSoldier* unit, CHero* hero, float elapsedMs);
     // Turns the gears of one spin; ends it at 2000 ms.
     void AdvanceSpin(bool& running, float& time, float elapsedMs, const uint32_t* gears, const float* turns,
                      int32_t gearCount);
     // The number of potions of sub-type 22 + n in the hero's inventory.
     static int32_t CountPotions(int32_t n);
+
+    static constexpr uint32_t kHudElementCount = 68;
+    C2UIElement* m_pHudElements[kHudElementCount] = {}; // owned by the window
 
     static float s_fShownLife;
     static float s_fShownMana;
