@@ -88,8 +88,6 @@ private:
     float m_fEmptyTankCurrent[6]{};
     float m_fFillTarget[6]{};
     float m_fFillCurrent[6]{};
-    // The skill bar's elements by control index (20, 21, 30-67); the window owns them.
-    C2UIElement* m_SkillBarElements[68]{};
     // End of skill bar
 
 private:

@@ -128,37 +128,30 @@ bool SkillBarPowerupLearned(C2Spell* spell, EPowerupType type)
     return type != 0 && spell->GetPowerups().Contains(type);
 }
 
-C2UIIcon_Array* SkillBarAddIconArray(C2Window* window, uint32_t index, const C2Rect& rect,
-                                     EMainCoreArraySources source, uint32_t placement, uint32_t anchor)
+// Elements are added to the window before their rectangles are set, so that
+// the layout knows its window.
+void SkillBarSetUpIconArray(C2UIIcon_Array* icon, const C2Rect& rect, EMainCoreArraySources source,
+                            uint32_t placement, uint32_t anchor)
 {
-    auto* icon = new C2UIIcon_Array(true);
-    window->AddElement(icon, index);
     icon->SetRect(rect);
     if (CIconArraySource* icons = SkillBarIconSource(source))
         icon->SetIconSource(icons, false);
     icon->SetTooltip(placement, anchor, nullptr);
-    return icon;
 }
 
-UI_AlphaAnimatedImage* SkillBarAddOverlay(C2Window* window, uint32_t index, const C2Rect& rect, const char16_t* image)
+void SkillBarSetUpOverlay(UI_AlphaAnimatedImage* overlay, const C2Rect& rect, const char16_t* image)
 {
-    auto* overlay = new UI_AlphaAnimatedImage();
-    window->AddElement(overlay, index);
     overlay->SetRect(rect);
     overlay->SetImage(image, false);
     overlay->SetMaskTexture(u"ui\\battle_ui\\spells\\cooldown_mask.tga");
     overlay->SetMouseEnabled(false);
-    return overlay;
 }
 
-C2UIImage* SkillBarAddImage(C2Window* window, uint32_t index, const C2Rect& rect, const char16_t* image)
+void SkillBarSetUpImage(C2UIImage* picture, const C2Rect& rect, const char16_t* image)
 {
-    auto* picture = new C2UIImage();
-    window->AddElement(picture, index);
     picture->SetRect(rect);
     picture->SetImage(image, false);
     picture->SetMouseEnabled(false);
-    return picture;
 }
 
 // Moves a value toward its target by at most step, never past it; false when it is there already.
@@ -173,22 +166,22 @@ bool SkillBarApproach(float& current, float target, float step)
 
 void CBattleMainWindow_Win::CreateSkillBarElements()
 {
+    using Handler = C2FuncPostHFSpec<CBattleMainWindow_Win>;
     for (int32_t i = 0; i < 2; ++i)
     {
-        const C2Rect rect(1149 + 52 * i, 1029, 1192 + 52 * i, 1072);
-        const uint32_t index = kSkillBarBuffIcon + i;
-        C2UIIcon_Array* icon = SkillBarAddIconArray(this, index, rect, MCAS_SPELLS, i == 0 ? 10 : 9, i == 0 ? 9 : 10);
-        icon->SetMessageHandler(UIMSG_LEFT_CLICK, new C2FuncPostHFSpec<CBattleMainWindow_Win>(
-                                                      this, &CBattleMainWindow_Win::OnBuffSlotClicked));
-        icon->SetMessageHandler(UIMSG_RIGHT_CLICK, new C2FuncPostHFSpec<CBattleMainWindow_Win>(
-                                                       this, &CBattleMainWindow_Win::OnBuffSlotRightClicked));
-        m_SkillBarElements[index] = icon;
+        auto* icon = new C2UIIcon_Array(true);
+        AddHudElement(icon, kSkillBarBuffIcon + i);
+        SkillBarSetUpIconArray(icon, C2Rect(1149 + 52 * i, 1029, 1192 + 52 * i, 1072), MCAS_SPELLS, i == 0 ? 10 : 9,
+                               i == 0 ? 9 : 10);
+        icon->SetMessageHandler(UIMSG_LEFT_CLICK, new Handler(this, &CBattleMainWindow_Win::OnBuffSlotClicked));
+        icon->SetMessageHandler(UIMSG_RIGHT_CLICK, new Handler(this, &CBattleMainWindow_Win::OnBuffSlotRightClicked));
     }
     for (int32_t i = 0; i < 2; ++i)
     {
-        const C2Rect rect(1149 + 52 * i, 1029, 1192 + 52 * i, 1072);
-        m_SkillBarElements[kSkillBarBuffOverlay + i] = SkillBarAddOverlay(
-            this, kSkillBarBuffOverlay + i, rect, u"ui\\battle_ui\\spells\\cooldown_rectangular.tga");
+        auto* overlay = new UI_AlphaAnimatedImage();
+        AddHudElement(overlay, kSkillBarBuffOverlay + i);
+        SkillBarSetUpOverlay(overlay, C2Rect(1149 + 52 * i, 1029, 1192 + 52 * i, 1072),
+                             u"ui\\battle_ui\\spells\\cooldown_rectangular.tga");
     }
     for (uint32_t first : {kSkillBarEmptyTank, kSkillBarTankFill})
     {
@@ -198,34 +191,36 @@ void CBattleMainWindow_Win::CreateSkillBarElements()
         {
             for (int32_t k = 0; k < 3; ++k)
             {
-                const C2Point corner(SkillBarSlotCorner(g).x + m_TankOffsets[k].x,
-                                     SkillBarSlotCorner(g).y + m_TankOffsets[k].y);
-                const C2Rect rect(corner.x, corner.y, corner.x + m_TankRect.right, corner.y + m_TankRect.bottom);
-                const uint32_t index = first + static_cast<uint32_t>(3 * g + k);
-                m_SkillBarElements[index] = SkillBarAddImage(this, index, rect, image);
+                const int32_t left = SkillBarSlotCorner(g).x + m_TankOffsets[k].x;
+                const int32_t top = SkillBarSlotCorner(g).y + m_TankOffsets[k].y;
+                auto* tank = new C2UIImage();
+                AddHudElement(tank, first + static_cast<uint32_t>(3 * g + k));
+                SkillBarSetUpImage(tank, C2Rect(left, top, left + m_TankRect.right, top + m_TankRect.bottom), image);
             }
         }
     }
-    m_SkillBarElements[kSkillBarLeftCover] =
-        SkillBarAddImage(this, kSkillBarLeftCover, C2Rect(769, 940, 877, 992), u"ui\\alap_ui\\tankok_fole_bal.tga");
-    m_SkillBarElements[kSkillBarRightCover] = SkillBarAddImage(this, kSkillBarRightCover, C2Rect(1044, 940, 1152, 992),
-                                                               u"ui\\alap_ui\\tankok_fole_jobb.tga");
+    auto* leftCover = new C2UIImage();
+    AddHudElement(leftCover, kSkillBarLeftCover);
+    SkillBarSetUpImage(leftCover, C2Rect(769, 940, 877, 992), u"ui\\alap_ui\\tankok_fole_bal.tga");
+    auto* rightCover = new C2UIImage();
+    AddHudElement(rightCover, kSkillBarRightCover);
+    SkillBarSetUpImage(rightCover, C2Rect(1044, 940, 1152, 992), u"ui\\alap_ui\\tankok_fole_jobb.tga");
     for (int32_t g = 0; g < 2; ++g)
     {
         const C2Point corner = SkillBarSlotCorner(g);
-        const C2Rect rect(corner.x, corner.y, corner.x + 80, corner.y + 80);
-        const uint32_t index = kSkillBarSlotIcon + g;
-        C2UIIcon_Array* icon = SkillBarAddIconArray(this, index, rect, MCAS_SPELLS, g == 0 ? 10 : 9, g == 0 ? 9 : 10);
-        icon->SetMessageHandler(UIMSG_LEFT_CLICK, new C2FuncPostHFSpec<CBattleMainWindow_Win>(
-                                                      this, &CBattleMainWindow_Win::OnSkillSlotClicked));
-        m_SkillBarElements[index] = icon;
+        auto* icon = new C2UIIcon_Array(true);
+        AddHudElement(icon, kSkillBarSlotIcon + g);
+        SkillBarSetUpIconArray(icon, C2Rect(corner.x, corner.y, corner.x + 80, corner.y + 80), MCAS_SPELLS,
+                               g == 0 ? 10 : 9, g == 0 ? 9 : 10);
+        icon->SetMessageHandler(UIMSG_LEFT_CLICK, new Handler(this, &CBattleMainWindow_Win::OnSkillSlotClicked));
     }
     for (int32_t g = 0; g < 2; ++g)
     {
         const C2Point corner = SkillBarSlotCorner(g);
-        const C2Rect rect(corner.x, corner.y, corner.x + 80, corner.y + 80);
-        m_SkillBarElements[kSkillBarSlotOverlay + g] =
-            SkillBarAddOverlay(this, kSkillBarSlotOverlay + g, rect, u"ui\\battle_ui\\spells\\cooldown.tga");
+        auto* overlay = new UI_AlphaAnimatedImage();
+        AddHudElement(overlay, kSkillBarSlotOverlay + g);
+        SkillBarSetUpOverlay(overlay, C2Rect(corner.x, corner.y, corner.x + 80, corner.y + 80),
+                             u"ui\\battle_ui\\spells\\cooldown.tga");
     }
     C2Rect powerupRects[6];
     for (int32_t i = 0; i < 6; ++i)
@@ -237,32 +232,27 @@ void CBattleMainWindow_Win::CreateSkillBarElements()
     }
     for (int32_t i = 0; i < 6; ++i)
     {
-        const uint32_t index = kSkillBarPowerupIcon + i;
-        C2UIIcon_Array* icon = SkillBarAddIconArray(this, index, powerupRects[i], MCAS_POWERUPS, 36, 20);
-        icon->SetMessageHandler(UIMSG_LEFT_CLICK, new C2FuncPostHFSpec<CBattleMainWindow_Win>(
-                                                      this, &CBattleMainWindow_Win::OnPowerupClicked));
-        icon->SetMessageHandler(UIMSG_RIGHT_CLICK, new C2FuncPostHFSpec<CBattleMainWindow_Win>(
-                                                       this, &CBattleMainWindow_Win::OnPowerupRightClicked));
-        m_SkillBarElements[index] = icon;
+        auto* icon = new C2UIIcon_Array(true);
+        AddHudElement(icon, kSkillBarPowerupIcon + i);
+        SkillBarSetUpIconArray(icon, powerupRects[i], MCAS_POWERUPS, 36, 20);
+        icon->SetMessageHandler(UIMSG_LEFT_CLICK, new Handler(this, &CBattleMainWindow_Win::OnPowerupClicked));
+        icon->SetMessageHandler(UIMSG_RIGHT_CLICK, new Handler(this, &CBattleMainWindow_Win::OnPowerupRightClicked));
     }
     for (int32_t i = 0; i < 6; ++i)
     {
-        const uint32_t index = kSkillBarPowerupCount + i;
         auto* count = new C2UIText();
-        AddElement(count, index);
+        AddHudElement(count, kSkillBarPowerupCount + i);
         count->SetRect(powerupRects[i]);
         count->SetFont(14, 1, 1, 3);
         count->SetAlignment(12);
         count->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFFF4040u);
         count->SetMouseEnabled(false);
         count->SetVisible(false);
-        m_SkillBarElements[index] = count;
     }
     for (int32_t i = 0; i < 6; ++i)
     {
-        const uint32_t index = kSkillBarPowerupMarker + i;
         auto* marker = new C2UIAnimatedImage();
-        AddElement(marker, index);
+        AddHudElement(marker, kSkillBarPowerupMarker + i);
         const C2Rect& around = powerupRects[i];
         marker->SetRect(C2Rect(around.left - 7, around.top - 7, around.left + 41, around.top + 41));
         marker->SetAnimatedImage(u"UI\\Alap_UI\\animated\\circle_anim\\circle_anim.tga", 21, false);
@@ -271,20 +261,17 @@ void CBattleMainWindow_Win::CreateSkillBarElements()
         marker->SetProperty(UIProp::StartDelay, 0.0f, nullptr, 0);
         marker->SetVisible(false);
         marker->SetMouseEnabled(false);
-        m_SkillBarElements[index] = marker;
     }
 }
 
 void CBattleMainWindow_Win::RefreshSkillBar(CHero* hero)
 {
-    if (hero == nullptr)
+    if (hero == nullptr || ElementAt(kSkillBarLastIndex) == nullptr)
         return;
-    C2UIElement* const* element = m_SkillBarElements;
-
     for (int32_t i = 0; i < 2; ++i)
     {
-        C2UIElement* icon = element[kSkillBarBuffIcon + i];
-        C2UIElement* overlay = element[kSkillBarBuffOverlay + i];
+        C2UIElement* icon = ElementAt(kSkillBarBuffIcon + i);
+        C2UIElement* overlay = ElementAt(kSkillBarBuffOverlay + i);
         const int32_t skillId = hero->GetActionSlot(2 + i).m_SkillId;
         C2Spell* spell = SkillBarFindSpell(hero, skillId);
         if (spell == nullptr)
@@ -332,17 +319,17 @@ void CBattleMainWindow_Win::RefreshSkillBar(CHero* hero)
         }
         const int32_t free = available - count[0] - count[1] - count[2];
 
-        C2UIElement* overlay = element[kSkillBarSlotOverlay + g];
+        C2UIElement* overlay = ElementAt(kSkillBarSlotOverlay + g);
         for (int32_t k = 0; k < 3; ++k)
         {
-            element[kSkillBarPowerupIcon + 3 * g + k]->SetVisible(false);
-            element[kSkillBarPowerupCount + 3 * g + k]->SetVisible(false);
+            ElementAt(kSkillBarPowerupIcon + 3 * g + k)->SetVisible(false);
+            ElementAt(kSkillBarPowerupCount + 3 * g + k)->SetVisible(false);
             m_fEmptyTankTarget[3 * g + k] = 0.0f;
             m_fFillTarget[3 * g + k] = 0.0f;
         }
         overlay->SetVisible(false);
 
-        C2UIElement* icon = element[kSkillBarSlotIcon + g];
+        C2UIElement* icon = ElementAt(kSkillBarSlotIcon + g);
         icon->SetProperty(UIProp::ShowItem, 0.0f, nullptr, static_cast<uint32_t>(skillId));
         if (casting != nullptr && casting == spell)
         {
@@ -366,7 +353,7 @@ void CBattleMainWindow_Win::RefreshSkillBar(CHero* hero)
             const EPowerupType type = spell->skill->GetPowerupType(k);
             int32_t n = count[k];
             int32_t f = free;
-            C2UIElement* powerup = element[kSkillBarPowerupIcon + 3 * g + k];
+            C2UIElement* powerup = ElementAt(kSkillBarPowerupIcon + 3 * g + k);
             if (type != 0)
             {
                 powerup->SetVisible(true);
@@ -389,7 +376,7 @@ void CBattleMainWindow_Win::RefreshSkillBar(CHero* hero)
             m_fFillTarget[3 * g + k] = static_cast<float>(n) * kSkillBarEntryShare;
             if (n > 0)
             {
-                C2UIElement* text = element[kSkillBarPowerupCount + 3 * g + k];
+                C2UIElement* text = ElementAt(kSkillBarPowerupCount + 3 * g + k);
                 text->SetVisible(true);
                 text->SetProperty(UIProp::Text, 0.0f, C2String::FromFormat(u"%d", n).GetBuffer(), 0);
             }
@@ -399,6 +386,8 @@ void CBattleMainWindow_Win::RefreshSkillBar(CHero* hero)
 
 void CBattleMainWindow_Win::UpdatePowerUpCombo(float elapsedMs)
 {
+    if (ElementAt(kSkillBarLastIndex) == nullptr)
+        return;
     const float step = elapsedMs * kSkillBarTankSpeed;
     for (int32_t g = 0; g < 2; ++g)
     {
@@ -422,7 +411,7 @@ void CBattleMainWindow_Win::UpdatePowerUpCombo(float elapsedMs)
                 const float travel = tank.current * kSkillBarTankTravel;
                 const float point[2] = {baseX + travel * m_TankDirections[k][0],
                                         baseY + travel * m_TankDirections[k][1]};
-                m_SkillBarElements[tank.index]->SetProperty(UIProp::Position, 0.0f, nullptr,
+                ElementAt(tank.index)->SetProperty(UIProp::Position, 0.0f, nullptr,
                                                             reinterpret_cast<uint64_t>(point));
             }
         }
@@ -491,7 +480,7 @@ bool CBattleMainWindow_Win::BuildSkillBarText(uint32_t controlIndex, C2String& t
     }
     // A power-up without a text shows none rather than an old one.
     if (text.GetLength() == 0)
-        m_SkillBarElements[controlIndex]->SetProperty(UIProp::TooltipText, 0.0f, u"", 0);
+        ElementAt(controlIndex)->SetProperty(UIProp::TooltipText, 0.0f, u"", 0);
     return true;
 }
 

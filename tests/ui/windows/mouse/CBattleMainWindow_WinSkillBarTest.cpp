@@ -12,6 +12,7 @@
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIImage.h"
+#include "ui/C2UIPopup.h"
 #include "ui/UIIds.h"
 #include "ui/windows/mouse/CBattleMainWindow_Win.h"
 #include "units/hero/CHero.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -79,11 +81,12 @@ protected:
         return element != nullptr && element->IsVisible();
     }
 
-    uint64_t Property(uint32_t index, uint32_t property) const
+    // Ids and states are 32-bit; the property widens them with their sign.
+    uint32_t Property(uint32_t index, uint32_t property) const
     {
         uint64_t value = 0;
         harness->Get(window, index, property, nullptr, nullptr, 0, &value);
-        return value;
+        return static_cast<uint32_t>(value);
     }
 
     float Overlay(uint32_t index) const
@@ -147,10 +150,11 @@ TEST_F(SkillBar, TanksShowTheEntriesAndWhatTheRageStillPaysFor)
     window->UpdatePowerUpCombo(1000.0f);
     EXPECT_EQ(window->GetEmptyTankCurrent(0), 1.0f);
     EXPECT_EQ(window->GetFillCurrent(0), 0.34f);
-    // A spent rage empties the tanks the entries no longer pay for.
+    // Without rage the applied entry's tank sinks below its fill.
     Rage(0);
     Refresh();
-    EXPECT_NEAR(window->GetEmptyTankTarget(0), 0.34f, 1e-6f);
+    EXPECT_EQ(window->GetEmptyTankTarget(0), 0.0f);
+    EXPECT_NEAR(window->GetFillTarget(0), 0.34f, 1e-6f);
     EXPECT_EQ(window->GetEmptyTankTarget(1), 0.0f);
 }
 
@@ -160,7 +164,7 @@ TEST_F(SkillBar, PowerupIconsFollowWhatIsLearnedAndAffordable)
     {
         int32_t rage;
         bool rangeLearned;
-        uint64_t states[3];
+        uint32_t states[3];
         bool rangeIsNotLearned;
     };
     const SCase cases[] = {
@@ -194,7 +198,7 @@ TEST_F(SkillBar, SlotOverlayShowsCooldownOrWhyTheSpellCannotBeCast)
         float total;
         float left;
         float mana;
-        uint64_t state;
+        uint32_t state;
         bool overlay;
         float value;
     };
@@ -244,7 +248,7 @@ TEST_F(SkillBar, PowerupClicksPayWithRageAndSpeakWhenItIsShort)
     EXPECT_EQ(hero->voices, std::vector<int32_t>{4});
 
     hero->voices.clear();
-    Rage(100);
+    Rage(30);
     for (int32_t i = 0; i < 4; ++i)
         Click(39);
     EXPECT_EQ(hero->CountSlotAction(0, 1), 3);
@@ -259,7 +263,7 @@ TEST_F(SkillBar, PowerupClicksPayWithRageAndSpeakWhenItIsShort)
 TEST_F(SkillBar, TheSameSkillInBothSlotsTakesPowerupsInBoth)
 {
     hero->SetSkillBarSlot(1, SHeroAction{ACTION_SLOT_SKILL, static_cast<int32_t>(cleave->id)});
-    Rage(100);
+    Rage(30);
     Click(39);
     Click(42);
     EXPECT_EQ(hero->CountSlotAction(0, 1), 2);
@@ -268,4 +272,38 @@ TEST_F(SkillBar, TheSameSkillInBothSlotsTakesPowerupsInBoth)
     EXPECT_EQ(hero->CountSlotAction(0, 1), 1);
     EXPECT_EQ(hero->CountSlotAction(1, 1), 1);
     EXPECT_TRUE(hero->voices.empty());
+}
+
+TEST_F(SkillBar, TooltipsOfTheSlotsAndOfAPowerupWithoutText)
+{
+    const auto tooltip = [this](uint32_t index) {
+        C2UIElement* element = harness->Element(window, index);
+        auto* popup = element != nullptr ? dynamic_cast<C2UIPopup*>(element->GetTooltip()) : nullptr;
+        return popup != nullptr ? std::u16string(UnitsOf(popup->GetPopupText())) : std::u16string(u"<none>");
+    };
+    C2Skill* shout = battle.AddSkill(u"shout");
+    hero->AssignSkillSlot(2, static_cast<int32_t>(shout->id), true);
+    C2Spell* buff = battle.Learn(hero, shout);
+    buff->learned = true;
+
+    C2String expected;
+    spell->BuildTooltip(expected, 0xFFFFF2A7u);
+    ASSERT_NE(expected.GetLength(), 0);
+    window->UpdateTexts(34);
+    EXPECT_EQ(tooltip(34), std::u16string(UnitsOf(expected)));
+
+    C2String name;
+    C2String details;
+    buff->BuildTooltip(name, 0x1);
+    buff->BuildTooltip(details, 0x2A4);
+    window->UpdateTexts(30);
+    const std::u16string text = tooltip(30);
+    EXPECT_EQ(text.rfind(std::u16string(UnitsOf(name)) + u" (", 0), 0u) << "the name, then the key";
+    EXPECT_NE(text.find(u")\n" + std::u16string(UnitsOf(details))), std::u16string::npos);
+
+    // A power-up the spell has not learned has no text, and an old one goes.
+    spell->powerups.Erase(POWERUP_DAMAGE);
+    harness->Set(window, 38, UIProp::TooltipText, 0.0f, u"old");
+    window->UpdateTexts(38);
+    EXPECT_EQ(tooltip(38), u"");
 }
