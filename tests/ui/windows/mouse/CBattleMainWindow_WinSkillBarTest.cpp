@@ -32,7 +32,14 @@ class CVoiceHero : public CHero
 public:
     using CHero::CHero;
     void PlayActionFeedback(int32_t feedbackType) override { voices.push_back(feedbackType); }
+    bool HandleActionSlot(int32_t slot, bool pressed, bool, bool) override
+    {
+        if (pressed)
+            pressedSlots.push_back(slot);
+        return true;
+    }
     std::vector<int32_t> voices;
+    std::vector<int32_t> pressedSlots;
 };
 
 class SkillBar : public ::testing::Test
@@ -306,4 +313,24 @@ TEST_F(SkillBar, TooltipsOfTheSlotsAndOfAPowerupWithoutText)
     harness->Set(window, 38, UIProp::TooltipText, 0.0f, u"old");
     window->UpdateTexts(38);
     EXPECT_EQ(tooltip(38), u"");
+}
+
+TEST_F(SkillBar, BuffClicksUseTheSlotAndOtherClicksNeedTheControlledHero)
+{
+    window->OnBuffSlotClicked(MakeControlKey(4, 31), UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+    window->OnBuffSlotClicked(MakeControlKey(4, 30), UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+    EXPECT_EQ(hero->pressedSlots, (std::vector<int32_t>{3, 2}));
+
+    // Without windows 50 and 22, or with another unit controlled, the clicks change nothing.
+    window->OnSkillSlotClicked(MakeControlKey(4, 34), UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+    window->OnBuffSlotRightClicked(MakeControlKey(4, 30), UIMSG_RIGHT_CLICK, 0.0f, nullptr, 0);
+    C2Selector::GetInstance()->ClearControlledSoldier();
+    window->OnSkillSlotClicked(MakeControlKey(4, 35), UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+    EXPECT_EQ(hero->pressedSlots.size(), 2u);
+
+    // Without a local hero a power-up click does nothing.
+    battle.Battle()->SetLocalHeroId(0);
+    Rage(30);
+    Click(38);
+    EXPECT_EQ(hero->CountSlotAction(0, 0), 0);
 }
