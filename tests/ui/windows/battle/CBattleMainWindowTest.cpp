@@ -23,6 +23,7 @@
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIPopup.h"
 #include "ui/UIIds.h"
+#include "ui/windows/battle/C2BattleIdentifyProgressWindow.h"
 #include "ui/windows/battle/CBattleMainWindow.h"
 #include "ui/windows/mouse/CBattleMainWindow_Win.h"
 #include "units/hero/CHero.h"
@@ -402,4 +403,32 @@ TEST_F(BattleMainWindowTest, TutorialMarkersFollowTheTutorials)
         CEventHandler::RaiseEvent(static_cast<E2Event>(c.event), c.tutorial);
         EXPECT_EQ(marker->IsVisible(), c.shown) << c.event << " " << c.tutorial;
     }
+}
+
+TEST_F(BattleMainWindowTest, TownPortalStartsTheDelayedTeleport)
+{
+    CBattleMainWindow_Win* hud = MakeHud();
+    auto* progress = new C2BattleIdentifyProgressWindow(&m_harness->UI(), 59);
+    m_battle->Battle()->AddWindow(progress);
+    ASSERT_TRUE(m_harness->Send(hud, 19, UIMSG_LEFT_CLICK));
+    EXPECT_EQ(progress->GetActionKind(), 1);
+    EXPECT_EQ(progress->GetDurationMs(), 1400u);
+    EXPECT_EQ(progress->GetActionValue(), 0);
+    EXPECT_EQ(progress->GetActionText().GetLength(), 0);
+    CBattleFixture::DiscardRenderCommands();
+}
+
+TEST_F(BattleMainWindowTest, PotionButtonDrinksTheFirstPotionOfItsKind)
+{
+    CBattleMainWindow_Win* hud = MakeHud();
+    AddToBag(u"HealingPotion", 2);
+    m_hero->maxHealth = 100;
+    m_hero->SetHealth(10.0f);
+    ASSERT_TRUE(m_harness->Send(hud, 25, UIMSG_LEFT_CLICK)); // no mana potion: nothing
+    EXPECT_FLOAT_EQ(m_hero->GetPotionCooldown(0), 0.0f);
+    ASSERT_TRUE(m_harness->Send(hud, 24, UIMSG_LEFT_CLICK));
+    EXPECT_GT(m_hero->GetPotionCooldown(0), 0.0f);
+    EXPECT_TRUE(hud->IsPotionAnimationRunning());
+    CEventHandler::RaiseEvent(static_cast<E2Event>(6), 0);
+    EXPECT_EQ(Text(hud, 26), u"1");
 }
