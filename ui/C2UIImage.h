@@ -130,6 +130,8 @@ public:
 
     void SetMaskTexture(const char16_t* path);
     void SetPlainMode(bool plain) { m_bPlainMode = plain; }
+    // The share of the wipe set last (property 178), for the HUD tests.
+    float GetMaskStart() const { return m_fMaskStart; }
 
 private:
     float m_fMaskStart = 0.0f;

@@ -6,6 +6,7 @@
 #include "audio/CAudioManager.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
 #include "foundation/CEventHandler.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
 #include "gamelogic/C2Selector.h"
@@ -14,6 +15,8 @@
 #include "items/CInventory.h"
 #include "platform/FileSystem.h"
 #include "profile/character/CCharacterProfile.h"
+#include "skills/C2Skill.h"
+#include "skills/C2Spell.h"
 #include "tests/audio/AudioCommandRecorder.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
@@ -62,9 +65,13 @@ class CHudTestHero : public CHero
 public:
     using CHero::CHero;
     int32_t GetMaxHealth(bool raw) override { return maxHealth >= 0 ? maxHealth : CHero::GetMaxHealth(raw); }
+    int32_t GetMaxMana() override { return maxMana >= 0 ? maxMana : CHero::GetMaxMana(); }
+    void SetManaForTest(float mana) { m_Mana = mana; }
+    void SetPotionCooldownForTest(int32_t index, float seconds) { m_PotionCooldown[index] = seconds; }
     void SetLevelForTest(int32_t level) { m_Level = level; }
     void SetAliveForTest(bool on) { alive = on; }
     int32_t maxHealth = -1;
+    int32_t maxMana = -1;
 };
 
 int HudTestPlays()
@@ -431,4 +438,49 @@ TEST_F(BattleMainWindowTest, PotionButtonDrinksTheFirstPotionOfItsKind)
     EXPECT_TRUE(hud->IsPotionAnimationRunning());
     CEventHandler::RaiseEvent(static_cast<E2Event>(6), 0);
     EXPECT_EQ(Text(hud, 26), u"1");
+}
+
+TEST_F(BattleMainWindowTest, ManaRageAndPotionCooldowns)
+{
+    const int32_t savedCost = C2ConstArray::GetInt(ConstId::RAGE_PER_POWERUP);
+    C2ConstArray::SetInt(ConstId::RAGE_PER_POWERUP, 10);
+    C2Skill* cleave = m_battle->AddSkill(u"cleave");
+    cleave->powerups.Add(POWERUP_DAMAGE);
+    C2Spell* spell = m_battle->Learn(m_hero, cleave);
+    spell->learned = true;
+    spell->powerups.Set(POWERUP_DAMAGE, 0);
+    m_hero->SetSkillBarSlot(0, SHeroAction{ACTION_SLOT_SKILL, static_cast<int32_t>(cleave->id)});
+    CBattleMainWindow_Win* hud = MakeHud();
+    Control(m_hero);
+
+    // Only whole points of mana count.
+    m_hero->maxMana = 50;
+    m_hero->SetManaForTest(12.7f);
+    m_hero->SetRage(30);
+    ASSERT_EQ(m_hero->GetRage(), 30);
+    const float maxRage = static_cast<float>(m_hero->GetMaxRage());
+    m_hero->SetPotionCooldownForTest(0, 2.0f);
+    Step(hud, 5000);
+    EXPECT_NEAR(Bulb(hud, 14), 12.0f / 50.0f, 1e-6f);
+    EXPECT_NEAR(CBattleMainWindow_Win::GetShownManaFraction(), 12.0f / 50.0f, 1e-6f);
+    // Nothing reserved: the free rage is all of it and the whole-rage image hides.
+    EXPECT_NEAR(Bulb(hud, 15), 30.0f / maxRage, 1e-6f);
+    EXPECT_FALSE(m_harness->Element(hud, 16)->IsVisible());
+    const float cooldown = C2ConstArray::GetFloat(ConstId::POTION_DRINK_COOLDOWN_SEC);
+    auto* health = dynamic_cast<UI_AlphaAnimatedImage*>(m_harness->Element(hud, 28));
+    auto* mana = dynamic_cast<UI_AlphaAnimatedImage*>(m_harness->Element(hud, 29));
+    ASSERT_NE(health, nullptr);
+    ASSERT_NE(mana, nullptr);
+    EXPECT_NEAR(health->GetMaskStart(), 1.0f - 2.0f / cooldown, 1e-6f);
+    EXPECT_FLOAT_EQ(mana->GetMaskStart(), 1.0f);
+
+    // One queued power-up holds back its cost.
+    bool short_ = false;
+    ASSERT_TRUE(m_hero->AddSlotAction(0, 0, short_));
+    Step(hud, 16);
+    EXPECT_NEAR(Bulb(hud, 15), 20.0f / maxRage, 1e-6f);
+    auto* whole = dynamic_cast<UI_AlphaAnimatedImage*>(m_harness->Element(hud, 16));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_TRUE(whole->IsVisible());
+    C2ConstArray::SetInt(ConstId::RAGE_PER_POWERUP, savedCost);
 }
