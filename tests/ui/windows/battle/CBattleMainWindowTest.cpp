@@ -25,6 +25,7 @@
 #include "ui/C2UIImage.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIPopup.h"
+#include "ui/C2UIText.h"
 #include "ui/UIIds.h"
 #include "ui/windows/battle/C2BattleIdentifyProgressWindow.h"
 #include "ui/windows/battle/CBattleMainWindow.h"
@@ -483,4 +484,60 @@ TEST_F(BattleMainWindowTest, ManaRageAndPotionCooldowns)
     ASSERT_NE(whole, nullptr);
     EXPECT_TRUE(whole->IsVisible());
     C2ConstArray::SetInt(ConstId::RAGE_PER_POWERUP, savedCost);
+}
+
+TEST_F(BattleMainWindowTest, TooltipsOfTheBarsAndButtons)
+{
+    CBattleMainWindow_Win* hud = MakeHud();
+    m_hero->maxHealth = 100;
+    m_hero->maxMana = 50;
+    m_hero->SetManaForTest(50.0f);
+    m_hero->SetRage(30);
+    CSoldier* soldier = m_battle->AddMelee(nullptr, D3DXVECTOR3(300.0f, 100.0f, 0.0f));
+    const std::u16string maxRage(UnitsOf(C2String::FromFormat(u"%d", m_hero->GetMaxRage())));
+    const std::u16string soldierHealth(UnitsOf(C2String::FromFormat(u"%d", soldier->GetMaxHealth(false))));
+    // The regeneration text from the data takes a float; without the text
+    // table the key comes back, which takes none, and is shown as it stands.
+    const std::u16string regen = u" Battle.GUI.charactersheet.regen_value";
+
+    struct SCase
+    {
+        CSoldier* unit;
+        float health;
+        uint32_t index;
+        std::u16string tooltip;
+    };
+    const SCase cases[] = {
+        {m_hero, 100.0f, 13, u"Battle.GUI.charactersheet.HP.label: 100/100"},
+        {m_hero, 49.6f, 13, u"Battle.GUI.charactersheet.HP.label: 50/100" + regen},
+        {m_hero, 100.0f, 14, u"Battle.GUI.charactersheet.MANA.label: 50/50"},
+        {m_hero, 100.0f, 15, u"Battle.GUI.charactersheet.RAGE.label: 30/" + maxRage},
+        {soldier, 20.0f, 11, u"Battle.GUI.charactersheet.xp: 0/0"},
+        {soldier, 10.0f, 13, u"Battle.GUI.charactersheet.HP.label: 10/" + soldierHealth},
+        {soldier, 20.0f, 14, u"Battle.GUI.charactersheet.MANA.label: 0/0"},
+    };
+    for (const SCase& c : cases)
+    {
+        Control(c.unit);
+        c.unit->SetHealth(c.health);
+        EXPECT_TRUE(hud->UpdateTexts(c.index));
+        EXPECT_EQ(Tooltip(hud, c.index), c.tooltip) << c.index;
+    }
+
+    // The town portal names its key; the button is off where the portal is not allowed.
+    EXPECT_TRUE(hud->UpdateTexts(19));
+    const std::u16string portal = Tooltip(hud, 19);
+    EXPECT_EQ(portal.rfind(u"Battle.GUI.TownPortal.text (", 0), 0u);
+    const std::u16string tail = u")\nBattle.GUI.TownPortal.popup";
+    ASSERT_GT(portal.size(), tail.size());
+    EXPECT_EQ(portal.substr(portal.size() - tail.size()), tail);
+    Step(hud, 16);
+    EXPECT_FALSE(m_harness->Element(hud, 19)->IsEnabled());
+
+    // The captions.
+    auto* button = dynamic_cast<C2UIIcon*>(m_harness->Element(hud, 19));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->GetLabel(), nullptr);
+    EXPECT_EQ(std::u16string(button->GetLabel()->GetText()), u"Battle.GUI.TownPortal.text");
+    EXPECT_EQ(Tooltip(hud, 18), u"Battle.GUI.PowerUpCombo.popup");
 }
