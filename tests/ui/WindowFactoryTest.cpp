@@ -4,6 +4,7 @@
 #include "ui/C2UIHandler.h"
 #include "ui/windows/WindowFactory.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
+#include "ui/windows/battle/CBattleMainWindow.h"
 #include "ui/windows/battle/CBattleMsgBoxWindow.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/gamepad/CBattleInventoryWindow_XBOX.h"
@@ -143,8 +144,10 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             bool enabled = true, visible = true, modal = true;
             int32_t layer = 1;
             ui.GetHandlerState(window, enabled, visible, layer, modal);
-            // The main menu opens itself as the last step of its construction.
-            if (dynamic_cast<C2MenuMainWindow*>(window) != nullptr)
+            // The main menu opens itself as the last step of its construction,
+            // and the HUD root as the first step of its own.
+            if (dynamic_cast<C2MenuMainWindow*>(window) != nullptr ||
+                dynamic_cast<CBattleMainWindow*>(window) != nullptr)
             {
                 EXPECT_TRUE(enabled);
                 EXPECT_TRUE(visible);
@@ -160,7 +163,7 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             EXPECT_EQ(window->GetLayerValue(), 0u);
             EXPECT_FALSE(window->IsModal());
         }
-        // Only the main menu's own opening was announced.
-        EXPECT_EQ(notices, 1);
+        // Only the openings of the main menu and the HUD root were announced.
+        EXPECT_EQ(notices, 2);
     }
 }

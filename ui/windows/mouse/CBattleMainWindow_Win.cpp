@@ -289,7 +289,7 @@ CBattleMainWindow_Win::CBattleMainWindow_Win(C2UI* manager, uint32_t windowId) :
     marker->SetRect(C2Rect(667, 1019, 730, 1082));
     marker->SetAnimatedImage(u"UI\\Alap_UI\\animated\\forgos_negyzet\\forgos_20_f_00.tga", 21, false);
     marker->SetProperty(UIProp::FramesPerSecond, 20.0f, nullptr, 0);
-    marker->SetProperty(UIProp::PlayMode, 0.0f, nullptr, C2UIAnimatedImage::kLoop);
+    marker->SetProperty(UIProp::PlayMode, static_cast<float>(C2UIAnimatedImage::kLoop), nullptr, 0);
     marker->SetProperty(UIProp::StartDelay, 0.0f, nullptr, 0);
     marker->SetProperty(UIProp::Visible, 0.0f, nullptr, 0);
     marker->SetMouseEnabled(false);
