@@ -257,7 +257,7 @@ void CBattleMainWindow_Win::CreateSkillBarElements()
         marker->SetRect(C2Rect(around.left - 7, around.top - 7, around.left + 41, around.top + 41));
         marker->SetAnimatedImage(u"UI\\Alap_UI\\animated\\circle_anim\\circle_anim.tga", 21, false);
         marker->SetProperty(UIProp::FramesPerSecond, 20.0f, nullptr, 0);
-        marker->SetProperty(UIProp::PlayMode, 0.0f, nullptr, C2UIAnimatedImage::kLoop);
+        marker->SetProperty(UIProp::PlayMode, static_cast<float>(C2UIAnimatedImage::kLoop), nullptr, 0);
         marker->SetProperty(UIProp::StartDelay, 0.0f, nullptr, 0);
         marker->SetVisible(false);
         marker->SetMouseEnabled(false);
