@@ -3,6 +3,7 @@
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIHandler.h"
 #include "ui/windows/WindowFactory.h"
+#include "ui/windows/battle/CBattleActiveSpellsWindow.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 #include "ui/windows/battle/CBattleMainWindow.h"
 #include "ui/windows/battle/CBattleMsgBoxWindow.h"
@@ -144,6 +145,13 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             bool enabled = true, visible = true, modal = true;
             int32_t layer = 1;
             ui.GetHandlerState(window, enabled, visible, layer, modal);
+            // The active spells window is open from its construction on.
+            if (dynamic_cast<CBattleActiveSpellsWindow*>(window) != nullptr)
+            {
+                EXPECT_TRUE(visible);
+                EXPECT_FALSE(modal);
+                continue;
+            }
             // The main menu opens itself as the last step of its construction,
             // and the HUD root as the first step of its own.
             if (dynamic_cast<C2MenuMainWindow*>(window) != nullptr ||
@@ -163,7 +171,7 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             EXPECT_EQ(window->GetLayerValue(), 0u);
             EXPECT_FALSE(window->IsModal());
         }
-        // Only the openings of the main menu and the HUD root were announced.
-        EXPECT_EQ(notices, 2);
+        // Only the openings of the main menu, the HUD root and the active spells were announced.
+        EXPECT_EQ(notices, 3);
     }
 }
