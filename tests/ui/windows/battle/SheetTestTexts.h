@@ -1,7 +1,8 @@
 #pragma once
 // The attribute texts of both sheets as a text table in a folder of the
 // test's own: each popup text takes its bonuses as "%s" in a line a test can
-// read; the table is the active one while this object lives.
+// read, except the hero's willpower text, whose "%d" does not match its
+// bonuses; the table is the active one while this object lives.
 #include "foundation/C2TextTable.h"
 #include "foundation/GetText.h"
 #include "platform/FileSystem.h"
@@ -29,7 +30,7 @@ public:
                 "</companionpopup></BODY>"
                 "<DEXTERITY><label><eng>Dexterity</eng></label><popup>" + dexterity + "</popup><companionpopup>" +
                 dexterity + "</companionpopup></DEXTERITY>"
-                "<WILLPOWER><label><eng>Willpower</eng></label><popup><eng>mana %s, spells %s</eng></popup>"
+                "<WILLPOWER><label><eng>Willpower</eng></label><popup><eng>mana %d, spells %s</eng></popup>"
                 "<companionpopup><eng>resistance %s</eng></companionpopup></WILLPOWER>"
                 "<LUCK><label><eng>Luck</eng></label><popup>" + luck + "</popup><companionpopup>" + luck +
                 "</companionpopup></LUCK>"
