@@ -6,6 +6,7 @@
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
+#include "tests/audio/AudioCommandRecorder.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/ui/windows/battle/SheetTestTexts.h"
 #include "tests/units/hero/HeroTestSupport.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -37,6 +39,74 @@ std::u16string CharSheetColoured(const char16_t* text, int32_t colour)
     WrapInColorTag(wrapped, colour);
     return CharSheetUnits(wrapped);
 }
+
+// The interface sounds 4 (open and close) and 14 (a point) as tiny waves in a
+// base folder of the test's own; the main core's audio manager posts to the
+// command recorder, and the plays are read back as the preloaded ids.
+class CCharSheetSounds
+{
+public:
+    CCharSheetSounds()
+    {
+        m_savedBase = GetBaseDirectory();
+        GetBaseDirectory() = m_folder.GamePath(u"");
+        audiotest::SWaveSpec spec;
+        spec.nRate = 22050;
+        spec.data = std::vector<uint8_t>(64, 0);
+        const std::vector<uint8_t> wave = audiotest::MakeWave(spec);
+        m_folder.MakeFolder("Sounds");
+        m_folder.WriteFile("Sounds/Open.wav", std::string(wave.begin(), wave.end()));
+        m_folder.WriteFile("Sounds/Point.wav", std::string(wave.begin(), wave.end()));
+        platform::ClearPathCache();
+        CAudioSystemHandler::SetPoster(&audiotest::CCommandRecorder::Post);
+        CAudioManager* audio = CMainCore::FindInstance()->GetAudioManager();
+        EXPECT_NE(audio, nullptr);
+        if (audio == nullptr)
+            return;
+        m_ids[0] = Register(audio, u"Sounds\\Open.wav", "Open.wav", 4);
+        m_ids[1] = Register(audio, u"Sounds\\Point.wav", "Point.wav", 14);
+    }
+    ~CCharSheetSounds()
+    {
+        audiotest::CCommandRecorder::Take();
+        CAudioSystemHandler::SetPoster(nullptr);
+        GetBaseDirectory() = m_savedBase;
+        platform::ClearPathCache();
+    }
+
+    // The preloaded ids played since the last call, in order.
+    std::vector<int32_t> TakePlays()
+    {
+        std::vector<int32_t> plays;
+        for (const std::string& line : audiotest::CCommandRecorder::Take())
+        {
+            for (int32_t i = 0; i < 2; ++i)
+            {
+                if (!m_ids[i].empty() && line.rfind("154 " + m_ids[i] + " ", 0) == 0)
+                    plays.push_back(i == 0 ? 4 : 14);
+            }
+        }
+        return plays;
+    }
+
+private:
+    // The manager's own id of the registered sound, read from its creation command.
+    static std::string Register(CAudioManager* audio, const char16_t* path, const std::string& file, uint32_t id)
+    {
+        EXPECT_TRUE(audio->RegisterPreloadedSound(C2String(path), id, true));
+        std::string soundId;
+        for (const std::string& line : audiotest::CCommandRecorder::Take())
+        {
+            if (line.find(file) != std::string::npos)
+                soundId = line.substr(line.rfind(' ') + 1);
+        }
+        return soundId;
+    }
+
+    TempFolder m_folder;
+    C2String m_savedBase;
+    std::string m_ids[2];
+};
 
 class CharacterSheet : public ::testing::Test
 {
@@ -204,4 +274,18 @@ TEST_F(CharacterSheet, OpenSheetFollowsItsHeroAndHidesWithoutOne)
     battle.Battle()->SetLocalHeroId(0);
     sheet->Refresh(false);
     EXPECT_FALSE(sheet->IsVisible());
+}
+
+TEST_F(CharacterSheet, OpeningClosingAndEachPointAreHeard)
+{
+    CCharSheetSounds sounds;
+    hero->m_AbilityPoints = 1;
+    sheet->Show(false);
+    EXPECT_EQ(sounds.TakePlays(), std::vector<int32_t>{4});
+    sheet->AddAttributePoints(3, 1);
+    EXPECT_EQ(sounds.TakePlays(), std::vector<int32_t>{14});
+    sheet->AddAttributePoints(3, 1); // refused: no point left
+    EXPECT_TRUE(sounds.TakePlays().empty());
+    sheet->Hide();
+    EXPECT_EQ(sounds.TakePlays(), std::vector<int32_t>{4});
 }
