@@ -325,7 +325,7 @@ void CBattleSkillsPopup::BuildMouseLines(CHero* owner)
         }
         else if (auto* companion = dynamic_cast<CBattleCompanionWindow*>(caller))
         {
-            unlearn = companion->CanUndoSkill(skill->id);
+            unlearn = companion->HasLearnedInWindow(skill->id);
         }
         if (unlearn)
             AddMouseLine(u"Common.Mouse.RightClick", u"ToUnLearn");
