@@ -45,8 +45,6 @@ public:
     bool AddAttributePoints(int32_t attribute, int32_t amount);
     // Whether a level of the skill was learned since the window opened.
     bool HasLearnedInWindow(uint32_t skillId);
-    // The older name the skill tooltip still calls; it goes once that caller uses HasLearnedInWindow.
-    bool CanUndoSkill(uint32_t skillId) { return HasLearnedInWindow(skillId); }
     void Close();
     void RefreshAndClose();
     void RefreshAfterUndo();
