@@ -10,6 +10,10 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/ui/windows/battle/SheetTestTexts.h"
 #include "tests/units/hero/HeroTestSupport.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIElement.h"
+#include "ui/UIIds.h"
+#include "ui/windows/battle/CBattleLowerRightWindow.h"
 #include "ui/windows/battle/CBattleCharacterSheetWindow.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +31,13 @@ public:
     void UpdateValues() override { ++updates; }
     int32_t updates = 0;
 };
+
+C2UIElement* CharSheetElement(C2Window* window, uint32_t index)
+{
+    C2UI* manager = window->GetManager();
+    const uint32_t id = manager->GetElementId(MakeControlKey(window->GetWindowId(), index));
+    return id == kNoElementId ? nullptr : window->FindElement(id);
+}
 
 std::u16string CharSheetUnits(const C2String& text)
 {
@@ -288,4 +299,20 @@ TEST_F(CharacterSheet, OpeningClosingAndEachPointAreHeard)
     EXPECT_TRUE(sounds.TakePlays().empty());
     sheet->Hide();
     EXPECT_EQ(sounds.TakePlays(), std::vector<int32_t>{4});
+}
+
+TEST_F(CharacterSheet, OpeningHidesTheLevelUpMarkersOfTheLowerRightPanel)
+{
+    auto* panel = new CBattleLowerRightWindow(battle.UseUI(), 8);
+    battle.Battle()->AddWindow(panel);
+    for (const uint32_t index : {25u, 26u})
+    {
+        C2UIElement* marker = CharSheetElement(panel, index);
+        ASSERT_NE(marker, nullptr) << index;
+        marker->SetProperty(UIProp::Visible, 0.0f, nullptr, 1);
+        ASSERT_TRUE(marker->IsVisible()) << index;
+    }
+    sheet->Show(false);
+    for (const uint32_t index : {25u, 26u})
+        EXPECT_FALSE(CharSheetElement(panel, index)->IsVisible()) << index;
 }
