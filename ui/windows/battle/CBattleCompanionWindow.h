@@ -59,7 +59,6 @@ public:
     // Read access for the layouts and the tests.
     CHero* GetCompanion() const { return companion; }
     int32_t GetTab() const { return tab; }
-    void SetTabValue(int32_t value) { tab = value; }
     const A2Map<EHeroStat, int32_t>& GetAttributeChanges() const { return attributeChanges; }
 
 protected:
