@@ -61,10 +61,10 @@ public:
     {
         m_savedBase = GetBaseDirectory();
         GetBaseDirectory() = m_folder.GamePath(u"");
-        audiotest::SWaveSpec spec;
-        spec.nRate = 22050;
-        spec.data = std::vector<uint8_t>(64, 0);
-        const std::vector<uint8_t> wave = audiotest::MakeWave(spec);
+        audiotest::SWaveSpec format;
+        format.nRate = 22050;
+        format.data = std::vector<uint8_t>(64, 0);
+        const std::vector<uint8_t> wave = audiotest::MakeWave(format);
         m_folder.MakeFolder("Sounds");
         m_folder.WriteFile("Sounds/Open.wav", std::string(wave.begin(), wave.end()));
         m_folder.WriteFile("Sounds/Point.wav", std::string(wave.begin(), wave.end()));
