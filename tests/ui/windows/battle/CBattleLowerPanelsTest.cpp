@@ -242,6 +242,18 @@ TEST_F(LowerPanels, LevelUpCallOutsAndTheirPlaces)
     EXPECT_EQ(PanelsElement(right, 27)->GetLayoutRect().top, 974);
     right->HideMarkers();
     EXPECT_FALSE(PanelsShown(right, 28));
+
+    // A deed's level without its record is ignored; with it the burst plays.
+    PanelsRaise(52, 25);
+    EXPECT_FALSE(right->HasPerksMarker());
+    PanelsRaise(37, 0);
+    EXPECT_FALSE(PanelsShown(right, 20));
+    EXPECT_FALSE(right->HasPerksMarker());
+    int deed = 0;
+    PanelsRaise(37, 0, &deed);
+    EXPECT_TRUE(PanelsShown(right, 20));
+    EXPECT_TRUE(right->HasPerksMarker());
+    EXPECT_TRUE(PanelsShown(right, 19));
 }
 
 TEST_F(LowerPanels, WindowButtonsToggleTheirWindowsAndLookPressed)
