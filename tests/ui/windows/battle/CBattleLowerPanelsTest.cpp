@@ -4,6 +4,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/CEventHandler.h"
+#include "foundation/NamedColors.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/SUser.h"
@@ -17,6 +18,8 @@
 #include "ui/C2UIElement.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
+#include "ui/C2UIPopup.h"
+#include "ui/KeyText.h"
 #include "ui/windows/battle/CBattleLowerLeftWindow.h"
 #include "ui/windows/battle/CBattleLowerRightWindow.h"
 #include "units/hero/CHero.h"
@@ -239,6 +242,18 @@ TEST_F(LowerPanels, LevelUpCallOutsAndTheirPlaces)
     EXPECT_EQ(PanelsElement(right, 27)->GetLayoutRect().top, 974);
     right->HideMarkers();
     EXPECT_FALSE(PanelsShown(right, 28));
+
+    // A deed's level without its record is ignored; with it the burst plays.
+    PanelsRaise(52, 25);
+    EXPECT_FALSE(right->HasPerksMarker());
+    PanelsRaise(37, 0);
+    EXPECT_FALSE(PanelsShown(right, 20));
+    EXPECT_FALSE(right->HasPerksMarker());
+    int deed = 0;
+    PanelsRaise(37, 0, &deed);
+    EXPECT_TRUE(PanelsShown(right, 20));
+    EXPECT_TRUE(right->HasPerksMarker());
+    EXPECT_TRUE(PanelsShown(right, 19));
 }
 
 TEST_F(LowerPanels, WindowButtonsToggleTheirWindowsAndLookPressed)
@@ -296,4 +311,27 @@ TEST_F(LowerPanels, TutorialCirclesFollowTheirTutorials)
     EXPECT_FALSE(PanelsShown(left, 7));
     EXPECT_FALSE(PanelsShown(right, 15));
     EXPECT_TRUE(PanelsShown(right, 17));
+}
+
+TEST_F(LowerPanels, ButtonTooltipsNameTheKeyWhileOpenAndGoQuietWhileSliding)
+{
+    const auto tooltip = [this](uint32_t index) {
+        auto* popup = dynamic_cast<C2UIPopup*>(PanelsElement(right, index)->GetTooltip());
+        return popup != nullptr ? std::u16string(UnitsOf(popup->GetPopupText())) : std::u16string(u"-");
+    };
+    C2String key;
+    GetActionKeyText(key, 62);
+    WrapInColorTag(key, 140);
+    const std::u16string inventory = u"Battle.GUI.Inventory.label (" + std::u16string(UnitsOf(key)) + u")";
+    EXPECT_EQ(tooltip(6), inventory);
+    EXPECT_EQ(tooltip(4), u"Battle.GUI.LowerRightWindow.Close.popup");
+    EXPECT_EQ(tooltip(5), u"Battle.GUI.LowerRightWindow.Open.popup");
+    PanelsClick(right, 4);
+    EXPECT_EQ(tooltip(6), u"");
+    EXPECT_EQ(tooltip(4), u"");
+    Step(1000);
+    EXPECT_EQ(tooltip(6), u"");
+    PanelsClick(right, 5);
+    Step(1000);
+    EXPECT_EQ(tooltip(6), inventory);
 }
