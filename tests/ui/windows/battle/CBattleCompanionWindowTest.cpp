@@ -14,6 +14,7 @@
 #include "tests/units/hero/HeroTestSupport.h"
 #include "ui/windows/battle/CBattleCharacterSheetWindow.h"
 #include "ui/windows/battle/CBattleCompanionWindow.h"
+#include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "units/companion/CCompanion.h"
 
 #include <gtest/gtest.h>
@@ -200,7 +201,12 @@ TEST_F(CompanionSheet, SpendingIsUndoneOnceAndKeptOnClose)
         EXPECT_TRUE(window->GetAttributeChanges().IsEmpty());
     }
     ASSERT_TRUE(window->AddAttributePoints(1, 2));
+    // Closing also closes the item tooltips, whoever opened them.
+    auto* tooltip = new CBattlePropertyPopup(battle.UseUI(), 62);
+    tooltip->Show(false);
     window->Hide();
+    EXPECT_FALSE(tooltip->IsVisible());
+    EXPECT_EQ(window->GetCompanion(), nullptr);
     EXPECT_EQ(companion->GetDexterity(true), 12);
     EXPECT_EQ(companion->GetAbilityPoints(), 0);
     EXPECT_TRUE(window->GetAttributeChanges().IsEmpty());
