@@ -1,7 +1,8 @@
 // One interface frame of the battle HUD: the mouse HUD root with its skill
 // bar (a hero with a skill in both slots, three power-up entries and a buff),
-// the active spells window with 20 spells, the centre banner fading and the
-// three item popups, all open; the manager's update and drawing per frame.
+// the active spells window with 20 spells, the two lower panels, the centre
+// banner fading and the three item popups, all open; the manager's update and
+// drawing per frame.
 // Against the same number of plain images and texts in one window, updated
 // and drawn by the same manager (goal: within 1.5x, under 0.5 ms).
 #include "bench/support/CountingAllocator.h"
@@ -23,6 +24,8 @@
 #include "ui/C2UIText.h"
 #include "ui/windows/battle/CBattleActiveSpellsWindow.h"
 #include "ui/windows/battle/CBattleCenterEventWindow.h"
+#include "ui/windows/battle/CBattleLowerLeftWindow.h"
+#include "ui/windows/battle/CBattleLowerRightWindow.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/mouse/CBattleMainWindow_Win.h"
 #include "units/hero/CHero.h"
@@ -134,7 +137,7 @@ int32_t HudElementCount(const C2Window* const* windows, int32_t count)
     return total;
 }
 
-// The open HUD windows of a battle frame (the lower panels join them once they are built).
+// The open HUD windows of a battle frame; the banner is third.
 int32_t HudOpenWindows(SHudWorld& world, C2Window** out)
 {
     C2UI* ui = world.ui.get();
@@ -150,6 +153,12 @@ int32_t HudOpenWindows(SHudWorld& world, C2Window** out)
         popup->Show(false);
         out[count++] = popup;
     }
+    for (C2Window* panel : {static_cast<C2Window*>(new CBattleLowerLeftWindow(ui, 6)),
+                            static_cast<C2Window*>(new CBattleLowerRightWindow(ui, 8))})
+    {
+        panel->Show(false);
+        out[count++] = panel;
+    }
     return count;
 }
 
@@ -157,7 +166,7 @@ void BM_BattleHudFrame(benchmark::State& state)
 {
     SHudWorld world;
     world.EquipHero();
-    C2Window* windows[8] = {};
+    C2Window* windows[10] = {};
     const int32_t count = HudOpenWindows(world, windows);
     CGameToGraphicsInterchangeData warm;
     world.Frame(warm);
@@ -178,7 +187,7 @@ void BM_BattleHudPlainElementsReference(benchmark::State& state)
     int32_t elements = 0;
     {
         SHudWorld counting;
-        C2Window* windows[8] = {};
+        C2Window* windows[10] = {};
         const int32_t count = HudOpenWindows(counting, windows);
         elements = HudElementCount(windows, count);
     }
