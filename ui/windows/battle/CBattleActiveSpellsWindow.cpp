@@ -136,7 +136,8 @@ void CBattleActiveSpellsWindow::HideThirdRowFrom(int32_t first)
 
 void CBattleActiveSpellsWindow::Update(float, C2MouseParams*, const C2MouseParams*)
 {
-    A2Array<SActiveSpell> spells;
+    A2Array<SActiveSpell>& spells = m_Collected;
+    spells.Clear();
     SpellsCollect(spells);
     for (uint32_t i = 0; i < 2 * kSlotsPerRow; ++i)
     {

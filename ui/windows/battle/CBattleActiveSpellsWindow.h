@@ -2,6 +2,7 @@
 // The active spells of the local hero (window 5): positive spells in the
 // lowest row, the others above them, and in a third row the hero's skills
 // cooling down outside its four action slots.
+#include "foundation/A2Array.h"
 #include "skills/CActiveSpellsManager.h"
 #include "ui/C2Window.h"
 
@@ -41,5 +42,6 @@ private:
     void HideThirdRowFrom(int32_t first);
 
     CHero* m_pHero = nullptr; // not owned; the first local hero seen
+    A2Array<SActiveSpell> m_Collected; // refilled every frame; kept for its room
     C2UIElement* m_Elements[60] = {};
 };

@@ -376,9 +376,13 @@ void CBattleMainWindow_Win::RefreshSkillBar(CHero* hero)
             m_fFillTarget[3 * g + k] = static_cast<float>(n) * kSkillBarEntryShare;
             if (n > 0)
             {
+                // n is 1-3 here; the text is set only when it changes, so that it is not laid out every frame.
+                static const char16_t* const kCounts[4] = {u"0", u"1", u"2", u"3"};
                 C2UIElement* text = ElementAt(kSkillBarPowerupCount + 3 * g + k);
                 text->SetVisible(true);
-                text->SetProperty(UIProp::Text, 0.0f, C2String::FromFormat(u"%d", n).GetBuffer(), 0);
+                const char16_t* shown = text->GetText();
+                if (shown == nullptr || shown[0] != kCounts[n][0] || shown[1] != 0)
+                    text->SetProperty(UIProp::Text, 0.0f, kCounts[n], 0);
             }
         }
     }
