@@ -157,7 +157,8 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
                 continue;
             }
             // The main menu opens itself as the last step of its construction,
-            // and so does the lower-right HUD panel; the HUD root as the first step of its own.
+            // and so does the lower-right HUD panel; the HUD root opens as
+            // the first step of its own.
             if (dynamic_cast<C2MenuMainWindow*>(window) != nullptr ||
                 dynamic_cast<CBattleLowerRightWindow*>(window) != nullptr ||
                 dynamic_cast<CBattleMainWindow*>(window) != nullptr)
@@ -176,10 +177,9 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             EXPECT_EQ(window->GetLayerValue(), 0u);
             EXPECT_FALSE(window->IsModal());
         }
-        // Only the openings of those windows, of the active spells and of the
-        // lower-left panel were announced (the HUD root and the main menu
-        // share id 4); the menu's window 6, made later under the panel's id,
-        // closes the panel on its way in.
+        // Only the openings of those windows (the HUD root first), of the
+        // active spells and of the lower-left panel were announced; the menu's
+        // window 6, made later under the panel's id, closes the panel on its way in.
         const std::vector<uint32_t> expectedShown =
             gamepad ? std::vector<uint32_t>{4, 5, 6, 4} : std::vector<uint32_t>{4, 5, 6, 8, 4};
         EXPECT_EQ(shown, expectedShown);

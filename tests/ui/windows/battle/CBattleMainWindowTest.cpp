@@ -416,6 +416,10 @@ TEST_F(BattleMainWindowTest, TutorialMarkersFollowTheTutorials)
 TEST_F(BattleMainWindowTest, TownPortalStartsTheDelayedTeleport)
 {
     CBattleMainWindow_Win* hud = MakeHud();
+    // Without the progress window, the set-up window or a lair nothing happens.
+    ASSERT_TRUE(m_harness->Send(hud, 19, UIMSG_LEFT_CLICK));
+    ASSERT_TRUE(m_harness->Send(hud, 18, UIMSG_LEFT_CLICK));
+
     auto* progress = new C2BattleIdentifyProgressWindow(&m_harness->UI(), 59);
     m_battle->Battle()->AddWindow(progress);
     ASSERT_TRUE(m_harness->Send(hud, 19, UIMSG_LEFT_CLICK));
