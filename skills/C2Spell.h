@@ -14,6 +14,7 @@
 #include <cstdint>
 
 struct C2Skill;
+class C2String;
 class C2Modifier;
 class CHero;
 class CSoldier;
@@ -102,6 +103,12 @@ public:
     // The developer outline of the skill's area at a position and direction (unset
     // ones replaced by the area's own); a small circle without an area.
     void DrawArea(const D3DXVECTOR3& position, const D3DXVECTOR3& direction);
+
+    // The spell's tooltip for its caster at its effective level; the mask
+    // takes the section bits of C2Skill::BuildTooltip.
+    void BuildTooltip(C2String& out, uint32_t mask);
+    // One power-up's name (bit 1) and description (bit 4) at a level.
+    void BuildPowerupTooltip(C2String& out, int32_t index, int32_t level, uint32_t mask);
 
     C2Skill* skill = nullptr; // not owned
     float cooldownTotal = 0.0f; // ms

@@ -236,6 +236,8 @@ public:
     C2UIElement* GetHighlightImage() const { return m_pHighlightImage; }
     uint32_t GetAdditiveColour() const { return m_nAdditiveColour; }
     float GetAutoHideTime() const { return m_fAutoHideTime; }
+    // The alpha factor (property 99).
+    float GetAlpha() const { return m_fAlpha; }
     const D3DXMATRIX& GetDrawTransform() const { return m_DrawTransform; }
     int32_t GetTextureId() const { return m_nTextureId; }
     uint32_t GetAnchorFlags() const { return m_nAnchorFlags; }

@@ -3,6 +3,7 @@
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIHandler.h"
 #include "ui/windows/WindowFactory.h"
+#include "ui/windows/battle/CBattleActiveSpellsWindow.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 #include "ui/windows/battle/CBattleLowerRightWindow.h"
 #include "ui/windows/battle/CBattleMainWindow.h"
@@ -148,6 +149,13 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             bool enabled = true, visible = true, modal = true;
             int32_t layer = 1;
             ui.GetHandlerState(window, enabled, visible, layer, modal);
+            // The active spells window is open from its construction on.
+            if (dynamic_cast<CBattleActiveSpellsWindow*>(window) != nullptr)
+            {
+                EXPECT_TRUE(visible);
+                EXPECT_FALSE(modal);
+                continue;
+            }
             // The main menu opens itself as the last step of its construction,
             // and so does the lower-right HUD panel; the HUD root opens as
             // the first step of its own.
@@ -169,11 +177,11 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             EXPECT_EQ(window->GetLayerValue(), 0u);
             EXPECT_FALSE(window->IsModal());
         }
-        // Only the openings of those windows (the HUD root first) and of the
-        // lower-left panel were announced; the menu's window 6, made later under the panel's id,
-        // closes the panel on its way in.
+        // Only the openings of those windows (the HUD root first), of the
+        // active spells and of the lower-left panel were announced; the menu's
+        // window 6, made later under the panel's id, closes the panel on its way in.
         const std::vector<uint32_t> expectedShown =
-            gamepad ? std::vector<uint32_t>{4, 6, 4} : std::vector<uint32_t>{4, 6, 8, 4};
+            gamepad ? std::vector<uint32_t>{4, 5, 6, 4} : std::vector<uint32_t>{4, 5, 6, 8, 4};
         EXPECT_EQ(shown, expectedShown);
         EXPECT_EQ(closed, std::vector<uint32_t>{6});
     }

@@ -222,6 +222,9 @@ public:
     // Commands (CSoldierCommands.cpp).
     void StartCommand(const SBattleCommand& newCommand, bool fromNetwork);
     SBattleCommand* GetCurrentCommand();
+    // While the unit prepares a cast: the spell and the elapsed share of its
+    // preparation; otherwise the spell is null.
+    void GetCastProgress(C2Spell*& spell, float& fraction);
     SIDHolder GetAttackTarget();
     CSoldier* GetAttackTargetSoldier();
     void UpdateCommand(float ms);

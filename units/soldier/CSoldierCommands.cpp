@@ -6,6 +6,7 @@
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
+#include "foundation/GameUnbuilt.h"
 #include "foundation/Geometry.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
@@ -23,6 +24,7 @@
 #include "skills/CSkillArea.h"
 #include "units/registry/CEntityManager.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -255,6 +257,21 @@ void CSoldier::StartCommand(const SBattleCommand& newCommand, bool fromNetwork)
 SBattleCommand* CSoldier::GetCurrentCommand()
 {
     return command.Kind == SBattleCommand::KIND_LAST ? nullptr : &command;
+}
+
+void CSoldier::GetCastProgress(C2Spell*& spell, float& fraction)
+{
+    GameLeastForm("CSoldier::GetCastProgress");
+    spell = nullptr;
+    fraction = 0.0f;
+    if (command.Kind != SBattleCommand::KIND_CAST || command.SkillId == 0)
+        return;
+    C2Spell* cast = FindSpell(command.SkillId);
+    const C2Skill* skill = cast != nullptr ? cast->GetSkill() : nullptr;
+    if (skill == nullptr || !(skill->prepareTimeSec > 0.0f) || commandElapsed >= skill->prepareTimeSec)
+        return;
+    spell = cast;
+    fraction = std::max(commandElapsed, 0.0f) / skill->prepareTimeSec;
 }
 
 SIDHolder CSoldier::GetAttackTarget()

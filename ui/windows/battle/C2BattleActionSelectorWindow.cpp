@@ -26,4 +26,8 @@ void C2BattleActionSelectorWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("C2BattleActionSelectorWindow::OnEvent");
 }
+void C2BattleActionSelectorWindow::Fill(int32_t)
+{
+    GameUnbuilt("C2BattleActionSelectorWindow::Fill");
+}
 void C2BattleActionSelectorWindow::AssignToSlot(int32_t) { GameUnbuilt("C2BattleActionSelectorWindow::AssignToSlot"); }
