@@ -16,5 +16,5 @@ public:
     CScript_Chapter_Change();
 
     bool Update() override;
-    ESCRIPTTYPEID GetTypeId() const override;
+    ESCRIPTTYPEID GetTypeId() override;
 };

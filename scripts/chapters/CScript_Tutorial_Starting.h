@@ -16,7 +16,7 @@ public:
 
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
     bool Update() override;
-    ESCRIPTTYPEID GetTypeId() const override;
+    ESCRIPTTYPEID GetTypeId() override;
 
 private:
     // Game time in ms when "cutscene_start_done" was set; 0 = none pending.
