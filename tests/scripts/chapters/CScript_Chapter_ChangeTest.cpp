@@ -5,6 +5,7 @@
 #include "foundation/BaseDirectory.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CServerGameControl.h"
+#include "gamelogic/GameEvents.h"
 #include "quests/CQuest.h"
 #include "quests/CQuestManager.h"
 #include "tests/foundation/TempFolder.h"
@@ -46,15 +47,8 @@ protected:
             item->properties.Set(ARTIFACT_PROPERTY_SIZEX, 1);
             item->properties.Set(ARTIFACT_PROPERTY_SIZEY, 1);
         }
-        // A game of two users hosted here, so that a story datum set for
-        // every machine would be sent.
-        server = control->CreateServerControl();
-        for (uint32_t user : {1u, 2u})
-        {
-            server->GetUsers().GetOrAdd(user).m_UserId = user;
-            server->GetUsers().GetOrAdd(user).m_UserState = 4;
-        }
-        network.connected.insert(2);
+        // A client of another host: a story datum set for every machine
+        // would go to the server.
     }
     void TearDown() override
     {
@@ -89,8 +83,6 @@ protected:
         return !script.Update();
     }
 
-    CServerGameControl* server = nullptr;
-
 private:
     TempFolder m_folder;
     C2String m_savedBase;
@@ -117,6 +109,8 @@ TEST_F(ChapterChangeTest, QuestItemsKeptPerChapterAndQuestsClosed)
             SetUp();
         }
         first = false;
+        // The items go into the bag of a game hosted here.
+        control->CreateServerControl()->GetUsers().GetOrAdd(1).m_UserId = 1;
         for (const char16_t* name : kChapterChangeQuestItems)
             GiveItems(name, 1);
         GiveItems(u"Ring", 3);
@@ -173,7 +167,7 @@ TEST_F(ChapterChangeTest, StoryDataWaypointsLairAndPortalPointGo)
     EXPECT_EQ(state->lair.lairMapName.GetLength(), 0);
     EXPECT_FALSE(static_cast<bool>(state->returnPoint));
 
-    // The same game would send a story datum set for every machine.
+    // The same machine sends a story datum set for every machine.
     profile->AddStoryData(u"probe", false, false);
     EXPECT_EQ(Sent634(), 1);
 }

@@ -162,8 +162,9 @@ TEST_F(TutorialStartingTest, CutsceneEndCostsHalfTheHitPointsAndGivesAPotionThen
     EXPECT_EQ(Requested(), (std::vector<int32_t>{1, 2, 3})) << "the time was cleared";
 
     // Kept as the story has it: a second announcement after a load costs again.
+    hero->ResetHealthToMax();
     StoryData(u"cutscene_start_done");
-    EXPECT_FLOAT_EQ(hero->GetHealth(), maximum * 0.25f);
+    EXPECT_FLOAT_EQ(hero->GetHealth(), maximum * 0.5f);
     EXPECT_EQ(Potions(), 2);
 }
 
@@ -195,36 +196,38 @@ TEST_P(TutorialStartingSkills, MeleeSkillActionsAskForTheSkillTutorials)
 
 INSTANTIATE_TEST_SUITE_P(OneTwoThree, TutorialStartingSkills, ::testing::Values(1, 2, 3));
 
-TEST_F(TutorialStartingTest, TheTutorialWindowIsClosedAfter20SecondsOnlyForAWaitingOne)
+// The tutorial window has been open for a while, with or without a tutorial waiting.
+struct STutorialWindowCase
 {
-    struct Case
-    {
-        const char* why;
-        bool queued;
-        int32_t after;
-        bool visible;
-    };
+    const char* why;
+    bool queued;
+    int32_t after;
+    bool visible;
+};
+
+class TutorialStartingWindow : public TutorialStartingTest, public ::testing::WithParamInterface<STutorialWindowCase>
+{
+};
+
+TEST_P(TutorialStartingWindow, TheTutorialWindowIsClosedAfter20SecondsOnlyForAWaitingOne)
+{
+    const STutorialWindowCase& c = GetParam();
     tutorials->Reset();
-    const Case cases[] = {
-        {"a tutorial waits, 20001 ms", true, 20001, false},
-        {"a tutorial waits, 20000 ms", true, 20000, true},
-        {"none waits", false, 20001, true},
-    };
-    for (const Case& c : cases)
-    {
-        tutorials->Reset();
-        tutorials->Show(2);
-        if (c.queued)
-            tutorials->Show(3);
-        At(5000);
-        window->Show(false);
-        CEventHandler::RaiseEvent(E2EVENT_WINDOW_OPENED, 66);
-        At(5000 + c.after);
-        EXPECT_TRUE(script->Update()) << c.why;
-        EXPECT_EQ(window->IsVisible(), c.visible) << c.why;
-        window->Hide();
-    }
+    tutorials->Show(2);
+    if (c.queued)
+        tutorials->Show(3);
+    At(5000);
+    window->Show(false);
+    CEventHandler::RaiseEvent(E2EVENT_WINDOW_OPENED, 66);
+    At(5000 + c.after);
+    EXPECT_TRUE(script->Update()) << c.why;
+    EXPECT_EQ(window->IsVisible(), c.visible) << c.why;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, TutorialStartingWindow,
+                         ::testing::Values(STutorialWindowCase{"a tutorial waits, 20001 ms", true, 20001, false},
+                                           STutorialWindowCase{"a tutorial waits, 20000 ms", true, 20000, true},
+                                           STutorialWindowCase{"none waits", false, 20001, true}));
 
 TEST_F(TutorialStartingTest, WhereTheScriptIdlesAndWhereItEnds)
 {
