@@ -1,0 +1,16 @@
+#pragma once
+// The script every level starts with: it starts the move-and-destroy service
+// and finishes.
+#include "scripts/framework/CScriptBase.h"
+#include "scripts/framework/ScriptTypeIds.h"
+
+class CScriptBattleStart : public CScriptBase
+{
+public:
+    static constexpr int32_t kTypeId = 2001;
+
+    CScriptBattleStart();
+
+    bool Update() override;
+    ESCRIPTTYPEID GetTypeId() const override;
+};
