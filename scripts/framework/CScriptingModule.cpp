@@ -26,12 +26,6 @@ void CScriptingModule::RemoveScript(CScriptBase*)
     GameUnbuilt("CScriptingModule::RemoveScript");
 }
 
-void CScriptingModule::AddScript(CScriptBase* script)
-{
-    if (script != nullptr)
-        m_running.Add(script);
-}
-
 void CScriptingModule::Clear()
 {
     // A kept script lives on outside the module; whoever marked it keeps it.
