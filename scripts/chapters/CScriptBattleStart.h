@@ -7,10 +7,8 @@
 class CScriptBattleStart : public CScriptBase
 {
 public:
-    static constexpr int32_t kTypeId = 2001;
-
     CScriptBattleStart();
 
     bool Update() override;
-    ESCRIPTTYPEID GetTypeId() const override;
+    ESCRIPTTYPEID GetTypeId() override;
 };

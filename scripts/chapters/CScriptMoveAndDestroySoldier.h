@@ -10,8 +10,6 @@
 class CScriptMoveAndDestroySoldier : public CScriptBase
 {
 public:
-    static constexpr int32_t kTypeId = 1002;
-
     struct SDestination
     {
         float x = 0.0f;
@@ -22,8 +20,8 @@ public:
     CScriptMoveAndDestroySoldier();
 
     bool Update() override;
-    ESCRIPTTYPEID GetTypeId() const override;
-    int32_t GetSide() const override { return 1; }
+    ESCRIPTTYPEID GetTypeId() override;
+    int32_t GetSide() override { return 1; }
 
     // Watches the unit until it stands within the radius of the point; a
     // second call for the same unit replaces the first.

@@ -9,13 +9,11 @@ class C2ScriptData;
 class CScriptTeleportPlayers : public CScriptBase
 {
 public:
-    static constexpr int32_t kTypeId = 1001;
-
     CScriptTeleportPlayers();
 
     bool Update() override;
-    ESCRIPTTYPEID GetTypeId() const override;
-    int32_t GetSide() const override { return 2; }
+    ESCRIPTTYPEID GetTypeId() override;
+    int32_t GetSide() override { return 2; }
     // Never saved as running: a restored save must not teleport again.
     bool SaveState(C2ScriptData& data) override;
 };

@@ -23,12 +23,11 @@ struct SSpawnStruct
 class CScriptTriggerHorde : public CScriptTriggerBase
 {
 public:
-    static constexpr int32_t kTypeId = 3005;
-
     CScriptTriggerHorde();
 
     bool Update() override;
-    ESCRIPTTYPEID GetTypeId() const override;
+    ESCRIPTTYPEID GetTypeId() override;
+    int32_t GetSide() override { return 1; }
     void CollectPreloads(A2Array<int32_t>& unitTypes, A2Array<C2String>& effectNames) override;
 
     // The unit of the row for the local player's first enemy player; null when
