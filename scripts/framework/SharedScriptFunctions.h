@@ -11,9 +11,9 @@
 
 class C2DummyData;
 class CAISquad;
-class CHero;
 class CPlayer;
 class CSoldier;
+class CUnitActor;
 
 // Names are compared as HashName of the lower-cased text; each finder by text
 // hashes its text this way and calls the finder by hash.
@@ -26,13 +26,15 @@ CPlayer* FindPlayerByName(const C2String& name);
 // whose lower-cased unit name matches.
 CSoldier* FindPlayerSoldierByNameHash(uint32_t nameHash);
 CSoldier* FindPlayerSoldierByName(const C2String& name);
-// The first critter whose unit type's name hash matches.
-CSoldier* FindCritterByTypeHash(uint32_t typeHash);
-CSoldier* FindCritterByType(const C2String& type);
+// The first critter whose unit type's name hash matches. Critters and
+// plain unit actors are no soldiers here: these finders answer their common
+// base.
+CUnitActor* FindCritterByTypeHash(uint32_t typeHash);
+CUnitActor* FindCritterByType(const C2String& type);
 // The unit actors by lower-cased name first, then the critters by type, then
 // the players' soldiers by name.
-CSoldier* FindUnitByNameHash(uint32_t nameHash);
-CSoldier* FindUnitByName(const C2String& name);
+CUnitActor* FindUnitByNameHash(uint32_t nameHash);
+CUnitActor* FindUnitByName(const C2String& name);
 // The first unit of any player whose unit type's lower-cased name matches.
 CSoldier* FindPlayerUnitByTypeHash(uint32_t typeHash);
 CSoldier* FindPlayerUnitByType(const C2String& type);
@@ -75,8 +77,8 @@ CSoldier* SpawnScriptSoldier(uint32_t propertiesId, const C2String& name, const 
 // is missing.
 CSoldier* SpawnScriptSoldierAtDummy(uint32_t propertiesId, const C2String& name, const C2String& dummyName,
                                     CPlayer* player, bool findFreeSpot, int32_t squadId, bool appear);
-// Deletes the hero, telling the other realm users.
-void RemoveHero(CHero* hero);
+// Deletes the unit, telling the other realm users.
+void RemoveHero(CSoldier* hero);
 // Deletes the unit of the id, telling the other realm users.
 void DeleteScriptSoldier(uint32_t unitId);
 
@@ -89,3 +91,7 @@ void PlayChallengeFlash(const D3DXVECTOR3& position);
 // camera plays the path file (under "Cfg\Quests\" unless the name is a full
 // path). False, with the camera as it was, when the file does not open.
 bool PlayScriptCameraPath(const C2String& name, bool fullPath);
+
+// Plays one instance of the effect file at the point, on this machine: the
+// battle core loads it on first use.
+void PlayScriptEffectOnce(const C2String& effectFile, const D3DXVECTOR3& position);
