@@ -327,6 +327,7 @@ void CMainCore::Shutdown()
     Destroy(m_pEnchantments);
     Destroy(m_pTrapProperties);
     Destroy(m_pScriptingModule);
+    ClearScriptNameMap();
     Destroy(m_pQuadNet);
     Destroy(m_pLevelProperties);
     Destroy(m_pProfile);

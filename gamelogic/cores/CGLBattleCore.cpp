@@ -13,6 +13,7 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "quests/CConversationRunner.h"
 #include "quests/CSentenceManager.h"
+#include "quests/CTutorialManager.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "units/battleworld/CWorld.h"
 #include "render/device/MainCoreReplies.h"
@@ -24,7 +25,7 @@ constexpr uint32_t kPlayerColours[] = {0xFFFFFFFFu, 0xFF00FFFFu, 0xFFFFFF00u, 0x
 constexpr int32_t kLevelCamera = 12;
 } // namespace
 
-// The battle services (deeds, banters, tutorials) join with their
+// The battle services (deeds, banters) join with their
 // subsystems; until then their pointers stay null, and so construction
 // creates none and destruction deletes none.
 CGLBattleCore::CGLBattleCore()
@@ -41,6 +42,7 @@ CGLBattleCore::CGLBattleCore()
     m_ActiveSpells = new CActiveSpellsManager();
     m_Sentences = new CSentenceManager();
     m_Conversations = new CConversationRunner();
+    m_Tutorial = new CTutorialManager();
 }
 
 CGLBattleCore::~CGLBattleCore()
@@ -49,6 +51,8 @@ CGLBattleCore::~CGLBattleCore()
     // services that the rest of the clear-out still holds.
     delete m_Conversations;
     m_Conversations = nullptr;
+    delete m_Tutorial;
+    m_Tutorial = nullptr;
     delete m_GameObjects;
     m_GameObjects = nullptr;
     delete m_MapData;
