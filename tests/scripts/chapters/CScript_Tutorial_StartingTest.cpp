@@ -52,6 +52,7 @@ protected:
         CMainCore* core = battle.Core();
         auto* definitions = new CArtifactPropertiesMap();
         DefineTestArtifact(*definitions, u"HealingPotion", ARTIFACT_TYPE_POTION, ARTIFACT_SUBTYPE_HEALTHPOTION, 1, 1);
+        DefineTestArtifact(*definitions, u"Ring", ARTIFACT_TYPE_RING, ARTIFACT_SUBTYPE_RING, 1, 1);
         core->SetArtifactPropertiesMap(definitions);
         core->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
         profile = new CCharacterProfile();
@@ -178,6 +179,15 @@ TEST_F(TutorialStartingTest, MapAndRageStoryData)
     StoryData(u"tutorial_rage");
     EXPECT_EQ(Requested(), (std::vector<int32_t>{25, 17}));
     EXPECT_EQ(hero->GetRage(), hero->GetMaxRage());
+}
+
+TEST_F(TutorialStartingTest, ANewItemInTheBagAsksForTheNewItemTutorial)
+{
+    tutorials->Reset();
+    CArtifact* ring = MakeTestArtifact(*battle.Core()->GetArtifactPropertiesMap(), u"Ring");
+    ring->SetNewFlag(true);
+    ASSERT_TRUE(profile->HeroInventory.AddItem(ring, SInventoryIndex(), false, false, false, true));
+    EXPECT_EQ(Requested(), (std::vector<int32_t>{5}));
 }
 
 // A hero with 1, 2 or 3 melee skill actions changes its skill bar.
