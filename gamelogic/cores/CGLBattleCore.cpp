@@ -25,9 +25,9 @@ constexpr uint32_t kPlayerColours[] = {0xFFFFFFFFu, 0xFF00FFFFu, 0xFFFFFF00u, 0x
 constexpr int32_t kLevelCamera = 12;
 } // namespace
 
-// The battle services (deeds, banters) join with their
-// subsystems; until then their pointers stay null, and so construction
-// creates none and destruction deletes none.
+// The battle services (deeds, banters, tutorials) join with their
+// subsystems; until then their pointers stay null and construction creates
+// none. A tutorial manager put in place is the core's to delete.
 CGLBattleCore::CGLBattleCore()
 {
     for (int32_t flag = 0; flag < BATTLE_INFO_FLAG_COUNT; ++flag)
@@ -42,7 +42,6 @@ CGLBattleCore::CGLBattleCore()
     m_ActiveSpells = new CActiveSpellsManager();
     m_Sentences = new CSentenceManager();
     m_Conversations = new CConversationRunner();
-    m_Tutorial = new CTutorialManager();
 }
 
 CGLBattleCore::~CGLBattleCore()

@@ -64,7 +64,7 @@ struct STutorialBattle
             window = new CBattleTutorialWindow(ui, 66);
             battle.Battle()->AddWindow(window);
         }
-        tutorials = battle.Battle()->GetTutorialManager();
+        tutorials = battle.UseTutorials();
     }
     ~STutorialBattle() { CEventHandler::ClearAll(); }
 
@@ -84,10 +84,10 @@ protected:
     CTutorialSettingsKeeper keeper;
 };
 
-TEST_F(TutorialManagerTest, TheBattleOwnsAManagerWithNothingPending)
+TEST_F(TutorialManagerTest, AFreshManagerHasNothingPending)
 {
     STutorialBattle world(1, true);
-    ASSERT_NE(world.tutorials, nullptr);
+    ASSERT_EQ(world.tutorials, world.battle.Battle()->GetTutorialManager());
     CTutorialSettingsKeeper::Set(true, true);
     EXPECT_FALSE(world.tutorials->HasEntries());
     EXPECT_FALSE(world.tutorials->IsKnownType(1));

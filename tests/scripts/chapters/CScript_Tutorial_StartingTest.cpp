@@ -69,7 +69,7 @@ protected:
         window = new CBattleTutorialWindow(ui, 66);
         battle.Battle()->AddWindow(window);
         // Nothing is pending until a test fills the entries.
-        tutorials = battle.Battle()->GetTutorialManager();
+        tutorials = battle.UseTutorials();
 
         CPlayer* local = battle.AddPlayer();
         battle.SetLocalPlayer(local);
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TutorialStartingWindow,
 
 TEST_F(TutorialStartingTest, WhereTheScriptIdlesAndWhereItEnds)
 {
-    // No entries: the tutorials are all done.
+    // A manager without entries: the tutorials are all done.
     EXPECT_FALSE(script->Update());
     tutorials->Reset();
 
