@@ -30,7 +30,7 @@ void CampaignProbeMessageBox(CClientGameControl&, uint32_t, const uint8_t* block
     g_campaignMessageBoxes.emplace_back(block, block + length);
 }
 
-CScriptTeleportPlayers* MakeTeleport(std::vector<const char16_t*> parameters)
+CScriptTeleportPlayers* CampaignMakeTeleport(std::vector<const char16_t*> parameters)
 {
     auto* script = new CScriptTeleportPlayers();
     for (const char16_t* parameter : parameters)
@@ -99,7 +99,7 @@ TEST(CScriptTeleportPlayers, ChangesTheMapAloneOrTeleportsEveryUserWithABox)
         control->GetMessageTable().Set(EGCM_BATTLE_MESSAGE_BOX, CGameMessageTable<CClientGameControl>::kArchivePayload,
                                        GAME_MESSAGE_FROM_SERVER, &CampaignProbeMessageBox);
 
-        std::unique_ptr<CScriptTeleportPlayers> script(MakeTeleport(row.parameters));
+        std::unique_ptr<CScriptTeleportPlayers> script(CampaignMakeTeleport(row.parameters));
         EXPECT_FALSE(script->Update()) << row.name;
 
         const CClientGameControl::SMapChange* change = control->GetPendingMapChange();
