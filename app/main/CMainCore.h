@@ -252,8 +252,6 @@ public:
     // Test seams like the generator's: the core owns what it is given and
     // deletes what it had.
     void SetEntityManager(CEntityManager* manager);
-    // Takes the module over (tests give a core without start-up one).
-    void SetScriptingModule(CScriptingModule* module);
     void SetMagicPool(CMagicPool* pool);
     void SetSkillMap(C2SkillMap* map);
     void SetSkillTreeMap(CSkillTreeMap* map);

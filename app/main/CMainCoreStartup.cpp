@@ -481,11 +481,6 @@ void CMainCore::SetEntityManager(CEntityManager* manager)
     Replace(m_pEntityManager, manager);
 }
 
-void CMainCore::SetScriptingModule(CScriptingModule* module)
-{
-    Replace(m_pScriptingModule, module);
-}
-
 void CMainCore::SetArtifactPropertiesMap(CArtifactPropertiesMap* map)
 {
     Replace(m_pArtifactProperties, map);
