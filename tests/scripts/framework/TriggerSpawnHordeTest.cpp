@@ -106,6 +106,7 @@ TEST(CScriptTriggerSpawn, PlacesTheNamedUnitsInARingFacingTheCentre)
             const float length = std::hypot(100.0f - at.x, 50.0f - at.y);
             EXPECT_NEAR(facing.x, (100.0f - at.x) / length, 1e-4f) << i;
             EXPECT_NEAR(facing.y, (50.0f - at.y) / length, 1e-4f) << i;
+            EXPECT_EQ(units[static_cast<int32_t>(i)]->GetBaseMaxHealth(), 30) << "initialised from its type";
         }
     }
 }
