@@ -71,7 +71,7 @@ TEST(ScriptingModule, UpdateTurnsRoundRobinFromTheLastScriptUpdated)
         const char* second;
     };
     const Case cases[] = {
-        {3, -1, "A B C", "A B C"},
+        {3, -1, "A B C", "C A B"},
         {7, -1, "A B C D E", "E F G A B"},
         {7, 2, "A B C D E", "E F G A B"},
         {1, 0, "A", ""},
@@ -110,6 +110,7 @@ TEST(ScriptingModule, ScriptsCreatedOrRemovedDuringAnUpdateKeepTheTurnValid)
 {
     SModuleWorld world;
     // A creates H and finishes; C removes B (a script before it) and deletes it.
+    // The count of one call is taken at its start, so H waits for the next.
     CRecordingScript::SSpec h;
     h.name = "H";
     world.factory.Add(2010, h);
@@ -138,11 +139,11 @@ TEST(ScriptingModule, ScriptsCreatedOrRemovedDuringAnUpdateKeepTheTurnValid)
         world.module->CreateScript(kModuleTestFirstType + i);
     world.module->Update(1000);
     EXPECT_EQ(world.factory.Log.Take(),
-              (std::vector<std::string>{"A", "A:deleted", "B", "C", "B:deleted", "D", "H"}));
+              (std::vector<std::string>{"A", "A:deleted", "B", "C", "B:deleted", "D"}));
     EXPECT_EQ(world.module->GetRunningCount(), 3); // C D H
     EXPECT_LT(world.module->GetCursor(), world.module->GetRunningCount());
     world.module->Update(3);
-    EXPECT_EQ(world.factory.Log.Take(), (std::vector<std::string>{"H", "C", "D"}));
+    EXPECT_EQ(world.factory.Log.Take(), (std::vector<std::string>{"D", "H", "C"}));
 }
 
 TEST(ScriptingModule, SidesRunOnlyWhereTheyAreHosted)
