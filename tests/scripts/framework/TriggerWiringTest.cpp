@@ -8,6 +8,7 @@
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
+#include "world/interactions/CInteraction_Script.h"
 #include "world/objects/CTrigger.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +101,29 @@ TEST(TriggerWiring, ASecondEntryWhileTheScriptRunsStartsNoOther)
     EXPECT_EQ(world.module->GetRunningCount(), 1);
     EXPECT_EQ(dynamic_cast<CScriptTriggerBase*>(world.module->FindScript(SCRIPTTYPE_TRIGGER_TELEPORT))->Trigger,
               &trigger);
+}
+
+TEST(TriggerWiring, AScriptInteractionHandsItsFirstArgumentAsTheParameter)
+{
+    SWiringWorld world;
+    CHero* hero = world.battle.AddHero(world.local, D3DXVECTOR3(50, 50, 0));
+    CInteraction_Script interaction(C2String(u"TRIGGER_ADD_STORY_DATA;Met_The_Miller;ignored"));
+    interaction.Interact(hero);
+    ASSERT_EQ(world.module->GetRunningCount(), 1);
+    auto* script = dynamic_cast<CScriptTriggerBase*>(world.module->FindScript(SCRIPTTYPE_TRIGGER_ADD_STORY_DATA));
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->Trigger, nullptr);
+    EXPECT_EQ(script->TriggerParameter, C2String(u"Met_The_Miller"));
+    EXPECT_EQ(script->Activator, hero);
+
+    CSoldier* stranger = world.battle.AddSoldier(world.battle.AddPlayer(true), D3DXVECTOR3(60, 50, 0));
+    CInteraction_Script other(C2String(u"trigger_trap;5"));
+    other.Interact(stranger);
+    EXPECT_EQ(world.module->GetRunningCount(), 1) << "only this machine's heroes use it";
+
+    A2Array<int32_t> unitTypes;
+    A2Array<C2String> effects;
+    other.Preload(unitTypes, &effects);
+    EXPECT_EQ(world.module->GetRunningCount(), 1) << "the preload's script is made and dropped";
+    EXPECT_EQ(world.module->FindScript(SCRIPTTYPE_TRIGGER_TRAP), nullptr);
 }
