@@ -5,11 +5,13 @@
 #include "foundation/CEventHandler.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "scripts/framework/ScriptTypeIds.h"
+#include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/scripts/support/RecordingScript.h"
 #include "tests/support/BattleFixture.h"
 
@@ -512,6 +514,31 @@ TEST(ScriptingModule, StateChangeIsAnnouncedOnlyByTheMasterOfASharedRealm)
         EXPECT_TRUE(sent[0].reliable);
         EXPECT_EQ(sent[0].bytes, ModuleScriptBlock(kModuleTestFirstType, u"ScriptState", 6));
     }
+}
+
+TEST(ScriptingModule, StateGoesToTheOtherPlayingUsersOnly)
+{
+    SModuleWorld world;
+    CRealmControl* realm = world.battle.BecomeRealmMaster({1, 2, 3});
+    realm->SetSendSink(nullptr, nullptr);
+    CRecordingNetwork network;
+    network.connected = {1, 2, 3};
+    world.battle.Control()->SetNetwork(&network);
+    const int32_t states[] = {SUser::kStatePlaying, SUser::kStatePlaying, SUser::kStatePlaying ^ 0x7};
+    for (uint32_t user = 1; user <= 3; ++user)
+    {
+        SUser record;
+        record.m_UserId = user;
+        record.m_UserState = states[user - 1];
+        world.battle.Control()->GetUsers().Set(user, record);
+    }
+    world.factory.Add(kModuleTestFirstType, CRecordingScript::SSpec{"A"});
+    static_cast<CRecordingScript*>(world.module->CreateScript(kModuleTestFirstType))->SetState(2);
+    ASSERT_EQ(network.calls.size(), 1u);
+    EXPECT_EQ(network.calls[0].what, "SendToPeer");
+    EXPECT_EQ(network.calls[0].user, 2u);
+    EXPECT_EQ(network.calls[0].block, ModuleScriptBlock(kModuleTestFirstType, u"ScriptState", 2));
+    world.battle.Control()->SetNetwork(nullptr);
 }
 
 TEST(ScriptingModule, ScriptMessagesReachTheirScriptOnlyFromWhoMaySendThem)
