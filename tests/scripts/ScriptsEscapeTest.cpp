@@ -6,6 +6,7 @@
 #include "cameras/CCameraCinematic.h"
 #include "cameras/CCameraManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "tests/scripts/support/RecordingScript.h"
 #include "tests/support/BattleFixture.h"
@@ -54,5 +55,40 @@ TEST(ScriptsEscape, AScriptThatSkipsItsCutsceneTakesTheKey)
         EXPECT_EQ(factory.Log.Take(), c.asked) << c.what;
         EXPECT_EQ(menu->IsVisible(), c.menuAfter) << c.what;
         CCameraManager::DestroyInstance();
+    }
+}
+
+// The battle frame gives the scripts their turn of five, but not while the
+// loading screen is up.
+TEST(ScriptsFrame, ScriptsWaitForTheLoadingScreen)
+{
+    struct Case
+    {
+        const char* what;
+        bool loading;
+        size_t updated;
+    };
+    const Case cases[] = {
+        {"running", false, 5},
+        {"loading screen", true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        CRecordingScriptFactory factory;
+        CBattleFixture battle;
+        auto* module = new CScriptingModule();
+        battle.Core()->SetScriptingModule(module);
+        for (int32_t i = 0; i < 7; ++i)
+        {
+            factory.Add(2002 + i, CRecordingScript::SSpec{std::string(1, static_cast<char>('A' + i))});
+            module->CreateScript(2002 + i);
+        }
+        battle.MarkLevelRunning();
+        g_bLoadingScreenShown = c.loading;
+        CGameToGraphicsInterchangeData record;
+        battle.Battle()->RunFrame(&record);
+        g_bLoadingScreenShown = false;
+        EXPECT_EQ(factory.Log.Take().size(), c.updated) << c.what;
+        CBattleFixture::DiscardRenderCommands();
     }
 }
