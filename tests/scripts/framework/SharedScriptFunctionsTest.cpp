@@ -468,3 +468,24 @@ TEST(FindMapDummy, TheFirstOfTheNameIgnoringCase)
                                         0, false),
               nullptr);
 }
+
+TEST(SharedScriptFinders, PlayersUnitTypesAndSquadsByNameIgnoringCase)
+{
+    SScriptMap map(EMachine::Client);
+    map.local->SetName(C2String(u"Miller"));
+    CSoldier* imp = SpawnScriptSoldier(CTestUnitTypes::Id(u"impai"), C2String(u"Sweep"), D3DXVECTOR2(100.0f, 100.0f),
+                                       D3DXVECTOR2(1.0f, 0.0f), map.local, false, 7, false);
+    ASSERT_NE(imp, nullptr);
+    CAISquad* squad = map.battle.Entities()->GetSquad(7);
+    ASSERT_NE(squad, nullptr);
+    squad->SetName(C2String(u"Night_Watch"));
+
+    EXPECT_EQ(FindPlayerByName(C2String(u"MILLER")), map.local);
+    EXPECT_EQ(FindPlayerByName(C2String(u"Baker")), nullptr);
+    EXPECT_EQ(FindPlayerUnitByType(C2String(u"ImpAI")), imp) << "by the type's name, not the unit's";
+    EXPECT_EQ(FindPlayerUnitByType(C2String(u"Sweep")), nullptr);
+    EXPECT_EQ(FindSquadByName(C2String(u"night_watch")), squad);
+    EXPECT_EQ(FindSquadByName(C2String(u"Day_Watch")), nullptr);
+    EXPECT_EQ(FindCritterByType(C2String(u"impai")), nullptr) << "a soldier is no critter";
+    EXPECT_EQ(FindUnitByName(C2String(u"sweep")), imp);
+}
