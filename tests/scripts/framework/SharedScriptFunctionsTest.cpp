@@ -9,6 +9,7 @@
 #include "foundation/HashName.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamelogic/GameEvents.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "render/deferred/SDynamicPostProcess.h"
 #include "render/device/RenderCoreCommands.h"
@@ -19,6 +20,7 @@
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "units/battleworld/CWorld.h"
+#include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/actors/CUnitActor.h"
@@ -563,4 +565,27 @@ TEST(PlayChallengeFlash, ARisingFlashAtThePoint)
     }
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(ids[1], ids[0] + 1) << "the next post-process id each time";
+}
+
+TEST(ShowChallengeCompleted, ATextOverTheLocalHeroAndAFlash)
+{
+    SScriptMap map(EMachine::MasterOfTwo);
+    CFloatingTextManager* texts = map.battle.Battle()->GetFloatingTexts();
+    ASSERT_NE(texts, nullptr);
+    CBattleFixture::DiscardRenderCommands();
+    ShowChallengeCompleted();
+    EXPECT_EQ(texts->GetTexts().GetCount(), 0) << "no local hero";
+    EXPECT_TRUE(CBattleFixture::TakeRenderCommands().empty());
+
+    CHero* hero = map.battle.AddHero(map.local, D3DXVECTOR3(40.0f, 50.0f, 0.0f));
+    map.battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
+    map.battle.TakeSent();
+    ShowChallengeCompleted();
+    ASSERT_EQ(texts->GetTexts().GetCount(), 1);
+    EXPECT_EQ(texts->GetTexts()[0].MotionType, 1);
+    EXPECT_EQ(texts->GetTexts()[0].Scale, 4.0f);
+    EXPECT_TRUE(map.battle.TakeSent().empty()) << "this machine only";
+    const auto commands = CBattleFixture::TakeRenderCommands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_NE(dynamic_cast<CCTID_RC_ShotPostProcess*>(commands[0].get()), nullptr);
 }
