@@ -253,6 +253,7 @@ public:
     // deletes what it had.
     void SetEntityManager(CEntityManager* manager);
     void SetMagicPool(CMagicPool* pool);
+    void SetScriptingModule(CScriptingModule* module);
     void SetSkillMap(C2SkillMap* map);
     void SetSkillTreeMap(CSkillTreeMap* map);
     void SetArtifactPropertiesMap(CArtifactPropertiesMap* map);

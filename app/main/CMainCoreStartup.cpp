@@ -466,6 +466,11 @@ void CMainCore::SetMagicPool(CMagicPool* pool)
     Replace(m_pMagicPool, pool);
 }
 
+void CMainCore::SetScriptingModule(CScriptingModule* module)
+{
+    Replace(m_pScriptingModule, module);
+}
+
 void CMainCore::SetSkillMap(C2SkillMap* map)
 {
     Replace(m_pSkillMap, map);
