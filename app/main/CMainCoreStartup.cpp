@@ -456,6 +456,11 @@ void CMainCore::SetRandomGenerator(C2RandomGenerator* generator)
     Replace(m_pRandom, generator);
 }
 
+void CMainCore::SetScriptingModule(CScriptingModule* module)
+{
+    Replace(m_pScriptingModule, module);
+}
+
 void CMainCore::SetMagicPool(CMagicPool* pool)
 {
     Replace(m_pMagicPool, pool);
