@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -655,8 +656,16 @@ void CSoldier::Die(CSoldier* killer, int32_t kind)
     }
     if (!thrown && deathKind != 4 && !HasSoldierFlag(SOLDIERFLAG_CHICKEN))
     {
-        if (killer != nullptr)
-            SetFacePoint(killer->GetPosition(), true);
+        // The face point is a direction. A unit with a turn animation, or one
+        // too slow to turn before it falls, dies facing where it was.
+        if (killer != nullptr && !HasAnimation(ANIM_TURN_LEFT) && GetTurnSpeed() > 2.0f * std::numbers::pi_v<float>)
+        {
+            D3DXVECTOR3 toKiller(killer->GetPosition().x - GetPosition().x, killer->GetPosition().y - GetPosition().y,
+                                 0.0f);
+            const float length = std::sqrt(toKiller.x * toKiller.x + toKiller.y * toKiller.y);
+            if (length > 0.0f)
+                SetFacePoint(toKiller / length, true);
+        }
         PlayActionAnimation(ANIM_DEATH, 0, true, 0.0f, false, -1);
     }
     if (killer != nullptr)
