@@ -14,8 +14,7 @@ constexpr uint32_t kTutorialManagerWindowId = 66;
 
 const C2Options* TutorialManagerOptions()
 {
-    const CMainCore* core = CMainCore::FindInstance();
-    return core != nullptr ? core->GetOptions() : nullptr;
+    return C2Options::GetInstance();
 }
 
 bool TutorialManagerSwitchedOn()

@@ -45,9 +45,8 @@ CTutorialManager* TutorialStartManager()
 
 bool TutorialStartSettingsOn()
 {
-    const CMainCore* core = CMainCore::FindInstance();
-    const C2Options* options = core != nullptr ? core->GetOptions() : nullptr;
-    return options != nullptr && (options->ShowTutorial || options->ShowAdvancedTutorial);
+    const C2Options* options = C2Options::GetInstance();
+    return options->ShowTutorial || options->ShowAdvancedTutorial;
 }
 
 bool TutorialStartHostAlone()
