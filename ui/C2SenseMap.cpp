@@ -185,7 +185,13 @@ C2SenseMap* C2SenseMapRegistry::Acquire(const char16_t* imageName)
 {
     if (imageName == nullptr)
         return nullptr;
-    const uint32_t key = HashName(imageName);
+    return Acquire(imageName, HashName(imageName));
+}
+
+C2SenseMap* C2SenseMapRegistry::Acquire(const char16_t* imageName, uint32_t key)
+{
+    if (imageName == nullptr)
+        return nullptr;
     if (std::binary_search(m_FailedKeys.begin(), m_FailedKeys.end(), key))
         return nullptr;
     if (C2SenseMap* map = m_Maps.FindValue(key))

@@ -68,6 +68,9 @@ public:
 
     // The mask of the image, loaded on first use; null when the image has none.
     C2SenseMap* Acquire(const char16_t* imageName);
+    // The same with the name's hash already taken, for callers that switch
+    // between a few images every frame.
+    C2SenseMap* Acquire(const char16_t* imageName, uint32_t key);
     // Gives one use back and nulls the pointer.
     void Release(C2SenseMap*& map);
     // Masks with uses outstanding.

@@ -602,9 +602,10 @@ SLayoutScreen ReadScreen()
 }
 } // namespace
 
-void C2UI::LayoutToScreen(float& x, float& y, uint32_t anchorFlags)
+namespace
 {
-    const SLayoutScreen s = ReadScreen();
+void LayoutToScreenOn(const SLayoutScreen& s, float& x, float& y, uint32_t anchorFlags)
+{
     if (!(anchorFlags & 0x10))
     {
         const float yl = y / kLayoutHeight * s.Hl;
@@ -635,6 +636,12 @@ void C2UI::LayoutToScreen(float& x, float& y, uint32_t anchorFlags)
         x = x / kLayoutWidth * s.Wl;
     }
 }
+} // namespace
+
+void C2UI::LayoutToScreen(float& x, float& y, uint32_t anchorFlags)
+{
+    LayoutToScreenOn(ReadScreen(), x, y, anchorFlags);
+}
 
 void C2UI::ScreenToLayout(float& x, float& y, uint32_t anchorFlags)
 {
@@ -652,8 +659,11 @@ void C2UI::RectLayoutToScreen(C2Rect& rect, uint32_t anchorFlags)
 {
     float left = static_cast<float>(rect.left), top = static_cast<float>(rect.top);
     float right = static_cast<float>(rect.right), bottom = static_cast<float>(rect.bottom);
-    LayoutToScreen(left, top, anchorFlags);
-    LayoutToScreen(right, bottom, anchorFlags == 0 ? 0x22u : anchorFlags);
+    // One read of the screen for both corners: clip rectangles are converted
+    // for every element drawn.
+    const SLayoutScreen s = ReadScreen();
+    LayoutToScreenOn(s, left, top, anchorFlags);
+    LayoutToScreenOn(s, right, bottom, anchorFlags == 0 ? 0x22u : anchorFlags);
     rect = C2Rect(uiround::Half(left), uiround::Half(top), uiround::Half(right), uiround::Half(bottom));
 }
 

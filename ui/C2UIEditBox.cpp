@@ -997,7 +997,7 @@ void C2UIEditBox::DrawSelection()
     item->nTextureId = S2GUIRenderData::kNoTexture;
     item->nColor = kEditSelectionColour;
     item->mTransform = m_SelectionTransform;
-    item->pClipRect = GetRenderClipRect();
+    ApplyRenderClip(item);
     QueueItem(item);
 }
 

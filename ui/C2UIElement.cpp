@@ -577,12 +577,34 @@ void C2UIElement::SetAnchorRecursive(uint32_t flags)
 
 C2Rect C2UIElement::GetEffectiveClipRect() const
 {
+    // Each element from this one up to the highest clipping one above it cuts
+    // with its own rectangle; walked once instead of asking every parent
+    // whether something above it clips.
+    if (m_pFrozenClip != nullptr)
+        return *m_pFrozenClip;
+    const C2UIElement* top = this;
+    for (const C2UIElement* element = m_pParent; element != nullptr; element = element->m_pParent)
+    {
+        if (element->m_bClipping)
+            top = element;
+    }
+    C2Rect clip = OwnScreenClipRect();
+    for (const C2UIElement* element = this; element != top;)
+    {
+        element = element->m_pParent;
+        if (element->m_pFrozenClip != nullptr)
+            return Intersect(clip, *element->m_pFrozenClip);
+        clip = Intersect(clip, element->OwnScreenClipRect());
+    }
+    return clip;
+}
+
+C2Rect C2UIElement::OwnScreenClipRect() const
+{
     C2Rect clip = m_ClipRect;
     C2UI::RectLayoutToScreen(clip, 17);
     if (C2Window* window = GetWindow())
         clip.Offset(uiround::Trunc(window->GetScreenX()), uiround::Trunc(window->GetScreenY()));
-    if (m_pParent != nullptr && m_pParent->IsClipped())
-        clip = Intersect(clip, m_pParent->GetEffectiveClipRect());
     return clip;
 }
 
@@ -596,16 +618,23 @@ bool C2UIElement::IsClipped() const
     return false;
 }
 
-C2Rect* C2UIElement::GetRenderClipRect()
+bool C2UIElement::GetRenderClipRect(C2Rect& clip)
 {
-    return MakeRenderClipRect(m_ScreenRect);
+    return MakeRenderClipRect(m_ScreenRect, clip);
 }
 
-C2Rect* C2UIElement::MakeRenderClipRect(const C2Rect& area) const
+void C2UIElement::ApplyRenderClip(S2GUIRenderData* item)
+{
+    C2Rect clip;
+    if (GetRenderClipRect(clip))
+        item->SetClipRect(clip);
+}
+
+bool C2UIElement::MakeRenderClipRect(const C2Rect& area, C2Rect& clip) const
 {
     if (!IsClipped())
-        return nullptr;
-    C2Rect clip = Intersect(area, GetEffectiveClipRect());
+        return false;
+    clip = Intersect(area, GetEffectiveClipRect());
     const int32_t width = std::max(UIScreenWidth(), 0);
     const int32_t height = std::max(UIScreenHeight(), 0);
     clip.left = std::clamp(clip.left, 0, width);
@@ -614,7 +643,7 @@ C2Rect* C2UIElement::MakeRenderClipRect(const C2Rect& area) const
     clip.bottom = std::clamp(clip.bottom, 0, height);
     clip.right = std::max(clip.right, clip.left);
     clip.bottom = std::max(clip.bottom, clip.top);
-    return new C2Rect(clip);
+    return true;
 }
 
 C2Rect C2UIElement::GetHitRect() const
@@ -1393,9 +1422,14 @@ void C2UIElement::Drop(SDragDropInfo& info)
 
 void C2UIElement::RequestSenseMap(const char16_t* imagePath)
 {
+    RequestSenseMap(imagePath, imagePath != nullptr ? HashName(imagePath) : 0);
+}
+
+void C2UIElement::RequestSenseMap(const char16_t* imagePath, uint32_t pathKey)
+{
     C2UI* manager = FindManager();
     C2SenseMapRegistry* registry = manager != nullptr ? manager->GetSenseMapRegistry() : nullptr;
-    m_pSenseMap = registry != nullptr ? registry->Acquire(imagePath) : nullptr;
+    m_pSenseMap = registry != nullptr ? registry->Acquire(imagePath, pathKey) : nullptr;
     if (m_pSenseMap == nullptr)
         return;
     // Each request is one use, given back when the element goes.
@@ -1463,7 +1497,7 @@ void C2UIElement::Draw()
             auto* item = new S2GUIRenderData();
             item->nKind = S2GUIRenderData::kKindQuad;
             item->mTransform = m_DrawTransform;
-            item->pClipRect = GetRenderClipRect();
+            ApplyRenderClip(item);
             item->nColor = GetDrawColour(0xFFFFFFu);
             item->nSecondColor = m_nAdditiveColour;
             item->nTextureId = static_cast<uint32_t>(m_nTextureId);
@@ -1518,7 +1552,7 @@ void C2UIElement::QueueText(float x, float y, uint32_t colour, const char16_t* t
     item->nMaskTextureId = S2GUIRenderData::kNoTexture;
     item->pText = new C2String(text != nullptr ? text : u"");
     item->nShadowColor = m_nTextBackColour;
-    item->pClipRect = GetRenderClipRect();
+    ApplyRenderClip(item);
     if (std::fabs(scale - 1.0f) > 0.001f)
     {
         item->SetValue(scale);

@@ -46,7 +46,8 @@ public:
     C2UIElement& operator=(const C2UIElement&) = delete;
 
     // Virtual operations, in slot order.
-    virtual C2Rect* GetRenderClipRect();
+    // The scissor of the element's drawing in screen pixels; false for none.
+    virtual bool GetRenderClipRect(C2Rect& clip);
     virtual C2UIElement* CreateDragCopy() { return nullptr; }
     virtual void SetMouseEnabled(bool enabled);
     virtual void SetScreenRect(const C2Rect& rect);
@@ -177,6 +178,8 @@ public:
     void CollectDragVisuals(A2Array<C2UIElement*>& visuals, bool makeCopies);
     void CollectAttachedVisuals(A2Array<C2UIElement*>& visuals, bool makeCopies);
     void RequestSenseMap(const char16_t* imagePath);
+    // The same with the path's name hash already taken.
+    void RequestSenseMap(const char16_t* imagePath, uint32_t pathKey);
     void SetDropHighlightImage(const char16_t* imagePath);
 
     // Geometry and state.
@@ -186,6 +189,12 @@ public:
     void SetClipRect(const C2Rect& rect, bool on);
     void SetAnchorRecursive(uint32_t flags);
     C2Rect GetEffectiveClipRect() const;
+    // The element's own clip rectangle on the screen, before its parents cut it.
+    C2Rect OwnScreenClipRect() const;
+    // While set, the element's effective clip is the given rectangle, for an
+    // owner that draws many children in one pass without moving any clip or
+    // window: it saves each child the walk up. Null ends it.
+    void FreezeEffectiveClip(const C2Rect* clip) { m_pFrozenClip = clip; }
     bool IsClipped() const;
     void SetVisible(bool visible);
     void SetEnabled(bool enabled);
@@ -281,6 +290,7 @@ protected:
     C2Rect m_LayoutRect{0, 0, 0, 0};
     C2Rect m_ScreenRect{0, 0, 0, 0};
     C2Rect m_ClipRect{0, 0, 1920, 1080};
+    const C2Rect* m_pFrozenClip = nullptr; // not owned
     float m_fAlpha = 1.0f;
     C2UIElement* m_pTooltip = nullptr; // owned C2UIPopup
     uint32_t m_nAnchorFlags = 17;
@@ -348,7 +358,9 @@ protected:
     void QueueItem(S2GUIRenderData* item);
     void RebuildTransform();
     // The area cut by the clip rectangle and the screen, for a render item; null when not clipped.
-    C2Rect* MakeRenderClipRect(const C2Rect& area) const;
+    bool MakeRenderClipRect(const C2Rect& area, C2Rect& clip) const;
+    // Gives the item the element's scissor, if it has one.
+    void ApplyRenderClip(S2GUIRenderData* item);
     C2UI* FindManager() const;
 
 private:

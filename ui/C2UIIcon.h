@@ -66,6 +66,14 @@ public:
     void SetAllLabelAnchors(int32_t flags);
     void SetLabelText(const char16_t* text);
 
+    // The share of the icon's width and height that the label may take (0.85 unless set).
+    void SetLabelShares(float width, float height)
+    {
+        m_fLabelWidthShare = width;
+        m_fLabelHeightShare = height;
+        LayoutLabel();
+    }
+
     void SetStateMirror(C2UIElement* mirror) { m_pStateMirror = mirror; }
     int32_t GetState() const { return m_nState; }
     void ApplyState(bool applyStyle);

@@ -51,11 +51,16 @@ void C2UIImage::SetImage(const char16_t* path, bool makeCompanion)
 
 void C2UIImage::SetImageById(const char16_t* path, int32_t textureId, bool makeCompanion)
 {
+    SetImageById(path, path != nullptr ? HashName(path) : 0, textureId, makeCompanion);
+}
+
+void C2UIImage::SetImageById(const char16_t* path, uint32_t pathKey, int32_t textureId, bool makeCompanion)
+{
     if (textureId == m_nTextureId)
         return;
     m_nTextureId = textureId;
     if (path != nullptr && path[0] != u'\0')
-        RequestSenseMap(path);
+        RequestSenseMap(path, pathKey);
     DeleteCompanion();
     if (makeCompanion)
         CreateCompanionFromFile(path, &m_LayoutRect);
@@ -225,18 +230,21 @@ bool C2UIImage::SetPropertyEx(uint32_t id, float value, const char16_t* /*text*/
     return true;
 }
 
-C2Rect* C2UIImage::GetRenderClipRect()
+bool C2UIImage::GetRenderClipRect(C2Rect& clip)
 {
     if (m_bClipOverride)
-        return new C2Rect(m_ClipOverride);
-    C2Rect clip = m_ScreenRect;
+    {
+        clip = m_ClipOverride;
+        return true;
+    }
+    clip = m_ScreenRect;
     const bool cropped = !(m_VisibleRect == m_ScreenRect);
     if (cropped)
         clip = Overlap(clip, m_VisibleRect);
     if (IsClipped())
         clip = cropped ? Overlap(clip, GetEffectiveClipRect()) : GetEffectiveClipRect();
     if (clip == m_ScreenRect)
-        return nullptr;
+        return false;
     clip.right = uiround::Trunc(static_cast<float>(clip.right - clip.left) * m_fScaleX +
                                 static_cast<float>(clip.left) + 0.5f + 0.5f);
     clip.bottom = uiround::Trunc(static_cast<float>(clip.bottom - clip.top) * m_fScaleY +
@@ -249,7 +257,7 @@ C2Rect* C2UIImage::GetRenderClipRect()
     clip.bottom = std::clamp(clip.bottom, 0, height);
     clip.right = std::max(clip.right, clip.left);
     clip.bottom = std::max(clip.bottom, clip.top);
-    return new C2Rect(clip);
+    return true;
 }
 
 bool C2UIImage::DrawContent()
@@ -261,7 +269,7 @@ bool C2UIImage::DrawContent()
         item->nKind = S2GUIRenderData::kKindQuad;
         item->mTransform = m_DrawTransform;
         item->fTextureOffset = m_fRenderMode;
-        item->pClipRect = GetRenderClipRect();
+        ApplyRenderClip(item);
         item->nColor = GetDrawColour(0xFFFFFFu);
         item->nSecondColor = m_nAdditiveColour;
         item->nTextureId = static_cast<uint32_t>(m_nTextureId);
@@ -515,7 +523,7 @@ bool UI_AlphaAnimatedImage::DrawContent()
     if (manager != nullptr && manager->GetFrameData() != nullptr)
     {
         S2GUIRenderData* item = NewAlphaImageItem(S2GUIRenderData::kKindQuad);
-        item->pClipRect = GetRenderClipRect();
+        ApplyRenderClip(item);
         item->nMaskTextureId = m_bPlainMode ? S2GUIRenderData::kNoTexture : static_cast<uint32_t>(m_nMaskTextureId);
         item->nFlags = static_cast<uint8_t>((m_bPlainMode ? 0x01 : 0) | (m_bDrawnAsDragCopy ? 0x02 : 0) |
                                             (m_bRenderFlag ? 0x04 : 0) | (m_bMinimapFlag ? 0x08 : 0));
@@ -566,7 +574,7 @@ bool UI_AlphaAnimatedImage_MagicBulb::DrawContent()
             clip.right = clip.left + (clip.right - clip.left) / 2;
         else if (bRightHalf)
             clip.left = clip.right - (clip.right - clip.left) / 2;
-        item->pClipRect = new C2Rect(clip);
+        item->SetClipRect(clip);
         QueueItem(item);
     }
     UpdateTooltip(false);

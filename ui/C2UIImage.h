@@ -9,7 +9,7 @@ class C2UIImage : public C2UIElement
 public:
     C2UIImage();
 
-    C2Rect* GetRenderClipRect() override;
+    bool GetRenderClipRect(C2Rect& clip) override;
     bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
     void Update(float frameTime, const C2MouseParams* mouse) override;
     bool DrawContent() override;
@@ -33,6 +33,8 @@ public:
 
     // For a texture the caller has loaded: no load request; the same id changes nothing.
     void SetImageById(const char16_t* path, int32_t textureId, bool makeCompanion);
+    // The same with the path's name hash already taken (an image array's looks).
+    void SetImageById(const char16_t* path, uint32_t pathKey, int32_t textureId, bool makeCompanion);
     // The transform follows at the next layout.
     void SetScale(float scaleX, float scaleY);
 

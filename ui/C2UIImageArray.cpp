@@ -231,7 +231,7 @@ void C2UIImage_Array::SetItemTooltipFont(uint32_t size, uint32_t fontType, uint3
 void C2UIImage_Array::ShowLook(const SIATextureElementDesc& item, bool makeCompanion)
 {
     C2UIImage* image = m_pDisplayImage;
-    image->SetImageById(item.path.GetBuffer(), item.textureId, makeCompanion);
+    image->SetImageById(item.path.GetBuffer(), item.pathKey, item.textureId, makeCompanion);
     m_pCompanion = image->GetCompanionElement();
     if (image->GetFirstChildUp() == nullptr)
         image->SetTooltip(0, 17, nullptr);
@@ -245,6 +245,7 @@ void C2UIImage_Array::AddItem(const char16_t* path, int32_t textureId, int32_t k
     m_pDisplayImage->AttachToWindow(GetWindow(), m_nElementId);
     SIATextureElementDesc& item = m_Items.GetOrAdd(static_cast<uint32_t>(key));
     item.path = C2String(uiarray::Or(path));
+    item.pathKey = HashName(item.path.GetBuffer());
     item.tooltip = C2String();
     item.textureId = textureId;
     // Every added look is shown at once.

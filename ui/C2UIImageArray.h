@@ -31,6 +31,7 @@ public:
         C2String path;
         C2String tooltip;
         int32_t textureId = -1;
+        uint32_t pathKey = 0; // the path's name hash, taken once
     };
 
     C2UIImage_Array();

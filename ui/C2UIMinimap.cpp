@@ -399,6 +399,30 @@ void C2UIMinimap::QueueMinimapRecord()
     QueueItem(item);
 }
 
+C2UIMinimap::SFrozenIconClips::SFrozenIconClips(C2UIMinimap& minimap)
+{
+    const auto freeze = [this](C2UIElement* element) {
+        if (element == nullptr)
+            return;
+        SFrozen& entry = elements[count++];
+        entry.element = element;
+        entry.clip = element->GetEffectiveClipRect();
+        element->FreezeEffectiveClip(&entry.clip);
+    };
+    if (minimap.m_pIconArray != nullptr)
+    {
+        freeze(minimap.m_pIconArray);
+        freeze(minimap.m_pIconArray->GetDisplayImage());
+    }
+    freeze(minimap.m_pAnimatedIconArray);
+}
+
+C2UIMinimap::SFrozenIconClips::~SFrozenIconClips()
+{
+    for (int32_t i = 0; i < count; ++i)
+        elements[i].element->FreezeEffectiveClip(nullptr);
+}
+
 bool C2UIMinimap::DrawContent()
 {
     if (!HasArea())
@@ -419,15 +443,20 @@ bool C2UIMinimap::DrawContent()
     // Walked from the last point to the first (static after dynamic), so that
     // the first points are drawn on top and win the tooltip.
     C2String tooltip;
-    for (int32_t i = m_StaticPois.GetCount() - 1; i >= 0; --i)
     {
-        if (m_StaticPois[i].Visible)
-            DrawPoint(m_StaticPois[i], frame, tooltip);
-    }
-    for (int32_t i = m_DynamicPois.GetCount() - 1; i >= 0; --i)
-    {
-        if (m_DynamicPois[i].Visible)
-            DrawPoint(m_DynamicPois[i], frame, tooltip);
+        // Drawing the points moves icons only, never a clip or the window:
+        // each icon element's clip is taken once for the whole pass.
+        SFrozenIconClips frozen(*this);
+        for (int32_t i = m_StaticPois.GetCount() - 1; i >= 0; --i)
+        {
+            if (m_StaticPois[i].Visible)
+                DrawPoint(m_StaticPois[i], frame, tooltip);
+        }
+        for (int32_t i = m_DynamicPois.GetCount() - 1; i >= 0; --i)
+        {
+            if (m_DynamicPois[i].Visible)
+                DrawPoint(m_DynamicPois[i], frame, tooltip);
+        }
     }
 
     QueueMinimapRecord();

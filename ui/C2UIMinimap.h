@@ -99,6 +99,22 @@ private:
     // Draws one point; a tooltip match replaces the text.
     void DrawPoint(const CPoiData& point, const SDrawFrame& frame, C2String& tooltip);
     void QueueMinimapRecord();
+    // The icon arrays' clips held for one drawing pass, let go at its end.
+    struct SFrozenIconClips
+    {
+        explicit SFrozenIconClips(C2UIMinimap& minimap);
+        ~SFrozenIconClips();
+        SFrozenIconClips(const SFrozenIconClips&) = delete;
+        SFrozenIconClips& operator=(const SFrozenIconClips&) = delete;
+
+        struct SFrozen
+        {
+            C2UIElement* element = nullptr;
+            C2Rect clip;
+        };
+        SFrozen elements[3];
+        int32_t count = 0;
+    };
 
     C2UIImage* m_pMapImage = nullptr; // owned, also a child
     D3DXVECTOR2 m_ViewHalfExtent{250.0f, 250.0f};

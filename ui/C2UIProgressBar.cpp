@@ -342,7 +342,7 @@ void C2UIIndicator::QueueQuad(const C2Rect& rect, uint32_t colour)
     item->mTransform._33 = m_fDepth;
     item->mTransform._41 = screenWidth > 0 ? (static_cast<float>(rect.left) + 0.5f) / static_cast<float>(screenWidth) : 0.0f;
     item->mTransform._42 = screenHeight > 0 ? (static_cast<float>(rect.top) + 0.5f) / static_cast<float>(screenHeight) : 0.0f;
-    item->pClipRect = GetRenderClipRect();
+    ApplyRenderClip(item);
     QueueItem(item);
 }
 

@@ -353,9 +353,9 @@ C2String C2UIText::ParseMarkup(const C2String& source)
     return ParseColourMarkup(source, IsUppercaseFont(), m_ColourRuns);
 }
 
-C2Rect* C2UIText::GetRenderClipRect()
+bool C2UIText::GetRenderClipRect(C2Rect& clip)
 {
-    return MakeRenderClipRect(GetTextRect());
+    return MakeRenderClipRect(GetTextRect(), clip);
 }
 
 C2UIElement* C2UIText::CreateDragCopy()

@@ -58,7 +58,7 @@ public:
     ~C2UIText() override;
 
     // Overrides of the element base.
-    C2Rect* GetRenderClipRect() override;
+    bool GetRenderClipRect(C2Rect& clip) override;
     C2UIElement* CreateDragCopy() override;
     bool GetPropertyEx(uint32_t id, float* floatOut, char16_t* text, int32_t size, uint64_t* valueOut) override;
     bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;

@@ -365,7 +365,7 @@ void CUIListBase::DrawSelection(bool focused)
     item->nTextureId = S2GUIRenderData::kNoTexture; // a plain coloured bar
     item->nColor = focused ? m_nFocusedSelectionColour : m_nSelectionColour;
     item->mTransform = m_SelectionQuad;
-    item->pClipRect = new C2Rect(m_pOwner->GetEffectiveClipRect());
+    item->SetClipRect(m_pOwner->GetEffectiveClipRect());
     frame->AddGUIRenderData(item);
 }
 

@@ -75,9 +75,18 @@ void S2GUIRenderData::SetValue(float value)
     pTextScale = new float[kValueCount]{value, 0.0f, 0.0f, 0.0f};
 }
 
+void S2GUIRenderData::SetClipRect(const C2Rect& clip)
+{
+    if (pClipRect != &m_ClipStorage)
+        delete pClipRect;
+    m_ClipStorage = clip;
+    pClipRect = &m_ClipStorage;
+}
+
 void S2GUIRenderData::FreeOwned()
 {
-    delete pClipRect;
+    if (pClipRect != &m_ClipStorage)
+        delete pClipRect;
     delete pText;
     delete[] pTextScale;
     delete pMinimap;
@@ -91,7 +100,9 @@ void S2GUIRenderData::CopyFrom(const S2GUIRenderData& other)
 {
     nKind = other.nKind;
     fTextureOffset = other.fTextureOffset;
-    pClipRect = other.pClipRect ? new C2Rect(*other.pClipRect) : nullptr;
+    pClipRect = nullptr;
+    if (other.pClipRect != nullptr)
+        SetClipRect(*other.pClipRect);
     pText = other.pText ? new C2String(*other.pText) : nullptr;
     pTextScale = nullptr;
     if (other.pTextScale)

@@ -77,6 +77,11 @@ struct S2GUIRenderData
     S2GUIRenderData(const S2GUIRenderData& other);
     S2GUIRenderData& operator=(const S2GUIRenderData& other);
 
+    // Clips the item to the rectangle, kept inside the item: the interface
+    // draws thousands of clipped items a frame, and a block each would cost
+    // more than the item.
+    void SetClipRect(const C2Rect& clip);
+
     float GetTextScale() const;
     // Gives the item a value block (zeroed) with the first value set, replacing one it had.
     void SetValue(float value);
@@ -84,4 +89,6 @@ struct S2GUIRenderData
 private:
     void CopyFrom(const S2GUIRenderData& other);
     void FreeOwned();
+
+    C2Rect m_ClipStorage;
 };

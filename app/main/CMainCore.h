@@ -247,11 +247,11 @@ public:
     C2RandomGenerator* GetRandomGenerator() const { return m_pRandom; }
     // Puts another generator in place; the core owns it and deletes the one it had.
     void SetRandomGenerator(C2RandomGenerator* generator);
+    // The scripts of a level under test; the core owns the module and deletes the one it had.
+    void SetScriptingModule(CScriptingModule* module);
     // Test seams like the generator's: the core owns what it is given and
     // deletes what it had.
     void SetEntityManager(CEntityManager* manager);
-    // Takes the module over (tests give a core without start-up one).
-    void SetScriptingModule(CScriptingModule* module);
     void SetMagicPool(CMagicPool* pool);
     void SetSkillMap(C2SkillMap* map);
     void SetSkillTreeMap(CSkillTreeMap* map);

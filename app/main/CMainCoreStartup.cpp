@@ -456,6 +456,11 @@ void CMainCore::SetRandomGenerator(C2RandomGenerator* generator)
     Replace(m_pRandom, generator);
 }
 
+void CMainCore::SetScriptingModule(CScriptingModule* module)
+{
+    Replace(m_pScriptingModule, module);
+}
+
 void CMainCore::SetMagicPool(CMagicPool* pool)
 {
     Replace(m_pMagicPool, pool);
@@ -474,11 +479,6 @@ void CMainCore::SetSkillTreeMap(CSkillTreeMap* map)
 void CMainCore::SetEntityManager(CEntityManager* manager)
 {
     Replace(m_pEntityManager, manager);
-}
-
-void CMainCore::SetScriptingModule(CScriptingModule* module)
-{
-    Replace(m_pScriptingModule, module);
 }
 
 void CMainCore::SetArtifactPropertiesMap(CArtifactPropertiesMap* map)

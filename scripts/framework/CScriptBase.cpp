@@ -4,14 +4,9 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
+#include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
-
-namespace
-{
-// The user-state bit of the users that play on the map.
-constexpr int32_t kScriptStatePlayingMask = 0x10;
-} // namespace
 
 void CScriptBase::AnnounceState(int32_t state)
 {
@@ -23,7 +18,7 @@ void CScriptBase::AnnounceState(int32_t state)
     archive.WriteString(C2String(kScriptStateKey));
     archive.WriteInt32(state);
     const uint32_t local = realm->GetOwner() != nullptr ? realm->GetOwner()->GetOwnUserId() : 0;
-    realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, local, false, kScriptStatePlayingMask, 0);
+    realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, local, false, SUser::kStatePlaying, 0);
 }
 
 bool CScriptBase::ReadAnnouncedState(const uint8_t* block, uint32_t length, int32_t& state)

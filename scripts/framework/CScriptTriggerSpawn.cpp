@@ -86,6 +86,9 @@ bool CScriptTriggerSpawn::Update()
         if (unit == nullptr)
             continue;
         owner->AddHero(unit);
+        // A made unit has neither size nor hit points until it is initialised
+        // from its type; the horde's units are, and so are these.
+        unit->Init();
         const float angle = kTriggerSpawnTwoPi / static_cast<float>(count) * static_cast<float>(i);
         const D3DXVECTOR2 at(centre.x + kTriggerSpawnRadius * std::cos(angle),
                              centre.y + kTriggerSpawnRadius * std::sin(angle));

@@ -4,6 +4,8 @@
 #include "scripts/framework/CScriptTriggerBase.h"
 #include "scripts/framework/ScriptTypeIds.h"
 
+#include <cstdint>
+
 class CScriptTriggerSpawn : public CScriptTriggerBase
 {
 public:

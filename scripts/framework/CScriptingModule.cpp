@@ -131,8 +131,8 @@ void CScriptingModule::Update(int32_t count)
         }
         if (k == 0)
             break;
-        if (!m_running.IsEmpty())
-            m_nCursor = (m_nCursor + 1) % m_running.GetCount();
+        if (++m_nCursor >= m_running.GetCount())
+            m_nCursor = 0;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/CIDHolder.h"
 #include "foundation/GetText.h"
 #include "foundation/NamedColors.h"
+#include "foundation/PathUtils.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
@@ -523,6 +524,10 @@ bool PlayScriptCameraPath(const C2String& name, bool fullPath)
         file = name;
     else
     {
+        // Names reach here from quest-command arguments: one that would leave
+        // the quest folder plays nothing.
+        if (!IsSafeGamePath(name))
+            return false;
         file = GetBaseDirectory();
         file += u"Cfg\\Quests\\";
         file += name;

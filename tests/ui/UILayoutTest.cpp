@@ -158,15 +158,40 @@ TEST(UILayout, ClipRectanglesNestThroughParents)
     grandParent.AddChild(&parent);
     parent.AddChild(&child);
     child.SetRect(C2Rect(0, 0, 100, 100));
-    EXPECT_EQ(child.GetRenderClipRect(), nullptr);
+    C2Rect clip;
+    EXPECT_FALSE(child.GetRenderClipRect(clip));
     grandParent.SetClipRect(C2Rect(10, 10, 50, 50), true);
-    std::unique_ptr<C2Rect> clip(child.GetRenderClipRect());
-    ASSERT_NE(clip, nullptr);
-    ExpectRect(*clip, C2Rect(10, 10, 50, 50), "clipped by the grandparent");
+    ASSERT_TRUE(child.GetRenderClipRect(clip));
+    ExpectRect(clip, C2Rect(10, 10, 50, 50), "clipped by the grandparent");
     // An unclipped parent with an emptied rectangle hides everything below it.
     parent.SetClipRect(C2Rect(0, 0, 1920, 1080), false);
-    clip.reset(child.GetRenderClipRect());
-    ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->right - clip->left, 0);
-    EXPECT_EQ(clip->bottom - clip->top, 0);
+    ASSERT_TRUE(child.GetRenderClipRect(clip));
+    EXPECT_EQ(clip.right - clip.left, 0);
+    EXPECT_EQ(clip.bottom - clip.top, 0);
+}
+
+// A parent whose clip is held for a drawing pass gives its children the same
+// clips as the full walk, and lets go of it afterwards.
+TEST(UILayout, AFrozenParentClipMatchesTheWalk)
+{
+    UIHarness harness(1920, 1080);
+    C2UIDummy grandParent, parent, child;
+    grandParent.AddChild(&parent);
+    parent.AddChild(&child);
+    child.SetRect(C2Rect(0, 0, 100, 100));
+    grandParent.SetClipRect(C2Rect(10, 10, 500, 500), true);
+    child.SetClipRect(C2Rect(20, 0, 300, 40), true);
+    const C2Rect walked = child.GetEffectiveClipRect();
+    ExpectRect(walked, C2Rect(20, 10, 300, 40), "walked");
+
+    const C2Rect held = parent.GetEffectiveClipRect();
+    parent.FreezeEffectiveClip(&held);
+    ExpectRect(child.GetEffectiveClipRect(), walked, "with the parent held");
+    child.FreezeEffectiveClip(&walked);
+    ExpectRect(child.GetEffectiveClipRect(), walked, "with the child held");
+    child.FreezeEffectiveClip(nullptr);
+    parent.FreezeEffectiveClip(nullptr);
+
+    grandParent.SetClipRect(C2Rect(10, 10, 30, 500), true);
+    ExpectRect(child.GetEffectiveClipRect(), C2Rect(20, 10, 30, 40), "after letting go");
 }

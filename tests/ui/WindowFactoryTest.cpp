@@ -4,6 +4,7 @@
 #include "ui/C2UIHandler.h"
 #include "ui/windows/WindowFactory.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
+#include "ui/windows/battle/CBattleLowerRightWindow.h"
 #include "ui/windows/battle/CBattleMsgBoxWindow.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/gamepad/CBattleInventoryWindow_XBOX.h"
@@ -122,14 +123,17 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
         SCOPED_TRACE(gamepad ? "gamepad" : "mouse");
         UIHarness harness;
         C2UI& ui = harness.UI();
-        int32_t notices = 0;
+        std::vector<uint32_t> shown;
+        std::vector<uint32_t> closed;
         struct Counter
         {
-            int32_t* count;
-            void OnWindow(uint32_t, bool) { ++*count; }
-        } counter{&notices};
-        ui.SetMessageHandler(UIMSG_WINDOW_SHOW, new C2FunctorWindowSpec<Counter>(&counter, &Counter::OnWindow));
-        ui.SetMessageHandler(UIMSG_WINDOW_CLOSED, new C2FunctorWindowSpec<Counter>(&counter, &Counter::OnWindow));
+            std::vector<uint32_t>* shown;
+            std::vector<uint32_t>* closed;
+            void OnShown(uint32_t id, bool) { shown->push_back(id); }
+            void OnClosed(uint32_t id, bool) { closed->push_back(id); }
+        } counter{&shown, &closed};
+        ui.SetMessageHandler(UIMSG_WINDOW_SHOW, new C2FunctorWindowSpec<Counter>(&counter, &Counter::OnShown));
+        ui.SetMessageHandler(UIMSG_WINDOW_CLOSED, new C2FunctorWindowSpec<Counter>(&counter, &Counter::OnClosed));
 
         CreateBattleWindows(&ui, gamepad);
         CreateMenuWindows(&ui); // a second set under the same ids replaces the look-up only
@@ -143,8 +147,10 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             bool enabled = true, visible = true, modal = true;
             int32_t layer = 1;
             ui.GetHandlerState(window, enabled, visible, layer, modal);
-            // The main menu opens itself as the last step of its construction.
-            if (dynamic_cast<C2MenuMainWindow*>(window) != nullptr)
+            // The main menu opens itself as the last step of its construction,
+            // and so does the lower-right HUD panel.
+            if (dynamic_cast<C2MenuMainWindow*>(window) != nullptr ||
+                dynamic_cast<CBattleLowerRightWindow*>(window) != nullptr)
             {
                 EXPECT_TRUE(enabled);
                 EXPECT_TRUE(visible);
@@ -160,7 +166,12 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             EXPECT_EQ(window->GetLayerValue(), 0u);
             EXPECT_FALSE(window->IsModal());
         }
-        // Only the main menu's own opening was announced.
-        EXPECT_EQ(notices, 1);
+        // Only the openings of those windows and of the lower-left panel were
+        // announced; the menu's window 6, made later under the panel's id,
+        // closes the panel on its way in.
+        const std::vector<uint32_t> expectedShown =
+            gamepad ? std::vector<uint32_t>{6, 4} : std::vector<uint32_t>{6, 8, 4};
+        EXPECT_EQ(shown, expectedShown);
+        EXPECT_EQ(closed, std::vector<uint32_t>{6});
     }
 }

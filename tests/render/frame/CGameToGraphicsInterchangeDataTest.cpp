@@ -205,10 +205,31 @@ TEST(S2GUIRenderData, CopiesOwnPartsAndKeepTheDestinationsHighFlagBits)
     ASSERT_NE(copy.pMinimap, nullptr);
     EXPECT_NE(copy.pMinimap->pMask, item.pMinimap->pMask);
     EXPECT_EQ(copy.pMinimap->pMask[5], 6);
+    ASSERT_NE(copy.pClipRect, nullptr);
+    EXPECT_NE(copy.pClipRect, item.pClipRect);
+    EXPECT_EQ(*copy.pClipRect, C2Rect(1, 2, 3, 4));
     const S2GUIRenderData fresh;
     EXPECT_EQ(fresh.GetTextScale(), 1.0f);
     EXPECT_EQ(fresh.fTextureOffset, 0.0f);
     EXPECT_EQ(fresh.nTextureId, 0xFFFFFFFFu);
     EXPECT_EQ(fresh.nMaskTextureId, 0xFFFFFFFFu);
     EXPECT_EQ(fresh.nValue, 30);
+}
+
+// A clip kept inside the item replaces an allocated one, and a copy points at
+// its own rectangle, so neither is freed twice.
+TEST(S2GUIRenderData, AClipKeptInTheItemSurvivesCopiesAndReplacement)
+{
+    S2GUIRenderData item;
+    item.pClipRect = new C2Rect(1, 2, 3, 4);
+    item.SetClipRect(C2Rect(5, 6, 7, 8));
+    item.SetClipRect(C2Rect(9, 10, 11, 12));
+    S2GUIRenderData copy(item);
+    ASSERT_NE(copy.pClipRect, nullptr);
+    EXPECT_NE(copy.pClipRect, item.pClipRect);
+    EXPECT_EQ(*copy.pClipRect, C2Rect(9, 10, 11, 12));
+    S2GUIRenderData assigned;
+    assigned = item;
+    item.SetClipRect(C2Rect(0, 0, 1, 1));
+    EXPECT_EQ(*assigned.pClipRect, C2Rect(9, 10, 11, 12));
 }

@@ -11,7 +11,6 @@
 #include "scripts/chapters/CScriptMoveAndDestroySoldier.h"
 #include "scripts/chapters/CScriptTeleportPlayers.h"
 #include "scripts/framework/CScriptingModule.h"
-#include "scripts/framework/ScriptFactory.h"
 #include "tests/support/BattleFixture.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
@@ -30,7 +29,7 @@ void CampaignProbeMessageBox(CClientGameControl&, uint32_t, const uint8_t* block
     g_campaignMessageBoxes.emplace_back(block, block + length);
 }
 
-CScriptTeleportPlayers* MakeTeleport(std::vector<const char16_t*> parameters)
+CScriptTeleportPlayers* CampaignMakeTeleport(std::vector<const char16_t*> parameters)
 {
     auto* script = new CScriptTeleportPlayers();
     for (const char16_t* parameter : parameters)
@@ -38,29 +37,14 @@ CScriptTeleportPlayers* MakeTeleport(std::vector<const char16_t*> parameters)
     return script;
 }
 
-// The campaign classes stand in the factory for the module's tests.
-CScriptBase* CampaignFactory(int32_t typeId)
-{
-    if (typeId == SCRIPTTYPE_BATTLESTART)
-        return new CScriptBattleStart();
-    if (typeId == SCRIPTTYPE_CAMPAIGN_MOVE_AND_DESTROY_SOLDIERS)
-        return new CScriptMoveAndDestroySoldier();
-    return nullptr;
-}
-
-// A module of the fixture's main core, with the campaign classes in the factory.
+// A module of the fixture's main core, as start-up makes one.
 struct SCampaignModule
 {
     explicit SCampaignModule(CBattleFixture& battle) : core(battle.Core())
     {
-        SetScriptFactoryTestHook(&CampaignFactory);
         core->SetScriptingModule(new CScriptingModule());
     }
-    ~SCampaignModule()
-    {
-        core->SetScriptingModule(nullptr);
-        SetScriptFactoryTestHook(nullptr);
-    }
+    ~SCampaignModule() { core->SetScriptingModule(nullptr); }
     CScriptingModule& Module() { return *core->GetScriptingModule(); }
     bool Runs(int32_t typeId) { return Module().FindScript(typeId) != nullptr; }
     CMainCore* core;
@@ -99,7 +83,7 @@ TEST(CScriptTeleportPlayers, ChangesTheMapAloneOrTeleportsEveryUserWithABox)
         control->GetMessageTable().Set(EGCM_BATTLE_MESSAGE_BOX, CGameMessageTable<CClientGameControl>::kArchivePayload,
                                        GAME_MESSAGE_FROM_SERVER, &CampaignProbeMessageBox);
 
-        std::unique_ptr<CScriptTeleportPlayers> script(MakeTeleport(row.parameters));
+        std::unique_ptr<CScriptTeleportPlayers> script(CampaignMakeTeleport(row.parameters));
         EXPECT_FALSE(script->Update()) << row.name;
 
         const CClientGameControl::SMapChange* change = control->GetPendingMapChange();

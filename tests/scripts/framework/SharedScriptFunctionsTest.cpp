@@ -3,12 +3,16 @@
 #include "ai/CAISquad.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "cameras/CCameraManager.h"
+#include "foundation/BaseDirectory.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/CIDHolder.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamelogic/GameEvents.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "render/deferred/SDynamicPostProcess.h"
+#include "render/device/RenderCoreCommands.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/support/BattleFixture.h"
@@ -16,6 +20,7 @@
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "units/battleworld/CWorld.h"
+#include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/actors/CUnitActor.h"
@@ -24,6 +29,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -467,4 +476,116 @@ TEST(FindMapDummy, TheFirstOfTheNameIgnoringCase)
     EXPECT_EQ(SpawnScriptSoldierAtDummy(CTestUnitTypes::Id(u"imp"), C2String(), C2String(u"Tower"), map.local, false,
                                         0, false),
               nullptr);
+}
+
+TEST(SharedScriptFinders, PlayersUnitTypesAndSquadsByNameIgnoringCase)
+{
+    SScriptMap map(EMachine::Client);
+    map.local->SetName(C2String(u"Miller"));
+    CSoldier* imp = SpawnScriptSoldier(CTestUnitTypes::Id(u"impai"), C2String(u"Sweep"), D3DXVECTOR2(100.0f, 100.0f),
+                                       D3DXVECTOR2(1.0f, 0.0f), map.local, false, 7, false);
+    ASSERT_NE(imp, nullptr);
+    CAISquad* squad = map.battle.Entities()->GetSquad(7);
+    ASSERT_NE(squad, nullptr);
+    squad->SetName(C2String(u"Night_Watch"));
+
+    EXPECT_EQ(FindPlayerByName(C2String(u"MILLER")), map.local);
+    EXPECT_EQ(FindPlayerByName(C2String(u"Baker")), nullptr);
+    EXPECT_EQ(FindPlayerUnitByType(C2String(u"ImpAI")), imp) << "by the type's name, not the unit's";
+    EXPECT_EQ(FindPlayerUnitByType(C2String(u"Sweep")), nullptr);
+    EXPECT_EQ(FindSquadByName(C2String(u"night_watch")), squad);
+    EXPECT_EQ(FindSquadByName(C2String(u"Day_Watch")), nullptr);
+    EXPECT_EQ(FindCritterByType(C2String(u"impai")), nullptr) << "a soldier is no critter";
+    EXPECT_EQ(FindUnitByName(C2String(u"sweep")), imp);
+}
+
+TEST(PlayScriptCameraPath, AQuestPathFileSwitchesToTheScriptedCamera)
+{
+    SScriptMap map(EMachine::Client);
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "script_camera_paths";
+    std::filesystem::create_directories(root / "Cfg" / "Quests");
+    std::ofstream(root / "Cfg" / "Quests" / "Gate_Tour.QZR", std::ios::binary) << "path";
+    const std::string rootText = root.string() + "/";
+    const C2String savedBase = GetBaseDirectory();
+    GetBaseDirectory() = C2String(std::u16string(rootText.begin(), rootText.end()).c_str());
+
+    CCameraManager* cameras = CCameraManager::GetInstance();
+    cameras->SetCameraType(2);
+    EXPECT_FALSE(PlayScriptCameraPath(C2String(u"..\\\\..\\\\Gate_Tour"), false)) << "out of the quest folder";
+    EXPECT_EQ(cameras->GetCameraType(), 2);
+    EXPECT_TRUE(PlayScriptCameraPath(C2String(u"gate_tour"), false));
+    EXPECT_EQ(cameras->GetCameraType(), 11);
+    CCameraManager::DestroyInstance();
+    GetBaseDirectory() = savedBase;
+    std::filesystem::remove_all(root);
+}
+
+TEST(IsAggressiveEnemyNear, ALivingAggressiveEnemyAmongTheSeen)
+{
+    SScriptMap map(EMachine::Client);
+    CPlayer* foe = map.battle.AddPlayer(true);
+    CBattleFixture::MakeEnemies(map.local, foe);
+    CSoldier* guard = map.battle.AddSoldier(map.local, D3DXVECTOR3(10.0f, 10.0f, 0.0f));
+    CSoldier* raider = map.battle.AddSoldier(foe, D3DXVECTOR3(60.0f, 10.0f, 0.0f));
+    CSoldier* friendFlagged = map.battle.AddSoldier(map.local, D3DXVECTOR3(90.0f, 10.0f, 0.0f));
+    friendFlagged->SetSoldierFlag(SOLDIERFLAG_AGGRESSIVE, true, -1.0f, true);
+    map.battle.Battle()->SetSightTime(friendFlagged->id, 1000.0f);
+
+    EXPECT_FALSE(IsAggressiveEnemyNear(nullptr));
+    EXPECT_FALSE(IsAggressiveEnemyNear(guard)) << "the raider is not seen";
+    map.battle.Battle()->SetSightTime(raider->id, 1000.0f);
+    EXPECT_FALSE(IsAggressiveEnemyNear(guard)) << "seen, not aggressive";
+    raider->SetSoldierFlag(SOLDIERFLAG_AGGRESSIVE, true, -1.0f, true);
+    EXPECT_TRUE(IsAggressiveEnemyNear(guard));
+    raider->Die(nullptr, 0);
+    EXPECT_FALSE(IsAggressiveEnemyNear(guard)) << "dead";
+}
+
+TEST(PlayChallengeFlash, ARisingFlashAtThePoint)
+{
+    SScriptMap map(EMachine::Client);
+    CBattleFixture::DiscardRenderCommands();
+    PlayChallengeFlash(D3DXVECTOR3(1.0f, 2.0f, 3.0f));
+    PlayChallengeFlash(D3DXVECTOR3(1.0f, 2.0f, 3.0f));
+    std::vector<int32_t> ids;
+    for (const auto& command : CBattleFixture::TakeRenderCommands())
+    {
+        auto* shot = dynamic_cast<CCTID_RC_ShotPostProcess*>(command.get());
+        ASSERT_NE(shot, nullptr);
+        std::unique_ptr<SDynamicPostProcess> flash(shot->TakePostProcess());
+        ASSERT_NE(flash, nullptr);
+        EXPECT_EQ(flash->nType, 20);
+        EXPECT_EQ(flash->fDuration, 900.0f);
+        EXPECT_EQ(flash->vVector, D3DXVECTOR4(1.0f, 2.0f, 3.0f, 1.0f));
+        ASSERT_EQ(flash->weight.count, 128u);
+        EXPECT_EQ(flash->weight.samples[0], 0.0f);
+        EXPECT_EQ(flash->weight.samples[127], 1.0f);
+        EXPECT_FLOAT_EQ(flash->weight.samples[64], 64.0f / 127.0f);
+        ids.push_back(flash->nId);
+    }
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[1], ids[0] + 1) << "the next post-process id each time";
+}
+
+TEST(ShowChallengeCompleted, ATextOverTheLocalHeroAndAFlash)
+{
+    SScriptMap map(EMachine::MasterOfTwo);
+    CFloatingTextManager* texts = map.battle.Battle()->GetFloatingTexts();
+    ASSERT_NE(texts, nullptr);
+    CBattleFixture::DiscardRenderCommands();
+    ShowChallengeCompleted();
+    EXPECT_EQ(texts->GetTexts().GetCount(), 0) << "no local hero";
+    EXPECT_TRUE(CBattleFixture::TakeRenderCommands().empty());
+
+    CHero* hero = map.battle.AddHero(map.local, D3DXVECTOR3(40.0f, 50.0f, 0.0f));
+    map.battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
+    map.battle.TakeSent();
+    ShowChallengeCompleted();
+    ASSERT_EQ(texts->GetTexts().GetCount(), 1);
+    EXPECT_EQ(texts->GetTexts()[0].MotionType, 1);
+    EXPECT_EQ(texts->GetTexts()[0].Scale, 4.0f);
+    EXPECT_TRUE(map.battle.TakeSent().empty()) << "this machine only";
+    const auto commands = CBattleFixture::TakeRenderCommands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_NE(dynamic_cast<CCTID_RC_ShotPostProcess*>(commands[0].get()), nullptr);
 }

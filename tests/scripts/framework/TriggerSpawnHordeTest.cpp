@@ -1,10 +1,13 @@
 // The spawn trigger's ring of units and the horde's waves on a stepped clock:
 // where the units stand, whom they belong to, when they come and whom they
 // attack.
+#include "foundation/C2Archive.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/Clock.h"
+#include "render/device/RenderCoreCommands.h"
 #include "scripts/framework/CScriptTriggerHorde.h"
 #include "scripts/framework/CScriptTriggerSpawn.h"
 #include "tests/support/BattleFixture.h"
@@ -103,8 +106,24 @@ TEST(CScriptTriggerSpawn, PlacesTheNamedUnitsInARingFacingTheCentre)
             const float length = std::hypot(100.0f - at.x, 50.0f - at.y);
             EXPECT_NEAR(facing.x, (100.0f - at.x) / length, 1e-4f) << i;
             EXPECT_NEAR(facing.y, (50.0f - at.y) / length, 1e-4f) << i;
+            EXPECT_EQ(units[static_cast<int32_t>(i)]->GetBaseMaxHealth(), 30) << "initialised from its type";
         }
     }
+}
+
+TEST(CScriptTriggerSpawn, LoadsEachNewModelOnce)
+{
+    STriggerSpawnMap map;
+    CBattleFixture::DiscardRenderCommands();
+    CScriptTriggerSpawn script;
+    script.Trigger = map.trigger.get();
+    script.TriggerParameter = u"a;b;a";
+    script.Update();
+    EXPECT_EQ(map.enemy->GetHeroes().GetCount(), 3);
+    int32_t loads = 0;
+    for (const auto& command : CBattleFixture::TakeRenderCommands())
+        loads += dynamic_cast<const CCTID_RC_LoadSoldier*>(command.get()) != nullptr ? 1 : 0;
+    EXPECT_EQ(loads, 2);
 }
 
 TEST(CScriptTriggerSpawn, TellsTheOtherUsersOfEachUnitAndNeedsAnEnemyPlayer)
@@ -186,6 +205,7 @@ TEST(CScriptTriggerHorde, ReleasesItsWavesTenSecondsApartAgainstTheTarget)
 
 TEST(CScriptTriggerHorde, AGoneTargetGetsNoAttackersAndANumberParameterEndsAtOnce)
 {
+    for (const bool removed : {false, true})
     {
         SHordeClock clock(1000);
         STriggerSpawnMap map;
@@ -194,7 +214,10 @@ TEST(CScriptTriggerHorde, AGoneTargetGetsNoAttackersAndANumberParameterEndsAtOnc
         CScriptTriggerHorde script;
         script.Trigger = map.trigger.get();
         script.Update();
-        map.battle.Entities()->DeleteSoldier(hero);
+        if (removed)
+            map.battle.Entities()->DeleteSoldier(hero);
+        else
+            hero->Die(nullptr, 0);
         const size_t commands = map.battle.Battle()->GetCommandLog().GetCount();
         clock.At(11000);
         EXPECT_TRUE(script.Update());
@@ -223,7 +246,44 @@ TEST(CScriptTriggerHorde, TellsTheOtherUsersAndPreloadsItsTypeOnce)
     CScriptTriggerHorde script;
     script.Trigger = map.trigger.get();
     script.Update();
-    EXPECT_EQ(map.SentOf(EGCM_SPAWN_SOLDIER), 6u);
+    std::vector<CBattleFixture::SSentBlock> spawns;
+    for (CBattleFixture::SSentBlock& block : map.battle.TakeSent())
+        if (block.Id() == EGCM_SPAWN_SOLDIER)
+            spawns.push_back(block);
+    ASSERT_EQ(spawns.size(), 6u);
+    // The script spawn's layout, read field by field.
+    CSoldier* first = map.enemy->GetHeroes()[0];
+    C2Archive archive;
+    UnpackGameMessageArchive(spawns[0].bytes.data(), static_cast<uint32_t>(spawns[0].bytes.size()), archive);
+    uint16_t unitId = 0;
+    uint32_t typeId = 0;
+    C2String name(u"x");
+    float values[4] = {};
+    uint16_t playerId = 0;
+    bool hostile = false;
+    uint16_t squad = 9;
+    int32_t health = -1;
+    archive.ReadInt16(unitId);
+    archive.ReadInt32(typeId);
+    archive.SerializeString(name);
+    for (float& value : values)
+        archive.ReadFloat(value);
+    archive.ReadInt16(playerId);
+    archive.ReadBool(hostile);
+    archive.ReadInt16(squad);
+    archive.ReadInt32(health);
+    EXPECT_FALSE(archive.HasOverrun());
+    EXPECT_EQ(unitId, first->id);
+    EXPECT_EQ(typeId, CTestUnitTypes::Id(u"tankenstein"));
+    EXPECT_EQ(name, C2String());
+    EXPECT_EQ(values[0], -178.70f);
+    EXPECT_EQ(values[1], 76.38f);
+    EXPECT_EQ(values[2], 0.98f);
+    EXPECT_EQ(values[3], -0.19f);
+    EXPECT_EQ(playerId, map.enemy->id);
+    EXPECT_TRUE(hostile);
+    EXPECT_EQ(squad, 0);
+    EXPECT_EQ(health, first->GetBaseMaxHealth());
 
     A2Array<int32_t> types;
     A2Array<C2String> files;

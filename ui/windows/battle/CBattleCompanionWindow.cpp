@@ -1,38 +1,250 @@
 #include "ui/windows/battle/CBattleCompanionWindow.h"
 
-#include "foundation/GameUnbuilt.h"
+#include "app/main/CMainCore.h"
+#include "audio/CAudioManager.h"
+#include "foundation/C2IntOps.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "quests/CTutorialManager.h"
+#include "ui/C2UI.h"
+#include "ui/windows/battle/CBattlePropertyPopup.h"
+#include "ui/windows/battle/SheetAttributes.h"
+#include "units/companion/CCompanion.h"
+#include "units/hero/CHero.h"
 
-CBattleCompanionWindow::CBattleCompanionWindow(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId) {}
+#include <iterator>
+
+namespace
+{
+// Game events the sheet follows.
+constexpr int32_t kCompanionEventEquipment = 5;
+constexpr int32_t kCompanionEventItems = 6;
+constexpr int32_t kCompanionEventAttributes = 9;
+constexpr int32_t kCompanionEventUnitDied = 15;
+constexpr int32_t kCompanionEventLevelUp = 17;
+constexpr int32_t kCompanionEvents[] = {kCompanionEventItems, kCompanionEventEquipment, kCompanionEventLevelUp,
+                                        18, 19, kCompanionEventAttributes, kCompanionEventUnitDied, 23};
+
+constexpr int32_t kCompanionOpenCloseSound = 4;
+constexpr int32_t kCompanionPointSound = 14;
+constexpr int32_t kCompanionTutorialLevelUp = 13;
+constexpr int32_t kCompanionTutorialAbilityPoints = 14;
+constexpr int32_t kCompanionTutorialSkillPoints = 15;
+constexpr uint32_t kCompanionFirstPopup = 61;
+constexpr uint32_t kCompanionLastPopup = 63;
+constexpr int32_t kCompanionNoSlot = 12;
+
+constexpr int32_t kCompanionSlotOfRow[] = {0, 1, 3, 4, 10, 11};
+
+CTutorialManager* CompanionTutorials()
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    return battle != nullptr ? battle->GetTutorialManager() : nullptr;
+}
+
+void CompanionPlaySound(int32_t id)
+{
+    CMainCore* core = CMainCore::FindInstance();
+    if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
+        audio->PlayPreloadedSound(id);
+}
+
+// Present and not away on an errand.
+bool CompanionAtHand(CHero* companion)
+{
+    if (companion == nullptr)
+        return false;
+    const auto* own = dynamic_cast<const CCompanion*>(companion);
+    return own == nullptr || own->GetErrandStartTime() == 0;
+}
+} // namespace
+
+CBattleCompanionWindow::CBattleCompanionWindow(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId)
+{
+    for (int32_t event : kCompanionEvents)
+        CEventHandler::Register(this, static_cast<E2Event>(event));
+}
 
 CBattleCompanionWindow::~CBattleCompanionWindow() = default;
 
 void CBattleCompanionWindow::OnReset()
 {
-    GameUnbuilt("CBattleCompanionWindow::OnReset");
+    companion = nullptr;
+    tab = 0;
 }
+
 bool CBattleCompanionWindow::OnEscape()
 {
-    return false;
+    Hide();
+    return true;
 }
+
 void CBattleCompanionWindow::ApplyTexts() {}
+
 bool CBattleCompanionWindow::CanShow(bool)
 {
-    GameUnbuilt("CBattleCompanionWindow::CanShow");
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
+    companion = hero != nullptr ? hero->GetCompanion() : nullptr;
+    // The sheet still opens, with every element disabled, so the player sees why.
+    if (!CompanionAtHand(companion))
+        SetElementsEnabled(false);
+    return true;
 }
+
 void CBattleCompanionWindow::OnShow()
 {
-    GameUnbuilt("CBattleCompanionWindow::OnShow");
+    Refresh(true);
+    if (CTutorialManager* tutorials = CompanionTutorials())
+    {
+        tutorials->Complete(kCompanionTutorialLevelUp);
+        if (companion != nullptr && companion->GetLevel() > 1)
+        {
+            tutorials->Show(kCompanionTutorialAbilityPoints);
+            tutorials->Show(kCompanionTutorialSkillPoints);
+        }
+    }
+    CompanionPlaySound(kCompanionOpenCloseSound);
 }
+
 void CBattleCompanionWindow::OnHide()
 {
-    GameUnbuilt("CBattleCompanionWindow::OnHide");
+    // The companion's spending is kept on close; there is no reset cost here.
+    attributeChanges.Clear();
+    companion = nullptr;
+    CompanionPlaySound(kCompanionOpenCloseSound);
+    CMainCore* core = CMainCore::FindInstance();
+    C2UI* ui = core != nullptr ? core->GetActiveUI() : nullptr;
+    if (ui == nullptr)
+        ui = GetManager();
+    if (ui == nullptr)
+        return;
+    for (uint32_t id = kCompanionFirstPopup; id <= kCompanionLastPopup; ++id)
+    {
+        if (auto* popup = dynamic_cast<CBattlePropertyPopup*>(ui->GetHandler(id)))
+            popup->Hide();
+    }
 }
-void CBattleCompanionWindow::Refresh(bool)
+
+void CBattleCompanionWindow::Refresh(bool clearChanges)
 {
-    GameUnbuilt("CBattleCompanionWindow::Refresh");
+    if (clearChanges)
+        attributeChanges.Clear();
+    if (!AreElementsEnabled() && CompanionAtHand(companion))
+        SetElementsEnabled(true);
+    UpdateValues();
 }
+
 void CBattleCompanionWindow::UpdateValues() {}
-void CBattleCompanionWindow::OnEvent(E2Event, uint64_t, void*)
+
+void CBattleCompanionWindow::OnEvent(E2Event event, uint64_t parameter, void*)
 {
-    GameUnbuilt("CBattleCompanionWindow::OnEvent");
+    if (!IsVisible())
+        return;
+    switch (static_cast<int32_t>(event))
+    {
+    case kCompanionEventItems:
+        Refresh(false);
+        break;
+    case kCompanionEventUnitDied:
+        if (companion != nullptr && parameter == companion->id)
+            Hide();
+        break;
+    case kCompanionEventEquipment:
+    case kCompanionEventAttributes:
+    case kCompanionEventLevelUp:
+    case 18:
+    case 19:
+    case 23:
+        if (companion != nullptr && (parameter == 0 || parameter == companion->id))
+            Refresh(false);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CBattleCompanionWindow::AddAttributePoints(int32_t attribute, int32_t amount)
+{
+    if (companion == nullptr)
+        return false;
+    // More than the free points would drive them negative: refused, as on the hero's sheet.
+    if (amount > 0 && companion->GetAbilityPoints() < amount)
+        return false;
+    if (!SheetAddToAttribute(companion, attribute, amount))
+        return false;
+    companion->AddAbilityPoints(c2int::Neg(amount));
+    const auto stat = static_cast<EHeroStat>(attribute);
+    int32_t& entry = attributeChanges.GetOrAdd(stat);
+    entry = c2int::Add(entry, amount);
+    if (entry == 0)
+        attributeChanges.Erase(stat);
+    CompanionPlaySound(kCompanionPointSound);
+    if (CTutorialManager* tutorials = CompanionTutorials())
+        tutorials->Complete(kCompanionTutorialAbilityPoints);
+    Refresh(false);
+    return true;
+}
+
+void CBattleCompanionWindow::UndoAttributeChanges()
+{
+    if (companion == nullptr)
+        return;
+    int32_t sum = 0;
+    for (const auto& [stat, entry] : attributeChanges)
+    {
+        SheetAddToAttribute(companion, stat, c2int::Neg(entry));
+        sum = c2int::Add(sum, entry);
+    }
+    companion->AddAbilityPoints(sum);
+    attributeChanges.Clear();
+}
+
+bool CBattleCompanionWindow::HasLearnedInWindow(uint32_t skillId)
+{
+    const int32_t* levels = skillLevelsLearned.Find(skillId);
+    return levels != nullptr && *levels >= 1;
+}
+
+void CBattleCompanionWindow::Close()
+{
+    Hide();
+}
+
+void CBattleCompanionWindow::RefreshAndClose()
+{
+    Refresh(true);
+    Hide();
+}
+
+void CBattleCompanionWindow::RefreshAfterUndo()
+{
+    UndoAttributeChanges();
+    Refresh(true);
+}
+
+C2String CBattleCompanionWindow::GetAttributeText(int32_t attribute)
+{
+    return SheetAttributeText(companion, attribute);
+}
+
+C2String CBattleCompanionWindow::GetAttributeTooltip(int32_t attribute)
+{
+    return SheetAttributeTooltip(companion, attribute, true);
+}
+
+int32_t CBattleCompanionWindow::GetEquipSlotOfRow(int32_t row)
+{
+    if (row < 0 || row >= static_cast<int32_t>(std::size(kCompanionSlotOfRow)))
+        return kCompanionNoSlot;
+    return kCompanionSlotOfRow[row];
+}
+
+int32_t CBattleCompanionWindow::GetRowOfEquipSlot(int32_t slot)
+{
+    for (int32_t row = 0; row < static_cast<int32_t>(std::size(kCompanionSlotOfRow)); ++row)
+    {
+        if (kCompanionSlotOfRow[row] == slot)
+            return row;
+    }
+    return -1;
 }

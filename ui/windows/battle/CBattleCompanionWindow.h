@@ -1,36 +1,71 @@
 #pragma once
 // The companion's sheet (window 26): attributes, equipment places and the skills learned while open.
+#include "foundation/A2Map.h"
 #include "foundation/C2String.h"
 #include "foundation/CEventHandler.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
 
+class CHero;
+
 class CBattleCompanionWindow : public C2Window, public CEventHandler
 {
 public:
+    // The attributes: 0 body, 1 dexterity, 2 willpower, 3 luck.
+    enum EHeroStat : int32_t
+    {
+        STAT_BODY = 0,
+        STAT_DEXTERITY = 1,
+        STAT_WILLPOWER = 2,
+        STAT_LUCK = 3,
+    };
+
     CBattleCompanionWindow(C2UI* manager, uint32_t windowId);
     ~CBattleCompanionWindow() override;
 
     void OnReset() override;
     bool OnEscape() override;
     void ApplyTexts() override;
+    // Takes the companion; disables the window while it is missing or away. Always opens.
     bool CanShow(bool modal) override;
     void OnShow() override;
     void OnHide() override;
 
+    // Optionally forgets the recorded changes, enables the window again once
+    // the companion is back, then UpdateValues.
     virtual void Refresh(bool clearChanges);
+    // Fills the sheet from the companion; the layouts supply it.
     virtual void UpdateValues();
 
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
-    // Built with the window; declared for the code that calls them.
+    // Spends the companion's free points (amount > 0) or takes points back;
+    // false when nothing changed.
     bool AddAttributePoints(int32_t attribute, int32_t amount);
-    bool CanUndoSkill(uint32_t skillId);
+    // Whether a level of the skill was learned since the window opened.
+    bool HasLearnedInWindow(uint32_t skillId);
     void Close();
+    void RefreshAndClose();
+    void RefreshAfterUndo();
     C2String GetAttributeText(int32_t attribute);
     C2String GetAttributeTooltip(int32_t attribute);
+    // Rows 0-5 are the equipment slots 0, 1, 3, 4, 10, 11; another row gives 12 (no slot).
     static int32_t GetEquipSlotOfRow(int32_t row);
+    // The row of an equipment slot; -1 for a slot without one.
     static int32_t GetRowOfEquipSlot(int32_t slot);
     void UndoAttributeChanges();
+
+    // Read access for the layouts and the tests.
+    CHero* GetCompanion() const { return companion; }
+    int32_t GetTab() const { return tab; }
+    const A2Map<EHeroStat, int32_t>& GetAttributeChanges() const { return attributeChanges; }
+
+protected:
+    CHero* companion = nullptr; // not owned; taken when the window is about to show
+    int32_t tab = 0;
+    // Net points added per attribute since the window opened; no entry of 0.
+    A2Map<EHeroStat, int32_t> attributeChanges;
+    // Levels learned per skill id while open; the layouts fill and empty it.
+    A2Map<uint32_t, int32_t> skillLevelsLearned;
 };

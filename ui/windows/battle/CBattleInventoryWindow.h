@@ -1,9 +1,12 @@
 #pragma once
 // The inventory (window 19): the hero shown, kept current by its game events, and the common opening and closing.
+#include "foundation/C2Rect.h"
 #include "foundation/CEventHandler.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
+
+class CHero;
 
 class CBattleInventoryWindow : public C2Window, public CEventHandler
 {
@@ -17,11 +20,28 @@ public:
     void OnShow() override;
     void OnHide() override;
 
+    // Fills every element from the stored hero; called only with a hero.
     virtual void Refill();
+    // Cancels a drag in progress; reset is true from OnReset.
     virtual void CancelDrag(bool reset);
 
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
-    // Built with the window; declared for the code that calls them.
+    // Takes the local hero again and refills when there is one.
     void Refresh();
+
+    CHero* GetHero() const { return hero; }
+    // Whether opening asks for the equip hint: a new-marked item worn or in
+    // the bag, and the player does not let the game equip for them.
+    bool WantsEquipTutorial() const;
+
+protected:
+    CHero* hero = nullptr; // not owned; the local hero, never a remote player's
 };
+
+// The source rectangle of frame state index in the frame strip texture
+// (15 x 15 cells); two frame kinds of size 1 keep their second group in
+// other columns.
+C2Rect* GetCellFrameRect(C2Rect* out, int32_t frameKind, int32_t size, int32_t index);
+// The frame of an equipment slot: slots 2 and 8 use kind 2, slots 3, 10 and 11 kind 1, the rest the plain strip.
+C2Rect* GetSlotFrameRect(C2Rect* out, int32_t equipSlot, int32_t index);

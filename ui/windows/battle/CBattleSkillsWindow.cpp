@@ -44,3 +44,9 @@ void CBattleSkillsWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleSkillsWindow::OnEvent");
 }
+
+// Asked by the skill tooltip; the skills window's own issue fills it.
+bool CBattleSkillsWindow::CanUnlearn(uint32_t, int32_t)
+{
+    GameUnbuilt("CBattleSkillsWindow::CanUnlearn");
+}
