@@ -215,8 +215,8 @@ void CScriptingModule::ApplyScriptRecords(const A2Array<C2ScriptData>& records, 
     A2Array<C2String> unusedNames;
     A2Array<int32_t>& types = unitTypes != nullptr ? *unitTypes : unusedTypes;
     A2Array<C2String>& names = effectNames != nullptr ? *effectNames : unusedNames;
-    // By index: a script's LoadState may not touch the list, but the records
-    // are read from outside and stay as they are.
+    // A record whose name is no string id, or whose type has no class, is
+    // skipped: records come from saves and from other machines.
     for (int32_t i = 0; i < records.GetCount(); ++i)
     {
         const C2ScriptData& record = records[i];
