@@ -132,6 +132,8 @@ public:
 
     void SetMaskTexture(const char16_t* path);
     void SetPlainMode(bool plain) { m_bPlainMode = plain; }
+    // The share of the wipe set last (property 178), for the HUD tests.
+    float GetMaskStart() const { return m_fMaskStart; }
 
 private:
     float m_fMaskStart = 0.0f;
@@ -150,6 +152,8 @@ public:
     bool DrawContent() override;
 
     void SetTexture(const char16_t* path);
+    // The fill ratio last set (property 160).
+    float GetFillRatio() const { return m_fFillRatio; }
 
     // Set by window code right after construction.
     bool bSinglePass = false;

@@ -5,6 +5,7 @@
 #include "ui/windows/WindowFactory.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 #include "ui/windows/battle/CBattleLowerRightWindow.h"
+#include "ui/windows/battle/CBattleMainWindow.h"
 #include "ui/windows/battle/CBattleMsgBoxWindow.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/gamepad/CBattleInventoryWindow_XBOX.h"
@@ -148,9 +149,11 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             int32_t layer = 1;
             ui.GetHandlerState(window, enabled, visible, layer, modal);
             // The main menu opens itself as the last step of its construction,
-            // and so does the lower-right HUD panel.
+            // and so does the lower-right HUD panel; the HUD root opens as
+            // the first step of its own.
             if (dynamic_cast<C2MenuMainWindow*>(window) != nullptr ||
-                dynamic_cast<CBattleLowerRightWindow*>(window) != nullptr)
+                dynamic_cast<CBattleLowerRightWindow*>(window) != nullptr ||
+                dynamic_cast<CBattleMainWindow*>(window) != nullptr)
             {
                 EXPECT_TRUE(enabled);
                 EXPECT_TRUE(visible);
@@ -166,11 +169,11 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             EXPECT_EQ(window->GetLayerValue(), 0u);
             EXPECT_FALSE(window->IsModal());
         }
-        // Only the openings of those windows and of the lower-left panel were
-        // announced; the menu's window 6, made later under the panel's id,
+        // Only the openings of those windows (the HUD root first) and of the
+        // lower-left panel were announced; the menu's window 6, made later under the panel's id,
         // closes the panel on its way in.
         const std::vector<uint32_t> expectedShown =
-            gamepad ? std::vector<uint32_t>{6, 4} : std::vector<uint32_t>{6, 8, 4};
+            gamepad ? std::vector<uint32_t>{4, 6, 4} : std::vector<uint32_t>{4, 6, 8, 4};
         EXPECT_EQ(shown, expectedShown);
         EXPECT_EQ(closed, std::vector<uint32_t>{6});
     }

@@ -305,6 +305,8 @@ public:
     void SetRage(int32_t value);
     // Kind 22 the health potion, 23 the mana potion.
     bool IsPotionReady(int32_t kind) const;
+    // Seconds left of the potion cooldown: index 0 health, 1 mana (the HUD shows them).
+    float GetPotionCooldown(int32_t index) const { return index == 0 || index == 1 ? m_PotionCooldown[index] : 0.0f; }
     void PickUpNearbyLoot();
 
     // Item modifiers and skill action levels.

@@ -22,7 +22,23 @@ public:
 
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
-    // Built with the window; declared for the code that calls them.
-    void StartFirstSpin();
-    void StartSecondSpin();
+    // Start an animation with the gear sound; nothing while it runs.
+    void StartPotionAnimation();
+    void StartLevelUpAnimation();
+
+    bool IsPotionAnimationRunning() const { return m_bPotionAnimationRunning; }
+    bool IsLevelUpAnimationRunning() const { return m_bLevelUpAnimationRunning; }
+    float GetPotionAnimationTime() const { return m_fPotionAnimationTime; }
+    float GetLevelUpAnimationTime() const { return m_fLevelUpAnimationTime; }
+
+protected:
+    // The milliseconds since the previous call; the unsigned difference keeps a
+    // wrap of the millisecond counter small.
+    float TakeElapsedMs();
+
+    bool m_bPotionAnimationRunning = false;
+    bool m_bLevelUpAnimationRunning = false;
+    float m_fPotionAnimationTime = 0.0f;
+    float m_fLevelUpAnimationTime = 0.0f;
+    uint32_t m_nLastUpdateTime = 0;
 };
