@@ -17,6 +17,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/PasswordExchange.h"
 #include "gamecontrol/QuestMessageHandlers.h"
+#include "gamecontrol/ScriptMessageHandlers.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
@@ -92,6 +93,7 @@ void CClientGameControl::RegisterMessageRows()
     RegisterHeroClientMessageRows(m_MessageTable);
     RegisterConversationClientMessageRows(m_MessageTable);
     RegisterQuestClientMessageRows(m_MessageTable);
+    RegisterScriptClientMessageRows(m_MessageTable);
     // Mirrored effects are keyed under the realm master's id, so they never
     // meet this machine's own instances with the same numbers.
     m_MessageTable.Set(EGCM_PLAY_EFFECT, ClientTable::kArchivePayload, kFromServerOrMaster,

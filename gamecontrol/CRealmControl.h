@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class C2Archive;
+class C2ScriptData;
 class CClientGameControl;
 class CLootObject;
 class CMagicDummy;
@@ -87,6 +88,9 @@ public:
     int32_t GetMagicDummyCount() const { return m_MagicDummies.GetCount(); }
     // Sends the map's state to the server before this machine leaves it.
     void SendMapDataSaved();
+    // The running and finished scripts as records, for the realm state that
+    // goes to a new realm master.
+    void CaptureScriptStates(A2Array<C2ScriptData>& records);
     // Announces a dropped loot object to its owner, or to all users when it belongs to everybody.
     void SendAddLoot(CLootObject* loot);
     // The replication of the realm's state (game, small and realm slices,

@@ -7,6 +7,7 @@
 #include "gamecontrol/ConversationMessageHandlers.h"
 #include "gamecontrol/HeroMessageHandlers.h"
 #include "gamecontrol/ProfileMessageHandlers.h"
+#include "gamecontrol/ScriptMessageHandlers.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -103,6 +104,7 @@ void CRealmControl::RegisterHandlers()
     RegisterProfileMessageRows(m_MessageTable);
     RegisterHeroMessageRows(m_MessageTable);
     RegisterConversationMessageRows(m_MessageTable);
+    RegisterScriptMessageRows(m_MessageTable);
 }
 
 void CRealmControl::AddEnteringUser(uint32_t userId, const C2String& entryName, const D3DXVECTOR2& entryPoint)

@@ -61,3 +61,7 @@ inline constexpr E2Event E2EVENT_WINDOW_OPENED = static_cast<E2Event>(52);
 inline constexpr E2Event E2EVENT_VIDEO_FINISHED = static_cast<E2Event>(53);
 inline constexpr E2Event E2EVENT_TUTORIAL_SHOWN = static_cast<E2Event>(54);
 inline constexpr E2Event E2EVENT_TUTORIAL_CLOSED = static_cast<E2Event>(55); // closed or completed
+// A soldier entered or left a map trigger (parameter: the HashName of the
+// trigger's name; pointer: the trigger).
+inline constexpr E2Event E2EVENT_TRIGGER_ENTERED = static_cast<E2Event>(56);
+inline constexpr E2Event E2EVENT_TRIGGER_LEFT = static_cast<E2Event>(57);

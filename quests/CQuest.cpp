@@ -343,6 +343,13 @@ void CQuest::Fail()
     SetStage(kFailedStage, false);
 }
 
+void CQuest::Complete()
+{
+    const A2Array<int32_t> ids = GetStageIds();
+    if (!ids.IsEmpty())
+        SetStage(ids[ids.GetCount() - 1], false);
+}
+
 void CQuest::SetState(int32_t state)
 {
     if (state == m_state)

@@ -48,6 +48,8 @@ public:
     // --- Running ---
     void SetStage(int32_t stage, bool catchUp);
     void Fail();
+    // Moves the quest to its last stage, the one that completes it.
+    void Complete();
     void SetState(int32_t state);
     void OnQuestEvent(int32_t type, int32_t firstParameter, int32_t secondParameter);
     void SetVariable(const C2String& name, int32_t value, bool add);

@@ -151,7 +151,7 @@ uint32_t CSentenceManager::StartSentenceBySpeakerName(uint32_t heroId, const C2S
         CGLBattleCore* battle = CMainCore::FindBattleCore();
         hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
     }
-    CSoldier* unit = nullptr;
+    CUnitActor* unit = nullptr; // a named speaker may be a unit actor or a critter
     if (speakerName.EqualsNoCase(u"ZK"))
         unit = hero;
     else if (speakerName.EqualsNoCase(u"Viraveze"))

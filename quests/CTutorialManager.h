@@ -1,16 +1,42 @@
 #pragma once
 // The tutorial popups of a battle: which one the player sees, and when. The
-// battle core owns it; its queue, its window and the shown list join with
-// the tutorials.
+// battle core owns it. Tutorials are offered only to a player alone in a game
+// hosted here, only while the settings allow them, and each at most once.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
+#include "quests/CTutorialItem.h"
+
 #include <cstdint>
 
 class CTutorialManager
 {
 public:
-    // Shows the tutorial of the type now or queues it.
+    // The types run from 1 to kTypeCount; 0 is none.
+    static constexpr int32_t kTypeCount = 39;
+
+    // Nothing is pending until Reset (or a saved list) fills the entries.
+    CTutorialManager() = default;
+
+    // Every type pending again, none shown.
+    void Reset();
+    // Shows the tutorial of the type now or queues it while another is shown.
     void Show(int32_t type);
-    // Marks the tutorial of the type as done: it is not shown again.
+    // Puts the type's popup on screen when its setting is on and the window is there.
+    void ShowNow(int32_t type);
+    // Marks the tutorial of the type as done when it is the one shown.
     void Complete(int32_t type);
-    // Whether the type is still in the tutorial map.
-    bool IsKnownType(int32_t type);
+    // Whether tutorials are switched on and the type still has an entry.
+    bool IsKnownType(int32_t type) const;
+    // Whether tutorials are switched on and a tutorial waits in the queue.
+    bool HasQueued() const;
+    // Whether any tutorial is still pending.
+    bool HasEntries() const { return !m_Pending.IsEmpty(); }
+
+    int32_t GetShown() const { return m_nShown; }
+    const A2Array<int32_t>& GetQueue() const { return m_Queue; }
+
+private:
+    int32_t m_nShown = 0;
+    A2Map<int32_t, CTutorialItem> m_Pending;
+    A2Array<int32_t> m_Queue;
 };

@@ -247,6 +247,8 @@ public:
     C2RandomGenerator* GetRandomGenerator() const { return m_pRandom; }
     // Puts another generator in place; the core owns it and deletes the one it had.
     void SetRandomGenerator(C2RandomGenerator* generator);
+    // The scripts of a level under test; the core owns the module and deletes the one it had.
+    void SetScriptingModule(CScriptingModule* module);
     // Test seams like the generator's: the core owns what it is given and
     // deletes what it had.
     void SetEntityManager(CEntityManager* manager);

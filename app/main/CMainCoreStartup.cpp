@@ -327,6 +327,7 @@ void CMainCore::Shutdown()
     Destroy(m_pEnchantments);
     Destroy(m_pTrapProperties);
     Destroy(m_pScriptingModule);
+    ClearScriptNameMap();
     Destroy(m_pQuadNet);
     Destroy(m_pLevelProperties);
     Destroy(m_pProfile);
@@ -453,6 +454,11 @@ void CMainCore::SetBattleCore(CGLBattleCore* battle)
 void CMainCore::SetRandomGenerator(C2RandomGenerator* generator)
 {
     Replace(m_pRandom, generator);
+}
+
+void CMainCore::SetScriptingModule(CScriptingModule* module)
+{
+    Replace(m_pScriptingModule, module);
 }
 
 void CMainCore::SetMagicPool(CMagicPool* pool)

@@ -13,6 +13,7 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "quests/CConversationRunner.h"
 #include "quests/CSentenceManager.h"
+#include "quests/CTutorialManager.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "units/battleworld/CWorld.h"
 #include "render/device/MainCoreReplies.h"
@@ -25,8 +26,8 @@ constexpr int32_t kLevelCamera = 12;
 } // namespace
 
 // The battle services (deeds, banters, tutorials) join with their
-// subsystems; until then their pointers stay null, and so construction
-// creates none and destruction deletes none.
+// subsystems; until then their pointers stay null and construction creates
+// none. A tutorial manager put in place is the core's to delete.
 CGLBattleCore::CGLBattleCore()
 {
     for (int32_t flag = 0; flag < BATTLE_INFO_FLAG_COUNT; ++flag)
@@ -49,6 +50,8 @@ CGLBattleCore::~CGLBattleCore()
     // services that the rest of the clear-out still holds.
     delete m_Conversations;
     m_Conversations = nullptr;
+    delete m_Tutorial;
+    m_Tutorial = nullptr;
     delete m_GameObjects;
     m_GameObjects = nullptr;
     delete m_MapData;

@@ -472,6 +472,8 @@ public:
     // Recently sighted (or appeared) soldiers and the milliseconds before they are forgotten.
     void SetSightTime(uint32_t soldierId, float ms) { m_SightTimes.Set(soldierId, ms); }
     const A2Map<uint32_t, float>& GetSightTimes() const { return m_SightTimes; }
+    // The next frame refreshes the seen soldiers (a unit just turned hostile).
+    void RefreshSightNow() { m_SightTimer = 0.0f; }
     // The soldiers seen by the users' heroes (or appeared) in the last second.
     A2Array<uint32_t> GetIdMapKeys() const;
     // The frame's passes over every unit: sight every 500 ms, the removal of

@@ -7,6 +7,7 @@
 #include "app/core/CoreCommandTypes.h"
 #include "app/core/S2GUIRenderData.h"
 #include "app/main/CGraphicsCoreThread.h"
+#include "app/core/LoadingScreenState.h"
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
 #include "cameras/CCameraManager.h"
@@ -234,7 +235,9 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
         if (core != nullptr && core->GetProfile() != nullptr)
             core->GetProfile()->Update(step);
         UpdateAllComponents(step);
-        if (m_PauseCount <= 0 && core != nullptr && core->GetScriptingModule() != nullptr)
+        // Scripts wait for the loading screen to go, so that nothing of theirs plays unseen.
+        if (m_PauseCount <= 0 && !g_bLoadingScreenShown.load() && core != nullptr &&
+            core->GetScriptingModule() != nullptr)
             core->GetScriptingModule()->Update(kScriptsPerFrame);
         CSoldier* controlled = ControlledSoldier();
         if (controlled != nullptr && !controlled->HasSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE) && m_CinematicCount < 1)

@@ -27,6 +27,8 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "render/device/RenderCoreCommands.h"
 #include "render/environment/WeatherTypeKeywords.h"
+#include "scripts/framework/CScriptBase.h"
+#include "scripts/framework/CScriptingModule.h"
 #include "skills/CActiveSpellsManager.h"
 #include "skills/CMagicPool.h"
 #include "units/actors/CUnitActor.h"
@@ -94,6 +96,30 @@ void CGLBattleCore::SelectHalcyrCamera()
         CCameraManager::GetInstance()->SetCameraType(CCameraHalcyr::kType);
 }
 
+namespace
+{
+// The level's scripts, before its assets load so that their preloads count:
+// the scripts already made, the battle start, the map's own list, the siege
+// of a map with siege waves, then the map's saved records.
+void LevelLoadScripts(const C2MapData& map, A2Array<int32_t>& unitTypes, A2Array<C2String>& effectNames)
+{
+    CMainCore* core = CMainCore::FindInstance();
+    CScriptingModule* scripts = core != nullptr ? core->GetScriptingModule() : nullptr;
+    if (scripts == nullptr)
+        return;
+    const A2Array<CScriptBase*>& running = scripts->GetRunningScripts();
+    for (int32_t i = 0; i < running.GetCount(); ++i)
+        running[i]->CollectPreloads(unitTypes, effectNames);
+    scripts->CreateScript(SCRIPTTYPE_BATTLESTART);
+    for (const C2String& name : map.scripts)
+        if (CScriptBase* script = scripts->CreateScriptByName(name))
+            script->CollectPreloads(unitTypes, effectNames);
+    if (!map.SiegeWave.IsEmpty())
+        scripts->CreateScript(SCRIPTTYPE_BATTLE_SIEGE);
+    scripts->ApplyScriptRecords(map.scriptdata, EScriptRecordApply::LevelLoad, &unitTypes, &effectNames);
+}
+} // namespace
+
 // Services that have not joined the battle yet are named where their step
 // runs: the profile's level hooks, scripts, random encounters, sound tables
 // and the skills' assets.
@@ -155,6 +181,7 @@ void CGLBattleCore::LoadLevel()
     }
     if (m_GameObjects != nullptr)
         m_GameObjects->PreloadLootAssets(unitTypes, effectNames);
+    LevelLoadScripts(*m_MapData, unitTypes, effectNames);
     unitTypes.SortUnique();
     PreloadUnitAssets(unitTypes, effectNames);
     if (m_World != nullptr)

@@ -12,6 +12,7 @@
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/SAmbientSound.h"
+#include "scripts/framework/CScriptingModule.h"
 #include "units/hero/CHero.h"
 
 namespace
@@ -135,11 +136,15 @@ void CGLBattleCore::PlayLevelMusic()
     CAudioManager* audio = Audio();
     if (C2ConstArray::GetInt(ConstId::IS_GC_BUILD) != 0 || audio == nullptr || m_MapData == nullptr)
         return;
-    // A bossfight's music list (the profile's bossfight manager) and a running
-    // script's list come before the map's once those services exist; neither
-    // exists yet, so the map's list is the only one.
+    // A bossfight's music list (the profile's bossfight manager) comes before
+    // the scripts' once that service exists; then the first active script
+    // that wants its own music; else the map's list.
     GameLeastForm("CGLBattleCore::PlayLevelMusic");
-    const A2Array<C2String>& tracks = m_MapData->music;
+    A2Array<C2String> scriptTracks;
+    CMainCore* core = CMainCore::FindInstance();
+    CScriptingModule* scripts = core != nullptr ? core->GetScriptingModule() : nullptr;
+    const bool scripted = scripts != nullptr && scripts->GetMusicOverride(scriptTracks);
+    const A2Array<C2String>& tracks = scripted ? scriptTracks : m_MapData->music;
     if (tracks.IsEmpty())
         return;
     C2RandomGenerator* random = CMainCore::FindInstance()->GetRandomGenerator();

@@ -11,6 +11,7 @@
 #include "foundation/CEventHandler.h"
 #include "foundation/HashName.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
+#include "scripts/framework/CScriptingModule.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
 #include "foundation/C2Rect.h"
@@ -115,8 +116,11 @@ void CGLBattleCore::OnEscape(int32_t)
         SelectHalcyrCamera();
         return;
     }
-    // A running script that takes the escape key (a skippable cutscene) is
-    // asked first once the scripts wire their skip in here.
+    // A running script that takes the escape key skips its cutscene instead
+    // of opening the menu.
+    if (CMainCore* core = CMainCore::FindInstance())
+        if (CScriptingModule* scripts = core->GetScriptingModule(); scripts != nullptr && scripts->SkipCutscene())
+            return;
     CHero* hero = GetLocalHero();
     C2Window* window = FindWindow(hero == nullptr || hero->IsAlive() ? kWindowsMenu : kWindowsRespawn);
     if (window != nullptr && !window->IsVisible())

@@ -17,6 +17,7 @@
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2CharacterData.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifact.h"
 #include "items/CLairTrapGrid.h"
@@ -35,7 +36,7 @@ constexpr E2Event kEventTrophySlotChanged = static_cast<E2Event>(27);
 constexpr E2Event kEventGloryChanged = static_cast<E2Event>(37);
 constexpr E2Event kEventGloryLevelReached = static_cast<E2Event>(38);
 constexpr E2Event kEventInteractionSwitched = static_cast<E2Event>(44);
-constexpr E2Event kEventScriptSoldierCreated = static_cast<E2Event>(47);
+constexpr E2Event kEventScriptSoldierCreated = E2EVENT_SCRIPT_SOLDIER_SPAWNED;
 constexpr int32_t kDeedGoldChanged = 26;
 constexpr int32_t kInkChargeMax = 100;
 

@@ -1,27 +1,58 @@
 #pragma once
-// The base of every script that the scripting module runs.
+// The base of every script that the scripting module runs. Scripts are made
+// only by the module (CScriptingModule::CreateScript and CreateScriptByName),
+// which updates them in turn, suspends those whose side is not hosted here,
+// saves and restores them as C2ScriptData records and deletes them when they
+// finish.
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
+#include "foundation/CEventHandler.h"
+#include "scripts/framework/ScriptTypeIds.h"
 
 #include <cstdint>
 
 class CActor;
+class C2ScriptData;
 class CSoldier;
 
-class CScriptBase
+class CScriptBase : public CEventHandler
 {
 public:
     CScriptBase() = default;
     CScriptBase(const CScriptBase&) = delete;
     CScriptBase& operator=(const CScriptBase&) = delete;
-    virtual ~CScriptBase() = default;
+    ~CScriptBase() override = default;
 
-    // A script that answers true outlives a clear of the module (a core switch).
-    virtual bool KeepAfterFinish() const { return false; }
-
-    // Appends the unit types and files it will need, for its creator to load
-    // before play.
+    // A registered game event.
+    void OnEvent(E2Event /*event*/, uint64_t /*parameter*/, void* /*pointer*/) override {}
+    // Not suspended. It is also the event handler's enabled test, so a
+    // suspended script receives no events.
+    virtual bool IsActive() { return !Suspended; }
+    // One step of the script; false means it finished.
+    virtual bool Update() = 0;
+    virtual ESCRIPTTYPEID GetTypeId() = 0;
+    // Where the script may run: 0 every machine, 1 only on the realm master,
+    // 2 only on the server host.
+    virtual int32_t GetSide() { return 0; }
+    // A script that answers true outlives its finish and a clear of the module.
+    virtual bool KeepAfterFinish() { return false; }
+    // Appends the lower-cased unit type name hashes and the files the script
+    // will need, for its creator to load before play.
     virtual void CollectPreloads(A2Array<int32_t>& /*unitTypes*/, A2Array<C2String>& /*effectNames*/) {}
+    // Restores the script's variables from a saved record.
+    virtual void LoadState(const C2ScriptData& /*data*/) {}
+    // Writes the script's variables; the answer is the record's running flag.
+    virtual bool SaveState(C2ScriptData& /*data*/) { return true; }
+    // Escape while no scripted camera path runs: true consumes the key.
+    virtual bool SkipCutscene() { return false; }
+    // A script message addressed to this script's type id: the whole message
+    // block, 16-bit message id first, and its length in bytes.
+    virtual void OnScriptMessage(const uint8_t* /*block*/, uint32_t /*length*/) {}
+    // The level chooses its next music track: a script that wants its own
+    // appends track names and answers true.
+    virtual bool GetMusicOverride(A2Array<C2String>& /*tracks*/) { return false; }
+
+    bool IsEventEnabled() final { return IsActive(); }
 
     // The text parameters its creator hands it.
     A2Array<C2String> Parameters;
@@ -29,4 +60,19 @@ public:
     CSoldier* Activator = nullptr;
     // The actor whose interaction started it; not owned, not saved.
     CActor* SourceActor = nullptr;
+    // Set by the module while the script's side is not hosted on this machine.
+    bool Suspended = false;
+
+protected:
+    // The key under which scripts save, send and receive their state number.
+    static constexpr const char16_t* kScriptStateKey = u"ScriptState";
+
+    // For the state machines of the script classes: on the realm master of a
+    // realm with two or more users, tells the script's new state to every
+    // other user whose state word has bit 4 set (SCRIPT_MESSAGE, reliable:
+    // type id, "ScriptState", state). Nothing is sent anywhere else.
+    void AnnounceState(int32_t state);
+    // Reads a SCRIPT_MESSAGE block in the layout above: true with the state
+    // when its key is "ScriptState" (any case) and the whole block was read.
+    static bool ReadAnnouncedState(const uint8_t* block, uint32_t length, int32_t& state);
 };

@@ -1,28 +1,43 @@
 #include "scripts/framework/SharedScriptFunctions.h"
 
 #include "ai/CAISquad.h"
+#include "ai/SoldierAIFactory.h"
 #include "app/main/CMainCore.h"
+#include "cameras/CCameraBase.h"
+#include "cameras/CCameraManager.h"
+#include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/CIDHolder.h"
-#include "foundation/GameUnbuilt.h"
+#include "foundation/GetText.h"
+#include "foundation/NamedColors.h"
+#include "foundation/PathUtils.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
+#include "gamecontrol/protocol/GameMessageRecords.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/GameEvents.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "render/deferred/SDynamicPostProcess.h"
+#include "render/device/RenderCoreCommands.h"
 #include "skills/BattleGathering.h"
 #include "units/battleworld/CWorld.h"
 #include "units/components/CComponent.h"
 #include "units/components/CComponent_Loot.h"
+#include "units/critter/CCritter.h"
+#include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
 
 #include <algorithm>
 
@@ -30,6 +45,27 @@ namespace
 {
 // How long a script unit counts as seen, so that the AI near it wakes at once.
 constexpr float kScriptSpawnSightMs = 5000.0f;
+
+// SOLDIER_EVENT sub-events of the script functions.
+constexpr int32_t kScriptEventUnitChangesPlayer = 15;
+constexpr int32_t kScriptEventUnitGetsAI = 16;
+// The AI type that stands for the soldier's own default AI.
+constexpr int32_t kScriptDefaultAIType = 24;
+// The challenge flash: post-process kind, length and weight samples.
+constexpr int32_t kScriptFlashKind = 20;
+constexpr float kScriptFlashDurationMs = 900.0f;
+constexpr uint32_t kScriptFlashSamples = 128;
+// The floating text's colour and look.
+constexpr int32_t kScriptChallengeColour = 128;
+constexpr int32_t kScriptChallengeMotion = 1;
+constexpr float kScriptChallengeScale = 4.0f;
+// Camera kinds: the game's own after a path, and the scripted one.
+constexpr int32_t kScriptCameraGame = 12;
+constexpr int32_t kScriptCameraScripted = 11;
+// Unit ids travel as 16 bits; live ids stay below this.
+constexpr uint32_t kScriptUnitIdLimit = 0x10000;
+
+uint32_t g_nScriptPostProcessId = 0;
 
 uint32_t ScriptLocalPlayerId()
 {
@@ -67,7 +103,205 @@ void ScriptSendSpawnSoldier(CRealmControl& realm, CSoldier& unit, uint32_t prope
     archive.WriteInt32(unit.GetBaseMaxHealth());
     realm.SendArchiveToAllUsers(EGCM_SPAWN_SOLDIER, archive, true, 0, false, 4, 0);
 }
+// SOLDIER_EVENT (587), 20 bytes: the sub-event, the unit id and a second
+// 16-bit value, the rest zero; to the realm's other playing users.
+void ScriptSendSoldierEvent(int32_t subEvent, uint32_t unitId, uint32_t value)
+{
+    CRealmControl* realm = GetSharedRealmControl();
+    if (realm == nullptr || unitId >= kScriptUnitIdLimit)
+        return;
+    CGameMessageRecord<20> record = PackSoldierEventInt(subEvent, static_cast<uint16_t>(unitId),
+                                                        static_cast<uint16_t>(value), 0, 0);
+    realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, 4, 0);
+}
+
+// DELETE_SOLDIERS (606): the 16-bit id list, count first.
+void ScriptSendDeleteSoldier(uint32_t unitId)
+{
+    CRealmControl* realm = GetSharedRealmControl();
+    if (realm == nullptr || unitId >= kScriptUnitIdLimit)
+        return;
+    C2Archive archive;
+    archive.WriteInt32(1);
+    archive.WriteInt16(static_cast<uint16_t>(unitId));
+    realm->SendArchiveToAllUsers(EGCM_DELETE_SOLDIERS, archive, true, 0, false, 4, 0);
+}
+
+template <class TActor> TActor* ScriptFindByLowerName(const A2Map<uint32_t, TActor*>& actors, uint32_t nameHash)
+{
+    for (const auto& entry : actors)
+        if (entry.second != nullptr && entry.second->GetLowerNameHash() == nameHash)
+            return entry.second;
+    return nullptr;
+}
 } // namespace
+
+uint32_t ScriptNameHash(const C2String& name)
+{
+    return HashNameLower(name.GetBuffer());
+}
+
+CPlayer* FindPlayerByNameHash(uint32_t nameHash)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return nullptr;
+    for (const auto& entry : entities->GetPlayers())
+        if (entry.second != nullptr && HashNameLower(entry.second->GetName().GetBuffer()) == nameHash)
+            return entry.second;
+    return nullptr;
+}
+
+CPlayer* FindPlayerByName(const C2String& name)
+{
+    return FindPlayerByNameHash(ScriptNameHash(name));
+}
+
+CSoldier* FindPlayerSoldierByNameHash(uint32_t nameHash)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return nullptr;
+    for (const auto& entry : entities->GetPlayers())
+    {
+        if (entry.second == nullptr)
+            continue;
+        for (CSoldier* soldier : entry.second->GetHeroes())
+            if (soldier != nullptr && soldier->GetLowerNameHash() == nameHash)
+                return soldier;
+    }
+    return nullptr;
+}
+
+CSoldier* FindPlayerSoldierByName(const C2String& name)
+{
+    return FindPlayerSoldierByNameHash(ScriptNameHash(name));
+}
+
+CUnitActor* FindCritterByTypeHash(uint32_t typeHash)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return nullptr;
+    for (const auto& entry : entities->m_Critters)
+    {
+        CCritter* critter = entry.second;
+        if (critter != nullptr && critter->GetUnitProperties() != nullptr &&
+            critter->GetUnitProperties()->namehash == typeHash)
+            return critter;
+    }
+    return nullptr;
+}
+
+CUnitActor* FindCritterByType(const C2String& type)
+{
+    return FindCritterByTypeHash(ScriptNameHash(type));
+}
+
+CUnitActor* FindUnitByNameHash(uint32_t nameHash)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return nullptr;
+    if (CUnitActor* actor = ScriptFindByLowerName(entities->m_UnitActors, nameHash))
+        return actor;
+    if (CUnitActor* critter = FindCritterByTypeHash(nameHash))
+        return critter;
+    return FindPlayerSoldierByNameHash(nameHash);
+}
+
+CUnitActor* FindUnitByName(const C2String& name)
+{
+    return FindUnitByNameHash(ScriptNameHash(name));
+}
+
+CSoldier* FindPlayerUnitByTypeHash(uint32_t typeHash)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return nullptr;
+    for (const auto& entry : entities->GetPlayers())
+    {
+        if (entry.second == nullptr)
+            continue;
+        for (CSoldier* soldier : entry.second->GetHeroes())
+            if (soldier != nullptr && soldier->GetUnitProperties() != nullptr &&
+                soldier->GetUnitProperties()->namehash == typeHash)
+                return soldier;
+    }
+    return nullptr;
+}
+
+CSoldier* FindPlayerUnitByType(const C2String& type)
+{
+    return FindPlayerUnitByTypeHash(ScriptNameHash(type));
+}
+
+CAISquad* FindSquadByNameHash(uint32_t nameHash)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return nullptr;
+    for (const auto& entry : entities->m_Squads)
+        if (entry.second != nullptr && HashNameLower(entry.second->GetName().GetBuffer()) == nameHash)
+            return entry.second;
+    return nullptr;
+}
+
+CAISquad* FindSquadByName(const C2String& name)
+{
+    return FindSquadByNameHash(ScriptNameHash(name));
+}
+
+const C2DummyData* FindMapDummy(const C2String& name)
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    const C2MapData* map = battle != nullptr ? battle->GetMapDescription() : nullptr;
+    if (map == nullptr)
+        return nullptr;
+    const uint32_t nameHash = ScriptNameHash(name);
+    for (const C2DummyData& dummy : map->dummy)
+        if (HashNameLower(dummy.name.GetBuffer()) == nameHash)
+            return &dummy;
+    return nullptr;
+}
+
+bool IsSquadDefeated(CSoldier* soldier)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (soldier == nullptr || soldier->GetSquadId() == 0 || entities == nullptr)
+        return true;
+    CAISquad* squad = entities->GetSquad(static_cast<uint32_t>(soldier->GetSquadId()));
+    if (squad == nullptr)
+        return true;
+    for (const uint32_t memberId : squad->GetMembers())
+    {
+        CSoldier* member = entities->GetSoldier(memberId);
+        if (member != nullptr && member->IsAlive())
+            return false;
+    }
+    return true;
+}
+
+bool IsSquadDefeatedByName(const C2String& name)
+{
+    return IsSquadDefeated(FindPlayerSoldierByName(name));
+}
+
+bool IsAggressiveEnemyNear(CSoldier* unit)
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (unit == nullptr || battle == nullptr || entities == nullptr)
+        return false;
+    for (const auto& entry : battle->GetSightTimes())
+    {
+        CSoldier* seen = entities->GetSoldier(entry.first);
+        if (seen != nullptr && seen->IsAlive() && unit->IsEnemy(seen) && seen->HasSoldierFlag(SOLDIERFLAG_AGGRESSIVE))
+            return true;
+    }
+    return false;
+}
 
 CPlayer* FindOrCreateScriptPlayer(bool hostile)
 {
@@ -175,34 +409,153 @@ CSoldier* SpawnScriptSoldier(uint32_t propertiesId, const C2String& name, const 
     return unit;
 }
 
-// The named unit actors and the critters by type come first once the script
-// framework finds them; until then the players' soldiers alone are searched.
-CSoldier* FindUnitByNameHash(uint32_t nameHash)
+
+void AssignUnitToPlayer(CSoldier* unit, CPlayer* player)
 {
-    GameLeastForm("FindUnitByNameHash");
-    CEntityManager* entities = CMainCore::FindEntityManager();
-    if (entities == nullptr)
-        return nullptr;
-    for (const auto& entry : entities->GetPlayers())
-    {
-        if (entry.second == nullptr)
-            continue;
-        for (CSoldier* soldier : entry.second->GetHeroes())
-        {
-            if (soldier == nullptr)
-                continue;
-            C2String lower = soldier->GetName();
-            lower.MakeLower();
-            if (HashName(lower.GetBuffer(), static_cast<size_t>(lower.GetLength())) == nameHash)
-                return soldier;
-        }
-    }
-    return nullptr;
+    if (unit == nullptr || player == nullptr)
+        return;
+    player->AddHero(unit);
+    ScriptSendSoldierEvent(kScriptEventUnitChangesPlayer, unit->id, player->id);
 }
 
-CSoldier* FindUnitByName(const C2String& name)
+void SetUnitHostility(CSoldier* unit, bool hostile)
 {
-    C2String lower = name;
-    lower.MakeLower();
-    return FindUnitByNameHash(HashName(lower.GetBuffer(), static_cast<size_t>(lower.GetLength())));
+    if (unit == nullptr)
+        return;
+    const uint32_t localId = ScriptLocalPlayerId();
+    if (CPlayer* owner = unit->GetPlayer(); owner != nullptr && owner->id != localId &&
+                                            owner->IsEnemyId(localId) == hostile)
+        return;
+    CPlayer* player = FindOrCreateScriptPlayer(hostile);
+    if (player == nullptr)
+        return;
+    player->AddHero(unit);
+    unit->SetSoldierFlag(SOLDIERFLAG_UNATTACKABLE, !hostile, -1.0f, false);
+    if (hostile)
+    {
+        if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+            battle->RefreshSightNow();
+        unit->SetInteraction(nullptr);
+    }
+    unit->ResetAI();
+    ScriptSendSoldierEvent(kScriptEventUnitChangesPlayer, unit->id, player->id);
+}
+
+void SetSoldierAI(CSoldier* soldier, int32_t aiType)
+{
+    if (soldier == nullptr)
+        return;
+    if (aiType == kScriptDefaultAIType)
+        soldier->ResetAI();
+    else
+        soldier->SetAIController(CreateSoldierAI(soldier, aiType));
+    ScriptSendSoldierEvent(kScriptEventUnitGetsAI, soldier->id, static_cast<uint32_t>(aiType));
+}
+
+CSoldier* SpawnScriptSoldierAtDummy(uint32_t propertiesId, const C2String& name, const C2String& dummyName,
+                                    CPlayer* player, bool findFreeSpot, int32_t squadId, bool appear)
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
+    const C2DummyData* dummy = objects != nullptr ? objects->FindDummy(dummyName) : nullptr;
+    if (dummy == nullptr)
+        return nullptr;
+    return SpawnScriptSoldier(propertiesId, name, dummy->position, dummy->orient, player, findFreeSpot, squadId,
+                              appear);
+}
+
+void RemoveHero(CSoldier* hero)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (hero == nullptr || entities == nullptr)
+        return;
+    const uint32_t unitId = hero->id;
+    entities->DeleteSoldier(hero);
+    ScriptSendDeleteSoldier(unitId);
+}
+
+void DeleteScriptSoldier(uint32_t unitId)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return;
+    entities->DeleteSoldierById(unitId);
+    ScriptSendDeleteSoldier(unitId);
+}
+
+void ShowChallengeCompleted()
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
+    if (hero == nullptr)
+        return;
+    if (CFloatingTextManager* texts = battle->GetFloatingTexts())
+        texts->AddText(static_cast<int32_t>(hero->id), C2String(GetText(u"battle.GUI.ChallengeCompleted")),
+                       GetNamedColor(kScriptChallengeColour), kScriptChallengeMotion, kScriptChallengeScale, -1, 0);
+    PlayChallengeFlash(hero->GetPosition());
+}
+
+void PlayChallengeFlash(const D3DXVECTOR3& position)
+{
+    auto* flash = new SDynamicPostProcess();
+    flash->nId = static_cast<int32_t>(++g_nScriptPostProcessId);
+    flash->nType = kScriptFlashKind;
+    flash->fDuration = kScriptFlashDurationMs;
+    flash->vVector = D3DXVECTOR4(position.x, position.y, position.z, 1.0f);
+    flash->weight.Resize(kScriptFlashSamples);
+    for (uint32_t i = 0; i < flash->weight.count; ++i)
+        flash->weight.samples[i] = static_cast<float>(i) / static_cast<float>(flash->weight.count - 1);
+    auto* command = new CCTID_RC_ShotPostProcess();
+    command->SetPostProcess(flash);
+    CMainCore::PostRenderCommand(command);
+}
+
+bool PlayScriptCameraPath(const C2String& name, bool fullPath)
+{
+    CCameraManager* cameras = CCameraManager::HasInstance() ? CCameraManager::GetInstance() : nullptr;
+    if (name.GetLength() == 0)
+    {
+        if (cameras != nullptr)
+            cameras->SetCameraType(kScriptCameraGame);
+        return true;
+    }
+    C2String file;
+    if (fullPath)
+        file = name;
+    else
+    {
+        // Names reach here from quest-command arguments: one that would leave
+        // the quest folder plays nothing.
+        if (!IsSafeGamePath(name))
+            return false;
+        file = GetBaseDirectory();
+        file += u"Cfg\\Quests\\";
+        file += name;
+        file += u".QZR";
+    }
+    {
+        C2Archive probe;
+        if (!probe.OpenRead(file, true))
+            return false;
+    }
+    if (cameras != nullptr)
+    {
+        cameras->SetCameraType(kScriptCameraScripted);
+        if (CCameraBase* camera = cameras->GetCamera())
+            camera->LoadPaths(file);
+    }
+    return true;
+}
+
+void PlayScriptEffectOnce(const C2String& effectFile, const D3DXVECTOR3& position)
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    if (battle == nullptr)
+        return;
+    const int32_t effect = battle->RequestEffect(effectFile);
+    A2Array<D3DXMATRIX> transforms;
+    D3DXMATRIX at;
+    D3DXMatrixTranslation(&at, position.x, position.y, position.z);
+    transforms.Add(at);
+    CMainCore::PostRenderCommand(new CCTID_RC_AddEffectInstances(effect, 1, A2Array<uint32_t>(), transforms, 0));
 }

@@ -1,20 +1,70 @@
 #pragma once
-// Free functions the scripts share: spawning script units and finding the
-// computer player they belong to. On the realm master the changes are told
-// to the other realm users, and only when the realm has more than one.
+// Free functions the scripts share: finding players, units, critters, squads
+// and map dummies by name; spawning and removing script units; moving units
+// between players; the camera path and the challenge feedback. On the realm
+// master the changes are told to the other realm users, and only when the
+// realm has more than one.
 #include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
 
+class C2DummyData;
+class CAISquad;
 class CPlayer;
 class CSoldier;
+class CUnitActor;
+
+// Names are compared as HashName of the lower-cased text; each finder by text
+// hashes its text this way and calls the finder by hash.
+uint32_t ScriptNameHash(const C2String& name);
+
+// The player whose lower-cased name matches; null when none.
+CPlayer* FindPlayerByNameHash(uint32_t nameHash);
+CPlayer* FindPlayerByName(const C2String& name);
+// The first soldier of any player (player id order, then each player's order)
+// whose lower-cased unit name matches.
+CSoldier* FindPlayerSoldierByNameHash(uint32_t nameHash);
+CSoldier* FindPlayerSoldierByName(const C2String& name);
+// The first critter whose unit type's name hash matches. Critters and
+// plain unit actors are no soldiers here: these finders answer their common
+// base.
+CUnitActor* FindCritterByTypeHash(uint32_t typeHash);
+CUnitActor* FindCritterByType(const C2String& type);
+// The unit actors by lower-cased name first, then the critters by type, then
+// the players' soldiers by name.
+CUnitActor* FindUnitByNameHash(uint32_t nameHash);
+CUnitActor* FindUnitByName(const C2String& name);
+// The first unit of any player whose unit type's lower-cased name matches.
+CSoldier* FindPlayerUnitByTypeHash(uint32_t typeHash);
+CSoldier* FindPlayerUnitByType(const C2String& type);
+// The squad whose lower-cased name matches.
+CAISquad* FindSquadByNameHash(uint32_t nameHash);
+CAISquad* FindSquadByName(const C2String& name);
+// The first named point of the current map whose lower-cased name matches;
+// null when no map is loaded.
+const C2DummyData* FindMapDummy(const C2String& name);
+
+// True for a null soldier, a soldier without squad, or a squad without a
+// living member.
+bool IsSquadDefeated(CSoldier* soldier);
+bool IsSquadDefeatedByName(const C2String& name);
+// Whether a living, aggressive enemy of the unit is among the battle's seen
+// enemies; false for null.
+bool IsAggressiveEnemyNear(CSoldier* unit);
 
 // The first player other than the local one whose enemy test against the
 // local player equals the flag, in id order; else a new computer player (an
 // enemy of the local player both ways when hostile), announced to the server
 // with REQUEST_WORLD_BUFF. Null only without an entity manager.
 CPlayer* FindOrCreateScriptPlayer(bool hostile);
+// Moves the unit to the player; nothing when either is null.
+void AssignUnitToPlayer(CSoldier* unit, CPlayer* player);
+// Gives the unit to a script player of the relation unless its player
+// already is one.
+void SetUnitHostility(CSoldier* unit, bool hostile);
+// AI type 24 is the soldier's own default AI; any other a new AI of the type.
+void SetSoldierAI(CSoldier* soldier, int32_t aiType);
 
 // A new unit of the unit-properties id for the player (null: the hostile
 // script player) at the position, facing the direction; null when the type
@@ -23,9 +73,25 @@ CPlayer* FindOrCreateScriptPlayer(bool hostile);
 CSoldier* SpawnScriptSoldier(uint32_t propertiesId, const C2String& name, const D3DXVECTOR2& position,
                              const D3DXVECTOR2& direction, CPlayer* player, bool findFreeSpot, int32_t squadId,
                              bool appear);
+// The same at the named dummy, facing its orientation; null when the dummy
+// is missing.
+CSoldier* SpawnScriptSoldierAtDummy(uint32_t propertiesId, const C2String& name, const C2String& dummyName,
+                                    CPlayer* player, bool findFreeSpot, int32_t squadId, bool appear);
+// Deletes the unit, telling the other realm users.
+void RemoveHero(CSoldier* hero);
+// Deletes the unit of the id, telling the other realm users.
+void DeleteScriptSoldier(uint32_t unitId);
 
-// The unit whose lower-cased name hashes to the value: the players' soldiers
-// in player id order, each player's units in order; null when none. The
-// finder by text hashes its lower-cased text.
-CSoldier* FindUnitByNameHash(uint32_t nameHash);
-CSoldier* FindUnitByName(const C2String& name);
+// The floating "challenge completed" text over the local hero, and its flash;
+// this machine only.
+void ShowChallengeCompleted();
+void PlayChallengeFlash(const D3DXVECTOR3& position);
+
+// An empty name returns the camera to the game's own; otherwise the scripted
+// camera plays the path file (under "Cfg\Quests\" unless the name is a full
+// path). False, with the camera as it was, when the file does not open.
+bool PlayScriptCameraPath(const C2String& name, bool fullPath);
+
+// Plays one instance of the effect file at the point, on this machine: the
+// battle core loads it on first use.
+void PlayScriptEffectOnce(const C2String& effectFile, const D3DXVECTOR3& position);

@@ -3,6 +3,7 @@
 // late users, the end, and who may steer it.
 #include "quests/CConversationRunner.h"
 
+#include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/HashName.h"

@@ -18,6 +18,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
+#include "quests/CTutorialManager.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIPopup.h"
@@ -68,6 +69,12 @@ public:
         return m_UI;
     }
     void UsePopupForTest(C2UIPopup* popup) { m_Popup = popup; }
+    CTutorialManager* UseTutorialsForTest()
+    {
+        if (m_Tutorial == nullptr)
+            m_Tutorial = new CTutorialManager();
+        return m_Tutorial;
+    }
 };
 } // namespace
 
@@ -403,5 +410,10 @@ int32_t CBattleFixture::RunCursor()
 }
 
 C2UI* CBattleFixture::UseUI() { return static_cast<CFixtureBattleCore*>(m_battle)->UseUIForTest(); }
+
+CTutorialManager* CBattleFixture::UseTutorials()
+{
+    return static_cast<CFixtureBattleCore*>(m_battle)->UseTutorialsForTest();
+}
 
 void CBattleFixture::UsePopup(C2UIPopup* popup) { static_cast<CFixtureBattleCore*>(m_battle)->UsePopupForTest(popup); }

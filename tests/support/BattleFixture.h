@@ -37,6 +37,7 @@ class CMainCore;
 class CPlayer;
 class CRealmControl;
 class CSoldier;
+class CTutorialManager;
 class CWorld;
 
 // Heroes run their frame only while a level is the main core's mode: a test
@@ -178,6 +179,9 @@ public:
     // the battle core), and a label popup that stays the test's (null takes it back).
     C2UI* UseUI();
     void UsePopup(C2UIPopup* popup);
+    // Gives the battle core a tutorial manager (made on first use, owned by
+    // the battle core), with nothing pending.
+    CTutorialManager* UseTutorials();
 
     CMainCore* Core() const { return m_core; }
     CGLBattleCore* Battle() const { return m_battle; }

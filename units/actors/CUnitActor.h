@@ -5,6 +5,7 @@
 // was last drawn with, its permanent effects, service markers and sounds.
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
+#include "foundation/HashName.h"
 #include "gamedata/keywords/SkillEnums.h"
 #include "world/actors/CAnimActor.h"
 
@@ -57,7 +58,14 @@ public:
     uint32_t GetSoundType() const;
     void SetUnitProperties(CUnitProperties* unitProperties) { properties = unitProperties; }
     const C2String& GetName() const { return name; }
-    void SetName(const C2String& text) { name = text; }
+    void SetName(const C2String& text)
+    {
+        name = text;
+        lowerNameHash = HashNameLower(name.GetBuffer());
+    }
+    // HashName of the lower-cased name, kept with the name: scripts look units
+    // up by it across every soldier of the map.
+    uint32_t GetLowerNameHash() const { return lowerNameHash; }
     bool IsPlacedOnGround() const { return placedOnGround; }
     // Whether the unit is drawn; scripts hide units.
     bool IsShown() const { return shown; }
@@ -67,7 +75,8 @@ protected:
     CUnitProperties* properties = nullptr; // not owned; null for a unit made without one
     bool placedOnGround = false;
     bool shown = true;
-    C2String name;
+    C2String name; // set through SetName, which keeps lowerNameHash
+    uint32_t lowerNameHash = 0;
     D3DXMATRIX renderMatrix;
     A2Map<int32_t, uint32_t> serviceMarkers; // preloaded effect index to effect handle
 };

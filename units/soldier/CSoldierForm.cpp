@@ -167,7 +167,7 @@ void CSoldier::Serialize(C2Archive& archive)
     health = loadedHealth;
     alive = loadedAlive;
     command = loadedCommand;
-    name = loadedName;
+    SetName(loadedName);
     // Stored quietly: a loaded flag is only its value, without reactions.
     for (int32_t i = 0; i < kFlagCount; ++i)
         flags[i] = loadedFlags[i];

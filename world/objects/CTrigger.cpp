@@ -5,6 +5,7 @@
 #include "foundation/CEventHandler.h"
 #include "foundation/HashName.h"
 #include "gamedata/map/C2MapObjectData.h"
+#include "gamelogic/GameEvents.h"
 #include "scripts/framework/CScriptTriggerBase.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "units/registry/CEntityManager.h"
@@ -14,8 +15,6 @@
 
 namespace
 {
-constexpr E2Event kTriggerEventEnter = static_cast<E2Event>(56);
-constexpr E2Event kTriggerEventLeave = static_cast<E2Event>(57);
 // A leave runs the scripts at once, all of them.
 constexpr int32_t kTriggerLeaveUpdateCount = 1000;
 constexpr float kTriggerFloatMax = 3.4028235e38f;
@@ -123,7 +122,7 @@ bool CTrigger::Test(CSoldier* soldier, bool silent)
 
 void CTrigger::OnEnter(CSoldier* soldier)
 {
-    CEventHandler::RaiseEvent(kTriggerEventEnter, HashName(m_Name.GetBuffer()), this);
+    CEventHandler::RaiseEvent(E2EVENT_TRIGGER_ENTERED, HashName(m_Name.GetBuffer()), this);
     if (m_EnterScript == kScriptTypeNone)
         return;
     CScriptingModule* scripts = TriggerScripts();
@@ -138,7 +137,7 @@ void CTrigger::OnEnter(CSoldier* soldier)
 
 void CTrigger::OnLeave()
 {
-    CEventHandler::RaiseEvent(kTriggerEventLeave, HashName(m_Name.GetBuffer()), this);
+    CEventHandler::RaiseEvent(E2EVENT_TRIGGER_LEFT, HashName(m_Name.GetBuffer()), this);
     if (m_LeaveScript == kScriptTypeNone)
         return;
     CScriptingModule* scripts = TriggerScripts();

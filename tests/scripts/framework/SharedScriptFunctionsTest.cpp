@@ -1,22 +1,38 @@
 // The script spawn and the script player: what a script unit is made of, on
 // which machine it is announced, and the SPAWN_SOLDIER block it sends.
 #include "ai/CAISquad.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "cameras/CCameraManager.h"
+#include "foundation/BaseDirectory.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/CIDHolder.h"
+#include "foundation/HashName.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamelogic/GameEvents.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "render/deferred/SDynamicPostProcess.h"
+#include "render/device/RenderCoreCommands.h"
 #include "scripts/framework/SharedScriptFunctions.h"
+#include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestUnitTypes.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/map/C2MapObjectData.h"
 #include "units/battleworld/CWorld.h"
+#include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
+#include "units/actors/CUnitActor.h"
 #include "units/soldier/CSoldier.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -259,4 +275,317 @@ TEST(SpawnScriptSoldier, AMissingSquadIsDroppedOnTheMasterAndMadeWithItsIdElsewh
         EXPECT_TRUE(squad->GetMembers().Contains(unit->id));
         EXPECT_NE(map.battle.Entities()->CreateSquad()->id, 40u) << "later squads never take the id again";
     }
+}
+
+TEST(FindUnitByName, AUnitActorComesBeforeAPlayersSoldierOfTheSameName)
+{
+    SScriptMap map(EMachine::Client);
+    CUnitActor* statue = map.battle.Entities()->CreateUnitActor(CTestUnitTypes::Id(u"imp"));
+    ASSERT_NE(statue, nullptr);
+    statue->SetName(C2String(u"Old Miller"));
+    CSoldier* soldier = map.battle.AddSoldier(map.local, D3DXVECTOR3(10.0f, 10.0f, 0.0f));
+    soldier->SetName(C2String(u"OLD MILLER"));
+
+    EXPECT_EQ(FindUnitByName(C2String(u"old miller")), statue);
+    EXPECT_EQ(FindPlayerSoldierByName(C2String(u"Old Miller")), soldier);
+    EXPECT_EQ(FindPlayerSoldierByNameHash(HashName(u"old miller")), soldier) << "the hash of the lower-cased name";
+    EXPECT_EQ(FindUnitByName(C2String(u"Young Miller")), nullptr);
+    map.battle.Entities()->DeleteUnitActor(statue);
+    EXPECT_EQ(FindUnitByName(C2String(u"Old Miller")), soldier);
+}
+
+TEST(FindPlayerSoldierByName, FollowsTheNameThroughEveryChange)
+{
+    SScriptMap map(EMachine::Client);
+    CSoldier* soldier = map.battle.AddSoldier(map.local, D3DXVECTOR3(10.0f, 10.0f, 0.0f));
+    soldier->SetName(C2String(u"Guard"));
+    EXPECT_EQ(FindPlayerSoldierByName(C2String(u"guard")), soldier);
+    soldier->SetName(C2String(u"Captain"));
+    EXPECT_EQ(FindPlayerSoldierByName(C2String(u"guard")), nullptr);
+    EXPECT_EQ(FindPlayerSoldierByName(C2String(u"CAPTAIN")), soldier);
+}
+
+TEST(FindOrCreateScriptPlayer, EveryHostileCallGivesOnePlayerAnnouncedOnce)
+{
+    CRecordingNetwork network;
+    SScriptMap map(EMachine::MasterAlone);
+    map.battle.Control()->SetNetwork(&network);
+    CPlayer* first = FindOrCreateScriptPlayer(true);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(FindOrCreateScriptPlayer(true), first);
+    const std::vector<CRecordingNetwork::SCall> sends = network.CallsOf("Send");
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0].block, (std::vector<uint8_t>{0x2D, 0x02}));
+    map.battle.Control()->SetNetwork(nullptr);
+}
+
+TEST(SetUnitHostility, AUnitAlreadyWithAScriptPlayerOfTheRelationStays)
+{
+    SScriptMap map(EMachine::MasterOfTwo);
+    CPlayer* hostile = FindOrCreateScriptPlayer(true);
+    CSoldier* unit = map.battle.AddSoldier(hostile, D3DXVECTOR3(10.0f, 10.0f, 0.0f));
+    map.battle.TakeSent();
+    SetUnitHostility(unit, true);
+    EXPECT_EQ(unit->GetPlayer(), hostile);
+    EXPECT_TRUE(map.battle.TakeSent().empty());
+
+    SetUnitHostility(unit, false);
+    CPlayer* friendly = unit->GetPlayer();
+    ASSERT_NE(friendly, nullptr);
+    EXPECT_NE(friendly, hostile);
+    EXPECT_NE(friendly, map.local);
+    EXPECT_FALSE(friendly->IsEnemyId(map.local->id));
+    EXPECT_TRUE(unit->HasSoldierFlag(SOLDIERFLAG_UNATTACKABLE));
+    const std::vector<CBattleFixture::SSentBlock> sent = map.battle.TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Id(), EGCM_SOLDIER_EVENT);
+
+    SetUnitHostility(unit, true);
+    EXPECT_EQ(unit->GetPlayer(), hostile);
+    EXPECT_FALSE(unit->HasSoldierFlag(SOLDIERFLAG_UNATTACKABLE));
+}
+
+TEST(SetUnitHostility, ALocalUnitLeavesTheLocalPlayer)
+{
+    SScriptMap map(EMachine::Client);
+    CSoldier* unit = map.battle.AddSoldier(map.local, D3DXVECTOR3(10.0f, 10.0f, 0.0f));
+    SetUnitHostility(unit, false);
+    ASSERT_NE(unit->GetPlayer(), nullptr);
+    EXPECT_NE(unit->GetPlayer(), map.local) << "the local player is no script player";
+}
+
+// The announcements, byte by byte, on a master of two; nothing on a master
+// alone. Unit 70, player 3.
+TEST(SharedScriptAnnouncements, BlocksOfTheUnitChanges)
+{
+    struct Case
+    {
+        const char* name;
+        void (*call)(CSoldier* unit, CPlayer* player);
+        std::vector<uint8_t> block;
+    };
+    const Case cases[] = {
+        {"AssignUnitToPlayer", [](CSoldier* unit, CPlayer* player) { AssignUnitToPlayer(unit, player); },
+         {0x4B, 0x02, 0x00, 0x00, 0x0F, 0x00, 0x00, 0x00, 0x46, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+          0x00, 0x00}},
+        {"SetSoldierAI 24", [](CSoldier* unit, CPlayer*) { SetSoldierAI(unit, 24); },
+         {0x4B, 0x02, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x46, 0x00, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+          0x00, 0x00}},
+        {"RemoveHero", [](CSoldier* unit, CPlayer*) { RemoveHero(unit); },
+         {0x5E, 0x02, 0x01, 0x00, 0x00, 0x00, 0x46, 0x00}},
+        {"DeleteScriptSoldier", [](CSoldier* unit, CPlayer*) { DeleteScriptSoldier(unit->id); },
+         {0x5E, 0x02, 0x01, 0x00, 0x00, 0x00, 0x46, 0x00}},
+    };
+    for (const Case& row : cases)
+        for (const EMachine machine : {EMachine::MasterOfTwo, EMachine::MasterAlone})
+        {
+            SScriptMap map(machine);
+            CIDHolder::IdCounters().Set(EID_PLAYER, 3);
+            CPlayer* player = map.battle.AddPlayer(true);
+            ASSERT_EQ(player->id, 3u);
+            CIDHolder::IdCounters().Set(EID_SOLDIER, 70);
+            CSoldier* unit = map.battle.AddSoldier(map.local, D3DXVECTOR3(10.0f, 10.0f, 0.0f));
+            ASSERT_EQ(unit->id, 70u);
+            map.battle.TakeSent();
+            row.call(unit, player);
+            const std::vector<CBattleFixture::SSentBlock> sent = map.battle.TakeSent();
+            if (machine == EMachine::MasterAlone)
+            {
+                EXPECT_TRUE(sent.empty()) << row.name;
+                continue;
+            }
+            ASSERT_EQ(sent.size(), 1u) << row.name;
+            EXPECT_TRUE(sent[0].reliable) << row.name;
+            EXPECT_EQ(sent[0].bytes, row.block) << row.name;
+        }
+}
+
+TEST(SharedScriptAnnouncements, RemovalDeletesTheUnit)
+{
+    SScriptMap map(EMachine::Client);
+    CSoldier* first = map.battle.AddSoldier(map.local, D3DXVECTOR3(10.0f, 10.0f, 0.0f));
+    CSoldier* second = map.battle.AddSoldier(map.local, D3DXVECTOR3(30.0f, 10.0f, 0.0f));
+    const uint32_t firstId = first->id;
+    const uint32_t secondId = second->id;
+    RemoveHero(first);
+    DeleteScriptSoldier(secondId);
+    RemoveHero(nullptr);
+    EXPECT_EQ(map.battle.Entities()->GetSoldier(firstId), nullptr);
+    EXPECT_EQ(map.battle.Entities()->GetSoldier(secondId), nullptr);
+    EXPECT_TRUE(map.local->GetHeroes().IsEmpty());
+}
+
+TEST(IsSquadDefeated, NoSquadOrNoLivingMember)
+{
+    SScriptMap map(EMachine::Client);
+    EXPECT_TRUE(IsSquadDefeated(nullptr));
+    CSoldier* loner = map.battle.AddSoldier(map.local, D3DXVECTOR3(10.0f, 10.0f, 0.0f));
+    EXPECT_TRUE(IsSquadDefeated(loner));
+
+    CSoldier* a = SpawnScriptSoldier(CTestUnitTypes::Id(u"impai"), C2String(u"Scout"), D3DXVECTOR2(100.0f, 100.0f),
+                                     D3DXVECTOR2(1.0f, 0.0f), map.local, false, 40, false);
+    CSoldier* b = SpawnScriptSoldier(CTestUnitTypes::Id(u"impai"), C2String(), D3DXVECTOR2(150.0f, 100.0f),
+                                     D3DXVECTOR2(1.0f, 0.0f), map.local, false, 40, false);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->GetSquadId(), 40);
+    EXPECT_FALSE(IsSquadDefeated(a));
+    EXPECT_FALSE(IsSquadDefeatedByName(C2String(u"scout")));
+    a->Die(nullptr, 0);
+    EXPECT_FALSE(IsSquadDefeated(b)) << "one member lives";
+    b->Die(nullptr, 0);
+    EXPECT_TRUE(IsSquadDefeated(b));
+    EXPECT_TRUE(IsSquadDefeatedByName(C2String(u"nobody")));
+}
+
+TEST(PlayScriptCameraPath, AnEmptyNameReturnsTheGameCameraAMissingFileChangesNothing)
+{
+    SScriptMap map(EMachine::Client);
+    CCameraManager* cameras = CCameraManager::GetInstance();
+    cameras->SetCameraType(2);
+    EXPECT_FALSE(PlayScriptCameraPath(C2String(u"NoSuchPath"), false));
+    EXPECT_FALSE(PlayScriptCameraPath(C2String(u"Cfg\\Quests\\NoSuchPath.QZR"), true));
+    EXPECT_EQ(cameras->GetCameraType(), 2);
+    EXPECT_TRUE(PlayScriptCameraPath(C2String(), false));
+    EXPECT_EQ(cameras->GetCameraType(), 12);
+    CCameraManager::DestroyInstance();
+}
+
+TEST(FindMapDummy, TheFirstOfTheNameIgnoringCase)
+{
+    SScriptMap map(EMachine::Client);
+    EXPECT_EQ(FindMapDummy(C2String(u"Well")), nullptr) << "no map";
+    C2MapData description;
+    for (const char16_t* name : {u"Gate", u"WELL", u"well"})
+    {
+        C2DummyData dummy;
+        dummy.name = C2String(name);
+        dummy.position = D3DXVECTOR2(static_cast<float>(description.dummy.GetCount()), 0.0f);
+        description.dummy.Add(dummy);
+    }
+    map.battle.Battle()->SetMapDescription(&description);
+    const C2DummyData* found = FindMapDummy(C2String(u"Well"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->position.x, 1.0f);
+    EXPECT_EQ(FindMapDummy(C2String(u"Tower")), nullptr);
+
+    CSoldier* unit = SpawnScriptSoldierAtDummy(CTestUnitTypes::Id(u"imp"), C2String(), C2String(u"gate"), map.local,
+                                               false, 0, false);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetPosition().x, 0.0f);
+    EXPECT_EQ(SpawnScriptSoldierAtDummy(CTestUnitTypes::Id(u"imp"), C2String(), C2String(u"Tower"), map.local, false,
+                                        0, false),
+              nullptr);
+}
+
+TEST(SharedScriptFinders, PlayersUnitTypesAndSquadsByNameIgnoringCase)
+{
+    SScriptMap map(EMachine::Client);
+    map.local->SetName(C2String(u"Miller"));
+    CSoldier* imp = SpawnScriptSoldier(CTestUnitTypes::Id(u"impai"), C2String(u"Sweep"), D3DXVECTOR2(100.0f, 100.0f),
+                                       D3DXVECTOR2(1.0f, 0.0f), map.local, false, 7, false);
+    ASSERT_NE(imp, nullptr);
+    CAISquad* squad = map.battle.Entities()->GetSquad(7);
+    ASSERT_NE(squad, nullptr);
+    squad->SetName(C2String(u"Night_Watch"));
+
+    EXPECT_EQ(FindPlayerByName(C2String(u"MILLER")), map.local);
+    EXPECT_EQ(FindPlayerByName(C2String(u"Baker")), nullptr);
+    EXPECT_EQ(FindPlayerUnitByType(C2String(u"ImpAI")), imp) << "by the type's name, not the unit's";
+    EXPECT_EQ(FindPlayerUnitByType(C2String(u"Sweep")), nullptr);
+    EXPECT_EQ(FindSquadByName(C2String(u"night_watch")), squad);
+    EXPECT_EQ(FindSquadByName(C2String(u"Day_Watch")), nullptr);
+    EXPECT_EQ(FindCritterByType(C2String(u"impai")), nullptr) << "a soldier is no critter";
+    EXPECT_EQ(FindUnitByName(C2String(u"sweep")), imp);
+}
+
+TEST(PlayScriptCameraPath, AQuestPathFileSwitchesToTheScriptedCamera)
+{
+    SScriptMap map(EMachine::Client);
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "script_camera_paths";
+    std::filesystem::create_directories(root / "Cfg" / "Quests");
+    std::ofstream(root / "Cfg" / "Quests" / "Gate_Tour.QZR", std::ios::binary) << "path";
+    const std::string rootText = root.string() + "/";
+    const C2String savedBase = GetBaseDirectory();
+    GetBaseDirectory() = C2String(std::u16string(rootText.begin(), rootText.end()).c_str());
+
+    CCameraManager* cameras = CCameraManager::GetInstance();
+    cameras->SetCameraType(2);
+    EXPECT_FALSE(PlayScriptCameraPath(C2String(u"..\\\\..\\\\Gate_Tour"), false)) << "out of the quest folder";
+    EXPECT_EQ(cameras->GetCameraType(), 2);
+    EXPECT_TRUE(PlayScriptCameraPath(C2String(u"gate_tour"), false));
+    EXPECT_EQ(cameras->GetCameraType(), 11);
+    CCameraManager::DestroyInstance();
+    GetBaseDirectory() = savedBase;
+    std::filesystem::remove_all(root);
+}
+
+TEST(IsAggressiveEnemyNear, ALivingAggressiveEnemyAmongTheSeen)
+{
+    SScriptMap map(EMachine::Client);
+    CPlayer* foe = map.battle.AddPlayer(true);
+    CBattleFixture::MakeEnemies(map.local, foe);
+    CSoldier* guard = map.battle.AddSoldier(map.local, D3DXVECTOR3(10.0f, 10.0f, 0.0f));
+    CSoldier* raider = map.battle.AddSoldier(foe, D3DXVECTOR3(60.0f, 10.0f, 0.0f));
+    CSoldier* friendFlagged = map.battle.AddSoldier(map.local, D3DXVECTOR3(90.0f, 10.0f, 0.0f));
+    friendFlagged->SetSoldierFlag(SOLDIERFLAG_AGGRESSIVE, true, -1.0f, true);
+    map.battle.Battle()->SetSightTime(friendFlagged->id, 1000.0f);
+
+    EXPECT_FALSE(IsAggressiveEnemyNear(nullptr));
+    EXPECT_FALSE(IsAggressiveEnemyNear(guard)) << "the raider is not seen";
+    map.battle.Battle()->SetSightTime(raider->id, 1000.0f);
+    EXPECT_FALSE(IsAggressiveEnemyNear(guard)) << "seen, not aggressive";
+    raider->SetSoldierFlag(SOLDIERFLAG_AGGRESSIVE, true, -1.0f, true);
+    EXPECT_TRUE(IsAggressiveEnemyNear(guard));
+    raider->Die(nullptr, 0);
+    EXPECT_FALSE(IsAggressiveEnemyNear(guard)) << "dead";
+}
+
+TEST(PlayChallengeFlash, ARisingFlashAtThePoint)
+{
+    SScriptMap map(EMachine::Client);
+    CBattleFixture::DiscardRenderCommands();
+    PlayChallengeFlash(D3DXVECTOR3(1.0f, 2.0f, 3.0f));
+    PlayChallengeFlash(D3DXVECTOR3(1.0f, 2.0f, 3.0f));
+    std::vector<int32_t> ids;
+    for (const auto& command : CBattleFixture::TakeRenderCommands())
+    {
+        auto* shot = dynamic_cast<CCTID_RC_ShotPostProcess*>(command.get());
+        ASSERT_NE(shot, nullptr);
+        std::unique_ptr<SDynamicPostProcess> flash(shot->TakePostProcess());
+        ASSERT_NE(flash, nullptr);
+        EXPECT_EQ(flash->nType, 20);
+        EXPECT_EQ(flash->fDuration, 900.0f);
+        EXPECT_EQ(flash->vVector, D3DXVECTOR4(1.0f, 2.0f, 3.0f, 1.0f));
+        ASSERT_EQ(flash->weight.count, 128u);
+        EXPECT_EQ(flash->weight.samples[0], 0.0f);
+        EXPECT_EQ(flash->weight.samples[127], 1.0f);
+        EXPECT_FLOAT_EQ(flash->weight.samples[64], 64.0f / 127.0f);
+        ids.push_back(flash->nId);
+    }
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[1], ids[0] + 1) << "the next post-process id each time";
+}
+
+TEST(ShowChallengeCompleted, ATextOverTheLocalHeroAndAFlash)
+{
+    SScriptMap map(EMachine::MasterOfTwo);
+    CFloatingTextManager* texts = map.battle.Battle()->GetFloatingTexts();
+    ASSERT_NE(texts, nullptr);
+    CBattleFixture::DiscardRenderCommands();
+    ShowChallengeCompleted();
+    EXPECT_EQ(texts->GetTexts().GetCount(), 0) << "no local hero";
+    EXPECT_TRUE(CBattleFixture::TakeRenderCommands().empty());
+
+    CHero* hero = map.battle.AddHero(map.local, D3DXVECTOR3(40.0f, 50.0f, 0.0f));
+    map.battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
+    map.battle.TakeSent();
+    ShowChallengeCompleted();
+    ASSERT_EQ(texts->GetTexts().GetCount(), 1);
+    EXPECT_EQ(texts->GetTexts()[0].MotionType, 1);
+    EXPECT_EQ(texts->GetTexts()[0].Scale, 4.0f);
+    EXPECT_TRUE(map.battle.TakeSent().empty()) << "this machine only";
+    const auto commands = CBattleFixture::TakeRenderCommands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_NE(dynamic_cast<CCTID_RC_ShotPostProcess*>(commands[0].get()), nullptr);
 }

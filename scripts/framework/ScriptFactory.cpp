@@ -1,0 +1,68 @@
+#include "scripts/framework/ScriptFactory.h"
+
+#include "scripts/chapters/CScriptBattleStart.h"
+#include "scripts/chapters/CScriptMoveAndDestroySoldier.h"
+#include "scripts/chapters/CScriptTeleportPlayers.h"
+#include "scripts/chapters/CScript_Chapter_Change.h"
+#include "scripts/chapters/CScript_Tutorial_Starting.h"
+#include "scripts/framework/CScriptBase.h"
+#include "scripts/framework/CScriptTriggerAddStoryData.h"
+#include "scripts/framework/CScriptTriggerChangeMap.h"
+#include "scripts/framework/CScriptTriggerHorde.h"
+#include "scripts/framework/CScriptTriggerSpawn.h"
+#include "scripts/framework/CScriptTriggerTeleport.h"
+#include "scripts/framework/CScriptTriggerTrap.h"
+#include "scripts/framework/ScriptTypeIds.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+struct SScriptFactoryRow
+{
+    int32_t typeId;
+    CScriptBase* (*create)();
+};
+
+template <class SCRIPT> CScriptBase* ScriptFactoryMake()
+{
+    return new SCRIPT();
+}
+
+// One row per script class, in ascending type id order; an id without a row
+// names no class yet.
+constexpr SScriptFactoryRow kScriptFactoryRows[] = {
+    {SCRIPTTYPE_CAMPAIGN_TELEPORT_PLAYERS, &ScriptFactoryMake<CScriptTeleportPlayers>},
+    {SCRIPTTYPE_CAMPAIGN_MOVE_AND_DESTROY_SOLDIERS, &ScriptFactoryMake<CScriptMoveAndDestroySoldier>},
+    {SCRIPTTYPE_CAMPAIGN_CHAPTER_CHANGE, &ScriptFactoryMake<CScript_Chapter_Change>},
+    {SCRIPTTYPE_TUTORIAL_STARTING, &ScriptFactoryMake<CScript_Tutorial_Starting>},
+    {SCRIPTTYPE_BATTLESTART, &ScriptFactoryMake<CScriptBattleStart>},
+    {SCRIPTTYPE_TRIGGER_SPAWN, &ScriptFactoryMake<CScriptTriggerSpawn>},
+    {SCRIPTTYPE_TRIGGER_TELEPORT, &ScriptFactoryMake<CScriptTriggerTeleport>},
+    {SCRIPTTYPE_TRIGGER_TRAP, &ScriptFactoryMake<CScriptTriggerTrap>},
+    {SCRIPTTYPE_TRIGGER_CHANGE_MAP, &ScriptFactoryMake<CScriptTriggerChangeMap>},
+    {SCRIPTTYPE_TRIGGER_HORDE, &ScriptFactoryMake<CScriptTriggerHorde>},
+    {SCRIPTTYPE_TRIGGER_ADD_STORY_DATA, &ScriptFactoryMake<CScriptTriggerAddStoryData>},
+};
+
+ScriptFactoryTestHook g_scriptFactoryTestHook = nullptr;
+} // namespace
+
+CScriptBase* CreateScriptOfType(int32_t typeId)
+{
+    if (g_scriptFactoryTestHook != nullptr)
+        if (CScriptBase* script = g_scriptFactoryTestHook(typeId))
+            return script;
+    const SScriptFactoryRow* end = std::end(kScriptFactoryRows);
+    const SScriptFactoryRow* row = std::lower_bound(std::begin(kScriptFactoryRows), end, typeId,
+                                                    [](const SScriptFactoryRow& r, int32_t v) { return r.typeId < v; });
+    if (row == end || row->typeId != typeId || row->create == nullptr)
+        return nullptr;
+    return row->create();
+}
+
+void SetScriptFactoryTestHook(ScriptFactoryTestHook hook)
+{
+    g_scriptFactoryTestHook = hook;
+}
