@@ -54,7 +54,11 @@ void BM_ScriptingModuleUpdate64(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptingModuleUpdate64);
 
-void BM_PlainVirtualUpdate64(benchmark::State& state)
+// The compiler sees the bench script's class here and would call its Update
+// directly after a guess of the type; the module, in another file, makes the
+// virtual call, and so must the reference.
+__attribute__((optimize("no-devirtualize", "no-devirtualize-speculatively"))) void
+BM_PlainVirtualUpdate64(benchmark::State& state)
 {
     std::vector<std::unique_ptr<CScriptBase>> scripts;
     for (int32_t i = 0; i < kBenchScripts; ++i)

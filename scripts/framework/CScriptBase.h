@@ -63,6 +63,12 @@ public:
     // Set by the module while the script's side is not hosted on this machine.
     bool Suspended = false;
 
+private:
+    friend class CScriptingModule;
+    // GetSide, asked once when the module creates the script: a class's side
+    // never changes, and the module's turn comes every frame.
+    int32_t m_nSide = 0;
+
 protected:
     // The key under which scripts save, send and receive their state number.
     static constexpr const char16_t* kScriptStateKey = u"ScriptState";

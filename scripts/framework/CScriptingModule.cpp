@@ -35,6 +35,7 @@ CScriptBase* CScriptingModule::CreateScript(int32_t typeId)
     CScriptBase* script = CreateScriptOfType(typeId);
     if (script == nullptr)
         return nullptr;
+    script->m_nSide = script->GetSide();
     m_running.Add(script);
     const int32_t finished = m_finished.Find(typeId);
     if (finished >= 0)
@@ -100,14 +101,15 @@ void CScriptingModule::Update(int32_t count)
             m_nCursor = 0;
         CScriptBase* script = m_running[m_nCursor];
         --k;
-        const int32_t side = script->GetSide();
+        const int32_t side = script->m_nSide;
         if ((side == 2 && !serverHost) || (side == 1 && !realmMaster))
         {
             script->Suspended = true;
         }
         else
         {
-            script->Suspended = false;
+            if (script->Suspended)
+                script->Suspended = false;
             if (!script->Update())
             {
                 // Taken out by pointer: scripts made or removed during the
