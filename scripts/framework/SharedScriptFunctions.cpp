@@ -166,9 +166,11 @@ CSoldier* FindPlayerSoldierByNameHash(uint32_t nameHash)
     {
         if (entry.second == nullptr)
             continue;
-        for (CSoldier* soldier : entry.second->GetHeroes())
-            if (soldier != nullptr && soldier->GetLowerNameHash() == nameHash)
-                return soldier;
+        const A2Array<uint32_t>& hashes = entry.second->GetHeroNameHashes();
+        const A2Array<CSoldier*>& soldiers = entry.second->GetHeroes();
+        for (int32_t i = 0; i < hashes.GetCount(); ++i)
+            if (hashes[i] == nameHash && soldiers[i] != nullptr)
+                return soldiers[i];
     }
     return nullptr;
 }

@@ -62,7 +62,11 @@ public:
     {
         name = text;
         lowerNameHash = HashNameLower(name.GetBuffer());
+        ++s_nNameRevision;
     }
+    // Moves with every unit's change of name, for lists of name hashes kept
+    // apart from the units.
+    static uint64_t GetNameRevision() { return s_nNameRevision; }
     // HashName of the lower-cased name, kept with the name: scripts look units
     // up by it across every soldier of the map.
     uint32_t GetLowerNameHash() const { return lowerNameHash; }
@@ -77,6 +81,7 @@ protected:
     bool shown = true;
     C2String name; // set through SetName, which keeps lowerNameHash
     uint32_t lowerNameHash = 0;
+    inline static uint64_t s_nNameRevision = 0;
     D3DXMATRIX renderMatrix;
     A2Map<int32_t, uint32_t> serviceMarkers; // preloaded effect index to effect handle
 };

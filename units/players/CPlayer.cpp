@@ -222,6 +222,21 @@ void CPlayer::AddHero(CSoldier* unit)
     heroesRevision = NextHeroesRevision();
 }
 
+const A2Array<uint32_t>& CPlayer::GetHeroNameHashes() const
+{
+    const uint64_t names = CUnitActor::GetNameRevision();
+    if (heroNameHashesRevision != heroesRevision || heroNameHashesNames != names ||
+        heroNameHashes.GetCount() != heroes.GetCount())
+    {
+        heroNameHashes.Clear();
+        for (const CSoldier* soldier : heroes)
+            heroNameHashes.Add(soldier != nullptr ? soldier->GetLowerNameHash() : 0u);
+        heroNameHashesRevision = heroesRevision;
+        heroNameHashesNames = names;
+    }
+    return heroNameHashes;
+}
+
 void CPlayer::RemoveHero(CSoldier* unit)
 {
     if (unit == nullptr)

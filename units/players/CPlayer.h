@@ -59,6 +59,10 @@ public:
     // another player, before or after) share one: a copy of the list taken at
     // a revision still matches it while the revision is the same.
     uint64_t GetHeroesRevision() const { return heroesRevision; }
+    // The lower-cased name hash of each soldier of GetHeroes, in the same
+    // order (0 for an empty entry): scripts search every player's soldiers by
+    // name, and a packed list spares them a visit to each soldier.
+    const A2Array<uint32_t>& GetHeroNameHashes() const;
 
 protected:
     static uint64_t NextHeroesRevision();
@@ -66,6 +70,10 @@ protected:
     C2String name;
     A2Array<CSoldier*> heroes; // not owned
     uint64_t heroesRevision = NextHeroesRevision();
+    // Rebuilt when the list or any unit's name changed since.
+    mutable A2Array<uint32_t> heroNameHashes;
+    mutable uint64_t heroNameHashesRevision = 0;
+    mutable uint64_t heroNameHashesNames = 0;
     A2Array<uint32_t> enemyPlayerIds;
     bool aiControlled = false;
     uint32_t colour = 0xff000000;

@@ -303,6 +303,13 @@ TEST(FindPlayerSoldierByName, FollowsTheNameThroughEveryChange)
     soldier->SetName(C2String(u"Captain"));
     EXPECT_EQ(FindPlayerSoldierByName(C2String(u"guard")), nullptr);
     EXPECT_EQ(FindPlayerSoldierByName(C2String(u"CAPTAIN")), soldier);
+    CSoldier* second = map.battle.AddSoldier(map.local, D3DXVECTOR3(40.0f, 10.0f, 0.0f));
+    second->SetName(C2String(u"Scout"));
+    EXPECT_EQ(FindPlayerSoldierByName(C2String(u"scout")), second) << "a soldier joining the list";
+    map.local->RemoveHero(soldier);
+    EXPECT_EQ(FindPlayerSoldierByName(C2String(u"captain")), nullptr) << "a soldier leaving the list";
+    EXPECT_EQ(FindPlayerSoldierByName(C2String(u"scout")), second);
+    map.local->AddHero(soldier);
 }
 
 TEST(FindOrCreateScriptPlayer, EveryHostileCallGivesOnePlayerAnnouncedOnce)
