@@ -114,6 +114,14 @@ void C2UIHandler::TakeLastClick(uint32_t& elementId, int32_t& value)
 // ---------------------------------------------------------------------------
 // Elements.
 
+C2UIElement* C2UIHandler::ElementAt(uint32_t controlIndex) const
+{
+    if (m_pManager == nullptr)
+        return nullptr;
+    const uint32_t id = m_pManager->GetElementId(MakeControlKey(m_nWindowId, controlIndex));
+    return id == kNoElementId ? nullptr : m_Elements.FindValue(id);
+}
+
 void C2UIHandler::RemoveElement(uint32_t controlKey)
 {
     if (m_pManager == nullptr)

@@ -54,6 +54,8 @@ public:
     // Lets go of every element of a window that is leaving the manager.
     void DropReferencesToWindow(const C2UIHandler* gone);
     C2UIElement* FindElement(uint32_t elementId) const { return m_Elements.FindValue(elementId); }
+    // The element of this window under a control index; null when none.
+    C2UIElement* ElementAt(uint32_t controlIndex) const;
     void BindPostHandler(EUIMsgType type, C2FunctorPostHF* functor);
     void BindPreHandler(EUIMsgType type, C2FunctorPreHF* functor);
     bool DispatchToHandlers(uint32_t elementId, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);

@@ -148,14 +148,6 @@ bool CBattleLowerLeftWindow::OnEscape()
     return false;
 }
 
-C2UIElement* CBattleLowerLeftWindow::ElementAt(uint32_t index) const
-{
-    C2UI* manager = GetManager();
-    if (manager == nullptr)
-        return nullptr;
-    const uint32_t id = manager->GetElementId(MakeControlKey(GetWindowId(), index));
-    return id == kNoElementId ? nullptr : FindElement(id);
-}
 
 void CBattleLowerLeftWindow::SetShown(uint32_t index, bool shown)
 {

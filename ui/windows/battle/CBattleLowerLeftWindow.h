@@ -41,7 +41,6 @@ public:
     float GetLayoutY() const { return m_LayoutPos[1]; }
 
 private:
-    C2UIElement* ElementAt(uint32_t index) const;
     void SetShown(uint32_t index, bool shown);
 
     int32_t m_nSlideState = kSlideOpen;

@@ -261,14 +261,6 @@ bool CBattleLowerRightWindow::OnEscape()
     return false;
 }
 
-C2UIElement* CBattleLowerRightWindow::ElementAt(uint32_t index) const
-{
-    C2UI* manager = GetManager();
-    if (manager == nullptr)
-        return nullptr;
-    const uint32_t id = manager->GetElementId(MakeControlKey(GetWindowId(), index));
-    return id == kNoElementId ? nullptr : FindElement(id);
-}
 
 void CBattleLowerRightWindow::SetShown(uint32_t index, bool shown)
 {

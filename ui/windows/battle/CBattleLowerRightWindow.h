@@ -52,7 +52,6 @@ public:
     bool HasInventoryMarker() const { return m_bInventoryMarker; }
 
 private:
-    C2UIElement* ElementAt(uint32_t index) const;
     void SetShown(uint32_t index, bool shown);
     // Sets the marker unless the window is open; a window that does not exist sets none.
     void SetMarkerUnlessOpen(bool& marker, uint32_t windowId);

@@ -278,18 +278,10 @@ bool CBattlePropertyPopup::IsWindowOpen(uint32_t windowId) const
     return window != nullptr && window->IsVisible();
 }
 
-C2UIElement* CBattlePropertyPopup::FindElementByIndex(uint32_t index) const
-{
-    C2UI* manager = GetManager();
-    if (manager == nullptr)
-        return nullptr;
-    const uint32_t id = manager->GetElementId(MakeControlKey(GetWindowId(), index));
-    return id == kNoElementId ? nullptr : FindElement(id);
-}
 
 void CBattlePropertyPopup::SetShown(uint32_t index, bool shown)
 {
-    C2UIElement* element = FindElementByIndex(index);
+    C2UIElement* element = ElementAt(index);
     if (element != nullptr && element->IsVisible() != shown)
         element->SetProperty(UIProp::Visible, 0.0f, nullptr, shown ? 1 : 0);
 }
@@ -302,13 +294,13 @@ void CBattlePropertyPopup::HideRange(uint32_t first, uint32_t last)
 
 void CBattlePropertyPopup::SetTextOf(uint32_t index, const C2String& text)
 {
-    if (C2UIElement* element = FindElementByIndex(index))
+    if (C2UIElement* element = ElementAt(index))
         element->SetProperty(UIProp::Text, 0.0f, text.GetBuffer() != nullptr ? text.GetBuffer() : u"", 0);
 }
 
 int32_t CBattlePropertyPopup::PlaceAt(uint32_t index, int32_t x, int32_t y)
 {
-    C2UIElement* element = FindElementByIndex(index);
+    C2UIElement* element = ElementAt(index);
     if (element == nullptr)
         return y;
     const C2Rect& rect = element->GetLayoutRect();
@@ -585,7 +577,7 @@ int32_t CBattlePropertyPopup::PlacePriceBlock(int32_t height, bool unidentified)
         if (state != nullptr && price > state->gold)
             colour = GetNamedColor(kPopupTooExpensiveColour);
     }
-    if (C2UIElement* value = FindElementByIndex(81))
+    if (C2UIElement* value = ElementAt(81))
         value->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
     return unidentified ? height : height + kPopupRowHeight;
 }
@@ -621,14 +613,14 @@ void CBattlePropertyPopup::ShowArtifact(CHero* newOwner, CArtifact* newArtifact,
     const C2Point origin(cellsX == 2 ? 19 : 42, 57);
     const C2Rect iconRect(origin.x, origin.y, origin.x + 45 * cellsX, origin.y + 45 * cellsY);
     const C2String background = artifact->GetIconBackground(owner);
-    if (C2UIElement* element = FindElementByIndex(18))
+    if (C2UIElement* element = ElementAt(18))
     {
         element->SetRect(iconRect);
         if (background.GetLength() != 0)
             element->SetImage((background + u"_idle.tga").GetBuffer(), false);
     }
     SetShown(18, background.GetLength() != 0);
-    if (C2UIElement* element = FindElementByIndex(17))
+    if (C2UIElement* element = ElementAt(17))
     {
         element->SetRect(C2Rect(iconRect.left - 5, iconRect.top - 5, iconRect.right + 5, iconRect.bottom + 5));
         element->SetImage(
@@ -636,7 +628,7 @@ void CBattlePropertyPopup::ShowArtifact(CHero* newOwner, CArtifact* newArtifact,
             false);
         SetShown(17, true);
     }
-    if (C2UIElement* element = FindElementByIndex(19))
+    if (C2UIElement* element = ElementAt(19))
     {
         element->SetRect(iconRect);
         // The artifact source keys its icons by the hash of the file stem.
@@ -663,7 +655,7 @@ void CBattlePropertyPopup::ShowArtifact(CHero* newOwner, CArtifact* newArtifact,
         const std::pair<uint32_t, int32_t> bars[] = {{20u, value}, {21u, total}};
         for (const auto& [index, amount] : bars)
         {
-            C2UIElement* bar = FindElementByIndex(index);
+            C2UIElement* bar = ElementAt(index);
             if (bar == nullptr || amount < 1)
                 continue;
             bar->SetRect(barRect);
@@ -708,7 +700,7 @@ void CBattlePropertyPopup::ShowArtifact(CHero* newOwner, CArtifact* newArtifact,
         const C2String description = artifact->BuildTooltip(viewer, kPopupDescriptionText, nullptr);
         if (description.GetLength() != 0)
         {
-            auto* box = dynamic_cast<C2UITextBox*>(FindElementByIndex(16));
+            auto* box = dynamic_cast<C2UITextBox*>(ElementAt(16));
             if (box != nullptr)
             {
                 box->SetRect(C2Rect(120, mainBottom + 10, 296, mainBottom + 10 + 600));
@@ -787,7 +779,7 @@ void CBattlePropertyPopup::ShowArtifact(CHero* newOwner, CArtifact* newArtifact,
     }
 
     const int32_t total = m_MouseLines.IsEmpty() ? height : height + 20;
-    if (auto* body = dynamic_cast<C2UIImage*>(FindElementByIndex(1)))
+    if (auto* body = dynamic_cast<C2UIImage*>(ElementAt(1)))
     {
         m_fBodyScale = static_cast<float>(total - 25) / 1043.0f;
         body->SetScale(1.0f, m_fBodyScale);

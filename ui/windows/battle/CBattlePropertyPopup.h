@@ -60,7 +60,6 @@ private:
     void BuildMouseLines();
     void AddMouseLine(const char16_t* mouseKey, const char16_t* actionKey);
     bool IsWindowOpen(uint32_t windowId) const;
-    C2UIElement* FindElementByIndex(uint32_t index) const;
     // Shows the element of the index at (x, y) keeping its size; returns its bottom.
     int32_t PlaceAt(uint32_t index, int32_t x, int32_t y);
     void SetShown(uint32_t index, bool shown);

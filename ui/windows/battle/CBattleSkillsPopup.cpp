@@ -196,14 +196,6 @@ void CBattleSkillsPopup::ApplyTexts()
     SetTextOf(kSkillsPopupNextHeading, C2String(GetText(u"Skills.Common.NextLevel")));
 }
 
-C2UIElement* CBattleSkillsPopup::ElementAt(uint32_t index) const
-{
-    C2UI* manager = GetManager();
-    if (manager == nullptr)
-        return nullptr;
-    const uint32_t id = manager->GetElementId(MakeControlKey(GetWindowId(), index));
-    return id == kNoElementId ? nullptr : FindElement(id);
-}
 
 void CBattleSkillsPopup::SetShown(uint32_t index, bool shown)
 {

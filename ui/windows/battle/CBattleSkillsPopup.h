@@ -60,7 +60,6 @@ public:
     int32_t GetHeight() const { return m_nHeight; }
 
 private:
-    C2UIElement* ElementAt(uint32_t index) const;
     void SetShown(uint32_t index, bool shown);
     void SetTextOf(uint32_t index, const C2String& text);
     // Shows the element at (x, y) with the height; returns its bottom.

@@ -890,11 +890,7 @@ void C2MenuMainWindow::PlayInterfaceSound(int32_t id) const
 
 C2UIElement* C2MenuMainWindow::Control(uint32_t index) const
 {
-    C2UI* ui = GetManager();
-    if (ui == nullptr)
-        return nullptr;
-    const uint32_t id = ui->GetElementId(MakeControlKey(GetWindowId(), index));
-    return id == kNoElementId ? nullptr : FindElement(id);
+    return ElementAt(index);
 }
 
 void C2MenuMainWindow::ShowControl(uint32_t index, bool visible)
