@@ -1,7 +1,6 @@
 #include "ui/windows/battle/CBattleCharacterSheetWindow.h"
 
 #include "app/main/CMainCore.h"
-#include "audio/CAudioManager.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2IntOps.h"
@@ -9,6 +8,7 @@
 #include "profile/CBadassManager.h"
 #include "profile/character/CCharacterProfile.h"
 #include "quests/CTutorialManager.h"
+#include "ui/UISounds.h"
 #include "ui/windows/battle/CBattleLowerRightWindow.h"
 #include "ui/windows/battle/SheetAttributes.h"
 #include "units/hero/CHero.h"
@@ -36,12 +36,6 @@ CTutorialManager* CharSheetTutorials()
     return battle != nullptr ? battle->GetTutorialManager() : nullptr;
 }
 
-void CharSheetPlaySound(int32_t id)
-{
-    CMainCore* core = CMainCore::FindInstance();
-    if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
-        audio->PlayPreloadedSound(id);
-}
 
 int32_t CharSheetPointCost()
 {
@@ -87,7 +81,7 @@ void CBattleCharacterSheetWindow::OnShow()
         if (hero != nullptr && hero->GetLevel() > 1)
             tutorials->Show(kCharSheetTutorialAbilityPoints);
     }
-    CharSheetPlaySound(kCharSheetOpenCloseSound);
+    PlayInterfaceSound(kCharSheetOpenCloseSound);
     CGLBattleCore* battle = CharSheetBattle();
     if (auto* panel = dynamic_cast<CBattleLowerRightWindow*>(
             battle != nullptr ? battle->FindWindow(kCharSheetLowerRightWindow) : nullptr))
@@ -103,7 +97,7 @@ void CBattleCharacterSheetWindow::OnHide()
     else
         UndoAttributeChanges();
     hero = nullptr;
-    CharSheetPlaySound(kCharSheetOpenCloseSound);
+    PlayInterfaceSound(kCharSheetOpenCloseSound);
     resetMode = false;
 }
 
@@ -156,7 +150,7 @@ bool CBattleCharacterSheetWindow::AddAttributePoints(int32_t attribute, int32_t 
     entry = c2int::Add(entry, amount);
     if (entry == 0)
         changes.Erase(stat);
-    CharSheetPlaySound(kCharSheetPointSound);
+    PlayInterfaceSound(kCharSheetPointSound);
     if (CTutorialManager* tutorials = CharSheetTutorials())
         tutorials->Complete(kCharSheetTutorialAbilityPoints);
     Refresh(false);
@@ -245,7 +239,7 @@ void CBattleCharacterSheetWindow::TogglePanel(bool first)
     if (toggled)
         other = false;
     Refresh(false);
-    CharSheetPlaySound(kCharSheetOpenCloseSound);
+    PlayInterfaceSound(kCharSheetOpenCloseSound);
 }
 
 void CBattleCharacterSheetWindow::Close()

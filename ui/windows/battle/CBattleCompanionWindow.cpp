@@ -1,11 +1,11 @@
 #include "ui/windows/battle/CBattleCompanionWindow.h"
 
 #include "app/main/CMainCore.h"
-#include "audio/CAudioManager.h"
 #include "foundation/C2IntOps.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "quests/CTutorialManager.h"
 #include "ui/C2UI.h"
+#include "ui/UISounds.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/battle/SheetAttributes.h"
 #include "units/companion/CCompanion.h"
@@ -41,12 +41,6 @@ CTutorialManager* CompanionTutorials()
     return battle != nullptr ? battle->GetTutorialManager() : nullptr;
 }
 
-void CompanionPlaySound(int32_t id)
-{
-    CMainCore* core = CMainCore::FindInstance();
-    if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
-        audio->PlayPreloadedSound(id);
-}
 
 // Present and not away on an errand.
 bool CompanionAtHand(CHero* companion)
@@ -103,7 +97,7 @@ void CBattleCompanionWindow::OnShow()
             tutorials->Show(kCompanionTutorialSkillPoints);
         }
     }
-    CompanionPlaySound(kCompanionOpenCloseSound);
+    PlayInterfaceSound(kCompanionOpenCloseSound);
 }
 
 void CBattleCompanionWindow::OnHide()
@@ -111,7 +105,7 @@ void CBattleCompanionWindow::OnHide()
     // The companion's spending is kept on close; there is no reset cost here.
     attributeChanges.Clear();
     companion = nullptr;
-    CompanionPlaySound(kCompanionOpenCloseSound);
+    PlayInterfaceSound(kCompanionOpenCloseSound);
     CMainCore* core = CMainCore::FindInstance();
     C2UI* ui = core != nullptr ? core->GetActiveUI() : nullptr;
     if (ui == nullptr)
@@ -178,7 +172,7 @@ bool CBattleCompanionWindow::AddAttributePoints(int32_t attribute, int32_t amoun
     entry = c2int::Add(entry, amount);
     if (entry == 0)
         attributeChanges.Erase(stat);
-    CompanionPlaySound(kCompanionPointSound);
+    PlayInterfaceSound(kCompanionPointSound);
     if (CTutorialManager* tutorials = CompanionTutorials())
         tutorials->Complete(kCompanionTutorialAbilityPoints);
     Refresh(false);

@@ -1,7 +1,6 @@
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 
 #include "app/main/CMainCore.h"
-#include "audio/CAudioManager.h"
 #include "foundation/C2IntOps.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CInventory.h"
@@ -9,6 +8,7 @@
 #include "profile/options/C2Options.h"
 #include "quests/CTutorialManager.h"
 #include "ui/C2UI.h"
+#include "ui/UISounds.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "units/hero/CHero.h"
 
@@ -38,12 +38,6 @@ CTutorialManager* InventoryTutorials()
     return battle != nullptr ? battle->GetTutorialManager() : nullptr;
 }
 
-void InventoryPlaySound(int32_t id)
-{
-    CMainCore* core = CMainCore::FindInstance();
-    if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
-        audio->PlayPreloadedSound(id);
-}
 } // namespace
 
 CBattleInventoryWindow::CBattleInventoryWindow(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId)
@@ -100,13 +94,13 @@ void CBattleInventoryWindow::OnShow()
         if (WantsEquipTutorial())
             tutorials->Show(kInventoryTutorialEquipItem);
     }
-    InventoryPlaySound(kInventoryOpenCloseSound);
+    PlayInterfaceSound(kInventoryOpenCloseSound);
 }
 
 void CBattleInventoryWindow::OnHide()
 {
     CancelDrag(false);
-    InventoryPlaySound(kInventoryOpenCloseSound);
+    PlayInterfaceSound(kInventoryOpenCloseSound);
     // A tooltip left open by the inventory never outlives it, whoever opened it.
     CMainCore* core = CMainCore::FindInstance();
     C2UI* ui = core != nullptr ? core->GetActiveUI() : nullptr;

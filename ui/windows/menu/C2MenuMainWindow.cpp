@@ -22,6 +22,7 @@
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
+#include "ui/UISounds.h"
 #include "ui/windows/menu/CMenuNewsWindow.h"
 #include "ui/windows/menu/CMenuServerCreatorWindow.h"
 
@@ -883,9 +884,7 @@ bool C2MenuMainWindow::IsGamepadLayout() const
 
 void C2MenuMainWindow::PlayInterfaceSound(int32_t id) const
 {
-    CMainCore* core = CMainCore::FindInstance();
-    if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
-        audio->PlayPreloadedSound(id);
+    ::PlayInterfaceSound(id);
 }
 
 C2UIElement* C2MenuMainWindow::Control(uint32_t index) const

@@ -2,7 +2,6 @@
 // files and cloud files), their order and rows, deleting and creating a
 // character, the customisation page and the scenario list.
 #include "app/main/CMainCore.h"
-#include "audio/CAudioManager.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
@@ -26,6 +25,7 @@
 #include "ui/C2UIListBox.h"
 #include "ui/C2UISlider.h"
 #include "ui/C2UIText.h"
+#include "ui/UISounds.h"
 #include "ui/windows/menu/C2MenuMainWindow.h"
 
 #include <algorithm>
@@ -101,12 +101,6 @@ void CharactersLog(const char16_t* format, const C2String& name)
             logger->Log(kCharactersLogChannel, kCharactersLogWarning, C2String(format), name);
 }
 
-void CharactersPlaySound(int32_t id)
-{
-    CMainCore* core = CMainCore::FindInstance();
-    if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
-        audio->PlayPreloadedSound(id);
-}
 
 bool CharactersTimeIsZero(const SYSTEMTIME& time)
 {
@@ -826,7 +820,7 @@ void C2MenuMainWindow::OnDifficultyHover(uint32_t controlKey, EUIMsgType, float,
             m_nNewDifficulty = index - 76;
         SetDifficultyIcons(index - 76);
     }
-    CharactersPlaySound(kCharactersSoundHover);
+    PlayInterfaceSound(kCharactersSoundHover);
 }
 
 void C2MenuMainWindow::OnDifficultyLeave(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
@@ -839,7 +833,7 @@ void C2MenuMainWindow::OnDifficultyLeave(uint32_t controlKey, EUIMsgType, float,
 void C2MenuMainWindow::OnHardcoreToggled(uint32_t, EUIMsgType, float value, const char16_t*, uint64_t intValue)
 {
     m_bNewHardcore = value == 1.0f || intValue == 1;
-    CharactersPlaySound(kCharactersSoundClick);
+    PlayInterfaceSound(kCharactersSoundClick);
 }
 
 void C2MenuMainWindow::RememberCustomisation()
@@ -918,7 +912,7 @@ void C2MenuMainWindow::OnColorIntensityChanged(uint32_t, EUIMsgType, float value
         return;
     state->lookValue = static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f));
     CharactersSetupMenuScene();
-    CharactersPlaySound(kCharactersSoundClick);
+    PlayInterfaceSound(kCharactersSoundClick);
 }
 
 void C2MenuMainWindow::OnUniqueSkinToggled(uint32_t, EUIMsgType, float value, const char16_t*, uint64_t intValue)
@@ -929,7 +923,7 @@ void C2MenuMainWindow::OnUniqueSkinToggled(uint32_t, EUIMsgType, float value, co
         return;
     state->lookOption = value == 1.0f || intValue == 1 ? 1 : 0;
     CharactersSetupMenuScene();
-    CharactersPlaySound(kCharactersSoundClick);
+    PlayInterfaceSound(kCharactersSoundClick);
 }
 
 void C2MenuMainWindow::LoadScenarios()
