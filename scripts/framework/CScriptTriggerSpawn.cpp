@@ -1,12 +1,11 @@
 #include "scripts/framework/CScriptTriggerSpawn.h"
 
 #include "app/main/CMainCore.h"
-#include "foundation/C2Archive.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
-#include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -30,26 +29,13 @@ CPlayer* FindTriggerSpawnOwner()
 void AnnounceTriggerSpawnedUnit(CSoldier& unit, uint32_t propertiesId, CPlayer* owner)
 {
     CRealmControl* realm = GetSharedRealmControl();
-    if (realm == nullptr || unit.id > 0xFFFFu)
+    if (realm == nullptr)
         return;
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    const uint32_t localId = battle != nullptr ? static_cast<uint32_t>(battle->GetLocalPlayerId()) : 0;
     const D3DXVECTOR3 position = unit.GetPosition();
     const D3DXVECTOR3 direction = unit.GetDirection();
-    C2Archive archive;
-    archive.WriteInt16(static_cast<uint16_t>(unit.id));
-    archive.WriteInt32(propertiesId);
     // The empty name: the receivers give the unit its type's name, as here.
-    archive.WriteString(C2String());
-    archive.WriteFloat(position.x);
-    archive.WriteFloat(position.y);
-    archive.WriteFloat(direction.x);
-    archive.WriteFloat(direction.y);
-    archive.WriteInt16(static_cast<uint16_t>(owner != nullptr ? owner->id : 0));
-    archive.WriteBool(owner != nullptr && owner->IsEnemyId(localId));
-    archive.WriteInt16(static_cast<uint16_t>(0));
-    archive.WriteInt32(unit.GetBaseMaxHealth());
-    realm->SendArchiveToAllUsers(EGCM_SPAWN_SOLDIER, archive, true, 0, false, 4, 0);
+    ScriptSendSpawnSoldier(*realm, unit, propertiesId, C2String(), D3DXVECTOR2(position.x, position.y),
+                           D3DXVECTOR2(direction.x, direction.y), owner, 0);
 }
 
 CScriptTriggerSpawn::CScriptTriggerSpawn() = default;

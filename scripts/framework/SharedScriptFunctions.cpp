@@ -85,24 +85,6 @@ CAISquad* ScriptCreateSquadWithId(CEntityManager& entities, uint32_t id)
     return squad;
 }
 
-void ScriptSendSpawnSoldier(CRealmControl& realm, CSoldier& unit, uint32_t propertiesId, const C2String& name,
-                            const D3DXVECTOR2& position, const D3DXVECTOR2& direction, CPlayer* player,
-                            int32_t squadId)
-{
-    C2Archive archive;
-    archive.WriteInt16(static_cast<uint16_t>(unit.id));
-    archive.WriteInt32(propertiesId);
-    archive.WriteString(name);
-    archive.WriteFloat(position.x);
-    archive.WriteFloat(position.y);
-    archive.WriteFloat(direction.x);
-    archive.WriteFloat(direction.y);
-    archive.WriteInt16(static_cast<uint16_t>(player != nullptr ? player->id : 0));
-    archive.WriteBool(player != nullptr && player->IsEnemyId(ScriptLocalPlayerId()));
-    archive.WriteInt16(static_cast<uint16_t>(squadId));
-    archive.WriteInt32(unit.GetBaseMaxHealth());
-    realm.SendArchiveToAllUsers(EGCM_SPAWN_SOLDIER, archive, true, 0, false, 4, 0);
-}
 // SOLDIER_EVENT (587), 20 bytes: the sub-event, the unit id and a second
 // 16-bit value, the rest zero; to the realm's other playing users.
 void ScriptSendSoldierEvent(int32_t subEvent, uint32_t unitId, uint32_t value)
@@ -135,6 +117,27 @@ template <class TActor> TActor* ScriptFindByLowerName(const A2Map<uint32_t, TAct
     return nullptr;
 }
 } // namespace
+
+void ScriptSendSpawnSoldier(CRealmControl& realm, CSoldier& unit, uint32_t propertiesId, const C2String& name,
+                            const D3DXVECTOR2& position, const D3DXVECTOR2& direction, CPlayer* player,
+                            int32_t squadId)
+{
+    if (unit.id >= kScriptUnitIdLimit)
+        return;
+    C2Archive archive;
+    archive.WriteInt16(static_cast<uint16_t>(unit.id));
+    archive.WriteInt32(propertiesId);
+    archive.WriteString(name);
+    archive.WriteFloat(position.x);
+    archive.WriteFloat(position.y);
+    archive.WriteFloat(direction.x);
+    archive.WriteFloat(direction.y);
+    archive.WriteInt16(static_cast<uint16_t>(player != nullptr ? player->id : 0));
+    archive.WriteBool(player != nullptr && player->IsEnemyId(ScriptLocalPlayerId()));
+    archive.WriteInt16(static_cast<uint16_t>(squadId));
+    archive.WriteInt32(unit.GetBaseMaxHealth());
+    realm.SendArchiveToAllUsers(EGCM_SPAWN_SOLDIER, archive, true, 0, false, 4, 0);
+}
 
 uint32_t ScriptNameHash(const C2String& name)
 {

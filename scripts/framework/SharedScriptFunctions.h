@@ -12,6 +12,7 @@
 class C2DummyData;
 class CAISquad;
 class CPlayer;
+class CRealmControl;
 class CSoldier;
 class CUnitActor;
 
@@ -73,6 +74,12 @@ void SetSoldierAI(CSoldier* soldier, int32_t aiType);
 CSoldier* SpawnScriptSoldier(uint32_t propertiesId, const C2String& name, const D3DXVECTOR2& position,
                              const D3DXVECTOR2& direction, CPlayer* player, bool findFreeSpot, int32_t squadId,
                              bool appear);
+
+// SPAWN_SOLDIER (579) for a unit just made here, to every other realm user;
+// nothing for an id that does not fit its 16 bits.
+void ScriptSendSpawnSoldier(CRealmControl& realm, CSoldier& unit, uint32_t propertiesId, const C2String& name,
+                            const D3DXVECTOR2& position, const D3DXVECTOR2& direction, CPlayer* player,
+                            int32_t squadId);
 // The same at the named dummy, facing its orientation; null when the dummy
 // is missing.
 CSoldier* SpawnScriptSoldierAtDummy(uint32_t propertiesId, const C2String& name, const C2String& dummyName,

@@ -38,7 +38,7 @@ public:
         bool music = false;        // GetMusicOverride appends its name and answers true
         bool saves = true;         // SaveState's answer
         int32_t finishAfter = -1;  // Update answers false on this call (1 = first); -1 never
-        std::function<void()> onUpdate; // runs inside Update, before the answer
+        std::function<void()> onUpdate = {}; // runs inside Update, before the answer
     };
 
     CRecordingScript(ESCRIPTTYPEID typeId, const SSpec& spec, SScriptLog& log) : m_typeId(typeId), m_spec(spec), m_log(log)
