@@ -6,13 +6,17 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/FormatText.h"
 #include "foundation/GetText.h"
+#include "gamedata/keywords/SkillEnums.h"
 #include "gamedata/keywords/UnitItemEnums.h"
+#include "items/CArtifact.h"
 #include "profile/CBadassManager.h"
 #include "skills/C2Spell.h"
+#include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
+#include "units/components/CComponent_Modifier.h"
 #include "units/hero/CHero.h"
 #include "units/hero/SHeroAction.h"
 
@@ -166,6 +170,50 @@ int32_t SheetRound(double value)
     if (!(rounded < static_cast<double>(INT32_MAX)))
         return INT32_MAX;
     return static_cast<int32_t>(rounded);
+}
+
+// Shows the values without a worn item that is being dragged: the item is
+// taken off for the fill and put back into its slot on every way out.
+class CSheetDragPreview
+{
+public:
+    CSheetDragPreview(CHero* hero, C2UI* manager) : m_hero(hero)
+    {
+        if (manager == nullptr || !manager->IsDragActive())
+            return;
+        auto* item = dynamic_cast<CArtifact*>(manager->GetDragInfo().object);
+        if (item == nullptr)
+            return;
+        const int32_t slot = hero->FindEquippedSlot(item);
+        if (slot < 0 || slot >= EQUIP_SLOT_NONE)
+            return;
+        ModifierSyncSuspend();
+        // Taking it off also removes its modifiers from the hero.
+        hero->RemoveItem(item);
+        hero->ReapplyItemModifiers();
+        m_item = item;
+        m_slot = slot;
+    }
+    ~CSheetDragPreview()
+    {
+        if (m_item == nullptr)
+            return;
+        m_hero->PutItemBack(m_item, m_slot);
+        m_hero->ReapplyItemModifiers();
+        ModifierSyncResume();
+    }
+    CSheetDragPreview(const CSheetDragPreview&) = delete;
+    CSheetDragPreview& operator=(const CSheetDragPreview&) = delete;
+
+private:
+    CHero* m_hero;
+    CArtifact* m_item = nullptr;
+    int32_t m_slot = EQUIP_SLOT_NONE;
+};
+
+C2String SheetFloat(const char16_t* format, float value)
+{
+    return FormatText(C2String(format), static_cast<double>(value));
 }
 
 C2UIText* SheetAddText(C2Window* window, uint32_t control, const C2Rect& rect)
@@ -425,6 +473,7 @@ void CBattleCharacterSheetWindow_Win::UpdateValues()
 {
     if (hero == nullptr)
         return;
+    const CSheetDragPreview preview(hero, GetManager());
     const int32_t level = hero->GetLevel();
     const int32_t attack = ReferenceAttack(level);
 
@@ -507,6 +556,9 @@ void CBattleCharacterSheetWindow_Win::UpdateValues()
         {
             if (C2UIElement* icon = ElementAt(line - 1))
                 icon->SetProperty(UIProp::ShowItem, 0.0f, nullptr, static_cast<uint32_t>(action.m_SkillId));
+            C2String spellTooltip;
+            spell->BuildTooltip(spellTooltip, 0xFFFFFFFFu);
+            SetText(line - 1, UIProp::TooltipText, spellTooltip);
         }
     }
 
@@ -538,13 +590,32 @@ void CBattleCharacterSheetWindow_Win::UpdateValues()
                 FormatText(C2String(u"%d%%"), SheetRound(std::trunc(hero->GetCriticalDamageMultiplier() * 100.0))));
         SetText(92, UIProp::Text, FormatText(C2String(u"%d%%"), hero->GetItemFindChance(false)));
         SetText(93, UIProp::Text, FormatText(C2String(u"%d%%"), hero->GetGoldFindChance()));
+        const char16_t* const rateKeys[2][2] = {
+            {u"battle.GUI.charactersheet.MAIN_ATTACK_RATE.popup", u"battle.GUI.charactersheet.MAIN_ATTACK_RATE.popupmax"},
+            {u"battle.GUI.charactersheet.ALTERNATE_ATTACK_RATE.popup",
+             u"battle.GUI.charactersheet.ALTERNATE_ATTACK_RATE.popupmax"}};
+        for (int32_t k = 0; k < 2; ++k)
+        {
+            const float rate = hero->GetActionAttackRate(0, k);
+            SetText(static_cast<uint32_t>(94 + k), UIProp::Text, SheetFloat(u"%.2f", rate));
+            SetText(static_cast<uint32_t>(112 + k), UIProp::TooltipText,
+                    SheetText(rateKeys[k][IsAttackRateCapped(rate) ? 1 : 0]));
+        }
         SetText(96, UIProp::Text, damageTexts[0]);
         SetText(97, UIProp::Text, damageTexts[1]);
         SetText(114, UIProp::TooltipText, damageTooltips[0]);
         SetText(115, UIProp::TooltipText, damageTooltips[1]);
         SetText(98, UIProp::Text, FormatText(C2String(u"%.4g"), static_cast<double>(hero->GetHealthPerHit())));
+        float lifeSteal = 0.0f;
+        hero->ApplyModifiers(PROPERTY_LIFE_STEAL, lifeSteal);
+        SetText(99, UIProp::Text, SheetFloat(u"%.4g%%", lifeSteal));
+        SetText(100, UIProp::Text, SheetInt(hero->GetProperty(PROPERTY_HP_PER_KILL, nullptr)));
         SetText(101, UIProp::Text, FormatText(C2String(u"%.4g"), static_cast<double>(hero->GetHealthRegeneration())));
         SetText(102, UIProp::Text, FormatText(C2String(u"%.4g"), static_cast<double>(hero->GetManaPerHit())));
+        float manaSteal = 0.0f;
+        hero->ApplyModifiers(PROPERTY_MANA_STEAL, manaSteal);
+        SetText(103, UIProp::Text, SheetFloat(u"%.4g%%", manaSteal));
+        SetText(104, UIProp::Text, SheetInt(hero->GetProperty(PROPERTY_MANA_PER_KILL, nullptr)));
         SetText(105, UIProp::Text, FormatText(C2String(u"%.4g"), static_cast<double>(hero->GetManaRegeneration())));
     }
 
