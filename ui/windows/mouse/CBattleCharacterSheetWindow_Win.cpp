@@ -7,9 +7,17 @@
 #include "foundation/FormatText.h"
 #include "foundation/GetText.h"
 #include "gamedata/keywords/SkillEnums.h"
+#include "gamedata/keywords/UnitItemKeywords.h"
+#include "gamedata/state/C2GameStateData.h"
+#include "gamedata/units/CSoldierPropertiesMap.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "gamedata/units/CUnitSoldierHeroProperties.h"
 #include "gamedata/keywords/UnitItemEnums.h"
 #include "items/CArtifact.h"
 #include "profile/CBadassManager.h"
+#include "profile/character/CCharacterProfile.h"
+#include "skills/C2Skill.h"
+#include "skills/C2SkillMap.h"
 #include "skills/C2Spell.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
@@ -625,12 +633,54 @@ void CBattleCharacterSheetWindow_Win::UpdateValues()
     if (play)
     {
         SetShown(67, true);
+        CMainCore* core = CMainCore::GetInstance(false);
         for (int32_t r = 0; r < kSheetPlayRows; ++r)
         {
             SSheetDeedKey key = kSheetDeedKeys[r];
-            if (r == kSheetPlayTimeRow)
-                key.type = 1;
+            if (r == kSheetPlayTimeRow && (core == nullptr || !core->IsSinglePlayerServer()))
+                key.type = 2;
             SetText(static_cast<uint32_t>(143 + r), UIProp::Text, SheetInt(CBadassManager::GetProgress(key.id, key.type)));
         }
+        FillEntries(core);
+    }
+}
+
+void CBattleCharacterSheetWindow_Win::FillEntries(CMainCore* core)
+{
+    C2String strongest(u"-");
+    const int32_t strongestId = CBadassManager::GetProgress(47, 0);
+    CSoldierPropertiesMap* soldiers = core != nullptr ? core->GetSoldierPropertiesMap() : nullptr;
+    if (CUnitSoldierHeroProperties* type =
+            soldiers != nullptr && strongestId > 0 ? soldiers->Find(static_cast<uint32_t>(strongestId)) : nullptr;
+        type != nullptr && type->unit != nullptr)
+    {
+        C2String key(u"Soldiers.");
+        key += type->unit->name;
+        key += u".Name";
+        strongest = SheetText(key.GetBuffer());
+    }
+    SetText(177, UIProp::Text, strongest);
+
+    C2String favourite(u"-");
+    C2String favouriteTooltip(u"");
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    C2SkillMap* skills = core != nullptr ? core->GetSkillMap() : nullptr;
+    if (C2Skill* skill = profile != nullptr && skills != nullptr ? skills->Find(profile->GetFavouriteSkill()) : nullptr)
+    {
+        const C2String key = FormatText(C2String(u"Skills.%s.Name"), skill->name);
+        favourite = SheetText(key.GetBuffer());
+        favouriteTooltip = FormatText(C2String(u"%s: %d"),
+                                      SheetText(u"battle.GUI.charactersheet.FavouriteSkill.UseCount"),
+                                      profile->GetFavouriteSkillUseCount());
+    }
+    SetText(179, UIProp::Text, favourite);
+    SetText(179, UIProp::TooltipText, favouriteTooltip);
+
+    C2GameStateData* state = profile != nullptr ? profile->GetGameState() : nullptr;
+    if (state != nullptr)
+    {
+        const C2String word = EDifficultyLevelToString(state->difficulty);
+        SetText(181, UIProp::Text, FormatText(SheetText(u"menu.difficulty.%s.name"), word));
+        SetText(181, UIProp::TooltipText, FormatText(SheetText(u"menu.difficulty.%s.popup"), word));
     }
 }

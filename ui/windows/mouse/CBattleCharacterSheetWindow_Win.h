@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class C2UIElement;
+class CMainCore;
 
 class CBattleCharacterSheetWindow_Win : public CBattleCharacterSheetWindow
 {
@@ -40,4 +41,6 @@ private:
     void SetShown(uint32_t controlIndex, bool shown);
     void SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text);
     bool ModifierHeld(bool shift) const;
+    // The three two-line entries of the play statistics.
+    void FillEntries(CMainCore* core);
 };

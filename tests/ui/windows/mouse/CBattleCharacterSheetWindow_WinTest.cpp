@@ -86,11 +86,22 @@ protected:
         mouse->m_previous.bCtrl = ctrl;
     }
 
-    std::u16string Text(uint32_t index)
+    C2UIElement* Element(uint32_t index)
     {
         C2UI* manager = sheet->GetManager();
         const uint32_t id = manager->GetElementId(MakeControlKey(sheet->GetWindowId(), index));
-        C2UIElement* element = id == kNoElementId ? nullptr : sheet->FindElement(id);
+        return id == kNoElementId ? nullptr : sheet->FindElement(id);
+    }
+
+    bool Shown(uint32_t index)
+    {
+        C2UIElement* element = Element(index);
+        return element != nullptr && element->IsVisible();
+    }
+
+    std::u16string Text(uint32_t index)
+    {
+        C2UIElement* element = Element(index);
         if (element == nullptr)
             return u"<none>";
         char16_t text[128] = {};
@@ -208,4 +219,49 @@ TEST_F(CharacterSheetWin, ExperienceLineAndAMismatchedPercentText)
     const std::string line = "XP: " + std::to_string(hero->m_Experience) + " / " + std::to_string(hi);
     EXPECT_EQ(Text(5), std::u16string(line.begin(), line.end()));
     EXPECT_EQ(Text(6), u"%d left"); // shown as written, not formatted with the double
+}
+
+TEST_F(CharacterSheetWin, PanelsShowTheirRowsAndStatisticsWithoutEntries)
+{
+    hero->m_AbilityPoints = 0;
+    sheet->Show(false);
+    struct SCase
+    {
+        bool first; // the panel button pressed
+        bool detailedShown;
+        bool playShown;
+    };
+    const SCase cases[] = {{true, true, false}, {false, false, true}, {false, false, false}};
+    for (const SCase& c : cases)
+    {
+        sheet->OnPanelButtonClicked(c.first ? 65 : 66, UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+        EXPECT_EQ(Shown(67), c.detailedShown || c.playShown) << c.first;
+        EXPECT_EQ(Shown(69), c.detailedShown) << c.first;
+        EXPECT_EQ(Shown(126), c.playShown) << c.first;
+    }
+    sheet->OnPanelButtonClicked(66, UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+    // No deed statistic is kept yet: each row shows the no-entry value.
+    EXPECT_EQ(Text(143), u"-1");
+    EXPECT_EQ(Text(148), u"-1");
+    EXPECT_EQ(Text(177), u"-");
+    EXPECT_EQ(Text(179), u"-");
+}
+
+TEST_F(CharacterSheetWin, ButtonsFollowTheFreeAndRecordedPoints)
+{
+    hero->m_AbilityPoints = 2;
+    sheet->Show(false);
+    EXPECT_TRUE(Shown(12));
+    EXPECT_FALSE(Shown(13));
+    Modifiers(false, true);
+    sheet->OnAttributePlusClicked(12, UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+    EXPECT_FALSE(Shown(12)); // no free points left
+    EXPECT_FALSE(Shown(33));
+    EXPECT_TRUE(Shown(13));
+    sheet->OnAttributeMinusClicked(13, UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+    EXPECT_FALSE(Shown(13)); // nothing recorded any more
+    EXPECT_TRUE(Shown(12));
+    // A minus click with nothing recorded outside reset mode changes nothing.
+    sheet->OnAttributeMinusClicked(19, UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+    EXPECT_EQ(hero->GetAbilityPoints(), 2);
 }
