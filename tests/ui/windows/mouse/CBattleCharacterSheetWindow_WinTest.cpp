@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -264,4 +265,18 @@ TEST_F(CharacterSheetWin, ButtonsFollowTheFreeAndRecordedPoints)
     // A minus click with nothing recorded outside reset mode changes nothing.
     sheet->OnAttributeMinusClicked(19, UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
     EXPECT_EQ(hero->GetAbilityPoints(), 2);
+}
+
+TEST_F(CharacterSheetWin, LevelLimitShowsItsTextAndNoPercentage)
+{
+    CSheetWinTexts texts;
+    int32_t level = 1;
+    while (hero->GetExperienceForLevel(level + 1) != INT32_MAX && level < 1000)
+        ++level;
+    hero->m_Level = level;
+    hero->m_Experience = hero->GetExperienceForLevel(level);
+    sheet->Show(false);
+    ASSERT_EQ(sheet->GetHero(), hero);
+    EXPECT_EQ(Text(5), std::u16string(GetText(u"common.levellimitreached")));
+    EXPECT_EQ(Text(6), u"");
 }
