@@ -8,6 +8,8 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2TextTable.h"
 #include "foundation/GetText.h"
+#include "items/CArtifact.h"
+#include "units/components/CComponent_Modifier.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/FileSystem.h"
@@ -17,6 +19,7 @@
 #include "tests/units/hero/HeroTestSupport.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
+#include "ui/C2UIFunctors.h"
 #include "ui/UIIds.h"
 #include "ui/windows/mouse/CBattleCharacterSheetWindow_Win.h"
 
@@ -279,4 +282,21 @@ TEST_F(CharacterSheetWin, LevelLimitShowsItsTextAndNoPercentage)
     ASSERT_EQ(sheet->GetHero(), hero);
     EXPECT_EQ(Text(5), std::u16string(GetText(u"common.levellimitreached")));
     EXPECT_EQ(Text(6), u"");
+}
+
+TEST_F(CharacterSheetWin, DraggedWornItemIsBackInItsSlotAfterTheFill)
+{
+    auto* sword = new CArtifact();
+    hero->PutItemBack(sword, EQUIP_SLOT_WEAPON1);
+    ASSERT_EQ(hero->FindEquippedSlot(sword), EQUIP_SLOT_WEAPON1);
+    SDragDropInfo drag;
+    drag.object = sword;
+    battle.UseUI()->StartDrag(drag);
+    sheet->Show(false);
+    ASSERT_EQ(sheet->GetHero(), hero);
+    EXPECT_EQ(hero->FindEquippedSlot(sword), EQUIP_SLOT_WEAPON1);
+    EXPECT_EQ(GetModifierSyncSuspendCount(), 0);
+    battle.UseUI()->ClearDrag();
+    hero->RemoveItem(sword);
+    delete sword;
 }
