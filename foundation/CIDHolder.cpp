@@ -68,22 +68,28 @@ float CIDHolder::GetModifierValue(int32_t, EProperty, CIDHolder*)
     return 0.0f;
 }
 
+void CIDHolder::GetModifierSums(EProperty property, CIDHolder* other, float sums[3])
+{
+    for (int32_t kind = 0; kind < 3; ++kind)
+        sums[kind] = GetModifierValue(kind, property, other);
+}
+
 void CIDHolder::ApplyModifiers(EProperty property, float& value, CIDHolder* other)
 {
     if (!other)
         other = this;
-    const float add = GetModifierValue(0, property, other);
-    const float percent = GetModifierValue(1, property, other);
-    ApplyModifierSums(value, add, percent, GetModifierValue(2, property, other));
+    float sums[3];
+    GetModifierSums(property, other, sums);
+    ApplyModifierSums(value, sums[0], sums[1], sums[2]);
 }
 
 void CIDHolder::ApplyModifiers(EProperty property, int32_t& value, CIDHolder* other)
 {
     if (!other)
         other = this;
-    const float add = GetModifierValue(0, property, other);
-    const float percent = GetModifierValue(1, property, other);
-    ApplyModifierSums(value, add, percent, GetModifierValue(2, property, other));
+    float sums[3];
+    GetModifierSums(property, other, sums);
+    ApplyModifierSums(value, sums[0], sums[1], sums[2]);
 }
 
 void CIDHolder::ApplyModifierSums(float& value, float add, float percent, float post)

@@ -36,6 +36,10 @@ public:
     virtual int32_t GetTransform(D3DXMATRIX* out, bool rotate, bool scale, int32_t bone);
     // Kind 0: flat addition, 1: percentage, 2: flat addition after the percentage.
     virtual float GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other);
+    // The three kinds' values at once, as GetModifierValue gives each: every
+    // property read asks for all three, and a class that keeps modifier lists
+    // walks them once for the three.
+    virtual void GetModifierSums(EProperty property, CIDHolder* other, float sums[3]);
     // The object's own initialisation: game objects reset their transform,
     // units set themselves up for a level. Nothing here.
     virtual void Init() {}

@@ -134,6 +134,23 @@ float SumModifierValues(const A2Array<C2Modifier>& modifiers, int32_t group, int
     return sum;
 }
 
+void SumModifierGroups(const A2Array<C2Modifier>& modifiers, int32_t property, CIDHolder* context, float sums[3])
+{
+    sums[0] = sums[1] = sums[2] = 0.0f;
+    for (const C2Modifier& modifier : modifiers)
+    {
+        const auto group = static_cast<uint32_t>(modifier.priorityGroup);
+        if (modifier.property != property || group > 2u)
+            continue;
+        if (!modifier.conditions.IsEmpty()) [[unlikely]]
+        {
+            if (!EvaluateConditions(modifier.conditions, context))
+                continue;
+        }
+        sums[group] += modifier.value;
+    }
+}
+
 bool EvaluateConditions(const A2Array<SCondition>& conditions, CIDHolder* object)
 {
     for (const SCondition& condition : conditions)

@@ -37,6 +37,9 @@ public:
 
 // The sum of GetValueIfMatches over the modifiers, in order.
 float SumModifierValues(const A2Array<C2Modifier>& modifiers, int32_t group, int32_t property, CIDHolder* context);
+// The sums of groups 0, 1 and 2 in one walk; each in list order, as
+// SumModifierValues gives it.
+void SumModifierGroups(const A2Array<C2Modifier>& modifiers, int32_t property, CIDHolder* context, float sums[3]);
 // An empty list holds, also for no object; otherwise every condition must hold.
 bool EvaluateConditions(const A2Array<SCondition>& conditions, CIDHolder* object);
 // One condition against an object; a condition tested on an object of another

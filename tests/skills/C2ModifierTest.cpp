@@ -106,6 +106,25 @@ TEST(C2ModifierTest, EqualityAndTheValueQuery)
     list.Add(plain);
     list.Add(SampleModifier()); // its condition fails without an object
     EXPECT_EQ(SumModifierValues(list, MODIFIER_PRIORITY_BONUS_PERCENT, PROPERTY_DAMAGE, nullptr), 33.0f);
+
+    // The one-walk sums of the three groups are the single-group sums.
+    C2Modifier flat = plain;
+    flat.priorityGroup = MODIFIER_PRIORITY_BASE_FIX;
+    flat.value = 0.1f;
+    C2Modifier after = plain;
+    after.priorityGroup = static_cast<EModifierPriorityGroup>(2);
+    after.value = 7.25f;
+    C2Modifier otherProperty = flat;
+    otherProperty.property = PROPERTY_MANA;
+    list.Add(flat);
+    list.Add(after);
+    list.Add(otherProperty);
+    list.Add(flat);
+    float sums[3];
+    SumModifierGroups(list, PROPERTY_DAMAGE, nullptr, sums);
+    for (int32_t group = 0; group < 3; ++group)
+        EXPECT_EQ(sums[group], SumModifierValues(list, group, PROPERTY_DAMAGE, nullptr)) << group;
+    EXPECT_EQ(sums[1], 33.0f);
 }
 
 // A soldier whose hit points and size a test sets.

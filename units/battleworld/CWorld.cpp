@@ -98,6 +98,13 @@ float CWorld::GetModifierValue(int32_t modifierKind, EProperty property, CIDHold
     return SumModifierValues(modifiers->GetModifiers(), modifierKind, property, other);
 }
 
+void CWorld::GetModifierSums(EProperty property, CIDHolder* other, float sums[3])
+{
+    sums[0] = sums[1] = sums[2] = 0.0f;
+    if (const auto* modifiers = static_cast<const CComponent_Modifier*>(GetComponent(COMPONENT_MODIFIER)))
+        SumModifierGroups(modifiers->GetModifiers(), property, other, sums);
+}
+
 void CWorld::LoadEffects()
 {
     for (int32_t index = 0; index < EFFECT_COUNT; ++index)

@@ -49,6 +49,7 @@ public:
     ~CWorld() override;
 
     float GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other) override;
+    void GetModifierSums(EProperty property, CIDHolder* other, float sums[3]) override;
 
     // Fills the preloaded table and the blood lists, requesting each effect
     // from the graphics thread.

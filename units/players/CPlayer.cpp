@@ -125,6 +125,22 @@ float CPlayer::GetModifierValue(int32_t modifierKind, EProperty property, CIDHol
     return sum;
 }
 
+void CPlayer::GetModifierSums(EProperty property, CIDHolder* other, float sums[3])
+{
+    sums[0] = sums[1] = sums[2] = 0.0f;
+    if (const auto* modifiers = static_cast<const CComponent_Modifier*>(GetComponent(COMPONENT_MODIFIER)))
+        SumModifierGroups(modifiers->GetModifiers(), property, other, sums);
+    // World-wide modifiers count for every player.
+    if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+        if (CWorld* world = battle->GetWorld())
+        {
+            float shared[3];
+            world->GetModifierSums(property, other, shared);
+            for (int32_t kind = 0; kind < 3; ++kind)
+                sums[kind] += shared[kind];
+        }
+}
+
 void CPlayer::GetHeroList(A2List<CSoldier*>& out)
 {
     out.Clear();

@@ -25,6 +25,7 @@ public:
     void Serialize(C2Archive& archive) override;
     CPlayer* GetPlayer() override { return this; }
     float GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other) override;
+    void GetModifierSums(EProperty property, CIDHolder* other, float sums[3]) override;
     void Init() override {}
     void AfterLoad() override {}
 

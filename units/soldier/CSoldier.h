@@ -61,6 +61,7 @@ public:
     int32_t GetSpellPower() override;
     CPlayer* GetPlayer() override { return player; }
     float GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other) override;
+    void GetModifierSums(EProperty property, CIDHolder* other, float sums[3]) override;
     void Init() override;
     bool IsAttackable() override;
     void GetDisplayName(C2String& out) override;

@@ -67,6 +67,20 @@ float CSoldier::GetModifierValue(int32_t modifierKind, EProperty property, CIDHo
     return sum;
 }
 
+void CSoldier::GetModifierSums(EProperty property, CIDHolder* other, float sums[3])
+{
+    sums[0] = sums[1] = sums[2] = 0.0f;
+    if (const auto* modifiers = static_cast<const CComponent_Modifier*>(GetComponent(COMPONENT_MODIFIER)))
+        SumModifierGroups(modifiers->GetModifiers(), property, other, sums);
+    if (player != nullptr)
+    {
+        float shared[3];
+        player->GetModifierSums(property, other, shared);
+        for (int32_t kind = 0; kind < 3; ++kind)
+            sums[kind] += shared[kind];
+    }
+}
+
 int32_t CSoldier::GetProperty(EProperty property, CIDHolder* context)
 {
     int32_t value = 0;
