@@ -300,3 +300,41 @@ TEST_F(CharacterSheetWin, DraggedWornItemIsBackInItsSlotAfterTheFill)
     hero->RemoveItem(sword);
     delete sword;
 }
+
+TEST_F(CharacterSheetWin, ResetModeMinusTakesOldPointsWhileTheGoldCoversThem)
+{
+    struct SCase
+    {
+        int32_t gold;
+        bool shift;
+        bool ctrl;
+        int32_t clicks;
+        int32_t body;
+        int32_t cost;
+        bool minusShown;
+    };
+    const SCase cases[] = {
+        {5000, false, true, 1, 10, 3000, false},
+        {5000, true, false, 2, 10, 3000, false}, // 5, then the last 1: never below 10
+        {1200, false, false, 3, 14, 1000, false}, // the third point would pass the gold
+    };
+    for (const SCase& c : cases)
+    {
+        hero->body = 16;
+        hero->m_AbilityPoints = 0;
+        profile->AddGold(c.gold - profile->GetGold());
+        sheet->Show(false);
+        sheet->SetResetMode(true);
+        Modifiers(c.shift, c.ctrl);
+        for (int32_t i = 0; i < c.clicks; ++i)
+        {
+            if (Shown(13))
+                sheet->OnAttributeMinusClicked(13, UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+        }
+        EXPECT_EQ(hero->GetBody(true), c.body) << c.gold << c.shift << c.ctrl;
+        EXPECT_EQ(sheet->GetResetCost(), c.cost) << c.gold << c.shift << c.ctrl;
+        EXPECT_EQ(Shown(13), c.minusShown) << c.gold << c.shift << c.ctrl;
+        EXPECT_TRUE(sheet->OnEscape());
+        EXPECT_EQ(profile->GetGold(), c.gold - c.cost) << c.gold;
+    }
+}
