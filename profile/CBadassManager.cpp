@@ -11,6 +11,13 @@ void CBadassManager::OnBadassEvent(uint32_t, int32_t, int32_t, int32_t)
     GameLeastForm("CBadassManager::OnBadassEvent");
 }
 
+// No statistic is kept yet, so every key is without an entry.
+int32_t CBadassManager::GetProgress(int32_t, int32_t)
+{
+    GameLeastForm("CBadassManager::GetProgress");
+    return -1;
+}
+
 int32_t GetGloryForLevel(int32_t level)
 {
     static constexpr int32_t kThresholds[] = {0, 179, 1000, 2000, 3500, 8000, 13000, 19000, 26000, 34000, 40000};

@@ -11,4 +11,6 @@ class CBadassManager
 public:
     // Adds progress to a deed statistic of a unit.
     static void OnBadassEvent(uint32_t unitId, int32_t event, int32_t parameter, int32_t count);
+    // The progress of a deed statistic (key id, type); -1 when there is no entry.
+    static int32_t GetProgress(int32_t id, int32_t type);
 };
