@@ -228,15 +228,16 @@ TEST_F(SkillsWindow, AResetIsKeptOnlyWhenTheGoldCoversIt)
     {
         bool reset;
         int32_t gold;
-        bool commitFirst;
+        int32_t close; // 0 hide, 1 commit then hide, 2 accept and close
         int32_t raw;
         int32_t goldAfter;
     };
     const SCase cases[] = {
-        {true, 5000, false, 3, 5000}, // closing with a bill undoes
-        {true, 5000, true, 2, 3000},  // a commit pays it
-        {true, 1999, true, 3, 1999},  // a commit beyond the gold undoes
-        {false, 0, false, 4, 0},      // a plain raise is kept on closing
+        {true, 5000, 0, 3, 5000}, // closing with a bill undoes
+        {true, 5000, 1, 2, 3000}, // a commit pays it
+        {true, 1999, 1, 3, 1999}, // a commit beyond the gold undoes
+        {true, 5000, 2, 2, 3000}, {true, 1999, 2, 3, 1999},
+        {false, 0, 0, 4, 0}, // a plain raise is kept on closing
     };
     for (const SCase& c : cases)
     {
@@ -248,9 +249,12 @@ TEST_F(SkillsWindow, AResetIsKeptOnlyWhenTheGoldCoversIt)
         window->Show(false);
         window->SetResetMode(c.reset);
         window->ChangeSkillLevel(Id(u"costly"), !c.reset);
-        if (c.commitFirst)
+        if (c.close == 1)
             window->CommitLearnedHistory();
-        window->Hide();
+        if (c.close == 2)
+            window->AcceptAndClose();
+        else
+            window->Hide();
         EXPECT_FALSE(window->IsVisible());
         EXPECT_EQ(Raw(u"costly"), c.raw);
         EXPECT_EQ(profile->GetGold(), c.goldAfter);
@@ -383,4 +387,56 @@ TEST_F(SkillsWindow, IconPlacesOfTheTreeAndOfTheAuraAndBuffBlocks)
     EXPECT_EQ(icons[8].position.y, 219);
     EXPECT_FALSE(icons[9].upperBlock);
     EXPECT_EQ(icons[9].position.y, 539);
+}
+
+TEST_F(SkillsWindow, RowStepsAndMasteryLinksReportWhatChanged)
+{
+    SetRaw(u"slash", 4);
+    Skill(u"slash")->upgradeSkills.Add(Id(u"edge"));
+    Skill(u"slash")->upgradeSkills.Add(0);
+    window->Show(false);
+    const int32_t row = window->Row(Id(u"slash"));
+    ASSERT_GE(row, 0);
+    struct SCase
+    {
+        bool link; // false: a level step of the row
+        int32_t row;
+        int32_t index;
+        bool raise;
+        bool changed;
+        int32_t shown;
+    };
+    const SCase cases[] = {
+        {false, row, 0, true, true, 5},   {false, row, 0, false, true, 4},
+        {false, row, 0, false, false, 4}, // learned before the window opened
+        {false, 99, 0, true, false, 4},   {true, row, 0, true, true, 4},
+        {true, row, 0, true, false, 4},   // one rank only
+        {true, row, 1, true, false, 4},   // no mastery at index 1
+        {true, -1, 0, true, false, 4},    {true, row, 0, false, true, 4},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
+        const bool changed = c.link ? window->SetPowerupLink(c.row, c.index, c.raise)
+                                    : window->RefreshSpellLevel(c.row, c.raise);
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(window->GetSpells()[row].level, c.shown);
+    }
+    EXPECT_EQ(Raw(u"edge"), -1);
+    EXPECT_EQ(hero->GetSkillPoints(), 10);
+}
+
+TEST_F(SkillsWindow, GameEventsRebuildTheAuraTabOnlyWhileOpen)
+{
+    SetRaw(u"aura", 0);
+    window->SetTab(2);
+    window->Show(false);
+    EXPECT_EQ(window->GetSpells().GetCount(), 1);
+    SetRaw(u"buff", 0);
+    window->OnEvent(static_cast<E2Event>(19), 0, nullptr);
+    EXPECT_EQ(window->GetSpells().GetCount(), 2);
+    window->Hide();
+    window->OnEvent(static_cast<E2Event>(19), 0, nullptr);
+    EXPECT_EQ(window->GetSpells().GetCount(), 0);
+    EXPECT_EQ(window->GetTab(), 2); // the tab survives closing
 }
