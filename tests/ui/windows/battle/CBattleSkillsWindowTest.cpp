@@ -11,12 +11,16 @@
 #include "skills/C2SkillMap.h"
 #include "skills/C2Spell.h"
 #include "skills/CSkillTreeMap.h"
+#include "tests/audio/AudioCommandRecorder.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/units/hero/HeroTestSupport.h"
 #include "ui/windows/battle/CBattleSkillsWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -57,6 +61,60 @@ public:
                 return i;
         return -1;
     }
+};
+
+// The learn (39) and step (14) sounds as tiny waves in a base folder of the
+// test's own; plays are read back from the audio command recorder.
+class CSkillsWinSounds
+{
+public:
+    CSkillsWinSounds()
+    {
+        m_savedBase = GetBaseDirectory();
+        GetBaseDirectory() = m_folder.GamePath(u"");
+        audiotest::SWaveSpec format;
+        format.nRate = 22050;
+        format.data = std::vector<uint8_t>(64, 0);
+        const std::vector<uint8_t> wave = audiotest::MakeWave(format);
+        m_folder.MakeFolder("Sounds");
+        platform::ClearPathCache();
+        CAudioSystemHandler::SetPoster(&audiotest::CCommandRecorder::Post);
+        CAudioManager* audio = CMainCore::FindInstance()->GetAudioManager();
+        EXPECT_NE(audio, nullptr);
+        for (int32_t i = 0; i < 2 && audio != nullptr; ++i)
+        {
+            const std::string file = kFiles[i];
+            m_folder.WriteFile("Sounds/" + file, std::string(wave.begin(), wave.end()));
+            const std::u16string path = u"Sounds\\" + std::u16string(file.begin(), file.end());
+            EXPECT_TRUE(audio->RegisterPreloadedSound(C2String(path.c_str()), kIds[i], true));
+            for (const std::string& line : audiotest::CCommandRecorder::Take())
+                if (line.find(file) != std::string::npos)
+                    m_soundIds[i] = line.substr(line.rfind(' ') + 1);
+        }
+    }
+    ~CSkillsWinSounds()
+    {
+        audiotest::CCommandRecorder::Take();
+        CAudioSystemHandler::SetPoster(nullptr);
+        GetBaseDirectory() = m_savedBase;
+        platform::ClearPathCache();
+    }
+    std::vector<int32_t> TakePlays()
+    {
+        std::vector<int32_t> plays;
+        for (const std::string& line : audiotest::CCommandRecorder::Take())
+            for (int32_t i = 0; i < 2; ++i)
+                if (!m_soundIds[i].empty() && line.rfind("154 " + m_soundIds[i] + " ", 0) == 0)
+                    plays.push_back(static_cast<int32_t>(kIds[i]));
+        return plays;
+    }
+
+private:
+    static constexpr const char* kFiles[2] = {"Learn.wav", "Step.wav"};
+    static constexpr uint32_t kIds[2] = {39, 14};
+    TempFolder m_folder;
+    C2String m_savedBase;
+    std::string m_soundIds[2];
 };
 
 class SkillsWindow : public ::testing::Test
@@ -439,4 +497,23 @@ TEST_F(SkillsWindow, GameEventsRebuildTheAuraTabOnlyWhileOpen)
     window->OnEvent(static_cast<E2Event>(19), 0, nullptr);
     EXPECT_EQ(window->GetSpells().GetCount(), 0);
     EXPECT_EQ(window->GetTab(), 2); // the tab survives closing
+}
+
+TEST_F(SkillsWindow, AFreshLearnSoundsApartFromOtherSteps)
+{
+    CSkillsWinSounds sounds;
+    window->Show(false);
+    sounds.TakePlays();
+    struct SCase
+    {
+        bool raise;
+        int32_t sound; // 0: none
+    };
+    const SCase cases[] = {{true, 39}, {true, 14}, {false, 14}, {false, 14}, {false, 0}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
+        window->ChangeSkillLevel(Id(u"slash"), c.raise);
+        EXPECT_EQ(sounds.TakePlays(), c.sound == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.sound});
+    }
 }
