@@ -1,5 +1,7 @@
 #pragma once
 // The mouse-and-keyboard inventory with its tabs and grids.
+#include "foundation/A2Array.h"
+#include "foundation/C2String.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 
 #include <cstdint>
@@ -7,6 +9,8 @@
 class CBattleInventoryWindow_Win : public CBattleInventoryWindow
 {
 public:
+    static constexpr int32_t kSlotCount = 12;
+
     CBattleInventoryWindow_Win(C2UI* manager, uint32_t windowId);
     ~CBattleInventoryWindow_Win() override;
 
@@ -17,6 +21,15 @@ public:
     void Refill() override;
     void CancelDrag(bool reset) override;
 
-    // Built with the window; declared for the code that calls them.
     void SetTab(int32_t page);
+    int32_t GetCurrentTab() const { return m_CurrentTab; }
+    const C2String& GetSlotPicture(int32_t slot) const { return m_SlotPictures[slot]; }
+
+private:
+    void SetShown(uint32_t controlIndex, bool shown);
+    void SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text);
+
+    C2String m_SlotPictures[kSlotCount];
+    A2Array<uint32_t> m_HighlightedSlots;
+    int32_t m_CurrentTab = 1;
 };
