@@ -22,8 +22,10 @@
 #include "ui/UISounds.h"
 #include "ui/windows/WindowIds.h"
 #include "ui/windows/battle/CBattleAlchemyWindow.h"
+#include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/lair/CBattleEnchantWindow.h"
 #include "units/hero/CHero.h"
+#include "units/registry/CEntityManager.h"
 
 namespace
 {
@@ -39,6 +41,8 @@ constexpr uint32_t kInvWinSlotIcon = 43;
 constexpr uint32_t kInvWinSlotCapacity = 55;
 constexpr uint32_t kInvWinSlotFill = 67;
 constexpr int32_t kInvWinQuestPage = 3;
+constexpr uint32_t kInvWinFirstPopup = 61;
+constexpr uint32_t kInvWinLastPopup = 63;
 constexpr uint64_t kInvWinTabSelected = 9;
 constexpr uint64_t kInvWinDimmed = 0xFFAAAAAAu;
 constexpr uint64_t kInvWinPlain = 0xFFFFFFFFu;
@@ -231,6 +235,7 @@ CBattleInventoryWindow_Win::CBattleInventoryWindow_Win(C2UI* manager, uint32_t w
         m_SlotPictures[n] = C2String(slot.picture);
         auto* picture = InvWinAddImage(this, kInvWinSlotPicture + offset, slot.rect, slot.picture);
         picture->SetTooltip(36, 20, nullptr);
+        picture->SetDropHighlightImage(slot.highlight);
         auto* back = InvWinAdd(this, new C2UIIcon(true), kInvWinSlotBack + offset, slot.rect);
         back->SetTooltip(36, 20, nullptr);
         auto* icon = InvWinAdd(this, new C2UIIcon_Array(false), kInvWinSlotIcon + offset, slot.rect);
@@ -240,6 +245,7 @@ CBattleInventoryWindow_Win::CBattleInventoryWindow_Win(C2UI* manager, uint32_t w
                 icon->SetIconSource(source, false);
         }
         icon->SetTooltip(34, 18, nullptr);
+        icon->SetDropHighlightImage(slot.highlight);
         // The background shows the icon's rollover and pressed states.
         icon->SetLinkedElement(back);
         const C2Rect bar(slot.rect.right - 12, slot.rect.bottom - 42, slot.rect.right, slot.rect.bottom - 2);
@@ -271,7 +277,85 @@ void CBattleInventoryWindow_Win::SetText(uint32_t controlIndex, uint32_t propert
 
 void CBattleInventoryWindow_Win::Update(float, C2MouseParams*, const C2MouseParams*)
 {
-    GameUnbuilt("CBattleInventoryWindow_Win::Update");
+    // The tooltips of a hovered worn item are not shown yet.
+    GameLeastForm("CBattleInventoryWindow_Win::Update");
+    C2UI* ui = GetManager();
+    SetShown(8, InvWinIsOpen(ui, WindowId::BattleVendor));
+
+    CArtifact* item = nullptr;
+    CArtifact* dragged = nullptr;
+    if (ui != nullptr && ui->IsDragActive())
+    {
+        dragged = dynamic_cast<CArtifact*>(ui->GetDragInfo().object);
+        item = dragged;
+    }
+    else if (auto* grid = dynamic_cast<C2UI_Inventory*>(ElementAt(kInvWinGrid)))
+    {
+        const uint32_t hovered = grid->GetHoveredArtifactId();
+        CEntityManager* entities = CMainCore::FindEntityManager();
+        if (hovered != 0 && entities != nullptr)
+            item = entities->GetArtifact(hovered);
+    }
+    HighlightSlots(item);
+
+    if (ui != nullptr)
+    {
+        for (uint32_t id = kInvWinFirstPopup; id <= kInvWinLastPopup; ++id)
+        {
+            auto* popup = dynamic_cast<CBattlePropertyPopup*>(ui->GetHandler(id));
+            if (popup != nullptr && (popup->GetOwnerKey() >> 16) == GetWindowId())
+                popup->Hide();
+        }
+    }
+
+    for (int32_t n = 0; n < kSlotCount; ++n)
+    {
+        const bool dragging = dragged != nullptr && hero != nullptr && hero->GetEquippedItem(n, false) == dragged;
+        if (C2UIElement* icon = ElementAt(kInvWinSlotIcon + static_cast<uint32_t>(n)))
+            icon->SetProperty(UIProp::Enabled, 0.0f, nullptr, dragging ? 0 : 1);
+    }
+}
+
+void CBattleInventoryWindow_Win::SetSlotHighlight(uint32_t slot, bool on)
+{
+    for (uint32_t base : {kInvWinSlotPicture, kInvWinSlotIcon})
+    {
+        C2UIElement* element = ElementAt(base + slot);
+        if (element == nullptr)
+            continue;
+        if (on)
+            element->ShowDropHighlight();
+        else
+            element->HideDropHighlight();
+    }
+}
+
+void CBattleInventoryWindow_Win::HighlightSlots(CArtifact* item)
+{
+    const SArtifactProperties* definition = item != nullptr ? item->GetProperties() : nullptr;
+    const bool none = hero == nullptr || item == nullptr ||
+                      (definition != nullptr &&
+                       (definition->type == ARTIFACT_TYPE_POTION || definition->type == ARTIFACT_TYPE_CONSUMABLE));
+    A2Array<uint32_t> fitting;
+    if (!none)
+    {
+        for (int32_t n = 0; n < kSlotCount; ++n)
+        {
+            if (hero->CanEquip(item, n, false))
+                fitting.Add(static_cast<uint32_t>(n));
+        }
+    }
+    for (uint32_t slot : fitting)
+    {
+        if (!m_HighlightedSlots.Contains(slot))
+            SetSlotHighlight(slot, true);
+    }
+    for (uint32_t slot : m_HighlightedSlots)
+    {
+        if (!fitting.Contains(slot))
+            SetSlotHighlight(slot, false);
+    }
+    m_HighlightedSlots = fitting;
 }
 
 void CBattleInventoryWindow_Win::ApplyTexts()
@@ -309,6 +393,8 @@ void CBattleInventoryWindow_Win::OnShow()
     if (m_CurrentTab < 0 || m_CurrentTab > extraPages + 1)
         m_CurrentTab = 1;
     m_HighlightedSlots.Clear();
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+        SetSlotHighlight(slot, false);
     CBattleInventoryWindow::OnShow();
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class CArtifact;
+
 class CBattleInventoryWindow_Win : public CBattleInventoryWindow
 {
 public:
@@ -22,12 +24,15 @@ public:
     void CancelDrag(bool reset) override;
 
     void SetTab(int32_t page);
+    void HighlightSlots(CArtifact* item);
+    const A2Array<uint32_t>& GetHighlightedSlots() const { return m_HighlightedSlots; }
     int32_t GetCurrentTab() const { return m_CurrentTab; }
     const C2String& GetSlotPicture(int32_t slot) const { return m_SlotPictures[slot]; }
 
 private:
     void SetShown(uint32_t controlIndex, bool shown);
     void SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text);
+    void SetSlotHighlight(uint32_t slot, bool on);
 
     C2String m_SlotPictures[kSlotCount];
     A2Array<uint32_t> m_HighlightedSlots;

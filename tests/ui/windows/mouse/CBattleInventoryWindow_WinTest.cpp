@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 class InventoryWin : public ::testing::Test
@@ -137,4 +140,32 @@ TEST_F(InventoryWin, ShowingFallsBackToTheItemsTabAboveTheUnlockedPages)
         EXPECT_EQ(window->GetCurrentTab(), c.shown) << c.tab;
         window->Hide();
     }
+}
+
+TEST_F(InventoryWin, HoveredItemHighlightsExactlyTheSlotsItFits)
+{
+    window->Refresh();
+    CArtifact* ring = MakeTestArtifact(*definitions, u"Ring");
+    struct SCase
+    {
+        CArtifact* item;
+        std::vector<uint32_t> slots;
+    };
+    const SCase cases[] = {{ring, {10, 11}}, {nullptr, {}}, {ring, {10, 11}}};
+    for (const SCase& c : cases)
+    {
+        window->HighlightSlots(c.item);
+        const A2Array<uint32_t>& shown = window->GetHighlightedSlots();
+        ASSERT_EQ(shown.GetCount(), static_cast<int32_t>(c.slots.size()));
+        for (uint32_t n = 0; n < 12; ++n)
+        {
+            const bool fits = std::find(c.slots.begin(), c.slots.end(), n) != c.slots.end();
+            C2UIElement* highlight = Element(19 + n)->GetHighlightImage();
+            ASSERT_NE(highlight, nullptr);
+            EXPECT_EQ(highlight->IsVisible(), fits) << n;
+        }
+    }
+    // Without a vendor open the sell-all button is hidden each frame.
+    window->Update(0.0f, nullptr, nullptr);
+    EXPECT_FALSE(Shown(8));
 }
