@@ -13,6 +13,7 @@
 #include "items/SArtifactProperties.h"
 #include "profile/character/CCharacterProfile.h"
 #include "ui/C2UI.h"
+#include "ui/C2UIFunctors.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIIconArray.h"
 #include "ui/C2UIImage.h"
@@ -23,6 +24,7 @@
 #include "ui/windows/WindowIds.h"
 #include "ui/windows/battle/CBattleAlchemyWindow.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
+#include "ui/windows/battle/CBattleVendorWindow.h"
 #include "ui/windows/lair/CBattleEnchantWindow.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
@@ -32,6 +34,8 @@ namespace
 constexpr int32_t kInvWinGroup = 1;
 constexpr uint32_t kInvWinAnchor = 10;
 constexpr int32_t kInvWinSound = 4;
+constexpr int32_t kInvWinReorganizeSound = 16;
+using InvWinHandler = C2FuncPostHFSpec<CBattleInventoryWindow_Win>;
 constexpr uint32_t kInvWinGrid = 152;
 constexpr uint32_t kInvWinTabButton = 10;
 constexpr uint32_t kInvWinTabMarker = 14;
@@ -202,14 +206,24 @@ CBattleInventoryWindow_Win::CBattleInventoryWindow_Win(C2UI* manager, uint32_t w
     InvWinAdd(this, new C2UIDummy(), 1, C2Rect(16, 619, 466, 844));
     InvWinAddText(this, 2, C2Rect(80, 10, 400, 50), 0xFFF0B446u);
     InvWinAddText(this, 4, C2Rect(18, 10, 62, 54), 0xFFF68832u)->SetTooltip(36, 20, nullptr);
-    InvWinAddButton(this, 5, C2Rect(432, 12, 468, 48), C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"), false)
-        ->SetTooltip(34, 18, nullptr);
+    auto* close = InvWinAddButton(this, 5, C2Rect(432, 12, 468, 48), C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"), false);
+    close->SetTooltip(34, 18, nullptr);
+    close->SetMessageHandler(UIMSG_LEFT_CLICK, new InvWinHandler(this, &CBattleInventoryWindow_Win::OnCloseClick));
     InvWinAddText(this, 6, C2Rect(45, 540, 130, 571), 0xFFD2B464u);
     InvWinAdd(this, new C2UIDummy(), 7, C2Rect(12, 540, 130, 571))->SetTooltip(36, 20, nullptr);
-    InvWinAddButton(this, 8, C2Rect(163, 541, 297, 571), C2String(kInvWinButtonStem), false)->SetTooltip(36, 20, nullptr);
-    InvWinAddButton(this, 9, C2Rect(336, 541, 470, 571), C2String(kInvWinButtonStem), false)->SetTooltip(36, 20, nullptr);
+    auto* sellAll = InvWinAddButton(this, 8, C2Rect(163, 541, 297, 571), C2String(kInvWinButtonStem), false);
+    sellAll->SetTooltip(36, 20, nullptr);
+    sellAll->SetMessageHandler(UIMSG_LEFT_CLICK, new InvWinHandler(this, &CBattleInventoryWindow_Win::OnSellAllClick));
+    auto* reorganize = InvWinAddButton(this, 9, C2Rect(336, 541, 470, 571), C2String(kInvWinButtonStem), false);
+    reorganize->SetTooltip(36, 20, nullptr);
+    reorganize->SetMessageHandler(UIMSG_LEFT_CLICK,
+                                  new InvWinHandler(this, &CBattleInventoryWindow_Win::OnReorganizeClick));
     for (const SInvWinTab& tab : kInvWinTabs)
-        InvWinAddButton(this, tab.control, tab.rect, C2String(tab.stem), true)->SetTooltip(36, 20, nullptr);
+    {
+        auto* button = InvWinAddButton(this, tab.control, tab.rect, C2String(tab.stem), true);
+        button->SetTooltip(36, 20, nullptr);
+        button->SetMessageHandler(UIMSG_LEFT_CLICK, new InvWinHandler(this, &CBattleInventoryWindow_Win::OnTabClick));
+    }
     for (uint32_t marker : kInvWinMarkerOrder)
     {
         auto* sweep = InvWinAdd(this, new C2UIAnimatedImage(), marker,
@@ -521,4 +535,48 @@ void CBattleInventoryWindow_Win::CancelDrag(bool)
 {
     if (auto* grid = dynamic_cast<C2UI_Inventory*>(ElementAt(kInvWinGrid)))
         grid->Clear();
+}
+
+void CBattleInventoryWindow_Win::OnCloseClick(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    OnEscape();
+}
+
+void CBattleInventoryWindow_Win::OnTabClick(uint32_t key, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    if (CCharacterProfile* profile = InvWinProfile())
+        profile->HeroInventory.ClearNewMarks(m_CurrentTab);
+    const auto tab = static_cast<int32_t>(key & 0xFFFFu) - static_cast<int32_t>(kInvWinTabButton);
+    if (tab != m_CurrentTab)
+        PlayInterfaceSound(kInvWinSound);
+    m_CurrentTab = tab;
+    Refresh();
+}
+
+void CBattleInventoryWindow_Win::OnSellAllClick(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    C2UI* ui = GetManager();
+    if (!InvWinIsOpen(ui, WindowId::BattleVendor))
+        return;
+    auto* vendor = dynamic_cast<CBattleVendorWindow*>(ui->GetHandler(WindowId::BattleVendor));
+    CCharacterProfile* profile = InvWinProfile();
+    if (vendor == nullptr || profile == nullptr)
+        return;
+    // A copy: each sale changes the map being walked.
+    const A2Map<SInventoryIndex, CArtifact*> items = profile->HeroInventory.GetItems();
+    for (const auto& entry : items)
+    {
+        if (entry.first.page == m_CurrentTab)
+            vendor->SellArtifact(entry.second, false, -1);
+    }
+    Refresh();
+    PlayInterfaceSound(kInvWinReorganizeSound);
+}
+
+void CBattleInventoryWindow_Win::OnReorganizeClick(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    if (CCharacterProfile* profile = InvWinProfile())
+        profile->HeroInventory.SortPage(m_CurrentTab, nullptr);
+    Refresh();
+    PlayInterfaceSound(kInvWinReorganizeSound);
 }

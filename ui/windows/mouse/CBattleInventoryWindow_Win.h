@@ -2,6 +2,7 @@
 // The mouse-and-keyboard inventory with its tabs and grids.
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
+#include "ui/UIIds.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 
 #include <cstdint>
@@ -25,6 +26,12 @@ public:
 
     void SetTab(int32_t page);
     void HighlightSlots(CArtifact* item);
+
+    // Handlers; each takes the control key and strips the window id.
+    void OnCloseClick(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t data);
+    void OnTabClick(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t data);
+    void OnSellAllClick(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t data);
+    void OnReorganizeClick(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t data);
     const A2Array<uint32_t>& GetHighlightedSlots() const { return m_HighlightedSlots; }
     int32_t GetCurrentTab() const { return m_CurrentTab; }
     const C2String& GetSlotPicture(int32_t slot) const { return m_SlotPictures[slot]; }

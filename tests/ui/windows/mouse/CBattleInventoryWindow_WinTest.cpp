@@ -169,3 +169,19 @@ TEST_F(InventoryWin, HoveredItemHighlightsExactlyTheSlotsItFits)
     window->Update(0.0f, nullptr, nullptr);
     EXPECT_FALSE(Shown(8));
 }
+
+TEST_F(InventoryWin, TabClickClearsTheMarksOfThePageLeft)
+{
+    CArtifact* fresh = MakeTestArtifact(*definitions, u"Ring");
+    profile->HeroInventory.PlaceItem(SInventoryIndex(1, 0), fresh);
+    fresh->SetNewFlag(true);
+    window->Refresh();
+    const uint32_t items = MakeControlKey(19, 11);
+    const uint32_t components = MakeControlKey(19, 10);
+    window->OnTabClick(components, UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+    EXPECT_EQ(window->GetCurrentTab(), 0);
+    EXPECT_FALSE(profile->HeroInventory.HasNewItems(1));
+    EXPECT_FALSE(Shown(15));
+    window->OnTabClick(items, UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+    EXPECT_EQ(window->GetCurrentTab(), 1);
+}
