@@ -439,7 +439,7 @@ bool C2UI_Inventory::OnDrop(SDragDropInfo& info)
                                                                 : nullptr;
         if (vendor == nullptr || taker == nullptr)
             return false;
-        return vendor->BuyArtifact(dragged, kDropAnySlot, place.cell, DropIsCompanion(taker), -1);
+        return vendor->BuyArtifact(dragged, kDropAnySlot, place, DropIsCompanion(taker), -1);
     }
     if (sourceWindowId == WindowId::BattleTrophyDisplay)
     {

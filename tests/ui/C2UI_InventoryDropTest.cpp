@@ -30,7 +30,7 @@ class CDropTestVendor final : public CBattleVendorWindow
 {
 public:
     using CBattleVendorWindow::CBattleVendorWindow;
-    bool BuyArtifact(CArtifact* artifact, int32_t, int32_t, bool forCompanion, int32_t) override
+    bool BuyArtifact(CArtifact* artifact, int32_t, SInventoryIndex, bool forCompanion, int32_t) override
     {
         bought.push_back(artifact);
         boughtForCompanion = forCompanion;

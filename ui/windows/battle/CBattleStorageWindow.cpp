@@ -41,3 +41,15 @@ uint32_t CBattleStorageWindow::Open(bool, CInteraction_Storage*)
     Show(false);
     return 0;
 }
+void CBattleStorageWindow::StoreArtifact(CArtifact*, CUnit*)
+{
+    GameUnbuilt("CBattleStorageWindow::StoreArtifact");
+}
+bool CBattleStorageWindow::TakeArtifact(CArtifact*, int32_t, SInventoryIndex, bool)
+{
+    GameUnbuilt("CBattleStorageWindow::TakeArtifact");
+}
+bool CBattleStorageWindow::SwapArtifacts(CArtifact*, CArtifact*, bool)
+{
+    GameUnbuilt("CBattleStorageWindow::SwapArtifacts");
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The stash (window 29): pages of the storage beside the inventory.
-#include "foundation/C2Point.h"
 #include "foundation/CEventHandler.h"
+#include "items/CInventory.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
@@ -33,5 +33,6 @@ public:
     // Built with the window; declared for the code that calls them.
     uint32_t Open(bool front, CInteraction_Storage* storage);
     void StoreArtifact(CArtifact* artifact, CUnit* unit);
-    bool TakeArtifact(CArtifact* artifact, int32_t targetSlot, const C2Point* position, bool forCompanion);
+    bool TakeArtifact(CArtifact* artifact, int32_t targetSlot, SInventoryIndex index, bool forCompanion);
+    bool SwapArtifacts(CArtifact* stashItem, CArtifact* otherItem, bool forCompanion);
 };

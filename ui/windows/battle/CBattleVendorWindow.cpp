@@ -27,7 +27,7 @@ void CBattleVendorWindow::Refresh(bool)
 {
     GameUnbuilt("CBattleVendorWindow::Refresh");
 }
-bool CBattleVendorWindow::BuyArtifact(CArtifact*, int32_t, int32_t, bool, int32_t)
+bool CBattleVendorWindow::BuyArtifact(CArtifact*, int32_t, SInventoryIndex, bool, int32_t)
 {
     GameUnbuilt("CBattleVendorWindow::BuyArtifact");
 }

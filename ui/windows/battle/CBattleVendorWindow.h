@@ -1,6 +1,7 @@
 #pragma once
 // The vendor (window 28): the shop's pages, buying, selling and buying back.
 #include "foundation/CEventHandler.h"
+#include "items/CInventory.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
     void OnHide() override;
 
     virtual void Refresh(bool refill);
-    virtual bool BuyArtifact(CArtifact* artifact, int32_t targetSlot, int32_t index, bool forCompanion, int32_t count);
+    virtual bool BuyArtifact(CArtifact* artifact, int32_t targetSlot, SInventoryIndex index, bool forCompanion, int32_t count);
     virtual void SellArtifact(CArtifact* artifact, bool fromCompanion, int32_t count);
     virtual void Fill(bool front) = 0;
     virtual void UpdateControls();

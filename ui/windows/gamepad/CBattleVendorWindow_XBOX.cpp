@@ -18,7 +18,7 @@ void CBattleVendorWindow_XBOX::OnHide()
 {
     GameUnbuilt("CBattleVendorWindow_XBOX::OnHide");
 }
-bool CBattleVendorWindow_XBOX::BuyArtifact(CArtifact*, int32_t, int32_t, bool, int32_t)
+bool CBattleVendorWindow_XBOX::BuyArtifact(CArtifact*, int32_t, SInventoryIndex, bool, int32_t)
 {
     GameUnbuilt("CBattleVendorWindow_XBOX::BuyArtifact");
 }

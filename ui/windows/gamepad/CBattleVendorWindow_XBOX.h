@@ -13,7 +13,7 @@ public:
     void ApplyTexts() override;
     void OnShow() override;
     void OnHide() override;
-    bool BuyArtifact(CArtifact* artifact, int32_t targetSlot, int32_t index, bool forCompanion, int32_t count) override;
+    bool BuyArtifact(CArtifact* artifact, int32_t targetSlot, SInventoryIndex index, bool forCompanion, int32_t count) override;
     void SellArtifact(CArtifact* artifact, bool fromCompanion, int32_t count) override;
     void UpdateControls() override;
     void Fill(bool front) override;

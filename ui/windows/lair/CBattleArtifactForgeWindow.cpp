@@ -45,3 +45,7 @@ int32_t CBattleArtifactForgeWindow::FindSlot(CArtifact*)
 {
     GameUnbuilt("CBattleArtifactForgeWindow::FindSlot");
 }
+bool CBattleArtifactForgeWindow::PutArtifact(CArtifact*, int32_t)
+{
+    GameUnbuilt("CBattleArtifactForgeWindow::PutArtifact");
+}

@@ -24,6 +24,7 @@ public:
     // Built with the window; declared for the code that calls them.
     bool CanPutArtifact(CArtifact* artifact, int32_t slot);
     void ClearSlot(int32_t slot);
+    bool PutArtifact(CArtifact* artifact, int32_t slot);
     bool Contains(CArtifact* artifact);
     int32_t FindSlot(CArtifact* artifact);
 };

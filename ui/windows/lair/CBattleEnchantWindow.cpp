@@ -26,3 +26,7 @@ void CBattleEnchantWindow::OnEvent(E2Event, uint64_t, void*)
 
 void CBattleEnchantWindow::Enchant() { GameUnbuilt("CBattleEnchantWindow::Enchant"); }
 void CBattleEnchantWindow::ClearEnchantments() { GameUnbuilt("CBattleEnchantWindow::ClearEnchantments"); }
+void CBattleEnchantWindow::SetArtifact(CArtifact*)
+{
+    GameUnbuilt("CBattleEnchantWindow::SetArtifact");
+}

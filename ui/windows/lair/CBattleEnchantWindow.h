@@ -23,6 +23,7 @@ public:
     // Built with the window; declared for the code that calls them.
     static bool IsEnchantable(CArtifact* artifact);
     void Enchant();
+    void SetArtifact(CArtifact* artifact);
     void ClearEnchantments();
 
     // How many enchantments the window may add; the enchant interaction sets it before showing.

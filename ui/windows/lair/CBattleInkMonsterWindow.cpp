@@ -27,3 +27,7 @@ void CBattleInkMonsterWindow::OnEvent(E2Event, uint64_t, void*)
 {
     GameUnbuilt("CBattleInkMonsterWindow::OnEvent");
 }
+bool CBattleInkMonsterWindow::PutArtifact(CArtifact*, int32_t)
+{
+    GameUnbuilt("CBattleInkMonsterWindow::PutArtifact");
+}

@@ -23,6 +23,7 @@ public:
 
     // Built with the window; declared for the code that calls them.
     void Refresh();
+    bool PutArtifact(CArtifact* artifact, int32_t slot);
     // The artifact the window holds; null when none.
     CArtifact* GetArtifact() const { return m_pArtifact; }
 

@@ -1,32 +1,582 @@
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
 
+#include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "foundation/FormatText.h"
 #include "foundation/GameUnbuilt.h"
+#include "foundation/GetText.h"
+#include "foundation/HashName.h"
+#include "gamedata/units/CSoldierProperties.h"
+#include "items/CArtifact.h"
+#include "items/CInventory.h"
+#include "items/SArtifactProperties.h"
+#include "profile/character/CCharacterProfile.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIFunctors.h"
+#include "ui/C2UIIcon.h"
+#include "ui/C2UIIconArray.h"
+#include "ui/C2UIImage.h"
+#include "ui/C2UIText.h"
+#include "ui/C2UI_Inventory.h"
+#include "ui/CIconArraySource.h"
+#include "ui/UISounds.h"
+#include "ui/windows/WindowIds.h"
+#include "ui/windows/battle/CBattleAlchemyWindow.h"
+#include "ui/windows/battle/CBattlePropertyPopup.h"
+#include "ui/windows/battle/CBattleVendorWindow.h"
+#include "ui/windows/lair/CBattleEnchantWindow.h"
+#include "units/hero/CHero.h"
+#include "units/registry/CEntityManager.h"
+
+namespace
+{
+constexpr int32_t kInvWinGroup = 1;
+constexpr uint32_t kInvWinAnchor = 10;
+constexpr int32_t kInvWinSound = 4;
+constexpr int32_t kInvWinReorganizeSound = 16;
+using InvWinHandler = C2FuncPostHFSpec<CBattleInventoryWindow_Win>;
+constexpr uint32_t kInvWinGrid = 152;
+constexpr uint32_t kInvWinTabButton = 10;
+constexpr uint32_t kInvWinTabMarker = 14;
+constexpr uint32_t kInvWinSlotPicture = 19;
+constexpr uint32_t kInvWinSlotBack = 31;
+constexpr uint32_t kInvWinSlotIcon = 43;
+constexpr uint32_t kInvWinSlotCapacity = 55;
+constexpr uint32_t kInvWinSlotFill = 67;
+constexpr int32_t kInvWinQuestPage = 3;
+constexpr uint32_t kInvWinFirstPopup = 61;
+constexpr uint32_t kInvWinLastPopup = 63;
+constexpr uint64_t kInvWinTabSelected = 9;
+constexpr uint64_t kInvWinDimmed = 0xFFAAAAAAu;
+constexpr uint64_t kInvWinPlain = 0xFFFFFFFFu;
+constexpr const char16_t* kInvWinButtonStem = u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy";
+
+struct SInvWinSlot
+{
+    C2Rect rect;
+    const char16_t* picture;
+    const char16_t* highlight;
+    const char16_t* tooltip;
+};
+
+// Equipment slots 0-11 on the paper doll.
+const SInvWinSlot kInvWinSlots[CBattleInventoryWindow_Win::kSlotCount] = {
+    {C2Rect(57, 209, 102, 344), u"UI\\Inventory\\DefaultSword_kep.tga", u"UI\\Inventory\\highlight_1x3.tga",
+     u"battle.GUI.inventory.DefaultSword.popup"},
+    {C2Rect(57, 359, 102, 494), u"UI\\Inventory\\DefaultPistol_kep.tga", u"UI\\Inventory\\highlight_1x3.tga",
+     u"battle.GUI.inventory.DefaultPistol.popup"},
+    {C2Rect(215, 99, 305, 144), u"UI\\Inventory\\Slot_Hat.tga", u"UI\\Inventory\\highlight_2x1.tga",
+     u"battle.GUI.inventory.slot.helmet.popup"},
+    {C2Rect(237, 169, 282, 214), u"UI\\Inventory\\Slot_Amulet.tga", u"UI\\Inventory\\highlight_1x1.tga",
+     u"battle.GUI.inventory.slot.amulet.popup"},
+    {C2Rect(215, 229, 305, 319), u"UI\\Inventory\\Slot_Armor.tga", u"UI\\Inventory\\highlight_2x2.tga",
+     u"battle.GUI.inventory.slot.armor.popup"},
+    {C2Rect(137, 229, 182, 319), u"UI\\Inventory\\Slot_Gloves.tga", u"UI\\Inventory\\highlight_2x1.tga",
+     u"battle.GUI.inventory.slot.gloves.popup"},
+    {C2Rect(237, 409, 282, 499), u"UI\\Inventory\\Slot_Boots.tga", u"UI\\Inventory\\highlight_2x2.tga",
+     u"battle.GUI.inventory.slot.boots.popup"},
+    {C2Rect(337, 199, 427, 289), u"UI\\Inventory\\Slot_Cloak.tga", u"UI\\Inventory\\highlight_2x2.tga",
+     u"battle.GUI.inventory.slot.cape.popup"},
+    {C2Rect(215, 329, 305, 374), u"UI\\Inventory\\Slot_Belt.tga", u"UI\\Inventory\\highlight_2x1.tga",
+     u"battle.GUI.inventory.slot.belt.popup"},
+    {C2Rect(57, 99, 147, 189), u"UI\\Inventory\\Slot_Trophy.tga", u"UI\\Inventory\\highlight_1x1.tga",
+     u"battle.GUI.inventory.slot.trophy.popup"},
+    {C2Rect(147, 339, 192, 384), u"UI\\Inventory\\Slot_Ring.tga", u"UI\\Inventory\\highlight_1x1.tga",
+     u"battle.GUI.inventory.slot.ring1.popup"},
+    {C2Rect(327, 339, 372, 384), u"UI\\Inventory\\Slot_Ring.tga", u"UI\\Inventory\\highlight_1x1.tga",
+     u"battle.GUI.inventory.slot.ring2.popup"},
+};
+
+struct SInvWinTab
+{
+    uint32_t control;
+    C2Rect rect;
+    const char16_t* stem;
+};
+
+// Created in this order: the later ones lie above and are hit first.
+const SInvWinTab kInvWinTabs[] = {
+    {11, C2Rect(14, 583, 106, 621), u"UI\\Alap_UI\\ikonok\\Targy_aloldal"},
+    {10, C2Rect(104, 583, 196, 621), u"UI\\Alap_UI\\ikonok\\Anyag_aloldal"},
+    {12, C2Rect(104, 583, 196, 621), u"UI\\Alap_UI\\ikonok\\Targy2_aloldal"},
+    {13, C2Rect(374, 583, 466, 621), u"UI\\Alap_UI\\ikonok\\QuestItem_aloldal"},
+};
+const uint32_t kInvWinMarkerOrder[] = {15, 14, 16, 17};
+
+// Marker i sits on tab button 10 + i.
+C2Rect InvWinMarkerRect(const C2Rect& button)
+{
+    return C2Rect(button.left + 4, button.top + 3, button.left + 88, button.top + 27);
+}
+
+C2Rect InvWinTabRect(uint32_t control)
+{
+    for (const SInvWinTab& tab : kInvWinTabs)
+    {
+        if (tab.control == control)
+            return tab.rect;
+    }
+    return C2Rect();
+}
+
+template <class T> T* InvWinAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
+{
+    window->AddElement(element, control);
+    element->SetRect(rect);
+    return element;
+}
+
+C2UIText* InvWinAddText(C2Window* window, uint32_t control, const C2Rect& rect, uint64_t colour)
+{
+    auto* text = InvWinAdd(window, new C2UIText(), control, rect);
+    text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
+    return text;
+}
+
+C2UIImage* InvWinAddImage(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* path)
+{
+    auto* image = InvWinAdd(window, new C2UIImage(), control, rect);
+    if (path != nullptr)
+        image->SetImage(path, false);
+    return image;
+}
+
+C2UIIcon* InvWinAddButton(C2Window* window, uint32_t control, const C2Rect& rect, const C2String& stem,
+                          bool withSelected)
+{
+    auto* button = InvWinAdd(window, new C2UIIcon(true), control, rect);
+    const C2String idle = stem + u"_idle.tga";
+    const C2String rollover = stem + u"_rollover.tga";
+    const C2String pressed = stem + u"_pressed.tga";
+    if (withSelected)
+    {
+        const C2String selected = stem + u"_in.tga";
+        button->SetIconImagesWithOverlay(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(),
+                                         selected.GetBuffer(), false);
+    }
+    else
+    {
+        button->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+    }
+    return button;
+}
+
+CCharacterProfile* InvWinProfile()
+{
+    return CMainCore::FindProfile();
+}
+
+bool InvWinIsOpen(C2UI* ui, uint32_t windowId)
+{
+    C2UIHandler* handler = ui != nullptr ? ui->GetHandler(windowId) : nullptr;
+    auto* window = dynamic_cast<C2Window*>(handler);
+    return window != nullptr && window->IsVisible();
+}
+
+// Dimmed while another window holds the item as its input.
+bool InvWinItemInUse(C2UI* ui, CArtifact* item)
+{
+    if (InvWinIsOpen(ui, WindowId::BattleAlchemy))
+    {
+        auto* alchemy = dynamic_cast<CBattleAlchemyWindow*>(ui->GetHandler(WindowId::BattleAlchemy));
+        if (alchemy != nullptr && (alchemy->GetInputArtifact(0) == item || alchemy->GetInputArtifact(1) == item))
+            return true;
+    }
+    if (InvWinIsOpen(ui, WindowId::BattleEnchant))
+    {
+        auto* enchant = dynamic_cast<CBattleEnchantWindow*>(ui->GetHandler(WindowId::BattleEnchant));
+        if (enchant != nullptr && enchant->GetArtifact() == item)
+            return true;
+    }
+    return false;
+}
+
+C2String InvWinDamageText(int32_t minimum, int32_t maximum)
+{
+    return minimum == maximum ? FormatText(C2String(u"%d"), minimum) : FormatText(C2String(u"%d-%d"), minimum, maximum);
+}
+} // namespace
 
 CBattleInventoryWindow_Win::CBattleInventoryWindow_Win(C2UI* manager, uint32_t windowId)
     : CBattleInventoryWindow(manager, windowId)
 {
+    SetWindowGroup(kInvWinGroup);
+    InvWinAddImage(this, 0, C2Rect(0, 0, 480, 860), u"UI\\Inventory\\Inventory_hatter.tga");
+    InvWinAdd(this, new C2UIDummy(), 1, C2Rect(16, 619, 466, 844));
+    InvWinAddText(this, 2, C2Rect(80, 10, 400, 50), 0xFFF0B446u);
+    InvWinAddText(this, 4, C2Rect(18, 10, 62, 54), 0xFFF68832u)->SetTooltip(36, 20, nullptr);
+    auto* close = InvWinAddButton(this, 5, C2Rect(432, 12, 468, 48), C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"), false);
+    close->SetTooltip(34, 18, nullptr);
+    close->SetMessageHandler(UIMSG_LEFT_CLICK, new InvWinHandler(this, &CBattleInventoryWindow_Win::OnCloseClick));
+    InvWinAddText(this, 6, C2Rect(45, 540, 130, 571), 0xFFD2B464u);
+    InvWinAdd(this, new C2UIDummy(), 7, C2Rect(12, 540, 130, 571))->SetTooltip(36, 20, nullptr);
+    auto* sellAll = InvWinAddButton(this, 8, C2Rect(163, 541, 297, 571), C2String(kInvWinButtonStem), false);
+    sellAll->SetTooltip(36, 20, nullptr);
+    sellAll->SetMessageHandler(UIMSG_LEFT_CLICK, new InvWinHandler(this, &CBattleInventoryWindow_Win::OnSellAllClick));
+    auto* reorganize = InvWinAddButton(this, 9, C2Rect(336, 541, 470, 571), C2String(kInvWinButtonStem), false);
+    reorganize->SetTooltip(36, 20, nullptr);
+    reorganize->SetMessageHandler(UIMSG_LEFT_CLICK,
+                                  new InvWinHandler(this, &CBattleInventoryWindow_Win::OnReorganizeClick));
+    for (const SInvWinTab& tab : kInvWinTabs)
+    {
+        auto* button = InvWinAddButton(this, tab.control, tab.rect, C2String(tab.stem), true);
+        button->SetTooltip(36, 20, nullptr);
+        button->SetMessageHandler(UIMSG_LEFT_CLICK, new InvWinHandler(this, &CBattleInventoryWindow_Win::OnTabClick));
+    }
+    for (uint32_t marker : kInvWinMarkerOrder)
+    {
+        auto* sweep = InvWinAdd(this, new C2UIAnimatedImage(), marker,
+                                InvWinMarkerRect(InvWinTabRect(marker - kInvWinTabMarker + kInvWinTabButton)));
+        sweep->SetAnimatedImage(u"UI\\Alap_UI\\animated\\light_sweep_negyzet\\forgos_20_f_00.tga", 21, false);
+        sweep->SetProperty(UIProp::PlayMode, 0.0f, nullptr, C2UIAnimatedImage::kPlayOnce);
+        sweep->SetProperty(UIProp::FramesPerSecond, 20.0f, nullptr, 0);
+        sweep->SetProperty(UIProp::RestartDelay, 2000.0f, nullptr, 2000);
+        sweep->SetVisible(false);
+    }
+    auto* grid = new C2UI_Inventory();
+    grid->m_nInventoryKind = INVENTORY_HERO;
+    grid->m_nColumns = 10;
+    grid->m_nRows = 5;
+    grid->m_nTooltipAnchorFlags = 34;
+    grid->m_nTooltipAnchorPoint = 18;
+    InvWinAdd(this, grid, kInvWinGrid, C2Rect(16, 619, 466, 844));
+
+    for (int32_t n = 0; n < kSlotCount; ++n)
+    {
+        const SInvWinSlot& slot = kInvWinSlots[n];
+        const auto offset = static_cast<uint32_t>(n);
+        m_SlotPictures[n] = C2String(slot.picture);
+        auto* picture = InvWinAddImage(this, kInvWinSlotPicture + offset, slot.rect, slot.picture);
+        picture->SetTooltip(36, 20, nullptr);
+        picture->SetDropHighlightImage(slot.highlight);
+        auto* back = InvWinAdd(this, new C2UIIcon(true), kInvWinSlotBack + offset, slot.rect);
+        back->SetTooltip(36, 20, nullptr);
+        auto* icon = InvWinAdd(this, new C2UIIcon_Array(false), kInvWinSlotIcon + offset, slot.rect);
+        if (CMainCore::HasInstance())
+        {
+            if (CIconArraySource* source = CMainCore::GetInstance()->GetIconArraySource(MCAS_ARTIFACTS))
+                icon->SetIconSource(source, false);
+        }
+        icon->SetTooltip(34, 18, nullptr);
+        icon->SetDropHighlightImage(slot.highlight);
+        // The background shows the icon's rollover and pressed states.
+        icon->SetLinkedElement(back);
+        const C2Rect bar(slot.rect.right - 12, slot.rect.bottom - 42, slot.rect.right, slot.rect.bottom - 2);
+        InvWinAddImage(this, kInvWinSlotCapacity + offset, bar,
+                       u"UI\\Artifacts\\Essence_Capacity\\Essence_Capacity_max.tga");
+        InvWinAddImage(this, kInvWinSlotFill + offset, bar, u"UI\\Artifacts\\Essence_Capacity\\Essence_Capacity.tga");
+    }
+
+    ApplyTexts();
+    C2Window::Hide();
+    SetAnchor(kInvWinAnchor);
+    SetPosition(1440.0f, 60.0f);
+    m_CurrentTab = 1;
 }
 
 CBattleInventoryWindow_Win::~CBattleInventoryWindow_Win() = default;
 
+void CBattleInventoryWindow_Win::SetShown(uint32_t controlIndex, bool shown)
+{
+    if (C2UIElement* element = ElementAt(controlIndex))
+        element->SetProperty(UIProp::Visible, 0.0f, nullptr, shown ? 1 : 0);
+}
+
+void CBattleInventoryWindow_Win::SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text)
+{
+    if (C2UIElement* element = ElementAt(controlIndex))
+        element->SetProperty(propertyId, 0.0f, text.GetBuffer() != nullptr ? text.GetBuffer() : u"", 0);
+}
+
 void CBattleInventoryWindow_Win::Update(float, C2MouseParams*, const C2MouseParams*)
 {
-    GameUnbuilt("CBattleInventoryWindow_Win::Update");
+    // The tooltips of a hovered worn item are not shown yet.
+    GameLeastForm("CBattleInventoryWindow_Win::Update");
+    C2UI* ui = GetManager();
+    SetShown(8, InvWinIsOpen(ui, WindowId::BattleVendor));
+
+    CArtifact* item = nullptr;
+    CArtifact* dragged = nullptr;
+    if (ui != nullptr && ui->IsDragActive())
+    {
+        dragged = dynamic_cast<CArtifact*>(ui->GetDragInfo().object);
+        item = dragged;
+    }
+    else if (auto* grid = dynamic_cast<C2UI_Inventory*>(ElementAt(kInvWinGrid)))
+    {
+        const uint32_t hovered = grid->GetHoveredArtifactId();
+        CEntityManager* entities = CMainCore::FindEntityManager();
+        if (hovered != 0 && entities != nullptr)
+            item = entities->GetArtifact(hovered);
+    }
+    HighlightSlots(item);
+
+    if (ui != nullptr)
+    {
+        for (uint32_t id = kInvWinFirstPopup; id <= kInvWinLastPopup; ++id)
+        {
+            auto* popup = dynamic_cast<CBattlePropertyPopup*>(ui->GetHandler(id));
+            if (popup != nullptr && (popup->GetOwnerKey() >> 16) == GetWindowId())
+                popup->Hide();
+        }
+    }
+
+    for (int32_t n = 0; n < kSlotCount; ++n)
+    {
+        const bool dragging = dragged != nullptr && hero != nullptr && hero->GetEquippedItem(n, false) == dragged;
+        if (C2UIElement* icon = ElementAt(kInvWinSlotIcon + static_cast<uint32_t>(n)))
+            icon->SetProperty(UIProp::Enabled, 0.0f, nullptr, dragging ? 0 : 1);
+    }
 }
-void CBattleInventoryWindow_Win::ApplyTexts() {}
+
+void CBattleInventoryWindow_Win::SetSlotHighlight(uint32_t slot, bool on)
+{
+    for (uint32_t base : {kInvWinSlotPicture, kInvWinSlotIcon})
+    {
+        C2UIElement* element = ElementAt(base + slot);
+        if (element == nullptr)
+            continue;
+        if (on)
+            element->ShowDropHighlight();
+        else
+            element->HideDropHighlight();
+    }
+}
+
+void CBattleInventoryWindow_Win::HighlightSlots(CArtifact* item)
+{
+    const SArtifactProperties* definition = item != nullptr ? item->GetProperties() : nullptr;
+    const bool none = hero == nullptr || item == nullptr ||
+                      (definition != nullptr &&
+                       (definition->type == ARTIFACT_TYPE_POTION || definition->type == ARTIFACT_TYPE_CONSUMABLE));
+    A2Array<uint32_t> fitting;
+    if (!none)
+    {
+        for (int32_t n = 0; n < kSlotCount; ++n)
+        {
+            if (hero->CanEquip(item, n, false))
+                fitting.Add(static_cast<uint32_t>(n));
+        }
+    }
+    for (uint32_t slot : fitting)
+    {
+        if (!m_HighlightedSlots.Contains(slot))
+            SetSlotHighlight(slot, true);
+    }
+    for (uint32_t slot : m_HighlightedSlots)
+    {
+        if (!fitting.Contains(slot))
+            SetSlotHighlight(slot, false);
+    }
+    m_HighlightedSlots = fitting;
+}
+
+void CBattleInventoryWindow_Win::ApplyTexts()
+{
+    struct SInvWinText
+    {
+        uint32_t control;
+        uint32_t property;
+        const char16_t* key;
+    };
+    static const SInvWinText kTexts[] = {
+        {2, UIProp::Text, u"battle.GUI.inventory.label"},
+        {8, UIProp::Text, u"battle.GUI.vendor.sellall"},
+        {9, UIProp::Text, u"battle.GUI.inventory.reorganize.label"},
+        {8, UIProp::TooltipText, u"battle.GUI.vendor.sellall.popup"},
+        {9, UIProp::TooltipText, u"battle.GUI.inventory.reorganize.popup"},
+        {7, UIProp::TooltipText, u"battle.GUI.inventory.gold.label"},
+        {11, UIProp::TooltipText, u"battle.GUI.inventory.items.popup"},
+        {10, UIProp::TooltipText, u"battle.GUI.inventory.alchemy.popup"},
+        {12, UIProp::TooltipText, u"battle.GUI.inventory.extra.popup"},
+        {13, UIProp::TooltipText, u"battle.GUI.inventory.quest.popup"},
+    };
+    for (const SInvWinText& text : kTexts)
+        SetText(text.control, text.property, C2String(GetText(text.key)));
+    // The weapon slots get theirs, with the unarmed damage, in Refill.
+    for (int32_t n = 2; n < kSlotCount; ++n)
+        SetText(kInvWinSlotPicture + static_cast<uint32_t>(n), UIProp::TooltipText,
+                C2String(GetText(kInvWinSlots[n].tooltip)));
+}
+
 void CBattleInventoryWindow_Win::OnShow()
 {
-    GameUnbuilt("CBattleInventoryWindow_Win::OnShow");
+    const CCharacterProfile* profile = InvWinProfile();
+    const int32_t extraPages = profile != nullptr ? profile->GetExtraInventoryPages() : 0;
+    if (m_CurrentTab < 0 || m_CurrentTab > extraPages + 1)
+        m_CurrentTab = 1;
+    m_HighlightedSlots.Clear();
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+        SetSlotHighlight(slot, false);
+    CBattleInventoryWindow::OnShow();
 }
+
 void CBattleInventoryWindow_Win::OnHide()
 {
-    GameUnbuilt("CBattleInventoryWindow_Win::OnHide");
+    if (CCharacterProfile* profile = InvWinProfile())
+        profile->HeroInventory.ClearNewMarks(m_CurrentTab);
+    CBattleInventoryWindow::OnHide();
 }
+
+void CBattleInventoryWindow_Win::SetTab(int32_t page)
+{
+    if (page != m_CurrentTab)
+        PlayInterfaceSound(kInvWinSound);
+    m_CurrentTab = page;
+    Refresh();
+}
+
 void CBattleInventoryWindow_Win::Refill()
 {
-    GameUnbuilt("CBattleInventoryWindow_Win::Refill");
+    if (hero == nullptr)
+        return;
+    CCharacterProfile* profile = InvWinProfile();
+    C2UI* ui = GetManager();
+
+    const int32_t level = hero->GetLevel();
+    SetText(4, UIProp::Text, FormatText(C2String(u"%d"), level));
+    SetText(4, UIProp::TooltipText,
+            FormatText(C2String(u"%s: %d (%s %d/%d)"), C2String(GetText(u"battle.GUI.companion.Level")), level,
+                       C2String(GetText(u"battle.GUI.companion.xp")), hero->GetExperience(),
+                       hero->GetExperienceForLevel(level + 1)));
+
+    const float capacity = static_cast<float>(C2ConstArray::GetInt(ConstId::ARTIFACT_ALCHEMY_CAPACITY_MAX));
+    for (int32_t n = 0; n < kSlotCount; ++n)
+    {
+        const auto offset = static_cast<uint32_t>(n);
+        CArtifact* item = hero->GetEquippedItem(n, false);
+        SetShown(kInvWinSlotPicture + offset, item == nullptr);
+        if (item == nullptr)
+        {
+            for (uint32_t base : {kInvWinSlotIcon, kInvWinSlotBack, kInvWinSlotCapacity, kInvWinSlotFill})
+                SetShown(base + offset, false);
+            if (n < 2)
+            {
+                const CSoldierProperties* own = &hero->GetOwnSoldierProperties();
+                const C2String damage = n == 0 ? InvWinDamageText(own->meleedmg, own->meleedmgmax)
+                                               : InvWinDamageText(own->rangeddmg, own->rangeddmgmax);
+                SetText(kInvWinSlotPicture + offset, UIProp::TooltipText,
+                        FormatText(C2String(GetText(kInvWinSlots[n].tooltip)), damage));
+            }
+            continue;
+        }
+        SetShown(kInvWinSlotIcon + offset, true);
+        if (C2UIElement* icon = ElementAt(kInvWinSlotIcon + offset))
+        {
+            const SArtifactProperties* definition = item->GetProperties();
+            const uint32_t name = definition != nullptr ? HashName(definition->icon.GetBuffer()) : 0;
+            icon->SetProperty(UIProp::ShowItem, 0.0f, nullptr, name);
+            icon->SetProperty(UIProp::Colour, 0.0f, nullptr, InvWinItemInUse(ui, item) ? kInvWinDimmed : kInvWinPlain);
+        }
+        SetShown(kInvWinSlotBack + offset, true);
+        if (auto* back = dynamic_cast<C2UIIcon*>(ElementAt(kInvWinSlotBack + offset)))
+        {
+            const C2String stem = item->GetIconBackground(hero);
+            const bool plain = stem.GetLength() == 0;
+            const C2String idle = plain ? stem : stem + u"_idle.tga";
+            const C2String rollover = plain ? stem : stem + u"_rollover.tga";
+            const C2String pressed = plain ? stem : stem + u"_pressed.tga";
+            back->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+        }
+        const int32_t values[] = {item->GetAlchemyValue(false, true), item->GetTotalAlchemyValue(false, true)};
+        const uint32_t bars[] = {kInvWinSlotCapacity, kInvWinSlotFill};
+        for (int32_t b = 0; b < 2; ++b)
+        {
+            const bool shown = item->identified && values[b] >= 1;
+            SetShown(bars[b] + offset, shown);
+            if (shown && capacity > 0.0f)
+            {
+                if (C2UIElement* bar = ElementAt(bars[b] + offset))
+                    bar->SetProperty(UIProp::FractionBottom, static_cast<float>(values[b]) / capacity, nullptr, 0);
+            }
+        }
+    }
+
+    SetText(6, UIProp::Text, FormatText(C2String(u"%d"), profile != nullptr ? profile->GetGold() : 0));
+    if (profile == nullptr)
+        return;
+    CInventory& inventory = profile->HeroInventory;
+    if (auto* grid = dynamic_cast<C2UI_Inventory*>(ElementAt(kInvWinGrid)))
+        grid->SetItems(inventory.GetItems(), m_CurrentTab);
+
+    int32_t pageCount = 0;
+    if (m_CurrentTab != kInvWinQuestPage)
+    {
+        A2Map<int32_t, CArtifact*> pageItems;
+        inventory.GetPageItems(m_CurrentTab, pageItems);
+        pageCount = static_cast<int32_t>(pageItems.GetCount());
+    }
+    if (C2UIElement* sellAll = ElementAt(8))
+        sellAll->SetProperty(UIProp::Enabled, 0.0f, nullptr, pageCount > 0 ? 1 : 0);
+
+    const bool extra = profile->GetExtraInventoryPages() > 0;
+    SetShown(12, extra);
+    const C2Rect alchemyTab = extra ? C2Rect(194, 583, 286, 621) : C2Rect(104, 583, 196, 621);
+    if (C2UIElement* button = ElementAt(kInvWinTabButton))
+        button->SetRect(alchemyTab);
+    if (C2UIElement* marker = ElementAt(kInvWinTabMarker))
+        marker->SetRect(InvWinMarkerRect(alchemyTab));
+
+    A2Map<int32_t, CArtifact*> questItems;
+    inventory.GetPageItems(kInvWinQuestPage, questItems);
+    SetShown(13, questItems.GetCount() > 0);
+
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const auto offset = static_cast<uint32_t>(i);
+        if (C2UIElement* button = ElementAt(kInvWinTabButton + offset))
+            button->SetProperty(UIProp::State, 0.0f, nullptr, i == m_CurrentTab ? kInvWinTabSelected : 0);
+        SetShown(kInvWinTabMarker + offset, i != m_CurrentTab && inventory.HasNewItems(i));
+    }
 }
+
 void CBattleInventoryWindow_Win::CancelDrag(bool)
 {
-    GameUnbuilt("CBattleInventoryWindow_Win::CancelDrag");
+    if (auto* grid = dynamic_cast<C2UI_Inventory*>(ElementAt(kInvWinGrid)))
+        grid->Clear();
+}
+
+void CBattleInventoryWindow_Win::OnCloseClick(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    OnEscape();
+}
+
+void CBattleInventoryWindow_Win::OnTabClick(uint32_t key, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    if (CCharacterProfile* profile = InvWinProfile())
+        profile->HeroInventory.ClearNewMarks(m_CurrentTab);
+    const auto tab = static_cast<int32_t>(key & 0xFFFFu) - static_cast<int32_t>(kInvWinTabButton);
+    if (tab != m_CurrentTab)
+        PlayInterfaceSound(kInvWinSound);
+    m_CurrentTab = tab;
+    Refresh();
+}
+
+void CBattleInventoryWindow_Win::OnSellAllClick(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    C2UI* ui = GetManager();
+    if (!InvWinIsOpen(ui, WindowId::BattleVendor))
+        return;
+    auto* vendor = dynamic_cast<CBattleVendorWindow*>(ui->GetHandler(WindowId::BattleVendor));
+    CCharacterProfile* profile = InvWinProfile();
+    if (vendor == nullptr || profile == nullptr)
+        return;
+    // A copy: each sale changes the map being walked.
+    const A2Map<SInventoryIndex, CArtifact*> items = profile->HeroInventory.GetItems();
+    for (const auto& entry : items)
+    {
+        if (entry.first.page == m_CurrentTab)
+            vendor->SellArtifact(entry.second, false, -1);
+    }
+    Refresh();
+    PlayInterfaceSound(kInvWinReorganizeSound);
+}
+
+void CBattleInventoryWindow_Win::OnReorganizeClick(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    if (CCharacterProfile* profile = InvWinProfile())
+        profile->HeroInventory.SortPage(m_CurrentTab, nullptr);
+    Refresh();
+    PlayInterfaceSound(kInvWinReorganizeSound);
 }

@@ -1,12 +1,19 @@
 #pragma once
 // The mouse-and-keyboard inventory with its tabs and grids.
+#include "foundation/A2Array.h"
+#include "foundation/C2String.h"
+#include "ui/UIIds.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 
 #include <cstdint>
 
+class CArtifact;
+
 class CBattleInventoryWindow_Win : public CBattleInventoryWindow
 {
 public:
+    static constexpr int32_t kSlotCount = 12;
+
     CBattleInventoryWindow_Win(C2UI* manager, uint32_t windowId);
     ~CBattleInventoryWindow_Win() override;
 
@@ -17,6 +24,24 @@ public:
     void Refill() override;
     void CancelDrag(bool reset) override;
 
-    // Built with the window; declared for the code that calls them.
     void SetTab(int32_t page);
+    void HighlightSlots(CArtifact* item);
+
+    // Handlers; each takes the control key and strips the window id.
+    void OnCloseClick(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t data);
+    void OnTabClick(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t data);
+    void OnSellAllClick(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t data);
+    void OnReorganizeClick(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t data);
+    const A2Array<uint32_t>& GetHighlightedSlots() const { return m_HighlightedSlots; }
+    int32_t GetCurrentTab() const { return m_CurrentTab; }
+    const C2String& GetSlotPicture(int32_t slot) const { return m_SlotPictures[slot]; }
+
+private:
+    void SetShown(uint32_t controlIndex, bool shown);
+    void SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text);
+    void SetSlotHighlight(uint32_t slot, bool on);
+
+    C2String m_SlotPictures[kSlotCount];
+    A2Array<uint32_t> m_HighlightedSlots;
+    int32_t m_CurrentTab = 1;
 };

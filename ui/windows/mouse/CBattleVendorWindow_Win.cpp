@@ -14,7 +14,7 @@ void CBattleVendorWindow_Win::Update(float, C2MouseParams*, const C2MouseParams*
     GameUnbuilt("CBattleVendorWindow_Win::Update");
 }
 void CBattleVendorWindow_Win::ApplyTexts() {}
-bool CBattleVendorWindow_Win::BuyArtifact(CArtifact*, int32_t, int32_t, bool, int32_t)
+bool CBattleVendorWindow_Win::BuyArtifact(CArtifact*, int32_t, SInventoryIndex, bool, int32_t)
 {
     GameUnbuilt("CBattleVendorWindow_Win::BuyArtifact");
 }

@@ -12,7 +12,7 @@ public:
 
     void Update(float frameTime, C2MouseParams* mouse, const C2MouseParams* previous) override;
     void ApplyTexts() override;
-    bool BuyArtifact(CArtifact* artifact, int32_t targetSlot, int32_t index, bool forCompanion, int32_t count) override;
+    bool BuyArtifact(CArtifact* artifact, int32_t targetSlot, SInventoryIndex index, bool forCompanion, int32_t count) override;
     void SellArtifact(CArtifact* artifact, bool fromCompanion, int32_t count) override;
     void Fill(bool front) override;
     void UpdateControls() override;
