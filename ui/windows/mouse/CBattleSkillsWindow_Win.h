@@ -1,8 +1,11 @@
 #pragma once
 // The mouse-and-keyboard skills window.
+#include "ui/UIIds.h"
 #include "ui/windows/battle/CBattleSkillsWindow.h"
 
 #include <cstdint>
+
+struct SDragDropInfo;
 
 class CBattleSkillsWindow_Win : public CBattleSkillsWindow
 {
@@ -16,5 +19,18 @@ public:
     void OnHide() override;
     void UpdatePage() override;
     void BuildSkillTree(bool keep) override;
-    void ClearSkillIcons() override;
+    int32_t ClearSkillIcons() override;
+
+    void OnTabClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnCloseClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnPageArrowClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnActiveSlotRightClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text,
+                                uint64_t intValue);
+    bool OnPerkDragDrop(uint32_t controlKey, EUIMsgType type, SDragDropInfo& info);
+
+    void DiscardChanges();
+    void KeepChangesAndClose();
+
+    // Hero extra skill slot of an active-slot control index; -1 for none.
+    static int32_t ActiveSlotOf(int32_t controlIndex);
 };
