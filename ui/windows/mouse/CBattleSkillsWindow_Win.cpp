@@ -1,6 +1,9 @@
 #include "ui/windows/mouse/CBattleSkillsWindow_Win.h"
 
+#include "app/core/S2CameraParams.h"
 #include "app/main/CMainCore.h"
+#include "cameras/CCameraHalcyr.h"
+#include "cameras/CCameraManager.h"
 #include "foundation/GameUnbuilt.h"
 #include "foundation/GetText.h"
 #include "foundation/NamedColors.h"
@@ -28,6 +31,7 @@ constexpr int32_t kSkillsWinRowStride = 19;
 constexpr int32_t kSkillsWinPerkIconOffset = 2;
 constexpr int32_t kSkillsWinTabSound = 4;
 constexpr uint32_t kSkillsWinCaptionColour = 141;
+constexpr float kSkillsWinCameraShift = 100.0f;
 
 const char16_t* const kSkillsWinSlotFrame = u"UI\\SkillWindow\\Perk_slot_keret.tga";
 const char16_t* const kSkillsWinArrowLeft[] = {u"UI\\Element\\slider\\NyilBal_idle.tga",
@@ -63,6 +67,16 @@ const SSkillsWinText kSkillsWinTexts[] = {
     {7, UIProp::TooltipText, u"Battle.GUI.SkillsWindow.Perk.popup"},
     {8, UIProp::TooltipText, u"Common.Close"},
 };
+
+CCameraHalcyr* SkillsWinBattleCamera()
+{
+    if (!CCameraManager::HasInstance())
+        return nullptr;
+    CCameraManager* cameras = CCameraManager::GetInstance();
+    if (cameras->GetCameraType() != CCameraHalcyr::kType)
+        return nullptr;
+    return cameras->GetHalcyrCamera();
+}
 
 int32_t SkillsWinIndex(uint32_t controlKey)
 {
@@ -254,12 +268,20 @@ void CBattleSkillsWindow_Win::Update(float, C2MouseParams*, const C2MouseParams*
 
 void CBattleSkillsWindow_Win::OnShow()
 {
-    GameUnbuilt("CBattleSkillsWindow_Win::OnShow");
+    CBattleSkillsWindow::OnShow();
+    // Moves the view across its direction so the hero stays clear of the window.
+    if (CCameraHalcyr* camera = SkillsWinBattleCamera())
+    {
+        const D3DXVECTOR3& view = CCameraManager::GetInstance()->GetCameraParams().vViewDirection;
+        camera->m_vTargetOffset = D3DXVECTOR3(-view.y * kSkillsWinCameraShift, view.x * kSkillsWinCameraShift, 0.0f);
+    }
 }
 
 void CBattleSkillsWindow_Win::OnHide()
 {
-    GameUnbuilt("CBattleSkillsWindow_Win::OnHide");
+    CBattleSkillsWindow::OnHide();
+    if (CCameraHalcyr* camera = SkillsWinBattleCamera())
+        camera->m_vTargetOffset = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
 }
 
 void CBattleSkillsWindow_Win::UpdatePage()

@@ -1,6 +1,8 @@
 // The mouse skills window: its fixed elements, the active perk slots' drag
 // and drop and right click, the page arrows and the removal of the rows.
 #include "app/main/CMainCore.h"
+#include "cameras/CCameraHalcyr.h"
+#include "cameras/CCameraManager.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/HashName.h"
 #include "gamedata/state/C2GameStateData.h"
@@ -35,6 +37,14 @@ public:
     }
     void SetHero(CHero* value) { hero = value; }
     int32_t refreshes = 0;
+};
+
+// Opening and closing without the tree rows.
+class CSkillsWinMouseOpenWindow : public CSkillsWinMouseTestWindow
+{
+public:
+    using CSkillsWinMouseTestWindow::CSkillsWinMouseTestWindow;
+    void BuildSkillTree(bool) override {}
 };
 
 class SkillsWindowMouse : public ::testing::Test
@@ -164,6 +174,25 @@ TEST_F(SkillsWindowMouse, RightClickEmptiesItsSlotAndArrowsTurnPages)
         EXPECT_EQ(window->GetUpperPage(), c.upper) << c.arrow;
         EXPECT_EQ(window->GetLowerPage(), c.lower) << c.arrow;
     }
+}
+
+TEST_F(SkillsWindowMouse, OpeningShiftsTheBattleCameraAcrossItsViewAndClosingRestoresIt)
+{
+    CCameraManager* cameras = CCameraManager::GetInstance();
+    cameras->SetCameraType(CCameraHalcyr::kType);
+    ASSERT_NE(cameras->GetHalcyrCamera(), nullptr);
+    const D3DXVECTOR3 view = cameras->GetCameraParams().vViewDirection;
+    auto* open = new CSkillsWinMouseOpenWindow(battle.UseUI(), 23);
+    open->Show(false);
+    const D3DXVECTOR3 shifted = cameras->GetHalcyrCamera()->m_vTargetOffset;
+    EXPECT_FLOAT_EQ(shifted.x, -view.y * 100.0f);
+    EXPECT_FLOAT_EQ(shifted.y, view.x * 100.0f);
+    EXPECT_FLOAT_EQ(shifted.z, 0.0f);
+    open->Hide();
+    const D3DXVECTOR3 restored = cameras->GetHalcyrCamera()->m_vTargetOffset;
+    EXPECT_EQ(restored.x, 0.0f);
+    EXPECT_EQ(restored.y, 0.0f);
+    CCameraManager::DestroyInstance();
 }
 
 TEST_F(SkillsWindowMouse, ClearingRemovesEveryRowElementAndCountsTheRows)
