@@ -19,6 +19,8 @@
 #include "ui/UISounds.h"
 #include "units/hero/CHero.h"
 
+#include <utility>
+
 namespace
 {
 using SkillsWinHandler = C2FuncPostHFSpec<CBattleSkillsWindow_Win>;
@@ -284,8 +286,90 @@ void CBattleSkillsWindow_Win::OnHide()
         camera->m_vTargetOffset = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
 }
 
+void CBattleSkillsWindow_Win::SetShown(uint32_t controlIndex, bool shown)
+{
+    if (C2UIElement* element = ElementAt(controlIndex))
+        element->SetProperty(UIProp::Visible, 0.0f, nullptr, shown ? 1 : 0);
+}
+
+void CBattleSkillsWindow_Win::SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text)
+{
+    if (C2UIElement* element = ElementAt(controlIndex))
+        element->SetProperty(propertyId, 0.0f, text.GetBuffer() != nullptr ? text.GetBuffer() : u"", 0);
+}
+
 void CBattleSkillsWindow_Win::UpdatePage()
 {
+    if (hero == nullptr)
+        return;
+    for (int32_t t = 0; t < 3; ++t)
+        if (C2UIElement* tabIcon = ElementAt(static_cast<uint32_t>(5 + t)))
+            tabIcon->SetProperty(UIProp::State, 0.0f, nullptr, t == tab ? 9 : 0);
+    const bool perks = tab == 2;
+    for (uint32_t index = 9; index <= 28; ++index)
+        SetShown(index, !perks);
+    for (uint32_t index = 18; index <= 24; ++index)
+        SetShown(index, !perks);
+
+    const int32_t level = hero->GetLevel();
+    const C2String levelLine =
+        C2String::FromFormat(u"%s: %d (%s %d/%d)", C2String(GetText(u"battle.GUI.companion.Level")), level,
+                             C2String(GetText(u"battle.GUI.companion.xp")), hero->GetExperience(),
+                             hero->GetExperienceForLevel(level + 1));
+    SetText(4, UIProp::Text, C2String::FromFormat(u"%d", level));
+    SetText(4, UIProp::TooltipText, levelLine);
+
+    for (uint32_t index = 29; index <= 44; ++index)
+        SetShown(index, perks);
+    for (uint32_t index : {26u, 27u, 28u})
+        SetShown(index, perks);
+
+    struct SPages
+    {
+        uint32_t left;
+        int32_t page;
+        int32_t count;
+    };
+    const SPages lists[] = {{34, upperPage, upperPageCount}, {42, lowerPage, lowerPageCount}};
+    for (const SPages& list : lists)
+    {
+        const bool paged = perks && list.count > 1;
+        SetShown(list.left + 1, paged);
+        SetShown(list.left + 2, paged && list.page + 1 < list.count);
+        SetShown(list.left, paged && list.page > 0);
+        if (paged)
+            SetText(list.left + 1, UIProp::Text,
+                    C2String::FromFormat(C2String(GetText(u"battle.gui.skillswindow.page_index")).GetBuffer(),
+                                         list.page + 1, list.count));
+    }
+
+    if (spells.GetCount() > 0)
+        GameUnbuilt("CBattleSkillsWindow_Win::UpdatePage");
+
+    SetText(3, UIProp::Text,
+            C2String::FromFormat(u"%s: %d", C2String(GetText(u"Battle.GUI.SkillsWindow.SkillPoints.label")),
+                                 hero->GetSkillPoints()));
+
+    if (perks)
+    {
+        for (int32_t k = 0; k < 2; ++k)
+        {
+            const std::pair<uint32_t, int32_t> slots[] = {{static_cast<uint32_t>(40 + k), k + 2},
+                                                          {static_cast<uint32_t>(32 + k), k}};
+            for (const auto& [control, slot] : slots)
+            {
+                const int32_t id = hero->GetExtraSkillSlot(slot);
+                C2UIElement* element = ElementAt(control);
+                if (element == nullptr)
+                    continue;
+                if (id != 0)
+                    element->SetProperty(UIProp::ShowItem, 0.0f, nullptr, static_cast<uint64_t>(id));
+                else
+                    element->SetProperty(UIProp::Visible, 0.0f, nullptr, 0);
+            }
+        }
+        return;
+    }
     GameUnbuilt("CBattleSkillsWindow_Win::UpdatePage");
 }
 

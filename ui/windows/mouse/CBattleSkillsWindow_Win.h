@@ -3,6 +3,8 @@
 #include "ui/UIIds.h"
 #include "ui/windows/battle/CBattleSkillsWindow.h"
 
+#include "foundation/C2String.h"
+
 #include <cstdint>
 
 struct SDragDropInfo;
@@ -33,4 +35,12 @@ public:
 
     // Hero extra skill slot of an active-slot control index; -1 for none.
     static int32_t ActiveSlotOf(int32_t controlIndex);
+
+private:
+    // Pages of the aura and the buff list, counted by the perk tab's layout.
+    int32_t upperPageCount = 1;
+    int32_t lowerPageCount = 1;
+
+    void SetShown(uint32_t controlIndex, bool shown);
+    void SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text);
 };

@@ -15,11 +15,14 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIFunctors.h"
+#include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
 #include "ui/UIIds.h"
 #include "ui/windows/mouse/CBattleSkillsWindow_Win.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -36,6 +39,8 @@ public:
             spells.Add(SSpell{id, 0, 0});
     }
     void SetHero(CHero* value) { hero = value; }
+    void SetTabOnly(int32_t value) { tab = value; }
+    void FillPage() { CBattleSkillsWindow_Win::UpdatePage(); }
     int32_t refreshes = 0;
 };
 
@@ -193,6 +198,29 @@ TEST_F(SkillsWindowMouse, OpeningShiftsTheBattleCameraAcrossItsViewAndClosingRes
     EXPECT_EQ(restored.x, 0.0f);
     EXPECT_EQ(restored.y, 0.0f);
     CCameraManager::DestroyInstance();
+}
+
+TEST_F(SkillsWindowMouse, PerkPageWithoutRowsShowsTheSlotsAndHidesTheTreeAndPaging)
+{
+    hero->m_Level = 3;
+    Slots(Id(u"aura"), 0, Id(u"buff"), 0);
+    window->SetHero(hero);
+    window->SetTabOnly(2);
+    window->FillPage();
+    struct SCase
+    {
+        uint32_t index;
+        bool shown;
+    };
+    const SCase cases[] = {{9, false}, {12, false}, {18, false}, {26, true}, {29, true}, {32, true}, {33, false},
+                           {40, true}, {41, false}, {34, false}, {35, false}, {36, false}, {44, false}};
+    for (const SCase& c : cases)
+        EXPECT_EQ(Element(c.index)->IsVisible(), c.shown) << c.index;
+    EXPECT_EQ(static_cast<C2UIIcon*>(Element(7))->GetState(), 9);
+    EXPECT_EQ(static_cast<C2UIIcon*>(Element(5))->GetState(), 0);
+    char16_t text[32] = {};
+    Element(4)->GetProperty(UIProp::GetText, nullptr, text, 32, nullptr);
+    EXPECT_EQ(std::u16string(text), u"3");
 }
 
 TEST_F(SkillsWindowMouse, ClearingRemovesEveryRowElementAndCountsTheRows)
