@@ -29,8 +29,6 @@ constexpr int32_t kCompanionPointSound = 14;
 constexpr int32_t kCompanionTutorialLevelUp = 13;
 constexpr int32_t kCompanionTutorialAbilityPoints = 14;
 constexpr int32_t kCompanionTutorialSkillPoints = 15;
-constexpr uint32_t kCompanionFirstPopup = 61;
-constexpr uint32_t kCompanionLastPopup = 63;
 constexpr int32_t kCompanionNoSlot = 12;
 
 constexpr int32_t kCompanionSlotOfRow[] = {0, 1, 3, 4, 10, 11};
@@ -106,17 +104,7 @@ void CBattleCompanionWindow::OnHide()
     attributeChanges.Clear();
     companion = nullptr;
     PlayInterfaceSound(kCompanionOpenCloseSound);
-    CMainCore* core = CMainCore::FindInstance();
-    C2UI* ui = core != nullptr ? core->GetActiveUI() : nullptr;
-    if (ui == nullptr)
-        ui = GetManager();
-    if (ui == nullptr)
-        return;
-    for (uint32_t id = kCompanionFirstPopup; id <= kCompanionLastPopup; ++id)
-    {
-        if (auto* popup = dynamic_cast<CBattlePropertyPopup*>(ui->GetHandler(id)))
-            popup->Hide();
-    }
+    HideItemPopups(*this);
 }
 
 void CBattleCompanionWindow::Refresh(bool clearChanges)

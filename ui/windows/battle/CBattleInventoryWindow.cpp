@@ -23,8 +23,6 @@ constexpr int32_t kInventoryOpenCloseSound = 4;
 constexpr int32_t kInventoryTutorialNewItem = 5;
 constexpr int32_t kInventoryTutorialEquipItem = 6;
 constexpr int32_t kInventoryTutorialFull = 23;
-constexpr uint32_t kInventoryFirstPopup = 61;
-constexpr uint32_t kInventoryLastPopup = 63;
 
 CHero* InventoryLocalHero()
 {
@@ -101,18 +99,7 @@ void CBattleInventoryWindow::OnHide()
 {
     CancelDrag(false);
     PlayInterfaceSound(kInventoryOpenCloseSound);
-    // A tooltip left open by the inventory never outlives it, whoever opened it.
-    CMainCore* core = CMainCore::FindInstance();
-    C2UI* ui = core != nullptr ? core->GetActiveUI() : nullptr;
-    if (ui == nullptr)
-        ui = GetManager();
-    if (ui == nullptr)
-        return;
-    for (uint32_t id = kInventoryFirstPopup; id <= kInventoryLastPopup; ++id)
-    {
-        if (auto* popup = dynamic_cast<CBattlePropertyPopup*>(ui->GetHandler(id)))
-            popup->Hide();
-    }
+    HideItemPopups(*this);
 }
 
 void CBattleInventoryWindow::Refill() {}

@@ -812,3 +812,18 @@ void CBattlePropertyPopup::ShowArtifact(CHero* newOwner, CArtifact* newArtifact,
     m_nOwnerKey = newCaller;
     placeLeft = newPlaceLeft;
 }
+
+void HideItemPopups(const C2UIHandler& caller)
+{
+    CMainCore* core = CMainCore::FindInstance();
+    C2UI* ui = core != nullptr ? core->GetActiveUI() : nullptr;
+    if (ui == nullptr)
+        ui = caller.GetManager();
+    if (ui == nullptr)
+        return;
+    for (uint32_t id = 61; id <= 63; ++id)
+    {
+        if (auto* popup = dynamic_cast<CBattlePropertyPopup*>(ui->GetHandler(id)))
+            popup->Hide();
+    }
+}

@@ -87,3 +87,9 @@ private:
     C2Point m_PlacedAt;
     A2Array<C2String> m_MouseLines;
 };
+
+// Hides the three item popups (61-63) of the active interface, else of the
+// caller's manager: a popup left open by a window never outlives it, whoever
+// opened the popup.
+void HideItemPopups(const C2UIHandler& caller);
+
