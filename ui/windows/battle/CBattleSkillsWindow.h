@@ -54,8 +54,8 @@ public:
     virtual void UpdatePage();
     // Lays out the current tab into the rows; `keep` only for a game-event rebuild of tab 2.
     virtual void BuildSkillTree(bool keep) = 0;
-    // Removes the row elements and empties the rows.
-    virtual void ClearSkillIcons() = 0;
+    // Removes the row elements and empties the rows; the former row count.
+    virtual int32_t ClearSkillIcons() = 0;
     // Lays out a tab (arranged by the stored tab); always true.
     virtual bool GetSpellIconDesc(int32_t type, C2String& text, A2Array<SSpellDesc>& icons) const;
 

@@ -22,7 +22,7 @@ void CBattleSkillsWindow_XBOX::BuildSkillTree(bool)
 {
     GameUnbuilt("CBattleSkillsWindow_XBOX::BuildSkillTree");
 }
-void CBattleSkillsWindow_XBOX::ClearSkillIcons()
+int32_t CBattleSkillsWindow_XBOX::ClearSkillIcons()
 {
     GameUnbuilt("CBattleSkillsWindow_XBOX::ClearSkillIcons");
 }

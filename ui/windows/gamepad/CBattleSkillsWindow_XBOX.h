@@ -14,5 +14,5 @@ public:
     void ApplyTexts() override;
     void UpdatePage() override;
     void BuildSkillTree(bool keep) override;
-    void ClearSkillIcons() override;
+    int32_t ClearSkillIcons() override;
 };

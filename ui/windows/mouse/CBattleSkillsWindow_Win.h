@@ -1,8 +1,13 @@
 #pragma once
 // The mouse-and-keyboard skills window.
+#include "ui/UIIds.h"
 #include "ui/windows/battle/CBattleSkillsWindow.h"
 
+#include "foundation/C2String.h"
+
 #include <cstdint>
+
+struct SDragDropInfo;
 
 class CBattleSkillsWindow_Win : public CBattleSkillsWindow
 {
@@ -16,5 +21,26 @@ public:
     void OnHide() override;
     void UpdatePage() override;
     void BuildSkillTree(bool keep) override;
-    void ClearSkillIcons() override;
+    int32_t ClearSkillIcons() override;
+
+    void OnTabClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnCloseClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnPageArrowClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnActiveSlotRightClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text,
+                                uint64_t intValue);
+    bool OnPerkDragDrop(uint32_t controlKey, EUIMsgType type, SDragDropInfo& info);
+
+    void DiscardChanges();
+    void KeepChangesAndClose();
+
+    // Hero extra skill slot of an active-slot control index; -1 for none.
+    static int32_t ActiveSlotOf(int32_t controlIndex);
+
+private:
+    // Pages of the aura and the buff list, counted by the perk tab's layout.
+    int32_t upperPageCount = 1;
+    int32_t lowerPageCount = 1;
+
+    void SetShown(uint32_t controlIndex, bool shown);
+    void SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text);
 };

@@ -53,7 +53,12 @@ public:
                 spells.Add(SSpell{static_cast<uint32_t>(icon.spellId), hero->GetSkillLevel(icon.spellId, false),
                                   icon.powerupPositions.GetCount()});
     }
-    void ClearSkillIcons() override { spells.Clear(); }
+    int32_t ClearSkillIcons() override
+    {
+        const int32_t rows = spells.GetCount();
+        spells.Clear();
+        return rows;
+    }
     int32_t Row(uint32_t skillId) const
     {
         for (int32_t i = 0; i < spells.GetCount(); ++i)
