@@ -15,6 +15,7 @@
 #include "ui/C2UIImage.h"
 #include "ui/KeyText.h"
 #include "ui/windows/WindowIds.h"
+#include "ui/windows/battle/HudSlide.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 
@@ -282,31 +283,18 @@ void CBattleLowerRightWindow::Update(float, C2MouseParams*, const C2MouseParams*
             element->SetProperty(UIProp::State, 0.0f, nullptr, LowerRightWindowOpen(windowId) ? 2 : 0);
     }
 
-    const uint32_t now = platform::TimeGetTime();
-    if (m_nSlideState == kSlideOpen || m_nSlideState == kSlideClosed)
-    {
-        m_nLastUpdateTime = now;
+    const SHudSlideStep slide = AdvanceHudSlide(m_nSlideState, m_fSlideTime, m_nLastUpdateTime, kLowerRightSlideMs);
+    if (!slide.moving)
         return;
-    }
-    // The unsigned difference stays right across the clock's wrap.
-    m_fSlideTime += static_cast<float>(now - m_nLastUpdateTime);
-    m_nLastUpdateTime = now;
-    float x = std::clamp(m_fSlideTime / kLowerRightSlideMs, 0.0f, 1.0f);
-    if (m_nSlideState == kSlideOpening)
-        x = 1.0f - x;
-    x = x * x;
+    const float x = slide.x;
     SetPosition(kLowerRightSlideWidth * x, 0.0f);
     constexpr float pi = std::numbers::pi_v<float>;
     if (C2UIElement* gear = ElementAt(kLowerRightGearFirst))
         gear->SetProperty(UIProp::Rotation, -2.0f * pi * x, nullptr, 0);
     if (C2UIElement* gear = ElementAt(kLowerRightGearSecond))
         gear->SetProperty(UIProp::Rotation, pi * x, nullptr, 0);
-    if (m_fSlideTime >= kLowerRightSlideMs)
-    {
-        m_fSlideTime = 0.0f;
-        m_nSlideState = m_nSlideState == kSlideOpening ? kSlideOpen : kSlideClosed;
+    if (slide.finished)
         Refresh();
-    }
 }
 
 void CBattleLowerRightWindow::ApplyTexts()
