@@ -15,6 +15,7 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
 #include "tests/units/hero/HeroTestSupport.h"
+#include "ui/C2UIFunctors.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 #include "ui/windows/mouse/CBattleStorageWindow_Win.h"
 #include "units/registry/CEntityManager.h"
@@ -22,6 +23,8 @@
 #include "world/interactions/CInteraction_Storage.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -299,4 +302,110 @@ TEST_F(StashBase, OpeningPairsWithTheInventoryAndItsEventsCloseIt)
     }
     window->OnReset();
     EXPECT_EQ(window->GetStorage(), nullptr);
+}
+
+// Seeded sequences of every stash move, with random items, targets and
+// places; after each call every item lies in exactly one place and no stack
+// count is made or lost.
+TEST_F(StashBase, RandomMovesKeepEveryItemInOnePlace)
+{
+    struct SKind
+    {
+        const char16_t* name;
+        int32_t stack;
+    };
+    const SKind kinds[] = {{u"Potion", 7}, {u"Potion", 13}, {u"Ring", 1},   {u"Ring", 1},  {u"Helmet", 1},
+                           {u"Cap", 1},    {u"Sword", 1},   {u"Armour", 1}, {u"Armour", 1}};
+    std::vector<CArtifact*> items;
+    CInventory* homes[] = {&profile->StorageInventory, &profile->HeroInventory, &profile->CompanionInventory};
+    int64_t total = 0;
+    // Fewer gear cells than one carrier holds: no move ever has to drop an
+    // item on the ground, so every item must stay in a container or a slot.
+    for (CInventory* home : homes)
+    {
+        for (const SKind& kind : kinds)
+        {
+            CArtifact* item = Make(kind.name, kind.stack);
+            ASSERT_TRUE(home->AddItem(item, SInventoryIndex(), false, false, false, false));
+            items.push_back(item);
+            total += kind.stack;
+        }
+    }
+    CArtifact* relic = Put(profile->StorageInventory, u"Ring", SInventoryIndex(2, 79));
+    relic->locked = true;
+    items.push_back(relic);
+    total += 1;
+
+    CEntityManager* entities = battle.Entities();
+    uint32_t state = 12345u;
+    const auto next = [&state](uint32_t bound) {
+        state = state * 214013u + 2531011u;
+        return ((state >> 16) & 0x7FFFu) % bound;
+    };
+    const auto pick = [&]() -> CArtifact* {
+        for (int32_t tries = 0; tries < 8; ++tries)
+        {
+            CArtifact* item = items[next(static_cast<uint32_t>(items.size()))];
+            if (entities->GetArtifact(item->id) == item)
+                return item;
+        }
+        return nullptr;
+    };
+    for (int32_t call = 0; call < 2000; ++call)
+    {
+        CArtifact* item = pick();
+        CArtifact* other = pick();
+        if (item == nullptr || other == nullptr)
+            continue;
+        const bool flag = next(2) == 1;
+        const uint32_t op = next(6);
+        switch (op)
+        {
+        case 0: {
+            const bool potion = item->GetType() == ARTIFACT_TYPE_POTION;
+            const int32_t target = potion || next(2) == 0 ? 12 : static_cast<int32_t>(next(12));
+            const SInventoryIndex index = next(2) == 0 ? SInventoryIndex()
+                                                       : SInventoryIndex(static_cast<int32_t>(next(3)),
+                                                                         static_cast<int32_t>(next(50)));
+            window->TakeArtifact(item, target, index, flag);
+            break;
+        }
+        case 1:
+            window->StoreArtifact(item, flag ? static_cast<CUnitActor*>(companion) : hero);
+            break;
+        case 2:
+            window->SwapArtifacts(item, other, flag);
+            break;
+        case 3: {
+            SDragDropInfo info;
+            info.object = item;
+            const uint32_t tabs[] = {6, 7, 8, 16, 17};
+            window->OnPageDragDrop(MakeControlKey(29, tabs[next(5)]), UIMSG_DRAG_DROP, info);
+            break;
+        }
+        case 4:
+            window->OnCompanionItemRightClicked(item->id);
+            break;
+        default:
+            window->OnStashItemRightClicked(item->id);
+            break;
+        }
+
+        int64_t sum = 0;
+        for (CArtifact* tracked : items)
+        {
+            if (entities->GetArtifact(tracked->id) != tracked)
+                continue;
+            int32_t places = 0;
+            for (CInventory* home : homes)
+                places += home->Contains(tracked) ? 1 : 0;
+            for (CTestHero* wearer : {hero, companion})
+                places += wearer->FindEquippedSlot(tracked) != 12 ? 1 : 0;
+            ASSERT_EQ(places, 1) << "call " << call << ", item " << tracked->id;
+            sum += tracked->stackCount;
+        }
+        ASSERT_EQ(sum, total) << "call " << call;
+        ASSERT_TRUE(profile->StorageInventory.Contains(relic));
+    }
+    entities->DeleteQueuedArtifacts();
 }
