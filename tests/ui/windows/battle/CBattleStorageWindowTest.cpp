@@ -4,6 +4,7 @@
 #include "ui/windows/battle/CBattleStorageWindow.h"
 
 #include "foundation/C2ConstArray.h"
+#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/SUser.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
@@ -19,6 +20,7 @@
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 #include "ui/windows/mouse/CBattleStorageWindow_Win.h"
 #include "units/registry/CEntityManager.h"
+#include "render/models/C2AnimHelper.h"
 #include "world/actors/CAnimActor.h"
 #include "world/interactions/CInteraction_Storage.h"
 
@@ -269,6 +271,14 @@ TEST_F(StashBase, OpeningPairsWithTheInventoryAndItsEventsCloseIt)
     CInteraction_Storage storage;
     CAnimActor chest{EID_INTERACTABLE};
     CAnimActor elsewhere{EID_INTERACTABLE};
+    // The chest's closing clip, which it plays when the stash closes.
+    CAnimActor::AnimationSet animations;
+    S2AnimationDescriptor closing;
+    closing.nAnimationType = 54;
+    closing.nLength = 100;
+    closing.nNameHash = static_cast<int32_t>(HashNameLower(u"close"));
+    animations[static_cast<E2AnimationType>(54)].Add(closing);
+    chest.SetModel(7, &animations);
     storage.SetOwner(&chest);
     EXPECT_EQ(window->Open(false, &storage), 0u);
     EXPECT_TRUE(window->IsVisible());
@@ -300,6 +310,7 @@ TEST_F(StashBase, OpeningPairsWithTheInventoryAndItsEventsCloseIt)
         CEventHandler::RaiseEvent(static_cast<E2Event>(c.event), c.parameter, c.pointer);
         EXPECT_EQ(window->IsVisible(), c.open) << c.event << " " << c.parameter;
     }
+    EXPECT_EQ(chest.GetCurrentType(), static_cast<E2AnimationType>(54));
     window->OnReset();
     EXPECT_EQ(window->GetStorage(), nullptr);
 }
