@@ -16,7 +16,9 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
 #include "tests/units/hero/HeroTestSupport.h"
+#include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
+#include "ui/C2UI_Inventory.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 #include "ui/windows/mouse/CBattleStorageWindow_Win.h"
 #include "units/registry/CEntityManager.h"
@@ -315,9 +317,9 @@ TEST_F(StashBase, OpeningPairsWithTheInventoryAndItsEventsCloseIt)
     EXPECT_EQ(window->GetStorage(), nullptr);
 }
 
-// Seeded sequences of every stash move, with random items, targets and
-// places; after each call every item lies in exactly one place and no stack
-// count is made or lost.
+// Seeded sequences of every stash move (and of split parts dropped on the
+// tabs), with random items, targets and places; after each call every item
+// lies in exactly one place and no stack count is made or lost.
 TEST_F(StashBase, RandomMovesKeepEveryItemInOnePlace)
 {
     struct SKind
@@ -347,6 +349,12 @@ TEST_F(StashBase, RandomMovesKeepEveryItemInOnePlace)
     items.push_back(relic);
     total += 1;
 
+    CInteraction_Storage storage;
+    window->Open(false, &storage);
+    auto* stashGrid = dynamic_cast<C2UI_Inventory*>(window->ElementAt(CBattleStorageWindow_Win::kStashGrid));
+    ASSERT_NE(stashGrid, nullptr);
+    C2UI* ui = window->GetManager();
+
     CEntityManager* entities = battle.Entities();
     uint32_t state = 12345u;
     const auto next = [&state](uint32_t bound) {
@@ -369,7 +377,7 @@ TEST_F(StashBase, RandomMovesKeepEveryItemInOnePlace)
         if (item == nullptr || other == nullptr)
             continue;
         const bool flag = next(2) == 1;
-        const uint32_t op = next(6);
+        const uint32_t op = next(7);
         switch (op)
         {
         case 0: {
@@ -397,6 +405,26 @@ TEST_F(StashBase, RandomMovesKeepEveryItemInOnePlace)
         case 4:
             window->OnCompanionItemRightClicked(item->id);
             break;
+        case 5: {
+            // A part split off a stash stack by the grid, dropped on a tab;
+            // refused, it goes back onto its stack.
+            SInventoryIndex at;
+            if (item->stackCount < 2 || !profile->StorageInventory.FindIndexOf(item, at))
+                break;
+            stashGrid->SetItems(profile->StorageInventory.GetItems(), at.page);
+            stashGrid->OnSplitDone(item->id, true, 1 + static_cast<int32_t>(next(item->stackCount - 1)));
+            if (!ui->IsDragActive())
+                break;
+            SDragDropInfo& drag = ui->GetDragInfo();
+            auto* part = dynamic_cast<CArtifact*>(drag.object);
+            const uint32_t tabs[] = {6, 7, 8, 16};
+            if (window->OnPageDragDrop(MakeControlKey(29, tabs[next(4)]), UIMSG_DRAG_DROP, drag))
+                items.push_back(part);
+            else
+                stashGrid->OnDragDrop(drag.sourceKey, UIMSG_DRAG_REFUSED, drag);
+            ui->ClearDrag();
+            break;
+        }
         default:
             window->OnStashItemRightClicked(item->id);
             break;
