@@ -212,28 +212,41 @@ TEST_F(TrophyWin, ADisplacedTrophyGoesWhereTheNewOneCameFrom)
 
 TEST_F(TrophyWin, ADropAnswersWhetherThePlacingTookTheItem)
 {
+    enum EFrom
+    {
+        kHeroBag,
+        kCompanionBag, // dropped from the hero's inventory window: not the hero's item
+        kOtherSlot,    // displayed already, placed again from outside
+    };
     struct SCase
     {
         const char* name;
         const char16_t* item;
+        EFrom from;
         bool locked;
         bool accepted;
     };
     const SCase cases[] = {
-        {"trophy", u"Tusk", false, true},
-        {"locked trophy", u"Tusk", true, false},
-        {"not a trophy", u"Ring", false, false},
+        {"trophy", u"Tusk", kHeroBag, false, true},
+        {"locked trophy", u"Tusk", kHeroBag, true, false},
+        {"not a trophy", u"Ring", kHeroBag, false, false},
+        {"listed by another unit's bag", u"Tusk", kCompanionBag, false, false},
+        {"displayed in another slot", u"Tusk", kOtherSlot, false, false},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CArtifact* item = Put(profile->HeroInventory, c.item, SInventoryIndex(1, 0));
+        CInventory& bag = c.from == kCompanionBag ? profile->CompanionInventory : profile->HeroInventory;
+        CArtifact* item = c.from == kOtherSlot ? Displayed(c.item, 0) : Put(bag, c.item, SInventoryIndex(1, 0));
         item->locked = c.locked;
+        events.Take();
         EXPECT_EQ(Drag(C2BattleTrophyDisplayWindow::kFirstFrame + 1, UIMSG_DRAG_DROP, item, inventoryWindow), c.accepted);
         EXPECT_EQ(profile->GetTrophy(1) == item, c.accepted);
-        EXPECT_EQ(profile->HeroInventory.Contains(item), !c.accepted);
+        EXPECT_EQ(bag.Contains(item), !c.accepted && c.from != kOtherSlot);
+        EXPECT_EQ(events.Take(), c.accepted ? 1 : 0);
         item->locked = false;
-        profile->HeroInventory.RemoveItem(item, -1, true);
+        bag.RemoveItem(item, -1, true);
+        profile->SetTrophySlot(0, nullptr);
         profile->SetTrophySlot(1, nullptr);
     }
 }
