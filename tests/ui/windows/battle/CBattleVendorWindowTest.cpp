@@ -302,6 +302,18 @@ TEST_F(VendorTrade, ADropOnACellMergesMovesOrLeavesItAtTheFeet)
     EXPECT_EQ(profile->HeroInventory.GetItemAt(SInventoryIndex(0, 1)), flask);
     EXPECT_EQ(CountHeld(u"Potion"), 8);
     EXPECT_EQ(stack->stackCount, 16);
+
+    // Onto a nearly full stack in a full bag: the rest lies at the hero's feet.
+    battle.BecomeRealmMaster({1});
+    mine->stackCount = 19;
+    FillPotionPage({});
+    const int32_t held = CountHeld(u"Potion");
+    const int32_t gold = Gold();
+    EXPECT_TRUE(window->BuyArtifact(stack, 12, SInventoryIndex(0, 0), false, 3));
+    EXPECT_EQ(mine->stackCount, 20);
+    EXPECT_EQ(CountHeld(u"Potion"), held + 1);
+    EXPECT_EQ(stack->stackCount, 13);
+    EXPECT_EQ(Gold(), gold - 3 * 405);
 }
 
 TEST_F(VendorTrade, ASaleWithNoBuybackRoomLeavesTheSellerAsItWas)
