@@ -21,10 +21,16 @@
 #include "ui/UIIds.h"
 #include "ui/windows/mouse/CBattleVendorWindow_Win.h"
 #include "units/hero/CHero.h"
+#include "units/registry/CEntityManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -296,4 +302,214 @@ TEST_F(VendorWin, TheCompanionPanelFollowsTheCompanion)
     window->Open(false, shop.get());
     for (uint32_t index : {10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u})
         EXPECT_FALSE(Shown(index)) << index;
+}
+
+namespace
+{
+// Where every item lies: each in one place at most, the rest of the known
+// items alive only on the ground.
+struct SVendorWinLedger
+{
+    std::map<uint32_t, int32_t> places; // item id -> place (0-4 inventories and equipment, 5 the ground)
+    int64_t total = 0;                   // stack counts of everything but the shop's endless supplies
+    int64_t carried = 0;                 // of what the hero and the companion hold or dropped
+    bool duplicate = false;
+};
+
+class VendorWinConservation : public VendorWin
+{
+protected:
+    // The generator of the game's sequence, seeded per run.
+    int32_t Next(int32_t below)
+    {
+        m_Seed = m_Seed * 214013u + 2531011u;
+        return static_cast<int32_t>((m_Seed >> 16) & 0x7FFFu) % below;
+    }
+
+    SVendorWinLedger Take()
+    {
+        SVendorWinLedger ledger;
+        auto note = [&](CArtifact* item, int32_t place) {
+            if (item == nullptr)
+                return;
+            m_Known.insert(item->id);
+            if (!ledger.places.emplace(item->id, place).second)
+                ledger.duplicate = true;
+            ledger.total += item->stackCount;
+            if (place != 2)
+                ledger.carried += item->stackCount;
+        };
+        const CInventory* inventories[] = {&profile->HeroInventory, &profile->CompanionInventory, &shop->GetStock()};
+        for (int32_t n = 0; n < 3; ++n)
+        {
+            for (const auto& entry : inventories[n]->GetItems())
+                note(entry.second, n);
+        }
+        for (int32_t slot = 0; slot < 12; ++slot)
+        {
+            note(hero->GetEquippedItem(slot, false), 3);
+            note(companion->GetEquippedItem(slot, false), 4);
+        }
+        for (uint32_t id : m_Known)
+        {
+            CArtifact* item = battle.Entities()->GetArtifact(id);
+            if (item != nullptr && !ledger.places.count(id))
+                note(item, 5);
+        }
+        return ledger;
+    }
+
+    static int32_t Grounded(const SVendorWinLedger& ledger)
+    {
+        int32_t count = 0;
+        for (const auto& [id, place] : ledger.places)
+            count += place == 5 ? 1 : 0;
+        return count;
+    }
+
+    CArtifact* Pick(const CInventory& inventory)
+    {
+        const auto& items = inventory.GetItems();
+        if (items.GetCount() == 0)
+            return nullptr;
+        auto it = items.begin();
+        std::advance(it, Next(items.GetCount()));
+        return it->second;
+    }
+
+    uint32_t m_Seed = 0;
+    std::set<uint32_t> m_Known;
+};
+} // namespace
+
+TEST_F(VendorWinConservation, RandomTradesKeepEveryItemAndEveryCoin)
+{
+    for (uint32_t seed : {1u, 77u})
+    {
+        SCOPED_TRACE(seed);
+        m_Seed = seed;
+        m_Known.clear();
+        profile->HeroInventory.Clear(true);
+        profile->CompanionInventory.Clear(true);
+        shop = std::make_unique<CTestShop>();
+        CArtifact* supply = Place(shop->GetStock(), u"Potion", 1, SInventoryIndex(0, 79));
+        supply->stackCount = 0;
+        const char16_t* goods[] = {u"Sword", u"Helmet", u"Ring", u"Armour"};
+        for (int32_t n = 0; n < 12; ++n)
+            Place(shop->GetStock(), goods[n % 4], 1, SInventoryIndex(0, (n % 6) * 2 + (n / 6) * 30));
+        Place(shop->GetStock(), u"Potion", 10, SInventoryIndex(0, 60));
+        // Nearly full pages: a few cells left on the potion pages.
+        for (int32_t cell = 0; cell < 46; ++cell)
+            Place(profile->HeroInventory, u"Flask", 1, SInventoryIndex(0, cell));
+        for (int32_t cell = 0; cell < 44; ++cell)
+            Place(profile->CompanionInventory, u"Flask", 1, SInventoryIndex(0, cell));
+        Place(profile->HeroInventory, u"Potion", 12, SInventoryIndex(0, 46));
+        Place(profile->HeroInventory, u"Ring", 1, SInventoryIndex(1, 0));
+        window->Open(false, shop.get());
+
+        int32_t purchases = 0, sales = 0, buybacks = 0;
+        for (int32_t call = 0; call < 2000; ++call)
+        {
+            if (Next(50) == 0)
+                profile->GetGameState()->gold = Next(4) == 0 ? 0 : Next(30000);
+            const SVendorWinLedger before = Take();
+            const int32_t gold = profile->GetGold();
+            int64_t expectedGold = gold;
+            bool endless = false;
+            bool buying = false;
+            bool dropAllowed = false;
+            const int32_t op = Next(8);
+            switch (op)
+            {
+            case 0:
+            case 1: {
+                CArtifact* item = Pick(shop->GetStock());
+                if (item == nullptr)
+                    break;
+                const int32_t counts[] = {-1, 1, 2, 3, 25};
+                const int32_t count = counts[Next(5)];
+                const bool potion = item->GetType() == ARTIFACT_TYPE_POTION;
+                const int32_t target = potion || Next(2) == 0 ? 12 : Next(12);
+                const SInventoryIndex index = Next(2) == 0 ? SInventoryIndex() : SInventoryIndex(Next(2), Next(50));
+                const int64_t unit = item->GetBuyPrice(false);
+                endless = item->stackCount == 0;
+                buying = window->BuyArtifact(item, target, index, Next(3) == 0, count);
+                dropAllowed = buying && !index.IsNone();
+                purchases += buying ? 1 : 0;
+                buybacks += buying && window->IsSellPriceTab() ? 1 : 0;
+                const SVendorWinLedger after = Take();
+                if (buying)
+                    expectedGold = gold - unit * (after.carried - before.carried);
+                break;
+            }
+            case 2: {
+                CInventory& from = Next(2) == 0 ? profile->HeroInventory : profile->CompanionInventory;
+                CArtifact* item = Pick(from);
+                if (item == nullptr)
+                    break;
+                const int64_t unit = item->GetSellPrice(false);
+                const int32_t counts[] = {-1, 1, 2, 30};
+                window->SellArtifact(item, &from == &profile->CompanionInventory, counts[Next(4)]);
+                const SVendorWinLedger after = Take();
+                sales += before.carried != after.carried ? 1 : 0;
+                expectedGold = gold + unit * (before.carried - after.carried);
+                break;
+            }
+            case 3:
+                window->OnTabClicked(Key(4 + static_cast<uint32_t>(Next(5))), UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+                break;
+            case 4: {
+                CInventory& from = Next(2) == 0 ? profile->HeroInventory : shop->GetStock();
+                CArtifact* item = Pick(from);
+                if (item == nullptr)
+                    break;
+                const int64_t unit = item->GetBuyPrice(false);
+                endless = item->stackCount == 0;
+                const bool shopItem = &from == &shop->GetStock();
+                const bool moved = Drop(15, UIMSG_DRAG_DROP, item);
+                const SVendorWinLedger after = Take();
+                if (moved && shopItem)
+                    expectedGold = gold - unit * (after.carried - before.carried);
+                buying = moved && shopItem;
+                break;
+            }
+            case 5: {
+                CArtifact* item = Pick(profile->CompanionInventory);
+                if (item == nullptr)
+                    break;
+                const int64_t unit = item->GetSellPrice(false);
+                SetModifiers(Next(2) == 0, false);
+                window->OnCompanionItemRightClicked(item->id);
+                SetModifiers(false, false);
+                const SVendorWinLedger after = Take();
+                expectedGold = gold + unit * (before.carried - after.carried);
+                break;
+            }
+            case 6:
+                window->OnCompanionPageClicked(Key(14 + static_cast<uint32_t>(Next(2))), UIMSG_LEFT_CLICK, 0.0f,
+                                               nullptr, 0);
+                break;
+            default: {
+                CArtifact* item = Pick(profile->HeroInventory);
+                if (item != nullptr && item->GetType() != ARTIFACT_TYPE_POTION && Next(2) == 0)
+                    hero->EquipItem(item, 12);
+                break;
+            }
+            }
+            const SVendorWinLedger after = Take();
+            ASSERT_FALSE(after.duplicate) << "call " << call << " op " << op;
+            const int64_t grown = after.total - before.total;
+            ASSERT_EQ(grown, endless && buying ? grown : 0) << "call " << call << " op " << op;
+            ASSERT_GE(grown, 0) << "call " << call;
+            if (!dropAllowed)
+                ASSERT_LE(Grounded(after), Grounded(before)) << "call " << call << " op " << op;
+            ASSERT_EQ(profile->GetGold(), std::clamp<int64_t>(expectedGold, 0, INT32_MAX))
+                << "call " << call << " op " << op;
+        }
+        // The run reached every money path many times.
+        EXPECT_GT(purchases, 50) << buybacks << " " << sales;
+        EXPECT_GT(buybacks, 10);
+        EXPECT_GT(sales, 50);
+        window->Hide();
+    }
 }
