@@ -13,6 +13,7 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestShop.h"
 #include "ui/C2UI.h"
+#include "ui/C2UIFunctors.h"
 #include "ui/C2UI_Inventory.h"
 #include "ui/UIIds.h"
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
@@ -398,4 +399,21 @@ TEST_F(VendorTrade, TheInventorysSellAllReachesTheVendor)
     EXPECT_TRUE(shop->GetStock().Contains(ring));
     EXPECT_TRUE(profile->HeroInventory.Contains(other));
     EXPECT_EQ(Gold(), 1000 + 64);
+}
+
+TEST_F(VendorTrade, AWornItemDroppedOnTheStockIsSold)
+{
+    CArtifact* sword = Make(u"Sword");
+    hero->PutItemBack(sword, 0);
+    Open();
+    SDragDropInfo info;
+    info.object = sword;
+    info.sourceWindow = inventoryWindow;
+    info.sourceKey = MakeControlKey(19, 43); // the sword slot's icon
+    EXPECT_TRUE(ShopGrid()->OnDragDrop(MakeControlKey(28, CBattleVendorWindow_Win::kShopGrid), UIMSG_DRAG_DROP, info));
+    EXPECT_EQ(hero->GetEquippedItem(0, false), nullptr);
+    EXPECT_FALSE(sword->equipped);
+    EXPECT_EQ(shop->GetStock().GetIndexOf(sword).page, 1);
+    EXPECT_EQ(sword->fixedPrice, 80);
+    EXPECT_EQ(Gold(), 1000 + 80);
 }
