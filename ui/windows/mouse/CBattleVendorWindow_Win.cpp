@@ -363,6 +363,12 @@ void CBattleVendorWindow_Win::ClearItemViews()
         if (C2UI_Inventory* grid = VendorWinGrid(this, control))
             grid->Clear();
     }
+    // A forgotten shop may go with its level: the grid must not keep its stock.
+    if (m_Shop == nullptr)
+    {
+        if (C2UI_Inventory* grid = VendorWinGrid(this, kShopGrid))
+            grid->m_pInventory = nullptr;
+    }
 }
 
 void CBattleVendorWindow_Win::RemoveShopItemView(CArtifact* artifact)

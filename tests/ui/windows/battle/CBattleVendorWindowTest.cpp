@@ -121,6 +121,12 @@ TEST_F(VendorTrade, OpeningShowsTheGoodsWithTheInventoryBeside)
     EXPECT_FALSE(window->IsVisible());
     EXPECT_EQ(window->GetHero(), nullptr);
     EXPECT_EQ(window->GetShop(), shop.get());
+    EXPECT_EQ(ShopGrid()->GetInventory(), &shop->GetStock());
+
+    // A reset forgets the shop, and the grid lets go of its stock.
+    window->OnReset();
+    EXPECT_EQ(window->GetShop(), nullptr);
+    EXPECT_EQ(ShopGrid()->m_pInventory, nullptr);
 }
 
 TEST_F(VendorTrade, UnlimitedStockSellsNewItemsAndKeepsItsOwn)
