@@ -289,6 +289,13 @@ TEST_F(VendorTrade, AnUnusableSlotFallsBackToTheInventory)
     EXPECT_TRUE(profile->HeroInventory.Contains(helmet));
     EXPECT_EQ(hero->GetEquippedItem(0, false), nullptr);
     EXPECT_EQ(Gold(), 1000 - 135);
+
+    // A slot it fits: worn at once.
+    CArtifact* sword = Stock(u"Sword", 1, SInventoryIndex(0, 5));
+    EXPECT_TRUE(window->BuyArtifact(sword, 0, SInventoryIndex(), false, 1));
+    EXPECT_EQ(hero->GetEquippedItem(0, false), sword);
+    EXPECT_FALSE(profile->HeroInventory.Contains(sword));
+    EXPECT_EQ(Gold(), 1000 - 135 - 270);
 }
 
 TEST_F(VendorTrade, ADropOnACellMergesMovesOrLeavesItAtTheFeet)
