@@ -17,6 +17,7 @@
 #include "ui/C2UIElement.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/C2UIIcon.h"
+#include "ui/C2UIText.h"
 #include "ui/C2UI_Inventory.h"
 #include "ui/UIIds.h"
 #include "ui/windows/mouse/CBattleVendorWindow_Win.h"
@@ -512,4 +513,20 @@ TEST_F(VendorWinConservation, RandomTradesKeepEveryItemAndEveryCoin)
         EXPECT_GT(sales, 50);
         window->Hide();
     }
+}
+
+TEST_F(VendorWin, AGamblersItemIsRevealedWhenBought)
+{
+    shop = std::make_unique<CTestShop>(INTERACTION_GAMBLE);
+    CArtifact* ring = Place(shop->GetStock(), u"Ring", 1, SInventoryIndex(0, 0));
+    ring->identified = false;
+    ring->fixedPrice = 777;
+    window->Open(false, shop.get());
+    auto* title = dynamic_cast<C2UIText*>(Element(1));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(C2String(title->GetText()) == C2String(u"battle.GUI.gambler.label"));
+    EXPECT_TRUE(window->BuyArtifact(ring, 12, SInventoryIndex(), false, 1));
+    EXPECT_TRUE(ring->identified);
+    EXPECT_EQ(ring->fixedPrice, -1);
+    EXPECT_EQ(profile->GetGold(), 100000 - 777);
 }
