@@ -284,11 +284,16 @@ bool CBattleVendorWindow::DeliverArtifact(CHero* buyer, CInventory& inventory, C
         counts.Restore();
         return false;
     }
+    const CVendorStackCounts counts(inventory, item);
     CArtifact* lying = inventory.GetItemAt(index);
     if (lying == nullptr)
-        return inventory.AddItem(item, index, false, false, true, true);
-
-    const CVendorStackCounts counts(inventory, item);
+    {
+        // A page the item may not lie on sends it anywhere, merging on the way.
+        if (inventory.AddItem(item, index, false, false, true, true))
+            return true;
+        counts.Restore();
+        return false;
+    }
     // A whole merge deletes the item.
     if (inventory.MergeStack(item, lying))
         return true;
