@@ -238,6 +238,20 @@ bool InvWinCompanionAtHand(CHero* companion)
     return companion != nullptr && (own == nullptr || !own->IsOnErrand());
 }
 
+// The hero or companion that wears the item; null when nobody does.
+CHero* InvWinWearerOf(CHero* hero, CArtifact* item)
+{
+    if (!item->equipped)
+        return nullptr;
+    CHero* companion = hero != nullptr ? hero->GetCompanion() : nullptr;
+    for (CHero* unit : {item->wearer, hero, companion})
+    {
+        if (unit != nullptr && unit->FindEquippedSlot(item) != kInvWinNoSlot)
+            return unit;
+    }
+    return nullptr;
+}
+
 void InvWinPlayDropSound(CArtifact* item)
 {
     PlayInterfaceSound(item->GetInventorySound(true));
@@ -999,7 +1013,7 @@ bool CBattleInventoryWindow_Win::DropOnTab(int32_t page, const SDragDropInfo& in
     // What is saved here puts the item back when no place takes it.
     SInventoryIndex oldIndex;
     const bool listed = holder != nullptr && holder->FindIndexOf(item, oldIndex);
-    CHero* wearer = item->equipped ? item->wearer : nullptr;
+    CHero* wearer = InvWinWearerOf(hero, item);
     const int32_t oldSlot = wearer != nullptr ? wearer->FindEquippedSlot(item) : kInvWinNoSlot;
     if (listed)
     {
