@@ -16,11 +16,13 @@
 #include "tests/support/TestArtifacts.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
+#include "ui/C2UIImage.h"
 #include "ui/UIIds.h"
 #include "ui/windows/battle/C2BattleTrophyDisplayWindow.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/battle/CBattleStorageWindow.h"
 #include "ui/windows/battle/CBattleVendorWindow.h"
+#include "ui/windows/mouse/CBattleCompanionWindow_Win.h"
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
 #include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
@@ -153,6 +155,7 @@ public:
         user.m_HeroId = static_cast<int32_t>(hero->id);
         user.m_CompanionId = static_cast<int32_t>(companion->id);
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
+        battle.Core()->SetScreenSize(1600, 1080);
         window = new CInvWinRouteWindow(battle.UseUI(), 19);
         window->Refresh();
         window->refills = 0;
@@ -252,7 +255,11 @@ TEST(InvWinRoutes, RightClickOnAWornRing)
         {"shift, stash open", false, true, false, [](InvWinWorld& w) { w.Open<CInvWinRouteStash>(29); }, 10, 12,
          false, {"store"}, 1},
         {"shift, stash closed, companion away", false, true, false,
-         [](InvWinWorld& w) { w.companion->m_ErrandStartTime = 5000; }, 10, 12, false, {}, 0},
+         [](InvWinWorld& w) {
+             new CBattleCompanionWindow_Win(w.battle.UseUI(), 26);
+             w.companion->m_ErrandStartTime = 5000;
+         },
+         10, 12, false, {}, 0},
         {"alt, companion rings free", true, false, false, nullptr, 12, 10, false, {}, 1},
         {"alt, companion ring 1 taken", true, false, false, companionRing(10), 12, 11, false, {}, 1},
         {"alt, companion ring 2 taken", true, false, false, companionRing(11), 12, 10, false, {}, 1},
@@ -309,7 +316,9 @@ TEST(InvWinRoutes, RightClickOnABaggedItem)
         InvWinWorld::Keys(false, false, c.ctrl);
         w.window->OnItemRightClick(item->id);
         if (vendor != nullptr)
+        {
             EXPECT_EQ(vendor->soldCounts, c.soldCounts);
+        }
         EXPECT_EQ(InvWinSlotOf(w.hero, item), c.heroSlot);
         EXPECT_EQ(w.profile->HeroInventory.Contains(item), c.heroSlot == 12);
     }
@@ -442,11 +451,15 @@ TEST(InvWinRoutes, TabPlacesAndCapacityBar)
     ring->alchemyValue = 25;
     w.window->Refresh();
     EXPECT_EQ(w.Element(10)->GetLayoutRect().left, 104);
-    C2UIElement* bar = w.Element(55 + 10);
+    auto* bar = dynamic_cast<C2UIImage*>(w.Element(55 + 10));
+    ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->IsVisible());
-    float fraction = 0.0f;
-    bar->GetProperty(UIProp::FractionBottom, &fraction, nullptr, 0, nullptr);
-    EXPECT_FLOAT_EQ(fraction, 0.5f);
+    // Capacity 25 of 50 keeps the lower half of the bar.
+    const C2Rect& whole = bar->GetScreenRect();
+    const C2Rect& kept = bar->GetVisibleRect();
+    ASSERT_GT(whole.bottom - whole.top, 0);
+    EXPECT_EQ(kept.bottom, whole.bottom);
+    EXPECT_NEAR(static_cast<double>(kept.bottom - kept.top) / (whole.bottom - whole.top), 0.5, 0.05);
     w.profile->GetGameState()->extraInventoryPages = 1;
     w.window->Refresh();
     EXPECT_EQ(w.Element(10)->GetLayoutRect().left, 194);
