@@ -5,7 +5,6 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/FormatText.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/GetText.h"
 #include "foundation/HashName.h"
 #include "gamedata/units/CSoldierProperties.h"

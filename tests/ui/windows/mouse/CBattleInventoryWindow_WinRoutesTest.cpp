@@ -12,6 +12,8 @@
 #include "items/CArtifact.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "profile/character/CCharacterProfile.h"
+#include "tests/audio/AudioCommandRecorder.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
 #include "ui/C2UI.h"
@@ -221,6 +223,55 @@ public:
     CInvWinRouteWindow* window = nullptr;
 };
 
+// The ring's put-down sound (31) as a tiny wave in a base folder of the
+// test's own; plays are read back from the audio command recorder.
+class CInvWinRingSound
+{
+public:
+    CInvWinRingSound()
+    {
+        m_savedBase = GetBaseDirectory();
+        GetBaseDirectory() = m_folder.GamePath(u"");
+        audiotest::SWaveSpec format;
+        format.nRate = 22050;
+        format.data = std::vector<uint8_t>(64, 0);
+        const std::vector<uint8_t> wave = audiotest::MakeWave(format);
+        m_folder.MakeFolder("Sounds");
+        m_folder.WriteFile("Sounds/Ring.wav", std::string(wave.begin(), wave.end()));
+        platform::ClearPathCache();
+        CAudioSystemHandler::SetPoster(&audiotest::CCommandRecorder::Post);
+        CAudioManager* audio = CMainCore::FindInstance()->GetAudioManager();
+        EXPECT_NE(audio, nullptr);
+        if (audio != nullptr)
+            EXPECT_TRUE(audio->RegisterPreloadedSound(C2String(u"Sounds\\Ring.wav"), 31, true));
+        for (const std::string& line : audiotest::CCommandRecorder::Take())
+            if (line.find("Ring.wav") != std::string::npos)
+                m_soundId = line.substr(line.rfind(' ') + 1);
+    }
+    ~CInvWinRingSound()
+    {
+        audiotest::CCommandRecorder::Take();
+        CAudioSystemHandler::SetPoster(nullptr);
+        GetBaseDirectory() = m_savedBase;
+        platform::ClearPathCache();
+    }
+    CInvWinRingSound(const CInvWinRingSound&) = delete;
+    CInvWinRingSound& operator=(const CInvWinRingSound&) = delete;
+    int32_t TakePlays()
+    {
+        int32_t plays = 0;
+        for (const std::string& line : audiotest::CCommandRecorder::Take())
+            if (!m_soundId.empty() && line.rfind("154 " + m_soundId + " ", 0) == 0)
+                ++plays;
+        return plays;
+    }
+
+private:
+    TempFolder m_folder;
+    C2String m_savedBase;
+    std::string m_soundId;
+};
+
 int32_t InvWinSlotOf(CHero* unit, CArtifact* item)
 {
     return unit->FindEquippedSlot(item);
@@ -238,7 +289,7 @@ TEST(InvWinRoutes, RightClickOnAWornRing)
         int32_t companionSlot; // 12: not worn by the companion
         bool inBag;
         std::vector<std::string> calls;
-        int32_t refills;
+        int32_t refills; // each refresh of this window comes with the drop sound
     };
     const auto companionRing = [](int32_t slot) {
         return [slot](InvWinWorld& w) {
@@ -276,7 +327,9 @@ TEST(InvWinRoutes, RightClickOnAWornRing)
             c.setup(w);
         w.window->refills = 0;
         InvWinWorld::Keys(c.alt, c.shift, c.ctrl);
+        CInvWinRingSound sound;
         w.window->OnEquipmentRightClick(MakeControlKey(19, 43 + 10), UIMSG_RIGHT_CLICK, 0.0f, nullptr, 0);
+        EXPECT_EQ(sound.TakePlays(), c.refills);
         EXPECT_EQ(InvWinSlotOf(w.hero, ring), c.heroSlot);
         EXPECT_EQ(InvWinSlotOf(w.companion, ring), c.companionSlot);
         EXPECT_EQ(w.profile->HeroInventory.Contains(ring), c.inBag);
@@ -515,4 +568,24 @@ TEST(InvWinRoutes, HoveredWornItemShowsItAndTheCompanionsRings)
     w.window->Update(0.0f, nullptr, nullptr);
     for (CBattlePropertyPopup* popup : popups)
         EXPECT_FALSE(popup->IsVisible());
+}
+
+TEST(InvWinRoutes, DragStartsOnlyFromAWornItem)
+{
+    InvWinWorld w;
+    CArtifact* ring = w.Worn(u"Ring", 10);
+    struct SCase
+    {
+        uint32_t source;
+        bool starts;
+        CArtifact* dragged;
+    };
+    const SCase cases[] = {{43 + 10, true, ring}, {43 + 11, false, nullptr}, {19 + 10, false, nullptr}};
+    for (const SCase& c : cases)
+    {
+        SDragDropInfo info;
+        info.sourceWindow = w.window;
+        EXPECT_EQ(w.window->OnDragDrop(MakeControlKey(19, c.source), UIMSG_DRAG_BEGIN, info), c.starts) << c.source;
+        EXPECT_EQ(info.object, c.dragged) << c.source;
+    }
 }
