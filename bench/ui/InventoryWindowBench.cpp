@@ -13,7 +13,6 @@
 #include "items/CArtifactPropertiesMap.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/support/BattleFixture.h"
-#include "tests/support/TestArtifacts.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UI_Inventory.h"
@@ -25,6 +24,11 @@
 
 namespace
 {
+CArtifact* InvBenchRing(uint32_t definitionId)
+{
+    return CArtifact::Create(definitionId);
+}
+
 // The battle with its local hero, 12 worn rings and a page of 50 rings.
 struct SInvBenchWorld
 {
@@ -32,7 +36,12 @@ struct SInvBenchWorld
     {
         C2ConstArray::RegisterGameConstants();
         definitions = new CArtifactPropertiesMap();
-        DefineTestArtifact(*definitions, u"Ring", ARTIFACT_TYPE_RING, ARTIFACT_SUBTYPE_RING, 1, 1);
+        SArtifactProperties* ring = definitions->CreateDefinition(C2String(u"Ring"));
+        ring->type = ARTIFACT_TYPE_RING;
+        ring->subType = ARTIFACT_SUBTYPE_RING;
+        ring->properties.Set(ARTIFACT_PROPERTY_SIZEX, 1);
+        ring->properties.Set(ARTIFACT_PROPERTY_SIZEY, 1);
+        const uint32_t ringId = ring->id;
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
         profile = new CCharacterProfile();
@@ -41,9 +50,9 @@ struct SInvBenchWorld
         hero = battle.AddHero(battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
         for (int32_t slot = 0; slot < CBattleInventoryWindow_Win::kSlotCount; ++slot)
-            hero->PutItemBack(MakeTestArtifact(*definitions, u"Ring"), slot);
+            hero->PutItemBack(InvBenchRing(ringId), slot);
         for (int32_t cell = 0; cell < 50; ++cell)
-            profile->HeroInventory.PlaceItem(SInventoryIndex(1, cell), MakeTestArtifact(*definitions, u"Ring"));
+            profile->HeroInventory.PlaceItem(SInventoryIndex(1, cell), InvBenchRing(ringId));
         ui = battle.UseUI();
         window = new CBattleInventoryWindow_Win(ui, 19);
         window->Refresh();

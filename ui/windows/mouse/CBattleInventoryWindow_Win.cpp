@@ -389,7 +389,14 @@ void CBattleInventoryWindow_Win::SetText(uint32_t controlIndex, uint32_t propert
 void CBattleInventoryWindow_Win::Update(float, C2MouseParams*, const C2MouseParams*)
 {
     C2UI* ui = GetManager();
-    SetShown(8, InvWinIsOpen(ui, WindowId::BattleVendor));
+    // Per-frame state is written only when it changes: element look-ups cost
+    // more than the whole highlighting.
+    const int32_t sellAllShown = InvWinIsOpen(ui, WindowId::BattleVendor) ? 1 : 0;
+    if (sellAllShown != m_nSellAllShown)
+    {
+        SetShown(8, sellAllShown != 0);
+        m_nSellAllShown = sellAllShown;
+    }
 
     CArtifact* item = nullptr;
     CArtifact* dragged = nullptr;
@@ -420,7 +427,7 @@ void CBattleInventoryWindow_Win::Update(float, C2MouseParams*, const C2MousePara
         for (uint32_t id = kInvWinFirstPopup; id <= kInvWinLastPopup; ++id)
         {
             auto* popup = dynamic_cast<CBattlePropertyPopup*>(ui->GetHandler(id));
-            if (popup != nullptr && InvWinOwnerWindow(popup->GetOwnerKey()) == GetWindowId())
+            if (popup != nullptr && popup->IsVisible() && InvWinOwnerWindow(popup->GetOwnerKey()) == GetWindowId())
                 popup->Hide();
         }
     }
@@ -431,11 +438,19 @@ void CBattleInventoryWindow_Win::Update(float, C2MouseParams*, const C2MousePara
         ShowTooltips(hovered, item, mouse != nullptr && mouse->bAlt);
     }
 
-    for (int32_t n = 0; n < kSlotCount; ++n)
+    int32_t draggedSlot = kInvWinNoSlot;
+    if (dragged != nullptr && hero != nullptr)
+        draggedSlot = hero->FindEquippedSlot(dragged);
+    if (draggedSlot != m_nDisabledIcon)
     {
-        const bool dragging = dragged != nullptr && hero != nullptr && hero->GetEquippedItem(n, false) == dragged;
-        if (C2UIElement* icon = ElementAt(kInvWinSlotIcon + static_cast<uint32_t>(n)))
-            icon->SetProperty(UIProp::Enabled, 0.0f, nullptr, dragging ? 0 : 1);
+        for (int32_t slot : {m_nDisabledIcon, draggedSlot})
+        {
+            C2UIElement* icon = slot >= 0 && slot < kSlotCount ? ElementAt(kInvWinSlotIcon + static_cast<uint32_t>(slot))
+                                                              : nullptr;
+            if (icon != nullptr)
+                icon->SetProperty(UIProp::Enabled, 0.0f, nullptr, slot == draggedSlot ? 0 : 1);
+        }
+        m_nDisabledIcon = draggedSlot;
     }
 }
 
@@ -503,26 +518,30 @@ void CBattleInventoryWindow_Win::HighlightSlots(CArtifact* item)
     const bool none = hero == nullptr || item == nullptr ||
                       (definition != nullptr &&
                        (definition->type == ARTIFACT_TYPE_POTION || definition->type == ARTIFACT_TYPE_CONSUMABLE));
-    A2Array<uint32_t> fitting;
+    uint32_t fitting = 0;
     if (!none)
     {
         for (int32_t n = 0; n < kSlotCount; ++n)
         {
             if (hero->CanEquip(item, n, false))
-                fitting.Add(static_cast<uint32_t>(n));
+                fitting |= 1u << n;
         }
     }
-    for (uint32_t slot : fitting)
+    if (fitting == m_nHighlightMask)
+        return;
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
-        if (!m_HighlightedSlots.Contains(slot))
-            SetSlotHighlight(slot, true);
+        const uint32_t bit = 1u << slot;
+        if ((fitting & bit) != (m_nHighlightMask & bit))
+            SetSlotHighlight(slot, (fitting & bit) != 0);
     }
-    for (uint32_t slot : m_HighlightedSlots)
+    m_nHighlightMask = fitting;
+    m_HighlightedSlots.Clear();
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
-        if (!fitting.Contains(slot))
-            SetSlotHighlight(slot, false);
+        if ((fitting & (1u << slot)) != 0)
+            m_HighlightedSlots.Add(slot);
     }
-    m_HighlightedSlots = fitting;
 }
 
 void CBattleInventoryWindow_Win::ApplyTexts()
@@ -547,6 +566,7 @@ void CBattleInventoryWindow_Win::ApplyTexts()
     };
     for (const SInvWinText& text : kTexts)
         SetText(text.control, text.property, C2String(GetText(text.key)));
+    m_bLevelLineValid = false;
     // The weapon slots get theirs, with the unarmed damage, in Refill.
     for (int32_t n = 2; n < kSlotCount; ++n)
         SetText(kInvWinSlotPicture + static_cast<uint32_t>(n), UIProp::TooltipText,
@@ -560,6 +580,7 @@ void CBattleInventoryWindow_Win::OnShow()
     if (m_CurrentTab < 0 || m_CurrentTab > extraPages + 1)
         m_CurrentTab = 1;
     m_HighlightedSlots.Clear();
+    m_nHighlightMask = 0;
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
         SetSlotHighlight(slot, false);
     CBattleInventoryWindow::OnShow();
@@ -587,12 +608,22 @@ void CBattleInventoryWindow_Win::Refill()
     CCharacterProfile* profile = InvWinProfile();
     C2UI* ui = GetManager();
 
+    // The texts are formatted again only when their numbers changed.
     const int32_t level = hero->GetLevel();
-    SetText(4, UIProp::Text, FormatText(C2String(u"%d"), level));
-    SetText(4, UIProp::TooltipText,
-            FormatText(C2String(u"%s: %d (%s %d/%d)"), C2String(GetText(u"battle.GUI.companion.Level")), level,
-                       C2String(GetText(u"battle.GUI.companion.xp")), hero->GetExperience(),
-                       hero->GetExperienceForLevel(level + 1)));
+    const int32_t experience = hero->GetExperience();
+    const int32_t nextLevel = hero->GetExperienceForLevel(level + 1);
+    if (!m_bLevelLineValid || level != m_nShownLevel || experience != m_nShownExperience ||
+        nextLevel != m_nShownNextLevel)
+    {
+        SetText(4, UIProp::Text, FormatText(C2String(u"%d"), level));
+        SetText(4, UIProp::TooltipText,
+                FormatText(C2String(u"%s: %d (%s %d/%d)"), C2String(GetText(u"battle.GUI.companion.Level")), level,
+                           C2String(GetText(u"battle.GUI.companion.xp")), experience, nextLevel));
+        m_nShownLevel = level;
+        m_nShownExperience = experience;
+        m_nShownNextLevel = nextLevel;
+        m_bLevelLineValid = true;
+    }
 
     const float capacity = static_cast<float>(C2ConstArray::GetInt(ConstId::ARTIFACT_ALCHEMY_CAPACITY_MAX));
     for (int32_t n = 0; n < kSlotCount; ++n)
@@ -614,23 +645,39 @@ void CBattleInventoryWindow_Win::Refill()
             }
             continue;
         }
+        SShownSlot& shownSlot = m_ShownSlots[n];
         SetShown(kInvWinSlotIcon + offset, true);
         if (C2UIElement* icon = ElementAt(kInvWinSlotIcon + offset))
         {
             const SArtifactProperties* definition = item->GetProperties();
-            const uint32_t name = definition != nullptr ? HashName(definition->icon.GetBuffer()) : 0;
-            icon->SetProperty(UIProp::ShowItem, 0.0f, nullptr, name);
+            if (!shownSlot.valid || definition != shownSlot.definition)
+            {
+                const uint32_t name = definition != nullptr ? HashName(definition->icon.GetBuffer()) : 0;
+                icon->SetProperty(UIProp::ShowItem, 0.0f, nullptr, name);
+                shownSlot.definition = definition;
+                shownSlot.valid = true;
+            }
             icon->SetProperty(UIProp::Colour, 0.0f, nullptr, InvWinItemInUse(ui, item) ? kInvWinDimmed : kInvWinPlain);
+            // A new item is marked like a fitting slot; the frame step keeps the fitting ones.
+            if (item->isNew || (m_nHighlightMask & (1u << n)) != 0)
+                icon->ShowDropHighlight();
+            else
+                icon->HideDropHighlight();
         }
         SetShown(kInvWinSlotBack + offset, true);
         if (auto* back = dynamic_cast<C2UIIcon*>(ElementAt(kInvWinSlotBack + offset)))
         {
             const C2String stem = item->GetIconBackground(hero);
-            const bool plain = stem.GetLength() == 0;
-            const C2String idle = plain ? stem : stem + u"_idle.tga";
-            const C2String rollover = plain ? stem : stem + u"_rollover.tga";
-            const C2String pressed = plain ? stem : stem + u"_pressed.tga";
-            back->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+            if (!shownSlot.backgroundValid || stem.Compare(shownSlot.background) != 0)
+            {
+                const bool plain = stem.GetLength() == 0;
+                const C2String idle = plain ? stem : stem + u"_idle.tga";
+                const C2String rollover = plain ? stem : stem + u"_rollover.tga";
+                const C2String pressed = plain ? stem : stem + u"_pressed.tga";
+                back->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+                shownSlot.background = stem;
+                shownSlot.backgroundValid = true;
+            }
         }
         const int32_t values[] = {item->GetAlchemyValue(false, true), item->GetTotalAlchemyValue(false, true)};
         const uint32_t bars[] = {kInvWinSlotCapacity, kInvWinSlotFill};
@@ -646,20 +693,33 @@ void CBattleInventoryWindow_Win::Refill()
         }
     }
 
-    SetText(6, UIProp::Text, FormatText(C2String(u"%d"), profile != nullptr ? profile->GetGold() : 0));
+    const int32_t gold = profile != nullptr ? profile->GetGold() : 0;
+    if (!m_bGoldValid || gold != m_nShownGold)
+    {
+        SetText(6, UIProp::Text, FormatText(C2String(u"%d"), gold));
+        m_nShownGold = gold;
+        m_bGoldValid = true;
+    }
     if (profile == nullptr)
         return;
     CInventory& inventory = profile->HeroInventory;
     if (auto* grid = dynamic_cast<C2UI_Inventory*>(ElementAt(kInvWinGrid)))
         grid->SetItems(inventory.GetItems(), m_CurrentTab);
 
+    // One walk counts the current page and the quest page.
     int32_t pageCount = 0;
-    if (m_CurrentTab != kInvWinQuestPage)
+    int32_t questCount = 0;
+    for (const auto& entry : inventory.GetItems())
     {
-        A2Map<int32_t, CArtifact*> pageItems;
-        inventory.GetPageItems(m_CurrentTab, pageItems);
-        pageCount = static_cast<int32_t>(pageItems.GetCount());
+        if (entry.second == nullptr)
+            continue;
+        if (entry.first.page == m_CurrentTab)
+            ++pageCount;
+        if (entry.first.page == kInvWinQuestPage)
+            ++questCount;
     }
+    if (m_CurrentTab == kInvWinQuestPage)
+        pageCount = 0;
     if (C2UIElement* sellAll = ElementAt(8))
         sellAll->SetProperty(UIProp::Enabled, 0.0f, nullptr, pageCount > 0 ? 1 : 0);
 
@@ -671,9 +731,7 @@ void CBattleInventoryWindow_Win::Refill()
     if (C2UIElement* marker = ElementAt(kInvWinTabMarker))
         marker->SetRect(InvWinMarkerRect(alchemyTab));
 
-    A2Map<int32_t, CArtifact*> questItems;
-    inventory.GetPageItems(kInvWinQuestPage, questItems);
-    SetShown(13, questItems.GetCount() > 0);
+    SetShown(13, questCount > 0);
 
     for (int32_t i = 0; i < 4; ++i)
     {

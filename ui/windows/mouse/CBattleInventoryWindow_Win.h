@@ -11,6 +11,7 @@
 class C2BattleTrophyDisplayWindow;
 class C2UIElement;
 class CArtifact;
+struct SArtifactProperties;
 class CBattleStorageWindow;
 
 class CBattleInventoryWindow_Win : public CBattleInventoryWindow
@@ -66,4 +67,23 @@ private:
     C2String m_SlotPictures[kSlotCount];
     A2Array<uint32_t> m_HighlightedSlots;
     int32_t m_CurrentTab = 1;
+    // What the frame step last wrote, so that it writes only changes.
+    uint32_t m_nHighlightMask = 0;   // bit n: slot n highlighted
+    int32_t m_nDisabledIcon = 12;    // the icon disabled while its item is dragged; 12 none
+    int32_t m_nSellAllShown = -1;    // -1 not yet written
+    // What Refill last wrote, so that it formats and loads only changes.
+    struct SShownSlot
+    {
+        bool valid = false;
+        const SArtifactProperties* definition = nullptr; // the definitions outlive the battle's windows
+        bool backgroundValid = false;
+        C2String background;
+    };
+    SShownSlot m_ShownSlots[kSlotCount];
+    bool m_bLevelLineValid = false;
+    int32_t m_nShownLevel = 0;
+    int32_t m_nShownExperience = 0;
+    int32_t m_nShownNextLevel = 0;
+    bool m_bGoldValid = false;
+    int32_t m_nShownGold = 0;
 };

@@ -589,3 +589,30 @@ TEST(InvWinRoutes, DragStartsOnlyFromAWornItem)
         EXPECT_EQ(info.object, c.dragged) << c.source;
     }
 }
+
+TEST(InvWinRoutes, RefillFollowsGoldAndNewMarks)
+{
+    InvWinWorld w;
+    CArtifact* ring = w.Worn(u"Ring", 10);
+    const auto goldText = [&w] {
+        char16_t buffer[32] = {};
+        w.Element(6)->GetProperty(UIProp::GetText, nullptr, buffer, 32, nullptr);
+        return std::u16string(buffer);
+    };
+    const auto marked = [&w] { return w.Element(43 + 10)->GetHighlightImage()->IsVisible(); };
+    struct SCase
+    {
+        int32_t gold;
+        bool isNew;
+        std::u16string text;
+    };
+    const SCase cases[] = {{10, true, u"10"}, {10, false, u"10"}, {25, false, u"25"}, {25, true, u"25"}};
+    for (const SCase& c : cases)
+    {
+        w.profile->GetGameState()->gold = c.gold;
+        ring->isNew = c.isNew;
+        w.window->Refresh();
+        EXPECT_EQ(goldText(), c.text);
+        EXPECT_EQ(marked(), c.isNew) << c.gold;
+    }
+}
