@@ -190,6 +190,11 @@ void CBattleStorageWindow::StoreArtifact(CArtifact* artifact, CUnitActor* unit)
     if (artifact == nullptr || artifact->locked || profile == nullptr)
         return;
     CInventory& source = StashIsCompanion(unit) ? profile->CompanionInventory : profile->HeroInventory;
+    // A worn item moves only from the unit that wears it: the move takes it
+    // off the inventory's owner, and another wearer would keep it in its slot.
+    CHero* owner = source.GetOwnerSoldier();
+    if (artifact->equipped && (owner == nullptr || owner->FindEquippedSlot(artifact) == kStashAnySlot))
+        return;
     // Read first: a move that merges the stack deletes the item.
     const int32_t sound = artifact->GetInventorySound(true);
     source.MoveItemTo(&profile->StorageInventory, artifact, SInventoryIndex(), kStashAnySlot);
@@ -287,7 +292,10 @@ bool CBattleStorageWindow::SwapArtifacts(CArtifact* stashItem, CArtifact* otherI
     if (wearer != nullptr)
     {
         wearer->UnequipSlot(slot, false, -1);
-        if (wearer->CanEquip(stashItem, slot, false))
+        // Potions and consumables pass the slot check for any slot, and
+        // "equipping" one uses it up: a swap never puts one on.
+        const int32_t type = stashItem->GetType();
+        if (type != ARTIFACT_TYPE_POTION && type != ARTIFACT_TYPE_CONSUMABLE && wearer->CanEquip(stashItem, slot, false))
             wearer->EquipItem(stashItem, slot);
         if (wearer->FindEquippedSlot(stashItem) != slot)
         {

@@ -132,6 +132,20 @@ bool StashWinIsAlive(const CArtifact* item)
     return item != nullptr && entities != nullptr && entities->GetArtifact(item->id) == item;
 }
 
+// Whether a dragged item may come to a tab: one lying in a carrier or the
+// stash, one worn, or a part split off a stack (which lies nowhere yet). A
+// shop's stock is bought, and an item another window holds (a trophy stand,
+// the forge) is that window's to give: taken here, it would lie in two places.
+bool StashWinMayTake(const CArtifact* item, const SDragDropInfo& info)
+{
+    const CInventory* from = item->inventory;
+    if (from != nullptr && from->Contains(item))
+        return from->GetKind() != INVENTORY_SHOP;
+    if (item->equipped)
+        return item->wearer != nullptr && item->wearer->FindEquippedSlot(item) != static_cast<int32_t>(kStashWinAnySlot);
+    return info.split == 1;
+}
+
 // Moves the whole stack from where it lies (a container, or a hero's slot) to
 // the place of the target: all of it or nothing.
 bool StashWinMoveWhole(CArtifact* item, CInventory& target, const SInventoryIndex& place)
@@ -428,7 +442,7 @@ bool CBattleStorageWindow_Win::OnPageDragDrop(uint32_t key, EUIMsgType type, SDr
         target = &profile->CompanionInventory;
         page = index == 16 ? 1 : 2;
     }
-    if (target == nullptr)
+    if (target == nullptr || !StashWinMayTake(artifact, info))
         return false;
     SInventoryIndex place(page, -1);
     place.cell = target->FindPlace(artifact, place, 0);

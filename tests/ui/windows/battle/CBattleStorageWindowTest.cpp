@@ -4,6 +4,7 @@
 #include "ui/windows/battle/CBattleStorageWindow.h"
 
 #include "foundation/C2ConstArray.h"
+#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/SUser.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
@@ -15,13 +16,19 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
 #include "tests/units/hero/HeroTestSupport.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIFunctors.h"
+#include "ui/C2UI_Inventory.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 #include "ui/windows/mouse/CBattleStorageWindow_Win.h"
 #include "units/registry/CEntityManager.h"
+#include "render/models/C2AnimHelper.h"
 #include "world/actors/CAnimActor.h"
 #include "world/interactions/CInteraction_Storage.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -266,6 +273,14 @@ TEST_F(StashBase, OpeningPairsWithTheInventoryAndItsEventsCloseIt)
     CInteraction_Storage storage;
     CAnimActor chest{EID_INTERACTABLE};
     CAnimActor elsewhere{EID_INTERACTABLE};
+    // The chest's closing clip, which it plays when the stash closes.
+    CAnimActor::AnimationSet animations;
+    S2AnimationDescriptor closing;
+    closing.nAnimationType = 54;
+    closing.nLength = 100;
+    closing.nNameHash = static_cast<int32_t>(HashNameLower(u"close"));
+    animations[static_cast<E2AnimationType>(54)].Add(closing);
+    chest.SetModel(7, &animations);
     storage.SetOwner(&chest);
     EXPECT_EQ(window->Open(false, &storage), 0u);
     EXPECT_TRUE(window->IsVisible());
@@ -297,6 +312,139 @@ TEST_F(StashBase, OpeningPairsWithTheInventoryAndItsEventsCloseIt)
         CEventHandler::RaiseEvent(static_cast<E2Event>(c.event), c.parameter, c.pointer);
         EXPECT_EQ(window->IsVisible(), c.open) << c.event << " " << c.parameter;
     }
+    EXPECT_EQ(chest.GetCurrentType(), static_cast<E2AnimationType>(54));
     window->OnReset();
     EXPECT_EQ(window->GetStorage(), nullptr);
+}
+
+// Seeded sequences of every stash move (and of split parts dropped on the
+// tabs), with random items, targets and places; after each call every item
+// lies in exactly one place and no stack count is made or lost.
+TEST_F(StashBase, RandomMovesKeepEveryItemInOnePlace)
+{
+    struct SKind
+    {
+        const char16_t* name;
+        int32_t stack;
+    };
+    const SKind kinds[] = {{u"Potion", 7}, {u"Potion", 13}, {u"Ring", 1},   {u"Ring", 1},  {u"Helmet", 1},
+                           {u"Cap", 1},    {u"Sword", 1},   {u"Armour", 1}, {u"Armour", 1}};
+    std::vector<CArtifact*> items;
+    CInventory* homes[] = {&profile->StorageInventory, &profile->HeroInventory, &profile->CompanionInventory};
+    int64_t total = 0;
+    // Fewer gear cells than one carrier holds: no move ever has to drop an
+    // item on the ground, so every item must stay in a container or a slot.
+    for (CInventory* home : homes)
+    {
+        for (const SKind& kind : kinds)
+        {
+            CArtifact* item = Make(kind.name, kind.stack);
+            ASSERT_TRUE(home->AddItem(item, SInventoryIndex(), false, false, false, false));
+            items.push_back(item);
+            total += kind.stack;
+        }
+    }
+    CArtifact* relic = Put(profile->StorageInventory, u"Ring", SInventoryIndex(2, 79));
+    relic->locked = true;
+    items.push_back(relic);
+    total += 1;
+
+    CInteraction_Storage storage;
+    window->Open(false, &storage);
+    auto* stashGrid = dynamic_cast<C2UI_Inventory*>(window->ElementAt(CBattleStorageWindow_Win::kStashGrid));
+    ASSERT_NE(stashGrid, nullptr);
+    C2UI* ui = window->GetManager();
+
+    CEntityManager* entities = battle.Entities();
+    uint32_t state = 12345u;
+    const auto next = [&state](uint32_t bound) {
+        state = state * 214013u + 2531011u;
+        return ((state >> 16) & 0x7FFFu) % bound;
+    };
+    const auto pick = [&]() -> CArtifact* {
+        for (int32_t tries = 0; tries < 8; ++tries)
+        {
+            CArtifact* item = items[next(static_cast<uint32_t>(items.size()))];
+            if (entities->GetArtifact(item->id) == item)
+                return item;
+        }
+        return nullptr;
+    };
+    for (int32_t call = 0; call < 2000; ++call)
+    {
+        CArtifact* item = pick();
+        CArtifact* other = pick();
+        if (item == nullptr || other == nullptr)
+            continue;
+        const bool flag = next(2) == 1;
+        const uint32_t op = next(7);
+        switch (op)
+        {
+        case 0: {
+            const bool potion = item->GetType() == ARTIFACT_TYPE_POTION;
+            const int32_t target = potion || next(2) == 0 ? 12 : static_cast<int32_t>(next(12));
+            const SInventoryIndex index = next(2) == 0 ? SInventoryIndex()
+                                                       : SInventoryIndex(static_cast<int32_t>(next(3)),
+                                                                         static_cast<int32_t>(next(50)));
+            window->TakeArtifact(item, target, index, flag);
+            break;
+        }
+        case 1:
+            window->StoreArtifact(item, flag ? static_cast<CUnitActor*>(companion) : hero);
+            break;
+        case 2:
+            window->SwapArtifacts(item, other, flag);
+            break;
+        case 3: {
+            SDragDropInfo info;
+            info.object = item;
+            const uint32_t tabs[] = {6, 7, 8, 16, 17};
+            window->OnPageDragDrop(MakeControlKey(29, tabs[next(5)]), UIMSG_DRAG_DROP, info);
+            break;
+        }
+        case 4:
+            window->OnCompanionItemRightClicked(item->id);
+            break;
+        case 5: {
+            // A part split off a stash stack by the grid, dropped on a tab;
+            // refused, it goes back onto its stack.
+            SInventoryIndex at;
+            if (item->stackCount < 2 || !profile->StorageInventory.FindIndexOf(item, at))
+                break;
+            stashGrid->SetItems(profile->StorageInventory.GetItems(), at.page);
+            stashGrid->OnSplitDone(item->id, true, 1 + static_cast<int32_t>(next(item->stackCount - 1)));
+            if (!ui->IsDragActive())
+                break;
+            SDragDropInfo& drag = ui->GetDragInfo();
+            auto* part = dynamic_cast<CArtifact*>(drag.object);
+            const uint32_t tabs[] = {6, 7, 8, 16};
+            if (window->OnPageDragDrop(MakeControlKey(29, tabs[next(4)]), UIMSG_DRAG_DROP, drag))
+                items.push_back(part);
+            else
+                stashGrid->OnDragDrop(drag.sourceKey, UIMSG_DRAG_REFUSED, drag);
+            ui->ClearDrag();
+            break;
+        }
+        default:
+            window->OnStashItemRightClicked(item->id);
+            break;
+        }
+
+        int64_t sum = 0;
+        for (CArtifact* tracked : items)
+        {
+            if (entities->GetArtifact(tracked->id) != tracked)
+                continue;
+            int32_t places = 0;
+            for (CInventory* home : homes)
+                places += home->Contains(tracked) ? 1 : 0;
+            for (CTestHero* wearer : {hero, companion})
+                places += wearer->FindEquippedSlot(tracked) != 12 ? 1 : 0;
+            ASSERT_EQ(places, 1) << "call " << call << ", item " << tracked->id;
+            sum += tracked->stackCount;
+        }
+        ASSERT_EQ(sum, total) << "call " << call;
+        ASSERT_TRUE(profile->StorageInventory.Contains(relic));
+    }
+    entities->DeleteQueuedArtifacts();
 }

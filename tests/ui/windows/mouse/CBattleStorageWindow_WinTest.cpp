@@ -288,3 +288,36 @@ TEST_F(StashWin, ACompanionItemGoesToTheShownPageElseTheFirstWithRoom)
     window->OnCompanionItemRightClicked(other->id);
     EXPECT_EQ(IndexIn(profile->StorageInventory, other).page, 1);
 }
+
+TEST_F(StashWin, ATabTakesOnlyItemsThatLieInOnePlaceItMayEmpty)
+{
+    window->Open(false, &storage);
+    CInventory shop(INVENTORY_SHOP, 10, 8);
+    struct SCase
+    {
+        const char* name;
+        bool inShop;
+        bool split;
+        bool taken;
+    };
+    const SCase cases[] = {
+        {"shop stock", true, false, false},
+        {"an item held by no container", false, false, false},
+        {"a part split off a stack", false, true, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CArtifact* ring = MakeTestArtifact(*definitions, u"Ring");
+        if (c.inShop)
+            shop.PlaceItem(SInventoryIndex(0, 0), ring);
+        SDragDropInfo info;
+        info.object = ring;
+        info.split = c.split ? 1 : 0;
+        EXPECT_EQ(window->OnPageDragDrop(MakeControlKey(29, 6), UIMSG_DRAG_ACCEPTS, info), c.taken);
+        EXPECT_EQ(window->OnPageDragDrop(MakeControlKey(29, 6), UIMSG_DRAG_DROP, info), c.taken);
+        EXPECT_EQ(profile->StorageInventory.Contains(ring), c.taken);
+        EXPECT_EQ(shop.Contains(ring), c.inShop);
+        shop.Clear(false);
+    }
+}
