@@ -13,7 +13,10 @@
 #include "render/models/C2ModelFile.h"
 #include "render/models/E2AnimationType.h"
 #include "render/models/animation/C2AnimationSet.h"
+#include "render/device/resources/VertexTypes.h"
+#include "render/models/mesh/C2Mesh.h"
 #include "render/models/mesh/C2MeshGroup.h"
+#include "render/models/mesh/C2MeshLOD.h"
 #include "render/models/mesh/S2MeshGroupFrame.h"
 
 #include <cstring>
@@ -116,11 +119,87 @@ C2AnimationSet* BuildAnimationSet()
     return set;
 }
 
+// Writes one value of a vertex element in the element's stored type.
+void PutElement(uint8_t* vertex, const platform::D3DVERTEXELEMENT9& element, const float* values, uint32_t bone)
+{
+    uint8_t* at = vertex + element.Offset;
+    switch (element.Type)
+    {
+    case platform::D3DDECLTYPE_FLOAT1:
+    case platform::D3DDECLTYPE_FLOAT2:
+    case platform::D3DDECLTYPE_FLOAT3:
+        std::memcpy(at, values, 4u * (element.Type - platform::D3DDECLTYPE_FLOAT1 + 1u));
+        break;
+    case platform::D3DDECLTYPE_UBYTE4:
+    case platform::D3DDECLTYPE_UBYTE4N:
+    case platform::D3DDECLTYPE_D3DCOLOR: {
+        uint32_t packed = 0;
+        if (element.Usage == platform::D3DDECLUSAGE_BLENDINDICES)
+            packed = bone;
+        else if (element.Usage == platform::D3DDECLUSAGE_NORMAL)
+            packed = PackUnitVector(values[0], values[1], values[2]);
+        else if (element.Usage == platform::D3DDECLUSAGE_BLENDWEIGHT)
+            packed = PackBlendWeights(values, 1);
+        std::memcpy(at, &packed, 4);
+        break;
+    }
+    default:
+        break; // texture coordinates and the rest stay zero
+    }
+}
+
+// The figure's body: a box from the pelvis up to the shoulders, its lower
+// corners bound to the pelvis and its upper corners to the spine, all weight
+// on one bone.
+C2Mesh* BuildBody(C2MeshGroup& group)
+{
+    constexpr uint32_t kLayoutOneWeight = 7;
+    const platform::D3DVERTEXELEMENT9* elements = nullptr;
+    uint32_t stride = 0;
+    GetInstanceTypeDesc(static_cast<E2VertexInstanceType>(kLayoutOneWeight), &elements, &stride);
+    static const float kCorners[8][3] = {{-3, -2, 0},  {3, -2, 0},  {3, 2, 0},  {-3, 2, 0},
+                                         {-3, -2, 14}, {3, -2, 14}, {3, 2, 14}, {-3, 2, 14}};
+    static const uint16_t kIndices[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                          1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+    auto* mesh = new C2Mesh(&group);
+    mesh->SetVertexType(static_cast<int32_t>(kLayoutOneWeight));
+    mesh->SetSkinInfo(kBones, nullptr);
+    auto* lod = new C2MeshLOD();
+    lod->m_nVertexCount = 8;
+    lod->m_nTriangleCount = 12;
+    lod->m_nSubsetCount = 1;
+    lod->m_pSubsets = new S2SubsetRange[1]{{0, 0, 12, 0, 8}};
+    lod->m_nVertexDataStride = stride;
+    lod->m_pVertexData = new uint8_t[8u * stride]();
+    for (uint32_t v = 0; v < 8; ++v)
+    {
+        const float* corner = kCorners[v];
+        const float normal[3] = {corner[0] / 3.0f, corner[1] / 2.0f, corner[2] > 0.0f ? 1.0f : -1.0f};
+        const float weight[1] = {1.0f};
+        const uint32_t bone = v < 4 ? 0u : 1u;
+        for (const platform::D3DVERTEXELEMENT9* e = elements; e != nullptr && e->Stream != 0xFF; ++e)
+        {
+            const float* values = e->Usage == platform::D3DDECLUSAGE_POSITION ? corner
+                                  : e->Usage == platform::D3DDECLUSAGE_NORMAL ? normal
+                                                                              : weight;
+            if (e->Usage == platform::D3DDECLUSAGE_TEXCOORD)
+                continue;
+            PutElement(lod->m_pVertexData + v * stride, *e, values, bone);
+        }
+    }
+    lod->m_pIndexData = new uint8_t[sizeof(kIndices)];
+    std::memcpy(lod->m_pIndexData, kIndices, sizeof(kIndices));
+    mesh->AddLOD(lod);
+    mesh->BuildDefaultBonePalettes();
+    return mesh;
+}
+
 bool WriteModel(const C2String& path, std::string& errors)
 {
     CreateDirectoryPath(path, true);
     C2MeshGroup group;
     group.SetRootFrame(Skeleton());
+    group.AddMesh(BuildBody(group));
     C2AnimationSet* set = BuildAnimationSet();
     set->ComputeBoneNameHashes(group);
     group.SetAnimationSet(set);
@@ -145,7 +224,10 @@ bool WriteModel(const C2String& path, std::string& errors)
     check.TakeMeshGroup(loaded);
     std::unique_ptr<C2MeshGroup> owned(loaded);
     const C2AnimationSet* back = loaded != nullptr ? loaded->GetAnimationSet() : nullptr;
-    if (back == nullptr || back->GetAnimationCount() != kClipCount || back->GetBoneCount() != kBones)
+    // A group without a skinned mesh loses its set when a model takes it.
+    const bool skinned = loaded != nullptr && loaded->GetMeshCount() == 1 &&
+                         C2Mesh::IsSkinnedVertexType(loaded->GetMesh(0)->GetVertexType());
+    if (!skinned || back == nullptr || back->GetAnimationCount() != kClipCount || back->GetBoneCount() != kBones)
     {
         errors += "the model " + NarrowText(path) + " does not read back as written\n";
         return false;
