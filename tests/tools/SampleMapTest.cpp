@@ -10,6 +10,7 @@
 #include "gamedata/units/CUnitProperties.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "quests/CQuestManager.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "render/device/MainCoreReplies.h"
 #include "render/effects/CEffect.h"
@@ -254,4 +255,12 @@ TEST_F(SampleMapLoadTest, TheDescriptionHoldsThePlacesOfTheFirstPath)
     for (const char16_t* name : {u"QualitedArmor", u"LightCloak", u"LightLeatherGloves", u"LeatherBoots",
                                  u"wayfarer_charm"})
         EXPECT_NE(items.FindByName(C2String(name)), nullptr) << SampleMap::NarrowText(C2String(name));
+
+    // The map's quest folder, as the quest manager reads the folder of the map.
+    const C2String savedBase = GetBaseDirectory();
+    GetBaseDirectory() = folder.GamePath(u"");
+    CQuestManager quests;
+    quests.LoadQuests(u"terep");
+    GetBaseDirectory() = savedBase;
+    EXPECT_NE(quests.FindQuestByName(u"Terep_Stalkers"), nullptr);
 }

@@ -4,8 +4,11 @@
 
 #include "foundation/C2CfgLoader.h"
 #include "foundation/PathUtils.h"
+#include "foundation/HashName.h"
 #include "gamedata/map/C2MapData.h"
 #include "platform/FileSystem.h"
+#include "skills/C2Skill.h"
+#include "skills/C2SkillMap.h"
 
 #include <initializer_list>
 
@@ -116,7 +119,20 @@ bool WriteSkill(const C2String& dataFolder, std::string& errors)
         u"action[0].actiontarget=cast_target",
         u"action[0].levelvalues=40,15",
     });
-    return WriteKeyValueText(dataFolder + u"Cfg\\Skills\\buff__arcanehealing.cfg", lines, errors);
+    const C2String folder = dataFolder + u"Cfg\\Skills";
+    if (!WriteKeyValueText(folder + u"\\buff__arcanehealing.cfg", lines, errors))
+        return false;
+    // The skill registry reads it as a castable skill with its cost.
+    C2SkillMap skills(folder);
+    skills.Load();
+    const C2Skill* skill = skills.Find(HashName(u"buff__arcanehealing"));
+    if (skill == nullptr || skill->GetManaCost(0) != 12 || skill->actions.GetCount() != 1)
+    {
+        errors += "the skill buff__arcanehealing does not read back as a castable skill\n";
+        platform::DeleteFile(ViewOf(folder + u"\\buff__arcanehealing.cfg"));
+        return false;
+    }
+    return true;
 }
 
 C2CfgLoader::CSection Section(const char16_t* name, std::initializer_list<const char16_t*> lines)
