@@ -1,7 +1,9 @@
 // The sample map tool: data/ holds exactly what it writes, two runs give the
 // same bytes, a text that does not read back is refused, and every file it
 // writes loads through the engine's own loaders.
+#include "cameras/CCameraPath.h"
 #include "foundation/BaseDirectory.h"
+#include "foundation/C2Archive.h"
 #include "foundation/C2QZPK.h"
 #include "foundation/HashName.h"
 #include "gamedata/keywords/ConditionEnums.h"
@@ -198,6 +200,19 @@ TEST_F(SampleMapLoadTest, BothLevelsLoadThroughTheRenderCoreWithTheirNetAndPrope
         EXPECT_NE(net->FindQuadAt(0, c.x, c.y), nullptr);
         EXPECT_FALSE(net->IsBlockedAt(D3DXVECTOR2(c.x, c.y), 0xFFFFFFFFu));
     }
+}
+
+TEST_F(SampleMapLoadTest, TheMenuSceneCameraFileHoldsOneWholeFlight)
+{
+    C2Archive archive;
+    ASSERT_TRUE(archive.OpenRead(folder.GamePath(u"Terrains\\fomenu\\fomenu.QZR"), false));
+    int32_t count = 0;
+    archive.ReadInt32(count);
+    ASSERT_EQ(count, 1);
+    CCameraPath flight;
+    EXPECT_TRUE(flight.Serialize(archive));
+    EXPECT_FALSE(archive.HasOverrun());
+    EXPECT_EQ(archive.GetRemaining(), 0u);
 }
 
 TEST_F(SampleMapLoadTest, TheUnitModelLoadsWithItsFiveBonesAndSixClips)
