@@ -196,7 +196,10 @@ TEST_F(SampleMapLoadTest, BothLevelsLoadThroughTheRenderCoreWithTheirNetAndPrope
         ASSERT_NE(net, nullptr);
         EXPECT_NE(container, nullptr);
         ASSERT_NE(core->GetTerrain(), nullptr);
-        EXPECT_EQ(core->GetTerrain()->GetModelCount(), 1);
+        ASSERT_EQ(core->GetTerrain()->GetModelCount(), 1);
+        const C2MeshGroup* ground = core->GetTerrain()->GetModel(0)->GetMeshGroup();
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(ground->GetMeshCount(), 1);
         EXPECT_NE(net->FindQuadAt(0, c.x, c.y), nullptr);
         EXPECT_FALSE(net->IsBlockedAt(D3DXVECTOR2(c.x, c.y), 0xFFFFFFFFu));
     }

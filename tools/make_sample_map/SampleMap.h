@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+class C2MeshGroup;
+
 namespace SampleMap
 {
 // The map's name: its description is Cfg\Map\<name>.cfg.
 inline constexpr const char16_t* kMapName = u"terep";
+
+// The bones of the units' figure.
+inline constexpr int32_t kBoneCount = 5;
 
 // Writes every file into the data folder (a game path ending in a backslash).
 // Files shared with other content (items, chest types, loot lists) keep what
@@ -36,6 +41,9 @@ bool WriteKeyValueText(const C2String& path, const A2Array<C2String>& lines, std
 bool WriteSectionText(const C2String& path, const A2Array<C2CfgLoader::CSection>& sections, std::string& errors);
 // The lines a section list is written as.
 A2Array<C2String> SectionLines(const A2Array<C2CfgLoader::CSection>& sections);
+
+// A flat, lit ground square of one mesh (the caller owns the group).
+C2MeshGroup* BuildGroundGroup(float minX, float minY, float maxX, float maxY);
 
 // ---- the parts, each writing its own files ----
 bool WriteLevels(const C2String& dataFolder, std::string& errors);

@@ -53,7 +53,7 @@ public:
 };
 
 // The net's archive form at the current version: no stricture nets, one flat
-// sub-net of walkable ground without lighting, no links, no coverage cells
+// sub-net of walkable ground without baked light, no links, no coverage cells
 // (the net builds them when it loads).
 std::vector<uint8_t> FlatNetBytes(const SFlatNet& net)
 {
@@ -65,7 +65,9 @@ std::vector<uint8_t> FlatNetBytes(const SFlatNet& net)
     out.I32(1); // sub-nets
     out.F32(net.minX), out.F32(net.minY), out.F32(net.maxX), out.F32(net.maxY);
     out.I32(width), out.I32(height);
-    out.I32(width), out.I32(height); // lighting probes, one per point
+    // A 2 x 2 grid of dark lighting probes: the sample levels carry no baked light.
+    constexpr int32_t kProbeSide = 2;
+    out.I32(kProbeSide), out.I32(kProbeSide);
     for (int32_t i = 0; i < count; ++i)
         out.F32(0.0f); // heights
     out.U8(0);         // no second layer
@@ -77,7 +79,7 @@ std::vector<uint8_t> FlatNetBytes(const SFlatNet& net)
         quad.m_nGroundType = 1;
         out.Raw(&quad, sizeof(quad));
     }
-    const std::vector<uint8_t> dark(static_cast<size_t>(count) * sizeof(S2HalfSHCoefficients), 0);
+    const std::vector<uint8_t> dark(static_cast<size_t>(kProbeSide * kProbeSide) * sizeof(S2HalfSHCoefficients), 0);
     out.Raw(dark.data(), dark.size());
     const std::vector<uint8_t> light(static_cast<size_t>(count), 0);
     out.Raw(light.data(), light.size());
@@ -122,6 +124,7 @@ bool WriteLevelFile(const C2String& path, const SFlatNet& spec, std::string& err
     CEffectManager::GetInstance()->Clear();
     auto terrain = std::make_unique<C2Terrain>();
     auto* ground = new C2Model();
+    ground->SetMeshGroup(BuildGroundGroup(spec.minX, spec.minY, spec.maxX, spec.maxY), false);
     ground->SetRenderFlag(1);
     terrain->AddModel(ground);
     terrain->SetBox(D3DXVECTOR3(spec.minX, spec.minY, -100.0f), D3DXVECTOR3(spec.maxX, spec.maxY, 300.0f));

@@ -26,7 +26,7 @@ namespace SampleMap
 {
 namespace
 {
-constexpr int32_t kBones = 5;
+constexpr int32_t kBones = kBoneCount;
 constexpr uint32_t kFrames = 3;
 
 struct SClip
@@ -148,48 +148,61 @@ void PutElement(uint8_t* vertex, const platform::D3DVERTEXELEMENT9& element, con
     }
 }
 
+// One mesh of a single LOD and subset from corner positions and triangles; a
+// skinned layout binds each vertex wholly to the bone given for it.
+C2Mesh* BuildMesh(C2MeshGroup& group, uint32_t layout, const float (*positions)[3], const float (*normals)[3],
+                  const uint32_t* bones, uint32_t vertexCount, const uint16_t* indices, uint32_t triangleCount)
+{
+    const platform::D3DVERTEXELEMENT9* elements = nullptr;
+    uint32_t stride = 0;
+    GetInstanceTypeDesc(static_cast<E2VertexInstanceType>(layout), &elements, &stride);
+    auto* mesh = new C2Mesh(&group);
+    mesh->SetVertexType(static_cast<int32_t>(layout));
+    auto* lod = new C2MeshLOD();
+    lod->m_nVertexCount = vertexCount;
+    lod->m_nTriangleCount = triangleCount;
+    lod->m_nSubsetCount = 1;
+    lod->m_pSubsets = new S2SubsetRange[1]{{0, 0, triangleCount, 0, vertexCount}};
+    lod->m_nVertexDataStride = stride;
+    lod->m_pVertexData = new uint8_t[vertexCount * stride]();
+    const float weight[1] = {1.0f};
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        for (const platform::D3DVERTEXELEMENT9* e = elements; e != nullptr && e->Stream != 0xFF; ++e)
+        {
+            if (e->Usage == platform::D3DDECLUSAGE_TEXCOORD)
+                continue;
+            const float* values = e->Usage == platform::D3DDECLUSAGE_POSITION ? positions[v]
+                                  : e->Usage == platform::D3DDECLUSAGE_NORMAL ? normals[v]
+                                                                              : weight;
+            PutElement(lod->m_pVertexData + v * stride, *e, values, bones != nullptr ? bones[v] : 0u);
+        }
+    }
+    lod->m_pIndexData = new uint8_t[triangleCount * 3u * sizeof(uint16_t)];
+    std::memcpy(lod->m_pIndexData, indices, triangleCount * 3u * sizeof(uint16_t));
+    mesh->AddLOD(lod);
+    return mesh;
+}
+
 // The figure's body: a box from the pelvis up to the shoulders, its lower
-// corners bound to the pelvis and its upper corners to the spine, all weight
-// on one bone.
+// corners bound to the pelvis and its upper corners to the spine.
 C2Mesh* BuildBody(C2MeshGroup& group)
 {
     constexpr uint32_t kLayoutOneWeight = 7;
-    const platform::D3DVERTEXELEMENT9* elements = nullptr;
-    uint32_t stride = 0;
-    GetInstanceTypeDesc(static_cast<E2VertexInstanceType>(kLayoutOneWeight), &elements, &stride);
     static const float kCorners[8][3] = {{-3, -2, 0},  {3, -2, 0},  {3, 2, 0},  {-3, 2, 0},
                                          {-3, -2, 14}, {3, -2, 14}, {3, 2, 14}, {-3, 2, 14}};
     static const uint16_t kIndices[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
                                           1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
-    auto* mesh = new C2Mesh(&group);
-    mesh->SetVertexType(static_cast<int32_t>(kLayoutOneWeight));
-    mesh->SetSkinInfo(kBones, nullptr);
-    auto* lod = new C2MeshLOD();
-    lod->m_nVertexCount = 8;
-    lod->m_nTriangleCount = 12;
-    lod->m_nSubsetCount = 1;
-    lod->m_pSubsets = new S2SubsetRange[1]{{0, 0, 12, 0, 8}};
-    lod->m_nVertexDataStride = stride;
-    lod->m_pVertexData = new uint8_t[8u * stride]();
-    for (uint32_t v = 0; v < 8; ++v)
+    static const uint32_t kVertexBones[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    float normals[8][3];
+    for (int32_t v = 0; v < 8; ++v)
     {
-        const float* corner = kCorners[v];
-        const float normal[3] = {corner[0] / 3.0f, corner[1] / 2.0f, corner[2] > 0.0f ? 1.0f : -1.0f};
-        const float weight[1] = {1.0f};
-        const uint32_t bone = v < 4 ? 0u : 1u;
-        for (const platform::D3DVERTEXELEMENT9* e = elements; e != nullptr && e->Stream != 0xFF; ++e)
-        {
-            const float* values = e->Usage == platform::D3DDECLUSAGE_POSITION ? corner
-                                  : e->Usage == platform::D3DDECLUSAGE_NORMAL ? normal
-                                                                              : weight;
-            if (e->Usage == platform::D3DDECLUSAGE_TEXCOORD)
-                continue;
-            PutElement(lod->m_pVertexData + v * stride, *e, values, bone);
-        }
+        normals[v][0] = kCorners[v][0] / 3.0f;
+        normals[v][1] = kCorners[v][1] / 2.0f;
+        normals[v][2] = kCorners[v][2] > 0.0f ? 1.0f : -1.0f;
     }
-    lod->m_pIndexData = new uint8_t[sizeof(kIndices)];
-    std::memcpy(lod->m_pIndexData, kIndices, sizeof(kIndices));
-    mesh->AddLOD(lod);
+    C2Mesh* mesh = BuildMesh(group, kLayoutOneWeight, kCorners, normals, kVertexBones, 8, kIndices, 12);
+    mesh->SetSkinInfo(kBones, nullptr);
     mesh->BuildDefaultBonePalettes();
     return mesh;
 }
@@ -257,6 +270,17 @@ bool WriteEffect(const C2String& path, std::string& errors)
     return true;
 }
 } // namespace
+
+C2MeshGroup* BuildGroundGroup(float minX, float minY, float maxX, float maxY)
+{
+    constexpr uint32_t kLayoutLit = 3;
+    const float corners[4][3] = {{minX, minY, 0}, {maxX, minY, 0}, {maxX, maxY, 0}, {minX, maxY, 0}};
+    static const float kUp[4][3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    static const uint16_t kIndices[6] = {0, 2, 1, 0, 3, 2};
+    auto* group = new C2MeshGroup();
+    group->AddMesh(BuildMesh(*group, kLayoutLit, corners, kUp, nullptr, 4, kIndices, 2));
+    return group;
+}
 
 bool WriteModelAndEffect(const C2String& dataFolder, std::string& errors)
 {

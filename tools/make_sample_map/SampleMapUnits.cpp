@@ -52,19 +52,10 @@ bool SameAsWritten(const CUnitSoldierHeroProperties& back, const CUnitSoldierHer
     constexpr int32_t kOriginBits = 511;
     if ((back.soldier->szarmazas & kOriginBits) != 0 || (written.soldier->szarmazas & kOriginBits) != 0)
         return false;
-    CUnitSoldierHeroProperties same;
     CSoldierProperties soldier(*back.soldier);
     soldier.szarmazas = written.soldier->szarmazas;
-    same.unit = back.unit;
-    same.soldier = &soldier;
-    same.hero = back.hero;
-    same.critter = back.critter;
-    const bool equal = same == written;
-    same.unit = nullptr;
-    same.soldier = nullptr;
-    same.hero = nullptr;
-    same.critter = nullptr;
-    return equal;
+    const CUnitSoldierHeroProperties same(back.unit, &soldier, back.hero, back.critter);
+    return same == written;
 }
 } // namespace
 
