@@ -1,6 +1,8 @@
 // The sample map tool: data/ holds exactly what it writes, two runs give the
 // same bytes, a text that does not read back is refused, and every file it
 // writes loads through the engine's own loaders.
+#include "tools/make_sample_map/SampleMap.h"
+#include "GameSourceDir.h"
 #include "cameras/CCameraPath.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
@@ -12,8 +14,8 @@
 #include "gamedata/units/CUnitProperties.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "navigation/quadnet/C2QuadNet.h"
-#include "quests/CQuestManager.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
+#include "quests/CQuestManager.h"
 #include "render/device/MainCoreReplies.h"
 #include "render/effects/CEffect.h"
 #include "render/effects/CEffectManager.h"
@@ -23,8 +25,6 @@
 #include "render/models/mesh/C2MeshGroup.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
-#include "tools/make_sample_map/SampleMap.h"
-#include "GameSourceDir.h"
 
 #include <gtest/gtest.h>
 
@@ -180,8 +180,8 @@ TEST_F(SampleMapLoadTest, BothLevelsLoadThroughTheRenderCoreWithTheirNetAndPrope
         float x; // a point on the walkable ground
         float y;
     };
-    for (const Case& c : {Case{u"Terrains\\terep\\terep.QZT", 200.0f, 200.0f},
-                          Case{u"Terrains\\fomenu\\fomenu.QZT", 1000.0f, 1000.0f}})
+    for (const Case& c :
+         {Case{u"Terrains\\terep\\terep.QZT", 200.0f, 200.0f}, Case{u"Terrains\\fomenu\\fomenu.QZT", 1000.0f, 1000.0f}})
     {
         SCOPED_TRACE(SampleMap::NarrowText(C2String(c.path)));
         Posted().clear();
@@ -237,7 +237,7 @@ TEST_F(SampleMapLoadTest, TheUnitModelLoadsWithItsFiveBonesAndSixClips)
 TEST_F(SampleMapLoadTest, TheEffectLoadsThroughTheEffectManager)
 {
     EXPECT_NE(CEffectManager::GetInstance()->LoadEffectFile(folder.GamePath(u"Effects\\Wayfarer\\hearth_glow.QZE"), 0,
-                                                             CEffect::kOwnerByName),
+                                                            CEffect::kOwnerByName),
               0);
 }
 
@@ -270,8 +270,8 @@ TEST_F(SampleMapLoadTest, TheDescriptionHoldsThePlacesOfTheFirstPath)
         EXPECT_NE(units.Find(HashNameLower(name)), nullptr) << SampleMap::NarrowText(C2String(name));
     CArtifactPropertiesMap items(folder.GamePath(u"Cfg\\Artifact\\artifacts.cfg"));
     ASSERT_TRUE(items.Load());
-    for (const char16_t* name : {u"QualitedArmor", u"LightCloak", u"LightLeatherGloves", u"LeatherBoots",
-                                 u"wayfarer_charm"})
+    for (const char16_t* name :
+         {u"QualitedArmor", u"LightCloak", u"LightLeatherGloves", u"LeatherBoots", u"wayfarer_charm"})
         EXPECT_NE(items.FindByName(C2String(name)), nullptr) << SampleMap::NarrowText(C2String(name));
 
     // The map's quest folder, as the quest manager reads the folder of the map.

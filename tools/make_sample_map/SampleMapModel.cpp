@@ -9,11 +9,11 @@
 #include "foundation/PathUtils.h"
 #include "foundation/TransformMath.h"
 #include "platform/FileSystem.h"
+#include "render/device/resources/VertexTypes.h"
 #include "render/effects/CEffect.h"
 #include "render/models/C2ModelFile.h"
 #include "render/models/E2AnimationType.h"
 #include "render/models/animation/C2AnimationSet.h"
-#include "render/device/resources/VertexTypes.h"
 #include "render/models/mesh/C2Mesh.h"
 #include "render/models/mesh/C2MeshGroup.h"
 #include "render/models/mesh/C2MeshLOD.h"
@@ -262,7 +262,8 @@ bool WriteEffect(const C2String& path, std::string& errors)
     }
     CEffect back;
     C2Archive read;
-    if (!read.OpenRead(path, false) || !back.SerializeNodes(read) || back.GetNodes().GetCount() != effect.GetNodes().GetCount())
+    if (!read.OpenRead(path, false) || !back.SerializeNodes(read) ||
+        back.GetNodes().GetCount() != effect.GetNodes().GetCount())
     {
         errors += "the effect " + NarrowText(path) + " does not read back as written\n";
         return false;

@@ -84,8 +84,7 @@ C2CfgLoader::CSection Section(const char16_t* name, std::initializer_list<const 
 
 // Writes the block text through a scratch file beside the target, so that the
 // engine's writers produce its bytes, then splices it in.
-template <typename WriteBlock>
-bool SpliceBlock(const C2String& path, WriteBlock writeBlock, std::string& errors)
+template <typename WriteBlock> bool SpliceBlock(const C2String& path, WriteBlock writeBlock, std::string& errors)
 {
     CreateDirectoryPath(path, true);
     const C2String scratch = path + u".block";
@@ -144,15 +143,14 @@ A2Array<C2CfgLoader::CSection> ItemSections()
     A2Array<C2CfgLoader::CSection> items;
     items.Add(Section(u"Artifact", {u"Name=QualitedArmor", u"Type=Armor", u"SubType=Armor", u"Material=leather",
                                     u"Value=50", u"Defense=8", u"DefenseMax=14", u"MaxLevel=10"}));
-    items.Add(Section(u"Artifact", {u"Name=LightCloak", u"Type=Armor", u"SubType=Cape", u"Material=cloth",
-                                    u"Value=30", u"Defense=3", u"DefenseMax=6", u"MaxLevel=10"}));
-    items.Add(Section(u"Artifact", {u"Name=LightLeatherGloves", u"Type=Armor", u"SubType=Gloves",
-                                    u"Material=leather", u"Value=25", u"Defense=2", u"DefenseMax=5",
-                                    u"MaxLevel=10"}));
+    items.Add(Section(u"Artifact", {u"Name=LightCloak", u"Type=Armor", u"SubType=Cape", u"Material=cloth", u"Value=30",
+                                    u"Defense=3", u"DefenseMax=6", u"MaxLevel=10"}));
+    items.Add(Section(u"Artifact", {u"Name=LightLeatherGloves", u"Type=Armor", u"SubType=Gloves", u"Material=leather",
+                                    u"Value=25", u"Defense=2", u"DefenseMax=5", u"MaxLevel=10"}));
     items.Add(Section(u"Artifact", {u"Name=LeatherBoots", u"Type=Armor", u"SubType=Boots", u"Material=leather",
                                     u"Value=25", u"Defense=2", u"DefenseMax=5", u"MaxLevel=10"}));
-    items.Add(Section(u"Artifact",
-                      {u"Name=wayfarer_charm", u"Type=Amulet", u"SubType=Amulet", u"Value=45", u"MaxLevel=10"}));
+    items.Add(
+        Section(u"Artifact", {u"Name=wayfarer_charm", u"Type=Amulet", u"SubType=Amulet", u"Value=45", u"MaxLevel=10"}));
     return items;
 }
 

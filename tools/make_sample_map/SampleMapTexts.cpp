@@ -3,8 +3,8 @@
 #include "tools/make_sample_map/SampleMap.h"
 
 #include "foundation/C2CfgLoader.h"
-#include "foundation/PathUtils.h"
 #include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
 #include "gamedata/map/C2MapData.h"
 #include "platform/FileSystem.h"
 #include "skills/C2Skill.h"
@@ -150,7 +150,8 @@ bool WriteQuestFolder(const C2String& dataFolder, std::string& errors)
 {
     C2CfgLoader::CSection quest = Section(u"Terep_Stalkers", {u"Level=1", u"MainQuest=1", u"Rewards=XP(60),Gold(20)"});
     quest.m_children.Add(Section(u"Task", {u"TaskID=clear_stalkers"}));
-    quest.m_children.Add(Section(u"Stage10", {u"State=active", u"Mark=target,terep,stalker_pair,squad,clear_stalkers"}));
+    quest.m_children.Add(
+        Section(u"Stage10", {u"State=active", u"Mark=target,terep,stalker_pair,squad,clear_stalkers"}));
     quest.m_children.Add(Section(u"Stage20", {u"State=completed"}));
     quest.m_children.Add(Section(u"OnMapChanged:terep", {u"SetStage=10"}));
     quest.m_children.Add(Section(u"OnSoldierGroupKilled:stalker_pair", {u"SetStage=20"}));

@@ -3,13 +3,13 @@
 // character is made of, the enemy, the pedlar and the model type they share.
 #include "tools/make_sample_map/SampleMap.h"
 
-#include "gamedata/units/CSoldierPropertiesMap.h"
+#include "foundation/PathUtils.h"
 #include "gamedata/units/CHeroProperties.h"
 #include "gamedata/units/CSoldierProperties.h"
+#include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamedata/units/CUnitSoldierHeroProperties.h"
 #include "gamedata/units/UnitPropertiesFile.h"
-#include "foundation/PathUtils.h"
 #include "platform/FileSystem.h"
 
 #include <initializer_list>
@@ -29,19 +29,20 @@ const SUnitType kUnitTypes[] = {
     {u"Wayfarer_Base", {u"size.x=7", u"size.y=7", u"size.z=18"}},
     {u"kelmoth",
      {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_KELMOTH", u"ishero=1", u"issoldier=1", u"iscompanion=0",
-      u"herocaste=kelmoth", u"HP=200", u"attackrate=1", u"meleedmg=8", u"meleedmgmax=12", u"attack=60", u"defense=40", u"body=12",
-      u"dexterity=10", u"willpower=10", u"luck=8", u"mana=100", u"rage=40", u"level=1"}},
+      u"herocaste=kelmoth", u"HP=200", u"attackrate=1", u"meleedmg=8", u"meleedmgmax=12", u"attack=60", u"defense=40",
+      u"body=12", u"dexterity=10", u"willpower=10", u"luck=8", u"mana=100", u"rage=40", u"level=1"}},
     {u"viraveze",
      {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_VIRAVEZE", u"ishero=1", u"issoldier=1", u"iscompanion=1",
-      u"herocaste=viraveze", u"HP=150", u"attackrate=1", u"meleedmg=5", u"meleedmgmax=9", u"attack=50", u"defense=30", u"body=9",
-      u"dexterity=12", u"willpower=11", u"luck=8", u"mana=80", u"rage=20", u"level=1"}},
+      u"herocaste=viraveze", u"HP=150", u"attackrate=1", u"meleedmg=5", u"meleedmgmax=9", u"attack=50", u"defense=30",
+      u"body=9", u"dexterity=12", u"willpower=11", u"luck=8", u"mana=80", u"rage=20", u"level=1"}},
     {u"Reed_Stalker",
-     {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_REED_STALKER", u"issoldier=1", u"HP=40", u"attackrate=1", u"meleedmg=3",
-      u"meleedmgmax=5", u"attack=30", u"defense=10", u"szarmazas=beast", u"level=1", u"xpvalue=20",
+     {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_REED_STALKER", u"issoldier=1", u"HP=40", u"attackrate=1",
+      u"meleedmg=3", u"meleedmgmax=5", u"attack=30", u"defense=10", u"szarmazas=beast", u"level=1", u"xpvalue=20",
       u"loot=terep_chest", u"effectcount=1", u"effect[0].filename=Wayfarer\\hearth_glow.QZE",
       u"effect[0].linktype=bodypart", u"effect[0].bonetolink=head", u"effect[0].scale=0.5"}},
     {u"Terep_Pedlar", {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_TEREP_PEDLAR"}},
 };
+
 // The unit writer writes the origin "none" (0) as "nincs", which the reader,
 // taking only the single origin bits as keywords, reads as its fallback 512:
 // neither carries an origin bit, so the two count as the same here.
