@@ -38,7 +38,7 @@ const SUnitType kUnitTypes[] = {
     {u"Reed_Stalker",
      {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_REED_STALKER", u"issoldier=1", u"HP=40", u"attackrate=1",
       u"meleedmg=3", u"meleedmgmax=5", u"attack=30", u"defense=10", u"szarmazas=beast", u"level=1", u"xpvalue=20",
-      u"loot=terep_chest", u"effectcount=1", u"effect[0].filename=Wayfarer\\hearth_glow.QZE",
+      u"effectcount=1", u"effect[0].filename=Wayfarer\\hearth_glow.QZE",
       u"effect[0].linktype=bodypart", u"effect[0].bonetolink=head", u"effect[0].scale=0.5"}},
     {u"Terep_Pedlar", {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_TEREP_PEDLAR"}},
 };
