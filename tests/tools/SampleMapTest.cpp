@@ -13,6 +13,7 @@
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "items/CArtifactPropertiesMap.h"
+#include "items/CChestPropertiesMap.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "quests/CQuestManager.h"
@@ -23,8 +24,11 @@
 #include "render/models/C2Model.h"
 #include "render/models/animation/C2AnimationSet.h"
 #include "render/models/mesh/C2MeshGroup.h"
+#include "skills/C2Skill.h"
+#include "skills/C2SkillMap.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
+#include "world/CRandomLootLists.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +277,21 @@ TEST_F(SampleMapLoadTest, TheDescriptionHoldsThePlacesOfTheFirstPath)
     for (const char16_t* name :
          {u"QualitedArmor", u"LightCloak", u"LightLeatherGloves", u"LeatherBoots", u"wayfarer_charm"})
         EXPECT_NE(items.FindByName(C2String(name)), nullptr) << SampleMap::NarrowText(C2String(name));
+
+    // The chest the map places, its loot list and the hero's castable skill.
+    CChestPropertiesMap chests(folder.GamePath(u"Cfg\\Chests\\ChestTypes.cfg"));
+    chests.Load();
+    EXPECT_NE(chests.Find(HashNameLower(u"wayfarer_chest")), nullptr);
+    CRandomLootLists lists(folder.GamePath(u"Cfg\\Artifact\\loottypes.cfg"));
+    lists.Load();
+    ASSERT_EQ(map.object[0].loot.GetCount(), 1);
+    EXPECT_NE(lists.Find(map.object[0].loot[0]), nullptr);
+    C2SkillMap skills(folder.GamePath(u"Cfg\\Skills"));
+    skills.Load();
+    const C2Skill* prayer = skills.Find(HashName(u"buff__arcanehealing"));
+    ASSERT_NE(prayer, nullptr);
+    EXPECT_EQ(prayer->GetManaCost(0), 12);
+    EXPECT_EQ(prayer->activationType, ACTIVATION_ACTIVE);
 
     // The map's quest folder, as the quest manager reads the folder of the map.
     const C2String savedBase = GetBaseDirectory();
