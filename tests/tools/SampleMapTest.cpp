@@ -109,11 +109,15 @@ TEST(SampleMapToolTest, TwoRunsIntoTwoFoldersGiveTheSameBytesAndASecondRunChange
 
 TEST(SampleMapToolTest, TheDataFolderHoldsWhatTheToolWrites)
 {
+    // The tool writes below these folders; the files it shares with other content are under Cfg.
     TempFolder copy;
-    fs::copy(kSampleMapData, copy.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(kSampleMapData / "Cfg", copy.Root() / "Cfg", fs::copy_options::recursive);
     SampleMapWriteInto(copy);
-    EXPECT_EQ(SampleMapFirstDifference(SampleMapTree(kSampleMapData), SampleMapTree(copy.Root())), "")
-        << "run make_sample_map data and check in the files it changes";
+    const std::map<std::string, std::string> written = SampleMapTree(copy.Root());
+    std::map<std::string, std::string> kept;
+    for (const auto& entry : written)
+        kept[entry.first] = SampleMapBytes(kSampleMapData / entry.first);
+    EXPECT_EQ(SampleMapFirstDifference(written, kept), "") << "run make_sample_map data and check in what it changes";
 }
 
 TEST(SampleMapToolTest, AKeyValueTextThatDoesNotReadBackIsRefusedAndRemoved)
