@@ -152,15 +152,15 @@ TEST(SampleMapToolTest, AKeyValueTextThatDoesNotReadBackIsRefusedAndRemoved)
 TEST(SampleMapToolTest, TheSharedFilesKeepWhatTheyHoldAroundTheSampleBlock)
 {
     TempFolder folder;
-    folder.WriteFile("Cfg/Chests/ChestTypes.cfg", "# chests\r\nOldChest\r\n{\r\n\tSound=creak\r\n}\r\n");
+    folder.WriteFile("Cfg/Chests/ChestTypes.cfg", "# chests\nOldChest\n{\n\tSound=creak\n}\n");
     SampleMapWriteInto(folder);
     const std::string once = folder.ReadFile("Cfg/Chests/ChestTypes.cfg");
-    EXPECT_EQ(once.rfind("# chests\r\nOldChest\r\n{\r\n\tSound=creak\r\n}\r\n", 0), 0u);
+    EXPECT_EQ(once.rfind("# chests\nOldChest\n{\n\tSound=creak\n}\n", 0), 0u);
     EXPECT_NE(once.find("Wayfarer_Chest"), std::string::npos);
     // A chest added after the block stays after it on the next run.
-    folder.WriteFile("Cfg/Chests/ChestTypes.cfg", once + "LaterChest\r\n{\r\n}\r\n");
+    folder.WriteFile("Cfg/Chests/ChestTypes.cfg", once + "LaterChest\n{\n}\n");
     SampleMapWriteInto(folder);
-    EXPECT_EQ(folder.ReadFile("Cfg/Chests/ChestTypes.cfg"), once + "LaterChest\r\n{\r\n}\r\n");
+    EXPECT_EQ(folder.ReadFile("Cfg/Chests/ChestTypes.cfg"), once + "LaterChest\n{\n}\n");
 }
 
 class SampleMapLoadTest : public RenderCoreTest

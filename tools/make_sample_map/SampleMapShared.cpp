@@ -53,7 +53,7 @@ bool WriteTextReplacing(const C2String& path, const std::string& text)
 // old one, or appended after what the file holds.
 std::string Spliced(const std::string& old, const std::string& block)
 {
-    const std::string marked = std::string(kBlockStart) + "\r\n" + block + kBlockEnd + "\r\n";
+    const std::string marked = std::string(kBlockStart) + "\n" + block + kBlockEnd + "\n";
     const size_t start = old.find(kBlockStart);
     if (start != std::string::npos)
     {
@@ -68,7 +68,7 @@ std::string Spliced(const std::string& old, const std::string& block)
     }
     std::string head = old;
     if (!head.empty() && head.back() != '\n')
-        head += "\r\n";
+        head += "\n";
     return head + marked;
 }
 
