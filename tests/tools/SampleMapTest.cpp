@@ -278,8 +278,8 @@ TEST_F(SampleMapLoadTest, TheDescriptionHoldsThePlacesOfTheFirstPath)
         EXPECT_NE(units.Find(HashNameLower(name)), nullptr) << SampleMap::NarrowText(C2String(name));
     CArtifactPropertiesMap items(folder.GamePath(u"Cfg\\Artifact\\artifacts.cfg"));
     ASSERT_TRUE(items.Load());
-    for (const char16_t* name :
-         {u"QualitedArmor", u"LightCloak", u"LightLeatherGloves", u"LeatherBoots", u"wayfarer_charm"})
+    for (const char16_t* name : {u"QualitedArmor", u"LightCloak", u"LightLeatherGloves", u"LeatherBoots",
+                                 u"HealingPotion", u"ManaPotion", u"wayfarer_charm"})
         EXPECT_NE(items.FindByName(C2String(name)), nullptr) << SampleMap::NarrowText(C2String(name));
 
     // The chest the map places, its loot list and the hero's castable skill.
