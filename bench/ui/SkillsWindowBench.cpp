@@ -111,6 +111,23 @@ void BM_SkillsWindowTreeAndPage(benchmark::State& state)
 }
 BENCHMARK(BM_SkillsWindowTreeAndPage)->Unit(benchmark::kMicrosecond);
 
+// The two halves apart.
+void BM_SkillsWindowTreeOnly(benchmark::State& state)
+{
+    SSkillsBenchWorld world;
+    for (auto _ : state)
+        world.window->BuildSkillTree(false);
+}
+BENCHMARK(BM_SkillsWindowTreeOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_SkillsWindowPageOnly(benchmark::State& state)
+{
+    SSkillsBenchWorld world;
+    for (auto _ : state)
+        world.window->UpdatePage();
+}
+BENCHMARK(BM_SkillsWindowPageOnly)->Unit(benchmark::kMicrosecond);
+
 void BM_SkillsWindowPlainImages(benchmark::State& state)
 {
     SSkillsBenchWorld world;
