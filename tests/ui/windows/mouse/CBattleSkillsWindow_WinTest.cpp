@@ -604,3 +604,33 @@ TEST_F(SkillsWindowMouseTree, HoverShowsTheSkillPopupOncePerRowAndNotOverPowerup
     }
     battle.UseUI()->SetFocus(nullptr);
 }
+
+TEST_F(SkillsWindowMouseTree, OnlyLearnedAurasAndBuffsThatMayRiseCountAsPerksToRaise)
+{
+    SetRaw(u"au0", 0);
+    SetRaw(u"t3", 0);
+    struct SCase
+    {
+        const char16_t* skill;
+        int32_t points;
+        bool expected;
+    };
+    const SCase cases[] = {
+        {u"au0", 5, true},
+        {u"au1", 5, false}, // not learned
+        {u"t3", 5, false},  // not an aura or buff
+        {u"au0", 0, false}, // no point to pay with
+    };
+    for (const SCase& c : cases)
+    {
+        hero->AddSkillPoints(c.points - hero->GetSkillPoints());
+        EXPECT_EQ(hero->CanLearnPerk(static_cast<int32_t>(Id(c.skill))), c.expected) << c.points;
+    }
+    // The perk row's plus button follows it.
+    hero->AddSkillPoints(5 - hero->GetSkillPoints());
+    Open(2);
+    EXPECT_TRUE(Shown(45 + 5));
+    hero->AddSkillPoints(-hero->GetSkillPoints());
+    window->FillPage();
+    EXPECT_FALSE(Shown(45 + 5));
+}
