@@ -4,6 +4,8 @@
 // casts and loots through input alone, the game is saved, the program ends,
 // and a new start loads the save back to the same state.
 #include "app/core/GameCorePost.h"
+#include "app/core/InputCommands.h"
+#include "app/core/S2CameraParams.h"
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
@@ -46,6 +48,23 @@ void PathCursor(float& x, float& y)
     y = g_pathCursorY;
 }
 
+constexpr int32_t kPathWidth = 1280;
+constexpr int32_t kPathHeight = 720;
+constexpr float kPathCameraHeight = 600.0f;
+
+// A camera straight above the ground point, as the picking sees it.
+S2CameraParams PathCamera(const D3DXVECTOR2& point)
+{
+    S2CameraParams camera;
+    camera.vEye = D3DXVECTOR3(point.x, point.y, kPathCameraHeight);
+    camera.vTarget = D3DXVECTOR3(point.x, point.y, 0.0f);
+    camera.vUp = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
+    camera.fAspect = static_cast<float>(kPathWidth) / static_cast<float>(kPathHeight);
+    camera.DeriveView(kPathWidth * 0.5f, kPathHeight * 0.5f, static_cast<float>(kPathWidth),
+                      static_cast<float>(kPathHeight));
+    return camera;
+}
+
 // The saves go to a temporary documents folder; time runs only when a frame
 // steps it.
 class PlayablePathTest : public maincoretest::DataFolderFixture
@@ -59,7 +78,6 @@ protected:
         m_savedHome = home != nullptr ? home : "";
         setenv("HOME", m_home.Root().c_str(), 1);
         platform::SetClockSource(&m_clock);
-        C2Selector::SetCursorSource(&PathCursor);
         // The graphics core answers the game core as in the program.
         SetGameCorePoster(&CGameCoreThread::PostCommand);
     }
@@ -82,6 +100,8 @@ protected:
     void Frame()
     {
         m_clock.AdvanceMilliseconds(static_cast<int64_t>(kPathFrameMs));
+        // The picking reads the camera of the last drawn frame; nothing draws here.
+        C2Selector::GetInstance()->SetCameraParams(PathCamera(m_lookAt));
         CGameCoreThread::Tick();
         maincoretest::RunGraphicsTick();
     }
@@ -95,6 +115,29 @@ protected:
             Frame();
         }
         return done();
+    }
+    // The mouse as the base core reports it: the cursor on the pixel that
+    // shows the ground point, the left button as given.
+    void Mouse(const D3DXVECTOR2& ground, bool left)
+    {
+        const S2CameraParams camera = PathCamera(m_lookAt);
+        const D3DXVECTOR3 world(ground.x, ground.y, 0.0f);
+        D3DXVECTOR3 clip;
+        D3DXVec3TransformCoord(&clip, &world, &camera.mViewProjection);
+        g_pathCursorX = (clip.x + 1.0f) * 0.5f * static_cast<float>(kPathWidth);
+        g_pathCursorY = (1.0f - clip.y) * 0.5f * static_cast<float>(kPathHeight);
+        auto* state = new CCTID_MouseStateParams();
+        state->x = g_pathCursorX;
+        state->y = g_pathCursorY;
+        state->bLeft = left;
+        CGameCoreThread::PostCommand(state);
+    }
+    void ClickGround(const D3DXVECTOR2& ground)
+    {
+        Mouse(ground, true);
+        Frame();
+        Mouse(ground, false);
+        Frame();
     }
     static CGLBattleCore* Battle()
     {
@@ -112,6 +155,7 @@ protected:
     void StartNewCharacterOnTheSampleMap()
     {
         maincoretest::StartGameCoreThread();
+        C2Selector::SetCursorSource(&PathCursor);
         CGameCoreThread::Tick();
         CCharacterProfile* profile = CMainCore::GetInstance(false)->GetProfile();
         ASSERT_TRUE(profile->CreateNewCharacter(kPathCharacter, DIFFICULTY_NORMAL, false, false));
@@ -121,6 +165,7 @@ protected:
     }
 
     platform::SteppedClock m_clock{1000000};
+    D3DXVECTOR2 m_lookAt{0.0f, 0.0f};
     TempFolder m_home;
 
 private:
@@ -145,4 +190,22 @@ TEST_F(PlayablePathTest, ANewCharacterStartsOnTheSampleMapAtItsStartPoint)
     EXPECT_NEAR(hero->GetPosition().y, map->dummy[0].position.y, kPathEntrySpread);
     EXPECT_TRUE(hero->GetName().Equals(kPathCharacter));
     EXPECT_TRUE(CMainCore::GetInstance(false)->GetProfile()->GetCurrentMapPath().EqualsNoCase(u"terep"));
+}
+
+// Not yet passing: the click reaches the hero as a Move, but to the point
+// where the hero already stands, not to the clicked ground point.
+TEST_F(PlayablePathTest, DISABLED_AClickOnTheGroundWalksTheHeroThere)
+{
+    StartNewCharacterOnTheSampleMap();
+    CHero* hero = LocalHero();
+    ASSERT_NE(hero, nullptr);
+    const D3DXVECTOR2 from(hero->GetPosition().x, hero->GetPosition().y);
+    const D3DXVECTOR2 target(from.x + 120.0f, from.y + 40.0f);
+    m_lookAt = from;
+    ClickGround(target);
+    EXPECT_TRUE(FramesUntil([&] {
+        const D3DXVECTOR3& at = LocalHero()->GetPosition();
+        return std::hypot(at.x - target.x, at.y - target.y) <= 1.0f;
+    })) << "the hero arrives within one unit; it stands at (" << LocalHero()->GetPosition().x << ", "
+        << LocalHero()->GetPosition().y << ")";
 }
