@@ -72,6 +72,7 @@ struct SGatherBenchLevel
         }
         profile->SetGameState(state);
         profile->SetCurrentMapPath(u"Village");
+        profile->ApplySaveData(); // allows saving; InventoryRepairPending keeps the autosave off
         for (int32_t i = 0; i < kGatherBenchKinds; ++i)
         {
             profile->HeroInventory.AddItem(CArtifact::Create(kinds[i]), SInventoryIndex(), false, false, false, false);
@@ -82,7 +83,6 @@ struct SGatherBenchLevel
             profile->TrophySlots.Add(i % 3 == 1 ? nullptr : CArtifact::Create(kinds[i]));
         for (int32_t i = 0; i < kGatherBenchStoryData; ++i)
             profile->AddStoryData(C2String::FromFormat(u"Story_%d", i), false, true);
-        profile->ApplySaveData(); // allows saving; InventoryRepairPending keeps the autosave off
         profile->UpdateSaveData(true);
     }
 

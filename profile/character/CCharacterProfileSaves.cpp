@@ -469,8 +469,19 @@ void CCharacterProfile::UpdateSaveData(bool withPositions)
     if (!SavingAllowed || GameState == nullptr || battle == nullptr || battle->GetLocalPlayer() == nullptr ||
         user == nullptr)
         return;
+    CScriptingModule* scripts = CMainCore::FindInstance()->GetScriptingModule();
     // A fresh copy drops what earlier gatherings left reserved in its lists.
-    SetGameState(new C2GameStateData(*GameState));
+    // What is rebuilt whole below leaves the old state first: copying the
+    // script records and items only to throw the copies away would double
+    // the cost of every save's gathering.
+    {
+        C2GameStateData& old = *GameState;
+        const A2Array<C2String> staleStory = std::move(old.storyData);
+        const C2InventoryMap staleHeroItems = std::move(old.heroInventory);
+        const C2InventoryMap staleCompanionItems = std::move(old.companionInventory);
+        const A2Array<C2ScriptData> staleScripts = scripts != nullptr ? std::move(old.scripts) : A2Array<C2ScriptData>();
+        SetGameState(new C2GameStateData(old));
+    }
     C2GameStateData& state = *GameState;
     state.currentMap = CurrentMapPath;
     state.storyData = GetStoryDataNames();
@@ -529,7 +540,7 @@ void CCharacterProfile::UpdateSaveData(bool withPositions)
         LairTrapGrid->SaveTo(state);
     if (CSimplifiedConversationManager* banters = battle->GetBanterManager())
         banters->SavePlayedOnceList(state.playedBanters);
-    if (CScriptingModule* scripts = CMainCore::FindInstance()->GetScriptingModule())
+    if (scripts != nullptr)
         scripts->CaptureCampaignRecords(state.scripts);
     // The chat lines and input join with the battle chat window, which is not made yet.
     if (CTutorialManager* tutorials = battle->GetTutorialManager())

@@ -109,11 +109,15 @@ TEST(SampleMapToolTest, TwoRunsIntoTwoFoldersGiveTheSameBytesAndASecondRunChange
 
 TEST(SampleMapToolTest, TheDataFolderHoldsWhatTheToolWrites)
 {
+    // The tool writes below these folders; the files it shares with other content are under Cfg.
     TempFolder copy;
-    fs::copy(kSampleMapData, copy.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(kSampleMapData / "Cfg", copy.Root() / "Cfg", fs::copy_options::recursive);
     SampleMapWriteInto(copy);
-    EXPECT_EQ(SampleMapFirstDifference(SampleMapTree(kSampleMapData), SampleMapTree(copy.Root())), "")
-        << "run make_sample_map data and check in the files it changes";
+    const std::map<std::string, std::string> written = SampleMapTree(copy.Root());
+    std::map<std::string, std::string> kept;
+    for (const auto& entry : written)
+        kept[entry.first] = SampleMapBytes(kSampleMapData / entry.first);
+    EXPECT_EQ(SampleMapFirstDifference(written, kept), "") << "run make_sample_map data and check in what it changes";
 }
 
 TEST(SampleMapToolTest, AKeyValueTextThatDoesNotReadBackIsRefusedAndRemoved)
@@ -148,15 +152,15 @@ TEST(SampleMapToolTest, AKeyValueTextThatDoesNotReadBackIsRefusedAndRemoved)
 TEST(SampleMapToolTest, TheSharedFilesKeepWhatTheyHoldAroundTheSampleBlock)
 {
     TempFolder folder;
-    folder.WriteFile("Cfg/Chests/ChestTypes.cfg", "# chests\r\nOldChest\r\n{\r\n\tSound=creak\r\n}\r\n");
+    folder.WriteFile("Cfg/Chests/ChestTypes.cfg", "# chests\nOldChest\n{\n\tSound=creak\n}\n");
     SampleMapWriteInto(folder);
     const std::string once = folder.ReadFile("Cfg/Chests/ChestTypes.cfg");
-    EXPECT_EQ(once.rfind("# chests\r\nOldChest\r\n{\r\n\tSound=creak\r\n}\r\n", 0), 0u);
+    EXPECT_EQ(once.rfind("# chests\nOldChest\n{\n\tSound=creak\n}\n", 0), 0u);
     EXPECT_NE(once.find("Wayfarer_Chest"), std::string::npos);
     // A chest added after the block stays after it on the next run.
-    folder.WriteFile("Cfg/Chests/ChestTypes.cfg", once + "LaterChest\r\n{\r\n}\r\n");
+    folder.WriteFile("Cfg/Chests/ChestTypes.cfg", once + "LaterChest\n{\n}\n");
     SampleMapWriteInto(folder);
-    EXPECT_EQ(folder.ReadFile("Cfg/Chests/ChestTypes.cfg"), once + "LaterChest\r\n{\r\n}\r\n");
+    EXPECT_EQ(folder.ReadFile("Cfg/Chests/ChestTypes.cfg"), once + "LaterChest\n{\n}\n");
 }
 
 class SampleMapLoadTest : public RenderCoreTest
@@ -274,8 +278,8 @@ TEST_F(SampleMapLoadTest, TheDescriptionHoldsThePlacesOfTheFirstPath)
         EXPECT_NE(units.Find(HashNameLower(name)), nullptr) << SampleMap::NarrowText(C2String(name));
     CArtifactPropertiesMap items(folder.GamePath(u"Cfg\\Artifact\\artifacts.cfg"));
     ASSERT_TRUE(items.Load());
-    for (const char16_t* name :
-         {u"QualitedArmor", u"LightCloak", u"LightLeatherGloves", u"LeatherBoots", u"wayfarer_charm"})
+    for (const char16_t* name : {u"QualitedArmor", u"LightCloak", u"LightLeatherGloves", u"LeatherBoots",
+                                 u"HealingPotion", u"ManaPotion", u"wayfarer_charm"})
         EXPECT_NE(items.FindByName(C2String(name)), nullptr) << SampleMap::NarrowText(C2String(name));
 
     // The chest the map places, its loot list and the hero's castable skill.

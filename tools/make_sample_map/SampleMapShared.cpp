@@ -53,7 +53,7 @@ bool WriteTextReplacing(const C2String& path, const std::string& text)
 // old one, or appended after what the file holds.
 std::string Spliced(const std::string& old, const std::string& block)
 {
-    const std::string marked = std::string(kBlockStart) + "\r\n" + block + kBlockEnd + "\r\n";
+    const std::string marked = std::string(kBlockStart) + "\n" + block + kBlockEnd + "\n";
     const size_t start = old.find(kBlockStart);
     if (start != std::string::npos)
     {
@@ -68,7 +68,7 @@ std::string Spliced(const std::string& old, const std::string& block)
     }
     std::string head = old;
     if (!head.empty() && head.back() != '\n')
-        head += "\r\n";
+        head += "\n";
     return head + marked;
 }
 
@@ -137,7 +137,7 @@ bool SectionsReadBack(const C2String& path, const A2Array<C2CfgLoader::CSection>
     return true;
 }
 
-// The default outfit of a new hero, the chest's charm and the vendor's stock.
+// The default outfit of a new hero, the vendor's potions and the chest's charm.
 A2Array<C2CfgLoader::CSection> ItemSections()
 {
     A2Array<C2CfgLoader::CSection> items;
@@ -149,6 +149,11 @@ A2Array<C2CfgLoader::CSection> ItemSections()
                                     u"Value=25", u"Defense=2", u"DefenseMax=5", u"MaxLevel=10"}));
     items.Add(Section(u"Artifact", {u"Name=LeatherBoots", u"Type=Armor", u"SubType=Boots", u"Material=leather",
                                     u"Value=25", u"Defense=2", u"DefenseMax=5", u"MaxLevel=10"}));
+    // The potions every vendor keeps in endless supply, by the names its restock asks for.
+    items.Add(Section(u"Artifact", {u"Name=HealingPotion", u"Type=Potion", u"SubType=HealthPotion", u"Material=potion",
+                                    u"Value=20", u"Stackable=10"}));
+    items.Add(Section(u"Artifact", {u"Name=ManaPotion", u"Type=Potion", u"SubType=ManaPotion", u"Material=potion",
+                                    u"Value=20", u"Stackable=10"}));
     items.Add(
         Section(u"Artifact", {u"Name=wayfarer_charm", u"Type=Amulet", u"SubType=Amulet", u"Value=45", u"MaxLevel=10"}));
     return items;

@@ -52,7 +52,12 @@ uint32_t ShopNow()
 CInteraction_Shop::CInteraction_Shop(const C2String& parameter) : CInteraction_Shop(INTERACTION_SHOP, parameter) {}
 
 CInteraction_Shop::CInteraction_Shop(EINTERACTION_TYPE kind, const C2String& parameter)
-    : CInteraction(kind, GetTalkRange()), m_Stock(INVENTORY_SHOP, 10, 8)
+    : CInteraction_Shop(kind, parameter, 10, 8)
+{
+}
+
+CInteraction_Shop::CInteraction_Shop(EINTERACTION_TYPE kind, const C2String& parameter, int32_t columns, int32_t rows)
+    : CInteraction(kind, GetTalkRange()), m_Stock(INVENTORY_SHOP, columns, rows)
 {
     m_LastRestockTime = static_cast<int32_t>(ShopNow());
     A2Array<C2String> parts;

@@ -41,6 +41,8 @@ public:
 
 protected:
     CInteraction_Shop(EINTERACTION_TYPE kind, const C2String& parameter);
+    // A stock of another size (tests of full stocks).
+    CInteraction_Shop(EINTERACTION_TYPE kind, const C2String& parameter, int32_t columns, int32_t rows);
     // The rolled items that stay (steps shared with the gambler): rolled,
     // filtered, sorted and placed from cell 0 on.
     void RollAndPlace(bool gambler, int32_t minimumPrice, int32_t maximumPrice);

@@ -102,7 +102,7 @@ TEST_F(MainCoreStartupTest, StartUpOnTheSampleDataLoadsEveryRegistry)
     EXPECT_EQ(warcry->levelRequirement, 6);
     EXPECT_EQ(warcry->maxLevel, 5); // a buff stays at 5 whatever its row
     ASSERT_NE(core->GetArtifactPropertiesMap(), nullptr);
-    EXPECT_EQ(core->GetArtifactPropertiesMap()->objects.GetCount(), 19); // 14, and the sample map's 5
+    EXPECT_EQ(core->GetArtifactPropertiesMap()->objects.GetCount(), 21); // 14, and the sample map's 7
     ASSERT_NE(core->GetArtifactSetMap(), nullptr);
     ASSERT_NE(core->GetEnchantmentMap(), nullptr);
     ASSERT_NE(core->GetTrapPropertiesMap(), nullptr);

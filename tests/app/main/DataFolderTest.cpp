@@ -100,7 +100,7 @@ TEST_F(DataFolderTest, EveryRegistry)
 {
     CArtifactPropertiesMap items(Path(u"cfg\\Artifact\\artifacts.cfg"));
     ASSERT_TRUE(items.Load());
-    EXPECT_EQ(items.objects.GetCount(), 19); // 14, and the sample map's 5
+    EXPECT_EQ(items.objects.GetCount(), 21); // 14, and the sample map's 7
     EXPECT_EQ(items.GetSetMembers().Get(u"wardens_vigil").GetCount(), 3);
     const SArtifactProperties* blade = items.FindByName(u"knight_blade");
     ASSERT_NE(blade, nullptr);

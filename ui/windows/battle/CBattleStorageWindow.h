@@ -1,5 +1,6 @@
 #pragma once
-// The stash (window 29): pages of the storage beside the inventory.
+// The stash (window 29): pages of the storage beside the inventory, and the
+// moves of items between the stash and the hero or its companion.
 #include "foundation/CEventHandler.h"
 #include "items/CInventory.h"
 #include "ui/C2Window.h"
@@ -7,8 +8,9 @@
 #include <cstdint>
 
 class CArtifact;
+class CHero;
 class CInteraction_Storage;
-class CUnit;
+class CUnitActor;
 
 class CBattleStorageWindow : public C2Window, public CEventHandler
 {
@@ -30,9 +32,20 @@ public:
 
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
-    // Built with the window; declared for the code that calls them.
+    // Shows the stash and the inventory beside it; the inventory's id, 0 when there is none.
     uint32_t Open(bool front, CInteraction_Storage* storage);
-    void StoreArtifact(CArtifact* artifact, CUnit* unit);
+    void StoreArtifact(CArtifact* artifact, CUnitActor* unit);
+    // Target 0-11 an equipment slot, 12 the inventory (at the index, or anywhere for {-1, -1}).
     bool TakeArtifact(CArtifact* artifact, int32_t targetSlot, SInventoryIndex index, bool forCompanion);
     bool SwapArtifacts(CArtifact* stashItem, CArtifact* otherItem, bool forCompanion);
+
+    CInteraction_Storage* GetStorage() const { return storage; }
+    CHero* GetHero() const { return hero; }
+
+protected:
+    // The hero the moves serve: the stored one, else the local hero.
+    CHero* GetServedHero() const;
+
+    CInteraction_Storage* storage = nullptr; // not owned
+    CHero* hero = nullptr;                   // not owned; the local hero while open
 };
