@@ -192,8 +192,11 @@ TEST_F(PlayablePathTest, ANewCharacterStartsOnTheSampleMapAtItsStartPoint)
     EXPECT_TRUE(CMainCore::GetInstance(false)->GetProfile()->GetCurrentMapPath().EqualsNoCase(u"terep"));
 }
 
-// Not yet passing: the click reaches the hero as a Move, but to the point
-// where the hero already stands, not to the clicked ground point.
+// Not yet passing: the level's camera that the graphics core reports back
+// each frame (and that the picking then uses instead of the one set here)
+// has its eye on its target and no field of view, so the cursor's ray
+// points straight down at the hero and the click becomes a Move to where
+// the hero already stands.
 TEST_F(PlayablePathTest, DISABLED_AClickOnTheGroundWalksTheHeroThere)
 {
     StartNewCharacterOnTheSampleMap();
