@@ -1,6 +1,7 @@
 #include "profile/CBadassManager.h"
 
 #include "foundation/GameUnbuilt.h"
+#include "gamedata/state/C2GameStateData.h"
 
 #include <climits>
 
@@ -16,6 +17,13 @@ int32_t CBadassManager::GetProgress(int32_t, int32_t)
 {
     GameLeastForm("CBadassManager::GetProgress");
     return -1;
+}
+
+// No deed keeps progress yet: the list is empty.
+A2Array<C2BadassData> CBadassManager::GetProgressList()
+{
+    GameLeastForm("CBadassManager::GetProgressList");
+    return {};
 }
 
 int32_t GetGloryForLevel(int32_t level)

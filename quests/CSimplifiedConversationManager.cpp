@@ -11,3 +11,15 @@ void CSimplifiedConversationManager::PreloadBanter(uint32_t)
 {
     GameUnbuilt("CSimplifiedConversationManager::PreloadBanter");
 }
+
+// No banter plays yet, so none is marked as played: the saved list is kept
+// as it stands and nothing is read back.
+void CSimplifiedConversationManager::SavePlayedOnceList(A2Array<uint32_t>&) const
+{
+    GameLeastForm("CSimplifiedConversationManager::SavePlayedOnceList");
+}
+
+void CSimplifiedConversationManager::LoadPlayedOnceList(const A2Array<uint32_t>&)
+{
+    GameLeastForm("CSimplifiedConversationManager::LoadPlayedOnceList");
+}

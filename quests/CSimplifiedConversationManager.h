@@ -1,5 +1,7 @@
 #pragma once
 // The banters: short voiced lines an NPC says without a conversation.
+#include "foundation/A2Array.h"
+
 #include <cstdint>
 
 class CActor;
@@ -17,4 +19,7 @@ public:
                     float delay, CActor* target);
     // Registers the voice files of the banter's lines.
     void PreloadBanter(uint32_t banterHash);
+    // The once-only banters already played, by hash, as the campaign state keeps them.
+    void SavePlayedOnceList(A2Array<uint32_t>& list) const;
+    void LoadPlayedOnceList(const A2Array<uint32_t>& list);
 };

@@ -97,3 +97,15 @@ bool CTutorialManager::HasQueued() const
 {
     return TutorialManagerSwitchedOn() && !m_Queue.IsEmpty();
 }
+
+// Which tutorials were shown is kept with the tutorial flow; until then the
+// saved list stays as it stands and nothing is read back.
+void CTutorialManager::SaveShownTutorials(A2Array<uint32_t>&) const
+{
+    GameLeastForm("CTutorialManager::SaveShownTutorials");
+}
+
+void CTutorialManager::LoadShownTutorials(const A2Array<uint32_t>&)
+{
+    GameLeastForm("CTutorialManager::LoadShownTutorials");
+}

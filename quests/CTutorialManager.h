@@ -31,6 +31,9 @@ public:
     bool HasQueued() const;
     // Whether any tutorial is still pending.
     bool HasEntries() const { return !m_Pending.IsEmpty(); }
+    // The tutorials already shown, as the campaign state keeps them.
+    void SaveShownTutorials(A2Array<uint32_t>& list) const;
+    void LoadShownTutorials(const A2Array<uint32_t>& list);
 
     int32_t GetShown() const { return m_nShown; }
     const A2Array<int32_t>& GetQueue() const { return m_Queue; }

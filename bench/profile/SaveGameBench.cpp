@@ -9,16 +9,19 @@
 #include "foundation/PathUtils.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 #include "profile/character/CCharacterProfile.h"
 #include "profile/options/C2Options.h"
+#include "tests/support/BattleFixture.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace
@@ -69,7 +72,8 @@ C2MapData* NewSaveBenchMap(int32_t index)
     return map;
 }
 
-// A main core whose profile holds the large character, saving into a folder of its own.
+// A level of the battle fixture whose profile holds the large character and
+// whose local hero it plays, saving into a folder of its own.
 struct SSaveBenchCharacter
 {
     SSaveBenchCharacter()
@@ -78,7 +82,13 @@ struct SSaveBenchCharacter
         setenv("HOME", SaveBenchFolder().c_str(), 1);
         platform::SetRegistryFilePath(SaveBenchFolder() + "/registry.reg");
         C2Options::SetRenderCommandSink(&DiscardSaveBenchCommand);
-        core = CMainCore::GetInstance(true);
+        core = battle->Core();
+        CPlayer* player = battle->AddPlayer();
+        battle->SetLocalPlayer(player);
+        battle->PlayAsLocalUser(battle->AddHero(player, D3DXVECTOR3(200.0f, 200.0f, 0.0f)));
+        C2MapData level;
+        level.name = u"Village";
+        battle->Battle()->SetMapDescription(&level);
         profile = new CCharacterProfile();
         core->SetProfile(profile);
         profile->SetGameState(NewSaveBenchState());
@@ -87,16 +97,18 @@ struct SSaveBenchCharacter
             C2MapData* map = NewSaveBenchMap(i);
             profile->SetMapState(map->name, map);
         }
+        profile->SetCurrentMapPath(u"Village");
         profile->ApplySaveData(); // saving is allowed once a level's data is applied
         path = CCharacterProfile::GetSaveFolder() + u"Bench.sav";
     }
     ~SSaveBenchCharacter()
     {
-        CMainCore::DestroyInstance();
+        battle.reset();
         DeleteOptionsInstance();
         C2Options::SetRenderCommandSink(nullptr);
     }
 
+    std::unique_ptr<CBattleFixture> battle = std::make_unique<CBattleFixture>(); // owns the main core
     CMainCore* core = nullptr;
     CCharacterProfile* profile = nullptr;
     C2String path;

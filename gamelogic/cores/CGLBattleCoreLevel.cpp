@@ -25,6 +25,7 @@
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
+#include "profile/character/CCharacterProfile.h"
 #include "render/device/RenderCoreCommands.h"
 #include "render/environment/WeatherTypeKeywords.h"
 #include "scripts/framework/CScriptBase.h"
@@ -190,6 +191,11 @@ void CGLBattleCore::LoadLevel()
     delete m_Arrows;
     m_Arrows = new C2ArrowManager(C2ArrowManager::kArrowModel);
     SetAIRunning(C2ConstArray::GetInt(ConstId::BATTLE_AI_ENABLED) == 1);
+    // The campaign state goes onto the level once its units and objects
+    // exist; the explored map that the finished load builds comes after it.
+    if (CMainCore* core = CMainCore::FindInstance())
+        if (CCharacterProfile* profile = core->GetProfile())
+            profile->ApplySaveData();
     CMainCore::PostRenderCommand(new CCTID_RC_DisableRender(false));
 }
 

@@ -178,6 +178,16 @@ public:
     void UpdateSaveData(bool withPositions);
     // Applies the campaign state to a freshly loaded level and allows saving.
     void ApplySaveData();
+    // A client leaving its map on the host's order (CurrentMapPath already
+    // names the new map): gathers the character, captures the map left while
+    // its objects still exist, forgets the live items and forbids saving
+    // until the next ApplySaveData (CCharacterProfileMapChange.cpp).
+    void PrepareForMapChange();
+    // The files of the save folder that every character of the player shares:
+    // "common\storage.sav" and "common\achievements.sav"; write set stores them,
+    // clear reads them.
+    void SerializeSharedStash(bool write);
+    void SerializeDeedProgressFile(bool write);
     // Accepts a loading archive as the profile's save: a version from 646 to
     // 721, a whole body and a cloud flag equal to LoadedFromCloud. A refused
     // archive changes nothing.

@@ -1,8 +1,9 @@
 // Save games: where a character's file lives, reading it, the ordinary save
 // with its two backups, the scenario save that keeps a file's own campaign,
-// the console's save, the export, the automatic save with its countdown, and the frame
-// and save-data steps that the items need. Every write reports whether the
-// file was written; a failed write leaves the old file as it was.
+// the console's save, the export, the automatic save with its countdown, the
+// profile's frame, and the two directions between the campaign state and the
+// running level. Every write reports whether the file was written; a failed
+// write leaves the old file as it was.
 #include "ai/CBossfightManager.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
@@ -24,6 +25,18 @@
 #include "quests/CQuestManager.h"
 #include "profile/character/SaveBody.h"
 #include "profile/options/C2Options.h"
+#include "items/CArtifact.h"
+#include "items/CLairTrapGrid.h"
+#include "items/CTrapPropertiesMap.h"
+#include "platform/LocalTime.h"
+#include "profile/CBadassManager.h"
+#include "quests/CSimplifiedConversationManager.h"
+#include "quests/CTutorialManager.h"
+#include "scripts/framework/CScriptingModule.h"
+#include "skills/CActiveSpellsManager.h"
+#include "units/companion/CCompanion.h"
+#include "units/registry/CEntityManager.h"
+#include "gamedata/units/CUnitProperties.h"
 
 #include <memory>
 
@@ -356,45 +369,252 @@ void CCharacterProfile::Update(float step)
     UpdatePendingAutosave(step);
 }
 
-// The current map, the story data and the inventories are gathered so far:
-// the quests too; the units, scripts, deeds and the rest of the running game join with
-// their owners.
-void CCharacterProfile::UpdateSaveData(bool /*withPositions*/)
+namespace
 {
-    CGLBattleCore* battle = SaveBattleCore();
-    if (!SavingAllowed || GameState == nullptr || battle == nullptr || battle->GetLocalPlayer() == nullptr ||
-        SaveFindLocalUser() == nullptr)
-        return;
-    GameLeastForm("CCharacterProfile::UpdateSaveData");
-    GameState->currentMap = CurrentMapPath;
-    GameState->storyData = GetStoryDataNames();
-    QuestManager->SaveToProfile(*GameState);
-    // The storage goes to the shared stash file, not into the campaign state.
-    HeroInventory.StoreToData(GameState->heroInventory);
-    CompanionInventory.StoreToData(GameState->companionInventory);
+// The local user's hero: the unit its record names, else the battle's local hero.
+CHero* SaveUserHero(const SUser& user, CGLBattleCore& battle)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities != nullptr && user.m_HeroId != 0)
+        return entities->GetHero(static_cast<uint32_t>(user.m_HeroId));
+    return battle.GetLocalHero();
 }
 
-// The inventories and the story data are applied so far; the rest of the
-// running game joins with its owners.
+CCompanion* SaveUserCompanion(const SUser& user, CHero* hero)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    CSoldier* unit = nullptr;
+    if (entities != nullptr && user.m_CompanionId != 0)
+        unit = entities->GetSoldier(static_cast<uint32_t>(user.m_CompanionId));
+    else if (hero != nullptr)
+        unit = hero->GetCompanion();
+    return dynamic_cast<CCompanion*>(unit);
+}
+
+// The record's head: the type, and where the unit stands only when a save
+// asks for it; a record without a position puts the unit at the map's entry.
+void SaveUnitPlacement(CHero& unit, C2CharacterData& record, bool withPositions)
+{
+    const CUnitProperties* type = unit.GetUnitProperties();
+    record.unitType = type != nullptr ? HashName(UnitsOf(type->name.ToLower())) : 0;
+    if (withPositions)
+    {
+        const D3DXVECTOR3& at = unit.GetPosition();
+        record.position = D3DXVECTOR2(at.x, at.y);
+        unit.GetDirection2D(record.direction);
+    }
+    else
+    {
+        record.position = D3DXVECTOR2(CGLBattleCore::kUnset, CGLBattleCore::kUnset);
+        record.direction = D3DXVECTOR2(0.0f, 0.0f);
+    }
+}
+
+// The trophies and the ink monster's items come back without the kinds that
+// are gone: the later slots move up.
+void RestoreTrophySlots(const A2Array<C2ArtifactData*>& records, A2Array<CArtifact*>& slots)
+{
+    for (const C2ArtifactData* record : records)
+    {
+        if (record == nullptr)
+        {
+            slots.Add(nullptr);
+            continue;
+        }
+        if (CArtifact* item = CArtifact::Create(record->propertiesId))
+        {
+            item->RestoreFromData(*record);
+            slots.Add(item);
+        }
+    }
+}
+
+void RestoreInkMonsterItems(const A2Array<uint32_t>& ids, A2Array<CArtifact*>& slots)
+{
+    for (uint32_t id : ids)
+    {
+        if (id == 0)
+        {
+            slots.Add(nullptr);
+            continue;
+        }
+        if (CArtifact* item = CArtifact::Create(id))
+            slots.Add(item);
+    }
+}
+
+// Types no longer defined or switched off are forgotten; the enabled types
+// that cost nothing are known from the start.
+void ReconcileKnownTraps(A2Array<uint32_t>& known, const CTrapPropertiesMap& types)
+{
+    for (int32_t i = known.GetCount() - 1; i >= 0; --i)
+    {
+        const STrapProperties* type = types.Find(known[i]);
+        if (type == nullptr || !type->Enabled)
+            known.RemoveAt(i);
+    }
+    for (const auto& entry : types.GetTraps())
+        if (entry.second != nullptr && entry.second->Enabled && entry.second->ResearchCost < 1 &&
+            !known.Contains(entry.first))
+            known.Add(entry.first);
+}
+
+constexpr int32_t kDeedEventVisitedMap = 38;
+} // namespace
+
+void CCharacterProfile::UpdateSaveData(bool withPositions)
+{
+    CGLBattleCore* battle = SaveBattleCore();
+    SUser* user = SaveFindLocalUser();
+    if (!SavingAllowed || GameState == nullptr || battle == nullptr || battle->GetLocalPlayer() == nullptr ||
+        user == nullptr)
+        return;
+    CScriptingModule* scripts = CMainCore::FindInstance()->GetScriptingModule();
+    // A fresh copy drops what earlier gatherings left reserved in its lists.
+    // What is rebuilt whole below leaves the old state first: copying the
+    // script records and items only to throw the copies away would double
+    // the cost of every save's gathering.
+    {
+        C2GameStateData& old = *GameState;
+        const A2Array<C2String> staleStory = std::move(old.storyData);
+        const C2InventoryMap staleHeroItems = std::move(old.heroInventory);
+        const C2InventoryMap staleCompanionItems = std::move(old.companionInventory);
+        const A2Array<C2ScriptData> staleScripts = scripts != nullptr ? std::move(old.scripts) : A2Array<C2ScriptData>();
+        SetGameState(new C2GameStateData(old));
+    }
+    C2GameStateData& state = *GameState;
+    state.currentMap = CurrentMapPath;
+    state.storyData = GetStoryDataNames();
+    if (CEntityManager* entities = CMainCore::FindEntityManager())
+        state.entityArtifactIds = entities->m_UniqueItems;
+    // The storage goes to the shared stash file, not into the campaign state.
+    HeroInventory.StoreToData(state.heroInventory);
+    CompanionInventory.StoreToData(state.companionInventory);
+
+    CHero* hero = SaveUserHero(*user, *battle);
+    if (hero != nullptr)
+    {
+        C2CharacterData record;
+        SaveUnitPlacement(*hero, record, withPositions);
+        hero->SaveCharacterData(record);
+        if (CActiveSpellsManager* spells = battle->GetActiveSpellsManager())
+            spells->CollectActiveBuffs(hero, record.activeBuffs);
+        state.hero = std::move(record);
+    }
+    if (CCompanion* companion = SaveUserCompanion(*user, hero))
+    {
+        C2CompanionData record;
+        SaveUnitPlacement(*companion, record, withPositions);
+        companion->SaveCharacterData(record);
+        if (CActiveSpellsManager* spells = battle->GetActiveSpellsManager())
+            spells->CollectActiveBuffs(companion, record.activeBuffs);
+        state.companion = std::move(record);
+    }
+
+    state.profileValues.Clear();
+    for (int32_t value : CarriedValues)
+        state.profileValues.Add(static_cast<uint32_t>(value));
+    for (C2ArtifactData* record : state.lair.trophySlots)
+        delete record;
+    state.lair.trophySlots.Clear();
+    for (const CArtifact* item : TrophySlots)
+    {
+        C2ArtifactData* record = nullptr;
+        if (item != nullptr)
+        {
+            record = new C2ArtifactData();
+            record->propertiesId = item->definitionId;
+            item->StoreToData(*record);
+        }
+        state.lair.trophySlots.Add(record);
+    }
+    state.lair.inkMonsterItems.Clear();
+    for (const CArtifact* item : InkMonsterItems)
+        state.lair.inkMonsterItems.Add(item != nullptr ? item->definitionId : 0u);
+
+    state.deedProgress = CBadassManager::GetProgressList();
+    SerializeDeedProgressFile(true);
+    QuestManager->SaveToProfile(state);
+    // The bossfights store nothing of their own.
+    if (LairTrapGrid != nullptr)
+        LairTrapGrid->SaveTo(state);
+    if (CSimplifiedConversationManager* banters = battle->GetBanterManager())
+        banters->SavePlayedOnceList(state.playedBanters);
+    if (scripts != nullptr)
+        scripts->CaptureCampaignRecords(state.scripts);
+    // The chat lines and input join with the battle chat window, which is not made yet.
+    if (CTutorialManager* tutorials = battle->GetTutorialManager())
+        tutorials->SaveShownTutorials(state.shownTutorials);
+    state.playTime = battle->GetGameTimeMs();
+    state.saveTime = platform::GetLocalSystemTime();
+    state.multiplayerBackup = false;
+    SerializeSharedStash(true);
+}
+
 void CCharacterProfile::ApplySaveData()
 {
     if (GameState == nullptr)
         return;
-    GameLeastForm("CCharacterProfile::ApplySaveData");
+    C2GameStateData& state = *GameState;
+    CMainCore* core = CMainCore::FindInstance();
+    CGLBattleCore* battle = SaveBattleCore();
     // The items are the entity manager's; the holders only forget them.
     HeroInventory.Clear(false);
     CompanionInventory.Clear(false);
     StorageInventory.Clear(false);
     TrophySlots.Clear();
     InkMonsterItems.Clear();
-    HeroInventory.RestoreFromData(GameState->heroInventory);
-    CompanionInventory.RestoreFromData(GameState->companionInventory);
+    if (CEntityManager* entities = CMainCore::FindEntityManager())
+        entities->m_UniqueItems = state.entityArtifactIds;
+    HeroInventory.RestoreFromData(state.heroInventory);
+    CompanionInventory.RestoreFromData(state.companionInventory);
+
+    // A list shorter than six (never written so) leaves the missing values 0.
+    for (int32_t i = 0; i < 6; ++i)
+        CarriedValues[i] = i < state.profileValues.GetCount() ? static_cast<int32_t>(state.profileValues[i]) : 0;
+    RestoreTrophySlots(state.lair.trophySlots, TrophySlots);
+    RestoreInkMonsterItems(state.lair.inkMonsterItems, InkMonsterItems);
+
     StoryData.Clear();
-    for (const C2String& name : GameState->storyData)
+    for (const C2String& name : state.storyData)
         StoryData.Set(HashName(UnitsOf(name)), name);
-    // After the inventories: the quest items go onto the hero's quest page.
-    QuestManager->LoadFromProfile(*GameState);
     SaveDataJustApplied = true;
+
+    // The deeds keep no progress yet; the file is read for when they do.
+    SerializeDeedProgressFile(false);
+    // After the inventories: the quest items go onto the hero's quest page.
+    QuestManager->LoadFromProfile(state);
+    if (LairTrapGrid != nullptr)
+        LairTrapGrid->LoadFrom(state);
+    if (battle != nullptr)
+        if (CSimplifiedConversationManager* banters = battle->GetBanterManager())
+            banters->LoadPlayedOnceList(state.playedBanters);
+    if (CScriptingModule* scripts = core != nullptr ? core->GetScriptingModule() : nullptr)
+        scripts->ApplyScriptRecords(state.scripts, EScriptRecordApply::GameState);
+    if (CTrapPropertiesMap* traps = core != nullptr ? core->GetTrapPropertiesMap() : nullptr)
+        ReconcileKnownTraps(state.knownTraps, *traps);
+
+    if (battle != nullptr)
+    {
+        if (CTutorialManager* tutorials = battle->GetTutorialManager())
+            tutorials->LoadShownTutorials(state.shownTutorials);
+        battle->SetGameTimeMs(state.playTime);
+    }
+    SerializeSharedStash(false);
+    AttachedQuestMarks.Clear();
+    QuestMarkers.Clear();
+    PointsOfInterest.Clear();
+    AddInkCharge(0);
+
+    bool visited = false;
+    for (const C2String& map : state.visitedMaps)
+        visited = visited || map.EqualsNoCase(CurrentMapPath);
+    if (!visited)
+    {
+        state.visitedMaps.Add(CurrentMapPath);
+        CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
+        CBadassManager::OnBadassEvent(hero != nullptr ? hero->id : 0, kDeedEventVisitedMap, 0, 1);
+    }
     SavingAllowed = true;
     if (!InventoryRepairPending)
         AutoSave(kMapEntryAutoSaveDelayMs, false);

@@ -15,6 +15,7 @@
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/SUser.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
@@ -328,6 +329,23 @@ CHero* CBattleFixture::PlaceHero(CHero* hero, CPlayer* player, const D3DXVECTOR3
     hero->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, -1.0f, true);
     hero->UpdatePlacement(false);
     return hero;
+}
+
+CClientGameControl* CBattleFixture::PlayAsLocalUser(CHero* hero)
+{
+    if (m_control == nullptr)
+    {
+        m_control = new CClientGameControl();
+        m_control->SetOwnUserId(1);
+        m_core->SetGameControl(m_control);
+    }
+    SUser user;
+    user.m_UserId = m_control->GetOwnUserId();
+    user.m_UserState = SUser::kStatePlaying;
+    user.m_HeroId = hero != nullptr ? static_cast<int32_t>(hero->id) : 0;
+    m_control->GetUsers().Set(user.m_UserId, user);
+    m_battle->SetLocalHeroId(user.m_HeroId);
+    return m_control;
 }
 
 CRealmControl* CBattleFixture::BecomeRealmMaster(const std::vector<uint32_t>& users)

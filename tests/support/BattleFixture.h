@@ -152,6 +152,9 @@ public:
     // Makes this machine (user 1) the realm master of the listed users; every
     // block the realm sends is kept for SentBlocks.
     CRealmControl* BecomeRealmMaster(const std::vector<uint32_t>& users);
+    // Makes this machine user 1 (of a client game control made on first use)
+    // playing with the hero as its own, and the hero the battle's local hero.
+    CClientGameControl* PlayAsLocalUser(CHero* hero);
     // The blocks sent since the last call, in order.
     std::vector<SSentBlock> TakeSent();
     // The blocks sent and not yet taken; tests may clear them.

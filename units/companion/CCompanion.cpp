@@ -414,3 +414,5 @@ void CCompanion::ApplyFormData()
 
 // Errands join with the shop; only a running errand, which nothing starts yet, reaches this.
 void CCompanion::RecallFromErrand(bool, bool) { GameUnbuilt("CCompanion::RecallFromErrand"); }
+
+void CCompanion::SendOnErrand(bool, bool) { GameUnbuilt("CCompanion::SendOnErrand"); }

@@ -73,6 +73,8 @@ public:
     void SetLootTarget(uint32_t lootId);
     // Ends a running shopping errand; reachable only while one runs.
     void RecallFromErrand(bool silent, bool fromNetwork);
+    // Sends the companion away on its shopping errand; from the network no message goes out.
+    void SendOnErrand(bool first, bool fromNetwork);
 
     int32_t GetForm() const { return m_Form; }
     int32_t GetBehaviour() const { return m_Behaviour; }

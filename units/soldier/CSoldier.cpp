@@ -35,7 +35,8 @@ CSoldier::CSoldier(const CSoldier& other)
       lastAttackerId(other.lastAttackerId), lastHealthLoss(other.lastHealthLoss),
       lastRawDamage(other.lastRawDamage), forceSpecialDeath(other.forceSpecialDeath),
       specialDeathBonus(other.specialDeathBonus), lastDamageSkillId(other.lastDamageSkillId),
-      appearAnimation(other.appearAnimation), commandElapsed(other.commandElapsed),
+      appearAnimation(other.appearAnimation), m_LeavingByMoveNPC(other.m_LeavingByMoveNPC),
+      commandElapsed(other.commandElapsed),
       hitAnimationCooldown(other.hitAnimationCooldown), recentAttackers(other.recentAttackers)
 {
     for (int32_t i = 0; i < kFlagCount; ++i)

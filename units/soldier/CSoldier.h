@@ -336,6 +336,11 @@ public:
     int32_t GetDeathKind() const { return deathKind; }
     const C2String& GetAppearAnimation() const { return appearAnimation; }
     void SetAppearAnimation(const C2String& name) { appearAnimation = name; }
+    // Set by the quest command that walks the soldier off the map: from then
+    // on it no longer counts as standing on the map, so a captured map state
+    // leaves it out even while it is still walking away.
+    bool IsLeavingByMoveNPC() const { return m_LeavingByMoveNPC; }
+    void SetLeavingByMoveNPC(bool leaving) { m_LeavingByMoveNPC = leaving; }
 
 protected:
     CSoldierAIBase* GetSoldierAI() override { return aiController; }
@@ -399,6 +404,7 @@ protected:
     int32_t specialDeathBonus = 0;
     int32_t lastDamageSkillId = 0;
     C2String appearAnimation;
+    bool m_LeavingByMoveNPC = false;
     float commandElapsed = 0.0f; // s
     float hitAnimationCooldown = 0.0f; // s
     A2Map<uint32_t, float> recentAttackers; // soldier id to seconds left

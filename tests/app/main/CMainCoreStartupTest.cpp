@@ -86,7 +86,7 @@ TEST_F(MainCoreStartupTest, StartUpOnTheSampleDataLoadsEveryRegistry)
     ASSERT_NE(core->GetSoldierPropertiesMap(), nullptr);
     EXPECT_NE(core->GetSoldierPropertiesMap()->Find(Key(u"warden")), nullptr);
     ASSERT_NE(core->GetSkillMap(), nullptr);
-    EXPECT_EQ(core->GetSkillMap()->objects.GetCount(), 4);
+    EXPECT_EQ(core->GetSkillMap()->objects.GetCount(), 5); // 4, and the sample map's 1
     const C2Skill* emberBolt = core->GetSkillMap()->Find(Key(u"ember_bolt"));
     ASSERT_NE(emberBolt, nullptr);
     EXPECT_NE(emberBolt->area, nullptr);
@@ -102,7 +102,7 @@ TEST_F(MainCoreStartupTest, StartUpOnTheSampleDataLoadsEveryRegistry)
     EXPECT_EQ(warcry->levelRequirement, 6);
     EXPECT_EQ(warcry->maxLevel, 5); // a buff stays at 5 whatever its row
     ASSERT_NE(core->GetArtifactPropertiesMap(), nullptr);
-    EXPECT_EQ(core->GetArtifactPropertiesMap()->objects.GetCount(), 14);
+    EXPECT_EQ(core->GetArtifactPropertiesMap()->objects.GetCount(), 21); // 14, and the sample map's 7
     ASSERT_NE(core->GetArtifactSetMap(), nullptr);
     ASSERT_NE(core->GetEnchantmentMap(), nullptr);
     ASSERT_NE(core->GetTrapPropertiesMap(), nullptr);

@@ -75,7 +75,7 @@ TEST_F(DataFolderTest, UnitTypes)
     CSoldierPropertiesMap units(Path(u"cfg\\soldier"));
     units.Load();
     units.ResolveSkeletonTypes();
-    EXPECT_EQ(units.objects.GetCount(), 6);
+    EXPECT_EQ(units.objects.GetCount(), 11); // 6, and the sample map's 5
 
     const CUnitSoldierHeroProperties* spearman = units.Find(NameKey(u"mirefolk_spearman"));
     ASSERT_NE(spearman, nullptr);
@@ -100,7 +100,7 @@ TEST_F(DataFolderTest, EveryRegistry)
 {
     CArtifactPropertiesMap items(Path(u"cfg\\Artifact\\artifacts.cfg"));
     ASSERT_TRUE(items.Load());
-    EXPECT_EQ(items.objects.GetCount(), 14);
+    EXPECT_EQ(items.objects.GetCount(), 21); // 14, and the sample map's 7
     EXPECT_EQ(items.GetSetMembers().Get(u"wardens_vigil").GetCount(), 3);
     const SArtifactProperties* blade = items.FindByName(u"knight_blade");
     ASSERT_NE(blade, nullptr);

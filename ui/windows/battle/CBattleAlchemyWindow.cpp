@@ -34,3 +34,7 @@ void CBattleAlchemyWindow::Open(const C2String&)
     GameLeastForm("CBattleAlchemyWindow::Open");
     Show(false);
 }
+void CBattleAlchemyWindow::PutInput(CArtifact*, int32_t)
+{
+    GameUnbuilt("CBattleAlchemyWindow::PutInput");
+}

@@ -30,3 +30,7 @@ void CBattleEnchantWindow::SetArtifact(CArtifact*)
 {
     GameUnbuilt("CBattleEnchantWindow::SetArtifact");
 }
+bool CBattleEnchantWindow::IsEnchantable(CArtifact*)
+{
+    GameUnbuilt("CBattleEnchantWindow::IsEnchantable");
+}

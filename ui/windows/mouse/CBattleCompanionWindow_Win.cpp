@@ -30,3 +30,7 @@ void CBattleCompanionWindow_Win::ClearInventoryGrid()
 {
     GameUnbuilt("CBattleCompanionWindow_Win::ClearInventoryGrid");
 }
+void CBattleCompanionWindow_Win::SetTab(int32_t)
+{
+    GameUnbuilt("CBattleCompanionWindow_Win::SetTab");
+}

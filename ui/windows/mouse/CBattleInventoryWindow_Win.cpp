@@ -1,10 +1,10 @@
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
 
+#include "app/core/C2Mouse.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/FormatText.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/GetText.h"
 #include "foundation/HashName.h"
 #include "gamedata/units/CSoldierProperties.h"
@@ -22,10 +22,16 @@
 #include "ui/CIconArraySource.h"
 #include "ui/UISounds.h"
 #include "ui/windows/WindowIds.h"
+#include "ui/windows/battle/C2BattleTrophyDisplayWindow.h"
 #include "ui/windows/battle/CBattleAlchemyWindow.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
+#include "ui/windows/battle/CBattleStorageWindow.h"
 #include "ui/windows/battle/CBattleVendorWindow.h"
+#include "ui/windows/lair/CBattleArtifactForgeWindow.h"
 #include "ui/windows/lair/CBattleEnchantWindow.h"
+#include "ui/windows/lair/CBattleInkMonsterWindow.h"
+#include "ui/windows/mouse/CBattleCompanionWindow_Win.h"
+#include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 
@@ -36,6 +42,15 @@ constexpr uint32_t kInvWinAnchor = 10;
 constexpr int32_t kInvWinSound = 4;
 constexpr int32_t kInvWinReorganizeSound = 16;
 using InvWinHandler = C2FuncPostHFSpec<CBattleInventoryWindow_Win>;
+using InvWinDragDrop = C2FunctorDragDropSpec<CBattleInventoryWindow_Win>;
+constexpr uint32_t kInvWinDropArea = 1;
+constexpr uint32_t kInvWinItemsTab = 11;
+constexpr uint32_t kInvWinExtraTab = 12;
+constexpr uint32_t kInvWinLastSlotElement = 78;
+constexpr uint32_t kInvWinLastIcon = 54;
+constexpr int32_t kInvWinNoSlot = 12;
+constexpr int32_t kInvWinFirstFree = -1;
+constexpr int32_t kInvWinHeroChanged = 5;
 constexpr uint32_t kInvWinGrid = 152;
 constexpr uint32_t kInvWinTabButton = 10;
 constexpr uint32_t kInvWinTabMarker = 14;
@@ -174,6 +189,73 @@ bool InvWinIsOpen(C2UI* ui, uint32_t windowId)
     return window != nullptr && window->IsVisible();
 }
 
+// An open window of the id and class; a missing or hidden one counts as closed.
+template <class T> T* InvWinOpen(C2UI* ui, uint32_t windowId)
+{
+    return InvWinIsOpen(ui, windowId) ? dynamic_cast<T*>(ui->GetHandler(windowId)) : nullptr;
+}
+
+// A popup's owner key carries the window id in its upper half, or is the window id itself.
+uint32_t InvWinOwnerWindow(uint32_t ownerKey)
+{
+    return ownerKey > 0xFFFFu ? ownerKey >> 16 : ownerKey;
+}
+
+// Modifiers are those of the last mouse command, not of the keyboard now.
+const C2MouseParams* InvWinNewestMouse()
+{
+    CMainCore* core = CMainCore::FindInstance();
+    C2Mouse* mouse = core != nullptr ? core->GetMouse() : nullptr;
+    if (mouse == nullptr)
+        return nullptr;
+    return mouse->m_history.IsEmpty() ? &mouse->m_current : mouse->m_history[mouse->m_history.GetCount() - 1];
+}
+
+struct SInvWinKeys
+{
+    bool alt = false;
+    bool shift = false;
+    bool ctrl = false;
+};
+
+SInvWinKeys InvWinKeys()
+{
+    SInvWinKeys keys;
+    if (const C2MouseParams* mouse = InvWinNewestMouse())
+    {
+        keys.alt = mouse->bAlt;
+        keys.shift = mouse->bShift;
+        keys.ctrl = mouse->bCtrl;
+    }
+    return keys;
+}
+
+// Present and not away on an errand.
+bool InvWinCompanionAtHand(CHero* companion)
+{
+    const auto* own = dynamic_cast<const CCompanion*>(companion);
+    return companion != nullptr && (own == nullptr || !own->IsOnErrand());
+}
+
+// The hero or companion that wears the item; null when nobody does.
+CHero* InvWinWearerOf(CHero* hero, CArtifact* item)
+{
+    if (!item->equipped)
+        return nullptr;
+    CHero* companion = hero != nullptr ? hero->GetCompanion() : nullptr;
+    for (CHero* unit : {item->wearer, hero, companion})
+    {
+        if (unit != nullptr && unit->FindEquippedSlot(item) != kInvWinNoSlot)
+            return unit;
+    }
+    return nullptr;
+}
+
+void InvWinPlayDropSound(CArtifact* item)
+{
+    PlayInterfaceSound(item->GetInventorySound(true));
+}
+
 // Dimmed while another window holds the item as its input.
 bool InvWinItemInUse(C2UI* ui, CArtifact* item)
 {
@@ -241,6 +323,14 @@ CBattleInventoryWindow_Win::CBattleInventoryWindow_Win(C2UI* manager, uint32_t w
     grid->m_nTooltipAnchorFlags = 34;
     grid->m_nTooltipAnchorPoint = 18;
     InvWinAdd(this, grid, kInvWinGrid, C2Rect(16, 619, 466, 844));
+    grid->SetEventHandler(UIINVENTORY_EVENT_RIGHT_CLICK,
+                          new C2FunctorEventSpec<CBattleInventoryWindow_Win>(
+                              this, &CBattleInventoryWindow_Win::OnItemRightClick));
+    for (uint32_t target : {kInvWinDropArea, kInvWinItemsTab, kInvWinExtraTab})
+    {
+        if (C2UIElement* element = ElementAt(target))
+            element->SetDragDrop(new InvWinDragDrop(this, &CBattleInventoryWindow_Win::OnDragDrop), false, true);
+    }
 
     for (int32_t n = 0; n < kSlotCount; ++n)
     {
@@ -260,8 +350,15 @@ CBattleInventoryWindow_Win::CBattleInventoryWindow_Win(C2UI* manager, uint32_t w
         }
         icon->SetTooltip(34, 18, nullptr);
         icon->SetDropHighlightImage(slot.highlight);
-        // The background shows the icon's rollover and pressed states.
-        icon->SetLinkedElement(back);
+        icon->SetMessageHandler(UIMSG_RIGHT_CLICK,
+                                new InvWinHandler(this, &CBattleInventoryWindow_Win::OnEquipmentRightClick));
+        icon->SetDragDrop(new InvWinDragDrop(this, &CBattleInventoryWindow_Win::OnDragDrop), true, true);
+        picture->SetDragDrop(new InvWinDragDrop(this, &CBattleInventoryWindow_Win::OnDragDrop), false, true);
+        // The background shows the icon's rollover and pressed states; a link
+        // would make the icon speak through the background and lose its own
+        // right click and drag.
+        if (C2UIIcon* shown = icon->GetDisplayIcon())
+            shown->SetStateMirror(back);
         const C2Rect bar(slot.rect.right - 12, slot.rect.bottom - 42, slot.rect.right, slot.rect.bottom - 2);
         InvWinAddImage(this, kInvWinSlotCapacity + offset, bar,
                        u"UI\\Artifacts\\Essence_Capacity\\Essence_Capacity_max.tga");
@@ -291,24 +388,37 @@ void CBattleInventoryWindow_Win::SetText(uint32_t controlIndex, uint32_t propert
 
 void CBattleInventoryWindow_Win::Update(float, C2MouseParams*, const C2MouseParams*)
 {
-    // The tooltips of a hovered worn item are not shown yet.
-    GameLeastForm("CBattleInventoryWindow_Win::Update");
     C2UI* ui = GetManager();
-    SetShown(8, InvWinIsOpen(ui, WindowId::BattleVendor));
+    // Per-frame state is written only when it changes: element look-ups cost
+    // more than the whole highlighting.
+    const int32_t sellAllShown = InvWinIsOpen(ui, WindowId::BattleVendor) ? 1 : 0;
+    if (sellAllShown != m_nSellAllShown)
+    {
+        SetShown(8, sellAllShown != 0);
+        m_nSellAllShown = sellAllShown;
+    }
 
     CArtifact* item = nullptr;
     CArtifact* dragged = nullptr;
+    C2UIElement* hovered = nullptr;
     if (ui != nullptr && ui->IsDragActive())
     {
         dragged = dynamic_cast<CArtifact*>(ui->GetDragInfo().object);
         item = dragged;
     }
-    else if (auto* grid = dynamic_cast<C2UI_Inventory*>(ElementAt(kInvWinGrid)))
+    else
     {
-        const uint32_t hovered = grid->GetHoveredArtifactId();
+        hovered = ui != nullptr ? ui->GetFocus() : nullptr;
+        if (hovered != nullptr && hovered->GetWindow() == this && hero != nullptr)
+        {
+            const uint32_t index = hovered->GetKey() & 0xFFFFu;
+            if (index >= kInvWinSlotIcon && index <= kInvWinLastIcon)
+                item = hero->GetEquippedItem(static_cast<int32_t>(index - kInvWinSlotIcon), false);
+        }
+        auto* grid = dynamic_cast<C2UI_Inventory*>(ElementAt(kInvWinGrid));
         CEntityManager* entities = CMainCore::FindEntityManager();
-        if (hovered != 0 && entities != nullptr)
-            item = entities->GetArtifact(hovered);
+        if (item == nullptr && grid != nullptr && entities != nullptr && grid->GetHoveredArtifactId() != 0)
+            item = entities->GetArtifact(grid->GetHoveredArtifactId());
     }
     HighlightSlots(item);
 
@@ -317,16 +427,74 @@ void CBattleInventoryWindow_Win::Update(float, C2MouseParams*, const C2MousePara
         for (uint32_t id = kInvWinFirstPopup; id <= kInvWinLastPopup; ++id)
         {
             auto* popup = dynamic_cast<CBattlePropertyPopup*>(ui->GetHandler(id));
-            if (popup != nullptr && (popup->GetOwnerKey() >> 16) == GetWindowId())
+            if (popup != nullptr && popup->IsVisible() && InvWinOwnerWindow(popup->GetOwnerKey()) == GetWindowId())
                 popup->Hide();
         }
     }
 
-    for (int32_t n = 0; n < kSlotCount; ++n)
+    if (hovered != nullptr && item != nullptr && item->equipped && item->GetType() != ARTIFACT_TYPE_POTION)
     {
-        const bool dragging = dragged != nullptr && hero != nullptr && hero->GetEquippedItem(n, false) == dragged;
-        if (C2UIElement* icon = ElementAt(kInvWinSlotIcon + static_cast<uint32_t>(n)))
-            icon->SetProperty(UIProp::Enabled, 0.0f, nullptr, dragging ? 0 : 1);
+        const C2MouseParams* mouse = InvWinNewestMouse();
+        ShowTooltips(hovered, item, mouse != nullptr && mouse->bAlt);
+    }
+
+    int32_t draggedSlot = kInvWinNoSlot;
+    if (dragged != nullptr && hero != nullptr)
+        draggedSlot = hero->FindEquippedSlot(dragged);
+    if (draggedSlot != m_nDisabledIcon)
+    {
+        for (int32_t slot : {m_nDisabledIcon, draggedSlot})
+        {
+            C2UIElement* icon = slot >= 0 && slot < kSlotCount ? ElementAt(kInvWinSlotIcon + static_cast<uint32_t>(slot))
+                                                              : nullptr;
+            if (icon != nullptr)
+                icon->SetProperty(UIProp::Enabled, 0.0f, nullptr, slot == draggedSlot ? 0 : 1);
+        }
+        m_nDisabledIcon = draggedSlot;
+    }
+}
+
+void CBattleInventoryWindow_Win::ShowTooltips(C2UIElement* hovered, CArtifact* item, bool alt)
+{
+    item->SetNewFlag(false);
+    if (CCharacterProfile* profile = InvWinProfile())
+    {
+        if (!profile->HeroInventory.HasNewItems(m_CurrentTab) && m_CurrentTab >= 0 && m_CurrentTab <= 3)
+            SetShown(kInvWinTabMarker + static_cast<uint32_t>(m_CurrentTab), false);
+    }
+    A2Array<CArtifact*> shown;
+    shown.Add(item);
+    CHero* unit = hero;
+    CHero* companion = alt && hero != nullptr ? hero->GetCompanion() : nullptr;
+    if (companion != nullptr)
+    {
+        unit = companion;
+        const auto addWorn = [&](int32_t slot) {
+            CArtifact* worn = slot >= 0 && slot < kInvWinNoSlot ? companion->GetEquippedItem(slot, false) : nullptr;
+            if (worn != nullptr && !shown.Contains(worn))
+                shown.Add(worn);
+        };
+        if (item->GetType() == ARTIFACT_TYPE_RING)
+        {
+            addWorn(11);
+            addWorn(10);
+        }
+        else
+            addWorn(companion->FindEquipSlot(item, true));
+    }
+    C2UI* ui = GetManager();
+    if (ui == nullptr)
+        return;
+    const C2Rect& rect = hovered->GetScreenRect();
+    C2Point point(rect.left, rect.top + (rect.bottom - rect.top) / 2);
+    for (int32_t i = 0; i < shown.GetCount() && i < 3; ++i)
+    {
+        auto* popup = dynamic_cast<CBattlePropertyPopup*>(ui->GetHandler(kInvWinFirstPopup + static_cast<uint32_t>(i)));
+        if (popup == nullptr)
+            continue;
+        popup->ShowArtifact(unit, shown[i], point, GetWindowId(), 0, true, true, true);
+        const C2Rect& placed = popup->GetWindowRect();
+        point.x += placed.right - placed.left;
     }
 }
 
@@ -350,26 +518,30 @@ void CBattleInventoryWindow_Win::HighlightSlots(CArtifact* item)
     const bool none = hero == nullptr || item == nullptr ||
                       (definition != nullptr &&
                        (definition->type == ARTIFACT_TYPE_POTION || definition->type == ARTIFACT_TYPE_CONSUMABLE));
-    A2Array<uint32_t> fitting;
+    uint32_t fitting = 0;
     if (!none)
     {
         for (int32_t n = 0; n < kSlotCount; ++n)
         {
             if (hero->CanEquip(item, n, false))
-                fitting.Add(static_cast<uint32_t>(n));
+                fitting |= 1u << n;
         }
     }
-    for (uint32_t slot : fitting)
+    if (fitting == m_nHighlightMask)
+        return;
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
-        if (!m_HighlightedSlots.Contains(slot))
-            SetSlotHighlight(slot, true);
+        const uint32_t bit = 1u << slot;
+        if ((fitting & bit) != (m_nHighlightMask & bit))
+            SetSlotHighlight(slot, (fitting & bit) != 0);
     }
-    for (uint32_t slot : m_HighlightedSlots)
+    m_nHighlightMask = fitting;
+    m_HighlightedSlots.Clear();
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
-        if (!fitting.Contains(slot))
-            SetSlotHighlight(slot, false);
+        if ((fitting & (1u << slot)) != 0)
+            m_HighlightedSlots.Add(slot);
     }
-    m_HighlightedSlots = fitting;
 }
 
 void CBattleInventoryWindow_Win::ApplyTexts()
@@ -394,6 +566,7 @@ void CBattleInventoryWindow_Win::ApplyTexts()
     };
     for (const SInvWinText& text : kTexts)
         SetText(text.control, text.property, C2String(GetText(text.key)));
+    m_bLevelLineValid = false;
     // The weapon slots get theirs, with the unarmed damage, in Refill.
     for (int32_t n = 2; n < kSlotCount; ++n)
         SetText(kInvWinSlotPicture + static_cast<uint32_t>(n), UIProp::TooltipText,
@@ -407,6 +580,7 @@ void CBattleInventoryWindow_Win::OnShow()
     if (m_CurrentTab < 0 || m_CurrentTab > extraPages + 1)
         m_CurrentTab = 1;
     m_HighlightedSlots.Clear();
+    m_nHighlightMask = 0;
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
         SetSlotHighlight(slot, false);
     CBattleInventoryWindow::OnShow();
@@ -434,12 +608,22 @@ void CBattleInventoryWindow_Win::Refill()
     CCharacterProfile* profile = InvWinProfile();
     C2UI* ui = GetManager();
 
+    // The texts are formatted again only when their numbers changed.
     const int32_t level = hero->GetLevel();
-    SetText(4, UIProp::Text, FormatText(C2String(u"%d"), level));
-    SetText(4, UIProp::TooltipText,
-            FormatText(C2String(u"%s: %d (%s %d/%d)"), C2String(GetText(u"battle.GUI.companion.Level")), level,
-                       C2String(GetText(u"battle.GUI.companion.xp")), hero->GetExperience(),
-                       hero->GetExperienceForLevel(level + 1)));
+    const int32_t experience = hero->GetExperience();
+    const int32_t nextLevel = hero->GetExperienceForLevel(level + 1);
+    if (!m_bLevelLineValid || level != m_nShownLevel || experience != m_nShownExperience ||
+        nextLevel != m_nShownNextLevel)
+    {
+        SetText(4, UIProp::Text, FormatText(C2String(u"%d"), level));
+        SetText(4, UIProp::TooltipText,
+                FormatText(C2String(u"%s: %d (%s %d/%d)"), C2String(GetText(u"battle.GUI.companion.Level")), level,
+                           C2String(GetText(u"battle.GUI.companion.xp")), experience, nextLevel));
+        m_nShownLevel = level;
+        m_nShownExperience = experience;
+        m_nShownNextLevel = nextLevel;
+        m_bLevelLineValid = true;
+    }
 
     const float capacity = static_cast<float>(C2ConstArray::GetInt(ConstId::ARTIFACT_ALCHEMY_CAPACITY_MAX));
     for (int32_t n = 0; n < kSlotCount; ++n)
@@ -461,23 +645,39 @@ void CBattleInventoryWindow_Win::Refill()
             }
             continue;
         }
+        SShownSlot& shownSlot = m_ShownSlots[n];
         SetShown(kInvWinSlotIcon + offset, true);
         if (C2UIElement* icon = ElementAt(kInvWinSlotIcon + offset))
         {
             const SArtifactProperties* definition = item->GetProperties();
-            const uint32_t name = definition != nullptr ? HashName(definition->icon.GetBuffer()) : 0;
-            icon->SetProperty(UIProp::ShowItem, 0.0f, nullptr, name);
+            if (!shownSlot.valid || definition != shownSlot.definition)
+            {
+                const uint32_t name = definition != nullptr ? HashName(definition->icon.GetBuffer()) : 0;
+                icon->SetProperty(UIProp::ShowItem, 0.0f, nullptr, name);
+                shownSlot.definition = definition;
+                shownSlot.valid = true;
+            }
             icon->SetProperty(UIProp::Colour, 0.0f, nullptr, InvWinItemInUse(ui, item) ? kInvWinDimmed : kInvWinPlain);
+            // A new item is marked like a fitting slot; the frame step keeps the fitting ones.
+            if (item->isNew || (m_nHighlightMask & (1u << n)) != 0)
+                icon->ShowDropHighlight();
+            else
+                icon->HideDropHighlight();
         }
         SetShown(kInvWinSlotBack + offset, true);
         if (auto* back = dynamic_cast<C2UIIcon*>(ElementAt(kInvWinSlotBack + offset)))
         {
             const C2String stem = item->GetIconBackground(hero);
-            const bool plain = stem.GetLength() == 0;
-            const C2String idle = plain ? stem : stem + u"_idle.tga";
-            const C2String rollover = plain ? stem : stem + u"_rollover.tga";
-            const C2String pressed = plain ? stem : stem + u"_pressed.tga";
-            back->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+            if (!shownSlot.backgroundValid || stem.Compare(shownSlot.background) != 0)
+            {
+                const bool plain = stem.GetLength() == 0;
+                const C2String idle = plain ? stem : stem + u"_idle.tga";
+                const C2String rollover = plain ? stem : stem + u"_rollover.tga";
+                const C2String pressed = plain ? stem : stem + u"_pressed.tga";
+                back->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+                shownSlot.background = stem;
+                shownSlot.backgroundValid = true;
+            }
         }
         const int32_t values[] = {item->GetAlchemyValue(false, true), item->GetTotalAlchemyValue(false, true)};
         const uint32_t bars[] = {kInvWinSlotCapacity, kInvWinSlotFill};
@@ -493,20 +693,33 @@ void CBattleInventoryWindow_Win::Refill()
         }
     }
 
-    SetText(6, UIProp::Text, FormatText(C2String(u"%d"), profile != nullptr ? profile->GetGold() : 0));
+    const int32_t gold = profile != nullptr ? profile->GetGold() : 0;
+    if (!m_bGoldValid || gold != m_nShownGold)
+    {
+        SetText(6, UIProp::Text, FormatText(C2String(u"%d"), gold));
+        m_nShownGold = gold;
+        m_bGoldValid = true;
+    }
     if (profile == nullptr)
         return;
     CInventory& inventory = profile->HeroInventory;
     if (auto* grid = dynamic_cast<C2UI_Inventory*>(ElementAt(kInvWinGrid)))
         grid->SetItems(inventory.GetItems(), m_CurrentTab);
 
+    // One walk counts the current page and the quest page.
     int32_t pageCount = 0;
-    if (m_CurrentTab != kInvWinQuestPage)
+    int32_t questCount = 0;
+    for (const auto& entry : inventory.GetItems())
     {
-        A2Map<int32_t, CArtifact*> pageItems;
-        inventory.GetPageItems(m_CurrentTab, pageItems);
-        pageCount = static_cast<int32_t>(pageItems.GetCount());
+        if (entry.second == nullptr)
+            continue;
+        if (entry.first.page == m_CurrentTab)
+            ++pageCount;
+        if (entry.first.page == kInvWinQuestPage)
+            ++questCount;
     }
+    if (m_CurrentTab == kInvWinQuestPage)
+        pageCount = 0;
     if (C2UIElement* sellAll = ElementAt(8))
         sellAll->SetProperty(UIProp::Enabled, 0.0f, nullptr, pageCount > 0 ? 1 : 0);
 
@@ -518,9 +731,7 @@ void CBattleInventoryWindow_Win::Refill()
     if (C2UIElement* marker = ElementAt(kInvWinTabMarker))
         marker->SetRect(InvWinMarkerRect(alchemyTab));
 
-    A2Map<int32_t, CArtifact*> questItems;
-    inventory.GetPageItems(kInvWinQuestPage, questItems);
-    SetShown(13, questItems.GetCount() > 0);
+    SetShown(13, questCount > 0);
 
     for (int32_t i = 0; i < 4; ++i)
     {
@@ -579,4 +790,355 @@ void CBattleInventoryWindow_Win::OnReorganizeClick(uint32_t, EUIMsgType, float, 
         profile->HeroInventory.SortPage(m_CurrentTab, nullptr);
     Refresh();
     PlayInterfaceSound(kInvWinReorganizeSound);
+}
+
+void CBattleInventoryWindow_Win::StoreInStash(CBattleStorageWindow& stash, CArtifact* item)
+{
+    stash.StoreArtifact(item, hero);
+}
+
+bool CBattleInventoryWindow_Win::TakeFromStash(CBattleStorageWindow& stash, CArtifact* item, int32_t slot)
+{
+    return stash.TakeArtifact(item, slot, SInventoryIndex(), false);
+}
+
+bool CBattleInventoryWindow_Win::SwapWithStash(CBattleStorageWindow& stash, CArtifact* item, CArtifact* worn)
+{
+    return stash.SwapArtifacts(item, worn, false);
+}
+
+bool CBattleInventoryWindow_Win::PlaceOnDisplay(C2BattleTrophyDisplayWindow& display, CArtifact* item, int32_t place)
+{
+    return display.PlaceTrophy(item, hero, place);
+}
+
+bool CBattleInventoryWindow_Win::GiveToCompanion(CArtifact* item, bool ctrl)
+{
+    CHero* companion = hero->GetCompanion();
+    CCharacterProfile* profile = InvWinProfile();
+    if (companion == nullptr || profile == nullptr || !InvWinCompanionAtHand(companion))
+        return false;
+    A2Array<EHeroArtfactSlotType> slots;
+    companion->GetSlotsForItem(slots, item, true);
+    if (slots.IsEmpty())
+        return false;
+    int32_t target = slots[0];
+    if (slots.GetCount() >= 2)
+    {
+        const bool firstTaken = companion->GetEquippedItem(slots[0], false) != nullptr;
+        const bool secondFree = companion->GetEquippedItem(slots[1], false) == nullptr;
+        if ((firstTaken && secondFree) || ctrl)
+            target = slots[1];
+    }
+    if (CArtifact* worn = companion->GetEquippedItem(target, false))
+        profile->HeroInventory.SwapItems(item, &profile->CompanionInventory, worn, -1);
+    else
+        profile->HeroInventory.MoveItemTo(&profile->CompanionInventory, item, SInventoryIndex(), target);
+    return true;
+}
+
+void CBattleInventoryWindow_Win::OnEquipmentRightClick(uint32_t key, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    const uint32_t index = key & 0xFFFFu;
+    if (hero == nullptr || index < kInvWinSlotIcon || index > kInvWinLastIcon)
+        return;
+    CArtifact* item = hero->GetEquippedItem(static_cast<int32_t>(index - kInvWinSlotIcon), false);
+    if (item == nullptr)
+        return;
+    C2UI* ui = GetManager();
+    CCharacterProfile* profile = InvWinProfile();
+    const SInvWinKeys keys = InvWinKeys();
+    if (keys.alt)
+    {
+        if (hero->GetCompanion() == nullptr)
+        {
+            Refresh();
+            return;
+        }
+        if (!GiveToCompanion(item, keys.ctrl))
+            return;
+    }
+    else if (keys.shift)
+    {
+        if (auto* stash = InvWinOpen<CBattleStorageWindow>(ui, WindowId::BattleStorage))
+            StoreInStash(*stash, item);
+        else
+        {
+            auto* window = ui != nullptr ? dynamic_cast<CBattleCompanionWindow_Win*>(
+                                               ui->GetHandler(WindowId::BattleCompanion))
+                                         : nullptr;
+            CHero* companion = hero->GetCompanion();
+            if (window == nullptr || profile == nullptr || companion == nullptr || !companion->IsAlive() ||
+                !InvWinCompanionAtHand(companion))
+                return;
+            if (profile->HeroInventory.MoveItemTo(&profile->CompanionInventory, item, SInventoryIndex(),
+                                                  kInvWinNoSlot))
+            {
+                window->Show(false);
+                window->SetTab(0);
+                window->Refresh(false);
+            }
+        }
+    }
+    else if (auto* vendor = InvWinOpen<CBattleVendorWindow>(ui, WindowId::BattleVendor))
+        vendor->SellArtifact(item, false, 1);
+    else if (auto* alchemy = InvWinOpen<CBattleAlchemyWindow>(ui, WindowId::BattleAlchemy))
+        alchemy->PutInput(item, kInvWinFirstFree);
+    else if (auto* enchant = InvWinOpen<CBattleEnchantWindow>(ui, WindowId::BattleEnchant))
+    {
+        if (CBattleEnchantWindow::IsEnchantable(item))
+            enchant->SetArtifact(item);
+    }
+    else if (auto* display = InvWinOpen<C2BattleTrophyDisplayWindow>(ui, WindowId::BattleTrophyDisplay))
+    {
+        // The display refreshes what it changed; this window stays silent.
+        PlaceOnDisplay(*display, item, kInvWinFirstFree);
+        return;
+    }
+    else
+    {
+        auto* forge = InvWinOpen<CBattleArtifactForgeWindow>(ui, WindowId::BattleArtifactForge);
+        if (forge != nullptr && forge->CanPutArtifact(item, kInvWinFirstFree))
+            forge->PutArtifact(item, kInvWinFirstFree);
+        else
+        {
+            SInventoryIndex place;
+            if (profile == nullptr || profile->HeroInventory.FindPlace(item, place, 0) < 0)
+                return;
+            hero->UnequipItem(item, true, -1);
+        }
+    }
+    InvWinPlayDropSound(item);
+    Refresh();
+}
+
+void CBattleInventoryWindow_Win::OnItemRightClick(uint32_t artifactId)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    CArtifact* item = entities != nullptr ? entities->GetArtifact(artifactId) : nullptr;
+    if (item == nullptr || hero == nullptr)
+        return;
+    C2UI* ui = GetManager();
+    CCharacterProfile* profile = InvWinProfile();
+    const SInvWinKeys keys = InvWinKeys();
+    if (keys.alt)
+    {
+        if (!GiveToCompanion(item, keys.ctrl))
+            return;
+    }
+    else if (keys.shift)
+    {
+        CHero* companion = hero->GetCompanion();
+        if (profile == nullptr || companion == nullptr || !companion->IsAlive() || !InvWinCompanionAtHand(companion))
+            return;
+        if (!profile->HeroInventory.MoveItemTo(&profile->CompanionInventory, item, SInventoryIndex(), kInvWinNoSlot))
+            return;
+        auto* window = ui != nullptr ? dynamic_cast<CBattleCompanionWindow_Win*>(
+                                           ui->GetHandler(WindowId::BattleCompanion))
+                                     : nullptr;
+        if (window != nullptr)
+        {
+            if (window->IsVisible())
+            {
+                window->SetTab(0);
+                window->Refresh(false);
+            }
+            else if (!ui->IsWindowGroupOpen(window->GetWindowGroup()))
+                window->Show(false);
+        }
+    }
+    else
+    {
+        const bool known = item->identified;
+        CBattleVendorWindow* vendor = known ? InvWinOpen<CBattleVendorWindow>(ui, WindowId::BattleVendor) : nullptr;
+        C2BattleTrophyDisplayWindow* display =
+            known ? InvWinOpen<C2BattleTrophyDisplayWindow>(ui, WindowId::BattleTrophyDisplay) : nullptr;
+        CBattleAlchemyWindow* alchemy = known ? InvWinOpen<CBattleAlchemyWindow>(ui, WindowId::BattleAlchemy) : nullptr;
+        CBattleStorageWindow* stash = known ? InvWinOpen<CBattleStorageWindow>(ui, WindowId::BattleStorage) : nullptr;
+        CBattleEnchantWindow* enchant = known ? InvWinOpen<CBattleEnchantWindow>(ui, WindowId::BattleEnchant) : nullptr;
+        CBattleInkMonsterWindow* ink =
+            known ? InvWinOpen<CBattleInkMonsterWindow>(ui, WindowId::BattleInkMonster) : nullptr;
+        CBattleArtifactForgeWindow* forge =
+            known ? InvWinOpen<CBattleArtifactForgeWindow>(ui, WindowId::BattleArtifactForge) : nullptr;
+        if (vendor != nullptr)
+            vendor->SellArtifact(item, false, keys.ctrl ? -1 : 1);
+        else if (display != nullptr)
+            PlaceOnDisplay(*display, item, kInvWinFirstFree);
+        else if (alchemy != nullptr)
+            alchemy->PutInput(item, kInvWinFirstFree);
+        else if (stash != nullptr)
+            StoreInStash(*stash, item);
+        else if (enchant != nullptr)
+            enchant->SetArtifact(item);
+        else if (ink != nullptr)
+            ink->PutArtifact(item, kInvWinFirstFree);
+        else if (forge != nullptr)
+            forge->PutArtifact(item, kInvWinFirstFree);
+        else
+        {
+            const bool secondRing = item->GetType() == ARTIFACT_TYPE_RING && keys.ctrl;
+            hero->EquipItem(item, secondRing ? 11 : kInvWinNoSlot);
+        }
+    }
+    InvWinPlayDropSound(item);
+}
+
+bool CBattleInventoryWindow_Win::OnDragDrop(uint32_t key, EUIMsgType type, SDragDropInfo& info)
+{
+    const uint32_t target = key & 0xFFFFu;
+    switch (type)
+    {
+    case UIMSG_DRAG_BEGIN:
+    {
+        if (hero == nullptr || target < kInvWinSlotIcon || target > kInvWinLastIcon)
+            return false;
+        CArtifact* item = hero->GetEquippedItem(static_cast<int32_t>(target - kInvWinSlotIcon), false);
+        if (item == nullptr)
+            return false;
+        info.object = item;
+        PlayInterfaceSound(item->GetInventorySound(false));
+        CEventHandler::PostEvent(static_cast<E2Event>(kInvWinHeroChanged), hero->id);
+        return true;
+    }
+    case UIMSG_DRAG_ACCEPTS:
+    {
+        auto* item = dynamic_cast<CArtifact*>(info.object);
+        return item != nullptr && AcceptsDrop(target, info, item);
+    }
+    case UIMSG_DRAG_LEAVE: return true;
+    case UIMSG_DRAG_DROP:
+    {
+        auto* item = dynamic_cast<CArtifact*>(info.object);
+        return item != nullptr && Drop(target, info, item);
+    }
+    case UIMSG_DRAG_REFUSED:
+    {
+        if (hero != nullptr)
+            CEventHandler::PostEvent(static_cast<E2Event>(kInvWinHeroChanged), hero->id);
+        auto* item = dynamic_cast<CArtifact*>(info.object);
+        CCharacterProfile* profile = InvWinProfile();
+        if (!PointerOverUI && item != nullptr && profile != nullptr)
+            profile->HeroInventory.DropItem(item, true, false);
+        return false;
+    }
+    case UIMSG_DRAG_TAKEN:
+    {
+        if (hero != nullptr)
+            CEventHandler::PostEvent(static_cast<E2Event>(kInvWinHeroChanged), hero->id);
+        if (auto* item = dynamic_cast<CArtifact*>(info.object))
+            InvWinPlayDropSound(item);
+        return false;
+    }
+    default: return false;
+    }
+}
+
+bool CBattleInventoryWindow_Win::AcceptsDrop(uint32_t target, const SDragDropInfo& info, CArtifact* item)
+{
+    const uint32_t source = info.sourceWindow != nullptr ? info.sourceWindow->GetWindowId() : 0;
+    if (source != GetWindowId())
+    {
+        return source == WindowId::BattleCompanion || source == WindowId::BattleVendor ||
+               source == WindowId::BattleStorage || source == WindowId::BattleTrophyDisplay;
+    }
+    if (target == kInvWinItemsTab || target == kInvWinExtraTab)
+    {
+        CCharacterProfile* profile = InvWinProfile();
+        SInventoryIndex place(static_cast<int32_t>(target - kInvWinTabButton), -1);
+        return profile != nullptr && profile->HeroInventory.FindPlace(item, place, 0) >= 0;
+    }
+    // Equipment slots do not trade items among themselves by dragging.
+    if (target >= kInvWinSlotIcon && target <= kInvWinLastIcon)
+        return false;
+    if (target < kInvWinSlotPicture || target > kInvWinLastSlotElement || hero == nullptr)
+        return false;
+    return hero->CanEquip(item, static_cast<int32_t>((target - kInvWinSlotPicture) % kSlotCount), false);
+}
+
+bool CBattleInventoryWindow_Win::DropOnTab(int32_t page, const SDragDropInfo& info, CArtifact* item)
+{
+    CCharacterProfile* profile = InvWinProfile();
+    if (profile == nullptr)
+        return false;
+    const uint32_t source = info.sourceWindow != nullptr ? info.sourceWindow->GetWindowId() : 0;
+    CInventory* holder = item->inventory;
+    if (holder != nullptr && holder->GetKind() == INVENTORY_SHOP && source == WindowId::BattleVendor)
+    {
+        auto* vendor = InvWinOpen<CBattleVendorWindow>(GetManager(), WindowId::BattleVendor);
+        return vendor != nullptr && vendor->BuyArtifact(item, kInvWinNoSlot, SInventoryIndex(page, -1), false, 1);
+    }
+    // What is saved here puts the item back when no place takes it.
+    SInventoryIndex oldIndex;
+    const bool listed = holder != nullptr && holder->FindIndexOf(item, oldIndex);
+    CHero* wearer = InvWinWearerOf(hero, item);
+    const int32_t oldSlot = wearer != nullptr ? wearer->FindEquippedSlot(item) : kInvWinNoSlot;
+    if (listed)
+    {
+        // A locked item stays whole where it is: a part taken would be a copy.
+        const int32_t whole = item->stackCount;
+        if (holder->RemoveItem(item, -1, false) < whole || holder->Contains(item))
+            return false;
+    }
+    if (wearer != nullptr && oldSlot != kInvWinNoSlot)
+        wearer->UnequipItem(item, false, -1);
+    CInventory& inventory = profile->HeroInventory;
+    if (inventory.AddItem(item, SInventoryIndex(page, -1), false, false, true, true))
+        return true;
+    if (inventory.DropItem(item, false, true))
+        return true;
+    if (listed)
+        holder->PlaceItem(oldIndex, item);
+    else if (wearer != nullptr && oldSlot != kInvWinNoSlot)
+        wearer->EquipItem(item, oldSlot);
+    return false;
+}
+
+bool CBattleInventoryWindow_Win::Drop(uint32_t target, const SDragDropInfo& info, CArtifact* item)
+{
+    if (target == kInvWinItemsTab || target == kInvWinExtraTab)
+        return DropOnTab(static_cast<int32_t>(target - kInvWinTabButton), info, item);
+    // Nothing done is no drop: the source keeps what it showed.
+    if (target < kInvWinSlotPicture || target > kInvWinLastSlotElement || hero == nullptr)
+        return false;
+    const auto slot = static_cast<int32_t>((target - kInvWinSlotPicture) % kSlotCount);
+    CArtifact* worn = hero->GetEquippedItem(slot, false);
+    CCharacterProfile* profile = InvWinProfile();
+    C2UI* ui = GetManager();
+    const uint32_t source = info.sourceWindow != nullptr ? info.sourceWindow->GetWindowId() : 0;
+    switch (source)
+    {
+    case WindowId::BattleInventory:
+        hero->EquipItem(item, slot);
+        return hero->GetEquippedItem(slot, false) == item;
+    case WindowId::BattleCompanion:
+        if (profile == nullptr)
+            return false;
+        if (worn != nullptr)
+            return profile->CompanionInventory.SwapItems(item, &profile->HeroInventory, worn, -1);
+        return profile->CompanionInventory.MoveItemTo(&profile->HeroInventory, item, SInventoryIndex(), slot);
+    case WindowId::BattleVendor:
+    {
+        auto* vendor = InvWinOpen<CBattleVendorWindow>(ui, WindowId::BattleVendor);
+        return vendor != nullptr && vendor->BuyArtifact(item, slot, SInventoryIndex(), false, 1);
+    }
+    case WindowId::BattleStorage:
+    {
+        auto* stash = InvWinOpen<CBattleStorageWindow>(ui, WindowId::BattleStorage);
+        if (stash == nullptr)
+            return false;
+        return worn != nullptr ? SwapWithStash(*stash, item, worn) : TakeFromStash(*stash, item, slot);
+    }
+    case WindowId::BattleTrophyDisplay:
+    {
+        if (worn != nullptr)
+        {
+            auto* display = InvWinOpen<C2BattleTrophyDisplayWindow>(ui, WindowId::BattleTrophyDisplay);
+            return display != nullptr && profile != nullptr &&
+                   PlaceOnDisplay(*display, worn, profile->FindTrophySlot(item));
+        }
+        hero->EquipItem(item, slot);
+        return hero->GetEquippedItem(slot, false) == item;
+    }
+    default: return false;
+    }
 }

@@ -1,0 +1,307 @@
+// The sample map tool: data/ holds exactly what it writes, two runs give the
+// same bytes, a text that does not read back is refused, and every file it
+// writes loads through the engine's own loaders.
+#include "tools/make_sample_map/SampleMap.h"
+#include "GameSourceDir.h"
+#include "cameras/CCameraPath.h"
+#include "foundation/BaseDirectory.h"
+#include "foundation/C2Archive.h"
+#include "foundation/C2QZPK.h"
+#include "foundation/HashName.h"
+#include "gamedata/keywords/ConditionEnums.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/units/CSoldierPropertiesMap.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "items/CArtifactPropertiesMap.h"
+#include "items/CChestPropertiesMap.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "navigation/regions/C2LevelPropertyContainer.h"
+#include "quests/CQuestManager.h"
+#include "render/device/MainCoreReplies.h"
+#include "render/effects/CEffect.h"
+#include "render/effects/CEffectManager.h"
+#include "render/environment/C2Terrain.h"
+#include "render/models/C2Model.h"
+#include "render/models/animation/C2AnimationSet.h"
+#include "render/models/mesh/C2MeshGroup.h"
+#include "skills/C2Skill.h"
+#include "skills/C2SkillMap.h"
+#include "tests/foundation/TempFolder.h"
+#include "tests/render/device/core/RenderCoreFixture.h"
+#include "world/CRandomLootLists.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const fs::path kSampleMapData = fs::path(GAME_SOURCE_DIR) / "data";
+
+std::string SampleMapBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Every file below the root by its '/'-separated relative path.
+std::map<std::string, std::string> SampleMapTree(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).generic_string()] = SampleMapBytes(entry.path());
+    return files;
+}
+
+// The first file whose bytes differ, or that only one tree has; empty when none.
+std::string SampleMapFirstDifference(const std::map<std::string, std::string>& a,
+                                     const std::map<std::string, std::string>& b)
+{
+    for (const auto& [name, bytes] : a)
+    {
+        const auto other = b.find(name);
+        if (other == b.end() || other->second != bytes)
+            return name;
+    }
+    for (const auto& [name, bytes] : b)
+        if (a.find(name) == a.end())
+            return name;
+    return {};
+}
+
+void SampleMapWriteInto(const TempFolder& folder)
+{
+    std::string errors;
+    ASSERT_TRUE(SampleMap::Write(folder.GamePath(u""), errors)) << errors;
+}
+} // namespace
+
+TEST(SampleMapToolTest, TwoRunsIntoTwoFoldersGiveTheSameBytesAndASecondRunChangesNothing)
+{
+    TempFolder first;
+    TempFolder second;
+    SampleMapWriteInto(first);
+    SampleMapWriteInto(second);
+    const std::map<std::string, std::string> written = SampleMapTree(first.Root());
+    std::vector<std::string> names;
+    for (const auto& entry : written)
+        names.push_back(entry.first);
+    std::vector<std::string> expected = SampleMap::WrittenFiles();
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(SampleMapFirstDifference(written, SampleMapTree(second.Root())), "");
+
+    SampleMapWriteInto(first);
+    EXPECT_EQ(SampleMapFirstDifference(written, SampleMapTree(first.Root())), "");
+}
+
+TEST(SampleMapToolTest, TheDataFolderHoldsWhatTheToolWrites)
+{
+    // The tool writes below these folders; the files it shares with other content are under Cfg.
+    TempFolder copy;
+    fs::copy(kSampleMapData / "Cfg", copy.Root() / "Cfg", fs::copy_options::recursive);
+    SampleMapWriteInto(copy);
+    const std::map<std::string, std::string> written = SampleMapTree(copy.Root());
+    std::map<std::string, std::string> kept;
+    for (const auto& entry : written)
+        kept[entry.first] = SampleMapBytes(kSampleMapData / entry.first);
+    EXPECT_EQ(SampleMapFirstDifference(written, kept), "") << "run make_sample_map data and check in what it changes";
+}
+
+TEST(SampleMapToolTest, AKeyValueTextThatDoesNotReadBackIsRefusedAndRemoved)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> lines;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"reads back", {"# a comment", "a=1", "b=two words"}, true},
+        {"a key given twice", {"a=1", "a=2"}, false},
+        {"a line without a key", {"=1"}, false},
+        {"a line longer than the reader takes", {"a=" + std::string(9000, 'x')}, false},
+    };
+    TempFolder folder;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        A2Array<C2String> lines;
+        for (const std::string& line : c.lines)
+            lines.Add(C2String(line.c_str()));
+        std::string errors;
+        EXPECT_EQ(SampleMap::WriteKeyValueText(folder.GamePath(u"text.cfg"), lines, errors), c.kept) << errors;
+        EXPECT_EQ(folder.Exists("text.cfg"), c.kept);
+        EXPECT_EQ(errors.empty(), c.kept);
+        fs::remove(folder.Root() / "text.cfg");
+    }
+}
+
+TEST(SampleMapToolTest, TheSharedFilesKeepWhatTheyHoldAroundTheSampleBlock)
+{
+    TempFolder folder;
+    folder.WriteFile("Cfg/Chests/ChestTypes.cfg", "# chests\nOldChest\n{\n\tSound=creak\n}\n");
+    SampleMapWriteInto(folder);
+    const std::string once = folder.ReadFile("Cfg/Chests/ChestTypes.cfg");
+    EXPECT_EQ(once.rfind("# chests\nOldChest\n{\n\tSound=creak\n}\n", 0), 0u);
+    EXPECT_NE(once.find("Wayfarer_Chest"), std::string::npos);
+    // A chest added after the block stays after it on the next run.
+    folder.WriteFile("Cfg/Chests/ChestTypes.cfg", once + "LaterChest\n{\n}\n");
+    SampleMapWriteInto(folder);
+    EXPECT_EQ(folder.ReadFile("Cfg/Chests/ChestTypes.cfg"), once + "LaterChest\n{\n}\n");
+}
+
+class SampleMapLoadTest : public RenderCoreTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderCoreTest::SetUp();
+        SampleMapWriteInto(folder);
+    }
+    void TearDown() override
+    {
+        CEffectManager::DestroyInstance();
+        C2QZPK::CloseThreadPacks();
+        RenderCoreTest::TearDown();
+    }
+    TempFolder folder;
+};
+
+TEST_F(SampleMapLoadTest, BothLevelsLoadThroughTheRenderCoreWithTheirNetAndProperties)
+{
+    struct Case
+    {
+        const char16_t* path;
+        float x; // a point on the walkable ground
+        float y;
+    };
+    for (const Case& c :
+         {Case{u"Terrains\\terep\\terep.QZT", 200.0f, 200.0f}, Case{u"Terrains\\fomenu\\fomenu.QZT", 1000.0f, 1000.0f}})
+    {
+        SCOPED_TRACE(SampleMap::NarrowText(C2String(c.path)));
+        Posted().clear();
+        core->LoadLevel(folder.GamePath(c.path));
+        auto nets = PostedOf<CCTID_MC_QuadNet_Loaded>(MainCommandType::kQuadNetLoaded);
+        auto containers =
+            PostedOf<CCTID_MC_LevelPropertyContainer_Loaded>(MainCommandType::kLevelPropertyContainerLoaded);
+        ASSERT_EQ(nets.size(), 1u);
+        ASSERT_EQ(containers.size(), 1u);
+        std::unique_ptr<C2QuadNet> net(nets[0]->TakeQuadNet());
+        std::unique_ptr<C2LevelPropertyContainer> container(containers[0]->TakeContainer());
+        ASSERT_NE(net, nullptr);
+        EXPECT_NE(container, nullptr);
+        ASSERT_NE(core->GetTerrain(), nullptr);
+        ASSERT_EQ(core->GetTerrain()->GetModelCount(), 1);
+        const C2MeshGroup* ground = core->GetTerrain()->GetModel(0)->GetMeshGroup();
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(ground->GetMeshCount(), 1);
+        EXPECT_NE(net->FindQuadAt(0, c.x, c.y), nullptr);
+        EXPECT_FALSE(net->IsBlockedAt(D3DXVECTOR2(c.x, c.y), 0xFFFFFFFFu));
+    }
+}
+
+TEST_F(SampleMapLoadTest, TheMenuSceneCameraFileHoldsOneWholeFlight)
+{
+    C2Archive archive;
+    ASSERT_TRUE(archive.OpenRead(folder.GamePath(u"Terrains\\fomenu\\fomenu.QZR"), false));
+    int32_t count = 0;
+    archive.ReadInt32(count);
+    ASSERT_EQ(count, 1);
+    CCameraPath flight;
+    EXPECT_TRUE(flight.Serialize(archive));
+    EXPECT_FALSE(archive.HasOverrun());
+    EXPECT_EQ(archive.GetRemaining(), 0u);
+}
+
+TEST_F(SampleMapLoadTest, TheUnitModelLoadsWithItsFiveBonesAndSixClips)
+{
+    core->AddModel(folder.GamePath(u"Models\\Wayfarer_Base\\Wayfarer_Base.QZM"), 77, A2Array<uint32_t>(), false,
+                   C2String());
+    C2Model* model = core->GetModels().Get(77);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetMeshGroup(), nullptr);
+    const C2AnimationSet* set = model->GetMeshGroup()->GetAnimationSet();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetBoneCount(), 5);
+    std::vector<std::string> clips;
+    for (int32_t i = 0; i < set->GetAnimationCount(); ++i)
+        clips.push_back(SampleMap::NarrowText(set->GetAnimationEntry(i)->sName));
+    EXPECT_EQ(clips, (std::vector<std::string>{"idle", "walk", "attack", "hit", "death", "cast"}));
+}
+
+TEST_F(SampleMapLoadTest, TheEffectLoadsThroughTheEffectManager)
+{
+    EXPECT_NE(CEffectManager::GetInstance()->LoadEffectFile(folder.GamePath(u"Effects\\Wayfarer\\hearth_glow.QZE"), 0,
+                                                            CEffect::kOwnerByName),
+              0);
+}
+
+TEST_F(SampleMapLoadTest, TheDescriptionHoldsThePlacesOfTheFirstPath)
+{
+    C2MapData map;
+    ASSERT_TRUE(map.LoadFromCfg(folder.GamePath(u"Cfg\\Map\\terep.cfg")));
+    ASSERT_EQ(map.dummy.GetCount(), 1);
+    EXPECT_EQ(SampleMap::NarrowText(map.dummy[0].name), "start");
+    ASSERT_EQ(map.player.GetCount(), 2);
+    ASSERT_EQ(map.player[1].soldier.GetCount(), 2);
+    for (const C2SoldierData& soldier : map.player[1].soldier)
+    {
+        EXPECT_EQ(soldier.type, HashName(u"reed_stalker"));
+        EXPECT_EQ(soldier.aigangindex, 0);
+    }
+    ASSERT_EQ(map.object.GetCount(), 1);
+    EXPECT_EQ(map.object[0].loot.GetCount(), 1);
+    ASSERT_EQ(map.trigger.GetCount(), 1);
+    EXPECT_EQ(SampleMap::NarrowText(map.trigger[0].onenterscriptid), "trigger_add_story_data");
+    EXPECT_EQ(map.entrance.GetCount(), 1);
+    ASSERT_EQ(map.npc.GetCount(), 1);
+    ASSERT_EQ(map.npc[0].interaction.GetCount(), 1);
+    EXPECT_EQ(map.npc[0].interaction[0].type, INTERACTION_SHOP);
+
+    // Every unit type the map and the menu scene name is a registered type.
+    CSoldierPropertiesMap units(folder.GamePath(u"Cfg\\Soldier"));
+    units.Load();
+    for (const char16_t* name : {u"kelmoth", u"viraveze", u"reed_stalker", u"terep_pedlar", u"wayfarer_base"})
+        EXPECT_NE(units.Find(HashNameLower(name)), nullptr) << SampleMap::NarrowText(C2String(name));
+    CArtifactPropertiesMap items(folder.GamePath(u"Cfg\\Artifact\\artifacts.cfg"));
+    ASSERT_TRUE(items.Load());
+    for (const char16_t* name : {u"QualitedArmor", u"LightCloak", u"LightLeatherGloves", u"LeatherBoots",
+                                 u"HealingPotion", u"ManaPotion", u"wayfarer_charm"})
+        EXPECT_NE(items.FindByName(C2String(name)), nullptr) << SampleMap::NarrowText(C2String(name));
+
+    // The chest the map places, its loot list and the hero's castable skill.
+    CChestPropertiesMap chests(folder.GamePath(u"Cfg\\Chests\\ChestTypes.cfg"));
+    chests.Load();
+    EXPECT_NE(chests.Find(HashNameLower(u"wayfarer_chest")), nullptr);
+    CRandomLootLists lists(folder.GamePath(u"Cfg\\Artifact\\loottypes.cfg"));
+    lists.Load();
+    ASSERT_EQ(map.object[0].loot.GetCount(), 1);
+    EXPECT_NE(lists.Find(map.object[0].loot[0]), nullptr);
+    C2SkillMap skills(folder.GamePath(u"Cfg\\Skills"));
+    skills.Load();
+    const C2Skill* prayer = skills.Find(HashName(u"buff__arcanehealing"));
+    ASSERT_NE(prayer, nullptr);
+    EXPECT_EQ(prayer->GetManaCost(0), 12);
+    EXPECT_EQ(prayer->activationType, ACTIVATION_ACTIVE);
+
+    // The map's quest folder, as the quest manager reads the folder of the map.
+    const C2String savedBase = GetBaseDirectory();
+    GetBaseDirectory() = folder.GamePath(u"");
+    CQuestManager quests;
+    quests.LoadQuests(u"terep");
+    GetBaseDirectory() = savedBase;
+    EXPECT_NE(quests.FindQuestByName(u"Terep_Stalkers"), nullptr);
+}

@@ -1,0 +1,144 @@
+#include "tools/make_sample_map/SampleMap.h"
+
+#include "foundation/A2Map.h"
+#include "foundation/C2CfgLoader.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2QZPK.h"
+#include "foundation/PathUtils.h"
+#include "platform/FileSystem.h"
+
+namespace SampleMap
+{
+std::string NarrowText(const C2String& text)
+{
+    std::string narrow;
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+    {
+        const char16_t unit = text.GetAt(i);
+        narrow.push_back(unit <= 0xFF ? static_cast<char>(unit) : '?');
+    }
+    return narrow;
+}
+
+bool WriteKeyValueText(const C2String& path, const A2Array<C2String>& lines, std::string& errors)
+{
+    A2Map<C2String, C2String> expected;
+    for (const C2String& line : lines)
+    {
+        if (line.GetLength() == 0 || line.GetAt(0) == u'#')
+            continue;
+        const int32_t eq = line.Find(u"=");
+        if (eq <= 0)
+        {
+            errors += NarrowText(path) + ": no key in \"" + NarrowText(line) + "\"\n";
+            return false;
+        }
+        const C2String key = line.Left(eq);
+        if (expected.Contains(key))
+        {
+            errors += NarrowText(path) + ": key " + NarrowText(key) + " given twice\n";
+            return false;
+        }
+        expected.Set(key, line.Mid(eq + 1));
+    }
+    CreateDirectoryPath(path, true);
+    if (!SaveTextLines(path, lines))
+    {
+        errors += "cannot write " + NarrowText(path) + "\n";
+        return false;
+    }
+    A2Map<C2String, C2String> read;
+    if (!LoadKeyValueFile(path, read) || read.GetCount() != expected.GetCount())
+    {
+        errors += NarrowText(path) + ": does not read back whole\n";
+        platform::DeleteFile(ViewOf(path));
+        return false;
+    }
+    for (const auto& entry : expected)
+    {
+        if (!read.Contains(entry.first) || !(read.Get(entry.first) == entry.second))
+        {
+            errors += NarrowText(path) + ": " + NarrowText(entry.first) + " reads back otherwise\n";
+            platform::DeleteFile(ViewOf(path));
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace
+{
+bool SameLines(const A2Array<C2String>& a, const A2Array<C2String>& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (int32_t i = 0; i < a.GetCount(); ++i)
+        if (!(a[i] == b[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+A2Array<C2String> SectionLines(const A2Array<C2CfgLoader::CSection>& sections)
+{
+    A2Array<C2String> lines;
+    for (const C2CfgLoader::CSection& section : sections)
+        section.Save(lines, 0);
+    return lines;
+}
+
+bool WriteSectionText(const C2String& path, const A2Array<C2CfgLoader::CSection>& sections, std::string& errors)
+{
+    CreateDirectoryPath(path, true);
+    if (!C2CfgLoader::SaveSections(path, sections))
+    {
+        errors += "cannot write " + NarrowText(path) + "\n";
+        return false;
+    }
+    A2Array<C2CfgLoader::CSection> read;
+    if (!C2CfgLoader::LoadSections(path, read, true) || !SameLines(SectionLines(read), SectionLines(sections)))
+    {
+        errors += NarrowText(path) + ": does not read back as written\n";
+        platform::DeleteFile(ViewOf(path));
+        return false;
+    }
+    return true;
+}
+
+bool Write(const C2String& dataFolder, std::string& errors)
+{
+    // The unit reader fills what a file leaves out from the game's constants, as the game does.
+    C2ConstArray::RegisterGameConstants();
+    bool ok = WriteLevels(dataFolder, errors);
+    ok = WriteModelAndEffect(dataFolder, errors) && ok;
+    ok = WriteUnitTypes(dataFolder, errors) && ok;
+    ok = WriteTexts(dataFolder, errors) && ok;
+    ok = WriteSharedRegistries(dataFolder, errors) && ok;
+    // The unit registry's read-back opened the folder's package on this thread.
+    C2QZPK::CloseThreadPacks();
+    return ok;
+}
+
+std::vector<std::string> WrittenFiles()
+{
+    return {
+        "Cfg/Artifact/artifacts.cfg",
+        "Cfg/Artifact/loottypes.cfg",
+        "Cfg/Chests/ChestTypes.cfg",
+        "Cfg/Map/terep.cfg",
+        "Cfg/Quests/terep/terep.cfg",
+        "Cfg/Skills/buff__arcanehealing.cfg",
+        "Cfg/Soldier/Reed_Stalker.cfg",
+        "Cfg/Soldier/Terep_Pedlar.cfg",
+        "Cfg/Soldier/Wayfarer_Base.cfg",
+        "Cfg/Soldier/kelmoth.cfg",
+        "Cfg/Soldier/viraveze.cfg",
+        "Effects/Wayfarer/hearth_glow.QZE",
+        "Models/Wayfarer_Base/Wayfarer_Base.QZM",
+        "Models/Wayfarer_Base/Wayfarer_Base.cfg",
+        "Terrains/fomenu/fomenu.QZR",
+        "Terrains/fomenu/fomenu.QZT",
+        "Terrains/terep/terep.QZT",
+    };
+}
+} // namespace SampleMap

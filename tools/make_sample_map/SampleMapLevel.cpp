@@ -1,0 +1,183 @@
+// The level files of the sample map and of the menu scene: terrain (one
+// model), the walkable net, the level properties; the menu's camera path file.
+// The net is built as its archive form and loaded through the net's own
+// reader, so that the level file stores a net the engine accepted.
+#include "tools/make_sample_map/SampleMap.h"
+
+#include "cameras/CCameraPath.h"
+#include "foundation/C2Archive.h"
+#include "foundation/PathUtils.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "navigation/quadnet/C2SubQuadNet.h"
+#include "navigation/quadnet/S2QuadNetPoint.h"
+#include "navigation/regions/C2LevelPropertyContainer.h"
+#include "render/effects/CEffectManager.h"
+#include "render/environment/C2Terrain.h"
+#include "render/environment/LevelFile.h"
+#include "render/models/C2Model.h"
+
+#include <memory>
+#include <vector>
+
+namespace SampleMap
+{
+namespace
+{
+// One flat walkable square: points every cellSize units from min to max.
+struct SFlatNet
+{
+    float minX;
+    float minY;
+    float maxX;
+    float maxY;
+    float cellSize;
+};
+
+// The sample map is 1200 units square; the menu scene stands around (1000, 1000).
+constexpr SFlatNet kMapNet{0.0f, 0.0f, 1200.0f, 1200.0f, 50.0f};
+constexpr SFlatNet kMenuNet{700.0f, 700.0f, 1300.0f, 1300.0f, 50.0f};
+
+class CByteWriter
+{
+public:
+    void Raw(const void* data, size_t size)
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    }
+    void I32(int32_t value) { Raw(&value, 4); }
+    void F32(float value) { Raw(&value, 4); }
+    void U8(uint8_t value) { Raw(&value, 1); }
+
+    std::vector<uint8_t> bytes;
+};
+
+// The net's archive form at the current version: no stricture nets, one flat
+// sub-net of walkable ground without baked light, no links, no coverage cells
+// (the net builds them when it loads).
+std::vector<uint8_t> FlatNetBytes(const SFlatNet& net)
+{
+    const int32_t width = static_cast<int32_t>((net.maxX - net.minX) / net.cellSize) + 1;
+    const int32_t height = static_cast<int32_t>((net.maxY - net.minY) / net.cellSize) + 1;
+    const int32_t count = width * height;
+    CByteWriter out;
+    out.I32(0); // stricture nets
+    out.I32(1); // sub-nets
+    out.F32(net.minX), out.F32(net.minY), out.F32(net.maxX), out.F32(net.maxY);
+    out.I32(width), out.I32(height);
+    // A 2 x 2 grid of dark lighting probes: the sample levels carry no baked light.
+    constexpr int32_t kProbeSide = 2;
+    out.I32(kProbeSide), out.I32(kProbeSide);
+    for (int32_t i = 0; i < count; ++i)
+        out.F32(0.0f); // heights
+    out.U8(0);         // no second layer
+    for (int32_t i = 0; i < count; ++i)
+    {
+        S2QuadNetPoint quad{};
+        quad.m_nSubNet = 0;
+        quad.m_nPoint = i;
+        quad.m_nGroundType = 1;
+        out.Raw(&quad, sizeof(quad));
+    }
+    const std::vector<uint8_t> dark(static_cast<size_t>(kProbeSide * kProbeSide) * sizeof(S2HalfSHCoefficients), 0);
+    out.Raw(dark.data(), dark.size());
+    const std::vector<uint8_t> light(static_cast<size_t>(count), 0);
+    out.Raw(light.data(), light.size());
+    out.F32(net.cellSize), out.F32(net.cellSize), out.F32(net.cellSize);
+    out.I32(0); // links
+    out.U8(0);  // flags
+    out.F32(net.minX), out.F32(net.minY), out.F32(net.maxX), out.F32(net.maxY);
+    out.F32(net.cellSize), out.F32(net.cellSize), out.F32(0.0f);
+    out.I32(0); // coverage cells
+    out.I32(0); // coverage columns
+    out.I32(0); // coverage rows
+    return out.bytes;
+}
+
+std::unique_ptr<C2QuadNet> LoadFlatNet(const SFlatNet& spec, std::string& errors)
+{
+    const std::vector<uint8_t> bytes = FlatNetBytes(spec);
+    C2Archive archive;
+    archive.SetData(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    archive.RewindForLoad();
+    archive.SetVersion(C2Archive::CurrentVersion);
+    auto net = std::make_unique<C2QuadNet>();
+    net->Serialize(archive);
+    if (net->GetLoadError() != nullptr || archive.HasOverrun() || net->GetSubNetCount() != 1)
+    {
+        errors += "the walkable net was refused: ";
+        errors += net->GetLoadError() != nullptr ? net->GetLoadError() : "short or empty";
+        errors += "\n";
+        return nullptr;
+    }
+    return net;
+}
+
+// Terrain with one model (the ground), the net and empty level properties.
+bool WriteLevelFile(const C2String& path, const SFlatNet& spec, std::string& errors)
+{
+    std::unique_ptr<C2QuadNet> net = LoadFlatNet(spec, errors);
+    if (!net)
+        return false;
+    CreateDirectoryPath(path, true);
+    // The effects section stores the manager's level effects: the sample levels have none.
+    CEffectManager::GetInstance()->Clear();
+    auto terrain = std::make_unique<C2Terrain>();
+    auto* ground = new C2Model();
+    ground->SetMeshGroup(BuildGroundGroup(spec.minX, spec.minY, spec.maxX, spec.maxY), false);
+    ground->SetRenderFlag(1);
+    terrain->AddModel(ground);
+    terrain->SetBox(D3DXVECTOR3(spec.minX, spec.minY, -100.0f), D3DXVECTOR3(spec.maxX, spec.maxY, 300.0f));
+    auto properties = std::make_unique<C2LevelPropertyContainer>();
+    bool stored = false;
+    {
+        C2LevelFile file(path, false, 0);
+        file.SetTerrain(terrain.get());
+        file.SetQuadNet(net.get());
+        file.SetLevelPropertyContainer(properties.get());
+        stored = file.Store();
+        file.SetTerrain(nullptr);
+        file.SetQuadNet(nullptr);
+        file.SetLevelPropertyContainer(nullptr);
+    }
+    if (!stored)
+    {
+        errors += "cannot write " + NarrowText(path) + "\n";
+        return false;
+    }
+    // Read back through the loader the game uses.
+    C2LevelFile check(path, true, 1);
+    if (!check.IsLoaded())
+    {
+        errors += "level " + NarrowText(path) + " does not load: " + check.GetError() + "\n";
+        return false;
+    }
+    return true;
+}
+
+// The menu scene's camera flight: one path, as the scripted camera reads it.
+bool WriteMenuCameraFile(const C2String& path, std::string& errors)
+{
+    C2Archive archive;
+    archive.RewindForStore();
+    archive.SetVersion(C2Archive::CurrentVersion);
+    archive.WriteInt32(1);
+    CCameraPath flight;
+    flight.Serialize(archive);
+    if (!archive.SaveToFile(path, false, true))
+    {
+        errors += "cannot write " + NarrowText(path) + "\n";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool WriteLevels(const C2String& dataFolder, std::string& errors)
+{
+    bool ok = WriteLevelFile(dataFolder + u"Terrains\\terep\\terep.QZT", kMapNet, errors);
+    ok = WriteLevelFile(dataFolder + u"Terrains\\fomenu\\fomenu.QZT", kMenuNet, errors) && ok;
+    ok = WriteMenuCameraFile(dataFolder + u"Terrains\\fomenu\\fomenu.QZR", errors) && ok;
+    return ok;
+}
+} // namespace SampleMap

@@ -1,0 +1,292 @@
+// The sample units' model: a five-bone figure with the six clips a unit
+// plays on the first path (idle, walk, attack, hit, death, cast), stored by
+// the model file's writer, which also writes the clips' ".cfg" text beside
+// it; and the glow effect the reed stalkers carry, stored by the effect's own
+// node writer.
+#include "tools/make_sample_map/SampleMap.h"
+
+#include "foundation/C2Archive.h"
+#include "foundation/PathUtils.h"
+#include "foundation/TransformMath.h"
+#include "platform/FileSystem.h"
+#include "render/device/resources/VertexTypes.h"
+#include "render/effects/CEffect.h"
+#include "render/models/C2ModelFile.h"
+#include "render/models/E2AnimationType.h"
+#include "render/models/animation/C2AnimationSet.h"
+#include "render/models/mesh/C2Mesh.h"
+#include "render/models/mesh/C2MeshGroup.h"
+#include "render/models/mesh/C2MeshLOD.h"
+#include "render/models/mesh/S2MeshGroupFrame.h"
+
+#include <cstring>
+#include <memory>
+
+namespace SampleMap
+{
+namespace
+{
+constexpr int32_t kBones = kBoneCount;
+constexpr uint32_t kFrames = 3;
+
+struct SClip
+{
+    const char16_t* name;
+    E2AnimationType type;
+    uint32_t lengthMs;
+    uint32_t eventMs; // 0: none
+    float sway;       // how far the hands move over the clip
+};
+
+const SClip kClips[] = {
+    {u"idle", ANIM_IDLE, 1200, 0, 0.5f},
+    {u"walk", ANIM_WALK, 800, 0, 2.0f},
+    {u"attack", ANIM_ATTACK_NORMAL, 600, 300, 6.0f},
+    {u"hit", ANIM_TAKE_DAMAGE, 400, 0, 1.5f},
+    {u"death", ANIM_DEATH, 1000, 0, 4.0f},
+    {u"cast", ANIM_CASTSPELL, 700, 350, 3.0f},
+};
+constexpr int32_t kClipCount = static_cast<int32_t>(sizeof(kClips) / sizeof(kClips[0]));
+
+// Pelvis at the root; the spine above it carries the head and both hands.
+S2MeshGroupFrame Skeleton()
+{
+    const auto frame = [](const char16_t* name, int32_t bone) {
+        S2MeshGroupFrame f;
+        f.m_sName = name;
+        f.m_nBone = bone;
+        return f;
+    };
+    S2MeshGroupFrame spine = frame(u"Model::spine", 1);
+    spine.m_aChildren.Add(frame(u"Model::head", 2));
+    spine.m_aChildren.Add(frame(u"Model::l_hand", 3));
+    spine.m_aChildren.Add(frame(u"Model::r_hand", 4));
+    S2MeshGroupFrame root = frame(u"Model::pelvis", 0);
+    root.m_aChildren.Add(spine);
+    return root;
+}
+
+// Each bone rests at its height; the hands swing forward by the clip's sway.
+D3DXMATRIX BoneKey(int32_t bone, uint32_t frame, float sway)
+{
+    static const float kRest[kBones][3] = {
+        {0.0f, 0.0f, 9.0f}, {0.0f, 0.0f, 12.0f}, {0.0f, 0.0f, 17.0f}, {-3.0f, 0.0f, 12.0f}, {3.0f, 0.0f, 12.0f}};
+    const float swing = (bone >= 3) ? sway * static_cast<float>(frame) / static_cast<float>(kFrames - 1) : 0.0f;
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, kRest[bone][0], kRest[bone][1] + swing, kRest[bone][2]);
+    return m;
+}
+
+C2AnimationSet* BuildAnimationSet()
+{
+    C2AnimationSet* set = nullptr;
+    C2AnimationSet::Create(&set);
+    set->m_nBoneCount = kBones;
+    const uint32_t matrices = static_cast<uint32_t>(kClipCount) * kFrames * kBones;
+    set->m_nBlockSize = static_cast<int32_t>(matrices * C2AnimationSet::kFloatMatrixBytes);
+    set->m_pBoneMatrixBlock = new uint8_t[matrices * C2AnimationSet::kFloatMatrixBytes]();
+    const uint32_t boxRows = static_cast<uint32_t>(kClipCount) * kFrames;
+    set->m_nFrameBoxSize = static_cast<int32_t>(boxRows * C2AnimationSet::kFrameBoxBytes);
+    set->m_pFrameBoxes = new uint8_t[boxRows * C2AnimationSet::kFrameBoxBytes]();
+    for (int32_t c = 0; c < kClipCount; ++c)
+    {
+        const SClip& clip = kClips[c];
+        S2AnimationEntry entry;
+        entry.sName = clip.name;
+        entry.nFrameCount = kFrames;
+        entry.nLength = clip.lengthMs;
+        entry.nFirstRow = static_cast<uint32_t>(c) * kFrames * kBones * 3;
+        entry.nBoxBase = c * static_cast<int32_t>(kFrames);
+        entry.nAnimationType = clip.type;
+        if (clip.eventMs != 0)
+            entry.aEvents.Add(clip.eventMs);
+        entry.UpdateNameHash();
+        set->m_entries.Add(entry);
+        for (uint32_t f = 0; f < kFrames; ++f)
+        {
+            for (int32_t b = 0; b < kBones; ++b)
+            {
+                const D3DXMATRIX key = BoneKey(b, f, clip.sway);
+                const uint32_t index = (static_cast<uint32_t>(c) * kFrames + f) * kBones + static_cast<uint32_t>(b);
+                SetMatrixInArray(reinterpret_cast<float*>(set->m_pBoneMatrixBlock), index, &key);
+            }
+            // The figure's box: centre half its height up, 8 x 8 x 18.
+            const float box[6] = {0.0f, 0.0f, 9.0f, 8.0f, 8.0f, 18.0f};
+            std::memcpy(set->m_pFrameBoxes + (static_cast<uint32_t>(c) * kFrames + f) * C2AnimationSet::kFrameBoxBytes,
+                        box, sizeof(box));
+        }
+    }
+    return set;
+}
+
+// Writes one value of a vertex element in the element's stored type.
+void PutElement(uint8_t* vertex, const platform::D3DVERTEXELEMENT9& element, const float* values, uint32_t bone)
+{
+    uint8_t* at = vertex + element.Offset;
+    switch (element.Type)
+    {
+    case platform::D3DDECLTYPE_FLOAT1:
+    case platform::D3DDECLTYPE_FLOAT2:
+    case platform::D3DDECLTYPE_FLOAT3:
+        std::memcpy(at, values, 4u * (element.Type - platform::D3DDECLTYPE_FLOAT1 + 1u));
+        break;
+    case platform::D3DDECLTYPE_UBYTE4:
+    case platform::D3DDECLTYPE_UBYTE4N:
+    case platform::D3DDECLTYPE_D3DCOLOR: {
+        uint32_t packed = 0;
+        if (element.Usage == platform::D3DDECLUSAGE_BLENDINDICES)
+            packed = bone;
+        else if (element.Usage == platform::D3DDECLUSAGE_NORMAL)
+            packed = PackUnitVector(values[0], values[1], values[2]);
+        else if (element.Usage == platform::D3DDECLUSAGE_BLENDWEIGHT)
+            packed = PackBlendWeights(values, 1);
+        std::memcpy(at, &packed, 4);
+        break;
+    }
+    default:
+        break; // texture coordinates and the rest stay zero
+    }
+}
+
+// One mesh of a single LOD and subset from corner positions and triangles; a
+// skinned layout binds each vertex wholly to the bone given for it.
+C2Mesh* BuildMesh(C2MeshGroup& group, uint32_t layout, const float (*positions)[3], const float (*normals)[3],
+                  const uint32_t* bones, uint32_t vertexCount, const uint16_t* indices, uint32_t triangleCount)
+{
+    const platform::D3DVERTEXELEMENT9* elements = nullptr;
+    uint32_t stride = 0;
+    GetInstanceTypeDesc(static_cast<E2VertexInstanceType>(layout), &elements, &stride);
+    auto* mesh = new C2Mesh(&group);
+    mesh->SetVertexType(static_cast<int32_t>(layout));
+    auto* lod = new C2MeshLOD();
+    lod->m_nVertexCount = vertexCount;
+    lod->m_nTriangleCount = triangleCount;
+    lod->m_nSubsetCount = 1;
+    lod->m_pSubsets = new S2SubsetRange[1]{{0, 0, triangleCount, 0, vertexCount}};
+    lod->m_nVertexDataStride = stride;
+    lod->m_pVertexData = new uint8_t[vertexCount * stride]();
+    const float weight[1] = {1.0f};
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        for (const platform::D3DVERTEXELEMENT9* e = elements; e != nullptr && e->Stream != 0xFF; ++e)
+        {
+            if (e->Usage == platform::D3DDECLUSAGE_TEXCOORD)
+                continue;
+            const float* values = e->Usage == platform::D3DDECLUSAGE_POSITION ? positions[v]
+                                  : e->Usage == platform::D3DDECLUSAGE_NORMAL ? normals[v]
+                                                                              : weight;
+            PutElement(lod->m_pVertexData + v * stride, *e, values, bones != nullptr ? bones[v] : 0u);
+        }
+    }
+    lod->m_pIndexData = new uint8_t[triangleCount * 3u * sizeof(uint16_t)];
+    std::memcpy(lod->m_pIndexData, indices, triangleCount * 3u * sizeof(uint16_t));
+    mesh->AddLOD(lod);
+    return mesh;
+}
+
+// The figure's body: a box from the pelvis up to the shoulders, its lower
+// corners bound to the pelvis and its upper corners to the spine.
+C2Mesh* BuildBody(C2MeshGroup& group)
+{
+    constexpr uint32_t kLayoutOneWeight = 7;
+    static const float kCorners[8][3] = {{-3, -2, 0},  {3, -2, 0},  {3, 2, 0},  {-3, 2, 0},
+                                         {-3, -2, 14}, {3, -2, 14}, {3, 2, 14}, {-3, 2, 14}};
+    static const uint16_t kIndices[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                          1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+    static const uint32_t kVertexBones[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    float normals[8][3];
+    for (int32_t v = 0; v < 8; ++v)
+    {
+        normals[v][0] = kCorners[v][0] / 3.0f;
+        normals[v][1] = kCorners[v][1] / 2.0f;
+        normals[v][2] = kCorners[v][2] > 0.0f ? 1.0f : -1.0f;
+    }
+    C2Mesh* mesh = BuildMesh(group, kLayoutOneWeight, kCorners, normals, kVertexBones, 8, kIndices, 12);
+    mesh->SetSkinInfo(kBones, nullptr);
+    mesh->BuildDefaultBonePalettes();
+    return mesh;
+}
+
+bool WriteModel(const C2String& path, std::string& errors)
+{
+    CreateDirectoryPath(path, true);
+    C2MeshGroup group;
+    group.SetRootFrame(Skeleton());
+    group.AddMesh(BuildBody(group));
+    C2AnimationSet* set = BuildAnimationSet();
+    set->ComputeBoneNameHashes(group);
+    group.SetAnimationSet(set);
+    set->Release();
+    bool written = false;
+    {
+        C2ModelFile file(path, false);
+        file.SetMeshGroup(&group);
+        const float center[3] = {0.0f, 0.0f, 9.0f};
+        const float size[3] = {8.0f, 8.0f, 18.0f};
+        file.SetBoxCenter(center);
+        file.SetBoxSize(size);
+        written = file.Write();
+    }
+    if (!written)
+    {
+        errors += "cannot write " + NarrowText(path) + "\n";
+        return false;
+    }
+    C2ModelFile check(path, true);
+    C2MeshGroup* loaded = nullptr;
+    check.TakeMeshGroup(loaded);
+    std::unique_ptr<C2MeshGroup> owned(loaded);
+    const C2AnimationSet* back = loaded != nullptr ? loaded->GetAnimationSet() : nullptr;
+    // A group without a skinned mesh loses its set when a model takes it.
+    const bool skinned = loaded != nullptr && loaded->GetMeshCount() == 1 &&
+                         C2Mesh::IsSkinnedVertexType(loaded->GetMesh(0)->GetVertexType());
+    if (!skinned || back == nullptr || back->GetAnimationCount() != kClipCount || back->GetBoneCount() != kBones)
+    {
+        errors += "the model " + NarrowText(path) + " does not read back as written\n";
+        return false;
+    }
+    return true;
+}
+
+bool WriteEffect(const C2String& path, std::string& errors)
+{
+    CreateDirectoryPath(path, true);
+    CEffect effect;
+    C2Archive archive;
+    archive.RewindForStore();
+    archive.SetVersion(C2Archive::CurrentVersion);
+    if (!effect.SerializeNodes(archive) || !archive.SaveToFile(path, false, true))
+    {
+        errors += "cannot write " + NarrowText(path) + "\n";
+        return false;
+    }
+    CEffect back;
+    C2Archive read;
+    if (!read.OpenRead(path, false) || !back.SerializeNodes(read) ||
+        back.GetNodes().GetCount() != effect.GetNodes().GetCount())
+    {
+        errors += "the effect " + NarrowText(path) + " does not read back as written\n";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+C2MeshGroup* BuildGroundGroup(float minX, float minY, float maxX, float maxY)
+{
+    constexpr uint32_t kLayoutLit = 3;
+    const float corners[4][3] = {{minX, minY, 0}, {maxX, minY, 0}, {maxX, maxY, 0}, {minX, maxY, 0}};
+    static const float kUp[4][3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    static const uint16_t kIndices[6] = {0, 2, 1, 0, 3, 2};
+    auto* group = new C2MeshGroup();
+    group->AddMesh(BuildMesh(*group, kLayoutLit, corners, kUp, nullptr, 4, kIndices, 2));
+    return group;
+}
+
+bool WriteModelAndEffect(const C2String& dataFolder, std::string& errors)
+{
+    bool ok = WriteModel(dataFolder + u"Models\\Wayfarer_Base\\Wayfarer_Base.QZM", errors);
+    ok = WriteEffect(dataFolder + u"Effects\\Wayfarer\\hearth_glow.QZE", errors) && ok;
+    return ok;
+}
+} // namespace SampleMap

@@ -1,0 +1,171 @@
+// The sample map's texts: its description, the hero's castable skill and the
+// map's quest folder.
+#include "tools/make_sample_map/SampleMap.h"
+
+#include "foundation/C2CfgLoader.h"
+#include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
+#include "gamedata/map/C2MapData.h"
+#include "platform/FileSystem.h"
+#include "skills/C2Skill.h"
+#include "skills/C2SkillMap.h"
+
+#include <initializer_list>
+
+namespace SampleMap
+{
+namespace
+{
+A2Array<C2String> Lines(std::initializer_list<const char16_t*> lines)
+{
+    A2Array<C2String> out;
+    for (const char16_t* line : lines)
+        out.Add(C2String(line));
+    return out;
+}
+
+// Everything stands inside the 1200 x 1200 walkable square of the level file.
+bool WriteDescription(const C2String& dataFolder, std::string& errors)
+{
+    const A2Array<C2String> lines = Lines({
+        u"# Terep: a clearing at the edge of the reed marsh where a new journey starts.",
+        u"# The hero enters at \"start\"; two reed stalkers guard the wayfarer's chest",
+        u"# and a pedlar sells a few things by the road to the marsh gate.",
+        u"terrainpath=Terrains\\terep\\terep.QZT",
+        u"weathertype=none",
+        u"localplayer=0",
+        u"playercount=2",
+        u"player[0].name=Wayfarers",
+        u"player[0].enemycount=1",
+        u"player[0].enemy[0]=1",
+        u"player[1].name=Reed_Stalkers",
+        u"player[1].aigangcount=1",
+        u"player[1].aigang[0].name=stalker_pair",
+        u"player[1].soldiercount=2",
+        u"player[1].soldier[0].name=stalker_left",
+        u"player[1].soldier[0].type=Reed_Stalker",
+        u"player[1].soldier[0].position.x=800",
+        u"player[1].soldier[0].position.y=760",
+        u"player[1].soldier[0].orient.x=-1",
+        u"player[1].soldier[0].orient.y=0",
+        u"player[1].soldier[0].aigangindex=0",
+        u"player[1].soldier[1].name=stalker_right",
+        u"player[1].soldier[1].type=Reed_Stalker",
+        u"player[1].soldier[1].position.x=860",
+        u"player[1].soldier[1].position.y=800",
+        u"player[1].soldier[1].orient.x=-1",
+        u"player[1].soldier[1].orient.y=0",
+        u"player[1].soldier[1].aigangindex=0",
+        u"player[1].enemycount=1",
+        u"player[1].enemy[0]=0",
+        u"npccount=1",
+        u"npc[0].type=Terep_Pedlar",
+        u"npc[0].position=300;520",
+        u"npc[0].orient=1;0",
+        u"npc[0].interactioncount=1",
+        u"npc[0].interaction[0].type=shop",
+        u"npc[0].interaction[0].param=specific(healing_draught);specific(wayfarer_charm);level=1",
+        u"objecttypecount=1",
+        u"objecttype[0].model=Wayfarer_Chest",
+        u"objecttype[0].instancecount=1",
+        u"objecttype[0].instance[0].position=520;260",
+        u"objecttype[0].instance[0].orient=0;1",
+        u"objecttype[0].instance[0].loot=terep_chest",
+        u"objecttype[0].instance[0].level=1",
+        u"triggercount=1",
+        u"trigger[0].name=stalker_ground",
+        u"trigger[0].onenterscriptid=trigger_add_story_data",
+        u"trigger[0].onenterscriptparam=terep_stalkers_seen",
+        u"trigger[0].points=600;600;700;600;700;700;600;700",
+        u"entrancecount=1",
+        u"entrance[0].instanceid=marsh_road",
+        u"entrance[0].target=ReedMarsh;start",
+        u"entrance[0].interactposition=1100;200",
+        u"dummycount=1",
+        u"dummy[0].name=start",
+        u"dummy[0].position=200;200",
+        u"dummy[0].orient=1;0",
+    });
+    const C2String path = dataFolder + u"Cfg\\Map\\" + kMapName + u".cfg";
+    if (!WriteKeyValueText(path, lines, errors))
+        return false;
+    C2MapData map;
+    if (!map.LoadFromCfg(path) || map.dummy.GetCount() != 1 || map.player.GetCount() != 2 ||
+        map.player[1].soldier.GetCount() != 2 || map.npc.GetCount() != 1 || map.object.GetCount() != 1 ||
+        map.trigger.GetCount() != 1 || map.entrance.GetCount() != 1 || map.npc[0].interaction.GetCount() != 1)
+    {
+        errors += NarrowText(path) + ": the map description does not read back whole\n";
+        platform::DeleteFile(ViewOf(path));
+        return false;
+    }
+    return true;
+}
+
+// The hero's healing prayer, in the second extra skill slot of a new hero: a
+// self-cast with a mana cost and a cooldown.
+bool WriteSkill(const C2String& dataFolder, std::string& errors)
+{
+    const A2Array<C2String> lines = Lines({
+        u"# A short prayer that closes the caster's wounds.",
+        u"activationtype=active",
+        u"category=buff",
+        u"positive=1",
+        u"casttargetcount=1",
+        u"casttarget[0].casttarget=caster",
+        u"manacosts=12,4",
+        u"cooldowns=8",
+        u"actioncount=1",
+        u"action[0].actiontype=heal",
+        u"action[0].actiontarget=cast_target",
+        u"action[0].levelvalues=40,15",
+    });
+    const C2String folder = dataFolder + u"Cfg\\Skills";
+    if (!WriteKeyValueText(folder + u"\\buff__arcanehealing.cfg", lines, errors))
+        return false;
+    // The skill registry reads it as a castable skill with its cost.
+    C2SkillMap skills(folder);
+    skills.Load();
+    const C2Skill* skill = skills.Find(HashName(u"buff__arcanehealing"));
+    if (skill == nullptr || skill->GetManaCost(0) != 12 || skill->actions.GetCount() != 1)
+    {
+        errors += "the skill buff__arcanehealing does not read back as a castable skill\n";
+        platform::DeleteFile(ViewOf(folder + u"\\buff__arcanehealing.cfg"));
+        return false;
+    }
+    return true;
+}
+
+C2CfgLoader::CSection Section(const char16_t* name, std::initializer_list<const char16_t*> lines)
+{
+    C2CfgLoader::CSection section;
+    section.m_name = name;
+    section.m_bKeepOrder = true;
+    for (const char16_t* line : lines)
+        section.AddLine(C2String(line));
+    return section;
+}
+
+// The map's quest folder: one quest that asks for the two stalkers.
+bool WriteQuestFolder(const C2String& dataFolder, std::string& errors)
+{
+    C2CfgLoader::CSection quest = Section(u"Terep_Stalkers", {u"Level=1", u"MainQuest=1", u"Rewards=XP(60),Gold(20)"});
+    quest.m_children.Add(Section(u"Task", {u"TaskID=clear_stalkers"}));
+    quest.m_children.Add(
+        Section(u"Stage10", {u"State=active", u"Mark=target,terep,stalker_pair,squad,clear_stalkers"}));
+    quest.m_children.Add(Section(u"Stage20", {u"State=completed"}));
+    quest.m_children.Add(Section(u"OnMapChanged:terep", {u"SetStage=10"}));
+    quest.m_children.Add(Section(u"OnSoldierGroupKilled:stalker_pair", {u"SetStage=20"}));
+    A2Array<C2CfgLoader::CSection> sections;
+    sections.Add(quest);
+    return WriteSectionText(dataFolder + u"Cfg\\Quests\\terep\\terep.cfg", sections, errors);
+}
+} // namespace
+
+bool WriteTexts(const C2String& dataFolder, std::string& errors)
+{
+    bool ok = WriteDescription(dataFolder, errors);
+    ok = WriteSkill(dataFolder, errors) && ok;
+    ok = WriteQuestFolder(dataFolder, errors) && ok;
+    return ok;
+}
+} // namespace SampleMap
