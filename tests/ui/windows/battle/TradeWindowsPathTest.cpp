@@ -5,6 +5,7 @@
 // and the gold must move by exactly the prices paid and earned.
 #include "foundation/C2ConstArray.h"
 #include "foundation/CEventHandler.h"
+#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/SUser.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
@@ -13,14 +14,19 @@
 #include "items/CArtifact.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "profile/character/CCharacterProfile.h"
+#include "skills/C2Skill.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestShop.h"
 #include "tests/units/hero/HeroTestSupport.h"
 #include "ui/C2UI.h"
+#include "ui/C2UIFunctors.h"
 #include "ui/UIIds.h"
+#include "ui/windows/battle/C2BattleTrophyDisplayWindow.h"
+#include "ui/windows/battle/CBattleTrainerWindow.h"
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
 #include "ui/windows/mouse/CBattleStorageWindow_Win.h"
 #include "ui/windows/mouse/CBattleVendorWindow_Win.h"
+#include "units/components/CComponent.h"
 #include "units/registry/CEntityManager.h"
 #include "world/interactions/CInteraction_Storage.h"
 
@@ -32,6 +38,8 @@ namespace
 {
 constexpr int32_t kTradePathGold = 2000;
 constexpr int32_t kTradePathPotionPrice = 405;
+constexpr int32_t kTradePathSkillPrice = 300;
+constexpr uint32_t kTradePathTrophyIcon = 8;
 
 class TradePath : public ::testing::Test
 {
@@ -48,6 +56,7 @@ protected:
         profile->GetGameState()->gold = kTradePathGold;
         battle.Core()->SetProfile(profile);
         CPlayer* own = battle.AddPlayer();
+        battle.SetLocalPlayer(own);
         hero = AddTestHero(battle, own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         companion = AddTestHero(battle, own, D3DXVECTOR3(150.0f, 100.0f, 0.0f), true);
         battle.BecomeRealmMaster({1});
@@ -60,6 +69,8 @@ protected:
         inventoryWindow = new CBattleInventoryWindow_Win(ui, 19);
         vendor = new CBattleVendorWindow_Win(ui, 28);
         stash = new CBattleStorageWindow_Win(ui, 29);
+        trainer = new CBattleTrainerWindow(ui, 30);
+        trophies = new C2BattleTrophyDisplayWindow(ui, 32);
     }
 
     CArtifact* Make(const char16_t* name, int32_t stack = 1) { return MakeTestArtifact(*definitions, name, stack); }
@@ -88,6 +99,8 @@ protected:
     CBattleInventoryWindow_Win* inventoryWindow = nullptr;
     CBattleVendorWindow_Win* vendor = nullptr;
     CBattleStorageWindow_Win* stash = nullptr;
+    CBattleTrainerWindow* trainer = nullptr;
+    C2BattleTrophyDisplayWindow* trophies = nullptr;
     std::unique_ptr<CTestShop> shop = std::make_unique<CTestShop>();
     CInteraction_Storage storage;
 };
@@ -159,8 +172,46 @@ TEST_F(TradePath, TheHeroTradesStoresDisplaysAndLearns)
     EXPECT_TRUE(profile->StorageInventory.GetItems().IsEmpty());
     EXPECT_TRUE(stash->OnEscape());
 
-    for (const CArtifact* item : {potions, bought, sword})
+    // At the trophy stand: a trophy dragged from the inventory onto the one slot.
+    profile->AddTrophySlot();
+    CArtifact* trophy = Make(u"Trophy");
+    ASSERT_TRUE(profile->HeroInventory.AddItem(trophy, SInventoryIndex(1, 9), false, false, false, false));
+    trophies->Open();
+    ASSERT_TRUE(trophies->IsVisible());
+    EXPECT_TRUE(inventoryWindow->IsVisible());
+    SDragDropInfo drag;
+    drag.sourceWindow = inventoryWindow;
+    drag.object = trophy;
+    const uint32_t slotIcon = MakeControlKey(32, kTradePathTrophyIcon);
+    EXPECT_TRUE(trophies->OnDragDrop(slotIcon, UIMSG_DRAG_ACCEPTS, drag));
+    EXPECT_TRUE(trophies->OnDragDrop(slotIcon, UIMSG_DRAG_DROP, drag));
+    EXPECT_EQ(profile->GetTrophy(0), trophy);
+    EXPECT_FALSE(profile->HeroInventory.Contains(trophy));
+
+    // At the trainer: the trophy stand closes, and a double click learns the aura.
+    C2Skill* aura = battle.AddSkill(u"warcry");
+    aura->goldCost = kTradePathSkillPrice;
+    aura->category = SKILL_CATEGORY_AURA;
+    hero->CreateComponent(COMPONENT_CASTER);
+    const auto auraId = static_cast<int32_t>(HashName(u"warcry"));
+    EXPECT_LT(hero->GetSkillLevel(auraId, false), 0);
+    A2Array<uint32_t> auras;
+    auras.Add(static_cast<uint32_t>(auraId));
+    gold = Gold();
+    trainer->Open(C2String(u"Master"), auras, A2Array<uint32_t>());
+    ASSERT_TRUE(trainer->IsVisible());
+    EXPECT_FALSE(trophies->IsVisible());
+    EXPECT_TRUE(trainer->CanLearn(0));
+    C2UIElement* icon = trainer->ElementAt(CBattleTrainerWindow::kFirstIcon);
+    ASSERT_NE(icon, nullptr);
+    icon->FirePostHandler(icon->GetElementId(), UIMSG_LEFT_DOUBLE_CLICK, 0.0f, nullptr, 0);
+    EXPECT_GE(hero->GetSkillLevel(auraId, false), 0);
+    EXPECT_EQ(Gold(), gold - kTradePathSkillPrice);
+    EXPECT_FALSE(trainer->CanLearn(0));
+    EXPECT_TRUE(trainer->OnEscape());
+
+    for (const CArtifact* item : {potions, bought, sword, trophy})
         EXPECT_EQ(PlacesOf(item), 1);
     EXPECT_EQ(potions->stackCount + bought->stackCount, 5);
-    EXPECT_EQ(Gold(), kTradePathGold - 2 * kTradePathPotionPrice - swordPrice);
+    EXPECT_EQ(Gold(), kTradePathGold - 2 * kTradePathPotionPrice - swordPrice - kTradePathSkillPrice);
 }
