@@ -23,6 +23,9 @@
 #include "ui/C2UIImage.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
+#include "world/CGameObjectManager.h"
+#include "world/SLootItem.h"
+#include "world/objects/CLootObject.h"
 
 #include <gtest/gtest.h>
 
@@ -434,4 +437,33 @@ TEST_F(TrophyWin, HoveringATrophyComparesItWithTheWornOneOfTheChosenUnit)
     window->Update(16.0f, nullptr, nullptr);
     EXPECT_FALSE(popups[0]->IsVisible());
     window->Hide();
+}
+
+TEST_F(TrophyWin, ADisplacedTrophyWithoutRoomGoesToTheGround)
+{
+    // Worn, so the displayed one would go back into the slot, but unidentified
+    // it cannot be put on; the bag's trophy page is full.
+    CArtifact* incoming = Worn(hero, u"Tusk");
+    CArtifact* displayed = Displayed(u"Skull", 0);
+    displayed->identified = false;
+    CInventory& bag = profile->HeroInventory;
+    DefineTestArtifact(*definitions, u"Wall", ARTIFACT_TYPE_TROPHY, ARTIFACT_SUBTYPE_TROPHY, bag.GetColumns(),
+                       bag.GetRows());
+    for (CArtifact* wall = Make(u"Wall"); bag.AddItem(wall, SInventoryIndex(), false, false, false, false);
+         wall = Make(u"Wall"))
+    {
+    }
+    // A single-player game: the ground is this machine's.
+    battle.Control()->CreateServerControl();
+    ASSERT_TRUE(battle.Core()->IsSinglePlayerServer());
+    events.Take();
+    EXPECT_TRUE(Drag(C2BattleTrophyDisplayWindow::kFirstIcon, UIMSG_DRAG_DROP, incoming, inventoryWindow));
+    EXPECT_EQ(profile->GetTrophy(0), incoming);
+    EXPECT_FALSE(bag.Contains(displayed));
+    EXPECT_FALSE(displayed->equipped);
+    EXPECT_EQ(profile->FindTrophySlot(displayed), -1);
+    const A2Array<CLootObject*>& loot = battle.Battle()->GetGameObjectManager()->GetLoot();
+    ASSERT_EQ(loot.GetCount(), 1);
+    EXPECT_EQ(profile->FindArtifact(static_cast<uint32_t>(loot[0]->GetEntry().value)), displayed);
+    EXPECT_EQ(events.Take(), 1);
 }

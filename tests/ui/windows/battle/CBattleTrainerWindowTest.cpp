@@ -15,8 +15,8 @@
 #include "tests/units/hero/HeroTestSupport.h"
 #include "ui/C2UI.h"
 #include "ui/windows/battle/CBattleSkillsPopup.h"
-#include "ui/windows/battle/CBattleSkillsWindow.h"
 #include "ui/windows/battle/CBattleTrainerWindow.h"
+#include "ui/windows/mouse/CBattleSkillsWindow_Win.h"
 #include "units/components/CComponent.h"
 #include "units/registry/CEntityManager.h"
 
@@ -28,15 +28,6 @@
 namespace
 {
 constexpr int32_t kTrainerTestPrice = 100;
-
-// The skills window without rows: only its showing and tab matter here.
-class CTrainerWinSkills : public CBattleSkillsWindow
-{
-public:
-    using CBattleSkillsWindow::CBattleSkillsWindow;
-    void BuildSkillTree(bool) override {}
-    int32_t ClearSkillIcons() override { return 0; }
-};
 
 // The learn sound (39) as a tiny wave; plays are read from the audio command recorder.
 class CTrainerWinSound
@@ -140,7 +131,7 @@ protected:
 
 TEST_F(TrainerWin, OpeningShowsTheFirstThreeOfEachListBesideTheSkillsTab)
 {
-    auto* skills = new CTrainerWinSkills(ui, 22); // the manager owns it
+    auto* skills = new CBattleSkillsWindow_Win(ui, 22); // the manager owns it
     OpenWith({u"aura1", u"aura2", u"aura3", u"aura4"}, {u"buff1"});
     const uint32_t expected[] = {HashName(u"aura1"), HashName(u"aura2"), HashName(u"aura3"), HashName(u"buff1"), 0, 0};
     for (int32_t slot = 0; slot < CBattleTrainerWindow::kSlotCount; ++slot)
@@ -159,6 +150,14 @@ TEST_F(TrainerWin, OpeningShowsTheFirstThreeOfEachListBesideTheSkillsTab)
     EXPECT_TRUE(window->IsVisible());
     CEventHandler::RaiseEvent(static_cast<E2Event>(51), 28);
     EXPECT_FALSE(window->IsVisible());
+
+    // The pair closes together from the skills side too (it hides the trainer of the running interface).
+    battle.Core()->SetActiveUIOverride(ui);
+    OpenWith({u"aura1"}, {});
+    ASSERT_TRUE(window->IsVisible());
+    skills->Hide();
+    EXPECT_FALSE(window->IsVisible());
+    battle.Core()->SetActiveUIOverride(nullptr);
 }
 
 TEST_F(TrainerWin, OnlyAnAffordableUnknownSkillIsBrightAndSelectable)
