@@ -32,6 +32,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <vector>
+#include <algorithm>
 #include <string>
 
 namespace
@@ -110,8 +112,11 @@ protected:
     // the frame before; the camera stands still while the hero does.
     void Mouse(const D3DXVECTOR2& ground, bool left)
     {
+        MouseAt(D3DXVECTOR3(ground.x, ground.y, GroundHeight(ground)), left);
+    }
+    void MouseAt(const D3DXVECTOR3& world, bool left)
+    {
         const S2CameraParams& camera = CCameraManager::GetInstance()->GetCameraParams();
-        const D3DXVECTOR3 world(ground.x, ground.y, GroundHeight(ground));
         D3DXVECTOR3 clip;
         D3DXVec3TransformCoord(&clip, &world, &camera.mViewProjection);
         g_pathCursorX = (clip.x + 1.0f) * 0.5f * static_cast<float>(kPathWidth);
@@ -128,6 +133,33 @@ protected:
         Frame();
         Mouse(ground, false);
         Frame();
+    }
+    // Walks the hero by clicks until it stands within the distance of the point.
+    bool WalkNear(const D3DXVECTOR2& point, float distance)
+    {
+        for (int32_t click = 0; click < 20; ++click)
+        {
+            const D3DXVECTOR3& at = LocalHero()->GetPosition();
+            const D3DXVECTOR2 way(point.x - at.x, point.y - at.y);
+            const float length = std::hypot(way.x, way.y);
+            if (length <= distance)
+                return true;
+            // A point the camera still shows: at most 100 units ahead.
+            const float step = std::min(length - distance * 0.5f, 100.0f) / length;
+            const D3DXVECTOR2 next(at.x + way.x * step, at.y + way.y * step);
+            ClickGround(next);
+            FramesUntil([&] { return !LocalHero()->IsMoving(); });
+        }
+        return false;
+    }
+    // The enemies of the hero that still live.
+    std::vector<CSoldier*> LivingEnemies()
+    {
+        std::vector<CSoldier*> enemies;
+        for (auto& entry : CMainCore::FindEntityManager()->m_Soldiers)
+            if (entry.second->IsAlive() && LocalHero()->IsEnemy(entry.second))
+                enemies.push_back(entry.second);
+        return enemies;
     }
     static CGLBattleCore* Battle()
     {
@@ -234,4 +266,42 @@ TEST_F(PlayablePathTest, AClickOnTheGroundWalksTheHeroThere)
     })) << "the hero arrives at (" << target.x << ", " << target.y << "); it stands at ("
         << LocalHero()->GetPosition().x << ", " << LocalHero()->GetPosition().y << ") going to ("
         << LocalHero()->GetDestination().x << ", " << LocalHero()->GetDestination().y << ")";
+}
+
+// Not yet passing: the held left button gives the hero an attack order on
+// the stalker under the cursor; the hero walks to about 30 units from it and
+// then stands idle with the order kept, never striking, so the stalker keeps
+// its health.
+TEST_F(PlayablePathTest, DISABLED_TheHeroKillsBothEnemiesByMouseAttacks)
+{
+    StartNewCharacterOnTheSampleMap();
+    ASSERT_NE(LocalHero(), nullptr);
+    std::vector<CSoldier*> enemies = LivingEnemies();
+    ASSERT_EQ(enemies.size(), 2u);
+    for (CSoldier* enemy : enemies)
+        EXPECT_TRUE(enemy->IsEnemy(LocalHero())) << "the map's enemies are hostile to the hero too";
+    ASSERT_TRUE(WalkNear(D3DXVECTOR2(enemies[0]->GetPosition().x, enemies[0]->GetPosition().y), 120.0f));
+    // The left button held on an enemy attacks it; the cursor follows it.
+    for (int32_t round = 0; round < 2 && !LivingEnemies().empty(); ++round)
+    {
+        CSoldier* target = LivingEnemies().front();
+        const uint32_t id = target->id;
+        auto alive = [&] {
+            CSoldier* soldier = CMainCore::FindEntityManager()->GetSoldier(id);
+            return soldier != nullptr && soldier->IsAlive();
+        };
+        for (int32_t frame = 0; frame < 1500 && alive() && LocalHero()->IsAlive(); ++frame)
+        {
+            CSoldier* soldier = CMainCore::FindEntityManager()->GetSoldier(id);
+            D3DXVECTOR3 at = soldier->GetPosition();
+            at.z += soldier->GetSize().z * 0.5f;
+            MouseAt(at, true);
+            Frame();
+        }
+        EXPECT_FALSE(alive()) << "enemy " << id << " still lives; hero health " << LocalHero()->GetHealth();
+    }
+    MouseAt(LocalHero()->GetPosition(), false);
+    Frame();
+    EXPECT_TRUE(LivingEnemies().empty());
+    EXPECT_TRUE(LocalHero()->IsAlive());
 }
