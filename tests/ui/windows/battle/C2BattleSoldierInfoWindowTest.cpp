@@ -18,11 +18,24 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "units/soldier/CSoldier.h"
+#include "world/interactions/CInteraction.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+// A trader whose offer a test switches on and off.
+class InfoBarMerchant : public CInteraction
+{
+public:
+    explicit InfoBarMerchant(bool enabled) : CInteraction(static_cast<EINTERACTION_TYPE>(0), 50.0f), m_on(enabled) {}
+    void Interact(CSoldier*) override {}
+    bool IsEnabled() override { return m_on; }
+
+private:
+    bool m_on;
+};
+
 class InfoBarWorld : public ::testing::Test
 {
 protected:
@@ -147,12 +160,24 @@ TEST_F(InfoBarWorld, SomeUnitsAreNeverDescribed)
 {
     CSoldier* ghost = Unit(u"ghost", SOLDIER_QUALITY_COMMON, 20, 20.0f);
     ghost->SetSoldierFlag(SOLDIERFLAG_GHOST, true, 0.0f, true);
+    CSoldier* merchant = Unit(u"merchant", SOLDIER_QUALITY_COMMON, 20, 20.0f);
+    merchant->SetInteraction(new InfoBarMerchant(true));
+    CSoldier* closedShop = Unit(u"closed", SOLDIER_QUALITY_COMMON, 20, 20.0f);
+    closedShop->SetInteraction(new InfoBarMerchant(false));
     C2Selector::GetInstance()->SetControlledSoldierId(hero->id);
-    for (CSoldier* unit : {static_cast<CSoldier*>(hero), ghost})
+    struct SCase
     {
-        Frame(unit);
-        EXPECT_FALSE(Visible(C2BattleSoldierInfoWindow::kName));
-        EXPECT_EQ(window->GetShownUnit(), 0u);
+        CSoldier* unit;
+        bool described;
+    };
+    const SCase cases[] = {{hero, false}, {ghost, false}, {merchant, false}, {closedShop, true}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        Frame(nullptr, 1000);
+        Frame(c.unit);
+        EXPECT_EQ(Visible(C2BattleSoldierInfoWindow::kName), c.described);
+        EXPECT_EQ(window->GetShownUnit(), c.described ? c.unit->id : 0u);
     }
 }
 
