@@ -152,6 +152,8 @@ C2BattleSoldierInfoWindow::C2BattleSoldierInfoWindow(C2UI* manager, uint32_t win
     InfoAddText(this, new C2UITextBox(0), kDescription,
                 C2Rect(kInfoTextLeft, kInfoDescriptionTop, kInfoTextRight, kInfoDescriptionTop + 60));
 
+    for (uint32_t control = 0; control < kControlCount; ++control)
+        m_Controls[control] = ElementAt(control);
     SetAnchor(20);
     SetPosition(960.0f - static_cast<float>(kInfoWinWidth / 2), 0.0f);
     Show(false);
@@ -195,7 +197,7 @@ int32_t C2BattleSoldierInfoWindow::GetBarWidth(int32_t size)
 void C2BattleSoldierInfoWindow::SetAllVisible(bool visible)
 {
     for (uint32_t control = 0; control < kControlCount; ++control)
-        InfoSetVisible(ElementAt(control), visible);
+        InfoSetVisible(Control(control), visible);
     m_LifeShown[0] = m_LifeShown[1] = std::numeric_limits<float>::quiet_NaN();
     m_ShieldShown[0] = m_ShieldShown[1] = std::numeric_limits<float>::quiet_NaN();
 }
@@ -205,14 +207,14 @@ void C2BattleSoldierInfoWindow::SetBarVisible(uint32_t firstControl, int32_t siz
     if (size < 0 || size >= kBarSizeCount)
         return;
     for (uint32_t part = 0; part < 4; ++part)
-        InfoSetVisible(ElementAt(firstControl + part * 5 + static_cast<uint32_t>(size)), visible);
+        InfoSetVisible(Control(firstControl + part * 5 + static_cast<uint32_t>(size)), visible);
 }
 
 void C2BattleSoldierInfoWindow::SetFill(uint32_t fillControl, int32_t size, float share)
 {
     if (size < 0 || size >= kBarSizeCount)
         return;
-    if (C2UIElement* fill = ElementAt(fillControl + static_cast<uint32_t>(size)))
+    if (C2UIElement* fill = Control(fillControl + static_cast<uint32_t>(size)))
         fill->SetProperty(UIProp::FractionLeft, share, nullptr, 0);
 }
 
@@ -225,7 +227,7 @@ void C2BattleSoldierInfoWindow::SetNumbers(uint32_t control, float first, float 
     shown[1] = second;
     const C2String text = secondIsFloat ? FormatText(C2String(u"%.0f/%.0f"), first, second)
                                         : FormatText(C2String(u"%.0f/%d"), first, static_cast<int32_t>(second));
-    if (C2UIElement* element = ElementAt(control))
+    if (C2UIElement* element = Control(control))
         element->SetProperty(UIProp::Text, 0.0f, text.GetBuffer(), 0);
 }
 
@@ -241,6 +243,7 @@ void C2BattleSoldierInfoWindow::Update(float, C2MouseParams*, const C2MouseParam
     CEntityManager* entities = core != nullptr ? core->GetEntityManager() : nullptr;
     C2Selector* selector = C2Selector::HasInstance() ? C2Selector::GetInstance() : nullptr;
 
+    CSoldier* previous = m_nShownUnit != 0 && entities != nullptr ? entities->GetSoldier(m_nShownUnit) : nullptr;
     CSoldier* unit = nullptr;
     if (selector != nullptr)
     {
@@ -248,7 +251,10 @@ void C2BattleSoldierInfoWindow::Update(float, C2MouseParams*, const C2MouseParam
         if (target.kind == EID_SOLDIER)
         {
             m_nShownObstacle = 0;
-            unit = entities != nullptr ? entities->GetSoldier(target.id) : nullptr;
+            if (previous != nullptr && target.id == m_nShownUnit)
+                unit = previous;
+            else
+                unit = entities != nullptr ? entities->GetSoldier(target.id) : nullptr;
             if (unit != nullptr)
             {
                 CInteraction* interaction = unit->GetInteraction();
@@ -260,14 +266,13 @@ void C2BattleSoldierInfoWindow::Update(float, C2MouseParams*, const C2MouseParam
         else if (target.kind == EID_OBSTACLE)
         {
             m_nShownUnit = 0;
+            previous = nullptr;
             m_nShownObstacle = target.id;
         }
     }
     CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
     CObstacleObject* obstacle =
         m_nShownObstacle != 0 && objects != nullptr ? objects->FindObstacle(m_nShownObstacle) : nullptr;
-
-    CSoldier* previous = m_nShownUnit != 0 && entities != nullptr ? entities->GetSoldier(m_nShownUnit) : nullptr;
 
     if (unit != nullptr)
     {
@@ -313,7 +318,7 @@ void C2BattleSoldierInfoWindow::RebuildUnitTexts(CSoldier& unit)
 {
     C2String name;
     unit.GetDisplayName(name);
-    C2UIElement* nameText = ElementAt(kName);
+    C2UIElement* nameText = Control(kName);
     if (nameText != nullptr)
         nameText->SetProperty(UIProp::Text, 0.0f, name.GetBuffer() != nullptr ? name.GetBuffer() : u"", 0);
 
@@ -352,7 +357,7 @@ void C2BattleSoldierInfoWindow::RebuildUnitTexts(CSoldier& unit)
             }
         }
     }
-    if (C2UIElement* text = ElementAt(kDescription))
+    if (C2UIElement* text = Control(kDescription))
         text->SetProperty(UIProp::Text, 0.0f, description.GetBuffer() != nullptr ? description.GetBuffer() : u"", 0);
 
     for (int32_t size = 0; size < kBarSizeCount; ++size)
@@ -410,7 +415,7 @@ void C2BattleSoldierInfoWindow::UpdateUnitBars(CSoldier& unit)
     const int32_t maximum = unit.GetMaxHealth(false);
     SetFill(kLifeFill, m_nBarSize, maximum != 0 ? health / static_cast<float>(maximum) : 0.0f);
     const bool numbers = InfoShowNumbers();
-    InfoSetVisible(ElementAt(kLifeNumbers), numbers);
+    InfoSetVisible(Control(kLifeNumbers), numbers);
     if (numbers)
         SetNumbers(kLifeNumbers, InfoRoundUp(health), static_cast<float>(maximum), false, m_LifeShown);
 
@@ -420,13 +425,13 @@ void C2BattleSoldierInfoWindow::UpdateUnitBars(CSoldier& unit)
     {
         const float shieldMaximum = unit.GetShieldMaxHealth();
         SetFill(kShieldFill, m_nBarSize, shieldMaximum != 0.0f ? shield / shieldMaximum : 0.0f);
-        InfoSetVisible(ElementAt(kShieldNumbers), numbers);
+        InfoSetVisible(Control(kShieldNumbers), numbers);
         if (numbers)
             SetNumbers(kShieldNumbers, InfoRoundUp(shield), InfoRoundUp(shieldMaximum), true, m_ShieldShown);
     }
     else
     {
-        InfoSetVisible(ElementAt(kShieldNumbers), false);
+        InfoSetVisible(Control(kShieldNumbers), false);
     }
     SetBarVisible(kShieldLeft, m_nBarSize, shielded);
     // The description sits under whichever bars are shown; it is placed, not
@@ -434,7 +439,7 @@ void C2BattleSoldierInfoWindow::UpdateUnitBars(CSoldier& unit)
     const int32_t drop = shielded ? kInfoShieldDrop : 0;
     if (m_nDescriptionDrop != drop)
     {
-        if (C2UIElement* text = ElementAt(kDescription))
+        if (C2UIElement* text = Control(kDescription))
             text->MoveTo(C2Point(kInfoTextLeft, kInfoDescriptionTop + drop), 17);
         m_nDescriptionDrop = drop;
     }
@@ -444,7 +449,7 @@ void C2BattleSoldierInfoWindow::UpdateObstacleBar(CObstacleObject& obstacle)
 {
     C2String name;
     obstacle.GetDisplayName(name);
-    if (C2UIElement* text = ElementAt(kName))
+    if (C2UIElement* text = Control(kName))
     {
         text->SetProperty(UIProp::Text, 0.0f, name.GetBuffer() != nullptr ? name.GetBuffer() : u"", 0);
         InfoSetVisible(text, true);
@@ -453,12 +458,12 @@ void C2BattleSoldierInfoWindow::UpdateObstacleBar(CObstacleObject& obstacle)
     const int32_t maximum = obstacle.GetMaxHitPoints();
     SetFill(kLifeFill, 0, maximum != 0 ? obstacle.GetHitPoints() / static_cast<float>(maximum) : 0.0f);
     const bool numbers = InfoShowNumbers();
-    InfoSetVisible(ElementAt(kLifeNumbers), numbers);
+    InfoSetVisible(Control(kLifeNumbers), numbers);
     m_LifeShown[0] = m_LifeShown[1] = std::numeric_limits<float>::quiet_NaN();
     if (numbers)
         SetNumbers(kLifeNumbers, InfoRoundUp(obstacle.GetHitPoints()), static_cast<float>(maximum), false,
                    m_LifeShown);
-    InfoSetVisible(ElementAt(kShieldNumbers), false);
+    InfoSetVisible(Control(kShieldNumbers), false);
 }
 
 C2String C2BattleSoldierInfoWindow::GetEvadeText(CSoldier* attacker, CSoldier* hero)

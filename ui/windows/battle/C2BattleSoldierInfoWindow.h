@@ -62,6 +62,9 @@ public:
     float GetLingerTime() const { return m_fLingerTime; }
 
 private:
+    // The window's own children, kept since construction: the bar runs every
+    // frame and needs no look-up by control key.
+    C2UIElement* Control(uint32_t control) const { return control < kControlCount ? m_Controls[control] : nullptr; }
     void SetAllVisible(bool visible);
     void SetBarVisible(uint32_t firstControl, int32_t size, bool visible);
     void SetFill(uint32_t fillControl, int32_t size, float share);
@@ -77,6 +80,8 @@ private:
     int32_t m_nBarSize = -1;
     float m_fLingerTime = 0.0f;
     uint32_t m_nLastTime = 0;
+
+    C2UIElement* m_Controls[kControlCount] = {};
 
     // The values the number texts show now; NaN forces the next write.
     float m_LifeShown[2];
