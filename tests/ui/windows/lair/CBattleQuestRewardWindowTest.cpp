@@ -3,6 +3,7 @@
 // temporary item that must not move the artifact ids.
 #include "ui/windows/lair/CBattleQuestRewardWindow.h"
 
+#include "app/main/CMainCore.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2TextTable.h"
