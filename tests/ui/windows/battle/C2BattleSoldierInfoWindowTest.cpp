@@ -245,3 +245,18 @@ TEST_F(InfoBarWorld, ExpectedDamageOnTheHero)
         EXPECT_EQ(C2BattleSoldierInfoWindow::GetExpectedDamage(attacker, hero, damage), 0.0f);
     }
 }
+
+TEST_F(InfoBarWorld, TheDeveloperFlagAddsTheCombatLines)
+{
+    CSoldier* melee = battle.AddMelee(enemy, D3DXVECTOR3(200.0f, 100.0f, 0.0f));
+    for (bool flag : {false, true})
+    {
+        SCOPED_TRACE(flag ? "flag on" : "flag off");
+        battle.Battle()->SetBattleInfoFlag(static_cast<EBATTLE_INFO_FLAG>(C2BattleSoldierInfoWindow::kCombatInfoFlag),
+                                           flag);
+        window->OnReset();
+        Frame(melee);
+        const C2String text = Text(C2BattleSoldierInfoWindow::kDescription);
+        EXPECT_EQ(text.Find(u"\nPhysical Damage: ") >= 0, flag);
+    }
+}
