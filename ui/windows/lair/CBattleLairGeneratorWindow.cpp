@@ -226,8 +226,9 @@ void CBattleLairGeneratorWindow::ApplyTexts()
     };
     for (const SGeneratorText& text : kTexts)
         GeneratorSet(ElementAt(text.control), text.property, GeneratorText(text.key));
-    GeneratorSet(ElementAt(kCapacityLabel), UIProp::Text,
-                 FormatText(C2String(u"%s:"), GeneratorText(u"battle.gui.LairGeneratorWindow.GeneratorCapacity.label")));
+    GeneratorSet(
+        ElementAt(kCapacityLabel), UIProp::Text,
+        FormatText(C2String(u"%s:"), GeneratorText(u"battle.gui.LairGeneratorWindow.GeneratorCapacity.label")));
 }
 
 void CBattleLairGeneratorWindow::OnShow()
@@ -346,9 +347,8 @@ void CBattleLairGeneratorWindow::OnCloseClicked(uint32_t, EUIMsgType, float, con
 {
     Hide();
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    auto* inventory =
-        dynamic_cast<CBattleInventoryWindow*>(battle != nullptr ? battle->FindWindow(kGeneratorInventoryWindow)
-                                                                : nullptr);
+    auto* inventory = dynamic_cast<CBattleInventoryWindow*>(
+        battle != nullptr ? battle->FindWindow(kGeneratorInventoryWindow) : nullptr);
     if (inventory != nullptr && inventory->IsVisible())
         inventory->Refresh();
 }

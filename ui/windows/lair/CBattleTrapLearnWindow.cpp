@@ -239,15 +239,15 @@ void CBattleTrapLearnWindow::Refresh()
         icon->SetProperty(UIProp::Visible, 0.0f, nullptr, 1);
         icon->SetProperty(UIProp::ShowItem, 0.0f, nullptr, type);
         const uint64_t state = !profile->CanLearnTrap(type) ? kTrapLearnRefused
-                               : i == m_nSelected            ? kTrapLearnSelected
-                                                             : kTrapLearnIdle;
+                               : i == m_nSelected           ? kTrapLearnSelected
+                                                            : kTrapLearnIdle;
         icon->SetProperty(UIProp::State, 0.0f, nullptr, state);
         icon->SetProperty(UIProp::TooltipText, 0.0f, tooltip.GetBuffer() != nullptr ? tooltip.GetBuffer() : u"", 0);
     }
 
     TrapLearnSetText(ElementAt(kGold), FormatText(C2String(u"%d"), profile->GetGold()));
-    const bool learnable = m_nSelected >= 0 && m_nSelected < m_OfferList.GetCount() &&
-                           profile->CanLearnTrap(m_OfferList[m_nSelected]);
+    const bool learnable =
+        m_nSelected >= 0 && m_nSelected < m_OfferList.GetCount() && profile->CanLearnTrap(m_OfferList[m_nSelected]);
     if (C2UIElement* learn = ElementAt(kLearn))
         learn->SetProperty(UIProp::Enabled, 0.0f, nullptr, learnable ? 1 : 0);
 }
