@@ -368,10 +368,13 @@ int32_t CBattleTrapSlotsWindow::DirectionFromMouse() const
     const C2MouseParams* newest =
         mouse->m_history.IsEmpty() ? &mouse->m_current : mouse->m_history[mouse->m_history.GetCount() - 1];
     // The anchor is an icon rectangle's centre in the window's layout frame:
-    // the cursor is taken into the same frame.
+    // the cursor is taken into the same frame, in whole pixels as the
+    // rectangle was, so that equal distances stay equal.
     float x = newest->x - GetScreenX();
     float y = newest->y - GetScreenY();
     C2UI::ScreenToLayout(x, y, kTrapSlotsIconAnchor);
+    x = std::floor(x + 0.5f);
+    y = std::floor(y + 0.5f);
     return TrapSlotsFacing(static_cast<float>(m_Anchor.x) - x, static_cast<float>(m_Anchor.y) - y);
 }
 
