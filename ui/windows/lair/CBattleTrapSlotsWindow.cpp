@@ -380,6 +380,9 @@ int32_t CBattleTrapSlotsWindow::DirectionFromMouse() const
 
 void CBattleTrapSlotsWindow::Update(float, C2MouseParams*, const C2MouseParams*)
 {
+    // The frame runs the update of closed windows too; this one works only while open.
+    if (!IsVisible())
+        return;
     if (m_bRebuild)
     {
         m_bRebuild = false;
