@@ -35,12 +35,12 @@
 
 namespace
 {
-using lair_traps::Id;
-using Cell = CLairTrapGrid::Cell;
-
 class TrapSlotsWin : public ::testing::Test
 {
 public:
+    using Cell = CLairTrapGrid::Cell;
+    static uint32_t Id(const char16_t* name) { return lair_traps::Id(name); }
+
     void SetUp() override
     {
         CEventHandler::ClearAll();
