@@ -10,6 +10,7 @@
 // Input: operations of two bytes {kind, argument}; texts are cut from the
 // input that follows, one length byte and then that many pieces.
 #include "app/core/MainWindowState.h"
+#include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/PathUtils.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -20,6 +21,7 @@
 #include "profile/character/CCharacterProfile.h"
 #include "tests/support/BattleFixture.h"
 #include "ui/C2UI.h"
+#include "ui/C2UIElement.h"
 #include "ui/windows/battle/C2BattleIdentifyProgressWindow.h"
 #include "ui/windows/battle/CBattleWaypointWindow.h"
 #include "units/hero/CHero.h"
