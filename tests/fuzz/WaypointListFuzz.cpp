@@ -49,8 +49,8 @@ void WaypointListRequireAt(bool condition, int line)
 constexpr size_t kWaypointListMaxOps = 96;
 // Pieces that texts are made of: the prefixes, separators and path tricks
 // the window has to take apart or refuse.
-constexpr const char16_t* kWaypointListPieces[] = {u"Scenario\\", u";", u"..", u":", u"\\", u"/", u"[", u"]",
-                                                   u"Mb",         u"Gate", u"x", u"%s", u"%d", u".", u"C:", u""};
+constexpr const char16_t* kWaypointListPieces[] = {u"Scenario\\", u";",    u"..", u":",  u"\\", u"/", u"[",  u"]",
+                                                   u"Mb",         u"Gate", u"x",  u"%s", u"%d", u".", u"C:", u""};
 
 struct SWaypointListInput
 {
@@ -198,8 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (profile->GameState->waypoints.GetCount() > 0)
                 profile->GameState->waypoints.RemoveAt(argument % profile->GameState->waypoints.GetCount());
             break;
-        case 2:
-        {
+        case 2: {
             SUser user;
             user.m_UserId = 2u + argument % 6u;
             user.m_Name = input.Text();
@@ -221,8 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 profile->GameState->returnPoint.reset(point);
             }
             break;
-        case 5:
-        {
+        case 5: {
             // Stand at a waypoint of a random name, or at none.
             hero->SetInteractionObject(nullptr);
             standing.reset();
@@ -243,19 +241,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fresh = true;
             break;
         case 7:
-            if (C2UIElement* slider = window->FindElement(
-                    ui->GetElementId(MakeControlKey(38, CBattleWaypointWindow::kSlider))))
-                slider->DispatchMessage(nullptr, UIMSG_VALUE_CHANGED, static_cast<float>(argument) - 100.5f,
-                                        nullptr, 0);
+            if (C2UIElement* slider =
+                    window->FindElement(ui->GetElementId(MakeControlKey(38, CBattleWaypointWindow::kSlider))))
+                slider->DispatchMessage(nullptr, UIMSG_VALUE_CHANGED, static_cast<float>(argument) - 100.5f, nullptr,
+                                        0);
             break;
         case 8:
             if (C2UIElement* button = window->FindElement(
                     ui->GetElementId(MakeControlKey(38, CBattleWaypointWindow::kFirstButton + argument % 10))))
-                button->DispatchMessage(nullptr, argument & 0x80 ? UIMSG_WHEEL_UP : UIMSG_WHEEL_DOWN, 0.0f, nullptr,
-                                        0);
+                button->DispatchMessage(nullptr, argument & 0x80 ? UIMSG_WHEEL_UP : UIMSG_WHEEL_DOWN, 0.0f, nullptr, 0);
             break;
-        default:
-        {
+        default: {
             const C2String before = current;
             reshow.armed = (argument & 1) != 0;
             reshow.fired = false;

@@ -119,7 +119,8 @@ CBattleWaypointWindow::CBattleWaypointWindow(C2UI* manager, uint32_t windowId) :
     if (pad)
     {
         background->SetMessageHandler(kWaypointPadUp, new WaypointHandler(this, &CBattleWaypointWindow::OnGamepadMove));
-        background->SetMessageHandler(kWaypointPadDown, new WaypointHandler(this, &CBattleWaypointWindow::OnGamepadMove));
+        background->SetMessageHandler(kWaypointPadDown,
+                                      new WaypointHandler(this, &CBattleWaypointWindow::OnGamepadMove));
     }
     WaypointAdd(this, new C2UIText(), kTitle, C2Rect(20, 20, 460, 60))->SetFont(16, 0, 0, 0);
     auto* close = WaypointAdd(this, new C2UIIcon(true), kClose, C2Rect(436, 14, 470, 48));
@@ -182,8 +183,7 @@ C2String CBattleWaypointWindow::GetLocationText(const C2String& location)
     location.SplitAt(u';', map, &waypoint);
     map.Replace(u"Scenario\\", u"");
     const C2String mapName(GetText((C2String(u"Battle.GUI.map.") + map + u".name").GetBuffer()));
-    const C2String waypointName(
-        GetText((C2String(u"Battle.GameObject.Info.") + map + u"." + waypoint).GetBuffer()));
+    const C2String waypointName(GetText((C2String(u"Battle.GameObject.Info.") + map + u"." + waypoint).GetBuffer()));
     return C2String::FromFormat(u"%s (%s)", mapName.GetBuffer(), waypointName.GetBuffer());
 }
 
@@ -400,8 +400,7 @@ void CBattleWaypointWindow::OnEntryClick(uint32_t key, EUIMsgType, float, const 
     UseEntry(m_nScrollOffset + button);
 }
 
-void CBattleWaypointWindow::OnWheel(uint32_t key, EUIMsgType type, float value, const char16_t* text,
-                                   uint64_t intValue)
+void CBattleWaypointWindow::OnWheel(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue)
 {
     auto* slider = dynamic_cast<C2UISlider*>(ElementAt(kSlider));
     if (slider == nullptr || !slider->IsVisible())

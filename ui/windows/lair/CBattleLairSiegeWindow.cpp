@@ -191,7 +191,8 @@ void CBattleLairSiegeWindow::Update(float frameTime, C2MouseParams*, const C2Mou
         }
         else if (banner != nullptr)
         {
-            const float opacity = t < 1000 ? static_cast<float>(t) * 0.001f : 1.0f - static_cast<float>(t - 1000) * 0.001f;
+            const float opacity =
+                t < 1000 ? static_cast<float>(t) * 0.001f : 1.0f - static_cast<float>(t - 1000) * 0.001f;
             banner->SetProperty(UIProp::Alpha, opacity, nullptr, 0);
             banner->SetVisible(true);
         }

@@ -77,9 +77,8 @@ void RespawnEnable(C2Window* window, uint32_t control, bool enabled)
 
 const CBossfight* RespawnRunningBossfight(const CCharacterProfile* profile)
 {
-    return profile != nullptr && profile->BossfightManager != nullptr
-               ? profile->BossfightManager->GetCurrentBossfight()
-               : nullptr;
+    return profile != nullptr && profile->BossfightManager != nullptr ? profile->BossfightManager->GetCurrentBossfight()
+                                                                      : nullptr;
 }
 
 bool RespawnHasLobby()
@@ -106,7 +105,8 @@ CBattleRespawnWindow::CBattleRespawnWindow(C2UI* manager, uint32_t windowId) : C
 {
     CEventHandler::Register(this, static_cast<E2Event>(kRespawnEventHeroDied));
 
-    RespawnAdd(this, new C2UIImage(), 0, C2Rect(0, 0, 480, 500))->SetImage(u"UI\\RespawnWindow\\Respawn_hatter.tga", false);
+    RespawnAdd(this, new C2UIImage(), 0, C2Rect(0, 0, 480, 500))
+        ->SetImage(u"UI\\RespawnWindow\\Respawn_hatter.tga", false);
     RespawnAddText(this, 1, C2Rect(30, 15, 450, 45), kRespawnTitleColour);
     auto* close = RespawnAddIcon(this, kRespawnClose, C2Rect(440, 10, 470, 40), u"UI\\Alap_UI\\ikonok\\Close_ikon");
     const EUIMsgType closeMessage =
@@ -283,7 +283,8 @@ void CBattleRespawnWindow::UpdateOptions()
 void CBattleRespawnWindow::OnRespawnClick(uint32_t key, EUIMsgType, float, const char16_t*, uint64_t)
 {
     const int32_t control = static_cast<int32_t>(key & 0xFFFFu);
-    const int32_t option = (control - static_cast<int32_t>(kFirstOptionControl)) / static_cast<int32_t>(kOptionControls);
+    const int32_t option =
+        (control - static_cast<int32_t>(kFirstOptionControl)) / static_cast<int32_t>(kOptionControls);
     if (option < kOptionHere || option > kOptionTown)
         return;
     // The price may have changed since the window opened: the click pays today's.

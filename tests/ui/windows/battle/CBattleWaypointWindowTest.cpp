@@ -128,10 +128,8 @@ TEST_F(WaypointWindow, ListsOtherWaypointsUsersAndPortalInOrder)
     };
     // The local user (1) has no entry; "Other" has no ';' and an empty waypoint part.
     const std::vector<SCase> expected = {
-        {0, u"Moor (Well)", 0},
-        {0, u"Battle.GUI.map.Other.name (Battle.GameObject.Info.Other.)", 0},
-        {2, u"To Ann", 2},
-        {2, u"To [\u200Bffff0000]Bob", 5},
+        {0, u"Moor (Well)", 0}, {0, u"Battle.GUI.map.Other.name (Battle.GameObject.Info.Other.)", 0},
+        {2, u"To Ann", 2},      {2, u"To [\u200Bffff0000]Bob", 5},
         {3, u"Town", 0},
     };
     const A2Array<WaypointEntry>& entries = window->GetEntries();
@@ -202,8 +200,8 @@ TEST_F(WaypointWindow, SliderAndWheelScrollWithinTheList)
     };
     for (const SCase& c : cases)
     {
-        const uint32_t control = c.type == UIMSG_VALUE_CHANGED ? CBattleWaypointWindow::kSlider
-                                                               : CBattleWaypointWindow::kFirstButton + 2;
+        const uint32_t control =
+            c.type == UIMSG_VALUE_CHANGED ? CBattleWaypointWindow::kSlider : CBattleWaypointWindow::kFirstButton + 2;
         Element(control)->DispatchMessage(nullptr, c.type, c.value, nullptr, 0);
         EXPECT_EQ(window->GetScrollOffset(), c.offset) << c.what;
     }

@@ -138,8 +138,8 @@ TEST_F(SiegeWindow, BannerFadesInAndOutOverTwoSecondsThenHides)
         bool shown;
         float opacity;
     };
-    const SCase cases[] = {{0, true, 0.0f}, {500, true, 0.5f}, {1000, true, 1.0f}, {1500, true, 0.5f},
-                           {2000, false, 0.0f}};
+    const SCase cases[] = {
+        {0, true, 0.0f}, {500, true, 0.5f}, {1000, true, 1.0f}, {1500, true, 0.5f}, {2000, false, 0.0f}};
     window->ShowBanner(1);
     EXPECT_EQ(Text(CBattleLairSiegeWindow::kBanner), u"scripting.lair_siege.message.wave_clear");
     const int64_t start = platform::TimeGetTime();
