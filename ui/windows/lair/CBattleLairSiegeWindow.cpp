@@ -44,6 +44,8 @@ C2UIIcon* SiegeAddButton(C2Window* window, uint32_t control, const C2Rect& rect)
 {
     auto* button = SiegeAdd(window, new C2UIIcon(true), control, rect, 34);
     button->SetIconImages(kSiegeButtonIdle, kSiegeButtonRollover, kSiegeButtonPressed, false);
+    // The caption keeps to 0.65 of the button.
+    button->SetLabelShares(0.65f, 0.65f);
     button->SetVisible(false);
     return button;
 }

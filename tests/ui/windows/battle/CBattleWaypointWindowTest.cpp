@@ -338,3 +338,40 @@ TEST_F(WaypointWindow, WalkingAwayOrAnotherServiceWindowHidesIt)
         window->Hide();
     }
 }
+
+TEST_F(WaypointWindow, GamepadMovesWrapAroundTheListAndTakeTheFocus)
+{
+    g_bGamepadEnabled = true;
+    auto* pad = new CBattleWaypointWindow(ui, 138);
+    battle.Battle()->AddWindow(pad);
+    g_bGamepadEnabled = false;
+    profile->GameState->waypoints.Clear();
+    for (int32_t i = 0; i < 12; ++i)
+        profile->GameState->waypoints.Add(C2String::FromFormat(u"m%d;w", i));
+    pad->Show(false);
+    auto button = [&](int32_t i) {
+        const uint32_t id = ui->GetElementId(MakeControlKey(138, CBattleWaypointWindow::kFirstButton + i));
+        return pad->FindElement(id);
+    };
+    struct SCase
+    {
+        const char* what;
+        int32_t from;
+        int32_t message;
+        int32_t offset;
+        int32_t focus;
+    };
+    const SCase cases[] = {
+        {"up from the top wraps to the end", 0, 193, 2, 9},
+        {"down inside the page moves the focus", 8, 196, 2, 9},
+        {"down from the end wraps to the top", 9, 196, 0, 0},
+        {"down from the last button scrolls", 9, 196, 1, 9},
+        {"up from the first button scrolls", 0, 193, 0, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        button(c.from)->DispatchMessage(nullptr, static_cast<EUIMsgType>(c.message), 0.0f, nullptr, 0);
+        EXPECT_EQ(pad->GetScrollOffset(), c.offset) << c.what;
+        EXPECT_EQ(ui->GetFocus(), button(c.focus)) << c.what;
+    }
+}
