@@ -109,6 +109,9 @@ public:
     void BuildTooltip(C2String& out, uint32_t mask);
     // One power-up's name (bit 1) and description (bit 4) at a level.
     void BuildPowerupTooltip(C2String& out, int32_t index, int32_t level, uint32_t mask);
+    // One expert tier (0 or 1): name (bit 1), description (bit 4), learn cost
+    // (bit 0x400) and the level it needs (bit 0x100).
+    void BuildMasteryTooltip(C2String& out, int32_t tier, uint32_t mask);
 
     C2Skill* skill = nullptr; // not owned
     float cooldownTotal = 0.0f; // ms

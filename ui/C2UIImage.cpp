@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -306,16 +307,24 @@ C2String C2UIAnimatedImage::FrameName(const C2String& path, int32_t frame)
         }
     }
     const int32_t split = dot >= 0 ? dot : length;
-    C2String name;
-    for (int32_t i = 0; i < split; ++i)
-        name += text[i];
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d", frame);
-    for (const char* c = digits; *c != '\0'; ++c)
-        name += static_cast<char16_t>(*c);
-    for (int32_t i = split; i < length; ++i)
-        name += text[i];
-    return name;
+    // Built in one buffer: a row of animations asks for many frame names at once.
+    std::u16string name(text != nullptr ? text : u"", static_cast<size_t>(split));
+    if (frame >= 0 && frame < 1000)
+    {
+        name += static_cast<char16_t>(u'0' + frame / 100);
+        name += static_cast<char16_t>(u'0' + frame / 10 % 10);
+        name += static_cast<char16_t>(u'0' + frame % 10);
+    }
+    else
+    {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%03d", frame);
+        for (const char* c = digits; *c != '\0'; ++c)
+            name += static_cast<char16_t>(*c);
+    }
+    if (text != nullptr)
+        name.append(text + split, static_cast<size_t>(length - split));
+    return C2String(name.c_str());
 }
 
 void C2UIAnimatedImage::SetAnimatedImage(const char16_t* path, int32_t frames, bool makeCompanion)

@@ -317,6 +317,8 @@ public:
 
     // Skills by the class's tree: learning, raising, forgetting and resetting.
     bool CanLearnSkill(int32_t skillId);
+    // A learned aura or buff that CanLearnSkill lets rise.
+    bool CanLearnPerk(int32_t skillId);
     bool LearnSkill(int32_t skillId, bool free);
     bool AddSkill(int32_t skillId);
     bool ForgetSkill(int32_t skillId, bool free);

@@ -107,6 +107,17 @@ bool CHero::CanLearnSkill(int32_t skillId)
     return spell->GetLevel(true) < maximum - 1;
 }
 
+bool CHero::CanLearnPerk(int32_t skillId)
+{
+    C2Spell* spell = GetComponent(COMPONENT_CASTER) != nullptr ? FindSpell(skillId) : nullptr;
+    const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
+    if (skill == nullptr || !spell->learned)
+        return false;
+    if (skill->category != SKILL_CATEGORY_AURA && skill->category != SKILL_CATEGORY_BUFF)
+        return false;
+    return CanLearnSkill(skillId);
+}
+
 bool CHero::LearnSkill(int32_t skillId, bool free)
 {
     if (GetComponent(COMPONENT_CASTER) == nullptr)

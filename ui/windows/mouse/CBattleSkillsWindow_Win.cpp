@@ -4,12 +4,14 @@
 #include "app/main/CMainCore.h"
 #include "cameras/CCameraHalcyr.h"
 #include "cameras/CCameraManager.h"
-#include "foundation/GameUnbuilt.h"
+#include "foundation/FormatText.h"
 #include "foundation/GetText.h"
 #include "foundation/NamedColors.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/C2Skill.h"
 #include "skills/C2SkillMap.h"
+#include "skills/C2Spell.h"
+#include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIIconArray.h"
@@ -17,7 +19,11 @@
 #include "ui/C2UIImageArray.h"
 #include "ui/C2UIText.h"
 #include "ui/UISounds.h"
+#include "ui/windows/battle/CBattleSkillsPopup.h"
+#include "units/components/CComponent_Caster.h"
 #include "units/hero/CHero.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -34,6 +40,7 @@ constexpr int32_t kSkillsWinPerkIconOffset = 2;
 constexpr int32_t kSkillsWinTabSound = 4;
 constexpr uint32_t kSkillsWinCaptionColour = 141;
 constexpr float kSkillsWinCameraShift = 100.0f;
+constexpr uint32_t kSkillsWinPopup = 64;
 
 const char16_t* const kSkillsWinSlotFrame = u"UI\\SkillWindow\\Perk_slot_keret.tga";
 const char16_t* const kSkillsWinArrowLeft[] = {u"UI\\Element\\slider\\NyilBal_idle.tga",
@@ -265,7 +272,80 @@ void CBattleSkillsWindow_Win::ApplyTexts()
 
 void CBattleSkillsWindow_Win::Update(float, C2MouseParams*, const C2MouseParams*)
 {
-    GameUnbuilt("CBattleSkillsWindow_Win::Update");
+    C2UI* ui = GetManager();
+    auto* popup = dynamic_cast<CBattleSkillsPopup*>(ui != nullptr ? ui->GetHandler(kSkillsWinPopup) : nullptr);
+    if (popup == nullptr)
+        return;
+    C2UIElement* hovered = ui->GetFocus();
+    int32_t target = 0;
+    C2UIElement* anchor = nullptr;
+    bool treeRow = false;
+    if (hovered != nullptr && hovered->GetWindow() == this)
+    {
+        const int32_t index = SkillsWinIndex(hovered->GetKey());
+        if (index >= kSkillsWinFirstRowIndex)
+        {
+            // The expert and power-up elements carry tooltips of their own.
+            if ((index - kSkillsWinFirstRowIndex) % kSkillsWinRowStride < 7)
+            {
+                target = kSkillsWinFirstRowIndex +
+                         kSkillsWinRowStride * ((index - kSkillsWinFirstRowIndex) / kSkillsWinRowStride);
+                anchor = ElementAt(static_cast<uint32_t>(target));
+                if (anchor == nullptr)
+                    return;
+                treeRow = true;
+            }
+        }
+        else if (tab == 2 && hero != nullptr)
+        {
+            if (index == 32 || index == 33 || index == 40 || index == 41)
+                target = hero->GetExtraSkillSlot(ActiveSlotOf(index));
+            anchor = hovered;
+        }
+    }
+    if (target != 0 && !spells.IsEmpty() && hero != nullptr)
+    {
+        popup->Show(false);
+        if (target == shownPopupControl)
+            return;
+        const int32_t spellId = treeRow ? static_cast<int32_t>(spells[(target - kSkillsWinFirstRowIndex) /
+                                                                      kSkillsWinRowStride]
+                                                                   .skillId)
+                                        : target;
+        C2Spell* spell = hero->GetComponent(COMPONENT_CASTER) != nullptr ? hero->FindSpell(spellId) : nullptr;
+        if (spell == nullptr || (tab == 2 && !spell->learned))
+        {
+            popup->Hide();
+            shownPopupControl = 0;
+            return;
+        }
+        const C2Rect& rect = anchor->GetLayoutRect();
+        C2Point point(rect.left, rect.top + (rect.bottom - rect.top) / 2);
+        if (treeRow)
+            if (C2UIElement* powerups = ElementAt(static_cast<uint32_t>(target + 1)))
+            {
+                const C2Rect& upper = powerups->GetLayoutRect();
+                point = C2Point(std::min(rect.left, upper.left), rect.bottom + (upper.top - rect.bottom) / 2);
+            }
+        A2Array<C2String> lines;
+        if (!treeRow)
+        {
+            C2String click(GetText(u"Common.Mouse.RightClick"));
+            WrapInColorTag(click, 168);
+            const C2Skill* skill = spell->GetSkill();
+            const bool aura = skill != nullptr && skill->category == SKILL_CATEGORY_AURA;
+            lines.Add(FormatText(C2String(GetText(aura ? u"Battle.GUI.SkillsWindow.ClickActions.ToRemovePassive"
+                                                       : u"Battle.GUI.SkillsWindow.ClickActions.ToRemoveActive")),
+                                 click));
+        }
+        point += C2Point(static_cast<int32_t>(GetScreenX()), static_cast<int32_t>(GetScreenY()));
+        popup->ShowSpell(hero, spell, &point, static_cast<int32_t>(GetWindowId()), 18, treeRow, false, lines);
+        shownPopupControl = target;
+        return;
+    }
+    if (popup->GetSourceWindowId() == static_cast<int32_t>(GetWindowId()) && popup->IsVisible())
+        popup->Hide();
+    shownPopupControl = target;
 }
 
 void CBattleSkillsWindow_Win::OnShow()
@@ -343,8 +423,7 @@ void CBattleSkillsWindow_Win::UpdatePage()
                                          list.page + 1, list.count));
     }
 
-    if (spells.GetCount() > 0)
-        GameUnbuilt("CBattleSkillsWindow_Win::UpdatePage");
+    UpdateRows();
 
     SetText(3, UIProp::Text,
             C2String::FromFormat(u"%s: %d", C2String(GetText(u"Battle.GUI.SkillsWindow.SkillPoints.label")),
@@ -370,14 +449,7 @@ void CBattleSkillsWindow_Win::UpdatePage()
         }
         return;
     }
-    GameUnbuilt("CBattleSkillsWindow_Win::UpdatePage");
-}
-
-void CBattleSkillsWindow_Win::BuildSkillTree(bool)
-{
-    if (hero == nullptr)
-        return;
-    GameUnbuilt("CBattleSkillsWindow_Win::BuildSkillTree");
+    UpdateMastery();
 }
 
 int32_t CBattleSkillsWindow_Win::ClearSkillIcons()

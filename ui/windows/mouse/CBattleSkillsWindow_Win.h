@@ -30,11 +30,26 @@ public:
                                 uint64_t intValue);
     bool OnPerkDragDrop(uint32_t controlKey, EUIMsgType type, SDragDropInfo& info);
 
+    // The tree rows' handlers.
+    void OnPlusClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnMinusClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnSkillClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnSkillRightClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text,
+                           uint64_t intValue);
+    void OnPowerupClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnPowerupRightClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text,
+                             uint64_t intValue);
+    void OnPowerupHoverEnter(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text,
+                             uint64_t intValue);
+    void OnPerkRightClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+
     void DiscardChanges();
     void KeepChangesAndClose();
 
     // Hero extra skill slot of an active-slot control index; -1 for none.
     static int32_t ActiveSlotOf(int32_t controlIndex);
+    int32_t GetUpperPageCount() const { return upperPageCount; }
+    int32_t GetLowerPageCount() const { return lowerPageCount; }
 
 private:
     // Pages of the aura and the buff list, counted by the perk tab's layout.
@@ -43,4 +58,13 @@ private:
 
     void SetShown(uint32_t controlIndex, bool shown);
     void SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text);
+    // The tree rows of the current tab.
+    void BuildPerkRows(const A2Array<SSpellDesc>& entries, bool highlightNew, const A2Array<uint32_t>& oldAuras,
+                       const A2Array<uint32_t>& oldBuffs);
+    void BuildSkillRows(const A2Array<SSpellDesc>& entries);
+    void UpdateRows();
+    void UpdateMastery();
+    // Raises or lowers a row up to n times while its row still holds the same skill;
+    // raising stops at the first refusal.
+    void StepRow(int32_t row, bool raise, int64_t n);
 };
