@@ -148,6 +148,13 @@ public:
     // removed: the linked element, the tab page, the drag-along and attached
     // lists, the anchor of its tooltip popup.
     void DropReferencesTo(const C2UIElement* gone);
+    // False when the element keeps none of those pointers: a removal asks
+    // every element of every window, and most have nothing to drop.
+    bool HoldsReferences() const
+    {
+        return m_pLinkedElement != nullptr || m_pTabPage != nullptr || m_pTooltip != nullptr ||
+               m_DragAlong.GetCount() != 0 || m_Attached.GetCount() != 0;
+    }
     // The same for every element of a window that is leaving the manager.
     void DropReferencesToWindow(const C2UIHandler* gone);
     bool AddAttachedElement(C2UIElement* element);

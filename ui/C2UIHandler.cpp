@@ -164,7 +164,10 @@ void C2UIHandler::DropReferencesTo(const C2UIElement* gone)
             m_DragHandles.RemoveAt(i);
     }
     for (const auto& [id, element] : m_Elements)
-        element->DropReferencesTo(gone);
+    {
+        if (element->HoldsReferences())
+            element->DropReferencesTo(gone);
+    }
 }
 
 void C2UIHandler::DropReferencesToWindow(const C2UIHandler* gone)
