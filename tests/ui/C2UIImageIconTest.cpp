@@ -267,6 +267,37 @@ TEST(AnimatedImageNames, FramesNumberBeforeTheFileNamesLastDot)
         EXPECT_EQ(C2UIAnimatedImage::FrameName(C2String(c.path), c.frame), C2String(c.name));
 }
 
+TEST_F(ImageIconFixture, AnimatedImageRepeatedSequencesKeepTheirFrames)
+{
+    // The same sequences again, with other counts in between: every image
+    // gets the frames of its own path and count.
+    struct Case
+    {
+        const char16_t* path;
+        int32_t frames;
+    };
+    const Case cases[] = {
+        {u"UI\\fx\\glow.tga", 4}, {u"UI\\fx\\glow.tga", 2}, {u"UI\\fx\\glow.tga", 4},
+        {u"UI\\fx\\spark.tga", 3}, {u"UI\\fx\\glow.tga", 2}, {u"UI\\fx\\glow.tga", 0},
+    };
+    uint32_t control = 10;
+    for (const Case& c : cases)
+    {
+        auto* image = new C2UIAnimatedImage();
+        m_window->AddElement(image, control++);
+        image->SetAnimatedImage(c.path, c.frames, false);
+        const A2Array<uint32_t>& ids = image->GetFrameIds();
+        ASSERT_EQ(ids.GetCount(), c.frames) << static_cast<int32_t>(control);
+        for (int32_t i = 0; i < c.frames; ++i)
+        {
+            const C2String name = C2UIAnimatedImage::FrameName(C2String(c.path), i);
+            EXPECT_EQ(ids[i], HashName(name.GetBuffer())) << static_cast<int32_t>(control) << " frame " << i;
+        }
+        if (c.frames > 0)
+            EXPECT_EQ(image->GetTextureId(), static_cast<int32_t>(ids[0]));
+    }
+}
+
 TEST_F(ImageIconFixture, MagicBulbAndAlphaImageItems)
 {
     auto* bulb = new UI_AlphaAnimatedImage_MagicBulb();
