@@ -159,7 +159,17 @@ public:
     void DropReferencesToWindow(const C2UIHandler* gone);
     bool AddAttachedElement(C2UIElement* element);
     bool AddDragAlongElement(C2UIElement* element);
-    void SetLinkedElement(C2UIElement* element) { m_pLinkedElement = element; }
+    void SetLinkedElement(C2UIElement* element)
+    {
+        m_pLinkedElement = element;
+        if (element != nullptr)
+            element->NoteReferenced();
+    }
+    // Another element keeps a pointer to this one (as linked element, tab
+    // page, drag-along or attached element, or popup anchor): its removal has
+    // every element drop it. One that was never named skips that walk. Never cleared.
+    void NoteReferenced() { m_bReferenced = true; }
+    bool IsReferenced() const { return m_bReferenced; }
     // Shares a hit mask whose use another element holds (the arrays' display
     // elements show the looks' masks); null for none.
     void SetSenseMap(C2SenseMap* map) { m_pSenseMap = map; }
@@ -362,6 +372,7 @@ protected:
     C2FunctorDragDrop* m_pDragDrop = nullptr;           // owned
     bool m_bDragEnabled = false;
     bool m_bDropEnabled = false;
+    bool m_bReferenced = false;
 
     // Hands a render item to the manager's frame record (deleted when there is none).
     void QueueItem(S2GUIRenderData* item);

@@ -163,6 +163,8 @@ void C2UIHandler::DropReferencesTo(const C2UIElement* gone)
         if (m_DragHandles[i] == gone)
             m_DragHandles.RemoveAt(i);
     }
+    if (!gone->IsReferenced())
+        return;
     for (const auto& [id, element] : m_Elements)
     {
         if (element->HoldsReferences())

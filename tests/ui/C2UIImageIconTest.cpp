@@ -5,6 +5,7 @@
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
+#include "ui/C2UIPopup.h"
 #include "ui/C2UIText.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,30 @@ TEST_F(ImageIconFixture, AnimatedImageRepeatedSequencesKeepTheirFrames)
         if (c.frames > 0)
             EXPECT_EQ(image->GetTextureId(), static_cast<int32_t>(ids[0]));
     }
+}
+
+TEST_F(ImageIconFixture, RemovedTooltipAnchorIsDroppedAndSelfAnchoredTooltipsGoWithTheirOwner)
+{
+    auto* owner = new C2UIImage();
+    m_window->AddElement(owner, 1);
+    auto* anchor = new C2UIImage();
+    m_window->AddElement(anchor, 2);
+    auto* plain = new C2UIImage();
+    m_window->AddElement(plain, 3);
+    owner->SetTooltip(0, 0, anchor);
+    plain->SetTooltip(0, 0, nullptr);
+    auto* ownerPopup = static_cast<C2UIPopup*>(owner->GetTooltip());
+    auto* plainPopup = static_cast<C2UIPopup*>(plain->GetTooltip());
+    ASSERT_NE(ownerPopup, nullptr);
+    ASSERT_NE(plainPopup, nullptr);
+    EXPECT_EQ(plainPopup->GetAnchorElement(), plain);
+
+    m_window->RemoveElement(2);
+    EXPECT_EQ(ownerPopup->GetAnchorElement(), nullptr);
+    m_window->RemoveElement(3);
+    EXPECT_EQ(m_window->ElementAt(3), nullptr);
+    m_harness.Frame();
+    EXPECT_EQ(m_window->ElementAt(1), owner);
 }
 
 TEST_F(ImageIconFixture, MagicBulbAndAlphaImageItems)
