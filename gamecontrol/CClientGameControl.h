@@ -109,6 +109,10 @@ public:
     // place; delay in ms.
     void ChangeMap(const C2String& map, const C2String& entry, const D3DXVECTOR2& position, float delay);
     const SMapChange* GetPendingMapChange() const { return m_PendingMapChange; }
+    // The map to load replaces the pending change (ownership passes); the
+    // request for the own character takes it (null when there is none).
+    void ReplacePendingMapChange(SMapChange* change);
+    SMapChange* TakePendingMapChange();
     // Asks the server to bring the own hero to a waypoint of a map, after the delay (ms).
     void RequestTeleportToWaypoint(const C2String& mapName, const C2String& waypointName, float delay);
 
@@ -273,6 +277,9 @@ private:
     void SendToServer(const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
     void SendThroughServer(const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
     void RegisterMessageRows();
+    // The server's answer to a change of map, given in memory while this
+    // machine hosts a game it plays alone.
+    void EnterMapHostingAlone(const SMapChange& change);
     // The handlers of the network game's own messages.
     static void OnCheckSum(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length);
     static void OnPlayerJoined(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length);

@@ -8,6 +8,7 @@
 #include "app/main/CMainCore.h"
 #include "gamecontrol/ConversationMessageHandlers.h"
 #include "gamecontrol/HeroMessageHandlers.h"
+#include "gamecontrol/MapEntryMessageHandlers.h"
 #include "gamecontrol/ProfileMessageHandlers.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
@@ -90,6 +91,7 @@ void CClientGameControl::RegisterMessageRows()
     m_MessageTable.Set(EGCM_REQUEST_PASSWORD, 2, kFromServer,
                        [](CClientGameControl&, uint32_t, const uint8_t*, uint32_t) { OnPasswordRequested(); });
     RegisterProfileMessageRows(m_MessageTable);
+    RegisterMapEntryClientMessageRows(m_MessageTable);
     RegisterHeroClientMessageRows(m_MessageTable);
     RegisterConversationClientMessageRows(m_MessageTable);
     RegisterQuestClientMessageRows(m_MessageTable);

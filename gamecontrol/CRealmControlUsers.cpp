@@ -6,6 +6,7 @@
 #include "app/main/CMainCore.h"
 #include "gamecontrol/ConversationMessageHandlers.h"
 #include "gamecontrol/HeroMessageHandlers.h"
+#include "gamecontrol/MapEntryMessageHandlers.h"
 #include "gamecontrol/ProfileMessageHandlers.h"
 #include "gamecontrol/ScriptMessageHandlers.h"
 #include "foundation/BaseDirectory.h"
@@ -102,6 +103,7 @@ void CRealmControl::RegisterHandlers()
     m_MessageTable.Set(EGCM_PLAYER_ENTER_REALM, RealmTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, OnPlayerEnterRealm);
     m_MessageTable.Set(EGCM_PLAYER_LEAVE_REALM, 4, GAME_MESSAGE_FROM_SERVER, OnPlayerLeaveRealm);
     RegisterProfileMessageRows(m_MessageTable);
+    RegisterMapEntryRealmMessageRows(m_MessageTable);
     RegisterHeroMessageRows(m_MessageTable);
     RegisterConversationMessageRows(m_MessageTable);
     RegisterScriptMessageRows(m_MessageTable);

@@ -1,6 +1,7 @@
 // The realm announces dropped loot: ADD_LOOT_SIMPLE (624) for gold, field by
 // field, ADD_LOOT_COMPLEX (625) with the item's record, to the owner's user or
 // to every other user, never the master's own loot.
+#include "app/main/CMainCore.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/SUser.h"

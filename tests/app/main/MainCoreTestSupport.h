@@ -3,6 +3,7 @@
 // directory, and commands that note their type when they are destroyed.
 #include "app/core/CCoreThreadInterchangeData.h"
 #include "app/main/CGraphicsCoreThread.h"
+#include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ConstArray.h"
@@ -64,6 +65,12 @@ inline void RunGraphicsTick()
 inline void StartGameCoreThread()
 {
     RunGraphicsTick();
+    // The graphics core's window is a stand-in value: a level's picking reads
+    // the cursor at the middle of the screen instead of asking it.
+    C2Selector::SetCursorSource([](float& x, float& y) {
+        x = 640.0f;
+        y = 360.0f;
+    });
     auto* init = new CGameCoreThread::CInitializeData();
     init->nWidth = 1280;
     init->nHeight = 720;

@@ -75,6 +75,37 @@ int32_t VendorStackSize(const CArtifact* item)
     return std::max(item->GetPropertyValue(ARTIFACT_PROPERTY_STACKABLE), 1);
 }
 
+// Whether every cell of the page lies under an item: no sale can land
+// there. The cell-by-cell search of a page asks the whole stock about every
+// cell, so full buy-back pages are passed over by this one walk instead;
+// after a few pages of sales the search of the full ones cost several times
+// the sale itself.
+bool VendorPageIsFull(const CInventory& stock, int32_t page)
+{
+    const int32_t columns = stock.GetColumns();
+    const int32_t rows = stock.GetRows();
+    if (columns <= 0 || rows <= 0)
+        return false;
+    const bool singleCells = CInventory::IsControllerLayout();
+    std::vector<uint8_t> covered(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    for (const auto& [index, item] : stock.GetItems())
+    {
+        if (index.page != page || item == nullptr || index.cell < 0 || index.cell / columns >= rows)
+            continue;
+        int32_t width = 1, height = 1;
+        if (!singleCells)
+            item->GetCellSize(width, height);
+        const int32_t left = index.cell % columns;
+        const int32_t top = index.cell / columns;
+        for (int32_t row = top; row < rows && row - top < height; ++row)
+        {
+            for (int32_t column = left; column < columns && column - left < width; ++column)
+                covered[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)] = 1;
+        }
+    }
+    return std::find(covered.begin(), covered.end(), 0) == covered.end();
+}
+
 // The counts of the stacks an item could merge into, so that a delivery
 // that fails half way gives every stack its count back.
 class CVendorStackCounts
@@ -449,6 +480,8 @@ void CBattleVendorWindow::SellArtifact(CArtifact* artifact, bool fromCompanion, 
     bool newPage = false;
     for (int32_t page : m_BuybackPages)
     {
+        if (VendorPageIsFull(stock, page))
+            continue;
         SInventoryIndex wish(page, -1);
         const int32_t cell = stock.FindPlace(artifact, wish, 0);
         if (cell >= 0)

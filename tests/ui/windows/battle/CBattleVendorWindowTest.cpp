@@ -24,8 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -253,6 +255,42 @@ TEST_F(VendorTrade, ABuybackPageThatIsFullOpensTheNext)
     EXPECT_EQ(window->GetBuybackPages()[1], 2);
     EXPECT_EQ(shop->GetStock().GetIndexOf(ring).page, 2);
     EXPECT_EQ(Gold(), 1000 + 64);
+}
+
+// Full pages are passed over; a page with room for the item keeps taking sales.
+TEST_F(VendorTrade, ASaleLandsInTheFirstBuybackPageWithRoomForIt)
+{
+    struct SCase
+    {
+        const char* name;
+        const char16_t* item;
+        std::vector<int32_t> freeCells;
+        SInventoryIndex expected;
+    };
+    const SCase cases[] = {
+        {"the last cell free", u"Ring", {79}, SInventoryIndex(1, 79)},
+        {"the first cell free", u"Ring", {0}, SInventoryIndex(1, 0)},
+        {"a column of three free", u"Sword", {9, 19, 29}, SInventoryIndex(1, 9)},
+        {"two free cells for a 1 x 3 item", u"Sword", {9, 19}, SInventoryIndex(2, 0)},
+        {"no free cell", u"Ring", {}, SInventoryIndex(2, 0)},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        shop = std::make_unique<CTestShop>();
+        profile->HeroInventory.Clear(false);
+        for (int32_t cell = 0; cell < 80; ++cell)
+        {
+            if (std::find(c.freeCells.begin(), c.freeCells.end(), cell) == c.freeCells.end())
+                Stock(u"Junk", 1, SInventoryIndex(1, cell));
+        }
+        CArtifact* sold = Held(c.item, 1, SInventoryIndex(1, 0));
+        Open();
+        window->SellArtifact(sold, false, -1);
+        EXPECT_EQ(shop->GetStock().GetIndexOf(sold), c.expected);
+        EXPECT_EQ(window->GetBuybackPages().GetCount(), c.expected.page);
+        window->Hide();
+    }
 }
 
 TEST_F(VendorTrade, CountedStockDropsByWhatWasBought)
