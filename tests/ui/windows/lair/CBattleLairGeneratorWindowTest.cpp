@@ -3,6 +3,7 @@
 // the events that refresh or close it, and the host's refresh after a
 // generator message.
 #include "ui/windows/lair/CBattleLairGeneratorWindow.h"
+#include "app/main/CMainCore.h"
 
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
