@@ -115,6 +115,10 @@ public:
     SMapChange* TakePendingMapChange();
     // Asks the server to bring the own hero to a waypoint of a map, after the delay (ms).
     void RequestTeleportToWaypoint(const C2String& mapName, const C2String& waypointName, float delay);
+    // Asks the server to bring the own hero to another user's hero, after the delay (ms).
+    void RequestTeleportToUser(uint32_t userId, float delay);
+    // Whether a game-mode lobby record is held (made by INIT_LOBBY).
+    bool HasGameModeLobby() const;
 
     SUser* FindUser(uint32_t userId);
     uint32_t FindUserIdByHero(uint32_t unitId);

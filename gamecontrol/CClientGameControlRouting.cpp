@@ -120,6 +120,19 @@ void CClientGameControl::RequestTeleportToWaypoint(const C2String& mapName, cons
     SendArchiveMessage(1, EGCM_TELEPORT_TO_WAYPOINT, archive, true, 0);
 }
 
+void CClientGameControl::RequestTeleportToUser(uint32_t, float)
+{
+    GameUnbuilt("CClientGameControl::RequestTeleportToUser");
+}
+
+// Game modes, and with them the lobby record, come later: until then no
+// lobby is ever held.
+bool CClientGameControl::HasGameModeLobby() const
+{
+    GameLeastForm("CClientGameControl::HasGameModeLobby");
+    return m_GameModeInfo != nullptr;
+}
+
 // Until the map changes are carried out, a request only becomes the pending
 // change; a later one replaces it.
 void CClientGameControl::ChangeMap(const C2String& map, const C2String& entry, const D3DXVECTOR2& position,

@@ -7,7 +7,9 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/ProfileMessageRecords.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
+#include "ui/windows/lair/CBattleLairGeneratorWindow.h"
 
 namespace
 {
@@ -52,9 +54,15 @@ void ApplyDeleteStoryData(const uint8_t* block, uint32_t length, bool fromNetwor
         profile->DeleteStoryDataByHash(message.m_Hash, fromNetwork);
 }
 
-void ClientOnGenerator(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
+void ClientOnGenerator(CClientGameControl& control, uint32_t, const uint8_t* block, uint32_t length)
 {
     ApplyGenerator(block, length, true);
+    // The host's open generator window shows the change at once.
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    auto* window = dynamic_cast<CBattleLairGeneratorWindow*>(
+        battle != nullptr && control.GetLocalServer() != nullptr ? battle->FindWindow(41) : nullptr);
+    if (window != nullptr && window->IsVisible())
+        window->Refresh();
 }
 
 void ClientOnAddStoryData(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)

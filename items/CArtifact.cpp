@@ -156,9 +156,15 @@ namespace
 // What every creator gives a new instance. rolled: the strength and the
 // default enchantments draw on the campaign stream; else each takes its
 // lowest value and nothing is drawn.
+CArtifact* FillInstance(CArtifact* item, const SArtifactProperties& definition, bool rolled);
+
 CArtifact* NewInstance(const SArtifactProperties& definition, CEntityManager& entities, bool rolled)
 {
-    CArtifact* item = entities.CreateArtifact();
+    return FillInstance(entities.CreateArtifact(), definition, rolled);
+}
+
+CArtifact* FillInstance(CArtifact* item, const SArtifactProperties& definition, bool rolled)
+{
     item->definition = &definition;
     item->definitionId = definition.id;
     item->alchemyValue = definition.GetPropertyValue(ARTIFACT_PROPERTY_ALCHEMY);
@@ -218,6 +224,23 @@ CArtifact* CArtifact::Create(uint32_t definitionId)
     if (definition == nullptr || entities == nullptr)
         return nullptr;
     CArtifact* item = NewInstance(*definition, *entities, true);
+    item->RefreshModifiers(nullptr);
+    return item;
+}
+
+CArtifact* CArtifact::CreateUnregistered(uint32_t definitionId)
+{
+    const SArtifactProperties* definition = artifact_services::FindDefinition(definitionId);
+    if (definition == nullptr)
+        return nullptr;
+    // Constructing draws the next artifact id; the counter is put back, and
+    // the item keeps id 0, which no registered artifact has.
+    auto& counters = CIDHolder::IdCounters();
+    const uint32_t next = counters.Contains(EID_ARTIFACT) ? counters.Get(EID_ARTIFACT) : 1;
+    auto* item = new CArtifact();
+    counters.Set(EID_ARTIFACT, next);
+    item->id = 0;
+    FillInstance(item, *definition, true);
     item->RefreshModifiers(nullptr);
     return item;
 }

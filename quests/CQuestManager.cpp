@@ -24,6 +24,7 @@
 #include "quests/CQuest.h"
 #include "ui/C2UI.h"
 #include "ui/C2Window.h"
+#include "ui/windows/lair/CBattleQuestRewardWindow.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
@@ -375,6 +376,8 @@ void CQuestManager::RefreshRewardWindow()
     C2Window* window = battle != nullptr ? battle->FindWindow(kRewardWindowId) : nullptr;
     if (window == nullptr || window->IsVisible())
         return;
-    // The window keeps its own queue of completed quests and fills itself
-    // from it; until it has one there is nothing to show.
+    // The window keeps its own queue of completed quests and shows the first.
+    auto* rewards = dynamic_cast<CBattleQuestRewardWindow*>(window);
+    if (rewards != nullptr && !rewards->GetQueue().IsEmpty())
+        rewards->Refresh();
 }

@@ -142,7 +142,20 @@ int32_t CCharacterProfile::GetExtraInventoryPages() const
 
 bool CCharacterProfile::GetAutoEquipChange() const { return GameState != nullptr && GameState->autoEquipChange; }
 
-bool CCharacterProfile::IsInLair() { GameUnbuilt("CCharacterProfile::IsInLair"); }
+bool CCharacterProfile::IsInLair()
+{
+    CMainCore* core = CMainCore::FindInstance();
+    if (core == nullptr || GameState == nullptr || !core->IsSinglePlayerServer())
+        return false;
+    // A game open to the network or running a game mode is not the hero's own lair.
+    const CClientGameControl* control = core->GetGameControl();
+    if (control->GetLocalServer()->IsNetworkGameOpen() || control->GetGameModeInfo() != nullptr)
+        return false;
+    if (BossfightManager != nullptr && BossfightManager->IsRunning())
+        return false;
+    const C2String& lair = GameState->lair.lairMapName;
+    return lair.GetLength() != 0 && CurrentMapPath.EqualsNoCase(lair);
+}
 
 // ---- gold, glory, perks --------------------------------------------------------
 

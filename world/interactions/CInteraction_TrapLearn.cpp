@@ -26,6 +26,7 @@ void CInteraction_TrapLearn::Interact(CSoldier* user)
     auto* window = FindServiceWindowAs<CBattleTrapLearnWindow>(kTrapLearnWindow);
     if (window == nullptr)
         return;
-    window->Show(false);
+    // Noted first: the window takes its title from the object the hero uses.
     RecordInteractionSource(*hero, m_Owner);
+    window->Show(false);
 }

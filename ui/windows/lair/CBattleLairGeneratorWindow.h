@@ -1,5 +1,7 @@
 #pragma once
-// The lair generator window (window 41).
+// The lair generator window (window 41): the nine upgrades of the lair in
+// three rows (generators, forge, alchemy), what each needs, and the building
+// of the selected one through the profile.
 #include "foundation/CEventHandler.h"
 #include "ui/C2Window.h"
 
@@ -8,6 +10,21 @@
 class CBattleLairGeneratorWindow : public C2Window, public CEventHandler
 {
 public:
+    // Control indices of the children.
+    static constexpr uint32_t kBackground = 0;
+    static constexpr uint32_t kTitle = 1;
+    static constexpr uint32_t kClose = 2;
+    static constexpr uint32_t kGeneratorsLabel = 3;
+    static constexpr uint32_t kForgeLabel = 4;
+    static constexpr uint32_t kAlchemyLabel = 5;
+    static constexpr uint32_t kFirstUpgrade = 6;
+    static constexpr int32_t kUpgradeCount = 9;
+    static constexpr uint32_t kBuild = 16;
+    static constexpr uint32_t kGold = 17;
+    static constexpr uint32_t kGoldCoin = 18;
+    static constexpr uint32_t kCapacityLabel = 19;
+    static constexpr uint32_t kCapacity = 20;
+
     CBattleLairGeneratorWindow(C2UI* manager, uint32_t windowId);
     ~CBattleLairGeneratorWindow() override;
 
@@ -17,8 +34,14 @@ public:
 
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
-    // Built with the window; declared for the code that calls them.
     void Refresh();
+
+    int32_t GetSelectedUpgrade() const { return m_nSelectedUpgrade; }
+
+private:
+    void OnUpgradeClicked(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnBuildClicked(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnCloseClicked(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
 
 protected:
     int32_t m_nSelectedUpgrade = -1; // 0 to 8, -1 none;

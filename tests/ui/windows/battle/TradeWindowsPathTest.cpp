@@ -4,6 +4,8 @@
 // learning a skill from a trainer. Every item must end in exactly one place
 // and the gold must move by exactly the prices paid and earned.
 #include "foundation/C2ConstArray.h"
+#include "app/main/CMainCore.h"
+#include "ui/C2UIElement.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"

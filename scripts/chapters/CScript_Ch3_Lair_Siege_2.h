@@ -1,0 +1,12 @@
+#pragma once
+// The second siege of the hero's lair, in chapter 3. The script itself comes with the
+// chapter scripts; the siege window already calls its next-wave request.
+#include "scripts/framework/CScriptBase.h"
+
+class CScript_Ch3_Lair_Siege_2 : public CScriptBase
+{
+public:
+    // On the realm master during the pause between waves, starts the next
+    // wave at once; otherwise nothing.
+    void CallNextWave();
+};
