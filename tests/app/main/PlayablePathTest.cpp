@@ -269,8 +269,9 @@ TEST_F(PlayablePathTest, AClickOnTheGroundWalksTheHeroThere)
 }
 
 // Not yet passing: the held left button gives the hero an attack order on
-// the stalker under the cursor; the hero walks to about 30 units from it and
-// then stands idle with the order kept, never striking, so the stalker keeps
+// the stalker under the cursor; the hero walks to 29.8 units from it (its
+// reach there is 30: melee range 24 plus the stalker's size 6) and then
+// stands idle with the order kept, never striking, so the stalker keeps
 // its health.
 TEST_F(PlayablePathTest, DISABLED_TheHeroKillsBothEnemiesByMouseAttacks)
 {
