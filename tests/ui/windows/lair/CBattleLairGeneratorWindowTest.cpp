@@ -4,6 +4,7 @@
 // generator message.
 #include "ui/windows/lair/CBattleLairGeneratorWindow.h"
 
+#include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/NamedColors.h"
 #include "gamecontrol/CClientGameControl.h"
