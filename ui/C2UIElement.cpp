@@ -274,6 +274,7 @@ bool C2UIElement::AddAttachedElement(C2UIElement* element)
     if (element == nullptr)
         return false;
     m_Attached.Add(element);
+    element->NoteReferenced();
     return true;
 }
 
@@ -282,6 +283,7 @@ bool C2UIElement::AddDragAlongElement(C2UIElement* element)
     if (element == nullptr)
         return false;
     m_DragAlong.Add(element);
+    element->NoteReferenced();
     return true;
 }
 
@@ -720,6 +722,8 @@ bool C2UIElement::IsEffectivelyEnabled() const
 void C2UIElement::SetTabPage(C2UIElement* page)
 {
     m_pTabPage = page;
+    if (page != nullptr)
+        page->NoteReferenced();
     for (C2UIElement* child : m_Children)
         child->SetTabPage(page);
     OnTabPageChanged();
@@ -807,7 +811,11 @@ void C2UIElement::SetTooltip(uint32_t placementFlags, uint32_t anchorFlags, C2UI
     popup->SetManager(FindManager());
     popup->SetRect(m_ScreenRect);
     popup->SetOwner(this);
-    popup->SetAnchorElement(anchor != nullptr ? anchor : this);
+    // The element's own popup goes with it: anchored to itself, nothing else names it.
+    if (anchor != nullptr && anchor != this)
+        popup->SetAnchorElement(anchor);
+    else
+        popup->SetOwnerAnchor(this);
     m_nTooltipPlacement = placementFlags;
     m_nTooltipAnchor = anchorFlags;
 }

@@ -148,11 +148,28 @@ public:
     // removed: the linked element, the tab page, the drag-along and attached
     // lists, the anchor of its tooltip popup.
     void DropReferencesTo(const C2UIElement* gone);
+    // False when the element keeps none of those pointers: a removal asks
+    // every element of every window, and most have nothing to drop.
+    bool HoldsReferences() const
+    {
+        return m_pLinkedElement != nullptr || m_pTabPage != nullptr || m_pTooltip != nullptr ||
+               m_DragAlong.GetCount() != 0 || m_Attached.GetCount() != 0;
+    }
     // The same for every element of a window that is leaving the manager.
     void DropReferencesToWindow(const C2UIHandler* gone);
     bool AddAttachedElement(C2UIElement* element);
     bool AddDragAlongElement(C2UIElement* element);
-    void SetLinkedElement(C2UIElement* element) { m_pLinkedElement = element; }
+    void SetLinkedElement(C2UIElement* element)
+    {
+        m_pLinkedElement = element;
+        if (element != nullptr)
+            element->NoteReferenced();
+    }
+    // Another element keeps a pointer to this one (as linked element, tab
+    // page, drag-along or attached element, or popup anchor): its removal has
+    // every element drop it. One that was never named skips that walk. Never cleared.
+    void NoteReferenced() { m_bReferenced = true; }
+    bool IsReferenced() const { return m_bReferenced; }
     // Shares a hit mask whose use another element holds (the arrays' display
     // elements show the looks' masks); null for none.
     void SetSenseMap(C2SenseMap* map) { m_pSenseMap = map; }
@@ -355,6 +372,7 @@ protected:
     C2FunctorDragDrop* m_pDragDrop = nullptr;           // owned
     bool m_bDragEnabled = false;
     bool m_bDropEnabled = false;
+    bool m_bReferenced = false;
 
     // Hands a render item to the manager's frame record (deleted when there is none).
     void QueueItem(S2GUIRenderData* item);

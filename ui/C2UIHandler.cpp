@@ -163,8 +163,13 @@ void C2UIHandler::DropReferencesTo(const C2UIElement* gone)
         if (m_DragHandles[i] == gone)
             m_DragHandles.RemoveAt(i);
     }
+    if (!gone->IsReferenced())
+        return;
     for (const auto& [id, element] : m_Elements)
-        element->DropReferencesTo(gone);
+    {
+        if (element->HoldsReferences())
+            element->DropReferencesTo(gone);
+    }
 }
 
 void C2UIHandler::DropReferencesToWindow(const C2UIHandler* gone)

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -327,6 +330,51 @@ C2String C2UIAnimatedImage::FrameName(const C2String& path, int32_t frame)
     return C2String(name.c_str());
 }
 
+namespace
+{
+struct SAnimationFrame
+{
+    C2String name;
+    uint32_t id;
+};
+
+// A window of rows makes many animations of the same few sequences on every
+// rebuild: each sequence's frame names and their hashes are made once.
+// Game thread only, like the whole toolkit.
+const std::vector<SAnimationFrame>& AnimationFrames(const C2String& base, int32_t count)
+{
+    // Bounds on what is kept: sequences come from data.
+    constexpr size_t kMaxKeptSequences = 256;
+    constexpr int32_t kMaxKeptFrames = 1000;
+    static std::unordered_map<std::u16string, std::vector<SAnimationFrame>> s_sequences;
+    static std::vector<SAnimationFrame> s_unkept;
+    const char16_t* text = base.GetBuffer();
+    std::u16string key(text != nullptr ? text : u"", static_cast<size_t>(base.GetLength()));
+    // The count joins the key after a unit no path holds.
+    key += u'\0';
+    key += static_cast<char16_t>(count & 0xFFFF);
+    key += static_cast<char16_t>((count >> 16) & 0xFFFF);
+    if (const auto it = s_sequences.find(key); it != s_sequences.end())
+        return it->second;
+    std::vector<SAnimationFrame> frames;
+    frames.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        C2String name = C2UIAnimatedImage::FrameName(base, i);
+        const uint32_t id = HashName(name.GetBuffer());
+        frames.push_back({std::move(name), id});
+    }
+    if (count > kMaxKeptFrames)
+    {
+        s_unkept = std::move(frames);
+        return s_unkept;
+    }
+    if (s_sequences.size() >= kMaxKeptSequences)
+        s_sequences.clear();
+    return s_sequences.emplace(std::move(key), std::move(frames)).first->second;
+}
+} // namespace
+
 void C2UIAnimatedImage::SetAnimatedImage(const char16_t* path, int32_t frames, bool makeCompanion)
 {
     // A frame's companion would be replaced by the next frame's: only the
@@ -337,15 +385,13 @@ void C2UIAnimatedImage::SetAnimatedImage(const char16_t* path, int32_t frames, b
     m_FrameIds.Clear();
     m_nFrameCount = std::max(frames, 0);
     const C2String base(path != nullptr ? path : u"");
-    for (int32_t i = 0; i < m_nFrameCount; ++i)
+    for (const SAnimationFrame& frame : AnimationFrames(base, m_nFrameCount))
     {
-        const C2String name = FrameName(base, i);
-        const uint32_t id = HashName(name.GetBuffer());
         m_nValue = -1;
-        m_nTextureId = static_cast<int32_t>(id);
-        RequestSenseMap(name.GetBuffer());
-        CMainCore::LoadGUITexture(id, name);
-        m_FrameIds.Add(id);
+        m_nTextureId = static_cast<int32_t>(frame.id);
+        RequestSenseMap(frame.name.GetBuffer(), frame.id);
+        CMainCore::LoadGUITexture(frame.id, frame.name);
+        m_FrameIds.Add(frame.id);
     }
     if (m_FrameIds.GetCount() > 0)
     {

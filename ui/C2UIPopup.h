@@ -51,7 +51,14 @@ public:
 
     void SetOwner(C2UIElement* owner) { m_pOwner = owner; }
     C2UIElement* GetOwner() const { return m_pOwner; }
-    void SetAnchorElement(C2UIElement* anchor) { m_pAnchorElement = anchor; }
+    void SetAnchorElement(C2UIElement* anchor)
+    {
+        m_pAnchorElement = anchor;
+        if (anchor != nullptr)
+            anchor->NoteReferenced();
+    }
+    // Anchors the popup to the element that owns it as its tooltip.
+    void SetOwnerAnchor(C2UIElement* owner) { m_pAnchorElement = owner; }
     C2UIElement* GetAnchorElement() const { return m_pAnchorElement; }
     void SetExtraElement(C2UIElement* element) { m_pExtraElement = element; }
     C2UIElement* GetExtraElement() const { return m_pExtraElement; }

@@ -5,6 +5,7 @@
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
+#include "ui/C2UIPopup.h"
 #include "ui/C2UIText.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +266,61 @@ TEST(AnimatedImageNames, FramesNumberBeforeTheFileNamesLastDot)
     };
     for (const Case& c : cases)
         EXPECT_EQ(C2UIAnimatedImage::FrameName(C2String(c.path), c.frame), C2String(c.name));
+}
+
+TEST_F(ImageIconFixture, AnimatedImageRepeatedSequencesKeepTheirFrames)
+{
+    // The same sequences again, with other counts in between: every image
+    // gets the frames of its own path and count.
+    struct Case
+    {
+        const char16_t* path;
+        int32_t frames;
+    };
+    const Case cases[] = {
+        {u"UI\\fx\\glow.tga", 4}, {u"UI\\fx\\glow.tga", 2}, {u"UI\\fx\\glow.tga", 4},
+        {u"UI\\fx\\spark.tga", 3}, {u"UI\\fx\\glow.tga", 2}, {u"UI\\fx\\glow.tga", 0},
+    };
+    uint32_t control = 10;
+    for (const Case& c : cases)
+    {
+        auto* image = new C2UIAnimatedImage();
+        m_window->AddElement(image, control++);
+        image->SetAnimatedImage(c.path, c.frames, false);
+        const A2Array<uint32_t>& ids = image->GetFrameIds();
+        ASSERT_EQ(ids.GetCount(), c.frames) << static_cast<int32_t>(control);
+        for (int32_t i = 0; i < c.frames; ++i)
+        {
+            const C2String name = C2UIAnimatedImage::FrameName(C2String(c.path), i);
+            EXPECT_EQ(ids[i], HashName(name.GetBuffer())) << static_cast<int32_t>(control) << " frame " << i;
+        }
+        if (c.frames > 0)
+            EXPECT_EQ(image->GetTextureId(), static_cast<int32_t>(ids[0]));
+    }
+}
+
+TEST_F(ImageIconFixture, RemovedTooltipAnchorIsDroppedAndSelfAnchoredTooltipsGoWithTheirOwner)
+{
+    auto* owner = new C2UIImage();
+    m_window->AddElement(owner, 1);
+    auto* anchor = new C2UIImage();
+    m_window->AddElement(anchor, 2);
+    auto* plain = new C2UIImage();
+    m_window->AddElement(plain, 3);
+    owner->SetTooltip(0, 0, anchor);
+    plain->SetTooltip(0, 0, nullptr);
+    auto* ownerPopup = static_cast<C2UIPopup*>(owner->GetTooltip());
+    auto* plainPopup = static_cast<C2UIPopup*>(plain->GetTooltip());
+    ASSERT_NE(ownerPopup, nullptr);
+    ASSERT_NE(plainPopup, nullptr);
+    EXPECT_EQ(plainPopup->GetAnchorElement(), plain);
+
+    m_window->RemoveElement(2);
+    EXPECT_EQ(ownerPopup->GetAnchorElement(), nullptr);
+    m_window->RemoveElement(3);
+    EXPECT_EQ(m_window->ElementAt(3), nullptr);
+    m_harness.Frame();
+    EXPECT_EQ(m_window->ElementAt(1), owner);
 }
 
 TEST_F(ImageIconFixture, MagicBulbAndAlphaImageItems)

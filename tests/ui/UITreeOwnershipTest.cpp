@@ -94,6 +94,10 @@ const std::vector<Case>& OwnershipCases()
              EXPECT_EQ(w.Element(E(0, 3))->GetAttachedElements().GetCount(), 0);
              EXPECT_EQ(w.Element(E(0, 4))->GetTabPage(), nullptr);
          }},
+        {"a tab page whose linked element goes is dropped",
+         {Add(0, 1), Add(0, 2), Add(0, 3), Do(OpLink, E(0, 2), E(0, 3)), Do(OpTabPage, E(0, 1), E(0, 2)),
+          Do(OpRemoveElement, E(0, 3))},
+         [](CWorld& w) { EXPECT_EQ(w.Element(E(0, 1))->GetTabPage(), nullptr); }},
         {"the gamepad focus never moves onto a removed linked element",
          {Add(0, 0), Add(0, 1), Add(0, 2), Do(OpLink, E(0, 1), E(0, 2)), Do(OpRemoveElement, E(0, 2)),
           Do(OpGamepadMove, E(0, 0), 1)},

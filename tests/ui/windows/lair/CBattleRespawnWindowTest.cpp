@@ -3,6 +3,7 @@
 // and who opens the window.
 #include "ui/windows/lair/CBattleRespawnWindow.h"
 
+#include "app/main/CMainCore.h"
 #include "ai/CBossfight.h"
 #include "ai/CBossfightManager.h"
 #include "app/core/MainWindowState.h"
