@@ -7,7 +7,6 @@
 #include "ai/CBossfight.h"
 #include "ai/CBossfightManager.h"
 #include "app/core/MainWindowState.h"
-#include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
