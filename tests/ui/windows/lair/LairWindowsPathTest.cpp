@@ -27,6 +27,7 @@
 #include "tests/ui/windows/lair/LairWindowTexts.h"
 #include "tests/world/WorldObjectTestSupport.h"
 #include "ui/C2UI.h"
+#include "ui/C2UIElement.h"
 #include "ui/windows/lair/CBattleLairGeneratorWindow.h"
 #include "ui/windows/lair/CBattleRespawnWindow.h"
 #include "ui/windows/lair/CBattleTrapLearnWindow.h"
