@@ -271,8 +271,10 @@ TEST_F(PlayablePathTest, AClickOnTheGroundWalksTheHeroThere)
 // Not yet passing: the held left button gives the hero an attack order on
 // the stalker under the cursor; the hero walks to 29.8 units from it (its
 // reach there is 30: melee range 24 plus the stalker's size 6) and then
-// stands idle with the order kept, never striking, so the stalker keeps
-// its health.
+// stands idle, facing it, with the order kept: the strike never starts
+// (`CanStartAttack` answers false, and the sample model has the plain
+// attack clip but none of the hero's left and right attack clips that the
+// hero's strike chooses), so the stalker keeps its health.
 TEST_F(PlayablePathTest, DISABLED_TheHeroKillsBothEnemiesByMouseAttacks)
 {
     StartNewCharacterOnTheSampleMap();
