@@ -1581,3 +1581,20 @@ int32_t UIScreenHeight()
     CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetScreenHeight() : 0;
 }
+
+void C2UIElement::SetIconImagesFromStem(const C2String& stem, bool withSelected)
+{
+    const C2String idle = stem + u"_idle.tga";
+    const C2String rollover = stem + u"_rollover.tga";
+    const C2String pressed = stem + u"_pressed.tga";
+    if (withSelected)
+    {
+        const C2String selected = stem + u"_in.tga";
+        SetIconImagesWithOverlay(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), selected.GetBuffer(),
+                                 false);
+    }
+    else
+    {
+        SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+    }
+}

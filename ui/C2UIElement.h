@@ -110,6 +110,9 @@ public:
                                bool /*makeCompanion*/)
     {
     }
+    // The idle, rollover and pressed images named stem + "_idle.tga" and so on;
+    // with the selected flag also the overlay stem + "_in.tga".
+    void SetIconImagesFromStem(const C2String& stem, bool withSelected = false);
     virtual void SetAnimatedImage(const char16_t* /*path*/, int32_t /*frames*/, bool /*makeCompanion*/) {}
     virtual void SetImage(const char16_t* /*path*/, bool /*makeCompanion*/) {}
     virtual void SetFont(uint32_t size, uint32_t fontType, uint32_t flags, uint32_t weight);

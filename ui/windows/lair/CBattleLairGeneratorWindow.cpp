@@ -66,10 +66,7 @@ void GeneratorAddText(C2Window* window, uint32_t control, const C2Rect& rect, ui
 C2UIIcon* GeneratorAddIcon(C2Window* window, uint32_t control, const C2Rect& rect, const C2String& stem)
 {
     auto* icon = GeneratorAdd(window, new C2UIIcon(true), control, rect);
-    const C2String idle = stem + u"_idle.tga";
-    const C2String rollover = stem + u"_rollover.tga";
-    const C2String pressed = stem + u"_pressed.tga";
-    icon->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+    icon->SetIconImagesFromStem(stem);
     return icon;
 }
 

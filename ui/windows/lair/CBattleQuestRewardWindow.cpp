@@ -60,10 +60,7 @@ C2UIText* RewardWinAddText(C2Window* window, C2UIText* text, uint32_t control, c
 
 void RewardWinSetImages(C2UIIcon& icon, const C2String& stem)
 {
-    const C2String idle = stem + u"_idle.tga";
-    const C2String rollover = stem + u"_rollover.tga";
-    const C2String pressed = stem + u"_pressed.tga";
-    icon.SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+    icon.SetIconImagesFromStem(stem);
 }
 
 void RewardWinShow(C2UIElement* element, bool visible)

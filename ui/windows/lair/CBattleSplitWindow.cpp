@@ -31,11 +31,7 @@ template <class T> T* SplitWinAdd(C2Window* window, T* element, uint32_t control
 C2UIIcon* SplitWinAddButton(C2Window* window, uint32_t control, const C2Rect& rect)
 {
     auto* button = SplitWinAdd(window, new C2UIIcon(true), control, rect);
-    const C2String stem(kSplitWinButtonStem);
-    const C2String idle = stem + u"_idle.tga";
-    const C2String rollover = stem + u"_rollover.tga";
-    const C2String pressed = stem + u"_pressed.tga";
-    button->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+    button->SetIconImagesFromStem(C2String(kSplitWinButtonStem));
     return button;
 }
 

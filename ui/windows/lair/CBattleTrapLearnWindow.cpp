@@ -59,11 +59,7 @@ C2UIText* TrapLearnAddText(C2Window* window, uint32_t control, const C2Rect& rec
 C2UIIcon* TrapLearnAddButton(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* stem)
 {
     auto* button = TrapLearnAdd(window, new C2UIIcon(true), control, rect);
-    const C2String base(stem);
-    const C2String idle = base + u"_idle.tga";
-    const C2String rollover = base + u"_rollover.tga";
-    const C2String pressed = base + u"_pressed.tga";
-    button->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+    button->SetIconImagesFromStem(C2String(stem));
     return button;
 }
 

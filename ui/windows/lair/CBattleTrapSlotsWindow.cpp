@@ -52,10 +52,7 @@ const uint32_t kTrapSlotsMachinePart = HashName(u"Machine_part");
 // An icon's three images from the stem of their paths.
 void TrapSlotsIconImages(C2UIElement* icon, const C2String& stem)
 {
-    const C2String idle = stem + u"_idle.tga";
-    const C2String rollover = stem + u"_rollover.tga";
-    const C2String pressed = stem + u"_pressed.tga";
-    icon->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+    icon->SetIconImagesFromStem(stem);
 }
 
 template <class T> T* TrapSlotsAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)

@@ -248,10 +248,7 @@ C2UIIcon* SheetAddButton(CBattleCharacterSheetWindow_Win* window, uint32_t contr
     auto* button = new C2UIIcon(true);
     window->AddElement(button, control);
     button->SetRect(rect);
-    const C2String idle = C2String(stem) + u"_idle.tga";
-    const C2String rollover = C2String(stem) + u"_rollover.tga";
-    const C2String pressed = C2String(stem) + u"_pressed.tga";
-    button->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+    button->SetIconImagesFromStem(C2String(stem));
     button->SetMessageHandler(UIMSG_LEFT_CLICK, new SheetHandler(window, method));
     return button;
 }

@@ -64,20 +64,7 @@ C2UIIcon* StashWinAddButton(C2Window* window, uint32_t control, const C2Rect& re
                             bool tab)
 {
     auto* button = StashWinAdd(window, new C2UIIcon(true), control, rect);
-    const C2String stem = C2String(kStashWinIcons) + name;
-    const C2String idle = stem + u"_idle.tga";
-    const C2String rollover = stem + u"_rollover.tga";
-    const C2String pressed = stem + u"_pressed.tga";
-    if (tab)
-    {
-        const C2String selected = stem + u"_in.tga";
-        button->SetIconImagesWithOverlay(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(),
-                                         selected.GetBuffer(), false);
-    }
-    else
-    {
-        button->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
-    }
+    button->SetIconImagesFromStem(C2String(kStashWinIcons) + name, tab);
     return button;
 }
 

@@ -68,20 +68,7 @@ C2UIIcon* VendorWinAddButton(C2Window* window, uint32_t control, const C2Rect& r
                              bool withSelected)
 {
     auto* button = VendorWinAdd(window, new C2UIIcon(true), control, rect);
-    const C2String base(stem);
-    const C2String idle = base + u"_idle.tga";
-    const C2String rollover = base + u"_rollover.tga";
-    const C2String pressed = base + u"_pressed.tga";
-    if (withSelected)
-    {
-        const C2String selected = base + u"_in.tga";
-        button->SetIconImagesWithOverlay(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(),
-                                         selected.GetBuffer(), false);
-    }
-    else
-    {
-        button->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
-    }
+    button->SetIconImagesFromStem(C2String(stem), withSelected);
     return button;
 }
 
