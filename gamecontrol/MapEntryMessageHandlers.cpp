@@ -142,6 +142,15 @@ CHero* CreateEnteringUserUnit(CEntityManager& entities, uint32_t id, const C2Cha
     return entities.CreateHero(record.unitType);
 }
 
+// A character enters standing where it was placed, as a map's own visible
+// units do: without "hasappeared" the frame walks it along its facing until
+// the walkable ground ends.
+void EnterAppeared(CHero& unit)
+{
+    if (!unit.HasSoldierFlag(SOLDIERFLAG_HASAPPEARED) && !unit.HasSoldierFlag(SOLDIERFLAG_INVISIBLE))
+        unit.SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, -1.0f, true);
+}
+
 // CREATE_CHARACTER: a user's hero (and companion) as the realm master placed them.
 void ReceiveCreateCharacter(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
 {
@@ -182,6 +191,7 @@ void ReceiveCreateCharacter(CClientGameControl& self, uint32_t, const uint8_t* b
         hero->Init();
         hero->Refill();
         hero->LoadCharacterData(state.hero, true);
+        EnterAppeared(*hero);
         user->m_HeroId = static_cast<int32_t>(hero->id);
         hero->ReloadModelAndSkills();
         hero->SetTeam(team);
@@ -201,6 +211,7 @@ void ReceiveCreateCharacter(CClientGameControl& self, uint32_t, const uint8_t* b
                 companion->LoadCharacterData(state.companion, true);
             else
                 unit->LoadCharacterData(state.companion, true);
+            EnterAppeared(*unit);
             user->m_CompanionId = static_cast<int32_t>(unit->id);
             unit->ReloadModelAndSkills();
             if (companion != nullptr && hero != nullptr)

@@ -86,7 +86,9 @@ class DataFolderFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        C2ConstArray::RegisterGameConstants();
+        // As the entry point does: the switches and camera limits (ids 0 to
+        // 24) too, or the battle camera has no height and no field of view.
+        C2ConstArray::RegisterDebugSwitches();
         m_savedBase = GetBaseDirectory();
         GetBaseDirectory() = GamePath(std::string(GAME_SOURCE_DIR) + "/data/");
         m_savedSettings = platform::GetRegistryFilePath();

@@ -6,6 +6,8 @@
 #include "app/core/GameCorePost.h"
 #include "app/core/InputCommands.h"
 #include "app/core/S2CameraParams.h"
+#include "cameras/CCameraHalcyr.h"
+#include "cameras/CCameraManager.h"
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
@@ -14,6 +16,7 @@
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/C2Selector.h"
+#include "navigation/quadnet/C2QuadNet.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "platform/Clock.h"
@@ -21,6 +24,7 @@
 #include "tests/app/main/MainCoreTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 #include "units/hero/CHero.h"
+#include "units/soldier/CSoldier.h"
 #include "units/registry/CEntityManager.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +32,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <vector>
+#include <algorithm>
 #include <string>
 
 namespace
@@ -50,20 +56,6 @@ void PathCursor(float& x, float& y)
 
 constexpr int32_t kPathWidth = 1280;
 constexpr int32_t kPathHeight = 720;
-constexpr float kPathCameraHeight = 600.0f;
-
-// A camera straight above the ground point, as the picking sees it.
-S2CameraParams PathCamera(const D3DXVECTOR2& point)
-{
-    S2CameraParams camera;
-    camera.vEye = D3DXVECTOR3(point.x, point.y, kPathCameraHeight);
-    camera.vTarget = D3DXVECTOR3(point.x, point.y, 0.0f);
-    camera.vUp = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
-    camera.fAspect = static_cast<float>(kPathWidth) / static_cast<float>(kPathHeight);
-    camera.DeriveView(kPathWidth * 0.5f, kPathHeight * 0.5f, static_cast<float>(kPathWidth),
-                      static_cast<float>(kPathHeight));
-    return camera;
-}
 
 // The saves go to a temporary documents folder; time runs only when a frame
 // steps it.
@@ -100,8 +92,6 @@ protected:
     void Frame()
     {
         m_clock.AdvanceMilliseconds(static_cast<int64_t>(kPathFrameMs));
-        // The picking reads the camera of the last drawn frame; nothing draws here.
-        C2Selector::GetInstance()->SetCameraParams(PathCamera(m_lookAt));
         CGameCoreThread::Tick();
         maincoretest::RunGraphicsTick();
     }
@@ -117,11 +107,16 @@ protected:
         return done();
     }
     // The mouse as the base core reports it: the cursor on the pixel that
-    // shows the ground point, the left button as given.
+    // shows the ground point, the left button as given. The picking reads
+    // the camera the graphics core drew last, which is the battle camera of
+    // the frame before; the camera stands still while the hero does.
     void Mouse(const D3DXVECTOR2& ground, bool left)
     {
-        const S2CameraParams camera = PathCamera(m_lookAt);
-        const D3DXVECTOR3 world(ground.x, ground.y, 0.0f);
+        MouseAt(D3DXVECTOR3(ground.x, ground.y, GroundHeight(ground)), left);
+    }
+    void MouseAt(const D3DXVECTOR3& world, bool left)
+    {
+        const S2CameraParams& camera = CCameraManager::GetInstance()->GetCameraParams();
         D3DXVECTOR3 clip;
         D3DXVec3TransformCoord(&clip, &world, &camera.mViewProjection);
         g_pathCursorX = (clip.x + 1.0f) * 0.5f * static_cast<float>(kPathWidth);
@@ -138,6 +133,33 @@ protected:
         Frame();
         Mouse(ground, false);
         Frame();
+    }
+    // Walks the hero by clicks until it stands within the distance of the point.
+    bool WalkNear(const D3DXVECTOR2& point, float distance)
+    {
+        for (int32_t click = 0; click < 20; ++click)
+        {
+            const D3DXVECTOR3& at = LocalHero()->GetPosition();
+            const D3DXVECTOR2 way(point.x - at.x, point.y - at.y);
+            const float length = std::hypot(way.x, way.y);
+            if (length <= distance)
+                return true;
+            // A point the camera still shows: at most 100 units ahead.
+            const float step = std::min(length - distance * 0.5f, 100.0f) / length;
+            const D3DXVECTOR2 next(at.x + way.x * step, at.y + way.y * step);
+            ClickGround(next);
+            FramesUntil([&] { return !LocalHero()->IsMoving(); });
+        }
+        return false;
+    }
+    // The enemies of the hero that still live.
+    std::vector<CSoldier*> LivingEnemies()
+    {
+        std::vector<CSoldier*> enemies;
+        for (auto& entry : CMainCore::FindEntityManager()->m_Soldiers)
+            if (entry.second->IsAlive() && LocalHero()->IsEnemy(entry.second))
+                enemies.push_back(entry.second);
+        return enemies;
     }
     static CGLBattleCore* Battle()
     {
@@ -164,8 +186,13 @@ protected:
             << "the level of the start map loads and the hero is made in it";
     }
 
+    static float GroundHeight(const D3DXVECTOR2& point)
+    {
+        const C2QuadNet* net = CMainCore::GetInstance(false)->GetQuadNet();
+        return net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, point.x, point.y) : 0.0f;
+    }
+
     platform::SteppedClock m_clock{1000000};
-    D3DXVECTOR2 m_lookAt{0.0f, 0.0f};
     TempFolder m_home;
 
 private:
@@ -189,26 +216,95 @@ TEST_F(PlayablePathTest, ANewCharacterStartsOnTheSampleMapAtItsStartPoint)
     EXPECT_NEAR(hero->GetPosition().x, map->dummy[0].position.x, kPathEntrySpread);
     EXPECT_NEAR(hero->GetPosition().y, map->dummy[0].position.y, kPathEntrySpread);
     EXPECT_TRUE(hero->GetName().Equals(kPathCharacter));
+    // Hero and companion stand where they entered instead of walking out as
+    // hidden units do.
+    int32_t entered = 0;
+    for (auto& entry : CMainCore::FindEntityManager()->m_Soldiers)
+        if (entry.second->IsHero())
+        {
+            ++entered;
+            EXPECT_TRUE(entry.second->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED)) << "unit " << entry.second->id;
+        }
+    EXPECT_EQ(entered, 2);
     EXPECT_TRUE(CMainCore::GetInstance(false)->GetProfile()->GetCurrentMapPath().EqualsNoCase(u"terep"));
 }
 
-// Not yet passing: the level's camera that the graphics core reports back
-// each frame (and that the picking then uses instead of the one set here)
-// has its eye on its target and no field of view, so the cursor's ray
-// points straight down at the hero and the click becomes a Move to where
-// the hero already stands.
-TEST_F(PlayablePathTest, DISABLED_AClickOnTheGroundWalksTheHeroThere)
+TEST_F(PlayablePathTest, AClickOnTheGroundWalksTheHeroThere)
 {
     StartNewCharacterOnTheSampleMap();
     CHero* hero = LocalHero();
     ASSERT_NE(hero, nullptr);
+    // Hero and companion, entered at one point, step apart first.
+    D3DXVECTOR3 last = hero->GetPosition();
+    ASSERT_TRUE(FramesUntil([&] {
+        const D3DXVECTOR3 now = LocalHero()->GetPosition();
+        const bool still = now.x == last.x && now.y == last.y;
+        last = now;
+        return still;
+    }));
+    Frame();
+    // The battle camera looks down at the hero from its limits at full zoom:
+    // 180 units away, 45 degrees down, a 60 degree field of view.
+    const S2CameraParams& camera = CCameraManager::GetInstance()->GetCameraParams();
+    ASSERT_EQ(CCameraManager::GetInstance()->GetCameraType(), CCameraHalcyr::kType);
+    EXPECT_NEAR(camera.fFieldOfView, 60.0f * 0.017453292f, 1e-4f);
+    const D3DXVECTOR3 look = camera.vTarget - camera.vEye;
+    EXPECT_NEAR(D3DXVec3Length(&look), 180.0f, 0.01f);
+    EXPECT_NEAR(look.z, -180.0f * std::sqrt(0.5f), 0.01f);
+    EXPECT_NEAR(C2Selector::GetInstance()->GetCameraParams().fFieldOfView, camera.fFieldOfView, 1e-6f)
+        << "the picking reads the camera the graphics core drew";
+
     const D3DXVECTOR2 from(hero->GetPosition().x, hero->GetPosition().y);
     const D3DXVECTOR2 target(from.x + 120.0f, from.y + 40.0f);
-    m_lookAt = from;
     ClickGround(target);
+    // A move order is done once the hero is closer than the root of 20 to
+    // its point; the hero then stops there.
+    const float reached = std::sqrt(20.0f);
     EXPECT_TRUE(FramesUntil([&] {
         const D3DXVECTOR3& at = LocalHero()->GetPosition();
-        return std::hypot(at.x - target.x, at.y - target.y) <= 1.0f;
-    })) << "the hero arrives within one unit; it stands at (" << LocalHero()->GetPosition().x << ", "
-        << LocalHero()->GetPosition().y << ")";
+        return !LocalHero()->IsMoving() && std::hypot(at.x - target.x, at.y - target.y) < reached;
+    })) << "the hero arrives at (" << target.x << ", " << target.y << "); it stands at ("
+        << LocalHero()->GetPosition().x << ", " << LocalHero()->GetPosition().y << ") going to ("
+        << LocalHero()->GetDestination().x << ", " << LocalHero()->GetDestination().y << ")";
+}
+
+// Not yet passing: the held left button gives the hero an attack order on
+// the stalker under the cursor; the hero walks to 29.8 units from it (its
+// reach there is 30: melee range 24 plus the stalker's size 6) and then
+// stands idle, facing it, with the order kept: the strike never starts
+// (`CanStartAttack` answers false, and the sample model has the plain
+// attack clip but none of the hero's left and right attack clips that the
+// hero's strike chooses), so the stalker keeps its health.
+TEST_F(PlayablePathTest, DISABLED_TheHeroKillsBothEnemiesByMouseAttacks)
+{
+    StartNewCharacterOnTheSampleMap();
+    ASSERT_NE(LocalHero(), nullptr);
+    std::vector<CSoldier*> enemies = LivingEnemies();
+    ASSERT_EQ(enemies.size(), 2u);
+    for (CSoldier* enemy : enemies)
+        EXPECT_TRUE(enemy->IsEnemy(LocalHero())) << "the map's enemies are hostile to the hero too";
+    ASSERT_TRUE(WalkNear(D3DXVECTOR2(enemies[0]->GetPosition().x, enemies[0]->GetPosition().y), 120.0f));
+    // The left button held on an enemy attacks it; the cursor follows it.
+    for (int32_t round = 0; round < 2 && !LivingEnemies().empty(); ++round)
+    {
+        CSoldier* target = LivingEnemies().front();
+        const uint32_t id = target->id;
+        auto alive = [&] {
+            CSoldier* soldier = CMainCore::FindEntityManager()->GetSoldier(id);
+            return soldier != nullptr && soldier->IsAlive();
+        };
+        for (int32_t frame = 0; frame < 1500 && alive() && LocalHero()->IsAlive(); ++frame)
+        {
+            CSoldier* soldier = CMainCore::FindEntityManager()->GetSoldier(id);
+            D3DXVECTOR3 at = soldier->GetPosition();
+            at.z += soldier->GetSize().z * 0.5f;
+            MouseAt(at, true);
+            Frame();
+        }
+        EXPECT_FALSE(alive()) << "enemy " << id << " still lives; hero health " << LocalHero()->GetHealth();
+    }
+    MouseAt(LocalHero()->GetPosition(), false);
+    Frame();
+    EXPECT_TRUE(LivingEnemies().empty());
+    EXPECT_TRUE(LocalHero()->IsAlive());
 }
