@@ -16,6 +16,7 @@
 #include "ui/C2UI_Inventory.h"
 #include "ui/UIIds.h"
 #include "ui/UISounds.h"
+#include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 
@@ -66,20 +67,6 @@ C2UIIcon* StashWinAddButton(C2Window* window, uint32_t control, const C2Rect& re
     auto* button = StashWinAdd(window, new C2UIIcon(true), control, rect);
     button->SetIconImagesFromStem(C2String(kStashWinIcons) + name, tab);
     return button;
-}
-
-SIconLabelStyle StashWinCaptionStyle(int32_t weight, uint32_t colour)
-{
-    SIconLabelStyle style;
-    style.fontSize = 8;
-    style.fontWeight = weight;
-    style.shadowColour = 0xFF000000u;
-    style.fontIndex = 1;
-    style.fontFlags = 0;
-    style.textColour = colour;
-    style.anchorFlags = 12;
-    style.offset = C2Point(0, -1);
-    return style;
 }
 
 C2UI_Inventory* StashWinAddGrid(C2Window* window, uint32_t control, const C2Rect& rect, int32_t kind, int32_t rows)
@@ -178,9 +165,9 @@ CBattleStorageWindow_Win::CBattleStorageWindow_Win(C2UI* manager, uint32_t windo
     : CBattleStorageWindow(manager, windowId)
 {
     SetWindowGroup(kStashWinGroup);
-    const SIconLabelStyle idle = StashWinCaptionStyle(2, 0xFFD2D2AAu);
-    const SIconLabelStyle rollover = StashWinCaptionStyle(4, GetNamedColor(154));
-    const SIconLabelStyle pressed = StashWinCaptionStyle(2, GetNamedColor(155));
+    const SIconLabelStyle idle = MouseCaptionStyle(2, 0xFFD2D2AAu);
+    const SIconLabelStyle rollover = MouseCaptionStyle(4, GetNamedColor(154));
+    const SIconLabelStyle pressed = MouseCaptionStyle(2, GetNamedColor(155));
 
     StashWinAddImage(this, 0, C2Rect(0, 0, 480, 500), u"UI\\Vendor\\Boltos_hatter.tga");
     StashWinAddGrid(this, kStashGrid, C2Rect(16, 124, 466, 484), INVENTORY_STORAGE, 8)

@@ -14,6 +14,7 @@
 #include "ui/C2UIText.h"
 #include "ui/C2UI_Inventory.h"
 #include "ui/UISounds.h"
+#include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
@@ -70,20 +71,6 @@ C2UIIcon* VendorWinAddButton(C2Window* window, uint32_t control, const C2Rect& r
     auto* button = VendorWinAdd(window, new C2UIIcon(true), control, rect);
     button->SetIconImagesFromStem(C2String(stem), withSelected);
     return button;
-}
-
-SIconLabelStyle VendorWinCaptionStyle(int32_t weight, uint32_t colour)
-{
-    SIconLabelStyle style;
-    style.fontSize = 8;
-    style.fontWeight = weight;
-    style.shadowColour = 0xFF000000u;
-    style.fontIndex = 1;
-    style.fontFlags = 0;
-    style.textColour = colour;
-    style.anchorFlags = 12;
-    style.offset = C2Point(0, -1);
-    return style;
 }
 
 C2UI_Inventory* VendorWinGrid(C2Window* window, uint32_t control)
@@ -191,9 +178,9 @@ CBattleVendorWindow_Win::CBattleVendorWindow_Win(C2UI* manager, uint32_t windowI
 
     auto* sellAll = VendorWinAddButton(this, 17, C2Rect(168, 554, 312, 584),
                                        u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy", false);
-    sellAll->SetLabelStyle(VendorWinCaptionStyle(2, 0xFFD2D2AAu));
-    sellAll->SetRolloverLabelStyle(VendorWinCaptionStyle(4, GetNamedColor(154)));
-    sellAll->SetPressedLabelStyle(VendorWinCaptionStyle(2, GetNamedColor(155)));
+    sellAll->SetLabelStyle(MouseCaptionStyle(2, 0xFFD2D2AAu));
+    sellAll->SetRolloverLabelStyle(MouseCaptionStyle(4, GetNamedColor(154)));
+    sellAll->SetPressedLabelStyle(MouseCaptionStyle(2, GetNamedColor(155)));
     sellAll->SetTooltip(36, 20, nullptr);
     sellAll->SetMessageHandler(UIMSG_LEFT_CLICK, new VendorWinHandler(this, &CBattleVendorWindow_Win::OnSellAllClicked));
 
