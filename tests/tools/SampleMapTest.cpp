@@ -226,7 +226,7 @@ TEST_F(SampleMapLoadTest, TheMenuSceneCameraFileHoldsOneWholeFlight)
     EXPECT_EQ(archive.GetRemaining(), 0u);
 }
 
-TEST_F(SampleMapLoadTest, TheUnitModelLoadsWithItsFiveBonesAndSixClips)
+TEST_F(SampleMapLoadTest, TheUnitModelLoadsWithItsFiveBonesAndTenClips)
 {
     core->AddModel(folder.GamePath(u"Models\\Wayfarer_Base\\Wayfarer_Base.QZM"), 77, A2Array<uint32_t>(), false,
                    C2String());
@@ -239,7 +239,8 @@ TEST_F(SampleMapLoadTest, TheUnitModelLoadsWithItsFiveBonesAndSixClips)
     std::vector<std::string> clips;
     for (int32_t i = 0; i < set->GetAnimationCount(); ++i)
         clips.push_back(SampleMap::NarrowText(set->GetAnimationEntry(i)->sName));
-    EXPECT_EQ(clips, (std::vector<std::string>{"idle", "walk", "attack", "hit", "death", "cast"}));
+    EXPECT_EQ(clips, (std::vector<std::string>{"idle", "walk", "attack", "attack_right", "attack_left",
+                                             "attack_right_big", "attack_left_big", "hit", "death", "cast"}));
 }
 
 TEST_F(SampleMapLoadTest, TheEffectLoadsThroughTheEffectManager)

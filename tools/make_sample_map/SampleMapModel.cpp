@@ -1,5 +1,5 @@
-// The sample units' model: a five-bone figure with the six clips a unit
-// plays on the first path (idle, walk, attack, hit, death, cast), stored by
+// The sample units' model: a five-bone figure with the clips a unit plays
+// on the first path (idle, walk, attacks, hit, death, cast), stored by
 // the model file's writer, which also writes the clips' ".cfg" text beside
 // it; and the glow effect the reed stalkers carry, stored by the effect's own
 // node writer.
@@ -42,6 +42,11 @@ const SClip kClips[] = {
     {u"idle", ANIM_IDLE, 1200, 0, 0.5f},
     {u"walk", ANIM_WALK, 800, 0, 2.0f},
     {u"attack", ANIM_ATTACK_NORMAL, 600, 300, 6.0f},
+    // A hero's melee strikes alternate right and left swings, sometimes big ones.
+    {u"attack_right", ANIM_ATTACK_RIGHT, 600, 300, 6.0f},
+    {u"attack_left", ANIM_ATTACK_LEFT, 600, 300, 6.0f},
+    {u"attack_right_big", ANIM_ATTACK_RIGHT_BIG, 800, 400, 8.0f},
+    {u"attack_left_big", ANIM_ATTACK_LEFT_BIG, 800, 400, 8.0f},
     {u"hit", ANIM_TAKE_DAMAGE, 400, 0, 1.5f},
     {u"death", ANIM_DEATH, 1000, 0, 4.0f},
     {u"cast", ANIM_CASTSPELL, 700, 350, 3.0f},

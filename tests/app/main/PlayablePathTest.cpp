@@ -269,12 +269,11 @@ TEST_F(PlayablePathTest, AClickOnTheGroundWalksTheHeroThere)
 }
 
 // Not yet passing: the held left button gives the hero an attack order on
-// the stalker under the cursor; the hero walks to 29.8 units from it (its
-// reach there is 30: melee range 24 plus the stalker's size 6) and then
-// stands idle, facing it, with the order kept: the strike never starts
-// (`CanStartAttack` answers false, and the sample model has the plain
-// attack clip but none of the hero's left and right attack clips that the
-// hero's strike chooses), so the stalker keeps its health.
+// the stalker under the cursor; the hero walks within reach (30: melee range
+// 24 plus the stalker's size 6) and swings about once a second (right and
+// big right attack clips), and each strike event reaches the stalker. The
+// strike carries the hero's basic attack skill, whose magic takes no health
+// from the stalker, so it keeps its 40 points.
 TEST_F(PlayablePathTest, DISABLED_TheHeroKillsBothEnemiesByMouseAttacks)
 {
     StartNewCharacterOnTheSampleMap();
