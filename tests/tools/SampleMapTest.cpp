@@ -26,6 +26,7 @@
 #include "render/models/mesh/C2MeshGroup.h"
 #include "skills/C2Skill.h"
 #include "skills/C2SkillMap.h"
+#include "skills/actions/AttackActions.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
 #include "world/CRandomLootLists.h"
@@ -297,6 +298,16 @@ TEST_F(SampleMapLoadTest, TheDescriptionHoldsThePlacesOfTheFirstPath)
     ASSERT_NE(prayer, nullptr);
     EXPECT_EQ(prayer->GetManaCost(0), 12);
     EXPECT_EQ(prayer->activationType, ACTIVATION_ACTIVE);
+    // The warden's basic attack: an arc swept from the hero, struck with the
+    // hero's weapon as physical damage.
+    const C2Skill* cleave = skills.Find(HashName(u"cleave"));
+    ASSERT_NE(cleave, nullptr);
+    EXPECT_TRUE(cleave->useAsAttack);
+    EXPECT_EQ(cleave->areaTarget, AREA_TARGET_CASTER);
+    ASSERT_EQ(cleave->actions.GetCount(), 1);
+    const auto* strike = dynamic_cast<const CAttackAction*>(cleave->actions[0].action);
+    ASSERT_NE(strike, nullptr);
+    EXPECT_EQ(strike->damageType, DAMAGE_TYPE_PHYSICAL);
 
     // The map's quest folder, as the quest manager reads the folder of the map.
     const C2String savedBase = GetBaseDirectory();

@@ -128,6 +128,7 @@ std::vector<std::string> WrittenFiles()
         "Cfg/Map/terep.cfg",
         "Cfg/Quests/terep/terep.cfg",
         "Cfg/Skills/buff__arcanehealing.cfg",
+        "Cfg/Skills/cleave.cfg",
         "Cfg/Soldier/Reed_Stalker.cfg",
         "Cfg/Soldier/Terep_Pedlar.cfg",
         "Cfg/Soldier/Wayfarer_Base.cfg",

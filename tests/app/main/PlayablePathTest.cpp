@@ -268,13 +268,12 @@ TEST_F(PlayablePathTest, AClickOnTheGroundWalksTheHeroThere)
         << LocalHero()->GetDestination().x << ", " << LocalHero()->GetDestination().y << ")";
 }
 
-// Not yet passing: the held left button gives the hero an attack order on
-// the stalker under the cursor; the hero walks within reach (30: melee range
-// 24 plus the stalker's size 6) and swings about once a second (right and
-// big right attack clips), and each strike event reaches the stalker. The
-// strike carries the hero's basic attack skill, whose magic takes no health
-// from the stalker, so it keeps its 40 points.
-TEST_F(PlayablePathTest, DISABLED_TheHeroKillsBothEnemiesByMouseAttacks)
+// The held left button gives the hero an attack order on the stalker under
+// the cursor; the hero walks within reach (30: melee range 24 plus the
+// stalker's size 6) and swings about once a second. Each swing carries the
+// warden's basic attack, whose arc from the hero strikes with the hero's
+// weapon; the stalkers strike back.
+TEST_F(PlayablePathTest, TheHeroKillsBothEnemiesByMouseAttacks)
 {
     StartNewCharacterOnTheSampleMap();
     ASSERT_NE(LocalHero(), nullptr);
