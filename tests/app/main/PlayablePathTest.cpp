@@ -12,6 +12,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
@@ -151,6 +152,15 @@ protected:
             FramesUntil([&] { return !LocalHero()->IsMoving(); });
         }
         return false;
+    }
+    // A key as the base core reports it to the game core: pressed, a frame,
+    // released, a frame.
+    void PressKey(uint64_t virtualKey)
+    {
+        CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyDown, virtualKey, 0));
+        Frame();
+        CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyUp, virtualKey, 0));
+        Frame();
     }
     // The enemies of the hero that still live.
     std::vector<CSoldier*> LivingEnemies()
@@ -305,4 +315,28 @@ TEST_F(PlayablePathTest, TheHeroKillsBothEnemiesByMouseAttacks)
     Frame();
     EXPECT_TRUE(LivingEnemies().empty());
     EXPECT_TRUE(LocalHero()->IsAlive());
+}
+
+// The healing prayer stands in the first buff slot of a new warden, on the
+// key A: one press casts it once and takes its mana cost; its cooldown keeps
+// the held key from casting again.
+TEST_F(PlayablePathTest, TheBuffKeyCastsTheHealingPrayerOnceForItsManaCost)
+{
+    StartNewCharacterOnTheSampleMap();
+    CHero* hero = LocalHero();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(static_cast<uint32_t>(hero->GetActionSlot(2, 0).m_SkillId), HashName(u"buff__arcanehealing"));
+    const float full = hero->GetMana();
+    ASSERT_EQ(full, static_cast<float>(hero->GetMaxMana()));
+    constexpr float kPrayerCost = 12.0f;
+    PressKey('A');
+    EXPECT_EQ(LocalHero()->GetMana(), full - kPrayerCost);
+    CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyDown, 'A', 0));
+    for (int32_t frame = 0; frame < 30; ++frame)
+    {
+        Frame();
+        ASSERT_GE(LocalHero()->GetMana(), full - kPrayerCost) << "frame " << frame;
+    }
+    CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyUp, 'A', 0));
+    Frame();
 }
