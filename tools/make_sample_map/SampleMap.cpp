@@ -135,6 +135,8 @@ std::vector<std::string> WrittenFiles()
         "Cfg/Soldier/kelmoth.cfg",
         "Cfg/Soldier/viraveze.cfg",
         "Effects/Wayfarer/hearth_glow.QZE",
+        "Models/GameObjects/Chest/wayfarer_chest/wayfarer_chest.QZM",
+        "Models/GameObjects/Chest/wayfarer_chest/wayfarer_chest.cfg",
         "Models/Wayfarer_Base/Wayfarer_Base.QZM",
         "Models/Wayfarer_Base/Wayfarer_Base.cfg",
         "Terrains/fomenu/fomenu.QZR",

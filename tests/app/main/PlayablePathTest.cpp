@@ -13,6 +13,10 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/HashName.h"
+#include "items/CInventory.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CLootObject.h"
+#include "world/objects/CTreasureChest.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
@@ -128,6 +132,14 @@ protected:
         state->bLeft = left;
         CGameCoreThread::PostCommand(state);
     }
+    // By value: the click may remove what it was aimed at.
+    void ClickAt(D3DXVECTOR3 world)
+    {
+        MouseAt(world, true);
+        Frame();
+        MouseAt(world, false);
+        Frame();
+    }
     void ClickGround(const D3DXVECTOR2& ground)
     {
         Mouse(ground, true);
@@ -170,6 +182,10 @@ protected:
             if (entry.second->IsAlive() && LocalHero()->IsEnemy(entry.second))
                 enemies.push_back(entry.second);
         return enemies;
+    }
+    static CCharacterProfile* Profile()
+    {
+        return CMainCore::HasInstance() ? CMainCore::GetInstance(false)->GetProfile() : nullptr;
     }
     static CGLBattleCore* Battle()
     {
@@ -339,4 +355,33 @@ TEST_F(PlayablePathTest, TheBuffKeyCastsTheHealingPrayerOnceForItsManaCost)
     }
     CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyUp, 'A', 0));
     Frame();
+}
+
+// The wayfarer's chest opens at a click on it: the hero walks up, the lid
+// opens and the charm of its loot list drops beside it; a click on the charm
+// takes it into the hero's inventory.
+TEST_F(PlayablePathTest, AClickOpensTheChestAndAClickOnItsLootPicksItUp)
+{
+    StartNewCharacterOnTheSampleMap();
+    ASSERT_NE(LocalHero(), nullptr);
+    CGameObjectManager* objects = Battle()->GetGameObjectManager();
+    ASSERT_EQ(objects->GetChests().GetCount(), 1);
+    CTreasureChest* chest = objects->GetChests()[0];
+    ASSERT_EQ(chest->GetState(), CTreasureChest::STATE_CLOSED);
+    const D3DXVECTOR3 at = chest->GetPosition();
+    ASSERT_TRUE(WalkNear(D3DXVECTOR2(at.x, at.y), 60.0f));
+
+    const uint32_t charm = HashName(u"wayfarer_charm");
+    const CInventory& inventory = Profile()->HeroInventory;
+    ASSERT_EQ(inventory.FindItemOfType(charm, true), nullptr);
+    ClickAt(D3DXVECTOR3(at.x, at.y, at.z + chest->GetSize().z));
+    ASSERT_TRUE(FramesUntil([&] {
+        return chest->GetState() == CTreasureChest::STATE_OPENED && objects->GetLoot().GetCount() == 1;
+    })) << "chest state " << chest->GetState() << ", loot on the ground " << objects->GetLoot().GetCount();
+    EXPECT_EQ(inventory.FindItemOfType(charm, true), nullptr) << "the charm lies on the ground first";
+
+    ClickAt(objects->GetLoot()[0]->GetPosition());
+    EXPECT_TRUE(FramesUntil([&] { return inventory.FindItemOfType(charm, true) != nullptr; }));
+    EXPECT_EQ(objects->GetLoot().GetCount(), 0);
+    EXPECT_EQ(chest->GetState(), CTreasureChest::STATE_OPENED);
 }
