@@ -1,11 +1,12 @@
 #pragma once
-// The sample game's own battle sounds and music: the hit, weapon swing and
-// cast sounds of the sample units' sound sets, the menu theme and the sample
-// level's music. Each is synthesised from a fixed seed with integer
-// arithmetic only (no clock, no library random, no floating sine), so the
-// WAV files are the same bytes on every run; the Ogg Vorbis files go through
-// libvorbisenc with a fixed stream serial number, the same bytes within one
-// library version.
+// The sample game's own sounds: the interface's tones and feedback lines, the
+// hit, weapon swing and cast sounds of the sample units' sound sets, the menu
+// theme and the sample level's music. The battle sounds and the music are
+// synthesised from fixed seeds with integer arithmetic only (no clock, no
+// library random, no floating sine); the interface tones keep the sine they
+// were first made with. So the WAV files are the same bytes on every run; the
+// Ogg Vorbis files go through libvorbisenc with a fixed stream serial number,
+// the same bytes within one library version.
 #include <cstdint>
 #include <filesystem>
 #include <string>
