@@ -331,6 +331,8 @@ TEST_F(PlayablePathTest, TheHeroKillsBothEnemiesByMouseAttacks)
     Frame();
     EXPECT_TRUE(LivingEnemies().empty());
     EXPECT_TRUE(LocalHero()->IsAlive());
+    EXPECT_LT(LocalHero()->GetHealth(), static_cast<float>(LocalHero()->GetMaxHealth(false)))
+        << "the stalkers struck back";
 }
 
 // The healing prayer stands in the first buff slot of a new warden, on the
