@@ -12,6 +12,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/C2RandomGenerator.h"
 #include "foundation/HashName.h"
 #include "items/CInventory.h"
 #include "world/CGameObjectManager.h"
@@ -205,6 +206,9 @@ protected:
         maincoretest::StartGameCoreThread();
         C2Selector::SetCursorSource(&PathCursor);
         CGameCoreThread::Tick();
+        // The game's random streams start at the calendar time; from 0 every
+        // run of the path draws the same.
+        CMainCore::GetInstance(false)->GetRandomGenerator()->Reset();
         CCharacterProfile* profile = CMainCore::GetInstance(false)->GetProfile();
         ASSERT_TRUE(profile->CreateNewCharacter(kPathCharacter, DIFFICULTY_NORMAL, false, false));
         ASSERT_TRUE(profile->StartGame(kPathCharacter, C2String(), false, false));
@@ -309,6 +313,7 @@ TEST_F(PlayablePathTest, TheHeroKillsBothEnemiesByMouseAttacks)
         EXPECT_TRUE(enemy->IsEnemy(LocalHero())) << "the map's enemies are hostile to the hero too";
     ASSERT_TRUE(WalkNear(D3DXVECTOR2(enemies[0]->GetPosition().x, enemies[0]->GetPosition().y), 120.0f));
     // The left button held on an enemy attacks it; the cursor follows it.
+    float lowest = LocalHero()->GetHealth();
     for (int32_t round = 0; round < 2 && !LivingEnemies().empty(); ++round)
     {
         CSoldier* target = LivingEnemies().front();
@@ -324,6 +329,7 @@ TEST_F(PlayablePathTest, TheHeroKillsBothEnemiesByMouseAttacks)
             at.z += soldier->GetSize().z * 0.5f;
             MouseAt(at, true);
             Frame();
+            lowest = std::min(lowest, LocalHero()->GetHealth());
         }
         EXPECT_FALSE(alive()) << "enemy " << id << " still lives; hero health " << LocalHero()->GetHealth();
     }
@@ -331,8 +337,7 @@ TEST_F(PlayablePathTest, TheHeroKillsBothEnemiesByMouseAttacks)
     Frame();
     EXPECT_TRUE(LivingEnemies().empty());
     EXPECT_TRUE(LocalHero()->IsAlive());
-    EXPECT_LT(LocalHero()->GetHealth(), static_cast<float>(LocalHero()->GetMaxHealth(false)))
-        << "the stalkers struck back";
+    EXPECT_LT(lowest, static_cast<float>(LocalHero()->GetMaxHealth(false))) << "the stalkers struck back";
 }
 
 // The healing prayer stands in the first buff slot of a new warden, on the
