@@ -9,6 +9,8 @@
 #include "platform/ImageWriters.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <string_view>
 
 namespace UiArt
@@ -80,6 +82,17 @@ public:
                 m_pixels[i + k] = static_cast<uint8_t>(Clamp255(m_pixels[i + k] * percent / 100));
     }
 
+    // Each pixel's grey (its channels' mean) at the percent.
+    void Grey(int percent)
+    {
+        for (size_t i = 0; i < m_pixels.size(); i += 4)
+        {
+            const int grey = (m_pixels[i] + m_pixels[i + 1] + m_pixels[i + 2]) / 3 * percent / 100;
+            for (size_t k = 0; k < 3; ++k)
+                m_pixels[i + k] = static_cast<uint8_t>(Clamp255(grey));
+        }
+    }
+
 private:
     int m_width;
     int m_height;
@@ -123,11 +136,10 @@ void DrawPanel(Canvas& canvas, Rgb base)
     Bevel(canvas, 2, true);
 }
 
-void DrawButton(Canvas& canvas, Rgb base, bool raised, int percent)
+void DrawButton(Canvas& canvas, Rgb base, bool raised)
 {
     Gradient(canvas, base, raised ? 125 : 85, raised ? 85 : 115);
     Bevel(canvas, 2, raised);
-    canvas.Scale(percent);
 }
 
 // Twice the squared distance of the pixel's centre from the picture's centre,
@@ -249,23 +261,23 @@ void DrawArrow(Canvas& canvas, Rgb base, int direction)
         }
 }
 
-void DrawCheckBox(Canvas& canvas, Rgb base, bool checked)
+// A sunken box; mark 1 adds a cross from corner to corner, mark 2 a bar across.
+void DrawBox(Canvas& canvas, Rgb base, int mark)
 {
     const int w = canvas.Width();
     const int h = canvas.Height();
     Gradient(canvas, UiArt::Scale(base, 35), 80, 120);
     Bevel(canvas, 2, false);
-    if (!checked)
-        return;
-    // A cross from corner to corner, inside the frame.
-    const Rgb mark = UiArt::Scale(base, 130);
+    const Rgb light = UiArt::Scale(base, 130);
     for (int y = 3; y < h - 3; ++y)
         for (int x = 3; x < w - 3; ++x)
         {
             const int a = std::abs(x * (h - 1) - y * (w - 1));
             const int b = std::abs((w - 1 - x) * (h - 1) - y * (w - 1));
-            if (a <= w + h || b <= w + h)
-                canvas.Put(x, y, mark);
+            const bool cross = a <= w + h || b <= w + h;
+            const bool bar = std::abs(2 * y + 1 - h) <= h / 5 && x >= w / 4 && x < w - w / 4;
+            if ((mark == 1 && cross) || (mark == 2 && bar))
+                canvas.Put(x, y, light);
         }
 }
 
@@ -319,21 +331,42 @@ void DrawIcon(Canvas& canvas, uint32_t hash)
     Bevel(canvas, 2, true);
 }
 
-// The classic pointer: its tip at the top left, a dark outline around a light body.
-void DrawCursor(Canvas& canvas, Rgb base)
+// Clear in the middle, darker towards the edges: the scene behind stays in view.
+void DrawShade(Canvas& canvas, uint32_t colour)
 {
     const int w = canvas.Width();
     const int h = canvas.Height();
-    const int size = std::min(w, h);
-    auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && y < size * 3 / 4 && 3 * x <= 2 * y; };
+    const int64_t most = static_cast<int64_t>(w) * w + static_cast<int64_t>(h) * h;
+    const int edge = static_cast<int>(colour >> 24);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {
-            if (!inside(x, y))
-                continue;
-            const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-            canvas.Put(x, y, edge ? kBlack : base);
+            const int64_t d2 = Distance2(x, y, w, h);
+            canvas.Put(x, y, FromColour(colour), static_cast<int>(edge * d2 / std::max<int64_t>(1, most)));
         }
+}
+
+void DrawMask(Canvas& canvas, uint32_t colour)
+{
+    const int w = canvas.Width();
+    const int h = canvas.Height();
+    const int alpha = static_cast<int>(colour >> 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            // Inside the ellipse through the picture's edges: (dx/w)^2 + (dy/h)^2 <= 1, in half pixels.
+            const int64_t dx = 2 * x + 1 - w;
+            const int64_t dy = 2 * y + 1 - h;
+            const bool inside = dx * dx * h * h + dy * dy * w * w <= static_cast<int64_t>(w) * w * h * h;
+            canvas.Put(x, y, FromColour(colour), inside ? alpha : 0);
+        }
+}
+
+void DrawSolid(Canvas& canvas, Rgb base)
+{
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+            canvas.Put(x, y, base);
 }
 
 // Full-screen pictures: horizontal bands of the colour at different depths,
@@ -357,22 +390,32 @@ void DrawBackdrop(Canvas& canvas, Rgb base, uint32_t seed)
         }
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view tail)
+bool EqualNoCase(std::string_view a, std::string_view b)
 {
-    if (text.size() < tail.size())
+    if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < tail.size(); ++i)
+    for (size_t i = 0; i < a.size(); ++i)
     {
-        char a = text[text.size() - tail.size() + i];
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<char>(a - 'A' + 'a');
-        if (a != tail[i])
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
             return false;
     }
     return true;
 }
 
-// The hash of the name part of a path (the item or skill name the icon stands for).
+bool EndsWithNoCase(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && EqualNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
+// The item or skill name an icon stands for: the file name without its
+// extension and without the state the code appends ("_idle", "_rollover", ...),
+// so that every state of one icon has the same tint and glyph.
 uint32_t NameHash(std::string_view path)
 {
     const size_t slash = path.find_last_of('\\');
@@ -380,25 +423,154 @@ uint32_t NameHash(std::string_view path)
     const size_t dot = name.find_last_of('.');
     if (dot != std::string_view::npos)
         name = name.substr(0, dot);
+    for (std::string_view state : {"_idle", "_rollover", "_pressed", "_in", "_off"})
+        if (EndsWithNoCase(name, state))
+        {
+            name = name.substr(0, name.size() - state.size());
+            break;
+        }
     return HashNameA(name.data(), name.size());
 }
+
+void ApplyState(Canvas& canvas, const Picture& picture)
+{
+    switch (picture.state)
+    {
+    case State::Plain:
+    case State::Idle: break;
+    case State::Rollover: canvas.Scale(120); break;
+    case State::Pressed: canvas.Scale(80); break;
+    case State::In:
+        if (picture.recipe != Recipe::Button)
+            canvas.Scale(90);
+        break;
+    case State::Off: canvas.Grey(60); break;
+    }
+}
+
+bool IsOpaque(Recipe recipe)
+{
+    switch (recipe)
+    {
+    case Recipe::Panel:
+    case Recipe::Button:
+    case Recipe::Bar:
+    case Recipe::Slot:
+    case Recipe::Checked:
+    case Recipe::Mixed:
+    case Recipe::Icon:
+    case Recipe::Backdrop:
+    case Recipe::Solid: return true;
+    default: return false;
+    }
+}
+
+uint16_t To565(Rgb c)
+{
+    return static_cast<uint16_t>(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3));
+}
+
+Rgb From565(uint16_t v)
+{
+    const int r = (v >> 11) & 31;
+    const int g = (v >> 5) & 63;
+    const int b = v & 31;
+    return {(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2)};
+}
+
+// DXT1 blocks of an opaque picture: each 4 x 4 block between its lightest and
+// darkest colour, every pixel the nearest of the four the block can show.
+// Full-screen pictures take an eighth of their A8R8G8B8 size this way.
+std::vector<uint8_t> Dxt1Blocks(const Canvas& canvas)
+{
+    const int w = canvas.Width();
+    const int h = canvas.Height();
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>((w + 3) / 4) * ((h + 3) / 4) * 8);
+    for (int by = 0; by < h; by += 4)
+        for (int bx = 0; bx < w; bx += 4)
+        {
+            Rgb block[16];
+            for (int i = 0; i < 16; ++i)
+                block[i] = canvas.At(std::min(bx + i % 4, w - 1), std::min(by + i / 4, h - 1));
+            int lightest = 0;
+            int darkest = 0;
+            auto weight = [](Rgb c) { return c.r * 299 + c.g * 587 + c.b * 114; };
+            for (int i = 1; i < 16; ++i)
+            {
+                if (weight(block[i]) > weight(block[lightest]))
+                    lightest = i;
+                if (weight(block[i]) < weight(block[darkest]))
+                    darkest = i;
+            }
+            uint16_t c0 = To565(block[lightest]);
+            uint16_t c1 = To565(block[darkest]);
+            if (c0 < c1)
+                std::swap(c0, c1);
+            const Rgb e0 = From565(c0);
+            const Rgb e1 = From565(c1);
+            // Four colours need c0 > c1; equal ends show one colour (index 0).
+            const Rgb palette[4] = {e0, e1, {(2 * e0.r + e1.r) / 3, (2 * e0.g + e1.g) / 3, (2 * e0.b + e1.b) / 3},
+                                    {(e0.r + 2 * e1.r) / 3, (e0.g + 2 * e1.g) / 3, (e0.b + 2 * e1.b) / 3}};
+            uint32_t indices = 0;
+            if (c0 != c1)
+                for (int i = 0; i < 16; ++i)
+                {
+                    int best = 0;
+                    int bestDistance = INT32_MAX;
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        const int dr = block[i].r - palette[k].r;
+                        const int dg = block[i].g - palette[k].g;
+                        const int db = block[i].b - palette[k].b;
+                        const int distance = dr * dr + dg * dg + db * db;
+                        if (distance < bestDistance)
+                        {
+                            bestDistance = distance;
+                            best = k;
+                        }
+                    }
+                    indices |= static_cast<uint32_t>(best) << (2 * i);
+                }
+            out.push_back(static_cast<uint8_t>(c0 & 0xFF));
+            out.push_back(static_cast<uint8_t>(c0 >> 8));
+            out.push_back(static_cast<uint8_t>(c1 & 0xFF));
+            out.push_back(static_cast<uint8_t>(c1 >> 8));
+            for (int k = 0; k < 4; ++k)
+                out.push_back(static_cast<uint8_t>(indices >> (8 * k)));
+        }
+    return out;
+}
 } // namespace
+
+void DrawnSize(const Picture& picture, int& width, int& height)
+{
+    width = picture.width;
+    height = picture.height;
+    if (EndsWithNoCase(picture.name, ".dds"))
+        return;
+    while (width > kMaxDrawnSide)
+        width /= 2;
+    while (height > kMaxDrawnSide)
+        height /= 2;
+}
 
 std::vector<uint8_t> DrawPicture(const Picture& picture)
 {
     const bool tga = EndsWithNoCase(picture.name, ".tga");
     const bool dds = EndsWithNoCase(picture.name, ".dds");
-    if ((!tga && !dds) || picture.width == 0 || picture.height == 0)
+    const bool bmp = EndsWithNoCase(picture.name, ".bmp");
+    if ((!tga && !dds && !bmp) || picture.width == 0 || picture.height == 0)
         return {};
-    Canvas canvas(picture.width, picture.height);
+    int width = 0;
+    int height = 0;
+    DrawnSize(picture, width, height);
+    Canvas canvas(width, height);
     const Rgb base = FromColour(picture.colour);
     switch (picture.recipe)
     {
     case Recipe::Panel: DrawPanel(canvas, base); break;
-    case Recipe::ButtonIdle: DrawButton(canvas, base, true, 100); break;
-    case Recipe::ButtonOver: DrawButton(canvas, base, true, 120); break;
-    case Recipe::ButtonPressed: DrawButton(canvas, base, true, 80); break;
-    case Recipe::ButtonIn: DrawButton(canvas, base, false, 90); break;
+    case Recipe::Button: DrawButton(canvas, base, picture.state != State::In); break;
     case Recipe::Gear: DrawGear(canvas, base); break;
     case Recipe::Bar: DrawBar(canvas, base); break;
     case Recipe::Coin: DrawCoin(canvas, base); break;
@@ -406,21 +578,39 @@ std::vector<uint8_t> DrawPicture(const Picture& picture)
     case Recipe::ArrowLeft: DrawArrow(canvas, base, 1); break;
     case Recipe::ArrowUp: DrawArrow(canvas, base, 2); break;
     case Recipe::ArrowDown: DrawArrow(canvas, base, 3); break;
-    case Recipe::CheckBox: DrawCheckBox(canvas, base, false); break;
-    case Recipe::CheckBoxOn: DrawCheckBox(canvas, base, true); break;
+    case Recipe::Slot: DrawBox(canvas, base, 0); break;
+    case Recipe::Checked: DrawBox(canvas, base, 1); break;
+    case Recipe::Mixed: DrawBox(canvas, base, 2); break;
     case Recipe::Icon: DrawIcon(canvas, NameHash(picture.name)); break;
-    case Recipe::Cursor: DrawCursor(canvas, base); break;
     case Recipe::Backdrop: DrawBackdrop(canvas, base, NameHash(picture.name)); break;
+    case Recipe::Shade: DrawShade(canvas, picture.colour); break;
+    case Recipe::Mask: DrawMask(canvas, picture.colour); break;
+    case Recipe::Solid: DrawSolid(canvas, base); break;
     }
+    ApplyState(canvas, picture);
+    const auto w = static_cast<uint32_t>(width);
+    const auto h = static_cast<uint32_t>(height);
     if (tga)
-        return platform::WriteTgaImage(canvas.Pixels().data(), picture.width, picture.height, true);
-    return platform::WriteDdsImage(platform::D3DFMT_A8R8G8B8, picture.width, picture.height, 1, false, {canvas.Pixels()});
+        return platform::WriteTgaImage(canvas.Pixels().data(), w, h, true);
+    if (bmp)
+        return platform::WriteBmpImage(canvas.Pixels().data(), w, h, true);
+    if (IsOpaque(picture.recipe))
+        return platform::WriteDdsImage(platform::D3DFMT_DXT1, w, h, 1, false, {Dxt1Blocks(canvas)});
+    return platform::WriteDdsImage(platform::D3DFMT_A8R8G8B8, w, h, 1, false, {canvas.Pixels()});
+}
+
+const Picture* FindPicture(std::string_view name)
+{
+    for (const Picture& picture : Pictures())
+        if (EqualNoCase(picture.name, name))
+            return &picture;
+    return nullptr;
 }
 
 bool WritePictures(const std::filesystem::path& dataFolder, std::string& error)
 {
     // The data folder as a game path; the platform layer matches each component
-    // without regard to case, so "UI\Spells" lands in an existing "UI/spells".
+    // without regard to case, so "UI\MAINMENU" lands in an existing "UI/MainMenu".
     std::u16string root;
     for (char c : dataFolder.string())
         root.push_back(c == '/' && !root.empty() ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
@@ -437,8 +627,11 @@ bool WritePictures(const std::filesystem::path& dataFolder, std::string& error)
         std::u16string path = root;
         for (const char* c = picture.name; *c != 0; ++c)
         {
-            if (*c == '\\')
-                platform::CreateDirectory(path);
+            if (*c == '\\' && platform::CreateDirectory(path) == platform::CreateDirResult::Failed)
+            {
+                error = std::string("cannot make the folder of ") + picture.name;
+                return false;
+            }
             path.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
         }
         if (!platform::WriteFileAtomic(path, bytes.data(), bytes.size()))
