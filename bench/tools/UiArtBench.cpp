@@ -52,12 +52,18 @@ size_t UiArtTableBytes()
     return bytes;
 }
 
+// Into an empty folder each time: every picture drawn and written.
 void BM_BuildUiArtTable(benchmark::State& state)
 {
     const fs::path folder = UiArtBenchRoot() / "table";
-    fs::create_directories(folder);
     for (auto _ : state)
     {
+        state.PauseTiming();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        fs::create_directories(folder);
+        platform::ClearPathCache();
+        state.ResumeTiming();
         std::string error;
         if (!UiArt::WritePictures(folder, error))
             state.SkipWithError(error.c_str());
@@ -66,6 +72,22 @@ void BM_BuildUiArtTable(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * UiArtTableBytes()));
 }
 BENCHMARK(BM_BuildUiArtTable)->Unit(benchmark::kMillisecond);
+
+// Over its own output, as in a build where nothing changed: every picture
+// drawn and compared, none written.
+void BM_BuildUiArtTableUpToDate(benchmark::State& state)
+{
+    const fs::path folder = UiArtBenchRoot() / "kept";
+    fs::create_directories(folder);
+    std::string error;
+    if (!UiArt::WritePictures(folder, error))
+        state.SkipWithError(error.c_str());
+    for (auto _ : state)
+        if (!UiArt::WritePictures(folder, error))
+            state.SkipWithError(error.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * UiArtTableBytes()));
+}
+BENCHMARK(BM_BuildUiArtTableUpToDate)->Unit(benchmark::kMillisecond);
 
 void BM_BuildUiArtReference_OneTgaOfTheSameBytes(benchmark::State& state)
 {

@@ -9,9 +9,14 @@
 #include "platform/ImageWriters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
 #include <string_view>
+#include <thread>
 
 namespace UiArt
 {
@@ -57,6 +62,7 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     const std::vector<uint8_t>& Pixels() const { return m_pixels; }
+    uint8_t* Row(int y) { return m_pixels.data() + static_cast<size_t>(y) * m_width * 4; }
 
     void Put(int x, int y, Rgb c, int alpha = 255)
     {
@@ -192,8 +198,10 @@ void DrawGear(Canvas& canvas, Rgb base)
         for (int x = 0; x < w; ++x)
         {
             const int64_t d2 = Distance2(x, y, w, h);
-            const bool tooth = Direction(2 * x + 1 - w, 2 * y + 1 - h) % 4 < 2;
-            if (d2 > outer2 || (d2 > body2 && !tooth) || d2 < hub2)
+            if (d2 > outer2 || d2 < hub2)
+                continue;
+            // Only the ring of the teeth asks which way the pixel lies.
+            if (d2 > body2 && Direction(2 * x + 1 - w, 2 * y + 1 - h) % 4 >= 2)
                 continue;
             // Lit from the top: the upper half a little brighter.
             const int percent = (2 * y < h ? 115 : 90) - (d2 > rim2 ? 0 : 15);
@@ -371,23 +379,73 @@ void DrawSolid(Canvas& canvas, Rgb base)
 
 // Full-screen pictures: horizontal bands of the colour at different depths,
 // with a lighter horizon, so that the frame has many colours and no black.
+// Full-screen pictures: horizontal bands of the colour at different depths,
+// with a lighter horizon, so that the frame has many colours and no black.
+// These are the largest pictures (the loading screen's chapters), so each
+// column's share of the height steps on by whole rows instead of a division
+// per pixel; the values are the same as 70 * y / hill and 45 * (y - hill) / (h - hill).
 void DrawBackdrop(Canvas& canvas, Rgb base, uint32_t seed)
 {
     const int w = canvas.Width();
     const int h = canvas.Height();
-    for (int y = 0; y < h; ++y)
+    // A hill line made of two triangle waves, its phase taken from the seed.
+    const int period = std::max(8, w / 3);
+    const int phase = static_cast<int>(seed % static_cast<uint32_t>(period));
+    std::vector<int> hill(static_cast<size_t>(period));
+    for (int t = 0; t < period; ++t)
+        hill[static_cast<size_t>(t)] = h / 2 + std::abs(t - period / 2) * h / (4 * period);
+    // Each percent's colour once: the percent stays within 0..140.
+    uint8_t colours[141][4];
+    for (int percent = 0; percent <= 140; ++percent)
+    {
+        const Rgb c = UiArt::Scale(base, percent);
+        colours[percent][0] = static_cast<uint8_t>(c.b);
+        colours[percent][1] = static_cast<uint8_t>(c.g);
+        colours[percent][2] = static_cast<uint8_t>(c.r);
+        colours[percent][3] = 255;
+    }
+    std::vector<int> quotient(static_cast<size_t>(period), 0);
+    std::vector<int> remainder(static_cast<size_t>(period), 0);
+    std::vector<int> percents(static_cast<size_t>(period));
+    std::vector<int> previous;
+    uint8_t* row = canvas.Row(0);
+    for (int y = 0; y < h; ++y, row += static_cast<size_t>(w) * 4)
+    {
+        for (int t = 0; t < period; ++t)
+        {
+            const int top = hill[static_cast<size_t>(t)];
+            int& q = quotient[static_cast<size_t>(t)];
+            int& r = remainder[static_cast<size_t>(t)];
+            if (y == top)
+                q = r = 0; // below the hill line the count starts again
+            const int step = y < top ? 70 : 45;
+            const int divisor = y < top ? std::max(1, top) : std::max(1, h - top);
+            percents[static_cast<size_t>(t)] = y < top ? 60 + q : 95 - q;
+            // Ready for the next row: q = step * rows / divisor.
+            r += step;
+            while (r >= divisor)
+            {
+                r -= divisor;
+                ++q;
+            }
+        }
+        // Within a band of the weave, a row whose percents did not change is the row above.
+        if (y % 4 != 0 && percents == previous)
+        {
+            std::memcpy(row, row - static_cast<size_t>(w) * 4, static_cast<size_t>(w) * 4);
+            continue;
+        }
+        previous = percents;
+        int t = phase;
         for (int x = 0; x < w; ++x)
         {
-            // A hill line made of two triangle waves, its phase taken from the seed.
-            const int period = std::max(8, w / 3);
-            const int phase = static_cast<int>(seed % static_cast<uint32_t>(period));
-            const int t = (x + phase) % period;
-            const int wave = std::abs(t - period / 2) * h / (4 * period);
-            const int hill = h / 2 + wave;
-            int percent = y < hill ? 60 + 70 * y / std::max(1, hill) : 95 - 45 * (y - hill) / std::max(1, h - hill);
-            percent += ((x / 4 + y / 4) & 1) * 3; // a faint weave keeps bands apart
-            canvas.Put(x, y, UiArt::Scale(base, percent));
+            // A faint weave of 4 x 4 squares keeps the bands apart.
+            const int percent = percents[static_cast<size_t>(t)] + ((x / 4 + y / 4) & 1) * 3;
+            std::memcpy(row + static_cast<size_t>(x) * 4, colours[percent], 4);
+            if (++t == period)
+                t = 0;
         }
+    }
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b)
@@ -479,7 +537,8 @@ Rgb From565(uint16_t v)
 }
 
 // DXT1 blocks of an opaque picture: each 4 x 4 block between its lightest and
-// darkest colour, every pixel the nearest of the four the block can show.
+// darkest colour, every pixel the one of the four the block can show that lies
+// nearest to it along that line.
 // Full-screen pictures take an eighth of their A8R8G8B8 size this way.
 std::vector<uint8_t> Dxt1Blocks(const Canvas& canvas)
 {
@@ -490,17 +549,49 @@ std::vector<uint8_t> Dxt1Blocks(const Canvas& canvas)
     for (int by = 0; by < h; by += 4)
         for (int bx = 0; bx < w; bx += 4)
         {
+            // Most blocks of the large pictures hold one colour: inside the
+            // picture, each of the block's rows is compared whole with its first pixel four times over.
+            const uint8_t* pixels[16];
+            for (int i = 0; i < 16; ++i)
+                pixels[i] = canvas.Pixels().data() +
+                            (static_cast<size_t>(std::min(by + i / 4, h - 1)) * w + std::min(bx + i % 4, w - 1)) * 4;
+            bool single = bx + 4 <= w && by + 4 <= h;
+            if (single)
+            {
+                // Two pixels to a word: byte equality does not depend on the byte order.
+                uint64_t pair = 0;
+                std::memcpy(&pair, pixels[0], 4);
+                std::memcpy(reinterpret_cast<uint8_t*>(&pair) + 4, pixels[0], 4);
+                for (int row = 0; row < 4 && single; ++row)
+                {
+                    uint64_t left = 0;
+                    uint64_t right = 0;
+                    std::memcpy(&left, pixels[4 * row], 8);
+                    std::memcpy(&right, pixels[4 * row] + 8, 8);
+                    single = left == pair && right == pair;
+                }
+            }
+            if (single)
+            {
+                const uint16_t c = To565({pixels[0][2], pixels[0][1], pixels[0][0]});
+                const uint8_t plain[8] = {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8),
+                                          static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8), 0, 0, 0, 0};
+                out.insert(out.end(), plain, plain + 8);
+                continue;
+            }
             Rgb block[16];
             for (int i = 0; i < 16; ++i)
-                block[i] = canvas.At(std::min(bx + i % 4, w - 1), std::min(by + i / 4, h - 1));
+                block[i] = {pixels[i][2], pixels[i][1], pixels[i][0]};
+            int weights[16];
+            for (int i = 0; i < 16; ++i)
+                weights[i] = block[i].r * 299 + block[i].g * 587 + block[i].b * 114;
             int lightest = 0;
             int darkest = 0;
-            auto weight = [](Rgb c) { return c.r * 299 + c.g * 587 + c.b * 114; };
             for (int i = 1; i < 16; ++i)
             {
-                if (weight(block[i]) > weight(block[lightest]))
+                if (weights[i] > weights[lightest])
                     lightest = i;
-                if (weight(block[i]) < weight(block[darkest]))
+                if (weights[i] < weights[darkest])
                     darkest = i;
             }
             uint16_t c0 = To565(block[lightest]);
@@ -510,27 +601,19 @@ std::vector<uint8_t> Dxt1Blocks(const Canvas& canvas)
             const Rgb e0 = From565(c0);
             const Rgb e1 = From565(c1);
             // Four colours need c0 > c1; equal ends show one colour (index 0).
-            const Rgb palette[4] = {e0, e1, {(2 * e0.r + e1.r) / 3, (2 * e0.g + e1.g) / 3, (2 * e0.b + e1.b) / 3},
-                                    {(e0.r + 2 * e1.r) / 3, (e0.g + 2 * e1.g) / 3, (e0.b + 2 * e1.b) / 3}};
+            // Each pixel takes the palette entry nearest to it along the line
+            // from the darker end to the lighter: thresholds at 1/6, 1/2 and 5/6.
+            const int ar = e0.r - e1.r;
+            const int ag = e0.g - e1.g;
+            const int ab = e0.b - e1.b;
+            const int length2 = ar * ar + ag * ag + ab * ab;
             uint32_t indices = 0;
             if (c0 != c1)
                 for (int i = 0; i < 16; ++i)
                 {
-                    int best = 0;
-                    int bestDistance = INT32_MAX;
-                    for (int k = 0; k < 4; ++k)
-                    {
-                        const int dr = block[i].r - palette[k].r;
-                        const int dg = block[i].g - palette[k].g;
-                        const int db = block[i].b - palette[k].b;
-                        const int distance = dr * dr + dg * dg + db * db;
-                        if (distance < bestDistance)
-                        {
-                            bestDistance = distance;
-                            best = k;
-                        }
-                    }
-                    indices |= static_cast<uint32_t>(best) << (2 * i);
+                    const int along = (block[i].r - e1.r) * ar + (block[i].g - e1.g) * ag + (block[i].b - e1.b) * ab;
+                    const uint32_t index = 6 * along < length2 ? 1u : 2 * along < length2 ? 3u : 6 * along < 5 * length2 ? 2u : 0u;
+                    indices |= index << (2 * i);
                 }
             out.push_back(static_cast<uint8_t>(c0 & 0xFF));
             out.push_back(static_cast<uint8_t>(c0 >> 8));
@@ -540,6 +623,16 @@ std::vector<uint8_t> Dxt1Blocks(const Canvas& canvas)
                 out.push_back(static_cast<uint8_t>(indices >> (8 * k)));
         }
     return out;
+}
+bool HoldsBytes(const std::string& file, const std::vector<uint8_t>& bytes)
+{
+    std::error_code ec;
+    if (std::filesystem::file_size(file, ec) != bytes.size() || ec)
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> held(bytes.size());
+    in.read(reinterpret_cast<char*>(held.data()), static_cast<std::streamsize>(held.size()));
+    return in && held == bytes;
 }
 } // namespace
 
@@ -616,9 +709,27 @@ bool WritePictures(const std::filesystem::path& dataFolder, std::string& error)
         root.push_back(c == '/' && !root.empty() ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
     if (root.empty() || root.back() != u'\\')
         root.push_back(u'\\');
-    for (const Picture& picture : Pictures())
+    // The pictures are drawn on a few threads (each alone, so the bytes do not
+    // depend on the order) and written in the table's order afterwards.
+    const std::vector<Picture>& table = Pictures();
+    std::vector<std::vector<uint8_t>> files(table.size());
+    std::atomic<size_t> next{0};
+    auto draw = [&] {
+        for (size_t i = next++; i < table.size(); i = next++)
+            files[i] = DrawPicture(table[i]);
+    };
+    const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u), 4u) - 1;
+    std::vector<std::thread> threads;
+    for (unsigned k = 0; k < helpers; ++k)
+        threads.emplace_back(draw);
+    draw();
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<std::u16string> folders; // made (or found) in this run
+    for (size_t i = 0; i < table.size(); ++i)
     {
-        const std::vector<uint8_t> bytes = DrawPicture(picture);
+        const Picture& picture = table[i];
+        const std::vector<uint8_t>& bytes = files[i];
         if (bytes.empty())
         {
             error = std::string("no recipe gives a file for ") + picture.name;
@@ -627,15 +738,38 @@ bool WritePictures(const std::filesystem::path& dataFolder, std::string& error)
         std::u16string path = root;
         for (const char* c = picture.name; *c != 0; ++c)
         {
-            if (*c == '\\' && platform::CreateDirectory(path) == platform::CreateDirResult::Failed)
+            if (*c == '\\' && folders.insert(path).second &&
+                platform::CreateDirectory(path) == platform::CreateDirResult::Failed)
             {
                 error = std::string("cannot make the folder of ") + picture.name;
                 return false;
             }
             path.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
         }
-        if (!platform::WriteFileAtomic(path, bytes.data(), bytes.size()))
+        // A build step, not a file the game rewrites: a file that already holds
+        // the bytes is left alone (the tool runs in every build); another is
+        // replaced by one written beside it and renamed over it, without
+        // waiting for the disk; a new one is written in place.
+        const std::string target = platform::ResolvePath(path);
+        std::error_code ec;
+        const bool missing = !std::filesystem::exists(target, ec);
+        if (!missing && HoldsBytes(target, bytes))
+            continue;
+        const std::string temporary = missing ? target : target + ".part";
         {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            if (!out.flush())
+            {
+                error = std::string("cannot write ") + picture.name;
+                return false;
+            }
+        }
+        if (temporary != target)
+            std::filesystem::rename(temporary, target, ec);
+        if (ec)
+        {
+            std::filesystem::remove(temporary, ec);
             error = std::string("cannot write ") + picture.name;
             return false;
         }
