@@ -4,6 +4,7 @@
 #include "tools/build_ui_art/UiArt.h"
 #include "GameSourceDir.h"
 #include "platform/BmpImage.h"
+#include "platform/Cursor.h"
 #include "platform/DdsImage.h"
 #include "platform/TgaImage.h"
 #include "render/device/resources/C2TextureLoader.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -164,7 +166,7 @@ class UiArtLoadTest : public DeviceTest
 {
 };
 
-TEST_F(UiArtLoadTest, EveryPictureOfTheTableLoadsThroughTheTextureLoaderAtItsDrawnSize)
+TEST_F(UiArtLoadTest, EveryPictureOfTheTableLoadsThroughTheEnginesReadersAtItsDrawnSize)
 {
     TempFolder folder;
     std::string error;
@@ -172,6 +174,27 @@ TEST_F(UiArtLoadTest, EveryPictureOfTheTableLoadsThroughTheTextureLoaderAtItsDra
     for (const UiArt::Picture& picture : UiArt::Pictures())
     {
         SCOPED_TRACE(picture.name);
+        const std::string name(picture.name);
+        const std::string extension = name.substr(name.size() - 4);
+        if (extension == ".cur" || extension == ".ani")
+        {
+            // Pointers load through the cursor reader, at the size the program asks for.
+            std::string host = name;
+            std::replace(host.begin(), host.end(), '\\', '/');
+            const std::string bytes = UiArtBytes(folder.Root() / host);
+            platform::CursorAnimation animation;
+            std::string why;
+            ASSERT_TRUE(platform::ParseCursorFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                  platform::kDefaultCursorSize, animation, &why))
+                << why;
+            ASSERT_EQ(animation.frames.size(), extension == ".ani" ? 2u : 1u);
+            EXPECT_EQ(animation.frames[0].width, picture.width);
+            EXPECT_EQ(animation.frames[0].hotspotX, 1);
+            // The tip is drawn, the far corner is clear.
+            EXPECT_NE(animation.frames[0].pixels[static_cast<size_t>(2 * picture.width + 1)] >> 24, 0u);
+            EXPECT_EQ(animation.frames[0].pixels.back() >> 24, 0u);
+            continue;
+        }
         C2String relative;
         for (const char* c = picture.name; *c != 0; ++c)
             relative.AppendChar(static_cast<char16_t>(*c));

@@ -377,6 +377,32 @@ void DrawSolid(Canvas& canvas, Rgb base)
             canvas.Put(x, y, base);
 }
 
+// The arrow of a mouse pointer: its tip at (1, 1), a dark outline around the colour.
+bool InPointer(int x, int y, int size)
+{
+    const int u = x - 1;
+    const int v = y - 1;
+    if (u < 0 || v < 0)
+        return false;
+    const bool head = v < size * 5 / 8 && 3 * u <= 2 * v;
+    const bool tail = v < size * 7 / 8 && u >= v / 3 && u <= v / 3 + size / 8 && v >= size * 3 / 8;
+    return head || tail;
+}
+
+void DrawPointer(Canvas& canvas, Rgb base)
+{
+    const int size = std::min(canvas.Width(), canvas.Height());
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+        {
+            if (!InPointer(x, y, size))
+                continue;
+            const bool edge = !InPointer(x - 1, y, size) || !InPointer(x + 1, y, size) ||
+                              !InPointer(x, y - 1, size) || !InPointer(x, y + 1, size);
+            canvas.Put(x, y, edge ? Rgb{16, 16, 16} : base);
+        }
+}
+
 // Full-screen pictures: horizontal bands of the colour at different depths,
 // with a lighter horizon, so that the frame has many colours and no black.
 // Full-screen pictures: horizontal bands of the colour at different depths,
@@ -624,6 +650,80 @@ std::vector<uint8_t> Dxt1Blocks(const Canvas& canvas)
         }
     return out;
 }
+void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int k = 0; k < bytes; ++k)
+        out.push_back(static_cast<uint8_t>(value >> (8 * k)));
+}
+
+// A cursor file of one image: the icon directory, then the image as a DIB of
+// 32-bit rows from the bottom and an empty AND mask (the alpha decides).
+std::vector<uint8_t> CursorFile(const Canvas& canvas, int hotspotX, int hotspotY)
+{
+    const auto w = static_cast<uint32_t>(canvas.Width());
+    const auto h = static_cast<uint32_t>(canvas.Height());
+    const uint32_t maskStride = (w + 31) / 32 * 4;
+    const uint32_t imageBytes = 40 + w * h * 4 + maskStride * h;
+    std::vector<uint8_t> out;
+    PutLe(out, 0, 2); // reserved
+    PutLe(out, 2, 2); // a cursor
+    PutLe(out, 1, 2); // one image
+    out.push_back(static_cast<uint8_t>(w & 0xFF)); // 256 is written as 0
+    out.push_back(static_cast<uint8_t>(h & 0xFF));
+    PutLe(out, 0, 2); // no palette, reserved
+    PutLe(out, static_cast<uint32_t>(hotspotX), 2);
+    PutLe(out, static_cast<uint32_t>(hotspotY), 2);
+    PutLe(out, imageBytes, 4);
+    PutLe(out, 22, 4); // the image follows the directory
+    PutLe(out, 40, 4);
+    PutLe(out, w, 4);
+    PutLe(out, 2 * h, 4); // colour rows and mask rows
+    PutLe(out, 1, 2);
+    PutLe(out, 32, 2);
+    PutLe(out, 0, 4); // uncompressed
+    PutLe(out, w * h * 4 + maskStride * h, 4);
+    for (int k = 0; k < 4; ++k)
+        PutLe(out, 0, 4);
+    for (uint32_t row = h; row-- > 0;)
+    {
+        const uint8_t* from = canvas.Pixels().data() + static_cast<size_t>(row) * w * 4;
+        out.insert(out.end(), from, from + static_cast<size_t>(w) * 4);
+    }
+    out.resize(out.size() + static_cast<size_t>(maskStride) * h, 0);
+    return out;
+}
+
+// An animated cursor: RIFF "ACON" with its header and a list of icon frames,
+// each shown for `jiffies` sixtieths of a second in turn.
+std::vector<uint8_t> AnimatedCursorFile(const std::vector<std::vector<uint8_t>>& frames, uint32_t jiffies)
+{
+    std::vector<uint8_t> list = {'f', 'r', 'a', 'm'};
+    for (const std::vector<uint8_t>& frame : frames)
+    {
+        list.insert(list.end(), {'i', 'c', 'o', 'n'});
+        PutLe(list, static_cast<uint32_t>(frame.size()), 4);
+        list.insert(list.end(), frame.begin(), frame.end());
+        if (frame.size() % 2 != 0)
+            list.push_back(0);
+    }
+    std::vector<uint8_t> body = {'A', 'C', 'O', 'N', 'a', 'n', 'i', 'h'};
+    PutLe(body, 36, 4);
+    PutLe(body, 36, 4); // the header's own size
+    PutLe(body, static_cast<uint32_t>(frames.size()), 4);
+    PutLe(body, static_cast<uint32_t>(frames.size()), 4); // steps
+    for (int k = 0; k < 4; ++k)
+        PutLe(body, 0, 4); // width, height, bits and planes come from the frames
+    PutLe(body, jiffies, 4);
+    PutLe(body, 1, 4); // frames are icons
+    body.insert(body.end(), {'L', 'I', 'S', 'T'});
+    PutLe(body, static_cast<uint32_t>(list.size()), 4);
+    body.insert(body.end(), list.begin(), list.end());
+    std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
+    PutLe(out, static_cast<uint32_t>(body.size()), 4);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
 bool HoldsBytes(const std::string& file, const std::vector<uint8_t>& bytes)
 {
     std::error_code ec;
@@ -640,7 +740,8 @@ void DrawnSize(const Picture& picture, int& width, int& height)
 {
     width = picture.width;
     height = picture.height;
-    if (EndsWithNoCase(picture.name, ".dds"))
+    if (EndsWithNoCase(picture.name, ".dds") || EndsWithNoCase(picture.name, ".cur") ||
+        EndsWithNoCase(picture.name, ".ani"))
         return;
     while (width > kMaxDrawnSide)
         width /= 2;
@@ -653,7 +754,10 @@ std::vector<uint8_t> DrawPicture(const Picture& picture)
     const bool tga = EndsWithNoCase(picture.name, ".tga");
     const bool dds = EndsWithNoCase(picture.name, ".dds");
     const bool bmp = EndsWithNoCase(picture.name, ".bmp");
-    if ((!tga && !dds && !bmp) || picture.width == 0 || picture.height == 0)
+    const bool cur = EndsWithNoCase(picture.name, ".cur");
+    const bool ani = EndsWithNoCase(picture.name, ".ani");
+    if ((!tga && !dds && !bmp && !cur && !ani) || picture.width == 0 || picture.height == 0 ||
+        ((cur || ani) && (picture.width > 256 || picture.height > 256)))
         return {};
     int width = 0;
     int height = 0;
@@ -679,10 +783,19 @@ std::vector<uint8_t> DrawPicture(const Picture& picture)
     case Recipe::Shade: DrawShade(canvas, picture.colour); break;
     case Recipe::Mask: DrawMask(canvas, picture.colour); break;
     case Recipe::Solid: DrawSolid(canvas, base); break;
+    case Recipe::Pointer: DrawPointer(canvas, base); break;
     }
     ApplyState(canvas, picture);
     const auto w = static_cast<uint32_t>(width);
     const auto h = static_cast<uint32_t>(height);
+    if (cur)
+        return CursorFile(canvas, 1, 1);
+    if (ani)
+    {
+        Canvas brighter = canvas;
+        brighter.Scale(120);
+        return AnimatedCursorFile({CursorFile(canvas, 1, 1), CursorFile(brighter, 1, 1)}, 20);
+    }
     if (tga)
         return platform::WriteTgaImage(canvas.Pixels().data(), w, h, true);
     if (bmp)

@@ -2,9 +2,10 @@
 // The interface's own pictures: every picture the windows and the loading
 // screen name, drawn by fixed recipes with integer arithmetic only (no clock,
 // no random numbers, no fonts), so that two runs give the same bytes. The
-// name's extension decides the file, written by the engine's own writers:
-// ".tga" a 32-bit TGA, ".dds" a DDS (DXT1 when the recipe is opaque, else
-// A8R8G8B8), ".bmp" a 32-bit BMP.
+// name's extension decides the file: ".tga" a 32-bit TGA, ".dds" a DDS (DXT1
+// when the recipe is opaque, else A8R8G8B8), ".bmp" a 32-bit BMP, all written
+// by the engine's own writers; ".cur" a cursor of one 32-bit image and ".ani"
+// an animated cursor of two such frames, the second 20 % brighter.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -33,6 +34,7 @@ enum class Recipe : uint8_t
     Shade,      // black, clear in the middle and darker to the edges
     Mask,       // an ellipse of the colour, its alpha in the colour's top byte
     Solid,      // one colour
+    Pointer,    // the mouse pointer: an outlined arrow, its tip the hotspot
 };
 
 // The state a picture shows; idle and plain pictures are drawn as they are.
@@ -64,7 +66,7 @@ const Picture* FindPicture(std::string_view name);
 // The size a picture is drawn at. The interface stretches a picture over its
 // element, so a large one is drawn at its rectangle halved (each side on its
 // own) until the side is at most kMaxDrawnSide; the loading screen places its
-// pictures by their pixel sizes, so DDS pictures keep theirs.
+// pictures by their pixel sizes, so DDS pictures keep theirs, as do cursors.
 inline constexpr int kMaxDrawnSide = 128;
 void DrawnSize(const Picture& picture, int& width, int& height);
 
