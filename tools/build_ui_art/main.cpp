@@ -1,5 +1,6 @@
-// Writes the interface's pictures into a data folder:
+// Writes the interface's pictures and the sample game's sounds into a data folder:
 // build_ui_art <data folder>
+#include "tools/build_ui_art/SoundRecipes.h"
 #include "tools/build_ui_art/UiArt.h"
 
 #include <cstdio>
@@ -22,7 +23,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::string error;
-    if (!UiArt::WritePictures(data, error))
+    if (!UiArt::WritePictures(data, error) || !UiArt::WriteSampleSounds(data, error))
     {
         std::fprintf(stderr, "build_ui_art: %s\n", error.c_str());
         return 1;
