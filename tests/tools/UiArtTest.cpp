@@ -122,6 +122,11 @@ TEST(UiArtToolTest, TheRecipesKeepTheirColoursStatesAndFormats)
         {{"a.tga", 8, 8, Recipe::Panel, State::Plain, 0xFF646464u}, platform::D3DFMT_A8R8G8B8, 8, 8, 0, 0, {174, 174, 174, 255}},
         // Large interface pictures are drawn at their rectangle halved until a side fits.
         {{"a.tga", 1920, 1080, Recipe::Solid, State::Plain, 0xFF000000u}, platform::D3DFMT_A8R8G8B8, 120, 67, 0, 0, {0, 0, 0, 255}},
+        // Animations turn and move with the frame number at the end of the name.
+        {{"a000.tga", 48, 48, Recipe::Spinner, State::Plain, 0xFF808080u}, platform::D3DFMT_A8R8G8B8, 48, 48, 46, 24, {191, 191, 191, 255}},
+        {{"a010.tga", 48, 48, Recipe::Spinner, State::Plain, 0xFF808080u}, platform::D3DFMT_A8R8G8B8, 48, 48, 46, 24, {128, 128, 128, 96}},
+        {{"a010.tga", 84, 24, Recipe::Sweep, State::Plain, 0xFF808080u}, platform::D3DFMT_A8R8G8B8, 84, 24, 42, 12, {128, 128, 128, 200}},
+        {{"a010.tga", 84, 24, Recipe::Sweep, State::Plain, 0xFF808080u}, platform::D3DFMT_A8R8G8B8, 84, 24, 0, 12, {0, 0, 0, 0}},
         {{"a.bmp", 4, 4, Recipe::Solid, State::Plain, 0xFF102030u}, platform::D3DFMT_A8R8G8B8, 4, 4, 3, 3, {48, 32, 16, 255}},
         // DDS pictures keep their size; opaque ones are DXT1, the others A8R8G8B8.
         {{"a.dds", 1920, 1080, Recipe::Backdrop, State::Plain, 0xFF405060u}, platform::D3DFMT_DXT1, 1920, 1080, -1, -1, {}},

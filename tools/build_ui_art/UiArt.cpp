@@ -403,6 +403,42 @@ void DrawPointer(Canvas& canvas, Rgb base)
         }
 }
 
+// A ring with a bright arc a quarter round; each frame turns it on by a 21st.
+void DrawSpinner(Canvas& canvas, Rgb base, int frame)
+{
+    const int w = canvas.Width();
+    const int h = canvas.Height();
+    const int64_t outer = std::min(w, h) - 1;
+    const int64_t outer2 = outer * outer;
+    const int64_t inner2 = outer * 70 / 100 * (outer * 70 / 100);
+    const int start = frame * kDirections / kAnimationFrames;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const int64_t d2 = Distance2(x, y, w, h);
+            if (d2 > outer2 || d2 < inner2)
+                continue;
+            const int along = (Direction(2 * x + 1 - w, 2 * y + 1 - h) - start + kDirections) % kDirections;
+            canvas.Put(x, y, along < kDirections / 4 ? Mix(base, kWhite, 50) : base, along < kDirections / 4 ? 255 : 96);
+        }
+}
+
+// A slanted band of light crossing the picture from left to right over the frames.
+void DrawSweep(Canvas& canvas, Rgb base, int frame)
+{
+    const int w = canvas.Width();
+    const int h = canvas.Height();
+    const int half = std::max(2, w / 8); // the band's half width
+    const int centre = -half + frame * (w + 2 * half) / (kAnimationFrames - 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const int off = std::abs(x + (y - h / 2) / 2 - centre);
+            if (off < half)
+                canvas.Put(x, y, base, 200 * (half - off) / half);
+        }
+}
+
 // Full-screen pictures: horizontal bands of the colour at different depths,
 // with a lighter horizon, so that the frame has many colours and no black.
 // Full-screen pictures: horizontal bands of the colour at different depths,
@@ -514,6 +550,22 @@ uint32_t NameHash(std::string_view path)
             break;
         }
     return HashNameA(name.data(), name.size());
+}
+
+// The frame number of an animation's file: the last three digits before the extension.
+int FrameNumber(std::string_view path)
+{
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || dot < 3)
+        return 0;
+    int frame = 0;
+    for (size_t i = dot - 3; i < dot; ++i)
+    {
+        if (path[i] < '0' || path[i] > '9')
+            return 0;
+        frame = frame * 10 + (path[i] - '0');
+    }
+    return frame % kAnimationFrames;
 }
 
 void ApplyState(Canvas& canvas, const Picture& picture)
@@ -784,6 +836,8 @@ std::vector<uint8_t> DrawPicture(const Picture& picture)
     case Recipe::Mask: DrawMask(canvas, picture.colour); break;
     case Recipe::Solid: DrawSolid(canvas, base); break;
     case Recipe::Pointer: DrawPointer(canvas, base); break;
+    case Recipe::Spinner: DrawSpinner(canvas, base, FrameNumber(picture.name)); break;
+    case Recipe::Sweep: DrawSweep(canvas, base, FrameNumber(picture.name)); break;
     }
     ApplyState(canvas, picture);
     const auto w = static_cast<uint32_t>(width);

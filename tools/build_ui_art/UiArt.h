@@ -35,6 +35,8 @@ enum class Recipe : uint8_t
     Mask,       // an ellipse of the colour, its alpha in the colour's top byte
     Solid,      // one colour
     Pointer,    // the mouse pointer: an outlined arrow, its tip the hotspot
+    Spinner,    // a frame of a turning ring: a bright arc, turned on by the frame number
+    Sweep,      // a frame of a light sweep: a see-through band, moved on by the frame number
 };
 
 // The state a picture shows; idle and plain pictures are drawn as they are.
@@ -57,6 +59,10 @@ struct Picture
     State state;
     uint32_t colour; // 0xAARRGGBB; the alpha is read by the recipes that use one
 };
+
+// Animations are numbered files: the frame number is the name's last three
+// digits ("circle_anim007.tga"), and kAnimationFrames make one turn or sweep.
+inline constexpr int kAnimationFrames = 21;
 
 // The one table of pictures, in a fixed order.
 const std::vector<Picture>& Pictures();
