@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,6 +93,8 @@ protected:
     {
         CGameCoreThread::RequestQuit();
         CGameCoreThread::Tick();
+        // The next test of the same process starts its own game.
+        CGameCoreThread::Restart();
         SetGameCorePoster(nullptr);
         C2Selector::SetCursorSource(nullptr);
         platform::SetClockSource(nullptr);
@@ -264,6 +267,16 @@ protected:
         return snapshot;
     }
 
+    // The threads of this process (the cores have none of their own; a
+    // service that starts one must end it with the game).
+    static int32_t ThreadCount()
+    {
+        int32_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+            ++count;
+        return count;
+    }
+
     // Saves the running game as the save command does, ends the game core
     // (its main core shut down and destroyed), starts a new one that loads
     // the save and its level, and expects the state the save left.
@@ -272,6 +285,7 @@ protected:
         CCharacterProfile* profile = Profile();
         ASSERT_NE(profile, nullptr);
         ASSERT_NE(LocalHero(), nullptr);
+        const int32_t threads = ThreadCount();
         ASSERT_TRUE(profile->SaveCurrentGame(C2String(), false));
         const SPathSnapshot before = Snapshot();
         ASSERT_FALSE(before.campaign.empty());
@@ -299,6 +313,7 @@ protected:
         EXPECT_EQ(after.position.y, before.position.y);
         ExpectSameBytes(after.campaign, before.campaign, "campaign state");
         ExpectSameBytes(after.map, before.map, "map state");
+        EXPECT_EQ(ThreadCount(), threads) << "the ended game left a thread behind";
     }
 
     static void ExpectSameBytes(const std::vector<uint8_t>& after, const std::vector<uint8_t>& before,

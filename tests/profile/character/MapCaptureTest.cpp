@@ -321,6 +321,7 @@ TEST_F(MapCapture, RelationsComeBackThroughTheDescriptionAnEnteringUserLoads)
     p->AddEnemy(local->id);
     q->AddEnemy(p->id);
     r->AddEnemy(local->id);
+    const uint32_t pId = p->id; // the load deletes the players
     C2MapData* first = Capture();
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->player.GetCount(), 3);
@@ -344,7 +345,7 @@ TEST_F(MapCapture, RelationsComeBackThroughTheDescriptionAnEnteringUserLoads)
             loadedLocal = entry.second;
     ASSERT_NE(loadedLocal, nullptr);
     battle.SetLocalPlayer(loadedLocal);
-    CPlayer* loadedP = battle.Entities()->GetPlayer(p->id);
+    CPlayer* loadedP = battle.Entities()->GetPlayer(pId);
     ASSERT_NE(loadedP, nullptr);
     EXPECT_TRUE(loadedP->IsEnemyId(loadedLocal->id));
     EXPECT_FALSE(loadedP->IsEnemyId(loadedP->id)) << "-1 is not the first captured player";
