@@ -43,6 +43,7 @@ TEST_F(PlayableReloadTest, AGameSavedAfterAWalkLoadsIntoANewMainCoreAsItWasLeft)
     ClickGround(D3DXVECTOR2(from.x + 90.0f, from.y + 30.0f));
     ASSERT_TRUE(FramesUntil([] { return !LocalHero()->IsMoving(); }));
     ASSERT_GT(std::hypot(LocalHero()->GetPosition().x - from.x, LocalHero()->GetPosition().y - from.y), 80.0f);
+    LocalHero()->AddMana(-30.55f);
     const int32_t gold = Profile()->GetGold() + 37;
     Profile()->AddGold(37);
     ASSERT_TRUE(GiveTheHeroAnItem(u"rusty_sword"));
