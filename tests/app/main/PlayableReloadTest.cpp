@@ -57,3 +57,25 @@ TEST_F(PlayableReloadTest, AGameSavedAfterAWalkLoadsIntoANewMainCoreAsItWasLeft)
     for (CSoldier* enemy : enemies)
         EXPECT_TRUE(enemy->IsEnemy(LocalHero())) << "unit " << enemy->id;
 }
+
+TEST_F(PlayableReloadTest, AGameSavedAfterAnEnemyDiedLoadsWithoutIt)
+{
+    StartNewCharacterOnTheSampleMap();
+    ASSERT_NE(LocalHero(), nullptr);
+    std::vector<CSoldier*> enemies = LivingEnemies();
+    ASSERT_EQ(enemies.size(), 2u);
+    const uint32_t killed = enemies[0]->id;
+    const uint32_t living = enemies[1]->id;
+    enemies[0]->ChangeHealth(-1.0e6f, LocalHero());
+    ASSERT_TRUE(FramesUntil([this] { return LivingEnemies().size() == 1u; }));
+    for (int32_t frame = 0; frame < 60; ++frame)
+        Frame();
+
+    SaveQuitAndReloadExpectingEqual();
+    ASSERT_NE(LocalHero(), nullptr);
+    enemies = LivingEnemies();
+    ASSERT_EQ(enemies.size(), 1u);
+    EXPECT_EQ(enemies[0]->id, living) << "the living enemy keeps its id";
+    CSoldier* dead = CMainCore::FindEntityManager()->GetSoldier(killed);
+    EXPECT_TRUE(dead == nullptr || !dead->IsAlive()) << "the dead enemy does not come back";
+}
