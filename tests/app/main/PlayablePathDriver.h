@@ -312,8 +312,7 @@ protected:
         EXPECT_EQ(after.level, before.level);
         EXPECT_EQ(after.experience, before.experience);
         EXPECT_EQ(after.gold, before.gold);
-        // A save keeps mana as a whole percent of the maximum (the entering
-        // hero's first step then regenerates a little): equal at that measure.
+        // A save keeps mana as a whole percent of the maximum: equal at that measure.
         EXPECT_EQ(after.manaPercent, before.manaPercent) << "mana " << after.mana << ", saved " << before.mana;
         EXPECT_EQ(after.position.x, before.position.x);
         EXPECT_EQ(after.position.y, before.position.y);
