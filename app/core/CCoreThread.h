@@ -183,8 +183,7 @@ public:
     // while the core has not quit or its shutdown has not finished.
     static bool Restart()
     {
-        if (!s_bQuitting.load() || !s_bShutdownDone.load() || CurrentInstance() != nullptr ||
-            IsInitializedNoCreate())
+        if (!s_bQuitting.load() || !s_bShutdownDone.load() || CurrentInstance() != nullptr || IsInitializedNoCreate())
             return false;
         WriteLocked(s_bPaused, s_pausedLock, false);
         WriteLocked(s_bSleeping, s_sleepingLock, false);

@@ -6,11 +6,11 @@
 // one started that loads the save, and the state compared with the one left.
 // Each test runs in its own process with the sample data, a recording device
 // and a temporary documents folder.
+#include "app/core/GameCorePost.h"
 #include "app/core/InputCommands.h"
 #include "app/core/S2CameraParams.h"
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
-#include "app/core/GameCorePost.h"
 #include "cameras/CCameraManager.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstIds.h"
@@ -200,7 +200,7 @@ protected:
     {
         CGLBattleCore* battle = Battle();
         return battle != nullptr && CMainCore::GetCoreMode() == CMainCore::kModeLevel ? battle->GetLocalHero()
-                                                                                       : nullptr;
+                                                                                      : nullptr;
     }
     static CCharacterProfile* Profile()
     {
@@ -321,8 +321,7 @@ protected:
         EXPECT_EQ(ThreadCount(), threads) << "the ended game left a thread behind";
     }
 
-    static void ExpectSameBytes(const std::vector<uint8_t>& after, const std::vector<uint8_t>& before,
-                                const char* what)
+    static void ExpectSameBytes(const std::vector<uint8_t>& after, const std::vector<uint8_t>& before, const char* what)
     {
         if (after == before)
             return;

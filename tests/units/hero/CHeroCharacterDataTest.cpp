@@ -31,10 +31,10 @@ class CDataHero : public CTestHero
 public:
     using CTestHero::CTestHero;
     using CHero::m_ConsumedItems;
+    using CHero::m_Rage;
     using CHero::m_SkillActionLevels;
     using CSoldier::health;
     using CSoldier::rescaleReference;
-    using CHero::m_Rage;
 };
 
 std::vector<uint8_t> CharacterDataBytes(C2CharacterData& data)
