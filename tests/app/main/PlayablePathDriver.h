@@ -14,6 +14,7 @@
 #include "cameras/CCameraManager.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/C2RandomGenerator.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/C2Selector.h"
@@ -224,6 +225,9 @@ protected:
     void StartNewCharacterOnTheSampleMap()
     {
         StartTheProgram();
+        // The game's random streams start at the calendar time; from 0 every
+        // run of the path draws the same.
+        CMainCore::GetInstance(false)->GetRandomGenerator()->Reset();
         CCharacterProfile* profile = Profile();
         ASSERT_TRUE(profile->CreateNewCharacter(kPathCharacter, DIFFICULTY_NORMAL, false, false));
         ASSERT_TRUE(profile->StartGame(kPathCharacter, C2String(), false, false));
@@ -352,5 +356,25 @@ protected:
 private:
     std::string m_savedHome;
     bool m_hadHome = false;
+
+protected:
+    // A click on a world point, the button pressed for one frame. By value:
+    // the click may remove what it was aimed at.
+    void ClickAt(D3DXVECTOR3 world)
+    {
+        MouseAt(world, true);
+        Frame();
+        MouseAt(world, false);
+        Frame();
+    }
+    // A key as the base core reports it to the game core: pressed, a frame,
+    // released, a frame.
+    void PressKey(uint64_t virtualKey)
+    {
+        CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyDown, virtualKey, 0));
+        Frame();
+        CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyUp, virtualKey, 0));
+        Frame();
+    }
 };
 } // namespace playablepath
