@@ -15,11 +15,13 @@
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
+#include "foundation/HashName.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
+#include "items/CInventory.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "platform/Clock.h"
 #include "profile/character/CCharacterProfile.h"
@@ -29,6 +31,9 @@
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CLootObject.h"
+#include "world/objects/CTreasureChest.h"
 
 #include <gtest/gtest.h>
 
@@ -375,6 +380,99 @@ protected:
         Frame();
         CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyUp, virtualKey, 0));
         Frame();
+    }
+
+    // The held left button gives the hero an attack order on the stalker
+    // under the cursor; the hero walks within reach (30: melee range 24 plus
+    // the stalker's size 6) and swings about once a second. Each swing
+    // carries the warden's basic attack, whose arc from the hero strikes with
+    // the hero's weapon; the stalkers strike back.
+    void KillBothEnemiesByMouseAttacks()
+    {
+        ASSERT_NE(LocalHero(), nullptr);
+        const std::vector<CSoldier*> enemies = LivingEnemies();
+        ASSERT_EQ(enemies.size(), 2u);
+        for (CSoldier* enemy : enemies)
+            EXPECT_TRUE(enemy->IsEnemy(LocalHero())) << "the map's enemies are hostile to the hero too";
+        ASSERT_TRUE(WalkNear(D3DXVECTOR2(enemies[0]->GetPosition().x, enemies[0]->GetPosition().y), 120.0f));
+        // The left button held on an enemy attacks it; the cursor follows it.
+        float lowest = LocalHero()->GetHealth();
+        for (int32_t round = 0; round < 2 && !LivingEnemies().empty(); ++round)
+        {
+            const uint32_t id = LivingEnemies().front()->id;
+            auto alive = [id] {
+                CSoldier* soldier = CMainCore::FindEntityManager()->GetSoldier(id);
+                return soldier != nullptr && soldier->IsAlive();
+            };
+            for (int32_t frame = 0; frame < 1500 && alive() && LocalHero()->IsAlive(); ++frame)
+            {
+                CSoldier* soldier = CMainCore::FindEntityManager()->GetSoldier(id);
+                D3DXVECTOR3 at = soldier->GetPosition();
+                at.z += soldier->GetSize().z * 0.5f;
+                MouseAt(at, true);
+                Frame();
+                lowest = std::min(lowest, LocalHero()->GetHealth());
+            }
+            EXPECT_FALSE(alive()) << "enemy " << id << " still lives; hero health " << LocalHero()->GetHealth();
+        }
+        MouseAt(LocalHero()->GetPosition(), false);
+        Frame();
+        EXPECT_TRUE(LivingEnemies().empty());
+        EXPECT_TRUE(LocalHero()->IsAlive());
+        EXPECT_LT(lowest, static_cast<float>(LocalHero()->GetMaxHealth(false))) << "the stalkers struck back";
+    }
+
+    // The healing prayer stands in the first buff slot of a new warden, on
+    // the key A: one press casts it once and takes its mana cost; its
+    // cooldown keeps the held key from casting again.
+    void CastTheHealingPrayerFromItsKey()
+    {
+        ASSERT_NE(LocalHero(), nullptr);
+        ASSERT_EQ(static_cast<uint32_t>(LocalHero()->GetActionSlot(2, 0).m_SkillId), HashName(u"buff__arcanehealing"));
+        const float before = LocalHero()->GetMana();
+        ASSERT_EQ(before, static_cast<float>(LocalHero()->GetMaxMana()));
+        constexpr float kPrayerCost = 12.0f;
+        PressKey('A');
+        // A hero still finishing a swing casts when the swing ends.
+        for (int32_t frame = 0; frame < 120 && LocalHero()->GetMana() == before; ++frame)
+            Frame();
+        EXPECT_EQ(LocalHero()->GetMana(), before - kPrayerCost);
+        CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyDown, 'A', 0));
+        for (int32_t frame = 0; frame < 30; ++frame)
+        {
+            Frame();
+            ASSERT_GE(LocalHero()->GetMana(), before - kPrayerCost) << "frame " << frame;
+        }
+        CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyUp, 'A', 0));
+        Frame();
+    }
+
+    // The wayfarer's chest opens at a click on it: the hero walks up, the lid
+    // opens and the charm of its loot list drops beside it; a click on the
+    // charm takes it into the hero's inventory.
+    void OpenTheChestAndTakeItsLoot()
+    {
+        ASSERT_NE(LocalHero(), nullptr);
+        CGameObjectManager* objects = Battle()->GetGameObjectManager();
+        ASSERT_EQ(objects->GetChests().GetCount(), 1);
+        CTreasureChest* chest = objects->GetChests()[0];
+        ASSERT_EQ(chest->GetState(), CTreasureChest::STATE_CLOSED);
+        const D3DXVECTOR3 at = chest->GetPosition();
+        ASSERT_TRUE(WalkNear(D3DXVECTOR2(at.x, at.y), 60.0f));
+
+        const uint32_t charm = HashName(u"wayfarer_charm");
+        const CInventory& inventory = Profile()->HeroInventory;
+        ASSERT_EQ(inventory.FindItemOfType(charm, true), nullptr);
+        ClickAt(D3DXVECTOR3(at.x, at.y, at.z + chest->GetSize().z));
+        ASSERT_TRUE(FramesUntil([&] {
+            return chest->GetState() == CTreasureChest::STATE_OPENED && objects->GetLoot().GetCount() == 1;
+        })) << "chest state " << chest->GetState() << ", loot on the ground " << objects->GetLoot().GetCount();
+        EXPECT_EQ(inventory.FindItemOfType(charm, true), nullptr) << "the charm lies on the ground first";
+
+        ClickAt(objects->GetLoot()[0]->GetPosition());
+        EXPECT_TRUE(FramesUntil([&] { return inventory.FindItemOfType(charm, true) != nullptr; }));
+        EXPECT_EQ(objects->GetLoot().GetCount(), 0);
+        EXPECT_EQ(chest->GetState(), CTreasureChest::STATE_OPENED);
     }
 };
 } // namespace playablepath

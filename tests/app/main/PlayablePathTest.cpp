@@ -118,97 +118,45 @@ TEST_F(PlayablePathTest, AClickOnTheGroundWalksTheHeroThere)
         << LocalHero()->GetDestination().x << ", " << LocalHero()->GetDestination().y << ")";
 }
 
-// The held left button gives the hero an attack order on the stalker under
-// the cursor; the hero walks within reach (30: melee range 24 plus the
-// stalker's size 6) and swings about once a second. Each swing carries the
-// warden's basic attack, whose arc from the hero strikes with the hero's
-// weapon; the stalkers strike back.
 TEST_F(PlayablePathTest, TheHeroKillsBothEnemiesByMouseAttacks)
 {
     StartNewCharacterOnTheSampleMap();
-    ASSERT_NE(LocalHero(), nullptr);
-    std::vector<CSoldier*> enemies = LivingEnemies();
-    ASSERT_EQ(enemies.size(), 2u);
-    for (CSoldier* enemy : enemies)
-        EXPECT_TRUE(enemy->IsEnemy(LocalHero())) << "the map's enemies are hostile to the hero too";
-    ASSERT_TRUE(WalkNear(D3DXVECTOR2(enemies[0]->GetPosition().x, enemies[0]->GetPosition().y), 120.0f));
-    // The left button held on an enemy attacks it; the cursor follows it.
-    float lowest = LocalHero()->GetHealth();
-    for (int32_t round = 0; round < 2 && !LivingEnemies().empty(); ++round)
-    {
-        CSoldier* target = LivingEnemies().front();
-        const uint32_t id = target->id;
-        auto alive = [&] {
-            CSoldier* soldier = CMainCore::FindEntityManager()->GetSoldier(id);
-            return soldier != nullptr && soldier->IsAlive();
-        };
-        for (int32_t frame = 0; frame < 1500 && alive() && LocalHero()->IsAlive(); ++frame)
-        {
-            CSoldier* soldier = CMainCore::FindEntityManager()->GetSoldier(id);
-            D3DXVECTOR3 at = soldier->GetPosition();
-            at.z += soldier->GetSize().z * 0.5f;
-            MouseAt(at, true);
-            Frame();
-            lowest = std::min(lowest, LocalHero()->GetHealth());
-        }
-        EXPECT_FALSE(alive()) << "enemy " << id << " still lives; hero health " << LocalHero()->GetHealth();
-    }
-    MouseAt(LocalHero()->GetPosition(), false);
-    Frame();
-    EXPECT_TRUE(LivingEnemies().empty());
-    EXPECT_TRUE(LocalHero()->IsAlive());
-    EXPECT_LT(lowest, static_cast<float>(LocalHero()->GetMaxHealth(false))) << "the stalkers struck back";
+    KillBothEnemiesByMouseAttacks();
 }
 
-// The healing prayer stands in the first buff slot of a new warden, on the
-// key A: one press casts it once and takes its mana cost; its cooldown keeps
-// the held key from casting again.
 TEST_F(PlayablePathTest, TheBuffKeyCastsTheHealingPrayerOnceForItsManaCost)
 {
     StartNewCharacterOnTheSampleMap();
-    CHero* hero = LocalHero();
-    ASSERT_NE(hero, nullptr);
-    ASSERT_EQ(static_cast<uint32_t>(hero->GetActionSlot(2, 0).m_SkillId), HashName(u"buff__arcanehealing"));
-    const float full = hero->GetMana();
-    ASSERT_EQ(full, static_cast<float>(hero->GetMaxMana()));
-    constexpr float kPrayerCost = 12.0f;
-    PressKey('A');
-    EXPECT_EQ(LocalHero()->GetMana(), full - kPrayerCost);
-    CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyDown, 'A', 0));
-    for (int32_t frame = 0; frame < 30; ++frame)
-    {
-        Frame();
-        ASSERT_GE(LocalHero()->GetMana(), full - kPrayerCost) << "frame " << frame;
-    }
-    CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyUp, 'A', 0));
-    Frame();
+    CastTheHealingPrayerFromItsKey();
 }
 
-// The wayfarer's chest opens at a click on it: the hero walks up, the lid
-// opens and the charm of its loot list drops beside it; a click on the charm
-// takes it into the hero's inventory.
 TEST_F(PlayablePathTest, AClickOpensTheChestAndAClickOnItsLootPicksItUp)
 {
     StartNewCharacterOnTheSampleMap();
+    OpenTheChestAndTakeItsLoot();
+}
+
+// The whole path in one session: walk, fight, cast, loot, then save, end the
+// program and load; the world comes back as it was left.
+TEST_F(PlayablePathTest, AWholeSessionComesBackAfterSaveAndLoad)
+{
+    StartNewCharacterOnTheSampleMap();
     ASSERT_NE(LocalHero(), nullptr);
+    ASSERT_TRUE(FramesUntilTheHeroStandsStill());
+    const D3DXVECTOR2 from(LocalHero()->GetPosition().x, LocalHero()->GetPosition().y);
+    ASSERT_TRUE(WalkNear(D3DXVECTOR2(from.x + 60.0f, from.y + 20.0f), 10.0f));
+    ASSERT_NO_FATAL_FAILURE(KillBothEnemiesByMouseAttacks());
+    ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey());
+    ASSERT_NO_FATAL_FAILURE(OpenTheChestAndTakeItsLoot());
+    for (int32_t frame = 0; frame < 60; ++frame)
+        Frame();
+
+    ASSERT_NO_FATAL_FAILURE(SaveQuitAndReloadExpectingEqual());
+    ASSERT_NE(LocalHero(), nullptr);
+    EXPECT_TRUE(LivingEnemies().empty()) << "the dead stalkers stay dead";
     CGameObjectManager* objects = Battle()->GetGameObjectManager();
     ASSERT_EQ(objects->GetChests().GetCount(), 1);
-    CTreasureChest* chest = objects->GetChests()[0];
-    ASSERT_EQ(chest->GetState(), CTreasureChest::STATE_CLOSED);
-    const D3DXVECTOR3 at = chest->GetPosition();
-    ASSERT_TRUE(WalkNear(D3DXVECTOR2(at.x, at.y), 60.0f));
-
-    const uint32_t charm = HashName(u"wayfarer_charm");
-    const CInventory& inventory = Profile()->HeroInventory;
-    ASSERT_EQ(inventory.FindItemOfType(charm, true), nullptr);
-    ClickAt(D3DXVECTOR3(at.x, at.y, at.z + chest->GetSize().z));
-    ASSERT_TRUE(FramesUntil([&] {
-        return chest->GetState() == CTreasureChest::STATE_OPENED && objects->GetLoot().GetCount() == 1;
-    })) << "chest state " << chest->GetState() << ", loot on the ground " << objects->GetLoot().GetCount();
-    EXPECT_EQ(inventory.FindItemOfType(charm, true), nullptr) << "the charm lies on the ground first";
-
-    ClickAt(objects->GetLoot()[0]->GetPosition());
-    EXPECT_TRUE(FramesUntil([&] { return inventory.FindItemOfType(charm, true) != nullptr; }));
+    EXPECT_EQ(objects->GetChests()[0]->GetState(), CTreasureChest::STATE_OPENED);
     EXPECT_EQ(objects->GetLoot().GetCount(), 0);
-    EXPECT_EQ(chest->GetState(), CTreasureChest::STATE_OPENED);
+    EXPECT_NE(Profile()->HeroInventory.FindItemOfType(HashName(u"wayfarer_charm"), true), nullptr);
 }
