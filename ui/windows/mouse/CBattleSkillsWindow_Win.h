@@ -22,6 +22,7 @@ public:
     void UpdatePage() override;
     void BuildSkillTree(bool keep) override;
     int32_t ClearSkillIcons() override;
+    void OnNotify(uint32_t controlKey, C2UIPopup* popup) override;
 
     void OnTabClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnCloseClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);

@@ -433,13 +433,6 @@ void CBattleSkillsWindow_Win::UpdateRows()
             powerup->SetProperty(UIProp::Colour, 0.0f, nullptr,
                                  hero->IsSkillActionUnlocked(id, k) ? kSkillsRowWhite : kSkillsRowGrey);
             powerup->SetProperty(UIProp::State, 0.0f, nullptr, canUnlock ? 0 : 1);
-            if (spell == nullptr)
-                continue;
-            C2String tooltip;
-            spell->BuildPowerupTooltip(tooltip, k, 1, 0xFFFFFFFFu);
-            if (canUnlock)
-                tooltip += C2String(u"\n") + SkillsRowLearnLine(u"Battle.GUI.SkillsWindow.LearnPowerup");
-            SetText(SkillsRowIndex(row, kRowPowerupIcon + k), UIProp::TooltipText, tooltip);
         }
         const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
         if (skill == nullptr)
@@ -455,13 +448,49 @@ void CBattleSkillsWindow_Win::UpdateRows()
                                   followSpell != nullptr && !followSpell->learned ? kSkillsRowGrey : kSkillsRowWhite);
             const bool canLearn = follow != 0 && hero->CanLearnSkill(follow);
             tierIcon->SetProperty(UIProp::State, 0.0f, nullptr, canLearn ? 0 : 1);
-            C2String tooltip;
-            spell->BuildMasteryTooltip(tooltip, tier, 0xFFFFFFFFu);
-            if (canLearn)
-                tooltip += C2String(u"\n") + SkillsRowLearnLine(u"Battle.GUI.SkillsWindow.LearnMastery");
-            SetText(SkillsRowIndex(row, kRowTierIcon + tier), UIProp::TooltipText, tooltip);
         }
     }
+}
+
+// The texts of the power-up and expert tier tooltips are long to build and
+// seldom read: each is made while its popup is on screen, from the hero's
+// state of that frame.
+void CBattleSkillsWindow_Win::OnNotify(uint32_t controlKey, C2UIPopup*)
+{
+    const int32_t index = SkillsRowControl(controlKey) - kSkillsRowFirst;
+    if (index < 0 || hero == nullptr)
+        return;
+    const int32_t row = index / kSkillsRowStride;
+    const int32_t offset = index % kSkillsRowStride;
+    if (row >= spells.GetCount())
+        return;
+    C2UIElement* element = ElementAt(SkillsRowIndex(row, offset));
+    C2Spell* spell = SkillsRowSpell(hero, spells[row].skillId);
+    if (element == nullptr || spell == nullptr)
+        return;
+    const auto id = static_cast<int32_t>(spells[row].skillId);
+    C2String tooltip;
+    const int32_t k = offset - kRowPowerupIcon;
+    const int32_t tier = offset - kRowTierIcon;
+    if (k >= 0 && k < spells[row].powerupCount && k < kSkillsRowTierCount)
+    {
+        spell->BuildPowerupTooltip(tooltip, k, 1, 0xFFFFFFFFu);
+        if (hero->CanUnlockSkillAction(id, k))
+            tooltip += C2String(u"\n") + SkillsRowLearnLine(u"Battle.GUI.SkillsWindow.LearnPowerup");
+    }
+    else if (tier == 0 || tier == 1)
+    {
+        const C2Skill* skill = spell->GetSkill();
+        if (skill == nullptr)
+            return;
+        const auto follow = static_cast<int32_t>(skill->GetUpgradeSkill(tier));
+        spell->BuildMasteryTooltip(tooltip, tier, 0xFFFFFFFFu);
+        if (follow != 0 && hero->CanLearnSkill(follow))
+            tooltip += C2String(u"\n") + SkillsRowLearnLine(u"Battle.GUI.SkillsWindow.LearnMastery");
+    }
+    else
+        return;
+    element->SetProperty(UIProp::TooltipText, 0.0f, tooltip.GetBuffer() != nullptr ? tooltip.GetBuffer() : u"", 0);
 }
 
 void CBattleSkillsWindow_Win::UpdateMastery()
