@@ -349,21 +349,23 @@ struct SAnimationSequence
 // A window of rows makes many animations of the same few sequences on every
 // rebuild: each sequence's frame names and their hashes are made once.
 // Game thread only, like the whole toolkit.
-SAnimationSequence& AnimationFrames(const C2String& base, int32_t count)
+SAnimationSequence& AnimationFrames(const char16_t* path, int32_t count)
 {
     // Bounds on what is kept: sequences come from data.
     constexpr size_t kMaxKeptSequences = 256;
     constexpr int32_t kMaxKeptFrames = 1000;
     static std::unordered_map<std::u16string, SAnimationSequence> s_sequences;
     static SAnimationSequence s_unkept;
-    const char16_t* text = base.GetBuffer();
-    std::u16string key(text != nullptr ? text : u"", static_cast<size_t>(base.GetLength()));
+    // One key buffer for every look-up: a hit allocates nothing.
+    static std::u16string s_key;
+    s_key.assign(path != nullptr ? path : u"");
     // The count joins the key after a unit no path holds.
-    key += u'\0';
-    key += static_cast<char16_t>(count & 0xFFFF);
-    key += static_cast<char16_t>((count >> 16) & 0xFFFF);
-    if (const auto it = s_sequences.find(key); it != s_sequences.end())
+    s_key += u'\0';
+    s_key += static_cast<char16_t>(count & 0xFFFF);
+    s_key += static_cast<char16_t>((count >> 16) & 0xFFFF);
+    if (const auto it = s_sequences.find(s_key); it != s_sequences.end())
         return it->second;
+    const C2String base(path != nullptr ? path : u"");
     SAnimationSequence sequence;
     sequence.frames.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int32_t i = 0; i < count; ++i)
@@ -379,7 +381,7 @@ SAnimationSequence& AnimationFrames(const C2String& base, int32_t count)
     }
     if (s_sequences.size() >= kMaxKeptSequences)
         s_sequences.clear();
-    return s_sequences.emplace(std::move(key), std::move(sequence)).first->second;
+    return s_sequences.emplace(s_key, std::move(sequence)).first->second;
 }
 } // namespace
 
@@ -392,8 +394,7 @@ void C2UIAnimatedImage::SetAnimatedImage(const char16_t* path, int32_t frames, b
     m_fElapsed = 0.0f;
     m_FrameIds.Clear();
     m_nFrameCount = std::max(frames, 0);
-    const C2String base(path != nullptr ? path : u"");
-    SAnimationSequence& sequence = AnimationFrames(base, m_nFrameCount);
+    SAnimationSequence& sequence = AnimationFrames(path, m_nFrameCount);
     C2UI* manager = FindManager();
     const C2SenseMapRegistry* registry = manager != nullptr ? manager->GetSenseMapRegistry() : nullptr;
     // A registry never retries a missing mask: once it had none for any frame,
@@ -421,7 +422,10 @@ void C2UIAnimatedImage::SetAnimatedImage(const char16_t* path, int32_t frames, b
     {
         m_nTextureId = static_cast<int32_t>(m_FrameIds[0]);
         if (makeCompanion)
+        {
+            const C2String base(path != nullptr ? path : u"");
             CreateCompanionFromFile(base.GetBuffer(), &m_LayoutRect);
+        }
     }
     m_nShownFrame = 0;
 }

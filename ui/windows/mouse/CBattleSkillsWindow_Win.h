@@ -42,6 +42,7 @@ public:
                              uint64_t intValue);
     void OnPowerupHoverEnter(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text,
                              uint64_t intValue);
+    void OnTierHoverEnter(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnPerkRightClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
 
     void DiscardChanges();
@@ -68,4 +69,5 @@ private:
     // Raises or lowers a row up to n times while its row still holds the same skill;
     // raising stops at the first refusal.
     void StepRow(int32_t row, bool raise, int64_t n);
+    void MakeRowTooltip(uint32_t controlKey, uint32_t placementFlags, uint32_t anchorFlags);
 };

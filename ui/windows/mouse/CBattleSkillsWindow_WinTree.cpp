@@ -156,9 +156,8 @@ void SkillsRowSetIconLooks(C2UIElement* icon, EMainCoreArraySources source, uint
 {
     CMainCore* core = CMainCore::FindInstance();
     CIconArraySource* icons = core != nullptr ? core->GetIconArraySource(source) : nullptr;
-    SIAItemDesc item;
-    if (icons != nullptr && icons->FindById(id, item))
-        icon->SetIconImages(item.idle.GetBuffer(), item.rollover.GetBuffer(), item.pressed.GetBuffer(), companion);
+    if (const SIAItemDesc* item = icons != nullptr ? icons->FindItem(id) : nullptr)
+        icon->SetIconImages(item->idle.GetBuffer(), item->rollover.GetBuffer(), item->pressed.GetBuffer(), companion);
     else
         icon->SetIconImages(u"White texture", u"White texture", u"White texture", companion);
 }
@@ -353,11 +352,12 @@ void CBattleSkillsWindow_Win::BuildSkillRows(const A2Array<SSpellDesc>& entries)
             }
             else
                 SkillsRowSetIconLooks(tierIcon, MCAS_SPELLS, follow, false);
-            tierIcon->SetTooltip(18, 34, nullptr);
             tierIcon->SetMessageHandler(UIMSG_LEFT_CLICK,
                                         new SkillsRowHandler(this, &CBattleSkillsWindow_Win::OnSkillClick));
             tierIcon->SetMessageHandler(UIMSG_RIGHT_CLICK,
                                         new SkillsRowHandler(this, &CBattleSkillsWindow_Win::OnSkillRightClick));
+            tierIcon->SetMessageHandler(UIMSG_MOUSE_ENTER,
+                                        new SkillsRowHandler(this, &CBattleSkillsWindow_Win::OnTierHoverEnter));
             SkillsRowAddAnimation(this, SkillsRowIndex(row, kRowTierAnimation + tier),
                                   SkillsRowMoved(C2Rect(-22, -22, 54, 54), tierAt), false);
         }
@@ -374,7 +374,6 @@ void CBattleSkillsWindow_Win::BuildSkillRows(const A2Array<SSpellDesc>& entries)
             const C2String name = C2String::FromFormat(u"%s_%s", skill->name, C2String(EPowerupTypeToString(type)));
             SkillsRowSetIconLooks(powerup, MCAS_POWERUPS, HashName(name.GetBuffer() != nullptr ? name.GetBuffer() : u""),
                                   false);
-            powerup->SetTooltip(34, 18, nullptr);
             powerup->SetMessageHandler(UIMSG_LEFT_CLICK,
                                        new SkillsRowHandler(this, &CBattleSkillsWindow_Win::OnPowerupClick));
             powerup->SetMessageHandler(UIMSG_RIGHT_CLICK,
@@ -663,7 +662,25 @@ void CBattleSkillsWindow_Win::OnPowerupRightClick(uint32_t controlKey, EUIMsgTyp
         SetShown(SkillsRowIndex(row, kRowPowerupAnimation + tier), false);
 }
 
-void CBattleSkillsWindow_Win::OnPowerupHoverEnter(uint32_t, EUIMsgType, float, const char16_t*, uint64_t) {}
+void CBattleSkillsWindow_Win::OnPowerupHoverEnter(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    MakeRowTooltip(controlKey, 34, 18);
+}
+
+void CBattleSkillsWindow_Win::OnTierHoverEnter(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    MakeRowTooltip(controlKey, 18, 34);
+}
+
+// A rebuild makes dozens of power-up and tier icons whose tooltips are mostly
+// never shown: each popup is made when the pointer first enters its icon, just
+// before the icon shows it.
+void CBattleSkillsWindow_Win::MakeRowTooltip(uint32_t controlKey, uint32_t placementFlags, uint32_t anchorFlags)
+{
+    C2UIElement* icon = ElementAt(static_cast<uint32_t>(SkillsRowControl(controlKey)));
+    if (icon != nullptr && icon->GetTooltip() == nullptr)
+        icon->SetTooltip(placementFlags, anchorFlags, nullptr);
+}
 
 void CBattleSkillsWindow_Win::OnPerkRightClick(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
 {
