@@ -344,6 +344,8 @@ struct SAnimationSequence
     std::vector<SAnimationFrame> frames;
     // The serial of a sense map registry that has no mask for any frame; 0 for none known.
     uint64_t missingIn = 0;
+    // The main core's texture generation under which every frame was requested; 0 for none.
+    uint64_t requestedIn = 0;
 };
 
 // A window of rows makes many animations of the same few sequences on every
@@ -401,6 +403,11 @@ void C2UIAnimatedImage::SetAnimatedImage(const char16_t* path, int32_t frames, b
     // asking again frame by frame would only find the same.
     const bool noMasks = registry == nullptr || sequence.missingIn == registry->GetSerial();
     bool allMissing = true;
+    // The main core keeps what was requested until it forgets all of it: a
+    // sequence requested under the current generation is requested already.
+    CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance() : nullptr;
+    const uint64_t generation = core != nullptr ? core->GetGUITextureGeneration() : 0;
+    const bool requested = core != nullptr && sequence.requestedIn == generation;
     m_FrameIds.ReserveRoomFor(static_cast<int32_t>(sequence.frames.size()));
     for (const SAnimationFrame& frame : sequence.frames)
     {
@@ -413,11 +420,14 @@ void C2UIAnimatedImage::SetAnimatedImage(const char16_t* path, int32_t frames, b
             RequestSenseMap(frame.name.GetBuffer(), frame.id);
             allMissing = allMissing && registry->IsKnownMissing(frame.id);
         }
-        CMainCore::LoadGUITexture(frame.id, frame.name);
+        if (!requested)
+            CMainCore::LoadGUITexture(frame.id, frame.name);
         m_FrameIds.Add(frame.id);
     }
     if (!noMasks && allMissing)
         sequence.missingIn = registry->GetSerial();
+    if (core != nullptr && !requested && core->GetGUITextureGeneration() == generation)
+        sequence.requestedIn = generation;
     if (m_FrameIds.GetCount() > 0)
     {
         m_nTextureId = static_cast<int32_t>(m_FrameIds[0]);
