@@ -342,6 +342,7 @@ struct SAnimationFrame
 struct SAnimationSequence
 {
     std::vector<SAnimationFrame> frames;
+    A2Array<uint32_t> ids; // the frames' ids in order
     // The serial of a sense map registry that has no mask for any frame; 0 for none known.
     uint64_t missingIn = 0;
     // The main core's texture generation under which every frame was requested; 0 for none.
@@ -375,6 +376,7 @@ SAnimationSequence& AnimationFrames(const char16_t* path, int32_t count)
         C2String name = C2UIAnimatedImage::FrameName(base, i);
         const uint32_t id = HashName(name.GetBuffer());
         sequence.frames.push_back({std::move(name), id});
+        sequence.ids.Add(id);
     }
     if (count > kMaxKeptFrames)
     {
@@ -408,21 +410,34 @@ void C2UIAnimatedImage::SetAnimatedImage(const char16_t* path, int32_t frames, b
     CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance() : nullptr;
     const uint64_t generation = core != nullptr ? core->GetGUITextureGeneration() : 0;
     const bool requested = core != nullptr && sequence.requestedIn == generation;
-    m_FrameIds.ReserveRoomFor(static_cast<int32_t>(sequence.frames.size()));
-    for (const SAnimationFrame& frame : sequence.frames)
+    if (noMasks && requested)
     {
-        m_nValue = -1;
-        m_nTextureId = static_cast<int32_t>(frame.id);
-        if (noMasks)
-            SetSenseMap(nullptr);
-        else
+        // Nothing left to ask of anyone: the frames as they stand.
+        if (!sequence.frames.empty())
         {
-            RequestSenseMap(frame.name.GetBuffer(), frame.id);
-            allMissing = allMissing && registry->IsKnownMissing(frame.id);
+            m_nValue = -1;
+            SetSenseMap(nullptr);
         }
-        if (!requested)
-            CMainCore::LoadGUITexture(frame.id, frame.name);
-        m_FrameIds.Add(frame.id);
+        m_FrameIds = sequence.ids;
+    }
+    else
+    {
+        m_FrameIds.ReserveRoomFor(static_cast<int32_t>(sequence.frames.size()));
+        for (const SAnimationFrame& frame : sequence.frames)
+        {
+            m_nValue = -1;
+            m_nTextureId = static_cast<int32_t>(frame.id);
+            if (noMasks)
+                SetSenseMap(nullptr);
+            else
+            {
+                RequestSenseMap(frame.name.GetBuffer(), frame.id);
+                allMissing = allMissing && registry->IsKnownMissing(frame.id);
+            }
+            if (!requested)
+                CMainCore::LoadGUITexture(frame.id, frame.name);
+            m_FrameIds.Add(frame.id);
+        }
     }
     if (!noMasks && allMissing)
         sequence.missingIn = registry->GetSerial();
