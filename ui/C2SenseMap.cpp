@@ -211,6 +211,18 @@ C2SenseMap* C2SenseMapRegistry::Acquire(const char16_t* imageName, uint32_t key)
     return map;
 }
 
+bool C2SenseMapRegistry::IsKnownMissing(uint32_t key) const
+{
+    return std::binary_search(m_FailedKeys.begin(), m_FailedKeys.end(), key);
+}
+
+uint64_t C2SenseMapRegistry::NextSerial()
+{
+    // Game thread only, like the whole toolkit; 0 stays free to mean "none".
+    static uint64_t s_last = 0;
+    return ++s_last;
+}
+
 void C2SenseMapRegistry::Release(C2SenseMap*& map)
 {
     if (map == nullptr || m_Maps.FindValue(map->GetKey()) != map)

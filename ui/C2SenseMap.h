@@ -75,8 +75,16 @@ public:
     void Release(C2SenseMap*& map);
     // Masks with uses outstanding.
     int32_t GetMapCount() const { return m_Maps.GetCount(); }
+    // True when an image of this key was tried and has no mask: it never gets one here.
+    bool IsKnownMissing(uint32_t key) const;
+    // Unique among the registries of the program's life, so that what a caller
+    // learnt of one registry is never taken for another at the same address.
+    uint64_t GetSerial() const { return m_nSerial; }
 
 private:
+    static uint64_t NextSerial();
+
     A2Map<uint32_t, C2SenseMap*> m_Maps; // owned
     A2Array<uint32_t> m_FailedKeys;      // kept sorted; never retried
+    uint64_t m_nSerial = NextSerial();
 };

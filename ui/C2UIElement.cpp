@@ -87,7 +87,7 @@ bool IsClickOfDragging(EUIMsgType type)
     return type == UIMSG_LEFT_CLICK || type == UIMSG_LEFT_DOUBLE_CLICK;
 }
 
-template <class Functor> void RemoveBinding(A2Map<EUIMsgType, Functor*>& map, EUIMsgType type)
+template <class Functor> void RemoveBinding(CUIHandlerTable<Functor>& map, EUIMsgType type)
 {
     // The functor may be the one running now: it goes once the dispatch returns.
     uidefer::Delete(map.FindValue(type));

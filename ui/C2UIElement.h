@@ -13,6 +13,7 @@
 #include "platform/D3DXMath.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/UIElementStore.h"
+#include "ui/UIHandlerTable.h"
 #include "ui/UIIds.h"
 
 #include <cfloat>
@@ -370,8 +371,8 @@ protected:
     bool m_bDrawnAsDragCopy = false;
     bool m_bDropHighlightOn = true;
     int32_t m_nDrawOrder = 0;
-    A2Map<EUIMsgType, C2FunctorPreHF*> m_PreHandlers;   // owned
-    A2Map<EUIMsgType, C2FunctorPostHF*> m_PostHandlers; // owned
+    CUIHandlerTable<C2FunctorPreHF> m_PreHandlers;   // owned
+    CUIHandlerTable<C2FunctorPostHF> m_PostHandlers; // owned
     C2FunctorDragDrop* m_pDragDrop = nullptr;           // owned
     bool m_bDragEnabled = false;
     bool m_bDropEnabled = false;

@@ -4,6 +4,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
 #include "render/device/resources/C2TextureLoader.h"
+#include "ui/C2SenseMap.h"
 #include "ui/C2UI.h"
 #include "ui/UIDeferredDelete.h"
 #include "ui/UIRounding.h"
@@ -338,40 +339,53 @@ struct SAnimationFrame
     uint32_t id;
 };
 
+struct SAnimationSequence
+{
+    std::vector<SAnimationFrame> frames;
+    A2Array<uint32_t> ids; // the frames' ids in order
+    // The serial of a sense map registry that has no mask for any frame; 0 for none known.
+    uint64_t missingIn = 0;
+    // The main core's texture generation under which every frame was requested; 0 for none.
+    uint64_t requestedIn = 0;
+};
+
 // A window of rows makes many animations of the same few sequences on every
 // rebuild: each sequence's frame names and their hashes are made once.
 // Game thread only, like the whole toolkit.
-const std::vector<SAnimationFrame>& AnimationFrames(const C2String& base, int32_t count)
+SAnimationSequence& AnimationFrames(const char16_t* path, int32_t count)
 {
     // Bounds on what is kept: sequences come from data.
     constexpr size_t kMaxKeptSequences = 256;
     constexpr int32_t kMaxKeptFrames = 1000;
-    static std::unordered_map<std::u16string, std::vector<SAnimationFrame>> s_sequences;
-    static std::vector<SAnimationFrame> s_unkept;
-    const char16_t* text = base.GetBuffer();
-    std::u16string key(text != nullptr ? text : u"", static_cast<size_t>(base.GetLength()));
+    static std::unordered_map<std::u16string, SAnimationSequence> s_sequences;
+    static SAnimationSequence s_unkept;
+    // One key buffer for every look-up: a hit allocates nothing.
+    static std::u16string s_key;
+    s_key.assign(path != nullptr ? path : u"");
     // The count joins the key after a unit no path holds.
-    key += u'\0';
-    key += static_cast<char16_t>(count & 0xFFFF);
-    key += static_cast<char16_t>((count >> 16) & 0xFFFF);
-    if (const auto it = s_sequences.find(key); it != s_sequences.end())
+    s_key += u'\0';
+    s_key += static_cast<char16_t>(count & 0xFFFF);
+    s_key += static_cast<char16_t>((count >> 16) & 0xFFFF);
+    if (const auto it = s_sequences.find(s_key); it != s_sequences.end())
         return it->second;
-    std::vector<SAnimationFrame> frames;
-    frames.reserve(static_cast<size_t>(std::max(count, 0)));
+    const C2String base(path != nullptr ? path : u"");
+    SAnimationSequence sequence;
+    sequence.frames.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int32_t i = 0; i < count; ++i)
     {
         C2String name = C2UIAnimatedImage::FrameName(base, i);
         const uint32_t id = HashName(name.GetBuffer());
-        frames.push_back({std::move(name), id});
+        sequence.frames.push_back({std::move(name), id});
+        sequence.ids.Add(id);
     }
     if (count > kMaxKeptFrames)
     {
-        s_unkept = std::move(frames);
+        s_unkept = std::move(sequence);
         return s_unkept;
     }
     if (s_sequences.size() >= kMaxKeptSequences)
         s_sequences.clear();
-    return s_sequences.emplace(std::move(key), std::move(frames)).first->second;
+    return s_sequences.emplace(s_key, std::move(sequence)).first->second;
 }
 } // namespace
 
@@ -384,20 +398,59 @@ void C2UIAnimatedImage::SetAnimatedImage(const char16_t* path, int32_t frames, b
     m_fElapsed = 0.0f;
     m_FrameIds.Clear();
     m_nFrameCount = std::max(frames, 0);
-    const C2String base(path != nullptr ? path : u"");
-    for (const SAnimationFrame& frame : AnimationFrames(base, m_nFrameCount))
+    SAnimationSequence& sequence = AnimationFrames(path, m_nFrameCount);
+    C2UI* manager = FindManager();
+    const C2SenseMapRegistry* registry = manager != nullptr ? manager->GetSenseMapRegistry() : nullptr;
+    // A registry never retries a missing mask: once it had none for any frame,
+    // asking again frame by frame would only find the same.
+    const bool noMasks = registry == nullptr || sequence.missingIn == registry->GetSerial();
+    bool allMissing = true;
+    // The main core keeps what was requested until it forgets all of it: a
+    // sequence requested under the current generation is requested already.
+    CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance() : nullptr;
+    const uint64_t generation = core != nullptr ? core->GetGUITextureGeneration() : 0;
+    const bool requested = core != nullptr && sequence.requestedIn == generation;
+    if (noMasks && requested)
     {
-        m_nValue = -1;
-        m_nTextureId = static_cast<int32_t>(frame.id);
-        RequestSenseMap(frame.name.GetBuffer(), frame.id);
-        CMainCore::LoadGUITexture(frame.id, frame.name);
-        m_FrameIds.Add(frame.id);
+        // Nothing left to ask of anyone: the frames as they stand.
+        if (!sequence.frames.empty())
+        {
+            m_nValue = -1;
+            SetSenseMap(nullptr);
+        }
+        m_FrameIds = sequence.ids;
     }
+    else
+    {
+        m_FrameIds.ReserveRoomFor(static_cast<int32_t>(sequence.frames.size()));
+        for (const SAnimationFrame& frame : sequence.frames)
+        {
+            m_nValue = -1;
+            m_nTextureId = static_cast<int32_t>(frame.id);
+            if (noMasks)
+                SetSenseMap(nullptr);
+            else
+            {
+                RequestSenseMap(frame.name.GetBuffer(), frame.id);
+                allMissing = allMissing && registry->IsKnownMissing(frame.id);
+            }
+            if (!requested)
+                CMainCore::LoadGUITexture(frame.id, frame.name);
+            m_FrameIds.Add(frame.id);
+        }
+    }
+    if (!noMasks && allMissing)
+        sequence.missingIn = registry->GetSerial();
+    if (core != nullptr && !requested && core->GetGUITextureGeneration() == generation)
+        sequence.requestedIn = generation;
     if (m_FrameIds.GetCount() > 0)
     {
         m_nTextureId = static_cast<int32_t>(m_FrameIds[0]);
         if (makeCompanion)
+        {
+            const C2String base(path != nullptr ? path : u"");
             CreateCompanionFromFile(base.GetBuffer(), &m_LayoutRect);
+        }
     }
     m_nShownFrame = 0;
 }

@@ -64,17 +64,21 @@ C2UIPopup::~C2UIPopup()
     delete m_pTextBox;
 }
 
+// Most tooltips are never shown: the text box is made when there is text to
+// lay out or draw, in the popup's font of that moment.
 void C2UIPopup::CreateTextBox()
 {
     delete m_pTextBox;
     m_pTextBox = new C2UITextBox(0);
     m_pTextBox->SetManager(GetManager());
     m_pTextBox->SetRect(C2Rect(-200, -200, 0, 0), true);
-    m_pTextBox->SetFont(kFontSize, UIFONT_POPUPS, 0, kFontWeight);
+    if (m_bFontChosen)
+        m_pTextBox->SetFont(m_nFontSize, m_nFontType, m_nFontFlags, m_nFontWeight);
+    else
+        m_pTextBox->SetFont(kFontSize, UIFONT_POPUPS, 0, kFontWeight);
     m_pTextBox->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(kTextColourName));
     m_pTextBox->SetShadowColour(kShadowColour);
     m_pTextBox->AttachToWindow(GetWindow(), 0);
-    m_bDirty = true;
 }
 
 void C2UIPopup::OnAttach()
@@ -86,7 +90,10 @@ void C2UIPopup::OnAttach()
 void C2UIPopup::SetRect(const C2Rect& /*rect*/, bool /*flag*/)
 {
     C2UIElement::SetRect(C2Rect(0, 0, 50, 30), true);
-    CreateTextBox();
+    // A new text box: the one made before is dropped, with its lines.
+    delete m_pTextBox;
+    m_pTextBox = nullptr;
+    m_bDirty = true;
     m_nForegroundColour = GetNamedColor(kTextColourName);
     m_nTextBackColour = kShadowColour;
     SetFont(kFontSize, UIFONT_POPUPS, 0, kFontWeight);
@@ -98,9 +105,9 @@ void C2UIPopup::SetFont(uint32_t size, uint32_t fontType, uint32_t flags, uint32
     const int32_t modifier = C2ConstArray::GetInt(ConstId::TOOLTIP_FONT_SIZE_MODIFIER);
     const int64_t adjusted = std::max<int64_t>(static_cast<int64_t>(size) + modifier, 0);
     C2UIElement::SetFont(static_cast<uint32_t>(adjusted), fontType, flags, weight);
-    if (m_pTextBox == nullptr)
-        CreateTextBox();
-    m_pTextBox->SetFont(static_cast<uint32_t>(adjusted), fontType, flags, weight);
+    m_bFontChosen = true;
+    if (m_pTextBox != nullptr)
+        m_pTextBox->SetFont(static_cast<uint32_t>(adjusted), fontType, flags, weight);
 }
 
 void C2UIPopup::SetTooltipText(const char16_t* text)

@@ -82,6 +82,7 @@ public:
     const A2Array<SPopupTextLineDesc>& GetTextLines() const { return m_TextLines; }
     const A2Array<SPopupDrawingLineDesc>& GetDrawingLines() const { return m_DrawingLines; }
     int32_t GetColumns() const { return m_nColumns; }
+    // Null until the popup first lays out or draws a text.
     C2UITextBox* GetTextBox() const { return m_pTextBox; }
 
 private:
@@ -89,6 +90,8 @@ private:
     void Layout();
 
     bool m_bPictureMode = false;
+    // The text box takes the popup's font once one was given, else the default.
+    bool m_bFontChosen = false;
     bool m_bDirty = false;
     float m_Offset[2] = {0.0f, 0.0f};
     float m_FixedPosition[2] = {FLT_MAX, 0.0f};

@@ -45,6 +45,11 @@ bool CIconArraySource::FindById(uint32_t id, SIAItemDesc& out) const
     return SourceCopyById(m_entries, id, out);
 }
 
+const SIAItemDesc* CIconArraySource::FindItem(uint32_t id) const
+{
+    return SourceFindEntry(m_entries, id);
+}
+
 SIAItemDesc& CIconArraySource::CopyItem(SIAItemDesc& out, int32_t index) const
 {
     out = m_entries[index];

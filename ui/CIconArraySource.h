@@ -69,6 +69,8 @@ public:
                    const C2String& fourth, int32_t value);
     // The entry itself, not a copy.
     const SIAItemDesc* GetItem(int32_t index) const;
+    // The entry of an id itself, not a copy; null when none.
+    const SIAItemDesc* FindItem(uint32_t id) const;
     bool Contains(uint32_t id) const;
     uint32_t GetReserveCount() const { return m_entries.GetReserveCount(); }
 

@@ -289,6 +289,9 @@ public:
     // The one transport, null when neither Steam nor the local network could start.
     INetworkBase* GetNetwork() const { return m_pNetwork; }
     bool HasGUITexture(uint32_t id) const { return m_guiTextureNames.Contains(id); }
+    // Changes whenever the requested interface textures are forgotten, and differs
+    // between cores: what was requested under one value is still held while it lasts.
+    uint64_t GetGUITextureGeneration() const { return m_guiTextureGeneration; }
 
     // Names of the steps of start-up and shutdown as they run, for the logs
     // and the tests that check their order.
@@ -342,6 +345,9 @@ private:
     A2Map<EMainCoreArraySources, CIconArraySource*> m_iconSources;
     A2Map<EMainCoreArraySources, CImageArraySource*> m_imageSources;
     A2Map<uint32_t, C2String> m_guiTextureNames;
+    uint64_t m_guiTextureGeneration = NextGUITextureGeneration();
+    static uint64_t NextGUITextureGeneration();
+    void ForgetGUITextures();
     CAudioManager* m_pAudioManager = nullptr;
     int32_t m_nDataChecksum = 0;
     C2AreaVisualizer* m_pAreaVisualizer = nullptr;

@@ -277,6 +277,19 @@ void CMainCore::LoadGUITexture(uint32_t id, const C2String& fileName)
     PostRenderCommand(new CCTID_RC_LoadGUITexture(static_cast<int32_t>(id), fileName));
 }
 
+uint64_t CMainCore::NextGUITextureGeneration()
+{
+    // Game thread only, like the requests themselves.
+    static uint64_t s_last = 0;
+    return ++s_last;
+}
+
+void CMainCore::ForgetGUITextures()
+{
+    m_guiTextureNames.Clear();
+    m_guiTextureGeneration = NextGUITextureGeneration();
+}
+
 C2AnimHelper* CMainCore::FindAnimHelper(uint32_t modelId) const
 {
     if (!m_modelAnimationKeys.Contains(modelId))

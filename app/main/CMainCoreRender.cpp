@@ -46,7 +46,7 @@ void CMainCore::PostRenderCommand(CCoreThreadInterchangeData* command)
     }
     // The graphics thread forgets its textures, so they must be requested again.
     if (command->GetType() == kUnloadAll)
-        core->m_guiTextureNames.Clear();
+        core->ForgetGUITextures();
     CGraphicsCoreThread::PostCommand(command);
 }
 

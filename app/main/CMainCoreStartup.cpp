@@ -345,7 +345,7 @@ void CMainCore::Shutdown()
     Destroy(m_pGameControl);
     RecordStep(u"destroy registries");
 
-    m_guiTextureNames.Clear();
+    ForgetGUITextures();
 
     CEventHandler::ClearAll();
     RecordStep(u"events");
@@ -409,7 +409,7 @@ CMainCore::~CMainCore()
     m_iconSources.Clear();
     m_imageSources.DeleteAll();
     m_imageSources.Clear();
-    m_guiTextureNames.Clear();
+    ForgetGUITextures();
     DestroyQueuedPrimitives();
     // A run that ends without the switch to the ending mode (the window
     // closed) never unloaded them; the graphics thread's models are not ours.

@@ -48,7 +48,7 @@ void CMainCore::UnloadContent()
         m_pBattleCore->Release();
 
     DestroyFontHelpers();
-    m_guiTextureNames.Clear();
+    ForgetGUITextures();
 
     if (m_pScriptingModule != nullptr)
         m_pScriptingModule->Clear();

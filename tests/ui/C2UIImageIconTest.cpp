@@ -1,7 +1,9 @@
 // Image crops and the icon's state machine on the harness (1920 x 1080, a
 // stepped clock), with a window at the origin.
 #include "app/core/S2GUIRenderData.h"
+#include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
+#include "render/device/RenderCoreCommands.h"
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -189,6 +192,41 @@ std::vector<int32_t> PlayFrames(C2UIAnimatedImage* image, int32_t mode, int32_t 
     return frames;
 }
 } // namespace
+
+// Once the graphics side forgets its textures, an animation made again asks
+// for its frames again, though the same sequence asked for them before.
+TEST_F(ImageIconFixture, AnimationFramesAreRequestedAgainAfterAnUnload)
+{
+    const C2String path(u"UI\\fx\\pulse.tga");
+    const auto requested = [&path]() {
+        int32_t count = 0;
+        for (int32_t i = 0; i < 3; ++i)
+            count += CMainCore::GetInstance()->HasGUITexture(
+                         HashName(UnitsOf(C2UIAnimatedImage::FrameName(path, i))))
+                         ? 1
+                         : 0;
+        return count;
+    };
+    struct SStep
+    {
+        bool unloadFirst;
+        int32_t expected;
+    };
+    const SStep steps[] = {{false, 3}, {false, 3}, {true, 3}};
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        if (steps[i].unloadFirst)
+        {
+            CMainCore::PostRenderCommand(new CCTID_RC_UnloadAll());
+            ASSERT_EQ(requested(), 0);
+        }
+        auto* image = new C2UIAnimatedImage();
+        m_window->AddElement(image, static_cast<uint32_t>(10 + i));
+        image->SetAnimatedImage(UnitsOf(path), 3, false);
+        EXPECT_EQ(requested(), steps[i].expected) << i;
+        EXPECT_EQ(image->GetFrameIds().GetCount(), 3) << i;
+    }
+}
 
 TEST_F(ImageIconFixture, AnimatedImagePlayModes)
 {

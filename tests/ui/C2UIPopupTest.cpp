@@ -64,6 +64,35 @@ TEST(Popup, TakesItsOwnRectangleAndStaysCleanForTheSameText)
     EXPECT_FALSE(popup.NeedsRebuild());
 }
 
+// The text box is made when a text is first laid out: it takes the font the
+// popup has by then (the tooltip font given to its owner, or the default).
+TEST(Popup, ItsTextBoxTakesThePopupsFontWhenTheTextIsLaidOut)
+{
+    UIHarness harness;
+    struct SCase
+    {
+        uint32_t chosenSize; // 0: none given
+        uint64_t expected;
+    };
+    const SCase cases[] = {{0, 11}, {16, 16}};
+    for (const SCase& c : cases)
+    {
+        auto* window = new CTestWindow(&harness.UI(), 300 + c.chosenSize);
+        auto* owner = new C2UIText();
+        window->AddElement(owner, 1);
+        owner->SetTooltip(0, 17, nullptr);
+        if (c.chosenSize != 0)
+            owner->SetTooltipFont(c.chosenSize, UIFONT_POPUPS, 0, 2);
+        auto* popup = static_cast<C2UIPopup*>(owner->GetTooltip());
+        popup->SetTooltipText(u"a tip");
+        popup->RebuildIfSet();
+        ASSERT_NE(popup->GetTextBox(), nullptr) << c.chosenSize;
+        uint64_t size = 0;
+        popup->GetTextBox()->GetProperty(UIProp::GetFontSize, nullptr, nullptr, 0, &size);
+        EXPECT_EQ(size, c.expected) << c.chosenSize;
+    }
+}
+
 TEST(Popup, NearTheRightEdgeItIsPushedInAndBelowThePointer)
 {
     UITestFonts fonts;

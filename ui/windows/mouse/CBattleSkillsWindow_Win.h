@@ -22,6 +22,7 @@ public:
     void UpdatePage() override;
     void BuildSkillTree(bool keep) override;
     int32_t ClearSkillIcons() override;
+    void OnNotify(uint32_t controlKey, C2UIPopup* popup) override;
 
     void OnTabClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnCloseClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
@@ -41,6 +42,7 @@ public:
                              uint64_t intValue);
     void OnPowerupHoverEnter(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text,
                              uint64_t intValue);
+    void OnTierHoverEnter(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnPerkRightClick(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
 
     void DiscardChanges();
@@ -67,4 +69,5 @@ private:
     // Raises or lowers a row up to n times while its row still holds the same skill;
     // raising stops at the first refusal.
     void StepRow(int32_t row, bool raise, int64_t n);
+    void MakeRowTooltip(uint32_t controlKey, uint32_t placementFlags, uint32_t anchorFlags);
 };

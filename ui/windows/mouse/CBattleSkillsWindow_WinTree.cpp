@@ -156,9 +156,8 @@ void SkillsRowSetIconLooks(C2UIElement* icon, EMainCoreArraySources source, uint
 {
     CMainCore* core = CMainCore::FindInstance();
     CIconArraySource* icons = core != nullptr ? core->GetIconArraySource(source) : nullptr;
-    SIAItemDesc item;
-    if (icons != nullptr && icons->FindById(id, item))
-        icon->SetIconImages(item.idle.GetBuffer(), item.rollover.GetBuffer(), item.pressed.GetBuffer(), companion);
+    if (const SIAItemDesc* item = icons != nullptr ? icons->FindItem(id) : nullptr)
+        icon->SetIconImages(item->idle.GetBuffer(), item->rollover.GetBuffer(), item->pressed.GetBuffer(), companion);
     else
         icon->SetIconImages(u"White texture", u"White texture", u"White texture", companion);
 }
@@ -353,11 +352,12 @@ void CBattleSkillsWindow_Win::BuildSkillRows(const A2Array<SSpellDesc>& entries)
             }
             else
                 SkillsRowSetIconLooks(tierIcon, MCAS_SPELLS, follow, false);
-            tierIcon->SetTooltip(18, 34, nullptr);
             tierIcon->SetMessageHandler(UIMSG_LEFT_CLICK,
                                         new SkillsRowHandler(this, &CBattleSkillsWindow_Win::OnSkillClick));
             tierIcon->SetMessageHandler(UIMSG_RIGHT_CLICK,
                                         new SkillsRowHandler(this, &CBattleSkillsWindow_Win::OnSkillRightClick));
+            tierIcon->SetMessageHandler(UIMSG_MOUSE_ENTER,
+                                        new SkillsRowHandler(this, &CBattleSkillsWindow_Win::OnTierHoverEnter));
             SkillsRowAddAnimation(this, SkillsRowIndex(row, kRowTierAnimation + tier),
                                   SkillsRowMoved(C2Rect(-22, -22, 54, 54), tierAt), false);
         }
@@ -374,7 +374,6 @@ void CBattleSkillsWindow_Win::BuildSkillRows(const A2Array<SSpellDesc>& entries)
             const C2String name = C2String::FromFormat(u"%s_%s", skill->name, C2String(EPowerupTypeToString(type)));
             SkillsRowSetIconLooks(powerup, MCAS_POWERUPS, HashName(name.GetBuffer() != nullptr ? name.GetBuffer() : u""),
                                   false);
-            powerup->SetTooltip(34, 18, nullptr);
             powerup->SetMessageHandler(UIMSG_LEFT_CLICK,
                                        new SkillsRowHandler(this, &CBattleSkillsWindow_Win::OnPowerupClick));
             powerup->SetMessageHandler(UIMSG_RIGHT_CLICK,
@@ -433,13 +432,6 @@ void CBattleSkillsWindow_Win::UpdateRows()
             powerup->SetProperty(UIProp::Colour, 0.0f, nullptr,
                                  hero->IsSkillActionUnlocked(id, k) ? kSkillsRowWhite : kSkillsRowGrey);
             powerup->SetProperty(UIProp::State, 0.0f, nullptr, canUnlock ? 0 : 1);
-            if (spell == nullptr)
-                continue;
-            C2String tooltip;
-            spell->BuildPowerupTooltip(tooltip, k, 1, 0xFFFFFFFFu);
-            if (canUnlock)
-                tooltip += C2String(u"\n") + SkillsRowLearnLine(u"Battle.GUI.SkillsWindow.LearnPowerup");
-            SetText(SkillsRowIndex(row, kRowPowerupIcon + k), UIProp::TooltipText, tooltip);
         }
         const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
         if (skill == nullptr)
@@ -455,13 +447,49 @@ void CBattleSkillsWindow_Win::UpdateRows()
                                   followSpell != nullptr && !followSpell->learned ? kSkillsRowGrey : kSkillsRowWhite);
             const bool canLearn = follow != 0 && hero->CanLearnSkill(follow);
             tierIcon->SetProperty(UIProp::State, 0.0f, nullptr, canLearn ? 0 : 1);
-            C2String tooltip;
-            spell->BuildMasteryTooltip(tooltip, tier, 0xFFFFFFFFu);
-            if (canLearn)
-                tooltip += C2String(u"\n") + SkillsRowLearnLine(u"Battle.GUI.SkillsWindow.LearnMastery");
-            SetText(SkillsRowIndex(row, kRowTierIcon + tier), UIProp::TooltipText, tooltip);
         }
     }
+}
+
+// The texts of the power-up and expert tier tooltips are long to build and
+// seldom read: each is made while its popup is on screen, from the hero's
+// state of that frame.
+void CBattleSkillsWindow_Win::OnNotify(uint32_t controlKey, C2UIPopup*)
+{
+    const int32_t index = SkillsRowControl(controlKey) - kSkillsRowFirst;
+    if (index < 0 || hero == nullptr)
+        return;
+    const int32_t row = index / kSkillsRowStride;
+    const int32_t offset = index % kSkillsRowStride;
+    if (row >= spells.GetCount())
+        return;
+    C2UIElement* element = ElementAt(SkillsRowIndex(row, offset));
+    C2Spell* spell = SkillsRowSpell(hero, spells[row].skillId);
+    if (element == nullptr || spell == nullptr)
+        return;
+    const auto id = static_cast<int32_t>(spells[row].skillId);
+    C2String tooltip;
+    const int32_t k = offset - kRowPowerupIcon;
+    const int32_t tier = offset - kRowTierIcon;
+    if (k >= 0 && k < spells[row].powerupCount && k < kSkillsRowTierCount)
+    {
+        spell->BuildPowerupTooltip(tooltip, k, 1, 0xFFFFFFFFu);
+        if (hero->CanUnlockSkillAction(id, k))
+            tooltip += C2String(u"\n") + SkillsRowLearnLine(u"Battle.GUI.SkillsWindow.LearnPowerup");
+    }
+    else if (tier == 0 || tier == 1)
+    {
+        const C2Skill* skill = spell->GetSkill();
+        if (skill == nullptr)
+            return;
+        const auto follow = static_cast<int32_t>(skill->GetUpgradeSkill(tier));
+        spell->BuildMasteryTooltip(tooltip, tier, 0xFFFFFFFFu);
+        if (follow != 0 && hero->CanLearnSkill(follow))
+            tooltip += C2String(u"\n") + SkillsRowLearnLine(u"Battle.GUI.SkillsWindow.LearnMastery");
+    }
+    else
+        return;
+    element->SetProperty(UIProp::TooltipText, 0.0f, tooltip.GetBuffer() != nullptr ? tooltip.GetBuffer() : u"", 0);
 }
 
 void CBattleSkillsWindow_Win::UpdateMastery()
@@ -634,7 +662,25 @@ void CBattleSkillsWindow_Win::OnPowerupRightClick(uint32_t controlKey, EUIMsgTyp
         SetShown(SkillsRowIndex(row, kRowPowerupAnimation + tier), false);
 }
 
-void CBattleSkillsWindow_Win::OnPowerupHoverEnter(uint32_t, EUIMsgType, float, const char16_t*, uint64_t) {}
+void CBattleSkillsWindow_Win::OnPowerupHoverEnter(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    MakeRowTooltip(controlKey, 34, 18);
+}
+
+void CBattleSkillsWindow_Win::OnTierHoverEnter(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    MakeRowTooltip(controlKey, 18, 34);
+}
+
+// A rebuild makes dozens of power-up and tier icons whose tooltips are mostly
+// never shown: each popup is made when the pointer first enters its icon, just
+// before the icon shows it.
+void CBattleSkillsWindow_Win::MakeRowTooltip(uint32_t controlKey, uint32_t placementFlags, uint32_t anchorFlags)
+{
+    C2UIElement* icon = ElementAt(static_cast<uint32_t>(SkillsRowControl(controlKey)));
+    if (icon != nullptr && icon->GetTooltip() == nullptr)
+        icon->SetTooltip(placementFlags, anchorFlags, nullptr);
+}
 
 void CBattleSkillsWindow_Win::OnPerkRightClick(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
 {

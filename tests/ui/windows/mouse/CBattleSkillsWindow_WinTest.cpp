@@ -7,7 +7,10 @@
 #include "cameras/CCameraManager.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/FormatText.h"
+#include "foundation/GetText.h"
 #include "foundation/HashName.h"
+#include "foundation/NamedColors.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
@@ -23,6 +26,7 @@
 #include "ui/C2UIFunctors.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
+#include "ui/C2UIPopup.h"
 #include "ui/UIIds.h"
 #include "ui/windows/battle/CBattleSkillsPopup.h"
 #include "ui/windows/mouse/CBattleSkillsWindow_Win.h"
@@ -601,6 +605,59 @@ TEST_F(SkillsWindowMouseTree, HoverShowsTheSkillPopupOncePerRowAndNotOverPowerup
         EXPECT_EQ(window->GetShownPopupControl(), c.last) << c.hovered;
         if (c.shown)
             EXPECT_EQ(popup->GetSourceWindowId(), 22);
+    }
+    battle.UseUI()->SetFocus(nullptr);
+}
+
+// A hovered power-up or expert tier icon shows its tooltip, made for the
+// hero as it is when the popup is drawn.
+TEST_F(SkillsWindowMouseTree, HoveredPowerupAndTierIconsShowTheirTooltips)
+{
+    SetRaw(u"t0", 5);
+    window->Show(false);
+    Open(0);
+    C2Spell* spell = hero->FindSpell(static_cast<int32_t>(Id(u"t0")));
+    const auto learnLine = [](const char16_t* key) {
+        C2String click(GetText(u"Common.Mouse.LeftClick"));
+        WrapInColorTag(click, 140);
+        return C2String(u"\n") + FormatText(C2String(GetText(key)), click);
+    };
+    struct SCase
+    {
+        uint32_t hovered;
+        int32_t powerup; // -1: a tier icon
+        int32_t tier;
+        int32_t points;
+    };
+    const SCase cases[] = {
+        {58, 0, -1, 30},  // row 0's power-up 0, points to spend: the learn line
+        {58, 0, -1, -30}, // still hovered, the points gone: the line goes with them
+        {54, -1, 0, 30},  // the expert tier
+        {55, -1, 1, 0},   // the master tier
+    };
+    for (const SCase& c : cases)
+    {
+        hero->AddSkillPoints(c.points);
+        battle.UseUI()->SetFocus(Element(c.hovered));
+        battle.UseUI()->Draw();
+        C2String expected;
+        if (c.powerup >= 0)
+        {
+            spell->BuildPowerupTooltip(expected, c.powerup, 1, 0xFFFFFFFFu);
+            if (hero->GetSkillPoints() > 0)
+                expected += learnLine(u"Battle.GUI.SkillsWindow.LearnPowerup");
+        }
+        else
+        {
+            spell->BuildMasteryTooltip(expected, c.tier, 0xFFFFFFFFu);
+            if (hero->CanLearnSkill(static_cast<int32_t>(Id(c.tier == 0 ? u"e0" : u"e1"))))
+                expected += learnLine(u"Battle.GUI.SkillsWindow.LearnMastery");
+        }
+        ASSERT_GT(expected.GetLength(), 0) << c.hovered;
+        auto* popup = dynamic_cast<C2UIPopup*>(Element(c.hovered)->GetTooltip());
+        ASSERT_NE(popup, nullptr) << c.hovered;
+        EXPECT_EQ(std::u16string(UnitsOf(popup->GetPopupText())), std::u16string(UnitsOf(expected))) << c.hovered;
+        EXPECT_FALSE(popup->GetTextLines().IsEmpty()) << c.hovered; // laid out for this frame
     }
     battle.UseUI()->SetFocus(nullptr);
 }
