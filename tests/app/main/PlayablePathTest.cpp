@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/app/main/MainCoreTestSupport.h"
+#include "tests/app/main/PlayablePathDriver.h"
 #include "tests/foundation/TempFolder.h"
 #include "units/hero/CHero.h"
 #include "units/soldier/CSoldier.h"
@@ -36,168 +37,12 @@
 #include <algorithm>
 #include <string>
 
+using namespace playablepath;
+
 namespace
 {
-constexpr const char16_t* kPathCharacter = u"Wren";
-constexpr int32_t kPathMaxFrames = 600;
-constexpr float kPathFrameMs = 16.0f;
-// How far hero and companion, entering at one point, push each other apart.
-constexpr float kPathEntrySpread = 25.0f;
-
-// The cursor the selector reads: the middle of the 1280 x 720 screen (the
-// test has no real window to ask).
-float g_pathCursorX = 640.0f;
-float g_pathCursorY = 360.0f;
-void PathCursor(float& x, float& y)
+class PlayablePathTest : public PlayablePathDriver
 {
-    x = g_pathCursorX;
-    y = g_pathCursorY;
-}
-
-constexpr int32_t kPathWidth = 1280;
-constexpr int32_t kPathHeight = 720;
-
-// The saves go to a temporary documents folder; time runs only when a frame
-// steps it.
-class PlayablePathTest : public maincoretest::DataFolderFixture
-{
-protected:
-    void SetUp() override
-    {
-        DataFolderFixture::SetUp();
-        const char* home = std::getenv("HOME");
-        m_hadHome = home != nullptr;
-        m_savedHome = home != nullptr ? home : "";
-        setenv("HOME", m_home.Root().c_str(), 1);
-        platform::SetClockSource(&m_clock);
-        // The graphics core answers the game core as in the program.
-        SetGameCorePoster(&CGameCoreThread::PostCommand);
-    }
-    void TearDown() override
-    {
-        CGameCoreThread::RequestQuit();
-        CGameCoreThread::Tick();
-        SetGameCorePoster(nullptr);
-        C2Selector::SetCursorSource(nullptr);
-        platform::SetClockSource(nullptr);
-        if (m_hadHome)
-            setenv("HOME", m_savedHome.c_str(), 1);
-        else
-            unsetenv("HOME");
-        DataFolderFixture::TearDown();
-    }
-
-    // One frame: the clock steps, the game core runs, the graphics core
-    // answers what it was asked.
-    void Frame()
-    {
-        m_clock.AdvanceMilliseconds(static_cast<int64_t>(kPathFrameMs));
-        CGameCoreThread::Tick();
-        maincoretest::RunGraphicsTick();
-    }
-    // Frames until the condition holds; false when it never did.
-    bool FramesUntil(const std::function<bool()>& done)
-    {
-        for (int32_t frame = 0; frame < kPathMaxFrames; ++frame)
-        {
-            if (done())
-                return true;
-            Frame();
-        }
-        return done();
-    }
-    // The mouse as the base core reports it: the cursor on the pixel that
-    // shows the ground point, the left button as given. The picking reads
-    // the camera the graphics core drew last, which is the battle camera of
-    // the frame before; the camera stands still while the hero does.
-    void Mouse(const D3DXVECTOR2& ground, bool left)
-    {
-        MouseAt(D3DXVECTOR3(ground.x, ground.y, GroundHeight(ground)), left);
-    }
-    void MouseAt(const D3DXVECTOR3& world, bool left)
-    {
-        const S2CameraParams& camera = CCameraManager::GetInstance()->GetCameraParams();
-        D3DXVECTOR3 clip;
-        D3DXVec3TransformCoord(&clip, &world, &camera.mViewProjection);
-        g_pathCursorX = (clip.x + 1.0f) * 0.5f * static_cast<float>(kPathWidth);
-        g_pathCursorY = (1.0f - clip.y) * 0.5f * static_cast<float>(kPathHeight);
-        auto* state = new CCTID_MouseStateParams();
-        state->x = g_pathCursorX;
-        state->y = g_pathCursorY;
-        state->bLeft = left;
-        CGameCoreThread::PostCommand(state);
-    }
-    void ClickGround(const D3DXVECTOR2& ground)
-    {
-        Mouse(ground, true);
-        Frame();
-        Mouse(ground, false);
-        Frame();
-    }
-    // Walks the hero by clicks until it stands within the distance of the point.
-    bool WalkNear(const D3DXVECTOR2& point, float distance)
-    {
-        for (int32_t click = 0; click < 20; ++click)
-        {
-            const D3DXVECTOR3& at = LocalHero()->GetPosition();
-            const D3DXVECTOR2 way(point.x - at.x, point.y - at.y);
-            const float length = std::hypot(way.x, way.y);
-            if (length <= distance)
-                return true;
-            // A point the camera still shows: at most 100 units ahead.
-            const float step = std::min(length - distance * 0.5f, 100.0f) / length;
-            const D3DXVECTOR2 next(at.x + way.x * step, at.y + way.y * step);
-            ClickGround(next);
-            FramesUntil([&] { return !LocalHero()->IsMoving(); });
-        }
-        return false;
-    }
-    // The enemies of the hero that still live.
-    std::vector<CSoldier*> LivingEnemies()
-    {
-        std::vector<CSoldier*> enemies;
-        for (auto& entry : CMainCore::FindEntityManager()->m_Soldiers)
-            if (entry.second->IsAlive() && LocalHero()->IsEnemy(entry.second))
-                enemies.push_back(entry.second);
-        return enemies;
-    }
-    static CGLBattleCore* Battle()
-    {
-        return CMainCore::HasInstance() ? CMainCore::GetInstance(false)->GetBattleCore() : nullptr;
-    }
-    static CHero* LocalHero()
-    {
-        CGLBattleCore* battle = Battle();
-        return battle != nullptr && CMainCore::GetCoreMode() == CMainCore::kModeLevel ? battle->GetLocalHero()
-                                                                                       : nullptr;
-    }
-
-    // The program starts into its menu; the new-game window makes and starts
-    // the character; the level of its map loads and the hero stands in it.
-    void StartNewCharacterOnTheSampleMap()
-    {
-        maincoretest::StartGameCoreThread();
-        C2Selector::SetCursorSource(&PathCursor);
-        CGameCoreThread::Tick();
-        CCharacterProfile* profile = CMainCore::GetInstance(false)->GetProfile();
-        ASSERT_TRUE(profile->CreateNewCharacter(kPathCharacter, DIFFICULTY_NORMAL, false, false));
-        ASSERT_TRUE(profile->StartGame(kPathCharacter, C2String(), false, false));
-        ASSERT_TRUE(FramesUntil([] { return LocalHero() != nullptr && Battle()->IsLevelLoaded(); }))
-            << "the level of the start map loads and the hero is made in it";
-    }
-
-    static float GroundHeight(const D3DXVECTOR2& point)
-    {
-        const C2QuadNet* net = CMainCore::GetInstance(false)->GetQuadNet();
-        return net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, point.x, point.y) : 0.0f;
-    }
-
-    platform::SteppedClock m_clock{1000000};
-    TempFolder m_home;
-
-private:
-    std::string m_savedHome;
-    bool m_hadHome = false;
 };
 } // namespace
 
