@@ -235,8 +235,11 @@ bool CSoldierAIBase::NoEnemyWithinOnRange()
     const D3DXVECTOR2 own = Ground(soldier->GetPosition());
     bool none = true;
     AIDecisionForEachUnit([&](CSoldier* unit) {
-        if (unit != soldier && unit->IsAlive() && soldier->IsEnemy(unit) &&
-            std::sqrt(DistanceSq2D(own, Ground(unit->GetPosition()))) < limit)
+        // The rounded square root keeps the order of its arguments, so a unit
+        // whose squared distance is not below the range is not within the
+        // limit either: the root and the enemy test are left for the near ones.
+        const float d2 = DistanceSq2D(own, Ground(unit->GetPosition()));
+        if (d2 < range && unit != soldier && unit->IsAlive() && std::sqrt(d2) < limit && soldier->IsEnemy(unit))
             none = false;
         return none;
     });

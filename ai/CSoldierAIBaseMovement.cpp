@@ -49,10 +49,19 @@ float CSoldierAIBase::GetFleeRange()
         return 0.0f;
     const CSoldierProperties* props = soldier->GetSoldierProperties();
     const float fleeRange = props != nullptr ? props->AIFleeRange : -1.0f;
-    const int32_t maximum = soldier->GetMaxHealth(false);
-    const float rate = maximum > 0 ? soldier->GetHealth() / static_cast<float>(maximum) : 1.0f;
+    // The health rate is asked only when it can reach the threshold: a point
+    // of health or more over any positive maximum is above a threshold of 0
+    // or less, and the maximum is a walk over every modifier list.
+    bool mustFlee = false;
+    const float health = soldier->GetHealth();
+    if (props != nullptr && (props->AIFleeHPRateMax > 0.0f || !(health >= 1.0f)))
+    {
+        const int32_t maximum = soldier->GetMaxHealth(false);
+        const float rate = maximum > 0 ? health / static_cast<float>(maximum) : 1.0f;
+        mustFlee = rate <= props->AIFleeHPRateMax;
+    }
     float r = 0.0f;
-    if (props != nullptr && rate <= props->AIFleeHPRateMax)
+    if (mustFlee)
         r = C2ConstArray::GetFloat(ConstId::SOLDIER_AI_FLEERANGE_IF_MUST_FLEE);
     else if (fleeRange == -1.0f || waiting || noFleeTime > 0.0f)
         return 0.0f;

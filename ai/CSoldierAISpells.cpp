@@ -20,6 +20,7 @@
 #include "skills/CSkillArea.h"
 #include "skills/SkillValueHelpers.h"
 #include "units/companion/CCompanion.h"
+#include "units/components/CComponent_Caster.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
@@ -94,6 +95,19 @@ void AISpellClampOffset(const D3DXVECTOR2& from, D3DXVECTOR2& point, float minLe
     point = D3DXVECTOR2(from.x + offset.x / length * wanted, from.y + offset.y / length * wanted);
 }
 
+// Whether the unit's caster holds a spell PickSpell could list: most units
+// hold none, and their pick is then over before the list is copied.
+bool AISpellHasLearned(CSoldier* unit)
+{
+    const auto* caster = static_cast<const CComponent_Caster*>(unit->GetComponent(COMPONENT_CASTER));
+    if (caster == nullptr)
+        return false;
+    for (C2Spell* spell : caster->GetSpells())
+        if (spell != nullptr && spell->learned && spell->GetSkill() != nullptr)
+            return true;
+    return false;
+}
+
 // The squad-wide wait of a skill: false while the squad used it fewer than
 // seconds ago (TimeGetTime differences wrap safely).
 bool AISpellSquadWaitOver(CSoldier* unit, const C2Skill* skill)
@@ -112,7 +126,7 @@ bool AISpellSquadWaitOver(CSoldier* unit, const C2Skill* skill)
 
 C2Spell* CSoldierAIBase::PickSpell(bool checkCooldown, bool ignoreMinRange)
 {
-    if (soldier == nullptr || !soldier->CanStartStrike())
+    if (soldier == nullptr || !AISpellHasLearned(soldier) || !soldier->CanStartStrike())
         return nullptr;
     A2Array<C2Spell*> spells;
     GetCasterSpells(soldier, spells, false, true);

@@ -479,6 +479,62 @@ TEST_F(SoldierAIBaseTest, FleePointsKeepAwayFromTheThreat)
     }
 }
 
+TEST_F(SoldierAIBaseTest, AUnitMustFleeWhenItsHealthRateReachesTheThreshold)
+{
+    // The type flees only when it must (its own flee range is off), so the
+    // answer is 0 or the must-flee range (150 by default).
+    struct Case
+    {
+        float health;
+        int32_t maxHealth;
+        float threshold;
+        float expected;
+    };
+    const Case cases[] = {
+        {10.0f, 100, 0.0f, 0.0f},    {10.0f, 100, 0.1f, 150.0f}, {10.0f, 100, 0.05f, 0.0f},
+        {0.5f, 100, 0.0f, 0.0f},     {-5.0f, 100, 0.0f, 150.0f}, {0.5f, 0, 1.0f, 150.0f},
+        {1.0f, 0, 0.0f, 0.0f},       {0.5f, 1, -0.5f, 0.0f},     {1.0e6f, 0, 1.0f, 150.0f},
+    };
+    int32_t index = 0;
+    for (const Case& c : cases)
+    {
+        const std::u16string type = u"Fleer" + std::u16string(1, static_cast<char16_t>(u'A' + index++));
+        CSoldierProperties& props = battle.SoldierType(type.c_str());
+        props.AIFleeHPRateMax = c.threshold;
+        CSoldier* unit = AddUnit(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f), type.c_str());
+        unit->SetBaseMaxHealth(c.maxHealth);
+        unit->SetHealth(c.health);
+        CProbeAI ai(unit);
+        EXPECT_FLOAT_EQ(ai.GetFleeRange(), c.expected)
+            << "health " << c.health << " of " << c.maxHealth << ", threshold " << c.threshold;
+    }
+}
+
+TEST_F(SoldierAIBaseTest, TheThinkingRangeEndsJustShortOfItsLength)
+{
+    // Neither the aggression range (10) nor anything else passes the
+    // thinking range's 250000, a length of 500.
+    struct Case
+    {
+        float distance;
+        bool enemy;
+        bool none;
+    };
+    const Case cases[] = {{499.9f, true, false}, {500.0f, true, true}, {600.0f, true, true}, {10.0f, false, true}};
+    for (const Case& c : cases)
+    {
+        CBattleFixture fresh;
+        CPlayer* mine = fresh.AddPlayer(true);
+        CPlayer* theirs = fresh.AddPlayer(true);
+        CBattleFixture::MakeEnemies(mine, theirs);
+        CBattleFixture::SSoldierOptions options;
+        CSoldier* guard = fresh.AddSoldier(mine, D3DXVECTOR3(100.0f, 100.0f, 0.0f), options);
+        fresh.AddSoldier(c.enemy ? theirs : mine, D3DXVECTOR3(100.0f + c.distance, 100.0f, 0.0f), options);
+        CProbeAI ai(guard);
+        EXPECT_EQ(ai.NoEnemyWithinOnRange(), c.none) << c.distance << (c.enemy ? " enemy" : " friend");
+    }
+}
+
 TEST_F(SoldierAIBaseTest, AForcedMoveTakesOnlyAPointThatIsANumber)
 {
     CSoldier* unit = AddUnit(own, D3DXVECTOR3(500.0f, 500.0f, 0.0f), u"TestSoldier");
