@@ -1,6 +1,6 @@
 #include "tools/build_ui_art/SoundRecipes.h"
 
-#include <vorbis/vorbisenc.h>
+#include "platform/OggVorbisEncode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -309,12 +309,6 @@ void SoundPutTag(std::vector<uint8_t>& out, const char* tag)
         out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
-void SoundAppendPage(std::vector<uint8_t>& out, const ogg_page& page)
-{
-    out.insert(out.end(), page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
-}
-
 bool SoundWriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& error)
 {
     std::error_code code;
@@ -396,74 +390,7 @@ std::vector<uint8_t> EncodeWave(const std::vector<int16_t>& samples, uint32_t ra
 
 std::vector<uint8_t> EncodeOggVorbis(const std::vector<int16_t>& samples, uint32_t rate)
 {
-    std::vector<uint8_t> out;
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, static_cast<long>(rate), kSoundOggQuality) != 0)
-    {
-        vorbis_info_clear(&info);
-        return out;
-    }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, kSoundOggSerial);
-
-    ogg_packet header, headerComment, headerCode;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &headerComment);
-    ogg_stream_packetin(&stream, &headerCode);
-    ogg_page page;
-    // The audio starts on a page of its own, as decoders expect.
-    while (ogg_stream_flush(&stream, &page) != 0)
-        SoundAppendPage(out, page);
-
-    // The samples in chunks, then the end of the stream, each drained into pages.
-    constexpr size_t kChunk = 4096;
-    size_t done = 0;
-    bool last = false;
-    while (!last)
-    {
-        const size_t count = std::min(kChunk, samples.size() - done);
-        if (count == 0)
-        {
-            vorbis_analysis_wrote(&dsp, 0);
-            last = true;
-        }
-        else
-        {
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-            for (size_t i = 0; i < count; ++i)
-                buffer[0][i] = static_cast<float>(samples[done + i]) / 32768.0f;
-            vorbis_analysis_wrote(&dsp, static_cast<int>(count));
-            done += count;
-        }
-        while (vorbis_analysis_blockout(&dsp, &block) == 1)
-        {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0)
-            {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0)
-                    SoundAppendPage(out, page);
-            }
-        }
-    }
-    while (ogg_stream_flush(&stream, &page) != 0)
-        SoundAppendPage(out, page);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
+    return platform::EncodeOggVorbis(samples, 1, static_cast<int>(rate), kSoundOggQuality, kSoundOggSerial);
 }
 
 bool WriteSampleSounds(const std::filesystem::path& dataFolder, std::string& error)
