@@ -100,3 +100,26 @@ bool GameFileExists(const C2String& gamePath)
 {
     return std::filesystem::exists(platform::ResolvePath(ViewOf(gamePath)));
 }
+
+void ScopedHome::PointAt(const std::filesystem::path& home)
+{
+    if (!m_active)
+    {
+        const char* previous = std::getenv("HOME");
+        m_hadPrevious = previous != nullptr;
+        m_previous = m_hadPrevious ? previous : "";
+        m_active = true;
+    }
+    setenv("HOME", home.c_str(), 1);
+}
+
+void ScopedHome::Restore()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (m_hadPrevious)
+        setenv("HOME", m_previous.c_str(), 1);
+    else
+        unsetenv("HOME");
+}

@@ -49,6 +49,24 @@ private:
     std::string m_previous;
 };
 
+// Points HOME (where the game keeps its documents) at a test's folder and
+// back at what it was, or unset, when restored or destroyed.
+class ScopedHome
+{
+public:
+    ScopedHome() = default;
+    ~ScopedHome() { Restore(); }
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+    void PointAt(const std::filesystem::path& home);
+    void Restore();
+
+private:
+    std::string m_previous;
+    bool m_hadPrevious = false;
+    bool m_active = false;
+};
+
 // A file the game named by its game path, read or looked for where the game
 // resolves that path on the host.
 std::string ReadGameFile(const C2String& gamePath);

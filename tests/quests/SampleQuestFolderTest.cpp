@@ -40,11 +40,8 @@ protected:
         GetBaseDirectory() = m_folder.GamePath(u"game\\");
         m_savedRegistry = platform::GetRegistryFilePath();
         platform::SetRegistryFilePath((m_folder.Root() / "registry.reg").string());
-        const char* home = std::getenv("HOME");
-        m_hadHome = home != nullptr;
-        m_savedHome = m_hadHome ? home : "";
         m_folder.MakeFolder("home");
-        setenv("HOME", (m_folder.Root() / "home").c_str(), 1);
+        m_homeVariable.PointAt(m_folder.Root() / "home");
 
         CMainCore* core = CMainCore::GetInstance(true);
         m_profile = new CCharacterProfile();
@@ -57,10 +54,7 @@ protected:
     {
         CMainCore::DestroyInstance();
         CEventHandler::ClearAll();
-        if (m_hadHome)
-            setenv("HOME", m_savedHome.c_str(), 1);
-        else
-            unsetenv("HOME");
+        m_homeVariable.Restore();
         platform::SetRegistryFilePath(m_savedRegistry);
         GetBaseDirectory() = m_savedBase;
     }
@@ -72,8 +66,7 @@ protected:
 private:
     C2String m_savedBase;
     std::string m_savedRegistry;
-    std::string m_savedHome;
-    bool m_hadHome = false;
+    ScopedHome m_homeVariable;
 };
 } // namespace
 

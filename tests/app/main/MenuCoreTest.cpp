@@ -125,10 +125,7 @@ protected:
     void SetUp() override
     {
         DataFolderFixture::SetUp();
-        const char* home = std::getenv("HOME");
-        m_hadHome = home != nullptr;
-        m_savedHome = home != nullptr ? home : "";
-        setenv("HOME", m_documents.Root().c_str(), 1);
+        m_homeVariable.PointAt(m_documents.Root());
         CAudioSystemHandler::SetPoster(&RecordAudio);
         Music().clear();
         m_core = CMainCore::GetInstance(true);
@@ -141,10 +138,7 @@ protected:
         CGraphicsCoreThread::DiscardQueue();
         CMainCore::DestroyInstance();
         CAudioSystemHandler::SetPoster(nullptr);
-        if (m_hadHome)
-            setenv("HOME", m_savedHome.c_str(), 1);
-        else
-            unsetenv("HOME");
+        m_homeVariable.Restore();
         DataFolderFixture::TearDown();
     }
 
@@ -153,8 +147,7 @@ protected:
     TempFolder m_documents;
 
 private:
-    std::string m_savedHome;
-    bool m_hadHome = false;
+    ScopedHome m_homeVariable;
 };
 
 TEST_F(MenuCore, TheFirstVisitPlaysTheFiveLogosInOrderThenTheThemeAndALaterVisitOnlyTheTheme)

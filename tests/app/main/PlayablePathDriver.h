@@ -88,10 +88,7 @@ protected:
     void SetUp() override
     {
         DataFolderFixture::SetUp();
-        const char* home = std::getenv("HOME");
-        m_hadHome = home != nullptr;
-        m_savedHome = home != nullptr ? home : "";
-        setenv("HOME", m_home.Root().c_str(), 1);
+        m_homeVariable.PointAt(m_home.Root());
         platform::SetClockSource(&m_clock);
         // The graphics core answers the game core as in the program.
         SetGameCorePoster(&CGameCoreThread::PostCommand);
@@ -105,10 +102,7 @@ protected:
         SetGameCorePoster(nullptr);
         C2Selector::SetCursorSource(nullptr);
         platform::SetClockSource(nullptr);
-        if (m_hadHome)
-            setenv("HOME", m_savedHome.c_str(), 1);
-        else
-            unsetenv("HOME");
+        m_homeVariable.Restore();
         DataFolderFixture::TearDown();
     }
 
@@ -359,8 +353,7 @@ protected:
     TempFolder m_home;
 
 private:
-    std::string m_savedHome;
-    bool m_hadHome = false;
+    ScopedHome m_homeVariable;
 
 protected:
     // A click on a world point, the button pressed for one frame. By value:

@@ -33,18 +33,12 @@ protected:
     void SetUp() override
     {
         DataFolderFixture::SetUp();
-        const char* home = std::getenv("HOME");
-        m_hadHome = home != nullptr;
-        m_savedHome = home != nullptr ? home : "";
-        setenv("HOME", m_documents.Root().c_str(), 1);
+        m_homeVariable.PointAt(m_documents.Root());
     }
     void TearDown() override
     {
         CMainCore::DestroyInstance();
-        if (m_hadHome)
-            setenv("HOME", m_savedHome.c_str(), 1);
-        else
-            unsetenv("HOME");
+        m_homeVariable.Restore();
         DataFolderFixture::TearDown();
     }
 
@@ -52,8 +46,7 @@ protected:
     TempFolder m_elsewhere;
 
 private:
-    std::string m_savedHome;
-    bool m_hadHome = false;
+    ScopedHome m_homeVariable;
 };
 } // namespace
 

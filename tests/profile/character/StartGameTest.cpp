@@ -67,11 +67,8 @@ protected:
         m_folder.MakeFolder("game/Logs"); // the main core's log, which tells where a save went
         m_savedRegistry = platform::GetRegistryFilePath();
         platform::SetRegistryFilePath((m_folder.Root() / "registry.reg").string());
-        const char* home = std::getenv("HOME");
-        m_savedHome = home != nullptr ? home : "";
-        m_hadHome = home != nullptr;
         m_folder.MakeFolder("home");
-        setenv("HOME", (m_folder.Root() / "home").c_str(), 1);
+        m_homeVariable.PointAt(m_folder.Root() / "home");
 
         CMainCore* core = CMainCore::GetInstance(true);
         m_profile = new CCharacterProfile();
@@ -87,10 +84,7 @@ protected:
         CMainCore::DestroyInstance();
         CEventHandler::ClearAll();
         platform::SetLocalTimeSource(nullptr);
-        if (m_hadHome)
-            setenv("HOME", m_savedHome.c_str(), 1);
-        else
-            unsetenv("HOME");
+        m_homeVariable.Restore();
         platform::SetRegistryFilePath(m_savedRegistry);
         GetBaseDirectory() = m_savedBase;
     }
@@ -106,8 +100,7 @@ protected:
 private:
     C2String m_savedBase;
     std::string m_savedRegistry;
-    std::string m_savedHome;
-    bool m_hadHome = false;
+    ScopedHome m_homeVariable;
 };
 } // namespace
 
