@@ -30,9 +30,12 @@
 #include "world/objects/CObstacleObject.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -78,6 +81,50 @@ float MagicNavHeight(float x, float y, float fallback)
 }
 
 // Milliseconds of a seconds count, saturated (skill files hold any number).
+// Each update's copy of the cast's context and its list of targets, kept
+// from frame to frame instead of built and freed for each of a thousand casts
+// (one per nesting depth: an action may run another cast's update inside its
+// own). An update leases the one of its depth.
+struct SMagicUpdateScratch
+{
+    SActionContext pass;
+    A2Array<SIDHolder> targets;
+};
+
+struct SMagicScratchStack
+{
+    std::vector<std::unique_ptr<SMagicUpdateScratch>> kept;
+    size_t depth = 0;
+};
+
+SMagicScratchStack& MagicScratchStack()
+{
+    static thread_local SMagicScratchStack stack;
+    return stack;
+}
+
+class CMagicScratchLease
+{
+public:
+    CMagicScratchLease() : stack(MagicScratchStack()), scratch(Take(stack)) {}
+    CMagicScratchLease(const CMagicScratchLease&) = delete;
+    CMagicScratchLease& operator=(const CMagicScratchLease&) = delete;
+    ~CMagicScratchLease() { --stack.depth; }
+
+private:
+    static SMagicUpdateScratch& Take(SMagicScratchStack& from)
+    {
+        if (from.depth == from.kept.size())
+            from.kept.push_back(std::make_unique<SMagicUpdateScratch>());
+        return *from.kept[from.depth++];
+    }
+
+    SMagicScratchStack& stack;
+
+public:
+    SMagicUpdateScratch& scratch;
+};
+
 float MagicSecondsToMs(int64_t seconds)
 {
     return static_cast<float>(std::clamp<int64_t>(seconds * 1000, INT32_MIN, INT32_MAX));
@@ -240,6 +287,7 @@ C2Magic::C2Magic(C2Spell* spell, const SIDHolder& target_, const D3DXVECTOR3& ta
         context.customTargets[0] = parent->customTargets[0];
         context.customTargets[1] = parent->customTargets[1];
     }
+    contextValuesOnly = context.HasOnlyValues();
 }
 
 C2Magic::~C2Magic()
@@ -633,7 +681,18 @@ bool C2Magic::Update(float frameTimeMs)
     // cast that arrives there gets its active update first (with a duration
     // of 0 its active-only actions never ran).
     const bool wasTravelling = state == MAGIC_TRAVELING;
-    SActionContext pass(context);
+    CMagicScratchLease lease;
+    SActionContext& pass = lease.scratch.pass;
+    if (contextValuesOnly)
+    {
+        assert(context.HasOnlyValues());
+        // Lists an earlier update's actions left in the kept copy go first.
+        if (!pass.HasOnlyValues())
+            pass = SActionContext();
+        static_cast<SActionContextValues&>(pass) = context;
+    }
+    else
+        pass = context;
     pass.casterObject = casterSoldier;
     switch (state)
     {
@@ -700,7 +759,7 @@ bool C2Magic::Update(float frameTimeMs)
             return true;
         }
     }
-    A2Array<SIDHolder> targets;
+    A2Array<SIDHolder>& targets = lease.scratch.targets;
     CollectTargets(targets);
     for (int32_t i = 0; i < actions.GetCount(); ++i)
     {
