@@ -34,6 +34,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,15 @@ constexpr float kMagicUnsetX = 3.4028235e38f;
 bool MagicIsUnset(const D3DXVECTOR3& v)
 {
     return v.x == kMagicUnsetX && v.y == 0.0f && v.z == 0.0f;
+}
+
+// Sets a vector that is most often set to what it holds already: a cast that
+// stands still leaves its area's memory unwritten (a thousand casts a frame
+// otherwise each dirty a cache line that must go back to memory).
+void MagicKeep(D3DXVECTOR3& to, const D3DXVECTOR3& value)
+{
+    if (std::memcmp(&to, &value, sizeof(D3DXVECTOR3)) != 0)
+        to = value;
 }
 
 CIDHolder* MagicFindObject(const SIDHolder& holder)
@@ -576,11 +586,11 @@ bool C2Magic::UpdatePosition(float frameTimeMs)
             area->UpdateMaintainedPath(aim, static_cast<float>(skill->maintainTravelingSpeed), frameTimeMs);
         else
         {
-            area->position = aim;
+            MagicKeep(area->position, aim);
             if (!MagicIsUnset(direction) && (direction.x != 0.0f || direction.y != 0.0f || direction.z != 0.0f))
-                area->direction = direction;
+                MagicKeep(area->direction, direction);
             else if (followed != nullptr)
-                area->direction = followed->GetDirection();
+                MagicKeep(area->direction, followed->GetDirection());
             area->UpdateBeam(this);
         }
         FirstPlacement(pending);

@@ -7,47 +7,6 @@
 #include "skills/CSkillArea.h"
 
 #include <algorithm>
-#include <cstdint>
-
-namespace
-{
-// Asks for every cache line that holds part of [begin, begin + size) (nothing for null).
-void MagicPoolPrefetch(const void* begin, size_t size)
-{
-    if (begin == nullptr || size == 0)
-        return;
-    const uintptr_t first = reinterpret_cast<uintptr_t>(begin) & ~uintptr_t(63);
-    const uintptr_t last = reinterpret_cast<uintptr_t>(begin) + size - 1;
-    for (uintptr_t line = first; line <= last; line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
-
-// The part of a cast its update reads: from its first per-frame field to the
-// end of its context's single values (the lists are not read while empty).
-void MagicPoolPrefetchCast(const C2Magic* magic)
-{
-    if (magic == nullptr)
-        return;
-    const char* begin = reinterpret_cast<const char*>(&magic->spellId);
-    const char* end = reinterpret_cast<const char*>(&magic->context) + sizeof(SActionContextValues);
-    MagicPoolPrefetch(begin, static_cast<size_t>(end - begin));
-}
-
-// The part of an action every update reads: up to its list of event targets.
-void MagicPoolPrefetchAction(const C2SkillAction* action)
-{
-    if (action == nullptr)
-        return;
-    const char* begin = reinterpret_cast<const char*>(action);
-    const char* end = reinterpret_cast<const char*>(&action->eventTargets) + sizeof(action->eventTargets);
-    MagicPoolPrefetch(begin, static_cast<size_t>(end - begin));
-}
-
-// How many casts ahead of the one being updated each step of the prefetch chain looks.
-constexpr size_t kPrefetchActionsAhead = 2;
-constexpr size_t kPrefetchAreaAhead = 4;
-constexpr size_t kPrefetchCastAhead = 6;
-} // namespace
 
 CMagicPool::~CMagicPool()
 {
@@ -187,24 +146,6 @@ void CMagicPool::Update(float frameTimeMs)
         C2Magic* magic = live[i];
         if (magic == nullptr)
             continue;
-        // The casts, their areas and actions lie apart in memory: ask early for
-        // what the coming updates read, one step of the chain per distance
-        // (the cast, then its area and list of actions, then the actions). A
-        // cast's update takes less time than a trip to memory, so each step
-        // looks two casts further than the one after it.
-        if (i + kPrefetchCastAhead < live.size())
-            MagicPoolPrefetchCast(live[i + kPrefetchCastAhead]);
-        if (i + kPrefetchAreaAhead < live.size())
-            if (const C2Magic* second = live[i + kPrefetchAreaAhead])
-            {
-                MagicPoolPrefetch(second->area, sizeof(CSkillArea));
-                if (!second->actions.IsEmpty())
-                    __builtin_prefetch(&*second->actions.begin());
-            }
-        if (i + kPrefetchActionsAhead < live.size())
-            if (const C2Magic* next = live[i + kPrefetchActionsAhead])
-                for (const C2SkillAction* action : next->actions)
-                    MagicPoolPrefetchAction(action);
         if (magic->erasePending)
         {
             EraseMagicAt(i);
@@ -271,16 +212,14 @@ void CMagicPool::RemoveMagicsOfSpell(uint32_t spellId)
 void CMagicPool::StopMagicsOfCaster(const SIDHolder& caster)
 {
     for (C2Magic* magic : live)
-        if (magic != nullptr && magic->caster == caster && magic->skill != nullptr &&
-            magic->skill->canStopAtCasterDeath)
+        if (magic != nullptr && magic->caster == caster && magic->skill != nullptr && magic->skill->canStopAtCasterDeath)
             magic->Stop();
 }
 
 void CMagicPool::StopMagicsOnTarget(const SIDHolder& target)
 {
     for (C2Magic* magic : live)
-        if (magic != nullptr && magic->target == target && magic->skill != nullptr &&
-            magic->skill->canStopAtTargetDeath)
+        if (magic != nullptr && magic->target == target && magic->skill != nullptr && magic->skill->canStopAtTargetDeath)
             magic->Stop();
 }
 
