@@ -33,6 +33,8 @@ bool WriteDescription(const C2String& dataFolder, std::string& errors)
         u"# and a pedlar sells a few things by the road to the marsh gate.",
         u"terrainpath=Terrains\\terep\\terep.QZT",
         u"weathertype=none",
+        // Its own track, "Sounds\Music\terep_day.ogg", which the art tool writes.
+        u"music=terep_day",
         u"localplayer=0",
         u"playercount=2",
         u"player[0].name=Wayfarers",

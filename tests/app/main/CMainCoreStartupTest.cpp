@@ -200,10 +200,12 @@ TEST_F(MainCoreStartupTest, SampleInterfaceFolders)
 {
     CMainCore* core = CMainCore::GetInstance(true);
     core->RegisterArraySources();
-    // "Cleave_idle.dds" and "cleave_idle.tga" are one picture.
+    // "Cleave_idle.dds" and "cleave_idle.tga" are one picture; the sample skill's icon is the third.
     const CIconArraySource* spells = core->GetIconArraySource(MCAS_SPELLS);
     ASSERT_NE(spells, nullptr);
-    ASSERT_EQ(spells->GetCount(), 2);
+    ASSERT_EQ(spells->GetCount(), 3);
+    SIAItemDesc healing;
+    EXPECT_TRUE(spells->FindById(Key(u"buff__arcanehealing"), healing));
     SIAItemDesc cleave;
     ASSERT_TRUE(spells->FindById(Key(u"cleave"), cleave));
     EXPECT_TRUE(cleave.idle.Equals(u"UI\\spells\\cleave_idle.tga"));
