@@ -90,7 +90,6 @@ float MagicNavHeight(float x, float y, float fallback)
     return net != nullptr ? net->GetHeightAt(255, x, y) : fallback;
 }
 
-// Milliseconds of a seconds count, saturated (skill files hold any number).
 // Each update's copy of the cast's context and its list of targets, kept
 // from frame to frame instead of built and freed for each of a thousand casts
 // (one per nesting depth: an action may run another cast's update inside its
@@ -135,6 +134,7 @@ public:
     SMagicUpdateScratch& scratch;
 };
 
+// Milliseconds of a seconds count, saturated (skill files hold any number).
 float MagicSecondsToMs(int64_t seconds)
 {
     return static_cast<float>(std::clamp<int64_t>(seconds * 1000, INT32_MIN, INT32_MAX));
