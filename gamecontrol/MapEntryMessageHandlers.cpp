@@ -322,6 +322,18 @@ void ChooseCharacterPlace(const C2MapData* map, CGameObjectManager* objects, con
     const bool hasDummy = map != nullptr && map->dummy.GetCount() > 0;
     const D3DXVECTOR2 firstPosition = hasDummy ? map->dummy[0].position : D3DXVECTOR2(0.0f, 0.0f);
     const D3DXVECTOR2 firstDirection = hasDummy ? map->dummy[0].orient : D3DXVECTOR2(0.0f, 0.0f);
+    if (!IsUnsetEntryPoint(point) && point.x == hero.position.x && point.y == hero.position.y)
+    {
+        // A game loaded where it was saved: the server names the hero
+        // record's own position. The records already hold where both stood
+        // and which way they faced; setting them anew would lose the facing
+        // and stack the companion onto the hero.
+        if (hero.direction.x == 0.0f && hero.direction.y == 0.0f)
+            hero.direction = D3DXVECTOR2(1.0f, 0.0f);
+        if (IsUnsetEntryPoint(companion.position))
+            SetCharacterPlace(companion, point, hero.direction);
+        return;
+    }
     if (!IsUnsetEntryPoint(point))
     {
         SetCharacterPlace(hero, point, D3DXVECTOR2(1.0f, 0.0f));

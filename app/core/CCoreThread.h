@@ -171,9 +171,38 @@ public:
         s_wakeSemaphore.Unlock();
     }
 
-    // Never undone: the next tick shuts the core down.
+    // Never undone while the core lives: the next tick shuts the core down.
     static void RequestQuit() { s_bQuitting.store(true); }
     static bool IsQuitting() { return s_bQuitting.load(); }
+
+    // Once a quit has run its course (the tick shut the core down and deleted
+    // it), the core may live again in the same process: every flag, the
+    // frame clock and the counters go back to their first values, so that a
+    // second game starts as the first did. Call it from the thread that ticks
+    // the core, or with the scheduler stopped. False, with nothing changed,
+    // while the core has not quit or its shutdown has not finished.
+    static bool Restart()
+    {
+        if (!s_bQuitting.load() || !s_bShutdownDone.load() || CurrentInstance() != nullptr || IsInitializedNoCreate())
+            return false;
+        WriteLocked(s_bPaused, s_pausedLock, false);
+        WriteLocked(s_bSleeping, s_sleepingLock, false);
+        WriteLocked(s_bRunning, s_runningLock, false);
+        WriteLocked(s_bInitializeReady, s_initializeReadyLock, false);
+        s_pendingRecordLock.Lock();
+        delete s_pPendingRecord;
+        s_pPendingRecord = nullptr;
+        s_bClearFrameRecord = false;
+        s_pendingRecordLock.Unlock();
+        ResetFrameClock();
+        WriteLocked(s_nFixedFrameTime, s_fixedFrameTimeLock, -1);
+        WriteLocked(s_nMillisecondAccumulator, s_millisecondAccumulatorLock, 0);
+        WriteLocked(s_nFrameCounter, s_frameCounterLock, 0);
+        WriteLocked(s_nFramesPerSecond, s_framesPerSecondLock, 0);
+        s_bShutdownDone.store(false);
+        s_bQuitting.store(false);
+        return true;
+    }
 
     // Lists every command queued now, so that a waiting core can poll until
     // all of them have been handled. A command already listed by an earlier

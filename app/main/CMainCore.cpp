@@ -64,6 +64,10 @@ void CMainCore::DestroyInstance()
         return;
     delete s_pInstance;
     s_pInstance = nullptr;
+    // The modes were this core's: a main core made later in the same process
+    // starts from the start, not inside the level the old one left.
+    s_nCoreMode = kModeNone;
+    s_nNextCoreMode = kModeNone;
 }
 
 bool CMainCore::HasInstance()

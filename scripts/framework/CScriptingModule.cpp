@@ -182,9 +182,10 @@ void CScriptingModule::CaptureScriptRecords(A2Array<C2ScriptData>& records)
         record.hasState = script->SaveState(record);
         records.Add(std::move(record));
     }
-    for (int32_t typeId = kFirstLevelScriptType; typeId <= kLastLevelScriptType; ++typeId)
+    // In the order the types finished, which the level load marks them in again.
+    for (const int32_t typeId : m_finished)
     {
-        if (!IsTypeFinished(typeId))
+        if (typeId < kFirstLevelScriptType || typeId > kLastLevelScriptType)
             continue;
         C2ScriptData record;
         record.scriptName = ScriptTypeIdToName(static_cast<ESCRIPTTYPEID>(typeId));

@@ -62,7 +62,8 @@ public:
 
     // The records of a map state or a realm state: every running script in
     // list order (running flag: its SaveState), then every finished level
-    // script type (2000 to 2999) with the flag clear. Replaces records.
+    // script type (2000 to 2999) in the order it finished, with the flag
+    // clear. Replaces records.
     void CaptureScriptRecords(A2Array<C2ScriptData>& records);
     // The profile's campaign records: one per campaign type that has a string
     // id, running flag its script's SaveState or false when none runs.

@@ -77,6 +77,8 @@ TEST(MapEntryPlace, EachEntryPutsHeroAndCompanionWhereTheRulesSay)
          {30.0f, 40.0f}, {0.5f, 0.5f}},
         {"an unknown entry on a map without points: the origin", false, u"Townportal", unset, unset, {0.0f, 0.0f},
          {0.0f, 0.0f}},
+        {"a point at the hero record's own place (a loaded save) keeps the facing", true, u"", {30.0f, 40.0f},
+         {30.0f, 40.0f}, {30.0f, 40.0f}, {0.5f, 0.5f}},
     };
     const C2MapData withPoints = MapEntryMapWithPoints();
     const C2MapData withoutPoints;
@@ -96,6 +98,44 @@ TEST(MapEntryPlace, EachEntryPutsHeroAndCompanionWhereTheRulesSay)
         EXPECT_EQ(hero.direction.y, c.direction.y) << c.what;
         EXPECT_EQ(companion.position.x, hero.position.x) << c.what;
         EXPECT_EQ(companion.position.y, hero.position.y) << c.what;
+    }
+}
+
+TEST(MapEntryPlace, ALoadedSaveKeepsTheCompanionsOwnPlace)
+{
+    struct Case
+    {
+        const char* what;
+        D3DXVECTOR2 heroFacing;
+        D3DXVECTOR2 companionAt;     // recorded
+        D3DXVECTOR2 companionFacing; // recorded
+        D3DXVECTOR2 heroFacingAfter;
+        D3DXVECTOR2 companionAtAfter;
+        D3DXVECTOR2 companionFacingAfter;
+    };
+    const D3DXVECTOR2 unset(kUnset, kUnset);
+    const Case cases[] = {
+        {"both saved with their places", {0.0f, 1.0f}, {52.0f, 40.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {52.0f, 40.0f},
+         {-1.0f, 0.0f}},
+        {"a companion without a place joins the hero", {0.0f, 1.0f}, unset, {0.0f, 0.0f}, {0.0f, 1.0f},
+         {30.0f, 40.0f}, {0.0f, 1.0f}},
+        {"a hero without a facing faces east", {0.0f, 0.0f}, unset, {0.0f, 0.0f}, {1.0f, 0.0f}, {30.0f, 40.0f},
+         {1.0f, 0.0f}},
+    };
+    const C2MapData map = MapEntryMapWithPoints();
+    for (const Case& c : cases)
+    {
+        C2CharacterData hero;
+        C2CompanionData companion;
+        hero.position = D3DXVECTOR2(30.0f, 40.0f);
+        hero.direction = c.heroFacing;
+        companion.position = c.companionAt;
+        companion.direction = c.companionFacing;
+        ChooseCharacterPlace(&map, nullptr, C2String(), D3DXVECTOR2(30.0f, 40.0f), hero, companion);
+        EXPECT_EQ(hero.position, D3DXVECTOR2(30.0f, 40.0f)) << c.what;
+        EXPECT_EQ(hero.direction, c.heroFacingAfter) << c.what;
+        EXPECT_EQ(companion.position, c.companionAtAfter) << c.what;
+        EXPECT_EQ(companion.direction, c.companionFacingAfter) << c.what;
     }
 }
 

@@ -26,6 +26,7 @@
 #include "render/models/mesh/C2MeshGroup.h"
 #include "skills/C2Skill.h"
 #include "skills/C2SkillMap.h"
+#include "skills/actions/AttackActions.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
 #include "world/CRandomLootLists.h"
@@ -243,6 +244,29 @@ TEST_F(SampleMapLoadTest, TheUnitModelLoadsWithItsFiveBonesAndTenClips)
                                              "attack_right_big", "attack_left_big", "hit", "death", "cast"}));
 }
 
+// The chest finds its model by its type's model name under the chests'
+// folder; the model opens by its special clip, whose event hands out the loot.
+TEST_F(SampleMapLoadTest, TheChestTypeNamesAModelThatOpensWithAnEvent)
+{
+    CChestPropertiesMap chests(folder.GamePath(u"Cfg\\Chests\\ChestTypes.cfg"));
+    chests.Load();
+    const CChestProperty* type = chests.Find(HashNameLower(u"wayfarer_chest"));
+    ASSERT_NE(type, nullptr);
+    core->AddModel(folder.GamePath(u"Models\\GameObjects\\Chest\\") + type->model + u"\\" + type->model + u".QZM", 78,
+                   A2Array<uint32_t>(), false, C2String());
+    C2Model* model = core->GetModels().Get(78);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetMeshGroup(), nullptr);
+    const C2AnimationSet* set = model->GetMeshGroup()->GetAnimationSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->GetAnimationCount(), 2);
+    EXPECT_EQ(set->GetAnimationEntry(0)->nAnimationType, ANIM_IDLE);
+    const S2AnimationEntry* open = set->GetAnimationEntry(1);
+    EXPECT_EQ(SampleMap::NarrowText(open->sName), "open");
+    EXPECT_EQ(open->nAnimationType, ANIM_SPECIAL);
+    EXPECT_EQ(open->aEvents.GetCount(), 1);
+}
+
 TEST_F(SampleMapLoadTest, TheEffectLoadsThroughTheEffectManager)
 {
     EXPECT_NE(CEffectManager::GetInstance()->LoadEffectFile(folder.GamePath(u"Effects\\Wayfarer\\hearth_glow.QZE"), 0,
@@ -297,6 +321,16 @@ TEST_F(SampleMapLoadTest, TheDescriptionHoldsThePlacesOfTheFirstPath)
     ASSERT_NE(prayer, nullptr);
     EXPECT_EQ(prayer->GetManaCost(0), 12);
     EXPECT_EQ(prayer->activationType, ACTIVATION_ACTIVE);
+    // The warden's basic attack: an arc swept from the hero, struck with the
+    // hero's weapon as physical damage.
+    const C2Skill* cleave = skills.Find(HashName(u"cleave"));
+    ASSERT_NE(cleave, nullptr);
+    EXPECT_TRUE(cleave->useAsAttack);
+    EXPECT_EQ(cleave->areaTarget, AREA_TARGET_CASTER);
+    ASSERT_EQ(cleave->actions.GetCount(), 1);
+    const auto* strike = dynamic_cast<const CAttackAction*>(cleave->actions[0].action);
+    ASSERT_NE(strike, nullptr);
+    EXPECT_EQ(strike->damageType, DAMAGE_TYPE_PHYSICAL);
 
     // The map's quest folder, as the quest manager reads the folder of the map.
     const C2String savedBase = GetBaseDirectory();

@@ -1,5 +1,6 @@
 // The sample units' model: a five-bone figure with the clips a unit plays
-// on the first path (idle, walk, attacks, hit, death, cast), stored by
+// on the first path (idle, walk, attacks, hit, death, cast), and the chest's
+// model on the same rig (idle and its opening), each stored by
 // the model file's writer, which also writes the clips' ".cfg" text beside
 // it; and the glow effect the reed stalkers carry, stored by the effect's own
 // node writer.
@@ -51,7 +52,24 @@ const SClip kClips[] = {
     {u"death", ANIM_DEATH, 1000, 0, 4.0f},
     {u"cast", ANIM_CASTSPELL, 700, 350, 3.0f},
 };
-constexpr int32_t kClipCount = static_cast<int32_t>(sizeof(kClips) / sizeof(kClips[0]));
+
+// The wayfarer's chest on the same rig: it rests, and its lid opens once; the
+// loot comes out at the opening's event frame.
+const SClip kChestClips[] = {
+    {u"idle", ANIM_IDLE, 1200, 0, 0.0f},
+    {u"open", ANIM_SPECIAL, 600, 300, 4.0f},
+};
+
+struct SClipTable
+{
+    const SClip* clips;
+    int32_t count;
+};
+template <size_t N>
+constexpr SClipTable ClipTable(const SClip (&clips)[N])
+{
+    return SClipTable{clips, static_cast<int32_t>(N)};
+}
 
 // Pelvis at the root; the spine above it carries the head and both hands.
 S2MeshGroupFrame Skeleton()
@@ -82,20 +100,21 @@ D3DXMATRIX BoneKey(int32_t bone, uint32_t frame, float sway)
     return m;
 }
 
-C2AnimationSet* BuildAnimationSet()
+C2AnimationSet* BuildAnimationSet(const SClipTable& table)
 {
+    const int32_t clipCount = table.count;
     C2AnimationSet* set = nullptr;
     C2AnimationSet::Create(&set);
     set->m_nBoneCount = kBones;
-    const uint32_t matrices = static_cast<uint32_t>(kClipCount) * kFrames * kBones;
+    const uint32_t matrices = static_cast<uint32_t>(clipCount) * kFrames * kBones;
     set->m_nBlockSize = static_cast<int32_t>(matrices * C2AnimationSet::kFloatMatrixBytes);
     set->m_pBoneMatrixBlock = new uint8_t[matrices * C2AnimationSet::kFloatMatrixBytes]();
-    const uint32_t boxRows = static_cast<uint32_t>(kClipCount) * kFrames;
+    const uint32_t boxRows = static_cast<uint32_t>(clipCount) * kFrames;
     set->m_nFrameBoxSize = static_cast<int32_t>(boxRows * C2AnimationSet::kFrameBoxBytes);
     set->m_pFrameBoxes = new uint8_t[boxRows * C2AnimationSet::kFrameBoxBytes]();
-    for (int32_t c = 0; c < kClipCount; ++c)
+    for (int32_t c = 0; c < clipCount; ++c)
     {
-        const SClip& clip = kClips[c];
+        const SClip& clip = table.clips[c];
         S2AnimationEntry entry;
         entry.sName = clip.name;
         entry.nFrameCount = kFrames;
@@ -212,13 +231,13 @@ C2Mesh* BuildBody(C2MeshGroup& group)
     return mesh;
 }
 
-bool WriteModel(const C2String& path, std::string& errors)
+bool WriteModel(const C2String& path, const SClipTable& clips, std::string& errors)
 {
     CreateDirectoryPath(path, true);
     C2MeshGroup group;
     group.SetRootFrame(Skeleton());
     group.AddMesh(BuildBody(group));
-    C2AnimationSet* set = BuildAnimationSet();
+    C2AnimationSet* set = BuildAnimationSet(clips);
     set->ComputeBoneNameHashes(group);
     group.SetAnimationSet(set);
     set->Release();
@@ -245,7 +264,7 @@ bool WriteModel(const C2String& path, std::string& errors)
     // A group without a skinned mesh loses its set when a model takes it.
     const bool skinned = loaded != nullptr && loaded->GetMeshCount() == 1 &&
                          C2Mesh::IsSkinnedVertexType(loaded->GetMesh(0)->GetVertexType());
-    if (!skinned || back == nullptr || back->GetAnimationCount() != kClipCount || back->GetBoneCount() != kBones)
+    if (!skinned || back == nullptr || back->GetAnimationCount() != clips.count || back->GetBoneCount() != kBones)
     {
         errors += "the model " + NarrowText(path) + " does not read back as written\n";
         return false;
@@ -290,7 +309,11 @@ C2MeshGroup* BuildGroundGroup(float minX, float minY, float maxX, float maxY)
 
 bool WriteModelAndEffect(const C2String& dataFolder, std::string& errors)
 {
-    bool ok = WriteModel(dataFolder + u"Models\\Wayfarer_Base\\Wayfarer_Base.QZM", errors);
+    bool ok = WriteModel(dataFolder + u"Models\\Wayfarer_Base\\Wayfarer_Base.QZM", ClipTable(kClips), errors);
+    // A chest's model lives under the chests' own folder, by its type's model name.
+    ok = WriteModel(dataFolder + u"Models\\GameObjects\\Chest\\wayfarer_chest\\wayfarer_chest.QZM",
+                    ClipTable(kChestClips), errors) &&
+         ok;
     ok = WriteEffect(dataFolder + u"Effects\\Wayfarer\\hearth_glow.QZE", errors) && ok;
     return ok;
 }

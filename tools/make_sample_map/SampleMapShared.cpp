@@ -185,7 +185,7 @@ bool WriteChestType(const C2String& dataFolder, std::string& errors)
 {
     const C2String path = dataFolder + u"Cfg\\Chests\\ChestTypes.cfg";
     A2Array<C2CfgLoader::CSection> sections;
-    sections.Add(Section(u"Wayfarer_Chest", {u"Model=Chests\\wayfarer_chest", u"Sound=chest_wood"}));
+    sections.Add(Section(u"Wayfarer_Chest", {u"Model=wayfarer_chest", u"Sound=chest_wood"}));
     const auto block = [&sections](const C2String& scratch) { return C2CfgLoader::SaveSections(scratch, sections); };
     if (!SpliceBlock(path, block, errors) || !SectionsReadBack(path, sections, errors))
         return false;

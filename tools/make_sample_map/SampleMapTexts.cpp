@@ -1,5 +1,5 @@
-// The sample map's texts: its description, the hero's castable skill and the
-// map's quest folder.
+// The sample map's texts: its description, the hero's castable skill and
+// basic attack, and the map's quest folder.
 #include "tools/make_sample_map/SampleMap.h"
 
 #include "foundation/C2CfgLoader.h"
@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "skills/C2Skill.h"
 #include "skills/C2SkillMap.h"
+#include "skills/actions/AttackActions.h"
 
 #include <initializer_list>
 
@@ -138,6 +139,57 @@ bool WriteSkill(const C2String& dataFolder, std::string& errors)
     return true;
 }
 
+// The warden's basic attack, the first melee skill of the class's tree: the
+// hero's every swing carries it. The arc sweeps from the caster toward its
+// target (placed at the target, the target itself would lie on the arc's
+// tip and fall outside it), and the strike is the wielder's weapon damage as
+// physical damage (an attack without a damage type adds nothing).
+bool WriteAttackSkill(const C2String& dataFolder, std::string& errors)
+{
+    const A2Array<C2String> lines = Lines({
+        u"# A sweeping blow of the warden's blade.",
+        u"activationtype=active",
+        u"category=melee",
+        u"useasattack=1",
+        u"casttargetcount=1",
+        u"casttarget[0].casttarget=soldier",
+        u"casttarget[0].targetsoldierside=enemy",
+        u"castrange=40",
+        u"area.areatype=arc",
+        u"area.radius=60",
+        u"area.angle=120",
+        u"area.caster=0",
+        u"areatarget=caster",
+        u"cooldowns=1.5",
+        u"manacosts=0",
+        u"prepareanimationtype=Attack_Right",
+        u"prepareanimplaymode=once",
+        u"actioncount=1",
+        u"action[0].actiontype=attack",
+        u"action[0].actiontarget=cast_target",
+        u"action[0].damagetype=physical",
+        u"action[0].damagebonus=0.1",
+        u"action[0].levelvalues=0.1,0.05",
+    });
+    const C2String folder = dataFolder + u"Cfg\\Skills";
+    if (!WriteKeyValueText(folder + u"\\cleave.cfg", lines, errors))
+        return false;
+    C2SkillMap skills(folder);
+    skills.Load();
+    const C2Skill* skill = skills.Find(HashName(u"cleave"));
+    const auto* strike = skill != nullptr && skill->actions.GetCount() == 1
+                             ? dynamic_cast<const CAttackAction*>(skill->actions[0].action)
+                             : nullptr;
+    if (strike == nullptr || !skill->useAsAttack || skill->areaTarget != AREA_TARGET_CASTER ||
+        strike->damageType != DAMAGE_TYPE_PHYSICAL)
+    {
+        errors += "the skill cleave does not read back as a weapon strike\n";
+        platform::DeleteFile(ViewOf(folder + u"\\cleave.cfg"));
+        return false;
+    }
+    return true;
+}
+
 C2CfgLoader::CSection Section(const char16_t* name, std::initializer_list<const char16_t*> lines)
 {
     C2CfgLoader::CSection section;
@@ -168,6 +220,7 @@ bool WriteTexts(const C2String& dataFolder, std::string& errors)
 {
     bool ok = WriteDescription(dataFolder, errors);
     ok = WriteSkill(dataFolder, errors) && ok;
+    ok = WriteAttackSkill(dataFolder, errors) && ok;
     ok = WriteQuestFolder(dataFolder, errors) && ok;
     return ok;
 }

@@ -4,6 +4,8 @@
 #include "units/hero/CHero.h"
 
 #include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
 #include "foundation/C2IntOps.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
@@ -303,6 +305,12 @@ void CHero::LoadCharacterData(const C2CharacterData& data, bool restoreVitals)
         ChangeHealth(hitPoints - health, nullptr);
         m_LastMaxMana = GetMaxMana();
         AddMana(static_cast<float>(m_LastMaxMana) * HeroDataPercentFactor(data.manaPercent) - m_Mana);
+        // The record keeps no timers: they start a full period from now. At
+        // 0 the first frame would tick at once, and every load or map entry
+        // would heal the hero, add mana and take rage without time passing.
+        m_HpRegenTimer = C2ConstArray::GetFloat(ConstId::HERO_HP_REGENERATION_INTERVAL);
+        m_ManaRegenTimer = C2ConstArray::GetFloat(ConstId::HERO_MANA_REGENERATION_INTERVAL);
+        m_RageDecayTimer = C2ConstArray::GetFloat(ConstId::HERO_RAGE_REDUCTION_INTERVAL);
     }
 }
 

@@ -7,6 +7,13 @@
 #include <cmath>
 #include <cstdint>
 
+namespace
+{
+// A normalised float vector's squared length misses 1 by a few units in the
+// last place at most.
+constexpr float kUnitLengthSquaredTolerance = 4.0e-7f;
+} // namespace
+
 CGameObject::CGameObject(EID_HOLDER_TYPE holderType) : CIDHolder(holderType)
 {
     CGameObject::Init();
@@ -88,5 +95,14 @@ void CGameObject::GetDirection2D(D3DXVECTOR2& out)
 {
     const D3DXVECTOR3& direction = GetDirection();
     const D3DXVECTOR2 flat(direction.x, direction.y);
+    // A facing that is already of unit length within float rounding stays as
+    // it is: normalising it again can move it by a bit, so a facing stored
+    // (a save, a message) and placed back would come out different.
+    const float lengthSquared = flat.x * flat.x + flat.y * flat.y;
+    if (std::fabs(lengthSquared - 1.0f) <= kUnitLengthSquaredTolerance)
+    {
+        out = flat;
+        return;
+    }
     D3DXVec2Normalize(&out, &flat);
 }

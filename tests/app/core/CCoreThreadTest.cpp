@@ -315,3 +315,43 @@ TEST_F(CCoreThreadTest, ABatchForAQuittingCoreStaysWithTheCaller)
         delete command;
     EXPECT_EQ(g_commands.nAlive, 0);
 }
+
+TEST_F(CCoreThreadTest, AQuitCoreRestartsAfreshAndQuitsAgain)
+{
+    using Core = CTestCore<10>;
+    EXPECT_FALSE(Core::Restart()) << "a core that never quit stays as it is";
+    StartCore<Core>();
+    Core::SetFixedFrameTime(25);
+    Core::Pause();
+    Core::RequestQuit();
+    EXPECT_FALSE(Core::Restart()) << "not before the tick has shut it down";
+    Core::SetFrameData(new CCountedCommand(10));
+    Core::Tick();
+    ASSERT_EQ(Core::log.nShutdown, 1);
+    ASSERT_TRUE(Core::Restart());
+    EXPECT_FALSE(Core::IsQuitting());
+    EXPECT_EQ(Core::GetFixedFrameTime(), -1);
+
+    // The second life runs as the first: initialise command, start, frames with commands.
+    clock.AdvanceMilliseconds(500);
+    Core::SetInitializeData(new CCountedCommand(3));
+    Core::PostCommand(new CCountedCommand(21));
+    Core::Tick();
+    EXPECT_EQ(Core::log.nInitialized, 2);
+    EXPECT_EQ(Core::log.nInitializeType, 3);
+    EXPECT_TRUE(Core::log.handled.empty()) << "not started again yet";
+    Core::Start();
+    Core::Tick();
+    clock.AdvanceMilliseconds(16);
+    Core::Tick();
+    EXPECT_EQ(Core::log.handled, (std::vector<int32_t>{21}));
+    ASSERT_EQ(Core::log.frameTimes.size(), 2u) << "not paused: the pause went with the first life";
+    EXPECT_FLOAT_EQ(Core::log.frameTimes[0], 0.0f) << "the time of the first life is not this frame's";
+    EXPECT_FLOAT_EQ(Core::log.frameTimes[1], 16.0f);
+
+    Core::RequestQuit();
+    Core::Tick();
+    EXPECT_EQ(Core::log.nShutdown, 2);
+    EXPECT_EQ(g_commands.nAlive, 0);
+    EXPECT_TRUE(CThreadScheduler::GetInstance()->HasNoFunctions());
+}

@@ -320,3 +320,28 @@ TEST_F(MainCoreSwitchTest, MenuLevelMenuEndingThroughTheCoreTicks)
     RunGameTick();
     EXPECT_FALSE(CMainCore::HasInstance());
 }
+
+TEST_F(MainCoreSwitchTest, AGameCoreStartedAgainMakesAFreshMainCoreThatStartsInTheMenu)
+{
+    for (int32_t life = 0; life < 2; ++life)
+    {
+        StartGameCoreThread();
+        RunGameTick();
+        ASSERT_TRUE(CMainCore::HasInstance()) << "life " << life;
+        EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu) << "life " << life;
+        // Left in the middle of a switch to a level.
+        C2MapData level;
+        level.name = u"mire_crossing";
+        CMainCore::GetInstance(false)->SetMapDescription(level);
+        CMainCore::SetNextCoreMode(CMainCore::kModeLevel);
+        RunGameTick();
+
+        CGameCoreThread::RequestQuit();
+        RunGameTick();
+        EXPECT_FALSE(CMainCore::HasInstance()) << "the main core goes with its game core";
+        EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeNone);
+        EXPECT_EQ(CMainCore::GetNextCoreMode(), CMainCore::kModeNone);
+        RunGraphicsTick();
+        ASSERT_TRUE(CGameCoreThread::Restart());
+    }
+}

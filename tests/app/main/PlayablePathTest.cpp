@@ -12,6 +12,11 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/HashName.h"
+#include "items/CInventory.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CLootObject.h"
+#include "world/objects/CTreasureChest.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
@@ -22,6 +27,7 @@
 #include "platform/Clock.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/app/main/MainCoreTestSupport.h"
+#include "tests/app/main/PlayablePathDriver.h"
 #include "tests/foundation/TempFolder.h"
 #include "units/hero/CHero.h"
 #include "units/soldier/CSoldier.h"
@@ -36,168 +42,12 @@
 #include <algorithm>
 #include <string>
 
+using namespace playablepath;
+
 namespace
 {
-constexpr const char16_t* kPathCharacter = u"Wren";
-constexpr int32_t kPathMaxFrames = 600;
-constexpr float kPathFrameMs = 16.0f;
-// How far hero and companion, entering at one point, push each other apart.
-constexpr float kPathEntrySpread = 25.0f;
-
-// The cursor the selector reads: the middle of the 1280 x 720 screen (the
-// test has no real window to ask).
-float g_pathCursorX = 640.0f;
-float g_pathCursorY = 360.0f;
-void PathCursor(float& x, float& y)
+class PlayablePathTest : public PlayablePathDriver
 {
-    x = g_pathCursorX;
-    y = g_pathCursorY;
-}
-
-constexpr int32_t kPathWidth = 1280;
-constexpr int32_t kPathHeight = 720;
-
-// The saves go to a temporary documents folder; time runs only when a frame
-// steps it.
-class PlayablePathTest : public maincoretest::DataFolderFixture
-{
-protected:
-    void SetUp() override
-    {
-        DataFolderFixture::SetUp();
-        const char* home = std::getenv("HOME");
-        m_hadHome = home != nullptr;
-        m_savedHome = home != nullptr ? home : "";
-        setenv("HOME", m_home.Root().c_str(), 1);
-        platform::SetClockSource(&m_clock);
-        // The graphics core answers the game core as in the program.
-        SetGameCorePoster(&CGameCoreThread::PostCommand);
-    }
-    void TearDown() override
-    {
-        CGameCoreThread::RequestQuit();
-        CGameCoreThread::Tick();
-        SetGameCorePoster(nullptr);
-        C2Selector::SetCursorSource(nullptr);
-        platform::SetClockSource(nullptr);
-        if (m_hadHome)
-            setenv("HOME", m_savedHome.c_str(), 1);
-        else
-            unsetenv("HOME");
-        DataFolderFixture::TearDown();
-    }
-
-    // One frame: the clock steps, the game core runs, the graphics core
-    // answers what it was asked.
-    void Frame()
-    {
-        m_clock.AdvanceMilliseconds(static_cast<int64_t>(kPathFrameMs));
-        CGameCoreThread::Tick();
-        maincoretest::RunGraphicsTick();
-    }
-    // Frames until the condition holds; false when it never did.
-    bool FramesUntil(const std::function<bool()>& done)
-    {
-        for (int32_t frame = 0; frame < kPathMaxFrames; ++frame)
-        {
-            if (done())
-                return true;
-            Frame();
-        }
-        return done();
-    }
-    // The mouse as the base core reports it: the cursor on the pixel that
-    // shows the ground point, the left button as given. The picking reads
-    // the camera the graphics core drew last, which is the battle camera of
-    // the frame before; the camera stands still while the hero does.
-    void Mouse(const D3DXVECTOR2& ground, bool left)
-    {
-        MouseAt(D3DXVECTOR3(ground.x, ground.y, GroundHeight(ground)), left);
-    }
-    void MouseAt(const D3DXVECTOR3& world, bool left)
-    {
-        const S2CameraParams& camera = CCameraManager::GetInstance()->GetCameraParams();
-        D3DXVECTOR3 clip;
-        D3DXVec3TransformCoord(&clip, &world, &camera.mViewProjection);
-        g_pathCursorX = (clip.x + 1.0f) * 0.5f * static_cast<float>(kPathWidth);
-        g_pathCursorY = (1.0f - clip.y) * 0.5f * static_cast<float>(kPathHeight);
-        auto* state = new CCTID_MouseStateParams();
-        state->x = g_pathCursorX;
-        state->y = g_pathCursorY;
-        state->bLeft = left;
-        CGameCoreThread::PostCommand(state);
-    }
-    void ClickGround(const D3DXVECTOR2& ground)
-    {
-        Mouse(ground, true);
-        Frame();
-        Mouse(ground, false);
-        Frame();
-    }
-    // Walks the hero by clicks until it stands within the distance of the point.
-    bool WalkNear(const D3DXVECTOR2& point, float distance)
-    {
-        for (int32_t click = 0; click < 20; ++click)
-        {
-            const D3DXVECTOR3& at = LocalHero()->GetPosition();
-            const D3DXVECTOR2 way(point.x - at.x, point.y - at.y);
-            const float length = std::hypot(way.x, way.y);
-            if (length <= distance)
-                return true;
-            // A point the camera still shows: at most 100 units ahead.
-            const float step = std::min(length - distance * 0.5f, 100.0f) / length;
-            const D3DXVECTOR2 next(at.x + way.x * step, at.y + way.y * step);
-            ClickGround(next);
-            FramesUntil([&] { return !LocalHero()->IsMoving(); });
-        }
-        return false;
-    }
-    // The enemies of the hero that still live.
-    std::vector<CSoldier*> LivingEnemies()
-    {
-        std::vector<CSoldier*> enemies;
-        for (auto& entry : CMainCore::FindEntityManager()->m_Soldiers)
-            if (entry.second->IsAlive() && LocalHero()->IsEnemy(entry.second))
-                enemies.push_back(entry.second);
-        return enemies;
-    }
-    static CGLBattleCore* Battle()
-    {
-        return CMainCore::HasInstance() ? CMainCore::GetInstance(false)->GetBattleCore() : nullptr;
-    }
-    static CHero* LocalHero()
-    {
-        CGLBattleCore* battle = Battle();
-        return battle != nullptr && CMainCore::GetCoreMode() == CMainCore::kModeLevel ? battle->GetLocalHero()
-                                                                                       : nullptr;
-    }
-
-    // The program starts into its menu; the new-game window makes and starts
-    // the character; the level of its map loads and the hero stands in it.
-    void StartNewCharacterOnTheSampleMap()
-    {
-        maincoretest::StartGameCoreThread();
-        C2Selector::SetCursorSource(&PathCursor);
-        CGameCoreThread::Tick();
-        CCharacterProfile* profile = CMainCore::GetInstance(false)->GetProfile();
-        ASSERT_TRUE(profile->CreateNewCharacter(kPathCharacter, DIFFICULTY_NORMAL, false, false));
-        ASSERT_TRUE(profile->StartGame(kPathCharacter, C2String(), false, false));
-        ASSERT_TRUE(FramesUntil([] { return LocalHero() != nullptr && Battle()->IsLevelLoaded(); }))
-            << "the level of the start map loads and the hero is made in it";
-    }
-
-    static float GroundHeight(const D3DXVECTOR2& point)
-    {
-        const C2QuadNet* net = CMainCore::GetInstance(false)->GetQuadNet();
-        return net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, point.x, point.y) : 0.0f;
-    }
-
-    platform::SteppedClock m_clock{1000000};
-    TempFolder m_home;
-
-private:
-    std::string m_savedHome;
-    bool m_hadHome = false;
 };
 } // namespace
 
@@ -268,13 +118,12 @@ TEST_F(PlayablePathTest, AClickOnTheGroundWalksTheHeroThere)
         << LocalHero()->GetDestination().x << ", " << LocalHero()->GetDestination().y << ")";
 }
 
-// Not yet passing: the held left button gives the hero an attack order on
-// the stalker under the cursor; the hero walks within reach (30: melee range
-// 24 plus the stalker's size 6) and swings about once a second (right and
-// big right attack clips), and each strike event reaches the stalker. The
-// strike carries the hero's basic attack skill, whose magic takes no health
-// from the stalker, so it keeps its 40 points.
-TEST_F(PlayablePathTest, DISABLED_TheHeroKillsBothEnemiesByMouseAttacks)
+// The held left button gives the hero an attack order on the stalker under
+// the cursor; the hero walks within reach (30: melee range 24 plus the
+// stalker's size 6) and swings about once a second. Each swing carries the
+// warden's basic attack, whose arc from the hero strikes with the hero's
+// weapon; the stalkers strike back.
+TEST_F(PlayablePathTest, TheHeroKillsBothEnemiesByMouseAttacks)
 {
     StartNewCharacterOnTheSampleMap();
     ASSERT_NE(LocalHero(), nullptr);
@@ -284,6 +133,7 @@ TEST_F(PlayablePathTest, DISABLED_TheHeroKillsBothEnemiesByMouseAttacks)
         EXPECT_TRUE(enemy->IsEnemy(LocalHero())) << "the map's enemies are hostile to the hero too";
     ASSERT_TRUE(WalkNear(D3DXVECTOR2(enemies[0]->GetPosition().x, enemies[0]->GetPosition().y), 120.0f));
     // The left button held on an enemy attacks it; the cursor follows it.
+    float lowest = LocalHero()->GetHealth();
     for (int32_t round = 0; round < 2 && !LivingEnemies().empty(); ++round)
     {
         CSoldier* target = LivingEnemies().front();
@@ -299,6 +149,7 @@ TEST_F(PlayablePathTest, DISABLED_TheHeroKillsBothEnemiesByMouseAttacks)
             at.z += soldier->GetSize().z * 0.5f;
             MouseAt(at, true);
             Frame();
+            lowest = std::min(lowest, LocalHero()->GetHealth());
         }
         EXPECT_FALSE(alive()) << "enemy " << id << " still lives; hero health " << LocalHero()->GetHealth();
     }
@@ -306,4 +157,58 @@ TEST_F(PlayablePathTest, DISABLED_TheHeroKillsBothEnemiesByMouseAttacks)
     Frame();
     EXPECT_TRUE(LivingEnemies().empty());
     EXPECT_TRUE(LocalHero()->IsAlive());
+    EXPECT_LT(lowest, static_cast<float>(LocalHero()->GetMaxHealth(false))) << "the stalkers struck back";
+}
+
+// The healing prayer stands in the first buff slot of a new warden, on the
+// key A: one press casts it once and takes its mana cost; its cooldown keeps
+// the held key from casting again.
+TEST_F(PlayablePathTest, TheBuffKeyCastsTheHealingPrayerOnceForItsManaCost)
+{
+    StartNewCharacterOnTheSampleMap();
+    CHero* hero = LocalHero();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(static_cast<uint32_t>(hero->GetActionSlot(2, 0).m_SkillId), HashName(u"buff__arcanehealing"));
+    const float full = hero->GetMana();
+    ASSERT_EQ(full, static_cast<float>(hero->GetMaxMana()));
+    constexpr float kPrayerCost = 12.0f;
+    PressKey('A');
+    EXPECT_EQ(LocalHero()->GetMana(), full - kPrayerCost);
+    CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyDown, 'A', 0));
+    for (int32_t frame = 0; frame < 30; ++frame)
+    {
+        Frame();
+        ASSERT_GE(LocalHero()->GetMana(), full - kPrayerCost) << "frame " << frame;
+    }
+    CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyUp, 'A', 0));
+    Frame();
+}
+
+// The wayfarer's chest opens at a click on it: the hero walks up, the lid
+// opens and the charm of its loot list drops beside it; a click on the charm
+// takes it into the hero's inventory.
+TEST_F(PlayablePathTest, AClickOpensTheChestAndAClickOnItsLootPicksItUp)
+{
+    StartNewCharacterOnTheSampleMap();
+    ASSERT_NE(LocalHero(), nullptr);
+    CGameObjectManager* objects = Battle()->GetGameObjectManager();
+    ASSERT_EQ(objects->GetChests().GetCount(), 1);
+    CTreasureChest* chest = objects->GetChests()[0];
+    ASSERT_EQ(chest->GetState(), CTreasureChest::STATE_CLOSED);
+    const D3DXVECTOR3 at = chest->GetPosition();
+    ASSERT_TRUE(WalkNear(D3DXVECTOR2(at.x, at.y), 60.0f));
+
+    const uint32_t charm = HashName(u"wayfarer_charm");
+    const CInventory& inventory = Profile()->HeroInventory;
+    ASSERT_EQ(inventory.FindItemOfType(charm, true), nullptr);
+    ClickAt(D3DXVECTOR3(at.x, at.y, at.z + chest->GetSize().z));
+    ASSERT_TRUE(FramesUntil([&] {
+        return chest->GetState() == CTreasureChest::STATE_OPENED && objects->GetLoot().GetCount() == 1;
+    })) << "chest state " << chest->GetState() << ", loot on the ground " << objects->GetLoot().GetCount();
+    EXPECT_EQ(inventory.FindItemOfType(charm, true), nullptr) << "the charm lies on the ground first";
+
+    ClickAt(objects->GetLoot()[0]->GetPosition());
+    EXPECT_TRUE(FramesUntil([&] { return inventory.FindItemOfType(charm, true) != nullptr; }));
+    EXPECT_EQ(objects->GetLoot().GetCount(), 0);
+    EXPECT_EQ(chest->GetState(), CTreasureChest::STATE_OPENED);
 }

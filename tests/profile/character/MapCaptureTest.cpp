@@ -310,6 +310,56 @@ TEST_F(MapCapture, RelationsNameCapturedPlayersByIndexAndTheLocalPlayerByMinusOn
     }
 }
 
+TEST_F(MapCapture, RelationsComeBackThroughTheDescriptionAnEnteringUserLoads)
+{
+    CPlayer* local = battle.AddPlayer(false);
+    battle.SetLocalPlayer(local);
+    CPlayer* p = battle.AddPlayer(true);
+    CPlayer* q = battle.AddPlayer(true);
+    CPlayer* r = battle.AddPlayer(true);
+    p->AddEnemy(q->id);
+    p->AddEnemy(local->id);
+    q->AddEnemy(p->id);
+    r->AddEnemy(local->id);
+    const uint32_t pId = p->id; // the load deletes the players
+    C2MapData* first = Capture();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->player.GetCount(), 3);
+
+    // The realm puts an empty local player before the captured ones; the
+    // load names a captured player by its index plus one and the local
+    // player by -1.
+    const C2MapData kept(*first); // the next capture replaces the stored record
+    C2MapData entered(*first);
+    A2Array<C2PlayerData> players;
+    players.Add(C2PlayerData());
+    players[0].name = u"LocalPlayer";
+    for (const C2PlayerData& player : entered.player)
+        players.Add(player);
+    entered.player = std::move(players);
+    entered.localplayer = 0;
+    battle.Entities()->CreateFromMapData(entered);
+    CPlayer* loadedLocal = nullptr;
+    for (auto& entry : battle.Entities()->m_Players)
+        if (!entry.second->IsAIControlled())
+            loadedLocal = entry.second;
+    ASSERT_NE(loadedLocal, nullptr);
+    battle.SetLocalPlayer(loadedLocal);
+    CPlayer* loadedP = battle.Entities()->GetPlayer(pId);
+    ASSERT_NE(loadedP, nullptr);
+    EXPECT_TRUE(loadedP->IsEnemyId(loadedLocal->id));
+    EXPECT_FALSE(loadedP->IsEnemyId(loadedP->id)) << "-1 is not the first captured player";
+
+    C2MapData* again = Capture();
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->player.GetCount(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(MapCaptureInts(again->player[i].enemy), MapCaptureInts(kept.player[i].enemy)) << i;
+        EXPECT_EQ(MapCaptureInts(again->player[i].ally), MapCaptureInts(kept.player[i].ally)) << i;
+    }
+}
+
 TEST_F(MapCapture, TrapsKeepTheirFacingAsAFlag)
 {
     struct Case

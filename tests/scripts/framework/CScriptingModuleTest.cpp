@@ -430,8 +430,9 @@ TEST(ScriptingModule, CaptureListsRunningScriptsThenFinishedLevelTypes)
         {u"trigger_teleport", true},
         {u"battle_ch1_battefield", false},
         {u"campaign_chapter_change", true},
-        {u"ch1_bandits_at_bridge", false},
+        // Finished types in the order they finished, not by id.
         {u"battle_scenario_viztisztito_1", false},
+        {u"ch1_bandits_at_bridge", false},
     };
     ASSERT_EQ(records.GetCount(), 5);
     for (int32_t i = 0; i < 5; ++i)

@@ -31,6 +31,7 @@ class CDataHero : public CTestHero
 public:
     using CTestHero::CTestHero;
     using CHero::m_ConsumedItems;
+    using CHero::m_Rage;
     using CHero::m_SkillActionLevels;
     using CSoldier::health;
     using CSoldier::rescaleReference;
@@ -160,6 +161,31 @@ TEST_F(HeroCharacterData, VitalsComeBackOnlyWhenAsked)
         EXPECT_EQ(again.healthPercent, percent);
         EXPECT_EQ(again.manaPercent, percent);
     }
+}
+
+TEST_F(HeroCharacterData, ALoadedHeroWaitsAFullPeriodBeforeItRegeneratesOrLosesRage)
+{
+    CScopedLevelMode level; // units run their frame only in a level
+    CDataHero* saved = world->MakeHero();
+    saved->health = saved->rescaleReference * 0.3f;
+    C2CharacterData record;
+    saved->SaveCharacterData(record);
+    record.rage = 5;
+
+    // Made from the record as a map entry makes it, then its first frame.
+    CDataHero* loaded = world->MakeHero();
+    loaded->LoadCharacterData(record, true);
+    loaded->m_Rage = 5;
+    const float health = loaded->health;
+    const float mana = loaded->GetMana();
+    loaded->Update(1.0f);
+    EXPECT_EQ(loaded->health, health) << "no healing without time passing";
+    EXPECT_EQ(loaded->GetMana(), mana);
+    EXPECT_EQ(loaded->m_Rage, 5);
+    C2CharacterData again;
+    loaded->SaveCharacterData(again);
+    EXPECT_EQ(again.healthPercent, record.healthPercent);
+    EXPECT_EQ(again.manaPercent, record.manaPercent);
 }
 
 TEST_F(HeroCharacterData, LongCooldownsAreSavedAndEndedOnesDropped)

@@ -45,6 +45,38 @@ TEST(CGameObjectTest, TheRadiusTowardsAnotherObjectFollowsTheEllipseApproximatel
     EXPECT_FLOAT_EQ(direction.y, 0.8f);
 }
 
+TEST(CActorTest, AFacingStoredAndPlacedBackReadsTheSame)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t x, y; // bits of the facing placed
+    };
+    // The first is what normalising a walking hero's facing gave: its squared
+    // length is 0.99999994, and normalising it again moves both parts by a bit.
+    const Case cases[] = {
+        {"a normalised facing a bit short of unit length", 0x3F72DD4Bu, 0x3EA1E649u},
+        {"a facing of exactly unit length", 0x3F72DD4Cu, 0x3EA1E64Au},
+        {"straight along y", 0x00000000u, 0x3F800000u},
+    };
+    for (const Case& c : cases)
+    {
+        CGameObject object(EID_DOOR);
+        D3DXVECTOR2 first;
+        object.SetDirection(D3DXVECTOR3(std::bit_cast<float>(c.x), std::bit_cast<float>(c.y), 0.0f));
+        object.GetDirection2D(first);
+        EXPECT_EQ(Bits(first.x), c.x) << c.what;
+        EXPECT_EQ(Bits(first.y), c.y) << c.what;
+    }
+    // A facing far from unit length is still normalised; none stays none.
+    CGameObject object(EID_DOOR);
+    D3DXVECTOR2 direction;
+    object.SetDirection(D3DXVECTOR3(0.0f, 0.0f, 2.0f));
+    object.GetDirection2D(direction);
+    EXPECT_EQ(direction.x, 0.0f);
+    EXPECT_EQ(direction.y, 0.0f);
+}
+
 TEST(CActorTest, CrittersCountTwiceTheirSizeAndPushOverlapUsesBothRadii)
 {
     C2ConstArray::RegisterGameConstants();

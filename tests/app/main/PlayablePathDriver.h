@@ -1,0 +1,380 @@
+#pragma once
+// Drives the game as a player does, through the cores of the program: a new
+// character made and started as the new-game window does it, frames on a
+// stepped clock, the mouse as the base core reports it; and the end of a
+// session: the game saved, the game core shut down with its main core, a new
+// one started that loads the save, and the state compared with the one left.
+// Each test runs in its own process with the sample data, a recording device
+// and a temporary documents folder.
+#include "app/core/GameCorePost.h"
+#include "app/core/InputCommands.h"
+#include "app/core/S2CameraParams.h"
+#include "app/main/CGraphicsCoreThread.h"
+#include "app/main/CMainCore.h"
+#include "cameras/CCameraManager.h"
+#include "foundation/C2Archive.h"
+#include "foundation/C2ConstIds.h"
+#include "foundation/C2RandomGenerator.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/C2Selector.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGameCoreThread.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "platform/Clock.h"
+#include "profile/character/CCharacterProfile.h"
+#include "tests/app/main/MainCoreTestSupport.h"
+#include "tests/foundation/ArchiveBytes.h"
+#include "tests/foundation/TempFolder.h"
+#include "units/hero/CHero.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace playablepath
+{
+inline constexpr const char16_t* kPathCharacter = u"Wren";
+inline constexpr int32_t kPathMaxFrames = 600;
+inline constexpr float kPathFrameMs = 16.0f;
+// How far hero and companion, entering at one point, push each other apart.
+inline constexpr float kPathEntrySpread = 25.0f;
+inline constexpr int32_t kPathWidth = 1280;
+inline constexpr int32_t kPathHeight = 720;
+
+// The cursor the selector reads: the middle of the 1280 x 720 screen until a
+// test points it somewhere (the test has no real window to ask).
+inline float g_pathCursorX = 640.0f;
+inline float g_pathCursorY = 360.0f;
+inline void PathCursor(float& x, float& y)
+{
+    x = g_pathCursorX;
+    y = g_pathCursorY;
+}
+
+// What a reload must give back: the campaign state gathered with positions
+// and the map state captured, each in its stored form, and the hero's values.
+struct SPathSnapshot
+{
+    std::vector<uint8_t> campaign;
+    std::vector<uint8_t> map;
+    int32_t level = 0;
+    int32_t experience = 0;
+    int32_t gold = 0;
+    float mana = 0.0f;
+    int32_t manaPercent = 0; // as a save keeps it
+    D3DXVECTOR3 position{0.0f, 0.0f, 0.0f};
+};
+
+// The saves go to a temporary documents folder; time runs only when a frame
+// steps it.
+class PlayablePathDriver : public maincoretest::DataFolderFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataFolderFixture::SetUp();
+        const char* home = std::getenv("HOME");
+        m_hadHome = home != nullptr;
+        m_savedHome = home != nullptr ? home : "";
+        setenv("HOME", m_home.Root().c_str(), 1);
+        platform::SetClockSource(&m_clock);
+        // The graphics core answers the game core as in the program.
+        SetGameCorePoster(&CGameCoreThread::PostCommand);
+    }
+    void TearDown() override
+    {
+        CGameCoreThread::RequestQuit();
+        CGameCoreThread::Tick();
+        // The next test of the same process starts its own game.
+        CGameCoreThread::Restart();
+        SetGameCorePoster(nullptr);
+        C2Selector::SetCursorSource(nullptr);
+        platform::SetClockSource(nullptr);
+        if (m_hadHome)
+            setenv("HOME", m_savedHome.c_str(), 1);
+        else
+            unsetenv("HOME");
+        DataFolderFixture::TearDown();
+    }
+
+    // One frame: the clock steps, the game core runs, the graphics core
+    // answers what it was asked.
+    void Frame()
+    {
+        m_clock.AdvanceMilliseconds(static_cast<int64_t>(kPathFrameMs));
+        CGameCoreThread::Tick();
+        maincoretest::RunGraphicsTick();
+    }
+    // Frames until the condition holds; false when it never did.
+    bool FramesUntil(const std::function<bool()>& done)
+    {
+        for (int32_t frame = 0; frame < kPathMaxFrames; ++frame)
+        {
+            if (done())
+                return true;
+            Frame();
+        }
+        return done();
+    }
+    // The mouse as the base core reports it: the cursor on the pixel that
+    // shows the ground point, the left button as given. The picking reads
+    // the camera the graphics core drew last, which is the battle camera of
+    // the frame before; the camera stands still while the hero does.
+    void Mouse(const D3DXVECTOR2& ground, bool left)
+    {
+        MouseAt(D3DXVECTOR3(ground.x, ground.y, GroundHeight(ground)), left);
+    }
+    void MouseAt(const D3DXVECTOR3& world, bool left)
+    {
+        const S2CameraParams& camera = CCameraManager::GetInstance()->GetCameraParams();
+        D3DXVECTOR3 clip;
+        D3DXVec3TransformCoord(&clip, &world, &camera.mViewProjection);
+        g_pathCursorX = (clip.x + 1.0f) * 0.5f * static_cast<float>(kPathWidth);
+        g_pathCursorY = (1.0f - clip.y) * 0.5f * static_cast<float>(kPathHeight);
+        auto* state = new CCTID_MouseStateParams();
+        state->x = g_pathCursorX;
+        state->y = g_pathCursorY;
+        state->bLeft = left;
+        CGameCoreThread::PostCommand(state);
+    }
+    void ClickGround(const D3DXVECTOR2& ground)
+    {
+        Mouse(ground, true);
+        Frame();
+        Mouse(ground, false);
+        Frame();
+    }
+    // Walks the hero by clicks until it stands within the distance of the point.
+    bool WalkNear(const D3DXVECTOR2& point, float distance)
+    {
+        for (int32_t click = 0; click < 20; ++click)
+        {
+            const D3DXVECTOR3& at = LocalHero()->GetPosition();
+            const D3DXVECTOR2 way(point.x - at.x, point.y - at.y);
+            const float length = std::hypot(way.x, way.y);
+            if (length <= distance)
+                return true;
+            // A point the camera still shows: at most 100 units ahead.
+            const float step = std::min(length - distance * 0.5f, 100.0f) / length;
+            const D3DXVECTOR2 next(at.x + way.x * step, at.y + way.y * step);
+            ClickGround(next);
+            FramesUntil([&] { return !LocalHero()->IsMoving(); });
+        }
+        return false;
+    }
+    // Frames until hero and companion stand still (they push each other
+    // apart after entering at one point).
+    bool FramesUntilTheHeroStandsStill()
+    {
+        D3DXVECTOR3 last = LocalHero()->GetPosition();
+        return FramesUntil([&] {
+            const D3DXVECTOR3 now = LocalHero()->GetPosition();
+            const bool still = now.x == last.x && now.y == last.y;
+            last = now;
+            return still;
+        });
+    }
+    // The enemies of the hero that still live.
+    std::vector<CSoldier*> LivingEnemies()
+    {
+        std::vector<CSoldier*> enemies;
+        for (auto& entry : CMainCore::FindEntityManager()->m_Soldiers)
+            if (entry.second->IsAlive() && LocalHero()->IsEnemy(entry.second))
+                enemies.push_back(entry.second);
+        return enemies;
+    }
+    static CGLBattleCore* Battle()
+    {
+        return CMainCore::HasInstance() ? CMainCore::GetInstance(false)->GetBattleCore() : nullptr;
+    }
+    static CHero* LocalHero()
+    {
+        CGLBattleCore* battle = Battle();
+        return battle != nullptr && CMainCore::GetCoreMode() == CMainCore::kModeLevel ? battle->GetLocalHero()
+                                                                                      : nullptr;
+    }
+    static CCharacterProfile* Profile()
+    {
+        return CMainCore::HasInstance() ? CMainCore::GetInstance(false)->GetProfile() : nullptr;
+    }
+
+    // The program starts into its menu (the game core makes the main core on
+    // its first tick).
+    void StartTheProgram()
+    {
+        maincoretest::StartGameCoreThread();
+        C2Selector::SetCursorSource(&PathCursor);
+        CGameCoreThread::Tick();
+    }
+    bool FramesUntilTheLevelIsPlayed()
+    {
+        return FramesUntil([] { return LocalHero() != nullptr && Battle()->IsLevelLoaded(); });
+    }
+    // The program starts into its menu; the new-game window makes and starts
+    // the character; the level of its map loads and the hero stands in it.
+    void StartNewCharacterOnTheSampleMap()
+    {
+        StartTheProgram();
+        // The game's random streams start at the calendar time; from 0 every
+        // run of the path draws the same.
+        CMainCore::GetInstance(false)->GetRandomGenerator()->Reset();
+        CCharacterProfile* profile = Profile();
+        ASSERT_TRUE(profile->CreateNewCharacter(kPathCharacter, DIFFICULTY_NORMAL, false, false));
+        ASSERT_TRUE(profile->StartGame(kPathCharacter, C2String(), false, false));
+        ASSERT_TRUE(FramesUntilTheLevelIsPlayed()) << "the level of the start map loads and the hero is made in it";
+    }
+
+    static float GroundHeight(const D3DXVECTOR2& point)
+    {
+        const C2QuadNet* net = CMainCore::GetInstance(false)->GetQuadNet();
+        return net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, point.x, point.y) : 0.0f;
+    }
+
+    // The running game as a save keeps it. The campaign state is the one the
+    // last gathering left; its save and play times are set to fixed values,
+    // which two sessions never share. The map state is captured now.
+    static SPathSnapshot Snapshot()
+    {
+        SPathSnapshot snapshot;
+        CCharacterProfile* profile = Profile();
+        CHero* hero = LocalHero();
+        if (profile == nullptr || hero == nullptr || profile->GetGameState() == nullptr)
+            return snapshot;
+        C2GameStateData state(*profile->GetGameState());
+        state.saveTime = SYSTEMTIME();
+        state.playTime = 0;
+        C2Archive campaign;
+        campaign.RewindForStore();
+        state.Serialize(campaign);
+        snapshot.campaign = ArchiveBytes(campaign);
+        if (C2MapData* map = profile->CaptureMapState())
+        {
+            C2Archive stored;
+            stored.RewindForStore();
+            map->Serialize(stored);
+            snapshot.map = ArchiveBytes(stored);
+        }
+        snapshot.level = hero->GetLevel();
+        snapshot.experience = hero->GetExperience();
+        snapshot.gold = profile->GetGold();
+        snapshot.mana = hero->GetMana();
+        const int32_t maxMana = hero->GetMaxMana();
+        snapshot.manaPercent =
+            maxMana > 0 ? static_cast<int32_t>(hero->GetMana() / static_cast<float>(maxMana) * 100.0f + 0.001f) : 0;
+        snapshot.position = hero->GetPosition();
+        return snapshot;
+    }
+
+    // The threads of this process (the cores have none of their own; a
+    // service that starts one must end it with the game).
+    static int32_t ThreadCount()
+    {
+        int32_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+            ++count;
+        return count;
+    }
+
+    // Saves the running game as the save command does, ends the game core
+    // (its main core shut down and destroyed), starts a new one that loads
+    // the save and its level, and expects the state the save left.
+    void SaveQuitAndReloadExpectingEqual()
+    {
+        CCharacterProfile* profile = Profile();
+        ASSERT_NE(profile, nullptr);
+        ASSERT_NE(LocalHero(), nullptr);
+        const int32_t threads = ThreadCount();
+        ASSERT_TRUE(profile->SaveCurrentGame(C2String(), false));
+        const SPathSnapshot before = Snapshot();
+        ASSERT_FALSE(before.campaign.empty());
+        ASSERT_FALSE(before.map.empty()) << "the save captured the map's state";
+
+        // The graphics core executes what the old game asked before it ends.
+        maincoretest::RunGraphicsTick();
+        CGameCoreThread::RequestQuit();
+        CGameCoreThread::Tick();
+        ASSERT_FALSE(CMainCore::HasInstance()) << "the main core went with its game core";
+        maincoretest::RunGraphicsTick();
+        ASSERT_TRUE(CGameCoreThread::Restart());
+
+        StartTheProgram();
+        ASSERT_TRUE(Profile()->StartGame(kPathCharacter, C2String(), false, false));
+        ASSERT_TRUE(FramesUntilTheLevelIsPlayed()) << "the saved map loads and the hero is made in it";
+        // The reload is compared as a new save would gather it.
+        Profile()->UpdateSaveData(true);
+        const SPathSnapshot after = Snapshot();
+        EXPECT_EQ(after.level, before.level);
+        EXPECT_EQ(after.experience, before.experience);
+        EXPECT_EQ(after.gold, before.gold);
+        // A save keeps mana as a whole percent of the maximum: equal at that measure.
+        EXPECT_EQ(after.manaPercent, before.manaPercent) << "mana " << after.mana << ", saved " << before.mana;
+        EXPECT_EQ(after.position.x, before.position.x);
+        EXPECT_EQ(after.position.y, before.position.y);
+        ExpectSameBytes(after.campaign, before.campaign, "campaign state");
+        ExpectSameBytes(after.map, before.map, "map state");
+        EXPECT_EQ(ThreadCount(), threads) << "the ended game left a thread behind";
+    }
+
+    static void ExpectSameBytes(const std::vector<uint8_t>& after, const std::vector<uint8_t>& before, const char* what)
+    {
+        if (after == before)
+            return;
+        size_t at = 0;
+        while (at < after.size() && at < before.size() && after[at] == before[at])
+            ++at;
+        // The bytes around the first difference, to find the field in the layout.
+        auto around = [at](const std::vector<uint8_t>& bytes) {
+            std::string text;
+            const size_t from = at >= 8 ? at - 8 : 0;
+            for (size_t i = from; i < bytes.size() && i < at + 16; ++i)
+            {
+                static const char kHex[] = "0123456789abcdef";
+                text += i == at ? '[' : ' ';
+                text += kHex[bytes[i] >> 4];
+                text += kHex[bytes[i] & 15];
+            }
+            return text;
+        };
+        ADD_FAILURE() << "the " << what << " after the reload differs from the saved one at byte " << at << " of "
+                      << before.size() << " (now " << after.size() << ")\n saved:" << around(before)
+                      << "\n now:  " << around(after);
+    }
+
+    platform::SteppedClock m_clock{1000000};
+    TempFolder m_home;
+
+private:
+    std::string m_savedHome;
+    bool m_hadHome = false;
+
+protected:
+    // A click on a world point, the button pressed for one frame. By value:
+    // the click may remove what it was aimed at.
+    void ClickAt(D3DXVECTOR3 world)
+    {
+        MouseAt(world, true);
+        Frame();
+        MouseAt(world, false);
+        Frame();
+    }
+    // A key as the base core reports it to the game core: pressed, a frame,
+    // released, a frame.
+    void PressKey(uint64_t virtualKey)
+    {
+        CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyDown, virtualKey, 0));
+        Frame();
+        CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyUp, virtualKey, 0));
+        Frame();
+    }
+};
+} // namespace playablepath

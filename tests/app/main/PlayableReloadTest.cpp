@@ -1,0 +1,81 @@
+// The end of a session on the sample map: the game saved, the program's game
+// core ended with its main core, a new one started that loads the save; the
+// player finds the game as it was left.
+#include "app/main/CMainCore.h"
+#include "items/CArtifact.h"
+#include "items/CArtifactPropertiesMap.h"
+#include "profile/character/CCharacterProfile.h"
+#include "tests/app/main/PlayablePathDriver.h"
+#include "units/hero/CHero.h"
+#include "units/soldier/CSoldier.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace playablepath;
+
+namespace
+{
+class PlayableReloadTest : public PlayablePathDriver
+{
+protected:
+    // A new item of a sample kind in the hero's bag.
+    static bool GiveTheHeroAnItem(const char16_t* kind)
+    {
+        const SArtifactProperties* definition =
+            CMainCore::GetInstance(false)->GetArtifactPropertiesMap()->FindByName(C2String(kind));
+        if (definition == nullptr)
+            return false;
+        CArtifact* item = CArtifact::Create(definition->id);
+        return item != nullptr && Profile()->HeroInventory.AddItem(item, SInventoryIndex(), false, false, false, false);
+    }
+};
+} // namespace
+
+TEST_F(PlayableReloadTest, AGameSavedAfterAWalkLoadsIntoANewMainCoreAsItWasLeft)
+{
+    StartNewCharacterOnTheSampleMap();
+    ASSERT_NE(LocalHero(), nullptr);
+    ASSERT_TRUE(FramesUntilTheHeroStandsStill());
+    Frame();
+    const D3DXVECTOR3 from = LocalHero()->GetPosition();
+    ClickGround(D3DXVECTOR2(from.x + 90.0f, from.y + 30.0f));
+    ASSERT_TRUE(FramesUntil([] { return !LocalHero()->IsMoving(); }));
+    ASSERT_GT(std::hypot(LocalHero()->GetPosition().x - from.x, LocalHero()->GetPosition().y - from.y), 80.0f);
+    LocalHero()->AddMana(-30.55f);
+    const int32_t gold = Profile()->GetGold() + 37;
+    Profile()->AddGold(37);
+    ASSERT_TRUE(GiveTheHeroAnItem(u"rusty_sword"));
+
+    SaveQuitAndReloadExpectingEqual();
+    ASSERT_NE(LocalHero(), nullptr);
+    EXPECT_EQ(Profile()->GetGold(), gold);
+    // The map's enemies are the hero's enemies again, and the hero theirs.
+    const std::vector<CSoldier*> enemies = LivingEnemies();
+    EXPECT_EQ(enemies.size(), 2u);
+    for (CSoldier* enemy : enemies)
+        EXPECT_TRUE(enemy->IsEnemy(LocalHero())) << "unit " << enemy->id;
+}
+
+TEST_F(PlayableReloadTest, AGameSavedAfterAnEnemyDiedLoadsWithoutIt)
+{
+    StartNewCharacterOnTheSampleMap();
+    ASSERT_NE(LocalHero(), nullptr);
+    std::vector<CSoldier*> enemies = LivingEnemies();
+    ASSERT_EQ(enemies.size(), 2u);
+    const uint32_t killed = enemies[0]->id;
+    const uint32_t living = enemies[1]->id;
+    enemies[0]->ChangeHealth(-1.0e6f, LocalHero());
+    ASSERT_TRUE(FramesUntil([this] { return LivingEnemies().size() == 1u; }));
+    for (int32_t frame = 0; frame < 60; ++frame)
+        Frame();
+
+    SaveQuitAndReloadExpectingEqual();
+    ASSERT_NE(LocalHero(), nullptr);
+    enemies = LivingEnemies();
+    ASSERT_EQ(enemies.size(), 1u);
+    EXPECT_EQ(enemies[0]->id, living) << "the living enemy keeps its id";
+    CSoldier* dead = CMainCore::FindEntityManager()->GetSoldier(killed);
+    EXPECT_TRUE(dead == nullptr || !dead->IsAlive()) << "the dead enemy does not come back";
+}
