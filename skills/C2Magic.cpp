@@ -30,9 +30,13 @@
 #include "world/objects/CObstacleObject.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -41,6 +45,15 @@ constexpr float kMagicUnsetX = 3.4028235e38f;
 bool MagicIsUnset(const D3DXVECTOR3& v)
 {
     return v.x == kMagicUnsetX && v.y == 0.0f && v.z == 0.0f;
+}
+
+// Sets a vector that is most often set to what it holds already: a cast that
+// stands still leaves its area's memory unwritten (a thousand casts a frame
+// otherwise each dirty a cache line that must go back to memory).
+void MagicKeep(D3DXVECTOR3& to, const D3DXVECTOR3& value)
+{
+    if (std::memcmp(&to, &value, sizeof(D3DXVECTOR3)) != 0)
+        to = value;
 }
 
 CIDHolder* MagicFindObject(const SIDHolder& holder)
@@ -76,6 +89,50 @@ float MagicNavHeight(float x, float y, float fallback)
     const C2QuadNet* net = CMainCore::FindQuadNet();
     return net != nullptr ? net->GetHeightAt(255, x, y) : fallback;
 }
+
+// Each update's copy of the cast's context and its list of targets, kept
+// from frame to frame instead of built and freed for each of a thousand casts
+// (one per nesting depth: an action may run another cast's update inside its
+// own). An update leases the one of its depth.
+struct SMagicUpdateScratch
+{
+    SActionContext pass;
+    A2Array<SIDHolder> targets;
+};
+
+struct SMagicScratchStack
+{
+    std::vector<std::unique_ptr<SMagicUpdateScratch>> kept;
+    size_t depth = 0;
+};
+
+SMagicScratchStack& MagicScratchStack()
+{
+    static thread_local SMagicScratchStack stack;
+    return stack;
+}
+
+class CMagicScratchLease
+{
+public:
+    CMagicScratchLease() : stack(MagicScratchStack()), scratch(Take(stack)) {}
+    CMagicScratchLease(const CMagicScratchLease&) = delete;
+    CMagicScratchLease& operator=(const CMagicScratchLease&) = delete;
+    ~CMagicScratchLease() { --stack.depth; }
+
+private:
+    static SMagicUpdateScratch& Take(SMagicScratchStack& from)
+    {
+        if (from.depth == from.kept.size())
+            from.kept.push_back(std::make_unique<SMagicUpdateScratch>());
+        return *from.kept[from.depth++];
+    }
+
+    SMagicScratchStack& stack;
+
+public:
+    SMagicUpdateScratch& scratch;
+};
 
 // Milliseconds of a seconds count, saturated (skill files hold any number).
 float MagicSecondsToMs(int64_t seconds)
@@ -240,6 +297,7 @@ C2Magic::C2Magic(C2Spell* spell, const SIDHolder& target_, const D3DXVECTOR3& ta
         context.customTargets[0] = parent->customTargets[0];
         context.customTargets[1] = parent->customTargets[1];
     }
+    contextValuesOnly = context.HasOnlyValues();
 }
 
 C2Magic::~C2Magic()
@@ -528,11 +586,11 @@ bool C2Magic::UpdatePosition(float frameTimeMs)
             area->UpdateMaintainedPath(aim, static_cast<float>(skill->maintainTravelingSpeed), frameTimeMs);
         else
         {
-            area->position = aim;
+            MagicKeep(area->position, aim);
             if (!MagicIsUnset(direction) && (direction.x != 0.0f || direction.y != 0.0f || direction.z != 0.0f))
-                area->direction = direction;
+                MagicKeep(area->direction, direction);
             else if (followed != nullptr)
-                area->direction = followed->GetDirection();
+                MagicKeep(area->direction, followed->GetDirection());
             area->UpdateBeam(this);
         }
         FirstPlacement(pending);
@@ -633,7 +691,18 @@ bool C2Magic::Update(float frameTimeMs)
     // cast that arrives there gets its active update first (with a duration
     // of 0 its active-only actions never ran).
     const bool wasTravelling = state == MAGIC_TRAVELING;
-    SActionContext pass(context);
+    CMagicScratchLease lease;
+    SActionContext& pass = lease.scratch.pass;
+    if (contextValuesOnly)
+    {
+        assert(context.HasOnlyValues());
+        // Lists an earlier update's actions left in the kept copy go first.
+        if (!pass.HasOnlyValues())
+            pass = SActionContext();
+        static_cast<SActionContextValues&>(pass) = context;
+    }
+    else
+        pass = context;
     pass.casterObject = casterSoldier;
     switch (state)
     {
@@ -700,7 +769,7 @@ bool C2Magic::Update(float frameTimeMs)
             return true;
         }
     }
-    A2Array<SIDHolder> targets;
+    A2Array<SIDHolder>& targets = lease.scratch.targets;
     CollectTargets(targets);
     for (int32_t i = 0; i < actions.GetCount(); ++i)
     {

@@ -86,6 +86,10 @@ public:
     bool erasePending = false;
     bool hasOwnEffect = false;
     bool firstPlacementPending = true;
+    // The context's lists are fixed once the cast is made (actions write only
+    // into each update's copy): while they are empty, the copy is built from
+    // the single values alone.
+    bool contextValuesOnly = false;
     float stoppedMs = -1.0f;
     A2Array<C2SkillAction*> actions; // owned
     CSkillArea* area = nullptr;      // owned

@@ -56,6 +56,19 @@ CWorld* SkillActionWorld()
     return battle != nullptr ? battle->GetWorld() : nullptr;
 }
 
+// An on/off cast's actions that run while time stands still pay for it from
+// the circle that stopped it.
+void SkillActionChargeTimeStop(float frameTimeMs, const SActionContext& context)
+{
+    if (frameTimeMs != 0.0f && context.skill != nullptr && context.skill->activationType == ACTIVATION_ON_OFF)
+        if (CWorld* world = SkillActionWorld(); world != nullptr && world->GetTimeStopStart() != 0)
+            if (CMagicPool* pool = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetMagicPool() : nullptr)
+                if (C2Magic* circle = pool->FindMagicOfSkill(GetTimelessnessBuffId()))
+                    for (C2SkillAction* action : circle->actions)
+                        if (action != nullptr && action->actionType == ACTION_TYPE_CIRCLE_OF_TIMELESSNESS)
+                            static_cast<CCircleOfTimelessnessAction*>(action)->AddTimeCost(1.0f, frameTimeMs);
+}
+
 // Milliseconds of a seconds count, saturated at the int32 limits (skill files
 // may hold any number).
 int32_t SkillActionSecondsToMs(int64_t seconds)
@@ -70,12 +83,12 @@ C2SkillAction::C2SkillAction(EActionType type) : CActionBase(EID_SKILL_ACTION), 
 C2SkillAction::C2SkillAction(const C2SkillAction& other)
     : CActionBase(other), CEventHandler(other), CParamObject(other), actionType(other.actionType),
       actionTarget(other.actionTarget), delay(other.delay), periodTime(other.periodTime),
-      refreshCount(other.refreshCount), stateFlags(other.stateFlags), oncePerTarget(other.oncePerTarget),
-      deferTargets(other.deferTargets), toCustomTargets(other.toCustomTargets), duration(other.duration),
-      stackable(other.stackable), event(other.event), chance(other.chance), powerup(other.powerup),
-      powerupBonus(other.powerupBonus), durationPowerup(other.durationPowerup), durationBonus(other.durationBonus),
-      lockId(other.lockId), customTagId(other.customTagId), leeching(other.leeching), elapsed(other.elapsed),
+      refreshCount(other.refreshCount), stateFlags(other.stateFlags), duration(other.duration), event(other.event),
+      chance(other.chance), durationBonus(other.durationBonus), lockId(other.lockId), elapsed(other.elapsed),
       runCount(other.runCount), finished(other.finished), eventRegistered(other.eventRegistered),
+      oncePerTarget(other.oncePerTarget), deferTargets(other.deferTargets), stackable(other.stackable),
+      toCustomTargets(other.toCustomTargets), powerup(other.powerup), powerupBonus(other.powerupBonus),
+      durationPowerup(other.durationPowerup), customTagId(other.customTagId), leeching(other.leeching),
       owner(other.owner), magic(other.magic), spell(other.spell), prototype(other.prototype)
 {
 }
@@ -356,6 +369,25 @@ void C2SkillAction::Update(float frameTimeMs, const A2Array<SIDHolder>& targets,
 {
     if (finished)
         return;
+    // Most actions of a live cast run once per update on the cast's own
+    // targets: no lock, delay, event, timed copies, period or chance. They
+    // take the short way (the same steps as below, without the gates that do
+    // not apply); a thousand casts run it several times each frame.
+    if ((lockId | delay | static_cast<int32_t>(event) | duration | durationBonus | chance) == 0 && periodTime <= 0 &&
+        actionTarget == ACTION_TARGET_CAST_TARGET)
+    {
+        elapsed += frameTimeMs;
+        const uint32_t state = static_cast<uint32_t>(magicState);
+        if (stateFlags != 0 && state != 0 && (state & stateFlags) == 0)
+            return;
+        Apply(frameTimeMs, targets, context);
+        ++runCount;
+        if (refreshCount > 0 && runCount >= refreshCount)
+            finished = true;
+        eventTargets.Clear();
+        SkillActionChargeTimeStop(frameTimeMs, context);
+        return;
+    }
     if (lockId != 0)
     {
         int32_t unlocked = 0;
@@ -426,11 +458,5 @@ void C2SkillAction::Update(float frameTimeMs, const A2Array<SIDHolder>& targets,
             finished = true;
     }
     eventTargets.Clear();
-    if (context.skill != nullptr && context.skill->activationType == ACTIVATION_ON_OFF && frameTimeMs != 0.0f)
-        if (CWorld* world = SkillActionWorld(); world != nullptr && world->GetTimeStopStart() != 0)
-            if (CMagicPool* pool = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetMagicPool() : nullptr)
-                if (C2Magic* circle = pool->FindMagicOfSkill(GetTimelessnessBuffId()))
-                    for (C2SkillAction* action : circle->actions)
-                        if (action != nullptr && action->actionType == ACTION_TYPE_CIRCLE_OF_TIMELESSNESS)
-                            static_cast<CCircleOfTimelessnessAction*>(action)->AddTimeCost(1.0f, frameTimeMs);
+    SkillActionChargeTimeStop(frameTimeMs, context);
 }

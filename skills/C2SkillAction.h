@@ -132,34 +132,35 @@ public:
     // Defer and to-custom-list.
     void RecordTarget(const SIDHolder& target, SActionContext& context);
 
+    // What every update of every cast's actions reads comes first, within the
+    // object's first two cache lines (its three bases take the first 32
+    // bytes): a thousand casts a frame each cost a trip to memory per line
+    // touched. The rest is read only when an action runs or records.
     EActionType actionType;
     EActionTarget actionTarget = ACTION_TARGET_CAST_TARGET;
     int32_t delay = 0;        // milliseconds before the first run
     int32_t periodTime = 0;   // milliseconds between runs; 0 = not periodic
     int32_t refreshCount = 0; // runs until finished; 0 or below = no limit
     uint32_t stateFlags = 0;  // live-magic states in which the action runs; 0 = any
-    bool oncePerTarget = false;
-    bool deferTargets = false;
-    int32_t toCustomTargets = -1;
-    int32_t duration = 0; // seconds a timed copy lasts
-    bool stackable = false;
+    int32_t duration = 0;     // seconds a timed copy lasts
     E2Event event = E2EVENT_NONE;
     int32_t chance = 0; // percent; 0 = always
-    EPowerupType powerup = POWERUP_NONE;
-    float powerupBonus = 0.0f;
-    EPowerupType durationPowerup = POWERUP_NONE;
     int32_t durationBonus = 0;
     int32_t lockId = 0;
-    uint32_t customTagId = 0;
-    float leeching = 0.0f;
     float elapsed = 0.0f; // milliseconds toward the delay or the next period
     int32_t runCount = 0;
     bool finished = false;
     bool eventRegistered = false;
-    // Beside the run state on purpose: every update of every cast's actions
-    // reads and clears it, and a list further down the object cost a cache
-    // line of its own per action and frame.
     A2Array<SIDHolder> eventTargets;
+    bool oncePerTarget = false;
+    bool deferTargets = false;
+    bool stackable = false;
+    int32_t toCustomTargets = -1;
+    EPowerupType powerup = POWERUP_NONE;
+    float powerupBonus = 0.0f;
+    EPowerupType durationPowerup = POWERUP_NONE;
+    uint32_t customTagId = 0;
+    float leeching = 0.0f;
     SIDHolder owner;
     C2Magic* magic = nullptr;
     C2Spell* spell = nullptr;

@@ -8,24 +8,6 @@
 
 #include <algorithm>
 
-namespace
-{
-// Asks for every cache line of an object (nothing for null).
-void MagicPoolPrefetch(const void* object, size_t size)
-{
-    if (object == nullptr)
-        return;
-    const char* bytes = static_cast<const char*>(object);
-    for (size_t offset = 0; offset < size; offset += 64)
-        __builtin_prefetch(bytes + offset);
-}
-
-// How many casts ahead of the one being updated each step of the prefetch chain looks.
-constexpr size_t kPrefetchActionsAhead = 2;
-constexpr size_t kPrefetchAreaAhead = 4;
-constexpr size_t kPrefetchCastAhead = 6;
-} // namespace
-
 CMagicPool::~CMagicPool()
 {
     Clear();
@@ -164,24 +146,6 @@ void CMagicPool::Update(float frameTimeMs)
         C2Magic* magic = live[i];
         if (magic == nullptr)
             continue;
-        // The casts, their areas and actions lie apart in memory: ask early for
-        // what the coming updates read, one step of the chain per distance
-        // (the cast, then its area and list of actions, then the actions). A
-        // cast's update takes less time than a trip to memory, so each step
-        // looks two casts further than the one after it.
-        if (i + kPrefetchCastAhead < live.size())
-            MagicPoolPrefetch(live[i + kPrefetchCastAhead], sizeof(C2Magic));
-        if (i + kPrefetchAreaAhead < live.size())
-            if (const C2Magic* second = live[i + kPrefetchAreaAhead])
-            {
-                MagicPoolPrefetch(second->area, sizeof(CSkillArea));
-                if (!second->actions.IsEmpty())
-                    __builtin_prefetch(&*second->actions.begin());
-            }
-        if (i + kPrefetchActionsAhead < live.size())
-            if (const C2Magic* next = live[i + kPrefetchActionsAhead])
-                for (const C2SkillAction* action : next->actions)
-                    MagicPoolPrefetch(action, sizeof(C2SkillAction));
         if (magic->erasePending)
         {
             EraseMagicAt(i);

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace
@@ -509,6 +510,141 @@ TEST(MagicPool, CastsMadeByCastsRunEightGenerationsPerFrame)
     pool->Update(16.0f);
     EXPECT_EQ(made, 18);
     pool->Clear();
+}
+
+TEST(ActionContext, OnlySingleValuesWhileEveryListIsAsMade)
+{
+    struct SCase
+    {
+        const char* name;
+        std::function<void(SActionContext&)> change;
+        bool onlyValues;
+    };
+    const SCase cases[] = {
+        {"as made", [](SActionContext&) {}, true},
+        {"single values set",
+         [](SActionContext& c) {
+             c.attackDamage = 4.0f;
+             c.source = SIDHolder(EID_SOLDIER, 2);
+         },
+         true},
+        {"a damage bonus", [](SActionContext& c) { c.AddDamageBonus(DAMAGE_TYPE_FIRE, 0.1f); }, false},
+        {"a damage", [](SActionContext& c) { c.damages.Add(SDamage{DAMAGE_TYPE_FIRE, 1.0f}); }, false},
+        {"a target's damage", [](SActionContext& c) { c.AddTargetDamage(3, 1.0f); }, false},
+        {"a custom target", [](SActionContext& c) { c.customTargets[1].Add(SIDHolder(EID_SOLDIER, 3)); }, false},
+        {"a list emptied again (no longer marked sorted)",
+         [](SActionContext& c) {
+             c.customTargets[0].Add(SIDHolder());
+             c.customTargets[0].RemoveAt(0);
+         },
+         false},
+    };
+    for (const SCase& c : cases)
+    {
+        SActionContext context;
+        c.change(context);
+        EXPECT_EQ(context.HasOnlyValues(), c.onlyValues) << c.name;
+    }
+}
+
+TEST(LiveCast, EveryUpdateStartsFromTheCastsOwnContext)
+{
+    // What the actions of one update write reaches the later actions of that
+    // update only: not the next update, not another cast, not the cast whose
+    // update ran this one's from inside its own.
+    struct SSeen
+    {
+        int32_t customTargets;
+        int32_t damageBonuses;
+        int32_t damages;
+        float attackDamage;
+        int32_t strikeCount;
+    };
+    const auto seen = [](const SActionContext& context) {
+        return SSeen{context.customTargets[0].GetCount(), context.damageBonus.GetCount(), context.damages.GetCount(),
+                     context.attackDamage, context.strikeCount};
+    };
+    const auto scribble = [](SActionContext& context) {
+        context.customTargets[0].Add(SIDHolder(EID_SOLDIER, 99));
+        context.AddDamageBonus(DAMAGE_TYPE_ICE, 1.0f);
+        context.damages.Add(SDamage{DAMAGE_TYPE_ICE, 2.0f});
+        context.attackDamage = 5.0f;
+        context.strikeCount = 3;
+    };
+    struct SCase
+    {
+        const char* name;
+        bool parentLists; // the cast was made by a cast whose context holds lists
+        bool nested;      // the first action updates the other cast from inside
+    };
+    const SCase cases[] = {{"single values only", false, false},
+                           {"lists from the parent", true, false},
+                           {"another cast updated inside", false, true},
+                           {"lists and another cast inside", true, true}};
+    for (const SCase& c : cases)
+    {
+        SCaster world;
+        CMagicPool* pool = world.battle.Magics();
+        C2Skill* other = world.battle.AddSkill(u"bystander");
+        other->activationType = ACTIVATION_ON_OFF; // runs every update
+        auto* bystanderAction = new CRecordingAction();
+        other->actions.Add(CSkillActionData{});
+        other->actions[0].action = bystanderAction;
+        std::vector<SSeen> bystanderSaw;
+        bystanderAction->onApply = [&](SActionContext& context) {
+            bystanderSaw.push_back(seen(context));
+            scribble(context);
+        };
+        C2Skill* skill = world.battle.AddSkill(u"scribbler");
+        skill->activationType = ACTIVATION_ON_OFF;
+        auto* writer = new CRecordingAction();
+        auto* reader = new CRecordingAction();
+        skill->actions.Add(CSkillActionData{});
+        skill->actions[0].action = writer;
+        skill->actions.Add(CSkillActionData{});
+        skill->actions[1].action = reader;
+        C2Magic* bystander = world.CastAt(world.Spell(other), SIDHolder(world.caster));
+        std::vector<SSeen> writerSaw;
+        std::vector<SSeen> readerSaw;
+        writer->onApply = [&](SActionContext& context) {
+            writerSaw.push_back(seen(context));
+            scribble(context);
+            if (c.nested)
+                bystander->Update(16.0f);
+        };
+        reader->onApply = [&](SActionContext& context) { readerSaw.push_back(seen(context)); };
+        SActionContext parent;
+        if (c.parentLists)
+        {
+            parent.customTargets[0].Add(SIDHolder(EID_SOLDIER, 77));
+            parent.AddDamageBonus(DAMAGE_TYPE_FIRE, 0.5f);
+        }
+        pool->CreateMagicAtTarget(world.Spell(skill), SIDHolder(world.caster), kUnset, &parent);
+        pool->Update(16.0f);
+        pool->Update(16.0f);
+        const int32_t own = c.parentLists ? 1 : 0;
+        ASSERT_EQ(writerSaw.size(), 2u) << c.name;
+        ASSERT_EQ(readerSaw.size(), 2u) << c.name;
+        for (size_t update = 0; update < 2; ++update)
+        {
+            EXPECT_EQ(writerSaw[update].customTargets, own) << c.name << ", update " << update;
+            EXPECT_EQ(writerSaw[update].damageBonuses, own) << c.name << ", update " << update;
+            EXPECT_EQ(writerSaw[update].damages, 0) << c.name << ", update " << update;
+            EXPECT_EQ(writerSaw[update].attackDamage, 0.0f) << c.name << ", update " << update;
+            EXPECT_EQ(writerSaw[update].strikeCount, 0) << c.name << ", update " << update;
+            EXPECT_EQ(readerSaw[update].customTargets, own + 1) << c.name << ", update " << update;
+            EXPECT_EQ(readerSaw[update].damageBonuses, own + 1) << c.name << ", update " << update;
+            EXPECT_EQ(readerSaw[update].damages, 1) << c.name << ", update " << update;
+            EXPECT_EQ(readerSaw[update].attackDamage, 5.0f) << c.name << ", update " << update;
+            EXPECT_EQ(readerSaw[update].strikeCount, 3) << c.name << ", update " << update;
+        }
+        ASSERT_EQ(bystanderSaw.size(), c.nested ? 4u : 2u) << c.name;
+        for (const SSeen& s : bystanderSaw)
+            EXPECT_TRUE(s.customTargets == 0 && s.damageBonuses == 0 && s.damages == 0 && s.attackDamage == 0.0f &&
+                        s.strikeCount == 0)
+                << c.name;
+        pool->Clear();
+    }
 }
 
 TEST(MagicPool, RemovalDuringTheWalkMarksAndTheWalkErases)
