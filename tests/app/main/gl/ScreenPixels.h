@@ -1,10 +1,11 @@
 #pragma once
 // Tolerant measures of a screenshot: means, spreads and counts over screen
 // rectangles, for tests that check what a frame shows without golden images.
-// Pictures are read with the platform's BMP reader (B, G, R, A bytes, rows
-// from the top).
+// Screenshots (BMP) and interface pictures (TGA) are read with the platform's
+// readers (B, G, R, A bytes, rows from the top).
 #include "platform/BmpImage.h"
 #include "platform/DecodedImage.h"
+#include "platform/TgaImage.h"
 
 #include <algorithm>
 #include <array>
@@ -35,7 +36,7 @@ struct SColour
     double b = 0.0;
 };
 
-inline bool ReadScreenshot(const std::string& path, platform::DecodedImage& image, std::string& error)
+inline bool ReadPicture(const std::string& path, platform::DecodedImage& image, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -44,6 +45,8 @@ inline bool ReadScreenshot(const std::string& path, platform::DecodedImage& imag
         return false;
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (platform::LooksLikeTga(bytes.data(), bytes.size()))
+        return platform::ReadTgaImage(bytes.data(), bytes.size(), image, &error);
     return platform::ReadBmpImage(bytes.data(), bytes.size(), image, &error);
 }
 

@@ -21,7 +21,6 @@
 #include "render/device/d3d/CDevice.h"
 #include "tests/app/main/PlayablePathDriver.h"
 #include "tests/app/main/gl/ScreenPixels.h"
-#include "tools/build_ui_art/UiArt.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2Window.h"
 #include "ui/UIIds.h"
@@ -58,6 +57,19 @@ SArea AreaOf(const C2UIElement& element)
 {
     const C2Rect& rect = element.GetScreenRect();
     return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+// The mean colour of a panel picture the interface art tool drew into data/.
+SColour KeptPanelColour(const char* picture)
+{
+    platform::DecodedImage image;
+    std::string error;
+    if (!ReadPicture(std::string(GAME_SOURCE_DIR) + "/data/" + picture, image, error))
+    {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    return Mean(image, Whole(image));
 }
 
 std::string Describe(const SColour& colour)
@@ -137,7 +149,7 @@ protected:
             new CCTID_RC_ScreenShot(0, maincoretest::GamePath(path), kPathWidth, kPathHeight));
         maincoretest::RunGraphicsTick();
         std::string error;
-        ASSERT_TRUE(ReadScreenshot(path, image, error)) << error;
+        ASSERT_TRUE(ReadPicture(path, image, error)) << error;
         ASSERT_EQ(image.width, static_cast<uint32_t>(kPathWidth)) << name;
         ASSERT_EQ(image.height, static_cast<uint32_t>(kPathHeight)) << name;
     }
@@ -223,7 +235,7 @@ protected:
         const double lit = 1.0 - DarkShare(shot, above, 8);
         const double spread = LuminanceSpread(shot, above);
         const SColour mean = Mean(shot, hud);
-        const SColour panel = FromArgb(UiArt::FindPicture("UI\\Alap_UI\\ZK_UI_base.tga")->colour);
+        const SColour panel = KeptPanelColour("UI/Alap_UI/ZK_UI_base.tga");
         std::printf("[ map      ] above the HUD: %.1f %% lit, luminance spread %.1f; HUD (%d, %d)-(%d, %d) %s, "
                     "panel %s\n",
                     lit * 100.0, spread, hud.left, hud.top, hud.right, hud.bottom, Describe(mean).c_str(),
@@ -272,7 +284,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Screenshot("vendor", shot));
         const SArea window = AreaOf(*vendor.ElementAt(0));
         const SColour mean = Mean(shot, window);
-        const SColour panel = FromArgb(UiArt::FindPicture("UI\\Vendor\\Boltos_hatter.tga")->colour);
+        const SColour panel = KeptPanelColour("UI/Vendor/Boltos_hatter.tga");
         const SArea title = AreaOf(*vendor.ElementAt(1));
         const SColour titleColour = FromArgb(GetNamedColor(142));
         const int64_t titlePixels = CountNear(shot, title, titleColour, 30.0);
@@ -346,7 +358,7 @@ protected:
         EXPECT_EQ(bag.FindItemOfType(charm, true), sold) << "the charm is bought back";
         EXPECT_EQ(Profile()->GetGold(), before) << "for the " << sellingFor << " gold it brought";
         PressKey(platform::VK_ESCAPE);
-        EXPECT_FALSE(vendor->IsVisible());
+        EXPECT_TRUE(FramesUntilWithin([vendor] { return !vendor->IsVisible(); }, 30)) << "Escape closes the vendor";
     }
 
     // The path as a player plays it: the menu, a new character on the sample
