@@ -14,7 +14,6 @@
 #include "items/CArtifact.h"
 #include "platform/D3D9Device.h"
 #include "platform/VideoSystem.h"
-#include "platform/VirtualKeys.h"
 #include "profile/character/CCharacterProfile.h"
 #include "profile/options/C2Options.h"
 #include "render/device/RenderCoreCommands.h"
@@ -50,7 +49,8 @@ namespace
 {
 // A mix that never reaches this level in any 100 ms is silent.
 constexpr double kSilenceDbfs = -40.0;
-// The vendor's first buy-back page tab.
+// The vendor's close button and first buy-back page tab.
+constexpr uint32_t kVendorCloseButton = 3;
 constexpr uint32_t kVendorFirstBuybackTab = 5;
 
 SArea AreaOf(const C2UIElement& element)
@@ -357,8 +357,12 @@ protected:
         Frame();
         EXPECT_EQ(bag.FindItemOfType(charm, true), sold) << "the charm is bought back";
         EXPECT_EQ(Profile()->GetGold(), before) << "for the " << sellingFor << " gold it brought";
-        PressKey(platform::VK_ESCAPE);
-        EXPECT_TRUE(FramesUntilWithin([vendor] { return !vendor->IsVisible(); }, 30)) << "Escape closes the vendor";
+        // Closed with its close button: Escape would open the game menu when
+        // the key reaches the level before the window.
+        vendor->OnCloseButton(MakeControlKey(WindowId::BattleVendor, kVendorCloseButton), UIMSG_LEFT_CLICK, 0.0f,
+                              nullptr, 0);
+        Frame();
+        EXPECT_FALSE(vendor->IsVisible());
     }
 
     // The path as a player plays it: the menu, a new character on the sample
