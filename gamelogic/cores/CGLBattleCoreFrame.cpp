@@ -670,7 +670,6 @@ void CGLBattleCore::UpdateLowHealth(CGameToGraphicsInterchangeData* record)
 
 // ---- the frame's calls into services built with their own Parts ----
 
-void CGLBattleCore::UpdateUnitSounds(float, bool) { GameLeastForm("CGLBattleCore::UpdateUnitSounds"); }
 void CGLBattleCore::DrawFightInfo(float) { GameLeastForm("CGLBattleCore::DrawFightInfo"); }
 void CGLBattleCore::DrawMagicInfo(float) { GameLeastForm("CGLBattleCore::DrawMagicInfo"); }
 void CGLBattleCore::DrawPathOverlay() { GameLeastForm("CGLBattleCore::DrawPathOverlay"); }
