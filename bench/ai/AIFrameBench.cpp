@@ -3,9 +3,12 @@
 // AI switched off (goal: within 2x). The difference over 200 is the time of
 // one unit's decision.
 #include "ai/CSoldierAIBase.h"
+#include "foundation/CEventHandler.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "render/models/E2AnimationType.h"
 #include "tests/support/BattleFixture.h"
+#include "units/components/CComponentPool.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
 
@@ -100,7 +103,14 @@ struct SFrameField
         for (CSoldier* unit : soldiers)
             if (CSoldierAIBase* ai = unit->GetAIController())
                 ai->ForceRethink();
+        // The battle frame's passes around the units' own that age what a
+        // fight leaves behind (effects, floating numbers, delayed events):
+        // without them a long run would pile these up.
+        UpdateAllComponents(kFrameMs);
         battle.RunUnitFrame(kFrameMs);
+        if (CFloatingTextManager* texts = battle.Battle()->GetFloatingTexts())
+            texts->Update(kFrameMs, nullptr);
+        CEventHandler::UpdateDelayedEvents(kFrameMs);
         // The realm's orders to its peers are kept by the fixture's sink; a
         // long run would pile them up.
         battle.Sent().clear();
