@@ -1,7 +1,8 @@
 // A battle frame of 200 soldiers of two hostile players, each with an AI
 // controller whose decision is due, against the same frame with the battle's
 // AI switched off (goal: within 2x). The difference over 200 is the time of
-// one unit's decision.
+// one unit's decision with what it sets going in the frame: the orders, and
+// the blows they end in (the soldiers without AI finish their blow and stand).
 #include "ai/CSoldierAIBase.h"
 #include "foundation/CEventHandler.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
