@@ -21,6 +21,7 @@
 #include "app/core/InputCommands.h"
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
+#include "audio/CAudioSystemThread.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2QZPK.h"
@@ -103,11 +104,14 @@ public:
 
     const std::string& Error() const { return m_error; }
 
-    // One game frame: the clock steps, the game core builds the record.
+    // One game frame: the clock steps, the game core builds the record and
+    // the audio core takes the frame's sounds (left queued, they would pile
+    // up and slow every later game frame).
     void GameTick()
     {
         m_clock.AdvanceMilliseconds(kFrameMilliseconds);
         CGameCoreThread::Tick();
+        CAudioSystemThread::Tick();
     }
     // The graphics core's tick, finished on the GPU.
     void GraphicsTick()
@@ -190,6 +194,11 @@ private:
             CGameCoreThread::RequestQuit();
             CGameCoreThread::Tick();
         }
+        if (CAudioSystemThread::IsInitialized())
+        {
+            CAudioSystemThread::RequestQuit();
+            CAudioSystemThread::Tick();
+        }
         if (CGraphicsCoreThread::IsInitialized())
         {
             CGraphicsCoreThread::RequestQuit();
@@ -254,6 +263,13 @@ private:
         if (m_device == nullptr || m_device->GetD3D() == nullptr ||
             m_device->GetD3D()->GetBackendKind() != platform::D3D9BackendKind::OpenGL)
             return "no OpenGL 4.5 core device";
+
+        // The audio core as the program starts it, on SDL's silent driver
+        // unless the environment names another.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        CAudioSystemThread::SetInitializeData(new CAudioSystemThread::CInitializeData());
+        CAudioSystemThread::Start();
+        CAudioSystemThread::Tick();
 
         C2Selector::SetCursorSource(&CursorAtTheMiddle);
         auto* game = new CGameCoreThread::CInitializeData();
