@@ -9,7 +9,8 @@
 // tick (not timed: it builds the frame record, the interface's element list
 // with it) and then times the graphics core's tick (the render commands of
 // the game frame and the render core's frame) up to the moment the GPU has
-// finished it, so that llvmpipe's rasterising threads count too.
+// finished it, so that llvmpipe's rasterising threads count too (the
+// process's CPU time per frame is reported beside it).
 // Counters: the game tick's own time (the same work in both runs), the share
 // of the last frame's pixels that are not black ("lit") and the same inside
 // the inventory window's rectangle ("inventory_lit"), which show whether the
@@ -382,5 +383,14 @@ void BM_PlayableMapRenderFrame(benchmark::State& state)
     state.counters["soldiers"] = frame.SoldierCount();
     state.SetLabel(gui ? "interface drawn" : "interface off (reference)");
 }
-BENCHMARK(BM_PlayableMapRenderFrame)->ArgName("gui")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The CPU column is the whole process's, llvmpipe's threads included (the
+// game tick too): the work of a frame, which a loaded machine stretches less
+// than the wall time.
+BENCHMARK(BM_PlayableMapRenderFrame)
+    ->ArgName("gui")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 } // namespace
