@@ -282,8 +282,8 @@ private:
         if (!CMainCore::HasInstance())
             return "the game core made no main core";
 
-        // A new character started as the new-game window does it; the draws
-        // from 0, so that every run stands the same scene.
+        // A new character started as the new-game window does it. The game's
+        // random streams start at 0, so that every run sets the same scene.
         CMainCore::GetInstance(false)->GetRandomGenerator()->Reset();
         CCharacterProfile* profile = CMainCore::FindProfile();
         if (profile == nullptr || !profile->CreateNewCharacter(u"Wren", DIFFICULTY_NORMAL, false, false) ||
