@@ -66,6 +66,12 @@ constexpr int32_t kModifierGroups = 3;
 
 using ScoredSums = float[2][kModifierGroups];
 
+// A NaN sum is not zero: it goes through the modifier step as it is.
+bool AllZero(const float (&groups)[kModifierGroups])
+{
+    return groups[0] == 0.0f && groups[1] == 0.0f && groups[2] == 0.0f;
+}
+
 // The scored properties' sums of one modifier list, as SumModifierValues
 // forms them. A sum none of whose modifiers has conditions is the same for
 // every context; the others are read per candidate.
@@ -568,7 +574,11 @@ float CSoldierAIBase::ScoreTarget(CSoldier* unit, float& distanceSq, STargetSear
         return -1.0f;
     const float d = DistanceSq2D(search.own, Ground(unit->GetPosition()));
     ScoredSums sums;
-    if (search.ReadSums(unit, sums))
+    // Sums that are all zero leave a range of 0 at 0 and a score of 0 at 0
+    // (the rounding of a range and the percent step of a score change other
+    // values, so a non-zero score is always put through): most candidates
+    // stand beyond the aggression range with neither, and skip both steps.
+    if (search.ReadSums(unit, sums) && !AllZero(sums[kScoredMockery]))
     {
         int32_t mockeryRange = 0;
         CIDHolder::ApplyModifierSums(mockeryRange, sums[kScoredMockery][0], sums[kScoredMockery][1],
@@ -581,9 +591,12 @@ float CSoldierAIBase::ScoreTarget(CSoldier* unit, float& distanceSq, STargetSear
     const float a = search.aggression;
     const bool localUnit = search.battle != nullptr && unit->GetPlayerId() == search.localPlayerId;
     const bool noticed = search.Noticed(unit) && (!localUnit || search.FrameTargetKnown());
-    if (noticed && a > 0.0f)
+    // At or beyond the range the nearness term is (1 - a / a) x ... = 0, and
+    // adding it changes nothing: the division is left for the units within.
+    if (noticed && a > 0.0f && !(d >= a))
         score += (1.0f - std::min(d, a) / a) * search.threatAtMaxRange * search.level;
-    CIDHolder::ApplyModifierSums(score, sums[kScoredThreat][0], sums[kScoredThreat][1], sums[kScoredThreat][2]);
+    if (score != 0.0f || !AllZero(sums[kScoredThreat]))
+        CIDHolder::ApplyModifierSums(score, sums[kScoredThreat][0], sums[kScoredThreat][1], sums[kScoredThreat][2]);
     distanceSq = d;
     return score;
 }

@@ -1,16 +1,22 @@
 // A battle frame of 200 soldiers of two hostile players, each with an AI
 // controller whose decision is due, against the same frame with the battle's
 // AI switched off (goal: within 2x). The difference over 200 is the time of
-// one unit's decision.
+// one unit's decision with what it sets going in the frame: the orders, and
+// the blows they end in (the soldiers without AI finish their blow and stand).
 #include "ai/CSoldierAIBase.h"
+#include "foundation/CEventHandler.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "render/models/E2AnimationType.h"
 #include "tests/support/BattleFixture.h"
+#include "units/components/CComponentPool.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace
@@ -19,6 +25,19 @@ constexpr int32_t kFrameColumns = 20;
 constexpr int32_t kFrameRows = 10;
 constexpr float kFrameSpacing = 50.0f;
 constexpr float kFrameMs = 16.0f;
+
+// The soldiers are of the melee test type (speed 100, reach 20), with
+// animations, so an attack order ends in a strike and a strike ends its
+// phase, and with health, so a blow hurts instead of killing at once: a
+// soldier of the bare test type has no health, no speed and no reach, and
+// would walk on the spot toward its target for ever. Their health outlasts
+// the measured frames, so the fight does not end into a field of corpses.
+constexpr int32_t kFrameHealth = 1000000;
+constexpr uint32_t kFrameModel = 901;
+// Frames run before the measured ones: the soldiers close in and fight,
+// so both benchmarks start from a running battle, the same one.
+constexpr int32_t kFrameWarmUp = 120;
+constexpr float kFrameSightMs = 1.0e9f;
 
 // Columns alternate between the two players, so every soldier has enemies
 // within its aggression range and its decisions issue orders.
@@ -29,32 +48,54 @@ struct SFrameField
 
     SFrameField()
     {
+        CSoldierProperties& type = battle.SoldierType(u"FrameSoldier");
+        type = battle.SoldierType(u"melee");
+        battle.UnitType(u"FrameSoldier") = battle.UnitType(u"melee");
+        type.unit = &battle.UnitType(u"FrameSoldier");
+        // A soldier strikes only once it faces its target: a turn of half a
+        // circle a second, as the scenario tests' companion.
+        type.unit->maxrotatepipersec = std::numbers::pi_v<float>;
         // Soldiers fight soldiers here: no hero's sight tells the AI of its enemies.
-        CSoldierProperties& type = battle.SoldierType(u"TestSoldier");
         type.alwaysvisibleforAI = true;
         // An aggression range of a fighting type, not the default's 10.
         type.agressionrangemin = 150;
         type.agressionrangemax = 150;
         // No attack phase limit: the soldiers stay in the attack state, whose
-        // decision is the one of a running fight (the fixture's soldiers have
-        // no animations, so no strike would end a phase).
+        // decision is the one of a running fight.
         type.AIAttackTime = -1.0f;
-        // A soldier without damage gives up the attack at once.
-        type.meleedmg = 5;
-        type.meleedmgmax = 10;
+        // The game's own side runs the AI: this machine is the realm master.
+        battle.BecomeRealmMaster({1});
         CPlayer* left = battle.AddPlayer(true);
         CPlayer* right = battle.AddPlayer(true);
         CBattleFixture::MakeEnemies(left, right);
+        CBattleFixture::SSoldierOptions options;
+        options.typeName = u"FrameSoldier";
+        options.size = D3DXVECTOR3(10.0f, 10.0f, 20.0f);
+        const std::vector<CBattleFixture::SClip> clips = {{ANIM_IDLE, 1000, {}},
+                                                          {ANIM_RUN, 600, {}},
+                                                          {ANIM_WALK, 600, {}},
+                                                          {ANIM_ATTACK_NORMAL, 500, {250}},
+                                                          {ANIM_ATTACKIDLE, 500, {}}};
         for (int32_t row = 0; row < kFrameRows; ++row)
             for (int32_t column = 0; column < kFrameColumns; ++column)
             {
                 const D3DXVECTOR3 at(50.0f + column * kFrameSpacing, 50.0f + row * kFrameSpacing, 0.0f);
-                CSoldier* unit = battle.AddSoldier((column & 1) != 0 ? right : left, at);
+                CSoldier* unit = battle.AddSoldier((column & 1) != 0 ? right : left, at, options);
+                battle.GiveAnimations(unit, kFrameModel, clips);
+                unit->SetBaseMaxHealth(kFrameHealth);
+                unit->SetHealth(static_cast<float>(kFrameHealth));
                 unit->SetActivated(true);
+                battle.Battle()->SetAlwaysActive(unit->id, true);
+                // In sight, as the fog of war marks the soldiers near a
+                // user's hero (there is no local player here, so the sight
+                // pass neither counts these down nor marks others).
+                battle.Battle()->SetSightTime(unit->id, kFrameSightMs);
                 unit->SetAIController(new CSoldierAIBase(unit));
                 soldiers.push_back(unit);
             }
         battle.MarkLevelRunning();
+        for (int32_t frame = 0; frame < kFrameWarmUp; ++frame)
+            RunFrame();
     }
 
     void RunFrame()
@@ -63,24 +104,41 @@ struct SFrameField
         for (CSoldier* unit : soldiers)
             if (CSoldierAIBase* ai = unit->GetAIController())
                 ai->ForceRethink();
+        // The battle frame's passes around the units' own that age what a
+        // fight leaves behind (effects, floating numbers, delayed events):
+        // without them a long run would pile these up.
+        UpdateAllComponents(kFrameMs);
         battle.RunUnitFrame(kFrameMs);
+        if (CFloatingTextManager* texts = battle.Battle()->GetFloatingTexts())
+            texts->Update(kFrameMs, nullptr);
+        CEventHandler::UpdateDelayedEvents(kFrameMs);
+        // The realm's orders to its peers are kept by the fixture's sink; a
+        // long run would pile them up.
+        battle.Sent().clear();
     }
 
-    // How the battle stands after the measured frames: the living soldiers
-    // and the controllers in the attack (2) and attack pause (3) states.
+    // How the battle stands after the measured frames: the living, the
+    // wounded and the walking soldiers and the controllers in the attack (2)
+    // and attack pause (3) states.
     void Report(benchmark::State& state) const
     {
         int32_t alive = 0;
+        int32_t wounded = 0;
+        int32_t walking = 0;
         int32_t attacking = 0;
         int32_t pausing = 0;
         for (CSoldier* unit : soldiers)
         {
             alive += unit->IsAlive() ? 1 : 0;
+            wounded += unit->GetHealth() < static_cast<float>(kFrameHealth) ? 1 : 0;
+            walking += unit->IsMoving() ? 1 : 0;
             const CSoldierAIBase* ai = unit->GetAIController();
             attacking += ai != nullptr && ai->GetState() == 2 ? 1 : 0;
             pausing += ai != nullptr && ai->GetState() == 3 ? 1 : 0;
         }
         state.counters["alive"] = alive;
+        state.counters["wounded"] = wounded;
+        state.counters["walking"] = walking;
         state.counters["attacking"] = attacking;
         state.counters["pausing"] = pausing;
     }

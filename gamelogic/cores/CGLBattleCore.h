@@ -278,6 +278,19 @@ public:
     const C2String& GetCurrentMapName() const { return m_CurrentMapName; }
     CTutorialManager* GetTutorialManager() const { return m_Tutorial; }
     void ResetSoundGroupIds();
+    // The unit sound groups: soldiers of one sound type standing near each
+    // other share a few idle loops, and the local heroes play their footsteps.
+    // The group of the soldier, joined or founded on the way; null for an id
+    // that is in no group and names no soldier. The pointer lives until the
+    // groups change.
+    SSoldierGroupAudio* FindOrCreateSoundGroup(uint32_t soldierId);
+    void AddIdleLoop(CSoldier* soldier);
+    // Every frame with the frame time (ms); forced, the groups are refreshed
+    // at once, as after dead soldiers were removed.
+    void UpdateUnitSounds(float step, bool forced);
+    // Part of clearing a level: the groups go (their sounds are not stopped)
+    // with the audio manager's soldier sound sets.
+    void ClearSoundGroups();
     // Whether the soldier is a member of a sound group (the soldiers whose idle and walk loops play).
     bool IsInSoundGroup(uint32_t soldierId) const
     {
@@ -496,7 +509,6 @@ protected:
     void PlaceInitialCamera();
     void PlaceCameraAt(const D3DXVECTOR2& target, const D3DXVECTOR2& direction);
     void PutUnitsOutOfObstacles();
-    void UpdateUnitSounds(float step, bool forced);
     void UpdateAmbientSounds(float dt);
     // The level's ambient sound sources and its music.
     void LoadAmbientSoundSets();

@@ -36,6 +36,9 @@
 #include "units/components/CComponentPool.h"
 #include "units/critter/CCritter.h"
 #include "units/hero/CHero.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIPopup.h"
+#include "ui/C2UISoldierInfo.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/traps/CTrap.h"
@@ -297,11 +300,26 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
     // popup) runs once the core has a UI.
     if (m_UI != nullptr)
     {
+        // The windows draw into this frame's record while the UI updates.
+        m_UI->SetFrameData(record);
+        m_UI->Update(step, true);
         UpdateHoverInfo();
         UpdateCursor();
+        for (auto& info : m_SoldierInfos)
+        {
+            if (info.second != nullptr)
+                info.second->Update(step, nullptr);
+        }
         // The bubbles go over the windows.
         if (m_Sentences != nullptr)
             m_Sentences->DrawBubbles();
+        m_UI->UpdateWhenActive();
+        if (m_Popup != nullptr && m_Popup->IsEffectivelyVisible())
+        {
+            m_Popup->RebuildIfSet();
+            m_Popup->Update(step, nullptr);
+        }
+        m_UI->SetFrameData(nullptr);
     }
     record->SetGameSpeed(m_PauseCount > 0 ? 0.0f : m_GameSpeed);
     if (CEntityManager* entities = CMainCore::FindEntityManager())
@@ -652,7 +670,6 @@ void CGLBattleCore::UpdateLowHealth(CGameToGraphicsInterchangeData* record)
 
 // ---- the frame's calls into services built with their own Parts ----
 
-void CGLBattleCore::UpdateUnitSounds(float, bool) { GameLeastForm("CGLBattleCore::UpdateUnitSounds"); }
 void CGLBattleCore::DrawFightInfo(float) { GameLeastForm("CGLBattleCore::DrawFightInfo"); }
 void CGLBattleCore::DrawMagicInfo(float) { GameLeastForm("CGLBattleCore::DrawMagicInfo"); }
 void CGLBattleCore::DrawPathOverlay() { GameLeastForm("CGLBattleCore::DrawPathOverlay"); }

@@ -190,10 +190,17 @@ void CGLBattleCore::LoadLevel()
 
     delete m_Arrows;
     m_Arrows = new C2ArrowManager(C2ArrowManager::kArrowModel);
+    // The shared sets: hit and miss sounds of every unit, and the common ones.
+    CMainCore* core = CMainCore::FindInstance();
+    if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
+    {
+        audio->LoadSoldierSounds(C2String(u"Hit"), HashName(u"hit"));
+        audio->LoadSoldierSounds(C2String(u"Common"), HashName(u"common"));
+    }
     SetAIRunning(C2ConstArray::GetInt(ConstId::BATTLE_AI_ENABLED) == 1);
     // The campaign state goes onto the level once its units and objects
     // exist; the explored map that the finished load builds comes after it.
-    if (CMainCore* core = CMainCore::FindInstance())
+    if (core != nullptr)
         if (CCharacterProfile* profile = core->GetProfile())
             profile->ApplySaveData();
     CMainCore::PostRenderCommand(new CCTID_RC_DisableRender(false));
@@ -202,6 +209,7 @@ void CGLBattleCore::LoadLevel()
 void CGLBattleCore::PreloadUnitAssets(A2Array<int32_t>& unitTypes, A2Array<C2String>& effectNames)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
+    A2Array<C2String> soundSets;
     for (int32_t type : unitTypes)
     {
         CUnitSoldierHeroProperties* set =
@@ -227,11 +235,20 @@ void CGLBattleCore::PreloadUnitAssets(A2Array<int32_t>& unitTypes, A2Array<C2Str
                                                                   modelId, A2Array<uint32_t>(), unit.hasbillboard,
                                                                   unit.SkeletonType));
         }
-        // The type's skills and its sound set are loaded once the skills' assets and the sound tables join.
+        // The type's skills are loaded once the skills' assets join.
+        soundSets.Add(unit.forcesoundtype.GetLength() != 0 ? unit.forcesoundtype : model);
     }
     effectNames.SortUnique();
     for (const C2String& name : effectNames)
         RequestEffect(name);
+    // The units' sounds (idle loops, footsteps, shouts) are found through their type's set.
+    CMainCore* core = CMainCore::FindInstance();
+    CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr;
+    if (audio == nullptr)
+        return;
+    soundSets.SortUnique();
+    for (const C2String& name : soundSets)
+        audio->LoadSoldierSounds(name, HashNameLower(name.GetBuffer()));
 }
 
 int32_t CGLBattleCore::RequestEffect(const C2String& effectFile)
@@ -419,7 +436,7 @@ void CGLBattleCore::ClearLevel()
     m_HumanPlayerId = 0;
     m_HoveredObject = SIDHolder();
     m_FrameData = nullptr;
-    m_GroupAudio.Clear();
+    ClearSoundGroups();
     if (m_GameObjects != nullptr)
         m_GameObjects->Clear(true);
     CMainCore* core = CMainCore::FindInstance();

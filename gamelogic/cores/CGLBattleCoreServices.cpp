@@ -270,7 +270,7 @@ void CGLBattleCore::RemoveFinishedCorpses()
     if (!finished.IsEmpty())
     {
         entities->DeleteSoldiers(finished);
-        UpdateUnitSounds(0.0f, false);
+        UpdateUnitSounds(0.0f, true);
     }
     A2Array<uint32_t> critters;
     for (const auto& entry : entities->m_Critters)

@@ -393,8 +393,6 @@ void CGLBattleCore::Initialize()
     // The deed definitions are built by the deed tracker, which joins with the deeds.
 }
 
-void CGLBattleCore::ResetSoundGroupIds() { m_NextSoundGroupId = 1; }
-
 // The state has no version of its own: a load reads into temporaries, bounds
 // every count by the bytes left and takes the result only when all of it was read.
 bool CGLBattleCore::Serialize(C2Archive& archive)

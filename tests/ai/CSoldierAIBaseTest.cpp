@@ -3,6 +3,8 @@
 #include "ai/CSoldierAIBase.h"
 
 #include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <iterator>
@@ -438,6 +441,67 @@ TEST_F(SoldierAIBaseTest, ScoresApplyTheModifiersOfUnitPlayerAndWorld)
         float distanceSq = 0.0f;
         ASSERT_TRUE(ai->FindBestTarget(target, distanceSq));
         EXPECT_EQ(target, best) << "case " << next;
+    }
+}
+
+// Scores against the plain rule on a random field: threat, the nearness
+// term and every modifier step taken for every unit, whether or not they
+// can change its score. Units stand within, at and beyond the aggression
+// range; modifier values are drawn so that some sums cancel to zero.
+TEST_F(SoldierAIBaseTest, ScoresMatchThePlainRuleOnARandomField)
+{
+    CSoldierProperties& type = battle.SoldierType(u"Watcher");
+    type.level = 3;
+    type.alwaysvisibleforAI = true;
+    CBattleFixture::MakeEnemies(own, foe);
+    const D3DXVECTOR2 centre(500.0f, 500.0f);
+    CSoldier* watcher = AddUnit(own, D3DXVECTOR3(centre.x, centre.y, 0.0f), u"Watcher");
+    CProbeAI* ai = GiveAI(watcher);
+    AddUsers(1);
+    ai->AggressionRangeSq() = 100.0f * 100.0f;
+    const float a = ai->GetEffectiveAggressionRangeSq();
+    const float atMaxRange = static_cast<float>(C2ConstArray::GetInt(ConstId::SOLDIER_THREAT_AT_MAX_RANGE_PER_LEVEL));
+
+    uint32_t seed = 20261216u;
+    const auto draw = [&seed](int32_t count) {
+        seed = seed * 214013u + 2531011u;
+        return static_cast<int32_t>((seed >> 16) & 0x7FFFu) % count;
+    };
+    const EProperty properties[2] = {PROPERTY_THREAT_GENERATION, PROPERTY_MOCKERY_RANGE};
+    const float values[] = {0.0f, 2.0f, -2.0f, 5.0f, -5.0f, 0.5f};
+    uint32_t source = 1000;
+    for (int32_t i = 0; i < 120; ++i)
+    {
+        // Every fifth unit stands exactly on the range's edge, along x.
+        const float distance = i % 5 == 0 ? 100.0f : static_cast<float>(draw(2000)) * 0.1f;
+        const float angle = i % 5 == 0 ? 0.0f : static_cast<float>(draw(360)) * 3.14159265f / 180.0f;
+        CSoldier* unit = AddUnit(
+            foe, D3DXVECTOR3(centre.x + distance * std::cos(angle), centre.y + distance * std::sin(angle), 0.0f),
+            u"TestSoldier");
+        if (draw(3) != 0)
+            ai->AddThreat(unit, static_cast<float>(draw(4)) * 2.5f);
+        auto* modifiers = static_cast<CComponent_Modifier*>(unit->GetComponent(COMPONENT_MODIFIER));
+        ASSERT_NE(modifiers, nullptr);
+        for (int32_t m = draw(4); m > 0; --m)
+        {
+            C2Modifier modifier;
+            modifier.priorityGroup = EModifierPriorityGroup(draw(3));
+            modifier.property = properties[draw(2)];
+            modifier.value = values[draw(static_cast<int32_t>(std::size(values)))];
+            ASSERT_TRUE(modifiers->AddModifier(SIDHolder(EID_SPELL, source++), modifier));
+        }
+
+        const D3DXVECTOR3& at = unit->GetPosition();
+        const float d = (at.x - centre.x) * (at.x - centre.x) + (at.y - centre.y) * (at.y - centre.y);
+        const float mockery = static_cast<float>(unit->GetProperty(PROPERTY_MOCKERY_RANGE, nullptr)) * 10.0f;
+        float expected = FLT_MAX;
+        if (!(mockery > 0.0f && d < mockery * mockery))
+        {
+            expected = ai->GetThreat(unit->id) + (1.0f - std::min(d, a) / a) * atMaxRange * 3.0f;
+            unit->ApplyModifiers(PROPERTY_THREAT_GENERATION, expected);
+        }
+        float distanceSq = -1.0f;
+        EXPECT_EQ(ai->ScoreTarget(unit, distanceSq), expected) << "unit " << i << " at " << std::sqrt(d);
     }
 }
 

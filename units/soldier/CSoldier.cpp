@@ -37,7 +37,8 @@ CSoldier::CSoldier(const CSoldier& other)
       specialDeathBonus(other.specialDeathBonus), lastDamageSkillId(other.lastDamageSkillId),
       appearAnimation(other.appearAnimation), m_LeavingByMoveNPC(other.m_LeavingByMoveNPC),
       commandElapsed(other.commandElapsed),
-      hitAnimationCooldown(other.hitAnimationCooldown), recentAttackers(other.recentAttackers)
+      hitAnimationCooldown(other.hitAnimationCooldown), recentAttackers(other.recentAttackers),
+      lastFootstepTime(other.lastFootstepTime)
 {
     for (int32_t i = 0; i < kFlagCount; ++i)
         flags[i] = other.flags[i];

@@ -341,6 +341,9 @@ public:
     // leaves it out even while it is still walking away.
     bool IsLeavingByMoveNPC() const { return m_LeavingByMoveNPC; }
     void SetLeavingByMoveNPC(bool leaving) { m_LeavingByMoveNPC = leaving; }
+    // When the battle last played the unit's footstep (timeGetTime ms); 0 while it stands.
+    uint32_t GetLastFootstepTime() const { return lastFootstepTime; }
+    void SetLastFootstepTime(uint32_t ms) { lastFootstepTime = ms; }
 
 protected:
     CSoldierAIBase* GetSoldierAI() override { return aiController; }
@@ -408,6 +411,7 @@ protected:
     float commandElapsed = 0.0f; // s
     float hitAnimationCooldown = 0.0f; // s
     A2Map<uint32_t, float> recentAttackers; // soldier id to seconds left
+    uint32_t lastFootstepTime = 0;
 
 private:
     void ClearLastDamage();

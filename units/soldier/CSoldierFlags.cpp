@@ -34,6 +34,35 @@ bool IsCrowdControl(ESOLDIERFLAG flag)
 {
     return flag == SOLDIERFLAG_FREEZE || flag == SOLDIERFLAG_STUNNED || flag == SOLDIERFLAG_HOLD;
 }
+
+// A sound group raises the alarm once: its first few members to turn
+// aggressive shout in turn ("shout_1", "shout_2", ...) and its idle loops fade.
+constexpr int32_t kMaxShouters = 3;
+constexpr int32_t kAlarmFadeMs = 500;
+
+void RaiseGroupAlarm(CGLBattleCore& battle, CSoldier& soldier, bool on)
+{
+    SSoldierGroupAudio* group = battle.FindOrCreateSoundGroup(soldier.id);
+    if (group == nullptr)
+        return;
+    if (!on)
+    {
+        group->Shouters.Remove(soldier.id);
+        return;
+    }
+    const int32_t shouters = group->Shouters.GetCount();
+    if (shouters < kMaxShouters)
+    {
+        C2String name(u"shout_");
+        name += static_cast<char16_t>(u'1' + shouters);
+        if (soldier.PlaySound(HashName(name.GetBuffer()), false, false, group->Id, true) != 0)
+            group->Shouters.Add(soldier.id);
+    }
+    if (CAudioManager* audio = CAudioManager::GetCurrent())
+        for (const auto& sound : group->Sounds)
+            audio->StopSound(sound.second, true, kAlarmFadeMs);
+    group->Sounds.Clear();
+}
 } // namespace
 
 void CSoldier::ResetFlags()
@@ -240,7 +269,8 @@ void CSoldier::OnStateEvent(ESOLDIERFLAG flag, bool on)
         }
         break;
     case SOLDIERFLAG_AGGRESSIVE:
-        // The shout and the group's idle sounds join with the unit sounds.
+        if (battle != nullptr)
+            RaiseGroupAlarm(*battle, *this, on);
         break;
     default:
         break;

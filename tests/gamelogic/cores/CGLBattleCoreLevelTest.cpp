@@ -2,6 +2,8 @@
 // start, its running time and its unloading; the asset requests once per level.
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
+#include "audio/CAudioManager.h"
+#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamedata/map/C2MapData.h"
@@ -155,6 +157,19 @@ TEST_F(Level, AnEffectIsRequestedOncePerLevel)
     CGraphicsCoreThread::DiscardQueue();
     EXPECT_EQ(battle.RequestEffect(u"Effects\\Fire.eff"), id);
     EXPECT_EQ(CGraphicsCoreThread::DiscardQueue(), (Types{kLoadEffect})) << "the next level asks again";
+}
+
+TEST_F(Level, ALevelLoadsTheSharedSoundSetsAndItsClearOutUnloadsThem)
+{
+    const C2MapData map = TestMap();
+    battle.SetMapDescription(&map);
+    battle.Load();
+    ASSERT_NE(core->GetAudioManager(), nullptr);
+    const A2Array<uint32_t>& sets = core->GetAudioManager()->GetLoadedSoldierSets();
+    EXPECT_TRUE(sets.Contains(HashName(u"hit")));
+    EXPECT_TRUE(sets.Contains(HashName(u"common")));
+    battle.ClearLevel();
+    EXPECT_TRUE(sets.IsEmpty());
 }
 
 TEST_F(Level, WithoutAMapOnlyTheFirstStepsRun)
