@@ -281,8 +281,9 @@ endfunction()
 # test_<name>_gl over the library (the name unless given) and carry the CTest labels "gl" and "slow". They fail,
 # never skip, when no context can be made (Mesa's llvmpipe on EGL serves headless runs). A folder's gl/ below
 # another's (tests/render/materials/gl/) makes a program of its own, apart from the outer folder's.
+# PER_TEST runs each test in a process of its own (for tests that start the game's cores).
 function(game_add_gl_tests name)
-  cmake_parse_arguments(ARG "" "DIR;LIB" "" ${ARGN})
+  cmake_parse_arguments(ARG "PER_TEST" "DIR;LIB" "" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${name})
   endif()
@@ -301,7 +302,11 @@ function(game_add_gl_tests name)
   # No leak check at exit here: LeakSanitizer stops every thread to scan them,
   # and its tracer can crash on a Mesa worker thread that is ending. The same
   # device front runs with the leak check in the recording back-end's tests.
-  game_register_tests(test_${name}_gl COST ${cost}
+  set(per_test)
+  if(ARG_PER_TEST)
+    set(per_test PER_TEST)
+  endif()
+  game_register_tests(test_${name}_gl ${per_test} COST ${cost}
     LABELS gl slow
     ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
 endfunction()

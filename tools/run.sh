@@ -2,7 +2,8 @@
 # Builds the game optimised (no sanitizers) and starts it on the sample data in
 # data/, which is its working and base directory. Arguments are the program's
 # switches (win, res=W,H, nopause, nominimize, ...). Without a display it runs
-# headless and, unless quitafter=MS is given, ends by itself after 5 seconds.
+# headless, its sound to SDL's dummy driver (unless SDL_AUDIODRIVER names
+# another), and, unless quitafter=MS is given, ends by itself after 5 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -11,8 +12,13 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF
   "${launcher[@]}" >/dev/null
 cmake --build build/release -j "$(( jobs < 4 ? jobs : 4 ))" --target zadkelmoth
 args=("$@")
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [[ " ${args[*]:-} " != *" quitafter="* ]]; then
-  args+=("quitafter=5000")
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  if [[ " ${args[*]:-} " != *" quitafter="* ]]; then
+    args+=("quitafter=5000")
+  fi
+  # Nobody listens to a headless run: its mix goes to SDL's null sink, not to
+  # whatever output device the machine may lack.
+  export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 fi
 cd data
 exec ../build/release/zadkelmoth "${args[@]}"

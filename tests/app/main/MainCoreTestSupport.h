@@ -41,6 +41,20 @@ inline C2String GamePath(const std::string& real)
     return out;
 }
 
+// The back buffer the graphics core starts with. The recording device needs
+// a window value and a size; it never draws into the window. A test on the
+// real device sets the screen's size before the first graphics tick.
+struct SGraphicsStart
+{
+    int32_t width = 64;
+    int32_t height = 32;
+};
+inline SGraphicsStart& GraphicsStart()
+{
+    static SGraphicsStart start;
+    return start;
+}
+
 // Starts the graphics core once per process and runs one of its ticks, which
 // executes (and deletes) every queued command in order.
 inline void RunGraphicsTick()
@@ -49,11 +63,10 @@ inline void RunGraphicsTick()
     if (!started)
     {
         started = true;
-        // The recording device needs a window value and a size; it never draws into the window.
         auto* init = new CGraphicsCoreThread::CInitializeData();
         init->pWindow = reinterpret_cast<platform::Window*>(uintptr_t{1});
-        init->nWidth = 64;
-        init->nHeight = 32;
+        init->nWidth = GraphicsStart().width;
+        init->nHeight = GraphicsStart().height;
         CGraphicsCoreThread::SetInitializeData(init);
         CGraphicsCoreThread::Start();
     }

@@ -4,8 +4,10 @@
 // stepped clock, the mouse as the base core reports it; and the end of a
 // session: the game saved, the game core shut down with its main core, a new
 // one started that loads the save, and the state compared with the one left.
-// Each test runs in its own process with the sample data, a recording device
-// and a temporary documents folder.
+// Each test runs in its own process with the sample data and a temporary
+// documents folder. The cores beside the game core are chosen once, by the
+// fixture: the recording device alone here, the real device and the audio
+// core in a test that overrides RunOutputCores.
 #include "app/core/GameCorePost.h"
 #include "app/core/InputCommands.h"
 #include "app/core/S2CameraParams.h"
@@ -106,13 +108,16 @@ protected:
         DataFolderFixture::TearDown();
     }
 
+    // The cores that answer the game core within a frame.
+    virtual void RunOutputCores() { maincoretest::RunGraphicsTick(); }
+
     // One frame: the clock steps, the game core runs, the graphics core
     // answers what it was asked.
     void Frame()
     {
         m_clock.AdvanceMilliseconds(static_cast<int64_t>(kPathFrameMs));
         CGameCoreThread::Tick();
-        maincoretest::RunGraphicsTick();
+        RunOutputCores();
     }
     // Frames until the condition holds; false when it never did.
     bool FramesUntil(const std::function<bool()>& done)
@@ -224,6 +229,11 @@ protected:
     void StartNewCharacterOnTheSampleMap()
     {
         StartTheProgram();
+        StartANewCharacter();
+    }
+    // From the menu: the new character made and started on the sample map.
+    void StartANewCharacter()
+    {
         // The game's random streams start at the calendar time; from 0 every
         // run of the path draws the same.
         CMainCore::GetInstance(false)->GetRandomGenerator()->Reset();
@@ -299,11 +309,11 @@ protected:
         ASSERT_FALSE(before.map.empty()) << "the save captured the map's state";
 
         // The graphics core executes what the old game asked before it ends.
-        maincoretest::RunGraphicsTick();
+        RunOutputCores();
         CGameCoreThread::RequestQuit();
         CGameCoreThread::Tick();
         ASSERT_FALSE(CMainCore::HasInstance()) << "the main core went with its game core";
-        maincoretest::RunGraphicsTick();
+        RunOutputCores();
         ASSERT_TRUE(CGameCoreThread::Restart());
 
         StartTheProgram();

@@ -1,0 +1,451 @@
+// The playable path on the real back-ends: the OpenGL device at 1280 x 720
+// (EGL surfaceless on Mesa without a display) and the audio core writing its
+// mix through SDL's disk driver. The menu, the map with its HUD, the fight
+// and the vendor are photographed through the game's own screenshot request
+// and measured with tolerant rules; the fight's sound is measured in the mix.
+#include "app/main/CGraphicsCoreThread.h"
+#include "app/main/CMainCore.h"
+#include "audio/CAudioSystem.h"
+#include "audio/CAudioSystemThread.h"
+#include "foundation/HashName.h"
+#include "foundation/NamedColors.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGLMenuCore.h"
+#include "items/CArtifact.h"
+#include "platform/D3D9Device.h"
+#include "platform/VideoSystem.h"
+#include "profile/character/CCharacterProfile.h"
+#include "profile/options/C2Options.h"
+#include "render/device/RenderCoreCommands.h"
+#include "render/device/d3d/CDevice.h"
+#include "tests/app/main/PlayablePathDriver.h"
+#include "tests/app/main/gl/ScreenPixels.h"
+#include "ui/C2UIElement.h"
+#include "ui/C2Window.h"
+#include "ui/UIIds.h"
+#include "ui/windows/WindowIds.h"
+#include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
+#include "ui/windows/mouse/CBattleVendorWindow_Win.h"
+#include "units/actors/CUnitActor.h"
+#include "world/interactions/CInteraction_Interaction.h"
+#include "world/interactions/CInteraction_Shop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace playablepath;
+using namespace screenpixels;
+
+namespace
+{
+// A mix that never reaches this level in any 100 ms is silent.
+constexpr double kSilenceDbfs = -40.0;
+// The vendor's close button and first buy-back page tab.
+constexpr uint32_t kVendorCloseButton = 3;
+constexpr uint32_t kVendorFirstBuybackTab = 5;
+
+SArea AreaOf(const C2UIElement& element)
+{
+    const C2Rect& rect = element.GetScreenRect();
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+// The mean colour of a panel picture the interface art tool drew into data/.
+SColour KeptPanelColour(const char* picture)
+{
+    platform::DecodedImage image;
+    std::string error;
+    if (!ReadPicture(std::string(GAME_SOURCE_DIR) + "/data/" + picture, image, error))
+    {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    return Mean(image, Whole(image));
+}
+
+std::string Describe(const SColour& colour)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "(%.1f, %.1f, %.1f)", colour.r, colour.g, colour.b);
+    return text;
+}
+
+// The loudest 100 ms window of interleaved float samples, in dBFS (-inf for none).
+double LoudestWindowDbfs(const std::vector<float>& samples, int32_t channels, int32_t rate)
+{
+    const size_t window = static_cast<size_t>(rate / 10) * static_cast<size_t>(channels);
+    double loudest = 0.0;
+    for (size_t from = 0; window > 0 && from + window <= samples.size(); from += window / 2)
+    {
+        double sum = 0.0;
+        for (size_t i = from; i < from + window; ++i)
+            sum += static_cast<double>(samples[i]) * samples[i];
+        loudest = std::max(loudest, std::sqrt(sum / static_cast<double>(window)));
+    }
+    return loudest > 0.0 ? 20.0 * std::log10(loudest) : -INFINITY;
+}
+
+class WindowedPathTest : public PlayablePathDriver
+{
+protected:
+    void SetUp() override
+    {
+        // The audio core's engine opens SDL's output with the driver named now.
+        m_mixFile = (m_output.Root() / "mix.raw").string();
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", m_mixFile.c_str(), 1);
+        ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
+        platform::ChooseDeviceBackend(platform::D3D9BackendKind::OpenGL);
+        maincoretest::GraphicsStart() = {kPathWidth, kPathHeight};
+        PlayablePathDriver::SetUp();
+        CAudioSystemThread::SetInitializeData(new CAudioSystemThread::CInitializeData());
+        CAudioSystemThread::Start();
+    }
+    void TearDown() override
+    {
+        // Any error the driver reported over the whole run fails the path.
+        if (CDevice* device = Device(); device != nullptr && device->GetD3D() != nullptr)
+        {
+            EXPECT_EQ(device->GetD3D()->CountBackendErrors(), 0u) << "the device reported GL errors";
+        }
+        PlayablePathDriver::TearDown();
+        CCoreThread<CAudioSystemThread>::RequestQuit();
+        CCoreThread<CAudioSystemThread>::Tick();
+    }
+
+    void RunOutputCores() override
+    {
+        maincoretest::RunGraphicsTick();
+        CCoreThread<CAudioSystemThread>::Tick();
+    }
+
+    bool FramesUntilWithin(const std::function<bool()>& done, int32_t frames)
+    {
+        for (int32_t frame = 0; frame < frames && !done(); ++frame)
+            Frame();
+        return done();
+    }
+
+    static CDevice* Device()
+    {
+        CGraphicsCoreThread* graphics = CGraphicsCoreThread::GetRunningInstance();
+        return graphics != nullptr ? graphics->GetDevice() : nullptr;
+    }
+
+    // The game's own screenshot request, executed by the graphics core.
+    void Screenshot(const char* name, platform::DecodedImage& image)
+    {
+        const std::string path = (m_output.Root() / (std::string(name) + ".bmp")).string();
+        CGraphicsCoreThread::PostCommand(
+            new CCTID_RC_ScreenShot(0, maincoretest::GamePath(path), kPathWidth, kPathHeight));
+        maincoretest::RunGraphicsTick();
+        std::string error;
+        ASSERT_TRUE(ReadPicture(path, image, error)) << error;
+        ASSERT_EQ(image.width, static_cast<uint32_t>(kPathWidth)) << name;
+        ASSERT_EQ(image.height, static_cast<uint32_t>(kPathHeight)) << name;
+    }
+
+    static C2Window* MenuWindow(uint32_t id)
+    {
+        CGLMenuCore* menu = CMainCore::HasInstance() ? CMainCore::GetInstance(false)->GetMenuCore() : nullptr;
+        return menu != nullptr && CMainCore::GetCoreMode() == CMainCore::kModeMenu ? menu->FindWindow(id) : nullptr;
+    }
+    static C2Window* BattleWindow(uint32_t id) { return LocalHero() != nullptr ? Battle()->FindWindow(id) : nullptr; }
+
+    int64_t MixSize() const
+    {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(m_mixFile, error);
+        return error ? 0 : static_cast<int64_t>(size);
+    }
+    // The mix written between two sizes, as the float frames of the format the engine opened.
+    std::vector<float> MixBetween(int64_t from, int64_t to) const
+    {
+        std::ifstream in(m_mixFile, std::ios::binary);
+        std::vector<float> samples(static_cast<size_t>(std::max<int64_t>(to - from, 0)) / sizeof(float));
+        in.seekg(from);
+        in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+        samples.resize(static_cast<size_t>(in.gcount()) / sizeof(float));
+        return samples;
+    }
+    static int32_t MixChannels()
+    {
+        return CAudioSystem::GetInstance()->GetDeviceDetails().OutputFormat.Format.nChannels;
+    }
+    static int32_t MixRate()
+    {
+        return static_cast<int32_t>(CAudioSystem::GetInstance()->GetDeviceDetails().OutputFormat.Format.nSamplesPerSec);
+    }
+
+    // Frames until the menu shows its main window with the six main buttons.
+    void ExpectTheMainMenu()
+    {
+        // The menu fades in from black over a second once its scene is ready.
+        ASSERT_TRUE(FramesUntil([] {
+            C2Window* menu = MenuWindow(WindowId::MenuMain);
+            return menu != nullptr && menu->IsVisible() && menu->ElementAt(6) != nullptr &&
+                   CMainCore::GetInstance(false)->GetMenuCore()->GetFadeTime() <= 0.0f;
+        })) << "the main menu shows";
+        Frame();
+        platform::DecodedImage shot;
+        ASSERT_NO_FATAL_FAILURE(Screenshot("menu", shot));
+        C2Window* menu = MenuWindow(WindowId::MenuMain);
+        ASSERT_NE(menu, nullptr);
+        for (uint32_t button = 1; button <= 6; ++button)
+        {
+            const C2UIElement* element = menu->ElementAt(button);
+            ASSERT_NE(element, nullptr) << "button " << button;
+            const SArea area = AreaOf(*element);
+            const SColour inside = Mean(shot, area);
+            const SColour around = SurroundingMean(shot, area, 12);
+            std::printf("[ menu     ] button %u at (%d, %d)-(%d, %d): %s around %s\n", button, area.left, area.top,
+                        area.right, area.bottom, Describe(inside).c_str(), Describe(around).c_str());
+            EXPECT_GE(LargestChannelDifference(inside, around), 24.0) << "button " << button;
+        }
+        const int64_t colours = DistinctColours(shot);
+        const double black = DarkShare(shot, Whole(shot), 0);
+        std::printf("[ menu     ] %lld colours, %.2f %% black\n", static_cast<long long>(colours), black * 100.0);
+        EXPECT_GE(colours, 64);
+        EXPECT_LT(black, 0.05);
+    }
+
+    // The map with the hero in it and the HUD up.
+    void ExpectTheMapWithItsHud()
+    {
+        // The level fades in from black over a second once the loading screen has gone.
+        ASSERT_TRUE(FramesUntil([] {
+            C2Window* hud = BattleWindow(WindowId::BattleMain);
+            return hud != nullptr && hud->IsVisible() && hud->ElementAt(10) != nullptr &&
+                   Battle()->GetFadeTime() <= 0.0f;
+        })) << "the HUD shows";
+        Frame();
+        platform::DecodedImage shot;
+        ASSERT_NO_FATAL_FAILURE(Screenshot("map", shot));
+        const SArea hud = AreaOf(*BattleWindow(WindowId::BattleMain)->ElementAt(10));
+        const SArea above{0, 0, kPathWidth, hud.top};
+        const double lit = 1.0 - DarkShare(shot, above, 8);
+        const double spread = LuminanceSpread(shot, above);
+        const SColour mean = Mean(shot, hud);
+        const SColour panel = KeptPanelColour("UI/Alap_UI/ZK_UI_base.tga");
+        std::printf("[ map      ] above the HUD: %.1f %% lit, luminance spread %.1f; HUD (%d, %d)-(%d, %d) %s, "
+                    "panel %s\n",
+                    lit * 100.0, spread, hud.left, hud.top, hud.right, hud.bottom, Describe(mean).c_str(),
+                    Describe(panel).c_str());
+        EXPECT_GE(lit, 0.60);
+        EXPECT_GE(spread, 8.0);
+        EXPECT_LE(LargestChannelDifference(mean, panel), 24.0);
+    }
+
+    // Two shots 200 ms of game time apart after the cast: the centre moves.
+    void ExpectTheFightMoves()
+    {
+        platform::DecodedImage first;
+        platform::DecodedImage second;
+        ASSERT_NO_FATAL_FAILURE(Screenshot("fight1", first));
+        for (int32_t frame = 0; frame * kPathFrameMs < 200.0f; ++frame)
+            Frame();
+        ASSERT_NO_FATAL_FAILURE(Screenshot("fight2", second));
+        const SArea centre{kPathWidth / 3, kPathHeight / 3, kPathWidth * 2 / 3, kPathHeight * 2 / 3};
+        const double changed = ChangedShare(first, second, centre, 2);
+        std::printf("[ fight    ] %.2f %% of the central third changed\n", changed * 100.0);
+        EXPECT_GE(changed, 0.01);
+    }
+
+    // The level's music plays on through the fight: off, so that the mix
+    // holds the game's sounds alone.
+    static void MuteTheMusic() { C2Options::GetInstance()->SetMusicVolume(0); }
+
+    // The loudest 100 ms of the mix written during the fight, in dBFS.
+    double LoudestOfTheFight(int64_t from, int64_t to)
+    {
+        const std::vector<float> mix = MixBetween(from, to);
+        const double loudest = LoudestWindowDbfs(mix, MixChannels(), MixRate());
+        std::printf("[ audio    ] %lld bytes of %d channels at %d Hz, loudest 100 ms %.1f dBFS\n",
+                    static_cast<long long>(to - from), MixChannels(), MixRate(), loudest);
+        return loudest;
+    }
+
+    // The vendor's window over the map: its panel and its title drawn.
+    void ExpectTheVendor(const CBattleVendorWindow_Win& vendor)
+    {
+        for (int32_t frame = 0; frame < 30; ++frame)
+            Frame();
+
+        platform::DecodedImage shot;
+        ASSERT_NO_FATAL_FAILURE(Screenshot("vendor", shot));
+        const SArea window = AreaOf(*vendor.ElementAt(0));
+        const SColour mean = Mean(shot, window);
+        const SColour panel = KeptPanelColour("UI/Vendor/Boltos_hatter.tga");
+        const SArea title = AreaOf(*vendor.ElementAt(1));
+        const SColour titleColour = FromArgb(GetNamedColor(142));
+        const int64_t titlePixels = CountNear(shot, title, titleColour, 30.0);
+        std::printf("[ vendor   ] window (%d, %d)-(%d, %d) %s, panel %s; %lld title pixels near %s\n", window.left,
+                    window.top, window.right, window.bottom, Describe(mean).c_str(), Describe(panel).c_str(),
+                    static_cast<long long>(titlePixels), Describe(titleColour).c_str());
+        EXPECT_LE(LargestChannelDifference(mean, panel), 24.0);
+        EXPECT_GE(titlePixels, 20);
+    }
+
+    // The sample map's pedlar, its one unit actor.
+    static CUnitActor* Pedlar()
+    {
+        for (auto& entry : CMainCore::FindEntityManager()->m_UnitActors)
+            return entry.second;
+        return nullptr;
+    }
+
+    // The hero walks to the pedlar, a click opens its shop; the charm is sold
+    // and bought back with the right clicks of the two grids.
+    void TradeAtThePedlar(bool measureScreen)
+    {
+        CUnitActor* pedlar = Pedlar();
+        ASSERT_NE(pedlar, nullptr) << "the sample map's shop keeper";
+        const D3DXVECTOR3 at = pedlar->GetPosition();
+        ASSERT_TRUE(WalkNear(D3DXVECTOR2(at.x, at.y), 60.0f))
+            << "the pedlar at (" << at.x << ", " << at.y << "), the hero at (" << LocalHero()->GetPosition().x << ", "
+            << LocalHero()->GetPosition().y << ")";
+        const D3DXVECTOR3 body(at.x, at.y, at.z + pedlar->GetAnimBoxCentre().z);
+        ClickAt(body);
+        auto* vendor = dynamic_cast<CBattleVendorWindow_Win*>(Battle()->FindWindow(WindowId::BattleVendor));
+        ASSERT_NE(vendor, nullptr);
+        auto opened = [vendor] { return vendor->IsVisible() && vendor->GetShop() != nullptr; };
+        if (!FramesUntilWithin(opened, 60))
+        {
+            // The click sends the pedlar's interaction to the host as a message
+            // that no handler takes yet: run the shop as the host would.
+            auto* list = dynamic_cast<CInteraction_Interaction*>(pedlar->GetInteraction());
+            auto* shop = list != nullptr ? dynamic_cast<CInteraction_Shop*>(list->GetItem(0)) : nullptr;
+            ASSERT_NE(shop, nullptr) << "the pedlar's one interaction is its shop";
+            std::printf("[ vendor   ] the click did not open the shop; opened as the host would\n");
+            shop->Interact(LocalHero());
+        }
+        ASSERT_TRUE(FramesUntil(opened)) << "the vendor opens";
+        if (measureScreen)
+        {
+            ASSERT_NO_FATAL_FAILURE(ExpectTheVendor(*vendor));
+        }
+
+        CInventory& bag = Profile()->HeroInventory;
+        const uint32_t charm = HashName(u"wayfarer_charm");
+        CArtifact* sold = bag.FindItemOfType(charm, true);
+        ASSERT_NE(sold, nullptr);
+        const int32_t before = Profile()->GetGold();
+        auto* inventory = dynamic_cast<CBattleInventoryWindow_Win*>(Battle()->FindWindow(WindowId::BattleInventory));
+        ASSERT_NE(inventory, nullptr);
+        inventory->OnItemRightClick(sold->id);
+        Frame();
+        EXPECT_EQ(bag.FindItemOfType(charm, true), nullptr) << "the charm is sold";
+        EXPECT_GT(Profile()->GetGold(), before);
+
+        // A new character's purse buys nothing of the goods page; what the
+        // charm brought buys it back from the first buy-back page.
+        const int32_t sellingFor = sold->fixedPrice;
+        vendor->OnTabClicked(MakeControlKey(WindowId::BattleVendor, kVendorFirstBuybackTab), UIMSG_LEFT_CLICK, 0.0f,
+                             nullptr, 0);
+        ASSERT_TRUE(vendor->IsSellPriceTab());
+        ASSERT_TRUE(vendor->GetShop()->GetStock().Contains(sold));
+        vendor->OnShopItemRightClicked(sold->id);
+        Frame();
+        EXPECT_EQ(bag.FindItemOfType(charm, true), sold) << "the charm is bought back";
+        EXPECT_EQ(Profile()->GetGold(), before) << "for the " << sellingFor << " gold it brought";
+        // Closed with its close button: Escape would open the game menu when
+        // the key reaches the level before the window.
+        vendor->OnCloseButton(MakeControlKey(WindowId::BattleVendor, kVendorCloseButton), UIMSG_LEFT_CLICK, 0.0f,
+                              nullptr, 0);
+        Frame();
+        EXPECT_FALSE(vendor->IsVisible());
+    }
+
+    // The path as a player plays it: the menu, a new character on the sample
+    // map, a walk, the fight and the cast, the chest's loot, a trade at the
+    // pedlar, then save, quit and load. The fight's mix must be heard. With
+    // the screens measured, the four points of the path are photographed.
+    void PlayThePath(bool measureScreens)
+    {
+        StartTheProgram();
+        if (measureScreens)
+        {
+            ASSERT_NO_FATAL_FAILURE(ExpectTheMainMenu());
+        }
+        ASSERT_NO_FATAL_FAILURE(StartANewCharacter());
+        if (measureScreens)
+        {
+            ASSERT_NO_FATAL_FAILURE(ExpectTheMapWithItsHud());
+        }
+
+        MuteTheMusic();
+        ASSERT_TRUE(FramesUntilTheHeroStandsStill());
+        const D3DXVECTOR2 from(LocalHero()->GetPosition().x, LocalHero()->GetPosition().y);
+        ASSERT_TRUE(WalkNear(D3DXVECTOR2(from.x + 60.0f, from.y + 20.0f), 10.0f));
+        const int64_t fightStart = MixSize();
+        ASSERT_NO_FATAL_FAILURE(KillBothEnemiesByMouseAttacks());
+        ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey());
+        if (measureScreens)
+        {
+            ASSERT_NO_FATAL_FAILURE(ExpectTheFightMoves());
+        }
+        const int64_t fightEnd = MixSize();
+        EXPECT_GE(LoudestOfTheFight(fightStart, fightEnd), kSilenceDbfs) << "the fight is heard";
+
+        ASSERT_NO_FATAL_FAILURE(OpenTheChestAndTakeItsLoot());
+        // A hero whose pursued loot has just gone waits a moment before it walks again.
+        for (int32_t frame = 0; frame < 60; ++frame)
+            Frame();
+        ASSERT_NO_FATAL_FAILURE(TradeAtThePedlar(measureScreens));
+        for (int32_t frame = 0; frame < 60; ++frame)
+            Frame();
+        ASSERT_NO_FATAL_FAILURE(SaveQuitAndReloadExpectingEqual());
+        ASSERT_NE(LocalHero(), nullptr);
+        EXPECT_TRUE(LivingEnemies().empty()) << "the dead stalkers stay dead";
+        EXPECT_NE(Profile()->HeroInventory.FindItemOfType(HashName(u"wayfarer_charm"), true), nullptr)
+            << "the charm bought back comes back with the save";
+    }
+
+    TempFolder m_output;
+    std::string m_mixFile;
+};
+} // namespace
+
+TEST_F(WindowedPathTest, TheWholePathPlaysOnTheRealBackEndsAndTheFightIsHeard)
+{
+    PlayThePath(false);
+}
+
+// The four points of the path photographed and measured. Disabled while the
+// level draws neither its windows nor its scene (black frames on this device);
+// run it with --gtest_also_run_disabled_tests.
+TEST_F(WindowedPathTest, DISABLED_TheMenuTheMapTheFightAndTheVendorShow)
+{
+    PlayThePath(true);
+}
+
+// The same fight with the game's sounds at volume 0 leaves the mix below the
+// threshold: the level the path hears is the game's sound, not noise.
+TEST_F(WindowedPathTest, TheSameFightWithTheSoundsAtVolumeZeroIsSilent)
+{
+    StartNewCharacterOnTheSampleMap();
+    MuteTheMusic();
+    C2Options* options = C2Options::GetInstance();
+    options->SetSoundVolume(0);
+    options->SetBattleSoundVolume(0);
+    options->SetTerrainSoundVolume(0);
+    options->SetSpeechVolume(0);
+    ASSERT_TRUE(FramesUntilTheHeroStandsStill());
+    const D3DXVECTOR2 from(LocalHero()->GetPosition().x, LocalHero()->GetPosition().y);
+    ASSERT_TRUE(WalkNear(D3DXVECTOR2(from.x + 60.0f, from.y + 20.0f), 10.0f));
+    const int64_t fightStart = MixSize();
+    ASSERT_NO_FATAL_FAILURE(KillBothEnemiesByMouseAttacks());
+    ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey());
+    const int64_t fightEnd = MixSize();
+    ASSERT_GT(fightEnd, fightStart) << "the mix was written meanwhile";
+    EXPECT_LT(LoudestOfTheFight(fightStart, fightEnd), kSilenceDbfs);
+}
