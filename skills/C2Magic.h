@@ -19,6 +19,7 @@ class C2SkillAction;
 class CSkillArea;
 class CSoldier;
 class CAnimActor;
+class CWorld;
 
 // Single bits, so that an action's "stateflags" can name several.
 enum EMagicState : int32_t
@@ -80,9 +81,8 @@ public:
     float durationMs = 0.0f;
     float elapsedMs = 0.0f;
     uint32_t createdAtMs = 0;
-    // The pool's bookkeeping: casts made by casts during one walk, and the
+    // The pool's mark for a cast it erases after the running walk, and the
     // moment a stop was first seen (a stopped cast ends at the latest 10 s later).
-    int32_t poolGeneration = 0;
     bool erasePending = false;
     bool hasOwnEffect = false;
     bool firstPlacementPending = true;
@@ -116,4 +116,5 @@ private:
     void StopMaintainAnimation();
     void FirstPlacement(bool pending);
     bool ActionsIdleWhileStopped() const;
+    void RunActions(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& pass, const CWorld* world);
 };
