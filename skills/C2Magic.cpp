@@ -57,12 +57,16 @@ void MagicKeep(D3DXVECTOR3& to, const D3DXVECTOR3& value)
         to = value;
 }
 
-CIDHolder* MagicFindObject(const SIDHolder& holder)
+CIDHolder* MagicFindSetObject(const SIDHolder& holder)
 {
-    if (holder.kind == EID_NONE && holder.id == 0)
-        return nullptr;
     CEntityManager* entities = CMainCore::FindEntityManager();
     return entities != nullptr ? entities->FindObject(holder.kind, holder.id) : nullptr;
+}
+
+// The empty holder is told apart inline: most casts aim at none each frame.
+inline CIDHolder* MagicFindObject(const SIDHolder& holder)
+{
+    return holder.kind == EID_NONE && holder.id == 0 ? nullptr : MagicFindSetObject(holder);
 }
 
 CSoldier* MagicFindSoldier(const SIDHolder& holder)
@@ -556,7 +560,8 @@ void C2Magic::FirstPlacement(bool pending)
 inline bool C2Magic::UpdatePosition(float frameTimeMs)
 {
     const bool pending = firstPlacementPending;
-    firstPlacementPending = false;
+    if (pending)
+        firstPlacementPending = false;
     if (area == nullptr || skill == nullptr)
         return true;
     D3DXVECTOR3 aim = targetPos;

@@ -31,7 +31,9 @@ enum EMagicState : int32_t
     MAGIC_STOPPED = 16,
 };
 
-class C2Magic : public CIDHolder, public CComponentOwner
+// Starts on a cache line: the per-frame fields and the context's single
+// values (bytes 80 to 376) then take five lines, never six.
+class alignas(64) C2Magic : public CIDHolder, public CComponentOwner
 {
 public:
     // A null spell leaves the cast empty and inert; its first update ends it.
