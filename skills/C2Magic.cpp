@@ -16,6 +16,7 @@
 #include "skills/C2SkillAction.h"
 #include "skills/C2Spell.h"
 #include "skills/CSkillArea.h"
+#include "skills/SkillActionCycle.h"
 #include "skills/actions/CEffectAction.h"
 #include "units/battleworld/CWorld.h"
 #include "units/components/CComponent_Caster.h"
@@ -56,12 +57,16 @@ void MagicKeep(D3DXVECTOR3& to, const D3DXVECTOR3& value)
         to = value;
 }
 
-CIDHolder* MagicFindObject(const SIDHolder& holder)
+CIDHolder* MagicFindSetObject(const SIDHolder& holder)
 {
-    if (holder.kind == EID_NONE && holder.id == 0)
-        return nullptr;
     CEntityManager* entities = CMainCore::FindEntityManager();
     return entities != nullptr ? entities->FindObject(holder.kind, holder.id) : nullptr;
+}
+
+// The empty holder is told apart inline: most casts aim at none each frame.
+inline CIDHolder* MagicFindObject(const SIDHolder& holder)
+{
+    return holder.kind == EID_NONE && holder.id == 0 ? nullptr : MagicFindSetObject(holder);
 }
 
 CSoldier* MagicFindSoldier(const SIDHolder& holder)
@@ -552,10 +557,11 @@ void C2Magic::FirstPlacement(bool pending)
             realm->CreateMagicDummy(this);
 }
 
-bool C2Magic::UpdatePosition(float frameTimeMs)
+inline bool C2Magic::UpdatePosition(float frameTimeMs)
 {
     const bool pending = firstPlacementPending;
-    firstPlacementPending = false;
+    if (pending)
+        firstPlacementPending = false;
     if (area == nullptr || skill == nullptr)
         return true;
     D3DXVECTOR3 aim = targetPos;
@@ -626,15 +632,14 @@ bool C2Magic::UpdatePosition(float frameTimeMs)
     return true;
 }
 
-void C2Magic::CollectTargets(A2Array<SIDHolder>& out)
+inline void C2Magic::CollectTargets(A2Array<SIDHolder>& out)
 {
     out.Clear();
     if (skill == nullptr)
         return;
-    const CCastTarget first = skill->GetFirstCastTarget();
     if (skill->masteryOfId != 0)
     {
-        if (first.castTarget == CAST_TARGET_CASTER)
+        if (skill->GetFirstCastTarget().castTarget == CAST_TARGET_CASTER)
             if (CSoldier* soldier = MagicFindSoldier(caster))
                 if (auto* casterComponent = static_cast<CComponent_Caster*>(soldier->GetComponent(COMPONENT_CASTER)))
                     if (C2Spell* base = casterComponent->FindSpell(skill->masteryOfId))
@@ -642,7 +647,7 @@ void C2Magic::CollectTargets(A2Array<SIDHolder>& out)
         return;
     }
     if (area != nullptr && area->gatherTargets)
-        area->GatherTargets(out, static_cast<int32_t>(first.targetSoldierSide));
+        area->GatherTargets(out, static_cast<int32_t>(skill->GetFirstCastTarget().targetSoldierSide));
     else if (target.kind != EID_NONE || target.id != 0)
         out.Add(target);
 }
@@ -670,23 +675,43 @@ bool C2Magic::ActionsIdleWhileStopped() const
     return true;
 }
 
+// Apart from the rest of the update, so that the walk over the actions keeps
+// its values in registers.
+[[gnu::noinline]] void C2Magic::RunActions(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& pass,
+                                           const CWorld* world)
+{
+    // By index: an action may add actions to its cast.
+    for (int32_t i = 0; i < actions.GetCount(); ++i)
+    {
+        C2SkillAction* action = actions.begin()[i];
+        pass.actionIndex = i;
+        if (action->baseUpdate)
+            action->UpdateCycle(frameTimeMs, targets, pass, state, world);
+        else
+            action->Update(frameTimeMs, targets, pass, state);
+    }
+}
+
 bool C2Magic::Update(float frameTimeMs)
 {
     if (skill == nullptr || skill->activationType == ACTIVATION_NONE)
         return false;
-    if (CGLBattleCore* battle = CMainCore::FindBattleCore())
-        if (CWorld* world = battle->GetWorld())
+    // The world outlives every cast update: found once, for the cast's
+    // time-stop check and for each of its actions'.
+    const CGLBattleCore* battle = CMainCore::FindBattleCore();
+    const CWorld* world = battle != nullptr ? battle->GetWorld() : nullptr;
+    if (world != nullptr)
+    {
+        const int32_t freeze = world->GetTimeStopStart();
+        if (freeze > 0 && static_cast<uint32_t>(freeze) > createdAtMs)
         {
-            const int32_t freeze = world->GetTimeStopStart();
-            if (freeze > 0 && static_cast<uint32_t>(freeze) > createdAtMs)
-            {
-                if (skill->activationType != ACTIVATION_ON_OFF || skill->category == SKILL_CATEGORY_AURA)
-                    return true;
-                if (state != MAGIC_STOPPED)
-                    SetState(MAGIC_STOPPED, nullptr);
-            }
+            if (skill->activationType != ACTIVATION_ON_OFF || skill->category == SKILL_CATEGORY_AURA)
+                return true;
+            if (state != MAGIC_STOPPED)
+                SetState(MAGIC_STOPPED, nullptr);
         }
-    CSoldier* casterSoldier = MagicFindSoldier(caster);
+    }
+    CSoldier* casterSoldier = caster.kind == EID_SOLDIER ? MagicFindSoldier(caster) : nullptr;
     // The duration is not tested in an update that began while travelling: a
     // cast that arrives there gets its active update first (with a duration
     // of 0 its active-only actions never ran).
@@ -771,11 +796,7 @@ bool C2Magic::Update(float frameTimeMs)
     }
     A2Array<SIDHolder>& targets = lease.scratch.targets;
     CollectTargets(targets);
-    for (int32_t i = 0; i < actions.GetCount(); ++i)
-    {
-        pass.actionIndex = i;
-        actions[i]->Update(frameTimeMs, targets, pass, state);
-    }
+    RunActions(frameTimeMs, targets, pass, world);
     elapsedMs += frameTimeMs;
     if (state != MAGIC_TRAVELING && !wasTravelling && skill->activationType == ACTIVATION_ACTIVE &&
         elapsedMs >= durationMs)

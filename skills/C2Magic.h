@@ -19,6 +19,7 @@ class C2SkillAction;
 class CSkillArea;
 class CSoldier;
 class CAnimActor;
+class CWorld;
 
 // Single bits, so that an action's "stateflags" can name several.
 enum EMagicState : int32_t
@@ -30,7 +31,9 @@ enum EMagicState : int32_t
     MAGIC_STOPPED = 16,
 };
 
-class C2Magic : public CIDHolder, public CComponentOwner
+// Starts on a cache line: the per-frame fields and the context's single
+// values (bytes 80 to 376) then take five lines, never six.
+class alignas(64) C2Magic : public CIDHolder, public CComponentOwner
 {
 public:
     // A null spell leaves the cast empty and inert; its first update ends it.
@@ -80,9 +83,8 @@ public:
     float durationMs = 0.0f;
     float elapsedMs = 0.0f;
     uint32_t createdAtMs = 0;
-    // The pool's bookkeeping: casts made by casts during one walk, and the
+    // The pool's mark for a cast it erases after the running walk, and the
     // moment a stop was first seen (a stopped cast ends at the latest 10 s later).
-    int32_t poolGeneration = 0;
     bool erasePending = false;
     bool hasOwnEffect = false;
     bool firstPlacementPending = true;
@@ -116,4 +118,5 @@ private:
     void StopMaintainAnimation();
     void FirstPlacement(bool pending);
     bool ActionsIdleWhileStopped() const;
+    void RunActions(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& pass, const CWorld* world);
 };

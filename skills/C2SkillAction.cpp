@@ -13,6 +13,7 @@
 #include "skills/CTimedAction.h"
 #include "skills/HolderComponents.h"
 #include "skills/SActionContext.h"
+#include "skills/SkillActionCycle.h"
 #include "skills/SkillValueHelpers.h"
 #include "skills/actions/CCircleOfTimelessnessAction.h"
 #include "units/battleworld/CWorld.h"
@@ -54,19 +55,6 @@ CWorld* SkillActionWorld()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     return battle != nullptr ? battle->GetWorld() : nullptr;
-}
-
-// An on/off cast's actions that run while time stands still pay for it from
-// the circle that stopped it.
-void SkillActionChargeTimeStop(float frameTimeMs, const SActionContext& context)
-{
-    if (frameTimeMs != 0.0f && context.skill != nullptr && context.skill->activationType == ACTIVATION_ON_OFF)
-        if (CWorld* world = SkillActionWorld(); world != nullptr && world->GetTimeStopStart() != 0)
-            if (CMagicPool* pool = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetMagicPool() : nullptr)
-                if (C2Magic* circle = pool->FindMagicOfSkill(GetTimelessnessBuffId()))
-                    for (C2SkillAction* action : circle->actions)
-                        if (action != nullptr && action->actionType == ACTION_TYPE_CIRCLE_OF_TIMELESSNESS)
-                            static_cast<CCircleOfTimelessnessAction*>(action)->AddTimeCost(1.0f, frameTimeMs);
 }
 
 // Milliseconds of a seconds count, saturated at the int32 limits (skill files
@@ -163,9 +151,11 @@ void C2SkillAction::AttachToMagic(C2Magic* liveMagic)
     magic = liveMagic;
     if (liveMagic == nullptr)
     {
+        baseUpdate = false;
         spell = nullptr;
         return;
     }
+    baseUpdate = KeepsBaseUpdate();
     owner = SIDHolder(EID_MAGIC, liveMagic->id);
     CEntityManager* entities = CMainCore::FindEntityManager();
     spell = entities != nullptr ? entities->GetSpell(liveMagic->spellId) : nullptr;
@@ -364,30 +354,32 @@ void C2SkillAction::CreateTimedActions(const A2Array<SIDHolder>& targets, SActio
     }
 }
 
+bool C2SkillAction::KeepsBaseUpdate() const
+{
+#if defined(__GNUC__) && !defined(__clang__)
+    // The compiler's bound member pointer gives the function this object's
+    // class runs for Update; compared with this class's own, once per action.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using FUpdate = void (*)(C2SkillAction*, float, const A2Array<SIDHolder>&, SActionContext&, int32_t);
+    auto* self = const_cast<C2SkillAction*>(this);
+    return reinterpret_cast<FUpdate>(self->*(&C2SkillAction::Update)) ==
+           reinterpret_cast<FUpdate>(&C2SkillAction::Update);
+#pragma GCC diagnostic pop
+#else
+    return false;
+#endif
+}
+
 void C2SkillAction::Update(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context,
                            int32_t magicState)
 {
-    if (finished)
-        return;
-    // Most actions of a live cast run once per update on the cast's own
-    // targets: no lock, delay, event, timed copies, period or chance. They
-    // take the short way (the same steps as below, without the gates that do
-    // not apply); a thousand casts run it several times each frame.
-    if ((lockId | delay | static_cast<int32_t>(event) | duration | durationBonus | chance) == 0 && periodTime <= 0 &&
-        actionTarget == ACTION_TARGET_CAST_TARGET)
-    {
-        elapsed += frameTimeMs;
-        const uint32_t state = static_cast<uint32_t>(magicState);
-        if (stateFlags != 0 && state != 0 && (state & stateFlags) == 0)
-            return;
-        Apply(frameTimeMs, targets, context);
-        ++runCount;
-        if (refreshCount > 0 && runCount >= refreshCount)
-            finished = true;
-        eventTargets.Clear();
-        SkillActionChargeTimeStop(frameTimeMs, context);
-        return;
-    }
+    UpdateCycle(frameTimeMs, targets, context, magicState, SkillActionWorld());
+}
+
+void C2SkillAction::UpdateGated(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context,
+                                int32_t magicState)
+{
     if (lockId != 0)
     {
         int32_t unlocked = 0;
@@ -457,6 +449,18 @@ void C2SkillAction::Update(float frameTimeMs, const A2Array<SIDHolder>& targets,
         if (refreshCount > 0 && runCount >= refreshCount)
             finished = true;
     }
-    eventTargets.Clear();
-    SkillActionChargeTimeStop(frameTimeMs, context);
+    if (!eventTargets.IsEmpty() || !eventTargets.IsSorted())
+        eventTargets.Clear();
+    if (frameTimeMs != 0.0f && context.skill != nullptr && context.skill->activationType == ACTIVATION_ON_OFF)
+        if (CWorld* world = SkillActionWorld(); world != nullptr && world->GetTimeStopStart() != 0)
+            ChargeTimeStop(frameTimeMs);
+}
+
+void C2SkillAction::ChargeTimeStop(float frameTimeMs)
+{
+    if (CMagicPool* pool = CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetMagicPool() : nullptr)
+        if (C2Magic* circle = pool->FindMagicOfSkill(GetTimelessnessBuffId()))
+            for (C2SkillAction* action : circle->actions)
+                if (action != nullptr && action->actionType == ACTION_TYPE_CIRCLE_OF_TIMELESSNESS)
+                    static_cast<CCircleOfTimelessnessAction*>(action)->AddTimeCost(1.0f, frameTimeMs);
 }

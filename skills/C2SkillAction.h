@@ -15,6 +15,7 @@
 class C2Magic;
 class C2Spell;
 class CSoldier;
+class CWorld;
 struct SActionContext;
 struct SDamage;
 class CIDHolder;
@@ -37,7 +38,9 @@ public:
     virtual void OnStop(SActionContext& /*context*/) {}
 };
 
-class C2SkillAction : public CActionBase, public CEventHandler, public CParamObject
+// Starts on a cache line: the fields every update reads (the first 128 bytes)
+// then fill exactly two lines instead of straddling a third.
+class alignas(64) C2SkillAction : public CActionBase, public CEventHandler, public CParamObject
 {
 public:
     explicit C2SkillAction(EActionType type);
@@ -73,6 +76,13 @@ public:
     // Decides whether the action runs, when and on which objects.
     void Update(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context,
                 int32_t magicState) override;
+    // The same update reached without the virtual hop: a cast calls it for
+    // the actions whose class keeps this update (`baseUpdate`), with the
+    // battle's world (null without one). Inline, in skills/SkillActionCycle.h.
+    void UpdateCycle(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context,
+                     int32_t magicState, const CWorld* world);
+    // True when the object's class keeps the update above instead of its own.
+    bool KeepsBaseUpdate() const;
 
     // A level value of 0 leaves the action's own amount.
     void SetLevelValueIfSet(float value)
@@ -151,6 +161,9 @@ public:
     int32_t runCount = 0;
     bool finished = false;
     bool eventRegistered = false;
+    // Set when a cast takes the action (AttachToMagic), from KeepsBaseUpdate:
+    // the cast then calls UpdateCycle directly. Not copied.
+    bool baseUpdate = false;
     A2Array<SIDHolder> eventTargets;
     bool oncePerTarget = false;
     bool deferTargets = false;
@@ -166,5 +179,14 @@ public:
     C2Spell* spell = nullptr;
     C2SkillAction* prototype = nullptr;
     A2Array<SIDHolder> affectedTargets;
+
+private:
+    // The update of actions with a lock, delay, event, timed copies, period,
+    // chance or target rule.
+    void UpdateGated(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context,
+                     int32_t magicState);
+    // An on/off cast's actions that run while time stands still pay for it
+    // from the circle that stopped it.
+    static void ChargeTimeStop(float frameTimeMs);
 };
 

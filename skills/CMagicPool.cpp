@@ -22,10 +22,10 @@ C2Magic* CMagicPool::CreateMagic(C2Spell* spell, const SIDHolder& target, const 
     if (skill != nullptr && skill->countType != ESkillCountType(0))
         ++counts[skill->countType];
     auto* magic = new C2Magic(spell, target, position, direction, parent);
-    // A cast made by a cast during the walk is one generation deeper.
-    magic->poolGeneration = walking ? walkGeneration + 1 : 0;
     Set(magic->id, magic);
     live.push_back(magic);
+    // A cast made by a cast during the walk is one generation deeper.
+    liveGenerations.push_back(walking ? walkGeneration + 1 : 0);
     if (skill != nullptr && (skill->aiCanAiCastOnSameTarget || skill->aiCountMax >= 0))
         magicsBySkill[skill->id].Add(magic);
     return magic;
@@ -127,9 +127,15 @@ void CMagicPool::EraseMagicAt(size_t index)
     if (FindValue(magic->id) == magic)
         Erase(static_cast<unsigned long>(magic->id));
     if (walking)
+    {
         live[index] = nullptr;
+        ++walkHoles;
+    }
     else
+    {
         live.erase(live.begin() + static_cast<std::ptrdiff_t>(index));
+        liveGenerations.erase(liveGenerations.begin() + static_cast<std::ptrdiff_t>(index));
+    }
     delete magic;
 }
 
@@ -140,26 +146,51 @@ void CMagicPool::Update(float frameTimeMs)
     if (walking)
         return;
     walking = true;
+    walkMarks = 0;
+    walkHoles = 0;
     // By index: casts made during the walk are appended and reached in it.
     for (size_t i = 0; i < live.size(); ++i)
     {
         C2Magic* magic = live[i];
         if (magic == nullptr)
             continue;
+        // The casts and their actions lie apart in memory: ask early for what
+        // the coming updates read, the cast two places ahead (from its first
+        // per-frame field to the end of its context's single values) and its
+        // area, the actions of the next one.
+        if (i + 2 < live.size())
+            if (const C2Magic* ahead = live[i + 2])
+            {
+                const char* hot = reinterpret_cast<const char*>(&ahead->spellId);
+                const size_t span = static_cast<size_t>(reinterpret_cast<const char*>(&ahead->context) +
+                                                        sizeof(SActionContextValues) - hot);
+                for (size_t offset = 0; offset < span; offset += 64)
+                    __builtin_prefetch(hot + offset);
+                __builtin_prefetch(hot + span - 1);
+                __builtin_prefetch(ahead->area);
+            }
+        if (i + 1 < live.size())
+            if (const C2Magic* next = live[i + 1])
+                for (const C2SkillAction* action : next->actions)
+                {
+                    __builtin_prefetch(action);
+                    __builtin_prefetch(reinterpret_cast<const char*>(action) + 64);
+                }
         if (magic->erasePending)
         {
             EraseMagicAt(i);
             continue;
         }
-        if (magic->poolGeneration > kMaxGenerationsPerWalk)
+        const int32_t generation = liveGenerations[i];
+        if (generation != 0)
         {
+            liveGenerations[i] = 0;
             // Too deep for this frame: it runs from the next one on.
-            magic->poolGeneration = 0;
-            continue;
+            if (generation > kMaxGenerationsPerWalk)
+                continue;
         }
-        walkGeneration = magic->poolGeneration;
+        walkGeneration = generation;
         const bool alive = magic->Update(frameTimeMs);
-        magic->poolGeneration = 0;
         // The cast's actions may have asked to remove it: the walk erases it.
         if (!alive || magic->erasePending)
             EraseMagicAt(i);
@@ -167,10 +198,23 @@ void CMagicPool::Update(float frameTimeMs)
     // A removal or clear from a later cast's update marks casts the walk has
     // passed: they go now, with nothing running, not a frame later (until then
     // Find still answered them, and a cleared pool was not empty).
-    for (size_t i = 0; i < live.size(); ++i)
-        if (live[i] != nullptr && live[i]->erasePending)
-            EraseMagicAt(i);
-    live.erase(std::remove(live.begin(), live.end(), nullptr), live.end());
+    if (walkMarks != 0)
+        for (size_t i = 0; i < live.size(); ++i)
+            if (live[i] != nullptr && live[i]->erasePending)
+                EraseMagicAt(i);
+    if (walkHoles != 0)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < live.size(); ++i)
+            if (live[i] != nullptr)
+            {
+                live[kept] = live[i];
+                liveGenerations[kept] = liveGenerations[i];
+                ++kept;
+            }
+        live.resize(kept);
+        liveGenerations.resize(kept);
+    }
     walking = false;
     walkGeneration = 0;
 }
@@ -191,6 +235,7 @@ void CMagicPool::RemoveMagicsOfSpell(uint32_t spellId)
             continue;
         // Marked first, so that a removal re-entered from its last update passes it by.
         magic->erasePending = true;
+        ++walkMarks;
         magic->Stop();
         magic->Update(0.0f);
         // Inside the walk nothing is deleted under a running update: the walk erases it.
@@ -245,12 +290,16 @@ void CMagicPool::Clear()
         // Inside the walk only marks: the walk erases.
         for (C2Magic* magic : live)
             if (magic != nullptr)
+            {
                 magic->erasePending = true;
+                ++walkMarks;
+            }
         return;
     }
     // Taken out first: a cast's destructor finds the pool already empty.
     std::vector<C2Magic*> doomed;
     doomed.swap(live);
+    liveGenerations.clear();
     A2Map<unsigned long, C2Magic*>::Clear();
     counts.Clear();
     magicsBySkill.Clear();

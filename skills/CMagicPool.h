@@ -79,8 +79,16 @@ private:
     // Every live cast once, in creation order (the id index keeps one cast per
     // id); empty places only during the walk.
     std::vector<C2Magic*> live;
+    // Beside each place of the live list, the generation of its cast within
+    // the running walk (casts made by casts): kept here, not in the casts, so
+    // that the walk reads and resets it without touching a cast it skips.
+    std::vector<int32_t> liveGenerations;
     A2Map<ESkillCountType, int32_t> counts;
     A2Map<unsigned long, A2Array<C2Magic*>> magicsBySkill;
     bool walking = false;
     int32_t walkGeneration = 0; // the generation of the cast being updated
+    // Casts marked for erasure during the running walk; without any, the walk
+    // ends without a second pass over every cast.
+    int32_t walkMarks = 0;
+    int32_t walkHoles = 0; // places the running walk emptied
 };

@@ -26,7 +26,8 @@ inline bool IsUnsetPoint(const D3DXVECTOR3& point)
 class CPlacementChecker;
 class CSoldier;
 
-class CSkillArea
+// Starts on a cache line, which then holds the per-frame fields.
+class alignas(64) CSkillArea
 {
 public:
     explicit CSkillArea(ESkillAreaType type) : areaType(type) {}
@@ -74,7 +75,11 @@ public:
     // overrun flag and leaves no area.
     static void SerializeArea(C2Archive& archive, CSkillArea*& area);
 
+    // What a standing cast reads and sets every frame comes first, in the
+    // object's first cache line.
     ESkillAreaType areaType;
+    D3DXVECTOR3 position{FLT_MAX, 0.0f, 0.0f};
+    D3DXVECTOR3 direction{1.0f, 0.0f, 0.0f};
     ETravelPath travelPath = ETravelPath(0);
     int32_t pathParam = 0;
     float forceAheadTime = 0.0f; // seconds
@@ -91,8 +96,6 @@ public:
     bool caster = true;
     bool ignoreTargetSize = false;
     A2Array<SCondition> conditions;
-    D3DXVECTOR3 position{FLT_MAX, 0.0f, 0.0f};
-    D3DXVECTOR3 direction{1.0f, 0.0f, 0.0f};
     SIDHolder source;
     float travelTime = 0.0f;     // ms
     float maintainTimer = -1.0f; // ms

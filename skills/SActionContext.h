@@ -8,6 +8,7 @@
 #include "gamedata/keywords/UnitItemEnums.h"
 
 #include <cstdint>
+#include <type_traits>
 
 class C2Skill;
 class C2Magic;
@@ -20,29 +21,36 @@ struct SDamage
     float value = 0.0f;
 };
 
-// The context's single values, apart from its lists: a cast whose lists are
-// empty builds each update's copy from these alone, without reading or
-// copying the lists (a thousand casts a frame).
-struct SActionContextValues
+// The context's single values but the source, in one block without
+// constructors of its own: each update copies it whole, as plain bytes.
+struct SActionContextScalars
 {
     // An unset target point or direction.
     static constexpr float kUnsetX = 3.4028235e38f;
 
     C2Skill* skill = nullptr;          // not owned
-    SIDHolder source;                  // the caster the actions run for
     CIDHolder* casterObject = nullptr; // not owned; null when the caster is no soldier and in timed copies
+    C2Magic* magic = nullptr;          // not owned; null in timed copies
     int32_t attackKind = 0;            // 0 by the unit's weapon, 1 melee, 2 ranged
     int32_t body = 0;
     int32_t spellPower = 0;
-    bool poweredUp = false;
     int32_t groupMasteryLevel = 0;
     float targetPosition[3] = {kUnsetX, 0.0f, 0.0f};
     float targetDirection[3] = {kUnsetX, 0.0f, 0.0f};
-    C2Magic* magic = nullptr; // not owned; null in timed copies
     int32_t actionIndex = 0;
     float leeching = 0.0f;
     float attackDamage = 0.0f;
     int32_t strikeCount = 0;
+    bool poweredUp = false;
+};
+static_assert(std::is_trivially_copyable_v<SActionContextScalars>);
+
+// The context's single values, apart from its lists: a cast whose lists are
+// empty builds each update's copy from these alone, without reading or
+// copying the lists (a thousand casts a frame).
+struct SActionContextValues : SActionContextScalars
+{
+    SIDHolder source; // the caster the actions run for
 };
 
 struct SActionContext : SActionContextValues

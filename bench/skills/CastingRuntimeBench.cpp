@@ -45,6 +45,27 @@ void operator delete(void* block) noexcept
     std::free(block);
 }
 
+// Objects aligned to cache lines come through these.
+void* operator new(size_t size, std::align_val_t align)
+{
+    g_castingAllocations.fetch_add(1, std::memory_order_relaxed);
+    const size_t alignment = static_cast<size_t>(align);
+    const size_t rounded = ((size != 0 ? size : 1) + alignment - 1) / alignment * alignment;
+    if (void* block = std::aligned_alloc(alignment, rounded))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block, std::align_val_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, size_t, std::align_val_t) noexcept
+{
+    std::free(block);
+}
+
 void operator delete(void* block, size_t) noexcept
 {
     std::free(block);

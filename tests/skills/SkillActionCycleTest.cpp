@@ -143,6 +143,39 @@ TEST(SkillActionCycle, AnEventGatedActionRunsOnTheUnitItsCasterStruck)
     EXPECT_TRUE(action.HasNoEventTargets());
 }
 
+// A kind with an update of its own: it counts its updates and runs none of the base cycle.
+class CSelfUpdatingAction : public CRecordingAction
+{
+public:
+    C2SkillAction* Clone() const override { return new CSelfUpdatingAction(*this); }
+    void Update(float, const A2Array<SIDHolder>&, SActionContext&, int32_t) override { ++ownUpdates; }
+    int32_t ownUpdates = 0;
+};
+
+TEST(SkillActionCycle, ACastRunsTheUpdateOfTheActionsOwnClass)
+{
+    CBattleFixture battle;
+    C2Skill* skill = battle.AddSkill(u"ownupdate");
+    skill->activationType = ACTIVATION_ON_OFF;
+    skill->actions.Add(CSkillActionData{new CRecordingAction(), {}});
+    skill->actions.Add(CSkillActionData{new CSelfUpdatingAction(), {}});
+    C2Spell* spell = battle.Entities()->CreateSpell(skill, SIDHolder());
+    C2Magic* magic = battle.Magics()->CreateMagicAtPosition(spell, D3DXVECTOR3(10.0f, 10.0f, 0.0f),
+                                                             D3DXVECTOR3(1.0f, 0.0f, 0.0f), nullptr);
+    ASSERT_NE(magic, nullptr);
+    ASSERT_EQ(magic->actions.GetCount(), 2);
+    auto* plain = static_cast<CRecordingAction*>(magic->actions[0]);
+    auto* own = static_cast<CSelfUpdatingAction*>(magic->actions[1]);
+    EXPECT_TRUE(plain->baseUpdate);
+    EXPECT_FALSE(own->baseUpdate);
+    for (int32_t frame = 0; frame < 3; ++frame)
+        battle.Magics()->Update(16.0f);
+    EXPECT_EQ(plain->runs, 3);
+    EXPECT_EQ(own->ownUpdates, 3);
+    EXPECT_EQ(own->runs, 0) << "the class's own update replaces the base cycle";
+    battle.Magics()->Clear();
+}
+
 struct STimedCopies
 {
     STimedCopies()
