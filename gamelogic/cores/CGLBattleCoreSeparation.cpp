@@ -102,17 +102,38 @@ void CGLBattleCore::SeparateUnits(float dt)
     // id order) instead of looked up in each.
     std::vector<SSeparationScratch::SPartaker>& partakers = scratch.partakers;
     partakers.clear();
+    auto byId = [](const SSeparationScratch::SPartaker& a, const SSeparationScratch::SPartaker& b) { return a.id < b.id; };
+    // Each player's list mostly stands in id order already: such runs are
+    // merged instead of sorted.
+    bool runsInOrder = true;
+    size_t runs = 0;
     for (const auto& player : entities->GetPlayers())
+    {
+        const size_t runStart = partakers.size();
         for (CSoldier* soldier : player.second->GetHeroes())
             if (soldier != nullptr)
             {
                 SSeparationScratch::SPartaker entry;
                 entry.id = soldier->id;
                 entry.soldier = soldier;
+                if (partakers.size() > runStart && partakers.back().id >= entry.id)
+                    runsInOrder = false;
                 partakers.push_back(entry);
             }
-    std::sort(partakers.begin(), partakers.end(),
-              [](const SSeparationScratch::SPartaker& a, const SSeparationScratch::SPartaker& b) { return a.id < b.id; });
+        if (partakers.size() == runStart)
+            continue;
+        ++runs;
+        if (runsInOrder && runs > 1)
+        {
+            std::vector<SSeparationScratch::SPartaker>& merged = scratch.merged;
+            merged.resize(partakers.size());
+            std::merge(partakers.begin(), partakers.begin() + static_cast<std::ptrdiff_t>(runStart),
+                       partakers.begin() + static_cast<std::ptrdiff_t>(runStart), partakers.end(), merged.begin(), byId);
+            partakers.swap(merged);
+        }
+    }
+    if (!runsInOrder)
+        std::sort(partakers.begin(), partakers.end(), byId);
     {
         auto registered = entities->m_Soldiers.begin();
         auto sighted = m_SightTimes.begin();

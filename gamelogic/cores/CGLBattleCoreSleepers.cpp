@@ -8,6 +8,7 @@
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -69,47 +70,78 @@ void SSleeperList::Clear()
     walks.clear();
 }
 
+namespace
+{
+using V4 = float __attribute__((vector_size(16)));
+using M4 = int32_t __attribute__((vector_size(16)));
+constexpr size_t kBlock = 16;
+
+// A block of sixteen listed timers in which one runs out at the step: the
+// ones before it are counted down; its lane in the block.
+[[gnu::noinline, gnu::cold]] size_t CountDownToRunOut(float* timers, float step)
+{
+    const V4 by = {step, step, step, step};
+    const V4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    V4 was[4];
+    V4 left[4];
+    std::memcpy(was, timers, sizeof(was));
+    // A bit per lane, lowest first.
+    const M4 weight = {1, 2, 4, 8};
+    uint32_t bits = 0;
+    for (size_t v = 0; v < 4; ++v)
+    {
+        left[v] = was[v] - by;
+        const M4 lane = (left[v] < zero) & weight;
+        bits |= static_cast<uint32_t>(lane[0] | lane[1] | lane[2] | lane[3]) << (4 * v);
+    }
+    const int32_t first = std::countr_zero(bits);
+    for (size_t v = 0; v < 4; ++v)
+    {
+        const int32_t base = static_cast<int32_t>(4 * v);
+        const M4 index = {base, base + 1, base + 2, base + 3};
+        was[v] = index < M4{first, first, first, first} ? left[v] : was[v];
+    }
+    std::memcpy(timers, was, sizeof(was));
+    return static_cast<size_t>(first);
+}
+} // namespace
+
 size_t SSleeperList::CountDown(SWalk& walk, size_t from, float step)
 {
     float* timers = walk.timers.data();
     const uint8_t* marks = walk.marks.data();
     const size_t count = walk.marks.size();
     size_t i = from;
-    // Sixteen at a time while sixteen in a row are listed and none of them
-    // runs out; each lane is the single step's subtraction and test.
-    using V4 = float __attribute__((vector_size(16)));
-    using M4 = int32_t __attribute__((vector_size(16)));
-    constexpr size_t kBlock = 16;
+    // Sixteen at a time while sixteen in a row are listed, each lane the
+    // single step's subtraction and test; a block with an unlisted entry is
+    // left to the single steps below.
     constexpr uint64_t kAllListed = 0x0101010101010101ull;
     const V4 by = {step, step, step, step};
     const V4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
-    while (i + kBlock <= count)
+    for (; i + kBlock <= count; i += kBlock)
     {
-        uint64_t listed[2] = {};
+        uint64_t listed[2];
         std::memcpy(listed, marks + i, sizeof(listed));
-        if (listed[0] != kAllListed || listed[1] != kAllListed)
+        if ((listed[0] ^ kAllListed) != 0 || (listed[1] ^ kAllListed) != 0)
             break;
-        V4 left[4];
-        std::memcpy(left, timers + i, sizeof(left));
-        M4 out = {0, 0, 0, 0};
-        for (V4& lane : left)
-        {
-            lane -= by;
-            out |= lane < zero;
-        }
-        if ((out[0] | out[1] | out[2] | out[3]) != 0)
-        {
-            // The ones before the first that runs out are counted down.
-            float stepped[kBlock];
-            std::memcpy(stepped, left, sizeof(stepped));
-            size_t k = 0;
-            while (!(stepped[k] < 0.0f))
-                ++k;
-            std::memcpy(timers + i, stepped, k * sizeof(float));
-            return i + k;
-        }
-        std::memcpy(timers + i, left, sizeof(left));
-        i += kBlock;
+        V4 a, b, c, d;
+        std::memcpy(&a, timers + i, sizeof(a));
+        std::memcpy(&b, timers + i + 4, sizeof(b));
+        std::memcpy(&c, timers + i + 8, sizeof(c));
+        std::memcpy(&d, timers + i + 12, sizeof(d));
+        a -= by;
+        b -= by;
+        c -= by;
+        d -= by;
+        const M4 out = (a < zero) | (b < zero) | (c < zero) | (d < zero);
+        uint64_t any[2];
+        std::memcpy(any, &out, sizeof(any));
+        if ((any[0] | any[1]) != 0)
+            return i + CountDownToRunOut(timers + i, step);
+        std::memcpy(timers + i, &a, sizeof(a));
+        std::memcpy(timers + i + 4, &b, sizeof(b));
+        std::memcpy(timers + i + 8, &c, sizeof(c));
+        std::memcpy(timers + i + 12, &d, sizeof(d));
     }
     for (; i < count && marks[i] != 0; ++i)
     {
@@ -153,12 +185,10 @@ void CGLBattleCore::UpdateSoldiers(CEntityManager& entities, float step)
                     i = SSleeperList::CountDown(walk, i, step);
                     if (i == count || walk.marks[i] == 0)
                         continue;
-                    // Its timer runs out: its own frame takes over from the timer it
-                    // had (SleepsThroughFrame, which would answer no, is passed over).
+                    // Its timer runs out: its activation check, and its frame if that
+                    // wakes it (SleepsThroughFrame, which would answer no, is passed over).
                     CSoldier* waking = walk.soldiers[i];
-                    waking->LeaveSleepList();
-                    waking->Update(step);
-                    if (waking->CanJoinSleepList(step))
+                    if (!waking->UpdateListedSleeper(step) && waking->CanJoinSleepList(step))
                         waking->JoinSleepList(&walk.timers[i], &walk.marks[i]);
                     ++i;
                     continue;

@@ -52,6 +52,7 @@ struct SSeparationScratch
     // Passes run from inside this one: they may have moved anyone, so the copies are taken anew.
     uint32_t nestedPasses = 0;
     std::vector<SPartaker> partakers; // by id
+    std::vector<SPartaker> merged;    // the partakers' merge buffer
     std::vector<uint32_t> cellStamps; // by cell number + 1 (-1: no cell); a slot is valid while its stamp is the pass's
     std::vector<uint32_t> cellSlots;
     std::vector<SList> lists;

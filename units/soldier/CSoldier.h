@@ -280,6 +280,11 @@ public:
     bool CanJoinSleepList(float ms);
     void JoinSleepList(float* timer, uint8_t* mark);
     void LeaveSleepList();
+    // The frame of a listed sleeper whose listed timer runs out at the step, as
+    // Update runs it (being listed answers Update's first tests): the
+    // activation check and, when that wakes it, the rest of the frame. True
+    // when it sleeps on, listed where it was.
+    bool UpdateListedSleeper(float ms);
     bool IsInSleepList() const { return sleepListTimer != nullptr; }
     // Milliseconds to the next activation check (the list's while listed).
     float GetActivationTimer() const { return sleepListTimer != nullptr ? *sleepListTimer : activationTimer; }
@@ -434,6 +439,8 @@ private:
     void CheckActivation(float ms);
     // Its second half, once the timer has run out: a new timer, then wake or sleep.
     void RunActivationCheck();
+    // The frame from its timers on, for a soldier that is active.
+    void UpdateActive(float ms);
     void UpdateDeadLooks(float seconds);
     void UpdateUnappeared(float ms, float seconds);
 

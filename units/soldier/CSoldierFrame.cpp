@@ -146,6 +146,32 @@ void CSoldier::Update(float ms)
     }
     else if (!activated)
         activated = true;
+    UpdateActive(ms);
+}
+
+bool CSoldier::UpdateListedSleeper(float ms)
+{
+    if (sleepListTimer == nullptr)
+    {
+        Update(ms);
+        return false;
+    }
+    float* timer = sleepListTimer;
+    uint8_t* mark = sleepListMark;
+    LeaveSleepList();
+    activationTimer -= ms;
+    RunActivationCheck();
+    if (!activated)
+    {
+        JoinSleepList(timer, mark);
+        return true;
+    }
+    UpdateActive(ms);
+    return false;
+}
+
+void CSoldier::UpdateActive(float ms)
+{
     const float seconds = ms / 1000.0f;
     hitAnimationCooldown -= seconds;
     UpdateFlagTimers(seconds);

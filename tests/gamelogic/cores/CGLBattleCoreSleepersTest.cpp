@@ -174,6 +174,84 @@ TEST(CGLBattleCoreSleepersTest, TheListedWalkMatchesThePlainWalkFrameByFrame)
     EXPECT_EQ(plain.back().alive[8], 0);
 }
 
+// Long runs of listed sleepers, whose timers run out at every place of the
+// blocks the list counts down together, one run broken by an awake soldier.
+std::vector<SSleeperFrameRecord> RunLongSleeperRows(bool listed)
+{
+    CBattleFixture battle(80, 20, 50.0f);
+    if (battle.Core()->GetRandomGenerator() == nullptr)
+        battle.Core()->SetRandomGenerator(new C2RandomGenerator());
+    C2RandomGenerator* random = battle.Core()->GetRandomGenerator();
+    random->SetPosition(RG_BATTLE_SYSTEM, 0);
+    battle.BecomeRealmMaster({1});
+    CPlayer* own = battle.AddPlayer();
+    CPlayer* foe = battle.AddPlayer(true);
+    CBattleFixture::SSoldierOptions heroOptions;
+    heroOptions.hero = true;
+    heroOptions.typeName = u"TestHero";
+    CSoldier* hero = battle.AddSoldier(own, D3DXVECTOR3(0, 500, 0), heroOptions);
+    hero->SetActivated(true);
+    battle.SetLocalPlayer(own);
+    battle.SetHumanPlayer(own);
+    CBattleFixture::SSoldierOptions options;
+    options.typeName = u"SleeperType";
+    std::vector<CSoldier*> sleepers;
+    for (int32_t i = 0; i < 150; ++i)
+    {
+        sleepers.push_back(battle.AddSoldier(foe, D3DXVECTOR3(static_cast<float>(i) * 25.0f, 0, 0), options));
+        if (i == 70)
+            battle.Battle()->SetAlwaysActive(sleepers.back()->id, true);
+    }
+    CEntityManager& entities = *battle.Entities();
+    std::vector<SSleeperFrameRecord> records;
+    for (int32_t frame = 0; frame < 300; ++frame)
+    {
+        // The hero passes along the first half of the row, waking what it nears.
+        hero->SetPosition(D3DXVECTOR3(static_cast<float>(frame) * 6.0f, 500.0f, 0));
+        const float step = 15.0f + static_cast<float>(frame % 4) * 1.5f;
+        if (listed)
+            battle.Battle()->UpdateSoldiers(entities, step);
+        else
+            PlainSoldierWalk(*battle.Battle(), entities, step);
+        SSleeperFrameRecord record;
+        for (CSoldier* soldier : sleepers)
+        {
+            const float timer = soldier->GetActivationTimer();
+            uint32_t bits = 0;
+            std::memcpy(&bits, &timer, sizeof(bits));
+            record.timerBits.push_back(bits);
+            record.activated.push_back(soldier->IsActivated() ? 1 : 0);
+            record.alive.push_back(1);
+        }
+        record.draws = random->GetPosition(RG_BATTLE_SYSTEM);
+        records.push_back(record);
+    }
+    return records;
+}
+
+TEST(CGLBattleCoreSleepersTest, LongRowsOfSleepersMatchThePlainWalkFrameByFrame)
+{
+    const std::vector<SSleeperFrameRecord> plain = RunLongSleeperRows(false);
+    const std::vector<SSleeperFrameRecord> listed = RunLongSleeperRows(true);
+    ASSERT_EQ(plain.size(), listed.size());
+    for (size_t frame = 0; frame < plain.size(); ++frame)
+    {
+        ASSERT_EQ(plain[frame].draws, listed[frame].draws) << "frame " << frame;
+        for (size_t i = 0; i < plain[frame].timerBits.size(); ++i)
+        {
+            ASSERT_EQ(plain[frame].timerBits[i], listed[frame].timerBits[i]) << "frame " << frame << " soldier " << i;
+            ASSERT_EQ(plain[frame].activated[i], listed[frame].activated[i]) << "frame " << frame << " soldier " << i;
+        }
+    }
+    // Checks ran all along (about one per soldier and second), and some of the row woke.
+    EXPECT_GT(plain.back().draws, 500u);
+    int32_t woken = 0;
+    for (uint8_t on : plain.back().activated)
+        woken += on;
+    EXPECT_GT(woken, 1);
+    EXPECT_LT(woken, 140);
+}
+
 TEST(CGLBattleCoreSleepersTest, EveryChangeThatCouldEndTheSleepTakesTheSoldierOut)
 {
     struct Case
