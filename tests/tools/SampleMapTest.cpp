@@ -21,9 +21,15 @@
 #include "render/effects/CEffect.h"
 #include "render/effects/CEffectManager.h"
 #include "render/environment/C2Terrain.h"
+#include "render/environment/C2WeatherSystem.h"
 #include "render/models/C2Model.h"
+#include "render/models/C2ModelInstanceContainer.h"
 #include "render/models/animation/C2AnimationSet.h"
+#include "render/models/mesh/C2Mesh.h"
 #include "render/models/mesh/C2MeshGroup.h"
+#include "render/models/mesh/C2MeshLOD.h"
+#include "render/models/mesh/C2MeshSubsetMaterial.h"
+#include "render/models/mesh/MaterialKinds.h"
 #include "skills/C2Skill.h"
 #include "skills/C2SkillMap.h"
 #include "skills/actions/AttackActions.h"
@@ -34,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -211,6 +218,86 @@ TEST_F(SampleMapLoadTest, BothLevelsLoadThroughTheRenderCoreWithTheirNetAndPrope
         EXPECT_EQ(ground->GetMeshCount(), 1);
         EXPECT_NE(net->FindQuadAt(0, c.x, c.y), nullptr);
         EXPECT_FALSE(net->IsBlockedAt(D3DXVECTOR2(c.x, c.y), 0xFFFFFFFFu));
+    }
+}
+
+// What the scene is drawn with: a subset without a material, a level model
+// without an instance or a level without its weather (the sun and ambient)
+// leaves the frame black on a real device.
+TEST_F(SampleMapLoadTest, TheLevelsAndModelsCarryWhatTheirSceneIsDrawnAndLitWith)
+{
+    const auto expectTexturedMaterials = [](const C2MeshGroup* group) {
+        ASSERT_NE(group, nullptr);
+        ASSERT_GT(group->GetMeshCount(), 0);
+        for (int32_t m = 0; m < group->GetMeshCount(); ++m)
+        {
+            const C2Mesh* mesh = group->GetMesh(m);
+            ASSERT_GT(mesh->GetSubsetCount(), 0);
+            for (int32_t n = 0; n < mesh->GetSubsetCount(); ++n)
+            {
+                const C2MeshMaterial* material = mesh->GetMaterial(n);
+                ASSERT_NE(material, nullptr) << "mesh " << m << " subset " << n;
+                ASSERT_EQ(material->GetVariantCount(), 1);
+                const C2MeshSubsetMaterial* variant = material->GetVariant(0);
+                ASSERT_NE(variant, nullptr);
+                EXPECT_EQ(variant->m_nKind, MATERIAL_KIND_DIFFUSE);
+                EXPECT_NE(variant->GetTexture(0), nullptr) << SampleMap::NarrowText(variant->GetTextureName(0));
+            }
+        }
+    };
+    struct Level
+    {
+        const char16_t* path;
+        float side; // of the walkable square the ground covers
+    };
+    for (const Level& level :
+         {Level{u"Terrains\\terep\\terep.QZT", 1200.0f}, Level{u"Terrains\\fomenu\\fomenu.QZT", 600.0f}})
+    {
+        SCOPED_TRACE(SampleMap::NarrowText(C2String(level.path)));
+        core->LoadLevel(folder.GamePath(level.path));
+        EXPECT_NE(core->GetWeatherSystem(), nullptr);
+        ASSERT_NE(core->GetTerrain(), nullptr);
+        ASSERT_EQ(core->GetTerrain()->GetModelCount(), 1);
+        C2Model* ground = core->GetTerrain()->GetModel(0);
+        EXPECT_EQ(ground->GetInstances().m_nCount, 1);
+        // Level models are culled by their instances' boxes: the ground's spans the whole ground.
+        EXPECT_EQ(ground->m_vBoxSize.x, level.side);
+        EXPECT_EQ(ground->m_vBoxSize.y, level.side);
+        expectTexturedMaterials(ground->GetMeshGroup());
+    }
+    int32_t id = 90;
+    for (const char16_t* model : {u"Models\\Wayfarer_Base\\Wayfarer_Base.QZM",
+                                  u"Models\\GameObjects\\Chest\\wayfarer_chest\\wayfarer_chest.QZM"})
+    {
+        SCOPED_TRACE(SampleMap::NarrowText(C2String(model)));
+        core->AddModel(folder.GamePath(model), ++id, A2Array<uint32_t>(), false, C2String());
+        ASSERT_NE(core->GetModels().Get(id), nullptr);
+        expectTexturedMaterials(core->GetModels().Get(id)->GetMeshGroup());
+    }
+}
+
+// Seen from above, the ground's triangles turn the way the body's top face
+// does, so that the cull mode that keeps the top keeps the ground too.
+TEST(SampleMapToolTest, TheGroundsTrianglesTurnTowardsItsUpwardNormal)
+{
+    std::unique_ptr<C2MeshGroup> ground(SampleMap::BuildGroundGroup(0.0f, 0.0f, 1200.0f, 1200.0f));
+    ASSERT_EQ(ground->GetMeshCount(), 1);
+    const C2MeshLOD* lod = ground->GetMesh(0)->GetLOD(0);
+    ASSERT_NE(lod, nullptr);
+    ASSERT_NE(lod->m_pVertexData, nullptr);
+    ASSERT_NE(lod->m_pIndexData, nullptr);
+    const auto corner = [&](uint16_t index) {
+        float p[3];
+        std::memcpy(p, lod->m_pVertexData + static_cast<size_t>(index) * lod->m_nVertexDataStride, sizeof(p));
+        return D3DXVECTOR3(p[0], p[1], p[2]);
+    };
+    const auto* indices = reinterpret_cast<const uint16_t*>(lod->m_pIndexData);
+    ASSERT_EQ(lod->m_nTriangleCount, 2u);
+    for (uint32_t t = 0; t < lod->m_nTriangleCount; ++t)
+    {
+        const D3DXVECTOR3 a = corner(indices[t * 3]), b = corner(indices[t * 3 + 1]), c = corner(indices[t * 3 + 2]);
+        const float turn = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        EXPECT_GT(turn, 0.0f) << "triangle " << t;
     }
 }
 

@@ -137,11 +137,15 @@ std::vector<std::string> WrittenFiles()
         "Effects/Wayfarer/hearth_glow.QZE",
         "Models/GameObjects/Chest/wayfarer_chest/wayfarer_chest.QZM",
         "Models/GameObjects/Chest/wayfarer_chest/wayfarer_chest.cfg",
+        "Models/GameObjects/Chest/wayfarer_chest/wayfarer_chest.tga",
         "Models/Wayfarer_Base/Wayfarer_Base.QZM",
         "Models/Wayfarer_Base/Wayfarer_Base.cfg",
+        "Models/Wayfarer_Base/Wayfarer_Base.tga",
         "Terrains/fomenu/fomenu.QZR",
         "Terrains/fomenu/fomenu.QZT",
+        "Terrains/fomenu/ground.tga",
         "Terrains/terep/terep.QZT",
+        "Terrains/terep/ground.tga",
     };
 }
 } // namespace SampleMap

@@ -42,8 +42,10 @@ bool WriteSectionText(const C2String& path, const A2Array<C2CfgLoader::CSection>
 // The lines a section list is written as.
 A2Array<C2String> SectionLines(const A2Array<C2CfgLoader::CSection>& sections);
 
-// A flat, lit ground square of one mesh (the caller owns the group).
+// A flat, lit ground square of one mesh (the caller owns the group), textured
+// with the picture WriteGroundTexture writes into the level's folder.
 C2MeshGroup* BuildGroundGroup(float minX, float minY, float maxX, float maxY);
+bool WriteGroundTexture(const C2String& levelFolder, std::string& errors);
 
 // ---- the parts, each writing its own files ----
 bool WriteLevels(const C2String& dataFolder, std::string& errors);

@@ -1,5 +1,6 @@
 // The level files of the sample map and of the menu scene: terrain (one
-// model), the walkable net, the level properties; the menu's camera path file.
+// model, the textured ground), the weather with its default sun, the walkable
+// net, the level properties; the menu's camera path file.
 // The net is built as its archive form and loaded through the net's own
 // reader, so that the level file stores a net the engine accepted.
 #include "tools/make_sample_map/SampleMap.h"
@@ -13,6 +14,7 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "render/effects/CEffectManager.h"
 #include "render/environment/C2Terrain.h"
+#include "render/environment/C2WeatherSystem.h"
 #include "render/environment/LevelFile.h"
 #include "render/models/C2Model.h"
 
@@ -123,19 +125,35 @@ bool WriteLevelFile(const C2String& path, const SFlatNet& spec, std::string& err
     // The effects section stores the manager's level effects: the sample levels have none.
     CEffectManager::GetInstance()->Clear();
     auto terrain = std::make_unique<C2Terrain>();
+    if (!WriteGroundTexture(GetDirectoryPart(path), errors))
+        return false;
     auto* ground = new C2Model();
     ground->SetMeshGroup(BuildGroundGroup(spec.minX, spec.minY, spec.maxX, spec.maxY), false);
     ground->SetRenderFlag(1);
+    // A model draws once for each of its instances: the ground stands once, where it was built. A level
+    // model is culled by its instances' boxes (the always-visible flag is not kept in level files), so
+    // the box spans the whole ground.
+    const float center[3] = {(spec.minX + spec.maxX) * 0.5f, (spec.minY + spec.maxY) * 0.5f, 0.0f};
+    const float size[3] = {spec.maxX - spec.minX, spec.maxY - spec.minY, 1.0f};
+    ground->SetBoxCenter(center);
+    ground->SetBoxSize(size);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    ground->AddInstance(0, &identity, -1, 0, nullptr, nullptr, 0, 1.0f);
     terrain->AddModel(ground);
     terrain->SetBox(D3DXVECTOR3(spec.minX, spec.minY, -100.0f), D3DXVECTOR3(spec.maxX, spec.maxY, 300.0f));
     auto properties = std::make_unique<C2LevelPropertyContainer>();
+    auto weather = std::make_unique<C2WeatherSystem>();
     bool stored = false;
     {
         C2LevelFile file(path, false, 0);
         file.SetTerrain(terrain.get());
         file.SetQuadNet(net.get());
         file.SetLevelPropertyContainer(properties.get());
+        // The scene's sun and ambient light come from the weather section: without one nothing is lit.
+        file.SetWeatherSystem(weather.get());
         stored = file.Store();
+        file.SetWeatherSystem(nullptr);
         file.SetTerrain(nullptr);
         file.SetQuadNet(nullptr);
         file.SetLevelPropertyContainer(nullptr);

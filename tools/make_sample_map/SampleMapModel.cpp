@@ -10,6 +10,7 @@
 #include "foundation/PathUtils.h"
 #include "foundation/TransformMath.h"
 #include "platform/FileSystem.h"
+#include "platform/ImageWriters.h"
 #include "render/device/resources/VertexTypes.h"
 #include "render/effects/CEffect.h"
 #include "render/models/C2ModelFile.h"
@@ -18,10 +19,14 @@
 #include "render/models/mesh/C2Mesh.h"
 #include "render/models/mesh/C2MeshGroup.h"
 #include "render/models/mesh/C2MeshLOD.h"
+#include "render/models/mesh/C2MeshSubsetMaterial.h"
+#include "render/models/mesh/MaterialKinds.h"
 #include "render/models/mesh/S2MeshGroupFrame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace SampleMap
 {
@@ -154,6 +159,12 @@ void PutElement(uint8_t* vertex, const platform::D3DVERTEXELEMENT9& element, con
     case platform::D3DDECLTYPE_FLOAT3:
         std::memcpy(at, values, 4u * (element.Type - platform::D3DDECLTYPE_FLOAT1 + 1u));
         break;
+    case platform::D3DDECLTYPE_FLOAT16_2: {
+        uint16_t halves[2];
+        D3DXFloat32To16Array(halves, values, 2);
+        std::memcpy(at, halves, sizeof(halves));
+        break;
+    }
     case platform::D3DDECLTYPE_UBYTE4:
     case platform::D3DDECLTYPE_UBYTE4N:
     case platform::D3DDECLTYPE_D3DCOLOR: {
@@ -168,14 +179,79 @@ void PutElement(uint8_t* vertex, const platform::D3DVERTEXELEMENT9& element, con
         break;
     }
     default:
-        break; // texture coordinates and the rest stay zero
+        break; // the rest stays zero
     }
 }
 
-// One mesh of a single LOD and subset from corner positions and triangles; a
-// skinned layout binds each vertex wholly to the bone given for it.
+// A tiling picture for a material: a base colour with broad patches and a
+// fine grain, each up to its amount above or below the base in every channel,
+// from an integer hash of the seed (no library random: two runs give the same
+// bytes). Patches are kPatchPixels wide, so the size is a multiple of it.
+struct STextureRecipe
+{
+    const char16_t* name; // the file, beside the mesh's own file
+    uint32_t size;
+    uint8_t base[3]; // r, g, b
+    int32_t patches;
+    int32_t grain;
+    uint32_t seed;
+};
+
+constexpr uint32_t kPatchPixels = 16;
+
+const STextureRecipe kGroundTexture{u"ground.tga", 128, {86, 108, 54}, 24, 14, 1};
+const STextureRecipe kUnitTexture{u"Wayfarer_Base.tga", 16, {168, 140, 104}, 0, 20, 2};
+const STextureRecipe kChestTexture{u"wayfarer_chest.tga", 16, {128, 84, 44}, 0, 20, 3};
+
+// A value in [-amount, amount] from the hash of (x, y, seed).
+int32_t HashedOffset(uint32_t x, uint32_t y, uint32_t seed, int32_t amount)
+{
+    uint32_t h = x * 0x8DA6B343u ^ y * 0xD8163841u ^ seed * 0xCB1AB31Fu;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return amount == 0 ? 0 : static_cast<int32_t>(h % static_cast<uint32_t>(2 * amount + 1)) - amount;
+}
+
+bool WriteTexture(const C2String& folder, const STextureRecipe& recipe, std::string& errors)
+{
+    const uint32_t size = recipe.size;
+    std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x)
+        {
+            // One shade for the whole pixel, so that the grain varies brightness, not hue.
+            const int32_t shade = HashedOffset(x / kPatchPixels, y / kPatchPixels, recipe.seed, recipe.patches) +
+                                  HashedOffset(x, y, recipe.seed + 100, recipe.grain);
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * size + x) * 4];
+            for (int32_t c = 0; c < 3; ++c)
+                p[2 - c] = static_cast<uint8_t>(std::clamp(recipe.base[c] + shade, 0, 255)); // B, G, R
+            p[3] = 255;
+        }
+    const std::vector<uint8_t> bytes = platform::WriteTgaImage(pixels.data(), size, size, false);
+    const C2String path = folder + recipe.name;
+    if (bytes.empty() || !platform::WriteFileAtomic(ViewOf(path), bytes.data(), bytes.size()))
+    {
+        errors += "cannot write " + NarrowText(path) + "\n";
+        return false;
+    }
+    return true;
+}
+
+// How a mesh's one subset is drawn: a lit diffuse material whose texture
+// (a file beside the mesh's file) is tinted by the colour.
+struct SSurface
+{
+    const char16_t* texture;
+    D3DXVECTOR4 colour;
+};
+
+// One mesh of a single LOD and subset from corner positions, normals, texture
+// coordinates and triangles; a skinned layout binds each vertex wholly to the
+// bone given for it. Without a material the draws skip the subset.
 C2Mesh* BuildMesh(C2MeshGroup& group, uint32_t layout, const float (*positions)[3], const float (*normals)[3],
-                  const uint32_t* bones, uint32_t vertexCount, const uint16_t* indices, uint32_t triangleCount)
+                  const float (*uvs)[2], const uint32_t* bones, uint32_t vertexCount, const uint16_t* indices,
+                  uint32_t triangleCount, const SSurface& surface)
 {
     const platform::D3DVERTEXELEMENT9* elements = nullptr;
     uint32_t stride = 0;
@@ -194,23 +270,31 @@ C2Mesh* BuildMesh(C2MeshGroup& group, uint32_t layout, const float (*positions)[
     {
         for (const platform::D3DVERTEXELEMENT9* e = elements; e != nullptr && e->Stream != 0xFF; ++e)
         {
-            if (e->Usage == platform::D3DDECLUSAGE_TEXCOORD)
-                continue;
-            const float* values = e->Usage == platform::D3DDECLUSAGE_POSITION ? positions[v]
-                                  : e->Usage == platform::D3DDECLUSAGE_NORMAL ? normals[v]
-                                                                              : weight;
+            const float* values = e->Usage == platform::D3DDECLUSAGE_POSITION   ? positions[v]
+                                  : e->Usage == platform::D3DDECLUSAGE_NORMAL   ? normals[v]
+                                  : e->Usage == platform::D3DDECLUSAGE_TEXCOORD ? uvs[v]
+                                                                                : weight;
             PutElement(lod->m_pVertexData + v * stride, *e, values, bones != nullptr ? bones[v] : 0u);
         }
     }
     lod->m_pIndexData = new uint8_t[triangleCount * 3u * sizeof(uint16_t)];
     std::memcpy(lod->m_pIndexData, indices, triangleCount * 3u * sizeof(uint16_t));
     mesh->AddLOD(lod);
+
+    C2MeshSubsetMaterial* material = nullptr;
+    const uint32_t id = group.m_SubsetMaterials.AddMaterial(material);
+    material->m_nKind = MATERIAL_KIND_DIFFUSE;
+    material->SetTextureName(0, surface.texture);
+    material->SetDiffuseColor(surface.colour);
+    auto* subset = new C2MeshMaterial(&group.m_SubsetMaterials);
+    subset->AddVariantID(id);
+    mesh->m_aMaterials.Add(subset);
     return mesh;
 }
 
 // The figure's body: a box from the pelvis up to the shoulders, its lower
 // corners bound to the pelvis and its upper corners to the spine.
-C2Mesh* BuildBody(C2MeshGroup& group)
+C2Mesh* BuildBody(C2MeshGroup& group, const SSurface& surface)
 {
     constexpr uint32_t kLayoutOneWeight = 7;
     static const float kCorners[8][3] = {{-3, -2, 0},  {3, -2, 0},  {3, 2, 0},  {-3, 2, 0},
@@ -225,18 +309,29 @@ C2Mesh* BuildBody(C2MeshGroup& group)
         normals[v][1] = kCorners[v][1] / 2.0f;
         normals[v][2] = kCorners[v][2] > 0.0f ? 1.0f : -1.0f;
     }
-    C2Mesh* mesh = BuildMesh(group, kLayoutOneWeight, kCorners, normals, kVertexBones, 8, kIndices, 12);
+    // Around the body once, bottom to top.
+    float uvs[8][2];
+    for (int32_t v = 0; v < 8; ++v)
+    {
+        uvs[v][0] = (kCorners[v][0] + 3.0f) / 6.0f;
+        uvs[v][1] = 1.0f - kCorners[v][2] / 14.0f;
+    }
+    C2Mesh* mesh = BuildMesh(group, kLayoutOneWeight, kCorners, normals, uvs, kVertexBones, 8, kIndices, 12, surface);
     mesh->SetSkinInfo(kBones, nullptr);
     mesh->BuildDefaultBonePalettes();
     return mesh;
 }
 
-bool WriteModel(const C2String& path, const SClipTable& clips, std::string& errors)
+bool WriteModel(const C2String& folder, const char16_t* name, const SClipTable& clips, const STextureRecipe& texture,
+                const D3DXVECTOR4& colour, std::string& errors)
 {
+    const C2String path = folder + name;
     CreateDirectoryPath(path, true);
+    if (!WriteTexture(folder, texture, errors))
+        return false;
     C2MeshGroup group;
     group.SetRootFrame(Skeleton());
-    group.AddMesh(BuildBody(group));
+    group.AddMesh(BuildBody(group, SSurface{texture.name, colour}));
     C2AnimationSet* set = BuildAnimationSet(clips);
     set->ComputeBoneNameHashes(group);
     group.SetAnimationSet(set);
@@ -296,23 +391,38 @@ bool WriteEffect(const C2String& path, std::string& errors)
 }
 } // namespace
 
+bool WriteGroundTexture(const C2String& levelFolder, std::string& errors)
+{
+    return WriteTexture(levelFolder, kGroundTexture, errors);
+}
+
 C2MeshGroup* BuildGroundGroup(float minX, float minY, float maxX, float maxY)
 {
+    constexpr float kGroundTextureSpan = 100.0f;
     constexpr uint32_t kLayoutLit = 3;
     const float corners[4][3] = {{minX, minY, 0}, {maxX, minY, 0}, {maxX, maxY, 0}, {minX, maxY, 0}};
     static const float kUp[4][3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
-    static const uint16_t kIndices[6] = {0, 2, 1, 0, 3, 2};
+    static const uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+    // The ground texture repeats every kGroundTextureSpan units.
+    float uvs[4][2];
+    for (int32_t v = 0; v < 4; ++v)
+    {
+        uvs[v][0] = corners[v][0] / kGroundTextureSpan;
+        uvs[v][1] = corners[v][1] / kGroundTextureSpan;
+    }
     auto* group = new C2MeshGroup();
-    group->AddMesh(BuildMesh(*group, kLayoutLit, corners, kUp, nullptr, 4, kIndices, 2));
+    group->AddMesh(BuildMesh(*group, kLayoutLit, corners, kUp, uvs, nullptr, 4, kIndices, 2,
+                             SSurface{kGroundTexture.name, D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f)}));
     return group;
 }
 
 bool WriteModelAndEffect(const C2String& dataFolder, std::string& errors)
 {
-    bool ok = WriteModel(dataFolder + u"Models\\Wayfarer_Base\\Wayfarer_Base.QZM", ClipTable(kClips), errors);
+    bool ok = WriteModel(dataFolder + u"Models\\Wayfarer_Base\\", u"Wayfarer_Base.QZM", ClipTable(kClips), kUnitTexture,
+                         D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f), errors);
     // A chest's model lives under the chests' own folder, by its type's model name.
-    ok = WriteModel(dataFolder + u"Models\\GameObjects\\Chest\\wayfarer_chest\\wayfarer_chest.QZM",
-                    ClipTable(kChestClips), errors) &&
+    ok = WriteModel(dataFolder + u"Models\\GameObjects\\Chest\\wayfarer_chest\\", u"wayfarer_chest.QZM",
+                    ClipTable(kChestClips), kChestTexture, D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f), errors) &&
          ok;
     ok = WriteEffect(dataFolder + u"Effects\\Wayfarer\\hearth_glow.QZE", errors) && ok;
     return ok;
