@@ -65,18 +65,17 @@ void PlainSoldierWalk(CGLBattleCore& battle, CEntityManager& entities, float ste
     }
 }
 
-// Runs the scenario with the list (listed set) or the plain walk and records every frame.
-std::vector<SSleeperFrameRecord> RunSleeperScenario(bool listed)
+// The battle of a sleeper scenario: the battle stream at 0, this machine realm
+// master, the local and human player's awake hero, and a hostile player.
+CSoldier* StartSleeperBattle(CBattleFixture& battle, C2RandomGenerator*& random, CPlayer*& foe)
 {
-    CBattleFixture battle(60, 20, 50.0f);
     if (battle.Core()->GetRandomGenerator() == nullptr)
         battle.Core()->SetRandomGenerator(new C2RandomGenerator());
-    C2RandomGenerator* random = battle.Core()->GetRandomGenerator();
+    random = battle.Core()->GetRandomGenerator();
     random->SetPosition(RG_BATTLE_SYSTEM, 0);
     battle.BecomeRealmMaster({1});
     CPlayer* own = battle.AddPlayer();
-    CPlayer* foe = battle.AddPlayer(true);
-    CPlayer* other = battle.AddPlayer(true);
+    foe = battle.AddPlayer(true);
     CBattleFixture::SSoldierOptions heroOptions;
     heroOptions.hero = true;
     heroOptions.typeName = u"TestHero";
@@ -84,6 +83,34 @@ std::vector<SSleeperFrameRecord> RunSleeperScenario(bool listed)
     hero->SetActivated(true);
     battle.SetLocalPlayer(own);
     battle.SetHumanPlayer(own);
+    return hero;
+}
+
+// The sleepers' timers (as bits), wake and life states, and the battle stream's position.
+SSleeperFrameRecord RecordSleepers(const std::vector<CSoldier*>& sleepers, C2RandomGenerator& random)
+{
+    SSleeperFrameRecord record;
+    for (CSoldier* soldier : sleepers)
+    {
+        const float timer = soldier->GetActivationTimer();
+        uint32_t bits = 0;
+        std::memcpy(&bits, &timer, sizeof(bits));
+        record.timerBits.push_back(bits);
+        record.activated.push_back(soldier->IsActivated() ? 1 : 0);
+        record.alive.push_back(soldier->IsAlive() ? 1 : 0);
+    }
+    record.draws = random.GetPosition(RG_BATTLE_SYSTEM);
+    return record;
+}
+
+// Runs the scenario with the list (listed set) or the plain walk and records every frame.
+std::vector<SSleeperFrameRecord> RunSleeperScenario(bool listed)
+{
+    CBattleFixture battle(60, 20, 50.0f);
+    C2RandomGenerator* random = nullptr;
+    CPlayer* foe = nullptr;
+    CSoldier* hero = StartSleeperBattle(battle, random, foe);
+    CPlayer* other = battle.AddPlayer(true);
 
     auto* meddler = new CMeddlingSoldier(&battle.SoldierType(u"SleeperType"));
     battle.AddUnit(meddler, foe, D3DXVECTOR3(0, 900, 0));
@@ -93,12 +120,11 @@ std::vector<SSleeperFrameRecord> RunSleeperScenario(bool listed)
     options.typeName = u"SleeperType";
     std::vector<CSoldier*> sleepers;
     for (int32_t i = 0; i < 40; ++i)
-        sleepers.push_back(battle.AddSoldier(i % 5 == 4 ? other : foe,
-                                             D3DXVECTOR3(static_cast<float>(i) * 70.0f, 0, 0), options));
+        sleepers.push_back(
+            battle.AddSoldier(i % 5 == 4 ? other : foe, D3DXVECTOR3(static_cast<float>(i) * 70.0f, 0, 0), options));
     // In the middle of the walk, before the sleepers' turns: a wake-up, a time
     // stop and its end, a kill for the waiting list.
-    meddler->meddle = [&](int32_t frame)
-    {
+    meddler->meddle = [&](int32_t frame) {
         if (frame == 30)
             sleepers[3]->SetActivated(true);
         if (frame == 40)
@@ -131,18 +157,7 @@ std::vector<SSleeperFrameRecord> RunSleeperScenario(bool listed)
             battle.Battle()->UpdateSoldiers(entities, step);
         else
             PlainSoldierWalk(*battle.Battle(), entities, step);
-        SSleeperFrameRecord record;
-        for (CSoldier* soldier : sleepers)
-        {
-            const float timer = soldier->GetActivationTimer();
-            uint32_t bits = 0;
-            std::memcpy(&bits, &timer, sizeof(bits));
-            record.timerBits.push_back(bits);
-            record.activated.push_back(soldier->IsActivated() ? 1 : 0);
-            record.alive.push_back(soldier->IsAlive() ? 1 : 0);
-        }
-        record.draws = random->GetPosition(RG_BATTLE_SYSTEM);
-        records.push_back(record);
+        records.push_back(RecordSleepers(sleepers, *random));
     }
     return records;
 }
@@ -179,20 +194,9 @@ TEST(CGLBattleCoreSleepersTest, TheListedWalkMatchesThePlainWalkFrameByFrame)
 std::vector<SSleeperFrameRecord> RunLongSleeperRows(bool listed)
 {
     CBattleFixture battle(80, 20, 50.0f);
-    if (battle.Core()->GetRandomGenerator() == nullptr)
-        battle.Core()->SetRandomGenerator(new C2RandomGenerator());
-    C2RandomGenerator* random = battle.Core()->GetRandomGenerator();
-    random->SetPosition(RG_BATTLE_SYSTEM, 0);
-    battle.BecomeRealmMaster({1});
-    CPlayer* own = battle.AddPlayer();
-    CPlayer* foe = battle.AddPlayer(true);
-    CBattleFixture::SSoldierOptions heroOptions;
-    heroOptions.hero = true;
-    heroOptions.typeName = u"TestHero";
-    CSoldier* hero = battle.AddSoldier(own, D3DXVECTOR3(0, 500, 0), heroOptions);
-    hero->SetActivated(true);
-    battle.SetLocalPlayer(own);
-    battle.SetHumanPlayer(own);
+    C2RandomGenerator* random = nullptr;
+    CPlayer* foe = nullptr;
+    CSoldier* hero = StartSleeperBattle(battle, random, foe);
     CBattleFixture::SSoldierOptions options;
     options.typeName = u"SleeperType";
     std::vector<CSoldier*> sleepers;
@@ -213,18 +217,7 @@ std::vector<SSleeperFrameRecord> RunLongSleeperRows(bool listed)
             battle.Battle()->UpdateSoldiers(entities, step);
         else
             PlainSoldierWalk(*battle.Battle(), entities, step);
-        SSleeperFrameRecord record;
-        for (CSoldier* soldier : sleepers)
-        {
-            const float timer = soldier->GetActivationTimer();
-            uint32_t bits = 0;
-            std::memcpy(&bits, &timer, sizeof(bits));
-            record.timerBits.push_back(bits);
-            record.activated.push_back(soldier->IsActivated() ? 1 : 0);
-            record.alive.push_back(1);
-        }
-        record.draws = random->GetPosition(RG_BATTLE_SYSTEM);
-        records.push_back(record);
+        records.push_back(RecordSleepers(sleepers, *random));
     }
     return records;
 }
