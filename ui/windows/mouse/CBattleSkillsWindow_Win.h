@@ -70,4 +70,7 @@ private:
     // raising stops at the first refusal.
     void StepRow(int32_t row, bool raise, int64_t n);
     void MakeRowTooltip(uint32_t controlKey, uint32_t placementFlags, uint32_t anchorFlags);
+    // The tree row and the offset in it of a row element's control key, counted from the
+    // row's element `first`; false when the key lies before it or past the last row.
+    bool FindRow(uint32_t controlKey, int32_t first, int32_t& row, int32_t& offset) const;
 };

@@ -451,17 +451,24 @@ void CBattleSkillsWindow_Win::UpdateRows()
     }
 }
 
+bool CBattleSkillsWindow_Win::FindRow(uint32_t controlKey, int32_t first, int32_t& row, int32_t& offset) const
+{
+    const int32_t index = SkillsRowControl(controlKey) - (kSkillsRowFirst + first);
+    if (index < 0)
+        return false;
+    row = index / kSkillsRowStride;
+    offset = index % kSkillsRowStride;
+    return row < spells.GetCount();
+}
+
 // The texts of the power-up and expert tier tooltips are long to build and
 // seldom read: each is made while its popup is on screen, from the hero's
 // state of that frame.
 void CBattleSkillsWindow_Win::OnNotify(uint32_t controlKey, C2UIPopup*)
 {
-    const int32_t index = SkillsRowControl(controlKey) - kSkillsRowFirst;
-    if (index < 0 || hero == nullptr)
-        return;
-    const int32_t row = index / kSkillsRowStride;
-    const int32_t offset = index % kSkillsRowStride;
-    if (row >= spells.GetCount())
+    int32_t row = 0;
+    int32_t offset = 0;
+    if (!FindRow(controlKey, 0, row, offset) || hero == nullptr)
         return;
     C2UIElement* element = ElementAt(SkillsRowIndex(row, offset));
     C2Spell* spell = SkillsRowSpell(hero, spells[row].skillId);
@@ -567,11 +574,9 @@ void CBattleSkillsWindow_Win::StepRow(int32_t row, bool raise, int64_t n)
 
 void CBattleSkillsWindow_Win::OnPlusClick(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
 {
-    const int32_t index = SkillsRowControl(controlKey) - (kSkillsRowFirst + kRowPlus);
-    if (index < 0 || hero == nullptr)
-        return;
-    const int32_t row = index / kSkillsRowStride;
-    if (row >= spells.GetCount())
+    int32_t row = 0;
+    int32_t offset = 0;
+    if (!FindRow(controlKey, kRowPlus, row, offset) || hero == nullptr)
         return;
     const int64_t n = SkillsRowCtrl() ? hero->GetSkillPoints() : SkillsRowShift() ? kSkillsRowShiftSteps : 1;
     if (spells[row].level == -1)
@@ -581,11 +586,9 @@ void CBattleSkillsWindow_Win::OnPlusClick(uint32_t controlKey, EUIMsgType, float
 
 void CBattleSkillsWindow_Win::OnMinusClick(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
 {
-    const int32_t index = SkillsRowControl(controlKey) - (kSkillsRowFirst + kRowMinus);
-    if (index < 0 || hero == nullptr)
-        return;
-    const int32_t row = index / kSkillsRowStride;
-    if (row >= spells.GetCount())
+    int32_t row = 0;
+    int32_t offset = 0;
+    if (!FindRow(controlKey, kRowMinus, row, offset) || hero == nullptr)
         return;
     int64_t n = 1;
     if (!resetMode)
@@ -598,12 +601,9 @@ void CBattleSkillsWindow_Win::OnMinusClick(uint32_t controlKey, EUIMsgType, floa
 
 void CBattleSkillsWindow_Win::OnSkillClick(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
 {
-    const int32_t index = SkillsRowControl(controlKey) - kSkillsRowFirst;
-    if (index < 0 || hero == nullptr)
-        return;
-    const int32_t row = index / kSkillsRowStride;
-    const int32_t offset = index % kSkillsRowStride;
-    if (row >= spells.GetCount())
+    int32_t row = 0;
+    int32_t offset = 0;
+    if (!FindRow(controlKey, 0, row, offset) || hero == nullptr)
         return;
     if (offset == kRowTierIcon || offset == kRowTierIcon + 1)
     {
@@ -622,12 +622,9 @@ void CBattleSkillsWindow_Win::OnSkillClick(uint32_t controlKey, EUIMsgType, floa
 
 void CBattleSkillsWindow_Win::OnSkillRightClick(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
 {
-    const int32_t index = SkillsRowControl(controlKey) - kSkillsRowFirst;
-    if (index < 0 || hero == nullptr)
-        return;
-    const int32_t row = index / kSkillsRowStride;
-    const int32_t offset = index % kSkillsRowStride;
-    if (row >= spells.GetCount())
+    int32_t row = 0;
+    int32_t offset = 0;
+    if (!FindRow(controlKey, 0, row, offset) || hero == nullptr)
         return;
     if (offset == kRowTierIcon || offset == kRowTierIcon + 1)
     {
@@ -684,11 +681,9 @@ void CBattleSkillsWindow_Win::MakeRowTooltip(uint32_t controlKey, uint32_t place
 
 void CBattleSkillsWindow_Win::OnPerkRightClick(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
 {
-    const int32_t index = SkillsRowControl(controlKey) - kSkillsRowFirst;
-    if (index < 0)
-        return;
-    const int32_t row = index / kSkillsRowStride;
-    if (row >= spells.GetCount())
+    int32_t row = 0;
+    int32_t offset = 0;
+    if (!FindRow(controlKey, 0, row, offset))
         return;
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     CHero* local = battle != nullptr ? battle->GetLocalHero() : nullptr;
