@@ -45,18 +45,9 @@ C2UIMinimap::C2UIMinimap()
 
 C2UIMinimap::~C2UIMinimap()
 {
-    Forget(reinterpret_cast<C2UIElement*&>(m_pMapImage));
-    Forget(reinterpret_cast<C2UIElement*&>(m_pIconArray));
-    Forget(reinterpret_cast<C2UIElement*&>(m_pAnimatedIconArray));
-}
-
-void C2UIMinimap::Forget(C2UIElement*& child)
-{
-    if (child == nullptr)
-        return;
-    RemoveChild(child);
-    delete child;
-    child = nullptr;
+    Forget(m_pMapImage);
+    Forget(m_pIconArray);
+    Forget(m_pAnimatedIconArray);
 }
 
 void C2UIMinimap::Adopt(C2UIElement* child)
@@ -147,7 +138,7 @@ void C2UIMinimap::RebuildStaticPois()
 
 void C2UIMinimap::SetMapImage(const char16_t* path)
 {
-    Forget(reinterpret_cast<C2UIElement*&>(m_pMapImage));
+    Forget(m_pMapImage);
     auto* image = new C2UIImage();
     image->SetManager(FindManager());
     image->SetImage(path, false);

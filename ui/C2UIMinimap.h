@@ -78,7 +78,14 @@ private:
     void RegisterTypes(const A2Array<CPoiData>& points);
     // A child the minimap stands for: same manager, window and id.
     void Adopt(C2UIElement* child);
-    void Forget(C2UIElement*& child);
+    template <class T> void Forget(T*& child)
+    {
+        if (child == nullptr)
+            return;
+        RemoveChild(child);
+        delete child;
+        child = nullptr;
+    }
     // What every point of one draw shares: the element and view geometry, the
     // turn, the icon sizes on the screen, the window's place and the mouse.
     struct SDrawFrame

@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cstring>
+#include <xmmintrin.h>
 #include <utility>
 
 SSleeperList::SWalk& SSleeperList::WalkOf(const CPlayer& player)
@@ -76,33 +77,18 @@ using V4 = float __attribute__((vector_size(16)));
 using M4 = int32_t __attribute__((vector_size(16)));
 constexpr size_t kBlock = 16;
 
-// A block of sixteen listed timers in which one runs out at the step: the
-// ones before it are counted down; its lane in the block.
-[[gnu::noinline, gnu::cold]] size_t CountDownToRunOut(float* timers, float step)
+// A bit per lane that is set, lowest lane first.
+uint32_t LaneBits(M4 lanes)
 {
-    const V4 by = {step, step, step, step};
-    const V4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
-    V4 was[4];
-    V4 left[4];
-    std::memcpy(was, timers, sizeof(was));
-    // A bit per lane, lowest first.
-    const M4 weight = {1, 2, 4, 8};
-    uint32_t bits = 0;
-    for (size_t v = 0; v < 4; ++v)
-    {
-        left[v] = was[v] - by;
-        const M4 lane = (left[v] < zero) & weight;
-        bits |= static_cast<uint32_t>(lane[0] | lane[1] | lane[2] | lane[3]) << (4 * v);
-    }
-    const int32_t first = std::countr_zero(bits);
-    for (size_t v = 0; v < 4; ++v)
-    {
-        const int32_t base = static_cast<int32_t>(4 * v);
-        const M4 index = {base, base + 1, base + 2, base + 3};
-        was[v] = index < M4{first, first, first, first} ? left[v] : was[v];
-    }
-    std::memcpy(timers, was, sizeof(was));
-    return static_cast<size_t>(first);
+    return static_cast<uint32_t>(_mm_movemask_ps(reinterpret_cast<__m128>(lanes)));
+}
+
+// Of a timer block counted down to `left` from `was`, the lanes before
+// `first` (the first that ran out) take the new value.
+V4 KeepBefore(V4 left, V4 was, int32_t base, int32_t first)
+{
+    const M4 lane = M4{base, base + 1, base + 2, base + 3};
+    return lane < M4{first, first, first, first} ? left : was;
 }
 } // namespace
 
@@ -124,24 +110,35 @@ size_t SSleeperList::CountDown(SWalk& walk, size_t from, float step)
         std::memcpy(listed, marks + i, sizeof(listed));
         if ((listed[0] ^ kAllListed) != 0 || (listed[1] ^ kAllListed) != 0)
             break;
-        V4 a, b, c, d;
-        std::memcpy(&a, timers + i, sizeof(a));
-        std::memcpy(&b, timers + i + 4, sizeof(b));
-        std::memcpy(&c, timers + i + 8, sizeof(c));
-        std::memcpy(&d, timers + i + 12, sizeof(d));
-        a -= by;
-        b -= by;
-        c -= by;
-        d -= by;
-        const M4 out = (a < zero) | (b < zero) | (c < zero) | (d < zero);
-        uint64_t any[2];
-        std::memcpy(any, &out, sizeof(any));
-        if ((any[0] | any[1]) != 0)
-            return i + CountDownToRunOut(timers + i, step);
-        std::memcpy(timers + i, &a, sizeof(a));
-        std::memcpy(timers + i + 4, &b, sizeof(b));
-        std::memcpy(timers + i + 8, &c, sizeof(c));
-        std::memcpy(timers + i + 12, &d, sizeof(d));
+        float* block = timers + i;
+        V4 wasA, wasB, wasC, wasD;
+        std::memcpy(&wasA, block, sizeof(wasA));
+        std::memcpy(&wasB, block + 4, sizeof(wasB));
+        std::memcpy(&wasC, block + 8, sizeof(wasC));
+        std::memcpy(&wasD, block + 12, sizeof(wasD));
+        V4 a = wasA - by;
+        V4 b = wasB - by;
+        V4 c = wasC - by;
+        V4 d = wasD - by;
+        const uint32_t out =
+            LaneBits(a < zero) | LaneBits(b < zero) << 4 | LaneBits(c < zero) << 8 | LaneBits(d < zero) << 12;
+        if (out != 0)
+        {
+            // Found without a branch per lane: a sleeper wakes rarely enough
+            // that such a branch would be mispredicted each time.
+            const int32_t first = std::countr_zero(out);
+            a = KeepBefore(a, wasA, 0, first);
+            b = KeepBefore(b, wasB, 4, first);
+            c = KeepBefore(c, wasC, 8, first);
+            d = KeepBefore(d, wasD, 12, first);
+            i += static_cast<size_t>(first);
+        }
+        std::memcpy(block, &a, sizeof(a));
+        std::memcpy(block + 4, &b, sizeof(b));
+        std::memcpy(block + 8, &c, sizeof(c));
+        std::memcpy(block + 12, &d, sizeof(d));
+        if (out != 0)
+            return i;
     }
     for (; i < count && marks[i] != 0; ++i)
     {
@@ -185,12 +182,23 @@ void CGLBattleCore::UpdateSoldiers(CEntityManager& entities, float step)
                     i = SSleeperList::CountDown(walk, i, step);
                     if (i == count || walk.marks[i] == 0)
                         continue;
-                    // Its timer runs out: its activation check, and its frame if that
-                    // wakes it (SleepsThroughFrame, which would answer no, is passed over).
-                    CSoldier* waking = walk.soldiers[i];
-                    if (!waking->UpdateListedSleeper(step) && waking->CanJoinSleepList(step))
-                        waking->JoinSleepList(&walk.timers[i], &walk.marks[i]);
-                    ++i;
+                    const CSoldier::SActivationContext context = CSoldier::GetActivationContext();
+                    while (i < count && walk.marks[i] != 0)
+                    {
+                        // Its timer runs out: its activation check, and its frame if that
+                        // wakes it (SleepsThroughFrame, which would answer no, is passed
+                        // over). A check that leaves it asleep changes nothing the run
+                        // depends on, so the run goes on.
+                        CSoldier* waking = walk.soldiers[i];
+                        if (!waking->UpdateListedSleeper(step, context))
+                        {
+                            if (waking->CanJoinSleepList(step))
+                                waking->JoinSleepList(&walk.timers[i], &walk.marks[i]);
+                            ++i;
+                            break;
+                        }
+                        i = SSleeperList::CountDown(walk, i + 1, step);
+                    }
                     continue;
                 }
             }

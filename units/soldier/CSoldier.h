@@ -13,8 +13,10 @@
 #include <cstdint>
 
 class C2PhysicsObjectBase;
+class C2RandomGenerator;
 class C2Skill;
 class C2Spell;
+class CGLBattleCore;
 class CPlayer;
 class CRealmControl;
 class CSoldierAIBase;
@@ -280,11 +282,21 @@ public:
     bool CanJoinSleepList(float ms);
     void JoinSleepList(float* timer, uint8_t* mark);
     void LeaveSleepList();
+    // What an activation check reads beyond the soldier: the same for every
+    // check until other code runs, so a run of sleepers shares one.
+    struct SActivationContext
+    {
+        C2RandomGenerator* random = nullptr;
+        CGLBattleCore* battle = nullptr;
+        CPlayer* human = nullptr;
+        float wakeRange = 0.0f; // from a hero of the human player
+    };
+    static SActivationContext GetActivationContext();
     // The frame of a listed sleeper whose listed timer runs out at the step, as
     // Update runs it (being listed answers Update's first tests): the
     // activation check and, when that wakes it, the rest of the frame. True
-    // when it sleeps on, listed where it was.
-    bool UpdateListedSleeper(float ms);
+    // when it sleeps on, listed where it was with its new timer.
+    bool UpdateListedSleeper(float ms, const SActivationContext& context);
     bool IsInSleepList() const { return sleepListTimer != nullptr; }
     // Milliseconds to the next activation check (the list's while listed).
     float GetActivationTimer() const { return sleepListTimer != nullptr ? *sleepListTimer : activationTimer; }
@@ -438,7 +450,8 @@ private:
     // The activation check of step 2 of the frame; ms is the frame time.
     void CheckActivation(float ms);
     // Its second half, once the timer has run out: a new timer, then wake or sleep.
-    void RunActivationCheck();
+    void RunActivationCheck() { RunActivationCheck(GetActivationContext()); }
+    void RunActivationCheck(const SActivationContext& context);
     // The frame from its timers on, for a soldier that is active.
     void UpdateActive(float ms);
     void UpdateDeadLooks(float seconds);

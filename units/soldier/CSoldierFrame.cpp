@@ -149,23 +149,18 @@ void CSoldier::Update(float ms)
     UpdateActive(ms);
 }
 
-bool CSoldier::UpdateListedSleeper(float ms)
+bool CSoldier::UpdateListedSleeper(float ms, const SActivationContext& context)
 {
     if (sleepListTimer == nullptr)
     {
         Update(ms);
         return false;
     }
-    float* timer = sleepListTimer;
-    uint8_t* mark = sleepListMark;
-    LeaveSleepList();
-    activationTimer -= ms;
-    RunActivationCheck();
+    // The check draws the next timer, into the list while listed; waking
+    // takes the soldier out.
+    RunActivationCheck(context);
     if (!activated)
-    {
-        JoinSleepList(timer, mark);
         return true;
-    }
     UpdateActive(ms);
     return false;
 }
@@ -320,27 +315,35 @@ void CSoldier::CheckActivation(float ms)
     RunActivationCheck();
 }
 
-void CSoldier::RunActivationCheck()
+CSoldier::SActivationContext CSoldier::GetActivationContext()
 {
-    C2RandomGenerator* random = CMainCore::GetInstance(true)->GetRandomGenerator();
-    activationTimer = random != nullptr ? random->RandFloatRange(RG_BATTLE_SYSTEM, 800.0f, 1200.0f) : 1000.0f;
+    SActivationContext context;
+    context.random = CMainCore::GetInstance(true)->GetRandomGenerator();
+    context.battle = CMainCore::FindBattleCore();
+    if (context.battle != nullptr)
+        context.human = context.battle->GetHumanPlayer();
+    context.wakeRange = C2ConstArray::GetFloat(ConstId::SIGHT_RANGE);
+    // A game nobody else shares wakes its soldiers from twice as far.
+    if (GetSharedRealmControl() == nullptr)
+        context.wakeRange *= 2.0f;
+    return context;
+}
 
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    bool near = battle != nullptr && battle->IsAlwaysActive(id);
-    if (!near && player != nullptr && battle != nullptr)
-    {
-        float range = C2ConstArray::GetFloat(ConstId::SIGHT_RANGE);
-        // A game nobody else shares wakes its soldiers from twice as far.
-        if (GetSharedRealmControl() == nullptr)
-            range *= 2.0f;
-        if (CPlayer* human = battle->GetHumanPlayer())
-            for (CSoldier* hero : human->GetHeroes())
-                if (hero != nullptr && hero->IsHero() && Distance2D(hero->GetPosition(), GetPosition()) < range)
-                {
-                    near = true;
-                    break;
-                }
-    }
+void CSoldier::RunActivationCheck(const SActivationContext& context)
+{
+    activationTimer =
+        context.random != nullptr ? context.random->RandFloatRange(RG_BATTLE_SYSTEM, 800.0f, 1200.0f) : 1000.0f;
+    if (sleepListTimer != nullptr)
+        *sleepListTimer = activationTimer;
+
+    bool near = context.battle != nullptr && context.battle->IsAlwaysActive(id);
+    if (!near && player != nullptr && context.human != nullptr)
+        for (CSoldier* hero : context.human->GetHeroes())
+            if (hero != nullptr && hero->IsHero() && Distance2D(hero->GetPosition(), GetPosition()) < context.wakeRange)
+            {
+                near = true;
+                break;
+            }
     if (!activated)
     {
         if (near || (aiController != nullptr && !aiController->IsIdle()))
