@@ -37,7 +37,9 @@ TEST(S2SHCoefficients, PackingPlacesEachTermInItsRegister)
         block.SetFromSH(sh);
         EXPECT_NEAR(block.m_aValues[c.index], 2.0f * c.factor, 1e-6f) << c.coefficient;
         if (c.coefficient == 6)
+        {
             EXPECT_NEAR(block.m_aValues[7], -2.0f * c3, 1e-6f);
+        }
     }
 }
 

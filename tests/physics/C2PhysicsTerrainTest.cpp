@@ -102,11 +102,17 @@ TEST_F(PhysicsTerrain, TouchedPartitionsKeepTheirHeightField)
         scene->QueueTrigger(*kept->pBoxShape, *probe->GetShape(0), NX_TRIGGER_ON_STAY);
         handler->Simulate(16.0f);
         if (step == 1)
+        {
             EXPECT_NE(once->pHeightFieldActor, nullptr);
+        }
         if (step == 10)
+        {
             EXPECT_NE(once->pHeightFieldActor, nullptr) << "released only above 10 steps";
+        }
         if (step == 11)
+        {
             EXPECT_EQ(once->pHeightFieldActor, nullptr) << "released 11 steps after the touch";
+        }
     }
     EXPECT_NE(kept->pHeightFieldActor, nullptr);
     EXPECT_EQ(once->pHeightFieldActor, nullptr);

@@ -263,7 +263,9 @@ TEST_F(QuestManagerWorld, RolesDecideWhoTellsTheQuests)
         if (c.realmMaster)
             BecomeRealmMaster();
         if (c.hostedUsers > 0)
+        {
             EXPECT_EQ(static_cast<uint32_t>(server->GetUsers().GetCount()), c.hostedUsers);
+        }
         SetFlag();
         network->m_Calls.clear();
         Quests().RaiseQuestEvent(0, FlagHash(), 9, c.received);
@@ -276,11 +278,15 @@ TEST_F(QuestManagerWorld, RolesDecideWhoTellsTheQuests)
         const auto toServer = Sent("Send", EGCM_ON_QUEST_EVENT);
         ASSERT_EQ(toServer.size(), c.toServer);
         if (!toServer.empty())
+        {
             EXPECT_EQ(toServer[0], QuestManagerBytes(expected));
+        }
         const auto toUsers = Sent("SendToUser", EGCM_ON_QUEST_EVENT);
         ASSERT_EQ(toUsers.size(), c.toUser2);
         if (!toUsers.empty())
+        {
             EXPECT_EQ(toUsers[0], QuestManagerBytes(expected));
+        }
     }
 }
 

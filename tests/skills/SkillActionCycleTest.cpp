@@ -314,6 +314,8 @@ TEST(SkillActionTimedCopies, NonStackableRestartsStackableAdds)
         ASSERT_EQ(world.Count(), stackable ? 2 : 1);
         EXPECT_EQ(actions->GetActions()[0]->source, SIDHolder(&prototype));
         if (!stackable)
+        {
             EXPECT_FLOAT_EQ(actions->GetActions()[0]->elapsed, 0.0f) << "restarted";
+        }
     }
 }

@@ -73,7 +73,9 @@ TEST_F(SkillAreaBeamTest, OnFlatGroundTheBeamRunsItsWholeLength)
         EXPECT_FLOAT_EQ(area.currentLength, c.length) << c.what;
         EXPECT_NEAR(area.endPoint.x, c.endX, 1e-3f) << c.what;
         if (c.endX != 3.4028235e38f)
+        {
             EXPECT_NEAR(area.endPoint.y, 500.0f, 1e-3f) << c.what;
+        }
     }
     // Without a net only the length is set.
     battle.RemoveNet();

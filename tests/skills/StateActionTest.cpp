@@ -340,7 +340,9 @@ TEST(HealAction, StopAtMaxHpEndsTheCastOnlyForASingleFullTarget)
         heal.Apply(16.0f, c.targets == 1 ? Targets({world.a}) : Targets({world.a, world.b}), magic->context);
         EXPECT_EQ(magic->state == MAGIC_STOPPED, c.stopped) << c.targets;
         if (c.targets == 2)
+        {
             EXPECT_FLOAT_EQ(world.b->GetHealth(), 9010.0f);
+        }
     }
 }
 

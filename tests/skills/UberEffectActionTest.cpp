@@ -258,7 +258,9 @@ TEST(UberEffectAction, TheEndRemovesOnlyUnlimitedRecords)
         EXPECT_EQ(UberEffects(a)->GetEffectCount(), c.left) << c.detachTime;
         EXPECT_EQ(UberOfId(field.battle.TakeSent(), kUberDetachId).size(), c.detaches) << c.detachTime;
         if (c.detachTime < 0.0f)
+        {
             EXPECT_TRUE(action.placedEffects.IsEmpty()) << "a one-shot is not remembered";
+        }
     }
 }
 

@@ -333,7 +333,9 @@ TEST_F(ImageIconFixture, AnimatedImageRepeatedSequencesKeepTheirFrames)
             EXPECT_EQ(ids[i], HashName(name.GetBuffer())) << static_cast<int32_t>(control) << " frame " << i;
         }
         if (c.frames > 0)
+        {
             EXPECT_EQ(image->GetTextureId(), static_cast<int32_t>(ids[0]));
+        }
     }
 }
 

@@ -135,7 +135,9 @@ TEST_F(TextBoxFixture, AColourOpenedMidParagraphRunsOnToItsClosingTag)
             EXPECT_TRUE(coloured);
         }
         if (text.find(u"dd") != std::u16string::npos || text.find(u"aaaa") != std::u16string::npos)
+        {
             EXPECT_FALSE(coloured);
+        }
     }
     EXPECT_TRUE(sawC);
     EXPECT_GE(box->GetLineBreaks().GetCount(), 1);

@@ -306,7 +306,7 @@ TEST_F(InventoryDrop, SourcesAndTargets)
         {"hero to vendor: sold wherever it lands", DROP_FROM_HERO,
          [&](InventoryDrop&) { return put(heroBag, u"Ring", At(1, 0)); }, &InventoryDrop::shopGrid, 0, 79, true,
          true,
-         [&](InventoryDrop& t, CArtifact* ring) {
+         [&](InventoryDrop&, CArtifact* ring) {
              EXPECT_EQ(vendor->sold, std::vector<CArtifact*>{ring});
              EXPECT_FALSE(vendor->soldFromCompanion);
          }},
@@ -317,7 +317,7 @@ TEST_F(InventoryDrop, SourcesAndTargets)
              return ring;
          },
          &InventoryDrop::heroGrid, 1, 0, true, true,
-         [&](InventoryDrop& t, CArtifact* ring) {
+         [&](InventoryDrop&, CArtifact* ring) {
              EXPECT_EQ(vendor->bought, std::vector<CArtifact*>{ring});
              EXPECT_FALSE(vendor->boughtForCompanion);
          }},
@@ -349,17 +349,17 @@ TEST_F(InventoryDrop, SourcesAndTargets)
         {"companion gear, no T: to the hero", DROP_FROM_COMPANION_GEAR,
          [&](InventoryDrop&) { return put(companionBag, u"Ring", At(1, 0)); }, &InventoryDrop::heroGrid, 1, 2,
          true, true, [&](InventoryDrop&, CArtifact* ring) { lies(heroBag, At(1, 2), ring); }},
-        {"trophy display, no T: added", DROP_FROM_TROPHIES, [&](InventoryDrop& t) { return Make(u"Trophy"); },
+        {"trophy display, no T: added", DROP_FROM_TROPHIES, [&](InventoryDrop&) { return Make(u"Trophy"); },
          &InventoryDrop::heroGrid, 1, 8, true, true,
          [&](InventoryDrop&, CArtifact* trophy) { lies(heroBag, At(1, 8), trophy); }},
         {"trophy display, T not a trophy: refused", DROP_FROM_TROPHIES,
-         [&](InventoryDrop& t) {
+         [&](InventoryDrop&) {
              other = put(heroBag, u"Ring", At(1, 8));
              return Make(u"Trophy");
          },
          &InventoryDrop::heroGrid, 1, 8, false, false, nullptr},
         {"forge, no T: accepted, not without its window", DROP_FROM_FORGE,
-         [&](InventoryDrop& t) { return Make(u"Ring"); }, &InventoryDrop::heroGrid, 1, 8, true, false, nullptr},
+         [&](InventoryDrop&) { return Make(u"Ring"); }, &InventoryDrop::heroGrid, 1, 8, true, false, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -383,7 +383,9 @@ TEST_F(InventoryDrop, SourcesAndTargets)
         EXPECT_EQ(Accepts(target, other, info), c.accepts);
         // A drop is only delivered over an accepting target.
         if (c.accepts)
+        {
             EXPECT_EQ(Drop(target, info), c.dropped);
+        }
         if (c.check)
             c.check(*this, dragged);
         for (C2UI_Inventory* grid : {heroGrid, companionGrid, stashGrid, shopGrid})

@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -232,7 +233,7 @@ void BM_BuildDrawCalls(benchmark::State& state)
     {
         int32_t first = 0;
         SBBParticleVertex* records = container.AllocateVertices(static_cast<uint32_t>(perGroup), first);
-        std::memset(records, 0, sizeof(SBBParticleVertex) * static_cast<size_t>(perGroup));
+        std::fill(records, records + perGroup, SBBParticleVertex{});
         auto* group = new SBBRenderGroup();
         group->nFirst = first;
         group->nCount = perGroup;

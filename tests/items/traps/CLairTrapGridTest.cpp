@@ -248,7 +248,9 @@ TEST_F(LairGrid, CellsAreTurnedInSixtyFourBitsAndFarCellsRefused)
         Cell out(-7, -7);
         EXPECT_EQ(CLairTrapGrid::TurnCell(c.cell, c.dx, c.dy, c.direction, out), c.ok) << &c - cases;
         if (c.ok)
+        {
             EXPECT_EQ(out, c.expected) << &c - cases;
+        }
     }
     GiveItems(u"Machine_part", 5);
     EXPECT_FALSE(grid->BuildTrap(kSpike, Cell(INT_MAX, 0), 2, false));

@@ -53,6 +53,8 @@ TEST(DirectionFlags, RotateTurnsAFacingOneVectorIntoTheFlagsFacing)
         EXPECT_EQ(v, c.expected) << c.flag << " " << c.in.x << "," << c.in.y;
         // Turning a flag's own vector agrees with the flag table.
         if (c.in == D3DXVECTOR2(0, -1))
+        {
             EXPECT_EQ(DirectionToFlag(v), c.flag);
+        }
     }
 }

@@ -247,7 +247,9 @@ TEST(C2WeatherSystemTest, UpdateBlendRulesOnWeights)
         const int32_t expected = c.index < 0 ? 11 : c.index;
         EXPECT_EQ(weather.GetCurrentIndex(), expected) << c.name;
         if (c.index < 0)
+        {
             EXPECT_TRUE(weather.GetCurrentSetting().Equals(weather.GetSetting(11))) << c.name;
+        }
     }
     // Equal weights blend the two settings half and half.
     S2WeatherBlend blend;

@@ -155,7 +155,9 @@ TEST_F(LevelFileTest, EffectsSectionFollowsTheVersion)
         EXPECT_NE(level.terrain, nullptr);
         ASSERT_EQ(CEffectManager::PeekInstance() != nullptr, c.managerExpected);
         if (c.managerExpected)
+        {
             EXPECT_EQ(CEffectManager::PeekInstance()->GetEffects().GetCount(), c.effectsExpected);
+        }
     }
 }
 
@@ -513,7 +515,9 @@ TEST_F(LevelFileTest, CutFilesFailInTheirSection)
             EXPECT_TRUE(level.AllNull());
             EXPECT_EQ(GetGlobalTerrain(), nullptr);
             if (CEffectManager* effects = CEffectManager::PeekInstance())
+            {
                 EXPECT_EQ(effects->GetEffects().GetCount(), 0);
+            }
             ASSERT_EQ(LevelLogLines().size(), 1u);
             const std::string& line = LevelLogLines()[0];
             const size_t at = line.find(" at byte ");

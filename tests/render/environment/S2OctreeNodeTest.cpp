@@ -62,7 +62,9 @@ TEST(S2OctreeNode, ChildrenInheritAWholeParentsState)
     OctreeVisit(&root, [&](S2OctreeNode* n) {
         ++visited;
         if (n->GetParent() && n->GetParent()->GetState() != S2OctreeNode::kStatePartial)
+        {
             EXPECT_EQ(n->GetState(), n->GetParent()->GetState()); // inherited, never tested
+        }
     });
     EXPECT_EQ(visited, 73);
     EXPECT_EQ(root.GetState(), S2OctreeNode::kStatePartial);

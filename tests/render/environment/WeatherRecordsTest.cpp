@@ -245,7 +245,9 @@ TEST(WeatherRecordsTest, LegacyFogFormsConvert)
         a.RewindForLoad();
         ASSERT_TRUE(read.Serialize(a)) << c.version;
         if (c.version >= 140)
+        {
             EXPECT_EQ(read.NearColor.x, c.exchanged ? 0.75f : 0.25f) << c.version;
+        }
         EXPECT_EQ(read.TangentIn, c.tangentsOne ? 1.0f : 0.5f) << c.version;
     }
 }

@@ -187,7 +187,9 @@ TEST(C2MeshGroupRecord, VersionGates)
         EXPECT_EQ(into.GetBoneSegmentCount(), c.segments ? 1 : 0);
         EXPECT_EQ(into.m_nBoneSegmentLookupCount, c.lookup ? 1 : 0);
         if (c.segments && !c.lookup)
+        {
             EXPECT_EQ(into.GetBoneSegmentAt(0.5f), nullptr);
+        }
     }
 }
 

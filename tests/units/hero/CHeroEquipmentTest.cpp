@@ -503,7 +503,9 @@ TEST_F(HeroEquipment, LowHealthDrinksAutomaticallyOrAsksForHealing)
         EXPECT_EQ(wearer->voices, c.voices) << c.name;
         EXPECT_EQ(wearer->IsPotionReady(ARTIFACT_SUBTYPE_HEALTHPOTION), !c.drinks) << c.name;
         if (potion != nullptr)
+        {
             EXPECT_EQ(potion->stackCount == 0 || !profile->HeroInventory.Contains(potion), c.drinks) << c.name;
+        }
     }
 }
 

@@ -425,7 +425,9 @@ TEST_F(Registry, MapSoldierFlagsOnTheHost)
         EXPECT_EQ(soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED), c.appeared) << c.what;
         EXPECT_EQ(soldier->HasSoldierFlag(SOLDIERFLAG_STUNNED), c.stunned) << c.what;
         if (c.invisible)
+        {
             EXPECT_FLOAT_EQ(soldier->GetFlag(SOLDIERFLAG_INVISIBLE).time, -1.0f) << c.what;
+        }
         EXPECT_EQ(soldier->GetCommand().Kind, SBattleCommand::KIND_LAST) << c.what;
     }
     manager.Clear();

@@ -82,7 +82,9 @@ TEST(SoldierGiveCommand, AcceptanceRules)
         EXPECT_EQ(host.soldier->GiveCommand(c.offered, false), c.accepted) << c.name;
         const SBattleCommand& now = host.soldier->GetCommand();
         if (now.Kind != SBattleCommand::KIND_LAST)
+        {
             EXPECT_EQ(now.UnitId, static_cast<int32_t>(host.soldier->id)) << c.name << ": the issuer is the soldier";
+        }
         if (c.accepted)
             EXPECT_EQ(now.Kind, c.offered.Kind) << c.name;
         else

@@ -168,7 +168,9 @@ TEST_F(TrophyWin, SlotsTheProfileLacksShowTheDisabledEmptyPictureAndRefuseDrops)
         EXPECT_EQ(Element(C2BattleTrophyDisplayWindow::kFirstFrame + k)->IsVisible(), exists);
         EXPECT_EQ(Drag(C2BattleTrophyDisplayWindow::kFirstFrame + k, UIMSG_DRAG_ACCEPTS, tusk, inventoryWindow), exists);
         if (!exists)
+        {
             EXPECT_FALSE(Drag(C2BattleTrophyDisplayWindow::kFirstFrame + k, UIMSG_DRAG_DROP, tusk, inventoryWindow));
+        }
     }
     EXPECT_EQ(profile->HeroInventory.GetItemAt(SInventoryIndex(1, 0)), tusk);
     EXPECT_EQ(events.Take(), 0);
@@ -283,7 +285,9 @@ TEST_F(TrophyWin, DraggingBetweenSlotsMovesOrSwapsAndRefusesTheOwnSlot)
         EXPECT_EQ(window->OnDragDrop(Key(c.target), UIMSG_DRAG_DROP, info), c.accepted);
         // The source's acceptance that follows a taken drop empties nothing.
         if (c.accepted)
+        {
             EXPECT_TRUE(window->OnDragDrop(Key(C2BattleTrophyDisplayWindow::kFirstIcon), UIMSG_DRAG_TAKEN, info));
+        }
         for (int32_t k = 0; k < 3; ++k)
             EXPECT_EQ(profile->GetTrophy(k), c.slots[k]) << k;
         EXPECT_EQ(events.Take(), c.accepted ? 1 : 0);

@@ -168,9 +168,13 @@ TEST_F(StashBase, TakingIntoAGivenCellOrSlotLandsThereOrChangesNothing)
             EXPECT_EQ(hero->GetEquippedItem(c.target, false), item);
         }
         if (blocker != nullptr)
+        {
             EXPECT_EQ(profile->HeroInventory.GetItemAt(c.index), blocker);
+        }
         if (c.taken)
+        {
             EXPECT_FALSE(profile->StorageInventory.Contains(item));
+        }
         item->locked = false;
         hero->UnequipItem(item, false, -1);
         for (CInventory* inventory : {&profile->StorageInventory, &profile->HeroInventory})

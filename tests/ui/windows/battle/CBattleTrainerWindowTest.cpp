@@ -48,7 +48,9 @@ public:
         CAudioManager* audio = CMainCore::FindInstance()->GetAudioManager();
         EXPECT_NE(audio, nullptr);
         if (audio != nullptr)
+        {
             EXPECT_TRUE(audio->RegisterPreloadedSound(C2String(u"Sounds\\Buy_Skill.wav"), 39, true));
+        }
         for (const std::string& line : audiotest::CCommandRecorder::Take())
             if (line.find("Buy_Skill.wav") != std::string::npos)
                 m_soundId = line.substr(line.rfind(' ') + 1);
@@ -240,7 +242,9 @@ TEST_F(TrainerWin, LearningPaysOnlyForWhatTheHeroLearned)
         // The events of the purchase refresh the open window: a bought skill is dimmed.
         CEventHandler::UpdateDelayedEvents(0.0f);
         if (c.learned)
+        {
             EXPECT_EQ(Icon(0)->GetAlpha(), 0.5f);
+        }
         if (c.learned)
             hero->ForgetSkill(static_cast<int32_t>(HashName(u"aura1")), true);
         window->Hide();

@@ -101,7 +101,9 @@ TEST_F(SiegeWindow, CountdownShowsMinutesAndSecondsThenStopsAndHides)
             UpdateAt(step.clockMs);
             EXPECT_EQ(Shown(CBattleLairSiegeWindow::kCountdown), step.text != nullptr) << step.clockMs;
             if (step.text != nullptr)
+            {
                 EXPECT_EQ(Text(CBattleLairSiegeWindow::kCountdown), std::u16string(step.text)) << step.clockMs;
+            }
             EXPECT_EQ(window->GetCountdownStart() != 0, step.running) << step.clockMs;
         }
         window->SetCountdown(0, 0);
@@ -149,7 +151,9 @@ TEST_F(SiegeWindow, BannerFadesInAndOutOverTwoSecondsThenHides)
         window->Update(16.0f, nullptr, nullptr);
         EXPECT_EQ(Shown(CBattleLairSiegeWindow::kBanner), c.shown) << c.atMs;
         if (c.shown)
+        {
             EXPECT_NEAR(Element(CBattleLairSiegeWindow::kBanner)->GetAlpha(), c.opacity, 1e-4f) << c.atMs;
+        }
     }
     EXPECT_EQ(window->GetBannerStart(), 0u);
     // A new banner starts its fade from the beginning.

@@ -262,7 +262,9 @@ TEST_F(RewardWinWorld, SlotsSkipWhatTakesNoSlotAndNameTheRarity)
         Show(c.quest);
         ASSERT_TRUE(Visible(CBattleQuestRewardWindow::kFirstSlot + 1));
         if (c.firstTooltip != nullptr)
+        {
             EXPECT_EQ(Tooltip(CBattleQuestRewardWindow::kFirstSlot), C2String(c.firstTooltip));
+        }
         EXPECT_EQ(Tooltip(CBattleQuestRewardWindow::kFirstSlot + 1), C2String(c.secondTooltip));
         auto* second = dynamic_cast<C2UIIcon*>(At(CBattleQuestRewardWindow::kFirstSlot + 1));
         const C2String caption = second->GetLabel() != nullptr ? C2String(second->GetLabel()->GetText()) : C2String(u"");

@@ -173,7 +173,9 @@ TEST_F(TrapLearnWindowTest, GoldAndRequirementsDecideTheIconLook)
         EXPECT_EQ(window->GetSelected(), c.state == 0 ? index : -1) << "a refused type cannot be selected";
         EXPECT_EQ(LearnEnabled(), c.state == 0);
         if (c.state == 0)
+        {
             EXPECT_EQ(IconState(index), 2u) << "the selected look";
+        }
     }
 }
 

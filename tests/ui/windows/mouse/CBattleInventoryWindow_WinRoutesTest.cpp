@@ -243,7 +243,9 @@ public:
         CAudioManager* audio = CMainCore::FindInstance()->GetAudioManager();
         EXPECT_NE(audio, nullptr);
         if (audio != nullptr)
+        {
             EXPECT_TRUE(audio->RegisterPreloadedSound(C2String(u"Sounds\\Ring.wav"), 31, true));
+        }
         for (const std::string& line : audiotest::CCommandRecorder::Take())
             if (line.find("Ring.wav") != std::string::npos)
                 m_soundId = line.substr(line.rfind(' ') + 1);

@@ -225,7 +225,9 @@ TEST_F(SkillBar, SlotOverlayShowsCooldownOrWhyTheSpellCannotBeCast)
         EXPECT_EQ(Property(34, UIProp::GetState), c.state) << c.left << " " << c.mana;
         EXPECT_EQ(Shown(36), c.overlay) << c.left << " " << c.mana;
         if (c.overlay)
+        {
             EXPECT_NEAR(Overlay(36), c.value, 1e-6f);
+        }
     }
 }
 

@@ -604,7 +604,9 @@ TEST_F(SkillsWindowMouseTree, HoverShowsTheSkillPopupOncePerRowAndNotOverPowerup
         EXPECT_EQ(popup->IsVisible(), c.shown) << c.hovered;
         EXPECT_EQ(window->GetShownPopupControl(), c.last) << c.hovered;
         if (c.shown)
+        {
             EXPECT_EQ(popup->GetSourceWindowId(), 22);
+        }
     }
     battle.UseUI()->SetFocus(nullptr);
 }

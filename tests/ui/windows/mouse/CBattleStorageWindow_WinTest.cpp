@@ -160,7 +160,9 @@ TEST_F(StashWin, TabsAndTheCompanionPanelFollowThePagesAndTheCompanion)
     {
         EXPECT_EQ(Shown(c.index), c.shown) << c.index;
         if (c.state >= 0)
+        {
             EXPECT_EQ(State(c.index), c.state) << c.index;
+        }
     }
     Click(15);
     EXPECT_EQ(window->GetCompanionPage(), 0);

@@ -503,7 +503,9 @@ TEST_F(VendorWinConservation, RandomTradesKeepEveryItemAndEveryCoin)
             ASSERT_EQ(grown, endless && buying ? grown : 0) << "call " << call << " op " << op;
             ASSERT_GE(grown, 0) << "call " << call;
             if (!dropAllowed)
+            {
                 ASSERT_LE(Grounded(after), Grounded(before)) << "call " << call << " op " << op;
+            }
             ASSERT_EQ(profile->GetGold(), std::clamp<int64_t>(expectedGold, 0, INT32_MAX))
                 << "call " << call << " op " << op;
         }
