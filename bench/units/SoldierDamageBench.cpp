@@ -1,5 +1,7 @@
 // One hit of a two-entry damage list (physical and fire) on a victim carrying
 // twenty modifiers, through the whole damage pipeline: nanoseconds per hit.
+#include "gamelogic/battle/CFloatingTextManager.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/C2Modifier.h"
 #include "skills/SActionContext.h"
 #include "tests/support/BattleFixture.h"
@@ -35,10 +37,22 @@ void BM_ApplyDamageTwoEntriesTwentyModifiers(benchmark::State& state)
     A2Array<SDamage> damage;
     damage.Add(SDamage{DAMAGE_TYPE_PHYSICAL, 6.0f});
     damage.Add(SDamage{DAMAGE_TYPE_FIRE, 3.0f});
+    CFloatingTextManager* texts = battle.Battle()->GetFloatingTexts();
+    int32_t hits = 0;
     for (auto _ : state)
     {
         victim->SetHealth(1000000.0f);
         benchmark::DoNotOptimize(victim->ApplyDamage(damage, attacker, true, true, 1, nullptr, 0, 0.0f));
+        // Frames pass between hits in a game: their numbers fade and their
+        // blocks go out, so neither piles up here.
+        if (++hits % 256 == 0)
+        {
+            state.PauseTiming();
+            if (texts != nullptr)
+                texts->Update(1.0e6f, nullptr);
+            battle.TakeSent();
+            state.ResumeTiming();
+        }
     }
     state.SetItemsProcessed(state.iterations());
 }
