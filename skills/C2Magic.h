@@ -31,8 +31,8 @@ enum EMagicState : int32_t
     MAGIC_STOPPED = 16,
 };
 
-// Starts on a cache line: the per-frame fields and the context's single
-// values (bytes 80 to 376) then take five lines, never six.
+// Starts on a cache line, so that the per-frame fields (bytes 128 to 384)
+// take four whole lines.
 class alignas(64) C2Magic : public CIDHolder, public CComponentOwner
 {
 public:
@@ -73,40 +73,42 @@ public:
     // The developer view: the skill's name (with an ink rift's phase and seconds left) at the area, then the area.
     void DrawDebug();
 
-    // The fields every frame's update reads come first, close together: the
-    // pool walks a thousand casts a frame and each cache line of a cast that
-    // the walk touches is a trip to memory. Rarely read state follows the
-    // action context.
+    // The fields of a start, a stop or a look-up fill the rest of the bases'
+    // second cache line: the action list's own first word closes it, and what
+    // every frame's update reads begins on the next line (the list's element
+    // pointers) and ends with the context's single values at byte 384. The
+    // pool walks a thousand casts a frame and each line of a cast that the
+    // walk touches is a trip to memory: four, not five.
     uint32_t spellId = 0;
-    C2Skill* skill = nullptr; // not owned
+    // The moment a stop was first seen (a stopped cast ends at the latest 10 s later).
+    float stoppedMs = -1.0f;
+    D3DXVECTOR3 startPos{3.4028235e38f, 0.0f, 0.0f};
+    float areaLengthFactor = 0.0f;
+    int32_t savedAnimationType = 77;
+    int32_t effectCount = 0;
+    bool hasOwnEffect = false;
+    A2Array<C2SkillAction*> actions; // owned
+    CSkillArea* area = nullptr;      // owned
+    C2Skill* skill = nullptr;        // not owned
     EMagicState state = MAGIC_ACTIVE;
     float durationMs = 0.0f;
     float elapsedMs = 0.0f;
     uint32_t createdAtMs = 0;
-    // The pool's mark for a cast it erases after the running walk, and the
-    // moment a stop was first seen (a stopped cast ends at the latest 10 s later).
+    // The pool's mark for a cast it erases after the running walk.
     bool erasePending = false;
-    bool hasOwnEffect = false;
     bool firstPlacementPending = true;
     // The context's lists are fixed once the cast is made (actions write only
     // into each update's copy): while they are empty, the copy is built from
     // the single values alone.
     bool contextValuesOnly = false;
-    float stoppedMs = -1.0f;
-    A2Array<C2SkillAction*> actions; // owned
-    CSkillArea* area = nullptr;      // owned
     SIDHolder caster;
     SIDHolder target;
     SIDHolder totem;
     D3DXVECTOR3 targetPos{3.4028235e38f, 0.0f, 0.0f};
     D3DXVECTOR3 direction{3.4028235e38f, 0.0f, 0.0f};
-    D3DXVECTOR3 startPos{3.4028235e38f, 0.0f, 0.0f};
     SActionContext context;
-    float areaLengthFactor = 0.0f;
     A2Array<SIDHolder> deferredTargets;
-    int32_t savedAnimationType = 77;
     A2Map<EPowerupType, int32_t> powerups;
-    int32_t effectCount = 0;
 
 private:
     void RaiseTotem();

@@ -154,19 +154,28 @@ void CMagicPool::Update(float frameTimeMs)
         C2Magic* magic = live[i];
         if (magic == nullptr)
             continue;
-        // The casts and their actions lie apart in memory: ask early for what
-        // the coming updates read, the cast two places ahead (from its first
-        // per-frame field to the end of its context's single values) and its
-        // area, the actions of the next one.
-        if (i + 2 < live.size())
-            if (const C2Magic* ahead = live[i + 2])
+        // The casts, their action lists and their actions lie apart in
+        // memory, and each is found through the one before: ask for them in
+        // stages, each a place nearer than the last, so that no request waits
+        // on a read still under way. Three places ahead, the cast's per-frame
+        // fields; two ahead, its action list
+        // and its area; at the next, its actions.
+        if (i + 3 < live.size())
+            if (const C2Magic* ahead = live[i + 3])
             {
-                const char* hot = reinterpret_cast<const char*>(&ahead->spellId);
+                // From its area pointer (on the line of its action list's
+                // element pointers) to the end of its context's single values.
+                const char* hot = reinterpret_cast<const char*>(&ahead->area);
                 const size_t span = static_cast<size_t>(reinterpret_cast<const char*>(&ahead->context) +
                                                         sizeof(SActionContextValues) - hot);
                 for (size_t offset = 0; offset < span; offset += 64)
                     __builtin_prefetch(hot + offset);
                 __builtin_prefetch(hot + span - 1);
+            }
+        if (i + 2 < live.size())
+            if (const C2Magic* ahead = live[i + 2])
+            {
+                __builtin_prefetch(ahead->actions.begin().base());
                 __builtin_prefetch(ahead->area);
             }
         if (i + 1 < live.size())
@@ -306,3 +315,4 @@ void CMagicPool::Clear()
     for (C2Magic* magic : doomed)
         delete magic;
 }
+

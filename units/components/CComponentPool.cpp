@@ -6,6 +6,7 @@
 #include "units/components/CComponent_Loot.h"
 #include "units/components/CComponent_Modifier.h"
 
+#include <cstring>
 #include <functional>
 
 namespace
@@ -138,14 +139,32 @@ int32_t CComponentPool::IndexOf(const CComponent* component) const
     return -1;
 }
 
+int32_t CComponentPool::NextHandedOut(int32_t from) const
+{
+    // Nearly every element of a pool is idle (thousands against a few hundred
+    // units): their flags are passed eight at a time, from an aligned place on.
+    int32_t index = from;
+    for (; index < capacity && index % 8 != 0; ++index)
+        if (handedOut[static_cast<size_t>(index)] != 0)
+            return index;
+    for (; index + 8 <= capacity; index += 8)
+    {
+        uint64_t eight;
+        std::memcpy(&eight, handedOut.data() + index, sizeof(eight));
+        if (eight != 0)
+            break;
+    }
+    while (index < capacity && handedOut[static_cast<size_t>(index)] == 0)
+        ++index;
+    return index;
+}
+
 int32_t CComponentPool::UpdateAll(float dt, CComponent** failed)
 {
     // The capacity is read again at every step: a component taken during the
     // walk (which may grow the pool) is updated in the same pass.
-    for (int32_t index = 0; index < capacity; ++index)
+    for (int32_t index = NextHandedOut(0); index < capacity; index = NextHandedOut(index + 1))
     {
-        if (handedOut[static_cast<size_t>(index)] == 0)
-            continue;
         CComponent* component = pointers[static_cast<size_t>(index)];
         if (component->GetOwner() == nullptr)
             continue;

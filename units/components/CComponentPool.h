@@ -60,6 +60,9 @@ public:
     int32_t IndexOf(const CComponent* component) const;
 
 private:
+    // The first handed-out index from `from` on; the capacity when there is none.
+    int32_t NextHandedOut(int32_t from) const;
+
     struct SBlock
     {
         void* data;

@@ -124,6 +124,13 @@ int32_t CComponent_Action::Update(float dt)
     if (ActionComponentTimeStopped() || updating)
         return 0;
     updating = true;
+    // The timed actions lie apart in memory: ask for each one's first fields
+    // and its run state at once, before the first of them runs.
+    for (const CTimedAction* action : timedActions)
+    {
+        __builtin_prefetch(action);
+        __builtin_prefetch(&action->done);
+    }
     for (int32_t i = 0; i < timedActions.GetCount();)
     {
         CTimedAction* action = timedActions[i];

@@ -361,6 +361,9 @@ void CComponent_Effect::ReleaseMagicLink(const SEffect&)
 
 int32_t CComponent_Effect::Update(float dt)
 {
+    // Most units carry no effect: the owner's type is not looked up for them.
+    if (effects.IsEmpty())
+        return 0;
     CSoldier* soldier = EffectSoldierOf(GetOwningObject());
     for (auto it = effects.begin(); it != effects.end();)
     {
