@@ -158,8 +158,8 @@ void CMagicPool::Update(float frameTimeMs)
         // memory, and each is found through the one before: ask for them in
         // stages, each a place nearer than the last, so that no request waits
         // on a read still under way. Three places ahead, the cast's per-frame
-        // fields; two ahead, its action list
-        // and its area; at the next, its actions.
+        // fields; two ahead, its action list and its area; at the next, its
+        // actions.
         if (i + 3 < live.size())
             if (const C2Magic* ahead = live[i + 3])
             {
@@ -315,4 +315,3 @@ void CMagicPool::Clear()
     for (C2Magic* magic : doomed)
         delete magic;
 }
-
