@@ -32,6 +32,10 @@ namespace
 std::atomic<int64_t> g_castingAllocations{0};
 } // namespace
 
+// The replacements below pair malloc with free; the compiler, pairing new
+// expressions with the free it sees inlined, would warn at every delete.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(size_t size)
 {
     g_castingAllocations.fetch_add(1, std::memory_order_relaxed);
