@@ -10,6 +10,7 @@
 #include "foundation/HashName.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "tests/support/HostGamePath.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,9 +51,7 @@ public:
     }
     C2String GamePath() const
     {
-        C2String path;
-        for (char c : m_root.string())
-            path.AppendChar(c == '/' && path.GetLength() > 0 ? u'\\' : static_cast<char16_t>(c));
+        C2String path = HostGamePath(m_root.string());
         path.AppendChar(u'\\');
         return path;
     }

@@ -60,8 +60,10 @@ struct SSkillsBenchWorld
             battle.Learn(hero, tier);
         for (int32_t i = 0; i < kSkillsBenchRows; ++i)
         {
-            const std::string name = "s" + std::to_string(i);
-            C2Skill* skill = battle.AddSkill(std::u16string(name.begin(), name.end()).c_str());
+            std::u16string name = u"s";
+            for (char digit : std::to_string(i))
+                name.push_back(static_cast<char16_t>(digit));
+            C2Skill* skill = battle.AddSkill(name.c_str());
             skill->category = SKILL_CATEGORY_MELEE;
             for (EPowerupType type : {POWERUP_DAMAGE, POWERUP_FIRE_DAMAGE, POWERUP_RANGE})
                 skill->powerups.Add(type);

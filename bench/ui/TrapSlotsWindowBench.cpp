@@ -14,6 +14,7 @@
 #include "profile/character/CCharacterProfile.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/HostGamePath.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIMinimap.h"
 #include "ui/UIIds.h"
@@ -51,9 +52,7 @@ struct STrapSlotsScene
         buffer.push_back('\0');
         folder = std::filesystem::path(::mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : pattern);
         std::ofstream(folder / "traps.cfg") << kTrapSlotsBenchCfg;
-        C2String path;
-        for (char c : (folder / "traps.cfg").string())
-            path.AppendChar(c == '/' && path.GetLength() > 0 ? u'\\' : static_cast<char16_t>(c));
+        C2String path = HostGamePath((folder / "traps.cfg").string());
 
         CMainCore* core = battle.Core();
         core->SetScreenSize(1920, 1080);

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
+#include "tests/support/HostGamePath.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,7 @@ TempFolder::~TempFolder()
 C2String TempFolder::GamePath(const char16_t* relative) const
 {
     std::string root = m_root.string();
-    C2String path;
-    for (char c : root)
-        path.AppendChar(c == '/' && path.GetLength() > 0 ? u'\\'
-                                                         : static_cast<char16_t>(static_cast<unsigned char>(c)));
+    C2String path = HostGamePath(root);
     path.AppendChar(u'\\');
     path.Append(relative);
     return path;

@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "tests/audio/AudioIdRules.h"
 #include "tests/fuzz/FuzzTempFolder.h"
+#include "tests/support/HostGamePath.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,10 +69,7 @@ void AudioIdsPrepare()
         const std::string wave = AudioIdsWave();
         for (const char* name : {"s0.wav", "s1.wav", "s2.wav", "s3.wav", "s4.wav", "m0.wav"})
             FuzzPutFile(folder + "/" + name, reinterpret_cast<const uint8_t*>(wave.data()), wave.size());
-        C2String base;
-        for (char c : folder)
-            base.AppendChar(c == '/' && base.GetLength() > 0 ? u'\\'
-                                                             : static_cast<char16_t>(static_cast<unsigned char>(c)));
+        C2String base = HostGamePath(folder);
         base.AppendChar(u'\\');
         GetBaseDirectory() = base;
         platform::ClearPathCache();

@@ -19,6 +19,7 @@
 #include "render/models/C2Model.h"
 #include "tests/fuzz/FuzzArchive.h"
 #include "tests/fuzz/FuzzTempFolder.h"
+#include "tests/support/HostGamePath.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,21 +34,13 @@
 namespace
 {
 
-C2String RuntimeGamePath(const std::string& path)
-{
-    C2String out;
-    for (char c : path)
-        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The device over the shaders the repository keeps, and a folder holding
 // "a.dds" for the billboards the inputs name.
 struct SRuntimeWorld
 {
     SRuntimeWorld()
     {
-        GetBaseDirectory() = RuntimeGamePath(GAME_SOURCE_DIR "/data/");
+        GetBaseDirectory() = HostGamePath(GAME_SOURCE_DIR "/data/");
         device = std::make_unique<CDevice>(reinterpret_cast<platform::Window*>(uintptr_t{1}), nullptr, C2Size(64, 64),
                                            true, false);
         SGFXTextureDesc desc;
@@ -63,7 +56,7 @@ struct SRuntimeWorld
                 FuzzPutFile(FuzzTempFolder() + "/a.dds", bytes.data(), bytes.size());
         }
         delete texture;
-        folder = RuntimeGamePath(FuzzTempFolder() + "/");
+        folder = HostGamePath(FuzzTempFolder() + "/");
     }
 
     // Tables drawn from a fixed seed, the same for every input; drawn again

@@ -14,6 +14,7 @@
 #include "quests/CQuest.h"
 #include "quests/CQuestManager.h"
 #include "tests/fuzz/FuzzTempFolder.h"
+#include "tests/support/HostGamePath.h"
 #include "tests/support/RecordingQuestCommand.h"
 
 #include <cstdint>
@@ -31,10 +32,7 @@ const std::string& QuestCfgFolder()
         const std::string game = FuzzTempFolder() + "/questcfg";
         std::filesystem::create_directories(game + "/Cfg/Quests/f");
         // The base directory is a host path written with backslashes after its root.
-        C2String base;
-        for (char c : game)
-            base.AppendChar(c == '/' && base.GetLength() > 0 ? u'\\'
-                                                           : static_cast<char16_t>(static_cast<unsigned char>(c)));
+        C2String base = HostGamePath(game);
         base.AppendChar(u'\\');
         GetBaseDirectory() = base;
         C2ConstArray::RegisterGameConstants();

@@ -16,6 +16,7 @@
 #include "profile/character/CCharacterProfile.h"
 #include "tests/fuzz/FuzzTempFolder.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/HostGamePath.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
@@ -40,15 +41,6 @@ void ShopOpsRequireAt(bool condition, int line)
         return;
     std::fprintf(stderr, "shop_stock_ops: the rule at line %d is broken\n", line);
     std::abort();
-}
-
-// The file's absolute path written as a game path.
-C2String ShopOpsGamePath(const std::string& file)
-{
-    C2String path;
-    for (char c : file)
-        path.AppendChar(c == '/' && path.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return path;
 }
 
 int64_t ShopOpsCalendar()
@@ -118,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                       "Coins\n{\ngold\n{\nAmount=10\nChance=10\n}\n}\n";
     const std::string lootFile = FuzzTempFolder() + "/shop_stock_loottypes.cfg";
     FuzzPutFile(lootFile, reinterpret_cast<const uint8_t*>(lootText.data()), lootText.size());
-    auto* lists = new CRandomLootLists(ShopOpsGamePath(lootFile));
+    auto* lists = new CRandomLootLists(HostGamePath(lootFile));
     lists->Load();
     battle.Core()->SetRandomLootLists(lists);
     CPlayer* own = battle.AddPlayer();

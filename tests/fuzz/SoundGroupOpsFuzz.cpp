@@ -16,6 +16,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "tests/fuzz/FuzzTempFolder.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/HostGamePath.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
@@ -55,9 +56,7 @@ const C2String& SoundGroupOpsBase()
                                 reinterpret_cast<const uint8_t*>("RIFF"), 4);
                 }
             }
-        C2String path;
-        for (char c : root)
-            path.AppendChar(c == '/' && path.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
+        C2String path = HostGamePath(root);
         path.AppendChar(u'\\');
         return path;
     }();

@@ -20,6 +20,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
+#include "tests/support/HostGamePath.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "GameSourceDir.h"
@@ -159,10 +160,7 @@ CSoldierPropertiesMap& MapEntryUnitTypes()
 
 C2String MapEntryDataFolder()
 {
-    C2String out;
-    for (char c : std::string(GAME_SOURCE_DIR) + "/data/")
-        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return out;
+    return HostGamePath(std::string(GAME_SOURCE_DIR) + "/data/");
 }
 
 class MapEntryHostAlone : public ::testing::Test

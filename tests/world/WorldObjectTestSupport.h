@@ -10,6 +10,7 @@
 #include "render/models/C2AnimHelper.h"
 #include "render/models/S2ModelInstance.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/HostGamePath.h"
 #include "tests/units/hero/HeroTestSupport.h"
 #include "world/CGameObjectManager.h"
 #include "world/actors/CAnimActor.h"
@@ -25,10 +26,7 @@ namespace worldtest
 inline C2String SampleDataFolder()
 {
     const std::string real = std::string(GAME_SOURCE_DIR) + "/data/";
-    C2String out;
-    for (char c : real)
-        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return out;
+    return HostGamePath(real);
 }
 
 // One frame of the object manager, as the battle frame runs it.

@@ -42,6 +42,7 @@
 #include "render/device/core/CRenderCore.h"
 #include "render/device/d3d/CDevice.h"
 #include "scripts/framework/SharedScriptFunctions.h"
+#include "tests/support/HostGamePath.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIHandler.h"
@@ -81,14 +82,6 @@ void CursorAtTheMiddle(float& x, float& y)
 {
     x = static_cast<float>(kScreenWidth) * 0.5f;
     y = static_cast<float>(kScreenHeight) * 0.5f;
-}
-
-C2String GamePath(const std::string& real)
-{
-    C2String out;
-    for (char c : real)
-        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return out;
 }
 
 // The game started once per process, on the way a player takes: the program
@@ -242,7 +235,7 @@ private:
         platform::SetRegistryFilePath((m_root / "registry.reg").string());
         // As the entry point does: the switches and camera limits.
         C2ConstArray::RegisterDebugSwitches();
-        GetBaseDirectory() = GamePath(std::string(GAME_SOURCE_DIR) + "/data/");
+        GetBaseDirectory() = HostGamePath(std::string(GAME_SOURCE_DIR) + "/data/");
         platform::SetClockSource(&m_clock);
         SetGameCorePoster(&CGameCoreThread::PostCommand);
 

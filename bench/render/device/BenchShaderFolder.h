@@ -7,6 +7,7 @@
 #include "foundation/C2String.h"
 #include "render/device/shaders/ShaderBuild.h"
 #include "GameSourceDir.h"
+#include "tests/support/HostGamePath.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,11 +43,7 @@ public:
     // A disk path as a game path (backslashes after the leading root).
     static C2String GamePath(const std::filesystem::path& path)
     {
-        C2String out;
-        for (char c : path.string())
-            out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\'
-                                                           : static_cast<char16_t>(static_cast<unsigned char>(c)));
-        return out;
+        return HostGamePath(path.string());
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "render/device/d3d/CDevice.h"
 #include "render/device/shaders/C2QZSDDataIO.h"
 #include "GameSourceDir.h"
+#include "tests/support/HostGamePath.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,14 +26,6 @@
 namespace
 {
 [[maybe_unused]] const bool g_noShaderCache = setenv("MESA_SHADER_CACHE_DISABLE", "true", 1) == 0;
-
-C2String HostGamePath(const std::string& path)
-{
-    C2String out;
-    for (char c : path)
-        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string ReadText(const std::string& path)
 {

@@ -19,6 +19,7 @@
 #include "render/effects/CParams.h"
 #include "render/effects/CParamsData.h"
 #include "render/effects/CParticleSystem.h"
+#include "tests/support/HostGamePath.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,14 +38,6 @@ namespace
 constexpr uint32_t kBBParticles = 50000;
 constexpr int32_t kBBGroups = 500;
 constexpr float kBBFrame = 16.0f;
-
-C2String BBHostGamePath(const std::string& path)
-{
-    C2String out;
-    for (char c : path)
-        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // An effect whose parameter set holds Velocity, Force, Size, Color, Rotate XYZ and Texture Frame.
 struct SBBBenchEffect
@@ -192,7 +185,7 @@ struct SBBBenchDevice
 {
     SBBBenchDevice()
     {
-        GetBaseDirectory() = BBHostGamePath(std::string(GAME_SOURCE_DIR) + "/data/");
+        GetBaseDirectory() = HostGamePath(std::string(GAME_SOURCE_DIR) + "/data/");
         device = std::make_unique<CDevice>(reinterpret_cast<platform::Window*>(uintptr_t{1}), nullptr, C2Size(64, 64),
                                            true, false);
         SGFXTextureDesc desc;
@@ -210,7 +203,7 @@ struct SBBBenchDevice
                                                     static_cast<std::streamsize>(bytes.size()));
         // The shaders are loaded: from here on the temporary folder is the base,
         // as textures load only from inside the game's folders.
-        GetBaseDirectory() = BBHostGamePath(std::filesystem::temp_directory_path().string() + "/");
+        GetBaseDirectory() = HostGamePath(std::filesystem::temp_directory_path().string() + "/");
         folder = GetBaseDirectory() + u"bb_bench_";
     }
     std::unique_ptr<CDevice> device;

@@ -13,6 +13,7 @@
 #include "render/effects/CParamsData.h"
 #include "render/effects/CParticleSystem.h"
 #include "render/effects/CParticleSystemData.h"
+#include "tests/support/HostGamePath.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,9 +112,7 @@ CEffect* LoadSharedEffect(CEffectManager& manager)
     if (mkdtemp(folder.data()) == nullptr)
         return nullptr;
     std::filesystem::create_directories(std::filesystem::path(folder) / "effects");
-    C2String base;
-    for (char c : folder)
-        base.AppendChar(c == '/' && base.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
+    C2String base = HostGamePath(folder);
     base.AppendChar(u'\\');
     const C2String saved = GetBaseDirectory();
     GetBaseDirectory() = base;

@@ -18,6 +18,7 @@
 #include "tests/foundation/TempFolder.h"
 #include "tests/gamedata/GameDataTestText.h"
 #include "GameSourceDir.h"
+#include "tests/support/HostGamePath.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,6 @@
 
 namespace
 {
-
-C2String GamePath(const std::string& real)
-{
-    C2String out;
-    for (char c : real)
-        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string ReadAll(const std::filesystem::path& path)
 {
@@ -56,7 +49,7 @@ protected:
     {
         C2ConstArray::RegisterGameConstants();
         m_savedBase = GetBaseDirectory();
-        GetBaseDirectory() = GamePath(std::string(GAME_SOURCE_DIR) + "/data/");
+        GetBaseDirectory() = HostGamePath(std::string(GAME_SOURCE_DIR) + "/data/");
     }
     void TearDown() override
     {
@@ -169,14 +162,14 @@ TEST(DataPackageTest, CommittedPackageIsWhatItsSourcesBuild)
     for (const auto& entry : std::filesystem::directory_iterator(source))
         std::filesystem::copy_file(entry.path(), temp.Root() / entry.path().filename());
     {
-        C2QZPK builder(GamePath(temp.Root().string()) + u"\\");
+        C2QZPK builder(HostGamePath(temp.Root().string()) + u"\\");
         // In path order, as make_qzpk adds them.
         std::vector<std::filesystem::path> files;
         for (const auto& entry : std::filesystem::directory_iterator(temp.Root()))
             files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         for (const auto& file : files)
-            builder.AddFile(GamePath(file.string()));
+            builder.AddFile(HostGamePath(file.string()));
         ASSERT_TRUE(builder.Save());
     }
     const std::string built = ReadAll(temp.Root() / "Files.QZPK");

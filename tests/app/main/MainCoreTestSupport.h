@@ -12,6 +12,7 @@
 #include "platform/Registry.h"
 #include "tests/foundation/TempFolder.h"
 #include "GameSourceDir.h"
+#include "tests/support/HostGamePath.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,7 @@ public:
 
 inline C2String GamePath(const std::string& real)
 {
-    C2String out;
-    for (char c : real)
-        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return out;
+    return HostGamePath(real);
 }
 
 // The back buffer the graphics core starts with. The recording device needs

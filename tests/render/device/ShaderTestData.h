@@ -5,6 +5,7 @@
 #include "render/device/shaders/ShaderBuild.h"
 #include "tests/foundation/TempFolder.h"
 #include "GameSourceDir.h"
+#include "tests/support/HostGamePath.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,6 @@
 #include <system_error>
 
 // A host path as a game path: its leading "/" stays, the platform layer turns the backslashes back.
-inline C2String HostGamePath(const std::string& path)
-{
-    C2String out;
-    for (char c : path)
-        out.AppendChar(c == '/' && out.GetLength() > 0 ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The sources' folder, "...\data\Shaders\".
 inline C2String ProjectShaderSources()
 {
