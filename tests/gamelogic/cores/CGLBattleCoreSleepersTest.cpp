@@ -162,12 +162,10 @@ std::vector<SSleeperFrameRecord> RunSleeperScenario(bool listed)
     return records;
 }
 
-TEST(CGLBattleCoreSleepersTest, TheListedWalkMatchesThePlainWalkFrameByFrame)
+// Frame by frame, the same draws, and the same timer, wake state and life for every soldier.
+void ExpectSameFrames(const std::vector<SSleeperFrameRecord>& plain, const std::vector<SSleeperFrameRecord>& listed)
 {
-    const std::vector<SSleeperFrameRecord> plain = RunSleeperScenario(false);
-    const std::vector<SSleeperFrameRecord> listed = RunSleeperScenario(true);
     ASSERT_EQ(plain.size(), listed.size());
-    int32_t woken = 0;
     for (size_t frame = 0; frame < plain.size(); ++frame)
     {
         const SSleeperFrameRecord& a = plain[frame];
@@ -181,6 +179,14 @@ TEST(CGLBattleCoreSleepersTest, TheListedWalkMatchesThePlainWalkFrameByFrame)
             ASSERT_EQ(a.alive[i], b.alive[i]) << "frame " << frame << " soldier " << i;
         }
     }
+}
+
+TEST(CGLBattleCoreSleepersTest, TheListedWalkMatchesThePlainWalkFrameByFrame)
+{
+    const std::vector<SSleeperFrameRecord> plain = RunSleeperScenario(false);
+    const std::vector<SSleeperFrameRecord> listed = RunSleeperScenario(true);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameFrames(plain, listed));
+    int32_t woken = 0;
     for (uint8_t on : plain.back().activated)
         woken += on;
     // The scenario does wake soldiers along the way, and leaves others asleep.
@@ -226,16 +232,7 @@ TEST(CGLBattleCoreSleepersTest, LongRowsOfSleepersMatchThePlainWalkFrameByFrame)
 {
     const std::vector<SSleeperFrameRecord> plain = RunLongSleeperRows(false);
     const std::vector<SSleeperFrameRecord> listed = RunLongSleeperRows(true);
-    ASSERT_EQ(plain.size(), listed.size());
-    for (size_t frame = 0; frame < plain.size(); ++frame)
-    {
-        ASSERT_EQ(plain[frame].draws, listed[frame].draws) << "frame " << frame;
-        for (size_t i = 0; i < plain[frame].timerBits.size(); ++i)
-        {
-            ASSERT_EQ(plain[frame].timerBits[i], listed[frame].timerBits[i]) << "frame " << frame << " soldier " << i;
-            ASSERT_EQ(plain[frame].activated[i], listed[frame].activated[i]) << "frame " << frame << " soldier " << i;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSameFrames(plain, listed));
     // Checks ran all along (about one per soldier and second), and some of the row woke.
     EXPECT_GT(plain.back().draws, 500u);
     int32_t woken = 0;

@@ -369,6 +369,18 @@ protected:
     // map, a walk, the fight and the cast, the chest's loot, a trade at the
     // pedlar, then save, quit and load. The fight's mix must be heard. With
     // the screens measured, the four points of the path are photographed.
+    // From where the hero stands to the two stalkers, both killed by mouse
+    // attacks, then the healing prayer; the mix's size as the fight starts.
+    void WalkUpAndFight(int64_t& fightStart)
+    {
+        ASSERT_TRUE(FramesUntilTheHeroStandsStill());
+        const D3DXVECTOR2 from(LocalHero()->GetPosition().x, LocalHero()->GetPosition().y);
+        ASSERT_TRUE(WalkNear(D3DXVECTOR2(from.x + 60.0f, from.y + 20.0f), 10.0f));
+        fightStart = MixSize();
+        ASSERT_NO_FATAL_FAILURE(KillBothEnemiesByMouseAttacks());
+        ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey());
+    }
+
     void PlayThePath(bool measureScreens)
     {
         StartTheProgram();
@@ -383,12 +395,8 @@ protected:
         }
 
         MuteTheMusic();
-        ASSERT_TRUE(FramesUntilTheHeroStandsStill());
-        const D3DXVECTOR2 from(LocalHero()->GetPosition().x, LocalHero()->GetPosition().y);
-        ASSERT_TRUE(WalkNear(D3DXVECTOR2(from.x + 60.0f, from.y + 20.0f), 10.0f));
-        const int64_t fightStart = MixSize();
-        ASSERT_NO_FATAL_FAILURE(KillBothEnemiesByMouseAttacks());
-        ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey());
+        int64_t fightStart = 0;
+        ASSERT_NO_FATAL_FAILURE(WalkUpAndFight(fightStart));
         if (measureScreens)
         {
             ASSERT_NO_FATAL_FAILURE(ExpectTheFightMoves());
@@ -439,12 +447,8 @@ TEST_F(WindowedPathTest, TheSameFightWithTheSoundsAtVolumeZeroIsSilent)
     options->SetBattleSoundVolume(0);
     options->SetTerrainSoundVolume(0);
     options->SetSpeechVolume(0);
-    ASSERT_TRUE(FramesUntilTheHeroStandsStill());
-    const D3DXVECTOR2 from(LocalHero()->GetPosition().x, LocalHero()->GetPosition().y);
-    ASSERT_TRUE(WalkNear(D3DXVECTOR2(from.x + 60.0f, from.y + 20.0f), 10.0f));
-    const int64_t fightStart = MixSize();
-    ASSERT_NO_FATAL_FAILURE(KillBothEnemiesByMouseAttacks());
-    ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey());
+    int64_t fightStart = 0;
+    ASSERT_NO_FATAL_FAILURE(WalkUpAndFight(fightStart));
     const int64_t fightEnd = MixSize();
     ASSERT_GT(fightEnd, fightStart) << "the mix was written meanwhile";
     EXPECT_LT(LoudestOfTheFight(fightStart, fightEnd), kSilenceDbfs);
