@@ -31,6 +31,7 @@
 #include "world/objects/CObstacleObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cfloat>
 #include <climits>
@@ -53,8 +54,20 @@ bool MagicIsUnset(const D3DXVECTOR3& v)
 // otherwise each dirty a cache line that must go back to memory).
 void MagicKeep(D3DXVECTOR3& to, const D3DXVECTOR3& value)
 {
-    if (std::memcmp(&to, &value, sizeof(D3DXVECTOR3)) != 0)
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    if (((bits(to.x) ^ bits(value.x)) | (bits(to.y) ^ bits(value.y)) | (bits(to.z) ^ bits(value.z))) != 0) [[unlikely]]
         to = value;
+}
+
+// Neither the unset marker nor zero (of either sign) in every component:
+// tested on the bits, a few instructions for what a thousand casts ask each frame.
+bool MagicHasDirection(const D3DXVECTOR3& v)
+{
+    const uint32_t x = std::bit_cast<uint32_t>(v.x);
+    const uint32_t yz = std::bit_cast<uint32_t>(v.y) | std::bit_cast<uint32_t>(v.z);
+    if (((x | yz) << 1) == 0)
+        return false;
+    return !(x == std::bit_cast<uint32_t>(kMagicUnsetX) && (yz << 1) == 0);
 }
 
 CIDHolder* MagicFindSetObject(const SIDHolder& holder)
@@ -103,37 +116,39 @@ struct SMagicUpdateScratch
 {
     SActionContext pass;
     A2Array<SIDHolder> targets;
+    std::unique_ptr<SMagicUpdateScratch> deeper; // the next depth's, made when first needed
 };
 
-struct SMagicScratchStack
+// The thread's first scratch, owned for the thread's life.
+SMagicUpdateScratch* MagicScratchRoot()
 {
-    std::vector<std::unique_ptr<SMagicUpdateScratch>> kept;
-    size_t depth = 0;
-};
-
-SMagicScratchStack& MagicScratchStack()
-{
-    static thread_local SMagicScratchStack stack;
-    return stack;
+    static thread_local std::unique_ptr<SMagicUpdateScratch> root = std::make_unique<SMagicUpdateScratch>();
+    return root.get();
 }
+
+// The scratch the next lease takes; null until the thread's first lease. A
+// plain pointer, read without the guard a thread-local object would need.
+thread_local SMagicUpdateScratch* t_nextMagicScratch = nullptr;
 
 class CMagicScratchLease
 {
 public:
-    CMagicScratchLease() : stack(MagicScratchStack()), scratch(Take(stack)) {}
+    CMagicScratchLease() : scratch(Take())
+    {
+        if (scratch.deeper == nullptr) [[unlikely]]
+            scratch.deeper = std::make_unique<SMagicUpdateScratch>();
+        t_nextMagicScratch = scratch.deeper.get();
+    }
     CMagicScratchLease(const CMagicScratchLease&) = delete;
     CMagicScratchLease& operator=(const CMagicScratchLease&) = delete;
-    ~CMagicScratchLease() { --stack.depth; }
+    ~CMagicScratchLease() { t_nextMagicScratch = &scratch; }
 
 private:
-    static SMagicUpdateScratch& Take(SMagicScratchStack& from)
+    static SMagicUpdateScratch& Take()
     {
-        if (from.depth == from.kept.size())
-            from.kept.push_back(std::make_unique<SMagicUpdateScratch>());
-        return *from.kept[from.depth++];
+        SMagicUpdateScratch* next = t_nextMagicScratch;
+        return next != nullptr ? *next : *MagicScratchRoot();
     }
-
-    SMagicScratchStack& stack;
 
 public:
     SMagicUpdateScratch& scratch;
@@ -167,6 +182,12 @@ C2Magic::C2Magic(C2Spell* spell, const SIDHolder& target_, const D3DXVECTOR3& ta
                  const D3DXVECTOR3& direction_, const SActionContext* parent)
     : CIDHolder(EID_MAGIC), target(target_), targetPos(targetPosition), direction(direction_)
 {
+    // The walk asks for these lines only: the fields an update reads must stay within them.
+    assert(reinterpret_cast<const char*>(&area) - reinterpret_cast<const char*>(this) >=
+           static_cast<std::ptrdiff_t>(kFrameFieldsBegin));
+    assert(reinterpret_cast<const char*>(&context) + sizeof(SActionContextValues) -
+               reinterpret_cast<const char*>(this) <=
+           static_cast<std::ptrdiff_t>(kFrameFieldsEnd));
     owningObject = this;
     CreateComponent(COMPONENT_EFFECT);
     if (spell == nullptr || spell->skill == nullptr)
@@ -552,26 +573,52 @@ void C2Magic::StartTravel()
 
 void C2Magic::FirstPlacement(bool pending)
 {
-    if (pending && hasOwnEffect)
+    if (pending && hasOwnEffect) [[unlikely]]
         if (CRealmControl* realm = GetLocalRealmControl())
             realm->CreateMagicDummy(this);
+}
+
+// Sets the area of a cast that does not travel: at the aim, turned along the
+// cast's own direction or else the followed unit's, a beam fitted to the ground.
+inline void C2Magic::PlaceStill(const D3DXVECTOR3& aim, CIDHolder* followed)
+{
+    MagicKeep(area->position, aim);
+    if (MagicHasDirection(direction))
+        MagicKeep(area->direction, direction);
+    else if (followed != nullptr)
+        MagicKeep(area->direction, followed->GetDirection());
+    // Only the beam fits itself to the ground: the other shapes skip the call.
+    if (area->areaType == SKILL_AREA_RECT)
+        area->UpdateBeam(this);
 }
 
 inline bool C2Magic::UpdatePosition(float frameTimeMs)
 {
     const bool pending = firstPlacementPending;
-    if (pending)
-        firstPlacementPending = false;
-    if (area == nullptr || skill == nullptr)
+    firstPlacementPending = false;
+    if (area == nullptr || skill == nullptr) [[unlikely]]
         return true;
-    D3DXVECTOR3 aim = targetPos;
+    // Most casts stand at their aim point and follow nothing: one test, and
+    // their area is only checked against the aim (a thousand casts a frame).
+    const bool standing = (skill->areaTarget != AREA_TARGET_CASTER) & (target.kind == EID_NONE) & (target.id == 0) &
+                          (state != MAGIC_TRAVELING) &
+                          ((state != MAGIC_ACTIVE) | (skill->maintainTravelingSpeed == 0));
+    if (standing) [[likely]]
+    {
+        PlaceStill(targetPos, nullptr);
+        FirstPlacement(pending);
+        return true;
+    }
+    // The aim is read where it lies; only a followed unit's position is worked out.
+    const D3DXVECTOR3* aim = &targetPos;
+    D3DXVECTOR3 followedAim;
     CIDHolder* followed = nullptr;
     if (skill->areaTarget == AREA_TARGET_CASTER)
     {
         followed = MagicFindObject(caster);
         if (skill->homing)
             UpdateCastStart(followed);
-        aim = startPos;
+        aim = &startPos;
     }
     else
     {
@@ -579,32 +626,26 @@ inline bool C2Magic::UpdatePosition(float frameTimeMs)
         if (followed != nullptr && (skill->homing || skill->area == nullptr))
         {
             const CCastTarget first = skill->GetFirstCastTarget();
-            aim = followed->GetPosition();
+            followedAim = followed->GetPosition();
             if (first.casterZOfs)
-                aim.z += startPos.z - MagicNavHeight(startPos.x, startPos.y, startPos.z);
+                followedAim.z += startPos.z - MagicNavHeight(startPos.x, startPos.y, startPos.z);
             else if (first.oriented)
-                aim.z += C2ConstArray::GetFloat(ConstId::SOLDIER_ARC_SHOOT_HEIGHT);
+                followedAim.z += C2ConstArray::GetFloat(ConstId::SOLDIER_ARC_SHOOT_HEIGHT);
+            aim = &followedAim;
         }
     }
     if (state != MAGIC_TRAVELING)
     {
         if (state == MAGIC_ACTIVE && skill->maintainTravelingSpeed != 0)
-            area->UpdateMaintainedPath(aim, static_cast<float>(skill->maintainTravelingSpeed), frameTimeMs);
+            area->UpdateMaintainedPath(*aim, static_cast<float>(skill->maintainTravelingSpeed), frameTimeMs);
         else
-        {
-            MagicKeep(area->position, aim);
-            if (!MagicIsUnset(direction) && (direction.x != 0.0f || direction.y != 0.0f || direction.z != 0.0f))
-                MagicKeep(area->direction, direction);
-            else if (followed != nullptr)
-                MagicKeep(area->direction, followed->GetDirection());
-            area->UpdateBeam(this);
-        }
+            PlaceStill(*aim, followed);
         FirstPlacement(pending);
         return true;
     }
     const D3DXVECTOR2 before(area->position.x, area->position.y);
     const bool underWay =
-        area->UpdateTravel(aim, startPos, static_cast<float>(skill->travelingSpeed), frameTimeMs);
+        area->UpdateTravel(*aim, startPos, static_cast<float>(skill->travelingSpeed), frameTimeMs);
     if (underWay)
     {
         CSoldier* casterSoldier = MagicFindSoldier(caster);
@@ -675,17 +716,17 @@ bool C2Magic::ActionsIdleWhileStopped() const
     return true;
 }
 
-// Apart from the rest of the update, so that the walk over the actions keeps
-// its values in registers.
-[[gnu::noinline]] void C2Magic::RunActions(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& pass,
-                                           const CWorld* world)
+// Inside the update: the rare states' work lies outside it (UpdatePreparing,
+// UpdateStopped), which leaves the walk over the actions its registers.
+inline void C2Magic::RunActions(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& pass,
+                                const CWorld* world)
 {
     // By index: an action may add actions to its cast.
     for (int32_t i = 0; i < actions.GetCount(); ++i)
     {
         C2SkillAction* action = actions.begin()[i];
         pass.actionIndex = i;
-        if (action->baseUpdate)
+        if (action->baseUpdate) [[likely]]
             action->UpdateCycle(frameTimeMs, targets, pass, state, world);
         else
             action->Update(frameTimeMs, targets, pass, state);
@@ -694,16 +735,97 @@ bool C2Magic::ActionsIdleWhileStopped() const
 
 bool C2Magic::Update(float frameTimeMs)
 {
-    if (skill == nullptr || skill->activationType == ACTIVATION_NONE)
+    const CGLBattleCore* battle = CMainCore::FindBattleCore();
+    return Update(frameTimeMs, battle != nullptr ? battle->GetWorld() : nullptr);
+}
+
+// The update's copy of a context that holds lists, and the reset of a
+// scratch copy an earlier update's actions left lists in: both rare, kept out
+// of the update so that its common path stays short.
+[[gnu::noinline]] void MagicCopyWholeContext(SActionContext& pass, const SActionContext& context)
+{
+    pass = context;
+}
+
+[[gnu::noinline]] void MagicResetPass(SActionContext& pass)
+{
+    pass = SActionContext();
+}
+
+// The preparing state: a cast without a delay waits, its caster turned to the
+// target, for the cast animation's event; one with a delay waits it out.
+[[gnu::noinline]] void C2Magic::UpdatePreparing(float frameTimeMs, CSoldier* casterSoldier)
+{
+    if (skill->delay == 0)
+    {
+        if ((target.kind != EID_NONE || target.id != 0) && target != caster && casterSoldier != nullptr)
+            if (CIDHolder* object = MagicFindObject(target))
+            {
+                if (target.kind == EID_SOLDIER)
+                    casterSoldier->SetFaceSoldier(static_cast<int32_t>(target.id), false);
+                else
+                {
+                    D3DXVECTOR3 d(object->GetPosition().x - casterSoldier->GetPosition().x,
+                                  object->GetPosition().y - casterSoldier->GetPosition().y, 0.0f);
+                    D3DXVec3Normalize(&d, &d);
+                    casterSoldier->SetFacePoint(d, false);
+                }
+            }
+        return;
+    }
+    elapsedMs += frameTimeMs;
+    if (skill->activationType == ACTIVATION_ACTIVE && elapsedMs >= static_cast<float>(skill->delay))
+    {
+        elapsedMs = 0.0f;
+        StartTravel();
+    }
+}
+
+// A stopped cast: true while it waits (the update goes on), false once it
+// has ended (its actions' stop steps run).
+[[gnu::noinline]] bool C2Magic::UpdateStopped(float frameTimeMs, SActionContext& pass)
+{
+    if (stoppedMs < 0.0f)
+        stoppedMs = 0.0f;
+    else
+        stoppedMs += frameTimeMs;
+    // A stopped cast waits for actions still holding event targets, but
+    // not for ever (10 s): one that can never empty its list hung it.
+    if (!ActionsIdleWhileStopped() && stoppedMs < 10000.0f)
+        return true;
+    for (int32_t i = 0; i < actions.GetCount(); ++i)
+    {
+        pass.actionIndex = i;
+        actions[i]->OnStop(pass);
+    }
+    if (skill->pauseCooldown)
+        if (C2Spell* spell = MagicFindSpell(spellId))
+            spell->SetCooldownPaused(false);
+    if (skill->maintainAnimationType != 0)
+        StopMaintainAnimation();
+    return false;
+}
+
+// False when the cast's totem has fallen (the cast is then stopped).
+[[gnu::noinline]] bool C2Magic::TotemStands()
+{
+    auto* obstacle = dynamic_cast<CObstacleObject*>(CActor::FindActor(totem));
+    if (obstacle != nullptr && obstacle->GetHitPoints() > 0.0f)
+        return true;
+    Stop();
+    return false;
+}
+
+bool C2Magic::Update(float frameTimeMs, const CWorld* world)
+{
+    if (skill == nullptr || skill->activationType == ACTIVATION_NONE) [[unlikely]]
         return false;
     // The world outlives every cast update: found once, for the cast's
     // time-stop check and for each of its actions'.
-    const CGLBattleCore* battle = CMainCore::FindBattleCore();
-    const CWorld* world = battle != nullptr ? battle->GetWorld() : nullptr;
     if (world != nullptr)
     {
         const int32_t freeze = world->GetTimeStopStart();
-        if (freeze > 0 && static_cast<uint32_t>(freeze) > createdAtMs)
+        if (freeze > 0 && static_cast<uint32_t>(freeze) > createdAtMs) [[unlikely]]
         {
             if (skill->activationType != ACTIVATION_ON_OFF || skill->category == SKILL_CATEGORY_AURA)
                 return true;
@@ -718,82 +840,39 @@ bool C2Magic::Update(float frameTimeMs)
     const bool wasTravelling = state == MAGIC_TRAVELING;
     CMagicScratchLease lease;
     SActionContext& pass = lease.scratch.pass;
-    if (contextValuesOnly)
+    if (contextValuesOnly) [[likely]]
     {
         assert(context.HasOnlyValues());
         // Lists an earlier update's actions left in the kept copy go first.
-        if (!pass.HasOnlyValues())
-            pass = SActionContext();
+        if (!pass.HasOnlyValues()) [[unlikely]]
+            MagicResetPass(pass);
         static_cast<SActionContextValues&>(pass) = context;
     }
     else
-        pass = context;
+        MagicCopyWholeContext(pass, context);
     pass.casterObject = casterSoldier;
-    switch (state)
-    {
-    case MAGIC_PREPARING:
-        if (skill->delay == 0)
+    if (state != MAGIC_ACTIVE && state != MAGIC_TRAVELING) [[unlikely]]
+        switch (state)
         {
-            if ((target.kind != EID_NONE || target.id != 0) && target != caster && casterSoldier != nullptr)
-                if (CIDHolder* object = MagicFindObject(target))
-                {
-                    if (target.kind == EID_SOLDIER)
-                        casterSoldier->SetFaceSoldier(static_cast<int32_t>(target.id), false);
-                    else
-                    {
-                        D3DXVECTOR3 d(object->GetPosition().x - casterSoldier->GetPosition().x,
-                                      object->GetPosition().y - casterSoldier->GetPosition().y, 0.0f);
-                        D3DXVec3Normalize(&d, &d);
-                        casterSoldier->SetFacePoint(d, false);
-                    }
-                }
+        case MAGIC_PREPARING:
+            UpdatePreparing(frameTimeMs, casterSoldier);
             return true;
-        }
-        elapsedMs += frameTimeMs;
-        if (skill->activationType == ACTIVATION_ACTIVE && elapsedMs >= static_cast<float>(skill->delay))
-        {
-            elapsedMs = 0.0f;
-            StartTravel();
-        }
-        return true;
-    case MAGIC_ARRIVED:
-        SetState(MAGIC_ACTIVE, casterSoldier);
-        if (skill->maintainAnimationType != 0)
-            PlayMaintainAnimation();
-        break;
-    case MAGIC_STOPPED:
-        if (stoppedMs < 0.0f)
-            stoppedMs = 0.0f;
-        else
-            stoppedMs += frameTimeMs;
-        // A stopped cast waits for actions still holding event targets, but
-        // not for ever (10 s): one that can never empty its list hung it.
-        if (!ActionsIdleWhileStopped() && stoppedMs < 10000.0f)
+        case MAGIC_ARRIVED:
+            SetState(MAGIC_ACTIVE, casterSoldier);
+            if (skill->maintainAnimationType != 0)
+                PlayMaintainAnimation();
             break;
-        for (int32_t i = 0; i < actions.GetCount(); ++i)
-        {
-            pass.actionIndex = i;
-            actions[i]->OnStop(pass);
+        case MAGIC_STOPPED:
+            if (!UpdateStopped(frameTimeMs, pass))
+                return false;
+            break;
+        default:
+            break;
         }
-        if (skill->pauseCooldown)
-            if (C2Spell* spell = MagicFindSpell(spellId))
-                spell->SetCooldownPaused(false);
-        if (skill->maintainAnimationType != 0)
-            StopMaintainAnimation();
-        return false;
-    default:
-        break;
-    }
     UpdatePosition(frameTimeMs);
-    if (!(totem.kind == EID_NONE && totem.id == 0))
-    {
-        auto* obstacle = dynamic_cast<CObstacleObject*>(CActor::FindActor(totem));
-        if (obstacle == nullptr || !(obstacle->GetHitPoints() > 0.0f))
-        {
-            Stop();
+    if (!(totem.kind == EID_NONE && totem.id == 0)) [[unlikely]]
+        if (!TotemStands())
             return true;
-        }
-    }
     A2Array<SIDHolder>& targets = lease.scratch.targets;
     CollectTargets(targets);
     RunActions(frameTimeMs, targets, pass, world);

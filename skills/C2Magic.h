@@ -31,8 +31,8 @@ enum EMagicState : int32_t
     MAGIC_STOPPED = 16,
 };
 
-// Starts on a cache line, so that the per-frame fields (bytes 128 to 384)
-// take four whole lines.
+// Starts on a cache line, so that the per-frame fields (kFrameFieldsBegin to
+// kFrameFieldsEnd) take four whole lines.
 class alignas(64) C2Magic : public CIDHolder, public CComponentOwner
 {
 public:
@@ -54,8 +54,16 @@ public:
         return GetTransform(out, rotate, scale, bone);
     }
 
+    // The bytes of the per-frame fields: the walk over the live casts asks for
+    // them ahead of each update.
+    static constexpr size_t kFrameFieldsBegin = 128;
+    static constexpr size_t kFrameFieldsEnd = 384;
+
     // False once the cast has ended and may be deleted.
     bool Update(float frameTimeMs);
+    // The same, with the battle's world (null without one) found by the caller
+    // once for a walk over many casts.
+    bool Update(float frameTimeMs, const CWorld* world);
     void Stop() { SetState(MAGIC_STOPPED, nullptr); }
     void SetState(EMagicState newState, CSoldier* casterSoldier);
     // Ends the preparation: the cast travels or becomes active.
@@ -115,10 +123,14 @@ private:
     void HandCastEvent(CAnimActor* actor);
     void UpdateCastStart(CIDHolder* object);
     bool UpdatePosition(float frameTimeMs);
+    void PlaceStill(const D3DXVECTOR3& aim, CIDHolder* followed);
     void CollectTargets(A2Array<SIDHolder>& out);
     void PlayMaintainAnimation();
     void StopMaintainAnimation();
     void FirstPlacement(bool pending);
+    void UpdatePreparing(float frameTimeMs, CSoldier* casterSoldier);
+    bool UpdateStopped(float frameTimeMs, SActionContext& pass);
+    bool TotemStands();
     bool ActionsIdleWhileStopped() const;
     void RunActions(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& pass, const CWorld* world);
 };

@@ -69,10 +69,9 @@ int32_t SkillActionSecondsToMs(int64_t seconds)
 C2SkillAction::C2SkillAction(EActionType type) : CActionBase(EID_SKILL_ACTION), actionType(type) {}
 
 C2SkillAction::C2SkillAction(const C2SkillAction& other)
-    : CActionBase(other), CEventHandler(other), CParamObject(other), actionType(other.actionType),
-      actionTarget(other.actionTarget), delay(other.delay), periodTime(other.periodTime),
-      refreshCount(other.refreshCount), stateFlags(other.stateFlags), duration(other.duration), event(other.event),
-      chance(other.chance), durationBonus(other.durationBonus), lockId(other.lockId), elapsed(other.elapsed),
+    : CActionBase(other), CEventHandler(other), CParamObject(other), SSkillActionGates(other),
+      actionType(other.actionType), refreshCount(other.refreshCount), stateFlags(other.stateFlags),
+      elapsed(other.elapsed),
       runCount(other.runCount), finished(other.finished), eventRegistered(other.eventRegistered),
       oncePerTarget(other.oncePerTarget), deferTargets(other.deferTargets), stackable(other.stackable),
       toCustomTargets(other.toCustomTargets), powerup(other.powerup), powerupBonus(other.powerupBonus),

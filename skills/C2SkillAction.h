@@ -11,6 +11,7 @@
 #include "skills/SkillTextValueKind.h"
 
 #include <cstdint>
+#include <cstring>
 
 class C2Magic;
 class C2Spell;
@@ -38,9 +39,43 @@ public:
     virtual void OnStop(SActionContext& /*context*/) {}
 };
 
+// The parameters that send an action's update through the full cycle (a
+// lock, delay, event, timed copies, period, chance or target rule), in one
+// block: every update of every cast's actions asks whether all are unset,
+// four words read at once instead of eight fields one by one.
+struct SSkillActionGates
+{
+    EActionTarget actionTarget = ACTION_TARGET_CAST_TARGET;
+    int32_t delay = 0;      // milliseconds before the first run
+    int32_t periodTime = 0; // milliseconds between runs; 0 or below = not periodic
+    int32_t duration = 0;   // seconds a timed copy lasts
+    E2Event event = E2EVENT_NONE;
+    int32_t chance = 0; // percent; 0 = always
+    int32_t durationBonus = 0;
+    int32_t lockId = 0;
+
+    // True when every gate is unset (a negative period, not periodic either,
+    // still takes the full cycle, which treats it so).
+    bool GatesUnset() const
+    {
+        // Four scalar words: read through an array, the compiler went by the
+        // stack, and its wide stores stalled the narrow loads after them.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(this);
+        uint64_t w0, w1, w2, w3;
+        std::memcpy(&w0, bytes, 8);
+        std::memcpy(&w1, bytes + 8, 8);
+        std::memcpy(&w2, bytes + 16, 8);
+        std::memcpy(&w3, bytes + 24, 8);
+        return (w0 | w1 | w2 | w3) == 0;
+    }
+};
+static_assert(sizeof(SSkillActionGates) == 32 && ACTION_TARGET_CAST_TARGET == 0 && E2EVENT_NONE == 0,
+              "unset gates are all-zero words");
+
 // Starts on a cache line: the fields every update reads (the first 128 bytes)
-// then fill exactly two lines instead of straddling a third.
-class alignas(64) C2SkillAction : public CActionBase, public CEventHandler, public CParamObject
+// then fill exactly two lines instead of straddling a third. The gates follow
+// the three bases' 32 bytes, in the first line.
+class alignas(64) C2SkillAction : public CActionBase, public CEventHandler, public CParamObject, public SSkillActionGates
 {
 public:
     explicit C2SkillAction(EActionType type);
@@ -147,16 +182,8 @@ public:
     // bytes): a thousand casts a frame each cost a trip to memory per line
     // touched. The rest is read only when an action runs or records.
     EActionType actionType;
-    EActionTarget actionTarget = ACTION_TARGET_CAST_TARGET;
-    int32_t delay = 0;        // milliseconds before the first run
-    int32_t periodTime = 0;   // milliseconds between runs; 0 = not periodic
     int32_t refreshCount = 0; // runs until finished; 0 or below = no limit
     uint32_t stateFlags = 0;  // live-magic states in which the action runs; 0 = any
-    int32_t duration = 0;     // seconds a timed copy lasts
-    E2Event event = E2EVENT_NONE;
-    int32_t chance = 0; // percent; 0 = always
-    int32_t durationBonus = 0;
-    int32_t lockId = 0;
     float elapsed = 0.0f; // milliseconds toward the delay or the next period
     int32_t runCount = 0;
     bool finished = false;

@@ -1,10 +1,13 @@
 #include "skills/CMagicPool.h"
 
+#include "app/main/CMainCore.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/C2Magic.h"
 #include "skills/C2Skill.h"
 #include "skills/C2SkillAction.h"
 #include "skills/C2Spell.h"
 #include "skills/CSkillArea.h"
+#include "units/battleworld/CWorld.h"
 
 #include <algorithm>
 
@@ -146,6 +149,9 @@ void CMagicPool::Update(float frameTimeMs)
     if (walking)
         return;
     walking = true;
+    // The world outlives the walk: found once for every cast.
+    const CGLBattleCore* battle = CMainCore::FindBattleCore();
+    const CWorld* world = battle != nullptr ? battle->GetWorld() : nullptr;
     walkMarks = 0;
     walkHoles = 0;
     // By index: casts made during the walk are appended and reached in it.
@@ -163,14 +169,9 @@ void CMagicPool::Update(float frameTimeMs)
         if (i + 3 < live.size())
             if (const C2Magic* ahead = live[i + 3])
             {
-                // From its area pointer (on the line of its action list's
-                // element pointers) to the end of its context's single values.
-                const char* hot = reinterpret_cast<const char*>(&ahead->area);
-                const size_t span = static_cast<size_t>(reinterpret_cast<const char*>(&ahead->context) +
-                                                        sizeof(SActionContextValues) - hot);
-                for (size_t offset = 0; offset < span; offset += 64)
-                    __builtin_prefetch(hot + offset);
-                __builtin_prefetch(hot + span - 1);
+                const char* fields = reinterpret_cast<const char*>(ahead);
+                for (size_t offset = C2Magic::kFrameFieldsBegin; offset < C2Magic::kFrameFieldsEnd; offset += 64)
+                    __builtin_prefetch(fields + offset);
             }
         if (i + 2 < live.size())
             if (const C2Magic* ahead = live[i + 2])
@@ -185,13 +186,13 @@ void CMagicPool::Update(float frameTimeMs)
                     __builtin_prefetch(action);
                     __builtin_prefetch(reinterpret_cast<const char*>(action) + 64);
                 }
-        if (magic->erasePending)
+        if (magic->erasePending) [[unlikely]]
         {
             EraseMagicAt(i);
             continue;
         }
         const int32_t generation = liveGenerations[i];
-        if (generation != 0)
+        if (generation != 0) [[unlikely]]
         {
             liveGenerations[i] = 0;
             // Too deep for this frame: it runs from the next one on.
@@ -199,9 +200,9 @@ void CMagicPool::Update(float frameTimeMs)
                 continue;
         }
         walkGeneration = generation;
-        const bool alive = magic->Update(frameTimeMs);
+        const bool alive = magic->Update(frameTimeMs, world);
         // The cast's actions may have asked to remove it: the walk erases it.
-        if (!alive || magic->erasePending)
+        if (!alive || magic->erasePending) [[unlikely]]
             EraseMagicAt(i);
     }
     // A removal or clear from a later cast's update marks casts the walk has

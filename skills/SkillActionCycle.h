@@ -12,10 +12,9 @@
 inline void C2SkillAction::UpdateCycle(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context,
                                        int32_t magicState, const CWorld* world)
 {
-    if (finished)
+    if (finished) [[unlikely]]
         return;
-    if ((lockId | delay | static_cast<int32_t>(event) | duration | durationBonus | chance) != 0 || periodTime > 0 ||
-        actionTarget != ACTION_TARGET_CAST_TARGET)
+    if (!GatesUnset()) [[unlikely]]
     {
         UpdateGated(frameTimeMs, targets, context, magicState);
         return;
@@ -26,16 +25,16 @@ inline void C2SkillAction::UpdateCycle(float frameTimeMs, const A2Array<SIDHolde
         return;
     Apply(frameTimeMs, targets, context);
     ++runCount;
-    if (refreshCount > 0 && runCount >= refreshCount)
+    if (refreshCount > 0 && runCount >= refreshCount) [[unlikely]]
         finished = true;
     // An empty list is left as it is: most actions hold none, and clearing it
     // still wrote to the action every frame.
-    if (!eventTargets.IsEmpty() || !eventTargets.IsSorted())
+    if (!eventTargets.IsEmpty() || !eventTargets.IsSorted()) [[unlikely]]
         eventTargets.Clear();
     // An on/off cast's actions that run while time stands still pay for it.
     // Read per action: an earlier action of the same update may start or end
     // the stop.
     if (world != nullptr && world->GetTimeStopStart() != 0 && frameTimeMs != 0.0f && context.skill != nullptr &&
-        context.skill->activationType == ACTIVATION_ON_OFF)
+        context.skill->activationType == ACTIVATION_ON_OFF) [[unlikely]]
         ChargeTimeStop(frameTimeMs);
 }
