@@ -75,7 +75,10 @@ static_assert(sizeof(SSkillActionGates) == 32 && ACTION_TARGET_CAST_TARGET == 0 
 // Starts on a cache line: the fields every update reads (the first 128 bytes)
 // then fill exactly two lines instead of straddling a third. The gates follow
 // the three bases' 32 bytes, in the first line.
-class alignas(64) C2SkillAction : public CActionBase, public CEventHandler, public CParamObject, public SSkillActionGates
+class alignas(64) C2SkillAction : public CActionBase,
+                                  public CEventHandler,
+                                  public CParamObject,
+                                  public SSkillActionGates
 {
 public:
     explicit C2SkillAction(EActionType type);
