@@ -207,16 +207,31 @@ void SortByDistance(A2Array<CSoldier*>& objects, const D3DXVECTOR2& point)
         objects.Add(entry.first);
 }
 
-void FilterByCone(A2Array<CSoldier*>& objects, const D3DXVECTOR2& origin, const D3DXVECTOR2& direction,
-                  float angleDegrees)
+namespace
+{
+// A soldier's position is read without the virtual call (the walks above);
+// any other actor answers through its own.
+const D3DXVECTOR3& GatherPosition(CSoldier* soldier)
+{
+    return soldier->CGameObject::GetPosition();
+}
+
+const D3DXVECTOR3& GatherPosition(CActor* actor)
+{
+    return actor->GetPosition();
+}
+
+template <class OBJECT>
+void GatherFilterByCone(A2Array<OBJECT*>& objects, const D3DXVECTOR2& origin, const D3DXVECTOR2& direction,
+                        float angleDegrees)
 {
     D3DXVECTOR2 axis = direction;
     D3DXVec2Normalize(&axis, &axis);
     const float threshold = std::cos(angleDegrees * 0.5f * std::numbers::pi_v<float> / 180.0f);
     std::vector<bool> remove;
-    for (CSoldier* soldier : objects)
+    for (OBJECT* object : objects)
     {
-        const D3DXVECTOR3& position = soldier->GetPosition();
+        const D3DXVECTOR3& position = GatherPosition(object);
         D3DXVECTOR2 toward(position.x - origin.x, position.y - origin.y);
         D3DXVec2Normalize(&toward, &toward);
         remove.push_back(toward.x * axis.x + toward.y * axis.y < threshold);
@@ -224,13 +239,14 @@ void FilterByCone(A2Array<CSoldier*>& objects, const D3DXVECTOR2& origin, const 
     GatherRemoveIf(objects, remove);
 }
 
-void FilterByRectangle(A2Array<CSoldier*>& objects, const D3DXVECTOR3 corners[4], bool ignoreUnitRadius)
+template <class OBJECT>
+void GatherFilterByRectangle(A2Array<OBJECT*>& objects, const D3DXVECTOR3 corners[4], bool ignoreUnitRadius)
 {
     std::vector<bool> remove;
-    for (CSoldier* soldier : objects)
+    for (OBJECT* object : objects)
     {
-        const float radius = ignoreUnitRadius ? 0.0f : GatherRadius(soldier);
-        const D3DXVECTOR3& p = soldier->GetPosition();
+        const float radius = ignoreUnitRadius ? 0.0f : object->GetSize().x;
+        const D3DXVECTOR3& p = GatherPosition(object);
         bool inside = true;
         for (int32_t k = 0; k < 4 && inside; ++k)
         {
@@ -249,6 +265,29 @@ void FilterByRectangle(A2Array<CSoldier*>& objects, const D3DXVECTOR3 corners[4]
         remove.push_back(!inside);
     }
     GatherRemoveIf(objects, remove);
+}
+} // namespace
+
+void FilterByCone(A2Array<CSoldier*>& objects, const D3DXVECTOR2& origin, const D3DXVECTOR2& direction,
+                  float angleDegrees)
+{
+    GatherFilterByCone(objects, origin, direction, angleDegrees);
+}
+
+void FilterByCone(A2Array<CActor*>& objects, const D3DXVECTOR2& origin, const D3DXVECTOR2& direction,
+                  float angleDegrees)
+{
+    GatherFilterByCone(objects, origin, direction, angleDegrees);
+}
+
+void FilterByRectangle(A2Array<CSoldier*>& objects, const D3DXVECTOR3 corners[4], bool ignoreUnitRadius)
+{
+    GatherFilterByRectangle(objects, corners, ignoreUnitRadius);
+}
+
+void FilterByRectangle(A2Array<CActor*>& objects, const D3DXVECTOR3 corners[4], bool ignoreUnitRadius)
+{
+    GatherFilterByRectangle(objects, corners, ignoreUnitRadius);
 }
 
 float GetAimSlope(CSoldier* shooter, const D3DXVECTOR3& origin, const D3DXVECTOR2& direction,
@@ -280,8 +319,6 @@ float GetAimSlope(CSoldier* shooter, const D3DXVECTOR3& origin, const D3DXVECTOR
 
 // ---- obstacles, chests, corpses ------------------------------------------------------
 
-// The battle keeps no obstacle objects or chests yet (their registry comes
-// with the world objects): none lies anywhere.
 void CollectObstaclesInRadius(A2Array<CObstacleObject*>& out, const D3DXVECTOR2& point, float radius)
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();

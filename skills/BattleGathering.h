@@ -34,7 +34,7 @@ CHero* FindNearestHero(const D3DXVECTOR2& point, float* squaredDistance = nullpt
 // The nearest living soldier among the list's entries of kind 3.
 CSoldier* FindNearestListedSoldier(const D3DXVECTOR2& point, const A2Array<SIDHolder>& list);
 // The level's standing obstacle objects and hit-testable chests within radius
-// of the point (their radii counted).
+// of the point (their radii counted); none without the battle's object manager.
 void CollectObstaclesInRadius(A2Array<CObstacleObject*>& out, const D3DXVECTOR2& point, float radius);
 void CollectChestsInRadius(A2Array<CTreasureChest*>& out, const D3DXVECTOR2& point, float radius);
 // The dead, visible soldiers of the unit type (0 for soldiers without a type)
@@ -62,9 +62,12 @@ void SortByDistance(A2Array<CSoldier*>& objects, const D3DXVECTOR2& point);
 // Removes the objects more than half the full angle (degrees) off the direction.
 void FilterByCone(A2Array<CSoldier*>& objects, const D3DXVECTOR2& origin, const D3DXVECTOR2& direction,
                   float angleDegrees);
+void FilterByCone(A2Array<CActor*>& objects, const D3DXVECTOR2& origin, const D3DXVECTOR2& direction,
+                  float angleDegrees);
 // Removes the objects outside the rectangle, whose edges move out by each
-// object's radius unless ignoreUnitRadius.
+// object's radius (its size's x) unless ignoreUnitRadius.
 void FilterByRectangle(A2Array<CSoldier*>& objects, const D3DXVECTOR3 corners[4], bool ignoreUnitRadius);
+void FilterByRectangle(A2Array<CActor*>& objects, const D3DXVECTOR3 corners[4], bool ignoreUnitRadius);
 // The ground's gradient in the aiming direction; 0 without a navigation net.
 float GetAimSlope(CSoldier* shooter, const D3DXVECTOR3& origin, const D3DXVECTOR2& direction,
                   const D3DXVECTOR3& target, bool toTarget);

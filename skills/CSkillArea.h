@@ -23,6 +23,7 @@ inline bool IsUnsetPoint(const D3DXVECTOR3& point)
     return point.x == FLT_MAX && point.y == 0.0f && point.z == 0.0f;
 }
 
+class CActor;
 class CPlacementChecker;
 class CSoldier;
 
@@ -52,9 +53,9 @@ public:
     // Gathers within this radius or less come from the placement grid (cells of 50 units), wider ones by distance.
     static constexpr float kGatherGridRadius = 50.0f;
 
-    // The soldiers around a centre that pass the side filter and the area's filters; nothing without the
-    // battle's placement checker.
-    void GatherActors(A2Array<CSoldier*>& out, const D3DXVECTOR2& centre, float radius, int32_t side) const;
+    // The actors around a centre: the soldiers that pass the side filter and the area's filters, then, as
+    // the area asks, obstacles, chests and traps; nothing without the battle's placement checker.
+    void GatherActors(A2Array<CActor*>& out, const D3DXVECTOR2& centre, float radius, int32_t side) const;
     // Moves the position one frame (dt ms) along the travel path from the start
     // toward the target at speed units per second; false once the path ended.
     bool UpdateTravel(const D3DXVECTOR3& target, const D3DXVECTOR3& start, float speed, float dt);
@@ -105,7 +106,7 @@ public:
 
 private:
     template <class KEEP>
-    void GatherActorsFromGrid(CPlacementChecker& checker, A2Array<CSoldier*>& out, const D3DXVECTOR2& centre,
+    void GatherActorsFromGrid(CPlacementChecker& checker, A2Array<CActor*>& out, const D3DXVECTOR2& centre,
                               float radius, int32_t filter, KEEP&& keep) const;
 };
 

@@ -168,12 +168,12 @@ void CRectArea::GatherTargets(A2Array<SIDHolder>& out, int32_t side)
     // An empty rectangle has no circle to gather in (and the approximation of 0 is not 0).
     if (!(e > 0.0f))
         return;
-    A2Array<CSoldier*> found;
+    A2Array<CActor*> found;
     GatherActors(found, D3DXVECTOR2(position.x, position.y), BeamApproxSqrt(e), side);
     FilterByRectangle(found, corners, ignoreTargetSize);
-    for (CSoldier* soldier : found)
+    for (CActor* actor : found)
     {
-        const SIDHolder holder(EID_SOLDIER, soldier->id);
+        const SIDHolder holder(actor->kind, actor->id);
         if (out.Find(holder) < 0)
             out.Add(holder);
     }

@@ -42,7 +42,7 @@ void CMagicPool::DrawDebug()
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities == nullptr)
         return;
-    for (const auto& entry : entities->m_Traps)
+    for (const auto& entry : entities->GetTraps())
     {
         if (entry.second == nullptr)
             continue;

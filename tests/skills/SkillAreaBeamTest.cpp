@@ -10,8 +10,15 @@
 #include "skills/CMagicPool.h"
 #include "skills/actions/MovementActions.h"
 #include "tests/support/BattleFixture.h"
+#include "foundation/HashName.h"
+#include "gamelogic/battle/CPlacementChecker.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "units/traps/CTrap.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CObstacleObject.h"
 
 #include <gtest/gtest.h>
 
@@ -242,7 +249,7 @@ TEST_F(SkillAreaBeamTest, SmallCirclesGatherFromThePlacementGridWithTheUnitsSize
         int32_t radius;
         bool ignoreSize;
         int32_t side;
-        std::vector<CSoldier*> expected;
+        std::vector<CActor*> expected;
     };
     const Case cases[] = {
         {"45 is within 40 and the size of 10", 40, false, 2, {enemy}},
@@ -258,11 +265,11 @@ TEST_F(SkillAreaBeamTest, SmallCirclesGatherFromThePlacementGridWithTheUnitsSize
         circle.position = D3DXVECTOR3(500.0f, 500.0f, 0.0f);
         circle.radius = c.radius;
         circle.ignoreTargetSize = c.ignoreSize;
-        A2Array<CSoldier*> found;
+        A2Array<CActor*> found;
         circle.GatherActors(found, D3DXVECTOR2(500.0f, 500.0f), static_cast<float>(c.radius), c.side);
-        std::vector<CSoldier*> got(found.begin(), found.end());
+        std::vector<CActor*> got(found.begin(), found.end());
         std::sort(got.begin(), got.end());
-        std::vector<CSoldier*> expected = c.expected;
+        std::vector<CActor*> expected = c.expected;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(got, expected) << c.what;
     }
@@ -270,8 +277,61 @@ TEST_F(SkillAreaBeamTest, SmallCirclesGatherFromThePlacementGridWithTheUnitsSize
     battle.RemoveNet();
     CCircleArea circle;
     circle.radius = 40;
-    A2Array<CSoldier*> found;
+    A2Array<CActor*> found;
     circle.GatherActors(found, D3DXVECTOR2(500.0f, 500.0f), 40.0f, 0);
     EXPECT_TRUE(found.IsEmpty());
+}
+
+// Obstacles and traps come as the area asks: small circles find obstacles in
+// the placement grid, wider ones by distance; traps count without their size.
+TEST_F(SkillAreaBeamTest, AreasGatherObstaclesAndTrapsAsTheyAsk)
+{
+    CGameObjectManager* objects = battle.Battle()->GetGameObjectManager();
+    ASSERT_NE(objects, nullptr);
+    CObstacleObject* stone = objects->CreateObstacle(C2String(u"Stone"), C2String(u"models\\stone.qzm"), 40,
+                                                     D3DXVECTOR3(520.0f, 500.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f),
+                                                     D3DXVECTOR3(1.0f, 1.0f, 1.0f));
+    ASSERT_NE(stone, nullptr);
+    battle.Battle()->GetPlacementChecker()->UpdateUnit(stone);
+    CTrap* trap = battle.Entities()->CreateTrap(HashName(u"testtrap"));
+    ASSERT_NE(trap, nullptr);
+    trap->SetPosition(D3DXVECTOR3(500.0f, 530.0f, 0.0f));
+    struct Case
+    {
+        const char* what;
+        int32_t radius;
+        bool obstacles;
+        bool traps;
+        std::vector<CActor*> expected;
+    };
+    const Case cases[] = {
+        {"the grid holds the stone", 40, true, false, {stone}},
+        {"an area without obstacles leaves it", 40, false, false, {}},
+        {"the trap at 30 within 40", 40, true, true, {stone, trap}},
+        {"the trap at 30 past 25, its size not counted", 25, false, true, {}},
+        {"past 50 by distance", 60, true, true, {stone, trap}},
+    };
+    for (const Case& c : cases)
+    {
+        CCircleArea circle;
+        circle.source = SIDHolder(EID_SOLDIER, caster->id);
+        circle.position = D3DXVECTOR3(500.0f, 500.0f, 0.0f);
+        circle.radius = c.radius;
+        circle.obstacles = c.obstacles;
+        circle.traps = c.traps;
+        A2Array<CActor*> found;
+        circle.GatherActors(found, D3DXVECTOR2(500.0f, 500.0f), static_cast<float>(c.radius), 0);
+        EXPECT_EQ(std::vector<CActor*>(found.begin(), found.end()), c.expected) << c.what;
+    }
+    // The targets name each by its own kind.
+    CCircleArea circle;
+    circle.position = D3DXVECTOR3(500.0f, 500.0f, 0.0f);
+    circle.radius = 40;
+    circle.traps = true;
+    A2Array<SIDHolder> targets;
+    circle.GatherTargets(targets, 0);
+    ASSERT_EQ(targets.GetCount(), 2);
+    EXPECT_EQ(targets[0], SIDHolder(EID_OBSTACLE, stone->id));
+    EXPECT_EQ(targets[1], SIDHolder(EID_TRAP, trap->id));
 }
 } // namespace

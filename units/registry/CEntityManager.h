@@ -57,6 +57,8 @@ public:
     CArtifact* GetArtifact(uint32_t id) const { return m_Artifacts.FindValue(id); }
     C2Spell* GetSpell(uint32_t id) const { return m_Spells.FindValue(id); }
     CTrap* GetTrap(uint32_t id) const { return m_Traps.FindValue(id); }
+    // Every trap of the battle, by id.
+    const A2Map<uint32_t, CTrap*>& GetTraps() const { return m_Traps; }
     CAISquad* GetSquad(uint32_t id) const { return m_Squads.FindValue(id); }
     CUnitActor* GetUnitActor(uint32_t id) const { return m_UnitActors.FindValue(id); }
     CCritter* GetCritter(uint32_t id) const { return m_Critters.FindValue(id); }
