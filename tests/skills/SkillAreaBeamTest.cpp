@@ -48,6 +48,21 @@ protected:
         beam.direction = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
     }
     CSoldier* Foe(float x, float y) { return battle.AddSoldier(foe, D3DXVECTOR3(x, y, 0.0f)); }
+    // A circle of the caster's around (500, 500).
+    CCircleArea CircleAtCentre(int32_t radius) const
+    {
+        CCircleArea circle;
+        circle.source = SIDHolder(EID_SOLDIER, caster->id);
+        circle.position = D3DXVECTOR3(500.0f, 500.0f, 0.0f);
+        circle.radius = radius;
+        return circle;
+    }
+    static std::vector<CActor*> GatherAtCentre(const CCircleArea& circle, int32_t side)
+    {
+        A2Array<CActor*> found;
+        circle.GatherActors(found, D3DXVECTOR2(500.0f, 500.0f), static_cast<float>(circle.radius), side);
+        return std::vector<CActor*>(found.begin(), found.end());
+    }
 
     CBattleFixture battle; // a flat open net from (0, 0) to (1000, 1000)
     CPlayer* own = nullptr;
@@ -260,14 +275,9 @@ TEST_F(SkillAreaBeamTest, SmallCirclesGatherFromThePlacementGridWithTheUnitsSize
     };
     for (const Case& c : cases)
     {
-        CCircleArea circle;
-        circle.source = SIDHolder(EID_SOLDIER, caster->id);
-        circle.position = D3DXVECTOR3(500.0f, 500.0f, 0.0f);
-        circle.radius = c.radius;
+        CCircleArea circle = CircleAtCentre(c.radius);
         circle.ignoreTargetSize = c.ignoreSize;
-        A2Array<CActor*> found;
-        circle.GatherActors(found, D3DXVECTOR2(500.0f, 500.0f), static_cast<float>(c.radius), c.side);
-        std::vector<CActor*> got(found.begin(), found.end());
+        std::vector<CActor*> got = GatherAtCentre(circle, c.side);
         std::sort(got.begin(), got.end());
         std::vector<CActor*> expected = c.expected;
         std::sort(expected.begin(), expected.end());
@@ -275,11 +285,7 @@ TEST_F(SkillAreaBeamTest, SmallCirclesGatherFromThePlacementGridWithTheUnitsSize
     }
     // Without a placement checker nothing is gathered.
     battle.RemoveNet();
-    CCircleArea circle;
-    circle.radius = 40;
-    A2Array<CActor*> found;
-    circle.GatherActors(found, D3DXVECTOR2(500.0f, 500.0f), 40.0f, 0);
-    EXPECT_TRUE(found.IsEmpty());
+    EXPECT_TRUE(GatherAtCentre(CircleAtCentre(40), 0).empty());
 }
 
 // Obstacles and traps come as the area asks: small circles find obstacles in
@@ -313,20 +319,13 @@ TEST_F(SkillAreaBeamTest, AreasGatherObstaclesAndTrapsAsTheyAsk)
     };
     for (const Case& c : cases)
     {
-        CCircleArea circle;
-        circle.source = SIDHolder(EID_SOLDIER, caster->id);
-        circle.position = D3DXVECTOR3(500.0f, 500.0f, 0.0f);
-        circle.radius = c.radius;
+        CCircleArea circle = CircleAtCentre(c.radius);
         circle.obstacles = c.obstacles;
         circle.traps = c.traps;
-        A2Array<CActor*> found;
-        circle.GatherActors(found, D3DXVECTOR2(500.0f, 500.0f), static_cast<float>(c.radius), 0);
-        EXPECT_EQ(std::vector<CActor*>(found.begin(), found.end()), c.expected) << c.what;
+        EXPECT_EQ(GatherAtCentre(circle, 0), c.expected) << c.what;
     }
     // The targets name each by its own kind.
-    CCircleArea circle;
-    circle.position = D3DXVECTOR3(500.0f, 500.0f, 0.0f);
-    circle.radius = 40;
+    CCircleArea circle = CircleAtCentre(40);
     circle.traps = true;
     A2Array<SIDHolder> targets;
     circle.GatherTargets(targets, 0);
