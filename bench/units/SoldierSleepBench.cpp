@@ -77,18 +77,3 @@ void BM_FloatDecrementReference(benchmark::State& state)
 }
 BENCHMARK(BM_FloatDecrementReference);
 } // namespace
-namespace {
-struct Peek : CSoldier { static float CSoldier::* Timer() { return &Peek::activationTimer; } };
-void BM_ScratchNoWake(benchmark::State& state)
-{
-    SSleepers sleepers;
-    CGLBattleCore* battle = sleepers.battle.Battle();
-    CEntityManager* entities = CMainCore::FindEntityManager();
-    for (CSoldier* soldier : sleepers.soldiers)
-    { soldier->*Peek::Timer() = 1e12f; soldier->Update(16.0f); }
-    battle->UpdateSoldiers(*entities, 16.0f);
-    for (auto _ : state)
-        battle->UpdateSoldiers(*entities, 16.0f);
-}
-BENCHMARK(BM_ScratchNoWake);
-}
