@@ -323,6 +323,46 @@ TEST(LiveCast, ATravellingCastArrivesInAUnitAndIsActiveAnUpdateLater)
     EXPECT_EQ(magic->state, MAGIC_ACTIVE);
 }
 
+// A cast that does not travel keeps its area at its aim, turned along the
+// cast's own direction; without one (unset or zero, either sign) along the
+// unit it follows.
+TEST(LiveCast, AStandingCastsAreaTakesItsOwnDirectionOrElseTheFollowedUnits)
+{
+    SCaster world;
+    world.enemy->SetDirection(D3DXVECTOR3(0.0f, -1.0f, 0.0f));
+    C2Skill* skill = world.battle.AddSkill(u"standing");
+    skill->durations.Add(5);
+    C2Spell* spell = world.Spell(skill);
+    const D3DXVECTOR3 enemyAt = world.enemy->GetPosition();
+    struct Case
+    {
+        const char* what;
+        bool atEnemy;
+        D3DXVECTOR3 direction;
+        D3DXVECTOR3 position;
+        D3DXVECTOR3 expected;
+    };
+    const Case cases[] = {
+        {"a point and its own direction", false, {0.0f, 1.0f, 0.0f}, {250.0f, 300.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+        {"the enemy, no direction", true, kUnset, enemyAt, {0.0f, -1.0f, 0.0f}},
+        {"the enemy, a zero direction of negative zeros", true, {-0.0f, 0.0f, -0.0f}, enemyAt, {0.0f, -1.0f, 0.0f}},
+        {"the enemy and its own direction", true, {1.0f, 0.0f, 0.0f}, enemyAt, {1.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        C2Magic* magic = c.atEnemy ? world.CastAt(spell, SIDHolder(world.enemy))
+                                   : world.battle.Magics()->CreateMagicAtPosition(spell, c.position, c.direction, nullptr);
+        ASSERT_NE(magic, nullptr) << c.what;
+        magic->direction = c.direction;
+        ASSERT_EQ(magic->state, MAGIC_ACTIVE) << c.what;
+        EXPECT_TRUE(magic->Update(16.0f)) << c.what;
+        ASSERT_NE(magic->area, nullptr) << c.what;
+        EXPECT_EQ(magic->area->position, c.position) << c.what;
+        EXPECT_EQ(magic->area->direction, c.expected) << c.what;
+        world.battle.Magics()->Clear();
+    }
+}
+
 TEST(LiveCast, OrientedCastsThrowTheAimPoint)
 {
     struct Case
