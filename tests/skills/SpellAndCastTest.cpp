@@ -350,8 +350,9 @@ TEST(LiveCast, AStandingCastsAreaTakesItsOwnDirectionOrElseTheFollowedUnits)
     };
     for (const Case& c : cases)
     {
+        CMagicPool* pool = world.battle.Magics();
         C2Magic* magic = c.atEnemy ? world.CastAt(spell, SIDHolder(world.enemy))
-                                   : world.battle.Magics()->CreateMagicAtPosition(spell, c.position, c.direction, nullptr);
+                                   : pool->CreateMagicAtPosition(spell, c.position, c.direction, nullptr);
         ASSERT_NE(magic, nullptr) << c.what;
         magic->direction = c.direction;
         ASSERT_EQ(magic->state, MAGIC_ACTIVE) << c.what;
@@ -359,7 +360,7 @@ TEST(LiveCast, AStandingCastsAreaTakesItsOwnDirectionOrElseTheFollowedUnits)
         ASSERT_NE(magic->area, nullptr) << c.what;
         EXPECT_EQ(magic->area->position, c.position) << c.what;
         EXPECT_EQ(magic->area->direction, c.expected) << c.what;
-        world.battle.Magics()->Clear();
+        pool->Clear();
     }
 }
 
