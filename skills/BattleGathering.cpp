@@ -38,10 +38,10 @@ float GatherDistanceSquared(CSoldier* soldier, const D3DXVECTOR2& point)
     return dx * dx + dy * dy;
 }
 
-float GatherRadius(CSoldier* soldier)
+float GatherRadius(const CGameObject* object)
 {
-    // A unit's radius towards no one in particular is its size's x.
-    return soldier->GetSize().x;
+    // An object's radius towards no one in particular is its size's x.
+    return object->GetSize().x;
 }
 
 // Walks the soldiers that pass the side filter, in player id order and each
@@ -245,7 +245,7 @@ void GatherFilterByRectangle(A2Array<OBJECT*>& objects, const D3DXVECTOR3 corner
     std::vector<bool> remove;
     for (OBJECT* object : objects)
     {
-        const float radius = ignoreUnitRadius ? 0.0f : object->GetSize().x;
+        const float radius = ignoreUnitRadius ? 0.0f : GatherRadius(object);
         const D3DXVECTOR3& p = GatherPosition(object);
         bool inside = true;
         for (int32_t k = 0; k < 4 && inside; ++k)

@@ -107,7 +107,7 @@ public:
 private:
     template <class KEEP>
     void GatherActorsFromGrid(CPlacementChecker& checker, A2Array<CActor*>& out, const D3DXVECTOR2& centre,
-                              float radius, int32_t filter, KEEP&& keep) const;
+                              float radius, int32_t filter, const SIDHolder& casterHolder, KEEP&& keep) const;
 };
 
 class CPointArea : public CSkillArea

@@ -99,14 +99,14 @@ void CSkillArea::GatherActors(A2Array<CActor*>& out, const D3DXVECTOR2& centre, 
         }
     }
     else
-        GatherActorsFromGrid(*checker, out, centre, radius, filter, keep);
+        GatherActorsFromGrid(*checker, out, centre, radius, filter, casterHolder, keep);
     if (traps)
         GatherTraps(out, centre, radius);
 }
 
 template <class KEEP>
 void CSkillArea::GatherActorsFromGrid(CPlacementChecker& checker, A2Array<CActor*>& out, const D3DXVECTOR2& centre,
-                                      float radius, int32_t filter, KEEP&& keep) const
+                                      float radius, int32_t filter, const SIDHolder& casterHolder, KEEP&& keep) const
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities == nullptr)
@@ -121,7 +121,6 @@ void CSkillArea::GatherActorsFromGrid(CPlacementChecker& checker, A2Array<CActor
     const SIDHolder from = GetSourceHolder();
     CSoldier* sourceSoldier = from.kind == EID_SOLDIER ? entities->GetSoldier(from.id) : nullptr;
     CPlayer* sourcePlayer = from.kind == EID_PLAYER ? entities->GetPlayer(from.id) : nullptr;
-    const SIDHolder casterHolder = context != nullptr ? context->source : SIDHolder();
     for (const SIDHolder& id : ids)
     {
         // Units resolve through their own registry (which types them); every
