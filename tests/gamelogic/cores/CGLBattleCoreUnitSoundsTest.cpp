@@ -17,6 +17,7 @@
 #include "tests/audio/AudioCommandRecorder.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/TestAnimationClips.h"
 #include "tests/support/TestUnitTypes.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
@@ -341,14 +342,7 @@ TEST_F(UnitSounds, TheFirstGuardsToTurnAggressiveShoutAndTheLoopsFade)
 
 TEST_F(UnitSounds, LoopsLoopAndAShoutPlaysOnce)
 {
-    CAnimActor::AnimationSet clips;
-    for (E2AnimationType clip : {ANIM_IDLE, ANIM_WALK})
-    {
-        S2AnimationDescriptor descriptor;
-        descriptor.nAnimationType = clip;
-        descriptor.nLength = 1000;
-        clips[clip].Add(descriptor);
-    }
+    CAnimActor::AnimationSet clips = TestClips({ANIM_IDLE, ANIM_WALK});
     struct Case
     {
         const char* what;
