@@ -15,8 +15,7 @@ constexpr int32_t kAnimSoundFadeIn = 500;
 } // namespace
 
 uint32_t CAudioManager::PlayAnimEventSound(uint32_t animationHash, const D3DXVECTOR3& position, uint32_t setKey,
-                                           bool loop, bool fadeIn, float range, float attenuation,
-                                           uint32_t owner)
+                                           bool loop, bool fadeIn, float range, float attenuation, uint32_t owner)
 {
     A2Array<SSoldierAnimSoundDesc>* variants = FindIn(m_soldierAnimSounds, SAnimHashAndAnimSndType{setKey, animationHash});
     if (variants == nullptr || variants->IsEmpty())

@@ -16,8 +16,8 @@ CAudioManager* RealmAudio()
 }
 } // namespace
 
-uint32_t CRealmControl::PlaySoldierSound(uint32_t soundKey, const D3DXVECTOR3& position, uint32_t soundSetId,
-                                         bool loop, bool fadeIn, float range, float attenuation, uint32_t value)
+uint32_t CRealmControl::PlaySoldierSound(uint32_t soundKey, const D3DXVECTOR3& position, uint32_t soundSetId, bool loop,
+                                         bool fadeIn, float range, float attenuation, uint32_t value)
 {
     CAudioManager* audio = RealmAudio();
     const uint32_t handle = audio != nullptr ? audio->PlayAnimEventSound(soundKey, position, soundSetId, loop, fadeIn,

@@ -351,17 +351,18 @@ TEST_F(UnitSounds, LoopsLoopAndAShoutPlaysOnce)
     };
     const Case cases[] = {
         {"the group's idle loop", [this](CSoldier*) { Refresh(); }, {kGuardLoop, true, 0}},
-        {"the walk loop", [](CSoldier* s) { s->CAnimActor::PlayAnimation(ANIM_WALK, 0, 0, false); },
+        {"the walk loop",
+         [](CSoldier* s) { s->CAnimActor::PlayAnimation(ANIM_WALK, 0, 0, false); },
          {HashName(u"guard_walkloop"), true, 0}},
         {"the idle loop of the idle clip",
-         [this](CSoldier* s)
-         {
+         [this](CSoldier* s) {
              s->CAnimActor::PlayAnimation(ANIM_WALK, 0, 0, false);
              TakeStarts();
              s->CAnimActor::PlayAnimation(ANIM_IDLE, 0, 0, false);
          },
          {kGuardLoop, true, 0}},
-        {"a shout", [](CSoldier* s) { s->SetSoldierFlag(SOLDIERFLAG_AGGRESSIVE, true, -1.0f, false); },
+        {"a shout",
+         [](CSoldier* s) { s->SetSoldierFlag(SOLDIERFLAG_AGGRESSIVE, true, -1.0f, false); },
          {HashName(u"shout_1"), false, 0}},
     };
     float x = 300.0f;

@@ -529,8 +529,7 @@ TEST_F(AnimationSetLegacyTest, AnOldSetWhoseSideIsNotThePicturesHeightIsRefused)
         {
             EXPECT_EQ(set.GetBoneMatrixBlock(), nullptr) << c.side;
             EXPECT_EQ(set.GetLegacyTexture(), nullptr) << c.side << ": nothing half-built";
-            EXPECT_NE(GetMeshRecordError().find("texture side differs from the picture's height"),
-                      std::string::npos)
+            EXPECT_NE(GetMeshRecordError().find("texture side differs from the picture's height"), std::string::npos)
                 << c.side << ": " << GetMeshRecordError();
         }
 

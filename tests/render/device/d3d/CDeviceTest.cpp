@@ -441,9 +441,9 @@ TEST_F(CDeviceTest, ALostDeviceHoldsNoCallLongerThanTheLimit)
     // tried again and logged once per loss.
     enum EAnswer
     {
-        kBack,        // the device works again without a reset
-        kLost,        // lost, not resettable yet
-        kResettable,  // lost, a reset would succeed
+        kBack,       // the device works again without a reset
+        kLost,       // lost, not resettable yet
+        kResettable, // lost, a reset would succeed
     };
     struct SStep
     {
@@ -459,7 +459,8 @@ TEST_F(CDeviceTest, ALostDeviceHoldsNoCallLongerThanTheLimit)
         std::vector<SStep> steps;
     };
     const Case cases[] = {
-        {"lost for five calls, then resettable", 30,
+        {"lost for five calls, then resettable",
+         30,
          {{kLost, 0, true, 1, 0, 0},
           {kLost, 0, true, 1, 0, 0},
           {kLost, 0, true, 1, 0, 0},
@@ -467,7 +468,8 @@ TEST_F(CDeviceTest, ALostDeviceHoldsNoCallLongerThanTheLimit)
           {kLost, 0, true, 1, 0, 0},
           {kResettable, 0, false, 1, 1, 0}}},
         // With no time to wait, a call tries the reset once.
-        {"a reset failing twice, then a second loss failing once", 0,
+        {"a reset failing twice, then a second loss failing once",
+         0,
          {{kResettable, 2, true, 1, 0, 1},
           {kResettable, -1, true, 1, 0, 1},
           {kResettable, -1, false, 1, 1, 1},
