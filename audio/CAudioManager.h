@@ -180,7 +180,7 @@ public:
     void PlayAnimEventTypeSound(eAnimEventSoundType type, const D3DXVECTOR3& position);
 
     // ---- unit animation sounds and particle sounds ----
-    uint32_t PlayAnimEventSound(uint32_t animationHash, const D3DXVECTOR3& position, uint32_t setKey, bool unused,
+    uint32_t PlayAnimEventSound(uint32_t animationHash, const D3DXVECTOR3& position, uint32_t setKey, bool loop,
                                 bool fadeIn, float range, float attenuation, uint32_t owner);
     bool HasAnimEventSound(uint32_t animationHash, uint32_t setKey) const;
     void PlayParticleSound(uint16_t effectId, uint16_t sourceId, uint32_t hash, bool loop,

@@ -15,8 +15,7 @@ constexpr int32_t kAnimSoundFadeIn = 500;
 } // namespace
 
 uint32_t CAudioManager::PlayAnimEventSound(uint32_t animationHash, const D3DXVECTOR3& position, uint32_t setKey,
-                                           bool /*unused*/, bool fadeIn, float range, float attenuation,
-                                           uint32_t owner)
+                                           bool loop, bool fadeIn, float range, float attenuation, uint32_t owner)
 {
     A2Array<SSoldierAnimSoundDesc>* variants = FindIn(m_soldierAnimSounds, SAnimHashAndAnimSndType{setKey, animationHash});
     if (variants == nullptr || variants->IsEmpty())
@@ -41,7 +40,9 @@ uint32_t CAudioManager::PlayAnimEventSound(uint32_t animationHash, const D3DXVEC
         range = C2ConstArray::GetFloat(ConstId::BATTLE_SOUND_NORMAL_ANIM_SOUND_RANGE);
     if (attenuation < 0.0f)
         attenuation = C2ConstArray::GetFloat(ConstId::BATTLE_SOUND_NORMAL_ANIM_SOUND_ATTEN);
-    const uint32_t handle = StartSound(kCategoryBattle, chosen->nSoundId, true, false, position, range, attenuation,
+    // The original never loops here, so that a unit's idle and walk loops played
+    // once while their holders kept the handles: the loop wish is honoured.
+    const uint32_t handle = StartSound(kCategoryBattle, chosen->nSoundId, true, loop, position, range, attenuation,
                                        fadeIn ? kAnimSoundFadeIn : 0, false, 0.0f, 1.0f);
     if (handle == 0)
         return 0;

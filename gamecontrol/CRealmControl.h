@@ -110,8 +110,8 @@ public:
 
     // Sounds played here and, with more than one user, for the other users;
     // the local handle (0 when nothing played here).
-    uint32_t PlaySoldierSound(uint32_t soundKey, const D3DXVECTOR3& position, uint32_t soundSetId, bool flagA,
-                              bool flagB, float range, float attenuation, uint32_t value);
+    uint32_t PlaySoldierSound(uint32_t soundKey, const D3DXVECTOR3& position, uint32_t soundSetId, bool loop,
+                              bool fadeIn, float range, float attenuation, uint32_t value);
     uint32_t Play3DEffectSound(uint32_t nameHash, bool loop, const D3DXVECTOR3& position, float minimumDistance,
                                float maximumDistance);
 

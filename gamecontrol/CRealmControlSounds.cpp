@@ -16,11 +16,11 @@ CAudioManager* RealmAudio()
 }
 } // namespace
 
-uint32_t CRealmControl::PlaySoldierSound(uint32_t soundKey, const D3DXVECTOR3& position, uint32_t soundSetId,
-                                         bool flagA, bool flagB, float range, float attenuation, uint32_t value)
+uint32_t CRealmControl::PlaySoldierSound(uint32_t soundKey, const D3DXVECTOR3& position, uint32_t soundSetId, bool loop,
+                                         bool fadeIn, float range, float attenuation, uint32_t value)
 {
     CAudioManager* audio = RealmAudio();
-    const uint32_t handle = audio != nullptr ? audio->PlayAnimEventSound(soundKey, position, soundSetId, flagA, flagB,
+    const uint32_t handle = audio != nullptr ? audio->PlayAnimEventSound(soundKey, position, soundSetId, loop, fadeIn,
                                                                          range, attenuation, value)
                                              : 0;
     if (m_Users.GetCount() > 1)
@@ -31,8 +31,8 @@ uint32_t CRealmControl::PlaySoldierSound(uint32_t soundKey, const D3DXVECTOR3& p
         record.Put<12>(position.y);
         record.Put<16>(position.z);
         record.Put<20>(soundSetId);
-        record.Put<24>(static_cast<uint8_t>(flagA ? 1 : 0));
-        record.Put<25>(static_cast<uint8_t>(flagB ? 1 : 0));
+        record.Put<24>(static_cast<uint8_t>(loop ? 1 : 0));
+        record.Put<25>(static_cast<uint8_t>(fadeIn ? 1 : 0));
         record.Put<26>(static_cast<uint16_t>(value & 0xFFFF));
         record.Put<28>(range);
         record.Put<32>(attenuation);

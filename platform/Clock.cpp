@@ -82,6 +82,12 @@ void Sleep(uint32_t milliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+int64_t RealMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void TimeBeginPeriod(uint32_t) {}
 
 void TimeEndPeriod(uint32_t) {}

@@ -55,6 +55,11 @@ uint32_t GetTickCount();
 // Really waits, whatever the clock source: callers sleep to give way to other threads.
 void Sleep(uint32_t milliseconds);
 
+// Milliseconds of the machine's monotonic clock, whatever the clock source. The
+// limits of waits are measured on it: a stepped clock that stands still must
+// not keep a wait from ending.
+int64_t RealMilliseconds();
+
 // Timer-resolution requests: the Linux scheduler's sleep is already fine enough,
 // so these are accepted and ignored.
 void TimeBeginPeriod(uint32_t milliseconds);

@@ -11,15 +11,13 @@ namespace platform
 
 HRESULT WaitForQuery(D3D9Query& query, void* data, uint32_t size, const char* what, uint32_t limitMilliseconds)
 {
-    const int64_t frequency = QueryPerformanceFrequency();
-    const int64_t start = QueryPerformanceCounter();
-    const int64_t limit = frequency / 1000 * static_cast<int64_t>(limitMilliseconds);
+    const int64_t start = RealMilliseconds();
     for (;;)
     {
         const HRESULT result = query.GetData(data, size, D3DGETDATA_FLUSH);
         if (result != S_FALSE)
             return result;
-        if (QueryPerformanceCounter() - start >= limit)
+        if (RealMilliseconds() - start >= static_cast<int64_t>(limitMilliseconds))
             break;
         std::this_thread::yield();
     }

@@ -13,7 +13,7 @@ namespace platform
 constexpr uint32_t kQueryWaitLimitMilliseconds = 1000;
 
 // Polls `query` with D3DGETDATA_FLUSH until it answers; D3D_OK with the result
-// in `data` (when given), or S_FALSE after `limitMilliseconds` of the clock
+// in `data` (when given), or S_FALSE after `limitMilliseconds` of the real clock
 // with a log line naming `what`. An error of GetData is returned at once.
 HRESULT WaitForQuery(D3D9Query& query, void* data, uint32_t size, const char* what,
                      uint32_t limitMilliseconds = kQueryWaitLimitMilliseconds);

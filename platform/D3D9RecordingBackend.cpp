@@ -154,6 +154,11 @@ HRESULT D3D9RecordingBackend::CheckIndexBuffer(D3DFORMAT format) const
 
 HRESULT D3D9RecordingBackend::Start(const D3DPRESENT_PARAMETERS&, D3D9Surface&, D3D9Surface*)
 {
+    if (m_lost && m_resetFailures > 0)
+    {
+        --m_resetFailures;
+        return D3DERR_NOTAVAILABLE;
+    }
     m_lost = false;
     m_resettable = false;
     return D3D_OK;

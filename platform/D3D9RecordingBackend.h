@@ -20,6 +20,8 @@ public:
     void RefuseSizesAbove(uint32_t edge);
     // The loss of the device as the platform would report it; `resettable` says whether a reset would succeed.
     void SetLost(bool lost, bool resettable);
+    // The next `count` resets of a lost device fail (D3DERR_NOTAVAILABLE) and leave it lost.
+    void SetResetFailures(int32_t count) { m_resetFailures = count; }
     // While on, every query answers "not ready" (a GPU that hangs), so that waits on it must end by themselves.
     void SetQueriesNeverAnswer(bool never) { m_queriesNeverAnswer = never; }
     // Occlusion queries answer this many samples from now on; a negative count goes back to the whole
@@ -51,6 +53,7 @@ private:
     uint32_t m_maxEdge = 0;
     bool m_lost = false;
     bool m_resettable = false;
+    int32_t m_resetFailures = 0;
     bool m_queriesNeverAnswer = false;
     int64_t m_occlusionSamples = -1;
 };

@@ -148,13 +148,15 @@ void CGraphicsCoreThread::RunFrame()
     if (record && record->GetType() == CGameToGraphicsInterchangeData::kTypeId)
     {
         CheckDeviceLost();
+        // A device still lost draws nothing: the next frame asks again.
+        const bool lost = m_pDevice && m_pDevice->IsDeviceLost();
         UpdateVirtualCursors();
         if (m_pVirtualCursors)
             m_pVirtualCursors->SetCurrent(CThreadScheduler::GetInstance()->GetCurrentCursor());
         C2QZPK::CloseThreadPacks();
         // The tick holds the frame locks while RunFrame runs.
         const bool frameDone = s_bFrameDone;
-        if (!m_bLoadingScreenOn && !frameDone && m_pRenderCore)
+        if (!lost && !m_bLoadingScreenOn && !frameDone && m_pRenderCore)
         {
             float t = GetFrameTime();
             if (t > 0.001f && s_bCaptureOn.load())

@@ -158,7 +158,7 @@ void CGLBattleCore::AddIdleLoop(CSoldier* soldier)
     C2String name = SoundTypeName(*soldier);
     name.MakeLower();
     name += u"_idleloop";
-    const uint32_t handle = soldier->PlaySound(HashName(name.GetBuffer()), false, true, group->Id, true);
+    const uint32_t handle = soldier->PlaySound(HashName(name.GetBuffer()), true, false, group->Id, true);
     if (handle != 0)
         group->Sounds.Add(std::make_pair(soldier->id, handle));
 }

@@ -1,5 +1,6 @@
 // The device front's instancing rule, its bounded wait for queries and the
 // one visible level of a texture that makes its own mips (recording back-end).
+#include "platform/Clock.h"
 #include "platform/D3D9Device.h"
 #include "platform/D3D9QueryWait.h"
 #include "platform/DebugOutput.h"
@@ -78,20 +79,37 @@ TEST(D3D9Instancing, OnlyTheOriginalsOneFormIsDrawn)
 
 TEST(D3D9Instancing, AWaitForAQueryThatNeverEndsGivesUpWithALogLine)
 {
-    auto device = MakeInstancingDevice();
-    D3DRef<D3D9Query> query;
-    ASSERT_EQ(device->CreateQuery(D3DQUERYTYPE_EVENT, query.Out()), D3D_OK);
-    static std::string logged;
-    logged.clear();
-    const DebugOutputSink previous = SetDebugOutputSink([](const char* text) { logged += text; });
-    uint32_t done = 0;
-    // Never issued: GetData answers "not ready" for ever.
-    EXPECT_EQ(WaitForQuery(*query.Get(), &done, 4, "the present's wait", 20), S_FALSE);
-    SetDebugOutputSink(previous);
-    EXPECT_NE(logged.find("the present's wait gave up after 20 ms"), std::string::npos) << logged;
-    query->Issue(D3DISSUE_END);
-    EXPECT_EQ(WaitForQuery(*query.Get(), &done, 4, "the present's wait", 20), D3D_OK);
-    EXPECT_EQ(done, 1u);
+    // The limit is real time whatever the program's clock: a stepped clock stands still.
+    struct Case
+    {
+        const char* clock;
+        ClockSource* source;
+    };
+    SteppedClock stepped(5000000);
+    const Case cases[] = {{"the system clock", nullptr}, {"a stepped clock", &stepped}};
+    for (const Case& c : cases)
+    {
+        SetClockSource(c.source);
+        auto device = MakeInstancingDevice();
+        D3DRef<D3D9Query> query;
+        ASSERT_EQ(device->CreateQuery(D3DQUERYTYPE_EVENT, query.Out()), D3D_OK);
+        static std::string logged;
+        logged.clear();
+        const DebugOutputSink previous = SetDebugOutputSink([](const char* text) { logged += text; });
+        uint32_t done = 0;
+        // Never issued: GetData answers "not ready" for ever.
+        const int64_t start = RealMilliseconds();
+        EXPECT_EQ(WaitForQuery(*query.Get(), &done, 4, "the present's wait", 20), S_FALSE) << c.clock;
+        const int64_t waited = RealMilliseconds() - start;
+        SetDebugOutputSink(previous);
+        EXPECT_GE(waited, 20) << c.clock;
+        EXPECT_LT(waited, 1000) << c.clock;
+        EXPECT_NE(logged.find("the present's wait gave up after 20 ms"), std::string::npos) << c.clock << logged;
+        query->Issue(D3DISSUE_END);
+        EXPECT_EQ(WaitForQuery(*query.Get(), &done, 4, "the present's wait", 20), D3D_OK) << c.clock;
+        EXPECT_EQ(done, 1u) << c.clock;
+    }
+    SetClockSource(nullptr);
 }
 
 TEST(D3D9Instancing, ATextureThatMakesItsOwnMipsShowsOneLevel)

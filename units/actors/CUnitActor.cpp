@@ -182,7 +182,7 @@ void CUnitActor::GetAnimBox(D3DXVECTOR3& centre, D3DXVECTOR3& halfExtents)
     }
 }
 
-uint32_t CUnitActor::PlaySound(uint32_t eventKey, bool flagA, bool flagB, int32_t variantKey, bool local)
+uint32_t CUnitActor::PlaySound(uint32_t eventKey, bool loop, bool fadeIn, int32_t variantKey, bool local)
 {
     const float range = properties != nullptr ? properties->soundrange : -1.0f;
     const float attenuation = properties != nullptr ? properties->soundatten : -1.0f;
@@ -190,12 +190,12 @@ uint32_t CUnitActor::PlaySound(uint32_t eventKey, bool flagA, bool flagB, int32_
     {
         CMainCore* core = CMainCore::FindInstance();
         CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr;
-        return audio != nullptr ? audio->PlayAnimEventSound(eventKey, GetPosition(), GetSoundType(), flagA, flagB,
+        return audio != nullptr ? audio->PlayAnimEventSound(eventKey, GetPosition(), GetSoundType(), loop, fadeIn,
                                                             range, attenuation, static_cast<uint32_t>(variantKey))
                                 : 0;
     }
     if (CRealmControl* realm = GetLocalRealmControl())
-        return realm->PlaySoldierSound(eventKey, GetPosition(), GetSoundType(), flagA, flagB, range, attenuation,
+        return realm->PlaySoldierSound(eventKey, GetPosition(), GetSoundType(), loop, fadeIn, range, attenuation,
                                        static_cast<uint32_t>(variantKey));
     return 0;
 }

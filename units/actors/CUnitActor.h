@@ -43,7 +43,7 @@ public:
 
     D3DXVECTOR3 GetAnimBoxCentre();
     void GetAnimBox(D3DXVECTOR3& centre, D3DXVECTOR3& halfExtents);
-    uint32_t PlaySound(uint32_t eventKey, bool flagA, bool flagB, int32_t variantKey, bool local);
+    uint32_t PlaySound(uint32_t eventKey, bool loop, bool fadeIn, int32_t variantKey, bool local);
     void AddPropertyEffects();
     C2String GetInteractionDisplayName();
     void StoreInteractionData(A2Array<C2InteractionData>& out);

@@ -295,6 +295,9 @@ void CRenderCore::RenderFrame(float milliseconds, CGameToGraphicsInterchangeData
     if (m_nPresentSkip == 0)
     {
         CheckDeviceLost();
+        // A device still lost has let go of its targets: nothing is drawn until it is back.
+        if (device && device->IsDeviceLost())
+            return;
         if (device)
             device->Present(nullptr, m_pOptions->ForceWaitGPU);
         g_bLoadingScreenShown.store(false);

@@ -6,12 +6,14 @@
 #include "platform/Clock.h"
 #include "platform/D3D9QueryWait.h"
 #include "platform/D3DXTexture.h"
+#include "platform/DebugOutput.h"
 #include "platform/FatalMessage.h"
 #include "render/device/resources/CGFXDeviceObject.h"
 #include "render/device/resources/CGFXResource.h"
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 using namespace platform;
@@ -276,8 +278,50 @@ void CDevice::HandleDeviceLost()
     if (!m_d3d)
         return;
     HRESULT level = m_d3d->TestCooperativeLevel();
-    if (level != D3DERR_DEVICELOST && level != D3DERR_DEVICENOTRESET)
-        return;
+    if (!m_bDeviceLost)
+    {
+        if (level != D3DERR_DEVICELOST && level != D3DERR_DEVICENOTRESET)
+            return;
+        ReleaseForLostDevice();
+    }
+    // The original waits here until the device comes back, so that a device
+    // that stays lost holds the graphics thread for ever: nothing draws and a
+    // quit is never served. One call waits at most the limit; the frames in
+    // between skip drawing and call again.
+    const int64_t start = platform::RealMilliseconds();
+    for (;;)
+    {
+        if (level == D3D_OK)
+            break;
+        if (level == D3DERR_DEVICENOTRESET)
+        {
+            const HRESULT reset = m_d3d->Reset(MakeParameters());
+            if (reset == D3D_OK)
+                break;
+            // A reset that fails is tried again; once per loss is enough for the log.
+            if (!m_bResetFailureLogged)
+            {
+                m_bResetFailureLogged = true;
+                char text[96];
+                std::snprintf(text, sizeof text, "CDevice::HandleDeviceLost: the reset failed (0x%08X)\n",
+                              static_cast<uint32_t>(reset));
+                OutputDebugStringA(text);
+            }
+        }
+        if (CThreadScheduler* scheduler = CThreadScheduler::GetInstance())
+            scheduler->PumpMessages();
+        if (platform::RealMilliseconds() - start >= static_cast<int64_t>(m_nWaitLimit))
+            return;
+        platform::Sleep(10);
+        level = m_d3d->TestCooperativeLevel();
+    }
+    RebuildAfterReset();
+}
+
+void CDevice::ReleaseForLostDevice()
+{
+    m_bDeviceLost = true;
+    m_bResetFailureLogged = false;
     if (CThreadScheduler* scheduler = CThreadScheduler::GetInstance())
         scheduler->SetCursor(2, true);
     NotifyDeviceLost();
@@ -292,19 +336,11 @@ void CDevice::HandleDeviceLost()
     if (m_pDepthStencil)
         m_pDepthStencil->AdoptSurface(nullptr);
     m_eventQuery.Reset();
-    // A failed reset goes back to waiting: the device may need another moment.
-    for (;;)
-    {
-        while ((level = m_d3d->TestCooperativeLevel()) == D3DERR_DEVICELOST)
-        {
-            if (CThreadScheduler* scheduler = CThreadScheduler::GetInstance())
-                scheduler->PumpMessages();
-            platform::Sleep(10);
-        }
-        if (level == D3D_OK || m_d3d->Reset(MakeParameters()) == D3D_OK)
-            break;
-        platform::Sleep(10);
-    }
+}
+
+void CDevice::RebuildAfterReset()
+{
+    m_bDeviceLost = false;
     m_d3d->CreateQuery(D3DQUERYTYPE_EVENT, m_eventQuery.Out());
     DrawLoadingPicture();
     TakeSurfaces();
@@ -359,7 +395,7 @@ void CDevice::WaitForGPU()
     // A GPU that never answers (a lost device, a driver hang) must not stop the
     // graphics thread: the wait ends after its limit with one log line, and the
     // frame goes on as if the GPU had answered.
-    platform::WaitForQuery(*m_eventQuery.Get(), &data, sizeof data, "CDevice::WaitForGPU");
+    platform::WaitForQuery(*m_eventQuery.Get(), &data, sizeof data, "CDevice::WaitForGPU", m_nWaitLimit);
 }
 
 void CDevice::Present(Window* window, bool wait)

@@ -15,6 +15,7 @@
 #include "foundation/C2Size.h"
 #include "foundation/C2String.h"
 #include "platform/D3D9Device.h"
+#include "platform/D3D9QueryWait.h"
 #include "platform/D3DXMath.h"
 #include "render/device/shaders/C2QZSDDataIO.h"
 
@@ -167,7 +168,15 @@ public:
     CDevice& operator=(const CDevice&) = delete;
 
     // ---- device state ----
+    // A lost device: the first call after the loss lets go of every device
+    // resource; each call then waits at most the wait limit for the device to
+    // come back, resets it and rebuilds everything, or returns with the device
+    // still lost (frames skip drawing and call again).
     void HandleDeviceLost();
+    bool IsDeviceLost() const { return m_bDeviceLost; }
+    // The longest one wait of the device lasts, on the real clock: a wait for
+    // the GPU, and one call's wait for a lost device to come back.
+    void SetWaitLimit(uint32_t milliseconds) { m_nWaitLimit = milliseconds; }
     void SetDefaultStates();
     platform::HRESULT CreateStateBlock(platform::D3D9StateBlock** block);
     void OnStateChanged() {}
@@ -403,6 +412,8 @@ private:
                    SShaderLoadCache& cache);
     void ReleaseShaderObjects();
     void RecreateShaderObjects();
+    void ReleaseForLostDevice();
+    void RebuildAfterReset();
     void WriteAlphaRef();
     bool CreateVariantShader(SShaderVariant& variant, bool vertex, const std::vector<uint8_t>& code);
     // The variant's program of one stage (index in the plan's programs): made once per load and
@@ -442,6 +453,10 @@ private:
     std::unique_ptr<CGFXVertexBuffer> m_pFullScreenQuad;
     CShaderParam* m_pAlphaRefParam = nullptr;
     platform::D3DRef<platform::D3D9Query> m_eventQuery;
+    uint32_t m_nWaitLimit = platform::kQueryWaitLimitMilliseconds;
+    // Set from the release of the device's resources until the reset that brings them back.
+    bool m_bDeviceLost = false;
+    bool m_bResetFailureLogged = false;
     A2Map<uint32_t, CShaderParam*> m_params;
     A2Map<uint32_t, SShaderSamplerDesc> m_samplers;
     int32_t m_nShaderLoads = 0;

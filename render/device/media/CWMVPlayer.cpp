@@ -295,6 +295,12 @@ void CWMVPlayer::RunModalLoop(bool* skipped)
             continue;
         }
         CheckDeviceLost();
+        if (device->IsDeviceLost())
+        {
+            // Nothing can be drawn: the video waits as while the program is inactive.
+            paused = true;
+            continue;
+        }
         if (host.setCursor)
             host.setCursor(0);
         const uint32_t now = WMVNow();

@@ -48,6 +48,15 @@ const S2MeshGroupFrame* FindBoneFrame(const S2MeshGroupFrame& frame, int32_t bon
     return nullptr;
 }
 
+// Level 0 of the oldest files' picture; a height of 0 when it has none.
+platform::D3DSURFACE_DESC PictureLevel(CGFXTexture2D& picture)
+{
+    platform::D3DSURFACE_DESC level;
+    if (!picture.GetTexture() || picture.GetTexture()->GetLevelDesc(0, &level) != platform::D3D_OK)
+        level.Height = 0;
+    return level;
+}
+
 constexpr float kDefaultFrameBox[6] = {0.0f, 0.0f, 0.0f, 10.0f, 10.0f, 10.0f};
 } // namespace
 
@@ -188,6 +197,15 @@ bool C2AnimationSet::Load(C2Archive& archive)
                 delete texture;
         }
         archive.ReadInt32(m_nTextureSide);
+        // Up to this version the block is the picture's level 0, side rows of its
+        // pitch: any other side sizes the block from the file alone (up to 2 GB,
+        // zeroed) or reads past the picture.
+        if (version < kVersionBoneMatrixBlock && m_pLegacyTexture &&
+            int64_t{m_nTextureSide} != PictureLevel(*m_pLegacyTexture).Height)
+        {
+            Clear();
+            return FailMeshRecord(archive, "animation set", "texture side differs from the picture's height");
+        }
     }
     int32_t entryCount = 0;
     archive.ReadInt32(entryCount);
@@ -252,16 +270,14 @@ bool C2AnimationSet::Load(C2Archive& archive)
         if (m_pLegacyTexture->LockLevel(0, 0, &bits, &pitch) == platform::D3D_OK && bits && pitch > 0 &&
             m_nTextureSide > 0)
         {
-            // Only the rows the texture has are copied.
-            platform::D3DSURFACE_DESC level;
-            if (m_pLegacyTexture->GetTexture())
-                m_pLegacyTexture->GetTexture()->GetLevelDesc(0, &level);
-            const int64_t rows = std::min<int64_t>(m_nTextureSide, level.Height);
-            const int64_t bytes = int64_t{m_nTextureSide} * pitch;
+            // The side is the picture's height (checked above): the block is the whole
+            // level, whose rows are blocks of four pixel rows in a compressed format.
+            const platform::D3DSURFACE_DESC level = PictureLevel(*m_pLegacyTexture);
+            const int64_t bytes = int64_t{platform::RowCountOf(level.Format, level.Height)} * pitch;
             if (bytes <= INT32_MAX)
             {
-                m_pBoneMatrixBlock = new uint8_t[static_cast<size_t>(bytes)]();
-                std::memcpy(m_pBoneMatrixBlock, bits, static_cast<size_t>(rows * pitch));
+                m_pBoneMatrixBlock = new uint8_t[static_cast<size_t>(bytes)];
+                std::memcpy(m_pBoneMatrixBlock, bits, static_cast<size_t>(bytes));
                 m_nBlockSize = static_cast<int32_t>(bytes);
             }
             m_pLegacyTexture->UnlockLevel(0);

@@ -13,17 +13,21 @@
 #include "navigation/quadnet/S2QuadNetPoint.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "render/models/E2AnimationType.h"
 #include "tests/audio/AudioCommandRecorder.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/TestAnimationClips.h"
 #include "tests/support/TestUnitTypes.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "world/actors/CAnimActor.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,7 +46,7 @@ public:
     {
         GetBaseDirectory() = folder.GamePath(u"");
         const std::vector<std::pair<std::string, std::vector<std::string>>> sets = {
-            {"Guard", {"guard_idleloop", "shout_1", "shout_2", "shout_3", "shout_4"}},
+            {"Guard", {"guard_idleloop", "guard_walkloop", "shout_1", "shout_2", "shout_3", "shout_4"}},
             {"Ogre", {"ogre_idleloop"}},
             {"TestHero",
              {"footstep_dirt", "footstep_metal", "footstep_field", "footstep_wood", "footstep_water", "footstep_stone"}},
@@ -119,6 +123,30 @@ protected:
                 if (variant.nSoundId == sound)
                     return entry.first.nAnimHash;
         return 0;
+    }
+
+    // The sounds started since the last call: name, whether they loop, and the
+    // fade of their start.
+    struct SStart
+    {
+        uint32_t name;
+        bool loop;
+        uint32_t fadeIn;
+        bool operator==(const SStart&) const = default;
+    };
+    std::vector<SStart> TakeStarts()
+    {
+        std::vector<SStart> starts;
+        uint32_t fade = 0;
+        for (const auto& command : CCommandRecorder::Commands())
+        {
+            if (auto* volume = dynamic_cast<const CCTID_AS_SetSoundInstanceVolume*>(command.get()))
+                fade = volume->GetFadeTime();
+            else if (auto* play = dynamic_cast<const CCTID_AS_PlaySoundInstance*>(command.get()))
+                starts.push_back({NameOfSound(play->GetSoundId()), play->GetLoop(), fade});
+        }
+        CCommandRecorder::Commands().clear();
+        return starts;
     }
 
     // The audio thread reports the instance ended.
@@ -310,6 +338,46 @@ TEST_F(UnitSounds, TheFirstGuardsToTurnAggressiveShoutAndTheLoopsFade)
     group[0]->SetSoldierFlag(SOLDIERFLAG_AGGRESSIVE, false, -1.0f, false);
     EXPECT_FALSE(Groups()[0].Shouters.Contains(group[0]->id));
     EXPECT_EQ(Groups()[0].Shouters.GetCount(), 2);
+}
+
+TEST_F(UnitSounds, LoopsLoopAndAShoutPlaysOnce)
+{
+    CAnimActor::AnimationSet clips = TestClips({ANIM_IDLE, ANIM_WALK});
+    struct Case
+    {
+        const char* what;
+        std::function<void(CSoldier*)> play; // on a calm guard of a sound group
+        SStart started;
+    };
+    const Case cases[] = {
+        {"the group's idle loop", [this](CSoldier*) { Refresh(); }, {kGuardLoop, true, 0}},
+        {"the walk loop",
+         [](CSoldier* s) { s->CAnimActor::PlayAnimation(ANIM_WALK, 0, 0, false); },
+         {HashName(u"guard_walkloop"), true, 0}},
+        {"the idle loop of the idle clip",
+         [this](CSoldier* s) {
+             s->CAnimActor::PlayAnimation(ANIM_WALK, 0, 0, false);
+             TakeStarts();
+             s->CAnimActor::PlayAnimation(ANIM_IDLE, 0, 0, false);
+         },
+         {kGuardLoop, true, 0}},
+        {"a shout",
+         [](CSoldier* s) { s->SetSoldierFlag(SOLDIERFLAG_AGGRESSIVE, true, -1.0f, false); },
+         {HashName(u"shout_1"), false, 0}},
+    };
+    float x = 300.0f;
+    for (const Case& c : cases)
+    {
+        // Each guard alone in its own group.
+        CSoldier* guard = AddCalm(u"Guard", x, 300.0f);
+        x += 400.0f;
+        guard->SetModel(0, &clips);
+        Battle().FindOrCreateSoundGroup(guard->id);
+        TakeStarts();
+        c.play(guard);
+        EXPECT_EQ(TakeStarts(), std::vector<SStart>{c.started}) << c.what;
+        guard->SetModel(0, nullptr);
+    }
 }
 
 class Footsteps : public UnitSounds

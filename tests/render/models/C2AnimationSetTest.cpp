@@ -7,12 +7,14 @@
 #include "foundation/C2CfgLoader.h"
 #include "foundation/HashName.h"
 #include "render/models/C2AnimHelper.h"
+#include "render/models/C2ModelFile.h"
 #include "render/models/animation/C2MorphAnimation.h"
 #include "render/models/mesh/MeshRecordError.h"
 #include "tests/foundation/ArchiveBytes.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/render/models/AnimationRig.h"
 #include "tests/render/models/MeshTestFixture.h"
+#include "tests/render/models/ModelFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -430,25 +432,35 @@ TEST(AnimationSet, InconsistentRecordsFailTheSet)
 
 class AnimationSetLegacyTest : public MeshRecordTestBase
 {
+protected:
+    // A 16 x 16 A8R8G8B8 picture of the given pixels as DDS bytes.
+    std::vector<uint8_t> PictureDds(const std::vector<uint8_t>& pixels)
+    {
+        SGFXTextureDesc desc;
+        desc.Width = 16;
+        desc.Height = 16;
+        desc.BindFlags = GFXBIND_SHADER_RESOURCE;
+        SGFXSubresourceData initial{pixels.data(), 64};
+        CGFXTexture2D* texture = nullptr;
+        std::vector<uint8_t> image;
+        EXPECT_EQ(device->CreateTexture2D(&desc, &initial, &texture), platform::D3D_OK);
+        if (texture)
+        {
+            EXPECT_EQ(device->SaveTextureToMemory(texture, platform::D3DXIFF_DDS, image), platform::D3D_OK);
+        }
+        delete texture;
+        return image;
+    }
 };
 
 // Below 64 the set carries the animation as a texture image; at 50 and below
 // the block is a copy of that texture's level 0.
 TEST_F(AnimationSetLegacyTest, TheOldestFilesTakeTheirBlockFromTheLegacyTexture)
 {
-    SGFXTextureDesc desc;
-    desc.Width = 16;
-    desc.Height = 16;
-    desc.BindFlags = GFXBIND_SHADER_RESOURCE;
     std::vector<uint8_t> pixels(16 * 16 * 4);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<uint8_t>(i * 7);
-    SGFXSubresourceData initial{pixels.data(), 64};
-    CGFXTexture2D* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture2D(&desc, &initial, &texture), platform::D3D_OK);
-    std::vector<uint8_t> image;
-    ASSERT_EQ(device->SaveTextureToMemory(texture, platform::D3DXIFF_DDS, image), platform::D3D_OK);
-    delete texture;
+    const std::vector<uint8_t> image = PictureDds(pixels);
     const uint8_t pattern[3] = {7, 14, 21};
     ASSERT_NE(std::search(image.begin(), image.end(), pattern, pattern + 3), image.end()) << "the pixels in the image";
 
@@ -481,6 +493,56 @@ TEST_F(AnimationSetLegacyTest, TheOldestFilesTakeTheirBlockFromTheLegacyTexture)
         uint32_t storedSize = 0;
         std::memcpy(&storedSize, again.data(), 4);
         EXPECT_GT(storedSize, 0u);
+    }
+}
+
+// The block of the oldest files is the picture's level 0; the side the file
+// names must be the picture's height, read alone or inside a model file.
+TEST_F(AnimationSetLegacyTest, AnOldSetWhoseSideIsNotThePicturesHeightIsRefused)
+{
+    const std::vector<uint8_t> pixels(16 * 16 * 4, 0x5A);
+    const std::vector<uint8_t> image = PictureDds(pixels);
+    ASSERT_FALSE(image.empty());
+    struct Case
+    {
+        int32_t side;
+        bool loads;
+    };
+    const Case cases[] = {{16, true}, {17, false}, {1000000, false}, {15, false}, {0, false}, {-16, false}};
+    for (const Case& c : cases)
+    {
+        SBytes b;
+        b.I32(static_cast<uint32_t>(image.size()));
+        b.bytes.insert(b.bytes.end(), image.begin(), image.end());
+        b.I32(static_cast<uint32_t>(c.side));
+        b.I32(0); // no entries
+        b.I32(2); // bone count
+        ClearMeshRecordError();
+        C2AnimationSet set;
+        EXPECT_EQ(LoadSetAt(50, b.bytes, set), c.loads) << c.side;
+        if (c.loads)
+        {
+            ASSERT_EQ(set.GetBlockSize(), static_cast<int32_t>(pixels.size())) << c.side;
+            EXPECT_EQ(std::memcmp(set.GetBoneMatrixBlock(), pixels.data(), pixels.size()), 0) << c.side;
+        }
+        else
+        {
+            EXPECT_EQ(set.GetBoneMatrixBlock(), nullptr) << c.side;
+            EXPECT_EQ(set.GetLegacyTexture(), nullptr) << c.side << ": nothing half-built";
+            EXPECT_NE(GetMeshRecordError().find("texture side differs from the picture's height"), std::string::npos)
+                << c.side << ": " << GetMeshRecordError();
+        }
+
+        ModelFileTest::SModelSpec spec;
+        spec.main.animationSet = b.bytes;
+        ASSERT_TRUE(ModelFileTest::WriteModelFile(Path(u"Old.QZM"), 50, spec));
+        C2ModelFile file(Path(u"Old.QZM"), true);
+        ASSERT_EQ(file.m_pMeshGroup != nullptr, c.loads) << c.side << ": " << GetMeshRecordError();
+        if (c.loads)
+        {
+            ASSERT_NE(file.m_pMeshGroup->GetAnimationSet(), nullptr);
+            EXPECT_EQ(file.m_pMeshGroup->GetAnimationSet()->GetBlockSize(), static_cast<int32_t>(pixels.size()));
+        }
     }
 }
 

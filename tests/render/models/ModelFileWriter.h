@@ -26,15 +26,18 @@ struct SGroupSpec
     std::vector<int32_t> materialIds; // materials of the map, in order of their ids 2, 3, ...; value = their own id
     std::vector<int32_t> animationTypes;
     uint8_t instanceSet = 0;
+    std::vector<uint8_t> animationSet; // the set's record as stored at the file's version; empty: no set
 };
 
-// What follows the material map in a mesh-group record without an animation set, at the archive's version.
+// What follows the material map in a mesh-group record, at the archive's version.
 inline void WriteGroupAfterMaterials(C2Archive& a, const SGroupSpec& g)
 {
     a.WriteInt32(static_cast<int32_t>(g.meshes.size()));
     for (const MeshRecordTest::SMeshSpec& mesh : g.meshes)
         MeshRecordTest::WriteMesh(a, mesh);
-    a.WriteBool(false);
+    a.WriteBool(!g.animationSet.empty());
+    if (!g.animationSet.empty())
+        a.Write(g.animationSet.data(), static_cast<uint32_t>(g.animationSet.size()));
     const uint32_t v = a.GetVersion();
     if (v < MeshGroupVersion::kLegacyRecordsGone)
         a.WriteInt32(0);
@@ -58,7 +61,7 @@ inline void WriteGroupAfterMaterials(C2Archive& a, const SGroupSpec& g)
         a.WriteInt32(0);
 }
 
-// A mesh-group record without an animation set at the archive's version.
+// A mesh-group record at the archive's version.
 inline void WriteGroup(C2Archive& a, const SGroupSpec& g)
 {
     C2MeshSubsetMaterialMap materials;

@@ -22,6 +22,7 @@
 #include "tests/audio/AudioCommandRecorder.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/TestAnimationClips.h"
 #include "units/components/CComponent_Effect.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
@@ -254,14 +255,7 @@ TEST_F(UnitActorBattleTest, WalkLoopsPlayForUnitsAndForSoldiersOfASoundGroup)
     brute.forcesoundtype = C2String(u"brute");
     brute.forcesoundtypehash = HashNameLower(u"brute");
     audio->AddSoldierSound(C2String(u"brute_walkloop_1.wav"), C2String(u"grunt"), brute.forcesoundtypehash);
-    CAnimActor::AnimationSet set;
-    for (E2AnimationType clip : {ANIM_IDLE, ANIM_WALK})
-    {
-        S2AnimationDescriptor descriptor;
-        descriptor.nAnimationType = clip;
-        descriptor.nLength = 1000;
-        set[clip].Add(descriptor);
-    }
+    CAnimActor::AnimationSet set = TestClips({ANIM_IDLE, ANIM_WALK});
     CSoundFolder::TakePlays();
 
     CUnitActor unit(&brute, EID_UNIT_ACTOR);

@@ -9,6 +9,7 @@
 #include "render/device/resources/CGFXResource.h"
 #include "tests/render/device/DeviceTestFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -63,21 +64,6 @@ struct CListedProbe : CGFXDeviceObject
 };
 
 using CDeviceTest = DeviceTest;
-
-// A clock that moves 100 ms at every reading, so that a bounded wait ends after
-// a few readings and an unbounded one is seen to read it without end.
-class CDeviceRunningClock final : public ClockSource
-{
-public:
-    int64_t Counter() override
-    {
-        ++reads;
-        return now += 100000;
-    }
-    int64_t Frequency() override { return 1000000; }
-    int64_t now = 0;
-    int64_t reads = 0;
-};
 
 std::string g_deviceLog;
 void KeepDeviceLog(const char* text)
@@ -417,26 +403,119 @@ TEST_F(CDeviceTest, WaitsForAGPUThatNeverAnswersEndAfterTheLimitWithOneLogLine)
         {"WaitForGPU, answered", true, [](CDevice& d) { d.WaitForGPU(); }, 0},
         {"Present with wait, answered", true, [](CDevice& d) { d.Present(nullptr, true); }, 0},
     };
+    // The limit is real time: the program's clock stands still here. A short
+    // limit keeps the test fast.
+    device->SetWaitLimit(40);
     for (const Case& c : cases)
     {
         D3D()->GetRecordingBackend()->SetQueriesNeverAnswer(!c.answers);
-        CDeviceRunningClock clock;
+        SteppedClock clock;
         g_deviceLog.clear();
         SetClockSource(&clock);
         const DebugOutputSink previous = SetDebugOutputSink(&KeepDeviceLog);
+        const int64_t start = RealMilliseconds();
         c.wait(*device);
+        const int64_t waited = RealMilliseconds() - start;
         SetDebugOutputSink(previous);
         SetClockSource(nullptr);
         EXPECT_EQ(CountDeviceLogLines(g_deviceLog), c.lines) << c.name << ": " << g_deviceLog;
+        EXPECT_LT(waited, 1000) << c.name;
         if (c.lines > 0)
         {
-            EXPECT_NE(g_deviceLog.find("CDevice::WaitForGPU gave up after 1000 ms"), std::string::npos) << c.name;
-            // The limit of 1 s is 10 readings of this clock, and a few more around them.
-            EXPECT_LE(clock.reads, 14) << c.name;
+            EXPECT_NE(g_deviceLog.find("CDevice::WaitForGPU gave up after 40 ms"), std::string::npos) << c.name;
+            EXPECT_GE(waited, 40) << c.name;
         }
     }
     D3D()->GetRecordingBackend()->SetQueriesNeverAnswer(false);
     // The device goes on drawing after a wait that gave up.
     EXPECT_EQ(device->BeginScene(), D3D_OK);
     device->EndScene();
+}
+
+TEST_F(CDeviceTest, ALostDeviceHoldsNoCallLongerThanTheLimit)
+{
+    // Each step sets the device's answer, handles the loss once and checks the
+    // outcome. A call waits at most the limit on the real clock and comes back
+    // with the device still lost when it did not return; the resources are let
+    // go of once per loss and made again once per reset; a failing reset is
+    // tried again and logged once per loss.
+    enum EAnswer
+    {
+        kBack,       // the device works again without a reset
+        kLost,       // lost, not resettable yet
+        kResettable, // lost, a reset would succeed
+    };
+    struct SStep
+    {
+        EAnswer answer;
+        int32_t failingResets; // the resets that fail from this step on; -1: as left by the step before
+        bool lostAfter;
+        int releases, resets, logLines; // counted from the start of the sequence
+    };
+    struct Case
+    {
+        const char* name;
+        uint32_t limit;
+        std::vector<SStep> steps;
+    };
+    const Case cases[] = {
+        {"lost for five calls, then resettable",
+         30,
+         {{kLost, 0, true, 1, 0, 0},
+          {kLost, 0, true, 1, 0, 0},
+          {kLost, 0, true, 1, 0, 0},
+          {kLost, 0, true, 1, 0, 0},
+          {kLost, 0, true, 1, 0, 0},
+          {kResettable, 0, false, 1, 1, 0}}},
+        // With no time to wait, a call tries the reset once.
+        {"a reset failing twice, then a second loss failing once",
+         0,
+         {{kResettable, 2, true, 1, 0, 1},
+          {kResettable, -1, true, 1, 0, 1},
+          {kResettable, -1, false, 1, 1, 1},
+          {kResettable, 1, true, 2, 1, 2},
+          {kResettable, -1, false, 2, 2, 2}}},
+        {"a reset failing twice within one call's wait", 300, {{kResettable, 2, false, 1, 1, 1}}},
+        {"back by itself", 30, {{kLost, 0, true, 1, 0, 0}, {kBack, 0, false, 1, 1, 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<int> order;
+        CListedProbe probe;
+        probe.order = &order;
+        probe.id = 1;
+        CGFXDeviceObject::Register(&probe);
+        device->SetWaitLimit(c.limit);
+        g_deviceLog.clear();
+        const DebugOutputSink previous = SetDebugOutputSink(&KeepDeviceLog);
+        int step = 0;
+        for (const SStep& s : c.steps)
+        {
+            ++step;
+            D3D()->GetRecordingBackend()->SetLost(s.answer != kBack, s.answer == kResettable);
+            if (s.failingResets >= 0)
+                D3D()->GetRecordingBackend()->SetResetFailures(s.failingResets);
+            const int64_t start = RealMilliseconds();
+            CheckDeviceLost();
+            const int64_t waited = RealMilliseconds() - start;
+            EXPECT_EQ(device->IsDeviceLost(), s.lostAfter) << c.name << ", step " << step;
+            EXPECT_EQ(std::count(order.begin(), order.end(), 1), s.releases) << c.name << ", step " << step;
+            EXPECT_EQ(std::count(order.begin(), order.end(), -1), s.resets) << c.name << ", step " << step;
+            EXPECT_EQ(CountDeviceLogLines(g_deviceLog), s.logLines) << c.name << ", step " << step << g_deviceLog;
+            // The real clock's limit, with room for a slow machine.
+            EXPECT_LT(waited, static_cast<int64_t>(c.limit) + 250) << c.name << ", step " << step;
+            if (s.lostAfter)
+            {
+                EXPECT_GE(waited, static_cast<int64_t>(c.limit)) << c.name << ", step " << step;
+            }
+        }
+        SetDebugOutputSink(previous);
+        if (!g_deviceLog.empty())
+        {
+            EXPECT_NE(g_deviceLog.find("CDevice::HandleDeviceLost: the reset failed"), std::string::npos) << c.name;
+        }
+        // Back again: drawing goes to the back buffer.
+        EXPECT_EQ(D3D()->RenderTarget(0), D3D()->BackBuffer()) << c.name;
+        EXPECT_EQ(device->GetBackBufferTexture()->GetRenderTargetView(), D3D()->BackBuffer()) << c.name;
+    }
 }

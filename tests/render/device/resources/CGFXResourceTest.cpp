@@ -104,17 +104,27 @@ TEST_F(CGFXResourceTest, DefaultPoolObjectsComeBackAfterAResetWithTheirDescripti
     EXPECT_EQ(target->GetPool(), D3DPOOL_DEFAULT);
     EXPECT_EQ(managed->GetPool(), D3DPOOL_MANAGED);
 
-    D3D9Texture* old = target->GetTexture();
+    // Compared by what it is: the old texture is freed by the loss, and the new
+    // one may well be made at the same address.
+    D3DSURFACE_DESC before;
+    ASSERT_EQ(target->GetTexture()->GetLevelDesc(0, &before), D3D_OK);
+    const uint32_t levels = target->GetTexture()->GetLevelCount();
     target->OnLostDevice();
     EXPECT_EQ(target->GetTexture(), nullptr);
     EXPECT_EQ(target->GetRenderTargetView(), nullptr);
+    EXPECT_TRUE(CGFXDeviceObject::IsRegistered(target)) << "listed while lost, to be told of the reset";
     target->OnResetDevice();
     ASSERT_NE(target->GetTexture(), nullptr);
-    EXPECT_NE(target->GetTexture(), old);
+    EXPECT_TRUE(CGFXDeviceObject::IsRegistered(target));
+    EXPECT_FALSE(CGFXDeviceObject::IsRegistered(managed));
     D3DSURFACE_DESC level;
     ASSERT_EQ(target->GetTexture()->GetLevelDesc(0, &level), D3D_OK);
     EXPECT_EQ(level.Width, 8u);
+    EXPECT_EQ(level.Height, 4u);
     EXPECT_EQ(level.Format, D3DFMT_A8R8G8B8);
+    EXPECT_EQ(level.Pool, D3DPOOL_DEFAULT);
+    EXPECT_EQ(level.Usage, before.Usage);
+    EXPECT_EQ(target->GetTexture()->GetLevelCount(), levels);
     EXPECT_NE(target->GetRenderTargetView(), nullptr);
     EXPECT_EQ(target->GetShaderResourceView(), target->GetTexture());
 }
