@@ -240,7 +240,9 @@ CArtifact* CArtifact::CreateUnregistered(uint32_t definitionId)
     auto* item = new CArtifact();
     counters.Set(EID_ARTIFACT, next);
     item->id = 0;
-    FillInstance(item, *definition, true);
+    // Nor does it roll: its strength and enchantment values are the
+    // definition's, so that showing it takes no draw from the campaign stream.
+    FillInstance(item, *definition, false);
     item->RefreshModifiers(nullptr);
     return item;
 }

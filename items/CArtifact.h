@@ -82,9 +82,10 @@ public:
 
     // ---- instances ----
     static CArtifact* Create(uint32_t definitionId);
-    // The same item for a look only (a reward's tooltip): no registry holds it
-    // and it takes no entity id, so the ids that every machine draws in step
-    // stay as they were. The caller deletes it; null without the definition.
+    // The item for a look only (a reward's tooltip): no registry holds it, it
+    // takes no entity id and rolls nothing (the definition's values), so the
+    // ids and the campaign stream that every machine draws in step stay as
+    // they were. The caller deletes it; null without the definition.
     static CArtifact* CreateUnregistered(uint32_t definitionId);
     static CArtifact* CreateWithEnchantment(uint32_t definitionId, uint32_t enchantmentId, int32_t levelIndex,
                                             int32_t rollPercent);

@@ -734,7 +734,10 @@ void CInventory::Clear(bool deleteItems)
 
 bool CInventory::MergeStack(CArtifact* source, CArtifact* target)
 {
-    if (source == nullptr || target == nullptr || !source->CanStackWith(target, true))
+    // A merge moves pieces from the source onto the target: an empty or
+    // negative stack on either side would take pieces away instead.
+    if (source == nullptr || target == nullptr || StackOf(source) < 1 || StackOf(target) < 1 ||
+        !source->CanStackWith(target, true))
         return false;
     const int32_t room = std::max(target->GetStackSize() - StackOf(target), 0);
     const int32_t amount = std::min(StackOf(source), room);

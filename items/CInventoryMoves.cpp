@@ -140,11 +140,14 @@ bool CInventory::MoveItemTo(CInventory* target, CArtifact* item, const SInventor
     if (target == nullptr || item == nullptr || IsLockedOf(item))
         return false;
 
-    CHero* owner = GetOwnerSoldier();
+    // A worn item comes off the unit that wears it, which need not be this
+    // inventory's owner: taken off another unit, the real wearer would keep
+    // it and its modifiers while the target lists it too.
     const bool wasEquipped = IsEquippedOf(item);
+    CHero* wearer = wasEquipped ? item->wearer : nullptr;
     int32_t oldSlot = EQUIP_SLOT_NONE;
     SInventoryIndex oldIndex;
-    if (wasEquipped ? owner == nullptr : !FindIndexOf(item, oldIndex))
+    if (wasEquipped ? wearer == nullptr : !FindIndexOf(item, oldIndex))
         return false;
 
     // A failure is undone from what is saved here, not by adding the item
@@ -159,8 +162,8 @@ bool CInventory::MoveItemTo(CInventory* target, CArtifact* item, const SInventor
 
     if (wasEquipped)
     {
-        oldSlot = owner->FindEquippedSlot(item);
-        owner->UnequipItem(item, false, -1);
+        oldSlot = wearer->FindEquippedSlot(item);
+        wearer->UnequipItem(item, false, -1);
     }
     else
         RemoveItem(item, -1, false);
@@ -192,7 +195,13 @@ bool CInventory::MoveItemTo(CInventory* target, CArtifact* item, const SInventor
     m_Items = itemsCopy;
     Restore(states);
     if (wasEquipped)
-        owner->EquipItem(item, oldSlot);
+    {
+        // Back into the slot it came from as it was; equipping anew could be
+        // refused by the equip rules and lose the item.
+        wearer->PutItemBack(item, oldSlot);
+        wearer->ReapplyItemModifiers();
+        wearer->UpdateEquipmentLooks(oldSlot);
+    }
     else
         PostInventoryChanged();
     return false;

@@ -4,6 +4,7 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
+#include "foundation/CLogger.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
@@ -32,6 +33,8 @@ constexpr int32_t kLairDeedTrapBuilt = 40;
 // Announcements reach the realm users whose state has this bit: those on the map.
 constexpr int32_t kLairUsersOnMap = 4;
 constexpr float kLairSpotModelReach = 10.0f;
+constexpr int32_t kLairLogChannelGame = 0;
+constexpr int32_t kLairLogLevelWarning = 1;
 constexpr float kLairPreviewHeightStep = 10.0f;
 // A net's slots are looked up in a dense table up to this size (a few MB at
 // most); wider, sparse nets keep the binary search.
@@ -91,6 +94,15 @@ void LairSendToRealm(const uint8_t* block, uint32_t length)
 {
     if (CClientGameControl* control = CMainCore::FindGameControl())
         control->SendGameMessage(0, block, length, true, 0);
+}
+
+void LairLogRefusedBuild(uint32_t typeId, const CLairTrapGrid::Cell& cell)
+{
+    CMainCore* core = CMainCore::FindInstance();
+    if (CLogger* logger = core != nullptr ? core->GetLogger() : nullptr)
+        logger->Log(kLairLogChannelGame, kLairLogLevelWarning,
+                    C2String(u"Lair: trap type %u does not fit at cell (%d, %d); the build is refused"), typeId,
+                    cell.first, cell.second);
 }
 
 void LairAnnounce(const uint8_t* block, uint32_t length)
@@ -269,24 +281,25 @@ bool CLairTrapGrid::CanPlaceTrap(uint32_t typeId, const Cell& cell, int32_t dire
         return false;
     if (type->Directional && (direction == 0 || (mask & direction) != direction))
         return false;
+    if (!FitsOnFreeCells(*type, cell, direction, nullptr) || !CanBuildTrap(typeId))
+        return false;
+    if (usedCells != nullptr)
+        FitsOnFreeCells(*type, cell, direction, usedCells);
+    return true;
+}
+
+bool CLairTrapGrid::FitsOnFreeCells(const STrapProperties& type, const Cell& cell, int32_t direction,
+                                    UsedCells* usedCells) const
+{
     if (IsCellTaken(cell))
         return false;
-    for (const STrapUsedSlot& used : type->RequiredSlots)
+    for (const STrapUsedSlot& used : type.RequiredSlots)
     {
         Cell at;
         if (!TurnCell(cell, used.dx, used.dy, direction, at) || IsCellTaken(at))
             return false;
-    }
-    if (!CanBuildTrap(typeId))
-        return false;
-    if (usedCells != nullptr)
-    {
-        for (const STrapUsedSlot& used : type->RequiredSlots)
-        {
-            Cell at;
-            TurnCell(cell, used.dx, used.dy, direction, at);
+        if (usedCells != nullptr)
             usedCells->Add(std::make_pair(at, used.positionType));
-        }
     }
     return true;
 }
@@ -429,9 +442,20 @@ bool CLairTrapGrid::BuildTrap(uint32_t typeId, const Cell& cell, int32_t directi
             }
         }
     }
+    // Without an allowed facing the trap faces 1; its cells are those of that facing,
+    // the ones its destruction frees again.
+    if (direction == 0)
+        direction = 1;
+    // Every build must fit, a request by all the placement rules, any other
+    // build (an announcement, a trap built in advance) at least on free cells:
+    // two traps on one cell would free it for each other when one goes.
     UsedCells used;
-    if (request && !CanPlaceTrap(typeId, cell, direction, &used))
+    if (request ? !CanPlaceTrap(typeId, cell, direction, &used) : !FitsOnFreeCells(*type, cell, direction, &used))
+    {
+        if (!request)
+            LairLogRefusedBuild(typeId, cell);
         return false;
+    }
     CTrap* trap = entities->CreateTrap(typeId);
     if (trap == nullptr)
         return false;
@@ -454,7 +478,7 @@ bool CLairTrapGrid::BuildTrap(uint32_t typeId, const Cell& cell, int32_t directi
     }
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     const int32_t owner = battle != nullptr ? battle->GetLocalPlayerId() : 0;
-    (m_ops.setUp != nullptr ? m_ops.setUp : LairSetUpTrap)(trap, position, direction == 0 ? 1 : direction, owner);
+    (m_ops.setUp != nullptr ? m_ops.setUp : LairSetUpTrap)(trap, position, direction, owner);
     m_trapCells.Set(trap->id, cell);
 
     // Only the user who asked pays: the local one for a request, and for an
@@ -544,8 +568,10 @@ bool CLairTrapGrid::DestroyTrapUnit(uint32_t unitId, bool refund, bool announce)
 
 bool CLairTrapGrid::DestroyRandomTrap()
 {
+    // Only the realm master draws and removes: a request drawn elsewhere would
+    // move that machine's campaign stream and remove a trap the master did not pick.
     CEntityManager* entities = CMainCore::FindEntityManager();
-    if (entities == nullptr || entities->m_Traps.GetCount() == 0)
+    if (!IsRealmMaster() || entities == nullptr || entities->m_Traps.GetCount() == 0)
         return false;
     CMainCore* core = CMainCore::FindInstance();
     C2RandomGenerator* random = core->GetRandomGenerator();
@@ -561,8 +587,6 @@ bool CLairTrapGrid::DestroyRandomTrap()
             break;
         }
     }
-    if (!IsRealmMaster())
-        return DestroyTrap(unitId, false, true);
     return DestroyTrapUnit(unitId, true, true);
 }
 

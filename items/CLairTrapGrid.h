@@ -16,6 +16,7 @@
 class C2GameStateData;
 class C2MapData;
 class CTrap;
+struct STrapProperties;
 
 class CLairTrapGrid
 {
@@ -71,6 +72,8 @@ public:
     // With apply clear a local destroy or a realm user's request; with apply
     // set an announcement. The refund reaches only the user who asked.
     bool DestroyTrap(uint32_t unitId, bool apply, bool refund, uint32_t requester = kLocalUser);
+    // On the realm master: removes a trap drawn from the campaign stream,
+    // refunded and announced. Elsewhere nothing is drawn or sent (false).
     bool DestroyRandomTrap();
 
     // After a map's objects are set up: hides the models under the traps and
@@ -117,6 +120,10 @@ private:
     // The direction mask of the type's slot in the cell; false without one.
     bool FindSlot(const C2MapData& map, uint32_t typeId, const Cell& cell, uint8_t& mask) const;
 
+    // Whether the trap's cell and the further cells it takes facing the
+    // direction are all free; appends the further cells when a list is given.
+    bool FitsOnFreeCells(const STrapProperties& type, const Cell& cell, int32_t direction,
+                         UsedCells* usedCells) const;
     void AddTakenCell(const Cell& cell);
     void RemoveTakenCell(const Cell& cell);
     bool DestroyTrapUnit(uint32_t unitId, bool refund, bool announce);

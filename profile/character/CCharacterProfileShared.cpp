@@ -186,8 +186,12 @@ bool CCharacterProfile::DestroyGenerator(int32_t slot, bool fromNetwork)
         SendGeneratorToRealmUsers(EGCM_DESTROY_GENERATOR, slot);
 
     // Without the capacity the generator gave, traps go until the rest fits.
+    // Only the realm master removes them: another machine would ask for a
+    // removal per missing unit of capacity, each drawn from its own stream,
+    // and the master would remove those on top of its own. The others follow
+    // the master's announcements.
     CEntityManager* entities = CMainCore::FindEntityManager();
-    if (slot <= 2 && entities != nullptr && LairTrapGrid != nullptr)
+    if (slot <= 2 && entities != nullptr && LairTrapGrid != nullptr && GetLocalRealmControl() != nullptr)
     {
         int32_t limit = entities->m_Traps.GetCount();
         while (GetUsedLairCapacity() > GetLairCapacity() && limit >= 0)

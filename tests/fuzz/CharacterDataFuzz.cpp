@@ -5,7 +5,10 @@
 // must give the same bytes. The first byte asks for the vitals too (bit 0)
 // and reads a companion's record, the character form and the companion's
 // settings, into a companion (bit 1); a loaded companion holds only settings
-// its window can make.
+// its window can make. With bit 2 the loaded hero also goes through the
+// registry's stored form and back: what it keeps of the record without
+// making it live (items of unknown kinds or slots, unknown skills and their
+// cooldowns) must come back unchanged.
 #include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
@@ -14,9 +17,11 @@
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitSoldierHeroProperties.h"
 #include "app/main/CMainCore.h"
+#include "items/ArtifactServices.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "items/SArtifactProperties.h"
 #include "skills/C2Skill.h"
+#include "skills/C2SkillMap.h"
 #include "tests/fuzz/FuzzArchive.h"
 #include "tests/support/BattleFixture.h"
 #include "units/companion/CCompanion.h"
@@ -103,12 +108,59 @@ std::vector<uint8_t> CharacterDataFuzzStore(C2CharacterData& record)
     return ArchiveBytes(archive);
 }
 
+void CharacterDataFuzzRegistryTrip(SCharacterDataFuzzWorld& world, CHero* hero, const C2CharacterData& record);
+
 // The hero saves back into the record it loaded: fields it does not own stay.
-void CharacterDataFuzzCycle(SCharacterDataFuzzWorld& world, C2CharacterData& record, bool restoreVitals)
+void CharacterDataFuzzCycle(SCharacterDataFuzzWorld& world, C2CharacterData& record, bool restoreVitals,
+                            bool throughRegistry)
 {
     CHero* hero = world.MakeHero();
     hero->LoadCharacterData(record, restoreVitals);
     hero->SaveCharacterData(record);
+    if (throughRegistry)
+        CharacterDataFuzzRegistryTrip(world, hero, record);
+}
+
+// The part of a record a hero keeps without making it live.
+std::vector<uint8_t> CharacterDataFuzzKeptPart(const C2CharacterData& record)
+{
+    const C2SkillMap* skills = CMainCore::GetInstance(true)->GetSkillMap();
+    auto knownItem = [](const C2ArtifactData& item) { return artifact_services::FindDefinition(item.propertiesId) != nullptr; };
+    C2CharacterData kept;
+    for (const auto& [slot, item] : record.equipment)
+        if (slot < 0 || slot >= CHero::kEquipmentSlotCount || !knownItem(item))
+            kept.equipment.Set(slot, item);
+    for (const C2ArtifactData& item : record.quickItems)
+        if (!knownItem(item))
+            kept.quickItems.Add(item);
+    for (const C2CharacterSkillData& skill : record.skills)
+    {
+        if (skills != nullptr && skills->objects.FindValue(skill.skillId) != nullptr)
+            continue;
+        kept.skills.Add(skill);
+        if (record.cooldowns.Contains(skill.skillId))
+            kept.cooldowns.Set(skill.skillId, record.cooldowns.Get(skill.skillId));
+    }
+    return CharacterDataFuzzStore(kept);
+}
+
+// The hero stored with its registry and loaded back keeps what it kept.
+void CharacterDataFuzzRegistryTrip(SCharacterDataFuzzWorld& world, CHero* hero, const C2CharacterData& record)
+{
+    const uint32_t id = hero->id;
+    CEntityManager& entities = *world.battle.Entities();
+    C2Archive stored;
+    if (!entities.Serialize(stored))
+        std::abort();
+    const std::vector<uint8_t> form = ArchiveBytes(stored);
+    C2Archive load;
+    OpenForLoad(load, form.data(), form.size(), C2Archive::CurrentVersion);
+    if (!entities.Serialize(load) || load.GetRemaining() != 0 || entities.GetHero(id) == nullptr)
+        std::abort();
+    C2CharacterData again;
+    entities.GetHero(id)->SaveCharacterData(again);
+    if (CharacterDataFuzzKeptPart(again) != CharacterDataFuzzKeptPart(record))
+        std::abort();
 }
 
 std::vector<uint8_t> CompanionDataFuzzStore(C2CompanionData& record)
@@ -163,6 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const bool restoreVitals = (data[0] & 1) != 0;
     const bool companion = (data[0] & 2) != 0;
+    const bool throughRegistry = (data[0] & 4) != 0;
     ++data;
     --size;
     if (companion)
@@ -176,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     SCharacterDataFuzzWorld world;
-    CharacterDataFuzzCycle(world, record, restoreVitals);
+    CharacterDataFuzzCycle(world, record, restoreVitals, throughRegistry);
     const std::vector<uint8_t> first = CharacterDataFuzzStore(record);
 
     C2CharacterData again;
@@ -185,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     again.Serialize(stored);
     if (stored.HasOverrun() || stored.GetRemaining() != 0)
         std::abort();
-    CharacterDataFuzzCycle(world, again, restoreVitals);
+    CharacterDataFuzzCycle(world, again, restoreVitals, throughRegistry);
     if (CharacterDataFuzzStore(again) != first)
         std::abort();
     return 0;

@@ -1,10 +1,12 @@
 // The hero's twelve slots and consumed items under random sequences of
 // equipping (into a slot or anywhere), taking off (to the bag or away),
 // deleting worn items through the registry, trying items on for the
-// character sheet, weapon switches, potions and new items. After every step
-// each worn or consumed item is registered, marked equipped, held once and
-// not in the bag; each item in the bag is not equipped; a slot holds only
-// what it accepts; trying an item on changes nothing.
+// character sheet, weapon switches, potions and new items, and moves out of
+// the hero's bag of items the hero or a second unit (a companion) wears.
+// After every step each worn or consumed item is registered, marked
+// equipped, worn by the unit that holds it, held once and in no inventory;
+// each item in the bag or the storage is not equipped and listed once; a slot
+// holds only what it accepts; trying an item on changes nothing.
 #include "app/main/CMainCore.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
 #include "gamedata/state/C2GameStateData.h"
@@ -21,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -34,10 +37,14 @@ public:
     using CHero::m_ConsumedItems;
 };
 
-void HeroEquipOpsRequire(bool condition)
+#define HeroEquipOpsRequire(condition) HeroEquipOpsRequireAt((condition), __LINE__)
+
+void HeroEquipOpsRequireAt(bool condition, int line)
 {
-    if (!condition)
-        std::abort();
+    if (condition)
+        return;
+    std::fprintf(stderr, "hero_equipment_ops: the rule at line %d is broken\n", line);
+    std::abort();
 }
 
 struct SHeroEquipOpsKind
@@ -81,15 +88,32 @@ SHeroEquipOpsState HeroEquipOpsTake(CHero& hero, const std::vector<CArtifact*>& 
     return state;
 }
 
-void HeroEquipOpsCheck(CHeroEquipOpsHero& hero, CEntityManager& entities, CInventory& bag,
-                       const std::vector<CArtifact*>& items)
+void HeroEquipOpsCheck(CHeroEquipOpsHero& hero, CHeroEquipOpsHero& other, CEntityManager& entities,
+                       CInventory& bag, CInventory& storage, const std::vector<CArtifact*>& items)
 {
+    // What the other unit wears is worn by it alone and lies in no inventory.
+    for (int32_t slot = 0; slot < CHero::kEquipmentSlotCount; ++slot)
+    {
+        CArtifact* item = other.GetEquipment(slot);
+        if (item == nullptr)
+            continue;
+        HeroEquipOpsRequire(entities.GetArtifact(item->id) == item);
+        HeroEquipOpsRequire(item->equipped && item->wearer == &other);
+        HeroEquipOpsRequire(!bag.Contains(item) && !storage.Contains(item));
+        HeroEquipOpsRequire(hero.FindEquippedSlot(item) == EQUIP_SLOT_NONE);
+    }
+    for (const auto& entry : storage.GetItems())
+    {
+        HeroEquipOpsRequire(entry.second != nullptr && entry.second->inventory == &storage);
+        HeroEquipOpsRequire(!entry.second->equipped && !bag.Contains(entry.second));
+        HeroEquipOpsRequire(entities.GetArtifact(entry.second->id) == entry.second);
+    }
     const A2Array<CArtifact*>& consumed = hero.m_ConsumedItems;
     for (int32_t i = 0; i < consumed.GetCount(); ++i)
     {
         CArtifact* item = consumed[i];
         HeroEquipOpsRequire(item != nullptr && entities.GetArtifact(item->id) == item);
-        HeroEquipOpsRequire(item->equipped && item->wearer == &hero && !bag.Contains(item));
+        HeroEquipOpsRequire(item->equipped && item->wearer == &hero && !bag.Contains(item) && !storage.Contains(item));
         HeroEquipOpsRequire(item->GetType() == ARTIFACT_TYPE_CONSUMABLE);
         HeroEquipOpsRequire(hero.FindEquippedSlot(item) == EQUIP_SLOT_NONE);
         for (int32_t j = i + 1; j < consumed.GetCount(); ++j)
@@ -102,7 +126,7 @@ void HeroEquipOpsCheck(CHeroEquipOpsHero& hero, CEntityManager& entities, CInven
             continue;
         HeroEquipOpsRequire(entities.GetArtifact(item->id) == item);
         HeroEquipOpsRequire(item->equipped && item->wearer == &hero);
-        HeroEquipOpsRequire(!bag.Contains(item));
+        HeroEquipOpsRequire(!bag.Contains(item) && !storage.Contains(item));
         HeroEquipOpsRequire(hero.FindEquippedSlot(item) == slot);
         for (int32_t other = slot + 1; other < CHero::kEquipmentSlotCount; ++other)
             HeroEquipOpsRequire(hero.GetEquipment(other) != item);
@@ -115,7 +139,8 @@ void HeroEquipOpsCheck(CHeroEquipOpsHero& hero, CEntityManager& entities, CInven
         if (bag.Contains(item))
             HeroEquipOpsRequire(!item->equipped);
         if (!item->equipped)
-            HeroEquipOpsRequire(hero.FindEquippedSlot(item) == EQUIP_SLOT_NONE && consumed.Find(item) < 0);
+            HeroEquipOpsRequire(hero.FindEquippedSlot(item) == EQUIP_SLOT_NONE && consumed.Find(item) < 0 &&
+                                other.FindEquippedSlot(item) == EQUIP_SLOT_NONE);
     }
 }
 } // namespace
@@ -146,8 +171,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fixture.PlaceHero(hero, fixture.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
     hero->ResetHealthToMax();
     fixture.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
+    // A second unit that wears items of its own.
+    auto* other = new CHeroEquipOpsHero(fixture, true);
+    fixture.PlaceHero(other, fixture.AddPlayer(), D3DXVECTOR3(120.0f, 100.0f, 0.0f));
+    other->ResetHealthToMax();
     CEntityManager& entities = *fixture.Entities();
     CInventory& bag = profile->HeroInventory;
+    CInventory& storage = profile->StorageInventory;
     std::vector<uint32_t> ids;
 
     for (size_t at = 0; at + 4 <= size && at < 4 * 256; at += 4)
@@ -172,15 +202,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (made->stackCount > made->GetStackSize())
                 made->stackCount = made->GetStackSize();
             ids.push_back(made->id);
-            if (!bag.AddItem(made, SInventoryIndex(), false, (b & 0x80) != 0, true, false))
+            if ((b & 0x40) != 0)
+            {
+                // Worn by the other unit from the start.
+                other->EquipItem(made, a % 14);
+                if (!made->equipped)
+                    entities.DeleteArtifact(made, false, false);
+            }
+            else if (!bag.AddItem(made, SInventoryIndex(), false, (b & 0x80) != 0, true, false))
                 entities.DeleteArtifact(made, false, false);
             break;
         }
         case 1:
-            hero->EquipItem(item, a % 14);
+            // The hero's own operations act on what the hero holds: not on
+            // what the other unit wears or the storage keeps.
+            if (item == nullptr || (item->wearer != other && item->inventory != &storage))
+                hero->EquipItem(item, a % 14);
             break;
         case 2:
-            hero->UnequipItem(item, (a & 1) != 0, (a & 2) != 0 ? -1 : 1);
+            if (item == nullptr || (item->wearer != other && item->inventory != &storage))
+                hero->UnequipItem(item, (a & 1) != 0, (a & 2) != 0 ? -1 : 1);
             break;
         case 3:
             hero->UnequipSlot(a % 13, (b & 1) != 0, -1);
@@ -202,7 +243,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 6:
-            hero->SetWeaponSet((a & 1) != 0);
+            if ((b & 0x80) != 0)
+            {
+                // A move out of the hero's bag: to the storage, or onto a slot of the hero.
+                if ((b & 0x40) != 0)
+                    bag.MoveItemTo(&bag, item, SInventoryIndex(), a % 13);
+                else
+                    bag.MoveItemTo(&storage, item, SInventoryIndex(0, a % 80), EQUIP_SLOT_NONE);
+            }
+            else
+                hero->SetWeaponSet((a & 1) != 0);
             break;
         case 7:
         {
@@ -236,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 live.push_back(entry.second);
             }
         }
-        HeroEquipOpsCheck(*hero, entities, bag, live);
+        HeroEquipOpsCheck(*hero, *other, entities, bag, storage, live);
     }
     return 0;
 }

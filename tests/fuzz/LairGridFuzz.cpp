@@ -1,17 +1,24 @@
 // The lair trap grid under random sequences of builds and destroys (requests
 // and announcements, from this machine's user and from others), random trap
-// removals, restores and store-and-load round trips, over a trap net read
-// from random map text. After every step: the taken cells are sorted without
-// duplicates and inside the net's limits; the grid's traps are exactly the
-// entity manager's, and each trap's own cell is taken; a store and load gives
-// the same cells back. A use after free or a double free stops the run under
-// the sanitizers.
+// removals, lost generators, restores and store-and-load round trips, over a
+// trap net read from random map text, on the realm master or on a client.
+// After every step: the taken cells are sorted without duplicates and inside
+// the net's limits; the grid's traps are exactly the entity manager's, and
+// each trap's own cell is taken; a store and load gives the same cells back.
+// A lost generator leaves a client's traps and campaign stream alone, and the
+// master's traps within the capacity left unless none remain. A use after
+// free or a double free stops the run under the sanitizers.
 //
-// Input: two bytes give the length of the map text that follows; the rest is
+// Input: two bytes give the length of the map text that follows (bit 15 set:
+// this machine is a client of the realm master, else the master); the rest is
 // operations of six bytes (operation, type, cell x, cell y, direction,
 // flags). Slot lists the text gives under trap types 0, 1 and 2 belong to the
 // registry's three types. Trap units are set up by recording their facing,
 // the trap unit's own set-up being another part's.
+//
+// The main core, its registries, the profile, the game control and the
+// battle core are made once per process; each input empties what the last
+// one filled, and the random streams start again.
 #include "app/main/CMainCore.h"
 #include "foundation/C2CfgLoader.h"
 #include "foundation/C2ConstArray.h"
@@ -86,15 +93,108 @@ void LairGridCheck(const CLairTrapGrid& grid, CEntityManager& entities)
         LairGridRequire(grid.IsCellTaken(cell));
     }
 }
+
+// What every input shares, made on the first input and kept.
+struct SLairGridWorld
+{
+    SLairGridWorld()
+    {
+        C2ConstArray::RegisterGameConstants();
+        CreateComponentPools();
+        core = CMainCore::GetInstance(true);
+        random = new C2RandomGenerator();
+        core->SetRandomGenerator(random);
+        auto* definitions = new CArtifactPropertiesMap();
+        part = definitions->CreateDefinition(C2String(u"Machine_part"));
+        part->type = ARTIFACT_TYPE_COMPONENT;
+        part->subType = ARTIFACT_SUBTYPE_COMPONENT;
+        part->properties.Set(ARTIFACT_PROPERTY_SIZEX, 1);
+        part->properties.Set(ARTIFACT_PROPERTY_SIZEY, 1);
+        part->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 20);
+        core->SetArtifactPropertiesMap(definitions);
+        core->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
+        const std::string path = FuzzTempFolder() + "/lair_traps.cfg";
+        FuzzPutFile(path, reinterpret_cast<const uint8_t*>(kLairGridTraps), sizeof(kLairGridTraps) - 1);
+        auto* traps = new CTrapPropertiesMap(C2String(platform::Utf8ToUtf16(path).c_str()));
+        traps->Load();
+        core->SetTrapPropertiesMap(traps);
+        battle = new CGLBattleCore();
+        core->SetBattleCore(battle);
+        entities = new CEntityManager(nullptr);
+        core->SetEntityManager(entities);
+        profile = new CCharacterProfile();
+        core->SetProfile(profile);
+        state = new C2GameStateData();
+        profile->SetGameState(state);
+    }
+
+    // The registry, the profile's bag and lair (generators 0 and 1 built:
+    // capacity 60) emptied, a fresh grid, the role taken (the game control is
+    // made again only when the role changes), the map given to the battle and
+    // the streams at their start: the state of a new game, without making
+    // the objects again.
+    CLairTrapGrid* Reset(const C2MapData& map, bool client)
+    {
+        C2ConstArray::SetInt(ConstId::CHEAT_TRAPS_ON, 0);
+        CEventHandler::ClearAll();
+        profile->HeroInventory.Clear(false); // its items go with the registry
+        entities->Clear();
+        CIDHolder::ResetIdCounters();
+        g_lairGridFacing.clear();
+        random->Reset();
+        for (int32_t slot = 0; slot < CCharacterProfile::kGeneratorSlotCount; ++slot)
+            state->lair.generators.slots[slot].built = slot < 2;
+        if (control == nullptr || client != isClient)
+        {
+            isClient = client;
+            control = new CClientGameControl();
+            core->SetGameControl(control);
+            if (client)
+            {
+                control->SetOwnUserId(3);
+                control->SetRealmMasterId(1);
+            }
+            else
+            {
+                control->SetOwnUserId(1);
+                A2Array<uint32_t> users;
+                users.Add(1);
+                users.Add(2);
+                users.Add(3);
+                control->BecomeRealmMaster(u"Lair", users);
+                control->GetLocalRealm()->SetSendSink(LairGridSink, nullptr);
+            }
+        }
+        battle->SetMapDescription(&map);
+        delete profile->LairTrapGrid;
+        profile->LairTrapGrid = new CLairTrapGrid();
+        CLairTrapGrid* grid = profile->LairTrapGrid;
+        grid->SetTrapUnitOps({LairGridSetUp, LairGridFacing});
+        grid->LoadFrom(*state);
+        grid->Clear(); // the fresh state holds no traps of this entity manager
+        return grid;
+    }
+
+    CMainCore* core = nullptr;
+    C2RandomGenerator* random = nullptr;
+    SArtifactProperties* part = nullptr;
+    CGLBattleCore* battle = nullptr;
+    CEntityManager* entities = nullptr;
+    CCharacterProfile* profile = nullptr;
+    C2GameStateData* state = nullptr;
+    CClientGameControl* control = nullptr;
+    bool isClient = false;
+};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    static const bool registered = (C2ConstArray::RegisterGameConstants(), true);
-    (void)registered;
-    const size_t textSize = std::min<size_t>(size - 2, static_cast<size_t>(data[0] | (data[1] << 8)));
+    static SLairGridWorld world;
+    const uint32_t header = data[0] | (data[1] << 8);
+    const bool client = (header & 0x8000) != 0;
+    const size_t textSize = std::min<size_t>(size - 2, header & 0x7FFF);
     const uint8_t* text = data + 2;
     const uint8_t* ops = text + textSize;
     const size_t opsSize = std::min<size_t>(size - 2 - textSize, 6 * 256);
@@ -111,50 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             map.trapslots[typeIds[small]] = *slots;
     }
 
-    CreateComponentPools();
-    CEventHandler::ClearAll();
-    CIDHolder::ResetIdCounters();
-    g_lairGridFacing.clear();
-    CMainCore* core = CMainCore::GetInstance(true);
-    core->SetRandomGenerator(new C2RandomGenerator());
-    auto* definitions = new CArtifactPropertiesMap();
-    SArtifactProperties* part = definitions->CreateDefinition(C2String(u"Machine_part"));
-    part->type = ARTIFACT_TYPE_COMPONENT;
-    part->subType = ARTIFACT_SUBTYPE_COMPONENT;
-    part->properties.Set(ARTIFACT_PROPERTY_SIZEX, 1);
-    part->properties.Set(ARTIFACT_PROPERTY_SIZEY, 1);
-    part->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 20);
-    core->SetArtifactPropertiesMap(definitions);
-    core->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-    auto* entities = new CEntityManager(nullptr);
-    core->SetEntityManager(entities);
-    const std::string path = FuzzTempFolder() + "/lair_traps.cfg";
-    FuzzPutFile(path, reinterpret_cast<const uint8_t*>(kLairGridTraps), sizeof(kLairGridTraps) - 1);
-    auto* traps = new CTrapPropertiesMap(C2String(platform::Utf8ToUtf16(path).c_str()));
-    traps->Load();
-    core->SetTrapPropertiesMap(traps);
-    auto* profile = new CCharacterProfile();
-    core->SetProfile(profile);
-    auto* state = new C2GameStateData();
-    profile->SetGameState(state);
-    state->lair.generators.slots[0].built = true;
-    auto* control = new CClientGameControl();
-    core->SetGameControl(control);
-    control->SetOwnUserId(1);
-    A2Array<uint32_t> users;
-    users.Add(1);
-    users.Add(2);
-    users.Add(3);
-    control->BecomeRealmMaster(u"Lair", users);
-    control->GetLocalRealm()->SetSendSink(LairGridSink, nullptr);
-    auto* battle = new CGLBattleCore();
-    core->SetBattleCore(battle);
-    battle->SetMapDescription(&map);
-
-    CLairTrapGrid* grid = profile->LairTrapGrid;
-    grid->SetTrapUnitOps({LairGridSetUp, LairGridFacing});
-    grid->LoadFrom(*state);
-    grid->Clear(); // the fresh state holds no traps of this entity manager
+    CLairTrapGrid* grid = world.Reset(map, client);
+    CEntityManager* entities = world.entities;
+    CCharacterProfile* profile = world.profile;
+    const SArtifactProperties* part = world.part;
 
     for (size_t at = 0; at + 6 <= opsSize; at += 6)
     {
@@ -186,7 +246,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 2:
-            grid->DestroyRandomTrap();
+            if ((flags & 0x80) != 0)
+            {
+                // A lost generator (0 to 2 give capacity), as the realm's own
+                // request or as heard from the network.
+                const int32_t slot = flags % 4;
+                const int32_t traps = entities->m_Traps.GetCount();
+                const uint32_t drawn = world.random->GetPosition(RG_CAMPAIGN);
+                const bool lost = profile->DestroyGenerator(slot, (flags & 0x40) != 0);
+                if (client)
+                {
+                    LairGridRequire(entities->m_Traps.GetCount() == traps);
+                    LairGridRequire(world.random->GetPosition(RG_CAMPAIGN) == drawn);
+                }
+                else if (lost && slot <= 2)
+                    LairGridRequire(profile->GetUsedLairCapacity() <= profile->GetLairCapacity() ||
+                                    entities->m_Traps.IsEmpty());
+            }
+            else
+                grid->DestroyRandomTrap();
             break;
         case 3:
         {
@@ -238,11 +316,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         LairGridCheck(*grid, *entities);
     }
 
-    C2ConstArray::SetInt(ConstId::CHEAT_TRAPS_ON, 0);
-    CMainCore::DestroyInstance();
-    CEventHandler::ClearAll();
-    DestroyComponentPools();
-    CIDHolder::ResetIdCounters();
     C2QZPK::CloseThreadPacks();
     return 0;
 }

@@ -4,9 +4,10 @@
 // 6, or, for 0xE0 to 0xE3, a soldier at the current version or the older
 // versions 605, 523 and 518, or for 0xE4 an animated actor whose loaded
 // animation events are then fired, pending event last, or for 0xE5 a caster
-// component's spell ids; the rest is its form.
+// component's spell ids, or for 0xE6 a hero with the entries it keeps from
+// its character record; the rest is its form.
 // A read stays inside the bytes; what loads without overrun stores and loads
-// again without overrun.
+// again without overrun. A hero stores the same bytes again after that.
 #include "foundation/C2Archive.h"
 #include "foundation/CIDHolder.h"
 #include "skills/C2Modifier.h"
@@ -15,6 +16,7 @@
 #include "units/components/CComponentOwner.h"
 #include "units/components/CComponentPool.h"
 #include "units/components/CComponent_Caster.h"
+#include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CAnimActor.h"
@@ -115,6 +117,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     constexpr uint8_t kSoldierSelector = 0xE0;
     constexpr uint8_t kEventSelector = 0xE4;
     constexpr uint8_t kCasterSelector = 0xE5;
+    constexpr uint8_t kHeroSelector = 0xE6;
+    if (selector == kHeroSelector)
+    {
+        // What a hero loads, kept entries too, it stores again unchanged.
+        std::vector<uint8_t> first;
+        LoadAndStoreAgain<CHero>(data, size, [&first](CHero& hero, C2Archive& archive) {
+            hero.Serialize(archive);
+            if (archive.IsStoring())
+                first = ArchiveBytes(archive);
+        });
+        if (!first.empty())
+        {
+            C2Archive archive;
+            OpenForLoad(archive, first.data(), first.size(), C2Archive::CurrentVersion);
+            CHero loaded;
+            loaded.Serialize(archive);
+            C2Archive out;
+            out.SetVersion(C2Archive::CurrentVersion);
+            loaded.Serialize(out);
+            if (archive.HasOverrun() || ArchiveBytes(out) != first)
+                std::abort();
+        }
+        return 0;
+    }
     if (selector == kCasterSelector)
     {
         // The ids a caster loads are the ids it stores again.

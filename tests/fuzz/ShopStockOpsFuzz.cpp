@@ -1,6 +1,6 @@
 // A shop's stock under random sequences of uses at moving game times,
-// restocks onto a full stock, purchases, level changes, and shops and
-// gamblers replaced. After every step: each item of the stock is the entity
+// restocks onto a full stock, purchases, deletions by id through the
+// registry, level changes, and shops and gamblers replaced. After every step: each item of the stock is the entity
 // manager's item under its own id, lies inside the 10 x 8 grid once, and
 // every item that left the stock (cleared, not placed, bought) is gone from
 // the entity manager. Destroying a shop leaves none of its items behind.
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t op = data[at];
         const uint8_t a = data[at + 1];
         const uint8_t b = data[at + 2];
-        switch (op % 6)
+        switch (op % 7)
         {
         case 0:
         {
@@ -167,6 +167,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 5:
             hero->LevelUp(a % 4);
+            break;
+        case 6:
+            // An item deleted through the registry by its id, locked or not.
+            if (shop != nullptr)
+                if (CArtifact* item = shop->GetStock().GetItemAt(SInventoryIndex(0, a % 80)))
+                    entities.DeleteArtifactById(item->id, (b & 1) != 0, false);
             break;
         }
         ShopOpsCheck(shop.get(), entities, seen);

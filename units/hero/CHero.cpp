@@ -8,6 +8,7 @@
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "gamedata/state/GameDataArchive.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifact.h"
 #include "profile/CBadassManager.h"
@@ -22,9 +23,16 @@
 #include "world/interactions/CInteraction.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
+// Opens the entries a hero keeps from its character record ("KEPT").
+constexpr uint32_t kHeroKeptEntriesTag = 0x5450454Bu;
+// The fewest bytes of a kept skill (id, level, powerup count) and of a kept
+// cooldown entry (skill id, total, left).
+constexpr uint32_t kHeroKeptSkillMinBytes = 12;
+constexpr uint32_t kHeroKeptCooldownMinBytes = 12;
 constexpr int32_t kHeroWeaponSwitchEvent = 2;
 constexpr int32_t kHeroTutorialSwitchWeapons = 2;
 constexpr int32_t kHeroTutorialCompanionDeath = 38;
@@ -42,6 +50,36 @@ bool HeroIsLocal(const CHero& hero)
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     return battle != nullptr && battle->GetLocalHeroId() == static_cast<int32_t>(hero.id);
+}
+
+// The entries a hero keeps from its character record (unknown items, consumed
+// items, skills and their cooldowns) follow its fields, so that a round trip
+// through this form hands them on to the next character save.
+void HeroSerializeKept(C2Archive& archive, A2Map<int32_t, C2ArtifactData>& equipment,
+                       A2Map<int32_t, C2ArtifactData>& consumedItems, A2Array<C2CharacterSkillData>& skills,
+                       A2Map<uint32_t, SCooldown>& cooldowns)
+{
+    if (archive.IsStoring())
+        archive.WriteInt32(kHeroKeptEntriesTag);
+    else
+    {
+        // A form stored before these entries existed goes on with what follows
+        // the hero, which keeps nothing.
+        const uint32_t start = archive.GetPosition();
+        uint32_t tag = 0;
+        if (!archive.CanRead(1, 4))
+            return;
+        archive.ReadInt32(tag);
+        if (tag != kHeroKeptEntriesTag)
+        {
+            archive.Seek(start);
+            return;
+        }
+    }
+    gamedata::SerializeMap(archive, equipment, 4 + C2ArtifactData::kMinArchiveBytes, false);
+    gamedata::SerializeMap(archive, consumedItems, 4 + C2ArtifactData::kMinArchiveBytes, false);
+    gamedata::SerializeList(archive, skills, kHeroKeptSkillMinBytes);
+    gamedata::SerializeMap(archive, cooldowns, kHeroKeptCooldownMinBytes, false);
 }
 } // namespace
 
@@ -126,6 +164,7 @@ void CHero::Serialize(C2Archive& archive)
         archive.WriteInt32(m_Rage);
         archive.WriteInt32(m_SkillPoints);
         archive.WriteInt32(m_AbilityPoints);
+        HeroSerializeKept(archive, m_KeptEquipment, m_KeptConsumedItems, m_KeptSkills, m_KeptCooldowns);
         return;
     }
     if (archive.HasOverrun())
@@ -150,6 +189,12 @@ void CHero::Serialize(C2Archive& archive)
     archive.ReadInt32(rageValue);
     archive.ReadInt32(skillPoints);
     archive.ReadInt32(abilityPoints);
+    A2Map<int32_t, C2ArtifactData> keptEquipment;
+    A2Map<int32_t, C2ArtifactData> keptConsumedItems;
+    A2Array<C2CharacterSkillData> keptSkills;
+    A2Map<uint32_t, SCooldown> keptCooldowns;
+    if (!archive.HasOverrun())
+        HeroSerializeKept(archive, keptEquipment, keptConsumedItems, keptSkills, keptCooldowns);
     // No formula holds for a level outside the table or a mana that is no number.
     if (archive.HasOverrun() || level < 1 || level > GetLevelCap() || !std::isfinite(mana))
     {
@@ -162,6 +207,10 @@ void CHero::Serialize(C2Archive& archive)
     m_Rage = rageValue;
     m_SkillPoints = skillPoints;
     m_AbilityPoints = abilityPoints;
+    m_KeptEquipment = std::move(keptEquipment);
+    m_KeptConsumedItems = std::move(keptConsumedItems);
+    m_KeptSkills = std::move(keptSkills);
+    m_KeptCooldowns = std::move(keptCooldowns);
 }
 
 void CHero::Init()

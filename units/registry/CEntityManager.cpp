@@ -11,6 +11,7 @@
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "items/CArtifact.h"
+#include "items/CInventory.h"
 #include "profile/character/CCharacterProfile.h"
 #include "skills/C2Spell.h"
 #include "units/companion/CCompanion.h"
@@ -537,6 +538,10 @@ int32_t CEntityManager::DeleteArtifact(CArtifact* artifact, bool oneOfStack, boo
         profile->StorageInventory.RemoveItem(artifact, -1, false);
         profile->RemoveArtifactByPointer(artifact);
     }
+    // Any other inventory that lists it (a shop's stock) lets go of it too,
+    // locked or not, before it is freed.
+    if (CInventory* holder = artifact->inventory)
+        holder->RemoveItem(artifact, -1, true);
     artifact->DeleteInsertedArtifacts();
     // Another artifact under the same id keeps its entry.
     if (m_Artifacts.FindValue(artifact->id) == artifact)

@@ -278,4 +278,48 @@ TEST_F(Inventory, MergingFillsTheTargetAndDeletesAnEmptiedSource)
     EXPECT_EQ(Entities()->GetArtifact(source->id), nullptr);
     EXPECT_FALSE(bag.MergeStack(target, Make(u"Ring")));
 }
+
+// A merge moves pieces from the source to the target; a stack below 1 on
+// either side is refused and nothing changes.
+TEST_F(Inventory, MergingRefusesAnEmptyOrNegativeStackOnEitherSide)
+{
+    struct Case
+    {
+        int32_t source;
+        int32_t target;
+        bool merged;
+        int32_t sourceAfter;
+        int32_t targetAfter;
+    };
+    const Case cases[] = {
+        {-3, 8, false, -3, 8}, {0, 8, false, 0, 8},   {INT32_MIN, 8, false, INT32_MIN, 8},
+        {3, 0, false, 3, 0},   {3, -2, false, 3, -2}, {3, INT32_MIN, false, 3, INT32_MIN},
+        {1, 1, true, 0, 2},    {3, 8, false, 1, 10},
+    };
+    CInventory& bag = profile->StorageInventory;
+    for (const Case& c : cases)
+    {
+        CArtifact* target = Make(u"Potion", c.target);
+        CArtifact* source = Make(u"Potion", c.source);
+        bag.PlaceItem(At(0, 0), target);
+        bag.PlaceItem(At(0, 1), source);
+        const uint32_t sourceId = source->id;
+        EXPECT_EQ(bag.MergeStack(source, target), c.merged) << c.source << " onto " << c.target;
+        EXPECT_EQ(target->stackCount, c.targetAfter) << c.source << " onto " << c.target;
+        EXPECT_EQ(bag.Contains(target), true) << c.source << " onto " << c.target;
+        if (c.merged)
+        {
+            EXPECT_FALSE(bag.Contains(source)) << c.source << " onto " << c.target;
+            Entities()->DeleteQueuedArtifacts();
+            EXPECT_EQ(Entities()->GetArtifact(sourceId), nullptr) << c.source << " onto " << c.target;
+        }
+        else
+        {
+            EXPECT_EQ(source->stackCount, c.sourceAfter) << c.source << " onto " << c.target;
+            EXPECT_TRUE(bag.Contains(source)) << c.source << " onto " << c.target;
+        }
+        bag.Clear(true);
+        Entities()->DeleteQueuedArtifacts();
+    }
+}
 } // namespace

@@ -198,7 +198,7 @@ TEST_F(LairGridAdvance, RestoreTrapsBuildsTheAdvanceListOnceAndMarksItDone)
     EXPECT_NE(TrapAt(Cell(3, 3)), 0u);
     EXPECT_NE(TrapAt(Cell(4, 4)), 0u);
     EXPECT_EQ(lair_grid_test::g_facing[TrapAt(Cell(4, 4))], 4);
-    EXPECT_FALSE(grid->IsCellTaken(Cell(5, 4))) << "a build that is no request takes no used cells";
+    EXPECT_TRUE(grid->IsCellTaken(Cell(5, 4))) << "a build that is no request takes its further cells too";
     EXPECT_TRUE(battle->GetMapDescription()->BuiltTrap.IsEmpty());
     EXPECT_TRUE(battle->GetMapDescription()->BuiltTrapsDone);
     EXPECT_EQ(Parts(), 0);

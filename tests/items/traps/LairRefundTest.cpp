@@ -180,3 +180,45 @@ TEST_F(LairClient, AUserWhoAskedNothingGainsNothing)
     EXPECT_EQ(Parts(), 2);
     EXPECT_TRUE(SentToRealm().empty());
 }
+
+// Announced builds are checked for fit too: one that would stand on a taken
+// cell is refused, so that no two traps share a cell and the removal of one
+// never frees a cell the other still stands on.
+TEST_F(LairClient, AnAnnouncedBuildOnATakenCellIsRefused)
+{
+    struct Step
+    {
+        const char* what;
+        bool build; // else the destroy of the trap in the cell
+        uint32_t type;
+        Cell cell;
+        int32_t direction;
+        bool done;
+        std::vector<Cell> taken;
+    };
+    const Step steps[] = {
+        {"spike", true, kSpike, {5, 5}, 2, true, {{5, 5}}},
+        {"a second spike on its cell", true, kSpike, {5, 5}, 2, false, {{5, 5}}},
+        {"a blade whose column is the spike's cell", true, kBlade, {4, 5}, 4, false, {{5, 5}}},
+        {"a blade beside it", true, kBlade, {3, 5}, 4, true, {{3, 5}, {4, 5}, {5, 5}}},
+        {"a blade on the first blade's column", true, kBlade, {4, 5}, 1, false, {{3, 5}, {4, 5}, {5, 5}}},
+        {"the spike goes", false, kSpike, {5, 5}, 0, true, {{3, 5}, {4, 5}}},
+        {"a spike on the blade's column", true, kSpike, {4, 5}, 2, false, {{3, 5}, {4, 5}}},
+        {"the blade goes", false, kBlade, {3, 5}, 0, true, {}},
+    };
+    int32_t traps = 0;
+    for (const Step& step : steps)
+    {
+        const bool done = step.build ? grid->BuildTrap(step.type, step.cell, step.direction, false)
+                                     : grid->DestroyTrap(TrapAt(step.cell), true, true);
+        EXPECT_EQ(done, step.done) << step.what;
+        if (done)
+            traps += step.build ? 1 : -1;
+        EXPECT_EQ(grid->GetTrapCells().GetCount(), traps) << step.what;
+        const std::vector<Cell> taken(grid->GetTakenCells().begin(), grid->GetTakenCells().end());
+        EXPECT_EQ(taken, step.taken) << step.what;
+        for (const auto& [id, cell] : grid->GetTrapCells())
+            EXPECT_TRUE(grid->IsCellTaken(cell)) << step.what << ": trap " << id;
+    }
+    EXPECT_TRUE(SentToRealm().empty()) << "announcements are applied, never asked for";
+}

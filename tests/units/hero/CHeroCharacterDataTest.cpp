@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -404,5 +406,81 @@ TEST_F(HeroCharacterData, ABattleHeroLoadsIntoAFreshRegistryUnchanged)
     C2CharacterData again;
     fresh->SaveCharacterData(again);
     EXPECT_EQ(CharacterDataBytes(again), bytes);
+}
+
+std::vector<uint8_t> RegistryFormBytes(CEntityManager& entities)
+{
+    C2Archive archive;
+    EXPECT_TRUE(entities.Serialize(archive));
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    archive.GetBuffer(&bytes, &size);
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+bool LoadRegistryForm(CEntityManager& entities, const std::vector<uint8_t>& form)
+{
+    C2Archive archive;
+    archive.SetData(form.data(), static_cast<uint32_t>(form.size()));
+    archive.RewindForLoad();
+    return entities.Serialize(archive);
+}
+
+// The entries a hero keeps from its record (an unknown worn item, an unknown
+// consumed item, an unknown skill and its cooldown) survive a round trip
+// through the registry's stored form, so the next record holds them again. A
+// form stored before the hero kept them still loads, keeping none.
+TEST_F(HeroCharacterData, KeptEntriesSurviveTheRegistrysStoredForm)
+{
+    CEntityManager& entities = *world->battle.Entities();
+    CDataHero* hero = world->MakeHero();
+    const uint32_t id = hero->id;
+    // Alone: a loaded player links the units of the registry it replaces.
+    world->own->RemoveHero(hero);
+    C2CharacterData record;
+    hero->SaveCharacterData(record);
+
+    // The older form: the same, without the hero's trailer of a tag and four
+    // empty lists.
+    std::vector<uint8_t> form = RegistryFormBytes(entities);
+    const uint8_t tag[] = {'K', 'E', 'P', 'T', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    auto at = std::search(form.begin(), form.end(), std::begin(tag), std::end(tag));
+    ASSERT_NE(at, form.end());
+    form.erase(at, at + sizeof(tag));
+    ASSERT_TRUE(LoadRegistryForm(entities, form));
+    ASSERT_NE(entities.GetHero(id), nullptr);
+    C2CharacterData older;
+    entities.GetHero(id)->SaveCharacterData(older);
+    EXPECT_EQ(CharacterDataBytes(older), CharacterDataBytes(record));
+
+    C2ArtifactData unknown;
+    unknown.propertiesId = 0xDEADBEEF;
+    unknown.strength = 9;
+    record.equipment.Set(4, unknown);
+    record.equipment.Set(40, unknown);
+    unknown.stackCount = 3;
+    record.quickItems.Add(unknown);
+    C2CharacterSkillData skill;
+    skill.skillId = 0x0BADF00D;
+    skill.level = 4;
+    skill.powerups.Add(2);
+    record.skills.Add(skill);
+    record.cooldowns.Set(skill.skillId, SCooldown{50000.0f, 1.0f});
+    entities.GetHero(id)->LoadCharacterData(record, true);
+    C2CharacterData saved;
+    entities.GetHero(id)->SaveCharacterData(saved);
+    ASSERT_EQ(saved.equipment.GetCount(), 2);
+    ASSERT_EQ(saved.quickItems.GetCount(), 1);
+    ASSERT_EQ(saved.skills.GetCount(), 1);
+    const std::vector<uint8_t> bytes = CharacterDataBytes(saved);
+
+    for (int32_t trip = 1; trip <= 2; ++trip)
+    {
+        ASSERT_TRUE(LoadRegistryForm(entities, RegistryFormBytes(entities))) << trip;
+        ASSERT_NE(entities.GetHero(id), nullptr) << trip;
+        C2CharacterData again;
+        entities.GetHero(id)->SaveCharacterData(again);
+        EXPECT_EQ(CharacterDataBytes(again), bytes) << "round trip " << trip;
+    }
 }
 } // namespace

@@ -650,3 +650,57 @@ TEST_F(HeroEquipment, AnItemsStrikeActionRunsOnTheStruckUnitAndUnequippingUndoes
     hero->OnDealtHit(struck, 10.0f);
     EXPECT_TRUE(log.empty()) << "an unworn item strikes with nothing";
 }
+
+namespace
+{
+// A move out of the hero's bag of an item the companion wears takes it off
+// the companion, or, when the target has no room, leaves it worn there: it is
+// never listed by the target while the companion still wears it.
+TEST_F(HeroEquipment, AnItemAnotherUnitWearsComesOffThatUnitOrStaysOnIt)
+{
+    CEquipHero* companion = MakeHero(true);
+    BecomeHost();
+    battle.Control()->GetUsers()[1].m_CompanionId = static_cast<int32_t>(companion->id);
+    ASSERT_EQ(hero->GetCompanion(), companion);
+    struct Case
+    {
+        const char* what;
+        bool targetFull;
+        bool moved;
+    };
+    for (const Case& c : {Case{"target with room", false, true}, Case{"target full", true, false}})
+    {
+        CArtifact* ring = Make(u"Ring");
+        companion->EquipItem(ring, EQUIP_SLOT_RING1);
+        ASSERT_EQ(companion->GetEquipment(EQUIP_SLOT_RING1), ring) << c.what;
+        ASSERT_EQ(ring->wearer, companion) << c.what;
+
+        CInventory target(INVENTORY_STORAGE, 1, 1);
+        for (int32_t i = 0; c.targetFull && i < 8; ++i)
+        {
+            CArtifact* filler = Make(u"Amulet");
+            if (!target.AddItem(filler, SInventoryIndex(), false, false, false, false))
+            {
+                battle.Entities()->DeleteArtifact(filler, false, false);
+                break;
+            }
+        }
+
+        EXPECT_EQ(profile->HeroInventory.MoveItemTo(&target, ring, SInventoryIndex(), EQUIP_SLOT_NONE), c.moved)
+            << c.what;
+        EXPECT_EQ(target.Contains(ring), c.moved) << c.what;
+        EXPECT_EQ(ring->inventory, c.moved ? &target : nullptr) << c.what;
+        EXPECT_EQ(companion->GetEquipment(EQUIP_SLOT_RING1), c.moved ? nullptr : ring) << c.what;
+        EXPECT_EQ(ring->equipped, !c.moved) << c.what;
+        EXPECT_EQ(ring->wearer, c.moved ? nullptr : companion) << c.what;
+        EXPECT_EQ(hero->FindEquippedSlot(ring), EQUIP_SLOT_NONE) << c.what;
+        EXPECT_FALSE(profile->HeroInventory.Contains(ring)) << c.what;
+
+        if (!c.moved)
+            companion->UnequipItem(ring, false, -1);
+        target.Clear(true);
+        if (!c.moved)
+            battle.Entities()->DeleteArtifact(ring, false, false);
+    }
+}
+} // namespace

@@ -1,6 +1,7 @@
 // The hero's archive form: the soldier's part, then the class record and the
-// hero's level, mana, rage and points, written out byte by byte; loads that
-// must fail leave the hero as it was.
+// hero's level, mana, rage and points, then the entries it keeps from its
+// character record, written out byte by byte; loads that must fail leave the
+// hero as it was, and a form without the kept entries still loads.
 #include "units/hero/CHero.h"
 
 #include "foundation/C2Archive.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -78,7 +80,10 @@ TEST_F(HeroFormTest, StoresItsTailAfterTheSoldier)
     C2Archive out;
     hero->Serialize(out);
     const std::vector<uint8_t> bytes = HeroFormBytes(out);
-    const std::vector<uint8_t> tail = HeroFormTail(7, 12.5f);
+    std::vector<uint8_t> tail = HeroFormTail(7, 12.5f);
+    // The kept entries: the tag, then no worn items, consumed items, skills or cooldowns.
+    const uint8_t kept[] = {'K', 'E', 'P', 'T', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    tail.insert(tail.end(), std::begin(kept), std::end(kept));
     ASSERT_GT(bytes.size(), tail.size());
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - static_cast<std::ptrdiff_t>(tail.size()), bytes.end()), tail);
 }

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -220,5 +221,75 @@ TEST_F(ShopStock, TheVendorWindowOpensOnTheFilledStockAndTheHeroNotesTheShop)
     shop.RemoveFromStock(ring);
     EXPECT_EQ(PageZero(shop).size(), 2u) << "bought: the whole stack leaves";
     battle.Entities()->DeleteArtifact(ring, false, false);
+}
+
+// An item deleted through the registry leaves the stock it lies in, locked or
+// not: the vendor window's next fill and the shop's destruction meet only
+// live items, each listed once.
+TEST_F(ShopStock, AStockItemDeletedByIdLeavesTheStockBeforeTheWindowAndTheShopMeetIt)
+{
+    C2UI* ui = battle.UseUI();
+    ui->SetShowBypass(true);
+    auto* window = new CBattleVendorWindow_Win(ui, 28); // the manager owns it
+    battle.Battle()->AddWindow(window);
+    CAnimActor vendor(EID_INTERACTABLE);
+    auto shop = std::make_unique<CInteraction_Shop>(C2String(u"Rings;Rings;Rings"));
+    shop->SetOwner(&vendor);
+    shop->Interact(hero);
+    ASSERT_EQ(PageZero(*shop).size(), 5u) << "three rings and the two potions";
+    std::vector<uint32_t> ids;
+    for (const auto& entry : PageZero(*shop))
+        ids.push_back(entry.second->id);
+
+    enum EAction
+    {
+        DELETE_BY_ID,
+        FILL_WINDOW,
+        USE_SHOP,
+    };
+    struct Step
+    {
+        const char* what;
+        EAction action;
+        int32_t deleted; // for DELETE_BY_ID: the index in ids
+        size_t listed;
+    };
+    const Step steps[] = {
+        {"a ring deleted by id", DELETE_BY_ID, 0, 4},
+        {"a locked potion deleted by id", DELETE_BY_ID, 4, 3},
+        {"the window filled again", FILL_WINDOW, -1, 3},
+        {"the shop used again", USE_SHOP, -1, 3},
+    };
+    std::vector<uint32_t> gone;
+    for (const Step& step : steps)
+    {
+        switch (step.action)
+        {
+        case DELETE_BY_ID:
+            battle.Entities()->DeleteArtifactById(ids[step.deleted], false, false);
+            gone.push_back(ids[step.deleted]);
+            break;
+        case FILL_WINDOW:
+            window->FillShopItems();
+            break;
+        case USE_SHOP:
+            shop->Interact(hero);
+            break;
+        }
+        const auto items = PageZero(*shop);
+        EXPECT_EQ(items.size(), step.listed) << step.what;
+        for (const auto& [cell, item] : items)
+        {
+            EXPECT_EQ(battle.Entities()->GetArtifact(item->id), item) << step.what << ", cell " << cell;
+            EXPECT_EQ(item->inventory, &shop->GetStock()) << step.what << ", cell " << cell;
+            EXPECT_EQ(std::count(gone.begin(), gone.end(), item->id), 0) << step.what << ", cell " << cell;
+        }
+        for (uint32_t id : gone)
+            EXPECT_EQ(battle.Entities()->GetArtifact(id), nullptr) << step.what;
+    }
+    window->Hide();
+    shop.reset();
+    for (uint32_t id : ids)
+        EXPECT_EQ(battle.Entities()->GetArtifact(id), nullptr) << "the destroyed shop deleted the rest, once";
 }
 } // namespace

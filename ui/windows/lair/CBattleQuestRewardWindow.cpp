@@ -315,7 +315,8 @@ bool CBattleQuestRewardWindow::FillRewardSlot(C2UIIcon& slot, int32_t type, int3
     {
     case QUEST_REWARD_SPECIFICITEM:
     {
-        // A look only: the item must not take an entity id that no other machine draws.
+        // A look only: the item takes no entity id and no draw from the campaign
+        // stream, which every machine must draw alike.
         std::unique_ptr<CArtifact> item(CArtifact::CreateUnregistered(static_cast<uint32_t>(value)));
         if (item == nullptr || item->GetProperties() == nullptr)
             return false;

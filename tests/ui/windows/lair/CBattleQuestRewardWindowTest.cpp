@@ -6,6 +6,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ConstArray.h"
+#include "foundation/C2RandomGenerator.h"
 #include "foundation/C2TextTable.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/CIDHolder.h"
@@ -15,7 +16,9 @@
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "items/CArtifact.h"
 #include "items/CArtifactPropertiesMap.h"
+#include "items/SArtifactProperties.h"
 #include "platform/FileSystem.h"
 #include "profile/character/CCharacterProfile.h"
 #include "quests/CQuest.h"
@@ -239,6 +242,33 @@ TEST_F(RewardWinWorld, ThreeItemsShowTwoAndTheLookAtThemDrawsNoId)
     EXPECT_EQ(entities->m_Artifacts.GetCount(), registered);
     ASSERT_TRUE(CIDHolder::IdCounters().Contains(EID_ARTIFACT));
     EXPECT_EQ(CIDHolder::IdCounters().Get(EID_ARTIFACT), nextId);
+}
+
+// An item shown only for its tooltip rolls nothing: filling the window,
+// twice, leaves the campaign stream where it was, and the item shows the
+// definition's own strength.
+TEST_F(RewardWinWorld, ShowingARewardItemTakesNoDrawFromTheCampaignStream)
+{
+    auto* random = new C2RandomGenerator();
+    battle.Core()->SetRandomGenerator(random);
+    SArtifactProperties* sword = definitions->FindByName(C2String(u"Sword"));
+    sword->type = ARTIFACT_TYPE_ARMOR; // its strength rolls between the two defence values
+    sword->properties.Set(ARTIFACT_PROPERTY_DEFENSE, 4);
+    sword->properties.Set(ARTIFACT_PROPERTY_DEFENSEMAX, 40);
+    const uint32_t before = random->GetPosition(RG_CAMPAIGN);
+    Complete(u"Items");
+    for (int32_t fill = 1; fill <= 2; ++fill)
+    {
+        if (fill > 1) // the quest's change heard again
+            CEventHandler::RaiseEvent(static_cast<E2Event>(32), Hash(u"Items"));
+        window->Refresh();
+        ASSERT_TRUE(Visible(CBattleQuestRewardWindow::kFirstSlot)) << fill;
+        EXPECT_EQ(random->GetPosition(RG_CAMPAIGN), before) << "fill " << fill;
+    }
+    std::unique_ptr<CArtifact> look(CArtifact::CreateUnregistered(sword->id));
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->strength, 4) << "the definition's value";
+    EXPECT_EQ(random->GetPosition(RG_CAMPAIGN), before);
 }
 
 TEST_F(RewardWinWorld, SlotsSkipWhatTakesNoSlotAndNameTheRarity)
