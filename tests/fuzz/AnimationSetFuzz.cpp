@@ -1,11 +1,13 @@
 // An animation set as a model file holds it, read at the version the first
 // four bytes name. What loads stores at the current version, loads again
 // taking every byte, and stores to the same bytes; its samplers answer for
-// every clip without reading outside the block or the box table.
+// every clip without reading outside the block or the box table. A graphics
+// device is present, so an old set's picture is decoded.
 #include "foundation/C2Archive.h"
 #include "render/models/C2AnimHelper.h"
 #include "render/models/animation/C2AnimationSet.h"
 #include "tests/fuzz/FuzzArchive.h"
+#include "tests/fuzz/FuzzRenderDevice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4)
         return 0;
+    CFuzzDeviceScope device;
     uint32_t version = 0;
     std::memcpy(&version, data, 4);
     C2Archive archive;

@@ -2,13 +2,15 @@
 // level form, the engine level form or the grass's short form, the next four
 // bytes are the archive version, the rest is the record. A read that fails
 // leaves the model empty; one that succeeds runs a frame, is stored, read
-// back and stored again, and the two stores must be the same bytes.
+// back and stored again, and the two stores must be the same bytes. A
+// graphics device is present, so the pictures a record carries are decoded.
 #include "foundation/C2Archive.h"
 #include "render/effects/CEffectManager.h"
 #include "render/effects/CPSNode.h"
 #include "render/models/C2Model.h"
 #include "render/models/C2ModelInstanceContainer.h"
 #include "render/models/ModelInstanceVisibility.h"
+#include "tests/fuzz/FuzzRenderDevice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 5)
         return 0;
+    CFuzzDeviceScope device;
     const uint8_t form = static_cast<uint8_t>(data[0] % 3);
     uint32_t version = 0;
     std::memcpy(&version, data + 1, 4);
