@@ -106,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
         }
     }
-    CEffectManager::DestroyInstance();
+    // Emptied, not made again: its random tables cost more than most inputs.
+    CEffectManager::GetInstance()->Clear();
     return 0;
 }

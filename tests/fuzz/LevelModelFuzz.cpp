@@ -127,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (g_bEditorData)
         std::abort(); // every switch of the project data is put back
     ClearModelGlobalMap();
-    CEffectManager::DestroyInstance();
+    // Emptied, not made again: its random tables cost more than most inputs.
+    CEffectManager::GetInstance()->Clear();
     return 0;
 }
