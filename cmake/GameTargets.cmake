@@ -346,6 +346,9 @@ function(game_add_fuzz name)
   set_property(GLOBAL APPEND PROPERTY GAME_FUZZ_DEPS ${ARG_DEPS})
   add_test(NAME fuzz_replay.${name}
     COMMAND replay_fuzz ${name} ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  # The leaks of outside libraries that tools/fuzz.sh also ignores.
+  set_tests_properties(fuzz_replay.${name} PROPERTIES
+    ENVIRONMENT LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/fuzz/lsan.supp)
   if(GAME_FUZZ)
     add_executable(fuzz_${name} ${source})
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})

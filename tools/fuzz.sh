@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs one of them.
-# Usage: tools/fuzz.sh <target> [seconds]    (new finds go into its corpus)
+# Usage: tools/fuzz.sh <target> [seconds]
+# The fuzzer works in a scratch folder, reading the checked-in corpus beside
+# it: its own shortening of the corpus deletes files it has a smaller input
+# for, and that must never touch the checked-in ones. Afterwards the new finds
+# are merged into the corpus (-merge=1 only adds).
 # Value profiling lets the fuzzer pass comparisons one byte at a time: inputs
 # that must get through several checks are found only with it.
+# A crash, a leak or an undefined-behaviour report stops the run; its input is
+# kept in build/fuzz/findings/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -13,5 +19,19 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug 
   -DGAME_BENCH=OFF -DGAME_TESTS=OFF "${launcher[@]}" >/dev/null
 cmake --build build/fuzz -j "$jobs" --target "fuzz_$target"
 corpus="tests/fuzz/corpus/$target"
-mkdir -p "$corpus"
-build/fuzz/tests/fuzz/"fuzz_$target" -max_total_time="$seconds" -max_len=65536 -use_value_profile=1 "$corpus"
+findings="build/fuzz/findings/$target"
+mkdir -p "$corpus" "$findings"
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/fuzz_$target.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+# Without halt_on_error an undefined-behaviour report is only logged, and the
+# input that caused it is lost.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$PWD/tests/fuzz/lsan.supp"
+fuzzer="build/fuzz/tests/fuzz/fuzz_$target"
+status=0
+"$fuzzer" -max_total_time="$seconds" -max_len=65536 -use_value_profile=1 -artifact_prefix="$findings/" \
+  "$scratch" "$corpus" || status=$?
+# The merge keeps an input only for code it reaches that the corpus does not
+# (not for value-profile progress): every corpus file is replayed by the tests.
+"$fuzzer" -merge=1 -max_len=65536 -artifact_prefix="$findings/" "$corpus" "$scratch"
+exit "$status"

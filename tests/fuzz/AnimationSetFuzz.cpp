@@ -1,11 +1,13 @@
 // An animation set as a model file holds it, read at the version the first
 // four bytes name. What loads stores at the current version, loads again
 // taking every byte, and stores to the same bytes; its samplers answer for
-// every clip without reading outside the block or the box table.
+// every clip without reading outside the block or the box table. A graphics
+// device is present, so an old set's picture is decoded.
 #include "foundation/C2Archive.h"
 #include "render/models/C2AnimHelper.h"
 #include "render/models/animation/C2AnimationSet.h"
 #include "tests/fuzz/FuzzArchive.h"
+#include "tests/fuzz/FuzzRenderDevice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +16,23 @@
 #include <memory>
 #include <vector>
 
+namespace
+{
+// Loads what a store gave at the current version: it must load and take every byte.
+void AnimationSetReload(const std::vector<uint8_t>& bytes, C2AnimationSet& into)
+{
+    C2Archive archive;
+    OpenForLoad(archive, bytes.data(), bytes.size(), C2Archive::CurrentVersion);
+    if (!into.Serialize(archive) || archive.GetRemaining() != 0)
+        std::abort();
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4)
         return 0;
+    CFuzzDeviceScope device;
     uint32_t version = 0;
     std::memcpy(&version, data, 4);
     C2Archive archive;
@@ -48,12 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     C2Archive first;
     set.Serialize(first);
-    const std::vector<uint8_t> bytes = ArchiveBytes(first);
-    C2Archive again;
-    OpenForLoad(again, bytes.data(), bytes.size(), C2Archive::CurrentVersion);
+    std::vector<uint8_t> bytes = ArchiveBytes(first);
     C2AnimationSet copy;
-    if (!copy.Serialize(again) || again.GetRemaining() != 0)
-        std::abort();
+    AnimationSetReload(bytes, copy);
+    // The oldest sets take a block of floats from their picture; the current
+    // form keeps every block as halves, so the floats round once, on this first
+    // reload, and the copy is the set whose stores must agree.
+    if (!set.IsHalfFloat() && set.GetBoneMatrixBlock() != nullptr)
+    {
+        C2Archive rounded;
+        copy.Serialize(rounded);
+        bytes = ArchiveBytes(rounded);
+        AnimationSetReload(bytes, copy);
+    }
     C2Archive second;
     copy.Serialize(second);
     if (ArchiveBytes(second) != bytes)

@@ -2,7 +2,8 @@
 // current one it is taken modulo it), the rest is the body after the archive
 // header. A load that fails must hand out four nulls and leave no global
 // terrain; one that succeeds is stored, read back and stored again, and the
-// two stores must be the same bytes.
+// two stores must be the same bytes. A graphics device is present, so the
+// lightmaps and other pictures are decoded (and stored again).
 #include "foundation/C2Archive.h"
 #include "render/effects/CEffectManager.h"
 #include "render/environment/C2Terrain.h"
@@ -10,6 +11,7 @@
 #include "render/environment/LevelFile.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
+#include "tests/fuzz/FuzzRenderDevice.h"
 #include "tests/fuzz/FuzzTempFolder.h"
 
 #include <cstddef>
@@ -76,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4)
         return 0;
+    CFuzzDeviceScope device;
     uint32_t version = 0;
     std::memcpy(&version, data, 4);
     if (version > C2Archive::CurrentVersion)
@@ -103,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
         }
     }
-    CEffectManager::DestroyInstance();
+    // Emptied, not made again: its random tables cost more than most inputs.
+    CEffectManager::GetInstance()->Clear();
     return 0;
 }

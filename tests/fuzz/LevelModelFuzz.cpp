@@ -1,14 +1,16 @@
 // Models as the level file stores them: the first byte picks the product
 // level form, the engine level form or the grass's short form, the next four
 // bytes are the archive version, the rest is the record. A read that fails
-// leaves the model empty; one that succeeds runs a frame, is stored, read
-// back and stored again, and the two stores must be the same bytes.
+// leaves the model empty; one that succeeds is stored, read back and stored
+// again (the two stores the same bytes), then runs a frame. A graphics device
+// is present, so the pictures a record carries are decoded.
 #include "foundation/C2Archive.h"
 #include "render/effects/CEffectManager.h"
 #include "render/effects/CPSNode.h"
 #include "render/models/C2Model.h"
 #include "render/models/C2ModelInstanceContainer.h"
 #include "render/models/ModelInstanceVisibility.h"
+#include "tests/fuzz/FuzzRenderDevice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 5)
         return 0;
+    CFuzzDeviceScope device;
     const uint8_t form = static_cast<uint8_t>(data[0] % 3);
     uint32_t version = 0;
     std::memcpy(&version, data + 1, 4);
@@ -96,17 +99,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             if (form != kLevelFormGrass)
                 model->InstantiateAttachedEffects();
-            // One frame over whatever was read.
+            // Compared before the frame: a frame starts the instances'
+            // animations, and the level form reads every one back as not started.
+            const std::vector<uint8_t> first = LevelModelStore(*model, form);
+            const std::vector<uint8_t> second = LevelModelReload(first, form);
+            if (first != second)
+                std::abort();
+            // One frame over whatever was read, then a store of what it left.
             model->Update(16.0f);
             model->PrepareFrame();
             model->RebuildLODBuffers();
             model->MarkAllInstancesVisible();
             model->m_bBuffersDirty = 1;
             model->RebuildLODBuffers();
-            const std::vector<uint8_t> first = LevelModelStore(*model, form);
-            const std::vector<uint8_t> second = LevelModelReload(first, form);
-            if (first != second)
-                std::abort();
+            LevelModelStore(*model, form);
             // Extraction splits named from unnamed instances and leaves each model one kind.
             C2Model* extracted = model->ExtractGameInstances();
             if (extracted && extracted != model.get())
@@ -124,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (g_bEditorData)
         std::abort(); // every switch of the project data is put back
     ClearModelGlobalMap();
-    CEffectManager::DestroyInstance();
+    // Emptied, not made again: its random tables cost more than most inputs.
+    CEffectManager::GetInstance()->Clear();
     return 0;
 }

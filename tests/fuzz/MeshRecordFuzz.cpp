@@ -2,7 +2,8 @@
 // the first four bytes name: a material map, a mesh of a group that owns the
 // map, a frame tree and a morph animation, one after the other until one fails.
 // What loaded stores at the current version, loads again taking every byte,
-// and stores to the same bytes.
+// and stores to the same bytes. A graphics device is present, so an old
+// mesh's skin texture is decoded.
 #include "foundation/C2Archive.h"
 #include "render/models/animation/C2MorphAnimation.h"
 #include "render/models/mesh/C2Mesh.h"
@@ -10,6 +11,7 @@
 #include "render/models/mesh/C2MeshSubsetMaterial.h"
 #include "render/models/mesh/S2MeshGroupFrame.h"
 #include "tests/fuzz/FuzzArchive.h"
+#include "tests/fuzz/FuzzRenderDevice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4)
         return 0;
+    CFuzzDeviceScope device;
     uint32_t version = 0;
     std::memcpy(&version, data, 4);
     C2Archive archive;

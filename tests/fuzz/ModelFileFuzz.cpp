@@ -1,7 +1,8 @@
 // Model files read from disk, streamed, in both forms: the first four bytes
 // name the archive version, the fifth picks the product or the engine reader,
 // the rest is the body. Whatever a read yields is drained; a read that fails
-// leaves no group, no physics object and no registered effect behind.
+// leaves no group, no physics object and no registered effect behind. A
+// graphics device is present, so the pictures a file carries are decoded.
 #include "foundation/C2Archive.h"
 #include "physics/C2PhysicsObjectBase.h"
 #include "render/effects/CEffect.h"
@@ -9,6 +10,7 @@
 #include "render/effects/CPSNode.h"
 #include "render/models/C2ModelFile.h"
 #include "render/models/mesh/C2MeshGroup.h"
+#include "tests/fuzz/FuzzRenderDevice.h"
 #include "tests/fuzz/FuzzTempFolder.h"
 
 #include <cstddef>
@@ -59,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 5)
         return 0;
+    CFuzzDeviceScope device;
     uint32_t version = 0;
     std::memcpy(&version, data, 4);
     const bool engine = (data[4] & 1) != 0;
@@ -83,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (g_bEditorData)
         std::abort(); // a project file turns the switch off after its read
-    CEffectManager::DestroyInstance();
+    // Emptied, not made again: its random tables cost more than most inputs.
+    CEffectManager::GetInstance()->Clear();
     return 0;
 }

@@ -10,6 +10,7 @@
 // from a user that is not the master left the scripts as they were.
 //
 // Input: records of {operation, argument, length (1 byte), payload}.
+#include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"

@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(&level, data, sizeof(level));
     const auto powerup = static_cast<EPowerupType>(data[4] % 27);
     const bool withArea = (data[5] & 1) != 0;
+    const bool highlight = (data[5] & 2) != 0;
     data += 6;
     size -= 6;
 
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SkillPlaceholdersRequire(consumed >= 0 && at + 1 + consumed <= length);
     }
     // A format left pending by the expansions above ends with the next top-level text.
-    skill.BuildDescription(nullptr, level, (data[0] & 1) != 0, true);
+    skill.BuildDescription(nullptr, level, highlight, true);
     SkillPlaceholdersRequire(FormatTooltipValue(12.5f, false) == C2String(u"12.5"));
     return 0;
 }

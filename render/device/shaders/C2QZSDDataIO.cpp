@@ -76,6 +76,8 @@ void SShaderParameterDesc::Serialize(C2Archive& archive)
         archive.SetOverrun();
         return;
     }
+    if (length == 0)
+        return; // no bytes at all, not even the terminator: the text stays empty
     // The field holds 63 characters and its terminator; a longer stored text is cut.
     std::vector<char> bytes(static_cast<size_t>(length));
     archive.Read(bytes.data(), static_cast<uint32_t>(length));
