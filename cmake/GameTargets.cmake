@@ -136,20 +136,37 @@ function(game_add_test_support name)
   target_link_libraries(test_support_${name} PUBLIC ${name})
 endfunction()
 
-# game_register_tests(<program> [PER_TEST] [COST <n>] LABELS <labels...> ENVIRONMENT <VAR=value...>)
+# game_register_tests(<program> [PER_TEST | SHARDS <n>] [COST <n>] LABELS <labels...> ENVIRONMENT <VAR=value...>)
 # Registers a test program with CTest as one test: the whole program runs in
-# one process. A sanitized test program spends about half a second starting
-# and ending (registering its globals with AddressSanitizer, the leak check at
-# exit), more than most of its suites take to run: with one process per suite
-# that start-up was two thirds of the test run. One suite alone runs as
-# `test_<folder> --gtest_filter='Suite.*'`. With PER_TEST each test gets a
-# process of its own, registered when CTest starts, for programs whose tests
-# leave state in their process that the next test must not see. COST (the
-# program's source files) lets CTest start the long programs first, so that
-# the short ones fill in at the end instead of one long program running alone.
+# one process. A sanitized test program spends about a second of CPU time
+# starting and ending (registering its globals with AddressSanitizer, the leak
+# check at exit scanning the sanitizers' check data), more than most of its
+# suites take to run: with one process per suite that start-up was two thirds
+# of the test run. One suite alone runs as `test_<folder> --gtest_filter='Suite.*'`.
+# SHARDS splits a long program into <n> processes, test_<folder>.shard<i>,
+# with GoogleTest's own sharding: each takes every n-th test, so that the slow
+# tests, which sit together in their suites, spread over the shards, and no
+# process runs long enough to meet CTest's time limit on a busy machine. With
+# PER_TEST each test gets a process of its own, registered when CTest starts,
+# for programs whose tests leave state in their process that the next test
+# must not see. COST (the program's source files) lets CTest start the long
+# programs first, so that the short ones fill in at the end instead of one
+# long program running alone.
 function(game_register_tests program)
-  cmake_parse_arguments(ARG "PER_TEST" "COST" "LABELS;ENVIRONMENT" ${ARGN})
-  if(ARG_PER_TEST)
+  cmake_parse_arguments(ARG "PER_TEST" "COST;SHARDS" "LABELS;ENVIRONMENT" ${ARGN})
+  if(ARG_SHARDS)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      set(name ${program}.shard${index})
+      add_test(NAME ${name} COMMAND ${program} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
+        ENVIRONMENT "${ARG_ENVIRONMENT};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+      if(ARG_COST)
+        math(EXPR cost "(${ARG_COST} + ${ARG_SHARDS} - 1) / ${ARG_SHARDS}")
+        set_tests_properties(${name} PROPERTIES COST ${cost})
+      endif()
+    endforeach()
+  elseif(ARG_PER_TEST)
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_tests.cmake)
     gtest_discover_tests(${program}
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
@@ -231,13 +248,17 @@ function(game_unity_sources out target)
   set(${out} ${batches} PARENT_SCOPE)
 endfunction()
 
-# game_add_tests(<name> [DIR <folder>] [PER_TEST] [DEPS extra targets...])
+# game_add_tests(<name> [DIR <folder>] [PER_TEST | SHARDS <n>] [DEPS extra targets...])
 # Every .cpp below tests/<folder> (default: <name>) goes into the test program
-# test_<name>; PER_TEST gives each test a process of its own (game_register_tests).
+# test_<name>; PER_TEST gives each test a process of its own, SHARDS splits the
+# program into <n> processes (game_register_tests).
 function(game_add_tests name)
-  cmake_parse_arguments(ARG "PER_TEST" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_TEST" "DIR;SHARDS" "DEPS" ${ARGN})
+  set(split)
   if(ARG_PER_TEST)
-    set(ARG_PER_TEST PER_TEST)
+    set(split PER_TEST)
+  elseif(ARG_SHARDS)
+    set(split SHARDS ${ARG_SHARDS})
   endif()
   if(NOT ARG_DIR)
     set(ARG_DIR ${name})
@@ -271,19 +292,20 @@ function(game_add_tests name)
   file(MAKE_DIRECTORY ${test_home})
   # Each test carries its program's name as a label, so that a build of a few
   # programs runs only their tests (ctest -L test_app).
-  game_register_tests(test_${name} ${ARG_PER_TEST} COST ${cost}
+  game_register_tests(test_${name} ${split} COST ${cost}
     LABELS test_${name}
     ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=${test_home} XDG_CONFIG_HOME=${test_home}/.config)
 endfunction()
 
-# game_add_gl_tests(<name> [DIR <folder>] [LIB <library>])
+# game_add_gl_tests(<name> [DIR <folder>] [LIB <library>] [PER_TEST | SHARDS <n>])
 # The tests below tests/<folder>/gl/ (folder: the name unless given) need an OpenGL 4.5 context: they build into
 # test_<name>_gl over the library (the name unless given) and carry the CTest labels "gl" and "slow". They fail,
 # never skip, when no context can be made (Mesa's llvmpipe on EGL serves headless runs). A folder's gl/ below
 # another's (tests/render/materials/gl/) makes a program of its own, apart from the outer folder's.
-# PER_TEST runs each test in a process of its own (for tests that start the game's cores).
+# PER_TEST runs each test in a process of its own (for tests that start the game's cores); SHARDS splits the
+# program into <n> processes.
 function(game_add_gl_tests name)
-  cmake_parse_arguments(ARG "PER_TEST" "DIR;LIB" "" ${ARGN})
+  cmake_parse_arguments(ARG "PER_TEST" "DIR;LIB;SHARDS" "" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${name})
   endif()
@@ -302,11 +324,13 @@ function(game_add_gl_tests name)
   # No leak check at exit here: LeakSanitizer stops every thread to scan them,
   # and its tracer can crash on a Mesa worker thread that is ending. The same
   # device front runs with the leak check in the recording back-end's tests.
-  set(per_test)
+  set(split)
   if(ARG_PER_TEST)
-    set(per_test PER_TEST)
+    set(split PER_TEST)
+  elseif(ARG_SHARDS)
+    set(split SHARDS ${ARG_SHARDS})
   endif()
-  game_register_tests(test_${name}_gl ${per_test} COST ${cost}
+  game_register_tests(test_${name}_gl ${split} COST ${cost}
     LABELS gl slow
     ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
 endfunction()

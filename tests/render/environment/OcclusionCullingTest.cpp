@@ -27,6 +27,15 @@ public:
 private:
     std::atomic<int64_t> m_ticks{0};
 };
+
+// A clock that stands still, so that the wait for a free query cannot reach its
+// deadline however slowly a loaded machine issues the draws before it.
+class OcclusionStillClock final : public platform::ClockSource
+{
+public:
+    int64_t Counter() override { return 0; }
+    int64_t Frequency() override { return 1000000; }
+};
 } // namespace
 
 class OcclusionCullingTest : public RenderCoreTest
@@ -89,6 +98,7 @@ protected:
 
     std::unique_ptr<C2Terrain> terrain;
     C2Model* model = nullptr;
+    OcclusionStillClock stillClock;
 };
 
 TEST_F(OcclusionCullingTest, WithoutTheProxyPassNoQueryIsIssued)
@@ -118,6 +128,7 @@ TEST_F(OcclusionCullingTest, TwoSamplesHideAndThreeShow)
 
 TEST_F(OcclusionCullingTest, TheOccludeeAfterAFullPoolReusesTheFirstFreedQuery)
 {
+    platform::SetClockSource(&stillClock);
     DeclareCurvePass();
     C2OcclusionCullingManager* manager = MakeScene(C2OcclusionCullingManager::kQueryCount + 1);
     manager->IssueQueries();
