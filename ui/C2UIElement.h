@@ -262,6 +262,8 @@ public:
     const D3DXMATRIX& GetDrawTransform() const { return m_DrawTransform; }
     int32_t GetTextureId() const { return m_nTextureId; }
     uint32_t GetAnchorFlags() const { return m_nAnchorFlags; }
+    uint32_t GetFontType() const { return m_nFontType; }
+    uint32_t GetFontWeight() const { return m_nFontWeight; }
     void SetAnchorFlags(uint32_t flags) { m_nAnchorFlags = flags; }
     void SetDropHighlightOn(bool on) { m_bDropHighlightOn = on; }
     bool IsMouseEnabled() const { return m_bMouseEnabled; }
