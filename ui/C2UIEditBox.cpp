@@ -57,7 +57,7 @@ C2UIEditBox::C2UIEditBox()
 
 C2UIEditBox::~C2UIEditBox()
 {
-    for (C2UIImage*& part : m_pSkin)
+    for (auto& part : m_pSkin)
     {
         if (part != nullptr)
         {

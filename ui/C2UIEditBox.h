@@ -139,7 +139,7 @@ protected:
     int32_t m_nMaxLength = 0;
     bool m_bMasked = false;
     char16_t m_cMask = u'*';
-    C2UIImage* m_pSkin[kSkinParts] = {}; // owned
+    CUIElementRef<C2UIImage> m_pSkin[kSkinParts]; // owned
     bool m_bSkinGiven = false;
     std::u16string m_SkinFolder;
     C2Size m_SkinCorner{kDefaultSkinCorner, kDefaultSkinCorner};

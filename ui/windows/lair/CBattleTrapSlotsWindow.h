@@ -112,7 +112,7 @@ private:
     void RebuildPlan();
     static uint64_t TrapsRevision();
 
-    C2UIMinimap* m_pMinimap = nullptr; // a child
+    CUIElementRef<C2UIMinimap> m_pMinimap; // a child
     int32_t m_nScrollOffset = 0;
     int32_t m_nSelectedType = -1;
     int32_t m_nSelectedEmplacement = -1;
