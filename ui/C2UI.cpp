@@ -136,13 +136,9 @@ void C2UI::RemoveHandler(C2UIHandler* handler)
         m_Containers.RemoveAt(i);
         break;
     }
-    // Elements of other windows let go of the window's elements (links, tab
-    // pages, drag lists) and the drag record of its elements it carries along.
-    for (const SHandlerContainer* container : m_Containers)
-    {
-        if (container->handler != nullptr)
-            container->handler->DropReferencesToWindow(handler);
-    }
+    // The drag record lets go of the window's elements it carries along.
+    // Elements of other windows hold the window's elements by references,
+    // which the elements clear when the window frees them.
     for (A2Array<C2UIElement*>* list : {&m_DragInfo.dragAlong, &m_DragInfo.attached})
     {
         for (int32_t i = list->GetCount() - 1; i >= 0; --i)
@@ -744,21 +740,12 @@ void C2UI::ForgetElement(const C2UIElement* element)
         m_DragInfo.dragImage = nullptr;
 }
 
-void C2UI::ForgetRemovedElement(const C2UIElement* element, C2UIHandler* owner)
+void C2UI::ForgetRemovedElement(C2UIElement* element)
 {
     if (element == nullptr)
         return;
+    CUIElementRefBase::ClearAll(element);
     ForgetElement(element);
-    bool ownerSwept = false;
-    for (const SHandlerContainer* container : m_Containers)
-    {
-        if (container->handler == nullptr)
-            continue;
-        container->handler->DropReferencesTo(element);
-        ownerSwept = ownerSwept || container->handler == owner;
-    }
-    if (owner != nullptr && !ownerSwept)
-        owner->DropReferencesTo(element);
 }
 
 void C2UI::StartDrag(const SDragDropInfo& info)

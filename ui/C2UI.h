@@ -179,10 +179,9 @@ public:
     // its own and those of the running drag's record.
     void ForgetElement(const C2UIElement* element);
     // An element removed from its window: besides the manager's pointers, every
-    // window and every element of them lets go of it (focus, drag handles,
-    // linked elements, tab pages, drag-along and attached lists). The owner is
-    // swept too when the manager does not hold it.
-    void ForgetRemovedElement(const C2UIElement* element, C2UIHandler* owner);
+    // reference to it (focus, drag handles, linked elements, tab pages,
+    // drag-along and attached lists, window members) is cleared.
+    void ForgetRemovedElement(C2UIElement* element);
     bool CaptureElement(C2UIElement* element);
     void ReleaseCapture() { m_pCapturedElement = nullptr; }
     C2UIElement* GetCapturedElement() const { return m_pCapturedElement; }

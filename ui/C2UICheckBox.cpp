@@ -29,7 +29,7 @@ C2UICheckBox::C2UICheckBox()
 
 C2UICheckBox::~C2UICheckBox()
 {
-    for (C2UIImage*& picture : m_pPictures)
+    for (auto& picture : m_pPictures)
     {
         if (picture != nullptr)
         {

@@ -59,9 +59,9 @@ private:
     void ForEachPart(uint32_t id, float value, const char16_t* text, uint64_t intValue);
 
     bool m_bThreeStates = false;
-    C2UIImage* m_pPictures[3] = {}; // owned: unchecked, checked, indeterminate by state
-    C2UIText* m_pLabel = nullptr;   // owned
-    C2UIElement* m_pShownPicture = nullptr;
+    CUIElementRef<C2UIImage> m_pPictures[3]; // owned: unchecked, checked, indeterminate by state
+    CUIElementRef<C2UIText> m_pLabel;   // owned
+    CUIElementRef<C2UIElement> m_pShownPicture;
     int32_t m_nState = 0;
     bool m_bPictureFirst = true;
     bool m_bClickable = true;

@@ -70,8 +70,8 @@ private:
     C2Rect LayoutRectInWindow() const;
     void WriteEditText(const C2String& text);
 
-    C2UIListBox* m_pList = nullptr; // the window's
-    C2UIEditBox* m_pEdit = nullptr; // the window's
+    CUIElementRef<C2UIListBox> m_pList; // the window's
+    CUIElementRef<C2UIEditBox> m_pEdit; // the window's
     bool m_bEditable = false;
     bool m_bUpdatingText = false;
     bool m_bDropped = false;

@@ -57,7 +57,7 @@ C2UIEditBox::C2UIEditBox()
 
 C2UIEditBox::~C2UIEditBox()
 {
-    for (C2UIImage*& part : m_pSkin)
+    for (auto& part : m_pSkin)
     {
         if (part != nullptr)
         {
@@ -111,17 +111,27 @@ void C2UIEditBox::KeepPrevious()
 
 void C2UIEditBox::SetSkin(const char16_t* folder, const C2Size* cornerSize)
 {
+    // Kept even outside a window: a box skinned before it is placed shows its
+    // skin once its rectangle is set, and every later layout lays it out again.
+    m_bSkinGiven = true;
+    m_SkinFolder = folder != nullptr ? folder : u"";
+    m_SkinCorner = cornerSize != nullptr ? *cornerSize : C2Size(kDefaultSkinCorner, kDefaultSkinCorner);
+    BuildSkin();
+}
+
+void C2UIEditBox::BuildSkin()
+{
     C2Window* window = GetWindow();
     // The parts live in the box's window: none exist outside one.
     if (window == nullptr)
         return;
-    std::u16string path = folder != nullptr ? folder : u"";
+    std::u16string path = m_bSkinGiven ? m_SkinFolder : u"";
     if (path.empty())
         path = u"UI\\Element\\EditBox\\";
     else if (path.back() != u'\\' && path.back() != u'/')
         path += u'\\';
-    const int32_t width = cornerSize != nullptr ? cornerSize->cx : 8;
-    const int32_t height = cornerSize != nullptr ? cornerSize->cy : 8;
+    const int32_t width = m_bSkinGiven ? m_SkinCorner.cx : kDefaultSkinCorner;
+    const int32_t height = m_bSkinGiven ? m_SkinCorner.cy : kDefaultSkinCorner;
     for (int32_t i = 0; i < kSkinParts; ++i)
     {
         if (m_pSkin[i] != nullptr)
@@ -144,19 +154,32 @@ void C2UIEditBox::SetSkin(const char16_t* folder, const C2Size* cornerSize)
     m_nTextMarginY = upper.bottom - upper.top;
 }
 
+void C2UIEditBox::SetFont(uint32_t size, uint32_t fontType, uint32_t flags, uint32_t weight)
+{
+    C2UIElement::SetFont(size, fontType, flags, weight);
+    m_bFontGiven = true;
+}
+
+void C2UIEditBox::ApplyFontAndSkin()
+{
+    // The font and skin the box was given, or the defaults when it was given none.
+    if (m_bFontGiven)
+        C2UIElement::SetFont(m_nFontSize, m_nFontType, m_nFontFlags, m_nFontWeight);
+    else
+        C2UIElement::SetFont(12, 3, 0, 2);
+    GetFont();
+    BuildSkin();
+}
+
 void C2UIEditBox::ResetSize(const C2Rect& /*rect*/, uint32_t /*flags*/)
 {
-    SetFont(12, 3, 0, 2);
-    GetFont();
-    SetSkin(nullptr, nullptr);
+    ApplyFontAndSkin();
 }
 
 void C2UIEditBox::SetRect(const C2Rect& rect, bool flag)
 {
     C2UIElement::SetRect(rect, flag);
-    SetFont(12, 3, 0, 2);
-    GetFont();
-    SetSkin(nullptr, nullptr);
+    ApplyFontAndSkin();
     RebuildDisplayText();
 }
 

@@ -47,7 +47,11 @@ public:
     virtual int32_t CharIndexAtX(float x);
     virtual void SetCaret(int32_t position) { m_nCaret = position; }
 
+    // The nine parts from the folder (null or empty: the default folder) with
+    // corners of the size (null: 8 x 8); remembered for every later layout.
     void SetSkin(const char16_t* folder, const C2Size* cornerSize);
+    // Remembered as the box's own font for every later layout.
+    void SetFont(uint32_t size, uint32_t fontType, uint32_t flags, uint32_t weight) override;
     void SetSelection(int32_t start, int32_t end);
     void MoveCaretTo(int32_t index);
     void MoveCaretToMouse(const C2MouseParams& mouse);
@@ -113,6 +117,11 @@ protected:
     // Pre-handler then post-handler; true when a bound post-handler ran.
     bool FireEditMessage(EUIMsgType type, uint64_t intValue);
     void ApplyShiftRule();
+    // Sets the given font (or the default) and makes the given skin (or the default) again.
+    void ApplyFontAndSkin();
+    void BuildSkin();
+
+    static constexpr int32_t kDefaultSkinCorner = 8;
 
     std::u16string m_Text;
     std::u16string m_DisplayText;
@@ -130,7 +139,11 @@ protected:
     int32_t m_nMaxLength = 0;
     bool m_bMasked = false;
     char16_t m_cMask = u'*';
-    C2UIImage* m_pSkin[kSkinParts] = {}; // owned
+    CUIElementRef<C2UIImage> m_pSkin[kSkinParts]; // owned
+    bool m_bSkinGiven = false;
+    std::u16string m_SkinFolder;
+    C2Size m_SkinCorner{kDefaultSkinCorner, kDefaultSkinCorner};
+    bool m_bFontGiven = false;
     // The widths of the prefixes of the run from m_nRunFirst, by length, and
     // the summing state after each (the width of the lines before its last
     // unit's line, the widest of those lines). They are summed step by step

@@ -103,6 +103,8 @@ C2UIElement::~C2UIElement()
     // links are kept mutual (an element going clears both ends), so a parent
     // freed first has already let go of this element.
     C2UI* manager = m_pManager != nullptr ? m_pManager : (m_pWindow != nullptr ? m_pWindow->GetManager() : nullptr);
+    // Whatever still names the element lets go of it, whichever path frees it.
+    CUIElementRefBase::ClearAll(this);
     DetachFromTree();
     if (manager != nullptr)
     {
@@ -132,6 +134,7 @@ C2UIElement::~C2UIElement()
     m_PreHandlers.DeleteAll();
     m_PostHandlers.DeleteAll();
     delete m_pDragDrop;
+    CUIElementRefBase::CheckNoneName(this);
 }
 
 void C2UIElement::AttachToWindow(C2Window* window, uint32_t elementId)
@@ -210,71 +213,11 @@ void C2UIElement::DetachFromTree()
     m_Children.Clear();
 }
 
-namespace
-{
-void ElementRemoveEvery(A2Array<C2UIElement*>& list, const C2UIElement* gone)
-{
-    // A list may name the same element more than once.
-    for (int32_t i = list.GetCount() - 1; i >= 0; --i)
-    {
-        if (list[i] == gone)
-            list.RemoveAt(i);
-    }
-}
-} // namespace
-
-void C2UIElement::DropReferencesTo(const C2UIElement* gone)
-{
-    if (gone == nullptr || gone == this)
-        return;
-    if (m_pLinkedElement == gone)
-        m_pLinkedElement = nullptr;
-    // A tab's page record names its tab as linked element: a page goes with its tab.
-    if (m_pTabPage != nullptr && (m_pTabPage == gone || m_pTabPage->m_pLinkedElement == gone))
-        m_pTabPage = nullptr;
-    ElementRemoveEvery(m_DragAlong, gone);
-    ElementRemoveEvery(m_Attached, gone);
-    if (m_pTooltip != nullptr && m_pTooltip != this && m_pTooltip->GetKind() == UIKIND_POPUP)
-    {
-        auto* popup = static_cast<C2UIPopup*>(m_pTooltip);
-        if (popup->GetAnchorElement() == gone)
-            popup->SetAnchorElement(nullptr);
-    }
-}
-
-void C2UIElement::DropReferencesToWindow(const C2UIHandler* gone)
-{
-    if (gone == nullptr)
-        return;
-    auto inGone = [this, gone](const C2UIElement* element) {
-        return element != nullptr && element != this && static_cast<const C2UIHandler*>(element->GetWindow()) == gone;
-    };
-    if (inGone(m_pLinkedElement))
-        m_pLinkedElement = nullptr;
-    if (inGone(m_pTabPage) || (m_pTabPage != nullptr && inGone(m_pTabPage->m_pLinkedElement)))
-        m_pTabPage = nullptr;
-    for (A2Array<C2UIElement*>* list : {&m_DragAlong, &m_Attached})
-    {
-        for (int32_t i = list->GetCount() - 1; i >= 0; --i)
-        {
-            if (inGone((*list)[i]))
-                list->RemoveAt(i);
-        }
-    }
-    if (m_pTooltip != nullptr && m_pTooltip != this && m_pTooltip->GetKind() == UIKIND_POPUP)
-    {
-        auto* popup = static_cast<C2UIPopup*>(m_pTooltip);
-        if (inGone(popup->GetAnchorElement()))
-            popup->SetAnchorElement(nullptr);
-    }
-}
-
 bool C2UIElement::AddAttachedElement(C2UIElement* element)
 {
     if (element == nullptr)
         return false;
     m_Attached.Add(element);
-    element->NoteReferenced();
     return true;
 }
 
@@ -283,7 +226,6 @@ bool C2UIElement::AddDragAlongElement(C2UIElement* element)
     if (element == nullptr)
         return false;
     m_DragAlong.Add(element);
-    element->NoteReferenced();
     return true;
 }
 
@@ -707,7 +649,8 @@ void C2UIElement::SetMouseEnabled(bool enabled)
 
 bool C2UIElement::IsEffectivelyVisible() const
 {
-    return m_bVisible && (m_pTabPage == nullptr || m_pTabPage->m_bVisible);
+    const C2UIElement* page = GetTabPage();
+    return m_bVisible && (page == nullptr || page->m_bVisible);
 }
 
 bool C2UIElement::IsEffectivelyEnabled() const
@@ -716,14 +659,15 @@ bool C2UIElement::IsEffectivelyEnabled() const
         return false;
     if (const C2Window* window = GetWindow(); window != nullptr && !window->AreElementsEnabled())
         return false;
-    return m_pTabPage == nullptr || m_pTabPage->m_bEnabled;
+    const C2UIElement* page = GetTabPage();
+    return page == nullptr || page->m_bEnabled;
 }
 
 void C2UIElement::SetTabPage(C2UIElement* page)
 {
     m_pTabPage = page;
-    if (page != nullptr)
-        page->NoteReferenced();
+    m_pTabPageLink = page != nullptr ? page->m_pLinkedElement.Get() : nullptr;
+    m_bTabPageLinked = m_pTabPageLink.Get() != nullptr;
     for (C2UIElement* child : m_Children)
         child->SetTabPage(page);
     OnTabPageChanged();
@@ -784,7 +728,7 @@ uint32_t C2UIElement::GetBaseDrawColour() const
 {
     const C2Window* window = GetWindow();
     const bool disabled = !m_bEnabled || (window != nullptr && !window->AreElementsEnabled()) ||
-                          (m_pTabPage != nullptr && !m_pTabPage->m_bEnabled);
+                          (GetTabPage() != nullptr && !GetTabPage()->m_bEnabled);
     const uint32_t a = disabled ? m_nDisabledColour : 0xFFFFFFu;
     const C2UI* manager = FindManager();
     const bool dimmed = manager != nullptr && manager->IsModalActive() && (window == nullptr || !window->IsModal());
@@ -828,13 +772,13 @@ void C2UIElement::SetTooltipFont(uint32_t size, uint32_t fontType, uint32_t flag
 
 void C2UIElement::ClearTooltip()
 {
-    if (auto* popup = static_cast<C2UIPopup*>(m_pTooltip))
+    if (auto* popup = static_cast<C2UIPopup*>(m_pTooltip.Get()))
         popup->Clear();
 }
 
 void C2UIElement::AddTooltipLine(const char16_t* text)
 {
-    if (auto* popup = static_cast<C2UIPopup*>(m_pTooltip))
+    if (auto* popup = static_cast<C2UIPopup*>(m_pTooltip.Get()))
         popup->AppendText(text);
 }
 
@@ -1153,7 +1097,8 @@ bool C2UIElement::IsClickable() const
         return false;
     if (const C2Window* window = GetWindow(); window != nullptr && !window->AreElementsEnabled())
         return false;
-    return m_pTabPage == nullptr || m_pTabPage->m_bEnabled;
+    const C2UIElement* page = GetTabPage();
+    return page == nullptr || page->m_bEnabled;
 }
 
 void C2UIElement::UpdateMouse(C2MouseParams* mouse, const C2MouseParams* previous)

@@ -12,6 +12,7 @@
 #include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
 #include "ui/C2UIFunctors.h"
+#include "ui/UIElementRef.h"
 #include "ui/UIElementStore.h"
 #include "ui/UIHandlerTable.h"
 #include "ui/UIIds.h"
@@ -148,32 +149,9 @@ public:
     // Takes the element out of its parent's children and clears its children's
     // parent: the cascades walk these links, so both ends go together.
     void DetachFromTree();
-    // Drops every pointer this element keeps to an element that is being
-    // removed: the linked element, the tab page, the drag-along and attached
-    // lists, the anchor of its tooltip popup.
-    void DropReferencesTo(const C2UIElement* gone);
-    // False when the element keeps none of those pointers: a removal asks
-    // every element of every window, and most have nothing to drop.
-    bool HoldsReferences() const
-    {
-        return m_pLinkedElement != nullptr || m_pTabPage != nullptr || m_pTooltip != nullptr ||
-               m_DragAlong.GetCount() != 0 || m_Attached.GetCount() != 0;
-    }
-    // The same for every element of a window that is leaving the manager.
-    void DropReferencesToWindow(const C2UIHandler* gone);
     bool AddAttachedElement(C2UIElement* element);
     bool AddDragAlongElement(C2UIElement* element);
-    void SetLinkedElement(C2UIElement* element)
-    {
-        m_pLinkedElement = element;
-        if (element != nullptr)
-            element->NoteReferenced();
-    }
-    // Another element keeps a pointer to this one (as linked element, tab
-    // page, drag-along or attached element, or popup anchor): its removal has
-    // every element drop it. One that was never named skips that walk. Never cleared.
-    void NoteReferenced() { m_bReferenced = true; }
-    bool IsReferenced() const { return m_bReferenced; }
+    void SetLinkedElement(C2UIElement* element) { m_pLinkedElement = element; }
     // Shares a hit mask whose use another element holds (the arrays' display
     // elements show the looks' masks); null for none.
     void SetSenseMap(C2SenseMap* map) { m_pSenseMap = map; }
@@ -262,6 +240,8 @@ public:
     const D3DXMATRIX& GetDrawTransform() const { return m_DrawTransform; }
     int32_t GetTextureId() const { return m_nTextureId; }
     uint32_t GetAnchorFlags() const { return m_nAnchorFlags; }
+    uint32_t GetFontType() const { return m_nFontType; }
+    uint32_t GetFontWeight() const { return m_nFontWeight; }
     void SetAnchorFlags(uint32_t flags) { m_nAnchorFlags = flags; }
     void SetDropHighlightOn(bool on) { m_bDropHighlightOn = on; }
     bool IsMouseEnabled() const { return m_bMouseEnabled; }
@@ -285,9 +265,13 @@ public:
         }
         return false;
     }
-    const A2Array<C2UIElement*>& GetDragAlongElements() const { return m_DragAlong; }
-    const A2Array<C2UIElement*>& GetAttachedElements() const { return m_Attached; }
-    C2UIElement* GetTabPage() const { return m_pTabPage; }
+    const A2Array<C2UIElement*>& GetDragAlongElements() const { return m_DragAlong.Elements(); }
+    const A2Array<C2UIElement*>& GetAttachedElements() const { return m_Attached.Elements(); }
+    // A page record names its tab as linked element: the page goes with its tab.
+    C2UIElement* GetTabPage() const
+    {
+        return m_bTabPageLinked && m_pTabPageLink.Get() == nullptr ? nullptr : m_pTabPage.Get();
+    }
     C2UIElement* GetLinkedElement() const { return m_pLinkedElement; }
     C2UIElement* GetCompanionElement() const { return m_pCompanion; }
     bool IsDrawnByWindow() const { return m_bDrawnByWindow; }
@@ -315,7 +299,7 @@ protected:
     C2Rect m_ClipRect{0, 0, 1920, 1080};
     const C2Rect* m_pFrozenClip = nullptr; // not owned
     float m_fAlpha = 1.0f;
-    C2UIElement* m_pTooltip = nullptr; // owned C2UIPopup
+    CUIElementRef<C2UIElement> m_pTooltip; // owned C2UIPopup
     uint32_t m_nAnchorFlags = 17;
     bool m_bIsDragCopy = false;
     uint32_t m_nAlignment = 17;
@@ -340,10 +324,10 @@ protected:
     uint32_t m_nTextBackColour = 0xff000000u;
     int32_t m_nClickReport = 0;
     int32_t m_nClickReportValue = UIMSG_LEFT_CLICK;
-    C2UIElement* m_pCompanion = nullptr; // owned
-    A2Array<C2UIElement*> m_DragAlong;
-    A2Array<C2UIElement*> m_Attached;
-    C2UIElement* m_pHighlightImage = nullptr; // owned
+    CUIElementRef<C2UIElement> m_pCompanion; // owned
+    CUIElementRefList m_DragAlong;
+    CUIElementRefList m_Attached;
+    CUIElementRef<C2UIElement> m_pHighlightImage; // owned
     A2Array<C2UIElement*> m_Children;
     C2UIElement* m_pParent = nullptr;
     bool m_bDrawnByWindow = true;
@@ -360,8 +344,11 @@ protected:
     bool m_bMouseEnabled = true;
     float m_fAutoHideTime = FLT_MAX;
     float m_fRenderFactor = 1.0f;
-    C2UIElement* m_pTabPage = nullptr;
-    C2UIElement* m_pLinkedElement = nullptr;
+    CUIElementRef<C2UIElement> m_pTabPage;
+    // The tab of the page when the page was set, which the page goes with.
+    CUIElementRef<C2UIElement> m_pTabPageLink;
+    bool m_bTabPageLinked = false;
+    CUIElementRef<C2UIElement> m_pLinkedElement;
     uint32_t m_nTooltipPlacement = 0;
     uint32_t m_nTooltipAnchor = 17;
     bool m_bGamepadFocusable = false;
@@ -376,7 +363,6 @@ protected:
     C2FunctorDragDrop* m_pDragDrop = nullptr;           // owned
     bool m_bDragEnabled = false;
     bool m_bDropEnabled = false;
-    bool m_bReferenced = false;
 
     // Hands a render item to the manager's frame record (deleted when there is none).
     void QueueItem(S2GUIRenderData* item);
@@ -388,6 +374,10 @@ protected:
     C2UI* FindManager() const;
 
 private:
+    // The references that name this element; they are cleared when it is removed or freed.
+    friend class CUIElementRefBase;
+    CUIElementRefBase* m_pFirstReference = nullptr;
+
     void SetBaseProperty(uint32_t id, float value, const char16_t* text, uint64_t intValue);
     // The element's own colour under the disabled and dimmed colours, low 24 bits.
     uint32_t GetBaseDrawColour() const;

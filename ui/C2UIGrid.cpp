@@ -56,7 +56,7 @@ void C2UIGrid::ReleasePart(C2UIElement* part)
     uidefer::Delete(part);
 }
 
-void C2UIGrid::DeleteImage(C2UIImage*& image)
+void C2UIGrid::DeleteImage(CUIElementRef<C2UIImage>& image)
 {
     if (image == nullptr)
         return;

@@ -147,7 +147,7 @@ private:
     void DrawColumnLines(const C2Rect& list);
     void DrawRowLines(const C2Rect& list);
     void DrawCells(const C2Rect& list);
-    void DeleteImage(C2UIImage*& image);
+    void DeleteImage(CUIElementRef<C2UIImage>& image);
     C2UIImage* MakeLineImage(const char16_t* file);
     // Takes a part the window holds out of it and frees it.
     void ReleasePart(C2UIElement* part);
@@ -158,10 +158,10 @@ private:
     bool m_bShowColumnLines = true;
     bool m_bShowRowLines = true;
     float m_fRowHeight = 10.0f;
-    UI_GridHeader* m_pHeader = nullptr; // registered with the window; freed with the grid
-    C2UIImage* m_pBackground = nullptr; // owned, a child
-    C2UIImage* m_pColumnLine = nullptr; // owned, a child
-    C2UIImage* m_pRowLine = nullptr;    // owned, a child
+    CUIElementRef<UI_GridHeader> m_pHeader; // registered with the window; freed with the grid
+    CUIElementRef<C2UIImage> m_pBackground; // owned, a child
+    CUIElementRef<C2UIImage> m_pColumnLine; // owned, a child
+    CUIElementRef<C2UIImage> m_pRowLine;    // owned, a child
     int32_t m_nCellPaddingX = 2;
     int32_t m_nCellPaddingY = 2;
     std::vector<CUIGridColumn> m_Columns;

@@ -148,38 +148,8 @@ void C2UIHandler::RemoveElement(uint32_t controlKey)
     m_Elements.Erase(id);
     m_pManager->RemoveElementKeys(id);
     element->DetachFromTree();
-    m_pManager->ForgetRemovedElement(element, this);
+    m_pManager->ForgetRemovedElement(element);
     uidefer::Delete(element);
-}
-
-void C2UIHandler::DropReferencesTo(const C2UIElement* gone)
-{
-    if (gone == nullptr)
-        return;
-    if (m_pFocusElement == gone)
-        m_pFocusElement = nullptr;
-    for (int32_t i = m_DragHandles.GetCount() - 1; i >= 0; --i)
-    {
-        if (m_DragHandles[i] == gone)
-            m_DragHandles.RemoveAt(i);
-    }
-    if (!gone->IsReferenced())
-        return;
-    for (const auto& [id, element] : m_Elements)
-    {
-        if (element->HoldsReferences())
-            element->DropReferencesTo(gone);
-    }
-}
-
-void C2UIHandler::DropReferencesToWindow(const C2UIHandler* gone)
-{
-    if (gone == nullptr || gone == this)
-        return;
-    if (m_pFocusElement != nullptr && static_cast<const C2UIHandler*>(m_pFocusElement->GetWindow()) == gone)
-        m_pFocusElement = nullptr;
-    for (const auto& [id, element] : m_Elements)
-        element->DropReferencesToWindow(gone);
 }
 
 void C2UIHandler::AddElementHandle(C2UIElement* element)

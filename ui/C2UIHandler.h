@@ -7,6 +7,7 @@
 #include "foundation/A2Map.h"
 #include "foundation/C2Rect.h"
 #include "ui/C2UIFunctors.h"
+#include "ui/UIElementRef.h"
 #include "ui/UIElementStore.h"
 #include "ui/UIIds.h"
 
@@ -48,11 +49,6 @@ public:
     // Gives the element the next element id and attaches it without a control key; 0 for null.
     uint32_t AddElementInternal(C2UIElement* element);
     void AddElementHandle(C2UIElement* element);
-    // Lets go of an element removed from any window: the focus slot, the drag
-    // handles and every pointer the window's elements keep to it.
-    void DropReferencesTo(const C2UIElement* gone);
-    // Lets go of every element of a window that is leaving the manager.
-    void DropReferencesToWindow(const C2UIHandler* gone);
     C2UIElement* FindElement(uint32_t elementId) const { return m_Elements.FindValue(elementId); }
     // The element of this window under a control index; null when none.
     C2UIElement* ElementAt(uint32_t controlIndex) const;
@@ -136,8 +132,8 @@ protected:
     bool m_bLayoutDirty = true;
     A2Map<EUIMsgType, C2FunctorPostHF*> m_PostHandlers; // owned
     A2Map<EUIMsgType, C2FunctorPreHF*> m_PreHandlers;   // owned
-    C2UIElement* m_pFocusElement = nullptr;
-    A2Array<C2UIElement*> m_DragHandles;
+    CUIElementRef<C2UIElement> m_pFocusElement;
+    CUIElementRefList m_DragHandles;
     bool m_bMovable = false;
     bool m_bElementsEnabled = true;
     uint32_t m_nAnchorFlags = 17;

@@ -283,7 +283,7 @@ void C2UIIcon::Draw()
 void C2UIIcon::ResetTooltip()
 {
     if (m_pTooltip != nullptr && m_pTooltip != this && m_pTooltip->GetKind() == UIKIND_POPUP)
-        static_cast<C2UIPopup*>(m_pTooltip)->Clear();
+        static_cast<C2UIPopup*>(m_pTooltip.Get())->Clear();
 }
 
 bool C2UIIcon::HitTest(const C2MouseParams* mouse)

@@ -98,14 +98,14 @@ protected:
     SIconLabelStyle* m_pCurrentStyle = nullptr;
     // The style whose font and colours the label has; a change of style applies them again.
     const SIconLabelStyle* m_pAppliedStyle = nullptr;
-    C2UIText* m_pLabel = nullptr; // owned, also a child
+    CUIElementRef<C2UIText> m_pLabel; // owned, also a child
 
     int32_t m_nIdleId = 0;
     int32_t m_nRolloverId = 0;
     int32_t m_nPressedId = 0;
     int32_t m_nOverlayId = 0;
     int32_t m_nState = 0;
-    C2UIElement* m_pStateMirror = nullptr;
+    CUIElementRef<C2UIElement> m_pStateMirror;
     bool m_bUseSenseMaps = false;
     uint32_t m_nPressStart = 0xFFFFFFFFu;
     int32_t m_nRepeatCount = -1;

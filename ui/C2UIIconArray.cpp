@@ -383,7 +383,7 @@ bool C2UIIcon_Array_Separated::GetPropertyEx(uint32_t id, float* floatOut, char1
             uiarray::Put(floatOut, valueOut, -1);
             return true;
         }
-        if (int32_t key = 0; uiarray::KeyOf(m_Items, m_pCurrent, key))
+        if (int32_t key = 0; uiarray::KeyOf(m_Items, m_pCurrent.Get(), key))
             uiarray::Put(floatOut, valueOut, key);
         return true;
     case UIProp::GetState:

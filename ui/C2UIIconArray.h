@@ -75,7 +75,7 @@ private:
     void Refill(uint32_t argument);
 
     A2Map<uint32_t, SICATextureElementDesc> m_Items;
-    C2UIIcon* m_pDisplayIcon = nullptr; // owned, also a child
+    CUIElementRef<C2UIIcon> m_pDisplayIcon; // owned, also a child
     int32_t m_nCurrentKey = -1;
     int32_t m_nArrayFlag = 0;
     bool m_bNothingShown = false;
@@ -130,7 +130,7 @@ protected:
     C2UIIcon* NewItem(bool animated);
 
     A2Map<uint32_t, C2UIIcon*> m_Items; // owned, also children
-    C2UIIcon* m_pCurrent = nullptr;
+    CUIElementRef<C2UIIcon> m_pCurrent;
     int32_t m_nSerial = 0;
     bool m_bNothingShown = false;
     IIconSourceBase* m_pSource = nullptr; // not owned

@@ -359,7 +359,7 @@ bool C2UIImage_Array_Separated::GetPropertyEx(uint32_t id, float* floatOut, char
             uiarray::Put(floatOut, valueOut, -1);
             return true;
         }
-        if (int32_t key = 0; uiarray::KeyOf(m_Items, m_pCurrent, key))
+        if (int32_t key = 0; uiarray::KeyOf(m_Items, m_pCurrent.Get(), key))
             uiarray::Put(floatOut, valueOut, key);
         return true;
     case UIProp::SourceExtra:

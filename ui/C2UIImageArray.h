@@ -73,7 +73,7 @@ private:
     void ShowLook(const SIATextureElementDesc& item, bool makeCompanion);
 
     A2Map<uint32_t, SIATextureElementDesc> m_Items;
-    C2UIImage* m_pDisplayImage = nullptr; // owned, also a child
+    CUIElementRef<C2UIImage> m_pDisplayImage; // owned, also a child
     int32_t m_nCurrentKey = -1;
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
@@ -120,7 +120,7 @@ protected:
     void StoreItem(int32_t key, C2UIImage* image, bool takeCompanion);
 
     A2Map<uint32_t, C2UIImage*> m_Items; // owned, also children
-    C2UIImage* m_pCurrent = nullptr;
+    CUIElementRef<C2UIImage> m_pCurrent;
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
     bool m_bNothingShown = false;

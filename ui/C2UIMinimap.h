@@ -78,13 +78,14 @@ private:
     void RegisterTypes(const A2Array<CPoiData>& points);
     // A child the minimap stands for: same manager, window and id.
     void Adopt(C2UIElement* child);
-    template <class T> void Forget(T*& child)
+    template <class T> void Forget(CUIElementRef<T>& child)
     {
-        if (child == nullptr)
+        T* gone = child.Get();
+        if (gone == nullptr)
             return;
-        RemoveChild(child);
-        delete child;
         child = nullptr;
+        RemoveChild(gone);
+        delete gone;
     }
     // What every point of one draw shares: the element and view geometry, the
     // turn, the icon sizes on the screen, the window's place and the mouse.
@@ -116,18 +117,18 @@ private:
 
         struct SFrozen
         {
-            C2UIElement* element = nullptr;
+            CUIElementRef<C2UIElement> element;
             C2Rect clip;
         };
         SFrozen elements[3];
         int32_t count = 0;
     };
 
-    C2UIImage* m_pMapImage = nullptr; // owned, also a child
+    CUIElementRef<C2UIImage> m_pMapImage; // owned, also a child
     D3DXVECTOR2 m_ViewHalfExtent{250.0f, 250.0f};
     float m_fRotation = 0.0f;
-    C2UIImage_Array* m_pIconArray = nullptr;                  // owned, also a child
-    UI_AnimatedImage_Array* m_pAnimatedIconArray = nullptr;   // owned, also a child
+    CUIElementRef<C2UIImage_Array> m_pIconArray;                  // owned, also a child
+    CUIElementRef<UI_AnimatedImage_Array> m_pAnimatedIconArray;   // owned, also a child
     A2Map<uint32_t, uint32_t> m_IconKeys;         // type -> HashName of its icon path
     A2Map<uint32_t, uint32_t> m_AnimatedIconKeys; // the same for the animated array
     A2Array<CPoiData> m_StaticPois;

@@ -51,12 +51,7 @@ public:
 
     void SetOwner(C2UIElement* owner) { m_pOwner = owner; }
     C2UIElement* GetOwner() const { return m_pOwner; }
-    void SetAnchorElement(C2UIElement* anchor)
-    {
-        m_pAnchorElement = anchor;
-        if (anchor != nullptr)
-            anchor->NoteReferenced();
-    }
+    void SetAnchorElement(C2UIElement* anchor) { m_pAnchorElement = anchor; }
     // Anchors the popup to the element that owns it as its tooltip.
     void SetOwnerAnchor(C2UIElement* owner) { m_pAnchorElement = owner; }
     C2UIElement* GetAnchorElement() const { return m_pAnchorElement; }
@@ -98,9 +93,9 @@ private:
     A2Array<SPopupDrawingLineDesc> m_DrawingLines;
     A2Array<SPopupTextLineDesc> m_TextLines;
     int32_t m_nColumns = 0;
-    C2UITextBox* m_pTextBox = nullptr; // owned
+    CUIElementRef<C2UITextBox> m_pTextBox; // owned
     C2String m_Text;
-    C2UIElement* m_pExtraElement = nullptr;
-    C2UIElement* m_pOwner = nullptr;         // the element the popup describes
-    C2UIElement* m_pAnchorElement = nullptr; // where an anchored row is placed
+    CUIElementRef<C2UIElement> m_pExtraElement;
+    CUIElementRef<C2UIElement> m_pOwner;         // the element the popup describes
+    CUIElementRef<C2UIElement> m_pAnchorElement; // where an anchored row is placed
 };

@@ -20,11 +20,11 @@ C2UIProgressBar::~C2UIProgressBar()
 {
     DeletePicture(m_pBackground);
     DeletePicture(m_pFrame);
-    for (C2UIImage*& bar : m_Bars)
+    for (auto& bar : m_Bars)
         DeletePicture(bar);
 }
 
-void C2UIProgressBar::DeletePicture(C2UIImage*& picture)
+void C2UIProgressBar::DeletePicture(CUIElementRef<C2UIImage>& picture)
 {
     if (picture == nullptr)
         return;
@@ -96,7 +96,7 @@ int32_t C2UIProgressBar::AddBar(const C2Rect& rect, const char16_t* path)
     m_BarOffsets.push_back(OffsetOf(bar));
     bar->SetLinkedElement(this);
     AddChild(bar);
-    m_Bars.push_back(bar);
+    m_Bars.emplace_back(bar);
     m_Values.push_back(m_nMinimum);
     UpdateBars();
     return static_cast<int32_t>(m_Bars.size()) - 1;

@@ -43,15 +43,15 @@ private:
         float y = 0.0f;
     };
     C2UIImage* MakePicture(const C2Rect& rect, const char16_t* path);
-    void DeletePicture(C2UIImage*& picture);
+    void DeletePicture(CUIElementRef<C2UIImage>& picture);
     SOffset OffsetOf(const C2UIElement* picture) const;
     void ComputeBarOffsets();
     void UpdateBars();
     void ForEachPicture(uint32_t id, float value, const char16_t* text, uint64_t intValue);
 
-    C2UIImage* m_pBackground = nullptr; // owned
-    C2UIImage* m_pFrame = nullptr;      // owned
-    std::vector<C2UIImage*> m_Bars;     // owned
+    CUIElementRef<C2UIImage> m_pBackground; // owned
+    CUIElementRef<C2UIImage> m_pFrame;      // owned
+    std::vector<CUIElementRef<C2UIImage>> m_Bars;     // owned
     std::vector<int32_t> m_Values;
     int32_t m_nMinimum = 0;
     int32_t m_nMaximum = 100;

@@ -59,7 +59,7 @@ int32_t C2UIRadioGroup::IndexOfElement(const C2UIElement* element) const
 C2UICheckBox* C2UIRadioGroup::GetOptionAt(int32_t index) const
 {
     PruneGoneOptions();
-    return index >= 0 && index < GetOptionCount() ? m_Options[static_cast<size_t>(index)].option : nullptr;
+    return index >= 0 && index < GetOptionCount() ? m_Options[static_cast<size_t>(index)].option.Get() : nullptr;
 }
 
 int32_t C2UIRadioGroup::GetKeyAt(int32_t index) const
@@ -89,7 +89,10 @@ void C2UIRadioGroup::AddOption(C2UICheckBox* option, int32_t key)
     option->SetIndeterminateImage(m_IndeterminateImage.GetBuffer());
     option->SetMessageHandler(UIMSG_VALUE_CHANGED,
                               new C2FuncPostHFSpec<C2UIRadioGroup>(this, &C2UIRadioGroup::OnOptionClick));
-    m_Options.push_back(SOptionDesc{option, true, key});
+    SOptionDesc desc;
+    desc.option = option;
+    desc.key = key;
+    m_Options.push_back(desc);
     AddChild(option);
     // Option rectangles are given relative to the group.
     option->Move(static_cast<float>(m_LayoutRect.left), static_cast<float>(m_LayoutRect.top));

@@ -16,7 +16,7 @@ class C2UIRadioGroup : public C2UIElement
 public:
     struct SOptionDesc
     {
-        C2UICheckBox* option = nullptr; // not owned
+        CUIElementRef<C2UICheckBox> option; // not owned
         bool allowed = true;
         int32_t key = 0;
     };

@@ -52,9 +52,9 @@ private:
 
     C2Rect m_View{0, 0, 0, 0};
     C2Rect m_Content{0, 0, 0, 0};
-    C2UIImage* m_pBackground = nullptr;     // owned
-    C2UISlider* m_pVerticalBar = nullptr;   // owned
-    C2UISlider* m_pHorizontalBar = nullptr; // owned
+    CUIElementRef<C2UIImage> m_pBackground;     // owned
+    CUIElementRef<C2UISlider> m_pVerticalBar;   // owned
+    CUIElementRef<C2UISlider> m_pHorizontalBar; // owned
     int32_t m_nMarginY = 0;
     int32_t m_nMarginX = 0;
     C2Point m_Scroll;

@@ -80,18 +80,18 @@ private:
     int32_t m_nPageStep = 10;
     int32_t m_nVisibleSpan = 50;
     int32_t m_nSliderValue = 0; // the element's own value field is another thing
-    C2UIElement* m_pValueLabel = nullptr; // owned
+    CUIElementRef<C2UIElement> m_pValueLabel; // owned
     int32_t m_nLastValue = 0;
     bool m_bShowTitle = false;
     bool m_bShowValue = false;
     C2String m_TooltipTitle;
     C2String m_SkinFolder;
-    C2UIIcon* m_pDecreaseArrow = nullptr; // owned
-    C2UIIcon* m_pIncreaseArrow = nullptr; // owned
-    C2UIImage* m_pBackground = nullptr;   // owned
-    C2UIImage* m_pThumb = nullptr;        // owned
-    C2UIImage* m_pThumbStartCap = nullptr; // owned
-    C2UIImage* m_pThumbEndCap = nullptr;   // owned
+    CUIElementRef<C2UIIcon> m_pDecreaseArrow; // owned
+    CUIElementRef<C2UIIcon> m_pIncreaseArrow; // owned
+    CUIElementRef<C2UIImage> m_pBackground;   // owned
+    CUIElementRef<C2UIImage> m_pThumb;        // owned
+    CUIElementRef<C2UIImage> m_pThumbStartCap; // owned
+    CUIElementRef<C2UIImage> m_pThumbEndCap;   // owned
     int32_t m_nTrackOriginX = 0;
     int32_t m_nTrackOriginY = 0;
     int32_t m_nTrackStart = 0;

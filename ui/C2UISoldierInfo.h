@@ -49,15 +49,15 @@ private:
     C2UIElement* Part(int32_t index) const;
 
     CActor* m_pObject = nullptr; // not owned
-    C2UIText* m_pNameText = nullptr;
-    C2UIImage* m_pBarBack = nullptr;
-    C2UIImage* m_pBarFill = nullptr;
-    C2UIImage* m_pBarLeft = nullptr;
-    C2UIImage* m_pBarRight = nullptr;
-    C2UIText* m_pValueText = nullptr;
+    CUIElementRef<C2UIText> m_pNameText;
+    CUIElementRef<C2UIImage> m_pBarBack;
+    CUIElementRef<C2UIImage> m_pBarFill;
+    CUIElementRef<C2UIImage> m_pBarLeft;
+    CUIElementRef<C2UIImage> m_pBarRight;
+    CUIElementRef<C2UIText> m_pValueText;
     // The gamepad glyph is not built yet: the panel makes none, and every use
     // below already copes with a missing glyph.
-    C2UI_XBOXButton* m_pActionGlyph = nullptr;
+    CUIElementRef<C2UI_XBOXButton> m_pActionGlyph;
     bool m_bUsable = true;
     bool m_bShowBar = false;
     bool m_bShowName = false;

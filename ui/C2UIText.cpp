@@ -478,7 +478,7 @@ void C2UIText::ClearText()
 
 void C2UIText::ResetTooltip()
 {
-    if (auto* popup = static_cast<C2UIPopup*>(m_pTooltip))
+    if (auto* popup = static_cast<C2UIPopup*>(m_pTooltip.Get()))
         popup->Clear();
 }
 

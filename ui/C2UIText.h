@@ -176,7 +176,7 @@ private:
 
     bool m_bWithScrollBar = false;
     float m_fLineHeightFactor = 1.0f;
-    C2UISlider* m_pScrollBar = nullptr; // owned, also a child and in the window
+    CUIElementRef<C2UISlider> m_pScrollBar; // owned, also a child and in the window
     CWordProcessor m_WordProcessor;
     A2Array<SWordProcessorTextLine> m_Lines;
     A2Array<float> m_RowY;

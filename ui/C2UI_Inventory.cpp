@@ -181,12 +181,14 @@ C2UI_Inventory::~C2UI_Inventory()
             uidefer::Delete(target);
         }
     }
-    if (m_pHighlight != nullptr)
+    // Taken out of the reference first: letting go of it clears every
+    // reference to it, this one too.
+    if (C2UIImage* highlight = m_pHighlight)
     {
-        if (manager != nullptr)
-            manager->ForgetRemovedElement(m_pHighlight, window);
-        uidefer::Delete(m_pHighlight);
         m_pHighlight = nullptr;
+        if (manager != nullptr)
+            manager->ForgetRemovedElement(highlight);
+        uidefer::Delete(highlight);
     }
 }
 
@@ -485,15 +487,15 @@ void C2UI_Inventory::DestroyItemElements(SInventoryItem& item)
     C2UI* manager = window != nullptr ? window->GetManager() : nullptr;
     if (item.icon != nullptr)
         ForgetElementKey(item.icon->GetElementId());
-    if (item.countText != nullptr)
+    if (C2UIText* text = item.countText)
     {
         // The icon lists it among its attached elements: it lets go first.
-        if (manager != nullptr)
-            manager->ForgetRemovedElement(item.countText, window);
-        else if (item.icon != nullptr)
-            item.icon->DropReferencesTo(item.countText);
-        uidefer::Delete(item.countText);
         item.countText = nullptr;
+        if (manager != nullptr)
+            manager->ForgetRemovedElement(text);
+        else
+            CUIElementRefBase::ClearAll(text);
+        uidefer::Delete(text);
     }
     if (C2UIIcon* icon = item.icon)
     {
@@ -507,7 +509,7 @@ void C2UI_Inventory::DestroyItemElements(SInventoryItem& item)
             if (window->FindElement(id) == icon && manager != nullptr)
             {
                 window->DetachElement(icon);
-                manager->ForgetRemovedElement(icon, window);
+                manager->ForgetRemovedElement(icon);
                 uidefer::Delete(icon);
             }
             // Without a manager the window still holds it and deletes it with itself.

@@ -60,11 +60,11 @@ struct SInventoryItem
 {
     CArtifact* artifact = nullptr; // not owned
     int32_t cell = 0;              // column = cell mod 10, row = cell / 10
-    C2UIIcon* icon = nullptr;      // owned; in the window's element map
-    C2UIIcon* background = nullptr;   // owned
-    C2UIImage* essenceMaxBar = nullptr; // owned
-    C2UIImage* essenceBar = nullptr;  // owned
-    C2UIText* countText = nullptr;    // owned; null when the grid shows no counts
+    CUIElementRef<C2UIIcon> icon;      // owned; in the window's element map
+    CUIElementRef<C2UIIcon> background;   // owned
+    CUIElementRef<C2UIImage> essenceMaxBar; // owned
+    CUIElementRef<C2UIImage> essenceBar;  // owned
+    CUIElementRef<C2UIText> countText;    // owned; null when the grid shows no counts
     A2Array<C2UIImage*> pictures;     // owned; never filled by the grid itself
     // The icon name and background path whose pictures the two icons show, so
     // that a refill sets pictures only where they change.
@@ -179,8 +179,8 @@ private:
 
     A2Map<EUIInventoryEvent, C2FunctorEvent*> m_EventHandlers; // owned
     A2Map<EUIInventoryEvent, C2FunctorCheck*> m_CheckHandlers; // owned
-    C2UIElement* m_pDropTarget = nullptr;                     // owned by the window
-    C2UIImage* m_pHighlight = nullptr;                         // owned
+    CUIElementRef<C2UIElement> m_pDropTarget;                     // owned by the window
+    CUIElementRef<C2UIImage> m_pHighlight;                         // owned
     A2Map<uint32_t, SInventoryItem> m_Items;                   // by artifact id
     uint32_t m_nHoveredArtifactId = 0;
     uint32_t m_nHighlightedArtifactId = 0;

@@ -142,10 +142,10 @@ private:
     C2FontHelper* m_pFont = nullptr; // the main core's
     uint64_t m_nFontKey = 0;
     uint32_t m_nTextColour = 0xFFFFFFFFu;
-    C2UIImage_Array* m_pImageArray = nullptr; // owned
+    CUIElementRef<C2UIImage_Array> m_pImageArray; // owned
     C2String m_CheckFolder;
-    C2UIImage* m_pTruePicture = nullptr;  // owned
-    C2UIImage* m_pFalsePicture = nullptr; // owned
+    CUIElementRef<C2UIImage> m_pTruePicture;  // owned
+    CUIElementRef<C2UIImage> m_pFalsePicture; // owned
     bool m_bVisible = true;
     std::vector<C2String> m_Texts;
     std::vector<int32_t> m_Ints;

@@ -55,7 +55,7 @@ CUIListBase::~CUIListBase()
 {
     // The owner's element part outlives this base (it is the first base of
     // the widget); the scroll bar is the widget's to delete.
-    for (C2UIElement*& image : m_SkinImages)
+    for (auto& image : m_SkinImages)
     {
         if (image != nullptr && m_pOwner != nullptr)
             m_pOwner->RemoveChild(image);

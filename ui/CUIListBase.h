@@ -9,6 +9,7 @@
 #include "foundation/C2Rect.h"
 #include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
+#include "ui/UIElementRef.h"
 #include "ui/UIIds.h"
 
 #include <cstdint>
@@ -90,8 +91,8 @@ public:
     void OnWheelUp(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
 
 protected:
-    C2UIElement* m_pScrollBar = nullptr; // owned C2UISlider
-    C2UIElement* m_pOwner = nullptr;
+    CUIElementRef<C2UIElement> m_pScrollBar; // owned C2UISlider
+    CUIElementRef<C2UIElement> m_pOwner;
     A2Array<float> m_RowY;
     int32_t m_nFirstRow = 0;
     int32_t m_nSelectedRow = -1;
@@ -101,7 +102,7 @@ protected:
     int32_t m_nPageSize = 5;
     int32_t m_nSecondaryRow = -1;
     // UpperLeft, BottomLeft, UpperRight, BottomRight, Upper, Bottom, Left, Right, Center.
-    C2UIElement* m_SkinImages[kSkinImages] = {}; // owned C2UIImage
+    CUIElementRef<C2UIElement> m_SkinImages[kSkinImages]; // owned C2UIImage
     bool m_bLayoutSkin = true;
     C2String m_SkinFolder;
     bool m_bScrollBarShown = false;

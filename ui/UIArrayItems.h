@@ -93,9 +93,9 @@ template <class Item> bool KeyOf(const A2Map<uint32_t, Item*>& items, const Item
 }
 
 // Nothing may keep pointing at a replaced item or its companion once it is gone.
-template <class Item>
-void DeleteSlot(C2UIElement* parent, A2Map<uint32_t, Item*>& items, uint32_t slot, Item*& current,
-                C2UIElement*& companion)
+template <class Item, class Current, class Companion>
+void DeleteSlot(C2UIElement* parent, A2Map<uint32_t, Item*>& items, uint32_t slot, Current& current,
+                Companion& companion)
 {
     Item* old = items.FindValue(slot);
     if (old == nullptr)

@@ -3,6 +3,8 @@
 // they run. Whatever is released while a dispatch is under way is kept until
 // the outermost dispatch returns, so that no running call loses its object.
 // Game thread only, like the whole toolkit.
+#include "ui/UIElementRef.h"
+
 #include <utility>
 
 namespace uidefer
@@ -31,5 +33,10 @@ template <class T> void Delete(T* object)
         return;
     }
     Defer(object, [](void* p) { delete static_cast<T*>(p); });
+}
+
+template <class T> void Delete(const CUIElementRef<T>& reference)
+{
+    Delete(reference.Get());
 }
 } // namespace uidefer

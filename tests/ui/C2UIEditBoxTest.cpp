@@ -3,6 +3,7 @@
 // 1920 x 1080 with the headless clipboard.
 #include "app/core/C2Mouse.h"
 #include "app/core/S2GUIRenderData.h"
+#include "foundation/HashName.h"
 #include "platform/Clipboard.h"
 #include "platform/KeyState.h"
 #include "platform/VideoSystem.h"
@@ -11,6 +12,7 @@
 #include "tests/support/UIHarness.h"
 #include "tests/ui/UITestFonts.h"
 #include "ui/C2UIEditBox.h"
+#include "ui/C2UIImage.h"
 
 #include <gtest/gtest.h>
 
@@ -338,4 +340,68 @@ TEST_F(EditBoxFixture, LeftAtTheFirstVisibleCharacterScrollsTheViewByOne)
     EXPECT_EQ(box->GetFirstVisible(), first - 1);
     EXPECT_EQ(box->GetCaret(), 0);
     EXPECT_EQ(box->GetDisplayText().substr(0, 1), text.substr(static_cast<size_t>(first - 1), 1));
+}
+
+TEST_F(EditBoxFixture, AGivenSkinAndFontSurviveEveryLayout)
+{
+    enum EOrder
+    {
+        Never,       // the defaults
+        BeforeRect,  // as the new-character name box does it
+        AfterRect,
+    };
+    enum ELayout
+    {
+        SetRectAgain,
+        ResetSizeAgain,
+    };
+    struct Case
+    {
+        EOrder skin;
+        EOrder font;
+        ELayout layout;
+        const char16_t* folder; // the upper-left part is folder + "\\UpperLeft.tga"
+        uint32_t fontType, weight;
+    };
+    const Case cases[] = {
+        {Never, Never, SetRectAgain, u"UI\\Element\\EditBox", 3, 2},
+        {BeforeRect, BeforeRect, SetRectAgain, u"UI\\MainMenu\\EditBox", UIFONT_GENERAL, 3},
+        {BeforeRect, Never, ResetSizeAgain, u"UI\\MainMenu\\EditBox", 3, 2},
+        {AfterRect, AfterRect, SetRectAgain, u"UI\\MainMenu\\EditBox", UIFONT_GENERAL, 3},
+        {Never, AfterRect, ResetSizeAgain, u"UI\\Element\\EditBox", UIFONT_GENERAL, 3},
+    };
+    const C2Size corner(12, 6);
+    int32_t row = 0;
+    for (const Case& c : cases)
+    {
+        auto* box = new C2UIEditBox();
+        m_window->AddElement(box, ++m_nIndex);
+        auto give = [&](EOrder when) {
+            if (c.skin == when)
+                box->SetSkin(u"UI\\MainMenu\\EditBox", &corner);
+            if (c.font == when)
+                box->SetFont(12, UIFONT_GENERAL, 0, 3);
+        };
+        give(BeforeRect);
+        box->SetRect(C2Rect(10, 10, 300, 52));
+        give(AfterRect);
+        const int32_t marginX = box->GetTextMarginX();
+        const int32_t marginY = box->GetTextMarginY();
+        if (c.layout == SetRectAgain)
+            box->SetRect(C2Rect(20, 20, 320, 62));
+        else
+            box->ResetSize(box->GetLayoutRect(), 0);
+
+        const std::u16string upperLeft = std::u16string(c.folder) + u"\\UpperLeft.tga";
+        ASSERT_NE(box->GetSkinPart(0), nullptr) << row;
+        EXPECT_EQ(box->GetSkinPart(0)->GetTextureId(), static_cast<int32_t>(HashName(upperLeft.c_str()))) << row;
+        EXPECT_EQ(box->GetTextMarginX(), marginX) << row;
+        EXPECT_EQ(box->GetTextMarginY(), marginY) << row;
+        if (c.skin != Never)
+            EXPECT_LT(marginY, marginX) << row << ": the 12 x 6 corners";
+        EXPECT_EQ(box->GetFontType(), c.fontType) << row;
+        EXPECT_EQ(box->GetFontWeight(), c.weight) << row;
+        EXPECT_NE(box->GetFont(), nullptr) << row;
+        ++row;
+    }
 }

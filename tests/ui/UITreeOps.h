@@ -53,6 +53,7 @@ enum EOp : uint8_t
     OpSendAll,
     OpGamepadMove,       // a: element given the window's focus, b: direction
     OpRebuild,           // a: element removed and a new one added under the same key
+    OpDestroy,           // a: element taken out of its window and freed without RemoveElement, as a widget frees a part
     OpCount
 };
 
@@ -257,6 +258,13 @@ public:
             {
                 element->GetWindow()->RemoveElement(op.a & 7u);
                 AddElement((op.a >> 3) & 3, op.a & 7);
+            }
+            break;
+        case OpDestroy:
+            if (C2UIElement* element = Element(op.a))
+            {
+                element->GetWindow()->DetachElement(element);
+                uidefer::Delete(element);
             }
             break;
         default:

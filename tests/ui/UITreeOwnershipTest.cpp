@@ -94,6 +94,17 @@ const std::vector<Case>& OwnershipCases()
              EXPECT_EQ(w.Element(E(0, 3))->GetAttachedElements().GetCount(), 0);
              EXPECT_EQ(w.Element(E(0, 4))->GetTabPage(), nullptr);
          }},
+        {"an element freed without RemoveElement is let go by every element and window holding it",
+         {Add(0, 1), Add(0, 2), Add(1, 1), Add(0, 3), Do(OpLink, E(0, 1), E(0, 2)), Do(OpDragAlong, E(1, 1), E(0, 2)),
+          Do(OpAttach, E(0, 3), E(0, 2)), Do(OpTabPage, E(0, 3), E(0, 2)), Do(OpGamepadMove, E(0, 2), 0),
+          Do(OpDestroy, E(0, 2))},
+         [](CWorld& w) {
+             EXPECT_EQ(w.Element(E(0, 2)), nullptr);
+             EXPECT_EQ(w.Element(E(0, 1))->GetLinkedElement(), nullptr);
+             EXPECT_EQ(w.Element(E(1, 1))->GetDragAlongElements().GetCount(), 0);
+             EXPECT_EQ(w.Element(E(0, 3))->GetAttachedElements().GetCount(), 0);
+             EXPECT_EQ(w.Element(E(0, 3))->GetTabPage(), nullptr);
+         }},
         {"a tab page whose linked element goes is dropped",
          {Add(0, 1), Add(0, 2), Add(0, 3), Do(OpLink, E(0, 2), E(0, 3)), Do(OpTabPage, E(0, 1), E(0, 2)),
           Do(OpRemoveElement, E(0, 3))},

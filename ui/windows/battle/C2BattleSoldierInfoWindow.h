@@ -64,7 +64,7 @@ public:
 private:
     // The window's own children, kept since construction: the bar runs every
     // frame and needs no look-up by control key.
-    C2UIElement* Control(uint32_t control) const { return control < kControlCount ? m_Controls[control] : nullptr; }
+    C2UIElement* Control(uint32_t control) const { return control < kControlCount ? m_Controls[control].Get() : nullptr; }
     void SetAllVisible(bool visible);
     void SetBarVisible(uint32_t firstControl, int32_t size, bool visible);
     void SetFill(uint32_t fillControl, int32_t size, float share);
@@ -81,7 +81,7 @@ private:
     float m_fLingerTime = 0.0f;
     uint32_t m_nLastTime = 0;
 
-    C2UIElement* m_Controls[kControlCount] = {};
+    CUIElementRef<C2UIElement> m_Controls[kControlCount];
 
     // The values the number texts show now; NaN forces the next write.
     float m_LifeShown[2];

@@ -29,7 +29,7 @@ constexpr uint32_t kSpellsOverlayOffset = 20;
 constexpr int32_t kSpellsActionSlots = 4;
 constexpr int32_t kSpellsNameColour = 48;
 
-void SpellsAddSlot(CBattleActiveSpellsWindow* window, C2UIElement** elements, uint32_t icon, uint32_t overlay,
+void SpellsAddSlot(CBattleActiveSpellsWindow* window, CUIElementRef<C2UIElement>* elements, uint32_t icon, uint32_t overlay,
                    int32_t column, int32_t y)
 {
     const C2Rect rect(1 + kSpellsSlotStep * column, y, 1 + kSpellsSlotStep * column + kSpellsSlotSize,
@@ -94,7 +94,7 @@ bool CBattleActiveSpellsWindow::OnEscape()
 
 C2UIElement* CBattleActiveSpellsWindow::Slot(uint32_t controlIndex) const
 {
-    return controlIndex < 60 ? m_Elements[controlIndex] : nullptr;
+    return controlIndex < 60 ? m_Elements[controlIndex].Get() : nullptr;
 }
 
 void CBattleActiveSpellsWindow::ShowSpellSlot(int32_t slot, const SActiveSpell& spell, bool thirdRow)

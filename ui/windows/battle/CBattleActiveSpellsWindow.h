@@ -43,5 +43,5 @@ private:
 
     CHero* m_pHero = nullptr; // not owned; the first local hero seen
     A2Array<SActiveSpell> m_Collected; // refilled every frame; kept for its room
-    C2UIElement* m_Elements[60] = {};
+    CUIElementRef<C2UIElement> m_Elements[60];
 };

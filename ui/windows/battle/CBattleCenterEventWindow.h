@@ -28,5 +28,5 @@ public:
 private:
     float m_fFadeValue = 0.0f;
     float m_fFadeTime = 0.0f; // ms
-    C2UIText* m_pText = nullptr;
+    CUIElementRef<C2UIText> m_pText;
 };

@@ -110,7 +110,9 @@ void CBattleCharacterSheetWindow::Refresh(bool clearChanges)
         Hide();
         return;
     }
-    if (clearChanges)
+    // A take-back that costs gold is either paid or undone, never forgotten:
+    // forgetting it would keep the points free of charge.
+    if (clearChanges && GetResetCost() <= 0)
         changes.Clear();
     UpdateValues();
 }
@@ -200,19 +202,32 @@ int32_t CBattleCharacterSheetWindow::GetResetCost()
 
 void CBattleCharacterSheetWindow::CommitAttributeChanges()
 {
-    if (!changes.IsEmpty())
+    if (changes.IsEmpty())
+        return;
+    // Gold never goes below 0, and it may have been spent elsewhere since the
+    // points were taken back: a reset the gold does not cover is undone, not given away.
+    const int32_t cost = GetResetCost();
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    if (cost > 0 && (profile == nullptr || profile->GetGold() < cost))
     {
-        CBadassManager::OnBadassEvent(0, kCharSheetDeedAttributesCommitted, 0, 1);
-        if (CCharacterProfile* profile = CMainCore::FindProfile())
-            profile->AddGold(c2int::Neg(GetResetCost()));
+        UndoAttributeChanges();
+        return;
     }
+    CBadassManager::OnBadassEvent(0, kCharSheetDeedAttributesCommitted, 0, 1);
+    if (profile != nullptr && cost > 0)
+        profile->AddGold(c2int::Neg(cost));
     changes.Clear();
 }
 
 void CBattleCharacterSheetWindow::UndoAttributeChanges()
 {
+    // Without a hero the record names points of a hero the sheet no longer
+    // holds: the next opening must not find them and charge for them.
     if (hero == nullptr)
+    {
+        changes.Clear();
         return;
+    }
     int32_t sum = 0;
     for (const auto& [stat, entry] : changes)
     {
@@ -228,7 +243,8 @@ void CBattleCharacterSheetWindow::SetResetMode(bool on)
     if (resetMode == on)
         return;
     resetMode = on;
-    Refresh(true);
+    // Leaving the mode keeps what was taken back: closing or Escape settles it.
+    Refresh(on);
 }
 
 void CBattleCharacterSheetWindow::TogglePanel(bool first)

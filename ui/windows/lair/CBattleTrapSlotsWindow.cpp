@@ -258,6 +258,8 @@ CBattleTrapSlotsWindow::CBattleTrapSlotsWindow(C2UI* manager, uint32_t windowId)
 
     CEventHandler::Register(this, E2EVENT_WINDOW_SHOWN);
     CEventHandler::Register(this, E2EVENT_LEFT_INTERACTION_RANGE);
+    CEventHandler::Register(this, E2EVENT_GENERATOR_CHANGED);
+    CEventHandler::Register(this, E2EVENT_INVENTORY_CHANGED);
     SetAnchor(kTrapSlotsWindowAnchor);
     SetPosition(242.0f, 60.0f);
     ApplyTexts();
@@ -343,6 +345,7 @@ void CBattleTrapSlotsWindow::OnShow()
     RemoveBuiltTrapIcons();
     RemoveEmplacementIcons();
     FillBuiltTrapIcons();
+    m_nShownTrapsRevision = TrapsRevision();
     Refresh();
 }
 
@@ -354,6 +357,38 @@ void CBattleTrapSlotsWindow::OnEvent(E2Event event, uint64_t parameter, void*)
         Hide();
     else if (event == E2EVENT_WINDOW_SHOWN && parameter != GetWindowId())
         Hide();
+    // Capacity and machine parts decide which rows and emplacements can be
+    // built: the plan is made again in the next Update, outside the code that
+    // raised the event.
+    else if (event == E2EVENT_GENERATOR_CHANGED || event == E2EVENT_INVENTORY_CHANGED)
+        m_bRebuild = true;
+}
+
+uint64_t CBattleTrapSlotsWindow::TrapsRevision()
+{
+    const CEntityManager* entities = CMainCore::FindEntityManager();
+    return entities != nullptr ? entities->GetTrapsRevision() : 0;
+}
+
+void CBattleTrapSlotsWindow::RebuildPlan()
+{
+    // The emplacement list is made again: a facing being pointed out stays on
+    // its cell when that cell can still take the type, and ends otherwise.
+    const bool choosing = m_nSelectedEmplacement >= 0 && m_nSelectedEmplacement < m_Emplacements.GetCount();
+    const Cell chosenCell = choosing ? m_Emplacements[m_nSelectedEmplacement] : Cell(-1, -1);
+    RemoveBuiltTrapIcons();
+    FillEmplacementIcons();
+    FillBuiltTrapIcons();
+    if (choosing)
+    {
+        const int32_t index = m_Emplacements.Find(chosenCell);
+        if (index >= 0)
+            m_nSelectedEmplacement = index;
+        else
+            ClearFacingChoice();
+    }
+    m_nShownTrapsRevision = TrapsRevision();
+    Refresh();
 }
 
 int32_t CBattleTrapSlotsWindow::DirectionFromMouse() const
@@ -380,13 +415,12 @@ void CBattleTrapSlotsWindow::Update(float, C2MouseParams*, const C2MouseParams*)
     // The frame runs the update of closed windows too; this one works only while open.
     if (!IsVisible())
         return;
-    if (m_bRebuild)
+    // Another user's build or removal, or a trap lost with a generator, changes
+    // the trap list without a click here.
+    if (m_bRebuild || TrapsRevision() != m_nShownTrapsRevision)
     {
         m_bRebuild = false;
-        RemoveBuiltTrapIcons();
-        FillEmplacementIcons();
-        FillBuiltTrapIcons();
-        Refresh();
+        RebuildPlan();
     }
     if (m_Anchor == C2Point(-1, -1))
         return;

@@ -108,8 +108,11 @@ private:
     int32_t LearnedCount() const;
     // The facing the mouse points out from the anchor (0 when it stands on it).
     int32_t DirectionFromMouse() const;
+    // Makes the emplacement and built-trap icons again and refreshes.
+    void RebuildPlan();
+    static uint64_t TrapsRevision();
 
-    C2UIMinimap* m_pMinimap = nullptr; // a child
+    CUIElementRef<C2UIMinimap> m_pMinimap; // a child
     int32_t m_nScrollOffset = 0;
     int32_t m_nSelectedType = -1;
     int32_t m_nSelectedEmplacement = -1;
@@ -125,4 +128,6 @@ private:
     // The facing Update last refreshed the plan for; -1 after any other change
     // of the choice. A frame whose facing stayed the same leaves the plan as it is.
     int32_t m_nUpdateRefreshed = -1;
+    // The trap list's revision the plan was last made from.
+    uint64_t m_nShownTrapsRevision = 0;
 };

@@ -96,7 +96,7 @@ private:
     // The element added under a control index; null when none.
     C2UIElement* ElementAt(uint32_t controlIndex) const
     {
-        return controlIndex < kHudElementCount ? m_pHudElements[controlIndex] : nullptr;
+        return controlIndex < kHudElementCount ? m_pHudElements[controlIndex].Get() : nullptr;
     }
     void SetShown(uint32_t controlIndex, bool shown);
     void SetValue(uint32_t controlIndex, uint32_t propertyId, float value);
@@ -112,7 +112,7 @@ private:
     static int32_t CountPotions(int32_t n);
 
     static constexpr uint32_t kHudElementCount = 68;
-    C2UIElement* m_pHudElements[kHudElementCount] = {}; // owned by the window
+    CUIElementRef<C2UIElement> m_pHudElements[kHudElementCount]; // owned by the window
 
     static float s_fShownLife;
     static float s_fShownMana;

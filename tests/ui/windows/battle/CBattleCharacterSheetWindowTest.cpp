@@ -316,3 +316,87 @@ TEST_F(CharacterSheet, OpeningHidesTheLevelUpMarkersOfTheLowerRightPanel)
     for (const uint32_t index : {25u, 26u})
         EXPECT_FALSE(CharSheetElement(panel, index)->IsVisible()) << index;
 }
+
+TEST_F(CharacterSheet, ATakeBackIsPaidInFullOrUndoneWhateverEndsTheReset)
+{
+    constexpr int32_t kStartGold = 1200;
+    enum EStep
+    {
+        TakeBackTwo,   // two old body points in reset mode: 1,000 gold
+        SpendElsewhere, // 1,000 gold go at a vendor while the sheet stays open
+        LeaveMode,
+        Escape,
+        Close,
+        RefreshAndClose,
+        Accept, // the point-reset window's confirmation
+    };
+    struct SCase
+    {
+        const char* name;
+        std::vector<EStep> steps;
+        int32_t body;
+        int32_t gold;
+    };
+    const SCase cases[] = {
+        {"paid escape", {TakeBackTwo, Escape}, 11, 200},
+        {"unpaid escape", {TakeBackTwo, SpendElsewhere, Escape}, 13, 200},
+        {"close", {TakeBackTwo, Close}, 13, 1200},
+        {"paid accept", {TakeBackTwo, Accept, RefreshAndClose}, 11, 200},
+        {"unpaid accept", {TakeBackTwo, SpendElsewhere, Accept, Close}, 13, 200},
+        {"refresh and close", {TakeBackTwo, RefreshAndClose}, 13, 1200},
+        {"mode left, then escape", {TakeBackTwo, LeaveMode, Escape}, 11, 200},
+        {"mode left, then close", {TakeBackTwo, LeaveMode, Close}, 13, 1200},
+        {"mode left, unpaid escape", {TakeBackTwo, LeaveMode, SpendElsewhere, Escape}, 13, 200},
+    };
+    for (const SCase& c : cases)
+    {
+        hero->body = 13;
+        hero->m_AbilityPoints = 0;
+        profile->AddGold(-profile->GetGold());
+        profile->AddGold(kStartGold);
+        sheet->Show(false);
+        sheet->SetResetMode(true);
+        int32_t spentElsewhere = 0;
+        for (const EStep step : c.steps)
+        {
+            switch (step)
+            {
+            case TakeBackTwo:
+                ASSERT_TRUE(sheet->AddAttributePoints(0, -2)) << c.name;
+                break;
+            case SpendElsewhere:
+                profile->AddGold(-1000);
+                spentElsewhere += 1000;
+                break;
+            case LeaveMode:
+                sheet->SetResetMode(false);
+                break;
+            case Escape:
+                EXPECT_TRUE(sheet->OnEscape()) << c.name;
+                break;
+            case Close:
+                sheet->Hide();
+                break;
+            case RefreshAndClose:
+                sheet->RefreshAndClose();
+                break;
+            case Accept:
+                sheet->CommitAttributeChanges();
+                break;
+            }
+            // Every point away from 13 is either still pending (free to undo)
+            // or paid for at 500 gold; the free points follow the body.
+            int32_t pending = 0;
+            for (const auto& [stat, entry] : sheet->GetChanges())
+                pending += entry < 0 ? -entry : 0;
+            const int32_t takenBack = 13 - hero->GetBody(true);
+            const int32_t paid = kStartGold - spentElsewhere - profile->GetGold();
+            EXPECT_EQ(paid, 500 * (takenBack - pending)) << c.name << " step " << step;
+            EXPECT_EQ(hero->GetAbilityPoints(), takenBack) << c.name << " step " << step;
+        }
+        EXPECT_FALSE(sheet->IsVisible()) << c.name;
+        EXPECT_TRUE(sheet->GetChanges().IsEmpty()) << c.name;
+        EXPECT_EQ(hero->GetBody(true), c.body) << c.name;
+        EXPECT_EQ(profile->GetGold(), c.gold) << c.name;
+    }
+}

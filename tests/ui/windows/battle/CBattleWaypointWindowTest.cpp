@@ -4,6 +4,7 @@
 #include "ui/windows/battle/CBattleWaypointWindow.h"
 
 #include "app/core/MainWindowState.h"
+#include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -18,6 +19,7 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/ui/windows/lair/LairWindowTexts.h"
 #include "ui/C2UI.h"
+#include "ui/C2UIElement.h"
 #include "ui/windows/battle/C2BattleIdentifyProgressWindow.h"
 #include "units/hero/CHero.h"
 #include "world/objects/CWaypointObject.h"

@@ -438,3 +438,90 @@ TEST_F(TrapSlotsWin, OtherWindowsAndWalkingAwayCloseIt)
     EXPECT_TRUE(window->GetEmplacements().IsEmpty());
     EXPECT_EQ(At(CBattleTrapSlotsWindow::kFirstMapIcon), nullptr);
 }
+
+TEST_F(TrapSlotsWin, AnOpenWindowFollowsCapacityPartsAndTrapsChangedElsewhere)
+{
+    enum EStep
+    {
+        BuildElsewhere,   // another user's build, announced to this machine
+        DestroyElsewhere, // another user's removal, its parts refunded
+        LoseGenerator,    // the second generator: 30 capacity fewer
+        GainPart,
+        SpendPart,
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<EStep> steps;
+    };
+    const Case cases[] = {
+        {"generator lost with the hammer standing", {LoseGenerator}},
+        {"built elsewhere, then a generator lost", {BuildElsewhere, LoseGenerator}},
+        {"parts refunded by a removal elsewhere", {DestroyElsewhere, BuildElsewhere}},
+        {"parts spent and regained", {SpendPart, SpendPart, GainPart}},
+    };
+    const std::vector<lair_traps::SSlot> spikeSlots = lair_traps::SlotsOf(u"spikes");
+    for (const Case& c : cases)
+    {
+        battle->Entities()->m_Traps.DeleteAll();
+        battle->Entities()->NoteTrapsChanged();
+        grid->Clear();
+        profile->HeroInventory.RemoveItemsOfType(HashName(u"Machine_part"), Parts(), false);
+        state->lair.generators.slots[1].built = true; // 60 capacity in all
+        state->knownTraps.Clear();
+        Learn({u"spikes", u"hammer"});
+        GiveParts(3);
+        ASSERT_TRUE(grid->BuildTrap(Id(u"hammer"), {8, 1}, 0, true)) << c.name;
+        ASSERT_TRUE(grid->BuildTrap(Id(u"spikes"), {1, 1}, 0, true)) << c.name;
+        Open();
+        Click(CBattleTrapSlotsWindow::kRowFrame); // spikes: its emplacements on the plan
+        CEventHandler::UpdateDelayedEvents(0.0f);
+        Frame();
+        int32_t step = 0;
+        for (const EStep s : c.steps)
+        {
+            switch (s)
+            {
+            case BuildElsewhere:
+                GiveParts(1);
+                ASSERT_TRUE(grid->BuildTrap(Id(u"spikes"), {1, 5}, 0, true)) << c.name;
+                break;
+            case DestroyElsewhere:
+                ASSERT_TRUE(grid->DestroyTrap(battle->Entities()->m_Traps.begin()->first, false, true)) << c.name;
+                break;
+            case LoseGenerator:
+                ASSERT_TRUE(profile->DestroyGenerator(1, false)) << c.name;
+                break;
+            case GainPart:
+                // A plain add announces nothing; a pickup or a trade does.
+                GiveParts(1);
+                CEventHandler::PostEvent(E2EVENT_INVENTORY_CHANGED);
+                break;
+            case SpendPart:
+                profile->HeroInventory.RemoveItemsOfType(HashName(u"Machine_part"), 1, false);
+                break;
+            }
+            CEventHandler::UpdateDelayedEvents(0.0f);
+            Frame();
+            const std::string at = std::string(c.name) + ", step " + std::to_string(step++);
+            const std::string capacity =
+                std::to_string(profile->GetUsedLairCapacity()) + "/" + std::to_string(profile->GetLairCapacity());
+            EXPECT_EQ(TextOf(CBattleTrapSlotsWindow::kCapacity), std::u16string(capacity.begin(), capacity.end()))
+                << at;
+            const std::string parts = std::to_string(Parts());
+            EXPECT_EQ(TextOf(CBattleTrapSlotsWindow::kParts), std::u16string(parts.begin(), parts.end())) << at;
+            EXPECT_EQ(window->GetBuiltTraps().GetCount(), Traps()) << at;
+            for (uint32_t row = 0; row < 2; ++row)
+            {
+                const bool buildable = grid->CanBuildTrap(state->knownTraps[static_cast<int32_t>(row)]);
+                EXPECT_FLOAT_EQ(At(CBattleTrapSlotsWindow::kRowName + row)->GetAlpha(), buildable ? 1.0f : 0.5f)
+                    << at << ", row " << row;
+            }
+            int32_t free = 0;
+            for (const lair_traps::SSlot& slot : spikeSlots)
+                free += grid->CanBuildTrapAt(Id(u"spikes"), {slot.x, slot.y}) ? 1 : 0;
+            EXPECT_EQ(window->GetEmplacements().GetCount(), free) << at;
+        }
+        window->Hide();
+    }
+}
