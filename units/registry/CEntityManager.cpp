@@ -13,14 +13,15 @@
 #include "items/CArtifact.h"
 #include "profile/character/CCharacterProfile.h"
 #include "skills/C2Spell.h"
+#include "skills/CMagicPool.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIFunctors.h"
 #include "units/companion/CCompanion.h"
 #include "units/critter/CCritter.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CBodyPartBase.h"
 #include "units/traps/CTrap.h"
-#include "ui/C2UI.h"
-#include "ui/C2UIFunctors.h"
 
 #include <atomic>
 #include <cstdint>
@@ -58,6 +59,16 @@ template <class T> void DeleteObject(A2Map<uint32_t, T*>& map, T* object)
     if (map.FindValue(object->id) == object)
         map.Erase(object->id);
     delete object;
+}
+
+// The actions of a live cast hold its spell itself: a cast whose spell is
+// freed (its trap removed, its caster's component returned) runs on to its
+// end without it instead of reading freed memory.
+void EntityDetachSpellFromCasts(uint32_t spellId)
+{
+    CMainCore* core = CMainCore::FindInstance();
+    if (CMagicPool* pool = core != nullptr ? core->GetMagicPool() : nullptr)
+        pool->DetachSpellFromMagics(spellId);
 }
 
 // Registers an object made elsewhere unless another object holds its id.
@@ -468,8 +479,10 @@ void CEntityManager::DeleteTrap(uint32_t id)
 
 void CEntityManager::DeleteSpell(C2Spell* spell)
 {
-    if (spell != nullptr)
-        DeleteById(m_Spells, spell->id);
+    if (spell == nullptr)
+        return;
+    EntityDetachSpellFromCasts(spell->id);
+    DeleteById(m_Spells, spell->id);
 }
 
 void CEntityManager::DeleteBodyPart(uint32_t id)
@@ -604,6 +617,8 @@ void CEntityManager::Clear()
     // Traps delete their own spells through DeleteSpell, so they go first.
     m_Traps.DeleteAll();
     NoteTrapsChanged();
+    for (const auto& entry : m_Spells)
+        EntityDetachSpellFromCasts(entry.first);
     m_Spells.DeleteAll();
     m_Artifacts.DeleteAll();
     m_QueuedArtifacts.DeleteAll();
