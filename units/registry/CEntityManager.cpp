@@ -519,6 +519,17 @@ void CEntityManager::DeleteSquad(uint32_t id)
     DeleteSquad(GetSquad(id));
 }
 
+void CEntityManager::EndGoneSquads()
+{
+    // The receivers of a squad's end may make or delete squads: walk the ids.
+    A2Array<uint32_t> ids;
+    for (const auto& entry : m_Squads)
+        ids.Add(entry.first);
+    for (uint32_t id : ids)
+        if (CAISquad* squad = GetSquad(id))
+            squad->EndIfGone();
+}
+
 int32_t CEntityManager::DeleteArtifact(CArtifact* artifact, bool oneOfStack, bool queue)
 {
     // A queued artifact is as good as deleted: the frame's pass frees it, so a

@@ -110,6 +110,9 @@ public:
     void DeleteBodyPart(CBodyPartBase* bodyPart);
     void DeleteSquad(CAISquad* squad);
     void DeleteSquad(uint32_t id);
+    // Every squad whose members are all dead or gone raises its end now
+    // (CAISquad::EndIfGone): called before the map's state is gathered.
+    void EndGoneSquads();
     // An artifact whose deletion is already queued is left to the queue (0).
     int32_t DeleteArtifact(CArtifact* artifact, bool oneOfStack, bool queue);
     int32_t DeleteArtifactById(uint32_t id, bool oneOfStack, bool queue);
