@@ -3,6 +3,8 @@
 #include "ai/CAISquad.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
+#include "foundation/CLogger.h"
+#include "foundation/FreeIdChoice.h"
 #include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "gamedata/units/CCritterProperties.h"
@@ -23,6 +25,7 @@
 #include "units/registry/CBodyPartBase.h"
 #include "units/traps/CTrap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <utility>
@@ -40,6 +43,10 @@ constexpr uint8_t kMarkCompanion = 2;
 // player's or an artifact's id.
 constexpr uint64_t kSoldierRecordBytes = 5;
 constexpr uint64_t kIdBytes = 4;
+
+// The log's "BattleCore" channel, at warning level.
+constexpr int32_t kEntityLogChannelBattle = 1;
+constexpr int32_t kEntityLogWarning = 1;
 
 constexpr uint32_t kFirstPlayerColour = 0xff3f6fffu;
 constexpr uint32_t kSecondPlayerColour = 0xfff00f0fu;
@@ -273,6 +280,8 @@ CHero* CEntityManager::CreateHero(uint32_t propertiesId)
     CUnitSoldierHeroProperties* set = GetUnitProperties(propertiesId);
     if (set == nullptr || set->unit == nullptr || !set->unit->ishero || set->hero == nullptr || set->soldier == nullptr)
         return nullptr;
+    if (!ChooseSoldierId())
+        return nullptr;
     CHero* hero = set->unit->iscompanion ? new CCompanion(*set->hero, *set->soldier) : new CHero(*set->hero, *set->soldier);
     m_Heroes.Set(hero->id, hero);
     m_Soldiers.Set(hero->id, hero);
@@ -287,12 +296,41 @@ CSoldier* CEntityManager::CreateUnitFromProperties(uint32_t propertiesId)
         return nullptr;
     if (set->hero != nullptr)
         return CreateHero(propertiesId);
-    if (set->soldier == nullptr)
+    if (set->soldier == nullptr || !ChooseSoldierId())
         return nullptr;
     auto* soldier = new CSoldier(set->soldier);
     m_Soldiers.Set(soldier->id, soldier);
     m_UsedUnitProperties.Set(propertiesId, 1);
     return soldier;
+}
+
+bool CEntityManager::ChooseSoldierId(const uint32_t* reserved, int32_t reservedCount)
+{
+    const auto& actors = CActor::GetActorRegistry();
+    auto held = [&](uint32_t id) {
+        return actors.Contains(SIDHolder(EID_SOLDIER, id)) ||
+               std::find(reserved, reserved + reservedCount, id) != reserved + reservedCount;
+    };
+    if (ChooseFreeId(EID_SOLDIER, kLargestSoldierId, held))
+        return true;
+    if (CMainCore* core = CMainCore::FindInstance())
+        if (CLogger* logger = core->GetLogger())
+            logger->Log(kEntityLogChannelBattle, kEntityLogWarning,
+                        C2String(u"No soldier made: all %u ids the peers can name are held"), kLargestSoldierId);
+    return false;
+}
+
+bool CEntityManager::ReserveSoldierIds(uint32_t* ids, int32_t count)
+{
+    auto& counters = CIDHolder::IdCounters();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (!ChooseSoldierId(ids, i))
+            return false;
+        ids[i] = counters.Get(EID_SOLDIER);
+        counters.Set(EID_SOLDIER, ids[i] + 1);
+    }
+    return true;
 }
 
 CSoldier* CEntityManager::CreateUnitByName(const C2String& name)
