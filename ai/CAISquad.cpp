@@ -62,8 +62,17 @@ void CAISquad::RemoveSoldier(uint32_t soldierId)
 
 void CAISquad::Update(float dt, bool force)
 {
-    if ((dt == 0.0f && !force) || members.IsEmpty())
+    if (dt == 0.0f && !force)
         return;
+    if (members.IsEmpty())
+    {
+        if (endPending)
+        {
+            endPending = false;
+            CEventHandler::RaiseEvent(E2EVENT_SQUAD_GONE, id);
+        }
+        return;
+    }
     banterTimer -= dt;
     updateTime += dt;
     if (updateTime >= 0.5f || force)
@@ -93,6 +102,18 @@ void CAISquad::Update(float dt, bool force)
         if (members.IsEmpty())
             CEventHandler::RaiseEvent(E2EVENT_SQUAD_GONE, id);
     }
+}
+
+void CAISquad::EndIfGone()
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    for (uint32_t memberId : members)
+    {
+        CSoldier* unit = entities != nullptr ? entities->GetSoldier(memberId) : nullptr;
+        if (unit != nullptr && unit->IsAlive())
+            return;
+    }
+    Update(0.0f, true);
 }
 
 void CAISquad::HelpAgainst(CSoldier* caller, CSoldier* enemy)

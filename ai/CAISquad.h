@@ -36,6 +36,13 @@ public:
     void Appear();
     // Heroes left the map: the next update recomputes the alert from scratch.
     void CalmDown(const A2Array<uint32_t>& heroIds);
+    // Before the map's state is captured: when no listed member lives any
+    // more, the full pass runs now and raises the squad's end (game event 40),
+    // which a capture without the dead members could no longer raise.
+    void EndIfGone();
+    // A squad loaded without members (an older save kept it after its last
+    // member's death) raises its end once, at its first update.
+    void SetEndPending() { endPending = true; }
 
     const A2Array<uint32_t>& GetMembers() const { return members; }
     const C2String& GetName() const { return name; }
@@ -55,4 +62,5 @@ protected:
     float banterTimer = 0.0f;
     C2String name;
     A2Map<uint32_t, uint32_t> skillTimes; // skill id -> TimeGetTime milliseconds
+    bool endPending = false;
 };

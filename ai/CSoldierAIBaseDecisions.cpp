@@ -719,15 +719,9 @@ void CSoldierAIBase::OnCommandTick(const SBattleCommand& command)
     CSoldier* target = FindSoldier(command.Target.id);
     if (target == nullptr)
         return;
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    bool seen = false;
-    if (battle != nullptr)
-    {
-        const CSoldierProperties* props = AIDecisionProps(soldier);
-        const bool local = soldier->GetPlayerId() == static_cast<uint32_t>(battle->GetLocalPlayerId());
-        seen = battle->GetSightTimes().Contains((props != nullptr && props->alwaysvisibleforAI) || local ? target->id
-                                                                                                          : soldier->id);
-    }
+    // Seen as the decision notices: a type that always sees its target must
+    // not be stopped here while the next decision attacks again, every frame.
+    const bool seen = IsNoticed(target);
     const D3DXVECTOR2 own = Ground(soldier->GetPosition());
     const D3DXVECTOR2 at = Ground(target->GetPosition());
     const bool mayLeave = !seen || (leaveRangeSq > 0.0f && DistanceSq2D(own, at) > leaveRangeSq);

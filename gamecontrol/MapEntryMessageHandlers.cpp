@@ -291,11 +291,14 @@ void RealmReceiveCharacterInfo(CRealmControl& realm, uint32_t sender, const uint
     ChooseCharacterPlace(map, battle != nullptr ? battle->GetGameObjectManager() : nullptr, entry, point, state.hero,
                          state.companion);
 
-    auto& counters = CIDHolder::IdCounters();
-    const uint32_t heroId = counters.Contains(EID_SOLDIER) ? counters.Get(EID_SOLDIER) : 1;
+    // The ids the user's units will take: free, and within the 16 bits of the announcements.
     const bool companion = C2ConstArray::GetInt(ConstId::NO_SZELLEM_CSAJ) == 0;
-    const uint32_t companionId = companion ? heroId + 1 : 0;
-    counters.Set(EID_SOLDIER, (companion ? companionId : heroId) + 1);
+    uint32_t ids[2] = {0, 0};
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr || !entities->ReserveSoldierIds(ids, companion ? 2 : 1))
+        return;
+    const uint32_t heroId = ids[0];
+    const uint32_t companionId = ids[1];
 
     // Telling the user of the others' characters, the game slices and the
     // teleport target's end join with the realm's replication.

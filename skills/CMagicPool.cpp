@@ -236,6 +236,13 @@ void CMagicPool::StopMagicsOfSpell(uint32_t spellId)
             magic->Stop();
 }
 
+void CMagicPool::DetachSpellFromMagics(uint32_t spellId)
+{
+    for (C2Magic* magic : live)
+        if (magic != nullptr && magic->spellId == spellId)
+            magic->DetachSpellFromActions();
+}
+
 void CMagicPool::RemoveMagicsOfSpell(uint32_t spellId)
 {
     for (size_t i = 0; i < live.size(); ++i)

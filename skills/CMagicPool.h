@@ -56,6 +56,8 @@ public:
     void StopMagicsOfSpell(uint32_t spellId);
     // Stopped, run once with 0 and erased; during a walk the walk erases them.
     void RemoveMagicsOfSpell(uint32_t spellId);
+    // The spell is about to be freed: its casts' actions let go of it.
+    void DetachSpellFromMagics(uint32_t spellId);
     void StopMagicsOfCaster(const SIDHolder& caster);
     void StopMagicsOnTarget(const SIDHolder& target);
     void InterruptMagicsOfCaster(const SIDHolder& caster);

@@ -138,8 +138,8 @@ C2TrapData TrapRecord(CTrap& trap)
     return record;
 }
 
-// Squads are kept with the player of their first member that still exists,
-// wherever the other members stand.
+// Squads are kept with the player of their first member that stands on the
+// map, wherever the other members stand; a squad of dead members is not kept.
 A2Map<uint32_t, A2Array<uint32_t>> SquadsByPlayer(const CEntityManager& entities)
 {
     A2Map<uint32_t, A2Array<uint32_t>> squads;
@@ -150,7 +150,8 @@ A2Map<uint32_t, A2Array<uint32_t>> SquadsByPlayer(const CEntityManager& entities
             continue;
         for (uint32_t member : squad->GetMembers())
         {
-            if (CSoldier* soldier = entities.GetSoldier(member))
+            CSoldier* soldier = entities.GetSoldier(member);
+            if (soldier != nullptr && IsPresent(*soldier))
             {
                 squads.GetOrAdd(soldier->GetPlayerId()).Add(squad->id);
                 break;
@@ -210,6 +211,10 @@ C2MapData* CCharacterProfile::CaptureMapState()
     const C2MapData* current = battle != nullptr ? battle->GetMapDescription() : nullptr;
     if (!SavingAllowed || current == nullptr)
         return nullptr;
+    // A squad whose last member has just died ends before the capture keeps
+    // it without members, and a load could no longer end it.
+    if (CEntityManager* live = CMainCore::FindEntityManager())
+        live->EndGoneSquads();
 
     auto* captured = new C2MapData(*current);
     captured->npc.Clear();

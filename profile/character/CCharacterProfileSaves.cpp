@@ -469,6 +469,10 @@ void CCharacterProfile::UpdateSaveData(bool withPositions)
     if (!SavingAllowed || GameState == nullptr || battle == nullptr || battle->GetLocalPlayer() == nullptr ||
         user == nullptr)
         return;
+    // The end of a squad whose last member has just died reaches the quests
+    // before their state is gathered.
+    if (CEntityManager* entities = CMainCore::FindEntityManager())
+        entities->EndGoneSquads();
     CScriptingModule* scripts = CMainCore::FindInstance()->GetScriptingModule();
     // A fresh copy drops what earlier gatherings left reserved in its lists.
     // What is rebuilt whole below leaves the old state first: copying the

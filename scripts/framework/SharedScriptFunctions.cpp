@@ -10,15 +10,16 @@
 #include "foundation/CEventHandler.h"
 #include "foundation/CIDHolder.h"
 #include "foundation/GetText.h"
+#include "foundation/HashName.h"
 #include "foundation/NamedColors.h"
 #include "foundation/PathUtils.h"
-#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
+#include "gamecontrol/protocol/LoopbackGuard.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/units/CSoldierProperties.h"
@@ -62,7 +63,7 @@ constexpr float kScriptChallengeScale = 4.0f;
 // Camera kinds: the game's own after a path, and the scripted one.
 constexpr int32_t kScriptCameraGame = 12;
 constexpr int32_t kScriptCameraScripted = 11;
-// Unit ids travel as 16 bits; live ids stay below this.
+// Unit ids travel as 16 bits; soldier ids are made below this.
 constexpr uint32_t kScriptUnitIdLimit = 0x10000;
 
 uint32_t g_nScriptPostProcessId = 0;
@@ -85,12 +86,24 @@ CAISquad* ScriptCreateSquadWithId(CEntityManager& entities, uint32_t id)
     return squad;
 }
 
+// A unit whose id does not fit the message's 16 bits is not announced: the
+// peers would change another unit. Soldier ids are made to fit, so a line
+// here names a unit made some other way.
+bool ScriptUnitIdFits(const char16_t* text, uint32_t unitId)
+{
+    if (unitId < kScriptUnitIdLimit)
+        return true;
+    LogGameControl(text, static_cast<int32_t>(unitId));
+    return false;
+}
+
 // SOLDIER_EVENT (587), 20 bytes: the sub-event, the unit id and a second
 // 16-bit value, the rest zero; to the realm's other playing users.
 void ScriptSendSoldierEvent(int32_t subEvent, uint32_t unitId, uint32_t value)
 {
     CRealmControl* realm = GetSharedRealmControl();
-    if (realm == nullptr || unitId >= kScriptUnitIdLimit)
+    if (realm == nullptr ||
+        !ScriptUnitIdFits(u"SOLDIER_EVENT not sent for unit %u: its id does not fit 16 bits", unitId))
         return;
     CGameMessageRecord<20> record = PackSoldierEventInt(subEvent, static_cast<uint16_t>(unitId),
                                                         static_cast<uint16_t>(value), 0, 0);
@@ -101,7 +114,8 @@ void ScriptSendSoldierEvent(int32_t subEvent, uint32_t unitId, uint32_t value)
 void ScriptSendDeleteSoldier(uint32_t unitId)
 {
     CRealmControl* realm = GetSharedRealmControl();
-    if (realm == nullptr || unitId >= kScriptUnitIdLimit)
+    if (realm == nullptr ||
+        !ScriptUnitIdFits(u"DELETE_SOLDIERS not sent for unit %u: its id does not fit 16 bits", unitId))
         return;
     C2Archive archive;
     archive.WriteInt32(1);
@@ -122,7 +136,7 @@ void ScriptSendSpawnSoldier(CRealmControl& realm, CSoldier& unit, uint32_t prope
                             const D3DXVECTOR2& position, const D3DXVECTOR2& direction, CPlayer* player,
                             int32_t squadId)
 {
-    if (unit.id >= kScriptUnitIdLimit)
+    if (!ScriptUnitIdFits(u"SPAWN_SOLDIER not sent for unit %u: its id does not fit 16 bits", unit.id))
         return;
     C2Archive archive;
     archive.WriteInt16(static_cast<uint16_t>(unit.id));

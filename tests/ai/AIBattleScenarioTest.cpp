@@ -372,3 +372,96 @@ TEST(AIBattleScenario, TheCompanionKeepsFacingATargetThatCirclesItBetweenBlows)
         EXPECT_LT(raider->GetHealth(), health) << "a blow on side " << side;
     }
 }
+
+namespace
+{
+// The plain AI, counting the Stop orders its unit starts (each goes to the peers).
+class CStopCountingAI : public CSoldierAIBase
+{
+public:
+    explicit CStopCountingAI(CSoldier* unit) : CSoldierAIBase(unit) {}
+    void OnCommandStarted(const SBattleCommand& command) override
+    {
+        if (command.Kind == SBattleCommand::KIND_STOP)
+            ++stops;
+        CSoldierAIBase::OnCommandStarted(command);
+    }
+    int32_t stops = 0;
+};
+} // namespace
+
+TEST(AIBattleScenario, AFighterLeavesItsTargetOncePerLeaveAndOnlyWhenItLosesIt)
+{
+    struct Step
+    {
+        const char* what;
+        D3DXVECTOR3 heroAt;
+        bool heroSeen; // the hero in the sighted-unit map
+        bool enemySeen;
+        int32_t stops; // Stops so far
+        bool fighting; // attacking the hero after the step
+    };
+    struct Case
+    {
+        const char* name;
+        bool alwaysVisible;
+        std::vector<Step> steps;
+    };
+    const D3DXVECTOR3 near(1000.0f, 1000.0f, 0.0f);
+    const D3DXVECTOR3 far(1900.0f, 1900.0f, 0.0f); // beyond the leave range of 600
+    const Case cases[] = {
+        {"always visible, the hero never in sight",
+         true,
+         {{"fight 3 s", near, false, true, 0, true},
+          {"the hero leaves the leave range", far, false, true, 1, false},
+          {"3 s later", far, false, true, 1, false}}},
+        {"always visible, the hero in sight",
+         true,
+         {{"fight 3 s", near, true, true, 0, true},
+          {"the hero leaves the leave range", far, true, true, 1, false},
+          {"3 s later", far, true, true, 1, false}}},
+        {"a plain type loses sight",
+         false,
+         {{"fight 3 s in sight", near, true, true, 0, true},
+          {"3 s out of sight", near, false, false, 1, false},
+          {"3 s later", near, false, false, 1, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        CBattleFixture battle(40, 40, 50.0f);
+        CScopedLevelMode level;
+        const SScenarioSides sides = ScenarioSides(battle);
+        CHero* hero = battle.AddHero(sides.human, near);
+        battle.GiveAnimations(hero, 300, kScenarioClips);
+        hero->SetBaseMaxHealth(100000);
+        hero->SetHealth(100000.0f);
+        battle.Battle()->SetAlwaysActive(hero->id, true);
+        CSoldierProperties& type = ScenarioEnemyType(battle, u"ScenarioWatcher");
+        type.alwaysvisibleforAI = c.alwaysVisible;
+        type.leaverangemin = type.leaverangemax = 600;
+        CSoldier* watcher =
+            ScenarioEnemy(battle, sides.enemies, u"ScenarioWatcher", D3DXVECTOR3(1150.0f, 1000.0f, 0.0f), 301);
+        auto* ai = new CStopCountingAI(watcher);
+        watcher->SetAIController(ai);
+        battle.Battle()->SetAIRunning(true);
+        for (const Step& step : c.steps)
+        {
+            hero->SetPosition(step.heroAt);
+            for (int32_t frame = 0; frame < 60; ++frame)
+            {
+                std::vector<CSoldier*> seen;
+                if (step.heroSeen)
+                    seen.push_back(hero);
+                if (step.enemySeen)
+                    seen.push_back(watcher);
+                for (CSoldier* unit : seen)
+                    battle.Battle()->SetSightTime(unit->id, 1000.0f);
+                ScenarioFrame(battle, {});
+            }
+            const SBattleCommand& command = watcher->GetCommand();
+            const bool fighting = command.Kind == SBattleCommand::KIND_ATTACK && command.Target.id == hero->id;
+            EXPECT_EQ(ai->stops, step.stops) << c.name << ": " << step.what;
+            EXPECT_EQ(fighting, step.fighting) << c.name << ": " << step.what;
+        }
+    }
+}

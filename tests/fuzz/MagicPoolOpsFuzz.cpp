@@ -1,12 +1,13 @@
 // The magic pool under random sequences of casts made, frames, stops,
 // removals and clears, some of them made by the casts' own actions during the
 // pool's walk (casts making casts, a cast removing its spell's casts or
-// clearing the pool). After every step taken outside the walk: every cast the
-// id map holds is live, under its own id, once; the per-skill lists and the
-// count types name only those casts; a cleared pool is empty; the realm
-// keeps a magic dummy for exactly the placed, unstopped casts with their own
-// effect. A cast freed
-// twice or used after its free stops the run under the sanitizers.
+// clearing the pool), and a spell held apart from its caster (as a trap holds
+// its own) freed while its casts run. After every step taken outside the
+// walk: every cast the id map holds is live, under its own id, once; the
+// per-skill lists and the count types name only those casts; a cleared pool
+// is empty; the realm keeps a magic dummy for exactly the placed, unstopped
+// casts with their own effect; no cast's action names a freed spell. A cast
+// freed twice or used after its free stops the run under the sanitizers.
 #include "gamecontrol/CRealmControl.h"
 #include "skills/C2Magic.h"
 #include "skills/C2Skill.h"
@@ -15,6 +16,7 @@
 #include "tests/skills/SkillRuntimeSupport.h"
 #include "tests/support/BattleFixture.h"
 #include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
 #include <cstddef>
@@ -111,6 +113,18 @@ void MagicOpsCheck(CMagicPool& pool, C2Skill* const* skills, bool cleared, const
     if (cleared)
         MagicOpsRequire(pool.IsEmpty() && pool.GetCount() == 0);
 }
+// Every action of every live cast names a spell the registry holds, or none.
+bool MagicOpsNoFreedSpell(CMagicPool& pool, CEntityManager& entities)
+{
+    std::set<const C2Spell*> live;
+    for (const auto& entry : entities.m_Spells)
+        live.insert(entry.second);
+    for (const auto& entry : pool)
+        for (const C2SkillAction* action : entry.second->actions)
+            if (action->spell != nullptr && live.count(action->spell) == 0)
+                return false;
+    return true;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -149,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MagicOpsRequire(state.spells[i] != nullptr);
     }
     const SIDHolder targets[3] = {SIDHolder(caster), SIDHolder(enemy), SIDHolder()};
+    C2Spell* held = nullptr;
 
     for (size_t at = 0; at + 4 <= size && at < 4 * 200; at += 4)
     {
@@ -210,9 +225,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         default:
             MagicOpsRequire(pool.Find(static_cast<uint32_t>(a) << 8 | b) == nullptr ||
                             pool.Find(static_cast<uint32_t>(a) << 8 | b)->id == (static_cast<uint32_t>(a) << 8 | b));
+            // With b odd: a spell held apart from the caster's own, as a trap
+            // holds its spells, casts; or is freed while its casts run.
+            if ((b & 1) != 0 && held == nullptr)
+            {
+                held = battle.Entities()->CreateSpell(skills[skill], SIDHolder(caster));
+                if (held != nullptr && state.created < kMagicOpsMaxCreated)
+                {
+                    ++state.created;
+                    pool.CreateMagicAtTarget(held, targets[a % 3], D3DXVECTOR3(1.0f, 0.0f, 0.0f), nullptr);
+                }
+            }
+            else if ((b & 1) != 0)
+            {
+                battle.Entities()->DeleteSpell(held);
+                held = nullptr;
+            }
             break;
         }
         MagicOpsCheck(pool, skills, cleared, *realm);
+        MagicOpsRequire(MagicOpsNoFreedSpell(pool, *battle.Entities()));
     }
     pool.Update(16.0f);
     MagicOpsCheck(pool, skills, false, *realm);

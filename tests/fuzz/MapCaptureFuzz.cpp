@@ -5,12 +5,16 @@
 // switched off, and captures in between. After every capture: the record is
 // the one stored for the map, the battle core runs on a copy of it with the
 // same bytes, it holds only standing soldiers with unlimited flags and never
-// the time stop, and its stored form loads and stores to the same bytes.
+// the time stop, keeps only gangs with a standing member, and its stored form
+// loads and stores to the same bytes; a squad of dead or missing members has
+// ended (game event 40) before the capture.
 #include "ai/CAISquad.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
+#include "foundation/CEventHandler.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/StateArchiveVersions.h"
+#include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "scripts/framework/CScriptingModule.h"
@@ -66,6 +70,20 @@ private:
     const uint8_t* m_data;
     size_t m_size;
     size_t m_pos = 0;
+};
+
+// A squad's end (game event 40) comes with no member left.
+class CMapCaptureFuzzSquadEnds : public CEventHandler
+{
+public:
+    CMapCaptureFuzzSquadEnds() { Register(this, E2EVENT_SQUAD_GONE); }
+    ~CMapCaptureFuzzSquadEnds() override { Unregister(this, E2EVENT_SQUAD_GONE); }
+    void OnEvent(E2Event, uint64_t squadId, void*) override
+    {
+        const CEntityManager* entities = CMainCore::FindEntityManager();
+        const CAISquad* squad = entities != nullptr ? entities->GetSquad(static_cast<uint32_t>(squadId)) : nullptr;
+        MapCaptureFuzzRequire(squad != nullptr && squad->GetMembers().IsEmpty());
+    }
 };
 
 std::vector<uint8_t> MapCaptureFuzzStore(C2MapData& map)
@@ -125,12 +143,29 @@ struct SMapCaptureFuzzWorld
                               captured->randomencountercountmin == -1 && !captured->gamestate);
 
         CEntityManager* entities = battle.Entities();
+        // A squad whose members were all dead or gone has ended before the capture.
+        for (const auto& entry : entities->m_Squads)
+        {
+            bool standing = entry.second->GetMembers().IsEmpty();
+            for (uint32_t member : entry.second->GetMembers())
+                if (CSoldier* soldier = entities->GetSoldier(member))
+                    standing |= soldier->IsAlive();
+            MapCaptureFuzzRequire(standing);
+        }
         const int32_t playerCount = captured->player.GetCount();
         for (const C2PlayerData& player : captured->player)
         {
             MapCaptureFuzzRequire(player.enemy.GetCount() + player.ally.GetCount() == playerCount + 1);
             for (int32_t index : player.enemy)
                 MapCaptureFuzzRequire(index >= -1 && index < playerCount);
+            // A kept gang has a standing member: a squad of the dead ended before the capture.
+            for (int32_t gang = 0; gang < player.aigang.GetCount(); ++gang)
+            {
+                bool member = false;
+                for (const C2SoldierData& record : player.soldier)
+                    member |= record.aigangindex == gang;
+                MapCaptureFuzzRequire(member);
+            }
             for (const C2SoldierData& record : player.soldier)
             {
                 CSoldier* soldier = entities->GetSoldier(static_cast<uint32_t>(record.id));
@@ -169,6 +204,7 @@ struct SMapCaptureFuzzWorld
     }
 
     CBattleFixture battle;
+    CMapCaptureFuzzSquadEnds ends;
     CCharacterProfile* profile = nullptr; // owned by the main core
     CPlayer* local = nullptr;
     std::vector<CPlayer*> players;

@@ -1,10 +1,11 @@
 // Lair traps under random sequences of builds (any cell, any direction code,
 // twice on one trap), frames, cage states and animation events (also for
 // traps that are gone), disarming, damage bonuses, intruders, caged monsters
-// dying or leaving the registry, and traps deleted. After every step: each
-// trap's spells are the registry's and no spell is listed twice; the registry
-// holds no trap spell that no trap owns; cages stay in states 0-3; no
-// blocker of a deleted cage is left in the placement grid.
+// dying or leaving the registry, traps deleted while their casts run, and
+// frames of the casts. After every step: each trap's spells are the
+// registry's and no spell is listed twice; the registry holds no trap spell
+// that no trap owns; no live cast names a freed spell; cages stay in states
+// 0-3; no blocker of a deleted cage is left in the placement grid.
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
 #include "gamedata/map/C2MapData.h"
@@ -14,9 +15,12 @@
 #include "items/CLairTrapGrid.h"
 #include "items/CTrapPropertiesMap.h"
 #include "profile/character/CCharacterProfile.h"
+#include "skills/C2Magic.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
+#include "skills/CMagicPool.h"
 #include "tests/fuzz/FuzzTempFolder.h"
+#include "tests/skills/SkillRuntimeSupport.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestUnitTypes.h"
 #include "units/animation/CAnimEventInfoKetrecState.h"
@@ -81,8 +85,16 @@ void TrapOpsCheck(CBattleFixture& battle, const std::vector<D3DXVECTOR2>& goneCa
             TrapOpsRequire(cage->GetCageState() >= 0 && cage->GetCageState() <= 3);
     }
     // Every registered spell cast by a trap belongs to a trap that lists it.
+    std::set<const C2Spell*> live;
     for (auto& [id, spell] : entities->m_Spells)
+    {
         TrapOpsRequire(spell->GetCasterHolder().kind != EID_TRAP || owned.count(spell) == 1);
+        live.insert(spell);
+    }
+    // No live cast names a freed spell (a deleted trap's).
+    for (const auto& entry : *battle.Magics())
+        for (const C2SkillAction* action : entry.second->actions)
+            TrapOpsRequire(action->spell == nullptr || live.count(action->spell) == 1);
     CPlacementChecker* checker = battle.Battle()->GetPlacementChecker();
     for (const D3DXVECTOR2& at : goneCages)
     {
@@ -117,8 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     lair.trapnetSegmentWidth = 50.0f;
     battle.Battle()->SetMapDescription(&lair);
     profile->LairTrapGrid->LoadFrom(*state);
-    C2Skill* skill = battle.AddSampleSkill(u"fuzzbolt", CAST_TARGET_SOLDIER, ETargetSide(2), nullptr);
+    // Its casts last 2 s, and their action reads the spell for its lock every frame.
+    auto* action = new CRecordingAction();
+    action->lockId = 1;
+    C2Skill* skill = battle.AddSampleSkill(u"fuzzbolt", CAST_TARGET_SOLDIER, ETargetSide(2), action);
     skill->cooldowns.Add(0.5f);
+    skill->durations.Add(2); // seconds
     unitTypes.Attach(battle);
     unitTypes.Add(u"ketrecleny");
     CPlayer* own = battle.AddPlayer();
@@ -155,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 2:
             if (trap != nullptr)
                 trap->Update(static_cast<float>(b) * 20.0f);
+            battle.Magics()->Update(static_cast<float>(b) * 20.0f);
             break;
         case 3:
             if (auto* cage = dynamic_cast<CMonsterTrap*>(trap))

@@ -3,6 +3,8 @@
 #include "ai/CAISquad.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
+#include "foundation/CLogger.h"
+#include "foundation/FreeIdChoice.h"
 #include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "gamedata/units/CCritterProperties.h"
@@ -14,15 +16,17 @@
 #include "items/CInventory.h"
 #include "profile/character/CCharacterProfile.h"
 #include "skills/C2Spell.h"
+#include "skills/CMagicPool.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIFunctors.h"
 #include "units/companion/CCompanion.h"
 #include "units/critter/CCritter.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CBodyPartBase.h"
 #include "units/traps/CTrap.h"
-#include "ui/C2UI.h"
-#include "ui/C2UIFunctors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <utility>
@@ -40,6 +44,10 @@ constexpr uint8_t kMarkCompanion = 2;
 // player's or an artifact's id.
 constexpr uint64_t kSoldierRecordBytes = 5;
 constexpr uint64_t kIdBytes = 4;
+
+// The log's "BattleCore" channel, at warning level.
+constexpr int32_t kEntityLogChannelBattle = 1;
+constexpr int32_t kEntityLogWarning = 1;
 
 constexpr uint32_t kFirstPlayerColour = 0xff3f6fffu;
 constexpr uint32_t kSecondPlayerColour = 0xfff00f0fu;
@@ -59,6 +67,16 @@ template <class T> void DeleteObject(A2Map<uint32_t, T*>& map, T* object)
     if (map.FindValue(object->id) == object)
         map.Erase(object->id);
     delete object;
+}
+
+// The actions of a live cast hold its spell itself: a cast whose spell is
+// freed (its trap removed, its caster's component returned) runs on to its
+// end without it instead of reading freed memory.
+void EntityDetachSpellFromCasts(uint32_t spellId)
+{
+    CMainCore* core = CMainCore::FindInstance();
+    if (CMagicPool* pool = core != nullptr ? core->GetMagicPool() : nullptr)
+        pool->DetachSpellFromMagics(spellId);
 }
 
 // Registers an object made elsewhere unless another object holds its id.
@@ -263,6 +281,8 @@ CHero* CEntityManager::CreateHero(uint32_t propertiesId)
     CUnitSoldierHeroProperties* set = GetUnitProperties(propertiesId);
     if (set == nullptr || set->unit == nullptr || !set->unit->ishero || set->hero == nullptr || set->soldier == nullptr)
         return nullptr;
+    if (!ChooseSoldierId())
+        return nullptr;
     CHero* hero = set->unit->iscompanion ? new CCompanion(*set->hero, *set->soldier) : new CHero(*set->hero, *set->soldier);
     m_Heroes.Set(hero->id, hero);
     m_Soldiers.Set(hero->id, hero);
@@ -277,12 +297,41 @@ CSoldier* CEntityManager::CreateUnitFromProperties(uint32_t propertiesId)
         return nullptr;
     if (set->hero != nullptr)
         return CreateHero(propertiesId);
-    if (set->soldier == nullptr)
+    if (set->soldier == nullptr || !ChooseSoldierId())
         return nullptr;
     auto* soldier = new CSoldier(set->soldier);
     m_Soldiers.Set(soldier->id, soldier);
     m_UsedUnitProperties.Set(propertiesId, 1);
     return soldier;
+}
+
+bool CEntityManager::ChooseSoldierId(const uint32_t* reserved, int32_t reservedCount)
+{
+    const auto& actors = CActor::GetActorRegistry();
+    auto held = [&](uint32_t id) {
+        return actors.Contains(SIDHolder(EID_SOLDIER, id)) ||
+               std::find(reserved, reserved + reservedCount, id) != reserved + reservedCount;
+    };
+    if (ChooseFreeId(EID_SOLDIER, kLargestSoldierId, held))
+        return true;
+    if (CMainCore* core = CMainCore::FindInstance())
+        if (CLogger* logger = core->GetLogger())
+            logger->Log(kEntityLogChannelBattle, kEntityLogWarning,
+                        C2String(u"No soldier made: all %u ids the peers can name are held"), kLargestSoldierId);
+    return false;
+}
+
+bool CEntityManager::ReserveSoldierIds(uint32_t* ids, int32_t count)
+{
+    auto& counters = CIDHolder::IdCounters();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (!ChooseSoldierId(ids, i))
+            return false;
+        ids[i] = counters.Get(EID_SOLDIER);
+        counters.Set(EID_SOLDIER, ids[i] + 1);
+    }
+    return true;
 }
 
 CSoldier* CEntityManager::CreateUnitByName(const C2String& name)
@@ -469,8 +518,10 @@ void CEntityManager::DeleteTrap(uint32_t id)
 
 void CEntityManager::DeleteSpell(C2Spell* spell)
 {
-    if (spell != nullptr)
-        DeleteById(m_Spells, spell->id);
+    if (spell == nullptr)
+        return;
+    EntityDetachSpellFromCasts(spell->id);
+    DeleteById(m_Spells, spell->id);
 }
 
 void CEntityManager::DeleteBodyPart(uint32_t id)
@@ -505,6 +556,17 @@ void CEntityManager::DeleteSquad(CAISquad* squad)
 void CEntityManager::DeleteSquad(uint32_t id)
 {
     DeleteSquad(GetSquad(id));
+}
+
+void CEntityManager::EndGoneSquads()
+{
+    // The receivers of a squad's end may make or delete squads: walk the ids.
+    A2Array<uint32_t> ids;
+    for (const auto& entry : m_Squads)
+        ids.Add(entry.first);
+    for (uint32_t id : ids)
+        if (CAISquad* squad = GetSquad(id))
+            squad->EndIfGone();
 }
 
 int32_t CEntityManager::DeleteArtifact(CArtifact* artifact, bool oneOfStack, bool queue)
@@ -609,6 +671,8 @@ void CEntityManager::Clear()
     // Traps delete their own spells through DeleteSpell, so they go first.
     m_Traps.DeleteAll();
     NoteTrapsChanged();
+    for (const auto& entry : m_Spells)
+        EntityDetachSpellFromCasts(entry.first);
     m_Spells.DeleteAll();
     m_Artifacts.DeleteAll();
     m_QueuedArtifacts.DeleteAll();

@@ -73,6 +73,13 @@ public:
     CSoldier* CreateUnitByName(const C2String& name);
     CUnitActor* CreateUnitActor(uint32_t propertiesId);
     CCritter* CreateCritter(uint32_t propertiesId);
+    // Soldiers (heroes too) take ids from 1 to this: the messages that name
+    // them to the peers carry 16 bits. A creation with every such id held is refused.
+    static constexpr uint32_t kLargestSoldierId = 65535;
+    // Ids for units that will be made with them later (a joining user's
+    // hero and companion): free, distinct, within the 16 bits; the counter
+    // is left after the last. False (logged) when there are not enough.
+    bool ReserveSoldierIds(uint32_t* ids, int32_t count);
     CHero* CreateHeroByName(const C2String& name);
     CUnitActor* CreateUnitActorByName(const C2String& name);
     CCritter* CreateCritterByName(const C2String& name);
@@ -110,6 +117,9 @@ public:
     void DeleteBodyPart(CBodyPartBase* bodyPart);
     void DeleteSquad(CAISquad* squad);
     void DeleteSquad(uint32_t id);
+    // Every squad whose members are all dead or gone raises its end now
+    // (CAISquad::EndIfGone): called before the map's state is gathered.
+    void EndGoneSquads();
     // An artifact whose deletion is already queued is left to the queue (0).
     int32_t DeleteArtifact(CArtifact* artifact, bool oneOfStack, bool queue);
     int32_t DeleteArtifactById(uint32_t id, bool oneOfStack, bool queue);
@@ -159,4 +169,7 @@ private:
     A2MapIndex<uint32_t, CSoldier*> m_SoldierIndex;
     // Every player leaves its soldiers before it is deleted, so that none points at it.
     void DeleteAllPlayers();
+    // Points the soldier counter at a free id that fits the peers' 16-bit
+    // fields, passing by the ids listed; false (logged) when every such id is held.
+    bool ChooseSoldierId(const uint32_t* reserved = nullptr, int32_t reservedCount = 0);
 };

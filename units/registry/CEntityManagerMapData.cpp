@@ -159,6 +159,11 @@ void CEntityManager::CreateFromMapData(const C2MapData& map)
                     squad->AddSoldier(soldier->id);
             }
         }
+        // A gang that comes back without members (an older save kept a squad
+        // whose last member had just died) still owes its end.
+        for (const auto& entry : squadOfGang)
+            if (CAISquad* squad = GetSquad(entry.second); squad != nullptr && squad->GetMembers().IsEmpty())
+                squad->SetEndPending();
     }
 
     // Relations by list position; a later record without lists makes every

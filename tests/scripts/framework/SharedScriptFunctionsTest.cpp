@@ -1,29 +1,30 @@
 // The script spawn and the script player: what a script unit is made of, on
 // which machine it is announced, and the SPAWN_SOLDIER block it sends.
+#include "scripts/framework/SharedScriptFunctions.h"
 #include "ai/CAISquad.h"
-#include "gamecontrol/CClientGameControl.h"
 #include "cameras/CCameraManager.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/CIDHolder.h"
 #include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/map/C2MapObjectData.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "render/deferred/SDynamicPostProcess.h"
 #include "render/device/RenderCoreCommands.h"
-#include "scripts/framework/SharedScriptFunctions.h"
+#include "scripts/chapters/CScriptMoveAndDestroySoldier.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestUnitTypes.h"
-#include "gamedata/map/C2MapData.h"
-#include "gamedata/map/C2MapObjectData.h"
+#include "units/actors/CUnitActor.h"
 #include "units/battleworld/CWorld.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
-#include "units/actors/CUnitActor.h"
 #include "units/soldier/CSoldier.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -595,4 +598,69 @@ TEST(ShowChallengeCompleted, ATextOverTheLocalHeroAndAFlash)
     const auto commands = CBattleFixture::TakeRenderCommands();
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_NE(dynamic_cast<CCTID_RC_ShotPostProcess*>(commands[0].get()), nullptr);
+}
+
+// The realm master's soldier counter passes the 16 bits the announcements
+// carry. A client knows the units the map gave it and those the announcements
+// add (SPAWN_SOLDIER) and take away (DELETE_SOLDIERS): after every step it
+// must know exactly the host's units.
+TEST(SoldierIds, HostAndClientHoldTheSameUnitsPastTheSixteenBitCounter)
+{
+    SScriptMap map(EMachine::MasterOfTwo);
+    CPlayer* foe = map.battle.AddPlayer(true);
+    std::set<uint32_t> client;
+    for (float x : {100.0f, 140.0f})
+        client.insert(map.battle.AddSoldier(foe, D3DXVECTOR3(x, 100.0f, 0.0f))->id);
+    ASSERT_EQ(client, (std::set<uint32_t>{1, 2}));
+    CIDHolder::IdCounters().Set(EID_SOLDIER, 65534);
+    auto spawn = [&foe]() {
+        return SpawnScriptSoldier(CTestUnitTypes::Id(u"imp"), C2String(), D3DXVECTOR2(300.0f, 300.0f),
+                                  D3DXVECTOR2(1.0f, 0.0f), foe, false, 0, false);
+    };
+    auto destroy = [](uint32_t id) {
+        CScriptMoveAndDestroySoldier script;
+        script.AddSoldier(id, 300.0f, 300.0f, 50.0f);
+        script.Update();
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<CSoldier*()> act;
+        uint32_t madeId; // 0: nothing made
+    };
+    const Step steps[] = {
+        {"a spawn at 65534", spawn, 65534},
+        {"a spawn at 65535", spawn, 65535},
+        {"a spawn past the 16 bits takes the lowest free id", spawn, 3},
+        {"the last unit of the 16 bits is destroyed",
+         [&destroy]() {
+             destroy(65535);
+             return nullptr;
+         },
+         0},
+        {"the next spawn goes on from the free id after 3", spawn, 4},
+    };
+    for (const Step& step : steps)
+    {
+        map.battle.TakeSent();
+        CSoldier* made = step.act();
+        EXPECT_EQ(made != nullptr ? made->id : 0u, step.madeId) << step.what;
+        for (const CBattleFixture::SSentBlock& block : map.battle.TakeSent())
+        {
+            const uint8_t* bytes = block.bytes.data();
+            if (block.Id() == EGCM_SPAWN_SOLDIER && block.bytes.size() >= 4)
+                client.insert(static_cast<uint32_t>(bytes[2] | bytes[3] << 8));
+            if (block.Id() == EGCM_DELETE_SOLDIERS && block.bytes.size() >= 6)
+            {
+                int32_t count = 0;
+                std::memcpy(&count, bytes + 2, 4);
+                for (int32_t i = 0; i < count && 6 + 2 * static_cast<size_t>(i) + 1 < block.bytes.size(); ++i)
+                    client.erase(static_cast<uint32_t>(bytes[6 + 2 * i] | bytes[7 + 2 * i] << 8));
+            }
+        }
+        std::set<uint32_t> host;
+        for (const auto& entry : map.battle.Entities()->m_Soldiers)
+            host.insert(entry.first);
+        EXPECT_EQ(host, client) << step.what;
+    }
 }

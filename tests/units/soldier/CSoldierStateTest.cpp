@@ -4,6 +4,7 @@
 #include "units/soldier/CSoldier.h"
 
 #include "ai/CSoldierAIBase.h"
+#include "app/main/CMainCore.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamedata/units/CSoldierProperties.h"
