@@ -108,19 +108,17 @@ bool CNetworkEnet::Connect(const C2String& address, uint32_t port)
         return false;
     const std::string text = NarrowText(address);
     uint32_t ip = 0;
-    if (port > 65535)
+    const bool dotted = platform::ParseIPv4(text.c_str(), ip);
+    if (port > 65535 || (!dotted && !IsHostName(text)))
     {
         FailConnect();
         return false;
     }
-    m_nLookupPort = static_cast<uint16_t>(port);
-    if (platform::ParseIPv4(text.c_str(), ip))
+    m_nServerPort = static_cast<uint16_t>(port);
+    if (dotted)
         return ConnectToServer(ip);
-    if (!IsHostName(text))
-    {
-        FailConnect();
-        return false;
-    }
+    // A name may keep a name server busy for seconds: it resolves on a thread of its own while the
+    // connection waits in state 1, and Update connects once the answer is in.
     m_pLookup = std::make_unique<platform::CHostNameLookup>(m_Resolver, text);
     m_nConnectionState = 1;
     m_nConnectTime = platform::TimeGetTime();
@@ -129,7 +127,7 @@ bool CNetworkEnet::Connect(const C2String& address, uint32_t port)
 
 bool CNetworkEnet::ConnectToServer(uint32_t address)
 {
-    m_pServerPeer = platform::EnetConnectIPv4(m_pHost, address, m_nLookupPort, kChannels, 0);
+    m_pServerPeer = platform::EnetConnectIPv4(m_pHost, address, m_nServerPort, kChannels, 0);
     if (m_pServerPeer == nullptr)
     {
         FailConnect();

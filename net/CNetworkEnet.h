@@ -123,6 +123,6 @@ private:
     uint16_t m_LinkPortBase;
     uint16_t m_DiscoveryPort;
     platform::HostNameResolver m_Resolver;
-    std::unique_ptr<platform::CHostNameLookup> m_pLookup; // the server's name being resolved
-    uint16_t m_nLookupPort = 0;
+    std::unique_ptr<platform::CHostNameLookup> m_pLookup; // the server's name, while it resolves
+    uint16_t m_nServerPort = 0; // of the connect under way
 };
