@@ -124,5 +124,5 @@ private:
     uint16_t m_DiscoveryPort;
     platform::HostNameResolver m_Resolver;
     std::unique_ptr<platform::CHostNameLookup> m_pLookup; // the server's name, while it resolves
-    uint16_t m_nServerPort = 0; // of the connect under way
+    uint16_t m_nServerPort = 0;                           // of the connect under way
 };

@@ -156,9 +156,9 @@ TEST_F(NetworkEnet, ConnectResolvesNamesWithoutHoldingUpAFrame)
 {
     enum EStep
     {
-        kUntilSettled,   // update until connected, or back in state 0
-        kTimeOut,        // the stepped clock passes the connect time-out
-        kDisconnectNow,  // the user gives up at once
+        kUntilSettled,  // update until connected, or back in state 0
+        kTimeOut,       // the stepped clock passes the connect time-out
+        kDisconnectNow, // the user gives up at once
     };
     struct Case
     {
@@ -185,7 +185,7 @@ TEST_F(NetworkEnet, ConnectResolvesNamesWithoutHoldingUpAFrame)
         auto host = MakeTransport(hostLogic);
         const uint16_t port = Host(*host, serverLogic);
         auto client = MakeTransport(logic, c.address == std::u16string_view(u"nowhere.lan") ? FailingResolver
-                                                                                             : SlowLoopbackResolver);
+                                                                                            : SlowLoopbackResolver);
         g_resolverCalls = 0;
         auto timed = [&](const std::function<void()>& call) {
             const auto start = std::chrono::steady_clock::now();
@@ -204,14 +204,15 @@ TEST_F(NetworkEnet, ConnectResolvesNamesWithoutHoldingUpAFrame)
         {
             timed([&] { client->Disconnect(1); });
         }
-        EXPECT_TRUE(PumpUntil([&] { timed([&] { UpdateAll({host.get(), client.get()}); }); },
+        const auto update = [&] { UpdateAll({host.get(), client.get()}); };
+        EXPECT_TRUE(PumpUntil([&] { timed(update); },
                               [&] { return client->m_nConnectionState != 1 && !client->IsResolving(); }));
         if (c.step != kUntilSettled)
         {
             // The abandoned lookup answers later; nothing comes of it.
             platform::Sleep(300);
             for (int32_t i = 0; i < 10; ++i)
-                UpdateAll({host.get(), client.get()});
+                update();
         }
         EXPECT_EQ(client->m_nConnectionState, c.finalState);
         EXPECT_EQ(logic.Summary(), c.events);
