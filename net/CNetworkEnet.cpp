@@ -8,8 +8,10 @@
 #include "net/INetworkMatchMaker.h"
 #include "platform/Clock.h"
 #include "platform/EnetLibrary.h"
+#include "platform/UdpSocket.h"
 
 #include <string>
+#include <utility>
 
 using namespace enet_packets;
 
@@ -20,6 +22,13 @@ constexpr uint32_t kPeerTimeoutLimit = 32;
 constexpr uint32_t kPeerTimeoutMinimum = 10000;
 constexpr uint32_t kPeerTimeoutMaximum = 30000;
 constexpr uint32_t kHighestClientId = 65535; // user ids travel in 16 bits
+
+// A name worth asking a resolver about: not empty, and not made of digits and dots alone (a dotted address
+// that did not parse is refused at once rather than sent to a name server).
+bool IsHostName(const std::string& text)
+{
+    return text.find_first_not_of("0123456789.") != std::string::npos;
+}
 
 std::string NarrowText(const C2String& text)
 {
@@ -34,8 +43,10 @@ std::string NarrowText(const C2String& text)
 }
 } // namespace
 
-CNetworkEnet::CNetworkEnet(INetworkClientGameLogic* gameLogic, uint16_t linkPortBase, uint16_t discoveryPort)
-    : INetworkBase(gameLogic), m_LinkPortBase(linkPortBase), m_DiscoveryPort(discoveryPort)
+CNetworkEnet::CNetworkEnet(INetworkClientGameLogic* gameLogic, uint16_t linkPortBase, uint16_t discoveryPort,
+                           platform::HostNameResolver resolver)
+    : INetworkBase(gameLogic), m_LinkPortBase(linkPortBase), m_DiscoveryPort(discoveryPort),
+      m_Resolver(std::move(resolver))
 {
 }
 
@@ -95,20 +106,59 @@ bool CNetworkEnet::Connect(const C2String& address, uint32_t port)
     }
     if (m_pHost == nullptr)
         return false;
-    if (port <= 65535)
-        m_pServerPeer =
-            platform::EnetConnect(m_pHost, NarrowText(address).c_str(), static_cast<uint16_t>(port), kChannels, 0);
-    if (m_pServerPeer == nullptr)
+    const std::string text = NarrowText(address);
+    uint32_t ip = 0;
+    const bool dotted = platform::ParseIPv4(text.c_str(), ip);
+    if (port > 65535 || (!dotted && !IsHostName(text)))
     {
-        m_pGameControl->OnConnectionEvent(1, 0);
-        m_nConnectionState = 0;
-        m_nConnectTime = 0;
+        FailConnect();
         return false;
     }
-    platform::EnetSetTimeout(m_pServerPeer, kPeerTimeoutLimit, kPeerTimeoutMinimum, kPeerTimeoutMaximum);
+    m_nServerPort = static_cast<uint16_t>(port);
+    if (dotted)
+        return ConnectToServer(ip);
+    // A name may keep a name server busy for seconds: it resolves on a thread of its own while the
+    // connection waits in state 1, and Update connects once the answer is in.
+    m_pLookup = std::make_unique<platform::CHostNameLookup>(m_Resolver, text);
     m_nConnectionState = 1;
     m_nConnectTime = platform::TimeGetTime();
     return true;
+}
+
+bool CNetworkEnet::ConnectToServer(uint32_t address)
+{
+    m_pServerPeer = platform::EnetConnectIPv4(m_pHost, address, m_nServerPort, kChannels, 0);
+    if (m_pServerPeer == nullptr)
+    {
+        FailConnect();
+        return false;
+    }
+    platform::EnetSetTimeout(m_pServerPeer, kPeerTimeoutLimit, kPeerTimeoutMinimum, kPeerTimeoutMaximum);
+    // After a lookup the connect keeps the time it started with: the time-out counts both.
+    if (m_nConnectionState != 1)
+        m_nConnectTime = platform::TimeGetTime();
+    m_nConnectionState = 1;
+    return true;
+}
+
+void CNetworkEnet::FailConnect()
+{
+    m_pGameControl->OnConnectionEvent(1, 0);
+    m_nConnectionState = 0;
+    m_nConnectTime = 0;
+}
+
+void CNetworkEnet::FinishLookup()
+{
+    bool found = false;
+    uint32_t address = 0;
+    if (m_pLookup == nullptr || !m_pLookup->Poll(found, address))
+        return;
+    m_pLookup.reset();
+    if (found)
+        ConnectToServer(address);
+    else
+        FailConnect();
 }
 
 void CNetworkEnet::Disconnect(int32_t reason)
@@ -126,6 +176,8 @@ void CNetworkEnet::Disconnect(int32_t reason)
 
 void CNetworkEnet::CloseConnection(int32_t reason)
 {
+    // A lookup still running is abandoned; its answer, when it comes, goes nowhere.
+    m_pLookup.reset();
     if (m_nConnectionState != 0)
     {
         if (m_pServerPeer != nullptr)
@@ -239,6 +291,7 @@ void CNetworkEnet::Update()
         m_pGameControl->OnConnectionEvent(2, 0);
         Disconnect(0);
     }
+    FinishLookup();
     for (auto it = m_Links.begin(); it != m_Links.end();)
     {
         SP2PClient& link = it->second;

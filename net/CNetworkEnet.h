@@ -6,11 +6,16 @@
 //
 // Closing never blocks the game thread: the disconnects are sent and flushed
 // at once, and the old host is kept in a closing list that Update services
-// until its peers are gone or kClosingTimeMs pass.
+// until its peers are gone or kClosingTimeMs pass. Nor does joining by a host
+// name: the name resolves on a thread of its own while the connection waits in
+// state 1, and the connect time-out counts the lookup too.
 #include "foundation/A2Map.h"
 #include "net/INetworkBase.h"
+#include "platform/HostNameLookup.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace platform
@@ -28,9 +33,10 @@ public:
     static constexpr uint32_t kLinkTimeoutMs = 5000;
     static constexpr uint32_t kClosingTimeMs = 3000;
 
-    // The ports are the LAN's fixed ones unless a test gives its own.
+    // The ports are the LAN's fixed ones and names resolve through the system, unless a test gives its own.
     explicit CNetworkEnet(INetworkClientGameLogic* gameLogic, uint16_t linkPortBase = kDefaultLinkPortBase,
-                          uint16_t discoveryPort = kDefaultDiscoveryPort);
+                          uint16_t discoveryPort = kDefaultDiscoveryPort,
+                          platform::HostNameResolver resolver = platform::ResolveHostNameIPv4);
     ~CNetworkEnet() override;
 
     bool Initialize() override;
@@ -56,6 +62,7 @@ public:
     int32_t GetLinkPort() const { return m_nLinkPort; }
     uint16_t GetDiscoveryPort() const { return m_DiscoveryPort; }
     platform::EnetPeer* GetServerPeer() const { return m_pServerPeer; }
+    bool IsResolving() const { return m_pLookup != nullptr; }
 
     // Hands a host whose peers were told to disconnect to the closing list.
     void AdoptClosingHost(platform::EnetHost* host, int32_t peerCount);
@@ -92,6 +99,10 @@ private:
     void DropLink(uint32_t clientId, bool keepEntry);
     void OnLinkAddress(const uint8_t* packet);
     void ServiceClosingHosts();
+    // Starts the connect to the server once its address is known; false (event 1, state 0) when it cannot start.
+    bool ConnectToServer(uint32_t address);
+    void FailConnect();
+    void FinishLookup();
 
     platform::EnetHost* m_pHost = nullptr;
     platform::EnetPeer* m_pServerPeer = nullptr;
@@ -111,4 +122,7 @@ private:
     INetworkServerBase* m_pStoppedServer = nullptr; // closed during its own update
     uint16_t m_LinkPortBase;
     uint16_t m_DiscoveryPort;
+    platform::HostNameResolver m_Resolver;
+    std::unique_ptr<platform::CHostNameLookup> m_pLookup; // the server's name, while it resolves
+    uint16_t m_nServerPort = 0;                           // of the connect under way
 };

@@ -49,10 +49,17 @@ void EnetDestroyHost(EnetHost* host)
 EnetPeer* EnetConnect(EnetHost* host, const char* address, uint16_t port, size_t channelCount, uint32_t data)
 {
     uint32_t ip = 0;
-    if (host == nullptr || address == nullptr || !ParseIPv4(address, ip))
+    if (address == nullptr || !ParseIPv4(address, ip))
+        return nullptr;
+    return EnetConnectIPv4(host, ip, port, channelCount, data);
+}
+
+EnetPeer* EnetConnectIPv4(EnetHost* host, uint32_t address, uint16_t port, size_t channelCount, uint32_t data)
+{
+    if (host == nullptr)
         return nullptr;
     ENetAddress target{};
-    target.host = HostToNetworkOrder(ip);
+    target.host = HostToNetworkOrder(address);
     target.port = port;
     return reinterpret_cast<EnetPeer*>(enet_host_connect(Host(host), &target, channelCount, data));
 }

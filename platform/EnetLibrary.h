@@ -24,9 +24,12 @@ struct EnetPeer;
 EnetHost* EnetCreateHost(bool bind, uint16_t port, size_t peerCount, size_t channelCount);
 void EnetDestroyHost(EnetHost* host);
 // Starts a connection to a dotted IPv4 address ("localhost" is 127.0.0.1);
-// names are not resolved, so the game thread never waits for a name lookup.
-// Null when the address does not parse or no peer is free.
+// names are not resolved here, so the game thread never waits for a name
+// lookup (HostNameLookup.h resolves them on a thread of their own). Null when
+// the address does not parse or no peer is free.
 EnetPeer* EnetConnect(EnetHost* host, const char* address, uint16_t port, size_t channelCount, uint32_t data);
+// The same to an IPv4 address in host order.
+EnetPeer* EnetConnectIPv4(EnetHost* host, uint32_t address, uint16_t port, size_t channelCount, uint32_t data);
 // Sends what is queued without servicing the host.
 void EnetFlush(EnetHost* host);
 

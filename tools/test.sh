@@ -16,14 +16,15 @@ ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 600 "$@"
 # ThreadSanitizer cannot share a program with AddressSanitizer: the test
 # programs of the thread machinery (the foundation's primitives, the core
 # threads and their scheduler) get a build tree of their own, and only they are
-# built there. The main core's program is left out: it links the whole game,
-# and building that a second time would double a cold CI run.
+# built there, with the game itself. The game is built to be run, not tested:
+# its cores share data only in the real frame, where the tests' path drivers,
+# which tick the cores one after the other on one thread, never go.
 # It is built after the test run, not during it: a build even at the lowest
 # priority slowed the render tests threefold (their threads wait by yielding,
 # and every yield hands the core to the build).
 tsan_programs=(test_foundation test_app_core)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_TSAN=ON -DGAME_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}"
+cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}" zadkelmoth
 # Its runtime expects a fixed memory layout and stops with "unexpected memory
 # mapping" where the kernel randomises addresses more than it knows: the tests
 # run without address randomisation wherever setarch may turn it off.
@@ -34,3 +35,17 @@ fi
 labels="^($(IFS='|'; echo "${tsan_programs[*]}"))\$"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   "${no_aslr[@]}" ctest --test-dir build/tsan -L "$labels" -j "$jobs" --output-on-failure --timeout 600 "$@"
+
+# The game itself, headless on the sample data for 40 s, as tools/run.sh
+# starts it: its cores on the scheduler's threads, so a race between them in the real
+# frame fails the run. Its settings go to a scratch home, its sound to SDL's
+# null sink. The suppressions name only libraries outside the project.
+scratch_home="$(mktemp -d)"
+trap 'rm -rf "$scratch_home"' EXIT
+(
+  cd data
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch_home" XDG_CONFIG_HOME="$scratch_home/config" \
+    SDL_AUDIODRIVER=dummy \
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/../tools/tsan.supp" \
+    timeout 600 "${no_aslr[@]}" ../build/tsan/zadkelmoth quitafter=40000
+)

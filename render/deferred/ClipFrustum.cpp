@@ -19,7 +19,7 @@ float PlaneValue(const S2FrustumPlane& plane, const D3DXVECTOR3& p)
 }
 } // namespace
 
-void SetFrustumFromMatrix(const D3DXMATRIX& m)
+void ComputeFrustumPlanes(const D3DXMATRIX& m, S2FrustumPlane (&planes)[6], D3DXVECTOR3* normals)
 {
     auto column = [&](int k) { return D3DXPLANE(m.m[0][k], m.m[1][k], m.m[2][k], m.m[3][k]); };
     const D3DXPLANE c1 = column(0), c2 = column(1), c3 = column(2), c4 = column(3);
@@ -32,10 +32,18 @@ void SetFrustumFromMatrix(const D3DXMATRIX& m)
     {
         D3DXPLANE plane;
         D3DXPlaneNormalize(&plane, &raw[i]);
-        g_planes[i] = S2FrustumPlane{plane.a, plane.b, plane.c, plane.d};
-        const D3DXVECTOR3 normal(plane.a, plane.b, plane.c);
-        D3DXVec3Normalize(&g_normals[i], &normal);
+        planes[i] = S2FrustumPlane{plane.a, plane.b, plane.c, plane.d};
+        if (normals)
+        {
+            const D3DXVECTOR3 normal(plane.a, plane.b, plane.c);
+            D3DXVec3Normalize(&normals[i], &normal);
+        }
     }
+}
+
+void SetFrustumFromMatrix(const D3DXMATRIX& m)
+{
+    ComputeFrustumPlanes(m, g_planes, g_normals);
 }
 
 const S2FrustumPlane* GetFrustumPlanes()

@@ -28,6 +28,10 @@ enum EFrustumPlane : int32_t
 // bottom C4 + C2, left C4 + C1, right C4 - C1, top C4 - C2, far C4 - C3,
 // each divided by the length of its normal.
 void SetFrustumFromMatrix(const D3DXMATRIX& viewProjection);
+// The same planes (and, when asked, their normals) into the caller's own table: a pass on
+// another thread culls against a copy of its view, never against the graphics thread's table.
+void ComputeFrustumPlanes(const D3DXMATRIX& viewProjection, S2FrustumPlane (&planes)[6],
+                          D3DXVECTOR3* normals = nullptr);
 const S2FrustumPlane* GetFrustumPlanes();
 // The planes' (a, b, c), normalised once more.
 const D3DXVECTOR3* GetFrustumNormals();

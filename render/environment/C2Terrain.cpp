@@ -10,6 +10,7 @@
 #include "platform/D3DXTexture.h"
 #include "render/deferred/OcclusionCulling.h"
 #include "render/deferred/SDecalSet.h"
+#include "render/device/core/RenderCoreShared.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/d3d/StencilPresets.h"
 #include "render/device/resources/CGFXResource.h"
@@ -26,7 +27,16 @@
 namespace
 {
 C2Terrain* g_pGlobalTerrain = nullptr;
+// The flag is read without a lock by whoever asks whether to prepare; the options change only with it,
+// under the request semaphore.
 std::atomic<bool> g_bTerrainPreparationRequested{true};
+S2TerrainPreparationOptions g_terrainPreparationOptions;
+
+CCoreSemaphore& TerrainRequestSemaphore()
+{
+    static CCoreSemaphore semaphore;
+    return semaphore;
+}
 TerrainLoadStepHook g_terrainLoadStep = nullptr;
 
 CShaderParamHandle g_terrainReliefMapMAD("g_vReliefMapMAD");
@@ -128,9 +138,13 @@ void ClearGlobalTerrain(const C2Terrain* terrain)
         g_pGlobalTerrain = nullptr;
 }
 
-void RequestTerrainPreparation()
+void RequestTerrainPreparation(const S2TerrainPreparationOptions& options)
 {
+    CCoreSemaphore& semaphore = TerrainRequestSemaphore();
+    semaphore.Lock();
+    g_terrainPreparationOptions = options;
     g_bTerrainPreparationRequested.store(true);
+    semaphore.Unlock();
 }
 
 bool IsTerrainPreparationRequested()
@@ -138,9 +152,27 @@ bool IsTerrainPreparationRequested()
     return g_bTerrainPreparationRequested.load();
 }
 
+bool TakeTerrainPreparationRequest(S2TerrainPreparationOptions& options)
+{
+    CCoreSemaphore& semaphore = TerrainRequestSemaphore();
+    semaphore.Lock();
+    const bool pending = g_bTerrainPreparationRequested.exchange(false);
+    if (pending)
+        options = g_terrainPreparationOptions;
+    semaphore.Unlock();
+    return pending;
+}
+
 void ClearTerrainPreparationRequest()
 {
     g_bTerrainPreparationRequested.store(false);
+}
+
+S2TerrainPreparationOptions CurrentTerrainPreparationOptions()
+{
+    S2TerrainPreparationOptions options;
+    options.nBillboardDetail = RenderShared().nBillboardDetail;
+    return options;
 }
 
 void SetTerrainLoadStepHook(TerrainLoadStepHook hook)
@@ -443,15 +475,17 @@ void C2Terrain::Update(float elapsed)
         model->Update(elapsed);
 }
 
-void C2Terrain::PrepareModels(const D3DXMATRIX& viewProjection, const S2CameraParams& camera)
+void C2Terrain::PrepareModels(const D3DXMATRIX& viewProjection, const S2CameraParams& /*camera*/,
+                              const S2TerrainPreparationOptions& options)
 {
     ++m_nPreparations;
     if (m_pOctree)
         m_pOctree->CullTree(viewProjection);
+    const S2ModelCullView view = ModelCullViewFromMatrix(viewProjection, options.nBillboardDetail);
     for (C2Model* model : m_models)
-        model->PrepareFrame(viewProjection, camera, true);
+        model->PrepareFrame(view);
     if (m_pAttachedModel)
-        m_pAttachedModel->PrepareFrame(viewProjection, camera, true);
+        m_pAttachedModel->PrepareFrame(view);
 }
 
 void C2Terrain::Render(const uint8_t (&kindSwitches)[kKindSwitchCount], const C2QuadNet* net)

@@ -24,6 +24,13 @@ struct S2CameraParams;
 struct S2OctreeNode;
 struct SDecalSet;
 
+// The render core's options a terrain preparation works with, copied into the request at the end of its
+// frame so that the preparation never reads them while the next frame rewrites them.
+struct S2TerrainPreparationOptions
+{
+    uint8_t nBillboardDetail = 0;
+};
+
 class C2Terrain : public CGFXDeviceObject
 {
 public:
@@ -47,7 +54,10 @@ public:
     // the terrain-type table and the grass stay.
     void Clear();
     void Update(float elapsed);
-    void PrepareModels(const D3DXMATRIX& viewProjection, const S2CameraParams& camera);
+    // The octree and every model's visibility pass against the view-projection, with the options the
+    // request handed over; reads no frame-wide table, so the base core may run it under the terrain lock.
+    void PrepareModels(const D3DXMATRIX& viewProjection, const S2CameraParams& camera,
+                       const S2TerrainPreparationOptions& options);
     // Draws the terrain in the current scene pass, then its decal sets; kindSwitches are the render core's switches.
     void Render(const uint8_t (&kindSwitches)[kKindSwitchCount], const C2QuadNet* net);
     bool RenderAttachedObject();
@@ -130,10 +140,14 @@ CCoreSemaphore& GetTerrainSemaphore();
 void SetGlobalTerrain(C2Terrain* terrain);
 // Clears the global pointer under the semaphore, only while it holds that terrain.
 void ClearGlobalTerrain(const C2Terrain* terrain);
-// The preparation request the render core sets after each rendered frame with a terrain.
-void RequestTerrainPreparation();
+// The preparation request the render core sets after each rendered frame with a terrain, with its options.
+void RequestTerrainPreparation(const S2TerrainPreparationOptions& options);
 bool IsTerrainPreparationRequested();
+// Takes the pending request and copies its options out; false, the options untouched, when none is pending.
+bool TakeTerrainPreparationRequest(S2TerrainPreparationOptions& options);
 void ClearTerrainPreparationRequest();
+// The render core's options as its graphics thread holds them now.
+S2TerrainPreparationOptions CurrentTerrainPreparationOptions();
 
 // "g_vReliefMapMAD": x and y of a world position times the first two plus the last two give 0 to 1 across the
 // net; zero without a net (or a net of no extent).

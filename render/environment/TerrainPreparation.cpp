@@ -8,7 +8,10 @@ void PrepareGlobalTerrain(const D3DXMATRIX& viewProjection, const S2CameraParams
     if (!IsTerrainPreparationRequested())
         return;
     CTerrainLock lock;
+    // Two cores may be asked to prepare the same request: the one that takes it prepares, once.
+    S2TerrainPreparationOptions options;
+    if (!TakeTerrainPreparationRequest(options))
+        return;
     if (C2Terrain* terrain = GetGlobalTerrain())
-        terrain->PrepareModels(viewProjection, camera);
-    ClearTerrainPreparationRequest();
+        terrain->PrepareModels(viewProjection, camera, options);
 }

@@ -3,7 +3,8 @@
 // its box and settings, its optional physics object, the effects attached to
 // it and what is needed to draw many copies of it (instances in its container,
 // or the entities placed with it). The render core, the terrain, the grass and
-// effect meshes hold models; everything runs on the graphics thread.
+// effect meshes hold models; everything runs on the graphics thread, except the
+// terrain's visibility pass, which the base core may run under the terrain lock.
 // Every frame the model runs the same road: Update (instance times, players,
 // attached effects, fading), PrepareFrame (visibility), RebuildLODBuffers
 // (instance records per set, group, LOD level and shadow cascade) and, once per
@@ -13,6 +14,7 @@
 #include "foundation/C2String.h"
 #include "foundation/CCoreSemaphore.h"
 #include "platform/D3DXMath.h"
+#include "render/deferred/ClipFrustum.h"
 #include "render/models/C2ModelInstanceContainer.h"
 #include "render/models/C2ModelLODBuffer.h"
 #include "render/models/animation/C2AnimationSet.h"
@@ -30,6 +32,17 @@ class C2PhysicsObjectBase;
 struct S2AuxMeshEntry;
 struct S2CameraParams;
 struct S2OctreeNode;
+
+// What one visibility pass looks against: the frustum's planes and the billboard-detail option. A copy, so
+// that a pass run on another core reads nothing the graphics thread rewrites meanwhile.
+struct S2ModelCullView
+{
+    S2FrustumPlane aPlanes[6];
+    uint8_t nBillboardDetail = 0;
+};
+// The graphics thread's own view: the frustum table and the option copy of its frame.
+S2ModelCullView CurrentModelCullView();
+S2ModelCullView ModelCullViewFromMatrix(const D3DXMATRIX& viewProjection, uint8_t billboardDetail);
 
 // Where a material variant with a given id sits.
 struct S2MeshSubsetMaterialByID
@@ -168,10 +181,10 @@ public:
 
     // ---- frame ----
     void Update(float elapsed);
-    // The visibility pass against the frustum table (set before), then the buffers are marked for a rebuild.
+    // The visibility pass against the view, then the buffers are marked for a rebuild (under the model's
+    // lock, where the rebuild reads the mark). Without a view: the graphics thread's current one.
     void PrepareFrame();
-    // The render core's form: the frustum table is already set, the arguments are not needed.
-    void PrepareFrame(const D3DXMATRIX&, const S2CameraParams&, bool) { PrepareFrame(); }
+    void PrepareFrame(const S2ModelCullView& view);
     void MarkAllInstancesVisible();
     void RebuildLODBuffers();
     void SetAllInstanceTimes(float time);
@@ -249,7 +262,7 @@ private:
     void RefreshBucketedAttachments();
     void ForEachGroup(const std::function<void(C2MeshGroup*)>& visit) const;
     void ResetLODBuffers();
-    void ComputeInstanceVisibility();
+    void ComputeInstanceVisibility(const S2ModelCullView& view);
     bool BuildLODBuffers();
     bool BuildShadowLODBuffers();
     void DrawInstances();

@@ -300,19 +300,42 @@ void C2Model::UpdateEffectInstances()
 
 // ---- visibility ----
 
-void C2Model::PrepareFrame()
+S2ModelCullView CurrentModelCullView()
 {
-    ComputeInstanceVisibility();
-    m_bBuffersDirty = 1;
+    S2ModelCullView view;
+    std::copy(GetFrustumPlanes(), GetFrustumPlanes() + 6, view.aPlanes);
+    view.nBillboardDetail = RenderShared().nBillboardDetail;
+    return view;
 }
 
-void C2Model::ComputeInstanceVisibility()
+S2ModelCullView ModelCullViewFromMatrix(const D3DXMATRIX& viewProjection, uint8_t billboardDetail)
+{
+    S2ModelCullView view;
+    ComputeFrustumPlanes(viewProjection, view.aPlanes);
+    view.nBillboardDetail = billboardDetail;
+    return view;
+}
+
+void C2Model::PrepareFrame()
+{
+    PrepareFrame(CurrentModelCullView());
+}
+
+void C2Model::PrepareFrame(const S2ModelCullView& view)
+{
+    ComputeInstanceVisibility(view);
+    m_Lock.Lock();
+    m_bBuffersDirty = 1;
+    m_Lock.Unlock();
+}
+
+void C2Model::ComputeInstanceVisibility(const S2ModelCullView& view)
 {
     C2ModelInstanceContainer& container = *m_pInstances;
     if (!m_pMeshGroup || container.m_nCount == 0)
         return;
     const int32_t count = container.m_nCount;
-    const int32_t lod = RenderShared().nBillboardDetail < 4 ? 1 : 0;
+    const int32_t lod = view.nBillboardDetail < 4 ? 1 : 0;
     S2ModelWorkArrays& work = ModelWorkArrays();
     if (work.aVisible.size() < static_cast<size_t>(count))
         work.aVisible.resize(static_cast<size_t>(count));
@@ -322,7 +345,7 @@ void C2Model::ComputeInstanceVisibility()
     int32_t setCounts[C2ModelInstanceContainer::kSetStatCount] = {};
     // Locals, so that the byte stores below cannot make the compiler read them again.
     S2FrustumPlane planes[6];
-    std::copy(GetFrustumPlanes(), GetFrustumPlanes() + 6, planes);
+    std::copy(view.aPlanes, view.aPlanes + 6, planes);
     const int32_t* groups = container.m_pGroups;
     const int32_t* sets = container.m_pSets;
     int32_t* const* states = container.m_pOcclusionStates;
@@ -416,15 +439,16 @@ void C2Model::MarkAllInstancesVisible()
 
 void C2Model::RebuildLODBuffers()
 {
-    if (!m_pMeshGroup || !m_bBuffersDirty)
+    if (!m_pMeshGroup)
         return;
+    // The mark is read under the lock it is set under: another core's visibility pass may set it.
     m_Lock.Lock();
-    if (m_pInstances->m_nCount > 0)
+    if (m_bBuffersDirty && m_pInstances->m_nCount > 0)
     {
         BuildLODBuffers();
         m_bBuffersDirty = 0;
     }
-    else
+    else if (m_bBuffersDirty)
     {
         ResetLODBuffers();
     }

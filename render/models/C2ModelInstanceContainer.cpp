@@ -62,7 +62,7 @@ constexpr float kInitialParams[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 
 S2ModelWorkArrays& ModelWorkArrays()
 {
-    static S2ModelWorkArrays arrays;
+    thread_local S2ModelWorkArrays arrays;
     return arrays;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Work arrays of the model frame code, shared by every model: they grow to the
-// largest need seen and are reused, so a warm frame allocates nothing. Used
-// only on the graphics thread, one pass at a time.
+// largest need seen and are reused, so a warm frame allocates nothing. One set
+// per thread: the terrain's visibility pass may run on the base core while the
+// graphics thread culls its own models.
 #include "render/models/C2ModelLODBuffer.h"
 
 #include <cstdint>

@@ -7,12 +7,44 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 using namespace enet_packets;
 
 namespace
 {
+std::string NarrowCase(const char16_t* text)
+{
+    std::string out;
+    for (; *text != 0; ++text)
+        out.push_back(static_cast<char>(*text));
+    return out;
+}
+
+// Name servers are never asked here: every transport resolves through one of these.
+std::atomic<int32_t> g_resolverCalls{0};
+
+bool FailingResolver(const std::string&, uint32_t&)
+{
+    ++g_resolverCalls;
+    platform::Sleep(20);
+    return false;
+}
+
+// "gamehost.lan" is this machine, after 200 ms.
+bool SlowLoopbackResolver(const std::string& name, uint32_t& address)
+{
+    ++g_resolverCalls;
+    platform::Sleep(200);
+    address = 0x7F000001;
+    return name == "gamehost.lan";
+}
+
 // Transports on 127.0.0.1 with ports of their own; our timers run on a
 // stepped clock, ENet's on the real one.
 class NetworkEnet : public ::testing::Test
@@ -26,9 +58,10 @@ protected:
     }
     void TearDown() override { platform::SetClockSource(nullptr); }
 
-    std::unique_ptr<CNetworkEnet> MakeTransport(CRecordingClientLogic& logic)
+    std::unique_ptr<CNetworkEnet> MakeTransport(CRecordingClientLogic& logic,
+                                                platform::HostNameResolver resolver = FailingResolver)
     {
-        auto transport = std::make_unique<CNetworkEnet>(&logic, m_linkBase, m_discoveryPort);
+        auto transport = std::make_unique<CNetworkEnet>(&logic, m_linkBase, m_discoveryPort, std::move(resolver));
         EXPECT_TRUE(transport->Initialize());
         // Each transport gets link ports of its own range.
         m_linkBase = static_cast<uint16_t>(FreeLoopbackPort());
@@ -102,16 +135,88 @@ TEST_F(NetworkEnet, ConnectTimesOutAfterFiveSeconds)
     EXPECT_EQ(logic.Summary(), (std::vector<std::string>{"end"}));
 }
 
-TEST_F(NetworkEnet, ConnectTakesDottedAddressesOnly)
+TEST_F(NetworkEnet, ConnectRefusesMalformedAddressesAtOnce)
 {
     CRecordingClientLogic logic;
     auto client = MakeTransport(logic);
-    for (const char16_t* address : {u"example.org", u"1.2.3", u"300.1.1.1", u""})
+    g_resolverCalls = 0;
+    for (const char16_t* address : {u"1.2.3", u"300.1.1.1", u""})
     {
         logic.m_Log.clear();
         EXPECT_FALSE(client->Connect(C2String(address), 27015));
         EXPECT_EQ(logic.Summary(), (std::vector<std::string>{"end", "event 1:0"}));
         EXPECT_EQ(client->m_nConnectionState, 0);
+    }
+    EXPECT_EQ(g_resolverCalls, 0) << "no name server is asked about a broken dotted address";
+}
+
+// Every call of the game thread returns at once, whatever the lookup does; the lookup's
+// answer, or its failure, or the time-out, or the user's disconnect ends the wait.
+TEST_F(NetworkEnet, ConnectResolvesNamesWithoutHoldingUpAFrame)
+{
+    enum EStep
+    {
+        kUntilSettled,  // update until connected, or back in state 0
+        kTimeOut,       // the stepped clock passes the connect time-out
+        kDisconnectNow, // the user gives up at once
+    };
+    struct Case
+    {
+        const char16_t* address;
+        EStep step;
+        int32_t resolverCalls;
+        int32_t finalState;
+        std::vector<std::string> events; // after the connect's own "end"
+    };
+    const Case cases[] = {
+        {u"localhost", kUntilSettled, 0, 3, {"event 0:2"}},
+        {u"127.0.0.1", kUntilSettled, 0, 3, {"event 0:2"}},
+        {u"gamehost.lan", kUntilSettled, 1, 3, {"event 0:2"}},
+        {u"nowhere.lan", kUntilSettled, 1, 0, {"event 1:0"}},
+        {u"gamehost.lan", kTimeOut, 1, 0, {"event 2:0", "event 3:0", "end"}},
+        {u"gamehost.lan", kDisconnectNow, 1, 0, {"event 3:1", "end"}},
+    };
+    constexpr auto kCallBound = std::chrono::milliseconds(50);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(NarrowCase(c.address)) + " step " + std::to_string(c.step));
+        CRecordingClientLogic hostLogic, logic;
+        CRecordingServerLogic serverLogic;
+        auto host = MakeTransport(hostLogic);
+        const uint16_t port = Host(*host, serverLogic);
+        auto client = MakeTransport(logic, c.address == std::u16string_view(u"nowhere.lan") ? FailingResolver
+                                                                                            : SlowLoopbackResolver);
+        g_resolverCalls = 0;
+        auto timed = [&](const std::function<void()>& call) {
+            const auto start = std::chrono::steady_clock::now();
+            call();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, kCallBound);
+        };
+        timed([&] { EXPECT_TRUE(client->Connect(C2String(c.address), port)); });
+        EXPECT_EQ(client->m_nConnectionState, 1);
+        logic.m_Log.clear();
+        if (c.step == kTimeOut)
+        {
+            m_clock.AdvanceMilliseconds(CNetworkEnet::kConnectTimeoutMs + 1);
+            timed([&] { client->Update(); });
+        }
+        else if (c.step == kDisconnectNow)
+        {
+            timed([&] { client->Disconnect(1); });
+        }
+        const auto update = [&] { UpdateAll({host.get(), client.get()}); };
+        EXPECT_TRUE(PumpUntil([&] { timed(update); },
+                              [&] { return client->m_nConnectionState != 1 && !client->IsResolving(); }));
+        if (c.step != kUntilSettled)
+        {
+            // The abandoned lookup answers later; nothing comes of it.
+            platform::Sleep(300);
+            for (int32_t i = 0; i < 10; ++i)
+                update();
+        }
+        EXPECT_EQ(client->m_nConnectionState, c.finalState);
+        EXPECT_EQ(logic.Summary(), c.events);
+        EXPECT_EQ(g_resolverCalls, c.resolverCalls);
     }
 }
 

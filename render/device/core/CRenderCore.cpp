@@ -406,7 +406,8 @@ void CRenderCore::LoadLevel(const C2String& requestedPath)
     {
         {
             CTerrainLock lock;
-            m_pTerrain->PrepareModels(m_currentCamera.mViewProjection, m_currentCamera);
+            m_pTerrain->PrepareModels(m_currentCamera.mViewProjection, m_currentCamera,
+                                      CurrentTerrainPreparationOptions());
         }
         RegisterTerrainGameModels();
     }

@@ -212,7 +212,7 @@ void CRenderCore::Frame(float milliseconds, CGameToGraphicsInterchangeData* reco
     C2QZPK::CloseThreadPacks();
     RenderFrame(milliseconds, record);
     if (m_pTerrain)
-        RequestTerrainPreparation();
+        RequestTerrainPreparation(CurrentTerrainPreparationOptions());
     m_bResume = false;
     // F22
     const uint32_t elapsed = platform::TimeGetTime() - m_nLastFrameStamp;
@@ -268,7 +268,10 @@ void CRenderCore::RenderShadowMaps()
         {
             const bool wholeLevel = shared.nShadowCascadeMode == 1;
             if (wholeLevel && m_pTerrain)
+            {
+                CTerrainLock lock;
                 m_pTerrain->RefreshModelBuffers();
+            }
             RenderScene();
             if (wholeLevel)
             {
@@ -470,15 +473,14 @@ void CRenderCore::CullAndPrepareModels(const D3DXMATRIX& viewProjection, const S
     SetFrustumFromMatrix(viewProjection);
     if (m_pTerrain)
     {
+        // A preparation another core runs reads and writes these models: this waits until it has finished.
+        CTerrainLock lock;
         if (camera.bViewChanged || m_bPrepareModels)
         {
             const S2RenderCoreHost& host = GetHost();
             const int32_t slots = host.getThreadCount ? host.getThreadCount() : 1;
             if (slots <= 2)
-            {
-                CTerrainLock lock;
-                m_pTerrain->PrepareModels(viewProjection, camera);
-            }
+                m_pTerrain->PrepareModels(viewProjection, camera, CurrentTerrainPreparationOptions());
             C2OcclusionCullingManager* occlusion = C2OcclusionCullingManager::GetInstance();
             if (occlusion->IsEnabled() && !m_pOptions->MGO)
             {
@@ -497,12 +499,12 @@ void CRenderCore::CullAndPrepareModels(const D3DXMATRIX& viewProjection, const S
     }
     for (auto& [id, model] : m_models)
     {
-        model->PrepareFrame(viewProjection, camera, false);
+        model->PrepareFrame();
         model->RebuildLODBuffers();
     }
     for (auto& [type, model] : m_sceneModels)
     {
-        model->PrepareFrame(viewProjection, camera, false);
+        model->PrepareFrame();
         model->RebuildLODBuffers();
     }
     if (!camera.bViewChanged)

@@ -40,6 +40,8 @@ void CRenderCore::ApplyGraphicsOptions(COptionParams& options)
     {
         m_windField.Release();
         m_windField.Create();
+        // The base core's preparation of the terrain writes the same bytes.
+        CTerrainLock lock;
         for (int32_t i = 0; m_pTerrain && i < m_pTerrain->GetModelCount(); ++i)
         {
             C2ModelInstanceContainer& instances = m_pTerrain->GetModel(i)->GetInstances();

@@ -2,6 +2,8 @@
 
 #include "app/core/S2CameraParams.h"
 #include "foundation/CCoreSemaphore.h"
+#include "render/deferred/ClipFrustum.h"
+#include "render/device/core/RenderCoreShared.h"
 #include "render/environment/S2OctreeNode.h"
 #include "render/environment/TerrainPreparation.h"
 #include "render/models/C2Model.h"
@@ -35,11 +37,11 @@ TEST(C2Terrain, PreparationWithoutRequestDoesNotWaitForTheSemaphore)
     release.set_value();
     holder.join();
 
-    RequestTerrainPreparation();
+    RequestTerrainPreparation(S2TerrainPreparationOptions{});
     PrepareGlobalTerrain(identity, camera);
     EXPECT_EQ(terrain.GetPreparationCount(), 1);
     EXPECT_FALSE(IsTerrainPreparationRequested());
-    RequestTerrainPreparation(); // as the render core leaves it after a frame
+    RequestTerrainPreparation(S2TerrainPreparationOptions{}); // as the render core leaves it after a frame
 }
 
 TEST(C2Terrain, DeletingAnotherTerrainLeavesTheGlobalPointer)
@@ -201,4 +203,69 @@ TEST(C2Terrain, KindSwitches)
     };
     for (const Case& c : cases)
         EXPECT_EQ(C2Terrain::IsModelDrawn(c.index, c.kind, c.switches), c.drawn) << c.index << " " << c.kind;
+}
+
+// The base core prepares the terrain while the graphics thread starts its next frame: the preparation culls
+// against the matrix it is given and the options its request carried, never against the frame's own frustum
+// table or option copies, which that frame rewrites meanwhile.
+TEST(C2Terrain, PreparationCullsAgainstWhatItWasHanded)
+{
+    const S2RenderCoreShared saved = RenderShared();
+    C2Terrain terrain;
+    auto* model = new C2Model();
+    model->m_pMeshGroup = new C2MeshGroup(model);
+    model->m_vBoxSize = D3DXVECTOR3(1.0f, 1.0f, 1.0f);
+    for (float x : {-100.0f, 0.0f, 100.0f})
+    {
+        D3DXMATRIX at;
+        D3DXMatrixTranslation(&at, x, 0.0f, 10.0f);
+        model->AddInstance(0, &at, -1, 0, nullptr, nullptr, 0, 1.0f);
+    }
+    terrain.AddModel(model);
+    // A view of x and y in [-50, 50] and z in [0, 100], moved along x.
+    auto viewAlongX = [](float x) {
+        D3DXMATRIX view, projection, viewProjection;
+        D3DXMatrixTranslation(&view, -x, 0.0f, 0.0f);
+        D3DXMatrixOrthoLH(&projection, 100.0f, 100.0f, 0.0f, 100.0f);
+        D3DXMatrixMultiply(&viewProjection, &view, &projection);
+        return viewProjection;
+    };
+    struct Case
+    {
+        float handedViewX;
+        uint8_t handedDetail;
+        uint8_t visible[3];
+        int32_t level; // of the visible instances
+    };
+    const Case cases[] = {
+        {0.0f, 2, {0, 1, 0}, 1},
+        {100.0f, 9, {0, 0, 1}, 0},
+        {-100.0f, 3, {1, 0, 0}, 1},
+    };
+    S2CameraParams camera;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.handedViewX);
+        RequestTerrainPreparation(S2TerrainPreparationOptions{c.handedDetail});
+        // What the graphics thread's next frame writes before the preparation runs.
+        SetFrustumFromMatrix(viewAlongX(1000.0f));
+        RenderShared().nBillboardDetail = static_cast<uint8_t>(c.handedDetail < 4 ? 9 : 0);
+        PrepareGlobalTerrain(viewAlongX(c.handedViewX), camera);
+        EXPECT_FALSE(IsTerrainPreparationRequested());
+        const C2ModelInstanceContainer& instances = model->GetInstances();
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(instances.m_pVisible[i], c.visible[i]) << "instance " << i;
+            if (c.visible[i])
+            {
+                EXPECT_EQ(instances.m_pLodLevels[i], c.level) << "instance " << i;
+            }
+        }
+    }
+    // A second core asked for the same request finds it taken.
+    const int32_t preparations = terrain.GetPreparationCount();
+    PrepareGlobalTerrain(viewAlongX(0.0f), camera);
+    EXPECT_EQ(terrain.GetPreparationCount(), preparations);
+    RenderShared() = saved;
+    RequestTerrainPreparation(S2TerrainPreparationOptions{}); // as the render core leaves it after a frame
 }
