@@ -40,8 +40,8 @@ uint32_t CAudioManager::PlayAnimEventSound(uint32_t animationHash, const D3DXVEC
         range = C2ConstArray::GetFloat(ConstId::BATTLE_SOUND_NORMAL_ANIM_SOUND_RANGE);
     if (attenuation < 0.0f)
         attenuation = C2ConstArray::GetFloat(ConstId::BATTLE_SOUND_NORMAL_ANIM_SOUND_ATTEN);
-    // The original never loops here, so that a unit's idle and walk loops played
-    // once while their holders kept the handles: the loop wish is honoured.
+    // The loop wish reaches the voice: a unit's idle and walk loops must not play
+    // once while their holders keep the handles.
     const uint32_t handle = StartSound(kCategoryBattle, chosen->nSoundId, true, loop, position, range, attenuation,
                                        fadeIn ? kAnimSoundFadeIn : 0, false, 0.0f, 1.0f);
     if (handle == 0)

@@ -284,10 +284,9 @@ void CDevice::HandleDeviceLost()
             return;
         ReleaseForLostDevice();
     }
-    // The original waits here until the device comes back, so that a device
-    // that stays lost holds the graphics thread for ever: nothing draws and a
-    // quit is never served. One call waits at most the limit; the frames in
-    // between skip drawing and call again.
+    // A device that stays lost must not hold the graphics thread: nothing would
+    // draw and a quit would never be served. One call waits at most the limit;
+    // the frames in between skip drawing and call again.
     const int64_t start = platform::RealMilliseconds();
     for (;;)
     {
