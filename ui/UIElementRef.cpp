@@ -32,7 +32,7 @@ std::unordered_multimap<const C2UIElement*, const CUIElementRefBase*>& LiveRefer
 #endif
 } // namespace
 
-CUIElementRefBase::CUIElementRefBase(std::source_location holder)
+CUIElementRefBase::CUIElementRefBase(SUIRefHolder holder)
 {
 #ifndef NDEBUG
     m_Holder = holder;
@@ -121,9 +121,9 @@ void CUIElementRefBase::CheckNoneName(const C2UIElement* element)
     auto found = LiveReferences().find(element);
     if (found == LiveReferences().end())
         return;
-    const std::source_location& holder = found->second->m_Holder;
-    const std::string name = std::string(holder.function_name()) + " at " + holder.file_name() + ":" +
-                             std::to_string(holder.line());
+    const SUIRefHolder& holder = found->second->m_Holder;
+    const std::string name =
+        std::string(holder.function) + " at " + holder.file + ":" + std::to_string(holder.line);
     s_failureSink(name.c_str());
 #else
     (void)element;
@@ -137,7 +137,7 @@ CUIElementRefBase::FailureSink CUIElementRefBase::SetFailureSink(FailureSink sin
     return previous;
 }
 
-void CUIElementRefList::Add(C2UIElement* element, std::source_location holder)
+void CUIElementRefList::Add(C2UIElement* element, SUIRefHolder holder)
 {
     if (element == nullptr)
         return;

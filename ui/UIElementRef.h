@@ -13,17 +13,30 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <source_location>
 #include <utility>
 #include <vector>
 
 class C2UIElement;
 class CUIElementRefList;
 
+// Where a reference was made. The compilers' own builtins, because
+// std::source_location is missing from the clang the fuzz build uses.
+struct SUIRefHolder
+{
+    const char* function;
+    const char* file;
+    unsigned line;
+    static constexpr SUIRefHolder Here(const char* function = __builtin_FUNCTION(),
+                                       const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
+    {
+        return {function, file, line};
+    }
+};
+
 class CUIElementRefBase
 {
 public:
-    explicit CUIElementRefBase(std::source_location holder = std::source_location::current());
+    explicit CUIElementRefBase(SUIRefHolder holder = SUIRefHolder::Here());
     CUIElementRefBase(const CUIElementRefBase& other);
     CUIElementRefBase& operator=(const CUIElementRefBase& other);
     ~CUIElementRefBase() { Unlink(); }
@@ -54,15 +67,15 @@ private:
     CUIElementRefBase* m_pNext = nullptr;
     CUIElementRefList* m_pList = nullptr; // the list this reference is an entry of, if any
 #ifndef NDEBUG
-    std::source_location m_Holder;
+    SUIRefHolder m_Holder{};
 #endif
 };
 
 template <class T> class CUIElementRef : public CUIElementRefBase
 {
 public:
-    CUIElementRef(std::source_location holder = std::source_location::current()) : CUIElementRefBase(holder) {}
-    explicit CUIElementRef(T* element, std::source_location holder = std::source_location::current())
+    CUIElementRef(SUIRefHolder holder = SUIRefHolder::Here()) : CUIElementRefBase(holder) {}
+    explicit CUIElementRef(T* element, SUIRefHolder holder = SUIRefHolder::Here())
         : CUIElementRefBase(holder)
     {
         Set(element);
@@ -105,7 +118,7 @@ public:
     CUIElementRefList& operator=(const CUIElementRefList&) = delete;
     ~CUIElementRefList() { Clear(); }
 
-    void Add(C2UIElement* element, std::source_location holder = std::source_location::current());
+    void Add(C2UIElement* element, SUIRefHolder holder = SUIRefHolder::Here());
     void Clear();
     int32_t GetCount() const { return m_Elements.GetCount(); }
     bool Contains(const C2UIElement* element) const
