@@ -23,6 +23,8 @@
 #include "units/registry/CEntityManager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 using namespace inventory_item;
 using artifact_services::Entities;
@@ -381,11 +383,47 @@ SInventoryIndex CInventory::FindFreeCell(int32_t page, int32_t width, int32_t he
         }
         return SInventoryIndex();
     }
+    if (width < 1 || height < 1 || m_Columns <= 0 || m_Rows <= 0)
+    {
+        for (int32_t column = 0; column <= m_Columns - width; ++column)
+        {
+            for (int32_t row = 0; row <= m_Rows - height; ++row)
+            {
+                if (IsBlockFree(page, column, row, width, height, nullptr))
+                    return SInventoryIndex(page, column + row * m_Columns);
+            }
+        }
+        return SInventoryIndex();
+    }
+    // The page's taken cells, marked once: testing every place through
+    // IsBlockFree walks all the items for every cell of every place tried.
+    std::vector<uint8_t> taken(static_cast<size_t>(m_Columns) * static_cast<size_t>(m_Rows), 0);
+    for (const auto& entry : m_Items)
+    {
+        if (entry.first.page != page || entry.first.cell < 0 || entry.second == nullptr)
+            continue;
+        int32_t w = 1, h = 1;
+        SizeOf(entry.second, w, h);
+        const int32_t left = entry.first.cell % m_Columns;
+        const int32_t top = entry.first.cell / m_Columns;
+        const int64_t right = std::min<int64_t>(int64_t(left) + w, m_Columns);
+        const int64_t bottom = std::min<int64_t>(int64_t(top) + h, m_Rows);
+        for (int64_t row = top; row < bottom; ++row)
+            for (int64_t column = left; column < right; ++column)
+                taken[static_cast<size_t>(column + row * m_Columns)] = 1;
+    }
+    auto blockFree = [&](int32_t column, int32_t row) {
+        for (int32_t y = row; y < row + height; ++y)
+            for (int32_t x = column; x < column + width; ++x)
+                if (taken[static_cast<size_t>(x + y * m_Columns)] != 0)
+                    return false;
+        return true;
+    };
     for (int32_t column = 0; column <= m_Columns - width; ++column)
     {
         for (int32_t row = 0; row <= m_Rows - height; ++row)
         {
-            if (IsBlockFree(page, column, row, width, height, nullptr))
+            if (blockFree(column, row))
                 return SInventoryIndex(page, column + row * m_Columns);
         }
     }

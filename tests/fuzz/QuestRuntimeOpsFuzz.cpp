@@ -12,7 +12,9 @@
 // Input: one byte stage count (1-6), then per stage four bytes (number,
 // state and optional flag, commands, trigger); then operations of four bytes.
 #include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
+#include "foundation/C2RandomGenerator.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/CIDHolder.h"
 #include "gamedata/state/C2GameStateData.h"
@@ -21,6 +23,8 @@
 #include "quests/CQuest.h"
 #include "quests/CQuestCommand.h"
 #include "units/components/CComponentPool.h"
+#include "tests/foundation/ArchiveBytes.h"
+#include "tests/fuzz/FuzzReplayTwice.h"
 #include "tests/support/RecordingQuestCommand.h"
 
 #include <cstddef>
@@ -159,21 +163,54 @@ void QuestRuntimeOpsCheck(const CQuest& quest, CRecordingQuestCommand::Log* log)
     QuestRuntimeOpsRequire(again.stage == saved.stage && again.state == saved.state);
     QuestRuntimeOpsRequire(again.stageHistory.GetCount() == saved.stageHistory.GetCount());
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// The main core and its component pools are made once per process (making
+// them costs far more than an input); every input gets a new profile, empty
+// event lists, id counters and random streams from their start, and must hand
+// no component out, so that it finds the state a new core would give it.
+CMainCore* QuestRuntimeOpsCore()
 {
-    static const bool registered = (C2ConstArray::RegisterGameConstants(), true);
-    (void)registered;
-    CreateComponentPools();
+    static CMainCore* core = [] {
+        C2ConstArray::RegisterGameConstants();
+        CreateComponentPools();
+        return CMainCore::GetInstance(true);
+    }();
+    return core;
+}
+
+bool QuestRuntimeOpsPoolsIdle()
+{
+    for (int32_t kind = 0; kind < kComponentKindCount; ++kind)
+    {
+        const CComponentPool* pool = GetComponentPool(kind);
+        if (pool != nullptr && pool->GetFreeCount() != pool->GetCapacity())
+            return false;
+    }
+    return true;
+}
+
+void QuestRuntimeOpsDigest(CFuzzDigest& digest, const CQuest& quest)
+{
+    C2QuestData saved;
+    quest.SaveState(saved);
+    C2Archive archive;
+    saved.Serialize(archive);
+    const std::vector<uint8_t> bytes = ArchiveBytes(archive);
+    digest.Add(bytes.data(), bytes.size());
+}
+
+uint64_t QuestRuntimeOpsRun(const uint8_t* data, size_t size)
+{
+    CMainCore* core = QuestRuntimeOpsCore();
     CEventHandler::ClearAll();
     CIDHolder::ResetIdCounters();
-    CMainCore* core = CMainCore::GetInstance(true);
+    core->GetRandomGenerator()->Reset();
     auto* profile = new CCharacterProfile();
     core->SetProfile(profile);
     profile->SetGameState(new C2GameStateData());
 
     CRecordingQuestCommand::Log log;
+    CFuzzDigest digest;
     SQuestRuntimeOpsInput in{data, size};
     {
         CQuest quest;
@@ -242,10 +279,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             QuestRuntimeOpsCheck(quest, &log);
         }
+        QuestRuntimeOpsDigest(digest, quest);
     }
-    CMainCore::DestroyInstance();
+    digest.Add(log.data(), log.size() * sizeof(log[0]));
+    core->SetProfile(nullptr);
     CEventHandler::ClearAll();
-    DestroyComponentPools();
     CIDHolder::ResetIdCounters();
-    return 0;
+    QuestRuntimeOpsRequire(QuestRuntimeOpsPoolsIdle());
+    return digest.Value();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return FuzzRunAndReplay("quest_runtime_ops", data, size, QuestRuntimeOpsRun);
 }

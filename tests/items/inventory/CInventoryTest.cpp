@@ -322,4 +322,46 @@ TEST_F(Inventory, MergingRefusesAnEmptyOrNegativeStackOnEitherSide)
         Entities()->DeleteQueuedArtifacts();
     }
 }
+// The free place found for a block is the first one, column by column and top
+// down, that IsBlockFree accepts, whatever lies on the page: items of several
+// sizes, one hanging over the right and bottom edges, one on another page.
+TEST_F(Inventory, AFreePlaceIsTheFirstBlockThatIsFree)
+{
+    CInventory& bag = profile->StorageInventory;
+    const int32_t columns = bag.GetColumns();
+    const int32_t rows = bag.GetRows();
+    struct SPlaced
+    {
+        const char16_t* name;
+        int32_t page;
+        int32_t cell;
+    };
+    const std::vector<std::vector<SPlaced>> layouts = {
+        {},
+        {{u"Ring", 0, 0}},
+        {{u"Sword", 0, 0}, {u"Armour", 0, 1}, {u"Ring", 0, 3 * columns}},
+        {{u"Armour", 0, columns - 1}, {u"Sword", 0, (rows - 2) * columns + 4}, {u"Crate", 1, 0}},
+        {{u"Slab", 0, 0}, {u"TallRing", 0, 5 * columns + 2}},
+        {{u"Crate", 0, 0}},
+    };
+    const int32_t blocks[][2] = {{1, 1}, {2, 2}, {1, 3}, {3, 1}, {10, 5}, {10, 8}, {11, 1}, {0, 1}, {1, 0}};
+    for (size_t layout = 0; layout < layouts.size(); ++layout)
+    {
+        for (const SPlaced& placed : layouts[layout])
+            bag.PlaceItem(At(placed.page, placed.cell), Make(placed.name));
+        for (const auto& block : blocks)
+        {
+            SInventoryIndex expected;
+            for (int32_t column = 0; column <= columns - block[0] && expected.page < 0; ++column)
+                for (int32_t row = 0; row <= rows - block[1] && expected.page < 0; ++row)
+                    if (bag.IsBlockFree(0, column, row, block[0], block[1], nullptr))
+                        expected = At(0, column + row * columns);
+            const SInventoryIndex found = bag.FindFreeCell(0, block[0], block[1]);
+            EXPECT_EQ(found.page, expected.page) << "layout " << layout << ", block " << block[0] << "x" << block[1];
+            EXPECT_EQ(found.cell, expected.cell) << "layout " << layout << ", block " << block[0] << "x" << block[1];
+        }
+        bag.Clear(true);
+        Entities()->DeleteQueuedArtifacts();
+    }
+}
 } // namespace
