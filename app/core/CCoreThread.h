@@ -206,24 +206,38 @@ public:
 
     // Lists every command queued now, so that a waiting core can poll until
     // all of them have been handled. A command already listed by an earlier
-    // snapshot is listed once: handling removes one entry, and a second one
-    // would keep the count above zero for ever (a batch posted and the next
-    // switch's snapshot taken before the core runs).
+    // snapshot is counted once: handling takes one off, and a second count
+    // would keep it above zero for ever (a batch posted and the next switch's
+    // snapshot taken before the core runs). The mark on the command makes a
+    // snapshot linear in the queue, however long a core that lags lets it grow.
     static void SnapshotQueue()
     {
         CreateInstance();
         s_queueLock.Lock();
         s_inFlightLock.Lock();
         if (s_pInstance != nullptr)
-        {
-            auto& inFlight = s_pInstance->m_inFlight;
-            const size_t listed = inFlight.size();
             for (CCoreThreadInterchangeData* command : s_pInstance->m_queue)
-                if (std::find(inFlight.begin(), inFlight.begin() + static_cast<std::ptrdiff_t>(listed), command) ==
-                    inFlight.begin() + static_cast<std::ptrdiff_t>(listed))
-                    inFlight.push_back(command);
-        }
+                if (!command->m_bListedInFlight)
+                {
+                    command->m_bListedInFlight = true;
+                    ++s_pInstance->m_nInFlight;
+                }
         s_queueLock.Unlock();
+        s_inFlightLock.Unlock();
+    }
+
+    // The taken commands leave the in-flight count; a command being handled
+    // meanwhile stays counted until its handling ends.
+    static void UnlistTaken(const std::vector<CCoreThreadInterchangeData*>& taken)
+    {
+        s_inFlightLock.Lock();
+        for (CCoreThreadInterchangeData* command : taken)
+            if (command->m_bListedInFlight)
+            {
+                command->m_bListedInFlight = false;
+                if (s_pInstance != nullptr)
+                    --s_pInstance->m_nInFlight;
+            }
         s_inFlightLock.Unlock();
     }
 
@@ -237,10 +251,7 @@ public:
         if (s_pInstance != nullptr)
             taken.swap(s_pInstance->m_queue);
         s_queueLock.Unlock();
-        s_inFlightLock.Lock();
-        if (s_pInstance != nullptr)
-            s_pInstance->m_inFlight.clear();
-        s_inFlightLock.Unlock();
+        UnlistTaken(taken);
         return taken;
     }
 
@@ -254,10 +265,7 @@ public:
         if (s_pInstance != nullptr)
             taken.swap(s_pInstance->m_queue);
         s_queueLock.Unlock();
-        s_inFlightLock.Lock();
-        if (s_pInstance != nullptr)
-            s_pInstance->m_inFlight.clear();
-        s_inFlightLock.Unlock();
+        UnlistTaken(taken);
         std::vector<int32_t> types;
         for (CCoreThreadInterchangeData* command : taken)
         {
@@ -282,7 +290,7 @@ public:
     {
         CreateInstance();
         s_inFlightLock.Lock();
-        const int32_t count = s_pInstance != nullptr ? static_cast<int32_t>(s_pInstance->m_inFlight.size()) : 0;
+        const int32_t count = s_pInstance != nullptr ? s_pInstance->m_nInFlight : 0;
         s_inFlightLock.Unlock();
         return count;
     }
@@ -499,13 +507,18 @@ private:
         s_queueLock.Unlock();
         for (CCoreThreadInterchangeData* command : commands)
         {
-            instance->HandleCommand(command);
+            // Read before handling: a handler may keep the command and hand it on.
             s_inFlightLock.Lock();
-            auto& inFlight = instance->m_inFlight;
-            auto found = std::find(inFlight.rbegin(), inFlight.rend(), command);
-            if (found != inFlight.rend())
-                inFlight.erase(std::next(found).base());
+            const bool listed = command->m_bListedInFlight;
+            command->m_bListedInFlight = false;
             s_inFlightLock.Unlock();
+            instance->HandleCommand(command);
+            if (listed)
+            {
+                s_inFlightLock.Lock();
+                --instance->m_nInFlight;
+                s_inFlightLock.Unlock();
+            }
             if (!command->IsKeptAlive())
                 delete command;
         }
@@ -601,7 +614,7 @@ private:
 
     CCoreThreadInterchangeData* m_pFrameData = nullptr;
     std::vector<CCoreThreadInterchangeData*> m_queue;
-    std::vector<CCoreThreadInterchangeData*> m_inFlight;
+    int32_t m_nInFlight = 0; // queued commands a snapshot listed, not yet handled
 
     static inline T* s_pInstance = nullptr;
     static inline CCoreSemaphore s_instanceLock;

@@ -4,6 +4,8 @@
 // the receiving core, which handles it on its own thread and deletes it.
 #include <cstdint>
 
+template <class T> class CCoreThread;
+
 class CCoreThreadInterchangeData
 {
 public:
@@ -38,8 +40,12 @@ protected:
     }
 
 private:
+    // The receiving core counts the commands a snapshot listed as in flight;
+    // the mark on the command keeps that count exact without searching a list.
+    template <class T> friend class CCoreThread;
     int32_t m_nType = 0;
     bool m_bKeepAlive = false;
+    bool m_bListedInFlight = false;
 };
 
 // A command of a fixed type that carries nothing but its type.

@@ -235,6 +235,44 @@ TEST_F(CCoreThreadTest, InFlightSnapshotEmptiesAsCommandsAreHandledAndKeptComman
         delete command;
 }
 
+// However often a backlog is listed, each command counts once; a handled
+// command that is posted again counts again; taken commands leave the count.
+TEST_F(CCoreThreadTest, EachQueuedCommandCountsOnceInFlightWhateverTheSnapshots)
+{
+    using Core = CTestCore<11>;
+    StartCore<Core>();
+    auto* single = new CCountedCommand(50);
+    Core::PostCommand(single); // a single post lists nothing
+    EXPECT_EQ(Core::GetInFlightCount(), 0);
+    A2Array<CCoreThreadInterchangeData*> batch;
+    batch.Add(new CCountedCommand(51));
+    batch.Add(new CCountedCommand(52));
+    Core::PostCommands(batch);
+    EXPECT_EQ(Core::GetInFlightCount(), 3);
+    Core::SnapshotQueue();
+    Core::SnapshotQueue();
+    EXPECT_EQ(Core::GetInFlightCount(), 3);
+
+    Core::keepHandled = true;
+    Core::Tick();
+    EXPECT_EQ(Core::GetInFlightCount(), 0);
+    Core::PostCommands(batch);
+    EXPECT_EQ(Core::GetInFlightCount(), 2) << "the kept commands posted again";
+
+    std::vector<CCoreThreadInterchangeData*> taken = Core::TakeQueue();
+    EXPECT_EQ(taken.size(), 2u);
+    EXPECT_EQ(Core::GetInFlightCount(), 0);
+    Core::PostCommand(taken[0]);
+    Core::SnapshotQueue();
+    EXPECT_EQ(Core::GetInFlightCount(), 1) << "a taken command is listed afresh";
+    Core::Tick();
+    EXPECT_EQ(Core::GetInFlightCount(), 0);
+    EXPECT_EQ(Core::log.handled, (std::vector<int32_t>{50, 51, 52, 51}));
+    delete single;
+    for (CCoreThreadInterchangeData* command : batch)
+        delete command;
+}
+
 TEST_F(CCoreThreadTest, QuitShutsAnInitialisedCoreDownOnceAndDropsWhatWaits)
 {
     using Core = CTestCore<6>;
