@@ -297,12 +297,39 @@ void DrawOutline(GdiBitmap& bitmap, const Rect& clip, FT_Outline& outline, int32
     const uint8_t red = Red(color);
     const uint8_t green = Green(color);
     const uint8_t blue = Blue(color);
+    if (mono)
+    {
+        // Full coverage blends to the colour itself: set it, a byte of eight
+        // pixels at a time, skipping empty bytes (the glow's strokes are mostly empty).
+        for (unsigned int r = 0; r < rows; ++r)
+        {
+            const uint8_t* row = buffer.data() + static_cast<size_t>(r) * static_cast<size_t>(target.pitch);
+            uint8_t* line = bitmap.Pixel(static_cast<int32_t>(left), static_cast<int32_t>(top + static_cast<int64_t>(r)));
+            for (unsigned int byte = 0; byte < static_cast<unsigned int>(target.pitch); ++byte)
+            {
+                const uint32_t bits = row[byte];
+                if (bits == 0)
+                    continue;
+                const unsigned int first = byte * 8;
+                const unsigned int end = std::min(first + 8, width);
+                for (unsigned int c = first; c < end; ++c)
+                    if (((bits >> (7 - (c & 7))) & 1u) != 0)
+                    {
+                        uint8_t* pixel = line + static_cast<size_t>(c) * 4;
+                        pixel[0] = blue;
+                        pixel[1] = green;
+                        pixel[2] = red;
+                    }
+            }
+        }
+        return;
+    }
     for (unsigned int r = 0; r < rows; ++r)
     {
         const uint8_t* row = buffer.data() + static_cast<size_t>(r) * static_cast<size_t>(target.pitch);
         for (unsigned int c = 0; c < width; ++c)
         {
-            const uint32_t coverage = mono ? ((row[c >> 3] >> (7 - (c & 7))) & 1u) * 255u : row[c];
+            const uint32_t coverage = row[c];
             if (coverage == 0)
                 continue;
             uint8_t* pixel =

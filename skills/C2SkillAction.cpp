@@ -353,23 +353,6 @@ void C2SkillAction::CreateTimedActions(const A2Array<SIDHolder>& targets, SActio
     }
 }
 
-bool C2SkillAction::KeepsBaseUpdate() const
-{
-#if defined(__GNUC__) && !defined(__clang__)
-    // The compiler's bound member pointer gives the function this object's
-    // class runs for Update; compared with this class's own, once per action.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-    using FUpdate = void (*)(C2SkillAction*, float, const A2Array<SIDHolder>&, SActionContext&, int32_t);
-    auto* self = const_cast<C2SkillAction*>(this);
-    return reinterpret_cast<FUpdate>(self->*(&C2SkillAction::Update)) ==
-           reinterpret_cast<FUpdate>(&C2SkillAction::Update);
-#pragma GCC diagnostic pop
-#else
-    return false;
-#endif
-}
-
 void C2SkillAction::Update(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context,
                            int32_t magicState)
 {

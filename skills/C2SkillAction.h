@@ -120,7 +120,11 @@ public:
     void UpdateCycle(float frameTimeMs, const A2Array<SIDHolder>& targets, SActionContext& context,
                      int32_t magicState, const CWorld* world);
     // True when the object's class keeps the update above instead of its own.
-    bool KeepsBaseUpdate() const;
+    bool KeepsBaseUpdate() const { return !HasOwnUpdate(); }
+    // A class that overrides Update answers true here too, so that a cast
+    // calls its Update instead of the cycle. Asked once, when a cast takes the
+    // action; the game's kinds all keep the cycle.
+    virtual bool HasOwnUpdate() const { return false; }
 
     // A level value of 0 leaves the action's own amount.
     void SetLevelValueIfSet(float value)

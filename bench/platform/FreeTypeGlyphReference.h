@@ -21,6 +21,10 @@ public:
     // bitmap; returns its advance in whole pixels, 0 when loading or rendering
     // fails and -1 when the face has no glyph for it.
     int32_t LoadAndRender(uint32_t codePoint);
+    // The same, and the glyph's outline stroked with round caps and joins at
+    // the radius (whole pixels) and rendered into a 1-bit bitmap: what a
+    // glyph with a glow needs of FreeType at the least.
+    int32_t LoadStrokeAndRender(uint32_t codePoint, uint32_t strokeRadius);
 
 private:
     struct SState;

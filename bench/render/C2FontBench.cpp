@@ -2,7 +2,9 @@
 // glyphs are all in the atlas, on the recording device, against writing the
 // same vertices with the same arithmetic into a plain array in the same run;
 // and a glyph's first rasterisation against the font layer's ExtTextOutW plus
-// GetPath for that glyph alone.
+// GetPath for that glyph alone, and against FreeType alone loading, rendering,
+// stroking and rendering the stroke of the same glyph at the same size.
+#include "bench/platform/FreeTypeGlyphReference.h"
 #include "bench/render/FontBenchText.h"
 #include "bench/render/device/BenchShaderFolder.h"
 #include "platform/Gdi.h"
@@ -143,6 +145,46 @@ void BM_RasterizeGlyphFirstTime(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RasterizeGlyphFirstTime)->Arg(2)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// FreeType by itself on the same capitals of the same face at the same pixel
+// size: the glyph loaded and rendered, and its outline stroked at the glow's
+// widest radius (the argument, the outline width) and rendered.
+void BM_RasterizeGlyphFreeTypeReference(benchmark::State& state)
+{
+    SFontBench& bench = FontBench();
+    const auto outline = static_cast<uint32_t>(state.range(0));
+    std::string path;
+    uint32_t pixels = 0;
+    {
+        platform::UniqueDC dc(platform::CreateCompatibleDC(nullptr));
+        platform::UniqueFont font;
+        bench.font->CreateGlyphFont(dc.get(), u'A', font);
+        platform::ScopedSelect<platform::HFONT> selected(dc.get(), font.get());
+        path = platform::GetFontFilePath(dc.get());
+        pixels = static_cast<uint32_t>(
+            platform::MulDiv(bench.font->GetSize(), platform::GetDeviceCaps(dc.get(), platform::LOGPIXELSY), 72));
+    }
+    FreeTypeGlyphReference reference(path, pixels);
+    if (!reference.IsOpen())
+    {
+        state.SkipWithError("no face");
+        return;
+    }
+    char16_t c = u'A';
+    for (auto _ : state)
+    {
+        const int32_t advance = reference.LoadStrokeAndRender(c, outline);
+        if (advance <= 0)
+        {
+            state.SkipWithError("the face lacks a capital");
+            break;
+        }
+        benchmark::DoNotOptimize(advance);
+        if (++c > u'Z')
+            c = u'A';
+    }
+}
+BENCHMARK(BM_RasterizeGlyphFreeTypeReference)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The font layer alone: the character drawn with ExtTextOutW and its path
 // recorded and read with GetPath, into a bitmap of the same size.

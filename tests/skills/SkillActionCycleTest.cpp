@@ -149,6 +149,7 @@ class CSelfUpdatingAction : public CRecordingAction
 public:
     C2SkillAction* Clone() const override { return new CSelfUpdatingAction(*this); }
     void Update(float, const A2Array<SIDHolder>&, SActionContext&, int32_t) override { ++ownUpdates; }
+    bool HasOwnUpdate() const override { return true; }
     int32_t ownUpdates = 0;
 };
 
