@@ -361,13 +361,20 @@ void CPlacementChecker::GetUnitsNear(CGameObject* unit, A2Array<SIDHolder>& out,
                    kind);
 }
 
+int32_t CPlacementChecker::GetQuadCell(const S2QuadNetPoint* quad) const
+{
+    if (quad == nullptr || !m_Built)
+        return -1;
+    D3DXVECTOR3 centre(0.0f, 0.0f, 0.0f);
+    m_Net->GetQuadCenter(quad, centre);
+    return GetCellNumber(D3DXVECTOR2(centre.x, centre.y));
+}
+
 void CPlacementChecker::GetUnitsAtQuad(const S2QuadNetPoint* quad, A2Array<SIDHolder>& out, int32_t kind)
 {
     if (quad == nullptr || !m_Built)
         return;
-    D3DXVECTOR3 centre;
-    m_Net->GetQuadCenter(quad, centre);
-    CollectUnits(GetCellNumber(D3DXVECTOR2(centre.x, centre.y)), out, kind);
+    CollectUnits(GetQuadCell(quad), out, kind);
 }
 
 void CPlacementChecker::GetUnitsInCell(int32_t cell, A2Array<SIDHolder>& out, int32_t kind)

@@ -48,8 +48,10 @@ public:
     void GetUnitsNear(CGameObject* unit, A2Array<SIDHolder>& out, int32_t kind);
     void GetUnitsNearDefault(CGameObject* unit, A2Array<SIDHolder>& out) { GetUnitsNear(unit, out, EID_SOLDIER); }
     void GetUnitsAtQuad(const S2QuadNetPoint* quad, A2Array<SIDHolder>& out, int32_t kind);
-    // GetUnitsAtQuad for a caller that knows the quad's cell (GetCellNumber of its centre).
+    // GetUnitsAtQuad for a caller that knows the quad's cell (GetQuadCell).
     void GetUnitsInCell(int32_t cell, A2Array<SIDHolder>& out, int32_t kind);
+    // The placement cell of a quad's centre, as GetUnitsAtQuad reads it; -1 when it has none.
+    int32_t GetQuadCell(const S2QuadNetPoint* quad) const;
     void GetUnitsAt(const D3DXVECTOR2& point, A2Array<SIDHolder>& out, int32_t kind);
     void GetUnitsAlongSegment(const D3DXVECTOR2& a, const D3DXVECTOR2& b, A2Array<SIDHolder>& out, int32_t kind);
 

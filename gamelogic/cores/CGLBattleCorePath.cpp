@@ -15,6 +15,8 @@
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "navigation/quadnet/C2SubQuadNet.h"
+#include "navigation/quadnet/QuadNetMath.h"
 #include "units/actors/CMovingUnitActor.h"
 #include "units/critter/CCritter.h"
 #include "units/registry/CBodyPartBase.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -39,6 +42,69 @@ constexpr float kLeavingAngle = 1.6f;
 constexpr float kProFlagSeconds = 15.0f;
 constexpr int32_t kHeroFloodPoints = 2000;
 constexpr int32_t kFloodPoints = 500;
+
+// The search's nodes by point: open addressing over a power-of-two table,
+// emptied for each search by a new stamp. A point is stored once (new points
+// only, the target when reached), and the first node stored for it is the one
+// found. One table per thread: a search runs to its end before the next.
+struct SPointSlot
+{
+    SQuadNetPointIndex Point;
+    int32_t Node = -1;
+    uint32_t Stamp = 0;
+};
+constexpr uint32_t kPointSlotBits = 14; // the battle core's 10,000 nodes at most 61 % full
+constexpr uint32_t kPointSlotMask = (1u << kPointSlotBits) - 1u;
+
+struct SPointIndex
+{
+    std::vector<SPointSlot> slots;
+    uint32_t stamp = 0;
+
+    void Begin()
+    {
+        if (slots.empty())
+            slots.resize(size_t{1} << kPointSlotBits);
+        if (++stamp == 0)
+        {
+            for (SPointSlot& slot : slots)
+                slot.Stamp = 0;
+            stamp = 1;
+        }
+    }
+    static uint32_t SlotOf(const SQuadNetPointIndex& point)
+    {
+        return (static_cast<uint32_t>(point.m_nPoint) * 2654435761u + point.m_nSubNet * 40503u) >>
+               (32u - kPointSlotBits);
+    }
+    int32_t Find(const SQuadNetPointIndex& point) const
+    {
+        for (uint32_t at = SlotOf(point);; at = (at + 1u) & kPointSlotMask)
+        {
+            const SPointSlot& slot = slots[at];
+            if (slot.Stamp != stamp)
+                return -1;
+            if (slot.Point == point)
+                return slot.Node;
+        }
+    }
+    // The first node stored for a point stays its node.
+    void Store(const SQuadNetPointIndex& point, int32_t node)
+    {
+        for (uint32_t at = SlotOf(point);; at = (at + 1u) & kPointSlotMask)
+        {
+            SPointSlot& slot = slots[at];
+            if (slot.Stamp != stamp)
+            {
+                slot = SPointSlot{point, node, stamp};
+                return;
+            }
+            if (slot.Point == point)
+                return;
+        }
+    }
+};
+thread_local SPointIndex t_PointIndex;
 
 
 D3DXVECTOR2 Position2D(CGameObject* object)
@@ -292,17 +358,15 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
     const uint32_t unitId = unit->id;
 
     // Every node is stored in creation order, indexed by its point, and queued by rank.
-    auto findNode = [this](const SQuadNetPointIndex& point)
-    {
-        const int32_t at = m_PointIndex.FindSorted(std::pair<SQuadNetPointIndex, int32_t>(point, -1));
-        return at < m_PointIndex.GetCount() && m_PointIndex[at].first == point ? m_PointIndex[at].second : -1;
-    };
-    auto storeNode = [this](const SNode& node)
+    SPointIndex& pointIndex = t_PointIndex;
+    pointIndex.Begin();
+    auto findNode = [&pointIndex](const SQuadNetPointIndex& point) { return pointIndex.Find(point); };
+    auto storeNode = [this, &pointIndex](const SNode& node)
     {
         if (!m_Nodes.Add(node))
             return -1;
         const int32_t position = m_Nodes.GetCount() - 1;
-        m_PointIndex.InsertSorted(std::pair<SQuadNetPointIndex, int32_t>(node.Point, position));
+        pointIndex.Store(node.Point, position);
         return position;
     };
     auto addNode = [this, &storeNode](const SNode& node)
@@ -312,7 +376,6 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
     };
 
     m_OpenNodes.Clear();
-    m_PointIndex.Clear();
     m_Nodes.Clear();
     const float h0 = net->QuadDistance(start, target);
     addNode(SNode{SQuadNetPointIndex(), start, 0.0f, h0, h0, 0, unitId});
@@ -358,13 +421,21 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
     const D3DXVECTOR2 flee = unit->GetFleePoint();
     const D3DXVECTOR2 targetCentre = PointCentre(*net, target);
     CSoldier* soldier = AsSoldier(unit);
+    // The target's column and row, for the estimate of the points of its sub-net.
+    int32_t targetColumn = 0;
+    int32_t targetRow = 0;
+    const S2QuadNetPoint* targetQuad = net->GetQuad(target);
+    const bool targetOnGrid =
+        targetQuad != nullptr && net->GetSubNet(target.m_nSubNet)->GetQuadCoords(targetQuad, targetColumn, targetRow) >= 0;
 
     int32_t best = 0;
     int32_t routeNode = -1;
     bool reached = false;
     bool halted = false;
     CActor* occupant = nullptr;
+    // The units about the last cell read: the neighbours of a point mostly share a cell.
     A2Array<SIDHolder> occupants;
+    int32_t occupantsCell = -2;
     while (m_OpenNodes.GetCount() > 0 && !reached && occupant == nullptr)
     {
         const SNode n = m_OpenNodes.PopLast();
@@ -373,25 +444,43 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
             halted = true;
             break;
         }
+        // The point's column and row, read once for its eight steps; a step
+        // off its grid goes through the net's links, as GetNeighbourPointIndex does.
+        const C2SubQuadNet* grid = n.Point.m_nSubNet == SQuadNetPointIndex::kAnySubNet
+                                       ? nullptr
+                                       : net->GetSubNet(n.Point.m_nSubNet);
+        int32_t column = 0;
+        int32_t row = 0;
+        if (grid != nullptr && grid->GetQuad(n.Point.m_nPoint) != nullptr)
+            grid->GetIndexCoords(n.Point.m_nPoint, column, row);
+        else
+            grid = nullptr;
         for (int32_t d = 1; d <= 8; ++d)
         {
-            const SQuadNetPointIndex nb = net->GetNeighbourPointIndex(n.Point, d);
+            const int32_t stepped = grid != nullptr ? grid->StepIndex(column, row, d) : -1;
+            const SQuadNetPointIndex nb =
+                stepped >= 0 ? SQuadNetPointIndex(n.Point.m_nSubNet, stepped) : net->GetNeighbourPointIndex(n.Point, d);
             if (nb.IsEmpty())
                 continue;
             const float g = n.CostFromStart + (IsDiagonal(d) ? kDiagonalStep : 1.0f);
-            if (net->ArePointsLinked(nb, target))
+            const C2SubQuadNet* nbNet = stepped >= 0                                      ? grid
+                                        : nb.m_nSubNet == SQuadNetPointIndex::kAnySubNet ? nullptr
+                                                                                         : net->GetSubNet(nb.m_nSubNet);
+            // Points of a sub-net without links are linked to themselves alone.
+            if (nb == target || (nbNet != nullptr && !nbNet->m_Links.IsEmpty() && net->ArePointsLinked(nb, target)))
             {
                 storeNode(SNode{n.Point, target, g, 0.0f, g, n.Depth + 1, unitId});
                 routeNode = m_Nodes.GetCount() - 1;
                 reached = true;
                 break;
             }
-            const S2QuadNetPoint* quad = net->GetQuad(nb);
+            const S2QuadNetPoint* quad = nbNet != nullptr ? nbNet->GetQuad(nb.m_nPoint) : nullptr;
             if (quad == nullptr || !hasEntities)
                 continue;
             if (C2QuadNet::QuadBlocks(quad, mask))
                 continue;
-            const D3DXVECTOR2 c = PointCentre(*net, nb);
+            D3DXVECTOR2 c(0.0f, 0.0f);
+            nbNet->GetQuadPosition(*quad, c);
             if (unit->FindBlockedCircle(c, nullptr, nullptr, true))
                 continue;
             if (n.Depth < kFleeDepth && flee.x != kUnset)
@@ -402,8 +491,13 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
             CActor* blocker = nullptr;
             if (m_PlacementChecker != nullptr)
             {
-                occupants.Clear();
-                m_PlacementChecker->GetUnitsAtQuad(quad, occupants, 0);
+                const int32_t cell = m_PlacementChecker->GetQuadCell(quad);
+                if (cell != occupantsCell)
+                {
+                    occupants.Clear();
+                    m_PlacementChecker->GetUnitsInCell(cell, occupants, 0);
+                    occupantsCell = cell;
+                }
                 for (const SIDHolder& holder : occupants)
                 {
                     CActor* actor = CActor::FindActor(holder);
@@ -445,7 +539,12 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
                 }
                 continue;
             }
-            const float h = net->QuadDistance(nb, target);
+            // A step on the target's grid knows its column and row without a division.
+            const float h = stepped >= 0 && targetOnGrid && nb.m_nSubNet == target.m_nSubNet
+                                ? QuadNetMath::OctileDistance(
+                                      static_cast<float>(std::abs(column + QuadNetMath::kDirectionColumn[d] - targetColumn)),
+                                      static_cast<float>(std::abs(row + QuadNetMath::kDirectionRow[d] - targetRow)))
+                                : net->QuadDistance(nb, target);
             const int32_t stored = addNode(SNode{n.Point, nb, g, h, g + h, n.Depth + 1, unitId});
             if (stored >= 0 && h < m_Nodes[best].CostToTarget)
                 best = stored;

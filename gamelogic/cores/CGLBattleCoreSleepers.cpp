@@ -211,7 +211,7 @@ void CGLBattleCore::UpdateSoldiers(CEntityManager& entities, float step)
                 m_PendingKillIds.RemoveAt(index);
             }
             if (!soldier->SleepsThroughFrame(step))
-                soldier->Update(step);
+                soldier->UpdateFrame(step);
             // Asleep after its frame: the next ones are its timer's, until something wakes it.
             if (soldier->CanJoinSleepList(step))
                 soldier->JoinSleepList(&walk.timers[i], &walk.marks[i]);

@@ -57,7 +57,7 @@ public:
     }
 
     // What the frame asks of a hero beyond the slots: the soldier's own answers.
-    void Update(float dt) override { CSoldier::Update(dt); }
+    void UpdateFrame(float dt) override { CSoldier::UpdateFrame(dt); }
     void UpdateHero(float) override {}
     bool ExecuteCommand(bool firstStep, float dt) override { return CSoldier::ExecuteCommand(firstStep, dt); }
     bool IsEnemy(CSoldier* other) override { return CSoldier::IsEnemy(other); }

@@ -26,7 +26,7 @@ public:
     CKeysHero(const CHeroProperties& hero, const CSoldierProperties& soldier) : CHero(hero, soldier) {}
 
     bool HandleActionSlot(int32_t, bool, bool, bool) override { return true; }
-    void Update(float dt) override { CSoldier::Update(dt); }
+    void UpdateFrame(float dt) override { CSoldier::UpdateFrame(dt); }
     void UpdateHero(float) override {}
     bool ExecuteCommand(bool firstStep, float dt) override { return CSoldier::ExecuteCommand(firstStep, dt); }
     bool IsEnemy(CSoldier* other) override { return CSoldier::IsEnemy(other); }

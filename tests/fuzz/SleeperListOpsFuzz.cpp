@@ -29,9 +29,9 @@ class CSleeperOpsMeddler : public CSoldier
 {
 public:
     explicit CSleeperOpsMeddler(CSoldierProperties* type) : CSoldier(type) {}
-    void Update(float ms) override
+    void UpdateFrame(float ms) override
     {
-        CSoldier::Update(ms);
+        CSoldier::UpdateFrame(ms);
         // The victim is looked up now: it may have been deleted since.
         victim = entities != nullptr ? entities->GetSoldier(victimId) : nullptr;
         if (pending != nullptr && victim != nullptr)

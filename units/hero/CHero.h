@@ -91,7 +91,7 @@ public:
     void UpdateHero(float ms) override;
     int32_t GetDamageBonusPercent(bool ranged) override;
     bool ExecuteCommand(bool firstStep, float dt) override;
-    void Update(float dt) override;
+    void UpdateFrame(float dt) override;
     // The component owner's reaction to changed modifiers: the soldier's, then
     // the items' modifiers are applied again.
     void AfterLoad() override;

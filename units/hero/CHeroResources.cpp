@@ -121,14 +121,14 @@ void CHero::ResetHealthToMax()
     m_LastMaxMana = GetMaxMana();
 }
 
-void CHero::Update(float dt)
+void CHero::UpdateFrame(float dt)
 {
     if (CMainCore::GetCoreMode() != kHeroResBattleMode)
         return;
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     if (CWorld* world = battle != nullptr ? battle->GetWorld() : nullptr; world != nullptr && world->IsTimeStopped())
         return;
-    CSoldier::Update(dt);
+    CSoldier::UpdateFrame(dt);
 
     // Each tick is reset to its interval, not advanced by it: a long frame
     // gives one tick.

@@ -74,7 +74,16 @@ public:
     void PlayAnimationEffect(int32_t index) override;
     bool GetBoneWorldMatrix(int32_t bone, D3DXMATRIX& out) override;
     void ResetState() override;
-    void Update(float dt) override;
+    // Final, so that a call through a soldier is direct: most soldiers of a
+    // level sleep, and a sleeper's frame is SleepsThroughFrame alone, without
+    // a virtual call. The rest of the frame is UpdateFrame, which classes
+    // below extend.
+    void Update(float dt) final
+    {
+        if (!SleepsThroughFrame(dt))
+            UpdateFrame(dt);
+    }
+    virtual void UpdateFrame(float dt);
     void PlaceAt(const D3DXVECTOR3& position, const D3DXVECTOR3& direction) override;
     void InitEffects() override;
     C2String GetNameKey() override;

@@ -105,10 +105,10 @@ void CSoldier::LeaveSleepList()
     sleepListMark = nullptr;
 }
 
-void CSoldier::Update(float ms)
+void CSoldier::UpdateFrame(float ms)
 {
     LeaveSleepList();
-    // Known from the soldier's first frame on: a hero's Update adds its own
+    // Known from the soldier's first frame on: a hero's UpdateFrame adds its own
     // steps even while its soldier part sleeps, so the battle frame passes
     // over sleepers of other classes only (SleepsThroughFrame).
     if (!plainFrameKnown)

@@ -8,14 +8,18 @@
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
+#include "tests/gamelogic/cores/UnitPathGoldenCases.h"
 #include "units/actors/CUnitActor.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "GameSourceDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,6 +222,33 @@ TEST_F(UnitPaths, ATargetHeldByAStandingObjectNextToTheStartStopsTheUnit)
     const CGLBattleCore::SUnitPathResult result = battle.SearchUnitPath(&soldier);
     EXPECT_EQ(result.Outcome, CGLBattleCore::UNIT_PATH_STOP);
     EXPECT_EQ(result.Route.GetCount(), 0);
+}
+
+// Searches on random nets against the results the search gave before it was
+// made faster, kept in a golden file: outcome, destination and route must stay
+// bit for bit. UNIT_PATH_GOLDEN_WRITE=1 writes the file anew (from code known good).
+TEST_F(UnitPaths, RandomNetsGiveTheGoldenResults)
+{
+    const std::string path = std::string(GAME_SOURCE_DIR) + "/tests/gamelogic/cores/golden/" + kUnitPathGoldenFile;
+    const std::vector<std::string> made = UnitPathGoldenLines(
+        battle, [this](const std::vector<std::string>& rows) { UseNet(rows); },
+        [this](D3DXVECTOR2 at, D3DXVECTOR2 to, bool hero) -> CSoldier& { return Soldier(at, to, hero); });
+    if (std::getenv("UNIT_PATH_GOLDEN_WRITE") != nullptr)
+    {
+        std::ofstream out(path);
+        for (const std::string& line : made)
+            out << line << '\n';
+        ASSERT_TRUE(out.good()) << path;
+        return;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in.good()) << path;
+    std::vector<std::string> golden;
+    for (std::string line; std::getline(in, line);)
+        golden.push_back(line);
+    ASSERT_EQ(made.size(), golden.size()) << "searches in the golden file";
+    for (size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(made[i], golden[i]) << "line " << i + 1;
 }
 
 TEST_F(UnitPaths, NothingChangesWithoutANet)

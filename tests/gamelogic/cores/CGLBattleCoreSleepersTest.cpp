@@ -25,9 +25,9 @@ class CMeddlingSoldier : public CSoldier
 {
 public:
     explicit CMeddlingSoldier(CSoldierProperties* type) : CSoldier(type) {}
-    void Update(float ms) override
+    void UpdateFrame(float ms) override
     {
-        CSoldier::Update(ms);
+        CSoldier::UpdateFrame(ms);
         if (meddle)
             meddle(++frames);
     }
