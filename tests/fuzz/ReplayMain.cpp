@@ -1,7 +1,13 @@
 // Replays every input of a fuzz target's corpus folder through the target, so
 // that an ordinary test run covers every input the fuzzer ever found. One
 // program holds every target; the first argument names the one to run.
+//
+// A target built on the battle fixture keeps one battle for the process and
+// empties it between inputs: its inputs are replayed a second time in the
+// reverse order, and each must leave the same battle both times, so that a
+// finding never depends on the inputs run before it.
 #include "tests/fuzz/FuzzTargets.h"
+#include "tests/support/BattleFixture.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace
@@ -36,6 +43,8 @@ int main(int argc, char** argv)
         return 2;
     }
     size_t count = 0;
+    std::vector<std::vector<uint8_t>> inputs;
+    std::vector<std::filesystem::path> names;
     for (int i = 2; i < argc; ++i)
     {
         std::vector<std::filesystem::path> files;
@@ -52,12 +61,33 @@ int main(int argc, char** argv)
         {
             std::ifstream in(file, std::ios::binary);
             std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            target->run(bytes.data(), bytes.size());
-            ++count;
+            inputs.push_back(std::move(bytes));
+            names.push_back(file);
         }
     }
     // An empty input always runs too, so a target with no corpus yet is still exercised.
-    target->run(nullptr, 0);
-    std::printf("replayed %zu inputs\n", count);
-    return 0;
+    inputs.emplace_back();
+    names.emplace_back("(empty input)");
+    std::vector<uint64_t> digests;
+    for (const std::vector<uint8_t>& bytes : inputs)
+    {
+        target->run(bytes.data(), bytes.size());
+        digests.push_back(CBattleForInput::LastDigest());
+        ++count;
+    }
+    bool battle = false;
+    for (uint64_t digest : digests)
+        battle |= digest != 0;
+    size_t differing = 0;
+    for (size_t i = inputs.size(); battle && i-- > 0;)
+    {
+        target->run(inputs[i].data(), inputs[i].size());
+        if (CBattleForInput::LastDigest() != digests[i])
+        {
+            std::fprintf(stderr, "%s leaves another battle when run after other inputs\n", names[i].c_str());
+            ++differing;
+        }
+    }
+    std::printf("replayed %zu inputs%s\n", count - 1, battle ? ", and again in reverse order" : "");
+    return differing == 0 ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/SUser.h"
+#include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
@@ -28,6 +29,10 @@
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "units/traps/CTrap.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -80,7 +85,15 @@ public:
 } // namespace
 
 CBattleFixture::CBattleFixture(int32_t width, int32_t height, float quad)
+    : m_width(width), m_height(height), m_quad(quad)
 {
+    LayWorld();
+}
+
+void CBattleFixture::LayWorld()
+{
+    if (m_core != nullptr)
+        return;
     C2ConstArray::RegisterGameConstants();
     CreateComponentPools();
     CIDHolder::ResetIdCounters();
@@ -94,7 +107,88 @@ CBattleFixture::CBattleFixture(int32_t width, int32_t height, float quad)
     m_core->SetLevelPropertyContainer(m_level);
     m_core->SetMagicPool(new CMagicPool());
     m_core->SetSkillMap(new C2SkillMap(C2String()));
-    UseOpenNet(width, height, quad);
+    UseOpenNet(m_width, m_height, m_quad);
+}
+
+// The main core owns everything a test gave it; the units it deletes give
+// their components back, so that the pools can be reset in place.
+void CBattleFixture::TearDownWorld()
+{
+    if (m_core == nullptr)
+        return;
+    CMainCore::DestroyInstance();
+    CGraphicsCoreThread::DiscardQueue();
+    ResetComponentPools();
+    CIDHolder::ResetIdCounters();
+    m_core = nullptr;
+    m_battle = nullptr;
+    m_entities = nullptr;
+    m_control = nullptr;
+    m_level = nullptr;
+    m_types.clear();
+    m_sent.clear();
+}
+
+void CBattleFixture::Reset()
+{
+    TearDownWorld();
+    LayWorld();
+}
+
+namespace
+{
+// FNV-1a over the bytes of each value.
+class CDigest
+{
+public:
+    template <class T> void Add(const T& value)
+    {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+        for (size_t i = 0; i < sizeof(T); ++i)
+            m_value = (m_value ^ bytes[i]) * 1099511628211ull;
+    }
+    uint64_t Value() const { return m_value; }
+
+private:
+    uint64_t m_value = 14695981039346656037ull;
+};
+} // namespace
+
+uint64_t CBattleFixture::Digest() const
+{
+    CDigest digest;
+    if (m_core == nullptr)
+        return digest.Value();
+    CPlacementChecker* checker = m_battle->GetPlacementChecker();
+    for (auto& [id, soldier] : m_entities->m_Soldiers)
+    {
+        digest.Add(id);
+        digest.Add(soldier->GetPosition());
+        digest.Add(soldier->GetHealth());
+        digest.Add(soldier->IsAlive());
+        digest.Add(checker != nullptr && checker->IsRegistered(*soldier));
+    }
+    for (auto& [id, player] : m_entities->m_Players)
+        digest.Add(id);
+    for (auto& [id, trap] : m_entities->m_Traps)
+    {
+        digest.Add(id);
+        digest.Add(trap->GetPosition());
+    }
+    for (auto& [id, spell] : m_entities->m_Spells)
+        digest.Add(id);
+    for (auto& [id, actor] : m_entities->m_UnitActors)
+        digest.Add(id);
+    digest.Add(m_entities->m_Artifacts.GetCount());
+    digest.Add(m_entities->m_Squads.GetCount());
+    digest.Add(m_core->GetMagicPool() != nullptr ? m_core->GetMagicPool()->GetCount() : -1);
+    for (const SSentBlock& block : m_sent)
+    {
+        digest.Add(block.user);
+        for (uint8_t byte : block.bytes)
+            digest.Add(byte);
+    }
+    return digest.Value();
 }
 
 CScopedLevelMode::CScopedLevelMode() : m_saved(CMainCore::GetCoreMode())
@@ -153,10 +247,50 @@ CBattleFixture::~CBattleFixture()
     CIDHolder::ResetIdCounters();
 }
 
+namespace
+{
+CBattleFixture* g_inputBattle = nullptr; // the process's, never freed: it is reachable to the end
+bool g_inputBattleInUse = false;
+uint64_t g_lastInputDigest = 0;
+} // namespace
+
+CBattleForInput::CBattleForInput(int32_t width, int32_t height, float quad)
+{
+    if (g_inputBattleInUse)
+    {
+        std::fprintf(stderr, "CBattleForInput: one input battle at a time\n");
+        std::abort();
+    }
+    g_inputBattleInUse = true;
+    if (g_inputBattle != nullptr && (g_inputBattle->m_width != width || g_inputBattle->m_height != height ||
+                                     g_inputBattle->m_quad != quad))
+    {
+        delete g_inputBattle;
+        g_inputBattle = nullptr;
+    }
+    if (g_inputBattle == nullptr)
+        g_inputBattle = new CBattleFixture(width, height, quad);
+    else
+        g_inputBattle->LayWorld();
+    m_fixture = g_inputBattle;
+}
+
+CBattleForInput::~CBattleForInput()
+{
+    g_lastInputDigest = m_fixture->Digest();
+    m_fixture->TearDownWorld();
+    g_inputBattleInUse = false;
+}
+
+uint64_t CBattleForInput::LastDigest()
+{
+    return g_lastInputDigest;
+}
+
 void CBattleFixture::UseNet(const std::vector<std::string>& rows, float quad)
 {
+    // Setting the net rebuilds the battle core's placement checker over it.
     m_core->SetQuadNet(MakeBattleNet(rows, quad).release());
-    m_battle->OnQuadNetChanged();
 }
 
 void CBattleFixture::UseOpenNet(int32_t width, int32_t height, float quad)
@@ -167,7 +301,6 @@ void CBattleFixture::UseOpenNet(int32_t width, int32_t height, float quad)
 void CBattleFixture::RemoveNet()
 {
     m_core->SetQuadNet(nullptr);
-    m_battle->OnQuadNetChanged();
 }
 
 C2Obstacle* CBattleFixture::AddObstacle(const std::vector<D3DXVECTOR2>& points, int32_t list)
