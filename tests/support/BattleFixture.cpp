@@ -11,6 +11,7 @@
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
+#include "foundation/C2RandomGenerator.h"
 #include "foundation/CIDHolder.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -99,6 +100,9 @@ void CBattleFixture::LayWorld()
     CIDHolder::ResetIdCounters();
     CGraphicsCoreThread::DiscardQueue();
     m_core = CMainCore::GetInstance(true);
+    // The core's own generator starts where the clock's second points: every
+    // battle gets the same draws instead, so that a run repeats.
+    m_core->SetRandomGenerator(new C2RandomGenerator([]() -> int64_t { return 0; }));
     m_entities = new CEntityManager(nullptr);
     m_core->SetEntityManager(m_entities);
     m_battle = new CFixtureBattleCore();
