@@ -58,11 +58,12 @@ TEST(BattleFixtureReset, AResetBattleIsTheBattleANewFixtureMakes)
 {
     CBattleFixture battle;
     const uint64_t fresh = battle.Digest();
+    const int32_t freshComponents = HandedOutComponents();
     Skirmish(battle);
     Realm(battle);
     const uint64_t played = battle.Digest();
     ASSERT_NE(played, fresh);
-    ASSERT_GT(HandedOutComponents(), 0);
+    ASSERT_GT(HandedOutComponents(), freshComponents);
 
     battle.Reset();
     EXPECT_EQ(battle.Digest(), fresh);
@@ -71,7 +72,7 @@ TEST(BattleFixtureReset, AResetBattleIsTheBattleANewFixtureMakes)
     EXPECT_EQ(battle.Magics()->GetCount(), 0);
     EXPECT_EQ(battle.Control(), nullptr);
     EXPECT_TRUE(battle.Sent().empty());
-    EXPECT_EQ(HandedOutComponents(), 0);
+    EXPECT_EQ(HandedOutComponents(), freshComponents);
     ASSERT_NE(battle.Battle()->GetPlacementChecker(), nullptr);
     EXPECT_TRUE(battle.Battle()->GetPlacementChecker()->IsBuilt());
 
