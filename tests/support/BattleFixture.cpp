@@ -266,6 +266,9 @@ CBattleForInput::CBattleForInput(int32_t width, int32_t height, float quad)
         std::abort();
     }
     g_inputBattleInUse = true;
+    // Messages carry the game control's time: a clock that stands still gives
+    // every input the same stamps, where the machine's would differ per run.
+    platform::SetClockSource(&m_clock);
     if (g_inputBattle != nullptr && (g_inputBattle->m_width != width || g_inputBattle->m_height != height ||
                                      g_inputBattle->m_quad != quad))
     {
@@ -283,6 +286,7 @@ CBattleForInput::~CBattleForInput()
 {
     g_lastInputDigest = m_fixture->Digest();
     m_fixture->TearDownWorld();
+    platform::SetClockSource(nullptr);
     g_inputBattleInUse = false;
 }
 

@@ -14,6 +14,7 @@
 #include "gamedata/keywords/SkillEnums.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "platform/Clock.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
@@ -238,6 +239,7 @@ private:
 // whole process: this lays a fresh world in it when made and tears the world
 // down when it goes, at the point where an input's own fixture would have
 // died, so that every input starts from the same state whatever ran before.
+// The clock stands still at one time for every input, for the same reason.
 // A fixture of another net size is replaced. One may live at a time.
 class CBattleForInput
 {
@@ -253,4 +255,5 @@ public:
 
 private:
     CBattleFixture* m_fixture;
+    platform::SteppedClock m_clock{5000000};
 };
