@@ -2,12 +2,13 @@
 // that an ordinary test run covers every input the fuzzer ever found. One
 // program holds every target; the first argument names the one to run.
 //
-// A target built on the battle fixture keeps one battle for the process and
-// empties it between inputs: its inputs are replayed a second time in the
-// reverse order, and each must leave the same battle both times, so that a
+// A target that keeps its state for the process and resets it between inputs
+// (the battle fixture's, a main core) reports a digest of what each input left
+// (tests/support/InputDigest.h): its inputs are replayed a second time in the
+// reverse order, and each must report the same digest both times, so that a
 // finding never depends on the inputs run before it.
 #include "tests/fuzz/FuzzTargets.h"
-#include "tests/support/BattleFixture.h"
+#include "tests/support/InputDigest.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -71,23 +72,25 @@ int main(int argc, char** argv)
     std::vector<uint64_t> digests;
     for (const std::vector<uint8_t>& bytes : inputs)
     {
+        ReportInputDigest(0);
         target->run(bytes.data(), bytes.size());
-        digests.push_back(CBattleForInput::LastDigest());
+        digests.push_back(ReportedInputDigest());
         ++count;
     }
-    bool battle = false;
+    bool stateful = false;
     for (uint64_t digest : digests)
-        battle |= digest != 0;
+        stateful |= digest != 0;
     size_t differing = 0;
-    for (size_t i = inputs.size(); battle && i-- > 0;)
+    for (size_t i = inputs.size(); stateful && i-- > 0;)
     {
+        ReportInputDigest(0);
         target->run(inputs[i].data(), inputs[i].size());
-        if (CBattleForInput::LastDigest() != digests[i])
+        if (ReportedInputDigest() != digests[i])
         {
-            std::fprintf(stderr, "%s leaves another battle when run after other inputs\n", names[i].c_str());
+            std::fprintf(stderr, "%s gives another result when run after other inputs\n", names[i].c_str());
             ++differing;
         }
     }
-    std::printf("replayed %zu inputs%s\n", count - 1, battle ? ", and again in reverse order" : "");
+    std::printf("replayed %zu inputs%s\n", count - 1, stateful ? ", and again in reverse order" : "");
     return differing == 0 ? 0 : 1;
 }

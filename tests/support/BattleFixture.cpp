@@ -23,6 +23,7 @@
 #include "navigation/regions/C2Obstacle.h"
 #include "quests/CTutorialManager.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
+#include "tests/support/InputDigest.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIPopup.h"
 #include "units/components/CComponentPool.h"
@@ -139,58 +140,38 @@ void CBattleFixture::Reset()
     LayWorld();
 }
 
-namespace
-{
-// FNV-1a over the bytes of each value.
-class CDigest
-{
-public:
-    template <class T> void Add(const T& value)
-    {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-        for (size_t i = 0; i < sizeof(T); ++i)
-            m_value = (m_value ^ bytes[i]) * 1099511628211ull;
-    }
-    uint64_t Value() const { return m_value; }
-
-private:
-    uint64_t m_value = 14695981039346656037ull;
-};
-} // namespace
-
 uint64_t CBattleFixture::Digest() const
 {
-    CDigest digest;
+    CInputDigest digest;
     if (m_core == nullptr)
         return digest.Value();
     CPlacementChecker* checker = m_battle->GetPlacementChecker();
     for (auto& [id, soldier] : m_entities->m_Soldiers)
     {
-        digest.Add(id);
-        digest.Add(soldier->GetPosition());
-        digest.Add(soldier->GetHealth());
-        digest.Add(soldier->IsAlive());
-        digest.Add(checker != nullptr && checker->IsRegistered(*soldier));
+        digest.AddValue(id);
+        digest.AddValue(soldier->GetPosition());
+        digest.AddValue(soldier->GetHealth());
+        digest.AddValue(soldier->IsAlive());
+        digest.AddValue(checker != nullptr && checker->IsRegistered(*soldier));
     }
     for (auto& [id, player] : m_entities->m_Players)
-        digest.Add(id);
+        digest.AddValue(id);
     for (auto& [id, trap] : m_entities->m_Traps)
     {
-        digest.Add(id);
-        digest.Add(trap->GetPosition());
+        digest.AddValue(id);
+        digest.AddValue(trap->GetPosition());
     }
     for (auto& [id, spell] : m_entities->m_Spells)
-        digest.Add(id);
+        digest.AddValue(id);
     for (auto& [id, actor] : m_entities->m_UnitActors)
-        digest.Add(id);
-    digest.Add(m_entities->m_Artifacts.GetCount());
-    digest.Add(m_entities->m_Squads.GetCount());
-    digest.Add(m_core->GetMagicPool() != nullptr ? m_core->GetMagicPool()->GetCount() : -1);
+        digest.AddValue(id);
+    digest.AddValue(m_entities->m_Artifacts.GetCount());
+    digest.AddValue(m_entities->m_Squads.GetCount());
+    digest.AddValue(m_core->GetMagicPool() != nullptr ? m_core->GetMagicPool()->GetCount() : -1);
     for (const SSentBlock& block : m_sent)
     {
-        digest.Add(block.user);
-        for (uint8_t byte : block.bytes)
-            digest.Add(byte);
+        digest.AddValue(block.user);
+        digest.Add(block.bytes.data(), block.bytes.size());
     }
     return digest.Value();
 }
@@ -255,7 +236,6 @@ namespace
 {
 CBattleFixture* g_inputBattle = nullptr; // the process's, never freed: it is reachable to the end
 bool g_inputBattleInUse = false;
-uint64_t g_lastInputDigest = 0;
 } // namespace
 
 CBattleForInput::CBattleForInput(int32_t width, int32_t height, float quad)
@@ -284,15 +264,10 @@ CBattleForInput::CBattleForInput(int32_t width, int32_t height, float quad)
 
 CBattleForInput::~CBattleForInput()
 {
-    g_lastInputDigest = m_fixture->Digest();
+    ReportInputDigest(m_fixture->Digest());
     m_fixture->TearDownWorld();
     platform::SetClockSource(nullptr);
     g_inputBattleInUse = false;
-}
-
-uint64_t CBattleForInput::LastDigest()
-{
-    return g_lastInputDigest;
 }
 
 void CBattleFixture::UseNet(const std::vector<std::string>& rows, float quad)

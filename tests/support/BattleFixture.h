@@ -240,6 +240,7 @@ private:
 // down when it goes, at the point where an input's own fixture would have
 // died, so that every input starts from the same state whatever ran before.
 // The clock stands still at one time for every input, for the same reason.
+// When it goes it reports the battle's digest (tests/support/InputDigest.h).
 // A fixture of another net size is replaced. One may live at a time.
 class CBattleForInput
 {
@@ -250,8 +251,6 @@ public:
     CBattleForInput& operator=(const CBattleForInput&) = delete;
 
     CBattleFixture& Battle() const { return *m_fixture; }
-    // The digest of the last input's battle, taken as it was torn down; 0 before any.
-    static uint64_t LastDigest();
 
 private:
     CBattleFixture* m_fixture;

@@ -5,6 +5,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/CMagicPool.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/InputDigest.h"
 #include "units/components/CComponentPool.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
@@ -98,5 +99,5 @@ TEST(BattleFixtureReset, EachInputLeavesTheSameBattleWhateverRanBefore)
     for (size_t i = inputs.size(); i-- > 0;)
         EXPECT_EQ(run(inputs[i]), forward[i]) << "input " << i;
     EXPECT_NE(forward[0], forward[1]);
-    EXPECT_EQ(CBattleForInput::LastDigest(), forward[0]);
+    EXPECT_EQ(ReportedInputDigest(), forward[0]);
 }
