@@ -402,6 +402,4 @@ function(game_add_fuzz_replay)
   add_executable(replay_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp
     ${PROJECT_BINARY_DIR}/generated/FuzzTargetTable.cpp ${units})
   target_link_libraries(replay_fuzz PRIVATE ${deps})
-  # Targets that keep state between inputs run each input twice here (tests/fuzz/FuzzReplayTwice.h).
-  target_compile_definitions(replay_fuzz PRIVATE GAME_FUZZ_REPLAY)
 endfunction()

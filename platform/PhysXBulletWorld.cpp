@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
 extern btScalar gContactBreakingThreshold;
 
@@ -31,6 +34,30 @@ constexpr float kWorldDefaultSleepSquared = 0.15f * 0.15f;
 constexpr float kWorldDefaultBounceThreshold = -2.0f;
 // Scenes alive in the process: Bullet's contact callback is one for all of them.
 int g_worldLiveScenes = 0;
+
+// Making a collision configuration fills its contact and algorithm pools
+// (megabytes), most of what a new scene costs: a scene that goes keeps its
+// configuration, whose pools its world's end emptied, for the next scene made.
+// Never two scenes at once on one configuration. The kept one is never freed.
+std::mutex g_spareConfigurationLock;
+btSoftBodyRigidBodyCollisionConfiguration* g_spareConfiguration = nullptr;
+
+std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> TakeCollisionConfiguration()
+{
+    std::lock_guard<std::mutex> lock(g_spareConfigurationLock);
+    if (g_spareConfiguration == nullptr)
+        return std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+    std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> spare(g_spareConfiguration);
+    g_spareConfiguration = nullptr;
+    return spare;
+}
+
+void KeepCollisionConfiguration(std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> configuration)
+{
+    std::lock_guard<std::mutex> lock(g_spareConfigurationLock);
+    if (g_spareConfiguration == nullptr)
+        g_spareConfiguration = configuration.release();
+}
 
 CBulletActor* WorldActorOf(const btCollisionObject* object)
 {
@@ -128,7 +155,7 @@ CBulletPhysicsScene::CBulletPhysicsScene(CBulletPhysicsSDK& sdk, const NxSceneDe
     : m_sdk(sdk), m_gravity(desc.gravity), m_maxTimestep(desc.maxTimestep), m_maxIter(desc.maxIter),
       m_method(desc.timeStepMethod)
 {
-    m_configuration = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+    m_configuration = TakeCollisionConfiguration();
     m_dispatcher = std::make_unique<btCollisionDispatcher>(m_configuration.get());
     m_dispatcher->setNearCallback(&WorldNearCallback);
     m_broadphase = std::make_unique<btDbvtBroadphase>();
@@ -158,6 +185,10 @@ CBulletPhysicsScene::~CBulletPhysicsScene()
     m_groups.clear();
     m_kernels.clear();
     m_world.reset();
+    m_solver.reset();
+    m_broadphase.reset();
+    m_dispatcher.reset();
+    KeepCollisionConfiguration(std::move(m_configuration));
     if (--g_worldLiveScenes == 0 && gContactAddedCallback == &WorldContactAdded)
         gContactAddedCallback = nullptr;
 }

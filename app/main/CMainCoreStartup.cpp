@@ -454,6 +454,9 @@ void CMainCore::SetBattleCore(CGLBattleCore* battle)
 void CMainCore::SetRandomGenerator(C2RandomGenerator* generator)
 {
     Replace(m_pRandom, generator);
+    // The audio manager draws from the core's generator: never from the one just freed.
+    if (m_pAudioManager != nullptr)
+        m_pAudioManager->SetRandomGenerator(m_pRandom);
 }
 
 void CMainCore::SetScriptingModule(CScriptingModule* module)

@@ -1,7 +1,5 @@
 #include "gamelogic/battle/CPlacementChecker.h"
 
-#include "foundation/C2ConstArray.h"
-#include "foundation/C2ConstIds.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
@@ -57,7 +55,6 @@ int32_t CPlacementChecker::SGrid::Key(float x, float y) const
 
 CPlacementChecker::CPlacementChecker()
 {
-    m_PoolSize = std::max(C2ConstArray::GetInt(ConstId::BATTLE_MAX_SOLDIER_COUNT), 1);
     m_UnitGrid.inverse = kUnitCellInverse;
     m_UnitGrid.side = kUnitCellSide;
 }
@@ -104,12 +101,11 @@ void CPlacementChecker::BuildGrid(const C2QuadNet* net, int32_t flag, int32_t po
                 m_CellOfKey[static_cast<size_t>(key)] = m_CellKeys.BinarySearch(key);
     }
     if (poolSize > 0)
-        m_PoolSize = poolSize;
+        m_Pool.reserve(static_cast<size_t>(poolSize));
     const size_t cells = static_cast<size_t>(m_CellKeys.GetCount());
     m_CellSlots.assign(cells, -1);
     m_Links.assign(cells * kNeighbourCount, -1);
     m_Pool.clear();
-    GrowPool();
     m_Built = true;
     for (size_t cell = 0; cell < cells; ++cell)
     {
@@ -128,22 +124,16 @@ void CPlacementChecker::BuildGrid(const C2QuadNet* net, int32_t flag, int32_t po
     }
 }
 
-// The pool grows by its initial size when it runs out (a unit that found it
-// empty used to be registered but never found), highest number handed out first.
-void CPlacementChecker::GrowPool()
-{
-    const int32_t first = static_cast<int32_t>(m_Pool.size());
-    m_Pool.resize(m_Pool.size() + static_cast<size_t>(m_PoolSize));
-    std::vector<int32_t> added;
-    for (int32_t i = 0; i < m_PoolSize; ++i)
-        added.push_back(first + i);
-    m_FreeRecords.insert(m_FreeRecords.begin(), added.begin(), added.end());
-}
-
+// A record is made only when it is first needed, so that a level's grid costs
+// nothing for the thousands of records it never uses; the pool has no limit
+// (a unit that found it empty used to be registered but never found).
 int32_t CPlacementChecker::PopRecord()
 {
     if (m_FreeRecords.empty())
-        GrowPool();
+    {
+        m_Pool.emplace_back();
+        return static_cast<int32_t>(m_Pool.size() - 1);
+    }
     const int32_t record = m_FreeRecords.back();
     m_FreeRecords.pop_back();
     m_Pool[static_cast<size_t>(record)].count = 0;

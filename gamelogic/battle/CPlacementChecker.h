@@ -36,7 +36,8 @@ public:
 
     // Unbuilt; forgets the units and the net. The obstacle index and the large units stay.
     void Clear();
-    // The flag is kept and never read; a positive pool size replaces the configured one.
+    // The flag is kept and never read; a positive pool size is the room for
+    // records made at once (records are otherwise made as cells fill).
     void BuildGrid(const C2QuadNet* net, int32_t flag, int32_t poolSize);
     bool IsBuilt() const { return m_Built; }
 
@@ -100,7 +101,6 @@ private:
     void AppendRecords(int32_t cell, A2Array<SIDHolder>& out, int32_t kind, bool unique);
     int32_t PopRecord();
     void PushRecord(int32_t record);
-    void GrowPool();
     void AddObstacleEntry(int32_t key, const SPlacementCheckerObstacleIndex& entry);
     const SGrid& GridOf(bool obstacleGrid) const { return obstacleGrid ? m_ObstacleGrid : m_UnitGrid; }
 
@@ -115,9 +115,8 @@ private:
     std::vector<int32_t> m_CellOfKey;
     std::vector<int32_t> m_CellSlots; // per cell number, its first record or -1
     std::vector<int32_t> m_Links;     // per cell number, eight neighbour cell numbers or -1
-    int32_t m_PoolSize = 0;           // also the growth step
-    std::vector<SRecord> m_Pool;
-    std::vector<int32_t> m_FreeRecords; // a stack: the last element goes first
+    std::vector<SRecord> m_Pool;      // the records handed out so far
+    std::vector<int32_t> m_FreeRecords; // records given back, a stack: the last element goes first
     A2Map<SIDHolder, int32_t> m_UnitCells;
     // MoveUnit runs for every step of every walking unit: a hashed look-up
     // beside m_UnitCells, refreshed after units are added or removed (a unit

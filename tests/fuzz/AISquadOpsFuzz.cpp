@@ -62,7 +62,8 @@ void SquadOpsCheck(CEntityManager* entities, CAISquad* squad, const std::set<uin
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture battle;
+    CBattleForInput inputBattle;
+    CBattleFixture& battle = inputBattle.Battle();
     CEntityManager* entities = battle.Entities();
     CPlayer* player = battle.AddPlayer(true);
     CSquadOpsListener listener;

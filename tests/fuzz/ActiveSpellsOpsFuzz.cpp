@@ -104,7 +104,8 @@ float ActiveSpellsOpsFloat(const uint8_t* bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture fixture;
+    CBattleForInput inputBattle;
+    CBattleFixture& fixture = inputBattle.Battle();
     CPlayer* player = fixture.AddPlayer();
     CHero* hero = fixture.AddHero(player, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     CHero* companion = fixture.AddHero(player, D3DXVECTOR3(50.0f, 0.0f, 0.0f), true);

@@ -89,7 +89,8 @@ void AreaEffectOpsCheck(CMagicPool& pool, std::unique_ptr<CAreaEffectObject>* ar
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture battle;
+    CBattleForInput inputBattle;
+    CBattleFixture& battle = inputBattle.Battle();
     battle.BecomeRealmMaster({1});
     C2Skill* skill = battle.AddSkill(u"fuzz_swamp");
     skill->activationType = ACTIVATION_PASSIVE;

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    CBattleFixture fixture;
+    CBattleForInput inputBattle;
+    CBattleFixture& fixture = inputBattle.Battle();
     // Deaths draw their kind from the battle's random numbers.
     fixture.Core()->SetRandomGenerator(new C2RandomGenerator([]() -> int64_t { return 0; }));
     CPlayer* player = fixture.AddPlayer();

@@ -96,7 +96,9 @@ struct SCharacterDataFuzzWorld
         return hero;
     }
 
-    CBattleFixture battle;
+    CBattleForInput inputBattle;
+
+    CBattleFixture& battle = inputBattle.Battle();
     CSoldierPropertiesMap types{C2String()};
     CPlayer* player = nullptr;
 };

@@ -116,7 +116,8 @@ template <class T> void ChestOpsErase(A2Array<T*>& list, int32_t index)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture fixture;
+    CBattleForInput inputBattle;
+    CBattleFixture& fixture = inputBattle.Battle();
     fixture.Core()->SetRandomGenerator(new C2RandomGenerator());
     CPlayer* own = fixture.AddPlayer();
     fixture.SetLocalPlayer(own);

@@ -149,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 4096)
         return 0;
-    CBattleFixture battle;
+    CBattleForInput inputBattle;
+    CBattleFixture& battle = inputBattle.Battle();
     CHero* hero = battle.AddHero(battle.AddPlayer(), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     CSoldier* npc = battle.AddSoldier(nullptr, D3DXVECTOR3(40.0f, 0.0f, 0.0f));
     CRealmControl* realm = battle.BecomeRealmMaster({1, 2});

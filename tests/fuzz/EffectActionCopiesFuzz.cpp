@@ -76,7 +76,8 @@ void EffectCopiesCheck(CClientGameControl& control, CMainCore& core)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture fixture;
+    CBattleForInput inputBattle;
+    CBattleFixture& fixture = inputBattle.Battle();
     auto* control = new CClientGameControl();
     control->SetOwnUserId(2);
     control->SetRealmMasterId(1);

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    CBattleFixture fixture;
+    CBattleForInput inputBattle;
+    CBattleFixture& fixture = inputBattle.Battle();
     CPlayer* player = fixture.AddPlayer();
     CEntityManager& entities = *fixture.Entities();
     CSoldier* caster = fixture.AddSoldier(player, D3DXVECTOR3(100.0f, 100.0f, 0.0f));

@@ -147,7 +147,8 @@ void HeroEquipOpsCheck(CHeroEquipOpsHero& hero, CHeroEquipOpsHero& other, CEntit
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture fixture;
+    CBattleForInput inputBattle;
+    CBattleFixture& fixture = inputBattle.Battle();
     auto* definitions = new CArtifactPropertiesMap();
     std::vector<uint32_t> kinds;
     for (const SHeroEquipOpsKind& kind : kHeroEquipOpsKinds)

@@ -136,7 +136,8 @@ void InteractionMenuCheck(CInteraction_Interaction& menu, int32_t recordCount)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture battle;
+    // The battle only has to exist: the code under test finds it through the main core.
+    CBattleForInput inputBattle;
     C2ConstArray::RegisterGameConstants();
     SInteractionMenuInput input{data, size};
     A2Array<C2InteractionData> records;

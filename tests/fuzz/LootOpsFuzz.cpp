@@ -72,7 +72,8 @@ void LootOpsCheck(std::unique_ptr<CLootObject>* slots, bool limitApplies)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture battle;
+    // The battle only has to exist: the code under test finds it through the main core.
+    CBattleForInput inputBattle;
     std::unique_ptr<CLootObject> slots[kLootOpsSlots];
     bool limitApplies = false;
     for (size_t at = 0; at + 4 <= size; at += 4)

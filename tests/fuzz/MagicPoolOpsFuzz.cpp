@@ -129,7 +129,8 @@ bool MagicOpsNoFreedSpell(CMagicPool& pool, CEntityManager& entities)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture battle;
+    CBattleForInput inputBattle;
+    CBattleFixture& battle = inputBattle.Battle();
     CPlayer* own = battle.AddPlayer();
     CPlayer* foe = battle.AddPlayer();
     CBattleFixture::MakeEnemies(own, foe);

@@ -203,7 +203,9 @@ struct SMapCaptureFuzzWorld
         MapCaptureFuzzRequire(MapCaptureFuzzStore(again) == stored);
     }
 
-    CBattleFixture battle;
+    CBattleForInput inputBattle;
+
+    CBattleFixture& battle = inputBattle.Battle();
     CMapCaptureFuzzSquadEnds ends;
     CCharacterProfile* profile = nullptr; // owned by the main core
     CPlayer* local = nullptr;

@@ -111,7 +111,8 @@ void MapObjectsFrames(CGameObjectManager& objects)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture battle;
+    CBattleForInput inputBattle;
+    CBattleFixture& battle = inputBattle.Battle();
     CGameObjectManager* objects = battle.Battle()->GetGameObjectManager();
     MapObjectsRequire(objects != nullptr);
 

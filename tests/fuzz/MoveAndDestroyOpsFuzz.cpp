@@ -41,7 +41,8 @@ struct SMoveDestroyWatch
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture battle;
+    CBattleForInput inputBattle;
+    CBattleFixture& battle = inputBattle.Battle();
     battle.BecomeRealmMaster({1, 2});
     CEntityManager* entities = battle.Entities();
     CPlayer* player = battle.AddPlayer(true);

@@ -129,7 +129,8 @@ void ObjectManagerOpsLoadProps(CGameObjectManager& objects, uint8_t a, uint8_t b
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture battle;
+    CBattleForInput inputBattle;
+    CBattleFixture& battle = inputBattle.Battle();
     CGameObjectManager& objects = *battle.Battle()->GetGameObjectManager();
     objects.Clear(true);
     A2Array<S2ModelInstance> instances;

@@ -39,7 +39,8 @@ std::vector<uint8_t> SavedProfileBytes(CCharacterProfile& profile)
 // gathered with positions, and the result must still store stably.
 void ApplyAndGatherAgain(const C2GameStateData& loaded)
 {
-    CBattleFixture battle;
+    CBattleForInput inputBattle;
+    CBattleFixture& battle = inputBattle.Battle();
     CMainCore* core = battle.Core();
     auto* profile = new CCharacterProfile();
     core->SetProfile(profile);

@@ -24,7 +24,7 @@
 #include "quests/CQuestCommand.h"
 #include "units/components/CComponentPool.h"
 #include "tests/foundation/ArchiveBytes.h"
-#include "tests/fuzz/FuzzReplayTwice.h"
+#include "tests/support/InputDigest.h"
 #include "tests/support/RecordingQuestCommand.h"
 
 #include <cstddef>
@@ -189,7 +189,7 @@ bool QuestRuntimeOpsPoolsIdle()
     return true;
 }
 
-void QuestRuntimeOpsDigest(CFuzzDigest& digest, const CQuest& quest)
+void QuestRuntimeOpsDigest(CInputDigest& digest, const CQuest& quest)
 {
     C2QuestData saved;
     quest.SaveState(saved);
@@ -210,7 +210,7 @@ uint64_t QuestRuntimeOpsRun(const uint8_t* data, size_t size)
     profile->SetGameState(new C2GameStateData());
 
     CRecordingQuestCommand::Log log;
-    CFuzzDigest digest;
+    CInputDigest digest;
     SQuestRuntimeOpsInput in{data, size};
     {
         CQuest quest;
@@ -292,5 +292,6 @@ uint64_t QuestRuntimeOpsRun(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return FuzzRunAndReplay("quest_runtime_ops", data, size, QuestRuntimeOpsRun);
+    ReportInputDigest(QuestRuntimeOpsRun(data, size));
+    return 0;
 }

@@ -1,7 +1,14 @@
 // Replays every input of a fuzz target's corpus folder through the target, so
 // that an ordinary test run covers every input the fuzzer ever found. One
 // program holds every target; the first argument names the one to run.
+//
+// A target that keeps its state for the process and resets it between inputs
+// (the battle fixture's, a main core) reports a digest of what each input left
+// (tests/support/InputDigest.h): its inputs are replayed a second time in the
+// reverse order, and each must report the same digest both times, so that a
+// finding never depends on the inputs run before it.
 #include "tests/fuzz/FuzzTargets.h"
+#include "tests/support/InputDigest.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace
@@ -36,6 +44,8 @@ int main(int argc, char** argv)
         return 2;
     }
     size_t count = 0;
+    std::vector<std::vector<uint8_t>> inputs;
+    std::vector<std::filesystem::path> names;
     for (int i = 2; i < argc; ++i)
     {
         std::vector<std::filesystem::path> files;
@@ -52,12 +62,35 @@ int main(int argc, char** argv)
         {
             std::ifstream in(file, std::ios::binary);
             std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            target->run(bytes.data(), bytes.size());
-            ++count;
+            inputs.push_back(std::move(bytes));
+            names.push_back(file);
         }
     }
     // An empty input always runs too, so a target with no corpus yet is still exercised.
-    target->run(nullptr, 0);
-    std::printf("replayed %zu inputs\n", count);
-    return 0;
+    inputs.emplace_back();
+    names.emplace_back("(empty input)");
+    std::vector<uint64_t> digests;
+    for (const std::vector<uint8_t>& bytes : inputs)
+    {
+        ReportInputDigest(0);
+        target->run(bytes.data(), bytes.size());
+        digests.push_back(ReportedInputDigest());
+        ++count;
+    }
+    bool stateful = false;
+    for (uint64_t digest : digests)
+        stateful |= digest != 0;
+    size_t differing = 0;
+    for (size_t i = inputs.size(); stateful && i-- > 0;)
+    {
+        ReportInputDigest(0);
+        target->run(inputs[i].data(), inputs[i].size());
+        if (ReportedInputDigest() != digests[i])
+        {
+            std::fprintf(stderr, "%s gives another result when run after other inputs\n", names[i].c_str());
+            ++differing;
+        }
+    }
+    std::printf("replayed %zu inputs%s\n", count - 1, stateful ? ", and again in reverse order" : "");
+    return differing == 0 ? 0 : 1;
 }

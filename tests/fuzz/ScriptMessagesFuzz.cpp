@@ -150,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         spec.saves = i != 1;
         factory.Add(kScriptMessagesTypes[i], spec);
     }
-    CBattleFixture battle;
+    CBattleForInput inputBattle;
+    CBattleFixture& battle = inputBattle.Battle();
     auto* module = new CScriptingModule();
     battle.Core()->SetScriptingModule(module);
     CRealmControl* realm = battle.BecomeRealmMaster({1, 2});

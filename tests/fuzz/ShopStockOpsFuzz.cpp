@@ -90,7 +90,8 @@ void ShopOpsCheck(CInteraction_Shop* shop, CEntityManager& entities, std::set<ui
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture battle;
+    CBattleForInput inputBattle;
+    CBattleFixture& battle = inputBattle.Battle();
     battle.Core()->SetRandomGenerator(new C2RandomGenerator(&ShopOpsCalendar));
     auto* definitions = new CArtifactPropertiesMap();
     ShopOpsDefine(*definitions, u"HealingPotion", ARTIFACT_TYPE_POTION, ARTIFACT_SUBTYPE_HEALTHPOTION, 1, 1);

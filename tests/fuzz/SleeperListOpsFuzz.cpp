@@ -83,7 +83,8 @@ void SleeperOpsCheck(CGLBattleCore& battle, CEntityManager& entities, const std:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture fixture(60, 20, 50.0f);
+    CBattleForInput inputBattle(60, 20, 50.0f);
+    CBattleFixture& fixture = inputBattle.Battle();
     fixture.BecomeRealmMaster({1});
     CPlayer* own = fixture.AddPlayer();
     CPlayer* foe = fixture.AddPlayer(true);

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     {
-        CBattleFixture battle;
+        CBattleForInput inputBattle;
+        CBattleFixture& battle = inputBattle.Battle();
         // The file's soldier values on the fixture's own unit type (whose
         // unit part keeps the unit able to walk and of a known size).
         CSoldierProperties& type = battle.SoldierType(u"FuzzUnit");

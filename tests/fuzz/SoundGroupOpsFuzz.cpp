@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     base = SoundGroupOpsBase();
     CAudioSystemHandler::SetPoster(&SoundGroupOpsDiscard);
     {
-        CBattleFixture fixture;
+        CBattleForInput inputBattle;
+        CBattleFixture& fixture = inputBattle.Battle();
         CGLBattleCore& battle = *fixture.Battle();
         CEntityManager& entities = *fixture.Entities();
         CAudioManager* audio = fixture.Core()->GetAudioManager();

@@ -61,7 +61,8 @@ float ThrowingOpsValue(uint8_t byte, float scale)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleFixture fixture;
+    CBattleForInput inputBattle;
+    CBattleFixture& fixture = inputBattle.Battle();
     CPlayer* player = fixture.AddPlayer();
     CThrowingManager& manager = *fixture.Battle()->GetThrowing();
     CEntityManager& entities = *fixture.Entities();

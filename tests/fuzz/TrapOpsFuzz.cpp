@@ -116,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The types outlive the battle, whose units point into them.
     CTestUnitTypes unitTypes;
-    CBattleFixture battle(20, 20, 50.0f);
+    CBattleForInput inputBattle(20, 20, 50.0f);
+    CBattleFixture& battle = inputBattle.Battle();
     auto* types = new CTrapPropertiesMap(C2String(TrapOpsTypesFile().c_str()));
     types->Load();
     battle.Core()->SetTrapPropertiesMap(types);

@@ -165,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     C2ConstArray::RegisterGameConstants();
     g_bGamepadEnabled = false;
-    CBattleFixture fixture;
+    CBattleForInput inputBattle;
+    CBattleFixture& fixture = inputBattle.Battle();
     auto* profile = new CCharacterProfile();
     profile->SetGameState(new C2GameStateData());
     profile->SetCurrentMapPath(C2String(u"Mb"));

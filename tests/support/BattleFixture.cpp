@@ -11,16 +11,19 @@
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
+#include "foundation/C2RandomGenerator.h"
 #include "foundation/CIDHolder.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/SUser.h"
+#include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "quests/CTutorialManager.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
+#include "tests/support/InputDigest.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIPopup.h"
 #include "units/components/CComponentPool.h"
@@ -28,6 +31,10 @@
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "units/traps/CTrap.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -80,12 +87,23 @@ public:
 } // namespace
 
 CBattleFixture::CBattleFixture(int32_t width, int32_t height, float quad)
+    : m_width(width), m_height(height), m_quad(quad)
 {
+    LayWorld();
+}
+
+void CBattleFixture::LayWorld()
+{
+    if (m_core != nullptr)
+        return;
     C2ConstArray::RegisterGameConstants();
     CreateComponentPools();
     CIDHolder::ResetIdCounters();
     CGraphicsCoreThread::DiscardQueue();
     m_core = CMainCore::GetInstance(true);
+    // The core's own generator starts where the clock's second points: every
+    // battle gets the same draws instead, so that a run repeats.
+    m_core->SetRandomGenerator(new C2RandomGenerator([]() -> int64_t { return 0; }));
     m_entities = new CEntityManager(nullptr);
     m_core->SetEntityManager(m_entities);
     m_battle = new CFixtureBattleCore();
@@ -94,7 +112,68 @@ CBattleFixture::CBattleFixture(int32_t width, int32_t height, float quad)
     m_core->SetLevelPropertyContainer(m_level);
     m_core->SetMagicPool(new CMagicPool());
     m_core->SetSkillMap(new C2SkillMap(C2String()));
-    UseOpenNet(width, height, quad);
+    UseOpenNet(m_width, m_height, m_quad);
+}
+
+// The main core owns everything a test gave it; the units it deletes give
+// their components back, so that the pools can be reset in place.
+void CBattleFixture::TearDownWorld()
+{
+    if (m_core == nullptr)
+        return;
+    CMainCore::DestroyInstance();
+    CGraphicsCoreThread::DiscardQueue();
+    ResetComponentPools();
+    CIDHolder::ResetIdCounters();
+    m_core = nullptr;
+    m_battle = nullptr;
+    m_entities = nullptr;
+    m_control = nullptr;
+    m_level = nullptr;
+    m_types.clear();
+    m_sent.clear();
+}
+
+void CBattleFixture::Reset()
+{
+    TearDownWorld();
+    LayWorld();
+}
+
+uint64_t CBattleFixture::Digest() const
+{
+    CInputDigest digest;
+    if (m_core == nullptr)
+        return digest.Value();
+    CPlacementChecker* checker = m_battle->GetPlacementChecker();
+    for (auto& [id, soldier] : m_entities->m_Soldiers)
+    {
+        digest.AddValue(id);
+        digest.AddValue(soldier->GetPosition());
+        digest.AddValue(soldier->GetHealth());
+        digest.AddValue(soldier->IsAlive());
+        digest.AddValue(checker != nullptr && checker->IsRegistered(*soldier));
+    }
+    for (auto& [id, player] : m_entities->m_Players)
+        digest.AddValue(id);
+    for (auto& [id, trap] : m_entities->m_Traps)
+    {
+        digest.AddValue(id);
+        digest.AddValue(trap->GetPosition());
+    }
+    for (auto& [id, spell] : m_entities->m_Spells)
+        digest.AddValue(id);
+    for (auto& [id, actor] : m_entities->m_UnitActors)
+        digest.AddValue(id);
+    digest.AddValue(m_entities->m_Artifacts.GetCount());
+    digest.AddValue(m_entities->m_Squads.GetCount());
+    digest.AddValue(m_core->GetMagicPool() != nullptr ? m_core->GetMagicPool()->GetCount() : -1);
+    for (const SSentBlock& block : m_sent)
+    {
+        digest.AddValue(block.user);
+        digest.Add(block.bytes.data(), block.bytes.size());
+    }
+    return digest.Value();
 }
 
 CScopedLevelMode::CScopedLevelMode() : m_saved(CMainCore::GetCoreMode())
@@ -153,10 +232,48 @@ CBattleFixture::~CBattleFixture()
     CIDHolder::ResetIdCounters();
 }
 
+namespace
+{
+CBattleFixture* g_inputBattle = nullptr; // the process's, never freed: it is reachable to the end
+bool g_inputBattleInUse = false;
+} // namespace
+
+CBattleForInput::CBattleForInput(int32_t width, int32_t height, float quad)
+{
+    if (g_inputBattleInUse)
+    {
+        std::fprintf(stderr, "CBattleForInput: one input battle at a time\n");
+        std::abort();
+    }
+    g_inputBattleInUse = true;
+    // Messages carry the game control's time: a clock that stands still gives
+    // every input the same stamps, where the machine's would differ per run.
+    platform::SetClockSource(&m_clock);
+    if (g_inputBattle != nullptr && (g_inputBattle->m_width != width || g_inputBattle->m_height != height ||
+                                     g_inputBattle->m_quad != quad))
+    {
+        delete g_inputBattle;
+        g_inputBattle = nullptr;
+    }
+    if (g_inputBattle == nullptr)
+        g_inputBattle = new CBattleFixture(width, height, quad);
+    else
+        g_inputBattle->LayWorld();
+    m_fixture = g_inputBattle;
+}
+
+CBattleForInput::~CBattleForInput()
+{
+    ReportInputDigest(m_fixture->Digest());
+    m_fixture->TearDownWorld();
+    platform::SetClockSource(nullptr);
+    g_inputBattleInUse = false;
+}
+
 void CBattleFixture::UseNet(const std::vector<std::string>& rows, float quad)
 {
+    // Setting the net rebuilds the battle core's placement checker over it.
     m_core->SetQuadNet(MakeBattleNet(rows, quad).release());
-    m_battle->OnQuadNetChanged();
 }
 
 void CBattleFixture::UseOpenNet(int32_t width, int32_t height, float quad)
@@ -167,7 +284,6 @@ void CBattleFixture::UseOpenNet(int32_t width, int32_t height, float quad)
 void CBattleFixture::RemoveNet()
 {
     m_core->SetQuadNet(nullptr);
-    m_battle->OnQuadNetChanged();
 }
 
 C2Obstacle* CBattleFixture::AddObstacle(const std::vector<D3DXVECTOR2>& points, int32_t list)

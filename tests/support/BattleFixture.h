@@ -7,11 +7,14 @@
 //
 // Use it as a member of a test (it is not a GoogleTest fixture, so benchmarks
 // use it too); only one may live at a time, since it owns the main core.
+// A fuzz target keeps one for the whole process through CBattleForInput,
+// which empties it between inputs.
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
 #include "gamedata/keywords/SkillEnums.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "platform/Clock.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
@@ -83,6 +86,20 @@ public:
     CBattleFixture(const CBattleFixture&) = delete;
     CBattleFixture& operator=(const CBattleFixture&) = delete;
     ~CBattleFixture();
+
+    // Empties the battle back to the state the constructor left: the main core
+    // with everything a test gave it goes, the component pools, the id counters
+    // and the game constants are as a new fixture finds them, and a new battle
+    // over the constructor's net is laid. Far cheaper than a new fixture: the
+    // component pools are reset in place instead of made anew.
+    void Reset();
+    // Reset in two halves, for a holder that leaves the fixture empty between uses.
+    void TearDownWorld();
+    void LayWorld();
+    bool HasWorld() const { return m_core != nullptr; }
+    // A digest of the battle as it stands (units, players, traps, spells, casts,
+    // the placement grid, the blocks sent): two runs of one input give the same.
+    uint64_t Digest() const;
 
     // Replaces the net (rows as tests/gamelogic/battle/BattleTestNet.h draws
     // them) and rebuilds the battle core's placement checker over it.
@@ -194,6 +211,7 @@ public:
     CClientGameControl* Control() const { return m_control; }
 
 private:
+    friend class CBattleForInput;
     static void TakeBlock(void* context, const uint8_t* block, uint32_t length, bool reliable, int32_t user);
 
     struct SType
@@ -204,6 +222,9 @@ private:
         CSoldierProperties soldier;
     };
 
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    float m_quad = 0.0f;
     CMainCore* m_core = nullptr;
     CGLBattleCore* m_battle = nullptr;     // owned by the main core
     CEntityManager* m_entities = nullptr;  // owned by the main core
@@ -211,4 +232,27 @@ private:
     C2LevelPropertyContainer* m_level = nullptr; // owned by the main core
     std::deque<SType> m_types;
     std::vector<SSentBlock> m_sent;
+};
+
+// A fuzz input's battle. Building a battle (its component pools above all)
+// costs far more than most inputs, so a fuzz target keeps one fixture for the
+// whole process: this lays a fresh world in it when made and tears the world
+// down when it goes, at the point where an input's own fixture would have
+// died, so that every input starts from the same state whatever ran before.
+// The clock stands still at one time for every input, for the same reason.
+// When it goes it reports the battle's digest (tests/support/InputDigest.h).
+// A fixture of another net size is replaced. One may live at a time.
+class CBattleForInput
+{
+public:
+    explicit CBattleForInput(int32_t width = 20, int32_t height = 20, float quad = 50.0f);
+    ~CBattleForInput();
+    CBattleForInput(const CBattleForInput&) = delete;
+    CBattleForInput& operator=(const CBattleForInput&) = delete;
+
+    CBattleFixture& Battle() const { return *m_fixture; }
+
+private:
+    CBattleFixture* m_fixture;
+    platform::SteppedClock m_clock{5000000};
 };

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 
 namespace
 {
@@ -19,6 +20,11 @@ template <class T> const CComponentPool::SKindStorage* StorageOf()
         [](int32_t count) -> void* { return new T[static_cast<size_t>(count)]; },
         [](void* block) { delete[] static_cast<T*>(block); },
         [](void* block, int32_t index) -> CComponent* { return static_cast<T*>(block) + index; },
+        [](void* block, int32_t index) {
+            T* element = static_cast<T*>(block) + index;
+            element->~T();
+            new (element) T();
+        },
         static_cast<int32_t>(sizeof(T)),
     };
     return &storage;
@@ -68,6 +74,11 @@ CComponent* CComponentPool::Take()
     component->OnTakenFromPool();
     freeIndices.pop_back();
     handedOut[static_cast<size_t>(index)] = 1;
+    if (everTaken[static_cast<size_t>(index)] == 0)
+    {
+        everTaken[static_cast<size_t>(index)] = 1;
+        taken.push_back(index);
+    }
     return component;
 }
 
@@ -91,6 +102,7 @@ void CComponentPool::Grow(int32_t newCapacity)
     for (int32_t index = oldCapacity; index < newCapacity; ++index)
         freeIndices.push_back(index);
     handedOut.resize(static_cast<size_t>(newCapacity), 0);
+    everTaken.resize(static_cast<size_t>(newCapacity), 0);
     capacity = newCapacity;
 }
 
@@ -119,7 +131,35 @@ void CComponentPool::Release()
     pointers.clear();
     freeIndices.clear();
     handedOut.clear();
+    taken.clear();
+    everTaken.clear();
     capacity = 0;
+}
+
+void CComponentPool::Reset(int32_t initialCapacity)
+{
+    if (storage == nullptr)
+        return;
+    if (capacity != initialCapacity)
+    {
+        Release();
+        Grow(initialCapacity);
+        return;
+    }
+    for (const int32_t index : taken)
+    {
+        const SBlock* block = nullptr;
+        for (const SBlock& candidate : blocks)
+            if (index >= candidate.first && index < candidate.first + candidate.count)
+                block = &candidate;
+        storage->renew(block->data, index - block->first);
+        everTaken[static_cast<size_t>(index)] = 0;
+        handedOut[static_cast<size_t>(index)] = 0;
+    }
+    taken.clear();
+    freeIndices.clear();
+    for (int32_t index = 0; index < capacity; ++index)
+        freeIndices.push_back(index);
 }
 
 int32_t CComponentPool::IndexOf(const CComponent* component) const
@@ -193,6 +233,13 @@ void DestroyComponentPools()
         delete pool;
         pool = nullptr;
     }
+}
+
+void ResetComponentPools()
+{
+    for (CComponentPool* pool : g_pools)
+        if (pool != nullptr)
+            pool->Reset(kComponentPoolCapacity);
 }
 
 CComponentPool* GetComponentPool(int32_t kind)

@@ -23,6 +23,8 @@ public:
         void* (*makeBlock)(int32_t count);
         void (*freeBlock)(void* block);
         CComponent* (*elementAt)(void* block, int32_t index);
+        // Destroys the element and constructs it anew in its place.
+        void (*renew)(void* block, int32_t index);
         int32_t elementSize;
     };
 
@@ -45,6 +47,12 @@ public:
     int32_t GetElementSize() const;
     // Frees every block and empties the free stack.
     void Release();
+    // Back to the state the pool was made in with this capacity: every element
+    // that was handed out since is made anew, the free stack is in its first
+    // order, and any growth beyond the capacity is given back. Only the
+    // handed-out elements are touched, so it costs far less than a new pool.
+    // The elements must be detached (their owners gone).
+    void Reset(int32_t initialCapacity);
     // Updates every attached component by index; the first negative status
     // stops it and is returned, with the component through failed.
     int32_t UpdateAll(float dt, CComponent** failed);
@@ -80,6 +88,10 @@ private:
     // of the thousands of idle elements. Take sets it, Put clears it once the
     // element has no owner, Grow adds cleared entries, Release empties it.
     std::vector<uint8_t> handedOut;
+    // The elements handed out since the pool was made or reset, each listed
+    // once (flagged in everTaken), for Reset to make anew.
+    std::vector<int32_t> taken;
+    std::vector<uint8_t> everTaken;
     int32_t capacity = 0;
     int32_t growth;
 };
@@ -91,6 +103,10 @@ inline constexpr int32_t kComponentPoolGrowthStep = 1000;
 void CreateComponentPools();
 // Frees the pools and clears their slots.
 void DestroyComponentPools();
+// Every existing pool back to its state when CreateComponentPools made it
+// (CComponentPool::Reset): for a process that lays a new world many times
+// over, such as a fuzz target, when its components are all detached.
+void ResetComponentPools();
 // The pool of a kind, null before creation, after destruction or for a kind outside 0 to 5.
 CComponentPool* GetComponentPool(int32_t kind);
 // Updates every attached component of every pool, kind by kind; 0 when all succeeded.

@@ -254,3 +254,46 @@ TEST_F(ComponentOwnerTest, AStoredOwnerLoadsBackItsModifiers)
     EXPECT_TRUE(ModifiersOf(copy)->GetModifiers()[0].Equals(ModifiersOf(owner)->GetModifiers()[0]));
 }
 } // namespace
+
+// A process that lays many worlds (a fuzz target) resets the pools instead of
+// making them anew: afterwards they must hand out what new pools would.
+TEST_F(ComponentOwnerTest, AResetPoolHandsOutWhatANewPoolWould)
+{
+    std::vector<std::unique_ptr<CThing>> owners;
+    for (int32_t i = 0; i < 5001; ++i)
+    {
+        owners.push_back(std::make_unique<CThing>());
+        ModifiersOf(*owners.back())->AddModifier(SIDHolder(EID_ARTIFACT, i), Modifier(PROPERTY_MANA, 1.0f));
+    }
+    owners.clear();
+    // Given back out of order, and one left with an owner that no longer holds it.
+    CComponent* first = Pool().Take();
+    CComponent* second = Pool().Take();
+    Pool().Put(first);
+    CThing gone;
+    second->SetOwner(&gone);
+    ASSERT_EQ(Pool().GetCapacity(), 6000);
+
+    ResetComponentPools();
+    EXPECT_EQ(Pool().GetCapacity(), 5000) << "the growth is given back";
+    EXPECT_EQ(Pool().GetFreeCount(), 5000);
+    CComponent* taken = Pool().Take();
+    EXPECT_EQ(Pool().IndexOf(taken), 4999) << "the free stack is in its first order";
+    EXPECT_EQ(taken->GetOwner(), nullptr);
+    EXPECT_TRUE(static_cast<CComponent_Modifier*>(taken)->GetModifiers().IsEmpty());
+
+    // Without growth the same elements are kept and only the handed-out ones made anew.
+    CThing owner;
+    CComponent_Modifier* kept = ModifiersOf(owner);
+    kept->AddModifier(SIDHolder(EID_ARTIFACT, 1), Modifier(PROPERTY_MANA, 2.0f));
+    owner.DetachComponent(COMPONENT_MODIFIER);
+    const int32_t index = Pool().IndexOf(kept);
+    ResetComponentPools();
+    EXPECT_EQ(Pool().GetAt(index), kept);
+    EXPECT_EQ(kept->GetOwner(), nullptr);
+    EXPECT_EQ(Pool().GetFreeCount(), 5000);
+    std::vector<int32_t> order;
+    for (int32_t i = 0; i < 3; ++i)
+        order.push_back(Pool().IndexOf(Pool().Take()));
+    EXPECT_EQ(order, (std::vector<int32_t>{4999, 4998, 4997}));
+}

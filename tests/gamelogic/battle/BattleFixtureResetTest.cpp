@@ -1,0 +1,103 @@
+// The battle fixture emptied between uses (as the fuzz targets keep one for a
+// whole process): what one use leaves must never reach the next, so that a
+// fuzz finding shows again when its input runs alone.
+#include "gamelogic/battle/CPlacementChecker.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "skills/CMagicPool.h"
+#include "tests/support/BattleFixture.h"
+#include "tests/support/InputDigest.h"
+#include "units/components/CComponentPool.h"
+#include "units/hero/CHero.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace
+{
+// Two uses that leave different things behind: units, a spell, a realm and
+// its sent blocks, walked units.
+void Skirmish(CBattleFixture& battle)
+{
+    CPlayer* own = battle.AddPlayer();
+    CPlayer* foe = battle.AddPlayer(true);
+    CBattleFixture::MakeEnemies(own, foe);
+    battle.SetLocalPlayer(own);
+    battle.AddMelee(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+    battle.AddArcher(foe, D3DXVECTOR3(130.0f, 100.0f, 0.0f));
+    battle.AddMelee(foe, D3DXVECTOR3(400.0f, 400.0f, 0.0f));
+    for (int32_t i = 0; i < 5; ++i)
+        battle.RunUnitFrame(100.0f);
+}
+
+void Realm(CBattleFixture& battle)
+{
+    CPlayer* own = battle.AddPlayer();
+    CHero* hero = battle.AddHero(own, D3DXVECTOR3(200.0f, 200.0f, 0.0f));
+    battle.Learn(hero, battle.AddSkill(u"fuzzbolt"));
+    battle.BecomeRealmMaster({1, 2});
+    battle.PlayAsLocalUser(hero);
+    battle.RunUnitFrame(50.0f);
+}
+
+int32_t HandedOutComponents()
+{
+    int32_t handedOut = 0;
+    for (int32_t kind = 0; kind < kComponentKindCount; ++kind)
+        if (CComponentPool* pool = GetComponentPool(kind))
+            handedOut += pool->GetCapacity() - pool->GetFreeCount();
+    return handedOut;
+}
+} // namespace
+
+TEST(BattleFixtureReset, AResetBattleIsTheBattleANewFixtureMakes)
+{
+    CBattleFixture battle;
+    const uint64_t fresh = battle.Digest();
+    const int32_t freshComponents = HandedOutComponents();
+    Skirmish(battle);
+    Realm(battle);
+    const uint64_t played = battle.Digest();
+    ASSERT_NE(played, fresh);
+    ASSERT_GT(HandedOutComponents(), freshComponents);
+
+    battle.Reset();
+    EXPECT_EQ(battle.Digest(), fresh);
+    EXPECT_TRUE(battle.Entities()->GetSoldiers().IsEmpty());
+    EXPECT_TRUE(battle.Entities()->GetPlayers().IsEmpty());
+    EXPECT_EQ(battle.Magics()->GetCount(), 0);
+    EXPECT_EQ(battle.Control(), nullptr);
+    EXPECT_TRUE(battle.Sent().empty());
+    EXPECT_EQ(HandedOutComponents(), freshComponents);
+    ASSERT_NE(battle.Battle()->GetPlacementChecker(), nullptr);
+    EXPECT_TRUE(battle.Battle()->GetPlacementChecker()->IsBuilt());
+
+    // The same use again gives the same battle, down to the ids.
+    Skirmish(battle);
+    Realm(battle);
+    EXPECT_EQ(battle.Digest(), played);
+}
+
+// Inputs of a fuzz target, in both orders: each leaves the battle it leaves alone.
+TEST(BattleFixtureReset, EachInputLeavesTheSameBattleWhateverRanBefore)
+{
+    const std::vector<std::function<void(CBattleFixture&)>> inputs = {Skirmish, Realm,
+                                                                      [](CBattleFixture&) {}};
+    const auto run = [](const std::function<void(CBattleFixture&)>& input) {
+        CBattleForInput scope;
+        input(scope.Battle());
+        return scope.Battle().Digest();
+    };
+    std::vector<uint64_t> forward;
+    for (const auto& input : inputs)
+        forward.push_back(run(input));
+    for (size_t i = inputs.size(); i-- > 0;)
+        EXPECT_EQ(run(inputs[i]), forward[i]) << "input " << i;
+    EXPECT_NE(forward[0], forward[1]);
+    EXPECT_EQ(ReportedInputDigest(), forward[0]);
+}
