@@ -6,7 +6,7 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "ui/C2UI.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/menu/C2InputWindow.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "ui/UIDeferredDelete.h"
 #include "ui/UIRounding.h"
 #include "ui/C2UIImage.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/menu/C2MsgBoxWindow.h"
 #include "platform/Gdi.h"
 

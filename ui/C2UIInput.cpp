@@ -9,8 +9,8 @@
 #include "ui/C2UIElement.h"
 #include "ui/C2UIHandler.h"
 #include "ui/C2Window.h"
-#include "ui/ExecuteGameCommand.h"
 #include "ui/UIDeferredDelete.h"
+#include "ui/game/ExecuteGameCommand.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "gamelogic/cores/CGLBaseCore.h"
 
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/menu/C2ConsoleWindow.h"
 #include "ui/windows/menu/C2MsgBoxWindow.h"
 #include "ui/C2UI.h"

@@ -38,7 +38,7 @@
 #include "units/hero/CHero.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIPopup.h"
-#include "ui/C2UISoldierInfo.h"
+#include "ui/game/C2UISoldierInfo.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/traps/CTrap.h"

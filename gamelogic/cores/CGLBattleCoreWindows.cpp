@@ -16,7 +16,7 @@
 #include "ui/C2UIFunctors.h"
 #include "foundation/C2Rect.h"
 #include "ui/C2UIPopup.h"
-#include "ui/C2UISoldierInfo.h"
+#include "ui/game/C2UISoldierInfo.h"
 #include "ui/C2Window.h"
 #include "ui/CIconArraySource.h"
 #include "ui/windows/WindowFactory.h"

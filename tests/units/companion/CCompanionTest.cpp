@@ -26,7 +26,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "profile/options/CommandKeys.h"
-#include "ui/ExecuteGameCommand.h"
+#include "ui/game/ExecuteGameCommand.h"
 #include "world/CGameObjectManager.h"
 #include "world/SLootItem.h"
 #include "world/objects/CLootObject.h"

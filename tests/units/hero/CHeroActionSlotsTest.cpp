@@ -11,7 +11,7 @@
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "tests/support/BattleFixture.h"
-#include "ui/ExecuteGameCommand.h"
+#include "ui/game/ExecuteGameCommand.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"

@@ -5,7 +5,7 @@
 #include "tests/units/hero/HeroUseTestSupport.h"
 
 #include "profile/options/CommandKeys.h"
-#include "ui/ExecuteGameCommand.h"
+#include "ui/game/ExecuteGameCommand.h"
 #include "world/actors/CActor.h"
 #include "world/interactions/CInteraction.h"
 

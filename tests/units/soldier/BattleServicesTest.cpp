@@ -14,7 +14,7 @@
 #include "units/registry/CBodyPartBase.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
-#include "ui/ExecuteGameCommand.h"
+#include "ui/game/ExecuteGameCommand.h"
 
 #include <gtest/gtest.h>
 

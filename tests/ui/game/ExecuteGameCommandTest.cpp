@@ -12,7 +12,7 @@
 #include "profile/options/CommandKeys.h"
 #include "render/device/RenderCoreCommands.h"
 #include "tests/support/UIHarness.h"
-#include "ui/ExecuteGameCommand.h"
+#include "ui/game/ExecuteGameCommand.h"
 
 #include <gtest/gtest.h>
 

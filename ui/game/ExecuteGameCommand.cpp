@@ -1,4 +1,4 @@
-#include "ui/ExecuteGameCommand.h"
+#include "ui/game/ExecuteGameCommand.h"
 
 #include "app/core/MainWindowState.h"
 #include "app/main/CGraphicsCoreThread.h"
