@@ -10,8 +10,8 @@
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
-#include "profile/options/CommandKeys.h"
 #include "render/device/COptionParams.h"
+#include "ui/CommandKeys.h"
 
 #include <cstdint>
 

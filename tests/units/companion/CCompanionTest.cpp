@@ -25,7 +25,7 @@
 #include "items/SArtifactProperties.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
-#include "profile/options/CommandKeys.h"
+#include "ui/CommandKeys.h"
 #include "ui/game/ExecuteGameCommand.h"
 #include "world/CGameObjectManager.h"
 #include "world/SLootItem.h"

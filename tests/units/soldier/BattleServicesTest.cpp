@@ -7,7 +7,7 @@
 #include "foundation/C2RandomGenerator.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
-#include "profile/options/CommandKeys.h"
+#include "ui/CommandKeys.h"
 #include "skills/SActionContext.h"
 #include "tests/support/BattleFixture.h"
 #include "units/players/CPlayer.h"
