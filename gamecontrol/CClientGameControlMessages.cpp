@@ -8,6 +8,7 @@
 #include "app/main/CMainCore.h"
 #include "gamecontrol/ConversationMessageHandlers.h"
 #include "gamecontrol/HeroMessageHandlers.h"
+#include "gamecontrol/HostCampaign.h"
 #include "gamecontrol/MapEntryMessageHandlers.h"
 #include "gamecontrol/ProfileMessageHandlers.h"
 #include "foundation/C2Archive.h"

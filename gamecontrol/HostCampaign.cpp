@@ -26,3 +26,19 @@ int32_t GetHostHeroLevel()
 }
 
 uint8_t GetHostSafetyFlag() { return 0; }
+SGCM_CheckSum MakeLocalCheckSum()
+{
+    SGCM_CheckSum sum;
+    if (CMainCore::HasInstance())
+        sum.m_Checksum = CMainCore::GetInstance(true)->GetDataChecksum();
+    sum.m_AdvanceLevel = GetHostAdvanceValue();
+    sum.m_HeroLevel = static_cast<uint8_t>(GetHostHeroLevel() & 0xFF);
+    sum.m_Safety = GetHostSafetyFlag();
+    return sum;
+}
+
+C2String GetLocalCharacterName()
+{
+    const C2GameStateData* state = GetHostCampaign();
+    return state != nullptr ? state->characterName : C2String();
+}

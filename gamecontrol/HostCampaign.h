@@ -1,6 +1,9 @@
 #pragma once
 // What the host's server reads of its own player's campaign state, through
 // the main core's profile.
+#include "foundation/C2String.h"
+#include "gamecontrol/protocol/GameMessageRecords.h"
+
 #include <cstdint>
 
 class C2GameStateData;
@@ -15,3 +18,9 @@ int32_t GetHostHeroLevel();
 // The campaign's safety flag. The campaign record keeps none yet, so every
 // machine reports 0 and admission compares equal values.
 uint8_t GetHostSafetyFlag();
+
+// The CHECKSUM values of this machine: the host sends its own to a joining
+// user, and a client answers with its own.
+SGCM_CheckSum MakeLocalCheckSum();
+// The name of the local character, as PLAYER_INFO tells it.
+C2String GetLocalCharacterName();

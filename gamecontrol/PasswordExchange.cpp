@@ -5,9 +5,10 @@
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamelogic/GameWindows.h"
 #include "ui/C2UI.h"
-#include "ui/windows/WindowIds.h"
-#include "ui/windows/menu/C2InputWindow.h"
+#include "ui/C2Window.h"
+#include "ui/WindowIds.h"
 
 namespace
 {
@@ -34,14 +35,15 @@ void OnPasswordRequested()
     C2UI* ui = core != nullptr ? core->GetActiveUI() : nullptr;
     if (ui == nullptr)
         return;
-    auto* input = dynamic_cast<C2InputWindow*>(ui->GetHandler(WindowId::MenuInput));
-    if (input == nullptr)
+    auto* input = dynamic_cast<C2Window*>(ui->GetHandler(WindowId::MenuInput));
+    auto* text = dynamic_cast<IInputWindow*>(input);
+    if (text == nullptr)
         return;
     if (input->IsVisible())
     {
         // The answer already sent was refused: say so and let the player type again.
         ui->ShowMessage(GetText(u"menu.wrongpassword"));
-        input->Clear();
+        text->Clear();
         return;
     }
     input->Show(true);

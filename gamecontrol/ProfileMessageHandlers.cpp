@@ -7,9 +7,10 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/ProfileMessageRecords.h"
+#include "gamelogic/GameWindows.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
-#include "ui/windows/lair/CBattleLairGeneratorWindow.h"
+#include "ui/C2Window.h"
 
 namespace
 {
@@ -59,10 +60,10 @@ void ClientOnGenerator(CClientGameControl& control, uint32_t, const uint8_t* blo
     ApplyGenerator(block, length, true);
     // The host's open generator window shows the change at once.
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    auto* window = dynamic_cast<CBattleLairGeneratorWindow*>(
-        battle != nullptr && control.GetLocalServer() != nullptr ? battle->FindWindow(41) : nullptr);
-    if (window != nullptr && window->IsVisible())
-        window->Refresh();
+    C2Window* window = battle != nullptr && control.GetLocalServer() != nullptr ? battle->FindWindow(41) : nullptr;
+    auto* generator = dynamic_cast<IRefreshWindow*>(window);
+    if (generator != nullptr && window->IsVisible())
+        generator->Refresh();
 }
 
 void ClientOnAddStoryData(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)

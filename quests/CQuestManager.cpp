@@ -15,6 +15,7 @@
 #include "gamedata/state/C2QuestData.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/GameEvents.h"
+#include "gamelogic/GameWindows.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "ai/CAISquad.h"
 #include "items/CArtifact.h"
@@ -24,7 +25,6 @@
 #include "quests/CQuest.h"
 #include "ui/C2UI.h"
 #include "ui/C2Window.h"
-#include "ui/windows/lair/CBattleQuestRewardWindow.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
@@ -377,7 +377,7 @@ void CQuestManager::RefreshRewardWindow()
     if (window == nullptr || window->IsVisible())
         return;
     // The window keeps its own queue of completed quests and shows the first.
-    auto* rewards = dynamic_cast<CBattleQuestRewardWindow*>(window);
+    auto* rewards = dynamic_cast<IQuestRewardWindow*>(window);
     if (rewards != nullptr && !rewards->GetQueue().IsEmpty())
         rewards->Refresh();
 }

@@ -6,7 +6,7 @@
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/options/C2Options.h"
-#include "ui/windows/lair/CBattleTutorialWindow.h"
+#include "ui/C2Window.h"
 
 namespace
 {
@@ -71,7 +71,7 @@ void CTutorialManager::ShowNow(int32_t type)
     const C2Options* options = TutorialManagerOptions();
     if (options == nullptr || !(item->advanced ? options->ShowAdvancedTutorial : options->ShowTutorial))
         return;
-    if (dynamic_cast<CBattleTutorialWindow*>(TutorialManagerWindow()) == nullptr)
+    if (TutorialManagerWindow() == nullptr)
         return;
     m_nShown = type;
     // Filling and opening the popup from the item joins with the tutorial window.

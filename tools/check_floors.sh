@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Fails, naming the file and the include, when a folder includes a header of a
 # folder above its floor (tools/floors.txt). Run by the test command.
+# Usage: check_floors.sh [tree]: checks the checkout, or the sources below
+# another folder with the checkout's floors (its own test plants files there).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-files=$(git ls-files -- '*.h' '*.hpp' '*.cpp' '*.inl' 2>/dev/null || find . -name '*.h' -o -name '*.cpp')
+floors="$(cd "$(dirname "$0")" && pwd)/floors.txt"
+if [ $# -gt 0 ]; then
+  cd "$1"
+  files=$(find . -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.inl')
+else
+  cd "$(dirname "$0")/.."
+  files=$(git ls-files -- '*.h' '*.hpp' '*.cpp' '*.inl' 2>/dev/null || find . -name '*.h' -o -name '*.cpp')
+fi
 # shellcheck disable=SC2086
 grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/' $files 2>/dev/null |
-awk -v floors=tools/floors.txt '
+awk -v floors="$floors" '
 function unit(path,   p, n, u) {
     sub(/^\.\//, "", path)
     if (path ~ /^(tests|bench)\//) {
@@ -16,7 +24,8 @@ function unit(path,   p, n, u) {
     n = split(path, p, "/")
     if (n < 2) return ""
     u = p[1]
-    if (u == "app" && n >= 3) u = "app/" p[2]
+    # A subfolder named in the floors (app/core, ui/windows, ...) is a unit of its own.
+    if (n >= 3 && ((p[1] "/" p[2]) in floor)) u = p[1] "/" p[2]
     return u
 }
 BEGIN {
@@ -34,7 +43,7 @@ BEGIN {
     bad = 0
 }
 {
-    colon = index($0, ":"); file = substr($0, 1, colon - 1)
+    colon = index($0, ":"); file = substr($0, 1, colon - 1); sub(/^\.\//, "", file)
     rest = substr($0, colon + 1); colon = index(rest, ":"); text = substr(rest, colon + 1)
     line = substr(rest, 1, colon - 1)
     match(text, /"[^"]+"/); inc = substr(text, RSTART + 1, RLENGTH - 2)

@@ -5,7 +5,6 @@
 #include "app/main/CMainCore.h"
 #include "app/main/MainCoreCommands.h"
 #include "app/core/GameCorePost.h"
-#include "profile/options/C2Options.h"
 #include "ui/C2SenseMap.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIHandler.h"
@@ -13,8 +12,8 @@
 #include "ui/UIDeferredDelete.h"
 #include "ui/UIRounding.h"
 #include "ui/C2UIImage.h"
-#include "ui/windows/WindowIds.h"
-#include "ui/windows/menu/C2MsgBoxWindow.h"
+#include "ui/WindowIds.h"
+#include "ui/WindowInterfaces.h"
 #include "platform/Gdi.h"
 
 
@@ -452,7 +451,7 @@ void C2UI::NotifyVideoFinished(uint32_t elementId)
 
 void C2UI::ShowMessageBox(const char16_t* text, C2FunctorMsgBox* functor, uint64_t value, int32_t kind)
 {
-    auto* box = dynamic_cast<C2MsgBoxWindow*>(GetHandler(WindowId::MessageBox));
+    auto* box = dynamic_cast<IMessageBoxWindow*>(GetHandler(WindowId::MessageBox));
     if (box == nullptr)
     {
         // Nobody will answer: the callback is the manager's to free.

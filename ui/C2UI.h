@@ -46,8 +46,12 @@ struct SCommandKey
 };
 
 // The callback of every command key: finds the binding again in the settings
-// and hands its command to ExecuteGameCommand.
+// and hands its command to the game's command handler.
 void OnCommandKey(int32_t message, uint64_t key, int64_t lParam, bool alt, bool shift, bool ctrl);
+// The game's command handler stands above the toolkit: it is handed over at
+// start-up (ui/windows/WindowFactory.h); until then commands go nowhere.
+using GameCommandHandler = void (*)(int32_t message, int32_t command);
+void SetGameCommandHandler(GameCommandHandler handler);
 
 // Key code in bits 0-15, Shift bit 16, Ctrl bit 17, Alt bit 18.
 uint32_t MakeHotKey(uint64_t keyCode, bool ctrl, bool alt, bool shift);

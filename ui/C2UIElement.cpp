@@ -5,7 +5,6 @@
 #include "app/main/CMainCore.h"
 #include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
-#include "profile/options/C2Options.h"
 #include "render/deferred/C2FontHelper.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "ui/C2SenseMap.h"
@@ -16,6 +15,7 @@
 #include "ui/UIDeferredDelete.h"
 #include "ui/UIRounding.h"
 #include "ui/UIScreen.h"
+#include "ui/UISettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1186,7 +1186,7 @@ void C2UIElement::UpdateMouse(C2MouseParams* mouse, const C2MouseParams* previou
             message = UIMSG_WHEEL_UP;
             mouse->nWheel = 0;
         }
-        else if (mouse->nIdleTime >= C2Options::GetInstance()->HoverTime)
+        else if (mouse->nIdleTime >= GetUISettings().GetHoverTime())
         {
             mouse->nIdleTime = 0;
             message = UIMSG_MOUSE_HOVER;

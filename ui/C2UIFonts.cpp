@@ -6,7 +6,7 @@
 #include "foundation/C2CfgLoader.h"
 #include "foundation/PathUtils.h"
 #include "platform/Gdi.h"
-#include "profile/options/C2Options.h"
+#include "ui/UISettings.h"
 
 namespace
 {
@@ -20,7 +20,7 @@ void C2UI::LoadFonts()
 {
     const C2String folder = GetBaseDirectory() + C2String(u"Cfg\\Fonts\\");
     ACfgMap map;
-    const C2String language = C2Options::GetInstance()->Language;
+    const C2String language = GetUISettings().GetLanguage();
     LoadKeyValueFile(folder + C2String(u"FontMap_") + language + C2String(u".cfg"), map);
     if (map.IsEmpty())
         LoadKeyValueFile(folder + C2String(u"FontMap.cfg"), map);

@@ -5,12 +5,11 @@
 #include "app/main/CMainCore.h"
 #include "platform/KeyState.h"
 #include "platform/VirtualKeys.h"
-#include "profile/options/C2Options.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIHandler.h"
 #include "ui/C2Window.h"
-#include "ui/ExecuteGameCommand.h"
 #include "ui/UIDeferredDelete.h"
+#include "ui/UISettings.h"
 
 #include <vector>
 
@@ -224,8 +223,7 @@ uint32_t C2UI::InsertCommandKey(const SCommandKey& entry)
 
 void C2UI::LoadCommandKeys()
 {
-    const C2Options* options = C2Options::GetInstance();
-    for (const auto& [key, value] : options->KeyBindings)
+    for (const auto& [key, value] : GetUISettings().GetKeyBindings())
         AddCommandKey(key, value);
 }
 
@@ -243,6 +241,16 @@ void C2UI::RestoreCommandKeys()
     m_stashedCommandKeys.Clear();
 }
 
+namespace
+{
+GameCommandHandler g_gameCommandHandler = nullptr;
+} // namespace
+
+void SetGameCommandHandler(GameCommandHandler handler)
+{
+    g_gameCommandHandler = handler;
+}
+
 void OnCommandKey(int32_t message, uint64_t key, int64_t lParam, bool alt, bool shift, bool ctrl)
 {
     SCmdKeyReg registration;
@@ -251,14 +259,15 @@ void OnCommandKey(int32_t message, uint64_t key, int64_t lParam, bool alt, bool 
     registration.shift = shift;
     registration.ctrl = ctrl;
     registration.message = message == kKeyUp ? kKeyDown : (message == kPadUp ? kPadDown : message);
-    const C2Options* options = C2Options::GetInstance();
-    if (!options->KeyBindings.Contains(registration))
+    const IUISettings::KeyBindingMap& bindings = GetUISettings().GetKeyBindings();
+    if (!bindings.Contains(registration))
         return;
-    const SCmdKeyRegType binding = options->KeyBindings.Get(registration);
+    const SCmdKeyRegType binding = bindings.Get(registration);
     if (message == kPadDown && IsPadKey(key) && lParam == 0)
     {
         if (C2UI* ui = CMainCore::HasInstance() ? CMainCore::GetInstance()->GetActiveUI() : nullptr)
             ui->SwallowKeyRelease(PadKeyToButtonIndex(key));
     }
-    ExecuteGameCommand(message, binding.command);
+    if (g_gameCommandHandler != nullptr)
+        g_gameCommandHandler(message, binding.command);
 }

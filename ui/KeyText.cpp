@@ -3,7 +3,7 @@
 #include "app/core/MainWindowState.h"
 #include "foundation/GetText.h"
 #include "platform/KeyNames.h"
-#include "profile/options/C2Options.h"
+#include "ui/UISettings.h"
 
 namespace
 {
@@ -74,7 +74,7 @@ C2String& GetKeyComboText(C2String& out, int32_t message, uint64_t key, bool ctr
 C2String& GetActionKeyText(C2String& out, int32_t action)
 {
     const bool pad = g_bGamepadEnabled.load();
-    const SCmdKeyReg binding = C2Options::GetInstance()->FindCommandKey(action, pad ? kMessagePadDown : 0);
+    const SCmdKeyReg binding = GetUISettings().FindCommandKey(action, pad ? kMessagePadDown : 0);
     if (binding.keyCode != 0 || binding.message == kMessagePadDown)
         GetKeyComboText(out, binding.message, binding.keyCode, binding.ctrl, binding.alt, binding.shift);
     else

@@ -20,7 +20,7 @@
 #include "render/device/MainCoreReplies.h"
 #include "render/device/RenderCoreCommands.h"
 #include "render/models/C2Model.h"
-#include "ui/windows/battle/BattleChatMessage.h"
+#include "gamelogic/BattleChatMessage.h"
 #include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
 #include "world/actors/ActorMessages.h"

@@ -58,6 +58,7 @@
 #include "skills/CMagicPool.h"
 #include "skills/CSkillTreeMap.h"
 #include "ui/CIconArraySource.h"
+#include "ui/windows/WindowFactory.h"
 #include "ui/windows/menu/C2Console.h"
 #include "units/registry/CEntityManager.h"
 #include "units/components/CComponentPool.h"
@@ -114,6 +115,8 @@ CMainCore::CMainCore()
     m_nPreviousCoreMode = kModeNone;
     m_pMouse = new C2Mouse();
     m_pOptions = C2Options::GetInstance();
+    // The cores make their windows by id from the tables this fills.
+    RegisterGameWindows();
     m_pLogger = new CLogger();
     C2Console::GetInstance();
     // The Steam statistics exist only while Steam runs, which it does not yet.

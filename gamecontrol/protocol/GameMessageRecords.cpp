@@ -1,8 +1,5 @@
 #include "gamecontrol/protocol/GameMessageRecords.h"
 
-#include "app/main/CMainCore.h"
-#include "gamecontrol/HostCampaign.h"
-#include "gamedata/state/C2GameStateData.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 
 #include <algorithm>
@@ -109,23 +106,6 @@ bool SGCM_UserState::Read(const uint8_t* block, uint32_t length, SGCM_UserState&
     out.m_UserId = GetGameMessageField<kSize, 2, uint16_t>(block);
     out.m_State = GetGameMessageField<kSize, 4, int32_t>(block);
     return true;
-}
-
-SGCM_CheckSum MakeLocalCheckSum()
-{
-    SGCM_CheckSum sum;
-    if (CMainCore::HasInstance())
-        sum.m_Checksum = CMainCore::GetInstance(true)->GetDataChecksum();
-    sum.m_AdvanceLevel = GetHostAdvanceValue();
-    sum.m_HeroLevel = static_cast<uint8_t>(GetHostHeroLevel() & 0xFF);
-    sum.m_Safety = GetHostSafetyFlag();
-    return sum;
-}
-
-C2String GetLocalCharacterName()
-{
-    const C2GameStateData* state = GetHostCampaign();
-    return state != nullptr ? state->characterName : C2String();
 }
 
 CGameMessageRecord<20> PackSoldierEvent(int32_t subEvent, uint16_t unitId, uint16_t otherId, float value, int32_t extra)

@@ -23,12 +23,6 @@ struct SGCM_CheckSum
     static bool Read(const uint8_t* block, uint32_t length, SGCM_CheckSum& out);
 };
 
-// The CHECKSUM values of this machine: the host sends its own to a joining
-// user, and a client answers with its own.
-SGCM_CheckSum MakeLocalCheckSum();
-// The name of the local character, as PLAYER_INFO tells it.
-C2String GetLocalCharacterName();
-
 // PLAYER_JOINED (503): +2 the name, UTF-16 in 80 units with its terminator;
 // +162 the user id; +168 the transport's 64-bit id of the user.
 struct SGCM_PlayerJoined

@@ -1,10 +1,9 @@
 #include "gamelogic/cores/CGLBaseCore.h"
 
-#include "ui/windows/WindowIds.h"
-#include "ui/windows/menu/C2ConsoleWindow.h"
-#include "ui/windows/menu/C2MsgBoxWindow.h"
 #include "ui/C2UI.h"
 #include "ui/C2Window.h"
+#include "ui/WindowIds.h"
+#include "ui/WindowMakers.h"
 
 CGLBaseCore::CGLBaseCore() = default;
 
@@ -25,9 +24,9 @@ void CGLBaseCore::CreateUI()
     m_UI->LoadFonts();
     m_UI->LoadPopupImages();
     CreateWindows();
-    AddWindow(new C2ConsoleWindow(m_UI, WindowId::Console));
+    AddWindow(CreateWindowById(m_UI, EWindowSet::Common, WindowId::Console));
     // The message box is the top-most container.
-    AddWindow(new C2MsgBoxWindow(m_UI, WindowId::MessageBox));
+    AddWindow(CreateWindowById(m_UI, EWindowSet::Common, WindowId::MessageBox));
     m_UI->SetShowBypass(false);
     RegisterIconSources(0);
 }

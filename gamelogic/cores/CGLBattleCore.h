@@ -28,8 +28,8 @@ class C2Archive;
 class C2ArrowManager;
 class C2MapData;
 class C2Spell;
+class C2UIElement;
 class C2UIPopup;
-class C2UISoldierInfo;
 class CActiveSpellsManager;
 class CCTID_MC_Aux_Model_Loaded;
 class CCTID_MC_Soldier_Loaded;
@@ -584,7 +584,7 @@ protected:
     uint8_t m_CameraPlaced = 0;
     A2Array<int32_t> m_PendingKillIds;
     SIDHolder m_HoveredObject;
-    A2Map<SIDHolder, C2UISoldierInfo*> m_SoldierInfos;
+    A2Map<SIDHolder, C2UIElement*> m_SoldierInfos; // unit label panels (ui/game)
     int32_t m_GameTimeMs = 0;
     float m_GameTimeFraction = 0.0f; // ms
     uint8_t m_LevelLoaded = 0;

@@ -16,11 +16,10 @@
 #include "ui/C2UIFunctors.h"
 #include "foundation/C2Rect.h"
 #include "ui/C2UIPopup.h"
-#include "ui/C2UISoldierInfo.h"
 #include "ui/C2Window.h"
 #include "ui/CIconArraySource.h"
-#include "ui/windows/WindowFactory.h"
-#include "ui/windows/battle/CBattleMsgBoxWindow.h"
+#include "ui/WindowInterfaces.h"
+#include "ui/WindowMakers.h"
 #include "units/hero/CHero.h"
 
 namespace
@@ -48,7 +47,8 @@ void WindowsLoadTexture(const C2String& name)
 
 void CGLBattleCore::CreateWindows()
 {
-    for (C2Window* window : CreateBattleWindows(m_UI, C2ConstArray::GetInt(ConstId::CONTROLLER_ENABLED) != 0))
+    const bool gamepad = C2ConstArray::GetInt(ConstId::CONTROLLER_ENABLED) != 0;
+    for (C2Window* window : CreateWindowSet(m_UI, gamepad ? EWindowSet::BattleGamepad : EWindowSet::BattleMouse))
         AddWindow(window);
 
     DeletePopup();
@@ -67,7 +67,7 @@ void CGLBattleCore::CreateWindows()
 
     // One unit label panel is made and dropped at once; the panels of the
     // labelled objects come later, one per object.
-    delete new C2UISoldierInfo();
+    delete CreateElementByKind(UIKIND_SOLDIER_INFO);
 }
 
 void CGLBattleCore::DeletePopup()
@@ -101,7 +101,7 @@ void CGLBattleCore::OnWindowHidden(uint32_t windowId, bool flag)
 {
     C2Window* box = FindWindow(kWindowsMessageBox);
     if (box != nullptr && !box->IsVisible())
-        if (auto* messages = dynamic_cast<CBattleMsgBoxWindow*>(box))
+        if (auto* messages = dynamic_cast<IMessageQueueWindow*>(box))
             messages->ShowFront();
     if (g_bGamepadEnabled.load() && flag && !WindowsKeepsRunning(windowId))
         SetPaused(false);

@@ -31,7 +31,7 @@
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "render/models/S2ModelInstance.h"
 #include "ui/C2UI.h"
-#include "ui/windows/WindowFactory.h"
+#include "ui/WindowMakers.h"
 #include "units/actors/CUnitActor.h"
 #include "units/companion/CCompanion.h"
 #include "units/critter/CCritter.h"
@@ -224,7 +224,7 @@ void CGLMenuCore::Unload()
 
 void CGLMenuCore::CreateWindows()
 {
-    for (C2Window* window : CreateMenuWindows(m_UI))
+    for (C2Window* window : CreateWindowSet(m_UI, EWindowSet::Menu))
         AddWindow(window);
 }
 

@@ -221,12 +221,17 @@ template <size_t N> void WriteBlock(const C2Options& options, const COptionsKey&
 C2Options* C2Options::GetInstance()
 {
     if (!g_options)
+    {
         g_options = new C2Options();
+        // The process's settings are the ones the interface reads.
+        SetUISettings(g_options);
+    }
     return g_options;
 }
 
 void DeleteOptionsInstance()
 {
+    SetUISettings(nullptr);
     delete g_options;
     g_options = nullptr;
 }

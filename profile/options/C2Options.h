@@ -10,8 +10,9 @@
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
-#include "profile/options/CommandKeys.h"
 #include "render/device/COptionParams.h"
+#include "ui/CommandKeys.h"
+#include "ui/UISettings.h"
 
 #include <cstdint>
 
@@ -19,7 +20,9 @@ class CAudioManager;
 class CCoreThreadInterchangeData;
 class COptionsKey;
 
-class C2Options : public COptionParams
+// Hands itself to the interface toolkit, which reads the hover time, the
+// language and the key bindings through it.
+class C2Options : public COptionParams, public IUISettings
 {
 public:
     struct SProfile
@@ -135,6 +138,11 @@ public:
     void SetMapOpacity(uint8_t value);
     void SetHoverTime(uint32_t value);
 
+    // What the interface toolkit reads.
+    uint32_t GetHoverTime() const override { return HoverTime; }
+    const C2String& GetLanguage() const override { return Language; }
+    const KeyBindingMap& GetKeyBindings() const override { return KeyBindings; }
+
     // Key bindings.
     void SetDefaultKeyBindings(bool notify);
     bool IsKeyBound(const SCmdKeyReg& key) const;
@@ -142,7 +150,7 @@ public:
     SCmdKeyReg FindKeyByCommand(const SCmdKeyRegType& value) const;
     // The key of the first binding, in key order, of the command whose key has
     // the message (any message when it is 0); the empty key when none.
-    SCmdKeyReg FindCommandKey(int32_t command, int32_t message) const;
+    SCmdKeyReg FindCommandKey(int32_t command, int32_t message) const override;
     void BindKey(const SCmdKeyRegType& value, const SCmdKeyReg& key);
     bool RebindKey(const SCmdKeyReg& oldKey, const SCmdKeyReg& newKey, bool save);
     bool ClearKeyBinding(const SCmdKeyReg& key);

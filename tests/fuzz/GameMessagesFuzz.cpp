@@ -16,6 +16,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/CServerRealm.h"
+#include "gamecontrol/HostCampaign.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamedata/map/C2MapData.h"
 #include "profile/character/CCharacterProfile.h"

@@ -17,8 +17,8 @@
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIIcon.h"
-#include "ui/C2UI_Inventory.h"
 #include "ui/C2Window.h"
+#include "ui/game/C2UI_Inventory.h"
 #include "units/components/CComponentPool.h"
 #include "units/registry/CEntityManager.h"
 

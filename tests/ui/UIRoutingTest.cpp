@@ -4,7 +4,7 @@
 #include "app/main/MainCoreCommands.h"
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIElement.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/menu/C2MsgBoxWindow.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,11 @@
 
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "ui/C2UI.h"
+#include "ui/WindowIds.h"
+#include "ui/WindowMakers.h"
+#include "ui/game/C2UISoldierInfo.h"
+#include "ui/game/ExecuteGameCommand.h"
 #include "ui/windows/battle/C2BattleActionSelectorWindow.h"
 #include "ui/windows/battle/C2BattleChatWindow.h"
 #include "ui/windows/battle/C2BattleIdentifyProgressWindow.h"
@@ -58,9 +63,11 @@
 #include "ui/windows/lair/CBattleTrapLearnWindow.h"
 #include "ui/windows/lair/CBattleTrapSlotsWindow.h"
 #include "ui/windows/lair/CBattleTutorialWindow.h"
+#include "ui/windows/menu/C2ConsoleWindow.h"
 #include "ui/windows/menu/C2InputWindow.h"
 #include "ui/windows/menu/C2MenuConnectingWindow.h"
 #include "ui/windows/menu/C2MenuMainWindow.h"
+#include "ui/windows/menu/C2MsgBoxWindow.h"
 #include "ui/windows/menu/C2OptionsWindow.h"
 #include "ui/windows/menu/CMenuGameListWindow.h"
 #include "ui/windows/menu/CMenuLobbyWindow.h"
@@ -78,106 +85,139 @@
 #include "ui/windows/mouse/CBattleStorageWindow_Win.h"
 #include "ui/windows/mouse/CBattleVendorWindow_Win.h"
 
-A2Array<C2Window*> CreateBattleWindows(C2UI* ui, bool gamepad)
+#include <utility>
+#include <vector>
+
+namespace
 {
-    A2Array<C2Window*> windows;
-    windows.Add(new CBattleLootLabel(ui, 46));
-    if (gamepad)
-        windows.Add(new CBattleMainWindow_XBOX(ui, 4));
-    else
-        windows.Add(new CBattleMainWindow_Win(ui, 4));
-    windows.Add(new CBattleActiveSpellsWindow(ui, 5));
-    windows.Add(new CBattleLowerLeftWindow(ui, 6));
-    windows.Add(new CBattleUpperLeftWindow(ui, 7));
-    windows.Add(new C2BattleMinimap(ui, 11));
-    windows.Add(new CBattleActiveQuestWindow(ui, 9));
-    windows.Add(new C2BattlePauseWindow(ui, 53));
-    windows.Add(new C2BattleChatWindow(ui, 48));
-    windows.Add(new CBattleLairSiegeWindow(ui, 12));
-    windows.Add(new CBattleMapWindow(ui, 24));
-    windows.Add(new C2BattleSoldierInfoWindow(ui, 10));
-    windows.Add(new CBattleVictoryWindow(ui, 58));
-    windows.Add(new CBattleTrapSlotsWindow(ui, 42));
-    windows.Add(new CBattleTrapLearnWindow(ui, 43));
-    if (gamepad)
-    {
-        windows.Add(new CBattleWindowManager_XBOX(ui, 56));
-        windows.Add(new CBattleCombinedWindowManager_XBOX(ui, 57));
-        windows.Add(new CBattleCharacterSheetWindow_XBOX(ui, 18));
-        windows.Add(new CBattleSkillsWindow_XBOX(ui, 22));
-        windows.Add(new CBattleInventoryWindow_XBOX(ui, 19, 0));
-        windows.Add(new CBattleInventoryWindow_XBOX(ui, 20, 1));
-        windows.Add(new CBattleVendorWindow_XBOX(ui, 28));
-        windows.Add(new CBattleStorageWindow_XBOX(ui, 29));
-        windows.Add(new CBattleAlchemyWindow_XBOX(ui, 31));
-        windows.Add(new CBattleCompanionWindow_XBOX(ui, 26));
-        windows.Add(new C2BattleTrophyDisplayWindow(ui, 32));
-        windows.Add(new CBattleHeroicDeedsWindow_XBOX(ui, 23));
-        windows.Add(new CBattleLowerRightWindow_XBOX(ui, 8));
-    }
-    else
-    {
-        windows.Add(new CBattleCharacterSheetWindow_Win(ui, 18));
-        windows.Add(new CBattleSkillsWindow_Win(ui, 22));
-        windows.Add(new CBattleInventoryWindow_Win(ui, 19));
-        windows.Add(new CBattleVendorWindow_Win(ui, 28));
-        windows.Add(new CBattleStorageWindow_Win(ui, 29));
-        windows.Add(new CBattleAlchemyWindow_Win(ui, 31));
-        windows.Add(new CBattleCompanionWindow_Win(ui, 26));
-        windows.Add(new C2BattleTrophyDisplayWindow(ui, 32));
-        windows.Add(new CBattleHeroicDeedsWindow_Win(ui, 23));
-        windows.Add(new C2BattlePowerupSetupWindow(ui, 52));
-        windows.Add(new CBattleLowerRightWindow(ui, 8));
-        windows.Add(new CBattleInkMonsterWindow(ui, 39));
-        windows.Add(new CBattleArtifactForgeWindow(ui, 40));
-        windows.Add(new CBattleLairGeneratorWindow(ui, 41));
-    }
-    windows.Add(new CBattleJournalWindow(ui, 21));
-    windows.Add(new CBattleTrainerWindow(ui, 30));
-    windows.Add(new C2BattleActionSelectorWindow(ui, 50));
-    windows.Add(new C2BattleInteractionSelector(ui, 37));
-    windows.Add(new CBattleWaypointWindow(ui, 38));
-    windows.Add(new CBattleEnchantWindow(ui, 33));
-    windows.Add(new CBattleResetSkillWindow(ui, 34));
-    windows.Add(new CBattleResetAbilityWindow(ui, 35));
-    windows.Add(new CBattleResetAbilityWindow(ui, 36));
-    windows.Add(new CBattlePerkWindow(ui, 25));
-    windows.Add(new CBattleMultiEntranceWindow(ui, 44));
-    windows.Add(new CBattleQuestRewardWindow(ui, 51));
-    windows.Add(new CBattleMsgBoxWindow(ui, 49));
-    windows.Add(new CBattleDeathWindow(ui, 54));
-    windows.Add(new CBattleRespawnWindow(ui, 60));
-    windows.Add(new CBattlePropertyPopup(ui, 61));
-    windows.Add(new CBattlePropertyPopup(ui, 62));
-    windows.Add(new CBattlePropertyPopup(ui, 63));
-    windows.Add(new CBattleSkillsPopup(ui, 64));
-    windows.Add(new CBattleSplitWindow(ui, 65));
-    windows.Add(new CBattleTutorialWindow(ui, 66));
-    windows.Add(new CBattleCenterEventWindow(ui, 67));
-    windows.Add(new C2BattleIdentifyProgressWindow(ui, 59));
-    windows.Add(new CBattleCutsceneWindow(ui, 69));
-    windows.Add(new C2OptionsWindow(ui, 55));
-    windows.Add(new CBattleMenuWindow(ui, 47));
-    windows.Add(new C2BattleSavingWindow(ui, 68));
-    return windows;
+template <class WINDOW> C2Window* Make(C2UI* ui, uint32_t windowId)
+{
+    return new WINDOW(ui, windowId);
 }
 
-A2Array<C2Window*> CreateMenuWindows(C2UI* ui)
+// The gamepad inventories: the hero's (19) and the companion's (20).
+C2Window* MakeGamepadInventory(C2UI* ui, uint32_t windowId)
 {
-    A2Array<C2Window*> windows;
+    return new CBattleInventoryWindow_XBOX(ui, windowId, windowId == WindowId::BattleCompanionInventory ? 1 : 0);
+}
+
+// The alternative main menu when the tuning constant IS_GC_BUILD is set.
+C2Window* MakeMenuMain(C2UI* ui, uint32_t windowId)
+{
     if (C2ConstArray::GetInt(ConstId::IS_GC_BUILD) != 0)
-        windows.Add(new CMenuMainWindow_GC(ui, 4));
-    else
-        windows.Add(new C2MenuMainWindow(ui, 4));
-    windows.Add(new C2OptionsWindow(ui, 6));
-    windows.Add(new CMenuProfileListWindow(ui, 9));
-    windows.Add(new CMenuGameListWindow(ui, 11));
-    windows.Add(new C2MenuConnectingWindow(ui, 14));
-    windows.Add(new CMenuLobbyWindow(ui, 13));
-    windows.Add(new CMenuServerCreatorWindow(ui, 12));
-    windows.Add(new C2InputWindow(ui, 15));
-    windows.Add(new CMenuNewsWindow(ui, 16));
-    windows.Add(new CMenuMsgBoxWindow(ui, 17));
-    // Window 10, the downloadable-content window, is declared but not created.
-    return windows;
+        return new CMenuMainWindow_GC(ui, windowId);
+    return new C2MenuMainWindow(ui, windowId);
+}
+
+// The battle windows of both layouts, in the order they are made.
+void FillBattleWindows()
+{
+    std::vector<SWindowMaker> mouse;
+    std::vector<SWindowMaker> gamepad;
+    auto both = [&](uint32_t id, WindowMaker make) {
+        mouse.push_back({id, make});
+        gamepad.push_back({id, make});
+    };
+    both(46, Make<CBattleLootLabel>);
+    mouse.push_back({4, Make<CBattleMainWindow_Win>});
+    gamepad.push_back({4, Make<CBattleMainWindow_XBOX>});
+    both(5, Make<CBattleActiveSpellsWindow>);
+    both(6, Make<CBattleLowerLeftWindow>);
+    both(7, Make<CBattleUpperLeftWindow>);
+    both(11, Make<C2BattleMinimap>);
+    both(9, Make<CBattleActiveQuestWindow>);
+    both(53, Make<C2BattlePauseWindow>);
+    both(48, Make<C2BattleChatWindow>);
+    both(12, Make<CBattleLairSiegeWindow>);
+    both(24, Make<CBattleMapWindow>);
+    both(10, Make<C2BattleSoldierInfoWindow>);
+    both(58, Make<CBattleVictoryWindow>);
+    both(42, Make<CBattleTrapSlotsWindow>);
+    both(43, Make<CBattleTrapLearnWindow>);
+
+    gamepad.push_back({56, Make<CBattleWindowManager_XBOX>});
+    gamepad.push_back({57, Make<CBattleCombinedWindowManager_XBOX>});
+    gamepad.push_back({18, Make<CBattleCharacterSheetWindow_XBOX>});
+    gamepad.push_back({22, Make<CBattleSkillsWindow_XBOX>});
+    gamepad.push_back({19, MakeGamepadInventory});
+    gamepad.push_back({20, MakeGamepadInventory});
+    gamepad.push_back({28, Make<CBattleVendorWindow_XBOX>});
+    gamepad.push_back({29, Make<CBattleStorageWindow_XBOX>});
+    gamepad.push_back({31, Make<CBattleAlchemyWindow_XBOX>});
+    gamepad.push_back({26, Make<CBattleCompanionWindow_XBOX>});
+    gamepad.push_back({32, Make<C2BattleTrophyDisplayWindow>});
+    gamepad.push_back({23, Make<CBattleHeroicDeedsWindow_XBOX>});
+    gamepad.push_back({8, Make<CBattleLowerRightWindow_XBOX>});
+
+    mouse.push_back({18, Make<CBattleCharacterSheetWindow_Win>});
+    mouse.push_back({22, Make<CBattleSkillsWindow_Win>});
+    mouse.push_back({19, Make<CBattleInventoryWindow_Win>});
+    mouse.push_back({28, Make<CBattleVendorWindow_Win>});
+    mouse.push_back({29, Make<CBattleStorageWindow_Win>});
+    mouse.push_back({31, Make<CBattleAlchemyWindow_Win>});
+    mouse.push_back({26, Make<CBattleCompanionWindow_Win>});
+    mouse.push_back({32, Make<C2BattleTrophyDisplayWindow>});
+    mouse.push_back({23, Make<CBattleHeroicDeedsWindow_Win>});
+    mouse.push_back({52, Make<C2BattlePowerupSetupWindow>});
+    mouse.push_back({8, Make<CBattleLowerRightWindow>});
+    mouse.push_back({39, Make<CBattleInkMonsterWindow>});
+    mouse.push_back({40, Make<CBattleArtifactForgeWindow>});
+    mouse.push_back({41, Make<CBattleLairGeneratorWindow>});
+
+    both(21, Make<CBattleJournalWindow>);
+    both(30, Make<CBattleTrainerWindow>);
+    both(50, Make<C2BattleActionSelectorWindow>);
+    both(37, Make<C2BattleInteractionSelector>);
+    both(38, Make<CBattleWaypointWindow>);
+    both(33, Make<CBattleEnchantWindow>);
+    both(34, Make<CBattleResetSkillWindow>);
+    both(35, Make<CBattleResetAbilityWindow>);
+    both(36, Make<CBattleResetAbilityWindow>);
+    both(25, Make<CBattlePerkWindow>);
+    both(44, Make<CBattleMultiEntranceWindow>);
+    both(51, Make<CBattleQuestRewardWindow>);
+    both(49, Make<CBattleMsgBoxWindow>);
+    both(54, Make<CBattleDeathWindow>);
+    both(60, Make<CBattleRespawnWindow>);
+    both(61, Make<CBattlePropertyPopup>);
+    both(62, Make<CBattlePropertyPopup>);
+    both(63, Make<CBattlePropertyPopup>);
+    both(64, Make<CBattleSkillsPopup>);
+    both(65, Make<CBattleSplitWindow>);
+    both(66, Make<CBattleTutorialWindow>);
+    both(67, Make<CBattleCenterEventWindow>);
+    both(59, Make<C2BattleIdentifyProgressWindow>);
+    both(69, Make<CBattleCutsceneWindow>);
+    both(55, Make<C2OptionsWindow>);
+    both(47, Make<CBattleMenuWindow>);
+    both(68, Make<C2BattleSavingWindow>);
+    SetWindowMakers(EWindowSet::BattleMouse, std::move(mouse));
+    SetWindowMakers(EWindowSet::BattleGamepad, std::move(gamepad));
+}
+} // namespace
+
+void RegisterGameWindows()
+{
+    FillBattleWindows();
+    SetWindowMakers(EWindowSet::Menu, {
+                                          {4, MakeMenuMain},
+                                          {6, Make<C2OptionsWindow>},
+                                          {9, Make<CMenuProfileListWindow>},
+                                          {11, Make<CMenuGameListWindow>},
+                                          {14, Make<C2MenuConnectingWindow>},
+                                          {13, Make<CMenuLobbyWindow>},
+                                          {12, Make<CMenuServerCreatorWindow>},
+                                          {15, Make<C2InputWindow>},
+                                          {16, Make<CMenuNewsWindow>},
+                                          {17, Make<CMenuMsgBoxWindow>},
+                                          // Window 10, the downloadable-content window, is declared but not made.
+                                      });
+    // The console and the message box come after each core's own windows;
+    // the message box is the top-most container.
+    SetWindowMakers(EWindowSet::Common, {
+                                            {WindowId::Console, Make<C2ConsoleWindow>},
+                                            {WindowId::MessageBox, Make<C2MsgBoxWindow>},
+                                        });
+    SetElementMaker(UIKIND_SOLDIER_INFO, [] { return static_cast<C2UIElement*>(new C2UISoldierInfo()); });
+    SetGameCommandHandler(&ExecuteGameCommand);
 }

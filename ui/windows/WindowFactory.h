@@ -1,14 +1,6 @@
 #pragma once
-// The windows of the two cores, created in the order the cores register them
-// (the manager stacks its containers in that order). Each window registers
-// itself with the manager, which owns it; the returned list, in creation
-// order, is for the core's window map.
-#include "foundation/A2Array.h"
-
-class C2UI;
-class C2Window;
-
-// The gamepad layout when gamepad is set, else the mouse-and-keyboard one.
-A2Array<C2Window*> CreateBattleWindows(C2UI* ui, bool gamepad);
-// The alternative main menu when the tuning constant IS_GC_BUILD is set.
-A2Array<C2Window*> CreateMenuWindows(C2UI* ui);
+// The windows of the cores by id: fills the toolkit's window tables (the
+// battle core's in both layouts, the menu core's and the windows every core
+// adds) and hands the toolkit the game's command handler. The main core calls
+// it at start-up, before any core makes its interface.
+void RegisterGameWindows();

@@ -1,6 +1,7 @@
 #include "world/interactions/CInteraction_Alchemy.h"
 
-#include "ui/windows/battle/CBattleAlchemyWindow.h"
+#include "gamelogic/GameWindows.h"
+#include "ui/C2Window.h"
 #include "units/hero/CHero.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/ServiceWindows.h"
@@ -22,7 +23,7 @@ void CInteraction_Alchemy::Interact(CSoldier* user)
     CHero* hero = AsHeroUser(user);
     if (hero == nullptr)
         return;
-    auto* window = FindServiceWindowAs<CBattleAlchemyWindow>(kAlchemyWindow);
+    auto* window = FindServiceWindowAs<IAlchemyWindow>(kAlchemyWindow);
     if (window == nullptr)
         return;
     window->Open(m_Parameter);

@@ -1,7 +1,6 @@
 #include "world/interactions/CInteraction_ArtifactForge.h"
 
 #include "ui/C2Window.h"
-#include "ui/windows/lair/CBattleArtifactForgeWindow.h"
 #include "units/hero/CHero.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/ServiceWindows.h"
@@ -21,7 +20,7 @@ void CInteraction_ArtifactForge::Interact(CSoldier* user)
     CHero* hero = AsHeroUser(user);
     if (hero == nullptr)
         return;
-    auto* window = FindServiceWindowAs<CBattleArtifactForgeWindow>(kArtifactForgeWindow);
+    auto* window = FindServiceWindow(kArtifactForgeWindow);
     if (window == nullptr)
         return;
     window->Show(false);

@@ -1,7 +1,8 @@
 #include "world/interactions/CInteraction_Enchant.h"
 
+#include "gamelogic/GameWindows.h"
 #include "platform/TextNumbers.h"
-#include "ui/windows/lair/CBattleEnchantWindow.h"
+#include "ui/C2Window.h"
 #include "units/hero/CHero.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/ServiceWindows.h"
@@ -24,10 +25,11 @@ void CInteraction_Enchant::Interact(CSoldier* user)
     CHero* hero = AsHeroUser(user);
     if (hero == nullptr)
         return;
-    auto* window = FindServiceWindowAs<CBattleEnchantWindow>(kEnchantWindow);
-    if (window == nullptr)
+    C2Window* window = FindServiceWindow(kEnchantWindow);
+    auto* enchant = dynamic_cast<IEnchantWindow*>(window);
+    if (enchant == nullptr)
         return;
-    window->SetMaxEnchantCount(m_MaxEnchantCount);
+    enchant->SetMaxEnchantCount(m_MaxEnchantCount);
     window->Show(false);
     RecordInteractionSource(*hero, m_Owner);
 }

@@ -1,7 +1,6 @@
 #include "world/interactions/CInteraction_InkMonster.h"
 
 #include "ui/C2Window.h"
-#include "ui/windows/lair/CBattleInkMonsterWindow.h"
 #include "units/hero/CHero.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/ServiceWindows.h"
@@ -21,7 +20,7 @@ void CInteraction_InkMonster::Interact(CSoldier* user)
     CHero* hero = AsHeroUser(user);
     if (hero == nullptr)
         return;
-    auto* window = FindServiceWindowAs<CBattleInkMonsterWindow>(kInkMonsterWindow);
+    auto* window = FindServiceWindow(kInkMonsterWindow);
     if (window == nullptr)
         return;
     window->Show(false);

@@ -6,8 +6,9 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamelogic/GameWindows.h"
 #include "gamelogic/cores/CGLBattleCore.h"
-#include "ui/windows/battle/C2BattleInteractionSelector.h"
+#include "ui/C2Window.h"
 #include "units/hero/CHero.h"
 #include "world/actors/CActor.h"
 #include "world/interactions/CInteraction_Alchemy.h"
@@ -290,7 +291,7 @@ void CInteraction_Interaction::Interact(CSoldier* user)
         return;
     }
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    auto* selector = battle != nullptr ? dynamic_cast<C2BattleInteractionSelector*>(
+    auto* selector = battle != nullptr ? dynamic_cast<IInteractionSelectorWindow*>(
                                              battle->FindWindow(kInteractionSelectorWindow))
                                        : nullptr;
     if (selector == nullptr)

@@ -1,7 +1,6 @@
 #include "world/interactions/CInteraction_LairGenerator.h"
 
 #include "ui/C2Window.h"
-#include "ui/windows/lair/CBattleLairGeneratorWindow.h"
 #include "units/hero/CHero.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/ServiceWindows.h"
@@ -21,7 +20,7 @@ void CInteraction_LairGenerator::Interact(CSoldier* user)
     CHero* hero = AsHeroUser(user);
     if (hero == nullptr)
         return;
-    auto* window = FindServiceWindowAs<CBattleLairGeneratorWindow>(kLairGeneratorWindow);
+    auto* window = FindServiceWindow(kLairGeneratorWindow);
     if (window == nullptr)
         return;
     window->Show(false);

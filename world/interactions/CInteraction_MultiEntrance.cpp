@@ -1,7 +1,8 @@
 #include "world/interactions/CInteraction_MultiEntrance.h"
 
 #include "gamedata/map/C2MapUnitData.h"
-#include "ui/windows/lair/CBattleMultiEntranceWindow.h"
+#include "gamelogic/GameWindows.h"
+#include "ui/C2Window.h"
 #include "world/interactions/CInteraction_Entrance.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/LocalHeroUser.h"
@@ -27,7 +28,7 @@ void CInteraction_MultiEntrance::Interact(CSoldier* user)
         EnterInteractionTarget(m_Targets[0]);
         return;
     }
-    if (auto* window = FindServiceWindowAs<CBattleMultiEntranceWindow>(kMultiEntranceWindowId))
+    if (auto* window = FindServiceWindowAs<IMultiEntranceWindow>(kMultiEntranceWindowId))
     {
         A2Array<C2String> targets;
         GetEntrances(targets);

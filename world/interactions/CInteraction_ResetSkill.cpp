@@ -1,7 +1,6 @@
 #include "world/interactions/CInteraction_ResetSkill.h"
 
 #include "ui/C2Window.h"
-#include "ui/windows/lair/CBattleResetSkillWindow.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/ServiceWindows.h"
 
@@ -20,6 +19,6 @@ void CInteraction_ResetSkill::Interact(CSoldier* user)
 {
     if (AsSoldierUser(user) == nullptr)
         return;
-    if (auto* window = FindServiceWindowAs<CBattleResetSkillWindow>(kResetSkillWindow))
+    if (auto* window = FindServiceWindow(kResetSkillWindow))
         window->Show(false);
 }

@@ -1,7 +1,6 @@
 #include "world/interactions/CInteraction_ResetViraveze.h"
 
 #include "ui/C2Window.h"
-#include "ui/windows/lair/CBattleResetAbilityWindow.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/ServiceWindows.h"
 
@@ -20,6 +19,6 @@ void CInteraction_ResetViraveze::Interact(CSoldier* user)
 {
     if (AsSoldierUser(user) == nullptr)
         return;
-    if (auto* window = FindServiceWindowAs<CBattleResetAbilityWindow>(kResetViravezeWindow))
+    if (auto* window = FindServiceWindow(kResetViravezeWindow))
         window->Show(false);
 }

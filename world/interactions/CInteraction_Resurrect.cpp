@@ -4,7 +4,8 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
-#include "ui/windows/battle/C2BattleIdentifyProgressWindow.h"
+#include "gamelogic/GameWindows.h"
+#include "ui/C2Window.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
 #include "world/interactions/InteractionKinds.h"
@@ -27,7 +28,7 @@ void CInteraction_Resurrect::Interact(CSoldier* user)
 {
     if (AsSoldierUser(user) == nullptr || m_Owner == nullptr)
         return;
-    auto* window = FindServiceWindowAs<C2BattleIdentifyProgressWindow>(kResurrectProgressWindow);
+    auto* window = FindServiceWindowAs<IProgressWindow>(kResurrectProgressWindow);
     if (window == nullptr)
         return;
     window->Start(kResurrectPlayerAction, kResurrectDurationMs, static_cast<int32_t>(m_Owner->id), C2String());

@@ -5,9 +5,11 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/HashName.h"
+#include "gamelogic/GameWindows.h"
 #include "platform/TextNumbers.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifact.h"
+#include "ui/C2Window.h"
 #include "units/actors/CUnitActor.h"
 #include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
@@ -16,7 +18,6 @@
 #include "world/actors/CActor.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/ServiceWindows.h"
-#include "ui/windows/battle/CBattleVendorWindow.h"
 
 #include <algorithm>
 #include <climits>
@@ -125,7 +126,7 @@ void CInteraction_Shop::Interact(CSoldier* user)
     if (items.GetCount() == 0)
         Restock();
 
-    if (auto* window = FindServiceWindowAs<CBattleVendorWindow>(kShopVendorWindowId))
+    if (auto* window = FindServiceWindowAs<IVendorWindow>(kShopVendorWindowId))
     {
         window->Open(false, this);
         if (hero != nullptr)

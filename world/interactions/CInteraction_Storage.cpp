@@ -7,7 +7,8 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/FileListing.h"
-#include "ui/windows/battle/CBattleStorageWindow.h"
+#include "gamelogic/GameWindows.h"
+#include "ui/C2Window.h"
 #include "units/hero/CHero.h"
 #include "world/actors/CAnimActor.h"
 #include "world/interactions/InteractionKinds.h"
@@ -40,7 +41,7 @@ void CInteraction_Storage::Interact(CSoldier* user)
     CHero* hero = AsHeroUser(user);
     if (hero == nullptr)
         return;
-    auto* window = FindServiceWindowAs<CBattleStorageWindow>(kStorageWindow);
+    auto* window = FindServiceWindowAs<IStorageWindow>(kStorageWindow);
     if (window == nullptr)
         return;
     if (auto* animated = dynamic_cast<CAnimActor*>(m_Owner))

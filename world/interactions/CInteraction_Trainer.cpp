@@ -2,9 +2,10 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
+#include "gamelogic/GameWindows.h"
 #include "skills/C2Skill.h"
 #include "skills/C2SkillMap.h"
-#include "ui/windows/battle/CBattleTrainerWindow.h"
+#include "ui/C2Window.h"
 #include "units/actors/CUnitActor.h"
 #include "units/hero/CHero.h"
 #include "world/interactions/InteractionKinds.h"
@@ -45,7 +46,7 @@ void CInteraction_Trainer::Interact(CSoldier* user)
     CHero* hero = AsHeroUser(user);
     if (hero == nullptr)
         return;
-    auto* window = FindServiceWindowAs<CBattleTrainerWindow>(kTrainerWindow);
+    auto* window = FindServiceWindowAs<ITrainerWindow>(kTrainerWindow);
     if (window == nullptr)
         return;
     C2String title;

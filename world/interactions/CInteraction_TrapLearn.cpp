@@ -1,7 +1,6 @@
 #include "world/interactions/CInteraction_TrapLearn.h"
 
 #include "ui/C2Window.h"
-#include "ui/windows/lair/CBattleTrapLearnWindow.h"
 #include "units/hero/CHero.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/ServiceWindows.h"
@@ -23,7 +22,7 @@ void CInteraction_TrapLearn::Interact(CSoldier* user)
     CHero* hero = AsHeroUser(user);
     if (hero == nullptr)
         return;
-    auto* window = FindServiceWindowAs<CBattleTrapLearnWindow>(kTrapLearnWindow);
+    auto* window = FindServiceWindow(kTrapLearnWindow);
     if (window == nullptr)
         return;
     // Noted first: the window takes its title from the object the hero uses.

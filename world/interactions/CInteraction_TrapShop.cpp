@@ -1,7 +1,6 @@
 #include "world/interactions/CInteraction_TrapShop.h"
 
 #include "ui/C2Window.h"
-#include "ui/windows/lair/CBattleTrapSlotsWindow.h"
 #include "units/hero/CHero.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/ServiceWindows.h"
@@ -23,7 +22,7 @@ void CInteraction_TrapShop::Interact(CSoldier* user)
     CHero* hero = AsHeroUser(user);
     if (hero == nullptr)
         return;
-    auto* window = FindServiceWindowAs<CBattleTrapSlotsWindow>(kTrapShopWindow);
+    auto* window = FindServiceWindow(kTrapShopWindow);
     if (window == nullptr)
         return;
     window->Show(false);

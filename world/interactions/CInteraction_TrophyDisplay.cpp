@@ -1,6 +1,7 @@
 #include "world/interactions/CInteraction_TrophyDisplay.h"
 
-#include "ui/windows/battle/C2BattleTrophyDisplayWindow.h"
+#include "gamelogic/GameWindows.h"
+#include "ui/C2Window.h"
 #include "units/hero/CHero.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/ServiceWindows.h"
@@ -20,10 +21,11 @@ void CInteraction_TrophyDisplay::Interact(CSoldier* user)
     CHero* hero = AsHeroUser(user);
     if (hero == nullptr)
         return;
-    auto* window = FindServiceWindowAs<C2BattleTrophyDisplayWindow>(kTrophyDisplayWindow);
-    if (window == nullptr)
+    C2Window* window = FindServiceWindow(kTrophyDisplayWindow);
+    auto* display = dynamic_cast<ITrophyDisplayWindow*>(window);
+    if (display == nullptr)
         return;
-    window->Open();
+    display->Open();
     ShowInventoryBeside(*window);
     RecordInteractionSource(*hero, m_Owner);
 }

@@ -1,6 +1,6 @@
 #include "world/interactions/CInteraction_Waypoint.h"
 
-#include "ui/windows/battle/CBattleWaypointWindow.h"
+#include "ui/C2Window.h"
 #include "units/hero/CHero.h"
 #include "world/interactions/InteractionKinds.h"
 #include "world/interactions/ServiceWindows.h"
@@ -26,6 +26,6 @@ void CInteraction_Waypoint::Interact(CSoldier* user)
         return;
     waypoint->Activate();
     RecordInteractionSource(*hero, m_Owner);
-    if (auto* window = FindServiceWindowAs<CBattleWaypointWindow>(kWaypointWindow))
+    if (auto* window = FindServiceWindow(kWaypointWindow))
         window->Show(IsControllerSwitchOn());
 }

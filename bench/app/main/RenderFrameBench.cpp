@@ -46,7 +46,7 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIHandler.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 

@@ -27,6 +27,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/CServerRealm.h"
+#include "gamecontrol/HostCampaign.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"

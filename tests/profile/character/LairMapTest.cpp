@@ -20,7 +20,7 @@
 #include "tests/profile/character/support/TestHeroType.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "ui/C2UI.h"
-#include "ui/ExecuteGameCommand.h"
+#include "ui/game/ExecuteGameCommand.h"
 #include "ui/windows/battle/C2BattleIdentifyProgressWindow.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"

@@ -4,8 +4,8 @@
 // interaction key and the pad's action keys.
 #include "tests/units/hero/HeroUseTestSupport.h"
 
-#include "profile/options/CommandKeys.h"
-#include "ui/ExecuteGameCommand.h"
+#include "ui/CommandKeys.h"
+#include "ui/game/ExecuteGameCommand.h"
 #include "world/actors/CActor.h"
 #include "world/interactions/CInteraction.h"
 

@@ -7,14 +7,14 @@
 #include "foundation/C2RandomGenerator.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
-#include "profile/options/CommandKeys.h"
+#include "ui/CommandKeys.h"
 #include "skills/SActionContext.h"
 #include "tests/support/BattleFixture.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CBodyPartBase.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
-#include "ui/ExecuteGameCommand.h"
+#include "ui/game/ExecuteGameCommand.h"
 
 #include <gtest/gtest.h>
 

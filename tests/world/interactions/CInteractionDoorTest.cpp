@@ -19,7 +19,7 @@
 #include "tests/units/hero/HeroTestSupport.h"
 #include "tests/world/WorldObjectTestSupport.h"
 #include "ui/C2UI.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/lair/CBattleMultiEntranceWindow.h"
 #include "ui/windows/menu/C2MsgBoxWindow.h"
 #include "units/players/CPlayer.h"

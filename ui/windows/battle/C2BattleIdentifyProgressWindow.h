@@ -2,11 +2,12 @@
 // The progress window (window 59): a delayed action behind a progress bar.
 #include "foundation/C2String.h"
 #include "foundation/CEventHandler.h"
+#include "gamelogic/GameWindows.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
 
-class C2BattleIdentifyProgressWindow : public C2Window, public CEventHandler
+class C2BattleIdentifyProgressWindow : public C2Window, public CEventHandler, public IProgressWindow
 {
 public:
     C2BattleIdentifyProgressWindow(C2UI* manager, uint32_t windowId);
@@ -19,7 +20,7 @@ public:
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
     // Built with the window; declared for the code that calls them.
-    void Start(int32_t kind, uint32_t durationMs, int32_t value, const C2String& text);
+    void Start(int32_t kind, uint32_t durationMs, int32_t value, const C2String& text) override;
     void SetAction(int32_t kind, int32_t value, const C2String& text);
 
     // The action the last Start asked for.

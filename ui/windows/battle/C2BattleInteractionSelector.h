@@ -2,6 +2,7 @@
 // The interaction selector (window 37): the interactions a target offers.
 #include "foundation/A2Array.h"
 #include "foundation/CEventHandler.h"
+#include "gamelogic/GameWindows.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 class CActor;
 class CHero;
 
-class C2BattleInteractionSelector : public C2Window, public CEventHandler
+class C2BattleInteractionSelector : public C2Window, public CEventHandler, public IInteractionSelectorWindow
 {
 public:
     C2BattleInteractionSelector(C2UI* manager, uint32_t windowId);
@@ -22,7 +23,7 @@ public:
 
     // For now it keeps what it was opened with and stays hidden; the
     // window's own list comes with the window.
-    void Open(CHero* hero, CActor* target, const A2Array<int32_t>& interactions);
+    void Open(CHero* hero, CActor* target, const A2Array<int32_t>& interactions) override;
 
     CHero* GetHero() const { return m_Hero; }
     CActor* GetTarget() const { return m_Target; }

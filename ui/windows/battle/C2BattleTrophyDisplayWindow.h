@@ -3,6 +3,7 @@
 // filled and emptied by drag and drop and right clicks, with the world
 // effects of the displayed trophies. The slots themselves are the profile's.
 #include "foundation/CEventHandler.h"
+#include "gamelogic/GameWindows.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/C2Window.h"
 #include "ui/UIIds.h"
@@ -12,7 +13,7 @@
 class CArtifact;
 class CHero;
 
-class C2BattleTrophyDisplayWindow : public C2Window, public CEventHandler
+class C2BattleTrophyDisplayWindow : public C2Window, public CEventHandler, public ITrophyDisplayWindow
 {
 public:
     static constexpr int32_t kShownSlots = 3;
@@ -40,7 +41,7 @@ public:
 
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
-    void Open();
+    void Open() override;
     // Puts a trophy of the unit into a slot (-1: the first empty one); a
     // trophy displayed there goes where the new one came from.
     bool PlaceTrophy(CArtifact* artifact, CHero* unit, int32_t slot);

@@ -2,13 +2,14 @@
 // The alchemy window (window 31) of an altar: up to four operations on one or two inputs, priced and previewed.
 #include "foundation/C2String.h"
 #include "foundation/CEventHandler.h"
+#include "gamelogic/GameWindows.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
 
 class CArtifact;
 
-class CBattleAlchemyWindow : public C2Window, public CEventHandler
+class CBattleAlchemyWindow : public C2Window, public CEventHandler, public IAlchemyWindow
 {
 public:
     CBattleAlchemyWindow(C2UI* manager, uint32_t windowId);
@@ -25,7 +26,7 @@ public:
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
     // Built with the window; declared for the code that calls them.
-    void Open(const C2String& tabWords);
+    void Open(const C2String& tabWords) override;
     bool CanPutInput(CArtifact* artifact, int32_t slot);
     void PutInput(CArtifact* artifact, int32_t slot);
     void UpdatePreview();

@@ -14,7 +14,7 @@
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
 #include "ui/KeyText.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/battle/HudSlide.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"

@@ -2,10 +2,11 @@
 // The in-battle message boxes (window 49), one queued message at a time.
 #include "foundation/C2String.h"
 #include "ui/C2Window.h"
+#include "ui/WindowInterfaces.h"
 
 #include <cstdint>
 
-class CBattleMsgBoxWindow : public C2Window
+class CBattleMsgBoxWindow : public C2Window, public IMessageQueueWindow
 {
 public:
     CBattleMsgBoxWindow(C2UI* manager, uint32_t windowId);
@@ -21,6 +22,6 @@ public:
     // Built with the window; declared for the code that calls them.
     void AddMessage(const C2String& text, C2FunctorMsgBox* callback, uint64_t value, int32_t type,
                     const C2String& buttonText, int32_t timeoutMs);
-    void ShowFront();
+    void ShowFront() override;
     void Answer(bool answer);
 };

@@ -20,7 +20,7 @@
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
 #include "ui/UIIds.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/lair/CBattleArtifactForgeWindow.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"

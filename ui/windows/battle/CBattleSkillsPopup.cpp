@@ -16,7 +16,7 @@
 #include "ui/C2UIText.h"
 #include "ui/CIconArraySource.h"
 #include "ui/CWordProcessor.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/battle/CBattleCompanionWindow.h"
 #include "ui/windows/battle/CBattleSkillsWindow.h"
 #include "units/hero/CHero.h"

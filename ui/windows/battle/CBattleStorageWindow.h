@@ -2,6 +2,7 @@
 // The stash (window 29): pages of the storage beside the inventory, and the
 // moves of items between the stash and the hero or its companion.
 #include "foundation/CEventHandler.h"
+#include "gamelogic/GameWindows.h"
 #include "items/CInventory.h"
 #include "ui/C2Window.h"
 
@@ -12,7 +13,7 @@ class CHero;
 class CInteraction_Storage;
 class CUnitActor;
 
-class CBattleStorageWindow : public C2Window, public CEventHandler
+class CBattleStorageWindow : public C2Window, public CEventHandler, public IStorageWindow
 {
 public:
     CBattleStorageWindow(C2UI* manager, uint32_t windowId);
@@ -33,7 +34,7 @@ public:
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
     // Shows the stash and the inventory beside it; the inventory's id, 0 when there is none.
-    uint32_t Open(bool front, CInteraction_Storage* storage);
+    uint32_t Open(bool front, CInteraction_Storage* storage) override;
     void StoreArtifact(CArtifact* artifact, CUnitActor* unit);
     // Target 0-11 an equipment slot, 12 the inventory (at the index, or anywhere for {-1, -1}).
     bool TakeArtifact(CArtifact* artifact, int32_t targetSlot, SInventoryIndex index, bool forCompanion);

@@ -4,12 +4,13 @@
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
 #include "foundation/CEventHandler.h"
+#include "gamelogic/GameWindows.h"
 #include "ui/C2Window.h"
 #include "ui/UIIds.h"
 
 #include <cstdint>
 
-class CBattleTrainerWindow : public C2Window, public CEventHandler
+class CBattleTrainerWindow : public C2Window, public CEventHandler, public ITrainerWindow
 {
 public:
     static constexpr int32_t kSlotCount = 6; // 0-2 auras, 3-5 buffs
@@ -37,7 +38,7 @@ public:
 
     // Takes the first three ids of each list, shows the skills window beside
     // this one on its aura and buff tab, then shows and refills this window.
-    void Open(const C2String& title, const A2Array<uint32_t>& auras, const A2Array<uint32_t>& buffs);
+    void Open(const C2String& title, const A2Array<uint32_t>& auras, const A2Array<uint32_t>& buffs) override;
     // Whether the local hero can buy the skill of the slot now.
     bool CanLearn(int32_t slot);
     // Buys and learns the skill of the slot; the learn sound plays in any case.

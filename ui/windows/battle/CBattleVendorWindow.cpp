@@ -10,7 +10,7 @@
 #include "quests/CTutorialManager.h"
 #include "ui/C2UI.h"
 #include "ui/UISounds.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "units/hero/CHero.h"

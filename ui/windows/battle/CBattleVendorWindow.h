@@ -5,6 +5,7 @@
 // every item, count and page it touched.
 #include "foundation/A2Array.h"
 #include "foundation/CEventHandler.h"
+#include "gamelogic/GameWindows.h"
 #include "items/CInventory.h"
 #include "ui/C2Window.h"
 
@@ -14,7 +15,7 @@ class CArtifact;
 class CHero;
 class CInteraction_Shop;
 
-class CBattleVendorWindow : public C2Window, public CEventHandler
+class CBattleVendorWindow : public C2Window, public CEventHandler, public IVendorWindow
 {
 public:
     // The target that means the buyer's inventory rather than an equipment slot.
@@ -43,7 +44,7 @@ public:
 
     // Called by the shop after it restocked: shows the shop's stock with the
     // inventory window beside it.
-    void Open(bool front, CInteraction_Shop* shop);
+    void Open(bool front, CInteraction_Shop* shop) override;
     // Whether the buyer may buy count of the item; without checkPlace only the money counts.
     bool CanBuyArtifact(CArtifact* artifact, int32_t targetSlot, SInventoryIndex index, bool forCompanion,
                         bool checkPlace, int32_t count);

@@ -18,7 +18,7 @@
 #include "ui/C2UIText.h"
 #include "ui/UIIds.h"
 #include "ui/UISounds.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/battle/C2BattleIdentifyProgressWindow.h"
 #include "units/hero/CHero.h"
 #include "world/objects/CWaypointObject.h"

@@ -1,13 +1,14 @@
 #pragma once
 // The enchant window (window 33).
 #include "foundation/CEventHandler.h"
+#include "gamelogic/GameWindows.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
 
 class CArtifact;
 
-class CBattleEnchantWindow : public C2Window, public CEventHandler
+class CBattleEnchantWindow : public C2Window, public CEventHandler, public IEnchantWindow
 {
 public:
     CBattleEnchantWindow(C2UI* manager, uint32_t windowId);
@@ -27,7 +28,7 @@ public:
     void ClearEnchantments();
 
     // How many enchantments the window may add; the enchant interaction sets it before showing.
-    void SetMaxEnchantCount(int32_t count) { m_MaxEnchantCount = count; }
+    void SetMaxEnchantCount(int32_t count) override { m_MaxEnchantCount = count; }
     int32_t GetMaxEnchantCount() const { return m_MaxEnchantCount; }
 
     // The artifact being enchanted; null when none.

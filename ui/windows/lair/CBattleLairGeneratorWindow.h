@@ -3,11 +3,12 @@
 // three rows (generators, forge, alchemy), what each needs, and the building
 // of the selected one through the profile.
 #include "foundation/CEventHandler.h"
+#include "gamelogic/GameWindows.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
 
-class CBattleLairGeneratorWindow : public C2Window, public CEventHandler
+class CBattleLairGeneratorWindow : public C2Window, public CEventHandler, public IRefreshWindow
 {
 public:
     // Control indices of the children.
@@ -34,7 +35,7 @@ public:
 
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
-    void Refresh();
+    void Refresh() override;
 
     int32_t GetSelectedUpgrade() const { return m_nSelectedUpgrade; }
 

@@ -14,7 +14,7 @@
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
 #include "ui/UIIds.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 
 namespace
 {

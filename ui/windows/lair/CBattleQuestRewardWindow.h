@@ -4,6 +4,7 @@
 // and up to two further rewards. It only shows; the quest grants them.
 #include "foundation/A2Array.h"
 #include "foundation/CEventHandler.h"
+#include "gamelogic/GameWindows.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 class CQuest;
 class C2UIIcon;
 
-class CBattleQuestRewardWindow : public C2Window, public CEventHandler
+class CBattleQuestRewardWindow : public C2Window, public CEventHandler, public IQuestRewardWindow
 {
 public:
     // Control indices of the children.
@@ -44,10 +45,10 @@ public:
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
     // Shows the next queued quest, or hides the window when none is left.
-    void Refresh();
+    void Refresh() override;
 
     // Quest id hashes waiting to be shown, in arrival order.
-    const A2Array<uint32_t>& GetQueue() const { return m_Queue; }
+    const A2Array<uint32_t>& GetQueue() const override { return m_Queue; }
 
 private:
     void OnDoneClick(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);

@@ -20,11 +20,11 @@
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIIconArray.h"
 #include "ui/C2UIImage.h"
-#include "ui/C2UIMinimap.h"
 #include "ui/C2UISlider.h"
 #include "ui/C2UIText.h"
 #include "ui/CIconArraySource.h"
 #include "ui/UIIds.h"
+#include "ui/game/C2UIMinimap.h"
 #include "units/registry/CEntityManager.h"
 #include "units/traps/CTrap.h"
 

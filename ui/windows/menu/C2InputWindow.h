@@ -2,11 +2,12 @@
 // The password input window (window 15) of the menu: a one-line entry whose
 // Enter sends the text's hash to the host once; a repeated request from the
 // host clears it for another try.
+#include "gamelogic/GameWindows.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
 
-class C2InputWindow : public C2Window
+class C2InputWindow : public C2Window, public IInputWindow
 {
 public:
     static constexpr uint32_t kBackground = 0;
@@ -25,7 +26,7 @@ public:
     void OnShow() override;
 
     // Empties the text and allows another send.
-    void Clear();
+    void Clear() override;
     bool IsSent() const { return m_bSent; }
 
     // The edit box's Enter and Escape.

@@ -5,10 +5,11 @@
 // callback runs, so a callback may open the box again.
 #include "foundation/C2String.h"
 #include "ui/C2Window.h"
+#include "ui/WindowInterfaces.h"
 
 #include <cstdint>
 
-class C2MsgBoxWindow : public C2Window
+class C2MsgBoxWindow : public C2Window, public IMessageBoxWindow
 {
 public:
     // Control indices of the children.
@@ -33,7 +34,7 @@ public:
                       uint64_t intValue) override;
 
     // Kind 0: OK only; otherwise Yes and No. The box owns the callback.
-    void Setup(const char16_t* text, C2FunctorMsgBox* functor, uint64_t value, int32_t kind);
+    void Setup(const char16_t* text, C2FunctorMsgBox* functor, uint64_t value, int32_t kind) override;
     // Plays the click, closes the box, restores the input state, then tells
     // the callback once.
     void OnAnswer(bool answer);

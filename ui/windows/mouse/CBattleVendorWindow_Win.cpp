@@ -12,7 +12,7 @@
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
-#include "ui/C2UI_Inventory.h"
+#include "ui/game/C2UI_Inventory.h"
 #include "ui/UISounds.h"
 #include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "gamelogic/cores/CGLBattleCore.h"

@@ -23,7 +23,7 @@
 #include "ui/C2UIElement.h"
 #include "ui/C2Window.h"
 #include "ui/UIIds.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
 #include "ui/windows/mouse/CBattleVendorWindow_Win.h"
 #include "units/actors/CUnitActor.h"

@@ -18,7 +18,7 @@
 #include "tests/units/hero/HeroTestSupport.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
-#include "ui/C2UI_Inventory.h"
+#include "ui/game/C2UI_Inventory.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 #include "ui/windows/mouse/CBattleStorageWindow_Win.h"
 #include "units/registry/CEntityManager.h"

@@ -22,8 +22,8 @@
 #include "tests/support/UIHarness.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIIcon.h"
-#include "ui/C2UIMinimap.h"
 #include "ui/UIIds.h"
+#include "ui/game/C2UIMinimap.h"
 #include "units/registry/CEntityManager.h"
 #include "units/traps/CTrap.h"
 

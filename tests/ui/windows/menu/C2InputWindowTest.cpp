@@ -8,7 +8,7 @@
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIElement.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/menu/C2InputWindow.h"
 #include "ui/windows/menu/C2MsgBoxWindow.h"
 

@@ -8,7 +8,7 @@
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIText.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/menu/C2MenuConnectingWindow.h"
 
 #include <gtest/gtest.h>

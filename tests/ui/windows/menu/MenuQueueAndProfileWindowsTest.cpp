@@ -12,7 +12,7 @@
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIListBox.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/menu/CMenuMsgBoxWindow.h"
 #include "ui/windows/menu/CMenuNewsWindow.h"
 #include "ui/windows/menu/CMenuProfileListWindow.h"

@@ -12,8 +12,8 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIIcon.h"
-#include "ui/C2UI_Inventory.h"
 #include "ui/UIIds.h"
+#include "ui/game/C2UI_Inventory.h"
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
 #include "units/hero/CHero.h"
 

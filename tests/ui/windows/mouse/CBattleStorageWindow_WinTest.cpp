@@ -19,8 +19,8 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/C2UIIcon.h"
-#include "ui/C2UI_Inventory.h"
 #include "ui/UIIds.h"
+#include "ui/game/C2UI_Inventory.h"
 #include "world/actors/CAnimActor.h"
 #include "world/interactions/CInteraction_Storage.h"
 

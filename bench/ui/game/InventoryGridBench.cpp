@@ -16,7 +16,7 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
-#include "ui/C2UI_Inventory.h"
+#include "ui/game/C2UI_Inventory.h"
 #include "units/components/CComponentPool.h"
 #include "units/registry/CEntityManager.h"
 

@@ -2,6 +2,7 @@
 // windows each layout has, their classes, and how a new window starts.
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIHandler.h"
+#include "ui/WindowMakers.h"
 #include "ui/windows/WindowFactory.h"
 #include "ui/windows/battle/C2BattleSoldierInfoWindow.h"
 #include "ui/windows/battle/CBattleActiveSpellsWindow.h"
@@ -12,7 +13,6 @@
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/gamepad/CBattleInventoryWindow_XBOX.h"
 #include "ui/windows/lair/CBattleResetAbilityWindow.h"
-#include "ui/windows/menu/C2ConsoleWindow.h"
 #include "ui/windows/menu/C2MenuMainWindow.h"
 #include "ui/windows/menu/C2MsgBoxWindow.h"
 #include "ui/windows/menu/C2OptionsWindow.h"
@@ -35,8 +35,7 @@ std::vector<uint32_t> ContainerIds(const C2UI& ui)
 // What the base core adds after the core's own windows.
 void AddCommonWindows(C2UI& ui)
 {
-    new C2ConsoleWindow(&ui, 2);
-    new C2MsgBoxWindow(&ui, 1);
+    CreateWindowSet(&ui, EWindowSet::Common);
 }
 
 const std::vector<uint32_t> kBattleFirst = {46, 4, 5, 6, 7, 11, 9, 53, 48, 12, 24, 10, 58, 42, 43};
@@ -81,7 +80,9 @@ TEST(WindowFactory, BattleWindowsStackInCreationOrderForEachLayout)
         UIHarness harness;
         harness.ForceGamepad(c.gamepad);
         C2UI& ui = harness.UI();
-        const A2Array<C2Window*> made = CreateBattleWindows(&ui, c.gamepad);
+        RegisterGameWindows();
+        const A2Array<C2Window*> made =
+            CreateWindowSet(&ui, c.gamepad ? EWindowSet::BattleGamepad : EWindowSet::BattleMouse);
         AddCommonWindows(ui);
 
         const std::vector<uint32_t> ids = ContainerIds(ui);
@@ -108,7 +109,8 @@ TEST(WindowFactory, MenuWindowsStackInCreationOrderWithoutTheContentWindow)
 {
     UIHarness harness;
     C2UI& ui = harness.UI();
-    const A2Array<C2Window*> made = CreateMenuWindows(&ui);
+    RegisterGameWindows();
+    const A2Array<C2Window*> made = CreateWindowSet(&ui, EWindowSet::Menu);
     AddCommonWindows(ui);
 
     const std::vector<uint32_t> expected = {4, 6, 9, 11, 14, 13, 12, 15, 16, 17, 2, 1};
@@ -138,8 +140,9 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
         ui.SetMessageHandler(UIMSG_WINDOW_SHOW, new C2FunctorWindowSpec<Counter>(&counter, &Counter::OnShown));
         ui.SetMessageHandler(UIMSG_WINDOW_CLOSED, new C2FunctorWindowSpec<Counter>(&counter, &Counter::OnClosed));
 
-        CreateBattleWindows(&ui, gamepad);
-        CreateMenuWindows(&ui); // a second set under the same ids replaces the look-up only
+        RegisterGameWindows();
+        CreateWindowSet(&ui, gamepad ? EWindowSet::BattleGamepad : EWindowSet::BattleMouse);
+        CreateWindowSet(&ui, EWindowSet::Menu); // a second set under the same ids replaces the look-up only
         AddCommonWindows(ui);
         new CTestWindow(&ui, 70);
 

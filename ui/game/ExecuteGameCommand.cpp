@@ -1,4 +1,4 @@
-#include "ui/ExecuteGameCommand.h"
+#include "ui/game/ExecuteGameCommand.h"
 
 #include "app/core/MainWindowState.h"
 #include "app/main/CGraphicsCoreThread.h"
@@ -10,11 +10,11 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CInventory.h"
 #include "profile/character/CCharacterProfile.h"
-#include "profile/options/CommandKeys.h"
 #include "render/device/RenderCoreCommands.h"
 #include "render/device/RenderCoreSettings.h"
 #include "render/device/core/CRenderCore.h"
 #include "ui/C2UI.h"
+#include "ui/CommandKeys.h"
 #include "ui/windows/battle/C2BattleActionSelectorWindow.h"
 #include "ui/windows/battle/C2BattleChatWindow.h"
 #include "ui/windows/battle/C2BattleIdentifyProgressWindow.h"

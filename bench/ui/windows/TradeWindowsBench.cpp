@@ -18,7 +18,7 @@
 #include "profile/character/CCharacterProfile.h"
 #include "tests/support/BattleFixture.h"
 #include "ui/C2UI.h"
-#include "ui/C2UI_Inventory.h"
+#include "ui/game/C2UI_Inventory.h"
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
 #include "ui/windows/mouse/CBattleStorageWindow_Win.h"
 #include "ui/windows/mouse/CBattleVendorWindow_Win.h"

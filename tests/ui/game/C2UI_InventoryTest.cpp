@@ -9,7 +9,7 @@
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
-#include "ui/C2UI_Inventory.h"
+#include "ui/game/C2UI_Inventory.h"
 
 #include <memory>
 #include <vector>

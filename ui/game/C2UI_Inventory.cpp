@@ -1,4 +1,4 @@
-#include "ui/C2UI_Inventory.h"
+#include "ui/game/C2UI_Inventory.h"
 
 #include "app/core/C2Mouse.h"
 #include "app/main/CMainCore.h"
@@ -19,7 +19,7 @@
 #include "ui/C2UIText.h"
 #include "ui/C2Window.h"
 #include "ui/UIDeferredDelete.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/battle/CBattleAlchemyWindow.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/lair/CBattleArtifactForgeWindow.h"

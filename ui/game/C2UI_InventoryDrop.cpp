@@ -1,7 +1,7 @@
 // Dragging, dropping and splitting the items of an inventory grid. The grid
 // decides which move to ask for; the containers, the hero and the windows
 // carry the moves out.
-#include "ui/C2UI_Inventory.h"
+#include "ui/game/C2UI_Inventory.h"
 
 #include "app/core/C2Mouse.h"
 #include "app/main/CMainCore.h"
@@ -20,7 +20,7 @@
 #include "ui/C2UIText.h"
 #include "ui/C2Window.h"
 #include "ui/UIDeferredDelete.h"
-#include "ui/windows/WindowIds.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/battle/C2BattleTrophyDisplayWindow.h"
 #include "ui/windows/battle/CBattleVendorWindow.h"
 #include "ui/windows/lair/CBattleArtifactForgeWindow.h"

@@ -1,4 +1,4 @@
-#include "ui/C2UIMinimap.h"
+#include "ui/game/C2UIMinimap.h"
 
 #include "app/core/C2Mouse.h"
 #include "app/core/MainWindowState.h"

@@ -16,7 +16,7 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/support/HostGamePath.h"
 #include "ui/C2UI.h"
-#include "ui/C2UIMinimap.h"
+#include "ui/game/C2UIMinimap.h"
 #include "ui/UIIds.h"
 #include "ui/windows/lair/CBattleTrapSlotsWindow.h"
 #include "units/registry/CEntityManager.h"

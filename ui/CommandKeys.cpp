@@ -1,4 +1,4 @@
-#include "profile/options/CommandKeys.h"
+#include "ui/CommandKeys.h"
 
 #include "platform/VirtualKeys.h"
 

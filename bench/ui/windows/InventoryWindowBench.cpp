@@ -15,8 +15,8 @@
 #include "tests/support/BattleFixture.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIImage.h"
-#include "ui/C2UI_Inventory.h"
 #include "ui/UIIds.h"
+#include "ui/game/C2UI_Inventory.h"
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
 #include "units/hero/CHero.h"
 

@@ -10,7 +10,7 @@
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIImage.h"
-#include "ui/C2UIMinimap.h"
+#include "ui/game/C2UIMinimap.h"
 #include "ui/CPoiData.h"
 
 #include <benchmark/benchmark.h>

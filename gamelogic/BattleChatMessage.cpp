@@ -1,4 +1,4 @@
-#include "ui/windows/battle/BattleChatMessage.h"
+#include "gamelogic/BattleChatMessage.h"
 
 #include "foundation/GameUnbuilt.h"
 

@@ -13,7 +13,7 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIText.h"
-#include "ui/C2UI_Inventory.h"
+#include "ui/game/C2UI_Inventory.h"
 #include "ui/windows/battle/CBattleVendorWindow.h"
 #include "units/hero/CHero.h"
 #include "world/CGameObjectManager.h"

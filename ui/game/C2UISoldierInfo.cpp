@@ -1,4 +1,4 @@
-#include "ui/C2UISoldierInfo.h"
+#include "ui/game/C2UISoldierInfo.h"
 
 #include "app/main/CMainCore.h"
 #include "cameras/CCameraManager.h"
@@ -10,6 +10,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "items/SArtifactProperties.h"
+#include "platform/D3D9Types.h"
 #include "profile/options/C2Options.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"

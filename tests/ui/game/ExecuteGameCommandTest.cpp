@@ -9,10 +9,10 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
-#include "profile/options/CommandKeys.h"
 #include "render/device/RenderCoreCommands.h"
 #include "tests/support/UIHarness.h"
-#include "ui/ExecuteGameCommand.h"
+#include "ui/CommandKeys.h"
+#include "ui/game/ExecuteGameCommand.h"
 
 #include <gtest/gtest.h>
 

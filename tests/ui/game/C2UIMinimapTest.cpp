@@ -13,9 +13,9 @@
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIImageArray.h"
-#include "ui/C2UIMinimap.h"
 #include "ui/C2UIPopup.h"
 #include "ui/CPoiData.h"
+#include "ui/game/C2UIMinimap.h"
 
 #include <gtest/gtest.h>
 

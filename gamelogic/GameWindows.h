@@ -1,0 +1,139 @@
+#pragma once
+// What the game asks of the windows it opens. The windows stand above the
+// game, which may not name their classes: the game finds a window by its id
+// (the battle core's FindWindow, the manager's GetHandler), opens or closes it
+// through the window base, and reaches the rest through these interfaces,
+// which the windows implement (a dynamic_cast of the window found).
+#include "foundation/A2Array.h"
+#include "foundation/C2String.h"
+
+#include <cstdint>
+
+class CActor;
+class CHero;
+class CInteraction_MultiEntrance;
+class CInteraction_Shop;
+class CInteraction_Storage;
+
+// The alchemy window (31): opens on the tabs the words name.
+class IAlchemyWindow
+{
+public:
+    virtual void Open(const C2String& tabWords) = 0;
+
+protected:
+    ~IAlchemyWindow() = default;
+};
+
+// The enchanting window (33).
+class IEnchantWindow
+{
+public:
+    virtual void SetMaxEnchantCount(int32_t count) = 0;
+
+protected:
+    ~IEnchantWindow() = default;
+};
+
+// The interaction selector (37): the hero picks one of the target's interactions.
+class IInteractionSelectorWindow
+{
+public:
+    virtual void Open(CHero* hero, CActor* target, const A2Array<int32_t>& interactions) = 0;
+
+protected:
+    ~IInteractionSelectorWindow() = default;
+};
+
+// The entrance with several targets (44).
+class IMultiEntranceWindow
+{
+public:
+    virtual void Open(CInteraction_MultiEntrance* entrance, const A2Array<C2String>& targets) = 0;
+
+protected:
+    ~IMultiEntranceWindow() = default;
+};
+
+// The progress bar of a timed action (59).
+class IProgressWindow
+{
+public:
+    virtual void Start(int32_t kind, uint32_t durationMs, int32_t value, const C2String& text) = 0;
+
+protected:
+    ~IProgressWindow() = default;
+};
+
+// The vendor (28).
+class IVendorWindow
+{
+public:
+    virtual void Open(bool front, CInteraction_Shop* shop) = 0;
+
+protected:
+    ~IVendorWindow() = default;
+};
+
+// The storage (29).
+class IStorageWindow
+{
+public:
+    virtual uint32_t Open(bool front, CInteraction_Storage* storage) = 0;
+
+protected:
+    ~IStorageWindow() = default;
+};
+
+// The trainer (30): the title and the auras and buffs on offer.
+class ITrainerWindow
+{
+public:
+    virtual void Open(const C2String& title, const A2Array<uint32_t>& auras, const A2Array<uint32_t>& buffs) = 0;
+
+protected:
+    ~ITrainerWindow() = default;
+};
+
+// The trophy display (32).
+class ITrophyDisplayWindow
+{
+public:
+    virtual void Open() = 0;
+
+protected:
+    ~ITrophyDisplayWindow() = default;
+};
+
+// A window that shows again what the game changed under it: the lair
+// generator (41), which the host's generator messages refresh.
+class IRefreshWindow
+{
+public:
+    virtual void Refresh() = 0;
+
+protected:
+    ~IRefreshWindow() = default;
+};
+
+// The quest rewards (51): a queue of completed quests, the first shown.
+class IQuestRewardWindow
+{
+public:
+    virtual const A2Array<uint32_t>& GetQueue() const = 0;
+    virtual void Refresh() = 0;
+
+protected:
+    ~IQuestRewardWindow() = default;
+};
+
+// The menu's text input (15), which asks for a game's password.
+class IInputWindow
+{
+public:
+    // Empties the typed text.
+    virtual void Clear() = 0;
+
+protected:
+    ~IInputWindow() = default;
+};
