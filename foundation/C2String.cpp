@@ -177,6 +177,8 @@ bool PointsInto(const char16_t* p, const char16_t* block, int32_t capacity)
 
 // --- Construction -----------------------------------------------------------
 
+const char16_t C2String::s_noUnits = 0;
+
 C2String::C2String()
 {
     InitUnits(nullptr, 0);
@@ -190,6 +192,17 @@ C2String::C2String(char16_t unit)
 C2String::C2String(const C2String& other)
 {
     InitUnits(other.m_pText, other.m_nLength);
+}
+
+C2String::C2String(C2String&& other) noexcept
+    : m_pText(other.m_pText), m_nLength(other.m_nLength), m_nCapacity(other.m_nCapacity),
+      m_nGrowthStep(other.m_nGrowthStep)
+{
+    // A freed string (no block at all) moves as an empty one. The narrow copy
+    // stays with the other string, whose copy it is until its next GetNarrow.
+    if (m_pText == nullptr)
+        MakeEmpty();
+    other.MakeEmpty();
 }
 
 C2String::C2String(const char16_t* text)
@@ -211,14 +224,30 @@ C2String::C2String(const char16_t* units, int32_t length)
 
 C2String::~C2String()
 {
-    ReleaseUnits(m_pText);
+    if (HasOwnBlock())
+        ReleaseUnits(m_pText);
     delete[] m_pNarrow;
+}
+
+void C2String::MakeEmpty()
+{
+    // Never written through: every store first checks m_nCapacity, which is 0.
+    m_pText = const_cast<char16_t*>(EmptyUnits());
+    m_nLength = 0;
+    m_nCapacity = 0;
+    m_nGrowthStep = 8;
 }
 
 void C2String::InitUnits(const char16_t* units, int32_t length)
 {
-    // A new string has capacity 1; holding more grows it as an assignment would.
+    // A new string has capacity 1 (the shared empty text while it holds
+    // nothing); holding more grows it as an assignment would.
     m_nCapacity = 1;
+    if (length == 0)
+    {
+        MakeEmpty();
+        return;
+    }
     if (length > m_nCapacity)
         m_nCapacity = NextCapacity(length);
     m_pText = AllocateUnits(m_nCapacity);
@@ -229,7 +258,8 @@ void C2String::InitUnits(const char16_t* units, int32_t length)
 
 void C2String::Free()
 {
-    ReleaseUnits(m_pText);
+    if (HasOwnBlock())
+        ReleaseUnits(m_pText);
     delete[] m_pNarrow;
     m_pText = nullptr;
     m_pNarrow = nullptr;
@@ -239,7 +269,12 @@ void C2String::Free()
 
 int32_t C2String::NextCapacity(int32_t n) const
 {
-    const int64_t grown = static_cast<int64_t>(m_nCapacity) + std::max<int64_t>(m_nGrowthStep, n - m_nCapacity);
+    // The shared empty text stands for a block of capacity 1: growing from it
+    // gives what growing from that block would, and up to one unit fits as is.
+    const int32_t capacity = GetCapacity();
+    if (n <= capacity)
+        return capacity;
+    const int64_t grown = static_cast<int64_t>(capacity) + std::max<int64_t>(m_nGrowthStep, n - capacity);
     return static_cast<int32_t>(std::min<int64_t>(grown, INT32_MAX));
 }
 
@@ -268,6 +303,8 @@ void C2String::Assign(const char16_t* text, int32_t length)
     if (text == nullptr)
         return;
     const int32_t n = length < 0 ? MeasureText(text) : length;
+    if (n == 0 && !HasOwnBlock())
+        return;
     if (n > m_nCapacity)
     {
         // The old text is not kept. The new block is filled before the old one
@@ -275,7 +312,8 @@ void C2String::Assign(const char16_t* text, int32_t length)
         const int32_t capacity = NextCapacity(n);
         char16_t* block = AllocateUnits(capacity);
         CopyUnits(block, text, n);
-        ReleaseUnits(m_pText);
+        if (HasOwnBlock())
+            ReleaseUnits(m_pText);
         m_pText = block;
         m_nCapacity = capacity;
     }
@@ -291,7 +329,7 @@ void C2String::Assign(const C2String& other)
 {
     // The other text up to its first zero unit, which lies at its length at
     // the latest. When it fits, measuring and copying are one pass.
-    if (&other == this || other.m_nLength > m_nCapacity)
+    if (&other == this || other.m_nLength > m_nCapacity || !HasOwnBlock())
     {
         Assign(other.m_pText, MeasureWithin(other.m_pText, other.m_nLength));
         return;
@@ -365,6 +403,31 @@ C2String& C2String::operator=(const C2String& other)
     return *this;
 }
 
+C2String& C2String::operator=(C2String&& other) noexcept
+{
+    if (&other == this)
+        return *this;
+    if (other.m_pText == nullptr || !other.HasOwnBlock() || other.m_nCapacity < GetCapacity())
+    {
+        // The text fits this block (a smaller block holds less): a copy, which
+        // allocates nothing and so cannot throw, keeps the larger block.
+        Assign(other);
+        if (other.m_pText != nullptr && other.HasOwnBlock())
+            ReleaseUnits(other.m_pText);
+        other.MakeEmpty();
+        return *this;
+    }
+    if (HasOwnBlock())
+        ReleaseUnits(m_pText);
+    m_pText = other.m_pText;
+    m_nCapacity = other.m_nCapacity;
+    m_nGrowthStep = other.m_nGrowthStep;
+    // As an assignment of the other string: its text up to its first zero unit.
+    m_nLength = MeasureWithin(m_pText, other.m_nLength);
+    other.MakeEmpty();
+    return *this;
+}
+
 const char16_t* C2String::operator=(const char16_t* text)
 {
     Assign(text);
@@ -396,6 +459,8 @@ void C2String::Append(const char16_t* text, int32_t length)
     if (text == nullptr)
         return;
     const int32_t n = length < 0 ? MeasureText(text) : length;
+    if (n == 0)
+        return;
     const int32_t total = AddLengths(m_nLength, n);
     if (total > m_nCapacity)
     {
@@ -421,7 +486,8 @@ void C2String::GrowDiscarding(int32_t n)
 {
     const int32_t capacity = NextCapacity(n);
     char16_t* block = AllocateUnits(capacity);
-    ReleaseUnits(m_pText);
+    if (HasOwnBlock())
+        ReleaseUnits(m_pText);
     m_pText = block;
     m_nCapacity = capacity;
 }
@@ -429,7 +495,14 @@ void C2String::GrowDiscarding(int32_t n)
 void C2String::GrowKeeping(int32_t n)
 {
     const int32_t capacity = NextCapacity(n);
-    m_pText = ReallocateUnits(m_pText, capacity);
+    if (!HasOwnBlock())
+    {
+        // Nothing to keep but the terminator.
+        m_pText = AllocateUnits(capacity);
+        m_pText[0] = 0;
+    }
+    else
+        m_pText = ReallocateUnits(m_pText, capacity);
     m_nCapacity = capacity;
 }
 
@@ -447,6 +520,8 @@ void C2String::AppendChar(char16_t unit)
 void C2String::AppendWidened(const char* text)
 {
     const int32_t n = MeasureNarrow(text);
+    if (n == 0)
+        return;
     const int32_t total = AddLengths(m_nLength, n);
     if (total > m_nCapacity)
         GrowKeeping(total);
@@ -499,7 +574,7 @@ C2String& C2String::operator+=(char narrow)
 
 void C2String::Clear()
 {
-    if (m_pText == nullptr)
+    if (m_pText == nullptr || !HasOwnBlock())
         return;
     m_nLength = 0;
     m_pText[0] = 0;
