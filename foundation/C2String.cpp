@@ -242,14 +242,14 @@ void C2String::InitUnits(const char16_t* units, int32_t length)
 {
     // A new string has capacity 1 (the shared empty text while it holds
     // nothing); holding more grows it as an assignment would.
-    m_nCapacity = 1;
     if (length == 0)
     {
         MakeEmpty();
         return;
     }
-    if (length > m_nCapacity)
-        m_nCapacity = NextCapacity(length);
+    // NextCapacity from a block of capacity 1, worked out here: copies are frequent.
+    const int64_t capacity = length > 1 ? 1 + std::max<int64_t>(m_nGrowthStep, length - 1) : 1;
+    m_nCapacity = static_cast<int32_t>(std::min<int64_t>(capacity, INT32_MAX));
     m_pText = AllocateUnits(m_nCapacity);
     CopyUnits(m_pText, units, length);
     m_pText[length] = 0;
