@@ -561,6 +561,12 @@ CArtifact* CArtifact::CreateRolled(uint32_t definitionId, int32_t level, int32_t
     } claim(scratchInUse);
     LoadTypeWeights(*item, state);
     GatherOpenEnchantments(state, item->GetSubType(), level, power, type != ARTIFACT_TYPE_TROPHY);
+    // Room for every enchantment the roll can add, taken at once: the count
+    // and a trophy's two, but no more than there are open ones to pick (a
+    // count may come from a peer).
+    const int64_t wanted = static_cast<int64_t>(std::max(left, 0)) + (type == ARTIFACT_TYPE_TROPHY ? 2 : 0);
+    item->enchantments.ReserveRoomFor(item->enchantments.GetCount() +
+                                      static_cast<int32_t>(std::min<int64_t>(wanted, state.openCount)));
     int32_t phase = type == ARTIFACT_TYPE_TROPHY ? ROLL_PHASE_TROPHY : ROLL_PHASE_ORDINARY;
     SEnchantment picked;
     while (left > 0 || phase != ROLL_PHASE_ORDINARY)
