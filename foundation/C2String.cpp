@@ -170,7 +170,8 @@ bool PointsInto(const char16_t* p, const char16_t* block, int32_t capacity)
 {
     const auto address = reinterpret_cast<uintptr_t>(p);
     const auto begin = reinterpret_cast<uintptr_t>(block);
-    return block != nullptr && address >= begin && address <= begin + static_cast<uintptr_t>(capacity) * 2;
+    return block != nullptr && capacity >= 0 && address >= begin &&
+           address <= begin + static_cast<uintptr_t>(capacity) * 2;
 }
 
 } // namespace
@@ -231,11 +232,11 @@ C2String::~C2String()
 
 void C2String::MakeEmpty()
 {
-    // Never written through: every store first checks m_nCapacity, which is 0.
+    // Never written through: every store first checks m_nCapacity, which is -1.
     m_pText = const_cast<char16_t*>(EmptyUnits());
     m_nLength = 0;
-    m_nCapacity = 0;
-    m_nGrowthStep = 8;
+    m_nCapacity = -1;
+    m_nGrowthStep = kGrowthStep;
 }
 
 void C2String::InitUnits(const char16_t* units, int32_t length)
@@ -247,13 +248,16 @@ void C2String::InitUnits(const char16_t* units, int32_t length)
         MakeEmpty();
         return;
     }
-    // NextCapacity from a block of capacity 1, worked out here: copies are frequent.
-    const int64_t capacity = length > 1 ? 1 + std::max<int64_t>(m_nGrowthStep, length - 1) : 1;
-    m_nCapacity = static_cast<int32_t>(std::min<int64_t>(capacity, INT32_MAX));
-    m_pText = AllocateUnits(m_nCapacity);
-    CopyUnits(m_pText, units, length);
-    m_pText[length] = 0;
+    // NextCapacity from a block of capacity 1 with the first growth step,
+    // 1 + max(step, length - 1), worked out here: copies are frequent.
+    const int32_t capacity = length > 1 ? std::max(length, 1 + kGrowthStep) : 1;
+    char16_t* block = AllocateUnits(capacity);
+    m_pText = block;
+    m_nCapacity = capacity;
     m_nLength = length;
+    block[length] = 0;
+    // A new block never overlaps the units.
+    std::memcpy(block, units, static_cast<size_t>(length) * sizeof(char16_t));
 }
 
 void C2String::Free()
@@ -303,10 +307,12 @@ void C2String::Assign(const char16_t* text, int32_t length)
     if (text == nullptr)
         return;
     const int32_t n = length < 0 ? MeasureText(text) : length;
-    if (n == 0 && !HasOwnBlock())
-        return;
     if (n > m_nCapacity)
     {
+        // Only the shared empty text has room for fewer than no units; it
+        // holds nothing already.
+        if (n == 0)
+            return;
         // The old text is not kept. The new block is filled before the old one
         // is released, so a text that lies inside this string stays readable.
         const int32_t capacity = NextCapacity(n);
@@ -329,7 +335,7 @@ void C2String::Assign(const C2String& other)
 {
     // The other text up to its first zero unit, which lies at its length at
     // the latest. When it fits, measuring and copying are one pass.
-    if (&other == this || other.m_nLength > m_nCapacity || !HasOwnBlock())
+    if (&other == this || other.m_nLength > m_nCapacity)
     {
         Assign(other.m_pText, MeasureWithin(other.m_pText, other.m_nLength));
         return;
@@ -508,13 +514,11 @@ void C2String::GrowKeeping(int32_t n)
 
 void C2String::AppendChar(char16_t unit)
 {
-    if (m_nLength < m_nCapacity)
-    {
-        m_pText[m_nLength++] = unit;
-        m_pText[m_nLength] = 0;
-        return;
-    }
-    Append(&unit, 1);
+    // The unit is a copy, never in the block that growing may move.
+    if (m_nLength >= m_nCapacity)
+        GrowKeeping(AddLengths(m_nLength, 1));
+    m_pText[m_nLength++] = unit;
+    m_pText[m_nLength] = 0;
 }
 
 void C2String::AppendWidened(const char* text)
@@ -574,7 +578,8 @@ C2String& C2String::operator+=(char narrow)
 
 void C2String::Clear()
 {
-    if (m_pText == nullptr || !HasOwnBlock())
+    // Nothing to clear in the shared empty text (capacity -1) or in a freed string (no block, capacity 0).
+    if (m_nCapacity <= 0)
         return;
     m_nLength = 0;
     m_pText[0] = 0;

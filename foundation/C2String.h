@@ -33,7 +33,7 @@ public:
     const char16_t* GetBuffer() const { return m_pText; }
     int32_t GetLength() const { return m_nLength; }
     // The units the block holds besides the terminator.
-    int32_t GetCapacity() const { return m_pText == EmptyUnits() ? 1 : m_nCapacity; }
+    int32_t GetCapacity() const { return HasOwnBlock() ? m_nCapacity : 1; }
     char16_t GetAt(int32_t index) const;
     void SetAt(int32_t index, char16_t unit);
 
@@ -226,12 +226,15 @@ private:
     // The text of every empty string that has not needed a block yet: making,
     // copying and clearing an empty string allocates nothing. It reads as a
     // block of capacity 1 and is never written; the first unit stored takes a
-    // block of its own (m_nCapacity is 0 until then, so every growth check
-    // sees that no unit fits).
+    // block of its own. Until then m_nCapacity is -1, so that every check of
+    // room (even for no units at all) sends the store to the slow path, and
+    // the hot paths need no test of their own.
     static const char16_t* EmptyUnits() { return &s_noUnits; }
-    bool HasOwnBlock() const { return m_pText != EmptyUnits(); }
+    bool HasOwnBlock() const { return m_nCapacity >= 0; }
     void MakeEmpty();
     static const char16_t s_noUnits;
+    // The growth step of a new string.
+    static constexpr int32_t kGrowthStep = 8;
 
     void InitUnits(const char16_t* units, int32_t length);
     // Growth that keeps the text, for appending and inserting up to n units.
@@ -246,7 +249,7 @@ private:
     char16_t* m_pText = nullptr;
     int32_t m_nLength = 0;
     int32_t m_nCapacity = 0;
-    int32_t m_nGrowthStep = 8;
+    int32_t m_nGrowthStep = kGrowthStep;
     char* m_pNarrow = nullptr;
 };
 
