@@ -100,20 +100,22 @@ namespace
 {
 // The bytes of a form as they are read: from a memory archive in place, the
 // cursor left where it is until the whole form is known to be there, or from
-// any archive part by part.
+// any archive part by part. Take gives the next count bytes (null when fewer
+// remain); the fields are then read from them at their own sizes, as they
+// were written, so that a form just stored is read back without stalls.
 class CInPlaceForm
 {
 public:
     CInPlaceForm(const uint8_t* bytes, uint32_t available) : m_bytes(bytes), m_remaining(available) {}
     uint64_t Remaining() const { return m_remaining; }
-    bool Take(uint8_t* to, uint32_t count)
+    const uint8_t* Take(uint32_t count)
     {
         if (m_remaining < count)
-            return false;
-        std::memcpy(to, m_bytes + m_used, count);
+            return nullptr;
+        const uint8_t* at = m_bytes + m_used;
         m_used += count;
         m_remaining -= count;
-        return true;
+        return at;
     }
     // Only after the checks: the rest is there.
     void TakeInt32(int32_t& value)
@@ -136,13 +138,14 @@ class CArchiveForm
 public:
     explicit CArchiveForm(C2Archive& archive) : m_archive(archive), m_remaining(archive.GetRemaining()) {}
     uint64_t Remaining() const { return m_remaining; }
-    bool Take(uint8_t* to, uint32_t count)
+    // At most the 24 bytes of the largest fixed part.
+    const uint8_t* Take(uint32_t count)
     {
-        if (m_remaining < count)
-            return false;
-        m_archive.Read(to, count);
+        if (m_remaining < count || count > sizeof m_bytes)
+            return nullptr;
+        m_archive.Read(m_bytes, count);
         m_remaining -= count;
-        return true;
+        return m_bytes;
     }
     void TakeInt32(int32_t& value) { m_archive.ReadInt32(value); }
     void TakeInt8(uint8_t& value) { m_archive.ReadInt8(value); }
@@ -151,6 +154,7 @@ public:
 private:
     C2Archive& m_archive;
     uint64_t m_remaining;
+    uint8_t m_bytes[24] = {};
 };
 } // namespace
 
@@ -237,13 +241,13 @@ template <class Form> bool SBattleCommand::LoadForm(Form& form)
     // is stored until the whole form is known to be there, so a short form or
     // an impossible extras count leaves the record as it was and nothing is
     // allocated for it.
-    uint8_t bytes[24];
+    const uint8_t* bytes = nullptr;
     auto at = [&bytes](auto& value, uint32_t offset) { std::memcpy(&value, bytes + offset, sizeof(value)); };
 
     int32_t kind = 0;
     uint16_t unitId = 0;
     float delay = 0.0f;
-    if (!form.Take(bytes, 10))
+    if ((bytes = form.Take(10)) == nullptr)
         return false;
     at(kind, 0);
     at(unitId, 4);
@@ -253,7 +257,7 @@ template <class Form> bool SBattleCommand::LoadForm(Form& form)
     const bool readTarget = CarriesTarget(kind);
     if (readTarget)
     {
-        if (!form.Take(bytes, 3))
+        if ((bytes = form.Take(3)) == nullptr)
             return false;
         at(targetId, 0);
         at(targetKind, 2);
@@ -262,11 +266,14 @@ template <class Form> bool SBattleCommand::LoadForm(Form& form)
     const bool readPoint = CarriesPoint(kind, hasTarget);
     const bool readDirection = CarriesDirection(kind, hasTarget);
     const bool readSkill = CarriesSkill(kind);
-    // Fixed sizes let each copy be a few moves instead of a library call.
+    // Fixed sizes let each copy from an archive be a few moves instead of a library call.
     const uint32_t rest = (readPoint ? 8u : 0u) + (readDirection ? 8u : 0u) + (readSkill ? 8u : 0u);
-    if ((rest == 8 && !form.Take(bytes, 8)) || (rest == 16 && !form.Take(bytes, 16)) ||
-        (rest == 24 && !form.Take(bytes, 24)))
-        return false;
+    if (rest != 0)
+    {
+        bytes = rest == 8 ? form.Take(8) : rest == 16 ? form.Take(16) : form.Take(24);
+        if (bytes == nullptr)
+            return false;
+    }
     uint32_t offset = 0;
     D3DXVECTOR2 point = Point;
     if (readPoint)
