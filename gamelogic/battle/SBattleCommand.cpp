@@ -9,50 +9,33 @@
 
 namespace
 {
-// Which parts of the archive form a kind carries.
-bool CarriesTarget(int32_t kind)
+// Which parts of the archive form a kind carries, by whether the command has
+// a target (a move or an attack at a target carries no point): one look-up,
+// a command is sent and logged often.
+enum : uint8_t
 {
-    return kind == SBattleCommand::KIND_MOVE || kind == SBattleCommand::KIND_ATTACK ||
-           kind == SBattleCommand::KIND_INTERACT || kind == SBattleCommand::KIND_CAST ||
-           kind == SBattleCommand::KIND_FEAR;
-}
+    kPartTarget = 1,
+    kPartPoint = 2,
+    kPartDirection = 4,
+    kPartSkill = 8,
+};
+constexpr uint8_t kFormParts[SBattleCommand::KIND_LAST][2] = {
+    /* Move */ {kPartTarget | kPartPoint | kPartDirection, kPartTarget},
+    /* DirectMove */ {kPartDirection, kPartDirection},
+    /* TeleportMove */ {kPartPoint | kPartDirection, kPartPoint | kPartDirection},
+    /* Shoot */ {0, 0},
+    /* Stop */ {0, 0},
+    /* Attack */ {kPartTarget | kPartPoint | kPartSkill, kPartTarget | kPartSkill},
+    /* Interact */ {kPartTarget | kPartPoint | kPartDirection, kPartTarget | kPartPoint | kPartDirection},
+    /* Cast */ {kPartTarget | kPartPoint | kPartSkill, kPartTarget | kPartPoint | kPartSkill},
+    /* Fear */ {kPartTarget | kPartPoint | kPartDirection, kPartTarget | kPartPoint | kPartDirection},
+};
 
-bool CarriesPoint(int32_t kind, bool hasTarget)
+uint8_t FormParts(int32_t kind, bool hasTarget)
 {
-    switch (kind)
-    {
-    case SBattleCommand::KIND_MOVE:
-    case SBattleCommand::KIND_ATTACK:
-        return !hasTarget;
-    case SBattleCommand::KIND_TELEPORT_MOVE:
-    case SBattleCommand::KIND_INTERACT:
-    case SBattleCommand::KIND_CAST:
-    case SBattleCommand::KIND_FEAR:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CarriesDirection(int32_t kind, bool hasTarget)
-{
-    switch (kind)
-    {
-    case SBattleCommand::KIND_MOVE:
-        return !hasTarget;
-    case SBattleCommand::KIND_DIRECT_MOVE:
-    case SBattleCommand::KIND_TELEPORT_MOVE:
-    case SBattleCommand::KIND_INTERACT:
-    case SBattleCommand::KIND_FEAR:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CarriesSkill(int32_t kind)
-{
-    return kind == SBattleCommand::KIND_ATTACK || kind == SBattleCommand::KIND_CAST;
+    return static_cast<uint32_t>(kind) < static_cast<uint32_t>(SBattleCommand::KIND_LAST)
+               ? kFormParts[kind][hasTarget ? 1 : 0]
+               : uint8_t{0};
 }
 
 constexpr const char16_t* kKindNames[] = {u"Move",   u"DirectMove", u"TeleportMove", u"Shoot", u"Stop",
@@ -160,11 +143,11 @@ private:
 
 void SBattleCommand::Store(C2Archive& archive) const
 {
-    const bool hasTarget = HasTarget();
-    const bool target = CarriesTarget(Kind);
-    const bool point = CarriesPoint(Kind, hasTarget);
-    const bool direction = CarriesDirection(Kind, hasTarget);
-    const bool skill = CarriesSkill(Kind);
+    const uint8_t parts = FormParts(Kind, HasTarget());
+    const bool target = (parts & kPartTarget) != 0;
+    const bool point = (parts & kPartPoint) != 0;
+    const bool direction = (parts & kPartDirection) != 0;
+    const bool skill = (parts & kPartSkill) != 0;
     const int32_t count = skill ? Extras.GetCount() : 0;
     const uint64_t size = 10u + (target ? 3u : 0u) + (point ? 8u : 0u) + (direction ? 8u : 0u) +
                           (skill ? 8u + static_cast<uint64_t>(count) * 4 : 0u) + (Kind == KIND_CAST ? 1u : 0u);
@@ -202,12 +185,10 @@ void SBattleCommand::Store(C2Archive& archive) const
     {
         put(SkillId);
         put(count);
-        // The host is little-endian like the form: the values go as one block.
-        if (count > 0)
-        {
-            std::memcpy(at, &*Extras.begin(), static_cast<size_t>(count) * 4);
-            at += static_cast<size_t>(count) * 4;
-        }
+        // One by one: the few values of a command cost less so than a library
+        // call, and a reader of the form takes them back at the same size.
+        for (const int32_t value : Extras)
+            put(value);
         if (Kind == KIND_CAST)
             put(CastFlag);
     }
@@ -254,7 +235,8 @@ template <class Form> bool SBattleCommand::LoadForm(Form& form)
     at(delay, 6);
     uint16_t targetId = static_cast<uint16_t>(Target.id);
     uint8_t targetKind = static_cast<uint8_t>(Target.kind);
-    const bool readTarget = CarriesTarget(kind);
+    // Whether a kind carries a target does not depend on the target.
+    const bool readTarget = (FormParts(kind, false) & kPartTarget) != 0;
     if (readTarget)
     {
         if ((bytes = form.Take(3)) == nullptr)
@@ -263,9 +245,10 @@ template <class Form> bool SBattleCommand::LoadForm(Form& form)
         at(targetKind, 2);
     }
     const bool hasTarget = readTarget ? (targetId != 0 && targetKind != 0) : HasTarget();
-    const bool readPoint = CarriesPoint(kind, hasTarget);
-    const bool readDirection = CarriesDirection(kind, hasTarget);
-    const bool readSkill = CarriesSkill(kind);
+    const uint8_t parts = FormParts(kind, hasTarget);
+    const bool readPoint = (parts & kPartPoint) != 0;
+    const bool readDirection = (parts & kPartDirection) != 0;
+    const bool readSkill = (parts & kPartSkill) != 0;
     // Fixed sizes let each copy from an archive be a few moves instead of a library call.
     const uint32_t rest = (readPoint ? 8u : 0u) + (readDirection ? 8u : 0u) + (readSkill ? 8u : 0u);
     if (rest != 0)
