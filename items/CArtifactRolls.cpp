@@ -38,6 +38,8 @@ enum ERollPhase : int32_t
 A2Array<int32_t> WeightsOf(std::initializer_list<int32_t> constantIds)
 {
     A2Array<int32_t> weights;
+    // One block for all: the array's own rule would grow it at every weight.
+    weights.ReserveRoomFor(static_cast<int32_t>(constantIds.size()));
     for (const int32_t id : constantIds)
         weights.Add(C2ConstArray::GetInt(id));
     return weights;
@@ -535,11 +537,15 @@ CArtifact* CArtifact::CreateRolled(uint32_t definitionId, int32_t level, int32_t
             left = 1 + (artifact_services::RandInt(100) >= 50 ? 1 : 0);
         else if (rarity == ARTIFACT_RARITY_RARE)
         {
-            A2Array<int32_t> weights;
-            weights.Add(50);
-            weights.Add(30);
-            weights.Add(20);
-            left = 3 + artifact_services::RandWeightedIndex(weights);
+            // Fixed weights, made once rather than at every roll.
+            static const A2Array<int32_t> kRareCountWeights = [] {
+                A2Array<int32_t> weights;
+                weights.Add(50);
+                weights.Add(30);
+                weights.Add(20);
+                return weights;
+            }();
+            left = 3 + artifact_services::RandWeightedIndex(kRareCountWeights);
         }
     }
 
