@@ -154,6 +154,34 @@ public:
         return at;
     }
 
+    // The bytes from the cursor to the end of a memory archive, where they lie, without moving the cursor;
+    // null (and available 0) when the archive is not in memory. A reader of a short record looks at its
+    // whole form at once, then takes it with ReadInPlace.
+    const uint8_t* PeekInPlace(uint32_t& available) const
+    {
+        if (m_medium != Medium::Memory || m_position > m_size || m_data == nullptr)
+        {
+            available = 0;
+            return nullptr;
+        }
+        available = m_size - m_position;
+        return m_data + m_position;
+    }
+
+    // Room for the next count bytes of a memory archive where Write would put them, the cursor (and the
+    // size) moved past them; null (nothing changed) when Write would have to grow the buffer or go to a
+    // file: the caller then writes with Write. The caller fills all count bytes.
+    uint8_t* WriteInPlace(uint32_t count)
+    {
+        if (m_medium != Medium::Memory || m_position > m_size || count > m_capacity - m_position || count == 0)
+            return nullptr;
+        uint8_t* at = m_data + m_position;
+        m_position += count;
+        if (m_position > m_size)
+            m_size = m_position;
+        return at;
+    }
+
     // ---- typed values: the bytes as they lie in memory, little-endian ----
     void WriteBool(bool value)
     {

@@ -170,12 +170,15 @@ bool PointsInto(const char16_t* p, const char16_t* block, int32_t capacity)
 {
     const auto address = reinterpret_cast<uintptr_t>(p);
     const auto begin = reinterpret_cast<uintptr_t>(block);
-    return block != nullptr && address >= begin && address <= begin + static_cast<uintptr_t>(capacity) * 2;
+    return block != nullptr && capacity >= 0 && address >= begin &&
+           address <= begin + static_cast<uintptr_t>(capacity) * 2;
 }
 
 } // namespace
 
 // --- Construction -----------------------------------------------------------
+
+const char16_t C2String::s_noUnits = 0;
 
 C2String::C2String()
 {
@@ -190,6 +193,17 @@ C2String::C2String(char16_t unit)
 C2String::C2String(const C2String& other)
 {
     InitUnits(other.m_pText, other.m_nLength);
+}
+
+C2String::C2String(C2String&& other) noexcept
+    : m_pText(other.m_pText), m_nLength(other.m_nLength), m_nCapacity(other.m_nCapacity),
+      m_nGrowthStep(other.m_nGrowthStep)
+{
+    // A freed string (no block at all) moves as an empty one. The narrow copy
+    // stays with the other string, whose copy it is until its next GetNarrow.
+    if (m_pText == nullptr)
+        MakeEmpty();
+    other.MakeEmpty();
 }
 
 C2String::C2String(const char16_t* text)
@@ -211,25 +225,45 @@ C2String::C2String(const char16_t* units, int32_t length)
 
 C2String::~C2String()
 {
-    ReleaseUnits(m_pText);
+    if (HasOwnBlock())
+        ReleaseUnits(m_pText);
     delete[] m_pNarrow;
+}
+
+void C2String::MakeEmpty()
+{
+    // Never written through: every store first checks m_nCapacity, which is -1.
+    m_pText = const_cast<char16_t*>(EmptyUnits());
+    m_nLength = 0;
+    m_nCapacity = -1;
+    m_nGrowthStep = kGrowthStep;
 }
 
 void C2String::InitUnits(const char16_t* units, int32_t length)
 {
-    // A new string has capacity 1; holding more grows it as an assignment would.
-    m_nCapacity = 1;
-    if (length > m_nCapacity)
-        m_nCapacity = NextCapacity(length);
-    m_pText = AllocateUnits(m_nCapacity);
-    CopyUnits(m_pText, units, length);
-    m_pText[length] = 0;
+    // A new string has capacity 1 (the shared empty text while it holds
+    // nothing); holding more grows it as an assignment would.
+    if (length == 0)
+    {
+        MakeEmpty();
+        return;
+    }
+    // NextCapacity from a block of capacity 1 with the first growth step,
+    // 1 + max(step, length - 1), worked out here: copies are frequent.
+    const int32_t capacity = length > 1 ? std::max(length, 1 + kGrowthStep) : 1;
+    char16_t* block = AllocateUnits(capacity);
+    m_pText = block;
+    m_nCapacity = capacity;
     m_nLength = length;
+    block[length] = 0;
+    // A new block never overlaps the units.
+    std::memcpy(block, units, static_cast<size_t>(length) * sizeof(char16_t));
 }
 
 void C2String::Free()
 {
-    ReleaseUnits(m_pText);
+    if (HasOwnBlock())
+        ReleaseUnits(m_pText);
     delete[] m_pNarrow;
     m_pText = nullptr;
     m_pNarrow = nullptr;
@@ -239,7 +273,12 @@ void C2String::Free()
 
 int32_t C2String::NextCapacity(int32_t n) const
 {
-    const int64_t grown = static_cast<int64_t>(m_nCapacity) + std::max<int64_t>(m_nGrowthStep, n - m_nCapacity);
+    // The shared empty text stands for a block of capacity 1: growing from it
+    // gives what growing from that block would, and up to one unit fits as is.
+    const int32_t capacity = GetCapacity();
+    if (n <= capacity)
+        return capacity;
+    const int64_t grown = static_cast<int64_t>(capacity) + std::max<int64_t>(m_nGrowthStep, n - capacity);
     return static_cast<int32_t>(std::min<int64_t>(grown, INT32_MAX));
 }
 
@@ -270,12 +309,17 @@ void C2String::Assign(const char16_t* text, int32_t length)
     const int32_t n = length < 0 ? MeasureText(text) : length;
     if (n > m_nCapacity)
     {
+        // Only the shared empty text has room for fewer than no units; it
+        // holds nothing already.
+        if (n == 0)
+            return;
         // The old text is not kept. The new block is filled before the old one
         // is released, so a text that lies inside this string stays readable.
         const int32_t capacity = NextCapacity(n);
         char16_t* block = AllocateUnits(capacity);
         CopyUnits(block, text, n);
-        ReleaseUnits(m_pText);
+        if (HasOwnBlock())
+            ReleaseUnits(m_pText);
         m_pText = block;
         m_nCapacity = capacity;
     }
@@ -365,6 +409,31 @@ C2String& C2String::operator=(const C2String& other)
     return *this;
 }
 
+C2String& C2String::operator=(C2String&& other) noexcept
+{
+    if (&other == this)
+        return *this;
+    if (other.m_pText == nullptr || !other.HasOwnBlock() || other.m_nCapacity < GetCapacity())
+    {
+        // The text fits this block (a smaller block holds less): a copy, which
+        // allocates nothing and so cannot throw, keeps the larger block.
+        Assign(other);
+        if (other.m_pText != nullptr && other.HasOwnBlock())
+            ReleaseUnits(other.m_pText);
+        other.MakeEmpty();
+        return *this;
+    }
+    if (HasOwnBlock())
+        ReleaseUnits(m_pText);
+    m_pText = other.m_pText;
+    m_nCapacity = other.m_nCapacity;
+    m_nGrowthStep = other.m_nGrowthStep;
+    // As an assignment of the other string: its text up to its first zero unit.
+    m_nLength = MeasureWithin(m_pText, other.m_nLength);
+    other.MakeEmpty();
+    return *this;
+}
+
 const char16_t* C2String::operator=(const char16_t* text)
 {
     Assign(text);
@@ -396,6 +465,8 @@ void C2String::Append(const char16_t* text, int32_t length)
     if (text == nullptr)
         return;
     const int32_t n = length < 0 ? MeasureText(text) : length;
+    if (n == 0)
+        return;
     const int32_t total = AddLengths(m_nLength, n);
     if (total > m_nCapacity)
     {
@@ -421,7 +492,8 @@ void C2String::GrowDiscarding(int32_t n)
 {
     const int32_t capacity = NextCapacity(n);
     char16_t* block = AllocateUnits(capacity);
-    ReleaseUnits(m_pText);
+    if (HasOwnBlock())
+        ReleaseUnits(m_pText);
     m_pText = block;
     m_nCapacity = capacity;
 }
@@ -429,24 +501,31 @@ void C2String::GrowDiscarding(int32_t n)
 void C2String::GrowKeeping(int32_t n)
 {
     const int32_t capacity = NextCapacity(n);
-    m_pText = ReallocateUnits(m_pText, capacity);
+    if (!HasOwnBlock())
+    {
+        // Nothing to keep but the terminator.
+        m_pText = AllocateUnits(capacity);
+        m_pText[0] = 0;
+    }
+    else
+        m_pText = ReallocateUnits(m_pText, capacity);
     m_nCapacity = capacity;
 }
 
 void C2String::AppendChar(char16_t unit)
 {
-    if (m_nLength < m_nCapacity)
-    {
-        m_pText[m_nLength++] = unit;
-        m_pText[m_nLength] = 0;
-        return;
-    }
-    Append(&unit, 1);
+    // The unit is a copy, never in the block that growing may move.
+    if (m_nLength >= m_nCapacity)
+        GrowKeeping(AddLengths(m_nLength, 1));
+    m_pText[m_nLength++] = unit;
+    m_pText[m_nLength] = 0;
 }
 
 void C2String::AppendWidened(const char* text)
 {
     const int32_t n = MeasureNarrow(text);
+    if (n == 0)
+        return;
     const int32_t total = AddLengths(m_nLength, n);
     if (total > m_nCapacity)
         GrowKeeping(total);
@@ -499,7 +578,8 @@ C2String& C2String::operator+=(char narrow)
 
 void C2String::Clear()
 {
-    if (m_pText == nullptr)
+    // Nothing to clear in the shared empty text (capacity -1) or in a freed string (no block, capacity 0).
+    if (m_nCapacity <= 0)
         return;
     m_nLength = 0;
     m_pText[0] = 0;

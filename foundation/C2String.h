@@ -20,6 +20,8 @@ public:
     C2String();
     explicit C2String(char16_t unit);
     C2String(const C2String& other);
+    // Takes the other's block; the other is left an empty string.
+    C2String(C2String&& other) noexcept;
     C2String(const char16_t* text);
     C2String(const char* text);
     ~C2String();
@@ -31,7 +33,7 @@ public:
     const char16_t* GetBuffer() const { return m_pText; }
     int32_t GetLength() const { return m_nLength; }
     // The units the block holds besides the terminator.
-    int32_t GetCapacity() const { return m_nCapacity; }
+    int32_t GetCapacity() const { return HasOwnBlock() ? m_nCapacity : 1; }
     char16_t GetAt(int32_t index) const;
     void SetAt(int32_t index, char16_t unit);
 
@@ -44,6 +46,11 @@ public:
     void AssignNarrow(const char* text);
     void AssignNarrowChar(char narrow);
     C2String& operator=(const C2String& other);
+    // Takes the other's block when it is at least as large as this one's (the
+    // capacity never shrinks), else copies into this one's; either way the
+    // other is left an empty string and this one holds what an assignment
+    // from it gives.
+    C2String& operator=(C2String&& other) noexcept;
     const char16_t* operator=(const char16_t* text);
     C2String& operator=(char16_t unit);
     const char16_t* operator=(const char* text);
@@ -216,6 +223,19 @@ private:
     static platform::FormatArg MakeFormatArg(const C2String& text) { return platform::ToFormatArg(text.m_pText); }
     template <class T> static platform::FormatArg MakeFormatArg(const T& value) { return platform::ToFormatArg(value); }
 
+    // The text of every empty string that has not needed a block yet: making,
+    // copying and clearing an empty string allocates nothing. It reads as a
+    // block of capacity 1 and is never written; the first unit stored takes a
+    // block of its own. Until then m_nCapacity is -1, so that every check of
+    // room (even for no units at all) sends the store to the slow path, and
+    // the hot paths need no test of their own.
+    static const char16_t* EmptyUnits() { return &s_noUnits; }
+    bool HasOwnBlock() const { return m_nCapacity >= 0; }
+    void MakeEmpty();
+    static const char16_t s_noUnits;
+    // The growth step of a new string.
+    static constexpr int32_t kGrowthStep = 8;
+
     void InitUnits(const char16_t* units, int32_t length);
     // Growth that keeps the text, for appending and inserting up to n units.
     void GrowKeeping(int32_t n);
@@ -229,7 +249,7 @@ private:
     char16_t* m_pText = nullptr;
     int32_t m_nLength = 0;
     int32_t m_nCapacity = 0;
-    int32_t m_nGrowthStep = 8;
+    int32_t m_nGrowthStep = kGrowthStep;
     char* m_pNarrow = nullptr;
 };
 

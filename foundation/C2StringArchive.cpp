@@ -60,6 +60,13 @@ void C2String::Load(C2Archive& archive)
     }
     if (wide)
     {
+        if (length == 0)
+        {
+            // Only the terminator: an empty text takes no block.
+            char16_t terminator = 0;
+            archive.Read(&terminator, 2);
+            return;
+        }
         if (length > m_nCapacity)
             GrowDiscarding(length);
         m_pText[0] = 0;

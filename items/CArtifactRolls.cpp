@@ -38,6 +38,8 @@ enum ERollPhase : int32_t
 A2Array<int32_t> WeightsOf(std::initializer_list<int32_t> constantIds)
 {
     A2Array<int32_t> weights;
+    // One block for all: the array's own rule would grow it at every weight.
+    weights.ReserveRoomFor(static_cast<int32_t>(constantIds.size()));
     for (const int32_t id : constantIds)
         weights.Add(C2ConstArray::GetInt(id));
     return weights;
@@ -535,11 +537,15 @@ CArtifact* CArtifact::CreateRolled(uint32_t definitionId, int32_t level, int32_t
             left = 1 + (artifact_services::RandInt(100) >= 50 ? 1 : 0);
         else if (rarity == ARTIFACT_RARITY_RARE)
         {
-            A2Array<int32_t> weights;
-            weights.Add(50);
-            weights.Add(30);
-            weights.Add(20);
-            left = 3 + artifact_services::RandWeightedIndex(weights);
+            // Fixed weights, made once rather than at every roll.
+            static const A2Array<int32_t> kRareCountWeights = [] {
+                A2Array<int32_t> weights;
+                weights.Add(50);
+                weights.Add(30);
+                weights.Add(20);
+                return weights;
+            }();
+            left = 3 + artifact_services::RandWeightedIndex(kRareCountWeights);
         }
     }
 
@@ -561,6 +567,12 @@ CArtifact* CArtifact::CreateRolled(uint32_t definitionId, int32_t level, int32_t
     } claim(scratchInUse);
     LoadTypeWeights(*item, state);
     GatherOpenEnchantments(state, item->GetSubType(), level, power, type != ARTIFACT_TYPE_TROPHY);
+    // Room for every enchantment the roll can add, taken at once: the count
+    // and a trophy's two, but no more than there are open ones to pick (a
+    // count may come from a peer).
+    const int64_t wanted = static_cast<int64_t>(std::max(left, 0)) + (type == ARTIFACT_TYPE_TROPHY ? 2 : 0);
+    item->enchantments.ReserveRoomFor(item->enchantments.GetCount() +
+                                      static_cast<int32_t>(std::min<int64_t>(wanted, state.openCount)));
     int32_t phase = type == ARTIFACT_TYPE_TROPHY ? ROLL_PHASE_TROPHY : ROLL_PHASE_ORDINARY;
     SEnchantment picked;
     while (left > 0 || phase != ROLL_PHASE_ORDINARY)

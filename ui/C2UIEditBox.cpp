@@ -190,9 +190,15 @@ void C2UIEditBox::OnLayout(const C2Rect& /*rect*/)
 
 void C2UIEditBox::SyncRunWidths(C2FontHelper* font, int32_t first)
 {
-    if (first != m_nRunFirst || font != m_pRunFont || font->GetKey() != m_nRunFontKey ||
-        font->GetMetricsRevision() != m_nRunFontRevision || m_bMasked != m_bRunMasked ||
-        (m_bMasked && m_cMask != m_cRunMask))
+    const bool otherMeasure = font != m_pRunFont || font->GetKey() != m_nRunFontKey ||
+                              font->GetMetricsRevision() != m_nRunFontRevision || m_bMasked != m_bRunMasked ||
+                              (m_bMasked && m_cMask != m_cRunMask);
+    if (otherMeasure)
+    {
+        m_UnitSteps.clear();
+        m_UnitSource.clear();
+    }
+    if (first != m_nRunFirst || otherMeasure)
     {
         m_nRunFirst = first;
         m_pRunFont = font;
@@ -233,23 +239,73 @@ float C2UIEditBox::RunWidth(C2FontHelper* font, int32_t count)
     {
         m_RunSource.append(m_Text, first + k, wanted - k);
         m_RunPrefixes.resize(wanted + 1);
+        SyncUnitSteps(font, first, first + wanted);
         SRunPrefix state = m_RunPrefixes[k];
         for (; k < wanted; ++k)
         {
             const char16_t c = m_bMasked ? m_cMask : m_RunSource[k];
+            const SUnitSteps& steps = m_UnitSteps[k];
             if (k > 0)
             {
                 const char16_t last = m_bMasked ? m_cMask : m_RunSource[k - 1];
-                const float step = font->MeasureStep(last, c);
+                const float step = steps.fAfterPrevious;
                 state.fLine = last == u'\n' ? step : state.fLine + step;
                 state.fWidest = std::max(state.fWidest, state.fLine);
             }
-            const float tail = font->MeasureStep(c, 0);
+            const float tail = steps.fTail;
             state.fWidth = std::max(state.fWidest, c == u'\n' ? tail : state.fLine + tail);
             m_RunPrefixes[k + 1] = state;
         }
     }
     return m_RunPrefixes[wanted].fWidth;
+}
+
+void C2UIEditBox::SyncUnitSteps(C2FontHelper* font, size_t first, size_t end)
+{
+    // A step depends on its unit and the one before: the steps from the first
+    // changed unit on are measured again.
+    if (m_nUnitBase > m_Text.size() || (m_nUnitBase > 0 && m_Text[m_nUnitBase - 1] != m_cUnitPrevious))
+    {
+        m_UnitSource.clear();
+        m_UnitSteps.clear();
+    }
+    const size_t count = std::min(m_UnitSource.size(), m_Text.size() - std::min(m_nUnitBase, m_Text.size()));
+    const auto text = m_Text.begin() + static_cast<std::ptrdiff_t>(std::min(m_nUnitBase, m_Text.size()));
+    const auto same = static_cast<size_t>(
+        std::mismatch(m_UnitSource.begin(), m_UnitSource.begin() + static_cast<std::ptrdiff_t>(count), text).first -
+        m_UnitSource.begin());
+    if (same < m_UnitSource.size())
+    {
+        m_UnitSource.resize(same);
+        m_UnitSteps.resize(same);
+    }
+    // Only the units from first on are kept.
+    if (first < m_nUnitBase || first > m_nUnitBase + m_UnitSource.size())
+    {
+        m_UnitSource.clear();
+        m_UnitSteps.clear();
+        m_nUnitBase = first;
+        m_cUnitPrevious = first > 0 ? m_Text[first - 1] : char16_t{0};
+    }
+    else if (first > m_nUnitBase)
+    {
+        const size_t dropped = first - m_nUnitBase;
+        m_cUnitPrevious = m_UnitSource[dropped - 1];
+        m_UnitSource.erase(0, dropped);
+        m_UnitSteps.erase(m_UnitSteps.begin(), m_UnitSteps.begin() + static_cast<std::ptrdiff_t>(dropped));
+        m_nUnitBase = first;
+    }
+    end = std::min(end, m_Text.size());
+    for (size_t i = m_nUnitBase + m_UnitSource.size(); i < end; ++i)
+    {
+        const char16_t c = m_bMasked ? m_cMask : m_Text[i];
+        SUnitSteps steps;
+        if (i > 0)
+            steps.fAfterPrevious = font->MeasureStep(m_bMasked ? m_cMask : m_Text[i - 1], c);
+        steps.fTail = font->MeasureStep(c, 0);
+        m_UnitSteps.push_back(steps);
+        m_UnitSource.push_back(m_Text[i]);
+    }
 }
 
 void C2UIEditBox::RebuildDisplayText()

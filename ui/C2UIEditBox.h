@@ -106,6 +106,8 @@ protected:
     // The width of the first count units of the run SyncRunWidths last kept
     // (at most the units left after its start).
     float RunWidth(C2FontHelper* font, int32_t count);
+    // Keeps the steps of the units from first to end, measuring those not kept yet.
+    void SyncUnitSteps(C2FontHelper* font, size_t first, size_t end);
     // The units from..from+count (masked when masked).
     std::u16string VisibleRun(int32_t from, int32_t count) const;
     // The alignment shift of a run of the given width inside W.
@@ -157,6 +159,21 @@ protected:
     };
     std::vector<SRunPrefix> m_RunPrefixes;
     std::u16string m_RunSource;
+    // The font's steps of the units of the text from m_nUnitBase on (after
+    // the unit before it; before none), measured once for the units in
+    // m_UnitSource (and m_cUnitPrevious before them): a run from a start one
+    // further, as typing past the end of the box gives, sums them again in
+    // the same order without measuring. Cut back like the run's; dropped
+    // with the run's for another font or mask.
+    struct SUnitSteps
+    {
+        float fAfterPrevious = 0.0f;
+        float fTail = 0.0f;
+    };
+    std::vector<SUnitSteps> m_UnitSteps;
+    std::u16string m_UnitSource;
+    size_t m_nUnitBase = 0;
+    char16_t m_cUnitPrevious = 0;
     int32_t m_nRunFirst = -1;
     const C2FontHelper* m_pRunFont = nullptr;
     uint64_t m_nRunFontKey = 0;

@@ -213,7 +213,8 @@ void BM_EditBoxTyping(benchmark::State& state)
     const std::u16string text = TypedText();
     for (auto _ : state)
     {
-        scene.box->SetText(u"");
+        // Each pass types into an empty box, as the reference measures.
+        scene.box->SetProperty(UIProp::Text, 0.0f, u"", 0);
         for (char16_t c : text)
             scene.box->HandleKey(258, c, 0);
         benchmark::DoNotOptimize(scene.box->GetText());

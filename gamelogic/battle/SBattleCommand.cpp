@@ -2,55 +2,40 @@
 
 #include "foundation/C2Archive.h"
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace
 {
-// Which parts of the archive form a kind carries.
-bool CarriesTarget(int32_t kind)
+// Which parts of the archive form a kind carries, by whether the command has
+// a target (a move or an attack at a target carries no point): one look-up,
+// a command is sent and logged often.
+enum : uint8_t
 {
-    return kind == SBattleCommand::KIND_MOVE || kind == SBattleCommand::KIND_ATTACK ||
-           kind == SBattleCommand::KIND_INTERACT || kind == SBattleCommand::KIND_CAST ||
-           kind == SBattleCommand::KIND_FEAR;
-}
+    kPartTarget = 1,
+    kPartPoint = 2,
+    kPartDirection = 4,
+    kPartSkill = 8,
+};
+constexpr uint8_t kFormParts[SBattleCommand::KIND_LAST][2] = {
+    /* Move */ {kPartTarget | kPartPoint | kPartDirection, kPartTarget},
+    /* DirectMove */ {kPartDirection, kPartDirection},
+    /* TeleportMove */ {kPartPoint | kPartDirection, kPartPoint | kPartDirection},
+    /* Shoot */ {0, 0},
+    /* Stop */ {0, 0},
+    /* Attack */ {kPartTarget | kPartPoint | kPartSkill, kPartTarget | kPartSkill},
+    /* Interact */ {kPartTarget | kPartPoint | kPartDirection, kPartTarget | kPartPoint | kPartDirection},
+    /* Cast */ {kPartTarget | kPartPoint | kPartSkill, kPartTarget | kPartPoint | kPartSkill},
+    /* Fear */ {kPartTarget | kPartPoint | kPartDirection, kPartTarget | kPartPoint | kPartDirection},
+};
 
-bool CarriesPoint(int32_t kind, bool hasTarget)
+uint8_t FormParts(int32_t kind, bool hasTarget)
 {
-    switch (kind)
-    {
-    case SBattleCommand::KIND_MOVE:
-    case SBattleCommand::KIND_ATTACK:
-        return !hasTarget;
-    case SBattleCommand::KIND_TELEPORT_MOVE:
-    case SBattleCommand::KIND_INTERACT:
-    case SBattleCommand::KIND_CAST:
-    case SBattleCommand::KIND_FEAR:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CarriesDirection(int32_t kind, bool hasTarget)
-{
-    switch (kind)
-    {
-    case SBattleCommand::KIND_MOVE:
-        return !hasTarget;
-    case SBattleCommand::KIND_DIRECT_MOVE:
-    case SBattleCommand::KIND_TELEPORT_MOVE:
-    case SBattleCommand::KIND_INTERACT:
-    case SBattleCommand::KIND_FEAR:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CarriesSkill(int32_t kind)
-{
-    return kind == SBattleCommand::KIND_ATTACK || kind == SBattleCommand::KIND_CAST;
+    return static_cast<uint32_t>(kind) < static_cast<uint32_t>(SBattleCommand::KIND_LAST)
+               ? kFormParts[kind][hasTarget ? 1 : 0]
+               : uint8_t{0};
 }
 
 constexpr const char16_t* kKindNames[] = {u"Move",   u"DirectMove", u"TeleportMove", u"Shoot", u"Stop",
@@ -96,114 +81,182 @@ bool SBattleCommand::Serialize(C2Archive& archive)
 
 namespace
 {
-// The form is assembled in a small buffer and moved through the archive in a
-// few block copies; a command is sent and logged often.
-class CFormWriter
+// The bytes of a form as they are read: from a memory archive in place, the
+// cursor left where it is until the whole form is known to be there, or from
+// any archive part by part. Take gives the next count bytes (null when fewer
+// remain); the fields are then read from them at their own sizes, as they
+// were written, so that a form just stored is read back without stalls.
+class CInPlaceForm
 {
 public:
-    template <class T> void Put(const T& value)
+    CInPlaceForm(const uint8_t* bytes, uint32_t available) : m_bytes(bytes), m_remaining(available) {}
+    uint64_t Remaining() const { return m_remaining; }
+    const uint8_t* Take(uint32_t count)
     {
-        std::memcpy(m_bytes + m_used, &value, sizeof(T));
-        m_used += sizeof(T);
+        if (m_remaining < count)
+            return nullptr;
+        const uint8_t* at = m_bytes + m_used;
+        m_used += count;
+        m_remaining -= count;
+        return at;
     }
-    // The form's lengths are few and known: each is copied as a fixed size.
-    void WriteTo(C2Archive& archive) const
+    // Only after the checks: the rest is there.
+    void TakeInt32(int32_t& value)
     {
-        switch (m_used)
-        {
-        case 10: return archive.Write(m_bytes, 10);
-        case 13: return archive.Write(m_bytes, 13);
-        case 18: return archive.Write(m_bytes, 18);
-        case 21: return archive.Write(m_bytes, 21);
-        case 26: return archive.Write(m_bytes, 26);
-        case 29: return archive.Write(m_bytes, 29);
-        default: return archive.Write(m_bytes, m_used);
-        }
+        std::memcpy(&value, m_bytes + m_used, 4);
+        m_used += 4;
     }
+    void TakeInt8(uint8_t& value) { value = m_bytes[m_used++]; }
+    bool Overrun() const { return false; }
+    uint32_t Used() const { return m_used; }
 
 private:
-    uint8_t m_bytes[40] = {};
+    const uint8_t* m_bytes;
     uint32_t m_used = 0;
+    uint64_t m_remaining;
+};
+
+class CArchiveForm
+{
+public:
+    explicit CArchiveForm(C2Archive& archive) : m_archive(archive), m_remaining(archive.GetRemaining()) {}
+    uint64_t Remaining() const { return m_remaining; }
+    // At most the 24 bytes of the largest fixed part.
+    const uint8_t* Take(uint32_t count)
+    {
+        if (m_remaining < count || count > sizeof m_bytes)
+            return nullptr;
+        m_archive.Read(m_bytes, count);
+        m_remaining -= count;
+        return m_bytes;
+    }
+    void TakeInt32(int32_t& value) { m_archive.ReadInt32(value); }
+    void TakeInt8(uint8_t& value) { m_archive.ReadInt8(value); }
+    bool Overrun() const { return m_archive.HasOverrun(); }
+
+private:
+    C2Archive& m_archive;
+    uint64_t m_remaining;
+    uint8_t m_bytes[24] = {};
 };
 } // namespace
 
 void SBattleCommand::Store(C2Archive& archive) const
 {
-    const bool hasTarget = HasTarget();
-    CFormWriter form;
-    form.Put(Kind);
-    form.Put(static_cast<uint16_t>(UnitId));
-    form.Put(Delay);
-    if (CarriesTarget(Kind))
+    const uint8_t parts = FormParts(Kind, HasTarget());
+    const bool target = (parts & kPartTarget) != 0;
+    const bool point = (parts & kPartPoint) != 0;
+    const bool direction = (parts & kPartDirection) != 0;
+    const bool skill = (parts & kPartSkill) != 0;
+    const int32_t count = skill ? Extras.GetCount() : 0;
+    const uint64_t size = 10u + (target ? 3u : 0u) + (point ? 8u : 0u) + (direction ? 8u : 0u) +
+                          (skill ? 8u + static_cast<uint64_t>(count) * 4 : 0u) + (Kind == KIND_CAST ? 1u : 0u);
+    // A command is sent and logged often: the form goes straight into the
+    // archive's buffer where it has room, else through a buffer of its own
+    // and one write.
+    uint8_t local[64];
+    std::vector<uint8_t> large;
+    uint8_t* form = size <= UINT32_MAX ? archive.WriteInPlace(static_cast<uint32_t>(size)) : nullptr;
+    const bool inPlace = form != nullptr;
+    if (!inPlace)
     {
-        form.Put(static_cast<uint16_t>(Target.id));
-        form.Put(static_cast<uint8_t>(Target.kind));
+        if (size > sizeof local)
+            large.resize(static_cast<size_t>(size));
+        form = size > sizeof local ? large.data() : local;
     }
-    if (CarriesPoint(Kind, hasTarget))
-        form.Put(Point);
-    if (CarriesDirection(Kind, hasTarget))
-        form.Put(Direction);
-    if (!CarriesSkill(Kind))
+    uint8_t* at = form;
+    auto put = [&at](const auto& value) {
+        std::memcpy(at, &value, sizeof value);
+        at += sizeof value;
+    };
+    put(Kind);
+    put(static_cast<uint16_t>(UnitId));
+    put(Delay);
+    if (target)
     {
-        form.WriteTo(archive);
-        return;
+        put(static_cast<uint16_t>(Target.id));
+        put(static_cast<uint8_t>(Target.kind));
     }
-    const int32_t count = Extras.GetCount();
-    form.Put(SkillId);
-    form.Put(count);
-    form.WriteTo(archive);
-    // The host is little-endian like the form: the values go as one block.
-    if (count > 0)
-        archive.Write(&Extras[0], static_cast<uint32_t>(count) * 4);
-    if (Kind == KIND_CAST)
-        archive.WriteInt8(CastFlag);
+    if (point)
+        put(Point);
+    if (direction)
+        put(Direction);
+    if (skill)
+    {
+        put(SkillId);
+        put(count);
+        // One by one: the few values of a command cost less so than a library
+        // call, and a reader of the form takes them back at the same size.
+        for (const int32_t value : Extras)
+            put(value);
+        if (Kind == KIND_CAST)
+            put(CastFlag);
+    }
+    if (!inPlace)
+        archive.Write(form, static_cast<uint32_t>(size));
 }
 
 bool SBattleCommand::Load(C2Archive& archive)
 {
-    // What remains is measured once and every part is checked against it
-    // before it is read; nothing is stored until the whole form is known to
-    // be there, so a short form or an impossible extras count leaves the
-    // record as it was and nothing is allocated for it.
     if (archive.HasOverrun())
         return false;
-    uint64_t remaining = archive.GetRemaining();
-    uint8_t bytes[24];
-    auto read = [&archive, &remaining, &bytes](uint32_t count) {
-        if (remaining < count)
-            return false;
-        archive.Read(bytes, count);
-        remaining -= count;
-        return true;
-    };
+    // A memory archive that holds the whole form is read in place; otherwise,
+    // or when the form is short (which then fails as below), part by part.
+    uint32_t available = 0;
+    if (const uint8_t* bytes = archive.PeekInPlace(available))
+    {
+        CInPlaceForm form(bytes, available);
+        if (LoadForm(form))
+        {
+            archive.ReadInPlace(form.Used());
+            return true;
+        }
+    }
+    CArchiveForm form(archive);
+    return LoadForm(form);
+}
+
+template <class Form> bool SBattleCommand::LoadForm(Form& form)
+{
+    // Every part is checked against what remains before it is read; nothing
+    // is stored until the whole form is known to be there, so a short form or
+    // an impossible extras count leaves the record as it was and nothing is
+    // allocated for it.
+    const uint8_t* bytes = nullptr;
     auto at = [&bytes](auto& value, uint32_t offset) { std::memcpy(&value, bytes + offset, sizeof(value)); };
 
     int32_t kind = 0;
     uint16_t unitId = 0;
     float delay = 0.0f;
-    if (!read(10))
+    if ((bytes = form.Take(10)) == nullptr)
         return false;
     at(kind, 0);
     at(unitId, 4);
     at(delay, 6);
     uint16_t targetId = static_cast<uint16_t>(Target.id);
     uint8_t targetKind = static_cast<uint8_t>(Target.kind);
-    const bool readTarget = CarriesTarget(kind);
+    // Whether a kind carries a target does not depend on the target.
+    const bool readTarget = (FormParts(kind, false) & kPartTarget) != 0;
     if (readTarget)
     {
-        if (!read(3))
+        if ((bytes = form.Take(3)) == nullptr)
             return false;
         at(targetId, 0);
         at(targetKind, 2);
     }
     const bool hasTarget = readTarget ? (targetId != 0 && targetKind != 0) : HasTarget();
-    const bool readPoint = CarriesPoint(kind, hasTarget);
-    const bool readDirection = CarriesDirection(kind, hasTarget);
-    const bool readSkill = CarriesSkill(kind);
-    // Fixed sizes let each copy be a few moves instead of a library call.
+    const uint8_t parts = FormParts(kind, hasTarget);
+    const bool readPoint = (parts & kPartPoint) != 0;
+    const bool readDirection = (parts & kPartDirection) != 0;
+    const bool readSkill = (parts & kPartSkill) != 0;
+    // Fixed sizes let each copy from an archive be a few moves instead of a library call.
     const uint32_t rest = (readPoint ? 8u : 0u) + (readDirection ? 8u : 0u) + (readSkill ? 8u : 0u);
-    if ((rest == 8 && !read(8)) || (rest == 16 && !read(16)) || (rest == 24 && !read(24)))
-        return false;
+    if (rest != 0)
+    {
+        bytes = rest == 8 ? form.Take(8) : rest == 16 ? form.Take(16) : form.Take(24);
+        if (bytes == nullptr)
+            return false;
+    }
     uint32_t offset = 0;
     D3DXVECTOR2 point = Point;
     if (readPoint)
@@ -224,10 +277,11 @@ bool SBattleCommand::Load(C2Archive& archive)
         at(skillId, offset);
         at(count, offset + 4);
     }
+    const uint64_t remaining = form.Remaining();
     if (count < 0 || static_cast<uint64_t>(count) > remaining / 4)
         return false;
     const uint64_t tail = static_cast<uint64_t>(count) * 4 + (kind == KIND_CAST ? 1 : 0);
-    if (remaining < tail || archive.HasOverrun())
+    if (remaining < tail || form.Overrun())
         return false;
 
     Kind = kind;
@@ -244,11 +298,11 @@ bool SBattleCommand::Load(C2Archive& archive)
         for (int32_t i = 0; i < count; ++i)
         {
             int32_t value = 0;
-            archive.ReadInt32(value);
+            form.TakeInt32(value);
             Extras.Add(value);
         }
     }
     if (kind == KIND_CAST)
-        archive.ReadInt8(CastFlag);
+        form.TakeInt8(CastFlag);
     return true;
 }

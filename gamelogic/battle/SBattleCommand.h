@@ -69,6 +69,7 @@ public:
 private:
     void Store(C2Archive& archive) const;
     bool Load(C2Archive& archive);
+    template <class Form> bool LoadForm(Form& form);
 };
 
 // The battle core's command log; its archive form is the list's: the count,

@@ -132,6 +132,140 @@ TEST(C2String, SwapExchangesTextsAndBlocks)
     EXPECT_EQ(shortText.GetLength(), 40);
 }
 
+// Every way of making an empty string gives the same state, which holds no
+// block: it reads as "" with capacity 1, and the first units stored grow it
+// by the rule of a new string.
+TEST(C2String, EmptyStringsTakeNoBlockUntilTheyHoldText)
+{
+    C2String movedFrom(u"moved away");
+    C2String taken(std::move(movedFrom));
+    C2String assignedFrom(u"moved away too");
+    taken = std::move(assignedFrom);
+    C2String copied;
+    const C2String copyOfEmpty(copied);
+    C2String cleared;
+    cleared.Clear();
+    cleared = u"";
+    struct Case
+    {
+        const char* how;
+        C2String* text;
+    };
+    C2String made[] = {C2String(), C2String(u""), C2String(static_cast<const char16_t*>(nullptr)), C2String(""),
+                       C2String(u"abc").Left(0), C2String(u"abc").Mid(5), copyOfEmpty, C2String(u"").ToUpper()};
+    const Case cases[] = {{"default", &made[0]},        {"u\"\"", &made[1]},         {"null", &made[2]},
+                          {"narrow \"\"", &made[3]},    {"Left(0)", &made[4]},       {"Mid past the end", &made[5]},
+                          {"copy of empty", &made[6]},  {"ToUpper of empty", &made[7]}, {"cleared", &cleared},
+                          {"moved from", &movedFrom},   {"move-assigned from", &assignedFrom}};
+    for (const Case& c : cases)
+    {
+        C2String& s = *c.text;
+        SCOPED_TRACE(c.how);
+        EXPECT_EQ(s.GetLength(), 0);
+        EXPECT_EQ(s.GetCapacity(), 1);
+        ASSERT_NE(s.GetBuffer(), nullptr);
+        EXPECT_EQ(s.GetBuffer()[0], 0);
+        EXPECT_EQ(s.GetBuffer(), C2String().GetBuffer()); // one shared text, no block
+        EXPECT_EQ(s, u"");
+        EXPECT_STREQ(s.GetNarrow(), "");
+        EXPECT_EQ(s.Find(u'a'), -1);
+        s.Clear();
+        s.Truncate(0);
+        s.Append(u"", 0);
+        EXPECT_EQ(s.GetCapacity(), 1);
+        s += u'x'; // one unit fits the capacity of a new string
+        EXPECT_EQ(s.GetCapacity(), 1);
+        EXPECT_NE(s.GetBuffer(), C2String().GetBuffer());
+        s += u"yz";
+        EXPECT_EQ(s, u"xyz");
+        EXPECT_EQ(s.GetCapacity(), 9);
+    }
+    EXPECT_EQ(taken, u"moved away too");
+}
+
+// A move takes the other's block when it is at least as large as the
+// target's, else copies; the other is left empty and usable, the target's
+// capacity never shrinks, and what the target holds is what a copy would give.
+TEST(C2String, MovesTakeTheBlockAndLeaveAnEmptyString)
+{
+    const std::u16string longText(40, u'z');
+    const std::u16string roomyText(100, u'r');
+    struct Case
+    {
+        const char16_t* source;
+        const char16_t* target; // nullptr: move-construct
+        bool takesBlock;
+    };
+    // Capacities: "a" 1, the long text 40, "" as a target 1, "ab" 9, the roomy text 100.
+    const Case cases[] = {
+        {u"", nullptr, false},           {u"a", nullptr, true},            {longText.c_str(), nullptr, true},
+        {u"", u"", false},               {u"a", u"", true},                {longText.c_str(), u"", true},
+        {u"", u"ab", false},             {u"a", u"ab", false},             {longText.c_str(), u"ab", true},
+        {u"", roomyText.c_str(), false}, {u"a", roomyText.c_str(), false}, {longText.c_str(), roomyText.c_str(), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "source length " << std::u16string(c.source).size() << ", target "
+                                        << (c.target ? static_cast<int>(std::u16string(c.target).size()) : -1));
+        C2String source(c.source);
+        const char16_t* sourceBlock = source.GetBuffer();
+        C2String result;
+        if (c.target == nullptr)
+        {
+            C2String constructed(std::move(source));
+            result.Swap(constructed);
+        }
+        else
+        {
+            result = c.target;
+            const int32_t capacityBefore = result.GetCapacity();
+            const char* narrow = result.GetNarrow();
+            result = std::move(source);
+            EXPECT_GE(result.GetCapacity(), capacityBefore);
+            EXPECT_STREQ(narrow, C2String(c.target).GetNarrow()); // the target's narrow copy lives on
+        }
+        EXPECT_EQ(result, c.source);
+        if (c.source[0] != 0) // an empty source has no block of its own to give
+        {
+            EXPECT_EQ(result.GetBuffer() == sourceBlock, c.takesBlock);
+        }
+        EXPECT_EQ(source.GetLength(), 0);
+        EXPECT_EQ(source.GetCapacity(), 1);
+        EXPECT_EQ(source, u"");
+        source += u"again";
+        EXPECT_EQ(source, u"again");
+        result += u'!';
+        EXPECT_EQ(result, std::u16string(c.source).append(u"!").c_str());
+    }
+
+    // A zero unit inside: move-assigning stops at it as copy-assigning does,
+    // move-constructing keeps the whole length as copy-constructing does.
+    C2String withZero(u"abcdef");
+    withZero.SetAt(2, 0);
+    C2String assigned;
+    assigned = std::move(withZero);
+    EXPECT_EQ(assigned.GetLength(), 2);
+    EXPECT_EQ(assigned, u"ab");
+    C2String again(u"abcdef");
+    again.SetAt(2, 0);
+    const C2String constructed(std::move(again));
+    EXPECT_EQ(constructed.GetLength(), 6);
+
+    C2String self(u"self");
+    C2String& alias = self;
+    self = std::move(alias);
+    EXPECT_EQ(self, u"self");
+
+    // Strings in a growing array move with their blocks.
+    A2Array<C2String> texts;
+    texts.Add(C2String(u"first"));
+    const char16_t* firstBlock = texts[0].GetBuffer();
+    for (int i = 0; i < 40; ++i)
+        texts.Add(C2String(u"more"));
+    EXPECT_EQ(texts[0].GetBuffer(), firstBlock);
+    EXPECT_EQ(texts[0], u"first");
+}
+
 TEST(C2String, AssigningAStringTakesItsTextUpToTheFirstZeroUnit)
 {
     const std::u16string text(70, u'k');

@@ -146,6 +146,86 @@ TEST(SBattleCommandTest, ACastWritesThePointSkillExtrasAndFlagButNoDirection)
     EXPECT_EQ(loaded.CastFlag, 1);
 }
 
+// The cast's form written field by field, little-endian, as a peer's packer
+// would write it.
+std::vector<uint8_t> HandPackedCast(const SBattleCommand& cast)
+{
+    std::vector<uint8_t> bytes;
+    auto put = [&bytes](const auto& value) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof value);
+    };
+    put(cast.Kind);
+    put(static_cast<uint16_t>(cast.UnitId));
+    put(cast.Delay);
+    put(static_cast<uint16_t>(cast.Target.id));
+    put(static_cast<uint8_t>(cast.Target.kind));
+    put(cast.Point);
+    put(cast.SkillId);
+    put(cast.Extras.GetCount());
+    for (const int32_t value : cast.Extras)
+        put(value);
+    put(cast.CastFlag);
+    return bytes;
+}
+
+// Casts stored into a new archive (through a buffer of the record's own), into
+// a roomy one behind other bytes (in place), and loaded back from both: the
+// same bytes as the hand-packed form, and the same fields.
+TEST(SBattleCommandTest, ACastsFormIsTheHandPackedOneWhereverItIsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t targetId;
+        int32_t targetKind;
+        int32_t unitId;
+        int32_t skillId;
+        uint8_t flag;
+        int32_t extras; // values 1000, 1001, ...
+    };
+    const Case cases[] = {
+        {"no target, no extras", 0, 0, 42, 0x1234, 0, 0},
+        {"a target and two extras", 12, 3, 42, 0x1234, 1, 2},
+        {"a unit id above 16 bits", 12, 3, 70000, -5, 255, 1},
+        {"a target id above 16 bits", 0x12345, 7, 1, 0, 1, 5},
+        {"many extras", 9, 3, 3, 77, 0, 40},
+    };
+    for (const Case& c : cases)
+    {
+        SBattleCommand cast = Make(SBattleCommand::KIND_CAST, c.targetId, c.targetKind);
+        cast.UnitId = c.unitId;
+        cast.SkillId = c.skillId;
+        cast.CastFlag = c.flag;
+        cast.Delay = 0.5f * static_cast<float>(c.extras);
+        for (int32_t i = 0; i < c.extras; ++i)
+            cast.Extras.Add(1000 + i);
+        const std::vector<uint8_t> expected = HandPackedCast(cast);
+        EXPECT_EQ(Store(cast), expected) << c.name;
+
+        C2Archive roomy;
+        roomy.Write(std::vector<uint8_t>(400, 0xEE).data(), 400);
+        roomy.RewindForStore();
+        roomy.WriteInt32(0x5A5A5A5A);
+        ASSERT_TRUE(cast.Serialize(roomy)) << c.name;
+        EXPECT_EQ(roomy.GetPosition(), 4 + expected.size()) << c.name;
+        const std::vector<uint8_t> all = ArchiveBytes(roomy);
+        EXPECT_EQ(std::vector<uint8_t>(all.begin() + 4, all.begin() + 4 + static_cast<ptrdiff_t>(expected.size())),
+                  expected)
+            << c.name;
+
+        roomy.RewindForLoad();
+        int32_t marker = 0;
+        roomy.ReadInt32(marker);
+        SBattleCommand loaded;
+        ASSERT_TRUE(loaded.Serialize(roomy)) << c.name;
+        EXPECT_EQ(roomy.GetPosition(), 4 + expected.size()) << c.name;
+        EXPECT_EQ(HandPackedCast(loaded), expected) << c.name;
+        EXPECT_EQ(loaded.UnitId, c.unitId & 0xFFFF) << c.name;
+        EXPECT_EQ(loaded.Extras.GetCount(), c.extras) << c.name;
+    }
+}
+
 TEST(SBattleCommandTest, BadInputFailsAndLeavesTheRecordAsItWas)
 {
     SBattleCommand cast = Make(SBattleCommand::KIND_CAST, 12, 3);
