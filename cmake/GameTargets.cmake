@@ -200,6 +200,22 @@ endfunction()
 # neighbours': what several files share goes into a header of their folder.
 set(GAME_UNITY_BATCH 8 CACHE STRING "Source files compiled together per unit (0: each alone)")
 
+# The floors' sub-folder units (ui/game, ui/windows, gamecontrol/protocol...):
+# a batch never spans two floors, so that a change to a window recompiles its
+# neighbouring windows, not the game elements' heavy includes.
+file(STRINGS ${PROJECT_SOURCE_DIR}/tools/floors.txt _floor_lines REGEX "^[0-9]")
+string(REGEX MATCHALL "[a-z_]+/[a-z_/]+" GAME_FLOOR_SUBUNITS "${_floor_lines}")
+
+# Writes the batch gathered so far (game_unity_sources' variables).
+macro(_game_unity_flush)
+  set(batch ${PROJECT_BINARY_DIR}/unity/${target}_${index}.cpp)
+  file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+  list(APPEND batches ${batch})
+  set(content "")
+  set(count 0)
+  math(EXPR index "${index} + 1")
+endmacro()
+
 # game_unity_sources(<out var> <target> <sources...> [ENTRY_NAMES <names...>])
 # With ENTRY_NAMES (one per source, in order), each source's fuzz entry point
 # is renamed FuzzTarget_<name>, so that several targets share one program.
@@ -222,9 +238,20 @@ function(game_unity_sources out target)
   set(content "")
   set(count 0)
   set(index 0)
-  list(LENGTH srcs total)
+  set(batch_dir "")
   foreach(src name IN ZIP_LISTS srcs ARG_ENTRY_NAMES)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    set(dir "")
+    foreach(unit IN LISTS GAME_FLOOR_SUBUNITS)
+      string(FIND "${rel}" "${unit}/" at)
+      if(at EQUAL 0)
+        set(dir ${unit})
+      endif()
+    endforeach()
+    if(count GREATER 0 AND NOT "${dir}" STREQUAL "${batch_dir}")
+      _game_unity_flush()
+    endif()
+    set(batch_dir "${dir}")
     if(name)
       string(APPEND content "#define LLVMFuzzerTestOneInput FuzzTarget_${name}\n#include \"${rel}\"\n"
         "#undef LLVMFuzzerTestOneInput\n")
@@ -232,16 +259,13 @@ function(game_unity_sources out target)
       string(APPEND content "#include \"${rel}\"\n")
     endif()
     math(EXPR count "${count} + 1")
-    math(EXPR total "${total} - 1")
-    if(count EQUAL GAME_UNITY_BATCH OR total EQUAL 0)
-      set(batch ${PROJECT_BINARY_DIR}/unity/${target}_${index}.cpp)
-      file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
-      list(APPEND batches ${batch})
-      set(content "")
-      set(count 0)
-      math(EXPR index "${index} + 1")
+    if(count EQUAL GAME_UNITY_BATCH)
+      _game_unity_flush()
     endif()
   endforeach()
+  if(count GREATER 0)
+    _game_unity_flush()
+  endif()
   # A type in a file's anonymous namespace is right for that file; included
   # into a batch, GCC would warn as if the file were a header.
   set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
