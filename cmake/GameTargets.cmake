@@ -136,7 +136,8 @@ function(game_add_test_support name)
   target_link_libraries(test_support_${name} PUBLIC ${name})
 endfunction()
 
-# game_register_tests(<program> [PER_TEST | SHARDS <n>] [COST <n>] LABELS <labels...> ENVIRONMENT <VAR=value...>)
+# game_register_tests(<program> [PER_TEST | SHARDS <n>] [COST <n>] [PROCESSORS <n>] LABELS <labels...>
+#                     ENVIRONMENT <VAR=value...>)
 # Registers a test program with CTest as one test: the whole program runs in
 # one process. A sanitized test program spends about a second of CPU time
 # starting and ending (registering its globals with AddressSanitizer, the leak
@@ -151,15 +152,19 @@ endfunction()
 # for programs whose tests leave state in their process that the next test
 # must not see. COST (the program's source files) lets CTest start the long
 # programs first, so that the short ones fill in at the end instead of one
-# long program running alone.
+# long program running alone. PROCESSORS (default 1) is how many of CTest's
+# parallel slots each process takes.
 function(game_register_tests program)
-  cmake_parse_arguments(ARG "PER_TEST" "COST;SHARDS" "LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "PER_TEST" "COST;SHARDS;PROCESSORS" "LABELS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_PROCESSORS)
+    set(ARG_PROCESSORS 1)
+  endif()
   if(ARG_SHARDS)
     math(EXPR last "${ARG_SHARDS} - 1")
     foreach(index RANGE ${last})
       set(name ${program}.shard${index})
       add_test(NAME ${name} COMMAND ${program} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" PROCESSORS ${ARG_PROCESSORS}
         ENVIRONMENT "${ARG_ENVIRONMENT};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
       if(ARG_COST)
         math(EXPR cost "(${ARG_COST} + ${ARG_SHARDS} - 1) / ${ARG_SHARDS}")
@@ -177,12 +182,13 @@ function(game_register_tests program)
     file(WRITE ${include_file}
       "if(${program}_TESTS)\n"
       "  set_tests_properties(\${${program}_TESTS} PROPERTIES\n"
-      "    LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${ARG_ENVIRONMENT}\")\n"
+      "    LABELS \"${ARG_LABELS}\" PROCESSORS ${ARG_PROCESSORS} ENVIRONMENT \"${ARG_ENVIRONMENT}\")\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   else()
     add_test(NAME ${program} COMMAND ${program} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-    set_tests_properties(${program} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
+    set_tests_properties(${program} PROPERTIES LABELS "${ARG_LABELS}" PROCESSORS ${ARG_PROCESSORS}
+      ENVIRONMENT "${ARG_ENVIRONMENT}")
     if(ARG_COST)
       set_tests_properties(${program} PROPERTIES COST ${ARG_COST})
     endif()
@@ -354,7 +360,9 @@ function(game_add_gl_tests name)
   elseif(ARG_SHARDS)
     set(split SHARDS ${ARG_SHARDS})
   endif()
-  game_register_tests(test_${name}_gl ${split} COST ${cost}
+  # llvmpipe rasterises on a thread per core: run alongside another test on
+  # two cores, the whole windowed path took half as long again.
+  game_register_tests(test_${name}_gl ${split} COST ${cost} PROCESSORS 2
     LABELS gl slow
     ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
 endfunction()
