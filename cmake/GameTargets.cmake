@@ -136,7 +136,8 @@ function(game_add_test_support name)
   target_link_libraries(test_support_${name} PUBLIC ${name})
 endfunction()
 
-# game_register_tests(<program> [PER_TEST | SHARDS <n>] [COST <n>] LABELS <labels...> ENVIRONMENT <VAR=value...>)
+# game_register_tests(<program> [PER_TEST | SHARDS <n>] [COST <n>] [PROCESSORS <n>] LABELS <labels...>
+#                     ENVIRONMENT <VAR=value...>)
 # Registers a test program with CTest as one test: the whole program runs in
 # one process. A sanitized test program spends about a second of CPU time
 # starting and ending (registering its globals with AddressSanitizer, the leak
@@ -151,15 +152,19 @@ endfunction()
 # for programs whose tests leave state in their process that the next test
 # must not see. COST (the program's source files) lets CTest start the long
 # programs first, so that the short ones fill in at the end instead of one
-# long program running alone.
+# long program running alone. PROCESSORS (default 1) is how many of CTest's
+# parallel slots each process takes.
 function(game_register_tests program)
-  cmake_parse_arguments(ARG "PER_TEST" "COST;SHARDS" "LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "PER_TEST" "COST;SHARDS;PROCESSORS" "LABELS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_PROCESSORS)
+    set(ARG_PROCESSORS 1)
+  endif()
   if(ARG_SHARDS)
     math(EXPR last "${ARG_SHARDS} - 1")
     foreach(index RANGE ${last})
       set(name ${program}.shard${index})
       add_test(NAME ${name} COMMAND ${program} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" PROCESSORS ${ARG_PROCESSORS}
         ENVIRONMENT "${ARG_ENVIRONMENT};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
       if(ARG_COST)
         math(EXPR cost "(${ARG_COST} + ${ARG_SHARDS} - 1) / ${ARG_SHARDS}")
@@ -177,12 +182,13 @@ function(game_register_tests program)
     file(WRITE ${include_file}
       "if(${program}_TESTS)\n"
       "  set_tests_properties(\${${program}_TESTS} PROPERTIES\n"
-      "    LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${ARG_ENVIRONMENT}\")\n"
+      "    LABELS \"${ARG_LABELS}\" PROCESSORS ${ARG_PROCESSORS} ENVIRONMENT \"${ARG_ENVIRONMENT}\")\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   else()
     add_test(NAME ${program} COMMAND ${program} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-    set_tests_properties(${program} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
+    set_tests_properties(${program} PROPERTIES LABELS "${ARG_LABELS}" PROCESSORS ${ARG_PROCESSORS}
+      ENVIRONMENT "${ARG_ENVIRONMENT}")
     if(ARG_COST)
       set_tests_properties(${program} PROPERTIES COST ${ARG_COST})
     endif()
@@ -199,6 +205,22 @@ endfunction()
 # names in a file's anonymous namespace must not clash with its batch
 # neighbours': what several files share goes into a header of their folder.
 set(GAME_UNITY_BATCH 8 CACHE STRING "Source files compiled together per unit (0: each alone)")
+
+# The floors' sub-folder units (ui/game, ui/windows, gamecontrol/protocol...):
+# a batch never spans two floors, so that a change to a window recompiles its
+# neighbouring windows, not the game elements' heavy includes.
+file(STRINGS ${PROJECT_SOURCE_DIR}/tools/floors.txt _floor_lines REGEX "^[0-9]")
+string(REGEX MATCHALL "[a-z_]+/[a-z_/]+" GAME_FLOOR_SUBUNITS "${_floor_lines}")
+
+# Writes the batch gathered so far (game_unity_sources' variables).
+macro(_game_unity_flush)
+  set(batch ${PROJECT_BINARY_DIR}/unity/${target}_${index}.cpp)
+  file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+  list(APPEND batches ${batch})
+  set(content "")
+  set(count 0)
+  math(EXPR index "${index} + 1")
+endmacro()
 
 # game_unity_sources(<out var> <target> <sources...> [ENTRY_NAMES <names...>])
 # With ENTRY_NAMES (one per source, in order), each source's fuzz entry point
@@ -222,9 +244,20 @@ function(game_unity_sources out target)
   set(content "")
   set(count 0)
   set(index 0)
-  list(LENGTH srcs total)
+  set(batch_dir "")
   foreach(src name IN ZIP_LISTS srcs ARG_ENTRY_NAMES)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    set(dir "")
+    foreach(unit IN LISTS GAME_FLOOR_SUBUNITS)
+      string(FIND "${rel}" "${unit}/" at)
+      if(at EQUAL 0)
+        set(dir ${unit})
+      endif()
+    endforeach()
+    if(count GREATER 0 AND NOT "${dir}" STREQUAL "${batch_dir}")
+      _game_unity_flush()
+    endif()
+    set(batch_dir "${dir}")
     if(name)
       string(APPEND content "#define LLVMFuzzerTestOneInput FuzzTarget_${name}\n#include \"${rel}\"\n"
         "#undef LLVMFuzzerTestOneInput\n")
@@ -232,16 +265,13 @@ function(game_unity_sources out target)
       string(APPEND content "#include \"${rel}\"\n")
     endif()
     math(EXPR count "${count} + 1")
-    math(EXPR total "${total} - 1")
-    if(count EQUAL GAME_UNITY_BATCH OR total EQUAL 0)
-      set(batch ${PROJECT_BINARY_DIR}/unity/${target}_${index}.cpp)
-      file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
-      list(APPEND batches ${batch})
-      set(content "")
-      set(count 0)
-      math(EXPR index "${index} + 1")
+    if(count EQUAL GAME_UNITY_BATCH)
+      _game_unity_flush()
     endif()
   endforeach()
+  if(count GREATER 0)
+    _game_unity_flush()
+  endif()
   # A type in a file's anonymous namespace is right for that file; included
   # into a batch, GCC would warn as if the file were a header.
   set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
@@ -330,7 +360,9 @@ function(game_add_gl_tests name)
   elseif(ARG_SHARDS)
     set(split SHARDS ${ARG_SHARDS})
   endif()
-  game_register_tests(test_${name}_gl ${split} COST ${cost}
+  # llvmpipe rasterises on a thread per core: run alongside another test on
+  # two cores, the whole windowed path took half as long again.
+  game_register_tests(test_${name}_gl ${split} COST ${cost} PROCESSORS 2
     LABELS gl slow
     ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
 endfunction()

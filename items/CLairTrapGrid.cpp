@@ -281,11 +281,13 @@ bool CLairTrapGrid::CanPlaceTrap(uint32_t typeId, const Cell& cell, int32_t dire
         return false;
     if (type->Directional && (direction == 0 || (mask & direction) != direction))
         return false;
-    if (!FitsOnFreeCells(*type, cell, direction, nullptr) || !CanBuildTrap(typeId))
-        return false;
-    if (usedCells != nullptr)
-        FitsOnFreeCells(*type, cell, direction, usedCells);
-    return true;
+    const int32_t listed = usedCells != nullptr ? usedCells->GetCount() : 0;
+    if (FitsOnFreeCells(*type, cell, direction, usedCells) && CanBuildTrap(typeId))
+        return true;
+    // A refused place leaves the caller's list as it was.
+    while (usedCells != nullptr && usedCells->GetCount() > listed)
+        usedCells->RemoveAt(usedCells->GetCount() - 1);
+    return false;
 }
 
 bool CLairTrapGrid::FitsOnFreeCells(const STrapProperties& type, const Cell& cell, int32_t direction,

@@ -24,11 +24,28 @@
 #include "skills/actions/UberEffectActions.h"
 
 #include <bit>
+#include <cassert>
+#include <type_traits>
 
 using namespace skillfile;
 
 namespace
 {
+
+// True when T, or a class between it and the base, declares its own Update:
+// its member pointer then has T's class type instead of the base's.
+template <class T>
+constexpr bool kDeclaresOwnUpdate = !std::is_same_v<decltype(&T::Update), decltype(&C2SkillAction::Update)>;
+
+// A cast calls the cycle directly for the kinds that say they keep it, so a
+// kind that overrides Update but forgets to say so would never have it called.
+template <class T>
+C2SkillAction* MakeAction()
+{
+    C2SkillAction* action = new T();
+    assert(action->HasOwnUpdate() == kDeclaresOwnUpdate<T>);
+    return action;
+}
 
 // Reads the keys into the fields, or writes the fields as lines: one pass
 // over a kind's key list does either.
@@ -539,70 +556,70 @@ C2SkillAction* CreateSkillAction(EActionType type)
 {
     switch (type)
     {
-    case ACTION_TYPE_HEAL: return new CHealAction();
-    case ACTION_TYPE_DAMAGE: return new CDamageAction();
-    case ACTION_TYPE_MULTIPLE_DAMAGE: return new CMultipleDamageAction();
-    case ACTION_TYPE_MODIFIER: return new CModifierAction();
-    case ACTION_TYPE_MANA: return new CManaAction();
-    case ACTION_TYPE_HITPOINTS: return new CHitpointsAction();
-    case ACTION_TYPE_RESISTANCE: return new CResistanceAction();
-    case ACTION_TYPE_MAGIC_MISSILES: return new CMagicMissilesAction();
-    case ACTION_TYPE_CREATE_MAGIC: return new CCreateMagicAction();
-    case ACTION_TYPE_MINE: return new CMineAction();
-    case ACTION_TYPE_STOP_MAGIC: return new CStopMagicAction();
-    case ACTION_TYPE_ATTACK: return new CAttackAction();
-    case ACTION_TYPE_DAMAGE_BONUS: return new CDamageBonusAction();
-    case ACTION_TYPE_KILL: return new CKillAction();
-    case ACTION_TYPE_RESURRECT: return new CResurrectAction();
-    case ACTION_TYPE_SPAWN: return new CSpawnAction();
-    case ACTION_TYPE_MULTI_SPAWN: return new CMultiSpawnAction();
-    case ACTION_TYPE_SUMMON_FROM_CORPSE: return new CSummonFromCorpseAction();
-    case ACTION_TYPE_SUMMON_SPIDER: return new CSummonSpiderAction();
-    case ACTION_TYPE_COMMAND: return new CCommandAction();
-    case ACTION_TYPE_SET_FLAG: return new CSetFlagAction();
-    case ACTION_TYPE_POWER_SHOT: return new CPowerShotAction();
-    case ACTION_TYPE_PHYSICS: return new CPhysicsAction();
-    case ACTION_TYPE_SPRINGOKICK: return new CSpringOKickAction();
-    case ACTION_TYPE_SPLIT_LIGHTNING: return new CSplitLightningAction();
-    case ACTION_TYPE_EXPLOSIVE_RAY: return new CExplosiveRayAction();
-    case ACTION_TYPE_SHOTGUN: return new CShotgunAction();
-    case ACTION_TYPE_SHOOT: return new CShootAction();
-    case ACTION_TYPE_CIRCLE_OF_TIMELESSNESS: return new CCircleOfTimelessnessAction();
-    case ACTION_TYPE_CREATE_TRAP: return new CCreateTrapAction();
-    case ACTION_TYPE_DRAINING_BEAM: return new CDrainingBeamAction();
-    case ACTION_TYPE_COMBO_STRIKE: return new CComboStrikeAction();
-    case ACTION_TYPE_MOVE_TO: return new CMoveToAction();
-    case ACTION_TYPE_INK_RIFT: return new CInkRiftAction();
-    case ACTION_TYPE_BARRIER: return new CBarrierAction();
-    case ACTION_TYPE_ZEAL: return new CZealAction();
-    case ACTION_TYPE_PIERCING: return new CPiercingAction();
-    case ACTION_TYPE_TWIN_LEECH: return new CTwinLeechAction();
-    case ACTION_TYPE_SUMMON_INK_MONSTER: return new CSummonInkMonsterAction();
-    case ACTION_TYPE_SPAWN_ENEMY: return new CSpawnEnemyAction();
-    case ACTION_TYPE_EFFECT: return new CEffectAction();
-    case ACTION_TYPE_SOUND: return new CSoundAction();
-    case ACTION_TYPE_TAUNT: return new CTauntAction();
-    case ACTION_TYPE_DUMMY: return new CDummyAction();
-    case ACTION_TYPE_SET_SHOT_CSIK_EFFECT: return new CSetShotCsikEffectAction();
-    case ACTION_TYPE_THUNDERTHROWER_EFFECT: return new CThunderthrOWerEffectAction();
-    case ACTION_TYPE_SET_FREE: return new CSetFreeAction();
-    case ACTION_TYPE_SHIELD_HP: return new CShieldHPAction();
-    case ACTION_TYPE_HEAL_CASTER: return new CHealCasterAction();
-    case ACTION_TYPE_EXIT_COMBAT: return new CExitCombatAction();
-    case ACTION_TYPE_SET_VERTICAL_MOVE: return new CSetVerticalMoveAction();
-    case ACTION_TYPE_ON_STOP_EFFECT: return new COnStopEffectAction();
-    case ACTION_TYPE_TOWER_BEAM_EFFECT: return new CTowerBeamEffectAction();
-    case ACTION_TYPE_UBER_EFFECT: return new CUberEffectAction();
-    case ACTION_TYPE_IMPACT_EFFECT: return new CImpactEffectAction();
-    case ACTION_TYPE_LOOPING_EFFECT: return new CLoopingEffectAction();
-    case ACTION_TYPE_LIGHTNING_EFFECT: return new CLightningEffectAction();
-    case ACTION_TYPE_TRAP_DISABLE: return new CTrapDisableAction();
-    case ACTION_TYPE_GHOSTLY_MIRAGE: return new CGhostlyMirageAction();
-    case ACTION_TYPE_WAILOFVENGEANCE_DAMAGE: return new CWailOfVengeanceDamageAction();
-    case ACTION_TYPE_HAVER: return new CHaverAction();
-    case ACTION_TYPE_HARCI_TELEPORT: return new CHarciTeleportAction();
-    case ACTION_TYPE_CRAWLINGICE: return new CCrawlingIceAction();
-    case ACTION_TYPE_BLINDNESS: return new CBlindnessAction();
+    case ACTION_TYPE_HEAL: return MakeAction<CHealAction>();
+    case ACTION_TYPE_DAMAGE: return MakeAction<CDamageAction>();
+    case ACTION_TYPE_MULTIPLE_DAMAGE: return MakeAction<CMultipleDamageAction>();
+    case ACTION_TYPE_MODIFIER: return MakeAction<CModifierAction>();
+    case ACTION_TYPE_MANA: return MakeAction<CManaAction>();
+    case ACTION_TYPE_HITPOINTS: return MakeAction<CHitpointsAction>();
+    case ACTION_TYPE_RESISTANCE: return MakeAction<CResistanceAction>();
+    case ACTION_TYPE_MAGIC_MISSILES: return MakeAction<CMagicMissilesAction>();
+    case ACTION_TYPE_CREATE_MAGIC: return MakeAction<CCreateMagicAction>();
+    case ACTION_TYPE_MINE: return MakeAction<CMineAction>();
+    case ACTION_TYPE_STOP_MAGIC: return MakeAction<CStopMagicAction>();
+    case ACTION_TYPE_ATTACK: return MakeAction<CAttackAction>();
+    case ACTION_TYPE_DAMAGE_BONUS: return MakeAction<CDamageBonusAction>();
+    case ACTION_TYPE_KILL: return MakeAction<CKillAction>();
+    case ACTION_TYPE_RESURRECT: return MakeAction<CResurrectAction>();
+    case ACTION_TYPE_SPAWN: return MakeAction<CSpawnAction>();
+    case ACTION_TYPE_MULTI_SPAWN: return MakeAction<CMultiSpawnAction>();
+    case ACTION_TYPE_SUMMON_FROM_CORPSE: return MakeAction<CSummonFromCorpseAction>();
+    case ACTION_TYPE_SUMMON_SPIDER: return MakeAction<CSummonSpiderAction>();
+    case ACTION_TYPE_COMMAND: return MakeAction<CCommandAction>();
+    case ACTION_TYPE_SET_FLAG: return MakeAction<CSetFlagAction>();
+    case ACTION_TYPE_POWER_SHOT: return MakeAction<CPowerShotAction>();
+    case ACTION_TYPE_PHYSICS: return MakeAction<CPhysicsAction>();
+    case ACTION_TYPE_SPRINGOKICK: return MakeAction<CSpringOKickAction>();
+    case ACTION_TYPE_SPLIT_LIGHTNING: return MakeAction<CSplitLightningAction>();
+    case ACTION_TYPE_EXPLOSIVE_RAY: return MakeAction<CExplosiveRayAction>();
+    case ACTION_TYPE_SHOTGUN: return MakeAction<CShotgunAction>();
+    case ACTION_TYPE_SHOOT: return MakeAction<CShootAction>();
+    case ACTION_TYPE_CIRCLE_OF_TIMELESSNESS: return MakeAction<CCircleOfTimelessnessAction>();
+    case ACTION_TYPE_CREATE_TRAP: return MakeAction<CCreateTrapAction>();
+    case ACTION_TYPE_DRAINING_BEAM: return MakeAction<CDrainingBeamAction>();
+    case ACTION_TYPE_COMBO_STRIKE: return MakeAction<CComboStrikeAction>();
+    case ACTION_TYPE_MOVE_TO: return MakeAction<CMoveToAction>();
+    case ACTION_TYPE_INK_RIFT: return MakeAction<CInkRiftAction>();
+    case ACTION_TYPE_BARRIER: return MakeAction<CBarrierAction>();
+    case ACTION_TYPE_ZEAL: return MakeAction<CZealAction>();
+    case ACTION_TYPE_PIERCING: return MakeAction<CPiercingAction>();
+    case ACTION_TYPE_TWIN_LEECH: return MakeAction<CTwinLeechAction>();
+    case ACTION_TYPE_SUMMON_INK_MONSTER: return MakeAction<CSummonInkMonsterAction>();
+    case ACTION_TYPE_SPAWN_ENEMY: return MakeAction<CSpawnEnemyAction>();
+    case ACTION_TYPE_EFFECT: return MakeAction<CEffectAction>();
+    case ACTION_TYPE_SOUND: return MakeAction<CSoundAction>();
+    case ACTION_TYPE_TAUNT: return MakeAction<CTauntAction>();
+    case ACTION_TYPE_DUMMY: return MakeAction<CDummyAction>();
+    case ACTION_TYPE_SET_SHOT_CSIK_EFFECT: return MakeAction<CSetShotCsikEffectAction>();
+    case ACTION_TYPE_THUNDERTHROWER_EFFECT: return MakeAction<CThunderthrOWerEffectAction>();
+    case ACTION_TYPE_SET_FREE: return MakeAction<CSetFreeAction>();
+    case ACTION_TYPE_SHIELD_HP: return MakeAction<CShieldHPAction>();
+    case ACTION_TYPE_HEAL_CASTER: return MakeAction<CHealCasterAction>();
+    case ACTION_TYPE_EXIT_COMBAT: return MakeAction<CExitCombatAction>();
+    case ACTION_TYPE_SET_VERTICAL_MOVE: return MakeAction<CSetVerticalMoveAction>();
+    case ACTION_TYPE_ON_STOP_EFFECT: return MakeAction<COnStopEffectAction>();
+    case ACTION_TYPE_TOWER_BEAM_EFFECT: return MakeAction<CTowerBeamEffectAction>();
+    case ACTION_TYPE_UBER_EFFECT: return MakeAction<CUberEffectAction>();
+    case ACTION_TYPE_IMPACT_EFFECT: return MakeAction<CImpactEffectAction>();
+    case ACTION_TYPE_LOOPING_EFFECT: return MakeAction<CLoopingEffectAction>();
+    case ACTION_TYPE_LIGHTNING_EFFECT: return MakeAction<CLightningEffectAction>();
+    case ACTION_TYPE_TRAP_DISABLE: return MakeAction<CTrapDisableAction>();
+    case ACTION_TYPE_GHOSTLY_MIRAGE: return MakeAction<CGhostlyMirageAction>();
+    case ACTION_TYPE_WAILOFVENGEANCE_DAMAGE: return MakeAction<CWailOfVengeanceDamageAction>();
+    case ACTION_TYPE_HAVER: return MakeAction<CHaverAction>();
+    case ACTION_TYPE_HARCI_TELEPORT: return MakeAction<CHarciTeleportAction>();
+    case ACTION_TYPE_CRAWLINGICE: return MakeAction<CCrawlingIceAction>();
+    case ACTION_TYPE_BLINDNESS: return MakeAction<CBlindnessAction>();
     default: return nullptr; // "none", "unknown" (55) and values without a word
     }
 }

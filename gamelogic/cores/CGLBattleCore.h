@@ -615,7 +615,6 @@ protected:
     A2Array<SLairPathfindingPoint> m_LairPoints;
     A2Array<SLairPathFindingAABB> m_LairBoxes;
     A2StaticArray<SNode, kOpenNodeCount> m_OpenNodes;
-    A2StaticArray<std::pair<SQuadNetPointIndex, int32_t>, kNodeCount> m_PointIndex;
     A2StaticArray<SNode, kNodeCount> m_Nodes;
     A2StaticArray<SLairNode, kLairNodeCount> m_LairNodes;
     A2StaticArray<int32_t, kLairNodeCount> m_LairPath;

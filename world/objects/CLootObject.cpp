@@ -1,5 +1,7 @@
 #include "world/objects/CLootObject.h"
 
+#include "foundation/FreeIdChoice.h"
+
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
 #include "foundation/BaseDirectory.h"
@@ -131,40 +133,11 @@ CLootObject::~CLootObject()
 }
 
 // Loot is made all session long, and the messages carry its id in 16 bits:
-// when the counter would pass 65535 it starts again at the lowest id no live
-// loot holds. Past a restart the counter may meet live ids, which are skipped.
+// ids are reused once the counter passes 65535. With every 16-bit id held the
+// counter goes on as it is.
 EID_HOLDER_TYPE CLootObject::ChooseLootId()
 {
-    auto& counters = CIDHolder::IdCounters();
-    if (!counters.Contains(EID_LOOT))
-        return EID_LOOT;
-    uint32_t& next = counters.Get(EID_LOOT);
-    if (next >= 1 && next <= kMaxLootId && !LootObjectIdHeld(next))
-        return EID_LOOT;
-    if (next >= 1 && next <= kMaxLootId)
-    {
-        // A held id below the limit: the next free one above it, if any.
-        for (uint32_t candidate = next + 1; candidate <= kMaxLootId; ++candidate)
-            if (!LootObjectIdHeld(candidate))
-            {
-                next = candidate;
-                return EID_LOOT;
-            }
-    }
-    // The lowest id no live loot holds: the registry lists loot in ascending id order.
-    uint32_t lowest = 1;
-    for (const auto& [holder, actor] : CActor::GetActorRegistry())
-    {
-        if (holder.kind < EID_LOOT)
-            continue;
-        if (holder.kind > EID_LOOT || holder.id > lowest)
-            break;
-        if (holder.id == lowest)
-            ++lowest;
-    }
-    // With every 16-bit id held the counter goes on as it is.
-    if (lowest <= kMaxLootId)
-        next = lowest;
+    ChooseFreeId(EID_LOOT, kMaxLootId, LootObjectIdHeld);
     return EID_LOOT;
 }
 

@@ -82,6 +82,19 @@ TEST_F(LairGrid, DirectionalTypesNeedTheSlotsDirectionAndOthersIgnoreIt)
     EXPECT_FALSE(grid->CanBuildTrapAt(kBlade, Cell(0, 0)));
 }
 
+TEST_F(LairGrid, ARefusedPlaceLeavesTheCallersListAsItWas)
+{
+    // The cells fit, but without machine parts the trap cannot be paid for.
+    CLairTrapGrid::UsedCells used;
+    used.Add(std::make_pair(Cell(1, 1), TRAP_POSITION_COLUMN));
+    EXPECT_FALSE(grid->CanPlaceTrap(kBlade, Cell(5, 5), 1, &used));
+    ASSERT_EQ(used.GetCount(), 1);
+    EXPECT_EQ(used[0].first, Cell(1, 1));
+    GiveItems(u"Machine_part", 10);
+    EXPECT_TRUE(grid->CanPlaceTrap(kBlade, Cell(5, 5), 1, &used));
+    EXPECT_EQ(used.GetCount(), 2);
+}
+
 TEST_F(LairGrid, AUsedSlotOnATakenCellFailsThePlacement)
 {
     GiveItems(u"Machine_part", 10);
