@@ -292,12 +292,15 @@ void CAudioSystemHandler::StopSoundInstance(uint16_t sound, uint16_t instance)
 
 void CAudioSystemHandler::RemoveSoundInstance(uint16_t sound, uint16_t instance, uint32_t fadeTime)
 {
+    // The audio core removes only an instance that has not started to fade
+    // out; one that has fades on, and a take-back can bring it back.
+    const bool onlyFading = Holds(m_fadingOut, sound, instance) && !Holds(m_live, sound, instance);
     Remove(m_live, sound, instance);
     Remove(m_volumeFading, sound, instance);
     // A fading instance can still be taken back (ResetSoundFading): its id stays held.
     if (fadeTime != 0)
         m_fadingOut[sound].Set(instance, instance);
-    else
+    else if (!onlyFading)
         ReleaseInstance(sound, instance);
     Post(new CCTID_AS_RemoveSoundInstance(sound, instance, fadeTime));
 }

@@ -8,9 +8,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 
 C2ConstArray::S2ConstEntry C2ConstArray::s_aEntries[C2ConstArray::kEntryCount];
@@ -33,10 +33,13 @@ SNameIndex& NameIndex()
 
 // Every text ever stored stays alive until the process ends, so a pointer handed out by GetText
 // is valid for the whole run even when a setter replaces the value afterwards.
+// A text once published stays (readers keep the pointer), and an equal text
+// is published once: constants registered again, or set again to a value they
+// had, no longer grow the pool.
 struct STextPool
 {
     std::mutex mutex;
-    std::deque<std::u16string> texts;
+    std::set<std::u16string, std::less<>> texts;
 };
 
 STextPool& TextPool()
@@ -118,8 +121,10 @@ const char16_t* C2ConstArray::PublishText(std::u16string_view value)
     value = value.substr(0, std::min<size_t>(value.find(u'\0'), kMaxTextLength));
     STextPool& pool = TextPool();
     std::lock_guard<std::mutex> guard(pool.mutex);
-    pool.texts.emplace_back(value);
-    return pool.texts.back().c_str();
+    auto known = pool.texts.find(value);
+    if (known == pool.texts.end())
+        known = pool.texts.emplace(value).first;
+    return known->c_str();
 }
 
 void C2ConstArray::Register(int32_t id, int32_t group, const char16_t* name, int32_t type, uint32_t bits,

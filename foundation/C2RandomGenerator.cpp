@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <memory>
 
 namespace
 {
@@ -21,13 +22,35 @@ int64_t SystemCalendarTime()
 
 // 2^-15, exact.
 constexpr double kUnit = 1.0 / 32768.0;
+
+// Every generator reads the same table, so the process draws it once: a
+// generator used to cost 100,000 draws and 400 KB, and a battle makes one per
+// main core. The state the draws leave is kept to leave each constructing
+// thread's generator where its own draws would have.
+struct SSharedTable
+{
+    std::unique_ptr<int32_t[]> values;
+    uint32_t stateAfter = 0;
+};
+
+const SSharedTable& SharedTable()
+{
+    static const SSharedTable table = [] {
+        SSharedTable drawn;
+        drawn.values = std::make_unique<int32_t[]>(C2RandomGenerator::kTableSize);
+        platform::SeedRandom(0);
+        for (int32_t i = 0; i < C2RandomGenerator::kTableSize; ++i)
+            drawn.values[i] = platform::NextRandom();
+        drawn.stateAfter = platform::CurrentRandomState();
+        return drawn;
+    }();
+    return table;
+}
 } // namespace
 
-C2RandomGenerator::C2RandomGenerator(CalendarTimeSource calendarTime) : m_table(new int32_t[kTableSize])
+C2RandomGenerator::C2RandomGenerator(CalendarTimeSource calendarTime) : m_table(SharedTable().values.get())
 {
-    platform::SeedRandom(0);
-    for (int32_t i = 0; i < kTableSize; ++i)
-        m_table[i] = platform::NextRandom();
+    platform::SeedRandom(SharedTable().stateAfter);
 
     const int64_t now = (calendarTime ? calendarTime : SystemCalendarTime)();
     for (uint32_t& position : m_positions)

@@ -5,7 +5,6 @@
 #include "foundation/A2Array.h"
 
 #include <cstdint>
-#include <memory>
 
 class C2Archive;
 
@@ -64,5 +63,5 @@ private:
     static uint32_t Reduce(int64_t position);
 
     uint32_t m_positions[kStreamCount];
-    std::unique_ptr<int32_t[]> m_table;
+    const int32_t* m_table; // shared by every generator
 };

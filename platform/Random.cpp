@@ -18,4 +18,9 @@ int32_t NextRandom()
     return static_cast<int32_t>((g_randomState >> 16) & 0x7FFFu);
 }
 
+uint32_t CurrentRandomState()
+{
+    return g_randomState;
+}
+
 } // namespace platform

@@ -14,4 +14,7 @@ void SeedRandom(uint32_t seed);
 // Next value in 0 .. kRandMax: state = state * 214013 + 2531011, result (state >> 16) & 0x7FFF.
 int32_t NextRandom();
 
+// The calling thread's state, as SeedRandom would set it to go on from here.
+uint32_t CurrentRandomState();
+
 } // namespace platform

@@ -205,6 +205,14 @@ TEST_F(CAudioSystemHandlerTest, WrappedInstanceCounterSkipsInstancesNotRemoved)
              h.RemoveSoundInstance(5, 1, 0);
          },
          true},
+        {"removed while it fades out, taken back, then stopped (the audio core let it fade on, and keeps it stopped)",
+         [](CAudioSystemHandler& h) {
+             h.RemoveSoundInstance(5, 1, 300);
+             h.RemoveSoundInstance(5, 1, 0);
+             h.ResetSoundFading(5, 1);
+             h.StopSoundInstance(5, 1);
+         },
+         true},
     };
     for (const Case& c : cases)
     {

@@ -111,6 +111,20 @@ TEST_F(C2ConstArrayTest, SetTextNeverWritesPastItsSlotAndOldPointersStayValid)
     EXPECT_EQ(std::u16string(before), u"terep");
 }
 
+// Texts are never freed, so a value set again (or registered again) must not
+// take new memory each time.
+TEST_F(C2ConstArrayTest, ATextSetAgainIsTheOneAlreadyPublished)
+{
+    const char16_t* registered = C2ConstArray::GetText(ConstId::CAMPAIGN_START_MAP);
+    C2ConstArray::SetText(ConstId::CAMPAIGN_START_MAP, C2String(u"falu"));
+    const char16_t* set = C2ConstArray::GetText(ConstId::CAMPAIGN_START_MAP);
+    C2ConstArray::SetText(ConstId::CAMPAIGN_START_MAP, C2String(u"terep"));
+    EXPECT_EQ(C2ConstArray::GetText(ConstId::CAMPAIGN_START_MAP), registered);
+    C2ConstArray::SetText(ConstId::CAMPAIGN_START_MAP, C2String(u"falu"));
+    EXPECT_EQ(C2ConstArray::GetText(ConstId::CAMPAIGN_START_MAP), set);
+    EXPECT_EQ(std::u16string(set), u"falu");
+}
+
 TEST(C2ConstArrayFiles, ParseHexAndGroupFileNames)
 {
     struct Case

@@ -11,7 +11,6 @@
 // condition (a length byte and the bytes each) and a flags byte; the rest are
 // operations of two bytes (operation, argument).
 #include "foundation/C2Archive.h"
-#include "foundation/C2ConstArray.h"
 #include "tests/support/BattleFixture.h"
 #include "world/interactions/CInteraction_Interaction.h"
 #include "world/interactions/CLogicForm.h"
@@ -138,7 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The battle only has to exist: the code under test finds it through the main core.
     CBattleForInput inputBattle;
-    C2ConstArray::RegisterGameConstants();
     SInteractionMenuInput input{data, size};
     A2Array<C2InteractionData> records;
     const int32_t count = input.Byte() % 12;

@@ -11,7 +11,6 @@
 // input that follows, one length byte and then that many pieces.
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
-#include "foundation/C2ConstArray.h"
 #include "foundation/PathUtils.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/SUser.h"
@@ -163,7 +162,6 @@ void WaypointListCheck(CBattleWaypointWindow& window, CCharacterProfile& profile
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    C2ConstArray::RegisterGameConstants();
     g_bGamepadEnabled = false;
     CBattleForInput inputBattle;
     CBattleFixture& fixture = inputBattle.Battle();

@@ -8,6 +8,7 @@
 #include "units/components/CComponent_Caster.h"
 
 #include "app/core/CCoreThread.h"
+#include "audio/CAudioSystemThread.h"
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
@@ -35,6 +36,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -86,6 +88,59 @@ public:
 };
 } // namespace
 
+namespace
+{
+// The game constants as the last registration left them. Registering all of
+// them again (thousands of named entries) was the largest part of laying a
+// fuzz input's world; an input that changed none needs nothing done.
+struct SRegisteredConstant
+{
+    int32_t bits = 0;
+    const char16_t* text = nullptr;
+    int32_t type = 0;
+};
+
+std::vector<SRegisteredConstant>& RegisteredConstants()
+{
+    static std::vector<SRegisteredConstant> constants;
+    return constants;
+}
+
+bool GameConstantsAsRegistered()
+{
+    const std::vector<SRegisteredConstant>& constants = RegisteredConstants();
+    if (constants.empty())
+        return false;
+    for (int32_t id = 0; id < C2ConstArray::kEntryCount; ++id)
+    {
+        const SRegisteredConstant& constant = constants[static_cast<size_t>(id)];
+        if (C2ConstArray::GetInt(id) != constant.bits || C2ConstArray::GetText(id) != constant.text ||
+            C2ConstArray::GetType(id) != constant.type || C2ConstArray::IsLocked(id))
+            return false;
+    }
+    return true;
+}
+
+void RegisterGameConstantsOnce()
+{
+    if (GameConstantsAsRegistered())
+        return;
+    C2ConstArray::RegisterGameConstants();
+    std::vector<SRegisteredConstant>& constants = RegisteredConstants();
+    constants.resize(static_cast<size_t>(C2ConstArray::kEntryCount));
+    for (int32_t id = 0; id < C2ConstArray::kEntryCount; ++id)
+        constants[static_cast<size_t>(id)] = {C2ConstArray::GetInt(id), C2ConstArray::GetText(id), C2ConstArray::GetType(id)};
+}
+
+// Nothing runs the audio core's queue here: what the main core's audio posted
+// would pile up from input to input.
+void DiscardCoreQueues()
+{
+    CGraphicsCoreThread::DiscardQueue();
+    CCoreThread<CAudioSystemThread>::DiscardQueue();
+}
+} // namespace
+
 CBattleFixture::CBattleFixture(int32_t width, int32_t height, float quad)
     : m_width(width), m_height(height), m_quad(quad)
 {
@@ -96,10 +151,10 @@ void CBattleFixture::LayWorld()
 {
     if (m_core != nullptr)
         return;
-    C2ConstArray::RegisterGameConstants();
+    RegisterGameConstantsOnce();
     CreateComponentPools();
     CIDHolder::ResetIdCounters();
-    CGraphicsCoreThread::DiscardQueue();
+    DiscardCoreQueues();
     m_core = CMainCore::GetInstance(true);
     // The core's own generator starts where the clock's second points: every
     // battle gets the same draws instead, so that a run repeats.
@@ -122,7 +177,7 @@ void CBattleFixture::TearDownWorld()
     if (m_core == nullptr)
         return;
     CMainCore::DestroyInstance();
-    CGraphicsCoreThread::DiscardQueue();
+    DiscardCoreQueues();
     ResetComponentPools();
     CIDHolder::ResetIdCounters();
     m_core = nullptr;
@@ -227,7 +282,7 @@ CMagicPool* CBattleFixture::Magics() const
 CBattleFixture::~CBattleFixture()
 {
     CMainCore::DestroyInstance();
-    CGraphicsCoreThread::DiscardQueue();
+    DiscardCoreQueues();
     DestroyComponentPools();
     CIDHolder::ResetIdCounters();
 }

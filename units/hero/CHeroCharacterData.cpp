@@ -95,7 +95,9 @@ void CHero::LoadCharacterData(const C2CharacterData& data, bool restoreVitals)
     m_SkillPoints = data.skillPoints;
     m_AbilityPoints = data.abilityPoints;
     m_Experience = data.experience;
-    m_Level = data.level;
+    // The level indexes the hero's tables, and the hero's own stored form
+    // refuses one outside them: a record's (a save's, a peer's) is held to them.
+    m_Level = std::clamp(data.level, 1, GetLevelCap());
     m_FirstWeaponSet = data.weaponSet;
     m_StoredFlag = data.reservedFlag ? 1 : 0;
 

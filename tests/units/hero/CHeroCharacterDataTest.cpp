@@ -313,6 +313,25 @@ TEST_F(HeroCharacterData, ActionLevelsAreHeldToZeroToThree)
     EXPECT_EQ(loaded[2], 1);
 }
 
+TEST_F(HeroCharacterData, TheLevelIsHeldToTheTable)
+{
+    struct Case
+    {
+        int32_t recorded;
+        int32_t loaded;
+    };
+    const Case cases[] = {{0, 1}, {-5, 1}, {1, 1}, {17, 17}, {30, 30}, {31, 30}, {16777223, 30}};
+    for (const Case& c : cases)
+    {
+        CDataHero* hero = world->MakeHero();
+        ASSERT_EQ(hero->GetLevelCap(), 30);
+        C2CharacterData record;
+        record.level = c.recorded;
+        hero->LoadCharacterData(record, false);
+        EXPECT_EQ(hero->GetLevel(), c.loaded) << "recorded " << c.recorded;
+    }
+}
+
 TEST_F(HeroCharacterData, WhatTheLoadCannotMakeComesBackByteForByte)
 {
     CDataHero* hero = world->MakeHero();
