@@ -19,6 +19,17 @@ CSoldier* SquadLiveMember(CEntityManager* entities, uint32_t id)
     CSoldier* unit = entities != nullptr ? entities->GetSoldier(id) : nullptr;
     return unit != nullptr && unit->IsAlive() && unit->GetAIController() != nullptr ? unit : nullptr;
 }
+
+// A unit carries one squad id, so joining a squad leaves the one it was in:
+// listed in two, it would be captured in one and leave the other memberless.
+void LeaveFormerSquad(CEntityManager* entities, CSoldier& unit, uint32_t joinedId)
+{
+    const int32_t former = unit.GetSquadId();
+    if (former <= 0 || static_cast<uint32_t>(former) == joinedId || entities == nullptr)
+        return;
+    if (CAISquad* squad = entities->GetSquad(static_cast<uint32_t>(former)))
+        squad->RemoveSoldier(unit.id);
+}
 } // namespace
 
 CAISquad::CAISquad() : CIDHolder(EID_AI_SQUAD) {}
@@ -29,7 +40,10 @@ CAISquad::CAISquad(const A2Array<uint32_t>& unitIds) : CIDHolder(EID_AI_SQUAD), 
     for (int32_t i = members.GetCount() - 1; i >= 0; --i)
     {
         if (CSoldier* unit = SquadLiveMember(entities, members[i]))
+        {
+            LeaveFormerSquad(entities, *unit, id);
             unit->SetSquadId(static_cast<int32_t>(id));
+        }
         else
             members.RemoveAt(i);
     }
@@ -40,9 +54,11 @@ void CAISquad::AddSoldier(uint32_t soldierId)
 {
     if (members.Contains(soldierId))
         return;
-    CSoldier* unit = SquadLiveMember(CMainCore::FindEntityManager(), soldierId);
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    CSoldier* unit = SquadLiveMember(entities, soldierId);
     if (unit == nullptr)
         return;
+    LeaveFormerSquad(entities, *unit, id);
     unit->SetSquadId(static_cast<int32_t>(id));
     members.Add(soldierId);
 }

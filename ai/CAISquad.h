@@ -16,7 +16,8 @@ class CAISquad : public CIDHolder
 {
 public:
     CAISquad();
-    // The listed units that are here, alive and have an AI join; the others are dropped.
+    // The listed units that are here, alive and have an AI join (leaving their
+    // former squads); the others are dropped.
     explicit CAISquad(const A2Array<uint32_t>& unitIds);
     CAISquad(const CAISquad&) = delete;
     CAISquad& operator=(const CAISquad&) = delete;
@@ -24,7 +25,8 @@ public:
 
     // One frame of the squad, dt in seconds; force makes the full pass at once.
     void Update(float dt, bool force);
-    // A living unit with an AI joins once and takes this squad's id.
+    // A living unit with an AI joins once and takes this squad's id, leaving
+    // the squad it was in.
     void AddSoldier(uint32_t soldierId);
     // Takes a living member that has an AI out of the squad and clears its squad id.
     void RemoveSoldier(uint32_t soldierId);

@@ -67,6 +67,31 @@ TEST_F(CAISquadTest, MembersJoinOnceOnlyWhenAliveWithAnAI)
     EXPECT_EQ(listed.GetMembers()[0], ids[1]);
 }
 
+TEST_F(CAISquadTest, JoiningASquadLeavesTheFormerOneWithoutEndingIt)
+{
+    CAISquad* first = battle.Entities()->CreateSquad();
+    CAISquad* second = battle.Entities()->CreateSquad();
+    CSoldier* a = AddMember(0.0f);
+    CSoldier* b = AddMember(10.0f);
+    first->AddSoldier(a->id);
+    first->AddSoldier(b->id);
+
+    second->AddSoldier(a->id);
+    ASSERT_EQ(first->GetMembers().GetCount(), 1);
+    EXPECT_EQ(first->GetMembers()[0], b->id);
+    EXPECT_EQ(a->GetSquadId(), static_cast<int32_t>(second->id));
+
+    // The list constructor takes its units out of their squads the same way;
+    // a squad emptied so has not ended (no squad-gone).
+    A2Array<uint32_t> ids;
+    ids.Add(b->id);
+    CAISquad listed(ids);
+    EXPECT_TRUE(first->GetMembers().IsEmpty());
+    EXPECT_EQ(b->GetSquadId(), static_cast<int32_t>(listed.id));
+    first->Update(1.0f, true);
+    EXPECT_TRUE(listener.squads.empty());
+}
+
 TEST_F(CAISquadTest, TheLastMemberDroppedByUpdateRaisesSquadGoneOnce)
 {
     CAISquad* squad = battle.Entities()->CreateSquad();

@@ -289,7 +289,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             CMapCaptureFuzzSquad* squad = world.squads[which % world.squads.size()];
             CSoldier* soldier = (member & 1) != 0 ? world.PickSoldier(member >> 1) : nullptr;
-            squad->AddMemberId(soldier != nullptr ? soldier->id : 1000u + (member >> 1));
+            if (soldier == nullptr)
+            {
+                squad->AddMemberId(1000u + (member >> 1));
+                break;
+            }
+            // A unit that can join does so as the game joins it (leaving its
+            // squad); one that cannot (dead, no AI) is listed as such a member
+            // stays listed, in one squad only, as the game keeps it.
+            squad->AddSoldier(soldier->id);
+            bool listed = false;
+            for (const CMapCaptureFuzzSquad* other : world.squads)
+                listed |= other->GetMembers().Contains(soldier->id);
+            if (!listed)
+                squad->AddMemberId(soldier->id);
             break;
         }
         case 6: // a trap in any facing
