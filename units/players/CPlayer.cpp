@@ -50,6 +50,11 @@ void CPlayer::Serialize(C2Archive& archive)
         archive.WriteInt32(colour);
         return;
     }
+    Load(archive, CMainCore::FindEntityManager());
+}
+
+void CPlayer::Load(C2Archive& archive, CEntityManager* units)
+{
     // Read into temporaries: a form whose counts run past its bytes fails
     // without leaving half a player behind.
     SIDHolder identity;
@@ -103,9 +108,8 @@ void CPlayer::Serialize(C2Archive& archive)
         RemoveHero(heroes[heroes.GetCount() - 1]);
     // A unit that no longer exists is skipped; one that another player holds
     // moves here, so that it stays in exactly one list.
-    CEntityManager* entities = CMainCore::FindEntityManager();
     for (uint32_t unitId : unitIds)
-        if (CSoldier* unit = entities != nullptr ? entities->GetSoldier(unitId) : nullptr)
+        if (CSoldier* unit = units != nullptr ? units->GetSoldier(unitId) : nullptr)
             AddHero(unit);
     enemyPlayerIds = enemies;
     aiControlled = ai;

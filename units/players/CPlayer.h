@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CSoldier;
+class CEntityManager;
 class SBattleCommand;
 
 class CPlayer : public CIDHolder, public CComponentOwner
@@ -22,7 +23,12 @@ public:
     CPlayer& operator=(const CPlayer&) = delete;
     ~CPlayer() override;
 
+    // Loading takes the listed units from the main core's registry.
     void Serialize(C2Archive& archive) override;
+    // Reads a stored player, taking its units from the given registry: a
+    // registry loading its stored form passes the one it is filling, so that
+    // no player ends up holding a unit of the registry it replaces.
+    void Load(C2Archive& archive, CEntityManager* units);
     CPlayer* GetPlayer() override { return this; }
     float GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other) override;
     void GetModifierSums(EProperty property, CIDHolder* other, float sums[3]) override;

@@ -129,17 +129,24 @@ bool EntityIsLoadableId(uint32_t id)
 // the record's id and the list's kind; it is deleted otherwise. A stored
 // object whose own id differs from its key would later be erased under the
 // wrong key and freed while still listed.
-template <class T> bool EntityLoadRecord(C2Archive& archive, uint32_t id, EID_HOLDER_TYPE kind, T* object)
+template <class T, class READ>
+bool EntityLoadRecord(C2Archive& archive, uint32_t id, EID_HOLDER_TYPE kind, T* object, READ read)
 {
-    object->Serialize(archive);
+    read(*object, archive);
     if (!archive.HasOverrun() && object->id == id && object->kind == kind)
         return true;
     delete object;
     return false;
 }
 
+template <class T> bool EntityLoadRecord(C2Archive& archive, uint32_t id, EID_HOLDER_TYPE kind, T* object)
+{
+    return EntityLoadRecord(archive, id, kind, object, [](T& loaded, C2Archive& from) { loaded.Serialize(from); });
+}
+
 // Reads one list of {id, record} into the map; false at the first refused record.
-template <class T, class MAP> bool EntityLoadIdList(C2Archive& archive, EID_HOLDER_TYPE kind, MAP& list)
+template <class T, class MAP, class READ>
+bool EntityLoadIdList(C2Archive& archive, EID_HOLDER_TYPE kind, MAP& list, READ read)
 {
     int32_t count = 0;
     archive.ReadInt32(count);
@@ -152,11 +159,16 @@ template <class T, class MAP> bool EntityLoadIdList(C2Archive& archive, EID_HOLD
         if (archive.HasOverrun() || !EntityIsLoadableId(id) || list.Contains(id))
             return false;
         auto* object = new T();
-        if (!EntityLoadRecord(archive, id, kind, object))
+        if (!EntityLoadRecord(archive, id, kind, object, read))
             return false;
         list.Set(id, object);
     }
     return true;
+}
+
+template <class T, class MAP> bool EntityLoadIdList(C2Archive& archive, EID_HOLDER_TYPE kind, MAP& list)
+{
+    return EntityLoadIdList<T>(archive, kind, list, [](T& loaded, C2Archive& from) { loaded.Serialize(from); });
 }
 
 // Reads the three lists into the fresh registry; false at the first refused record.
@@ -191,7 +203,9 @@ bool EntityLoadLists(C2Archive& archive, CEntityManager& fresh)
     }
     if (!archive.ReadCheckMarker())
         return false;
-    return EntityLoadIdList<CPlayer>(archive, EID_PLAYER, fresh.m_Players) &&
+    // Players take their units from the registry being filled, not the live one.
+    return EntityLoadIdList<CPlayer>(archive, EID_PLAYER, fresh.m_Players,
+                                     [&fresh](CPlayer& player, C2Archive& from) { player.Load(from, &fresh); }) &&
            EntityLoadIdList<CArtifact>(archive, EID_ARTIFACT, fresh.m_Artifacts);
 }
 

@@ -681,6 +681,28 @@ struct SRegistryBench
     bool lastAnswer = false;
 };
 
+TEST_F(Registry, TheBattlesRegistryTakesBackItsStoredFormWithPlayersHoldingTheLoadedUnits)
+{
+    // The battle's registry is the one players look their units up in: loading
+    // into it must link the loaded players to the loaded units, not to the
+    // units being replaced.
+    CBattleFixture battle;
+    CEntityManager& registry = *battle.Entities();
+    CPlayer* player = battle.AddPlayer(true);
+    const uint32_t playerId = player->id;
+    const uint32_t unitId = battle.AddSoldier(player, D3DXVECTOR3(0.0f, 0.0f, 0.0f))->id;
+    C2Archive archive;
+    ASSERT_TRUE(registry.Serialize(archive));
+    archive.RewindForLoad();
+    ASSERT_TRUE(registry.Serialize(archive));
+
+    ExpectRegistryRules(registry, "after the load");
+    CPlayer* loaded = registry.GetPlayer(playerId);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetHeroes().GetCount(), 1);
+    EXPECT_EQ(loaded->GetHeroes()[0], registry.GetSoldier(unitId));
+}
+
 TEST_F(Registry, EverySequenceKeepsEachObjectListedOnceUnderItsOwnIdAndNoLinkToAFreedOne)
 {
     using O = SRegistryOp;
