@@ -254,6 +254,7 @@ public:
     uint32_t GetLastPressElement() const { return m_nLastPressElement; }
 
     C2SenseMapRegistry* GetSenseMapRegistry() const { return m_pSenseMaps; }
+    int32_t GetElementKeyCount() const { return m_ElementKeys.GetCount(); }
 
 private:
     // Input may reach the container's window: not blocked, enabled, visible,

@@ -29,6 +29,7 @@
 #include "units/components/CComponentPool.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
+#include "world/CGameObjectManager.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -477,6 +478,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CheckInventoryOwnership(world);
     }
 
+    // The loot the run's drops laid down goes: kept, it would pile up over the
+    // inputs, and each new loot's search for a free id walks what is there.
+    if (CGameObjectManager* objects = world.battle->GetGameObjectManager())
+        objects->ClearLoot();
     // Forget the lists, then delete every item the run made.
     for (CInventory* inventory : world.inventories)
         inventory->Clear(false);

@@ -15,6 +15,8 @@
 #include "items/CArtifactPropertiesMap.h"
 #include "items/CInventory.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
+#include "tests/fuzz/FuzzUI.h"
+#include "tests/support/InputDigest.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2Window.h"
@@ -80,7 +82,7 @@ struct SClickHandler
 
 struct SWorld
 {
-    std::unique_ptr<C2UI> ui = std::make_unique<C2UI>();
+    C2UI* ui = &FuzzUI();
     CGridWindow* window = nullptr;
     C2UI_Inventory* grid = nullptr;
     std::unique_ptr<CArtifact> items[kItems];
@@ -89,7 +91,7 @@ struct SWorld
 
     SWorld()
     {
-        window = new CGridWindow(ui.get(), 19);
+        window = new CGridWindow(ui, 19);
         window->Show(false);
         clicks.world = this;
         for (int32_t i = 0; i < kItems; ++i)
@@ -104,7 +106,7 @@ struct SWorld
     }
     ~SWorld()
     {
-        ui.reset(); // the window, the grid and its elements go before the items
+        CloseFuzzWindow(window); // the window, the grid and its elements go before the items
     }
     SWorld(const SWorld&) = delete;
     SWorld& operator=(const SWorld&) = delete;
@@ -243,10 +245,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 3 * 400)
         return 0;
+    CInputDigest digest;
     inventorygridops::SWorld world;
     for (size_t at = 0; at + 3 <= size; at += 3)
     {
         world.Run(data + at);
+        digest.AddValue(world.grid->GetItems().GetCount());
+        digest.AddValue(world.grid->GetRemovedItems().GetCount());
         const std::string broken = world.Check();
         if (!broken.empty())
         {
@@ -254,5 +259,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         }
     }
+    ReportInputDigest(digest.Value());
     return 0;
 }

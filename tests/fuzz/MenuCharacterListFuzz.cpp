@@ -17,6 +17,8 @@
 #include "profile/character/CCharacterProfile.h"
 #include "profile/options/C2Options.h"
 #include "tests/fuzz/FuzzTempFolder.h"
+#include "tests/fuzz/FuzzUI.h"
+#include "tests/support/InputDigest.h"
 #include "ui/C2UI.h"
 #include "ui/windows/menu/C2MenuMainWindow.h"
 
@@ -133,10 +135,10 @@ struct SWorld
 
     SWorld()
     {
-        ui = new C2UI();
+        ui = &FuzzUI();
         window = new C2MenuMainWindow(ui, 4);
     }
-    ~SWorld() { delete ui; }
+    ~SWorld() { CloseFuzzWindow(window); }
     SWorld(const SWorld&) = delete;
     SWorld& operator=(const SWorld&) = delete;
 };
@@ -168,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t ops = std::min(size / kOpSize, kMaxOps);
     const uint8_t* pool = data + ops * kOpSize;
     const size_t poolSize = size - ops * kOpSize;
+    CInputDigest digest;
     {
         SWorld world;
         C2MenuMainWindow& window = *world.window;
@@ -224,8 +227,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             const std::string problem = Check(window);
             Require(problem.empty(), problem.c_str());
+            digest.AddValue(window.GetCharacterList().GetCount());
+            digest.AddValue(window.GetSelectedRow());
+            digest.AddValue(window.GetFirstRow());
+            digest.AddValue(window.GetPage());
         }
     }
     CGraphicsCoreThread::DiscardQueue();
+    ReportInputDigest(digest.Value());
     return 0;
 }

@@ -5,6 +5,8 @@
 // operation every array's items must be its children and nothing else, the
 // shown item one of them, and the array's companion the shown item's.
 #include "app/core/C2Mouse.h"
+#include "tests/fuzz/FuzzUI.h"
+#include "tests/support/InputDigest.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIIconArray.h"
@@ -46,7 +48,7 @@ struct SSelfRemover
 
 struct SWorld
 {
-    C2UI* ui = new C2UI();
+    C2UI* ui = &FuzzUI();
     CArrayWindow* window = nullptr;
     CIconArraySource source;
     C2UIElement* arrays[kArraySlots] = {};
@@ -62,7 +64,7 @@ struct SWorld
         for (int32_t i = 0; i < kArraySlots; ++i)
             removers[i] = SSelfRemover{this, i};
     }
-    ~SWorld() { delete ui; }
+    ~SWorld() { CloseFuzzWindow(window); }
     SWorld(const SWorld&) = delete;
     SWorld& operator=(const SWorld&) = delete;
 
@@ -203,6 +205,13 @@ struct SWorld
         return std::string();
     }
 
+    // What an operation left, for the check that a run never depends on the ones before.
+    void AddToDigest(CInputDigest& digest) const
+    {
+        for (int32_t slot = 0; slot < kArraySlots; ++slot)
+            digest.AddValue(arrays[slot] != nullptr ? kinds[slot] * 1000 + arrays[slot]->GetChildCount() : -1);
+    }
+
     void Run(const uint8_t* op)
     {
         const int32_t slot = op[1] % kArraySlots;
@@ -282,10 +291,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A few hundred operations reach every state of four arrays.
     if (size > 3 * 400)
         return 0;
+    CInputDigest digest;
     uiarrayops::SWorld world;
     for (size_t at = 0; at + 3 <= size; at += 3)
     {
         world.Run(data + at);
+        world.AddToDigest(digest);
         const std::string broken = world.Check();
         if (!broken.empty())
         {
@@ -293,5 +304,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         }
     }
+    ReportInputDigest(digest.Value());
     return 0;
 }

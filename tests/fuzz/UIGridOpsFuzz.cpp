@@ -8,6 +8,8 @@
 // selection names a row or none, and the title bar and the scroll bar are
 // elements of the window exactly while the grid is.
 #include "app/core/C2Mouse.h"
+#include "tests/fuzz/FuzzUI.h"
+#include "tests/support/InputDigest.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIGrid.h"
 #include "ui/C2Window.h"
@@ -48,7 +50,7 @@ struct SGridHandler
 
 struct SWorld
 {
-    C2UI* ui = new C2UI();
+    C2UI* ui = &FuzzUI();
     CGridOpsWindow* window = nullptr;
     C2UIGrid* grid = nullptr;
     UI_GridHeader* header = nullptr;
@@ -60,7 +62,7 @@ struct SWorld
         window->Show(false);
         MakeGrid();
     }
-    ~SWorld() { delete ui; }
+    ~SWorld() { CloseFuzzWindow(window); }
     SWorld(const SWorld&) = delete;
     SWorld& operator=(const SWorld&) = delete;
 
@@ -122,6 +124,21 @@ struct SWorld
         if (selected < -1 || selected >= count || (count == 0 && selected != -1))
             return "selection " + std::to_string(selected) + " of " + std::to_string(count);
         return {};
+    }
+
+    // What an operation left, for the check that a run never depends on the ones before.
+    void AddToDigest(CInputDigest& digest) const
+    {
+        if (grid == nullptr)
+        {
+            digest.AddValue(int32_t{-1});
+            return;
+        }
+        digest.AddValue(grid->GetCount());
+        digest.AddValue(grid->GetColumnCount(false));
+        digest.AddValue(grid->GetSelectedIndex());
+        for (int32_t row : grid->GetRowOrder())
+            digest.AddValue(row);
     }
 
     void SetCell(int32_t row, int32_t id, uint8_t a, uint8_t b)
@@ -272,10 +289,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A few hundred operations reach every state of a grid of a few columns.
     if (size > 3 * 400)
         return 0;
+    CInputDigest digest;
     uigridops::SWorld world;
     for (size_t at = 0; at + 3 <= size; at += 3)
     {
         world.Run(data + at);
+        world.AddToDigest(digest);
         const std::string broken = world.Check();
         if (!broken.empty())
         {
@@ -283,5 +302,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         }
     }
+    ReportInputDigest(digest.Value());
     return 0;
 }

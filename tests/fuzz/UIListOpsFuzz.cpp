@@ -6,6 +6,8 @@
 // names a line or none and its rows stay inside the lines, and every option
 // of the group is one of its children, once.
 #include "app/core/C2Mouse.h"
+#include "tests/fuzz/FuzzUI.h"
+#include "tests/support/InputDigest.h"
 #include "ui/C2UI.h"
 #include "ui/C2UICheckBox.h"
 #include "ui/C2UIListBox.h"
@@ -46,7 +48,7 @@ struct SListRemover
 
 struct SWorld
 {
-    C2UI* ui = new C2UI();
+    C2UI* ui = &FuzzUI();
     CListOpsWindow* window = nullptr;
     C2UIListBox* list = nullptr;
     C2UIRadioGroup* group = nullptr;
@@ -62,7 +64,7 @@ struct SWorld
         window->AddElement(group, kGroupIndex);
         group->SetRect(C2Rect(400, 100, 700, 400));
     }
-    ~SWorld() { delete ui; }
+    ~SWorld() { CloseFuzzWindow(window); }
     SWorld(const SWorld&) = delete;
     SWorld& operator=(const SWorld&) = delete;
 
@@ -127,6 +129,15 @@ struct SWorld
         if (selected < -1 || selected >= group->GetOptionCount())
             return "group selection out of range";
         return {};
+    }
+
+    // What an operation left, for the check that a run never depends on the ones before.
+    void AddToDigest(CInputDigest& digest) const
+    {
+        digest.AddValue(list != nullptr ? list->GetCount() : -1);
+        digest.AddValue(list != nullptr ? list->GetSelectedIndex() : -2);
+        digest.AddValue(group->GetOptionCount());
+        digest.AddValue(group->GetSelectedIndex());
     }
 
     void Run(const uint8_t* op)
@@ -245,10 +256,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A few hundred operations reach every state of one list and four options.
     if (size > 3 * 400)
         return 0;
+    CInputDigest digest;
     uilistops::SWorld world;
     for (size_t at = 0; at + 3 <= size; at += 3)
     {
         world.Run(data + at);
+        world.AddToDigest(digest);
         const std::string broken = world.Check();
         if (!broken.empty())
         {
@@ -256,5 +269,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         }
     }
+    ReportInputDigest(digest.Value());
     return 0;
 }
