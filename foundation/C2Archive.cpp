@@ -135,7 +135,7 @@ void C2Archive::RestartStream()
     }
 }
 
-void C2Archive::RewindForLoad()
+void C2Archive::RewindStreamForLoad()
 {
     m_storing = false;
     m_position = 0;
@@ -143,7 +143,7 @@ void C2Archive::RewindForLoad()
     m_checkCounter = kCheckCounterStart;
 }
 
-void C2Archive::RewindForStore()
+void C2Archive::RewindOtherForStore()
 {
     if (!m_storing)
     {

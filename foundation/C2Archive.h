@@ -67,8 +67,34 @@ public:
 
     // ---- state ----
     void Reset();
-    void RewindForLoad();
-    void RewindForStore();
+    // A memory archive, the common case, only moves its cursor (inline: a
+    // record is often stored and read back through one archive).
+    void RewindForLoad()
+    {
+        if (m_medium != Medium::Memory)
+        {
+            RewindStreamForLoad();
+            return;
+        }
+        m_storing = false;
+        m_position = 0;
+        m_checkCounter = kCheckCounterStart;
+    }
+    void RewindForStore()
+    {
+        if (m_medium != Medium::Memory || m_packageBlock != nullptr)
+        {
+            RewindOtherForStore();
+            return;
+        }
+        if (!m_storing)
+        {
+            m_storing = true;
+            m_size = 0;
+        }
+        m_position = 0;
+        m_checkCounter = kCheckCounterStart;
+    }
     void Seek(uint32_t position);
     uint32_t GetPosition() const { return m_position; }
     uint32_t GetSize() const { return m_size; }
@@ -304,6 +330,9 @@ private:
     // Looks a file that is not on disk up in its folder's package.
     bool AttachPackageEntry(const char16_t* name, uint64_t& remaining);
     void RestartStream();
+    // The rewinds of an archive on a file, a package or a read window.
+    void RewindStreamForLoad();
+    void RewindOtherForStore();
     void FreeData();
     void CloseFiles();
     bool FailOpen();
