@@ -38,6 +38,36 @@ uint8_t FormParts(int32_t kind, bool hasTarget)
                : uint8_t{0};
 }
 
+// The bytes of the parts after the first ten: 3 for a target, 8 each for a
+// point, a direction, and the skill id with the extras count.
+constexpr uint32_t PartBytes(uint8_t parts)
+{
+    return ((parts & kPartTarget) != 0 ? 3u : 0u) + ((parts & kPartPoint) != 0 ? 8u : 0u) +
+           ((parts & kPartDirection) != 0 ? 8u : 0u) + ((parts & kPartSkill) != 0 ? 8u : 0u);
+}
+
+// A form's size without its extras, by kind and target as kFormParts (a
+// cast's flag byte included), looked up rather than summed part by part.
+struct SFormSizes
+{
+    uint8_t bytes[SBattleCommand::KIND_LAST][2];
+};
+constexpr SFormSizes kFormSizes = [] {
+    SFormSizes sizes{};
+    for (int32_t kind = 0; kind < SBattleCommand::KIND_LAST; ++kind)
+        for (int32_t target = 0; target < 2; ++target)
+            sizes.bytes[kind][target] = static_cast<uint8_t>(10u + PartBytes(kFormParts[kind][target]) +
+                                                             (kind == SBattleCommand::KIND_CAST ? 1u : 0u));
+    return sizes;
+}();
+
+uint32_t FixedFormSize(int32_t kind, bool hasTarget)
+{
+    return static_cast<uint32_t>(kind) < static_cast<uint32_t>(SBattleCommand::KIND_LAST)
+               ? kFormSizes.bytes[kind][hasTarget ? 1 : 0]
+               : 10u;
+}
+
 constexpr const char16_t* kKindNames[] = {u"Move",   u"DirectMove", u"TeleportMove", u"Shoot", u"Stop",
                                           u"Attack", u"Interact",   u"Cast",         u"Fear",  u"Last"};
 } // namespace
@@ -139,61 +169,69 @@ private:
     uint64_t m_remaining;
     uint8_t m_bytes[24] = {};
 };
-} // namespace
 
-void SBattleCommand::Store(C2Archive& archive) const
+// Writes the form of the given parts and extras count at form.
+void WriteForm(const SBattleCommand& command, uint8_t* form, uint8_t parts, int32_t count)
 {
-    const uint8_t parts = FormParts(Kind, HasTarget());
-    const bool target = (parts & kPartTarget) != 0;
-    const bool point = (parts & kPartPoint) != 0;
-    const bool direction = (parts & kPartDirection) != 0;
-    const bool skill = (parts & kPartSkill) != 0;
-    const int32_t count = skill ? Extras.GetCount() : 0;
-    const uint64_t size = 10u + (target ? 3u : 0u) + (point ? 8u : 0u) + (direction ? 8u : 0u) +
-                          (skill ? 8u + static_cast<uint64_t>(count) * 4 : 0u) + (Kind == KIND_CAST ? 1u : 0u);
-    // A command is sent and logged often: the form goes straight into the
-    // archive's buffer where it has room, else through a buffer of its own
-    // and one write.
-    uint8_t local[64];
-    std::vector<uint8_t> large;
-    uint8_t* form = size <= UINT32_MAX ? archive.WriteInPlace(static_cast<uint32_t>(size)) : nullptr;
-    const bool inPlace = form != nullptr;
-    if (!inPlace)
-    {
-        if (size > sizeof local)
-            large.resize(static_cast<size_t>(size));
-        form = size > sizeof local ? large.data() : local;
-    }
     uint8_t* at = form;
     auto put = [&at](const auto& value) {
         std::memcpy(at, &value, sizeof value);
         at += sizeof value;
     };
-    put(Kind);
-    put(static_cast<uint16_t>(UnitId));
-    put(Delay);
-    if (target)
+    put(command.Kind);
+    put(static_cast<uint16_t>(command.UnitId));
+    put(command.Delay);
+    if ((parts & kPartTarget) != 0)
     {
-        put(static_cast<uint16_t>(Target.id));
-        put(static_cast<uint8_t>(Target.kind));
+        put(static_cast<uint16_t>(command.Target.id));
+        put(static_cast<uint8_t>(command.Target.kind));
     }
-    if (point)
-        put(Point);
-    if (direction)
-        put(Direction);
-    if (skill)
+    if ((parts & kPartPoint) != 0)
+        put(command.Point);
+    if ((parts & kPartDirection) != 0)
+        put(command.Direction);
+    if ((parts & kPartSkill) != 0)
     {
-        put(SkillId);
+        put(command.SkillId);
         put(count);
         // One by one: the few values of a command cost less so than a library
         // call, and a reader of the form takes them back at the same size.
-        for (const int32_t value : Extras)
+        for (const int32_t value : command.Extras)
             put(value);
-        if (Kind == KIND_CAST)
-            put(CastFlag);
+        if (command.Kind == SBattleCommand::KIND_CAST)
+            put(command.CastFlag);
     }
-    if (!inPlace)
-        archive.Write(form, static_cast<uint32_t>(size));
+}
+
+// Store's way where the archive has no room in place for the form.
+void StoreThroughBuffer(const SBattleCommand& command, C2Archive& archive, uint8_t parts, int32_t count, uint64_t size)
+{
+    uint8_t local[64];
+    std::vector<uint8_t> large;
+    if (size > sizeof local)
+        large.resize(static_cast<size_t>(size));
+    uint8_t* form = size > sizeof local ? large.data() : local;
+    WriteForm(command, form, parts, count);
+    archive.Write(form, static_cast<uint32_t>(size));
+}
+} // namespace
+
+void SBattleCommand::Store(C2Archive& archive) const
+{
+    const bool hasTarget = HasTarget();
+    const uint8_t parts = FormParts(Kind, hasTarget);
+    const int32_t count = (parts & kPartSkill) != 0 ? Extras.GetCount() : 0;
+    const uint64_t size = FixedFormSize(Kind, hasTarget) + static_cast<uint64_t>(count) * 4;
+    // A command is sent and logged often: the form goes straight into the
+    // archive's buffer where it has room, else through a buffer of its own
+    // and one write.
+    uint8_t* form = size <= UINT32_MAX ? archive.WriteInPlace(static_cast<uint32_t>(size)) : nullptr;
+    if (form == nullptr)
+    {
+        StoreThroughBuffer(*this, archive, parts, count, size);
+        return;
+    }
+    WriteForm(*this, form, parts, count);
 }
 
 bool SBattleCommand::Load(C2Archive& archive)
