@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -47,6 +48,16 @@ void EditCopyOut(const std::u16string& from, char16_t* buffer, int32_t size)
     const size_t count = std::min(from.size(), static_cast<size_t>(size - 1));
     std::copy(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(count), buffer);
     buffer[count] = 0;
+}
+
+// How many units two texts share from their start, of count each. Every
+// keystroke checks the kept widths' text against the box's this way, and the
+// texts mostly agree: one block compare answers that case.
+size_t SameStart(const char16_t* kept, const char16_t* text, size_t count)
+{
+    if (count == 0 || std::memcmp(kept, text, count * sizeof(char16_t)) == 0)
+        return count;
+    return static_cast<size_t>(std::mismatch(kept, kept + count, text).first - kept);
 }
 } // namespace
 
@@ -214,10 +225,7 @@ void C2UIEditBox::SyncRunWidths(C2FontHelper* font, int32_t first)
     }
     const size_t from = static_cast<size_t>(std::clamp(first, 0, static_cast<int32_t>(m_Text.size())));
     const size_t count = std::min(m_RunSource.size(), m_Text.size() - from);
-    const auto text = m_Text.begin() + static_cast<std::ptrdiff_t>(from);
-    const auto same = static_cast<size_t>(
-        std::mismatch(m_RunSource.begin(), m_RunSource.begin() + static_cast<std::ptrdiff_t>(count), text).first -
-        m_RunSource.begin());
+    const size_t same = SameStart(m_RunSource.data(), m_Text.data() + from, count);
     if (same < m_RunSource.size())
     {
         m_RunSource.resize(same);
@@ -269,11 +277,9 @@ void C2UIEditBox::SyncUnitSteps(C2FontHelper* font, size_t first, size_t end)
         m_UnitSource.clear();
         m_UnitSteps.clear();
     }
-    const size_t count = std::min(m_UnitSource.size(), m_Text.size() - std::min(m_nUnitBase, m_Text.size()));
-    const auto text = m_Text.begin() + static_cast<std::ptrdiff_t>(std::min(m_nUnitBase, m_Text.size()));
-    const auto same = static_cast<size_t>(
-        std::mismatch(m_UnitSource.begin(), m_UnitSource.begin() + static_cast<std::ptrdiff_t>(count), text).first -
-        m_UnitSource.begin());
+    const size_t base = std::min(m_nUnitBase, m_Text.size());
+    const size_t count = std::min(m_UnitSource.size(), m_Text.size() - base);
+    const size_t same = SameStart(m_UnitSource.data(), m_Text.data() + base, count);
     if (same < m_UnitSource.size())
     {
         m_UnitSource.resize(same);
