@@ -217,20 +217,21 @@ void C2UIEditBox::SyncRunWidths(C2FontHelper* font, int32_t first)
         m_nRunFontRevision = font->GetMetricsRevision();
         m_bRunMasked = m_bMasked;
         m_cRunMask = m_cMask;
-        m_RunSource.clear();
-        m_RunPrefixes.assign(1, SRunPrefix{});
+        m_RunWidths.assign(1, 0.0f);
+        m_RunState = SRunState{};
         ++m_nRunGeneration;
         m_nRunKeptSinceBuild = 0;
-        return;
     }
     const size_t from = static_cast<size_t>(std::clamp(first, 0, static_cast<int32_t>(m_Text.size())));
-    const size_t count = std::min(m_RunSource.size(), m_Text.size() - from);
-    const size_t same = SameStart(m_RunSource.data(), m_Text.data() + from, count);
-    if (same < m_RunSource.size())
+    SyncUnits(from);
+    // The run's prefixes stand on the kept units from its start on.
+    const size_t kept = m_UnitSource.size();
+    if (m_RunWidths.size() > kept + 1)
     {
-        m_RunSource.resize(same);
-        m_RunPrefixes.resize(same + 1);
-        m_nRunKeptSinceBuild = std::min(m_nRunKeptSinceBuild, same);
+        m_RunWidths.resize(kept + 1);
+        m_nRunKeptSinceBuild = std::min(m_nRunKeptSinceBuild, kept);
+        if (m_RunState.nCount > kept)
+            m_RunState = SRunState{};
     }
 }
 
@@ -238,37 +239,64 @@ float C2UIEditBox::RunWidth(C2FontHelper* font, int32_t count)
 {
     const auto first = static_cast<size_t>(std::clamp(m_nRunFirst, 0, static_cast<int32_t>(m_Text.size())));
     const size_t wanted = std::min(static_cast<size_t>(std::max(count, 0)), m_Text.size() - first);
+    if (wanted < m_RunWidths.size())
+        return m_RunWidths[wanted];
+    MeasureUnits(font, first + wanted);
+    m_RunWidths.resize(wanted + 1);
     // The run grows one unit at a time; its widths are summed step by step
     // exactly as the font measures a whole text, so that each is not measured
     // from its start again. line: the steps of every unit but the last, each
-    // before the one that follows it; widest: their widest line.
-    size_t k = m_RunSource.size();
-    if (k < wanted)
+    // before the one that follows it; widest: their widest line. Summing goes
+    // on from the state kept (from the start after a cut: the same widths).
+    const SUnitSteps* steps = m_UnitSteps.data();
+    const char16_t* units = m_UnitSource.data();
+    float* widths = m_RunWidths.data();
+    size_t k = m_RunState.nCount;
+    float line = m_RunState.fLine;
+    float widest = m_RunState.fWidest;
+    // A run on one line, the usual one, is summed without the line tests.
+    bool oneLine = !m_bMasked || m_cMask != u'\n';
+    if (!m_bMasked)
     {
-        m_RunSource.append(m_Text, first + k, wanted - k);
-        m_RunPrefixes.resize(wanted + 1);
-        SyncUnitSteps(font, first, first + wanted);
-        SRunPrefix state = m_RunPrefixes[k];
+        unsigned breaks = 0; // over the whole run, so that the test is vectorised
+        for (size_t i = k > 0 ? k - 1 : 0; i < wanted; ++i)
+            breaks |= units[i] == u'\n' ? 1u : 0u;
+        oneLine = breaks == 0;
+    }
+    if (oneLine)
+    {
+        if (k == 0)
+        {
+            widths[1] = std::max(widest, line + steps[0].fTail);
+            k = 1;
+        }
         for (; k < wanted; ++k)
         {
-            const char16_t c = m_bMasked ? m_cMask : m_RunSource[k];
-            const SUnitSteps& steps = m_UnitSteps[k];
-            if (k > 0)
-            {
-                const char16_t last = m_bMasked ? m_cMask : m_RunSource[k - 1];
-                const float step = steps.fAfterPrevious;
-                state.fLine = last == u'\n' ? step : state.fLine + step;
-                state.fWidest = std::max(state.fWidest, state.fLine);
-            }
-            const float tail = steps.fTail;
-            state.fWidth = std::max(state.fWidest, c == u'\n' ? tail : state.fLine + tail);
-            m_RunPrefixes[k + 1] = state;
+            line = line + steps[k].fAfterPrevious;
+            widest = std::max(widest, line);
+            widths[k + 1] = std::max(widest, line + steps[k].fTail);
         }
     }
-    return m_RunPrefixes[wanted].fWidth;
+    else
+    {
+        auto breaksAt = [this, units](size_t i) { return m_bMasked || units[i] == u'\n'; };
+        for (; k < wanted; ++k)
+        {
+            if (k > 0)
+            {
+                const float step = steps[k].fAfterPrevious;
+                line = breaksAt(k - 1) ? step : line + step;
+                widest = std::max(widest, line);
+            }
+            const float tail = steps[k].fTail;
+            widths[k + 1] = std::max(widest, breaksAt(k) ? tail : line + tail);
+        }
+    }
+    m_RunState = SRunState{wanted, line, widest};
+    return widths[wanted];
 }
 
-void C2UIEditBox::SyncUnitSteps(C2FontHelper* font, size_t first, size_t end)
+void C2UIEditBox::SyncUnits(size_t first)
 {
     // A step depends on its unit and the one before: the steps from the first
     // changed unit on are measured again.
@@ -301,6 +329,10 @@ void C2UIEditBox::SyncUnitSteps(C2FontHelper* font, size_t first, size_t end)
         m_UnitSteps.erase(m_UnitSteps.begin(), m_UnitSteps.begin() + static_cast<std::ptrdiff_t>(dropped));
         m_nUnitBase = first;
     }
+}
+
+void C2UIEditBox::MeasureUnits(C2FontHelper* font, size_t end)
+{
     end = std::min(end, m_Text.size());
     for (size_t i = m_nUnitBase + m_UnitSource.size(); i < end; ++i)
     {
@@ -329,14 +361,35 @@ void C2UIEditBox::RebuildDisplayText()
     if (m_bDisplayBuilt && inputs == m_DisplayInputs && m_nRunKeptSinceBuild >= m_DisplayText.size())
         return;
     const float available = AvailableWidth();
+    const int32_t runLength = length - m_nFirstVisible;
     int32_t shown = 0;
-    for (int32_t count = 1; count <= length - m_nFirstVisible; ++count)
+    for (int32_t count = 1; count <= runLength;)
     {
-        const float w = static_cast<size_t>(count) < m_RunPrefixes.size() ? m_RunPrefixes[static_cast<size_t>(count)].fWidth
-                                                                          : RunWidth(font, count);
-        shown = count;
-        // Room for one more character of average width must remain.
-        if (w + w / static_cast<float>(count) > available)
+        const auto kept = static_cast<int32_t>(m_RunWidths.size() - 1);
+        if (count > kept)
+        {
+            RunWidth(font, count);
+            continue;
+        }
+        // Room for one more character of average width must remain. A width
+        // is never below zero and its average never above it: where w + w
+        // fits, so does w + w / count, and the division is spared.
+        const float* widths = m_RunWidths.data();
+        const int32_t last = std::min(kept, runLength);
+        bool full = false;
+        for (; count <= last; ++count)
+        {
+            const float w = widths[count];
+            shown = count;
+            if (w >= 0.0f && w + w <= available)
+                continue;
+            if (w + w / static_cast<float>(count) > available)
+            {
+                full = true;
+                break;
+            }
+        }
+        if (full)
             break;
     }
     if (m_bMasked)
@@ -347,14 +400,12 @@ void C2UIEditBox::RebuildDisplayText()
     font->MeasureText(u"", extent);
     const float lineHeight = extent[1];
     float height = lineHeight;
-    for (char16_t c : m_DisplayText)
-    {
-        if (c == u'\n')
-            height += lineHeight;
-    }
-    const float width = m_RunPrefixes[static_cast<size_t>(shown)].fWidth;
+    const auto lineBreaks = std::count(m_DisplayText.begin(), m_DisplayText.end(), u'\n');
+    for (std::ptrdiff_t i = 0; i < lineBreaks; ++i)
+        height += lineHeight;
+    const float width = m_RunWidths[static_cast<size_t>(shown)];
     const size_t caretCount = std::clamp<size_t>(static_cast<size_t>(std::max(m_nCaret, 0)), 0, m_DisplayText.size());
-    const float caretWidth = m_RunPrefixes[caretCount].fWidth;
+    const float caretWidth = m_RunWidths[caretCount];
     m_fTextX = static_cast<float>(m_ScreenRect.left + m_nTextMarginX) + AlignmentShift(width);
     m_fTextY = static_cast<float>(m_ScreenRect.top) + (static_cast<float>(m_ScreenRect.bottom - m_ScreenRect.top) - height) / 2.0f;
     m_fCaretX = m_fTextX + caretWidth - 4.0f;

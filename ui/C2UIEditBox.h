@@ -104,10 +104,13 @@ protected:
     // units that still match the text (dropped for another start, font or mask).
     void SyncRunWidths(C2FontHelper* font, int32_t first);
     // The width of the first count units of the run SyncRunWidths last kept
-    // (at most the units left after its start).
+    // (at most the units left after its start); the text as it was kept.
     float RunWidth(C2FontHelper* font, int32_t count);
-    // Keeps the steps of the units from first to end, measuring those not kept yet.
-    void SyncUnitSteps(C2FontHelper* font, size_t first, size_t end);
+    // Cuts the kept units back to those that still match the text and keeps
+    // only those from first on (first within the text).
+    void SyncUnits(size_t first);
+    // Measures the steps of the units from the kept ones up to end.
+    void MeasureUnits(C2FontHelper* font, size_t end);
     // The units from..from+count (masked when masked).
     std::u16string VisibleRun(int32_t from, int32_t count) const;
     // The alignment shift of a run of the given width inside W.
@@ -146,25 +149,27 @@ protected:
     std::u16string m_SkinFolder;
     C2Size m_SkinCorner{kDefaultSkinCorner, kDefaultSkinCorner};
     bool m_bFontGiven = false;
-    // The widths of the prefixes of the run from m_nRunFirst, by length, and
-    // the summing state after each (the width of the lines before its last
-    // unit's line, the widest of those lines). They are summed step by step
-    // over the units in m_RunSource and kept across edits: an edit cuts them
-    // back to the first unit it changed, so that typing sums only what changed.
-    struct SRunPrefix
+    // The widths of the prefixes of the run from m_nRunFirst, by length, summed
+    // step by step from the kept steps of the units below and kept across
+    // edits: an edit cuts them back to the first unit it changed, so that
+    // typing sums only what changed. The summing state after nCount of them
+    // (the width of the lines before the last unit's line, the widest of
+    // those lines) is where summing goes on.
+    std::vector<float> m_RunWidths;
+    struct SRunState
     {
-        float fWidth = 0.0f;
+        size_t nCount = 0;
         float fLine = 0.0f;
         float fWidest = 0.0f;
     };
-    std::vector<SRunPrefix> m_RunPrefixes;
-    std::u16string m_RunSource;
-    // The font's steps of the units of the text from m_nUnitBase on (after
-    // the unit before it; before none), measured once for the units in
-    // m_UnitSource (and m_cUnitPrevious before them): a run from a start one
-    // further, as typing past the end of the box gives, sums them again in
-    // the same order without measuring. Cut back like the run's; dropped
-    // with the run's for another font or mask.
+    SRunState m_RunState;
+    // The font's steps of the units of the text from m_nUnitBase (the run's
+    // start) on (after the unit before it; before none), measured once for
+    // the units in m_UnitSource (and m_cUnitPrevious before them): a run from
+    // a start one further, as typing past the end of the box gives, sums them
+    // again in the same order without measuring. Their one copy of the text
+    // is what the run's prefixes are checked against; dropped with the run's
+    // for another font or mask.
     struct SUnitSteps
     {
         float fAfterPrevious = 0.0f;
