@@ -86,6 +86,7 @@ struct SEnchantmentTextKey
 {
     const std::u16string* key = nullptr;
     uint32_t hash = 0;
+    bool keyHasPlaceholder = false; // the key itself holds a '$'
 };
 
 SEnchantmentTextKey MadeEnchantmentTextKey(int32_t property, bool onItem, bool reduce, int32_t priorityGroup)
@@ -94,6 +95,7 @@ SEnchantmentTextKey MadeEnchantmentTextKey(int32_t property, bool onItem, bool r
     {
         std::u16string key;
         uint32_t hash = 0;
+        bool hasPlaceholder = false;
     };
     // Properties and groups are small enumerations; past this many keys the
     // table takes no more and the last one made is lent instead.
@@ -118,14 +120,15 @@ SEnchantmentTextKey MadeEnchantmentTextKey(int32_t property, bool onItem, bool r
         }
         made.key += u".Desc";
         made.hash = HashNameLower(made.key.c_str());
+        made.hasPlaceholder = made.key.find(u'$') != std::u16string::npos;
         if (kept.size() >= kMaxKeptKeys)
         {
             spare = std::move(made);
-            return {&spare.key, spare.hash};
+            return {&spare.key, spare.hash, spare.hasPlaceholder};
         }
         at = kept.emplace(numbers, std::move(made)).first;
     }
-    return {&at->second.key, at->second.hash};
+    return {&at->second.key, at->second.hash, at->second.hasPlaceholder};
 }
 
 // The number as it replaces a placeholder, in the colour's tag unless no colour is asked.
@@ -446,7 +449,12 @@ C2String CArtifact::SEnchantment::BuildText(int32_t shownValue, int32_t level, i
                                    definition->priorityGroup);
         found = ::GetTextById(made.hash, true);
         if (found == nullptr)
+        {
+            // A missing text shows its key, whose length and placeholder are known.
+            if (!made.keyHasPlaceholder)
+                return C2String::FromUnits(made.key->data(), static_cast<int32_t>(made.key->size()));
             found = made.key->c_str();
+        }
     }
     C2String text(found);
     // Every placeholder starts with '$': a text without one needs no numbers.

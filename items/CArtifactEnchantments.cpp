@@ -133,6 +133,8 @@ A2Array<CArtifact::SCollectedModifier> CArtifact::CollectModifiers(bool trophyGr
     const int32_t type = GetType();
     if (type == ARTIFACT_TYPE_COMPONENT)
         return result;
+    // At most one slot per enchantment: room for them all is taken at once.
+    result.ReserveRoomFor(enchantments.GetCount());
     for (int32_t i = 0; i < enchantments.GetCount(); ++i)
     {
         const SEnchantment& enchantment = enchantments[i];
