@@ -111,41 +111,9 @@ bool SBattleCommand::Serialize(C2Archive& archive)
 
 namespace
 {
-// The bytes of a form as they are read: from a memory archive in place, the
-// cursor left where it is until the whole form is known to be there, or from
-// any archive part by part. Take gives the next count bytes (null when fewer
-// remain); the fields are then read from them at their own sizes, as they
-// were written, so that a form just stored is read back without stalls.
-class CInPlaceForm
-{
-public:
-    CInPlaceForm(const uint8_t* bytes, uint32_t available) : m_bytes(bytes), m_remaining(available) {}
-    uint64_t Remaining() const { return m_remaining; }
-    const uint8_t* Take(uint32_t count)
-    {
-        if (m_remaining < count)
-            return nullptr;
-        const uint8_t* at = m_bytes + m_used;
-        m_used += count;
-        m_remaining -= count;
-        return at;
-    }
-    // Only after the checks: the rest is there.
-    void TakeInt32(int32_t& value)
-    {
-        std::memcpy(&value, m_bytes + m_used, 4);
-        m_used += 4;
-    }
-    void TakeInt8(uint8_t& value) { value = m_bytes[m_used++]; }
-    bool Overrun() const { return false; }
-    uint32_t Used() const { return m_used; }
-
-private:
-    const uint8_t* m_bytes;
-    uint32_t m_used = 0;
-    uint64_t m_remaining;
-};
-
+// The bytes of a form read part by part from any archive. Take gives the
+// next count bytes (null when fewer remain); the fields are then read from
+// them at their own sizes, as they were written.
 class CArchiveForm
 {
 public:
@@ -203,6 +171,77 @@ void WriteForm(const SBattleCommand& command, uint8_t* form, uint8_t parts, int3
     }
 }
 
+// A form where it lies in a memory archive, all its bytes there to look at:
+// its size is known once the kind and the target are, and checked then. The
+// bytes used, or 0 (the record as it was) when the form is short or its
+// extras count impossible. The fields are read at their own sizes, as they
+// were written, so that a form just stored is read back without stalls.
+uint32_t LoadInPlace(SBattleCommand& command, const uint8_t* bytes, uint32_t available)
+{
+    auto at = [bytes](auto& value, uint32_t offset) { std::memcpy(&value, bytes + offset, sizeof(value)); };
+    if (available < 10)
+        return 0;
+    int32_t kind = 0;
+    at(kind, 0);
+    uint16_t targetId = static_cast<uint16_t>(command.Target.id);
+    uint8_t targetKind = static_cast<uint8_t>(command.Target.kind);
+    // Whether a kind carries a target does not depend on the target.
+    const bool readTarget = (FormParts(kind, false) & kPartTarget) != 0;
+    uint32_t fixed = 10;
+    if (readTarget)
+    {
+        if (available < 13)
+            return 0;
+        at(targetId, 10);
+        at(targetKind, 12);
+        fixed = 13;
+    }
+    const bool hasTarget = readTarget ? (targetId != 0 && targetKind != 0) : command.HasTarget();
+    const uint8_t parts = FormParts(kind, hasTarget);
+    const uint32_t pointAt = fixed;
+    const uint32_t directionAt = pointAt + ((parts & kPartPoint) != 0 ? 8u : 0u);
+    const uint32_t skillAt = directionAt + ((parts & kPartDirection) != 0 ? 8u : 0u);
+    fixed = skillAt + ((parts & kPartSkill) != 0 ? 8u : 0u);
+    if (available < fixed)
+        return 0;
+    int32_t count = 0;
+    if ((parts & kPartSkill) != 0)
+        at(count, skillAt + 4);
+    const uint64_t remaining = available - fixed;
+    if (count < 0 || static_cast<uint64_t>(count) > remaining / 4)
+        return 0;
+    const uint64_t tail = static_cast<uint64_t>(count) * 4 + (kind == SBattleCommand::KIND_CAST ? 1 : 0);
+    if (remaining < tail)
+        return 0;
+
+    uint16_t unitId = 0;
+    at(unitId, 4);
+    command.Kind = kind;
+    command.UnitId = unitId;
+    at(command.Delay, 6);
+    if (readTarget)
+        command.Target = SIDHolder(static_cast<EID_HOLDER_TYPE>(targetKind), targetId);
+    if ((parts & kPartPoint) != 0)
+        at(command.Point, pointAt);
+    if ((parts & kPartDirection) != 0)
+        at(command.Direction, directionAt);
+    uint32_t offset = fixed;
+    if ((parts & kPartSkill) != 0)
+    {
+        at(command.SkillId, skillAt);
+        command.Extras.Clear();
+        for (int32_t i = 0; i < count; ++i, offset += 4)
+        {
+            int32_t value = 0;
+            at(value, offset);
+            command.Extras.Add(value);
+        }
+    }
+    if (kind == SBattleCommand::KIND_CAST)
+        at(command.CastFlag, offset++);
+    return offset;
+}
+
 // Store's way where the archive has no room in place for the form.
 void StoreThroughBuffer(const SBattleCommand& command, C2Archive& archive, uint8_t parts, int32_t count, uint64_t size)
 {
@@ -243,10 +282,9 @@ bool SBattleCommand::Load(C2Archive& archive)
     uint32_t available = 0;
     if (const uint8_t* bytes = archive.PeekInPlace(available))
     {
-        CInPlaceForm form(bytes, available);
-        if (LoadForm(form))
+        if (const uint32_t used = LoadInPlace(*this, bytes, available); used != 0)
         {
-            archive.ReadInPlace(form.Used());
+            archive.ReadInPlace(used);
             return true;
         }
     }
