@@ -35,14 +35,24 @@ enum ERollPhase : int32_t
     ROLL_PHASE_TROPHY_NEGATIVE = 2, // both set
 };
 
-A2Array<int32_t> WeightsOf(std::initializer_list<int32_t> constantIds)
+// A list of weights a roll fills and draws from at once, kept per thread so
+// that a roll's draws allocate nothing after the first (a draw calls nothing
+// that fills it again).
+A2Array<int32_t>& ScratchWeights()
 {
-    A2Array<int32_t> weights;
-    // One block for all: the array's own rule would grow it at every weight.
+    thread_local A2Array<int32_t> weights;
+    weights.Clear();
+    return weights;
+}
+
+// An index drawn with the constants' values as its weights.
+int32_t RandWeightedConstant(std::initializer_list<int32_t> constantIds)
+{
+    A2Array<int32_t>& weights = ScratchWeights();
     weights.ReserveRoomFor(static_cast<int32_t>(constantIds.size()));
     for (const int32_t id : constantIds)
         weights.Add(C2ConstArray::GetInt(id));
-    return weights;
+    return artifact_services::RandWeightedIndex(weights);
 }
 
 // A LevelLimitMax of 0 means no upper limit.
@@ -155,6 +165,45 @@ int32_t RollBitCount(uint64_t bits)
     return static_cast<int32_t>((bits * 0x0101010101010101ull) >> 56);
 }
 
+// By byte value and n, the position of the byte's n-th set bit (0-based, from
+// the lowest).
+struct SBitPositions
+{
+    uint8_t at[256][8];
+};
+constexpr SBitPositions kBitPositions = [] {
+    SBitPositions table{};
+    for (int32_t value = 0; value < 256; ++value)
+    {
+        int32_t n = 0;
+        for (int32_t bit = 0; bit < 8; ++bit)
+            if ((value >> bit & 1) != 0)
+                table.at[value][n++] = static_cast<uint8_t>(bit);
+    }
+    return table;
+}();
+
+// The position of the n-th set bit of the word (0-based, from the lowest); n
+// below the word's count. Without a loop whose length the draw decides, so
+// that a pick costs no mispredicted branches here.
+int32_t SelectBit(uint64_t bits, int32_t n)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    uint64_t counts = bits - ((bits >> 1) & 0x5555555555555555ull);
+    counts = (counts & 0x3333333333333333ull) + ((counts >> 2) & 0x3333333333333333ull);
+    counts = (counts + (counts >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    // Byte i: the set bits of bytes 0 to i (at most 64, so no byte carries).
+    const uint64_t upTo = counts * kOnes;
+    // The bytes whose running count is at most n lie wholly before the bit;
+    // each sets its top bit here (no byte borrows: n is below 64).
+    const uint64_t before = ((static_cast<uint64_t>(n) * kOnes | kHigh) - upTo) & kHigh;
+    const auto byte = static_cast<uint32_t>(((before >> 7) * kOnes) >> 56);
+    const uint32_t shift = byte * 8;
+    const auto skipped = static_cast<int32_t>(((upTo << 8) >> shift) & 0xFF);
+    return static_cast<int32_t>(shift) + kBitPositions.at[(bits >> shift) & 0xFF][n - skipped];
+}
+
 // What one roll of enchantments has left to pick from: the list it started
 // from less the enchantments taken and the others of their groups. Closed
 // entries are only cleared from a bit set over the list's places, so that
@@ -222,28 +271,14 @@ struct SRollState
         int32_t left = k;
         for (size_t word = 0; word < openBits.size(); ++word)
         {
-            uint64_t bits = openBits[word];
+            const uint64_t bits = openBits[word];
             const int32_t inWord = RollBitCount(bits);
             if (left >= inWord)
             {
                 left -= inWord;
                 continue;
             }
-            // Skip whole bytes first: a word may hold up to 63 open places
-            // before the one sought.
-            int32_t shift = 0;
-            for (;;)
-            {
-                const int32_t inByte = RollBitCount(static_cast<uint8_t>(bits >> shift));
-                if (left < inByte)
-                    break;
-                left -= inByte;
-                shift += 8;
-            }
-            bits >>= shift;
-            for (; left > 0; --left)
-                bits &= bits - 1;
-            return static_cast<int32_t>(word * 64) + shift + std::countr_zero(bits);
+            return static_cast<int32_t>(word * 64) + SelectBit(bits, left);
         }
         return -1;
     }
@@ -477,7 +512,8 @@ int32_t RolledCapacity(int32_t level)
     // Item levels come from loot lists and peers: one weight per level must
     // not become an allocation without bound.
     n = std::min(n, kMaxCapacityWeights);
-    A2Array<int32_t> weights;
+    A2Array<int32_t>& weights = ScratchWeights();
+    weights.ReserveRoomFor(n);
     for (int32_t w = n; w >= 1; --w)
         weights.Add(w);
     return c2int::Add(lowest, artifact_services::RandWeightedIndex(weights));
@@ -497,9 +533,9 @@ CArtifact* CArtifact::CreateRolled(uint32_t definitionId, int32_t level, int32_t
     int32_t rarity = requestedRarity;
     if (rarity == ARTIFACT_RARITY_RANDOM)
     {
-        const int32_t index = artifact_services::RandWeightedIndex(
-            WeightsOf({ConstId::ARTIFACT_RND_RARITY_NORMAL_CHANCE, ConstId::ARTIFACT_RND_RARITY_BLUE_CHANCE,
-                       ConstId::ARTIFACT_RND_RARITY_YELLOW_CHANCE}));
+        const int32_t index =
+            RandWeightedConstant({ConstId::ARTIFACT_RND_RARITY_NORMAL_CHANCE, ConstId::ARTIFACT_RND_RARITY_BLUE_CHANCE,
+                                  ConstId::ARTIFACT_RND_RARITY_YELLOW_CHANCE});
         if (index >= 0)
             rarity = index;
     }
@@ -522,9 +558,9 @@ CArtifact* CArtifact::CreateRolled(uint32_t definitionId, int32_t level, int32_t
     item->quality = ARTIFACT_QUALITY_NORMAL;
     if (item->GetDamageMin(false) != 0.0f || item->GetDamageMax(false) != 0.0f || item->GetDefense(false) != 0)
     {
-        const int32_t index = artifact_services::RandWeightedIndex(
-            WeightsOf({ConstId::ARTIFACT_RND_QUALITY_NORMAL_CHANCE, ConstId::ARTIFACT_RND_QUALITY_CRACKED_CHANCE,
-                       ConstId::ARTIFACT_RND_QUALITY_MASTERWORK_CHANCE}));
+        const int32_t index = RandWeightedConstant({ConstId::ARTIFACT_RND_QUALITY_NORMAL_CHANCE,
+                                                    ConstId::ARTIFACT_RND_QUALITY_CRACKED_CHANCE,
+                                                    ConstId::ARTIFACT_RND_QUALITY_MASTERWORK_CHANCE});
         if (index >= 0)
             item->quality = index;
     }
@@ -607,9 +643,9 @@ CArtifact* CArtifact::CreateRandom(int32_t level, int32_t requestedRarity, int32
     int32_t rarity = requestedRarity;
     if (rarity == ARTIFACT_RARITY_RANDOM)
     {
-        const int32_t index = artifact_services::RandWeightedIndex(
-            WeightsOf({ConstId::ARTIFACT_RND_RARITY_NORMAL_CHANCE, ConstId::ARTIFACT_RND_RARITY_BLUE_CHANCE,
-                       ConstId::ARTIFACT_RND_RARITY_YELLOW_CHANCE, ConstId::ARTIFACT_RND_RARITY_ORANGE_CHANCE}));
+        const int32_t index = RandWeightedConstant(
+            {ConstId::ARTIFACT_RND_RARITY_NORMAL_CHANCE, ConstId::ARTIFACT_RND_RARITY_BLUE_CHANCE,
+             ConstId::ARTIFACT_RND_RARITY_YELLOW_CHANCE, ConstId::ARTIFACT_RND_RARITY_ORANGE_CHANCE});
         if (index >= 0)
             rarity = index;
     }
