@@ -139,7 +139,7 @@ private:
 };
 
 // Writes the form of the given parts and extras count at form.
-void WriteForm(const SBattleCommand& command, uint8_t* form, uint8_t parts, int32_t count)
+[[gnu::always_inline]] inline void WriteForm(const SBattleCommand& command, uint8_t* form, uint8_t parts, int32_t count)
 {
     uint8_t* at = form;
     auto put = [&at](const auto& value) {
@@ -243,7 +243,8 @@ uint32_t LoadInPlace(SBattleCommand& command, const uint8_t* bytes, uint32_t ava
 }
 
 // Store's way where the archive has no room in place for the form.
-void StoreThroughBuffer(const SBattleCommand& command, C2Archive& archive, uint8_t parts, int32_t count, uint64_t size)
+[[gnu::noinline]] void StoreThroughBuffer(const SBattleCommand& command, C2Archive& archive, uint8_t parts, int32_t count,
+                                          uint64_t size)
 {
     uint8_t local[64];
     std::vector<uint8_t> large;
