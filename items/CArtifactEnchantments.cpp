@@ -20,6 +20,8 @@
 #include "units/registry/CEntityManager.h"
 
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -142,8 +144,9 @@ A2Array<CArtifact::SCollectedModifier> CArtifact::CollectModifiers(bool trophyGr
         if (definition == nullptr || !IsEnchantmentActive(i) || definition->trophy != trophyGroup ||
             definition->property == kPropertyActionOnly)
             continue;
-        // Merged into a slot already collected, else collected in place: a
-        // modifier is copied once, not built and then copied.
+        // Merged into a slot already collected, else made in place from the
+        // definition's fields: a modifier is copied once, not cleared, built
+        // and then copied.
         const float value = static_cast<float>(enchantment.GetValue(type));
         bool merged = false;
         for (SCollectedModifier& existing : result)
@@ -156,13 +159,10 @@ A2Array<CArtifact::SCollectedModifier> CArtifact::CollectModifiers(bool trophyGr
         }
         if (merged)
             continue;
-        SCollectedModifier& made = result[result.Add(SCollectedModifier())];
-        made.first.priorityGroup = definition->priorityGroup;
-        made.first.property = definition->property;
-        made.first.value = value;
-        made.first.preconditions = definition->preconditions;
-        made.first.conditions = definition->conditions;
-        made.second = definition->targetType;
+        result.AddInPlace(std::piecewise_construct,
+                          std::forward_as_tuple(definition->priorityGroup, definition->property, value,
+                                                definition->preconditions, definition->conditions),
+                          std::forward_as_tuple(definition->targetType));
     }
     return result;
 }
@@ -256,7 +256,8 @@ void CArtifact::Disenchant()
 
 void CArtifact::SEnchantment::AddActions(CArtifact& item) const
 {
-    if (definition == nullptr)
+    // Most enchantments carry no actions: their value is not worked out.
+    if (definition == nullptr || definition->actions.IsEmpty())
         return;
     const float actionValue = static_cast<float>(GetValue(item.GetType()));
     for (const auto& [activation, actions] : definition->actions)
