@@ -20,6 +20,7 @@
 #include <bit>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -588,8 +589,11 @@ CArtifact* CArtifact::CreateRolled(uint32_t definitionId, int32_t level, int32_t
     // The lists of a roll keep their room from one roll to the next.
     thread_local SRollState scratch;
     thread_local bool scratchInUse = false;
-    SRollState own;
-    SRollState& state = scratchInUse ? own : scratch;
+    // A roll inside a roll (rare) has lists of its own, made only then.
+    std::unique_ptr<SRollState> own;
+    if (scratchInUse)
+        own = std::make_unique<SRollState>();
+    SRollState& state = scratchInUse ? *own : scratch;
     struct SScratchClaim
     {
         bool& inUse;
