@@ -31,11 +31,17 @@ SNameIndex& NameIndex()
     return s_index;
 }
 
+// C2ConstArray::Revision: moved by every change to the table.
+std::atomic<uint64_t> g_revision{0};
+
+void Touch()
+{
+    g_revision.fetch_add(1, std::memory_order_relaxed);
+}
+
 // Every text ever stored stays alive until the process ends, so a pointer handed out by GetText
-// is valid for the whole run even when a setter replaces the value afterwards.
-// A text once published stays (readers keep the pointer), and an equal text
-// is published once: constants registered again, or set again to a value they
-// had, no longer grow the pool.
+// is valid for the whole run even when a setter replaces the value afterwards. An equal text is
+// published once: constants registered again, or set again to a value they had, do not grow the pool.
 struct STextPool
 {
     std::mutex mutex;
@@ -142,6 +148,7 @@ void C2ConstArray::Register(int32_t id, int32_t group, const char16_t* name, int
     entry.text.store(type == E2CT_TEXT ? PublishText(value) : u"", std::memory_order_release);
     entry.lock.store(false, std::memory_order_relaxed);
     index.ids[std::u16string(name)] = id;
+    Touch();
 }
 
 void C2ConstArray::RegisterFloat(int32_t id, int32_t group, const char16_t* name, float value)
@@ -173,6 +180,7 @@ void C2ConstArray::Clear()
         entry.name = C2String();
     }
     index.ids.clear();
+    Touch();
 }
 
 // --- By id --------------------------------------------------------------------------------------
@@ -197,6 +205,11 @@ bool C2ConstArray::IsLocked(int32_t id)
     return IsValidId(id) && s_aEntries[id].lock.load(std::memory_order_relaxed);
 }
 
+uint64_t C2ConstArray::Revision()
+{
+    return g_revision.load(std::memory_order_relaxed);
+}
+
 C2String C2ConstArray::GetName(int32_t id)
 {
     if (!IsValidId(id))
@@ -208,19 +221,28 @@ C2String C2ConstArray::GetName(int32_t id)
 void C2ConstArray::SetFloat(int32_t id, float value)
 {
     if (IsValidId(id) && !s_aEntries[id].lock.load(std::memory_order_relaxed))
+    {
         s_aEntries[id].bits.store(std::bit_cast<uint32_t>(value), std::memory_order_relaxed);
+        Touch();
+    }
 }
 
 void C2ConstArray::SetInt(int32_t id, int32_t value)
 {
     if (IsValidId(id) && !s_aEntries[id].lock.load(std::memory_order_relaxed))
+    {
         s_aEntries[id].bits.store(static_cast<uint32_t>(value), std::memory_order_relaxed);
+        Touch();
+    }
 }
 
 void C2ConstArray::SetText(int32_t id, const C2String& value)
 {
     if (IsValidId(id) && !s_aEntries[id].lock.load(std::memory_order_relaxed))
+    {
         s_aEntries[id].text.store(PublishText(ViewOf(value)), std::memory_order_release);
+        Touch();
+    }
 }
 
 // --- By name ------------------------------------------------------------------------------------
@@ -422,6 +444,7 @@ bool C2ConstArray::LoadFromFile(const C2String& path, bool allowChanges)
             break;
         }
         entry.lock.store(!allowChanges, std::memory_order_relaxed);
+        Touch();
     }
     return true;
 }

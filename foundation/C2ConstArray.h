@@ -96,6 +96,10 @@ public:
     static C2String GetName(int32_t id);
     static int32_t GetGroup(int32_t id);
     static bool IsLocked(int32_t id);
+    // Raised by every change to the table (registration, a setter, a file
+    // load, a lock, Clear): a holder that saw one value of it may trust that
+    // nothing in the table moved since.
+    static uint64_t Revision();
     static void SetFloat(int32_t id, float value);
     static void SetInt(int32_t id, int32_t value);
     static void SetText(int32_t id, const C2String& value);

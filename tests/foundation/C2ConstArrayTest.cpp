@@ -125,6 +125,41 @@ TEST_F(C2ConstArrayTest, ATextSetAgainIsTheOneAlreadyPublished)
     EXPECT_EQ(std::u16string(set), u"falu");
 }
 
+// A holder that noted the revision trusts the table while it stands still:
+// every kind of change moves it, reads and refused sets do not.
+TEST_F(C2ConstArrayTest, EveryChangeMovesTheRevisionAndNothingElseDoes)
+{
+    TempFolder folder;
+    folder.WriteFile("Lock.cfg", "HERO_BASE_HP=12\n");
+    const C2String lockFile = folder.GamePath(u"Lock.cfg");
+    struct SCase
+    {
+        const char* what;
+        void (*run)(const C2String& file);
+        bool moves;
+    };
+    const SCase cases[] = {
+        {"set float", [](const C2String&) { C2ConstArray::SetFloat(ConstId::SIGHT_RANGE, 1.5f); }, true},
+        {"set int by name", [](const C2String&) { C2ConstArray::SetIntByName(u"HERO_BASE_HP", 3); }, true},
+        {"set text", [](const C2String&) { C2ConstArray::SetText(ConstId::CAMPAIGN_START_MAP, C2String(u"x")); }, true},
+        {"register", [](const C2String&) { C2ConstArray::RegisterInt(ConstId::HERO_BASE_HP, E2CG_UNIT, u"HERO_BASE_HP", 150); }, true},
+        {"read", [](const C2String&) { (void)C2ConstArray::GetIntByName(u"HERO_BASE_HP"); }, false},
+        {"set an unknown name", [](const C2String&) { C2ConstArray::SetIntByName(u"hero_base_hp", 5); }, false},
+        {"set out of range", [](const C2String&) { C2ConstArray::SetInt(C2ConstArray::kEntryCount, 5); }, false},
+        {"load and lock", [](const C2String& file) { C2ConstArray::LoadFromFile(file, false); }, true},
+        {"set a locked entry", [](const C2String&) { C2ConstArray::SetInt(ConstId::HERO_BASE_HP, 5); }, false},
+        {"clear", [](const C2String&) { C2ConstArray::Clear(); }, true},
+    };
+    for (const SCase& c : cases)
+    {
+        const uint64_t before = C2ConstArray::Revision();
+        c.run(lockFile);
+        EXPECT_EQ(C2ConstArray::Revision() != before, c.moves) << c.what;
+    }
+    C2ConstArray::RegisterDebugSwitches();
+    C2ConstArray::RegisterText(ConstId::CAMPAIGN_START_MAP, E2CG_OTHER, u"CAMPAIGN_START_MAP", u"terep");
+}
+
 TEST(C2ConstArrayFiles, ParseHexAndGroupFileNames)
 {
     struct Case
