@@ -125,12 +125,18 @@ bool EntityIsLoadableId(uint32_t id)
     return id != 0 && id != UINT32_MAX;
 }
 
+// How a record is read unless a list says otherwise: the object's own Serialize.
+struct SReadBySerialize
+{
+    template <class T> void operator()(T& loaded, C2Archive& from) const { loaded.Serialize(from); }
+};
+
 // Lets a new object read itself for a record and keeps it only when it read
 // the record's id and the list's kind; it is deleted otherwise. A stored
 // object whose own id differs from its key would later be erased under the
 // wrong key and freed while still listed.
-template <class T, class READ>
-bool EntityLoadRecord(C2Archive& archive, uint32_t id, EID_HOLDER_TYPE kind, T* object, READ read)
+template <class T, class READ = SReadBySerialize>
+bool EntityLoadRecord(C2Archive& archive, uint32_t id, EID_HOLDER_TYPE kind, T* object, READ read = READ())
 {
     read(*object, archive);
     if (!archive.HasOverrun() && object->id == id && object->kind == kind)
@@ -139,14 +145,9 @@ bool EntityLoadRecord(C2Archive& archive, uint32_t id, EID_HOLDER_TYPE kind, T* 
     return false;
 }
 
-template <class T> bool EntityLoadRecord(C2Archive& archive, uint32_t id, EID_HOLDER_TYPE kind, T* object)
-{
-    return EntityLoadRecord(archive, id, kind, object, [](T& loaded, C2Archive& from) { loaded.Serialize(from); });
-}
-
 // Reads one list of {id, record} into the map; false at the first refused record.
-template <class T, class MAP, class READ>
-bool EntityLoadIdList(C2Archive& archive, EID_HOLDER_TYPE kind, MAP& list, READ read)
+template <class T, class MAP, class READ = SReadBySerialize>
+bool EntityLoadIdList(C2Archive& archive, EID_HOLDER_TYPE kind, MAP& list, READ read = READ())
 {
     int32_t count = 0;
     archive.ReadInt32(count);
@@ -164,11 +165,6 @@ bool EntityLoadIdList(C2Archive& archive, EID_HOLDER_TYPE kind, MAP& list, READ 
         list.Set(id, object);
     }
     return true;
-}
-
-template <class T, class MAP> bool EntityLoadIdList(C2Archive& archive, EID_HOLDER_TYPE kind, MAP& list)
-{
-    return EntityLoadIdList<T>(archive, kind, list, [](T& loaded, C2Archive& from) { loaded.Serialize(from); });
 }
 
 // Reads the three lists into the fresh registry; false at the first refused record.
