@@ -177,6 +177,8 @@ public:
     void OnSoldierModelLoaded(CCTID_MC_Soldier_Loaded* command);
     void SetPhysicsData(const S2PhysicsData& record);
     void SetQuadNet(C2QuadNet* net);
+    // Hands the net to the caller and goes on without one, as SetQuadNet(nullptr) would.
+    C2QuadNet* TakeQuadNet();
     void SetLevelPropertyContainer(C2LevelPropertyContainer* container);
     // The low byte of the command's value is all that is passed on.
     void OnForegroundVideoPlayed(uint8_t value);

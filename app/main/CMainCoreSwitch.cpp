@@ -141,6 +141,14 @@ void CMainCore::SetQuadNet(C2QuadNet* net)
         C2PhysicsHandler::GetInstance()->BuildTerrain();
 }
 
+C2QuadNet* CMainCore::TakeQuadNet()
+{
+    C2QuadNet* net = m_pQuadNet;
+    m_pQuadNet = nullptr;
+    SetQuadNet(nullptr);
+    return net;
+}
+
 void CMainCore::SetLevelPropertyContainer(C2LevelPropertyContainer* container)
 {
     if (container != m_pLevelProperties)

@@ -80,6 +80,30 @@ void CPlacementChecker::Clear()
     m_Net = nullptr;
 }
 
+void CPlacementChecker::ForgetUnits()
+{
+    m_UnitCells.Clear();
+    m_UnitCellIndex.Forget();
+    m_LargeUnits.Clear();
+    m_Pool.clear();
+    m_FreeRecords.clear();
+    std::fill(m_CellSlots.begin(), m_CellSlots.end(), -1);
+}
+
+bool CPlacementChecker::IsFreshGridOf(const C2QuadNet* net, int32_t flag) const
+{
+    if (!m_Built || net == nullptr || m_Net != net || m_Flag != flag || m_UnitGrid.min != *net->GetBoundsMin() ||
+        m_UnitGrid.columns != net->m_nCoverageColumns || m_UnitGrid.rows != net->m_nCoverageRows)
+        return false;
+    if (!m_UnitCells.IsEmpty() || !m_LargeUnits.IsEmpty() || !m_Pool.empty() || !m_FreeRecords.empty() ||
+        m_ObstaclesBuilt || !m_ObstacleIndex.IsEmpty() || m_ObstacleFactor != kDefaultObstacleFactor ||
+        !(m_ObstacleGrid == SGrid()))
+        return false;
+    A2Array<int32_t> keys = net->m_CoverageCells;
+    keys.Sort();
+    return keys.Equals(m_CellKeys);
+}
+
 void CPlacementChecker::BuildGrid(const C2QuadNet* net, int32_t flag, int32_t poolSize)
 {
     Clear();

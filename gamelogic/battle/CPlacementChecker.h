@@ -40,6 +40,11 @@ public:
     // records made at once (records are otherwise made as cells fill).
     void BuildGrid(const C2QuadNet* net, int32_t flag, int32_t poolSize);
     bool IsBuilt() const { return m_Built; }
+    // Back to the state BuildGrid left: no units and no records. The obstacle index stays.
+    void ForgetUnits();
+    // Whether this is what a new checker given BuildGrid(net, flag, -1) would be: the
+    // net's grid, and no units, records or obstacle index.
+    bool IsFreshGridOf(const C2QuadNet* net, int32_t flag) const;
 
     void UpdateUnit(CGameObject* unit, const D3DXVECTOR2* position = nullptr);
     void MoveUnit(CGameObject* unit, const D3DXVECTOR2* position = nullptr);
@@ -91,6 +96,7 @@ private:
         int32_t rows = 0;
         bool Locate(float x, float y, int32_t& column, int32_t& row) const;
         int32_t Key(float x, float y) const;
+        bool operator==(const SGrid&) const = default;
     };
 
     int32_t NumberOfKey(int32_t key) const;
@@ -124,7 +130,8 @@ private:
     A2MapIndex<SIDHolder, int32_t, SIDHolderHash> m_UnitCellIndex;
     A2Array<SIDHolder> m_LargeUnits; // sorted, without repeats
 
-    int32_t m_ObstacleFactor = 2;
+    static constexpr int32_t kDefaultObstacleFactor = 2;
+    int32_t m_ObstacleFactor = kDefaultObstacleFactor;
     SGrid m_ObstacleGrid;
     bool m_ObstaclesBuilt = false;
     A2Map<int32_t, AObstacleList> m_ObstacleIndex;

@@ -368,6 +368,12 @@ public:
     CSentenceManager* GetSentences() const { return m_Sentences; }
     C2ArrowManager* GetArrows() const { return m_Arrows; }
     CPlacementChecker* GetPlacementChecker() const { return m_PlacementChecker; }
+    // Hands the checker to the caller (the level's obstacle index stops asking
+    // it); the core has none until the net changes or one is adopted.
+    CPlacementChecker* TakePlacementChecker();
+    // A checker kept from an earlier battle: the next net change keeps it when
+    // it is the fresh grid of the new net, and builds a new one otherwise.
+    void AdoptPlacementChecker(CPlacementChecker* checker);
     CThrowingManager* GetThrowing() const { return m_Throwing; }
     // The first obstacle edge the segment crosses (both lengthened by one unit at
     // each end); with both exit outputs, also where it leaves that obstacle.

@@ -268,13 +268,21 @@ void CGLBattleCore::OnQuadNetChanged()
     C2LevelPropertyContainer* properties = core != nullptr ? core->GetLevelPropertyContainer() : nullptr;
     if (properties != nullptr)
         properties->SetObstacleIndexHolder(nullptr);
-    delete m_PlacementChecker;
-    m_PlacementChecker = nullptr;
     const C2QuadNet* net = core != nullptr ? core->GetQuadNet() : nullptr;
+    // Building the grid again would give the same one.
+    const bool fresh = m_PlacementChecker != nullptr && m_PlacementChecker->IsFreshGridOf(net, 1);
+    if (!fresh)
+    {
+        delete m_PlacementChecker;
+        m_PlacementChecker = nullptr;
+    }
     if (net == nullptr)
         return;
-    m_PlacementChecker = new CPlacementChecker();
-    m_PlacementChecker->BuildGrid(net, 1, -1);
+    if (!fresh)
+    {
+        m_PlacementChecker = new CPlacementChecker();
+        m_PlacementChecker->BuildGrid(net, 1, -1);
+    }
     if (properties != nullptr)
         properties->SetObstacleIndexHolder(m_PlacementChecker);
     m_CameraPlaced = 0;
@@ -287,6 +295,25 @@ void CGLBattleCore::OnQuadNetChanged()
         m_PlacementChecker->UpdateUnit(entry.second);
     for (auto& entry : entities->m_UnitActors)
         m_PlacementChecker->UpdateUnit(entry.second);
+}
+
+CPlacementChecker* CGLBattleCore::TakePlacementChecker()
+{
+    CMainCore* core = CMainCore::FindInstance();
+    C2LevelPropertyContainer* properties = core != nullptr ? core->GetLevelPropertyContainer() : nullptr;
+    if (properties != nullptr && m_PlacementChecker != nullptr)
+        properties->SetObstacleIndexHolder(nullptr);
+    CPlacementChecker* checker = m_PlacementChecker;
+    m_PlacementChecker = nullptr;
+    return checker;
+}
+
+void CGLBattleCore::AdoptPlacementChecker(CPlacementChecker* checker)
+{
+    if (checker == m_PlacementChecker)
+        return;
+    delete TakePlacementChecker();
+    m_PlacementChecker = checker;
 }
 
 void CGLBattleCore::OnLevelPropertiesLoaded()

@@ -179,3 +179,36 @@ TEST_F(Grid, RemovedObstaclesLeaveNoShiftedIndex)
     EXPECT_EQ(named(), (Pairs{{1, 0}, {1, 1}, {2, 0}})) << "later obstacles follow their slots";
 }
 } // namespace
+
+// A checker given back its state after BuildGrid is one a net change may keep
+// instead of building the same grid again; anything else makes it another.
+TEST_F(Grid, OnlyAnEmptyGridOfTheNetIsFresh)
+{
+    const std::unique_ptr<C2QuadNet> other = MakeOpenNet(11, 11, 50.0f);
+    EXPECT_TRUE(checker.IsFreshGridOf(net.get(), 1));
+    EXPECT_FALSE(checker.IsFreshGridOf(net.get(), 2)) << "another flag";
+    EXPECT_FALSE(checker.IsFreshGridOf(other.get(), 1)) << "another net of the same size";
+    EXPECT_FALSE(checker.IsFreshGridOf(nullptr, 1));
+
+    Unit(10.0f, 10.0f);
+    Unit(200.0f, 200.0f, 100.0f); // a large unit
+    EXPECT_FALSE(checker.IsFreshGridOf(net.get(), 1)) << "units";
+    checker.ForgetUnits();
+    EXPECT_TRUE(checker.IsFreshGridOf(net.get(), 1));
+    EXPECT_TRUE(At(10.0f, 10.0f).IsEmpty());
+    EXPECT_TRUE(checker.GetLargeUnits().IsEmpty());
+    CGameObject& again = Unit(10.0f, 10.0f);
+    EXPECT_EQ(At(10.0f, 10.0f).GetCount(), 1) << "the grid still places units";
+    EXPECT_TRUE(checker.IsRegistered(again));
+    checker.ForgetUnits();
+
+    net->m_CoverageCells.RemoveAt(0);
+    EXPECT_FALSE(checker.IsFreshGridOf(net.get(), 1)) << "the net's cells changed";
+    checker.BuildGrid(net.get(), 1, -1);
+    EXPECT_TRUE(checker.IsFreshGridOf(net.get(), 1));
+
+    C2LevelPropertyContainer container(net.get(), &checker);
+    container.AddObstacle(Square(100.0f, 100.0f), 1);
+    checker.BuildObstacleIndex(&container, 4);
+    EXPECT_FALSE(checker.IsFreshGridOf(net.get(), 1)) << "an obstacle index";
+}
