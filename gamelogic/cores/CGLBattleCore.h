@@ -620,8 +620,6 @@ protected:
     CPlacementChecker* m_PlacementChecker = nullptr; // owned
     A2Array<SLairPathfindingPoint> m_LairPoints;
     A2Array<SLairPathFindingAABB> m_LairBoxes;
-    A2StaticArray<SNode, kOpenNodeCount> m_OpenNodes;
-    A2StaticArray<SNode, kNodeCount> m_Nodes;
     A2StaticArray<SLairNode, kLairNodeCount> m_LairNodes;
     A2StaticArray<int32_t, kLairNodeCount> m_LairPath;
     int32_t m_PathSearchCount = 0;

@@ -106,6 +106,15 @@ struct SPointIndex
 };
 thread_local SPointIndex t_PointIndex;
 
+// The search's node lists, some 400 kB that every search empties first: one
+// set per thread rather than per battle core, which is then cheap to make.
+struct SPathNodes
+{
+    A2StaticArray<CGLBattleCore::SNode, CGLBattleCore::kOpenNodeCount> open;
+    A2StaticArray<CGLBattleCore::SNode, CGLBattleCore::kNodeCount> stored;
+};
+thread_local SPathNodes t_PathNodes;
+
 
 D3DXVECTOR2 Position2D(CGameObject* object)
 {
@@ -360,23 +369,25 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
     // Every node is stored in creation order, indexed by its point, and queued by rank.
     SPointIndex& pointIndex = t_PointIndex;
     pointIndex.Begin();
+    auto& openNodes = t_PathNodes.open;
+    auto& nodes = t_PathNodes.stored;
     auto findNode = [&pointIndex](const SQuadNetPointIndex& point) { return pointIndex.Find(point); };
-    auto storeNode = [this, &pointIndex](const SNode& node)
+    auto storeNode = [&nodes, &pointIndex](const SNode& node)
     {
-        if (!m_Nodes.Add(node))
+        if (!nodes.Add(node))
             return -1;
-        const int32_t position = m_Nodes.GetCount() - 1;
+        const int32_t position = nodes.GetCount() - 1;
         pointIndex.Store(node.Point, position);
         return position;
     };
-    auto addNode = [this, &storeNode](const SNode& node)
+    auto addNode = [&openNodes, &storeNode](const SNode& node)
     {
-        m_OpenNodes.InsertSorted(node);
+        openNodes.InsertSorted(node);
         return storeNode(node);
     };
 
-    m_OpenNodes.Clear();
-    m_Nodes.Clear();
+    openNodes.Clear();
+    nodes.Clear();
     const float h0 = net->QuadDistance(start, target);
     addNode(SNode{SQuadNetPointIndex(), start, 0.0f, h0, h0, 0, unitId});
 
@@ -404,7 +415,7 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
             return result;
         }
         // The search leaves the blocked start from the free point, with the start as its parent.
-        m_OpenNodes.RemoveAt(m_OpenNodes.GetCount() - 1);
+        openNodes.RemoveAt(openNodes.GetCount() - 1);
         const float g = net->QuadDistance(start, free);
         const float h = net->QuadDistance(free, target);
         addNode(SNode{start, free, g, h, g + h, 1, unitId});
@@ -436,10 +447,10 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
     // The units about the last cell read: the neighbours of a point mostly share a cell.
     A2Array<SIDHolder> occupants;
     int32_t occupantsCell = -2;
-    while (m_OpenNodes.GetCount() > 0 && !reached && occupant == nullptr)
+    while (openNodes.GetCount() > 0 && !reached && occupant == nullptr)
     {
-        const SNode n = m_OpenNodes.PopLast();
-        if (n.Depth >= depthLimit || m_Nodes.GetCount() > nodeLimit)
+        const SNode n = openNodes.PopLast();
+        if (n.Depth >= depthLimit || nodes.GetCount() > nodeLimit)
         {
             halted = true;
             break;
@@ -470,7 +481,7 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
             if (nb == target || (nbNet != nullptr && !nbNet->m_Links.IsEmpty() && net->ArePointsLinked(nb, target)))
             {
                 storeNode(SNode{n.Point, target, g, 0.0f, g, n.Depth + 1, unitId});
-                routeNode = m_Nodes.GetCount() - 1;
+                routeNode = nodes.GetCount() - 1;
                 reached = true;
                 break;
             }
@@ -523,19 +534,19 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
             const int32_t known = findNode(nb);
             if (known >= 0)
             {
-                SNode& m = m_Nodes[known];
+                SNode& m = nodes[known];
                 if (g < m.CostFromStart)
                 {
                     int32_t open = -1;
-                    for (int32_t i = m_OpenNodes.GetCount() - 1; i >= 0 && open < 0; --i)
-                        open = m_OpenNodes[i] == m ? i : -1;
+                    for (int32_t i = openNodes.GetCount() - 1; i >= 0 && open < 0; --i)
+                        open = openNodes[i] == m ? i : -1;
                     if (open >= 0)
-                        m_OpenNodes.RemoveAt(open);
+                        openNodes.RemoveAt(open);
                     m.CostFromStart = g;
                     m.TotalCost = g + m.CostToTarget;
                     m.Parent = n.Point;
                     if (open >= 0)
-                        m_OpenNodes.InsertSorted(m);
+                        openNodes.InsertSorted(m);
                 }
                 continue;
             }
@@ -546,7 +557,7 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
                                       static_cast<float>(std::abs(row + QuadNetMath::kDirectionRow[d] - targetRow)))
                                 : net->QuadDistance(nb, target);
             const int32_t stored = addNode(SNode{n.Point, nb, g, h, g + h, n.Depth + 1, unitId});
-            if (stored >= 0 && h < m_Nodes[best].CostToTarget)
+            if (stored >= 0 && h < nodes[best].CostToTarget)
                 best = stored;
         }
     }
@@ -566,7 +577,7 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
         else
         {
             // Walk up to the occupied target: the best point becomes the destination.
-            target = m_Nodes[best].Point;
+            target = nodes[best].Point;
             result.MovesDestination = true;
             result.Destination = PointCentre(*net, target);
             routeNode = best;
@@ -576,7 +587,7 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
 
     if (!reached)
     {
-        const SNode& b = m_Nodes[best];
+        const SNode& b = nodes[best];
         routeNode = best;
         CSoldierAIBase* ai = soldier != nullptr ? soldier->GetAIController() : nullptr;
         const bool proUser = unit->HasSoldierFlag(SOLDIERFLAG_PATHFINDERPROUSER);
@@ -605,7 +616,7 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
             result.MovesDestination = true;
             result.Destination = PointCentre(*net, b.Point);
         }
-        m_OpenNodes.Clear();
+        openNodes.Clear();
     }
     else
     {
@@ -615,9 +626,9 @@ CGLBattleCore::SUnitPathResult CGLBattleCore::SearchUnitPath(CMovingUnitActor* u
     }
 
     // From the route's last node back along the parents, the start itself left out.
-    for (int32_t k = routeNode, steps = 0; k >= 0 && steps < m_Nodes.GetCount(); ++steps)
+    for (int32_t k = routeNode, steps = 0; k >= 0 && steps < nodes.GetCount(); ++steps)
     {
-        const SNode& node = m_Nodes[k];
+        const SNode& node = nodes[k];
         if (node.Point.IsEmpty() || node.Point == start)
             break;
         result.Route.Add(PointCentre(*net, node.Point));
