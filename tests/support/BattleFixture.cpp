@@ -20,6 +20,8 @@
 #include "gamecontrol/SUser.h"
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "navigation/quadnet/C2SubQuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "quests/CTutorialManager.h"
@@ -36,6 +38,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -90,46 +93,18 @@ public:
 
 namespace
 {
-// The game constants as the last registration left them. Registering all of
-// them again (thousands of named entries) was the largest part of laying a
-// fuzz input's world; an input that changed none needs nothing done.
-struct SRegisteredConstant
-{
-    int32_t bits = 0;
-    const char16_t* text = nullptr;
-    int32_t type = 0;
-};
-
-std::vector<SRegisteredConstant>& RegisteredConstants()
-{
-    static std::vector<SRegisteredConstant> constants;
-    return constants;
-}
-
-bool GameConstantsAsRegistered()
-{
-    const std::vector<SRegisteredConstant>& constants = RegisteredConstants();
-    if (constants.empty())
-        return false;
-    for (int32_t id = 0; id < C2ConstArray::kEntryCount; ++id)
-    {
-        const SRegisteredConstant& constant = constants[static_cast<size_t>(id)];
-        if (C2ConstArray::GetInt(id) != constant.bits || C2ConstArray::GetText(id) != constant.text ||
-            C2ConstArray::GetType(id) != constant.type || C2ConstArray::IsLocked(id))
-            return false;
-    }
-    return true;
-}
-
+// Registering the game constants (thousands of named entries) was the largest
+// part of laying a fuzz input's world; an input that changed none of them (the
+// table's revision has not moved since) needs nothing done.
 void RegisterGameConstantsOnce()
 {
-    if (GameConstantsAsRegistered())
+    static bool registered = false;
+    static uint64_t revision = 0;
+    if (registered && C2ConstArray::Revision() == revision)
         return;
     C2ConstArray::RegisterGameConstants();
-    std::vector<SRegisteredConstant>& constants = RegisteredConstants();
-    constants.resize(static_cast<size_t>(C2ConstArray::kEntryCount));
-    for (int32_t id = 0; id < C2ConstArray::kEntryCount; ++id)
-        constants[static_cast<size_t>(id)] = {C2ConstArray::GetInt(id), C2ConstArray::GetText(id), C2ConstArray::GetType(id)};
+    registered = true;
+    revision = C2ConstArray::Revision();
 }
 
 // Nothing runs the audio core's queue here: what the main core's audio posted
@@ -140,6 +115,94 @@ void DiscardCoreQueues()
     CCoreThread<CAudioSystemThread>::DiscardQueue();
 }
 } // namespace
+
+// Building the open net and the placement grid over it was the largest part
+// of laying a world after the component pools. The net hands out its quad
+// records for writing, so what an input may change in place is copied when
+// the net is made and compared when the world is torn down: only an unchanged
+// net is laid again.
+struct CBattleFixture::SKeptNet
+{
+    C2QuadNet* net = nullptr; // the main core's while a world stands, else this holder's
+    CPlacementChecker* grid = nullptr; // held between worlds only
+    uint64_t revision = 0;
+    std::vector<C2SubQuadNet*> subNets;
+    std::vector<std::vector<S2QuadNetPoint>> quads; // per sub-net
+    A2Array<int32_t> coverage;
+    int32_t coverageColumns = 0;
+    int32_t coverageRows = 0;
+    int32_t strictureNets = 0;
+    D3DXVECTOR2 boundsMin{0.0f, 0.0f};
+    D3DXVECTOR2 boundsMax{0.0f, 0.0f};
+    float quadWidth = 0.0f;
+    float quadHeight = 0.0f;
+    std::vector<bool> heights; // per sub-net
+    bool held = false; // between worlds: the main core has it otherwise
+
+    ~SKeptNet()
+    {
+        delete grid;
+        if (held)
+            delete net;
+    }
+
+    static std::vector<S2QuadNetPoint> QuadsOf(const C2SubQuadNet* sub)
+    {
+        std::vector<S2QuadNetPoint> out;
+        for (int32_t i = 0; const S2QuadNetPoint* quad = sub->GetQuad(i); ++i)
+            out.push_back(*quad);
+        return out;
+    }
+
+    void Note(C2QuadNet* made)
+    {
+        net = made;
+        revision = made->GetRevision();
+        subNets.clear();
+        quads.clear();
+        heights.clear();
+        for (int32_t i = 0; i < made->GetSubNetCount(); ++i)
+        {
+            const C2SubQuadNet* sub = made->GetSubNet(i);
+            subNets.push_back(made->GetSubNet(i));
+            quads.push_back(QuadsOf(sub));
+            heights.push_back(sub->HasHeights());
+        }
+        coverage = made->m_CoverageCells;
+        coverageColumns = made->m_nCoverageColumns;
+        coverageRows = made->m_nCoverageRows;
+        strictureNets = made->GetStrictureNetCount();
+        boundsMin = *made->GetBoundsMin();
+        boundsMax = *made->GetBoundsMax();
+        quadWidth = made->m_fQuadWidth;
+        quadHeight = made->m_fQuadHeight;
+    }
+
+    // Whether the net is the one noted and unchanged. A net made since at the
+    // same address has a revision of its own.
+    bool Unchanged(const C2QuadNet* found) const
+    {
+        if (found == nullptr || found != net || found->GetRevision() != revision ||
+            found->GetSubNetCount() != static_cast<int32_t>(subNets.size()) || !found->m_CoverageCells.Equals(coverage) ||
+            found->m_nCoverageColumns != coverageColumns || found->m_nCoverageRows != coverageRows ||
+            found->GetStrictureNetCount() != strictureNets || *found->GetBoundsMin() != boundsMin ||
+            *found->GetBoundsMax() != boundsMax || found->m_fQuadWidth != quadWidth || found->m_fQuadHeight != quadHeight)
+            return false;
+        for (size_t i = 0; i < subNets.size(); ++i)
+        {
+            const C2SubQuadNet* sub = found->GetSubNet(static_cast<int32_t>(i));
+            if (sub != subNets[i] || sub->HasHeights() != heights[i])
+                return false;
+            const std::vector<S2QuadNetPoint>& noted = quads[i];
+            const S2QuadNetPoint* first = sub->GetQuad(0);
+            if (sub->GetQuad(static_cast<int32_t>(noted.size())) != nullptr ||
+                (!noted.empty() && (first == nullptr || sub->GetQuad(static_cast<int32_t>(noted.size()) - 1) == nullptr ||
+                                    std::memcmp(first, noted.data(), noted.size() * sizeof(S2QuadNetPoint)) != 0)))
+                return false;
+        }
+        return true;
+    }
+};
 
 CBattleFixture::CBattleFixture(int32_t width, int32_t height, float quad)
     : m_width(width), m_height(height), m_quad(quad)
@@ -167,7 +230,46 @@ void CBattleFixture::LayWorld()
     m_core->SetLevelPropertyContainer(m_level);
     m_core->SetMagicPool(new CMagicPool());
     m_core->SetSkillMap(new C2SkillMap(C2String()));
-    UseOpenNet(m_width, m_height, m_quad);
+    LayKeptNet();
+}
+
+void CBattleFixture::LayKeptNet()
+{
+    if (m_kept == nullptr)
+        m_kept = std::make_unique<SKeptNet>();
+    if (m_kept->net == nullptr)
+    {
+        std::unique_ptr<C2QuadNet> net =
+            MakeBattleNet(std::vector<std::string>(static_cast<size_t>(m_height), std::string(static_cast<size_t>(m_width), '.')), m_quad);
+        m_kept->Note(net.get());
+        m_core->SetQuadNet(net.release());
+        return;
+    }
+    // The grid is kept by the battle core when it is still the fresh grid of the net.
+    m_battle->AdoptPlacementChecker(m_kept->grid);
+    m_kept->grid = nullptr;
+    m_kept->held = false;
+    m_core->SetQuadNet(m_kept->net);
+}
+
+// Takes the net and its grid back from the world about to go, when the input
+// left the net as it was made; both are freed otherwise.
+void CBattleFixture::KeepNet()
+{
+    CPlacementChecker* grid = m_battle != nullptr ? m_battle->TakePlacementChecker() : nullptr;
+    C2QuadNet* net = m_core->TakeQuadNet();
+    if (m_kept == nullptr || !m_kept->Unchanged(net))
+    {
+        delete grid;
+        delete net;
+        if (m_kept != nullptr)
+            m_kept->net = nullptr;
+        return;
+    }
+    if (grid != nullptr)
+        grid->ForgetUnits();
+    m_kept->grid = grid;
+    m_kept->held = true;
 }
 
 // The main core owns everything a test gave it; the units it deletes give
@@ -176,6 +278,7 @@ void CBattleFixture::TearDownWorld()
 {
     if (m_core == nullptr)
         return;
+    KeepNet();
     CMainCore::DestroyInstance();
     DiscardCoreQueues();
     ResetComponentPools();
@@ -281,6 +384,7 @@ CMagicPool* CBattleFixture::Magics() const
 
 CBattleFixture::~CBattleFixture()
 {
+    m_kept.reset();
     CMainCore::DestroyInstance();
     DiscardCoreQueues();
     DestroyComponentPools();

@@ -222,9 +222,16 @@ private:
         CSoldierProperties soldier;
     };
 
+    struct SKeptNet;
+    void LayKeptNet();
+    void KeepNet();
+
     int32_t m_width = 0;
     int32_t m_height = 0;
     float m_quad = 0.0f;
+    // The constructor's net and the placement grid over it, kept from one
+    // world to the next while no input changes them (see LayKeptNet).
+    std::unique_ptr<SKeptNet> m_kept;
     CMainCore* m_core = nullptr;
     CGLBattleCore* m_battle = nullptr;     // owned by the main core
     CEntityManager* m_entities = nullptr;  // owned by the main core

@@ -2,7 +2,10 @@
 // whole process): what one use leaves must never reach the next, so that a
 // fuzz finding shows again when its input runs alone.
 #include "gamelogic/battle/CPlacementChecker.h"
+#include "app/main/CMainCore.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "navigation/quadnet/C2SubQuadNet.h"
 #include "skills/CMagicPool.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/InputDigest.h"
@@ -100,4 +103,52 @@ TEST(BattleFixtureReset, EachInputLeavesTheSameBattleWhateverRanBefore)
         EXPECT_EQ(run(inputs[i]), forward[i]) << "input " << i;
     EXPECT_NE(forward[0], forward[1]);
     EXPECT_EQ(ReportedInputDigest(), forward[0]);
+}
+
+// The net and its placement grid outlive a reset while the use left them as
+// made; a net changed in place, or replaced, is made anew. Either way the
+// next use finds the constructor's open net and a fresh grid over it.
+TEST(BattleFixtureReset, TheNetIsLaidAgainOnlyWhenTheUseLeftItAsMade)
+{
+    struct SCase
+    {
+        const char* use;
+        void (*run)(CBattleFixture& battle);
+        bool keepsNet;
+    };
+    const SCase cases[] = {
+        {"nothing", [](CBattleFixture&) {}, true},
+        {"units walked", [](CBattleFixture& battle) { Skirmish(battle); }, true},
+        {"an obstacle", [](CBattleFixture& battle) {
+             battle.AddObstacle({{100.0f, 100.0f}, {150.0f, 100.0f}, {150.0f, 150.0f}});
+         }, true},
+        {"a quad blocked in place", [](CBattleFixture& battle) {
+             battle.Core()->GetQuadNet()->GetSubNet(0)->GetQuad(3)->m_nObstacleFlags = 1;
+         }, false},
+        {"a quad's ground changed in place", [](CBattleFixture& battle) {
+             battle.Core()->GetQuadNet()->GetSubNet(0)->GetQuad(0)->m_nGroundType = kGroundTypeNoStand;
+         }, false},
+        {"coverage cells changed", [](CBattleFixture& battle) {
+             battle.Core()->GetQuadNet()->m_CoverageCells.Add(12345);
+         }, false},
+        {"another net", [](CBattleFixture& battle) { battle.UseOpenNet(20, 20, 50.0f); }, false},
+        {"no net", [](CBattleFixture& battle) { battle.RemoveNet(); }, false},
+    };
+    CBattleFixture battle;
+    const uint64_t fresh = battle.Digest();
+    for (const SCase& c : cases)
+    {
+        const uint64_t revision = battle.Core()->GetQuadNet()->GetRevision();
+        c.run(battle);
+        battle.Reset();
+        const C2QuadNet* net = battle.Core()->GetQuadNet();
+        ASSERT_NE(net, nullptr) << c.use;
+        EXPECT_EQ(net->GetRevision() == revision, c.keepsNet) << c.use;
+        EXPECT_EQ(net->GetSubNet(0)->GetQuad(3)->m_nObstacleFlags, 0) << c.use;
+        EXPECT_EQ(net->GetSubNet(0)->GetQuad(0)->m_nGroundType, 1) << c.use;
+        const CPlacementChecker* grid = battle.Battle()->GetPlacementChecker();
+        ASSERT_NE(grid, nullptr) << c.use;
+        EXPECT_TRUE(grid->IsFreshGridOf(net, 1)) << c.use;
+        EXPECT_EQ(battle.Digest(), fresh) << c.use;
+    }
 }
