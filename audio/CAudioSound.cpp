@@ -179,6 +179,13 @@ void CAudioSound::StopInstance(uint16_t id)
 {
     if (CAudioSoundInstance* instance = m_instances.FindValue(id))
         instance->Stop();
+    // Stopping ends a fade-out: the game no longer counts the instance as
+    // fading, so a take-back must not bring it back under an id it may free.
+    if (CAudioSoundInstance* fading = m_fadingOut.FindValue(id))
+    {
+        m_fadingOut.Erase(id);
+        delete fading;
+    }
 }
 
 void CAudioSound::SetInstanceVolume(uint16_t id, float volume, uint32_t fadeMs)
@@ -306,11 +313,13 @@ void CAudioSound::Stop()
         entry.second->Stop();
         Report(entry.first);
     }
+    // As StopInstance: what was fading out is over.
     for (auto& entry : m_fadingOut)
     {
-        entry.second->Stop();
         Report(entry.first);
+        delete entry.second;
     }
+    m_fadingOut.Clear();
 }
 
 void CAudioSound::ReleaseVoices()

@@ -286,6 +286,47 @@ TEST_F(CAudioSystemHandlerTest, AfterTheCountersWrapTheAudioCoreTakesEveryNewId)
     EXPECT_EQ(rules(), "");
 }
 
+// An instance removed with a fade and then stopped is over on both sides: a
+// removal without a fade frees its id, so a take-back must not bring it back.
+TEST_F(CAudioSystemHandlerTest, AStoppedFadeOutIsNotTakenBack)
+{
+    PutSound("a.wav");
+    CAudioLoop loop;
+    CAudioSystemHandler* handler = CAudioLoop::Handler();
+    handler->Init();
+    CAudioLoop::Deliver();
+    ASSERT_FALSE(handler->HasInitializationError());
+    const uint16_t sound = handler->CreateSound(C2String(u"a.wav"), 1);
+    struct SCase
+    {
+        const char* what;
+        void (*stop)(CAudioSystemHandler& h, uint16_t sound, uint16_t instance);
+        bool takenBack;
+    };
+    const SCase cases[] = {
+        {"not stopped", [](CAudioSystemHandler&, uint16_t, uint16_t) {}, true},
+        {"stopped", [](CAudioSystemHandler& h, uint16_t s, uint16_t i) { h.StopSoundInstance(s, i); }, false},
+        {"every instance of its sound stopped",
+         [](CAudioSystemHandler& h, uint16_t s, uint16_t) { h.StopAllInstancesOfSound(s); }, false},
+    };
+    for (const SCase& c : cases)
+    {
+        const uint16_t instance = handler->AddNewSoundInstance(sound);
+        handler->PlaySoundInstance(sound, instance, true, 0.0f);
+        handler->RemoveSoundInstance(sound, instance, 60000);
+        c.stop(*handler, sound, instance);
+        if (!c.takenBack)
+            handler->RemoveSoundInstance(sound, instance, 0);
+        handler->ResetSoundFading(sound, instance);
+        const CAudioSound* object = CAudioLoop::Core()->FindSound(sound);
+        EXPECT_EQ(object->FindInstance(instance) != nullptr, c.takenBack) << c.what;
+        EXPECT_FALSE(object->IsInstanceFadingOut(instance)) << c.what;
+        EXPECT_EQ(handler->GetInstanceHolder(instance) == sound, c.takenBack) << c.what;
+        EXPECT_EQ(CheckAudioIdRules(*handler, *CAudioLoop::Core(), {}), "") << c.what;
+        handler->RemoveSoundInstance(sound, instance, 0);
+    }
+}
+
 TEST_F(CAudioSystemHandlerTest, DeletingWithAFadeKeepsTheInstancesFadingOut)
 {
     Handler()->PlaySoundInstance(3, 4, true, 0.0f);
