@@ -9,7 +9,14 @@
 #include <type_traits>
 #include <utility>
 
-template <class KEY, class VALUE, class ARG_VALUE = VALUE, class LESS = std::less<KEY>> class A2Map
+// The order a map of the key type gets by default; a key type may name its
+// own, one that also compares the key with other forms of it.
+template <class KEY> struct A2MapLess
+{
+    using type = std::less<KEY>;
+};
+
+template <class KEY, class VALUE, class ARG_VALUE = VALUE, class LESS = typename A2MapLess<KEY>::type> class A2Map
 {
 public:
     using MapType = std::map<KEY, VALUE, LESS>;
@@ -89,6 +96,14 @@ public:
         return it == m_map.end() ? nullptr : &it->second;
     }
     const VALUE* Find(const KEY& key) const
+    {
+        auto it = m_map.find(key);
+        return it == m_map.end() ? nullptr : &it->second;
+    }
+
+    // The value under a key given in another form the order compares with
+    // the keys, null when there is none: the search builds no key.
+    template <class K> const VALUE* FindAs(const K& key) const requires requires { typename LESS::is_transparent; }
     {
         auto it = m_map.find(key);
         return it == m_map.end() ? nullptr : &it->second;

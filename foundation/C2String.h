@@ -272,3 +272,48 @@ inline std::u16string_view ViewOf(const C2String& text)
 {
     return std::u16string_view(UnitsOf(text), static_cast<size_t>(text.GetLength()));
 }
+
+// A text given as up to three pieces one after another, each read up to its
+// first zero unit, as the concatenation of them would read: a map can be
+// searched by it without building the joined string.
+class C2TextParts
+{
+public:
+    C2TextParts(const char16_t* text) : m_parts{Units(text), u"", u""} {}
+    C2TextParts(const C2String& text) : m_parts{UnitsOf(text), u"", u""} {}
+    C2TextParts(const C2String& first, const char16_t* second, const char16_t* third = u"")
+        : m_parts{UnitsOf(first), Units(second), Units(third)}
+    {
+    }
+
+    // Below, equal to or above zero as the text is before, equal to or after
+    // the joined pieces, in the order of C2String::Compare.
+    int32_t CompareText(const char16_t* text) const
+    {
+        for (const char16_t* part : m_parts)
+            for (; *part != 0; ++part, ++text)
+                if (*text != *part)
+                    return *text < *part ? -1 : 1;
+        return *text != 0 ? 1 : 0;
+    }
+
+private:
+    static const char16_t* Units(const char16_t* text) { return text != nullptr ? text : u""; }
+
+    const char16_t* m_parts[3];
+};
+
+// The order of maps keyed by C2String; also compares a key with text pieces.
+struct C2StringLess
+{
+    using is_transparent = void;
+    bool operator()(const C2String& a, const C2String& b) const { return a.Less(b); }
+    bool operator()(const C2String& a, const C2TextParts& b) const { return b.CompareText(UnitsOf(a)) < 0; }
+    bool operator()(const C2TextParts& a, const C2String& b) const { return a.CompareText(UnitsOf(b)) > 0; }
+};
+
+template <class KEY> struct A2MapLess;
+template <> struct A2MapLess<C2String>
+{
+    using type = C2StringLess;
+};

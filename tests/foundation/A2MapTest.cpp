@@ -1,5 +1,6 @@
 #include "foundation/A2Map.h"
 #include "foundation/A2List.h"
+#include "foundation/C2String.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,44 @@ TEST(A2Map, IteratesInKeyOrderAndMergesOverwriting)
     A2Map<int32_t, int> copy(m);
     copy.Set(-10, 9);
     EXPECT_EQ(m.Get(-10), 1);
+}
+
+// A key given in pieces finds what the joined key finds: the pieces read up
+// to their first zero unit, as joining them would, and a key stored with a
+// zero unit inside matches on the units before it.
+TEST(A2Map, TextKeysAreFoundByTheirPiecesAsByTheJoinedKey)
+{
+    A2Map<C2String, int> m;
+    const C2String keys[] = {u"", u"a", u"ab", u"abc", u"b", u"area.", u"area.radius", u"area.x", u"\uFFFFz",
+                             C2String::FromUnits(u"q\0tail", 6)};
+    for (int i = 0; i < 10; ++i)
+        m.Set(keys[i], i);
+
+    struct Case
+    {
+        C2String first;
+        const char16_t* second;
+        const char16_t* third;
+        int expected; // -1: no such key
+    };
+    const Case cases[] = {
+        {u"", u"", u"", 0},           {u"", nullptr, u"", 0},         {u"a", u"", u"", 1},
+        {u"", u"a", u"b", 2},         {u"a", u"b", u"c", 3},          {u"ab", u"c", u"", 3},
+        {u"area.", u"radius", u"", 6}, {u"area", u".", u"x", 7},       {u"area.", u"", u"", 5},
+        {u"\uFFFF", u"z", u"", 8},     {u"q", u"", u"", 9},            {C2String::FromUnits(u"ab\0x", 4), u"c", u"", 3},
+        {u"a", u"bd", u"", -1},       {u"abc", u"d", u"", -1},        {u"area.", u"radiu", u"", -1},
+        {u"area.", u"radiuss", u"", -1}, {u"c", u"", u"", -1},       {u"\uFFFF", u"", u"", -1},
+    };
+    for (const Case& c : cases)
+    {
+        C2String joined = c.first + c.second + c.third;
+        const int* byParts = m.FindAs(C2TextParts(c.first, c.second, c.third));
+        EXPECT_EQ(byParts, m.Find(joined)) << joined.GetNarrow();
+        EXPECT_EQ(byParts != nullptr ? *byParts : -1, c.expected) << joined.GetNarrow();
+    }
+    EXPECT_EQ(*m.FindAs(C2TextParts(u"area.x")), 7);
+    EXPECT_EQ(*m.FindAs(C2TextParts(keys[6])), 6);
+    EXPECT_EQ(m.FindAs(C2TextParts(nullptr)), m.Find(C2String()));
 }
 
 TEST(A2Map, PointerValuesAreDeletedOnlyOnRequest)
