@@ -14,8 +14,8 @@ using namespace skillfile;
 
 void C2SkillMap::ReadCondition(const A2Map<C2String, C2String>& map, const C2String& prefix, SCondition& condition)
 {
-    condition.type = StringToEConditionType(Word(map, prefix + u"conditiontype"));
-    const C2String valueKey = prefix + u"value";
+    condition.type = StringToEConditionType(Word(map, {prefix, u"conditiontype"}));
+    const AKey valueKey{prefix, u"value"};
     switch (condition.type)
     {
     case CONDITION_TYPE_FEGYVERNEM:
@@ -42,30 +42,30 @@ void C2SkillMap::ReadCondition(const A2Map<C2String, C2String>& map, const C2Str
 
 CSkillArea* C2SkillMap::ReadArea(const A2Map<C2String, C2String>& map, const C2String& prefix)
 {
-    CSkillArea* area = CSkillArea::CreateArea(StringToESkillAreaType(Word(map, prefix + u"areatype")));
+    CSkillArea* area = CSkillArea::CreateArea(StringToESkillAreaType(Word(map, {prefix, u"areatype"})));
     if (area == nullptr)
         return nullptr;
     ReadAreaKeys(map, prefix, *area);
     switch (area->areaType)
     {
     case SKILL_AREA_CIRCLE:
-        GetInt(map, prefix + u"radius", static_cast<CCircleArea*>(area)->radius);
+        GetInt(map, {prefix, u"radius"}, static_cast<CCircleArea*>(area)->radius);
         break;
     case SKILL_AREA_ARC: {
         auto* arc = static_cast<CArcArea*>(area);
-        GetInt(map, prefix + u"radius", arc->radius);
-        GetInt(map, prefix + u"angle", arc->angle);
+        GetInt(map, {prefix, u"radius"}, arc->radius);
+        GetInt(map, {prefix, u"angle"}, arc->angle);
         break;
     }
     case SKILL_AREA_RECT: {
         auto* rect = static_cast<CRectArea*>(area);
-        GetInt(map, prefix + u"width", rect->width);
-        GetInt(map, prefix + u"height", rect->height);
-        GetBool(map, prefix + u"centered", rect->centered);
-        GetBool(map, prefix + u"alignendpostoterrain", rect->alignEndPosToTerrain);
-        GetBool(map, prefix + u"collidewithsoldiers", rect->collideWithSoldiers);
-        GetInt(map, prefix + u"advancechance", rect->advanceChance);
-        GetInt(map, prefix + u"advancetime", rect->advanceTime);
+        GetInt(map, {prefix, u"width"}, rect->width);
+        GetInt(map, {prefix, u"height"}, rect->height);
+        GetBool(map, {prefix, u"centered"}, rect->centered);
+        GetBool(map, {prefix, u"alignendpostoterrain"}, rect->alignEndPosToTerrain);
+        GetBool(map, {prefix, u"collidewithsoldiers"}, rect->collideWithSoldiers);
+        GetInt(map, {prefix, u"advancechance"}, rect->advanceChance);
+        GetInt(map, {prefix, u"advancetime"}, rect->advanceTime);
         break;
     }
     default:
@@ -76,45 +76,47 @@ CSkillArea* C2SkillMap::ReadArea(const A2Map<C2String, C2String>& map, const C2S
 
 void C2SkillMap::ReadAreaKeys(const A2Map<C2String, C2String>& map, const C2String& prefix, CSkillArea& area)
 {
-    area.travelPath = StringToETravelPath(Word(map, prefix + u"travelpath"));
-    GetInt(map, prefix + u"pathparam", area.pathParam);
-    GetFloat(map, prefix + u"forceaheadtime", area.forceAheadTime);
-    GetBool(map, prefix + u"impactwithground", area.impactWithGround);
-    GetBool(map, prefix + u"collidewithactors", area.collideWithActors);
-    GetBool(map, prefix + u"collidewithobstacles", area.collideWithObstacles);
-    GetInt(map, prefix + u"powerupbonus", area.powerupBonus);
-    GetBool(map, prefix + u"gathertargets", area.gatherTargets);
-    GetBool(map, prefix + u"companions", area.companions);
-    GetBool(map, prefix + u"obstacles", area.obstacles);
-    GetBool(map, prefix + u"chests", area.chests);
-    GetBool(map, prefix + u"traps", area.traps);
-    GetBool(map, prefix + u"caster", area.caster);
-    const int32_t count = GetCount(map, prefix + u"conditioncount");
+    area.travelPath = StringToETravelPath(Word(map, {prefix, u"travelpath"}));
+    GetInt(map, {prefix, u"pathparam"}, area.pathParam);
+    GetFloat(map, {prefix, u"forceaheadtime"}, area.forceAheadTime);
+    GetBool(map, {prefix, u"impactwithground"}, area.impactWithGround);
+    GetBool(map, {prefix, u"collidewithactors"}, area.collideWithActors);
+    GetBool(map, {prefix, u"collidewithobstacles"}, area.collideWithObstacles);
+    GetInt(map, {prefix, u"powerupbonus"}, area.powerupBonus);
+    GetBool(map, {prefix, u"gathertargets"}, area.gatherTargets);
+    GetBool(map, {prefix, u"companions"}, area.companions);
+    GetBool(map, {prefix, u"obstacles"}, area.obstacles);
+    GetBool(map, {prefix, u"chests"}, area.chests);
+    GetBool(map, {prefix, u"traps"}, area.traps);
+    GetBool(map, {prefix, u"caster"}, area.caster);
+    const int32_t count = GetCount(map, {prefix, u"conditioncount"});
+    CIndexedPrefix indexed;
     for (int32_t i = 0; i < count; ++i)
     {
         SCondition condition;
-        ReadCondition(map, Indexed(prefix, u"condition[%d].", i), condition);
+        ReadCondition(map, indexed.Make(prefix, u"condition[%d].", i), condition);
         area.conditions.Add(condition);
     }
 }
 
 void C2SkillMap::ReadModifier(const A2Map<C2String, C2String>& map, const C2String& prefix, C2Modifier& modifier)
 {
-    modifier.priorityGroup = StringToEModifierPriorityGroup(Word(map, prefix + u"prioritygroup"));
-    modifier.property = StringToEProperty(Word(map, prefix + u"property"));
-    GetFloat(map, prefix + u"value", modifier.value);
-    const int32_t preconditionCount = GetCount(map, prefix + u"preconditioncount");
+    modifier.priorityGroup = StringToEModifierPriorityGroup(Word(map, {prefix, u"prioritygroup"}));
+    modifier.property = StringToEProperty(Word(map, {prefix, u"property"}));
+    GetFloat(map, {prefix, u"value"}, modifier.value);
+    const int32_t preconditionCount = GetCount(map, {prefix, u"preconditioncount"});
+    CIndexedPrefix indexed;
     for (int32_t i = 0; i < preconditionCount; ++i)
     {
         SCondition condition;
-        ReadCondition(map, Indexed(prefix, u"precondition[%d].", i), condition);
+        ReadCondition(map, indexed.Make(prefix, u"precondition[%d].", i), condition);
         modifier.preconditions.Add(condition);
     }
-    const int32_t conditionCount = GetCount(map, prefix + u"conditioncount");
+    const int32_t conditionCount = GetCount(map, {prefix, u"conditioncount"});
     for (int32_t i = 0; i < conditionCount; ++i)
     {
         SCondition condition;
-        ReadCondition(map, Indexed(prefix, u"condition[%d].", i), condition);
+        ReadCondition(map, indexed.Make(prefix, u"condition[%d].", i), condition);
         modifier.conditions.Add(condition);
     }
 }

@@ -60,11 +60,13 @@ public:
 
     bool Reading() const { return map != nullptr; }
     C2String Key(const char16_t* key) const { return prefix + key; }
+    // The same key for a look-up, not built.
+    AKey ReadKey(const char16_t* key) const { return {prefix, key}; }
 
     void Int(const char16_t* key, int32_t& value)
     {
         if (Reading())
-            GetInt(*map, Key(key), value);
+            GetInt(*map, ReadKey(key), value);
         else
             IntLine(*lines, Key(key), value);
     }
@@ -72,7 +74,7 @@ public:
     void ULong(const char16_t* key, uint32_t& value)
     {
         if (Reading())
-            GetULong(*map, Key(key), value);
+            GetULong(*map, ReadKey(key), value);
         else
             IntLine(*lines, Key(key), static_cast<int32_t>(value));
     }
@@ -80,7 +82,7 @@ public:
     void Float(const char16_t* key, float& value)
     {
         if (Reading())
-            GetFloat(*map, Key(key), value);
+            GetFloat(*map, ReadKey(key), value);
         else
             FloatLine(*lines, Key(key), value);
     }
@@ -88,7 +90,7 @@ public:
     void Bool(const char16_t* key, bool& value)
     {
         if (Reading())
-            GetBool(*map, Key(key), value);
+            GetBool(*map, ReadKey(key), value);
         else
             BoolLine(*lines, Key(key), value);
     }
@@ -96,7 +98,7 @@ public:
     void Text(const char16_t* key, C2String& value)
     {
         if (Reading())
-            GetText(*map, Key(key), value);
+            GetText(*map, ReadKey(key), value);
         else
             Line(*lines, Key(key), value);
     }
@@ -111,15 +113,15 @@ public:
 
     void Vector(const char16_t* key, D3DXVECTOR3& value)
     {
-        const C2String base = Key(key);
         if (Reading())
         {
-            GetFloat(*map, base + u".x", value.x);
-            GetFloat(*map, base + u".y", value.y);
-            GetFloat(*map, base + u".z", value.z);
+            GetFloat(*map, {prefix, key, u".x"}, value.x);
+            GetFloat(*map, {prefix, key, u".y"}, value.y);
+            GetFloat(*map, {prefix, key, u".z"}, value.z);
         }
         else
         {
+            const C2String base = Key(key);
             FloatLine(*lines, base + u".x", value.x);
             FloatLine(*lines, base + u".y", value.y);
             FloatLine(*lines, base + u".z", value.z);
@@ -131,7 +133,7 @@ public:
     void Word(const char16_t* key, E& value, E (*parse)(const C2String&), ToText toText)
     {
         if (Reading())
-            value = parse(skillfile::Word(*map, Key(key)));
+            value = parse(skillfile::Word(*map, ReadKey(key)));
         else
             Line(*lines, Key(key), C2String(toText(static_cast<int32_t>(value))));
     }
@@ -167,7 +169,7 @@ void ResistTypeKey(CActionKeys& keys, int32_t& resistTypes)
     if (keys.Reading())
     {
         resistTypes = 0;
-        for (const C2String& item : GetItemsSplitAt(*keys.map, keys.Key(u"resisttype"), u'+'))
+        for (const C2String& item : GetItemsSplitAt(*keys.map, keys.ReadKey(u"resisttype"), u'+'))
             resistTypes |= StringToEDamageType(item);
         return;
     }
@@ -178,9 +180,9 @@ void ResistTypeKey(CActionKeys& keys, int32_t& resistTypes)
 // "bonetolink" of the effect kind, read after "linktype" and by it.
 void EffectBoneKey(CActionKeys& keys, CEffectAction& action)
 {
-    const C2String key = keys.Key(u"bonetolink");
     if (!keys.Reading())
     {
+        const C2String key = keys.Key(u"bonetolink");
         if (action.boneToLink == -1)
             Line(*keys.lines, key, u"default");
         else if (action.boneToLink == -2)
@@ -189,6 +191,7 @@ void EffectBoneKey(CActionKeys& keys, CEffectAction& action)
             Line(*keys.lines, key, E2BodyPartToString(action.boneToLink));
         return;
     }
+    const AKey key = keys.ReadKey(u"bonetolink");
     const C2String* text = skillfile::Find(*keys.map, key);
     if (text == nullptr)
         return;
@@ -633,7 +636,7 @@ void C2SkillMap::ReadCommonActionKeys(const A2Map<C2String, C2String>& map, cons
 
 C2SkillAction* C2SkillMap::ReadAction(const A2Map<C2String, C2String>& map, const C2String& prefix)
 {
-    const C2String* word = skillfile::Find(map, prefix + u"actiontype");
+    const C2String* word = skillfile::Find(map, {prefix, u"actiontype"});
     if (word == nullptr)
         return nullptr;
     C2SkillAction* action = CreateSkillAction(StringToEActionType(*word));

@@ -17,11 +17,11 @@ constexpr int32_t kMaxMasteryTier = 63;
 
 void ReadCastTarget(const AKeyMap& map, const C2String& prefix, CCastTarget& target)
 {
-    target.castTarget = StringToECastTarget(Word(map, prefix + u"casttarget"));
-    target.targetSoldierSide = StringToETargetSide(Word(map, prefix + u"targetsoldierside"));
-    GetBool(map, prefix + u"casterzofs", target.casterZOfs);
-    GetBool(map, prefix + u"oriented", target.oriented);
-    GetInt(map, prefix + u"orientedcastdistance", target.orientedCastDistance);
+    target.castTarget = StringToECastTarget(Word(map, {prefix, u"casttarget"}));
+    target.targetSoldierSide = StringToETargetSide(Word(map, {prefix, u"targetsoldierside"}));
+    GetBool(map, {prefix, u"casterzofs"}, target.casterZOfs);
+    GetBool(map, {prefix, u"oriented"}, target.oriented);
+    GetInt(map, {prefix, u"orientedcastdistance"}, target.orientedCastDistance);
 }
 
 } // namespace
@@ -34,11 +34,12 @@ C2Skill* C2SkillMap::ReadObject(const A2Map<C2String, C2String>& map, const C2St
 
     GetBool(map, u"positive", skill->positive);
     skill->activationType = StringToEActivationType(Word(map, u"activationtype"));
+    CIndexedPrefix indexed;
     const int32_t castTargetCount = GetCount(map, u"casttargetcount");
     for (int32_t i = 0; i < castTargetCount; ++i)
     {
         CCastTarget target;
-        ReadCastTarget(map, Indexed(C2String(), u"casttarget[%d].", i), target);
+        ReadCastTarget(map, indexed.Make(C2String(), u"casttarget[%d].", i), target);
         skill->castTargets.Add(target);
     }
     skill->area = ReadArea(map, u"area.");
@@ -110,12 +111,12 @@ C2Skill* C2SkillMap::ReadObject(const A2Map<C2String, C2String>& map, const C2St
     const int32_t actionCount = GetCount(map, u"actioncount");
     for (int32_t i = 0; i < actionCount; ++i)
     {
-        const C2String prefix = Indexed(C2String(), u"action[%d].", i);
+        const C2String& prefix = indexed.Make(C2String(), u"action[%d].", i);
         CSkillActionData data;
         data.action = ReadAction(map, prefix);
         if (data.action == nullptr)
             continue;
-        GetFloatList(map, prefix + u"levelvalues", data.levelValues);
+        GetFloatList(map, {prefix, u"levelvalues"}, data.levelValues);
         skill->actions.Add(data);
     }
     return skill;

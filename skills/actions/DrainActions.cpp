@@ -18,7 +18,7 @@ void CWailOfVengeanceDamageAction::SetLevelValue(float value)
 void CWailOfVengeanceDamageAction::ReadKeys(const A2Map<C2String, C2String>& map, const C2String& prefix)
 {
     C2SkillMap::ReadCommonActionKeys(map, prefix, *this);
-    skillfile::GetInt(map, prefix + u"bodymultiplier", bodyMultiplier);
+    skillfile::GetInt(map, {prefix, u"bodymultiplier"}, bodyMultiplier);
 }
 
 // The twins are found by their unit type names, which are kept in lower case.

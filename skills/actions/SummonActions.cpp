@@ -20,10 +20,10 @@ void CGhostlyMirageAction::SetLevelValue(float value)
 void CGhostlyMirageAction::ReadKeys(const A2Map<C2String, C2String>& map, const C2String& prefix)
 {
     C2SkillMap::ReadCommonActionKeys(map, prefix, *this);
-    skillfile::GetText(map, prefix + u"meleetype", meleeType);
-    skillfile::GetText(map, prefix + u"rangedtype", rangedType);
-    skillfile::GetInt(map, prefix + u"count", count);
-    skillfile::GetInt(map, prefix + u"hp", hpPercent);
+    skillfile::GetText(map, {prefix, u"meleetype"}, meleeType);
+    skillfile::GetText(map, {prefix, u"rangedtype"}, rangedType);
+    skillfile::GetInt(map, {prefix, u"count"}, count);
+    skillfile::GetInt(map, {prefix, u"hp"}, hpPercent);
 }
 
 void CGhostlyMirageAction::AfterRead()
@@ -35,7 +35,7 @@ void CGhostlyMirageAction::AfterRead()
 void CCrawlingIceAction::ReadKeys(const A2Map<C2String, C2String>& map, const C2String& prefix)
 {
     C2SkillMap::ReadCommonActionKeys(map, prefix, *this);
-    skillfile::GetText(map, prefix + u"skill", skillName);
+    skillfile::GetText(map, {prefix, u"skill"}, skillName);
 }
 
 #include "ai/CSoldierAIBase.h"

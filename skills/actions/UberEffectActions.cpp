@@ -35,15 +35,15 @@ namespace
 // The file gives rotations in degrees.
 constexpr float kDegToRad = 0.017453292f;
 
-void ReadVector(const AKeyMap& map, const C2String& key, D3DXVECTOR3& value)
+void ReadVector(const AKeyMap& map, const C2String& prefix, const char16_t* name, D3DXVECTOR3& value)
 {
-    GetFloat(map, key + u".x", value.x);
-    GetFloat(map, key + u".y", value.y);
-    GetFloat(map, key + u".z", value.z);
+    GetFloat(map, {prefix, name, u".x"}, value.x);
+    GetFloat(map, {prefix, name, u".y"}, value.y);
+    GetFloat(map, {prefix, name, u".z"}, value.z);
 }
 
 // An empty value keeps the class's default, as a missing key does.
-const C2String* NonEmpty(const AKeyMap& map, const C2String& key)
+const C2String* NonEmpty(const AKeyMap& map, const AKey& key)
 {
     const C2String* value = Find(map, key);
     return value != nullptr && value->GetLength() > 0 ? value : nullptr;
@@ -51,11 +51,11 @@ const C2String* NonEmpty(const AKeyMap& map, const C2String& key)
 
 void ReadLink(const AKeyMap& map, const C2String& prefix, SEffectLinkDesc& link)
 {
-    if (const C2String* value = NonEmpty(map, prefix + u"target"))
+    if (const C2String* value = NonEmpty(map, {prefix, u"target"}))
         link.target = StringToEActionTarget(*value);
-    if (const C2String* value = NonEmpty(map, prefix + u"linktype"))
+    if (const C2String* value = NonEmpty(map, {prefix, u"linktype"}))
         link.linkType = StringToEEffectLinkType(*value);
-    const A2Array<C2String> bones = GetItems(map, prefix + u"bonestolink");
+    const A2Array<C2String> bones = GetItems(map, {prefix, u"bonestolink"});
     if (bones.GetCount() > 0)
     {
         link.bones.Clear();
@@ -66,12 +66,12 @@ void ReadLink(const AKeyMap& map, const C2String& prefix, SEffectLinkDesc& link)
                 link.bones.Add(bone);
         }
     }
-    GetBool(map, prefix + u"linkongfxthread", link.linkOnGfxThread);
-    GetBool(map, prefix + u"rotate", link.rotate);
-    GetBool(map, prefix + u"scale", link.scale);
-    ReadVector(map, prefix + u"translation", link.translation);
-    ReadVector(map, prefix + u"rotation", link.rotation);
-    ReadVector(map, prefix + u"scaling", link.scaling);
+    GetBool(map, {prefix, u"linkongfxthread"}, link.linkOnGfxThread);
+    GetBool(map, {prefix, u"rotate"}, link.rotate);
+    GetBool(map, {prefix, u"scale"}, link.scale);
+    ReadVector(map, prefix, u"translation", link.translation);
+    ReadVector(map, prefix, u"rotation", link.rotation);
+    ReadVector(map, prefix, u"scaling", link.scaling);
     // An unset rotation keeps its marker in x.
     if (link.rotation.x != 0.0f && link.rotation.x != FLT_MAX)
         link.rotation.x *= kDegToRad;
@@ -228,21 +228,21 @@ CLightningEffectAction::CLightningEffectAction() : CUberEffectAction(ACTION_TYPE
 void CUberEffectAction::ReadKeys(const A2Map<C2String, C2String>& map, const C2String& prefix)
 {
     C2SkillMap::ReadCommonActionKeys(map, prefix, *this);
-    for (const C2String& item : GetItems(map, prefix + u"disablingpowerups"))
+    for (const C2String& item : GetItems(map, {prefix, u"disablingpowerups"}))
     {
         const EPowerupType powerupType = StringToEPowerupType(item);
         if (powerupType != POWERUP_NONE)
             disablingPowerups.Add(powerupType);
     }
-    GetText(map, prefix + u"filename", fileName);
-    attachTo = StringToEActionTarget(Word(map, prefix + u"attachto"));
+    GetText(map, {prefix, u"filename"}, fileName);
+    attachTo = StringToEActionTarget(Word(map, {prefix, u"attachto"}));
     ReadLink(map, prefix + u"link0.", link0);
     ReadLink(map, prefix + u"link1.", link1);
-    GetFloat(map, prefix + u"detachtime", detachTime);
-    GetFloat(map, prefix + u"fadeintime", fadeInTime);
-    GetFloat(map, prefix + u"fadeouttime", fadeOutTime);
-    orientType = StringToEOrientType(Word(map, prefix + u"orienttype"));
-    GetBool(map, prefix + u"scalebyarea", scaleByArea);
+    GetFloat(map, {prefix, u"detachtime"}, detachTime);
+    GetFloat(map, {prefix, u"fadeintime"}, fadeInTime);
+    GetFloat(map, {prefix, u"fadeouttime"}, fadeOutTime);
+    orientType = StringToEOrientType(Word(map, {prefix, u"orienttype"}));
+    GetBool(map, {prefix, u"scalebyarea"}, scaleByArea);
 }
 
 void CUberEffectAction::AfterRead()
