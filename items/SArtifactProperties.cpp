@@ -5,7 +5,8 @@
 
 int32_t SArtifactProperties::GetPropertyValue(EArtifactPropertyType property) const
 {
-    return properties.Contains(property) ? properties.Get(property) : 0;
+    const int32_t* value = properties.Find(property);
+    return value != nullptr ? *value : 0;
 }
 
 void SArtifactProperties::GetCellSize(int32_t& width, int32_t& height) const
