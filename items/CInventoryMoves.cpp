@@ -452,14 +452,32 @@ bool CInventory::SortPage(int32_t page, CArtifact* extraItem)
         RemoveItem(list[i], -1, true);
     std::stable_sort(list.begin(), list.end(), SortsBefore);
 
+    // The items go back unannounced and are announced once the sort is whole:
+    // a listener that moved or deleted one in mid-sort would be undone by a
+    // failing sort's restore, leaving that item listed here and elsewhere.
+    std::vector<uint32_t> ids;
+    ids.reserve(list.size());
     for (CArtifact* item : list)
     {
-        if (!AddItem(item, SInventoryIndex(page, -1), false, false, false, true))
+        ids.push_back(IdOf(item));
+        if (!AddItem(item, SInventoryIndex(page, -1), false, false, false, false))
         {
             m_Items = copy;
             Restore(states);
             return false;
         }
+    }
+    RequestAutoSave();
+    // By id: a stack merged into another is gone, and each listener may
+    // move what the next announcement names.
+    for (const uint32_t id : ids)
+    {
+        const auto listed = std::find_if(m_Items.begin(), m_Items.end(),
+                                         [id](const auto& entry) { return IdOf(entry.second) == id; });
+        if (listed == m_Items.end())
+            continue;
+        CEventHandler::PostEvent(static_cast<E2Event>(6), 0);
+        CEventHandler::RaiseEvent(static_cast<E2Event>(7), id);
     }
     return true;
 }

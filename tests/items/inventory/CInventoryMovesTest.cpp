@@ -1,5 +1,6 @@
 // Moves, swaps and sorts either complete or leave the inventories exactly as
 // they were; the layout repair puts broken layouts right without losing items.
+#include "foundation/CEventHandler.h"
 #include "tests/items/inventory/InventoryFixture.h"
 #include "units/hero/CHero.h"
 
@@ -139,6 +140,83 @@ TEST_F(InventoryMoves, ASortThatCannotFitRestoresEverything)
     EXPECT_EQ(Layout(storage), storageBefore);
     ExpectSame(before, Snapshot(Entities(), items));
     EXPECT_EQ(Entities()->GetArtifact(items[2]->id), items[2]);
+}
+
+// Hears which items an inventory announces as added and moves the first into
+// another inventory, as a window reacting to the announcement may.
+struct SMovingListener : CEventHandler
+{
+    SMovingListener(CEntityManager* registry, CInventory& to) : entities(registry), target(to)
+    {
+        Register(this, static_cast<E2Event>(7));
+    }
+    ~SMovingListener() override { Unregister(this, static_cast<E2Event>(7)); }
+    void OnEvent(E2Event, uint64_t parameter, void*) override
+    {
+        heard.push_back(static_cast<uint32_t>(parameter));
+        CArtifact* item = entities->GetArtifact(static_cast<uint32_t>(parameter));
+        if (heard.size() == 1 && item != nullptr && item->inventory != nullptr)
+            item->inventory->MoveItemTo(&target, item, SInventoryIndex(), EQUIP_SLOT_NONE);
+    }
+    CEntityManager* entities;
+    CInventory& target;
+    std::vector<uint32_t> heard;
+};
+
+int32_t TimesListed(const CArtifact* item, std::initializer_list<const CInventory*> inventories)
+{
+    int32_t times = 0;
+    for (const CInventory* inventory : inventories)
+        for (const auto& entry : inventory->GetItems())
+            times += entry.second == item ? 1 : 0;
+    return times;
+}
+
+TEST_F(InventoryMoves, ASortAnnouncesItsItemsOnlyOnceItIsWhole)
+{
+    CInventory& bag = profile->HeroInventory;
+    CInventory& storage = profile->StorageInventory;
+    CArtifact* armour = Make(u"Armour");
+    CArtifact* sword = Make(u"Sword");
+    ASSERT_TRUE(bag.AddItem(armour, At(1, 0), false, false, false, true));
+    ASSERT_TRUE(bag.AddItem(sword, At(1, 5), false, false, false, true));
+    SMovingListener listener(Entities(), storage);
+    ASSERT_TRUE(bag.SortPage(1, nullptr));
+    // Both are heard, sword first, and between them the storage announces the
+    // sword the listener moved there; the move stands.
+    EXPECT_EQ(listener.heard, (std::vector<uint32_t>{sword->id, sword->id, armour->id}));
+    EXPECT_EQ(sword->inventory, &storage);
+    EXPECT_EQ(bag.GetIndexOf(armour), At(1, 30));
+    for (const CArtifact* item : {armour, sword})
+        EXPECT_EQ(TimesListed(item, {&bag, &storage}), 1);
+}
+
+TEST_F(InventoryMoves, AFailingSortAnnouncesNothingAListenerCouldMove)
+{
+    // The layout of ASortThatCannotFitRestoresEverything: the sort re-adds
+    // items before it finds that the last ring has no cell.
+    CInventory& storage = profile->StorageInventory;
+    CInventory& bag = profile->HeroInventory;
+    std::vector<CArtifact*> items;
+    items.push_back(Make(u"Wall"));
+    storage.PlaceItem(At(0, 0), items.back());
+    items.push_back(Make(u"Potion", 4));
+    storage.PlaceItem(At(0, 60), items.back());
+    items.push_back(Make(u"Potion", 3));
+    storage.PlaceItem(At(0, 61), items.back());
+    for (int32_t cell = 62; cell < 80; ++cell)
+    {
+        items.push_back(Make(u"Ring"));
+        storage.PlaceItem(At(0, cell), items.back());
+    }
+    const SLayout storageBefore = Layout(storage);
+    SMovingListener listener(Entities(), bag);
+    EXPECT_FALSE(storage.SortPage(0, Make(u"TallRing")));
+    EXPECT_TRUE(listener.heard.empty());
+    EXPECT_EQ(Layout(storage), storageBefore);
+    EXPECT_TRUE(bag.GetItems().IsEmpty());
+    for (const CArtifact* item : items)
+        EXPECT_EQ(TimesListed(item, {&bag, &storage}), 1);
 }
 
 TEST_F(InventoryMoves, RepairKeepsEveryItemOfAFullStorage)
