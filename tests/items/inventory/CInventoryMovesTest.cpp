@@ -6,7 +6,28 @@
 
 namespace
 {
-using InventoryMoves = InventoryFixture;
+struct InventoryMoves : InventoryFixture
+{
+    // Rows 0-5 hold a wall, rows 6-7 two potion stacks and 18 rings. Sorted with
+    // an extra 1 x 2 ring, that ring takes column 0 of rows 6-7, the stacks merge
+    // into one, and the last ring finds no cell.
+    std::vector<CArtifact*> FillSoASortCannotFit(CInventory& storage)
+    {
+        std::vector<CArtifact*> items;
+        items.push_back(Make(u"Wall"));
+        storage.PlaceItem(At(0, 0), items.back());
+        items.push_back(Make(u"Potion", 4));
+        storage.PlaceItem(At(0, 60), items.back());
+        items.push_back(Make(u"Potion", 3));
+        storage.PlaceItem(At(0, 61), items.back());
+        for (int32_t cell = 62; cell < 80; ++cell)
+        {
+            items.push_back(Make(u"Ring"));
+            storage.PlaceItem(At(0, cell), items.back());
+        }
+        return items;
+    }
+};
 
 using SLayout = std::vector<std::pair<std::pair<int32_t, int32_t>, CArtifact*>>;
 
@@ -115,22 +136,8 @@ TEST_F(InventoryMoves, SortingPlacesTallerItemsFirst)
 
 TEST_F(InventoryMoves, ASortThatCannotFitRestoresEverything)
 {
-    // Rows 0-5 hold a wall, rows 6-7 two potion stacks and 18 rings. Sorted,
-    // the extra 1 x 2 ring takes column 0 of rows 6-7, the stacks merge into
-    // one, and the last ring finds no cell.
     CInventory& storage = profile->StorageInventory;
-    std::vector<CArtifact*> items;
-    items.push_back(Make(u"Wall"));
-    storage.PlaceItem(At(0, 0), items.back());
-    items.push_back(Make(u"Potion", 4));
-    storage.PlaceItem(At(0, 60), items.back());
-    items.push_back(Make(u"Potion", 3));
-    storage.PlaceItem(At(0, 61), items.back());
-    for (int32_t cell = 62; cell < 80; ++cell)
-    {
-        items.push_back(Make(u"Ring"));
-        storage.PlaceItem(At(0, cell), items.back());
-    }
+    std::vector<CArtifact*> items = FillSoASortCannotFit(storage);
     CArtifact* extra = Make(u"TallRing");
     items.push_back(extra);
     const SLayout storageBefore = Layout(storage);
@@ -193,22 +200,10 @@ TEST_F(InventoryMoves, ASortAnnouncesItsItemsOnlyOnceItIsWhole)
 
 TEST_F(InventoryMoves, AFailingSortAnnouncesNothingAListenerCouldMove)
 {
-    // The layout of ASortThatCannotFitRestoresEverything: the sort re-adds
-    // items before it finds that the last ring has no cell.
+    // The sort re-adds items before it finds that the last ring has no cell.
     CInventory& storage = profile->StorageInventory;
     CInventory& bag = profile->HeroInventory;
-    std::vector<CArtifact*> items;
-    items.push_back(Make(u"Wall"));
-    storage.PlaceItem(At(0, 0), items.back());
-    items.push_back(Make(u"Potion", 4));
-    storage.PlaceItem(At(0, 60), items.back());
-    items.push_back(Make(u"Potion", 3));
-    storage.PlaceItem(At(0, 61), items.back());
-    for (int32_t cell = 62; cell < 80; ++cell)
-    {
-        items.push_back(Make(u"Ring"));
-        storage.PlaceItem(At(0, cell), items.back());
-    }
+    const std::vector<CArtifact*> items = FillSoASortCannotFit(storage);
     const SLayout storageBefore = Layout(storage);
     SMovingListener listener(Entities(), bag);
     EXPECT_FALSE(storage.SortPage(0, Make(u"TallRing")));
