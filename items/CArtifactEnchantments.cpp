@@ -20,8 +20,6 @@
 #include "units/registry/CEntityManager.h"
 
 #include <limits>
-#include <tuple>
-#include <utility>
 
 namespace
 {
@@ -144,9 +142,9 @@ A2Array<CArtifact::SCollectedModifier> CArtifact::CollectModifiers(bool trophyGr
         if (definition == nullptr || !IsEnchantmentActive(i) || definition->trophy != trophyGroup ||
             definition->property == kPropertyActionOnly)
             continue;
-        // Merged into a slot already collected, else made in place from the
-        // definition's fields: a modifier is copied once, not cleared, built
-        // and then copied.
+        // Merged into a slot already collected, else made in place and given
+        // the definition's fields: a modifier is copied once, not cleared,
+        // built and then copied.
         const float value = static_cast<float>(enchantment.GetValue(type));
         bool merged = false;
         for (SCollectedModifier& existing : result)
@@ -159,10 +157,13 @@ A2Array<CArtifact::SCollectedModifier> CArtifact::CollectModifiers(bool trophyGr
         }
         if (merged)
             continue;
-        result.AddInPlace(std::piecewise_construct,
-                          std::forward_as_tuple(definition->priorityGroup, definition->property, value,
-                                                definition->preconditions, definition->conditions),
-                          std::forward_as_tuple(definition->targetType));
+        SCollectedModifier& added = result.AddInPlace();
+        added.first.priorityGroup = definition->priorityGroup;
+        added.first.property = definition->property;
+        added.first.value = value;
+        added.first.preconditions = definition->preconditions;
+        added.first.conditions = definition->conditions;
+        added.second = definition->targetType;
     }
     return result;
 }
