@@ -148,7 +148,8 @@ bool CArtifact::OnEquipped(CHero* hero)
     if (GetType() != ARTIFACT_TYPE_POTION)
     {
         wearer = hero;
-        CBadassManager::OnBadassEvent(hero->id, kDeedItemEquipped, static_cast<int32_t>(id), 1);
+        if (CBadassManager* deeds = FindBadassManager())
+            deeds->OnBadassEvent(hero->id, kDeedItemEquipped, static_cast<int32_t>(id), 1);
         RunEnchantmentActions(ENCHANTMENT_ACTIVATE_EQUIP, hero);
         return false;
     }

@@ -638,7 +638,8 @@ bool CInventory::AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFu
                 if (profile != nullptr && profile->IsInLair())
                     tutorials->Show(kTutorialTownPortal);
             }
-            CBadassManager::OnBadassEvent(IdOf(hero), kDeedInventoryFull, FindFreePage(item), 1);
+            if (CBadassManager* deeds = FindBadassManager())
+                deeds->OnBadassEvent(IdOf(hero), kDeedInventoryFull, FindFreePage(item), 1);
         }
         return false;
     }
@@ -672,8 +673,9 @@ void CInventory::PlaceItem(const SInventoryIndex& index, CArtifact* item)
     if (IsCarrier())
     {
         CHero* owner = GetOwnerSoldier();
-        CBadassManager::OnBadassEvent(owner != nullptr ? IdOf(owner) : 0, kDeedItemTaken,
-                                      static_cast<int32_t>(IdOf(item)), 1);
+        if (CBadassManager* deeds = FindBadassManager())
+            deeds->OnBadassEvent(owner != nullptr ? IdOf(owner) : 0, kDeedItemTaken,
+                                 static_cast<int32_t>(IdOf(item)), 1);
     }
 }
 

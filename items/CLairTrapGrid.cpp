@@ -493,7 +493,8 @@ bool CLairTrapGrid::BuildTrap(uint32_t typeId, const Cell& cell, int32_t directi
     }
     if (charge && type->BuildToolCost > 0)
         profile->HeroInventory.RemoveItemsOfType(LairMachinePartId(), type->BuildToolCost, false);
-    CBadassManager::OnBadassEvent(0, kLairDeedTrapBuilt, 0, 1);
+    if (CBadassManager* deeds = FindBadassManager())
+        deeds->OnBadassEvent(0, kLairDeedTrapBuilt, 0, 1);
 
     if (request)
     {

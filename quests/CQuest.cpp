@@ -368,7 +368,8 @@ void CQuest::SetState(int32_t state)
             if (task.state == 1)
                 task.state = 2;
         GiveRewards();
-        CBadassManager::OnBadassEvent(0, kQuestRuntimeDeedQuestFinished, static_cast<int32_t>(hash), 1);
+        if (CBadassManager* deeds = FindBadassManager())
+            deeds->OnBadassEvent(0, kQuestRuntimeDeedQuestFinished, static_cast<int32_t>(hash), 1);
         if (CQuestManager* manager = QuestRuntimeManager())
             manager->AddCompletedQuest(hash);
         break;
@@ -376,7 +377,8 @@ void CQuest::SetState(int32_t state)
         for (SQuestTask& task : m_tasks)
             if (task.state == 1)
                 task.state = 3;
-        CBadassManager::OnBadassEvent(0, kQuestRuntimeDeedQuestFinished, static_cast<int32_t>(hash), 1);
+        if (CBadassManager* deeds = FindBadassManager())
+            deeds->OnBadassEvent(0, kQuestRuntimeDeedQuestFinished, static_cast<int32_t>(hash), 1);
         break;
     default:
         break;

@@ -41,6 +41,7 @@ class CArtifactSetMap;
 class CAltarPropertiesMap;
 class CAudioManager;
 class CCharacterProfile;
+class CStatsAndAchievements;
 class CChestPropertiesMap;
 class CClientGameControl;
 class CCoreThreadInterchangeData;
@@ -272,6 +273,10 @@ public:
     int32_t GetDataChecksum() const { return m_nDataChecksum; }
     C2AreaVisualizer* GetAreaVisualizer() const { return m_pAreaVisualizer; }
     CCharacterProfile* GetProfile() const { return m_pProfile; }
+    // The Steam statistics; null while Steam does not run, as in this build.
+    CStatsAndAchievements* GetStatsAndAchievements() const { return m_pStatsAndAchievements; }
+    // Test seam: installs a stand-in, which stays its installer's to free.
+    void SetStatsAndAchievements(CStatsAndAchievements* stats) { m_pStatsAndAchievements = stats; }
     // Test seam like the registries': the core owns the profile it is given.
     void SetProfile(CCharacterProfile* profile);
     CRandomLootLists* GetRandomLootLists() const { return m_pLootLists; }
@@ -368,6 +373,7 @@ private:
     // -1 until a core asks for a cursor: then the idle cursor, none with the gamepad.
     int32_t m_nRequestedCursor = -1;
     CCharacterProfile* m_pProfile = nullptr;
+    CStatsAndAchievements* m_pStatsAndAchievements = nullptr; // not owned
     CRandomLootLists* m_pLootLists = nullptr;
     CArtifactAlchemyRecipeMap* m_pAlchemyRecipes = nullptr;
     CShrinePropertiesMap* m_pShrineProperties = nullptr;

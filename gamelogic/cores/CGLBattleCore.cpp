@@ -13,6 +13,7 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "quests/CConversationRunner.h"
 #include "quests/CSentenceManager.h"
+#include "profile/CBadassManager.h"
 #include "quests/CTutorialManager.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "units/battleworld/CWorld.h"
@@ -25,9 +26,8 @@ constexpr uint32_t kPlayerColours[] = {0xFFFFFFFFu, 0xFF00FFFFu, 0xFFFFFF00u, 0x
 constexpr int32_t kLevelCamera = 12;
 } // namespace
 
-// The battle services (deeds, banters, tutorials) join with their
-// subsystems; until then their pointers stay null and construction creates
-// none. A tutorial manager put in place is the core's to delete.
+// The banters and tutorials join with their subsystems; until then their
+// pointers stay null. A tutorial manager put in place is the core's to delete.
 CGLBattleCore::CGLBattleCore()
 {
     for (int32_t flag = 0; flag < BATTLE_INFO_FLAG_COUNT; ++flag)
@@ -42,6 +42,7 @@ CGLBattleCore::CGLBattleCore()
     m_ActiveSpells = new CActiveSpellsManager();
     m_Sentences = new CSentenceManager();
     m_Conversations = new CConversationRunner();
+    m_DeedTracker = new CBadassManager();
 }
 
 CGLBattleCore::~CGLBattleCore()
@@ -52,6 +53,8 @@ CGLBattleCore::~CGLBattleCore()
     m_Conversations = nullptr;
     delete m_Tutorial;
     m_Tutorial = nullptr;
+    delete m_DeedTracker;
+    m_DeedTracker = nullptr;
     delete m_GameObjects;
     m_GameObjects = nullptr;
     delete m_MapData;

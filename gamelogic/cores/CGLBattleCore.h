@@ -34,7 +34,7 @@ class CActiveSpellsManager;
 class CCTID_MC_Aux_Model_Loaded;
 class CCTID_MC_Soldier_Loaded;
 class CCTID_MC_GLTerrainEffect_Loaded;
-class CBadassDeedTracker;
+class CBadassManager;
 class CConversationRunner;
 class CCoreThreadInterchangeData;
 class CFloatingTextManager;
@@ -277,6 +277,8 @@ public:
     // The name of the level being played, as its description stores it.
     const C2String& GetCurrentMapName() const { return m_CurrentMapName; }
     CTutorialManager* GetTutorialManager() const { return m_Tutorial; }
+    // The heroic deeds of the playing character; made with the core.
+    CBadassManager* GetBadassManager() const { return m_DeedTracker; }
     void ResetSoundGroupIds();
     // The unit sound groups: soldiers of one sound type standing near each
     // other share a few idle loops, and the local heroes play their footsteps.
@@ -580,7 +582,7 @@ protected:
     CFloatingTextManager* m_FloatingTexts = nullptr;     // owned
     CThrowingManager* m_Throwing = nullptr;              // owned
     CActiveSpellsManager* m_ActiveSpells = nullptr;      // owned
-    CBadassDeedTracker* m_DeedTracker = nullptr;         // owned
+    CBadassManager* m_DeedTracker = nullptr;             // owned
     CSimplifiedConversationManager* m_Banters = nullptr; // owned
     CSentenceManager* m_Sentences = nullptr;             // owned
     CTutorialManager* m_Tutorial = nullptr;              // owned

@@ -27,6 +27,7 @@
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "platform/Clock.h"
+#include "profile/CBadassManager.h"
 #include "profile/character/CCharacterProfile.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "render/models/S2ModelInstance.h"
@@ -269,8 +270,10 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
             core->GetMagicPool()->Update(step);
         if (m_ActiveSpells != nullptr)
             m_ActiveSpells->Update(step);
-        // The deeds and banters update here once the battle core owns them;
-        // the sentences follow the banters, whose lines they speak, and the
+        if (m_DeedTracker != nullptr)
+            m_DeedTracker->Update(dt);
+        // The banters update here once the battle core owns them; the
+        // sentences follow the banters, whose lines they speak, and the
         // conversation follows the sentences, whose ends move it on.
         if (m_Sentences != nullptr)
             m_Sentences->Update(step);

@@ -288,9 +288,8 @@ void CGLBattleCore::StartLevel()
     m_LevelStarted = 1;
     if (core != nullptr && core->GetProfile() != nullptr)
         core->GetProfile()->ApplyBadassRewards();
-    // The battle's deed tracker joins with the deeds; without one there is nobody to count the start.
     if (m_DeedTracker != nullptr)
-        CBadassManager::OnBadassEvent(0, kDeedLevelStarted, 0, 1);
+        m_DeedTracker->OnBadassEvent(0, kDeedLevelStarted, 0, 1);
     CEventHandler::RaiseEvent(kEventLevelStarted);
 }
 
@@ -390,7 +389,8 @@ void CGLBattleCore::Initialize()
     m_FadeTime = 0.0f;
     m_LowHealthSound = 0;
     ResetSoundGroupIds();
-    // The deed definitions are built by the deed tracker, which joins with the deeds.
+    if (m_DeedTracker != nullptr)
+        m_DeedTracker->BuildDefinitions();
 }
 
 // The state has no version of its own: a load reads into temporaries, bounds

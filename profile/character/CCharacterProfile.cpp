@@ -164,7 +164,8 @@ void CCharacterProfile::AddGold(int32_t amount)
     if (GameState == nullptr)
         return;
     GameState->gold = std::max(SaturatingAdd(GameState->gold, amount), 0);
-    CBadassManager::OnBadassEvent(0, kDeedGoldChanged, 0, amount);
+    if (CBadassManager* deeds = FindBadassManager())
+        deeds->OnBadassEvent(0, kDeedGoldChanged, 0, amount);
     CEventHandler::PostEvent(kEventGoldChanged, 0);
 }
 

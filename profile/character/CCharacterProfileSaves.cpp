@@ -536,7 +536,16 @@ void CCharacterProfile::UpdateSaveData(bool withPositions)
     for (const CArtifact* item : InkMonsterItems)
         state.lair.inkMonsterItems.Add(item != nullptr ? item->definitionId : 0u);
 
-    state.deedProgress = CBadassManager::GetProgressList();
+    state.deedProgress.Clear();
+    if (const CBadassManager* deeds = battle->GetBadassManager())
+    {
+        for (const CBadassManager::SProgressEntry& entry : deeds->GetProgressList())
+        {
+            C2BadassData& data = state.deedProgress.AddInPlace();
+            data.key = entry.first.ToData();
+            data.progress = entry.second;
+        }
+    }
     SerializeDeedProgressFile(true);
     QuestManager->SaveToProfile(state);
     // The bossfights store nothing of their own.
@@ -617,7 +626,8 @@ void CCharacterProfile::ApplySaveData()
     {
         state.visitedMaps.Add(CurrentMapPath);
         CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
-        CBadassManager::OnBadassEvent(hero != nullptr ? hero->id : 0, kDeedEventVisitedMap, 0, 1);
+        if (CBadassManager* deeds = FindBadassManager())
+            deeds->OnBadassEvent(hero != nullptr ? hero->id : 0, kDeedEventVisitedMap, 0, 1);
     }
     SavingAllowed = true;
     if (!InventoryRepairPending)

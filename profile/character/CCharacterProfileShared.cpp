@@ -89,7 +89,8 @@ void SendStoryDataToClients(CServerGameControl& server, const C2String& name)
 
 void ReportStoryData(uint32_t hash)
 {
-    CBadassManager::OnBadassEvent(0, kDeedStoryData, static_cast<int32_t>(hash), 1);
+    if (CBadassManager* deeds = FindBadassManager())
+        deeds->OnBadassEvent(0, kDeedStoryData, static_cast<int32_t>(hash), 1);
     CEventHandler::RaiseEvent(E2EVENT_STORY_DATA_ADDED, hash);
 }
 

@@ -231,8 +231,11 @@ bool CComponent_Modifier::AddModifier(const SIDHolder& source, const C2Modifier&
         if (CSoldier* soldier = SoldierOf(unit))
         {
             if (added.property == kPropertyCriticalHit && added.value > 0.0f && dynamic_cast<CHero*>(soldier) != nullptr)
-                CBadassManager::OnBadassEvent(soldier->id, kDeedCriticalHitModifier, static_cast<int32_t>(soldier->id),
-                                              1);
+            {
+                if (CBadassManager* deeds = FindBadassManager())
+                    deeds->OnBadassEvent(soldier->id, kDeedCriticalHitModifier, static_cast<int32_t>(soldier->id),
+                                         1);
+            }
             if (added.property == PROPERTY_HITPOINTS || added.property == kPropertyHitpointsPerLevel)
                 soldier->RescaleHealthToMax();
             PostModifiersChanged(soldier->id);

@@ -303,7 +303,8 @@ void CHero::OnDeath(CSoldier* killer)
     C2GameStateData* localState = profile != nullptr ? profile->GetGameState() : nullptr;
     if (local)
     {
-        CBadassManager::OnBadassEvent(id, kHeroDeedLocalHeroDied, static_cast<int32_t>(id), 1);
+        if (CBadassManager* deeds = FindBadassManager())
+            deeds->OnBadassEvent(id, kHeroDeedLocalHeroDied, static_cast<int32_t>(id), 1);
         if (localState != nullptr && localState->hardcore)
         {
             localState->hardcoreDead = true;

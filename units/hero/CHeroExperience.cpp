@@ -148,7 +148,8 @@ void CHero::LevelUp(int32_t levels)
         if (CAudioManager* audio = CAudioManager::GetCurrent())
             audio->PlayPreloadedSound(kHeroXpLevelUpSound);
     CEventHandler::RaiseEvent(kHeroXpLevelUp, id);
-    CBadassManager::OnBadassEvent(id, kHeroXpDeedLevelUp, static_cast<int32_t>(id), 1);
+    if (CBadassManager* deeds = FindBadassManager())
+        deeds->OnBadassEvent(id, kHeroXpDeedLevelUp, static_cast<int32_t>(id), 1);
 
     CRealmControl* realm = GetLocalRealmControl();
     if (realm == nullptr)

@@ -134,7 +134,8 @@ void CHero::SetWeaponSet(bool firstSet)
     ReapplyItemModifiers();
     CEventHandler::RaiseEvent(kHeroPotionEquipChanged, id);
     UpdateEquipmentLooks(newSlot);
-    CBadassManager::OnBadassEvent(id, kHeroPotionDeedWeaponSwitch, static_cast<int32_t>(id), 1);
+    if (CBadassManager* deeds = FindBadassManager())
+        deeds->OnBadassEvent(id, kHeroPotionDeedWeaponSwitch, static_cast<int32_t>(id), 1);
 
     if (HeroPotionIsWeaponAnimation(*this, GetCurrentType()))
     {

@@ -233,7 +233,8 @@ bool CHero::AddSkill(int32_t skillId)
 
     ApplyMasteryModifiers();
     CEventHandler::PostEventDeferred(kHeroSkillsChanged, id);
-    CBadassManager::OnBadassEvent(id, kHeroSkillsDeedSkillAdded, 0, 1);
+    if (CBadassManager* deeds = FindBadassManager())
+        deeds->OnBadassEvent(id, kHeroSkillsDeedSkillAdded, 0, 1);
     return true;
 }
 

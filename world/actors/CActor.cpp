@@ -567,7 +567,10 @@ void CActor::TrackDistanceWalked()
         const float scaled = D3DXVec3Length(&step) * kDistanceScale;
         // A position far off the level would not fit the count: such a jump is not a walk.
         if (scaled >= 1.0f && scaled < 2147483520.0f)
-            CBadassManager::OnBadassEvent(id, kDeedDistanceWalked, 0, static_cast<int32_t>(scaled));
+        {
+            if (CBadassManager* deeds = FindBadassManager())
+                deeds->OnBadassEvent(id, kDeedDistanceWalked, 0, static_cast<int32_t>(scaled));
+        }
     }
     unit->SetLastPosition(GetPosition());
 }

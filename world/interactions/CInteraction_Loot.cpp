@@ -35,7 +35,8 @@ void CInteraction_Loot::Interact(CSoldier* user)
         auto* chest = static_cast<CTreasureChest*>(owner);
         chest->PlayOpenEffects();
         const int32_t parameter = (chest->IsCorpse() ? 1 : 0) + (chest->IsFilthy() ? 2 : 0);
-        CBadassManager::OnBadassEvent(0, 13, parameter, 1);
+        if (CBadassManager* deeds = FindBadassManager())
+            deeds->OnBadassEvent(0, 13, parameter, 1);
         CEventHandler::RaiseEvent(static_cast<E2Event>(50), chest->id);
     }
     else if (auto* animated = dynamic_cast<CAnimActor*>(owner))

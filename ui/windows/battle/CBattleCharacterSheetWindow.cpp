@@ -213,7 +213,8 @@ void CBattleCharacterSheetWindow::CommitAttributeChanges()
         UndoAttributeChanges();
         return;
     }
-    CBadassManager::OnBadassEvent(0, kCharSheetDeedAttributesCommitted, 0, 1);
+    if (CBadassManager* deeds = FindBadassManager())
+        deeds->OnBadassEvent(0, kCharSheetDeedAttributesCommitted, 0, 1);
     if (profile != nullptr && cost > 0)
         profile->AddGold(c2int::Neg(cost));
     changes.Clear();

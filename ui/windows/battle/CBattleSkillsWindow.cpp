@@ -543,7 +543,8 @@ void CBattleSkillsWindow::CommitLearnedHistory()
         UndoLearnedHistory();
         return;
     }
-    CBadassManager::OnBadassEvent(0, kSkillsWinDeedCommitted, 0, 1);
+    if (CBadassManager* deeds = FindBadassManager())
+        deeds->OnBadassEvent(0, kSkillsWinDeedCommitted, 0, 1);
     int32_t unlocked = 0;
     if (CComponent_Caster* caster = SkillsWinCaster(hero))
         for (C2Spell* spell : caster->GetSpells())
@@ -555,7 +556,8 @@ void CBattleSkillsWindow::CommitLearnedHistory()
                 if (hero->IsSkillActionUnlocked(static_cast<int32_t>(skill->id), tier))
                     ++unlocked;
         }
-    CBadassManager::OnBadassEvent(0, kSkillsWinDeedTiers, 0, unlocked - 2);
+    if (CBadassManager* deeds = FindBadassManager())
+        deeds->OnBadassEvent(0, kSkillsWinDeedTiers, 0, unlocked - 2);
     if (profile != nullptr && cost > 0)
         profile->AddGold(c2int::Neg(cost));
     learnedHistory.Clear();

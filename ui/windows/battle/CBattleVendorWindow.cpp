@@ -434,7 +434,8 @@ bool CBattleVendorWindow::BuyArtifact(CArtifact* artifact, int32_t targetSlot, S
     }
     if (buyback)
     {
-        CBadassManager::OnBadassEvent(0, kVendorDeedGoldTraded, 0, VendorClampToInt(-total));
+        if (CBadassManager* deeds = FindBadassManager())
+            deeds->OnBadassEvent(0, kVendorDeedGoldTraded, 0, VendorClampToInt(-total));
         Refresh(!whole);
     }
     else if (!unlimited)
@@ -442,7 +443,8 @@ bool CBattleVendorWindow::BuyArtifact(CArtifact* artifact, int32_t targetSlot, S
         if (whole)
         {
             const bool gambler = m_Shop->GetKind() == INTERACTION_GAMBLE;
-            CBadassManager::OnBadassEvent(0, gambler ? kVendorDeedGambled : kVendorDeedBought, 0, 1);
+            if (CBadassManager* deeds = FindBadassManager())
+                deeds->OnBadassEvent(0, gambler ? kVendorDeedGambled : kVendorDeedBought, 0, 1);
         }
         Refresh(!whole);
     }
@@ -554,7 +556,8 @@ void CBattleVendorWindow::SellArtifact(CArtifact* artifact, bool fromCompanion, 
     {
         if (CCharacterProfile* profile = CMainCore::FindProfile())
             profile->AddGold(payment);
-        CBadassManager::OnBadassEvent(0, kVendorDeedGoldTraded, 0, payment);
+        if (CBadassManager* deeds = FindBadassManager())
+            deeds->OnBadassEvent(0, kVendorDeedGoldTraded, 0, payment);
     }
     // Buying it back costs what it brought.
     sold->fixedPrice = unit;

@@ -144,15 +144,18 @@ const SSheetText kSheetTexts[] = {
 #undef SHEET_ROW
 
 // The play statistics' deed keys (id, type), rows 0-15; row 5 is the play time.
-struct SSheetDeedKey
-{
-    int32_t id;
-    int32_t type;
-};
+using SSheetDeedKey = CBadassManager::SBadassKey;
 const SSheetDeedKey kSheetDeedKeys[kSheetPlayRows] = {
     {40, 0}, {1, 0}, {41, 0}, {2, 0}, {42, 0}, {38, 1}, {20, 2}, {20, 3},
     {43, 2}, {12, 0}, {44, 0}, {19, 0}, {45, 0}, {14, 0}, {46, 0}, {46, 1}};
 constexpr int32_t kSheetPlayTimeRow = 5;
+
+// -1, as for a key without a record, while no battle keeps deeds.
+int32_t SheetDeedProgress(CBadassManager::SBadassKey key)
+{
+    const CBadassManager* deeds = FindBadassManager();
+    return deeds != nullptr ? deeds->GetProgress(key) : -1;
+}
 
 C2String SheetText(const char16_t* key)
 {
@@ -635,8 +638,8 @@ void CBattleCharacterSheetWindow_Win::UpdateValues()
         {
             SSheetDeedKey key = kSheetDeedKeys[r];
             if (r == kSheetPlayTimeRow && (core == nullptr || !core->IsSinglePlayerServer()))
-                key.type = 2;
-            SetText(static_cast<uint32_t>(143 + r), UIProp::Text, SheetInt(CBadassManager::GetProgress(key.id, key.type)));
+                key.Index = 2;
+            SetText(static_cast<uint32_t>(143 + r), UIProp::Text, SheetInt(SheetDeedProgress(key)));
         }
         FillEntries(core);
     }
@@ -645,7 +648,7 @@ void CBattleCharacterSheetWindow_Win::UpdateValues()
 void CBattleCharacterSheetWindow_Win::FillEntries(CMainCore* core)
 {
     C2String strongest(u"-");
-    const int32_t strongestId = CBadassManager::GetProgress(47, 0);
+    const int32_t strongestId = SheetDeedProgress({47, 0});
     CSoldierPropertiesMap* soldiers = core != nullptr ? core->GetSoldierPropertiesMap() : nullptr;
     if (CUnitSoldierHeroProperties* type =
             soldiers != nullptr && strongestId > 0 ? soldiers->Find(static_cast<uint32_t>(strongestId)) : nullptr;
