@@ -144,6 +144,9 @@ CBattleInputHarness::~CBattleInputHarness()
     m_baseCore.reset();
     CGraphicsCoreThread::RequestQuit();
     CGraphicsCoreThread::Tick();
+    // The next harness of the same process starts its cores as the first did.
+    CGameCoreThread::Restart();
+    CGraphicsCoreThread::Restart();
     CThreadScheduler::DestroyInstance();
     g_harnessWindow = nullptr;
     platform::DestroyWindow(m_window);
