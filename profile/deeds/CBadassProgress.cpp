@@ -1,5 +1,5 @@
 // How deed progress moves during play: adding progress, new levels and their
-// rewards, played time, upgrade points and the start values from Steam.
+// rewards, played time and upgrade points.
 #include "profile/CBadassManager.h"
 
 #include "foundation/GameUnbuilt.h"
@@ -47,11 +47,6 @@ void CBadassManager::ChangeUpgradeLevel(int32_t, bool)
 void CBadassManager::ValidateUpgradePoints()
 {
     GameUnbuilt("CBadassManager::ValidateUpgradePoints");
-}
-
-void CBadassManager::InitProgressFromSteam()
-{
-    GameUnbuilt("CBadassManager::InitProgressFromSteam");
 }
 
 bool CBadassManager::IsForwardedEventType(int32_t type)
