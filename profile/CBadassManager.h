@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <utility>
 
+class CArtifact;
+class CHero;
 class CStatsAndAchievements;
 
 // The glory points at which glory levels 0-10 begin; 2147483647 for any other
@@ -172,6 +174,16 @@ private:
     uint32_t WalkedRemainder = 0;
     float MinuteFraction = 0.0f;
     float BuffMinutes = 0.0f;
+
+    // Deed progress and events.
+    uint32_t GloryEffect = 0; // the world's preloaded effect 0, looked up once
+    void HandleKill(int32_t soldierId, int32_t count);
+    void HandleFullEquipment(CArtifact& artifact, CHero& wearer);
+    void HandleWalking(int32_t heroId, int32_t count);
+    void HandleSkills();
+    void HandleQuest(int32_t questHash);
+    void HandleStoryData(int32_t nameHash);
+    void HandleAttributes();
 };
 
 // The battle core's deed manager; null when no battle core runs.

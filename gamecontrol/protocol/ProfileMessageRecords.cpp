@@ -77,3 +77,22 @@ bool SGCM_DisableSpell::Read(const uint8_t* block, uint32_t length, SGCM_Disable
     out.m_Disabled = GetGameMessageField<kSize, 6, uint8_t>(block);
     return true;
 }
+
+CGameMessageRecord<SGCM_BadassEvent::kSize> SGCM_BadassEvent::ToRecord() const
+{
+    CGameMessageRecord<kSize> record(EGCM_BADASS_EVENT);
+    record.Put<2>(m_Type);
+    record.Put<4>(m_Parameter);
+    record.Put<8>(m_Count);
+    return record;
+}
+
+bool SGCM_BadassEvent::Read(const uint8_t* block, uint32_t length, SGCM_BadassEvent& out)
+{
+    if (!IsProfileRecord(block, length, kSize, EGCM_BADASS_EVENT))
+        return false;
+    out.m_Type = GetGameMessageField<kSize, 2, uint8_t>(block);
+    out.m_Parameter = GetGameMessageField<kSize, 4, int32_t>(block);
+    out.m_Count = GetGameMessageField<kSize, 8, int32_t>(block);
+    return true;
+}

@@ -51,3 +51,16 @@ struct SGCM_DisableSpell
     CGameMessageRecord<kSize> ToRecord() const;
     static bool Read(const uint8_t* block, uint32_t length, SGCM_DisableSpell& out);
 };
+
+// BADASS_EVENT (640): +2 the deed event type, +3 zero, +4 the parameter, +8
+// the count.
+struct SGCM_BadassEvent
+{
+    static constexpr uint32_t kSize = 12;
+    uint8_t m_Type = 0;
+    int32_t m_Parameter = 0;
+    int32_t m_Count = 0;
+
+    CGameMessageRecord<kSize> ToRecord() const;
+    static bool Read(const uint8_t* block, uint32_t length, SGCM_BadassEvent& out);
+};

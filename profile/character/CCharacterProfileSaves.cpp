@@ -595,6 +595,8 @@ void CCharacterProfile::ApplySaveData()
 
     // The deeds keep no progress yet; the file is read for when they do.
     SerializeDeedProgressFile(false);
+    if (CBadassManager* deeds = battle != nullptr ? battle->GetBadassManager() : nullptr)
+        deeds->ValidateUpgradePoints();
     // After the inventories: the quest items go onto the hero's quest page.
     QuestManager->LoadFromProfile(state);
     if (LairTrapGrid != nullptr)

@@ -205,6 +205,8 @@ public:
     void ComputeStatValuesWithItem(A2Array<int32_t>& out, CArtifact* item, int32_t slot);
     // Null above slot 11; with activeOnly the weapon slot of the inactive set reads empty.
     CArtifact* GetEquippedItem(int32_t slot, bool activeOnly) const;
+    // The potions and consumables of the quick-use list.
+    const A2Array<CArtifact*>& GetConsumedItems() const { return m_ConsumedItems; }
     bool HasMarkedEquippedItem() const;
     // The slots 0-11, in order, that may take the item (only empty ones unless occupiedToo).
     void GetSlotsForItem(A2Array<EHeroArtfactSlotType>& out, CArtifact* item, bool occupiedToo);

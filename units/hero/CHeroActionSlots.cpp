@@ -22,6 +22,7 @@
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "units/components/CComponent.h"
+#include "profile/CBadassManager.h"
 
 namespace
 {
@@ -338,7 +339,8 @@ void CHero::OnPowerupsUsed(int32_t count)
         HeroSlotsPlaySound(kHeroSlotsSoundUsed);
     m_SlotActions[0].Clear();
     m_SlotActions[1].Clear();
-    // The heroic-deed statistic joins with the battle's deed tracker.
+    if (CBadassManager* deeds = FindBadassManager())
+        deeds->OnBadassEvent(id, 20, 0, 1);
     UpdateEquippedItems(kHeroSlotsConditionPowerupUse, count);
 }
 

@@ -16,6 +16,7 @@
 #include "units/players/CPlayer.h"
 #include "world/actors/CActor.h"
 #include "world/objects/CTreasureChest.h"
+#include "profile/CBadassManager.h"
 
 #include <cmath>
 
@@ -94,7 +95,8 @@ void CHero::OnKill(CSoldier* victim)
         }
     }
     m_LeaveBattleTimer = ReactionsLeaveBattleTime();
-    // The heroic-deed statistic joins with the battle's deed tracker.
+    if (CBadassManager* deeds = FindBadassManager())
+        deeds->OnBadassEvent(0, 0, static_cast<int32_t>(victim->id), 1);
 
     if (m_PendingAction == 1 && m_AttackTarget.kind == victim->kind && m_AttackTarget.id == victim->id)
     {
@@ -116,8 +118,15 @@ void CHero::ApplyLifeSteal(CSoldier* victim, float applied, float damage, int32_
                            : whole >= 2147483648.0f  ? INT32_MAX
                                                      : static_cast<int32_t>(whole);
     UpdateEquippedItems(kReactionsConditionDamageDone, amount);
+    CBadassManager* deeds = FindBadassManager();
+    if (deeds != nullptr)
+        deeds->OnBadassEvent(id, 9, attackKind, amount);
     if (victim->WasLastDamageCritical())
+    {
         UpdateEquippedItems(kReactionsConditionCritical, 1);
+        if (deeds != nullptr)
+            deeds->OnBadassEvent(id, 34, static_cast<int32_t>(victim->id), 1);
+    }
     if (ReactionsIsHost())
     {
         CIDHolder* source = this;

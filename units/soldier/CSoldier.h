@@ -341,6 +341,8 @@ public:
     const D3DXVECTOR3& GetDeathPosition() const { return deathPosition; }
 
     CSoldierProperties* GetSoldierProperties() const { return soldierProperties; }
+    // The unit that dealt the last hit; the killer once the unit died.
+    int32_t GetLastAttackerId() const { return lastAttackerId; }
     void SetSoldierProperties(CSoldierProperties* record) { soldierProperties = record; }
     CSoldierAIBase* GetAIController() const { return aiController; }
     bool IsAlive() const { return alive; }

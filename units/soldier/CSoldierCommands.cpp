@@ -23,6 +23,7 @@
 #include "units/hero/CHero.h"
 #include "skills/CSkillArea.h"
 #include "units/registry/CEntityManager.h"
+#include "profile/CBadassManager.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -851,7 +852,9 @@ bool CSoldier::UseCommandSkill(const SBattleCommand& cast)
     }
     if (aiController != nullptr)
         aiController->OnSpellCast(cast.SkillId);
-    // The heroic-deed count of a used skill joins with the deed tracker.
+    if (IsHero() && !(properties != nullptr && properties->iscompanion))
+        if (CBadassManager* deeds = FindBadassManager())
+            deeds->OnBadassEvent(id, 18, static_cast<int32_t>(cast.SkillId), 1);
     if (skill != nullptr && skill->activationType == ACTIVATION_ACTIVE)
     {
         const bool hasPoint = HasPoint(cast);

@@ -34,6 +34,7 @@
 #include "profile/options/C2Options.h"
 #include "skills/C2Skill.h"
 #include "skills/SActionContext.h"
+#include "profile/CBadassManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,6 +142,35 @@ CHero* SoldierDeathCreditedHero(CSoldier* killer, CGLBattleCore* battle)
     return battle != nullptr ? battle->GetLocalHero() : nullptr;
 }
 
+// The heroic-deed statistics of the hits and heals.
+constexpr int32_t kDeedDamageDealt = 10;
+constexpr int32_t kDeedHealing = 11;
+constexpr int32_t kDeedDamageTaken = 29;
+constexpr int32_t kDeedElementalTaken = 30;
+constexpr int32_t kDeedElementalKey = 28;
+constexpr int32_t kDeedOtherKey = 507;
+
+bool SoldierDamageIsCompanion(CSoldier& unit)
+{
+    return unit.GetUnitProperties() != nullptr && unit.GetUnitProperties()->iscompanion;
+}
+
+// The local hero's and its companion's damage, and the elemental damage a hero takes.
+void SoldierDamageReportDeeds(CSoldier& victim, CSoldier* attacker, float elemental, float other)
+{
+    CBadassManager* deeds = FindBadassManager();
+    if (deeds == nullptr)
+        return;
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
+    if (attacker != nullptr && hero != nullptr && (attacker == hero || attacker == hero->GetCompanion()))
+    {
+        deeds->OnBadassEvent(victim.id, kDeedDamageDealt, kDeedElementalKey, SoldierDamageTextNumber(elemental));
+        deeds->OnBadassEvent(victim.id, kDeedDamageDealt, kDeedOtherKey, SoldierDamageTextNumber(other));
+    }
+    if (victim.IsHero() && !SoldierDamageIsCompanion(victim))
+        deeds->OnBadassEvent(victim.id, kDeedElementalTaken, kDeedElementalKey, SoldierDamageTextNumber(elemental));
+}
 } // namespace
 
 int32_t CSoldier::GetKillExperience(int32_t xpValue, int32_t levelDifference)
@@ -269,6 +299,8 @@ float CSoldier::ApplyDamage(const A2Array<SDamage>& damage, CSoldier* attacker, 
     A2Array<EDamageType> types;
     float all = 0.0f;
     float physical = 0.0f;
+    float elemental = 0.0f;
+    float fire = 0.0f;
     for (const SDamage& entry : damage)
     {
         if (entry.value == 0.0f)
@@ -289,8 +321,12 @@ float CSoldier::ApplyDamage(const A2Array<SDamage>& damage, CSoldier* attacker, 
         all += amount;
         if (entry.type == DAMAGE_TYPE_PHYSICAL)
             physical += amount;
+        if (entry.type == DAMAGE_TYPE_FIRE || entry.type == DAMAGE_TYPE_ICE || entry.type == DAMAGE_TYPE_LIGHTNING)
+            elemental += amount;
+        if (entry.type == DAMAGE_TYPE_FIRE)
+            fire += amount;
     }
-    // The deed tracker is not part of the battle yet: the statistics are skipped.
+    SoldierDamageReportDeeds(*this, attacker, elemental, all - physical - fire);
     lastRawDamage = all;
     const int32_t v = std::min(GetVulnerability(), 100);
     if (v != 0)
@@ -428,6 +464,9 @@ float CSoldier::Heal(float amount, CSoldier* healer, bool showText)
     if (amount == 0.0f)
         return 0.0f;
     const float applied = ChangeHealth(amount, healer);
+    if (healer != nullptr && healer != this && healer->IsHero())
+        if (CBadassManager* deeds = FindBadassManager())
+            deeds->OnBadassEvent(0, kDeedHealing, 0, SoldierDamageTextNumber(applied));
     if (showText && C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) == 0)
         if (CFloatingTextManager* texts = SoldierDamageFloatingTexts())
             texts->AddEventText(static_cast<int32_t>(id), CFloatingTextManager::EVENT_HEAL,
@@ -543,6 +582,9 @@ void CSoldier::OnDamageTaken(CSoldier* attacker, float applied, float damage, in
     }
     if (attacker != nullptr)
         attacker->ApplyLifeSteal(this, applied, damage, attackKind, skill, factor);
+    if (IsHero() && !SoldierDamageIsCompanion(*this))
+        if (CBadassManager* deeds = FindBadassManager())
+            deeds->OnBadassEvent(id, kDeedDamageTaken, attackKind, SoldierDamageTextNumber(damage));
 }
 
 void CSoldier::ApplyLifeSteal(CSoldier* victim, float applied, float damage, int32_t, C2Skill*, float factor)
