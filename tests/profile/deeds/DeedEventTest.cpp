@@ -1,0 +1,218 @@
+// Deed events: which machine handles an event, the BADASS_EVENT block, and
+// what each rule of the event table feeds.
+#include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/SUser.h"
+#include "gamecontrol/protocol/ProfileMessageRecords.h"
+#include "gamedata/units/CSoldierProperties.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "skills/SActionContext.h"
+#include "tests/profile/deeds/DeedTestWorld.h"
+#include "units/soldier/CSoldier.h"
+
+#include <vector>
+
+namespace
+{
+using Key = CBadassManager::SBadassKey;
+
+class DeedEvents : public DeedTestWorld
+{
+protected:
+    void SetUp() override
+    {
+        DeedTestWorld::SetUp();
+        enemy = battle.AddPlayer(true);
+        CBattleFixture::MakeEnemies(player, enemy);
+    }
+
+    // A soldier of the enemy of a type with the quality, origin bits and scenario experience.
+    CSoldier* Monster(const char16_t* type, ESoldierQuality quality, int32_t scenarioXp = 0)
+    {
+        CSoldierProperties& fighter = battle.SoldierType(type);
+        fighter.quality = quality;
+        fighter.scenarioxp = scenarioXp;
+        CBattleFixture::SSoldierOptions options;
+        options.typeName = type;
+        return battle.AddSoldier(enemy, D3DXVECTOR3(600.0f, 600.0f, 0.0f), options);
+    }
+
+    // The unit's hit makes it the soldier's killer.
+    static void Hit(CSoldier* victim, CSoldier* attacker)
+    {
+        A2Array<SDamage> damage;
+        SDamage entry;
+        entry.type = DAMAGE_TYPE_PHYSICAL;
+        entry.value = 1.0f;
+        damage.Add(entry);
+        victim->ApplyDamage(damage, attacker, false, false, 0, nullptr, 0, 0.0f);
+    }
+
+    CHero* AddUser(uint32_t userId)
+    {
+        CHero* other = battle.AddHero(player, D3DXVECTOR3(200.0f, 200.0f, 0.0f));
+        SUser user;
+        user.m_UserId = userId;
+        user.m_UserState = SUser::kStatePlaying;
+        user.m_HeroId = static_cast<int32_t>(other->id);
+        control->GetUsers().Set(userId, user);
+        return other;
+    }
+
+    CPlayer* enemy = nullptr;
+};
+
+TEST(DeedEventBlock, BadassEventIsTwelveBytesWithByteThreeZero)
+{
+    const auto record = SGCM_BadassEvent{13, 3, 1}.ToRecord();
+    const std::vector<uint8_t> expected = {0x80, 0x02, 0x0D, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+    EXPECT_EQ(std::vector<uint8_t>(record.Data(), record.Data() + record.Size()), expected);
+
+    SGCM_BadassEvent read;
+    ASSERT_TRUE(SGCM_BadassEvent::Read(record.Data(), record.Size(), read));
+    EXPECT_EQ(read.m_Type, 13);
+    EXPECT_EQ(read.m_Parameter, 3);
+    EXPECT_EQ(read.m_Count, 1);
+    // Cut, overlong, or of another id: refused.
+    std::vector<uint8_t> bytes(expected);
+    EXPECT_FALSE(SGCM_BadassEvent::Read(bytes.data(), 11, read));
+    bytes.push_back(0);
+    EXPECT_FALSE(SGCM_BadassEvent::Read(bytes.data(), 13, read));
+    bytes[0] = 0x81;
+    EXPECT_FALSE(SGCM_BadassEvent::Read(bytes.data(), 12, read));
+    EXPECT_FALSE(SGCM_BadassEvent::Read(nullptr, 0, read));
+}
+
+TEST_F(DeedEvents, AnEventIsHandledOnTheMachineOfTheUnitsOwner)
+{
+    Counters({{1, 0}, {12, 0}, {13, 0}});
+    CHero* other = AddUser(2);
+    CSoldier* monster = Monster(u"rat", SOLDIER_QUALITY_COMMON);
+    const uint32_t otherId = other->id;
+    const int32_t monsterId = static_cast<int32_t>(monster->id);
+
+    deeds->OnBadassEvent(otherId, 0, monsterId, 1); // another player's kill, no realm
+    EXPECT_EQ(deeds->GetProgress({1, 0}), 0);
+    EXPECT_TRUE(battle.TakeSent().empty());
+
+    battle.BecomeRealmMaster({1, 2});
+    battle.TakeSent();
+    deeds->OnBadassEvent(otherId, 0, monsterId, 1); // not forwarded: dropped here
+    EXPECT_TRUE(battle.TakeSent().empty());
+    EXPECT_EQ(deeds->GetProgress({1, 0}), 0);
+
+    const std::vector<uint8_t> chest = {0x80, 0x02, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+    deeds->OnBadassEvent(otherId, 13, 0, 1); // sent to its owner, not handled
+    std::vector<CBattleFixture::SSentBlock> sent = battle.TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, chest);
+    EXPECT_TRUE(sent[0].reliable);
+    EXPECT_EQ(deeds->GetProgress({12, 0}), 0);
+
+    deeds->OnBadassEvent(0, 13, 0, 1); // sent to the others and handled
+    sent = battle.TakeSent();
+    ASSERT_FALSE(sent.empty());
+    for (const CBattleFixture::SSentBlock& block : sent)
+        EXPECT_EQ(block.bytes, chest);
+    EXPECT_EQ(deeds->GetProgress({12, 0}), 1);
+
+    deeds->OnBadassEvent(0, 0, monsterId, 1); // handled only
+    EXPECT_TRUE(battle.TakeSent().empty());
+    EXPECT_EQ(deeds->GetProgress({1, 0}), 1);
+
+    deeds->OnBadassEvent(hero->id, 13, 0, 1); // the own hero's: handled here
+    EXPECT_EQ(deeds->GetProgress({12, 0}), 2);
+}
+
+TEST_F(DeedEvents, KillsCountByQualityAndTheCompanionsBossKill)
+{
+    Counters({{1, 0}, {1, 1}, {2, 0}, {41, 0}, {72, 0}, {83, 0}, {47, 0}});
+    const uint32_t ogre = HashName(u"ogre");
+    Counters({{3, ogre}});
+    CHero* companion = battle.AddHero(player, D3DXVECTOR3(320.0f, 300.0f, 0.0f), true);
+    control->FindUser(1)->m_CompanionId = static_cast<int32_t>(companion->id);
+
+    CSoldier* elite = Monster(u"ogre", SOLDIER_QUALITY_ELITE, 7);
+    deeds->OnBadassEvent(0, 0, static_cast<int32_t>(elite->id), 1);
+    EXPECT_EQ(deeds->GetProgress({41, 0}), 1);
+    EXPECT_EQ(deeds->GetProgress({2, 0}), 0);
+    EXPECT_EQ(deeds->GetProgress({3, ogre}), 1);
+    EXPECT_EQ(deeds->GetProgress({83, 0}), 7); // the scenario experience, whatever else the kill feeds
+    EXPECT_EQ(static_cast<uint32_t>(deeds->GetProgress({47, 0})), ogre);
+
+    CSoldier* boss = Monster(u"warlord", SOLDIER_QUALITY_BOSS);
+    Hit(boss, hero);
+    deeds->OnBadassEvent(0, 0, static_cast<int32_t>(boss->id), 1);
+    EXPECT_EQ(deeds->GetProgress({2, 0}), 1);
+    EXPECT_EQ(deeds->GetProgress({72, 0}), 0);
+    Hit(boss, companion);
+    deeds->OnBadassEvent(0, 0, static_cast<int32_t>(boss->id), 1);
+    EXPECT_EQ(deeds->GetProgress({2, 0}), 2);
+    EXPECT_EQ(deeds->GetProgress({72, 0}), 1);
+    EXPECT_EQ(deeds->GetProgress({1, 0}), 3);
+    EXPECT_EQ(deeds->GetProgress({41, 0}), 1);
+}
+
+TEST_F(DeedEvents, TheFinalBossInAHardcoreHeroicGameReachesAllThreeEndings)
+{
+    Counters({{67, 0}, {67, 1}, {67, 2}, {66, 0}, {77, 0}, {4, 128}, {76, 0}});
+    state->hardcore = true;
+    state->difficulty = 3;
+    CSoldier* automaton = Monster(u"the_doomsday_automaton", SOLDIER_QUALITY_BOSS);
+    deeds->OnBadassEvent(0, 0, static_cast<int32_t>(automaton->id), 1);
+    for (Key key : {Key{67, 0}, Key{67, 1}, Key{67, 2}, Key{66, 0}, Key{77, 0}})
+        EXPECT_EQ(deeds->GetProgress(key), 1) << key.Type << "," << key.Index;
+
+    state->hardcore = false; // a normal game reaches no ending; a dd_helper killed before spoils brute force
+    deeds->SetProgress({4, 128}, 1);
+    deeds->OnBadassEvent(0, 0, static_cast<int32_t>(automaton->id), 1);
+    for (Key key : {Key{67, 0}, Key{67, 1}, Key{67, 2}, Key{66, 0}})
+        EXPECT_EQ(deeds->GetProgress(key), 1) << key.Type << "," << key.Index;
+    EXPECT_EQ(deeds->GetProgress({77, 0}), 2);
+}
+
+TEST_F(DeedEvents, TradesWalkingLevelsStoryDataAndMaps)
+{
+    Counters({{18, 0}, {40, 0}, {8, 0}, {23, 0}, {36, 0}, {81, 0}, {81, 1}, {81, 2}, {81, 3}, {63, 0}, {63, 1},
+              {68, 0}});
+    // A purchase lowers the gathered gold, never below 0; a sale adds nothing there.
+    deeds->SetProgress({40, 0}, 800);
+    deeds->OnBadassEvent(0, 3, 0, -500);
+    EXPECT_EQ(deeds->GetProgress({40, 0}), 300);
+    deeds->OnBadassEvent(0, 3, 0, -500);
+    EXPECT_EQ(deeds->GetProgress({40, 0}), 0);
+    deeds->OnBadassEvent(0, 3, 0, 200);
+    EXPECT_EQ(deeds->GetProgress({40, 0}), 0);
+
+    // Walking counts whole thousands and keeps the rest.
+    deeds->OnBadassEvent(hero->id, 14, static_cast<int32_t>(hero->id), 999);
+    EXPECT_EQ(deeds->GetProgress({8, 0}), 0);
+    deeds->OnBadassEvent(hero->id, 14, static_cast<int32_t>(hero->id), 2);
+    EXPECT_EQ(deeds->GetProgress({8, 0}), 1);
+    deeds->OnBadassEvent(hero->id, 14, static_cast<int32_t>(hero->id), 999);
+    EXPECT_EQ(deeds->GetProgress({8, 0}), 2);
+
+    // Level 12 without the berserker perk: iron man goes back to 0.
+    deeds->SetProgress({36, 0}, 1);
+    hero->LevelUp(11);
+    EXPECT_EQ(hero->GetLevel(), 12);
+    EXPECT_EQ(deeds->GetProgress({23, 0}), 12);
+    EXPECT_EQ(deeds->GetProgress({36, 0}), 0);
+
+    // Only the first ritual counts.
+    deeds->OnBadassEvent(0, 42, static_cast<int32_t>(HashName(u"videv_ritual_2")), 1);
+    deeds->OnBadassEvent(0, 42, static_cast<int32_t>(HashName(u"videv_ritual_1")), 1);
+    EXPECT_EQ(deeds->GetProgress({81, 0}), 1);
+    EXPECT_EQ(deeds->GetProgress({81, 1}), 0);
+    EXPECT_EQ(deeds->GetProgress({81, 2}), 1);
+
+    // The second map visited: counts, ink maps without case, and the manservant.
+    state->visitedMaps.Add(C2String(u"Vale"));
+    state->visitedMaps.Add(C2String(u"Terep_Ink4"));
+    deeds->OnBadassEvent(0, 38, 0, 1);
+    EXPECT_EQ(deeds->GetProgress({63, 0}), 2);
+    EXPECT_EQ(deeds->GetProgress({63, 1}), 1);
+    EXPECT_EQ(deeds->GetProgress({68, 0}), 1);
+}
+} // namespace
