@@ -219,7 +219,8 @@ void CBadassManager::OnBadassEvent(uint32_t unitId, int32_t type, int32_t parame
         }
         else
         {
-            HandleFullEquipment(*artifact, *owner);
+            // The slots walked are the wearer's: a companion's items name its owner hero.
+            HandleFullEquipment(*artifact, artifact->wearer != nullptr ? *artifact->wearer : *owner);
         }
         break;
     }

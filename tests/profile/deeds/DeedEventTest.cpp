@@ -7,8 +7,11 @@
 #include "gamecontrol/protocol/ProfileMessageRecords.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "items/CArtifact.h"
+#include "items/CArtifactPropertiesMap.h"
 #include "skills/SActionContext.h"
 #include "tests/profile/deeds/DeedTestWorld.h"
+#include "tests/support/TestArtifacts.h"
 #include "units/soldier/CSoldier.h"
 
 #include <vector>
@@ -214,5 +217,42 @@ TEST_F(DeedEvents, TradesWalkingLevelsStoryDataAndMaps)
     EXPECT_EQ(deeds->GetProgress({63, 0}), 2);
     EXPECT_EQ(deeds->GetProgress({63, 1}), 1);
     EXPECT_EQ(deeds->GetProgress({68, 0}), 1);
+}
+TEST_F(DeedEvents, AllSetItemsMakeTheCompanionAConnoisseurButNotTheHero)
+{
+    Counters({{37, 0}, {9, 1}, {9, 2}, {9, 3}, {9, 4}});
+    auto* definitions = new CArtifactPropertiesMap();
+    DefineTestArtifact(*definitions, u"Armour", ARTIFACT_TYPE_ARMOR, ARTIFACT_SUBTYPE_COMPONENT, 1, 1);
+    core->SetArtifactPropertiesMap(definitions);
+    CHero* companion = battle.AddHero(player, D3DXVECTOR3(320.0f, 300.0f, 0.0f), true);
+    CHero* halfDressed = battle.AddHero(player, D3DXVECTOR3(340.0f, 300.0f, 0.0f), true);
+    struct Case
+    {
+        CHero* wearer;
+        std::vector<int32_t> slots;
+        int32_t rarity;
+        Key reached;
+    };
+    const Case cases[] = {
+        {companion, {0, 1, 3, 4, 10, 11}, ARTIFACT_RARITY_SET, {37, 0}},
+        {hero, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, ARTIFACT_RARITY_SET, {9, 4}},
+        {halfDressed, {0, 1, 3, 4, 10}, ARTIFACT_RARITY_SET, {99, 0}}, // a slot empty: nothing
+    };
+    for (const Case& c : cases)
+    {
+        CArtifact* last = nullptr;
+        for (int32_t slot : c.slots)
+        {
+            last = MakeTestArtifact(*definitions, u"Armour");
+            last->rarity = c.rarity;
+            c.wearer->PutItemBack(last, slot);
+        }
+        for (Key key : {Key{37, 0}, Key{9, 1}, Key{9, 2}, Key{9, 3}, Key{9, 4}})
+            deeds->SetProgress(key, 0);
+        deeds->OnBadassEvent(c.wearer->id, 2, static_cast<int32_t>(last->id), 1);
+        for (Key key : {Key{37, 0}, Key{9, 1}, Key{9, 2}, Key{9, 3}, Key{9, 4}})
+            EXPECT_EQ(deeds->GetProgress(key), key == c.reached ? 1 : 0)
+                << c.slots.size() << " slots, key " << key.Type << "," << key.Index;
+    }
 }
 } // namespace
