@@ -66,6 +66,9 @@ struct SDeedBenchLevel
 void BM_DeedDamageEventForwarded(benchmark::State& state)
 {
     SDeedBenchLevel level;
+    level.deeds->OnBadassEvent(0, 10, 28, 37);
+    if (level.battle->TakeSent().size() != 1)
+        state.SkipWithError("the damage event was not forwarded to the other user");
     for (auto _ : state)
     {
         level.deeds->OnBadassEvent(0, 10, 28, 37);

@@ -593,6 +593,8 @@ void CBadassManager::HandleAttributes()
         const int64_t gained = static_cast<int64_t>(value) - GetProgress({22, index});
         AddProgress({22, index}, static_cast<int32_t>(std::clamp<int64_t>(gained, INT32_MIN, INT32_MAX)));
     }
+    // Marksman also needs the hero's skill-tree mastery sum, which heroes do
+    // not keep yet: it waits for it here and at the end of the skills rule.
 }
 
 void CBadassManager::HandleSkills()

@@ -1,5 +1,6 @@
 // Deed events: which machine handles an event, the BADASS_EVENT block, and
 // what each rule of the event table feeds.
+#include "foundation/BaseDirectory.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
@@ -9,6 +10,9 @@
 #include "gamedata/units/CUnitProperties.h"
 #include "items/CArtifact.h"
 #include "items/CArtifactPropertiesMap.h"
+#include "quests/CQuest.h"
+#include "quests/CQuestManager.h"
+#include "tests/foundation/TempFolder.h"
 #include "skills/SActionContext.h"
 #include "tests/profile/deeds/DeedTestWorld.h"
 #include "tests/support/TestArtifacts.h"
@@ -254,5 +258,34 @@ TEST_F(DeedEvents, AllSetItemsMakeTheCompanionAConnoisseurButNotTheHero)
             EXPECT_EQ(deeds->GetProgress(key), key == c.reached ? 1 : 0)
                 << c.slots.size() << " slots, key " << key.Type << "," << key.Index;
     }
+}
+TEST_F(DeedEvents, TheBattlefieldQuestFeedsExplosivesExpertAndTheVillageQuests)
+{
+    Counters({{43, 2}, {57, 0}, {59, 0}, {59, 1}, {60, 0}, {56, 0}});
+    TempFolder folder;
+    folder.WriteFile("game/Cfg/Quests/Deeds/a.cfg", "CH1_Battlefield\n{\nLevel=1\n}\nch1_inkinthewell\n{\nLevel=1\n}\n");
+    const C2String savedBase = GetBaseDirectory();
+    GetBaseDirectory() = folder.GamePath(u"game\\");
+    profile->QuestManager->LoadQuests(u"Deeds");
+    GetBaseDirectory() = savedBase;
+
+    CQuest* battlefield = profile->QuestManager->FindQuestByName(u"ch1_battlefield");
+    ASSERT_NE(battlefield, nullptr);
+    battlefield->SetState(2); // completing it reports the deed event
+    EXPECT_EQ(deeds->GetProgress({43, 2}), 1);
+    EXPECT_EQ(deeds->GetProgress({57, 0}), 1);
+    EXPECT_EQ(deeds->GetProgress({59, 0}), 1);
+    EXPECT_EQ(deeds->GetProgress({59, 1}), 1);
+    EXPECT_EQ(deeds->GetProgress({60, 0}), 0);
+
+    // After a bomb exploded, explosives expert is out of reach.
+    deeds->SetProgress({56, 0}, 1);
+    CQuest* well = profile->QuestManager->FindQuestByName(u"ch1_inkinthewell");
+    ASSERT_NE(well, nullptr);
+    well->SetState(2);
+    EXPECT_EQ(deeds->GetProgress({57, 0}), 1);
+    EXPECT_EQ(deeds->GetProgress({59, 1}), 2);
+    deeds->OnBadassEvent(0, 28, static_cast<int32_t>(HashName(u"no_such_quest")), 1); // no quest: nothing
+    EXPECT_EQ(deeds->GetProgress({43, 2}), 2);
 }
 } // namespace
