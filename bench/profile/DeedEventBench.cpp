@@ -22,8 +22,7 @@ namespace
 {
 constexpr int32_t kDeedBenchRecords = 154;
 
-// A hosted level of two users with the manager's records: the keys the two
-// events feed, and counters up to the full count.
+// A hosted level of two users with the manager's 154 records.
 struct SDeedBenchLevel
 {
     SDeedBenchLevel()
@@ -42,7 +41,7 @@ struct SDeedBenchLevel
 
         CSoldierProperties& type = battle->SoldierType(u"bench_ogre");
         type.quality = SOLDIER_QUALITY_ELITE;
-        type.scenarioxp = 5;
+        type.scenarioxp = 0; // the scenario level's rewards stay out of the measured path
         type.xpvalue = 40;
         CBattleFixture::SSoldierOptions options;
         options.typeName = u"bench_ogre";
@@ -50,12 +49,7 @@ struct SDeedBenchLevel
         victim = battle->AddSoldier(enemy, D3DXVECTOR3(600.0f, 600.0f, 0.0f), options);
 
         deeds = battle->Battle()->GetBadassManager();
-        const CBadassManager::SBadassKey fed[] = {{1, 0},  {1, 1},  {2, 0},  {41, 0}, {83, 0},
-                                                  {47, 0}, {16, 28}, {46, 1}, {3, 0},  {4, 0}};
-        for (const CBadassManager::SBadassKey& key : fed)
-            deeds->DefineStatistic(C2String(u"bench_counter"), key);
-        for (uint32_t i = 0; deeds->GetRecordCount() < kDeedBenchRecords; ++i)
-            deeds->DefineStatistic(C2String(u"bench_filler"), {100 + static_cast<int32_t>(i % 40), i});
+        deeds->BuildDefinitions();
     }
 
     std::unique_ptr<CBattleFixture> battle = std::make_unique<CBattleFixture>();
@@ -67,8 +61,8 @@ void BM_DeedDamageEventForwarded(benchmark::State& state)
 {
     SDeedBenchLevel level;
     level.deeds->OnBadassEvent(0, 10, 28, 37);
-    if (level.battle->TakeSent().size() != 1)
-        state.SkipWithError("the damage event was not forwarded to the other user");
+    if (level.deeds->GetRecordCount() != kDeedBenchRecords || level.battle->TakeSent().size() != 1)
+        state.SkipWithError("not the full tables, or the damage event was not forwarded to the other user");
     for (auto _ : state)
     {
         level.deeds->OnBadassEvent(0, 10, 28, 37);

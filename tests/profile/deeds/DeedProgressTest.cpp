@@ -1,6 +1,9 @@
 // Deed progress during play: adding and raising progress, what Steam hears,
 // upgrade points and played time.
+#include "foundation/GetText.h"
 #include "foundation/HashName.h"
+#include "gamelogic/GameEvents.h"
+#include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/SUser.h"
@@ -220,5 +223,45 @@ TEST_F(DeedProgress, PlayedMinutesCountAsSingleOrMultiplayer)
         deeds->Update(60.0f);
         EXPECT_EQ(deeds->GetProgress(c.counted), 2) << c.users;
     }
+}
+// Keeps what a game event brought.
+class CPerkListener : public CEventHandler
+{
+public:
+    void OnEvent(E2Event, uint64_t parameter, void* pointer) override
+    {
+        parameters.push_back(parameter);
+        keys.push_back(*static_cast<const Key*>(pointer));
+    }
+    std::vector<uint64_t> parameters;
+    std::vector<Key> keys;
+};
+
+TEST_F(DeedProgress, ANewLevelShowsItsNoticeAndAPerkRaisesItsEventAtOnce)
+{
+    CPerkListener listener;
+    CEventHandler::Register(&listener, E2EVENT_PERK_LEVEL_REACHED);
+    const Key perk{6, 0};
+    deeds->Define(u"swift", perk, Thresholds({1, 2}), 0, Rewards(2, 2), false, false);
+    const Key glory{83, 0};
+    deeds->Define(u"scenario_level", glory, Thresholds({10}), INT32_MAX, Rewards(0, 1), true, false);
+    CFloatingTextManager* texts = battle.Battle()->GetFloatingTexts();
+    ASSERT_NE(texts, nullptr);
+
+    deeds->AddProgress(perk, 2);
+    EXPECT_EQ(listener.parameters, std::vector<uint64_t>{1}); // the level index reached
+    ASSERT_EQ(listener.keys.size(), 1u);
+    EXPECT_EQ(listener.keys[0], perk);
+    C2String notice(GetText(u"battle.GUI.NewPerk"));
+    notice.AppendChar(u' ');
+    notice += deeds->FindDeed(perk)->GetName(-1);
+    ASSERT_EQ(texts->GetTexts().GetCount(), 1);
+    EXPECT_TRUE(texts->GetTexts()[0].Text == notice);
+
+    deeds->AddProgress(glory, 10);
+    ASSERT_EQ(texts->GetTexts().GetCount(), 2);
+    EXPECT_TRUE(texts->GetTexts()[1].Text == C2String(GetText(u"battle.GUI.GloryUp")));
+    EXPECT_EQ(listener.parameters.size(), 1u); // not a perk
+    CEventHandler::Unregister(&listener, E2EVENT_PERK_LEVEL_REACHED);
 }
 } // namespace
