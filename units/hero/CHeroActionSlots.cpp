@@ -26,6 +26,8 @@
 
 namespace
 {
+// The heroic-deed event of a hero operation that clears both slot lists.
+constexpr int32_t kHeroSlotsDeedPowerupsUsed = 20;
 constexpr E2Event kHeroSlotsBarChanged = static_cast<E2Event>(16);
 constexpr int32_t kHeroSlotsMaxQueued = 3;
 constexpr int32_t kHeroSlotsStoredPerSet = 8;
@@ -340,7 +342,7 @@ void CHero::OnPowerupsUsed(int32_t count)
     m_SlotActions[0].Clear();
     m_SlotActions[1].Clear();
     if (CBadassManager* deeds = FindBadassManager())
-        deeds->OnBadassEvent(id, 20, 0, 1);
+        deeds->OnBadassEvent(id, kHeroSlotsDeedPowerupsUsed, 0, 1);
     UpdateEquippedItems(kHeroSlotsConditionPowerupUse, count);
 }
 

@@ -22,6 +22,10 @@
 
 namespace
 {
+// The heroic-deed events of a kill, a hit dealt and a critical hit.
+constexpr int32_t kReactionsDeedKill = 0;
+constexpr int32_t kReactionsDeedHitDealt = 9;
+constexpr int32_t kReactionsDeedCriticalHit = 34;
 constexpr int32_t kReactionsConditionKill = 1;         // kill_soldier
 constexpr int32_t kReactionsConditionDamageDone = 2;   // damage_done
 constexpr int32_t kReactionsConditionCritical = 8;     // critical_hit
@@ -96,7 +100,7 @@ void CHero::OnKill(CSoldier* victim)
     }
     m_LeaveBattleTimer = ReactionsLeaveBattleTime();
     if (CBadassManager* deeds = FindBadassManager())
-        deeds->OnBadassEvent(0, 0, static_cast<int32_t>(victim->id), 1);
+        deeds->OnBadassEvent(0, kReactionsDeedKill, static_cast<int32_t>(victim->id), 1);
 
     if (m_PendingAction == 1 && m_AttackTarget.kind == victim->kind && m_AttackTarget.id == victim->id)
     {
@@ -120,12 +124,12 @@ void CHero::ApplyLifeSteal(CSoldier* victim, float applied, float damage, int32_
     UpdateEquippedItems(kReactionsConditionDamageDone, amount);
     CBadassManager* deeds = FindBadassManager();
     if (deeds != nullptr)
-        deeds->OnBadassEvent(id, 9, attackKind, amount);
+        deeds->OnBadassEvent(id, kReactionsDeedHitDealt, attackKind, amount);
     if (victim->WasLastDamageCritical())
     {
         UpdateEquippedItems(kReactionsConditionCritical, 1);
         if (deeds != nullptr)
-            deeds->OnBadassEvent(id, 34, static_cast<int32_t>(victim->id), 1);
+            deeds->OnBadassEvent(id, kReactionsDeedCriticalHit, static_cast<int32_t>(victim->id), 1);
     }
     if (ReactionsIsHost())
     {

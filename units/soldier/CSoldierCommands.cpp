@@ -31,6 +31,8 @@
 
 namespace
 {
+// The heroic-deed event of a skill a hero used.
+constexpr int32_t kCommandsDeedSkillUsed = 18;
 constexpr float kUnsetCoordinate = 3.4028235e38f;
 // A non-hero hesitates up to this long before a fresh move.
 constexpr float kMaxWaitBeforeMoveMs = 1000.0f;
@@ -854,7 +856,7 @@ bool CSoldier::UseCommandSkill(const SBattleCommand& cast)
         aiController->OnSpellCast(cast.SkillId);
     if (IsHero() && !(properties != nullptr && properties->iscompanion))
         if (CBadassManager* deeds = FindBadassManager())
-            deeds->OnBadassEvent(id, 18, static_cast<int32_t>(cast.SkillId), 1);
+            deeds->OnBadassEvent(id, kCommandsDeedSkillUsed, static_cast<int32_t>(cast.SkillId), 1);
     if (skill != nullptr && skill->activationType == ACTIVATION_ACTIVE)
     {
         const bool hasPoint = HasPoint(cast);
