@@ -78,6 +78,9 @@ bool SGCM_DisableSpell::Read(const uint8_t* block, uint32_t length, SGCM_Disable
     return true;
 }
 
+// Byte 3 is never written: the record leaves it zero.
+static_assert(SGCM_BadassEvent::kSize == 12, "BADASS_EVENT is 12 bytes");
+
 CGameMessageRecord<SGCM_BadassEvent::kSize> SGCM_BadassEvent::ToRecord() const
 {
     CGameMessageRecord<kSize> record(EGCM_BADASS_EVENT);
