@@ -1,6 +1,7 @@
 #include "profile/CBadassManager.h"
 
 #include "foundation/HashName.h"
+#include "tests/profile/deeds/DeedRecordLists.h"
 
 #include <gtest/gtest.h>
 
@@ -12,30 +13,10 @@ namespace
 using Key = CBadassManager::SBadassKey;
 using Reward = CBadassManager::CBadassReward;
 
-A2Array<int32_t> Thresholds(const std::vector<int32_t>& values)
-{
-    A2Array<int32_t> list;
-    for (int32_t value : values)
-        list.Add(value);
-    return list;
-}
-
-A2Array<Reward> RewardsOfKind(int32_t kind, int32_t count)
-{
-    A2Array<Reward> rewards;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        Reward reward;
-        reward.Kind = kind;
-        rewards.Add(reward);
-    }
-    return rewards;
-}
-
 CBadassManager::CBadassAchievement Record(const std::vector<int32_t>& thresholds, int32_t kind, int32_t progress)
 {
-    return CBadassManager::CBadassAchievement(u"record", {1, 0}, progress, 0, Thresholds(thresholds),
-                                              RewardsOfKind(kind, static_cast<int32_t>(thresholds.size())), true,
+    return CBadassManager::CBadassAchievement(u"record", {1, 0}, progress, 0, ThresholdList(thresholds),
+                                              RewardList(kind, static_cast<int32_t>(thresholds.size())), true,
                                               false);
 }
 } // namespace
@@ -143,9 +124,9 @@ TEST(BadassModel, TheActionCarriesItsValueAsTheModifiers)
 TEST(BadassModel, TheFirstDefinitionOfAKeyAndOfANameWins)
 {
     CBadassManager deeds;
-    deeds.Define(u"swag", {64, 0}, Thresholds({1, 2}), 0, RewardsOfKind(1, 1), true, false);
-    deeds.Define(u"other", {64, 0}, Thresholds({9}), 0, {}, true, false);
-    deeds.Define(u"SWAG", {65, 0}, Thresholds({1}), 0, {}, true, false); // the same lower-cased name hash
+    deeds.Define(u"swag", {64, 0}, ThresholdList({1, 2}), 0, RewardList(1, 1), true, false);
+    deeds.Define(u"other", {64, 0}, ThresholdList({9}), 0, {}, true, false);
+    deeds.Define(u"SWAG", {65, 0}, ThresholdList({1}), 0, {}, true, false); // the same lower-cased name hash
 
     ASSERT_EQ(deeds.GetRecordCount(), 2);
     const CBadassManager::CBadassAchievement* swag = deeds.FindDeed({64, 0});

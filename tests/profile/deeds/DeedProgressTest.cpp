@@ -7,6 +7,7 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/SUser.h"
+#include "tests/profile/deeds/DeedRecordLists.h"
 #include "tests/profile/deeds/DeedTestWorld.h"
 
 #include <climits>
@@ -15,33 +16,12 @@
 namespace
 {
 using Key = CBadassManager::SBadassKey;
-using Reward = CBadassManager::CBadassReward;
 using DeedProgress = DeedTestWorld;
-
-A2Array<int32_t> Thresholds(std::initializer_list<int32_t> values)
-{
-    A2Array<int32_t> list;
-    for (int32_t value : values)
-        list.Add(value);
-    return list;
-}
-
-A2Array<Reward> Rewards(int32_t kind, int32_t count)
-{
-    A2Array<Reward> rewards;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        Reward reward;
-        reward.Kind = kind;
-        rewards.Add(reward);
-    }
-    return rewards;
-}
 
 TEST_F(DeedProgress, ACompletedRecordIgnoresProgressAndACounterStopsBelowItsThreshold)
 {
     const Key done{5, 0};
-    deeds->Define(u"done", done, Thresholds({5}), 0, Rewards(0, 1), true, true);
+    deeds->Define(u"done", done, ThresholdList({5}), 0, RewardList(0, 1), true, true);
     deeds->SetProgress(done, 5);
     deeds->AddProgress(done, 3);
     EXPECT_EQ(deeds->GetProgress(done), 5);
@@ -64,7 +44,7 @@ TEST_F(DeedProgress, SeveralLevelsAtOnceUnlockOnlyTheHighestSteamAchievement)
 {
     // A scaled record reports to Steam without a notice text.
     const Key key{16, 28};
-    deeds->Define(u"Elementalist", key, Thresholds({1, 5, 10}), 1, Rewards(3, 3), true, true);
+    deeds->Define(u"Elementalist", key, ThresholdList({1, 5, 10}), 1, RewardList(3, 3), true, true);
     deeds->AddProgress(key, 12);
     EXPECT_EQ(deeds->GetProgress(key), 10);
     const uint32_t nameHash = HashNameLower(u"Elementalist");
@@ -113,9 +93,9 @@ protected:
         DeedTestWorld::SetUp();
         // Scaled records of one threshold, the upgrade's last level.
         for (uint32_t u = 0; u < 20; ++u)
-            deeds->Define(u"upgrade", {85, u}, Thresholds({15}), 0, Rewards(3, 1), false, true);
+            deeds->Define(u"upgrade", {85, u}, ThresholdList({15}), 0, RewardList(3, 1), false, true);
         Counter({84, 0});
-        deeds->Define(u"scenario", {83, 0}, Thresholds({10, 20, 30, 40}), 0, Rewards(0, 4), false, true);
+        deeds->Define(u"scenario", {83, 0}, ThresholdList({10, 20, 30, 40}), 0, RewardList(0, 4), false, true);
     }
 };
 
@@ -242,9 +222,9 @@ TEST_F(DeedProgress, ANewLevelShowsItsNoticeAndAPerkRaisesItsEventAtOnce)
     CPerkListener listener;
     CEventHandler::Register(&listener, E2EVENT_PERK_LEVEL_REACHED);
     const Key perk{6, 0};
-    deeds->Define(u"swift", perk, Thresholds({1, 2}), 0, Rewards(2, 2), false, false);
+    deeds->Define(u"swift", perk, ThresholdList({1, 2}), 0, RewardList(2, 2), false, false);
     const Key glory{83, 0};
-    deeds->Define(u"scenario_level", glory, Thresholds({10}), INT32_MAX, Rewards(0, 1), true, false);
+    deeds->Define(u"scenario_level", glory, ThresholdList({10}), INT32_MAX, RewardList(0, 1), true, false);
     CFloatingTextManager* texts = battle.Battle()->GetFloatingTexts();
     ASSERT_NE(texts, nullptr);
 

@@ -1,6 +1,7 @@
 // A saved character's upgrade points are checked once its save is applied.
 #include "profile/CBadassManager.h"
 #include "tests/profile/character/support/SaveDataWorld.h"
+#include "tests/profile/deeds/DeedRecordLists.h"
 
 namespace
 {
@@ -9,19 +10,10 @@ using DeedSave = SaveDataWorld;
 TEST_F(DeedSave, ApplyingASaveResetsOverspentUpgrades)
 {
     CBadassManager* deeds = battle->Battle()->GetBadassManager();
-    A2Array<int32_t> upgradeLevels;
-    upgradeLevels.Add(15);
-    CBadassManager::CBadassReward scaledReward;
-    scaledReward.Kind = 3;
-    A2Array<CBadassManager::CBadassReward> scaled;
-    scaled.Add(scaledReward);
     for (uint32_t u = 0; u < 20; ++u)
-        deeds->Define(u"upgrade", {85, u}, upgradeLevels, 0, scaled, false, true);
+        deeds->Define(u"upgrade", {85, u}, ThresholdList({15}), 0, RewardList(3, 1), false, true);
     deeds->DefineStatistic(u"points", {84, 0});
-    A2Array<int32_t> scenarioLevels;
-    for (int32_t threshold : {10, 20, 30, 40})
-        scenarioLevels.Add(threshold);
-    deeds->Define(u"scenario", {83, 0}, scenarioLevels, 0, A2Array<CBadassManager::CBadassReward>(), false, true);
+    deeds->Define(u"scenario", {83, 0}, ThresholdList({10, 20, 30, 40}), 0, RewardList(0, 4), false, true);
 
     // Scenario level 3 allows 6 points; 1 unspent and an upgrade at 6 make 8.
     deeds->SetProgress({83, 0}, 30);
