@@ -141,6 +141,15 @@ C2String MapBaseName(const C2String& path)
         units = units.substr(0, dot);
     return C2String(std::u16string(units).c_str());
 }
+
+// Marksman: a base dexterity of 50 and 30 mastery points in skill category 2,
+// counted on the raw levels of the hero's skill tree.
+void FeedMarksman(CBadassManager& deeds, CHero& hero)
+{
+    constexpr int32_t kMarksmanCategory = 2;
+    if (hero.GetDexterity(true) >= 50 && hero.GetCategorySkillLevelSum(kMarksmanCategory, true) >= 30)
+        deeds.AddProgress({30, 0}, 1);
+}
 } // namespace
 
 void CBadassManager::OnBadassEvent(uint32_t unitId, int32_t type, int32_t parameter, int32_t count)
@@ -593,8 +602,7 @@ void CBadassManager::HandleAttributes()
         const int64_t gained = static_cast<int64_t>(value) - GetProgress({22, index});
         AddProgress({22, index}, static_cast<int32_t>(std::clamp<int64_t>(gained, INT32_MIN, INT32_MAX)));
     }
-    // Marksman also needs the hero's skill-tree mastery sum, which heroes do
-    // not keep yet: it waits for it here and at the end of the skills rule.
+    FeedMarksman(*this, *hero);
 }
 
 void CBadassManager::HandleSkills()
@@ -643,6 +651,7 @@ void CBadassManager::HandleSkills()
         AddProgress({34, 0}, 1);
     if (SpellLevel(*caster, names.iceshot) >= 4 && SpellLevel(*caster, names.iceblast) >= 4)
         AddProgress({35, 0}, 1);
+    FeedMarksman(*this, *hero);
 }
 
 void CBadassManager::HandleQuest(int32_t questHash)

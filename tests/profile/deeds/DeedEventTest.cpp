@@ -13,6 +13,8 @@
 #include "quests/CQuest.h"
 #include "quests/CQuestManager.h"
 #include "tests/foundation/TempFolder.h"
+#include "skills/C2Spell.h"
+#include "skills/CSkillTreeMap.h"
 #include "skills/SActionContext.h"
 #include "tests/profile/deeds/DeedTestWorld.h"
 #include "tests/support/TestArtifacts.h"
@@ -289,3 +291,50 @@ TEST_F(DeedEvents, TheBattlefieldQuestFeedsExplosivesExpertAndTheVillageQuests)
     EXPECT_EQ(deeds->GetProgress({43, 2}), 2);
 }
 } // namespace
+
+TEST_F(DeedEvents, AcceptedAttributesFeedTheAttributePerksAndMarksmanWantsRangedMastery)
+{
+    // Two ranged skills of the hero's tree, 15 mastery points each when at raw level 14.
+    TempFolder folder;
+    folder.WriteFile("skilltree.cfg", "kelmoth.rowcount=1\n"
+                                      "kelmoth.skillcount=2\n"
+                                      "kelmoth.skill[0].name=shoot\n"
+                                      "kelmoth.skill[0].category=ranged\n"
+                                      "kelmoth.skill[1].name=volley\n"
+                                      "kelmoth.skill[1].category=ranged\n");
+    auto* trees = new CSkillTreeMap(folder.GamePath(u"skilltree.cfg"));
+    trees->Load();
+    core->SetSkillTreeMap(trees);
+    hero->herocaste = HERO_CLASS_KELMOTH;
+    for (const char16_t* name : {u"shoot", u"volley"})
+    {
+        C2Spell* spell = battle.Learn(hero, battle.AddSkill(name));
+        spell->learned = true;
+        spell->level = 14;
+    }
+    Counters({{22, 1}, {22, 2}, {22, 3}, {22, 4}, {22, 5}, {22, 6}, {22, 8}, {30, 0}});
+
+    struct Case
+    {
+        int32_t body, dexterity, willpower, luck;
+        int32_t marksman;
+    };
+    // Each attribute perk follows its attribute (the pairs their smaller one);
+    // marksman needs a base dexterity of 50 besides the 30 mastery points.
+    for (const Case& c : {Case{45, 49, 30, 10, 0}, Case{45, 50, 30, 12, 1}})
+    {
+        hero->body = c.body;
+        hero->dexterity = c.dexterity;
+        hero->willpower = c.willpower;
+        hero->luck = c.luck;
+        deeds->OnBadassEvent(0, 16, 0, 1);
+        EXPECT_EQ(deeds->GetProgress({22, 1}), c.body);
+        EXPECT_EQ(deeds->GetProgress({22, 2}), c.dexterity);
+        EXPECT_EQ(deeds->GetProgress({22, 4}), c.willpower);
+        EXPECT_EQ(deeds->GetProgress({22, 8}), c.luck);
+        EXPECT_EQ(deeds->GetProgress({22, 3}), std::min(c.body, c.dexterity));
+        EXPECT_EQ(deeds->GetProgress({22, 5}), std::min(c.body, c.willpower));
+        EXPECT_EQ(deeds->GetProgress({22, 6}), std::min(c.dexterity, c.willpower));
+        EXPECT_EQ(deeds->GetProgress({30, 0}), c.marksman) << "dexterity " << c.dexterity;
+    }
+}
