@@ -4,9 +4,54 @@
 #include "audio/AudioSpeakerMatrix.h"
 #include "audio/CAudioSystem.h"
 
+#include <mutex>
 #include <new>
+#include <vector>
 
 using namespace platform;
+
+namespace
+{
+// Stream buffers of unloaded music, handed to the next music that loads: a
+// track's three 2 MB buffers were otherwise allocated and freed whenever one
+// track replaced another. At most one track's worth is kept. Created once and
+// never freed, so that music unloaded while the process ends can still give
+// its buffers back.
+struct SSpareStreamBuffers
+{
+    std::mutex lock;
+    std::vector<std::unique_ptr<uint8_t[]>> buffers;
+};
+
+SSpareStreamBuffers& SpareStreamBuffers()
+{
+    static auto* spare = new SSpareStreamBuffers();
+    return *spare;
+}
+
+std::unique_ptr<uint8_t[]> TakeStreamBuffer()
+{
+    SSpareStreamBuffers& spare = SpareStreamBuffers();
+    {
+        const std::lock_guard<std::mutex> hold(spare.lock);
+        if (!spare.buffers.empty())
+        {
+            std::unique_ptr<uint8_t[]> buffer = std::move(spare.buffers.back());
+            spare.buffers.pop_back();
+            return buffer;
+        }
+    }
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[CAudioStreamedMusic::kBufferCapacity]);
+}
+
+void GiveBackStreamBuffer(std::unique_ptr<uint8_t[]> buffer)
+{
+    SSpareStreamBuffers& spare = SpareStreamBuffers();
+    const std::lock_guard<std::mutex> hold(spare.lock);
+    if (spare.buffers.size() < CAudioStreamedMusic::kBufferCount)
+        spare.buffers.push_back(std::move(buffer));
+}
+} // namespace
 
 // ---- CAudioMusic ----
 
@@ -185,7 +230,11 @@ void CAudioStreamedMusic::Unload()
 {
     CAudioMusic::Unload();
     for (SStreamBuffer& buffer : m_buffers)
+    {
+        if (buffer.pData != nullptr)
+            GiveBackStreamBuffer(std::move(buffer.pData));
         buffer = SStreamBuffer();
+    }
     m_nNextBuffer = 0;
     m_bStreaming = false;
     m_bLoop = false;
@@ -198,7 +247,7 @@ bool CAudioStreamedMusic::Load(const C2String& name, int32_t category, bool allo
         return false;
     for (SStreamBuffer& buffer : m_buffers)
     {
-        buffer.pData.reset(new (std::nothrow) uint8_t[kBufferCapacity]);
+        buffer.pData = TakeStreamBuffer();
         if (buffer.pData == nullptr)
         {
             Unload();

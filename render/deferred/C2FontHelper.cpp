@@ -9,6 +9,9 @@
 #include <bit>
 #include <iterator>
 #include <limits>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -23,6 +26,35 @@ float DeviceUIScale()
         height = device->GetScreenSize()[1];
     }
     return ComputeFontUIScale(width, height);
+}
+
+// The kerning pairs of the font selected into the DC, in the font layer's order.
+std::vector<platform::KERNINGPAIR> ReadKerningPairList(platform::HDC dc)
+{
+    const uint32_t count = platform::GetKerningPairsW(dc, 0, nullptr);
+    if (count == 0)
+        return {};
+    std::vector<platform::KERNINGPAIR> pairs(count);
+    pairs.resize(platform::GetKerningPairsW(dc, count, pairs.data()));
+    return pairs;
+}
+
+// First character to second to amount; a later pair of the same two characters
+// replaces an earlier one. The map is emptied first.
+void MapKerningPairs(const std::vector<platform::KERNINGPAIR>& pairs,
+                     A2Map<unsigned short, A2Map<unsigned short, float>>& kerning)
+{
+    kerning.Clear();
+    for (const platform::KERNINGPAIR& pair : pairs)
+        kerning[pair.wFirst].Set(pair.wSecond, static_cast<float>(pair.iKernAmount));
+}
+
+bool SamePairs(const std::vector<platform::KERNINGPAIR>& a, const std::vector<platform::KERNINGPAIR>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const platform::KERNINGPAIR& x, const platform::KERNINGPAIR& y) {
+                          return x.wFirst == y.wFirst && x.wSecond == y.wSecond && x.iKernAmount == y.iKernAmount;
+                      });
 }
 
 } // namespace
@@ -141,9 +173,10 @@ float C2FontHelper::CellHeight(const D3DXVECTOR5& record) const
 
 float C2FontHelper::KerningAmount(char16_t character, char16_t next) const
 {
-    if (!m_kerning.Contains(character))
+    const A2Map<unsigned short, A2Map<unsigned short, float>>& kerning = m_pKerning->map;
+    if (!kerning.Contains(character))
         return 0.0f;
-    const A2Map<unsigned short, float>& seconds = m_kerning.Get(character);
+    const A2Map<unsigned short, float>& seconds = kerning.Get(character);
     return seconds.Contains(next) ? seconds.Get(next) : 0.0f;
 }
 
@@ -162,20 +195,13 @@ void C2FontHelper::LoadKerningPairs()
     platform::UniqueFont font;
     CreateGlyphFont(dc.get(), 0, font);
     platform::ScopedSelect<platform::HFONT> selected(dc.get(), font.get());
-    ReadFontKerningPairs(dc.get(), m_kerning);
+    m_pKerning = ShareKerningTables(ReadKerningPairList(dc.get()));
     RebuildKerningTable();
 }
 
 void ReadFontKerningPairs(platform::HDC dc, A2Map<unsigned short, A2Map<unsigned short, float>>& kerning)
 {
-    kerning.Clear();
-    const uint32_t count = platform::GetKerningPairsW(dc, 0, nullptr);
-    if (count == 0)
-        return;
-    std::vector<platform::KERNINGPAIR> pairs(count);
-    pairs.resize(platform::GetKerningPairsW(dc, count, pairs.data()));
-    for (const platform::KERNINGPAIR& pair : pairs)
-        kerning[pair.wFirst].Set(pair.wSecond, static_cast<float>(pair.iKernAmount));
+    MapKerningPairs(ReadKerningPairList(dc), kerning);
 }
 
 int32_t C2FontHelper::ResetLayout(uint32_t size)
@@ -205,7 +231,7 @@ inline float C2FontHelper::StepOf(char16_t c, char16_t next, const int8_t* latin
 
 float C2FontHelper::MeasureStep(char16_t character, char16_t next)
 {
-    return StepOf(character, next, m_pLatinKerning.get());
+    return StepOf(character, next, m_pKerning->latin.get());
 }
 
 platform::HRESULT C2FontHelper::MeasureText(const char16_t* text, float* output)
@@ -218,7 +244,7 @@ platform::HRESULT C2FontHelper::MeasureText(const char16_t* text, float* output)
     float width = 0.0f;
     float line = 0.0f;
     float height = lineHeight;
-    const int8_t* latin = m_pLatinKerning.get();
+    const int8_t* latin = m_pKerning->latin.get();
     for (const char16_t* p = text; *p != 0; ++p)
     {
         const char16_t c = *p;
@@ -255,19 +281,43 @@ uint32_t KernHash(uint32_t key, int shift)
 
 } // namespace
 
-void C2FontHelper::RebuildKerningTable()
+std::shared_ptr<const C2FontHelper::SKerningTables> C2FontHelper::ShareKerningTables(
+    std::vector<platform::KERNINGPAIR> pairs)
 {
-    ++m_nMetricsRevision;
-    for (auto& page : m_apAdvancePages)
-        if (page != nullptr)
-            std::fill(std::begin(page->anKernSeconds), std::end(page->anKernSeconds), 0);
-    m_pLatinKerning.reset();
-    m_kernSlots.clear();
+    // Built tables of the fonts met lately, newest last; never freed, so that
+    // helpers made while the process ends still find them.
+    struct SKnown
+    {
+        std::mutex lock;
+        std::vector<std::shared_ptr<const SKerningTables>> tables;
+    };
+    static constexpr size_t kKeptTables = 16;
+    static auto* known = new SKnown();
+    {
+        const std::lock_guard<std::mutex> hold(known->lock);
+        for (const std::shared_ptr<const SKerningTables>& tables : known->tables)
+            if (SamePairs(tables->pairs, pairs))
+                return tables;
+    }
+    std::shared_ptr<const SKerningTables> built = BuildKerningTables(std::move(pairs));
+    const std::lock_guard<std::mutex> hold(known->lock);
+    if (known->tables.size() >= kKeptTables)
+        known->tables.erase(known->tables.begin());
+    known->tables.push_back(built);
+    return built;
+}
+
+std::shared_ptr<const C2FontHelper::SKerningTables> C2FontHelper::BuildKerningTables(
+    std::vector<platform::KERNINGPAIR> pairs)
+{
+    auto tables = std::make_shared<SKerningTables>();
+    tables->pairs = std::move(pairs);
+    MapKerningPairs(tables->pairs, tables->map);
     const auto isLatin = [](unsigned short first, unsigned short second, float amount) {
         return first < 256 && second < 256 && amount >= -128.0f && amount <= 127.0f;
     };
     size_t hashed = 0;
-    for (const auto& first : m_kerning)
+    for (const auto& first : tables->map)
         for (const auto& second : first.second)
         {
             if (second.second == 0.0f)
@@ -276,41 +326,56 @@ void C2FontHelper::RebuildKerningTable()
                 ++hashed;
             else
             {
-                if (m_pLatinKerning == nullptr)
-                    m_pLatinKerning = std::make_unique<int8_t[]>(65536);
+                if (tables->latin == nullptr)
+                    tables->latin = std::make_unique<int8_t[]>(65536);
                 // Amounts are whole pixels.
-                m_pLatinKerning[(first.first << 8) | second.first] = static_cast<int8_t>(second.second);
+                tables->latin[(first.first << 8) | second.first] = static_cast<int8_t>(second.second);
             }
         }
     if (hashed == 0)
-        return;
+        return tables;
     // A quarter full at most, so that a miss ends after a probe or two.
-    m_kernSlots.resize(std::max<size_t>(16, std::bit_ceil(hashed * 4)));
-    const int shift = 32 - std::countr_zero(m_kernSlots.size());
-    const size_t mask = m_kernSlots.size() - 1;
-    for (const auto& first : m_kerning)
+    std::vector<SKernSlot>& slots = tables->slots;
+    slots.resize(std::max<size_t>(16, std::bit_ceil(hashed * 4)));
+    const int shift = 32 - std::countr_zero(slots.size());
+    const size_t mask = slots.size() - 1;
+    for (const auto& first : tables->map)
         for (const auto& second : first.second)
         {
             if (second.second == 0.0f || isLatin(first.first, second.first, second.second))
                 continue;
             const uint32_t key = (uint32_t{first.first} << 16) | second.first;
             size_t slot = KernHash(key, shift);
-            while (m_kernSlots[slot].bUsed)
+            while (slots[slot].bUsed)
                 slot = (slot + 1) & mask;
-            m_kernSlots[slot] = {key, second.second, true};
-            SAdvancePage& page = AdvancePage(static_cast<char16_t>(first.first));
-            page.anKernSeconds[first.first & 0xFF] |= uint64_t{1} << (second.first & 63);
+            slots[slot] = {key, second.second, true};
+            const auto character = static_cast<char16_t>(first.first);
+            if (tables->seconds.empty() || tables->seconds.back().first != character)
+                tables->seconds.emplace_back(character, 0);
+            tables->seconds.back().second |= uint64_t{1} << (second.first & 63);
         }
+    return tables;
+}
+
+void C2FontHelper::RebuildKerningTable()
+{
+    ++m_nMetricsRevision;
+    for (auto& page : m_apAdvancePages)
+        if (page != nullptr)
+            std::fill(std::begin(page->anKernSeconds), std::end(page->anKernSeconds), 0);
+    for (const auto& [character, seconds] : m_pKerning->seconds)
+        AdvancePage(character).anKernSeconds[character & 0xFF] |= seconds;
 }
 
 float C2FontHelper::FastKerning(char16_t character, char16_t next) const
 {
     const uint32_t key = (uint32_t{character} << 16) | next;
-    const int shift = 32 - std::countr_zero(m_kernSlots.size());
-    const size_t mask = m_kernSlots.size() - 1;
+    const std::vector<SKernSlot>& slots = m_pKerning->slots;
+    const int shift = 32 - std::countr_zero(slots.size());
+    const size_t mask = slots.size() - 1;
     for (size_t slot = KernHash(key, shift);; slot = (slot + 1) & mask)
     {
-        const SKernSlot& entry = m_kernSlots[slot];
+        const SKernSlot& entry = slots[slot];
         if (!entry.bUsed)
             return 0.0f;
         if (entry.nKey == key)

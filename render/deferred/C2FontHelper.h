@@ -69,7 +69,7 @@ public:
     float GetUIScale() const { return m_fUIScale; }
     uint32_t GetLayoutSize() const { return m_nLayoutSize; }
     const A2Map<char16_t, D3DXVECTOR5>& GetGlyphs() const { return m_glyphs; }
-    const A2Map<unsigned short, A2Map<unsigned short, float>>& GetKerning() const { return m_kerning; }
+    const A2Map<unsigned short, A2Map<unsigned short, float>>& GetKerning() const { return m_pKerning->map; }
 
 private:
     // MeasureText's step: the advance, then the kerning with the next character.
@@ -98,6 +98,24 @@ private:
         float fAmount = 0.0f;
         bool bUsed = false;
     };
+    // The kerning pairs of a font as read, and the map and flat tables built
+    // from them: never changed once built, and shared by every helper whose
+    // font gave the same pairs, so that a helper made again for a font (by
+    // another main core, or for another size of the same face that happens to
+    // kern alike) does not build them again.
+    struct SKerningTables
+    {
+        std::vector<platform::KERNINGPAIR> pairs;
+        A2Map<unsigned short, A2Map<unsigned short, float>> map;
+        std::unique_ptr<int8_t[]> latin; // [first << 8 | second], or null without such pairs
+        std::vector<SKernSlot> slots;    // size a power of two, or empty
+        // Each first character of a pair in the slots, with its second
+        // characters' low six bits (what its page's anKernSeconds holds).
+        std::vector<std::pair<char16_t, uint64_t>> seconds;
+    };
+    static std::shared_ptr<const SKerningTables> ShareKerningTables(std::vector<platform::KERNINGPAIR> pairs);
+    static std::shared_ptr<const SKerningTables> BuildKerningTables(std::vector<platform::KERNINGPAIR> pairs);
+
     SAdvancePage& AdvancePage(char16_t character);
     void RebuildKerningTable();
     float FastKerning(char16_t character, char16_t next) const;
@@ -113,11 +131,9 @@ private:
     uint64_t m_nKey;
     uint32_t m_nMetricsRevision = 0;
     A2Map<char16_t, D3DXVECTOR5> m_glyphs;
-    A2Map<unsigned short, A2Map<unsigned short, float>> m_kerning;
+    std::shared_ptr<const SKerningTables> m_pKerning; // set by LoadKerningPairs, which the constructor calls
 
     std::array<std::unique_ptr<SAdvancePage>, 256> m_apAdvancePages;
-    std::unique_ptr<int8_t[]> m_pLatinKerning; // [first << 8 | second], or null without such pairs
-    std::vector<SKernSlot> m_kernSlots;         // size a power of two, or empty
 };
 
 // Shared with the graphics thread's font, so that both threads choose the same

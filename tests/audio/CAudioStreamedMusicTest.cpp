@@ -2,6 +2,8 @@
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/platform/VorbisTestEncoder.h"
 
+#include <set>
+
 using namespace audiotest;
 
 namespace
@@ -92,6 +94,38 @@ TEST_F(CAudioMusicTest, StoppedStreamedMusicStaysStopped)
     for (int i = 0; i < 3; ++i)
         music.Update(1);
     EXPECT_EQ(music.GetNextBuffer(), next) << "nothing filled";
+}
+
+// A track loaded after others were unloaded streams through their buffers
+// (one track's worth is kept) and still queues only its own file.
+TEST_F(CAudioMusicTest, ALoadedTrackStreamsThroughTheBuffersOfOneUnloadedBefore)
+{
+    const C2String longer = PutPcm("long.wav", 400000);
+    const C2String shorter = PutPcm("short.wav", 4000);
+    std::set<const uint8_t*> before;
+    {
+        CAudioStreamedMusic first;
+        CAudioStreamedMusic second;
+        ASSERT_TRUE(first.Load(longer, 0, false));
+        ASSERT_TRUE(first.Play(false));
+        ASSERT_TRUE(second.Load(longer, 0, false));
+        for (int32_t i = 0; i < CAudioStreamedMusic::kBufferCount; ++i)
+        {
+            before.insert(first.GetBufferData(i));
+            before.insert(second.GetBufferData(i));
+        }
+        ASSERT_EQ(before.size(), 2u * CAudioStreamedMusic::kBufferCount) << "two tracks share no buffer";
+    }
+    CAudioStreamedMusic next;
+    ASSERT_TRUE(next.Load(shorter, 0, false));
+    for (int32_t i = 0; i < CAudioStreamedMusic::kBufferCount; ++i)
+        EXPECT_TRUE(before.contains(next.GetBufferData(i))) << "buffer " << i;
+    next.GetVoice()->Stop();
+    ASSERT_TRUE(next.Play(false));
+    next.GetVoice()->Stop();
+    EXPECT_EQ(Queued(next), 1u);
+    EXPECT_EQ(next.GetBufferFilled(0), 4000u);
+    EXPECT_EQ(next.GetBufferFilled(1), 0u);
 }
 
 TEST_F(CAudioMusicTest, MusicLoadedWholePlaysAndReportsItsEnd)

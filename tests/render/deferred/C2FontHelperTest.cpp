@@ -207,6 +207,52 @@ TEST(C2FontHelper, TheFlatTablesAgreeWithTheRecordsAndKerningMaps)
     }
 }
 
+TEST(C2FontHelper, HelpersOfOneFontShareTheKerningTheLayerGivesIt)
+{
+    struct SCase
+    {
+        const char16_t* face;
+        int32_t size;
+        uint32_t style;
+    };
+    const SCase cases[] = {
+        {u"DejaVu Sans", 11, 0},
+        {u"Arial", 14, C2FontHelper::kStyleBold},
+        {u"Trebuchet MS", 9, C2FontHelper::kStyleItalic},
+    };
+    const std::vector<std::u16string> texts = MakeTexts(100);
+    for (const SCase& c : cases)
+    {
+        C2FontHelper first(c.face, c.size, 0, c.style, 1);
+        C2FontHelper again(c.face, c.size, 0, c.style, 2);
+        EXPECT_EQ(&again.GetKerning(), &first.GetKerning()) << "the second helper builds nothing again";
+
+        // What both keep is what the font layer reads for that font now.
+        platform::UniqueDC dc(platform::CreateCompatibleDC(nullptr));
+        platform::UniqueFont font;
+        ASSERT_EQ(again.CreateGlyphFont(dc.get(), 0, font), platform::D3D_OK);
+        platform::ScopedSelect<platform::HFONT> selected(dc.get(), font.get());
+        A2Map<unsigned short, A2Map<unsigned short, float>> read;
+        ReadFontKerningPairs(dc.get(), read);
+        ASSERT_GT(read.GetCount(), 0);
+        ASSERT_EQ(again.GetKerning().GetCount(), read.GetCount());
+        for (const auto& [character, seconds] : read)
+        {
+            ASSERT_TRUE(again.GetKerning().Contains(character));
+            const A2Map<unsigned short, float>& kept = again.GetKerning().Get(character);
+            ASSERT_EQ(kept.GetCount(), seconds.GetCount());
+            for (const auto& [second, amount] : seconds)
+                EXPECT_EQ(kept.Contains(second) ? kept.Get(second) : -1000.0f, amount);
+        }
+        for (const std::u16string& text : texts)
+            EXPECT_EQ(Measure(again, text), Measure(first, text));
+    }
+    // Another size kerns by other amounts: its own tables.
+    C2FontHelper small(u"Arial", 10, 0, 0, 3);
+    C2FontHelper large(u"Arial", 30, 0, 0, 4);
+    EXPECT_NE(&small.GetKerning(), &large.GetKerning());
+}
+
 TEST(C2FontHelper, TwoThreadsWithTheirOwnHelpersMeasureAsOneThreadAlone)
 {
     const std::vector<std::u16string> texts = MakeTexts(1000);
