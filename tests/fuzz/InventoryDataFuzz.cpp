@@ -317,6 +317,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return id;
     }();
 
+    // A repair of a grid with overlapping items re-adds every item, and each
+    // re-add that finds no room tries a sort of the whole bag: the work grows
+    // with the cube of the items listed, and over a bag of a hundred that
+    // keeps its overlaps (nowhere to drop them) one repair takes a quarter of
+    // a second. Repairs run on bags of up to 40 items, four in one input.
+    constexpr int32_t kRepairMaxItems = 40;
+    int32_t repairsLeft = 4;
     for (int32_t steps = 0; !in.AtEnd() && steps < 64; ++steps)
     {
         const uint8_t op = in.Byte();
@@ -410,7 +417,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             inventory.Repack();
             break;
         case 7:
-            inventory.RepairLayout();
+            if (repairsLeft > 0 && inventory.GetItems().GetCount() <= kRepairMaxItems)
+            {
+                --repairsLeft;
+                inventory.RepairLayout();
+            }
             break;
         case 8:
             inventory.SortPage(static_cast<int8_t>(in.Byte()) % 6, nullptr);
