@@ -7,6 +7,12 @@ void CSimplifiedConversationManager::PlayBanter(uint32_t, uint32_t, int32_t, int
     GameUnbuilt("CSimplifiedConversationManager::PlayBanter");
 }
 
+// No banter plays yet; the deeds' banter rewards are passed over until they do.
+void CSimplifiedConversationManager::PlayBanterByName(uint32_t, const C2String&, bool, bool, bool, float, CActor*)
+{
+    GameLeastForm("CSimplifiedConversationManager::PlayBanterByName");
+}
+
 void CSimplifiedConversationManager::PreloadBanter(uint32_t)
 {
     GameUnbuilt("CSimplifiedConversationManager::PreloadBanter");

@@ -1,6 +1,7 @@
 #pragma once
 // The banters: short voiced lines an NPC says without a conversation.
 #include "foundation/A2Array.h"
+#include "foundation/C2String.h"
 
 #include <cstdint>
 
@@ -17,6 +18,9 @@ public:
     // Plays or queues the banter and tells the others (PLAY_BANTER).
     void PlayBanter(uint32_t speakerId, uint32_t banterHash, int32_t option, int32_t secondOption, bool fromNetwork,
                     float delay, CActor* target);
+    // PlayBanter with HashName of the name as written.
+    void PlayBanterByName(uint32_t speakerId, const C2String& name, bool onceOnly, bool forced, bool localOnly,
+                          float delay, CActor* source);
     // Registers the voice files of the banter's lines.
     void PreloadBanter(uint32_t banterHash);
     // The once-only banters already played, by hash, as the campaign state keeps them.

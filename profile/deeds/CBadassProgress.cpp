@@ -212,16 +212,6 @@ void CBadassManager::OnLevelUp(SBadassKey key, int32_t previousLevel)
         ShowOverHero(hero, line);
 }
 
-void CBadassManager::CBadassReward::Execute(CBadassManager&) const
-{
-    GameUnbuilt("CBadassManager::CBadassReward::Execute");
-}
-
-void CBadassManager::SBadassRewardAction::Execute(CBadassManager&) const
-{
-    GameUnbuilt("CBadassManager::SBadassRewardAction::Execute");
-}
-
 void CBadassManager::Update(float seconds)
 {
     const float minutes = seconds * kMinutesPerSecond;
