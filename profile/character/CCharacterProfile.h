@@ -168,8 +168,6 @@ public:
     void Serialize(C2Archive& archive);
     // One battle frame of the profile's own bookkeeping (milliseconds).
     void Update(float step);
-    // Grants the rewards of the heroic deeds already achieved; no deed is kept yet.
-    void ApplyBadassRewards() {}
     // Asks for an automatic save after the delay (ms; 0: now); forced saves
     // ignore the spacing from the last save.
     void AutoSave(float delay, bool force);
@@ -188,6 +186,15 @@ public:
     // clear reads them.
     void SerializeSharedStash(bool write);
     void SerializeDeedProgressFile(bool write);
+
+    // ---- deed rewards (CCharacterProfileDeedRewards.cpp) ----
+    // Recomputes the standing deed modifiers of the hero and the companion and
+    // sends them to the realm (BADASS_BUFFS); nothing without a local hero.
+    void ApplyBadassRewards();
+    // Takes (take set) or gives back a perk's reward by the deed's name hash,
+    // for one perk point. Only an existing reward index of a perk counts; a
+    // reward taken twice, or taken without a point, changes nothing.
+    void ApplyBadassReward(uint32_t nameHash, int32_t index, bool take);
     // Accepts a loading archive as the profile's save: a version from 646 to
     // 721, a whole body and a cloud flag equal to LoadedFromCloud. A refused
     // archive changes nothing.
