@@ -183,9 +183,12 @@ public:
     void PrepareForMapChange();
     // The files of the save folder that every character of the player shares:
     // "common\storage.sav" and "common\achievements.sav"; write set stores them,
-    // clear reads them.
-    void SerializeSharedStash(bool write);
-    void SerializeDeedProgressFile(bool write);
+    // clear reads them (CCharacterProfileCommonFiles.cpp). True when the file
+    // was written, or read and taken; a failed write keeps the old file and is
+    // logged. Without a campaign state (and, for the deeds, a deed manager)
+    // nothing happens.
+    bool SerializeSharedStash(bool write);
+    bool SerializeDeedProgressFile(bool write);
 
     // ---- deed rewards (CCharacterProfileDeedRewards.cpp) ----
     // Recomputes the standing deed modifiers of the hero and the companion and

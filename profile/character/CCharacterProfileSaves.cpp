@@ -593,7 +593,13 @@ void CCharacterProfile::ApplySaveData()
         StoryData.Set(HashName(UnitsOf(name)), name);
     SaveDataJustApplied = true;
 
-    // The deeds keep no progress yet; the file is read for when they do.
+    // The character's own deed progress, then what the shared file carries from the other characters.
+    if (CBadassManager* deeds = FindBadassManager())
+    {
+        deeds->ResetAllProgress();
+        for (const C2BadassData& data : state.deedProgress)
+            deeds->SetProgress(CBadassManager::SBadassKey::FromData(data.key), data.progress);
+    }
     SerializeDeedProgressFile(false);
     if (CBadassManager* deeds = battle != nullptr ? battle->GetBadassManager() : nullptr)
         deeds->ValidateUpgradePoints();
