@@ -185,8 +185,8 @@ public:
     // "common\storage.sav" and "common\achievements.sav"; write set stores them,
     // clear reads them (CCharacterProfileCommonFiles.cpp). True when the file
     // was written, or read and taken; a failed write keeps the old file and is
-    // logged. Without a campaign state (and, for the deeds, a deed manager)
-    // nothing happens.
+    // logged. The stash needs a campaign state, the deed file a deed manager
+    // (and a campaign state to write); without them nothing happens.
     bool SerializeSharedStash(bool write);
     bool SerializeDeedProgressFile(bool write);
 

@@ -1,6 +1,7 @@
 // The shared stash and the deed progress file, built byte by byte: header
 // "C2AR", 0, version, string mode, compression byte, then the body.
 #include "profile/CBadassManager.h"
+#include "tests/profile/character/support/DeedTestRecords.h"
 #include "tests/profile/character/support/SaveDataWorld.h"
 
 #include "platform/FileSystem.h"
@@ -75,19 +76,11 @@ Bytes FileBytes(const C2String& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-A2Array<int32_t> Levels(std::initializer_list<int32_t> values)
-{
-    A2Array<int32_t> list;
-    for (int32_t value : values)
-        list.Add(value);
-    return list;
-}
-
 A2Array<Reward> RewardsOfKind(int32_t kind, int32_t count)
 {
     A2Array<Reward> rewards;
     for (int32_t i = 0; i < count; ++i)
-        rewards.AddInPlace().Kind = kind;
+        rewards.Add(DeedReward(kind, {}));
     return rewards;
 }
 
@@ -127,10 +120,10 @@ protected:
         SaveDataWorld::SetUp();
         deeds = battle->Battle()->GetBadassManager();
         ASSERT_NE(deeds, nullptr);
-        deeds->Define(u"alpha", kAlpha, Levels({10, 100}), 0, RewardsOfKind(0, 2), true, false);
-        deeds->Define(u"beta", kBeta, Levels({10, 100}), 0, RewardsOfKind(1, 2), true, false);
-        deeds->Define(u"gamma", kGamma, Levels({10}), 0, RewardsOfKind(3, 1), true, false);
-        deeds->Define(u"perk", kPerk, Levels({1}), 0, RewardsOfKind(2, 1), true, false);
+        deeds->Define(u"alpha", kAlpha, DeedLevels({10, 100}), 0, RewardsOfKind(0, 2), true, false);
+        deeds->Define(u"beta", kBeta, DeedLevels({10, 100}), 0, RewardsOfKind(1, 2), true, false);
+        deeds->Define(u"gamma", kGamma, DeedLevels({10}), 0, RewardsOfKind(3, 1), true, false);
+        deeds->Define(u"perk", kPerk, DeedLevels({1}), 0, RewardsOfKind(2, 1), true, false);
         deeds->DefineStatistic(u"counter", kCounter);
     }
 
