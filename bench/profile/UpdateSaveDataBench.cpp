@@ -2,7 +2,9 @@
 // its two largest parts in the same run: the copy of the campaign state that
 // the gathering starts with, and storing the two carried inventories. The
 // rest (hero and companion records, slots, scripts, stamps) should stay
-// small beside them. Goal: the gathering within 2x of the parts' sum.
+// small beside them. Goal: the gathering within 2x of the parts' sum. The
+// gathering also writes the two files every character shares (into a folder
+// of the bench's own), which the parts leave out.
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "gamedata/map/C2MapData.h"
@@ -11,6 +13,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifact.h"
 #include "items/CArtifactPropertiesMap.h"
+#include "platform/Registry.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/support/BattleFixture.h"
 #include "units/hero/CHero.h"
@@ -18,7 +21,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -27,6 +33,16 @@ constexpr int32_t kGatherBenchStoryData = 300;
 constexpr int32_t kGatherBenchScripts = 20;
 constexpr int32_t kGatherBenchFogUnits = 5400;
 
+std::string GatherBenchFolder()
+{
+    static const std::string folder = [] {
+        std::string templ = (std::filesystem::temp_directory_path() / "gatherbench_XXXXXX").string();
+        const char* made = ::mkdtemp(templ.data());
+        return std::string(made != nullptr ? made : "/tmp");
+    }();
+    return folder;
+}
+
 // A played level: the hero of user 1 with two full bags, a few trophies,
 // story data and script records as a mid-campaign character has them.
 struct SGatherBenchLevel
@@ -34,6 +50,8 @@ struct SGatherBenchLevel
     SGatherBenchLevel()
     {
         C2ConstArray::RegisterGameConstants();
+        setenv("HOME", GatherBenchFolder().c_str(), 1);
+        platform::SetRegistryFilePath(GatherBenchFolder() + "/registry.reg");
         core = battle->Core();
         auto* definitions = new CArtifactPropertiesMap();
         for (int32_t i = 0; i < kGatherBenchKinds; ++i)

@@ -10,6 +10,7 @@
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/FileSystem.h"
+#include "platform/Registry.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/fuzz/FuzzArchive.h"
 #include "tests/fuzz/FuzzTempFolder.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,20 @@ std::vector<uint8_t> SavedProfileBytes(CCharacterProfile& profile)
     archive.RewindForStore();
     StoreSavedProfile(profile, archive);
     return ArchiveBytes(archive);
+}
+
+// Applying and gathering read and write the files every character shares: they
+// live in the fuzz folder and start afresh with every input.
+void UseProfileSaveFuzzHome()
+{
+    static const bool done = [] {
+        setenv("HOME", FuzzTempFolder().c_str(), 1);
+        platform::SetRegistryFilePath(FuzzTempFolder() + "/registry.reg");
+        return true;
+    }();
+    (void)done;
+    std::error_code ignored;
+    std::filesystem::remove_all(FuzzTempFolder() + "/Documents", ignored);
 }
 
 // The save's campaign state on a level with a local hero: applied, then
@@ -65,6 +81,7 @@ void ApplyAndGatherAgain(const C2GameStateData& loaded)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    UseProfileSaveFuzzHome();
     static const std::string file = FuzzTempFolder() + "/fuzz.sav";
     FuzzPutFile(file, data, size);
     const C2String path(platform::Utf8ToUtf16(file).c_str());
