@@ -120,6 +120,7 @@ protected:
         SaveDataWorld::SetUp();
         deeds = battle->Battle()->GetBadassManager();
         ASSERT_NE(deeds, nullptr);
+        deeds->Clear();
         deeds->Define(u"alpha", kAlpha, DeedLevels({10, 100}), 0, RewardsOfKind(0, 2), true, false);
         deeds->Define(u"beta", kBeta, DeedLevels({10, 100}), 0, RewardsOfKind(1, 2), true, false);
         deeds->Define(u"gamma", kGamma, DeedLevels({10}), 0, RewardsOfKind(3, 1), true, false);
@@ -205,6 +206,29 @@ TEST_F(CommonFilesTest, DeedFileHoldsTheSteamDeedsOfTheListInItsOrder)
     ASSERT_TRUE(profile->SerializeDeedProgressFile(true));
     // Neither the perk, the statistic nor the unknown key travels.
     EXPECT_EQ(FileBytes(DeedFile()), Header(721) + Ints({3, 1, 1, 8, 1, 0, 7, 1, 2, 2}));
+}
+
+TEST_F(CommonFilesTest, DeedFileOfTheTablesHoldsEverySteamRecord)
+{
+    deeds->Clear();
+    deeds->BuildDefinitions();
+    Bytes records;
+    int32_t count = 0;
+    for (const CBadassManager::SProgressEntry& entry : deeds->GetProgressList())
+    {
+        C2BadassData& data = State().deedProgress.AddInPlace();
+        data.key = entry.first.ToData();
+        data.progress = static_cast<int32_t>(entry.first.Index) + 1;
+        if (deeds->FindDeed(entry.first)->IsSteamAchievement())
+        {
+            records = records + Ints({data.key.first, data.key.second, data.progress});
+            ++count;
+        }
+    }
+    // The scenario level, the upgrade points and the upgrades travel as well.
+    EXPECT_EQ(count, 84);
+    ASSERT_TRUE(profile->SerializeDeedProgressFile(true));
+    EXPECT_EQ(FileBytes(DeedFile()), Header(721) + Ints({count}) + records);
 }
 
 TEST_F(CommonFilesTest, FailedWritesKeepTheOldFiles)

@@ -66,6 +66,7 @@ protected:
         SaveDataWorld::SetUp();
         deeds = battle->Battle()->GetBadassManager();
         ASSERT_NE(deeds, nullptr);
+        deeds->Clear();
         CRealmControl* realm = battle->BecomeRealmMaster({1});
         SUser user;
         user.m_HeroId = static_cast<int32_t>(hero->id);
