@@ -261,3 +261,12 @@ TEST_F(DeedRewardsTest, ActionsReachTheirUnitAndTheProfile)
         EXPECT_EQ(profile->HasStoryData(C2String(u"met_sage")), c.story);
     }
 }
+
+TEST_F(DeedRewardsTest, AnUpgradePointActionRaisesTheUpgradePoints)
+{
+    deeds->BuildDefinitions();
+    const int32_t before = deeds->GetProgress({84, 0});
+    DeedReward(1, {Action(7, 0, 2.7f, 0, PROPERTY_NONE, MODIFIER_PRIORITY_BONUS_FIX, A2Array<SCondition>(), C2String())})
+        .Execute(*deeds);
+    EXPECT_EQ(deeds->GetProgress({84, 0}), before + 2);
+}

@@ -3,6 +3,8 @@
 #include "tests/profile/character/support/SaveDataWorld.h"
 #include "tests/profile/deeds/DeedRecordLists.h"
 
+#include <tuple>
+
 namespace
 {
 using DeedSave = SaveDataWorld;
@@ -16,9 +18,13 @@ TEST_F(DeedSave, ApplyingASaveResetsOverspentUpgrades)
     deeds->Define(u"scenario", {83, 0}, ThresholdList({10, 20, 30, 40}), 0, RewardList(0, 4), false, true);
 
     // Scenario level 3 allows 6 points; 1 unspent and an upgrade at 6 make 8.
-    deeds->SetProgress({83, 0}, 30);
-    deeds->SetProgress({84, 0}, 1);
-    deeds->SetProgress({85, 0}, 6);
+    // The save's progress is put back before the check.
+    for (const auto& [type, index, progress] : {std::tuple{83, 0, 30}, std::tuple{84, 0, 1}, std::tuple{85, 0, 6}})
+    {
+        C2BadassData& saved = profile->GetGameState()->deedProgress.AddInPlace();
+        saved.key = {type, index};
+        saved.progress = progress;
+    }
     profile->ApplySaveData();
     EXPECT_EQ(deeds->GetProgress({84, 0}), 6);
     EXPECT_EQ(deeds->GetProgress({85, 0}), 0);
