@@ -1,7 +1,7 @@
 // The shared stash and the deed progress file, built byte by byte: header
 // "C2AR", 0, version, string mode, compression byte, then the body.
 #include "profile/CBadassManager.h"
-#include "tests/profile/character/support/DeedTestRecords.h"
+#include "tests/profile/deeds/DeedRecordLists.h"
 #include "tests/profile/character/support/SaveDataWorld.h"
 
 #include "platform/FileSystem.h"
@@ -76,13 +76,6 @@ Bytes FileBytes(const C2String& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-A2Array<Reward> RewardsOfKind(int32_t kind, int32_t count)
-{
-    A2Array<Reward> rewards;
-    for (int32_t i = 0; i < count; ++i)
-        rewards.Add(DeedReward(kind, {}));
-    return rewards;
-}
 
 // The folder refuses new files; the process may not grow a file either, since
 // a folder's mode does not stop the superuser.
@@ -121,10 +114,10 @@ protected:
         deeds = battle->Battle()->GetBadassManager();
         ASSERT_NE(deeds, nullptr);
         deeds->Clear();
-        deeds->Define(u"alpha", kAlpha, DeedLevels({10, 100}), 0, RewardsOfKind(0, 2), true, false);
-        deeds->Define(u"beta", kBeta, DeedLevels({10, 100}), 0, RewardsOfKind(1, 2), true, false);
-        deeds->Define(u"gamma", kGamma, DeedLevels({10}), 0, RewardsOfKind(3, 1), true, false);
-        deeds->Define(u"perk", kPerk, DeedLevels({1}), 0, RewardsOfKind(2, 1), true, false);
+        deeds->Define(u"alpha", kAlpha, ThresholdList({10, 100}), 0, RewardList(0, 2), true, false);
+        deeds->Define(u"beta", kBeta, ThresholdList({10, 100}), 0, RewardList(1, 2), true, false);
+        deeds->Define(u"gamma", kGamma, ThresholdList({10}), 0, RewardList(3, 1), true, false);
+        deeds->Define(u"perk", kPerk, ThresholdList({1}), 0, RewardList(2, 1), true, false);
         deeds->DefineStatistic(u"counter", kCounter);
     }
 

@@ -5,7 +5,7 @@
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "foundation/HashName.h"
 #include "profile/CBadassManager.h"
-#include "tests/profile/character/support/DeedTestRecords.h"
+#include "tests/profile/deeds/DeedRecordLists.h"
 #include "tests/profile/character/support/SaveDataWorld.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ protected:
         A2Array<Reward> list;
         for (const Reward& reward : rewards)
             list.Add(reward);
-        deeds->Define(id, key, DeedLevels(levels), 0, list, true, false);
+        deeds->Define(id, key, ThresholdList(levels), 0, list, true, false);
     }
 
     // The hero's and the companion's modifier values of one recomputation.
@@ -131,7 +131,7 @@ TEST_F(DeedRewardsTest, StandingModifiersFollowLevelsAndChosenPerks)
         Define(u"deed", {4, 0}, c.levels, {c.reward});
         deeds->SetProgress({4, 0}, c.progress);
         if (c.chosen)
-            State().deedRewards.Set(NameHash(u"deed"), DeedLevels({0}));
+            State().deedRewards.Set(NameHash(u"deed"), ThresholdList({0}));
         EXPECT_EQ(Recompute(), c.expected);
     }
 }
@@ -190,7 +190,7 @@ TEST_F(DeedRewardsTest, PerksCostAPointAndComeBackOnce)
         SCOPED_TRACE(c.what);
         State().deedRewards.Clear();
         if (c.chosenBefore)
-            State().deedRewards.Set(swift, DeedLevels({0}));
+            State().deedRewards.Set(swift, ThresholdList({0}));
         State().perkPoints = c.points;
         const int32_t abilityBefore = hero->GetAbilityPoints();
         Buffs().clear();
@@ -207,7 +207,7 @@ TEST_F(DeedRewardsTest, GivingBackOneOfTwoPerksKeepsTheOther)
 {
     Define(u"swift", {0, 1}, {1, 2}, {DeedReward(2, {}), DeedReward(2, {})});
     const uint32_t swift = NameHash(u"swift");
-    State().deedRewards.Set(swift, DeedLevels({1, 0}));
+    State().deedRewards.Set(swift, ThresholdList({1, 0}));
     profile->ApplyBadassReward(swift, 1, false);
     ASSERT_TRUE(State().deedRewards.Contains(swift));
     EXPECT_EQ(State().deedRewards.Find(swift)->GetCount(), 1);

@@ -2,6 +2,7 @@
 // The lists a deed record is defined with, written inline in tests.
 #include "profile/CBadassManager.h"
 
+#include <initializer_list>
 #include <vector>
 
 inline A2Array<int32_t> ThresholdList(const std::vector<int32_t>& values)
@@ -23,4 +24,15 @@ inline A2Array<CBadassManager::CBadassReward> RewardList(int32_t kind, int32_t c
         rewards.Add(reward);
     }
     return rewards;
+}
+
+// One reward of the kind with the actions.
+inline CBadassManager::CBadassReward DeedReward(int32_t kind,
+                                                std::initializer_list<CBadassManager::SBadassRewardAction> actions)
+{
+    CBadassManager::CBadassReward reward;
+    reward.Kind = kind;
+    for (const CBadassManager::SBadassRewardAction& action : actions)
+        reward.Actions.Add(action);
+    return reward;
 }
