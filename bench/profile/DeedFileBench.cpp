@@ -23,30 +23,30 @@
 
 namespace
 {
-constexpr int32_t kDeedBenchSteamDeeds = 84;
-constexpr int32_t kDeedBenchRecords = 154;
+constexpr int32_t kDeedFileBenchSteamDeeds = 84;
+constexpr int32_t kDeedFileBenchRecords = 154;
 
-std::string DeedBenchFolder()
+std::string DeedFileBenchFolder()
 {
     static const std::string folder = [] {
-        std::string templ = (std::filesystem::temp_directory_path() / "deedbench_XXXXXX").string();
+        std::string templ = (std::filesystem::temp_directory_path() / "deedfilebench_XXXXXX").string();
         const char* made = ::mkdtemp(templ.data());
         return std::string(made != nullptr ? made : "/tmp");
     }();
     return folder;
 }
 
-void DiscardDeedBenchCommand(CCoreThreadInterchangeData* command) { delete command; }
+void DiscardDeedFileBenchCommand(CCoreThreadInterchangeData* command) { delete command; }
 
 // A battle whose manager holds the deeds first, then perks, and whose campaign
 // state lists every record's progress in key order.
-struct SDeedBenchCharacter
+struct SDeedFileBenchCharacter
 {
-    SDeedBenchCharacter()
+    SDeedFileBenchCharacter()
     {
-        setenv("HOME", DeedBenchFolder().c_str(), 1);
-        platform::SetRegistryFilePath(DeedBenchFolder() + "/registry.reg");
-        C2Options::SetRenderCommandSink(&DiscardDeedBenchCommand);
+        setenv("HOME", DeedFileBenchFolder().c_str(), 1);
+        platform::SetRegistryFilePath(DeedFileBenchFolder() + "/registry.reg");
+        C2Options::SetRenderCommandSink(&DiscardDeedFileBenchCommand);
         profile = new CCharacterProfile();
         battle->Core()->SetProfile(profile);
         profile->SetGameState(new C2GameStateData());
@@ -54,10 +54,10 @@ struct SDeedBenchCharacter
         A2Array<int32_t> levels;
         levels.Add(10);
         levels.Add(100);
-        for (int32_t i = 0; i < kDeedBenchRecords; ++i)
+        for (int32_t i = 0; i < kDeedFileBenchRecords; ++i)
         {
             A2Array<CBadassManager::CBadassReward> rewards;
-            rewards.AddInPlace().Kind = i < kDeedBenchSteamDeeds ? 1 : 2;
+            rewards.AddInPlace().Kind = i < kDeedFileBenchSteamDeeds ? 1 : 2;
             deeds.Define(C2String::FromFormat(u"deed_%d", i), {1 + i / 100, static_cast<uint32_t>(i % 100)}, levels, 0,
                          rewards, true, false);
         }
@@ -70,7 +70,7 @@ struct SDeedBenchCharacter
         path = CCharacterProfile::GetSaveFolder() + u"common\\achievements.sav";
         CreateDirectoryPath(path, true);
     }
-    ~SDeedBenchCharacter()
+    ~SDeedFileBenchCharacter()
     {
         battle.reset();
         DeleteOptionsInstance();
@@ -84,7 +84,7 @@ struct SDeedBenchCharacter
 
 void BM_DeedFileWrite(benchmark::State& state)
 {
-    SDeedBenchCharacter character;
+    SDeedFileBenchCharacter character;
     for (auto _ : state)
         if (!character.profile->SerializeDeedProgressFile(true))
             state.SkipWithError("the file was not written");
@@ -94,15 +94,15 @@ BENCHMARK(BM_DeedFileWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_DeedFileArchiveSaveAlone(benchmark::State& state)
 {
-    SDeedBenchCharacter character;
+    SDeedFileBenchCharacter character;
     const C2String target = CCharacterProfile::GetSaveFolder() + u"common\\bytes.sav";
     for (auto _ : state)
     {
         // The same body: the count and the Steam deeds' records.
         C2Archive archive;
         archive.RewindForStore();
-        archive.WriteInt32(kDeedBenchSteamDeeds);
-        for (int32_t i = 0; i < kDeedBenchSteamDeeds; ++i)
+        archive.WriteInt32(kDeedFileBenchSteamDeeds);
+        for (int32_t i = 0; i < kDeedFileBenchSteamDeeds; ++i)
             character.profile->GetGameState()->deedProgress[i].Serialize(archive);
         if (!archive.SaveToFile(target, false, true))
             state.SkipWithError("the bytes were not written");
