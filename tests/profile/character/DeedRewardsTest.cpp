@@ -270,3 +270,23 @@ TEST_F(DeedRewardsTest, AnUpgradePointActionRaisesTheUpgradePoints)
         .Execute(*deeds);
     EXPECT_EQ(deeds->GetProgress({84, 0}), before + 2);
 }
+
+TEST_F(DeedRewardsTest, GivingBackBerserkerReportsTheLevelEventThatResetsIronMan)
+{
+    Define(u"berserker", {0, 5}, {0}, {DeedReward(2, {})});
+    deeds->DefineStatistic(C2String(u"veteran"), {23, 0});
+    deeds->DefineStatistic(C2String(u"iron"), {36, 0});
+    const uint32_t berserker = NameHash(u"berserker");
+    State().deedRewards.Set(berserker, ThresholdList({0}));
+
+    // The level-up's own report: level 12 with berserker taken counts for iron man.
+    hero->LevelUp(12 - hero->GetLevel());
+    ASSERT_EQ(hero->GetLevel(), 12);
+    EXPECT_EQ(deeds->GetProgress({23, 0}), 12);
+    EXPECT_EQ(deeds->GetProgress({36, 0}), 1);
+
+    // Giving the perk back reports the same event, now without the perk.
+    profile->ApplyBadassReward(berserker, 0, false);
+    EXPECT_FALSE(State().deedRewards.Contains(berserker));
+    EXPECT_EQ(deeds->GetProgress({36, 0}), 0);
+}
