@@ -4,6 +4,7 @@
 #include "profile/CBadassManager.h"
 
 #include "app/main/CMainCore.h"
+#include "foundation/C2IntOps.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "quests/CSimplifiedConversationManager.h"
@@ -20,19 +21,6 @@ namespace
 // The upgrade points' deed event, and the index that names no upgrade.
 constexpr int32_t kDeedEventUpgradePoints = 43;
 constexpr int32_t kNoUpgradeIndex = 20;
-
-// An action's value as a whole count, truncated toward zero; values beyond
-// int32 (no table has any) stop at its limits.
-int32_t WholeValue(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 // A skill reward: auras and buffs go through the hero's own gift, any other
 // skill is learned for free without the tree's checks.
@@ -87,10 +75,10 @@ void CBadassManager::SBadassRewardAction::Execute(CBadassManager& manager) const
         GiveSkill(*unit, Id);
         break;
     case 2:
-        unit->AddAbilityPoints(WholeValue(Value));
+        unit->AddAbilityPoints(c2int::TruncSaturated(Value));
         break;
     case 3:
-        unit->AddSkillPoints(WholeValue(Value));
+        unit->AddSkillPoints(c2int::TruncSaturated(Value));
         break;
     case 4:
         if (CCharacterProfile* profile = CMainCore::FindProfile())
@@ -107,7 +95,7 @@ void CBadassManager::SBadassRewardAction::Execute(CBadassManager& manager) const
             banters->PlayBanterByName(unit->id, Name, true, false, true, 0.0f, nullptr);
         break;
     case 7:
-        manager.OnBadassEvent(0, kDeedEventUpgradePoints, kNoUpgradeIndex, WholeValue(Value));
+        manager.OnBadassEvent(0, kDeedEventUpgradePoints, kNoUpgradeIndex, c2int::TruncSaturated(Value));
         break;
     default:
         // Kind 0, property modifiers, stand through the profile's recomputation.
