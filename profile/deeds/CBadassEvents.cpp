@@ -1,5 +1,6 @@
 // The deed event entry: where an event is handled, and what each type feeds.
 #include "profile/CBadassManager.h"
+#include "profile/deeds/DeedUnits.h"
 
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
@@ -90,12 +91,6 @@ template <size_t N> bool IsAmong(uint32_t hash, const uint32_t (&list)[N])
 CEntityManager* Entities()
 {
     return CMainCore::FindEntityManager();
-}
-
-CHero* LocalHero()
-{
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? battle->GetLocalHero() : nullptr;
 }
 
 bool IsCompanion(CSoldier& unit)
@@ -336,7 +331,7 @@ void CBadassManager::OnBadassEvent(uint32_t unitId, int32_t type, int32_t parame
         break;
     case 24:
     {
-        const CComponent_Caster* caster = CasterOf(LocalHero());
+        const CComponent_Caster* caster = CasterOf(DeedLocalHero());
         if (caster == nullptr)
             break;
         int32_t buffs = 0;
@@ -475,7 +470,7 @@ void CBadassManager::HandleKill(int32_t soldierId, int32_t count)
     if (quality == kQualityBoss)
     {
         AddProgress({2, 0}, count);
-        CHero* hero = LocalHero();
+        CHero* hero = DeedLocalHero();
         CHero* companion = hero != nullptr ? hero->GetCompanion() : nullptr;
         if (companion != nullptr && companion->id == killerId)
             AddProgress({72, 0}, 1);
@@ -581,7 +576,7 @@ void CBadassManager::HandleWalking(int32_t heroId, int32_t count)
 
 void CBadassManager::HandleAttributes()
 {
-    CHero* hero = LocalHero();
+    CHero* hero = DeedLocalHero();
     if (hero == nullptr)
         return;
     const int32_t body = hero->GetBody(true);
@@ -607,7 +602,7 @@ void CBadassManager::HandleAttributes()
 
 void CBadassManager::HandleSkills()
 {
-    CHero* hero = LocalHero();
+    CHero* hero = DeedLocalHero();
     const CComponent_Caster* caster = CasterOf(hero);
     if (caster == nullptr)
         return;

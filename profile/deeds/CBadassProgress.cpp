@@ -1,6 +1,7 @@
 // How deed progress moves during play: adding progress, new levels and their
 // rewards, played time and upgrade points.
 #include "profile/CBadassManager.h"
+#include "profile/deeds/DeedUnits.h"
 
 #include "app/main/CMainCore.h"
 #include "foundation/CEventHandler.h"
@@ -73,12 +74,6 @@ uint32_t LevelAchievementId(const C2String& id, int32_t levelIndex)
     return HashName(UnitsOf(name));
 }
 
-CHero* FindLocalHero()
-{
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? battle->GetLocalHero() : nullptr;
-}
-
 void ShowOverHero(CHero* hero, const C2String& text)
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
@@ -148,7 +143,7 @@ void CBadassManager::OnLevelUp(SBadassKey key, int32_t previousLevel)
     const CBadassAchievement* record = FindDeed(key);
     if (record == nullptr)
         return;
-    CHero* hero = FindLocalHero();
+    CHero* hero = DeedLocalHero();
 
     C2String notice;
     if (record->NameHash == ScenarioLevelHash())
@@ -224,7 +219,7 @@ void CBadassManager::Update(float seconds)
         AddProgress({kPlayedMinutesType, static_cast<uint32_t>(mode)}, whole);
     }
 
-    if (CHero* hero = FindLocalHero())
+    if (CHero* hero = DeedLocalHero())
     {
         const auto* caster = static_cast<const CComponent_Caster*>(hero->GetComponent(COMPONENT_CASTER));
         CGLBattleCore* battle = CMainCore::FindBattleCore();
@@ -232,7 +227,9 @@ void CBadassManager::Update(float seconds)
         bool buffed = false;
         if (caster != nullptr && active != nullptr)
         {
-            A2Array<CActiveSpellsManager::SActiveSpell> spells;
+            // Asked every frame: the list keeps its room from one frame to the next.
+            static thread_local A2Array<CActiveSpellsManager::SActiveSpell> spells;
+            spells.Clear();
             active->CollectAll(spells);
             for (const CActiveSpellsManager::SActiveSpell& spell : spells)
             {

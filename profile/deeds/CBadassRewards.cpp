@@ -2,6 +2,7 @@
 // its companion. Property modifiers are not applied here; they stand for as
 // long as the deed's level lasts, which the profile recomputes.
 #include "profile/CBadassManager.h"
+#include "profile/deeds/DeedUnits.h"
 
 #include "app/main/CMainCore.h"
 #include "foundation/C2IntOps.h"
@@ -59,13 +60,7 @@ void CBadassManager::CBadassReward::Execute(CBadassManager& manager) const
 
 void CBadassManager::SBadassRewardAction::Execute(CBadassManager& manager) const
 {
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
-    CHero* unit = nullptr;
-    if (Target == 0)
-        unit = hero;
-    else if (Target == 1 && hero != nullptr)
-        unit = hero->GetCompanion();
+    CHero* unit = DeedActionUnit(Target);
     if (unit == nullptr)
         return;
 
@@ -91,7 +86,7 @@ void CBadassManager::SBadassRewardAction::Execute(CBadassManager& manager) const
             profile->AddStoryData(Name, true, false);
         break;
     case 6:
-        if (CSimplifiedConversationManager* banters = battle->GetBanterManager())
+        if (CSimplifiedConversationManager* banters = CMainCore::FindBattleCore()->GetBanterManager())
             banters->PlayBanterByName(unit->id, Name, true, false, true, 0.0f, nullptr);
         break;
     case 7:

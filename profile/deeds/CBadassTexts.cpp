@@ -1,6 +1,7 @@
 // The names and descriptions of the deed records, built from text keys
 // formed from their ids.
 #include "profile/CBadassManager.h"
+#include "profile/deeds/DeedUnits.h"
 
 #include "app/main/CMainCore.h"
 #include "foundation/FormatText.h"
@@ -43,23 +44,6 @@ void WrapInNamedColor(C2String& text, int32_t color)
     C2String tag;
     ColorToHexString(tag, color);
     WrapInTag(text, tag);
-}
-
-CHero* DeedLocalHero()
-{
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? battle->GetLocalHero() : nullptr;
-}
-
-// The unit a reward action names: the local hero (0) or its companion (1).
-CHero* DeedActionUnit(int32_t target)
-{
-    CHero* hero = DeedLocalHero();
-    if (hero == nullptr)
-        return nullptr;
-    if (target == 0)
-        return hero;
-    return target == 1 ? hero->GetCompanion() : nullptr;
 }
 
 C2String DeedTargetName(int32_t target)
