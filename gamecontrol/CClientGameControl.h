@@ -31,6 +31,7 @@ class INetworkBase;
 class CMagicDummy;
 class CRealmControl;
 class CServerGameControl;
+struct SGameSlice;
 
 class CClientGameControl : public INetworkClientGameLogic, public CEventHandler
 {
@@ -82,6 +83,9 @@ public:
     void OnDisconnectAnswer(uint64_t value, bool answer);
     // Goes on with the same game alone, hosting it on this machine.
     void ContinueAsHost();
+    // The answer of a yes/no battle box that a received message raised; the
+    // value is the box's kind (0: no answer is sent).
+    void OnQuestionAnswer(uint64_t value, bool answer);
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
     bool IsEventEnabled() override { return true; }
 
@@ -169,6 +173,17 @@ public:
     int32_t GetStoredMessageCount() const { return m_StoredMessages.GetCount(); }
 
     // ---- rules the message handlers share ----
+    // Whether a unit row from this sender may act on the unit: the server
+    // (sender 0) on any; a realm master only on its realm's units, the map's
+    // units that are no user's and the units of the users this copy holds.
+    bool IsRealmUnit(uint32_t sender, uint32_t unitId);
+    // Where a unit reported at a position gets to when it walks its path
+    // (next point last) at the speed for the time; the rest of the path goes
+    // to pathOut when given.
+    static D3DXVECTOR2 PredictAlongPath(const D3DXVECTOR2& reported, const A2Array<D3DXVECTOR2>& path, float speed,
+                                        float time, A2Array<D3DXVECTOR2>* pathOut);
+    // build: fills the slice from the running game; else applies a received one.
+    void BuildGameSlice(SGameSlice& slice, bool build);
     // The newer test: true (and the stamp kept) when the stamp is later than
     // the stored one of that kind; the not-older test also takes an equal one.
     bool AcceptNewerStamp(const SIDHolder& unit, EStampKind kind, uint32_t stamp);

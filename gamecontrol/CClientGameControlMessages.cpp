@@ -19,6 +19,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/PasswordExchange.h"
 #include "gamecontrol/QuestMessageHandlers.h"
+#include "gamecontrol/ReplicationMessageHandlers.h"
 #include "gamecontrol/ScriptMessageHandlers.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -97,6 +98,10 @@ void CClientGameControl::RegisterMessageRows()
     RegisterConversationClientMessageRows(m_MessageTable);
     RegisterQuestClientMessageRows(m_MessageTable);
     RegisterScriptClientMessageRows(m_MessageTable);
+    RegisterSessionClientMessageRows(m_MessageTable);
+    RegisterUnitClientMessageRows(m_MessageTable);
+    RegisterCombatClientMessageRows(m_MessageTable);
+    RegisterSliceClientMessageRows(m_MessageTable);
     // Mirrored effects are keyed under the realm master's id, so they never
     // meet this machine's own instances with the same numbers.
     m_MessageTable.Set(EGCM_PLAY_EFFECT, ClientTable::kArchivePayload, kFromServerOrMaster,
@@ -174,6 +179,27 @@ bool CClientGameControl::AcceptNotOlderStamp(const SIDHolder& unit, EStampKind k
     if (stamp < stored)
         return false;
     stored = stamp;
+    return true;
+}
+
+bool CClientGameControl::IsRealmUnit(uint32_t sender, uint32_t unitId)
+{
+    if (sender == 0)
+        return true;
+    for (const auto& entry : m_Users)
+    {
+        const SUser& user = entry.second;
+        const bool owned = static_cast<uint32_t>(user.m_HeroId) == unitId ||
+                           static_cast<uint32_t>(user.m_CompanionId) == unitId || user.m_UnitIds.Find(unitId) >= 0;
+        if (!owned)
+            continue;
+        // A user is on this map when this copy holds its hero.
+        if (entry.first == m_OwnUserId)
+            return true;
+        CEntityManager* entities = CMainCore::FindEntityManager();
+        return entities != nullptr && user.m_HeroId != 0 &&
+               entities->GetHero(static_cast<uint32_t>(user.m_HeroId)) != nullptr;
+    }
     return true;
 }
 

@@ -257,6 +257,30 @@ TEST_F(ClientMessageHandlingTest, TimeStampTestsKeepTheNewestOfEachKind)
     EXPECT_EQ(control.GetSoldierTimeStamps(unit).m_FlagStamp, 50u);
 }
 
+TEST_F(ClientMessageHandlingTest, ARealmMasterSpeaksOnlyForItsRealmsUnits)
+{
+    control.GetUsers()[2].m_HeroId = 20;
+    control.GetUsers()[4].m_HeroId = 40;
+    control.GetUsers()[4].m_CompanionId = 41;
+    control.GetUsers()[4].m_UnitIds.Add(42);
+    struct SCase
+    {
+        uint32_t sender;
+        uint32_t unit;
+        bool realm;
+        const char* what;
+    } cases[] = {
+        {0, 40, true, "the server speaks for any unit"},
+        {5, 900, true, "a map unit that is no user's"},
+        {5, 20, true, "the own hero is on this map"},
+        {5, 40, false, "user 4's hero is not held here"},
+        {5, 41, false, "user 4's companion"},
+        {5, 42, false, "user 4's further unit"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(control.IsRealmUnit(c.sender, c.unit), c.realm) << c.what;
+}
+
 TEST_F(ClientMessageHandlingTest, AForcedIdIsDrawnAndTheCounterNeverGoesBack)
 {
     struct Case

@@ -1,0 +1,5 @@
+#include "gamecontrol/ReplicationMessageHandlers.h"
+
+#include "gamecontrol/CClientGameControl.h"
+
+void RegisterSliceClientMessageRows(CGameMessageTable<CClientGameControl>&) {}

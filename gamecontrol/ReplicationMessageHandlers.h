@@ -1,0 +1,16 @@
+#pragma once
+// The client's rows that keep a map's shared state alike on every machine:
+// the network session and lobby, unit creation and movement, combat, and
+// the full snapshot of a map.
+#include "gamecontrol/protocol/CGameMessageTable.h"
+
+class CClientGameControl;
+
+// The session, realm, lobby and character messages.
+void RegisterSessionClientMessageRows(CGameMessageTable<CClientGameControl>& table);
+// Unit creation and movement.
+void RegisterUnitClientMessageRows(CGameMessageTable<CClientGameControl>& table);
+// Unit combat, flags, modifiers and equipment.
+void RegisterCombatClientMessageRows(CGameMessageTable<CClientGameControl>& table);
+// The full game slice of a map.
+void RegisterSliceClientMessageRows(CGameMessageTable<CClientGameControl>& table);
