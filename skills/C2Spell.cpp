@@ -228,7 +228,7 @@ bool C2Spell::CanCast()
         return false;
     CIDHolder* object = GetCaster();
     auto* hero = object != nullptr && object->kind == EID_SOLDIER ? dynamic_cast<CHero*>(object) : nullptr;
-    // The mana counts whole points only, as the original truncates it.
+    // The mana counts whole points only: the fraction is dropped.
     const int32_t mana = hero != nullptr ? static_cast<int32_t>(hero->GetMana()) : 0;
     if ((skill->flags & 0x20u) != 0)
     {

@@ -489,7 +489,7 @@ void C2Options::ClearHardwareMeasured()
 
 C2String C2Options::GetSaveGameFolder(bool withProfile) const
 {
-    // The original's USERPROFILE: the documents folder is $HOME/Documents here.
+    // The user's documents folder is $HOME/Documents.
     // Without a home the documents path would start at the file system's root,
     // so the saves stay beside the program, as in the build that keeps them there.
     const char* home = std::getenv("HOME");
