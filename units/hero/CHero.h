@@ -251,6 +251,10 @@ public:
     // The visible equipment of one slot (0-11), or 12 for every slot in turn.
     void UpdateEquipmentLooks(int32_t slot);
     int32_t GetExperience() const { return m_Experience; }
+    // The values another machine decided (its stat messages): set as they
+    // came, without the level-up or point rules.
+    void SetExperience(int32_t value) { m_Experience = value; }
+    void SetLevel(int32_t value) { m_Level = value; }
     float GetMana() const { return m_Mana; }
     int32_t GetRage() const { return m_Rage; }
     // Mana and rage changes with their notices; the hero's body attribute.

@@ -208,6 +208,19 @@ public:
     // What the reactions of the attacker read of the last hit taken.
     bool WasLastDamageCritical() const { return lastDamageCritical; }
     int32_t GetLastDamageSkillId() const { return lastDamageSkillId; }
+    // The record as the machine that dealt the hit sent it; the damage's
+    // skill is that machine's alone and is cleared.
+    void SetLastDamage(EDamageType type, float damage, bool critical, int32_t attackerId, float healthLoss,
+                       bool specialDeath)
+    {
+        lastDamageType = type;
+        lastDamage = damage;
+        lastDamageCritical = critical;
+        lastAttackerId = attackerId;
+        lastHealthLoss = healthLoss;
+        forceSpecialDeath = specialDeath;
+        lastDamageSkillId = 0;
+    }
     // Deletes the old controller and takes ownership of the new one.
     void SetAIController(CSoldierAIBase* controller);
     // A new controller of the type's "behaviourtype" (null for the kinds without one).
