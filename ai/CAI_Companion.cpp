@@ -497,11 +497,14 @@ bool CAI_Companion::DecideSpecial(float /*elapsed*/)
     return false;
 }
 
-void CAI_Companion::OnRecovered()
+void CAI_Companion::ResetCannotFightTime()
 {
     cannotFightTime = C2ConstArray::GetFloat(ConstId::COMPANION_CANNOT_FIGHT_TIME_AFTER_RESPAWN_SEC);
-    // The base's: the companion's own SetState refuses to leave state 4.
-    CSoldierAIBase::SetState(1);
+}
+
+void CAI_Companion::OnRecovered()
+{
+    Restart();
     CCompanion* companion = GetCompanion();
     if (companion != nullptr && GetLocalRealmControl() != nullptr)
         companion->SetForm(0);

@@ -47,6 +47,8 @@ public:
     void SetInteractTarget(uint32_t objectId);
     void CancelInteraction();
     void OnRecovered();
+    // The pause after a respawn before the companion fights again starts anew.
+    void ResetCannotFightTime();
 
     bool IsFollowing() const { return following; }
     float GetCannotFightTime() const { return cannotFightTime; }

@@ -1,5 +1,6 @@
 #include "ai/CSoldierAIBase.h"
 
+#include "ai/CAI_Companion.h"
 #include "ai/SoldierAIBaseShared.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -70,6 +71,14 @@ void CSoldierAIBase::ResetFields()
 }
 
 void CSoldierAIBase::Reset() { ResetFields(); }
+
+void CSoldierAIBase::Restart()
+{
+    if (auto* companion = dynamic_cast<CAI_Companion*>(this))
+        companion->ResetCannotFightTime();
+    // The base's rule: a companion's own SetState refuses to leave state 4.
+    CSoldierAIBase::SetState(1);
+}
 
 bool CSoldierAIBase::SetState(int32_t newState)
 {

@@ -69,6 +69,11 @@ public:
     virtual void OnAnimationEnd();
     virtual void OnBlocked();
     virtual bool SetState(int32_t state);
+    // Back to state 1 through the base's rule, past a derived SetState that
+    // holds its own state (a companion waiting to come back); a companion AI
+    // also waits again before it fights. The realm master's recovery of a
+    // companion runs it, and every other machine when told.
+    void Restart();
     virtual bool IsIdle();
     // A positive answer keeps the unit from being offered as an attack target.
     virtual int32_t BlocksAttackCursor() { return 0; }
