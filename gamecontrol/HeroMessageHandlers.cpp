@@ -1,5 +1,7 @@
 #include "gamecontrol/HeroMessageHandlers.h"
 
+#include "ai/CAI_Companion.h"
+#include "ai/SoldierAIFactory.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -13,6 +15,7 @@
 #include "skills/C2Spell.h"
 #include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
+#include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 
 namespace
@@ -140,33 +143,112 @@ void OnHeroSoldierEvent(CRealmControl& realm, uint32_t sender, const uint8_t* bl
     realm.SendToAllUsers(block, length, true, 0, true, -1, 0);
 }
 
-// The realm's answer to a weapon switch: value 1 at +12 asks for weapon set 1.
-void OnHeroSoldierEventClient(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t)
+// The sub-events of SOLDIER_EVENT that every other machine repeats after the
+// realm master, by the unit's low 16 id bits at +8.
+constexpr int32_t kSoldierEventDeath = 0;
+constexpr int32_t kSoldierEventHit = 1;
+constexpr int32_t kSoldierEventPowerupsUsed = 3;
+constexpr int32_t kSoldierEventErrand = 13;
+constexpr int32_t kSoldierEventCompanionRecovered = 14;
+constexpr int32_t kSoldierEventPlayer = 15;
+constexpr int32_t kSoldierEventAIType = 16;
+constexpr int32_t kSoldierEventAIOwner = 17;
+// The AI type that stands for the unit type's own behaviour.
+constexpr uint16_t kDefaultAIType = 24;
+
+// Death: every time of the unit but its flag time moves to the death, so that
+// an update sent before it is dropped afterwards; the flags go on changing.
+void ApplySoldierDeath(CClientGameControl& self, CSoldier& soldier, const uint8_t* block)
 {
-    const int32_t subEvent = GetGameMessageField<kHeroSoldierEventSize, 4, int32_t>(block);
-    if (subEvent == kCompanionEventForm)
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    const uint16_t killerId = GetGameMessageField<kHeroSoldierEventSize, 10, uint16_t>(block);
+    CSoldier* killer = entities != nullptr && killerId != 0 ? entities->GetSoldier(killerId) : nullptr;
+    soldier.Die(killer, GetGameMessageField<kHeroSoldierEventSize, 12, int32_t>(block));
+    const uint32_t time = GetGameMessageField<kHeroSoldierEventSize, 16, uint32_t>(block);
+    SSoldierTimeStamps& stamps = self.GetSoldierTimeStamps(SIDHolder(EID_SOLDIER, soldier.id));
+    stamps.m_MessageStamp = time;
+    stamps.m_OwnerStamp = time;
+    stamps.m_PositionStamp = time;
+    stamps.m_HealthStamp = time;
+    stamps.m_CommandStamp = time;
+    stamps.m_ResurrectionTime = time;
+}
+
+// The realm master's events of a unit of its realm: +10 a unit, form, AI type
+// or player id by sub-event, +12 a 32-bit value, +16 a time.
+void OnHeroSoldierEventClient(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t)
+{
+    const uint16_t unitId = GetGameMessageField<kHeroSoldierEventSize, 8, uint16_t>(block);
+    if (!self.IsRealmUnit(sender, unitId))
     {
-        // The realm master's form of a companion.
-        const uint16_t unitId = GetGameMessageField<kHeroSoldierEventSize, 8, uint16_t>(block);
-        CEntityManager* entities = CMainCore::FindEntityManager();
-        CSoldier* soldier = entities != nullptr ? entities->GetSoldier(unitId) : nullptr;
-        if (auto* companion = dynamic_cast<CCompanion*>(soldier))
-            companion->SetForm(GetGameMessageField<kHeroSoldierEventSize, 10, uint16_t>(block));
+        LogGameControl(u"SOLDIER_EVENT from user %d dropped: not a unit of its realm", static_cast<int32_t>(sender));
         return;
     }
-    if (subEvent != kHeroEventWeaponSet)
-        return;
-    const uint16_t unitId = GetGameMessageField<kHeroSoldierEventSize, 8, uint16_t>(block);
     CEntityManager* entities = CMainCore::FindEntityManager();
     CSoldier* soldier = entities != nullptr ? entities->GetSoldier(unitId) : nullptr;
     if (soldier == nullptr)
         return;
     SSoldierTimeStamps& stamps = self.GetSoldierTimeStamps(SIDHolder(EID_SOLDIER, soldier->id));
+    const int32_t subEvent = GetGameMessageField<kHeroSoldierEventSize, 4, int32_t>(block);
+    const uint16_t parameter = GetGameMessageField<kHeroSoldierEventSize, 10, uint16_t>(block);
     auto* hero = soldier->IsHero() ? dynamic_cast<CHero*>(soldier) : nullptr;
-    if (hero == nullptr)
-        return;
-    hero->SetWeaponSet(GetGameMessageField<kHeroSoldierEventSize, 12, int32_t>(block) == 1);
-    stamps.m_ResurrectionTime = GetGameMessageField<kHeroSoldierEventSize, 16, uint32_t>(block);
+    auto* companion = dynamic_cast<CCompanion*>(soldier);
+    switch (subEvent)
+    {
+    case kSoldierEventDeath:
+        ApplySoldierDeath(self, *soldier, block);
+        break;
+    case kSoldierEventHit:
+        soldier->OnDealtHit(parameter != 0 ? entities->GetSoldier(parameter) : nullptr,
+                            GetGameMessageField<kHeroSoldierEventSize, 12, float>(block));
+        break;
+    case kHeroEventWeaponSet:
+        // The realm's answer to a weapon switch: value 1 at +12 asks for weapon set 1.
+        if (hero == nullptr)
+            break;
+        hero->SetWeaponSet(GetGameMessageField<kHeroSoldierEventSize, 12, int32_t>(block) == 1);
+        stamps.m_ResurrectionTime = GetGameMessageField<kHeroSoldierEventSize, 16, uint32_t>(block);
+        break;
+    case kSoldierEventPowerupsUsed:
+        if (hero != nullptr)
+            hero->OnPowerupsUsed(GetGameMessageField<kHeroSoldierEventSize, 12, int32_t>(block));
+        break;
+    case kCompanionEventForm:
+        if (companion != nullptr)
+            companion->SetForm(parameter);
+        break;
+    case kSoldierEventErrand:
+        // Only a running errand can end; nothing sends a companion on one yet.
+        if (companion != nullptr && companion->IsOnErrand())
+            companion->SendOnErrand(parameter != 0, true);
+        break;
+    case kSoldierEventCompanionRecovered:
+        if (companion != nullptr)
+            if (auto* ai = dynamic_cast<CAI_Companion*>(companion->GetAIController()))
+                ai->Restart();
+        break;
+    case kSoldierEventPlayer:
+        if (CPlayer* player = entities->GetPlayer(parameter))
+        {
+            player->AddHero(soldier);
+            self.StampWorldChange();
+        }
+        break;
+    case kSoldierEventAIType:
+        if (parameter == kDefaultAIType)
+            soldier->ResetAI();
+        else
+            soldier->SetAIController(CreateSoldierAI(soldier, parameter));
+        stamps.m_ResurrectionTime = self.GetTime();
+        break;
+    case kSoldierEventAIOwner:
+        if (CSoldierAIBase* ai = soldier->GetAIController())
+            ai->SetFollowId(parameter);
+        stamps.m_ResurrectionTime = self.GetTime();
+        break;
+    default:
+        break;
+    }
 }
 } // namespace
 
