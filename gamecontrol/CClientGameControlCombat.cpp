@@ -76,7 +76,10 @@ CMovingUnitActor* RealmUnit(CClientGameControl& self, uint32_t sender, const SID
     return entities->GetSoldierByHolder(holder);
 }
 
-SIDHolder SoldierHolder(uint32_t id) { return SIDHolder(EID_SOLDIER, id); }
+SIDHolder SoldierHolder(uint32_t id)
+{
+    return SIDHolder(EID_SOLDIER, id);
+}
 
 void NoteLastEvent(CClientGameControl& self, uint32_t unitId)
 {
@@ -95,9 +98,8 @@ void OnUnitAnim(CClientGameControl& self, uint32_t sender, const uint8_t* block,
     const SIDHolder holder(static_cast<EID_HOLDER_TYPE>(GetGameMessageField<kUnitAnimSize, 8, uint8_t>(block)),
                            GetGameMessageField<kUnitAnimSize, 10, uint16_t>(block));
     CMovingUnitActor* unit = RealmUnit(self, sender, holder);
-    if (unit == nullptr ||
-        !self.AcceptNewerStamp(holder, CClientGameControl::STAMP_ANIMATION,
-                               GetGameMessageField<kUnitAnimSize, 4, uint32_t>(block)))
+    if (unit == nullptr || !self.AcceptNewerStamp(holder, CClientGameControl::STAMP_ANIMATION,
+                                                  GetGameMessageField<kUnitAnimSize, 4, uint32_t>(block)))
         return;
     const auto type = static_cast<E2AnimationType>(GetGameMessageField<kUnitAnimSize, 12, int32_t>(block));
     const bool holdAtEnd = GetGameMessageField<kUnitAnimSize, 16, uint8_t>(block) != 0;
@@ -124,12 +126,11 @@ constexpr uint32_t kSoldierAttackSize = 24;
 void OnSoldierAttack(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t)
 {
     CSoldier* soldier = RealmSoldier(self, sender, GetGameMessageField<kSoldierAttackSize, 8, uint16_t>(block));
-    if (soldier == nullptr ||
-        !self.AcceptNewerStamp(SoldierHolder(soldier->id), CClientGameControl::STAMP_ANIMATION,
-                               GetGameMessageField<kSoldierAttackSize, 4, uint32_t>(block)))
+    if (soldier == nullptr || !self.AcceptNewerStamp(SoldierHolder(soldier->id), CClientGameControl::STAMP_ANIMATION,
+                                                     GetGameMessageField<kSoldierAttackSize, 4, uint32_t>(block)))
         return;
-    soldier->PlayAttack(static_cast<E2AnimationType>(GetGameMessageField<kSoldierAttackSize, 12, int32_t>(block)),
-                        true, false, GetGameMessageField<kSoldierAttackSize, 20, float>(block),
+    soldier->PlayAttack(static_cast<E2AnimationType>(GetGameMessageField<kSoldierAttackSize, 12, int32_t>(block)), true,
+                        false, GetGameMessageField<kSoldierAttackSize, 20, float>(block),
                         GetGameMessageField<kSoldierAttackSize, 16, int32_t>(block));
 }
 
@@ -242,8 +243,8 @@ void OnSoldierStatChanged(CClientGameControl& self, uint32_t sender, const uint8
 // course of events (appearing, path-finding, aggression and the like).
 bool IsSnapshotFlag(int32_t flag)
 {
-    return flag != SOLDIERFLAG_PATHFINDERPROUSER && flag != SOLDIERFLAG_HASAPPEARED &&
-           flag != SOLDIERFLAG_AGGRESSIVE && flag != 20 && flag != 26 && flag != 27;
+    return flag != SOLDIERFLAG_PATHFINDERPROUSER && flag != SOLDIERFLAG_HASAPPEARED && flag != SOLDIERFLAG_AGGRESSIVE &&
+           flag != 20 && flag != 26 && flag != 27;
 }
 
 // SMALL_GAME_SLICE (539), archive: int32 time stamp; int32 n; n times
@@ -517,7 +518,8 @@ void OnSoldierSpellCooldown(CClientGameControl& self, uint32_t sender, const uin
     if (spell == nullptr || !std::isfinite(cooldown) || cooldown < 0.0f)
         return;
     // A stamp ahead of this clock counts as sent now.
-    const auto elapsed = static_cast<int32_t>(self.GetTime() - GetGameMessageField<kSpellCooldownSize, 12, uint32_t>(block));
+    const auto elapsed =
+        static_cast<int32_t>(self.GetTime() - GetGameMessageField<kSpellCooldownSize, 12, uint32_t>(block));
     const float left = std::max(0.0f, cooldown - static_cast<float>(std::max(elapsed, 0)));
     spell->SetCooldown(cooldown, left);
 }
@@ -529,8 +531,8 @@ void OnPauseSpellCooldown(CClientGameControl&, uint32_t, const uint8_t* block, u
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
-    if (C2Spell* spell = hero != nullptr ? hero->FindSpell(GetGameMessageField<kPauseCooldownSize, 4, int32_t>(block))
-                                         : nullptr)
+    if (C2Spell* spell =
+            hero != nullptr ? hero->FindSpell(GetGameMessageField<kPauseCooldownSize, 4, int32_t>(block)) : nullptr)
         spell->SetCooldownPaused(GetGameMessageField<kPauseCooldownSize, 8, uint8_t>(block) != 0);
 }
 
@@ -586,17 +588,25 @@ constexpr uint32_t kCritterEventSize = 16;
 void OnCritterEvent(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
-    CCritter* critter =
-        entities != nullptr ? entities->GetCritter(GetGameMessageField<kCritterEventSize, 8, uint16_t>(block)) : nullptr;
+    CCritter* critter = entities != nullptr
+                            ? entities->GetCritter(GetGameMessageField<kCritterEventSize, 8, uint16_t>(block))
+                            : nullptr;
     if (critter == nullptr)
         return;
     const uint16_t value = GetGameMessageField<kCritterEventSize, 10, uint16_t>(block);
     switch (GetGameMessageField<kCritterEventSize, 4, int32_t>(block))
     {
-    case 0: critter->Die(value); break;
-    case 1: entities->DeleteCritter(critter); break;
-    case 2: critter->SetEventFlag(value != 0); break;
-    default: break;
+    case 0:
+        critter->Die(value);
+        break;
+    case 1:
+        entities->DeleteCritter(critter);
+        break;
+    case 2:
+        critter->SetEventFlag(value != 0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -687,8 +697,8 @@ void OnChangeEquipment(CClientGameControl& self, uint32_t sender, const uint8_t*
     for (int32_t j = 0; j < count; ++j)
     {
         const A2Array<CArtifact*>& current = hero->GetConsumedItems();
-        ApplyEquipmentEntry(*hero, j < current.GetCount() ? current[j] : nullptr, quickUse[static_cast<size_t>(j)].get(),
-                            CHero::kEquipmentSlotCount);
+        ApplyEquipmentEntry(*hero, j < current.GetCount() ? current[j] : nullptr,
+                            quickUse[static_cast<size_t>(j)].get(), CHero::kEquipmentSlotCount);
     }
     // What the list holds beyond the received entries goes.
     while (hero->GetConsumedItems().GetCount() > count)
@@ -717,7 +727,8 @@ void RegisterCombatClientMessageRows(CombatTable& table)
     table.Set(EGCM_CHANGE_EQUIPMENT, CombatTable::kArchivePayload, kCombatFromServerOrMaster, &OnChangeEquipment);
     table.Set(EGCM_ADD_MODIFIER, CombatTable::kArchivePayload, kCombatFromServerOrMaster, &OnAddModifier);
     table.Set(EGCM_REMOVE_MODIFIER, CombatTable::kArchivePayload, kCombatFromServerOrMaster, &OnRemoveModifier);
-    table.Set(EGCM_REMOVE_MODIFIER_BY_SOURCE, kRemoveBySourceSize, kCombatFromServerOrMaster, &OnRemoveModifierBySource);
+    table.Set(EGCM_REMOVE_MODIFIER_BY_SOURCE, kRemoveBySourceSize, kCombatFromServerOrMaster,
+              &OnRemoveModifierBySource);
     table.Set(EGCM_WORLD_BUFF_CHANGED, CombatTable::kArchivePayload, kCombatFromServer, &OnWorldBuffChanged);
     table.Set(EGCM_ACTIVE_SPELL_ADD, SGCM_ActiveSpellAdd::kSize, kCombatFromServerOrMaster, &OnActiveSpellAdd);
     table.Set(EGCM_ACTIVE_SPELL_DELETE, SGCM_ActiveSpellDelete::kSize, kCombatFromServerOrMaster, &OnActiveSpellDelete);
