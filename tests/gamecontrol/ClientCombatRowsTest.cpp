@@ -169,26 +169,33 @@ TEST_F(ClientCombatRowsTest, HealthTakesOnlyANewerStampWhileTheOtherStatsHaveNon
 
 TEST_F(ClientCombatRowsTest, ARealmMasterSpeaksOnlyForTheUnitsOfItsRealm)
 {
+    // A unit of user 4, who plays on another map; this copy holds it all the same.
+    CSoldier* farUnit = battle.AddSoldier(foes, D3DXVECTOR3(300.0f, 100.0f, 0.0f));
+    control->GetUsers()[kFarUser].m_UnitIds.Add(farUnit->id);
     struct SCase
     {
         uint32_t sender;
-        uint32_t unit;
+        CSoldier* unit; // null: user 4's hero, which is not here
         bool applied;
         const char* what;
     } cases[] = {
-        {kMaster, kFarHeroId, false, "the hero of a user on another map"},
-        {kFarUser, 0, false, "a peer that is not the master"},
-        {kMaster, 0, true, "a soldier of the map"},
-        {0, 0, true, "the server"},
+        {kMaster, nullptr, false, "the hero of a user on another map"},
+        {kMaster, farUnit, false, "a unit of a user on another map"},
+        {kFarUser, soldier, false, "a peer that is not the master"},
+        {kMaster, soldier, true, "a soldier of the map"},
+        {kMaster, hero, true, "the hero of this machine"},
+        {0, farUnit, true, "the server speaks for any unit"},
     };
     uint32_t stamp = 10;
     for (const SCase& c : cases)
     {
-        soldier->SetActivated(true);
-        Receive(c.sender, StatChanged(stamp++, c.unit != 0 ? c.unit : soldier->id, 5, 0.0f, false));
-        EXPECT_EQ(!soldier->IsActivated(), c.applied && c.unit == 0) << c.what;
+        for (CSoldier* unit : {soldier, farUnit, static_cast<CSoldier*>(hero)})
+            unit->SetActivated(true);
+        Receive(c.sender, StatChanged(stamp++, c.unit != nullptr ? c.unit->id : kFarHeroId, 5, 0.0f, false));
+        for (CSoldier* unit : {soldier, farUnit, static_cast<CSoldier*>(hero)})
+            EXPECT_EQ(unit->IsActivated(), !(c.applied && c.unit == unit)) << c.what;
     }
-    // Nothing asked the master about the unit it named.
+    // Nothing asked the master about the units it named.
     EXPECT_TRUE(network.calls.empty());
 }
 
