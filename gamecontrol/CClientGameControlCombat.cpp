@@ -653,14 +653,19 @@ void ApplyEquipmentEntry(CHero& hero, CArtifact* current, const C2ArtifactData* 
     CArtifact* item = CArtifact::Create(record->propertiesId);
     if (item == nullptr)
         return;
+    const uint32_t itemId = item->id;
     hero.EquipItem(item, slot);
+    // Putting some items on uses them up (a potion is drunk): such an item has
+    // left the registry already and is not touched again.
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr || entities->GetArtifact(itemId) != item)
+        return;
     const bool worn = slot < CHero::kEquipmentSlotCount ? hero.GetEquippedItem(slot, false) == item
                                                         : hero.GetConsumedItems().Find(item) >= 0;
     if (!worn)
     {
         // An item the hero refused would be left to nobody.
-        if (CEntityManager* entities = CMainCore::FindEntityManager())
-            entities->DeleteArtifact(item, false, true);
+        entities->DeleteArtifact(item, false, true);
         return;
     }
     item->RestoreFromData(*record);

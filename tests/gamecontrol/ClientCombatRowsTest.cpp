@@ -108,6 +108,8 @@ protected:
         definitions = new CArtifactPropertiesMap();
         DefineTestArtifact(*definitions, u"Egg", ARTIFACT_TYPE_CONSUMABLE, ARTIFACT_SUBTYPE_CONSUMABLE, 1, 1)
             ->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 3);
+        DefineTestArtifact(*definitions, u"HealthPotion", ARTIFACT_TYPE_POTION, ARTIFACT_SUBTYPE_HEALTHPOTION, 1, 1)
+            ->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 10);
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
         auto* profile = new CCharacterProfile();
@@ -297,6 +299,12 @@ TEST_F(ClientCombatRowsTest, FewerQuickUseEntriesDeleteTheSurplus)
         EXPECT_EQ(battle.Entities()->GetArtifact(before[i]->id), nullptr) << "entry " << i << " is deleted";
     Receive(0, ChangeEquipment(hero->id, {}));
     EXPECT_EQ(hero->GetConsumedItems().GetCount(), 0);
+    // A potion is used up as it goes on; it is deleted once, by the use.
+    const uint32_t potion = definitions->FindByName(C2String(u"HealthPotion"))->id;
+    Receive(0, ChangeEquipment(hero->id, {potion, Egg()}));
+    battle.Entities()->DeleteQueuedArtifacts();
+    ASSERT_EQ(hero->GetConsumedItems().GetCount(), 1);
+    EXPECT_EQ(hero->GetConsumedItems()[0]->definitionId, Egg());
 }
 
 TEST_F(ClientCombatRowsTest, ABlockThatEndsEarlyOrOverstatesItsCountChangesNothing)
