@@ -448,6 +448,15 @@ SSoldierTimeStamps& CClientGameControl::GetSoldierTimeStamps(const SIDHolder& ho
     return m_UnitTimeStamps[holder] = stamps;
 }
 
+void CClientGameControl::ForgetUnitSyncState(uint32_t unitId)
+{
+    m_UnitTimeStamps.Erase(SIDHolder(EID_SOLDIER, unitId));
+    m_UnitCommands.Erase(unitId);
+    m_PositionInterpolators.Erase(unitId);
+}
+
+void CClientGameControl::ForgetPositionInterpolator(uint32_t unitId) { m_PositionInterpolators.Erase(unitId); }
+
 CMagicDummy* CClientGameControl::GetMagicDummy(uint32_t id, const D3DXVECTOR3& position, bool create)
 {
     CMagicDummy* dummy = m_MagicDummies.FindValue(id);

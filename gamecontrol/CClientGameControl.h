@@ -137,6 +137,11 @@ public:
 
     SSoldierCommand& GetSoldierCommand(uint32_t unitId);
     SSoldierTimeStamps& GetSoldierTimeStamps(const SIDHolder& holder);
+    // Forgets what the client kept of a remote soldier's movement: its time
+    // stamps, its command record and its position correction; the second
+    // forgets the correction only.
+    void ForgetUnitSyncState(uint32_t unitId);
+    void ForgetPositionInterpolator(uint32_t unitId);
     CMagicDummy* GetMagicDummy(uint32_t id, const D3DXVECTOR3& position, bool create);
     uint32_t FindLocalEffectId(uint32_t networkEffectId);
     uint32_t FindNetworkEffectId(uint32_t localEffectId);

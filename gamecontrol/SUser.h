@@ -21,6 +21,7 @@ struct SUser
     C2String m_Name;
     int32_t m_HeroId = 0;
     int32_t m_CompanionId = 0;
+    int32_t m_InkMonsterId = 0;
     int32_t m_Extra = 0;
     A2Array<uint32_t> m_UnitIds; // the user's further units
     C2GameStateData m_GameState;

@@ -103,6 +103,8 @@ public:
     const D3DXVECTOR3& GetFaceVector() const { return faceVector; }
     const D3DXVECTOR2& GetDirectMoveDirection() const { return directMoveDirection; }
     bool IsMoving() const { return isMoving; }
+    // A copy of a unit simulated elsewhere takes its moving state as reported.
+    void SetMoving(bool moving) { isMoving = moving; }
     const D3DXVECTOR3& GetLastPosition() const { return lastPosition; }
     void SetLastPosition(const D3DXVECTOR3& position) { lastPosition = position; }
     float GetReplanTimer() const { return replanTimer; }

@@ -92,6 +92,8 @@ public:
     E2AnimationType GetCurrentType() const { return m_CurrentType; }
     int32_t GetCurrentVariant() const { return m_CurrentVariant; }
     float GetFrame() const { return m_Frame; }
+    // A copy of a unit simulated elsewhere takes its frame as reported.
+    void SetFrame(float frame) { m_Frame = frame; }
     float GetIdleChangeTimer() const { return m_IdleChangeTimer; }
     float GetBlendWeight() const { return m_BlendWeight; }
     CAnimEventInfoBase* GetPendingEventInfo() const { return m_PendingEventInfo; }
