@@ -1,6 +1,7 @@
 #include "gamecontrol/protocol/InkMonsterMessages.h"
 
 #include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamecontrol/protocol/UnitMessageRecords.h"
 
 CGameMessageRecord<12> PackRequestInkMonster(float x, float y)
 {
@@ -12,7 +13,7 @@ CGameMessageRecord<12> PackRequestInkMonster(float x, float y)
 
 CGameMessageRecord<8> PackRemoveInkMonster(uint32_t userId)
 {
-    CGameMessageRecord<8> record(EGCM_REMOVE_INK_MONSTER);
-    record.Put<4>(userId);
-    return record;
+    SGCM_RemoveInkMonster message;
+    message.m_UserId = userId;
+    return message.ToRecord();
 }

@@ -11,6 +11,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamecontrol/protocol/UnitMessageRecords.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/battle/CPlacementChecker.h"
@@ -82,38 +83,32 @@ CGameMessageRecord<40> CThrowingManager::PackThrow(uint16_t soldierId, const D3D
                                                    const D3DXVECTOR2& facing, const D3DXVECTOR3& throwVector,
                                                    float force)
 {
-    CGameMessageRecord<40> record(EGCM_SOLDIER_THROW);
-    record.Put<2>(soldierId);
-    record.Put<4>(static_cast<uint8_t>(1));
-    record.Put<8>(position.x);
-    record.Put<12>(position.y);
-    record.Put<16>(facing.x);
-    record.Put<20>(facing.y);
-    record.Put<24>(throwVector.x);
-    record.Put<28>(throwVector.y);
-    record.Put<32>(throwVector.z);
-    record.Put<36>(force);
-    return record;
+    SGCM_SoldierThrow message;
+    message.m_SoldierId = soldierId;
+    message.m_Hit = 1;
+    message.m_Position = position;
+    message.m_Direction = facing;
+    message.m_ThrowVector = throwVector;
+    message.m_Force = force;
+    return message.ToRecord();
 }
 
 CGameMessageRecord<24> CThrowingManager::PackPull(uint16_t soldierId, const D3DXVECTOR2& position,
                                                   const D3DXVECTOR2& target, float speed)
 {
-    CGameMessageRecord<24> record(EGCM_SOLDIER_PULL);
-    record.Put<2>(soldierId);
-    record.Put<4>(position.x);
-    record.Put<8>(position.y);
-    record.Put<12>(target.x);
-    record.Put<16>(target.y);
-    record.Put<20>(speed);
-    return record;
+    SGCM_SoldierPull message;
+    message.m_SoldierId = soldierId;
+    message.m_Position = position;
+    message.m_Target = target;
+    message.m_Speed = speed;
+    return message.ToRecord();
 }
 
 CGameMessageRecord<8> CThrowingManager::PackStopPull(uint32_t soldierId)
 {
-    CGameMessageRecord<8> record(EGCM_SOLDIER_STOP_PULL);
-    record.Put<4>(soldierId);
-    return record;
+    SGCM_SoldierStopPull message;
+    message.m_SoldierId = soldierId;
+    return message.ToRecord();
 }
 
 // What the renderer draws a thrown body with: the model's scale, the turn from

@@ -12,6 +12,7 @@
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
+#include "gamecontrol/protocol/UnitMessageRecords.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "navigation/quadnet/C2QuadNet.h"
@@ -176,12 +177,12 @@ void CMovingUnitActor::DirectMove(const D3DXVECTOR2& direction)
     directMoveDirection = direction;
     if (CRealmControl* realm = GetSharedRealmControl())
     {
-        CGameMessageRecord<20> record(EGCM_SOLDIER_DIRECT_MOVE);
-        record.Put<2>(static_cast<uint16_t>(id & 0xFFFF));
-        record.Put<4>(static_cast<uint8_t>(kind));
-        record.Put<8>(static_cast<int32_t>(CClientGameControl::GetGameControlTime()));
-        record.Put<12>(direction.x);
-        record.Put<16>(direction.y);
+        SGCM_SoldierDirectMove message;
+        message.m_UnitId = static_cast<uint16_t>(id & 0xFFFF);
+        message.m_Kind = static_cast<uint8_t>(kind);
+        message.m_Stamp = CClientGameControl::GetGameControlTime();
+        message.m_Direction = direction;
+        const auto record = message.ToRecord();
         realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, kMovingUserMask, 0);
     }
 }
@@ -285,12 +286,12 @@ void CMovingUnitActor::StopAndSync()
 {
     Stop();
     const D3DXVECTOR3& position = GetPosition();
-    CGameMessageRecord<20> record(EGCM_SOLDIER_STOP);
-    record.Put<4>(static_cast<int32_t>(CClientGameControl::GetGameControlTime()));
-    record.Put<8>(static_cast<uint16_t>(id & 0xFFFF));
-    record.Put<10>(static_cast<uint8_t>(kind));
-    record.Put<12>(position.x);
-    record.Put<16>(position.y);
+    SGCM_SoldierStop message;
+    message.m_Stamp = CClientGameControl::GetGameControlTime();
+    message.m_UnitId = static_cast<uint16_t>(id & 0xFFFF);
+    message.m_Kind = static_cast<uint8_t>(kind);
+    message.m_Position = D3DXVECTOR2(position.x, position.y);
+    const auto record = message.ToRecord();
     if (CRealmControl* realm = GetSharedRealmControl())
     {
         realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, kMovingUserMask, 0);
@@ -318,10 +319,10 @@ void CMovingUnitActor::SetFacePoint(const D3DXVECTOR3& face, bool noSend)
     const float dy = face.y - old.y;
     if (!noSend && kind == EID_SOLDIER && dx * dx + dy * dy > 0.0004f)
     {
-        CGameMessageRecord<12> record(EGCM_SOLDIER_FORCE_TURN);
-        record.Put<2>(static_cast<uint16_t>(id & 0xFFFF));
-        record.Put<4>(face.x);
-        record.Put<8>(face.y);
+        SGCM_SoldierForceTurn message;
+        message.m_SoldierId = static_cast<uint16_t>(id & 0xFFFF);
+        message.m_FacePoint = D3DXVECTOR2(face.x, face.y);
+        const auto record = message.ToRecord();
         // A unit that faced nothing before must hear of its first facing for sure.
         const bool firstFacing = old.x == 0.0f && old.y == 0.0f;
         const D3DXVECTOR3& position = GetPosition();
@@ -344,9 +345,10 @@ void CMovingUnitActor::SetFaceSoldier(int32_t soldierId, bool noSend)
         return;
     if (CRealmControl* realm = GetSharedRealmControl())
     {
-        CGameMessageRecord<12> record(EGCM_SOLDIER_FORCE_TURN_SOLDIER);
-        record.Put<4>(static_cast<int32_t>(id));
-        record.Put<8>(soldierId);
+        SGCM_SoldierForceTurnSoldier message;
+        message.m_SoldierId = id;
+        message.m_FaceSoldierId = static_cast<uint32_t>(soldierId);
+        const auto record = message.ToRecord();
         const D3DXVECTOR3& position = GetPosition();
         realm->SendToUsersInRange(record.Data(), record.Size(), D3DXVECTOR2(position.x, position.y), true, 0);
     }

@@ -6,6 +6,7 @@
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
+#include "gamecontrol/protocol/UnitMessageRecords.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
@@ -179,10 +180,11 @@ void CPlayer::SetEnemy(uint32_t otherId, bool enemy)
 {
     if (CRealmControl* realm = GetSharedRealmControl())
     {
-        CGameMessageRecord<8> record(EGCM_SET_PLAYER_ENEMY);
-        record.Put<2>(static_cast<uint16_t>(id & 0xFFFF));
-        record.Put<4>(static_cast<uint16_t>(otherId & 0xFFFF));
-        record.Put<6>(static_cast<uint8_t>(enemy ? 1 : 0));
+        SGCM_SetPlayerEnemy message;
+        message.m_PlayerId = static_cast<uint16_t>(id & 0xFFFF);
+        message.m_OtherId = static_cast<uint16_t>(otherId & 0xFFFF);
+        message.m_Enemy = enemy ? 1 : 0;
+        const auto record = message.ToRecord();
         realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, 4, 0);
     }
     if (enemy)

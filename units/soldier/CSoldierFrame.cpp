@@ -12,6 +12,7 @@
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/protocol/UnitMessageRecords.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/C2Selector.h"
@@ -366,12 +367,11 @@ void CSoldier::SetActivated(bool on)
         return;
     if (on)
     {
-        CGameMessageRecord<20> record(EGCM_SOLDIER_ACTIVATE);
-        record.Put<2>(static_cast<uint16_t>(id & 0xFFFF));
-        record.Put<4>(GetPosition().x);
-        record.Put<8>(GetPosition().y);
-        record.Put<12>(GetDirection().x);
-        record.Put<16>(GetDirection().y);
+        SGCM_SoldierActivate message;
+        message.m_SoldierId = static_cast<uint16_t>(id & 0xFFFF);
+        message.m_Position = D3DXVECTOR2(GetPosition().x, GetPosition().y);
+        message.m_Direction = D3DXVECTOR2(GetDirection().x, GetDirection().y);
+        const auto record = message.ToRecord();
         realm->SendToAllUsers(record.Data(), record.Size(), true, 0, false, 0, 0);
     }
     else
@@ -432,9 +432,10 @@ void CSoldier::SetCatchUpSpeed(float factor)
     catchUpSpeed = factor;
     if (CRealmControl* realm = GetLocalRealmControl())
     {
-        CGameMessageRecord<8> record(EGCM_SOLDIER_CATCHUP_SPEED);
-        record.Put<2>(static_cast<uint16_t>(id & 0xFFFF));
-        record.Put<4>(factor);
+        SGCM_SoldierCatchUpSpeed message;
+        message.m_SoldierId = static_cast<uint16_t>(id & 0xFFFF);
+        message.m_Factor = factor;
+        const auto record = message.ToRecord();
         realm->SendToAllUsers(record.Data(), record.Size(), false, 0, false, 0, 0);
     }
 }
