@@ -383,10 +383,13 @@ void OnSummonInkMonster(CClientGameControl& self, uint32_t sender, const uint8_t
         {
             if (spell == nullptr || spell->skill == nullptr)
                 continue;
+            // The caster's skill levels: a spell it lacks stays disabled.
             const uint32_t skillId = static_cast<uint32_t>(spell->skill->id);
             spell->blocked = !levels.Contains(skillId);
-            if (!spell->blocked)
-                spell->AddLevel(levels.Get(skillId) - spell->GetLevel());
+            if (spell->blocked)
+                continue;
+            spell->learned = true;
+            spell->AddLevel(levels.Get(skillId) - spell->GetLevel());
         }
     unit->Refill();
     unit->ReloadModelAndSkills();

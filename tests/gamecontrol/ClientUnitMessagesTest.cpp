@@ -184,6 +184,37 @@ TEST_F(ClientUnitMessagesTest, CreateSoldierMakesTheStatedSoldierOnlyForANewIdFr
     EXPECT_EQ(standing->GetHealth(), standingHealth);
 }
 
+TEST_F(ClientUnitMessagesTest, TheRealmMasterMovesOnlyTheUnitsOfItsRealm)
+{
+    CSoldier* guard = battle.AddMelee(foes, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+    CSoldier* strayCompanion = battle.AddMelee(foes, D3DXVECTOR3(300.0f, 100.0f, 0.0f));
+    // User 4 plays on another map: its hero is not held here.
+    control->GetUsers()[4].m_HeroId = 900;
+    control->GetUsers()[4].m_CompanionId = static_cast<int32_t>(strayCompanion->id);
+    struct SCase
+    {
+        const char* what;
+        uint32_t sender;
+        CSoldier* unit;
+        bool stopped;
+    } cases[] = {
+        {"the master, a map soldier", kMaster, guard, true},
+        {"the master, another user's unit", kMaster, strayCompanion, false},
+        {"the server, another user's unit", 0, strayCompanion, true},
+    };
+    uint32_t stamp = 10;
+    for (const SCase& c : cases)
+    {
+        SGCM_SoldierStop stop;
+        stop.m_Stamp = ++stamp;
+        stop.m_UnitId = static_cast<uint16_t>(c.unit->id);
+        stop.m_Kind = EID_SOLDIER;
+        stop.m_Position = D3DXVECTOR2(static_cast<float>(stamp), 5.0f);
+        Receive(c.sender, Of(stop));
+        EXPECT_EQ(control->GetSoldierCommand(c.unit->id).m_ReportedPosition == stop.m_Position, c.stopped) << c.what;
+    }
+}
+
 TEST_F(ClientUnitMessagesTest, ACutArchiveChangesNothing)
 {
     CSoldier* soldier = battle.AddMelee(foes, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
