@@ -76,7 +76,10 @@ bool MaySpeakFor(CClientGameControl& self, uint32_t sender, uint8_t kind, uint32
     return kind != EID_SOLDIER || self.IsRealmUnit(sender, id);
 }
 
-SIDHolder SoldierHolder(uint32_t id) { return SIDHolder(EID_SOLDIER, id); }
+SIDHolder SoldierHolder(uint32_t id)
+{
+    return SIDHolder(EID_SOLDIER, id);
+}
 
 // An array of a block, read only while the archive has not overrun: once a
 // read has failed, the later fields are misaligned and a count read from
@@ -92,8 +95,14 @@ void NoteLastEvent(CClientGameControl& self, uint32_t unitId)
     self.GetSoldierTimeStamps(SoldierHolder(unitId)).m_ResurrectionTime = self.GetTime();
 }
 
-D3DXVECTOR3 At(const D3DXVECTOR2& point) { return D3DXVECTOR3(point.x, point.y, 0.0f); }
-D3DXVECTOR2 Flat(const D3DXVECTOR3& point) { return D3DXVECTOR2(point.x, point.y); }
+D3DXVECTOR3 At(const D3DXVECTOR2& point)
+{
+    return D3DXVECTOR3(point.x, point.y, 0.0f);
+}
+D3DXVECTOR2 Flat(const D3DXVECTOR3& point)
+{
+    return D3DXVECTOR2(point.x, point.y);
+}
 
 // The unit faces along its own direction.
 void FaceAlongDirection(CMovingUnitActor& unit)
@@ -303,8 +312,8 @@ void OnSpawnSoldier(CClientGameControl& self, uint32_t sender, const uint8_t* bl
     }
     CClientGameControl::CForcedIds ids(EID_SOLDIER);
     ids.Force(id);
-    if (CSoldier* unit = SpawnScriptSoldier(static_cast<uint32_t>(type), name, position, facing, player, false,
-                                            squad, true))
+    if (CSoldier* unit =
+            SpawnScriptSoldier(static_cast<uint32_t>(type), name, position, facing, player, false, squad, true))
         unit->SetBaseMaxHealth(baseMaxHealth);
 }
 
@@ -663,9 +672,9 @@ void OnSoldierTeleport(CClientGameControl& self, uint32_t sender, const SGCM_Sol
     if (soldier == nullptr)
         return;
     const C2QuadNet* net = CMainCore::FindQuadNet();
-    const float height =
-        net != nullptr ? net->GetHeightAt(SQuadNetPointIndex::kAnySubNet, message.m_Target.x, message.m_Target.y)
-                       : 0.0f;
+    const float height = net != nullptr
+                             ? net->GetHeightAt(SQuadNetPointIndex::kAnySubNet, message.m_Target.x, message.m_Target.y)
+                             : 0.0f;
     const D3DXVECTOR3 point(message.m_Target.x, message.m_Target.y, height);
     soldier->SetPosition(point);
     soldier->TrackDistanceWalked();

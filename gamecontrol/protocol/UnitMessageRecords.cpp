@@ -17,7 +17,8 @@ template <uint32_t SIZE, uint32_t OFFSET> void PutVector(CGameMessageRecord<SIZE
 
 template <uint32_t SIZE, uint32_t OFFSET> D3DXVECTOR2 GetVector(const uint8_t* block)
 {
-    return D3DXVECTOR2(GetGameMessageField<SIZE, OFFSET, float>(block), GetGameMessageField<SIZE, OFFSET + 4, float>(block));
+    return D3DXVECTOR2(GetGameMessageField<SIZE, OFFSET, float>(block),
+                       GetGameMessageField<SIZE, OFFSET + 4, float>(block));
 }
 } // namespace
 
@@ -124,9 +125,9 @@ bool SGCM_SoldierThrow::Read(const uint8_t* block, uint32_t length, SGCM_Soldier
     out.m_Hit = GetGameMessageField<kSize, 4, uint8_t>(block);
     out.m_Position = GetVector<kSize, 8>(block);
     out.m_Direction = GetVector<kSize, 16>(block);
-    out.m_ThrowVector = D3DXVECTOR3(GetGameMessageField<kSize, 24, float>(block),
-                                    GetGameMessageField<kSize, 28, float>(block),
-                                    GetGameMessageField<kSize, 32, float>(block));
+    out.m_ThrowVector =
+        D3DXVECTOR3(GetGameMessageField<kSize, 24, float>(block), GetGameMessageField<kSize, 28, float>(block),
+                    GetGameMessageField<kSize, 32, float>(block));
     out.m_Force = GetGameMessageField<kSize, 36, float>(block);
     return true;
 }

@@ -14,13 +14,13 @@
 #include "gamedata/units/CUnitSoldierHeroProperties.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/quadnet/SQuadNetPointIndex.h"
+#include "tests/gamecontrol/support/RecordingNetwork.h"
+#include "tests/support/BattleFixture.h"
 #include "units/companion/CCompanion.h"
 #include "units/critter/CCritter.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
-#include "tests/gamecontrol/support/RecordingNetwork.h"
-#include "tests/support/BattleFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +57,11 @@ Bytes CreateSoldier(uint16_t id, uint16_t player, const D3DXVECTOR2& at, float h
     archive.WriteInt16(id);
     archive.WriteInt32(kGruntType);
     archive.WriteInt16(player);
-    archive.WriteVector2(at);                     // position
+    archive.WriteVector2(at);                      // position
     archive.WriteVector2(D3DXVECTOR2(0.0f, 1.0f)); // direction
-    archive.WriteVector2(at);                     // destination
+    archive.WriteVector2(at);                      // destination
     archive.WriteVector2(D3DXVECTOR2(0.0f, 0.0f)); // direct move
-    archive.WriteInt32(0);                        // path
+    archive.WriteInt32(0);                         // path
     archive.WriteBool(false);
     archive.WriteInt32(40); // base maximum health
     archive.WriteFloat(health);
@@ -243,8 +243,7 @@ TEST_F(ClientUnitMessagesTest, ACutArchiveChangesNothing)
         for (size_t length = 2; length + 1 < whole.size(); ++length)
         {
             Receive(0, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
-            ASSERT_EQ(SoldierCount(), 1) << "block " << GetGameMessageBlockId(whole.data(), 2) << " cut at "
-                                         << length;
+            ASSERT_EQ(SoldierCount(), 1) << "block " << GetGameMessageBlockId(whole.data(), 2) << " cut at " << length;
         }
     EXPECT_EQ(soldier->GetPosition(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
     EXPECT_TRUE(soldier->GetPath().IsEmpty());
@@ -288,8 +287,8 @@ TEST_F(ClientUnitMessagesTest, ARefreshedPathPutsACritterOnItsStartOnlyFromAHund
         battle.Entities()->m_Critters.Set(critter->id, critter);
         const D3DXVECTOR3 at(startPoint.x + c.away, startPoint.y, startPoint.z);
         critter->SetPosition(at);
-        Receive(kMaster, RefreshPath(SIDHolder(EID_CRITTER, critter->id), 10, start, target,
-                                     A2Array<SQuadNetPointIndex>()));
+        Receive(kMaster,
+                RefreshPath(SIDHolder(EID_CRITTER, critter->id), 10, start, target, A2Array<SQuadNetPointIndex>()));
         EXPECT_EQ(critter->GetPosition(), c.putOnStart ? startPoint : at) << c.away << " units away";
         EXPECT_EQ(critter->GetDestination(), targetPoint) << c.away << " units away";
     }
