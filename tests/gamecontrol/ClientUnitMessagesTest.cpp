@@ -266,6 +266,28 @@ TEST_F(ClientUnitMessagesTest, ACommandForAMissingSoldierAsksTheRealmForItAndDoe
     EXPECT_EQ(SoldierCount(), 0);
 }
 
+TEST_F(ClientUnitMessagesTest, TheFirstCommandAfterATeleportStartsWhereTheSoldierStands)
+{
+    CSoldier* soldier = battle.AddMelee(foes, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+    const uint16_t id = static_cast<uint16_t>(soldier->id);
+    SGCM_SoldierTeleport teleport;
+    teleport.m_SoldierId = id;
+    teleport.m_Target = D3DXVECTOR2(300.0f, 200.0f);
+    Receive(kMaster, Of(teleport));
+    EXPECT_EQ(soldier->GetPosition().x, 300.0f);
+    EXPECT_EQ(soldier->GetPosition().y, 200.0f);
+
+    const uint32_t now = control->GetTime();
+    Receive(kMaster, SoldierCommand(now + 1000, id));
+    const SSoldierCommand& record = control->GetSoldierCommand(id);
+    EXPECT_EQ(record.m_ReportedPosition.x, FLT_MAX) << "the teleport's command";
+    EXPECT_EQ(record.m_Destination.x, FLT_MAX) << "the teleport's command";
+
+    Receive(kMaster, SoldierCommand(now + 2000, id));
+    EXPECT_EQ(record.m_ReportedPosition, D3DXVECTOR2(10.0f, 20.0f)) << "the next command";
+    EXPECT_EQ(record.m_Destination.x, soldier->GetPosition().x) << "the next command";
+}
+
 TEST_F(ClientUnitMessagesTest, ARefreshedPathPutsACritterOnItsStartOnlyFromAHundredUnitsAway)
 {
     const C2QuadNet* net = battle.Core()->GetQuadNet();
