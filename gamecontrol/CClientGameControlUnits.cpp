@@ -37,7 +37,9 @@
 #include <algorithm>
 #include <cfloat>
 
-namespace
+// Named rather than anonymous: unity builds compile this file together with
+// the other row files, whose helpers share some of these names.
+namespace client_unit_rows
 {
 using ClientTable = CGameMessageTable<CClientGameControl>;
 
@@ -88,6 +90,25 @@ template <class CONTAINER> void ReadList(C2Archive& archive, CONTAINER& list)
 {
     if (!archive.HasOverrun())
         list.Serialize(archive);
+}
+
+// A modifier list: its count, bounded by the bytes left (the smallest
+// modifier takes 28), then the modifiers.
+void ReadModifiers(C2Archive& archive, A2Array<C2Modifier>& list)
+{
+    int32_t count = 0;
+    archive.ReadInt32(count);
+    if (archive.HasOverrun() || count < 0 || !archive.CanRead(count, 28))
+    {
+        archive.SetOverrun();
+        return;
+    }
+    for (int32_t i = 0; i < count && !archive.HasOverrun(); ++i)
+    {
+        C2Modifier modifier;
+        modifier.Serialize(archive);
+        list.Add(modifier);
+    }
 }
 
 void NoteLastEvent(CClientGameControl& self, uint32_t unitId)
@@ -192,7 +213,7 @@ struct SCreateSoldier
         ReadList(archive, flags);
         archive.ReadInt32(aiType);
         archive.ReadInt32(aiOwnerId);
-        ReadList(archive, modifiers);
+        ReadModifiers(archive, modifiers);
         // The count of the unit's effects, whose records are the game
         // slice's effect records; the unit keeps its own effects until
         // those records are read here.
@@ -354,7 +375,7 @@ void OnSummonInkMonster(CClientGameControl& self, uint32_t sender, const uint8_t
     archive.ReadInt32(userId);
     archive.ReadInt32(monsterId);
     archive.ReadVector2(position);
-    ReadList(archive, modifiers);
+    ReadModifiers(archive, modifiers);
     ReadList(archive, levels);
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (archive.HasOverrun() || entities == nullptr || monsterId <= 0 ||
@@ -786,31 +807,37 @@ void OnSoldierThrow(CClientGameControl& self, uint32_t sender, const SGCM_Soldie
     else
         soldier->ThrowByPhysics(message.m_ThrowVector, message.m_Force);
 }
-} // namespace
+} // namespace client_unit_rows
 
 void RegisterUnitClientMessageRows(CGameMessageTable<CClientGameControl>& table)
 {
-    table.Set(EGCM_CREATE_SOLDIER, ClientTable::kArchivePayload, kFromServerOrMaster, &OnCreateSoldier);
-    table.Set(EGCM_SPAWN_SOLDIER, ClientTable::kArchivePayload, kFromServerOrMaster, &OnSpawnSoldier);
-    table.Set(EGCM_DELETE_SOLDIERS, ClientTable::kArchivePayload, kFromServerOrMaster, &OnDeleteSoldiers);
-    table.Set(EGCM_SUMMON_INK_MONSTER, ClientTable::kArchivePayload, kFromServerOrMaster, &OnSummonInkMonster);
-    table.Set(EGCM_SOLDIER_COMMAND, ClientTable::kArchivePayload, kFromServerOrMaster, &OnSoldierCommand);
-    table.Set(EGCM_SOLDIER_REFRESH_PATH, ClientTable::kArchivePayload, kFromServerOrMaster, &OnSoldierRefreshPath);
-    SetFixedRow<SGCM_RemoveInkMonster, &OnRemoveInkMonster>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_Respawn, &OnRespawn>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_Resurrect, &OnResurrect>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_SetPlayerEnemy, &OnSetPlayerEnemy>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_PvpSetTeam, &OnPvpSetTeam>(table, kFromServer);
-    SetFixedRow<SGCM_SoldierGoto, &OnSoldierGoto>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_SoldierDirectMove, &OnSoldierDirectMove>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_SoldierStop, &OnSoldierStop>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_SoldierTeleport, &OnSoldierTeleport>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_SoldierForceTurn, &OnSoldierForceTurn>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_SoldierForceTurnSoldier, &OnSoldierForceTurnSoldier>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_SoldierOrient, &OnSoldierOrient>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_SoldierCatchUpSpeed, &OnSoldierCatchUpSpeed>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_SoldierActivate, &OnSoldierActivate>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_SoldierPull, &OnSoldierPull>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_SoldierStopPull, &OnSoldierStopPull>(table, kFromServerOrMaster);
-    SetFixedRow<SGCM_SoldierThrow, &OnSoldierThrow>(table, kFromServerOrMaster);
+    namespace rows = client_unit_rows;
+    table.Set(EGCM_CREATE_SOLDIER, rows::ClientTable::kArchivePayload, rows::kFromServerOrMaster,
+              &rows::OnCreateSoldier);
+    table.Set(EGCM_SPAWN_SOLDIER, rows::ClientTable::kArchivePayload, rows::kFromServerOrMaster, &rows::OnSpawnSoldier);
+    table.Set(EGCM_DELETE_SOLDIERS, rows::ClientTable::kArchivePayload, rows::kFromServerOrMaster,
+              &rows::OnDeleteSoldiers);
+    table.Set(EGCM_SUMMON_INK_MONSTER, rows::ClientTable::kArchivePayload, rows::kFromServerOrMaster,
+              &rows::OnSummonInkMonster);
+    table.Set(EGCM_SOLDIER_COMMAND, rows::ClientTable::kArchivePayload, rows::kFromServerOrMaster,
+              &rows::OnSoldierCommand);
+    table.Set(EGCM_SOLDIER_REFRESH_PATH, rows::ClientTable::kArchivePayload, rows::kFromServerOrMaster,
+              &rows::OnSoldierRefreshPath);
+    rows::SetFixedRow<SGCM_RemoveInkMonster, &rows::OnRemoveInkMonster>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_Respawn, &rows::OnRespawn>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_Resurrect, &rows::OnResurrect>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_SetPlayerEnemy, &rows::OnSetPlayerEnemy>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_PvpSetTeam, &rows::OnPvpSetTeam>(table, rows::kFromServer);
+    rows::SetFixedRow<SGCM_SoldierGoto, &rows::OnSoldierGoto>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_SoldierDirectMove, &rows::OnSoldierDirectMove>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_SoldierStop, &rows::OnSoldierStop>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_SoldierTeleport, &rows::OnSoldierTeleport>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_SoldierForceTurn, &rows::OnSoldierForceTurn>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_SoldierForceTurnSoldier, &rows::OnSoldierForceTurnSoldier>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_SoldierOrient, &rows::OnSoldierOrient>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_SoldierCatchUpSpeed, &rows::OnSoldierCatchUpSpeed>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_SoldierActivate, &rows::OnSoldierActivate>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_SoldierPull, &rows::OnSoldierPull>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_SoldierStopPull, &rows::OnSoldierStopPull>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_SoldierThrow, &rows::OnSoldierThrow>(table, rows::kFromServerOrMaster);
 }
