@@ -1,15 +1,44 @@
 #include "gamecontrol/protocol/GameSlice.h"
 
 #include "foundation/C2Archive.h"
+#include "foundation/HashName.h"
+#include "gamedata/map/C2MapData.h"
 #include "gamedata/state/GameDataArchive.h"
 
 #include <utility>
 
 namespace
 {
-using gamedata::SerializeList;
 using gamedata::SerializeMap;
 using gamedata::SerializeValue;
+
+// A list of at least minBytes per element: the count is checked against the
+// bytes left before anything is read for it, and the first short element ends
+// the load. Elements are value-initialised (a modifier's source holder has only
+// an explicit constructor).
+template <class T> void SerializeList(C2Archive& archive, A2Array<T>& list, uint32_t minBytes)
+{
+    if (archive.IsStoring())
+    {
+        archive.WriteInt32(list.GetCount());
+        for (T& element : list)
+            A2ArchiveForm<T>::Serialize(archive, element);
+        return;
+    }
+    list.Clear();
+    int32_t count = 0;
+    if (!gamedata::ReadCount(archive, count, minBytes))
+        return;
+    list.ReserveRoomFor(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        T element = T();
+        A2ArchiveForm<T>::Serialize(archive, element);
+        if (archive.HasOverrun())
+            return;
+        list.Add(std::move(element));
+    }
+}
 
 template <class T> void SerializeSliceRecords(C2Archive& archive, A2Array<T>& list)
 {
@@ -229,6 +258,23 @@ void SRealmSlice::Serialize(C2Archive& archive)
     SerializeMap(archive, m_Triggers, 4 + 1, false);
     // A script record is at least its name's length and terminator, its mark and three map counts.
     SerializeList(archive, m_Scripts, 4 + 1 + 1 + 3 * 4);
+}
+
+void SRealmSlice::CopyFromMapData(const C2MapData& mapData)
+{
+    m_Scripts = mapData.scriptdata;
+    m_Triggers.Clear();
+    for (const C2TriggerData& trigger : mapData.trigger)
+        m_Triggers.Set(HashNameLower(trigger.name.GetBuffer()), trigger.active);
+}
+
+void SRealmSlice::CopyToMapData(C2MapData& mapData) const
+{
+    mapData.scriptdata = m_Scripts;
+    // Every trigger of a shared name takes the flag; a trigger the slice does not name keeps its own.
+    for (C2TriggerData& trigger : mapData.trigger)
+        if (const bool* active = m_Triggers.Find(HashNameLower(trigger.name.GetBuffer())))
+            trigger.active = *active;
 }
 
 bool LoadGameSlice(C2Archive& archive, SGameSlice& out)

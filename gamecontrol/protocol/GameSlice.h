@@ -45,7 +45,7 @@ struct SGameSliceEffectAnchor
     D3DXVECTOR3 m_Position{kGameSliceUnset, 0.0f, 0.0f};
     D3DXVECTOR3 m_SecondVector{kGameSliceUnset, 0.0f, 0.0f};
     D3DXVECTOR3 m_Scale{kGameSliceUnset, 0.0f, 0.0f}; // uniform: three equal values
-    SIDHolder m_Object;                                // {0, 0}: none
+    SIDHolder m_Object{EID_NONE, 0};                   // {0, 0}: none
 
     void Serialize(C2Archive& archive);
 };
