@@ -553,6 +553,7 @@ bool CComponent_Effect::PlayObjectEffect(uint32_t key, bool clearFirst, bool kee
     record.playFlag2 = true;
     record.removeOnClear = true;
     record.localOnly = true;
+    record.objectEffect = true;
     if (keep)
     {
         if (atOwner)
@@ -570,6 +571,33 @@ bool CComponent_Effect::PlayObjectEffect(uint32_t key, bool clearFirst, bool kee
     record.timeLeft = -1.0f;
     StoreRecord(record, true);
     return true;
+}
+
+void CComponent_Effect::ReplaceEffects(const A2Map<uint32_t, SEffect>& wanted)
+{
+    for (auto it = effects.begin(); it != effects.end();)
+    {
+        SEffect& record = it->second;
+        if (record.objectEffect || wanted.Contains(it->first))
+        {
+            ++it;
+            continue;
+        }
+        StopVisual(it->first, record);
+        ReleaseMagicLink(record);
+        it = effects.Erase(it);
+    }
+    for (const auto& entry : wanted)
+    {
+        if (entry.second.effectId == 0 || effects.Contains(entry.first))
+            continue;
+        SEffect record = entry.second;
+        // Started by the next update, as any record this machine did not play yet.
+        record.playing = false;
+        record.objectEffect = false;
+        record.sentScale = EffectScaleOf(record.sourceLink);
+        effects.Set(entry.first, record);
+    }
 }
 
 void CComponent_Effect::SyncEffects(uint32_t origin, const A2Map<uint32_t, SEffect>& snapshot)

@@ -84,6 +84,9 @@ public:
         bool playing = false;
         bool fadingOut = false;
         bool localOnly = false;
+        // Played through PlayObjectEffect: the object's own state, which a
+        // game slice neither carries nor replaces.
+        bool objectEffect = false;
         // A record the realm master added here (ATTACH_EFFECT or a snapshot):
         // its user id and its instance id. 0, 0 for this machine's own.
         uint32_t origin = 0;
@@ -121,6 +124,11 @@ public:
     bool RegisterObjectEffect(uint32_t key, const C2String& name);
     void RequestObjectEffect(uint32_t key, const C2String& name);
     bool PlayObjectEffect(uint32_t key, bool clearFirst, bool keep, bool withRotation, bool withScale, bool atOwner);
+    // Makes the records those of the map (instance id to record), object
+    // effects aside: a record whose id the map lacks is stopped and removed, one
+    // whose id it holds runs on untouched, the rest are kept under the map's ids
+    // without being announced. Records for effect 0 are not kept.
+    void ReplaceEffects(const A2Map<uint32_t, SEffect>& wanted);
     // Reconciles with the realm master's snapshot (its instance id to record).
     void SyncEffects(uint32_t origin, const A2Map<uint32_t, SEffect>& snapshot);
     int32_t ResolveBoneIndex(int32_t linkKind, int32_t boneOrBodyPart) const;

@@ -292,6 +292,49 @@ TEST_F(EffectComponentTest, SyncKeepsSharedAndLocalRecordsAndReplacesTheRest)
     TakeVisuals();
 }
 
+// A game slice's effects replace the component's: the object effect stays, a
+// record the slice names runs on as it was, the others stop, and the slice's
+// new records wait for the next update to start, announced to nobody.
+TEST_F(EffectComponentTest, ReplacingKeepsObjectEffectsAndNamedRecords)
+{
+    BecomeMaster(2);
+    EXPECT_TRUE(Effects().RegisterObjectEffect(3, C2String(u"shrine\\glow.qze")));
+    EXPECT_TRUE(Effects().PlayObjectEffect(3, true, true, true, true, false)); // id 1
+    const uint32_t named = Add(500.0f, 0.0f, 0);                            // id 2
+    const uint32_t dropped = Add(0.0f, 0.0f, 0);                            // id 3
+    Effects().Update(16.0f);
+    TakeVisuals();
+    sink.blocks.clear();
+
+    CComponent_Effect::SEffect replacement;
+    replacement.effectId = kEffect + 1;
+    replacement.delay = 0.0f;
+    replacement.playing = true;
+    replacement.objectEffect = true;
+    A2Map<uint32_t, CComponent_Effect::SEffect> wanted;
+    wanted.Set(named, replacement);
+    wanted.Set(1, replacement); // the object effect's id: it stays the object effect
+    wanted.Set(40, replacement);
+    CComponent_Effect::SEffect none = replacement;
+    none.effectId = 0;
+    wanted.Set(41, none);
+    Effects().ReplaceEffects(wanted);
+
+    EXPECT_EQ(TakeVisuals(), (Visuals{"stop " + std::to_string(dropped)}));
+    ASSERT_EQ(Effects().GetEffectCount(), 3);
+    EXPECT_TRUE(Effects().FindEffect(1)->objectEffect);
+    EXPECT_EQ(Effects().FindEffect(named)->effectId, kEffect) << "runs on untouched";
+    EXPECT_EQ(Effects().FindEffect(named)->delay, 484.0f);
+    const CComponent_Effect::SEffect* added = Effects().FindEffect(40);
+    ASSERT_NE(added, nullptr);
+    EXPECT_FALSE(added->playing);
+    EXPECT_FALSE(added->objectEffect);
+    EXPECT_EQ(Effects().FindEffect(41), nullptr) << "effect 0 is not kept";
+    EXPECT_TRUE(sink.blocks.empty());
+    Effects().Update(16.0f);
+    EXPECT_EQ(TakeVisuals(), (Visuals{"play 40"}));
+}
+
 TEST_F(EffectComponentTest, AShortOrLongAttachPayloadIsRefused)
 {
     SAttachEffectMessage message;
