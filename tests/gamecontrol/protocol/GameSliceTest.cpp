@@ -243,6 +243,74 @@ TEST(GameSlice, OneHeroAndOneSoldierByTheLayout)
     EXPECT_EQ(read.m_Players[1].m_Units[0].m_AIType, 3);
 }
 
+// One record of every other kind, each field away from its default.
+SGameSlice OneOfEachObject()
+{
+    SGameSlice slice;
+    slice.m_TimeStamp = 9000;
+    slice.m_Chests.AddInPlace() = {1, true};
+    slice.m_Doors.AddInPlace() = {2, true};
+    SGameSliceLoots& loot = slice.m_Loots.AddInPlace();
+    loot.m_Id = 3;
+    loot.m_Position = D3DXVECTOR2(7.0f, 8.0f);
+    loot.m_Loot.kind = LOOT_ARTIFACT;
+    loot.m_Loot.value = 12;
+    loot.m_Item.propertiesId = 0x99;
+    loot.m_Item.enchantments.AddInPlace().enchantmentId = 4;
+    SGameSliceMagicDummies& dummy = slice.m_MagicDummies.AddInPlace();
+    dummy.m_Id = 4;
+    dummy.m_Position = D3DXVECTOR3(1.0f, 2.0f, 3.0f);
+    dummy.m_Effects.AddInPlace().m_Effect = 0x4444;
+    SGameSliceObstacle& obstacle = slice.m_Obstacles.AddInPlace();
+    obstacle.m_Id = 5;
+    obstacle.m_Name = C2String(u"Rock");
+    obstacle.m_Model = C2String(u"rock.mdl");
+    obstacle.m_Type = 2;
+    obstacle.m_HitPoints = 40.0f;
+    for (const char16_t* name : {u"hit", u"", u"break", u""})
+        obstacle.m_EffectNames.Add(C2String(name));
+    SGameSliceSquad& squad = slice.m_Squads.AddInPlace();
+    squad.m_Id = 6;
+    squad.m_Name = C2String(u"Guards");
+    squad.m_Members.Add(11);
+    squad.m_Members.Add(12);
+    SGameSliceCritter& critter = slice.m_Critters.AddInPlace();
+    critter.m_Id = 7;
+    critter.m_Scale = D3DXVECTOR3(2.0f, 2.0f, 2.0f);
+    critter.m_EventFlag = true;
+    critter.m_Effects.AddInPlace().m_Id = 70;
+    slice.m_Shrines.AddInPlace() = {8, false, 1500};
+    SGameSliceInteractable& lever = slice.m_Interactables.AddInPlace();
+    lever.m_Id = 9;
+    lever.m_HasInteraction = true;
+    lever.m_Visible = false;
+    lever.m_ObjectEffect = -1;
+    lever.m_Values.Set(HashName(u"IsDown"), 1);
+    SGameSliceNPC& npc = slice.m_NPCs.AddInPlace();
+    npc.m_Id = 10;
+    npc.m_Effects.AddInPlace().m_Id = 100;
+    return slice;
+}
+
+TEST(GameSlice, EveryObjectKindComesBackAsStored)
+{
+    SGameSlice slice = OneOfEachObject();
+    const std::vector<uint8_t> bytes = StoreSlice(slice);
+    SGameSlice read;
+    ASSERT_TRUE(LoadBytes(bytes, read));
+    EXPECT_EQ(StoreSlice(read), bytes);
+    EXPECT_TRUE(read.m_Chests[0].m_State);
+    EXPECT_EQ(read.m_Loots[0].m_Item.enchantments[0].enchantmentId, 4u);
+    EXPECT_EQ(read.m_Obstacles[0].m_EffectNames[2], C2String(u"break"));
+    EXPECT_EQ(read.m_Squads[0].m_Members[1], 12u);
+    EXPECT_EQ(read.m_Critters[0].m_Effects[0].m_Id, 70u);
+    EXPECT_FALSE(read.m_Shrines[0].m_Usable);
+    EXPECT_EQ(read.m_Shrines[0].m_UseTime, 1500);
+    EXPECT_EQ(read.m_Interactables[0].m_Values.Get(HashName(u"IsDown")), 1u);
+    EXPECT_EQ(read.m_NPCs[0].m_Id, 10u);
+    EXPECT_EQ(read.m_TimeStamp, 9000u);
+}
+
 // Where the golden slice's first unit keeps its effect count, and where that unit ends.
 constexpr size_t kHeroStart = 4 + 4;
 constexpr size_t kHeroEffects = kHeroStart + 71 + (25 + 46 + 42) + (4 + 28); // fixed part, hero block, modifiers
