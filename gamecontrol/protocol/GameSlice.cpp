@@ -5,6 +5,8 @@
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/GameDataArchive.h"
 
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -14,8 +16,8 @@ using gamedata::SerializeValue;
 
 // A list of at least minBytes per element: the count is checked against the
 // bytes left before anything is read for it, and the first short element ends
-// the load. Elements are value-initialised (a modifier's source holder has only
-// an explicit constructor).
+// the load, which then drops it. Elements are value-initialised (a modifier's
+// source holder has only an explicit constructor).
 template <class T> void SerializeList(C2Archive& archive, A2Array<T>& list, uint32_t minBytes)
 {
     if (archive.IsStoring())
@@ -32,11 +34,14 @@ template <class T> void SerializeList(C2Archive& archive, A2Array<T>& list, uint
     list.ReserveRoomFor(count);
     for (int32_t i = 0; i < count; ++i)
     {
-        T element = T();
-        A2ArchiveForm<T>::Serialize(archive, element);
+        // Read where it will stay: a unit record is large, and moving each
+        // one into the list cost as much as reading it.
+        A2ArchiveForm<T>::Serialize(archive, list.AddInPlace());
         if (archive.HasOverrun())
+        {
+            list.RemoveAt(list.GetCount() - 1);
             return;
-        list.Add(std::move(element));
+        }
     }
 }
 
@@ -63,6 +68,147 @@ void SerializeSliceObjectState(C2Archive& archive, uint32_t& id, bool& state)
     SerializeValue(archive, state);
 }
 
+// The fixed-size runs of fields (a whole effect, a unit's first nineteen
+// fields) are packed and unpacked in one piece where they lie in the archive:
+// field by field through the archive they cost several times a copy of the
+// records. One field list serves both directions.
+class SliceFormWriter
+{
+public:
+    explicit SliceFormWriter(uint8_t* at) : m_at(at) {}
+    template <class T> void operator()(const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T> && !std::is_same_v<T, bool>);
+        std::memcpy(m_at, &value, sizeof value);
+        m_at += sizeof value;
+    }
+    void operator()(const bool& value) { *m_at++ = value ? 1 : 0; }
+    void operator()(const SIDHolder& holder)
+    {
+        (*this)(holder.id);
+        (*this)(static_cast<int32_t>(holder.kind));
+    }
+
+private:
+    uint8_t* m_at;
+};
+
+class SliceFormReader
+{
+public:
+    explicit SliceFormReader(const uint8_t* at) : m_at(at) {}
+    template <class T> void operator()(T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T> && !std::is_same_v<T, bool>);
+        std::memcpy(&value, m_at, sizeof value);
+        m_at += sizeof value;
+    }
+    void operator()(bool& value) { value = *m_at++ != 0; }
+    void operator()(SIDHolder& holder)
+    {
+        int32_t kind = 0;
+        (*this)(holder.id);
+        (*this)(kind);
+        holder.kind = static_cast<EID_HOLDER_TYPE>(kind);
+    }
+
+private:
+    const uint8_t* m_at;
+};
+
+// Stores or loads N bytes of fields; a short load changes no field and
+// raises the overrun flag.
+template <uint32_t N, class Fields> void SerializeFixedForm(C2Archive& archive, Fields fields)
+{
+    uint8_t local[N];
+    if (archive.IsStoring())
+    {
+        uint8_t* at = archive.WriteInPlace(N);
+        SliceFormWriter writer(at != nullptr ? at : local);
+        fields(writer);
+        if (at == nullptr)
+            archive.Write(local, N);
+        return;
+    }
+    const uint8_t* at = archive.ReadInPlace(N);
+    if (at == nullptr)
+    {
+        archive.Read(local, N);
+        if (archive.HasOverrun())
+            return;
+        at = local;
+    }
+    SliceFormReader reader(at);
+    fields(reader);
+}
+
+template <class Form> void AnchorFields(Form& form, SGameSliceEffectAnchor& anchor)
+{
+    form(anchor.m_Kind);
+    form(anchor.m_Index);
+    form(anchor.m_LinkOnGfxThread);
+    form(anchor.m_WithRotation);
+    form(anchor.m_WithScale);
+    form(anchor.m_Position);
+    form(anchor.m_SecondVector);
+    form(anchor.m_Scale);
+    form(anchor.m_Object);
+}
+
+template <class Form> void EffectFields(Form& form, SGameSliceEffect& effect)
+{
+    form(effect.m_Id);
+    form(effect.m_Effect);
+    AnchorFields(form, effect.m_First);
+    AnchorFields(form, effect.m_Second);
+    form(effect.m_FollowsAnchor);
+    form(effect.m_StartDelay);
+    form(effect.m_Duration);
+    form(effect.m_FadeOutTime);
+    form(effect.m_PlayFlag1);
+    form(effect.m_PlayFlag2);
+    form(effect.m_RemoveOnClear);
+    form(effect.m_Fading);
+}
+
+// A unit's fields 1 to 19.
+constexpr uint32_t kSoldierHeadBytes = 71;
+template <class Form> void SoldierHeadFields(Form& form, SGameSliceSoldiers& unit)
+{
+    form(unit.m_Id);
+    form(unit.m_UnitType);
+    form(unit.m_IsHero);
+    form(unit.m_Activated);
+    form(unit.m_BaseMaxHealth);
+    form(unit.m_Health);
+    form(unit.m_Animation);
+    form(unit.m_AnimationFrame);
+    form(unit.m_PlayOnce);
+    form(unit.m_ActionAnimation);
+    form(unit.m_Pending);
+    form(unit.m_AnimationVariant);
+    form(unit.m_Position);
+    form(unit.m_Direction);
+    form(unit.m_FacePoint);
+    form(unit.m_Destination);
+    form(unit.m_DetourMark);
+    form(unit.m_HasInteraction);
+    form(unit.m_FollowedUnit);
+}
+
+// The hero block's numbers, before its equipment.
+constexpr uint32_t kHeroValuesBytes = 25;
+template <class Form> void HeroValueFields(Form& form, SGameSliceSoldiers& unit)
+{
+    form(unit.m_PvPTeam);
+    form(unit.m_SecondWeaponSet);
+    form(unit.m_CompanionForm);
+    form(unit.m_CompanionBehaviour);
+    form(unit.m_CompanionSwitchOption);
+    form(unit.m_CompanionLootTypes);
+    form(unit.m_CompanionLootValueLimit);
+}
+
 // Reads form into a fresh record that replaces out only when it came out whole.
 template <class T> bool LoadSliceFresh(C2Archive& archive, T& out)
 {
@@ -82,63 +228,20 @@ template <class T> bool LoadSliceFresh(C2Archive& archive, T& out)
 
 void SGameSliceEffectAnchor::Serialize(C2Archive& archive)
 {
-    SerializeValue(archive, m_Kind);
-    SerializeValue(archive, m_Index);
-    SerializeValue(archive, m_LinkOnGfxThread);
-    SerializeValue(archive, m_WithRotation);
-    SerializeValue(archive, m_WithScale);
-    SerializeValue(archive, m_Position);
-    SerializeValue(archive, m_SecondVector);
-    SerializeValue(archive, m_Scale);
-    archive.SerializeID(m_Object);
+    SerializeFixedForm<kMinArchiveBytes>(archive, [this](auto& form) { AnchorFields(form, *this); });
 }
 
 void SGameSliceEffect::Serialize(C2Archive& archive)
 {
-    SerializeValue(archive, m_Id);
-    SerializeValue(archive, m_Effect);
-    m_First.Serialize(archive);
-    m_Second.Serialize(archive);
-    SerializeValue(archive, m_FollowsAnchor);
-    SerializeValue(archive, m_StartDelay);
-    SerializeValue(archive, m_Duration);
-    SerializeValue(archive, m_FadeOutTime);
-    SerializeValue(archive, m_PlayFlag1);
-    SerializeValue(archive, m_PlayFlag2);
-    SerializeValue(archive, m_RemoveOnClear);
-    SerializeValue(archive, m_Fading);
+    SerializeFixedForm<kMinArchiveBytes>(archive, [this](auto& form) { EffectFields(form, *this); });
 }
 
 void SGameSliceSoldiers::Serialize(C2Archive& archive)
 {
-    SerializeValue(archive, m_Id);
-    SerializeValue(archive, m_UnitType);
-    SerializeValue(archive, m_IsHero);
-    SerializeValue(archive, m_Activated);
-    SerializeValue(archive, m_BaseMaxHealth);
-    SerializeValue(archive, m_Health);
-    SerializeValue(archive, m_Animation);
-    SerializeValue(archive, m_AnimationFrame);
-    SerializeValue(archive, m_PlayOnce);
-    SerializeValue(archive, m_ActionAnimation);
-    SerializeValue(archive, m_Pending);
-    SerializeValue(archive, m_AnimationVariant);
-    SerializeValue(archive, m_Position);
-    SerializeValue(archive, m_Direction);
-    SerializeValue(archive, m_FacePoint);
-    SerializeValue(archive, m_Destination);
-    SerializeValue(archive, m_DetourMark);
-    SerializeValue(archive, m_HasInteraction);
-    SerializeValue(archive, m_FollowedUnit);
+    SerializeFixedForm<kSoldierHeadBytes>(archive, [this](auto& form) { SoldierHeadFields(form, *this); });
     if (m_IsHero)
     {
-        SerializeValue(archive, m_PvPTeam);
-        SerializeValue(archive, m_SecondWeaponSet);
-        SerializeValue(archive, m_CompanionForm);
-        SerializeValue(archive, m_CompanionBehaviour);
-        SerializeValue(archive, m_CompanionSwitchOption);
-        SerializeValue(archive, m_CompanionLootTypes);
-        SerializeValue(archive, m_CompanionLootValueLimit);
+        SerializeFixedForm<kHeroValuesBytes>(archive, [this](auto& form) { HeroValueFields(form, *this); });
         SerializeMap(archive, m_Equipment, 4 + C2ArtifactData::kMinArchiveBytes, false);
         SerializeList(archive, m_QuickUse, C2ArtifactData::kMinArchiveBytes);
     }
