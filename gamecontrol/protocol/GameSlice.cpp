@@ -18,7 +18,7 @@ using gamedata::SerializeValue;
 // bytes left before anything is read for it, and the first short element ends
 // the load, which then drops it. Elements are value-initialised (a modifier's
 // source holder has only an explicit constructor).
-template <class T> void SerializeList(C2Archive& archive, A2Array<T>& list, uint32_t minBytes)
+template <class T> void SerializeSliceList(C2Archive& archive, A2Array<T>& list, uint32_t minBytes)
 {
     if (archive.IsStoring())
     {
@@ -47,18 +47,12 @@ template <class T> void SerializeList(C2Archive& archive, A2Array<T>& list, uint
 
 template <class T> void SerializeSliceRecords(C2Archive& archive, A2Array<T>& list)
 {
-    SerializeList(archive, list, T::kMinArchiveBytes);
-}
-
-// An effect list stops the enclosing record at its first short element.
-void SerializeSliceEffects(C2Archive& archive, A2Array<SGameSliceEffect>& effects)
-{
-    SerializeSliceRecords(archive, effects);
+    SerializeSliceList(archive, list, T::kMinArchiveBytes);
 }
 
 void SerializeSliceIds(C2Archive& archive, A2Array<uint32_t>& ids)
 {
-    SerializeList(archive, ids, 4);
+    SerializeSliceList(archive, ids, 4);
 }
 
 // Chests and doors share one form.
@@ -243,15 +237,15 @@ void SGameSliceSoldiers::Serialize(C2Archive& archive)
     {
         SerializeFixedForm<kHeroValuesBytes>(archive, [this](auto& form) { HeroValueFields(form, *this); });
         SerializeMap(archive, m_Equipment, 4 + C2ArtifactData::kMinArchiveBytes, false);
-        SerializeList(archive, m_QuickUse, C2ArtifactData::kMinArchiveBytes);
+        SerializeSliceList(archive, m_QuickUse, C2ArtifactData::kMinArchiveBytes);
     }
     else
         SerializeValue(archive, m_AIType);
     // A modifier is at least group, property, value, source and two condition counts.
-    SerializeList(archive, m_Modifiers, 4 * 7);
-    SerializeSliceEffects(archive, m_Effects);
+    SerializeSliceList(archive, m_Modifiers, 4 * 7);
+    SerializeSliceRecords(archive, m_Effects);
     SerializeSliceIds(archive, m_RaisedFlags);
-    SerializeList(archive, m_Path, 8);
+    SerializeSliceList(archive, m_Path, 8);
     m_Command.Serialize(archive);
 }
 
@@ -280,7 +274,7 @@ void SGameSliceMagicDummies::Serialize(C2Archive& archive)
 {
     SerializeValue(archive, m_Id);
     SerializeValue(archive, m_Position);
-    SerializeSliceEffects(archive, m_Effects);
+    SerializeSliceRecords(archive, m_Effects);
 }
 
 void SGameSliceObstacle::Serialize(C2Archive& archive)
@@ -293,8 +287,8 @@ void SGameSliceObstacle::Serialize(C2Archive& archive)
     archive.SerializeString(m_Model);
     SerializeValue(archive, m_Type);
     SerializeValue(archive, m_HitPoints);
-    SerializeSliceEffects(archive, m_Effects);
-    SerializeList(archive, m_EffectNames, 4);
+    SerializeSliceRecords(archive, m_Effects);
+    SerializeSliceList(archive, m_EffectNames, 4);
 }
 
 void SGameSliceSquad::Serialize(C2Archive& archive)
@@ -306,7 +300,7 @@ void SGameSliceSquad::Serialize(C2Archive& archive)
 
 void SGameSliceCritter::Serialize(C2Archive& archive)
 {
-    SerializeSliceEffects(archive, m_Effects);
+    SerializeSliceRecords(archive, m_Effects);
     SerializeValue(archive, m_Id);
     SerializeValue(archive, m_Position);
     SerializeValue(archive, m_Direction);
@@ -327,13 +321,13 @@ void SGameSliceInteractable::Serialize(C2Archive& archive)
     SerializeValue(archive, m_HasInteraction);
     SerializeValue(archive, m_Visible);
     SerializeValue(archive, m_ObjectEffect);
-    SerializeSliceEffects(archive, m_Effects);
+    SerializeSliceRecords(archive, m_Effects);
     SerializeMap(archive, m_Values, 8, false);
 }
 
 void SGameSliceNPC::Serialize(C2Archive& archive)
 {
-    SerializeSliceEffects(archive, m_Effects);
+    SerializeSliceRecords(archive, m_Effects);
     SerializeValue(archive, m_Id);
 }
 
@@ -360,7 +354,7 @@ void SRealmSlice::Serialize(C2Archive& archive)
     SerializeValue(archive, m_Map);
     SerializeMap(archive, m_Triggers, 4 + 1, false);
     // A script record is at least its name's length and terminator, its mark and three map counts.
-    SerializeList(archive, m_Scripts, 4 + 1 + 1 + 3 * 4);
+    SerializeSliceList(archive, m_Scripts, 4 + 1 + 1 + 3 * 4);
 }
 
 void SRealmSlice::CopyFromMapData(const C2MapData& mapData)
