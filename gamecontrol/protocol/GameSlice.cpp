@@ -11,48 +11,18 @@
 
 namespace
 {
+using gamedata::SerializeList;
 using gamedata::SerializeMap;
 using gamedata::SerializeValue;
 
-// A list of at least minBytes per element: the count is checked against the
-// bytes left before anything is read for it, and the first short element ends
-// the load, which then drops it. Elements are value-initialised (a modifier's
-// source holder has only an explicit constructor).
-template <class T> void SerializeSliceList(C2Archive& archive, A2Array<T>& list, uint32_t minBytes)
-{
-    if (archive.IsStoring())
-    {
-        archive.WriteInt32(list.GetCount());
-        for (T& element : list)
-            A2ArchiveForm<T>::Serialize(archive, element);
-        return;
-    }
-    list.Clear();
-    int32_t count = 0;
-    if (!gamedata::ReadCount(archive, count, minBytes))
-        return;
-    list.ReserveRoomFor(count);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        // Read where it will stay: a unit record is large, and moving each
-        // one into the list cost as much as reading it.
-        A2ArchiveForm<T>::Serialize(archive, list.AddInPlace());
-        if (archive.HasOverrun())
-        {
-            list.RemoveAt(list.GetCount() - 1);
-            return;
-        }
-    }
-}
-
 template <class T> void SerializeSliceRecords(C2Archive& archive, A2Array<T>& list)
 {
-    SerializeSliceList(archive, list, T::kMinArchiveBytes);
+    SerializeList(archive, list, T::kMinArchiveBytes);
 }
 
 void SerializeSliceIds(C2Archive& archive, A2Array<uint32_t>& ids)
 {
-    SerializeSliceList(archive, ids, 4);
+    SerializeList(archive, ids, 4);
 }
 
 // Chests and doors share one form.
@@ -237,15 +207,15 @@ void SGameSliceSoldiers::Serialize(C2Archive& archive)
     {
         SerializeFixedForm<kHeroValuesBytes>(archive, [this](auto& form) { HeroValueFields(form, *this); });
         SerializeMap(archive, m_Equipment, 4 + C2ArtifactData::kMinArchiveBytes, false);
-        SerializeSliceList(archive, m_QuickUse, C2ArtifactData::kMinArchiveBytes);
+        SerializeList(archive, m_QuickUse, C2ArtifactData::kMinArchiveBytes);
     }
     else
         SerializeValue(archive, m_AIType);
     // A modifier is at least group, property, value, source and two condition counts.
-    SerializeSliceList(archive, m_Modifiers, 4 * 7);
+    SerializeList(archive, m_Modifiers, 4 * 7);
     SerializeSliceRecords(archive, m_Effects);
     SerializeSliceIds(archive, m_RaisedFlags);
-    SerializeSliceList(archive, m_Path, 8);
+    SerializeList(archive, m_Path, 8);
     m_Command.Serialize(archive);
 }
 
@@ -288,7 +258,7 @@ void SGameSliceObstacle::Serialize(C2Archive& archive)
     SerializeValue(archive, m_Type);
     SerializeValue(archive, m_HitPoints);
     SerializeSliceRecords(archive, m_Effects);
-    SerializeSliceList(archive, m_EffectNames, 4);
+    SerializeList(archive, m_EffectNames, 4);
 }
 
 void SGameSliceSquad::Serialize(C2Archive& archive)
@@ -354,7 +324,7 @@ void SRealmSlice::Serialize(C2Archive& archive)
     SerializeValue(archive, m_Map);
     SerializeMap(archive, m_Triggers, 4 + 1, false);
     // A script record is at least its name's length and terminator, its mark and three map counts.
-    SerializeSliceList(archive, m_Scripts, 4 + 1 + 1 + 3 * 4);
+    SerializeList(archive, m_Scripts, 4 + 1 + 1 + 3 * 4);
 }
 
 void SRealmSlice::CopyFromMapData(const C2MapData& mapData)

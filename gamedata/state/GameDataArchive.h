@@ -32,7 +32,9 @@ inline bool SerializeCount(C2Archive& archive, int32_t& count, uint32_t minBytes
 }
 
 // A list: int32 count, then the elements by their own archive form. Loading
-// empties the list first and appends the elements read whole.
+// empties the list first and appends the elements read whole. Each element is
+// read where it stays (value-initialised there): large records, a game
+// slice's units, cost as much to move into the list as to read.
 template <class T> void SerializeList(C2Archive& archive, A2Array<T>& list, uint32_t minBytes)
 {
     if (archive.IsStoring())
@@ -46,13 +48,16 @@ template <class T> void SerializeList(C2Archive& archive, A2Array<T>& list, uint
     int32_t count = 0;
     if (!ReadCount(archive, count, minBytes))
         return;
+    // The count is checked against the bytes left, so the room is too.
+    list.ReserveRoomFor(count);
     for (int32_t i = 0; i < count; ++i)
     {
-        T element{};
-        A2ArchiveForm<T>::Serialize(archive, element);
+        A2ArchiveForm<T>::Serialize(archive, list.AddInPlace());
         if (archive.HasOverrun())
+        {
+            list.RemoveAt(list.GetCount() - 1);
             return;
-        list.Add(std::move(element));
+        }
     }
 }
 
