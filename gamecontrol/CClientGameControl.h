@@ -301,6 +301,12 @@ private:
     void SendToServer(const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
     void SendThroughServer(const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
     void RegisterMessageRows();
+    // The frame's remote-unit work: commands (reported positions, facings)
+    // and the glides of corrections under way.
+    void CorrectRemoteUnits(float step);
+    void UpdatePositionInterpolators(float step);
+    // The hero's position report and the clock request to another machine's realm.
+    void SendRealmReports();
     // The server's answer to a change of map, given in memory while this
     // machine hosts a game it plays alone.
     void EnterMapHostingAlone(const SMapChange& change);
@@ -310,5 +316,7 @@ private:
     static void OnPlayerLeft(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length);
     static void OnSetUserState(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length);
     static void OnMessageToRealm(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length);
+    // The realm master's answer to a time request: the clock base.
+    static void OnTimeStamp(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length);
     uint32_t& StampOf(const SIDHolder& unit, EStampKind kind);
 };
