@@ -12,6 +12,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "foundation/GetText.h"
 #include "ui/C2UI.h"
@@ -25,10 +26,13 @@
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/hero/CHero.h"
+#include "units/soldier/CSoldier.h"
+#include "navigation/quadnet/C2QuadNet.h"
 #include "net/INetworkBase.h"
 #include "platform/Clock.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -375,17 +379,17 @@ CClientGameControl::SMapChange* CClientGameControl::TakePendingMapChange()
     m_PendingMapChange = nullptr;
     return change;
 }
-// The hero now raises these events in normal play (a skill-bar change is 16);
-// until their replication is built they are let pass instead of ending the game.
-void CClientGameControl::OnEvent(E2Event, uint64_t, void*) { GameLeastForm("CClientGameControl::OnEvent"); }
-
 void CClientGameControl::OnMapLoaded()
 {
     C2Selector::GetInstance()->Reset();
-    // The profile's explored map and its trophy slots join with the profile.
+    // The profile's explored map joins with the profile.
     const uint16_t id = EGCM_MAP_LOADED;
     const uint8_t block[2] = {static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8)};
     SendGameMessage(0, block, sizeof(block), true, 0);
+    // The server of the new map hears the lair trophies' modifiers.
+    const CCharacterProfile* profile = CMainCore::FindProfile();
+    if (profile != nullptr && !profile->TrophySlots.IsEmpty())
+        OnEvent(static_cast<E2Event>(27), 0, nullptr);
 }
 
 // ---- users -------------------------------------------------------------------
@@ -544,9 +548,6 @@ void CClientGameControl::SetMultiplayerLogLevel(int32_t level)
 
 bool CClientGameControl::Update(float step)
 {
-    // The correction of remote units and the position and time reports join
-    // with the replication of units.
-    GameLeastForm("CClientGameControl::Update");
     // Realms taken away inside a call that could not free them go now.
     DeleteRetiredRealms();
     if (m_State == kStateFresh)
@@ -567,7 +568,238 @@ bool CClientGameControl::Update(float step)
         CRealmCall delivery(this, true);
         m_LocalRealm->Update();
     }
+    // The magic dummies hold still: they run no frame of their own until
+    // they carry their spells' motion.
+    CorrectRemoteUnits(step);
+    UpdatePositionInterpolators(step);
+    if (m_RealmMasterId != 0 && m_LocalRealm == nullptr)
+        SendRealmReports();
     return true;
+}
+
+namespace
+{
+constexpr float kUnsetCoordinate = FLT_MAX;
+// A squared turn smaller than this is not worth a facing change.
+constexpr float kFacingTolerance = 0.004f;
+constexpr float kCorrectionGlideMs = 500.0f;
+constexpr uint32_t kPositionReportIntervalMs = 2000;
+constexpr uint32_t kTimeRequestIntervalMs = 5000;
+// Ground where a unit cannot stand: a cell of this type or blocked for the
+// default obstacle kind.
+constexpr uint8_t kPredictionUnsafeGround = 7;
+constexpr uint8_t kPredictionBlockedFlag = 1;
+
+bool IsReported(const D3DXVECTOR2& point)
+{
+    return !(point.x == kUnsetCoordinate && (point.y == 0.0f || point.y == kUnsetCoordinate));
+}
+
+bool IsStandable(const S2QuadNetPoint* quad)
+{
+    return quad != nullptr && (quad->m_nObstacleFlags & kPredictionBlockedFlag) == 0 &&
+           quad->m_nGroundType != kPredictionUnsafeGround;
+}
+
+float Distance2D(const D3DXVECTOR2& a, const D3DXVECTOR2& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+} // namespace
+
+D3DXVECTOR2 CClientGameControl::PredictAlongPath(const D3DXVECTOR2& reported, const A2Array<D3DXVECTOR2>& path,
+                                                 float speed, float time, A2Array<D3DXVECTOR2>* pathOut)
+{
+    if (pathOut != nullptr)
+        pathOut->Clear();
+    if (path.IsEmpty())
+        return reported;
+    D3DXVECTOR2 current = reported;
+    float left = speed * time;
+    // The next point is the last one: the walk goes from the end to the front.
+    for (int32_t index = path.GetCount() - 1; index >= 0; --index)
+    {
+        const D3DXVECTOR2& point = path[index];
+        const float length = Distance2D(current, point);
+        if (length == 0.0f)
+            continue;
+        if (left < length)
+        {
+            const float part = left / length;
+            current.x += (point.x - current.x) * part;
+            current.y += (point.y - current.y) * part;
+            if (pathOut != nullptr)
+            {
+                // What is still to walk, this point included, next point last.
+                for (int32_t rest = 0; rest <= index; ++rest)
+                    pathOut->Add(path[rest]);
+            }
+            break;
+        }
+        current = point;
+        left -= length;
+    }
+    const float dx = current.x - reported.x;
+    const float dy = current.y - reported.y;
+    if (dx * dx + dy * dy > 1.0f)
+    {
+        // A prediction must not carry the unit off ground it can stand on.
+        if (const C2QuadNet* net = CMainCore::FindQuadNet())
+        {
+            const S2QuadNetPoint* from = net->FindQuadAt(C2QuadNet::kAnySubNet, reported);
+            const S2QuadNetPoint* to = net->FindQuadAt(C2QuadNet::kAnySubNet, current);
+            if (IsStandable(from) && !IsStandable(to))
+            {
+                if (pathOut != nullptr)
+                    *pathOut = path;
+                return reported;
+            }
+        }
+    }
+    return current;
+}
+
+void CClientGameControl::CorrectRemoteUnits(float /*step*/)
+{
+    if (m_UnitCommands.IsEmpty())
+        return;
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    const CGLBattleCore* battle = CMainCore::FindBattleCore();
+    const uint32_t localHeroId = battle != nullptr ? static_cast<uint32_t>(battle->GetLocalHeroId()) : 0;
+    const uint32_t now = GetTime();
+    const float limitStanding = C2ConstArray::GetFloat(ConstId::SOLDIER_NETWORK_POSITION_ERROR_INTERVAL);
+    const float limitMoving = C2ConstArray::GetFloat(ConstId::SOLDIER_NETWORK_POSITION_ERROR_INTERVAL_MOVING);
+    for (auto it = m_UnitCommands.begin(); it != m_UnitCommands.end();)
+    {
+        const uint32_t unitId = it->first;
+        SSoldierCommand& command = it->second;
+        // The local hero is this machine's to move, never a peer's.
+        CSoldier* unit = unitId != localHeroId && entities != nullptr ? entities->GetSoldier(unitId) : nullptr;
+        if (unit == nullptr || !unit->IsActivated())
+        {
+            it = m_UnitCommands.Erase(it);
+            continue;
+        }
+        ++it;
+        const D3DXVECTOR3& position = unit->GetPosition();
+        const D3DXVECTOR2 here(position.x, position.y);
+        if ((command.m_Facing.x != 0.0f || command.m_Facing.y != 0.0f) && !unit->IsMoving())
+        {
+            const D3DXVECTOR3& direction = unit->GetDirection();
+            const float dx = command.m_Facing.x - direction.x;
+            const float dy = command.m_Facing.y - direction.y;
+            if (dx * dx + dy * dy > kFacingTolerance)
+                unit->UpdateFacePoint(D3DXVECTOR3(command.m_Facing.x, command.m_Facing.y, 0.0f));
+            command.m_Facing = D3DXVECTOR2(0.0f, 0.0f);
+        }
+        if (!IsReported(command.m_ReportedPosition))
+            continue;
+
+        uint32_t reportStamp = 0;
+        if (const SSoldierTimeStamps* stamps = m_UnitTimeStamps.Find(SIDHolder(EID_SOLDIER, unitId)))
+            reportStamp = stamps->m_PositionStamp;
+        // A report stamped after this machine's now is taken as just made.
+        const int32_t sinceReport = static_cast<int32_t>(now - reportStamp);
+        const float elapsed = sinceReport > 0 ? static_cast<float>(sinceReport) * 0.001f : 0.0f;
+        const float speed = unit->GetMovementSpeed(false);
+        const D3DXVECTOR2 predicted = PredictAlongPath(command.m_ReportedPosition, unit->GetPath(), speed, elapsed, nullptr);
+        const float limit = unit->IsMoving() ? limitMoving : limitStanding;
+        if (Distance2D(predicted, here) < limit)
+        {
+            m_PositionInterpolators.Erase(unitId);
+            command.m_ReportedPosition = D3DXVECTOR2(kUnsetCoordinate, 0.0f);
+            command.m_Destination = D3DXVECTOR2(kUnsetCoordinate, 0.0f);
+            continue;
+        }
+        const float duration = limit > 0.1f ? kCorrectionGlideMs : 0.0f;
+        A2Array<D3DXVECTOR2> rest;
+        const D3DXVECTOR2 target =
+            PredictAlongPath(command.m_ReportedPosition, unit->GetPath(), speed, elapsed + duration * 0.001f, &rest);
+        unit->SetPath(rest);
+        if (duration > 0.0f)
+        {
+            SSoldierPosInterpolator glide;
+            glide.m_UnitId = unitId;
+            glide.m_Target = target;
+            glide.m_Start = here;
+            glide.m_Duration = duration;
+            glide.m_Elapsed = 0.0f;
+            m_PositionInterpolators[unitId] = glide;
+        }
+        else
+        {
+            unit->SetPosition(D3DXVECTOR3(target.x, target.y, 0.0f));
+            unit->TrackDistanceWalked();
+            m_PositionInterpolators.Erase(unitId);
+        }
+        D3DXVECTOR2 destination = command.m_Destination;
+        if (destination.x == kUnsetCoordinate && destination.y == 0.0f)
+            destination.y = kUnsetCoordinate;
+        unit->SetDestination(D3DXVECTOR3(destination.x, destination.y, 0.0f));
+        command.m_ReportedPosition = D3DXVECTOR2(kUnsetCoordinate, 0.0f);
+        command.m_Destination = D3DXVECTOR2(kUnsetCoordinate, 0.0f);
+    }
+}
+
+void CClientGameControl::UpdatePositionInterpolators(float step)
+{
+    if (m_PositionInterpolators.IsEmpty())
+        return;
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    for (auto it = m_PositionInterpolators.begin(); it != m_PositionInterpolators.end();)
+    {
+        SSoldierPosInterpolator& glide = it->second;
+        CSoldier* unit = entities != nullptr ? entities->GetSoldier(it->first) : nullptr;
+        if (unit == nullptr || !unit->IsActivated())
+        {
+            it = m_PositionInterpolators.Erase(it);
+            continue;
+        }
+        glide.m_Elapsed += step;
+        if (glide.m_Elapsed >= glide.m_Duration)
+        {
+            unit->SetPosition(D3DXVECTOR3(glide.m_Target.x, glide.m_Target.y, 0.0f));
+            unit->TrackDistanceWalked();
+            it = m_PositionInterpolators.Erase(it);
+            continue;
+        }
+        const float part = glide.m_Elapsed / glide.m_Duration;
+        unit->SetPosition(D3DXVECTOR3(glide.m_Start.x + (glide.m_Target.x - glide.m_Start.x) * part,
+                                      glide.m_Start.y + (glide.m_Target.y - glide.m_Start.y) * part, 0.0f));
+        ++it;
+    }
+}
+
+// Clock values are compared by their unsigned difference, so that the
+// reports go on at their pace across the millisecond timer's wrap.
+void CClientGameControl::SendRealmReports()
+{
+    const uint32_t now = platform::TimeGetTime();
+    if (now - m_LastPositionReportTime > kPositionReportIntervalMs)
+    {
+        const CGLBattleCore* battle = CMainCore::FindBattleCore();
+        if (CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr)
+        {
+            CGameMessageRecord<24> report(EGCM_HERO_POS);
+            report.Put<4>(GetTime());
+            report.Put<8>(hero->GetPosition().x);
+            report.Put<12>(hero->GetPosition().y);
+            report.Put<16>(hero->GetDestination().x);
+            report.Put<20>(hero->GetDestination().y);
+            SendGameMessage(0, report.Data(), report.Size(), false, 0);
+        }
+        m_LastPositionReportTime = now;
+    }
+    if (now - m_LastTimeRequest > kTimeRequestIntervalMs)
+    {
+        m_LastTimeRequest = now;
+        m_TimeRequestSendTime = now;
+        CGameMessageRecord<8> request(EGCM_REQUEST_TIME);
+        request.Put<4>(now);
+        SendGameMessage(0, request.Data(), request.Size(), false, 0);
+    }
 }
 
 // ---- the connection ----------------------------------------------------------
@@ -701,6 +933,3 @@ void CClientGameControl::OnDisconnectAnswer(uint64_t value, bool answer)
         CMainCore::GetInstance(true)->RequestExit();
 }
 
-// Going on alone needs the profile's map capture and the server's taking over
-// of the local user, which join with the profile.
-void CClientGameControl::ContinueAsHost() { GameUnbuilt("CClientGameControl::ContinueAsHost"); }

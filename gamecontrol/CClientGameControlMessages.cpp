@@ -89,6 +89,7 @@ void CClientGameControl::RegisterMessageRows()
     m_MessageTable.Set(EGCM_PLAYER_LEFT, SGCM_PlayerLeft::kSize, kFromServer, &OnPlayerLeft);
     m_MessageTable.Set(EGCM_SET_USER_STATE, SGCM_SetUserState::kSize, kFromServer, &OnSetUserState);
     m_MessageTable.Set(EGCM_MESSAGE_TO_REALM, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_ANYONE, &OnMessageToRealm);
+    m_MessageTable.Set(EGCM_TIMESTAMP, 12, kFromServerOrMaster, &OnTimeStamp);
     // Only the server of this connection may ask for the password.
     m_MessageTable.Set(EGCM_REQUEST_PASSWORD, 2, kFromServer,
                        [](CClientGameControl&, uint32_t, const uint8_t*, uint32_t) { OnPasswordRequested(); });

@@ -125,13 +125,8 @@ void CClientGameControl::RequestTeleportToUser(uint32_t, float)
     GameUnbuilt("CClientGameControl::RequestTeleportToUser");
 }
 
-// Game modes, and with them the lobby record, come later: until then no
-// lobby is ever held.
-bool CClientGameControl::HasGameModeLobby() const
-{
-    GameLeastForm("CClientGameControl::HasGameModeLobby");
-    return m_GameModeInfo != nullptr;
-}
+// INIT_LOBBY makes the record; the end of the game deletes it.
+bool CClientGameControl::HasGameModeLobby() const { return m_GameModeInfo != nullptr; }
 
 // Until the map changes are carried out, a request only becomes the pending
 // change; a later one replaces it.
