@@ -3,20 +3,12 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
-#include "foundation/NamedColors.h"
 #include "gamecontrol/RepeatedMoveFilter.h"
-#include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "units/registry/CEntityManager.h"
 
 #include <cstring>
-
-namespace
-{
-// The chat name's colour in the chat logs.
-constexpr int32_t kSoldierEventChatNameColour = 29;
-} // namespace
 
 void CClientGameControl::SendSoldierEvent(int32_t kind, const void* argument)
 {
@@ -36,16 +28,10 @@ void CClientGameControl::SendSoldierEvent(int32_t kind, const void* argument)
     }
     if (kind == 6)
     {
-        C2String line;
-        if (SUser* own = FindUser(m_OwnUserId))
-        {
-            line = own->m_Name;
-            line.AppendNarrow(": ");
-            WrapInColorTag(line, kSoldierEventChatNameColour);
-        }
-        line.Append(*static_cast<const C2String*>(argument));
+        // The line alone: the host puts the sender's name in front from its
+        // own user table, so nobody can speak in another's name.
         C2Archive archive;
-        archive.WriteString(line);
+        archive.WriteString(*static_cast<const C2String*>(argument));
         SendArchiveMessage(1, EGCM_CHAT, archive, true, 0);
         return;
     }

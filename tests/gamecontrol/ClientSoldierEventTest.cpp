@@ -55,7 +55,9 @@ TEST_F(ClientSoldierEventTest, TheRespawnChoiceGoesToTheRealmAsATwelveByteEvent)
     }
 }
 
-TEST_F(ClientSoldierEventTest, AChatLineGoesToTheServerBehindTheOwnColouredName)
+// The host names the line from its own user table: the name never travels
+// with it, known or not.
+TEST_F(ClientSoldierEventTest, AChatLineGoesToTheServerAlone)
 {
     struct Case
     {
@@ -64,7 +66,7 @@ TEST_F(ClientSoldierEventTest, AChatLineGoesToTheServerBehindTheOwnColouredName)
         const char16_t* expected;
     };
     const Case cases[] = {
-        {"own user known", true, u"[ffff8c00]Ann: [/ffff8c00]hello there"},
+        {"own user known", true, u"hello there"},
         {"own user not known yet", false, u"hello there"},
     };
     const C2String line(u"hello there");
