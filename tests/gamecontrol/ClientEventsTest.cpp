@@ -158,6 +158,24 @@ TEST_F(ClientEventsTest, TheLairTrophiesGoToTheServer)
     EXPECT_EQ(count, 0); // no trophy in the lair
 }
 
+// A map's server hears the lair trophies when the level has loaded, once the
+// profile has a trophy slot at all.
+TEST_F(ClientEventsTest, ALoadedLevelSendsTheTrophiesOnlyWithTrophySlots)
+{
+    for (bool slots : {false, true})
+    {
+        if (slots)
+            battle.Core()->GetProfile()->AddTrophySlot();
+        control->OnMapLoaded();
+        const std::vector<SOut> out = TakeOut();
+        ASSERT_EQ(out.size(), slots ? 2u : 1u) << slots;
+        EXPECT_EQ(out[0].Id(), EGCM_MAP_LOADED) << slots;
+        EXPECT_TRUE(out[0].toRealm) << slots;
+        if (slots)
+            EXPECT_EQ(out[1].Id(), EGCM_LAIR_TROPHY);
+    }
+}
+
 TEST_F(ClientEventsTest, AQuestionAnswerGoesToTheServerWithTheBoxKindAndOnlyWhenItHasOne)
 {
     control->OnQuestionAnswer(0, true);
