@@ -233,12 +233,11 @@ uint32_t CClientGameControl::FindUserIdByHero(uint32_t unitId)
     return 0;
 }
 
-// Milliseconds since the clock base; 0 while the base lies ahead.
-uint32_t CClientGameControl::GetTime()
-{
-    const uint32_t now = platform::TimeGetTime();
-    return now >= m_ClockBase ? now - m_ClockBase : 0;
-}
+// Milliseconds since the clock base, modulo 2^32. The base follows the realm
+// master's clock: when that clock is ahead of this machine's timer, or the
+// timer wrapped, the base lies "ahead" of the timer and only the modular
+// difference gives the shared time.
+uint32_t CClientGameControl::GetTime() { return platform::TimeGetTime() - m_ClockBase; }
 
 INetworkBase* CClientGameControl::GetNetwork() const
 {

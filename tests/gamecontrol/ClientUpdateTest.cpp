@@ -274,6 +274,19 @@ TEST_F(ClientTimeStampTest, TheAnswerAcrossTheTimersWrapSetsTheClockBase)
     platform::SetClockSource(&clock);
 }
 
+// The realm master has run far longer than this machine: its clock is ahead
+// of the local timer, and the shared time follows it all the same.
+TEST_F(ClientTimeStampTest, TheTimeFollowsARealmMasterClockAheadOfTheLocalTimer)
+{
+    control->Update(0.0f); // the request leaves at 100000 ms
+    clock.AdvanceMilliseconds(40);
+    AnswerTime(5000000, 100000);
+    // The host's clock less the round trip, then running on with the timer.
+    EXPECT_EQ(control->GetTime(), 5000000u - 40u);
+    clock.AdvanceMilliseconds(1000);
+    EXPECT_EQ(control->GetTime(), 5000000u - 40u + 1000u);
+}
+
 TEST_F(ClientTimeStampTest, AnOlderEchoOrAnAnswerToTheRealmsOwnMachineLeavesTheClock)
 {
     control->Update(0.0f); // the request leaves at 100000 ms
