@@ -707,7 +707,8 @@ void CClientGameControl::CorrectRemoteUnits(float /*step*/)
         const float limit = unit->IsMoving() ? limitMoving : limitStanding;
         if (Distance2D(predicted, here) < limit)
         {
-            m_PositionInterpolators.Erase(unitId);
+            if (!m_PositionInterpolators.IsEmpty())
+                m_PositionInterpolators.Erase(unitId);
             command.m_ReportedPosition = D3DXVECTOR2(kUnsetCoordinate, 0.0f);
             command.m_Destination = D3DXVECTOR2(kUnsetCoordinate, 0.0f);
             continue;
