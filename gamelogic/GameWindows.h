@@ -5,6 +5,7 @@
 // through the window base, and reaches the rest through these interfaces,
 // which the windows implement (a dynamic_cast of the window found).
 #include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
 #include "foundation/C2String.h"
 
 #include <cstdint>
@@ -125,6 +126,20 @@ public:
 
 protected:
     ~IQuestRewardWindow() = default;
+};
+
+// The lobby of a network game (13): its members by team, the users' names
+// and pings, and the chat.
+class ILobbyWindow
+{
+public:
+    virtual void UpdateMembers(const A2Map<int32_t, A2Array<uint32_t>>& teams) = 0;
+    // Shows again the users the client game control holds.
+    virtual void Refresh() = 0;
+    virtual void AddChatLine(const C2String& line) = 0;
+
+protected:
+    ~ILobbyWindow() = default;
 };
 
 // The menu's text input (15), which asks for a game's password.
