@@ -226,6 +226,8 @@ public:
     CGLBattleCore* GetBattleCore() const { return m_pBattleCore; }
     // Test seam: puts a battle core in place; the core owns it and deletes the one it had.
     void SetBattleCore(CGLBattleCore* battle);
+    // Test seam: puts a menu core in place, owned likewise.
+    void SetMenuCore(CGLMenuCore* menu);
     C2SkillMap* GetSkillMap() const { return m_pSkillMap; }
     CSkillTreeMap* GetSkillTreeMap() const { return m_pSkillTreeMap; }
     CArtifactPropertiesMap* GetArtifactPropertiesMap() const { return m_pArtifactProperties; }

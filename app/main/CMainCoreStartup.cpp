@@ -454,6 +454,11 @@ void CMainCore::SetBattleCore(CGLBattleCore* battle)
     Replace(m_pBattleCore, battle);
 }
 
+void CMainCore::SetMenuCore(CGLMenuCore* menu)
+{
+    Replace(m_pMenuCore, menu);
+}
+
 void CMainCore::SetRandomGenerator(C2RandomGenerator* generator)
 {
     Replace(m_pRandom, generator);
