@@ -21,6 +21,7 @@
 #include "gamecontrol/QuestMessageHandlers.h"
 #include "gamecontrol/ReplicationMessageHandlers.h"
 #include "gamecontrol/ScriptMessageHandlers.h"
+#include "gamelogic/GameWindows.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
@@ -31,7 +32,6 @@
 #include "quests/CSentenceManager.h"
 #include "skills/EffectPlayback.h"
 #include "units/hero/CHero.h"
-#include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "world/actors/CActor.h"
 
@@ -43,19 +43,6 @@ using ClientTable = CGameMessageTable<CClientGameControl>;
 // and what the realm master of this map sends as well.
 constexpr uint8_t kFromServer = GAME_MESSAGE_FROM_SERVER;
 constexpr uint8_t kFromServerOrMaster = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER;
-
-// A user's hero or companion leaves its player and the game.
-void DeleteUserUnit(CEntityManager* entities, int32_t unitId)
-{
-    if (entities == nullptr || unitId == 0)
-        return;
-    CHero* hero = entities->GetHero(static_cast<uint32_t>(unitId));
-    if (hero == nullptr)
-        return;
-    if (CPlayer* player = hero->GetPlayer())
-        player->RemoveHero(hero);
-    entities->DeleteHero(hero);
-}
 
 // START_SENTENCE: the realm master makes a unit speak here too. A broken
 // payload starts nothing; the voice file is checked where every voice is.
@@ -286,8 +273,10 @@ void CClientGameControl::OnPlayerJoined(CClientGameControl& self, uint32_t, cons
         C2Archive archive;
         archive.WriteString(GetLocalCharacterName());
         self.SendArchiveMessage(1, EGCM_PLAYER_INFO, archive, true, 0);
+        return;
     }
-    // Refreshing a shown lobby joins with the lobby window.
+    if (ILobbyWindow* lobby = FindShownLobby())
+        lobby->Refresh();
 }
 
 void CClientGameControl::OnPlayerLeft(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
@@ -300,9 +289,7 @@ void CClientGameControl::OnPlayerLeft(CClientGameControl& self, uint32_t, const 
     SUser* user = self.FindUser(left.m_UserId);
     if (user == nullptr)
         return;
-    CEntityManager* entities = CMainCore::FindEntityManager();
-    DeleteUserUnit(entities, user->m_HeroId);
-    DeleteUserUnit(entities, user->m_CompanionId);
+    DeleteUserUnits(*user);
     self.m_Users.Erase(left.m_UserId);
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/CIDHolder.h"
 #include "foundation/GameUnbuilt.h"
+#include "foundation/PathUtils.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
@@ -39,15 +40,6 @@ constexpr float kEntryFirstHeroStepMs = 1.0f;
 
 bool IsUnsetEntryPoint(const D3DXVECTOR2& point) { return point.x == FLT_MAX && point.y == FLT_MAX; }
 
-// A user's character reset: its units are gone from its record.
-void ResetUserCharacter(SUser& user)
-{
-    user.m_HeroId = 0;
-    user.m_CompanionId = 0;
-    user.m_Extra = 0;
-    user.m_UnitIds.Clear();
-}
-
 void SetCharacterPlace(C2CharacterData& record, const D3DXVECTOR2& position, const D3DXVECTOR2& direction)
 {
     record.position = position;
@@ -69,7 +61,7 @@ void ReceiveInitChangeMap(CClientGameControl& self, uint32_t, const uint8_t* blo
     archive.SerializeString(entry);
     archive.ReadVector2(position);
     archive.ReadFloat(delay);
-    if (archive.HasOverrun())
+    if (archive.HasOverrun() || !IsSafeGamePath(map))
         return;
     self.ChangeMap(map, entry, position, delay);
 }
@@ -89,13 +81,14 @@ void ReceiveMapInfo(CClientGameControl& self, uint32_t, const uint8_t* block, ui
     archive.ReadVector2(point);
     archive.ReadInt32(master);
     C2MapData description;
-    if (archive.HasOverrun() || !description.Load(archive))
+    if (archive.HasOverrun() || !IsSafeGamePath(map) || !description.Load(archive))
         return;
-    // Leaving the old map joins with the profile's map visits.
-    GameLeastForm("CClientGameControl::OnMapInfo");
     self.SetRealmMasterId(static_cast<uint32_t>(master));
     if (CCharacterProfile* profile = CMainCore::FindProfile())
+    {
         profile->SetCurrentMapPath(map);
+        profile->PrepareForMapChange();
+    }
     auto* change = new CClientGameControl::SMapChange();
     change->m_Map = map;
     change->m_Entry = entry;
@@ -176,9 +169,6 @@ void ReceiveCreateCharacter(CClientGameControl& self, uint32_t, const uint8_t* b
         return;
     user->m_GameState = state;
     ResetUserCharacter(*user);
-    // The two values the short form carries last and the active spells of a
-    // realm master join with the replication of heroes.
-    GameLeastForm("CClientGameControl::OnCreateCharacter");
     CPlayer* player = battle != nullptr ? battle->GetLocalPlayer() : nullptr;
 
     CHero* hero = CreateEnteringUserUnit(*entities, heroId, state.hero);
@@ -195,6 +185,7 @@ void ReceiveCreateCharacter(CClientGameControl& self, uint32_t, const uint8_t* b
         user->m_HeroId = static_cast<int32_t>(hero->id);
         hero->ReloadModelAndSkills();
         hero->SetTeam(team);
+        hero->SetCustomColor(state.lookVariant, state.lookValue);
     }
     if (companionId != 0)
     {
@@ -219,6 +210,10 @@ void ReceiveCreateCharacter(CClientGameControl& self, uint32_t, const uint8_t* b
             unit->SetTeam(team);
         }
     }
+    // The realm's master keeps the spells that were running on the hero.
+    CActiveSpellsManager* spells = battle != nullptr ? battle->GetActiveSpellsManager() : nullptr;
+    if (hero != nullptr && spells != nullptr && self.GetLocalRealm() != nullptr)
+        spells->RestoreActiveBuffs(hero, state.hero.activeBuffs);
     if (hero == nullptr || userId != self.GetOwnUserId() || battle == nullptr)
         return;
     battle->SetLocalHeroId(static_cast<int32_t>(hero->id));
@@ -318,6 +313,14 @@ void RealmReceiveCharacterInfo(CRealmControl& realm, uint32_t sender, const uint
     realm.SendToUser(sender, done.Data(), done.Size(), true, true, 0);
 }
 } // namespace
+
+void ResetUserCharacter(SUser& user)
+{
+    user.m_HeroId = 0;
+    user.m_CompanionId = 0;
+    user.m_Extra = 0;
+    user.m_UnitIds.Clear();
+}
 
 void ChooseCharacterPlace(const C2MapData* map, CGameObjectManager* objects, const C2String& entry,
                           const D3DXVECTOR2& point, C2CharacterData& hero, C2CharacterData& companion)

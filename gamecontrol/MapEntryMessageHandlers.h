@@ -14,6 +14,7 @@ class C2MapData;
 class CClientGameControl;
 class CGameObjectManager;
 class CRealmControl;
+struct SUser;
 
 // INIT_CHANGE_MAP, MAP_INFO, REQUEST_CHARACTER_INFO, CREATE_CHARACTER and
 // PLAYER_LOAD_DONE, from the server or this map's realm master.
@@ -28,3 +29,7 @@ void RegisterMapEntryRealmMessageRows(CGameMessageTable<CRealmControl>& table);
 // position of its own goes to the first named point (or (0, 0)).
 void ChooseCharacterPlace(const C2MapData* map, CGameObjectManager* objects, const C2String& entry,
                           const D3DXVECTOR2& point, C2CharacterData& hero, C2CharacterData& companion);
+
+// A user's character reset: its hero, companion and further units are gone
+// from its record.
+void ResetUserCharacter(SUser& user);

@@ -5,6 +5,8 @@
 #include "gamecontrol/protocol/CGameMessageTable.h"
 
 class CClientGameControl;
+class ILobbyWindow;
+struct SUser;
 
 // The session, realm, lobby and character messages.
 void RegisterSessionClientMessageRows(CGameMessageTable<CClientGameControl>& table);
@@ -14,3 +16,8 @@ void RegisterUnitClientMessageRows(CGameMessageTable<CClientGameControl>& table)
 void RegisterCombatClientMessageRows(CGameMessageTable<CClientGameControl>& table);
 // The full game slice of a map.
 void RegisterSliceClientMessageRows(CGameMessageTable<CClientGameControl>& table);
+
+// The menu's lobby window while the menu runs and the lobby is shown; null otherwise.
+ILobbyWindow* FindShownLobby();
+// A user's hero and companion leave their player and the game.
+void DeleteUserUnits(const SUser& user);
