@@ -46,31 +46,35 @@
 
 namespace
 {
-using ClientTable = CGameMessageTable<CClientGameControl>;
+using SessionTable = CGameMessageTable<CClientGameControl>;
 
-constexpr uint8_t kFromServer = GAME_MESSAGE_FROM_SERVER;
-constexpr uint8_t kFromServerOrMaster = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER;
-constexpr uint32_t kRemoveCharacterSize = 4;
-constexpr uint32_t kTimeStampSize = 12;
+constexpr uint8_t kSessionFromServer = GAME_MESSAGE_FROM_SERVER;
+constexpr uint8_t kSessionFromServerOrMaster = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER;
+constexpr uint32_t kSessionRemoveCharacterSize = 4;
+constexpr uint32_t kSessionTimeStampSize = 12;
 // A display name keeps 79 units, as the fixed name fields do with their terminator.
-constexpr int32_t kMaxUserNameLength = 79;
+constexpr int32_t kSessionMaxNameLength = 79;
 // Least archive sizes of the elements of the lists read here.
-constexpr uint32_t kTextBytes = 4;
-constexpr uint32_t kTrapCellBytes = 8;
-constexpr uint32_t kTrapCellEntryBytes = 12;
-constexpr uint32_t kUserPingBytes = 6;
-constexpr uint32_t kQuestItemBytes = 8;
-constexpr uint32_t kLobbyTeamBytes = 8;
-constexpr uint32_t kLobbyMemberBytes = 4;
-constexpr uint32_t kTriggerFlagBytes = 5;
-constexpr uint32_t kScriptRecordBytes = 4 + 1 + 12;
-constexpr uint32_t kLootRecordBytes = 24;
-constexpr uint32_t kItemEntryBytes = 4 + C2ArtifactData::kMinArchiveBytes;
+constexpr uint32_t kSessionTextBytes = 4;
+constexpr uint32_t kSessionQuestBytes = 28;
+constexpr uint32_t kSessionMarkerBytes = 28;
+constexpr uint32_t kSessionTrapCellBytes = 8;
+constexpr uint32_t kSessionTrapCellEntryBytes = 12;
+constexpr uint32_t kSessionUserPingBytes = 6;
+constexpr uint32_t kSessionQuestItemBytes = 8;
+constexpr uint32_t kSessionLobbyMemberBytes = 4;
+constexpr uint32_t kSessionTriggerFlagBytes = 5;
+constexpr uint32_t kSessionScriptRecordBytes = 4 + 1 + 12;
+constexpr uint32_t kSessionLootRecordBytes = 24;
+constexpr uint32_t kSessionItemEntryBytes = 4 + C2ArtifactData::kMinArchiveBytes;
 
 // An empty name means none; any other must stay inside the game's folders.
-bool IsSafeOrEmptyPath(const C2String& name) { return name.GetLength() == 0 || IsSafeGamePath(name); }
+bool IsSessionPathSafe(const C2String& name)
+{
+    return name.GetLength() == 0 || IsSafeGamePath(name);
+}
 
-C2UI* FindMenuUI()
+C2UI* FindSessionMenuUI()
 {
     CMainCore* core = CMainCore::FindInstance();
     CGLMenuCore* menu = core != nullptr ? core->GetMenuCore() : nullptr;
@@ -78,7 +82,7 @@ C2UI* FindMenuUI()
 }
 
 // SERVER_INFO: the host's campaign as a joining client needs it.
-struct SServerInfo
+struct SSessionServerInfo
 {
     C2String m_QuestFolder;
     uint8_t m_Difficulty = 0;
@@ -101,18 +105,18 @@ struct SServerInfo
         archive.SerializeString(m_QuestFolder);
         archive.ReadInt8(m_Difficulty);
         archive.ReadInt32(m_GameTime);
-        gamedata::SerializeList(archive, m_Waypoints, kTextBytes);
-        gamedata::SerializeList(archive, m_TrapCells, kTrapCellBytes);
-        gamedata::SerializeMap(archive, m_TrapsById, kTrapCellEntryBytes, false);
+        gamedata::SerializeList(archive, m_Waypoints, kSessionTextBytes);
+        gamedata::SerializeList(archive, m_TrapCells, kSessionTrapCellBytes);
+        gamedata::SerializeMap(archive, m_TrapsById, kSessionTrapCellEntryBytes, false);
         archive.SerializeString(m_LairMap);
         for (bool& built : m_GeneratorsBuilt)
             archive.ReadBool(built);
         archive.ReadInt32(m_Chapter);
-        m_Quests.Serialize(archive);
-        gamedata::SerializeList(archive, m_StoryData, kTextBytes);
-        m_Markers.Serialize(archive);
+        gamedata::SerializeList(archive, m_Quests, kSessionQuestBytes);
+        gamedata::SerializeList(archive, m_StoryData, kSessionTextBytes);
+        gamedata::SerializeList(archive, m_Markers, kSessionMarkerBytes);
         int32_t items = 0;
-        if (gamedata::ReadCount(archive, items, kQuestItemBytes))
+        if (gamedata::ReadCount(archive, items, kSessionQuestItemBytes))
         {
             for (int32_t i = 0; i < items && !archive.HasOverrun(); ++i)
             {
@@ -123,15 +127,15 @@ struct SServerInfo
             }
         }
         gamedata::SerializeList(archive, m_PlayedBanters, 4);
-        return !archive.HasOverrun() && IsSafeOrEmptyPath(m_QuestFolder) && IsSafeOrEmptyPath(m_LairMap);
+        return !archive.HasOverrun() && IsSessionPathSafe(m_QuestFolder) && IsSessionPathSafe(m_LairMap);
     }
 };
 
-void ReceiveServerInfo(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
+void ReceiveSessionServerInfo(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
 {
     C2Archive archive;
     UnpackGameMessageArchive(block, length, archive);
-    SServerInfo info;
+    SSessionServerInfo info;
     if (!info.Read(archive))
         return;
     CGLBattleCore* battle = CMainCore::FindBattleCore();
@@ -160,15 +164,15 @@ void ReceiveServerInfo(CClientGameControl&, uint32_t, const uint8_t* block, uint
     {
         profile->QuestManager->SetChapter(info.m_Chapter);
         if (state != nullptr)
-            profile->QuestManager->StoreReceivedQuestState(*state, info.m_Quests, info.m_StoryData,
-                                                           info.m_QuestItems, info.m_Markers);
+            profile->QuestManager->StoreReceivedQuestState(*state, info.m_Quests, info.m_StoryData, info.m_QuestItems,
+                                                           info.m_Markers);
     }
     if (CSimplifiedConversationManager* banters = battle != nullptr ? battle->GetBanterManager() : nullptr)
         banters->LoadPlayedOnceList(info.m_PlayedBanters);
 }
 
 // PLAYER_MAP: the map a user is on now.
-void ReceivePlayerMap(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+void ReceiveSessionPlayerMap(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
 {
     C2Archive archive;
     UnpackGameMessageArchive(block, length, archive);
@@ -176,14 +180,14 @@ void ReceivePlayerMap(CClientGameControl& self, uint32_t, const uint8_t* block, 
     C2String map;
     archive.ReadInt16(userId);
     archive.SerializeString(map);
-    if (archive.HasOverrun() || !IsSafeOrEmptyPath(map))
+    if (archive.HasOverrun() || !IsSessionPathSafe(map))
         return;
     if (SUser* user = self.FindUser(userId))
         user->m_GameState.currentMap = map;
 }
 
 // CREATE_REALM: this machine becomes the first realm master of a map.
-void ReceiveCreateRealm(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+void ReceiveSessionCreateRealm(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
 {
     C2Archive archive;
     UnpackGameMessageArchive(block, length, archive);
@@ -203,7 +207,7 @@ void ReceiveCreateRealm(CClientGameControl& self, uint32_t, const uint8_t* block
 // of the realm slice (stamp, map hash, trigger flags by lower-cased name
 // hash, script records). An old master that had none sends nothing after
 // the user list.
-struct SRealmHandOver
+struct SSessionRealmHandOver
 {
     bool m_Filled = false;
     A2Map<uint32_t, bool> m_Triggers;
@@ -217,8 +221,8 @@ struct SRealmHandOver
         int32_t map = 0;
         archive.ReadInt32(stamp);
         archive.ReadInt32(map);
-        gamedata::SerializeMap(archive, m_Triggers, kTriggerFlagBytes, false);
-        gamedata::SerializeList(archive, m_Scripts, kScriptRecordBytes);
+        gamedata::SerializeMap(archive, m_Triggers, kSessionTriggerFlagBytes, false);
+        gamedata::SerializeList(archive, m_Scripts, kSessionScriptRecordBytes);
         m_Filled = true;
     }
 
@@ -278,13 +282,13 @@ void ReportOwnLootToNewMaster(CClientGameControl& self)
     if (objects != nullptr)
         objects->ClearLoot();
     C2Archive archive;
-    gamedata::SerializeList(archive, loot, kLootRecordBytes);
-    gamedata::SerializeMap(archive, items, kItemEntryBytes, false);
+    gamedata::SerializeList(archive, loot, kSessionLootRecordBytes);
+    gamedata::SerializeMap(archive, items, kSessionItemEntryBytes, false);
     self.SendArchiveMessage(0, EGCM_PLAYER_SPECIFIC_MAP_DATA, archive, true, 0);
 }
 
 // SET_REALM_MASTER: the map's simulation moves to another machine, or here.
-void ReceiveSetRealmMaster(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+void ReceiveSessionSetRealmMaster(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
 {
     C2Archive archive;
     UnpackGameMessageArchive(block, length, archive);
@@ -301,7 +305,7 @@ void ReceiveSetRealmMaster(CClientGameControl& self, uint32_t, const uint8_t* bl
     }
     A2Array<uint32_t> users;
     gamedata::SerializeList(archive, users, 4);
-    SRealmHandOver handOver;
+    SSessionRealmHandOver handOver;
     handOver.Read(archive);
     if (archive.HasOverrun())
         return;
@@ -312,12 +316,12 @@ void ReceiveSetRealmMaster(CClientGameControl& self, uint32_t, const uint8_t* bl
 }
 
 // USER_PINGS: every listed user's ping; the host's user shows this client's own.
-void ReceiveUserPings(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+void ReceiveSessionUserPings(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
 {
     C2Archive archive;
     UnpackGameMessageArchive(block, length, archive);
     A2Map<uint16_t, int32_t> pings;
-    gamedata::SerializeMap(archive, pings, kUserPingBytes, false);
+    gamedata::SerializeMap(archive, pings, kSessionUserPingBytes, false);
     if (archive.HasOverrun())
         return;
     int32_t ownPing = 0;
@@ -338,9 +342,9 @@ void ReceiveUserPings(CClientGameControl& self, uint32_t, const uint8_t* block, 
 }
 
 // REMOVE_CHARACTER: a user's hero and companion leave the game.
-void ReceiveRemoveCharacter(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t)
+void ReceiveSessionRemoveCharacter(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t)
 {
-    const auto userId = GetGameMessageField<kRemoveCharacterSize, 2, uint16_t>(block);
+    const auto userId = GetGameMessageField<kSessionRemoveCharacterSize, 2, uint16_t>(block);
     SUser* user = self.FindUser(userId);
     if (user == nullptr)
         return;
@@ -349,14 +353,14 @@ void ReceiveRemoveCharacter(CClientGameControl& self, uint32_t, const uint8_t* b
 }
 
 // TIMESTAMP: the host's clock, answering this client's time request.
-void ReceiveTimeStamp(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t)
+void ReceiveSessionTimeStamp(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t)
 {
-    self.ApplyHostClock(GetGameMessageField<kTimeStampSize, 4, uint32_t>(block),
-                        GetGameMessageField<kTimeStampSize, 8, uint32_t>(block));
+    self.ApplyHostClock(GetGameMessageField<kSessionTimeStampSize, 4, uint32_t>(block),
+                        GetGameMessageField<kSessionTimeStampSize, 8, uint32_t>(block));
 }
 
 // INIT_LOBBY: the hosted game's settings; the menu shows the lobby.
-void ReceiveInitLobby(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+void ReceiveSessionInitLobby(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
 {
     C2Archive archive;
     UnpackGameMessageArchive(block, length, archive);
@@ -365,7 +369,7 @@ void ReceiveInitLobby(CClientGameControl& self, uint32_t, const uint8_t* block, 
     if (archive.HasOverrun())
         return;
     self.ReplaceGameModeInfo(new CClientGameModeInfo(settings));
-    C2UI* ui = FindMenuUI();
+    C2UI* ui = FindSessionMenuUI();
     if (ui == nullptr)
         return;
     for (uint32_t id : {WindowId::MenuConnecting, WindowId::MenuGameList})
@@ -376,12 +380,12 @@ void ReceiveInitLobby(CClientGameControl& self, uint32_t, const uint8_t* block, 
 }
 
 // REFRESH_LOBBY: the lobby's members by team.
-void ReceiveRefreshLobby(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
+void ReceiveSessionRefreshLobby(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
 {
     C2Archive archive;
     UnpackGameMessageArchive(block, length, archive);
     A2Map<int32_t, A2Array<uint32_t>> teams;
-    gamedata::SerializeMapOfLists(archive, teams, kLobbyMemberBytes);
+    gamedata::SerializeMapOfLists(archive, teams, kSessionLobbyMemberBytes);
     if (archive.HasOverrun())
         return;
     if (ILobbyWindow* lobby = FindShownLobby())
@@ -389,7 +393,7 @@ void ReceiveRefreshLobby(CClientGameControl&, uint32_t, const uint8_t* block, ui
 }
 
 // PLAYER_INFO: a user's character name becomes its display name.
-void ReceivePlayerInfo(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+void ReceiveSessionPlayerInfo(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
 {
     C2Archive archive;
     UnpackGameMessageArchive(block, length, archive);
@@ -402,13 +406,13 @@ void ReceivePlayerInfo(CClientGameControl& self, uint32_t, const uint8_t* block,
     SUser* user = self.FindUser(userId);
     if (user == nullptr)
         return;
-    user->m_Name = name.GetLength() > kMaxUserNameLength ? name.Left(kMaxUserNameLength) : name;
+    user->m_Name = name.GetLength() > kSessionMaxNameLength ? name.Left(kSessionMaxNameLength) : name;
     if (ILobbyWindow* lobby = FindShownLobby())
         lobby->Refresh();
 }
 
 // CHAT: a line the server relays, already named by it.
-void ReceiveChat(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
+void ReceiveSessionChat(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
 {
     C2Archive archive;
     UnpackGameMessageArchive(block, length, archive);
@@ -427,7 +431,7 @@ void ReceiveChat(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t l
 
 // CHARACTER_STAT_CHANGE: a user's hero or companion record changed; the
 // unit, when this copy holds it, applies it.
-void ReceiveCharacterStatChange(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
+void ReceiveSessionCharacterStatChange(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
 {
     C2Archive archive;
     UnpackGameMessageArchive(block, length, archive);
@@ -467,7 +471,7 @@ ILobbyWindow* FindShownLobby()
 {
     if (CMainCore::GetCoreMode() != CMainCore::kModeMenu)
         return nullptr;
-    C2UI* ui = FindMenuUI();
+    C2UI* ui = FindSessionMenuUI();
     auto* window = ui != nullptr ? dynamic_cast<C2Window*>(ui->GetHandler(WindowId::MenuLobby)) : nullptr;
     if (window == nullptr || !window->IsVisible())
         return nullptr;
@@ -508,17 +512,18 @@ void CClientGameControl::ApplyHostClock(uint32_t hostClock, uint32_t echoedSendT
 
 void RegisterSessionClientMessageRows(CGameMessageTable<CClientGameControl>& table)
 {
-    table.Set(EGCM_SERVER_INFO, ClientTable::kArchivePayload, kFromServer, &ReceiveServerInfo);
-    table.Set(EGCM_PLAYER_MAP, ClientTable::kArchivePayload, kFromServer, &ReceivePlayerMap);
-    table.Set(EGCM_CREATE_REALM, ClientTable::kArchivePayload, kFromServer, &ReceiveCreateRealm);
-    table.Set(EGCM_SET_REALM_MASTER, ClientTable::kArchivePayload, kFromServer, &ReceiveSetRealmMaster);
-    table.Set(EGCM_USER_PINGS, ClientTable::kArchivePayload, kFromServer, &ReceiveUserPings);
-    table.Set(EGCM_REMOVE_CHARACTER, kRemoveCharacterSize, kFromServerOrMaster, &ReceiveRemoveCharacter);
-    table.Set(EGCM_CHAT, ClientTable::kArchivePayload, kFromServer, &ReceiveChat);
-    table.Set(EGCM_TIMESTAMP, kTimeStampSize, kFromServerOrMaster, &ReceiveTimeStamp);
-    table.Set(EGCM_INIT_LOBBY, ClientTable::kArchivePayload, kFromServer, &ReceiveInitLobby);
-    table.Set(EGCM_REFRESH_LOBBY, ClientTable::kArchivePayload, kFromServer, &ReceiveRefreshLobby);
-    table.Set(EGCM_PLAYER_INFO, ClientTable::kArchivePayload, kFromServer, &ReceivePlayerInfo);
-    table.Set(EGCM_CHARACTER_STAT_CHANGE, ClientTable::kArchivePayload, kFromServerOrMaster,
-              &ReceiveCharacterStatChange);
+    table.Set(EGCM_SERVER_INFO, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionServerInfo);
+    table.Set(EGCM_PLAYER_MAP, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionPlayerMap);
+    table.Set(EGCM_CREATE_REALM, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionCreateRealm);
+    table.Set(EGCM_SET_REALM_MASTER, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionSetRealmMaster);
+    table.Set(EGCM_USER_PINGS, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionUserPings);
+    table.Set(EGCM_REMOVE_CHARACTER, kSessionRemoveCharacterSize, kSessionFromServerOrMaster,
+              &ReceiveSessionRemoveCharacter);
+    table.Set(EGCM_CHAT, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionChat);
+    table.Set(EGCM_TIMESTAMP, kSessionTimeStampSize, kSessionFromServerOrMaster, &ReceiveSessionTimeStamp);
+    table.Set(EGCM_INIT_LOBBY, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionInitLobby);
+    table.Set(EGCM_REFRESH_LOBBY, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionRefreshLobby);
+    table.Set(EGCM_PLAYER_INFO, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionPlayerInfo);
+    table.Set(EGCM_CHARACTER_STAT_CHANGE, SessionTable::kArchivePayload, kSessionFromServerOrMaster,
+              &ReceiveSessionCharacterStatChange);
 }
