@@ -7,8 +7,10 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/CIDHolder.h"
+#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CClientGameModeInfo.h"
+#include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
@@ -34,6 +36,7 @@
 #include "units/registry/CEntityManager.h"
 #include "world/CGameObjectManager.h"
 #include "world/objects/CLootObject.h"
+#include "world/objects/CTrigger.h"
 
 #include <gtest/gtest.h>
 
@@ -514,16 +517,37 @@ TEST_F(ClientSessionTest, BecomingMasterTakesTheUsersAndTheHandedOverState)
     EXPECT_EQ(control->GetLocalRealm(), nullptr);
     EXPECT_EQ(control->GetRealmMasterId(), 3u);
 
+    // Two triggers share a name but for its case; a third keeps its flag.
+    CGameObjectManager* objects = battle->GetGameObjectManager();
+    ASSERT_NE(objects, nullptr);
+    for (const char16_t* name : {u"Gate", u"GATE", u"Ford"})
+    {
+        C2TriggerData record;
+        record.name = name;
+        auto* trigger = new CTrigger(record);
+        trigger->SetActive(false);
+        objects->GetTriggers().Add(trigger);
+    }
     C2Archive archive;
     archive.WriteInt16(static_cast<uint16_t>(2));
     A2Array<uint32_t> users;
     users.Add(1);
     users.Add(2);
     users.Serialize(archive);
+    archive.WriteInt32(500);
+    archive.WriteInt32(static_cast<int32_t>(HashName(u"vale")));
+    A2Map<uint32_t, bool> triggers;
+    triggers.Set(HashName(u"gate"), true);
+    triggers.Serialize(archive);
+    archive.WriteInt32(0);
     Receive(0, SessionPack(EGCM_SET_REALM_MASTER, archive));
     ASSERT_NE(control->GetLocalRealm(), nullptr);
     EXPECT_EQ(control->GetRealmMasterId(), 2u);
+    EXPECT_EQ(control->GetLocalRealm()->GetUsers().GetCount(), 2);
     EXPECT_TRUE(SentToRealmOf(EGCM_PLAYER_SPECIFIC_MAP_DATA).empty());
+    EXPECT_TRUE(objects->GetTriggers()[0]->IsActive());
+    EXPECT_TRUE(objects->GetTriggers()[1]->IsActive());
+    EXPECT_FALSE(objects->GetTriggers()[2]->IsActive());
 }
 
 TEST_F(ClientSessionTest, CreateRealmStoresTheMapWithoutLootAndMastersIt)
