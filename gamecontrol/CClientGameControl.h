@@ -126,13 +126,6 @@ public:
     // INIT_LOBBY's description of the hosted game replaces the one held
     // (ownership passes; null: none).
     void ReplaceGameModeInfo(CClientGameModeInfo* info);
-    // TIMESTAMP: the host's clock answering the time request sent at
-    // echoedSendTime. Ignored while this machine holds the realm and for an
-    // echo older than the outstanding request (32-bit wrap-around).
-    void ApplyHostClock(uint32_t hostClock, uint32_t echoedSendTime);
-    uint32_t GetClockBase() const { return m_ClockBase; }
-    // When the outstanding time request was sent (0: none).
-    void SetTimeRequestSendTime(uint32_t time) { m_TimeRequestSendTime = time; }
 
     SUser* FindUser(uint32_t userId);
     uint32_t FindUserIdByHero(uint32_t unitId);

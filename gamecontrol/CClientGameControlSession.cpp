@@ -51,7 +51,6 @@ using SessionTable = CGameMessageTable<CClientGameControl>;
 constexpr uint8_t kSessionFromServer = GAME_MESSAGE_FROM_SERVER;
 constexpr uint8_t kSessionFromServerOrMaster = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER;
 constexpr uint32_t kSessionRemoveCharacterSize = 4;
-constexpr uint32_t kSessionTimeStampSize = 12;
 // A display name keeps 79 units, as the fixed name fields do with their terminator.
 constexpr int32_t kSessionMaxNameLength = 79;
 // Least archive sizes of the elements of the lists read here.
@@ -352,13 +351,6 @@ void ReceiveSessionRemoveCharacter(CClientGameControl& self, uint32_t, const uin
     ResetUserCharacter(*user);
 }
 
-// TIMESTAMP: the host's clock, answering this client's time request.
-void ReceiveSessionTimeStamp(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t)
-{
-    self.ApplyHostClock(GetGameMessageField<kSessionTimeStampSize, 4, uint32_t>(block),
-                        GetGameMessageField<kSessionTimeStampSize, 8, uint32_t>(block));
-}
-
 // INIT_LOBBY: the hosted game's settings; the menu shows the lobby.
 void ReceiveSessionInitLobby(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
 {
@@ -500,16 +492,6 @@ void CClientGameControl::ReplaceGameModeInfo(CClientGameModeInfo* info)
     m_GameModeInfo = info;
 }
 
-void CClientGameControl::ApplyHostClock(uint32_t hostClock, uint32_t echoedSendTime)
-{
-    if (m_LocalRealm != nullptr)
-        return;
-    // An answer to an earlier request than the outstanding one, across the wrap too.
-    if (static_cast<int32_t>(echoedSendTime - m_TimeRequestSendTime) < 0)
-        return;
-    m_ClockBase = 2u * platform::TimeGetTime() - hostClock - m_TimeRequestSendTime;
-}
-
 void RegisterSessionClientMessageRows(CGameMessageTable<CClientGameControl>& table)
 {
     table.Set(EGCM_SERVER_INFO, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionServerInfo);
@@ -520,7 +502,6 @@ void RegisterSessionClientMessageRows(CGameMessageTable<CClientGameControl>& tab
     table.Set(EGCM_REMOVE_CHARACTER, kSessionRemoveCharacterSize, kSessionFromServerOrMaster,
               &ReceiveSessionRemoveCharacter);
     table.Set(EGCM_CHAT, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionChat);
-    table.Set(EGCM_TIMESTAMP, kSessionTimeStampSize, kSessionFromServerOrMaster, &ReceiveSessionTimeStamp);
     table.Set(EGCM_INIT_LOBBY, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionInitLobby);
     table.Set(EGCM_REFRESH_LOBBY, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionRefreshLobby);
     table.Set(EGCM_PLAYER_INFO, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionPlayerInfo);

@@ -636,27 +636,4 @@ TEST_F(ClientSessionTest, ServerInfoTakesTheHostsCampaignOnlyWhenWholeAndInsideT
     EXPECT_EQ(state.questItems[0].propertiesId, 0x55u);
     EXPECT_EQ(state.questItems[0].stackCount, 2);
 }
-
-TEST_F(ClientSessionTest, TheHostsClockSetsTheBaseAcrossTheWrapUnlessStaleOrMastering)
-{
-    platform::SteppedClock clock(0x10 * 1000);
-    platform::SetClockSource(&clock);
-    auto stamp = [](uint32_t host, uint32_t echo) {
-        CGameMessageRecord<12> record(EGCM_TIMESTAMP);
-        record.Put<4>(host);
-        record.Put<8>(echo);
-        return SessionBlockOf(record);
-    };
-    control->SetTimeRequestSendTime(0xFFFFFF00u);
-    Receive(0, stamp(0x100u, 0xFFFFFE00u));
-    EXPECT_EQ(control->GetClockBase(), 0u) << "an echo of an earlier request";
-    Receive(0, stamp(0x100u, 0xFFFFFF00u));
-    EXPECT_EQ(control->GetClockBase(), 2u * 0x10u - 0x100u - 0xFFFFFF00u);
-
-    control->BecomeRealmMaster(C2String(u"Vale"), A2Array<uint32_t>());
-    control->SetTimeRequestSendTime(0x20u);
-    Receive(0, stamp(0x500u, 0x20u));
-    EXPECT_EQ(control->GetClockBase(), 0u) << "the realm master keeps its own clock";
-    platform::SetClockSource(nullptr);
-}
 } // namespace
