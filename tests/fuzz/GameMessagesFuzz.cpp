@@ -1,80 +1,113 @@
 // Game message blocks from a peer. The first byte picks the dispatcher (the
 // client, the realm, the server) and who sends (the server, the realm master,
 // a user of the realm, an admitted user outside the realm, a user not yet
-// admitted, a user whose checksum passed and who was asked for a password);
-// the rest is a sequence of blocks, each a 16-bit little-endian
-// length and its bytes (cut to what remains). They reach a hosting machine
-// holding a small world: user 1 is host and realm master, user 2 plays in its
-// realm, user 3 is admitted elsewhere, user 4 has just connected, user 5
-// answered the checksum of a game with a password and was asked for it (the
-// game's password is 0 again afterwards, so 0 is its right answer). Every row
-// any receiver registers is reached, so each handler is fuzzed the day its
-// row lands.
-#include "app/main/CMainCore.h"
-#include "foundation/C2ConstArray.h"
+// admitted, a user whose checksum passed and who was asked for a password,
+// the master of the realm of another map); the rest is a sequence of blocks,
+// each a 16-bit little-endian length and its bytes (cut to what remains).
+// They reach a hosting machine holding the small world
+// (tests/gamecontrol/support/SmallWorld.h): user 1 is host and realm master
+// of "Millbrook", user 2 plays in its realm, user 3 is admitted elsewhere,
+// user 4 has just connected, user 5 answered the checksum of a game with a
+// password and was asked for it (the game's password is 0 again afterwards,
+// so 0 is its right answer), user 6 is master of the realm of "Harbor", where
+// its hero plays. Every row any receiver registers is reached, so each
+// handler is fuzzed the day its row lands.
+//
+// After every block the world's ownership rules hold (CheckSmallWorld), and a
+// block of the other map's master, which this map's client and realm take
+// from no user but their own, changed nothing of this map.
 #include "gamecontrol/CClientGameControl.h"
-#include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/HostCampaign.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
-#include "gamedata/map/C2MapData.h"
-#include "profile/character/CCharacterProfile.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "tests/gamecontrol/support/SmallWorld.h"
+#include "tests/support/InputDigest.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CLootObject.h"
+#include "world/objects/CTreasureChest.h"
 
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
 // server, master, realm user, stranger, unadmitted, asked for a password
 constexpr uint32_t kSenders[] = {0, 1, 2, 3, 4, 5};
 constexpr uint32_t kSenderCount = sizeof(kSenders) / sizeof(kSenders[0]);
+// Selectors from here on pick the other map's master; below, a selector
+// means what it meant before that sender was added.
+constexpr uint8_t kOtherMasterSelectors = 234;
+constexpr uint32_t kOtherMaster = 6;
+constexpr uint32_t kOtherMasterHero = 60000; // a soldier id this map does not hold
+const char16_t* const kOtherMap = u"Harbor";
 
-CMainCore* World()
+// Users 3 to 6 beside the small world's two.
+void AddUsers(const small_world::SSmallWorld& world)
 {
-    static CMainCore* core = [] {
-        C2ConstArray::RegisterGameConstants();
-        CMainCore* created = CMainCore::GetInstance(true);
-        auto* profile = new CCharacterProfile();
-        profile->SetCurrentMapPath(u"Millbrook");
-        auto* map = new C2MapData();
-        map->name = u"Millbrook";
-        profile->SetMapState(u"Millbrook", map);
-        created->SetProfile(profile);
-        return created;
-    }();
-    return core;
-}
-
-CClientGameControl* NewHost()
-{
-    auto* host = new CClientGameControl();
-    World()->SetGameControl(host);
-    CServerGameControl* server = host->CreateServerControl();
-    host->ConnectToLocalServer();
-    server->ResetForLocalGame();
-    A2Array<uint32_t> users;
-    users.Add(1);
-    host->BecomeRealmMaster(u"Millbrook", users);
-    for (uint32_t user : {2u, 3u, 4u, 5u})
+    CServerGameControl* server = world.server;
+    for (uint32_t user : {3u, 4u, 5u, kOtherMaster})
         server->OnConnectionEvent(CServerGameControl::kEventUserJoined, user, nullptr);
-    server->AcceptUser(2);
     server->AcceptUser(3);
+    server->AcceptUser(kOtherMaster);
     server->GetSettings().m_Password = 4711;
     const auto checksum = MakeLocalCheckSum().ToRecord();
     server->OnMessage(5, checksum.Data(), checksum.Size());
     server->GetSettings().m_Password = 0;
-    if (CServerRealm* realm = server->FindRealmOfUser(1))
-        realm->AddUser(2, u"", D3DXVECTOR2(FLT_MAX, FLT_MAX));
-    for (uint32_t user : {1u, 2u, 3u, 4u, 5u})
+    // The first user of a realm is its master.
+    server->CreateRealm(C2String(kOtherMap))->AddUser(kOtherMaster, C2String(), D3DXVECTOR2(FLT_MAX, FLT_MAX));
+    for (uint32_t user : {3u, 4u, 5u, kOtherMaster})
     {
-        SUser& record = host->GetUsers().GetOrAdd(user);
+        SUser& record = world.control->GetUsers().GetOrAdd(user);
         record.m_UserId = user;
         record.m_UserState = SUser::kStatePlaying;
     }
-    return host;
+    world.control->GetUsers().Get(kOtherMaster).m_HeroId = static_cast<int32_t>(kOtherMasterHero);
+    if (SUser* known = server->FindUser(kOtherMaster))
+        known->m_HeroId = static_cast<int32_t>(kOtherMasterHero);
+}
+
+// The map as a peer could change it: its units, players and registry
+// (the fixture's digest, with the blocks the realm sent), its loot and
+// chests, and which unit each user's record names.
+uint64_t MapDigest(CBattleFixture& battle, CClientGameControl* control)
+{
+    CInputDigest digest;
+    digest.AddValue(battle.Digest());
+    if (CGameObjectManager* objects = battle.Battle()->GetGameObjectManager())
+    {
+        for (CLootObject* loot : objects->GetLoot())
+        {
+            digest.AddValue(loot->id);
+            digest.AddValue(loot->GetOwner());
+        }
+        for (CTreasureChest* chest : objects->GetChests())
+        {
+            digest.AddValue(chest->id);
+            digest.AddValue(chest->GetState());
+        }
+    }
+    for (const auto& user : control->GetUsers())
+    {
+        digest.AddValue(user.first);
+        digest.AddValue(user.second.m_HeroId);
+        digest.AddValue(user.second.m_CompanionId);
+    }
+    return digest.Value();
+}
+
+void Require(const std::string& broken, const char* after)
+{
+    if (broken.empty())
+        return;
+    std::fprintf(stderr, "game_messages: %s, after %s\n", broken.c_str(), after);
+    std::abort();
 }
 } // namespace
 
@@ -84,8 +117,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t selector = data[0];
     const int32_t dispatcher = selector % 3;
-    const uint32_t sender = kSenders[(selector / 3) % kSenderCount];
-    CClientGameControl* host = NewHost();
+    const uint32_t sender =
+        selector >= kOtherMasterSelectors ? kOtherMaster : kSenders[(selector / 3) % kSenderCount];
+    CBattleForInput input;
+    CBattleFixture& battle = input.Battle();
+    const small_world::SSmallWorld world = small_world::LaySmallWorld(battle);
+    AddUsers(world);
+    CClientGameControl* host = world.control;
+    Require(small_world::CheckSmallWorld(battle), "laying the world");
+    // Only the client's and the realm's own users reach them: the other
+    // map's master is neither.
+    const bool mustChangeNothing = sender == kOtherMaster && dispatcher != 2;
     size_t at = 1;
     while (at + 2 <= size)
     {
@@ -96,14 +138,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t* block = take > 0 ? data + at : nullptr;
         const auto blockLength = static_cast<uint32_t>(take);
         at += take;
+        const uint64_t before = mustChangeNothing ? MapDigest(battle, host) : 0;
         if (dispatcher == 0)
             host->OnMessage(sender, block, blockLength);
         else if (dispatcher == 1)
             host->PassToRealm(sender, block, blockLength, sender == 0);
         else if (CServerGameControl* server = host->GetLocalServer())
             server->OnMessage(sender, block, blockLength);
+        if (mustChangeNothing && MapDigest(battle, host) != before)
+            Require("the other map's master changed this map", "a block");
+        Require(small_world::CheckSmallWorld(battle), "a block");
         host->Update(16.0f);
+        Require(small_world::CheckSmallWorld(battle), "a frame");
     }
-    World()->SetGameControl(nullptr);
     return 0;
 }
