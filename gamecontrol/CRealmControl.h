@@ -86,6 +86,7 @@ public:
     void DestroyMagicDummy(C2Magic* magic);
     CMagicDummy* FindMagicDummy(uint32_t magicId) const { return m_MagicDummies.FindValue(magicId); }
     int32_t GetMagicDummyCount() const { return m_MagicDummies.GetCount(); }
+    const A2Map<uint32_t, CMagicDummy*>& GetMagicDummies() const { return m_MagicDummies; }
     // Sends the map's state to the server before this machine leaves it.
     void SendMapDataSaved();
     // The running and finished scripts as records, for the realm state that

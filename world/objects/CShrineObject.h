@@ -36,6 +36,9 @@ public:
     const A2Array<uint32_t>& GetSounds() const { return m_Sounds; }
     uint32_t GetLastUse() const { return m_LastUse; }
     bool IsUsable() const { return m_Usable != 0; }
+    // The realm master's state of the shrine, taken over by a game slice.
+    void SetUsable(bool usable) { m_Usable = usable ? 1 : 0; }
+    void SetLastUse(uint32_t ms) { m_LastUse = ms; }
 
 private:
     uint32_t m_NameHash = 0;
