@@ -48,6 +48,22 @@ constexpr uint8_t kSliceFromServerOrMaster = GAME_MESSAGE_FROM_SERVER | GAME_MES
 constexpr uint32_t kSliceElevatorDown = 1;
 
 bool IsUnsetPoint(const D3DXVECTOR2& point) { return point.x == kGameSliceUnset; }
+// A peer's coordinate that is no number, or the unset mark where a place is
+// needed, never reaches the placement of a unit or an object.
+bool IsPlace(const D3DXVECTOR2& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y) && point.x != kGameSliceUnset;
+}
+bool IsPlace(const D3DXVECTOR3& point) { return IsPlace(D3DXVECTOR2(point.x, point.y)) && std::isfinite(point.z); }
+bool IsPath(const A2Array<D3DXVECTOR2>& path)
+{
+    for (const D3DXVECTOR2& point : path)
+    {
+        if (!IsPlace(point))
+            return false;
+    }
+    return true;
+}
 
 D3DXVECTOR2 Direction2D(CGameObject& object)
 {
@@ -411,7 +427,10 @@ void ApplySoldierRecord(CClientGameControl& control, CEntityManager& entities, C
         stamps.m_HealthStamp = sliceTime;
     }
     // This machine walks its own hero; the slice's picture of it is older.
-    if (stamps.m_PositionStamp < sliceTime && &unit != localHero)
+    const bool movement = IsPlace(record.m_Position) && IsPlace(record.m_Direction) && IsPlace(record.m_FacePoint) &&
+                          (IsUnsetPoint(record.m_Destination) || IsPlace(record.m_Destination)) &&
+                          IsPath(record.m_Path);
+    if (stamps.m_PositionStamp < sliceTime && &unit != localHero && movement)
     {
         unit.SetPosition(D3DXVECTOR3(record.m_Position.x, record.m_Position.y, 0.0f));
         if (!IsUnsetPoint(record.m_Destination))
@@ -512,7 +531,7 @@ void ApplyLoot(CGameObjectManager& objects, CCharacterProfile* profile, const SG
         // item): making one would draw from the stream every machine shares.
         const int32_t kind = record.m_Loot.kind;
         if (present || record.m_Id == 0 || record.m_Id > CLootObject::kMaxLootId || kind == LOOT_RANDOM_LIST ||
-            kind == LOOT_ARTIFACT_NEW)
+            kind == LOOT_ARTIFACT_NEW || !IsPlace(record.m_Position) || !IsPlace(record.m_Direction))
             continue;
         SLootItem entry = record.m_Loot;
         if (kind == LOOT_ARTIFACT)
@@ -543,7 +562,8 @@ void ApplyObstacles(CGameObjectManager& objects, const SGameSlice& slice)
         CObstacleObject* obstacle = objects.FindObstacle(record.m_Id);
         if (obstacle == nullptr)
         {
-            if (record.m_Id == 0)
+            if (record.m_Id == 0 || !IsPlace(record.m_Position) || !IsPlace(record.m_Direction) ||
+                !(std::isfinite(record.m_Scale.x) && std::isfinite(record.m_Scale.y) && std::isfinite(record.m_Scale.z)))
                 continue;
             CClientGameControl::CForcedIds ids(EID_OBSTACLE);
             ids.Force(record.m_Id);
@@ -626,7 +646,7 @@ void ApplyCritters(CEntityManager& entities, const SGameSlice& slice)
     {
         held.Set(record.m_Id, 1);
         CCritter* critter = entities.GetCritter(record.m_Id);
-        if (critter == nullptr)
+        if (critter == nullptr || !IsPlace(record.m_Position) || !IsPlace(record.m_Direction))
             continue;
         const D3DXVECTOR3 direction(record.m_Direction.x, record.m_Direction.y, 0.0f);
         critter->SetPosition(record.m_Position);
@@ -760,7 +780,8 @@ void CClientGameControl::BuildGameSlice(SGameSlice& slice, bool build)
     for (const SGameSliceMagicDummies& record : slice.m_MagicDummies)
     {
         dummies.Set(record.m_Id, 1);
-        if (CMagicDummy* dummy = GetMagicDummy(record.m_Id, record.m_Position, true))
+        const D3DXVECTOR3 unset(kGameSliceUnset, kGameSliceUnset, kGameSliceUnset);
+        if (CMagicDummy* dummy = GetMagicDummy(record.m_Id, IsPlace(record.m_Position) ? record.m_Position : unset, true))
             ApplySliceEffects(dummy, record.m_Effects);
     }
     A2Array<uint32_t> goneDummies;

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -357,4 +358,25 @@ TEST_F(GameSliceApply, TheRowAppliesOnlyAWholeSliceFromTheRealmMasterOrTheServer
     Deliver(kMaster, whole);
     EXPECT_EQ(Entities().GetSoldier(secondId), nullptr);
     EXPECT_NE(Entities().GetSoldier(firstId), nullptr);
+}
+
+TEST_F(GameSliceApply, APlaceThatIsNoNumberMovesNothingAndTheRestIsTaken)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const D3DXVECTOR2 poisoned[] = {D3DXVECTOR2(nan, 1.0f), D3DXVECTOR2(1.0f, std::numeric_limits<float>::infinity()),
+                                    D3DXVECTOR2(kGameSliceUnset, kGameSliceUnset)};
+    for (const D3DXVECTOR2& place : poisoned)
+    {
+        first->SetPosition(D3DXVECTOR3(300.0f, 100.0f, 0.0f));
+        SGameSlice slice = Built();
+        slice.m_TimeStamp = kSliceTime + static_cast<uint32_t>(&place - poisoned) + 1;
+        SGameSliceSoldiers* record = RecordOf(slice, firstId);
+        record->m_Position = place;
+        record->m_Health = 9.0f;
+
+        control->BuildGameSlice(slice, false);
+
+        EXPECT_FLOAT_EQ(first->GetPosition().x, 300.0f);
+        EXPECT_FLOAT_EQ(first->GetHealth(), 9.0f);
+    }
 }
