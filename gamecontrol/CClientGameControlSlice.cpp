@@ -101,6 +101,19 @@ CComponent_Effect* EffectsOf(CComponentOwner& owner)
     return static_cast<CComponent_Effect*>(owner.GetComponent(COMPONENT_EFFECT));
 }
 
+// The ids of a registry that the slice does not hold, gathered before any goes.
+template <class VALUE>
+A2Array<uint32_t> IdsNotHeld(const A2Map<uint32_t, VALUE>& registry, const A2Map<uint32_t, int32_t>& held)
+{
+    A2Array<uint32_t> gone;
+    for (const auto& entry : registry)
+    {
+        if (!held.Contains(entry.first))
+            gone.Add(entry.first);
+    }
+    return gone;
+}
+
 CGameObjectManager* SliceObjects()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
@@ -462,9 +475,10 @@ void ApplySoldierRecord(CClientGameControl& control, CEntityManager& entities, C
     }
     if (unit.GetInteraction() != nullptr && !record.m_HasInteraction)
         unit.SetInteraction(nullptr);
-    if (record.m_IsHero)
+    if (unit.IsHero())
     {
-        if (unit.IsHero())
+        // Only a hero's record carries the hero block.
+        if (record.m_IsHero)
             ApplyHeroBlock(static_cast<CHero&>(unit), entities, record);
     }
     else if (CSoldierAIBase* ai = unit.GetAIController(); ai != nullptr && ai->GetAIType() != record.m_AIType)
@@ -629,13 +643,7 @@ void ApplySquads(CEntityManager& entities, const SGameSlice& slice)
         for (uint32_t member : record.m_Members)
             squad->AddSoldier(member);
     }
-    A2Array<uint32_t> gone;
-    for (const auto& entry : entities.m_Squads)
-    {
-        if (!held.Contains(entry.first))
-            gone.Add(entry.first);
-    }
-    for (uint32_t id : gone)
+    for (uint32_t id : IdsNotHeld(entities.m_Squads, held))
         entities.DeleteSquad(id);
 }
 
@@ -655,13 +663,7 @@ void ApplyCritters(CEntityManager& entities, const SGameSlice& slice)
         critter->SetEventFlag(record.m_EventFlag);
         ApplySliceEffects(critter, record.m_Effects);
     }
-    A2Array<uint32_t> gone;
-    for (const auto& entry : entities.m_Critters)
-    {
-        if (!held.Contains(entry.first))
-            gone.Add(entry.first);
-    }
-    for (uint32_t id : gone)
+    for (uint32_t id : IdsNotHeld(entities.m_Critters, held))
         entities.DeleteCritter(id);
     for (const SGameSliceNPC& record : slice.m_NPCs)
     {
@@ -784,13 +786,7 @@ void CClientGameControl::BuildGameSlice(SGameSlice& slice, bool build)
         if (CMagicDummy* dummy = GetMagicDummy(record.m_Id, IsPlace(record.m_Position) ? record.m_Position : unset, true))
             ApplySliceEffects(dummy, record.m_Effects);
     }
-    A2Array<uint32_t> goneDummies;
-    for (const auto& entry : m_MagicDummies)
-    {
-        if (!dummies.Contains(entry.first))
-            goneDummies.Add(entry.first);
-    }
-    for (uint32_t id : goneDummies)
+    for (uint32_t id : IdsNotHeld(m_MagicDummies, dummies))
     {
         delete m_MagicDummies.Get(id);
         m_MagicDummies.Erase(id);
