@@ -15,6 +15,7 @@
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamecontrol/protocol/GameSlice.h"
+#include "gamecontrol/protocol/UnitMessageRecords.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifact.h"
@@ -329,7 +330,16 @@ void BuildRegistries(CEntityManager& entities, CRealmControl* realm, SGameSlice&
 // machine cannot make from a slice.
 void RequestUnit(CClientGameControl& control, bool hero, uint32_t unitId)
 {
-    CGameMessageRecord<8> request(hero ? EGCM_REQUEST_CHARACTER_INFO : EGCM_REQUEST_SOLDIER);
+    if (!hero)
+    {
+        SGCM_RequestSoldier request;
+        request.m_SoldierId = unitId;
+        const auto record = request.ToRecord();
+        control.SendGameMessage(0, record.Data(), record.Size(), true, 0);
+        return;
+    }
+    // The realm's form of REQUEST_CHARACTER_INFO: the unit after 2 bytes of padding.
+    CGameMessageRecord<8> request(EGCM_REQUEST_CHARACTER_INFO);
     request.Put<4>(unitId);
     control.SendGameMessage(0, request.Data(), request.Size(), true, 0);
 }

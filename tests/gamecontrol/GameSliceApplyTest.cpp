@@ -28,8 +28,8 @@
 
 namespace
 {
-constexpr uint32_t kMaster = 2; // the realm master of the map, another client
-constexpr uint32_t kSliceTime = 1000;
+constexpr uint32_t kSliceApplyMaster = 2; // the realm master of the map, another client
+constexpr uint32_t kSliceApplyTime = 1000;
 
 class GameSliceApply : public ::testing::Test
 {
@@ -45,9 +45,9 @@ protected:
         second = battle.AddMelee(foes, D3DXVECTOR3(400.0f, 100.0f, 0.0f));
         control = battle.PlayAsLocalUser(localHero);
         control->SetOwnUserId(1);
-        control->SetRealmMasterId(kMaster);
+        control->SetRealmMasterId(kSliceApplyMaster);
         control->SetNetwork(&network);
-        network.known.insert(kMaster);
+        network.known.insert(kSliceApplyMaster);
         firstId = first->id;
         secondId = second->id;
     }
@@ -57,7 +57,7 @@ protected:
     {
         SGameSlice slice;
         control->BuildGameSlice(slice, true);
-        slice.m_TimeStamp = kSliceTime;
+        slice.m_TimeStamp = kSliceApplyTime;
         return slice;
     }
     static SGameSliceSoldiers* RecordOf(SGameSlice& slice, uint32_t id)
@@ -85,7 +85,7 @@ protected:
         for (const CRecordingNetwork::SCall& call : network.CallsOf("SendToPeer"))
         {
             SGCM_MessageToRealm wrapped;
-            if (call.user == kMaster && ReadMessageToRealm(call.block.data(), static_cast<uint32_t>(call.block.size()),
+            if (call.user == kSliceApplyMaster && ReadMessageToRealm(call.block.data(), static_cast<uint32_t>(call.block.size()),
                                                            wrapped))
                 out.emplace_back(wrapped.m_Inner, wrapped.m_Inner + wrapped.m_InnerLength);
         }
@@ -141,8 +141,8 @@ TEST_F(GameSliceApply, ASliceOfTheWorldUndoesWhatDriftedSinceItWasBuilt)
     EXPECT_FLOAT_EQ(first->GetPosition().y, 100.0f);
     EXPECT_FLOAT_EQ(first->GetHealth(), 15.0f);
     EXPECT_TRUE(first->HasSoldierFlag(SOLDIERFLAG_INVISIBLE));
-    EXPECT_EQ(Stamps(firstId).m_HealthStamp, kSliceTime);
-    EXPECT_EQ(Stamps(firstId).m_PositionStamp, kSliceTime);
+    EXPECT_EQ(Stamps(firstId).m_HealthStamp, kSliceApplyTime);
+    EXPECT_EQ(Stamps(firstId).m_PositionStamp, kSliceApplyTime);
     EXPECT_EQ(Entities().GetSoldiers().GetCount(), 4);
     EXPECT_TRUE(SentToRealm().empty());
 }
@@ -159,12 +159,12 @@ TEST_F(GameSliceApply, EachPartOfARecordYieldsToANewerStampOfItsOwn)
     };
     const Case cases[] = {
         {"no stamps", &SSoldierTimeStamps::m_HealthStamp, 0, true, true},
-        {"a newer health message", &SSoldierTimeStamps::m_HealthStamp, kSliceTime + 1, false, true},
-        {"a health message of the slice's time", &SSoldierTimeStamps::m_HealthStamp, kSliceTime, false, true},
-        {"an older health message", &SSoldierTimeStamps::m_HealthStamp, kSliceTime - 1, true, true},
-        {"a newer move", &SSoldierTimeStamps::m_PositionStamp, kSliceTime + 1, true, false},
-        {"resurrected after the slice", &SSoldierTimeStamps::m_ResurrectionTime, kSliceTime + 1, false, false},
-        {"resurrected at the slice's time", &SSoldierTimeStamps::m_ResurrectionTime, kSliceTime, true, true},
+        {"a newer health message", &SSoldierTimeStamps::m_HealthStamp, kSliceApplyTime + 1, false, true},
+        {"a health message of the slice's time", &SSoldierTimeStamps::m_HealthStamp, kSliceApplyTime, false, true},
+        {"an older health message", &SSoldierTimeStamps::m_HealthStamp, kSliceApplyTime - 1, true, true},
+        {"a newer move", &SSoldierTimeStamps::m_PositionStamp, kSliceApplyTime + 1, true, false},
+        {"resurrected after the slice", &SSoldierTimeStamps::m_ResurrectionTime, kSliceApplyTime + 1, false, false},
+        {"resurrected at the slice's time", &SSoldierTimeStamps::m_ResurrectionTime, kSliceApplyTime, true, true},
     };
     for (const Case& c : cases)
     {
@@ -188,7 +188,7 @@ TEST_F(GameSliceApply, EachPartOfARecordYieldsToANewerStampOfItsOwn)
         EXPECT_FLOAT_EQ(first->GetPosition().x, c.positionTaken ? 320.0f : 300.0f);
         // A taken part leaves the slice's time; a kept one its own stamp.
         EXPECT_EQ(Stamps(firstId).m_HealthStamp,
-                  c.healthTaken ? kSliceTime : (c.stamp == &SSoldierTimeStamps::m_HealthStamp ? c.value : 0u));
+                  c.healthTaken ? kSliceApplyTime : (c.stamp == &SSoldierTimeStamps::m_HealthStamp ? c.value : 0u));
     }
 }
 
@@ -345,17 +345,17 @@ TEST_F(GameSliceApply, TheRowAppliesOnlyAWholeSliceFromTheRealmMasterOrTheServer
     hostile[1] = EGCM_GAME_SLICE >> 8;
     const uint32_t huge = 0x7FFFFFFF;
     std::memcpy(hostile.data() + 2, &huge, 4);
-    Deliver(kMaster, hostile);
+    Deliver(kSliceApplyMaster, hostile);
     // Cut right after the first soldier of the first player.
     C2Archive one;
     SGameSliceSoldiers firstRecord = slice.m_Players[0].m_Units[0];
     firstRecord.Serialize(one);
     const std::vector<uint8_t> cut(whole.begin(), whole.begin() + 2 + 4 + 4 + one.GetSize());
-    Deliver(kMaster, cut);
+    Deliver(kSliceApplyMaster, cut);
     Deliver(3, whole); // another user, not the map's master
     EXPECT_NE(Entities().GetSoldier(secondId), nullptr);
 
-    Deliver(kMaster, whole);
+    Deliver(kSliceApplyMaster, whole);
     EXPECT_EQ(Entities().GetSoldier(secondId), nullptr);
     EXPECT_NE(Entities().GetSoldier(firstId), nullptr);
 }
@@ -369,7 +369,7 @@ TEST_F(GameSliceApply, APlaceThatIsNoNumberMovesNothingAndTheRestIsTaken)
     {
         first->SetPosition(D3DXVECTOR3(300.0f, 100.0f, 0.0f));
         SGameSlice slice = Built();
-        slice.m_TimeStamp = kSliceTime + static_cast<uint32_t>(&place - poisoned) + 1;
+        slice.m_TimeStamp = kSliceApplyTime + static_cast<uint32_t>(&place - poisoned) + 1;
         SGameSliceSoldiers* record = RecordOf(slice, firstId);
         record->m_Position = place;
         record->m_Health = 9.0f;
