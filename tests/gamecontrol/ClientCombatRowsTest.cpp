@@ -29,6 +29,8 @@
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
+#include "platform/Clock.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -271,6 +273,9 @@ TEST_F(ClientCombatRowsTest, ACooldownArrivesInMillisecondsLessItsTimeOnTheWay)
 {
     C2Spell* spell = battle.Learn(soldier, battle.AddSkill(u"bolt"));
     ASSERT_NE(spell, nullptr);
+    // The clock stands still: the expected times are exact milliseconds.
+    platform::SteppedClock clock(60'000'000);
+    platform::SetClockSource(&clock);
     const uint32_t now = control->GetTime();
     struct SCase
     {
@@ -285,6 +290,7 @@ TEST_F(ClientCombatRowsTest, ACooldownArrivesInMillisecondsLessItsTimeOnTheWay)
         EXPECT_FLOAT_EQ(spell->cooldownTotal, 3000.0f);
         EXPECT_FLOAT_EQ(spell->GetCooldownLeft(), c.left) << "sent " << c.sent << ", now " << now;
     }
+    platform::SetClockSource(nullptr);
 }
 
 TEST_F(ClientCombatRowsTest, FewerQuickUseEntriesDeleteTheSurplus)

@@ -22,6 +22,8 @@
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 
+#include "platform/Clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -127,7 +129,11 @@ protected:
         network.connected.insert(kMaster);
         foes = battle.AddPlayer(true);
     }
-    void TearDown() override { battle.Entities()->m_SoldierPropertiesMap = nullptr; }
+    void TearDown() override
+    {
+        battle.Entities()->m_SoldierPropertiesMap = nullptr;
+        platform::SetClockSource(nullptr); // a test's still clock
+    }
 
     void Receive(uint32_t sender, const Bytes& block)
     {
@@ -318,6 +324,9 @@ TEST_F(ClientUnitMessagesTest, ARefreshedPathPutsACritterOnItsStartOnlyFromAHund
 
 TEST_F(ClientUnitMessagesTest, ARespawnInPlaceResurrectsAndForgetsTheUnitsBookkeeping)
 {
+    // The clock stands still (until the tear-down): the resurrection time is compared exactly.
+    platform::SteppedClock clock(60'000'000);
+    platform::SetClockSource(&clock);
     CPlayer* own = battle.AddPlayer();
     CHero* hero = battle.AddHero(own, D3DXVECTOR3(200.0f, 300.0f, 0.0f));
     auto* follower = new CCompanion(CHeroProperties(), battle.SoldierType(u"TestHero", true));
