@@ -61,6 +61,8 @@ public:
     const A2Map<uint32_t, CTrap*>& GetTraps() const { return m_Traps; }
     CAISquad* GetSquad(uint32_t id) const { return m_Squads.FindValue(id); }
     CUnitActor* GetUnitActor(uint32_t id) const { return m_UnitActors.FindValue(id); }
+    // Every unit actor (NPCs and the like), by id.
+    const A2Map<uint32_t, CUnitActor*>& GetUnitActors() const { return m_UnitActors; }
     CCritter* GetCritter(uint32_t id) const { return m_Critters.FindValue(id); }
     CBodyPartBase* GetBodyPart(uint32_t id) const { return m_BodyParts.FindValue(id); }
     CUnitSoldierHeroProperties* GetUnitProperties(uint32_t nameHash);
