@@ -47,3 +47,38 @@ bool SGCM_GiveReward::Read(const uint8_t* block, uint32_t length, SGCM_GiveRewar
     out.m_LootType = GetGameMessageField<kSize, 28, int32_t>(block);
     return true;
 }
+
+CGameMessageRecord<SGCM_AddLootToMap::kSize> SGCM_AddLootToMap::ToRecord() const
+{
+    CGameMessageRecord<kSize> record(EGCM_ADD_LOOT_TO_MAP);
+    record.Put<4>(m_MapHash);
+    record.Put<8>(m_Loot.m_Kind);
+    record.Put<12>(m_Loot.m_Value);
+    record.Put<16>(m_Loot.m_Rarity);
+    record.Put<20>(m_Loot.m_Fourth);
+    record.Put<24>(m_Loot.m_Type);
+    record.Put<28>(m_Value);
+    record.Put<32>(m_Position[0]);
+    record.Put<36>(m_Position[1]);
+    record.Put<40>(m_Direction[0]);
+    record.Put<44>(m_Direction[1]);
+    return record;
+}
+
+bool SGCM_AddLootToMap::Read(const uint8_t* block, uint32_t length, SGCM_AddLootToMap& out)
+{
+    if (block == nullptr || length != kSize || GetGameMessageBlockId(block, length) != EGCM_ADD_LOOT_TO_MAP)
+        return false;
+    out.m_MapHash = GetGameMessageField<kSize, 4, uint32_t>(block);
+    out.m_Loot.m_Kind = GetGameMessageField<kSize, 8, int32_t>(block);
+    out.m_Loot.m_Value = GetGameMessageField<kSize, 12, int32_t>(block);
+    out.m_Loot.m_Rarity = GetGameMessageField<kSize, 16, int32_t>(block);
+    out.m_Loot.m_Fourth = GetGameMessageField<kSize, 20, int32_t>(block);
+    out.m_Loot.m_Type = GetGameMessageField<kSize, 24, int32_t>(block);
+    out.m_Value = GetGameMessageField<kSize, 28, int32_t>(block);
+    out.m_Position[0] = GetGameMessageField<kSize, 32, float>(block);
+    out.m_Position[1] = GetGameMessageField<kSize, 36, float>(block);
+    out.m_Direction[0] = GetGameMessageField<kSize, 40, float>(block);
+    out.m_Direction[1] = GetGameMessageField<kSize, 44, float>(block);
+    return true;
+}

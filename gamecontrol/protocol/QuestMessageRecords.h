@@ -46,3 +46,31 @@ struct SGCM_GiveReward
     CGameMessageRecord<kSize> ToRecord() const;
     static bool Read(const uint8_t* block, uint32_t length, SGCM_GiveReward& out);
 };
+
+// The 20 bytes that describe a loot to the loot code of a realm: a loot
+// entry's five values (kind, value, rarity, fourth value, packed type and
+// sub-type). Carriers only copy them.
+struct SLootDescription
+{
+    int32_t m_Kind = 0;
+    int32_t m_Value = 0;
+    int32_t m_Rarity = 0;
+    int32_t m_Fourth = 0;
+    int32_t m_Type = 0;
+};
+
+// ADD_LOOT_TO_MAP (626): two bytes of padding, +4 HashName of the lower-cased
+// map name, +8 the loot description, +28 the value, +32 the position, +40
+// the direction (two floats each).
+struct SGCM_AddLootToMap
+{
+    static constexpr uint32_t kSize = 48;
+    uint32_t m_MapHash = 0;
+    SLootDescription m_Loot;
+    int32_t m_Value = 0;
+    float m_Position[2] = {0.0f, 0.0f};
+    float m_Direction[2] = {0.0f, 0.0f};
+
+    CGameMessageRecord<kSize> ToRecord() const;
+    static bool Read(const uint8_t* block, uint32_t length, SGCM_AddLootToMap& out);
+};
