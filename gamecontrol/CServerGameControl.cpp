@@ -351,9 +351,6 @@ void CServerGameControl::ResetForLocalGame()
 
 // ---- members whose Parts come later ----
 
-// Refreshing the foes' and friends' buffs from the difficulty, the number of
-// players and the lair trophies joins with the world buffs.
-void CServerGameControl::UpdateWorldBuffs() { GameLeastForm("CServerGameControl::UpdateWorldBuffs"); }
 // Entering the user's connection in the Steam server's drop list joins with
 // the Steam transport; until then a ban is a kick.
 void CServerGameControl::KickAndBanUser(uint32_t userId)

@@ -24,6 +24,7 @@ class CGameModeBase;
 class CServerRealm;
 class INetworkBase;
 class INetworkServerBase;
+struct SLootDescription;
 struct SServerGameInfo;
 struct SGameModeSettings;
 
@@ -68,6 +69,9 @@ public:
     void SendArchiveToAllClients(int32_t id, const C2Archive& archive, bool reliable, uint32_t excludedUser,
                                  bool includeLocal, int32_t stateMask, int32_t channel);
     void SendChatToAllClients(const C2String& text, uint32_t excludedUser);
+    // INIT_CHANGE_MAP (514), reliable: map, entrance, position, delay.
+    void SendInitChangeMap(uint32_t userId, const C2String& map, const C2String& entrance, const D3DXVECTOR2& position,
+                           float delay);
     CServerRealm* FindRealmOfUser(uint32_t userId);
     CServerRealm* FindRealmByMapHash(uint32_t hash);
     CServerRealm* FindRealmByMapName(const C2String& name);
@@ -86,6 +90,27 @@ public:
     void Update(float frameTime);
     // Recomputes the world buffs and sends them to everybody.
     void UpdateWorldBuffs();
+    // The world buffs as they stand: the foes' and friends' modifiers and the
+    // increases among the foes' base modifiers. The lists are emptied first.
+    void BuildWorldBuffs(A2Array<C2Modifier>& foes, A2Array<C2Modifier>& friends,
+                         A2Array<C2Modifier>& increases);
+    // Takes the user's lair trophy modifiers over (the list is emptied),
+    // replacing what the user held.
+    void SetLairTrophyModifiers(uint32_t userId,
+                                A2Array<std::pair<C2Modifier*, EArtifactEnchantmentTargetType>>& modifiers);
+    // Loot for a map: the map's realm master places it (ADD_LOOT_SIMPLE) and
+    // every user outside that realm is told (ADD_LOOT_TO_MAP), so that the
+    // map holds it when they enter.
+    void AddLootToMap(const C2String& mapName, const SLootDescription& loot, const D3DXVECTOR2& position,
+                      const D3DXVECTOR2& direction, int32_t value);
+    // Loot at the place of a named soldier, NPC or dummy of a map (the live
+    // map when it is the host's current one, else its description); false,
+    // and nothing added, when no such object is found.
+    bool AddLootAtObject(const C2String& mapName, const SLootDescription& loot, const C2String& objectKind,
+                         const C2String& objectName, int32_t value);
+    // Whether a user's relayed quest, reward and loot blocks are taken: the
+    // local user's, and a realm master's.
+    bool MaySpeakForRealm(uint32_t userId);
 
     // Whether the user passed admission; until then only CHECKSUM and
     // PASSWORD are taken from it, each at its own step.
@@ -110,6 +135,8 @@ public:
     A2Map<uint32_t, CServerRealm*>& GetRealms() { return m_Realms; }
     A2Map<uint32_t, STeleportRequest>& GetTeleportRequests() { return m_TeleportRequests; }
     CGameMessageTable<CServerGameControl>& GetMessageTable() { return m_MessageTable; }
+    // Map-name hash to the stamp of the newest realm slice stored for it.
+    A2Map<uint32_t, uint32_t>& GetRealmSliceStamps() { return m_RealmSliceStamps; }
 
 protected:
     INetworkServerBase* m_NetworkServer = nullptr; // the transport's; null while the network game is closed
@@ -130,12 +157,11 @@ protected:
 
 private:
     void RegisterHandlers();
+    void RegisterWorldBuffRows();
+    void RegisterLootRows();
     void OnUserJoined(uint32_t userId);
     void OnUserLeft(uint32_t userId);
     void EraseLairTrophyModifiers(uint32_t userId);
     bool DeliverToLocalClient(const uint8_t* block, uint32_t size);
     void FillServerGameInfo(SServerGameInfo& info);
-    // INIT_CHANGE_MAP (514), reliable: map, entrance, position, delay.
-    void SendInitChangeMap(uint32_t userId, const C2String& map, const C2String& entrance, const D3DXVECTOR2& position,
-                           float delay);
 };
