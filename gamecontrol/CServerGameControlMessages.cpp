@@ -1,11 +1,12 @@
-// The server's message slot: admission, user states, passwords, the relays
-// and the forwarding of every other block to the sender's realm master.
-// Every block carries the sender the transport knows; none is taken from a
-// payload.
+// The server's message slot: admission, user states, passwords, map changes
+// and teleports, the relays and the forwarding of every other block to the
+// sender's realm master. Every block carries the sender the transport knows;
+// none is taken from a payload.
 #include "gamecontrol/CServerGameControl.h"
 
 #include "app/main/CMainCore.h"
 #include "gamecontrol/ProfileMessageHandlers.h"
+#include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -16,12 +17,32 @@
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamecontrol/protocol/LoopbackGuard.h"
+#include "foundation/NamedColors.h"
+#include "foundation/PathUtils.h"
+#include "gamedata/map/C2MapData.h"
 #include "net/INetworkServerBase.h"
+#include "profile/character/CCharacterProfile.h"
+#include "ui/C2UIText.h"
+
+#include <cfloat>
+#include <memory>
 
 namespace
 {
 using ServerTable = CGameMessageTable<CServerGameControl>;
 constexpr uint8_t kUsers = GAME_MESSAGE_FROM_LOCAL_USER | GAME_MESSAGE_FROM_REMOTE_USER;
+// Relays to the users that have a state at all, and to every user.
+constexpr int32_t kKnownUsers = 0x00FFFFFF;
+constexpr int32_t kEveryUser = -1;
+// The named colour of a chat line's speaker.
+constexpr int32_t kChatNameColour = 29;
+// A user's name is at most this many units (a terminator follows on the wire).
+constexpr int32_t kMaxUserNameLength = 79;
+// EVENT kinds: answers to a teleport, answers to a boss fight's invitation.
+constexpr uint8_t kEventTeleportAnswer = 7;
+constexpr uint8_t kEventBossfightAnswer = 8;
+constexpr uint8_t kEventTeleportAnswerAlso = 9;
+constexpr uint8_t kEventBossfightDecline = 10;
 
 void SendRequestPassword(CServerGameControl& server, uint32_t user)
 {
@@ -146,7 +167,239 @@ void ForwardToRealmMaster(CServerGameControl& server, uint32_t sender, const uin
     const bool reliable = id != EGCM_SOLDIER_ORIENT && id != EGCM_SOLDIER_FORCE_TURN;
     realm->SendToMaster(sender, block, length, reliable, 0);
 }
+
+// ACTIVATE_CHECKPOINT: every other machine marks the checkpoint.
+void OnActivateCheckpoint(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t /*length*/)
+{
+    CGameMessageRecord<8> active(EGCM_SET_CHECKPOINT_ACTIVE);
+    active.Put<4>(GetGameMessageField<8, 4, int32_t>(block));
+    server.SendToAllClients(active.Data(), active.Size(), true, sender, true, kKnownUsers, 0);
+}
+
+// MAP_DATA_SAVED: the state of a map its realm master leaves behind, kept by
+// the host's profile. Only that realm's master speaks for the map; the loot
+// lying about is the users' own and is not kept.
+void OnMapDataSaved(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    C2Archive archive;
+    UnpackGameMessageArchive(block, length, archive);
+    C2String name;
+    archive.SerializeString(name);
+    if (archive.HasOverrun())
+        return;
+    CServerRealm* realm = server.FindRealmByMapName(name);
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    if (realm == nullptr || realm->GetMaster() != sender || profile == nullptr)
+        return;
+    auto state = std::make_unique<C2MapData>();
+    state->Serialize(archive);
+    if (archive.HasOverrun())
+        return;
+    state->lootobjects.Clear();
+    profile->SetMapState(name, state.release());
+}
+
+// CHANGE_MAP: the user leaves its realm for the realm of the named map (the
+// host's current one when none is named), which is made when no realm plays
+// it yet.
+void OnChangeMap(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    C2Archive archive;
+    UnpackGameMessageArchive(block, length, archive);
+    C2String map;
+    C2String entrance;
+    D3DXVECTOR2 position(0.0f, 0.0f);
+    archive.SerializeString(map);
+    archive.SerializeString(entrance);
+    archive.ReadVector2(position);
+    if (archive.HasOverrun())
+        return;
+    if (map.GetLength() == 0)
+    {
+        const CCharacterProfile* profile = CMainCore::FindProfile();
+        map = profile != nullptr ? profile->GetCurrentMapPath() : C2String();
+        entrance = C2String();
+    }
+    if (!IsSafeGamePath(map))
+    {
+        LogGameControl(u"Map change of user %d dropped: not a map name", static_cast<int32_t>(sender));
+        return;
+    }
+    SUser* user = server.FindUser(sender);
+    if (user == nullptr)
+        return;
+    server.SetUserState(*user, SUser::kStateChangingMap);
+    if (CServerRealm* current = server.FindRealmOfUser(sender))
+        current->RemoveUser(sender);
+    CServerRealm* target = server.FindRealmByMapName(map);
+    if (target == nullptr)
+        target = server.CreateRealm(map);
+    target->AddUser(sender, entrance, position);
+    C2Archive announce;
+    announce.WriteInt16(static_cast<uint16_t>(sender));
+    announce.WriteString(map);
+    server.SendArchiveToAllClients(EGCM_PLAYER_MAP, announce, true, sender, true, kEveryUser, 0);
+}
+
+// TELEPORT_TO_USER: the target's realm master places the sender by it.
+void OnTeleportToUser(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t /*length*/)
+{
+    const uint16_t target = GetGameMessageField<8, 2, uint16_t>(block);
+    CServerRealm* realm = server.FindUser(target) != nullptr ? server.FindRealmOfUser(target) : nullptr;
+    if (realm == nullptr)
+        return;
+    realm->SendToMaster(sender, block, 8, true, 0);
+}
+
+// TELEPORT_TO_WAYPOINT: on the sender's own map its realm master moves it;
+// to another map the sender is sent there, to the waypoint's entrance.
+void OnTeleportToWaypoint(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    C2Archive archive;
+    UnpackGameMessageArchive(block, length, archive);
+    C2String map;
+    C2String waypoint;
+    float delay = 0.0f;
+    archive.SerializeString(map);
+    archive.SerializeString(waypoint);
+    archive.ReadFloat(delay);
+    if (archive.HasOverrun() || !IsSafeGamePath(map))
+        return;
+    CServerRealm* realm = server.FindRealmOfUser(sender);
+    if (realm != nullptr && realm->GetMap().EqualsNoCase(map))
+    {
+        C2Archive forward;
+        forward.WriteInt32(static_cast<int32_t>(sender));
+        forward.WriteString(waypoint);
+        forward.WriteFloat(delay);
+        realm->SendMessageToMaster(sender, EGCM_TELEPORT_TO_WAYPOINT, forward, true, 0);
+        return;
+    }
+    C2String entrance(u"Waypoint_");
+    entrance.Append(waypoint);
+    server.SendInitChangeMap(sender, map, entrance, D3DXVECTOR2(FLT_MAX, FLT_MAX), delay);
+}
+
+// ADD_QUEST_ITEM, GIVE_REWARD: to everybody, the sender included.
+void RelayToAll(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    if (server.MaySpeakForRealm(sender))
+        server.SendToAllClients(block, length, true, 0, true, kEveryUser, 0);
+}
+
+// ACTIVATE_WAYPOINT: to everybody else.
+void RelayToOthers(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    server.SendToAllClients(block, length, true, sender, true, kEveryUser, 0);
+}
+
+// ON_QUEST_EVENT, SET_QUEST_VARIABLE: to every user with a state.
+void RelayQuestState(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    if (server.MaySpeakForRealm(sender))
+        server.SendToAllClients(block, length, true, 0, true, kKnownUsers, 0);
+}
+
+// REQUEST_TELEPORT: a pending teleport for a user, who is asked about it.
+void OnRequestTeleport(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    if (!server.MaySpeakForRealm(sender))
+        return;
+    C2Archive archive;
+    UnpackGameMessageArchive(block, length, archive);
+    int32_t user = 0;
+    C2String map;
+    C2String entrance;
+    int32_t delay = 0;
+    int32_t boxKind = 0;
+    archive.ReadInt32(user);
+    archive.SerializeString(map);
+    archive.SerializeString(entrance);
+    archive.ReadInt32(delay);
+    archive.ReadInt32(boxKind);
+    if (archive.HasOverrun() || user <= 0 || server.FindUser(static_cast<uint32_t>(user)) == nullptr)
+        return;
+    server.SetTeleportRequest(static_cast<uint32_t>(user), map, entrance, static_cast<float>(delay), false);
+    C2Archive box;
+    box.WriteInt32(delay);
+    box.WriteInt32(boxKind);
+    server.SendArchiveToClient(static_cast<uint32_t>(user), EGCM_BATTLE_MESSAGE_BOX, box, true, 0);
+}
+
+// CHAT: the host names the speaker from its own user table, so nobody speaks
+// as another; markup in the name or the line is taken out.
+void OnChat(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    const SUser* user = server.FindUser(sender);
+    if (user == nullptr)
+        return;
+    C2Archive archive;
+    UnpackGameMessageArchive(block, length, archive);
+    C2String line;
+    archive.SerializeString(line);
+    if (archive.HasOverrun())
+        return;
+    C2String named = RemoveMarkupTags(user->m_Name);
+    named.AppendNarrow(": ");
+    WrapInColorTag(named, kChatNameColour);
+    named.Append(RemoveMarkupTags(line));
+    C2Archive relay;
+    relay.WriteString(named);
+    server.SendArchiveToAllClients(EGCM_CHAT, relay, true, 0, true, kKnownUsers, 0);
+}
+
+// PLAYER_INFO: the sender names itself, and everybody hears it.
+void OnPlayerInfo(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    SUser* user = server.FindUser(sender);
+    if (user == nullptr)
+        return;
+    C2Archive archive;
+    UnpackGameMessageArchive(block, length, archive);
+    C2String name;
+    archive.SerializeString(name);
+    if (archive.HasOverrun())
+        return;
+    if (name.GetLength() > kMaxUserNameLength)
+        name.Truncate(kMaxUserNameLength);
+    user->m_Name = name;
+    C2Archive announce;
+    announce.WriteInt16(static_cast<uint16_t>(sender));
+    announce.WriteString(name);
+    server.SendArchiveToAllClients(EGCM_PLAYER_INFO, announce, true, 0, true, kEveryUser, 0);
+}
+
+// EVENT: the sender's answer to its own pending teleport. The answers to a
+// boss fight's invitation wait for the boss fights and are dropped; every
+// other kind is the realm's.
+void OnEvent(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    const uint8_t kind = GetGameMessageField<12, 4, uint8_t>(block);
+    if (kind == kEventBossfightAnswer || kind == kEventBossfightDecline)
+        return;
+    if (kind != kEventTeleportAnswer && kind != kEventTeleportAnswerAlso)
+    {
+        ForwardToRealmMaster(server, sender, block, length);
+        return;
+    }
+    auto& requests = server.GetTeleportRequests();
+    if (!requests.Contains(sender))
+        return;
+    const CServerGameControl::STeleportRequest request = requests.Get(sender);
+    requests.Erase(sender);
+    if (GetGameMessageField<12, 8, int32_t>(block) == 1)
+        server.SendInitChangeMap(sender, request.m_MapName, request.m_EntranceName, D3DXVECTOR2(FLT_MAX, FLT_MAX),
+                                 0.0f);
+}
 } // namespace
+
+bool CServerGameControl::MaySpeakForRealm(uint32_t userId)
+{
+    if (IsLocalUser(userId))
+        return true;
+    const CServerRealm* realm = FindRealmOfUser(userId);
+    return realm != nullptr && realm->GetMaster() == userId;
+}
 
 void CServerGameControl::RegisterHandlers()
 {
@@ -157,6 +410,26 @@ void CServerGameControl::RegisterHandlers()
     m_MessageTable.Set(EGCM_USER_STATE, SGCM_UserState::kSize, kUsers, OnUserState);
     m_MessageTable.Set(EGCM_PASSWORD, 8, kUsers, OnPassword);
     m_MessageTable.Set(EGCM_CLIENT_TO_REALM, ServerTable::kArchivePayload, kUsers, OnClientToRealm);
+    m_MessageTable.Set(EGCM_ACTIVATE_CHECKPOINT, 8, kUsers, OnActivateCheckpoint);
+    m_MessageTable.Set(EGCM_MAP_DATA_SAVED, ServerTable::kArchivePayload, kUsers, OnMapDataSaved);
+    m_MessageTable.Set(EGCM_CHANGE_MAP, ServerTable::kArchivePayload, kUsers, OnChangeMap);
+    m_MessageTable.Set(EGCM_TELEPORT_TO_USER, 8, kUsers, OnTeleportToUser);
+    m_MessageTable.Set(EGCM_TELEPORT_TO_WAYPOINT, ServerTable::kArchivePayload, kUsers, OnTeleportToWaypoint);
+    m_MessageTable.Set(EGCM_ADD_QUEST_ITEM, ServerTable::kArchivePayload, kUsers, RelayToAll);
+    m_MessageTable.Set(EGCM_GIVE_REWARD, ServerTable::kArchivePayload, kUsers, RelayToAll);
+    m_MessageTable.Set(EGCM_ACTIVATE_WAYPOINT, ServerTable::kArchivePayload, kUsers, RelayToOthers);
+    m_MessageTable.Set(EGCM_REQUEST_TELEPORT, ServerTable::kArchivePayload, kUsers, OnRequestTeleport);
+    m_MessageTable.Set(EGCM_ON_QUEST_EVENT, ServerTable::kArchivePayload, kUsers, RelayQuestState);
+    m_MessageTable.Set(EGCM_SET_QUEST_VARIABLE, ServerTable::kArchivePayload, kUsers, RelayQuestState);
+    m_MessageTable.Set(EGCM_CHAT, ServerTable::kArchivePayload, kUsers, OnChat);
+    m_MessageTable.Set(EGCM_PLAYER_INFO, ServerTable::kArchivePayload, kUsers, OnPlayerInfo);
+    m_MessageTable.Set(EGCM_EVENT, 12, kUsers, OnEvent);
+    // The boss fights' state changes wait for the boss fights: dropped, never
+    // handed to a realm master.
+    for (int32_t id : {EGCM_BOSSFIGHT_CHANGE_STATE, EGCM_BOSSFIGHT_CHANGE_TASK_STATE, EGCM_BOSSFIGHT_CHANGE_VARIABLE})
+        m_MessageTable.Set(id, ServerTable::kArchivePayload, 0, nullptr);
+    RegisterWorldBuffRows();
+    RegisterLootRows();
     RegisterProfileMessageRows(m_MessageTable);
 }
 
