@@ -168,6 +168,15 @@ void ForwardToRealmMaster(CServerGameControl& server, uint32_t sender, const uin
     realm->SendToMaster(sender, block, length, reliable, 0);
 }
 
+// The text of a payload that starts with one string; false when it is cut.
+bool ReadSingleString(const uint8_t* block, uint32_t length, C2String& text)
+{
+    C2Archive archive;
+    UnpackGameMessageArchive(block, length, archive);
+    archive.SerializeString(text);
+    return !archive.HasOverrun();
+}
+
 // ACTIVATE_CHECKPOINT: every other machine marks the checkpoint.
 void OnActivateCheckpoint(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t /*length*/)
 {
@@ -331,13 +340,8 @@ void OnRequestTeleport(CServerGameControl& server, uint32_t sender, const uint8_
 void OnChat(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
 {
     const SUser* user = server.FindUser(sender);
-    if (user == nullptr)
-        return;
-    C2Archive archive;
-    UnpackGameMessageArchive(block, length, archive);
     C2String line;
-    archive.SerializeString(line);
-    if (archive.HasOverrun())
+    if (user == nullptr || !ReadSingleString(block, length, line))
         return;
     C2String named = RemoveMarkupTags(user->m_Name);
     named.AppendNarrow(": ");
@@ -352,13 +356,8 @@ void OnChat(CServerGameControl& server, uint32_t sender, const uint8_t* block, u
 void OnPlayerInfo(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
 {
     SUser* user = server.FindUser(sender);
-    if (user == nullptr)
-        return;
-    C2Archive archive;
-    UnpackGameMessageArchive(block, length, archive);
     C2String name;
-    archive.SerializeString(name);
-    if (archive.HasOverrun())
+    if (user == nullptr || !ReadSingleString(block, length, name))
         return;
     if (name.GetLength() > kMaxUserNameLength)
         name.Truncate(kMaxUserNameLength);

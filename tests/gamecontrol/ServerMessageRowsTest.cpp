@@ -226,11 +226,14 @@ TEST_F(ServerRows, PlayerInfoNamesOnlyTheSenderAndIsCut)
 
 TEST_F(ServerRows, AWaypointOnTheSendersMapGoesToItsMasterAnotherMapMovesTheSender)
 {
-    C2Archive sameMap;
-    sameMap.WriteString(C2String(u"MILLBROOK"));
-    sameMap.WriteString(C2String(u"Bridge"));
-    sameMap.WriteFloat(250.0f);
-    FromUser(3, EGCM_TELEPORT_TO_WAYPOINT, sameMap);
+    auto teleport = [](const char16_t* map) {
+        C2Archive archive;
+        archive.WriteString(C2String(map));
+        archive.WriteString(C2String(u"Bridge"));
+        archive.WriteFloat(250.0f);
+        return ArchiveBlock(EGCM_TELEPORT_TO_WAYPOINT, archive);
+    };
+    FromUser(3, teleport(u"MILLBROOK"));
     const auto forwarded = ForwardedTo(2, EGCM_TELEPORT_TO_WAYPOINT);
     ASSERT_EQ(forwarded.size(), 1u);
     C2Archive inner;
@@ -248,11 +251,7 @@ TEST_F(ServerRows, AWaypointOnTheSendersMapGoesToItsMasterAnotherMapMovesTheSend
     EXPECT_TRUE(SentTo(3, EGCM_INIT_CHANGE_MAP).empty());
 
     Clear();
-    C2Archive otherMap;
-    otherMap.WriteString(C2String(u"ReedMarsh"));
-    otherMap.WriteString(C2String(u"Bridge"));
-    otherMap.WriteFloat(250.0f);
-    FromUser(3, EGCM_TELEPORT_TO_WAYPOINT, otherMap);
+    FromUser(3, teleport(u"ReedMarsh"));
     ASSERT_EQ(SentTo(3, EGCM_INIT_CHANGE_MAP).size(), 1u);
     C2Archive change;
     const Bytes block = SentTo(3, EGCM_INIT_CHANGE_MAP)[0];
@@ -271,11 +270,7 @@ TEST_F(ServerRows, AWaypointOnTheSendersMapGoesToItsMasterAnotherMapMovesTheSend
     EXPECT_TRUE(ForwardedTo(2, EGCM_TELEPORT_TO_WAYPOINT).empty());
 
     Clear();
-    C2Archive unsafe;
-    unsafe.WriteString(C2String(u"..\\x"));
-    unsafe.WriteString(C2String(u"Bridge"));
-    unsafe.WriteFloat(0.0f);
-    FromUser(3, EGCM_TELEPORT_TO_WAYPOINT, unsafe);
+    FromUser(3, teleport(u"..\\x"));
     EXPECT_EQ(CountSentToUsers(), 0);
 }
 
