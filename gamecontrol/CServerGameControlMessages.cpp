@@ -16,6 +16,7 @@
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
+#include "gamecontrol/protocol/GameSlice.h"
 #include "gamecontrol/protocol/LoopbackGuard.h"
 #include "foundation/NamedColors.h"
 #include "foundation/PathUtils.h"
@@ -206,6 +207,31 @@ void OnMapDataSaved(CServerGameControl& server, uint32_t sender, const uint8_t* 
         return;
     state->lootobjects.Clear();
     profile->SetMapState(name, state.release());
+}
+
+// REALM_SLICE: the scripted state of a map, taken only from that map's realm
+// master and only when it is not older than the one kept: a forged late stamp
+// from anybody else would lock out every later slice.
+void OnRealmSlice(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    C2Archive archive;
+    UnpackGameMessageArchive(block, length, archive);
+    SRealmSlice slice;
+    if (!LoadRealmSlice(archive, slice))
+        return;
+    const CServerRealm* realm = server.FindRealmByMapHash(slice.m_Map);
+    if (realm == nullptr || realm->GetMaster() != sender)
+    {
+        LogGameControl(u"Realm slice from user %d dropped: not its map's master", static_cast<int32_t>(sender));
+        return;
+    }
+    auto& stamps = server.GetRealmSliceStamps();
+    if (stamps.Contains(slice.m_Map) && slice.m_TimeStamp < stamps.Get(slice.m_Map))
+        return;
+    stamps.Set(slice.m_Map, slice.m_TimeStamp);
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    if (C2MapData* map = profile != nullptr ? profile->GetMapDescriptionByHash(slice.m_Map, true) : nullptr)
+        slice.CopyToMapData(*map);
 }
 
 // CHANGE_MAP: the user leaves its realm for the realm of the named map (the
@@ -411,6 +437,7 @@ void CServerGameControl::RegisterHandlers()
     m_MessageTable.Set(EGCM_CLIENT_TO_REALM, ServerTable::kArchivePayload, kUsers, OnClientToRealm);
     m_MessageTable.Set(EGCM_ACTIVATE_CHECKPOINT, 8, kUsers, OnActivateCheckpoint);
     m_MessageTable.Set(EGCM_MAP_DATA_SAVED, ServerTable::kArchivePayload, kUsers, OnMapDataSaved);
+    m_MessageTable.Set(EGCM_REALM_SLICE, ServerTable::kArchivePayload, kUsers, OnRealmSlice);
     m_MessageTable.Set(EGCM_CHANGE_MAP, ServerTable::kArchivePayload, kUsers, OnChangeMap);
     m_MessageTable.Set(EGCM_TELEPORT_TO_USER, 8, kUsers, OnTeleportToUser);
     m_MessageTable.Set(EGCM_TELEPORT_TO_WAYPOINT, ServerTable::kArchivePayload, kUsers, OnTeleportToWaypoint);

@@ -9,6 +9,7 @@
 #include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
+#include "gamecontrol/protocol/GameSlice.h"
 #include "gamecontrol/protocol/QuestMessageRecords.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
@@ -428,6 +429,57 @@ TEST_F(ServerRows, ASavedMapStateIsKeptOnlyFromThatMapsMaster)
     ASSERT_NE(stored, nullptr);
     ASSERT_EQ(stored->scripts.GetCount(), 1);
     EXPECT_TRUE(stored->lootobjects.IsEmpty());
+}
+
+// A realm slice is kept only from the master of the map it names, and only
+// when its stamp is not below the kept one (as unsigned numbers).
+TEST_F(ServerRows, ARealmSliceIsKeptFromItsMastersWhenNotOlder)
+{
+    const uint32_t hash = HashNameLower(u"millbrook");
+    auto slice = [hash](uint32_t stamp, const char16_t* script) {
+        SRealmSlice record;
+        record.m_TimeStamp = stamp;
+        record.m_Map = hash;
+        C2ScriptData data;
+        data.scriptName = script;
+        record.m_Scripts.Add(data);
+        C2Archive archive;
+        record.Serialize(archive);
+        return ArchiveBlock(EGCM_REALM_SLICE, archive);
+    };
+    struct Step
+    {
+        const char* name;
+        uint32_t sender;
+        Bytes block;
+        bool stored;
+        uint32_t stamp;         // kept afterwards
+        const char16_t* script; // the description's script afterwards
+    };
+    const Bytes whole = slice(300, u"cut");
+    const Step steps[] = {
+        {"a plain client of the map", 3, slice(100, u"plain"), false, 0, nullptr},
+        {"another map's master", 4, slice(100, u"other"), false, 0, nullptr},
+        {"the map's master", 2, slice(100, u"first"), true, 100, u"first"},
+        {"the same stamp again", 2, slice(100, u"again"), true, 100, u"again"},
+        {"an older stamp", 2, slice(99, u"older"), true, 100, u"again"},
+        {"a cut slice", 2, Bytes(whole.begin(), whole.end() - 1), true, 100, u"again"},
+        {"a stamp above 2^31", 2, slice(0xFFFFFF00u, u"late"), true, 0xFFFFFF00u, u"late"},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        FromUser(step.sender, step.block);
+        auto& stamps = server->GetRealmSliceStamps();
+        ASSERT_EQ(stamps.Contains(hash), step.stored);
+        if (!step.stored)
+            continue;
+        EXPECT_EQ(stamps.Get(hash), step.stamp);
+        const C2MapData* map = core->GetProfile()->GetMapDescriptionByHash(hash, false);
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(map->scriptdata.GetCount(), 1);
+        EXPECT_TRUE(map->scriptdata[0].scriptName.Equals(step.script));
+    }
 }
 
 // World buffs from the difficulty and the number of users, with the lair
