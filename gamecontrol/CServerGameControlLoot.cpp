@@ -18,7 +18,7 @@
 #include "units/soldier/CSoldier.h"
 #include "world/CGameObjectManager.h"
 
-namespace
+namespace server_loot_rows
 {
 constexpr uint8_t kLootSenders = GAME_MESSAGE_FROM_LOCAL_USER | GAME_MESSAGE_FROM_REMOTE_USER;
 
@@ -146,11 +146,12 @@ void OnAddLootToMap(CServerGameControl& server, uint32_t sender, const uint8_t* 
     server.AddLootToMap(map, message.m_Loot, D3DXVECTOR2(message.m_Position[0], message.m_Position[1]),
                         D3DXVECTOR2(message.m_Direction[0], message.m_Direction[1]), message.m_Value);
 }
-} // namespace
+} // namespace server_loot_rows
 
 void CServerGameControl::RegisterLootRows()
 {
-    m_MessageTable.Set(EGCM_ADD_LOOT_TO_MAP, SGCM_AddLootToMap::kSize, kLootSenders, OnAddLootToMap);
+    m_MessageTable.Set(EGCM_ADD_LOOT_TO_MAP, SGCM_AddLootToMap::kSize, server_loot_rows::kLootSenders,
+                       server_loot_rows::OnAddLootToMap);
 }
 
 void CServerGameControl::AddLootToMap(const C2String& mapName, const SLootDescription& loot,
@@ -159,7 +160,7 @@ void CServerGameControl::AddLootToMap(const C2String& mapName, const SLootDescri
     CServerRealm* realm = FindRealmByMapName(mapName);
     if (realm != nullptr)
     {
-        const auto simple = MakeAddLootSimple(loot, position, direction);
+        const auto simple = server_loot_rows::MakeAddLootSimple(loot, position, direction);
         realm->SendToMaster(0, simple.Data(), simple.Size(), true, 0);
     }
     SGCM_AddLootToMap message;
@@ -185,20 +186,19 @@ void CServerGameControl::AddLootToMap(const C2String& mapName, const SLootDescri
 bool CServerGameControl::AddLootAtObject(const C2String& mapName, const SLootDescription& loot,
                                          const C2String& objectKind, const C2String& objectName, int32_t value)
 {
-    if (!objectKind.EqualsNoCase(u"soldier") && !objectKind.EqualsNoCase(u"npc") &&
-        !objectKind.EqualsNoCase(u"dummy"))
+    if (!objectKind.EqualsNoCase(u"soldier") && !objectKind.EqualsNoCase(u"npc") && !objectKind.EqualsNoCase(u"dummy"))
         return false;
     CCharacterProfile* profile = CMainCore::FindProfile();
-    SPlace place;
+    server_loot_rows::SPlace place;
     bool found = false;
     if (profile != nullptr && mapName.EqualsNoCase(profile->GetCurrentMapPath()))
     {
-        found = FindLivePlace(objectKind, objectName, place);
+        found = server_loot_rows::FindLivePlace(objectKind, objectName, place);
     }
     else if (profile != nullptr)
     {
         const C2MapData* map = profile->GetMapDescription(mapName, true);
-        found = map != nullptr && FindStoredPlace(*map, objectKind, objectName, place);
+        found = map != nullptr && server_loot_rows::FindStoredPlace(*map, objectKind, objectName, place);
     }
     if (!found)
         return false;

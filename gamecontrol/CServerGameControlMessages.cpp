@@ -5,21 +5,21 @@
 #include "gamecontrol/CServerGameControl.h"
 
 #include "app/main/CMainCore.h"
-#include "gamecontrol/ProfileMessageHandlers.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/NamedColors.h"
+#include "foundation/PathUtils.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/HostCampaign.h"
+#include "gamecontrol/ProfileMessageHandlers.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamecontrol/protocol/GameSlice.h"
 #include "gamecontrol/protocol/LoopbackGuard.h"
-#include "foundation/NamedColors.h"
-#include "foundation/PathUtils.h"
 #include "gamedata/map/C2MapData.h"
 #include "net/INetworkServerBase.h"
 #include "profile/character/CCharacterProfile.h"
@@ -28,7 +28,7 @@
 #include <cfloat>
 #include <memory>
 
-namespace
+namespace server_rows
 {
 using ServerTable = CGameMessageTable<CServerGameControl>;
 constexpr uint8_t kUsers = GAME_MESSAGE_FROM_LOCAL_USER | GAME_MESSAGE_FROM_REMOTE_USER;
@@ -153,8 +153,7 @@ void OnClientToRealm(CServerGameControl& server, uint32_t sender, const uint8_t*
     SGCM_ClientToRealm envelope;
     if (realm == nullptr || !ReadClientToRealm(block, length, envelope))
         return;
-    realm->SendToMaster(sender, envelope.m_Inner, envelope.m_InnerLength, envelope.m_Reliable == 1,
-                        envelope.m_Channel);
+    realm->SendToMaster(sender, envelope.m_Inner, envelope.m_InnerLength, envelope.m_Reliable == 1, envelope.m_Channel);
 }
 
 // Every id the server does not handle itself goes to the sender's realm
@@ -416,7 +415,7 @@ void OnEvent(CServerGameControl& server, uint32_t sender, const uint8_t* block, 
         server.SendInitChangeMap(sender, request.m_MapName, request.m_EntranceName, D3DXVECTOR2(FLT_MAX, FLT_MAX),
                                  0.0f);
 }
-} // namespace
+} // namespace server_rows
 
 bool CServerGameControl::MaySpeakForRealm(uint32_t userId)
 {
@@ -429,31 +428,45 @@ bool CServerGameControl::MaySpeakForRealm(uint32_t userId)
 void CServerGameControl::RegisterHandlers()
 {
     for (int32_t id = kFirstGameControlMessage; id <= kLastGameControlMessage; ++id)
-        m_MessageTable.Set(id, ServerTable::kArchivePayload, kUsers, ForwardToRealmMaster);
-    m_MessageTable.Set(EGCM_CHECKSUM, SGCM_CheckSum::kSize, kUsers, OnCheckSum);
-    m_MessageTable.Set(EGCM_RELAY_MESSAGE, ServerTable::kArchivePayload, kUsers, OnRelayMessage);
-    m_MessageTable.Set(EGCM_USER_STATE, SGCM_UserState::kSize, kUsers, OnUserState);
-    m_MessageTable.Set(EGCM_PASSWORD, 8, kUsers, OnPassword);
-    m_MessageTable.Set(EGCM_CLIENT_TO_REALM, ServerTable::kArchivePayload, kUsers, OnClientToRealm);
-    m_MessageTable.Set(EGCM_ACTIVATE_CHECKPOINT, 8, kUsers, OnActivateCheckpoint);
-    m_MessageTable.Set(EGCM_MAP_DATA_SAVED, ServerTable::kArchivePayload, kUsers, OnMapDataSaved);
-    m_MessageTable.Set(EGCM_REALM_SLICE, ServerTable::kArchivePayload, kUsers, OnRealmSlice);
-    m_MessageTable.Set(EGCM_CHANGE_MAP, ServerTable::kArchivePayload, kUsers, OnChangeMap);
-    m_MessageTable.Set(EGCM_TELEPORT_TO_USER, 8, kUsers, OnTeleportToUser);
-    m_MessageTable.Set(EGCM_TELEPORT_TO_WAYPOINT, ServerTable::kArchivePayload, kUsers, OnTeleportToWaypoint);
-    m_MessageTable.Set(EGCM_ADD_QUEST_ITEM, ServerTable::kArchivePayload, kUsers, RelayToAll);
-    m_MessageTable.Set(EGCM_GIVE_REWARD, ServerTable::kArchivePayload, kUsers, RelayToAll);
-    m_MessageTable.Set(EGCM_ACTIVATE_WAYPOINT, ServerTable::kArchivePayload, kUsers, RelayToOthers);
-    m_MessageTable.Set(EGCM_REQUEST_TELEPORT, ServerTable::kArchivePayload, kUsers, OnRequestTeleport);
-    m_MessageTable.Set(EGCM_ON_QUEST_EVENT, ServerTable::kArchivePayload, kUsers, RelayQuestState);
-    m_MessageTable.Set(EGCM_SET_QUEST_VARIABLE, ServerTable::kArchivePayload, kUsers, RelayQuestState);
-    m_MessageTable.Set(EGCM_CHAT, ServerTable::kArchivePayload, kUsers, OnChat);
-    m_MessageTable.Set(EGCM_PLAYER_INFO, ServerTable::kArchivePayload, kUsers, OnPlayerInfo);
-    m_MessageTable.Set(EGCM_EVENT, 12, kUsers, OnEvent);
+        m_MessageTable.Set(id, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
+                           server_rows::ForwardToRealmMaster);
+    m_MessageTable.Set(EGCM_CHECKSUM, SGCM_CheckSum::kSize, server_rows::kUsers, server_rows::OnCheckSum);
+    m_MessageTable.Set(EGCM_RELAY_MESSAGE, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
+                       server_rows::OnRelayMessage);
+    m_MessageTable.Set(EGCM_USER_STATE, SGCM_UserState::kSize, server_rows::kUsers, server_rows::OnUserState);
+    m_MessageTable.Set(EGCM_PASSWORD, 8, server_rows::kUsers, server_rows::OnPassword);
+    m_MessageTable.Set(EGCM_CLIENT_TO_REALM, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
+                       server_rows::OnClientToRealm);
+    m_MessageTable.Set(EGCM_ACTIVATE_CHECKPOINT, 8, server_rows::kUsers, server_rows::OnActivateCheckpoint);
+    m_MessageTable.Set(EGCM_MAP_DATA_SAVED, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
+                       server_rows::OnMapDataSaved);
+    m_MessageTable.Set(EGCM_REALM_SLICE, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
+                       server_rows::OnRealmSlice);
+    m_MessageTable.Set(EGCM_CHANGE_MAP, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
+                       server_rows::OnChangeMap);
+    m_MessageTable.Set(EGCM_TELEPORT_TO_USER, 8, server_rows::kUsers, server_rows::OnTeleportToUser);
+    m_MessageTable.Set(EGCM_TELEPORT_TO_WAYPOINT, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
+                       server_rows::OnTeleportToWaypoint);
+    m_MessageTable.Set(EGCM_ADD_QUEST_ITEM, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
+                       server_rows::RelayToAll);
+    m_MessageTable.Set(EGCM_GIVE_REWARD, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
+                       server_rows::RelayToAll);
+    m_MessageTable.Set(EGCM_ACTIVATE_WAYPOINT, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
+                       server_rows::RelayToOthers);
+    m_MessageTable.Set(EGCM_REQUEST_TELEPORT, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
+                       server_rows::OnRequestTeleport);
+    m_MessageTable.Set(EGCM_ON_QUEST_EVENT, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
+                       server_rows::RelayQuestState);
+    m_MessageTable.Set(EGCM_SET_QUEST_VARIABLE, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
+                       server_rows::RelayQuestState);
+    m_MessageTable.Set(EGCM_CHAT, server_rows::ServerTable::kArchivePayload, server_rows::kUsers, server_rows::OnChat);
+    m_MessageTable.Set(EGCM_PLAYER_INFO, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
+                       server_rows::OnPlayerInfo);
+    m_MessageTable.Set(EGCM_EVENT, 12, server_rows::kUsers, server_rows::OnEvent);
     // The boss fights' state changes wait for the boss fights: dropped, never
     // handed to a realm master.
     for (int32_t id : {EGCM_BOSSFIGHT_CHANGE_STATE, EGCM_BOSSFIGHT_CHANGE_TASK_STATE, EGCM_BOSSFIGHT_CHANGE_VARIABLE})
-        m_MessageTable.Set(id, ServerTable::kArchivePayload, 0, nullptr);
+        m_MessageTable.Set(id, server_rows::ServerTable::kArchivePayload, 0, nullptr);
     RegisterWorldBuffRows();
     RegisterLootRows();
     RegisterProfileMessageRows(m_MessageTable);

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-namespace
+namespace server_world_buffs
 {
 using BuffTable = CGameMessageTable<CServerGameControl>;
 constexpr uint8_t kBuffSenders = GAME_MESSAGE_FROM_LOCAL_USER | GAME_MESSAGE_FROM_REMOTE_USER;
@@ -81,12 +81,14 @@ void OnLairTrophy(CServerGameControl& server, uint32_t sender, const uint8_t* bl
     server.SetLairTrophyModifiers(sender, list);
     server.UpdateWorldBuffs();
 }
-} // namespace
+} // namespace server_world_buffs
 
 void CServerGameControl::RegisterWorldBuffRows()
 {
-    m_MessageTable.Set(EGCM_REQUEST_WORLD_BUFF, 2, kBuffSenders, OnRequestWorldBuff);
-    m_MessageTable.Set(EGCM_LAIR_TROPHY, BuffTable::kArchivePayload, kBuffSenders, OnLairTrophy);
+    m_MessageTable.Set(EGCM_REQUEST_WORLD_BUFF, 2, server_world_buffs::kBuffSenders,
+                       server_world_buffs::OnRequestWorldBuff);
+    m_MessageTable.Set(EGCM_LAIR_TROPHY, server_world_buffs::BuffTable::kArchivePayload,
+                       server_world_buffs::kBuffSenders, server_world_buffs::OnLairTrophy);
 }
 
 void CServerGameControl::SetLairTrophyModifiers(
@@ -124,14 +126,15 @@ void CServerGameControl::BuildWorldBuffs(A2Array<C2Modifier>& foes, A2Array<C2Mo
         hitPoints = C2ConstArray::GetFloat(ConstId::SOLDIER_HEROIC_MULTIPLIER_HP);
         damage = C2ConstArray::GetFloat(ConstId::SOLDIER_HEROIC_MULTIPLIER_DAMAGE);
         break;
-    default: break;
+    default:
+        break;
     }
     const float others = static_cast<float>(m_Users.GetCount() - 1);
     hitPoints += C2ConstArray::GetFloat(ConstId::SOLDIER_HP_MULTIPLIER_PER_PLAYER) * others;
     damage += C2ConstArray::GetFloat(ConstId::SOLDIER_DAMAGE_MULTIPLIER_PER_PLAYER) * others;
 
-    const C2Modifier hitPointBuff = MakeWorldBuff(PROPERTY_HITPOINTS, hitPoints);
-    const C2Modifier damageBuff = MakeWorldBuff(PROPERTY_DAMAGE, damage);
+    const C2Modifier hitPointBuff = server_world_buffs::MakeWorldBuff(PROPERTY_HITPOINTS, hitPoints);
+    const C2Modifier damageBuff = server_world_buffs::MakeWorldBuff(PROPERTY_DAMAGE, damage);
     foes.Add(hitPointBuff);
     foes.Add(damageBuff);
     if (hitPoints > 0.0f)
@@ -159,16 +162,18 @@ void CServerGameControl::UpdateWorldBuffs()
     A2Array<C2Modifier> increases;
     BuildWorldBuffs(foes, friends, increases);
     C2Archive archive;
-    WriteModifiers(archive, foes);
-    WriteModifiers(archive, friends);
-    WriteModifiers(archive, increases);
+    server_world_buffs::WriteModifiers(archive, foes);
+    server_world_buffs::WriteModifiers(archive, friends);
+    server_world_buffs::WriteModifiers(archive, increases);
     SendArchiveToAllClients(EGCM_WORLD_BUFF_CHANGED, archive, true, 0, true, SUser::kStatePlaying, 0);
 
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities == nullptr)
         return;
     const C2GameStateData* campaign = GetHostCampaign();
-    const float bonus = campaign != nullptr && campaign->advanceLevel >= kTrapBonusAdvanceLevel ? kTrapBonus : 0.0f;
+    const float bonus = campaign != nullptr && campaign->advanceLevel >= server_world_buffs::kTrapBonusAdvanceLevel
+                            ? server_world_buffs::kTrapBonus
+                            : 0.0f;
     // The ids first: a trap refresh must not meet a list that changed under it.
     A2Array<uint32_t> traps;
     for (const auto& entry : entities->GetTraps())
