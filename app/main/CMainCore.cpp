@@ -58,6 +58,13 @@ CMainCore* CMainCore::GetInstance(bool /*create*/)
     return s_pInstance;
 }
 
+CMainCore* CMainCore::ExchangeInstance(CMainCore* core)
+{
+    CMainCore* previous = s_pInstance;
+    s_pInstance = core;
+    return previous;
+}
+
 void CMainCore::DestroyInstance()
 {
     if (s_pInstance == nullptr)

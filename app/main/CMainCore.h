@@ -98,6 +98,10 @@ public:
     static CMainCore* GetInstance(bool create = true);
     static void DestroyInstance();
     static bool HasInstance();
+    // Puts the given core (null for none) in the instance's place and returns
+    // the one that was there: for tests that hold several machines, each with
+    // its own core, in one process and let them take turns.
+    static CMainCore* ExchangeInstance(CMainCore* core);
     // The main core when it exists, else null: game code also runs in tests that hold none.
     static CMainCore* FindInstance() { return s_pInstance; }
     // The main core's entity manager when both exist, else null.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <utility>
 
 namespace
 {
@@ -240,6 +241,12 @@ void ResetComponentPools()
     for (CComponentPool* pool : g_pools)
         if (pool != nullptr)
             pool->Reset(kComponentPoolCapacity);
+}
+
+void ExchangeComponentPools(CComponentPool* (&pools)[kComponentKindCount])
+{
+    for (int32_t kind = 0; kind < kComponentKindCount; ++kind)
+        std::swap(g_pools[kind], pools[kind]);
 }
 
 CComponentPool* GetComponentPool(int32_t kind)

@@ -107,6 +107,9 @@ void DestroyComponentPools();
 // (CComponentPool::Reset): for a process that lays a new world many times
 // over, such as a fuzz target, when its components are all detached.
 void ResetComponentPools();
+// Swaps the live pools with the given ones (null slots: none), for tests that
+// hold several worlds in one process and let them take turns.
+void ExchangeComponentPools(CComponentPool* (&pools)[kComponentKindCount]);
 // The pool of a kind, null before creation, after destruction or for a kind outside 0 to 5.
 CComponentPool* GetComponentPool(int32_t kind);
 // Updates every attached component of every pool, kind by kind; 0 when all succeeded.

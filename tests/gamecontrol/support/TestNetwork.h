@@ -20,9 +20,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 class CTestNetworkHub;
@@ -53,6 +55,9 @@ public:
 
     uint32_t GetUserId() const { return m_userId; }
     INetworkClientGameLogic* GetGameLogic() const { return m_pGameControl; }
+    // For machines with worlds of their own (tests/support/MachineWorlds.h):
+    // called with true before the hub delivers to this machine, false after.
+    void SetTurn(std::function<void(bool)> turn) { m_turn = std::move(turn); }
 
     // What the transport was asked to do, for tests to check.
     struct SCall
@@ -96,6 +101,7 @@ private:
     std::deque<SInFlight> m_inbox;
     INetworkServerGameLogic* m_serverLogic = nullptr; // while this machine hosts
     bool m_connecting = false; // a peer connection comes up on the next update
+    std::function<void(bool)> m_turn;
 };
 
 class CTestNetworkServer : public INetworkServerBase
@@ -167,7 +173,14 @@ public:
             if (!any)
                 return true;
             for (size_t i = 0; i < m_machines.size(); ++i)
-                m_machines[i]->Update();
+            {
+                CTestNetwork& machine = *m_machines[i];
+                if (machine.m_turn)
+                    machine.m_turn(true);
+                machine.Update();
+                if (machine.m_turn)
+                    machine.m_turn(false);
+            }
         }
         return false;
     }
