@@ -97,13 +97,24 @@ public:
     uint64_t Reservable() const { return m_reservable; }
 
     // Before each element: an archive that had overrun already is read while bytes remain.
-    bool More() const { return !m_overrunBefore || m_archive.GetRemaining() > 0; }
-    // After each element: whether it came out whole.
-    bool Whole() const { return m_overrunBefore || !m_archive.HasOverrun(); }
+    bool More()
+    {
+        m_remainingBefore = m_archive.GetRemaining();
+        return !m_overrunBefore || m_remainingBefore > 0;
+    }
+    // After each element: whether it came out whole. An archive that had
+    // overrun already keeps failing its reads without moving on: an element
+    // that took no byte ends the load, else a corrupt count would add empty
+    // elements up to two thousand million times.
+    bool Whole() const
+    {
+        return m_overrunBefore ? m_archive.GetRemaining() < m_remainingBefore : !m_archive.HasOverrun();
+    }
 
 private:
     ARCHIVE& m_archive;
     bool m_overrunBefore;
     int32_t m_count = 0;
     uint64_t m_reservable = 0;
+    uint64_t m_remainingBefore = 0;
 };

@@ -179,6 +179,33 @@ TEST(ContainerArchive, TruncatedOrCorruptCountsLoadWhatIsThere)
     EXPECT_TRUE(in.archive.HasOverrun());
 }
 
+TEST(ContainerArchive, AnArchiveThatOverranAlreadyLoadsOnlyElementsThatTakeBytes)
+{
+    // An earlier field failed with bytes left; a count read from what is left
+    // must not add elements that read nothing.
+    std::vector<uint8_t> bytes = Le32({0x7FFFFFFF});
+    bytes.push_back(0xAB);
+    LoadingArchive in(bytes);
+    int64_t field = 0;
+    in.archive.ReadInt64(field);
+    ASSERT_TRUE(in.archive.HasOverrun());
+    A2Array<int64_t> wide;
+    wide.Serialize(in.archive);
+    EXPECT_EQ(wide.GetCount(), 0);
+
+    // Elements that still take bytes are read while bytes remain.
+    std::vector<uint8_t> records = Le32({0x7FFFFFFF});
+    for (uint8_t b : {5, 0, 9})
+        records.push_back(b);
+    LoadingArchive cut(records);
+    cut.archive.ReadInt64(field);
+    ASSERT_TRUE(cut.archive.HasOverrun());
+    A2Array<int16_t> narrow;
+    narrow.Serialize(cut.archive);
+    ASSERT_EQ(narrow.GetCount(), 1);
+    EXPECT_EQ(narrow[0], 5);
+}
+
 TEST(ContainerArchive, StringsAndIdsRoundTrip)
 {
     A2Map<SIDHolder, A2Array<C2String>> m;
