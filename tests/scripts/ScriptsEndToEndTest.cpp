@@ -104,6 +104,11 @@ TEST(ScriptsEndToEnd, ALevelRunsItsScriptsAndTheirStateReachesASecondMachine)
         guest.SetRealmMasterId(1);
         guest.GetMessageTable().Set(EGCM_SCRIPT_MESSAGE, CGameMessageTable<CClientGameControl>::kArchivePayload,
                                     GAME_MESSAGE_FROM_ANYONE, ScriptsEndToEndHeard);
+        // The guest shares the host's world here: a damage report it applied
+        // would be the host's own unit taking the damage again, announced
+        // again by the host's realm, without end.
+        guest.GetMessageTable().Set(EGCM_SOLDIER_DAMAGE_TAKEN, 24, GAME_MESSAGE_FROM_ANYONE,
+                                    [](CClientGameControl&, uint32_t, const uint8_t*, uint32_t) {});
 
         // The level load: the battle start, then the map's own list.
         C2MapData map = ScriptsEndToEndMap();
