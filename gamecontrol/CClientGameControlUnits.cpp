@@ -12,8 +12,11 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/SliceEffects.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "gamecontrol/protocol/GameSlice.h"
 #include "gamecontrol/protocol/UnitMessageRecords.h"
+#include "gamedata/state/GameDataArchive.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/battle/CThrowingManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -188,7 +191,7 @@ struct SCreateSoldier
     int32_t aiType = 0;
     int32_t aiOwnerId = 0;
     A2Array<C2Modifier> modifiers;
-    int32_t effectCount = 0;
+    A2Array<SGameSliceEffect> effects;
 
     // The fields after the id; false when the block ends early.
     bool ReadState(C2Archive& archive)
@@ -214,10 +217,9 @@ struct SCreateSoldier
         archive.ReadInt32(aiType);
         archive.ReadInt32(aiOwnerId);
         ReadModifiers(archive, modifiers);
-        // The count of the unit's effects, whose records are the game
-        // slice's effect records; the unit keeps its own effects until
-        // those records are read here.
-        archive.ReadInt32(effectCount);
+        // The unit's effects as a game slice carries them.
+        if (!archive.HasOverrun())
+            gamedata::SerializeList(archive, effects, SGameSliceEffect::kMinArchiveBytes);
         return !archive.HasOverrun();
     }
 };
@@ -265,6 +267,7 @@ void ApplyCreatedSoldier(CClientGameControl& self, CSoldier& unit, const SCreate
         for (const C2Modifier& modifier : state.modifiers)
             modifiers->AddModifier(modifier.source, modifier);
     }
+    ApplySliceEffects(&unit, state.effects);
     self.StampWorldChange();
 }
 

@@ -1,12 +1,16 @@
 // The client's unit rows: creating soldiers, commands for unknown soldiers,
 // paths on the navigation net and respawns, as the server or this map's realm
 // master sends them; cut archives and strangers change nothing.
+#include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/SliceEffects.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
+#include "gamecontrol/protocol/GameSlice.h"
 #include "gamecontrol/protocol/UnitMessageRecords.h"
+#include "gamedata/state/GameDataArchive.h"
 #include "gamedata/units/CHeroProperties.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
@@ -14,6 +18,7 @@
 #include "gamedata/units/CUnitSoldierHeroProperties.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/quadnet/SQuadNetPointIndex.h"
+#include "platform/Clock.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/support/BattleFixture.h"
 #include "units/companion/CCompanion.h"
@@ -21,8 +26,6 @@
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
-
-#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +54,9 @@ Bytes ArchiveBlock(int32_t id, const C2Archive& archive)
     return Bytes(block.get(), block.get() + length);
 }
 
-// CREATE_SOLDIER of a grunt of the player at a point, with health and flags.
+// CREATE_SOLDIER of a grunt of the player at a point, with health, flags and effects.
 Bytes CreateSoldier(uint16_t id, uint16_t player, const D3DXVECTOR2& at, float health,
-                    const std::vector<uint8_t>& flags)
+                    const std::vector<uint8_t>& flags, A2Array<SGameSliceEffect> effects = {})
 {
     C2Archive archive;
     archive.WriteInt16(id);
@@ -81,7 +84,7 @@ Bytes CreateSoldier(uint16_t id, uint16_t player, const D3DXVECTOR2& at, float h
     archive.WriteInt32(24); // AI type
     archive.WriteInt32(0);
     archive.WriteInt32(0); // modifiers
-    archive.WriteInt32(0); // effects
+    gamedata::SerializeList(archive, effects, SGameSliceEffect::kMinArchiveBytes);
     return ArchiveBlock(EGCM_CREATE_SOLDIER, archive);
 }
 
@@ -133,6 +136,7 @@ protected:
     {
         battle.Entities()->m_SoldierPropertiesMap = nullptr;
         platform::SetClockSource(nullptr); // a test's still clock
+        CGraphicsCoreThread::DiscardQueue();  // what created effects asked to draw
     }
 
     void Receive(uint32_t sender, const Bytes& block)
@@ -188,6 +192,23 @@ TEST_F(ClientUnitMessagesTest, CreateSoldierMakesTheStatedSoldierOnlyForANewIdFr
     }
     EXPECT_EQ(standing->GetPosition(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
     EXPECT_EQ(standing->GetHealth(), standingHealth);
+}
+
+TEST_F(ClientUnitMessagesTest, ACreatedSoldierTakesTheEffectsItWasSentWith)
+{
+    A2Array<SGameSliceEffect> effects;
+    SGameSliceEffect& glow = effects.AddInPlace();
+    glow.m_Id = 77;
+    glow.m_Effect = 4242;
+    glow.m_Duration = 2000.0f;
+    Receive(0, CreateSoldier(310, static_cast<uint16_t>(foes->id), D3DXVECTOR2(500.0f, 400.0f), 7.0f, {}, effects));
+    CSoldier* soldier = battle.Entities()->GetSoldier(310);
+    ASSERT_NE(soldier, nullptr);
+    A2Array<SGameSliceEffect> held;
+    CollectSliceEffects(soldier, held);
+    ASSERT_EQ(held.GetCount(), 1);
+    EXPECT_EQ(held[0].m_Id, 77u);
+    EXPECT_EQ(held[0].m_Effect, 4242);
 }
 
 TEST_F(ClientUnitMessagesTest, TheRealmMasterMovesOnlyTheUnitsOfItsRealm)
