@@ -7,6 +7,8 @@
 #include "units/components/CComponent_Effect.h"
 #include "units/registry/CEntityManager.h"
 
+#include <cmath>
+
 namespace
 {
 CComponent_Effect* SliceEffectComponentOf(CComponentOwner* owner)
@@ -27,7 +29,8 @@ void CollectSliceAnchor(const SEffectLink& link, SGameSliceEffectAnchor& anchor)
     anchor.m_Object = link.actor != nullptr ? SIDHolder(link.actor->kind, link.actor->id) : SIDHolder();
 }
 
-void ApplySliceAnchor(const SGameSliceEffectAnchor& anchor, CEntityManager* entities, SEffectLink& link)
+void ApplySliceAnchor(const SGameSliceEffectAnchor& anchor, CEntityManager* entities, CIDHolder* self,
+                      SEffectLink& link)
 {
     link.kind = anchor.m_Kind;
     link.boneIndex = anchor.m_Index;
@@ -38,9 +41,21 @@ void ApplySliceAnchor(const SGameSliceEffectAnchor& anchor, CEntityManager* enti
     link.rotation = anchor.m_SecondVector;
     link.scale = anchor.m_Scale;
     link.actor = nullptr;
-    // An object this machine does not have leaves the anchor without one.
-    if ((anchor.m_Object.id != 0 || anchor.m_Object.kind != 0) && entities != nullptr)
-        link.actor = entities->FindObject(anchor.m_Object.kind, anchor.m_Object.id);
+    // Only the effect's own object anchors it: a link keeps a plain pointer
+    // that nothing clears when another object goes (a slice deletes the
+    // units it does not name right after applying effects). An object this
+    // machine does not have, or another one, leaves the anchor without one.
+    if ((anchor.m_Object.id != 0 || anchor.m_Object.kind != 0) && entities != nullptr && self != nullptr &&
+        entities->FindObject(anchor.m_Object.kind, anchor.m_Object.id) == self)
+        link.actor = self;
+}
+
+bool IsFiniteAnchor(const SGameSliceEffectAnchor& anchor)
+{
+    for (const D3DXVECTOR3* v : {&anchor.m_Position, &anchor.m_SecondVector, &anchor.m_Scale})
+        if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->z))
+            return false;
+    return true;
 }
 } // namespace
 
@@ -78,13 +93,18 @@ void ApplySliceEffects(CComponentOwner* owner, const A2Array<SGameSliceEffect>& 
     if (component == nullptr)
         return;
     CEntityManager* entities = CMainCore::FindEntityManager();
+    auto* self = dynamic_cast<CIDHolder*>(owner);
     A2Map<uint32_t, CComponent_Effect::SEffect> wanted;
     for (const SGameSliceEffect& effect : effects)
     {
+        // A time or place that is not a number would never run out or land.
+        if (!std::isfinite(effect.m_StartDelay) || !std::isfinite(effect.m_Duration) ||
+            !IsFiniteAnchor(effect.m_First) || !IsFiniteAnchor(effect.m_Second))
+            continue;
         CComponent_Effect::SEffect record;
         record.effectId = effect.m_Effect;
-        ApplySliceAnchor(effect.m_First, entities, record.sourceLink);
-        ApplySliceAnchor(effect.m_Second, entities, record.targetLink);
+        ApplySliceAnchor(effect.m_First, entities, self, record.sourceLink);
+        ApplySliceAnchor(effect.m_Second, entities, self, record.targetLink);
         record.follow = effect.m_FollowsAnchor;
         record.delay = effect.m_StartDelay;
         record.timeLeft = effect.m_Duration;

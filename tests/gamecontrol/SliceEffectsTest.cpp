@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -93,8 +94,9 @@ TEST_F(SliceEffectsTest, CollectingCarriesEachRecordButTheObjectEffects)
 }
 
 // Applied to another unit, the records become that unit's effects (the ones
-// it had and the slice does not name stop, its object effect stays); anchors
-// find their objects on this machine, or none. Collected again, the unit
+// it had and the slice does not name stop, its object effect stays); an anchor
+// finds the unit itself, never another object (nothing would clear the link
+// when that one goes), and none that is not on this machine. Collected again, the unit
 // gives back the records it was given.
 TEST_F(SliceEffectsTest, ApplyingReplacesTheUnitsEffects)
 {
@@ -109,7 +111,7 @@ TEST_F(SliceEffectsTest, ApplyingReplacesTheUnitsEffects)
     found.m_Id = 30;
     found.m_Effect = kGlow;
     found.m_First.m_Kind = EFFECT_LINK_POSITION;
-    found.m_First.m_Object = SIDHolder(EID_SOLDIER, anchor->id);
+    found.m_First.m_Object = SIDHolder(EID_SOLDIER, target->id);
     found.m_StartDelay = 50.0f;
     found.m_Duration = 900.0f;
     found.m_FadeOutTime = 200;
@@ -128,7 +130,7 @@ TEST_F(SliceEffectsTest, ApplyingReplacesTheUnitsEffects)
     EXPECT_EQ(effects.FindEffect(2), nullptr);
     const CComponent_Effect::SEffect* glow = effects.FindEffect(30);
     ASSERT_NE(glow, nullptr);
-    EXPECT_EQ(glow->sourceLink.actor, anchor);
+    EXPECT_EQ(glow->sourceLink.actor, target);
     EXPECT_EQ(glow->effectId, kGlow);
     EXPECT_EQ(glow->delay, 50.0f);
     EXPECT_EQ(glow->timeLeft, 900.0f);
@@ -139,7 +141,7 @@ TEST_F(SliceEffectsTest, ApplyingReplacesTheUnitsEffects)
     const CComponent_Effect::SEffect* unanchored = effects.FindEffect(31);
     ASSERT_NE(unanchored, nullptr);
     EXPECT_EQ(unanchored->sourceLink.actor, nullptr) << "its object is not on this machine";
-    EXPECT_EQ(unanchored->targetLink.actor, anchor);
+    EXPECT_EQ(unanchored->targetLink.actor, nullptr) << "another unit anchors nothing";
 
     A2Array<SGameSliceEffect> again;
     CollectSliceEffects(target, again);
@@ -169,4 +171,28 @@ TEST_F(SliceEffectsTest, ApplyingReplacesTheUnitsEffects)
     ApplySliceEffects(nullptr, slice);
     EXPECT_EQ(bare.GetComponent(COMPONENT_EFFECT), nullptr);
 }
+
+// A record whose times or anchor places are not numbers is not applied: such a
+// time never runs out.
+TEST_F(SliceEffectsTest, RecordsWithTimesOrPlacesThatAreNotNumbersAreLeftOut)
+{
+    CComponent_Effect& effects = EffectsOf(target);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    A2Array<SGameSliceEffect> slice;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        SGameSliceEffect& effect = slice.AddInPlace();
+        effect.m_Id = 40 + static_cast<uint32_t>(i);
+        effect.m_Effect = kGlow;
+        effect.m_Duration = 100.0f;
+    }
+    slice[0].m_StartDelay = nan;
+    slice[1].m_Duration = inf;
+    slice[2].m_Second.m_Position.y = nan;
+    ApplySliceEffects(target, slice);
+    EXPECT_EQ(effects.GetEffectCount(), 1);
+    EXPECT_NE(effects.FindEffect(43), nullptr);
+}
+
 } // namespace
