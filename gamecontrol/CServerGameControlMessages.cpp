@@ -351,7 +351,9 @@ void OnRequestTeleport(CServerGameControl& server, uint32_t sender, const uint8_
     archive.SerializeString(entrance);
     archive.ReadInt32(delay);
     archive.ReadInt32(boxKind);
-    if (archive.HasOverrun() || user <= 0 || server.FindUser(static_cast<uint32_t>(user)) == nullptr)
+    // The map name travels on to the user's client as a path to load.
+    if (archive.HasOverrun() || user <= 0 || server.FindUser(static_cast<uint32_t>(user)) == nullptr ||
+        (map.GetLength() != 0 && !IsSafeGamePath(map)))
         return;
     server.SetTeleportRequest(static_cast<uint32_t>(user), map, entrance, static_cast<float>(delay), false);
     C2Archive box;

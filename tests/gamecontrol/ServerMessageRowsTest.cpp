@@ -316,10 +316,10 @@ TEST_F(ServerRows, ATeleportToAUserGoesToThatUsersMasterWithTheSender)
 
 TEST_F(ServerRows, ATeleportRequestIsAskedAndAnsweredOnlyByItsUser)
 {
-    auto request = [](int32_t user) {
+    auto request = [](int32_t user, const char16_t* map = u"ReedMarsh") {
         C2Archive archive;
         archive.WriteInt32(user);
-        archive.WriteString(C2String(u"ReedMarsh"));
+        archive.WriteString(C2String(map));
         archive.WriteString(C2String(u"Gate"));
         archive.WriteInt32(5000);
         archive.WriteInt32(2);
@@ -329,6 +329,9 @@ TEST_F(ServerRows, ATeleportRequestIsAskedAndAnsweredOnlyByItsUser)
     EXPECT_FALSE(server->GetTeleportRequests().Contains(3)) << "a plain client asks nobody";
     FromUser(2, request(9));
     EXPECT_EQ(CountSentToUsers(), 0) << "nobody has id 9";
+    FromUser(2, request(3, u"..\\..\\x"));
+    EXPECT_FALSE(server->GetTeleportRequests().Contains(3)) << "a map name that leaves the game's folders";
+    EXPECT_EQ(CountSentToUsers(), 0);
 
     struct Case
     {
