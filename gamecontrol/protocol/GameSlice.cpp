@@ -33,7 +33,7 @@ void SerializeSliceObjectState(C2Archive& archive, uint32_t& id, bool& state)
 }
 
 // The fixed-size runs of fields (a whole effect, a unit's first nineteen
-// fields) are packed and unpacked in one piece where they lie in the archive:
+// fields) are packed and unpacked as one block where they lie in the archive:
 // field by field through the archive they cost several times a copy of the
 // records. One field list serves both directions.
 class SliceFormWriter

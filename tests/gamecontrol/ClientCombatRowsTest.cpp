@@ -105,6 +105,7 @@ Bytes ChangeEquipment(uint32_t hero, const std::vector<uint32_t>& quickUse)
 class ClientCombatRowsTest : public ::testing::Test
 {
 protected:
+    void TearDown() override { platform::SetClockSource(nullptr); } // a test's still clock
     void SetUp() override
     {
         definitions = new CArtifactPropertiesMap();
@@ -216,7 +217,9 @@ TEST_F(ClientCombatRowsTest, AFlagSnapshotLeavesTheLocalFlagsAndClearsTheUnliste
     for (int32_t flag = 0; flag < CSoldier::kFlagCount; ++flag)
     {
         if (kept.count(flag) == 0)
+        {
             EXPECT_EQ(listed->GetFlag(flag).on, flag == 0 || flag == 5) << "listed, flag " << flag;
+        }
         EXPECT_EQ(soldier->GetFlag(flag).on, kept.count(flag) == 1) << "unlisted, flag " << flag;
         EXPECT_TRUE(asleep->GetFlag(flag).on) << "a soldier that is not activated, flag " << flag;
     }
@@ -273,7 +276,7 @@ TEST_F(ClientCombatRowsTest, ACooldownArrivesInMillisecondsLessItsTimeOnTheWay)
 {
     C2Spell* spell = battle.Learn(soldier, battle.AddSkill(u"bolt"));
     ASSERT_NE(spell, nullptr);
-    // The clock stands still: the expected times are exact milliseconds.
+    // The clock stands still (until the tear-down): the expected times are exact milliseconds.
     platform::SteppedClock clock(60'000'000);
     platform::SetClockSource(&clock);
     const uint32_t now = control->GetTime();
@@ -290,7 +293,6 @@ TEST_F(ClientCombatRowsTest, ACooldownArrivesInMillisecondsLessItsTimeOnTheWay)
         EXPECT_FLOAT_EQ(spell->cooldownTotal, 3000.0f);
         EXPECT_FLOAT_EQ(spell->GetCooldownLeft(), c.left) << "sent " << c.sent << ", now " << now;
     }
-    platform::SetClockSource(nullptr);
 }
 
 TEST_F(ClientCombatRowsTest, FewerQuickUseEntriesDeleteTheSurplus)

@@ -172,7 +172,9 @@ TEST_F(ClientEventsTest, ALoadedLevelSendsTheTrophiesOnlyWithTrophySlots)
         EXPECT_EQ(out[0].Id(), EGCM_MAP_LOADED) << slots;
         EXPECT_TRUE(out[0].toRealm) << slots;
         if (slots)
+        {
             EXPECT_EQ(out[1].Id(), EGCM_LAIR_TROPHY);
+        }
     }
 }
 
