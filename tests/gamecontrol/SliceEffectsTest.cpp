@@ -158,7 +158,7 @@ TEST_F(SliceEffectsTest, ApplyingReplacesTheUnitsEffects)
     back.GetBuffer(&b, &backSize);
     EXPECT_EQ(std::vector<uint8_t>(a, a + sentSize), std::vector<uint8_t>(b, b + backSize));
     EXPECT_EQ(again[1].m_First.m_Object, SIDHolder());
-    EXPECT_EQ(again[1].m_Second.m_Object, SIDHolder(EID_SOLDIER, anchor->id));
+    EXPECT_EQ(again[1].m_Second.m_Object, SIDHolder()) << "another unit anchored nothing";
 
     // Applying the same records again changes nothing; an empty slice ends all but the object effect.
     ApplySliceEffects(target, slice);
