@@ -289,7 +289,7 @@ void CClientGameControl::OnPlayerLeft(CClientGameControl& self, uint32_t, const 
     SUser* user = self.FindUser(left.m_UserId);
     if (user == nullptr)
         return;
-    DeleteUserUnits(*user);
+    DeleteUserUnits(self, *user);
     self.m_Users.Erase(left.m_UserId);
 }
 

@@ -347,7 +347,7 @@ void ReceiveSessionRemoveCharacter(CClientGameControl& self, uint32_t, const uin
     SUser* user = self.FindUser(userId);
     if (user == nullptr)
         return;
-    DeleteUserUnits(*user);
+    DeleteUserUnits(self, *user);
     ResetUserCharacter(*user);
 }
 
@@ -470,7 +470,7 @@ ILobbyWindow* FindShownLobby()
     return dynamic_cast<ILobbyWindow*>(window);
 }
 
-void DeleteUserUnits(const SUser& user)
+void DeleteUserUnits(CClientGameControl& control, const SUser& user)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities == nullptr)
@@ -483,6 +483,7 @@ void DeleteUserUnits(const SUser& user)
         if (CPlayer* player = hero->GetPlayer())
             player->RemoveHero(hero);
         entities->DeleteHero(hero);
+        control.ForgetUnitSyncState(static_cast<uint32_t>(unitId));
     }
 }
 

@@ -763,7 +763,9 @@ void CClientGameControl::BuildGameSlice(SGameSlice& slice, bool build)
             {
                 if (unit->IsHero())
                     continue;
+                // The unit made again under this id starts with no stamps.
                 entities->DeleteSoldier(unit);
+                ForgetUnitSyncState(record.m_Id);
                 unit = nullptr;
             }
             if (unit == nullptr)
@@ -781,9 +783,7 @@ void CClientGameControl::BuildGameSlice(SGameSlice& slice, bool build)
         if (unit == nullptr || named.Contains(id) || !unit->IsAlive() || unit->IsHero())
             continue;
         entities->DeleteSoldier(unit);
-        m_UnitTimeStamps.Erase(SIDHolder(EID_SOLDIER, id));
-        m_UnitCommands.Erase(id);
-        m_PositionInterpolators.Erase(id);
+        ForgetUnitSyncState(id);
     }
 
     if (objects != nullptr)

@@ -206,6 +206,7 @@ TEST_F(GameSliceApply, MissingUnitsAreAskedForAndAnotherTypeIsReplacedButNeverAH
     RecordOf(slice, secondId)->m_UnitType = 0x1234;     // another type: made again by the realm
     RecordOf(slice, remoteHero->id)->m_UnitType = 0x1234; // a hero stays as it is
     RecordOf(slice, remoteHero->id)->m_Health = 1.0f;
+    Stamps(secondId).m_ResurrectionTime = 0xFFFFFF00u; // would hide the unit made again from every slice
 
     control->BuildGameSlice(slice, false);
 
@@ -220,6 +221,7 @@ TEST_F(GameSliceApply, MissingUnitsAreAskedForAndAnotherTypeIsReplacedButNeverAH
                                                         request(EGCM_REQUEST_SOLDIER, 701)};
     EXPECT_EQ(SentToRealm(), expected);
     EXPECT_EQ(Entities().GetSoldier(secondId), nullptr);
+    EXPECT_EQ(Stamps(secondId).m_ResurrectionTime, 0u) << "the replaced unit's stamps are forgotten";
     ASSERT_EQ(Entities().GetSoldier(remoteHero->id), remoteHero);
     EXPECT_NE(remoteHero->GetHealth(), 1.0f);
 }
