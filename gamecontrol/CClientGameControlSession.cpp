@@ -341,11 +341,12 @@ void ReceiveSessionUserPings(CClientGameControl& self, uint32_t, const uint8_t* 
 }
 
 // REMOVE_CHARACTER: a user's hero and companion leave the game.
-void ReceiveSessionRemoveCharacter(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t)
+void ReceiveSessionRemoveCharacter(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t)
 {
     const auto userId = GetGameMessageField<kSessionRemoveCharacterSize, 2, uint16_t>(block);
     SUser* user = self.FindUser(userId);
-    if (user == nullptr)
+    // A realm master removes only the characters of its own realm.
+    if (user == nullptr || (user->m_HeroId != 0 && !self.IsRealmUnit(sender, static_cast<uint32_t>(user->m_HeroId))))
         return;
     DeleteUserUnits(self, *user);
     ResetUserCharacter(*user);

@@ -380,7 +380,14 @@ TEST_F(ClientSessionTest, CreateCharacterMakesTheHeroOnceAndRaisesTheIdCounterTo
     EXPECT_EQ(CMainCore::FindEntityManager()->GetHero(20), nullptr);
     EXPECT_EQ(CMainCore::FindEntityManager()->GetHero(21), nullptr);
 
-    // REMOVE_CHARACTER takes the hero out and resets the user's character.
+    // REMOVE_CHARACTER takes the hero out and resets the user's character;
+    // a realm master cannot remove the character of a user on another map.
+    control->GetUsers()[7].m_UserId = 7;
+    control->GetUsers()[7].m_HeroId = 500; // not held here
+    CGameMessageRecord<4> removeFar(EGCM_REMOVE_CHARACTER);
+    removeFar.Put<2>(static_cast<uint16_t>(7));
+    Receive(3, SessionBlockOf(removeFar));
+    EXPECT_EQ(control->FindUser(7)->m_HeroId, 500);
     CGameMessageRecord<4> remove(EGCM_REMOVE_CHARACTER);
     remove.Put<2>(static_cast<uint16_t>(3));
     Receive(0, SessionBlockOf(remove));
