@@ -45,9 +45,6 @@ namespace
 {
 using CombatTable = CGameMessageTable<CClientGameControl>;
 
-constexpr uint8_t kCombatFromServer = GAME_MESSAGE_FROM_SERVER;
-constexpr uint8_t kCombatFromServerOrMaster = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER;
-
 // The soldier a unit row names: null when it is missing or, from a realm
 // master, not a unit of its realm.
 CSoldier* RealmSoldier(CClientGameControl& self, uint32_t sender, uint32_t id)
@@ -739,25 +736,30 @@ void OnChangeEquipment(CClientGameControl& self, uint32_t sender, const uint8_t*
 
 void RegisterCombatClientMessageRows(CombatTable& table)
 {
-    table.Set(EGCM_SMALL_GAME_SLICE, CombatTable::kArchivePayload, kCombatFromServerOrMaster, &OnSmallGameSlice);
-    table.Set(EGCM_SOLDIER_STAT_CHANGED, kStatChangedSize, kCombatFromServerOrMaster, &OnSoldierStatChanged);
-    table.Set(EGCM_UNIT_ANIM, kUnitAnimSize, kCombatFromServerOrMaster, &OnUnitAnim);
-    table.Set(EGCM_SOLDIER_ATTACK, kSoldierAttackSize, kCombatFromServerOrMaster, &OnSoldierAttack);
-    table.Set(EGCM_SOLDIER_DAMAGE_TAKEN, kDamageTakenSize, kCombatFromServerOrMaster, &OnSoldierDamageTaken);
-    table.Set(EGCM_SOLDIER_FLAG, CombatTable::kArchivePayload, kCombatFromServerOrMaster, &OnSoldierFlag);
-    table.Set(EGCM_SOLDIER_LAST_DAMAGE, kLastDamageSize, kCombatFromServerOrMaster, &OnSoldierLastDamage);
-    table.Set(EGCM_SOLDIER_SPELL_COOLDOWN, kSpellCooldownSize, kCombatFromServerOrMaster, &OnSoldierSpellCooldown);
-    table.Set(EGCM_HERO_LEVEL_UP, kHeroLevelUpSize, kCombatFromServerOrMaster, &OnHeroLevelUp);
-    table.Set(EGCM_CHANGE_EQUIPMENT, CombatTable::kArchivePayload, kCombatFromServerOrMaster, &OnChangeEquipment);
-    table.Set(EGCM_ADD_MODIFIER, CombatTable::kArchivePayload, kCombatFromServerOrMaster, &OnAddModifier);
-    table.Set(EGCM_REMOVE_MODIFIER, CombatTable::kArchivePayload, kCombatFromServerOrMaster, &OnRemoveModifier);
-    table.Set(EGCM_REMOVE_MODIFIER_BY_SOURCE, kRemoveBySourceSize, kCombatFromServerOrMaster,
+    table.Set(EGCM_SMALL_GAME_SLICE, CombatTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+              &OnSmallGameSlice);
+    table.Set(EGCM_SOLDIER_STAT_CHANGED, kStatChangedSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnSoldierStatChanged);
+    table.Set(EGCM_UNIT_ANIM, kUnitAnimSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnUnitAnim);
+    table.Set(EGCM_SOLDIER_ATTACK, kSoldierAttackSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnSoldierAttack);
+    table.Set(EGCM_SOLDIER_DAMAGE_TAKEN, kDamageTakenSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnSoldierDamageTaken);
+    table.Set(EGCM_SOLDIER_FLAG, CombatTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnSoldierFlag);
+    table.Set(EGCM_SOLDIER_LAST_DAMAGE, kLastDamageSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnSoldierLastDamage);
+    table.Set(EGCM_SOLDIER_SPELL_COOLDOWN, kSpellCooldownSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+              &OnSoldierSpellCooldown);
+    table.Set(EGCM_HERO_LEVEL_UP, kHeroLevelUpSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnHeroLevelUp);
+    table.Set(EGCM_CHANGE_EQUIPMENT, CombatTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+              &OnChangeEquipment);
+    table.Set(EGCM_ADD_MODIFIER, CombatTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnAddModifier);
+    table.Set(EGCM_REMOVE_MODIFIER, CombatTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+              &OnRemoveModifier);
+    table.Set(EGCM_REMOVE_MODIFIER_BY_SOURCE, kRemoveBySourceSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &OnRemoveModifierBySource);
-    table.Set(EGCM_WORLD_BUFF_CHANGED, CombatTable::kArchivePayload, kCombatFromServer, &OnWorldBuffChanged);
-    table.Set(EGCM_ACTIVE_SPELL_ADD, SGCM_ActiveSpellAdd::kSize, kCombatFromServerOrMaster, &OnActiveSpellAdd);
-    table.Set(EGCM_ACTIVE_SPELL_DELETE, SGCM_ActiveSpellDelete::kSize, kCombatFromServerOrMaster, &OnActiveSpellDelete);
-    table.Set(EGCM_PAUSE_SPELL_COOLDOWN, kPauseCooldownSize, kCombatFromServerOrMaster, &OnPauseSpellCooldown);
-    table.Set(EGCM_SPELL_ON_OFF, kSpellOnOffSize, kCombatFromServerOrMaster, &OnSpellOnOff);
-    table.Set(EGCM_CRITTER_EVENT, kCritterEventSize, kCombatFromServerOrMaster, &OnCritterEvent);
-    table.Set(EGCM_DISABLE_SPELL, SGCM_DisableSpell::kSize, kCombatFromServerOrMaster, &OnDisableSpell);
+    table.Set(EGCM_WORLD_BUFF_CHANGED, CombatTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, &OnWorldBuffChanged);
+    table.Set(EGCM_ACTIVE_SPELL_ADD, SGCM_ActiveSpellAdd::kSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnActiveSpellAdd);
+    table.Set(EGCM_ACTIVE_SPELL_DELETE, SGCM_ActiveSpellDelete::kSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+              &OnActiveSpellDelete);
+    table.Set(EGCM_PAUSE_SPELL_COOLDOWN, kPauseCooldownSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnPauseSpellCooldown);
+    table.Set(EGCM_SPELL_ON_OFF, kSpellOnOffSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnSpellOnOff);
+    table.Set(EGCM_CRITTER_EVENT, kCritterEventSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnCritterEvent);
+    table.Set(EGCM_DISABLE_SPELL, SGCM_DisableSpell::kSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnDisableSpell);
 }

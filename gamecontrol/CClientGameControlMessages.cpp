@@ -39,11 +39,6 @@ namespace
 {
 using ClientTable = CGameMessageTable<CClientGameControl>;
 
-// What the server sends (its own messages, and those it relays for masters),
-// and what the realm master of this map sends as well.
-constexpr uint8_t kFromServer = GAME_MESSAGE_FROM_SERVER;
-constexpr uint8_t kFromServerOrMaster = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER;
-
 // START_SENTENCE: the realm master makes a unit speak here too. A broken
 // payload starts nothing; the voice file is checked where every voice is.
 void OnStartSentence(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
@@ -71,14 +66,14 @@ void OnStartSentence(CClientGameControl&, uint32_t, const uint8_t* block, uint32
 
 void CClientGameControl::RegisterMessageRows()
 {
-    m_MessageTable.Set(EGCM_CHECKSUM, SGCM_CheckSum::kSize, kFromServer, &OnCheckSum);
-    m_MessageTable.Set(EGCM_PLAYER_JOINED, SGCM_PlayerJoined::kSize, kFromServer, &OnPlayerJoined);
-    m_MessageTable.Set(EGCM_PLAYER_LEFT, SGCM_PlayerLeft::kSize, kFromServer, &OnPlayerLeft);
-    m_MessageTable.Set(EGCM_SET_USER_STATE, SGCM_SetUserState::kSize, kFromServer, &OnSetUserState);
+    m_MessageTable.Set(EGCM_CHECKSUM, SGCM_CheckSum::kSize, GAME_MESSAGE_FROM_SERVER, &OnCheckSum);
+    m_MessageTable.Set(EGCM_PLAYER_JOINED, SGCM_PlayerJoined::kSize, GAME_MESSAGE_FROM_SERVER, &OnPlayerJoined);
+    m_MessageTable.Set(EGCM_PLAYER_LEFT, SGCM_PlayerLeft::kSize, GAME_MESSAGE_FROM_SERVER, &OnPlayerLeft);
+    m_MessageTable.Set(EGCM_SET_USER_STATE, SGCM_SetUserState::kSize, GAME_MESSAGE_FROM_SERVER, &OnSetUserState);
     m_MessageTable.Set(EGCM_MESSAGE_TO_REALM, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_ANYONE, &OnMessageToRealm);
-    m_MessageTable.Set(EGCM_TIMESTAMP, 12, kFromServerOrMaster, &OnTimeStamp);
+    m_MessageTable.Set(EGCM_TIMESTAMP, 12, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnTimeStamp);
     // Only the server of this connection may ask for the password.
-    m_MessageTable.Set(EGCM_REQUEST_PASSWORD, 2, kFromServer,
+    m_MessageTable.Set(EGCM_REQUEST_PASSWORD, 2, GAME_MESSAGE_FROM_SERVER,
                        [](CClientGameControl&, uint32_t, const uint8_t*, uint32_t) { OnPasswordRequested(); });
     RegisterProfileMessageRows(m_MessageTable);
     RegisterMapEntryClientMessageRows(m_MessageTable);
@@ -92,22 +87,26 @@ void CClientGameControl::RegisterMessageRows()
     RegisterSliceClientMessageRows(m_MessageTable);
     // Mirrored effects are keyed under the realm master's id, so they never
     // meet this machine's own instances with the same numbers.
-    m_MessageTable.Set(EGCM_PLAY_EFFECT, ClientTable::kArchivePayload, kFromServerOrMaster,
-                       [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
-                       { ReceivePlayEffect(self.GetRealmMasterId(), block, length); });
-    m_MessageTable.Set(EGCM_STOP_EFFECT, kStopEffectBlockSize, kFromServerOrMaster,
-                       [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
-                       { ReceiveStopEffect(self.GetRealmMasterId(), block, length); });
-    m_MessageTable.Set(EGCM_FADE_OUT_EFFECT, kStopEffectBlockSize, kFromServerOrMaster,
-                       [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
-                       { ReceiveFadeOutEffect(self.GetRealmMasterId(), block, length); });
-    m_MessageTable.Set(EGCM_PLAY_LIGHTNING_EFFECT, kPlayLightningBlockSize, kFromServerOrMaster,
-                       [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
-                       { ReceivePlayLightningEffect(self.GetRealmMasterId(), block, length); });
-    m_MessageTable.Set(EGCM_START_SENTENCE, ClientTable::kArchivePayload, kFromServerOrMaster, &OnStartSentence);
-    m_MessageTable.Set(EGCM_FLOATING_TEXT, ClientTable::kArchivePayload, kFromServerOrMaster,
-                       [](CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
-                       {
+    m_MessageTable.Set(EGCM_PLAY_EFFECT, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+                       [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length) {
+                           ReceivePlayEffect(self.GetRealmMasterId(), block, length);
+                       });
+    m_MessageTable.Set(EGCM_STOP_EFFECT, kStopEffectBlockSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+                       [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length) {
+                           ReceiveStopEffect(self.GetRealmMasterId(), block, length);
+                       });
+    m_MessageTable.Set(EGCM_FADE_OUT_EFFECT, kStopEffectBlockSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+                       [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length) {
+                           ReceiveFadeOutEffect(self.GetRealmMasterId(), block, length);
+                       });
+    m_MessageTable.Set(EGCM_PLAY_LIGHTNING_EFFECT, kPlayLightningBlockSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+                       [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length) {
+                           ReceivePlayLightningEffect(self.GetRealmMasterId(), block, length);
+                       });
+    m_MessageTable.Set(EGCM_START_SENTENCE, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+                       &OnStartSentence);
+    m_MessageTable.Set(EGCM_FLOATING_TEXT, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+                       [](CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length) {
                            CGLBattleCore* battle = CMainCore::FindBattleCore();
                            if (CFloatingTextManager* texts = battle != nullptr ? battle->GetFloatingTexts() : nullptr)
                                texts->ReceiveMessage(block, length);

@@ -48,8 +48,6 @@ namespace
 {
 using SessionTable = CGameMessageTable<CClientGameControl>;
 
-constexpr uint8_t kSessionFromServer = GAME_MESSAGE_FROM_SERVER;
-constexpr uint8_t kSessionFromServerOrMaster = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER;
 constexpr uint32_t kSessionRemoveCharacterSize = 4;
 // A display name keeps 79 units, as the fixed name fields do with their terminator.
 constexpr int32_t kSessionMaxNameLength = 79;
@@ -496,17 +494,18 @@ void CClientGameControl::ReplaceGameModeInfo(CClientGameModeInfo* info)
 
 void RegisterSessionClientMessageRows(CGameMessageTable<CClientGameControl>& table)
 {
-    table.Set(EGCM_SERVER_INFO, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionServerInfo);
-    table.Set(EGCM_PLAYER_MAP, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionPlayerMap);
-    table.Set(EGCM_CREATE_REALM, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionCreateRealm);
-    table.Set(EGCM_SET_REALM_MASTER, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionSetRealmMaster);
-    table.Set(EGCM_USER_PINGS, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionUserPings);
-    table.Set(EGCM_REMOVE_CHARACTER, kSessionRemoveCharacterSize, kSessionFromServerOrMaster,
+    table.Set(EGCM_SERVER_INFO, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, &ReceiveSessionServerInfo);
+    table.Set(EGCM_PLAYER_MAP, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, &ReceiveSessionPlayerMap);
+    table.Set(EGCM_CREATE_REALM, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, &ReceiveSessionCreateRealm);
+    table.Set(EGCM_SET_REALM_MASTER, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER,
+              &ReceiveSessionSetRealmMaster);
+    table.Set(EGCM_USER_PINGS, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, &ReceiveSessionUserPings);
+    table.Set(EGCM_REMOVE_CHARACTER, kSessionRemoveCharacterSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &ReceiveSessionRemoveCharacter);
-    table.Set(EGCM_CHAT, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionChat);
-    table.Set(EGCM_INIT_LOBBY, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionInitLobby);
-    table.Set(EGCM_REFRESH_LOBBY, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionRefreshLobby);
-    table.Set(EGCM_PLAYER_INFO, SessionTable::kArchivePayload, kSessionFromServer, &ReceiveSessionPlayerInfo);
-    table.Set(EGCM_CHARACTER_STAT_CHANGE, SessionTable::kArchivePayload, kSessionFromServerOrMaster,
+    table.Set(EGCM_CHAT, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, &ReceiveSessionChat);
+    table.Set(EGCM_INIT_LOBBY, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, &ReceiveSessionInitLobby);
+    table.Set(EGCM_REFRESH_LOBBY, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, &ReceiveSessionRefreshLobby);
+    table.Set(EGCM_PLAYER_INFO, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, &ReceiveSessionPlayerInfo);
+    table.Set(EGCM_CHARACTER_STAT_CHANGE, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &ReceiveSessionCharacterStatChange);
 }

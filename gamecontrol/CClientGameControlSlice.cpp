@@ -45,7 +45,6 @@ namespace
 {
 // The two modifier source kinds the realm master announces to the others.
 constexpr int32_t kSliceModifierKinds[] = {8, 19};
-constexpr uint8_t kSliceFromServerOrMaster = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER;
 constexpr uint32_t kSliceElevatorDown = 1;
 
 bool IsUnsetPoint(const D3DXVECTOR2& point) { return point.x == kGameSliceUnset; }
@@ -834,6 +833,6 @@ void ReceiveGameSlice(CClientGameControl& self, uint32_t, const uint8_t* block, 
 
 void RegisterSliceClientMessageRows(CGameMessageTable<CClientGameControl>& table)
 {
-    table.Set(EGCM_GAME_SLICE, CGameMessageTable<CClientGameControl>::kArchivePayload, kSliceFromServerOrMaster,
-              &ReceiveGameSlice);
+    table.Set(EGCM_GAME_SLICE, CGameMessageTable<CClientGameControl>::kArchivePayload,
+              GAME_MESSAGE_FROM_SERVER_OR_MASTER, &ReceiveGameSlice);
 }

@@ -46,9 +46,6 @@ namespace client_unit_rows
 {
 using ClientTable = CGameMessageTable<CClientGameControl>;
 
-constexpr uint8_t kFromServer = GAME_MESSAGE_FROM_SERVER;
-constexpr uint8_t kFromServerOrMaster = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER;
-
 // Modifier sources that a created soldier's received list replaces: those
 // of items (8) and of the unit's own spells (19).
 constexpr int32_t kItemModifierSource = 8;
@@ -815,32 +812,35 @@ void OnSoldierThrow(CClientGameControl& self, uint32_t sender, const SGCM_Soldie
 void RegisterUnitClientMessageRows(CGameMessageTable<CClientGameControl>& table)
 {
     namespace rows = client_unit_rows;
-    table.Set(EGCM_CREATE_SOLDIER, rows::ClientTable::kArchivePayload, rows::kFromServerOrMaster,
+    table.Set(EGCM_CREATE_SOLDIER, rows::ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &rows::OnCreateSoldier);
-    table.Set(EGCM_SPAWN_SOLDIER, rows::ClientTable::kArchivePayload, rows::kFromServerOrMaster, &rows::OnSpawnSoldier);
-    table.Set(EGCM_DELETE_SOLDIERS, rows::ClientTable::kArchivePayload, rows::kFromServerOrMaster,
+    table.Set(EGCM_SPAWN_SOLDIER, rows::ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+              &rows::OnSpawnSoldier);
+    table.Set(EGCM_DELETE_SOLDIERS, rows::ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &rows::OnDeleteSoldiers);
-    table.Set(EGCM_SUMMON_INK_MONSTER, rows::ClientTable::kArchivePayload, rows::kFromServerOrMaster,
+    table.Set(EGCM_SUMMON_INK_MONSTER, rows::ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &rows::OnSummonInkMonster);
-    table.Set(EGCM_SOLDIER_COMMAND, rows::ClientTable::kArchivePayload, rows::kFromServerOrMaster,
+    table.Set(EGCM_SOLDIER_COMMAND, rows::ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &rows::OnSoldierCommand);
-    table.Set(EGCM_SOLDIER_REFRESH_PATH, rows::ClientTable::kArchivePayload, rows::kFromServerOrMaster,
+    table.Set(EGCM_SOLDIER_REFRESH_PATH, rows::ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &rows::OnSoldierRefreshPath);
-    rows::SetFixedRow<SGCM_RemoveInkMonster, &rows::OnRemoveInkMonster>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_Respawn, &rows::OnRespawn>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_Resurrect, &rows::OnResurrect>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_SetPlayerEnemy, &rows::OnSetPlayerEnemy>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_PvpSetTeam, &rows::OnPvpSetTeam>(table, rows::kFromServer);
-    rows::SetFixedRow<SGCM_SoldierGoto, &rows::OnSoldierGoto>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_SoldierDirectMove, &rows::OnSoldierDirectMove>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_SoldierStop, &rows::OnSoldierStop>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_SoldierTeleport, &rows::OnSoldierTeleport>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_SoldierForceTurn, &rows::OnSoldierForceTurn>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_SoldierForceTurnSoldier, &rows::OnSoldierForceTurnSoldier>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_SoldierOrient, &rows::OnSoldierOrient>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_SoldierCatchUpSpeed, &rows::OnSoldierCatchUpSpeed>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_SoldierActivate, &rows::OnSoldierActivate>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_SoldierPull, &rows::OnSoldierPull>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_SoldierStopPull, &rows::OnSoldierStopPull>(table, rows::kFromServerOrMaster);
-    rows::SetFixedRow<SGCM_SoldierThrow, &rows::OnSoldierThrow>(table, rows::kFromServerOrMaster);
+    rows::SetFixedRow<SGCM_RemoveInkMonster, &rows::OnRemoveInkMonster>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_Respawn, &rows::OnRespawn>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_Resurrect, &rows::OnResurrect>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_SetPlayerEnemy, &rows::OnSetPlayerEnemy>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_PvpSetTeam, &rows::OnPvpSetTeam>(table, GAME_MESSAGE_FROM_SERVER);
+    rows::SetFixedRow<SGCM_SoldierGoto, &rows::OnSoldierGoto>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_SoldierDirectMove, &rows::OnSoldierDirectMove>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_SoldierStop, &rows::OnSoldierStop>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_SoldierTeleport, &rows::OnSoldierTeleport>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_SoldierForceTurn, &rows::OnSoldierForceTurn>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_SoldierForceTurnSoldier, &rows::OnSoldierForceTurnSoldier>(
+        table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_SoldierOrient, &rows::OnSoldierOrient>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_SoldierCatchUpSpeed, &rows::OnSoldierCatchUpSpeed>(table,
+                                                                              GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_SoldierActivate, &rows::OnSoldierActivate>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_SoldierPull, &rows::OnSoldierPull>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_SoldierStopPull, &rows::OnSoldierStopPull>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    rows::SetFixedRow<SGCM_SoldierThrow, &rows::OnSoldierThrow>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
 }

@@ -116,6 +116,6 @@ void RegisterConversationClientMessageRows(ClientTable& table)
 {
     // The realm master's blocks reach a client from the master itself or,
     // when the master hosts the game, through its server.
-    table.Set(EGCM_CONVERSATION_START, SGCM_ConversationStart::kSize,
-              GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER, OnConversationStart);
+    table.Set(EGCM_CONVERSATION_START, SGCM_ConversationStart::kSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+              OnConversationStart);
 }

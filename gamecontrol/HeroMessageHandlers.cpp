@@ -261,6 +261,5 @@ void RegisterHeroMessageRows(CGameMessageTable<CRealmControl>& table)
 
 void RegisterHeroClientMessageRows(CGameMessageTable<CClientGameControl>& table)
 {
-    table.Set(EGCM_SOLDIER_EVENT, kHeroSoldierEventSize, GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER,
-              &OnHeroSoldierEventClient);
+    table.Set(EGCM_SOLDIER_EVENT, kHeroSoldierEventSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnHeroSoldierEventClient);
 }

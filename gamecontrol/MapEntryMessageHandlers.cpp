@@ -31,7 +31,6 @@
 
 namespace
 {
-constexpr uint8_t kEntryFromServerOrMaster = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER;
 constexpr uint8_t kEntryFromUsers = GAME_MESSAGE_FROM_LOCAL_USER | GAME_MESSAGE_FROM_REMOTE_USER;
 constexpr const char16_t* kEntryWaypointPrefix = u"Waypoint_";
 constexpr int32_t kEntryWaypointPrefixLength = 9;
@@ -383,11 +382,12 @@ void ChooseCharacterPlace(const C2MapData* map, CGameObjectManager* objects, con
 void RegisterMapEntryClientMessageRows(CGameMessageTable<CClientGameControl>& table)
 {
     using Table = CGameMessageTable<CClientGameControl>;
-    table.Set(EGCM_INIT_CHANGE_MAP, Table::kArchivePayload, kEntryFromServerOrMaster, &ReceiveInitChangeMap);
-    table.Set(EGCM_MAP_INFO, Table::kArchivePayload, kEntryFromServerOrMaster, &ReceiveMapInfo);
-    table.Set(EGCM_REQUEST_CHARACTER_INFO, 2, kEntryFromServerOrMaster, &ReceiveRequestCharacterInfo);
-    table.Set(EGCM_CREATE_CHARACTER, Table::kArchivePayload, kEntryFromServerOrMaster, &ReceiveCreateCharacter);
-    table.Set(EGCM_PLAYER_LOAD_DONE, 2, kEntryFromServerOrMaster, &ReceivePlayerLoadDone);
+    table.Set(EGCM_INIT_CHANGE_MAP, Table::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &ReceiveInitChangeMap);
+    table.Set(EGCM_MAP_INFO, Table::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &ReceiveMapInfo);
+    table.Set(EGCM_REQUEST_CHARACTER_INFO, 2, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &ReceiveRequestCharacterInfo);
+    table.Set(EGCM_CREATE_CHARACTER, Table::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+              &ReceiveCreateCharacter);
+    table.Set(EGCM_PLAYER_LOAD_DONE, 2, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &ReceivePlayerLoadDone);
 }
 
 void RegisterMapEntryRealmMessageRows(CGameMessageTable<CRealmControl>& table)

@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr uint8_t kFromServerOrRealmMaster = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER;
 constexpr uint8_t kFromUsers = GAME_MESSAGE_FROM_LOCAL_USER | GAME_MESSAGE_FROM_REMOTE_USER;
 
 void ApplyGenerator(const uint8_t* block, uint32_t length, bool fromNetwork)
@@ -94,8 +93,8 @@ void ServerOnDeleteStoryData(CServerGameControl&, uint32_t, const uint8_t* block
 
 void RegisterProfileMessageRows(CGameMessageTable<CClientGameControl>& table)
 {
-    table.Set(EGCM_BUILD_GENERATOR, SGCM_GeneratorSlot::kSize, kFromServerOrRealmMaster, ClientOnGenerator);
-    table.Set(EGCM_DESTROY_GENERATOR, SGCM_GeneratorSlot::kSize, kFromServerOrRealmMaster, ClientOnGenerator);
+    table.Set(EGCM_BUILD_GENERATOR, SGCM_GeneratorSlot::kSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, ClientOnGenerator);
+    table.Set(EGCM_DESTROY_GENERATOR, SGCM_GeneratorSlot::kSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, ClientOnGenerator);
     table.Set(EGCM_ADD_STORYDATA, CGameMessageTable<CClientGameControl>::kArchivePayload, GAME_MESSAGE_FROM_SERVER,
               ClientOnAddStoryData);
     table.Set(EGCM_DELETE_STORYDATA, SGCM_DeleteStoryData::kSize, GAME_MESSAGE_FROM_SERVER, ClientOnDeleteStoryData);

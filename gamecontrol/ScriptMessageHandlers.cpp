@@ -18,9 +18,8 @@ CScriptingModule* ScriptMessageModule()
 void RegisterScriptClientMessageRows(CGameMessageTable<CClientGameControl>& table)
 {
     table.Set(EGCM_SCRIPT_MESSAGE, CGameMessageTable<CClientGameControl>::kArchivePayload,
-              GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER,
-              [](CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
-              {
+              GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+              [](CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length) {
                   if (CScriptingModule* module = ScriptMessageModule())
                       module->DeliverScriptMessage(block, length, false);
               });

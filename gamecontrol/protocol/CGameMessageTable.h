@@ -17,6 +17,8 @@ enum EGameMessageSender : uint8_t
     GAME_MESSAGE_FROM_LOCAL_USER = 2,  // this machine's own user
     GAME_MESSAGE_FROM_REMOTE_USER = 4, // any other user
     GAME_MESSAGE_FROM_REALM_MASTER = 8, // on a client: the realm master of its map
+    // The rows of a map's shared state: the server, or this map's realm master.
+    GAME_MESSAGE_FROM_SERVER_OR_MASTER = GAME_MESSAGE_FROM_SERVER | GAME_MESSAGE_FROM_REALM_MASTER,
     GAME_MESSAGE_FROM_ANYONE = 15,
 };
 
