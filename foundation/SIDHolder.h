@@ -41,6 +41,8 @@ enum EID_HOLDER_TYPE : int32_t
     EID_ANY = 30, // names no object: every kind, in modifier queries
 };
 
+class CComponent_Caster;
+
 class SIDHolder
 {
 public:
@@ -60,6 +62,11 @@ public:
     SIDHolder(const SIDHolder&) = default;
     SIDHolder& operator=(const SIDHolder&) = default;
     virtual ~SIDHolder() = default;
+
+    // The caster component of the object this names (player, soldier, the
+    // battle's world, a live cast or a learned spell), null when the object
+    // is gone or casts nothing. Built by the game, which knows those objects.
+    CComponent_Caster* GetCasterComponent() const;
 
     bool operator==(const SIDHolder& other) const { return kind == other.kind && id == other.id; }
     bool operator!=(const SIDHolder& other) const { return !(*this == other); }

@@ -21,6 +21,7 @@
 #include "gamecontrol/QuestMessageHandlers.h"
 #include "gamecontrol/ReplicationMessageHandlers.h"
 #include "gamecontrol/ScriptMessageHandlers.h"
+#include "gamecontrol/WorldMessageHandlers.h"
 #include "gamelogic/GameWindows.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -85,6 +86,10 @@ void CClientGameControl::RegisterMessageRows()
     RegisterUnitClientMessageRows(m_MessageTable);
     RegisterCombatClientMessageRows(m_MessageTable);
     RegisterSliceClientMessageRows(m_MessageTable);
+    RegisterWorldClientMessageRows(m_MessageTable);
+    RegisterObjectClientMessageRows(m_MessageTable);
+    RegisterStoryClientMessageRows(m_MessageTable);
+    RegisterGameModeClientMessageRows(m_MessageTable);
     // Mirrored effects are keyed under the realm master's id, so they never
     // meet this machine's own instances with the same numbers.
     m_MessageTable.Set(EGCM_PLAY_EFFECT, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,

@@ -340,12 +340,3 @@ void CRealmControl::SendMapDataSaved()
     m_Owner->SendArchiveMessage(1, EGCM_MAP_DATA_SAVED, archive, true, 0);
 }
 
-// A full game slice is built by the client's slice builder, which joins with
-// the game slices.
-void CRealmControl::SendGameSlice(uint32_t) { GameLeastForm("CRealmControl::SendGameSlice"); }
-// The flags of activated soldiers join with the realm's replication.
-void CRealmControl::SendSmallGameSlice(uint32_t) { GameLeastForm("CRealmControl::SendSmallGameSlice"); }
-// The scripted state of the running map joins with the realm slices.
-void CRealmControl::SendRealmSlice() { GameLeastForm("CRealmControl::SendRealmSlice"); }
-// The units' path indices join with the realm's replication.
-void CRealmControl::SendPathRefresh(CMovingUnitActor*) { GameLeastForm("CRealmControl::SendPathRefresh"); }

@@ -100,6 +100,13 @@ public:
     void SendSmallGameSlice(uint32_t userId);
     void SendRealmSlice();
     void SendPathRefresh(CMovingUnitActor* unit);
+    // Per frame, from the owner's update: the dummies refreshed and announced,
+    // the loaded users asked for their characters, changed soldiers reported.
+    void UpdateReplication();
+    // Sends the owner user's characters to the receiving user.
+    void SendCharacterTo(uint32_t ownerUserId, uint32_t receiverUserId);
+    // Chooses and places the map's random encounters (realm master only, while a level loads).
+    void SpawnRandomEncounters();
     // The record of what was last replicated for the soldier, made empty on first use.
     SSoldierMessageInfo* GetSoldierMessageInfo(uint32_t soldierId);
     // Type 0: data is the soldier's new current command (an SBattleCommand);
@@ -115,6 +122,10 @@ public:
                               bool fadeIn, float range, float attenuation, uint32_t value);
     uint32_t Play3DEffectSound(uint32_t nameHash, bool loop, const D3DXVECTOR3& position, float minimumDistance,
                                float maximumDistance);
+    // A preloaded sound for one hero's player: played here for the local
+    // user's hero, else sent to the user whose hero or companion it is.
+    void PlayNon3DSound(uint8_t preloadedSoundId, uint32_t heroId);
+    void StopSound(uint32_t handle, bool remove, int32_t fadeMilliseconds);
 
     void SetSendSink(SendSink sink, void* context)
     {

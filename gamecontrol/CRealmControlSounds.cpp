@@ -4,6 +4,7 @@
 
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
+#include "foundation/GameUnbuilt.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 
@@ -61,3 +62,7 @@ uint32_t CRealmControl::Play3DEffectSound(uint32_t nameHash, bool loop, const D3
     }
     return handle;
 }
+
+void CRealmControl::PlayNon3DSound(uint8_t, uint32_t) { GameUnbuilt("CRealmControl::PlayNon3DSound"); }
+
+void CRealmControl::StopSound(uint32_t, bool, int32_t) { GameUnbuilt("CRealmControl::StopSound"); }

@@ -9,6 +9,7 @@
 #include "gamecontrol/MapEntryMessageHandlers.h"
 #include "gamecontrol/ProfileMessageHandlers.h"
 #include "gamecontrol/ScriptMessageHandlers.h"
+#include "gamecontrol/WorldMessageHandlers.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -107,6 +108,7 @@ void CRealmControl::RegisterHandlers()
     RegisterHeroMessageRows(m_MessageTable);
     RegisterConversationMessageRows(m_MessageTable);
     RegisterScriptMessageRows(m_MessageTable);
+    RegisterRealmMessageRows(m_MessageTable);
 }
 
 void CRealmControl::AddEnteringUser(uint32_t userId, const C2String& entryName, const D3DXVECTOR2& entryPoint)
