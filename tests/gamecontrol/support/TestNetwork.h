@@ -161,6 +161,19 @@ public:
         return machine->m_userId;
     }
 
+    // The machine's connection breaks (a time-out): its client hears event 3
+    // with reason 0, the host's server logic that the user left.
+    void Drop(CTestNetwork* machine)
+    {
+        CTestNetwork* host = GetHost();
+        if (host == nullptr || machine == host || machine->m_userId == 0)
+            return;
+        machine->m_nConnectionState = 0;
+        machine->m_peers.clear();
+        machine->Queue(CTestNetwork::EDelivery::ClientEvent, 0, 3, nullptr, 0);
+        host->Queue(CTestNetwork::EDelivery::ServerEvent, machine->m_userId, 5, nullptr, 0);
+    }
+
     // Updates every machine until nothing is in flight; false when blocks
     // still travel after maxRounds (two machines answering each other).
     bool Pump(int32_t maxRounds = 64)
