@@ -126,6 +126,9 @@ public:
     // INIT_LOBBY's description of the hosted game replaces the one held
     // (ownership passes; null: none).
     void ReplaceGameModeInfo(CClientGameModeInfo* info);
+    // The level loader's list of effect files gains those of the held game
+    // mode description's type; nothing without one.
+    void AddGameModeEffects(A2Array<C2String>& files);
 
     SUser* FindUser(uint32_t userId);
     uint32_t FindUserIdByHero(uint32_t unitId);

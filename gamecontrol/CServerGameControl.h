@@ -131,6 +131,8 @@ public:
 
     SServerSettings& GetSettings() { return m_Settings; }
     CClientGameControl* GetClient() const { return m_Client; }
+    // The hosted game's mode, null in co-operative games.
+    CGameModeBase* GetGameMode() const { return m_GameMode; }
     A2Map<uint32_t, SUser>& GetUsers() { return m_Users; }
     A2Map<uint32_t, CServerRealm*>& GetRealms() { return m_Realms; }
     A2Map<uint32_t, STeleportRequest>& GetTeleportRequests() { return m_TeleportRequests; }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class C2Archive;
+class CGameModeBase;
 
 struct SGameModeSettings
 {
@@ -24,4 +25,8 @@ struct SGameModeSettings
     // Reads the INIT_LOBBY payload; a field missing from a short payload keeps
     // the value it had, so a fresh record keeps its defaults.
     void ReadLobby(C2Archive& archive);
+    // The host's game mode for the type, with the record's limits and map;
+    // null for a type without a mode (coop, scenario and the unbuilt ones).
+    // The caller owns it.
+    CGameModeBase* CreateGameMode() const;
 };
