@@ -12,6 +12,7 @@
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamecontrol/protocol/LoopbackGuard.h"
+#include "gamecontrol/protocol/SGameModeSettings.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "net/INetworkBase.h"
 #include "net/INetworkServerBase.h"
@@ -306,7 +307,8 @@ void CServerGameControl::Update(float frameTime)
         if (request.m_Force && IsUserAccepted(user))
             SendInitChangeMap(user, request.m_MapName, request.m_EntranceName, D3DXVECTOR2(FLT_MAX, FLT_MAX), 0.0f);
     }
-    // The game mode's own frame joins with the game modes.
+    if (m_GameMode != nullptr)
+        m_GameMode->Update(frameTime);
 }
 
 void CServerGameControl::FillServerGameInfo(SServerGameInfo& info)
@@ -316,8 +318,9 @@ void CServerGameControl::FillServerGameInfo(SServerGameInfo& info)
     const bool questFolder = profile != nullptr && profile->HasQuestFolder;
     info.m_GameName = m_Settings.m_GameName;
     info.m_PlayerCount = m_Users.GetCount();
-    info.m_MaxPlayers = 3; // the game mode's limit joins with the game modes
-    info.m_GameMode = questFolder ? 1 : 0;
+    // Advertised without the host.
+    info.m_MaxPlayers = m_GameMode != nullptr ? m_GameMode->GetMaxPlayers() - 1 : 3;
+    info.m_GameMode = m_GameMode != nullptr ? static_cast<int32_t>(m_GameMode->GetType()) : (questFolder ? 1 : 0);
     info.m_Difficulty = campaign != nullptr ? campaign->difficulty : 0;
     info.m_Map = profile != nullptr ? profile->GetCurrentMapPath() : C2String();
     info.m_Level = campaign != nullptr ? campaign->hero.level : 0;
@@ -358,5 +361,9 @@ void CServerGameControl::KickAndBanUser(uint32_t userId)
     GameLeastForm("CServerGameControl::KickAndBanUser");
     KickUser(userId);
 }
-// The game modes and their factory join with the game modes.
-void CServerGameControl::EnsureGameMode(const SGameModeSettings&) { GameUnbuilt("CServerGameControl::EnsureGameMode"); }
+// Once per server: a later game keeps the mode it has.
+void CServerGameControl::EnsureGameMode(const SGameModeSettings& settings)
+{
+    if (m_GameMode == nullptr && settings.m_Type >= GAME_MODE_DEATHMATCH)
+        m_GameMode = settings.CreateGameMode();
+}

@@ -7,6 +7,7 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CGameModeBase.h"
 #include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/HostCampaign.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
@@ -94,7 +95,8 @@ void CServerGameControl::OnUserLeft(uint32_t userId)
     SendToAllClients(record.Data(), record.Size(), true, 0, true, -1, 0);
     EraseLairTrophyModifiers(userId);
     UpdateWorldBuffs();
-    // Telling the game mode that the player left joins with the game modes.
+    if (m_GameMode != nullptr)
+        m_GameMode->OnUserLeft(userId);
 }
 
 void CServerGameControl::EraseLairTrophyModifiers(uint32_t userId)
@@ -193,9 +195,11 @@ void CServerGameControl::AcceptUser(uint32_t userId)
             entrance = C2String();
         }
     }
-    // With a game mode the mode takes the new player over; game modes join
-    // later, so every user starts at its start place.
-    SendInitChangeMap(userId, map, entrance, position, 0.0f);
+    // A game mode takes the new player over: its lobby, or its match.
+    if (m_GameMode != nullptr)
+        m_GameMode->OnUserJoined(userId);
+    else
+        SendInitChangeMap(userId, map, entrance, position, 0.0f);
     SendChatToAllClients(C2String(u"New player connecting..."), userId);
 }
 
