@@ -183,6 +183,9 @@ void CGLBattleCore::LoadLevel()
     if (m_GameObjects != nullptr)
         m_GameObjects->PreloadLootAssets(unitTypes, effectNames);
     LevelLoadScripts(*m_MapData, unitTypes, effectNames);
+    // A hosted game mode's flags, hill outline or captain marker.
+    if (CClientGameControl* control = CMainCore::FindGameControl())
+        control->AddGameModeEffects(effectNames);
     unitTypes.SortUnique();
     PreloadUnitAssets(unitTypes, effectNames);
     if (m_World != nullptr)
