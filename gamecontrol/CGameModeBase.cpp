@@ -5,6 +5,7 @@
 #include "foundation/C2RandomGenerator.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerGameControl.h"
+#include "gamecontrol/GameModeEffectFiles.h"
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/SGameModeSettings.h"
@@ -13,6 +14,7 @@
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "units/components/CComponent_Effect.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "world/CGameObjectManager.h"
@@ -86,6 +88,26 @@ A2Array<uint32_t> CGameModeBase::UserIds()
         for (const auto& entry : client->GetUsers())
             ids.Add(entry.first);
     return ids;
+}
+
+int32_t CGameModeBase::DrawIndex(int32_t count)
+{
+    int32_t index = 0;
+    if (CMainCore* core = CMainCore::FindInstance())
+        if (C2RandomGenerator* random = core->GetRandomGenerator())
+            index = random->RandInt(RG_CAMPAIGN, count);
+    return index >= 0 && index < count ? index : 0;
+}
+
+uint32_t CGameModeBase::AttachAboveHero(CHero* hero, const C2String& effectFile)
+{
+    auto* effects = hero != nullptr ? static_cast<CComponent_Effect*>(hero->GetComponent(COMPONENT_EFFECT)) : nullptr;
+    if (effects == nullptr)
+        return 0;
+    const D3DXVECTOR3 offset(0.0f, 0.0f, 2.0f * hero->GetSize().z + 5.0f);
+    const D3DXVECTOR3 unset(3.4028235e38f, 0.0f, 0.0f);
+    return effects->AddEffect(static_cast<int32_t>(GameModeEffectKey(effectFile)), EFFECT_LINK_POSITION, -1, false,
+                              false, false, offset, unset, 1.0f, true, 0.0f, 0.0f, 0, 0, false, false, false, false);
 }
 
 // ---- sending ----
@@ -443,13 +465,7 @@ bool CGameModeBase::FindRespawnPoint(uint32_t userId, D3DXVECTOR2& position)
     objects->FindDummies(name, points);
     if (points.IsEmpty())
         return false;
-    int32_t index = 0;
-    if (CMainCore* core = CMainCore::FindInstance())
-        if (C2RandomGenerator* random = core->GetRandomGenerator())
-            index = random->RandInt(RG_CAMPAIGN, points.GetCount());
-    if (index < 0 || index >= points.GetCount())
-        index = 0;
-    position = points[index]->position;
+    position = points[DrawIndex(points.GetCount())]->position;
     return true;
 }
 

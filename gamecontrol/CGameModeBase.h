@@ -123,6 +123,11 @@ protected:
     static CHero* FindHero(uint32_t unitId);
     // The client's user ids in ascending order.
     static A2Array<uint32_t> UserIds();
+    // An index below count drawn from the main core's generator; 0 without one.
+    static int32_t DrawIndex(int32_t count);
+    // Shows the effect above the hero (twice its height and 5 more), without
+    // end; the instance id, 0 when the hero has no effect component.
+    static uint32_t AttachAboveHero(CHero* hero, const C2String& effectFile);
 
     // Sends to every client and the local one, reliable, channel 0.
     static void SendToAll(const uint8_t* block, uint32_t length, int32_t stateMask);

@@ -48,6 +48,7 @@ bool CGameMode_CTF::PlaceFlag(SCTFFlag& flag, int32_t team, const char16_t* poin
     flag.m_Home = point->position;
     flag.m_Position = point->position;
     flag.m_Effect = GameModeEffectKey(effectFile);
+    flag.m_EffectFile = effectFile;
     UpdateFlagEffect(flag);
     return true;
 }
@@ -88,15 +89,7 @@ void CGameMode_CTF::UpdateFlagEffect(SCTFFlag& flag)
         if (flag.m_ShownCarrier == flag.m_Carrier && flag.m_EffectInstance != 0)
             return;
         RemoveShownEffect(flag);
-        CHero* hero = FindHero(flag.m_Carrier);
-        CComponent_Effect* effects = EffectsOfHero(hero);
-        if (effects == nullptr)
-            return;
-        const D3DXVECTOR3 offset(0.0f, 0.0f, 2.0f * hero->GetSize().z + 5.0f);
-        const D3DXVECTOR3 unset(3.4028235e38f, 0.0f, 0.0f);
-        flag.m_EffectInstance =
-            effects->AddEffect(static_cast<int32_t>(flag.m_Effect), EFFECT_LINK_POSITION, -1, false, false, false,
-                               offset, unset, 1.0f, true, 0.0f, 0.0f, 0, 0, false, false, false, false);
+        flag.m_EffectInstance = AttachAboveHero(FindHero(flag.m_Carrier), flag.m_EffectFile);
         flag.m_ShownCarrier = flag.m_EffectInstance != 0 ? flag.m_Carrier : 0;
         return;
     }
@@ -203,21 +196,12 @@ void CGameMode_CTF::UpdateMode(float)
             }
             if (flag.m_AtHome == 0)
             {
-                flag.m_AtHome = 1;
-                flag.m_Position = flag.m_Home;
-                flag.m_Carrier = 0;
-                flag.m_DropTime = 0;
-                UpdateFlagEffect(flag);
-                SendModeMessage(kMessageFlagReset, {static_cast<int32_t>(user)});
+                ResetFlag(flag, user, true);
                 AddPlayerScore(user, kReturnPoints);
                 break;
             }
             // The own flag at home and the enemy flag carried: a capture.
-            carried->m_AtHome = 1;
-            carried->m_Position = carried->m_Home;
-            carried->m_Carrier = 0;
-            carried->m_DropTime = 0;
-            UpdateFlagEffect(*carried);
+            ResetFlag(*carried, 0, false);
             AddTeamScore(user, static_cast<uint32_t>(team), 1, true);
             AddPlayerScore(user, kCapturePoints);
             break;

@@ -17,6 +17,7 @@ struct SCTFFlag
     D3DXVECTOR2 m_Home{0.0f, 0.0f};
     uint32_t m_EffectInstance = 0; // the effect showing the flag, 0 none
     uint32_t m_ShownCarrier = 0;   // the hero the effect is attached to, 0 on the ground
+    C2String m_EffectFile;         // the file of m_Effect
 };
 
 class CGameMode_CTF : public CGameModeBase

@@ -34,14 +34,7 @@ void CGameMode_Captain::SetCaptain(uint32_t userId, bool on)
             modifiers->AddModifier(ModifierSource(), bonus);
         }
         if (effects != nullptr)
-        {
-            const D3DXVECTOR3 offset(0.0f, 0.0f, 2.0f * hero->GetSize().z + 5.0f);
-            const D3DXVECTOR3 unset(3.4028235e38f, 0.0f, 0.0f);
-            const uint32_t marker = effects->AddEffect(
-                static_cast<int32_t>(GameModeEffectKey(CaptainMarkerEffectFile())), EFFECT_LINK_POSITION, -1, false,
-                false, false, offset, unset, 1.0f, true, 0.0f, 0.0f, 0, 0, false, false, false, false);
-            m_CaptainMarkers.Set(userId, marker);
-        }
+            m_CaptainMarkers.Set(userId, AttachAboveHero(hero, CaptainMarkerEffectFile()));
         return;
     }
     m_Captains.Remove(userId);

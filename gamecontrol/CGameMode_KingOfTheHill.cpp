@@ -1,7 +1,6 @@
 #include "gamecontrol/CGameMode_KingOfTheHill.h"
 
 #include "app/main/CMainCore.h"
-#include "foundation/C2RandomGenerator.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "units/hero/CHero.h"
@@ -40,13 +39,7 @@ void CGameMode_KingOfTheHill::ChooseHill()
         SetState(kStateEnded);
         return;
     }
-    int32_t pick = 0;
-    if (CMainCore* core = CMainCore::FindInstance())
-        if (C2RandomGenerator* random = core->GetRandomGenerator())
-            pick = random->RandInt(RG_CAMPAIGN, candidates.GetCount());
-    if (pick < 0 || pick >= candidates.GetCount())
-        pick = 0;
-    m_Hill = candidates[pick];
+    m_Hill = candidates[DrawIndex(candidates.GetCount())];
     SendModeMessage(kMessageHill, {m_Hill});
     m_PointsLeft = kPointsPerHill;
 }
