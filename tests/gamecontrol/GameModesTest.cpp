@@ -662,7 +662,9 @@ TEST_F(GameModeClientTest, ChatLines)
         const bool written = info.BuildChatLine(c.message[0], archive, *world.control, line);
         EXPECT_EQ(written, c.line != nullptr);
         if (c.line != nullptr)
+        {
             EXPECT_EQ(line, C2String(c.line));
+        }
     }
 }
 
