@@ -326,6 +326,43 @@ TEST_F(GameModesTest, ScoreLimits)
     }
 }
 
+// The time limit counts from the start of running (0: none); a user joining
+// an ended or running match goes straight to the map, at no point when the
+// map has no respawn point.
+TEST_F(GameModesTest, TimeLimitAndJoiningARunningMatch)
+{
+    for (const int32_t limit : {0, 10000})
+    {
+        SCOPED_TRACE(limit);
+        SetNow(1000);
+        mode = MakeMode(GAME_MODE_DEATHMATCH, -1, limit);
+        Run();
+        SetNow(11000);
+        mode->Update(16.0f);
+        EXPECT_EQ(mode->GetState(), CGameModeBase::kStateRunning);
+        SetNow(limit == 0 ? 2000000000 : 11001);
+        mode->Update(16.0f);
+        EXPECT_EQ(mode->GetState(), limit == 0 ? CGameModeBase::kStateRunning : CGameModeBase::kStateEnded);
+        EXPECT_EQ(ModeMessages(CGameModeBase::kMessageTimeLimit).size(), limit == 0 ? 0u : 1u);
+    }
+    g_modeHeard.clear();
+    mode->OnUserJoined(kHostUser);
+    ASSERT_EQ(Heard(EGCM_INIT_CHANGE_MAP).size(), 1u);
+    C2Archive change;
+    const std::vector<uint8_t>& block = g_modeHeard.back().block;
+    UnpackGameMessageArchive(block.data(), static_cast<uint32_t>(block.size()), change);
+    C2String map;
+    C2String entrance;
+    D3DXVECTOR2 point(0.0f, 0.0f);
+    map.Load(change);
+    entrance.Load(change);
+    change.ReadVector2(point);
+    EXPECT_FALSE(change.HasOverrun());
+    EXPECT_EQ(map, C2String(u"GameMode\\Arena"));
+    EXPECT_EQ(entrance, C2String(u"Entrance_from_fields"));
+    EXPECT_EQ(point, D3DXVECTOR2(CGameModeBase::kNoPoint, CGameModeBase::kNoPoint));
+}
+
 // A hero's death: the killer is the user of its last attacker; one kill line,
 // and 5000 ms later the hero is resurrected as a ghost at a "Respawn" point.
 TEST_F(GameModesTest, DeathAnnouncedThenRespawnAtARespawnPoint)
