@@ -57,8 +57,6 @@ constexpr float kSmoothingWeights[] = {0.00707f, 0.02689f, 0.05553f, 0.08732f, 0
 constexpr uint8_t kSurfaceHigh = 5;
 constexpr uint8_t kSurfaceHigher = 6;
 
-uint32_t g_nShotId = 0;
-
 D3DXVECTOR3 Flat(const D3DXVECTOR3& v)
 {
     return D3DXVECTOR3(v.x, v.y, 0.0f);
@@ -109,19 +107,21 @@ void Smooth(S2Vector3Table& table)
         }
 }
 
-void PostShot(int32_t kind, float startMs, float value, bool fading)
+// A shot's post-process of the kind with its value, weighted by the fade over its length (ms).
+void PostShot(int32_t kind, float lengthMs, float value, bool fading)
 {
     CAnimCurve fade;
     AddScalarKey(fade, 0.0f, 1.0f);
     if (fading)
         AddScalarKey(fade, 1.0f, 0.0f);
     auto* shot = new SDynamicPostProcess();
-    shot->nId = static_cast<int32_t>(++g_nShotId);
-    shot->nType = kind;
-    shot->fValue = value;
-    shot->fStartTime = startMs;
-    shot->weight.Resize(kShotSamples);
-    fade.SampleToArray(shot->weight, 0);
+    shot->Id = NextDynamicPostProcessId();
+    shot->PostProcess.Type = kind;
+    shot->PostProcess.FloatParams[0] = value;
+    shot->StartTime = 0.0f;
+    shot->EndTime = lengthMs;
+    shot->WeightCurve.Resize(kShotSamples);
+    fade.SampleToArray(shot->WeightCurve, 0);
     auto* command = new CCTID_RC_ShotPostProcess();
     command->SetPostProcess(shot);
     PostCameraRenderCommand(command);

@@ -576,7 +576,7 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
         if (auto* c = As<CCTID_RC_DeletePostProcess>(command); c && core)
         {
             if (c->GetId() != 0)
-                core->GetPostProcesses().Remove(c->GetId());
+                core->GetPostProcesses().Remove(static_cast<uint32_t>(c->GetId()));
             else
                 core->GetPostProcesses().Clear();
         }
@@ -688,7 +688,10 @@ void CGraphicsCoreThread::ExecuteCommand(CCoreThreadInterchangeData* command)
         return;
     case kCameraShaker:
         if (auto* c = As<CCTID_RC_CameraShaker>(command); c && core)
-            core->GetCameraShakes().Add(c->TakeShaker());
+        {
+            SDynamicCameraShaker* shaker = c->TakeShaker();
+            core->GetCameraShakes().Add(shaker);
+        }
         return;
     case kRemoveGrass:
         if (auto* c = As<CCTID_RC_RemoveGrass>(command); c && core && core->GetTerrain())

@@ -149,12 +149,12 @@ CCTID_RC_CameraShaker::~CCTID_RC_CameraShaker()
     delete m_pShaker;
 }
 
-void CCTID_RC_CameraShaker::SetShaker(SCameraShaker*& shaker)
+void CCTID_RC_CameraShaker::SetShaker(SDynamicCameraShaker*& shaker)
 {
     Adopt(m_pShaker, shaker);
 }
 
-SCameraShaker* CCTID_RC_CameraShaker::TakeShaker()
+SDynamicCameraShaker* CCTID_RC_CameraShaker::TakeShaker()
 {
     return std::exchange(m_pShaker, nullptr);
 }

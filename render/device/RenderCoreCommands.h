@@ -20,7 +20,7 @@ class COptionParams;
 class C2PrimitiveRenderData;
 struct SDynamicPostProcess;
 struct S2CinematicCameraPath;
-struct SCameraShaker;
+struct SDynamicCameraShaker;
 
 namespace RenderCommandType
 {
@@ -673,11 +673,11 @@ class CCTID_RC_CameraShaker : public CCoreThreadInterchangeData
 public:
     CCTID_RC_CameraShaker() : CCoreThreadInterchangeData(RenderCommandType::kCameraShaker) {}
     ~CCTID_RC_CameraShaker() override;
-    void SetShaker(SCameraShaker*& shaker);
-    SCameraShaker* TakeShaker();
+    void SetShaker(SDynamicCameraShaker*& shaker);
+    SDynamicCameraShaker* TakeShaker();
 
 private:
-    SCameraShaker* m_pShaker = nullptr;
+    SDynamicCameraShaker* m_pShaker = nullptr;
 };
 
 class CCTID_RC_RemoveGrass : public CCoreThreadInterchangeData

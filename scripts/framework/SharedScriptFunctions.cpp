@@ -66,7 +66,6 @@ constexpr int32_t kScriptCameraScripted = 11;
 // Unit ids travel as 16 bits; soldier ids are made below this.
 constexpr uint32_t kScriptUnitIdLimit = 0x10000;
 
-uint32_t g_nScriptPostProcessId = 0;
 
 uint32_t ScriptLocalPlayerId()
 {
@@ -517,13 +516,15 @@ void ShowChallengeCompleted()
 void PlayChallengeFlash(const D3DXVECTOR3& position)
 {
     auto* flash = new SDynamicPostProcess();
-    flash->nId = static_cast<int32_t>(++g_nScriptPostProcessId);
-    flash->nType = kScriptFlashKind;
-    flash->fDuration = kScriptFlashDurationMs;
-    flash->vVector = D3DXVECTOR4(position.x, position.y, position.z, 1.0f);
-    flash->weight.Resize(kScriptFlashSamples);
-    for (uint32_t i = 0; i < flash->weight.count; ++i)
-        flash->weight.samples[i] = static_cast<float>(i) / static_cast<float>(flash->weight.count - 1);
+    flash->Id = NextDynamicPostProcessId();
+    flash->PostProcess.Type = kScriptFlashKind;
+    // The world position travels as it is; the shader projects it.
+    flash->PostProcess.VectorParams[0] = D3DXVECTOR4(position.x, position.y, position.z, 1.0f);
+    flash->StartTime = 0.0f;
+    flash->EndTime = kScriptFlashDurationMs;
+    flash->WeightCurve.Resize(kScriptFlashSamples);
+    for (uint32_t i = 0; i < flash->WeightCurve.count; ++i)
+        flash->WeightCurve.samples[i] = static_cast<float>(i) / static_cast<float>(flash->WeightCurve.count - 1);
     auto* command = new CCTID_RC_ShotPostProcess();
     command->SetPostProcess(flash);
     CMainCore::PostRenderCommand(command);

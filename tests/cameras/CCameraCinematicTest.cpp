@@ -61,7 +61,11 @@ void Record(CCoreThreadInterchangeData* command)
     }
     if (auto* shot = dynamic_cast<CCTID_RC_ShotPostProcess*>(command))
         if (const std::unique_ptr<SDynamicPostProcess> taken(shot->TakePostProcess()); taken != nullptr)
-            Shots().emplace_back(taken->nType, taken->fStartTime);
+            {
+            EXPECT_EQ(taken->StartTime, 0.0f);
+            EXPECT_EQ(taken->PostProcess.FloatParams[0], taken->PostProcess.Type == 14 ? 0.15f : -1.0f);
+            Shots().emplace_back(taken->PostProcess.Type, taken->EndTime);
+        }
     // A stop carries no path: mark it with the negated type.
     Posted().push_back(data != nullptr && path == nullptr ? -command->GetType() : command->GetType());
     delete command;

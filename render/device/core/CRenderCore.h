@@ -217,6 +217,7 @@ private:
     C2ModelEntity* FindOrCreateEntity(uint32_t modelId, uint32_t entityId);
     void AdvanceCinematicPath(float milliseconds);
     void RenderShadowMaps();
+    void DiscardFrameLights();
     float PulseValue(float milliseconds, float intensity);
     D3DXMATRIX ReflectedViewProjection(float waterLevel) const;
     void WriteScreenshot(const C2String& path, int32_t width, int32_t height);

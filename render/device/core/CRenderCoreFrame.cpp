@@ -165,8 +165,8 @@ void CRenderCore::Frame(float milliseconds, CGameToGraphicsInterchangeData* reco
     if (record)
         for (const SCameraShaker* shaker : record->GetCameraShakers())
             if (shaker)
-                m_cameraShakes.ApplyFull(*shaker);
-    m_cameraShakes.Update(milliseconds);
+                m_cameraShakes.ApplyFull(*shaker, m_currentCamera.vEye);
+    m_cameraShakes.Update(milliseconds, m_currentCamera.vEye, m_postProcesses);
     m_lightning.Update(m_fTimeScale);
     // F16
     if (record)
@@ -300,7 +300,10 @@ void CRenderCore::RenderFrame(float milliseconds, CGameToGraphicsInterchangeData
         CheckDeviceLost();
         // A device still lost has let go of its targets: nothing is drawn until it is back.
         if (device && device->IsDeviceLost())
+        {
+            DiscardFrameLights();
             return;
+        }
         if (device)
             device->Present(nullptr, m_pOptions->ForceWaitGPU);
         g_bLoadingScreenShown.store(false);
@@ -390,6 +393,10 @@ void CRenderCore::RenderFrame(float milliseconds, CGameToGraphicsInterchangeData
         if (m_pStateBlock)
             m_pStateBlock->Apply();
     }
+    else
+    {
+        DiscardFrameLights();
+    }
     // R19
     if (m_pBackgroundVideo)
         m_pBackgroundVideo->DrawIfNonModal();
@@ -421,6 +428,15 @@ void CRenderCore::RenderFrame(float milliseconds, CGameToGraphicsInterchangeData
     // R24
     if (device)
         device->EndScene();
+}
+
+void CRenderCore::DiscardFrameLights()
+{
+    // The lights added for a frame whose scene is not drawn go, so that they never pile up.
+    A2Array<C2PointLight> points;
+    m_lights.CollectPointLights(points);
+    A2Array<C2SpotLight> spots;
+    m_lights.CollectSpotLights(spots);
 }
 
 void CRenderCore::RenderScene()

@@ -227,7 +227,8 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
          [] {
              auto* command = new CCTID_RC_ShotPostProcess();
              auto* postProcess = new SDynamicPostProcess();
-             postProcess->nId = 9;
+             postProcess->Id = 9;
+             postProcess->EndTime = 1000.0f; // outlives the frame that follows the command
              command->SetPostProcess(postProcess);
              return command;
          },
@@ -256,8 +257,8 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
         {"86",
          [] {
              auto* command = new CCTID_RC_CameraShaker();
-             auto* shaker = new SCameraShaker();
-             shaker->fDuration = 1000.0f; // outlives the frame that follows the command
+             auto* shaker = new SDynamicCameraShaker();
+             shaker->Duration = 1000.0f; // outlives the frame that follows the command
              command->SetShaker(shaker);
              return command;
          },

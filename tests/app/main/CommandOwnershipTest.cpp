@@ -91,7 +91,7 @@ TEST_F(CommandOwnership, OwnedPayloadsAreFreedUnlessTaken)
         std::unique_ptr<S2CinematicCameraPath> out(taken.TakeData());
     }
     {
-        auto* shaker = new SCameraShaker();
+        auto* shaker = new SDynamicCameraShaker();
         CCTID_RC_CameraShaker kept;
         kept.SetShaker(shaker);
     }

@@ -555,6 +555,7 @@ TEST(PlayChallengeFlash, ARisingFlashAtThePoint)
 {
     SScriptMap map(EMachine::Client);
     CBattleFixture::DiscardRenderCommands();
+    const uint32_t taken = NextDynamicPostProcessId(); // the counter every sender shares
     PlayChallengeFlash(D3DXVECTOR3(1.0f, 2.0f, 3.0f));
     PlayChallengeFlash(D3DXVECTOR3(1.0f, 2.0f, 3.0f));
     std::vector<int32_t> ids;
@@ -564,16 +565,19 @@ TEST(PlayChallengeFlash, ARisingFlashAtThePoint)
         ASSERT_NE(shot, nullptr);
         std::unique_ptr<SDynamicPostProcess> flash(shot->TakePostProcess());
         ASSERT_NE(flash, nullptr);
-        EXPECT_EQ(flash->nType, 20);
-        EXPECT_EQ(flash->fDuration, 900.0f);
-        EXPECT_EQ(flash->vVector, D3DXVECTOR4(1.0f, 2.0f, 3.0f, 1.0f));
-        ASSERT_EQ(flash->weight.count, 128u);
-        EXPECT_EQ(flash->weight.samples[0], 0.0f);
-        EXPECT_EQ(flash->weight.samples[127], 1.0f);
-        EXPECT_FLOAT_EQ(flash->weight.samples[64], 64.0f / 127.0f);
-        ids.push_back(flash->nId);
+        EXPECT_EQ(flash->PostProcess.Type, 20);
+        EXPECT_EQ(flash->StartTime, 0.0f);
+        EXPECT_EQ(flash->EndTime, 900.0f);
+        EXPECT_EQ(flash->PostProcess.VectorParams[0], D3DXVECTOR4(1.0f, 2.0f, 3.0f, 1.0f));
+        EXPECT_TRUE(flash->PostProcess.SceneStage);
+        ASSERT_EQ(flash->WeightCurve.count, 128u);
+        EXPECT_EQ(flash->WeightCurve.samples[0], 0.0f);
+        EXPECT_EQ(flash->WeightCurve.samples[127], 1.0f);
+        EXPECT_FLOAT_EQ(flash->WeightCurve.samples[64], 64.0f / 127.0f);
+        ids.push_back(static_cast<int32_t>(flash->Id));
     }
     ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], static_cast<int32_t>(taken + 1));
     EXPECT_EQ(ids[1], ids[0] + 1) << "the next post-process id each time";
 }
 

@@ -3,6 +3,7 @@
 #include "render/deferred/C2Font.h"
 #include "render/deferred/CCameraShakeSet.h"
 #include "render/deferred/CPrimitiveQueue.h"
+#include "render/deferred/SDynamicPostProcess.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
 
@@ -114,8 +115,16 @@ TEST_F(CRenderCoreFrameTest, ARecordDrawnTwiceKeepsItsPrimitivesAndAppliesItsSha
     record.SetCameraParams(camera);
     record.AddPrimitive(new C2PrimitiveRenderData(0, new uint8_t[24](), 1, 0, 0, nullptr));
     auto* shaker = new SCameraShaker();
+    shaker->Strength = 2.0f; // at the camera's eye: the whole strength
+    shaker->Position = camera->vEye;
     record.AddCameraShaker(shaker);
     core->Frame(16.0f, &record);
+    auto shake = [this] {
+        A2Array<C2PostProcess> active;
+        core->GetPostProcesses().CollectActive(active);
+        return active.GetCount() == 1 && active[0].Type == 15 ? active[0].FloatParams[0] : 0.0f;
+    };
+    EXPECT_EQ(shake(), 2.0f);
     EXPECT_EQ(core->GetCurrentCamera().fAspect, 3.0f);
     EXPECT_EQ(CountPosted(122), 1);
     EXPECT_EQ(core->GetPrimitiveQueue()->GetCount(), 1);
@@ -124,7 +133,7 @@ TEST_F(CRenderCoreFrameTest, ARecordDrawnTwiceKeepsItsPrimitivesAndAppliesItsSha
     EXPECT_EQ(core->GetPrimitiveQueue()->GetCount(), 1);
     EXPECT_EQ(core->GetCurrentCamera().fAspect, 4.0f); // no camera taken the second time
     EXPECT_EQ(CountPosted(122), 1);
-    EXPECT_EQ(core->GetCameraShakes().GetFullApplicationCount(), 2);
+    EXPECT_EQ(shake(), 2.0f); // applied again, and only once a frame
     // A new record replaces the queue.
     CGameToGraphicsInterchangeData next;
     core->Frame(16.0f, &next);
