@@ -1,8 +1,10 @@
 #include "render/deferred/C2GBuffer.h"
 
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
+#include "render/deferred/C2GBufferDetail.h"
 #include "render/deferred/C2ShadowMap.h"
+#include "render/deferred/PointLightDamping.h"
+#include "render/deferred/SShadowCascadeSet.h"
 #include "render/deferred/FullScreenQuad.h"
 #include "render/device/COptionParams.h"
 #include "render/device/core/CRenderCore.h"
@@ -14,6 +16,7 @@
 #include "render/device/resources/S2PrimitiveMesh.h"
 #include "render/environment/C2Light.h"
 #include "render/environment/C2WeatherSystem.h"
+#include "render/environment/S2WeatherSetting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +26,11 @@ using namespace platform;
 
 namespace
 {
+using gbuffer_detail::Bind;
+using gbuffer_detail::BindQuad;
+using gbuffer_detail::Options;
+using gbuffer_detail::State;
+
 struct SQualityLevel
 {
     int32_t anMode[3];
@@ -34,6 +42,13 @@ constexpr SQualityLevel kQuality[5] = {
     {{2, 2, 2}, {0, 0, 0}},    {{0, 2, 2}, {512, 0, 0}},  {{0, 2, 2}, {1024, 0, 0}},
     {{0, 2, 2}, {2048, 0, 0}}, {{0, 2, 2}, {4096, 0, 0}},
 };
+const uint32_t kQualityTechniques[5] = {HashNameA("GenerateMisc_D"), HashNameA("GenerateMisc_D_S"),
+                                        HashNameA("GenerateMisc_D_S"), HashNameA("GenerateMisc_D_D_D"),
+                                        HashNameA("GenerateMisc_D_D_D")};
+
+// The box a whole-level (mode 1) cascade covers.
+const D3DXVECTOR3 kLevelShadowMin(-30000.0f, -30000.0f, 1000.0f);
+const D3DXVECTOR3 kLevelShadowMax(30000.0f, 30000.0f, 8000.0f);
 
 bool InRange(int32_t level, int32_t cascade)
 {
@@ -54,6 +69,8 @@ const uint32_t kMLAAMask = HashNameA("RenderMLAAMask");
 const uint32_t kMLAADistancesA = HashNameA("RenderMLAADistancesA");
 const uint32_t kMLAADistancesB = HashNameA("RenderMLAADistancesB");
 const uint32_t kMLAA = HashNameA("RenderMLAA");
+const uint32_t kPointLight = HashNameA("PointLight_Fw");
+constexpr int32_t kPointLightVertexType = 2;
 
 CShaderParamHandle g_scene("g_tScene");
 CShaderParamHandle g_reflection("g_tReflection");
@@ -86,6 +103,27 @@ CShaderParamHandle g_shadowMatrices[3] = {CShaderParamHandle("g_matShadow1"), CS
                                           CShaderParamHandle("g_matShadow3")};
 CShaderParamHandle g_shadowMaps[3] = {CShaderParamHandle("g_tShadowMap1"), CShaderParamHandle("g_tShadowMap2"),
                                       CShaderParamHandle("g_tShadowMap3")};
+CShaderParamHandle g_shadowRight("g_vShadowRight");
+CShaderParamHandle g_world("g_matWorld");
+CShaderParamHandle g_lightPosition("g_vPointLightPos");
+CShaderParamHandle g_lightAttenuation("g_fPointLightAttenuation");
+CShaderParamHandle g_lightTranslucency("g_fPointLightTranslucency");
+CShaderParamHandle g_lightRange("g_fPointLightRange");
+CShaderParamHandle g_lightDiffuse("g_vPointLightDiffuseColor");
+CShaderParamHandle g_lightSpecular("g_vPointLightSpecularColor");
+CShaderParamHandle g_shadowBlur[3] = {CShaderParamHandle("g_fShadowBlurAmount1"),
+                                      CShaderParamHandle("g_fShadowBlurAmount2"),
+                                      CShaderParamHandle("g_fShadowBlurAmount3")};
+CShaderParamHandle g_shadowCentre[3] = {CShaderParamHandle("g_vShadowSphereCenter1"),
+                                        CShaderParamHandle("g_vShadowSphereCenter2"),
+                                        CShaderParamHandle("g_vShadowSphereCenter3")};
+CShaderParamHandle g_shadowRadius[3] = {CShaderParamHandle("g_fShadowSphereRad1"),
+                                        CShaderParamHandle("g_fShadowSphereRad2"),
+                                        CShaderParamHandle("g_fShadowSphereRad3")};
+CShaderParamHandle g_shadowRes[3] = {CShaderParamHandle("g_fShadowMapRes1"), CShaderParamHandle("g_fShadowMapRes2"),
+                                     CShaderParamHandle("g_fShadowMapRes3")};
+CShaderParamHandle g_shadowBias[3] = {CShaderParamHandle("g_fShadowBias1"), CShaderParamHandle("g_fShadowBias2"),
+                                      CShaderParamHandle("g_fShadowBias3")};
 
 // The light's view-projection of the last cascade drawn (identity until one is).
 D3DXMATRIX& CurrentShadowViewProjection()
@@ -136,35 +174,6 @@ void SetSunConstants(const C2DirectLight& sun, const S2CameraParams& camera)
     CDevice::SetVector4(g_lightMapBoost, D3DXVECTOR4(boost, boost, boost, 1.0f));
     CDevice::SetFloat(g_lightMapDirect, sun.LightMapDirectIntensity);
     CDevice::SetFloat(g_lightMapDirectSpec, sun.LightMapDirectSpecIntensity);
-}
-
-const COptionParams& Options()
-{
-    static const COptionParams defaults;
-    const CRenderCore* core = CRenderCore::PeekInstance();
-    return core ? core->GetOptions() : defaults;
-}
-
-void State(D3DRENDERSTATETYPE state, uint32_t value)
-{
-    GetDevice()->GetD3D()->SetRenderState(state, value);
-}
-
-void Bind(CGFXTexture2D* target, bool withDepthStencil)
-{
-    CDevice* device = GetDevice();
-    CGFXTextureBase* targets[1] = {target};
-    device->SetRenderTargets(1, targets, withDepthStencil ? device->GetDefaultDepthStencil() : nullptr);
-}
-
-void BindQuad()
-{
-    CDevice* device = GetDevice();
-    CGFXVertexBuffer* quad = GetFullScreenQuad();
-    const uint32_t stride = kFullScreenQuadStride;
-    const uint32_t offset = 0;
-    device->SetStreamSources(0, 1, &quad, &stride, &offset);
-    device->SetPrimitiveType(D3DPT_TRIANGLESTRIP);
 }
 
 CGFXTexture2D* MakeTexture(int32_t width, int32_t height, uint32_t format, uint32_t bind)
@@ -239,6 +248,38 @@ void MakeCube(SVertexBufferHolder& holder, bool withNormals)
 }
 } // namespace
 
+namespace gbuffer_detail
+{
+const COptionParams& Options()
+{
+    static const COptionParams defaults;
+    const CRenderCore* core = CRenderCore::PeekInstance();
+    return core ? core->GetOptions() : defaults;
+}
+
+void State(D3DRENDERSTATETYPE state, uint32_t value)
+{
+    GetDevice()->GetD3D()->SetRenderState(state, value);
+}
+
+void Bind(CGFXTexture2D* target, bool withDepthStencil)
+{
+    CDevice* device = GetDevice();
+    CGFXTextureBase* targets[1] = {target};
+    device->SetRenderTargets(1, targets, withDepthStencil ? device->GetDefaultDepthStencil() : nullptr);
+}
+
+void BindQuad()
+{
+    CDevice* device = GetDevice();
+    CGFXVertexBuffer* quad = GetFullScreenQuad();
+    const uint32_t stride = kFullScreenQuadStride;
+    const uint32_t offset = 0;
+    device->SetStreamSources(0, 1, &quad, &stride, &offset);
+    device->SetPrimitiveType(D3DPT_TRIANGLESTRIP);
+}
+} // namespace gbuffer_detail
+
 const D3DXVECTOR4 C2GBuffer::kHighlightColors[4] = {
     D3DXVECTOR4(1.0f, 1.0f, 1.0f, 0.5f), D3DXVECTOR4(0.4f, 0.7f, 1.0f, 1.0f), D3DXVECTOR4(0.7f, 0.0f, 0.0f, 1.0f),
     D3DXVECTOR4(0.5f, 0.5f, 0.5f, 1.0f)};
@@ -251,6 +292,19 @@ int32_t GetShadowQualityValue(int32_t level, int32_t cascade)
 int32_t GetShadowQualityValue2(int32_t level, int32_t cascade)
 {
     return InRange(level, cascade) ? kQuality[level].anSize[cascade] : 0;
+}
+
+bool ShadowQualityHasMode1(int32_t level)
+{
+    for (int32_t i = 0; i < 3; ++i)
+        if (GetShadowQualityValue(level, i) == 1)
+            return true;
+    return false;
+}
+
+uint32_t GetShadowQualityTechnique(int32_t level)
+{
+    return level >= 0 && level < 5 ? kQualityTechniques[level] : 0;
 }
 
 int32_t GetShadowQualityMaxSize(int32_t level)
@@ -566,22 +620,161 @@ void C2GBuffer::SwapSceneTargets()
         std::swap(m_pSceneA, m_pReflection);
 }
 
-void C2GBuffer::SetupSunShadowView(int32_t, const SShadowCascadeSet&)
+// The cascade's shadow view from the current weather's sun: kNoView without a map or a weather (the view
+// is untouched), kEmptyView when the camera's slice is empty (an identity matrix, radius 0).
+C2GBuffer::ECascadeView C2GBuffer::ComputeCascadeView(int32_t cascade, int32_t mode, const SShadowCascadeSet& set,
+                                                      S2ShadowView& view) const
 {
-    GameLeastForm("C2GBuffer::SetupSunShadowView");
+    const C2ShadowMap* map = m_apShadowMaps[cascade];
+    const CRenderCore* core = CRenderCore::PeekInstance();
+    if (!map || !core || !core->GetWeatherSystem())
+        return kNoView;
+    const S2CameraParams& camera = core->GetCurrentCamera();
+    view.fNearFraction = set.afValues[1 + cascade] / camera.fFarPlane;
+    view.fFarFraction = set.afValues[2 + cascade] / camera.fFarPlane;
+    view.fDepthBias = set.afValues[5 + cascade];
+    view.fBlurDivisor = set.afValues[8];
+    view.nMapWidth = map->GetWidth();
+    view.nMapHeight = map->GetHeight();
+    const C2DirectLight& sun = core->GetCurrentWeatherSetting()->Sun;
+    if (mode == 1)
+    {
+        sun.FitShadowToBox(view, kLevelShadowMin, kLevelShadowMax);
+        return kView;
+    }
+    return sun.ComputeShadowView(view, camera) ? kView : kEmptyView;
+}
+
+void C2GBuffer::SetupSunShadowView(int32_t cascade, const SShadowCascadeSet& set)
+{
+    if (cascade < 0 || cascade >= kShadowMapCount)
+        return;
+    S2ShadowView view;
+    const int32_t mode = RenderShared().nShadowCascadeMode;
+    if (ComputeCascadeView(cascade, mode, set, view) != kNoView)
+        m_amShadow[cascade] = view.mViewProjection;
 }
 
 void C2GBuffer::RenderLights()
 {
-    // The point-light volumes and the chain's stage-1 items come later; the states stay as they are.
-    GameLeastForm("C2GBuffer::RenderLights");
+    CRenderCore* core = CRenderCore::PeekInstance();
+    if (!core)
+        return;
+    // The frame's lights are taken every frame, drawn or not, so that they never pile up.
+    A2Array<C2PointLight> dynamic;
+    core->GetDynamicLights().CollectPointLights(dynamic);
+    A2Array<C2SpotLight> spots; // spot lights get no volume
+    core->GetDynamicLights().CollectSpotLights(spots);
+    CDevice* device = GetDevice();
+    if (!device || !m_pSceneA || !Options().HighShaders || !core->GetWeatherSystem())
+        return;
+    const S2WeatherSetting& setting = *core->GetCurrentWeatherSetting();
+    A2Array<const C2PointLight*> lights;
+    for (const C2PointLight& light : setting.PointLights)
+        if (light.IsVisible() && !light.SkipFlag)
+            lights.Add(&light);
+    for (C2PointLight& light : dynamic)
+    {
+        light.Diffuse.w *= setting.Sun.DynamicLightScale;
+        if (light.IsVisible())
+            lights.Add(&light);
+    }
+
+    Bind(m_pSceneA, true);
+    ApplyPostProcesses(true);
+    D3D9StateBlock* saved = nullptr;
+    if (device->CreateStateBlock(&saved) == D3D_OK && saved)
+        saved->Capture();
+    if (m_pPostProcessStates)
+        m_pPostProcessStates->Apply();
+    SetFullViewport();
+    // Each volume scales what is there: destination x (1 + source).
+    State(D3DRS_ALPHABLENDENABLE, 1);
+    State(D3DRS_SRCBLEND, D3DBLEND_DESTCOLOR);
+    State(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    State(D3DRS_ZWRITEENABLE, 0);
+
+    const int32_t count = lights.GetCount();
+    A2Array<float> factors;
+    for (int32_t i = 0; i < count; ++i)
+        factors.Add(1.0f);
+    if (count > 1)
+        DampPointLights(&lights[0], count, &factors[0]);
+    S2PrimitiveMesh* sphere = m_pLightVolume;
+    for (int32_t k = 0; k < count && sphere && sphere->m_pVertexBuffer; ++k)
+    {
+        const C2PointLight& light = *lights[k];
+        const uint32_t stride = 12;
+        const uint32_t offset = 0;
+        device->SetStreamSources(0, 1, &sphere->m_pVertexBuffer, &stride, &offset);
+        device->SetPrimitiveType(D3DPT_TRIANGLELIST);
+        const D3DXVECTOR3 centre = light.Position + light.PositionOffset;
+        const float s = light.Range * light.RangeScale;
+        D3DXMATRIX scaling, translation, world;
+        D3DXMatrixScaling(&scaling, 1.1f * s, 1.1f * s, 1.1f * s);
+        D3DXMatrixTranslation(&translation, centre.x, centre.y, centre.z);
+        D3DXMatrixMultiply(&world, &scaling, &translation);
+        // The back faces are drawn, whether or not the camera is inside the volume.
+        State(D3DRS_ZENABLE, 0);
+        State(D3DRS_CULLMODE, D3DCULL_CW);
+        device->OnStateChanged();
+        CDevice::SetMatrix(g_world, world);
+        CDevice::SetVector3(g_lightPosition, centre);
+        CDevice::SetFloat(g_lightAttenuation, light.Attenuation);
+        CDevice::SetFloat(g_lightTranslucency, light.Translucency);
+        CDevice::SetFloat(g_lightRange, s);
+        CDevice::SetLinearColor(g_lightDiffuse, light.Diffuse,
+                                light.IntensityMultiplier * light.Diffuse.w * factors[k]);
+        CDevice::SetLinearColor(g_lightSpecular, light.Specular,
+                                light.IntensityMultiplier * light.Specular.w * factors[k]);
+        if (device->ApplyShaderPass(kPostProcessGroup, kPointLight, kPointLightVertexType, false) == D3D_OK)
+            device->DrawPrimitive(static_cast<uint32_t>(sphere->m_nVertexCount), 0);
+    }
+    State(D3DRS_ALPHABLENDENABLE, 1);
+    State(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    State(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    if (saved)
+    {
+        saved->Apply();
+        saved->Release();
+    }
 }
 
-bool C2GBuffer::BeginShadowCascade(const SShadowCascadeSet&)
+bool C2GBuffer::BeginShadowCascade(const SShadowCascadeSet& set)
 {
-    // The sun's shadow view is not built yet: no caster is drawn, the maps keep their clear (no shadow).
-    GameLeastForm("C2GBuffer::BeginShadowCascade");
-    return false;
+    const S2RenderCoreShared& shared = RenderShared();
+    const int32_t m = shared.nShadowCascade;
+    const int32_t mode = shared.nShadowCascadeMode;
+    if (m < 0 || m >= kShadowMapCount || !GetDevice())
+        return false;
+    // Without a weather there is no sun, and an empty view (radius 0) has nothing to draw this frame.
+    S2ShadowView view;
+    if (ComputeCascadeView(m, mode, set, view) != kView)
+        return false;
+    C2ShadowMap* map = m_apShadowMaps[m];
+    const float width = static_cast<float>(map->GetWidth());
+    const float height = static_cast<float>(map->GetHeight());
+    const float divisor = set.afValues[8];
+    const float radius = mode == 1 ? 1.0f : view.fSphereRadius;
+    CDevice::SetVector2(g_shadowBlur[m], D3DXVECTOR2(1.0f / (divisor * width * radius),
+                                                     1.0f / (divisor * height * radius)));
+    CDevice::SetMatrix(g_shadowMatrix, view.mViewProjection);
+    CDevice::SetVector3(g_shadowRight, view.vRight);
+    CDevice::SetMatrix(g_shadowMatrices[m], view.mViewProjection);
+    CDevice::SetVector3(g_shadowCentre[m], view.vSphereCenter);
+    CDevice::SetFloat(g_shadowRadius[m], view.fSphereRadius);
+    CDevice::SetVector2(g_shadowRes[m], D3DXVECTOR2(width, height));
+    CDevice::SetFloat(g_shadowBias[m], set.afValues[5 + m]);
+    // A whole-level map is drawn once, until it is invalidated.
+    if (mode == 1 && map->IsRendered())
+        return false;
+    map->BeginPass(m_pShadowDepth);
+    S2Viewport viewport;
+    viewport.width = map->GetWidth();
+    viewport.height = map->GetHeight();
+    GetDevice()->SetViewport(viewport);
+    CurrentShadowViewProjection() = view.mViewProjection;
+    return true;
 }
 
 void C2GBuffer::BindShadowMap()
@@ -781,8 +974,7 @@ void C2GBuffer::PresentFinal()
     CDevice* device = GetDevice();
     if (!device || !m_pSceneA)
         return;
-    // The post-process chain for stage 0 applies nothing yet.
-    GameLeastForm("C2GBuffer::PresentFinal");
+    ApplyPostProcesses(false);
     SetFullScreenStates();
     BindQuad();
     const float w = static_cast<float>(m_anSize[0]);

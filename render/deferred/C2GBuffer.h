@@ -22,6 +22,7 @@ class CGFXDepthStencil;
 class CGFXTexture2D;
 class CGFXVertexBuffer;
 struct S2PrimitiveMesh;
+struct S2ShadowView;
 struct SShadowCascadeSet;
 
 namespace platform
@@ -34,6 +35,10 @@ int32_t GetShadowQualityValue(int32_t level, int32_t cascade);
 int32_t GetShadowQualityValue2(int32_t level, int32_t cascade);
 // The largest of a level's three sizes.
 int32_t GetShadowQualityMaxSize(int32_t level);
+// Whether one of the level's cascades covers the whole level (mode 1).
+bool ShadowQualityHasMode1(int32_t level);
+// The name hash of the level's technique (0 outside the table).
+uint32_t GetShadowQualityTechnique(int32_t level);
 
 // An owned holder of one vertex buffer pointer.
 struct SVertexBufferHolder
@@ -90,23 +95,28 @@ public:
 
     // ---- the frame, in the order the render core calls it ----
     void SwapSceneTargets();
-    // The cascade's shadow matrix from the sun's shadow view: not built yet, the matrix stays the identity.
+    // The cascade's shadow matrix from the current weather's sun (nothing without a map or a weather).
     void SetupSunShadowView(int32_t cascade, const SShadowCascadeSet& set);
-    // Whether the current cascade's casters are drawn now. Until the sun's shadow view is built no
-    // cascade is drawn (as with ShadowDetail 0).
+    // Sets the current cascade's shadow parameters and, when its casters are drawn now, binds its map and
+    // answers true. No cascade is drawn without a weather, nor in a frame whose shadow view is empty.
     bool BeginShadowCascade(const SShadowCascadeSet& set);
     void BindShadowMap();
     void BeginFrame();
     void BindReflection();
     void SetLightingConstants();
     void BindDepth();
-    // The point lights and the chain's stage-1 items: nothing yet, the states stay as with HighShaders off.
+    // Takes the frame's dynamic lights; with HighShaders on and a weather, runs the chain's stage-1 items on
+    // scene target A and adds the damped point-light volumes on top.
     void RenderLights();
     void PrintSceneToneCurve();
     void SwapPingPongTargets();
     void RenderStencilGlow();
     void ApplyMLAA();
+    // The chain's stage-0 items, then the picture into the back buffer.
     void PresentFinal();
+    // The post-process chain of the stage (true: the light pass, false: presentation): the weather's entries
+    // then the dynamic ones, each above the least weight, drawn through the working targets.
+    void ApplyPostProcesses(bool sceneStage);
 
     // ---- outside the frame ----
     void BindSceneTarget();
@@ -141,6 +151,14 @@ private:
     static bool DrawFullScreen(uint32_t technique);
     void SetFullScreenStates() const;
     void SetFullViewport() const;
+    enum ECascadeView
+    {
+        kNoView,
+        kEmptyView,
+        kView,
+    };
+    ECascadeView ComputeCascadeView(int32_t cascade, int32_t mode, const SShadowCascadeSet& set,
+                                    S2ShadowView& view) const;
     CGFXTexture2D** Slot(int32_t slot);
 
     int32_t m_anSize[2] = {kDefaultWidth, kDefaultHeight};

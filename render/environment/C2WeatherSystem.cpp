@@ -34,13 +34,6 @@ bool IsWeatherIndex(int32_t index)
     return index >= 0 && index < C2WeatherSystem::kWeatherTypeCount;
 }
 
-bool WeatherShadowHasMode1(int32_t level)
-{
-    for (int32_t cascade = 0; cascade < 3; ++cascade)
-        if (GetShadowQualityValue(level, cascade) == 1)
-            return true;
-    return false;
-}
 } // namespace
 
 C2WeatherSystem::C2WeatherSystem()
@@ -259,7 +252,7 @@ void C2WeatherSystem::Update(float milliseconds, float timeScale, bool waveFlag)
                            i < m_current.MistParams.GetCount() ? m_current.MistParams[i] : defaultMist);
 
     // 11. The static whole-level shadow keeps the clear weather's sun direction.
-    if (WeatherShadowHasMode1(options.ShadowDetail))
+    if (ShadowQualityHasMode1(options.ShadowDetail))
         m_current.Sun.Direction = m_settings[WEATHER_CLEAR].Sun.Direction;
 }
 
