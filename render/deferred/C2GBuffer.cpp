@@ -3,9 +3,9 @@
 #include "foundation/HashName.h"
 #include "render/deferred/C2GBufferDetail.h"
 #include "render/deferred/C2ShadowMap.h"
+#include "render/deferred/FullScreenQuad.h"
 #include "render/deferred/PointLightDamping.h"
 #include "render/deferred/SShadowCascadeSet.h"
-#include "render/deferred/FullScreenQuad.h"
 #include "render/device/COptionParams.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/core/RenderCoreShared.h"
@@ -756,8 +756,8 @@ bool C2GBuffer::BeginShadowCascade(const SShadowCascadeSet& set)
     const float height = static_cast<float>(map->GetHeight());
     const float divisor = set.afValues[8];
     const float radius = mode == 1 ? 1.0f : view.fSphereRadius;
-    CDevice::SetVector2(g_shadowBlur[m], D3DXVECTOR2(1.0f / (divisor * width * radius),
-                                                     1.0f / (divisor * height * radius)));
+    CDevice::SetVector2(g_shadowBlur[m],
+                        D3DXVECTOR2(1.0f / (divisor * width * radius), 1.0f / (divisor * height * radius)));
     CDevice::SetMatrix(g_shadowMatrix, view.mViewProjection);
     CDevice::SetVector3(g_shadowRight, view.vRight);
     CDevice::SetMatrix(g_shadowMatrices[m], view.mViewProjection);

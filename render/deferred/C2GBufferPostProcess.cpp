@@ -119,12 +119,15 @@ void C2GBuffer::ApplyPostProcesses(bool sceneStage)
     if (!device || !gbuffer_detail::Options().HighShaders)
         return;
     CRenderCore* core = CRenderCore::PeekInstance();
-    A2Array<const C2PostProcess*> entries;
+    // Kept from run to run (graphics thread only; the chain never runs inside itself).
+    static thread_local A2Array<const C2PostProcess*> entries;
+    static thread_local A2Array<C2PostProcess> dynamic;
+    entries.Clear();
+    dynamic.Clear();
     if (core && core->GetWeatherSystem())
         for (const C2PostProcess& entry : core->GetCurrentWeatherSetting()->PostProcesses)
             if (Taken(entry, sceneStage))
                 entries.Add(&entry);
-    A2Array<C2PostProcess> dynamic;
     if (core)
         core->GetPostProcesses().CollectActive(dynamic);
     for (const C2PostProcess& entry : dynamic)
@@ -184,8 +187,7 @@ void C2GBuffer::ApplyPostProcesses(bool sceneStage)
             break;
         case 6:
         case 10:
-        case 17:
-        {
+        case 17: {
             SetSunPosition(e, type == 10 ? kSunDistanceNear : kSunDistanceFar);
             if (type == 10)
             {
@@ -235,8 +237,7 @@ void C2GBuffer::ApplyPostProcesses(bool sceneStage)
             drawn = DrawFullScreen(type == 17 ? kBrushStrokes : kSun) && drawn;
             break;
         }
-        case 8:
-        {
+        case 8: {
             Bind(m_apQuarter[0], false);
             viewport(w / 4, h / 4);
             CDevice::SetTexture(g_chainScene, m_pSceneA);
@@ -262,8 +263,7 @@ void C2GBuffer::ApplyPostProcesses(bool sceneStage)
             drawn = pass(m_pReflection, m_pSceneB, kDofY) && drawn;
             exchange = &m_pReflection;
             break;
-        case 18:
-        {
+        case 18: {
             // Only entries 0-3 of the rectangle table exist: a mask index outside them is not drawn.
             const float mask = p[0];
             if (!(mask >= 0.0f && mask < static_cast<float>(std::numeric_limits<int32_t>::max())))

@@ -90,7 +90,7 @@ void CCameraShakeSet::Update(float milliseconds, const D3DXVECTOR3& eye, CDynami
     {
         SDynamicCameraShaker* shaker = it->second;
         shaker->Elapsed += milliseconds;
-        if (shaker->Elapsed >= shaker->Duration)
+        if (!(shaker->Elapsed < shaker->Duration)) // a duration that is not a number ends it too
         {
             delete shaker;
             it = m_shakers.Erase(it);

@@ -16,11 +16,11 @@ class CDynamicPostProcessSet;
 // A shaker listed in a frame's data from the game, applied at full weight for that frame.
 struct SCameraShaker
 {
-    float Speed = 1.0f;          // weight in the frame's scroll speed
-    float Strength = 1.0f;       // amplitude added at full effect
+    float Speed = 1.0f;    // weight in the frame's scroll speed
+    float Strength = 1.0f; // amplitude added at full effect
     D3DXVECTOR3 Position{0.0f, 0.0f, 0.0f};
-    float Radius = 1000.0f;      // no effect at this distance or farther
-    float VerticalScale = 1.0f;  // on the vertical distance when the camera is above
+    float Radius = 1000.0f;     // no effect at this distance or farther
+    float VerticalScale = 1.0f; // on the vertical distance when the camera is above
 };
 
 // A shaker kept by id until its time is up; its weight falls from 1 to 0 over its duration.

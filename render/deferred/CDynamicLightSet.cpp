@@ -30,7 +30,8 @@ template <class Timed> void AgeTimed(A2Map<uint32_t, Timed*>& timed, float milli
 {
     for (auto it = timed.begin(); it != timed.end();)
     {
-        if (it->second->Age >= it->second->Lifetime)
+        // A lifetime that is not a number ends at once rather than never.
+        if (!(it->second->Age < it->second->Lifetime))
         {
             delete it->second;
             it = timed.Erase(it);

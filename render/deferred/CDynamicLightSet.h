@@ -11,8 +11,8 @@
 
 struct CDynamicPointLight
 {
-    C2PointLight RestLight; // at age 0 and at the end
-    C2PointLight PeakLight; // at the peak time
+    C2PointLight RestLight;   // at age 0 and at the end
+    C2PointLight PeakLight;   // at the peak time
     float Lifetime = 1000.0f; // ms; deleted once the age has reached it
     float PeakTime = 500.0f;  // ms
     float Age = 0.0f;         // ms

@@ -14,6 +14,6 @@ bool PointLightPairFactor(const C2PointLight& k, const C2PointLight& l, float& f
 // starts as the caller left it; the render core starts them at 1).
 void DampPointLightsAllPairs(const C2PointLight* const* lights, int32_t count, float* factors);
 
-// The same factors bit for bit, without visiting the pairs whose lights lie so far apart along x that
-// their factor is exactly 1: a sweep over the lights sorted by x.
+// The same factors bit for bit, without visiting the pairs whose lights lie so far apart along x or y
+// that their factor is exactly 1: a sweep over the lights sorted by x.
 void DampPointLights(const C2PointLight* const* lights, int32_t count, float* factors);

@@ -62,7 +62,7 @@ void CDynamicPostProcessSet::Update(float milliseconds)
     {
         SDynamicPostProcess* entry = it->second;
         entry->Age += milliseconds;
-        if (entry->Age >= entry->EndTime)
+        if (!(entry->Age < entry->EndTime)) // an end that is not a number ends it too
         {
             delete entry;
             it = m_entries.Erase(it);

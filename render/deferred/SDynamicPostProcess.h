@@ -13,10 +13,10 @@ struct SDynamicPostProcess
 {
     static constexpr uint32_t kCurveSamples = 128;
 
-    C2PostProcess PostProcess;                // its weight is replaced by the curve's value
-    S2FloatTable WeightCurve{kCurveSamples};  // over the normalised time from StartTime to EndTime
-    float StartTime = 0.0f;                   // ms of age at which the curve starts
-    float EndTime = 0.0f;                     // ms of age at which the curve ends and the entry goes
+    C2PostProcess PostProcess;               // its weight is replaced by the curve's value
+    S2FloatTable WeightCurve{kCurveSamples}; // over the normalised time from StartTime to EndTime
+    float StartTime = 0.0f;                  // ms of age at which the curve starts
+    float EndTime = 0.0f;                    // ms of age at which the curve ends and the entry goes
     uint32_t Id = 0;
     float Age = 0.0f; // ms since it was added
 

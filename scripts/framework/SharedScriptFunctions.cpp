@@ -66,7 +66,6 @@ constexpr int32_t kScriptCameraScripted = 11;
 // Unit ids travel as 16 bits; soldier ids are made below this.
 constexpr uint32_t kScriptUnitIdLimit = 0x10000;
 
-
 uint32_t ScriptLocalPlayerId()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();

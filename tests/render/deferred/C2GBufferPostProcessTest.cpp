@@ -70,7 +70,8 @@ TEST_F(C2GBufferPostProcessTest, AnEntryRunsAboveTheLeastWeightInItsOwnStage)
     };
     const float nearest = 0.003f; // slightly above the double 0.003
     const Case cases[] = {
-        {"0.0029", 0.0029f, false, false, false}, {"nearest float to 0.003", nearest, false, false, true},
+        {"0.0029", 0.0029f, false, false, false},
+        {"nearest float to 0.003", nearest, false, false, true},
         {"light-pass entry at presentation", 1.0f, true, false, false},
         {"light-pass entry in the light pass", 1.0f, true, true, true},
     };
@@ -178,7 +179,7 @@ TEST_F(C2GBufferPostProcessTest, EveryMultiPassTypeDrawsItsRecipe)
     {
         const char* technique;
         CGFXTexture2D* target;
-        int32_t width; // viewport: w, w / 2 or w / 4
+        int32_t width;        // viewport: w, w / 2 or w / 4
         CGFXTexture2D* scene; // null: not checked
         CGFXTexture2D* source;
         float param; // the rescaled parameter (P0 = 0.5 or P1 = 2), or 0 when not checked
@@ -194,7 +195,8 @@ TEST_F(C2GBufferPostProcessTest, EveryMultiPassTypeDrawsItsRecipe)
     const Case cases[] = {
         {5,
          "",
-         {{"PP2_SBLURX", f2, w, s, nullptr, 0}, {"PP2_SBLURY", f1, w, f2, nullptr, 0},
+         {{"PP2_SBLURX", f2, w, s, nullptr, 0},
+          {"PP2_SBLURY", f1, w, f2, nullptr, 0},
           {"PP2_SOFTCORONA", f2, w, s, f1, 0}},
          f2},
         {6,
@@ -255,7 +257,9 @@ TEST_F(C2GBufferPostProcessTest, EveryMultiPassTypeDrawsItsRecipe)
             EXPECT_EQ(draw.technique, pass.technique) << c.type << " pass " << i;
             EXPECT_EQ(draw.target, View(pass.target)) << c.type << " pass " << i;
             EXPECT_EQ(draw.viewportWidth, static_cast<uint32_t>(pass.width)) << c.type << " pass " << i;
-            EXPECT_EQ(draw.viewportHeight, static_cast<uint32_t>(pass.width == w ? h : pass.width == w / 2 ? h / 2 : h / 4))
+            EXPECT_EQ(draw.viewportHeight, static_cast<uint32_t>(pass.width == w       ? h
+                                                                 : pass.width == w / 2 ? h / 2
+                                                                                       : h / 4))
                 << c.type << " pass " << i;
             if (pass.scene)
                 EXPECT_EQ(draw.textures.at("g_tScene"), Resource(pass.scene)) << c.type << " pass " << i;
@@ -328,4 +332,9 @@ TEST_F(C2GBufferPostProcessTest, TheWeathersEntriesComeFirstAndTheShakeAtPresent
             chain.push_back(name);
     EXPECT_EQ(chain, (std::vector<std::string>{"PP2_CONTRAST", "PP2_CAMERASHAKER"}));
     EXPECT_EQ(Value("g_fPPParam0")[0], 0.5f);
+    // The shake pass reads the curve's texture and this frame's range of it.
+    const CDevice::CShaderParam* curve = device->GetShaderParam("g_tCameraShakeTex");
+    ASSERT_NE(curve, nullptr);
+    EXPECT_NE(curve->m_texture.Get(), nullptr);
+    EXPECT_EQ(Value("g_vCameraShakeTC")[1], core->GetCameraShakes().GetTableEnd());
 }

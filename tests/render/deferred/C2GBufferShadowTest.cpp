@@ -130,8 +130,8 @@ TEST_F(C2GBufferShadowTest, AWholeLevelMapIsDrawnOnceUntilInvalidatedOrReset)
         int action; // 0 none, 1 invalidate, 2 device reset
         bool drawn;
     };
-    const Step steps[] = {{"first", 0, true},       {"second", 0, false}, {"invalidated", 1, true},
-                          {"after it", 0, false}, {"reset", 2, true}};
+    const Step steps[] = {
+        {"first", 0, true}, {"second", 0, false}, {"invalidated", 1, true}, {"after it", 0, false}, {"reset", 2, true}};
     for (const Step& step : steps)
     {
         if (step.action == 1)

@@ -4,7 +4,7 @@
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/S2PrimitiveMesh.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
-#include "tests/render/device/core/RenderCoreFixture.h"
+#include "tests/render/deferred/GBufferPassFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,92 +19,6 @@ using platform::D3DCall;
 const std::vector<std::string> kGBufferPasses = {
     "PrintSceneToneCurve", "PP2_PRESENT",          "StencilColorer",       "PP2_BLURX", "PP2_BLURY", "StencilFinalPass",
     "RenderMLAAMask",      "RenderMLAADistancesA", "RenderMLAADistancesB", "RenderMLAA"};
-
-// Declares the listed full-screen techniques in the post-process group (vertex type 0) with every parameter
-// the frame writes, so that the passes run on the recording device and their values read back. Each has a
-// pixel program of its own, "<technique>PS", whose text is its name: a draw is known by its pixel shader
-// (variants of one vertex type share their declaration).
-void DeclareGBufferPasses(const ScopedShaderBase& shaders, const std::vector<std::string>& techniques)
-{
-    static const char16_t* const textures[] = {u"g_tScene",         u"g_tMLAAMask",     u"g_tReflection", u"g_tG_Depth",
-                                               u"g_tShadowMap1",    u"g_tShadowMap2",   u"g_tShadowMap3", u"g_tNoise",
-                                               u"g_t2DRotateNoise", u"g_tMLAAAreaTable"};
-    static const char16_t* const vectors[] = {u"g_vRTRes",
-                                              u"g_vRTResRecip",
-                                              u"g_vRTResHalfRecip",
-                                              u"g_vPPRTResRecip",
-                                              u"g_vDiffuseColor",
-                                              u"g_vNoiseTexelSize",
-                                              u"g_v2DRotateNoiseTexelSize",
-                                              u"g_vLightDir",
-                                              u"g_vLightDirInView",
-                                              u"g_vDirLightDiffuseColor",
-                                              u"g_vDirLightSpecularColor",
-                                              u"g_vDirLightDiffuseColor_S",
-                                              u"g_vDirLightSpecularColor_S",
-                                              u"g_vAmbientLightColorUp",
-                                              u"g_vAmbientLightColorBottom",
-                                              u"g_fAmbientIntensity",
-                                              u"g_fShadowInt",
-                                              u"g_fShadowDesat",
-                                              u"g_fAmbientOccMul",
-                                              u"g_fAmbientOccGamma",
-                                              u"g_vLightMapBoost",
-                                              u"g_fLightMapDLDInt",
-                                              u"g_fLightMapDLDSpecInt"};
-    A2Array<SShaderParameterDesc> parameters;
-    int32_t unit = 0;
-    for (const char16_t* name : textures)
-    {
-        SShaderParameterDesc desc;
-        desc.Name = name;
-        desc.Stage = 2;
-        desc.Kind = 4;
-        desc.TextureUnit = unit++;
-        parameters.Add(desc);
-    }
-    int32_t reg = 0;
-    for (const char16_t* name : vectors)
-    {
-        SShaderParameterDesc desc;
-        desc.Name = name;
-        desc.Stage = 2;
-        desc.Kind = 2;
-        desc.Components = 4;
-        desc.Register = reg++;
-        parameters.Add(desc);
-    }
-    SShaderParameterDesc sh;
-    sh.Name = u"g_vSHCoeffs";
-    sh.Stage = 2;
-    sh.Kind = 2;
-    sh.Components = 4;
-    sh.ArraySize = 7;
-    sh.Register = reg;
-    parameters.Add(sh);
-    static const char16_t* const matrices[] = {u"g_matShadow", u"g_matShadow1", u"g_matShadow2", u"g_matShadow3"};
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        SShaderParameterDesc matrix;
-        matrix.Name = matrices[i];
-        matrix.Stage = 2;
-        matrix.Kind = 2;
-        matrix.Components = 16;
-        matrix.Register = reg + 7 + 4 * i;
-        parameters.Add(matrix);
-    }
-    C2QZSDDataIO descriptor(shaders.ShaderRoot() + u"PostProcess.QZSD", false);
-    for (const std::string& name : techniques)
-    {
-        const uint32_t key = HashNameA(name.c_str());
-        C2String wide;
-        for (char ch : name)
-            wide.AppendChar(static_cast<char16_t>(ch));
-        descriptor.AddTechnique(wide, key);
-        shaders.Folder().WriteFile("CgShaders/DX9/PostProcess/" + name + "PS.bin", name);
-        descriptor.AddPass(key, 0, u"", wide + u"PS.ps9", parameters);
-    }
-}
 
 struct SDraw
 {
@@ -122,7 +36,7 @@ protected:
     }
     void LoadPasses(const std::vector<std::string>& techniques)
     {
-        DeclareGBufferPasses(shaders, techniques);
+        DeclareGBufferPassTechniques(shaders, techniques);
         device->ReloadShaders();
     }
     C2GBuffer& GBuffer() { return core->GetGBuffer(); }

@@ -101,7 +101,10 @@ TEST(CCameraShakeSet, ATimedShakerFadesOverItsDurationAndGoes)
     EXPECT_NE(id, 0u);
     auto* second = new SDynamicCameraShaker(); // duration 0: gone at the first update, adding nothing
     EXPECT_EQ(shakes.Add(second), id + 1);
-    EXPECT_EQ(shakes.GetCount(), 2);
+    auto* endless = new SDynamicCameraShaker(); // a duration that is not a number goes as well
+    endless->Duration = NAN;
+    EXPECT_EQ(shakes.Add(endless), id + 2);
+    EXPECT_EQ(shakes.GetCount(), 3);
 
     shakes.Update(300.0f, eye, postProcesses);
     EXPECT_FLOAT_EQ(ShakeEntry(postProcesses), 0.5f);
@@ -114,7 +117,7 @@ TEST(CCameraShakeSet, ATimedShakerFadesOverItsDurationAndGoes)
     // Another set keeps counting: ids are the program's.
     CCameraShakeSet other;
     auto* third = new SDynamicCameraShaker();
-    EXPECT_EQ(other.Add(third), id + 2);
+    EXPECT_EQ(other.Add(third), id + 3);
 }
 
 TEST(CCameraShakeSet, TheTableRangeScrollsFromTheFractionOfTheLastEnd)

@@ -108,7 +108,7 @@ TEST(CDynamicLightSet, FrameLightsAreCollectedOnceAndCappedPerFrame)
     lights.CollectPointLights(out);
     ASSERT_EQ(out.GetCount(), 2048);
     EXPECT_EQ(out[2047].Range, 2047.0f); // the 2049th was dropped
-    lights.AddPointLight(point); // the next frame takes lights again
+    lights.AddPointLight(point);         // the next frame takes lights again
     EXPECT_EQ(lights.GetFramePointCount(), 1);
     A2Array<C2SpotLight> spots;
     lights.CollectSpotLights(spots);
