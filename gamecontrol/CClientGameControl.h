@@ -196,7 +196,8 @@ public:
     // build: fills the slice from the running game; else applies a received one.
     void BuildGameSlice(SGameSlice& slice, bool build);
     // The newer test: true (and the stamp kept) when the stamp is later than
-    // the stored one of that kind; the not-older test also takes an equal one.
+    // the stored one of that kind, across the clock's wrap (StampOrder.h);
+    // the not-older test also takes an equal one.
     bool AcceptNewerStamp(const SIDHolder& unit, EStampKind kind, uint32_t stamp);
     bool AcceptNotOlderStamp(const SIDHolder& unit, EStampKind kind, uint32_t stamp);
     // An object that is not a unit through the actor registry, a unit through

@@ -21,6 +21,7 @@
 #include "gamecontrol/QuestMessageHandlers.h"
 #include "gamecontrol/ReplicationMessageHandlers.h"
 #include "gamecontrol/ScriptMessageHandlers.h"
+#include "gamecontrol/StampOrder.h"
 #include "gamecontrol/WorldMessageHandlers.h"
 #include "gamelogic/GameWindows.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
@@ -159,7 +160,7 @@ uint32_t& CClientGameControl::StampOf(const SIDHolder& unit, EStampKind kind)
 bool CClientGameControl::AcceptNewerStamp(const SIDHolder& unit, EStampKind kind, uint32_t stamp)
 {
     uint32_t& stored = StampOf(unit, kind);
-    if (stamp <= stored)
+    if (!IsStampNewer(stamp, stored))
         return false;
     stored = stamp;
     return true;
@@ -168,7 +169,7 @@ bool CClientGameControl::AcceptNewerStamp(const SIDHolder& unit, EStampKind kind
 bool CClientGameControl::AcceptNotOlderStamp(const SIDHolder& unit, EStampKind kind, uint32_t stamp)
 {
     uint32_t& stored = StampOf(unit, kind);
-    if (stamp < stored)
+    if (IsStampOlder(stamp, stored))
         return false;
     stored = stamp;
     return true;

@@ -12,6 +12,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/ReplicationMessageHandlers.h"
 #include "gamecontrol/SliceEffects.h"
+#include "gamecontrol/StampOrder.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamecontrol/protocol/GameSlice.h"
@@ -438,11 +439,11 @@ void ApplySoldierRecord(CClientGameControl& control, CEntityManager& entities, C
 {
     unit.SetActivated(record.m_Activated);
     SSoldierTimeStamps& stamps = control.GetSoldierTimeStamps(SIDHolder(EID_SOLDIER, unit.id));
-    if (stamps.m_ResurrectionTime > sliceTime)
+    if (IsStampOlder(sliceTime, stamps.m_ResurrectionTime))
         return;
     if (unit.GetBaseMaxHealth() != record.m_BaseMaxHealth)
         unit.SetBaseMaxHealth(record.m_BaseMaxHealth);
-    if (stamps.m_HealthStamp < sliceTime)
+    if (IsStampNewer(sliceTime, stamps.m_HealthStamp))
     {
         if (unit.GetHealth() != record.m_Health && std::isfinite(record.m_Health))
             unit.SetHealth(record.m_Health);
@@ -452,7 +453,7 @@ void ApplySoldierRecord(CClientGameControl& control, CEntityManager& entities, C
     const bool movement = IsPlace(record.m_Position) && IsPlace(record.m_Direction) && IsPlace(record.m_FacePoint) &&
                           (IsUnsetPoint(record.m_Destination) || IsPlace(record.m_Destination)) &&
                           IsPath(record.m_Path);
-    if (stamps.m_PositionStamp < sliceTime && &unit != localHero && movement)
+    if (IsStampNewer(sliceTime, stamps.m_PositionStamp) && &unit != localHero && movement)
     {
         unit.SetPosition(D3DXVECTOR3(record.m_Position.x, record.m_Position.y, 0.0f));
         if (!IsUnsetPoint(record.m_Destination))
@@ -462,18 +463,18 @@ void ApplySoldierRecord(CClientGameControl& control, CEntityManager& entities, C
         unit.SetPath(record.m_Path);
         stamps.m_PositionStamp = sliceTime;
     }
-    if (stamps.m_CommandStamp < sliceTime)
+    if (IsStampNewer(sliceTime, stamps.m_CommandStamp))
     {
         unit.StartCommand(record.m_Command, true);
         stamps.m_CommandStamp = sliceTime;
     }
-    if (stamps.m_OwnerStamp < sliceTime)
+    if (IsStampNewer(sliceTime, stamps.m_OwnerStamp))
     {
         if (unit.GetPlayer() != &player)
             player.AddHero(&unit);
         stamps.m_OwnerStamp = sliceTime;
     }
-    if (stamps.m_FlagStamp < sliceTime)
+    if (IsStampNewer(sliceTime, stamps.m_FlagStamp))
     {
         for (uint32_t flag : record.m_RaisedFlags)
         {

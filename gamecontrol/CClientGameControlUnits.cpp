@@ -13,6 +13,7 @@
 #include "foundation/C2Archive.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/SliceEffects.h"
+#include "gamecontrol/StampOrder.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameSlice.h"
 #include "gamecontrol/protocol/UnitMessageRecords.h"
@@ -634,7 +635,7 @@ void OnSoldierRefreshPath(CClientGameControl& self, uint32_t sender, const uint8
     if (soldier)
     {
         SSoldierCommand& record = self.GetSoldierCommand(id);
-        if (orientationStamp < static_cast<uint32_t>(stamp))
+        if (IsStampNewer(static_cast<uint32_t>(stamp), orientationStamp))
             record.m_Facing = D3DXVECTOR2(0.0f, 0.0f);
         record.m_ReportedPosition = Flat(startPoint);
         record.m_Destination = Flat(targetPoint);

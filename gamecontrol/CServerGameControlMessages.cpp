@@ -14,6 +14,7 @@
 #include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/HostCampaign.h"
 #include "gamecontrol/ProfileMessageHandlers.h"
+#include "gamecontrol/StampOrder.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
@@ -225,7 +226,7 @@ void OnRealmSlice(CServerGameControl& server, uint32_t sender, const uint8_t* bl
         return;
     }
     auto& stamps = server.GetRealmSliceStamps();
-    if (stamps.Contains(slice.m_Map) && slice.m_TimeStamp < stamps.Get(slice.m_Map))
+    if (stamps.Contains(slice.m_Map) && IsStampOlder(slice.m_TimeStamp, stamps.Get(slice.m_Map)))
         return;
     stamps.Set(slice.m_Map, slice.m_TimeStamp);
     CCharacterProfile* profile = CMainCore::FindProfile();

@@ -257,6 +257,40 @@ TEST_F(ClientMessageHandlingTest, TimeStampTestsKeepTheNewestOfEachKind)
     EXPECT_EQ(control.GetSoldierTimeStamps(unit).m_FlagStamp, 50u);
 }
 
+// The game-control clock wraps at 2^32 ms: a stamp just after the wrap is
+// newer than one just before it, and a stored 0 is no stamp yet.
+TEST_F(ClientMessageHandlingTest, TimeStampTestsHoldAcrossTheClockWrap)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t stored;
+        uint32_t stamp;
+        bool newer;
+        bool notOlder;
+    };
+    const Case cases[] = {
+        {"after the wrap against before it", 0xFFFFFF00u, 0x00000100u, true, true},
+        {"before the wrap against after it", 0x00000100u, 0xFFFFFF00u, false, false},
+        {"equal", 0xFFFFFF00u, 0xFFFFFF00u, false, true},
+        {"a first stamp past 2^31", 0u, 0x90000000u, true, true},
+        {"a later stamp past 2^31", 0x20000000u, 0x90000000u, true, true},
+    };
+    uint32_t id = 70;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const SIDHolder newer(EID_SOLDIER, id++);
+        const SIDHolder notOlder(EID_SOLDIER, id++);
+        control.GetSoldierTimeStamps(newer).m_HealthStamp = c.stored;
+        control.GetSoldierTimeStamps(notOlder).m_FlagStamp = c.stored;
+        EXPECT_EQ(control.AcceptNewerStamp(newer, CClientGameControl::STAMP_HEALTH, c.stamp), c.newer);
+        EXPECT_EQ(control.AcceptNotOlderStamp(notOlder, CClientGameControl::STAMP_FLAGS, c.stamp), c.notOlder);
+        EXPECT_EQ(control.GetSoldierTimeStamps(newer).m_HealthStamp, c.newer ? c.stamp : c.stored);
+        EXPECT_EQ(control.GetSoldierTimeStamps(notOlder).m_FlagStamp, c.notOlder ? c.stamp : c.stored);
+    }
+}
+
 TEST_F(ClientMessageHandlingTest, ARealmMasterSpeaksOnlyForItsRealmsUnits)
 {
     control.GetUsers()[2].m_HeroId = 20;

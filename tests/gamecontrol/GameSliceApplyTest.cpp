@@ -165,6 +165,9 @@ TEST_F(GameSliceApply, EachPartOfARecordYieldsToANewerStampOfItsOwn)
         {"a newer move", &SSoldierTimeStamps::m_PositionStamp, kSliceApplyTime + 1, true, false},
         {"resurrected after the slice", &SSoldierTimeStamps::m_ResurrectionTime, kSliceApplyTime + 1, false, false},
         {"resurrected at the slice's time", &SSoldierTimeStamps::m_ResurrectionTime, kSliceApplyTime, true, true},
+        // The clock wrapped between the message and the slice.
+        {"a health message from before the wrap", &SSoldierTimeStamps::m_HealthStamp, 0xFFFFFF00u, true, true},
+        {"resurrected before the wrap", &SSoldierTimeStamps::m_ResurrectionTime, 0xFFFFFF00u, true, true},
     };
     for (const Case& c : cases)
     {

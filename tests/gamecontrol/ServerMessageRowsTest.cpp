@@ -435,7 +435,7 @@ TEST_F(ServerRows, ASavedMapStateIsKeptOnlyFromThatMapsMaster)
 }
 
 // A realm slice is kept only from the master of the map it names, and only
-// when its stamp is not below the kept one (as unsigned numbers).
+// when its stamp is not older than the kept one, across the clock's wrap.
 TEST_F(ServerRows, ARealmSliceIsKeptFromItsMastersWhenNotOlder)
 {
     const uint32_t hash = HashNameLower(u"millbrook");
@@ -467,7 +467,10 @@ TEST_F(ServerRows, ARealmSliceIsKeptFromItsMastersWhenNotOlder)
         {"the same stamp again", 2, slice(100, u"again"), true, 100, u"again"},
         {"an older stamp", 2, slice(99, u"older"), true, 100, u"again"},
         {"a cut slice", 2, Bytes(whole.begin(), whole.end() - 1), true, 100, u"again"},
-        {"a stamp above 2^31", 2, slice(0xFFFFFF00u, u"late"), true, 0xFFFFFF00u, u"late"},
+        {"a stamp above 2^31", 2, slice(0x80000063u, u"late"), true, 0x80000063u, u"late"},
+        {"the last before the clock wraps", 2, slice(0xFFFFFF00u, u"last"), true, 0xFFFFFF00u, u"last"},
+        {"the first after the wrap", 2, slice(0x100u, u"wrapped"), true, 0x100u, u"wrapped"},
+        {"one from before the wrap", 2, slice(0xFFFFFF00u, u"stale"), true, 0x100u, u"wrapped"},
     };
     for (const Step& step : steps)
     {
