@@ -83,6 +83,16 @@ void NoteLastEvent(CClientGameControl& self, uint32_t unitId)
     self.GetSoldierTimeStamps(SoldierHolder(unitId)).m_ResurrectionTime = self.GetTime();
 }
 
+// A fixed row whose float fields, at the offsets, reach health, damage,
+// cooldowns and animation times: a block where one of them is not a finite
+// number is dropped whole before the row sees it.
+template <uint32_t SIZE, void (*ROW)(CClientGameControl&, uint32_t, const uint8_t*, uint32_t), uint32_t... FLOATS>
+void FiniteRow(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    if (AreGameMessageFloatsFinite<SIZE, FLOATS...>(block))
+        ROW(self, sender, block, length);
+}
+
 // ---- animation and combat -------------------------------------------------------
 
 // UNIT_ANIM (585), 32 bytes: +4 the time stamp, +8 the holder kind, +10 the
@@ -325,6 +335,7 @@ void OnSoldierFlag(CClientGameControl& self, uint32_t sender, const uint8_t* blo
         archive.ReadInt8(change.flag);
         archive.ReadBool(change.on);
         archive.ReadFloat(change.duration);
+        RefuseNonFiniteNumbers(archive, {change.duration});
         changes.Add(change);
     }
     if (archive.HasOverrun() ||
@@ -378,6 +389,7 @@ void OnAddModifier(CClientGameControl& self, uint32_t sender, const uint8_t* blo
         return;
     C2Modifier modifier;
     modifier.Serialize(archive);
+    RefuseNonFiniteNumbers(archive, {modifier.value});
     if (archive.HasOverrun())
         return;
     if (CComponent_Modifier* modifiers = GetModifierComponent(target))
@@ -438,6 +450,7 @@ void ReadModifierList(C2Archive& archive, A2Array<C2Modifier>& list)
     {
         C2Modifier modifier;
         A2ArchiveForm<C2Modifier>::Serialize(archive, modifier);
+        RefuseNonFiniteNumbers(archive, {modifier.value});
         if (!load.Whole())
             break;
         list.Add(std::move(modifier));
@@ -531,7 +544,7 @@ void OnSoldierSpellCooldown(CClientGameControl& self, uint32_t sender, const uin
     C2Spell* spell =
         soldier != nullptr ? soldier->FindSpell(GetGameMessageField<kSpellCooldownSize, 4, int32_t>(block)) : nullptr;
     const float cooldown = GetGameMessageField<kSpellCooldownSize, 8, float>(block);
-    if (spell == nullptr || !std::isfinite(cooldown) || cooldown < 0.0f)
+    if (spell == nullptr || cooldown < 0.0f)
         return;
     // A stamp ahead of this clock counts as sent now.
     const auto elapsed =
@@ -738,14 +751,19 @@ void RegisterCombatClientMessageRows(CombatTable& table)
 {
     table.Set(EGCM_SMALL_GAME_SLICE, CombatTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &OnSmallGameSlice);
-    table.Set(EGCM_SOLDIER_STAT_CHANGED, kStatChangedSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnSoldierStatChanged);
-    table.Set(EGCM_UNIT_ANIM, kUnitAnimSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnUnitAnim);
-    table.Set(EGCM_SOLDIER_ATTACK, kSoldierAttackSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnSoldierAttack);
-    table.Set(EGCM_SOLDIER_DAMAGE_TAKEN, kDamageTakenSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnSoldierDamageTaken);
+    table.Set(EGCM_SOLDIER_STAT_CHANGED, kStatChangedSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+              &FiniteRow<kStatChangedSize, &OnSoldierStatChanged, 16>);
+    table.Set(EGCM_UNIT_ANIM, kUnitAnimSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+              &FiniteRow<kUnitAnimSize, &OnUnitAnim, 20>);
+    table.Set(EGCM_SOLDIER_ATTACK, kSoldierAttackSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+              &FiniteRow<kSoldierAttackSize, &OnSoldierAttack, 20>);
+    table.Set(EGCM_SOLDIER_DAMAGE_TAKEN, kDamageTakenSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+              &FiniteRow<kDamageTakenSize, &OnSoldierDamageTaken, 7, 11, 19>);
     table.Set(EGCM_SOLDIER_FLAG, CombatTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnSoldierFlag);
-    table.Set(EGCM_SOLDIER_LAST_DAMAGE, kLastDamageSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnSoldierLastDamage);
+    table.Set(EGCM_SOLDIER_LAST_DAMAGE, kLastDamageSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+              &FiniteRow<kLastDamageSize, &OnSoldierLastDamage, 8, 16>);
     table.Set(EGCM_SOLDIER_SPELL_COOLDOWN, kSpellCooldownSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
-              &OnSoldierSpellCooldown);
+              &FiniteRow<kSpellCooldownSize, &OnSoldierSpellCooldown, 8>);
     table.Set(EGCM_HERO_LEVEL_UP, kHeroLevelUpSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnHeroLevelUp);
     table.Set(EGCM_CHANGE_EQUIPMENT, CombatTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &OnChangeEquipment);

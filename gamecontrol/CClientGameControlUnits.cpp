@@ -108,8 +108,31 @@ void ReadModifiers(C2Archive& archive, A2Array<C2Modifier>& list)
     {
         C2Modifier modifier;
         modifier.Serialize(archive);
+        RefuseNonFiniteNumbers(archive, {modifier.value});
         list.Add(modifier);
     }
+}
+
+// The numbers a unit row takes, each refused when it is not finite.
+void ReadPoint(C2Archive& archive, D3DXVECTOR2& point)
+{
+    archive.ReadVector2(point);
+    RefuseNonFiniteNumbers(archive, {point.x, point.y});
+}
+
+void ReadPath(C2Archive& archive, A2Array<D3DXVECTOR2>& path)
+{
+    ReadList(archive, path);
+    for (const D3DXVECTOR2& point : path)
+        RefuseNonFiniteNumbers(archive, {point.x, point.y});
+}
+
+// A command's point (x FLT_MAX: not set, a finite number), direction and delay.
+void ReadCommand(C2Archive& archive, SBattleCommand& command)
+{
+    command.Serialize(archive);
+    RefuseNonFiniteNumbers(archive,
+                           {command.Point.x, command.Point.y, command.Direction.x, command.Direction.y, command.Delay});
 }
 
 void NoteLastEvent(CClientGameControl& self, uint32_t unitId)
@@ -196,21 +219,22 @@ struct SCreateSoldier
     {
         archive.ReadInt32(propertiesId);
         archive.ReadInt16(playerId);
-        archive.ReadVector2(position);
-        archive.ReadVector2(direction);
-        archive.ReadVector2(destination);
-        archive.ReadVector2(directMove);
-        ReadList(archive, path);
+        ReadPoint(archive, position);
+        ReadPoint(archive, direction);
+        ReadPoint(archive, destination);
+        ReadPoint(archive, directMove);
+        ReadPath(archive, path);
         archive.ReadBool(moving);
         archive.ReadInt32(baseMaxHealth);
         archive.ReadFloat(health);
+        RefuseNonFiniteNumbers(archive, {health});
         archive.ReadInt32(animation);
         archive.ReadInt32(animationFrame);
         archive.ReadBool(holdAtEnd);
         archive.ReadBool(pendingMark);
         archive.ReadBool(action);
         archive.ReadInt32(animationVariant);
-        command.Serialize(archive);
+        ReadCommand(archive, command);
         ReadList(archive, flags);
         archive.ReadInt32(aiType);
         archive.ReadInt32(aiOwnerId);
@@ -309,8 +333,8 @@ void OnSpawnSoldier(CClientGameControl& self, uint32_t sender, const uint8_t* bl
     archive.ReadInt16(id);
     archive.ReadInt32(type);
     archive.SerializeString(name);
-    archive.ReadVector2(position);
-    archive.ReadVector2(facing);
+    ReadPoint(archive, position);
+    ReadPoint(archive, facing);
     archive.ReadInt16(playerId);
     archive.ReadBool(enemy);
     archive.ReadInt16(squad);
@@ -375,7 +399,7 @@ void OnSummonInkMonster(CClientGameControl& self, uint32_t sender, const uint8_t
     A2Map<uint32_t, int32_t> levels;
     archive.ReadInt32(userId);
     archive.ReadInt32(monsterId);
-    archive.ReadVector2(position);
+    ReadPoint(archive, position);
     ReadModifiers(archive, modifiers);
     ReadList(archive, levels);
     CEntityManager* entities = CMainCore::FindEntityManager();
@@ -540,8 +564,8 @@ void OnSoldierCommand(CClientGameControl& self, uint32_t sender, const uint8_t* 
     D3DXVECTOR2 point(0.0f, 0.0f);
     SBattleCommand command;
     archive.ReadInt32(stamp);
-    archive.ReadVector2(point);
-    command.Serialize(archive);
+    ReadPoint(archive, point);
+    ReadCommand(archive, command);
     if (archive.HasOverrun())
         return;
     const auto unitId = static_cast<uint32_t>(static_cast<uint16_t>(command.UnitId));

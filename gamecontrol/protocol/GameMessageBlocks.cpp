@@ -2,6 +2,7 @@
 
 #include "foundation/C2Archive.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -64,4 +65,16 @@ int32_t GetGameMessageBlockId(const uint8_t* block, uint32_t blockLength)
     if (block == nullptr || blockLength < 2)
         return -1;
     return static_cast<int32_t>(block[0]) | (static_cast<int32_t>(block[1]) << 8);
+}
+
+void RefuseNonFiniteNumbers(C2Archive& archive, std::initializer_list<float> numbers)
+{
+    for (float number : numbers)
+    {
+        if (!std::isfinite(number))
+        {
+            archive.SetOverrun();
+            return;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 // record. A block never carries its own length; it travels beside it. Blocks
 // made here are new arrays that the caller frees with delete[].
 #include <cstdint>
+#include <initializer_list>
 
 class C2Archive;
 
@@ -21,3 +22,9 @@ void UnpackGameMessageArchive(const uint8_t* block, uint32_t blockLength, C2Arch
 
 // The id of a block as its first two bytes say, -1 for a block shorter than that.
 int32_t GetGameMessageBlockId(const uint8_t* block, uint32_t blockLength);
+
+// Marks the archive overrun when a number read from it is not finite (NaN,
+// an infinity): a row refuses such a block as it refuses a cut one, since a
+// peer's NaN as a position, speed or health spreads through every later
+// step of the unit it reaches.
+void RefuseNonFiniteNumbers(C2Archive& archive, std::initializer_list<float> numbers);

@@ -3,6 +3,7 @@
 // field by field at fixed offsets. Every field sits at a multiple of its own
 // width; the bytes no field names are zero, so nothing of this machine's
 // memory leaves with a block. Offsets and sizes are checked when compiled.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -46,4 +47,12 @@ template <uint32_t SIZE, uint32_t OFFSET, class T> T GetGameMessageField(const u
     T value{};
     std::memcpy(&value, block + OFFSET, sizeof(T));
     return value;
+}
+
+// Whether every float field of a received fixed-layout block at the offsets
+// is a finite number: a peer's NaN or infinity is refused as a block of a
+// wrong length is.
+template <uint32_t SIZE, uint32_t... OFFSETS> bool AreGameMessageFloatsFinite(const uint8_t* block)
+{
+    return (std::isfinite(GetGameMessageField<SIZE, OFFSETS, float>(block)) && ...);
 }

@@ -2,6 +2,8 @@
 
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 
+#include <cmath>
+
 namespace
 {
 template <class RECORD> bool IsBlockOf(const uint8_t* block, uint32_t length)
@@ -15,11 +17,31 @@ template <uint32_t SIZE, uint32_t OFFSET> void PutVector(CGameMessageRecord<SIZE
     record.template Put<OFFSET + 4>(v.y);
 }
 
-template <uint32_t SIZE, uint32_t OFFSET> D3DXVECTOR2 GetVector(const uint8_t* block)
+// The numbers of one received block. A float that is no finite number
+// (NaN, an infinity) spoils the whole block: as a unit's position, speed,
+// direction or force it would spread through every later step of the unit.
+template <uint32_t SIZE> class CNumberReader
 {
-    return D3DXVECTOR2(GetGameMessageField<SIZE, OFFSET, float>(block),
-                       GetGameMessageField<SIZE, OFFSET + 4, float>(block));
-}
+public:
+    explicit CNumberReader(const uint8_t* block) : m_block(block) {}
+
+    template <uint32_t OFFSET> float Float()
+    {
+        const float value = GetGameMessageField<SIZE, OFFSET, float>(m_block);
+        m_finite = m_finite && std::isfinite(value);
+        return value;
+    }
+    template <uint32_t OFFSET> D3DXVECTOR2 Vector()
+    {
+        const float x = Float<OFFSET>();
+        return D3DXVECTOR2(x, Float<OFFSET + 4>());
+    }
+    bool AllFinite() const { return m_finite; }
+
+private:
+    const uint8_t* m_block;
+    bool m_finite = true;
+};
 } // namespace
 
 CGameMessageRecord<SGCM_Resurrect::kSize> SGCM_Resurrect::ToRecord() const
@@ -121,15 +143,14 @@ bool SGCM_SoldierThrow::Read(const uint8_t* block, uint32_t length, SGCM_Soldier
 {
     if (!IsBlockOf<SGCM_SoldierThrow>(block, length))
         return false;
+    CNumberReader<kSize> numbers(block);
     out.m_SoldierId = GetGameMessageField<kSize, 2, uint16_t>(block);
     out.m_Hit = GetGameMessageField<kSize, 4, uint8_t>(block);
-    out.m_Position = GetVector<kSize, 8>(block);
-    out.m_Direction = GetVector<kSize, 16>(block);
-    out.m_ThrowVector =
-        D3DXVECTOR3(GetGameMessageField<kSize, 24, float>(block), GetGameMessageField<kSize, 28, float>(block),
-                    GetGameMessageField<kSize, 32, float>(block));
-    out.m_Force = GetGameMessageField<kSize, 36, float>(block);
-    return true;
+    out.m_Position = numbers.Vector<8>();
+    out.m_Direction = numbers.Vector<16>();
+    out.m_ThrowVector = D3DXVECTOR3(numbers.Float<24>(), numbers.Float<28>(), numbers.Float<32>());
+    out.m_Force = numbers.Float<36>();
+    return numbers.AllFinite();
 }
 
 CGameMessageRecord<SGCM_SoldierOrient::kSize> SGCM_SoldierOrient::ToRecord() const
@@ -145,10 +166,11 @@ bool SGCM_SoldierOrient::Read(const uint8_t* block, uint32_t length, SGCM_Soldie
 {
     if (!IsBlockOf<SGCM_SoldierOrient>(block, length))
         return false;
+    CNumberReader<kSize> numbers(block);
     out.m_Stamp = GetGameMessageField<kSize, 4, uint32_t>(block);
     out.m_SoldierId = GetGameMessageField<kSize, 8, uint16_t>(block);
-    out.m_Facing = GetVector<kSize, 12>(block);
-    return true;
+    out.m_Facing = numbers.Vector<12>();
+    return numbers.AllFinite();
 }
 
 CGameMessageRecord<SGCM_SoldierGoto::kSize> SGCM_SoldierGoto::ToRecord() const
@@ -164,10 +186,11 @@ bool SGCM_SoldierGoto::Read(const uint8_t* block, uint32_t length, SGCM_SoldierG
 {
     if (!IsBlockOf<SGCM_SoldierGoto>(block, length))
         return false;
+    CNumberReader<kSize> numbers(block);
     out.m_SoldierId = GetGameMessageField<kSize, 2, uint16_t>(block);
-    out.m_Target = GetVector<kSize, 4>(block);
-    out.m_FacePoint = GetVector<kSize, 12>(block);
-    return true;
+    out.m_Target = numbers.Vector<4>();
+    out.m_FacePoint = numbers.Vector<12>();
+    return numbers.AllFinite();
 }
 
 CGameMessageRecord<SGCM_SoldierDirectMove::kSize> SGCM_SoldierDirectMove::ToRecord() const
@@ -184,11 +207,12 @@ bool SGCM_SoldierDirectMove::Read(const uint8_t* block, uint32_t length, SGCM_So
 {
     if (!IsBlockOf<SGCM_SoldierDirectMove>(block, length))
         return false;
+    CNumberReader<kSize> numbers(block);
     out.m_UnitId = GetGameMessageField<kSize, 2, uint16_t>(block);
     out.m_Kind = GetGameMessageField<kSize, 4, uint8_t>(block);
     out.m_Stamp = GetGameMessageField<kSize, 8, uint32_t>(block);
-    out.m_Direction = GetVector<kSize, 12>(block);
-    return true;
+    out.m_Direction = numbers.Vector<12>();
+    return numbers.AllFinite();
 }
 
 CGameMessageRecord<SGCM_SoldierForceTurn::kSize> SGCM_SoldierForceTurn::ToRecord() const
@@ -203,9 +227,10 @@ bool SGCM_SoldierForceTurn::Read(const uint8_t* block, uint32_t length, SGCM_Sol
 {
     if (!IsBlockOf<SGCM_SoldierForceTurn>(block, length))
         return false;
+    CNumberReader<kSize> numbers(block);
     out.m_SoldierId = GetGameMessageField<kSize, 2, uint16_t>(block);
-    out.m_FacePoint = GetVector<kSize, 4>(block);
-    return true;
+    out.m_FacePoint = numbers.Vector<4>();
+    return numbers.AllFinite();
 }
 
 CGameMessageRecord<SGCM_SoldierForceTurnSoldier::kSize> SGCM_SoldierForceTurnSoldier::ToRecord() const
@@ -237,9 +262,10 @@ bool SGCM_SoldierTeleport::Read(const uint8_t* block, uint32_t length, SGCM_Sold
 {
     if (!IsBlockOf<SGCM_SoldierTeleport>(block, length))
         return false;
+    CNumberReader<kSize> numbers(block);
     out.m_SoldierId = GetGameMessageField<kSize, 2, uint16_t>(block);
-    out.m_Target = GetVector<kSize, 4>(block);
-    return true;
+    out.m_Target = numbers.Vector<4>();
+    return numbers.AllFinite();
 }
 
 CGameMessageRecord<SGCM_SoldierPull::kSize> SGCM_SoldierPull::ToRecord() const
@@ -256,11 +282,12 @@ bool SGCM_SoldierPull::Read(const uint8_t* block, uint32_t length, SGCM_SoldierP
 {
     if (!IsBlockOf<SGCM_SoldierPull>(block, length))
         return false;
+    CNumberReader<kSize> numbers(block);
     out.m_SoldierId = GetGameMessageField<kSize, 2, uint16_t>(block);
-    out.m_Position = GetVector<kSize, 4>(block);
-    out.m_Target = GetVector<kSize, 12>(block);
-    out.m_Speed = GetGameMessageField<kSize, 20, float>(block);
-    return true;
+    out.m_Position = numbers.Vector<4>();
+    out.m_Target = numbers.Vector<12>();
+    out.m_Speed = numbers.Float<20>();
+    return numbers.AllFinite();
 }
 
 CGameMessageRecord<SGCM_SoldierStopPull::kSize> SGCM_SoldierStopPull::ToRecord() const
@@ -291,10 +318,11 @@ bool SGCM_SoldierActivate::Read(const uint8_t* block, uint32_t length, SGCM_Sold
 {
     if (!IsBlockOf<SGCM_SoldierActivate>(block, length))
         return false;
+    CNumberReader<kSize> numbers(block);
     out.m_SoldierId = GetGameMessageField<kSize, 2, uint16_t>(block);
-    out.m_Position = GetVector<kSize, 4>(block);
-    out.m_Direction = GetVector<kSize, 12>(block);
-    return true;
+    out.m_Position = numbers.Vector<4>();
+    out.m_Direction = numbers.Vector<12>();
+    return numbers.AllFinite();
 }
 
 CGameMessageRecord<SGCM_SoldierCatchUpSpeed::kSize> SGCM_SoldierCatchUpSpeed::ToRecord() const
@@ -309,9 +337,10 @@ bool SGCM_SoldierCatchUpSpeed::Read(const uint8_t* block, uint32_t length, SGCM_
 {
     if (!IsBlockOf<SGCM_SoldierCatchUpSpeed>(block, length))
         return false;
+    CNumberReader<kSize> numbers(block);
     out.m_SoldierId = GetGameMessageField<kSize, 2, uint16_t>(block);
-    out.m_Factor = GetGameMessageField<kSize, 4, float>(block);
-    return true;
+    out.m_Factor = numbers.Float<4>();
+    return numbers.AllFinite();
 }
 
 CGameMessageRecord<SGCM_SoldierStop::kSize> SGCM_SoldierStop::ToRecord() const
@@ -328,11 +357,12 @@ bool SGCM_SoldierStop::Read(const uint8_t* block, uint32_t length, SGCM_SoldierS
 {
     if (!IsBlockOf<SGCM_SoldierStop>(block, length))
         return false;
+    CNumberReader<kSize> numbers(block);
     out.m_Stamp = GetGameMessageField<kSize, 4, uint32_t>(block);
     out.m_UnitId = GetGameMessageField<kSize, 8, uint16_t>(block);
     out.m_Kind = GetGameMessageField<kSize, 10, uint8_t>(block);
-    out.m_Position = GetVector<kSize, 12>(block);
-    return true;
+    out.m_Position = numbers.Vector<12>();
+    return numbers.AllFinite();
 }
 
 CGameMessageRecord<SGCM_Respawn::kSize> SGCM_Respawn::ToRecord() const
@@ -349,9 +379,10 @@ bool SGCM_Respawn::Read(const uint8_t* block, uint32_t length, SGCM_Respawn& out
 {
     if (!IsBlockOf<SGCM_Respawn>(block, length))
         return false;
+    CNumberReader<kSize> numbers(block);
     out.m_UserId = GetGameMessageField<kSize, 2, uint16_t>(block);
-    out.m_Position = GetVector<kSize, 4>(block);
-    out.m_Direction = GetVector<kSize, 12>(block);
+    out.m_Position = numbers.Vector<4>();
+    out.m_Direction = numbers.Vector<12>();
     out.m_Protected = GetGameMessageField<kSize, 20, uint8_t>(block);
-    return true;
+    return numbers.AllFinite();
 }

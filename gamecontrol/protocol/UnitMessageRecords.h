@@ -2,7 +2,8 @@
 // The fixed-layout messages that create, remove and move units. One record
 // per id, used by its sender and its receivers alike: ToRecord builds the
 // block field by field (padding zeroed), Read takes a block only when its
-// length is exactly the record's size and its id is the record's.
+// length is exactly the record's size, its id is the record's and every
+// float of it is a finite number.
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "platform/D3DXMath.h"

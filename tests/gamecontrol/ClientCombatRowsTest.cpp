@@ -24,6 +24,7 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
 #include "units/companion/CCompanion.h"
+#include "units/components/CComponent_Modifier.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -348,5 +350,53 @@ TEST_F(ClientCombatRowsTest, ABlockThatEndsEarlyOrOverstatesItsCountChangesNothi
         EXPECT_TRUE(soldier->GetFlag(SOLDIERFLAG_FREEZE).on) << "id " << (block[0] | (block[1] << 8));
         EXPECT_EQ(hero->GetConsumedItems().GetCount(), 2) << "id " << (block[0] | (block[1] << 8));
     }
+}
+
+// A number that is not finite in a field that reaches health, a flag's time
+// or a modifier drops the whole block.
+TEST_F(ClientCombatRowsTest, ANumberThatIsNotFiniteDropsTheWholeBlock)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    soldier->SetHealth(30.0f);
+    auto* modifiers = static_cast<CComponent_Modifier*>(soldier->GetComponent(COMPONENT_MODIFIER));
+    ASSERT_NE(modifiers, nullptr);
+    const int32_t modifierCount = modifiers->GetModifiers().GetCount();
+    C2Archive flag;
+    flag.WriteInt16(static_cast<uint16_t>(soldier->id));
+    flag.WriteInt32(80);
+    flag.WriteInt32(1);
+    flag.WriteInt8(uint8_t(SOLDIERFLAG_FREEZE));
+    flag.WriteBool(true);
+    flag.WriteFloat(nan);
+    C2Archive modifier;
+    modifier.WriteInt8(uint8_t(EID_SOLDIER));
+    modifier.WriteInt16(static_cast<uint16_t>(soldier->id));
+    modifier.WriteInt8(uint8_t(EID_SOLDIER));
+    modifier.WriteInt16(static_cast<uint16_t>(soldier->id));
+    C2Modifier boost;
+    boost.property = PROPERTY_HITPOINTS;
+    boost.value = inf;
+    boost.Serialize(modifier);
+    struct SCase
+    {
+        const char* what;
+        Bytes block;
+    } cases[] = {
+        {"health set to no number", StatChanged(100, soldier->id, 0, nan, true)},
+        {"health changed by an infinity", StatChanged(101, soldier->id, 0, -inf, false)},
+        {"a flag for no time", Pack(EGCM_SOLDIER_FLAG, flag)},
+        {"an infinite modifier", Pack(EGCM_ADD_MODIFIER, modifier)},
+    };
+    for (const SCase& c : cases)
+    {
+        Receive(kMaster, c.block);
+        EXPECT_EQ(soldier->GetHealth(), 30.0f) << c.what;
+        EXPECT_FALSE(soldier->GetFlag(SOLDIERFLAG_FREEZE).on) << c.what;
+        EXPECT_EQ(modifiers->GetModifiers().GetCount(), modifierCount) << c.what;
+    }
+    const SSoldierTimeStamps& stamps = control->GetSoldierTimeStamps(SIDHolder(EID_SOLDIER, soldier->id));
+    EXPECT_EQ(stamps.m_HealthStamp, 0u) << "a dropped block keeps no stamp";
+    EXPECT_EQ(stamps.m_FlagStamp, 0u);
 }
 } // namespace

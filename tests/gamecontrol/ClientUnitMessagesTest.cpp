@@ -30,6 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -275,6 +278,81 @@ TEST_F(ClientUnitMessagesTest, ACutArchiveChangesNothing)
     EXPECT_EQ(soldier->GetPosition(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
     EXPECT_TRUE(soldier->GetPath().IsEmpty());
     EXPECT_TRUE(network.calls.empty()) << "a cut command asks for no soldier";
+}
+
+// A number that is not finite anywhere in a block drops the whole block,
+// whichever field it sits in: the fixed records refuse it when read, the
+// archive rows as they refuse a cut block.
+TEST_F(ClientUnitMessagesTest, ANumberThatIsNotFiniteDropsTheWholeBlock)
+{
+    CSoldier* soldier = battle.AddMelee(foes, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+    const uint16_t id = static_cast<uint16_t>(soldier->id);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    SGCM_SoldierTeleport teleport;
+    teleport.m_SoldierId = id;
+    teleport.m_Target = D3DXVECTOR2(nan, 200.0f);
+    SGCM_SoldierActivate activate;
+    activate.m_SoldierId = id;
+    activate.m_Position = D3DXVECTOR2(300.0f, 200.0f);
+    activate.m_Direction = D3DXVECTOR2(0.0f, -inf);
+    SGCM_SoldierPull pull;
+    pull.m_SoldierId = id;
+    pull.m_Position = D3DXVECTOR2(300.0f, 200.0f);
+    pull.m_Target = D3DXVECTOR2(310.0f, 200.0f);
+    pull.m_Speed = nan;
+    SGCM_SoldierThrow thrown;
+    thrown.m_SoldierId = id;
+    thrown.m_Position = D3DXVECTOR2(300.0f, 200.0f);
+    thrown.m_Direction = D3DXVECTOR2(0.0f, 1.0f);
+    thrown.m_Force = inf;
+    SGCM_SoldierStop stop;
+    stop.m_Stamp = 50;
+    stop.m_UnitId = id;
+    stop.m_Kind = EID_SOLDIER;
+    stop.m_Position = D3DXVECTOR2(inf, 200.0f);
+    Bytes command = SoldierCommand(60, id);
+    std::memcpy(command.data() + 6, &nan, 4); // where the unit was seen
+    C2Archive spawn;
+    spawn.WriteInt16(static_cast<uint16_t>(400));
+    spawn.WriteInt32(kGruntType);
+    spawn.WriteString(C2String(u"Guard"));
+    spawn.WriteVector2(D3DXVECTOR2(50.0f, nan));
+    spawn.WriteVector2(D3DXVECTOR2(50.0f, 60.0f));
+    spawn.WriteInt16(static_cast<uint16_t>(foes->id));
+    spawn.WriteBool(true);
+    spawn.WriteInt16(static_cast<uint16_t>(0));
+    spawn.WriteInt32(40);
+    struct SCase
+    {
+        const char* what;
+        Bytes block;
+    } cases[] = {
+        {"a teleport to no number", Of(teleport)},
+        {"an activation facing an infinity", Of(activate)},
+        {"a pull at no speed", Of(pull)},
+        {"a throw of infinite force", Of(thrown)},
+        {"a stop at an infinity", Of(stop)},
+        {"a command seen at no number", command},
+        {"a created soldier of infinite health",
+         CreateSoldier(401, static_cast<uint16_t>(foes->id), D3DXVECTOR2(1.0f, 2.0f), inf, {})},
+        {"a spawn at no number", ArchiveBlock(EGCM_SPAWN_SOLDIER, spawn)},
+    };
+    for (const SCase& c : cases)
+    {
+        Receive(0, c.block);
+        EXPECT_EQ(soldier->GetPosition(), D3DXVECTOR3(100.0f, 100.0f, 0.0f)) << c.what;
+        EXPECT_EQ(SoldierCount(), 1) << c.what;
+    }
+    const SSoldierCommand& record = control->GetSoldierCommand(id);
+    EXPECT_TRUE(std::isfinite(record.m_ReportedPosition.x) && std::isfinite(record.m_ReportedPosition.y));
+    EXPECT_EQ(control->GetSoldierTimeStamps(SIDHolder(EID_SOLDIER, id)).m_PositionStamp, 0u);
+    EXPECT_EQ(control->GetSoldierTimeStamps(SIDHolder(EID_SOLDIER, id)).m_CommandStamp, 0u);
+
+    // The same teleport with numbers is taken.
+    teleport.m_Target = D3DXVECTOR2(300.0f, 200.0f);
+    Receive(0, Of(teleport));
+    EXPECT_EQ(soldier->GetPosition().x, 300.0f);
 }
 
 TEST_F(ClientUnitMessagesTest, ACommandForAMissingSoldierAsksTheRealmForItAndDoesNothingElse)
