@@ -78,6 +78,18 @@ SIDHolder SoldierHolder(uint32_t id)
     return SIDHolder(EID_SOLDIER, id);
 }
 
+// The ids of the soldiers, walked instead of the soldier map itself: what a
+// row does to one soldier (a flag, a new maximum of health) may reach code
+// that makes or removes units, and each id is looked up again when its turn
+// comes.
+A2Array<uint32_t> SoldierIds(CEntityManager& entities)
+{
+    A2Array<uint32_t> ids;
+    for (const auto& entry : entities.GetSoldiers())
+        ids.Add(entry.first);
+    return ids;
+}
+
 void NoteLastEvent(CClientGameControl& self, uint32_t unitId)
 {
     self.GetSoldierTimeStamps(SoldierHolder(unitId)).m_ResurrectionTime = self.GetTime();
@@ -285,9 +297,9 @@ void OnSmallGameSlice(CClientGameControl& self, uint32_t sender, const uint8_t* 
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities == nullptr)
         return;
-    for (const auto& entry : entities->GetSoldiers())
+    for (uint32_t id : SoldierIds(*entities))
     {
-        CSoldier* soldier = entry.second;
+        CSoldier* soldier = entities->GetSoldier(id);
         if (soldier == nullptr || !soldier->IsActivated() || !self.IsRealmUnit(sender, soldier->id) ||
             !self.AcceptNewerStamp(SoldierHolder(soldier->id), CClientGameControl::STAMP_FLAGS, stamp))
             continue;
@@ -476,9 +488,12 @@ void OnWorldBuffChanged(CClientGameControl& self, uint32_t, const uint8_t* block
     CWorld* battleWorld = battle != nullptr ? battle->GetWorld() : nullptr;
     const SIDHolder world(EID_WORLD, battleWorld != nullptr ? battleWorld->id : 0);
     CPlayer* local = battle != nullptr ? battle->GetLocalPlayer() : nullptr;
+    A2Array<uint32_t> players;
     for (const auto& entry : entities->GetPlayers())
+        players.Add(entry.first);
+    for (uint32_t id : players)
     {
-        CPlayer* player = entry.second;
+        CPlayer* player = entities->GetPlayer(id);
         if (player == nullptr)
             continue;
         const bool foe = local == nullptr || local->IsEnemy(player);
@@ -495,9 +510,9 @@ void OnWorldBuffChanged(CClientGameControl& self, uint32_t, const uint8_t* block
     }
     if (CCharacterProfile* profile = CMainCore::FindProfile())
         profile->ApplyBadassRewards();
-    for (const auto& entry : entities->GetSoldiers())
-        if (entry.second != nullptr && entry.second->IsAlive())
-            entry.second->RescaleHealthToMax();
+    for (uint32_t id : SoldierIds(*entities))
+        if (CSoldier* soldier = entities->GetSoldier(id); soldier != nullptr && soldier->IsAlive())
+            soldier->RescaleHealthToMax();
     self.StampWorldChange();
 }
 

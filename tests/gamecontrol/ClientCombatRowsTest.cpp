@@ -18,8 +18,10 @@
 #include "items/CArtifact.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "profile/character/CCharacterProfile.h"
+#include "skills/C2Modifier.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
+#include "skills/HolderComponents.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
@@ -230,6 +232,45 @@ TEST_F(ClientCombatRowsTest, AFlagSnapshotLeavesTheLocalFlagsAndClearsTheUnliste
     EXPECT_FALSE(soldier->GetFlag(1).on);
     Receive(kMaster, SmallSlice(51, {{soldier->id, {1}}}));
     EXPECT_TRUE(soldier->GetFlag(1).on);
+}
+
+// WORLD_BUFF_CHANGED: the foes' list goes to every hostile player, the
+// side's list to the own one, and every living soldier keeps its share of
+// its new maximum of health.
+TEST_F(ClientCombatRowsTest, WorldBuffsReachEachPlayerAndEveryLivingSoldierIsRescaled)
+{
+    CSoldier* first = battle.AddMelee(foes, D3DXVECTOR3(300.0f, 100.0f, 0.0f));
+    CSoldier* second = battle.AddMelee(foes, D3DXVECTOR3(400.0f, 100.0f, 0.0f));
+    battle.SetLocalPlayer(own);
+    CBattleFixture::MakeEnemies(own, foes);
+    for (CSoldier* unit : {first, second})
+    {
+        unit->SetBaseMaxHealth(20);
+        unit->Refill();
+        unit->SetHealth(static_cast<float>(unit->GetMaxHealth(false)) / 2.0f);
+    }
+    C2Modifier toughness;
+    toughness.property = PROPERTY_HITPOINTS;
+    toughness.priorityGroup = MODIFIER_PRIORITY_BONUS_PERCENT;
+    toughness.value = 100.0f;
+    C2Archive archive;
+    archive.WriteInt32(1);
+    toughness.Serialize(archive);
+    archive.WriteInt32(0);
+    archive.WriteInt32(0);
+    Receive(0, Pack(EGCM_WORLD_BUFF_CHANGED, archive));
+
+    const CComponent_Modifier* foeModifiers = GetModifierComponent(SIDHolder(EID_PLAYER, foes->id));
+    const CComponent_Modifier* ownModifiers = GetModifierComponent(SIDHolder(EID_PLAYER, own->id));
+    ASSERT_NE(foeModifiers, nullptr);
+    ASSERT_NE(ownModifiers, nullptr);
+    EXPECT_EQ(foeModifiers->GetModifiers().GetCount(), 1);
+    EXPECT_EQ(ownModifiers->GetModifiers().GetCount(), 0);
+    for (CSoldier* unit : {first, second})
+    {
+        EXPECT_EQ(unit->GetMaxHealth(false), 40) << unit->id;
+        EXPECT_FLOAT_EQ(unit->GetHealth(), 20.0f) << unit->id;
+    }
 }
 
 TEST_F(ClientCombatRowsTest, DeathMovesEveryStampButTheFlagStamp)
