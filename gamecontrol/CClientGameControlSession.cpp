@@ -8,6 +8,7 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
+#include "foundation/HashName.h"
 #include "foundation/PathUtils.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CClientGameModeInfo.h"
@@ -207,6 +208,7 @@ void ReceiveSessionCreateRealm(CClientGameControl& self, uint32_t, const uint8_t
 struct SSessionRealmHandOver
 {
     bool m_Filled = false;
+    uint32_t m_Map = 0; // HashNameLower of the map's path
     A2Map<uint32_t, bool> m_Triggers;
     A2Array<C2ScriptData> m_Scripts;
 
@@ -215,9 +217,8 @@ struct SSessionRealmHandOver
         if (archive.HasOverrun() || archive.GetRemaining() == 0)
             return;
         int32_t stamp = 0;
-        int32_t map = 0;
         archive.ReadInt32(stamp);
-        archive.ReadInt32(map);
+        archive.ReadInt32(m_Map);
         gamedata::SerializeMap(archive, m_Triggers, kSessionTriggerFlagBytes, false);
         gamedata::SerializeList(archive, m_Scripts, kSessionScriptRecordBytes);
         m_Filled = true;
@@ -306,9 +307,14 @@ void ReceiveSessionSetRealmMaster(CClientGameControl& self, uint32_t, const uint
     handOver.Read(archive);
     if (archive.HasOverrun())
         return;
-    self.SetRealmMasterId(master);
+    // The state of another map than the one played here (a block that
+    // crossed a change of map) must not become this map's realm.
     const CCharacterProfile* profile = CMainCore::FindProfile();
-    self.BecomeRealmMaster(profile != nullptr ? profile->GetCurrentMapPath() : C2String(), users);
+    const C2String map = profile != nullptr ? profile->GetCurrentMapPath() : C2String();
+    if (handOver.m_Filled && handOver.m_Map != HashNameLower(map.GetBuffer()))
+        return;
+    self.SetRealmMasterId(master);
+    self.BecomeRealmMaster(map, users);
     handOver.Apply();
 }
 

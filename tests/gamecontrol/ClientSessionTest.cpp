@@ -535,19 +535,28 @@ TEST_F(ClientSessionTest, BecomingMasterTakesTheUsersAndTheHandedOverState)
         trigger->SetActive(false);
         objects->GetTriggers().Add(trigger);
     }
-    C2Archive archive;
-    archive.WriteInt16(static_cast<uint16_t>(2));
-    A2Array<uint32_t> users;
-    users.Add(1);
-    users.Add(2);
-    users.Serialize(archive);
-    archive.WriteInt32(500);
-    archive.WriteInt32(static_cast<int32_t>(HashName(u"vale")));
-    A2Map<uint32_t, bool> triggers;
-    triggers.Set(HashName(u"gate"), true);
-    triggers.Serialize(archive);
-    archive.WriteInt32(0);
-    Receive(0, SessionPack(EGCM_SET_REALM_MASTER, archive));
+    auto handOver = [](const char16_t* map) {
+        C2Archive archive;
+        archive.WriteInt16(static_cast<uint16_t>(2));
+        A2Array<uint32_t> users;
+        users.Add(1);
+        users.Add(2);
+        users.Serialize(archive);
+        archive.WriteInt32(500);
+        archive.WriteInt32(static_cast<int32_t>(HashName(map)));
+        A2Map<uint32_t, bool> triggers;
+        triggers.Set(HashName(u"gate"), true);
+        triggers.Serialize(archive);
+        archive.WriteInt32(0);
+        return SessionPack(EGCM_SET_REALM_MASTER, archive);
+    };
+    // The state of another map than the one played here changes nothing.
+    Receive(0, handOver(u"ford"));
+    EXPECT_EQ(control->GetLocalRealm(), nullptr);
+    EXPECT_EQ(control->GetRealmMasterId(), 3u);
+    EXPECT_FALSE(objects->GetTriggers()[0]->IsActive());
+
+    Receive(0, handOver(u"vale"));
     ASSERT_NE(control->GetLocalRealm(), nullptr);
     EXPECT_EQ(control->GetRealmMasterId(), 2u);
     EXPECT_EQ(control->GetLocalRealm()->GetUsers().GetCount(), 2);
