@@ -227,6 +227,10 @@ void OnSoldierStatChanged(CClientGameControl& self, uint32_t sender, const uint8
     }
     if (stat == STAT_DEACTIVATED)
     {
+        // Taken whatever its stamp; a later one is kept as the command's, so
+        // that a slice built before it does not activate the soldier again.
+        self.AcceptNewerStamp(SoldierHolder(soldier->id), CClientGameControl::STAMP_COMMAND,
+                              GetGameMessageField<kStatChangedSize, 4, uint32_t>(block));
         soldier->SetActivated(false);
         return;
     }

@@ -437,14 +437,16 @@ void ApplySoldierRecord(CClientGameControl& control, CEntityManager& entities, C
                                CSoldier& unit, const SGameSliceSoldiers& record, uint32_t sliceTime,
                                const CHero* localHero)
 {
-    unit.SetActivated(record.m_Activated);
     SSoldierTimeStamps& stamps = control.GetSoldierTimeStamps(SIDHolder(EID_SOLDIER, unit.id));
     if (IsStampOlder(sliceTime, stamps.m_ResurrectionTime))
         return;
-    if (unit.GetBaseMaxHealth() != record.m_BaseMaxHealth)
-        unit.SetBaseMaxHealth(record.m_BaseMaxHealth);
+    // The maximum of health goes with the health, the activated state with the
+    // command (a command activates its unit, a deactivation notes its time
+    // there): a later message of either is not undone by an older slice.
     if (IsStampNewer(sliceTime, stamps.m_HealthStamp))
     {
+        if (unit.GetBaseMaxHealth() != record.m_BaseMaxHealth)
+            unit.SetBaseMaxHealth(record.m_BaseMaxHealth);
         if (unit.GetHealth() != record.m_Health && std::isfinite(record.m_Health))
             unit.SetHealth(record.m_Health);
         stamps.m_HealthStamp = sliceTime;
@@ -465,6 +467,7 @@ void ApplySoldierRecord(CClientGameControl& control, CEntityManager& entities, C
     }
     if (IsStampNewer(sliceTime, stamps.m_CommandStamp))
     {
+        unit.SetActivated(record.m_Activated);
         unit.StartCommand(record.m_Command, true);
         stamps.m_CommandStamp = sliceTime;
     }

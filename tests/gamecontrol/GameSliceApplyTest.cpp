@@ -9,6 +9,7 @@
 #include "gamecontrol/CMagicDummy.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
+#include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamecontrol/protocol/GameSlice.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
@@ -192,6 +193,55 @@ TEST_F(GameSliceApply, EachPartOfARecordYieldsToANewerStampOfItsOwn)
         // A taken part leaves the slice's time; a kept one its own stamp.
         EXPECT_EQ(Stamps(firstId).m_HealthStamp,
                   c.healthTaken ? kSliceApplyTime : (c.stamp == &SSoldierTimeStamps::m_HealthStamp ? c.value : 0u));
+    }
+}
+
+// The activated state and the base maximum of health yield to newer
+// messages as the neighbouring parts do: a deactivation (583) or a health
+// change after the slice was built is not undone by it.
+TEST_F(GameSliceApply, ActivationAndMaximumHealthYieldToNewerMessages)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t deactivatedAt; // 0: no deactivation
+        uint32_t healthStamp;
+        bool activated;
+        int32_t baseMaxHealth;
+    };
+    const Case cases[] = {
+        {"no later message", 0, 0, true, 55},
+        {"deactivated after the slice", kSliceApplyTime + 1, 0, false, 55},
+        {"deactivated before the slice", kSliceApplyTime - 1, 0, true, 55},
+        {"health changed after the slice", 0, kSliceApplyTime + 1, true, 20},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        first->SetActivated(true);
+        first->SetBaseMaxHealth(20);
+        SGameSlice slice = Built();
+        SGameSliceSoldiers* record = RecordOf(slice, firstId);
+        ASSERT_NE(record, nullptr);
+        record->m_BaseMaxHealth = 55;
+        SSoldierTimeStamps& stamps = Stamps(firstId);
+        stamps = SSoldierTimeStamps();
+        stamps.m_Unit = SIDHolder(EID_SOLDIER, firstId);
+        stamps.m_HealthStamp = c.healthStamp;
+        if (c.deactivatedAt != 0)
+        {
+            CGameMessageRecord<24> deactivate(EGCM_SOLDIER_STAT_CHANGED);
+            deactivate.Put<4>(c.deactivatedAt);
+            deactivate.Put<8>(static_cast<uint16_t>(firstId));
+            deactivate.Put<12>(int32_t(5));
+            Deliver(kSliceApplyMaster, std::vector<uint8_t>(deactivate.Data(), deactivate.Data() + deactivate.Size()));
+            ASSERT_FALSE(first->IsActivated());
+        }
+
+        control->BuildGameSlice(slice, false);
+
+        EXPECT_EQ(first->IsActivated(), c.activated);
+        EXPECT_EQ(first->GetBaseMaxHealth(), c.baseMaxHealth);
     }
 }
 
