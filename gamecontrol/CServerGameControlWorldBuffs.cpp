@@ -14,6 +14,7 @@
 #include "units/registry/CEntityManager.h"
 #include "units/traps/CTrap.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace server_world_buffs
@@ -129,7 +130,10 @@ void CServerGameControl::BuildWorldBuffs(A2Array<C2Modifier>& foes, A2Array<C2Mo
     default:
         break;
     }
-    const float others = static_cast<float>(m_Users.GetCount() - 1);
+    // The players beyond the first. With no user yet (the host's own is not
+    // registered) the host still plays alone, as the traps count it: no
+    // scaling below the one-player values.
+    const float others = static_cast<float>(std::max(m_Users.GetCount(), 1) - 1);
     hitPoints += C2ConstArray::GetFloat(ConstId::SOLDIER_HP_MULTIPLIER_PER_PLAYER) * others;
     damage += C2ConstArray::GetFloat(ConstId::SOLDIER_DAMAGE_MULTIPLIER_PER_PLAYER) * others;
 

@@ -559,11 +559,8 @@ TEST_F(ServerWorldBuffs, DifficultyAndPlayersScaleTheFoes)
         int32_t increases;
     };
     const Case cases[] = {
-        {1, 3, 128.0f, 8.0f, 2},
-        {3, 2, 160.0f, 60.0f, 2},
-        {2, 1, 0.0f, 0.0f, 0},
-        {0, 1, -70.0f, -60.0f, 0},
-        {4, 1, 0.0f, 0.0f, 0},
+        {1, 3, 128.0f, 8.0f, 2}, {3, 2, 160.0f, 60.0f, 2},  {2, 1, 0.0f, 0.0f, 0}, {0, 1, -70.0f, -60.0f, 0},
+        {4, 1, 0.0f, 0.0f, 0},   {1, 0, -32.0f, -32.0f, 0}, // no user yet: the one-player values
     };
     for (const Case& c : cases)
     {
@@ -573,7 +570,10 @@ TEST_F(ServerWorldBuffs, DifficultyAndPlayersScaleTheFoes)
             if (user > c.users)
                 server->GetUsers().Erase(user);
         Clear();
-        FromUser(1, Block(EGCM_REQUEST_WORLD_BUFF, 2));
+        if (c.users == 0)
+            server->UpdateWorldBuffs();
+        else
+            FromUser(1, Block(EGCM_REQUEST_WORLD_BUFF, 2));
         const SBuffs buffs = Heard();
         ASSERT_EQ(buffs.foes.GetCount(), 2);
         EXPECT_EQ(buffs.foes[0].property, PROPERTY_HITPOINTS);
