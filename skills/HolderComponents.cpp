@@ -12,9 +12,7 @@
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
-namespace
-{
-CComponentOwner* HolderComponentOwner(const SIDHolder& holder)
+CComponentOwner* GetHolderComponentOwner(const SIDHolder& holder)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     switch (holder.kind)
@@ -39,16 +37,15 @@ CComponentOwner* HolderComponentOwner(const SIDHolder& holder)
         return nullptr;
     }
 }
-} // namespace
 
 CComponent_Action* GetActionComponent(const SIDHolder& holder)
 {
-    CComponentOwner* owner = HolderComponentOwner(holder);
+    CComponentOwner* owner = GetHolderComponentOwner(holder);
     return owner != nullptr ? static_cast<CComponent_Action*>(owner->GetComponent(COMPONENT_ACTION)) : nullptr;
 }
 
 CComponent_Modifier* GetModifierComponent(const SIDHolder& holder)
 {
-    CComponentOwner* owner = HolderComponentOwner(holder);
+    CComponentOwner* owner = GetHolderComponentOwner(holder);
     return owner != nullptr ? static_cast<CComponent_Modifier*>(owner->GetComponent(COMPONENT_MODIFIER)) : nullptr;
 }

@@ -5,6 +5,11 @@
 
 class CComponent_Action;
 class CComponent_Modifier;
+class CComponentOwner;
+
+// The component owner of a player, soldier, the battle world (any id), a live
+// cast or a learned spell; null for other kinds and unknown ids.
+CComponentOwner* GetHolderComponentOwner(const SIDHolder& holder);
 
 // Kind 4 of a player, soldier, the battle world, a live cast or a learned
 // spell; null for other kinds, unknown ids and objects without one.
