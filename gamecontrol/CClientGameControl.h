@@ -151,6 +151,10 @@ public:
     CMagicDummy* GetMagicDummy(uint32_t id, const D3DXVECTOR3& position, bool create);
     uint32_t FindLocalEffectId(uint32_t networkEffectId);
     uint32_t FindNetworkEffectId(uint32_t localEffectId);
+    // The effect-id map: the realm master's network effect id to the local instance id.
+    bool IsEffectIdMapped(uint32_t networkEffectId) const { return m_EffectIds.Contains(networkEffectId); }
+    void MapEffectId(uint32_t networkEffectId, uint32_t localEffectId) { m_EffectIds.Set(networkEffectId, localEffectId); }
+    void UnmapEffectId(uint32_t networkEffectId) { m_EffectIds.Erase(networkEffectId); }
     // EFFECT_ACTION_ATTACH and EFFECT_ACTION_DETACH from the realm master
     // (whole blocks, id included; any other length is dropped): the copies of
     // its effect actions by network id. A copy lives while it carries records.
@@ -308,6 +312,9 @@ private:
     void SendToServer(const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
     void SendThroughServer(const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
     void RegisterMessageRows();
+    // The frame of the copies of live casts: one whose life has ended is
+    // deleted and its network effect ids forgotten.
+    void UpdateMagicDummies(float step);
     // The frame's remote-unit work: commands (reported positions, facings)
     // and the glides of corrections under way.
     void CorrectRemoteUnits(float step);

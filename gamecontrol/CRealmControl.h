@@ -77,13 +77,17 @@ public:
     void BroadcastChat(const C2String& text, uint32_t exceptedUser);
     void Update();
     void TakeOverRealm(const A2Array<uint32_t>& users);
-    // The realm's copy of a live cast, filed under the cast's id: null when
-    // the cast is null or already has one. What the dummy holds and announces
-    // comes with the dummies' replication.
+    // The realm's copy of a live cast, filed under the cast's id and
+    // announced to the other playing users (MAGIC_TRAVELING for a straight
+    // flight, else MAGIC_UPDATE): null when the cast is null or already has one.
     CMagicDummy* CreateMagicDummy(C2Magic* magic);
     // Deletes the cast's dummy, when it has one, and tells the other playing
     // users (MAGIC_DESTROY).
     void DestroyMagicDummy(C2Magic* magic);
+    // The frame's refresh of the dummies that do not fly by themselves: each
+    // follows its cast while the cast shows effects, and a change the users
+    // must learn goes to the users in range (MAGIC_UPDATE, unreliable).
+    void RefreshMagicDummies();
     CMagicDummy* FindMagicDummy(uint32_t magicId) const { return m_MagicDummies.FindValue(magicId); }
     int32_t GetMagicDummyCount() const { return m_MagicDummies.GetCount(); }
     const A2Map<uint32_t, CMagicDummy*>& GetMagicDummies() const { return m_MagicDummies; }
