@@ -266,27 +266,6 @@ void CRealmControl::Update()
     }
 }
 
-CMagicDummy* CRealmControl::CreateMagicDummy(C2Magic* magic)
-{
-    if (magic == nullptr || m_MagicDummies.Contains(magic->id))
-        return nullptr;
-    auto* dummy = new CMagicDummy();
-    m_MagicDummies.Set(magic->id, dummy);
-    return dummy;
-}
-
-void CRealmControl::DestroyMagicDummy(C2Magic* magic)
-{
-    if (magic == nullptr || !m_MagicDummies.Contains(magic->id))
-        return;
-    m_MagicDummies.DeleteAndErase(magic->id);
-    // Reliable: a lost destroy would leave the users' copy of the cast standing.
-    constexpr int32_t kPlayingUsers = 4;
-    CGameMessageRecord<8> record(EGCM_MAGIC_DESTROY);
-    record.Put<4>(static_cast<uint32_t>(magic->id));
-    SendToAllUsers(record.Data(), record.Size(), true, 0, false, kPlayingUsers, 0);
-}
-
 void CRealmControl::TakeOverRealm(const A2Array<uint32_t>& users)
 {
     if (!users.IsEmpty())
