@@ -472,8 +472,9 @@ CMagicDummy* CClientGameControl::GetMagicDummy(uint32_t id, const D3DXVECTOR3& p
         dummy = new CMagicDummy();
         m_MagicDummies.Set(id, dummy);
     }
+    // An x of FLT_MAX is no place (CIDHolder::NoPosition or the unset point).
     constexpr float kUnset = 3.4028235e38f;
-    if (position.x != kUnset || position.y != kUnset || position.z != kUnset)
+    if (position.x != kUnset)
         dummy->SetPosition(position);
     return dummy;
 }
@@ -567,8 +568,7 @@ bool CClientGameControl::Update(float step)
         CRealmCall delivery(this, true);
         m_LocalRealm->Update();
     }
-    // The magic dummies hold still: they run no frame of their own until
-    // they carry their spells' motion.
+    UpdateMagicDummies(step);
     CorrectRemoteUnits(step);
     UpdatePositionInterpolators(step);
     if (m_RealmMasterId != 0 && m_LocalRealm == nullptr)

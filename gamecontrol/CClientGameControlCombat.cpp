@@ -371,27 +371,42 @@ void OnSoldierFlag(CClientGameControl& self, uint32_t sender, const uint8_t* blo
 
 // The target of ADD_MODIFIER and REMOVE_MODIFIER: uint8 holder kind, uint16
 // id; a spell (kind 17) is named by its caster's kind and id and the skill
-// instead. False when the block ends, names a unit of another realm, or names
-// a spell (found through the caster component of the holder, which is not
-// reachable here yet: such a target ends the message).
+// instead, and found as that caster's spell of the skill. False when the block
+// ends, names a unit of another realm, or names a spell that is not here.
 bool ReadModifierTarget(CClientGameControl& self, uint32_t sender, C2Archive& archive, SIDHolder& target,
                         SIDHolder& source)
 {
     uint8_t kind = 0;
+    uint8_t casterKind = 0;
     uint16_t id = 0;
+    uint32_t skillId = 0;
     archive.ReadInt8(kind);
     if (kind == EID_SPELL)
-        return false;
+        archive.ReadInt8(casterKind);
     archive.ReadInt16(id);
+    if (kind == EID_SPELL)
+        archive.ReadInt32(skillId);
     uint8_t sourceKind = 0;
     uint16_t sourceId = 0;
     archive.ReadInt8(sourceKind);
     archive.ReadInt16(sourceId);
     if (archive.HasOverrun())
         return false;
-    target = SIDHolder(static_cast<EID_HOLDER_TYPE>(kind), id);
     source = SIDHolder(static_cast<EID_HOLDER_TYPE>(sourceKind), sourceId);
-    return kind != EID_SOLDIER || self.IsRealmUnit(sender, id);
+    const uint8_t unitKind = kind == EID_SPELL ? casterKind : kind;
+    if (unitKind == EID_SOLDIER && !self.IsRealmUnit(sender, id))
+        return false;
+    if (kind != EID_SPELL)
+    {
+        target = SIDHolder(static_cast<EID_HOLDER_TYPE>(kind), id);
+        return true;
+    }
+    CComponent_Caster* caster = SIDHolder(static_cast<EID_HOLDER_TYPE>(casterKind), id).GetCasterComponent();
+    C2Spell* spell = caster != nullptr ? caster->FindSpell(skillId) : nullptr;
+    if (spell == nullptr)
+        return false;
+    target = SIDHolder(spell->kind, spell->id);
+    return true;
 }
 
 // ADD_MODIFIER (627), archive: target, source, the modifier.
