@@ -186,6 +186,39 @@ TEST_F(MagicDummyTest, TheHolderNamesItsCasterComponent)
         EXPECT_EQ(c.holder.GetCasterComponent(), c.expected) << c.holder.kind << "/" << c.holder.id;
 }
 
+TEST_F(MagicDummyTest, TheTransformStandsAtThePositionOrTheAimAndFacesTheDirection)
+{
+    struct Case
+    {
+        bool aimSet;
+        int32_t mode;
+        bool rotate;
+        D3DXVECTOR3 direction;
+        D3DXVECTOR3 at;
+        D3DXVECTOR3 xAxis; // where the transform takes (1, 0, 0), less the translation
+    };
+    const D3DXVECTOR3 position(10.0f, 20.0f, 0.0f);
+    const D3DXVECTOR3 aim(90.0f, 20.0f, 0.0f);
+    for (const Case& c : {Case{true, 0, false, {1, 0, 0}, position, {1, 0, 0}},
+                          Case{true, 1, false, {1, 0, 0}, aim, {1, 0, 0}},
+                          Case{false, 1, false, {1, 0, 0}, position, {1, 0, 0}},
+                          Case{true, 0, true, {0, -1, 0}, position, {1, 0, 0}},
+                          Case{true, 0, true, {1, 0, 0}, position, {0, 1, 0}},
+                          Case{true, 0, true, {0, 0, 0}, position, {1, 0, 0}}})
+    {
+        CMagicDummy dummy;
+        dummy.SetPosition(position);
+        if (c.aimSet)
+            dummy.SetTargetPoint(aim);
+        dummy.SetDirection(c.direction);
+        D3DXMATRIX out;
+        dummy.GetTransform(&out, c.rotate, false, c.mode);
+        EXPECT_EQ(D3DXVECTOR3(out._41, out._42, out._43), c.at) << c.mode << c.rotate;
+        EXPECT_NEAR(out._11, c.xAxis.x, 1e-5f) << c.direction.x << c.direction.y;
+        EXPECT_NEAR(out._12, c.xAxis.y, 1e-5f) << c.direction.x << c.direction.y;
+    }
+}
+
 // ---- the realm master's dummies ----------------------------------------------------
 
 class RealmMagicDummyTest : public MagicDummyTest
