@@ -214,18 +214,23 @@ void CMagicDummy::Travel(float frameTime)
 
 void CMagicDummy::Glide(float frameTime)
 {
-    D3DXVECTOR3 offset(0.0f, 0.0f, 0.0f);
+    // Plain sums: this runs for every carrier in every frame.
+    float sx = 0.0f;
+    float sy = 0.0f;
+    float sz = 0.0f;
     uint64_t timeSum = 0;
     uint32_t earliest = UINT32_MAX;
     for (const SLerpPositions& entry : m_ReceivedPositions)
     {
-        offset += D3DXVECTOR3(entry.x, entry.y, entry.z) - m_Position;
+        sx += entry.x - m_Position.x;
+        sy += entry.y - m_Position.y;
+        sz += entry.z - m_Position.z;
         timeSum += entry.time;
         earliest = entry.time < earliest ? entry.time : earliest;
     }
     const float span = m_ReceivedPositions.IsEmpty() ? 0.0f : static_cast<float>(timeSum - earliest);
     m_ReceivedPositions.Clear();
-    const float length = D3DXVec3Length(&offset);
+    const float length = std::sqrt(sx * sx + sy * sy + sz * sz);
     if (!std::isfinite(length))
     {
         // Offsets beyond a float's range: no glide, the dummy stays.
@@ -236,20 +241,21 @@ void CMagicDummy::Glide(float frameTime)
     if (span == 0.0f || !(length > 0.0f))
     {
         // None or a single position: onto it and still.
-        m_Position += offset;
+        m_Position.x += sx;
+        m_Position.y += sy;
+        m_Position.z += sz;
         m_Speed = 0.0f;
         m_VelocityDirection = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+        return;
     }
-    else
-    {
-        m_Speed = length / span;
-        m_VelocityDirection = offset / length;
-    }
-    if (m_Speed != 0.0f && !DummyIsZero(m_VelocityDirection))
-    {
-        const D3DXVECTOR3 next = m_Position + m_VelocityDirection * (m_Speed * frameTime);
-        if (DummyIsFinite(next))
-            m_Position = next;
-        m_Dirty = true;
-    }
+    m_Speed = length / span;
+    m_VelocityDirection = D3DXVECTOR3(sx / length, sy / length, sz / length);
+    if (m_Speed == 0.0f)
+        return;
+    const float step = m_Speed * frameTime;
+    const D3DXVECTOR3 next(m_Position.x + m_VelocityDirection.x * step, m_Position.y + m_VelocityDirection.y * step,
+                           m_Position.z + m_VelocityDirection.z * step);
+    if (DummyIsFinite(next))
+        m_Position = next;
+    m_Dirty = true;
 }
