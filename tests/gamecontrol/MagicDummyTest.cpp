@@ -330,7 +330,9 @@ TEST_F(RealmMagicDummyTest, TheFrameAnnouncesOnlyAMoveOfMoreThanFiveUnitsOfACast
         const auto updates = SentOf(EGCM_MAGIC_UPDATE);
         ASSERT_EQ(updates.size(), c.sent) << c.move << " " << c.effectCount;
         if (c.sent == 1)
+        {
             EXPECT_FALSE(updates[0].reliable) << "to the users in range, unreliably";
+        }
         magic->area->position.x -= c.move;
         magic->targetPos.x -= c.move;
         realm->FindMagicDummy(magic->id)->SetPosition(magic->area->position);
