@@ -33,3 +33,11 @@ void LogGameControl(const char16_t* text, int32_t value)
     if (CLogger* logger = CMainCore::GetInstance(true)->GetLogger())
         logger->Log(kLogChannelNetwork, kLogLevelWarning, C2String(text), value);
 }
+
+void LogGameControl(const char16_t* text, const C2String& name)
+{
+    if (!CMainCore::HasInstance())
+        return;
+    if (CLogger* logger = CMainCore::GetInstance(true)->GetLogger())
+        logger->Log(kLogChannelNetwork, kLogLevelWarning, C2String(text), UnitsOf(name));
+}

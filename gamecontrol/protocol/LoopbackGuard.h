@@ -4,6 +4,8 @@
 // would recurse without end, so such deliveries nest at most kMaxDepth deep;
 // a deeper block is dropped and logged. One depth counts every receiver of
 // the game thread.
+#include "foundation/C2String.h"
+
 #include <cstdint>
 
 class CLoopbackGuard
@@ -28,3 +30,5 @@ private:
 
 // A line on the log's network channel, when the main core has a logger.
 void LogGameControl(const char16_t* text, int32_t value);
+// The same with a name (a map, a file) in place of the value's %s.
+void LogGameControl(const char16_t* text, const C2String& name);
