@@ -293,6 +293,8 @@ public:
     CChestPropertiesMap* GetChestPropertiesMap() const { return m_pChestProperties; }
     CAltarPropertiesMap* GetAltarPropertiesMap() const { return m_pAltarProperties; }
     CRandomEncounterMap* GetRandomEncounterMap() const { return m_pRandomEncounters; }
+    // Takes the registry over, deleting the one held.
+    void SetRandomEncounterMap(CRandomEncounterMap* encounters);
     CClientGameControl* GetGameControl() const { return m_pGameControl; }
     // The game control hosts a local server that counts at most one connected
     // user; pausing and speed changes are refused in every other game.

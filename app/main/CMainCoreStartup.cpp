@@ -502,6 +502,11 @@ void CMainCore::SetRandomLootLists(CRandomLootLists* lists)
     Replace(m_pLootLists, lists);
 }
 
+void CMainCore::SetRandomEncounterMap(CRandomEncounterMap* encounters)
+{
+    Replace(m_pRandomEncounters, encounters);
+}
+
 void CMainCore::SetEnchantmentMap(CArtifactEnchantmentMap* map)
 {
     Replace(m_pEnchantments, map);
