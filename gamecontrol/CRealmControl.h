@@ -19,6 +19,7 @@ class CLootObject;
 class CMagicDummy;
 class C2Magic;
 class CMovingUnitActor;
+class CSoldier;
 struct SUser;
 
 class CRealmControl
@@ -168,4 +169,11 @@ private:
     void RegisterHandlers();
     // The owner's record of a user, null when it has none.
     const SUser* FindUserRecord(uint32_t userId) const;
+    // The realm master's own user has loaded the map and plays (state 4).
+    bool IsLocalUserPlaying() const;
+    // The steps of UpdateReplication.
+    void RefreshMagicDummies();
+    void ReplicateSoldiers();
+    void ReplicateFlags(CSoldier& soldier, SSoldierMessageInfo& info);
+    void AskLoadedUsersForCharacters();
 };

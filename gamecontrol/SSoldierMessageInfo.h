@@ -3,8 +3,10 @@
 // its last path refresh.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
+#include "foundation/SIDHolder.h"
 #include "gamedata/keywords/UnitItemEnums.h"
 #include "gamelogic/battle/SBattleCommand.h"
+#include "navigation/quadnet/SQuadNetPointIndex.h"
 
 #include <cstdint>
 
@@ -22,4 +24,8 @@ struct SSoldierMessageInfo
 
 struct SMovingActorInfo
 {
+    SIDHolder unit;
+    uint32_t lastRefreshTime = 0; // game-control ms; 0 when new
+    SQuadNetPointIndex lastMapPointIndex;
+    A2Array<SQuadNetPointIndex> lastPathPointIndices;
 };
