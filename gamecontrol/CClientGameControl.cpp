@@ -271,113 +271,6 @@ bool CClientGameControl::IsHostReady()
            m_Users.Get(GetServerUserId()).m_UserState == SUser::kStatePlaying;
 }
 
-void CClientGameControl::UpdateMapChange(float step)
-{
-    if (m_LocalRealm != nullptr)
-    {
-        // A realm that closes itself in its work goes when the call ends.
-        CRealmCall delivery(this, true);
-        m_LocalRealm->Update();
-    }
-    if (m_PendingMapChange == nullptr || m_PendingMapChange->m_Delay == -1.0f)
-        return;
-    m_PendingMapChange->m_Delay -= step;
-    if (m_PendingMapChange->m_Delay > 0.0f)
-        return;
-
-    std::unique_ptr<SMapChange> change(m_PendingMapChange);
-    m_PendingMapChange = nullptr;
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    const C2MapData* current = battle != nullptr ? battle->GetMapDescription() : nullptr;
-    const CCharacterProfile* profile = CMainCore::FindProfile();
-    const bool reset = profile != nullptr && profile->GetResetNextMapState();
-    if (current == nullptr || !current->name.EqualsNoCase(change->m_Map) || reset)
-    {
-        if (m_LocalRealm != nullptr)
-            m_LocalRealm->SendMapDataSaved();
-        if (m_LocalServer != nullptr && m_LocalServer->GetUsers().GetCount() <= 1)
-        {
-            EnterMapHostingAlone(*change);
-            return;
-        }
-        C2Archive archive;
-        archive.WriteString(change->m_Map);
-        archive.WriteString(change->m_Entry);
-        archive.WriteVector2(change->m_Position);
-        SendArchiveMessage(1, EGCM_CHANGE_MAP, archive, true, 0);
-        return;
-    }
-
-    // The same map: the hero is carried to the entry at once.
-    D3DXVECTOR2 position = change->m_Position;
-    D3DXVECTOR2 facing(0.0f, 0.0f);
-    if (position.x == FLT_MAX && position.y == FLT_MAX)
-    {
-        CGameObjectManager* objects = battle->GetGameObjectManager();
-        const C2String& entry = change->m_Entry;
-        if (entry.Left(9).EqualsNoCase(u"Waypoint_"))
-        {
-            CWaypointObject* waypoint = objects != nullptr ? objects->FindWaypointByName(entry.Mid(9)) : nullptr;
-            if (waypoint != nullptr)
-            {
-                position = D3DXVECTOR2(waypoint->GetPosition().x, waypoint->GetPosition().y);
-                facing = D3DXVECTOR2(waypoint->GetDirection().x, waypoint->GetDirection().y);
-            }
-            else if (current->dummy.GetCount() > 0)
-            {
-                position = current->dummy[0].position;
-                facing = current->dummy[0].orient;
-            }
-            else
-            {
-                position = D3DXVECTOR2(0.0f, 0.0f);
-            }
-        }
-        else if (const C2DummyData* dummy = objects != nullptr ? objects->FindDummy(entry) : nullptr)
-        {
-            position = dummy->position;
-            facing = dummy->orient;
-        }
-    }
-    if (CHero* hero = battle->GetLocalHero())
-    {
-        SBattleCommand teleport(SBattleCommand::KIND_TELEPORT_MOVE, 0);
-        teleport.UnitId = static_cast<int32_t>(hero->id);
-        teleport.Point = position;
-        teleport.Direction = facing;
-        hero->GiveCommand(teleport);
-    }
-}
-
-// The change of map of a host alone: the server would make this machine
-// the realm master of the target map and tell the realm that its user
-// enters; the realm answers with the map to load. The server's handling of
-// the change joins with the server's realms.
-void CClientGameControl::EnterMapHostingAlone(const SMapChange& change)
-{
-    GameLeastForm("CClientGameControl::UpdateMapChange");
-    BecomeRealmMaster(change.m_Map, A2Array<uint32_t>());
-    C2Archive archive;
-    archive.WriteInt16(static_cast<uint16_t>(m_OwnUserId));
-    archive.WriteString(change.m_Entry);
-    archive.WriteVector2(change.m_Position);
-    uint32_t length = 0;
-    std::unique_ptr<uint8_t[]> block(PackGameMessageArchive(EGCM_PLAYER_ENTER_REALM, archive, length));
-    PassToRealm(0, block.get(), length, true);
-}
-
-void CClientGameControl::ReplacePendingMapChange(SMapChange* change)
-{
-    delete m_PendingMapChange;
-    m_PendingMapChange = change;
-}
-
-CClientGameControl::SMapChange* CClientGameControl::TakePendingMapChange()
-{
-    SMapChange* change = m_PendingMapChange;
-    m_PendingMapChange = nullptr;
-    return change;
-}
 void CClientGameControl::OnMapLoaded()
 {
     C2Selector::GetInstance()->Reset();
@@ -565,8 +458,9 @@ bool CClientGameControl::Update(float step)
     {
         // A closed realm goes when this call ends, unless a delivery that
         // is still running (Update from inside a handler) ends it later.
+        // Its timed work runs in the map-change step.
         CRealmCall delivery(this, true);
-        m_LocalRealm->Update();
+        m_LocalRealm->UpdateReplication();
     }
     UpdateMagicDummies(step);
     CorrectRemoteUnits(step);

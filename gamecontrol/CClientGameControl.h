@@ -68,7 +68,8 @@ public:
         C2String m_Map;
         C2String m_Entry;
         D3DXVECTOR2 m_Position{0.0f, 0.0f};
-        float m_Delay = 0.0f; // ms
+        float m_Delay = 0.0f; // ms; -1: held until the own character is asked for
+        float m_HeldTime = 0.0f; // ms of frame steps a held change has waited
     };
 
     CClientGameControl();
@@ -321,9 +322,6 @@ private:
     void UpdatePositionInterpolators(float step);
     // The hero's position report and the clock request to another machine's realm.
     void SendRealmReports();
-    // The server's answer to a change of map, given in memory while this
-    // machine hosts a game it plays alone.
-    void EnterMapHostingAlone(const SMapChange& change);
     // The handlers of the network game's own messages.
     static void OnCheckSum(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length);
     static void OnPlayerJoined(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length);

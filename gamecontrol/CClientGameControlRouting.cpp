@@ -120,25 +120,6 @@ void CClientGameControl::RequestTeleportToWaypoint(const C2String& mapName, cons
     SendArchiveMessage(1, EGCM_TELEPORT_TO_WAYPOINT, archive, true, 0);
 }
 
-void CClientGameControl::RequestTeleportToUser(uint32_t, float)
-{
-    GameUnbuilt("CClientGameControl::RequestTeleportToUser");
-}
-
 // INIT_LOBBY makes the record; the end of the game deletes it.
 bool CClientGameControl::HasGameModeLobby() const { return m_GameModeInfo != nullptr; }
 
-// Until the map changes are carried out, a request only becomes the pending
-// change; a later one replaces it.
-void CClientGameControl::ChangeMap(const C2String& map, const C2String& entry, const D3DXVECTOR2& position,
-                                   float delay)
-{
-    GameLeastForm("CClientGameControl::ChangeMap");
-    auto* change = new SMapChange();
-    change->m_Map = map;
-    change->m_Entry = entry;
-    change->m_Position = position;
-    change->m_Delay = delay;
-    delete m_PendingMapChange;
-    m_PendingMapChange = change;
-}

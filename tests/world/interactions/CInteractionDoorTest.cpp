@@ -214,6 +214,8 @@ TEST_F(DoorsAndEntrances, APointOfNoReturnAsksFirstAndGoesOnYes)
     ASSERT_NE(Pending(), nullptr);
     EXPECT_EQ(Pending()->m_Map, C2String(u"Abyss"));
 
+    // A due change blocks later ones: the entrance's is taken before another is queued.
+    delete battle.Control()->TakePendingMapChange();
     battle.Control()->ChangeMap(C2String(u"Here"), C2String(), D3DXVECTOR2(0, 0), 0.0f);
     entrance->Interact(hero);
     box->OnAnswer(false);
