@@ -14,6 +14,7 @@
 #include "foundation/CEventHandler.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamedata/units/CUnitSoldierHeroProperties.h"
@@ -168,6 +169,11 @@ void CGLBattleCore::LoadLevel()
             if (m_HumanPlayerId == 0)
                 m_HumanPlayerId = static_cast<int32_t>(entry.first);
         }
+        // The realm master's random encounters join the map's own units
+        // before they are made ready.
+        CClientGameControl* control = CMainCore::FindGameControl();
+        if (CRealmControl* realm = control != nullptr ? control->GetLocalRealm() : nullptr)
+            realm->SpawnRandomEncounters();
         entities->InitialiseUnits();
     }
 
