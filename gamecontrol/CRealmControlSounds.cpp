@@ -4,7 +4,7 @@
 
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
-#include "foundation/GameUnbuilt.h"
+#include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 
@@ -63,6 +63,34 @@ uint32_t CRealmControl::Play3DEffectSound(uint32_t nameHash, bool loop, const D3
     return handle;
 }
 
-void CRealmControl::PlayNon3DSound(uint8_t, uint32_t) { GameUnbuilt("CRealmControl::PlayNon3DSound"); }
+void CRealmControl::PlayNon3DSound(uint8_t preloadedSoundId, uint32_t heroId)
+{
+    if (m_Owner == nullptr)
+        return;
+    const uint32_t user = m_Owner->FindUserIdByHero(heroId);
+    if (user == 0)
+        return;
+    if (user == m_Owner->GetOwnUserId())
+    {
+        if (CAudioManager* audio = RealmAudio())
+            audio->PlayPreloadedSound(preloadedSoundId, false, true);
+        return;
+    }
+    CGameMessageRecord<4> record(EGCM_PLAY_NON3D_SOUND);
+    record.Put<2>(preloadedSoundId);
+    SendToUser(user, record.Data(), record.Size(), true, false, 0);
+}
 
-void CRealmControl::StopSound(uint32_t, bool, int32_t) { GameUnbuilt("CRealmControl::StopSound"); }
+void CRealmControl::StopSound(uint32_t handle, bool remove, int32_t fadeMilliseconds)
+{
+    if (m_Users.GetCount() > 1)
+    {
+        CGameMessageRecord<16> record(EGCM_STOP_SOUND);
+        record.Put<4>(handle);
+        record.Put<8>(static_cast<uint8_t>(remove ? 1 : 0));
+        record.Put<12>(fadeMilliseconds);
+        SendToAllUsers(record.Data(), record.Size(), true, 0, false, 4, 0);
+    }
+    if (CAudioManager* audio = RealmAudio())
+        audio->StopSound(handle, remove, fadeMilliseconds);
+}

@@ -310,4 +310,36 @@ TEST_F(RealmReplication, AnotherUsersCharacterGoesOutOnlyOnceItPlays)
         EXPECT_EQ(record.hero.position, D3DXVECTOR2(300.0f, 200.0f)) << "where the hero stands now";
     }
 }
+TEST_F(RealmReplication, AHerosSoundGoesToItsUserAndAStopToEveryOtherUser)
+{
+    CHero* mine = battle.AddHero(local, D3DXVECTOR3(300.0f, 200.0f, 0.0f));
+    CHero* theirs = battle.AddHero(local, D3DXVECTOR3(400.0f, 200.0f, 0.0f));
+    battle.Control()->GetUsers().GetOrAdd(1).m_HeroId = static_cast<int32_t>(mine->id);
+    battle.Control()->GetUsers().GetOrAdd(2).m_HeroId = static_cast<int32_t>(theirs->id);
+    struct Case
+    {
+        const char* name;
+        uint32_t heroId;
+        std::vector<uint8_t> block; // empty: nothing sent
+    } cases[] = {
+        {"the master's own hero plays it here", mine->id, {}},
+        {"another user's hero", theirs->id, {0x05, 0x02, 0x07, 0x00}},
+        {"a hero of nobody", 9999, {}},
+    };
+    for (const Case& c : cases)
+    {
+        realm->PlayNon3DSound(7, c.heroId);
+        const std::vector<SSentBlock> sent = battle.TakeSent();
+        ASSERT_EQ(sent.size(), c.block.empty() ? 0u : 1u) << c.name;
+        if (!sent.empty())
+            EXPECT_EQ(sent[0].bytes, c.block) << c.name;
+    }
+
+    realm->StopSound(0x01020304u, true, 250);
+    const std::vector<SSentBlock> stops = battle.TakeSent();
+    ASSERT_EQ(stops.size(), 1u);
+    const std::vector<uint8_t> expected = {0x06, 0x02, 0, 0, 0x04, 0x03, 0x02, 0x01, 1, 0, 0, 0, 0xFA, 0, 0, 0};
+    EXPECT_EQ(stops[0].bytes, expected);
+    EXPECT_TRUE(stops[0].reliable);
+}
 } // namespace
