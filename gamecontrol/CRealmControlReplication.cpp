@@ -7,6 +7,7 @@
 #include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CGameModeBase.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
@@ -264,8 +265,10 @@ void CRealmControl::SendGameSlice(uint32_t userId)
         SendArchiveToAllUsers(EGCM_GAME_SLICE, archive, true, 0, false, kReplicatedUserMask, kSliceChannel);
         m_LastSliceTime = platform::TimeGetTime();
     }
-    // The host's game mode refreshes what the slice carries of it once the
-    // game modes join.
+    // The host's game mode refreshes what the slice cannot carry of it.
+    if (CServerGameControl* server = m_Owner->GetLocalServer())
+        if (CGameModeBase* mode = server->GetGameMode())
+            mode->OnGameSliceSent();
 }
 
 void CRealmControl::SendRealmSlice()
