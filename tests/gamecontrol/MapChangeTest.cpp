@@ -1,5 +1,6 @@
 // Changes of map: the delay and the queue of one change, the held change,
 // a change within the loaded map, the test save written before a change.
+#include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2Archive.h"

@@ -1,6 +1,7 @@
 // The realm master's random encounters: how many are placed, where their
 // units stand, and how many abilities they draw.
 #include "ai/CAISquad.h"
+#include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
