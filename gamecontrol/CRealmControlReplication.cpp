@@ -115,7 +115,8 @@ void CRealmControl::ReplicateSoldiers()
                 SendToAllUsers(record.Data(), record.Size(), false, 0, false, kReplicatedUserMask, 0);
             }
         }
-        ReplicateFlags(*soldier, *info);
+        if (!info->pendingFlags.IsEmpty())
+            ReplicateFlags(*soldier, *info);
     }
 }
 
