@@ -171,8 +171,7 @@ private:
     const SUser* FindUserRecord(uint32_t userId) const;
     // The realm master's own user has loaded the map and plays (state 4).
     bool IsLocalUserPlaying() const;
-    // The steps of UpdateReplication.
-    void RefreshMagicDummies();
+    // The steps of UpdateReplication (the dummies' refresh is public, above).
     void ReplicateSoldiers();
     void ReplicateFlags(CSoldier& soldier, SSoldierMessageInfo& info);
     void AskLoadedUsersForCharacters();

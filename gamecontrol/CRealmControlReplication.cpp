@@ -170,9 +170,6 @@ void CRealmControl::AskLoadedUsersForCharacters()
     }
 }
 
-// The dummies' positions are announced once they carry their casts' motion.
-void CRealmControl::RefreshMagicDummies() { GameLeastForm("CRealmControl::RefreshMagicDummies"); }
-
 void CRealmControl::SendSmallGameSlice(uint32_t userId)
 {
     if (m_Users.GetCount() < 2 || !IsLocalUserPlaying())
