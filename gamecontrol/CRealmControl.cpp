@@ -64,8 +64,12 @@ void CRealmControl::OnMessage(uint32_t sender, const uint8_t* block, uint32_t le
     if (sender == 0)
         from = fromServer ? GAME_MESSAGE_FROM_SERVER : 0;
     else if (IsRealmUser(sender))
+    {
         from = m_Owner != nullptr && sender == m_Owner->GetOwnUserId() ? GAME_MESSAGE_FROM_LOCAL_USER
                                                                         : GAME_MESSAGE_FROM_REMOTE_USER;
+        if (fromServer)
+            from |= kFromAdmittedUser;
+    }
     else if (fromServer)
         from = kFromAdmittedUser;
     if (from == 0)

@@ -10,7 +10,9 @@
 #include "gamecontrol/protocol/CGameMessageTable.h"
 #include "platform/D3DXMath.h"
 
+#include <array>
 #include <cstdint>
+#include <deque>
 
 class C2Archive;
 class C2ScriptData;
@@ -36,9 +38,10 @@ public:
     // goes to it instead of to the users.
     using SendSink = void (*)(void* context, const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
 
-    // Who sent a block, beside the bits of EGameMessageSender: a user that is
-    // not (or not yet) in the realm, whose block the server delivered. The
-    // server forwards only admitted users' blocks.
+    // Who sent a block, beside the bits of EGameMessageSender: a user whose
+    // block the server delivered, in the realm or not (yet). The server
+    // forwards only admitted users' blocks; a row that only the server's own
+    // handling may pass on takes this bit alone.
     static constexpr uint8_t kFromAdmittedUser = 0x08;
     // The realm's users, local or remote.
     static constexpr uint8_t kFromRealmUser = GAME_MESSAGE_FROM_LOCAL_USER | GAME_MESSAGE_FROM_REMOTE_USER;
@@ -108,6 +111,17 @@ public:
     // Per frame, from the owner's update: the dummies refreshed and announced,
     // the loaded users asked for their characters, changed soldiers reported.
     void UpdateReplication();
+    // MAP_LOADED: the user waits to be asked for its characters.
+    void AddLoadedUser(uint32_t userId);
+    const A2Array<uint32_t>& GetLoadedUsers() const { return m_LoadedUsers; }
+    // The user's characters are made: it no longer enters.
+    void EraseTeleportTarget(uint32_t userId) { m_TeleportTargets.Erase(userId); }
+    // A GIVE_REWARD (whole block) this machine received from the server: each
+    // realm user may claim an experience reward once through the realm.
+    void NoteServerReward(const uint8_t* block, uint32_t length);
+    // True, and the claim kept, when the block equals a noted reward that the
+    // user has not claimed yet.
+    bool ClaimServerReward(uint32_t userId, const uint8_t* block, uint32_t length);
     // Sends the owner user's characters to the receiving user.
     void SendCharacterTo(uint32_t ownerUserId, uint32_t receiverUserId);
     // Chooses and places the map's random encounters (realm master only, while a level loads).
@@ -164,6 +178,13 @@ protected:
     CGameMessageTable<CRealmControl> m_MessageTable;
     SendSink m_SendSink = nullptr;
     void* m_SendSinkContext = nullptr;
+    // The server's rewards, newest last, with the users who claimed each.
+    struct SServerReward
+    {
+        std::array<uint8_t, 32> m_Block{};
+        A2Array<uint32_t> m_ClaimedBy;
+    };
+    std::deque<SServerReward> m_ServerRewards;
 
 private:
     void RegisterHandlers();
