@@ -104,7 +104,6 @@ void CRealmControl::RegisterHandlers()
     m_MessageTable.Set(EGCM_PLAYER_ENTER_REALM, RealmTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, OnPlayerEnterRealm);
     m_MessageTable.Set(EGCM_PLAYER_LEAVE_REALM, 4, GAME_MESSAGE_FROM_SERVER, OnPlayerLeaveRealm);
     RegisterProfileMessageRows(m_MessageTable);
-    RegisterMapEntryRealmMessageRows(m_MessageTable);
     RegisterHeroMessageRows(m_MessageTable);
     RegisterConversationMessageRows(m_MessageTable);
     RegisterScriptMessageRows(m_MessageTable);

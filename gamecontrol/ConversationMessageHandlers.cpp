@@ -1,7 +1,6 @@
 #include "gamecontrol/ConversationMessageHandlers.h"
 
 #include "app/main/CMainCore.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/protocol/ConversationMessageRecords.h"
@@ -98,9 +97,13 @@ void OnConversationStart(CClientGameControl& control, uint32_t, const uint8_t* b
 }
 } // namespace
 
-void ForwardCutsceneSkip(CRealmControl&, const uint8_t*, uint32_t)
+// A skip that no conversation took is the cut scene's: everybody's cut scene skips.
+void ForwardCutsceneSkip(CRealmControl& realm, const uint8_t* block, uint32_t length)
 {
-    GameUnbuilt("ForwardCutsceneSkip");
+    constexpr uint32_t kSkipBytes = 4;
+    if (block == nullptr || length < kSkipBytes)
+        return;
+    realm.SendToAllUsers(block, kSkipBytes, true, 0, true, SUser::kStatePlaying, 0);
 }
 
 void RegisterConversationMessageRows(RealmTable& table)

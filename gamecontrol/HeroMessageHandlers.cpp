@@ -11,6 +11,9 @@
 #include "gamecontrol/protocol/LoopbackGuard.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamelogic/battle/SBattleCommand.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "skills/EffectPlayback.h"
+#include "units/battleworld/CWorld.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "units/companion/CCompanion.h"
@@ -69,6 +72,12 @@ constexpr uint32_t kHeroSoldierEventSize = 20;
 constexpr int32_t kHeroEventWeaponSet = 2;
 constexpr int32_t kHeroEventDrinkPotion = 4;
 constexpr int32_t kHeroEventSkillChange = 19;
+// A companion sent on its errand, back from it, and a hero that vanishes for a while.
+constexpr int32_t kHeroEventErrand = 12;
+constexpr int32_t kHeroEventErrandReturn = 13;
+constexpr int32_t kHeroEventVanish = 18;
+// The world's preloaded effect of a unit that vanishes.
+constexpr int32_t kVanishEffect = 25;
 
 // The companion window's settings: sub-events 6-11.
 constexpr int32_t kCompanionEventFirst = 6;
@@ -114,8 +123,12 @@ void OnHeroSoldierEvent(CRealmControl& realm, uint32_t sender, const uint8_t* bl
         OnCompanionSettingEvent(realm, sender, subEvent, block);
         return;
     }
-    if (subEvent != kHeroEventWeaponSet && subEvent != kHeroEventDrinkPotion && subEvent != kHeroEventSkillChange)
+    if (subEvent == kHeroEventErrand)
+    {
+        // The companion's errand is not built yet: nothing goes out that no unit follows.
+        LogGameControl(u"SOLDIER_EVENT from user %d dropped: errands wait for the companion's", static_cast<int32_t>(sender));
         return;
+    }
     const uint16_t unitId = GetGameMessageField<kHeroSoldierEventSize, 8, uint16_t>(block);
     CEntityManager* entities = CMainCore::FindEntityManager();
     CHero* hero = entities != nullptr ? entities->GetHero(unitId) : nullptr;
@@ -124,7 +137,34 @@ void OnHeroSoldierEvent(CRealmControl& realm, uint32_t sender, const uint8_t* bl
         LogGameControl(u"SOLDIER_EVENT from user %d dropped: not its unit", static_cast<int32_t>(sender));
         return;
     }
-    if (subEvent == kHeroEventDrinkPotion)
+    if (subEvent == kHeroEventErrandReturn)
+    {
+        realm.SendToAllUsers(block, length, true, sender, true, -1, 0);
+        return;
+    }
+    if (subEvent == kHeroEventVanish)
+    {
+        // The sender's hero alone, not its companion or further units.
+        CClientGameControl* owner = realm.GetOwner();
+        const SUser* record = owner != nullptr ? owner->FindUser(sender) : nullptr;
+        if (hero == nullptr || record == nullptr || static_cast<uint32_t>(record->m_HeroId) != hero->id)
+        {
+            LogGameControl(u"SOLDIER_EVENT from user %d dropped: not its hero", static_cast<int32_t>(sender));
+            return;
+        }
+        const float seconds = static_cast<float>(GetGameMessageField<kHeroSoldierEventSize, 12, int32_t>(block)) * 1e-6f;
+        hero->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, seconds, false);
+        hero->SetSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE, true, seconds, false);
+        CGLBattleCore* battle = CMainCore::FindBattleCore();
+        if (CWorld* world = battle != nullptr ? battle->GetWorld() : nullptr)
+        {
+            const D3DXVECTOR3& at = hero->GetPosition();
+            D3DXMATRIX transform;
+            D3DXMatrixTranslation(&transform, at.x, at.y, at.z);
+            PlayEffectAtTransform(world->GetPreloadedEffect(kVanishEffect), transform, false);
+        }
+    }
+    else if (subEvent == kHeroEventDrinkPotion)
     {
         if (hero != nullptr)
         {

@@ -5,7 +5,6 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/CIDHolder.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/PathUtils.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
@@ -31,7 +30,6 @@
 
 namespace
 {
-constexpr uint8_t kEntryFromUsers = GAME_MESSAGE_FROM_LOCAL_USER | GAME_MESSAGE_FROM_REMOTE_USER;
 constexpr const char16_t* kEntryWaypointPrefix = u"Waypoint_";
 constexpr int32_t kEntryWaypointPrefixLength = 9;
 // One step of 0.001 s, in the unit update's milliseconds.
@@ -236,81 +234,6 @@ void ReceivePlayerLoadDone(CClientGameControl& self, uint32_t, const uint8_t*, u
         battle->StartLevel();
 }
 
-// MAP_LOADED: the local user is asked for its character at once; the
-// others wait for the replication step, which joins with the realm's slices.
-void RealmReceiveMapLoaded(CRealmControl& realm, uint32_t sender, const uint8_t*, uint32_t)
-{
-    GameLeastForm("CRealmControl::OnMapLoaded");
-    if (realm.GetOwner() == nullptr || sender != realm.GetOwner()->GetOwnUserId())
-        return;
-    const CGameMessageRecord<2> request(EGCM_REQUEST_CHARACTER_INFO);
-    realm.SendToUser(sender, request.Data(), request.Size(), true, true, 0);
-}
-
-// CHARACTER_INFO: the user's characters are placed and made for everybody.
-void RealmReceiveCharacterInfo(CRealmControl& realm, uint32_t sender, const uint8_t* block, uint32_t length)
-{
-    CClientGameControl* owner = realm.GetOwner();
-    if (owner == nullptr || owner->FindUser(sender) == nullptr)
-        return;
-    C2Archive archive;
-    UnpackGameMessageArchive(block, length, archive);
-    C2String entry;
-    D3DXVECTOR2 point(FLT_MAX, FLT_MAX);
-    archive.SerializeString(entry);
-    archive.ReadVector2(point);
-    C2GameStateData state;
-    state.SerializeShortForm(archive);
-    if (archive.HasOverrun())
-        return;
-
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    const C2MapData* map = battle != nullptr ? battle->GetMapDescription() : nullptr;
-    if (entry.GetLength() == 0 && IsUnsetEntryPoint(point))
-    {
-        CHero* local = battle != nullptr ? battle->GetLocalHero() : nullptr;
-        if (local != nullptr)
-        {
-            const D3DXVECTOR3& at = local->GetPosition();
-            const D3DXVECTOR3& size = local->GetSize();
-            D3DXVECTOR3 free = at;
-            FindFreePosition(D3DXVECTOR2(at.x, at.y), D3DXVECTOR2(0.0f, 1.0f), 2.0f * std::max(size.x, size.y), free);
-            point = D3DXVECTOR2(free.x, free.y);
-        }
-        else if (map != nullptr && map->dummy.GetCount() > 0)
-            entry = map->dummy[0].name;
-        else
-            point = D3DXVECTOR2(0.0f, 0.0f);
-    }
-    ChooseCharacterPlace(map, battle != nullptr ? battle->GetGameObjectManager() : nullptr, entry, point, state.hero,
-                         state.companion);
-
-    // The ids the user's units will take: free, and within the 16 bits of the announcements.
-    const bool companion = C2ConstArray::GetInt(ConstId::NO_SZELLEM_CSAJ) == 0;
-    uint32_t ids[2] = {0, 0};
-    CEntityManager* entities = CMainCore::FindEntityManager();
-    if (entities == nullptr || !entities->ReserveSoldierIds(ids, companion ? 2 : 1))
-        return;
-    const uint32_t heroId = ids[0];
-    const uint32_t companionId = ids[1];
-
-    // Telling the user of the others' characters, the game slices and the
-    // teleport target's end join with the realm's replication.
-    GameLeastForm("CRealmControl::OnCharacterInfo");
-    C2Archive answer;
-    answer.WriteInt16(static_cast<uint16_t>(sender));
-    answer.WriteInt16(static_cast<uint16_t>(heroId));
-    answer.WriteInt16(static_cast<uint16_t>(companionId));
-    answer.WriteInt32(0);
-    state.SerializeShortForm(answer);
-    constexpr int32_t kPlayingUsers = SUser::kStatePlaying;
-    realm.SendArchiveToAllUsers(EGCM_CREATE_CHARACTER, answer, true, sender, true, kPlayingUsers, 0);
-    realm.SendArchiveToUser(sender, EGCM_CREATE_CHARACTER, answer, true, true, 0);
-    realm.SendGameSlice(sender);
-    realm.SendSmallGameSlice(sender);
-    const CGameMessageRecord<2> done(EGCM_PLAYER_LOAD_DONE);
-    realm.SendToUser(sender, done.Data(), done.Size(), true, true, 0);
-}
 } // namespace
 
 void ResetUserCharacter(SUser& user)
@@ -388,11 +311,4 @@ void RegisterMapEntryClientMessageRows(CGameMessageTable<CClientGameControl>& ta
     table.Set(EGCM_CREATE_CHARACTER, Table::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &ReceiveCreateCharacter);
     table.Set(EGCM_PLAYER_LOAD_DONE, 2, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &ReceivePlayerLoadDone);
-}
-
-void RegisterMapEntryRealmMessageRows(CGameMessageTable<CRealmControl>& table)
-{
-    using Table = CGameMessageTable<CRealmControl>;
-    table.Set(EGCM_MAP_LOADED, Table::kArchivePayload, kEntryFromUsers, &RealmReceiveMapLoaded);
-    table.Set(EGCM_CHARACTER_INFO, Table::kArchivePayload, kEntryFromUsers, &RealmReceiveCharacterInfo);
 }

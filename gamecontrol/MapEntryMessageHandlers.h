@@ -1,10 +1,8 @@
 #pragma once
-// Entering a map: the client's side (the map change the server orders, the
+// Entering a map, the client's side: the map change the server orders, the
 // map to load, the request for the own character and its creation, the
-// start once everybody has loaded) and the realm master's side (a loaded
-// user is asked for its character, which is then made for everybody).
-// These carry the least of the entry that a host playing alone runs
-// through; the rest of the network game's entry joins with the realm.
+// start once everybody has loaded. The realm master's side is among the
+// realm's rows; both place characters alike (ChooseCharacterPlace).
 #include "foundation/C2String.h"
 #include "gamecontrol/protocol/CGameMessageTable.h"
 #include "platform/D3DXMath.h"
@@ -13,14 +11,11 @@ class C2CharacterData;
 class C2MapData;
 class CClientGameControl;
 class CGameObjectManager;
-class CRealmControl;
 struct SUser;
 
 // INIT_CHANGE_MAP, MAP_INFO, REQUEST_CHARACTER_INFO, CREATE_CHARACTER and
 // PLAYER_LOAD_DONE, from the server or this map's realm master.
 void RegisterMapEntryClientMessageRows(CGameMessageTable<CClientGameControl>& table);
-// MAP_LOADED and CHARACTER_INFO from the realm's users.
-void RegisterMapEntryRealmMessageRows(CGameMessageTable<CRealmControl>& table);
 
 // Where a user's characters appear on the loaded map, from the entry the
 // user asked for. A set point wins, facing (1, 0); else a "Waypoint_" entry

@@ -1,0 +1,602 @@
+// The realm master's rows: who may send each one about which units, and what
+// the rows do (menus used by index, characters placed and numbered, respawns,
+// teleports, loot, rewards). Two users play on the host's map; every block the
+// realm sends is kept by the fixture's sink.
+#include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "foundation/CIDHolder.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "gamecontrol/protocol/GameMessageRecord.h"
+#include "gamecontrol/protocol/ProfileMessageRecords.h"
+#include "gamecontrol/protocol/QuestMessageRecords.h"
+#include "gamecontrol/protocol/UnitMessageRecords.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/state/C2ArtifactData.h"
+#include "gamedata/state/C2GameStateData.h"
+#include "gamedata/state/GameDataArchive.h"
+#include "gamelogic/battle/SBattleCommand.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "skills/C2Modifier.h"
+#include "tests/gamecontrol/support/SmallWorld.h"
+#include "units/hero/CHero.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/SLootItem.h"
+#include "world/actors/CActor.h"
+#include "world/interactions/CInteraction_Interaction.h"
+#include "world/objects/CLootObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+using small_world::kHostUser;
+using small_world::kRealmUser;
+
+constexpr uint32_t kStranger = 3;
+
+Bytes Pack(int32_t id, const C2Archive& archive)
+{
+    uint32_t length = 0;
+    std::unique_ptr<uint8_t[]> block(PackGameMessageArchive(id, archive, length));
+    return Bytes(block.get(), block.get() + length);
+}
+
+template <uint32_t N> Bytes Raw(const CGameMessageRecord<N>& record)
+{
+    return Bytes(record.Data(), record.Data() + N);
+}
+
+Bytes SoldierEvent(int32_t subEvent, uint32_t unit, int32_t value)
+{
+    CGameMessageRecord<20> record(EGCM_SOLDIER_EVENT);
+    record.Put<4>(subEvent);
+    record.Put<8>(static_cast<uint16_t>(unit));
+    record.Put<12>(value);
+    return Raw(record);
+}
+
+Bytes EventBlock(uint8_t kind, int32_t value)
+{
+    CGameMessageRecord<12> record(EGCM_EVENT);
+    record.Put<4>(kind);
+    record.Put<8>(value);
+    return Raw(record);
+}
+
+Bytes Teleport(int32_t user, const char16_t* name, const D3DXVECTOR2& point)
+{
+    C2Archive archive;
+    archive.WriteInt32(user);
+    archive.WriteString(C2String(name));
+    archive.WriteVector2(point);
+    return Pack(EGCM_TELEPORT, archive);
+}
+
+Bytes Reward(int32_t kind, int32_t amount)
+{
+    SGCM_GiveReward reward;
+    reward.m_Kind = kind;
+    reward.m_Amount = amount;
+    return Raw(reward.ToRecord());
+}
+
+Bytes CharacterInfo(const char16_t* entry, const D3DXVECTOR2& point)
+{
+    C2Archive archive;
+    archive.WriteString(C2String(entry));
+    archive.WriteVector2(point);
+    C2GameStateData state;
+    state.characterName = u"Cid";
+    state.SerializeShortForm(archive);
+    return Pack(EGCM_CHARACTER_INFO, archive);
+}
+
+class RealmRows : public ::testing::Test
+{
+protected:
+    RealmRows()
+    {
+        world = small_world::LaySmallWorld(battle);
+        realm = world.control->GetLocalRealm();
+        objects = battle.Battle()->GetGameObjectManager();
+        battle.TakeSent();
+    }
+
+    // The realm's blocks for one message, as OnMessage gives them.
+    std::vector<CBattleFixture::SSentBlock> From(uint32_t sender, const Bytes& block, bool server = false)
+    {
+        battle.TakeSent();
+        realm->OnMessage(sender, block.data(), static_cast<uint32_t>(block.size()), server);
+        return battle.TakeSent();
+    }
+    static int32_t CountOf(const std::vector<CBattleFixture::SSentBlock>& sent, int32_t id)
+    {
+        int32_t count = 0;
+        for (const CBattleFixture::SSentBlock& block : sent)
+            count += block.Id() == id ? 1 : 0;
+        return count;
+    }
+    uint32_t Hero(int32_t user) const { return world.heroes[user]->id; }
+
+    CBattleFixture battle;
+    small_world::SSmallWorld world;
+    CRealmControl* realm = nullptr;
+    CGameObjectManager* objects = nullptr;
+};
+
+// Each row as its own sender, another realm user, a stranger and the server
+// send it: applied (a block goes out, or the world changes) or dropped.
+TEST_F(RealmRows, EachRowActsOnlyForTheSendersItAdmits)
+{
+    const uint32_t own = Hero(1);
+    SBattleCommand stop(SBattleCommand::KIND_STOP, 0);
+    stop.UnitId = static_cast<int32_t>(own);
+    C2Archive command;
+    stop.Serialize(command);
+    SGCM_SoldierDirectMove directMove;
+    directMove.m_UnitId = static_cast<uint16_t>(own);
+    SGCM_SoldierForceTurn turn;
+    turn.m_SoldierId = static_cast<uint16_t>(own);
+    SGCM_SoldierStop halt;
+    halt.m_UnitId = static_cast<uint16_t>(own);
+    SGCM_DisableSpell disable;
+    disable.m_UnitId = static_cast<uint16_t>(own);
+    C2Archive equipment;
+    equipment.WriteInt16(static_cast<uint16_t>(own));
+    C2Archive stats;
+    stats.WriteInt16(static_cast<uint16_t>(kRealmUser));
+    stats.WriteInt16(static_cast<uint16_t>(own));
+    CGameMessageRecord<6> resurrect(EGCM_RESURRECT_HERO);
+    resurrect.Put<4>(static_cast<uint16_t>(own));
+    CGameMessageRecord<8> soldier(EGCM_REQUEST_SOLDIER);
+    soldier.Put<4>(static_cast<int32_t>(world.soldiers[0]->id));
+    CGameMessageRecord<8> time(EGCM_REQUEST_TIME);
+    time.Put<4>(1234);
+    CGameMessageRecord<8> toUser(EGCM_TELEPORT_TO_USER);
+    toUser.Put<2>(static_cast<uint16_t>(kHostUser));
+    C2Archive toWaypoint;
+    toWaypoint.WriteInt32(static_cast<int32_t>(kHostUser));
+    toWaypoint.WriteString(C2String(u"Gate"));
+    toWaypoint.WriteFloat(0.0f);
+    C2Archive ink;
+    ink.WriteVector2(D3DXVECTOR2(300.0f, 300.0f));
+    ink.WriteInt32(0);
+    ink.WriteInt32(0);
+    C2Archive chat;
+    chat.WriteString(C2String(u"hello"));
+    CGameMessageRecord<48> simple(EGCM_ADD_LOOT_SIMPLE);
+    simple.Put<4>(static_cast<int32_t>(LOOT_GOLD));
+    simple.Put<8>(25);
+    simple.Put<28>(300.0f);
+    simple.Put<32>(300.0f);
+    const auto complex = [](int32_t owner) {
+        C2Archive archive;
+        archive.WriteVector2(D3DXVECTOR2(300.0f, 300.0f));
+        archive.WriteVector2(D3DXVECTOR2(1.0f, 0.0f));
+        archive.WriteInt32(owner);
+        C2ArtifactData item;
+        item.Serialize(archive);
+        return Pack(EGCM_ADD_LOOT_COMPLEX, archive);
+    };
+    C2MapData share;
+    C2LootData gold;
+    gold.kind = LOOT_GOLD;
+    gold.value = 7;
+    gold.position = D3DXVECTOR2(320.0f, 300.0f);
+    gold.direction = D3DXVECTOR2(1.0f, 0.0f);
+    share.lootobjects.Add(gold);
+    C2Archive specific;
+    gamedata::SerializeList(specific, share.lootobjects, 24);
+    gamedata::SerializeMap(specific, share.artifacts, 4 + C2ArtifactData::kMinArchiveBytes, false);
+    CGameMessageRecord<6> finished(EGCM_LOOT_INTERACT_FINISHED);
+    finished.Put<2>(static_cast<uint16_t>(world.loot->id));
+
+    const int32_t lootBefore = objects->GetLoot().GetCount();
+    const auto lootAdded = [&] { return objects->GetLoot().GetCount() != lootBefore; };
+    struct Case
+    {
+        const char* name;
+        uint32_t sender;
+        bool server;
+        Bytes block;
+        bool applied;
+        std::function<bool()> check; // empty: applied means a block went out
+    };
+    const Bytes unitRows[] = {Pack(EGCM_SOLDIER_COMMAND, command),     Raw(directMove.ToRecord()),
+                              Raw(turn.ToRecord()),                    Raw(halt.ToRecord()),
+                              Raw(disable.ToRecord()),                 Pack(EGCM_CHANGE_EQUIPMENT, equipment),
+                              Pack(EGCM_CHARACTER_STAT_CHANGE, stats), SoldierEvent(13, own, 0),
+                              SoldierEvent(18, own, 1000000),          SoldierEvent(16, own, 0)};
+    std::vector<Case> cases;
+    for (const Bytes& block : unitRows)
+    {
+        cases.push_back({"about the sender's own unit", kRealmUser, false, block, true, {}});
+        cases.push_back({"about another user's unit", kHostUser, false, block, false, {}});
+        cases.push_back({"from a stranger", kStranger, true, block, false, {}});
+        cases.push_back({"from the server", 0, true, block, false, {}});
+    }
+    const Case more[] = {
+        {"RESURRECT_HERO of a realm user's hero", kHostUser, false, Raw(resurrect), true, {}},
+        {"RESURRECT_HERO from a stranger", kStranger, true, Raw(resurrect), false, {}},
+        {"EVENT 11 to a realm user's hero", kHostUser, false, EventBlock(11, static_cast<int32_t>(own)), true, {}},
+        {"EVENT 11 to a computer soldier", kHostUser, false,
+         EventBlock(11, static_cast<int32_t>(world.soldiers[0]->id)), false, {}},
+        {"TELEPORT of the server", 0, true, Teleport(kRealmUser, u"", {500.0f, 500.0f}), true, {}},
+        {"TELEPORT of the local user for another", kHostUser, false, Teleport(kRealmUser, u"", {500.0f, 500.0f}),
+         true, {}},
+        {"TELEPORT of a remote user for itself", kRealmUser, false, Teleport(kRealmUser, u"", {500.0f, 500.0f}), true,
+         {}},
+        {"TELEPORT of a remote user for another", kRealmUser, false, Teleport(kHostUser, u"", {500.0f, 500.0f}), false,
+         {}},
+        {"TELEPORT of a remote user naming user 3", kRealmUser, false, Teleport(3, u"", {500.0f, 500.0f}), false, {}},
+        {"TELEPORT_TO_USER the server delivers", kRealmUser, true, Raw(toUser), true, {}},
+        {"TELEPORT_TO_USER sent directly", kRealmUser, false, Raw(toUser), false, {}},
+        {"TELEPORT_TO_WAYPOINT naming another user", kRealmUser, true, Pack(EGCM_TELEPORT_TO_WAYPOINT, toWaypoint),
+         false, {}},
+        {"REQUEST_SOLDIER of a user", kRealmUser, false, Raw(soldier), true, {}},
+        {"REQUEST_SOLDIER of the server", 0, true, Raw(soldier), false, {}},
+        {"REQUEST_TIME of a user", kRealmUser, false, Raw(time), true, {}},
+        {"REQUEST_TIME of a stranger", kStranger, true, Raw(time), false, {}},
+        {"SUMMON_INK_MONSTER of a user", kRealmUser, false, Pack(EGCM_SUMMON_INK_MONSTER, ink), true, {}},
+        {"SUMMON_INK_MONSTER of a stranger", kStranger, true, Pack(EGCM_SUMMON_INK_MONSTER, ink), false, {}},
+        {"CHAT to the realm", kRealmUser, false, Pack(EGCM_CHAT, chat), false, {}},
+        {"CHAT of the server", 0, true, Pack(EGCM_CHAT, chat), false, {}},
+        {"ADD_LOOT_SIMPLE of a user", kRealmUser, false, Raw(simple), false, lootAdded},
+        {"ADD_LOOT_COMPLEX for everybody", kRealmUser, false, complex(0), true, {}},
+        {"ADD_LOOT_COMPLEX for the own hero", kRealmUser, false, complex(static_cast<int32_t>(own)), true, {}},
+        {"ADD_LOOT_COMPLEX for another's hero", kRealmUser, false, complex(static_cast<int32_t>(Hero(0))), false, {}},
+        {"PLAYER_SPECIFIC_MAP_DATA of a stranger", kStranger, true, Pack(EGCM_PLAYER_SPECIFIC_MAP_DATA, specific),
+         false, lootAdded},
+        {"LOOT_INTERACT_FINISHED of a stranger", kStranger, true, Raw(finished), false, {}},
+        {"LOOT_INTERACT_FINISHED of a user", kRealmUser, false, Raw(finished), true, {}},
+    };
+    cases.insert(cases.end(), std::begin(more), std::end(more));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(GetGameMessageBlockId(c.block.data(), static_cast<uint32_t>(c.block.size())));
+        const auto sent = From(c.sender, c.block, c.server);
+        const bool applied = c.check ? c.check() : !sent.empty();
+        EXPECT_EQ(applied, c.applied) << "from " << c.sender << (c.server ? " through the server" : "");
+    }
+    // Last, as it adds loot: the server's simple loot and a user's own share.
+    EXPECT_TRUE((From(0, Raw(simple), true), lootAdded())) << "ADD_LOOT_SIMPLE of the server";
+    const int32_t afterSimple = objects->GetLoot().GetCount();
+    From(kRealmUser, Pack(EGCM_PLAYER_SPECIFIC_MAP_DATA, specific));
+    EXPECT_EQ(objects->GetLoot().GetCount(), afterSimple + 1) << "PLAYER_SPECIFIC_MAP_DATA of a user";
+}
+
+TEST_F(RealmRows, ACommandOfTheOwnUnitIsStartedAndPassedOnMovesUnreliably)
+{
+    struct Case
+    {
+        int32_t kind;
+        bool reliable;
+    };
+    for (const Case c : {Case{SBattleCommand::KIND_MOVE, false}, Case{SBattleCommand::KIND_STOP, true}})
+    {
+        SBattleCommand command(c.kind, 0);
+        command.UnitId = static_cast<int32_t>(Hero(1));
+        command.Point = D3DXVECTOR2(420.0f, 300.0f);
+        C2Archive archive;
+        command.Serialize(archive);
+        const auto sent = From(kRealmUser, Pack(EGCM_SOLDIER_COMMAND, archive));
+        ASSERT_EQ(CountOf(sent, EGCM_SOLDIER_COMMAND), 1) << c.kind;
+        EXPECT_EQ(sent.back().reliable, c.reliable) << c.kind;
+    }
+}
+
+TEST_F(RealmRows, AVanishingHeroIsHiddenOnlyWhenItIsTheSendersOwn)
+{
+    CHero* other = world.heroes[0];
+    From(kRealmUser, SoldierEvent(18, other->id, 5000000));
+    EXPECT_FALSE(other->HasSoldierFlag(SOLDIERFLAG_INVISIBLE));
+    CHero* own = world.heroes[1];
+    const auto sent = From(kRealmUser, SoldierEvent(18, own->id, 5000000));
+    EXPECT_TRUE(own->HasSoldierFlag(SOLDIERFLAG_INVISIBLE));
+    EXPECT_TRUE(own->HasSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE));
+    EXPECT_FLOAT_EQ(own->GetFlag(SOLDIERFLAG_INVISIBLE).time, 5.0f);
+    EXPECT_EQ(CountOf(sent, EGCM_SOLDIER_EVENT), 1);
+    EXPECT_TRUE(From(kRealmUser, SoldierEvent(12, own->id, 0)).empty()) << "errands wait for the companion's";
+}
+
+TEST_F(RealmRows, AnExperienceRewardIsClaimedOnceAndOnlyWhenTheServerGaveIt)
+{
+    CHero* hero = world.heroes[1];
+    const int32_t before = hero->GetExperience();
+    const Bytes reward = Reward(SGCM_GiveReward::kExperience, 40);
+    From(kRealmUser, reward);
+    EXPECT_EQ(hero->GetExperience(), before) << "no such reward from the server";
+
+    realm->NoteServerReward(reward.data(), static_cast<uint32_t>(reward.size()));
+    From(kRealmUser, Reward(SGCM_GiveReward::kExperience, 4000));
+    EXPECT_EQ(hero->GetExperience(), before) << "another amount is another reward";
+    From(kRealmUser, reward);
+    const int32_t gained = hero->GetExperience();
+    EXPECT_GT(gained, before);
+    From(kRealmUser, reward);
+    EXPECT_EQ(hero->GetExperience(), gained) << "the replay";
+    EXPECT_TRUE(realm->ClaimServerReward(kHostUser, reward.data(), static_cast<uint32_t>(reward.size())))
+        << "each user claims it once";
+}
+
+TEST_F(RealmRows, BuffsNeedTheSendersHeroAndAskForAReliableHealthResend)
+{
+    C2Archive archive;
+    C2Modifier modifier;
+    modifier.property = static_cast<EProperty>(1);
+    modifier.value = 5.0f;
+    archive.WriteInt32(1);
+    modifier.Serialize(archive);
+    archive.WriteInt32(0);
+    const Bytes buffs = Pack(EGCM_BADASS_BUFFS, archive);
+
+    const int32_t hero = world.control->FindUser(kRealmUser)->m_HeroId;
+    world.control->FindUser(kRealmUser)->m_HeroId = 0;
+    const float untouched = realm->GetSoldierMessageInfo(static_cast<uint32_t>(hero))->lastSentHealth;
+    From(kRealmUser, buffs);
+    EXPECT_EQ(realm->GetSoldierMessageInfo(static_cast<uint32_t>(hero))->lastSentHealth, untouched)
+        << "no hero: nothing";
+
+    world.control->FindUser(kRealmUser)->m_HeroId = hero;
+    From(kRealmUser, buffs);
+    EXPECT_EQ(realm->GetSoldierMessageInfo(static_cast<uint32_t>(hero))->lastSentHealth, -1.0f);
+
+    Bytes cut = buffs;
+    cut.resize(cut.size() - 1);
+    realm->GetSoldierMessageInfo(static_cast<uint32_t>(hero))->lastSentHealth = 3.0f;
+    From(kRealmUser, cut);
+    EXPECT_EQ(realm->GetSoldierMessageInfo(static_cast<uint32_t>(hero))->lastSentHealth, 3.0f) << "cut: nothing";
+}
+
+TEST_F(RealmRows, RespawnBlocksFollowTheModeAndNeedTheSendersDeadHero)
+{
+    const Bytes alive = EventBlock(1, 0);
+    EXPECT_TRUE(From(kRealmUser, alive).empty()) << "its hero lives";
+    world.heroes[1]->Die(nullptr, 0);
+    world.control->FindUser(kRealmUser)->m_GameState.currentMap = u"Town";
+    struct Case
+    {
+        int32_t mode;
+        bool sent;
+        uint8_t protectedFlag;
+        bool changesMap;
+    };
+    for (const Case c : {Case{0, true, 1, false}, Case{1, true, 1, false}, Case{2, true, 0, true}, Case{3, false, 0, false}})
+    {
+        SCOPED_TRACE(c.mode);
+        const auto sent = From(kRealmUser, EventBlock(1, c.mode));
+        ASSERT_EQ(CountOf(sent, EGCM_RESPAWN), c.sent ? 1 : 0);
+        EXPECT_EQ(CountOf(sent, EGCM_INIT_CHANGE_MAP), c.changesMap ? 1 : 0);
+        if (!c.sent)
+            continue;
+        const Bytes& block = sent[0].bytes;
+        ASSERT_EQ(block.size(), 24u);
+        SGCM_Respawn respawn;
+        ASSERT_TRUE(SGCM_Respawn::Read(block.data(), 24, respawn));
+        EXPECT_EQ(respawn.m_UserId, kRealmUser);
+        EXPECT_EQ(respawn.m_Protected, c.protectedFlag);
+        const D3DXVECTOR3& at = world.heroes[1]->GetPosition();
+        if (c.mode == 1)
+        {
+            EXPECT_EQ(respawn.m_Position.x, at.x) << "no active checkpoint: where the hero lies";
+            EXPECT_EQ(respawn.m_Position.y, at.y);
+        }
+        else
+            EXPECT_EQ(respawn.m_Position.x, FLT_MAX);
+        EXPECT_EQ(block[21] | block[22] | block[23], 0) << "padding";
+    }
+}
+
+// A menu entry that counts its uses on the realm master.
+class CCountingEntry : public CInteraction
+{
+public:
+    CCountingEntry() : CInteraction(INTERACTION_OPEN, 20.0f) {}
+    void Interact(CSoldier* user) override
+    {
+        ++uses;
+        lastUser = user;
+    }
+    bool RunsLocally() override { return false; }
+    int32_t uses = 0;
+    CSoldier* lastUser = nullptr;
+};
+
+CInteraction* CountingEntries(const C2InteractionData&) { return new CCountingEntry(); }
+
+Bytes InteractByIndex(uint32_t hero, uint8_t kind, uint32_t object, int32_t index)
+{
+    CGameMessageRecord<12> record(EGCM_INTERACT_BY_INDEX);
+    record.Put<2>(static_cast<uint16_t>(hero));
+    record.Put<4>(kind);
+    record.Put<6>(static_cast<uint16_t>(object));
+    record.Put<8>(index);
+    return Raw(record);
+}
+
+TEST_F(RealmRows, AMenuIsUsedByIndexForTheSendersHeroOnly)
+{
+    A2Array<C2InteractionData> records;
+    records.Add(C2InteractionData());
+    records.Add(C2InteractionData());
+    CActor menuOwner(EID_ALTAR);
+    auto* menu = new CInteraction_Interaction(records, &CountingEntries);
+    menuOwner.SetInteraction(menu);
+    auto* second = static_cast<CCountingEntry*>(menu->GetItem(1));
+    CActor plain(EID_SHRINE);
+    plain.SetInteraction(new CCountingEntry());
+
+    From(kRealmUser, InteractByIndex(Hero(0), EID_ALTAR, menuOwner.id, 1));
+    EXPECT_EQ(second->uses, 0) << "another user's hero";
+    From(kRealmUser, InteractByIndex(Hero(1), EID_ALTAR, menuOwner.id + 1, 1));
+    From(kRealmUser, InteractByIndex(Hero(1), EID_SHRINE, plain.id, 0));
+    EXPECT_EQ(static_cast<CCountingEntry*>(plain.GetInteraction())->uses, 0) << "not a menu";
+    From(kRealmUser, InteractByIndex(Hero(1), EID_ALTAR, menuOwner.id, 1));
+    EXPECT_EQ(second->uses, 1);
+    EXPECT_EQ(second->lastUser, world.heroes[1]);
+    EXPECT_EQ(static_cast<CCountingEntry*>(menu->GetItem(0))->uses, 0);
+}
+
+TEST_F(RealmRows, TeleportToAnEnteringUserSendsItsEntry)
+{
+    realm->AddEnteringUser(kStranger, C2String(u"Waypoint_Gate"), D3DXVECTOR2(FLT_MAX, FLT_MAX));
+    world.control->GetUsers().GetOrAdd(kStranger).m_UserId = kStranger;
+    world.control->GetUsers().Get(kStranger).m_UserState = SUser::kStateChangingMap;
+    CGameMessageRecord<8> toUser(EGCM_TELEPORT_TO_USER);
+    toUser.Put<2>(static_cast<uint16_t>(kStranger));
+    toUser.Put<4>(250.0f);
+    const auto sent = From(kRealmUser, Raw(toUser), true);
+    ASSERT_EQ(CountOf(sent, EGCM_INIT_CHANGE_MAP), 1);
+    C2Archive archive;
+    UnpackGameMessageArchive(sent[0].bytes.data(), static_cast<uint32_t>(sent[0].bytes.size()), archive);
+    C2String map;
+    C2String entry;
+    D3DXVECTOR2 point;
+    float delay = 0.0f;
+    archive.SerializeString(map);
+    archive.SerializeString(entry);
+    archive.ReadVector2(point);
+    archive.ReadFloat(delay);
+    ASSERT_FALSE(archive.HasOverrun());
+    EXPECT_TRUE(map.Equals(u"Millbrook"));
+    EXPECT_TRUE(entry.Equals(u"Waypoint_Gate"));
+    EXPECT_EQ(point.x, FLT_MAX);
+    EXPECT_EQ(delay, 250.0f);
+}
+
+TEST_F(RealmRows, SimpleLootForEverybodyIsMadeOnce)
+{
+    CGameMessageRecord<48> simple(EGCM_ADD_LOOT_SIMPLE);
+    simple.Put<4>(static_cast<int32_t>(LOOT_GOLD));
+    simple.Put<8>(25);
+    simple.Put<28>(300.0f);
+    simple.Put<32>(300.0f);
+    const int32_t before = objects->GetLoot().GetCount();
+    From(0, Raw(simple), true);
+    const int32_t made = objects->GetLoot().GetCount() - before;
+    const bool everybody = made > 0 && objects->GetLoot()[objects->GetLoot().GetCount() - 1]->GetOwner() == 0;
+    EXPECT_EQ(made, everybody ? 1 : small_world::kUserCount);
+}
+
+TEST_F(RealmRows, ComplexLootTakesAFreshIdEachTime)
+{
+    C2Archive archive;
+    archive.WriteVector2(D3DXVECTOR2(300.0f, 300.0f));
+    archive.WriteVector2(D3DXVECTOR2(1.0f, 0.0f));
+    archive.WriteInt32(0);
+    C2ArtifactData item;
+    item.Serialize(archive);
+    const Bytes block = Pack(EGCM_ADD_LOOT_COMPLEX, archive);
+    int32_t ids[2] = {0, 0};
+    for (int32_t& id : ids)
+    {
+        const auto sent = From(kRealmUser, block);
+        ASSERT_EQ(sent.size(), 1u);
+        C2Archive out;
+        UnpackGameMessageArchive(sent[0].bytes.data(), static_cast<uint32_t>(sent[0].bytes.size()), out);
+        out.ReadInt32(id);
+    }
+    EXPECT_NE(ids[0], ids[1]);
+}
+
+// A realm without the small world's heroes: this machine has no hero and the
+// entering user is the realm's only user.
+class RealmEntry : public ::testing::Test
+{
+protected:
+    RealmEntry()
+    {
+        C2ConstArray::RegisterGameConstants();
+        realm = battle.BecomeRealmMaster({kRealmUser});
+        control = CMainCore::FindGameControl();
+        control->GetUsers().GetOrAdd(kRealmUser).m_UserId = kRealmUser;
+        realm->AddEnteringUser(kRealmUser, C2String(), D3DXVECTOR2(FLT_MAX, FLT_MAX));
+        battle.TakeSent();
+    }
+    ~RealmEntry() override { C2ConstArray::RegisterGameConstants(); }
+
+    // The CREATE_CHARACTER the entering user gets: ids and the hero's place.
+    struct SCreated
+    {
+        uint16_t hero = 0;
+        uint16_t companion = 0;
+        D3DXVECTOR2 position{FLT_MAX, FLT_MAX};
+        int32_t count = 0;
+    };
+    SCreated Enter(const Bytes& info)
+    {
+        realm->OnMessage(kRealmUser, info.data(), static_cast<uint32_t>(info.size()), false);
+        SCreated created;
+        for (const CBattleFixture::SSentBlock& block : battle.TakeSent())
+        {
+            if (block.Id() != EGCM_CREATE_CHARACTER)
+                continue;
+            ++created.count;
+            C2Archive archive;
+            UnpackGameMessageArchive(block.bytes.data(), static_cast<uint32_t>(block.bytes.size()), archive);
+            uint16_t user = 0;
+            int32_t team = 0;
+            C2GameStateData state;
+            archive.ReadInt16(user);
+            archive.ReadInt16(created.hero);
+            archive.ReadInt16(created.companion);
+            archive.ReadInt32(team);
+            state.SerializeShortForm(archive);
+            EXPECT_FALSE(archive.HasOverrun());
+            created.position = state.hero.position;
+        }
+        return created;
+    }
+
+    CBattleFixture battle;
+    CRealmControl* realm = nullptr;
+    CClientGameControl* control = nullptr;
+};
+
+TEST_F(RealmEntry, AUserWithoutPlaceOnAMapWithoutPointsStandsAtTheOriginOnce)
+{
+    const uint32_t counter = CIDHolder::IdCounters().Contains(EID_SOLDIER) ? CIDHolder::IdCounters().Get(EID_SOLDIER) : 1;
+    const SCreated first = Enter(CharacterInfo(u"", D3DXVECTOR2(FLT_MAX, FLT_MAX)));
+    ASSERT_EQ(first.count, 2) << "to the others, then to the user";
+    EXPECT_EQ(first.position.x, 0.0f);
+    EXPECT_EQ(first.position.y, 0.0f);
+    EXPECT_NE(first.hero, 0);
+    EXPECT_NE(first.companion, 0);
+    EXPECT_FALSE(realm->GetTeleportTargets().Contains(kRealmUser));
+    const uint32_t after = CIDHolder::IdCounters().Get(EID_SOLDIER);
+    EXPECT_GE(after, counter + 2);
+
+    EXPECT_EQ(Enter(CharacterInfo(u"", D3DXVECTOR2(FLT_MAX, FLT_MAX))).count, 0) << "a second one";
+    EXPECT_EQ(CIDHolder::IdCounters().Get(EID_SOLDIER), after);
+}
+
+TEST_F(RealmEntry, WithoutCompanionsTheCounterMovesByOne)
+{
+    C2ConstArray::SetInt(ConstId::NO_SZELLEM_CSAJ, 1);
+    const uint32_t counter = CIDHolder::IdCounters().Contains(EID_SOLDIER) ? CIDHolder::IdCounters().Get(EID_SOLDIER) : 1;
+    const SCreated created = Enter(CharacterInfo(u"", D3DXVECTOR2(40.0f, 50.0f)));
+    ASSERT_EQ(created.count, 2);
+    EXPECT_EQ(created.companion, 0);
+    EXPECT_EQ(CIDHolder::IdCounters().Get(EID_SOLDIER), std::max(counter, static_cast<uint32_t>(created.hero)) + 1);
+    EXPECT_EQ(created.position.x, 40.0f);
+}
+
+TEST_F(RealmEntry, OnlyAnEnteringUserGetsCharacters)
+{
+    realm->EraseTeleportTarget(kRealmUser);
+    EXPECT_EQ(Enter(CharacterInfo(u"", D3DXVECTOR2(FLT_MAX, FLT_MAX))).count, 0);
+}
+} // namespace
