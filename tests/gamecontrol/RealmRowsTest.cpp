@@ -410,7 +410,7 @@ public:
         ++uses;
         lastUser = user;
     }
-    bool RunsLocally() override { return false; }
+    bool RunsLocally() override { return true; }
     int32_t uses = 0;
     CSoldier* lastUser = nullptr;
 };
@@ -523,6 +523,7 @@ protected:
         realm = battle.BecomeRealmMaster({kRealmUser});
         control = CMainCore::FindGameControl();
         control->GetUsers().GetOrAdd(kRealmUser).m_UserId = kRealmUser;
+        realm->GetUsers().Clear(); // it enters as the server tells
         realm->AddEnteringUser(kRealmUser, C2String(), D3DXVECTOR2(FLT_MAX, FLT_MAX));
         battle.TakeSent();
     }
