@@ -9,6 +9,8 @@
 #include "foundation/CIDHolder.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/SSoldierCommand.h"
+#include "gamecontrol/SSoldierTimeStamps.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamecontrol/protocol/ProfileMessageRecords.h"
@@ -30,6 +32,7 @@
 #include "world/actors/CActor.h"
 #include "world/interactions/CInteraction_Interaction.h"
 #include "world/objects/CLootObject.h"
+#include "world/objects/CWaypointObject.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,17 @@ Bytes Reward(int32_t kind, int32_t amount)
     reward.m_Kind = kind;
     reward.m_Amount = amount;
     return Raw(reward.ToRecord());
+}
+
+// A waypoint of the running level, facing north; the object manager owns it.
+void AddWaypoint(CGameObjectManager& objects, const char16_t* name, const D3DXVECTOR2& at)
+{
+    C2WaypointData record;
+    record.instanceid = C2String(name);
+    auto* waypoint = new CWaypointObject(record);
+    waypoint->SetPosition(D3DXVECTOR3(at.x, at.y, 0.0f));
+    waypoint->SetDirection(D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+    objects.GetWaypoints().Add(waypoint);
 }
 
 Bytes CharacterInfo(const char16_t* entry, const D3DXVECTOR2& point)
@@ -512,6 +526,77 @@ TEST_F(RealmRows, ComplexLootTakesAFreshIdEachTime)
     EXPECT_NE(ids[0], ids[1]);
 }
 
+TEST_F(RealmRows, AWaypointTeleportMovesOnlyTheRequestingUsersHero)
+{
+    AddWaypoint(*objects, u"Ford", {640.0f, 480.0f});
+    const auto request = [](int32_t user, const char16_t* name) {
+        C2Archive archive;
+        archive.WriteInt32(user);
+        archive.WriteString(C2String(name));
+        archive.WriteFloat(100.0f);
+        return Pack(EGCM_TELEPORT_TO_WAYPOINT, archive);
+    };
+    CHero* hero = world.heroes[1];
+    EXPECT_TRUE(From(kRealmUser, request(kRealmUser, u"Nowhere"), true).empty()) << "no such waypoint";
+    EXPECT_TRUE(From(kRealmUser, request(kHostUser, u"Ford"), true).empty()) << "for another user";
+    From(kRealmUser, request(kRealmUser, u"Ford"), true);
+    const SBattleCommand& command = hero->GetCommand();
+    EXPECT_EQ(command.Kind, SBattleCommand::KIND_TELEPORT_MOVE);
+    EXPECT_EQ(command.Point.x, 640.0f);
+    EXPECT_EQ(command.Point.y, 480.0f);
+    EXPECT_EQ(command.Direction.y, 1.0f) << "facing as the waypoint faces";
+    EXPECT_EQ(command.Delay, 100.0f);
+}
+
+TEST_F(RealmRows, AHeroPositionReportKeepsOnlyTheLatestOfTheSendersHero)
+{
+    const auto report = [](uint32_t time, float x) {
+        CGameMessageRecord<24> record(EGCM_HERO_POS);
+        record.Put<4>(time);
+        record.Put<8>(x);
+        record.Put<12>(20.0f);
+        record.Put<16>(x + 5.0f);
+        record.Put<20>(25.0f);
+        return Raw(record);
+    };
+    const uint32_t hero = Hero(1);
+    From(kRealmUser, report(500, 10.0f));
+    From(kRealmUser, report(400, 99.0f));
+    const SSoldierCommand& command = world.control->GetSoldierCommand(hero);
+    EXPECT_EQ(command.m_ReportedPosition.x, 10.0f) << "an older report changes nothing";
+    EXPECT_EQ(command.m_Destination.x, 15.0f);
+    EXPECT_EQ(world.control->GetSoldierTimeStamps(SIDHolder(EID_SOLDIER, hero)).m_PositionStamp, 500u);
+    const uint32_t other = Hero(0);
+    From(kRealmUser, report(900, 77.0f));
+    EXPECT_NE(world.control->GetSoldierCommand(other).m_ReportedPosition.x, 77.0f) << "only the sender's hero";
+}
+
+// Every id of the realm's range, cut short and filled with noise, from a user
+// and through the server: nothing breaks and the world's ownership holds.
+TEST_F(RealmRows, CutAndNoisyBlocksOfEveryRowLeaveTheWorldWhole)
+{
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint8_t>(seed >> 16);
+    };
+    for (int32_t id = kFirstGameControlMessage; id <= kLastGameControlMessage; ++id)
+    {
+        for (size_t length : {size_t(2), size_t(3), size_t(6), size_t(8), size_t(12), size_t(20), size_t(24),
+                              size_t(33), size_t(48), size_t(64)})
+        {
+            Bytes block(length, 0);
+            for (uint8_t& byte : block)
+                byte = next();
+            block[0] = static_cast<uint8_t>(id);
+            block[1] = static_cast<uint8_t>(id >> 8);
+            From(kRealmUser, block, (length & 1) != 0);
+            From(kStranger, block, true);
+            ASSERT_EQ(small_world::CheckSmallWorld(battle), "") << id << " of " << length << " bytes";
+        }
+    }
+}
+
 // A realm without the small world's heroes: this machine has no hero and the
 // entering user is the realm's only user.
 class RealmEntry : public ::testing::Test
@@ -593,6 +678,15 @@ TEST_F(RealmEntry, WithoutCompanionsTheCounterMovesByOne)
     EXPECT_EQ(created.companion, 0);
     EXPECT_EQ(CIDHolder::IdCounters().Get(EID_SOLDIER), std::max(counter, static_cast<uint32_t>(created.hero)) + 1);
     EXPECT_EQ(created.position.x, 40.0f);
+}
+
+TEST_F(RealmEntry, AWaypointEntryIsNamedWithoutRegardToTheCaseOfItsPrefix)
+{
+    AddWaypoint(*battle.Battle()->GetGameObjectManager(), u"A", {300.0f, 70.0f});
+    const SCreated created = Enter(CharacterInfo(u"waypoint_A", D3DXVECTOR2(FLT_MAX, FLT_MAX)));
+    ASSERT_EQ(created.count, 2);
+    EXPECT_EQ(created.position.x, 300.0f);
+    EXPECT_EQ(created.position.y, 70.0f);
 }
 
 TEST_F(RealmEntry, OnlyAnEnteringUserGetsCharacters)
