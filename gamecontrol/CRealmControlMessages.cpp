@@ -270,7 +270,7 @@ void OnCharacterInfo(CRealmControl& realm, uint32_t sender, const uint8_t* block
     realm.SendGameSlice(sender);
     realm.SendSmallGameSlice(sender);
     const CGameMessageRecord<2> done(EGCM_PLAYER_LOAD_DONE);
-    realm.SendToUser(sender, done.Data(), done.Size(), true, false, 0);
+    realm.SendToUser(sender, done.Data(), done.Size(), true, true, 0);
     realm.EraseTeleportTarget(sender);
 }
 

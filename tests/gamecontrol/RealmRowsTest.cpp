@@ -216,6 +216,9 @@ TEST_F(RealmRows, EachRowActsOnlyForTheSendersItAdmits)
     gamedata::SerializeMap(specific, share.artifacts, 4 + C2ArtifactData::kMinArchiveBytes, false);
     CGameMessageRecord<6> finished(EGCM_LOOT_INTERACT_FINISHED);
     finished.Put<2>(static_cast<uint16_t>(world.loot->id));
+    CGameMessageRecord<8> character(EGCM_REQUEST_CHARACTER_INFO);
+    character.Put<4>(static_cast<int32_t>(world.soldiers[0]->id));
+    CGameMessageRecord<4> skip(EGCM_SKIP_CUTSCENE);
 
     const int32_t lootBefore = objects->GetLoot().GetCount();
     const auto lootAdded = [&] { return objects->GetLoot().GetCount() != lootBefore; };
@@ -275,6 +278,9 @@ TEST_F(RealmRows, EachRowActsOnlyForTheSendersItAdmits)
          false, lootAdded},
         {"LOOT_INTERACT_FINISHED of a stranger", kStranger, true, Raw(finished), false, {}},
         {"LOOT_INTERACT_FINISHED of a user", kRealmUser, false, Raw(finished), true, {}},
+        {"REQUEST_CHARACTER_INFO of a computer soldier", kRealmUser, false, Raw(character), false, {}},
+        {"SKIP_CUTSCENE without a conversation", kRealmUser, false, Raw(skip), true, {}},
+        {"SKIP_CUTSCENE of a stranger", kStranger, true, Raw(skip), false, {}},
     };
     cases.insert(cases.end(), std::begin(more), std::end(more));
     for (const Case& c : cases)
@@ -491,7 +497,7 @@ TEST_F(RealmRows, TeleportToAnEnteringUserSendsItsEntry)
     EXPECT_EQ(delay, 250.0f);
 }
 
-TEST_F(RealmRows, SimpleLootForEverybodyIsMadeOnce)
+TEST_F(RealmRows, SimpleLootIsMadeForEachUsersHero)
 {
     CGameMessageRecord<48> simple(EGCM_ADD_LOOT_SIMPLE);
     simple.Put<4>(static_cast<int32_t>(LOOT_GOLD));
@@ -499,10 +505,18 @@ TEST_F(RealmRows, SimpleLootForEverybodyIsMadeOnce)
     simple.Put<28>(300.0f);
     simple.Put<32>(300.0f);
     const int32_t before = objects->GetLoot().GetCount();
-    From(0, Raw(simple), true);
-    const int32_t made = objects->GetLoot().GetCount() - before;
-    const bool everybody = made > 0 && objects->GetLoot()[objects->GetLoot().GetCount() - 1]->GetOwner() == 0;
-    EXPECT_EQ(made, everybody ? 1 : small_world::kUserCount);
+    const auto sent = From(0, Raw(simple), true);
+    ASSERT_EQ(objects->GetLoot().GetCount(), before + small_world::kUserCount);
+    for (int32_t user = 0; user < small_world::kUserCount; ++user)
+        EXPECT_EQ(objects->GetLoot()[before + user]->GetOwner(), Hero(user));
+    EXPECT_EQ(CountOf(sent, EGCM_ADD_LOOT_SIMPLE), 1) << "announced to the remote user alone";
+}
+
+TEST_F(RealmRows, APotionOfAMissingHeroIsPassedOnOfAPresentOneDrunk)
+{
+    world.control->FindUser(kRealmUser)->m_UnitIds.Add(999);
+    EXPECT_EQ(CountOf(From(kRealmUser, SoldierEvent(4, 999, 0)), EGCM_SOLDIER_EVENT), 1);
+    EXPECT_EQ(CountOf(From(kRealmUser, SoldierEvent(4, Hero(1), 0)), EGCM_SOLDIER_EVENT), 0);
 }
 
 TEST_F(RealmRows, ComplexLootTakesAFreshIdEachTime)
