@@ -20,11 +20,16 @@
 #include "gamedata/state/C2ArtifactData.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamedata/state/GameDataArchive.h"
+#include "gamedata/units/CSoldierProperties.h"
+#include "gamedata/units/CSoldierPropertiesMap.h"
+#include "gamedata/units/CUnitProperties.h"
+#include "gamedata/units/CUnitSoldierHeroProperties.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/C2Modifier.h"
 #include "tests/gamecontrol/support/SmallWorld.h"
 #include "units/hero/CHero.h"
+#include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 #include "world/CGameObjectManager.h"
@@ -510,6 +515,73 @@ TEST_F(RealmRows, SimpleLootIsMadeForEachUsersHero)
     for (int32_t user = 0; user < small_world::kUserCount; ++user)
         EXPECT_EQ(objects->GetLoot()[before + user]->GetOwner(), Hero(user));
     EXPECT_EQ(CountOf(sent, EGCM_ADD_LOOT_SIMPLE), 1) << "announced to the remote user alone";
+}
+
+TEST_F(RealmRows, ARequestedSoldierComesWholeOnTheSecondChannel)
+{
+    CSoldier* soldier = world.soldiers[0];
+    CGameMessageRecord<8> request(EGCM_REQUEST_SOLDIER);
+    request.Put<4>(static_cast<int32_t>(soldier->id));
+    const auto sent = From(kRealmUser, Raw(request));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Id(), EGCM_CREATE_SOLDIER);
+    EXPECT_EQ(sent[0].user, 1) << "the sink's last value is the channel";
+    C2Archive archive;
+    UnpackGameMessageArchive(sent[0].bytes.data(), static_cast<uint32_t>(sent[0].bytes.size()), archive);
+    uint16_t id = 0;
+    int32_t type = 0;
+    uint16_t player = 0;
+    D3DXVECTOR2 position;
+    archive.ReadInt16(id);
+    archive.ReadInt32(type);
+    archive.ReadInt16(player);
+    archive.ReadVector2(position);
+    ASSERT_FALSE(archive.HasOverrun());
+    EXPECT_EQ(id, soldier->id);
+    EXPECT_EQ(player, world.computer->id);
+    EXPECT_EQ(position.x, soldier->GetPosition().x);
+    EXPECT_EQ(position.y, soldier->GetPosition().y);
+
+    soldier->Die(nullptr, 0);
+    EXPECT_TRUE(From(kRealmUser, Raw(request)).empty()) << "a dead soldier is not sent";
+}
+
+TEST_F(RealmRows, ARequestedSoldierIsMadeAgainByTheClientsReader)
+{
+    constexpr uint32_t kGrunt = 0x47524E54;
+    auto* unit = new CUnitProperties();
+    unit->name = u"grunt";
+    unit->namehash = kGrunt;
+    auto* type = new CSoldierProperties();
+    type->unit = unit;
+    type->HP = 40;
+    type->HPMax = 40;
+    CSoldierPropertiesMap types{C2String()};
+    types.objects.Set(kGrunt, new CUnitSoldierHeroProperties(unit, type, nullptr, nullptr));
+    battle.Entities()->m_SoldierPropertiesMap = &types;
+    CSoldier* soldier = battle.Entities()->CreateUnitFromProperties(kGrunt);
+    ASSERT_NE(soldier, nullptr);
+    world.computer->AddHero(soldier);
+    soldier->PlaceAt(D3DXVECTOR3(420.0f, 380.0f, 0.0f), D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+    soldier->Init();
+    soldier->SetHealth(7.0f);
+    soldier->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, -1.0f, true);
+    const uint32_t id = soldier->id;
+    CGameMessageRecord<8> request(EGCM_REQUEST_SOLDIER);
+    request.Put<4>(static_cast<int32_t>(id));
+    const auto sent = From(kRealmUser, Raw(request));
+    ASSERT_EQ(sent.size(), 1u);
+
+    battle.Entities()->DeleteSoldier(soldier);
+    world.control->OnMessage(0, sent[0].bytes.data(), static_cast<uint32_t>(sent[0].bytes.size()));
+    CSoldier* copy = battle.Entities()->GetSoldier(id);
+    ASSERT_NE(copy, nullptr) << "the reader took every field";
+    EXPECT_EQ(copy->GetPlayer(), world.computer);
+    EXPECT_EQ(copy->GetHealth(), 7.0f);
+    EXPECT_EQ(copy->GetPosition().x, 420.0f);
+    EXPECT_TRUE(copy->HasSoldierFlag(SOLDIERFLAG_INVISIBLE)) << "a lasting flag";
+    battle.Entities()->DeleteSoldier(copy);
+    battle.Entities()->m_SoldierPropertiesMap = nullptr;
 }
 
 TEST_F(RealmRows, APotionOfAMissingHeroIsPassedOnOfAPresentOneDrunk)
