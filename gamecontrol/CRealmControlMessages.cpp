@@ -422,9 +422,14 @@ void OnSummonInkMonster(CRealmControl& realm, uint32_t sender, const uint8_t* bl
         Dropped(u"SUMMON_INK_MONSTER from user %d dropped: broken", sender);
         return;
     }
+    // A free id within the 16 bits the users' rows carry, as a joining hero's.
+    uint32_t monster = 0;
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr || !entities->ReserveSoldierIds(&monster, 1))
+        return;
     C2Archive out;
     out.WriteInt32(static_cast<int32_t>(sender));
-    out.WriteInt32(static_cast<int32_t>(TakeCounter(EID_SOLDIER)));
+    out.WriteInt32(static_cast<int32_t>(monster));
     out.WriteVector2(point);
     WriteModifierList(out, modifiers);
     levels.Serialize(out);
