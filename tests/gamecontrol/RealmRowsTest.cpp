@@ -357,6 +357,16 @@ TEST_F(RealmRows, AnExperienceRewardIsClaimedOnceAndOnlyWhenTheServerGaveIt)
         << "each user claims it once";
 }
 
+TEST_F(RealmRows, TheMastersOwnCopyOfAServerRewardIsWhatAUserMayClaim)
+{
+    const Bytes reward = Reward(SGCM_GiveReward::kExperience, 40);
+    world.control->OnMessage(kRealmUser, reward.data(), static_cast<uint32_t>(reward.size()));
+    EXPECT_FALSE(realm->ClaimServerReward(kRealmUser, reward.data(), static_cast<uint32_t>(reward.size())))
+        << "a reward that only a peer handed on";
+    world.control->OnMessage(0, reward.data(), static_cast<uint32_t>(reward.size()));
+    EXPECT_TRUE(realm->ClaimServerReward(kRealmUser, reward.data(), static_cast<uint32_t>(reward.size())));
+}
+
 TEST_F(RealmRows, BuffsNeedTheSendersHeroAndAskForAReliableHealthResend)
 {
     C2Archive archive;

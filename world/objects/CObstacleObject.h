@@ -60,6 +60,8 @@ public:
     uint32_t GetModelHash() const { return modelId; }
     int32_t GetMaxHitPoints() const { return maxHitPoints; }
     float GetHitPoints() const { return hitPoints; }
+    // The hit points another machine reports; nothing is announced.
+    void SetHitPoints(float points) { hitPoints = points; }
     float GetTransitionTime() const { return transitionTime; }
     int32_t GetTransitionState() const { return transitionState; }
     float GetTransitionTimer() const { return transitionTimer; }

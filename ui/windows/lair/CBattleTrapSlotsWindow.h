@@ -6,6 +6,7 @@
 #include "foundation/A2Array.h"
 #include "foundation/C2Rect.h"
 #include "foundation/CEventHandler.h"
+#include "gamelogic/GameWindows.h"
 #include "platform/D3DXMath.h"
 #include "ui/C2Window.h"
 
@@ -14,7 +15,7 @@
 
 class C2UIMinimap;
 
-class CBattleTrapSlotsWindow : public C2Window, public CEventHandler
+class CBattleTrapSlotsWindow : public C2Window, public CEventHandler, public IRefreshWindow
 {
 public:
     // Control indices of the fixed children.
@@ -60,7 +61,7 @@ public:
 
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
-    void Refresh();
+    void Refresh() override;
     void FillEmplacementIcons();
     void FillBuiltTrapIcons();
     void RemoveEmplacementIcons();

@@ -1,0 +1,20 @@
+#include "gamecontrol/protocol/ObjectMessageRecords.h"
+
+#include "gamecontrol/protocol/GameMessageBlocks.h"
+
+CGameMessageRecord<SGCM_TempObjectEnable::kSize> SGCM_TempObjectEnable::ToRecord() const
+{
+    CGameMessageRecord<kSize> record(EGCM_TEMP_OBJECT_ENABLE);
+    record.Put<4>(m_Obstacles);
+    record.Put<8>(m_On);
+    return record;
+}
+
+bool SGCM_TempObjectEnable::Read(const uint8_t* block, uint32_t length, SGCM_TempObjectEnable& out)
+{
+    if (block == nullptr || length != kSize || GetGameMessageBlockId(block, length) != EGCM_TEMP_OBJECT_ENABLE)
+        return false;
+    out.m_Obstacles = GetGameMessageField<kSize, 4, uint32_t>(block);
+    out.m_On = GetGameMessageField<kSize, 8, uint8_t>(block);
+    return true;
+}

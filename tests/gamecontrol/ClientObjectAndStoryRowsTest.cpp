@@ -1,0 +1,390 @@
+// The client's rows of world objects, loot, rewards and deeds on a battle
+// made in code: this machine is user 1 and plays its hero; user 5 masters
+// the map, user 4 is another peer.
+#include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
+#include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/StoryMessageRows.h"
+#include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "gamecontrol/protocol/GameMessageRecord.h"
+#include "gamecontrol/protocol/ObjectMessageRecords.h"
+#include "gamecontrol/protocol/ProfileMessageRecords.h"
+#include "gamecontrol/protocol/QuestMessageRecords.h"
+#include "gamedata/state/C2ArtifactData.h"
+#include "items/CInventory.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/map/C2MapObjectData.h"
+#include "gamedata/registries/CArtifactEnchantmentMap.h"
+#include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "items/CArtifactPropertiesMap.h"
+#include "profile/CBadassManager.h"
+#include "profile/character/CCharacterProfile.h"
+#include "tests/gamecontrol/support/RecordingNetwork.h"
+#include "tests/support/BattleFixture.h"
+#include "tests/support/TestArtifacts.h"
+#include "units/hero/CHero.h"
+#include "units/players/CPlayer.h"
+#include "world/CGameObjectManager.h"
+#include "world/CRandomLootLists.h"
+#include "world/SLootItem.h"
+#include "world/objects/CInteractableObject.h"
+#include "world/objects/CLootObject.h"
+#include "world/objects/CObstacleObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace object_and_story_rows
+{
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kMaster = 5;
+constexpr uint32_t kPeer = 4;
+
+template <uint32_t SIZE> Bytes Of(const CGameMessageRecord<SIZE>& record)
+{
+    return Bytes(record.Data(), record.Data() + record.Size());
+}
+
+Bytes ActorSetVisible(uint8_t kind, uint32_t id, bool visible)
+{
+    CGameMessageRecord<8> record(EGCM_ACTOR_SET_VISIBLE);
+    record.Put<2>(kind);
+    record.Put<4>(static_cast<uint16_t>(id));
+    record.Put<6>(static_cast<uint8_t>(visible ? 1 : 0));
+    return Of(record);
+}
+
+Bytes ObstacleEvent(uint32_t id, int32_t kind, int32_t value)
+{
+    CGameMessageRecord<12> record(EGCM_OBSTACLE_EVENT);
+    record.Put<2>(static_cast<uint16_t>(id));
+    record.Put<4>(kind);
+    record.Put<8>(value);
+    return Of(record);
+}
+
+class ClientObjectAndStoryRowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        definitions = new CArtifactPropertiesMap();
+        DefineTestArtifact(*definitions, u"Ring", ARTIFACT_TYPE_RING, ARTIFACT_SUBTYPE_RING, 1, 1);
+        battle.Core()->SetArtifactPropertiesMap(definitions);
+        battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
+        battle.Core()->SetRandomLootLists(new CRandomLootLists(C2String(u"none")));
+        profile = new CCharacterProfile();
+        profile->SetGameState(new C2GameStateData());
+        battle.Core()->SetProfile(profile);
+        own = battle.AddPlayer();
+        hero = battle.AddHero(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+        control = battle.PlayAsLocalUser(hero);
+        control->SetNetwork(&network);
+        control->SetRealmMasterId(kMaster);
+        control->GetUsers()[kMaster].m_UserId = kMaster;
+        control->GetUsers()[kPeer].m_UserId = kPeer;
+    }
+
+    void Receive(uint32_t sender, const Bytes& block)
+    {
+        control->OnMessage(sender, block.data(), static_cast<uint32_t>(block.size()));
+    }
+
+    // Whether the transport carried the block, whole or wrapped for the realm.
+    bool Carried(const Bytes& block) const
+    {
+        for (const CRecordingNetwork::SCall& call : network.calls)
+            if (std::search(call.block.begin(), call.block.end(), block.begin(), block.end()) != call.block.end())
+                return true;
+        return false;
+    }
+
+    CBattleFixture battle;
+    CArtifactPropertiesMap* definitions = nullptr; // the main core's
+    CCharacterProfile* profile = nullptr;          // the main core's
+    CPlayer* own = nullptr;
+    CHero* hero = nullptr;
+    CClientGameControl* control = nullptr; // the main core's
+    CRecordingNetwork network;
+};
+
+TEST_F(ClientObjectAndStoryRowsTest, LootForAnotherMapKeepsItsItemUnderTheFirstKeyTheMapDoesNotHold)
+{
+    auto* village = new C2MapData();
+    village->name = u"village";
+    for (uint32_t key : {1u, 2u, 4u})
+        village->artifacts.Set(key, C2ArtifactData());
+    profile->SetMapState(C2String(u"village"), village);
+    C2MapData* map = profile->GetMapDescriptionByHash(HashNameLower(u"village"), false);
+    ASSERT_NE(map, nullptr);
+
+    SGCM_AddLootToMap message;
+    message.m_MapHash = HashNameLower(u"village");
+    message.m_Loot.m_Kind = LOOT_ARTIFACT_NEW;
+    message.m_Loot.m_Value = static_cast<int32_t>(definitions->FindByName(C2String(u"Ring"))->id);
+    message.m_Value = 1;
+    message.m_Position[0] = 7.0f;
+    message.m_Position[1] = 8.0f;
+    Receive(0, Of(message.ToRecord()));
+
+    ASSERT_TRUE(map->artifacts.Contains(3));
+    EXPECT_EQ(map->artifacts.Get(3).propertiesId, static_cast<uint32_t>(message.m_Loot.m_Value));
+    ASSERT_EQ(map->lootobjects.GetCount(), 1);
+    EXPECT_EQ(map->lootobjects[0].kind, LOOT_ARTIFACT);
+    EXPECT_EQ(map->lootobjects[0].value, 3);
+    EXPECT_EQ(map->lootobjects[0].position, D3DXVECTOR2(7.0f, 8.0f));
+
+    // A peer that is not the master is no source of loot.
+    Receive(kPeer, Of(message.ToRecord()));
+    EXPECT_EQ(map->lootobjects.GetCount(), 1);
+}
+
+TEST_F(ClientObjectAndStoryRowsTest, OnlyAnInteractableObjectHidesOrShows)
+{
+    C2InteractableObjectData record;
+    record.model = u"Lever";
+    record.instanceid = u"Lever01";
+    auto* lever = new CInteractableObject(record);
+    battle.Battle()->GetGameObjectManager()->GetInteractables().Add(lever);
+    ASSERT_TRUE(lever->IsVisible());
+    struct SCase
+    {
+        uint32_t sender;
+        uint8_t kind;
+        bool visible;
+        bool after;
+        const char* what;
+    } cases[] = {
+        {kMaster, EID_INTERACTABLE, false, false, "the master hides it"},
+        {kMaster, EID_TREASURE_CHEST, true, false, "the same id under another holder kind"},
+        {kPeer, EID_INTERACTABLE, true, false, "a peer that is not the master"},
+        {0, EID_INTERACTABLE, true, true, "the server shows it"},
+    };
+    for (const SCase& c : cases)
+    {
+        Receive(c.sender, ActorSetVisible(c.kind, lever->id, c.visible));
+        EXPECT_EQ(lever->IsVisible(), c.after) << c.what;
+    }
+}
+
+TEST_F(ClientObjectAndStoryRowsTest, ObstacleEventsApplyWhatTheMasterDecidedAndSendNothing)
+{
+    CObstacleObject* stone = battle.Battle()->GetGameObjectManager()->CreateObstacle(
+        C2String(u"Stone"), C2String(u"models\\stone.qzm"), 40, D3DXVECTOR3(120.0f, 100.0f, 0.0f),
+        D3DXVECTOR3(1.0f, 0.0f, 0.0f), D3DXVECTOR3(FLT_MAX, 0.0f, 0.0f));
+    ASSERT_NE(stone, nullptr);
+    network.calls.clear();
+    Receive(kMaster, ObstacleEvent(stone->id, 0, 2500));
+    EXPECT_FLOAT_EQ(stone->GetHitPoints(), 2.5f);
+    Receive(kMaster, ObstacleEvent(stone->id, 2, 1500));
+    EXPECT_FLOAT_EQ(stone->GetTransitionTime(), 1.5f);
+    Receive(kMaster, ObstacleEvent(stone->id, 9, 1));
+    Receive(kMaster, ObstacleEvent(stone->id + 1, 0, 1));
+    EXPECT_FLOAT_EQ(stone->GetHitPoints(), 2.5f) << "another kind or another obstacle changes nothing";
+    EXPECT_TRUE(network.calls.empty());
+}
+
+TEST_F(ClientObjectAndStoryRowsTest, RewardsReachTheHeroAndExperienceGoesOnToTheRealm)
+{
+    struct SCase
+    {
+        int32_t kind;
+        int32_t amount;
+        int32_t skillPoints;
+        bool forwarded;
+        const char* what;
+    } cases[] = {
+        {3, 4, 0, false, "companion skill points without a companion"},
+        {2, 2, 2, false, "the hero's skill points"},
+        {7, 50, 2, true, "experience goes on unchanged"},
+    };
+    for (const SCase& c : cases)
+    {
+        network.calls.clear();
+        SGCM_GiveReward reward;
+        reward.m_Kind = c.kind;
+        reward.m_Amount = c.amount;
+        const Bytes block = Of(reward.ToRecord());
+        Receive(0, block);
+        EXPECT_EQ(hero->GetSkillPoints(), c.skillPoints) << c.what;
+        EXPECT_EQ(Carried(block), c.forwarded) << c.what;
+    }
+    EXPECT_EQ(hero->GetAbilityPoints(), 0);
+    EXPECT_EQ(hero->GetExperience(), 0) << "experience is not applied here";
+}
+
+TEST_F(ClientObjectAndStoryRowsTest, ARewardBeforeTheOwnCharacterWaitsForIt)
+{
+    battle.Battle()->SetLocalHeroId(0);
+    SGCM_GiveReward reward;
+    reward.m_Kind = SGCM_GiveReward::kSkillPoints;
+    reward.m_Amount = 3;
+    Receive(0, Of(reward.ToRecord()));
+    EXPECT_EQ(control->GetStoredMessageCount(), 1);
+    EXPECT_EQ(hero->GetSkillPoints(), 0);
+}
+
+TEST_F(ClientObjectAndStoryRowsTest, DeedEventsFromTheServerCountOnlyTheTypesThatTravel)
+{
+    CBadassManager* deeds = battle.Battle()->GetBadassManager();
+    ASSERT_NE(deeds, nullptr);
+    const CBadassManager::SBadassKey kills{1, 0};
+    const CBadassManager::SBadassKey collected{12, 0};
+    deeds->DefineStatistic(C2String(u"kills"), kills);
+    deeds->DefineStatistic(C2String(u"collected"), collected);
+    CSoldier* foe = battle.AddSoldier(battle.AddPlayer(), D3DXVECTOR3(200.0f, 100.0f, 0.0f));
+    struct SCase
+    {
+        uint32_t sender;
+        uint8_t type;
+        int32_t kills;
+        int32_t collected;
+        const char* what;
+    } cases[] = {
+        {0, 0, 0, 0, "a kill is counted where it happened"},
+        {kMaster, 13, 0, 0, "the master does not speak for the character"},
+        {0, 13, 0, 2, "a travelling type counts once"},
+    };
+    for (const SCase& c : cases)
+    {
+        Receive(c.sender, Of(SGCM_BadassEvent{c.type, static_cast<int32_t>(foe->id), 2}.ToRecord()));
+        EXPECT_EQ(deeds->GetProgress(kills), c.kills) << c.what;
+        EXPECT_EQ(deeds->GetProgress(collected), c.collected) << c.what;
+    }
+    // The kill that the block carried counts when this machine sees it itself.
+    deeds->OnBadassEvent(0, 0, static_cast<int32_t>(foe->id), 1);
+    EXPECT_EQ(deeds->GetProgress(kills), 1);
+}
+
+// Archive rows that create things: every block cut short creates nothing;
+// the whole block creates what it describes.
+TEST_F(ClientObjectAndStoryRowsTest, ArchiveRowsCutShortCreateNothing)
+{
+    const uint32_t ring = definitions->FindByName(C2String(u"Ring"))->id;
+    C2ArtifactData item;
+    item.propertiesId = ring;
+    constexpr int32_t kLootId = 77;
+    constexpr int32_t kObstacleId = 88;
+
+    C2Archive loot;
+    loot.WriteInt32(kLootId);
+    for (float value : {10.0f, 20.0f, 1.0f, 0.0f})
+        loot.WriteFloat(value);
+    loot.WriteInt32(0);
+    item.Serialize(loot);
+    C2Archive obstacle;
+    obstacle.WriteInt32(kObstacleId);
+    obstacle.WriteString(C2String(u"Stone"));
+    obstacle.WriteString(C2String(u"models\\stone.qzm"));
+    obstacle.WriteInt32(40);
+    obstacle.WriteVector3(D3DXVECTOR3(120.0f, 100.0f, 0.0f));
+    obstacle.WriteVector3(D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+    obstacle.WriteVector3(D3DXVECTOR3(1.0f, 1.0f, 1.0f));
+    C2Archive questItem;
+    item.Serialize(questItem);
+
+    CGameObjectManager* objects = battle.Battle()->GetGameObjectManager();
+    auto lootCount = [] { return CClientGameControl::FindObjectByHolder(SIDHolder(EID_LOOT, kLootId)) != nullptr ? 1 : 0; };
+    auto obstacleCount = [objects] { return objects->FindObstacle(kObstacleId) != nullptr ? 1 : 0; };
+    auto questItemCount = [this, ring] { return profile->HeroInventory.CountItemsOfType(ring); };
+    struct SCase
+    {
+        int32_t id;
+        const C2Archive* archive;
+        std::function<int32_t()> count;
+    } cases[] = {
+        {EGCM_ADD_LOOT_COMPLEX, &loot, lootCount},
+        {EGCM_OBSTACLE_CREATE, &obstacle, obstacleCount},
+        {EGCM_ADD_QUEST_ITEM, &questItem, questItemCount},
+    };
+    for (const SCase& c : cases)
+    {
+        uint32_t length = 0;
+        std::unique_ptr<uint8_t[]> whole(PackGameMessageArchive(c.id, *c.archive, length));
+        for (uint32_t cut = 2; cut < length; ++cut)
+        {
+            control->OnMessage(0, whole.get(), cut);
+            ASSERT_EQ(c.count(), 0) << c.id << " cut at " << cut;
+        }
+        control->OnMessage(0, whole.get(), length);
+        EXPECT_EQ(c.count(), 1) << c.id;
+    }
+}
+
+// ADD_LOOT_SIMPLE creates the loot under the id it names, once; a second
+// block of that id changes nothing.
+TEST_F(ClientObjectAndStoryRowsTest, SimpleLootTakesItsIdAndOwnerOnce)
+{
+    auto simple = [](uint16_t id, int32_t gold, uint16_t owner) {
+        CGameMessageRecord<48> record(EGCM_ADD_LOOT_SIMPLE);
+        record.Put<2>(id);
+        record.Put<4>(static_cast<int32_t>(LOOT_GOLD));
+        record.Put<8>(gold);
+        record.Put<24>(owner);
+        record.Put<28>(30.0f);
+        record.Put<32>(40.0f);
+        record.Put<36>(1.0f);
+        return Of(record);
+    };
+    constexpr uint16_t kId = 321;
+    Receive(kMaster, simple(kId, 15, static_cast<uint16_t>(hero->id)));
+    auto* loot = dynamic_cast<CLootObject*>(CClientGameControl::FindObjectByHolder(SIDHolder(EID_LOOT, kId)));
+    ASSERT_NE(loot, nullptr);
+    EXPECT_EQ(loot->GetEntry().value, 15);
+    EXPECT_EQ(loot->GetOwner(), hero->id);
+    Receive(kMaster, simple(kId, 99, 0));
+    EXPECT_EQ(CClientGameControl::FindObjectByHolder(SIDHolder(EID_LOOT, kId)), loot);
+    EXPECT_EQ(loot->GetEntry().value, 15) << "an id that exists creates nothing";
+    EXPECT_EQ(loot->GetOwner(), hero->id);
+    Receive(kPeer, simple(kId + 1, 5, 0));
+    EXPECT_EQ(CClientGameControl::FindObjectByHolder(SIDHolder(EID_LOOT, kId + 1)), nullptr) << "not from a peer";
+}
+
+TEST(BattleMessageBox, TheKindChoosesTextStyleAndSecondText)
+{
+    struct SCase
+    {
+        int32_t kind;
+        const char16_t* text;
+        int32_t style;
+        const char16_t* second;
+    } cases[] = {
+        {7, u"common.network.teleporting", 3, u""},
+        {8, u"common.network.invite_bossfight", 2, u""},
+        {9, u"common.network.invite_bossfight", 2, u""},
+        {10, u"common.network.bossfight_wait", 1, u"common.cancel"},
+        {11, u"", 3, u""},
+        {-1, u"", 3, u""},
+    };
+    for (const SCase& c : cases)
+    {
+        const SBattleMessageBox box = DescribeBattleMessageBox(c.kind);
+        EXPECT_EQ(box.m_Text, C2String(c.text)) << c.kind;
+        EXPECT_EQ(box.m_Style, c.style) << c.kind;
+        EXPECT_EQ(box.m_SecondText, C2String(c.second)) << c.kind;
+    }
+}
+
+TEST(TempObjectEnable, TheRecordZeroesItsPaddingAndRefusesAnotherLength)
+{
+    SGCM_TempObjectEnable message;
+    message.m_Obstacles = 0xFFFFFFFFu;
+    message.m_On = 1;
+    const auto record = message.ToRecord();
+    const Bytes expected = {0x93, 0x02, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0};
+    EXPECT_EQ(Of(record), expected);
+    SGCM_TempObjectEnable read;
+    EXPECT_TRUE(SGCM_TempObjectEnable::Read(record.Data(), record.Size(), read));
+    EXPECT_EQ(read.m_Obstacles, 0xFFFFFFFFu);
+    EXPECT_EQ(read.m_On, 1);
+    EXPECT_FALSE(SGCM_TempObjectEnable::Read(record.Data(), record.Size() - 1, read));
+}
+} // namespace object_and_story_rows
