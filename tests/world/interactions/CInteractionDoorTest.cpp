@@ -160,6 +160,8 @@ TEST_F(DoorsAndEntrances, AnEntranceSplitsItsTargetAtTheFirstSemicolon)
                           {u";Door", u"", u"Door"}};
     for (const Case& c : cases)
     {
+        // A change already due blocks later ones: each case starts with none.
+        delete battle.Control()->TakePendingMapChange();
         CInteraction_Entrance entrance(C2String(c.target), 0, false, true, false);
         entrance.Interact(hero);
         ASSERT_NE(Pending(), nullptr);
