@@ -264,6 +264,10 @@ public:
                                           std::vector<uint8_t>& out);
     platform::HRESULT CreateAnyTextureFromMemory(const void* data, uint32_t size, CGFXTextureBase** inOut,
                                                  bool shaderTexture, bool fullMip);
+    // Fills the destination (a render-target texture) and its mip chain from the source on the GPU: a
+    // copy into level 0, then each level drawn from the one above. A draw whose technique is not loaded
+    // is skipped. The targets bound before come back; depth, stencil, alpha and blending stay off.
+    platform::HRESULT GenerateMipmaps(CGFXTexture2D* source, CGFXTexture2D* destination);
 
     // ---- loading picture ----
     void DrawLoadingPicture(const C2String* fileName = nullptr);
