@@ -83,7 +83,7 @@ public:
     S2WeatherSetting& GetSetting(int32_t index) { return m_settings[index]; }
     // The water plane of the current weather.
     float GetWaterLevel() const { return m_current.Water.Height; }
-    CGFXTexture2D* GetWaveTexture() const { return nullptr; }
+    CGFXTexture2D* GetWaveTexture() const { return m_waveTextures.GetMipTexture(); }
     const A2Array<SShadowCascadeSet>& GetShadowCascadeSets() const { return m_cascadeSets; }
     A2Array<SShadowCascadeSet>& GetShadowCascadeSets() { return m_cascadeSets; }
     A2Array<SWeatherSpot>& GetSpots() { return m_spots; }

@@ -3,36 +3,6 @@
 #include "foundation/C2Archive.h"
 #include "foundation/GameUnbuilt.h"
 
-void C2Water::Reset(const S2WaterSettings&)
-{
-    // The grid is the FFT ocean's and is not built here.
-    Settings.Reset();
-    Params = S2WaterDynamicParams();
-    Wave1 = Wave2 = Wave3 = nullptr;
-}
-
-void C2Water::Update(float, const S2WaterDynamicParams&)
-{
-    GameLeastForm("C2Water::Update");
-}
-
-void C2Water::Render()
-{
-    GameLeastForm("C2Water::Render");
-}
-
-void C2WaveTextures::Build(const S2WaveSettings& settings, const S2WaveSpectrum& spectrum)
-{
-    Settings = settings;
-    Spectrum = spectrum;
-    GameLeastForm("C2WaveTextures::Build");
-}
-
-void C2WaveTextures::Update(float)
-{
-    GameLeastForm("C2WaveTextures::Update");
-}
-
 bool COldFFTWater::Init(const S2FFTWaterSettings& settings)
 {
     Release();

@@ -7,35 +7,127 @@
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
+#include "render/environment/S2TextureRing.h"
 #include "render/environment/WeatherPartRecords.h"
 
+#include <fftw3.h>
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
 class C2Archive;
+class CGFXIndexBuffer;
+class CGFXTexture2D;
 class CGFXTextureBase;
+class CGFXVertexBuffer;
+
+// The water grid: a square of a x b cells per side with a ring of skirt
+// vertices pushed out to a far distance. Built by the FFT ocean.
+struct S2WaterGrid
+{
+    // The most vertices a grid may have; larger asks build nothing.
+    static constexpr uint64_t kMaxVertices = uint64_t{1} << 24;
+
+    S2WaterGrid() = default;
+    S2WaterGrid(const S2WaterGrid&) = delete;
+    S2WaterGrid& operator=(const S2WaterGrid&) = delete;
+    ~S2WaterGrid() { Release(); }
+
+    // Cells per unit a, size in units b, skirt distance s. False (and nothing built) for 0 cells or a
+    // grid above kMaxVertices.
+    bool Build(uint32_t cellsPerUnit, uint32_t size, float skirtDistance);
+    void Release();
+
+    CGFXVertexBuffer* VertexBuffer = nullptr;
+    CGFXIndexBuffer* IndexBuffer = nullptr;
+    uint32_t VertexCount = 0;
+    uint32_t TriangleCount = 0;
+};
 
 class C2Water
 {
 public:
+    C2Water() = default;
+    C2Water(const C2Water&) = delete;
+    C2Water& operator=(const C2Water&) = delete;
+
     // The loaded settings are not used: the surface stays disabled after a level load.
     void Reset(const S2WaterSettings& loaded);
     void Update(float milliseconds, const S2WaterDynamicParams& params);
+    // Nothing calls it in a frame; it draws the grid at the snapped water position.
     void Render();
+    // The snapped water position for a camera (eye, bottom-left and bottom-right far corners, forward).
+    D3DXVECTOR3 ComputePosition(const D3DXVECTOR3& eye, const D3DXVECTOR3& farBottomLeft,
+                                const D3DXVECTOR3& farBottomRight, const D3DXVECTOR3& forward) const;
 
     S2WaterSettings Settings;
     S2WaterDynamicParams Params;
+    S2WaterGrid Grid;
+    S2TextureRing ColorRing;
     CGFXTextureBase* Wave1 = nullptr;
     CGFXTextureBase* Wave2 = nullptr;
     CGFXTextureBase* Wave3 = nullptr;
 };
 
+// The one lock of FFTW's planner: plans are made and destroyed only under it,
+// as the planner is not thread-safe and later FFTW users may plan elsewhere.
+std::mutex& GetFFTWPlannerMutex();
+
+// The wave field: an N x N tileable height field with its x and y slopes,
+// made every frame by three inverse real FFTs of an animated spectrum and
+// published with its mip chain as "g_tWave1".
 class C2WaveTextures
 {
 public:
+    static constexpr int32_t kMinFieldSize = 8;
+    static constexpr int32_t kMaxFieldSize = 1024;
+    static constexpr uint32_t kFlatSize = 32;
+
+    C2WaveTextures() = default;
+    C2WaveTextures(const C2WaveTextures&) = delete;
+    C2WaveTextures& operator=(const C2WaveTextures&) = delete;
+    ~C2WaveTextures();
+
+    // A field size that is not a power of two from 8 to 1024 builds the flat 32 x 32 textures.
     void Build(const S2WaveSettings& settings, const S2WaveSpectrum& spectrum);
+    // Forgets the per-frequency arrays and the textures; the plans and their buffers stay for the next build.
+    void Reset();
     void Update(float milliseconds);
-    CGFXTextureBase* GetMipTexture() const { return nullptr; }
+    void Bind();
+    CGFXTexture2D* GetMipTexture() const { return MipTexture; }
+    // The field size in use (0 when flat).
+    int32_t GetFieldSize() const { return m_nPlannedSize; }
+    // The signed row frequency of row j: j up to N / 2, else j + 1 - N.
+    static int32_t RowFrequency(int32_t j, int32_t n) { return j <= n / 2 ? j : j + 1 - n; }
+    static bool IsFieldSize(int32_t n) { return n >= kMinFieldSize && n <= kMaxFieldSize && (n & (n - 1)) == 0; }
+    // Fills the three spectra for the time t (the step before the transforms).
+    void FillSpectra(float t);
+    // Runs the three plans.
+    void ExecutePlans();
 
     S2WaveSettings Settings;
     S2WaveSpectrum Spectrum;
+    double Time = 0.0;
+    fftwf_complex* HeightSpectrum = nullptr;
+    fftwf_complex* SlopeXSpectrum = nullptr;
+    fftwf_complex* SlopeYSpectrum = nullptr;
+    float* HeightField = nullptr;
+    float* SlopeXField = nullptr;
+    float* SlopeYField = nullptr;
+    fftwf_plan HeightPlan = nullptr;
+    fftwf_plan SlopeXPlan = nullptr;
+    fftwf_plan SlopeYPlan = nullptr;
+    std::vector<float> PhaseArray;
+    std::vector<float> SpeedArray;
+    std::vector<float> AmplitudeArray;
+    CGFXTexture2D* SourceTexture = nullptr;
+    CGFXTexture2D* MipTexture = nullptr;
+
+private:
+    void DestroyPlans();
+    bool MakePlans(int32_t n);
+    int32_t m_nPlannedSize = 0;
 };
 
 class CWaterBase

@@ -1,0 +1,440 @@
+// The water surface, its grid and the wave-field generator.
+#include "app/core/S2CameraParams.h"
+#include "foundation/C2RandomGenerator.h"
+#include "foundation/HashName.h"
+#include "render/device/core/CRenderCore.h"
+#include "render/device/d3d/CDevice.h"
+#include "render/device/resources/CGFXResource.h"
+#include "render/environment/WeatherDraw.h"
+#include "render/environment/WeatherParts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+constexpr float kWavePi = 3.14159265358979323846f;
+constexpr int32_t kWaterVertexType = 2;
+
+CShaderParamHandle g_waterPos("g_vWaterPos");
+CShaderParamHandle g_waterTCMul("g_fWaterTCMul");
+CShaderParamHandle g_waterScale("g_fWaterScale");
+CShaderParamHandle g_waterFresnel("g_fWaterFresnel");
+CShaderParamHandle g_waterFogDepthRange("g_fWaterFogDepthRange");
+CShaderParamHandle g_waterNormalIntensity("g_fWaterNormalIntensity");
+CShaderParamHandle g_waterBumpIntensity("g_fWaterBumpIntensity");
+CShaderParamHandle g_waterFogColorL("g_vWaterFogColorL");
+CShaderParamHandle g_waterFogColorD("g_vWaterFogColorD");
+CShaderParamHandle g_waterSpecPow("g_fWaterSpecPow");
+CShaderParamHandle g_water1DSlot0("g_t1DSlot0");
+CShaderParamHandle g_wave1("g_tWave1");
+CShaderParamHandle g_wave2("g_tWave2");
+CShaderParamHandle g_wave3("g_tWave3");
+
+uint32_t WaterTechnique()
+{
+    static const uint32_t key = HashName(u"Water");
+    return key;
+}
+
+// x / d truncated toward zero and saturated to int32, times d.
+float SnapDown(float x, float d)
+{
+    const double q = static_cast<double>(x) / static_cast<double>(d);
+    double whole = std::trunc(q);
+    if (!(whole == whole))
+        whole = 0.0;
+    whole = std::clamp(whole, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                       static_cast<double>(std::numeric_limits<int32_t>::max()));
+    return static_cast<float>(static_cast<int32_t>(whole)) * d;
+}
+
+D3DXVECTOR3 Normalised(const D3DXVECTOR3& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0.0f ? D3DXVECTOR3(v.x / length, v.y / length, v.z / length) : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+}
+
+CGFXTexture2D* CreateWaveTexture(uint32_t size, uint32_t levels, bool dynamic, bool target, const void* zeros)
+{
+    CDevice* device = GetDevice();
+    if (!device)
+        return nullptr;
+    SGFXTextureDesc desc;
+    desc.Width = desc.Height = size;
+    desc.MipLevels = levels;
+    desc.Format = platform::D3DFMT_A32B32G32R32F;
+    desc.Usage = dynamic ? GFXUSAGE_DYNAMIC : 0u;
+    desc.BindFlags = GFXBIND_SHADER_RESOURCE | (target ? GFXBIND_RENDER_TARGET : 0u);
+    desc.MiscFlags = target ? GFXMISC_AUTOGEN_MIPS : 0u;
+    SGFXSubresourceData data;
+    data.pData = zeros;
+    data.RowPitch = size * 16u;
+    CGFXTexture2D* texture = nullptr;
+    if (device->CreateTexture2D(&desc, zeros ? &data : nullptr, &texture) < 0)
+    {
+        delete texture;
+        return nullptr;
+    }
+    return texture;
+}
+} // namespace
+
+// ---- grid ----
+
+bool S2WaterGrid::Build(uint32_t cellsPerUnit, uint32_t size, float skirtDistance)
+{
+    Release();
+    const uint64_t n = uint64_t{cellsPerUnit} * size;
+    const uint64_t c = n + 3;
+    if (n == 0 || c * c > kMaxVertices)
+        return false;
+    const float a = static_cast<float>(cellsPerUnit);
+    const float b = static_cast<float>(size);
+    const float fn = static_cast<float>(n);
+    std::vector<float> vertices;
+    vertices.reserve(c * c * 3);
+    const int64_t last = static_cast<int64_t>(n) + 1;
+    for (int64_t i = -1; i <= last; ++i)
+        for (int64_t j = -1; j <= last; ++j)
+        {
+            float x = (static_cast<float>(i) / fn - 0.5f) * b - 0.5f / a;
+            float y = (static_cast<float>(j) / fn - 0.5f) * b - 0.5f / a;
+            float z = 0.0f;
+            if (i == -1 || j == -1 || i == last || j == last)
+            {
+                // The outer ring becomes a skirt out to the far distance.
+                const float length = std::sqrt(x * x + y * y);
+                if (length > 0.0f)
+                {
+                    x /= length;
+                    y /= length;
+                }
+                x *= skirtDistance;
+                y *= skirtDistance;
+                z *= skirtDistance;
+            }
+            vertices.insert(vertices.end(), {x, y, z});
+        }
+    const uint64_t m = n + 2;
+    std::vector<uint32_t> indices;
+    indices.reserve(m * m * 6);
+    for (uint64_t r = 0; r < m; ++r)
+        for (uint64_t q = 0; q < m; ++q)
+        {
+            const auto v = static_cast<uint32_t>(c * r + q);
+            const auto cc = static_cast<uint32_t>(c);
+            indices.insert(indices.end(), {v, v + 1, v + cc, v + 1, v + cc + 1, v + cc});
+        }
+    VertexBuffer = CreateWeatherVertexBuffer(vertices.data(), static_cast<uint32_t>(vertices.size() * 4), 12, false);
+    IndexBuffer = CreateWeatherIndexBuffer(indices.data(), static_cast<uint32_t>(indices.size()));
+    if (!VertexBuffer || !IndexBuffer)
+    {
+        Release();
+        return false;
+    }
+    VertexCount = static_cast<uint32_t>(c * c);
+    TriangleCount = static_cast<uint32_t>(m * m * 2);
+    return true;
+}
+
+void S2WaterGrid::Release()
+{
+    DeleteWeatherBuffer(VertexBuffer);
+    DeleteWeatherBuffer(IndexBuffer);
+    VertexCount = 0;
+    TriangleCount = 0;
+}
+
+// ---- water surface ----
+
+void C2Water::Reset(const S2WaterSettings&)
+{
+    Grid.Release();
+    Settings.Reset();
+    Params = S2WaterDynamicParams();
+    Wave1 = Wave2 = Wave3 = nullptr;
+}
+
+void C2Water::Update(float, const S2WaterDynamicParams& params)
+{
+    if (!Settings.Enabled)
+        return;
+    Params = params;
+    ColorRing.UploadColorTable(Params.ColorTable);
+}
+
+D3DXVECTOR3 C2Water::ComputePosition(const D3DXVECTOR3& eye, const D3DXVECTOR3& farBottomLeft,
+                                     const D3DXVECTOR3& farBottomRight, const D3DXVECTOR3& forward) const
+{
+    const D3DXVECTOR3 mid((farBottomLeft.x + farBottomRight.x) * 0.5f - eye.x,
+                          (farBottomLeft.y + farBottomRight.y) * 0.5f - eye.y,
+                          (farBottomLeft.z + farBottomRight.z) * 0.5f - eye.z);
+    const D3DXVECTOR3 v = Normalised(mid);
+    D3DXVECTOR3 f = Normalised(D3DXVECTOR3(forward.x, forward.y, 0.0f));
+    f = D3DXVECTOR3(f.x * Settings.Scale, f.y * Settings.Scale, 0.0f);
+    float x = eye.x;
+    float y = eye.y;
+    // A view ray parallel to the water never meets it: the grid stays under the camera.
+    if (std::fabs(v.z) >= 1e-6f)
+    {
+        const float along = (Params.Height - eye.z) / v.z;
+        x += v.x * along + f.x;
+        y += v.y * along + f.y;
+    }
+    if (Settings.GridResolution > 0)
+    {
+        const float d = Settings.Scale / static_cast<float>(Settings.GridResolution);
+        if (d != 0.0f && std::isfinite(d))
+        {
+            x = SnapDown(x, d);
+            y = SnapDown(y, d);
+        }
+    }
+    return D3DXVECTOR3(x, y, Params.Height);
+}
+
+void C2Water::Render()
+{
+    CDevice* device = GetDevice();
+    platform::D3D9Device* d3d = GetD3DDevice();
+    if (!Settings.Enabled || !device || !d3d || !Grid.VertexBuffer || !Grid.IndexBuffer)
+        return;
+    using namespace platform;
+    CGFXVertexBuffer* stream = Grid.VertexBuffer;
+    const uint32_t stride = 12, offset = 0;
+    device->SetStreamSources(0, 1, &stream, &stride, &offset);
+    device->SetIndexBuffer(Grid.IndexBuffer, D3DFMT_INDEX32);
+    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    device->SetAlphaTest(false);
+    d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    d3d->SetRenderState(D3DRS_ZENABLE, 1);
+    device->SetPrimitiveType(D3DPT_TRIANGLELIST);
+
+    D3DXVECTOR3 position(0.0f, 0.0f, Params.Height);
+    if (const CRenderCore* core = CRenderCore::PeekInstance())
+    {
+        const S2CameraParams& camera = core->GetCurrentCamera();
+        position = ComputePosition(camera.vEye, camera.avFarCorners[3], camera.avFarCorners[1],
+                                   camera.vViewDirection);
+    }
+    CDevice::SetVector3(g_waterPos, position);
+    CDevice::SetFloat(g_waterTCMul, static_cast<float>(Settings.TexRepeat));
+    CDevice::SetFloat(g_waterScale, Settings.Scale);
+    CDevice::SetFloat(g_waterFresnel, Params.Fresnel);
+    CDevice::SetFloat(g_waterFogDepthRange, Params.FogDepthRange);
+    CDevice::SetFloat(g_waterNormalIntensity, Params.NormalIntensity);
+    CDevice::SetFloat(g_waterBumpIntensity, Params.BumpIntensity);
+    CDevice::SetStageLinearColor3(0, g_waterFogColorL, Params.FogColorLight, 1.0f);
+    CDevice::SetStageLinearColor3(0, g_waterFogColorD, Params.FogColorDark, 1.0f);
+    CDevice::SetFloat(g_waterSpecPow, Params.SpecPow);
+    CDevice::SetTexture(g_water1DSlot0, ColorRing.GetCurrentTexture());
+    CDevice::SetTexture(g_wave1, Wave1);
+    CDevice::SetTexture(g_wave2, Wave2);
+    CDevice::SetTexture(g_wave3, Wave3);
+    if (device->ApplyShaderPass(0, WaterTechnique(), kWaterVertexType, false) >= 0)
+        device->CommitAndDrawIndexed(Grid.TriangleCount * 3, 0, 0, 0, Grid.VertexCount, true);
+}
+
+// ---- wave textures ----
+
+std::mutex& GetFFTWPlannerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+C2WaveTextures::~C2WaveTextures()
+{
+    Reset();
+    DestroyPlans();
+}
+
+void C2WaveTextures::DestroyPlans()
+{
+    std::lock_guard<std::mutex> lock(GetFFTWPlannerMutex());
+    for (fftwf_plan* plan : {&HeightPlan, &SlopeXPlan, &SlopeYPlan})
+        if (*plan)
+        {
+            fftwf_destroy_plan(*plan);
+            *plan = nullptr;
+        }
+    for (fftwf_complex** buffer : {&HeightSpectrum, &SlopeXSpectrum, &SlopeYSpectrum})
+    {
+        fftwf_free(*buffer);
+        *buffer = nullptr;
+    }
+    for (float** buffer : {&HeightField, &SlopeXField, &SlopeYField})
+    {
+        fftwf_free(*buffer);
+        *buffer = nullptr;
+    }
+    m_nPlannedSize = 0;
+}
+
+bool C2WaveTextures::MakePlans(int32_t n)
+{
+    const size_t complexCount = static_cast<size_t>(n) * static_cast<size_t>(n / 2 + 1);
+    const size_t realCount = static_cast<size_t>(n) * static_cast<size_t>(n);
+    std::lock_guard<std::mutex> lock(GetFFTWPlannerMutex());
+    fftwf_complex** spectra[3] = {&HeightSpectrum, &SlopeXSpectrum, &SlopeYSpectrum};
+    float** fields[3] = {&HeightField, &SlopeXField, &SlopeYField};
+    fftwf_plan* plans[3] = {&HeightPlan, &SlopeXPlan, &SlopeYPlan};
+    bool ok = true;
+    for (int32_t i = 0; i < 3 && ok; ++i)
+    {
+        *spectra[i] = static_cast<fftwf_complex*>(fftwf_malloc(complexCount * sizeof(fftwf_complex)));
+        *fields[i] = static_cast<float*>(fftwf_malloc(realCount * sizeof(float)));
+        ok = *spectra[i] && *fields[i];
+        if (ok)
+            *plans[i] = fftwf_plan_dft_c2r_2d(n, n, *spectra[i], *fields[i], FFTW_PATIENT | FFTW_DESTROY_INPUT);
+        ok = ok && *plans[i];
+    }
+    m_nPlannedSize = n;
+    return ok;
+}
+
+void C2WaveTextures::Reset()
+{
+    Time = 0.0;
+    PhaseArray.clear();
+    SpeedArray.clear();
+    AmplitudeArray.clear();
+    delete SourceTexture;
+    SourceTexture = nullptr;
+    delete MipTexture;
+    MipTexture = nullptr;
+}
+
+void C2WaveTextures::Build(const S2WaveSettings& settings, const S2WaveSpectrum& spectrum)
+{
+    const int32_t oldSize = m_nPlannedSize;
+    Reset();
+    Settings = settings;
+    Spectrum = spectrum;
+    const int32_t n = Settings.FieldSize;
+    if (!Settings.Enabled || !IsFieldSize(n))
+    {
+        // Flat textures, so that the ocean and the layered fog always find one.
+        static const float zeros[kFlatSize * kFlatSize * 4] = {};
+        SourceTexture = CreateWaveTexture(kFlatSize, 1, false, false, zeros);
+        MipTexture = CreateWaveTexture(kFlatSize, 1, false, false, zeros);
+        return;
+    }
+    if (n != oldSize)
+        DestroyPlans();
+    if (!HeightPlan && !MakePlans(n))
+    {
+        DestroyPlans();
+        return;
+    }
+
+    const int32_t columns = n / 2 + 1;
+    const size_t count = static_cast<size_t>(n) * static_cast<size_t>(columns);
+    PhaseArray.assign(count, 0.0f);
+    SpeedArray.assign(count, 0.0f);
+    AmplitudeArray.assign(count, 0.0f);
+    C2RandomGenerator& random = GetWeatherRandom();
+    const float corner = static_cast<float>(n) * 0.70710677f;
+    size_t i = 0;
+    for (int32_t j = 0; j < n; ++j)
+    {
+        const auto d = static_cast<float>(RowFrequency(j, n));
+        for (int32_t k = 0; k < columns; ++k, ++i)
+        {
+            const auto fk = static_cast<float>(k);
+            const float r = std::sqrt(fk * fk + d * d) / corner;
+            float amplitude = Spectrum.AmplitudeTable.Evaluate(r) * 0.01f / (r + 0.01f);
+            const float speed = Spectrum.SpeedTable.Evaluate(r) * 0.01f;
+            const float u = (std::atan2(d, fk) + kWavePi / 2.0f) * (2.0f / kWavePi) * 0.5f;
+            amplitude *= Spectrum.DirectionTable.Evaluate(u);
+            PhaseArray[i] = random.RandFloatRange(kWeatherRandomStream, -kWavePi, kWavePi);
+            float s = random.RandFloatRange(kWeatherRandomStream, Settings.MinSpeedFactor, 1.0f);
+            if (!Settings.OneWay && random.RandInt(kWeatherRandomStream, 2) != 0)
+                s = -s;
+            SpeedArray[i] = s * speed;
+            AmplitudeArray[i] = amplitude;
+        }
+    }
+    SourceTexture = CreateWaveTexture(static_cast<uint32_t>(n), 1, true, false, nullptr);
+    MipTexture = CreateWaveTexture(static_cast<uint32_t>(n), 0, false, true, nullptr);
+}
+
+void C2WaveTextures::FillSpectra(float t)
+{
+    const int32_t n = m_nPlannedSize;
+    const int32_t columns = n / 2 + 1;
+    const float w = static_cast<float>(columns);
+    size_t i = 0;
+    for (int32_t j = 0; j < n; ++j)
+    {
+        const float dw = static_cast<float>(RowFrequency(j, n)) / w;
+        for (int32_t k = 0; k < columns; ++k, ++i)
+        {
+            const float h = t * SpeedArray[i] + PhaseArray[i];
+            const float g = AmplitudeArray[i];
+            float sine = 0.0f, cosine = 0.0f;
+            sincosf(h, &sine, &cosine);
+            const float re = g * cosine;
+            const float im = g * sine;
+            const float kw = static_cast<float>(k) / w;
+            HeightSpectrum[i][0] = re;
+            HeightSpectrum[i][1] = im;
+            SlopeXSpectrum[i][0] = -im * kw;
+            SlopeXSpectrum[i][1] = re * kw;
+            SlopeYSpectrum[i][0] = -im * dw;
+            SlopeYSpectrum[i][1] = re * dw;
+        }
+    }
+}
+
+void C2WaveTextures::ExecutePlans()
+{
+    fftwf_execute(HeightPlan);
+    fftwf_execute(SlopeXPlan);
+    fftwf_execute(SlopeYPlan);
+}
+
+void C2WaveTextures::Update(float milliseconds)
+{
+    if (!Settings.Enabled || !SourceTexture || !HeightPlan || PhaseArray.empty())
+        return;
+    Time += milliseconds;
+    if (Time > 1e8)
+        Time = 0.0;
+    FillSpectra(static_cast<float>(Time));
+    void* bits = nullptr;
+    int32_t pitch = 0;
+    if (SourceTexture->LockLevel(0, platform::D3DLOCK_DISCARD, &bits, &pitch) >= 0 && bits)
+    {
+        ExecutePlans();
+        const int32_t n = m_nPlannedSize;
+        const auto rowBytes = static_cast<size_t>(n) * 16u;
+        const size_t step = pitch >= static_cast<int32_t>(rowBytes) ? static_cast<size_t>(pitch) : rowBytes;
+        for (int32_t y = 0; y < n; ++y)
+        {
+            auto* row = reinterpret_cast<float*>(static_cast<uint8_t*>(bits) + step * static_cast<size_t>(y));
+            const size_t base = static_cast<size_t>(y) * static_cast<size_t>(n);
+            for (int32_t x = 0; x < n; ++x)
+            {
+                row[4 * x + 0] = SlopeXField[base + x];
+                row[4 * x + 1] = SlopeYField[base + x];
+                row[4 * x + 2] = 0.0f;
+                row[4 * x + 3] = HeightField[base + x];
+            }
+        }
+        SourceTexture->UnlockLevel(0);
+    }
+    Bind();
+}
+
+void C2WaveTextures::Bind()
+{
+    CDevice* device = GetDevice();
+    if (!device || !SourceTexture || !MipTexture)
+        return;
+    device->GenerateMipmaps(SourceTexture, MipTexture);
+    CDevice::SetTexture(g_wave1, MipTexture);
+}

@@ -1,0 +1,224 @@
+#include "render/device/resources/CGFXResource.h"
+#include "render/environment/WeatherParts.h"
+#include "tests/render/device/DeviceTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using platform::D3DCall;
+
+S2WaveSpectrum FlatSpectrum()
+{
+    S2WaveSpectrum spectrum;
+    spectrum.AmplitudeTable.Fill(1.0f);
+    spectrum.SpeedTable.Fill(1.0f);
+    spectrum.DirectionTable.Fill(1.0f);
+    return spectrum;
+}
+
+S2WaveSettings WaveSettings(bool enabled, int32_t size, bool oneWay = true)
+{
+    S2WaveSettings settings;
+    settings.Enabled = enabled;
+    settings.FieldSize = size;
+    settings.OneWay = oneWay;
+    return settings;
+}
+
+using WaterPartsTest = DeviceTest;
+} // namespace
+
+TEST_F(WaterPartsTest, TheWaveFieldIsTheInverseTransformOfItsSpectrumTexelForTexel)
+{
+    C2WaveTextures waves;
+    waves.Build(WaveSettings(true, 8, false), FlatSpectrum());
+    ASSERT_EQ(waves.GetFieldSize(), 8);
+    constexpr int32_t n = 8, columns = n / 2 + 1;
+
+    // A spectrum of the generator's, made hermitian where the half layout repeats itself (columns 0 and
+    // N / 2), against the plain double sum over the whole N x N spectrum.
+    waves.FillSpectra(1234.5f);
+    std::vector<std::complex<double>> full(n * n);
+    for (fftwf_complex* spectrum : {waves.HeightSpectrum, waves.SlopeXSpectrum, waves.SlopeYSpectrum})
+    {
+        for (int32_t k : {0, n / 2})
+            for (int32_t j = 0; j < n; ++j)
+            {
+                const int32_t mirror = (n - j) % n;
+                if (mirror == j)
+                    spectrum[j * columns + k][1] = 0.0f;
+                else if (mirror < j)
+                {
+                    spectrum[j * columns + k][0] = spectrum[mirror * columns + k][0];
+                    spectrum[j * columns + k][1] = -spectrum[mirror * columns + k][1];
+                }
+            }
+    }
+    std::vector<std::vector<std::complex<double>>> spectra;
+    for (fftwf_complex* spectrum : {waves.HeightSpectrum, waves.SlopeXSpectrum, waves.SlopeYSpectrum})
+    {
+        for (int32_t j = 0; j < n; ++j)
+            for (int32_t k = 0; k < n; ++k)
+            {
+                const bool stored = k <= n / 2;
+                const int32_t row = stored ? j : (n - j) % n;
+                const int32_t column = stored ? k : n - k;
+                const std::complex<double> value(spectrum[row * columns + column][0],
+                                                 spectrum[row * columns + column][1]);
+                full[j * n + k] = stored ? value : std::conj(value);
+            }
+        spectra.push_back(full);
+    }
+    waves.ExecutePlans();
+    const float* fields[3] = {waves.HeightField, waves.SlopeXField, waves.SlopeYField};
+    double largest = 0.0;
+    for (int32_t f = 0; f < 3; ++f)
+        for (int32_t y = 0; y < n; ++y)
+            for (int32_t x = 0; x < n; ++x)
+            {
+                std::complex<double> sum = 0.0;
+                for (int32_t j = 0; j < n; ++j)
+                    for (int32_t k = 0; k < n; ++k)
+                        sum += spectra[f][j * n + k] * std::polar(1.0, 2.0 * M_PI * (j * y + k * x) / n);
+                largest = std::max(largest, std::fabs(sum.real()));
+                EXPECT_NEAR(fields[f][y * n + x], sum.real(), 1e-4 * std::max(1.0, std::fabs(sum.real())))
+                    << f << " " << x << " " << y;
+            }
+    EXPECT_GT(largest, 1e-3); // not a field of zeros
+
+    // An update writes slope x, slope y, 0 and the height into each texel.
+    waves.Update(16.0f);
+    platform::D3D9Surface* surface = nullptr;
+    ASSERT_EQ(waves.SourceTexture->GetTexture()->GetSurfaceLevel(0, &surface), platform::D3D_OK);
+    std::vector<uint8_t> bytes;
+    uint32_t width = 0, height = 0;
+    platform::D3DFORMAT format = platform::D3DFMT_UNKNOWN;
+    const bool read = device->ReadSurface(surface, bytes, width, height, format);
+    surface->Release();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(n * n * 16));
+    for (int32_t i = 0; i < n * n; ++i)
+    {
+        float texel[4];
+        std::memcpy(texel, bytes.data() + i * 16, 16);
+        EXPECT_EQ(texel[0], waves.SlopeXField[i]);
+        EXPECT_EQ(texel[1], waves.SlopeYField[i]);
+        EXPECT_EQ(texel[2], 0.0f);
+        EXPECT_EQ(texel[3], waves.HeightField[i]);
+    }
+}
+
+TEST_F(WaterPartsTest, RowFrequenciesAndFieldSizes)
+{
+    struct Frequency
+    {
+        int32_t j, n, d;
+    };
+    for (const Frequency& c : {Frequency{127, 128, 0}, Frequency{65, 128, -62}, Frequency{64, 128, 64},
+                               Frequency{0, 8, 0}, Frequency{5, 8, -2}})
+        EXPECT_EQ(C2WaveTextures::RowFrequency(c.j, c.n), c.d) << c.j << " of " << c.n;
+
+    // Disabled, zero and sizes that are not a power of two from 8 to 1024 make the flat 32 x 32 textures,
+    // which updates leave alone.
+    struct Size
+    {
+        bool enabled;
+        int32_t n;
+        uint32_t width;
+    };
+    for (const Size& c : {Size{false, 128, 32}, Size{true, 0, 32}, Size{true, 100, 32}, Size{true, 2048, 32},
+                          Size{true, 4, 32}, Size{true, -8, 32}, Size{true, 16, 16}})
+    {
+        C2WaveTextures waves;
+        waves.Build(WaveSettings(c.enabled, c.n), FlatSpectrum());
+        ASSERT_NE(waves.GetMipTexture(), nullptr) << c.n;
+        EXPECT_EQ(waves.GetMipTexture()->m_nWidth, c.width) << c.n;
+        D3D()->ClearCallRecord();
+        waves.Update(16.0f);
+        EXPECT_EQ(D3D()->CountCalls(D3DCall::Lock) > 0, c.width == 16u) << c.n;
+    }
+}
+
+TEST_F(WaterPartsTest, OneWayWavesShareTheirSpeedSign)
+{
+    for (bool oneWay : {true, false})
+    {
+        C2WaveTextures waves;
+        waves.Build(WaveSettings(true, 16, oneWay), FlatSpectrum());
+        int32_t negative = 0;
+        for (float speed : waves.SpeedArray)
+            negative += speed < 0.0f ? 1 : 0;
+        EXPECT_EQ(negative == 0, oneWay);
+        EXPECT_EQ(waves.SpeedArray.size(), 16u * 9u);
+    }
+}
+
+TEST_F(WaterPartsTest, GridCountsAndRefusedSizes)
+{
+    struct Case
+    {
+        uint32_t cells, size;
+        bool built;
+        uint32_t vertices, triangles;
+    };
+    for (const Case& c : {Case{1, 2, true, 25, 32}, Case{128, 2, true, 259 * 259, 258 * 258 * 2},
+                          Case{0, 5, false, 0, 0}, Case{4096, 1, false, 0, 0}, Case{65536, 65536, false, 0, 0}})
+    {
+        S2WaterGrid grid;
+        EXPECT_EQ(grid.Build(c.cells, c.size, 2000.0f), c.built) << c.cells;
+        EXPECT_EQ(grid.VertexCount, c.vertices);
+        EXPECT_EQ(grid.TriangleCount, c.triangles);
+        EXPECT_EQ(grid.VertexBuffer != nullptr, c.built);
+    }
+    // The skirt ring lies at the far distance; the inner vertices keep their grid place.
+    S2WaterGrid grid;
+    ASSERT_TRUE(grid.Build(1, 2, 2000.0f));
+    std::vector<float> vertices(25 * 3);
+    void* data = nullptr;
+    ASSERT_GE(grid.VertexBuffer->Lock(&data, 0), 0);
+    std::memcpy(vertices.data(), data, vertices.size() * 4);
+    grid.VertexBuffer->Unlock();
+    EXPECT_NEAR(std::hypot(vertices[0], vertices[1]), 2000.0f, 1e-2f);
+    EXPECT_FLOAT_EQ(vertices[(1 * 5 + 1) * 3], -1.5f); // i = 0: (0 / 2 - 0.5) x 2 - 0.5
+}
+
+TEST_F(WaterPartsTest, TheSurfaceStaysOffAfterALoadAndSnapsItsPosition)
+{
+    C2Water water;
+    S2WaterSettings loaded;
+    loaded.Enabled = true;
+    water.Reset(loaded);
+    D3D()->ClearCallRecord();
+    water.Update(16.0f, S2WaterDynamicParams());
+    water.Render();
+    EXPECT_EQ(water.ColorRing.GetCurrentTexture(), nullptr);
+    EXPECT_EQ(D3D()->CountCalls(D3DCall::DrawIndexedPrimitive), 0u);
+
+    // Camera at height 1000 looking down the y axis: the view ray meets the plane, forward adds Scale.
+    struct Case
+    {
+        int32_t resolution;
+        D3DXVECTOR3 farLeft, farRight;
+        D3DXVECTOR3 expected;
+    };
+    const D3DXVECTOR3 eye(10.0f, 20.0f, 1000.0f);
+    const Case cases[] = {
+        {128, {-100.0f, 1020.0f, 0.0f}, {120.0f, 1020.0f, 0.0f}, {7.8125f, 1519.53125f, 0.0f}},
+        {0, {-100.0f, 1020.0f, 0.0f}, {120.0f, 1020.0f, 0.0f}, {10.0f, 1520.0f, 0.0f}},
+        {128, {-100.0f, 1020.0f, 1000.0f}, {120.0f, 1020.0f, 1000.0f}, {7.8125f, 19.53125f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        water.Settings.GridResolution = c.resolution;
+        const D3DXVECTOR3 p = water.ComputePosition(eye, c.farLeft, c.farRight, D3DXVECTOR3(0.0f, 1.0f, -1.0f));
+        EXPECT_FLOAT_EQ(p.x, c.expected.x) << c.resolution;
+        EXPECT_FLOAT_EQ(p.y, c.expected.y) << c.resolution;
+        EXPECT_FLOAT_EQ(p.z, c.expected.z) << c.resolution;
+    }
+}
