@@ -39,6 +39,8 @@ bool IsWeatherIndex(int32_t index)
 C2WeatherSystem::C2WeatherSystem()
 {
     m_current = m_settings[0];
+    m_bbFog.ForceGrid = &m_forceGrid;
+    m_layeredFog.Waves = &m_waveTextures;
 }
 
 C2WeatherSystem::~C2WeatherSystem()

@@ -346,10 +346,10 @@ void C2WaveTextures::Build(const S2WaveSettings& settings, const S2WaveSpectrum&
         {
             const auto fk = static_cast<float>(k);
             const float r = std::sqrt(fk * fk + d * d) / corner;
-            float amplitude = Spectrum.AmplitudeTable.Evaluate(r) * 0.01f / (r + 0.01f);
-            const float speed = Spectrum.SpeedTable.Evaluate(r) * 0.01f;
+            float amplitude = SampleWeatherTable<float>(Spectrum.AmplitudeTable, r) * 0.01f / (r + 0.01f);
+            const float speed = SampleWeatherTable<float>(Spectrum.SpeedTable, r) * 0.01f;
             const float u = (std::atan2(d, fk) + kWavePi / 2.0f) * (2.0f / kWavePi) * 0.5f;
-            amplitude *= Spectrum.DirectionTable.Evaluate(u);
+            amplitude *= SampleWeatherTable<float>(Spectrum.DirectionTable, u);
             PhaseArray[i] = random.RandFloatRange(kWeatherRandomStream, -kWavePi, kWavePi);
             float s = random.RandFloatRange(kWeatherRandomStream, Settings.MinSpeedFactor, 1.0f);
             if (!Settings.OneWay && random.RandInt(kWeatherRandomStream, 2) != 0)

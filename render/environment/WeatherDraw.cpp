@@ -5,6 +5,7 @@
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -101,4 +102,11 @@ C2RandomGenerator& GetWeatherRandom()
             return *random;
     static C2RandomGenerator own;
     return own;
+}
+
+void ZeroNonFinite(float* values, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            values[i] = 0.0f;
 }

@@ -2,6 +2,7 @@
 // What the weather parts share to draw: buffers made through the device (null
 // when there is no device or it refuses), the shared quad of the instanced
 // billboard parts and their one instanced draw.
+#include <cstddef>
 #include <cstdint>
 
 class CGFXBuffer;
@@ -47,3 +48,24 @@ class C2RandomGenerator;
 C2RandomGenerator& GetWeatherRandom();
 // The stream the weather parts and the bolts draw from.
 constexpr uint8_t kWeatherRandomStream = 1;
+
+// A table sampled at x: the first sample for x not above 0 (and not a number), the last from 1 on, else
+// the linear blend of samples floor(x (count - 1)) and the next. An empty table gives the zero value.
+template <class Entry, class Table> Entry SampleWeatherTable(const Table& table, float x)
+{
+    if (table.count == 0 || !table.samples)
+        return Entry{};
+    if (!(x > 0.0f) || table.count == 1)
+        return table.samples[0];
+    if (x >= 1.0f)
+        return table.samples[table.count - 1];
+    const float at = x * static_cast<float>(table.count - 1);
+    auto i = static_cast<uint32_t>(at);
+    if (i >= table.count - 1)
+        i = table.count - 2;
+    const float t = at - static_cast<float>(i);
+    return table.samples[i] * (1.0f - t) + table.samples[i + 1] * t;
+}
+
+// Non-finite floats become 0, so that no value a level file brings in reaches a vertex buffer as one.
+void ZeroNonFinite(float* values, size_t count);

@@ -551,28 +551,6 @@ bool C2BBMist::Serialize(C2Archive& archive)
     return !archive.HasOverrun();
 }
 
-void C2BBMist::Build()
-{
-    // The particles, buffers and texture come with the mist renderer.
-    GameLeastForm("C2BBMist::Build");
-}
-
-void C2BBMist::Release()
-{
-    GameLeastForm("C2BBMist::Release");
-}
-
-void C2BBMist::Update(float, const S2BBMistDynamicParams& params)
-{
-    Params = params;
-    GameLeastForm("C2BBMist::Update");
-}
-
-void C2BBMist::Render()
-{
-    GameLeastForm("C2BBMist::Render");
-}
-
 // ---- rain ----
 
 bool S2RainSettings::Equals(const S2RainSettings& other) const

@@ -9,12 +9,16 @@
 #include "foundation/CAnimCurve.h"
 #include "foundation/S2SampleTables.h"
 #include "platform/D3DXMath.h"
+#include "render/environment/WeatherDraw.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class C2Archive;
+class CGFXTexture2D;
 class CGFXTextureBase;
+class CGFXVertexBuffer;
 
 // ---- sky ----
 
@@ -358,21 +362,43 @@ struct S2BBMistDynamicParams
     float Size = 10.0f;
 };
 
-// A mist volume: particles along a sampled path. Its drawing state (buffers,
-// particles) comes with its renderer; this is what the level stores.
+// A mist volume: particles along a sampled path with phase-dependent opacity,
+// size and spread, sorted far to near and drawn in one instanced call.
 class C2BBMist
 {
 public:
     static constexpr uint32_t kTableCount = 128;
+    // More particles than this leave the mist released.
+    static constexpr int32_t kMaxCount = 65536;
+
+    struct SInstance
+    {
+        D3DXVECTOR3 Position;
+        D3DXVECTOR2 Size;
+        D3DXVECTOR2 Atlas;
+        float Distance; // squared, to the camera
+        float Opacity;
+        float ShaderValue;
+        float Rotation;
+    };
+    struct SParticle
+    {
+        D3DXVECTOR3 Direction;
+        float OpacityFactor;
+        float SizeFactor;
+        float SpeedFactor;
+        float Phase;
+        float Spin;
+    };
 
     C2BBMist() = default;
     C2BBMist(const C2BBMist&) = delete;
     C2BBMist& operator=(const C2BBMist&) = delete;
+    ~C2BBMist();
 
     bool Equals(const C2BBMist& other) const;
     // False when a load runs short or a table is refused.
     bool Serialize(C2Archive& archive);
-    // Keeps what was loaded; the particles come with the renderer.
     void Build();
     void Release();
     void Update(float milliseconds, const S2BBMistDynamicParams& params);
@@ -397,6 +423,12 @@ public:
     CAnimCurve SpreadCurve;
     S2FloatTable SpreadTable{kTableCount};
     S2BBMistDynamicParams Params;
+    CGFXTexture2D* Texture = nullptr;
+    S2WeatherQuad Quad;
+    CGFXVertexBuffer* InstanceBuffer = nullptr;
+    std::vector<SInstance> Instances;
+    std::vector<SInstance> SortedInstances;
+    std::vector<SParticle> Particles;
 };
 
 // ---- rain ----

@@ -26,52 +26,6 @@ void COldFFTWater::Render(const S2FFTWaterDynamicParams&)
     GameLeastForm("COldFFTWater::Render");
 }
 
-void C2BBFog::Build(const S2BBFogSettings& settings)
-{
-    Reset();
-    Settings = settings;
-    GameLeastForm("C2BBFog::Build");
-}
-
-void C2BBFog::Reset()
-{
-    Settings.Reset();
-    Params = S2BBFogDynamicParams();
-}
-
-void C2BBFog::Update(float, const S2BBFogDynamicParams&)
-{
-    GameLeastForm("C2BBFog::Update");
-}
-
-void C2BBFog::Render()
-{
-    GameLeastForm("C2BBFog::Render");
-}
-
-void C2LayeredFog::Build(const S2LayeredFogSettings& settings)
-{
-    Reset();
-    Settings = settings;
-    GameLeastForm("C2LayeredFog::Build");
-}
-
-void C2LayeredFog::Reset()
-{
-    Settings.Reset();
-    Params = S2LayeredFogDynamicParams();
-}
-
-void C2LayeredFog::Update(float, const S2LayeredFogDynamicParams&)
-{
-    GameLeastForm("C2LayeredFog::Update");
-}
-
-void C2LayeredFog::Render()
-{
-    GameLeastForm("C2LayeredFog::Render");
-}
-
 void C2Clouds::Build(const S2CloudsSettings& settings)
 {
     Release();
@@ -106,29 +60,6 @@ void S2SkyDome::Apply(const S2SkyDomeParams& params)
 void S2SkyDome::Render(const S2SkyGradients&)
 {
     GameLeastForm("S2SkyDome::Render");
-}
-
-void C2Rain::Build(const S2RainSettings& settings)
-{
-    Reset();
-    Settings = settings;
-    GameLeastForm("C2Rain::Build");
-}
-
-void C2Rain::Reset()
-{
-    Settings.Reset();
-    Params = S2RainDynamicParams();
-}
-
-void C2Rain::Update(float, const S2RainDynamicParams&)
-{
-    GameLeastForm("C2Rain::Update");
-}
-
-void C2Rain::Render()
-{
-    GameLeastForm("C2Rain::Render");
 }
 
 bool S2WeatherLightning::Equals(const S2WeatherLightning& other) const

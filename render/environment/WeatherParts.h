@@ -8,7 +8,9 @@
 #include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
 #include "render/environment/S2TextureRing.h"
+#include "render/environment/WeatherDraw.h"
 #include "render/environment/WeatherPartRecords.h"
+#include "render/environment/WeatherRecords.h"
 
 #include <fftw3.h>
 
@@ -156,28 +158,84 @@ public:
     S2FFTWaterSettings Settings;
 };
 
+// Soft camera-facing sprites filling a cube around the camera: fixed in the
+// world while the camera moves, drifting and wrapping inside the cube.
 class C2BBFog
 {
 public:
+    // More sprites than this leave the fog reset.
+    static constexpr int32_t kMaxCount = 65536;
+
+    struct SInstance
+    {
+        D3DXVECTOR3 Position; // in units of Distance about the camera, each coordinate in [-1, 1]
+        float Size;
+        float Phase;
+    };
+    struct SDrift
+    {
+        D3DXVECTOR3 Direction;
+        float Spin;
+        D3DXVECTOR3 Force;
+    };
+
+    C2BBFog() = default;
+    C2BBFog(const C2BBFog&) = delete;
+    C2BBFog& operator=(const C2BBFog&) = delete;
+    ~C2BBFog() { Reset(); }
+
     void Build(const S2BBFogSettings& settings);
     void Reset();
     void Update(float milliseconds, const S2BBFogDynamicParams& params);
     void Render();
+    // Opacity above 0.001, Size above 0.01 and a colour channel at 0.001 or more.
+    bool IsVisible() const;
 
     S2BBFogSettings Settings;
     S2BBFogDynamicParams Params;
+    CGFXTexture2D* Texture = nullptr;
+    S2WeatherQuad Quad;
+    CGFXVertexBuffer* InstanceBuffer = nullptr;
+    std::vector<SInstance> Instances;
+    std::vector<SDrift> Drift;
+    // The weather system's force grid (none outside a weather system).
+    const S2ForceGrid* ForceGrid = nullptr;
 };
 
+// Six fog layers at different depths before the camera, scrolled with its
+// motion and composited over the scene by one full-screen pass.
 class C2LayeredFog
 {
 public:
+    static constexpr int32_t kLayerCount = 6;
+    // The layers every layered fog shares: depth, u, v and phase each.
+    struct SLayers
+    {
+        bool SetUp = false;
+        float Count = static_cast<float>(kLayerCount);
+        float Layer[kLayerCount][4] = {};
+    };
+    static SLayers& GetLayers();
+
+    C2LayeredFog();
+    C2LayeredFog(const C2LayeredFog&) = delete;
+    C2LayeredFog& operator=(const C2LayeredFog&) = delete;
+    ~C2LayeredFog();
+
     void Build(const S2LayeredFogSettings& settings);
     void Reset();
     void Update(float milliseconds, const S2LayeredFogDynamicParams& params);
     void Render();
+    // Steps 4-6 of a draw: the layers moved by the camera's motion d over F milliseconds and sorted.
+    // False (the layers unchanged) when a value would not be finite.
+    bool MoveLayers(const D3DXVECTOR3& motion, const D3DXVECTOR3& forward, const D3DXVECTOR3& right,
+                    float frameMs) const;
 
     S2LayeredFogSettings Settings;
     S2LayeredFogDynamicParams Params;
+    CGFXTexture2D* Texture = nullptr;
+    // The weather system's wave field (none outside a weather system).
+    const C2WaveTextures* Waves = nullptr;
 };
 
 class C2Clouds
@@ -202,9 +260,39 @@ struct S2SkyDome
     float Height = 0.0f;
 };
 
+// Rain: fixed random streaks drawn in one instanced call; the fall itself is
+// the shader's, driven by a process-wide timer and a smoothed frame time.
 class C2Rain
 {
 public:
+    // More drops than this leave the rain reset.
+    static constexpr int32_t kMaxCount = 1048576;
+
+    struct SDrop
+    {
+        D3DXVECTOR3 Position;
+        D3DXVECTOR3 Direction;
+        float Variant;
+    };
+    // The timer state every rain shares, advanced once per drawn frame.
+    struct SClock
+    {
+        bool Started = false;
+        float Smoothed = 0.0f;
+        float Timer = 0.0f;
+        int32_t Counter = 0;
+        // The frame time clamped to [0.01, 200] and smoothed; the timer moves by it times the fall speed.
+        void Advance(float frameMs, float fallSpeed);
+        // 1, 2, 3, 4, 0, 1, ...
+        int32_t NextStep();
+    };
+    static SClock& GetClock();
+
+    C2Rain() = default;
+    C2Rain(const C2Rain&) = delete;
+    C2Rain& operator=(const C2Rain&) = delete;
+    ~C2Rain() { Reset(); }
+
     void Build(const S2RainSettings& settings);
     void Reset();
     void Update(float milliseconds, const S2RainDynamicParams& params);
@@ -212,6 +300,10 @@ public:
 
     S2RainSettings Settings;
     S2RainDynamicParams Params;
+    CGFXTexture2D* Texture = nullptr;
+    S2WeatherQuad Quad;
+    CGFXVertexBuffer* InstanceBuffer = nullptr;
+    int32_t DropCount = 0;
 };
 
 // The level's lightning: strike points and texture; the bolts come with their renderer.

@@ -345,9 +345,12 @@ TEST(C2WeatherSystemTest, LoadingRebuildsThePartsFromTheLevelRecords)
     EXPECT_FALSE(loaded.m_water.Settings.Enabled);
     EXPECT_EQ(loaded.m_pFFTWater, nullptr);
     EXPECT_EQ(loaded.m_waveTextures.Settings.FieldSize, 64);
-    EXPECT_EQ(loaded.m_bbFog.Settings.Count, 12);
+    EXPECT_EQ(loaded.m_bbFogSettings.Count, 12);
     EXPECT_EQ(loaded.m_skyDome.Height, 150.0f);
-    EXPECT_EQ(loaded.m_rain.Settings.Slant, 0.25f);
+    EXPECT_EQ(loaded.m_rainSettings.Slant, 0.25f);
+    // Without a texture loader their textures do not load, which leaves fog and rain reset.
+    EXPECT_FALSE(loaded.m_bbFog.Settings.Enabled);
+    EXPECT_FALSE(loaded.m_rain.Settings.Enabled);
 
     C2WeatherSystem withWater;
     C2Archive second;
@@ -360,8 +363,15 @@ TEST(C2WeatherSystemTest, LoadingRebuildsThePartsFromTheLevelRecords)
 TEST(C2WeatherSystemTest, AMistWithoutAParameterTakesTheDefaultRecord)
 {
     C2WeatherSystem weather;
-    weather.m_mists.Add(new C2BBMist());
-    weather.m_mists.Add(new C2BBMist());
+    // Two mists of one particle each (no device: nothing is drawn).
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto* mist = new C2BBMist();
+        mist->Count = 1;
+        mist->Instances.resize(1);
+        mist->Particles.resize(1);
+        weather.m_mists.Add(mist);
+    }
     S2BBMistDynamicParams one;
     one.Opacity = 0.9f;
     weather.GetSetting(0).MistParams.Add(one);
