@@ -208,23 +208,16 @@ void PlayLightningEffect(const D3DXVECTOR3& start, const D3DXVECTOR3& end, float
             if (C2RandomGenerator* random = CMainCore::GetInstance(true)->GetRandomGenerator())
                 from.z += static_cast<float>(random->RandIntRange(RG_GFX, 40, 140));
     }
-    S2LightningBolt bolt;
-    bolt.start[0] = from.x;
-    bolt.start[1] = from.y;
-    bolt.start[2] = from.z;
-    bolt.end[0] = to.x;
-    bolt.end[1] = to.y;
-    bolt.end[2] = to.z;
-    bolt.colour[0] = 0.4f;
-    bolt.colour[1] = 0.35f;
-    bolt.colour[2] = 0.5f;
-    bolt.colour[3] = 1.0f;
-    bolt.valueA = valueA;
-    bolt.segments = 20;
-    bolt.valueB = valueB;
-    bolt.valueC = valueC;
-    bolt.flag1 = true;
-    bolt.flag2 = true;
+    SLightningBoltDesc bolt;
+    bolt.Start = from;
+    bolt.End = to;
+    bolt.Colour = D3DXVECTOR4(0.4f, 0.35f, 0.5f, 1.0f);
+    bolt.Radius = valueA;
+    bolt.Frames = 20;
+    bolt.BranchJitter = valueB;
+    bolt.GroundWidth = valueC;
+    bolt.NoGroundNode = true;
+    bolt.NoImpactNode = true;
     CGraphicsCoreThread::PostCommand(new CCTID_RC_ShotLightning(bolt));
 
     CRealmControl* realm = GetSharedRealmControl();

@@ -1,39 +1,40 @@
 #pragma once
-// Lightning bolts of shot skills, each made into a mesh under its own id.
+// The bolts the game shoots (command 60), each under its own id until it has
+// finished, drawn with the lightning texture. Graphics thread only.
 #include "foundation/A2Map.h"
+#include "render/deferred/C2LightningMesh.h"
 
-#include <cstddef>
 #include <cstdint>
 
-// A bolt as the game asks for it: fourteen 32-bit values and two flags.
-struct S2LightningBolt
-{
-    float start[3] = {};
-    float end[3] = {};
-    float colour[4] = {}; // r, g, b, a
-    float valueA = 0.0f;
-    int32_t segments = 0;
-    float valueB = 0.0f;
-    float valueC = 0.0f;
-    bool flag1 = false;
-    bool flag2 = false;
-};
-static_assert(offsetof(S2LightningBolt, valueA) == 40 && offsetof(S2LightningBolt, flag1) == 56,
-              "fourteen values, then the flags");
+class CGFXTexture2D;
 
 class CLightningMeshSet
 {
 public:
-    // Returns the new mesh's id.
-    int32_t Add(const S2LightningBolt& bolt);
+    // Below this a time factor counts as a paused game: the bolts stay as they are.
+    static constexpr float kSmallestNormal = 1.1754944e-38f;
+
+    CLightningMeshSet() = default;
+    CLightningMeshSet(const CLightningMeshSet&) = delete;
+    CLightningMeshSet& operator=(const CLightningMeshSet&) = delete;
+    ~CLightningMeshSet() { Clear(); }
+
+    // A new bolt that never flashes twice; its id (the first after a clear is 1), 0 for a description
+    // that builds no bolt.
+    uint32_t Add(const SLightningBoltDesc& desc);
+    void Update(float timeFactor);
+    void Render();
+    // Every bolt deleted; the ids start again.
+    void Clear();
+    // The texture "Textures\lightning.tga" below the base directory (none when it does not load).
+    void LoadLightningTexture();
+
     int32_t GetCount() const { return m_meshes.GetCount(); }
-    const S2LightningBolt* Find(int32_t id) const;
-    // The bolts' meshes and their drawing come with the deferred renderer.
-    void Update(float) {}
-    void Render() {}
-    void Clear() { m_meshes.Clear(); }
+    C2LightningMesh* Find(uint32_t id) const;
+    CGFXTexture2D* GetTexture() const { return m_pTexture; }
 
 private:
-    A2Map<int32_t, S2LightningBolt> m_meshes;
-    int32_t m_nNextId = 1;
+    uint32_t m_nNextId = 0;
+    A2Map<uint32_t, C2LightningMesh*> m_meshes;
+    CGFXTexture2D* m_pTexture = nullptr;
 };

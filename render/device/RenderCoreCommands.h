@@ -438,14 +438,14 @@ private:
 class CCTID_RC_ShotLightning : public CCoreThreadInterchangeData
 {
 public:
-    explicit CCTID_RC_ShotLightning(const S2LightningBolt& bolt)
+    explicit CCTID_RC_ShotLightning(const SLightningBoltDesc& bolt)
         : CCoreThreadInterchangeData(RenderCommandType::kShotLightning), m_bolt(bolt)
     {
     }
-    const S2LightningBolt* GetBolt() const { return &m_bolt; }
+    const SLightningBoltDesc* GetBolt() const { return &m_bolt; }
 
 private:
-    S2LightningBolt m_bolt;
+    SLightningBoltDesc m_bolt;
 };
 
 // Built empty; the setter deletes a held object, takes the new one and clears the caller's pointer.

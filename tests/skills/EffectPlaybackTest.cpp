@@ -35,7 +35,7 @@ struct SPosted
     CEffectManager::SSystemEffectID key;
     float time = 0.0f;
     S2EffectPlacement placement;
-    S2LightningBolt bolt;
+    SLightningBoltDesc bolt;
 };
 
 std::vector<SPosted> TakePosted()
@@ -249,16 +249,17 @@ TEST_F(EffectPlaybackTest, LightningFallsFromTheSkyOrIsLiftedWhenItsEndsMeet)
     const std::vector<SPosted> posted = TakePosted();
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].type, RenderCommandType::kShotLightning);
-    const S2LightningBolt& sky = posted[0].bolt;
-    EXPECT_EQ(sky.start[2], 1430.0f);
-    EXPECT_EQ(sky.end[0], 10.0f);
-    EXPECT_EQ(sky.end[2], 30.0f);
-    EXPECT_EQ(sky.colour[1], 0.35f);
-    EXPECT_EQ(sky.segments, 20);
-    EXPECT_EQ(sky.valueA, 1.0f);
-    EXPECT_EQ(sky.valueC, 3.0f);
-    EXPECT_TRUE(sky.flag1 && sky.flag2);
-    EXPECT_EQ(posted[1].bolt.start[2], 30.0f + 104.0f) << "the graphics stream's draw at position 2";
+    const SLightningBoltDesc& sky = posted[0].bolt;
+    EXPECT_EQ(sky.Start.z, 1430.0f);
+    EXPECT_EQ(sky.End.x, 10.0f);
+    EXPECT_EQ(sky.End.z, 30.0f);
+    EXPECT_EQ(sky.Colour.y, 0.35f);
+    EXPECT_EQ(sky.Frames, 20);
+    EXPECT_EQ(sky.Radius, 1.0f);
+    EXPECT_EQ(sky.BranchJitter, 2.0f);
+    EXPECT_EQ(sky.GroundWidth, 3.0f);
+    EXPECT_TRUE(sky.NoGroundNode && sky.NoImpactNode);
+    EXPECT_EQ(posted[1].bolt.Start.z, 30.0f + 104.0f) << "the graphics stream's draw at position 2";
 }
 
 TEST_F(EffectPlaybackTest, TheMasterSendsTheLightningAsTheCallerGaveIt)

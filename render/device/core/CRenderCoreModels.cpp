@@ -19,12 +19,6 @@
 
 namespace
 {
-void LoadLightningTexture()
-{
-    // The lightning meshes' texture, "\Textures\lightning.tga" below the base
-    // folder, is read by the lightning renderer, which comes with the deferred renderer.
-}
-
 // The model's box for the instance (centre and size, in model space) as the
 // minimum and maximum the game core takes; zeros for a model without meshes.
 void ModelBoxBounds(const C2Model& model, const D3DXMATRIX& matrix, int32_t setMask, D3DXVECTOR3& minimum,
@@ -129,7 +123,7 @@ void CRenderCore::SendModelLoaded(C2Model* model, uint32_t modelId, const A2Arra
 void CRenderCore::RegisterTerrainGameModels()
 {
     m_gBuffer.InvalidateShadowMaps();
-    LoadLightningTexture();
+    m_lightning.LoadLightningTexture();
     delete m_pBlobShadows;
     m_pBlobShadows = new CUnitBlobShadows();
 

@@ -221,7 +221,7 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
          [shaderLoads, noiseBefore, noiseBytes] {
              return Instance()->GetDevice()->GetShaderLoadCount() == shaderLoads + 1 && noiseBytes() != noiseBefore;
          }},
-        {"60", [] { return new CCTID_RC_ShotLightning(S2LightningBolt{}); },
+        {"60", [] { return new CCTID_RC_ShotLightning(SLightningBoltDesc{}); },
          [core] { return core->GetLightningMeshes().GetCount() == 1; }},
         {"61",
          [] {
