@@ -7,6 +7,7 @@
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
+#include "render/deferred/C2LightningMesh.h"
 #include "render/environment/S2TextureRing.h"
 #include "render/environment/WeatherDraw.h"
 #include "render/environment/WeatherPartRecords.h"
@@ -306,12 +307,21 @@ public:
     int32_t DropCount = 0;
 };
 
-// The level's lightning: strike points and texture; the bolts come with their renderer.
+// The level's lightning: strike points, texture and two bolts that strike at
+// random while the current weather's interval is below 700.
 struct S2WeatherLightning
 {
     static constexpr uint64_t kPointSize = 12;
+    // The strike point of a level without a navigation net or placed points.
+    static constexpr float kFallbackEnd[3] = {-6132.0f, -670.0f, 840.0f};
 
     S2WeatherLightning() { Reset(); }
+    S2WeatherLightning(const S2WeatherLightning&) = delete;
+    S2WeatherLightning& operator=(const S2WeatherLightning&) = delete;
+
+    // n of a frame's one-in-n strike chance: trunc(interval / step x 70) saturated to 0 .. 2^32 - 1, or 6000
+    // for a step below 1/6000 ms.
+    static uint32_t StrikeChance(float interval, float timeStep);
 
     bool Equals(const S2WeatherLightning& other) const;
     void Reset();
@@ -322,7 +332,9 @@ struct S2WeatherLightning
     void Render();
 
     bool Enabled = true;
+    C2LightningMesh FirstBolt;
+    C2LightningMesh SecondBolt;
     A2Array<D3DXVECTOR3> StrikePoints;
     C2String TextureName;
-    CGFXTextureBase* Texture = nullptr;
+    CGFXTexture2D* Texture = nullptr;
 };

@@ -1,0 +1,140 @@
+// Loads a level file's weather section (archive version from the first two
+// bytes, as the weather section target does), builds every weather part from
+// it on the recording device and runs ten frames of updates and draws. No
+// input may crash, and no value that is not finite may reach a vertex buffer
+// or a bolt. Every part's texture is pointed at one small picture the target
+// writes, so that the parts build; wave fields above 32 x 32 and sprite,
+// particle and drop counts within their limits are folded down, so that an
+// input runs in milliseconds (counts above the limits stay, to be refused).
+#include "foundation/C2Archive.h"
+#include "render/device/resources/CGFXResource.h"
+#include "render/environment/C2WeatherSystem.h"
+#include "tests/fuzz/FuzzArchive.h"
+#include "tests/fuzz/FuzzRenderDevice.h"
+#include "tests/fuzz/FuzzTempFolder.h"
+#include "tests/support/HostGamePath.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kVisualsNewestVersion = 721;
+constexpr int32_t kVisualsCountFold = 2048;
+
+const C2String& VisualsPicture()
+{
+    static const C2String path = [] {
+        SGFXTextureDesc desc;
+        desc.Width = desc.Height = 4;
+        desc.BindFlags = GFXBIND_SHADER_RESOURCE;
+        std::vector<uint8_t> pixels(64, 0x80);
+        SGFXSubresourceData initial{pixels.data(), 16};
+        CGFXTexture2D* texture = nullptr;
+        std::vector<uint8_t> bytes;
+        if (FuzzRenderDevice()->CreateTexture2D(&desc, &initial, &texture) >= 0)
+            FuzzRenderDevice()->SaveTextureToMemory(texture, platform::D3DXIFF_TGA, bytes);
+        delete texture;
+        const std::string file = FuzzTempFolder() + "/visuals.tga";
+        FuzzPutFile(file, bytes.data(), bytes.size());
+        return HostGamePath(file);
+    }();
+    return path;
+}
+
+int32_t Fold(int32_t count, int32_t limit)
+{
+    return count > limit || count <= 0 ? count : count % kVisualsCountFold;
+}
+
+void CheckFloats(const float* values, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            std::abort();
+}
+
+void CheckBuffer(CGFXVertexBuffer* buffer)
+{
+    if (!buffer)
+        return;
+    const uint32_t bytes = buffer->GetDesc().ByteWidth;
+    void* data = nullptr;
+    if (buffer->Lock(&data, 0) < 0 || !data)
+        return;
+    CheckFloats(static_cast<const float*>(data), bytes / 4);
+    buffer->Unlock();
+}
+
+void CheckBolt(const C2LightningMesh& bolt)
+{
+    for (const C2LightningMesh::SNode& node : bolt.FinalNodes)
+        CheckFloats(&node.From.x, sizeof node / 4);
+    CheckBuffer(bolt.SegmentBuffer);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    CFuzzDeviceScope scope;
+    C2TextureLoader::GetInstance();
+    uint16_t selector = 0;
+    std::memcpy(&selector, data, 2);
+    const uint32_t version = selector % (kVisualsNewestVersion + 1);
+    data += 2;
+    size -= 2;
+
+    auto weather = std::make_unique<C2WeatherSystem>();
+    {
+        C2Archive archive;
+        OpenForLoad(archive, data, size, version);
+        if (!weather->Serialize(archive))
+            return 0;
+    }
+    // Build the parts again from the loaded records, pointed at the picture.
+    const C2String& picture = VisualsPicture();
+    weather->m_bbFogSettings.TextureName = picture;
+    weather->m_bbFogSettings.Count = Fold(weather->m_bbFogSettings.Count, C2BBFog::kMaxCount);
+    weather->m_layeredFogSettings.TextureName = picture;
+    weather->m_rainSettings.TextureName = picture;
+    weather->m_rainSettings.Count = Fold(weather->m_rainSettings.Count, C2Rain::kMaxCount);
+    if (weather->m_waveSettings.FieldSize > 32)
+        weather->m_waveSettings.FieldSize = 32;
+    weather->m_lightning.TextureName = picture;
+    for (C2BBMist* mist : weather->m_mists)
+    {
+        mist->TextureName = picture;
+        mist->Count = Fold(mist->Count, C2BBMist::kMaxCount);
+        mist->Build();
+    }
+    weather->m_waveTextures.Build(weather->m_waveSettings, weather->GetSetting(weather->GetBaseWeather()).WaveSpectrum);
+    weather->m_bbFog.Build(weather->m_bbFogSettings);
+    weather->m_layeredFog.Build(weather->m_layeredFogSettings);
+    weather->m_rain.Build(weather->m_rainSettings);
+    weather->m_lightning.LoadTextures();
+    weather->m_water.Settings.Enabled = true;
+    weather->m_water.Grid.Build(2, 2, 2000.0f);
+
+    for (int32_t frame = 0; frame < 10; ++frame)
+    {
+        weather->Update(16.0f, 1.0f, true);
+        weather->RenderLightning();
+        weather->RenderMists();
+        weather->RenderFog();
+        weather->RenderLayeredFog();
+        weather->RenderRain();
+        weather->m_water.Render();
+        CheckBuffer(weather->m_bbFog.InstanceBuffer);
+        for (C2BBMist* mist : weather->m_mists)
+            CheckBuffer(mist->InstanceBuffer);
+        CheckBolt(weather->m_lightning.FirstBolt);
+        CheckBolt(weather->m_lightning.SecondBolt);
+    }
+    CheckBuffer(weather->m_rain.InstanceBuffer);
+    return 0;
+}
