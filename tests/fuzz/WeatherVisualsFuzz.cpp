@@ -7,6 +7,7 @@
 // particle and drop counts within their limits are folded down, so that an
 // input runs in milliseconds (counts above the limits stay, to be refused).
 #include "foundation/C2Archive.h"
+#include "platform/D3DXTexture.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/environment/C2WeatherSystem.h"
 #include "tests/fuzz/FuzzArchive.h"

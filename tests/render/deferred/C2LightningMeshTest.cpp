@@ -1,3 +1,5 @@
+#include "render/deferred/CCameraShakeSet.h"
+#include "render/deferred/CDynamicLightSet.h"
 #include "render/deferred/CLightningMeshSet.h"
 #include "tests/render/environment/WeatherPartsFixture.h"
 
@@ -54,6 +56,9 @@ TEST_F(C2LightningMeshTest, ACommandedBoltFlashesOnceAndAPausedGameFreezesIt)
     ASSERT_NE(mesh, nullptr);
     EXPECT_FALSE(mesh->Repeat);
     const uint32_t grow = mesh->GrowFrames;
+    // The flash: a timed light and a shaker at the strike.
+    EXPECT_EQ(core->GetDynamicLights().GetTimedPointCount(), 1);
+    EXPECT_EQ(core->GetCameraShakes().GetCount(), 1);
 
     // Frame 0: full opacity, the timer at its start.
     set.Update(1.0f);
