@@ -2,6 +2,13 @@
 // The map logic shared by the corner minimap and the full-screen map: which
 // units and world objects show as points of interest. A second base of both
 // windows, not a window itself.
+#include "foundation/C2String.h"
+
+#include <cstdint>
+
+class C2UIMinimap;
+class CActor;
+
 class CBattleMapBase
 {
 public:
@@ -9,6 +16,13 @@ public:
     CBattleMapBase(const CBattleMapBase&) = delete;
     CBattleMapBase& operator=(const CBattleMapBase&) = delete;
     virtual ~CBattleMapBase() = default;
+
+    // The point type of an object that offers services through a menu of
+    // interactions; 0 for none. A storage names itself when a name is asked for.
+    static uint32_t GetPoiTypeForObject(CActor* object, uint32_t defaultType, C2String* name = nullptr);
+    // Refills the minimap's points and sets its view: followHero keeps the
+    // controlled hero in the centre (the minimap), else the current centre stays.
+    void UpdatePois(C2UIMinimap& minimap, bool followHero);
 
 protected:
     bool m_bFullMap = true; // markers are never pulled to the edge of the view

@@ -1,0 +1,164 @@
+// The map logic: which units and objects become points of interest, how the
+// minimap pulls its party and quest markers to the edge of the view, and the
+// names of exits and shrines.
+#include "ui/windows/battle/CBattleMapBase.h"
+
+#include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
+#include "gamedata/keywords/UnitItemEnums.h"
+#include "gamedata/map/C2MapObjectData.h"
+#include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/C2Selector.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/regions/C2LevelPropertyContainer.h"
+#include "profile/character/CCharacterProfile.h"
+#include "tests/support/BattleFixture.h"
+#include "ui/game/C2UIMinimap.h"
+#include "units/hero/CHero.h"
+#include "units/players/CPlayer.h"
+#include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CEntranceObject.h"
+#include "world/objects/CShrineObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace
+{
+class MapLogic : public CBattleMapBase
+{
+public:
+    explicit MapLogic(bool full) { m_bFullMap = full; }
+};
+
+class MapPoints : public ::testing::Test
+{
+protected:
+    MapPoints()
+    {
+        C2ConstArray::RegisterGameConstants();
+        profile = new CCharacterProfile();
+        profile->SetGameState(new C2GameStateData());
+        battle.Core()->SetProfile(profile);
+        CCharacterProfile::SExploredArea area;
+        int32_t width = 0, height = 0;
+        if (CCharacterProfile::GetExploredArea(area) && CCharacterProfile::GetExploredGridSize(area, width, height))
+        {
+            profile->ExploredWidth = width;
+            profile->ExploredHeight = height;
+            profile->ExploredCellCount = width * height;
+            profile->ExploredGrid.assign(static_cast<size_t>(width * height), 0);
+        }
+        profile->RevealExploredMap();
+        human = battle.AddPlayer();
+        battle.SetHumanPlayer(human);
+        hero = battle.AddHero(human, D3DXVECTOR3(500.0f, 500.0f, 0.0f));
+        hero->SetDirection(D3DXVECTOR3(0.0f, -1.0f, 0.0f));
+        C2Selector::GetInstance()->SetControlledSoldierId(hero->id);
+        battle.LevelProperties()->m_vViewDirection = D3DXVECTOR2(0.0f, 1.0f); // no turn
+        minimap.SetViewHalfExtent(300.0f, 300.0f);
+    }
+    ~MapPoints() override { C2Selector::GetInstance()->ClearControlledSoldier(); }
+
+    // (type, x, y) of every point, in order.
+    std::vector<std::pair<uint32_t, D3DXVECTOR2>> Points()
+    {
+        std::vector<std::pair<uint32_t, D3DXVECTOR2>> out;
+        for (const CPoiData& point : minimap.GetDynamicPois())
+            out.emplace_back(point.Type, point.Position);
+        return out;
+    }
+    std::vector<uint32_t> Types()
+    {
+        std::vector<uint32_t> out;
+        for (const CPoiData& point : minimap.GetDynamicPois())
+            out.push_back(point.Type);
+        return out;
+    }
+
+    CBattleFixture battle;
+    CCharacterProfile* profile = nullptr;
+    CPlayer* human = nullptr;
+    CHero* hero = nullptr;
+    C2UIMinimap minimap;
+};
+} // namespace
+
+TEST_F(MapPoints, OwnUnitsGetTheirTypeAndAHostileOneOnlyWhenListed)
+{
+    CSoldier* second = battle.AddSoldier(human, D3DXVECTOR3(520.0f, 500.0f, 0.0f));
+    CPlayer* foes = battle.AddPlayer(true);
+    CBattleFixture::MakeEnemies(human, foes);
+    battle.AddSoldier(foes, D3DXVECTOR3(510.0f, 510.0f, 0.0f)); // neither forced nor seen
+    MapLogic full(true);
+    full.UpdatePois(minimap, true);
+    EXPECT_EQ(Types(), (std::vector<uint32_t>{1, 5, 2, 5}));
+    EXPECT_FLOAT_EQ(minimap.GetViewCenter().x, 500.0f);
+    EXPECT_FLOAT_EQ(minimap.GetViewCenter().y, 500.0f);
+    ASSERT_GE(minimap.GetDynamicPois().GetCount(), 3);
+    EXPECT_FLOAT_EQ(minimap.GetDynamicPois()[2].Position.x, second->GetPosition().x);
+
+    CSoldier* forced = battle.AddSoldier(foes, D3DXVECTOR3(530.0f, 530.0f, 0.0f));
+    forced->SetSoldierFlag(SOLDIERFLAG_FORCESHOWONMAP, true, -1.0f, true);
+    full.UpdatePois(minimap, true);
+    EXPECT_EQ(Types(), (std::vector<uint32_t>{1, 5, 2, 5, 5}));
+
+    second->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, -1.0f, true);
+    full.UpdatePois(minimap, true);
+    EXPECT_EQ(Types(), (std::vector<uint32_t>{1, 5, 5}));
+}
+
+TEST_F(MapPoints, AFarCompanionSitsOnTheMinimapEdgeOnlyOnTheMinimap)
+{
+    // 800 units off along both axes at once: the x edge is met first.
+    battle.AddHero(human, D3DXVECTOR3(500.0f + 800.0f, 500.0f + 400.0f, 0.0f), true);
+    struct Case
+    {
+        bool full;
+        uint32_t type;
+        float x, y;
+    };
+    const Case cases[] = {
+        {false, 3, 800.0f, 650.0f},
+        {true, 2, 1300.0f, 900.0f},
+    };
+    for (const Case& c : cases)
+    {
+        MapLogic logic(c.full);
+        logic.UpdatePois(minimap, true);
+        const auto points = Points();
+        ASSERT_EQ(points.size(), 4u) << c.full;
+        EXPECT_EQ(points[2].first, c.type) << c.full;
+        EXPECT_NEAR(points[2].second.x, c.x, 0.01f) << c.full;
+        EXPECT_NEAR(points[2].second.y, c.y, 0.01f) << c.full;
+    }
+}
+
+TEST_F(MapPoints, UnexploredQuestMarksGoAndExitsAndShrinesAreNamed)
+{
+    profile->PointsOfInterest.Set(1, CPoiData(9, D3DXVECTOR2(5000.0f, 5000.0f), C2String(u"far"), C2String()));
+    profile->PointsOfInterest.Set(2, CPoiData(9, D3DXVECTOR2(450.0f, 450.0f), C2String(u"near"), C2String()));
+    C2EntranceData door;
+    door.instanceid = u"Door";
+    door.target = u"terep_cave;door";
+    auto* entrance = new CEntranceObject(door);
+    entrance->SetPosition(D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+    battle.Battle()->GetGameObjectManager()->GetEntrances().Add(entrance);
+    auto* shrine = new CShrineObject(C2ShrineData());
+    shrine->SetPosition(D3DXVECTOR3(200.0f, 200.0f, 0.0f));
+    battle.Battle()->GetGameObjectManager()->GetShrines().Add(shrine);
+
+    MapLogic full(true);
+    full.UpdatePois(minimap, true);
+    const A2Array<CPoiData>& points = minimap.GetDynamicPois();
+    ASSERT_EQ(points.GetCount(), 5);
+    EXPECT_EQ(points[0].Name, C2String(u"near"));
+    EXPECT_EQ(points[3].Type, 8u);
+    EXPECT_EQ(points[3].Name, C2String(u"Battle.GUI.map.terep_cave.name"));
+    EXPECT_EQ(points[4].Type, 17u);
+    EXPECT_EQ(points[4].Name, C2String(u"Egyfos\nMer' hogy nincs is ilyen spell."));
+}
