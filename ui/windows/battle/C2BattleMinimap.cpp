@@ -50,13 +50,11 @@ void SetState(C2UIElement* element, uint32_t state)
         element->SetProperty(UIProp::State, 0.0f, nullptr, state);
 }
 
-// The icons of every point type, loaded once for the program's life.
+// The icons of every point type; the main core loads each id only once.
 void LoadPoiIcons()
 {
-    static bool loaded = false;
-    if (loaded)
+    if (CMainCore::FindInstance() == nullptr)
         return;
-    loaded = true;
     for (uint32_t type = 0; type < kPoiTypes; ++type)
     {
         const C2String path = CPoiData::GetDefaultIcon(type);
