@@ -61,13 +61,15 @@ TEST_F(MapWindows, TheMapFillsTheScreenByItsNetsShape)
         {40, 20, C2Rect(30, 0, 1890, 930)},
         {0, 0, C2Rect(0, 0, 1920, 930)}, // kept from construction
     };
+    uint32_t id = 24;
     for (const Case& c : cases)
     {
         if (c.width > 0)
             battle.UseOpenNet(c.width, c.height, 50.0f);
         else
             battle.RemoveNet();
-        auto* window = new CBattleMapWindow(ui, 24);
+        auto* window = new CBattleMapWindow(ui, id);
+        id += 100; // a window of its own per row
         battle.Battle()->AddWindow(window);
         window->Show(false);
         const C2Rect& rect = window->GetMinimap()->GetLayoutRect();
