@@ -29,7 +29,6 @@ constexpr float kZoomStep = 150.0f;
 constexpr uint32_t kPoiTypes = 23;
 constexpr int32_t kAreaNameColour = 141;
 constexpr uint32_t kPressedState = 7;
-constexpr const char16_t* kQuestIcon = u"UI\\Map\\POI\\quest_location\\quest_location_00.tga";
 
 template <class T> T* AddAt(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
 {
@@ -102,7 +101,7 @@ C2BattleMinimap::C2BattleMinimap(C2UI* manager, uint32_t windowId) : C2Window(ma
         m_pMinimap->SetMapImage(picture.GetBuffer() != nullptr ? picture.GetBuffer() : u"");
     }
     m_pMinimap->SetViewHalfExtent(kLargestView, kLargestView);
-    m_pMinimap->CreatePoiLayer(13, C2String(kQuestIcon));
+    m_pMinimap->CreatePoiLayer(kQuestPlaceType, C2String(kQuestPlaceIcon));
     m_pMinimap->SetMouseEnabled(false);
 
     AddText(this, kAreaName, C2Rect(side / 4, 3, side - 3, 30), 3, 10, 1, GetNamedColor(kAreaNameColour));

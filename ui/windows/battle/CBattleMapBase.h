@@ -17,6 +17,10 @@ public:
     CBattleMapBase& operator=(const CBattleMapBase&) = delete;
     virtual ~CBattleMapBase() = default;
 
+    // The animated icon both maps draw on quest places (point type 13).
+    static constexpr uint32_t kQuestPlaceType = 13;
+    static constexpr const char16_t* kQuestPlaceIcon = u"UI\\Map\\POI\\quest_location\\quest_location_00.tga";
+
     // The point type of an object that offers services through a menu of
     // interactions; 0 for none. A storage names itself when a name is asked for.
     static uint32_t GetPoiTypeForObject(CActor* object, uint32_t defaultType, C2String* name = nullptr);

@@ -21,7 +21,6 @@ constexpr int32_t kCentreY = 465;
 constexpr uint32_t kCentred = 12;
 constexpr int32_t kOpened = 25;
 constexpr int32_t kUsed = 26;
-constexpr const char16_t* kQuestIcon = u"UI\\Map\\POI\\quest_location\\quest_location_00.tga";
 
 CTutorialManager* MapTutorials()
 {
@@ -41,7 +40,7 @@ CBattleMapWindow::CBattleMapWindow(C2UI* manager, uint32_t windowId) : C2Window(
         const C2String picture = battle->GetMapImagePath();
         m_pMinimap->SetMapImage(picture.GetBuffer() != nullptr ? picture.GetBuffer() : u"");
     }
-    m_pMinimap->CreatePoiLayer(13, C2String(kQuestIcon));
+    m_pMinimap->CreatePoiLayer(kQuestPlaceType, C2String(kQuestPlaceIcon));
     m_pMinimap->SetMouseEnabled(false);
     m_pMinimap->SetTooltip(0, 17, nullptr);
     ApplyTexts();
