@@ -14,6 +14,7 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/units/hero/HeroTestSupport.h"
 #include "ui/C2UI.h"
+#include "ui/C2UIElement.h"
 #include "ui/windows/battle/CBattleSkillsPopup.h"
 #include "ui/windows/battle/CBattleTrainerWindow.h"
 #include "ui/windows/mouse/CBattleSkillsWindow_Win.h"
