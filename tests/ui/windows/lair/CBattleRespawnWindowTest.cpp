@@ -18,6 +18,7 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/ui/windows/lair/LairWindowTexts.h"
 #include "ui/C2UI.h"
+#include "ui/C2UIElement.h"
 #include "units/hero/CHero.h"
 
 #include <gtest/gtest.h>
