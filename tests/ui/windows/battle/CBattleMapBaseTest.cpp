@@ -114,8 +114,9 @@ TEST_F(MapPoints, OwnUnitsGetTheirTypeAndAHostileOneOnlyWhenListed)
 
 TEST_F(MapPoints, AFarCompanionSitsOnTheMinimapEdgeOnlyOnTheMinimap)
 {
-    // 800 units off along both axes at once: the x edge is met first.
-    battle.AddHero(human, D3DXVECTOR3(500.0f + 800.0f, 500.0f + 400.0f, 0.0f), true);
+    // 500 units off across and 250 along, with a view of 300 each way: the
+    // x edge is met first, on the line from the hero.
+    battle.AddHero(human, D3DXVECTOR3(500.0f + 500.0f, 500.0f + 250.0f, 0.0f), true);
     struct Case
     {
         bool full;
@@ -124,7 +125,7 @@ TEST_F(MapPoints, AFarCompanionSitsOnTheMinimapEdgeOnlyOnTheMinimap)
     };
     const Case cases[] = {
         {false, 3, 800.0f, 650.0f},
-        {true, 2, 1300.0f, 900.0f},
+        {true, 2, 1000.0f, 750.0f},
     };
     for (const Case& c : cases)
     {

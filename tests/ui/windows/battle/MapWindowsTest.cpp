@@ -53,12 +53,12 @@ TEST_F(MapWindows, TheMapFillsTheScreenByItsNetsShape)
 {
     struct Case
     {
-        int32_t width, height; // quads of 50; 0: no net
+        int32_t width, height; // net points 50 apart; 0: no net
         C2Rect rect;
     };
     const Case cases[] = {
         {20, 20, C2Rect(495, 0, 1425, 930)},
-        {40, 20, C2Rect(30, 0, 1890, 930)},
+        {41, 21, C2Rect(30, 0, 1890, 930)}, // 2000 x 1000
         {0, 0, C2Rect(0, 0, 1920, 930)}, // kept from construction
     };
     uint32_t id = 24;
