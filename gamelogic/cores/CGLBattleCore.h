@@ -357,6 +357,10 @@ public:
     const SIDHolder& GetHoveredObject() const { return m_HoveredObject; }
     float GetGameSpeed() const { return m_GameSpeed; }
     int32_t GetPauseCount() const { return m_PauseCount; }
+    // Whether the player's pause and game-speed commands act; the game menu
+    // clears it while it is open.
+    void SetGameInputAllowed(bool allowed) { m_GameInputAllowed = allowed; }
+    bool IsGameInputAllowed() const { return m_GameInputAllowed; }
     uint8_t IsLevelLoaded() const { return m_LevelLoaded; }
     uint8_t IsLoadingScreenUp() const { return m_LoadingScreenUp; }
     uint8_t IsAIRunning() const { return m_AIRunning; }
@@ -571,6 +575,7 @@ protected:
     SBattleCommandLog m_CommandLog;
     C2String m_CurrentMapName;
     float m_GameSpeed = 1.0f;
+    bool m_GameInputAllowed = true;
     int32_t m_PauseCount = 0;
     A2Array<uint32_t> m_PlayerColours;
     C2String m_MapCfgPath;

@@ -233,14 +233,16 @@ void CommandToggleWindow(uint32_t windowId, bool modal)
         window->Show(modal);
 }
 
-// Speed and pause keys act only on a loaded level of a single-user server game.
+// Speed and pause keys act only on a loaded level of a single-user server game,
+// and not while the game menu holds them back.
 CGLBattleCore* CommandSpeedCore()
 {
     if (!CommandInLevel())
         return nullptr;
     CMainCore* core = CMainCore::FindInstance();
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    if (core == nullptr || battle == nullptr || !core->IsSinglePlayerServer() || battle->IsLevelLoaded() == 0)
+    if (core == nullptr || battle == nullptr || !core->IsSinglePlayerServer() || battle->IsLevelLoaded() == 0 ||
+        !battle->IsGameInputAllowed())
         return nullptr;
     return battle;
 }
