@@ -1,5 +1,6 @@
 #pragma once
-// The game menu (window 47).
+// The game menu (window 47): resume, options, going online or offline, and
+// leaving the battle after a question.
 #include "ui/C2Window.h"
 
 #include <cstdint>
@@ -7,6 +8,12 @@
 class CBattleMenuWindow : public C2Window
 {
 public:
+    static constexpr uint32_t kBackground = 0;
+    static constexpr uint32_t kResume = 1;
+    static constexpr uint32_t kOptions = 2;
+    static constexpr uint32_t kOnline = 3;
+    static constexpr uint32_t kExit = 4;
+
     CBattleMenuWindow(C2UI* manager, uint32_t windowId);
     ~CBattleMenuWindow() override;
 
@@ -14,4 +21,7 @@ public:
     void ApplyTexts() override;
     void OnShow() override;
     void OnHide() override;
+
+    void OnButton(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnExitConfirmed(uint64_t value, bool answer);
 };
