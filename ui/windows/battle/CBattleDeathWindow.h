@@ -1,5 +1,7 @@
 #pragma once
-// The death window (window 54).
+// The death window (window 54): the final death screen of a game whose death
+// is final (mode 0), or the wait of a boss fight that other players decide
+// (mode 1).
 #include "foundation/CEventHandler.h"
 #include "ui/C2Window.h"
 
@@ -8,6 +10,10 @@
 class CBattleDeathWindow : public C2Window, public CEventHandler
 {
 public:
+    static constexpr int32_t kModeFinalDeath = 0;
+    static constexpr int32_t kModeBossfightWait = 1;
+    static constexpr int32_t kModeNone = 2;
+
     CBattleDeathWindow(C2UI* manager, uint32_t windowId);
     ~CBattleDeathWindow() override;
 
@@ -20,6 +26,10 @@ public:
 
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
-    // Built with the window; declared for the code that calls them.
+    // Nothing while the window is open: the open mode stays.
     void Open(int32_t mode);
+    int32_t GetMode() const { return m_nMode; }
+
+private:
+    int32_t m_nMode = kModeNone;
 };
