@@ -170,7 +170,7 @@ TEST_F(MsgBoxes, TimeOutCountsDownWholeSecondsThenAnswersNoExceptForOneButtonBox
         Frame();
         EXPECT_FALSE(box->IsVisible());
         EXPECT_EQ(box->GetQueue().GetCount(), 0);
-        EXPECT_EQ(answers, type == 2 ? Answers{{7, false}} : Answers{});
+        EXPECT_EQ(answers, (type == 2 ? Answers{{7, false}} : Answers{}));
     }
 }
 
