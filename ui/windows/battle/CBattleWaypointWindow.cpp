@@ -2,6 +2,7 @@
 
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
+#include "foundation/EscapeMarkup.h"
 #include "foundation/FormatText.h"
 #include "foundation/GetText.h"
 #include "foundation/PathUtils.h"
@@ -45,8 +46,6 @@ constexpr int32_t kWaypointListTop = 150;
 constexpr int32_t kWaypointRowPitch = 70;
 constexpr const char16_t* kWaypointIconFolder = u"UI\\WaypointWindow\\Icons\\";
 constexpr const char16_t* kWaypointGenericIcon = u"UI\\WaypointWindow\\Waypoint_ikon";
-// Placed after a '[' of a peer's name, it keeps the bracket from opening a colour tag.
-constexpr char16_t kWaypointTagBreaker = u'\u200B';
 
 template <class T> T* WaypointAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
 {
@@ -67,18 +66,6 @@ C2String WaypointLastPart(const C2String& path)
 {
     const int32_t slash = path.ReverseFind(u'\\');
     return slash >= 0 ? path.Mid(slash + 1) : path;
-}
-
-C2String WaypointEscapeMarkup(const C2String& text)
-{
-    C2String out;
-    for (int32_t i = 0; i < text.GetLength(); ++i)
-    {
-        out.AppendChar(text.GetAt(i));
-        if (text.GetAt(i) == u'[')
-            out.AppendChar(kWaypointTagBreaker);
-    }
-    return out;
 }
 
 // A part of an icon path that came from saved or peer data stays inside the
@@ -243,7 +230,7 @@ void CBattleWaypointWindow::OnShow()
                 continue;
             SWaypoint entry;
             entry.kind = kKindUser;
-            entry.text = FormatText(format, WaypointEscapeMarkup(user.m_Name));
+            entry.text = FormatText(format, EscapeMarkup(user.m_Name));
             entry.userId = id;
             m_Entries.Add(entry);
         }

@@ -6,6 +6,7 @@
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
+#include "foundation/EscapeMarkup.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"

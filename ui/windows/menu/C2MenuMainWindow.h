@@ -135,8 +135,6 @@ public:
     static C2String FormatSaveTime(const SYSTEMTIME& time);
     // The text key of a difficulty's name: normal for any value but 0, 2 and 3.
     static const char16_t* DifficultyNameKey(int32_t difficulty);
-    // A name from a file shown as plain text: no "[" of it opens a colour tag.
-    static C2String EscapeMarkup(const C2String& text);
     // A name the new-character box may create: 1 to 15 characters, none of
     // the refused ones, and a name of a file in the save folder.
     static bool IsAcceptableCharacterName(const C2String& name);

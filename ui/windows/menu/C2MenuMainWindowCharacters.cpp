@@ -2,6 +2,7 @@
 // files and cloud files), their order and rows, deleting and creating a
 // character, the customisation page and the scenario list.
 #include "app/main/CMainCore.h"
+#include "foundation/EscapeMarkup.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
@@ -42,8 +43,6 @@ constexpr int32_t kCharactersSoundClick = 1;
 constexpr int32_t kCharactersSoundHover = 3;
 constexpr int32_t kCharactersLogChannel = 2;
 constexpr int32_t kCharactersLogWarning = 1;
-// Shown after a "[" so that it cannot open a colour tag; it has no width.
-constexpr char16_t kCharactersTagBreaker = u'\u200B';
 const C2Point kCharactersListOrigin{440, 164};
 const C2Point kCharactersNewOrigin{762, 246};
 
@@ -446,19 +445,6 @@ const char16_t* C2MenuMainWindow::DifficultyNameKey(int32_t difficulty)
     default:
         return u"menu.difficulty.normal.name";
     }
-}
-
-C2String C2MenuMainWindow::EscapeMarkup(const C2String& text)
-{
-    C2String out;
-    for (int32_t i = 0; i < text.GetLength(); ++i)
-    {
-        const char16_t unit = text.GetAt(i);
-        out.AppendChar(unit);
-        if (unit == u'[')
-            out.AppendChar(kCharactersTagBreaker);
-    }
-    return out;
 }
 
 bool C2MenuMainWindow::IsAcceptableCharacterName(const C2String& name)

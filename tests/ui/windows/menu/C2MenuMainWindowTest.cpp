@@ -5,6 +5,7 @@
 
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
+#include "foundation/EscapeMarkup.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -574,7 +575,7 @@ TEST_F(MainMenuTest, AnOverwriteKeepsTheExistingSpelling)
 TEST(MainMenuText, NamesFromFilesCannotOpenColourTags)
 {
     A2Array<STextColor> runs;
-    const C2String shown = ParseColourMarkup(C2MenuMainWindow::EscapeMarkup(u"[cFF0000FF]x[/c]"), false, runs);
+    const C2String shown = ParseColourMarkup(EscapeMarkup(u"[cFF0000FF]x[/c]"), false, runs);
     EXPECT_EQ(runs.GetCount(), 0);
     EXPECT_EQ(shown.GetAt(0), u'[');
     EXPECT_GE(shown.Find(u"x"), 0);
