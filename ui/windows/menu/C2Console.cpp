@@ -1,5 +1,9 @@
 #include "ui/windows/menu/C2Console.h"
 
+#include "app/main/CMainCore.h"
+#include "foundation/GameUnbuilt.h"
+#include "gamecontrol/CClientGameControl.h"
+
 namespace
 {
 C2Console* g_pConsole = nullptr;
@@ -25,4 +29,39 @@ void C2Console::AddMessage(int32_t kind, const C2String& text, const platform::L
     line.sText = text;
     line.time = time;
     m_lines.Add(line);
+}
+
+void C2Console::SubmitLine(const C2String& line)
+{
+    GameLeastForm("C2Console::SubmitLine");
+    if (line.GetLength() == 0 || line.GetAt(0) == u'/')
+        return;
+    if (CClientGameControl* control = CMainCore::FindGameControl())
+        control->SendSoldierEvent(6, &line);
+}
+
+void C2Console::SetLogTarget(uint32_t windowId, bool on)
+{
+    GameLeastForm("C2Console::SetLogTarget");
+    m_logTarget = windowId;
+    m_logTargetOn = on;
+}
+
+const A2Array<C2String>& C2Console::FindMatchingCommands(const C2String&)
+{
+    GameLeastForm("C2Console::FindMatchingCommands");
+    m_matches.Clear();
+    return m_matches;
+}
+
+C2String C2Console::GetPreviousCommand()
+{
+    GameLeastForm("C2Console::GetPreviousCommand");
+    return C2String();
+}
+
+C2String C2Console::GetNextCommand()
+{
+    GameLeastForm("C2Console::GetNextCommand");
+    return C2String();
 }
