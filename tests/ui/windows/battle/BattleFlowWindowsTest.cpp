@@ -213,6 +213,9 @@ TEST_F(MsgBoxes, CancelsTheRunningProgressWindowAndWaitsForAModalWindowToHide)
     EXPECT_EQ(progress->escapes, 1);
     box->Answer(true);
 
+    // The battle core's window-hidden hook, as its window set wires it.
+    ui->SetMessageHandler(UIMSG_WINDOW_CLOSED,
+                          new C2FunctorWindowSpec<CGLBattleCore>(battle.Battle(), &CGLBattleCore::OnWindowHidden));
     auto* modal = Make<StandInWindow>(70);
     modal->Show(true);
     box->AddMessage(C2String(u"Later"), new RecordingAnswer(answers), 2, 0, C2String(), 0);

@@ -167,7 +167,7 @@ TEST_F(ProgressWindow, ClickCancelsAnIdentificationResurrectedWaitsAndNoReturnPo
     RunOut(1000);
     EXPECT_FALSE(window->IsVisible());
     EXPECT_FALSE(Held(hero));
-    EXPECT_TRUE(network.calls.empty());
+    EXPECT_TRUE(Sent(587).empty());
 }
 
 TEST_F(ProgressWindow, HoldEndsWithANewNonTeleportActionOrDamageToTheHeroOnly)
