@@ -3,6 +3,7 @@
 // inventory and the events that close the stash.
 #include "ui/windows/battle/CBattleStorageWindow.h"
 
+#include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
