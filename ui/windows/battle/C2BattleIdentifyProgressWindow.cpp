@@ -6,6 +6,7 @@
 #include "foundation/NamedColors.h"
 #include "foundation/SIDHolder.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
@@ -57,6 +58,13 @@ void ProgressSend(const uint8_t* block, uint32_t length)
 {
     if (CClientGameControl* control = ProgressControl())
         control->SendGameMessage(0, block, length, true, 0);
+}
+
+// The realm's machine sets the flag for everyone; elsewhere the hold is this
+// machine's own, where the player steers the hero.
+void ProgressSetFlag(CHero* unit, ESOLDIERFLAG flag, bool on)
+{
+    unit->SetSoldierFlag(flag, on, -1.0f, GetLocalRealmControl() == nullptr);
 }
 
 void ProgressSplit(const C2String& text, C2String& map, C2String& waypoint)
@@ -153,7 +161,7 @@ void C2BattleIdentifyProgressWindow::TakeAction(int32_t kind, int32_t value, con
         return;
     if (CGLBattleCore* battle = CMainCore::FindBattleCore())
         if (CHero* hero = battle->GetLocalHero())
-            hero->SetSoldierFlag(SOLDIERFLAG_HOLD, true, -1.0f, false);
+            ProgressSetFlag(hero, SOLDIERFLAG_HOLD, true);
     if (kind == kToUser)
         m_TargetId = value;
 }
@@ -183,14 +191,14 @@ void C2BattleIdentifyProgressWindow::ReleaseHero()
     CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
     if (hero == nullptr)
         return;
-    hero->SetSoldierFlag(SOLDIERFLAG_HOLD, false, -1.0f, false);
-    hero->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, false, -1.0f, false);
+    ProgressSetFlag(hero, SOLDIERFLAG_HOLD, false);
+    ProgressSetFlag(hero, SOLDIERFLAG_INVISIBLE, false);
     CHero* companion = hero->GetCompanion();
     auto* errand = dynamic_cast<CCompanion*>(companion);
     if (companion != nullptr && (errand == nullptr || !errand->IsOnErrand()))
     {
-        companion->SetSoldierFlag(SOLDIERFLAG_HOLD, false, -1.0f, false);
-        companion->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, false, -1.0f, false);
+        ProgressSetFlag(companion, SOLDIERFLAG_HOLD, false);
+        ProgressSetFlag(companion, SOLDIERFLAG_INVISIBLE, false);
     }
 }
 

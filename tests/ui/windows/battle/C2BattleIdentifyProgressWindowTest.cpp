@@ -8,6 +8,7 @@
 #include "foundation/SIDHolder.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/SUser.h"
+#include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "gamedata/keywords/UnitItemEnums.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -46,6 +47,9 @@ protected:
         hero = battle.AddHero(player, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         control = battle.PlayAsLocalUser(hero);
         control->SetNetwork(&network);
+        // This machine is the realm's master before its realm is made: the
+        // blocks for the realm go out through the network.
+        control->SetRealmMasterId(1);
         ui = battle.UseUI();
         window = new C2BattleIdentifyProgressWindow(ui, 59);
         battle.Battle()->AddWindow(window);
@@ -60,12 +64,20 @@ protected:
         clock.AdvanceMilliseconds(ms + 1);
         window->Update(16.0f, nullptr, nullptr);
     }
+    // The realm blocks of the id that left, unwrapped from their envelopes.
     std::vector<Bytes> Sent(uint16_t id)
     {
         std::vector<Bytes> out;
         for (const auto& call : network.calls)
-            if (call.block.size() >= 2 && (call.block[0] | (call.block[1] << 8)) == id)
-                out.push_back(call.block);
+        {
+            SGCM_ClientToRealm envelope;
+            Bytes block = call.block;
+            if (!ReadClientToRealm(block.data(), static_cast<uint32_t>(block.size()), envelope))
+                continue;
+            Bytes inner(envelope.m_Inner, envelope.m_Inner + envelope.m_InnerLength);
+            if (inner.size() >= 2 && (inner[0] | (inner[1] << 8)) == id)
+                out.push_back(inner);
+        }
         return out;
     }
     bool Held(CHero* unit) { return unit->HasSoldierFlag(SOLDIERFLAG_HOLD); }
