@@ -17,6 +17,7 @@
 #include "ui/C2UIText.h"
 #include "ui/UIIds.h"
 #include "ui/UISounds.h"
+#include "ui/windows/battle/BattleCaptionStyle.h"
 
 namespace
 {
@@ -28,18 +29,6 @@ constexpr int32_t kMenuSlotPitch = 50;
 constexpr int32_t kMenuExitGap = 30;
 constexpr uint32_t kMenuHintSelect = 5;
 constexpr uint32_t kMenuHintBack = 6;
-
-SIconLabelStyle MenuButtonStyle(int32_t weight, int32_t colourName)
-{
-    SIconLabelStyle style;
-    style.fontSize = 12;
-    style.fontWeight = weight;
-    style.shadowColour = 0xFF000000u;
-    style.fontIndex = 1;
-    style.textColour = GetNamedColor(colourName);
-    style.anchorFlags = 12;
-    return style;
-}
 
 void MenuSetText(C2Window* window, uint32_t index, const char16_t* text)
 {
@@ -100,9 +89,9 @@ CBattleMenuWindow::CBattleMenuWindow(C2UI* manager, uint32_t windowId) : C2Windo
         AddElement(button, order[slot]);
         button->SetRect(C2Rect(21, top, 169, top + 36));
         button->SetIconImagesFromStem(C2String(u"UI\\MainMenu\\Characterlist_ikon"));
-        button->SetLabelStyle(MenuButtonStyle(2, 157));
-        button->SetRolloverLabelStyle(MenuButtonStyle(4, 158));
-        button->SetPressedLabelStyle(MenuButtonStyle(2, 160));
+        button->SetLabelStyle(BattleCaptionStyle(12, 2, 157));
+        button->SetRolloverLabelStyle(BattleCaptionStyle(12, 4, 158));
+        button->SetPressedLabelStyle(BattleCaptionStyle(12, 2, 160));
         button->SetMessageHandler(UIMSG_LEFT_CLICK, new MenuHandler(this, &CBattleMenuWindow::OnButton));
     }
     ApplyTexts();

@@ -12,6 +12,7 @@
 #include "ui/C2UIText.h"
 #include "ui/UIIds.h"
 #include "ui/UISounds.h"
+#include "ui/windows/battle/BattleCaptionStyle.h"
 
 namespace
 {
@@ -20,18 +21,6 @@ constexpr int32_t kMsgBoxClickSound = 1;
 constexpr int32_t kMsgBoxBarRange = 10000;
 constexpr uint32_t kMsgBoxProgressWindow = 59;
 constexpr const char16_t* kMsgBoxButtonStem = u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy";
-
-SIconLabelStyle MsgBoxButtonStyle(int32_t weight, int32_t colourName)
-{
-    SIconLabelStyle style;
-    style.fontSize = 9;
-    style.fontWeight = weight;
-    style.shadowColour = 0xFF000000u;
-    style.fontIndex = 1;
-    style.textColour = GetNamedColor(colourName);
-    style.anchorFlags = 12;
-    return style;
-}
 
 void MsgBoxSetVisible(C2Window* window, uint32_t index, bool visible)
 {
@@ -69,9 +58,9 @@ CBattleMsgBoxWindow::CBattleMsgBoxWindow(C2UI* manager, uint32_t windowId) : C2W
         AddElement(icon, b.index);
         icon->SetRect(b.rect);
         icon->SetIconImagesFromStem(C2String(kMsgBoxButtonStem));
-        icon->SetLabelStyle(MsgBoxButtonStyle(2, 153));
-        icon->SetRolloverLabelStyle(MsgBoxButtonStyle(4, 154));
-        icon->SetPressedLabelStyle(MsgBoxButtonStyle(2, 155));
+        icon->SetLabelStyle(BattleCaptionStyle(9, 2, 153));
+        icon->SetRolloverLabelStyle(BattleCaptionStyle(9, 4, 154));
+        icon->SetPressedLabelStyle(BattleCaptionStyle(9, 2, 155));
         icon->SetMessageHandler(UIMSG_LEFT_CLICK, new MsgBoxHandler(this, b.handler));
     }
     auto* text = new C2UITextBox(0);

@@ -70,6 +70,11 @@ protected:
         platform::SetClockSource(&clock);
         C2ConstArray::RegisterGameConstants();
         g_bGamepadEnabled = false;
+        Lay();
+    }
+    // A profile, the local hero and user, and the interface, in the battle as it stands.
+    void Lay()
+    {
         profile = new CCharacterProfile();
         profile->SetGameState(new C2GameStateData());
         battle.Core()->SetProfile(profile);
@@ -238,12 +243,7 @@ TEST_F(FlowWindows, MenuPausesOnlyAHostAloneAndSwitchesOnlineOnlyThen)
     {
         SCOPED_TRACE(c.users);
         battle.Reset();
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
-        hero = battle.AddHero(battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
-        control = battle.PlayAsLocalUser(hero);
-        ui = battle.UseUI();
+        Lay();
         Host(c.users);
         auto* menu = Make<CBattleMenuWindow>(47);
         menu->Show(false);
