@@ -17,7 +17,6 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/SUser.h"
 #include "gamedata/state/C2GameStateData.h"
-#include "gamelogic/BattleChatMessage.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "net/CSteamHolder.h"
 #include "platform/Clock.h"
@@ -34,7 +33,6 @@
 #include "quests/CSimplifiedConversationManager.h"
 #include "quests/CTutorialManager.h"
 #include "scripts/framework/CScriptingModule.h"
-#include "ui/C2Window.h"
 #include "skills/CActiveSpellsManager.h"
 #include "units/companion/CCompanion.h"
 #include "units/registry/CEntityManager.h"
@@ -45,8 +43,6 @@
 namespace
 {
 constexpr uint32_t kAutoSaveSpacingMs = 30000;
-constexpr uint32_t kSaveChatWindow = 48;
-constexpr int32_t kSaveChatLines = 20;
 constexpr float kMapEntryAutoSaveDelayMs = 500.0f;
 constexpr int32_t kEventSaveAllowed = 46;
 constexpr const char16_t* kSaveFileExtension = u".sav";
@@ -559,11 +555,7 @@ void CCharacterProfile::UpdateSaveData(bool withPositions)
         banters->SavePlayedOnceList(state.playedBanters);
     if (scripts != nullptr)
         scripts->CaptureCampaignRecords(state.scripts);
-    if (auto* chat = dynamic_cast<IBattleChatWindow*>(battle->FindWindow(kSaveChatWindow)))
-    {
-        state.chatLog = chat->GetLines(kSaveChatLines);
-        state.chatInput = chat->GetInputText();
-    }
+    // The chat lines and input join with the battle chat window, which is not made yet.
     if (CTutorialManager* tutorials = battle->GetTutorialManager())
         tutorials->SaveShownTutorials(state.shownTutorials);
     state.playTime = battle->GetGameTimeMs();
@@ -628,9 +620,6 @@ void CCharacterProfile::ApplySaveData()
         if (CTutorialManager* tutorials = battle->GetTutorialManager())
             tutorials->LoadShownTutorials(state.shownTutorials);
         battle->SetGameTimeMs(state.playTime);
-        // The saved lines come back without waking the log.
-        for (const C2String& line : state.chatLog)
-            AddBattleChatMessage(line, false);
     }
     SerializeSharedStash(false);
     AttachedQuestMarks.Clear();
