@@ -419,7 +419,7 @@ void ReceiveSessionChat(CClientGameControl&, uint32_t, const uint8_t* block, uin
         return;
     if (CMainCore::GetCoreMode() != CMainCore::kModeMenu)
     {
-        AddBattleChatMessage(line, true);
+        AddBattleChatPeerLine(line);
         return;
     }
     if (ILobbyWindow* lobby = FindShownLobby())

@@ -201,6 +201,7 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
     };
     const std::vector<uint8_t> noiseBefore = noiseBytes();
     EXPECT_EQ(noiseBefore.size(), 128u * 128u * 4u);
+    int32_t shakesBefore = 0;
     const std::vector<Case> cases = {
         // A level file gives no part yet: the level has no terrain and no weather until the scene is cleared.
         {"34", [] { return new CCTID_RC_LoadTerrain(u"level.qzr"); },
@@ -255,14 +256,15 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
          [core] { return core->GetDebugGraph(3)->GetCurrentSample() == 1.5f; }},
         {"83", [] { return new CCTID_RC_RefreshLocationBBox(); }, [] { return !Answered(115); }},
         {"86",
-         [] {
+         [core, &shakesBefore] {
+             shakesBefore = core->GetCameraShakes().GetCount(); // a bolt's flash shakes too
              auto* command = new CCTID_RC_CameraShaker();
              auto* shaker = new SDynamicCameraShaker();
              shaker->Duration = 1000.0f; // outlives the frame that follows the command
              command->SetShaker(shaker);
              return command;
          },
-         [core] { return core->GetCameraShakes().GetCount() == 1; }},
+         [core, &shakesBefore] { return core->GetCameraShakes().GetCount() == shakesBefore + 1; }},
         {"90", [] { return new CCTID_RC_SetEntityAttachedMeshGroup(1, 2, 3, u"walk", true); },
          [core] {
              // No file "walk" exists: nothing attaches, the entity is made and bound again.

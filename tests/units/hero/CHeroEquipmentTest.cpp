@@ -561,9 +561,11 @@ TEST_F(HeroEquipment, RealmRowsActOnTheSendersOwnHeroOnly)
     const auto forwarded = battle.TakeSent();
     ASSERT_FALSE(forwarded.empty());
     EXPECT_EQ(forwarded[0].bytes, skill);
-    // Sub-events this row does not answer are left to their own rows.
-    send(3, 13, other, 0, 0, 0);
+    // A companion's errand is not sent on yet; its return goes to the others.
+    send(3, 12, other, 0, 0, 0);
     EXPECT_TRUE(battle.TakeSent().empty());
+    send(3, 13, other, 0, 0, 0);
+    EXPECT_FALSE(battle.TakeSent().empty());
 
     // A potion for a hero the realm does not know yet is forwarded.
     battle.Control()->GetUsers()[2].m_HeroId = 4321;
