@@ -357,14 +357,10 @@ void OnAddLootSimple(CClientGameControl&, uint32_t, const uint8_t* block, uint32
     const uint16_t id = GetGameMessageField<48, 2, uint16_t>(block);
     if (id == 0 || LootExists(id))
         return;
-    SLootItem entry;
-    entry.kind = GetGameMessageField<48, 4, int32_t>(block);
-    entry.value = GetGameMessageField<48, 8, int32_t>(block);
-    entry.rarity = GetGameMessageField<48, 12, int32_t>(block);
-    entry.category = GetGameMessageField<48, 16, int32_t>(block);
-    entry.typeWord = GetGameMessageField<48, 20, int32_t>(block);
-    const D3DXVECTOR2 position(GetGameMessageField<48, 28, float>(block), GetGameMessageField<48, 32, float>(block));
-    const D3DXVECTOR2 direction(GetGameMessageField<48, 36, float>(block), GetGameMessageField<48, 40, float>(block));
+    const SAddLootSimple record = ReadAddLootSimple(block);
+    const SLootItem& entry = record.entry;
+    const D3DXVECTOR2& position = record.position;
+    const D3DXVECTOR2& direction = record.direction;
     if (CLootObject* loot = CreateLootWithId(id, entry, position, direction))
         loot->SetOwner(GetGameMessageField<48, 24, uint16_t>(block));
 }

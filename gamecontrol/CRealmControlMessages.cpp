@@ -13,6 +13,7 @@
 #include "foundation/NamedColors.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/ObjectMessageRows.h"
 #include "gamecontrol/MapEntryMessageHandlers.h"
 #include "gamecontrol/SliceEffects.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
@@ -628,14 +629,10 @@ void OnAddLootSimple(CRealmControl& realm, uint32_t, const uint8_t* block, uint3
     CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
     if (objects == nullptr)
         return;
-    SLootItem entry;
-    entry.kind = GetGameMessageField<48, 4, int32_t>(block);
-    entry.value = GetGameMessageField<48, 8, int32_t>(block);
-    entry.rarity = GetGameMessageField<48, 12, int32_t>(block);
-    entry.category = GetGameMessageField<48, 16, int32_t>(block);
-    entry.typeWord = GetGameMessageField<48, 20, int32_t>(block);
-    const D3DXVECTOR2 position(GetGameMessageField<48, 28, float>(block), GetGameMessageField<48, 32, float>(block));
-    const D3DXVECTOR2 direction(GetGameMessageField<48, 36, float>(block), GetGameMessageField<48, 40, float>(block));
+    const SAddLootSimple record = ReadAddLootSimple(block);
+    const SLootItem& entry = record.entry;
+    const D3DXVECTOR2& position = record.position;
+    const D3DXVECTOR2& direction = record.direction;
     const A2Array<uint32_t> users = realm.GetUsers(); // a send may change the list
     for (uint32_t user : users)
     {
