@@ -222,7 +222,12 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
          [shaderLoads, noiseBefore, noiseBytes] {
              return Instance()->GetDevice()->GetShaderLoadCount() == shaderLoads + 1 && noiseBytes() != noiseBefore;
          }},
-        {"60", [] { return new CCTID_RC_ShotLightning(SLightningBoltDesc{}); },
+        {"60",
+         [] {
+             SLightningBoltDesc bolt;
+             bolt.Frames = 100; // outlives the frame that follows the command (a bolt grows 0-3 frames more)
+             return new CCTID_RC_ShotLightning(bolt);
+         },
          [core] { return core->GetLightningMeshes().GetCount() == 1; }},
         {"61",
          [] {
