@@ -14,6 +14,7 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/ObjectMessageRows.h"
+#include "gamecontrol/StampOrder.h"
 #include "gamecontrol/MapEntryMessageHandlers.h"
 #include "gamecontrol/SliceEffects.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
@@ -376,9 +377,11 @@ void OnHeroPosition(CRealmControl& realm, uint32_t sender, const uint8_t* block,
     CClientGameControl* owner = realm.GetOwner();
     if (hero == nullptr || owner == nullptr)
         return;
+    if (!AreGameMessageFloatsFinite<24, 8, 12, 16, 20>(block))
+        return;
     const uint32_t time = GetGameMessageField<24, 4, uint32_t>(block);
     SSoldierTimeStamps& stamps = owner->GetSoldierTimeStamps(SIDHolder(EID_SOLDIER, hero->id));
-    if (time <= stamps.m_PositionStamp)
+    if (!IsStampNewer(time, stamps.m_PositionStamp))
         return;
     stamps.m_PositionStamp = time;
     SSoldierCommand& command = owner->GetSoldierCommand(hero->id);
@@ -716,6 +719,13 @@ void OnLootInteractFinished(CRealmControl& realm, uint32_t sender, const uint8_t
     if (loot == nullptr)
     {
         Dropped(u"LOOT_INTERACT_FINISHED from user %d dropped: no such loot", sender);
+        return;
+    }
+    // Only everybody's loot or the sender's own hero's.
+    const SUser* record = RecordOf(realm, sender);
+    if (loot->GetOwner() != 0 && (record == nullptr || loot->GetOwner() != static_cast<uint32_t>(record->m_HeroId)))
+    {
+        Dropped(u"LOOT_INTERACT_FINISHED from user %d dropped: another user's loot", sender);
         return;
     }
     if (GetGameMessageField<6, 4, uint8_t>(block) != 0)

@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cfloat>
 #include <functional>
 #include <memory>
@@ -665,6 +667,21 @@ TEST_F(RealmRows, AHeroPositionReportKeepsOnlyTheLatestOfTheSendersHero)
     const uint32_t other = Hero(0);
     From(kRealmUser, report(900, 77.0f));
     EXPECT_NE(world.control->GetSoldierCommand(other).m_ReportedPosition.x, 77.0f) << "only the sender's hero";
+    From(kRealmUser, report(1000, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(command.m_ReportedPosition.x, 77.0f) << "a report that is not a number";
+    EXPECT_EQ(world.control->GetSoldierTimeStamps(SIDHolder(EID_SOLDIER, hero)).m_PositionStamp, 900u);
+}
+
+TEST_F(RealmRows, OnlyEverybodysLootOrTheSendersOwnLiesAgainForAll)
+{
+    CGameMessageRecord<6> finished(EGCM_LOOT_INTERACT_FINISHED);
+    finished.Put<2>(static_cast<uint16_t>(world.loot->id));
+    world.loot->SetOwner(Hero(0));
+    EXPECT_TRUE(From(kRealmUser, Raw(finished)).empty()) << "another user's hero's loot";
+    world.loot->SetOwner(Hero(1));
+    EXPECT_FALSE(From(kRealmUser, Raw(finished)).empty()) << "the sender's hero's loot";
+    world.loot->SetOwner(0);
+    EXPECT_FALSE(From(kRealmUser, Raw(finished)).empty()) << "everybody's loot";
 }
 
 // Every id of the realm's range, cut short and filled with noise, from a user
