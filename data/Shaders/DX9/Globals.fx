@@ -301,3 +301,106 @@ sampler2D s_Noise = sampler_state
     MagFilter = Linear;
     MipFilter = Point;
 };
+
+// The frame's lookup tables and the weather's textures. Tables, masks and depth
+// are read exactly (point); the shake row, waves, noise and slot textures are
+// smooth and repeat (linear, wrap). A 1D texture is a W x 1 texture read at v = 0.5.
+texture g_tToneCurve;
+texture g_tMLAAMask;
+texture g_tMLAAAreaTable;
+texture g_tCameraShakeTex;
+texture g_tWave1;
+texture g_tWave2;
+texture g_tWave3;
+texture g_t1DSlot0;
+texture g_t2DRotateNoise;
+
+sampler2D s_ToneCurve = sampler_state
+{
+    Texture = <g_tToneCurve>;
+    AddressU = Clamp;
+    AddressV = Clamp;
+    MinFilter = Point;
+    MagFilter = Point;
+    MipFilter = Point;
+};
+
+sampler2D s_MLAAMask = sampler_state
+{
+    Texture = <g_tMLAAMask>;
+    AddressU = Clamp;
+    AddressV = Clamp;
+    MinFilter = Point;
+    MagFilter = Point;
+    MipFilter = Point;
+};
+
+sampler2D s_MLAAAreaTable = sampler_state
+{
+    Texture = <g_tMLAAAreaTable>;
+    AddressU = Clamp;
+    AddressV = Clamp;
+    MinFilter = Point;
+    MagFilter = Point;
+    MipFilter = Point;
+};
+
+sampler2D s_CameraShake = sampler_state
+{
+    Texture = <g_tCameraShakeTex>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Point;
+};
+
+sampler2D s_Wave1 = sampler_state
+{
+    Texture = <g_tWave1>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_Wave2 = sampler_state
+{
+    Texture = <g_tWave2>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_Wave3 = sampler_state
+{
+    Texture = <g_tWave3>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_1DSlot0 = sampler_state
+{
+    Texture = <g_t1DSlot0>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Point;
+};
+
+sampler2D s_2DRotateNoise = sampler_state
+{
+    Texture = <g_t2DRotateNoise>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Point;
+};
