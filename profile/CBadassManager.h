@@ -161,7 +161,8 @@ public:
     // Once per battle frame, the frame time in seconds.
     void Update(float seconds);
     bool CanChangeUpgradeLevel(int32_t upgrade, bool raise) const;
-    void ChangeUpgradeLevel(int32_t upgrade, bool raise);
+    // True when the level changed.
+    bool ChangeUpgradeLevel(int32_t upgrade, bool raise);
     void ValidateUpgradePoints();
     void InitProgressFromSteam();
     // The event types that travel between machines.

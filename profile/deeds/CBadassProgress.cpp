@@ -262,10 +262,10 @@ bool CBadassManager::CanChangeUpgradeLevel(int32_t upgrade, bool raise) const
     return points != nullptr && points->Progress >= UpgradeLevelCost(static_cast<int64_t>(record->Progress) + 1);
 }
 
-void CBadassManager::ChangeUpgradeLevel(int32_t upgrade, bool raise)
+bool CBadassManager::ChangeUpgradeLevel(int32_t upgrade, bool raise)
 {
     if (!CanChangeUpgradeLevel(upgrade, raise))
-        return;
+        return false;
     const SBadassKey key{kUpgradeType, static_cast<uint32_t>(upgrade)};
     const int64_t progress = GetProgress(key);
     const int32_t cost = UpgradeLevelCost(raise ? progress + 1 : progress);
@@ -273,6 +273,7 @@ void CBadassManager::ChangeUpgradeLevel(int32_t upgrade, bool raise)
     AddProgress(key, raise ? 1 : -1);
     if (CCharacterProfile* profile = CMainCore::FindProfile())
         profile->ApplyBadassRewards();
+    return true;
 }
 
 void CBadassManager::ValidateUpgradePoints()

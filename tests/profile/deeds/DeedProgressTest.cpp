@@ -126,7 +126,7 @@ TEST_F(DeedUpgrades, LevelsCostOneTwoOrThreePoints)
         deeds->SetProgress(upgrade, c.from);
         deeds->SetProgress({84, 0}, c.points);
         EXPECT_EQ(deeds->CanChangeUpgradeLevel(c.upgrade, c.raise), c.allowed) << c.from << " " << c.raise;
-        deeds->ChangeUpgradeLevel(c.upgrade, c.raise);
+        EXPECT_EQ(deeds->ChangeUpgradeLevel(c.upgrade, c.raise), c.allowed) << c.from << " " << c.raise;
         EXPECT_EQ(deeds->GetProgress({84, 0}), c.pointsAfter) << c.from << " " << c.raise;
         if (c.allowed)
             EXPECT_EQ(deeds->GetProgress(upgrade), c.from + (c.raise ? 1 : -1));
