@@ -245,3 +245,38 @@ TEST_F(DeedsWindowWin, TheScenarioPanelAndAFullUpgradeShowFullBars)
     EXPECT_FALSE(Shown(Win::kScenarioPanel));
     EXPECT_FALSE(Shown(Win::kUpgradePoints));
 }
+
+TEST_F(DeedsWindowWin, TheTabsTheWheelAndTheButtonsReachTheirHandlers)
+{
+    deeds->DefineUpgrades();
+    deeds->SetProgress({84, 0}, 3);
+    window->Show(false);
+    struct Case
+    {
+        uint32_t control;
+        EUIMsgType message;
+        bool deedsView;
+        int32_t firstRow;
+        int32_t raised; // steps of the upgrade in the first shown row
+    };
+    const Case cases[] = {
+        {Win::kUpgradesTab, UIMSG_LEFT_CLICK, false, 0, 0},
+        {Win::kRowBackground + 2, UIMSG_WHEEL_DOWN, false, 1, 0},
+        {Win::kRowRaise + 5, UIMSG_WHEEL_DOWN, false, 2, 0},
+        {Win::kListArea, UIMSG_WHEEL_UP, false, 1, 0},
+        {Win::kRowLower, UIMSG_WHEEL_UP, false, 0, 0},
+        {Win::kRowRaise, UIMSG_LEFT_CLICK, false, 0, 1},
+        {Win::kRowLower, UIMSG_LEFT_CLICK, false, 0, 0},
+        {Win::kDeedsTab, UIMSG_LEFT_CLICK, true, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        window->ElementAt(c.control)->DispatchMessage(nullptr, c.message, 0.0f, nullptr, 0);
+        EXPECT_EQ(window->IsDeedsView(), c.deedsView) << c.control << " " << c.message;
+        EXPECT_EQ(window->GetFirstRow(), c.firstRow) << c.control << " " << c.message;
+        const int32_t* raised = window->GetRaisedUpgrades().Find(0);
+        EXPECT_EQ(raised != nullptr ? *raised : 0, c.raised) << c.control << " " << c.message;
+    }
+    window->ElementAt(Win::kClose)->DispatchMessage(nullptr, UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+    EXPECT_FALSE(window->IsVisible());
+}

@@ -206,3 +206,35 @@ TEST_F(PerkWindow, ALevelReachedWhileClosedIsMarkedUntilHovered)
     window->Hide();
     EXPECT_TRUE(window->GetNewMarks().IsEmpty());
 }
+
+TEST_F(PerkWindow, TheRowsTheWheelAndTheCloseButtonReachTheirHandlers)
+{
+    for (int32_t i = 0; i < 16; ++i)
+        Perk(Key{0, static_cast<uint32_t>(i)}, i == 1 ? u"second" : u"perk", {0}, 0);
+    state->perkPoints = 1;
+    window->Show(false);
+    struct Case
+    {
+        uint32_t control;
+        EUIMsgType message;
+        int32_t scroll;
+        int32_t row;
+        int32_t learned;
+    };
+    const Case cases[] = {
+        {Perks::kFirstAvailableRow + 3, UIMSG_WHEEL_DOWN, 1, 0, 0},
+        {Perks::kListArea, UIMSG_WHEEL_UP, 0, 0, 0},
+        {Perks::kFirstAvailableRow + 1, UIMSG_LEFT_CLICK, 0, 1, 0},
+        {Perks::kBackground, UIMSG_LEFT_CLICK, 0, 0, 0},
+        {Perks::kFirstAvailableRow + 1, UIMSG_LEFT_DOUBLE_CLICK, 0, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        window->ElementAt(c.control)->DispatchMessage(nullptr, c.message, 0.0f, nullptr, 0);
+        EXPECT_EQ(window->GetScroll(), c.scroll) << c.control << " " << c.message;
+        EXPECT_EQ(window->GetSelectedRow(), c.row) << c.control << " " << c.message;
+        EXPECT_EQ(window->GetLearned().GetCount(), c.learned) << c.control << " " << c.message;
+    }
+    window->ElementAt(Perks::kClose)->DispatchMessage(nullptr, UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+    EXPECT_FALSE(window->IsVisible());
+}
