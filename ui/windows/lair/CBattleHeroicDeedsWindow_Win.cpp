@@ -89,8 +89,10 @@ SIconLabelStyle DeedsWinTabStyle(uint32_t colour)
 
 void DeedsWinForwardWheelOf(CBattleHeroicDeedsWindow_Win* window, C2UIElement* element)
 {
-    element->SetMessageHandler(UIMSG_WHEEL_DOWN, new DeedsWinHandler(window, &CBattleHeroicDeedsWindow_Win::ForwardWheel));
-    element->SetMessageHandler(UIMSG_WHEEL_UP, new DeedsWinHandler(window, &CBattleHeroicDeedsWindow_Win::ForwardWheel));
+    element->SetMessageHandler(UIMSG_WHEEL_DOWN,
+                               new DeedsWinHandler(window, &CBattleHeroicDeedsWindow_Win::ForwardWheel));
+    element->SetMessageHandler(UIMSG_WHEEL_UP,
+                               new DeedsWinHandler(window, &CBattleHeroicDeedsWindow_Win::ForwardWheel));
 }
 
 // The part of a span that is done; an empty span counts as done.
@@ -109,8 +111,7 @@ CBattleHeroicDeedsWindow_Win::CBattleHeroicDeedsWindow_Win(C2UI* manager, uint32
     DeedsWinAddImage(this, kBackground, C2Rect(0, 0, 480, 860), u"UI\\HeroicDeedsWindow\\Heroic_hatter.tga");
     DeedsWinForwardWheelOf(this, DeedsWinAdd(this, new C2UIDummy(), kListArea, C2Rect(25, 180, 470, 780)));
     DeedsWinAddText(this, kTitle, C2Rect(130, 20, 350, 44), 20, 0xFFF0B446u);
-    DeedsWinAddImage(this, kSymbol, C2Rect(13, 14, 47, 48),
-                     u"UI\\Alap_UI\\ikonok\\ablak_ikonok\\Perks_ikon_idle.tga")
+    DeedsWinAddImage(this, kSymbol, C2Rect(13, 14, 47, 48), u"UI\\Alap_UI\\ikonok\\ablak_ikonok\\Perks_ikon_idle.tga")
         ->SetMouseEnabled(false);
     DeedsWinAddButton(this, kClose, C2Rect(432, 12, 468, 48), u"UI\\Alap_UI\\ikonok\\Close_ikon",
                       &CBattleHeroicDeedsWindow_Win::OnCloseClicked)
@@ -125,7 +126,8 @@ CBattleHeroicDeedsWindow_Win::CBattleHeroicDeedsWindow_Win(C2UI* manager, uint32
         icon->SetPressedLabelStyle(DeedsWinTabStyle(0xFFA7A788u));
         icon->SetOverlayLabelStyle(DeedsWinTabStyle(0xFFE9D9AAu));
         icon->SetTooltip(20, 36, nullptr);
-        icon->SetMessageHandler(UIMSG_LEFT_CLICK, new DeedsWinHandler(this, &CBattleHeroicDeedsWindow_Win::OnTabClicked));
+        icon->SetMessageHandler(UIMSG_LEFT_CLICK,
+                                new DeedsWinHandler(this, &CBattleHeroicDeedsWindow_Win::OnTabClicked));
     }
     DeedsWinAddImage(this, kScenarioPanel, DeedsWinRect(26, 124, 428, 60),
                      u"UI\\HeroicDeedsWindow\\Scenario_XP_hatter.tga")
@@ -181,14 +183,14 @@ CBattleHeroicDeedsWindow_Win::CBattleHeroicDeedsWindow_Win(C2UI* manager, uint32
         DeedsWinAddImage(this, kRowBar + row, DeedsWinRect(x + 62, y + 30, 336, 15),
                          u"UI\\HeroicDeedsWindow\\Heroic_progress_bar.tga")
             ->SetMouseEnabled(false);
-        C2UIIcon* raise = DeedsWinAddButton(this, kRowRaise + row, DeedsWinRect(x + 397, y, 20, 24),
-                                            u"UI\\Alap_UI\\ikonok\\Plusz_ikon",
-                                            &CBattleHeroicDeedsWindow_Win::OnRaiseClicked);
+        C2UIIcon* raise =
+            DeedsWinAddButton(this, kRowRaise + row, DeedsWinRect(x + 397, y, 20, 24),
+                              u"UI\\Alap_UI\\ikonok\\Plusz_ikon", &CBattleHeroicDeedsWindow_Win::OnRaiseClicked);
         DeedsWinForwardWheelOf(this, raise);
         raise->SetTooltip(36, 20, back);
-        C2UIIcon* lower = DeedsWinAddButton(this, kRowLower + row, DeedsWinRect(x + 397, y + 25, 20, 24),
-                                            u"UI\\Alap_UI\\ikonok\\Minusz_ikon",
-                                            &CBattleHeroicDeedsWindow_Win::OnLowerClicked);
+        C2UIIcon* lower =
+            DeedsWinAddButton(this, kRowLower + row, DeedsWinRect(x + 397, y + 25, 20, 24),
+                              u"UI\\Alap_UI\\ikonok\\Minusz_ikon", &CBattleHeroicDeedsWindow_Win::OnLowerClicked);
         DeedsWinForwardWheelOf(this, lower);
         lower->SetTooltip(36, 20, back);
     }
@@ -254,8 +256,8 @@ void CBattleHeroicDeedsWindow_Win::UpdateScenarioPanel()
         element->SetProperty(UIProp::Text, 0.0f, UnitsOf(FormatText(C2String(u"%d"), level + 1)), 0);
     if (C2UIElement* element = ElementAt(kScenarioExperience))
     {
-        const C2String text = FormatText(C2String(u"%s: %d"),
-                                         C2String(GetText(u"Battle.GUI.HeroicDeedsWindow.ScenarioXP")), progress);
+        const C2String text =
+            FormatText(C2String(u"%s: %d"), C2String(GetText(u"Battle.GUI.HeroicDeedsWindow.ScenarioXP")), progress);
         element->SetProperty(UIProp::Text, 0.0f, UnitsOf(text), 0);
     }
     float fraction = 1.0f;
@@ -309,8 +311,8 @@ void CBattleHeroicDeedsWindow_Win::ShowDeeds()
     const int32_t points = manager != nullptr ? manager->GetProgress(kDeedsWinUpgradePoints) : 0;
     if (C2UIElement* element = ElementAt(kUpgradePoints))
     {
-        const C2String text = FormatText(
-            C2String(u"%s: %d"), C2String(GetText(u"Battle.GUI.HeroicDeedsWindow.AvailablePoints")), points);
+        const C2String text =
+            FormatText(C2String(u"%s: %d"), C2String(GetText(u"Battle.GUI.HeroicDeedsWindow.AvailablePoints")), points);
         element->SetProperty(UIProp::Text, 0.0f, UnitsOf(text), 0);
     }
 
@@ -341,8 +343,7 @@ void CBattleHeroicDeedsWindow_Win::ShowDeeds()
                     element->SetProperty(UIProp::TooltipText, 0.0f, UnitsOf(description), 0);
 
             const int32_t level = deed->GetLevel();
-            const C2String icon =
-                level == 0 ? C2String(u"lok") : FormatText(C2String(u"%s_%d"), deed->Id, level - 1);
+            const C2String icon = level == 0 ? C2String(u"lok") : FormatText(C2String(u"%s_%d"), deed->Id, level - 1);
             if (C2UIElement* element = ElementAt(kRowIcon + row))
                 element->SetProperty(UIProp::ShowItem, 0.0f, nullptr, HashName(UnitsOf(icon)));
 

@@ -353,9 +353,9 @@ void CBattlePerkWindow::UpdateView()
                            (1.0 - static_cast<double>(fraction)) * 100.0));
     if (C2UIElement* bar = ElementAt(kFullBar))
         bar->SetProperty(UIProp::FractionLeft, fraction, nullptr, 0);
-    PerkSetText(ElementAt(kPoints), UIProp::Text,
-                FormatText(C2String(u"%s: %d"), C2String(GetText(u"Battle.GUI.PerkWindow.AvailablePoints.Label")),
-                           points));
+    PerkSetText(
+        ElementAt(kPoints), UIProp::Text,
+        FormatText(C2String(u"%s: %d"), C2String(GetText(u"Battle.GUI.PerkWindow.AvailablePoints.Label")), points));
 
     for (int32_t r = 0; r < kPerkRows; ++r)
     {
@@ -383,7 +383,8 @@ void CBattlePerkWindow::UpdateView()
         if (C2UIElement* element = ElementAt(kFirstLearnedRow + row))
         {
             element->SetVisible(false);
-            const CBadassManager::CBadassAchievement* perk = r < m_Learned.GetCount() ? PerkFind(m_Learned[r]) : nullptr;
+            const CBadassManager::CBadassAchievement* perk =
+                r < m_Learned.GetCount() ? PerkFind(m_Learned[r]) : nullptr;
             if (perk != nullptr)
             {
                 const int32_t shownLevel = m_Learned[r].second + 1;

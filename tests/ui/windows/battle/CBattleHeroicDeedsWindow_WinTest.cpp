@@ -128,7 +128,7 @@ TEST_F(DeedsWindowWin, ADeedDoneOnceShowsNoBarAndACompletedOneNone)
         const char16_t* value;
     };
     const Case cases[] = {
-        {{1}, 0, false, nullptr},        // done once: name and icon only
+        {{1}, 0, false, nullptr},         // done once: name and icon only
         {{10, 20}, 15, true, u"15 / 20"}, // on the way to the second level
         {{10, 20}, 20, false, nullptr},   // completed
     };
@@ -260,14 +260,10 @@ TEST_F(DeedsWindowWin, TheTabsTheWheelAndTheButtonsReachTheirHandlers)
         int32_t raised; // steps of the upgrade in the first shown row
     };
     const Case cases[] = {
-        {Win::kUpgradesTab, UIMSG_LEFT_CLICK, false, 0, 0},
-        {Win::kRowBackground + 2, UIMSG_WHEEL_DOWN, false, 1, 0},
-        {Win::kRowRaise + 5, UIMSG_WHEEL_DOWN, false, 2, 0},
-        {Win::kListArea, UIMSG_WHEEL_UP, false, 1, 0},
-        {Win::kRowLower, UIMSG_WHEEL_UP, false, 0, 0},
-        {Win::kRowRaise, UIMSG_LEFT_CLICK, false, 0, 1},
-        {Win::kRowLower, UIMSG_LEFT_CLICK, false, 0, 0},
-        {Win::kDeedsTab, UIMSG_LEFT_CLICK, true, 0, 0},
+        {Win::kUpgradesTab, UIMSG_LEFT_CLICK, false, 0, 0},  {Win::kRowBackground + 2, UIMSG_WHEEL_DOWN, false, 1, 0},
+        {Win::kRowRaise + 5, UIMSG_WHEEL_DOWN, false, 2, 0}, {Win::kListArea, UIMSG_WHEEL_UP, false, 1, 0},
+        {Win::kRowLower, UIMSG_WHEEL_UP, false, 0, 0},       {Win::kRowRaise, UIMSG_LEFT_CLICK, false, 0, 1},
+        {Win::kRowLower, UIMSG_LEFT_CLICK, false, 0, 0},     {Win::kDeedsTab, UIMSG_LEFT_CLICK, true, 0, 0},
     };
     for (const Case& c : cases)
     {
