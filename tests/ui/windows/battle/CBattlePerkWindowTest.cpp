@@ -4,10 +4,15 @@
 #include "ui/windows/lair/CBattlePerkWindow.h"
 
 #include "foundation/GetText.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamelogic/GameEvents.h"
+#include "profile/options/C2Options.h"
+#include "quests/CTutorialManager.h"
 #include "tests/profile/deeds/DeedTestWorld.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/WindowIds.h"
+#include "ui/windows/lair/CBattleTutorialWindow.h"
 #include "ui/windows/menu/C2MsgBoxWindow.h"
 
 #include <gtest/gtest.h>
@@ -237,4 +242,38 @@ TEST_F(PerkWindow, TheRowsTheWheelAndTheCloseButtonReachTheirHandlers)
     }
     window->ElementAt(Perks::kClose)->DispatchMessage(nullptr, UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
     EXPECT_FALSE(window->IsVisible());
+}
+
+TEST_F(PerkWindow, OpeningWithPointsClosesTheReputationTutorialAndAsksForThePerksOne)
+{
+    // The options outlive the test: they are put back on every way out.
+    struct SavedOptions
+    {
+        C2Options* options = C2Options::GetInstance();
+        bool plain = options->ShowTutorial;
+        bool advanced = options->ShowAdvancedTutorial;
+        ~SavedOptions()
+        {
+            options->ShowTutorial = plain;
+            options->ShowAdvancedTutorial = advanced;
+        }
+    } saved;
+    saved.options->ShowTutorial = true;
+    saved.options->ShowAdvancedTutorial = true;
+    battle.Control()->CreateServerControl(); // tutorials run for a host alone
+    battle.Battle()->AddWindow(new CBattleTutorialWindow(battle.UseUI(), 66));
+    CTutorialManager* tutorials = battle.UseTutorials();
+
+    for (int32_t points : {0, 1})
+    {
+        tutorials->Reset();
+        tutorials->ShowNow(31); // the reputation tutorial is on screen
+        ASSERT_EQ(tutorials->GetShown(), 31);
+        const int32_t closed = Posted(55);
+        state->perkPoints = points;
+        window->Show(false);
+        EXPECT_EQ(Posted(55) - closed, points) << points; // the shown tutorial closed
+        EXPECT_EQ(tutorials->GetQueue().Contains(32), points > 0) << points;
+        window->Hide();
+    }
 }
