@@ -729,7 +729,6 @@ void CDevice::LoadGroup(int32_t group, const C2String& root, const SGroupPlan& p
 
 void CDevice::LoadShaders()
 {
-    CShaderParamHandle::InvalidateAll();
     UnloadShaders();
     ++m_nShaderLoads;
     if (!m_d3d)
@@ -769,6 +768,8 @@ void CDevice::LoadShaders()
 
 void CDevice::UnloadShaders()
 {
+    // The cells point into the table freed below: they resolve again on their next use.
+    CShaderParamHandle::InvalidateAll();
     ForgetShaderPass();
     if (m_pMadeOnFirstUse)
         m_pMadeOnFirstUse->clear();

@@ -202,6 +202,20 @@ TEST_F(CDeviceShadersTest, CachedHandlesResolveOnceAndAgainAfterAReload)
     EXPECT_TRUE(color.IsResolved());
 }
 
+TEST_F(CDeviceShadersTest, AnUnloadLeavesNoCachedHandlePointingAtAFreedParameter)
+{
+    static CShaderParamHandle color("g_vDiffuseColor");
+    ASSERT_NE(color.Get(), nullptr);
+    device->UnloadShaders();
+    EXPECT_FALSE(color.IsResolved());
+    // A set between the unload and the next load reaches nothing (it wrote into freed memory).
+    CDevice::SetVector4(color, D3DXVECTOR4(1, 2, 3, 4));
+    EXPECT_EQ(color.Get(), nullptr);
+    device->LoadShaders();
+    EXPECT_EQ(color.Get(), device->GetShaderParam("g_vDiffuseColor"));
+    EXPECT_NE(color.Get(), nullptr);
+}
+
 TEST_F(CDeviceShadersTest, SamplersBindTheTextureTheirStateReads)
 {
     // s_Slot0Linear of the loading technique reads g_tSlot0 (from "Globals.QZSD").
