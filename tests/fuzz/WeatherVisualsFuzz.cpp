@@ -14,6 +14,7 @@
 #include "tests/fuzz/FuzzRenderDevice.h"
 #include "tests/fuzz/FuzzTempFolder.h"
 #include "tests/support/HostGamePath.h"
+#include "tests/support/VertexBufferBytes.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -58,16 +59,11 @@ void CheckFloats(const float* values, size_t count)
             std::abort();
 }
 
-void CheckBuffer(CGFXVertexBuffer* buffer)
+// What the last write left (a discarding lock would show the other block).
+void CheckBuffer(const CGFXVertexBuffer* buffer)
 {
-    if (!buffer)
-        return;
-    const uint32_t bytes = buffer->GetDesc().ByteWidth;
-    void* data = nullptr;
-    if (buffer->Lock(&data, 0) < 0 || !data)
-        return;
-    CheckFloats(static_cast<const float*>(data), bytes / 4);
-    buffer->Unlock();
+    const std::vector<float> floats = VertexBufferFloats(buffer);
+    CheckFloats(floats.data(), floats.size());
 }
 
 void CheckBolt(const C2LightningMesh& bolt)

@@ -3,7 +3,9 @@
 #include "platform/D3D9RecordingBackend.h"
 #include "platform/D3DXTexture.h"
 #include "tests/render/device/DeviceTestFixture.h"
+#include "tests/support/VertexBufferBytes.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -386,4 +388,27 @@ TEST_F(CGFXResourceTest, SequencesKeepTheListViewsAndTexturesMovedAsideInStep)
         }
     }
     EXPECT_EQ(CGFXDeviceObject::GetRegisteredCount(), listedBefore);
+}
+
+TEST_F(CGFXResourceTest, ADynamicBufferReadsBackWhatItsLastWriteLeft)
+{
+    SGFXBufferDesc desc;
+    desc.ByteWidth = 16;
+    desc.BindFlags = GFXBIND_VERTEX_BUFFER;
+    desc.AccessKind = GFXACCESS_DYNAMIC;
+    CGFXBuffer* created = nullptr;
+    ASSERT_EQ(device->CreateBuffer(&desc, nullptr, D3DFMT_VERTEXDATA, 16, &created), D3D_OK);
+    std::unique_ptr<CGFXVertexBuffer> buffer(static_cast<CGFXVertexBuffer*>(created));
+    // Each write discards, so the game's lock alternates between two blocks: a reader that locked
+    // the same way saw the write before the last (or zeros).
+    for (uint8_t value : {1, 2, 3})
+    {
+        void* bytes = nullptr;
+        ASSERT_EQ(buffer->Lock(&bytes, 0), D3D_OK);
+        std::memset(bytes, value, 16);
+        buffer->Unlock();
+        EXPECT_EQ(VertexBufferBytes(buffer.get()), std::vector<uint8_t>(16, value));
+        EXPECT_EQ(VertexBufferBytes(buffer.get()), std::vector<uint8_t>(16, value)); // the read changed nothing
+    }
+    EXPECT_TRUE(VertexBufferBytes(nullptr).empty());
 }
