@@ -1,12 +1,15 @@
 #include "render/device/resources/CGFXResource.h"
 #include "render/environment/WeatherParts.h"
 #include "tests/render/device/DeviceTestFixture.h"
+#include "tests/render/environment/WeatherPartsFixture.h"
+#include "tests/support/VertexBufferBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -32,6 +35,7 @@ S2WaveSettings WaveSettings(bool enabled, int32_t size, bool oneWay = true)
 }
 
 using WaterPartsTest = DeviceTest;
+using WaterDrawTest = WeatherPartsTest;
 } // namespace
 
 TEST_F(WaterPartsTest, TheWaveFieldIsTheInverseTransformOfItsSpectrumTexelForTexel)
@@ -221,4 +225,145 @@ TEST_F(WaterPartsTest, TheSurfaceStaysOffAfterALoadAndSnapsItsPosition)
         EXPECT_FLOAT_EQ(p.y, c.expected.y) << c.resolution;
         EXPECT_FLOAT_EQ(p.z, c.expected.z) << c.resolution;
     }
+}
+
+TEST_F(WaterDrawTest, TheSurfaceDrawsItsGridWithTheWeatherValuesAndTextures)
+{
+    // Camera at height 1000 looking along y: the snapped position of the position test above.
+    PlaceCamera(D3DXVECTOR3(10.0f, 20.0f, 1000.0f));
+    core->GetCurrentCamera().avFarCorners[3] = D3DXVECTOR3(-100.0f, 1020.0f, 0.0f);
+    core->GetCurrentCamera().avFarCorners[1] = D3DXVECTOR3(120.0f, 1020.0f, 0.0f);
+
+    C2Water water;
+    water.Settings.Enabled = true;
+    water.Settings.TexRepeat = 4;
+    ASSERT_TRUE(water.Grid.Build(1, 2, 2000.0f));
+    S2WaterDynamicParams params;
+    params.Fresnel = 0.25f;
+    params.FogDepthRange = 0.5f;
+    params.NormalIntensity = 2.0f;
+    params.BumpIntensity = 3.0f;
+    params.FogColorLight = D3DXVECTOR3(0.5f, 1.0f, 0.0f);
+    params.FogColorDark = D3DXVECTOR3(0.25f, 0.0f, 1.0f);
+    params.SpecPow = 7.0f;
+    for (uint32_t i = 0; i < params.ColorTable.count; ++i)
+        params.ColorTable.samples[i] = 0xFF102030u;
+    water.Update(16.0f, params);
+    ASSERT_NE(water.ColorRing.GetCurrentTexture(), nullptr); // enabled: the colour table went up
+    std::vector<std::unique_ptr<CGFXTexture2D>> waves;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        SGFXTextureDesc desc;
+        desc.Width = desc.Height = 4;
+        desc.BindFlags = GFXBIND_SHADER_RESOURCE;
+        CGFXTexture2D* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture2D(&desc, nullptr, &texture), platform::D3D_OK);
+        waves.emplace_back(texture);
+    }
+    water.Wave1 = waves[0].get();
+    water.Wave2 = waves[1].get();
+    water.Wave3 = waves[2].get();
+
+    device->SetAlphaTest(true);
+    D3D()->ClearCallRecord();
+    water.Render();
+    EXPECT_EQ(Draws(), std::vector<std::string>{"Water"});
+    EXPECT_FALSE(device->IsAlphaTestOn());
+    EXPECT_EQ(LastState(platform::D3DRS_ALPHABLENDENABLE), 0);
+    EXPECT_EQ(LastState(platform::D3DRS_CULLMODE), platform::D3DCULL_CCW);
+    EXPECT_EQ(LastState(platform::D3DRS_ZENABLE), 1);
+    const void* stream = nullptr;
+    uint32_t stride = 0;
+    const void* indices = nullptr;
+    platform::D3DCallRecord draw;
+    for (const platform::D3DCallRecord& record : D3D()->GetCallRecord())
+    {
+        if (record.call == D3DCall::SetStreamSource && record.a == 0)
+        {
+            stream = record.object;
+            stride = record.c;
+        }
+        if (record.call == D3DCall::SetIndices)
+            indices = record.object;
+        if (record.call == D3DCall::DrawIndexedPrimitive)
+            draw = record;
+    }
+    EXPECT_EQ(stream, water.Grid.VertexBuffer->GetBuffer());
+    EXPECT_EQ(stride, 12u);
+    EXPECT_EQ(indices, water.Grid.IndexBuffer->GetBuffer());
+    EXPECT_EQ(draw.a, static_cast<uint32_t>(platform::D3DPT_TRIANGLELIST));
+    EXPECT_EQ(draw.c, water.Grid.TriangleCount);
+
+    struct Value
+    {
+        const char* name;
+        int index;
+        float expected;
+    };
+    const Value values[] = {
+        {"g_vWaterPos", 0, 7.8125f},
+        {"g_vWaterPos", 1, 1519.53125f},
+        {"g_vWaterPos", 2, 0.0f},
+        {"g_fWaterTCMul", 0, 4.0f},
+        {"g_fWaterScale", 0, 500.0f},
+        {"g_fWaterFresnel", 0, 0.25f},
+        {"g_fWaterFogDepthRange", 0, 0.5f},
+        {"g_fWaterNormalIntensity", 0, 2.0f},
+        {"g_fWaterBumpIntensity", 0, 3.0f},
+        {"g_vWaterFogColorL", 0, std::pow(0.5f, 2.2f)},
+        {"g_vWaterFogColorL", 1, 1.0f},
+        {"g_vWaterFogColorL", 2, 0.0f},
+        {"g_vWaterFogColorL", 3, 1.0f},
+        {"g_vWaterFogColorD", 0, std::pow(0.25f, 2.2f)},
+        {"g_vWaterFogColorD", 2, 1.0f},
+        {"g_vWaterFogColorD", 3, 1.0f},
+        {"g_fWaterSpecPow", 0, 7.0f},
+        {"g_fAlphaRef", 0, 0.0f},
+    };
+    for (const Value& v : values)
+        EXPECT_FLOAT_EQ(Param(v.name, v.index), v.expected) << v.name << " " << v.index;
+    struct Bound
+    {
+        const char* name;
+        CGFXResource* texture;
+    };
+    for (const Bound& b : {Bound{"g_t1DSlot0", water.ColorRing.GetCurrentTexture()}, Bound{"g_tWave1", waves[0].get()},
+                           Bound{"g_tWave2", waves[1].get()}, Bound{"g_tWave3", waves[2].get()}})
+    {
+        CDevice::CShaderParam* param = device->GetShaderParam(b.name);
+        ASSERT_NE(param, nullptr) << b.name;
+        EXPECT_EQ(param->m_texture.Get(), b.texture->GetShaderResourceView()) << b.name;
+    }
+
+    // The grid's two triangles per quad: (v, v + 1, v + c) and (v + 1, v + c + 1, v + c), c = 5.
+    void* data = nullptr;
+    ASSERT_EQ(water.Grid.IndexBuffer->GetBuffer()->Lock(0, 0, &data, platform::D3DLOCK_READONLY), platform::D3D_OK);
+    std::vector<uint32_t> grid(water.Grid.TriangleCount * 3);
+    std::memcpy(grid.data(), data, grid.size() * 4);
+    water.Grid.IndexBuffer->GetBuffer()->Unlock();
+    EXPECT_EQ(std::vector<uint32_t>(grid.begin(), grid.begin() + 12),
+              (std::vector<uint32_t>{0, 1, 5, 1, 6, 5, 1, 2, 6, 2, 7, 6}));
+    EXPECT_EQ(std::vector<uint32_t>(grid.end() - 6, grid.end()), (std::vector<uint32_t>{18, 19, 23, 19, 24, 23}));
+    // Inner vertices at ((i / n - 0.5) b - 0.5 / a, (j / n - 0.5) b - 0.5 / a, 0); the ring 2000 out, on the plane.
+    const std::vector<float> vertices = VertexBufferFloats(water.Grid.VertexBuffer);
+    ASSERT_EQ(vertices.size(), 25u * 3u);
+    for (int32_t i = -1; i <= 3; ++i)
+        for (int32_t j = -1; j <= 3; ++j)
+        {
+            const float* v = &vertices[((i + 1) * 5 + (j + 1)) * 3];
+            EXPECT_EQ(v[2], 0.0f);
+            if (i == -1 || j == -1 || i == 3 || j == 3)
+                EXPECT_NEAR(std::hypot(v[0], v[1]), 2000.0f, 1e-2f) << i << " " << j;
+            else
+            {
+                EXPECT_FLOAT_EQ(v[0], (i / 2.0f - 0.5f) * 2.0f - 0.5f) << i << " " << j;
+                EXPECT_FLOAT_EQ(v[1], (j / 2.0f - 0.5f) * 2.0f - 0.5f) << i << " " << j;
+            }
+        }
+
+    // Without its technique the surface draws nothing.
+    DeclareTechniques({{0, "BBFog", 37}, {2, "LayeredFog", 0}});
+    D3D()->ClearCallRecord();
+    water.Render();
+    EXPECT_EQ(D3D()->CountCalls(D3DCall::DrawIndexedPrimitive), 0u);
 }

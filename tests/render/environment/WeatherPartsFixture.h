@@ -1,8 +1,9 @@
 #pragma once
 // A render core on the recording back-end with the weather parts' techniques
 // declared (each with a pixel program of its own, so that a draw is known by
-// it), every parameter the parts write readable as pixel-stage floats, and a
-// small picture "w.tga" below the base directory for the parts' textures.
+// it), every parameter the parts write readable as pixel-stage floats, their
+// textures as samplers, and a small picture "w.tga" below the base directory
+// for the parts' textures.
 #include "foundation/HashName.h"
 #include "platform/D3DXTexture.h"
 #include "render/device/resources/C2TextureLoader.h"
@@ -50,19 +51,25 @@ protected:
             "g_fLFPostprocessMul", "g_fLFFFTTile", "g_vRainColorDark", "g_fRainCameraMotionBlur", "g_fRainTexBlue",
             "g_fRainTimer", "g_fRainElapsedTime", "g_vRainSize", "g_vRainColorLight", "g_fRainOpacity",
             "g_fRainScattering", "g_fRainDistance", "g_vRainLightDirInView", "g_vRainTCStep", "g_fLightningAlpha",
-            "g_fLightningTimerW", "g_vWaterPos", "g_fTimer"};
+            "g_fLightningTimerW", "g_vWaterPos", "g_fTimer", "g_fWaterTCMul", "g_fWaterScale", "g_fWaterFresnel",
+            "g_fWaterFogDepthRange", "g_fWaterNormalIntensity", "g_fWaterBumpIntensity", "g_vWaterFogColorL",
+            "g_vWaterFogColorD", "g_fWaterSpecPow"};
         A2Array<SShaderParameterDesc> parameters;
         int32_t reg = 0;
         for (const char* name : floats)
             parameters.Add(Float4(name, reg++, 1));
         parameters.Add(Float4("g_vLFParams1", reg, 6));
         parameters.Add(Float4("g_vLFParams2", reg + 6, 6));
-        SShaderParameterDesc slot;
-        slot.Name = Wide("g_tSlot0");
-        slot.Stage = 2;
-        slot.Kind = 4;
-        slot.TextureUnit = 0;
-        parameters.Add(slot);
+        int32_t unit = 0;
+        for (const char* name : {"g_tSlot0", "g_t1DSlot0", "g_tWave1", "g_tWave2", "g_tWave3"})
+        {
+            SShaderParameterDesc slot;
+            slot.Name = Wide(name);
+            slot.Stage = 2;
+            slot.Kind = 4;
+            slot.TextureUnit = unit++;
+            parameters.Add(slot);
+        }
         static const char16_t* const files[] = {u"Static", u"Effect", u"PostProcess"};
         for (int32_t group : {0, 2})
         {
