@@ -24,3 +24,43 @@ WindFieldPass1
 {
 	VITX_P2_T1=FullScreenVS,WindFieldPass1PS
 }
+PP2_PRESENT
+{
+	VITX_P2_T1=FullScreenVS,PresentPS
+}
+PrintSceneToneCurve
+{
+	VITX_P2_T1=FullScreenVS,ToneCurvePS
+}
+StencilColorer
+{
+	VITX_P2_T1=FullScreenVS,StencilColorerPS
+}
+PP2_BLURX
+{
+	VITX_P2_T1=FullScreenVS,BlurXPS
+}
+PP2_BLURY
+{
+	VITX_P2_T1=FullScreenVS,BlurYPS
+}
+StencilFinalPass
+{
+	VITX_P2_T1=FullScreenVS,StencilFinalPS
+}
+RenderMLAAMask
+{
+	VITX_P2_T1=FullScreenVS,MLAAMaskPS
+}
+RenderMLAADistancesA
+{
+	VITX_P2_T1=FullScreenVS,MLAADistancesAPS
+}
+RenderMLAADistancesB
+{
+	VITX_P2_T1=FullScreenVS,MLAADistancesBPS
+}
+RenderMLAA
+{
+	VITX_P2_T1=FullScreenVS,MLAAPS
+}

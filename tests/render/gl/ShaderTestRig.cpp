@@ -50,6 +50,18 @@ D3DXVECTOR4 SPicture::Linear(float u, float v) const
     return top * (1.0f - fy) + bottom * fy;
 }
 
+SPicture HalfRounded(const SPicture& picture)
+{
+    SPicture rounded = picture;
+    std::vector<uint16_t> halves(4);
+    for (D3DXVECTOR4& texel : rounded.texels)
+    {
+        D3DXFloat32To16Array(halves.data(), &texel.x, 4);
+        D3DXFloat16To32Array(&texel.x, halves.data(), 4);
+    }
+    return rounded;
+}
+
 SPicture MakeScenePicture(int32_t size)
 {
     SPicture picture(size, size);
@@ -107,6 +119,12 @@ CGFXTexture2D* ShaderTestRig::Upload(const SPicture& picture, uint32_t format)
         D3DXFloat32To16Array(reinterpret_cast<uint16_t*>(bytes.data()), floats.data(),
                              static_cast<uint32_t>(floats.size()));
         pitch = static_cast<uint32_t>(picture.width) * 8;
+    }
+    else if (format == D3DFMT_A32B32G32R32F)
+    {
+        bytes.resize(count * 16);
+        std::memcpy(bytes.data(), picture.texels.data(), count * 16);
+        pitch = static_cast<uint32_t>(picture.width) * 16;
     }
     else if (format == D3DFMT_R32F)
     {

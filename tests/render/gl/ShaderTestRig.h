@@ -34,6 +34,9 @@ struct SPicture
     D3DXVECTOR4 Linear(float u, float v) const;
 };
 
+// The picture as a half-float texture holds it (references start from what the GPU reads).
+SPicture HalfRounded(const SPicture& picture);
+
 // Gradients over the whole picture, a hard vertical edge at x = 40 and one
 // over-bright (HDR) square at x, y in [8, 16).
 SPicture MakeScenePicture(int32_t size = kRigSize);
@@ -49,7 +52,7 @@ public:
     ShaderTestRig(const ShaderTestRig&) = delete;
     ShaderTestRig& operator=(const ShaderTestRig&) = delete;
 
-    // A texture holding the picture (A16B16G16R16F, R32F or A8R8G8B8), owned by the rig.
+    // A texture holding the picture (A16B16G16R16F, A32B32G32R32F, R32F or A8R8G8B8), owned by the rig.
     CGFXTexture2D* Upload(const SPicture& picture, uint32_t format);
     // An A16B16G16R16F render target, owned by the rig.
     CGFXTexture2D* MakeTarget(int32_t width, int32_t height);
