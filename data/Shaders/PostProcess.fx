@@ -64,3 +64,7 @@ RenderMLAA
 {
 	VITX_P2_T1=FullScreenVS,MLAAPS
 }
+PointLight_Fw
+{
+	VITX_P3=PointLightVS,PointLightPS
+}

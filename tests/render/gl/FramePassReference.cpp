@@ -199,4 +199,59 @@ SPicture MLAAReference(const SPicture& scene, const std::vector<uint8_t>& areaTa
         }
     return out;
 }
+
+D3DXVECTOR3 PixelWorldPosition(const SPicture& depth, int32_t x, int32_t y, const D3DXMATRIX& projection,
+                               const D3DXMATRIX& inverseView, float farPlane)
+{
+    const float d = depth.At(x, y).x;
+    const float ndcX = (static_cast<float>(x) + 0.5f) / static_cast<float>(depth.width) * 2.0f - 1.0f;
+    const float ndcY = 1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(depth.height) * 2.0f;
+    const D3DXVECTOR3 ray((ndcX - projection._31) / projection._11, (ndcY - projection._32) / projection._22, 1.0f);
+    const D3DXVECTOR3 view = ray * (d * farPlane);
+    D3DXVECTOR3 world;
+    D3DXVec3TransformCoord(&world, &view, &inverseView);
+    return world;
+}
+
+SPicture PointLightReference(const SPicture& depth, const SPointLightInputs& light)
+{
+    SPicture out(depth.width, depth.height);
+    const D3DXVECTOR3 eye(light.inverseView._41, light.inverseView._42, light.inverseView._43);
+    auto world = [&](int32_t x, int32_t y) {
+        return PixelWorldPosition(depth, x, y, light.projection, light.inverseView, light.farPlane);
+    };
+    for (int32_t y = 0; y < depth.height; ++y)
+        for (int32_t x = 0; x < depth.width; ++x)
+        {
+            const D3DXVECTOR3 p = world(x, y);
+            const D3DXVECTOR3 dx = world(x | 1, y) - world(x & ~1, y);
+            const D3DXVECTOR3 dy = world(x, y | 1) - world(x, y & ~1);
+            D3DXVECTOR3 n;
+            D3DXVec3Cross(&n, &dx, &dy);
+            if (D3DXVec3Dot(&n, &n) > 0.0f)
+                D3DXVec3Normalize(&n, &n);
+            else
+                n = D3DXVECTOR3(0, 0, 1);
+            D3DXVECTOR3 toEye = eye - p;
+            if (D3DXVec3Dot(&n, &toEye) < 0.0f)
+                n = -n;
+            const D3DXVECTOR3 toLight = light.position - p;
+            const float d = D3DXVec3Length(&toLight);
+            const D3DXVECTOR3 l = d > 0.0f ? toLight / d : n;
+            D3DXVec3Normalize(&toEye, &toEye);
+            D3DXVECTOR3 h = l + toEye;
+            D3DXVec3Normalize(&h, &h);
+            const float f = std::clamp(1.0f - d / light.range, 0.0f, 1.0f);
+            const float a = std::pow(f, 2.0f * std::max(light.attenuation, 0.01f));
+            const float t = light.translucency;
+            const float diffuse = a * (t + (1.0f - t) * std::max(D3DXVec3Dot(&n, &l), 0.0f));
+            const float specular = a * std::pow(std::max(D3DXVec3Dot(&n, &h), 0.0f), 32.0f);
+            D3DXVECTOR4 c(light.diffuse.x * diffuse + light.specular.x * specular,
+                          light.diffuse.y * diffuse + light.specular.y * specular,
+                          light.diffuse.z * diffuse + light.specular.z * specular, 0.0f);
+            const bool finite = std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
+            out.At(x, y) = depth.At(x, y).x >= 1.0f || !finite ? D3DXVECTOR4(0, 0, 0, 0) : c;
+        }
+    return out;
+}
 } // namespace shader_rig

@@ -17,4 +17,23 @@ SPicture ToneCurveReference(const SPicture& scene, const SPicture& curve, float 
 SPicture GaussianBlurReference(const SPicture& scene, float stepU, float stepV);
 // The four anti-aliasing passes over `scene`; `areaTable` holds the table's bytes (one per texel, 26 x 26).
 SPicture MLAAReference(const SPicture& scene, const std::vector<uint8_t>& areaTable, int32_t tableSize);
+
+// A point light's inputs, as the frame sets them.
+struct SPointLightInputs
+{
+    D3DXMATRIX projection;
+    D3DXMATRIX inverseView;
+    float farPlane = 1.0f;
+    D3DXVECTOR3 position;
+    float range = 1.0f;
+    float attenuation = 1.0f;
+    float translucency = 0.0f;
+    D3DXVECTOR4 diffuse;
+    D3DXVECTOR4 specular;
+};
+// The world position of a pixel's centre from the depth picture (view depth / far).
+D3DXVECTOR3 PixelWorldPosition(const SPicture& depth, int32_t x, int32_t y, const D3DXMATRIX& projection,
+                               const D3DXMATRIX& inverseView, float farPlane);
+// The light each pixel takes (alpha 0); normals from the differences within each 2 x 2 block.
+SPicture PointLightReference(const SPicture& depth, const SPointLightInputs& light);
 } // namespace shader_rig

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace platform;
@@ -65,6 +66,46 @@ protected:
         return rig.Draw(target, HashNameA("RenderMLAA")) && ok;
     }
 };
+
+// Two triangles over the whole target in clip space (VITX_P3, three floats a vertex).
+std::vector<uint8_t> ClipQuadP3()
+{
+    const float corners[6][3] = {{-1, -1, 0.5f}, {-1, 1, 0.5f}, {1, 1, 0.5f},
+                                 {-1, -1, 0.5f}, {1, 1, 0.5f}, {1, -1, 0.5f}};
+    std::vector<uint8_t> bytes(sizeof corners);
+    std::memcpy(bytes.data(), corners, sizeof corners);
+    return bytes;
+}
+
+// A camera at (0, -100, 100) looking at (0, 300, 0), 60 degrees, far plane 1000.
+SPointLightInputs CameraLight()
+{
+    SPointLightInputs light;
+    D3DXMATRIX view;
+    const D3DXVECTOR3 eye(0, -100, 100), at(0, 300, 0), up(0, 0, 1);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixInverse(&light.inverseView, nullptr, &view);
+    D3DXMatrixPerspectiveFovLH(&light.projection, 1.0471976f, 1.0f, 1.0f, 1000.0f);
+    light.farPlane = 1000.0f;
+    return light;
+}
+
+void SetPointLight(CDevice& d, const SPointLightInputs& light)
+{
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    CDevice::SetMatrix(d.GetShaderParam("g_matWorld"), identity);
+    CDevice::SetMatrix(d.GetShaderParam("g_matVP"), identity);
+    CDevice::SetMatrix(d.GetShaderParam("g_matProj"), light.projection);
+    CDevice::SetMatrix(d.GetShaderParam("g_matInvView"), light.inverseView);
+    d.SetFloatByName("g_fCamFar", light.farPlane);
+    d.SetVector4ByName("g_vPointLightPos", D3DXVECTOR4(light.position.x, light.position.y, light.position.z, 0));
+    d.SetFloatByName("g_fPointLightRange", light.range);
+    d.SetFloatByName("g_fPointLightAttenuation", light.attenuation);
+    d.SetFloatByName("g_fPointLightTranslucency", light.translucency);
+    d.SetVector4ByName("g_vPointLightDiffuseColor", light.diffuse);
+    d.SetVector4ByName("g_vPointLightSpecularColor", light.specular);
+}
 
 struct SPassRow
 {
@@ -137,6 +178,23 @@ TEST_F(FramePassesGLTest, EachPassMatchesItsReference)
         const SComparison c = Compare(rig.Read(target), row.reference(), row.relative, row.alpha);
         EXPECT_LE(c.worst, row.tolerance) << row.name << ": " << c.Describe();
     }
+    // The point light over the depth picture: ground, box and sky, light above the box's front.
+    const SPicture depth = MakeDepthPicture();
+    CGFXTexture2D* depthTexture = rig.Upload(depth, D3DFMT_R32F);
+    SPointLightInputs light = CameraLight();
+    light.position = PixelWorldPosition(depth, 32, 50, light.projection, light.inverseView, light.farPlane) +
+                     D3DXVECTOR3(0, 0, 60);
+    light.range = 300.0f;
+    light.attenuation = 0.7f;
+    light.translucency = 0.2f;
+    light.diffuse = D3DXVECTOR4(1.5f, 1.0f, 0.5f, 1);
+    light.specular = D3DXVECTOR4(0.5f, 0.5f, 0.5f, 1);
+    device->SetTextureByName("g_tG_Depth", depthTexture);
+    SetPointLight(*device, light);
+    ASSERT_TRUE(rig.DrawTriangles(target, HashNameA("PointLight_Fw"), 2, 2, ClipQuadP3(), 12));
+    SComparison lit = Compare(rig.Read(target), PointLightReference(depth, light), true, true);
+    EXPECT_LE(lit.worst, 2e-3f) << "PointLight_Fw: " << lit.Describe();
+
     // The anti-aliasing chain over the same picture: its hard edge and HDR square.
     ASSERT_TRUE(DrawMLAA(rig, sceneTexture, target));
     const SComparison c = Compare(rig.Read(target), MLAAReference(scene, AreaBytes(), CHelperTextures::kAreaTableSize),
@@ -191,6 +249,95 @@ TEST_F(FramePassesGLTest, AntiAliasingKeepsAStraightEdgeAndSmoothsAStaircase)
     };
     for (const SPixel& p : pixels)
         EXPECT_NEAR(got.At(p.x, p.y).x, p.white, kDisplay) << p.x << ", " << p.y;
+    device->EndScene();
+}
+} // namespace frame_passes_gl
+
+namespace frame_passes_gl
+{
+// A flat ground (z = 0) seen by the camera, a light 50 above it with range 200:
+// the blended scene is scene x (1 + the light), pixels beyond the range and the
+// sky keep the scene, and a light with a non-finite colour adds nothing.
+TEST_F(FramePassesGLTest, APointLightScalesTheSceneByOnePlusItsLight)
+{
+    ShaderTestRig rig(*device);
+    SPointLightInputs light = CameraLight();
+    // The depth of the ground along each pixel's ray (sky where the ray misses it or passes the far plane).
+    SPicture depth(kRigSize, kRigSize, D3DXVECTOR4(1, 1, 1, 1));
+    const D3DXVECTOR3 eye(light.inverseView._41, light.inverseView._42, light.inverseView._43);
+    for (int32_t y = 0; y < kRigSize; ++y)
+        for (int32_t x = 0; x < kRigSize; ++x)
+        {
+            // At view depth 1 the pixel's point lies on the ray; the ground is where z reaches 0.
+            SPicture one(kRigSize, kRigSize, D3DXVECTOR4(1, 1, 1, 1));
+            const D3DXVECTOR3 p = PixelWorldPosition(one, x, y, light.projection, light.inverseView, 1.0f);
+            const float drop = eye.z - p.z; // per unit of view depth
+            if (drop > 0.0f && eye.z / drop < light.farPlane)
+            {
+                const float d = eye.z / drop / light.farPlane;
+                depth.At(x, y) = D3DXVECTOR4(d, d, d, 1);
+            }
+        }
+    ASSERT_EQ(depth.At(32, 0).x, 1.0f) << "the top row should see the sky";
+    light.position = PixelWorldPosition(depth, 32, 48, light.projection, light.inverseView, light.farPlane) +
+                     D3DXVECTOR3(0, 0, 50);
+    light.range = 200.0f;
+    light.attenuation = 1.0f;
+    light.translucency = 0.0f;
+    light.diffuse = D3DXVECTOR4(0.8f, 0.6f, 0.4f, 1);
+    light.specular = D3DXVECTOR4(0.2f, 0.2f, 0.2f, 1);
+    const D3DXVECTOR4 grey(0.25f, 0.25f, 0.25f, 1.0f);
+    CGFXTexture2D* depthTexture = rig.Upload(depth, D3DFMT_R32F);
+    CGFXTexture2D* target = rig.MakeTarget(kRigSize, kRigSize);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    device->SetTextureByName("g_tG_Depth", depthTexture);
+
+    struct SCase
+    {
+        const char* name;
+        float diffuseRed;
+        bool lit;
+    };
+    for (const SCase& c : {SCase{"finite", 0.8f, true}, SCase{"NaN colour", std::nanf(""), false}})
+    {
+        device->SetVector4ByName("g_vDiffuseColor", grey);
+        rig.SetBlend(0, 0);
+        ASSERT_TRUE(rig.Draw(target, HashNameA("StencilColorer")));
+        light.diffuse.x = c.diffuseRed;
+        SetPointLight(*device, light);
+        rig.SetBlend(D3DBLEND_DESTCOLOR, D3DBLEND_ONE);
+        ASSERT_TRUE(rig.DrawTriangles(target, HashNameA("PointLight_Fw"), 2, 2, ClipQuadP3(), 12));
+        rig.SetBlend(0, 0);
+        const SPicture got = rig.Read(target);
+        SPicture want(kRigSize, kRigSize, grey);
+        if (c.lit)
+        {
+            const SPicture added = PointLightReference(depth, light);
+            for (size_t i = 0; i < want.texels.size(); ++i)
+            {
+                const D3DXVECTOR4& a = added.texels[i];
+                want.texels[i] = D3DXVECTOR4(grey.x * (1 + a.x), grey.y * (1 + a.y), grey.z * (1 + a.z), grey.w);
+            }
+            EXPECT_GT(got.At(32, 48).x, grey.x * 1.4f) << "the pixel under the light is lit";
+        }
+        const SComparison cmp = Compare(got, want, false, false);
+        EXPECT_LE(cmp.worst, kDisplay) << c.name << ": " << cmp.Describe();
+        // Ground beyond the range, and the sky, keep the scene.
+        int32_t beyond = 0;
+        for (int32_t y = 0; y < kRigSize; ++y)
+            for (int32_t x = 0; x < kRigSize; ++x)
+            {
+                const D3DXVECTOR3 p =
+                    PixelWorldPosition(depth, x, y, light.projection, light.inverseView, light.farPlane);
+                const D3DXVECTOR3 away = p - light.position;
+                if (depth.At(x, y).x >= 1.0f || D3DXVec3Length(&away) > light.range)
+                {
+                    ++beyond;
+                    EXPECT_NEAR(got.At(x, y).x, grey.x, 1e-3f) << c.name << " at " << x << ", " << y;
+                }
+            }
+        EXPECT_GT(beyond, 100) << "the picture should hold sky and ground beyond the range";
+    }
     device->EndScene();
 }
 } // namespace frame_passes_gl

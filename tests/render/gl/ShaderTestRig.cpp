@@ -166,12 +166,13 @@ CGFXTexture2D* ShaderTestRig::Upload(const SPicture& picture, uint32_t format)
     return made;
 }
 
-CGFXTexture2D* ShaderTestRig::MakeTarget(int32_t width, int32_t height)
+CGFXTexture2D* ShaderTestRig::MakeTarget(int32_t width, int32_t height, uint32_t format)
 {
+    static_assert(D3DFMT_A16B16G16R16F == 0x71);
     SGFXTextureDesc desc;
     desc.Width = static_cast<uint32_t>(width);
     desc.Height = static_cast<uint32_t>(height);
-    desc.Format = D3DFMT_A16B16G16R16F;
+    desc.Format = format;
     desc.BindFlags = GFXBIND_SHADER_RESOURCE | GFXBIND_RENDER_TARGET;
     CGFXTexture2D* made = nullptr;
     if (m_device.CreateTexture2D(&desc, nullptr, &made) != D3D_OK)
@@ -194,21 +195,65 @@ void ShaderTestRig::BindTarget(CGFXTexture2D* target)
     m_device.SetViewport(viewport);
 }
 
+void ShaderTestRig::SetBlend(uint32_t source, uint32_t destination)
+{
+    m_blendSource = source;
+    m_blendDestination = destination;
+}
+
+void ShaderTestRig::SetPlainStates()
+{
+    D3D9Device* d3d = m_device.GetD3D();
+    d3d->SetRenderState(D3DRS_ZENABLE, 0);
+    d3d->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    d3d->SetRenderState(D3DRS_STENCILENABLE, 0);
+    d3d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, 0);
+    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, m_blendSource != 0 ? 1 : 0);
+    if (m_blendSource != 0)
+    {
+        d3d->SetRenderState(D3DRS_SRCBLEND, m_blendSource);
+        d3d->SetRenderState(D3DRS_DESTBLEND, m_blendDestination);
+    }
+    d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    d3d->SetRenderState(D3DRS_COLORWRITEENABLE, 0xFFFFFFFFu);
+    d3d->SetRenderState(D3DRS_SCISSORTESTENABLE, 0);
+    m_device.SetAlphaTest(false);
+}
+
+bool ShaderTestRig::DrawTriangles(CGFXTexture2D* target, uint32_t technique, int32_t group, int32_t vertexType,
+                                  const std::vector<uint8_t>& vertices, uint32_t stride)
+{
+    if (!target || vertices.empty() || stride == 0)
+        return false;
+    SGFXBufferDesc desc;
+    desc.ByteWidth = static_cast<uint32_t>(vertices.size());
+    desc.BindFlags = GFXBIND_VERTEX_BUFFER;
+    CGFXBuffer* made = nullptr;
+    if (m_device.CreateBuffer(&desc, vertices.data(), D3DFMT_VERTEXDATA, stride, &made) != D3D_OK)
+    {
+        delete made;
+        return false;
+    }
+    // Kept until the rig goes: the device's stream still names it after the draw.
+    m_buffers.emplace_back(made);
+    BindTarget(target);
+    SetPlainStates();
+    CGFXVertexBuffer* stream = static_cast<CGFXVertexBuffer*>(made);
+    const uint32_t offset = 0;
+    m_device.SetStreamSources(0, 1, &stream, &stride, &offset);
+    m_device.SetPrimitiveType(D3DPT_TRIANGLELIST);
+    if (m_device.ApplyShaderPass(group, technique, vertexType, false) != D3D_OK)
+        return false;
+    return m_device.DrawPrimitive(static_cast<uint32_t>(vertices.size() / stride), 0) == D3D_OK;
+}
+
 bool ShaderTestRig::Draw(CGFXTexture2D* target, uint32_t technique, int32_t group, int32_t vertexType)
 {
     CGFXVertexBuffer* quad = GetFullScreenQuad();
     if (!quad || !target)
         return false;
     BindTarget(target);
-    D3D9Device* d3d = m_device.GetD3D();
-    d3d->SetRenderState(D3DRS_ZENABLE, 0);
-    d3d->SetRenderState(D3DRS_ZWRITEENABLE, 0);
-    d3d->SetRenderState(D3DRS_STENCILENABLE, 0);
-    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
-    d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    d3d->SetRenderState(D3DRS_COLORWRITEENABLE, 0xFFFFFFFFu);
-    d3d->SetRenderState(D3DRS_SCISSORTESTENABLE, 0);
-    m_device.SetAlphaTest(false);
+    SetPlainStates();
     const uint32_t stride = kFullScreenQuadStride, offset = 0;
     m_device.SetStreamSources(0, 1, &quad, &stride, &offset);
     m_device.SetPrimitiveType(D3DPT_TRIANGLESTRIP);

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CDevice;
+class CGFXBuffer;
 class CGFXTexture2D;
 
 namespace shader_rig
@@ -54,18 +55,28 @@ public:
 
     // A texture holding the picture (A16B16G16R16F, A32B32G32R32F, R32F or A8R8G8B8), owned by the rig.
     CGFXTexture2D* Upload(const SPicture& picture, uint32_t format);
-    // An A16B16G16R16F render target, owned by the rig.
-    CGFXTexture2D* MakeTarget(int32_t width, int32_t height);
+    // A render target (the frame's A16B16G16R16F unless given), owned by the rig.
+    CGFXTexture2D* MakeTarget(int32_t width, int32_t height, uint32_t format = 0x71 /* A16B16G16R16F */);
     // Draws the technique with the full-screen quad over the whole target, without depth, blending
     // or culling; false when the technique does not resolve or the draw fails.
     bool Draw(CGFXTexture2D* target, uint32_t technique, int32_t group = 2, int32_t vertexType = 0);
+    // A triangle list of the vertex type from the bytes, with the same states.
+    bool DrawTriangles(CGFXTexture2D* target, uint32_t technique, int32_t group, int32_t vertexType,
+                       const std::vector<uint8_t>& vertices, uint32_t stride);
+    // Blending for the draws that follow (source and destination factors); 0, 0 turns it off.
+    void SetBlend(uint32_t source, uint32_t destination);
     // Selects the target and its viewport without drawing (for draws of a test's own).
     void BindTarget(CGFXTexture2D* target);
     SPicture Read(CGFXTexture2D* target);
 
 private:
+    void SetPlainStates();
+
     CDevice& m_device;
+    uint32_t m_blendSource = 0;
+    uint32_t m_blendDestination = 0;
     std::vector<std::unique_ptr<CGFXTexture2D>> m_textures;
+    std::vector<std::unique_ptr<CGFXBuffer>> m_buffers;
 };
 
 struct SComparison

@@ -1,0 +1,47 @@
+// A point light on the lit scene. The pixel's world position comes back from
+// the depth target (view depth / far along the view ray through the pixel),
+// its normal from that position's screen derivatives. The pass blends
+// scene x (1 + output); the sky (depth 1) takes nothing.
+ZK_PARAM(float4x4, g_matInvView)
+ZK_PARAM(float4x4, g_matProj)
+ZK_PARAM(float, g_fCamFar)
+ZK_PARAM(float3, g_vPointLightPos)
+ZK_PARAM(float, g_fPointLightRange)
+ZK_PARAM(float, g_fPointLightAttenuation)
+ZK_PARAM(float, g_fPointLightTranslucency)
+ZK_PARAM(float4, g_vPointLightDiffuseColor)
+ZK_PARAM(float4, g_vPointLightSpecularColor)
+ZK_SAMPLER2D(s_GDepth)
+
+void main()
+{
+    ivec2 size = textureSize(s_GDepth, 0);
+    ivec2 pixel = clamp(ivec2(gl_FragCoord.xy), ivec2(0), size - 1);
+    float depth = texelFetch(s_GDepth, pixel, 0).r;
+    // Screen to normalised device coordinates (y up), then the view ray at view depth 1
+    // (row-vector matrices: columns of the GLSL matrix are the rows, [2] the third row).
+    vec2 ndc = vec2(gl_FragCoord.x / float(size.x) * 2.0 - 1.0, 1.0 - gl_FragCoord.y / float(size.y) * 2.0);
+    vec3 ray = vec3((ndc.x - g_matProj[2][0]) / g_matProj[0][0], (ndc.y - g_matProj[2][1]) / g_matProj[1][1], 1.0);
+    vec3 world = (g_matInvView * vec4(ray * (depth * g_fCamFar), 1.0)).xyz;
+    vec3 eye = g_matInvView[3].xyz;
+    // Fine derivatives: within the pixel's own 2 x 2 block row and column.
+    vec3 n = cross(dFdxFine(world), dFdyFine(world));
+    n = dot(n, n) > 0.0 ? normalize(n) : vec3(0.0, 0.0, 1.0);
+    if (dot(n, eye - world) < 0.0)
+        n = -n;
+    vec3 toLight = g_vPointLightPos - world;
+    float d = length(toLight);
+    vec3 l = d > 0.0 ? toLight / d : n;
+    vec3 toEye = normalize(eye - world);
+    vec3 h = normalize(l + toEye);
+    float f = clamp(1.0 - d / g_fPointLightRange, 0.0, 1.0);
+    float a = pow(f, 2.0 * max(g_fPointLightAttenuation, 0.01));
+    float t = g_fPointLightTranslucency;
+    vec3 diffuse = g_vPointLightDiffuseColor.rgb * (a * (t + (1.0 - t) * max(dot(n, l), 0.0)));
+    vec3 specular = g_vPointLightSpecularColor.rgb * (a * pow(max(dot(n, h), 0.0), 32.0));
+    vec3 light = diffuse + specular;
+    // The sky, and any value a broken light (a non-finite colour, position or range) would give, add nothing.
+    if (depth >= 1.0 || any(isnan(light)) || any(isinf(light)))
+        light = vec3(0.0);
+    zkWriteColor(vec4(light, 0.0));
+}
