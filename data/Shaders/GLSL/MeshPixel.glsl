@@ -102,7 +102,7 @@ SMeshLight MeshLight(vec3 n)
         sun = clamp(baked.a, 0.0, 1.0);
     }
 #ifdef RECEIVESHADOW
-    sun *= MeshShadowLit(vWorldPos.xyz);
+    sun *= MeshShadowSunScale(vWorldPos.xyz);
 #endif
     light.toLight = normalize(-g_vLightDir);
     light.toEye = normalize(g_vCamEye - vWorldPos.xyz);

@@ -1,8 +1,7 @@
-// The shadow pass of solid materials: the biased depth from the sun, no alpha test.
-ZK_PARAM(float, g_fShadowBias)
-
+// The shadow pass of solid materials: the unbiased depth from the sun (the
+// receivers apply the cascade's bias), no alpha test.
 void main()
 {
-    float depth = gl_FragCoord.z + g_fShadowBias;
+    float depth = gl_FragCoord.z;
     zkOutColor = vec4(depth, depth, depth, 1.0);
 }
