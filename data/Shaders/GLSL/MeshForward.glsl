@@ -26,6 +26,7 @@
 ZK_PARAM(float[12], g_fMaterialAmounts)
 ZK_PARAM(float[12], g_fMaterialPowers)
 ZK_INCLUDE(MeshPixel)
+ZK_INCLUDE(SceneFog)
 
 vec3 MeshDetailNormal(vec4 stored)
 {
@@ -143,5 +144,7 @@ void main()
 #ifdef MAT_ALPHA_AMOUNT
     alpha = clamp(alpha * g_fMaterialAmounts(11), 0.0, 1.0);
 #endif
+    // Last, the scene's fog over everything the surface gave.
+    colour = SceneFog(colour, vWorldPos.xyz, vWorldPos.w);
     MeshWriteScene(vec4(colour, alpha * MeshFade()));
 }
