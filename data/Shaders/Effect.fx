@@ -76,3 +76,7 @@ WMV
 {
 	VITX_P2_T1=VideoVS,VideoPS
 }
+CURVE
+{
+	VITX_P3=CurveVS,CurvePS
+}
