@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace platform;
@@ -74,6 +75,50 @@ TEST_F(ShaderTechniquesGLTest, EveryTechniqueResolvesAndCompilesForItsVertexType
             }
     // Every pixel program reads the alpha reference the device sets.
     EXPECT_NE(device->GetShaderParam("g_fAlphaRef"), nullptr);
+}
+
+// The frame's techniques, by the exact texts the renderer hashes (both hash forms agree on them):
+// each resolves in its group for the vertex type its draw uses, and compiles.
+TEST_F(ShaderTechniquesGLTest, EveryFrameTechniqueResolvesUnderItsNameForItsDraw)
+{
+    struct SRow
+    {
+        int32_t group;
+        const char* name;
+        int32_t vertexType;
+    };
+    const std::vector<SRow> rows = {
+        {2, "PP2_PRESENT", 0}, {2, "PrintSceneToneCurve", 0}, {2, "StencilColorer", 0}, {2, "PP2_BLURX", 0},
+        {2, "PP2_BLURY", 0}, {2, "StencilFinalPass", 0}, {2, "RenderMLAAMask", 0}, {2, "RenderMLAADistancesA", 0},
+        {2, "RenderMLAADistancesB", 0}, {2, "RenderMLAA", 0}, {2, "PointLight_Fw", 2},
+        {2, "PP2_COPY", 0}, {2, "PP2_BRIGHTNESS", 0}, {2, "PP2_CONTRAST", 0}, {2, "PP2_SATURATION", 0},
+        {2, "PP2_COLORFILTER", 0}, {2, "PP2_COLORBALANCE", 0}, {2, "PP2_SBLURX", 0}, {2, "PP2_SBLURY", 0},
+        {2, "PP2_SOFTCORONA", 0}, {2, "PP2_DOWNSAMPLEZ4X", 0}, {2, "PP2_DOWNSAMPLEZ2XBOOL", 0},
+        {2, "PP2_DOWNSAMPLE4X", 0}, {2, "PP2_DOWNSAMPLE4XLENSGLOW", 0}, {2, "PP2_SUNBLUR", 0}, {2, "PP2_SUN", 0},
+        {2, "PP2_LENSGLOW", 0}, {2, "PP2_MOTIONBLUR", 0}, {2, "PP2_EMISSIVEGLARE", 0}, {2, "PP2_VISUALIZEWIND", 0},
+        {2, "PP2_HERCULES", 0}, {2, "PP2_WIDESCREEN", 0}, {2, "PP2_CAMERASHAKER", 0}, {2, "PP2_DOFX", 0},
+        {2, "PP2_DOFY", 0}, {2, "PP2_BRUSHSTROKES", 0}, {2, "PP2_GREENBOX", 0}, {2, "PP2_VIGNETTING", 0},
+        {2, "PP2_CHALLENGE_COMPLETED", 0}, {2, "LayeredFog", 0},
+        {0, "BBFog", 37}, {0, "BBMist", 40}, {0, "Rain", 38}, {0, "Lightning", 41}, {0, "SoldierPlaneShadow", 48},
+        {0, "Water", 2}, {1, "CURVE", 2}, {7, "Shadow", 6},
+    };
+    for (const SRow& row : rows)
+    {
+        const std::string narrow(row.name);
+        const std::u16string wide(narrow.begin(), narrow.end());
+        ASSERT_EQ(HashNameA(row.name), HashName(wide.c_str())) << row.name;
+        EXPECT_EQ(device->ApplyShaderPass(row.group, HashNameA(row.name), row.vertexType, false), D3D_OK)
+            << row.name << " group " << row.group << " type " << row.vertexType;
+        // A missing one is named and the rest are still looked at.
+        const CDevice::STechnique* technique = device->FindTechnique(row.group, HashNameA(row.name));
+        if (technique == nullptr)
+        {
+            ADD_FAILURE() << "no technique " << row.name << " in group " << row.group;
+            continue;
+        }
+        EXPECT_TRUE(technique->m_variants[row.vertexType].m_vertexShader) << row.name;
+        EXPECT_TRUE(technique->m_variants[row.vertexType].m_pixelShader) << row.name;
+    }
 }
 
 TEST_F(ShaderTechniquesGLTest, AGuiElementPutsItsTopLeftTexelWhereItsTransformPlacesIt)
