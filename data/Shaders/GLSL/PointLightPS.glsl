@@ -43,5 +43,7 @@ void main()
     // The sky, and any value a broken light (a non-finite colour, position or range) would give, add nothing.
     if (depth >= 1.0 || any(isnan(light)) || any(isinf(light)))
         light = vec3(0.0);
-    zkWriteColor(vec4(light, 0.0));
+    // Alpha 1: the frame may leave the shader alpha test on from the scene's materials, and a lower alpha
+    // would be discarded by it (the blend only scales the scene's alpha, which nothing after reads).
+    zkWriteColor(vec4(light, 1.0));
 }

@@ -1,6 +1,8 @@
 // The tone curve: each channel of the HDR scene looks up the same channel of
-// the curve (256 samples, read at their centres and interpolated here) at
-// u = saturate(c * T.x + T.y).
+// the curve (its samples read at their centres and interpolated here). The
+// curve's samples are keyed from T.x over a range of T.y (the sample table's
+// key range, "g_vToneCurveTransform"), so a value c reads it at
+// u = saturate((c - T.x) / T.y); an empty range reads the first sample.
 ZK_SAMPLER2D(s_Scene)
 ZK_SAMPLER2D(s_ToneCurve)
 ZK_PARAM(float2, g_vToneCurveTransform)
@@ -10,7 +12,9 @@ float CurveAt(float c, int channel)
 {
     int last = max(textureSize(s_ToneCurve, 0).x - 1, 0);
     // A NaN channel reads the curve's start, not an undefined texel.
-    float u = isnan(c) ? 0.0 : clamp(c * g_vToneCurveTransform.x + g_vToneCurveTransform.y, 0.0, 1.0);
+    float range = g_vToneCurveTransform.y;
+    float u = range > 0.0 ? clamp((c - g_vToneCurveTransform.x) / range, 0.0, 1.0) : 0.0;
+    u = isnan(u) ? 0.0 : u;
     float position = u * float(last);
     int i = min(int(floor(position)), last);
     float f = position - float(i);

@@ -56,7 +56,7 @@ SPicture PresentReference(const SPicture& scene)
     return out;
 }
 
-SPicture ToneCurveReference(const SPicture& scene, const SPicture& curve, float scale, float offset)
+SPicture ToneCurveReference(const SPicture& scene, const SPicture& curve, float start, float range)
 {
     SPicture out = scene;
     const int32_t last = curve.width - 1;
@@ -64,7 +64,8 @@ SPicture ToneCurveReference(const SPicture& scene, const SPicture& curve, float 
         for (int32_t c = 0; c < 3; ++c)
         {
             const float value = Component(t, c);
-            const float u = std::isnan(value) ? 0.0f : Saturate(value * scale + offset);
+            float u = range > 0.0f ? Saturate((value - start) / range) : 0.0f;
+            u = std::isnan(u) ? 0.0f : u;
             const float position = u * static_cast<float>(last);
             const int32_t i = std::min(static_cast<int32_t>(std::floor(position)), last);
             const float f = position - static_cast<float>(i);
@@ -248,9 +249,9 @@ SPicture PointLightReference(const SPicture& depth, const SPointLightInputs& lig
             const float specular = a * std::pow(std::max(D3DXVec3Dot(&n, &h), 0.0f), 32.0f);
             D3DXVECTOR4 c(light.diffuse.x * diffuse + light.specular.x * specular,
                           light.diffuse.y * diffuse + light.specular.y * specular,
-                          light.diffuse.z * diffuse + light.specular.z * specular, 0.0f);
+                          light.diffuse.z * diffuse + light.specular.z * specular, 1.0f);
             const bool finite = std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
-            out.At(x, y) = depth.At(x, y).x >= 1.0f || !finite ? D3DXVECTOR4(0, 0, 0, 0) : c;
+            out.At(x, y) = depth.At(x, y).x >= 1.0f || !finite ? D3DXVECTOR4(0, 0, 0, 1) : c;
         }
     return out;
 }

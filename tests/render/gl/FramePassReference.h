@@ -11,8 +11,8 @@ namespace shader_rig
 float Luminance(const D3DXVECTOR4& c);
 
 SPicture PresentReference(const SPicture& scene);
-// `curve` is W x 1; T = (scale, offset).
-SPicture ToneCurveReference(const SPicture& scene, const SPicture& curve, float scale, float offset);
+// `curve` is W x 1, its samples keyed from `start` over `range`.
+SPicture ToneCurveReference(const SPicture& scene, const SPicture& curve, float start, float range);
 // The 9-tap Gaussian (sigma 2 taps), taps `step` texture units apart, linear sampling.
 SPicture GaussianBlurReference(const SPicture& scene, float stepU, float stepV);
 // The four anti-aliasing passes over `scene`; `areaTable` holds the table's bytes (one per texel, 26 x 26).
@@ -34,6 +34,6 @@ struct SPointLightInputs
 // The world position of a pixel's centre from the depth picture (view depth / far).
 D3DXVECTOR3 PixelWorldPosition(const SPicture& depth, int32_t x, int32_t y, const D3DXMATRIX& projection,
                                const D3DXMATRIX& inverseView, float farPlane);
-// The light each pixel takes (alpha 0); normals from the differences within each 2 x 2 block.
+// The light each pixel takes (alpha 1); normals from the differences within each 2 x 2 block.
 SPicture PointLightReference(const SPicture& depth, const SPointLightInputs& light);
 } // namespace shader_rig

@@ -158,8 +158,8 @@ TEST_F(FramePassesGLTest, EachPassMatchesItsReference)
     const std::vector<SPassRow> rows = {
         {"PP2_PRESENT", nullptr, [&] { return PresentReference(scene); }, kDisplay, false, true},
         {"PrintSceneToneCurve",
-         [](CDevice& d) { d.SetVector4ByName("g_vToneCurveTransform", D3DXVECTOR4(0.25f, 0.05f, 0, 0)); },
-         [&] { return ToneCurveReference(scene, curve, 0.25f, 0.05f); }, kDisplay, false, true},
+         [](CDevice& d) { d.SetVector4ByName("g_vToneCurveTransform", D3DXVECTOR4(0.05f, 4.0f, 0, 0)); },
+         [&] { return ToneCurveReference(scene, curve, 0.05f, 4.0f); }, kDisplay, false, true},
         {"StencilColorer", [&](CDevice& d) { d.SetVector4ByName("g_vDiffuseColor", colour); },
          [&] { return SPicture(kRigSize, kRigSize, colour); }, kDisplay, false, true},
         // The highlight blurs step half a texel, as the frame sets them, so the filter mixes texels.

@@ -223,7 +223,17 @@ void ShaderTestRig::SetPlainStates()
 bool ShaderTestRig::DrawTriangles(CGFXTexture2D* target, uint32_t technique, int32_t group, int32_t vertexType,
                                   const std::vector<uint8_t>& vertices, uint32_t stride)
 {
-    if (!target || vertices.empty() || stride == 0)
+    if (!target)
+        return false;
+    BindTarget(target);
+    SetPlainStates();
+    return DrawInPlace(technique, group, vertexType, vertices, stride);
+}
+
+bool ShaderTestRig::DrawInPlace(uint32_t technique, int32_t group, int32_t vertexType,
+                                const std::vector<uint8_t>& vertices, uint32_t stride)
+{
+    if (vertices.empty() || stride == 0)
         return false;
     SGFXBufferDesc desc;
     desc.ByteWidth = static_cast<uint32_t>(vertices.size());
@@ -236,8 +246,6 @@ bool ShaderTestRig::DrawTriangles(CGFXTexture2D* target, uint32_t technique, int
     }
     // Kept until the rig goes: the device's stream still names it after the draw.
     m_buffers.emplace_back(made);
-    BindTarget(target);
-    SetPlainStates();
     CGFXVertexBuffer* stream = static_cast<CGFXVertexBuffer*>(made);
     const uint32_t offset = 0;
     m_device.SetStreamSources(0, 1, &stream, &stride, &offset);

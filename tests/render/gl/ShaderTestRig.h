@@ -63,6 +63,9 @@ public:
     // A triangle list of the vertex type from the bytes, with the same states.
     bool DrawTriangles(CGFXTexture2D* target, uint32_t technique, int32_t group, int32_t vertexType,
                        const std::vector<uint8_t>& vertices, uint32_t stride);
+    // The same into whatever targets and states are set now (a frame's own passes around it).
+    bool DrawInPlace(uint32_t technique, int32_t group, int32_t vertexType, const std::vector<uint8_t>& vertices,
+                     uint32_t stride);
     // Blending for the draws that follow (source and destination factors); 0, 0 turns it off.
     void SetBlend(uint32_t source, uint32_t destination);
     // Selects the target and its viewport without drawing (for draws of a test's own).
