@@ -103,6 +103,14 @@ protected:
 
 TEST_F(OcclusionCullingTest, WithoutTheProxyPassNoQueryIsIssued)
 {
+    // The project's effect group has the proxy pass: here the group holds another technique only.
+    {
+        C2QZSDDataIO descriptor(shaders.ShaderRoot() + u"Effect.QZSD", false);
+        const uint32_t key = HashName(u"Flat");
+        descriptor.AddTechnique(u"Flat", key);
+        descriptor.AddPass(key, VITX_P3, u"", u"", A2Array<SShaderParameterDesc>());
+    }
+    device->ReloadShaders();
     C2OcclusionCullingManager* manager = MakeScene(3);
     manager->IssueQueries();
     EXPECT_EQ(manager->GetIssuedCount(), 0);
