@@ -68,3 +68,119 @@ PointLight_Fw
 {
 	VITX_P3=PointLightVS,PointLightPS
 }
+PP2_COPY
+{
+	VITX_P2_T1=FullScreenVS,PPCopyPS
+}
+PP2_BRIGHTNESS
+{
+	VITX_P2_T1=FullScreenVS,PPBrightnessPS
+}
+PP2_CONTRAST
+{
+	VITX_P2_T1=FullScreenVS,PPContrastPS
+}
+PP2_SATURATION
+{
+	VITX_P2_T1=FullScreenVS,PPSaturationPS
+}
+PP2_COLORFILTER
+{
+	VITX_P2_T1=FullScreenVS,PPColorFilterPS
+}
+PP2_COLORBALANCE
+{
+	VITX_P2_T1=FullScreenVS,PPColorBalancePS
+}
+PP2_SBLURX
+{
+	VITX_P2_T1=FullScreenVS,PPSBlurXPS
+}
+PP2_SBLURY
+{
+	VITX_P2_T1=FullScreenVS,PPSBlurYPS
+}
+PP2_SOFTCORONA
+{
+	VITX_P2_T1=FullScreenVS,PPSoftCoronaPS
+}
+PP2_DOWNSAMPLEZ4X
+{
+	VITX_P2_T1=FullScreenVS,PPDownsampleZ4XPS
+}
+PP2_DOWNSAMPLEZ2XBOOL
+{
+	VITX_P2_T1=FullScreenVS,PPDownsampleZ2XBoolPS
+}
+PP2_DOWNSAMPLE4X
+{
+	VITX_P2_T1=FullScreenVS,PPDownsample4XPS
+}
+PP2_DOWNSAMPLE4XLENSGLOW
+{
+	VITX_P2_T1=FullScreenVS,PPDownsample4XLensGlowPS
+}
+PP2_SUNBLUR
+{
+	VITX_P2_T1=FullScreenVS,PPSunBlurPS
+}
+PP2_SUN
+{
+	VITX_P2_T1=FullScreenVS,PPSunPS
+}
+PP2_LENSGLOW
+{
+	VITX_P2_T1=FullScreenVS,PPLensGlowPS
+}
+PP2_MOTIONBLUR
+{
+	VITX_P2_T1=FullScreenVS,PPMotionBlurPS
+}
+PP2_EMISSIVEGLARE
+{
+	VITX_P2_T1=FullScreenVS,PPEmissiveGlarePS
+}
+PP2_VISUALIZEWIND
+{
+	VITX_P2_T1=FullScreenVS,PPVisualizeWindPS
+}
+PP2_HERCULES
+{
+	VITX_P2_T1=FullScreenVS,PPHerculesPS
+}
+PP2_WIDESCREEN
+{
+	VITX_P2_T1=FullScreenVS,PPWidescreenPS
+}
+PP2_CAMERASHAKER
+{
+	VITX_P2_T1=FullScreenVS,PPCameraShakerPS
+}
+PP2_DOFX
+{
+	VITX_P2_T1=FullScreenVS,PPDofXPS
+}
+PP2_DOFY
+{
+	VITX_P2_T1=FullScreenVS,PPDofYPS
+}
+PP2_BRUSHSTROKES
+{
+	VITX_P2_T1=FullScreenVS,PPBrushStrokesPS
+}
+PP2_GREENBOX
+{
+	VITX_P2_T1=FullScreenVS,PPGreenBoxPS
+}
+PP2_VIGNETTING
+{
+	VITX_P2_T1=FullScreenVS,PPVignettingPS
+}
+PP2_CHALLENGE_COMPLETED
+{
+	VITX_P2_T1=FullScreenVS,PPChallengeCompletedPS
+}
+LayeredFog
+{
+	VITX_P2_T1=FullScreenVS,LayeredFogPS
+}

@@ -1,0 +1,8 @@
+// The scene as it is.
+ZK_SAMPLER2D(s_Scene)
+layout(location = 0) in vec2 vTexCoord;
+
+void main()
+{
+    zkWriteColor(vec4(texture(s_Scene, vTexCoord).rgb, 1.0));
+}

@@ -1,0 +1,24 @@
+// Glare around what is brighter than white: its excess averaged over a cross
+// of nine taps (two on each arm, 2 and 4 pixels out).
+ZK_INCLUDE(PostProcessCommon)
+ZK_PARAM(float, g_fPPParam0)
+ZK_PARAM(float2, g_vPPRTResRecip)
+
+vec3 Excess(vec2 uv)
+{
+    return max(texture(s_Scene, uv).rgb - 1.0, vec3(0.0));
+}
+
+void main()
+{
+    vec3 s = texture(s_Scene, vTexCoord).rgb;
+    vec2 r = g_vPPRTResRecip;
+    vec3 sum = Excess(vTexCoord);
+    for (int i = 1; i <= 2; ++i)
+    {
+        float k = 2.0 * float(i);
+        sum += Excess(vTexCoord + vec2(k * r.x, 0.0)) + Excess(vTexCoord - vec2(k * r.x, 0.0)) +
+               Excess(vTexCoord + vec2(0.0, k * r.y)) + Excess(vTexCoord - vec2(0.0, k * r.y));
+    }
+    ppWriteMixed(s, s + g_fPPParam0 * sum / 9.0);
+}

@@ -1,0 +1,10 @@
+// A tint that shows the wind's post-process is on.
+ZK_INCLUDE(PostProcessCommon)
+ZK_PARAM(float, g_fPPParam0)
+ZK_PARAM(float4, g_vPPParam0)
+
+void main()
+{
+    vec3 s = texture(s_Scene, vTexCoord).rgb;
+    ppWriteMixed(s, s + g_vPPParam0.rgb * g_fPPParam0);
+}
