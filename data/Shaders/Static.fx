@@ -4,3 +4,27 @@ Flat
 {
 	VITX_P2_T1=FlatVS,FlatPS
 }
+BBFog
+{
+	VITX_P3_BBFOG=BBFogVS,BBFogPS
+}
+BBMist
+{
+	VITX_P3_BBMIST=BBMistVS,BBMistPS
+}
+Rain
+{
+	VITX_P3_RAIN=RainVS,RainPS
+}
+Lightning
+{
+	VITX_P3_LIGHTNING=LightningVS,LightningPS
+}
+SoldierPlaneShadow
+{
+	VITX_SOLDIERPLANESHADOW=SoldierPlaneShadowVS,SoldierPlaneShadowPS
+}
+Water
+{
+	VITX_P3=WaterVS,WaterPS
+}
