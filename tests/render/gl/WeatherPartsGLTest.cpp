@@ -1,0 +1,291 @@
+// The weather and scene parts' programs on the OpenGL device, each drawn as
+// the render code draws it (the weather quad and one instance) and compared
+// with a CPU reference of its formula. The camera is the identity, so view
+// space is clip space and a quad's corners fall on known pixels.
+#include "foundation/HashName.h"
+#include "render/device/d3d/CDevice.h"
+#include "render/device/resources/CGFXResource.h"
+#include "render/environment/WeatherDraw.h"
+#include "tests/render/gl/GLDeviceFixture.h"
+#include "tests/render/gl/PostProcessRecipeReference.h"
+#include "tests/render/gl/ShaderTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+using namespace platform;
+using namespace shader_rig;
+
+namespace weather_parts_gl
+{
+using recipe_reference::ToHalf;
+constexpr float kTolerance = 2.0f / 255.0f;
+
+class WeatherPartsGLTest : public GLDeviceFixture
+{
+protected:
+    WeatherPartsGLTest() : GLDeviceFixture(C2Size(kRigSize, kRigSize)) {}
+
+    void SetUp() override
+    {
+        GLDeviceFixture::SetUp();
+        rig = std::make_unique<ShaderTestRig>(*device);
+        // The sprite texture: colour and alpha vary across it.
+        texture = SPicture(16, 16);
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x)
+                texture.At(x, y) = D3DXVECTOR4(x / 15.0f, y / 15.0f, 1.0f - x / 15.0f, 0.25f + 0.75f * (x + y) / 30.0f);
+        texture = ToHalf(texture);
+        // Depth: 0.6 on the left half, 0.9 on the right (view depth / far, far 1).
+        depth = SPicture(kRigSize, kRigSize);
+        for (int32_t y = 0; y < kRigSize; ++y)
+            for (int32_t x = 0; x < kRigSize; ++x)
+            {
+                const float d = x < kRigSize / 2 ? 0.6f : 0.9f;
+                depth.At(x, y) = D3DXVECTOR4(d, d, d, 1);
+            }
+        device->SetTextureByName("g_tSlot0", rig->Upload(texture, D3DFMT_A16B16G16R16F));
+        device->SetTextureByName("g_tG_Depth", rig->Upload(depth, D3DFMT_R32F));
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        for (const char* name : {"g_matView", "g_matProj", "g_matVP", "g_matVPLast"})
+            device->SetMatrixByName(name, identity);
+        device->SetFloatByName("g_fCamFar", 1.0f);
+        device->SetVector4ByName("g_vCamEye", D3DXVECTOR4(0, 0, 0, 1));
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+    }
+    void TearDown() override
+    {
+        if (device)
+            device->EndScene();
+        rig.reset();
+        GLDeviceFixture::TearDown();
+    }
+
+    // A cleared target, no blending: the program's colour and alpha as they are.
+    CGFXTexture2D* Target()
+    {
+        CGFXTexture2D* target = rig->MakeTarget(kRigSize, kRigSize);
+        rig->BindTarget(target);
+        device->Clear(D3DCLEAR_TARGET, 0, 0, 0, 0, 1.0f, 0);
+        D3D9Device* d3d = device->GetD3D();
+        d3d->SetRenderState(D3DRS_ZENABLE, 0);
+        d3d->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+        d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetAlphaTest(false);
+        return target;
+    }
+
+    // One instance over the weather quad, drawn by the weather's own draw.
+    void DrawInstance(const char16_t* technique, int32_t vertexType, const std::vector<float>& instance)
+    {
+        S2WeatherQuad quad;
+        ASSERT_TRUE(quad.Create(false));
+        const auto bytes = static_cast<uint32_t>(instance.size() * 4);
+        CGFXVertexBuffer* buffer = CreateWeatherVertexBuffer(instance.data(), bytes, bytes, false);
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_TRUE(DrawWeatherInstances(quad, buffer, bytes, 1, HashName(technique), vertexType));
+        DeleteWeatherBuffer(buffer);
+    }
+
+    // The reference at every pixel centre inside [x0, x1) x [y0, y1), zero outside; `at` gets the
+    // corner coordinates (-1..1, y up) of the pixel centre within the quad.
+    static SPicture Expected(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                             const std::function<D3DXVECTOR4(float cx, float cy, int32_t x, int32_t y)>& at)
+    {
+        SPicture out(kRigSize, kRigSize);
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x)
+            {
+                const float cx = ((x + 0.5f) - x0) / (x1 - x0) * 2.0f - 1.0f;
+                const float cy = 1.0f - ((y + 0.5f) - y0) / (y1 - y0) * 2.0f;
+                out.At(x, y) = at(cx, cy, x, y);
+            }
+        return out;
+    }
+
+    // The texel under a quad corner's texture coordinate (v downwards).
+    D3DXVECTOR4 Texel(float cx, float cy) const { return texture.Linear(cx * 0.5f + 0.5f, 0.5f - cy * 0.5f); }
+
+    void ExpectMatches(CGFXTexture2D* target, const SPicture& want, const char* what)
+    {
+        const SComparison c = Compare(rig->Read(target), ToHalf(want), false, true);
+        EXPECT_LE(c.worst, kTolerance) << what << ": " << c.Describe();
+    }
+
+    std::unique_ptr<ShaderTestRig> rig;
+    SPicture texture;
+    SPicture depth;
+};
+
+TEST_F(WeatherPartsGLTest, CameraFacingPartsMatchTheirFormulas)
+{
+    const float clampDepth = 0.5f;
+    // Lightning: half-width 0.5 about the centre covers pixels 16-47; dims with W along the bolt.
+    {
+        device->SetFloatByName("g_fLightningAlpha", 0.8f);
+        device->SetFloatByName("g_fLightningTimerW", 0.6f);
+        CGFXTexture2D* target = Target();
+        DrawInstance(u"Lightning", 41, {0.0f, 0.0f, clampDepth, 0.5f, 0.5f});
+        const float k = 0.8f * (1.0f - 0.5f * 0.6f * 0.5f);
+        ExpectMatches(target, Expected(16, 16, 48, 48, [&](float cx, float cy, int32_t, int32_t) {
+                          const D3DXVECTOR4 t = Texel(cx, cy);
+                          return D3DXVECTOR4(t.x * 0.8f * k, t.y * 0.85f * k, t.z * k, t.w * k);
+                      }),
+                      "Lightning");
+    }
+    // Billboard fog: a sprite at half the fog distance before the eye, its size 0.25 x 2, soft over 0.4.
+    {
+        device->SetVector4ByName("g_vBBFogColor", D3DXVECTOR4(0.5f, 0.75f, 1.0f, 1));
+        device->SetFloatByName("g_fBBFogSize", 0.25f);
+        device->SetFloatByName("g_fBBFogSoftness", 0.4f);
+        device->SetFloatByName("g_fBBFogDistance", 1.0f);
+        device->SetFloatByName("g_fBBFogOpacity", 0.9f);
+        CGFXTexture2D* target = Target();
+        DrawInstance(u"BBFog", 37, {0.0f, 0.0f, clampDepth, 2.0f, 0.0f});
+        ExpectMatches(target, Expected(16, 16, 48, 48, [&](float cx, float cy, int32_t x, int32_t y) {
+                          const D3DXVECTOR4 t = Texel(cx, cy);
+                          const float soft = std::clamp((depth.At(x, y).x - clampDepth) / 0.4f, 0.0f, 1.0f);
+                          return D3DXVECTOR4(t.x * 0.5f, t.y * 0.75f, t.z, t.w * 0.9f * soft);
+                      }),
+                      "BBFog");
+    }
+    // Mist: atlas cell (3, 0) of 6 x 6, size 0.5, opacity 0.7, brightness 1.5, near plane 1 (half faded at depth 0.5).
+    {
+        device->SetFloatByName("g_fBBMistNearPlane", 1.0f);
+        CGFXTexture2D* target = Target();
+        DrawInstance(u"BBMist", 40,
+                     {0.0f, 0.0f, clampDepth, 0.5f, 0.5f, 3.0f / 6.0f * 2.0f - 1.0f, -1.0f, 0.0f, 0.7f, 0.0f, 1.5f});
+        ExpectMatches(target, Expected(16, 16, 48, 48, [&](float cx, float cy, int32_t x, int32_t y) {
+                          const D3DXVECTOR4 t =
+                              texture.Linear((cx * 0.5f + 0.5f + 3.0f) / 6.0f, (0.5f - cy * 0.5f) / 6.0f);
+                          const float soft = std::clamp((depth.At(x, y).x - clampDepth) / 0.5f, 0.0f, 1.0f);
+                          return D3DXVECTOR4(t.x * 1.5f, t.y * 1.5f, t.z * 1.5f, t.w * 0.7f * soft * 0.5f);
+                      }),
+                      "BBMist");
+    }
+}
+
+// A blob shadow: the flat quad (corners -1..1) scaled by 0.25 at the unit's foot, black, fading
+// with the distance between the ground and the quad over the unit's size.
+TEST_F(WeatherPartsGLTest, BlobShadowFadesWithTheGroundsDistance)
+{
+    struct SCorner
+    {
+        float x, y, z;
+        uint32_t normal;
+        uint16_t uv[2];
+    };
+    static_assert(sizeof(SCorner) == 20);
+    std::vector<SCorner> corners;
+    const float xy[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (const auto& p : xy)
+    {
+        SCorner corner{p[0], p[1], 0.0f, 0u, {0, 0}};
+        const float uv[2] = {p[0] * 0.5f + 0.5f, 0.5f - p[1] * 0.5f};
+        D3DXFloat32To16Array(corner.uv, uv, 2);
+        corners.push_back(corner);
+    }
+    SGFXBufferDesc desc;
+    desc.ByteWidth = sizeof(SCorner) * 4;
+    desc.BindFlags = GFXBIND_VERTEX_BUFFER;
+    CGFXBuffer* quad = nullptr;
+    ASSERT_EQ(device->CreateBuffer(&desc, corners.data(), D3DFMT_VERTEXDATA, sizeof(SCorner), &quad), D3D_OK);
+    std::unique_ptr<CGFXBuffer> ownedQuad(quad);
+    const uint32_t indices[6] = {0, 1, 2, 1, 3, 2};
+    CGFXIndexBuffer* index = CreateWeatherIndexBuffer(indices, 6);
+    ASSERT_NE(index, nullptr);
+    const float unit[4] = {0.0f, 0.0f, 0.5f, 0.5f};
+    CGFXVertexBuffer* instance = CreateWeatherVertexBuffer(unit, 16, 16, false);
+    ASSERT_NE(instance, nullptr);
+
+    CGFXTexture2D* target = Target();
+    device->SetIndexBuffer(index, D3DFMT_INDEX32);
+    CGFXVertexBuffer* streams[2] = {static_cast<CGFXVertexBuffer*>(quad), instance};
+    const uint32_t strides[2] = {sizeof(SCorner), 16};
+    const uint32_t offsets[2] = {0, 0};
+    device->SetStreamSources(0, 2, streams, strides, offsets);
+    device->SetInstancing(1, 1);
+    device->SetPrimitiveType(D3DPT_TRIANGLELIST);
+    ASSERT_EQ(device->ApplyShaderPass(0, HashName(u"SoldierPlaneShadow"), 48, false), D3D_OK);
+    EXPECT_EQ(device->DrawIndexedPrimitive(6, 0, 0, 0, 4), D3D_OK);
+    device->ResetInstancing();
+    DeleteWeatherBuffer(instance);
+    DeleteWeatherBuffer(index);
+
+    // Quad depth 0.5, size 0.5: the left half's ground (0.6) keeps 0.8, the right half's (0.9) 0.2.
+    ExpectMatches(target, Expected(16, 16, 48, 48, [&](float cx, float cy, int32_t x, int32_t y) {
+                      const float near = std::clamp(1.0f - std::fabs(depth.At(x, y).x - 0.5f) / 0.5f, 0.0f, 1.0f);
+                      return D3DXVECTOR4(0, 0, 0, Texel(cx, cy).w * 0.6f * near);
+                  }),
+                  "SoldierPlaneShadow");
+}
+
+// Layered fog: six layers, farthest first, composited in the program; a layer shows only where
+// the scene lies behind it.
+TEST_F(WeatherPartsGLTest, LayeredFogCompositesItsLayersBackToFront)
+{
+    SPicture fog(kRigSize, kRigSize), wave(kRigSize, kRigSize);
+    for (int32_t y = 0; y < kRigSize; ++y)
+        for (int32_t x = 0; x < kRigSize; ++x)
+        {
+            fog.At(x, y) = D3DXVECTOR4(0.5f + 0.5f * std::sin(x * 0.3f), 0, 0, 0.3f + 0.6f * y / 63.0f);
+            const float s = std::sin(6.2831853f * x / 64.0f), c = std::cos(6.2831853f * y / 64.0f);
+            wave.At(x, y) = D3DXVECTOR4(0.5f + 0.3f * s, 0.5f + 0.3f * c, 0, 1);
+        }
+    fog = ToHalf(fog);
+    wave = ToHalf(wave);
+    device->SetTextureByName("g_tSlot0", rig->Upload(fog, D3DFMT_A16B16G16R16F));
+    device->SetTextureByName("g_tWave1", rig->Upload(wave, D3DFMT_A16B16G16R16F));
+    float first[24], second[24];
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        const float layerDepth = 0.95f - 0.15f * i;
+        const float layer1[4] = {0.06f + 0.05f * i, 0.07f + 0.04f * i, layerDepth, layerDepth};
+        const float layer2[4] = {0, 0, 0, 0.4f + 0.1f * i};
+        std::copy(layer1, layer1 + 4, first + 4 * i);
+        std::copy(layer2, layer2 + 4, second + 4 * i);
+    }
+    device->SetFloatArrayByName("g_vLFParams1", first, 24);
+    device->SetFloatArrayByName("g_vLFParams2", second, 24);
+    const float alpha = 0.9f, depthScale = 4.0f, tile = 0.5f, mul = 0.3f, fftTile = 0.1f;
+    const D3DXVECTOR4 colour(0.6f, 0.7f, 0.8f, 1);
+    device->SetFloatByName("g_fLFAlpha", alpha);
+    device->SetFloatByName("g_fLFDepth", depthScale);
+    device->SetFloatByName("g_fLFTile", tile);
+    device->SetVector4ByName("g_vLFColor", colour);
+    device->SetFloatByName("g_fLFPostprocessMul", mul);
+    device->SetFloatByName("g_fLFFFTTile", fftTile);
+
+    CGFXTexture2D* target = rig->MakeTarget(kRigSize, kRigSize);
+    ASSERT_TRUE(rig->Draw(target, HashNameA("LayeredFog")));
+    SPicture want(kRigSize, kRigSize);
+    for (int32_t y = 0; y < kRigSize; ++y)
+        for (int32_t x = 0; x < kRigSize; ++x)
+        {
+            const float u = (x + 0.5f) / kRigSize, v = (y + 0.5f) / kRigSize;
+            const D3DXVECTOR4 w = wave.Linear(u * tile, v * tile);
+            const float ru = (w.x - 0.5f) * fftTile, rv = (w.y - 0.5f) * fftTile;
+            D3DXVECTOR3 c(0, 0, 0);
+            float total = 0.0f;
+            for (int32_t i = 0; i < 6; ++i)
+            {
+                const D3DXVECTOR4 t = fog.Linear(u * tile + first[4 * i] + ru, v * tile + first[4 * i + 1] + rv);
+                const float behind = std::clamp((depth.At(x, y).x - first[4 * i + 3]) * depthScale, 0.0f, 1.0f);
+                const float a = std::clamp(t.w * second[4 * i + 3] * alpha * behind, 0.0f, 1.0f);
+                const float k = 1.0f + mul * t.x;
+                c = c * (1.0f - a) + D3DXVECTOR3(colour.x * k, colour.y * k, colour.z * k) * a;
+                total = total + a * (1.0f - total);
+            }
+            want.At(x, y) = total > 0.0f ? D3DXVECTOR4(c.x / total, c.y / total, c.z / total, total)
+                                         : D3DXVECTOR4(0, 0, 0, 0);
+        }
+    const SComparison c = Compare(rig->Read(target), ToHalf(want), false, true);
+    EXPECT_LE(c.worst, kTolerance) << "LayeredFog: " << c.Describe();
+}
+} // namespace weather_parts_gl
