@@ -25,6 +25,22 @@ namespace weather_parts_gl
 using recipe_reference::ToHalf;
 constexpr float kTolerance = 2.0f / 255.0f;
 
+// Bilinear between texel centres with the coordinates wrapping, as the wrap samplers read.
+D3DXVECTOR4 WrapLinear(const SPicture& picture, float u, float v)
+{
+    const float x = u * picture.width - 0.5f, y = v * picture.height - 0.5f;
+    const float x0 = std::floor(x), y0 = std::floor(y);
+    const float fx = x - x0, fy = y - y0;
+    auto at = [&](float tx, float ty) {
+        const auto ix = static_cast<int32_t>(tx - picture.width * std::floor(tx / picture.width));
+        const auto iy = static_cast<int32_t>(ty - picture.height * std::floor(ty / picture.height));
+        return picture.At(ix, iy);
+    };
+    const D3DXVECTOR4 top = at(x0, y0) * (1.0f - fx) + at(x0 + 1, y0) * fx;
+    const D3DXVECTOR4 bottom = at(x0, y0 + 1) * (1.0f - fx) + at(x0 + 1, y0 + 1) * fx;
+    return top * (1.0f - fy) + bottom * fy;
+}
+
 class WeatherPartsGLTest : public GLDeviceFixture
 {
 protected:
@@ -82,10 +98,11 @@ protected:
     }
 
     // One instance over the weather quad, drawn by the weather's own draw.
-    void DrawInstance(const char16_t* technique, int32_t vertexType, const std::vector<float>& instance)
+    void DrawInstance(const char16_t* technique, int32_t vertexType, const std::vector<float>& instance,
+                      bool unitQuad = false)
     {
         S2WeatherQuad quad;
-        ASSERT_TRUE(quad.Create(false));
+        ASSERT_TRUE(quad.Create(unitQuad));
         const auto bytes = static_cast<uint32_t>(instance.size() * 4);
         CGFXVertexBuffer* buffer = CreateWeatherVertexBuffer(instance.data(), bytes, bytes, false);
         ASSERT_NE(buffer, nullptr);
@@ -169,6 +186,123 @@ TEST_F(WeatherPartsGLTest, CameraFacingPartsMatchTheirFormulas)
                       }),
                       "BBMist");
     }
+}
+
+// Rain: a drop wrapped back into the cube, its streak from the drop along its fall direction as
+// long as the drop is high, its colour between dark and light by how much the view faces the light.
+TEST_F(WeatherPartsGLTest, RainDropStreaksFromItsWrappedPlace)
+{
+    const D3DXVECTOR4 dark(0.1f, 0.2f, 0.3f, 1), light(0.9f, 0.8f, 0.7f, 1);
+    device->SetVector4ByName("g_vRainColorDark", dark);
+    device->SetVector4ByName("g_vRainColorLight", light);
+    device->SetFloatByName("g_fRainCameraMotionBlur", 1.0f);
+    device->SetFloatByName("g_fRainTexBlue", 0.3f);
+    device->SetFloatByName("g_fRainTimer", 1.75f);
+    device->SetVector2ByName("g_vRainSize", D3DXVECTOR2(0.25f, 0.5f));
+    device->SetFloatByName("g_fRainOpacity", 0.8f);
+    device->SetFloatByName("g_fRainScattering", 0.9f);
+    device->SetFloatByName("g_fRainDistance", 1.0f);
+    device->SetVector3ByName("g_vRainLightDirInView", D3DXVECTOR3(0.0f, 0.6f, 0.8f));
+    device->SetFloatByName("g_vRainTCStep", 2.0f);
+    CGFXTexture2D* target = Target();
+    // Start y 0.5 falling 1.75 reaches -1.25 and wraps to 0.75: the drop is at (0.25, 0.75, 0.5), its
+    // streak down to y 0.25, 0.125 either side: pixels x 36-43, y 8-23. Variant 1, step 2.
+    DrawInstance(u"Rain", 38, {0.25f, 0.5f, 0.5f, 0.0f, -1.0f, 0.0f, 1.0f}, true);
+    const float length = std::sqrt(0.25f * 0.25f + 0.75f * 0.75f + 0.5f * 0.5f);
+    const float facing = std::clamp((0.75f * 0.6f + 0.5f * 0.8f) / length, 0.0f, 1.0f);
+    const float k = 0.9f * facing;
+    const D3DXVECTOR4 colour = dark + (light - dark) * k;
+    ExpectMatches(target, Expected(36, 8, 44, 24, [&](float cx, float cy, int32_t, int32_t) {
+                      // The unit quad: corner x 0..1 across, corner y 0 at the drop to 1 at the streak's end.
+                      const float qx = cx * 0.5f + 0.5f, qy = 0.5f - cy * 0.5f;
+                      const D3DXVECTOR4 t = texture.Linear((qx + 1.0f) / 4.0f, (1.0f - qy + 2.0f) / 5.0f);
+                      return D3DXVECTOR4(colour.x * t.x, colour.y * t.x, colour.z * t.x + 0.3f * t.z, t.w * 0.8f);
+                  }),
+                  "Rain");
+}
+
+// Water over a half-deep floor: body colour from the depth below, the colour ring, the reflection by
+// Fresnel and the sun's highlight, with the waves' normal.
+TEST_F(WeatherPartsGLTest, WaterMatchesItsFormula)
+{
+    SPicture waves[3] = {SPicture(16, 16), SPicture(16, 16), SPicture(16, 16)};
+    for (int32_t i = 0; i < 3; ++i)
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x)
+                waves[i].At(x, y) = D3DXVECTOR4(0.5f + 0.2f * std::sin(0.4f * x + i), 0.5f + 0.2f * std::cos(0.3f * y - i),
+                                                0, 1);
+    SPicture ring(8, 1), reflection(kRigSize, kRigSize);
+    for (int32_t x = 0; x < 8; ++x)
+        ring.At(x, 0) = D3DXVECTOR4(1.0f - 0.05f * x, 0.9f, 0.6f + 0.05f * x, 1);
+    for (int32_t y = 0; y < kRigSize; ++y)
+        for (int32_t x = 0; x < kRigSize; ++x)
+            reflection.At(x, y) = D3DXVECTOR4(0.3f + 0.01f * x, 0.5f, 0.9f - 0.01f * y, 1);
+    for (SPicture& wave : waves)
+        wave = ToHalf(wave);
+    ring = ToHalf(ring);
+    reflection = ToHalf(reflection);
+    const char* waveNames[3] = {"g_tWave1", "g_tWave2", "g_tWave3"};
+    for (int32_t i = 0; i < 3; ++i)
+        device->SetTextureByName(waveNames[i], rig->Upload(waves[i], D3DFMT_A16B16G16R16F));
+    device->SetTextureByName("g_t1DSlot0", rig->Upload(ring, D3DFMT_A16B16G16R16F));
+    device->SetTextureByName("g_tReflection", rig->Upload(reflection, D3DFMT_A16B16G16R16F));
+    const D3DXVECTOR3 pos(-0.5f, -0.5f, 0.5f), lightDir(0.0f, 0.6f, 0.8f);
+    const D3DXVECTOR4 fogDark(0.0f, 0.1f, 0.2f, 1), fogLight(0.2f, 0.5f, 0.6f, 1), spec(0.5f, 0.5f, 0.4f, 1);
+    const float scale = 1.0f, tcMul = 0.5f, normalIntensity = 0.8f, bump = 0.05f, range = 2.0f, fresnelK = 0.9f,
+                specPow = 8.0f;
+    device->SetFloatByName("g_fWaterScale", scale);
+    device->SetVector3ByName("g_vWaterPos", pos);
+    device->SetFloatByName("g_fWaterTCMul", tcMul);
+    device->SetFloatByName("g_fWaterNormalIntensity", normalIntensity);
+    device->SetFloatByName("g_fWaterBumpIntensity", bump);
+    device->SetFloatByName("g_fWaterFogDepthRange", range);
+    device->SetVector4ByName("g_vWaterFogColorD", fogDark);
+    device->SetVector4ByName("g_vWaterFogColorL", fogLight);
+    device->SetFloatByName("g_fWaterFresnel", fresnelK);
+    device->SetFloatByName("g_fWaterSpecPow", specPow);
+    device->SetVector3ByName("g_vLightDir", lightDir);
+    device->SetVector4ByName("g_vDirLightSpecularColor", spec);
+
+    // The grid: one unit square (two triangles), placed over pixels 16-47.
+    const float grid[18] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    CGFXVertexBuffer* buffer = CreateWeatherVertexBuffer(grid, sizeof grid, 12, false);
+    ASSERT_NE(buffer, nullptr);
+    CGFXTexture2D* target = Target();
+    const uint32_t stride = 12, offset = 0;
+    device->SetStreamSources(0, 1, &buffer, &stride, &offset);
+    device->SetPrimitiveType(D3DPT_TRIANGLELIST);
+    ASSERT_EQ(device->ApplyShaderPass(0, HashName(u"Water"), 2, false), D3D_OK);
+    EXPECT_EQ(device->DrawPrimitive(6, 0), D3D_OK);
+    DeleteWeatherBuffer(buffer);
+
+    auto normalised = [](const D3DXVECTOR3& v) {
+        D3DXVECTOR3 n;
+        D3DXVec3Normalize(&n, &v);
+        return n;
+    };
+    ExpectMatches(target, Expected(16, 16, 48, 48, [&](float cx, float cy, int32_t x, int32_t y) {
+                      const float gx = cx * 0.5f + 0.5f, gy = cy * 0.5f + 0.5f;
+                      const D3DXVECTOR3 world(gx * scale + pos.x, gy * scale + pos.y, pos.z);
+                      const float u = gx * tcMul, v = gy * tcMul;
+                      const D3DXVECTOR4 s = WrapLinear(waves[0], u, v) + WrapLinear(waves[1], 2 * u, 2 * v) +
+                                            WrapLinear(waves[2], 4 * u, 4 * v);
+                      const D3DXVECTOR3 n = normalised(
+                          D3DXVECTOR3((s.x - 1.5f) * normalIntensity, (s.y - 1.5f) * normalIntensity, 1.0f));
+                      const D3DXVECTOR3 toEye = normalised(-world);
+                      const float a = std::clamp(std::max(depth.At(x, y).x - pos.z, 0.0f) * range, 0.0f, 1.0f);
+                      const D3DXVECTOR4 tint = WrapLinear(ring, a, 0.5f);
+                      const D3DXVECTOR4 mixed = fogDark + (fogLight - fogDark) * a;
+                      const D3DXVECTOR3 body(mixed.x * tint.x, mixed.y * tint.y, mixed.z * tint.z);
+                      const D3DXVECTOR4 r =
+                          reflection.Linear((x + 0.5f) / kRigSize + n.x * bump, (y + 0.5f) / kRigSize + n.y * bump);
+                      const float facing = std::clamp(D3DXVec3Dot(&n, &toEye), 0.0f, 1.0f);
+                      const float f = std::clamp(fresnelK * std::pow(1.0f - facing, 5.0f), 0.0f, 1.0f);
+                      D3DXVECTOR3 c = body + (D3DXVECTOR3(r.x, r.y, r.z) - body) * f;
+                      const D3DXVECTOR3 h = normalised(toEye - normalised(lightDir));
+                      c += D3DXVECTOR3(spec.x, spec.y, spec.z) * std::pow(std::max(D3DXVec3Dot(&n, &h), 0.0f), specPow);
+                      return D3DXVECTOR4(c.x, c.y, c.z, 1.0f);
+                  }),
+                  "Water");
 }
 
 // A blob shadow: the flat quad (corners -1..1) scaled by 0.25 at the unit's foot, black, fading
