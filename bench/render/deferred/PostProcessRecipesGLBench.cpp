@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -180,7 +181,8 @@ struct SRecipeBench
             missing = true;
     }
 
-    void Frame(bool copy)
+    // The passes [first, last) of the chain (all by default), then a wait for the GPU.
+    void Frame(bool copy, size_t first = 0, size_t last = SIZE_MAX)
     {
         device->BeginScene();
         D3D9Device* d3d = device->GetD3D();
@@ -189,8 +191,9 @@ struct SRecipeBench
         d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
         d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device->SetAlphaTest(false);
-        for (const SPass& pass : ChainPasses())
-            Draw(pass, copy);
+        const std::vector<SPass>& passes = ChainPasses();
+        for (size_t i = first; i < passes.size() && i < last; ++i)
+            Draw(passes[i], copy);
         device->EndScene();
         fence->Issue(D3DISSUE_END);
         WaitForQuery(*fence, nullptr, 0, "post-process bench", 10000);
@@ -239,4 +242,34 @@ void BM_PostProcessCopyFrame(benchmark::State& state)
     Run(state, true);
 }
 BENCHMARK(BM_PostProcessCopyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The profile: one pass of the chain alone (argument: its place), its program and then the copy at
+// the same size, so a slow pass shows by its own ratio.
+void BM_PostProcessOnePass(benchmark::State& state)
+{
+    SRecipeBench& bench = RecipeBench();
+    const auto index = static_cast<size_t>(state.range(0));
+    if (!bench.ready || index >= ChainPasses().size())
+    {
+        state.SkipWithError("no OpenGL device");
+        return;
+    }
+    bench.Frame(false, index, index + 1);
+    bench.Frame(true, index, index + 1);
+    double recipe = 0.0, copy = 0.0;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        bench.Frame(false, index, index + 1);
+        const auto t1 = std::chrono::steady_clock::now();
+        bench.Frame(true, index, index + 1);
+        const auto t2 = std::chrono::steady_clock::now();
+        recipe += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        copy += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    state.SetLabel(ChainPasses()[index].technique);
+    state.counters["recipe_ms"] = benchmark::Counter(recipe, benchmark::Counter::kAvgIterations);
+    state.counters["copy_ms"] = benchmark::Counter(copy, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PostProcessOnePass)->DenseRange(0, 23)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 } // namespace
