@@ -18,14 +18,14 @@ layout(location = 0) in vec2 vTexCoord;
 void main()
 {
     float scene = wxSceneDepth();
-    vec2 ripple = (texture(s_Wave1, vTexCoord * g_fLFTile).rg - 0.5) * g_fLFFFTTile;
+    vec2 ripple = (textureLod(s_Wave1, vTexCoord * g_fLFTile, 0.0).rg - 0.5) * g_fLFFFTTile;
     vec3 colour = vec3(0.0);
     float total = 0.0;
     for (int i = 0; i < 6; ++i)
     {
         vec4 layer = g_vLFParams1(i);
         vec4 more = g_vLFParams2(i);
-        vec4 texel = texture(s_MatSlot0, vTexCoord * g_fLFTile + layer.xy + ripple);
+        vec4 texel = textureLod(s_MatSlot0, vTexCoord * g_fLFTile + layer.xy + ripple, 0.0);
         float a = clamp(texel.a * more.w * g_fLFAlpha * clamp((scene - layer.w) * g_fLFDepth, 0.0, 1.0), 0.0, 1.0);
         vec3 c = g_vLFColor.rgb * (1.0 + g_fLFPostprocessMul * texel.r);
         colour = colour * (1.0 - a) + c * a;

@@ -10,14 +10,14 @@ ZK_PARAM(float2, g_vPPRTResRecip)
 
 void main()
 {
-    vec3 s = texture(s_Scene, vTexCoord).rgb;
-    vec2 noise = texture(s_Noise, vTexCoord * g_fPPParam2).xy * 2.0 - 1.0;
+    vec3 s = textureLod(s_Scene, vTexCoord, 0.0).rgb;
+    vec2 noise = textureLod(s_Noise, vTexCoord * g_fPPParam2, 0.0).xy * 2.0 - 1.0;
     vec2 uv = vTexCoord + g_vPPRTResRecip * g_fPPParam0 * noise;
     if (!ppFinite(vec3(uv, 0.0)))
     {
         ppWriteResult(s, s);
         return;
     }
-    float light = texture(s_PostProcessSrc, vTexCoord).r;
-    ppWriteMixed(s, texture(s_Scene, uv).rgb * (1.0 + light * g_fPPParam1));
+    float light = textureLod(s_PostProcessSrc, vTexCoord, 0.0).r;
+    ppWriteMixed(s, textureLod(s_Scene, uv, 0.0).rgb * (1.0 + light * g_fPPParam1));
 }

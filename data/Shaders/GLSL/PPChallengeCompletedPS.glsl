@@ -6,7 +6,7 @@ ZK_PARAM(float4, g_vPPParam0)
 
 void main()
 {
-    vec3 s = texture(s_Scene, vTexCoord).rgb;
+    vec3 s = textureLod(s_Scene, vTexCoord, 0.0).rgb;
     vec4 clip = g_matVP * vec4(g_vPPParam0.xyz, 1.0);
     // Behind the camera nothing is added.
     if (!(clip.w > 0.0))

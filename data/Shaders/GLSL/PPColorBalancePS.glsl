@@ -9,7 +9,7 @@ const float kNeutral = 4.5948;
 
 void main()
 {
-    vec3 s = texture(s_Scene, vTexCoord).rgb;
+    vec3 s = textureLod(s_Scene, vTexCoord, 0.0).rgb;
     vec3 gain = g_vPPParam0.rgb / kNeutral;
     vec3 gamma = g_vPPParam1.rgb / kNeutral;
     vec3 lift = g_vPPParam2.rgb;

@@ -4,5 +4,5 @@ layout(location = 0) in vec2 vTexCoord;
 
 void main()
 {
-    zkWriteColor(vec4(texture(s_Scene, vTexCoord).rgb, 1.0));
+    zkWriteColor(vec4(textureLod(s_Scene, vTexCoord, 0.0).rgb, 1.0));
 }

@@ -8,7 +8,7 @@ ZK_PARAM(float2, g_vPPRTResRecip)
 
 void main()
 {
-    vec3 s = texture(s_Scene, vTexCoord).rgb;
+    vec3 s = textureLod(s_Scene, vTexCoord, 0.0).rgb;
     float depth = ppDepthAtUV(vTexCoord);
     float radius = 4.0 * clamp(abs(depth - g_fPPParam0) * g_fPPParam1, 0.0, 1.0);
     vec2 step = vec2(0.0, g_vPPRTResRecip.y) * (radius / 4.0);

@@ -6,12 +6,12 @@ ZK_PARAM(float2, g_vPPRTResRecip)
 
 vec3 Excess(vec2 uv)
 {
-    return max(texture(s_Scene, uv).rgb - 1.0, vec3(0.0));
+    return max(textureLod(s_Scene, uv, 0.0).rgb - 1.0, vec3(0.0));
 }
 
 void main()
 {
-    vec3 s = texture(s_Scene, vTexCoord).rgb;
+    vec3 s = textureLod(s_Scene, vTexCoord, 0.0).rgb;
     vec2 r = g_vPPRTResRecip;
     vec3 sum = Excess(vTexCoord);
     for (int i = 1; i <= 2; ++i)

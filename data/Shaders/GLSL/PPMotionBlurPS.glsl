@@ -7,7 +7,7 @@ ZK_PARAM(float, g_fPPParam0)
 
 void main()
 {
-    vec3 s = texture(s_Scene, vTexCoord).rgb;
+    vec3 s = textureLod(s_Scene, vTexCoord, 0.0).rgb;
     vec3 world = ppWorldAt(vTexCoord, ppDepthAtUV(vTexCoord));
     vec4 last = g_matVPLast * vec4(world, 1.0);
     // Behind the last camera the point was not seen: no blur.
@@ -19,6 +19,6 @@ void main()
     }
     vec3 sum = vec3(0.0);
     for (int i = 0; i < 8; ++i)
-        sum += texture(s_Scene, vTexCoord - d * (float(i) / 8.0)).rgb;
+        sum += textureLod(s_Scene, vTexCoord - d * (float(i) / 8.0), 0.0).rgb;
     ppWriteMixed(s, sum / 8.0);
 }

@@ -5,7 +5,7 @@ ZK_PARAM(float3, g_vProjectedSunPosDistorted)
 
 void main()
 {
-    vec3 s = texture(s_Scene, vTexCoord).rgb;
+    vec3 s = textureLod(s_Scene, vTexCoord, 0.0).rgb;
     vec2 sun = ppClipToUV(g_vProjectedSunPosDistorted.xy);
     vec2 reach = (sun - vTexCoord) * g_fPPParam1;
     // A sun that is not a number (level data) leaves the pixel as it was.
@@ -19,7 +19,7 @@ void main()
     float w = 1.0;
     for (int i = 0; i < 8; ++i)
     {
-        sum += texture(s_Scene, vTexCoord + reach * (float(i) / 8.0)).rgb * w;
+        sum += textureLod(s_Scene, vTexCoord + reach * (float(i) / 8.0), 0.0).rgb * w;
         weight += w;
         w *= 0.9;
     }

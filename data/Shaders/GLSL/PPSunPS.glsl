@@ -6,7 +6,7 @@ ZK_PARAM(float4, g_vPPParam0)
 
 void main()
 {
-    vec3 s = texture(s_Scene, vTexCoord).rgb;
-    vec3 p = texture(s_PostProcessSrc, vTexCoord).rgb;
+    vec3 s = textureLod(s_Scene, vTexCoord, 0.0).rgb;
+    vec3 p = textureLod(s_PostProcessSrc, vTexCoord, 0.0).rgb;
     ppWriteMixed(s, s + p * g_vPPParam0.rgb * g_fPPParam0);
 }

@@ -6,7 +6,7 @@ ZK_PARAM(float, g_fPPParam1)
 
 void main()
 {
-    vec3 s = texture(s_Scene, vTexCoord).rgb;
+    vec3 s = textureLod(s_Scene, vTexCoord, 0.0).rgb;
     float r = length(vTexCoord - 0.5) * sqrt(2.0);
     ppWriteMixed(s, s * (1.0 - g_fPPParam0 * ppSmoothstep(g_fPPParam1, 1.0, r)));
 }

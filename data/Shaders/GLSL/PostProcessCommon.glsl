@@ -1,5 +1,7 @@
 // What the post-process recipes share: the scene at the pixel, the Rec. 709
 // luminance, the 9-tap Gaussian and the write that keeps a pixel finite.
+// The chain's targets have one level: the recipes read level 0 explicitly,
+// which spares the sampler choosing a level for every tap.
 ZK_SAMPLER2D(s_Scene)
 ZK_PARAM(float, g_fPPOpacity)
 layout(location = 0) in vec2 vTexCoord;
@@ -40,11 +42,12 @@ void ppWriteMixed(vec3 s, vec3 x)
 // Nine taps centred on uv, `step` apart, weighted by the Gaussian.
 vec3 ppGaussian9(sampler2D source, vec2 uv, vec2 step)
 {
-    vec3 sum = texture(source, uv).rgb * kPPGauss[0];
+    vec3 sum = textureLod(source, uv, 0.0).rgb * kPPGauss[0];
     float weight = kPPGauss[0];
     for (int i = 1; i <= 4; ++i)
     {
-        sum += (texture(source, uv + step * float(i)).rgb + texture(source, uv - step * float(i)).rgb) * kPPGauss[i];
+        vec3 pair = textureLod(source, uv + step * float(i), 0.0).rgb + textureLod(source, uv - step * float(i), 0.0).rgb;
+        sum += pair * kPPGauss[i];
         weight += 2.0 * kPPGauss[i];
     }
     return sum / weight;
