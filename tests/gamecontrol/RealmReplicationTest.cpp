@@ -12,10 +12,12 @@
 #include "platform/Clock.h"
 #include "tests/support/BattleFixture.h"
 #include "units/hero/CHero.h"
+#include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -120,6 +122,44 @@ TEST_F(RealmReplication, HitPointsGoOutPastOneUnitOfChangeAndAResendMarkSendsThe
         EXPECT_FLOAT_EQ(At<float>(block, 16), c.health);
         EXPECT_EQ(block[20], 0);
     }
+}
+
+// The records are walked in ascending soldier id order whatever order they
+// were made in; a record handed out stays where it is while others are
+// made, and the record of a soldier that is gone goes with it.
+TEST_F(RealmReplication, RecordsGoInIdOrderStayPutAndLeaveWithTheirSoldiers)
+{
+    std::vector<CSoldier*> more;
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        CSoldier* added = battle.AddMelee(local, D3DXVECTOR3(200.0f + 10.0f * static_cast<float>(i), 100.0f, 0.0f));
+        added->SetActivated(true);
+        added->SetHealth(30.0f);
+        more.push_back(added);
+    }
+    SSoldierMessageInfo* first = realm->GetSoldierMessageInfo(soldier->id);
+    for (auto it = more.rbegin(); it != more.rend(); ++it)
+        realm->GetSoldierMessageInfo((*it)->id);
+    EXPECT_EQ(realm->GetSoldierMessageInfo(soldier->id), first) << "asked again: the same record";
+    realm->UpdateReplication();
+    std::vector<uint16_t> order;
+    for (const SSentBlock& block : OfId(battle.TakeSent(), EGCM_SOLDIER_STAT_CHANGED))
+        order.push_back(At<uint16_t>(block.bytes, 8));
+    ASSERT_EQ(order.size(), more.size() + 1);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+
+    // The first record, written through the pointer handed out before the others were made.
+    first->lastSentHealth = -1.0f;
+    realm->UpdateReplication();
+    const std::vector<SSentBlock> resent = OfId(battle.TakeSent(), EGCM_SOLDIER_STAT_CHANGED);
+    ASSERT_EQ(resent.size(), 1u);
+    EXPECT_TRUE(resent[0].reliable);
+
+    const uint32_t gone = more[7]->id;
+    realm->GetSoldierMessageInfo(gone)->lastSentMana = 5.0f;
+    battle.Entities()->DeleteSoldier(more[7]);
+    realm->UpdateReplication();
+    EXPECT_EQ(realm->GetSoldierMessageInfo(gone)->lastSentMana, 0.0f) << "a fresh record: the old one went";
 }
 
 TEST_F(RealmReplication, AFlagSwitchedBackBeforeTheFrameSaysNothing)

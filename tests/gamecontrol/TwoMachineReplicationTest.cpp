@@ -2,39 +2,15 @@
 // host A (user 1: server and realm master of the sample map) and client B.
 // B joins and both load the sample map the way the game does; then what one
 // machine does reaches the other's world through the real rows.
-#include "GameSourceDir.h"
-#include "app/main/CMainCore.h"
-#include "foundation/BaseDirectory.h"
-#include "foundation/C2Archive.h"
-#include "foundation/C2ConstArray.h"
-#include "foundation/C2ConstIds.h"
-#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/SUser.h"
-#include "gamecontrol/protocol/EGameControlMessages.h"
-#include "gamecontrol/protocol/GameMessageBlocks.h"
-#include "gamecontrol/protocol/GameSlice.h"
-#include "gamedata/map/C2MapData.h"
-#include "gamedata/state/C2GameStateData.h"
-#include "gamedata/units/CHeroProperties.h"
-#include "gamedata/units/CSoldierProperties.h"
-#include "gamedata/units/CSoldierPropertiesMap.h"
-#include "gamedata/units/CUnitProperties.h"
-#include "gamedata/units/CUnitSoldierHeroProperties.h"
 #include "gamelogic/battle/SBattleCommand.h"
-#include "gamelogic/cores/CGLBattleCore.h"
-#include "platform/Clock.h"
-#include "profile/character/CCharacterProfile.h"
 #include "skills/SActionContext.h"
-#include "tests/gamecontrol/support/TestNetwork.h"
-#include "tests/support/BattleFixture.h"
-#include "tests/support/HostGamePath.h"
-#include "tests/support/MachineWorlds.h"
+#include "tests/gamecontrol/support/TwoMachineFixture.h"
 #include "units/hero/CHero.h"
-#include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
@@ -49,140 +25,12 @@
 namespace
 {
 constexpr const char16_t* kReplicationMap = u"terep";
-constexpr const char16_t* kReplicationHeroType = u"TwoMachinesHero";
+using two_machines::SMachine;
 
-struct SReplicationHeard
-{
-    uint32_t sender;
-    std::vector<uint8_t> block;
-};
-// What A's realm heard of the row a test watches.
-std::vector<SReplicationHeard> g_replicationHeard;
-
-void ReplicationRealmHears(CRealmControl&, uint32_t sender, const uint8_t* block, uint32_t length)
-{
-    g_replicationHeard.push_back({sender, std::vector<uint8_t>(block, block + length)});
-}
-
-// One machine: its world, the unit types its entity manager makes units of,
-// its battle and its game control (the main core's).
-struct SReplicationMachine
-{
-    CMachineWorld world;
-    CSoldierPropertiesMap types{C2String()};
-    std::unique_ptr<CBattleFixture> battle;
-    CClientGameControl* control = nullptr;
-    CTestNetwork* network = nullptr;
-
-    CEntityManager* Entities() const { return battle->Entities(); }
-    CHero* LocalHero() const { return battle->Battle()->GetLocalHero(); }
-    CSoldier* SoldierNamed(const char16_t* name) const
-    {
-        for (const auto& entry : Entities()->GetSoldiers())
-            if (entry.second->GetName().Equals(name))
-                return entry.second;
-        return nullptr;
-    }
-};
-
-// The sample map's unit types by name, and the heroes' type; no model is loaded.
-void AddReplicationTypes(CSoldierPropertiesMap& types)
-{
-    struct Type
-    {
-        const char16_t* name;
-        bool hero;
-        int32_t hitPoints;
-        int32_t experience; // what a kill of one is worth
-    };
-    const Type kinds[] = {
-        {u"Reed_Stalker", false, 40, 20}, {u"Terep_Pedlar", false, 40, 0}, {kReplicationHeroType, true, 100, 0}};
-    for (const Type& kind : kinds)
-    {
-        CUnitProperties unit;
-        unit.ishero = kind.hero;
-        unit.issoldier = true;
-        unit.size = D3DXVECTOR3(10.0f, 10.0f, 20.0f);
-        CSoldierProperties soldier;
-        soldier.HP = kind.hitPoints;
-        soldier.HPMax = kind.hitPoints;
-        soldier.movementspeed = 100.0f;
-        soldier.xpvalue = kind.experience;
-        soldier.behaviourtype = kind.hero ? soldier.behaviourtype : SOLDIER_BEHAVIOUR_BASE;
-        CHeroProperties hero;
-        CUnitSoldierHeroProperties templ(&unit, &soldier, kind.hero ? &hero : nullptr, nullptr);
-        types.CreateByName(C2String(kind.name), &templ);
-    }
-}
-
-class TwoMachineReplication : public ::testing::Test
+class TwoMachineReplication : public two_machines::CTwoMachines
 {
 protected:
-    TwoMachineReplication() : m_savedBase(GetBaseDirectory())
-    {
-        // Both machines read one clock, which moves only with the frames:
-        // every stamp and every run is the same.
-        platform::SetClockSource(&m_clock);
-        GetBaseDirectory() = HostGamePath(std::string(GAME_SOURCE_DIR) + "/data/");
-        g_replicationHeard.clear();
-        MakeMachine(a, u"Ann");
-        MakeMachine(b, u"Bo");
-        // Heroes enter without companions: the test's types have none.
-        C2ConstArray::SetInt(ConstId::NO_SZELLEM_CSAJ, 1);
-        // Heroes run their frame while a level is the mode; a new battle resets it.
-        m_level = std::make_unique<CScopedLevelMode>();
-    }
-    ~TwoMachineReplication() override
-    {
-        for (SReplicationMachine* machine : {&a, &b})
-        {
-            CMachineTurn turn(machine->world);
-            machine->battle.reset();
-        }
-        GetBaseDirectory() = m_savedBase;
-        C2ConstArray::RegisterGameConstants();
-        platform::SetClockSource(nullptr);
-    }
-
-    void MakeMachine(SReplicationMachine& machine, const char16_t* character)
-    {
-        CMachineTurn turn(machine.world);
-        machine.battle = std::make_unique<CBattleFixture>();
-        AddReplicationTypes(machine.types);
-        machine.Entities()->m_SoldierPropertiesMap = &machine.types;
-        auto* state = new C2GameStateData();
-        state->characterName = character;
-        state->currentMap = kReplicationMap;
-        state->hero.unitType = HashNameLower(kReplicationHeroType);
-        auto* profile = new CCharacterProfile();
-        profile->SetGameState(state);
-        profile->SetCurrentMapPath(C2String(kReplicationMap));
-        machine.battle->Core()->SetProfile(profile);
-        machine.control = new CClientGameControl();
-        machine.battle->Core()->SetGameControl(machine.control);
-        machine.network = hub.AddMachine(machine.control);
-        machine.control->SetNetwork(machine.network);
-        CMachineWorld* world = &machine.world;
-        machine.network->SetTurn([world](bool enter) {
-            if (enter)
-                world->Enter();
-            else
-                world->Leave();
-        });
-    }
-
-    // The level build of the map description the main core was given, then
-    // the report of the loaded map, as the level mode does it.
-    static void LoadPendingMap(SReplicationMachine& machine)
-    {
-        CGLBattleCore* battle = machine.battle->Battle();
-        const C2MapData* pending = machine.battle->Core()->GetPendingMapDescription();
-        ASSERT_NE(pending, nullptr);
-        battle->SetMapDescription(pending);
-        battle->LoadLevel();
-        CBattleFixture::DiscardRenderCommands();
-        machine.control->OnMapLoaded();
-    }
+    TwoMachineReplication() : CTwoMachines(kReplicationMap) {}
 
     // A starts the game alone on the sample map, opens it, and B joins and
     // enters A's realm, both heroes standing on both machines.
@@ -196,9 +44,6 @@ protected:
             ASSERT_NE(a.control->GetLocalRealm(), nullptr);
             LoadPendingMap(a);
             ASSERT_NE(a.LocalHero(), nullptr) << "A's hero stands on A's map";
-            // The server's realm of the host's map: the host's own change of
-            // map does not make it yet, so the host's start does.
-            a.control->GetLocalServer()->ResetForLocalGame();
             ASSERT_TRUE(a.control->GetLocalServer()->SetNetworkGameOpen(true));
         }
         ASSERT_EQ(hub.Join(b.network), 2u);
@@ -222,33 +67,9 @@ protected:
             LoadPendingMap(b);
         }
         ASSERT_TRUE(hub.Pump());
-        {
-            // A remote user that loaded the map is asked for its character
-            // by CRealmControl::UpdateReplication, which is not built yet:
-            // A's realm asks as that step will.
-            CMachineTurn turn(a.world);
-            const uint16_t id = EGCM_REQUEST_CHARACTER_INFO;
-            const uint8_t request[2] = {static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8)};
-            a.control->GetLocalRealm()->SendToUser(2, request, sizeof(request), true, true, 0);
-        }
-        ASSERT_TRUE(hub.Pump());
-        {
-            // B's characters were made for everybody. The realm tells B of
-            // A's character as CRealmControl::SendCharacterTo will once built.
-            CMachineTurn turn(a.world);
-            const SUser* host = a.control->FindUser(1);
-            ASSERT_NE(host, nullptr);
-            C2GameStateData state = host->m_GameState;
-            const D3DXVECTOR3& at = a.LocalHero()->GetPosition();
-            state.hero.position = D3DXVECTOR2(at.x, at.y);
-            C2Archive archive;
-            archive.WriteInt16(static_cast<uint16_t>(1));
-            archive.WriteInt16(static_cast<uint16_t>(a.LocalHero()->id));
-            archive.WriteInt16(static_cast<uint16_t>(0));
-            archive.WriteInt32(0);
-            state.SerializeShortForm(archive);
-            a.control->GetLocalRealm()->SendArchiveToUser(2, EGCM_CREATE_CHARACTER, archive, true, true, 0);
-        }
+        // A's next frame asks B, which loaded the map, for its character; the
+        // realm makes B's characters for everybody and tells B of A's.
+        ClientFrame(a, 16.0f);
         ASSERT_TRUE(hub.Pump());
         {
             CMachineTurn turn(a.world);
@@ -267,41 +88,8 @@ protected:
         }
     }
 
-    // Runs frames of both battles; the transport delivers in between.
-    void RunFrames(int32_t frames, float ms)
-    {
-        for (int32_t i = 0; i < frames; ++i)
-        {
-            for (SReplicationMachine* machine : {&a, &b})
-            {
-                CMachineTurn turn(machine->world);
-                machine->battle->RunUnitFrame(ms);
-                CBattleFixture::DiscardRenderCommands();
-            }
-            m_clock.AdvanceMilliseconds(static_cast<int64_t>(ms));
-            ASSERT_TRUE(hub.Pump());
-        }
-    }
-
-    // The order to walk that a click gives the machine's own hero.
-    static bool Walk(SReplicationMachine& machine, const D3DXVECTOR2& to)
-    {
-        CMachineTurn turn(machine.world);
-        CHero* hero = machine.LocalHero();
-        SBattleCommand walk(SBattleCommand::KIND_MOVE, 0);
-        walk.UnitId = static_cast<int32_t>(hero->id);
-        walk.Point = to;
-        return hero->GiveCommand(walk);
-    }
-
-    platform::SteppedClock m_clock{60'000'000};
-    CTestNetworkHub hub;
-    SReplicationMachine a;
-    SReplicationMachine b;
     uint32_t m_heroA = 0;
     uint32_t m_heroB = 0;
-    std::unique_ptr<CScopedLevelMode> m_level;
-    C2String m_savedBase;
 };
 
 // The units both machines list, by id: name, 2D place, hit points and the
@@ -314,7 +102,7 @@ struct SReplicationUnit
     std::vector<int32_t> flags;
 };
 
-std::map<uint32_t, SReplicationUnit> ReplicationLivingUnits(const SReplicationMachine& machine)
+std::map<uint32_t, SReplicationUnit> ReplicationLivingUnits(const SMachine& machine)
 {
     std::map<uint32_t, SReplicationUnit> units;
     for (const auto& entry : machine.Entities()->GetSoldiers())
@@ -356,53 +144,45 @@ TEST_F(TwoMachineReplication, BJoinsAndBothMachinesLoadTheSampleMapWithTheSameUn
 }
 
 // A player's order to walk goes from B's hero as SOLDIER_COMMAND to the
-// realm on A, from B with B's hero and the point. Moving B's hero on A (and
-// the rebroadcast) is the realm's own row for that block, which
-// RegisterRealmMessageRows does not register yet: the test stops where the
-// block reaches the realm. Once the row is there, the test's row below goes
-// and B's hero on A is checked instead.
+// realm on A, from B with B's hero and the point; the realm's row starts it
+// on B's hero there. And the other way: A's hero walks, and the realm's
+// SOLDIER_COMMAND moves A's hero on B along with it.
 TEST_F(TwoMachineReplication, BsHeroWalksAndItsCommandReachesTheRealmOnA)
 {
     JoinAndLoad();
     if (HasFatalFailure())
         return;
-    {
-        // The realm has no row of its own for the block yet: the test's row hears it.
-        CMachineTurn turn(a.world);
-        a.control->GetLocalRealm()->GetMessageTable().Set(EGCM_SOLDIER_COMMAND,
-                                                          CGameMessageTable<CRealmControl>::kArchivePayload,
-                                                          CRealmControl::kFromRealmUser, ReplicationRealmHears);
-    }
     const D3DXVECTOR2 target(320.0f, 260.0f);
     ASSERT_TRUE(Walk(b, target));
     ASSERT_TRUE(hub.Pump());
-    ASSERT_EQ(g_replicationHeard.size(), 1u);
-    EXPECT_EQ(g_replicationHeard[0].sender, 2u);
-    C2Archive archive;
-    UnpackGameMessageArchive(g_replicationHeard[0].block.data(),
-                             static_cast<uint32_t>(g_replicationHeard[0].block.size()), archive);
-    SBattleCommand heard;
-    heard.Serialize(archive);
-    ASSERT_FALSE(archive.HasOverrun());
-    EXPECT_EQ(heard.Kind, SBattleCommand::KIND_MOVE);
-    EXPECT_EQ(heard.UnitId, static_cast<int32_t>(m_heroB));
-    EXPECT_EQ(heard.Point, target);
+    {
+        // The realm keeps the command it took from B as the last one sent for the unit.
+        CMachineTurn turn(a.world);
+        const SBattleCommand& heard = a.control->GetLocalRealm()->GetSoldierMessageInfo(m_heroB)->lastCommand;
+        EXPECT_EQ(heard.Kind, SBattleCommand::KIND_MOVE);
+        EXPECT_EQ(heard.UnitId, static_cast<int32_t>(m_heroB));
+        EXPECT_EQ(heard.Point, target);
+        const SBattleCommand& started = a.Entities()->GetHero(m_heroB)->GetCommand();
+        EXPECT_EQ(started.Kind, SBattleCommand::KIND_MOVE) << "B's hero walks on A";
+        EXPECT_EQ(started.Point, target);
+    }
 
-    // The other way the realm's own rows are built: A's hero walks, and
-    // the realm's SOLDIER_COMMAND moves A's hero on B along with it.
     const D3DXVECTOR2 targetA(150.0f, 420.0f);
     ASSERT_TRUE(Walk(a, targetA));
     RunFrames(200, 16.0f);
     D3DXVECTOR3 heroAOnA;
+    D3DXVECTOR3 heroBOnA;
     {
         CMachineTurn turn(a.world);
         heroAOnA = a.LocalHero()->GetPosition();
+        heroBOnA = a.Entities()->GetHero(m_heroB)->GetPosition();
     }
     // A walker stops a few units short of its point at most.
     EXPECT_LT(std::hypot(heroAOnA.x - targetA.x, heroAOnA.y - targetA.y), 5.0f) << "A's hero walked on A";
     CMachineTurn turn(b.world);
     const D3DXVECTOR3& at = b.LocalHero()->GetPosition();
     EXPECT_LT(std::hypot(at.x - target.x, at.y - target.y), 5.0f) << "B's hero walked on B";
+    EXPECT_LT(std::hypot(heroBOnA.x - at.x, heroBOnA.y - at.y), 1.0f) << "B's hero walked on A";
     const D3DXVECTOR3& heroAOnB = b.Entities()->GetHero(m_heroA)->GetPosition();
     EXPECT_LT(std::hypot(heroAOnB.x - heroAOnA.x, heroAOnB.y - heroAOnA.y), 1.0f) << "A's hero walked on B";
 }
@@ -427,6 +207,11 @@ TEST_F(TwoMachineReplication, ASoldierKilledOnAIsDeadOnBAndAFullSliceLeavesBothW
         ASSERT_TRUE(left != nullptr && right != nullptr);
         struck = right->id;
         killed = left->id;
+        // No frame runs here: the stalker wakes as a hero coming near wakes
+        // it, and the record its first command would make is asked for as
+        // the units do.
+        right->SetActivated(true);
+        a.control->GetLocalRealm()->GetSoldierMessageInfo(struck);
         fullHealth = right->GetHealth();
         A2Array<SDamage> blow;
         blow.Add(SDamage{DAMAGE_TYPE_PHYSICAL, 15.0f});
@@ -446,12 +231,23 @@ TEST_F(TwoMachineReplication, ASoldierKilledOnAIsDeadOnBAndAFullSliceLeavesBothW
         ASSERT_NE(left, nullptr);
         EXPECT_FALSE(left->IsAlive()) << "the death reached B";
         EXPECT_EQ(left->GetLastDamage(), lastDamage) << "and the blow that caused it";
-        // A hit's own SOLDIER_STAT_CHANGED comes from
-        // CRealmControl::UpdateReplication, not built yet; the one the kill
-        // sends, the hero's experience, is checked here.
+        // The kill's own stat change, the hero's experience.
         CHero* heroA = b.Entities()->GetHero(m_heroA);
         ASSERT_NE(heroA, nullptr);
         EXPECT_EQ(heroA->GetExperience(), experience) << "the hero's stat change reached B";
+    }
+    // A's next frame reports the struck stalker's hit points.
+    float struckHealth = 0.0f;
+    {
+        CMachineTurn turn(a.world);
+        struckHealth = a.Entities()->GetSoldier(struck)->GetHealth();
+    }
+    m_clock.AdvanceMilliseconds(16);
+    ClientFrame(a, 16.0f);
+    ASSERT_TRUE(hub.Pump());
+    {
+        CMachineTurn turn(b.world);
+        EXPECT_EQ(b.Entities()->GetSoldier(struck)->GetHealth(), struckHealth) << "the hit's stat change reached B";
     }
 
     // The slice is built a while after the kill. No frame runs between: the
@@ -464,15 +260,9 @@ TEST_F(TwoMachineReplication, ASoldierKilledOnAIsDeadOnBAndAFullSliceLeavesBothW
         CMachineTurn turn(a.world);
         a.Entities()->GetSoldier(struck)->SetPosition(aside);
     }
-    // CRealmControl::SendGameSlice is a least form: A builds the slice and
-    // its realm sends it to B as the sender will.
     {
         CMachineTurn turn(a.world);
-        SGameSlice slice;
-        a.control->BuildGameSlice(slice, true);
-        C2Archive archive;
-        slice.Serialize(archive);
-        a.control->GetLocalRealm()->SendArchiveToUser(2, EGCM_GAME_SLICE, archive, true, true, 0);
+        a.control->GetLocalRealm()->SendGameSlice(2);
     }
     b.network->m_Calls.clear();
     ASSERT_TRUE(hub.Pump());
