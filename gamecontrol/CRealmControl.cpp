@@ -48,7 +48,7 @@ CRealmControl::CRealmControl(CClientGameControl* owner, const C2String& mapName)
 CRealmControl::~CRealmControl()
 {
     m_MagicDummies.DeleteAll();
-    m_SoldierMessageInfos.DeleteAll();
+    m_SoldierMessageInfos.clear();
 }
 
 const SUser* CRealmControl::FindUserRecord(uint32_t userId) const
@@ -275,7 +275,7 @@ void CRealmControl::TakeOverRealm(const A2Array<uint32_t>& users)
     if (!users.IsEmpty())
         m_Users = users;
     m_MagicDummies.DeleteAll();
-    m_SoldierMessageInfos.DeleteAll();
+    m_SoldierMessageInfos.clear();
     if (CGLBattleCore* battle = CMainCore::FindBattleCore())
         if (CActiveSpellsManager* spells = battle->GetActiveSpellsManager())
             spells->Clear();

@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <vector>
 
 class C2Archive;
 class C2ScriptData;
@@ -167,7 +169,15 @@ protected:
     A2Array<uint32_t> m_LoadedUsers;
     A2Map<uint32_t, SUserTeleportTarget> m_TeleportTargets;
     A2Map<uint32_t, CMagicDummy*> m_MagicDummies;               // owned, by live magic id
-    A2Map<uint32_t, SSoldierMessageInfo*> m_SoldierMessageInfos; // owned
+    // By soldier id, ascending, each record owned by the realm: every frame
+    // walks them all in that order and notes flags into them, which a flat
+    // run does without chasing tree nodes.
+    struct SSoldierMessageInfoSlot
+    {
+        uint32_t soldierId;
+        std::unique_ptr<SSoldierMessageInfo> info;
+    };
+    std::vector<SSoldierMessageInfoSlot> m_SoldierMessageInfos;
     A2Map<SIDHolder, SMovingActorInfo> m_MovingActorInfos;
     uint32_t m_LastSliceTime = 0;      // timeGetTime, ms
     uint32_t m_LastSmallSliceTime = 0; // timeGetTime, ms

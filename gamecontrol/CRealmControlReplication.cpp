@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 namespace
@@ -83,17 +84,18 @@ void CRealmControl::UpdateReplication()
 void CRealmControl::ReplicateSoldiers()
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
-    for (auto it = m_SoldierMessageInfos.begin(); it != m_SoldierMessageInfos.end();)
+    // By index: a send may reach a handler that adds a record, which moves
+    // the slots but never the records themselves.
+    for (size_t i = 0; i < m_SoldierMessageInfos.size();)
     {
-        SSoldierMessageInfo* info = it->second;
-        CSoldier* soldier = entities != nullptr ? entities->GetSoldier(it->first) : nullptr;
+        SSoldierMessageInfo* info = m_SoldierMessageInfos[i].info.get();
+        CSoldier* soldier = entities != nullptr ? entities->GetSoldier(m_SoldierMessageInfos[i].soldierId) : nullptr;
         if (soldier == nullptr)
         {
-            delete info;
-            it = m_SoldierMessageInfos.Erase(it);
+            m_SoldierMessageInfos.erase(m_SoldierMessageInfos.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        ++it;
+        ++i;
         if (!soldier->IsActivated())
             continue;
 

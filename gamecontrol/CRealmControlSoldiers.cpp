@@ -11,7 +11,9 @@
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -21,12 +23,14 @@ constexpr int32_t kPlayingUserMask = 4;
 
 SSoldierMessageInfo* CRealmControl::GetSoldierMessageInfo(uint32_t soldierId)
 {
-    if (SSoldierMessageInfo* found = m_SoldierMessageInfos.FindValue(soldierId))
-        return found;
-    auto* info = new SSoldierMessageInfo();
+    const auto at = std::lower_bound(
+        m_SoldierMessageInfos.begin(), m_SoldierMessageInfos.end(), soldierId,
+        [](const SSoldierMessageInfoSlot& slot, uint32_t id) { return slot.soldierId < id; });
+    if (at != m_SoldierMessageInfos.end() && at->soldierId == soldierId)
+        return at->info.get();
+    auto info = std::make_unique<SSoldierMessageInfo>();
     info->soldierId = soldierId;
-    m_SoldierMessageInfos.Set(soldierId, info);
-    return info;
+    return m_SoldierMessageInfos.insert(at, SSoldierMessageInfoSlot{soldierId, std::move(info)})->info.get();
 }
 
 void CRealmControl::StoreSoldierCommand(const SBattleCommand& command)
