@@ -3,6 +3,8 @@
 // B joins and both load the sample map the way the game does; then what one
 // machine does reaches the other's world through the real rows.
 #include "gamecontrol/CClientGameControl.h"
+#include "items/CArtifactPropertiesMap.h"
+#include "items/CInventory.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/CServerRealm.h"
@@ -10,9 +12,12 @@
 #include "gamelogic/battle/SBattleCommand.h"
 #include "skills/SActionContext.h"
 #include "tests/gamecontrol/support/TwoMachineFixture.h"
+#include "tests/support/TestArtifacts.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CLootObject.h"
 
 #include <gtest/gtest.h>
 
@@ -346,5 +351,65 @@ TEST_F(TwoMachineReplication, BLosesTheConnectionAndGoesOnAsHostOfItsMap)
     ASSERT_NE(b.LocalHero(), nullptr);
     const D3DXVECTOR3& at = b.LocalHero()->GetPosition();
     EXPECT_LT(std::hypot(at.x - 260.0f, at.y - 330.0f), 5.0f);
+}
+// B drops an item from its bag: the realm numbers the drop and both
+// machines lay the same loot, with the same item, where B's hero stands.
+TEST_F(TwoMachineReplication, BsDroppedItemLiesAsTheSameLootOnBothMachines)
+{
+    JoinAndLoad();
+    if (HasFatalFailure())
+        return;
+    for (SMachine* machine : {&a, &b})
+    {
+        CMachineTurn turn(machine->world);
+        CMainCore* core = machine->battle->Core();
+        if (core->GetArtifactPropertiesMap() == nullptr)
+            core->SetArtifactPropertiesMap(new CArtifactPropertiesMap());
+        DefineTestArtifact(*core->GetArtifactPropertiesMap(), u"Reed_Ring", ARTIFACT_TYPE_RING, ARTIFACT_SUBTYPE_RING,
+                           1, 1);
+    }
+    D3DXVECTOR2 dropped;
+    {
+        CMachineTurn turn(b.world);
+        CCharacterProfile* profile = b.battle->Core()->GetProfile();
+        CArtifact* ring = MakeTestArtifact(*b.battle->Core()->GetArtifactPropertiesMap(), u"Reed_Ring");
+        SInventoryIndex place(1, -1);
+        place.cell = profile->HeroInventory.FindPlace(ring, place, 0);
+        ASSERT_GE(place.cell, 0);
+        profile->HeroInventory.PlaceItem(place, ring);
+        const D3DXVECTOR3& at = b.LocalHero()->GetPosition();
+        dropped = D3DXVECTOR2(at.x, at.y);
+        ASSERT_TRUE(profile->HeroInventory.DropItem(ring, false, true));
+        EXPECT_FALSE(profile->HeroInventory.Contains(ring));
+    }
+    ASSERT_TRUE(hub.Pump());
+    // Each machine's loot of the ring: id, owner, where it flies from and to.
+    struct SLootView
+    {
+        uint32_t id;
+        uint32_t owner;
+        D3DXVECTOR2 from;
+        D3DXVECTOR2 to;
+        bool operator==(const SLootView&) const = default;
+    };
+    std::vector<SLootView> seen[2];
+    int32_t side = 0;
+    for (SMachine* machine : {&a, &b})
+    {
+        CMachineTurn turn(machine->world);
+        CGameObjectManager* objects = machine->battle->Battle()->GetGameObjectManager();
+        const CCharacterProfile* profile = machine->battle->Core()->GetProfile();
+        for (CLootObject* loot : objects->GetLoot())
+        {
+            const CArtifact* item = profile->FindArtifact(static_cast<uint32_t>(loot->GetEntry().value));
+            if (item != nullptr && item->GetProperties() != nullptr && item->GetProperties()->name == u"Reed_Ring")
+                seen[side].push_back({loot->id, loot->GetOwner(), loot->GetStart(), loot->GetTarget()});
+        }
+        ++side;
+    }
+    ASSERT_EQ(seen[0].size(), 1u) << "the ring lies on A";
+    EXPECT_EQ(seen[1], seen[0]) << "and as the same loot on B";
+    EXPECT_EQ(seen[0][0].owner, 0u) << "a ring anybody may take";
+    EXPECT_LT(std::hypot(seen[0][0].from.x - dropped.x, seen[0][0].from.y - dropped.y), 1.0f);
 }
 } // namespace
