@@ -23,9 +23,9 @@ constexpr int32_t kPlayingUserMask = 4;
 
 SSoldierMessageInfo* CRealmControl::GetSoldierMessageInfo(uint32_t soldierId)
 {
-    const auto at = std::lower_bound(
-        m_SoldierMessageInfos.begin(), m_SoldierMessageInfos.end(), soldierId,
-        [](const SSoldierMessageInfoSlot& slot, uint32_t id) { return slot.soldierId < id; });
+    const auto at =
+        std::lower_bound(m_SoldierMessageInfos.begin(), m_SoldierMessageInfos.end(), soldierId,
+                         [](const SSoldierMessageInfoSlot& slot, uint32_t id) { return slot.soldierId < id; });
     if (at != m_SoldierMessageInfos.end() && at->soldierId == soldierId)
         return at->info.get();
     auto info = std::make_unique<SSoldierMessageInfo>();

@@ -239,9 +239,8 @@ TEST_F(TwoMachineModes, ADeathmatchFromTheLobbyToAKillAndTheVictimsReturn)
         CHero* hero = machine->Entities()->GetHero(heroA);
         ASSERT_NE(hero, nullptr);
         EXPECT_TRUE(hero->IsAlive()) << "user " << machine->control->GetOwnUserId();
-        EXPECT_TRUE(AtARespawnPoint(hero->GetPosition()))
-            << "user " << machine->control->GetOwnUserId() << " at " << hero->GetPosition().x << ", "
-            << hero->GetPosition().y;
+        EXPECT_TRUE(AtARespawnPoint(hero->GetPosition())) << "user " << machine->control->GetOwnUserId() << " at "
+                                                          << hero->GetPosition().x << ", " << hero->GetPosition().y;
     }
     EXPECT_EQ(KillLines(a).size(), 1u) << "one kill, one line";
 }

@@ -3,13 +3,13 @@
 // B joins and both load the sample map the way the game does; then what one
 // machine does reaches the other's world through the real rows.
 #include "gamecontrol/CClientGameControl.h"
-#include "items/CArtifactPropertiesMap.h"
-#include "items/CInventory.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/SUser.h"
 #include "gamelogic/battle/SBattleCommand.h"
+#include "items/CArtifactPropertiesMap.h"
+#include "items/CInventory.h"
 #include "skills/SActionContext.h"
 #include "tests/gamecontrol/support/TwoMachineFixture.h"
 #include "tests/support/TestArtifacts.h"
