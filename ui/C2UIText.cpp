@@ -773,6 +773,39 @@ bool C2UITextBox::SetPropertyEx(uint32_t id, float value, const char16_t* text, 
            id == UIProp::ToMaximum || id == UIProp::LineHeightFactor;
 }
 
+void C2UITextBox::SetTextEx(const char16_t* text, bool atFront)
+{
+    if (m_nMaxLines <= 0 || atFront)
+    {
+        C2UIText::SetTextEx(text, atFront);
+        return;
+    }
+    m_Text += text != nullptr ? text : u"";
+    m_bHasSelectedItem = false;
+    DropOldestLines();
+    RefreshText();
+}
+
+void C2UITextBox::DropOldestLines()
+{
+    const std::u16string_view text = View(m_Text);
+    int32_t feeds = 0;
+    for (const char16_t c : text)
+        feeds += c == u'\n' ? 1 : 0;
+    int32_t drop = feeds - m_nMaxLines;
+    if (drop <= 0)
+        return;
+    // The kept text starts at the line feed of its first line.
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == u'\n' && drop-- == 0)
+        {
+            m_Text = m_Text.Mid(static_cast<int32_t>(i));
+            return;
+        }
+    }
+}
+
 bool C2UITextBox::DrawContent()
 {
     if (m_pScrollBar != nullptr && m_pScrollBar->IsEffectivelyVisible())

@@ -131,6 +131,7 @@ public:
 
     void SetMouseEnabled(bool enabled) override;
     bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
+    void SetTextEx(const char16_t* text, bool atFront) override;
     bool DrawContent() override;
     void OnLayout(const C2Rect& rect) override;
     void Refresh() override;
@@ -161,6 +162,10 @@ public:
     void OnWheelUp(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
 
     int32_t GetLineCount() const { return m_Lines.GetCount(); }
+    // A log that is only ever appended to keeps its last lines: at most this
+    // many line feeds, older text dropped before the box lays itself out
+    // again (0: no bound).
+    void SetMaxLines(int32_t lines) { m_nMaxLines = lines; }
     int32_t GetRowCount() const { return m_RowY.GetCount(); }
     const A2Array<float>& GetRowY() const { return m_RowY; }
     int32_t GetFirstLine() const { return m_nFirstLine; }
@@ -174,7 +179,10 @@ private:
     C2FontHelper* FindBoxFont();
     void SetScrollBar(uint32_t id, float value, uint64_t intValue);
 
+    void DropOldestLines();
+
     bool m_bWithScrollBar = false;
+    int32_t m_nMaxLines = 0;
     float m_fLineHeightFactor = 1.0f;
     CUIElementRef<C2UISlider> m_pScrollBar; // owned, also a child and in the window
     CWordProcessor m_WordProcessor;

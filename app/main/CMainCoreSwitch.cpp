@@ -18,6 +18,7 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "physics/C2PhysicsHandler.h"
 #include "render/models/C2AnimHelper.h"
+#include "ui/windows/menu/C2Console.h"
 #include "scripts/framework/CScriptingModule.h"
 
 void CMainCore::BeginCoreSwitch()
@@ -96,6 +97,8 @@ void CMainCore::FinishCoreSwitch()
         PrepareBattleCore();
     }
     SetLoadDeferral(false);
+    // The batch file runs once the new core is in place, before the ending quits.
+    C2Console::GetInstance()->ProcessBatchFile();
 
     if (s_nCoreMode == kModeEnding)
     {

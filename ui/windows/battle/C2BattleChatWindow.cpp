@@ -225,7 +225,7 @@ void C2BattleChatWindow::OnInputEnter(uint32_t, EUIMsgType, float, const char16_
     if (text.GetLength() != 0)
     {
         C2Console* console = C2Console::GetInstance();
-        console->SetLogTarget(GetWindowId(), true);
+        console->SetLogTarget(static_cast<int32_t>(GetWindowId()), kLog);
         console->SubmitLine(text);
     }
     SetInput(C2String());
