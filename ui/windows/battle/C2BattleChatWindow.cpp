@@ -214,7 +214,9 @@ void C2BattleChatWindow::OnInputEnter(uint32_t, EUIMsgType, float, const char16_
 {
     const C2String text = typed != nullptr ? C2String(typed) : GetInputText();
     auto* box = dynamic_cast<C2UIEditBox*>(m_pInputBox);
-    const bool proposed = box != nullptr && box->GetSelectionStart() != box->GetSelectionEnd();
+    // A cleared selection keeps its old ends: only a live, non-empty one is a proposal.
+    const bool proposed =
+        box != nullptr && box->HasSelection() && box->GetSelectionStart() != box->GetSelectionEnd();
     if (text.GetLength() != 0 && proposed)
     {
         m_TypedText = text;

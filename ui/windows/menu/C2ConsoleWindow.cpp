@@ -132,7 +132,8 @@ void C2ConsoleWindow::OnInputEnter(uint32_t, EUIMsgType, float, const char16_t* 
         SetOn(kInput, UIProp::TakeInputFocus, 0.0f, nullptr, 0);
         return;
     }
-    if (m_pInputLine != nullptr && m_pInputLine->GetSelectionStart() != m_pInputLine->GetSelectionEnd())
+    if (m_pInputLine != nullptr && m_pInputLine->HasSelection() &&
+        m_pInputLine->GetSelectionStart() != m_pInputLine->GetSelectionEnd())
     {
         // Enter accepts the completion that is showing.
         m_TypedText = text;

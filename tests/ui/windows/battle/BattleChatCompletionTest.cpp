@@ -73,7 +73,7 @@ protected:
     }
     void Key(uint64_t key) { chat->OnInputKey(0, UIMSG_EDIT_KEY, 0.0f, nullptr, key); }
     void Enter() { chat->OnInputEnter(0, UIMSG_ENTER, 0.0f, Input().GetText(), 0); }
-    bool Selected() { return Input().GetSelectionStart() != Input().GetSelectionEnd(); }
+    bool Selected() { return Input().HasSelection() && Input().GetSelectionStart() != Input().GetSelectionEnd(); }
     C2UIListBox& List() { return *dynamic_cast<C2UIListBox*>(chat->ElementAt(C2BattleChatWindow::kList)); }
     bool ListShown() { return List().IsEffectivelyVisible(); }
     std::string Log()

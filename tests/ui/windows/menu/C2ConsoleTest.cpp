@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
 #include "profile/character/CCharacterProfile.h"
+#include "profile/options/C2Options.h"
 #include "quests/CQuest.h"
 #include "quests/CQuestManager.h"
 #include "render/device/core/CRenderCore.h"
@@ -47,10 +48,11 @@ platform::LocalTime ConsoleTestTime()
     return time;
 }
 
-constexpr const char* kConsoleTestQuests = "Ch3_The_Ink_is_coming\n{\nStage0\n{\n}\nStage5\n{\n}\nStage10\n{\n}\n"
-                                           "Stage15\n{\n}\nStage20\n{\n}\n}\n"
-                                           "Ch2_Start_the_Lair_Generator\n{\nStage25\n{\n}\n}\n"
-                                           "Ch3_Fulmigatis_headquarter\n{\nStage35\n{\n}\n}\n";
+constexpr const char* kConsoleTestQuests = "Ch3_The_Ink_is_coming\n{\nStage0\n{\nState=active\n}\nStage5\n{\nState=active\n}\n"
+                                           "Stage10\n{\nState=active\n}\nStage15\n{\nState=active\n}\n"
+                                           "Stage20\n{\nState=active\n}\n}\n"
+                                           "Ch2_Start_the_Lair_Generator\n{\nStage25\n{\nState=active\n}\n}\n"
+                                           "Ch3_Fulmigatis_headquarter\n{\nStage35\n{\nState=active\n}\n}\n";
 
 std::string Narrow(const C2String& text)
 {
@@ -69,6 +71,7 @@ protected:
         if (const char* home = std::getenv("HOME"))
             m_oldHome = home;
         setenv("HOME", m_folder.Root().c_str(), 1);
+        DeleteOptionsInstance();
         m_savedBase = GetBaseDirectory();
         GetBaseDirectory() = m_folder.GamePath(u"game\\");
         m_folder.WriteFile("game/Cfg/Quests/Console/a.cfg", kConsoleTestQuests);
@@ -88,9 +91,11 @@ protected:
         window = new C2ConsoleWindow(ui, 2);
         battle.Battle()->AddWindow(window);
         CRenderCore::SetShowFPS(false);
+        std::filesystem::create_directories(OnDisk(CCharacterProfile::GetSaveFolder()));
     }
     ~ConsoleTest() override
     {
+        DeleteOptionsInstance();
         C2Console::DestroyInstance();
         battle.Core()->SetActiveUIOverride(nullptr);
         CRenderCore::SetShowFPS(false);
@@ -251,7 +256,7 @@ TEST_F(ConsoleTest, TheHistoryMovesTheNewestToTheEndWrapsAndKeepsTwentyOnDisk)
 TEST_F(ConsoleTest, AHistoryFileWithABadCountOrACutStringLeavesTheHistoryEmpty)
 {
     // Written byte by byte: the 13-byte archive header, the compression byte,
-    // the count and wide strings (a 32-bit length, then UTF-16 units).
+    // the count and wide strings (a 32-bit length, the UTF-16 units, a 0 unit).
     auto file = [](int32_t count, const std::vector<std::u16string>& strings, size_t cut) {
         C2Archive header;
         header.RewindForStore();
@@ -273,6 +278,8 @@ TEST_F(ConsoleTest, AHistoryFileWithABadCountOrACutStringLeavesTheHistoryEmpty)
                 bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
                 bytes.push_back(static_cast<uint8_t>(unit >> 8));
             }
+            bytes.push_back(0);
+            bytes.push_back(0);
         }
         bytes.resize(bytes.size() - cut);
         return bytes;
@@ -460,7 +467,7 @@ TEST_F(ConsoleWindowTest, OneMatchCompletesWithTheRestSelectedAndEnterAcceptsThe
     EXPECT_EQ(std::max(Input().GetSelectionStart(), Input().GetSelectionEnd()), 8);
     Enter();
     EXPECT_EQ(InputText(), "SaveGame");
-    EXPECT_EQ(Input().GetSelectionStart(), Input().GetSelectionEnd());
+    EXPECT_FALSE(Input().HasSelection());
     EXPECT_EQ(LogText(), "");
     Enter();
     EXPECT_EQ(InputText(), "");
@@ -484,10 +491,11 @@ TEST_F(ConsoleWindowTest, BackspaceStopsCompletionAndSingleMatchesLeaveTheArrows
     Key(0x26);
     EXPECT_EQ(InputText(), "FPS on");
 
+    // "help" is completed to the name as registered before Enter hands it on.
     TakeLog();
-    Input().SetProperty(UIProp::Text, 0.0f, u"help", 0);
+    Type(u"help");
     Enter();
-    EXPECT_EQ(TakeLog().rfind(Stamped("/help") + Stamped("Here's a list"), 0), 0u);
+    EXPECT_EQ(TakeLog().rfind(Stamped("/Help") + Stamped("Here's a list"), 0), 0u);
     Enter();
     EXPECT_EQ(LogText(), "");
 }
