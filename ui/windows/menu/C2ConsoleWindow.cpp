@@ -81,7 +81,7 @@ C2ConsoleWindow::C2ConsoleWindow(C2UI* manager, uint32_t windowId) : C2Window(ma
     SetPropertyOnAll(UIProp::Alpha, 0.5f, nullptr, 0);
     SetAnchor(0);
     SetPosition(0.0f, 0.0f);
-    Show(false);
+    Hide();
     SetDrawnLast(true);
 }
 

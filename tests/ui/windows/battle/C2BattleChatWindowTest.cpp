@@ -164,7 +164,8 @@ TEST_F(ChatWindow, EnterSendsAPlainLineAndClosesTheInputEscapeClosesWithoutSendi
 
 TEST_F(ChatWindow, UpWithoutHistoryLeavesASlash)
 {
-    chat->StartTyping(C2String(u"/x"));
+    // A text no command name holds: with two or more matches Up would go to the list.
+    chat->StartTyping(C2String(u"/qq"));
     chat->OnInputKey(0, UIMSG_EDIT_KEY, 0.0f, nullptr, 0x26);
     EXPECT_TRUE(chat->GetInputText() == C2String(u"/"));
 }

@@ -11,6 +11,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerGameControl.h"
+#include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
@@ -403,6 +404,19 @@ TEST_F(ConsoleTest, QuestRepairsAdvanceStagesAndReportWhatTheyDid)
     Console().SubmitLine(C2String(u"/FixQuest 8"));
     const std::string engineer = TakeLog();
     EXPECT_NE(engineer.find("Could not find target position"), std::string::npos) << engineer;
+    // With the point, a type nobody can make: the spawn fails and the record stays where it was.
+    if (battle.Battle()->GetGameObjectManager() != nullptr)
+    {
+        C2MapData lair;
+        lair.dummy.AddInPlace().name = u"Enginier_Lair_location_dummy";
+        battle.Battle()->SetMapDescription(&lair);
+        Console().SubmitLine(C2String(u"/FixQuest 8"));
+        const std::string failed = TakeLog();
+        EXPECT_NE(failed.find("Could not spawn engineer"), std::string::npos) << failed;
+        C2MapData* district = profile->GetMapDescription(C2String(u"terep_gyarnegyed"), true);
+        ASSERT_NE(district, nullptr);
+        EXPECT_EQ(district->npc.GetCount(), 1);
+    }
 
     // The headquarters: the sweep is dead (there is none), the event is delivered, and that is success.
     Quest(u"Ch3_Fulmigatis_headquarter")->SetStage(35, false);
