@@ -2,10 +2,10 @@
 
 #include "app/core/C2Mouse.h"
 #include "foundation/GetText.h"
+#include "render/deferred/C2FontHelper.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2Window.h"
-#include "render/deferred/C2FontHelper.h"
 #include "ui/KeyText.h"
 #include "ui/UIIds.h"
 

@@ -37,11 +37,38 @@ void ConsoleLineRequireAt(bool condition, int line)
 }
 
 constexpr size_t kMaxLines = 24;
-const char16_t* const kPieces[] = {
-    u"/",         u" ",         u"\"",        u"SaveGame",  u"FPS",       u"off",      u"help",     u"Help",
-    u"FixQuest",  u"FixLair",   u"Checksum",  u"QuestGetStage", u"QuestGetAllStages", u"1",  u"2", u"3",
-    u"5",         u"8",         u"9",         u"..\\",      u"D:\\",      u"x",        u".sav",     u"\\",
-    u"\n",        u"\t",        u"Ch3_The_Ink_is_coming", u"ch2_find_the_lair", u"%s", u"a", u"-", u"\x00e9"};
+const char16_t* const kPieces[] = {u"/",
+                                   u" ",
+                                   u"\"",
+                                   u"SaveGame",
+                                   u"FPS",
+                                   u"off",
+                                   u"help",
+                                   u"Help",
+                                   u"FixQuest",
+                                   u"FixLair",
+                                   u"Checksum",
+                                   u"QuestGetStage",
+                                   u"QuestGetAllStages",
+                                   u"1",
+                                   u"2",
+                                   u"3",
+                                   u"5",
+                                   u"8",
+                                   u"9",
+                                   u"..\\",
+                                   u"D:\\",
+                                   u"x",
+                                   u".sav",
+                                   u"\\",
+                                   u"\n",
+                                   u"\t",
+                                   u"Ch3_The_Ink_is_coming",
+                                   u"ch2_find_the_lair",
+                                   u"%s",
+                                   u"a",
+                                   u"-",
+                                   u"\x00e9"};
 
 // Every file under the folder that is not in one of the allowed ones.
 bool OnlyAllowedFiles(const std::filesystem::path& root, const std::filesystem::path& saves,

@@ -321,7 +321,6 @@ void C2Console::LoadHistory()
     ReadHistory(archive);
 }
 
-
 void C2Console::SplitArguments(const C2String& text, A2Array<C2String>& list)
 {
     const int32_t length = text.GetLength();

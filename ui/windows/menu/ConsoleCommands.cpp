@@ -6,9 +6,9 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
-#include "gamedata/state/C2GameStateData.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerGameControl.h"
+#include "gamedata/state/C2GameStateData.h"
 #include "platform/TextNumbers.h"
 #include "profile/character/CCharacterProfile.h"
 #include "quests/CQuest.h"

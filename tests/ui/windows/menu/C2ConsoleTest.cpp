@@ -8,11 +8,11 @@
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/CEventHandler.h"
-#include "gamelogic/cores/CGLBattleCore.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
 #include "profile/character/CCharacterProfile.h"
@@ -49,11 +49,12 @@ platform::LocalTime ConsoleTestTime()
     return time;
 }
 
-constexpr const char* kConsoleTestQuests = "Ch3_The_Ink_is_coming\n{\nStage0\n{\nState=active\n}\nStage5\n{\nState=active\n}\n"
-                                           "Stage10\n{\nState=active\n}\nStage15\n{\nState=active\n}\n"
-                                           "Stage20\n{\nState=active\n}\n}\n"
-                                           "Ch2_Start_the_Lair_Generator\n{\nStage25\n{\nState=active\n}\n}\n"
-                                           "Ch3_Fulmigatis_headquarter\n{\nStage35\n{\nState=active\n}\n}\n";
+constexpr const char* kConsoleTestQuests =
+    "Ch3_The_Ink_is_coming\n{\nStage0\n{\nState=active\n}\nStage5\n{\nState=active\n}\n"
+    "Stage10\n{\nState=active\n}\nStage15\n{\nState=active\n}\n"
+    "Stage20\n{\nState=active\n}\n}\n"
+    "Ch2_Start_the_Lair_Generator\n{\nStage25\n{\nState=active\n}\n}\n"
+    "Ch3_Fulmigatis_headquarter\n{\nStage35\n{\nState=active\n}\n}\n";
 
 std::string Narrow(const C2String& text)
 {
@@ -121,10 +122,7 @@ protected:
         return text;
     }
     std::filesystem::path OnDisk(const C2String& gamePath) { return platform::ResolvePath(ViewOf(gamePath)); }
-    std::filesystem::path SaveFile(const char16_t* name)
-    {
-        return OnDisk(CCharacterProfile::GetSaveFolder() + name);
-    }
+    std::filesystem::path SaveFile(const char16_t* name) { return OnDisk(CCharacterProfile::GetSaveFolder() + name); }
     CQuest* Quest(const char16_t* id) { return profile->QuestManager->FindQuestByName(C2String(id)); }
     void WriteHistoryFile(const std::vector<uint8_t>& bytes)
     {
@@ -163,9 +161,15 @@ TEST(ConsoleArguments, SplitLikeTheOriginalCommandLine)
         std::vector<std::u16string> arguments;
     };
     const Case cases[] = {
-        {u"a  b", {u"a", u"b"}},          {u"\"my save\" x", {u"my save", u"x"}}, {u"a\"b", {u"a\"b"}},
-        {u"\"abc", {u"abc"}},             {u"a ", {u"a"}},                        {u"a  ", {u"a", u""}},
-        {u"   ", {u""}},                  {u"a\tb", {u"a\tb"}},                   {u"", {}},
+        {u"a  b", {u"a", u"b"}},
+        {u"\"my save\" x", {u"my save", u"x"}},
+        {u"a\"b", {u"a\"b"}},
+        {u"\"abc", {u"abc"}},
+        {u"a ", {u"a"}},
+        {u"a  ", {u"a", u""}},
+        {u"   ", {u""}},
+        {u"a\tb", {u"a\tb"}},
+        {u"", {}},
     };
     for (const Case& c : cases)
     {
@@ -192,8 +196,8 @@ TEST_F(ConsoleTest, HelpListsTheSortedNamesAndRunsTheNamedCommandsHelp)
                              Stamped("Command execution completed."));
 
     Console().SubmitLine(C2String(u"/help checksum"));
-    EXPECT_EQ(TakeLog(), Stamped("/help checksum") + Stamped("There's no such command.") +
-                             "\nError, command execution failed.");
+    EXPECT_EQ(TakeLog(),
+              Stamped("/help checksum") + Stamped("There's no such command.") + "\nError, command execution failed.");
 }
 
 TEST_F(ConsoleTest, TheNameIsAPrefixAndTheCharacterAfterItIsDropped)
@@ -385,8 +389,8 @@ TEST_F(ConsoleTest, FixQuestChecksItsArgumentAndTheSinglePlayerGame)
 
 TEST_F(ConsoleTest, QuestRepairsAdvanceStagesAndReportWhatTheyDid)
 {
-    for (const char16_t* flag : {u"Street_banters_done", u"Lair_protection2_begin", u"Lair_protection2_success",
-                                 u"Lair_protection2_failed"})
+    for (const char16_t* flag :
+         {u"Street_banters_done", u"Lair_protection2_begin", u"Lair_protection2_success", u"Lair_protection2_failed"})
         profile->AddStoryData(C2String(flag), false, false);
     Console().SubmitLine(C2String(u"/FixQuest 2"));
     EXPECT_EQ(Quest(u"Ch3_The_Ink_is_coming")->GetCurrentStage(), 15);
