@@ -5,6 +5,7 @@
 // highlighting asks CanEquip 12 times, against those 12 calls alone (goal:
 // within 2x).
 #include "bench/ui/BenchWindow.h"
+#include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
 #include "gamedata/state/C2GameStateData.h"
