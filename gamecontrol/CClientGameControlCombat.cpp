@@ -95,16 +95,6 @@ void NoteLastEvent(CClientGameControl& self, uint32_t unitId)
     self.GetSoldierTimeStamps(SoldierHolder(unitId)).m_ResurrectionTime = self.GetTime();
 }
 
-// A fixed row whose float fields, at the offsets, reach health, damage,
-// cooldowns and animation times: a block where one of them is not a finite
-// number is dropped whole before the row sees it.
-template <uint32_t SIZE, void (*ROW)(CClientGameControl&, uint32_t, const uint8_t*, uint32_t), uint32_t... FLOATS>
-void FiniteRow(CClientGameControl& self, uint32_t sender, const uint8_t* block, uint32_t length)
-{
-    if (AreGameMessageFloatsFinite<SIZE, FLOATS...>(block))
-        ROW(self, sender, block, length);
-}
-
 // ---- animation and combat -------------------------------------------------------
 
 // UNIT_ANIM (585), 32 bytes: +4 the time stamp, +8 the holder kind, +10 the
@@ -786,18 +776,18 @@ void RegisterCombatClientMessageRows(CombatTable& table)
     table.Set(EGCM_SMALL_GAME_SLICE, CombatTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &OnSmallGameSlice);
     table.Set(EGCM_SOLDIER_STAT_CHANGED, kStatChangedSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
-              &FiniteRow<kStatChangedSize, &OnSoldierStatChanged, 16>);
+              &FiniteGameMessageRow<CClientGameControl, kStatChangedSize, &OnSoldierStatChanged, 16>);
     table.Set(EGCM_UNIT_ANIM, kUnitAnimSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
-              &FiniteRow<kUnitAnimSize, &OnUnitAnim, 20>);
+              &FiniteGameMessageRow<CClientGameControl, kUnitAnimSize, &OnUnitAnim, 20>);
     table.Set(EGCM_SOLDIER_ATTACK, kSoldierAttackSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
-              &FiniteRow<kSoldierAttackSize, &OnSoldierAttack, 20>);
+              &FiniteGameMessageRow<CClientGameControl, kSoldierAttackSize, &OnSoldierAttack, 20>);
     table.Set(EGCM_SOLDIER_DAMAGE_TAKEN, kDamageTakenSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
-              &FiniteRow<kDamageTakenSize, &OnSoldierDamageTaken, 7, 11, 19>);
+              &FiniteGameMessageRow<CClientGameControl, kDamageTakenSize, &OnSoldierDamageTaken, 7, 11, 19>);
     table.Set(EGCM_SOLDIER_FLAG, CombatTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnSoldierFlag);
     table.Set(EGCM_SOLDIER_LAST_DAMAGE, kLastDamageSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
-              &FiniteRow<kLastDamageSize, &OnSoldierLastDamage, 8, 16>);
+              &FiniteGameMessageRow<CClientGameControl, kLastDamageSize, &OnSoldierLastDamage, 8, 16>);
     table.Set(EGCM_SOLDIER_SPELL_COOLDOWN, kSpellCooldownSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
-              &FiniteRow<kSpellCooldownSize, &OnSoldierSpellCooldown, 8>);
+              &FiniteGameMessageRow<CClientGameControl, kSpellCooldownSize, &OnSoldierSpellCooldown, 8>);
     table.Set(EGCM_HERO_LEVEL_UP, kHeroLevelUpSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnHeroLevelUp);
     table.Set(EGCM_CHANGE_EQUIPMENT, CombatTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &OnChangeEquipment);

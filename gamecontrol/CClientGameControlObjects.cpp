@@ -276,6 +276,8 @@ void OnObstacleCreate(CClientGameControl&, uint32_t, const uint8_t* block, uint3
     archive.ReadVector3(position);
     archive.ReadVector3(direction);
     archive.ReadVector3(scale);
+    RefuseNonFiniteNumbers(archive, {position.x, position.y, position.z, direction.x, direction.y, direction.z, scale.x,
+                                     scale.y, scale.z});
     CGameObjectManager* objects = Objects();
     if (archive.HasOverrun() || id <= 0 || objects == nullptr || objects->FindObstacle(static_cast<uint32_t>(id)) != nullptr)
         return;
@@ -386,6 +388,7 @@ void OnAddLootComplex(CClientGameControl& self, uint32_t, const uint8_t* block, 
     archive.ReadInt32(id);
     archive.ReadVector2(position);
     archive.ReadVector2(direction);
+    RefuseNonFiniteNumbers(archive, {position.x, position.y, direction.x, direction.y});
     archive.ReadInt32(owner);
     if (!archive.HasOverrun())
         record.Serialize(archive);
@@ -561,9 +564,12 @@ void RegisterObjectClientMessageRows(CGameMessageTable<CClientGameControl>& tabl
     table.Set(EGCM_OBSTACLE_CREATE, kArchive, kShared, &rows::OnObstacleCreate);
     table.Set(EGCM_OBSTACLE_SET_EFFECT, kArchive, kShared, &rows::OnObstacleSetEffect);
     rows::SetFixed<12>(table, EGCM_OBSTACLE_EVENT, kShared, &rows::OnObstacleEvent);
-    rows::SetFixed<48>(table, EGCM_ADD_LOOT_SIMPLE, kShared, &rows::OnAddLootSimple);
+    rows::SetFixed<48>(table, EGCM_ADD_LOOT_SIMPLE, kShared,
+                       &FiniteGameMessageRow<CClientGameControl, 48, &rows::OnAddLootSimple, 28, 32, 36, 40>);
     table.Set(EGCM_ADD_LOOT_COMPLEX, kArchive, kShared, &rows::OnAddLootComplex);
-    rows::SetFixed<SGCM_AddLootToMap::kSize>(table, EGCM_ADD_LOOT_TO_MAP, kShared, &rows::OnAddLootToMap);
+    rows::SetFixed<SGCM_AddLootToMap::kSize>(
+        table, EGCM_ADD_LOOT_TO_MAP, kShared,
+        &FiniteGameMessageRow<CClientGameControl, SGCM_AddLootToMap::kSize, &rows::OnAddLootToMap, 32, 36, 40, 44>);
     rows::SetFixed<6>(table, EGCM_LOOT_INTERACT_FINISHED, kShared, &rows::OnLootInteractFinished);
     rows::SetFixed<SGCM_BuildTrap::kSize>(table, EGCM_BUILD_TRAP, kShared, &rows::OnBuildTrap);
     rows::SetFixed<SGCM_DestroyTrap::kSize>(table, EGCM_DESTROY_TRAP, kShared, &rows::OnDestroyTrap);

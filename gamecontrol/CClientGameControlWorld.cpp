@@ -353,5 +353,7 @@ void RegisterWorldClientMessageRows(WorldTable& table)
     table.Set(EGCM_MAGIC_TRAVELING, SGCM_MagicTraveling::kSize, kFrom, &OnMagicTraveling);
     table.Set(EGCM_MAGIC_DESTROY, SGCM_MagicDestroy::kSize, kFrom, &OnMagicDestroy);
     table.Set(EGCM_ADD_PHYSICS_SIMULATION, kAddPhysicsSimulationSize, kFrom, &OnAddPhysicsSimulation);
-    table.Set(EGCM_PHYSICS_EXPLOSION, kPhysicsExplosionSize, kFrom, &OnPhysicsExplosion);
+    table.Set(EGCM_PHYSICS_EXPLOSION, kPhysicsExplosionSize, kFrom,
+              &FiniteGameMessageRow<CClientGameControl, kPhysicsExplosionSize, &OnPhysicsExplosion, 4, 8, 12, 16, 20,
+                                    24, 28, 32>);
 }

@@ -234,6 +234,7 @@ void OnCharacterInfo(CRealmControl& realm, uint32_t sender, const uint8_t* block
     D3DXVECTOR2 point(FLT_MAX, FLT_MAX);
     archive.SerializeString(entry);
     archive.ReadVector2(point);
+    RefuseNonFiniteNumbers(archive, {point.x, point.y});
     C2GameStateData state;
     state.SerializeShortForm(archive);
     if (archive.HasOverrun())
@@ -300,7 +301,11 @@ void OnSoldierCommand(CRealmControl& realm, uint32_t sender, const uint8_t* bloc
     C2Archive archive;
     UnpackGameMessageArchive(block, length, archive);
     SBattleCommand command;
-    if (!command.Serialize(archive) || archive.HasOverrun())
+    command.Serialize(archive);
+    // The point is FLT_MAX when unset: a finite number.
+    RefuseNonFiniteNumbers(archive,
+                           {command.Point.x, command.Point.y, command.Direction.x, command.Direction.y, command.Delay});
+    if (archive.HasOverrun())
     {
         Dropped(u"SOLDIER_COMMAND from user %d dropped: broken", sender);
         return;
@@ -377,8 +382,6 @@ void OnHeroPosition(CRealmControl& realm, uint32_t sender, const uint8_t* block,
     CClientGameControl* owner = realm.GetOwner();
     if (hero == nullptr || owner == nullptr)
         return;
-    if (!AreGameMessageFloatsFinite<24, 8, 12, 16, 20>(block))
-        return;
     const uint32_t time = GetGameMessageField<24, 4, uint32_t>(block);
     SSoldierTimeStamps& stamps = owner->GetSoldierTimeStamps(SIDHolder(EID_SOLDIER, hero->id));
     if (!IsStampNewer(time, stamps.m_PositionStamp))
@@ -418,6 +421,7 @@ void OnSummonInkMonster(CRealmControl& realm, uint32_t sender, const uint8_t* bl
     A2Array<C2Modifier> modifiers;
     A2Map<uint32_t, int32_t> levels;
     archive.ReadVector2(point);
+    RefuseNonFiniteNumbers(archive, {point.x, point.y});
     ReadModifierList(archive, modifiers);
     if (!archive.HasOverrun())
         gamedata::SerializeMap(archive, levels, 8, false);
@@ -664,6 +668,7 @@ void OnAddLootComplex(CRealmControl& realm, uint32_t sender, const uint8_t* bloc
     C2ArtifactData item;
     archive.ReadVector2(position);
     archive.ReadVector2(direction);
+    RefuseNonFiniteNumbers(archive, {position.x, position.y, direction.x, direction.y});
     archive.ReadInt32(owner);
     if (!archive.HasOverrun())
         item.Serialize(archive);
@@ -751,6 +756,7 @@ void OnTeleport(CRealmControl& realm, uint32_t sender, const uint8_t* block, uin
     archive.ReadInt32(user);
     archive.SerializeString(name);
     archive.ReadVector2(point);
+    RefuseNonFiniteNumbers(archive, {point.x, point.y});
     if (archive.HasOverrun())
         return;
     if (sender != 0 && sender != LocalUser(realm) && static_cast<uint32_t>(user) != sender)
@@ -818,6 +824,7 @@ void OnTeleportToWaypoint(CRealmControl& realm, uint32_t sender, const uint8_t* 
     archive.ReadInt32(user);
     archive.SerializeString(name);
     archive.ReadFloat(delay);
+    RefuseNonFiniteNumbers(archive, {delay});
     if (archive.HasOverrun() || static_cast<uint32_t>(user) != sender)
     {
         Dropped(u"TELEPORT_TO_WAYPOINT from user %d dropped: broken or for another user", sender);
@@ -953,7 +960,8 @@ void RegisterRealmMessageRows(CGameMessageTable<CRealmControl>& table)
     table.Set(EGCM_BADASS_BUFFS, kArchive, kUsers, &OnBadassBuffs);
     table.Set(EGCM_REQUEST_SOLDIER, 8, kUsers, &OnRequestSoldier);
     table.Set(EGCM_TELEPORT, kArchive, GAME_MESSAGE_FROM_SERVER | kUsers, &OnTeleport);
-    table.Set(EGCM_TELEPORT_TO_USER, 8, kServerDelivered, &OnTeleportToUser);
+    table.Set(EGCM_TELEPORT_TO_USER, 8, kServerDelivered,
+              &FiniteGameMessageRow<CRealmControl, 8, &OnTeleportToUser, 4>);
     table.Set(EGCM_TELEPORT_TO_WAYPOINT, kArchive, kServerDelivered, &OnTeleportToWaypoint);
     table.Set(EGCM_GIVE_REWARD, SGCM_GiveReward::kSize, kUsers, &OnGiveReward);
     table.Set(EGCM_CHAT, kArchive, GAME_MESSAGE_FROM_ANYONE, &OnChat);
@@ -966,12 +974,13 @@ void RegisterRealmMessageRows(CGameMessageTable<CRealmControl>& table)
               &ForwardOwnUnitBlock<SGCM_SoldierStop::kSize, 8, false, true>);
     table.Set(EGCM_DISABLE_SPELL, 8, kUsers, &ForwardOwnUnitBlock<8, 2, true, false>);
     table.Set(EGCM_CHANGE_EQUIPMENT, kArchive, kUsers, &OnChangeEquipment);
-    table.Set(EGCM_ADD_LOOT_SIMPLE, 48, GAME_MESSAGE_FROM_SERVER, &OnAddLootSimple);
+    table.Set(EGCM_ADD_LOOT_SIMPLE, 48, GAME_MESSAGE_FROM_SERVER,
+              &FiniteGameMessageRow<CRealmControl, 48, &OnAddLootSimple, 28, 32, 36, 40>);
     table.Set(EGCM_ADD_LOOT_COMPLEX, kArchive, kUsers, &OnAddLootComplex);
     table.Set(EGCM_EVENT, 12, kUsers, &OnEvent);
     table.Set(EGCM_CHARACTER_STAT_CHANGE, kArchive, kUsers, &OnCharacterStatChange);
     table.Set(EGCM_LOOT_INTERACT_FINISHED, 6, kUsers, &OnLootInteractFinished);
-    table.Set(EGCM_HERO_POS, 24, kUsers, &OnHeroPosition);
+    table.Set(EGCM_HERO_POS, 24, kUsers, &FiniteGameMessageRow<CRealmControl, 24, &OnHeroPosition, 8, 12, 16, 20>);
     table.Set(EGCM_RESURRECT_HERO, 6, kUsers, &OnResurrectHero);
     table.Set(EGCM_REQUEST_TIME, 8, kUsers, &OnRequestTime);
     table.Set(EGCM_BUILD_TRAP, SGCM_BuildTrap::kSize, kUsers, &OnBuildTrap);

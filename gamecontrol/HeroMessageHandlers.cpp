@@ -21,6 +21,8 @@
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 
+#include <cmath>
+
 namespace
 {
 // The sender's hero, null when the sender has no record or its hero is gone.
@@ -239,9 +241,12 @@ void OnHeroSoldierEventClient(CClientGameControl& self, uint32_t sender, const u
         ApplySoldierDeath(self, *soldier, block);
         break;
     case kSoldierEventHit:
-        soldier->OnDealtHit(parameter != 0 ? entities->GetSoldier(parameter) : nullptr,
-                            GetGameMessageField<kHeroSoldierEventSize, 12, float>(block));
+    {
+        const float damage = GetGameMessageField<kHeroSoldierEventSize, 12, float>(block);
+        if (std::isfinite(damage))
+            soldier->OnDealtHit(parameter != 0 ? entities->GetSoldier(parameter) : nullptr, damage);
         break;
+    }
     case kHeroEventWeaponSet:
         // The realm's answer to a weapon switch: value 1 at +12 asks for weapon set 1.
         if (hero == nullptr)

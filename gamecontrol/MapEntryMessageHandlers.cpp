@@ -58,6 +58,7 @@ void ReceiveInitChangeMap(CClientGameControl& self, uint32_t, const uint8_t* blo
     archive.SerializeString(entry);
     archive.ReadVector2(position);
     archive.ReadFloat(delay);
+    RefuseNonFiniteNumbers(archive, {position.x, position.y, delay});
     if (archive.HasOverrun() || !IsSafeGamePath(map))
         return;
     self.ChangeMap(map, entry, position, delay);
@@ -76,6 +77,7 @@ void ReceiveMapInfo(CClientGameControl& self, uint32_t, const uint8_t* block, ui
     archive.SerializeString(map);
     archive.SerializeString(entry);
     archive.ReadVector2(point);
+    RefuseNonFiniteNumbers(archive, {point.x, point.y});
     archive.ReadInt32(master);
     C2MapData description;
     if (archive.HasOverrun() || !IsSafeGamePath(map) || !description.Load(archive))

@@ -56,3 +56,13 @@ template <uint32_t SIZE, uint32_t... OFFSETS> bool AreGameMessageFloatsFinite(co
 {
     return (std::isfinite(GetGameMessageField<SIZE, OFFSETS, float>(block)) && ...);
 }
+
+// A fixed row whose float fields at the offsets reach positions, delays,
+// health or times: a block where one of them is not a finite number is
+// dropped whole, at registration, before the row sees it.
+template <class OWNER, uint32_t SIZE, void (*ROW)(OWNER&, uint32_t, const uint8_t*, uint32_t), uint32_t... FLOATS>
+void FiniteGameMessageRow(OWNER& owner, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    if (AreGameMessageFloatsFinite<SIZE, FLOATS...>(block))
+        ROW(owner, sender, block, length);
+}

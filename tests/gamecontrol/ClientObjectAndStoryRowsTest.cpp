@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -316,6 +317,92 @@ TEST_F(ClientObjectAndStoryRowsTest, ArchiveRowsCutShortCreateNothing)
         }
         control->OnMessage(0, whole.get(), length);
         EXPECT_EQ(c.count(), 1) << c.id;
+    }
+}
+
+// A place, direction or scale that is not a finite number drops the block:
+// nothing is made until the whole block comes.
+TEST_F(ClientObjectAndStoryRowsTest, ANumberThatIsNotFiniteCreatesNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    C2ArtifactData item;
+    item.propertiesId = definitions->FindByName(C2String(u"Ring"))->id;
+    constexpr int32_t kLootId = 77;
+    constexpr uint16_t kSimpleId = 78;
+    constexpr int32_t kObstacleId = 88;
+    const auto complex = [&item](float x) {
+        C2Archive archive;
+        archive.WriteInt32(kLootId);
+        for (float value : {x, 20.0f, 1.0f, 0.0f})
+            archive.WriteFloat(value);
+        archive.WriteInt32(0);
+        item.Serialize(archive);
+        uint32_t length = 0;
+        std::unique_ptr<uint8_t[]> block(PackGameMessageArchive(EGCM_ADD_LOOT_COMPLEX, archive, length));
+        return Bytes(block.get(), block.get() + length);
+    };
+    const auto obstacle = [](float scale) {
+        C2Archive archive;
+        archive.WriteInt32(kObstacleId);
+        archive.WriteString(C2String(u"Stone"));
+        archive.WriteString(C2String(u"models\\stone.qzm"));
+        archive.WriteInt32(40);
+        archive.WriteVector3(D3DXVECTOR3(120.0f, 100.0f, 0.0f));
+        archive.WriteVector3(D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+        archive.WriteVector3(D3DXVECTOR3(1.0f, scale, 1.0f));
+        uint32_t length = 0;
+        std::unique_ptr<uint8_t[]> block(PackGameMessageArchive(EGCM_OBSTACLE_CREATE, archive, length));
+        return Bytes(block.get(), block.get() + length);
+    };
+    const auto simple = [](float direction) {
+        CGameMessageRecord<48> record(EGCM_ADD_LOOT_SIMPLE);
+        record.Put<2>(kSimpleId);
+        record.Put<4>(static_cast<int32_t>(LOOT_GOLD));
+        record.Put<8>(15);
+        record.Put<28>(30.0f);
+        record.Put<32>(40.0f);
+        record.Put<36>(direction);
+        return Of(record);
+    };
+    auto* village = new C2MapData();
+    village->name = u"village";
+    profile->SetMapState(C2String(u"village"), village);
+    C2MapData* map = profile->GetMapDescriptionByHash(HashNameLower(u"village"), false);
+    ASSERT_NE(map, nullptr);
+    const auto toMap = [this](float y) {
+        SGCM_AddLootToMap message;
+        message.m_MapHash = HashNameLower(u"village");
+        message.m_Loot.m_Kind = LOOT_ARTIFACT_NEW;
+        message.m_Loot.m_Value = static_cast<int32_t>(definitions->FindByName(C2String(u"Ring"))->id);
+        message.m_Value = 1;
+        message.m_Position[0] = 7.0f;
+        message.m_Position[1] = y;
+        return Of(message.ToRecord());
+    };
+    CGameObjectManager* objects = battle.Battle()->GetGameObjectManager();
+    const auto found = [](uint16_t id) {
+        return CClientGameControl::FindObjectByHolder(SIDHolder(EID_LOOT, id)) != nullptr ? 1 : 0;
+    };
+    struct SCase
+    {
+        const char* what;
+        Bytes broken;
+        Bytes whole;
+        std::function<int32_t()> count;
+    } cases[] = {
+        {"ADD_LOOT_COMPLEX position", complex(nan), complex(10.0f), [&] { return found(kLootId); }},
+        {"OBSTACLE_CREATE scale", obstacle(inf), obstacle(1.0f),
+         [objects] { return objects->FindObstacle(kObstacleId) != nullptr ? 1 : 0; }},
+        {"ADD_LOOT_SIMPLE direction", simple(-inf), simple(1.0f), [&] { return found(kSimpleId); }},
+        {"ADD_LOOT_TO_MAP position", toMap(nan), toMap(8.0f), [map] { return map->lootobjects.GetCount(); }},
+    };
+    for (const SCase& c : cases)
+    {
+        Receive(kMaster, c.broken);
+        EXPECT_EQ(c.count(), 0) << c.what;
+        Receive(kMaster, c.whole);
+        EXPECT_EQ(c.count(), 1) << c.what << " whole";
     }
 }
 

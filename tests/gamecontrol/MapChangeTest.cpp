@@ -26,6 +26,8 @@
 #include <cfloat>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,43 @@ TEST_F(MapChange, ALaterRequestReplacesAWaitingOneAndRunsItsOwnDelay)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], C2String(u"Marsh"));
     EXPECT_EQ(control->GetPendingMapChange(), nullptr);
+}
+
+// INIT_CHANGE_MAP's point and delay reach the hero's teleport and the frame
+// step: one that is not a finite number drops the block.
+TEST_F(MapChange, AChangeOrderWithANumberThatIsNotFiniteIsDropped)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto order = [](const D3DXVECTOR2& point, float delay) {
+        C2Archive archive;
+        archive.WriteString(C2String(u"Fields"));
+        archive.WriteString(C2String());
+        archive.WriteVector2(point);
+        archive.WriteFloat(delay);
+        uint32_t length = 0;
+        std::unique_ptr<uint8_t[]> block(PackGameMessageArchive(EGCM_INIT_CHANGE_MAP, archive, length));
+        return std::vector<uint8_t>(block.get(), block.get() + length);
+    };
+    struct SCase
+    {
+        D3DXVECTOR2 point;
+        float delay;
+        bool queued;
+    } cases[] = {
+        {{nan, 5.0f}, 0.0f, false},
+        {{5.0f, inf}, 0.0f, false},
+        {kFromEntry, nan, false},
+        {kFromEntry, -inf, false},
+        {{5.0f, 6.0f}, 100.0f, true},
+    };
+    for (const SCase& c : cases)
+    {
+        const std::vector<uint8_t> block = order(c.point, c.delay);
+        control->OnMessage(0, block.data(), static_cast<uint32_t>(block.size()));
+        EXPECT_EQ(control->GetPendingMapChange() != nullptr, c.queued)
+            << c.point.x << " " << c.point.y << " " << c.delay;
+    }
 }
 
 TEST_F(MapChange, AHeldChangeBlocksOthersAndIsDroppedAfterThirtySecondsUnused)

@@ -684,6 +684,108 @@ TEST_F(RealmRows, OnlyEverybodysLootOrTheSendersOwnLiesAgainForAll)
     EXPECT_FALSE(From(kRealmUser, Raw(finished)).empty()) << "everybody's loot";
 }
 
+// Each row that takes a point, a direction or a delay from a peer, sent whole
+// and then with one of them not a finite number: the second is dropped.
+TEST_F(RealmRows, ARowWithANumberThatIsNotFiniteIsDropped)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    AddWaypoint(*objects, u"Ford", {640.0f, 480.0f});
+    const auto command = [this](const D3DXVECTOR2& point, float delay) {
+        SBattleCommand move(SBattleCommand::KIND_MOVE, 0);
+        move.UnitId = static_cast<int32_t>(Hero(1));
+        move.Point = point;
+        move.Delay = delay;
+        C2Archive archive;
+        move.Serialize(archive);
+        return Pack(EGCM_SOLDIER_COMMAND, archive);
+    };
+    const auto toUser = [](float delay) {
+        CGameMessageRecord<8> record(EGCM_TELEPORT_TO_USER);
+        record.Put<2>(static_cast<uint16_t>(kHostUser));
+        record.Put<4>(delay);
+        return Raw(record);
+    };
+    const auto toWaypoint = [](float delay) {
+        C2Archive archive;
+        archive.WriteInt32(static_cast<int32_t>(kRealmUser));
+        archive.WriteString(C2String(u"Ford"));
+        archive.WriteFloat(delay);
+        return Pack(EGCM_TELEPORT_TO_WAYPOINT, archive);
+    };
+    const auto ink = [](const D3DXVECTOR2& point) {
+        C2Archive archive;
+        archive.WriteVector2(point);
+        archive.WriteInt32(0);
+        archive.WriteInt32(0);
+        return Pack(EGCM_SUMMON_INK_MONSTER, archive);
+    };
+    const auto complex = [](const D3DXVECTOR2& position, const D3DXVECTOR2& direction) {
+        C2Archive archive;
+        archive.WriteVector2(position);
+        archive.WriteVector2(direction);
+        archive.WriteInt32(0);
+        C2ArtifactData item;
+        item.Serialize(archive);
+        return Pack(EGCM_ADD_LOOT_COMPLEX, archive);
+    };
+    const auto simple = [](float x, float directionY) {
+        CGameMessageRecord<48> record(EGCM_ADD_LOOT_SIMPLE);
+        record.Put<4>(static_cast<int32_t>(LOOT_GOLD));
+        record.Put<8>(25);
+        record.Put<28>(x);
+        record.Put<32>(300.0f);
+        record.Put<40>(directionY);
+        return Raw(record);
+    };
+    int32_t loot = objects->GetLoot().GetCount();
+    const auto lootAdded = [&] {
+        const bool added = objects->GetLoot().GetCount() != loot;
+        loot = objects->GetLoot().GetCount();
+        return added;
+    };
+    const auto heroTeleported = [this] {
+        const bool moved = world.heroes[1]->GetCommand().Kind == SBattleCommand::KIND_TELEPORT_MOVE;
+        world.heroes[1]->GiveCommand(SBattleCommand(SBattleCommand::KIND_STOP, 0), false);
+        return moved;
+    };
+    struct Case
+    {
+        const char* name;
+        uint32_t sender;
+        bool server;
+        Bytes whole;
+        Bytes broken;
+        std::function<bool()> check; // empty: applied means a block went out
+    };
+    const Case cases[] = {
+        {"SOLDIER_COMMAND point", kRealmUser, false, command({420.0f, 300.0f}, 0.0f), command({nan, 300.0f}, 0.0f),
+         {}},
+        {"SOLDIER_COMMAND delay", kRealmUser, false, command({420.0f, 300.0f}, 10.0f),
+         command({420.0f, 300.0f}, inf), {}},
+        {"TELEPORT point", 0, true, Teleport(kRealmUser, u"", {500.0f, 500.0f}),
+         Teleport(kRealmUser, u"", {500.0f, -inf}), heroTeleported},
+        {"TELEPORT_TO_USER delay", kRealmUser, true, toUser(100.0f), toUser(nan), heroTeleported},
+        {"TELEPORT_TO_WAYPOINT delay", kRealmUser, true, toWaypoint(100.0f), toWaypoint(inf), heroTeleported},
+        {"SUMMON_INK_MONSTER point", kRealmUser, false, ink({300.0f, 300.0f}), ink({nan, nan}), {}},
+        {"ADD_LOOT_COMPLEX position", kRealmUser, false, complex({300.0f, 300.0f}, {1.0f, 0.0f}),
+         complex({inf, 300.0f}, {1.0f, 0.0f}), {}},
+        {"ADD_LOOT_COMPLEX direction", kRealmUser, false, complex({300.0f, 300.0f}, {1.0f, 0.0f}),
+         complex({300.0f, 300.0f}, {1.0f, nan}), {}},
+        {"ADD_LOOT_SIMPLE position", 0, true, simple(300.0f, 0.0f), simple(nan, 0.0f), lootAdded},
+        {"ADD_LOOT_SIMPLE direction", 0, true, simple(300.0f, 0.0f), simple(300.0f, inf), lootAdded},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto applied = [&c](const std::vector<CBattleFixture::SSentBlock>& sent) {
+            return c.check ? c.check() : !sent.empty();
+        };
+        EXPECT_FALSE(applied(From(c.sender, c.broken, c.server))) << "not a finite number";
+        EXPECT_TRUE(applied(From(c.sender, c.whole, c.server))) << "whole";
+    }
+}
+
 // Every id of the realm's range, cut short and filled with noise, from a user
 // and through the server: nothing breaks and the world's ownership holds.
 TEST_F(RealmRows, CutAndNoisyBlocksOfEveryRowLeaveTheWorldWhole)
@@ -800,6 +902,14 @@ TEST_F(RealmEntry, AWaypointEntryIsNamedWithoutRegardToTheCaseOfItsPrefix)
     ASSERT_EQ(created.count, 2);
     EXPECT_EQ(created.position.x, 300.0f);
     EXPECT_EQ(created.position.y, 70.0f);
+}
+
+TEST_F(RealmEntry, APlaceThatIsNotAFiniteNumberPlacesNobody)
+{
+    EXPECT_EQ(Enter(CharacterInfo(u"", D3DXVECTOR2(std::numeric_limits<float>::quiet_NaN(), 50.0f))).count, 0);
+    EXPECT_EQ(Enter(CharacterInfo(u"", D3DXVECTOR2(40.0f, std::numeric_limits<float>::infinity()))).count, 0);
+    EXPECT_TRUE(realm->GetTeleportTargets().Contains(kRealmUser)) << "the user may still enter";
+    EXPECT_EQ(Enter(CharacterInfo(u"", D3DXVECTOR2(40.0f, 50.0f))).count, 2);
 }
 
 TEST_F(RealmEntry, OnlyAnEnteringUserGetsCharacters)
