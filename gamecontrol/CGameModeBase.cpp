@@ -7,6 +7,7 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/GameModeEffectFiles.h"
 #include "gamecontrol/SUser.h"
+#include "gamecontrol/StampOrder.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/SGameModeSettings.h"
 #include "gamecontrol/protocol/UnitMessageRecords.h"
@@ -255,9 +256,9 @@ void CGameModeBase::Update(float frameTime)
                 for (const auto& entry : client->GetUsers())
                     allPlaying = allPlaying && entry.second.m_UserState == SUser::kStatePlaying;
             if (allPlaying)
-                m_StartTime = now + kStartDelay;
+                m_StartTime = KeepClockValue(now + kStartDelay);
         }
-        if (m_StartTime != 0 && now > m_StartTime)
+        if (m_StartTime != 0 && IsClockPast(now, m_StartTime))
         {
             m_StartTime = 0;
             SetState(kStateRunning);
@@ -265,12 +266,13 @@ void CGameModeBase::Update(float frameTime)
     }
     else if (m_State == kStateRunning)
     {
-        if (m_TimeLimit != 0 && m_StateTime + static_cast<uint32_t>(m_TimeLimit) < now)
+        // A limit below 0 is none, as 0 is: it cannot end a match before it starts.
+        if (m_TimeLimit > 0 && IsClockPast(now, m_StateTime + static_cast<uint32_t>(m_TimeLimit)))
             OnTimeLimit();
     }
     A2Array<uint32_t> due;
     for (const auto& entry : m_RespawnTimes)
-        if (entry.second < now)
+        if (IsClockPast(now, entry.second))
             due.Add(entry.first);
     for (uint32_t user : due)
     {

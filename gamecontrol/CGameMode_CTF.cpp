@@ -4,6 +4,7 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/GameModeEffectFiles.h"
 #include "gamecontrol/SUser.h"
+#include "gamecontrol/StampOrder.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
@@ -129,7 +130,7 @@ void CGameMode_CTF::DropFlag(SCTFFlag& flag)
     flag.m_Carrier = 0;
     flag.m_AtHome = 0;
     flag.m_Position = D3DXVECTOR2(hero->GetPosition().x, hero->GetPosition().y);
-    flag.m_DropTime = Now();
+    flag.m_DropTime = KeepClockValue(Now());
     UpdateFlagEffect(flag);
 }
 
@@ -163,7 +164,7 @@ void CGameMode_CTF::UpdateMode(float)
                 DropFlag(flag);
             continue;
         }
-        if (flag.m_DropTime != 0 && flag.m_DropTime + kFlagReturnTime < now)
+        if (flag.m_DropTime != 0 && IsClockPast(now, flag.m_DropTime + kFlagReturnTime))
         {
             ResetFlag(flag, 0, true);
             continue;

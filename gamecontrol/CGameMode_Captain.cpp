@@ -1,6 +1,7 @@
 #include "gamecontrol/CGameMode_Captain.h"
 
 #include "gamecontrol/GameModeEffectFiles.h"
+#include "gamecontrol/StampOrder.h"
 #include "skills/C2Modifier.h"
 #include "units/components/CComponent_Effect.h"
 #include "units/components/CComponent_Modifier.h"
@@ -104,12 +105,12 @@ void CGameMode_Captain::CheckTeamCaptains(uint32_t teamId)
                 AddPlayerScore(member, kEliminationPoints);
         AddTeamScore(0, other, 1, true);
     }
-    m_RestartTime = Now() + kRestartDelay;
+    m_RestartTime = KeepClockValue(Now() + kRestartDelay);
 }
 
 void CGameMode_Captain::UpdateMode(float)
 {
-    if (m_RestartTime == 0 || m_RestartTime >= Now())
+    if (m_RestartTime == 0 || !IsClockPast(Now(), m_RestartTime))
         return;
     m_RestartTime = 0;
     for (uint32_t user : UserIds())

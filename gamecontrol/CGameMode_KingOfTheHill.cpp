@@ -2,6 +2,7 @@
 
 #include "app/main/CMainCore.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/StampOrder.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "units/hero/CHero.h"
 #include "world/CGameObjectManager.h"
@@ -49,15 +50,17 @@ void CGameMode_KingOfTheHill::UpdateMode(float)
     if (m_State != kStateRunning)
         return;
     const uint32_t now = Now();
-    if (m_Hill < 0 || m_HillTime + kHillLifetime < now || m_PointsLeft <= 0)
+    if (m_Hill < 0 || IsClockPast(now, m_HillTime + kHillLifetime) || m_PointsLeft <= 0)
     {
         ChooseHill();
         m_HillTime = now;
     }
     // The last hill may have ended the match.
-    if (m_Hill < 0 || m_State != kStateRunning || m_LastScoring + kScoringInterval >= now)
+    // 0: no scoring yet, the first comes at once.
+    if (m_Hill < 0 || m_State != kStateRunning ||
+        (m_LastScoring != 0 && !IsClockPast(now, m_LastScoring + kScoringInterval)))
         return;
-    m_LastScoring = now;
+    m_LastScoring = KeepClockValue(now);
     CGameObjectManager* objects = HillObjects();
     CClientGameControl* client = Client();
     if (objects == nullptr || client == nullptr || m_Hill >= objects->GetTriggers().GetCount())

@@ -18,3 +18,17 @@ inline bool IsStampOlder(uint32_t stamp, uint32_t stored)
 {
     return stored != 0 && static_cast<int32_t>(stored - stamp) > 0;
 }
+
+// Whether the clock, at now, has passed a deadline of the same clock: true
+// once now is later than it, across the wrap as the stamps are ordered.
+inline bool IsClockPast(uint32_t now, uint32_t deadline)
+{
+    return static_cast<int32_t>(now - deadline) > 0;
+}
+
+// A clock value kept where 0 means "none": a value that falls on 0 at the
+// wrap is kept as 1, a millisecond later, instead of being lost.
+inline uint32_t KeepClockValue(uint32_t value)
+{
+    return value != 0 ? value : 1u;
+}

@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -586,6 +587,77 @@ TEST_F(GameModesTest, CaptainScoringEliminationAndRestart)
     mode->Update(16.0f);
     EXPECT_EQ(captain->GetRestartTime(), 0u);
     EXPECT_EQ(captain->GetCaptains().GetCount(), 3);
+}
+
+// Every deadline of the modes, set 3000 ms before the game clock wraps past
+// 2^32: not due the millisecond before the wrap, due once the clock is past it.
+TEST_F(GameModesTest, DeadlinesHoldAcrossTheClocksWrap)
+{
+    constexpr int32_t kBeforeWrap = -3000; // the clock reads 2^32 - 3000
+    struct SCase
+    {
+        const char* name;
+        std::function<void()> arm;
+        int32_t dueAfter; // ms after kBeforeWrap
+        std::function<bool()> done;
+    };
+    const SCase cases[] = {
+        {"respawn",
+         [this] {
+             Start(GAME_MODE_DEATHMATCH);
+             Run();
+             mode->OnPlayerKilled(kRealmUser, kHostUser);
+         },
+         5000, [this] { return mode->GetRespawnTimes().IsEmpty(); }},
+        {"start",
+         [this] {
+             Start(GAME_MODE_DEATHMATCH);
+             mode->StartMatch();
+             mode->Update(16.0f);
+         },
+         5000, [this] { return mode->GetState() == CGameModeBase::kStateRunning; }},
+        {"time limit",
+         [this] {
+             mode = MakeMode(GAME_MODE_DEATHMATCH, -1, 10000);
+             Run();
+         },
+         10000, [this] { return mode->GetState() == CGameModeBase::kStateEnded; }},
+        {"dropped flag",
+         [this] {
+             UseMap({NamedPoint(u"ctf_flag_1", 100.0f, 400.0f), NamedPoint(u"ctf_flag_2", 500.0f, 400.0f)});
+             auto* ctf = Start<CGameMode_CTF>(GAME_MODE_CTF);
+             Run();
+             MoveHero(kRealmUser, 900.0f, 900.0f);
+             MoveHero(kHostUser, 500.0f, 400.0f);
+             ctf->UpdateMode(16.0f);
+             ctf->DropFlag(ctf->GetFlag(1));
+             MoveHero(kHostUser, 900.0f, 100.0f);
+         },
+         5000, [this] { return static_cast<CGameMode_CTF*>(mode.get())->GetFlag(1).m_AtHome != 0; }},
+        {"captains' restart",
+         [this] {
+             auto* captain = Start<CGameMode_Captain>(GAME_MODE_CAPTAIN);
+             Run();
+             captain->OnPlayerKilled(kRealmUser, kHostUser);
+         },
+         5000, [this] { return static_cast<CGameMode_Captain*>(mode.get())->GetRestartTime() == 0; }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetNow(kBeforeWrap);
+        c.arm();
+        ASSERT_FALSE(c.done());
+        SetNow(-1);
+        mode->Update(16.0f);
+        EXPECT_FALSE(c.done()) << "the millisecond before the wrap";
+        SetNow(kBeforeWrap + c.dueAfter);
+        mode->Update(16.0f);
+        EXPECT_FALSE(c.done()) << "at the deadline";
+        SetNow(kBeforeWrap + c.dueAfter + 1);
+        mode->Update(16.0f);
+        EXPECT_TRUE(c.done()) << "past it";
+    }
 }
 
 // ---- the server's hooks ----
