@@ -24,6 +24,7 @@
 #include "gamecontrol/protocol/QuestMessageRecords.h"
 #include "gamecontrol/protocol/UnitMessageRecords.h"
 #include "gamecontrol/protocol/GameSlice.h"
+#include "gamedata/keywords/ConditionEnums.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2ArtifactData.h"
 #include "gamedata/state/C2GameStateData.h"
@@ -394,15 +395,28 @@ void OnHeroPosition(CRealmControl& realm, uint32_t sender, const uint8_t* block,
         D3DXVECTOR2(GetGameMessageField<24, 16, float>(block), GetGameMessageField<24, 20, float>(block));
 }
 
-// RESURRECT_HERO (6 B): a realm user's hero or companion rises for everybody.
+// RESURRECT_HERO (6 B): +2 the hero that used the fallen hero's resurrect
+// interaction, +4 the fallen hero. Only a living hero can use it, so the
+// sender's own living hero brings back another user's hero, and only one
+// that lies carrying that interaction: a hardcore hero never gets one, and a
+// living hero is not "resurrected" to full health.
 void OnResurrectHero(CRealmControl& realm, uint32_t sender, const uint8_t* block, uint32_t)
 {
+    const uint16_t rescuer = GetGameMessageField<6, 2, uint16_t>(block);
     const uint16_t unit = GetGameMessageField<6, 4, uint16_t>(block);
+    const CHero* own = HeroOf(RecordOf(realm, sender));
+    if (own == nullptr || own->id != rescuer || !own->IsAlive())
+    {
+        Dropped(u"RESURRECT_HERO from user %d dropped: not its own living hero", sender);
+        return;
+    }
     CClientGameControl* owner = realm.GetOwner();
     const uint32_t user = owner != nullptr && unit != 0 ? owner->FindUserIdByHero(unit) : 0;
-    if (user == 0 || !realm.IsRealmUser(user))
+    CSoldier* fallen = SoldierOf(unit);
+    if (user == 0 || !realm.IsRealmUser(user) || fallen == nullptr || fallen->IsAlive() ||
+        fallen->GetInteractionType() != INTERACTION_RESURRECT)
     {
-        Dropped(u"RESURRECT_HERO from user %d dropped: not a realm user's hero", sender);
+        Dropped(u"RESURRECT_HERO from user %d dropped: not a realm user's fallen hero", sender);
         return;
     }
     SGCM_Resurrect resurrect;

@@ -180,6 +180,7 @@ TEST_F(RealmRows, EachRowActsOnlyForTheSendersItAdmits)
     stats.WriteInt16(static_cast<uint16_t>(kRealmUser));
     stats.WriteInt16(static_cast<uint16_t>(own));
     CGameMessageRecord<6> resurrect(EGCM_RESURRECT_HERO);
+    resurrect.Put<2>(static_cast<uint16_t>(Hero(0)));
     resurrect.Put<4>(static_cast<uint16_t>(own));
     CGameMessageRecord<8> soldier(EGCM_REQUEST_SOLDIER);
     soldier.Put<4>(static_cast<int32_t>(world.soldiers[0]->id));
@@ -252,7 +253,7 @@ TEST_F(RealmRows, EachRowActsOnlyForTheSendersItAdmits)
         cases.push_back({"from the server", 0, true, block, false, {}});
     }
     const Case more[] = {
-        {"RESURRECT_HERO of a realm user's hero", kHostUser, false, Raw(resurrect), true, {}},
+        {"RESURRECT_HERO of a realm user's living hero", kHostUser, false, Raw(resurrect), false, {}},
         {"RESURRECT_HERO from a stranger", kStranger, true, Raw(resurrect), false, {}},
         {"EVENT 11 to a realm user's hero", kHostUser, false, EventBlock(11, static_cast<int32_t>(own)), true, {}},
         {"EVENT 11 to a computer soldier", kHostUser, false,
@@ -303,6 +304,51 @@ TEST_F(RealmRows, EachRowActsOnlyForTheSendersItAdmits)
     const int32_t afterSimple = objects->GetLoot().GetCount();
     From(kRealmUser, Pack(EGCM_PLAYER_SPECIFIC_MAP_DATA, specific));
     EXPECT_EQ(objects->GetLoot().GetCount(), afterSimple + 1) << "PLAYER_SPECIFIC_MAP_DATA of a user";
+}
+
+// A fallen hero is brought back by another user's living hero through the
+// interaction it carries; every other combination is dropped.
+TEST_F(RealmRows, OnlyTheSendersLivingHeroBringsBackAnotherUsersFallenHero)
+{
+    const auto resurrect = [](uint32_t rescuer, uint32_t fallen) {
+        CGameMessageRecord<6> record(EGCM_RESURRECT_HERO);
+        record.Put<2>(static_cast<uint16_t>(rescuer));
+        record.Put<4>(static_cast<uint16_t>(fallen));
+        return Raw(record);
+    };
+    CHero* host = world.heroes[0];
+    host->Die(nullptr, 0);
+    ASSERT_EQ(host->GetInteractionType(), INTERACTION_RESURRECT);
+    const uint32_t computer = world.soldiers[0]->id;
+    struct Case
+    {
+        const char* name;
+        uint32_t sender;
+        uint32_t rescuer;
+        uint32_t fallen;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"the sender's own fallen hero", kHostUser, Hero(0), Hero(0), false},
+        {"a rescuer that is not the sender's hero", kRealmUser, computer, Hero(0), false},
+        {"another's rescuer, named by a user without a living hero", kHostUser, Hero(1), Hero(0), false},
+        {"a living hero", kRealmUser, Hero(1), Hero(1), false},
+        {"a computer soldier", kRealmUser, Hero(1), computer, false},
+        {"a stranger", kStranger, Hero(1), Hero(0), false},
+        {"another user's fallen hero", kRealmUser, Hero(1), Hero(0), true},
+    };
+    for (const Case& c : cases)
+    {
+        const auto sent = From(c.sender, resurrect(c.rescuer, c.fallen), c.sender == kStranger);
+        EXPECT_EQ(CountOf(sent, EGCM_RESURRECT), c.sent ? 1 : 0) << c.name;
+    }
+
+    if (!host->IsAlive()) // the master's own copy may have heard it already
+        host->Resurrect();
+    world.control->FindUser(kRealmUser)->m_GameState.hardcore = true;
+    world.heroes[1]->Die(nullptr, 0);
+    EXPECT_NE(world.heroes[1]->GetInteractionType(), INTERACTION_RESURRECT);
+    EXPECT_EQ(CountOf(From(kHostUser, resurrect(Hero(0), Hero(1))), EGCM_RESURRECT), 0) << "a hardcore hero";
 }
 
 TEST_F(RealmRows, ACommandOfTheOwnUnitIsStartedAndPassedOnMovesUnreliably)
