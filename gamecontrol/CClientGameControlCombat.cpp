@@ -14,6 +14,7 @@
 #include "gamecontrol/protocol/ActiveSpellMessageRecords.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
+#include "gamecontrol/protocol/GameSlice.h"
 #include "gamecontrol/protocol/ProfileMessageRecords.h"
 #include "gamedata/state/C2ArtifactData.h"
 #include "gamedata/units/CUnitProperties.h"
@@ -458,26 +459,6 @@ void ReplaceWorldModifiers(const SIDHolder& object, const SIDHolder& world, cons
 
 // WORLD_BUFF_CHANGED (630), archive: the modifiers of the local player's foes,
 // of its side, and of companions.
-// One list of modifiers as A2Array reads it (a count bounded by the bytes
-// left, an entry cut short dropped), each entry made by its default
-// constructor: the array's own reader makes them with {}, which copy-list-
-// initializes the source holder through its explicit constructor and which
-// clang refuses.
-void ReadModifierList(C2Archive& archive, A2Array<C2Modifier>& list)
-{
-    list.Clear();
-    A2ArchiveLoad<C2Archive> load(archive);
-    for (int32_t i = 0; i < load.Count() && load.More(); ++i)
-    {
-        C2Modifier modifier;
-        A2ArchiveForm<C2Modifier>::Serialize(archive, modifier);
-        RefuseNonFiniteNumbers(archive, {modifier.value});
-        if (!load.Whole())
-            break;
-        list.Add(std::move(modifier));
-    }
-}
-
 void OnWorldBuffChanged(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length)
 {
     C2Archive archive;
@@ -485,9 +466,9 @@ void OnWorldBuffChanged(CClientGameControl& self, uint32_t, const uint8_t* block
     A2Array<C2Modifier> foes;
     A2Array<C2Modifier> friends;
     A2Array<C2Modifier> companions;
-    ReadModifierList(archive, foes);
-    ReadModifierList(archive, friends);
-    ReadModifierList(archive, companions);
+    ReadGameMessageModifiers(archive, foes);
+    ReadGameMessageModifiers(archive, friends);
+    ReadGameMessageModifiers(archive, companions);
     if (archive.HasOverrun())
         return;
     CEntityManager* entities = CMainCore::FindEntityManager();

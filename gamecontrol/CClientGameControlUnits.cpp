@@ -93,26 +93,6 @@ template <class CONTAINER> void ReadList(C2Archive& archive, CONTAINER& list)
         list.Serialize(archive);
 }
 
-// A modifier list: its count, bounded by the bytes left (the smallest
-// modifier takes 28), then the modifiers.
-void ReadModifiers(C2Archive& archive, A2Array<C2Modifier>& list)
-{
-    int32_t count = 0;
-    archive.ReadInt32(count);
-    if (archive.HasOverrun() || count < 0 || !archive.CanRead(count, 28))
-    {
-        archive.SetOverrun();
-        return;
-    }
-    for (int32_t i = 0; i < count && !archive.HasOverrun(); ++i)
-    {
-        C2Modifier modifier;
-        modifier.Serialize(archive);
-        RefuseNonFiniteNumbers(archive, {modifier.value});
-        list.Add(modifier);
-    }
-}
-
 // The numbers a unit row takes, each refused when it is not finite.
 void ReadPoint(C2Archive& archive, D3DXVECTOR2& point)
 {
@@ -238,7 +218,7 @@ struct SCreateSoldier
         ReadList(archive, flags);
         archive.ReadInt32(aiType);
         archive.ReadInt32(aiOwnerId);
-        ReadModifiers(archive, modifiers);
+        ReadGameMessageModifiers(archive, modifiers);
         // The unit's effects as a game slice carries them.
         if (!archive.HasOverrun())
             gamedata::SerializeList(archive, effects, SGameSliceEffect::kMinArchiveBytes);
@@ -400,7 +380,7 @@ void OnSummonInkMonster(CClientGameControl& self, uint32_t sender, const uint8_t
     archive.ReadInt32(userId);
     archive.ReadInt32(monsterId);
     ReadPoint(archive, position);
-    ReadModifiers(archive, modifiers);
+    ReadGameMessageModifiers(archive, modifiers);
     ReadList(archive, levels);
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (archive.HasOverrun() || entities == nullptr || monsterId <= 0 ||

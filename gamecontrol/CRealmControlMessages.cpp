@@ -156,26 +156,6 @@ void SendInitChangeMap(CRealmControl& realm, uint32_t user, const C2String& map,
     realm.SendArchiveToUser(user, EGCM_INIT_CHANGE_MAP, archive, true, anyRealm, 0);
 }
 
-bool ReadModifierList(C2Archive& archive, A2Array<C2Modifier>& list)
-{
-    // The smallest modifier takes 28 bytes: the count is bounded by what is left.
-    constexpr uint64_t kMinModifierBytes = 28;
-    int32_t count = 0;
-    archive.ReadInt32(count);
-    if (archive.HasOverrun() || count < 0 || !archive.CanRead(count, kMinModifierBytes))
-    {
-        archive.SetOverrun();
-        return false;
-    }
-    for (int32_t i = 0; i < count && !archive.HasOverrun(); ++i)
-    {
-        C2Modifier modifier;
-        modifier.Serialize(archive);
-        list.Add(modifier);
-    }
-    return !archive.HasOverrun();
-}
-
 void WriteModifierList(C2Archive& archive, A2Array<C2Modifier>& list)
 {
     archive.WriteInt32(list.GetCount());
@@ -436,7 +416,7 @@ void OnSummonInkMonster(CRealmControl& realm, uint32_t sender, const uint8_t* bl
     A2Map<uint32_t, int32_t> levels;
     archive.ReadVector2(point);
     RefuseNonFiniteNumbers(archive, {point.x, point.y});
-    ReadModifierList(archive, modifiers);
+    ReadGameMessageModifiers(archive, modifiers);
     if (!archive.HasOverrun())
         gamedata::SerializeMap(archive, levels, 8, false);
     if (archive.HasOverrun())
@@ -485,7 +465,7 @@ void OnBadassBuffs(CRealmControl& realm, uint32_t sender, const uint8_t* block, 
     UnpackGameMessageArchive(block, length, archive);
     A2Array<C2Modifier> heroBuffs;
     A2Array<C2Modifier> companionBuffs;
-    if (!ReadModifierList(archive, heroBuffs) || !ReadModifierList(archive, companionBuffs))
+    if (!ReadGameMessageModifiers(archive, heroBuffs) || !ReadGameMessageModifiers(archive, companionBuffs))
     {
         Dropped(u"BADASS_BUFFS from user %d dropped: broken", sender);
         return;

@@ -2,6 +2,7 @@
 
 #include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
+#include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/GameDataArchive.h"
 
@@ -359,3 +360,23 @@ bool LoadGameSlice(C2Archive& archive, SGameSlice& out)
 }
 
 bool LoadRealmSlice(C2Archive& archive, SRealmSlice& out) { return LoadSliceFresh(archive, out); }
+
+bool ReadGameMessageModifiers(C2Archive& archive, A2Array<C2Modifier>& list)
+{
+    constexpr uint64_t kMinModifierBytes = 28;
+    int32_t count = 0;
+    archive.ReadInt32(count);
+    if (archive.HasOverrun() || count < 0 || !archive.CanRead(count, kMinModifierBytes))
+    {
+        archive.SetOverrun();
+        return false;
+    }
+    for (int32_t i = 0; i < count && !archive.HasOverrun(); ++i)
+    {
+        C2Modifier modifier;
+        modifier.Serialize(archive);
+        RefuseNonFiniteNumbers(archive, {modifier.value});
+        list.Add(modifier);
+    }
+    return !archive.HasOverrun();
+}

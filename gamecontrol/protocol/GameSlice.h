@@ -317,3 +317,10 @@ bool LoadGameSlice(C2Archive& archive, SGameSlice& out);
 // The same for a realm slice, which also travels inside longer payloads: what
 // follows it is the caller's to check.
 bool LoadRealmSlice(C2Archive& archive, SRealmSlice& out);
+
+// A list of modifiers as the unit, buff and summon rows carry it: an int32
+// count, bounded by the bytes left (the smallest modifier takes 28), then the
+// modifiers, each refused when its value is not a finite number. Appends to
+// the list; false, with the archive overrun, when the count makes no sense,
+// the block ends early or a value is not a number.
+bool ReadGameMessageModifiers(C2Archive& archive, A2Array<C2Modifier>& list);

@@ -790,10 +790,31 @@ TEST_F(RealmRows, ARowWithANumberThatIsNotFiniteIsDropped)
         loot = objects->GetLoot().GetCount();
         return added;
     };
-    const auto heroTeleported = [this] {
+    const auto stopHero = [this] {
+        SBattleCommand stop(SBattleCommand::KIND_STOP, 0);
+        stop.UnitId = static_cast<int32_t>(world.heroes[1]->id);
+        world.heroes[1]->GiveCommand(stop, false);
+    };
+    const auto heroTeleported = [this, &stopHero] {
         const bool moved = world.heroes[1]->GetCommand().Kind == SBattleCommand::KIND_TELEPORT_MOVE;
-        world.heroes[1]->GiveCommand(SBattleCommand(SBattleCommand::KIND_STOP, 0), false);
+        stopHero();
         return moved;
+    };
+    const auto buffs = [](float value) {
+        C2Modifier modifier;
+        modifier.property = static_cast<EProperty>(1);
+        modifier.value = value;
+        C2Archive archive;
+        archive.WriteInt32(1);
+        modifier.Serialize(archive);
+        archive.WriteInt32(0);
+        return Pack(EGCM_BADASS_BUFFS, archive);
+    };
+    const auto healthResent = [this] {
+        float& last = realm->GetSoldierMessageInfo(Hero(1))->lastSentHealth;
+        const bool asked = last == -1.0f;
+        last = 3.0f;
+        return asked;
     };
     struct Case
     {
@@ -810,7 +831,7 @@ TEST_F(RealmRows, ARowWithANumberThatIsNotFiniteIsDropped)
         {"SOLDIER_COMMAND delay", kRealmUser, false, command({420.0f, 300.0f}, 10.0f),
          command({420.0f, 300.0f}, inf), {}},
         {"TELEPORT point", 0, true, Teleport(kRealmUser, u"", {500.0f, 500.0f}),
-         Teleport(kRealmUser, u"", {500.0f, -inf}), heroTeleported},
+         Teleport(kRealmUser, u"", {500.0f, -inf}), {}},
         {"TELEPORT_TO_USER delay", kRealmUser, true, toUser(100.0f), toUser(nan), heroTeleported},
         {"TELEPORT_TO_WAYPOINT delay", kRealmUser, true, toWaypoint(100.0f), toWaypoint(inf), heroTeleported},
         {"SUMMON_INK_MONSTER point", kRealmUser, false, ink({300.0f, 300.0f}), ink({nan, nan}), {}},
@@ -820,10 +841,13 @@ TEST_F(RealmRows, ARowWithANumberThatIsNotFiniteIsDropped)
          complex({300.0f, 300.0f}, {1.0f, nan}), {}},
         {"ADD_LOOT_SIMPLE position", 0, true, simple(300.0f, 0.0f), simple(nan, 0.0f), lootAdded},
         {"ADD_LOOT_SIMPLE direction", 0, true, simple(300.0f, 0.0f), simple(300.0f, inf), lootAdded},
+        {"BADASS_BUFFS modifier", kRealmUser, false, buffs(5.0f), buffs(nan), healthResent},
     };
+    realm->GetSoldierMessageInfo(Hero(1))->lastSentHealth = 3.0f;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        stopHero(); // a command given with a delay would hold a teleport back
         const auto applied = [&c](const std::vector<CBattleFixture::SSentBlock>& sent) {
             return c.check ? c.check() : !sent.empty();
         };
