@@ -1,5 +1,6 @@
 // Game message blocks from a peer. The first byte picks the dispatcher (the
-// client, the realm, the server) and who sends (the server, the realm master,
+// client, the realm, the server), whether the realm gets the block directly
+// or through the server, and who sends (the server, the realm master,
 // a user of the realm, an admitted user outside the realm, a user not yet
 // admitted, a user whose checksum passed and who was asked for a password,
 // the master of the realm of another map); the rest is a sequence of blocks,
@@ -10,23 +11,47 @@
 // user 4 has just connected, user 5 answered the checksum of a game with a
 // password and was asked for it (the game's password is 0 again afterwards,
 // so 0 is its right answer), user 6 is master of the realm of "Harbor", where
-// its hero plays. Every row any receiver registers is reached, so each
-// handler is fuzzed the day its row lands.
+// its hero plays. Beside the small world the map holds a spell carrier of a
+// computer soldier's (a magic dummy), an obstacle, a lift (an interactable
+// object whose menu starts with a lift), a lair trap net of one cell, and
+// the host runs capture the flag with both users playing. Every row any
+// receiver registers is reached, so each handler is fuzzed the day its row
+// lands.
 //
 // After every block the world's ownership rules hold (CheckSmallWorld), and a
 // block of the other map's master, which this map's client and realm take
-// from no user but their own, changed nothing of this map.
+// directly from no user but their own, changed nothing of this map.
+#include "app/main/CMainCore.h"
+#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CGameModeBase.h"
+#include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/HostCampaign.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
+#include "gamecontrol/protocol/GameModeType.h"
+#include "gamecontrol/protocol/SGameModeSettings.h"
+#include "gamedata/keywords/ConditionEnums.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/map/C2MapObjectData.h"
+#include "gamedata/map/C2MapTrapData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "items/CLairTrapGrid.h"
+#include "items/CTrapPropertiesMap.h"
+#include "platform/FileSystem.h"
+#include "profile/character/CCharacterProfile.h"
+#include "skills/C2Magic.h"
+#include "skills/CMagicPool.h"
 #include "tests/gamecontrol/support/SmallWorld.h"
 #include "tests/support/InputDigest.h"
+#include "units/soldier/CSoldier.h"
 #include "world/CGameObjectManager.h"
+#include "world/objects/CInteractableObject.h"
 #include "world/objects/CLootObject.h"
 #include "world/objects/CTreasureChest.h"
+
+#include "FuzzTempFolder.h"
 
 #include <cfloat>
 #include <cstddef>
@@ -71,6 +96,90 @@ void AddUsers(const small_world::SSmallWorld& world)
     world.control->GetUsers().Get(kOtherMaster).m_HeroId = static_cast<int32_t>(kOtherMasterHero);
     if (SUser* known = server->FindUser(kOtherMaster))
         known->m_HeroId = static_cast<int32_t>(kOtherMasterHero);
+}
+
+const char kTrapTypes[] = "A\n{\nName=Spike\nBuildToolCost=1\n}\n";
+
+// Trap units are set up by noting nothing: the trap unit's own set-up is
+// another part's.
+void SetUpNoTrap(CTrap*, const D3DXVECTOR2&, int32_t, int32_t) {}
+int32_t NoTrapFacing(CTrap*) { return 0; }
+
+// The objects beside the small world's: a trap net of one cell with the
+// spike's slot and the two flags' points in the battle's map description, a
+// magic dummy, an obstacle, a lift, and capture the flag running on the host.
+void AddObjects(CBattleFixture& battle, const small_world::SSmallWorld& world)
+{
+    CMainCore* core = battle.Core();
+    if (core->GetTrapPropertiesMap() == nullptr)
+    {
+        const std::string path = FuzzTempFolder() + "/game_messages_traps.cfg";
+        FuzzPutFile(path, reinterpret_cast<const uint8_t*>(kTrapTypes), sizeof(kTrapTypes) - 1);
+        auto* traps = new CTrapPropertiesMap(C2String(platform::Utf8ToUtf16(path).c_str()));
+        traps->Load();
+        core->SetTrapPropertiesMap(traps);
+    }
+    C2MapData map;
+    map.name = small_world::kMapName;
+    map.trapnetTopLeft = D3DXVECTOR2(600.0f, 600.0f);
+    map.trapnetSegmentWidth = 20.0f;
+    C2TrapSlotData slot;
+    slot.position = SMapCell{0, 0};
+    slot.directions = 0x0F;
+    map.trapslots.GetOrAdd(HashName(u"spike")).Add(slot);
+    for (int32_t flag = 1; flag <= 2; ++flag)
+    {
+        C2DummyData point;
+        point.name = flag == 1 ? u"ctf_flag_1" : u"ctf_flag_2";
+        point.position = D3DXVECTOR2(200.0f + 300.0f * static_cast<float>(flag), 400.0f);
+        map.dummy.Add(point);
+    }
+    battle.Battle()->SetMapDescription(&map);
+    if (CCharacterProfile* profile = core->GetProfile())
+    {
+        profile->LairTrapGrid->SetTrapUnitOps({SetUpNoTrap, NoTrapFacing});
+        profile->LairTrapGrid->LoadFrom(*profile->GetGameState());
+    }
+
+    CSoldier* caster = world.soldiers[0];
+    if (C2Spell* spell = battle.Learn(caster, battle.AddSkill(u"bolt")))
+    {
+        const D3DXVECTOR3 at(520.0f, 500.0f, 4.0f);
+        C2Magic* magic = battle.Magics()->CreateMagicAtPosition(spell, at, D3DXVECTOR3(1.0f, 0.0f, 0.0f), nullptr);
+        if (magic != nullptr)
+        {
+            magic->startPos = at;
+            magic->targetPos = D3DXVECTOR3(620.0f, 500.0f, 0.0f);
+            magic->caster = SIDHolder(EID_SOLDIER, caster->id);
+            world.control->GetLocalRealm()->CreateMagicDummy(magic);
+        }
+    }
+
+    CGameObjectManager* objects = battle.Battle()->GetGameObjectManager();
+    objects->CreateObstacle(C2String(u"Stone"), C2String(u"models\\stone.qzm"), 40, D3DXVECTOR3(250.0f, 300.0f, 0.0f),
+                            D3DXVECTOR3(1.0f, 0.0f, 0.0f), D3DXVECTOR3(1.0f, 1.0f, 1.0f));
+    C2InteractableObjectData lift;
+    lift.instanceid = u"Lift";
+    lift.interactposition.Add(D3DXVECTOR2(150.0f, 150.0f));
+    lift.interactposition.Add(D3DXVECTOR2(150.0f, 450.0f));
+    C2InteractionData ride;
+    ride.type = INTERACTION_ELEVATOR;
+    lift.interaction.Add(ride);
+    auto* object = new CInteractableObject(lift);
+    object->SetPosition(D3DXVECTOR3(150.0f, 150.0f, 0.0f));
+    objects->GetInteractables().Add(object);
+
+    SGameModeSettings settings;
+    settings.m_Type = GAME_MODE_CTF;
+    settings.m_Map = u"GameMode\\Millbrook";
+    world.server->EnsureGameMode(settings);
+    if (CGameModeBase* mode = world.server->GetGameMode())
+    {
+        for (uint32_t user = small_world::kHostUser; user <= small_world::kRealmUser; ++user)
+            mode->OnUserJoined(user);
+        mode->SetState(CGameModeBase::kStateRunning);
+    }
+    battle.TakeSent();
 }
 
 // The map as a peer could change it: its units, players and registry
@@ -123,11 +232,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CBattleFixture& battle = input.Battle();
     const small_world::SSmallWorld world = small_world::LaySmallWorld(battle);
     AddUsers(world);
+    AddObjects(battle, world);
     CClientGameControl* host = world.control;
     Require(small_world::CheckSmallWorld(battle), "laying the world");
-    // Only the client's and the realm's own users reach them: the other
-    // map's master is neither.
-    const bool mustChangeNothing = sender == kOtherMaster && dispatcher != 2;
+    // The realm takes a user's block directly or as the server delivers it
+    // (then an admitted user outside the realm reaches the rows the server
+    // passes on): every other round of senders comes through the server.
+    const bool throughServer = sender == 0 || ((selector / (3 * kSenderCount)) & 1) != 0;
+    // Only the client's and the realm's own users reach them directly: the
+    // other map's master is neither.
+    const bool mustChangeNothing = sender == kOtherMaster && (dispatcher == 0 || (dispatcher == 1 && !throughServer));
     size_t at = 1;
     while (at + 2 <= size)
     {
@@ -142,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (dispatcher == 0)
             host->OnMessage(sender, block, blockLength);
         else if (dispatcher == 1)
-            host->PassToRealm(sender, block, blockLength, sender == 0);
+            host->PassToRealm(sender, block, blockLength, throughServer);
         else if (CServerGameControl* server = host->GetLocalServer())
             server->OnMessage(sender, block, blockLength);
         if (mustChangeNothing && MapDigest(battle, host) != before)
