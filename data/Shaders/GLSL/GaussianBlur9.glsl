@@ -1,15 +1,19 @@
-// A 9-tap Gaussian (sigma 2 taps) of the scene along `step` in texture units.
-ZK_SAMPLER2D(s_Scene)
+// A 9-tap Gaussian (sigma 2 taps) of `source` along `step` in texture units.
+// Every target it reads has one level: level 0 is read explicitly, which
+// spares the sampler choosing a level for every tap.
 
-vec4 GaussianBlur9(vec2 uv, vec2 step)
+// exp(-i^2 / 8): a Gaussian of two taps' deviation.
+const float kGauss9[5] = float[5](1.0, 0.88249690, 0.60653066, 0.32465247, 0.13533528);
+
+vec4 GaussianBlur9(sampler2D source, vec2 uv, vec2 step)
 {
-    vec4 sum = vec4(0.0);
-    float total = 0.0;
-    for (int k = -4; k <= 4; ++k)
+    vec4 sum = textureLod(source, uv, 0.0) * kGauss9[0];
+    float weight = kGauss9[0];
+    for (int i = 1; i <= 4; ++i)
     {
-        float w = exp(-float(k * k) / 8.0);
-        sum += texture(s_Scene, uv + float(k) * step) * w;
-        total += w;
+        vec4 pair = textureLod(source, uv + step * float(i), 0.0) + textureLod(source, uv - step * float(i), 0.0);
+        sum += pair * kGauss9[i];
+        weight += 2.0 * kGauss9[i];
     }
-    return sum / total;
+    return sum / weight;
 }

@@ -17,5 +17,5 @@ void main()
         ppWriteResult(s, s);
         return;
     }
-    ppWriteMixed(s, ppGaussian9(s_Scene, vTexCoord, step));
+    ppWriteMixed(s, GaussianBlur9(s_Scene, vTexCoord, step).rgb);
 }

@@ -15,5 +15,5 @@ void main()
         ppWriteResult(s, s);
         return;
     }
-    ppWriteResult(ppGaussian9(s_Scene, vTexCoord, step), s);
+    ppWriteResult(GaussianBlur9(s_Scene, vTexCoord, step).rgb, s);
 }

@@ -3,13 +3,12 @@
 // The chain's targets have one level: the recipes read level 0 explicitly,
 // which spares the sampler choosing a level for every tap.
 ZK_SAMPLER2D(s_Scene)
+ZK_INCLUDE(GaussianBlur9)
 ZK_PARAM(float, g_fPPOpacity)
 layout(location = 0) in vec2 vTexCoord;
 
 // The largest half float: the chain's targets hold no more.
 const float kPPHalfMax = 65504.0;
-// exp(-i^2 / 8): a Gaussian of two taps' deviation.
-const float kPPGauss[5] = float[5](1.0, 0.88249690, 0.60653066, 0.32465247, 0.13533528);
 
 float ppLuminance(vec3 c)
 {
@@ -37,20 +36,6 @@ void ppWriteResult(vec3 result, vec3 s)
 void ppWriteMixed(vec3 s, vec3 x)
 {
     ppWriteResult(mix(s, x, g_fPPOpacity), s);
-}
-
-// Nine taps centred on uv, `step` apart, weighted by the Gaussian.
-vec3 ppGaussian9(sampler2D source, vec2 uv, vec2 step)
-{
-    vec3 sum = textureLod(source, uv, 0.0).rgb * kPPGauss[0];
-    float weight = kPPGauss[0];
-    for (int i = 1; i <= 4; ++i)
-    {
-        vec3 pair = textureLod(source, uv + step * float(i), 0.0).rgb + textureLod(source, uv - step * float(i), 0.0).rgb;
-        sum += pair * kPPGauss[i];
-        weight += 2.0 * kPPGauss[i];
-    }
-    return sum / weight;
 }
 
 // smoothstep that also answers for edges in the wrong order or equal (a step at e0).
