@@ -176,6 +176,9 @@ public:
     void UpdateSaveData(bool withPositions);
     // Applies the campaign state to a freshly loaded level and allows saving.
     void ApplySaveData();
+    // Feeds the saved chat lines to the chat window once, after the level's
+    // windows are made; before that it waits.
+    void RestoreChatLines();
     // A client leaving its map on the host's order (CurrentMapPath already
     // names the new map): gathers the character, captures the map left while
     // its objects still exist, forgets the live items and forbids saving
@@ -292,6 +295,8 @@ public:
     // Per frame: uncovers the cells around the heroes once one of them has moved.
     void UpdateExploredMap();
     bool IsExplored(const D3DXVECTOR2& point);
+    // The quest scripts' points of interest by key, as the maps list them.
+    const A2Map<uint32_t, CPoiData>& GetPois() const { return PointsOfInterest; }
     // Copies a whole grid in when its size is the current one.
     void SetExploredMap(const uint8_t* cells, int32_t width, int32_t height);
     void ClearExploredMap();
@@ -341,6 +346,7 @@ public:
     A2Map<uint32_t, CArtifact*> Artifacts; // not owned
     A2Map<uint32_t, CPoiData> PointsOfInterest;
     bool SaveDataJustApplied = false;
+    bool ChatLinesPending = false; // applied chat lines not fed to a chat window yet
     bool HasQuestFolder = false;
     C2String QuestFolder;
     bool QuestFolderReset = false;

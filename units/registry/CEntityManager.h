@@ -64,6 +64,8 @@ public:
     // Every unit actor (NPCs and the like), by id.
     const A2Map<uint32_t, CUnitActor*>& GetUnitActors() const { return m_UnitActors; }
     CCritter* GetCritter(uint32_t id) const { return m_Critters.FindValue(id); }
+    // Every critter, by id.
+    const A2Map<uint32_t, CCritter*>& GetCritters() const { return m_Critters; }
     CBodyPartBase* GetBodyPart(uint32_t id) const { return m_BodyParts.FindValue(id); }
     CUnitSoldierHeroProperties* GetUnitProperties(uint32_t nameHash);
     CIDHolder* FindObject(int32_t kind, uint32_t id);

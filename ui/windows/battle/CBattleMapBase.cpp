@@ -18,6 +18,7 @@
 #include "ui/game/C2UIMinimap.h"
 #include "units/components/CComponent.h"
 #include "units/components/CComponent_Caster.h"
+#include "units/critter/CCritter.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 #include "world/CGameObjectManager.h"
@@ -67,23 +68,20 @@ D3DXVECTOR2 Flat(const D3DXVECTOR3& position)
     return D3DXVECTOR2(position.x, position.y);
 }
 
-void AddPoint(C2UIMinimap& minimap, uint32_t type, const D3DXVECTOR2& position, const C2String& name)
-{
-    minimap.GetDynamicPois().Add(CPoiData(type, position, name, C2String()));
-}
-
 // A unit's name, with the name of what it offers in brackets.
-C2String UnitPointName(CUnitActor& unit)
+void WriteUnitPointName(CUnitActor& unit, C2String& name)
 {
-    C2String name;
     unit.GetDisplayName(name);
     if (unit.GetInteraction() != nullptr)
     {
         const C2String offer = unit.GetInteractionDisplayName();
         if (offer.GetLength() > 0)
-            name += C2String(u" (") + offer + u")";
+        {
+            name += u" (";
+            name += offer;
+            name += u')';
+        }
     }
-    return name;
 }
 
 bool IsFake(CUnitActor& unit)
@@ -94,12 +92,12 @@ bool IsFake(CUnitActor& unit)
 
 // Hostile units show only when forced onto the map or recently seen, and
 // then only alive and when a hero, forced, or fighting.
-bool IsListed(CSoldier& soldier, CSoldier* controlled, const A2Array<uint32_t>& seen)
+bool IsListed(CSoldier& soldier, CSoldier* controlled, const A2Map<uint32_t, float>& seen)
 {
     const bool forced = soldier.HasSoldierFlag(SOLDIERFLAG_FORCESHOWONMAP);
     if (controlled != nullptr && soldier.IsEnemy(controlled))
     {
-        if (!(forced || seen.BinarySearch(soldier.id) >= 0) || !soldier.IsAlive())
+        if (!(forced || seen.Contains(soldier.id)) || !soldier.IsAlive())
             return false;
         const CSoldierAIBase* ai = soldier.GetAIController();
         const int32_t state = ai != nullptr ? ai->GetState() : 0;
@@ -153,6 +151,45 @@ C2String ShrineName(CShrineObject& shrine)
 }
 } // namespace
 
+// Refills the points in place: a slot of the last update is written over, so
+// an update with no more points than the last allocates no storage.
+class CBattleMapBase::CPoiFiller
+{
+public:
+    explicit CPoiFiller(A2Array<CPoiData>& points) : m_Points(points) {}
+    CPoiFiller(const CPoiFiller&) = delete;
+    CPoiFiller& operator=(const CPoiFiller&) = delete;
+    // Points left over from the last update go, whichever way the update ends.
+    ~CPoiFiller()
+    {
+        for (int32_t last = m_Points.GetCount() - 1; last >= m_Used; --last)
+            m_Points.RemoveAt(last);
+    }
+
+    // A visible point with the type's own icon; the caller writes its name.
+    CPoiData& Add(uint32_t type, const D3DXVECTOR2& position)
+    {
+        CPoiData& point = Slot();
+        point.Type = type;
+        point.Position = position;
+        point.IconPath = CPoiData::GetDefaultIcon(type);
+        point.Visible = true;
+        return point;
+    }
+    void AddCopy(const CPoiData& source) { Slot() = source; }
+
+private:
+    CPoiData& Slot()
+    {
+        if (m_Used == m_Points.GetCount())
+            m_Points.AddInPlace();
+        return m_Points[m_Used++];
+    }
+
+    A2Array<CPoiData>& m_Points;
+    int32_t m_Used = 0;
+};
+
 uint32_t CBattleMapBase::GetPoiTypeForObject(CActor* object, uint32_t defaultType, C2String* name)
 {
     if (object == nullptr || object->GetInteractionType() != INTERACTION_INTERACTION)
@@ -178,52 +215,52 @@ uint32_t CBattleMapBase::GetPoiTypeForObject(CActor* object, uint32_t defaultTyp
 void CBattleMapBase::UpdatePois(C2UIMinimap& minimap, bool followHero)
 {
     A2Array<CPoiData>& points = minimap.GetDynamicPois();
-    points.Clear();
     D3DXVECTOR2 centre(0.0f, 0.0f);
     CMainCore* core = CMainCore::FindInstance();
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    if (core == nullptr || battle == nullptr || battle->GetHumanPlayer() == nullptr)
-        return;
-    CCharacterProfile* profile = core->GetProfile();
-    if (profile == nullptr)
-        return;
+    CCharacterProfile* profile = core != nullptr ? core->GetProfile() : nullptr;
+    {
+        CPoiFiller filler(points);
+        if (battle == nullptr || battle->GetHumanPlayer() == nullptr || profile == nullptr)
+            return;
+        if (!FillPois(filler, *core, *battle, *profile, minimap, followHero, centre))
+            return;
+    }
+    PlacePois(points, *profile, minimap, centre, *core->GetLevelPropertyContainer());
+}
 
-    for (const auto& entry : profile->PointsOfInterest)
-        points.Add(entry.second);
+bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore& battle, CCharacterProfile& profile,
+                              C2UIMinimap& minimap, bool followHero, D3DXVECTOR2& centre)
+{
+    for (const auto& entry : profile.GetPois())
+        filler.AddCopy(entry.second);
 
     C2Selector* selector = C2Selector::HasInstance() ? C2Selector::GetInstance() : nullptr;
     CSoldier* controlled = selector != nullptr ? selector->GetControlledSoldier() : nullptr;
-    const uint32_t humanId = static_cast<uint32_t>(battle->GetHumanPlayerId());
-    CEntityManager* entities = core->GetEntityManager();
-    if (entities != nullptr)
+    const uint32_t humanId = static_cast<uint32_t>(battle.GetHumanPlayerId());
+    if (CEntityManager* entities = core.GetEntityManager())
     {
-        A2Array<uint32_t> seen = battle->GetIdMapKeys();
-        seen.Sort();
+        const A2Map<uint32_t, float>& seen = battle.GetSightTimes();
         for (const auto& entry : entities->GetSoldiers())
         {
             CSoldier* soldier = entry.second;
             if (soldier == nullptr || !IsListed(*soldier, controlled, seen))
                 continue;
             const D3DXVECTOR2 position = Flat(soldier->GetPosition());
-            if (soldier->HasSoldierFlag(SOLDIERFLAG_INVISIBLE) || !profile->IsExplored(position) || IsFake(*soldier))
+            if (soldier->HasSoldierFlag(SOLDIERFLAG_INVISIBLE) || !profile.IsExplored(position) || IsFake(*soldier))
                 continue;
             const bool hostile = controlled != nullptr && soldier->IsEnemy(controlled);
             uint32_t type = 0;
             if (!hostile && soldier->GetPlayerId() == humanId)
             {
-                C2String name;
-                soldier->GetDisplayName(name);
-                if (selector != nullptr && selector->IsControlledSoldier(soldier->id))
+                const bool isHero = selector != nullptr && selector->IsControlledSoldier(soldier->id);
+                soldier->GetDisplayName(filler.Add(isHero ? kHero : kOwnUnit, position).Name);
+                if (isHero)
                 {
-                    AddPoint(minimap, kHero, position, name);
                     D3DXVECTOR2 facing;
                     soldier->GetDirection2D(facing);
                     minimap.SetHeroDirection(facing.x, facing.y);
                     centre = position;
-                }
-                else
-                {
-                    AddPoint(minimap, kOwnUnit, position, name);
                 }
                 type = kHostile;
             }
@@ -237,21 +274,28 @@ void CBattleMapBase::UpdatePois(C2UIMinimap& minimap, bool followHero)
                 if (type == 0)
                     continue;
             }
-            AddPoint(minimap, type, position, UnitPointName(*soldier));
+            WriteUnitPointName(*soldier, filler.Add(type, position).Name);
         }
         for (const auto& entry : entities->GetUnitActors())
         {
             CUnitActor* actor = entry.second;
-            if (actor == nullptr || IsFake(*actor) || !profile->IsExplored(Flat(actor->GetPosition())))
+            if (actor == nullptr || IsFake(*actor) || !profile.IsExplored(Flat(actor->GetPosition())))
                 continue;
             if (const uint32_t type = GetPoiTypeForObject(actor, kFriendly))
-                AddPoint(minimap, type, Flat(actor->GetPosition()), UnitPointName(*actor));
+                WriteUnitPointName(*actor, filler.Add(type, Flat(actor->GetPosition())).Name);
         }
-        // Critters are left out: the entity manager gives no walk over them yet.
+        for (const auto& entry : entities->GetCritters())
+        {
+            CCritter* critter = entry.second;
+            if (critter == nullptr || !profile.IsExplored(Flat(critter->GetPosition())))
+                continue;
+            if (const uint32_t type = GetPoiTypeForObject(critter, kFriendly))
+                critter->GetDisplayName(filler.Add(type, Flat(critter->GetPosition())).Name);
+        }
     }
 
     D3DXVECTOR2 netMin, netMax;
-    C2QuadNet* net = core->GetQuadNet();
+    C2QuadNet* net = core.GetQuadNet();
     if (followHero)
     {
         if (net != nullptr && net->GetTotalBounds(netMin, netMax))
@@ -267,53 +311,57 @@ void CBattleMapBase::UpdatePois(C2UIMinimap& minimap, bool followHero)
         centre = minimap.GetViewCenter();
     }
 
-    C2LevelPropertyContainer* level = core->GetLevelPropertyContainer();
-    if (level == nullptr)
-        return;
-    if (CGameObjectManager* objects = battle->GetGameObjectManager())
+    // Without level properties the update ends here.
+    if (core.GetLevelPropertyContainer() == nullptr)
+        return false;
+    CGameObjectManager* objects = battle.GetGameObjectManager();
+    if (objects == nullptr)
+        return true;
+    for (CEntranceObject* entrance : objects->GetEntrances())
     {
-        for (CEntranceObject* entrance : objects->GetEntrances())
+        if (entrance == nullptr || !entrance->IsInteractionEnabled() || !profile.IsExplored(Flat(entrance->GetPosition())))
+            continue;
+        m_PoiText.Assign(u"Battle.GUI.map.");
+        if (auto* door = dynamic_cast<CInteraction_Entrance*>(entrance->GetInteraction()))
         {
-            if (entrance == nullptr || !entrance->IsInteractionEnabled() ||
-                !profile->IsExplored(Flat(entrance->GetPosition())))
-                continue;
-            C2String target;
-            if (auto* door = dynamic_cast<CInteraction_Entrance*>(entrance->GetInteraction()))
-                target = door->GetTarget();
+            const C2String& target = door->GetTarget();
             const int32_t cut = target.Find(u';');
-            if (cut >= 0)
-                target = target.Left(cut);
-            AddPoint(minimap, kExit, Flat(entrance->GetPosition()),
-                     Text(C2String(u"Battle.GUI.map.") + target + u".name"));
+            m_PoiText.Append(target.GetBuffer(), cut >= 0 ? cut : target.GetLength());
         }
-        for (CWaypointObject* waypoint : objects->GetWaypoints())
-        {
-            if (waypoint != nullptr && waypoint->IsActivated() && profile->IsExplored(Flat(waypoint->GetPosition())))
-                AddPoint(minimap, kWaypoint, Flat(waypoint->GetPosition()),
-                         Text(C2String(u"Battle.GUI.waypointwindow.label")));
-        }
-        for (CInteractableObject* object : objects->GetInteractables())
-        {
-            if (object == nullptr || !object->IsVisible() || !profile->IsExplored(Flat(object->GetPosition())))
-                continue;
-            C2String name;
-            if (const uint32_t type = GetPoiTypeForObject(object, 0, &name))
-                AddPoint(minimap, type, Flat(object->GetPosition()), name);
-        }
-        for (CShrineObject* shrine : objects->GetShrines())
-        {
-            if (shrine != nullptr && profile->IsExplored(Flat(shrine->GetPosition())))
-                AddPoint(minimap, kShrine, Flat(shrine->GetPosition()), ShrineName(*shrine));
-        }
+        m_PoiText.Append(u".name");
+        filler.Add(kExit, Flat(entrance->GetPosition())).Name = GetText(m_PoiText.GetBuffer());
     }
+    for (CWaypointObject* waypoint : objects->GetWaypoints())
+    {
+        if (waypoint != nullptr && waypoint->IsActivated() && profile.IsExplored(Flat(waypoint->GetPosition())))
+            filler.Add(kWaypoint, Flat(waypoint->GetPosition())).Name = GetText(u"Battle.GUI.waypointwindow.label");
+    }
+    for (CInteractableObject* object : objects->GetInteractables())
+    {
+        if (object == nullptr || !object->IsVisible() || !profile.IsExplored(Flat(object->GetPosition())))
+            continue;
+        m_PoiText.Clear();
+        if (const uint32_t type = GetPoiTypeForObject(object, 0, &m_PoiText))
+            filler.Add(type, Flat(object->GetPosition())).Name = m_PoiText;
+    }
+    for (CShrineObject* shrine : objects->GetShrines())
+    {
+        if (shrine != nullptr && profile.IsExplored(Flat(shrine->GetPosition())))
+            filler.Add(kShrine, Flat(shrine->GetPosition())).Name = ShrineName(*shrine);
+    }
+    return true;
+}
 
+void CBattleMapBase::PlacePois(A2Array<CPoiData>& points, CCharacterProfile& profile, C2UIMinimap& minimap,
+                               const D3DXVECTOR2& centre, const C2LevelPropertyContainer& level)
+{
     const D3DXVECTOR2 half = minimap.GetViewHalfExtent();
     const float rotation = minimap.GetRotation();
     for (int32_t i = points.GetCount() - 1; i >= 0; --i)
     {
         CPoiData& point = points[i];
         const bool quest = point.Type >= 9 && point.Type <= 13;
-        if ((point.Type == 9 || point.Type == 10) && !profile->IsExplored(point.Position))
+        if ((point.Type == 9 || point.Type == 10) && !profile.IsExplored(point.Position))
         {
             points.RemoveAt(i);
             continue;
@@ -324,7 +372,7 @@ void CBattleMapBase::UpdatePois(C2UIMinimap& minimap, bool followHero)
             point.Type = kOwnUnitOutside;
     }
 
-    const D3DXVECTOR2& v = level->m_vViewDirection;
+    const D3DXVECTOR2& v = level.m_vViewDirection;
     const float angle = std::atan2(v.y, v.x) - std::atan2(1.0f, 0.0f);
     minimap.SetRotation(kPi - angle);
 }

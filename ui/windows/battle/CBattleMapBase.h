@@ -2,12 +2,19 @@
 // The map logic shared by the corner minimap and the full-screen map: which
 // units and world objects show as points of interest. A second base of both
 // windows, not a window itself.
+#include "foundation/A2Array.h"
 #include "foundation/C2String.h"
+#include "platform/D3DXMath.h"
 
 #include <cstdint>
 
+class C2LevelPropertyContainer;
 class C2UIMinimap;
 class CActor;
+class CCharacterProfile;
+class CGLBattleCore;
+class CMainCore;
+class CPoiData;
 
 class CBattleMapBase
 {
@@ -30,4 +37,15 @@ public:
 
 protected:
     bool m_bFullMap = true; // markers are never pulled to the edge of the view
+
+private:
+    class CPoiFiller;
+    // Steps up to the world objects; false when the level has no properties.
+    bool FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore& battle, CCharacterProfile& profile,
+                  C2UIMinimap& minimap, bool followHero, D3DXVECTOR2& centre);
+    // Drops unexplored quest marks, pulls markers to the edge, turns the map.
+    void PlacePois(A2Array<CPoiData>& points, CCharacterProfile& profile, C2UIMinimap& minimap,
+                   const D3DXVECTOR2& centre, const C2LevelPropertyContainer& level);
+
+    C2String m_PoiText; // reused for names and text keys, so a frame makes no new one
 };

@@ -163,3 +163,36 @@ TEST_F(MapPoints, UnexploredQuestMarksGoAndExitsAndShrinesAreNamed)
     EXPECT_EQ(points[4].Type, 17u);
     EXPECT_EQ(points[4].Name, C2String(u"Egyfos\nMer' hogy nincs is ilyen spell."));
 }
+
+// The points are written over the last update's in place: whatever the last
+// update left in a slot, the result is what an update into an empty map gives.
+TEST_F(MapPoints, AnUpdateOverAnEarlierOneGivesWhatAFreshOneGives)
+{
+    profile->PointsOfInterest.Set(1, CPoiData(11, D3DXVECTOR2(450.0f, 450.0f), C2String(u"a quest mark with a long name"),
+                                               C2String(u"UI\\Map\\POI\\own_icon.tga")));
+    CHero* companion = battle.AddHero(human, D3DXVECTOR3(520.0f, 500.0f, 0.0f), true);
+    MapLogic logic(false);
+    logic.UpdatePois(minimap, true);
+    ASSERT_EQ(minimap.GetDynamicPois().GetCount(), 5);
+
+    profile->PointsOfInterest.Clear();
+    companion->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, -1.0f, true);
+    logic.UpdatePois(minimap, true);
+    C2UIMinimap fresh;
+    fresh.SetViewHalfExtent(300.0f, 300.0f);
+    MapLogic(false).UpdatePois(fresh, true);
+
+    const A2Array<CPoiData>& reused = minimap.GetDynamicPois();
+    const A2Array<CPoiData>& expected = fresh.GetDynamicPois();
+    ASSERT_EQ(reused.GetCount(), 2);
+    ASSERT_EQ(reused.GetCount(), expected.GetCount());
+    for (int32_t i = 0; i < reused.GetCount(); ++i)
+    {
+        EXPECT_EQ(reused[i].Type, expected[i].Type) << i;
+        EXPECT_EQ(reused[i].Name, expected[i].Name) << i;
+        EXPECT_EQ(reused[i].IconPath, expected[i].IconPath) << i;
+        EXPECT_EQ(reused[i].Visible, expected[i].Visible) << i;
+        EXPECT_FLOAT_EQ(reused[i].Position.x, expected[i].Position.x) << i;
+        EXPECT_FLOAT_EQ(reused[i].Position.y, expected[i].Position.y) << i;
+    }
+}
