@@ -906,9 +906,27 @@ C2String C2UITextBox::NormaliseSpaces(const C2String& text)
     return FromView(out);
 }
 
-void C2UITextBox::LayoutLines(bool reserveScrollBar)
+float C2UITextBox::GetWrapWidth(bool reserveScrollBar) const
 {
-    C2String t = NormaliseSpaces(m_Text);
+    float width = static_cast<float>(m_ScreenRect.right - m_ScreenRect.left);
+    if (reserveScrollBar)
+    {
+        if (m_bWithScrollBar)
+        {
+            float barWidth = 10.0f;
+            float barHeight = 0.0f;
+            C2UI::LayoutToScreen(barWidth, barHeight, 0);
+            width -= barWidth;
+        }
+        width -= 5.0f;
+    }
+    return width;
+}
+
+void C2UITextBox::BreakText(const C2String& source, float width, A2Array<SWordProcessorTextLine>& lines,
+                            C2String& display, A2Array<STextColor>& runs)
+{
+    C2String t = NormaliseSpaces(source);
     if (IsUppercaseFont())
         t = t.ToUpper();
     struct STag
@@ -928,27 +946,14 @@ void C2UITextBox::LayoutLines(bool reserveScrollBar)
         tags.push_back({open, t.Mid(open, close - open + 1)});
         from = close + 1;
     }
-    float width = static_cast<float>(m_ScreenRect.right - m_ScreenRect.left);
-    if (reserveScrollBar)
-    {
-        if (m_bWithScrollBar)
-        {
-            float barWidth = 10.0f;
-            float barHeight = 0.0f;
-            C2UI::LayoutToScreen(barWidth, barHeight, 0);
-            width -= barWidth;
-        }
-        width -= 5.0f;
-    }
-    m_Lines.Clear();
     const C2String plain = RemoveMarkupTags(t);
-    m_WordProcessor.WrapText(m_Lines, plain.GetBuffer() != nullptr ? plain.GetBuffer() : u"", width, m_nAlignment);
+    m_WordProcessor.WrapText(lines, plain.GetBuffer() != nullptr ? plain.GetBuffer() : u"", width, m_nAlignment);
     std::u16string joined;
-    for (int32_t i = 0; i < m_Lines.GetCount(); ++i)
+    for (int32_t i = 0; i < lines.GetCount(); ++i)
     {
         if (i > 0)
             joined.push_back(u'\n');
-        joined.append(View(m_Lines[i].text));
+        joined.append(View(lines[i].text));
     }
     // The tags go back where they were, uncorrected for what wrapping changed
     // before them; one past the end of a text that wrapping shortened is clamped.
@@ -957,8 +962,161 @@ void C2UITextBox::LayoutLines(bool reserveScrollBar)
         const size_t at = std::min(static_cast<size_t>(std::max(tag.position, 0)), joined.size());
         joined.insert(at, View(tag.text));
     }
-    m_DisplayText = ParseMarkup(FromView(joined));
+    display = ParseColourMarkup(FromView(joined), IsUppercaseFont(), runs);
+}
+
+void C2UITextBox::LayoutLines(bool reserveScrollBar)
+{
+    const float width = GetWrapWidth(reserveScrollBar);
+    if (m_bLog)
+    {
+        m_bLogReserved = reserveScrollBar;
+        m_Lines.Clear();
+        m_DisplayText = C2String();
+        m_ColourRuns.Clear();
+        m_LineBreaks.Clear();
+        for (SLogEntry& entry : m_LogEntries)
+            AppendLogEntry(entry, width);
+        return;
+    }
+    m_Lines.Clear();
+    BreakText(m_Text, width, m_Lines, m_DisplayText, m_ColourRuns);
     FindLineBreaks(m_DisplayText);
+}
+
+void C2UITextBox::SetText(const char16_t* text)
+{
+    EndLog();
+    C2UIText::SetText(text);
+}
+
+void C2UITextBox::SetTextEx(const char16_t* text, bool atFront)
+{
+    EndLog();
+    C2UIText::SetTextEx(text, atFront);
+}
+
+void C2UITextBox::ClearText()
+{
+    EndLog();
+    C2UIText::ClearText();
+}
+
+void C2UITextBox::EndLog()
+{
+    if (!m_bLog)
+        return;
+    m_bLog = false;
+    m_LogEntries.clear();
+    m_Text = C2String();
+}
+
+void C2UITextBox::AddLogLine(const C2String& line, int32_t maxLines)
+{
+    if (!m_bLog)
+    {
+        ClearText();
+        m_bLog = true;
+        m_bLogReserved = false;
+    }
+    while (!m_LogEntries.empty() && static_cast<int32_t>(m_LogEntries.size()) >= std::max(maxLines, 1))
+        DropFirstLogEntry();
+    m_LogEntries.push_back(SLogEntry{line});
+    C2FontHelper* font = FindBoxFont();
+    // Without a font nothing is broken yet; the first layout breaks every line.
+    if (font == nullptr)
+        return;
+    m_WordProcessor.SetFont(font);
+    AppendLogEntry(m_LogEntries.back(), GetWrapWidth(m_bLogReserved));
+    ComputeVisibleRows();
+    // The first time the lines outgrow the rows the log is broken again with
+    // the scroll bar's room taken, as any text box would be; after that the
+    // room stays taken.
+    if (!m_bLogReserved && m_Lines.GetCount() > m_RowY.GetCount())
+        RefreshText();
+    m_nFirstLine = std::max(m_Lines.GetCount() - m_RowY.GetCount(), 0);
+    if (m_pScrollBar != nullptr && m_bLogReserved)
+    {
+        SetScrollBar(UIProp::Maximum, static_cast<float>(m_Lines.GetCount() - m_RowY.GetCount()), 0);
+        SetScrollBar(UIProp::PageStep, static_cast<float>(m_RowY.GetCount()), 0);
+    }
+    SetScrollBar(UIProp::Value, static_cast<float>(m_nFirstLine), 0);
+}
+
+void C2UITextBox::AppendLogEntry(SLogEntry& entry, float width)
+{
+    A2Array<SWordProcessorTextLine> lines;
+    C2String display;
+    A2Array<STextColor> runs;
+    BreakText(entry.source, width, lines, display, runs);
+    // An empty line still takes its row.
+    if (lines.IsEmpty())
+        lines.AddInPlace();
+    int32_t base = m_DisplayText.GetLength();
+    if (!m_Lines.IsEmpty())
+    {
+        m_LineBreaks.Add(base);
+        m_DisplayText.AppendChar(u'\n');
+        ++base;
+    }
+    entry.breakCount = 0;
+    for (int32_t i = 0; i < display.GetLength(); ++i)
+    {
+        if (display.GetAt(i) == u'\n')
+        {
+            m_LineBreaks.Add(base + i);
+            ++entry.breakCount;
+        }
+    }
+    for (const STextColor& run : runs)
+        m_ColourRuns.Add(STextColor{run.start + base, run.end + base, run.colour});
+    m_DisplayText += display;
+    for (SWordProcessorTextLine& line : lines)
+        m_Lines.Add(std::move(line));
+    entry.lineCount = lines.GetCount();
+    entry.displayLength = display.GetLength();
+    entry.runCount = runs.GetCount();
+}
+
+void C2UITextBox::DropFirstLogEntry()
+{
+    const SLogEntry& first = m_LogEntries.front();
+    const bool more = m_LogEntries.size() > 1;
+    // The line's text and the line feed that follows it.
+    const int32_t cut = std::min(first.displayLength + (more && first.lineCount > 0 ? 1 : 0), m_DisplayText.GetLength());
+    const int32_t breaks = std::min(first.breakCount + (more && first.lineCount > 0 ? 1 : 0), m_LineBreaks.GetCount());
+    const int32_t lines = std::min(first.lineCount, m_Lines.GetCount());
+    const int32_t runs = std::min(first.runCount, m_ColourRuns.GetCount());
+    m_LogEntries.pop_front();
+    for (int32_t i = 0; i < lines; ++i)
+        m_Lines.RemoveAt(0);
+    for (int32_t i = 0; i < breaks; ++i)
+        m_LineBreaks.RemoveAt(0);
+    for (int32_t i = 0; i < runs; ++i)
+        m_ColourRuns.RemoveAt(0);
+    for (int32_t& at : m_LineBreaks)
+        at -= cut;
+    for (STextColor& run : m_ColourRuns)
+    {
+        run.start -= cut;
+        run.end -= cut;
+    }
+    // KeepMid keeps the whole text when nothing would remain.
+    if (cut >= m_DisplayText.GetLength())
+        m_DisplayText.Clear();
+    else
+        m_DisplayText.KeepMid(cut);
+    m_nFirstLine = std::max(m_nFirstLine - lines, 0);
+}
+
+A2Array<C2String> C2UITextBox::GetLogLines(int32_t count) const
+{
+    A2Array<C2String> out;
+    const auto total = static_cast<int32_t>(m_LogEntries.size());
+    const int32_t n = std::clamp(count, 0, total);
+    for (int32_t i = total - n; i < total; ++i)
+        out.Add(m_LogEntries[static_cast<size_t>(i)].source);
+    return out;
 }
 
 void C2UITextBox::FindLineBreaks(const C2String& displayText)

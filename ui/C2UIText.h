@@ -13,6 +13,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <deque>
 
 class C2FontHelper;
 class C2UISlider;
@@ -139,6 +140,9 @@ public:
     void SetRect(const C2Rect& rect, bool flag = false) override;
     void Move(float dx, float dy) override;
     void SetAlignment(uint32_t flags) override;
+    void SetText(const char16_t* text) override;
+    void SetTextEx(const char16_t* text, bool atFront) override;
+    void ClearText() override;
     void RefreshText() override;
     C2Rect GetTextRect() const override { return m_ScreenRect; }
     // The whole box takes the pointer (its wheel scrolls), not only where text is drawn.
@@ -161,6 +165,14 @@ public:
     void OnWheelDown(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnWheelUp(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
 
+    // A log: each added line is broken alone and shown below the others; past
+    // maxLines the first goes without the rest being broken again. Setting
+    // the text in any other way ends the log.
+    void AddLogLine(const C2String& line, int32_t maxLines);
+    int32_t GetLogLineCount() const { return static_cast<int32_t>(m_LogEntries.size()); }
+    // The last count lines of the log as they were added, oldest first.
+    A2Array<C2String> GetLogLines(int32_t count) const;
+
     int32_t GetLineCount() const { return m_Lines.GetCount(); }
     // A log that is only ever appended to keeps its last lines: at most this
     // many line feeds, older text dropped before the box lays itself out
@@ -178,11 +190,31 @@ private:
     // The font, looked up by its key when the element has none yet.
     C2FontHelper* FindBoxFont();
     void SetScrollBar(uint32_t id, float value, uint64_t intValue);
+    float GetWrapWidth(bool reserveScrollBar) const;
+    // Breaks one text as the box shows it: its lines, display text and colour runs.
+    void BreakText(const C2String& source, float width, A2Array<SWordProcessorTextLine>& lines, C2String& display,
+                   A2Array<STextColor>& runs);
+
+    // One line of the log and what its breaking added to the box.
+    struct SLogEntry
+    {
+        C2String source;
+        int32_t lineCount = 0;
+        int32_t displayLength = 0;
+        int32_t breakCount = 0; // line feeds inside its display text
+        int32_t runCount = 0;
+    };
+    void EndLog();
+    void AppendLogEntry(SLogEntry& entry, float width);
+    void DropFirstLogEntry();
 
     void DropOldestLines();
 
     bool m_bWithScrollBar = false;
     int32_t m_nMaxLines = 0;
+    bool m_bLog = false;
+    bool m_bLogReserved = false; // the log was broken with the scroll bar's room taken
+    std::deque<SLogEntry> m_LogEntries;
     float m_fLineHeightFactor = 1.0f;
     CUIElementRef<C2UISlider> m_pScrollBar; // owned, also a child and in the window
     CWordProcessor m_WordProcessor;

@@ -2,8 +2,9 @@
 // peer lines (with forged, nested, unbalanced and the host's own colour
 // tags, long and empty ones), typing with "/" commands, the completion keys,
 // Enter, Escape, the loss of focus and the fade's clock.
-// After each operation: the log holds at most its bound of lines, and every
-// colour a peer line shows is the one the host gives the speaker's name.
+// After each operation: the log holds at most its bound of lines, its text
+// box's line feeds and colour runs lie within what it shows, and every colour
+// a peer line shows is the one the host gives the speaker's name.
 //
 // Input: operations of two bytes {kind, argument}; texts are cut from the
 // input that follows, one length byte and then that many pieces.
@@ -78,6 +79,21 @@ void ChatLinesCheckPeerLine(const C2String& shown)
     for (int32_t i = 0; i < runs.GetCount(); ++i)
         ChatLinesRequire(runs[i].colour == GetNamedColor(kChatLinesNameColour));
 }
+// What the log shows stays whole as lines come and go: each break is a line
+// feed of the display text and each colour run lies inside it.
+void ChatLinesCheckLog(const C2UITextBox& log)
+{
+    const C2String& shown = log.GetDisplayText();
+    int32_t last = -1;
+    for (int32_t at : log.GetLineBreaks())
+    {
+        ChatLinesRequire(at > last && at < shown.GetLength() && shown.GetAt(at) == u'\n');
+        last = at;
+    }
+    for (const STextColor& run : log.GetColourRuns())
+        ChatLinesRequire(run.start >= 0 && run.start <= run.end && run.end <= shown.GetLength());
+    ChatLinesRequire(log.GetFirstLine() >= 0 && log.GetFirstLine() <= log.GetLineCount());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -149,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         ChatLinesRequire(chat->GetLines(100000).GetCount() <= C2BattleChatWindow::kMaxLines);
+        ChatLinesCheckLog(*static_cast<C2UITextBox*>(chat->ElementAt(C2BattleChatWindow::kLog)));
     }
     return 0;
 }

@@ -216,3 +216,58 @@ TEST(TextCounter, ShowsPrefixTextAndSuffix)
     EXPECT_EQ(BoxUnits(C2String(counter->GetText())), u"");
     EXPECT_TRUE(UIHarness::Items(*harness.DrawWindow(window)).IsEmpty());
 }
+
+// A log breaks each added line alone and drops its first line past the bound
+// without breaking the rest again; what it shows is what breaking every kept
+// line anew gives, and a colour one line leaves open stops at its end.
+TEST_F(TextBoxFixture, ALogDropsItsFirstLineWithoutBreakingTheRest)
+{
+    C2UITextBox* box = Make(12, 5);
+    const char16_t* const lines[] = {u"short",          u"a line long enough to wrap twice over",
+                                     u"",               u"[ffff0000]red left open",
+                                     u"plain",          u"two\nparts",
+                                     u"[/ff]x [ zz",    u"  spaced   out  "};
+    constexpr int32_t kBound = 10;
+    uint64_t lastAdd = 0;
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        const uint64_t before = box->GetMeasureCount();
+        box->AddLogLine(C2String(lines[i % std::size(lines)]), kBound);
+        lastAdd = box->GetMeasureCount() - before;
+        ASSERT_LE(box->GetLogLineCount(), kBound);
+    }
+    EXPECT_EQ(BoxUnits(box->GetLogLines(1)[0]), std::u16string(lines[39 % std::size(lines)]));
+    EXPECT_EQ(box->GetFirstLine(), box->GetLineCount() - box->GetRowCount());
+
+    const std::vector<std::u16string> shown = Lines(box, 1000, true);
+    const std::u16string display = BoxUnits(box->GetDisplayText());
+    std::vector<int32_t> breaks(box->GetLineBreaks().begin(), box->GetLineBreaks().end());
+    std::vector<std::vector<int32_t>> runs;
+    for (const STextColor& run : box->GetColourRuns())
+        runs.push_back({run.start, run.end, static_cast<int32_t>(run.colour)});
+
+    const uint64_t before = box->GetMeasureCount();
+    box->Refresh(); // every kept line broken anew
+    const uint64_t whole = box->GetMeasureCount() - before;
+    EXPECT_EQ(Lines(box, 1000, true), shown);
+    EXPECT_EQ(BoxUnits(box->GetDisplayText()), display);
+    EXPECT_EQ(std::vector<int32_t>(box->GetLineBreaks().begin(), box->GetLineBreaks().end()), breaks);
+    std::vector<std::vector<int32_t>> fresh;
+    for (const STextColor& run : box->GetColourRuns())
+        fresh.push_back({run.start, run.end, static_cast<int32_t>(run.colour)});
+    EXPECT_EQ(fresh, runs);
+    EXPECT_LT(lastAdd * 4, whole);
+
+    // The red run ends where its line does.
+    for (const STextColor& run : box->GetColourRuns())
+    {
+        const std::u16string coloured = display.substr(static_cast<size_t>(run.start),
+                                                       static_cast<size_t>(run.end - run.start));
+        EXPECT_EQ(coloured.find(u"plain"), std::u16string::npos) << run.start;
+    }
+
+    // Setting the text ends the log.
+    box->SetText(u"new");
+    EXPECT_EQ(box->GetLogLineCount(), 0);
+    EXPECT_EQ(Lines(box, 10, true), (std::vector<std::u16string>{u"new"}));
+}

@@ -130,26 +130,15 @@ void C2BattleChatWindow::AddLine(const C2String& text, bool wake)
 {
     if (C2ConstArray::GetInt(ConstId::CHAT_ON) != 1)
         return;
-    m_Lines.Add(text);
-    C2UIElement* log = ElementAt(kLog);
-    if (m_Lines.GetCount() > kMaxLines)
-    {
-        m_Lines.RemoveAt(0);
-        C2String all;
-        for (int32_t i = 0; i < m_Lines.GetCount(); ++i)
-        {
-            all.AppendChar(u'\n');
-            all += m_Lines[i];
-        }
-        ChatSetProperty(log, UIProp::Text, 0.0f, all.GetBuffer(), 0);
-    }
-    else
-    {
-        ChatSetProperty(log, UIProp::TextEx, 0.0f, u"\n", 0);
-        ChatSetProperty(log, UIProp::TextEx, 0.0f, text.GetBuffer(), 0);
-    }
+    if (C2UITextBox* log = GetLog())
+        log->AddLogLine(text, kMaxLines);
     if (wake)
         m_nLastActivity = platform::TimeGetTime();
+}
+
+C2UITextBox* C2BattleChatWindow::GetLog() const
+{
+    return static_cast<C2UITextBox*>(ElementAt(kLog));
 }
 
 void C2BattleChatWindow::StartTyping(const C2String& text)
@@ -169,12 +158,8 @@ C2String C2BattleChatWindow::GetInputText()
 
 A2Array<C2String> C2BattleChatWindow::GetLines(int32_t count)
 {
-    A2Array<C2String> out;
-    const int32_t total = m_Lines.GetCount();
-    const int32_t n = count < 0 ? 0 : (count > total ? total : count);
-    for (int32_t i = total - n; i < total; ++i)
-        out.Add(m_Lines[i]);
-    return out;
+    const C2UITextBox* log = GetLog();
+    return log != nullptr ? log->GetLogLines(count) : A2Array<C2String>();
 }
 
 // The text goes in with the caret at its end.

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class C2UITextBox;
+
 // The chat's input line: an edit box of its own element kind.
 class C2UIChatEditBox : public C2UIEditBox
 {
@@ -57,12 +59,12 @@ private:
     void SetInput(const C2String& text);
     void SetShown(uint32_t index, bool shown);
     bool IsShown(uint32_t index) const;
+    // The log's text box, which holds the lines.
+    C2UITextBox* GetLog() const;
 
     bool m_bDeleting = false;
     bool m_bCompletionEnabled = true;
     C2UIElement* m_pInputBox = nullptr; // owned by the element map
     C2String m_TypedText;
     uint32_t m_nLastActivity = 0;
-    // The log's lines, oldest first; the text box shows the same.
-    A2Array<C2String> m_Lines;
 };
