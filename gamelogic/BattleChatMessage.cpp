@@ -14,10 +14,15 @@ constexpr uint32_t kChatWindowId = 48;
 constexpr int32_t kChatNameColour = 29;
 } // namespace
 
-void AddBattleChatMessage(const C2String& text, bool wake)
+IBattleChatWindow* FindBattleChatWindow()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    auto* chat = battle != nullptr ? dynamic_cast<IBattleChatWindow*>(battle->FindWindow(kChatWindowId)) : nullptr;
+    return battle != nullptr ? dynamic_cast<IBattleChatWindow*>(battle->FindWindow(kChatWindowId)) : nullptr;
+}
+
+void AddBattleChatMessage(const C2String& text, bool wake)
+{
+    IBattleChatWindow* chat = FindBattleChatWindow();
     if (chat == nullptr)
         return;
     const C2Options* options = C2Options::GetInstance();

@@ -18,6 +18,9 @@ protected:
     ~IBattleChatWindow() = default;
 };
 
+// The battle's chat window; null outside a battle or before its windows are made.
+IBattleChatWindow* FindBattleChatWindow();
+
 // wake: the log shows again (also for every line while the player's option
 // "AllMessages" is on).
 void AddBattleChatMessage(const C2String& text, bool wake);

@@ -11,6 +11,7 @@
 #include "foundation/CEventHandler.h"
 #include "foundation/HashName.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
+#include "profile/character/CCharacterProfile.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
@@ -68,6 +69,12 @@ void CGLBattleCore::CreateWindows()
     // One unit label panel is made and dropped at once; the panels of the
     // labelled objects come later, one per object.
     delete CreateElementByKind(UIKIND_SOLDIER_INFO);
+
+    // The level's data was applied before its windows existed: the saved chat
+    // lines go into the new log now.
+    if (CMainCore* core = CMainCore::FindInstance())
+        if (CCharacterProfile* profile = core->GetProfile())
+            profile->RestoreChatLines();
 }
 
 void CGLBattleCore::DeletePopup()

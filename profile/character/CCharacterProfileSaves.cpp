@@ -17,6 +17,7 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/SUser.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/BattleChatMessage.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "net/CSteamHolder.h"
 #include "platform/Clock.h"
@@ -44,6 +45,7 @@ namespace
 {
 constexpr uint32_t kAutoSaveSpacingMs = 30000;
 constexpr float kMapEntryAutoSaveDelayMs = 500.0f;
+constexpr int32_t kSavedChatLines = 20;
 constexpr int32_t kEventSaveAllowed = 46;
 constexpr const char16_t* kSaveFileExtension = u".sav";
 constexpr const char16_t* kSaveCloudPrefix = u"Steam:\\";
@@ -555,7 +557,12 @@ void CCharacterProfile::UpdateSaveData(bool withPositions)
         banters->SavePlayedOnceList(state.playedBanters);
     if (scripts != nullptr)
         scripts->CaptureCampaignRecords(state.scripts);
-    // The chat lines and input join with the battle chat window, which is not made yet.
+    // Without a chat window (between levels) the lines of the last gathering stay.
+    if (IBattleChatWindow* chat = FindBattleChatWindow())
+    {
+        state.chatLog = chat->GetLines(kSavedChatLines);
+        state.chatInput = chat->GetInputText();
+    }
     if (CTutorialManager* tutorials = battle->GetTutorialManager())
         tutorials->SaveShownTutorials(state.shownTutorials);
     state.playTime = battle->GetGameTimeMs();
@@ -637,7 +644,20 @@ void CCharacterProfile::ApplySaveData()
         if (CBadassManager* deeds = FindBadassManager())
             deeds->OnBadassEvent(hero != nullptr ? hero->id : 0, kDeedEventVisitedMap, 0, 1);
     }
+    // The level's windows are made after its data is applied; the chat's
+    // lines go back into the new log then (RestoreChatLines).
+    ChatLinesPending = true;
     SavingAllowed = true;
     if (!InventoryRepairPending)
         AutoSave(kMapEntryAutoSaveDelayMs, false);
+}
+
+void CCharacterProfile::RestoreChatLines()
+{
+    IBattleChatWindow* chat = FindBattleChatWindow();
+    if (!ChatLinesPending || GameState == nullptr || chat == nullptr)
+        return;
+    ChatLinesPending = false;
+    for (const C2String& line : GameState->chatLog)
+        AddBattleChatMessage(line, false);
 }

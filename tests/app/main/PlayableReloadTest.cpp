@@ -2,6 +2,7 @@
 // core ended with its main core, a new one started that loads the save; the
 // player finds the game as it was left.
 #include "app/main/CMainCore.h"
+#include "gamelogic/BattleChatMessage.h"
 #include "items/CArtifact.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "profile/character/CCharacterProfile.h"
@@ -47,9 +48,15 @@ TEST_F(PlayableReloadTest, AGameSavedAfterAWalkLoadsIntoANewMainCoreAsItWasLeft)
     const int32_t gold = Profile()->GetGold() + 37;
     Profile()->AddGold(37);
     ASSERT_TRUE(GiveTheHeroAnItem(u"rusty_sword"));
+    AddBattleChatMessage(C2String(u"a line before the save"), false);
 
     SaveQuitAndReloadExpectingEqual();
     ASSERT_NE(LocalHero(), nullptr);
+    IBattleChatWindow* chat = FindBattleChatWindow();
+    ASSERT_NE(chat, nullptr);
+    const A2Array<C2String> lines = chat->GetLines(20);
+    ASSERT_GE(lines.GetCount(), 1);
+    EXPECT_TRUE(lines[lines.GetCount() - 1] == C2String(u"a line before the save"));
     EXPECT_EQ(Profile()->GetGold(), gold);
     // The map's enemies are the hero's enemies again, and the hero theirs.
     const std::vector<CSoldier*> enemies = LivingEnemies();

@@ -3,6 +3,8 @@
 #include "items/CLairTrapGrid.h"
 #include "scripts/framework/ScriptTypeIds.h"
 #include "tests/profile/character/support/SaveDataWorld.h"
+#include "ui/C2UI.h"
+#include "ui/windows/battle/C2BattleChatWindow.h"
 
 #include <cfloat>
 
@@ -160,6 +162,39 @@ TEST_F(SaveDataGather, GatherApplyGatherIsAFixedPoint)
     State().saveTime = saved;
     EXPECT_EQ(StateBytes(), first);
     EXPECT_EQ(profile->HeroInventory.CountItemsOfType(Kind(u"Ring")), 3);
+}
+
+// A load applies the data while the last level's windows still stand; the
+// next level's chat window, made afterwards, gets the saved lines, and a save
+// then writes what was loaded.
+TEST_F(SaveDataGather, TheChatsLastLinesComeBackIntoTheNextLevelsLogAndSaveAlike)
+{
+    C2UI* ui = battle->UseUI();
+    auto* chat = new C2BattleChatWindow(ui, 48);
+    battle->Battle()->AddWindow(chat);
+    for (int32_t i = 0; i < 25; ++i)
+        chat->AddLine(C2String::FromFormat(u"line %d", i), false);
+    profile->UpdateSaveData(true);
+    ASSERT_EQ(State().chatLog.GetCount(), 20);
+    EXPECT_TRUE(State().chatLog[0] == C2String(u"line 5"));
+    EXPECT_EQ(State().chatInput.GetLength(), 0);
+    const SYSTEMTIME saved = State().saveTime;
+    const std::vector<uint8_t> first = StateBytes();
+
+    profile->InventoryRepairPending = true;
+    profile->ApplySaveData();
+    EXPECT_EQ(chat->GetLines(100).GetCount(), 25) << "nothing goes into the window that is about to go";
+    auto* next = new C2BattleChatWindow(ui, 48);
+    battle->Battle()->AddWindow(next);
+    profile->RestoreChatLines();
+    profile->RestoreChatLines(); // the lines come back once
+    const A2Array<C2String> restored = next->GetLines(100);
+    ASSERT_EQ(restored.GetCount(), 20);
+    EXPECT_TRUE(restored[19] == C2String(u"line 24"));
+
+    profile->UpdateSaveData(true);
+    State().saveTime = saved;
+    EXPECT_EQ(StateBytes(), first);
 }
 
 TEST_F(SaveDataGather, LeavingTheMapStoresTheCharacterAndTheMapThenForbidsSaving)
