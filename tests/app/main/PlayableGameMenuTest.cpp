@@ -1,0 +1,71 @@
+// The game menu on the sample map, through the program's own input: Escape
+// opens it and stops the game's time; Exit, answered Yes in the message box,
+// ends the level and the program is back in its main menu.
+#include "app/core/InputCommands.h"
+#include "app/main/CMainCore.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGameCoreThread.h"
+#include "tests/app/main/PlayablePathDriver.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIElement.h"
+#include "ui/WindowIds.h"
+#include "ui/windows/battle/CBattleMenuWindow.h"
+#include "ui/windows/menu/C2MsgBoxWindow.h"
+
+#include <gtest/gtest.h>
+
+using namespace playablepath;
+
+namespace
+{
+constexpr uint64_t kEscapeKey = 0x1B;
+
+class PlayableGameMenuTest : public PlayablePathDriver
+{
+protected:
+    // A press and release of the left button on the middle of the element.
+    void ClickElement(const C2UIElement& element)
+    {
+        const C2Rect& rect = element.GetScreenRect();
+        for (const bool left : {true, false})
+        {
+            auto* state = new CCTID_MouseStateParams();
+            state->x = static_cast<float>(rect.left + rect.right) * 0.5f;
+            state->y = static_cast<float>(rect.top + rect.bottom) * 0.5f;
+            state->bLeft = left;
+            CGameCoreThread::PostCommand(state);
+            Frame();
+        }
+    }
+};
+} // namespace
+
+TEST_F(PlayableGameMenuTest, EscapeOpensTheMenuAndPausesAndExitWithYesReturnsToTheMainMenu)
+{
+    StartNewCharacterOnTheSampleMap();
+    ASSERT_NE(LocalHero(), nullptr);
+    ASSERT_TRUE(FramesUntilTheHeroStandsStill());
+
+    PressKey(kEscapeKey);
+    C2Window* menu = Battle()->FindWindow(WindowId::BattleMenu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->IsVisible());
+    EXPECT_EQ(Battle()->GetPauseCount(), 1);
+    const int32_t gameTime = Battle()->GetGameTimeMs();
+    Frame();
+    Frame();
+    EXPECT_EQ(Battle()->GetGameTimeMs(), gameTime) << "the game's time stands while the menu is open";
+
+    const C2UIElement* exit = menu->ElementAt(CBattleMenuWindow::kExit);
+    ASSERT_NE(exit, nullptr);
+    ClickElement(*exit);
+    auto* box = dynamic_cast<C2MsgBoxWindow*>(Battle()->GetUI()->GetHandler(WindowId::MessageBox));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->IsVisible());
+    EXPECT_TRUE(box->IsYesNo());
+    const C2UIElement* yes = box->ElementAt(C2MsgBoxWindow::kYesButton);
+    ASSERT_NE(yes, nullptr);
+    ClickElement(*yes);
+    EXPECT_TRUE(FramesUntil([] { return CMainCore::GetCoreMode() == CMainCore::kModeMenu; }));
+    EXPECT_EQ(LocalHero(), nullptr);
+}
