@@ -174,6 +174,7 @@ TEST_F(SaveDataGather, TheChatsLastLinesComeBackIntoTheNextLevelsLogAndSaveAlike
     battle->Battle()->AddWindow(chat);
     for (int32_t i = 0; i < 25; ++i)
         chat->AddLine(C2String::FromFormat(u"line %d", i), false);
+    State().visitedMaps.Add(u"Vale"); // else the load notes the first visit
     profile->UpdateSaveData(true);
     ASSERT_EQ(State().chatLog.GetCount(), 20);
     EXPECT_TRUE(State().chatLog[0] == C2String(u"line 5"));
