@@ -775,6 +775,7 @@ bool C2UITextBox::SetPropertyEx(uint32_t id, float value, const char16_t* text, 
 
 void C2UITextBox::SetTextEx(const char16_t* text, bool atFront)
 {
+    EndLog();
     if (m_nMaxLines <= 0 || atFront)
     {
         C2UIText::SetTextEx(text, atFront);
@@ -990,11 +991,6 @@ void C2UITextBox::SetText(const char16_t* text)
     C2UIText::SetText(text);
 }
 
-void C2UITextBox::SetTextEx(const char16_t* text, bool atFront)
-{
-    EndLog();
-    C2UIText::SetTextEx(text, atFront);
-}
 
 void C2UITextBox::ClearText()
 {
@@ -1006,18 +1002,41 @@ void C2UITextBox::EndLog()
 {
     if (!m_bLog)
         return;
+    // The log's lines stay as the box's text: a writer that appends to the box
+    // (the console logging into the chat) continues it rather than wiping it.
+    C2String text;
+    for (const SLogEntry& entry : m_LogEntries)
+    {
+        if (&entry != &m_LogEntries.front())
+            text.AppendChar(u'\n');
+        text += entry.source;
+    }
     m_bLog = false;
     m_LogEntries.clear();
-    m_Text = C2String();
+    m_Text = text;
 }
 
 void C2UITextBox::AddLogLine(const C2String& line, int32_t maxLines)
 {
     if (!m_bLog)
     {
+        // Text written into the box meanwhile becomes the log's first lines.
+        const C2String earlier = m_Text;
         ClearText();
         m_bLog = true;
         m_bLogReserved = false;
+        const std::u16string_view text = View(earlier);
+        size_t start = 0;
+        while (earlier.GetLength() > 0 && start <= text.size())
+        {
+            const size_t feed = std::min(text.find(u'\n', start), text.size());
+            m_LogEntries.push_back(SLogEntry{C2String::FromUnits(text.data() + start, static_cast<int32_t>(feed - start))});
+            start = feed + 1;
+        }
+        while (static_cast<int32_t>(m_LogEntries.size()) >= std::max(maxLines, 1))
+            m_LogEntries.pop_front();
+        if (!m_LogEntries.empty())
+            RefreshText();
     }
     while (!m_LogEntries.empty() && static_cast<int32_t>(m_LogEntries.size()) >= std::max(maxLines, 1))
         DropFirstLogEntry();

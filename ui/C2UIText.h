@@ -141,7 +141,6 @@ public:
     void Move(float dx, float dy) override;
     void SetAlignment(uint32_t flags) override;
     void SetText(const char16_t* text) override;
-    void SetTextEx(const char16_t* text, bool atFront) override;
     void ClearText() override;
     void RefreshText() override;
     C2Rect GetTextRect() const override { return m_ScreenRect; }

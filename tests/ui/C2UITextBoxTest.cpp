@@ -271,3 +271,23 @@ TEST_F(TextBoxFixture, ALogDropsItsFirstLineWithoutBreakingTheRest)
     EXPECT_EQ(box->GetLogLineCount(), 0);
     EXPECT_EQ(Lines(box, 10, true), (std::vector<std::u16string>{u"new"}));
 }
+
+// The console writes into the chat's log by appending pieces: the log's lines
+// stay, the written line joins them, and the log goes on from there.
+TEST_F(TextBoxFixture, TextAppendedToALogKeepsItsLinesAndTheLogGoesOn)
+{
+    C2UITextBox* box = Make(12, 5);
+    for (const char16_t* line : {u"one", u"two", u"three"})
+        box->AddLogLine(C2String(line), 4);
+    box->SetTextEx(u"\n", false);
+    box->SetTextEx(u"[ffaaaaff]12:00:00.000[/ffaaaaff] ", false);
+    box->SetTextEx(u"console", false);
+    box->AddLogLine(C2String(u"next"), 4);
+
+    const A2Array<C2String> kept = box->GetLogLines(10);
+    std::vector<std::u16string> got;
+    for (const C2String& line : kept)
+        got.push_back(BoxUnits(line));
+    const std::vector<std::u16string> want = {u"two", u"three", u"[ffaaaaff]12:00:00.000[/ffaaaaff] console", u"next"};
+    EXPECT_EQ(got, want);
+}
