@@ -42,6 +42,7 @@ public:
     C2String FormatValue() const;
     void UpdateTooltip();
     void SetTooltipTitleById(uint32_t textKey);
+    const C2String& GetTooltipTitle() const { return m_TooltipTitle; }
     void SetTooltipFlags(bool showTitle, bool showValue)
     {
         m_bShowTitle = showTitle;

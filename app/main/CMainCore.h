@@ -253,6 +253,8 @@ public:
         m_nScreenHeight = height;
     }
     C2TextTable* GetTextTable() const { return m_pTextTable; }
+    // Puts another text table in place (and makes it the active one); the core owns it.
+    void SetTextTable(C2TextTable* table);
     C2RandomGenerator* GetRandomGenerator() const { return m_pRandom; }
     // Puts another generator in place; the core owns it and deletes the one it had.
     void SetRandomGenerator(C2RandomGenerator* generator);

@@ -459,6 +459,14 @@ void CMainCore::SetMenuCore(CGLMenuCore* menu)
     Replace(m_pMenuCore, menu);
 }
 
+void CMainCore::SetTextTable(C2TextTable* table)
+{
+    if (GetActiveTextTable() == m_pTextTable)
+        SetActiveTextTable(nullptr);
+    Replace(m_pTextTable, table);
+    SetActiveTextTable(m_pTextTable);
+}
+
 void CMainCore::SetRandomGenerator(C2RandomGenerator* generator)
 {
     Replace(m_pRandom, generator);
