@@ -29,7 +29,7 @@ constexpr uint32_t kCaptionRollover = 0xFFFFEBA5u;
 constexpr uint32_t kCaptionPressed = 0xFFD7C887u;
 
 constexpr const char16_t* kTabKeys[kTabCount] = {u"common.options.gameplay", u"common.options.audio",
-                                                  u"common.options.video", u"common.options.controls"};
+                                                 u"common.options.video", u"common.options.controls"};
 
 SIconLabelStyle TabStyle(uint32_t colour, int32_t weight, int32_t anchor)
 {
@@ -173,13 +173,13 @@ void C2OptionsWindow::OnHide()
                 battle->SetPaused(false);
             battle->SetGameInputAllowed(true);
         }
-        if (auto* menu = manager != nullptr ? dynamic_cast<C2Window*>(manager->GetHandler(WindowId::BattleMenu))
-                                            : nullptr)
+        if (auto* menu =
+                manager != nullptr ? dynamic_cast<C2Window*>(manager->GetHandler(WindowId::BattleMenu)) : nullptr)
             menu->Show(true);
         return;
     }
-    if (auto* main = manager != nullptr ? dynamic_cast<C2MenuMainWindow*>(manager->GetHandler(WindowId::MenuMain))
-                                        : nullptr)
+    if (auto* main =
+            manager != nullptr ? dynamic_cast<C2MenuMainWindow*>(manager->GetHandler(WindowId::MenuMain)) : nullptr)
         main->OnOptionsClosed();
 }
 

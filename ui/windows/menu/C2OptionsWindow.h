@@ -76,8 +76,7 @@ public:
                                      uint64_t intValue);
     void OnCharacterBoxChanged(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnMapOpacityChanged(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
-    void OnFloatingTextSizeChanged(uint32_t key, EUIMsgType type, float value, const char16_t* text,
-                                   uint64_t intValue);
+    void OnFloatingTextSizeChanged(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     // Built for settings no control of the window shows.
     void OnLootVisibilityToggleChanged(uint32_t key, EUIMsgType type, float value, const char16_t* text,
                                        uint64_t intValue);

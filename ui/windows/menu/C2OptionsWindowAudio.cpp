@@ -62,8 +62,7 @@ void C2OptionsWindow::BuildAudioPage()
         auto* label = new C2UIText();
         AddElement(label, row.slider - 1);
         label->SetRect(C2Rect(120, row.top, 400, row.top + 20));
-        menuparts::StyleText(label, static_cast<uint32_t>(m_nBaseFontSize), UIFONT_TEXT, 0, 3, 9,
-                             kAudioLabelColour);
+        menuparts::StyleText(label, static_cast<uint32_t>(m_nBaseFontSize), UIFONT_TEXT, 0, 3, 9, kAudioLabelColour);
 
         auto* slider = new C2UISlider();
         AddElement(slider, row.slider);

@@ -44,8 +44,10 @@ struct SGameplayBox
 
 // The switches of the gameplay settings, in the order the page fills them.
 const SGameplayBox kGameplayBoxes[] = {
-    {19, C2Rect(100, 190, 370, 218), u"lootalwaysvisible", &C2Options::SetLootVisibility, &COptionParams::LootVisibility},
-    {20, C2Rect(400, 190, 670, 218), u"autolootpotions", &C2Options::SetAutoLootPotions, &COptionParams::AutoLootPotions},
+    {19, C2Rect(100, 190, 370, 218), u"lootalwaysvisible", &C2Options::SetLootVisibility,
+     &COptionParams::LootVisibility},
+    {20, C2Rect(400, 190, 670, 218), u"autolootpotions", &C2Options::SetAutoLootPotions,
+     &COptionParams::AutoLootPotions},
     {22, C2Rect(400, 225, 670, 253), u"showenemyhitpoints", &C2Options::SetShowEnemyHitPoints,
      &COptionParams::ShowEnemyHitPoints},
     {25, C2Rect(100, 295, 370, 323), u"showtutorial", &C2Options::SetShowTutorial, &COptionParams::ShowTutorial},
@@ -55,7 +57,8 @@ const SGameplayBox kGameplayBoxes[] = {
     {31, C2Rect(100, 400, 370, 428), u"floatingbattletext", &C2Options::SetFloatingBattleText,
      &COptionParams::FloatingBattleText},
     {27, C2Rect(100, 330, 370, 358), u"autoequip", &C2Options::SetAutoEquip, &COptionParams::AutoEquip},
-    {23, C2Rect(100, 260, 370, 288), u"showenemyhpcsik", &C2Options::SetShowEnemyHPCsik, &COptionParams::ShowEnemyHPCsik},
+    {23, C2Rect(100, 260, 370, 288), u"showenemyhpcsik", &C2Options::SetShowEnemyHPCsik,
+     &COptionParams::ShowEnemyHPCsik},
     {24, C2Rect(400, 260, 670, 288), u"showalliedhpcsik", &C2Options::SetShowAlliedHPCsik,
      &COptionParams::ShowAlliedHPCsik},
     {28, C2Rect(400, 330, 670, 358), u"noblood", &C2Options::SetNoBlood, &COptionParams::NoBlood},
@@ -198,8 +201,13 @@ void C2OptionsWindow::ApplyGameplayTexts()
 
 void C2OptionsWindow::ShowGameplayPage(bool show)
 {
-    static constexpr uint32_t kShared[] = {8,  kLanguageLabel, kLanguageCombo, kMapOpacityLabel, kMapOpacitySlider,
-                                           kFloatingSizeLabel, kFloatingSizeSlider};
+    static constexpr uint32_t kShared[] = {8,
+                                           kLanguageLabel,
+                                           kLanguageCombo,
+                                           kMapOpacityLabel,
+                                           kMapOpacitySlider,
+                                           kFloatingSizeLabel,
+                                           kFloatingSizeSlider};
     for (uint32_t index : kShared)
         SetVisible(index, show);
     for (const SGameplayBox& box : kGameplayBoxes)

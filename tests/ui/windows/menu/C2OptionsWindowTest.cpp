@@ -29,7 +29,15 @@ namespace optionswindowtest
 {
 using audiotest::CCommandRecorder;
 
-void DropOptionsTestCommand(CCoreThreadInterchangeData* command) { delete command; }
+void DropOptionsTestCommand(CCoreThreadInterchangeData* command)
+{
+    delete command;
+}
+
+std::string Narrow(C2String text)
+{
+    return std::string(text.GetNarrow());
+}
 
 class OptionsWindowTest : public testing::Test
 {
@@ -44,6 +52,11 @@ protected:
         GetBaseDirectory() = m_folder.GamePath(u"");
         m_folder.WriteFile("Strings/Lang.xml", "<?xml version=\"1.0\"?>\n<L><Languages>eng;ger</Languages>"
                                                "<LanguageName><eng>English</eng><ger>Deutsch</ger></LanguageName></L>");
+        audiotest::SWaveSpec spec;
+        spec.nRate = 22050;
+        spec.data = std::vector<uint8_t>(64, 0);
+        const std::vector<uint8_t> wave = audiotest::MakeWave(spec);
+        m_folder.WriteFile("sounds/options/Speech.wav", std::string(wave.begin(), wave.end()));
         platform::ClearPathCache();
         C2Options::SetRenderCommandSink(&DropOptionsTestCommand);
         DeleteOptionsInstance();
@@ -54,6 +67,9 @@ protected:
         m_profile = new CCharacterProfile();
         m_core->SetProfile(m_profile);
         m_options = C2Options::GetInstance();
+        // The switches are stored per player profile.
+        m_options->AddProfile(u"p0", u"Player");
+        m_options->SelectProfile(0);
         m_options->Language = u"eng";
         new C2MsgBoxWindow(&m_harness->UI(), WindowId::MessageBox);
         m_window = new C2OptionsWindow(&m_harness->UI(), WindowId::MenuOptions);
@@ -80,15 +96,17 @@ protected:
 
     bool Visible(uint32_t index)
     {
-        float value = 0.0f;
-        m_harness->Get(m_window, index, UIProp::IsVisible, &value);
-        return value != 0.0f;
+        float unused = 0.0f;
+        uint64_t value = 0;
+        m_harness->Get(m_window, index, UIProp::IsVisible, &unused, nullptr, 0, &value);
+        return value != 0;
     }
     bool Enabled(uint32_t index)
     {
-        float value = 0.0f;
-        m_harness->Get(m_window, index, UIProp::IsEnabled, &value);
-        return value != 0.0f;
+        float unused = 0.0f;
+        uint64_t value = 0;
+        m_harness->Get(m_window, index, UIProp::IsEnabled, &unused, nullptr, 0, &value);
+        return value != 0;
     }
     int32_t State(uint32_t index)
     {
@@ -96,6 +114,12 @@ protected:
         uint64_t state = 0;
         m_harness->Get(m_window, index, UIProp::GetState, &value, nullptr, 0, &state);
         return static_cast<int32_t>(state);
+    }
+    int32_t Checked(uint32_t index)
+    {
+        float value = 0.0f;
+        m_harness->Get(m_window, index, UIProp::GetValue, &value);
+        return static_cast<int32_t>(value);
     }
     // A check box clicked to the state, as the box reports it.
     void Check(uint32_t index, int32_t state)
@@ -106,7 +130,7 @@ protected:
     std::string Tooltip(uint32_t index)
     {
         auto* slider = dynamic_cast<C2UISlider*>(m_harness->Element(m_window, index));
-        return slider != nullptr ? slider->GetTooltipTitle().GetNarrow() : std::string("<none>");
+        return slider != nullptr ? Narrow(slider->GetTooltipTitle()) : std::string("<none>");
     }
     void Answer(bool yes)
     {
@@ -188,7 +212,7 @@ TEST_F(OptionsWindowTest, CharacterSwitchesShowOnlyInALevelAndPotionFollowsTheDi
             EXPECT_TRUE(Visible(index)) << index;
         EXPECT_EQ(Enabled(C2OptionsWindow::kAutoPotionBox), c.potionEnabled) << c.difficulty;
     }
-    EXPECT_EQ(State(C2OptionsWindow::kAutoPowerupBox), 1);
+    EXPECT_EQ(Checked(C2OptionsWindow::kAutoPowerupBox), 1);
     Check(C2OptionsWindow::kAutoEquipChangeBox, 1);
     EXPECT_TRUE(state->autoEquipChange);
 }
@@ -201,12 +225,12 @@ TEST_F(OptionsWindowTest, GameplaySwitchesStoreTheirSettings)
         uint32_t index;
         bool COptionParams::*field;
     } cases[] = {
-        {19, &COptionParams::LootVisibility},     {20, &COptionParams::AutoLootPotions},
-        {21, &COptionParams::HideHelmet},         {22, &COptionParams::ShowEnemyHitPoints},
-        {23, &COptionParams::ShowEnemyHPCsik},    {24, &COptionParams::ShowAlliedHPCsik},
-        {25, &COptionParams::ShowTutorial},       {26, &COptionParams::ShowAdvancedTutorial},
-        {27, &COptionParams::AutoEquip},          {28, &COptionParams::NoBlood},
-        {29, &COptionParams::AllMessages},        {31, &COptionParams::FloatingBattleText},
+        {19, &COptionParams::LootVisibility},  {20, &COptionParams::AutoLootPotions},
+        {21, &COptionParams::HideHelmet},      {22, &COptionParams::ShowEnemyHitPoints},
+        {23, &COptionParams::ShowEnemyHPCsik}, {24, &COptionParams::ShowAlliedHPCsik},
+        {25, &COptionParams::ShowTutorial},    {26, &COptionParams::ShowAdvancedTutorial},
+        {27, &COptionParams::AutoEquip},       {28, &COptionParams::NoBlood},
+        {29, &COptionParams::AllMessages},     {31, &COptionParams::FloatingBattleText},
     };
     for (const auto& c : cases)
     {
@@ -217,8 +241,10 @@ TEST_F(OptionsWindowTest, GameplaySwitchesStoreTheirSettings)
     }
     // A fresh options object reads what the setters stored.
     Check(28, 1);
-    DeleteOptionsInstance();
-    EXPECT_TRUE(C2Options::GetInstance()->NoBlood);
+    C2Options fresh;
+    fresh.LoadProfiles();
+    fresh.SelectProfile(0);
+    EXPECT_TRUE(fresh.NoBlood);
 }
 
 TEST_F(OptionsWindowTest, SlidersStoreAndTooltipsShowThePercentage)
@@ -226,8 +252,7 @@ TEST_F(OptionsWindowTest, SlidersStoreAndTooltipsShowThePercentage)
     m_window->Show(true);
     Slide(C2OptionsWindow::kMapOpacitySlider, 0.0f);
     EXPECT_EQ(m_options->MapOpacity, 15);
-    EXPECT_EQ(Tooltip(C2OptionsWindow::kMapOpacitySlider),
-              C2String(GetText(u"common.options.mapopacity")).GetNarrow() + ": 15%");
+    EXPECT_EQ(Tooltip(C2OptionsWindow::kMapOpacitySlider), Narrow(GetText(u"common.options.mapopacity")) + ": 15%");
     Slide(C2OptionsWindow::kFloatingSizeSlider, 55.0f);
     EXPECT_EQ(m_options->FloatingTextSize, 55);
 
@@ -244,7 +269,7 @@ TEST_F(OptionsWindowTest, LanguageAsksAndNoRestoresEntryAndSetting)
     m_window->Show(true);
     C2UIComboBox* combo = m_window->GetLanguageCombo();
     ASSERT_EQ(combo->GetItemCount(), 2);
-    EXPECT_EQ(combo->GetItemText(combo->GetSelectedIndex()).GetNarrow(), "English");
+    EXPECT_EQ(Narrow(combo->GetItemText(combo->GetSelectedIndex())), "English");
 
     // The language in use asks nothing.
     m_harness->Send(m_window, C2OptionsWindow::kLanguageCombo, UIMSG_LIST_SELECTION);
@@ -252,15 +277,15 @@ TEST_F(OptionsWindowTest, LanguageAsksAndNoRestoresEntryAndSetting)
 
     combo->SetSelectedIndex(1);
     m_harness->Send(m_window, C2OptionsWindow::kLanguageCombo, UIMSG_LIST_SELECTION);
-    EXPECT_EQ(m_options->Language.GetNarrow(), "ger");
+    EXPECT_EQ(Narrow(m_options->Language), "ger");
     Answer(false);
-    EXPECT_EQ(m_options->Language.GetNarrow(), "eng");
-    EXPECT_EQ(combo->GetItemText(combo->GetSelectedIndex()).GetNarrow(), "English");
+    EXPECT_EQ(Narrow(m_options->Language), "eng");
+    EXPECT_EQ(Narrow(combo->GetItemText(combo->GetSelectedIndex())), "English");
 
     combo->SetSelectedIndex(1);
     m_harness->Send(m_window, C2OptionsWindow::kLanguageCombo, UIMSG_LIST_SELECTION);
     Answer(true);
-    EXPECT_EQ(m_options->Language.GetNarrow(), "ger");
+    EXPECT_EQ(Narrow(m_options->Language), "ger");
 }
 
 TEST_F(OptionsWindowTest, SpeechSampleStopsOnOtherSlidersTabsAndCloseButNotOnMasterOrEscape)
@@ -271,7 +296,7 @@ TEST_F(OptionsWindowTest, SpeechSampleStopsOnOtherSlidersTabsAndCloseButNotOnMas
     // Opening the page stores nothing and plays nothing.
     EXPECT_EQ(m_options->SpeechVolume, 8);
     EXPECT_EQ(m_window->GetSpeechTestSound(), 0u);
-    EXPECT_EQ(Tooltip(C2OptionsWindow::kSpeechSlider), C2String(GetText(u"common.options.Speech")).GetNarrow() + " 80%");
+    EXPECT_EQ(Tooltip(C2OptionsWindow::kSpeechSlider), Narrow(GetText(u"common.options.Speech")) + " 80%");
     CCommandRecorder::Take();
 
     Slide(C2OptionsWindow::kSpeechSlider, 4.0f);
@@ -280,13 +305,14 @@ TEST_F(OptionsWindowTest, SpeechSampleStopsOnOtherSlidersTabsAndCloseButNotOnMas
     EXPECT_NE(first, 0u);
     Slide(C2OptionsWindow::kSpeechSlider, 10.0f);
     EXPECT_TRUE(HasCommand(CCommandRecorder::Take(), kStop)); // the first before the second
-    EXPECT_EQ(Tooltip(C2OptionsWindow::kSpeechSlider), C2String(GetText(u"common.options.Speech")).GetNarrow() + " 100%");
+    EXPECT_EQ(Tooltip(C2OptionsWindow::kSpeechSlider), Narrow(GetText(u"common.options.Speech")) + " 100%");
 
     const struct
     {
         const char* action;
         bool stops;
-    } cases[] = {{"master", false}, {"escape", false}, {"music", true}, {"tab", true}, {"close", true}, {"accept", true}};
+    } cases[] = {{"master", false}, {"escape", false}, {"music", true},
+                 {"tab", true},     {"close", true},   {"accept", true}};
     for (const auto& c : cases)
     {
         const std::string action = c.action;
@@ -318,7 +344,7 @@ TEST_F(OptionsWindowTest, HighAudioAsksAndNoKeepsTheStoredState)
     Check(C2OptionsWindow::kHighAudioBox, 0);
     Answer(false);
     EXPECT_TRUE(m_options->AudioHighLevel);
-    EXPECT_EQ(State(C2OptionsWindow::kHighAudioBox), 1);
+    EXPECT_EQ(Checked(C2OptionsWindow::kHighAudioBox), 1);
     Check(C2OptionsWindow::kHighAudioBox, 0);
     Answer(true);
     EXPECT_FALSE(m_options->AudioHighLevel);
