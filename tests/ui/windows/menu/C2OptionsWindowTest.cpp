@@ -8,6 +8,7 @@
 #include "foundation/C2TextTable.h"
 #include "foundation/GetText.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "platform/Registry.h"
 #include "profile/character/CCharacterProfile.h"
 #include "profile/options/C2Options.h"
 #include "tests/audio/AudioCommandRecorder.h"
@@ -48,6 +49,9 @@ protected:
         if (const char* home = std::getenv("HOME"))
             m_oldHome = home;
         setenv("HOME", m_folder.Root().c_str(), 1);
+        // Each test starts from an empty settings store.
+        m_savedRegistry = platform::GetRegistryFilePath();
+        platform::SetRegistryFilePath((m_folder.Root() / "registry.reg").string());
         m_savedBase = GetBaseDirectory();
         GetBaseDirectory() = m_folder.GamePath(u"");
         m_folder.WriteFile("Strings/Lang.xml", "<?xml version=\"1.0\"?>\n<L><Languages>eng;ger</Languages>"
@@ -59,6 +63,8 @@ protected:
         m_folder.WriteFile("sounds/options/Speech.wav", std::string(wave.begin(), wave.end()));
         platform::ClearPathCache();
         C2Options::SetRenderCommandSink(&DropOptionsTestCommand);
+        // A main core left by an earlier test holds the options about to be replaced.
+        CMainCore::DestroyInstance();
         DeleteOptionsInstance();
         CAudioSystemHandler::SetPoster(&CCommandRecorder::Post);
         m_harness = std::make_unique<UIHarness>();
@@ -92,6 +98,7 @@ protected:
             setenv("HOME", m_oldHome->c_str(), 1);
         else
             unsetenv("HOME");
+        platform::SetRegistryFilePath(m_savedRegistry);
     }
 
     bool Visible(uint32_t index)
@@ -151,6 +158,7 @@ protected:
 
     TempFolder m_folder;
     std::optional<std::string> m_oldHome;
+    std::string m_savedRegistry;
     C2String m_savedBase;
     std::unique_ptr<UIHarness> m_harness;
     CMainCore* m_core = nullptr;
