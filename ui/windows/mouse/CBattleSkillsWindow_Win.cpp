@@ -13,6 +13,7 @@
 #include "skills/C2Spell.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
+#include "ui/CIconArraySource.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIIconArray.h"
 #include "ui/C2UIImage.h"
