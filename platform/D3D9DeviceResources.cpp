@@ -231,18 +231,14 @@ HRESULT D3D9Device::LockSubresource(D3D9Resource& resource, uint32_t index, cons
     if (result == D3D_OK)
     {
         // A discarded dynamic resource gets other memory: whatever the back-end still reads stays untouched.
-        // Buffers, discarded every batch, alternate between two blocks made once; a texture gets a fresh one.
+        // Buffers and textures, discarded every batch or frame, alternate between two blocks made once, so that
+        // such a lock neither allocates nor clears (a discarded block's bytes are undefined).
         if ((flags & D3DLOCK_DISCARD) && (resource.GetUsage() & D3DUSAGE_DYNAMIC))
         {
             const auto size = static_cast<size_t>(sub->ByteSize());
-            if (buffer)
-            {
-                std::swap(sub->bytes, sub->discarded);
-                if (sub->bytes.size() != size)
-                    sub->bytes.assign(size, 0);
-            }
-            else
-                sub->bytes = std::vector<uint8_t>(size);
+            std::swap(sub->bytes, sub->discarded);
+            if (sub->bytes.size() != size)
+                sub->bytes.assign(size, 0);
         }
         if (sub->bytes.size() < sub->ByteSize())
             result = D3DERR_INVALIDCALL;

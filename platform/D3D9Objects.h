@@ -121,9 +121,9 @@ struct D3D9Subresource
     uint32_t slicePitch = 0; // bytes of a slice
     // The bytes, when the back-end or the pool keeps them; empty otherwise.
     std::vector<uint8_t> bytes;
-    // A dynamic buffer's other block: a discard lock swaps the two, so that
-    // locking every batch neither allocates nor clears (a discarded buffer's
-    // bytes are undefined; a block is cleared once, when first made).
+    // A dynamic resource's other block: a discard lock swaps the two, so that
+    // locking every batch or frame neither allocates nor clears (a discarded
+    // block's bytes are undefined; a block is cleared once, when first made).
     std::vector<uint8_t> discarded;
     bool locked = false;
     uint32_t lockFlags = 0;

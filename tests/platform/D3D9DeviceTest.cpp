@@ -241,6 +241,58 @@ TEST(D3D9Device, DiscardLocksOfADynamicBufferReuseTwoBlocks)
     buffer->Unlock();
 }
 
+// A dynamic texture rewritten every frame with discard alternates between two
+// blocks made once, like a buffer: no allocation and no clearing per lock, yet
+// each lock hands out a whole writable level at the level's pitch, a partial
+// rectangle lands at its place, and a read-only lock sees the last write.
+TEST(D3D9Device, DiscardLocksOfADynamicTextureReuseTwoBlocksPerLevel)
+{
+    auto device = MakeDevice();
+    D3DRef<D3D9Texture> texture;
+    ASSERT_EQ(device->CreateTexture(8, 4, 2, D3DUSAGE_DYNAMIC, D3DFMT_A32B32G32R32F, D3DPOOL_DEFAULT, texture.Out()),
+              D3D_OK);
+    const size_t levelBytes = 8 * 4 * 16;
+    void* blocks[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+        EXPECT_EQ(locked.Pitch, 8 * 16);
+        if (i < 2) // each block is cleared once, when first made
+        {
+            for (size_t b = 0; b < levelBytes; ++b)
+                ASSERT_EQ(static_cast<uint8_t*>(locked.pBits)[b], 0u) << "lock " << i << " byte " << b;
+        }
+        std::memset(locked.pBits, 0x10 + i, levelBytes); // the whole level is writable
+        blocks[i] = locked.pBits;
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    }
+    EXPECT_NE(blocks[0], blocks[1]);
+    EXPECT_EQ(blocks[0], blocks[2]);
+    EXPECT_EQ(blocks[1], blocks[3]);
+
+    D3DLOCKED_RECT read{};
+    ASSERT_EQ(texture->LockRect(0, &read, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(read.pBits, blocks[3]);
+    EXPECT_EQ(static_cast<uint8_t*>(read.pBits)[levelBytes - 1], 0x13u);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+
+    // A discarded rectangle starts at its own texel of the other block.
+    const D3DRECT part{2, 1, 6, 3};
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, &part, D3DLOCK_DISCARD), D3D_OK);
+    EXPECT_EQ(locked.pBits, static_cast<uint8_t*>(blocks[0]) + 1 * 8 * 16 + 2 * 16);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+
+    // The other level keeps its own pair, at its own size.
+    ASSERT_EQ(texture->LockRect(1, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+    EXPECT_EQ(locked.Pitch, 4 * 16);
+    std::memset(locked.pBits, 0x7F, 4 * 2 * 16);
+    ASSERT_EQ(texture->UnlockRect(1), D3D_OK);
+    EXPECT_EQ(texture->GetSubresource(1)->bytes.size(), 4u * 2 * 16);
+    EXPECT_EQ(texture->GetSubresource(0)->bytes.size(), levelBytes);
+}
+
 TEST(D3D9Device, TheRecordingBackEndRefusesWhatATestTellsItTo)
 {
     auto device = MakeDevice();
