@@ -118,6 +118,41 @@ TEST_F(WaterPartsTest, TheWaveFieldIsTheInverseTransformOfItsSpectrumTexelForTex
     }
 }
 
+// Each frequency turns by its speed from its phase: g (cos h, sin h) with h = t speed + phase, also once the
+// clock has run for hours and h is many thousand turns.
+TEST_F(WaterPartsTest, TheSpectrumTurnsEachFrequencyByItsAngleAtAnyTime)
+{
+    C2WaveTextures waves;
+    waves.Build(WaveSettings(true, 16, false), FlatSpectrum());
+    ASSERT_EQ(waves.GetFieldSize(), 16);
+    constexpr int32_t n = 16, columns = n / 2 + 1;
+    for (const float t : {0.0f, 1234.5f, 3.6e6f, 9.9e7f})
+    {
+        waves.FillSpectra(t);
+        double largestTurns = 0.0;
+        for (int32_t j = 0; j < n; ++j)
+            for (int32_t k = 0; k < columns; ++k)
+            {
+                const size_t i = static_cast<size_t>(j * columns + k);
+                const float h = t * waves.SpeedArray[i] + waves.PhaseArray[i];
+                const double g = waves.AmplitudeArray[i];
+                largestTurns = std::max(largestTurns, std::fabs(h) / (2.0 * M_PI));
+                const double re = g * std::cos(static_cast<double>(h)), im = g * std::sin(static_cast<double>(h));
+                const double tolerance = 1e-6 * std::fabs(g) + 1e-12;
+                EXPECT_NEAR(waves.HeightSpectrum[i][0], re, tolerance) << t << " " << j << " " << k;
+                EXPECT_NEAR(waves.HeightSpectrum[i][1], im, tolerance) << t << " " << j << " " << k;
+                const double kw = static_cast<double>(k) / columns;
+                const double dw = static_cast<double>(C2WaveTextures::RowFrequency(j, n)) / columns;
+                EXPECT_NEAR(waves.SlopeXSpectrum[i][0], -im * kw, tolerance) << t << " " << j << " " << k;
+                EXPECT_NEAR(waves.SlopeXSpectrum[i][1], re * kw, tolerance) << t << " " << j << " " << k;
+                EXPECT_NEAR(waves.SlopeYSpectrum[i][0], -im * dw, tolerance) << t << " " << j << " " << k;
+                EXPECT_NEAR(waves.SlopeYSpectrum[i][1], re * dw, tolerance) << t << " " << j << " " << k;
+            }
+        if (t > 1e6f)
+            EXPECT_GT(largestTurns, 1000.0) << t; // far beyond the float sine's short reduction
+    }
+}
+
 TEST_F(WaterPartsTest, RowFrequenciesAndFieldSizes)
 {
     struct Frequency
