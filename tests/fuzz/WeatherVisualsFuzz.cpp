@@ -7,6 +7,7 @@
 // particle and drop counts within their limits are folded down, so that an
 // input runs in milliseconds (counts above the limits stay, to be refused).
 #include "foundation/C2Archive.h"
+#include "platform/D3D9Objects.h"
 #include "platform/D3DXTexture.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/environment/C2WeatherSystem.h"
@@ -14,7 +15,6 @@
 #include "tests/fuzz/FuzzRenderDevice.h"
 #include "tests/fuzz/FuzzTempFolder.h"
 #include "tests/support/HostGamePath.h"
-#include "tests/support/VertexBufferBytes.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -25,7 +25,10 @@
 namespace
 {
 constexpr uint32_t kVisualsNewestVersion = 721;
-constexpr int32_t kVisualsCountFold = 2048;
+// Every sprite, particle and drop takes the same path: a few hundred reach
+// every branch, while thousands made each input fill and check buffers of
+// hundreds of kilobytes every frame.
+constexpr int32_t kVisualsCountFold = 256;
 
 const C2String& VisualsPicture()
 {
@@ -59,11 +62,23 @@ void CheckFloats(const float* values, size_t count)
             std::abort();
 }
 
-// What the last write left (a discarding lock would show the other block).
+// What the last write left (a discarding lock would show the other block),
+// checked where it lies: a copy per check was a fresh allocation every frame.
 void CheckBuffer(const CGFXVertexBuffer* buffer)
 {
-    const std::vector<float> floats = VertexBufferFloats(buffer);
-    CheckFloats(floats.data(), floats.size());
+    platform::D3D9VertexBuffer* platformBuffer = buffer ? buffer->GetBuffer() : nullptr;
+    void* data = nullptr;
+    if (!platformBuffer || platformBuffer->Lock(0, 0, &data, platform::D3DLOCK_READONLY) != platform::D3D_OK || !data)
+        return;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t at = 0; at + 4 <= platformBuffer->GetSize(); at += 4)
+    {
+        float value = 0.0f;
+        std::memcpy(&value, bytes + at, 4);
+        if (!std::isfinite(value))
+            std::abort();
+    }
+    platformBuffer->Unlock();
 }
 
 void CheckBolt(const C2LightningMesh& bolt)
