@@ -362,41 +362,11 @@ void C2WaveTextures::Build(const S2WaveSettings& settings, const S2WaveSpectrum&
     MipTexture = CreateWaveTexture(static_cast<uint32_t>(n), 0, false, true, nullptr);
 }
 
-namespace
-{
-// 2pi in two parts: the first has 32 significant bits, so that a whole number of turns up to 2^20 times it,
-// and the angle less that, are exact; the second is the rest.
-constexpr double kWaveTwoPiHigh = 0x1.921fb544p+2;
-constexpr double kWaveTwoPiLow = 0x1.0b4611a626331p-32;
-constexpr double kWaveLargestTurns = 1048576.0;
-constexpr double kWaveRoundShift = 6755399441055744.0;
-
-// Once the clock has run a while the angles are thousands of radians, where the float sine takes its slow
-// reduction: the angle is reduced here, in double, to within pi of zero. The result depends only on IEEE
-// arithmetic, so it is the same on every machine; angles beyond a million turns (or not finite) go as they are.
-void WaveSinCos(float angle, float& sine, float& cosine)
-{
-    const double a = angle;
-    const double estimate = a * (1.0 / kWaveTwoPiHigh);
-    if (std::fabs(estimate) <= kWaveLargestTurns)
-    {
-        // Rounds to the nearest whole turn by the 1.5 x 2^52 shift (the default rounding, no library call).
-        const double turns = (estimate + kWaveRoundShift) - kWaveRoundShift;
-        angle = static_cast<float>((a - turns * kWaveTwoPiHigh) - turns * kWaveTwoPiLow);
-    }
-    sincosf(angle, &sine, &cosine);
-}
-} // namespace
-
 void C2WaveTextures::FillSpectra(float t)
 {
     const int32_t n = m_nPlannedSize;
     const int32_t columns = n / 2 + 1;
     const float w = static_cast<float>(columns);
-    // The column factors are the same on every row.
-    m_columnFactors.resize(static_cast<size_t>(columns));
-    for (int32_t k = 0; k < columns; ++k)
-        m_columnFactors[static_cast<size_t>(k)] = static_cast<float>(k) / w;
     size_t i = 0;
     for (int32_t j = 0; j < n; ++j)
     {
@@ -406,10 +376,10 @@ void C2WaveTextures::FillSpectra(float t)
             const float h = t * SpeedArray[i] + PhaseArray[i];
             const float g = AmplitudeArray[i];
             float sine = 0.0f, cosine = 0.0f;
-            WaveSinCos(h, sine, cosine);
+            sincosf(h, &sine, &cosine);
             const float re = g * cosine;
             const float im = g * sine;
-            const float kw = m_columnFactors[static_cast<size_t>(k)];
+            const float kw = static_cast<float>(k) / w;
             HeightSpectrum[i][0] = re;
             HeightSpectrum[i][1] = im;
             SlopeXSpectrum[i][0] = -im * kw;

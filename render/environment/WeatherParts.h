@@ -131,7 +131,6 @@ private:
     void DestroyPlans();
     bool MakePlans(int32_t n);
     int32_t m_nPlannedSize = 0;
-    std::vector<float> m_columnFactors; // k / (N / 2 + 1) per column, kept between frames
 };
 
 class CWaterBase
