@@ -103,3 +103,20 @@ private:
     ValueFormatter m_pValueFormatter = nullptr;
     int32_t m_nThumbLength = 0;
 };
+
+// The first shown row of a list of `rowCount` rows, `shownRows` at a time, that
+// a slider's value names; the value is range-checked before the cut, so no
+// float outside int32 is converted.
+inline int32_t FirstRowFromSlider(float value, int32_t rowCount, int32_t shownRows)
+{
+    const int32_t last = rowCount > shownRows ? rowCount - shownRows : 0;
+    return !(value > 0.0f) ? 0 : value >= static_cast<float>(last) ? last : static_cast<int32_t>(value);
+}
+
+// A list's wheel turns move its slider.
+inline void ForwardWheelToSlider(C2UIElement* slider, EUIMsgType type)
+{
+    if (slider != nullptr && (type == UIMSG_WHEEL_DOWN || type == UIMSG_WHEEL_UP))
+        slider->SetProperty(static_cast<uint32_t>(type), 0.0f, nullptr, 0);
+}
+

@@ -439,16 +439,11 @@ void CBattleHeroicDeedsWindow_Win::OnCloseClicked(uint32_t, EUIMsgType, float, c
 
 void CBattleHeroicDeedsWindow_Win::OnScrolled(uint32_t, EUIMsgType, float value, const char16_t*, uint64_t)
 {
-    const int32_t last = std::max(m_Deeds.GetCount() - kDeedsWinRows, 0);
-    // Range-checked before the cut: no float outside int32 is converted.
-    m_nFirstRow = !(value > 0.0f) ? 0 : value >= static_cast<float>(last) ? last : static_cast<int32_t>(value);
+    m_nFirstRow = FirstRowFromSlider(value, m_Deeds.GetCount(), kDeedsWinRows);
     ShowDeeds();
 }
 
 void CBattleHeroicDeedsWindow_Win::ForwardWheel(uint32_t, EUIMsgType type, float, const char16_t*, uint64_t)
 {
-    if (type != UIMSG_WHEEL_DOWN && type != UIMSG_WHEEL_UP)
-        return;
-    if (C2UIElement* slider = ElementAt(kSlider))
-        slider->SetProperty(static_cast<uint32_t>(type), 0.0f, nullptr, 0);
+    ForwardWheelToSlider(ElementAt(kSlider), type);
 }

@@ -560,18 +560,13 @@ void CBattlePerkWindow::OnRowHover(uint32_t key, EUIMsgType, float, const char16
 
 void CBattlePerkWindow::OnScroll(uint32_t, EUIMsgType, float value, const char16_t*, uint64_t)
 {
-    const int32_t last = std::max(m_Available.GetCount() - kPerkRows, 0);
-    // Range-checked before the cut: no float outside int32 is converted.
-    m_nScroll = !(value > 0.0f) ? 0 : value >= static_cast<float>(last) ? last : static_cast<int32_t>(value);
+    m_nScroll = FirstRowFromSlider(value, m_Available.GetCount(), kPerkRows);
     UpdateView();
 }
 
 void CBattlePerkWindow::ForwardWheel(uint32_t, EUIMsgType type, float, const char16_t*, uint64_t)
 {
-    if (type != UIMSG_WHEEL_DOWN && type != UIMSG_WHEEL_UP)
-        return;
-    if (C2UIElement* slider = ElementAt(kSlider))
-        slider->SetProperty(static_cast<uint32_t>(type), 0.0f, nullptr, 0);
+    ForwardWheelToSlider(ElementAt(kSlider), type);
 }
 
 void CBattlePerkWindow::OnCloseClicked(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
