@@ -174,7 +174,7 @@ void CServerGameControl::AcceptUser(uint32_t userId)
         }
         const bool storedPosition = campaign != nullptr && (campaign->hero.position.x != FLT_MAX ||
                                                             campaign->hero.position.y != FLT_MAX);
-        if (storedPosition && !currentMap.GetLength() == 0)
+        if (storedPosition && currentMap.GetLength() != 0)
         {
             map = currentMap;
             entrance = C2String();
