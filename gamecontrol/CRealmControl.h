@@ -130,6 +130,9 @@ public:
     void SpawnRandomEncounters();
     // The record of what was last replicated for the soldier, made empty on first use.
     SSoldierMessageInfo* GetSoldierMessageInfo(uint32_t soldierId);
+    // The soldier's last sent values, made with its record on first use. The
+    // reference holds until the next record is made or one is dropped.
+    SSoldierSentStats& GetSoldierSentStats(uint32_t soldierId);
     // Type 0: data is the soldier's new current command (an SBattleCommand);
     // 2: {int32 unit id, int32 skill id}; 4: {int32 soldier id, int32 flag};
     // 5: the opened chest's uint32 id.
@@ -171,10 +174,12 @@ protected:
     A2Map<uint32_t, CMagicDummy*> m_MagicDummies;               // owned, by live magic id
     // By soldier id, ascending, each record owned by the realm: every frame
     // walks them all in that order and notes flags into them, which a flat
-    // run does without chasing tree nodes.
+    // run does without chasing tree nodes. The compared values live in the
+    // slot; the record is only read when something is sent.
     struct SSoldierMessageInfoSlot
     {
         uint32_t soldierId;
+        SSoldierSentStats sent;
         std::unique_ptr<SSoldierMessageInfo> info;
     };
     std::vector<SSoldierMessageInfoSlot> m_SoldierMessageInfos;
@@ -198,6 +203,8 @@ protected:
 
 private:
     void RegisterHandlers();
+    // The soldier's slot, made with an empty record on first use.
+    SSoldierMessageInfoSlot& SlotOf(uint32_t soldierId);
     // The owner's record of a user, null when it has none.
     const SUser* FindUserRecord(uint32_t userId) const;
     // The realm master's own user has loaded the map and plays (state 4).

@@ -300,7 +300,9 @@ void OnSoldierCommand(CRealmControl& realm, uint32_t sender, const uint8_t* bloc
     if (soldier == nullptr)
         return;
     soldier->GiveCommand(command, true);
-    C2Archive broadcast;
+    // The read archive's buffer takes the rebroadcast: one buffer per message.
+    C2Archive& broadcast = archive;
+    broadcast.RewindForStore();
     broadcast.WriteInt32(static_cast<int32_t>(CClientGameControl::GetGameControlTime()));
     broadcast.WriteFloat(soldier->GetPosition().x);
     broadcast.WriteFloat(soldier->GetPosition().y);
@@ -449,7 +451,7 @@ void ApplyBuffs(CRealmControl& realm, CSoldier* unit, const A2Array<C2Modifier>&
     for (const C2Modifier& modifier : list)
         modifiers->AddModifier(source, modifier);
     // The next replication sends the hit points reliably.
-    realm.GetSoldierMessageInfo(unit->id)->lastSentHealth = -1.0f;
+    realm.GetSoldierSentStats(unit->id).lastSentHealth = -1.0f;
 }
 
 // BADASS_BUFFS: the buffs of the sender's own hero and companion.

@@ -88,37 +88,47 @@ void CRealmControl::ReplicateSoldiers()
     // the slots but never the records themselves.
     for (size_t i = 0; i < m_SoldierMessageInfos.size();)
     {
-        SSoldierMessageInfo* info = m_SoldierMessageInfos[i].info.get();
-        CSoldier* soldier = entities != nullptr ? entities->GetSoldier(m_SoldierMessageInfos[i].soldierId) : nullptr;
+        const uint32_t soldierId = m_SoldierMessageInfos[i].soldierId;
+        CSoldier* soldier = entities != nullptr ? entities->GetSoldier(soldierId) : nullptr;
         if (soldier == nullptr)
         {
             m_SoldierMessageInfos.erase(m_SoldierMessageInfos.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        ++i;
+        const size_t at = i++;
         if (!soldier->IsActivated())
             continue;
 
+        // Each send may add a slot, so the slot is looked up afresh after it.
         const float health = soldier->GetHealth();
-        const bool resend = info->lastSentHealth == kResendHealth;
-        if (resend || std::fabs(health - info->lastSentHealth) > kStatTolerance)
+        SSoldierMessageInfoSlot* slot = &m_SoldierMessageInfos[at];
+        SSoldierSentStats* sent = &slot->sent;
+        const bool resend = sent->lastSentHealth == kResendHealth;
+        if (resend || std::fabs(health - sent->lastSentHealth) > kStatTolerance)
         {
-            info->lastSentHealth = health;
-            const CGameMessageRecord<24> record = PackStatChanged(soldier->id, kStatHealth, health);
+            sent->lastSentHealth = health;
+            const CGameMessageRecord<24> record = PackStatChanged(soldierId, kStatHealth, health);
             SendToAllUsers(record.Data(), record.Size(), resend, 0, false, kReplicatedUserMask, 0);
+            slot = &SlotOf(soldierId);
+            sent = &slot->sent;
         }
         if (soldier->IsHero())
         {
             const float mana = static_cast<CHero*>(soldier)->GetMana();
-            if (std::fabs(mana - info->lastSentMana) > kStatTolerance)
+            if (std::fabs(mana - sent->lastSentMana) > kStatTolerance)
             {
-                info->lastSentMana = mana;
-                const CGameMessageRecord<24> record = PackStatChanged(soldier->id, kStatMana, mana);
+                sent->lastSentMana = mana;
+                const CGameMessageRecord<24> record = PackStatChanged(soldierId, kStatMana, mana);
                 SendToAllUsers(record.Data(), record.Size(), false, 0, false, kReplicatedUserMask, 0);
+                slot = &SlotOf(soldierId);
+                sent = &slot->sent;
             }
         }
-        if (!info->pendingFlags.IsEmpty())
-            ReplicateFlags(*soldier, *info);
+        if (sent->hasPendingFlags)
+        {
+            sent->hasPendingFlags = false;
+            ReplicateFlags(*soldier, *slot->info);
+        }
     }
 }
 

@@ -21,16 +21,26 @@ namespace
 constexpr int32_t kPlayingUserMask = 4;
 } // namespace
 
-SSoldierMessageInfo* CRealmControl::GetSoldierMessageInfo(uint32_t soldierId)
+CRealmControl::SSoldierMessageInfoSlot& CRealmControl::SlotOf(uint32_t soldierId)
 {
     const auto at =
         std::lower_bound(m_SoldierMessageInfos.begin(), m_SoldierMessageInfos.end(), soldierId,
                          [](const SSoldierMessageInfoSlot& slot, uint32_t id) { return slot.soldierId < id; });
     if (at != m_SoldierMessageInfos.end() && at->soldierId == soldierId)
-        return at->info.get();
+        return *at;
     auto info = std::make_unique<SSoldierMessageInfo>();
     info->soldierId = soldierId;
-    return m_SoldierMessageInfos.insert(at, SSoldierMessageInfoSlot{soldierId, std::move(info)})->info.get();
+    return *m_SoldierMessageInfos.insert(at, SSoldierMessageInfoSlot{soldierId, {}, std::move(info)});
+}
+
+SSoldierMessageInfo* CRealmControl::GetSoldierMessageInfo(uint32_t soldierId)
+{
+    return SlotOf(soldierId).info.get();
+}
+
+SSoldierSentStats& CRealmControl::GetSoldierSentStats(uint32_t soldierId)
+{
+    return SlotOf(soldierId).sent;
 }
 
 void CRealmControl::StoreSoldierCommand(const SBattleCommand& command)
@@ -90,7 +100,9 @@ void CRealmControl::OnSoldierEvent(int32_t type, const void* data)
         std::memcpy(values, data, sizeof(values));
         if (values[1] < 0 || values[1] >= SOLDIERFLAG_COUNT)
             return;
-        A2Array<ESOLDIERFLAG>& pending = GetSoldierMessageInfo(static_cast<uint32_t>(values[0]))->pendingFlags;
+        SSoldierMessageInfoSlot& slot = SlotOf(static_cast<uint32_t>(values[0]));
+        slot.sent.hasPendingFlags = true;
+        A2Array<ESOLDIERFLAG>& pending = slot.info->pendingFlags;
         const auto flag = static_cast<ESOLDIERFLAG>(values[1]);
         for (int32_t i = 0; i < pending.GetCount(); ++i)
             if (pending[i] == flag)

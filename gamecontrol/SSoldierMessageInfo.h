@@ -10,13 +10,21 @@
 
 #include <cstdint>
 
+// The values each replication frame compares for one soldier. They sit in the
+// realm's flat run beside the soldier id, so the walk reads no record unless
+// something is to be sent.
+struct SSoldierSentStats
+{
+    float lastSentHealth = 0.0f; // -1 asks for a reliable resend
+    float lastSentMana = 0.0f;
+    bool hasPendingFlags = false; // the record's pendingFlags may hold flags
+};
+
 struct SSoldierMessageInfo
 {
     uint32_t soldierId = 0;
-    float lastSentHealth = 0.0f; // -1 asks for a reliable resend
-    float lastSentMana = 0.0f;
     SBattleCommand lastCommand; // kind 9 at creation
-    A2Array<ESOLDIERFLAG> pendingFlags;     // each at most once
+    A2Array<ESOLDIERFLAG> pendingFlags; // each at most once; noted by CRealmControl::OnSoldierEvent
     A2Map<ESOLDIERFLAG, bool> sentFlagValues;
     // A user's record: the id of the user's ink monster soldier once one was brought.
     uint32_t inkMonsterId = 0;

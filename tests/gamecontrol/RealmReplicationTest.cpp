@@ -107,7 +107,7 @@ TEST_F(RealmReplication, HitPointsGoOutPastOneUnitOfChangeAndAResendMarkSendsThe
     {
         soldier->SetHealth(c.health);
         if (c.resendMark)
-            realm->GetSoldierMessageInfo(soldier->id)->lastSentHealth = -1.0f;
+            realm->GetSoldierSentStats(soldier->id).lastSentHealth = -1.0f;
         realm->UpdateReplication();
         const std::vector<SSentBlock> stats = OfId(battle.TakeSent(), EGCM_SOLDIER_STAT_CHANGED);
         ASSERT_EQ(stats.size(), c.sent ? 1u : 0u) << c.name;
@@ -148,18 +148,64 @@ TEST_F(RealmReplication, RecordsGoInIdOrderStayPutAndLeaveWithTheirSoldiers)
     ASSERT_EQ(order.size(), more.size() + 1);
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
 
-    // The first record, written through the pointer handed out before the others were made.
-    first->lastSentHealth = -1.0f;
+    // The first soldier's resend mark, set after the others were made.
+    realm->GetSoldierSentStats(soldier->id).lastSentHealth = -1.0f;
     realm->UpdateReplication();
     const std::vector<SSentBlock> resent = OfId(battle.TakeSent(), EGCM_SOLDIER_STAT_CHANGED);
     ASSERT_EQ(resent.size(), 1u);
     EXPECT_TRUE(resent[0].reliable);
 
     const uint32_t gone = more[7]->id;
-    realm->GetSoldierMessageInfo(gone)->lastSentMana = 5.0f;
+    realm->GetSoldierSentStats(gone).lastSentMana = 5.0f;
     battle.Entities()->DeleteSoldier(more[7]);
     realm->UpdateReplication();
-    EXPECT_EQ(realm->GetSoldierMessageInfo(gone)->lastSentMana, 0.0f) << "a fresh record: the old one went";
+    EXPECT_EQ(realm->GetSoldierSentStats(gone).lastSentMana, 0.0f) << "a fresh record: the old one went";
+}
+
+// A send may reach a handler that makes records (here it notes flags of
+// soldiers that had none, enough to move the whole run) and notes a flag of
+// the soldier just sent: the walk goes on over the moved run and that flag
+// still leaves in the same frame.
+TEST_F(RealmReplication, RecordsMadeWhileAFrameSendsAreWalkedAndTheSentSoldiersFlagGoes)
+{
+    struct SReentry
+    {
+        CRealmControl* realm;
+        std::vector<CSoldier*> soldiers; // the fixture's first, then the fresh ones
+        int32_t stats = 0;
+        int32_t flags = 0;
+    } reentry{realm, {soldier}};
+    for (int32_t i = 0; i < 64; ++i)
+    {
+        CSoldier* fresh = battle.AddMelee(local, D3DXVECTOR3(200.0f + 10.0f * static_cast<float>(i), 100.0f, 0.0f));
+        fresh->SetActivated(true);
+        fresh->SetHealth(30.0f);
+        reentry.soldiers.push_back(fresh);
+    }
+    realm->GetSoldierMessageInfo(soldier->id);
+    realm->SetSendSink(
+        [](void* context, const uint8_t* block, uint32_t length, bool, int32_t) {
+            auto& r = *static_cast<SReentry*>(context);
+            const int32_t id = GetGameMessageBlockId(block, length);
+            r.flags += id == EGCM_SOLDIER_FLAG ? 1 : 0;
+            if (id != EGCM_SOLDIER_STAT_CHANGED || r.stats++ != 0)
+                return;
+            // Fresh soldiers first (new records, the run grows), the sent one last.
+            for (auto it = r.soldiers.rbegin(); it != r.soldiers.rend(); ++it)
+            {
+                (*it)->SetSoldierFlag(SOLDIERFLAG_GHOST, true, -1.0f, true);
+                const int32_t values[2] = {static_cast<int32_t>((*it)->id), SOLDIERFLAG_GHOST};
+                r.realm->OnSoldierEvent(4, values);
+            }
+        },
+        &reentry);
+    realm->UpdateReplication();
+    EXPECT_EQ(reentry.stats, 65) << "the first soldier and every fresh one, once each";
+    EXPECT_EQ(reentry.flags, 65) << "each noted flag in this frame";
+    reentry.stats = 1; // no more notes
+    reentry.flags = 0;
+    realm->UpdateReplication();
+    EXPECT_EQ(reentry.flags, 0) << "nothing left pending";
 }
 
 TEST_F(RealmReplication, AFlagSwitchedBackBeforeTheFrameSaysNothing)

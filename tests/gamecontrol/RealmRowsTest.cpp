@@ -368,6 +368,27 @@ TEST_F(RealmRows, ACommandOfTheOwnUnitIsStartedAndPassedOnMovesUnreliably)
         const auto sent = From(kRealmUser, Pack(EGCM_SOLDIER_COMMAND, archive));
         ASSERT_EQ(CountOf(sent, EGCM_SOLDIER_COMMAND), 1) << c.kind;
         EXPECT_EQ(sent.back().reliable, c.reliable) << c.kind;
+        // What goes on: the time, where the unit stands, the command, and nothing more.
+        const Bytes& passed = sent.back().bytes;
+        C2Archive read;
+        UnpackGameMessageArchive(passed.data(), static_cast<uint32_t>(passed.size()), read);
+        int32_t time = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        SBattleCommand heard;
+        read.ReadInt32(time);
+        read.ReadFloat(x);
+        read.ReadFloat(y);
+        ASSERT_TRUE(heard.Serialize(read)) << c.kind;
+        ASSERT_FALSE(read.HasOverrun()) << c.kind;
+        EXPECT_EQ(read.GetRemaining(), 0u) << c.kind;
+        EXPECT_EQ(static_cast<uint32_t>(time), CClientGameControl::GetGameControlTime()) << c.kind;
+        const CHero* unit = world.heroes[1];
+        EXPECT_FLOAT_EQ(x, unit->GetPosition().x) << c.kind;
+        EXPECT_FLOAT_EQ(y, unit->GetPosition().y) << c.kind;
+        EXPECT_EQ(heard.Kind, c.kind);
+        EXPECT_EQ(heard.UnitId, command.UnitId);
+        EXPECT_FLOAT_EQ(heard.Point.x, 420.0f) << c.kind;
     }
 }
 
@@ -428,20 +449,19 @@ TEST_F(RealmRows, BuffsNeedTheSendersHeroAndAskForAReliableHealthResend)
 
     const int32_t hero = world.control->FindUser(kRealmUser)->m_HeroId;
     world.control->FindUser(kRealmUser)->m_HeroId = 0;
-    const float untouched = realm->GetSoldierMessageInfo(static_cast<uint32_t>(hero))->lastSentHealth;
+    const float untouched = realm->GetSoldierSentStats(static_cast<uint32_t>(hero)).lastSentHealth;
     From(kRealmUser, buffs);
-    EXPECT_EQ(realm->GetSoldierMessageInfo(static_cast<uint32_t>(hero))->lastSentHealth, untouched)
-        << "no hero: nothing";
+    EXPECT_EQ(realm->GetSoldierSentStats(static_cast<uint32_t>(hero)).lastSentHealth, untouched) << "no hero: nothing";
 
     world.control->FindUser(kRealmUser)->m_HeroId = hero;
     From(kRealmUser, buffs);
-    EXPECT_EQ(realm->GetSoldierMessageInfo(static_cast<uint32_t>(hero))->lastSentHealth, -1.0f);
+    EXPECT_EQ(realm->GetSoldierSentStats(static_cast<uint32_t>(hero)).lastSentHealth, -1.0f);
 
     Bytes cut = buffs;
     cut.resize(cut.size() - 1);
-    realm->GetSoldierMessageInfo(static_cast<uint32_t>(hero))->lastSentHealth = 3.0f;
+    realm->GetSoldierSentStats(static_cast<uint32_t>(hero)).lastSentHealth = 3.0f;
     From(kRealmUser, cut);
-    EXPECT_EQ(realm->GetSoldierMessageInfo(static_cast<uint32_t>(hero))->lastSentHealth, 3.0f) << "cut: nothing";
+    EXPECT_EQ(realm->GetSoldierSentStats(static_cast<uint32_t>(hero)).lastSentHealth, 3.0f) << "cut: nothing";
 }
 
 TEST_F(RealmRows, RespawnBlocksFollowTheModeAndNeedTheSendersDeadHero)
