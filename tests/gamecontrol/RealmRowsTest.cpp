@@ -383,12 +383,13 @@ TEST_F(RealmRows, ACommandOfTheOwnUnitIsStartedAndPassedOnMovesUnreliably)
         ASSERT_FALSE(read.HasOverrun()) << c.kind;
         EXPECT_EQ(read.GetRemaining(), 0u) << c.kind;
         EXPECT_EQ(static_cast<uint32_t>(time), CClientGameControl::GetGameControlTime()) << c.kind;
-        const CHero* unit = world.heroes[1];
+        CHero* unit = world.heroes[1];
         EXPECT_FLOAT_EQ(x, unit->GetPosition().x) << c.kind;
         EXPECT_FLOAT_EQ(y, unit->GetPosition().y) << c.kind;
         EXPECT_EQ(heard.Kind, c.kind);
         EXPECT_EQ(heard.UnitId, command.UnitId);
-        EXPECT_FLOAT_EQ(heard.Point.x, 420.0f) << c.kind;
+        if (c.kind == SBattleCommand::KIND_MOVE) // a stop carries no point
+            EXPECT_FLOAT_EQ(heard.Point.x, 420.0f);
     }
 }
 
