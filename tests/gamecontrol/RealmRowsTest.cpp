@@ -832,7 +832,7 @@ TEST_F(RealmRows, ARowWithANumberThatIsNotFiniteIsDropped)
         return Pack(EGCM_BADASS_BUFFS, archive);
     };
     const auto healthResent = [this] {
-        float& last = realm->GetSoldierMessageInfo(Hero(1))->lastSentHealth;
+        float& last = realm->GetSoldierSentStats(Hero(1)).lastSentHealth;
         const bool asked = last == -1.0f;
         last = 3.0f;
         return asked;
@@ -864,7 +864,7 @@ TEST_F(RealmRows, ARowWithANumberThatIsNotFiniteIsDropped)
         {"ADD_LOOT_SIMPLE direction", 0, true, simple(300.0f, 0.0f), simple(300.0f, inf), lootAdded},
         {"BADASS_BUFFS modifier", kRealmUser, false, buffs(5.0f), buffs(nan), healthResent},
     };
-    realm->GetSoldierMessageInfo(Hero(1))->lastSentHealth = 3.0f;
+    realm->GetSoldierSentStats(Hero(1)).lastSentHealth = 3.0f;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
