@@ -171,7 +171,6 @@ bool ApplyStageGate(const C2MeshSubsetMaterial& material, int32_t stage)
         if (!material.m_bCastsShadow)
             return false;
         SetRenderState(platform::D3DRS_CULLMODE, CullModeOf(material.m_nShadowCullMode));
-        CDevice::SetFloat(Params().shadowBias, 0.0f);
         return true;
     case RENDER_STAGE_REFLECTION:
         return material.m_bInReflection;

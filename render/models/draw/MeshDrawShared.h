@@ -68,7 +68,6 @@ struct SParams
     CShaderParamHandle burnedTimer{"g_fBurnedTimer"};
     CShaderParamHandle burnedTimer2{"g_fBurnedTimer2"};
     CShaderParamHandle burnedColorSub{"g_vBurnedColorSub"};
-    CShaderParamHandle shadowBias{"g_fShadowBias"};
     CShaderParamHandle materialAmounts{"g_fMaterialAmounts"};
     CShaderParamHandle materialPowers{"g_fMaterialPowers"};
     CShaderParamHandle diffuseColor{"g_vDiffuseColor"};
