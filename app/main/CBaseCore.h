@@ -56,6 +56,8 @@ public:
     const C2String& GetCommandLine() const { return m_commandLine; }
     // The display size the cores were started with.
     C2Size GetDisplaySize() const { return C2Size(m_nWidth, m_nHeight); }
+    // The desktop's size when the program started; no display mode offered goes beyond it.
+    C2Size GetDesktopSize() const { return m_desktopSize; }
     int32_t GetFramesPerSecond();
     bool PostPadState(int32_t pad, const platform::PadState& previous, const platform::PadState& current);
     void AddCaptureBuffer(SCaptureBufferElement* buffer);

@@ -3,9 +3,9 @@
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
 #include "cameras/CCameraManager.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/GetText.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "render/device/d3d/CDevice.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/C2UIIcon.h"
@@ -56,7 +56,13 @@ C2OptionsWindow::C2OptionsWindow(C2UI* manager, uint32_t windowId) : C2Window(ma
     BuildFrame();
     BuildGameplayPage();
     BuildAudioPage();
+    BuildVideoPage();
+    BuildControlsPage();
     FillLanguageList();
+    // A full-screen device can only take the modes the display reported.
+    const CDevice* device = GetDevice();
+    FillResolutionList(device != nullptr && device->IsFullScreen());
+    FillFpsLimitList();
     ApplyTexts();
     ShowCurrentPage();
     SetAnchor(kWindowAnchor);
@@ -106,6 +112,18 @@ void C2OptionsWindow::BuildFrame()
     C2UIImage* connector =
         menuparts::AddImage(this, kConnector, C2Rect(0, 0, 124, 48), u"UI\\MainMenu\\Fomenu_osszekoto.tga");
     connector->SetProperty(UIProp::Visible, 0.0f, nullptr, 0);
+}
+
+C2UIIcon* C2OptionsWindow::AddSmallButton(uint32_t index, const C2Rect& rect)
+{
+    auto style = [](uint32_t colour, int32_t weight) {
+        SIconLabelStyle small = menuparts::CaptionStyle(10, weight, colour, 0);
+        small.anchorFlags = 10;
+        return small;
+    };
+    return menuparts::AddCaptionButton(this, index, rect, menuparts::kButtonIdle, menuparts::kButtonRollover,
+                                       menuparts::kButtonPressed, style(kCaptionNormal, 2),
+                                       style(kCaptionRollover, 4), style(kCaptionPressed, 2));
 }
 
 void C2OptionsWindow::ShowCurrentPage()
@@ -196,16 +214,8 @@ void C2OptionsWindow::ApplyTexts()
         menuparts::SetText(this, kFirstTab + tab, GetText(kTabKeys[tab]));
     ApplyGameplayTexts();
     ApplyAudioTexts();
-}
-
-void C2OptionsWindow::ShowVideoPage(bool)
-{
-    GameLeastForm("C2OptionsWindow::ShowVideoPage");
-}
-
-void C2OptionsWindow::ShowControlsPage(bool)
-{
-    GameLeastForm("C2OptionsWindow::ShowControlsPage");
+    ApplyVideoTexts();
+    ApplyControlsTexts();
 }
 
 void C2OptionsWindow::AskRestart(void (C2OptionsWindow::*answer)(uint64_t, bool), uint64_t value)
