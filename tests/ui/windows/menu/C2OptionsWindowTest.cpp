@@ -13,7 +13,13 @@
 #include "profile/options/C2Options.h"
 #include "tests/audio/AudioCommandRecorder.h"
 #include "tests/support/UIHarness.h"
+#include "foundation/CEventHandler.h"
+#include "gamelogic/GameEvents.h"
+#include "platform/KeyState.h"
+#include "platform/VirtualKeys.h"
 #include "ui/C2UIComboBox.h"
+#include "ui/C2UIHotKeyCtrl.h"
+#include "ui/C2UIRadioGroup.h"
 #include "ui/C2UISlider.h"
 #include "ui/WindowIds.h"
 #include "ui/windows/menu/C2MsgBoxWindow.h"
@@ -21,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +63,10 @@ protected:
         GetBaseDirectory() = m_folder.GamePath(u"");
         m_folder.WriteFile("Strings/Lang.xml", "<?xml version=\"1.0\"?>\n<L><Languages>eng;ger</Languages>"
                                                "<LanguageName><eng>English</eng><ger>Deutsch</ger></LanguageName></L>");
+        m_folder.WriteFile("Strings/Options.xml",
+                           "<?xml version=\"1.0\"?>\n<T><common.options.ControlsExceptionMsg><eng>%s has this key. "
+                           "Move it?</eng></common.options.ControlsExceptionMsg><common.options.controls.inventory>"
+                           "<eng>Inventory</eng></common.options.controls.inventory></T>");
         audiotest::SWaveSpec spec;
         spec.nRate = 22050;
         spec.data = std::vector<uint8_t>(64, 0);
@@ -147,6 +158,75 @@ protected:
                         UIMSG_LEFT_CLICK);
     }
     bool Asked() { return m_harness->UI().GetHandler(WindowId::MessageBox)->IsVisible(); }
+    int32_t ShownItem(uint32_t index)
+    {
+        float value = 0.0f;
+        uint64_t item = 0;
+        m_harness->Get(m_window, index, UIProp::ShownItem, &value, nullptr, 0, &item);
+        return static_cast<int32_t>(static_cast<int64_t>(item));
+    }
+    // The quality rows whose marker shows the full look.
+    std::vector<int32_t> HighlightedRows()
+    {
+        std::vector<int32_t> rows;
+        for (int32_t row = 0; row < C2OptionsWindow::kQualityRowCount; ++row)
+            if (ShownItem(C2OptionsWindow::kFirstQualityMarker + static_cast<uint32_t>(row)) == 1)
+                rows.push_back(row);
+        return rows;
+    }
+    float SliderValue(uint32_t index)
+    {
+        float value = 0.0f;
+        m_harness->Get(m_window, index, UIProp::GetValue, &value);
+        return value;
+    }
+    void OpenVideoTab()
+    {
+        m_window->Show(true);
+        m_harness->Send(m_window, C2OptionsWindow::kFirstTab + C2OptionsWindow::kPageVideo, UIMSG_LEFT_CLICK);
+    }
+    void OpenControlsTab()
+    {
+        m_window->Show(true);
+        m_harness->Send(m_window, C2OptionsWindow::kFirstTab + C2OptionsWindow::kPageControls, UIMSG_LEFT_CLICK);
+    }
+    C2UIHotKeyCtrl* Slot(int32_t row)
+    {
+        return dynamic_cast<C2UIHotKeyCtrl*>(
+            m_harness->Element(m_window, C2OptionsWindow::kFirstKeySlot + static_cast<uint32_t>(row)));
+    }
+    // Focuses the row's key slot and presses the key with the modifiers held.
+    void PressInRow(int32_t row, uint64_t key, std::initializer_list<uint32_t> held = {})
+    {
+        m_harness->Set(m_window, C2OptionsWindow::kFirstKeySlot + static_cast<uint32_t>(row),
+                       UIProp::TakeInputFocus);
+        PressInFocusedSlot(row, key, held);
+    }
+    void PressInFocusedSlot(int32_t row, uint64_t key, std::initializer_list<uint32_t> held = {})
+    {
+        platform::ResetKeyState();
+        for (uint32_t down : held)
+            platform::SetKeyDown(down, true);
+        Slot(row)->HandleKey(256, key, 0);
+        platform::ResetKeyState();
+    }
+    SCmdKeyReg KeyOf(int32_t command) { return m_options->FindCommandKey(command, 256); }
+    static bool KeyEvent()
+    {
+        for (const auto& entry : CEventHandler::DelayedEvents())
+            if (entry.first.event == E2EVENT_KEY_BINDINGS_CHANGED)
+                return true;
+        return false;
+    }
+    // The row of the page that lists the command; -1 when it is not listed.
+    int32_t RowOf(int32_t command)
+    {
+        const auto& pairs = m_window->GetKeyPairs();
+        for (size_t i = 0; i < pairs.size(); ++i)
+            if (pairs[i].command.command == command)
+                return static_cast<int32_t>(i) - m_window->GetFirstKeyRow();
+        return -1;
+    }
     static bool HasCommand(const std::vector<std::string>& lines, uint32_t type)
     {
         const std::string prefix = std::to_string(type) + " ";
@@ -356,5 +436,320 @@ TEST_F(OptionsWindowTest, HighAudioAsksAndNoKeepsTheStoredState)
     Check(C2OptionsWindow::kHighAudioBox, 0);
     Answer(true);
     EXPECT_FALSE(m_options->AudioHighLevel);
+}
+TEST_F(OptionsWindowTest, GammaPositionsMapBothWays)
+{
+    const struct
+    {
+        float position;
+        float gamma;
+    } toGamma[] = {{0.0f, 0.45454544f}, {50.0f, 1.0f}, {100.0f, 2.2f}};
+    for (const auto& c : toGamma)
+        EXPECT_EQ(C2OptionsWindow::SliderPositionToGamma(c.position), c.gamma) << c.position;
+    const struct
+    {
+        float gamma;
+        float position;
+    } toPosition[] = {{2.2f, 100.0f}, {0.0f, 50.0f}, {1.0f, 50.0f}, {0.45454544f, 0.0f}};
+    for (const auto& c : toPosition)
+        EXPECT_EQ(C2OptionsWindow::GammaToSliderPosition(c.gamma), c.position) << c.gamma;
+
+    // Through the page: the middle stores exactly 1.0, a stored 0 shows the middle.
+    OpenVideoTab();
+    Slide(C2OptionsWindow::kGammaSlider, 100.0f);
+    EXPECT_EQ(m_options->Gamma, 2.2f);
+    Slide(C2OptionsWindow::kGammaSlider, 50.0f);
+    EXPECT_EQ(m_options->Gamma, 1.0f);
+    m_options->Gamma = 0.0f;
+    m_window->RefreshVideoControls();
+    EXPECT_EQ(SliderValue(C2OptionsWindow::kGammaSlider), 50.0f);
+
+    // Saturation steps by 0.02 both ways; a refresh leaves the stored value as it is.
+    m_options->Saturation = 0.7f;
+    m_window->RefreshVideoControls();
+    EXPECT_EQ(SliderValue(C2OptionsWindow::kSaturationSlider), 35.0f);
+    EXPECT_EQ(m_options->Saturation, 0.7f);
+    Slide(C2OptionsWindow::kSaturationSlider, 40.0f);
+    EXPECT_FLOAT_EQ(m_options->Saturation, 0.8f);
+    const float stored = m_options->Saturation;
+    m_window->RefreshVideoControls();
+    EXPECT_EQ(SliderValue(C2OptionsWindow::kSaturationSlider), 40.0f);
+    EXPECT_EQ(m_options->Saturation, stored);
+}
+
+TEST_F(OptionsWindowTest, QualityRowsAskOnlyAroundTheTwoLowestLevels)
+{
+    OpenVideoTab();
+    const struct
+    {
+        int32_t from;
+        int32_t row;
+        bool asks;
+        int32_t stored; // after No when it asks
+    } cases[] = {
+        {4, 5, false, 0}, // custom keeps every detail
+        {3, 4, false, 5},
+        {5, 2, false, 3},
+        {3, 0, true, 3},
+        {1, 2, true, 1},
+    };
+    for (const auto& c : cases)
+    {
+        m_options->SetGraphicLevel(c.from);
+        m_window->RefreshVideoControls();
+        const COptionParams before = *m_options;
+        m_harness->Send(m_window, C2OptionsWindow::kFirstQualityMarker + static_cast<uint32_t>(c.row),
+                        UIMSG_LEFT_CLICK);
+        EXPECT_EQ(Asked(), c.asks) << c.from << "->" << c.row;
+        if (c.asks)
+            Answer(false);
+        EXPECT_EQ(m_options->GraphicLevel, c.stored) << c.from << "->" << c.row;
+        const int32_t row = c.stored == 0 ? 5 : c.stored - 1;
+        EXPECT_EQ(HighlightedRows(), std::vector<int32_t>{row}) << c.from << "->" << c.row;
+        if (c.stored == 0)
+        {
+            EXPECT_EQ(m_options->CharacterDetail, before.CharacterDetail);
+            EXPECT_EQ(m_options->ShadowDetail, before.ShadowDetail);
+            EXPECT_EQ(m_options->HDR, before.HDR);
+        }
+    }
+    m_options->SetGraphicLevel(3);
+    m_harness->Send(m_window, C2OptionsWindow::kFirstQualityMarker, UIMSG_LEFT_CLICK);
+    Answer(true);
+    EXPECT_EQ(m_options->GraphicLevel, 1);
+
+    // A hovered row lights up; a refresh shows only the level's own row.
+    m_harness->Send(m_window, C2OptionsWindow::kFirstQualityMarker + 3, UIMSG_MOUSE_HOVER);
+    EXPECT_EQ(HighlightedRows(), (std::vector<int32_t>{0, 3}));
+    m_harness->Send(m_window, C2OptionsWindow::kFirstQualityMarker + 3, UIMSG_MOUSE_LEAVE);
+    EXPECT_EQ(HighlightedRows(), std::vector<int32_t>{0});
+    m_harness->Send(m_window, C2OptionsWindow::kFirstQualityMarker + 4, UIMSG_MOUSE_HOVER);
+    m_window->RefreshVideoControls();
+    EXPECT_EQ(HighlightedRows(), std::vector<int32_t>{0});
+}
+
+TEST_F(OptionsWindowTest, AdvancedDetailsTurnAPresetIntoCustomButMultiGpuNever)
+{
+    OpenVideoTab();
+    m_harness->Send(m_window, C2OptionsWindow::kAdvancedToggle, UIMSG_LEFT_CLICK);
+    ASSERT_TRUE(m_window->IsAdvanced());
+    EXPECT_TRUE(Visible(C2OptionsWindow::kHDRBox));
+    EXPECT_FALSE(Visible(C2OptionsWindow::kBrightnessSlider));
+
+    for (uint32_t index : {96u, 97u, 98u, 99u, 100u, 101u, 102u, 103u, 104u, 105u, 106u, 109u, 110u})
+    {
+        m_options->SetGraphicLevel(3);
+        m_window->RefreshVideoControls();
+        const int32_t state = Checked(index);
+        Check(index, state == 0 ? 1 : 0);
+        EXPECT_EQ(m_options->GraphicLevel, 0) << index;
+        EXPECT_EQ(Checked(index), state == 0 ? 1 : 0) << index;
+    }
+    m_options->SetGraphicLevel(3);
+    m_window->RefreshVideoControls();
+    Check(C2OptionsWindow::kDetailedEnvironmentBox, 1);
+    EXPECT_EQ(m_options->BillboardDistance, 12);
+    m_options->SetGraphicLevel(3);
+    Check(C2OptionsWindow::kMultiGpuBox, 1);
+    EXPECT_TRUE(m_options->GetMGO());
+    EXPECT_EQ(m_options->GraphicLevel, 3);
+
+    // The shadow slider's ends snap to the whole levels.
+    const struct
+    {
+        float position;
+        int32_t stored;
+    } shadows[] = {{0.39f, 0}, {3.91f, 4}, {2.5f, 2}};
+    for (const auto& c : shadows)
+    {
+        m_harness->Send(m_window, C2OptionsWindow::kShadowDetailSlider, UIMSG_VALUE_CHANGED, c.position);
+        EXPECT_EQ(m_options->ShadowDetail, c.stored) << c.position;
+    }
+
+    // A tab click returns to the basic view.
+    m_harness->Send(m_window, C2OptionsWindow::kFirstTab + C2OptionsWindow::kPageVideo, UIMSG_LEFT_CLICK);
+    EXPECT_FALSE(m_window->IsAdvanced());
+    EXPECT_TRUE(Visible(C2OptionsWindow::kBrightnessSlider));
+    EXPECT_FALSE(Visible(C2OptionsWindow::kHDRBox));
+}
+
+TEST_F(OptionsWindowTest, Direct3DChoicesFollowTheSupportedVersions)
+{
+    const struct
+    {
+        bool dx10;
+        bool dx11;
+        int32_t choices;
+    } cases[] = {{false, false, 0}, {true, false, 2}, {true, true, 3}, {false, true, 2}};
+    uint32_t windowId = 200;
+    C2OptionsWindow* both = nullptr;
+    for (const auto& c : cases)
+    {
+        m_options->DX10_Supported = c.dx10;
+        m_options->DX11_Supported = c.dx11;
+        auto* window = new C2OptionsWindow(&m_harness->UI(), windowId++);
+        auto* group = dynamic_cast<C2UIRadioGroup*>(m_harness->Element(window, C2OptionsWindow::kDirect3DGroup));
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->GetOptionCount(), c.choices) << c.dx10 << c.dx11;
+        if (c.choices == 3)
+            both = window;
+    }
+    ASSERT_NE(both, nullptr);
+    both->Show(true);
+    m_harness->Send(both, C2OptionsWindow::kFirstTab + C2OptionsWindow::kPageVideo, UIMSG_LEFT_CLICK);
+    m_options->SetGraphicLevel(3);
+    both->RefreshVideoControls();
+    EXPECT_FALSE(Asked()); // a refresh asks nothing
+    m_harness->Set(both, C2OptionsWindow::kDirect3DGroup, UIProp::Value, 0.0f, nullptr, 2);
+    Answer(false);
+    EXPECT_EQ(m_options->StartingDirect3DVersion, 9);
+    m_harness->Set(both, C2OptionsWindow::kDirect3DGroup, UIProp::Value, 0.0f, nullptr, 1);
+    Answer(true);
+    EXPECT_EQ(m_options->StartingDirect3DVersion, 10);
+    EXPECT_EQ(m_options->GraphicLevel, 0);
+}
+
+TEST_F(OptionsWindowTest, ResolutionAsksOnlyWhenItAffectsTheInterface)
+{
+    OpenVideoTab();
+    C2UIComboBox* combo = m_window->GetResolutionCombo();
+    ASSERT_GE(combo->GetItemCount(), 2);
+    // The 16:9 row of the table for the 1920 x 1080 back buffer.
+    C2String first = combo->GetItemText(0);
+    EXPECT_EQ(Narrow(first).find('x') != std::string::npos, true);
+    const int32_t other = combo->GetItemValue(0) == m_options->ResolutionLevel ? 1 : 0;
+
+    m_options->AffectGuiResolution = false;
+    m_window->RefreshVideoControls();
+    combo->SetSelectedIndex(other);
+    m_harness->Send(m_window, C2OptionsWindow::kResolutionCombo, UIMSG_LIST_SELECTION);
+    EXPECT_FALSE(Asked());
+    EXPECT_EQ(m_options->ResolutionLevel, combo->GetItemValue(other));
+
+    m_options->AffectGuiResolution = true;
+    m_options->SetGraphicLevel(4);
+    const int32_t kept = m_options->ResolutionLevel;
+    const int32_t next = other == 0 ? 1 : 0;
+    combo->SetSelectedIndex(next);
+    m_harness->Send(m_window, C2OptionsWindow::kResolutionCombo, UIMSG_LIST_SELECTION);
+    Answer(false);
+    EXPECT_EQ(m_options->ResolutionLevel, kept);
+    EXPECT_EQ(combo->GetItemValue(combo->GetSelectedIndex()), kept);
+    combo->SetSelectedIndex(next);
+    m_harness->Send(m_window, C2OptionsWindow::kResolutionCombo, UIMSG_LIST_SELECTION);
+    Answer(true);
+    EXPECT_EQ(m_options->ResolutionLevel, combo->GetItemValue(next));
+    EXPECT_EQ(m_options->GraphicLevel, 0);
+
+    // The frame-rate limit: seven entries, stored at once.
+    C2UIComboBox* fps = m_window->GetFpsLimitCombo();
+    ASSERT_EQ(fps->GetItemCount(), 7);
+    fps->SetSelectedIndex(6);
+    m_harness->Send(m_window, C2OptionsWindow::kFpsLimitCombo, UIMSG_LIST_SELECTION);
+    EXPECT_FALSE(Asked());
+    EXPECT_EQ(m_options->FPSLimit, 6);
+}
+
+TEST_F(OptionsWindowTest, KeyCapturesRebindAskOrRefuse)
+{
+    m_options->SetDefaultKeyBindings(false);
+    OpenControlsTab();
+    const int32_t sheet = RowOf(CKT_CHARACTER_SHEET);
+    ASSERT_GE(sheet, 0);
+    ASSERT_LT(sheet, C2OptionsWindow::kKeyRowCount);
+    const SCmdKeyReg sheetKey = KeyOf(CKT_CHARACTER_SHEET);
+    ASSERT_EQ(sheetKey.keyCode, uint64_t{'C'});
+
+    // The same key changes nothing and asks nothing.
+    PressInRow(sheet, 'C');
+    EXPECT_FALSE(Asked());
+    EXPECT_EQ(KeyOf(CKT_CHARACTER_SHEET).keyCode, uint64_t{'C'});
+
+    // A free key is taken at once, with the modifiers held, and the HUD is told.
+    CEventHandler::DelayedEvents().Clear();
+    PressInRow(sheet, 'Y', {platform::VK_LCONTROL, platform::VK_CONTROL});
+    EXPECT_EQ(KeyOf(CKT_CHARACTER_SHEET).keyCode, uint64_t{'Y'});
+    EXPECT_TRUE(KeyOf(CKT_CHARACTER_SHEET).ctrl);
+    EXPECT_TRUE(KeyEvent());
+    EXPECT_EQ(m_window->GetFocusedKeyRow(), -1);
+
+    // Another rebindable command's key: the question names it; No keeps both, Yes moves the key.
+    PressInRow(sheet, 'I');
+    ASSERT_TRUE(Asked());
+    auto* box = static_cast<C2MsgBoxWindow*>(m_harness->UI().GetHandler(WindowId::MessageBox));
+    EXPECT_EQ(Narrow(box->GetText()), "Inventory has this key. Move it?");
+    Answer(false);
+    EXPECT_EQ(KeyOf(CKT_INVENTORY).keyCode, uint64_t{'I'});
+    EXPECT_EQ(KeyOf(CKT_CHARACTER_SHEET).keyCode, uint64_t{'Y'});
+    CEventHandler::DelayedEvents().Clear();
+    PressInRow(sheet, 'I');
+    Answer(true);
+    EXPECT_EQ(KeyOf(CKT_CHARACTER_SHEET).keyCode, uint64_t{'I'});
+    EXPECT_EQ(KeyOf(CKT_INVENTORY).keyCode, uint64_t{0});
+    SCmdKeyRegType inventoryCommand;
+    inventoryCommand.command = -1;
+    for (const auto& pair : m_window->GetKeyPairs())
+        if (pair.command.command == CKT_INVENTORY)
+            inventoryCommand = pair.command;
+    EXPECT_TRUE(m_options->IsCommandUnbound(inventoryCommand));
+    EXPECT_FALSE(KeyEvent()); // the answer's path posts nothing
+
+    // The row left without a key takes any free key.
+    const int32_t inventory = RowOf(CKT_INVENTORY);
+    ASSERT_GE(inventory, 0);
+    EXPECT_EQ(Slot(inventory)->GetHotKey(), 0u);
+    PressInRow(inventory, 'U');
+    EXPECT_EQ(KeyOf(CKT_INVENTORY).keyCode, uint64_t{'U'});
+
+    // A key of a command the player may not change is refused.
+    PressInRow(sheet, '4');
+    EXPECT_TRUE(Asked());
+    EXPECT_EQ(KeyOf(CKT_CHARACTER_SHEET).keyCode, uint64_t{'I'});
+    EXPECT_EQ(Slot(sheet)->GetHotKey(), uint32_t{'I'});
+}
+
+TEST_F(OptionsWindowTest, ScrollingKeepsTheEditedCommandAndDefaultsKeepTheFirstRow)
+{
+    m_options->SetDefaultKeyBindings(false);
+    OpenControlsTab();
+    ASSERT_GT(m_window->GetKeyPairs().size(), 13u);
+    const int32_t command = m_window->GetKeyPairs()[3].command.command;
+    m_harness->Set(m_window, C2OptionsWindow::kFirstKeySlot + 3, UIProp::TakeInputFocus);
+    EXPECT_EQ(m_window->GetFocusedKeyRow(), 3);
+    // Two wheel turns over a label: the list moves, the focus moves with the row.
+    m_harness->Send(m_window, C2OptionsWindow::kFirstKeyLabel, UIMSG_WHEEL_DOWN);
+    m_harness->Send(m_window, C2OptionsWindow::kFirstKeyLabel + 4, UIMSG_WHEEL_DOWN);
+    EXPECT_EQ(m_window->GetFirstKeyRow(), 2);
+    EXPECT_EQ(m_window->GetFocusedKeyRow(), 3);
+    EXPECT_TRUE(Slot(1)->IsCapturing());
+    EXPECT_FALSE(Slot(3)->IsCapturing());
+    PressInFocusedSlot(1, 'Z');
+    EXPECT_EQ(KeyOf(command).keyCode, uint64_t{'Z'});
+
+    // The defaults come back; the list stays where it was.
+    m_harness->Send(m_window, C2OptionsWindow::kDefaultControlsButton, UIMSG_LEFT_CLICK);
+    Answer(true);
+    EXPECT_NE(KeyOf(command).keyCode, uint64_t{'Z'});
+    EXPECT_EQ(m_window->GetFirstKeyRow(), 2);
+    float first = 0.0f;
+    m_harness->Get(m_window, C2OptionsWindow::kKeyListScrollBar, UIProp::GetValue, &first);
+    EXPECT_EQ(first, 2.0f);
+
+    // Eight shown commands: three rows hidden, nothing to scroll.
+    auto shownCount = [this] {
+        int32_t shown = 0;
+        for (const SCmdKeyRegType& listed : m_options->ListedCommands)
+            shown += listed.listed ? 1 : 0;
+        return shown;
+    };
+    while (shownCount() > 8)
+        m_options->ListedCommands.RemoveAt(m_options->ListedCommands.GetCount() - 1);
+    m_window->RefreshKeyBindings();
+    EXPECT_EQ(m_window->GetFirstKeyRow(), 0);
+    float maximum = -1.0f;
+    m_harness->Get(m_window, C2OptionsWindow::kKeyListScrollBar, UIProp::GetMaximum, &maximum);
+    EXPECT_EQ(maximum, 0.0f);
+    for (int32_t row = 0; row < C2OptionsWindow::kKeyRowCount; ++row)
+        EXPECT_EQ(Visible(C2OptionsWindow::kFirstKeySlot + static_cast<uint32_t>(row)), row < 8) << row;
 }
 } // namespace optionswindowtest
