@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "profile/options/C2Options.h"
 #include "ui/C2UI.h"
+#include "ui/C2UIComboBox.h"
 #include "ui/UIIds.h"
 #include "ui/windows/menu/C2OptionsWindow.h"
 

@@ -6,6 +6,7 @@
 #include "bench/support/CountingAllocator.h"
 #include "app/core/C2Mouse.h"
 #include "app/main/CMainCore.h"
+#include "foundation/HashName.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
