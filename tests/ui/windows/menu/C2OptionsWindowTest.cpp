@@ -517,6 +517,18 @@ TEST_F(OptionsWindowTest, QualityRowsAskOnlyAroundTheTwoLowestLevels)
     m_harness->Send(m_window, C2OptionsWindow::kFirstQualityMarker, UIMSG_LEFT_CLICK);
     Answer(true);
     EXPECT_EQ(m_options->GraphicLevel, 1);
+    // The level's own row is named in the full size and bold, the others a point smaller.
+    for (int32_t row = 0; row < C2OptionsWindow::kQualityRowCount; ++row)
+    {
+        const uint32_t text = C2OptionsWindow::kFirstQualityText + static_cast<uint32_t>(row);
+        float unused = 0.0f;
+        uint64_t size = 0;
+        uint64_t flags = 0;
+        m_harness->Get(m_window, text, UIProp::GetFontSize, &unused, nullptr, 0, &size);
+        m_harness->Get(m_window, text, UIProp::GetFontFlags, &unused, nullptr, 0, &flags);
+        EXPECT_EQ(size, row == 0 ? 11u : 10u) << row;
+        EXPECT_EQ(flags, row == 0 ? 1u : 0u) << row;
+    }
 
     // A hovered row lights up; a refresh shows only the level's own row.
     m_harness->Send(m_window, C2OptionsWindow::kFirstQualityMarker + 3, UIMSG_MOUSE_HOVER);
