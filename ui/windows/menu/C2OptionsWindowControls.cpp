@@ -3,6 +3,7 @@
 // about or refused, and a reset to the default bindings.
 #include "ui/windows/menu/C2OptionsWindow.h"
 
+#include "app/core/MainWindowState.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/FormatText.h"
 #include "foundation/GetText.h"
@@ -54,6 +55,9 @@ C2String CommandLabel(int32_t command)
 
 void C2OptionsWindow::BuildControlsPage()
 {
+    // A pad has its own layout of the window, without the key list.
+    if (g_bGamepadEnabled.load())
+        return;
     auto* wheelArea = new C2UIDummy();
     AddElement(wheelArea, kKeyListWheelArea);
     wheelArea->SetRect(C2Rect(80, 100, 720, 540));
