@@ -7,6 +7,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "render/device/d3d/CDevice.h"
 #include "ui/C2UI.h"
+#include "ui/C2UICheckBox.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
@@ -112,6 +113,21 @@ void C2OptionsWindow::BuildFrame()
     C2UIImage* connector =
         menuparts::AddImage(this, kConnector, C2Rect(0, 0, 124, 48), u"UI\\MainMenu\\Fomenu_osszekoto.tga");
     connector->SetProperty(UIProp::Visible, 0.0f, nullptr, 0);
+}
+
+C2UICheckBox* C2OptionsWindow::AddCheckBox(uint32_t index, const C2Rect& rect, ControlHandler handler)
+{
+    auto* box = new C2UICheckBox();
+    AddElement(box, index);
+    box->SetFont(static_cast<uint32_t>(m_nBaseFontSize), UIFONT_TEXT, 0, 3);
+    box->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFEDBC5Au);
+    box->SetCheckedImage(u"UI\\common\\options\\checkbox\\Checked.tga");
+    box->SetUncheckedImage(u"UI\\common\\options\\checkbox\\Unchecked.tga");
+    box->SetIndeterminateImage(u"UI\\common\\options\\checkbox\\Indeterminate.tga");
+    box->SetRect(rect);
+    box->SetTooltip(36, 20, nullptr);
+    box->SetMessageHandler(UIMSG_VALUE_CHANGED, new OptionsHandler(this, handler));
+    return box;
 }
 
 C2UIIcon* C2OptionsWindow::AddSmallButton(uint32_t index, const C2Rect& rect)

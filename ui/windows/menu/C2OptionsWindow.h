@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class C2UICheckBox;
 class C2UIComboBox;
 class C2UIIcon;
 class C2Rect;
@@ -197,6 +198,9 @@ private:
     void BuildFrame();
     void BuildGameplayPage();
     void BuildAudioPage();
+    using ControlHandler = void (C2OptionsWindow::*)(uint32_t, EUIMsgType, float, const char16_t*, uint64_t);
+    // A check box of the pages' look (label font, the options' box images, a tooltip), bound to the handler.
+    C2UICheckBox* AddCheckBox(uint32_t index, const C2Rect& rect, ControlHandler handler);
     // The small captioned button of the video toggle and the default controls.
     C2UIIcon* AddSmallButton(uint32_t index, const C2Rect& rect);
     void BuildVideoPage();

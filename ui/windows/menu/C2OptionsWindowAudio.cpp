@@ -79,16 +79,7 @@ void C2OptionsWindow::BuildAudioPage()
     }
     if (g_bGamepadEnabled.load())
         return;
-    auto* box = new C2UICheckBox();
-    AddElement(box, kHighAudioBox);
-    box->SetFont(11, UIFONT_TEXT, 0, 3);
-    box->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kAudioLabelColour);
-    box->SetCheckedImage(u"UI\\common\\options\\checkbox\\Checked.tga");
-    box->SetUncheckedImage(u"UI\\common\\options\\checkbox\\Unchecked.tga");
-    box->SetIndeterminateImage(u"UI\\common\\options\\checkbox\\Indeterminate.tga");
-    box->SetRect(C2Rect(400, 376, 680, 404));
-    box->SetTooltip(36, 20, nullptr);
-    box->SetMessageHandler(UIMSG_VALUE_CHANGED, new AudioHandler(this, &C2OptionsWindow::OnHighAudioChanged));
+    AddCheckBox(kHighAudioBox, C2Rect(400, 376, 680, 404), &C2OptionsWindow::OnHighAudioChanged);
 }
 
 void C2OptionsWindow::ApplyAudioTexts()

@@ -114,20 +114,6 @@ C2String PercentTooltip(const char16_t* labelKey, int32_t value)
     return text;
 }
 
-void AddGameplayBox(C2Window* window, uint32_t index, const C2Rect& rect, GameplayMethod handler)
-{
-    auto* box = new C2UICheckBox();
-    window->AddElement(box, index);
-    box->SetFont(11, UIFONT_TEXT, 0, 3);
-    box->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kLabelColour);
-    box->SetCheckedImage(u"UI\\common\\options\\checkbox\\Checked.tga");
-    box->SetUncheckedImage(u"UI\\common\\options\\checkbox\\Unchecked.tga");
-    box->SetIndeterminateImage(u"UI\\common\\options\\checkbox\\Indeterminate.tga");
-    box->SetRect(rect);
-    box->SetTooltip(36, 20, nullptr);
-    box->SetMessageHandler(UIMSG_VALUE_CHANGED, new GameplayHandler(static_cast<C2OptionsWindow*>(window), handler));
-}
-
 void AddGameplaySlider(C2Window* window, uint32_t index, const C2Rect& rect, int32_t minimum, int32_t largeStep,
                        GameplayMethod handler)
 {
@@ -173,11 +159,11 @@ void C2OptionsWindow::BuildGameplayPage()
                       &C2OptionsWindow::OnFloatingTextSizeChanged);
 
     for (const SGameplayBox& box : kGameplayBoxes)
-        AddGameplayBox(this, box.index, box.rect,
-                       box.index == kFloatingTextBox ? &C2OptionsWindow::OnFloatingBattleTextChanged
-                                                     : &C2OptionsWindow::OnGameplayBoxChanged);
+        AddCheckBox(box.index, box.rect,
+                    box.index == kFloatingTextBox ? &C2OptionsWindow::OnFloatingBattleTextChanged
+                                                  : &C2OptionsWindow::OnGameplayBoxChanged);
     for (const SCharacterBox& box : kCharacterBoxes)
-        AddGameplayBox(this, box.index, box.rect, &C2OptionsWindow::OnCharacterBoxChanged);
+        AddCheckBox(box.index, box.rect, &C2OptionsWindow::OnCharacterBoxChanged);
 }
 
 void C2OptionsWindow::ApplyGameplayTexts()

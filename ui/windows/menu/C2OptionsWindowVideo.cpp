@@ -135,20 +135,6 @@ constexpr uint32_t kBasicView[] = {54, 56, 77, 55, 57, 78, 75, 76, 58, 59, 60, 6
 constexpr uint32_t kAdvancedView[] = {85, 87, 91, 86, 88, 93, 94, 95, 89, 90, 96, 79, 80, 97, 99,
                                       98, 100, 101, 102, 103, 104, 105, 106, 108, 109, 110, 107};
 
-void AddVideoBox(C2OptionsWindow* window, const SDetailBox& desc, VideoMethod handler)
-{
-    auto* box = new C2UICheckBox();
-    window->AddElement(box, desc.index);
-    box->SetFont(11, UIFONT_TEXT, 0, 3);
-    box->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kVideoLabelColour);
-    box->SetCheckedImage(u"UI\\common\\options\\checkbox\\Checked.tga");
-    box->SetUncheckedImage(u"UI\\common\\options\\checkbox\\Unchecked.tga");
-    box->SetIndeterminateImage(u"UI\\common\\options\\checkbox\\Indeterminate.tga");
-    box->SetRect(desc.rect);
-    box->SetTooltip(36, 20, nullptr);
-    box->SetMessageHandler(UIMSG_VALUE_CHANGED, new VideoHandler(window, handler));
-}
-
 void AddVideoSlider(C2OptionsWindow* window, uint32_t index, const C2Rect& rect, int32_t minimum, int32_t maximum,
                     int32_t step, int32_t largeStep, int32_t page, VideoMethod handler)
 {
@@ -258,7 +244,7 @@ void C2OptionsWindow::BuildVideoPage()
                    &C2OptionsWindow::OnPictureSliderChanged);
     m_pResolutionCombo = AddVideoCombo(this, kResolutionCombo, C2Rect(400, 255, 560, 285), 120);
     for (const SDetailBox& box : kDisplayBoxes)
-        AddVideoBox(this, box, &C2OptionsWindow::OnDisplayBoxChanged);
+        AddCheckBox(box.index, box.rect, &C2OptionsWindow::OnDisplayBoxChanged);
 
     for (int32_t row = 0; row < kQualityRowCount; ++row)
     {
@@ -303,7 +289,7 @@ void C2OptionsWindow::BuildVideoPage()
             handler = &C2OptionsWindow::OnMultiGpuChanged;
         else if (box.index == kVSyncBox)
             handler = &C2OptionsWindow::OnVSyncChanged;
-        AddVideoBox(this, box, handler);
+        AddCheckBox(box.index, box.rect, handler);
     }
     AddVideoSlider(this, kCharacterDetailSlider, C2Rect(420, 140, 680, 156), 0, 4, 1, 1, 1,
                    &C2OptionsWindow::OnCharacterDetailChanged);
