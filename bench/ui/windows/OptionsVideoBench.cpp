@@ -22,7 +22,10 @@ namespace
 {
 constexpr uint32_t kVideoBenchWindowId = 6;
 
-void VideoBenchDropCommand(CCoreThreadInterchangeData* command) { delete command; }
+void VideoBenchDropCommand(CCoreThreadInterchangeData* command)
+{
+    delete command;
+}
 
 struct VideoBenchSetup
 {
@@ -44,8 +47,9 @@ struct VideoBenchSetup
         ui = std::make_unique<C2UI>();
         window = new C2OptionsWindow(ui.get(), kVideoBenchWindowId);
         window->Show(true);
-        window->OnTabClicked(MakeControlKey(kVideoBenchWindowId, C2OptionsWindow::kFirstTab + C2OptionsWindow::kPageVideo),
-                             UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+        window->OnTabClicked(
+            MakeControlKey(kVideoBenchWindowId, C2OptionsWindow::kFirstTab + C2OptionsWindow::kPageVideo),
+            UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
     }
     ~VideoBenchSetup()
     {
@@ -75,8 +79,8 @@ void BM_OptionsVideoControlsDirectSets(benchmark::State& state)
     VideoBenchSetup& setup = VideoBench();
     C2UI* ui = setup.ui.get();
     auto id = [ui](uint32_t index) { return ui->GetElementId(MakeControlKey(kVideoBenchWindowId, index)); };
-    const uint32_t values[] = {75, 76, 55, 57, 59, 61, 86, 88, 92, 90, 96, 97, 99, 98,
-                               100, 101, 102, 103, 104, 105, 106, 108, 109, 110, 107, 111};
+    const uint32_t values[] = {75, 76,  55,  57,  59,  61,  86,  88,  92,  90,  96,  97,  99,
+                               98, 100, 101, 102, 103, 104, 105, 106, 108, 109, 110, 107, 111};
     std::vector<uint32_t> ids;
     for (uint32_t index : values)
         ids.push_back(id(index));
@@ -118,9 +122,9 @@ void BM_OptionsVideoControlsDirectSets(benchmark::State& state)
             const auto whole = static_cast<uint64_t>(static_cast<int64_t>(set[i]));
             window->SetElementProperty(ids[i], UIProp::Value, set[i], nullptr, whole);
         }
-        window->SetElementProperty(resolutionId, UIProp::Select, 0.0f, nullptr,
-                                   static_cast<uint64_t>(window->GetResolutionCombo()->FindValue(
-                                       options->ResolutionLevel)));
+        window->SetElementProperty(
+            resolutionId, UIProp::Select, 0.0f, nullptr,
+            static_cast<uint64_t>(window->GetResolutionCombo()->FindValue(options->ResolutionLevel)));
         window->SetElementProperty(fpsId, UIProp::Select, 0.0f, nullptr,
                                    static_cast<uint64_t>(window->GetFpsLimitCombo()->FindValue(options->FPSLimit)));
     }

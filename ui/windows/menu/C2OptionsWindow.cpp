@@ -138,8 +138,8 @@ C2UIIcon* C2OptionsWindow::AddSmallButton(uint32_t index, const C2Rect& rect)
         return small;
     };
     return menuparts::AddCaptionButton(this, index, rect, menuparts::kButtonIdle, menuparts::kButtonRollover,
-                                       menuparts::kButtonPressed, style(kCaptionNormal, 2),
-                                       style(kCaptionRollover, 4), style(kCaptionPressed, 2));
+                                       menuparts::kButtonPressed, style(kCaptionNormal, 2), style(kCaptionRollover, 4),
+                                       style(kCaptionPressed, 2));
 }
 
 void C2OptionsWindow::ShowCurrentPage()

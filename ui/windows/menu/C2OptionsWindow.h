@@ -141,8 +141,7 @@ public:
     void OnDetailBoxChanged(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnMultiGpuChanged(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnPictureSliderChanged(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
-    void OnCharacterDetailChanged(uint32_t key, EUIMsgType type, float value, const char16_t* text,
-                                  uint64_t intValue);
+    void OnCharacterDetailChanged(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnShadowDetailChanged(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnPhysicsDetailChanged(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnTextureDetailChanged(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
@@ -174,8 +173,7 @@ public:
     void ForwardWheelToKeyList(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnKeyCaptured(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnKeyConflictAnswered(uint64_t value, bool answer);
-    void OnDefaultControlsClicked(uint32_t key, EUIMsgType type, float value, const char16_t* text,
-                                  uint64_t intValue);
+    void OnDefaultControlsClicked(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnDefaultControlsAnswered(uint64_t value, bool answer);
 
     int32_t GetPage() const { return m_nPage; }

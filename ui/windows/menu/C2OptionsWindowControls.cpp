@@ -43,8 +43,7 @@ bool SameKey(const SCmdKeyReg& a, const SCmdKeyReg& b)
 {
     if (a.anyModifiers || b.anyModifiers)
         return a.keyCode == b.keyCode;
-    return a.keyCode == b.keyCode && a.alt == b.alt && a.shift == b.shift && a.ctrl == b.ctrl &&
-           a.message == b.message;
+    return a.keyCode == b.keyCode && a.alt == b.alt && a.shift == b.shift && a.ctrl == b.ctrl && a.message == b.message;
 }
 
 C2String CommandLabel(int32_t command)
@@ -79,8 +78,7 @@ void C2OptionsWindow::BuildControlsPage()
         auto* label = new C2UIText();
         AddElement(label, kFirstKeyLabel + static_cast<uint32_t>(row));
         label->SetRect(C2Rect(120, top, 420, top + 20));
-        menuparts::StyleText(label, static_cast<uint32_t>(m_nBaseFontSize), UIFONT_TEXT, 0, 3, 9,
-                             kControlsLabelColour);
+        menuparts::StyleText(label, static_cast<uint32_t>(m_nBaseFontSize), UIFONT_TEXT, 0, 3, 9, kControlsLabelColour);
         label->SetProperty(UIProp::Text, 0.0f, u"Control Key Slot:", 0);
 
         auto* slot = new C2UIHotKeyCtrl();
@@ -88,8 +86,7 @@ void C2OptionsWindow::BuildControlsPage()
         slot->SetRect(C2Rect(440, top, 660, top + 20));
         slot->SetFont(static_cast<uint32_t>(m_nBaseFontSize - 2), UIFONT_TEXT, 0, 3);
         slot->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kControlsLabelColour);
-        slot->SetMessageHandler(UIMSG_FOCUS_GAINED,
-                                new ControlsHandler(this, &C2OptionsWindow::OnKeySlotFocusGained));
+        slot->SetMessageHandler(UIMSG_FOCUS_GAINED, new ControlsHandler(this, &C2OptionsWindow::OnKeySlotFocusGained));
         slot->SetMessageHandler(UIMSG_FOCUS_LOST, new ControlsHandler(this, &C2OptionsWindow::OnKeySlotFocusLost));
         slot->SetMessageHandler(UIMSG_VALUE_CHANGED, new ControlsHandler(this, &C2OptionsWindow::OnKeyCaptured));
         wheelSources[1 + 2 * row] = label;
@@ -97,8 +94,7 @@ void C2OptionsWindow::BuildControlsPage()
     }
     for (C2UIElement* source : wheelSources)
     {
-        source->SetMessageHandler(UIMSG_WHEEL_DOWN,
-                                  new ControlsHandler(this, &C2OptionsWindow::ForwardWheelToKeyList));
+        source->SetMessageHandler(UIMSG_WHEEL_DOWN, new ControlsHandler(this, &C2OptionsWindow::ForwardWheelToKeyList));
         source->SetMessageHandler(UIMSG_WHEEL_UP, new ControlsHandler(this, &C2OptionsWindow::ForwardWheelToKeyList));
     }
 
@@ -236,10 +232,10 @@ void C2OptionsWindow::OnKeyCaptured(uint32_t key, EUIMsgType, float, const char1
                     const C2String question = FormatText(C2String(GetText(u"common.options.ControlsExceptionMsg")),
                                                          CommandLabel(holder.command));
                     if (C2UI* manager = GetManager())
-                        manager->AskYesNo(question.GetBuffer(),
-                                          new C2FuncMsgBoxSpec<C2OptionsWindow>(
-                                              this, &C2OptionsWindow::OnKeyConflictAnswered),
-                                          MakeControlKey(GetWindowId(), index));
+                        manager->AskYesNo(
+                            question.GetBuffer(),
+                            new C2FuncMsgBoxSpec<C2OptionsWindow>(this, &C2OptionsWindow::OnKeyConflictAnswered),
+                            MakeControlKey(GetWindowId(), index));
                     return;
                 }
                 m_PendingKey.keyCode = 0;

@@ -3,9 +3,9 @@
 // view (the single detail settings and the frame-rate limit).
 #include "ui/windows/menu/C2OptionsWindow.h"
 
+#include "app/main/CBaseCore.h"
 #include "app/main/CMainCore.h"
 #include "app/main/MainWindow.h"
-#include "app/main/CBaseCore.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2String.h"
 #include "foundation/GetText.h"
@@ -85,8 +85,8 @@ const SDetailBox kDetailBoxes[] = {
      &COptionParams::HDR},
     {97, C2Rect(120, 151, 380, 179), u"common.options.HighShaders", u"common.options.popup.HighShaders",
      &C2Options::SetHighShaders, &COptionParams::HighShaders},
-    {99, C2Rect(120, 186, 380, 214), u"common.options.DetailedEnvironment",
-     u"common.options.popup.DetailedEnvironment", nullptr, nullptr},
+    {99, C2Rect(120, 186, 380, 214), u"common.options.DetailedEnvironment", u"common.options.popup.DetailedEnvironment",
+     nullptr, nullptr},
     {98, C2Rect(120, 221, 380, 249), u"common.options.HighEffects", u"common.options.popup.HighEffects",
      &C2Options::SetHighEffects, &COptionParams::HighEffects},
     {100, C2Rect(120, 256, 380, 284), u"common.options.Antialiasing", u"common.options.popup.Antialias",
@@ -120,10 +120,8 @@ const SDetailBox kDisplayBoxes[] = {
      u"common.options.popup.windowedstyle", nullptr, nullptr},
 };
 
-const char16_t* const kTextureOptionKeys[] = {u"common.options.Low", u"common.options.Medium",
-                                              u"common.options.High"};
-const char16_t* const kDirect3DOptionKeys[] = {u"common.options.dx9", u"common.options.dx10",
-                                               u"common.options.dx11"};
+const char16_t* const kTextureOptionKeys[] = {u"common.options.Low", u"common.options.Medium", u"common.options.High"};
+const char16_t* const kDirect3DOptionKeys[] = {u"common.options.dx9", u"common.options.dx10", u"common.options.dx11"};
 
 const char16_t* const kFpsLimitKeys[kFpsLimitCount] = {
     u"Common.Options.FPSLimit.NOLIMIT", u"Common.Options.FPSLimit.20FPS", u"Common.Options.FPSLimit.24FPS",
@@ -132,8 +130,8 @@ const char16_t* const kFpsLimitKeys[kFpsLimitCount] = {
 
 // The view each element belongs to, in the order the page switches them.
 constexpr uint32_t kBasicView[] = {54, 56, 77, 55, 57, 78, 75, 76, 58, 59, 60, 61, 62, 111, 112, 113, 114};
-constexpr uint32_t kAdvancedView[] = {85, 87, 91, 86, 88, 93, 94, 95, 89, 90, 96, 79, 80, 97, 99,
-                                      98, 100, 101, 102, 103, 104, 105, 106, 108, 109, 110, 107};
+constexpr uint32_t kAdvancedView[] = {85, 87, 91,  86,  88,  93,  94,  95,  89,  90,  96,  79,  80, 97,
+                                      99, 98, 100, 101, 102, 103, 104, 105, 106, 108, 109, 110, 107};
 
 void AddVideoSlider(C2OptionsWindow* window, uint32_t index, const C2Rect& rect, int32_t minimum, int32_t maximum,
                     int32_t step, int32_t largeStep, int32_t page, VideoMethod handler)
@@ -206,8 +204,8 @@ float C2OptionsWindow::SliderPositionToGamma(float position)
 {
     if (position == 50.0f)
         return 1.0f;
-    const float gamma = position >= 50.0f ? (position - 50.0f) * 0.02f * 1.2f + 1.0f
-                                          : position * 0.02f * 0.54545456f + kInverseGamma;
+    const float gamma =
+        position >= 50.0f ? (position - 50.0f) * 0.02f * 1.2f + 1.0f : position * 0.02f * 0.54545456f + kInverseGamma;
     if (gamma >= kHighestGamma)
         return kHighestGamma;
     if (gamma <= kInverseGamma || std::isnan(gamma))
@@ -255,10 +253,8 @@ void C2OptionsWindow::BuildVideoPage()
         marker->SetArrayImage(kMarkerEmpty, 0, 0);
         marker->SetArrayImage(kMarkerFull, 1, 0);
         marker->SetProperty(UIProp::ShowItem, 0.0f, nullptr, 0);
-        marker->SetMessageHandler(UIMSG_LEFT_CLICK,
-                                  new VideoHandler(this, &C2OptionsWindow::OnQualityMarkerClicked));
-        marker->SetMessageHandler(UIMSG_MOUSE_HOVER,
-                                  new VideoHandler(this, &C2OptionsWindow::OnQualityMarkerEntered));
+        marker->SetMessageHandler(UIMSG_LEFT_CLICK, new VideoHandler(this, &C2OptionsWindow::OnQualityMarkerClicked));
+        marker->SetMessageHandler(UIMSG_MOUSE_HOVER, new VideoHandler(this, &C2OptionsWindow::OnQualityMarkerEntered));
         marker->SetMessageHandler(UIMSG_MOUSE_LEAVE, new VideoHandler(this, &C2OptionsWindow::OnQualityMarkerLeft));
 
         auto* text = new C2UIText();
@@ -297,8 +293,8 @@ void C2OptionsWindow::BuildVideoPage()
                    &C2OptionsWindow::OnShadowDetailChanged);
     AddVideoSlider(this, kPhysicsDetailSlider, C2Rect(420, 230, 680, 246), 0, 20, 2, 2, 5,
                    &C2OptionsWindow::OnPhysicsDetailChanged);
-    C2UIRadioGroup* texture = AddRadioGroup(this, kTextureGroup, C2Rect(420, 275, 680, 335),
-                                            &C2OptionsWindow::OnTextureDetailChanged);
+    C2UIRadioGroup* texture =
+        AddRadioGroup(this, kTextureGroup, C2Rect(420, 275, 680, 335), &C2OptionsWindow::OnTextureDetailChanged);
     for (int32_t option = 0; option < 3; ++option)
         AddRadioOption(this, texture, kFirstTextureOption + static_cast<uint32_t>(option),
                        C2Rect(0, 20 * option, 260, 20 * option + 20), 10, UIFONT_GENERAL, 0, kOptionColour, option);
@@ -409,9 +405,9 @@ void C2OptionsWindow::RefreshVideoControls()
     SetChecked(kDetailedEnvironmentBox, options->BillboardDistance != 0);
     SetChecked(kVSyncBox, options->VSync);
     SetChecked(kMultiGpuBox, options->GetMGO());
-    menuparts::SetInt(this, kDirect3DGroup, UIProp::Value,
-                      static_cast<uint64_t>(static_cast<int64_t>(options->StartingDirect3DVersion -
-                                                                 kFirstDirect3DVersion)));
+    menuparts::SetInt(
+        this, kDirect3DGroup, UIProp::Value,
+        static_cast<uint64_t>(static_cast<int64_t>(options->StartingDirect3DVersion - kFirstDirect3DVersion)));
 
     if (m_pResolutionCombo != nullptr)
     {

@@ -6,19 +6,21 @@
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2TextTable.h"
+#include "foundation/CEventHandler.h"
 #include "foundation/GetText.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/GameEvents.h"
+#include "platform/KeyState.h"
 #include "platform/Registry.h"
+#include "platform/VirtualKeys.h"
 #include "profile/character/CCharacterProfile.h"
 #include "profile/options/C2Options.h"
 #include "tests/audio/AudioCommandRecorder.h"
 #include "tests/support/UIHarness.h"
-#include "foundation/CEventHandler.h"
-#include "gamelogic/GameEvents.h"
-#include "platform/KeyState.h"
-#include "platform/VirtualKeys.h"
 #include "ui/C2UIComboBox.h"
 #include "ui/C2UIHotKeyCtrl.h"
+#include "ui/C2UIImage.h"
+#include "ui/C2UIImageArray.h"
 #include "ui/C2UIRadioGroup.h"
 #include "ui/C2UISlider.h"
 #include "ui/WindowIds.h"
@@ -198,8 +200,7 @@ protected:
     // Focuses the row's key slot and presses the key with the modifiers held.
     void PressInRow(int32_t row, uint64_t key, std::initializer_list<uint32_t> held = {})
     {
-        m_harness->Set(m_window, C2OptionsWindow::kFirstKeySlot + static_cast<uint32_t>(row),
-                       UIProp::TakeInputFocus);
+        m_harness->Set(m_window, C2OptionsWindow::kFirstKeySlot + static_cast<uint32_t>(row), UIProp::TakeInputFocus);
         PressInFocusedSlot(row, key, held);
     }
     void PressInFocusedSlot(int32_t row, uint64_t key, std::initializer_list<uint32_t> held = {})
@@ -488,10 +489,7 @@ TEST_F(OptionsWindowTest, QualityRowsAskOnlyAroundTheTwoLowestLevels)
         int32_t stored; // after No when it asks
     } cases[] = {
         {4, 5, false, 0}, // custom keeps every detail
-        {3, 4, false, 5},
-        {5, 2, false, 3},
-        {3, 0, true, 3},
-        {1, 2, true, 1},
+        {3, 4, false, 5}, {5, 2, false, 3}, {3, 0, true, 3}, {1, 2, true, 1},
     };
     for (const auto& c : cases)
     {
@@ -538,6 +536,24 @@ TEST_F(OptionsWindowTest, QualityRowsAskOnlyAroundTheTwoLowestLevels)
     m_harness->Send(m_window, C2OptionsWindow::kFirstQualityMarker + 4, UIMSG_MOUSE_HOVER);
     m_window->RefreshVideoControls();
     EXPECT_EQ(HighlightedRows(), std::vector<int32_t>{0});
+}
+
+TEST_F(OptionsWindowTest, AMouseClickOnAMarkerOrOnItsNameChoosesTheLevel)
+{
+    OpenVideoTab();
+    ASSERT_EQ(m_options->GraphicLevel, 3);
+    // The marker is drawn by its picture, which moves with the window.
+    auto* marker =
+        dynamic_cast<C2UIImage_Array*>(m_harness->Element(m_window, C2OptionsWindow::kFirstQualityMarker + 3));
+    ASSERT_NE(marker, nullptr);
+    const C2Rect& picture = marker->GetDisplayImage()->GetScreenRect();
+    m_harness->Click(static_cast<float>(picture.left + picture.right) * 0.5f,
+                     static_cast<float>(picture.top + picture.bottom) * 0.5f);
+    EXPECT_EQ(m_options->GraphicLevel, 4);
+    const C2Rect& name = m_harness->Element(m_window, C2OptionsWindow::kFirstQualityText + 4)->GetScreenRect();
+    m_harness->Click(static_cast<float>(name.left + name.right) * 0.5f,
+                     static_cast<float>(name.top + name.bottom) * 0.5f);
+    EXPECT_EQ(m_options->GraphicLevel, 5);
 }
 
 TEST_F(OptionsWindowTest, AdvancedDetailsTurnAPresetIntoCustomButMultiGpuNever)
