@@ -776,35 +776,7 @@ bool C2UITextBox::SetPropertyEx(uint32_t id, float value, const char16_t* text, 
 void C2UITextBox::SetTextEx(const char16_t* text, bool atFront)
 {
     EndLog();
-    if (m_nMaxLines <= 0 || atFront)
-    {
-        C2UIText::SetTextEx(text, atFront);
-        return;
-    }
-    m_Text += text != nullptr ? text : u"";
-    m_bHasSelectedItem = false;
-    DropOldestLines();
-    RefreshText();
-}
-
-void C2UITextBox::DropOldestLines()
-{
-    const std::u16string_view text = View(m_Text);
-    int32_t feeds = 0;
-    for (const char16_t c : text)
-        feeds += c == u'\n' ? 1 : 0;
-    int32_t drop = feeds - m_nMaxLines;
-    if (drop <= 0)
-        return;
-    // The kept text starts at the line feed of its first line.
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == u'\n' && drop-- == 0)
-        {
-            m_Text = m_Text.Mid(static_cast<int32_t>(i));
-            return;
-        }
-    }
+    C2UIText::SetTextEx(text, atFront);
 }
 
 bool C2UITextBox::DrawContent()
@@ -1002,22 +974,15 @@ void C2UITextBox::EndLog()
 {
     if (!m_bLog)
         return;
-    // The log's lines stay as the box's text: a writer that appends to the box
-    // (the console logging into the chat) continues it rather than wiping it.
-    C2String text;
-    for (const SLogEntry& entry : m_LogEntries)
-    {
-        if (&entry != &m_LogEntries.front())
-            text.AppendChar(u'\n');
-        text += entry.source;
-    }
+    // The log's lines stay as the box's text (kept joined all along): a writer
+    // that sets or appends text continues from them rather than wiping them.
     m_bLog = false;
     m_LogEntries.clear();
-    m_Text = text;
 }
 
 void C2UITextBox::AddLogLine(const C2String& line, int32_t maxLines)
 {
+    m_nMaxLines = maxLines;
     if (!m_bLog)
     {
         // Text written into the box meanwhile becomes the log's first lines.
@@ -1035,11 +1000,20 @@ void C2UITextBox::AddLogLine(const C2String& line, int32_t maxLines)
         }
         while (static_cast<int32_t>(m_LogEntries.size()) >= std::max(maxLines, 1))
             m_LogEntries.pop_front();
+        for (const SLogEntry& entry : m_LogEntries)
+        {
+            if (&entry != &m_LogEntries.front())
+                m_Text.AppendChar(u'\n');
+            m_Text += entry.source;
+        }
         if (!m_LogEntries.empty())
             RefreshText();
     }
     while (!m_LogEntries.empty() && static_cast<int32_t>(m_LogEntries.size()) >= std::max(maxLines, 1))
         DropFirstLogEntry();
+    if (!m_LogEntries.empty())
+        m_Text.AppendChar(u'\n');
+    m_Text += line;
     m_LogEntries.push_back(SLogEntry{line});
     C2FontHelper* font = FindBoxFont();
     // Without a font nothing is broken yet; the first layout breaks every line.
@@ -1106,6 +1080,12 @@ void C2UITextBox::DropFirstLogEntry()
     const int32_t breaks = std::min(first.breakCount + (more && first.lineCount > 0 ? 1 : 0), m_LineBreaks.GetCount());
     const int32_t lines = std::min(first.lineCount, m_Lines.GetCount());
     const int32_t runs = std::min(first.runCount, m_ColourRuns.GetCount());
+    // The box's text loses the line and the line feed after it.
+    const int32_t textCut = std::min(first.source.GetLength() + (more ? 1 : 0), m_Text.GetLength());
+    if (textCut >= m_Text.GetLength())
+        m_Text.Clear();
+    else
+        m_Text.KeepMid(textCut);
     m_LogEntries.pop_front();
     for (int32_t i = 0; i < lines; ++i)
         m_Lines.RemoveAt(0);

@@ -165,18 +165,20 @@ public:
     void OnWheelUp(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
 
     // A log: each added line is broken alone and shown below the others; past
-    // maxLines the first goes without the rest being broken again. Setting
-    // the text in any other way ends the log.
+    // maxLines the first goes without the rest being broken again. The box's
+    // text stays the lines joined by line feeds, so that text written before
+    // the log began is its first lines. Setting the text in any other way ends
+    // the log.
     void AddLogLine(const C2String& line, int32_t maxLines);
+    // The bound the log keeps, also for writers that only add lines: set
+    // here or by the last AddLogLine (0: none given yet).
+    void SetMaxLines(int32_t lines) { m_nMaxLines = lines; }
+    int32_t GetMaxLines() const { return m_nMaxLines; }
     int32_t GetLogLineCount() const { return static_cast<int32_t>(m_LogEntries.size()); }
     // The last count lines of the log as they were added, oldest first.
     A2Array<C2String> GetLogLines(int32_t count) const;
 
     int32_t GetLineCount() const { return m_Lines.GetCount(); }
-    // A log that is only ever appended to keeps its last lines: at most this
-    // many line feeds, older text dropped before the box lays itself out
-    // again (0: no bound).
-    void SetMaxLines(int32_t lines) { m_nMaxLines = lines; }
     int32_t GetRowCount() const { return m_RowY.GetCount(); }
     const A2Array<float>& GetRowY() const { return m_RowY; }
     int32_t GetFirstLine() const { return m_nFirstLine; }
@@ -206,8 +208,6 @@ private:
     void EndLog();
     void AppendLogEntry(SLogEntry& entry, float width);
     void DropFirstLogEntry();
-
-    void DropOldestLines();
 
     bool m_bWithScrollBar = false;
     int32_t m_nMaxLines = 0;

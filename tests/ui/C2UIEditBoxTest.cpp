@@ -405,3 +405,31 @@ TEST_F(EditBoxFixture, AGivenSkinAndFontSurviveEveryLayout)
         ++row;
     }
 }
+
+// Replacing the text selects everything, deletes it and inserts the new text:
+// a handler sees the emptied box, then the new text; nothing when the text is
+// the same.
+TEST_F(EditBoxFixture, SettingTheTextReportsTheDeleteThenTheInsert)
+{
+    struct Case
+    {
+        const char16_t* before;
+        const char16_t* after;
+        std::vector<std::u16string> changes;
+    };
+    const Case cases[] = {{u"abc", u"xyz", {u"", u"xyz"}},
+                          {nullptr, u"xyz", {u"xyz"}},
+                          {u"abc", u"", {u""}},
+                          {u"abc", u"abc", {}}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        C2UIEditBox* box = Make(20, c.before);
+        box->SetProperty(UIProp::Text, 0.0f, c.after, 0);
+        EXPECT_EQ(m_messages.texts, c.changes) << "case " << i;
+        for (const auto& [type, value] : m_messages.seen)
+            EXPECT_EQ(type, static_cast<int32_t>(UIMSG_VALUE_CHANGED));
+        EXPECT_EQ(std::u16string(box->GetText()), std::u16string(c.after));
+        EXPECT_EQ(box->GetAbsoluteCaret(), static_cast<int32_t>(std::char_traits<char16_t>::length(c.after)));
+    }
+}

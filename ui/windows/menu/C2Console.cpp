@@ -9,6 +9,8 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "ui/C2UI.h"
+#include "ui/C2UIText.h"
+#include "ui/C2Window.h"
 #include "ui/UIIds.h"
 
 #include <algorithm>
@@ -190,14 +192,29 @@ void C2Console::Log(const C2String& text, const platform::LocalTime* time)
         return;
     const auto window = static_cast<uint32_t>(m_nLogWindow);
     const uint32_t key = (window << 16) | (static_cast<uint32_t>(m_nLogElement) & 0xFFFF);
-    ui->SetElementPropertyByKey(window, key, UIProp::TextEx, 0.0f, u"\n", 0);
+    C2String line;
     if (time != nullptr)
+        line = C2String::FromFormat(u"[ffaaaaff]%02d:%02d:%02d.%03d[/ffaaaaff] ", time->hour, time->minute,
+                                    time->second, time->milliseconds);
+    line += rest;
+    auto* handler = dynamic_cast<C2Window*>(ui->GetHandler(window));
+    const uint32_t elementId = ui->GetElementId(key);
+    auto* box = handler != nullptr && elementId != kNoElementId
+                    ? dynamic_cast<C2UITextBox*>(handler->FindElement(elementId))
+                    : nullptr;
+    if (box != nullptr && box->GetMaxLines() > 0)
     {
-        const C2String stamp = C2String::FromFormat(u"[ffaaaaff]%02d:%02d:%02d.%03d[/ffaaaaff] ", time->hour,
-                                                    time->minute, time->second, time->milliseconds);
-        ui->SetElementPropertyByKey(window, key, UIProp::TextEx, 0.0f, stamp.GetBuffer(), 0);
+        // One log line per logged line, within the log's own bound: the box
+        // breaks only the new line and drops its oldest. Each line is led by a
+        // line feed, so an empty box begins with an empty line.
+        if (box->GetLogLineCount() == 0 && box->GetText()[0] == u'\0')
+            box->AddLogLine(C2String(), box->GetMaxLines());
+        box->AddLogLine(line, box->GetMaxLines());
+        return;
     }
-    ui->SetElementPropertyByKey(window, key, UIProp::TextEx, 0.0f, rest.GetBuffer() != nullptr ? rest.GetBuffer() : u"",
+    // A text element that keeps no log takes the line feed and the line appended.
+    ui->SetElementPropertyByKey(window, key, UIProp::TextEx, 0.0f, u"\n", 0);
+    ui->SetElementPropertyByKey(window, key, UIProp::TextEx, 0.0f, line.GetBuffer() != nullptr ? line.GetBuffer() : u"",
                                 0);
 }
 

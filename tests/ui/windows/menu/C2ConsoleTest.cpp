@@ -227,11 +227,40 @@ TEST_F(ConsoleTest, AMultiLineTextIsStampedOnceAndTheLogKeepsItsLastLines)
     const platform::LocalTime time = consoletest::ConsoleTestTime();
     Console().Log(C2String(u"one\ntwo"), &time);
     EXPECT_EQ(TakeLog(), Stamped("one") + "\ntwo");
+    // The empty line every log begins with is the first to go past the bound.
     for (int32_t i = 0; i < C2Console::kLogLines + 30; ++i)
         Console().LogNow(C2String::FromFormat(u"line %d", i), false);
     const std::string log = LogText();
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), C2Console::kLogLines);
-    EXPECT_EQ(log.rfind("\nline 30\n", 0), 0u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), C2Console::kLogLines - 1);
+    EXPECT_EQ(log.rfind("line 30\n", 0), 0u);
+    EXPECT_EQ(log.substr(log.size() - 9), "\nline 529");
+}
+
+// At the bound each logged line is one line of the box's log: the box breaks
+// that line alone and drops its oldest, so the work per line does not grow
+// with what the box holds, and neither does its text.
+TEST_F(ConsoleTest, AtTheBoundEachLineIsOneLogLineBrokenAlone)
+{
+    auto* log = dynamic_cast<C2UITextBox*>(window->ElementAt(C2ConsoleWindow::kLog));
+    ASSERT_NE(log, nullptr);
+    ASSERT_NE(log->GetFont(), nullptr);
+    const platform::LocalTime time = consoletest::ConsoleTestTime();
+    for (int32_t i = 0; i < C2Console::kLogLines; ++i)
+        Console().Log(C2String::FromFormat(u"line %03d", i), &time);
+    ASSERT_EQ(log->GetLogLineCount(), C2Console::kLogLines);
+    const int32_t units = C2String(log->GetText()).GetLength();
+
+    const uint64_t before = log->GetMeasureCount();
+    Console().Log(C2String(u"line 500"), &time);
+    const uint64_t one = log->GetMeasureCount() - before;
+    EXPECT_EQ(log->GetLogLineCount(), C2Console::kLogLines);
+    EXPECT_EQ(consoletest::Narrow(log->GetLogLines(1)[0]), Stamped("line 500").substr(1));
+    EXPECT_EQ(C2String(log->GetText()).GetLength(), units);
+    EXPECT_EQ(LogText().rfind(Stamped("line 001").substr(1) + "\n", 0), 0u);
+
+    const uint64_t beforeAll = log->GetMeasureCount();
+    log->Refresh(); // every kept line broken anew
+    EXPECT_LT(one * 50, log->GetMeasureCount() - beforeAll);
 }
 
 TEST_F(ConsoleTest, TheHistoryMovesTheNewestToTheEndWrapsAndKeepsTwentyOnDisk)
