@@ -32,6 +32,25 @@ constexpr uint64_t kConsoleKey = platform::VK_F12;
 class PlayableConsoleTest : public PlayablePathDriver
 {
 protected:
+    // A submitted line saves the history into the base folder, which here is
+    // the source tree's data: what the test made there goes with it.
+    void SetUp() override
+    {
+        PlayablePathDriver::SetUp();
+        m_bHadHistoryFolder = std::filesystem::exists(HistoryFolder());
+    }
+    void TearDown() override
+    {
+        PlayablePathDriver::TearDown();
+        if (!m_bHadHistoryFolder)
+            std::filesystem::remove_all(HistoryFolder());
+    }
+    static std::filesystem::path HistoryFolder()
+    {
+        return std::filesystem::path(GAME_SOURCE_DIR) / "data" / "Cfg" / "Console";
+    }
+    bool m_bHadHistoryFolder = false;
+
     static C2UI* ActiveUI() { return CMainCore::GetInstance(false)->GetActiveUI(); }
     static C2Window* ConsoleWindow()
     {
