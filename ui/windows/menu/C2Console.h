@@ -31,7 +31,7 @@ public:
     static constexpr int32_t kSavedHistory = 20;
     // Messages other threads posted, kept for whoever wants to read them back.
     static constexpr int32_t kKeptMessages = 200;
-    // A log element keeps this many of the console's lines, dropping the oldest.
+    // The console window's log keeps this many lines, dropping the oldest.
     static constexpr int32_t kLogLines = 500;
     static constexpr const char16_t* kHistoryFile = u"Cfg\\Console\\LastConsoleCommands.cfg";
     static constexpr const char16_t* kBatchFile = u"Cfg\\Console\\LoadAndProcess.cfg";
