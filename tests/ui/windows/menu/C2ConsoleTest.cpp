@@ -263,6 +263,27 @@ TEST_F(ConsoleTest, AtTheBoundEachLineIsOneLogLineBrokenAlone)
     EXPECT_LT(one * 50, log->GetMeasureCount() - beforeAll);
 }
 
+// The console writes within the bound its target keeps (the chat's log keeps
+// fewer lines than the console window's); a box that keeps no log takes the
+// lines as appended text.
+TEST_F(ConsoleTest, TheLogKeepsItsTargetsOwnBound)
+{
+    auto* log = dynamic_cast<C2UITextBox*>(window->ElementAt(C2ConsoleWindow::kLog));
+    ASSERT_NE(log, nullptr);
+    log->SetMaxLines(4);
+    for (int32_t i = 0; i < 10; ++i)
+        Console().LogNow(C2String::FromFormat(u"line %d", i), false);
+    EXPECT_EQ(log->GetLogLineCount(), 4);
+    EXPECT_EQ(LogText(), "line 6\nline 7\nline 8\nline 9");
+
+    TakeLog();
+    log->SetMaxLines(0);
+    for (int32_t i = 0; i < 3; ++i)
+        Console().LogNow(C2String::FromFormat(u"line %d", i), false);
+    EXPECT_EQ(log->GetLogLineCount(), 0);
+    EXPECT_EQ(LogText(), "\nline 0\nline 1\nline 2");
+}
+
 TEST_F(ConsoleTest, TheHistoryMovesTheNewestToTheEndWrapsAndKeepsTwentyOnDisk)
 {
     for (const char16_t* line : {u"/A", u"/B", u"/A", u"/C", u"/B"})
