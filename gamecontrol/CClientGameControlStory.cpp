@@ -16,6 +16,7 @@
 #include "gamecontrol/protocol/InkMonsterMessages.h"
 #include "gamecontrol/protocol/ProfileMessageRecords.h"
 #include "gamecontrol/protocol/QuestMessageRecords.h"
+#include "gamelogic/GameWindows.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifact.h"
@@ -26,10 +27,13 @@
 #include "quests/CQuestManager.h"
 #include "skills/C2Skill.h"
 #include "skills/C2SkillMap.h"
+#include "ui/C2Window.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "world/CRandomLootLists.h"
 #include "world/SLootItem.h"
+
+#include <cmath>
 
 // Named rather than anonymous: unity builds compile this file together with
 // the other row files, whose helpers share some of these names.
@@ -50,6 +54,7 @@ constexpr int32_t kAnySlot = 12;
 // Preloaded interface sounds.
 constexpr int32_t kGoldSound = 17;
 constexpr int32_t kItemSound = 20;
+constexpr uint32_t kCutsceneWindowId = 69;
 
 // SET_CONTROL_DISABLED (519): +2 enter, +3 stop the units, +4 hide the cursor.
 void OnSetControlDisabled(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t)
@@ -63,22 +68,65 @@ void OnSetControlDisabled(CClientGameControl&, uint32_t, const uint8_t* block, u
 }
 
 // The conversation rows (529-531, 543, 654) drive the battle's cut-scene
-// window. Its steps are not there yet, so each row checks its block and
-// stops; the window's calls go in these rows with the window.
-template <bool (*READ)(const uint8_t*, uint32_t)> void CutsceneRow(CClientGameControl&, uint32_t, const uint8_t* block,
-                                                                  uint32_t length)
+// window; without it (no battle, another core) a row does nothing.
+ICutsceneWindow* FindCutsceneWindow()
 {
-    (void)READ(block, length);
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    return battle != nullptr ? dynamic_cast<ICutsceneWindow*>(battle->FindWindow(kCutsceneWindowId)) : nullptr;
 }
 
-bool ReadConversationFinish(const uint8_t* block, uint32_t length)
+// CONVERSATION_FINISH (529).
+void OnConversationFinish(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
 {
-    return SGCM_ConversationFinish::Read(block, length);
+    if (!SGCM_ConversationFinish::Read(block, length))
+        return;
+    if (ICutsceneWindow* window = FindCutsceneWindow())
+        window->EndConversation();
 }
-template <class RECORD> bool ReadCutsceneRecord(const uint8_t* block, uint32_t length)
+
+// CONVERSATION_NODE (530): the line, its speaker and its voice.
+void OnConversationNode(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
 {
-    RECORD record;
-    return RECORD::Read(block, length, record);
+    SGCM_ConversationNode node;
+    if (!SGCM_ConversationNode::Read(block, length, node) || !std::isfinite(node.m_DisplayTime))
+        return;
+    if (ICutsceneWindow* window = FindCutsceneWindow())
+        window->ShowLine(
+            SIDHolder(static_cast<EID_HOLDER_TYPE>(node.m_SpeakerKind), static_cast<uint32_t>(node.m_SpeakerId)),
+            node.m_TextKey, node.m_VoiceFile, node.m_DisplayTime);
+}
+
+// CONVERSATION_OPTIONS (531).
+void OnConversationOptions(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
+{
+    SGCM_ConversationOptions options;
+    if (!SGCM_ConversationOptions::Read(block, length, options))
+        return;
+    if (ICutsceneWindow* window = FindCutsceneWindow())
+        window->ShowAnswers(options.m_Options);
+}
+
+// SKIP_CUTSCENE (543): a skip the realm carried out for everyone.
+void OnSkipCutscene(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
+{
+    SGCM_SkipCutscene skip;
+    if (!SGCM_SkipCutscene::Read(block, length, skip))
+        return;
+    if (ICutsceneWindow* window = FindCutsceneWindow())
+        window->Skip(skip.m_Flag != 0);
+}
+
+// FADE_CUTSCENE (654): only while the window is open.
+void OnFadeCutscene(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
+{
+    SGCM_FadeCutscene fade;
+    if (!SGCM_FadeCutscene::Read(block, length, fade))
+        return;
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    C2Window* window = battle != nullptr ? battle->FindWindow(kCutsceneWindowId) : nullptr;
+    auto* cutscene = dynamic_cast<ICutsceneWindow*>(window);
+    if (cutscene != nullptr && window->IsVisible())
+        cutscene->StartFade(fade.m_Mode, static_cast<float>(fade.m_Time));
 }
 
 // SET_QUEST_VARIABLE (575): quest hash, name, value, add.
@@ -217,8 +265,7 @@ void OnGiveReward(CClientGameControl& self, uint32_t sender, const uint8_t* bloc
         return;
     case SGCM_GiveReward::kSkillPoints:
         hero->AddSkillPoints(reward.m_Amount);
-        AddRewardText(static_cast<int32_t>(hero->id), kSkillPointsText, reward.m_Amount,
-                      GetNamedColor(kRewardColour));
+        AddRewardText(static_cast<int32_t>(hero->id), kSkillPointsText, reward.m_Amount, GetNamedColor(kRewardColour));
         return;
     case kCompanionSkillPoints:
         if (CHero* companion = hero->GetCompanion())
@@ -302,15 +349,13 @@ void RegisterStoryClientMessageRows(CGameMessageTable<CClientGameControl>& table
     namespace rows = client_story_rows;
     table.Set(EGCM_SET_CONTROL_DISABLED, 6, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &rows::OnSetControlDisabled);
     table.Set(EGCM_CONVERSATION_FINISH, SGCM_ConversationFinish::kSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
-              &rows::CutsceneRow<&rows::ReadConversationFinish>);
+              &rows::OnConversationFinish);
     table.Set(EGCM_CONVERSATION_NODE, rows::ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
-              &rows::CutsceneRow<&rows::ReadCutsceneRecord<SGCM_ConversationNode>>);
+              &rows::OnConversationNode);
     table.Set(EGCM_CONVERSATION_OPTIONS, rows::ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
-              &rows::CutsceneRow<&rows::ReadCutsceneRecord<SGCM_ConversationOptions>>);
-    table.Set(EGCM_SKIP_CUTSCENE, SGCM_SkipCutscene::kSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
-              &rows::CutsceneRow<&rows::ReadCutsceneRecord<SGCM_SkipCutscene>>);
-    table.Set(EGCM_FADE_CUTSCENE, SGCM_FadeCutscene::kSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
-              &rows::CutsceneRow<&rows::ReadCutsceneRecord<SGCM_FadeCutscene>>);
+              &rows::OnConversationOptions);
+    table.Set(EGCM_SKIP_CUTSCENE, SGCM_SkipCutscene::kSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &rows::OnSkipCutscene);
+    table.Set(EGCM_FADE_CUTSCENE, SGCM_FadeCutscene::kSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &rows::OnFadeCutscene);
     // Quest variables, glory and deeds are the server's: the character's own
     // state, which no map's master speaks for.
     table.Set(EGCM_SET_QUEST_VARIABLE, rows::ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER,

@@ -7,6 +7,7 @@
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"
+#include "foundation/SIDHolder.h"
 
 #include <cstdint>
 
@@ -24,6 +25,22 @@ public:
 
 protected:
     ~IAlchemyWindow() = default;
+};
+
+// The cutscene and conversation window (69): the conversation rows of the
+// realm's messages drive it.
+class ICutsceneWindow
+{
+public:
+    virtual void EndConversation() = 0;
+    virtual void ShowLine(const SIDHolder& speaker, const C2String& textKey, const C2String& voiceFile,
+                          float durationMs) = 0;
+    virtual void ShowAnswers(const A2Map<int32_t, C2String>& answers) = 0;
+    virtual void Skip(bool lineOnly) = 0;
+    virtual void StartFade(int32_t mode, float durationMs) = 0;
+
+protected:
+    ~ICutsceneWindow() = default;
 };
 
 // The enchanting window (33).

@@ -18,6 +18,19 @@ void CSimplifiedConversationManager::PreloadBanter(uint32_t)
     GameUnbuilt("CSimplifiedConversationManager::PreloadBanter");
 }
 
+// No banter plays yet: there is nothing to finish.
+void CSimplifiedConversationManager::FinishAllBanters(bool)
+{
+    GameLeastForm("CSimplifiedConversationManager::FinishAllBanters");
+}
+
+// No banter plays yet, so none is running.
+bool CSimplifiedConversationManager::IsBanterRunning(uint32_t) const
+{
+    GameLeastForm("CSimplifiedConversationManager::IsBanterRunning");
+    return false;
+}
+
 // No banter plays yet, so none is marked as played: the saved list is kept
 // as it stands and nothing is read back.
 void CSimplifiedConversationManager::SavePlayedOnceList(A2Array<uint32_t>&) const

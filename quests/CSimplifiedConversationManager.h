@@ -23,6 +23,11 @@ public:
                           float delay, CActor* source);
     // Registers the voice files of the banter's lines.
     void PreloadBanter(uint32_t banterHash);
+    // Ends every running banter at once; with writeLog the lines not yet
+    // spoken go to the message log.
+    void FinishAllBanters(bool writeLog);
+    // Whether the banter of that hash still plays or waits in the queue.
+    bool IsBanterRunning(uint32_t banterHash) const;
     // The once-only banters already played, by hash, as the campaign state keeps them.
     void SavePlayedOnceList(A2Array<uint32_t>& list) const;
     void LoadPlayedOnceList(const A2Array<uint32_t>& list);
