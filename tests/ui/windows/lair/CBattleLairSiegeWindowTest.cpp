@@ -11,6 +11,7 @@
 #include "tests/support/UIHarness.h"
 #include "tests/ui/windows/lair/LairWindowTexts.h"
 #include "ui/C2UI.h"
+#include "ui/C2UIElement.h"
 
 #include <gtest/gtest.h>
 
