@@ -8,6 +8,7 @@
 #include "ui/windows/battle/C2BattleMinimap.h"
 #include "ui/windows/battle/C2BattlePauseWindow.h"
 #include "ui/windows/battle/C2BattleSoldierInfoWindow.h"
+#include "ui/windows/battle/CBattleActiveQuestWindow.h"
 #include "ui/windows/battle/CBattleActiveSpellsWindow.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 #include "ui/windows/battle/CBattleLowerRightWindow.h"
@@ -165,8 +166,10 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             }
             // The main menu opens itself as the last step of its construction,
             // and so do the lower-right HUD panel, the minimap, the target bar, the
-            // pause sign and the chat; the HUD root opens as the first step of its own.
+            // pause sign, the chat and the quest tracker; the HUD root opens as the
+            // first step of its own.
             if (dynamic_cast<C2MenuMainWindow*>(window) != nullptr ||
+                dynamic_cast<CBattleActiveQuestWindow*>(window) != nullptr ||
                 dynamic_cast<C2BattlePauseWindow*>(window) != nullptr ||
                 dynamic_cast<C2BattleChatWindow*>(window) != nullptr ||
                 dynamic_cast<CBattleLowerRightWindow*>(window) != nullptr ||
@@ -189,10 +192,10 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             EXPECT_FALSE(window->IsModal());
         }
         // Only the openings of those windows (the HUD root first), of the
-        // active spells, the minimap, the pause sign, the chat, the target bar and the lower-left panel were
+        // active spells, the minimap, the quest tracker, the pause sign, the chat, the target bar and the lower-left panel were
         // announced; the menu's window 6, made later under the panel's id, closes the panel on its way in.
-        const std::vector<uint32_t> expectedShown = gamepad ? std::vector<uint32_t>{4, 5, 6, 11, 53, 48, 10, 4}
-                                                            : std::vector<uint32_t>{4, 5, 6, 11, 53, 48, 10, 8, 4};
+        const std::vector<uint32_t> expectedShown = gamepad ? std::vector<uint32_t>{4, 5, 6, 11, 9, 53, 48, 10, 4}
+                                                            : std::vector<uint32_t>{4, 5, 6, 11, 9, 53, 48, 10, 8, 4};
         EXPECT_EQ(shown, expectedShown);
         EXPECT_EQ(closed, std::vector<uint32_t>{6});
     }
