@@ -13,6 +13,7 @@
 #include "app/core/MainWindowState.h"
 #include "foundation/BaseDirectory.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "quests/CSentenceManager.h"
 #include "tests/support/BattleFixture.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
@@ -78,12 +79,13 @@ void ConvWindowCheck(CBattleCutsceneWindow& window)
         prefix += u"Sounds\\Languages\\";
         ConvWindowRequire(path.StartsWith(prefix, true));
         const C2String rest = path.Mid(prefix.GetLength());
-        ConvWindowRequire(rest.Find(u"..") < 0 && rest.Find(u':') < 0 && rest.Find(u'/') < 0);
-        // Folder, "ConvAudio" and the file: two separators, no more.
-        int32_t separators = 0;
-        for (int32_t i = 0; i < rest.GetLength(); ++i)
-            separators += rest.GetAt(i) == u'\\' ? 1 : 0;
-        ConvWindowRequire(separators == 2);
+        ConvWindowRequire(rest.Find(u':') < 0 && rest.Find(u'/') < 0);
+        // Folder, "ConvAudio" and the file, none of them empty, "." or "..".
+        A2Array<C2String> parts;
+        rest.Split(parts, u'\\', true);
+        ConvWindowRequire(parts.GetCount() == 3);
+        for (const C2String& part : parts)
+            ConvWindowRequire(part.GetLength() > 0 && !part.Equals(u".") && !part.Equals(u".."));
     }
     const int32_t answers = window.GetAnswerIds().GetCount();
     ConvWindowRequire(answers <= CBattleCutsceneWindow::kAnswerLines);
@@ -96,16 +98,48 @@ void ConvWindowCheck(CBattleCutsceneWindow& window)
 }
 } // namespace
 
+// One battle with its hero for the whole process: made per input, its own
+// code outweighed the window's operations many times over. Each input gets
+// a new window, and the sentences of the last are forgotten.
+struct SConvWindowWorld
+{
+    CBattleFixture fixture;
+    CHero* hero = nullptr;
+    C2UI* ui = nullptr;
+
+    SConvWindowWorld()
+    {
+        hero = fixture.AddHero(fixture.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+        fixture.PlayAsLocalUser(hero);
+        ui = fixture.UseUI();
+    }
+};
+
+SConvWindowWorld& ConvWindowWorld()
+{
+    static SConvWindowWorld* const world = new SConvWindowWorld();
+    return *world;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     g_bGamepadEnabled = false;
-    CBattleForInput inputBattle;
-    CBattleFixture& fixture = inputBattle.Battle();
-    CHero* hero = fixture.AddHero(fixture.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
-    fixture.PlayAsLocalUser(hero);
-    C2UI* ui = fixture.UseUI();
-    auto* window = new CBattleCutsceneWindow(ui, 69);
-    fixture.Battle()->AddWindow(window);
+    SConvWindowWorld& world = ConvWindowWorld();
+    CHero* hero = world.hero;
+    auto* window = new CBattleCutsceneWindow(world.ui, 69);
+    struct SClose
+    {
+        SConvWindowWorld& world;
+        CBattleCutsceneWindow* window;
+        ~SClose()
+        {
+            world.ui->UnblockInput();
+            world.ui->RemoveHandler(window);
+            delete window;
+            if (CSentenceManager* sentences = world.fixture.Battle()->GetSentences())
+                sentences->ClearAll();
+        }
+    } close{world, window};
 
     SConvWindowInput input{data, size};
     for (size_t op = 0; op < kConvWindowMaxOps && input.More(); ++op)
