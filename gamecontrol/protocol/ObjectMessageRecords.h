@@ -16,3 +16,17 @@ struct SGCM_TempObjectEnable
     CGameMessageRecord<kSize> ToRecord() const;
     static bool Read(const uint8_t* block, uint32_t length, SGCM_TempObjectEnable& out);
 };
+
+// INTERACT_BY_INDEX (546): +2 the hero's id, +4 the target's id kind, one
+// byte of padding, +6 the target's id, +8 the chosen entry of its menu.
+struct SGCM_InteractByIndex
+{
+    static constexpr uint32_t kSize = 12;
+    uint16_t m_HeroId = 0;
+    uint8_t m_TargetKind = 0;
+    uint16_t m_TargetId = 0;
+    int32_t m_Index = 0;
+
+    CGameMessageRecord<kSize> ToRecord() const;
+    static bool Read(const uint8_t* block, uint32_t length, SGCM_InteractByIndex& out);
+};

@@ -146,7 +146,7 @@ TEST_F(InteractionMenuTest, ABanterAndAShopAreSentAsTwoUsesWithoutTheSelector)
     ASSERT_EQ(g_menuSeen.size(), 2u);
     EXPECT_EQ(g_menuSeen[0], Expected(1)) << "the banter first";
     EXPECT_EQ(g_menuSeen[1], Expected(0));
-    EXPECT_TRUE(selector->GetInteractions().IsEmpty());
+    EXPECT_TRUE(selector->GetChoices().IsEmpty());
 }
 
 TEST_F(InteractionMenuTest, AFirstUseTalkIsUsedAloneThenTheSelectorOffersAll)
@@ -163,13 +163,13 @@ TEST_F(InteractionMenuTest, AFirstUseTalkIsUsedAloneThenTheSelectorOffersAll)
     ASSERT_EQ(g_menuSeen.size(), 1u) << "no banter beside the first talk";
     EXPECT_EQ(g_menuSeen[0], Expected(1));
     EXPECT_FALSE(menu.GetEntries()[1].firstUse);
-    EXPECT_TRUE(selector->GetInteractions().IsEmpty());
+    EXPECT_TRUE(selector->GetChoices().IsEmpty());
 
     g_menuSeen.clear();
     menu.Interact(hero);
     ASSERT_EQ(g_menuSeen.size(), 1u) << "the banter plays";
     EXPECT_EQ(g_menuSeen[0], Expected(3));
-    const A2Array<int32_t>& offered = selector->GetInteractions();
+    const A2Array<int32_t>& offered = selector->GetChoices();
     ASSERT_EQ(offered.GetCount(), 3);
     EXPECT_EQ(offered[0], 0);
     EXPECT_EQ(offered[1], 1);
