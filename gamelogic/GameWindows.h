@@ -53,6 +53,18 @@ protected:
     ~IEnchantWindow() = default;
 };
 
+// The loot labels (46): the loot whose label is highlighted this frame,
+// {loot id, 14}, or {0, 0} when none is; a click on nothing the hero can use
+// picks that loot up.
+class ILootLabelWindow
+{
+public:
+    virtual SIDHolder GetHoveredLoot() const = 0;
+
+protected:
+    ~ILootLabelWindow() = default;
+};
+
 // The interaction selector (37): the hero picks one of the target's interactions.
 class IInteractionSelectorWindow
 {

@@ -10,6 +10,7 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "gamelogic/C2Selector.h"
+#include "gamelogic/GameWindows.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/quadnet/S2QuadNetPoint.h"
@@ -19,6 +20,7 @@
 #include "skills/CSkillArea.h"
 #include "skills/EffectPlayback.h"
 #include "ui/C2UI.h"
+#include "ui/C2Window.h"
 #include "units/battleworld/CWorld.h"
 #include "units/registry/CEntityManager.h"
 #include "world/actors/CActor.h"
@@ -36,6 +38,7 @@ constexpr uint8_t kHeroUseNoStandGround = 8;
 constexpr int32_t kHeroUseTutorialMoveAttack = 1;
 constexpr int32_t kHeroUseTutorialHoldPosition = 7;
 constexpr int32_t kHeroUseTutorialSecondaryAttack = 12;
+constexpr uint32_t kHeroUseLootLabelWindow = 46;
 
 // What a call decided after the action steps: stop, or walk to the ground.
 constexpr int32_t HERO_USE_STOP = 0;
@@ -539,6 +542,14 @@ void CHero::WalkToCursor(bool held, bool shift)
             CActor::FindActor(target) != nullptr && CActor::FindActor(target)->GetInteractionType() != 0)
         {
             InteractWith(target);
+            return;
+        }
+        // Nothing to use under the cursor: the loot whose label is highlighted is picked up.
+        const auto* labels = dynamic_cast<const ILootLabelWindow*>(battle->FindWindow(kHeroUseLootLabelWindow));
+        const SIDHolder loot = labels != nullptr ? labels->GetHoveredLoot() : SIDHolder();
+        if (HeroUseIsSet(loot) && CActor::FindActor(loot) != nullptr)
+        {
+            InteractWith(loot);
             return;
         }
     }

@@ -51,6 +51,9 @@ public:
     float GetGroundHeight() const { return groundHeight; }
     bool IsLanded() const { return landed != 0; }
     bool IsVisible() const { return visible != 0; }
+    // Set while the mouse rests on the loot's label: the loot is drawn highlighted.
+    bool IsLabelHovered() const { return labelHovered; }
+    void SetLabelHovered(bool on) { labelHovered = on; }
     // The drawn matrix (ground tilt, turn, move) the manager made last; it
     // stays good while the loot's position, facing, size and the net do.
     bool HasDrawMatrixFor(const C2QuadNet* net)
@@ -80,6 +83,7 @@ private:
     uint8_t landed = 0;
     uint8_t visible = 0;
     uint32_t owner = 0;
+    bool labelHovered = false;
     SGroundMatrixKey drawMatrixKey;
     D3DXMATRIX drawMatrix;
 };

@@ -1,8 +1,102 @@
 #include "ui/windows/battle/CBattleLootLabel.h"
 
-#include "foundation/GameUnbuilt.h"
+#include "app/core/C2Mouse.h"
+#include "app/main/CMainCore.h"
+#include "cameras/CCameraManager.h"
+#include "gamelogic/C2Selector.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "items/CArtifact.h"
+#include "platform/D3D9Types.h"
+#include "profile/character/CCharacterProfile.h"
+#include "profile/options/C2Options.h"
+#include "render/device/d3d/CDevice.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIFunctors.h"
+#include "ui/UIIds.h"
+#include "ui/game/C2UI_LootLabel.h"
+#include "ui/windows/battle/CBattlePropertyPopup.h"
+#include "units/hero/CHero.h"
+#include "world/CGameObjectManager.h"
+#include "world/actors/CActor.h"
+#include "world/objects/CLootObject.h"
 
-CBattleLootLabel::CBattleLootLabel(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId) {}
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+using LootLabelHandler = C2FuncPostHFSpec<CBattleLootLabel>;
+constexpr uint32_t kLootLabelsAnchor = 17;
+constexpr uint32_t kLootLabelsTooltipWindow = 61;
+constexpr float kLootLabelsLift = 20.0f;
+// The Ctrl tooltip opens from the label's right edge right of this layout x.
+constexpr int32_t kLootLabelsTooltipSplit = 959;
+
+CLootObject* LootLabelsLoot(uint32_t lootId)
+{
+    return dynamic_cast<CLootObject*>(CActor::FindActor(SIDHolder(EID_LOOT, lootId)));
+}
+
+// The newest mouse record: the frame's own, else the mouse's open record.
+const C2MouseParams* LootLabelsMouse(const C2MouseParams* mouse)
+{
+    if (mouse != nullptr)
+        return mouse;
+    const CMainCore* core = CMainCore::FindInstance();
+    const C2Mouse* device = core != nullptr ? core->GetMouse() : nullptr;
+    return device != nullptr ? &device->m_current : nullptr;
+}
+
+// A label takes no mouse of its own; it is asked with the mouse on for the test only.
+bool LootLabelsUnderMouse(C2UI_LootLabel* label, const C2MouseParams* mouse)
+{
+    if (mouse == nullptr)
+        return false;
+    const bool was = label->IsMouseEnabled();
+    label->SetMouseEnabled(true);
+    const bool hit = label->HitTest(mouse);
+    label->SetMouseEnabled(was);
+    return hit;
+}
+
+void LootLabelsScreenSize(int32_t& width, int32_t& height)
+{
+    if (const CDevice* device = GetDevice())
+    {
+        width = device->GetBackBufferSize()[0];
+        height = device->GetBackBufferSize()[1];
+        if (width > 0 && height > 0)
+            return;
+    }
+    // Without a device (headless tests) the core's screen is the back buffer.
+    const CMainCore* core = CMainCore::FindInstance();
+    width = core != nullptr ? core->GetScreenWidth() : 0;
+    height = core != nullptr ? core->GetScreenHeight() : 0;
+}
+
+// Touching rectangles count as overlapping: only a gap keeps two apart.
+bool LootLabelsOverlap(const C2Rect& a, const C2Rect& b)
+{
+    return !(a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top);
+}
+
+int32_t LootLabelsCentreY(const C2Rect& rect)
+{
+    return (rect.top + rect.bottom) / 2;
+}
+
+uint32_t LootLabelsOwnerWindow(uint32_t ownerKey)
+{
+    return ownerKey > 0xFFFFu ? ownerKey >> 16 : ownerKey;
+}
+} // namespace
+
+CBattleLootLabel::CBattleLootLabel(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId)
+{
+    Show(false);
+    SetAnchor(kLootLabelsAnchor);
+    SetPosition(0.0f, 0.0f);
+}
 
 CBattleLootLabel::~CBattleLootLabel() = default;
 
@@ -10,8 +104,251 @@ bool CBattleLootLabel::OnEscape()
 {
     return false;
 }
-void CBattleLootLabel::Update(float, C2MouseParams*, const C2MouseParams*)
-{
-    GameUnbuilt("CBattleLootLabel::Update");
-}
+
 void CBattleLootLabel::ApplyTexts() {}
+
+C2UI_LootLabel* CBattleLootLabel::FindLabelOf(uint32_t lootId) const
+{
+    for (const auto& [index, label] : m_Labels)
+        if (label->GetLootId() == lootId)
+            return label;
+    return nullptr;
+}
+
+uint32_t CBattleLootLabel::TakeIndex()
+{
+    if (!m_FreeIndices.empty())
+    {
+        const uint32_t index = m_FreeIndices.back();
+        m_FreeIndices.pop_back();
+        return index;
+    }
+    if (m_nNextIndex > kLastIndex)
+        return 0;
+    return m_nNextIndex++;
+}
+
+C2UI_LootLabel* CBattleLootLabel::AddLabel(uint32_t lootId)
+{
+    const uint32_t index = TakeIndex();
+    if (index == 0)
+        return nullptr;
+    auto* label = new C2UI_LootLabel(lootId);
+    AddElement(label, index);
+    label->Setup(C2Point(0, 0), true);
+    label->SetFont(11, 3, 0, 3);
+    label->SetMessageHandler(UIMSG_LEFT_DOWN, new LootLabelHandler(this, &CBattleLootLabel::OnLabelPressed));
+    label->SetMessageHandler(UIMSG_RIGHT_DOWN, new LootLabelHandler(this, &CBattleLootLabel::OnLabelPressed));
+    label->SetMessageHandler(UIMSG_MOUSE_ENTER, new LootLabelHandler(this, &CBattleLootLabel::OnLabelEntered));
+    label->SetMessageHandler(UIMSG_MOUSE_LEAVE, new LootLabelHandler(this, &CBattleLootLabel::OnLabelLeft));
+    label->SetMouseEnabled(false);
+    m_Labels.Set(index, label);
+    return label;
+}
+
+void CBattleLootLabel::RemoveLabel(uint32_t controlIndex)
+{
+    if (!m_Labels.Contains(controlIndex))
+        return;
+    // Off the map before the window frees it: nothing may read a freed label.
+    m_Labels.Erase(controlIndex);
+    RemoveElement(controlIndex);
+    m_FreeIndices.push_back(controlIndex);
+}
+
+void CBattleLootLabel::OnLabelPressed(uint32_t, EUIMsgType, float, const char16_t*, uint64_t) {}
+
+void CBattleLootLabel::OnLabelEntered(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    SetHoverOf(controlKey, true);
+}
+
+void CBattleLootLabel::OnLabelLeft(uint32_t controlKey, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    SetHoverOf(controlKey, false);
+}
+
+void CBattleLootLabel::SetHoverOf(uint32_t controlKey, bool on)
+{
+    const C2UI_LootLabel* label = m_Labels.FindValue(controlKey & 0xFFFFu);
+    CLootObject* loot = label != nullptr ? LootLabelsLoot(label->GetLootId()) : nullptr;
+    if (loot != nullptr)
+        loot->SetLabelHovered(on);
+}
+
+void CBattleLootLabel::Separate(SPlaced& placed, size_t count) const
+{
+    C2Rect down = placed.rect;
+    C2Rect up = placed.rect;
+    const int32_t height = placed.rect.bottom - placed.rect.top;
+    // Each move puts the rectangle wholly past the one it met and it moves one
+    // way only, so it never meets that one again: a sweep ends.
+    for (bool moved = true; moved;)
+    {
+        moved = false;
+        for (size_t i = 0; i < count; ++i)
+            if (LootLabelsOverlap(down, m_Placed[i].rect))
+            {
+                down.top = m_Placed[i].rect.bottom + 1;
+                down.bottom = down.top + height;
+                moved = true;
+            }
+    }
+    for (bool moved = true; moved;)
+    {
+        moved = false;
+        for (size_t i = 0; i < count; ++i)
+            if (LootLabelsOverlap(up, m_Placed[i].rect))
+            {
+                up.bottom = m_Placed[i].rect.top - 1;
+                up.top = up.bottom - height;
+                moved = true;
+            }
+    }
+    const int32_t centre = LootLabelsCentreY(placed.rect);
+    const int32_t downGap = std::abs(LootLabelsCentreY(down) - centre);
+    const int32_t upGap = std::abs(LootLabelsCentreY(up) - centre);
+    placed.rect = downGap < upGap ? down : up;
+}
+
+void CBattleLootLabel::Update(float, C2MouseParams* mouse, const C2MouseParams*)
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
+    if (objects == nullptr)
+        return;
+    CHero* hero = battle->GetLocalHero();
+    const uint32_t heroId = hero != nullptr ? hero->id : 0;
+    const C2MouseParams* newest = LootLabelsMouse(mouse);
+
+    // 1. The loot wanted labelled.
+    uint32_t hovered = 0;
+    if (C2Selector::HasInstance() && C2Selector::GetInstance()->GetTarget().kind == EID_LOOT)
+        hovered = C2Selector::GetInstance()->GetTarget().id;
+    m_Wanted.clear();
+    if (!objects->IsItemHighlightOn() && !C2Options::GetInstance()->LootVisibility)
+    {
+        if (hovered != 0)
+            m_Wanted.push_back(hovered);
+    }
+    else
+    {
+        for (CLootObject* loot : objects->GetLoot())
+            if (loot != nullptr && (loot->GetOwner() == 0 || loot->GetOwner() == heroId))
+                m_Wanted.push_back(loot->id);
+    }
+
+    // 2. Labels no longer wanted go, unless the mouse rests on them.
+    m_Doomed.clear();
+    for (const auto& [index, label] : m_Labels)
+    {
+        const auto found = std::find(m_Wanted.begin(), m_Wanted.end(), label->GetLootId());
+        if (found != m_Wanted.end())
+        {
+            m_Wanted.erase(found);
+            continue;
+        }
+        if (LootLabelsUnderMouse(label, newest))
+            continue;
+        if (CLootObject* loot = LootLabelsLoot(label->GetLootId()))
+            loot->SetLabelHovered(false);
+        m_Doomed.push_back(index);
+    }
+    for (uint32_t index : m_Doomed)
+        RemoveLabel(index);
+
+    // 3. New labels for the rest.
+    for (uint32_t lootId : m_Wanted)
+        if (FindLabelOf(lootId) == nullptr)
+            AddLabel(lootId);
+
+    // 4. Placement, highlight and the target rectangles.
+    int32_t width = 0;
+    int32_t height = 0;
+    LootLabelsScreenSize(width, height);
+    const bool camera = CCameraManager::HasInstance();
+    const C2UI* manager = GetManager();
+    const bool shift = newest != nullptr && newest->bShift;
+    C2UI_LootLabel* first = nullptr;
+    m_Placed.clear();
+    m_Doomed.clear();
+    for (const auto& [index, label] : m_Labels)
+    {
+        CLootObject* loot = LootLabelsLoot(label->GetLootId());
+        if (loot == nullptr)
+        {
+            m_Doomed.push_back(index);
+            continue;
+        }
+        D3DXVECTOR3 point(0.0f, 0.0f, -1.0f);
+        if (camera)
+        {
+            const S2CameraParams& params = CCameraManager::GetInstance()->GetCameraParams();
+            platform::D3DVIEWPORT9 viewport;
+            viewport.Width = static_cast<uint32_t>(std::max(width, 0));
+            viewport.Height = static_cast<uint32_t>(std::max(height, 0));
+            viewport.MinZ = 0.0f;
+            viewport.MaxZ = 1.0f;
+            const D3DXVECTOR3 position = loot->GetPosition();
+            D3DXVec3Project(&point, &position, &viewport, &params.mProjection, &params.mView, nullptr);
+        }
+        if (!(point.x > 0.0f && point.x < static_cast<float>(width) && point.y > 0.0f &&
+              point.y < static_cast<float>(height) && point.z > 0.0f && point.z < 1.0f))
+        {
+            label->SetProperty(UIProp::Visible, 0.0f, nullptr, 0);
+            continue;
+        }
+        label->SetProperty(UIProp::Visible, 1.0f, nullptr, 1);
+        bool highlighted = false;
+        if (!shift)
+            highlighted = (label->GetLootId() == hovered && (manager == nullptr || manager->GetFocus() == nullptr)) ||
+                          loot->IsLabelHovered() || (hovered == 0 && LootLabelsUnderMouse(label, newest));
+        label->SetProperty(UIProp::State, 0.0f, nullptr,
+                           highlighted ? C2UI_LootLabel::kHighlighted : C2UI_LootLabel::kNormal);
+        if (highlighted && first == nullptr)
+            first = label;
+
+        float x = point.x;
+        float y = point.y - kLootLabelsLift;
+        C2UI::ScreenToLayout(x, y, kLootLabelsAnchor);
+        const C2Rect& own = label->GetLayoutRect();
+        const int32_t halfWidth = (own.right - own.left) / 2;
+        const int32_t halfHeight = (own.bottom - own.top) / 2;
+        const auto cx = static_cast<int32_t>(std::clamp(x, -1.0e6f, 1.0e6f));
+        const auto cy = static_cast<int32_t>(std::clamp(y, -1.0e6f, 1.0e6f));
+        m_Placed.push_back(SPlaced{label, C2Rect(cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight)});
+    }
+    for (uint32_t index : m_Doomed)
+        RemoveLabel(index);
+
+    // 5. Labels pushed apart vertically, each against those placed before it.
+    for (size_t i = 0; i < m_Placed.size(); ++i)
+    {
+        Separate(m_Placed[i], i);
+        m_Placed[i].label->SetPosition(static_cast<float>(m_Placed[i].rect.left),
+                                       static_cast<float>(m_Placed[i].rect.top), kLootLabelsAnchor);
+    }
+
+    // 6. The item tooltip while Ctrl is held on a highlighted label.
+    if (auto* popup = dynamic_cast<CBattlePropertyPopup*>(battle->FindWindow(kLootLabelsTooltipWindow)))
+    {
+        if (popup->IsVisible() && LootLabelsOwnerWindow(popup->GetOwnerKey()) == GetWindowId())
+            popup->Hide();
+        CLootObject* loot = first != nullptr ? LootLabelsLoot(first->GetLootId()) : nullptr;
+        const CCharacterProfile* profile = CMainCore::FindProfile();
+        CArtifact* artifact = loot != nullptr && loot->GetEntry().kind == LOOT_ARTIFACT && profile != nullptr
+                                  ? profile->FindArtifact(static_cast<uint32_t>(loot->GetEntry().value))
+                                  : nullptr;
+        if (artifact != nullptr && newest != nullptr && newest->bCtrl)
+        {
+            const C2Rect& rect = first->GetLayoutRect();
+            const int32_t centreX = (rect.left + rect.right) / 2;
+            const bool placeLeft = centreX <= kLootLabelsTooltipSplit;
+            const C2Point anchor(placeLeft ? rect.left : rect.right, (rect.top + rect.bottom) / 2);
+            popup->ShowArtifact(hero, artifact, anchor, GetWindowId(), 0, placeLeft, true, true);
+        }
+    }
+
+    // 7. The loot a click picks up.
+    m_HoveredLoot = first != nullptr ? SIDHolder(EID_LOOT, first->GetLootId()) : SIDHolder();
+}
