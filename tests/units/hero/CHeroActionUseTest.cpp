@@ -3,12 +3,28 @@
 // host, channelled skills switched off on release, walks and their repeats.
 #include "tests/units/hero/HeroUseTestSupport.h"
 
+#include "gamelogic/GameWindows.h"
+#include "ui/C2Window.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CLootObject.h"
+
 #include <gtest/gtest.h>
 
 using namespace heroUseTest;
 
 namespace
 {
+// The loot labels' window as the hero reads it: a chosen highlighted loot.
+class CHighlightedLoot : public C2Window, public ILootLabelWindow
+{
+public:
+    explicit CHighlightedLoot(C2UI* manager) : C2Window(manager, 46) {}
+    bool OnEscape() override { return false; }
+    void ApplyTexts() override {}
+    SIDHolder GetHoveredLoot() const override { return loot; }
+    SIDHolder loot;
+};
+
 class HeroActionUse : public ::testing::Test
 {
 protected:
@@ -197,3 +213,32 @@ TEST_F(HeroActionUse, OnItsOwnHostAnInstantCastArrivesBeforeTheCooldownStarts)
     EXPECT_TRUE(hero->feedback.empty());
 }
 } // namespace
+
+TEST_F(HeroActionUse, AClickOnNothingUsablePicksUpTheHighlightedLabelsLoot)
+{
+    auto* labels = new CHighlightedLoot(world.battle.UseUI());
+    world.battle.Battle()->AddWindow(labels);
+    CLootObject* loot = world.battle.Battle()->GetGameObjectManager()->CreateLoot(
+        SLootItem{LOOT_GOLD, 5, 0, 0, 0}, D3DXVECTOR2(600.0f, 600.0f), D3DXVECTOR2(1.0f, 0.0f), nullptr, 0);
+    ASSERT_NE(loot, nullptr);
+    struct Case
+    {
+        bool highlighted;
+        int32_t kind;
+    };
+    const Case cases[] = {{false, SBattleCommand::KIND_MOVE}, {true, SBattleCommand::KIND_INTERACT}};
+    for (const Case& c : cases)
+    {
+        hero->StopAndClearTarget();
+        hero->GiveCommand(SBattleCommand(SBattleCommand::KIND_STOP, 1));
+        labels->loot = c.highlighted ? SIDHolder(EID_LOOT, loot->id) : SIDHolder();
+        world.PointAt(300.0f, 100.0f);
+        Press(0);
+        EXPECT_EQ(hero->GetCommand().Kind, c.kind) << c.highlighted;
+        if (c.highlighted)
+        {
+            EXPECT_EQ(hero->GetCommand().Target, SIDHolder(EID_LOOT, loot->id));
+        }
+        hero->HandleActionSlot(0, false, false, true);
+    }
+}
