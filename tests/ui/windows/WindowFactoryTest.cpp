@@ -11,6 +11,7 @@
 #include "ui/windows/battle/CBattleActiveQuestWindow.h"
 #include "ui/windows/battle/CBattleActiveSpellsWindow.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
+#include "ui/windows/battle/CBattleLootLabel.h"
 #include "ui/windows/battle/CBattleLowerRightWindow.h"
 #include "ui/windows/battle/CBattleMainWindow.h"
 #include "ui/windows/battle/CBattleMsgBoxWindow.h"
@@ -166,10 +167,11 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             }
             // The main menu opens itself as the last step of its construction,
             // and so do the lower-right HUD panel, the minimap, the target bar, the
-            // pause sign, the chat and the quest tracker; the HUD root opens as the
-            // first step of its own.
+            // pause sign, the chat, the quest tracker and the loot labels (open for the
+            // whole level); the HUD root opens as the first step of its own.
             if (dynamic_cast<C2MenuMainWindow*>(window) != nullptr ||
                 dynamic_cast<CBattleActiveQuestWindow*>(window) != nullptr ||
+                dynamic_cast<CBattleLootLabel*>(window) != nullptr ||
                 dynamic_cast<C2BattlePauseWindow*>(window) != nullptr ||
                 dynamic_cast<C2BattleChatWindow*>(window) != nullptr ||
                 dynamic_cast<CBattleLowerRightWindow*>(window) != nullptr ||
@@ -191,11 +193,12 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             EXPECT_EQ(window->GetLayerValue(), 0u);
             EXPECT_FALSE(window->IsModal());
         }
-        // Only the openings of those windows (the HUD root first), of the
-        // active spells, the minimap, the quest tracker, the pause sign, the chat, the target bar and the lower-left panel were
-        // announced; the menu's window 6, made later under the panel's id, closes the panel on its way in.
-        const std::vector<uint32_t> expectedShown = gamepad ? std::vector<uint32_t>{4, 5, 6, 11, 9, 53, 48, 10, 4}
-                                                            : std::vector<uint32_t>{4, 5, 6, 11, 9, 53, 48, 10, 8, 4};
+        // Only the openings of those windows (the loot labels, made first, then the HUD root), of the
+        // active spells, the minimap, the quest tracker, the pause sign, the chat, the target bar and the
+        // lower-left panel were announced; the menu's window 6, made later under the panel's id, closes the
+        // panel on its way in.
+        const std::vector<uint32_t> expectedShown = gamepad ? std::vector<uint32_t>{46, 4, 5, 6, 11, 9, 53, 48, 10, 4}
+                                                            : std::vector<uint32_t>{46, 4, 5, 6, 11, 9, 53, 48, 10, 8, 4};
         EXPECT_EQ(shown, expectedShown);
         EXPECT_EQ(closed, std::vector<uint32_t>{6});
     }

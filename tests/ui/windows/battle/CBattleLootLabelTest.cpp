@@ -19,6 +19,7 @@
 #include "ui/C2UIText.h"
 #include "ui/UIIds.h"
 #include "ui/game/C2UI_LootLabel.h"
+#include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "units/hero/CHero.h"
 #include "world/CGameObjectManager.h"
 #include "world/objects/CLootObject.h"
@@ -218,6 +219,31 @@ TEST_F(LootLabels, OnlyTheHoveredLootIsLabelledWithoutTheKey)
     C2Options::GetInstance()->LootVisibility = true;
     Frame();
     EXPECT_NE(LabelOf(plain), nullptr) << "the option labels all";
+}
+
+TEST_F(LootLabels, CtrlOnAHighlightedItemLabelShowsItsTooltipOwnedByTheLabels)
+{
+    auto* tooltip = new CBattlePropertyPopup(battle.UseUI(), 61);
+    battle.Battle()->AddWindow(tooltip);
+    CArtifact* potion = MakeTestArtifact(*definitions, u"Potion", 1);
+    profile->AddArtifact(potion);
+    HighlightAll();
+    CLootObject* item = Drop(SLootItem{LOOT_ARTIFACT, static_cast<int32_t>(potion->id), 0, 0, 0},
+                             D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    Frame();
+    const C2Rect screen = LabelOf(item)->GetScreenRect();
+    const float x = static_cast<float>(screen.left + screen.right) * 0.5f;
+    const float y = static_cast<float>(screen.top + screen.bottom) * 0.5f;
+
+    Frame(x, y, false, true);
+    EXPECT_TRUE(tooltip->IsVisible());
+    EXPECT_EQ(tooltip->GetArtifact(), potion);
+    EXPECT_EQ(tooltip->GetOwnerKey() > 0xFFFFu ? tooltip->GetOwnerKey() >> 16 : tooltip->GetOwnerKey(), 46u);
+
+    Frame(x, y, false, false);
+    EXPECT_FALSE(tooltip->IsVisible()) << "Ctrl released";
+    Frame(x, y, true, true);
+    EXPECT_FALSE(tooltip->IsVisible()) << "Shift highlights nothing";
 }
 
 TEST_F(LootLabels, IndicesStayWithinSixteenBitsOverALongLevel)
