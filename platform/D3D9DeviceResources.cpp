@@ -232,8 +232,10 @@ HRESULT D3D9Device::LockSubresource(D3D9Resource& resource, uint32_t index, cons
     {
         // A discarded dynamic resource gets other memory: whatever the back-end still reads stays untouched.
         // Buffers and textures, discarded every batch or frame, alternate between two blocks made once, so that
-        // such a lock neither allocates nor clears (a discarded block's bytes are undefined).
-        if ((flags & D3DLOCK_DISCARD) && (resource.GetUsage() & D3DUSAGE_DYNAMIC))
+        // such a lock neither allocates nor clears (a discarded block's bytes are undefined). A level never locked
+        // has given nothing out yet: its first discard lock keeps the block it was made with (a texture made with
+        // data and an upload per level start would otherwise clear a second block they never need).
+        if ((flags & D3DLOCK_DISCARD) && (resource.GetUsage() & D3DUSAGE_DYNAMIC) && sub->lockedBefore)
         {
             const auto size = static_cast<size_t>(sub->ByteSize());
             std::swap(sub->bytes, sub->discarded);
@@ -261,6 +263,7 @@ HRESULT D3D9Device::LockSubresource(D3D9Resource& resource, uint32_t index, cons
         if (slicePitch)
             *slicePitch = sub->slicePitch;
         sub->locked = true;
+        sub->lockedBefore = true;
         sub->lockFlags = flags;
         sub->lockBox = box;
     }
@@ -441,23 +444,30 @@ HRESULT D3D9Device::ApplyState(D3D9StateBlock& block)
     if (!OnOwnerThread())
         return Record({D3DCall::ApplyStateBlock, 0, 0, 0, 0, {}, &block, D3DERR_INVALIDCALL});
     // Through the setters, and only what differs, so that the back-end sees the usual changes.
+    // A block usually differs from the device in a few values: each table is compared whole first (one memcmp
+    // over contiguous integers), and walked value by value only where it differs.
     const D3D9DeviceState& s = *block.m_state;
-    for (uint32_t i = 0; i < kRenderStateCount; ++i)
-        if (s.renderStates[i] != m_state.renderStates[i])
-            SetRenderState(static_cast<D3DRENDERSTATETYPE>(i), s.renderStates[i]);
+    if (std::memcmp(s.renderStates, m_state.renderStates, sizeof s.renderStates) != 0)
+        for (uint32_t i = 0; i < kRenderStateCount; ++i)
+            if (s.renderStates[i] != m_state.renderStates[i])
+                SetRenderState(static_cast<D3DRENDERSTATETYPE>(i), s.renderStates[i]);
     for (uint32_t slot = 0; slot < kSamplerSlotCount; ++slot)
     {
         const uint32_t sampler = slot < 16 ? slot : D3DVERTEXTEXTURESAMPLER0 + (slot - 16);
-        for (uint32_t t = 1; t < kSamplerStateCount; ++t)
-            if (s.samplerStates[slot][t] != m_state.samplerStates[slot][t])
-                SetSamplerState(sampler, static_cast<D3DSAMPLERSTATETYPE>(t), s.samplerStates[slot][t]);
+        if (std::memcmp(&s.samplerStates[slot][1], &m_state.samplerStates[slot][1],
+                        sizeof s.samplerStates[slot] - sizeof s.samplerStates[slot][0]) != 0)
+            for (uint32_t t = 1; t < kSamplerStateCount; ++t)
+                if (s.samplerStates[slot][t] != m_state.samplerStates[slot][t])
+                    SetSamplerState(sampler, static_cast<D3DSAMPLERSTATETYPE>(t), s.samplerStates[slot][t]);
         if (s.textures[slot].Get() != m_state.textures[slot].Get())
             SetTexture(sampler, s.textures[slot].Get());
     }
     for (uint32_t stage = 0; stage < kTextureStageCount; ++stage)
-        for (uint32_t t = 1; t < kTextureStageStateCount; ++t)
-            if (s.stageStates[stage][t] != m_state.stageStates[stage][t])
-                SetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(t), s.stageStates[stage][t]);
+        if (std::memcmp(&s.stageStates[stage][1], &m_state.stageStates[stage][1],
+                        sizeof s.stageStates[stage] - sizeof s.stageStates[stage][0]) != 0)
+            for (uint32_t t = 1; t < kTextureStageStateCount; ++t)
+                if (s.stageStates[stage][t] != m_state.stageStates[stage][t])
+                    SetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(t), s.stageStates[stage][t]);
     for (uint32_t i = 0; i < kMaxStreams; ++i)
     {
         const D3D9StreamBinding& from = s.streams[i];

@@ -126,6 +126,9 @@ struct D3D9Subresource
     // block's bytes are undefined; a block is cleared once, when first made).
     std::vector<uint8_t> discarded;
     bool locked = false;
+    // Until a first lock nothing of the block has been handed out: a first
+    // discard lock takes the block as it stands instead of making the other.
+    bool lockedBefore = false;
     uint32_t lockFlags = 0;
     D3DBOX lockBox; // in pixels (bytes for buffers)
     uint64_t ByteSize() const { return static_cast<uint64_t>(slicePitch) * depth; }

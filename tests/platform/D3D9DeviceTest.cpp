@@ -252,11 +252,17 @@ TEST(D3D9Device, DiscardLocksOfADynamicTextureReuseTwoBlocksPerLevel)
     ASSERT_EQ(device->CreateTexture(8, 4, 2, D3DUSAGE_DYNAMIC, D3DFMT_A32B32G32R32F, D3DPOOL_DEFAULT, texture.Out()),
               D3D_OK);
     const size_t levelBytes = 8 * 4 * 16;
+    const void* made = texture->GetSubresource(0)->bytes.data();
     void* blocks[4] = {};
     for (int i = 0; i < 4; ++i)
     {
         D3DLOCKED_RECT locked{};
         ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+        if (i == 0) // nothing was handed out before: the block made with the texture, and no second one yet
+        {
+            EXPECT_EQ(locked.pBits, made);
+            EXPECT_TRUE(texture->GetSubresource(0)->discarded.empty());
+        }
         EXPECT_EQ(locked.Pitch, 8 * 16);
         if (i < 2) // each block is cleared once, when first made
         {
@@ -358,6 +364,32 @@ TEST(D3D9Device, AStateBlockPutsBackWhatItCaptured)
     D3DRECT now;
     device->GetScissorRect(&now);
     EXPECT_EQ(now.right, 8);
+}
+
+// Each table is compared whole before it is walked: a change at its last entry is still put back, and only the
+// values that differ reach the setters.
+TEST(D3D9Device, AStateBlockSetsExactlyTheValuesThatDiffer)
+{
+    auto device = MakeDevice();
+    D3DRef<D3D9StateBlock> block;
+    ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, block.Out()), D3D_OK);
+    const auto lastSamplerState = static_cast<D3DSAMPLERSTATETYPE>(kSamplerStateCount - 1);
+    const auto lastStageState = static_cast<D3DTEXTURESTAGESTATETYPE>(kTextureStageStateCount - 1);
+    const uint32_t samplerBefore = device->GetSamplerState(15, lastSamplerState);
+    const uint32_t stageBefore = device->GetTextureStageState(kTextureStageCount - 1, lastStageState);
+    device->SetSamplerState(15, lastSamplerState, samplerBefore + 1);
+    device->SetTextureStageState(kTextureStageCount - 1, lastStageState, stageBefore + 1);
+    device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(kRenderStateCount - 1), 7);
+    device->ClearCallRecord();
+    ASSERT_EQ(block->Apply(), D3D_OK);
+    EXPECT_EQ(device->GetSamplerState(15, lastSamplerState), samplerBefore);
+    EXPECT_EQ(device->GetTextureStageState(kTextureStageCount - 1, lastStageState), stageBefore);
+    EXPECT_EQ(device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(kRenderStateCount - 1)), 0u);
+    int setters = 0;
+    for (const D3DCallRecord& call : device->GetCallRecord())
+        setters += call.call == D3DCall::SetSamplerState || call.call == D3DCall::SetTextureStageState ||
+                   call.call == D3DCall::SetRenderState;
+    EXPECT_EQ(setters, 3);
 }
 
 TEST(D3D9Device, CallsFromAnotherThreadAreRefused)
