@@ -80,6 +80,9 @@ void C2LightningMesh::Release()
     ReleaseBuffers();
     std::vector<SNode>().swap(Nodes);
     std::vector<SNode>().swap(FinalNodes);
+    std::vector<SNode>().swap(m_rebuildNodes);
+    std::vector<SNode>().swap(m_rebuildSpare);
+    std::vector<SInstance>().swap(m_instances);
 }
 
 bool C2LightningMesh::Build(const SLightningBoltDesc& desc, bool noRepeat, bool flash)
@@ -181,8 +184,8 @@ void C2LightningMesh::Subdivide(const std::vector<SNode>& in, std::vector<SNode>
 
 void C2LightningMesh::Rebuild()
 {
-    std::vector<SNode> a;
-    std::vector<SNode> b;
+    std::vector<SNode>& a = m_rebuildNodes;
+    std::vector<SNode>& b = m_rebuildSpare;
     Subdivide(Nodes, a);
     for (int32_t step = 1; step < 6; ++step)
     {
@@ -196,6 +199,7 @@ void C2LightningMesh::Rebuild()
     }
     if (!a.empty())
         BuildSegmentBuffer(a);
+    // The chain before goes to the scratch, whose room the next rebuild takes over.
     FinalNodes.swap(a);
 }
 
@@ -203,7 +207,8 @@ void C2LightningMesh::BuildSegmentBuffer(const std::vector<SNode>& nodes)
 {
     DeleteWeatherBuffer(SegmentBuffer);
     InstanceCount = static_cast<int32_t>(nodes.size() * 2);
-    std::vector<SInstance> instances;
+    std::vector<SInstance>& instances = m_instances;
+    instances.clear();
     instances.reserve(nodes.size() * 2);
     for (const SNode& node : nodes)
     {

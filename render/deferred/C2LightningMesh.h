@@ -117,6 +117,12 @@ public:
 
 private:
     void BuildSegmentBuffer(const std::vector<SNode>& nodes);
+
+    // Kept between rebuilds, which come every few frames while a storm runs: a rebuild reuses their room
+    // instead of allocating a few hundred kilobytes each time. Their contents mean nothing between calls.
+    std::vector<SNode> m_rebuildNodes;
+    std::vector<SNode> m_rebuildSpare;
+    std::vector<SInstance> m_instances;
 };
 
 // Hands a bolt's flash to the render core's dynamic light and camera shake sets.
