@@ -55,11 +55,14 @@ int32_t Fold(int32_t count, int32_t limit)
     return count > limit || count <= 0 ? count : count % kVisualsCountFold;
 }
 
-void CheckFloats(const float* values, size_t count)
+// Infinity or NaN times zero is NaN, every finite value times zero is zero: one sum tells whether all were
+// finite, without a branch per value (a bolt holds thousands, checked every frame).
+float ZeroUnlessNotFinite(const float* values, size_t count)
 {
+    float sum = 0.0f;
     for (size_t i = 0; i < count; ++i)
-        if (!std::isfinite(values[i]))
-            std::abort();
+        sum += values[i] * 0.0f;
+    return sum;
 }
 
 // What the last write left (a discarding lock would show the other block),
@@ -71,20 +74,25 @@ void CheckBuffer(const CGFXVertexBuffer* buffer)
     if (!platformBuffer || platformBuffer->Lock(0, 0, &data, platform::D3DLOCK_READONLY) != platform::D3D_OK || !data)
         return;
     const auto* bytes = static_cast<const uint8_t*>(data);
+    float sum = 0.0f;
     for (size_t at = 0; at + 4 <= platformBuffer->GetSize(); at += 4)
     {
         float value = 0.0f;
         std::memcpy(&value, bytes + at, 4);
-        if (!std::isfinite(value))
-            std::abort();
+        sum += ZeroUnlessNotFinite(&value, 1);
     }
     platformBuffer->Unlock();
+    if (sum != 0.0f)
+        std::abort();
 }
 
 void CheckBolt(const C2LightningMesh& bolt)
 {
+    float sum = 0.0f;
     for (const C2LightningMesh::SNode& node : bolt.FinalNodes)
-        CheckFloats(&node.From.x, sizeof node / 4);
+        sum += ZeroUnlessNotFinite(&node.From.x, sizeof node / 4);
+    if (sum != 0.0f)
+        std::abort();
     CheckBuffer(bolt.SegmentBuffer);
 }
 } // namespace
