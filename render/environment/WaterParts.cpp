@@ -2,6 +2,7 @@
 #include "app/core/S2CameraParams.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/HashName.h"
+#include "foundation/SinCosBlock.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
@@ -79,6 +80,28 @@ CGFXTexture2D* CreateWaveTexture(uint32_t size, uint32_t levels, bool dynamic, b
         return nullptr;
     }
     return texture;
+}
+// Four floats in one SSE register: the wave field's per-frequency and per-texel loops run four at a time. Only
+// loads, stores, products and lane moves: the same results as one at a time.
+using WaveF4 = float __attribute__((vector_size(16)));
+
+WaveF4 LoadF4(const float* from)
+{
+    WaveF4 v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+void StoreF4(float* to, WaveF4 v)
+{
+    std::memcpy(to, &v, sizeof v);
+}
+
+// (re, im) of four frequencies as the interleaved pairs of a complex row.
+void StorePairs(float* to, WaveF4 re, WaveF4 im)
+{
+    StoreF4(to, __builtin_shufflevector(re, im, 0, 4, 1, 5));
+    StoreF4(to + 4, __builtin_shufflevector(re, im, 2, 6, 3, 7));
 }
 } // namespace
 
@@ -367,25 +390,55 @@ void C2WaveTextures::FillSpectra(float t)
     const int32_t n = m_nPlannedSize;
     const int32_t columns = n / 2 + 1;
     const float w = static_cast<float>(columns);
+    const auto rowLength = static_cast<size_t>(columns);
+    if (m_columnFrequencies.size() != rowLength)
+    {
+        m_rowSines.assign(rowLength, 0.0f);
+        m_rowCosines.assign(rowLength, 0.0f);
+        m_columnFrequencies.resize(rowLength);
+        for (int32_t k = 0; k < columns; ++k)
+            m_columnFrequencies[static_cast<size_t>(k)] = static_cast<float>(k) / w;
+    }
+    float* sines = m_rowSines.data();
+    float* cosines = m_rowCosines.data();
+    const float* frequencies = m_columnFrequencies.data();
     size_t i = 0;
-    for (int32_t j = 0; j < n; ++j)
+    for (int32_t j = 0; j < n; ++j, i += rowLength)
     {
         const float dw = static_cast<float>(RowFrequency(j, n)) / w;
-        for (int32_t k = 0; k < columns; ++k, ++i)
+        const float* speeds = SpeedArray.data() + i;
+        const float* phases = PhaseArray.data() + i;
+        const float* amplitudes = AmplitudeArray.data() + i;
+        for (size_t k = 0; k < rowLength; ++k)
+            sines[k] = t * speeds[k] + phases[k];
+        // The whole row's angles at once: one call turns them into sines and cosines.
+        SinCosBlock(sines, sines, cosines, rowLength);
+        fftwf_complex* height = HeightSpectrum + i;
+        fftwf_complex* slopeX = SlopeXSpectrum + i;
+        fftwf_complex* slopeY = SlopeYSpectrum + i;
+        size_t k = 0;
+        for (; k + 4 <= rowLength; k += 4)
         {
-            const float h = t * SpeedArray[i] + PhaseArray[i];
-            const float g = AmplitudeArray[i];
-            float sine = 0.0f, cosine = 0.0f;
-            sincosf(h, &sine, &cosine);
-            const float re = g * cosine;
-            const float im = g * sine;
-            const float kw = static_cast<float>(k) / w;
-            HeightSpectrum[i][0] = re;
-            HeightSpectrum[i][1] = im;
-            SlopeXSpectrum[i][0] = -im * kw;
-            SlopeXSpectrum[i][1] = re * kw;
-            SlopeYSpectrum[i][0] = -im * dw;
-            SlopeYSpectrum[i][1] = re * dw;
+            const WaveF4 g = LoadF4(amplitudes + k);
+            const WaveF4 re = g * LoadF4(cosines + k);
+            const WaveF4 im = g * LoadF4(sines + k);
+            const WaveF4 kw = LoadF4(frequencies + k);
+            StorePairs(&height[k][0], re, im);
+            StorePairs(&slopeX[k][0], -im * kw, re * kw);
+            StorePairs(&slopeY[k][0], -im * dw, re * dw);
+        }
+        for (; k < rowLength; ++k)
+        {
+            const float g = amplitudes[k];
+            const float re = g * cosines[k];
+            const float im = g * sines[k];
+            const float kw = frequencies[k];
+            height[k][0] = re;
+            height[k][1] = im;
+            slopeX[k][0] = -im * kw;
+            slopeX[k][1] = re * kw;
+            slopeY[k][0] = -im * dw;
+            slopeY[k][1] = re * dw;
         }
     }
 }
@@ -417,12 +470,22 @@ void C2WaveTextures::Update(float milliseconds)
         {
             auto* row = reinterpret_cast<float*>(static_cast<uint8_t*>(bits) + step * static_cast<size_t>(y));
             const size_t base = static_cast<size_t>(y) * static_cast<size_t>(n);
-            for (int32_t x = 0; x < n; ++x)
+            // Four texels (slope x, slope y, 0, height) at a time: N is a power of two from 8 up.
+            const WaveF4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (int32_t x = 0; x < n; x += 4)
             {
-                row[4 * x + 0] = SlopeXField[base + x];
-                row[4 * x + 1] = SlopeYField[base + x];
-                row[4 * x + 2] = 0.0f;
-                row[4 * x + 3] = HeightField[base + x];
+                const WaveF4 a = LoadF4(SlopeXField + base + x);
+                const WaveF4 b = LoadF4(SlopeYField + base + x);
+                const WaveF4 h = LoadF4(HeightField + base + x);
+                const WaveF4 ab01 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+                const WaveF4 ab23 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+                const WaveF4 zh01 = __builtin_shufflevector(zero, h, 0, 4, 1, 5);
+                const WaveF4 zh23 = __builtin_shufflevector(zero, h, 2, 6, 3, 7);
+                float* texel = row + 4 * x;
+                StoreF4(texel, __builtin_shufflevector(ab01, zh01, 0, 1, 4, 5));
+                StoreF4(texel + 4, __builtin_shufflevector(ab01, zh01, 2, 3, 6, 7));
+                StoreF4(texel + 8, __builtin_shufflevector(ab23, zh23, 0, 1, 4, 5));
+                StoreF4(texel + 12, __builtin_shufflevector(ab23, zh23, 2, 3, 6, 7));
             }
         }
         SourceTexture->UnlockLevel(0);

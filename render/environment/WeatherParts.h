@@ -131,6 +131,11 @@ private:
     void DestroyPlans();
     bool MakePlans(int32_t n);
     int32_t m_nPlannedSize = 0;
+    // One row's angles (turned into its sines in place), cosines and column frequencies k / (N / 2 + 1), kept
+    // between frames so that a frame neither allocates nor divides per frequency.
+    std::vector<float> m_rowSines;
+    std::vector<float> m_rowCosines;
+    std::vector<float> m_columnFrequencies;
 };
 
 class CWaterBase
