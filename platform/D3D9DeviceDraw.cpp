@@ -277,6 +277,7 @@ HRESULT D3D9Device::SetShaderConstants(bool vertex, uint32_t start, const float*
         float(*registers)[4] = vertex ? m_state.vertexConstants : m_state.pixelConstants;
         std::memcpy(registers[start], values, static_cast<size_t>(count) * 16);
         (vertex ? m_state.dirtyVertexConstants : m_state.dirtyPixelConstants).Add(start, start + count);
+        (vertex ? m_state.vertexConstantSerial : m_state.pixelConstantSerial) = NextConstantSerial();
         std::copy(values, values + 4, record.values);
     }
     record.result = result;

@@ -487,10 +487,15 @@ HRESULT D3D9Device::ApplyState(D3D9StateBlock& block)
         SetVertexShader(s.vertexShader.Get());
     if (s.pixelShader.Get() != m_state.pixelShader.Get())
         SetPixelShader(s.pixelShader.Get());
-    if (std::memcmp(s.vertexConstants, m_state.vertexConstants, sizeof s.vertexConstants) != 0)
+    if (s.vertexConstantSerial != m_state.vertexConstantSerial &&
+        std::memcmp(s.vertexConstants, m_state.vertexConstants, sizeof s.vertexConstants) != 0)
         SetVertexShaderConstantF(0, &s.vertexConstants[0][0], kVertexConstantRegisters);
-    if (std::memcmp(s.pixelConstants, m_state.pixelConstants, sizeof s.pixelConstants) != 0)
+    if (s.pixelConstantSerial != m_state.pixelConstantSerial &&
+        std::memcmp(s.pixelConstants, m_state.pixelConstants, sizeof s.pixelConstants) != 0)
         SetPixelShaderConstantF(0, &s.pixelConstants[0][0], kPixelConstantRegisters);
+    // The block and the device now hold the same registers: the next apply need not compare them.
+    block.m_state->vertexConstantSerial = m_state.vertexConstantSerial;
+    block.m_state->pixelConstantSerial = m_state.pixelConstantSerial;
     const D3DVIEWPORT9& v = s.viewport;
     const D3DVIEWPORT9& w = m_state.viewport;
     if (v.X != w.X || v.Y != w.Y || v.Width != w.Width || v.Height != w.Height || v.MinZ != w.MinZ ||

@@ -1,6 +1,7 @@
 #include "platform/D3D9DeviceState.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace platform
@@ -14,6 +15,13 @@ uint32_t FloatBits(float value)
     return bits;
 }
 } // namespace
+
+uint64_t NextConstantSerial()
+{
+    // Devices may live on several threads (tests make one per thread).
+    static std::atomic<uint64_t> serial{0};
+    return serial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void D3D9DeviceState::SetDefaults(bool depthEnabled)
 {
@@ -98,6 +106,8 @@ void D3D9DeviceState::SetDefaults(bool depthEnabled)
     pixelShader.Reset();
     std::memset(vertexConstants, 0, sizeof vertexConstants);
     std::memset(pixelConstants, 0, sizeof pixelConstants);
+    vertexConstantSerial = 0;
+    pixelConstantSerial = 0;
     std::memset(clipPlanes, 0, sizeof clipPlanes);
     dirty = kDirtyAll;
     dirtySamplers = 0xFFFFFu;

@@ -84,6 +84,11 @@ struct D3D9DeviceState
     D3DRef<D3D9PixelShader> pixelShader;
     float vertexConstants[kVertexConstantRegisters][4] = {};
     float pixelConstants[kPixelConstantRegisters][4] = {};
+    // Which write the constants hold: 0 for all zeros, else a number NextConstantSerial gave the write (unique in
+    // the process). Two states with the same number hold the same constants, so a state block need not compare
+    // its 7 KB of registers with the device's when the numbers match.
+    uint64_t vertexConstantSerial = 0;
+    uint64_t pixelConstantSerial = 0;
     D3DVIEWPORT9 viewport;
     D3DRECT scissor;
     float clipPlanes[kClipPlaneCount][4] = {};
@@ -102,5 +107,8 @@ struct D3D9DeviceState
     // The original platform's values after device creation; depth enabled when there is a depth surface.
     void SetDefaults(bool depthEnabled);
 };
+
+// A number no constant write of any device has had before.
+uint64_t NextConstantSerial();
 
 } // namespace platform

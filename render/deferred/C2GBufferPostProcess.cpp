@@ -18,6 +18,7 @@
 #include "render/environment/S2WeatherSetting.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -106,8 +107,32 @@ void SetSunPosition(const C2PostProcess& entry, float distance)
 
 void SetColours(const D3DXVECTOR4 (&vectors)[3])
 {
+    // The entries keep their colours from frame to frame: the powers are taken again only for a colour whose bits
+    // changed (graphics thread only).
+    struct SConverted
+    {
+        D3DXVECTOR4 colour;
+        D3DXVECTOR4 linear;
+    };
+    static thread_local SConverted converted[3][8];
+    static thread_local uint32_t nextSlot[3];
     for (int32_t i = 0; i < 3; ++i)
-        CDevice::SetLinearColor(g_vectors[i], vectors[i], 1.0f);
+    {
+        const SConverted* found = nullptr;
+        for (const SConverted& known : converted[i])
+            if (std::memcmp(&known.colour, &vectors[i], sizeof known.colour) == 0)
+            {
+                found = &known;
+                break;
+            }
+        if (found == nullptr)
+        {
+            SConverted& slot = converted[i][nextSlot[i]++ % 8];
+            slot = {vectors[i], CDevice::LinearColor(vectors[i], 1.0f)};
+            found = &slot;
+        }
+        CDevice::SetVector4(g_vectors[i], found->linear);
+    }
 }
 } // namespace pp_chain
 
@@ -196,6 +221,8 @@ void C2GBuffer::ApplyPostProcesses(bool sceneStage)
                 CDevice::SetTexture(g_chainScene, m_pSceneA);
                 viewport(w / 2, h / 2);
                 drawn = DrawFullScreen(kDownsampleZ2Bool);
+                // A tap spacing, not the source's texel (2 / W): bilinear taps at +-0.5 / W around a quarter texel's
+                // centre weigh the 2 x 2 half-size texels under it evenly.
                 CDevice::SetVector2(g_resRecip, D3DXVECTOR2(0.5f / fw, 0.5f / fh));
                 Bind(m_apQuarter[0], false);
                 CDevice::SetTexture(g_chainScene, m_pHalf);

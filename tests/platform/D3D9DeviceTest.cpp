@@ -392,6 +392,52 @@ TEST(D3D9Device, AStateBlockSetsExactlyTheValuesThatDiffer)
     EXPECT_EQ(setters, 3);
 }
 
+// The registers go back when they differ, and only then: an apply right after an apply, or after a write of the
+// values the block holds, sets none.
+TEST(D3D9Device, AStateBlockSetsTheConstantsOnlyWhenTheyDiffer)
+{
+    auto device = MakeDevice();
+    D3DRef<D3D9StateBlock> block;
+    ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, block.Out()), D3D_OK);
+    auto constantCalls = [&] {
+        int calls = 0;
+        for (const D3DCallRecord& call : device->GetCallRecord())
+            calls += call.call == D3DCall::SetPixelShaderConstantF || call.call == D3DCall::SetVertexShaderConstantF;
+        return calls;
+    };
+    const float value[4] = {1, 2, 3, 4};
+    const float zero[4] = {};
+    struct Step
+    {
+        const char* what;
+        const float* pixel; // written to register 5 before the apply, or none
+        const float* vertex;
+        int calls;
+    };
+    const Step steps[] = {
+        {"a pixel register changed", value, nullptr, 1},
+        {"nothing written since the last apply", nullptr, nullptr, 0},
+        {"the block's own values written again", zero, zero, 0},
+        {"a vertex register changed", nullptr, value, 1},
+        {"both changed", value, value, 2},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.pixel)
+            device->SetPixelShaderConstantF(5, step.pixel, 1);
+        if (step.vertex)
+            device->SetVertexShaderConstantF(5, step.vertex, 1);
+        device->ClearCallRecord();
+        ASSERT_EQ(block->Apply(), D3D_OK);
+        EXPECT_EQ(constantCalls(), step.calls) << step.what;
+        float back[4] = {9, 9, 9, 9};
+        device->GetPixelShaderConstantF(5, back, 1);
+        EXPECT_EQ(back[0], 0.0f) << step.what;
+        device->GetVertexShaderConstantF(5, back, 1);
+        EXPECT_EQ(back[0], 0.0f) << step.what;
+    }
+}
+
 TEST(D3D9Device, CallsFromAnotherThreadAreRefused)
 {
     auto device = MakeDevice();

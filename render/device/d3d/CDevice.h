@@ -334,6 +334,8 @@ public:
     }
     static void SetColor(CShaderParam* param, const D3DXVECTOR4& value) { SetVector4(param, value); }
     static void SetLinearColor(CShaderParam* param, const D3DXVECTOR4& color, float intensity);
+    // What SetLinearColor writes: r, g and b raised to 2.2 times the intensity, alpha as it is.
+    static D3DXVECTOR4 LinearColor(const D3DXVECTOR4& color, float intensity);
     static void SetLinearColor3(CShaderParam* param, const D3DXVECTOR3& color, float intensity);
     static void SetMatrix(CShaderParam* param, const D3DXMATRIX& value);
     static void SetMatrixArray(CShaderParam* param, const D3DXMATRIX* values, uint32_t count);

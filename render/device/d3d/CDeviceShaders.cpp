@@ -194,10 +194,15 @@ void CDevice::SetFloatArray(CShaderParam* param, const float* values, uint32_t c
         param->Write(values, static_cast<uint32_t>(std::min<uint64_t>(4ull * count, UINT32_MAX)));
 }
 
+D3DXVECTOR4 CDevice::LinearColor(const D3DXVECTOR4& color, float k)
+{
+    return D3DXVECTOR4(std::pow(color.x, 2.2f) * k, std::pow(color.y, 2.2f) * k, std::pow(color.z, 2.2f) * k, color.w);
+}
+
 void CDevice::SetLinearColor(CShaderParam* param, const D3DXVECTOR4& color, float k)
 {
-    const float v[4] = {std::pow(color.x, 2.2f) * k, std::pow(color.y, 2.2f) * k, std::pow(color.z, 2.2f) * k,
-                        color.w};
+    const D3DXVECTOR4 linear = LinearColor(color, k);
+    const float v[4] = {linear.x, linear.y, linear.z, linear.w};
     if (param)
         param->Write(v, 16);
 }
