@@ -3,6 +3,7 @@
 // button and double click, the title, and what closes the window.
 #include "ui/windows/lair/CBattleTrapLearnWindow.h"
 
+#include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
@@ -17,6 +18,7 @@
 #include "tests/support/UIHarness.h"
 #include "tests/units/hero/HeroTestSupport.h"
 #include "ui/C2UI.h"
+#include "ui/C2UIElement.h"
 #include "world/actors/CAnimActor.h"
 
 #include <gtest/gtest.h>
