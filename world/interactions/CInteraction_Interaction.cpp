@@ -6,6 +6,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamecontrol/protocol/ObjectMessageRecords.h"
 #include "gamelogic/GameWindows.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "ui/C2Window.h"
@@ -239,13 +240,13 @@ void CInteraction_Interaction::SendInteractByIndex(CHero& hero, int32_t index)
     CClientGameControl* control = CMainCore::FindGameControl();
     if (control == nullptr || m_Owner == nullptr)
         return;
-    uint8_t block[12] = {};
-    CInteraction_InteractionPut16(block, EGCM_INTERACT_BY_INDEX);
-    CInteraction_InteractionPut16(block + 2, hero.id);
-    block[4] = static_cast<uint8_t>(m_Owner->kind);
-    CInteraction_InteractionPut16(block + 6, m_Owner->id);
-    std::memcpy(block + 8, &index, 4);
-    control->SendGameMessage(0, block, sizeof(block), true, 0);
+    SGCM_InteractByIndex message;
+    message.m_HeroId = static_cast<uint16_t>(hero.id);
+    message.m_TargetKind = static_cast<uint8_t>(m_Owner->kind);
+    message.m_TargetId = static_cast<uint16_t>(m_Owner->id);
+    message.m_Index = index;
+    const CGameMessageRecord<SGCM_InteractByIndex::kSize> record = message.ToRecord();
+    control->SendGameMessage(0, record.Data(), record.Size(), true, 0);
 }
 
 void CInteraction_Interaction::Interact(CSoldier* user)
