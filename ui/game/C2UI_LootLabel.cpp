@@ -152,7 +152,8 @@ void C2UI_LootLabel::Relayout()
                                   top + h + kLootLabelGrowY));
     // While the hero walks the area reaches half a label further each side,
     // so that a moving view does not drop the label from under the mouse.
-    const int32_t reach = LootLabelHeroWalks() ? static_cast<int32_t>(static_cast<float>(w) * 0.5f) : 0;
+    m_bHoverWidened = LootLabelHeroWalks();
+    const int32_t reach = m_bHoverWidened ? static_cast<int32_t>(static_cast<float>(w) * 0.5f) : 0;
     m_pHoverArea->SetRect(C2Rect(left - reach, top - h, left + w + reach, top + 2 * h));
 }
 

@@ -39,6 +39,8 @@ public:
     int32_t GetItemKind() const { return m_nItemKind; }
     const C2Rect& GetTextRect() const { return m_TextRect; }
     bool IsLaidOut() const { return m_bLaidOut; }
+    // Whether the last relayout widened the hover area for a walking hero.
+    bool IsHoverWidened() const { return m_bHoverWidened; }
     C2UIImage* GetBackground() const { return m_pBackground; }
     C2UIText* GetTextPart() const { return m_pText; }
     C2UIElement* GetHoverArea() const { return m_pHoverArea; }
@@ -56,6 +58,7 @@ private:
     CUIElementRef<C2UIElement> m_pHoverArea; // owned
     // The gamepad glyph beside the text comes with the gamepad layout.
     bool m_bLaidOut = false;
+    bool m_bHoverWidened = false;
     int32_t m_nItemKind = kNormal;
     C2Rect m_TextRect{0, 0, 0, 0};
     uint32_t m_nLootId = 0;

@@ -176,39 +176,66 @@ void CBattleLootLabel::SetHoverOf(uint32_t controlKey, bool on)
         loot->SetLabelHovered(on);
 }
 
-void CBattleLootLabel::Separate(SPlaced& placed, size_t count) const
+// The rectangle moves down past each placed one it meets until it meets none,
+// and up likewise; the nearer of the two wins, ties going up. Moving only one
+// way, it lands on the first free place that way, so one pass over the placed
+// rectangles in order (by top going down, by bottom going up) finds it.
+void CBattleLootLabel::Separate(SPlaced& placed)
 {
-    C2Rect down = placed.rect;
-    C2Rect up = placed.rect;
-    const int32_t height = placed.rect.bottom - placed.rect.top;
-    // Each move puts the rectangle wholly past the one it met and it moves one
-    // way only, so it never meets that one again: a sweep ends.
-    for (bool moved = true; moved;)
+    const C2Rect& start = placed.rect;
+    const int32_t height = start.bottom - start.top;
+    const auto besideX = [&start](const C2Rect& other) {
+        return start.right < other.left || other.right < start.left;
+    };
+
+    // A rectangle starting more than the tallest height above cannot reach
+    // down to the start, nor one ending more than that below reach up to it.
+    int32_t downTop = start.top;
+    const auto firstByTop =
+        std::lower_bound(m_ByTop.begin(), m_ByTop.end(), start.top - m_nTallest,
+                         [this](uint32_t other, int32_t top) { return m_Placed[other].rect.top < top; });
+    for (auto it = firstByTop; it != m_ByTop.end(); ++it)
     {
-        moved = false;
-        for (size_t i = 0; i < count; ++i)
-            if (LootLabelsOverlap(down, m_Placed[i].rect))
-            {
-                down.top = m_Placed[i].rect.bottom + 1;
-                down.bottom = down.top + height;
-                moved = true;
-            }
+        const uint32_t index = *it;
+        const C2Rect& other = m_Placed[index].rect;
+        if (other.top > downTop + height)
+            break; // this and every later one start below
+        if (!besideX(other) && other.bottom >= downTop)
+            downTop = other.bottom + 1;
     }
-    for (bool moved = true; moved;)
+    int32_t upBottom = start.bottom;
+    const auto firstByBottom =
+        std::lower_bound(m_ByBottom.begin(), m_ByBottom.end(), start.bottom + m_nTallest,
+                         [this](uint32_t other, int32_t bottom) { return m_Placed[other].rect.bottom > bottom; });
+    for (auto it = firstByBottom; it != m_ByBottom.end(); ++it)
     {
-        moved = false;
-        for (size_t i = 0; i < count; ++i)
-            if (LootLabelsOverlap(up, m_Placed[i].rect))
-            {
-                up.bottom = m_Placed[i].rect.top - 1;
-                up.top = up.bottom - height;
-                moved = true;
-            }
+        const uint32_t index = *it;
+        const C2Rect& other = m_Placed[index].rect;
+        if (other.bottom < upBottom - height)
+            break; // this and every later one end above
+        if (!besideX(other) && other.top <= upBottom)
+            upBottom = other.top - 1;
     }
-    const int32_t centre = LootLabelsCentreY(placed.rect);
+
+    const C2Rect down(start.left, downTop, start.right, downTop + height);
+    const C2Rect up(start.left, upBottom - height, start.right, upBottom);
+    const int32_t centre = LootLabelsCentreY(start);
     const int32_t downGap = std::abs(LootLabelsCentreY(down) - centre);
     const int32_t upGap = std::abs(LootLabelsCentreY(up) - centre);
     placed.rect = downGap < upGap ? down : up;
+}
+
+void CBattleLootLabel::InsertPlaced(uint32_t index)
+{
+    const C2Rect& rect = m_Placed[index].rect;
+    const auto byTop = std::upper_bound(m_ByTop.begin(), m_ByTop.end(), rect.top,
+                                        [this](int32_t top, uint32_t other) { return top < m_Placed[other].rect.top; });
+    m_ByTop.insert(byTop, index);
+    const auto byBottom =
+        std::upper_bound(m_ByBottom.begin(), m_ByBottom.end(), rect.bottom,
+                         [this](int32_t bottom, uint32_t other) { return bottom > m_Placed[other].rect.bottom; });
+    m_ByBottom.insert(byBottom, index);
+    m_nTallest = std::max(m_nTallest, rect.bottom - rect.top);
 }
 
 void CBattleLootLabel::Update(float, C2MouseParams* mouse, const C2MouseParams*)
@@ -239,13 +266,16 @@ void CBattleLootLabel::Update(float, C2MouseParams* mouse, const C2MouseParams*)
     }
 
     // 2. Labels no longer wanted go, unless the mouse rests on them.
+    // Sorted copies answer "wanted?" and "labelled?" without a search per pair.
+    m_WantedSorted.assign(m_Wanted.begin(), m_Wanted.end());
+    std::sort(m_WantedSorted.begin(), m_WantedSorted.end());
+    m_Labelled.clear();
     m_Doomed.clear();
     for (const auto& [index, label] : m_Labels)
     {
-        const auto found = std::find(m_Wanted.begin(), m_Wanted.end(), label->GetLootId());
-        if (found != m_Wanted.end())
+        if (std::binary_search(m_WantedSorted.begin(), m_WantedSorted.end(), label->GetLootId()))
         {
-            m_Wanted.erase(found);
+            m_Labelled.push_back(label->GetLootId());
             continue;
         }
         if (LootLabelsUnderMouse(label, newest))
@@ -256,11 +286,14 @@ void CBattleLootLabel::Update(float, C2MouseParams* mouse, const C2MouseParams*)
     }
     for (uint32_t index : m_Doomed)
         RemoveLabel(index);
+    std::sort(m_Labelled.begin(), m_Labelled.end());
 
     // 3. New labels for the rest.
     for (uint32_t lootId : m_Wanted)
-        if (FindLabelOf(lootId) == nullptr)
+    {
+        if (!std::binary_search(m_Labelled.begin(), m_Labelled.end(), lootId) && FindLabelOf(lootId) == nullptr)
             AddLabel(lootId);
+    }
 
     // 4. Placement, highlight and the target rectangles.
     int32_t width = 0;
@@ -322,11 +355,25 @@ void CBattleLootLabel::Update(float, C2MouseParams* mouse, const C2MouseParams*)
         RemoveLabel(index);
 
     // 5. Labels pushed apart vertically, each against those placed before it.
+    // A label is moved only when its place or what its screen rectangle and
+    // hover area depend on changed: moving relays its three parts out.
+    const SLayoutKey layout{width, height, GetScreenX(), GetScreenY()};
+    const bool relayAll = !(layout == m_LastLayout);
+    m_LastLayout = layout;
+    const bool walks = hero != nullptr && hero->IsMoving();
+    m_ByTop.clear();
+    m_ByBottom.clear();
+    m_nTallest = 0;
     for (size_t i = 0; i < m_Placed.size(); ++i)
     {
-        Separate(m_Placed[i], i);
-        m_Placed[i].label->SetPosition(static_cast<float>(m_Placed[i].rect.left),
-                                       static_cast<float>(m_Placed[i].rect.top), kLootLabelsAnchor);
+        SPlaced& placed = m_Placed[i];
+        Separate(placed);
+        InsertPlaced(static_cast<uint32_t>(i));
+        const C2Rect& now = placed.label->GetLayoutRect();
+        if (relayAll || now.left != placed.rect.left || now.top != placed.rect.top ||
+            placed.label->IsHoverWidened() != walks)
+            placed.label->SetPosition(static_cast<float>(placed.rect.left), static_cast<float>(placed.rect.top),
+                                      kLootLabelsAnchor);
     }
 
     // 6. The item tooltip while Ctrl is held on a highlighted label.

@@ -47,7 +47,8 @@ private:
     void OnLabelLeft(uint32_t controlKey, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void SetHoverOf(uint32_t controlKey, bool on);
     uint32_t TakeIndex();
-    void Separate(SPlaced& placed, size_t count) const;
+    void Separate(SPlaced& placed);
+    void InsertPlaced(uint32_t index);
 
     A2Map<uint32_t, C2UI_LootLabel*> m_Labels; // by control index; the window owns the labels
     uint32_t m_nNextIndex = kFirstIndex;
@@ -60,4 +61,22 @@ private:
     std::vector<uint32_t> m_Wanted;
     std::vector<uint32_t> m_Doomed;
     std::vector<SPlaced> m_Placed;
+    // Indices into m_Placed of the labels already placed this frame, by top
+    // ascending and by bottom descending: separation walks them in order.
+    std::vector<uint32_t> m_ByTop;
+    std::vector<uint32_t> m_ByBottom;
+    int32_t m_nTallest = 0; // of the rectangles in m_ByTop
+    std::vector<uint32_t> m_WantedSorted;
+    std::vector<uint32_t> m_Labelled; // loot ids of the labels kept this frame, sorted
+    // What a label's screen rectangle depends on besides its own position;
+    // a change relays every label out.
+    struct SLayoutKey
+    {
+        int32_t width = -1;
+        int32_t height = -1;
+        float screenX = 0.0f;
+        float screenY = 0.0f;
+        bool operator==(const SLayoutKey&) const = default;
+    };
+    SLayoutKey m_LastLayout;
 };

@@ -28,6 +28,7 @@
 
 #include <deque>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -136,6 +137,44 @@ TEST_F(LootLabels, LabelsOnOneSpotGoAboveThenBelowOneUnitApart)
     EXPECT_EQ(b.bottom, a.top - 1) << "a tie goes up";
     EXPECT_EQ(b.left, a.left) << "labels move only vertically";
     EXPECT_EQ(c.top, a.bottom + 1) << "below is nearer than above the second";
+}
+
+// Forty labels on one spot among forty scattered ones: the spot's labels keep
+// their column and none of them shares a row with another, and a frame in
+// which nothing moved leaves every label where it was.
+TEST_F(LootLabels, ACrowdOnOneSpotStacksApartAndStaysPut)
+{
+    HighlightAll();
+    std::vector<CLootObject*> drops;
+    for (int32_t i = 0; i < 80; ++i)
+    {
+        const D3DXVECTOR3 at = i < 40 ? D3DXVECTOR3(0.0f, 0.0f, 0.0f)
+                                      : D3DXVECTOR3(-40.0f + 2.0f * static_cast<float>(i - 40),
+                                                    static_cast<float>((i * 37) % 40) - 20.0f, 0.0f);
+        drops.push_back(DropGold(10 + i % 10, at));
+    }
+    Frame();
+    ASSERT_EQ(window->GetLabels().GetCount(), 80);
+    const C2Rect spot = LabelOf(drops[0])->GetLayoutRect();
+    std::set<int32_t> rows;
+    for (size_t i = 0; i < 40; ++i)
+    {
+        const C2Rect& rect = LabelOf(drops[i])->GetLayoutRect();
+        EXPECT_EQ(rect.left, spot.left) << i;
+        for (int32_t y = rect.top; y <= rect.bottom; ++y)
+            EXPECT_TRUE(rows.insert(y).second) << i << " shares row " << y;
+    }
+
+    std::vector<C2Rect> before;
+    for (CLootObject* loot : drops)
+        before.push_back(LabelOf(loot)->GetLayoutRect());
+    Frame();
+    for (size_t i = 0; i < drops.size(); ++i)
+    {
+        const C2Rect& now = LabelOf(drops[i])->GetLayoutRect();
+        EXPECT_EQ(now.top, before[i].top) << i;
+        EXPECT_EQ(now.left, before[i].left) << i;
+    }
 }
 
 TEST_F(LootLabels, ALabelBehindTheCameraIsHiddenAndKept)

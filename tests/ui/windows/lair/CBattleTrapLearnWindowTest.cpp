@@ -19,6 +19,7 @@
 #include "tests/units/hero/HeroTestSupport.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
+#include "ui/C2Window.h"
 #include "world/actors/CAnimActor.h"
 
 #include <gtest/gtest.h>
