@@ -10,8 +10,10 @@
 #include "profile/options/C2Options.h"
 #include "tests/support/BattleFixture.h"
 #include "ui/C2UI.h"
+#include "ui/C2UIElement.h"
 #include "ui/UIIds.h"
 #include "ui/windows/battle/C2BattleSoldierInfoWindow.h"
+#include "units/hero/CHero.h"
 #include "units/soldier/CSoldier.h"
 
 #include <benchmark/benchmark.h>
